@@ -1,0 +1,34 @@
+# Cadmostel: make run | make test | make bench
+BUILD ?= build
+JOBS ?= $(shell nproc)
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_DIR ?= $(HOME)/.cache/ccache
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	@tools/deps.sh
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/bin/Cadmostel
+
+test: build
+	@start=$$(date +%s); \
+	tools/with-pg.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS); rc=$$?; \
+	echo "make test: $$(( $$(date +%s) - start )) s"; exit $$rc
+
+bench: build
+	tools/with-pg.sh tools/bench.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

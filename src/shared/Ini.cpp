@@ -1,0 +1,150 @@
+#include "shared/Ini.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringList>
+
+namespace {
+
+constexpr int kMaxValue = 499;
+
+// Windows trims blanks and tabs only: other characters (a scrambled space is
+// U+00A0) belong to the value.
+QString trimBlanks(const QString &s)
+{
+    int b = 0, e = int(s.size());
+    while (b < e && (s.at(b) == QLatin1Char(' ') || s.at(b) == QLatin1Char('\t')))
+        ++b;
+    while (e > b && (s.at(e - 1) == QLatin1Char(' ') || s.at(e - 1) == QLatin1Char('\t')))
+        --e;
+    return s.mid(b, e - b);
+}
+
+QStringList readLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    // Files we write are UTF-8; a file written by another tool in an 8-bit
+    // code page still reads, byte for character.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool isSection(const QString &line, QString *name)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')))
+        return false;
+    const int end = t.indexOf(QLatin1Char(']'));
+    if (end < 0)
+        return false;
+    if (name)
+        *name = t.mid(1, end - 1).trimmed();
+    return true;
+}
+
+bool isKey(const QString &line, const QString &key, QString *value)
+{
+    const int eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return false;
+    if (line.left(eq).trimmed().compare(key.trimmed(), Qt::CaseInsensitive) != 0)
+        return false;
+    if (value)
+        *value = line.mid(eq + 1);
+    return true;
+}
+
+} // namespace
+
+QString IniFile::read(const QString &section, const QString &key, const QString &def) const
+{
+    const QStringList lines = readLines(m_path);
+    bool inSection = false;
+    QString raw = def;
+    bool found = false;
+    for (const QString &line : lines) {
+        QString name;
+        if (isSection(line, &name)) {
+            inSection = name.compare(section.trimmed(), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (inSection && isKey(line, key, &raw)) {
+            found = true;
+            break;
+        }
+    }
+    QString v = found ? trimBlanks(raw) : raw;
+    // Windows drops one pair of quotes around a stored value.
+    if (found && v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+        v = v.mid(1, v.size() - 2);
+    v.truncate(kMaxValue);
+    return trimBlanks(v);
+}
+
+bool IniFile::write(const QString &section, const QString &key, const QString &value) const
+{
+    QStringList lines = readLines(m_path);
+    QString clean = value;
+    clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString entry = key.trimmed() + QLatin1Char('=') + clean;
+
+    int sectionAt = -1;
+    int lastInSection = -1;
+    bool written = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString name;
+        if (isSection(lines.at(i), &name)) {
+            if (sectionAt >= 0)
+                break;
+            if (name.compare(section.trimmed(), Qt::CaseInsensitive) == 0) {
+                sectionAt = i;
+                lastInSection = i;
+            }
+            continue;
+        }
+        if (sectionAt < 0)
+            continue;
+        if (isKey(lines.at(i), key, nullptr)) {
+            const QString original = lines.at(i).left(lines.at(i).indexOf(QLatin1Char('='))).trimmed();
+            lines[i] = original + QLatin1Char('=') + clean;
+            written = true;
+            break;
+        }
+        if (!lines.at(i).trimmed().isEmpty())
+            lastInSection = i;
+    }
+    if (!written) {
+        if (sectionAt < 0) {
+            if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+                lines << QString();
+            lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << entry;
+        } else {
+            lines.insert(lastInSection + 1, entry);
+        }
+    }
+
+    const bool existed = QFile::exists(m_path);
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(lines.join(QLatin1String("\r\n")).toUtf8());
+    f.write("\r\n");
+    if (!f.commit())
+        return false;
+    if (!existed)
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}

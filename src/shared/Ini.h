@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+// A Windows private-profile file: case-insensitive sections and keys, values
+// kept whole (commas, TCVN3 bytes), nothing cached between calls. Files are
+// created readable by their owner only, since the workstation file keeps the
+// scrambled database password.
+class IniFile {
+public:
+    explicit IniFile(QString path) : m_path(std::move(path)) {}
+    QString path() const { return m_path; }
+
+    // The value, trimmed, cut to 499 characters; the default when the section
+    // or key is missing. An empty value is returned as empty, not as the default.
+    QString read(const QString &section, const QString &key, const QString &def) const;
+    // Writes the key, creating the file, section or key as needed.
+    // Returns false when the file cannot be written.
+    bool write(const QString &section, const QString &key, const QString &value) const;
+
+private:
+    QString m_path;
+};

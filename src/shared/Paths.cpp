@@ -1,0 +1,61 @@
+#include "shared/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace paths {
+
+namespace {
+QString &programOverride()
+{
+    static QString s;
+    return s;
+}
+} // namespace
+
+void setProgramFolder(const QString &folder)
+{
+    programOverride() = folder;
+}
+
+QString programFolder()
+{
+    if (!programOverride().isEmpty())
+        return programOverride();
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QDir::currentPath();
+}
+
+QString workstationFolder()
+{
+    const QString env = qEnvironmentVariable("CADMOSTEL_HOME");
+    if (!env.isEmpty()) {
+        QDir().mkpath(env);
+        return QDir(env).absolutePath();
+    }
+    const QString prog = programFolder();
+    const QFileInfo fi(prog);
+    if (fi.isDir() && fi.isWritable())
+        return prog;
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    data += QStringLiteral("/Cadmostel");
+    QDir().mkpath(data);
+    return data;
+}
+
+QString workstationFile(const QString &name)
+{
+    return QDir(workstationFolder()).filePath(name);
+}
+
+QString programFile(const QString &name)
+{
+    return QDir(programFolder()).filePath(name);
+}
+
+} // namespace paths

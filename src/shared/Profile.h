@@ -1,0 +1,59 @@
+#pragma once
+#include <QString>
+
+// The institution profile: installation settings read once at start from
+// Cadmostel.profile (INI format, section PROFILE) in the program folder, with
+// the defaults below. Nothing changes it while the program runs.
+struct InstitutionProfile {
+    // Unit code and names.
+    QString MaDV = QStringLiteral("CDM");
+    QString Donvi = QStringLiteral("TRƯỜNG ĐẠI HỌC CADMOSTEL");
+    QString DonviThe = QStringLiteral("TRƯỜNG ĐẠI HỌC CADMOSTEL");
+    QString DonviKy = QStringLiteral("HIỆU TRƯỞNG");
+    QString DonviCQ = QStringLiteral("BỘ GIÁO DỤC VÀ ĐÀO TẠO");
+    QString DonviCT;
+    QString DonviEN = QStringLiteral("CADMOSTEL UNIVERSITY");
+    QString DonviTheEN = QStringLiteral("CADMOSTEL UNIVERSITY");
+    QString DonviKyEN = QStringLiteral("RECTOR");
+    QString DonviCQEN = QStringLiteral("MINISTRY OF EDUCATION AND TRAINING");
+    QString DonviCTEN;
+    // Place of signing and default signer that seeded report rows receive.
+    QString NoiKy;
+    QString NguoiKy;
+
+    // Behaviour options (shared services).
+    bool ShowTieude = true; // stored inverted as AnThuonghieu as well
+    int GioBuoiToi = 19;
+    float DiemDatC = 4.0f;
+    QString DiemChuDatC = QStringLiteral("D");
+    bool TenBangCunhan = false;
+    bool BonHockyNam = false;
+    // Start-up, main window, fees.
+    bool DungNgaysinh2 = false;
+    bool DungNhapdiem2 = false;
+    bool ShowWebCapnhat = true;
+    bool DungPhieuthu153 = false;
+    // Reports and catalogues.
+    bool TieudeDonviRong = false;
+    bool HienthiTenEN = false;
+    // Grade engine.
+    int ThangDiemChu = 0;
+    bool XeploaiThang10 = false;
+    bool TrongsoThi70 = false;
+    bool KetquaLanCuoi = false;
+    bool CanhcaoNoTinchi = false;
+    bool TieudeHeso = false;
+    // Presets of transcripts and graduation.
+    bool DaotaoTiengAnh = false;
+    bool ThangDiemCong = false;
+
+    bool AnThuonghieu() const { return !ShowTieude; }
+
+    // Reads the file; missing keys keep their defaults. A missing file gives the defaults.
+    static InstitutionProfile load(const QString &path);
+};
+
+// The running program's profile.
+InstitutionProfile &profile();
+// Loads the profile of the program folder into profile().
+void loadProfile();

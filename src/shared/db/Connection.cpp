@@ -1,0 +1,494 @@
+#include "shared/db/Connection.h"
+
+#include "shared/Paths.h"
+#include "shared/db/Recordset.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QRegularExpression>
+#include <mutex>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+QAtomicInt s_counter;
+constexpr int kStatementCacheSize = 96;
+
+std::vector<std::function<void(void *)>> &sqliteInits()
+{
+    static std::vector<std::function<void(void *)>> inits;
+    return inits;
+}
+} // namespace
+
+ConnectionSettings settingsFromConninfo(const QString &conninfo)
+{
+    ConnectionSettings s;
+    QString host, port;
+    const QStringList parts = conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &p : parts) {
+        const int eq = p.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString k = p.left(eq).trimmed().toLower();
+        const QString v = p.mid(eq + 1).trimmed();
+        if (k == QLatin1String("host") || k == QLatin1String("hostaddr"))
+            host = v;
+        else if (k == QLatin1String("port"))
+            port = v;
+        else if (k == QLatin1String("user"))
+            s.user = v;
+        else if (k == QLatin1String("password"))
+            s.password = v;
+        else if (k == QLatin1String("dbname"))
+            s.database = v;
+    }
+    if (host.isEmpty())
+        host = QStringLiteral("127.0.0.1");
+    s.server = port.isEmpty() ? host : host + QLatin1Char(':') + port;
+    return s;
+}
+
+Connection::Connection()
+    : m_name(QStringLiteral("cadmostel-%1").arg(s_counter.fetchAndAddRelaxed(1)))
+{
+}
+
+Connection::~Connection()
+{
+    // At process exit Qt's connection registry may already be gone.
+    if (QCoreApplication::instance())
+        close();
+}
+
+void Connection::addSqliteInit(std::function<void(void *)> init)
+{
+    sqliteInits().push_back(std::move(init));
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Connection::isOpen() const
+{
+    return m_engine != Engine::None && QSqlDatabase::contains(m_name) && database().isOpen();
+}
+
+QString Connection::open(const ConnectionSettings &settings)
+{
+    close();
+    m_settings = settings;
+    QString error;
+    {
+        QSqlDatabase db;
+        if (settings.server.trimmed().isEmpty()) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+            QString file = settings.database.trimmed();
+            if (file.isEmpty())
+                file = QStringLiteral("Cadmostel.db");
+            if (QFileInfo(file).isRelative())
+                file = QDir(paths::workstationFolder()).filePath(file);
+            m_sqliteFile = file;
+            db.setDatabaseName(file);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+            m_engine = Engine::SQLite;
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+            QString host = settings.server.trimmed();
+            int port = 5432;
+            const int colon = host.lastIndexOf(QLatin1Char(':'));
+            if (colon > 0) {
+                bool ok = false;
+                const int p = host.mid(colon + 1).toInt(&ok);
+                if (ok) {
+                    port = p;
+                    host = host.left(colon);
+                }
+            }
+            db.setHostName(host);
+            db.setPort(port);
+            db.setUserName(settings.user);
+            db.setPassword(settings.password);
+            db.setDatabaseName(settings.database.trimmed().isEmpty() ? QStringLiteral("cadmostel")
+                                                                     : settings.database.trimmed());
+            db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+            m_engine = Engine::PostgreSQL;
+        }
+        db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!db.open()) {
+            const QSqlError e = db.lastError();
+            error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+            if (error.trimmed().isEmpty())
+                error = QStringLiteral("Không mở được cơ sở dữ liệu.");
+        }
+    }
+    if (!error.isEmpty())
+        return error;
+    try {
+        if (m_engine == Engine::SQLite) {
+            exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+            exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+            const QVariant h = database().driver()->handle();
+            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+                void *handle = *static_cast<void *const *>(h.data());
+                for (auto &init : sqliteInits())
+                    init(handle);
+            }
+        } else {
+            exec(QStringLiteral("SET client_min_messages = warning"));
+        }
+    } catch (const DbError &e) {
+        return e.text();
+    }
+    return {};
+}
+
+void Connection::close()
+{
+    m_statements.clear();
+    m_statementOrder.clear();
+    m_pkCache.clear();
+    m_columnCache.clear();
+    m_tableCache.clear();
+    m_depth = 0;
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    m_engine = Engine::None;
+}
+
+void Connection::resetCaches()
+{
+    m_statements.clear();
+    m_statementOrder.clear();
+    m_pkCache.clear();
+    m_columnCache.clear();
+    m_tableCache.clear();
+}
+
+QVariant Connection::bindable(const QVariant &v)
+{
+    if (!v.isValid())
+        return QVariant();
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().isNull() ? QVariant(QString(QLatin1String(""))) : v;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? QVariant(sqliteDateTimeText(dt)) : QVariant();
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(sqliteDateTimeText(QDateTime(d, QTime(0, 0)))) : QVariant();
+    }
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::Float:
+        return double(v.toFloat());
+    case QMetaType::Char:
+    case QMetaType::QChar:
+        return v.toString();
+    default:
+        if (v.canConvert<Value>())
+            return bindable(v.value<Value>().variant());
+        return v;
+    }
+}
+
+QVector<bool> Connection::dateColumns(const QSqlQuery &q)
+{
+    QVector<bool> dates;
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return dates;
+    auto *stmt = *static_cast<sqlite3_stmt *const *>(h.data());
+    if (!stmt)
+        return dates;
+    const int n = sqlite3_column_count(stmt);
+    dates.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const char *decl = sqlite3_column_decltype(stmt, i);
+        if (decl) {
+            const QByteArray d = QByteArray(decl).toUpper();
+            dates[i] = d.contains("DATE") || d.contains("TIME");
+        }
+    }
+    return dates;
+}
+
+QVariant Connection::readValue(const QSqlQuery &q, int i, const QVector<bool> &dates)
+{
+    QVariant v = q.value(i);
+    if (i < dates.size() && dates.at(i) && v.typeId() == QMetaType::QString) {
+        const QDateTime dt = parseDateTime(v.toString());
+        if (dt.isValid())
+            return dt;
+    }
+    return v;
+}
+
+void Connection::fail(const QSqlError &error, const QString &sql) const
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("Lỗi cơ sở dữ liệu.");
+    Q_UNUSED(sql);
+    throw DbError(text);
+}
+
+QSqlQuery &Connection::prepared(const QString &sql, bool &fresh, std::unique_ptr<QSqlQuery> &owner)
+{
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end() && it.value().use_count() == 1) {
+        fresh = false;
+        return *it.value();
+    }
+    fresh = true;
+    auto q = std::make_shared<QSqlQuery>(database());
+    if (it == m_statements.end()) {
+        if (m_statementOrder.size() >= kStatementCacheSize) {
+            m_statements.remove(m_statementOrder.takeFirst());
+        }
+        m_statements.insert(sql, q);
+        m_statementOrder.append(sql);
+        return *q;
+    }
+    // The cached one is busy (a nested use of the same text): use a private one.
+    owner = std::make_unique<QSqlQuery>(database());
+    return *owner;
+}
+
+QSqlQuery Connection::run(const QString &sql, const Params &params, bool forwardOnly)
+{
+    if (m_engine == Engine::None || !QSqlDatabase::contains(m_name))
+        throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
+    QSqlQuery q(database());
+    q.setForwardOnly(forwardOnly);
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            fail(q.lastError(), sql);
+        return q;
+    }
+    if (!q.prepare(sql))
+        fail(q.lastError(), sql);
+    for (const QVariant &p : params)
+        q.addBindValue(bindable(p));
+    if (!q.exec())
+        fail(q.lastError(), sql);
+    return q;
+}
+
+int Connection::exec(const QString &sql, const Params &params)
+{
+    if (m_engine == Engine::None)
+        throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
+    // A schema change makes the cached catalogue facts and prepared statements stale.
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter|drop)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(sql).hasMatch())
+        resetCaches();
+    if (params.isEmpty()) {
+        QSqlQuery q = run(sql, params, true);
+        return q.numRowsAffected();
+    }
+    bool fresh = false;
+    std::unique_ptr<QSqlQuery> owner;
+    QSqlQuery &q = prepared(sql, fresh, owner);
+    if (fresh) {
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) {
+            const QSqlError e = q.lastError();
+            m_statements.remove(sql);
+            m_statementOrder.removeAll(sql);
+            fail(e, sql);
+        }
+    }
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, bindable(params.at(i)));
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        fail(e, sql);
+    }
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+void Connection::forEach(const QString &sql, const Params &params,
+                         const std::function<void(const QSqlQuery &)> &row)
+{
+    QSqlQuery q = run(sql, params, true);
+    while (q.next())
+        row(q);
+    q.finish();
+}
+
+Recordset Connection::query(const QString &sql, const Params &params)
+{
+    return Recordset::open(*this, sql, params);
+}
+
+Value Connection::scalar(const QString &sql, const Params &params)
+{
+    QSqlQuery q = run(sql, params, true);
+    Value v;
+    if (q.next())
+        v = Value(readValue(q, 0, dateColumns(q)));
+    q.finish();
+    return v;
+}
+
+void Connection::begin()
+{
+    if (m_depth == 0)
+        exec(m_engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    else
+        exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Connection::commit()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    if (m_depth == 0)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth));
+}
+
+void Connection::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    try {
+        if (m_depth == 0) {
+            exec(QStringLiteral("ROLLBACK"));
+        } else {
+            exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(m_depth));
+            exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth));
+        }
+    } catch (const DbError &) {
+        // A lost connection already ended the transaction on the server.
+    }
+}
+
+QStringList Connection::primaryKey(const QString &table)
+{
+    const QString key = table.toLower();
+    auto it = m_pkCache.constFind(key);
+    if (it != m_pkCache.constEnd())
+        return it.value();
+    QStringList pk;
+    if (m_engine == Engine::SQLite) {
+        QSqlQuery q = run(QStringLiteral("SELECT name, pk FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"),
+                          {table}, true);
+        while (q.next())
+            pk << q.value(0).toString();
+    } else {
+        QSqlQuery q = run(QStringLiteral(
+                              "SELECT a.attname FROM pg_index i "
+                              "JOIN pg_class c ON c.oid = i.indrelid "
+                              "JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = current_schema() "
+                              "JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, ord) ON true "
+                              "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum "
+                              "WHERE i.indisprimary AND c.relname = lower(?) ORDER BY k.ord"),
+                          {table}, true);
+        while (q.next())
+            pk << q.value(0).toString();
+    }
+    m_pkCache.insert(key, pk);
+    return pk;
+}
+
+bool Connection::tableExists(const QString &table)
+{
+    const QString key = table.toLower();
+    auto it = m_tableCache.constFind(key);
+    if (it != m_tableCache.constEnd())
+        return it.value();
+    bool exists;
+    if (m_engine == Engine::SQLite)
+        exists = scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') "
+                                       "AND name = ? COLLATE NOCASE"),
+                        {table})
+                     .toInt() > 0;
+    else
+        exists = scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                       "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','p') "
+                                       "AND c.relname = lower(?)"),
+                        {table})
+                     .toInt() > 0;
+    m_tableCache.insert(key, exists);
+    return exists;
+}
+
+QStringList Connection::columns(const QString &table)
+{
+    const QString key = table.toLower();
+    auto it = m_columnCache.constFind(key);
+    if (it != m_columnCache.constEnd())
+        return it.value();
+    QStringList cols;
+    if (m_engine == Engine::SQLite) {
+        QSqlQuery q = run(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}, true);
+        while (q.next())
+            cols << q.value(0).toString();
+    } else {
+        QSqlQuery q = run(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                         "WHERE table_schema = current_schema() AND table_name = lower(?) "
+                                         "ORDER BY ordinal_position"),
+                          {table}, true);
+        while (q.next())
+            cols << q.value(0).toString();
+    }
+    if (!cols.isEmpty())
+        m_columnCache.insert(key, cols);
+    return cols;
+}
+
+Transaction::Transaction(Connection &c) : m_c(c)
+{
+    m_c.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_c.rollback();
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_c.commit();
+}
+
+Connection &shared()
+{
+    static Connection c;
+    return c;
+}
+
+} // namespace db

@@ -1,0 +1,131 @@
+#pragma once
+#include "shared/db/DbError.h"
+#include "shared/db/Value.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+namespace db {
+
+class Recordset;
+
+enum class Engine { None, SQLite, PostgreSQL };
+
+using Params = QVariantList;
+
+// What the connection dialog edits. An empty server means the embedded SQLite
+// database named by `database` (relative names lie in the workstation folder);
+// otherwise `server` is a PostgreSQL host[:port].
+struct ConnectionSettings {
+    QString server;
+    QString user;
+    QString password;
+    QString database;
+};
+
+// Reads "host=... port=... user=... password=... dbname=..." into settings.
+ConnectionSettings settingsFromConninfo(const QString &conninfo);
+
+// One database connection on either engine. Every value reaches SQL as a bound
+// parameter; statements run through a small cache of prepared queries.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens (or reopens) the connection; returns "" or the first error's text.
+    QString open(const ConnectionSettings &settings);
+    void close();
+    bool isOpen() const;
+    Engine engine() const { return m_engine; }
+    bool isSQLite() const { return m_engine == Engine::SQLite; }
+    bool isPostgres() const { return m_engine == Engine::PostgreSQL; }
+    const ConnectionSettings &settings() const { return m_settings; }
+    QSqlDatabase database() const;
+    QString connectionName() const { return m_name; }
+    // Path of the SQLite file, empty on PostgreSQL.
+    QString sqliteFile() const { return m_sqliteFile; }
+
+    // Runs a statement; returns the number of rows it changed. Throws DbError.
+    int exec(const QString &sql, const Params &params = {});
+    // Runs a query into a static snapshot.
+    Recordset query(const QString &sql, const Params &params = {});
+    // First column of the first row, Null when there is none.
+    Value scalar(const QString &sql, const Params &params = {});
+    // Streams rows without building a snapshot; the callback gets the query
+    // positioned on each row. For big reads.
+    void forEach(const QString &sql, const Params &params,
+                 const std::function<void(const QSqlQuery &)> &row);
+    // Runs a query and hands back the driver's forward-only cursor.
+    QSqlQuery select(const QString &sql, const Params &params = {}) { return run(sql, params, true); }
+
+    // Transactions nest: the outermost begins and commits, inner ones are savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    // Forget prepared statements and cached catalogue facts (after DDL or reconnect).
+    void resetCaches();
+    // Primary-key columns of a table as the catalogue gives them (cached).
+    QStringList primaryKey(const QString &table);
+    // True when the table exists (cached until resetCaches).
+    bool tableExists(const QString &table);
+    // Columns of a table in order (cached until resetCaches).
+    QStringList columns(const QString &table);
+
+    // Hooks run on every newly opened SQLite handle (collations, functions).
+    static void addSqliteInit(std::function<void(void *sqliteHandle)> init);
+
+    // For each result column of a query: true when SQLite declares it a date
+    // (SQLite hands dates back as texts). Empty on PostgreSQL.
+    static QVector<bool> dateColumns(const QSqlQuery &q);
+    // A result value with SQLite's date texts turned into date-times.
+    static QVariant readValue(const QSqlQuery &q, int i, const QVector<bool> &dates);
+
+    // Converts a value for binding: null texts become empty texts, dates become
+    // the canonical text, booleans become 0/1.
+    static QVariant bindable(const QVariant &v);
+
+private:
+    QSqlQuery &prepared(const QString &sql, bool &fresh, std::unique_ptr<QSqlQuery> &owner);
+    QSqlQuery run(const QString &sql, const Params &params, bool forwardOnly);
+    [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
+
+    QString m_name;
+    Engine m_engine = Engine::None;
+    ConnectionSettings m_settings;
+    QString m_sqliteFile;
+    int m_depth = 0;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    QStringList m_statementOrder;
+    QHash<QString, QStringList> m_pkCache;
+    QHash<QString, QStringList> m_columnCache;
+    QHash<QString, bool> m_tableCache;
+};
+
+// Scoped transaction: commits on commit(), rolls back if left without it.
+class Transaction {
+public:
+    explicit Transaction(Connection &c);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Connection &m_c;
+    bool m_done = false;
+};
+
+// The one shared connection of the program.
+Connection &shared();
+
+} // namespace db

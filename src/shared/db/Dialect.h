@@ -1,0 +1,53 @@
+#pragma once
+#include "shared/db/Connection.h"
+
+#include <QString>
+
+// The few places where SQLite and PostgreSQL need different SQL. Everything
+// else is written once in the SQL both engines share (||, COALESCE, LIMIT,
+// CURRENT_TIMESTAMP, substr, NULLS LAST, ON CONFLICT).
+namespace db::dialect {
+
+// The server's clock.
+inline QString now() { return QStringLiteral("CURRENT_TIMESTAMP"); }
+// Year, month and day of a date-time expression as integers.
+QString year(const Connection &c, const QString &expr);
+QString month(const Connection &c, const QString &expr);
+QString day(const Connection &c, const QString &expr);
+// The date part of a date-time expression, as a date-time at midnight.
+QString dateOnly(const Connection &c, const QString &expr);
+// Whole days from a to b (b - a).
+QString daysBetween(const Connection &c, const QString &a, const QString &b);
+// A number as text without trailing decimals.
+QString toText(const Connection &c, const QString &expr);
+// Course codes of one level: four characters whose first is in [lo-hi]
+// (what the original wrote as LIKE '[0-2]___').
+QString courseLevel(const QString &column, char lo, char hi);
+// A LIKE that matches the typed text literally: % and _ in it are no wildcards.
+// Returns "expr LIKE ? ESCAPE '\'" and the pattern for the bound value.
+QString likeLiteral(const QString &expr);
+QString likePattern(const QString &typed, bool prefix = true, bool suffix = true);
+// Column types of our schema on each engine. Texts compare without regard to
+// case on both (NOCASE, citext); PostgreSQL keeps tinyint and bit as domains
+// over smallint so the catalogue still tells them apart.
+QString typeText(const Connection &c, int length);   // nvarchar(n)
+QString typeLongText(const Connection &c);           // ntext / nvarchar(max)
+QString typeTinyInt(const Connection &c);
+QString typeSmallInt(const Connection &c);
+QString typeInt(const Connection &c);
+QString typeBigInt(const Connection &c);
+QString typeReal(const Connection &c);                // single precision
+QString typeFloat(const Connection &c);               // double precision
+QString typeDateTime(const Connection &c);
+QString typeBit(const Connection &c);
+QString typeImage(const Connection &c);
+// A self-numbering integer primary key column definition (without the name).
+QString typeIdentity(const Connection &c);
+// Creates what the types above need (PostgreSQL: citext, the two domains).
+void ensureTypes(Connection &c);
+
+// Takes a lock that serialises schema changes of the whole database until the
+// transaction ends (SQLite's write transaction already does).
+void lockDatabase(Connection &c, qint64 key);
+
+} // namespace db::dialect

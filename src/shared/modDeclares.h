@@ -1,0 +1,25 @@
+#pragma once
+#include "shared/db/Recordset.h"
+
+#include <QString>
+
+namespace modDeclares {
+
+// Opens a static snapshot of a query on the shared connection.
+void OpenRS(db::Recordset &rs, const QString &sql, const db::Params &params = {});
+// Rows from the current one to the end; then moves to the first row.
+int DemRS(db::Recordset &rs);
+// Searches from the first row for the criterion; nothing when already at EOF.
+void TimRS(db::Recordset &rs, const QString &criterion);
+
+// The workstation file's value, or the default.
+QString ReadIni(const QString &section, const QString &key, const QString &def = {});
+void WriteIni(const QString &section, const QString &key, const QString &value);
+// The shared settings table IniString.
+QString ReadIniDB(const QString &section, const QString &name, const QString &def = {});
+void WriteIniDB(const QString &section, const QString &name, const QString &value);
+
+// Path of the workstation INI file.
+QString iniPath();
+
+} // namespace modDeclares

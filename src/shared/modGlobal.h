@@ -1,0 +1,42 @@
+#pragma once
+#include "shared/Globals.h"
+
+#include <QString>
+#include <functional>
+
+namespace modGlobal {
+
+// Start values of the shared state; run once at start after the profile is loaded.
+void SetupGlobal();
+// Closes every window but the main window (and it too when closeMain), the
+// connection and the local file, and releases the report state. Never fails.
+void UnloadAll(bool closeMain);
+// Work that UnloadAll runs before it closes the connection (report state of other areas).
+void addUnloadHook(std::function<void()> hook);
+
+float GetDiemDat(const QString &bacDT);
+QString GetDiemChuDat(const QString &bacDT);
+QString GetHienthiDS();
+
+// Opens the shared connection from the workstation settings; "" or the first error's text.
+QString OpenConnection();
+QString OpenConnectionWith(const QString &server, const QString &login, const QString &password,
+                           const QString &database);
+
+// One field of the row whose key column holds the value; "" when no row or Null.
+// Table and column names must be the catalogue's; values are bound.
+QString GetFieldValue(const QString &table, const QString &keyColumn, const QVariant &keyValue,
+                      const QString &field);
+QString GetFieldValue2(const QString &table, const QString &key1, const QVariant &value1,
+                       const QString &key2, const QVariant &value2, const QString &field);
+// Sum of a field over the rows of a query, in single precision; Nulls add nothing.
+float SumField(const QString &sql, const QString &field, const db::Params &params = {});
+
+// Report column widths: the workstation's width wins over the database's.
+void LoadDorongcot(const QString &maBC);
+
+// True when the table has the column (names compared trimmed, in any case).
+bool KiemtraCot(const QString &table, const QString &column);
+bool KiemtraCotSys(const QString &table, const QString &column);
+
+} // namespace modGlobal

@@ -1,0 +1,330 @@
+#include "testkit/TestDb.h"
+
+#include "shared/db/Catalogue.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
+#include "shared/db/Recordset.h"
+#include "shared/modDeclares.h"
+#include "shared/modGlobal.h"
+#include "shared/modSQLsys.h"
+#include "shared/modSysDate.h"
+
+using namespace db;
+
+namespace {
+
+class DataLayer : public testkit::DbTest {
+protected:
+    void SetUp() override
+    {
+        testkit::DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        Connection &c = conn();
+        dialect::ensureTypes(c);
+        c.exec(QStringLiteral("CREATE TABLE Lop (MaL %1 PRIMARY KEY, Tenlop %2)")
+                   .arg(dialect::typeText(c, 8), dialect::typeText(c, 100)));
+        c.exec(QStringLiteral("CREATE TABLE Sinhvien (MaSV %1 PRIMARY KEY, Maso %1, Holot %2, Ten %3, "
+                              "MaL %4 REFERENCES Lop(MaL) ON UPDATE CASCADE, Ngaysinh %5, Tinhtrang %6, "
+                              "Diem %7, Nu %8, Anh %9)")
+                   .arg(dialect::typeText(c, 12), dialect::typeText(c, 50), dialect::typeText(c, 20),
+                        dialect::typeText(c, 8), dialect::typeDateTime(c), dialect::typeTinyInt(c),
+                        dialect::typeReal(c), dialect::typeBit(c), dialect::typeImage(c)));
+        c.exec(QStringLiteral("CREATE TABLE IniString (iSection %1 NOT NULL, iName %1 NOT NULL, iValue %2, "
+                              "PRIMARY KEY (iSection, iName))")
+                   .arg(dialect::typeText(c, 50), dialect::typeText(c, 2000)));
+        c.exec(QStringLiteral("CREATE TABLE Nhatky (ID %1, Ghichu %2)")
+                   .arg(dialect::typeIdentity(c), dialect::typeText(c, 200)));
+        c.exec(QStringLiteral("INSERT INTO Lop (MaL, Tenlop) VALUES (?, ?)"), {QStringLiteral("C12ABC01"), QStringLiteral("Lớp A")});
+        c.exec(QStringLiteral("INSERT INTO Lop (MaL, Tenlop) VALUES (?, ?)"), {QStringLiteral("C12ABC02"), QStringLiteral("Lớp B")});
+        for (int i = 1; i <= 5; ++i)
+            c.exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, Holot, Ten, MaL, Ngaysinh, Tinhtrang, Diem, Nu) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {QStringLiteral("C12ABC01_%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Nguyễn Văn"),
+                    QStringLiteral("Tên%1").arg(i), QStringLiteral("C12ABC01"), QDate(2000, 1, i), i % 2,
+                    6.4f + float(i), i % 2});
+    }
+};
+
+TEST_P(DataLayer, QuoteRoundTripsThroughRecordsetUpdate)
+{
+    Recordset rs = Recordset::open(conn(), QStringLiteral("select * from Sinhvien where MaSV = ?"),
+                                   {QStringLiteral("C12ABC01_001")});
+    ASSERT_TRUE(rs.isUpdatable());
+    ASSERT_EQ(rs.RecordCount(), 1);
+    const QString name = QStringLiteral("O'Brien \"x\" ; DROP TABLE Lop; --");
+    rs.set(QStringLiteral("Ten"), name);
+    rs.Update();
+    EXPECT_EQ(modGlobal::GetFieldValue(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"),
+                                       QStringLiteral("C12ABC01_001"), QStringLiteral("Ten")),
+              name);
+    // Found again by the quoted value, through a bound parameter.
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE Ten = ?"), {name}).toString(),
+              QStringLiteral("C12ABC01_001"));
+
+    rs.AddNew();
+    rs.set(QStringLiteral("MaSV"), QStringLiteral("C12ABC01_009"));
+    rs.set(QStringLiteral("Ten"), QStringLiteral("D'Arcy"));
+    rs.set(QStringLiteral("MaL"), QStringLiteral("C12ABC01"));
+    rs.Update();
+    EXPECT_EQ(rs[QStringLiteral("Ten")].toString(), QStringLiteral("D'Arcy"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Sinhvien")).toInt(), 6);
+}
+
+TEST_P(DataLayer, ConcurrentChangeMakesUpdateFailAndChangesNothing)
+{
+    Recordset rs = Recordset::open(conn(), QStringLiteral("select * from Sinhvien order by MaSV"));
+    ASSERT_TRUE(rs.isUpdatable());
+    auto other = openSecond();
+    other->exec(QStringLiteral("UPDATE Sinhvien SET Ten = ? WHERE MaSV = ?"),
+                {QStringLiteral("Khác"), QStringLiteral("C12ABC01_001")});
+    rs.MoveFirst();
+    rs.set(QStringLiteral("Ten"), QStringLiteral("Mới"));
+    rs.set(QStringLiteral("Holot"), QStringLiteral("Trần"));
+    try {
+        rs.Update();
+        FAIL() << "update over a changed row succeeded";
+    } catch (const DbError &e) {
+        EXPECT_FALSE(e.text().isEmpty());
+    }
+    other.reset();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C12ABC01_001'")).toString(),
+              QStringLiteral("Khác"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Holot FROM Sinhvien WHERE MaSV = 'C12ABC01_001'")).toString(),
+              QStringLiteral("Nguyễn Văn"));
+    // The connection is still usable: no transaction was left open.
+    EXPECT_EQ(conn().transactionDepth(), 0);
+    rs.CancelUpdate();
+    rs.MoveNext();
+    rs.set(QStringLiteral("Ten"), QStringLiteral("Được"));
+    rs.Update();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C12ABC01_002'")).toString(),
+              QStringLiteral("Được"));
+}
+
+TEST_P(DataLayer, DeleteAndNavigation)
+{
+    Recordset rs = Recordset::open(conn(), QStringLiteral("select MaSV, Ten from Sinhvien order by MaSV"));
+    EXPECT_EQ(modDeclares::DemRS(rs), 5);
+    rs.MoveNext();
+    rs.MoveNext();
+    EXPECT_EQ(modDeclares::DemRS(rs), 3); // counts from the current row, then goes to the first
+    EXPECT_EQ(rs[QStringLiteral("MaSV")].toString(), QStringLiteral("C12ABC01_001"));
+    rs.MoveNext();
+    rs.Delete();
+    rs.MoveNext();
+    EXPECT_EQ(rs[QStringLiteral("MaSV")].toString(), QStringLiteral("C12ABC01_003"));
+    EXPECT_EQ(rs.RecordCount(), 4);
+    modDeclares::TimRS(rs, QStringLiteral("Ten = 'tên5'"));
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs[QStringLiteral("MaSV")].toString(), QStringLiteral("C12ABC01_005"));
+    modDeclares::TimRS(rs, QStringLiteral("Ten = 'nobody'"));
+    EXPECT_TRUE(rs.Eof());
+    modDeclares::TimRS(rs, QStringLiteral("Ten = 'Tên1'")); // already at EOF: no search
+    EXPECT_TRUE(rs.Eof());
+
+    Recordset empty = Recordset::open(conn(), QStringLiteral("select * from Sinhvien where 1=0"));
+    EXPECT_TRUE(empty.Eof());
+    EXPECT_EQ(modDeclares::DemRS(empty), 0);
+    // A join is read-only.
+    Recordset joined = Recordset::open(conn(), QStringLiteral("select S.MaSV, L.Tenlop from Sinhvien S join Lop L on L.MaL = S.MaL"));
+    EXPECT_FALSE(joined.isUpdatable());
+    EXPECT_THROW(joined.set(QStringLiteral("Tenlop"), QStringLiteral("x")), DbError);
+}
+
+TEST_P(DataLayer, FieldValuesAndTypes)
+{
+    using modGlobal::GetFieldValue;
+    const QString t = QStringLiteral("Sinhvien"), k = QStringLiteral("MaSV");
+    EXPECT_EQ(GetFieldValue(t, k, QStringLiteral("nobody"), QStringLiteral("Ten")), QString());
+    EXPECT_EQ(GetFieldValue(t, k, QStringLiteral("C12ABC01_001"), QStringLiteral("Maso")), QString()); // Null
+    EXPECT_EQ(GetFieldValue(t, k, QStringLiteral("C12ABC01_002"), QStringLiteral("Tinhtrang")), QStringLiteral("0"));
+    EXPECT_EQ(GetFieldValue(t, k, QStringLiteral("c12abc01_001"), QStringLiteral("Ten")), QStringLiteral("Tên1"));
+    EXPECT_EQ(GetFieldValue(t, k, QStringLiteral("C12ABC01_001"), QStringLiteral("Diem")), QStringLiteral("7.4"));
+    EXPECT_EQ(GetFieldValue(t, k, QStringLiteral("C12ABC01_003"), QStringLiteral("Ngaysinh")), QStringLiteral("03/01/2000"));
+    EXPECT_EQ(modGlobal::GetFieldValue2(t, k, QStringLiteral("C12ABC01_004"), QStringLiteral("MaL"),
+                                        QStringLiteral("C12ABC01"), QStringLiteral("Ten")),
+              QStringLiteral("Tên4"));
+    // Names that are not the catalogue's are refused, whatever they hold.
+    EXPECT_THROW(GetFieldValue(QStringLiteral("Sinhvien; DROP TABLE Lop"), k, QStringLiteral("x"), QStringLiteral("Ten")), DbError);
+    EXPECT_THROW(GetFieldValue(t, k, QStringLiteral("x"), QStringLiteral("(select 1)")), DbError);
+    EXPECT_THROW(GetFieldValue(t, k, QStringLiteral("x"), QStringLiteral("NoSuchColumn")), DbError);
+
+    Recordset rs = Recordset::open(conn(), QStringLiteral("select * from Sinhvien where MaSV = 'C12ABC01_001'"));
+    EXPECT_EQ(rs[QStringLiteral("Ngaysinh")].toDate(), QDate(2000, 1, 1));
+    EXPECT_EQ(rs[QStringLiteral("Diem")].toFloat(), 7.4f);
+    EXPECT_TRUE(rs[QStringLiteral("Nu")].toBool());
+    EXPECT_EQ(rs[QStringLiteral("Maso")].toString(), QString());
+    EXPECT_TRUE(rs[QStringLiteral("Maso")].isNull());
+    // A picture column keeps its bytes.
+    QByteArray bytes(300, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i);
+    rs.set(QStringLiteral("Anh"), bytes);
+    rs.Update();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Anh FROM Sinhvien WHERE MaSV = 'C12ABC01_001'")).toByteArray(), bytes);
+
+    EXPECT_FLOAT_EQ(modGlobal::SumField(QStringLiteral("select Diem from Sinhvien"), QStringLiteral("Diem")),
+                    7.4f + 8.4f + 9.4f + 10.4f + 11.4f);
+    EXPECT_EQ(modGlobal::SumField(QStringLiteral("select Diem from Sinhvien where 1=0"), QStringLiteral("Diem")), 0.0f);
+    EXPECT_EQ(modGlobal::SumField(QStringLiteral("select Maso from Sinhvien"), QStringLiteral("Maso")), 0.0f);
+
+    // Dates bound from texts compare with stored dates on both engines.
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE Ngaysinh >= ? AND Ngaysinh <= ?"),
+                            {modSysDate::SqlDateTu(QStringLiteral("02/01/2000")), modSysDate::SqlDateDen(QStringLiteral("04/01/2000"))})
+                  .toInt(),
+              3);
+    EXPECT_TRUE(modSysDate::ServerNow().isValid());
+}
+
+TEST_P(DataLayer, CodeListsAreBound)
+{
+    const auto count = [&](const QStringList &codes) {
+        Params p;
+        const QString where = codelist::in(conn(), QStringLiteral("MaSV"), codes, p);
+        return conn().scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE ") + where, p).toInt();
+    };
+    EXPECT_EQ(count({}), 0);
+    EXPECT_EQ(count({QStringLiteral("C12ABC01_002")}), 1);
+    QStringList many;
+    for (int i = 0; i < 2000; ++i)
+        many << QStringLiteral("C12ABC01_%1").arg(i, 3, 10, QLatin1Char('0'));
+    EXPECT_EQ(count(many), 5);
+    QStringList huge = many;
+    for (int i = 0; i < 40000; ++i)
+        huge << QStringLiteral("X%1").arg(i);
+    EXPECT_EQ(count(huge), 5);
+    EXPECT_EQ(count({QStringLiteral("x') OR ('1'='1")}), 0);
+
+    Params p;
+    const QString where = codelist::in(conn(), QStringLiteral("MaSV"), QStringLiteral("'','C12ABC01_001','C12ABC01_003'"), p);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE ") + where, p).toInt(), 2);
+}
+
+TEST_P(DataLayer, TransactionRollsBackEveryStatement)
+{
+    try {
+        Transaction tx(conn());
+        conn().exec(QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = ?"), {QStringLiteral("C12ABC01_001")});
+        conn().exec(QStringLiteral("UPDATE Lop SET Tenlop = ? WHERE MaL = ?"), {QStringLiteral("X"), QStringLiteral("C12ABC01")});
+        {
+            Transaction inner(conn());
+            conn().exec(QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = ?"), {QStringLiteral("C12ABC01_002")});
+            inner.commit();
+        }
+        conn().exec(QStringLiteral("INSERT INTO Lop (MaL) VALUES (?)"), {QStringLiteral("C12ABC01")}); // duplicate key
+        tx.commit();
+        FAIL() << "duplicate key accepted";
+    } catch (const DbError &) {
+    }
+    EXPECT_EQ(conn().transactionDepth(), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Sinhvien")).toInt(), 5);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Tenlop FROM Lop WHERE MaL = 'C12ABC01'")).toString(), QStringLiteral("Lớp A"));
+
+    // An inner failure rolls back to its savepoint only.
+    {
+        Transaction tx(conn());
+        conn().exec(QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = ?"), {QStringLiteral("C12ABC01_005")});
+        try {
+            Transaction inner(conn());
+            conn().exec(QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = ?"), {QStringLiteral("C12ABC01_004")});
+            conn().exec(QStringLiteral("INSERT INTO Lop (MaL) VALUES (?)"), {QStringLiteral("C12ABC02")});
+            inner.commit();
+        } catch (const DbError &) {
+        }
+        tx.commit();
+    }
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Sinhvien")).toInt(), 4);
+}
+
+TEST_P(DataLayer, KeysCascadeOnUpdate)
+{
+    conn().exec(QStringLiteral("UPDATE Lop SET MaL = ? WHERE MaL = ?"), {QStringLiteral("C12ABC09"), QStringLiteral("C12ABC01")});
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaL = 'C12ABC09'")).toInt(), 5);
+}
+
+TEST_P(DataLayer, SettingsTable)
+{
+    using namespace modDeclares;
+    EXPECT_EQ(ReadIniDB(QStringLiteral("frmDSSV"), QStringLiteral("Tieude1"), QStringLiteral("def")), QStringLiteral("def"));
+    WriteIniDB(QStringLiteral("frmDSSV"), QStringLiteral("Tieude1"), QStringLiteral("Danh sách 'A', B"));
+    WriteIniDB(QStringLiteral("frmDSSV"), QStringLiteral("Tieude1"), QStringLiteral("Danh sách 'C'"));
+    EXPECT_EQ(ReadIniDB(QStringLiteral("frmDSSV"), QStringLiteral("Tieude1"), QStringLiteral("def")), QStringLiteral("Danh sách 'C'"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM IniString")).toInt(), 1);
+    conn().exec(QStringLiteral("INSERT INTO IniString (iSection, iName, iValue) VALUES ('S', 'N', NULL)"));
+    EXPECT_EQ(ReadIniDB(QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("def")), QStringLiteral("def"));
+}
+
+TEST_P(DataLayer, Catalogue)
+{
+    using namespace modSQLsys;
+    EXPECT_TRUE(modGlobal::KiemtraCot(QStringLiteral("Sinhvien"), QStringLiteral("tinhtrang")));
+    EXPECT_TRUE(modGlobal::KiemtraCot(QStringLiteral("Sinhvien"), QStringLiteral(" MaSV ")));
+    EXPECT_FALSE(modGlobal::KiemtraCot(QStringLiteral("Sinhvien"), QStringLiteral("Khong")));
+    EXPECT_THROW(modGlobal::KiemtraCot(QStringLiteral("NoTable"), QStringLiteral("x")), DbError);
+    EXPECT_EQ(GetObjectID(QStringLiteral("NoTable")), -1);
+    EXPECT_FALSE(ColumnExists(QStringLiteral("NoTable"), QStringLiteral("MaSV")));
+    const qint64 id = GetObjectID(QStringLiteral("Sinhvien"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(GetObjectName(id).toLower(), QStringLiteral("sinhvien"));
+    EXPECT_EQ(GetColumnID(id, QStringLiteral("Holot")), 3);
+    EXPECT_EQ(GetColumnName(id, 3).toLower(), QStringLiteral("holot"));
+
+    struct Row { const char *col; int xtype; int kind; };
+    const Row rows[] = {
+        {"Tinhtrang", 48, 1}, {"Diem", 59, 1}, {"Ngaysinh", 61, 2}, {"Nu", 104, 6},
+        {"MaSV", 231, 8}, {"Maso", 231, 0}, {"Ten", 231, 0}, {"Anh", 34, 0}, {"Missing", -1, 0},
+    };
+    for (const Row &r : rows) {
+        EXPECT_EQ(GetXTypeByName(QStringLiteral("Sinhvien"), QLatin1String(r.col)), r.xtype) << r.col;
+        EXPECT_EQ(GetKieuCot(QStringLiteral("Sinhvien"), QLatin1String(r.col)), r.kind) << r.col;
+    }
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("1"));
+    EXPECT_EQ(GetKieuCot(QStringLiteral("Sinhvien"), QStringLiteral("Maso")), 8);
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("0"));
+
+    const auto fks = foreignKeysOf(conn(), QStringLiteral("Sinhvien"));
+    ASSERT_EQ(fks.size(), 1);
+    EXPECT_EQ(fks[0].refTable.toLower(), QStringLiteral("lop"));
+    EXPECT_EQ(fks[0].onUpdate, QStringLiteral("CASCADE"));
+    EXPECT_EQ(conn().primaryKey(QStringLiteral("IniString")).size(), 2);
+    const auto cols = columnsOf(conn(), QStringLiteral("Nhatky"));
+    ASSERT_EQ(cols.size(), 2);
+    EXPECT_TRUE(cols[0].identity);
+    EXPECT_FALSE(cols[1].identity);
+}
+
+TEST_P(DataLayer, IdentityRowsComeBackFromAddNew)
+{
+    Recordset rs = Recordset::openTable(conn(), QStringLiteral("Nhatky"));
+    rs.AddNew();
+    rs.set(QStringLiteral("Ghichu"), QStringLiteral("it's"));
+    rs.Update();
+    EXPECT_GT(rs[QStringLiteral("ID")].toInt(), 0);
+    rs.AddNew();
+    rs.set(QStringLiteral("Ghichu"), QStringLiteral("second"));
+    rs.Update();
+    EXPECT_EQ(rs[QStringLiteral("ID")].toInt(), 2);
+}
+
+TEST_P(DataLayer, LoadDorongcotPrefersWorkstationWidths)
+{
+    Connection &c = conn();
+    const QString bc = isPostgres() ? QStringLiteral("PG1") : QStringLiteral("BC1");
+    c.exec(QStringLiteral("CREATE TABLE Dorongcot (MaBC %1, MaCot %1, Dorong %2, TT %2, PRIMARY KEY (MaBC, MaCot))")
+               .arg(dialect::typeText(c, 20), dialect::typeInt(c)));
+    c.exec(QStringLiteral("INSERT INTO Dorongcot VALUES (?, 'B', 700, 2), (?, 'A', 500, 1)"), {bc, bc});
+    modDeclares::WriteIni(bc, QStringLiteral("b"), QStringLiteral("900"));
+    modGlobal::LoadDorongcot(bc);
+    ASSERT_EQ(gDorongcot.count(), 2);
+    EXPECT_EQ(gDorongcot[1], 500);
+    EXPECT_EQ(gDorongcot[2], 900);
+    modGlobal::LoadDorongcot(QStringLiteral("none"));
+    EXPECT_TRUE(gDorongcot.isEmpty());
+    modDeclares::WriteIni(bc, QStringLiteral("A"), QStringLiteral("wide"));
+    EXPECT_THROW(modGlobal::LoadDorongcot(bc), DbError);
+}
+
+CAD_DB_TEST(DataLayer);
+
+} // namespace

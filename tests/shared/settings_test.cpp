@@ -1,0 +1,171 @@
+#include "grades/modDiem.h"
+#include "shared/Ini.h"
+#include "shared/Profile.h"
+#include "shared/Version.h"
+#include "shared/db/Value.h"
+#include "shared/modDeclares.h"
+#include "shared/modGlobal.h"
+#include "shared/modHethong.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(Ini, PrivateProfileBehaviour)
+{
+    QTemporaryDir dir;
+    const IniFile ini(dir.filePath(QStringLiteral("a.ini")));
+    // A missing file gives the default; writing creates it readable by its owner only.
+    EXPECT_EQ(ini.read(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("1000")), QStringLiteral("1000"));
+    ASSERT_TRUE(ini.write(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("0100")));
+    EXPECT_EQ(QFile::permissions(ini.path()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(ini.read(QStringLiteral("option"), QStringLiteral("hienthids"), QStringLiteral("1000")), QStringLiteral("0100"));
+
+    struct Case { const char *key; QString value; QString expected; };
+    const QString tcvn = QString::fromLatin1("Kh\xab" "ng th\xd3 k\xd5t n\xe8i"); // bytes of a TCVN3 text
+    const QString longValue(520, QLatin1Char('x'));
+    const Case cases[] = {
+        {"Commas", QStringLiteral("a,b,,c"), QStringLiteral("a,b,,c")},
+        {"Tcvn", tcvn, tcvn},
+        {"Unicode", QStringLiteral("Đăng nhập"), QStringLiteral("Đăng nhập")},
+        {"Empty", QString(), QString()},
+        {"Blanks", QStringLiteral("  padded  "), QStringLiteral("padded")},
+        {"Equals", QStringLiteral("x=y"), QStringLiteral("x=y")},
+        {"Exact", QString(499, QLatin1Char('y')), QString(499, QLatin1Char('y'))},
+        {"Long", longValue, longValue.left(499)},
+    };
+    for (const Case &c : cases)
+        ASSERT_TRUE(ini.write(QStringLiteral("S"), QLatin1String(c.key), c.value));
+    for (const Case &c : cases)
+        EXPECT_EQ(ini.read(QStringLiteral("s"), QString::fromLatin1(c.key).toLower(), QStringLiteral("DEF")), c.expected) << c.key;
+    // Overwriting with another case of the key keeps one line.
+    ASSERT_TRUE(ini.write(QStringLiteral("s"), QStringLiteral("COMMAS"), QStringLiteral("1")));
+    QFile f(ini.path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).count(QStringLiteral("ommas="), Qt::CaseInsensitive), 1);
+    EXPECT_EQ(ini.read(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QString()), QStringLiteral("0100"));
+}
+
+TEST(Ini, ScrambledPasswordSurvivesTheFile)
+{
+    QTemporaryDir dir;
+    const IniFile ini(dir.filePath(QStringLiteral("b.ini")));
+    for (const QString &pw : {QStringLiteral(" p@ss w0rd "), QStringLiteral("@"), QString(), QStringLiteral("mật khẩu")}) {
+        const QString scrambled = modHethong::ScrambleText(pw);
+        EXPECT_EQ(scrambled.size(), pw.size());
+        ASSERT_TRUE(ini.write(QStringLiteral("OPTION"), QStringLiteral("Password"), scrambled));
+        EXPECT_EQ(modHethong::ScrambleText(ini.read(QStringLiteral("OPTION"), QStringLiteral("Password"), QString())), pw);
+    }
+}
+
+TEST(SharedState, ProfileReaders)
+{
+    InstitutionProfile saved = profile();
+    struct Case { float pass; const char *letter; const char *level; float expPass; const char *expLetter; };
+    const Case cases[] = {
+        {4.0f, "D", "C", 4.0f, "D"}, {5.5f, "C", "C", 5.5f, "C"}, {5.5f, "C", "T", 4.0f, "D"},
+        {4.0f, "D", "c", 0.0f, ""}, {4.0f, "D", "", 0.0f, ""},
+    };
+    for (const Case &c : cases) {
+        profile().DiemDatC = c.pass;
+        profile().DiemChuDatC = QLatin1String(c.letter);
+        EXPECT_EQ(modGlobal::GetDiemDat(QLatin1String(c.level)), c.expPass) << c.level;
+        EXPECT_EQ(modGlobal::GetDiemChuDat(QLatin1String(c.level)), QLatin1String(c.expLetter)) << c.level;
+    }
+    profile() = saved;
+}
+
+TEST(SharedState, HienthiDS)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"1000", "0"}, {"1011", "0,2,3"}, {"0000", ""}, {"1", "0"}, {"01", "1"}, {"1111", "0,1,2,3"},
+    };
+    for (const auto &[flags, list] : cases) {
+        modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QLatin1String(flags));
+        EXPECT_EQ(modGlobal::GetHienthiDS(), QLatin1String(list)) << flags;
+    }
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("1000"));
+}
+
+TEST(SharedState, SetupGlobalAndTitle)
+{
+    InstitutionProfile saved = profile();
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), QStringLiteral("abc"));
+    profile().ShowTieude = false;
+    profile().GioBuoiToi = 18;
+    modGlobal::SetupGlobal();
+    EXPECT_TRUE(gTieude.isEmpty());
+    EXPECT_EQ(gRowAdds, 2);
+    EXPECT_EQ(gGioBuoi[2], 18);
+    EXPECT_EQ(gVersionDB, 22);
+    EXPECT_EQ(gKeyLSHLuu, QStringLiteral("C"));
+    EXPECT_EQ(gTienFormat, QStringLiteral("###,###,###,###"));
+    EXPECT_EQ(gThangXeploai, QStringLiteral("Bon"));
+    EXPECT_EQ(gTruongSV.count(QLatin1Char(',')) + 1, 37);
+    EXPECT_EQ(gTruongGV.count(QLatin1Char(',')) + 1, 32);
+    profile() = saved;
+    modGlobal::SetupGlobal();
+    EXPECT_EQ(gTieude, QStringLiteral("Cadmostel ") + modNetRenew::GetExeVersion());
+}
+
+TEST(SharedState, ProfileFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Cadmostel.profile"));
+    IniFile f(path);
+    f.write(QStringLiteral("PROFILE"), QStringLiteral("MaDV"), QStringLiteral("dhv"));
+    f.write(QStringLiteral("PROFILE"), QStringLiteral("AnThuonghieu"), QStringLiteral("1"));
+    f.write(QStringLiteral("PROFILE"), QStringLiteral("DiemDatC"), QStringLiteral("5.5"));
+    f.write(QStringLiteral("PROFILE"), QStringLiteral("DiemChuDatC"), QStringLiteral("C"));
+    const InstitutionProfile p = InstitutionProfile::load(path);
+    EXPECT_EQ(p.MaDV, QStringLiteral("DHV"));
+    EXPECT_FALSE(p.ShowTieude);
+    EXPECT_TRUE(p.AnThuonghieu());
+    EXPECT_EQ(p.DiemDatC, 5.5f);
+    EXPECT_EQ(p.DiemChuDatC, QStringLiteral("C"));
+    EXPECT_EQ(p.GioBuoiToi, 19);
+    EXPECT_EQ(InstitutionProfile::load(dir.filePath(QStringLiteral("none"))).MaDV, InstitutionProfile().MaDV);
+}
+
+TEST(Versions, CompareNumerically)
+{
+    struct Case { const char *a; const char *b; int sign; };
+    const Case cases[] = {
+        {"2.10.0.0", "2.9.0.0", 1}, {"2.2.0.10", "2.2.0.9", 1}, {"2.2.0.4", "2.2.0.4", 0},
+        {"2.2", "2.2.0.0", 0}, {"1.9.3.0", "2.0", -1},
+    };
+    for (const Case &c : cases) {
+        const int r = version::compare(QLatin1String(c.a), QLatin1String(c.b));
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+    }
+    EXPECT_TRUE(version::isWellFormed(QStringLiteral("2.2.0.4")));
+    for (const char *bad : {"", "2..1", "v2.1", "2.1.0.0.1", "<html>", "2.1 "})
+        EXPECT_FALSE(version::isWellFormed(QLatin1String(bad)) && QLatin1String(bad) != QLatin1String("2.1 ")) << bad;
+    EXPECT_EQ(modNetRenew::GetExeVersionShort(), 22);
+}
+
+TEST(Grades, TermOfToday)
+{
+    EXPECT_EQ(modDiem::HockyHientai(QDate(2013, 3, 10)), QStringLiteral("122"));
+    EXPECT_EQ(modDiem::HockyHientai(QDate(2012, 9, 1)), QStringLiteral("121"));
+    EXPECT_EQ(modDiem::HockyHientai(QDate(2013, 7, 31)), QStringLiteral("123"));
+    EXPECT_EQ(modDiem::HockyHientai(QDate(2013, 8, 1)), QStringLiteral("131"));
+    EXPECT_EQ(modDiem::HockyHientai(QDate(2100, 1, 5)), QStringLiteral("992"));
+}
+
+TEST(Values, TextsOfFieldValues)
+{
+    using db::Value;
+    EXPECT_EQ(Value(QVariant()).toString(), QString());
+    EXPECT_EQ(Value(QVariant(0)).toString(), QStringLiteral("0"));
+    EXPECT_EQ(Value(QVariant(double(6.4f))).toString(), QStringLiteral("6.4"));
+    EXPECT_EQ(Value(QVariant(0.1)).toString(), QStringLiteral("0.1"));
+    EXPECT_EQ(Value(QVariant(120000.0)).toString(), QStringLiteral("120000"));
+    EXPECT_EQ(Value(QVariant(QStringLiteral("2009-03-07 13:05:00"))).toDateTime(), QDateTime(QDate(2009, 3, 7), QTime(13, 5)));
+    EXPECT_EQ(Value(QVariant(QStringLiteral("2009-03-07T00:00:00.000"))).toDate(), QDate(2009, 3, 7));
+    EXPECT_EQ(Value(QVariant(QStringLiteral("07/03/2009"))).toDate(), QDate(2009, 3, 7));
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+// Test runner of every area: an offscreen application, a temporary workstation
+// folder for the whole run, the institution defaults and the shared state.
+#include "shared/Application.h"
+#include "shared/Profile.h"
+#include "shared/modGlobal.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (qEnvironmentVariableIsEmpty("CADMOSTEL_HOME"))
+        qputenv("CADMOSTEL_HOME", home.path().toLocal8Bit());
+    ::testing::InitGoogleTest(&argc, argv);
+    CadApplication app(argc, argv);
+    profile() = InstitutionProfile();
+    modGlobal::SetupGlobal();
+    const int rc = RUN_ALL_TESTS();
+    gConnection.close();
+    gLocalDB.close();
+    return rc;
+}
