@@ -1,0 +1,95 @@
+#include "reports/ReportText.h"
+
+#include "shared/Bilingual.h"
+#include "shared/Globals.h"
+#include "shared/db/Catalogue.h"
+#include "shared/modGlobal.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+// The leading number of a text, as the original's conversion reads it ("" gives 0).
+double leadingNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?\\d*\\.?\\d+"));
+    const auto m = re.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
+int modeOf(const QString &text)
+{
+    return int(std::lround(leadingNumber(text)));
+}
+
+} // namespace
+
+QString ChonNgonngu(int mode, const QString &vn, const QString &en)
+{
+    switch (mode) {
+    case 0:
+        return vn;
+    case 1:
+        return en;
+    case 2:
+        return NoiVNEN(vn, en);
+    case 3:
+        return NoiVNEN(en, vn);
+    default:
+        return {};
+    }
+}
+
+void LoadNoidungBC(const QString &maBC)
+{
+    const int mode = modeOf(modGlobal::GetFieldValue(QStringLiteral("Baocao"), QStringLiteral("MaBC"), maBC,
+                                                     QStringLiteral("Ngonngu")));
+    gTiengViet = mode % 2 == 0;
+    gNoidungBC.clear();
+    gSoNoidungBC = 0;
+    gConnection.forEach(QStringLiteral("SELECT MaNDBC, NoidungVN, NoidungEN FROM NoidungBC WHERE MaBC = ?"), {maBC},
+                        [&](const QSqlQuery &q) {
+                            gNoidungBC.append({q.value(0).toString(),
+                                               ChonNgonngu(mode, db::Value(q.value(1)).toString(),
+                                                           db::Value(q.value(2)).toString())});
+                            ++gSoNoidungBC;
+                        });
+}
+
+QString GetNoidungBC(const QString &maNDBC)
+{
+    for (const NoidungBCItem &item : gNoidungBC)
+        if (item.MaNDBC == maNDBC)
+            return item.Noidung;
+    return {};
+}
+
+QString GetTruongVNEN(const db::Recordset &rs, const QString &column, int mode)
+{
+    QString vn, en;
+    if (!rs.Eof() && !rs.Bof()) {
+        vn = rs.value(column).toString().trimmed();
+        en = rs.value(column + QStringLiteral("EN")).toString().trimmed();
+    }
+    return ChonNgonngu(mode, vn, en);
+}
+
+QString GetTruongBaocao(const QString &maBC, const QString &column)
+{
+    const QString col = db::checkedColumn(gConnection, QStringLiteral("Baocao"), column);
+    const QString colEN = db::checkedColumn(gConnection, QStringLiteral("Baocao"), column + QStringLiteral("EN"));
+    db::Recordset rs = gConnection.query(
+        QStringLiteral("SELECT Ngonngu, %1, %2 FROM Baocao WHERE MaBC = ?").arg(col, colEN), {maBC});
+    if (rs.Eof())
+        return ChonNgonngu(0, QString(), QString());
+    return ChonNgonngu(rs.value(0).toInt(), rs.value(1).toString().trimmed(), rs.value(2).toString().trimmed());
+}
+
+float GetChieucaoND(const QString &maBC, const QString &maNDBC)
+{
+    const QString v = modGlobal::GetFieldValue2(QStringLiteral("NoidungBC"), QStringLiteral("MaBC"), maBC,
+                                                QStringLiteral("MaNDBC"), maNDBC,
+                                                gTiengViet ? QStringLiteral("ChieucaoVN") : QStringLiteral("ChieucaoEN"));
+    return float(leadingNumber(v));
+}

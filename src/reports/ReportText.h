@@ -1,0 +1,21 @@
+#pragma once
+#include "shared/db/Recordset.h"
+
+#include <QString>
+
+// Report texts and the report language: a report's fixed texts are NoidungBC
+// rows, loaded in the language mode of its Baocao row (0 Vietnamese,
+// 1 English, 2 Vietnamese/ English, 3 English/ Vietnamese).
+
+// Loads the texts of a report and sets gTiengViet.
+void LoadNoidungBC(const QString &maBC);
+// The loaded text of a code (exact, case-sensitive), or "".
+QString GetNoidungBC(const QString &maNDBC);
+// The text of a pair by language mode; "" for an unknown mode.
+QString ChonNgonngu(int mode, const QString &vn, const QString &en);
+// A Baocao column and its EN twin in the report's mode.
+QString GetTruongBaocao(const QString &maBC, const QString &column);
+// A column of the current row and its EN twin in a mode.
+QString GetTruongVNEN(const db::Recordset &rs, const QString &column, int mode);
+// Height of a text's row in the report's language (twips); 0 when none.
+float GetChieucaoND(const QString &maBC, const QString &maNDBC);
