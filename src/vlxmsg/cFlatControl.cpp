@@ -57,6 +57,8 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
+        // Beside a control it is not a child of the control: it goes with it.
+        connect(control, &QObject::destroyed, this, &QObject::deleteLater);
         follow();
     }
 

@@ -33,6 +33,8 @@ TEST(FlatControl, TextBoxBorderFollowsHoverAndFocus)
     auto *other = new QLineEdit(&window);
     other->setGeometry(20, 100, 120, 24);
     window.show();
+    window.activateWindow();
+    waitFor([&] { return window.isActiveWindow(); });
     other->setFocus();
 
     cFlatControl flat;
@@ -56,11 +58,13 @@ TEST(FlatControl, TextBoxBorderFollowsHoverAndFocus)
     EXPECT_EQ(normal.pixel(21, 40), face);
 
     text->setFocus();
+    waitFor([&] { return text->hasFocus(); });
     EXPECT_EQ(flat.look(), cFlatControl::Hot);
     const QImage hot = window.grab().toImage();
     EXPECT_EQ(hot.pixel(20, 40), window.palette().color(QPalette::Dark).rgb());  // left: shadow
     EXPECT_EQ(hot.pixel(139, 40), window.palette().color(QPalette::Light).rgb()); // right: highlight
     other->setFocus();
+    waitFor([&] { return other->hasFocus(); });
     EXPECT_EQ(flat.look(), cFlatControl::Normal);
 }
 
