@@ -42,21 +42,21 @@ cSplitDDC::~cSplitDDC()
     delete m_ghost;
 }
 
-int &cSplitDDC::borderRef(ESplitBorderTypes t)
+int cSplitDDC::borderIndex(ESplitBorderTypes t)
 {
     if (t < espbLeft || t > espbBottom)
         throw std::out_of_range("cSplitDDC: border type must be 1 to 4");
-    return m_borders[t - 1];
+    return t - 1;
 }
 
 void cSplitDDC::setBorder(ESplitBorderTypes eBorderType, int size)
 {
-    borderRef(eBorderType) = size;
+    m_borders[borderIndex(eBorderType)] = size;
 }
 
 int cSplitDDC::Border(ESplitBorderTypes eBorderType) const
 {
-    return const_cast<cSplitDDC *>(this)->borderRef(eBorderType);
+    return m_borders[borderIndex(eBorderType)];
 }
 
 void cSplitDDC::setSplitObject(QWidget *obj)

@@ -60,7 +60,7 @@ protected:
 private:
     void styleSplitObject();
     void drawGhost(const Rect &r);
-    int &borderRef(ESplitBorderTypes t);
+    static int borderIndex(ESplitBorderTypes t);
 
     QPointer<QWidget> m_split;
     eOrientationConstants m_orientation = espVertical;
