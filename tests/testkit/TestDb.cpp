@@ -11,6 +11,7 @@ namespace testkit {
 
 namespace {
 QAtomicInt s_serial;
+} // namespace
 
 db::Connection &admin()
 {
@@ -24,7 +25,14 @@ db::Connection &admin()
     }
     return c;
 }
-} // namespace
+
+QString uniqueName(const QString &hint)
+{
+    return QStringLiteral("t%1_%2_%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(s_serial.fetchAndAddRelaxed(1))
+        .arg(hint.isEmpty() ? QStringLiteral("db") : hint.toLower());
+}
 
 std::string engineName(const ::testing::TestParamInfo<Engine> &info)
 {
@@ -41,10 +49,7 @@ db::ConnectionSettings postgresServer()
 
 db::ConnectionSettings createDatabase(Engine e, const QString &hint)
 {
-    const QString name = QStringLiteral("t%1_%2_%3")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(s_serial.fetchAndAddRelaxed(1))
-                             .arg(hint.isEmpty() ? QStringLiteral("db") : hint.toLower());
+    const QString name = uniqueName(hint);
     if (e == Engine::SQLite) {
         db::ConnectionSettings s;
         s.database = paths::workstationFile(name + QStringLiteral(".db"));
@@ -77,7 +82,7 @@ void DbTest::SetUp()
             GTEST_SKIP() << "PostgreSQL half skipped (CADMOSTEL_TEST_SQLITE_ONLY)";
         FAIL() << "No PostgreSQL test cluster: run the tests through tools/with-pg.sh (make test does).";
     }
-    m_settings = createDatabase(engine());
+    m_settings = makeDatabase();
     const QString err = gConnection.open(m_settings);
     ASSERT_TRUE(err.isEmpty()) << err.toStdString();
 }
@@ -87,6 +92,11 @@ void DbTest::TearDown()
     gConnection.close();
     if (!m_settings.database.isEmpty())
         dropDatabase(engine(), m_settings);
+}
+
+db::ConnectionSettings DbTest::makeDatabase()
+{
+    return createDatabase(engine());
 }
 
 std::unique_ptr<db::Connection> DbTest::openSecond()

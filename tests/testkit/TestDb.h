@@ -33,6 +33,9 @@ protected:
     const db::ConnectionSettings &settings() const { return m_settings; }
     // A second, independent connection to the same database.
     std::unique_ptr<db::Connection> openSecond();
+    // Makes this test's database; a fixture that starts from a prepared
+    // database (SchemaTest) overrides it.
+    virtual db::ConnectionSettings makeDatabase();
 
 private:
     db::ConnectionSettings m_settings;
@@ -43,6 +46,10 @@ private:
 // dropped by dropDatabase; SQLite files lie in the run's temporary home.
 db::ConnectionSettings createDatabase(Engine e, const QString &hint = {});
 void dropDatabase(Engine e, const db::ConnectionSettings &s);
+// A name for a new test database or file, unique in the run.
+QString uniqueName(const QString &hint = {});
+// The connection to the test cluster's maintenance database (PostgreSQL only).
+db::Connection &admin();
 
 } // namespace testkit
 

@@ -3,6 +3,7 @@
 #include "shared/Application.h"
 #include "shared/Profile.h"
 #include "shared/modGlobal.h"
+#include "testkit/SchemaTest.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     profile() = InstitutionProfile();
     modGlobal::SetupGlobal();
     const int rc = RUN_ALL_TESTS();
+    testkit::dropSchemaTemplates();
     gConnection.close();
     gLocalDB.close();
     return rc;

@@ -1,0 +1,22 @@
+#pragma once
+#include "shared/db/SchemaOps.h"
+
+#include <QVector>
+
+// The database's tables as data. The base tables are the schema of version 10
+// that every database starts from (steps 11 and 21 add to them); the step tables
+// are those that the upgrade steps create. One generator (db::schema) turns
+// both into DDL for either engine.
+namespace schemaTables {
+
+// Every table of the version-10 schema, in creation order (referenced tables first).
+const QVector<db::TableDef> &baseTables();
+// A table that an upgrade step creates, by name (TabCfg2, Phongthi1, NoidungBC,
+// Quoctich, ...). Throws DbError for an unknown name.
+const db::TableDef &stepTable(const QString &name);
+
+// The scope column of the server working list Danhsach: every running program
+// writes and reads only the rows of its own scope (modSchema::DanhsachScope).
+inline constexpr const char *kDanhsachScope = "Phien";
+
+} // namespace schemaTables

@@ -1,0 +1,210 @@
+#include "startup/modSchema.h"
+
+#include "shared/Paths.h"
+#include "shared/db/Catalogue.h"
+#include "shared/db/Dialect.h"
+#include "startup/SchemaTables.h"
+#include "startup/UpgradeSeeds.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <QRandomGenerator>
+
+namespace modSchema {
+
+namespace {
+
+QMutex &localTablesLock()
+{
+    static QMutex m;
+    return m;
+}
+
+QVector<db::TableDef> &localTables()
+{
+    static QVector<db::TableDef> tables;
+    return tables;
+}
+
+db::TableDef danhsachLocal()
+{
+    using namespace db::col;
+    return {QStringLiteral("Danhsach"), {text(QStringLiteral("MaSV"), 50), integer(QStringLiteral("TT"))}, {}, {}, {}};
+}
+
+void writeVersion(db::Connection &c, int v)
+{
+    if (c.exec(QStringLiteral("UPDATE Version SET VersionID = ?"), {v}) == 0)
+        c.exec(QStringLiteral("INSERT INTO Version (VersionID) VALUES (?)"), {v});
+}
+
+QString scopeStamp(const QDateTime &t)
+{
+    return t.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QDateTime serverTime(db::Connection &c)
+{
+    const QDateTime t = db::Value(c.scalar(QStringLiteral("SELECT CURRENT_TIMESTAMP")).variant()).toDateTime();
+    return t.isValid() ? t : QDateTime::currentDateTime();
+}
+
+} // namespace
+
+QString NewerDatabaseMessage()
+{
+    return QStringLiteral("Hệ thống đã được nâng cấp.\r\nBạn nhắp nút Ok để cập nhật phiên bản mới nhất.");
+}
+
+int StoredVersion(db::Connection &c)
+{
+    if (!c.tableExists(QStringLiteral("Version")))
+        return -1;
+    // The table holds one row; should it hold more, the highest version counts.
+    const db::Value v = c.scalar(QStringLiteral("SELECT MAX(VersionID) FROM Version"));
+    return v.isNull() ? 10 : v.toInt();
+}
+
+bool TableExists(db::Connection &c, const QString &name)
+{
+    return db::schema::objectExists(c, name);
+}
+
+void CreateBaseSchema(db::Connection &c)
+{
+    db::SchemaTransaction tx(c);
+    // Another program may have made it while this one waited for the lock.
+    if (!c.tableExists(QStringLiteral("Version"))) {
+        if (!db::tables(c).isEmpty())
+            throw db::DbError(QStringLiteral("Cơ sở dữ liệu không có bảng Version: đây không phải cơ sở dữ liệu của chương trình."));
+        db::dialect::ensureTypes(c);
+        for (const db::TableDef &t : schemaTables::baseTables())
+            db::schema::createTable(c, t);
+        seed::BaseRows(c);
+    }
+    tx.commit();
+}
+
+void RunUpgradeStep(db::Connection &c, int v)
+{
+    if (v == 11)
+        UpgradeTo11(c);
+    else if (v == 21)
+        UpgradeTo21(c);
+}
+
+UpgradeResult Upgrade(db::Connection &c, int target)
+{
+    bool changed = false;
+    if (!c.tableExists(QStringLiteral("Version"))) {
+        CreateBaseSchema(c);
+        changed = true;
+    }
+    const int stored = StoredVersion(c);
+    if (stored > target)
+        return UpgradeResult::DatabaseNewer;
+    for (int v = stored + 1; v <= target; ++v) {
+        db::SchemaTransaction tx(c);
+        // Read again under the lock: another program may have run this step meanwhile.
+        const int now = StoredVersion(c);
+        if (now > target)
+            return UpgradeResult::DatabaseNewer;
+        if (now >= v)
+            continue;
+        RunUpgradeStep(c, v);
+        writeVersion(c, v);
+        tx.commit();
+        changed = true;
+    }
+    return changed ? UpgradeResult::Upgraded : UpgradeResult::Current;
+}
+
+void BringToCurrent(db::Connection &c)
+{
+    if (Upgrade(c, version::kSchema) == UpgradeResult::DatabaseNewer)
+        throw db::DbError(NewerDatabaseMessage());
+}
+
+UpgradeResult CheckVersion(db::Connection &c)
+{
+    CreateLocalDB();
+    const UpgradeResult r = Upgrade(c, version::kSchema);
+    if (r != UpgradeResult::DatabaseNewer)
+        PurgeStaleDanhsach(c);
+    return r;
+}
+
+QString LocalDBFile()
+{
+    return paths::workstationFile(QStringLiteral("Cadmostel.local.db"));
+}
+
+void AddLocalTable(const db::TableDef &t)
+{
+    QMutexLocker lock(&localTablesLock());
+    for (const db::TableDef &known : localTables())
+        if (known.name.compare(t.name, Qt::CaseInsensitive) == 0)
+            return;
+    localTables().append(t);
+}
+
+void EnsureLocalTables(db::Connection &local)
+{
+    QVector<db::TableDef> tables{danhsachLocal()};
+    {
+        QMutexLocker lock(&localTablesLock());
+        tables += localTables();
+    }
+    db::Transaction tx(local);
+    for (const db::TableDef &t : tables)
+        db::schema::createTable(local, t);
+    tx.commit();
+}
+
+void CreateLocalDB()
+{
+    const QString file = LocalDBFile();
+    const bool missing = !QFileInfo::exists(file);
+    QVector<db::TableDef> registered;
+    {
+        QMutexLocker lock(&localTablesLock());
+        registered = localTables();
+    }
+    if (!missing && registered.isEmpty())
+        return;
+    db::Connection local;
+    db::ConnectionSettings s;
+    s.database = file;
+    const QString err = local.open(s);
+    if (!err.isEmpty())
+        throw db::DbError(err);
+    EnsureLocalTables(local);
+    local.close();
+}
+
+QString DanhsachScope()
+{
+    static const QString scope = [] {
+        QDateTime t;
+        try {
+            if (gConnection.isOpen())
+                t = serverTime(gConnection);
+        } catch (const db::DbError &) {
+        }
+        if (!t.isValid())
+            t = QDateTime::currentDateTime();
+        return scopeStamp(t) + QLatin1Char('-')
+               + QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, QLatin1Char('0'));
+    }();
+    return scope;
+}
+
+void PurgeStaleDanhsach(db::Connection &c)
+{
+    // A scope begins with the server time of its program's start; a program that
+    // ended without emptying its list leaves rows no other program reads.
+    const QString cutoff = scopeStamp(serverTime(c).addDays(-2));
+    c.exec(QStringLiteral("DELETE FROM Danhsach WHERE %1 < ?").arg(QLatin1String(schemaTables::kDanhsachScope)), {cutoff});
+}
+
+} // namespace modSchema

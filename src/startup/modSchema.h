@@ -1,0 +1,69 @@
+#pragma once
+#include "shared/Globals.h"
+#include "shared/Version.h"
+#include "shared/db/SchemaOps.h"
+
+#include <QString>
+
+// The schema version of the shared database and its upgrade, without a window.
+//
+// An empty database gets the version-10 base schema, then every step up to the
+// version this program expects; a database of an older version gets the steps
+// it lacks. Each step runs in one transaction under the database-wide schema
+// lock and writes its version in that transaction, so two programs starting at
+// once both succeed (one waits) and a failed step leaves nothing half done.
+namespace modSchema {
+
+enum class UpgradeResult {
+    Current,       // the database already had the expected version
+    Upgraded,      // steps ran (or the base schema was created)
+    DatabaseNewer, // the database is newer than this program: nothing was touched
+};
+
+// What the sign-in window shows before it starts the updater and ends when the
+// database is newer than the program.
+QString NewerDatabaseMessage();
+
+// The start-up check of the sign-in window: creates the local scratch file when
+// it is missing, brings the shared database to version::kSchema and empties the
+// working-list rows that programs no longer running left behind.
+UpgradeResult CheckVersion(db::Connection &c = gConnection);
+
+// Brings the database to `target` (base schema first when it is empty).
+UpgradeResult Upgrade(db::Connection &c, int target = version::kSchema);
+// The same for tools: throws DbError when the database is newer than the program.
+void BringToCurrent(db::Connection &c);
+
+// The stored schema version: 10 for an empty Version table, -1 when the
+// database has no Version table at all.
+int StoredVersion(db::Connection &c);
+// Creates the version-10 base schema on an empty database (its own transaction).
+void CreateBaseSchema(db::Connection &c);
+// One upgrade step; steps other than 11 and 21 do nothing. Runs inside the
+// caller's schema transaction.
+void RunUpgradeStep(db::Connection &c, int v);
+void UpgradeTo11(db::Connection &c);
+void UpgradeTo21(db::Connection &c);
+// True when a table, index or constraint of that name exists.
+bool TableExists(db::Connection &c, const QString &name);
+
+// The local scratch database of this workstation (the SQLite counterpart of the
+// program's local data file), in the workstation folder.
+QString LocalDBFile();
+// Creates the local file with its Danhsach table when it is missing, and adds
+// every registered local table it lacks.
+void CreateLocalDB();
+// Areas that keep scratch tables in the local file register them here (before
+// the start-up check runs, or call EnsureLocalTables again afterwards).
+void AddLocalTable(const db::TableDef &t);
+// Creates every registered local table that the open local database lacks.
+void EnsureLocalTables(db::Connection &local);
+
+// The working list Danhsach is shared by all workstations on the server; each
+// running program keeps its rows apart under this value of the scope column
+// (schemaTables::kDanhsachScope), which begins with the server time it was made at.
+QString DanhsachScope();
+// Deletes the working-list rows of programs started more than two days ago.
+void PurgeStaleDanhsach(db::Connection &c);
+
+} // namespace modSchema

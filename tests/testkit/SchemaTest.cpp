@@ -1,0 +1,77 @@
+#include "testkit/SchemaTest.h"
+
+#include "shared/Paths.h"
+#include "startup/modSchema.h"
+
+#include <QFile>
+
+namespace testkit {
+
+namespace {
+
+struct Template {
+    bool built = false;
+    db::ConnectionSettings settings;
+};
+
+Template &templateOf(Engine e)
+{
+    static Template sqlite, postgres;
+    return e == Engine::SQLite ? sqlite : postgres;
+}
+
+const Template &ensureTemplate(Engine e)
+{
+    Template &t = templateOf(e);
+    if (t.built)
+        return t;
+    db::ConnectionSettings s = createDatabase(e, QStringLiteral("schema_template"));
+    {
+        db::Connection c;
+        const QString err = c.open(s);
+        if (!err.isEmpty())
+            throw db::DbError(err);
+        modSchema::BringToCurrent(c);
+        if (c.isSQLite())
+            c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        c.close();
+    }
+    t.settings = s;
+    t.built = true;
+    return t;
+}
+
+} // namespace
+
+db::ConnectionSettings createSchemaDatabase(Engine e)
+{
+    const Template &t = ensureTemplate(e);
+    if (e == Engine::SQLite) {
+        db::ConnectionSettings s;
+        s.database = paths::workstationFile(uniqueName(QStringLiteral("schema")) + QStringLiteral(".db"));
+        if (!QFile::copy(t.settings.database, s.database))
+            throw db::DbError(QStringLiteral("Cannot copy the schema template to ") + s.database);
+        return s;
+    }
+    db::ConnectionSettings s = postgresServer();
+    s.database = uniqueName(QStringLiteral("schema"));
+    admin().exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(s.database, t.settings.database));
+    return s;
+}
+
+db::ConnectionSettings SchemaTest::makeDatabase()
+{
+    return createSchemaDatabase(engine());
+}
+
+void dropSchemaTemplates()
+{
+    for (Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
+        Template &t = templateOf(e);
+        if (t.built)
+            dropDatabase(e, t.settings);
+        t = Template();
+    }
+}
+
+} // namespace testkit

@@ -1,0 +1,26 @@
+#pragma once
+#include "testkit/TestDb.h"
+
+namespace testkit {
+
+// A test database that already holds the program's full current schema (the
+// base schema, every upgrade step and their seeded rows), opened as the shared
+// connection, on SQLite and PostgreSQL:
+//   class MyTest : public testkit::SchemaTest {};
+//   TEST_P(MyTest, Something) { conn().exec(...); ... }
+//   CAD_DB_TEST(MyTest);
+// The schema is built once per test process into a template (a file copied for
+// each SQLite test, a template database for each PostgreSQL one), so a test
+// costs a file copy or a CREATE DATABASE, not the whole upgrade.
+class SchemaTest : public DbTest {
+protected:
+    db::ConnectionSettings makeDatabase() override;
+};
+
+// A new database with the current schema (what SchemaTest opens); drop it with
+// dropDatabase.
+db::ConnectionSettings createSchemaDatabase(Engine e);
+// Removes the templates of this process (the test main calls it at the end).
+void dropSchemaTemplates();
+
+} // namespace testkit
