@@ -571,15 +571,17 @@ SchemaTransaction::SchemaTransaction(Connection &c) : m_c(c)
             restore();
             throw;
         }
-        return;
+    } else {
+        c.begin();
+        try {
+            dialect::lockDatabase(c, kLockKey);
+        } catch (...) {
+            c.rollback();
+            throw;
+        }
     }
-    c.begin();
-    try {
-        dialect::lockDatabase(c, kLockKey);
-    } catch (...) {
-        c.rollback();
-        throw;
-    }
+    // Whoever held the lock before may have changed the schema.
+    c.resetCaches();
 }
 
 SchemaTransaction::~SchemaTransaction()
