@@ -96,4 +96,5 @@ void ThemBaocao_QDHDCLVDS(db::Connection &) {}
 
 namespace upgradeCalls {
 void CapnhatTuanhocTatca(db::Connection &) {}
+void EveryStartRepairs(db::Connection &) {}
 } // namespace upgradeCalls

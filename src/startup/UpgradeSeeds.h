@@ -111,4 +111,9 @@ namespace upgradeCalls {
 // Step 11, when LopHP.Tuanhoc is added: the teaching weeks of every section
 // (the timetable's CapnhatTuanhoc for each LopHP row).
 void CapnhatTuanhocTatca(db::Connection &c);
+// The repairs that the sign-in window's load repeats at every start after the
+// version check (columns added when missing, the report templates it seeds, the
+// keys of the curriculum tables, refreshed values). BringToCurrent runs them
+// too, so tools and test databases get the same schema as a started program.
+void EveryStartRepairs(db::Connection &c);
 } // namespace upgradeCalls

@@ -123,6 +123,7 @@ void BringToCurrent(db::Connection &c)
 {
     if (Upgrade(c, version::kSchema) == UpgradeResult::DatabaseNewer)
         throw db::DbError(NewerDatabaseMessage());
+    upgradeCalls::EveryStartRepairs(c);
 }
 
 UpgradeResult CheckVersion(db::Connection &c)

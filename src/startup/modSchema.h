@@ -31,7 +31,9 @@ UpgradeResult CheckVersion(db::Connection &c = gConnection);
 
 // Brings the database to `target` (base schema first when it is empty).
 UpgradeResult Upgrade(db::Connection &c, int target = version::kSchema);
-// The same for tools: throws DbError when the database is newer than the program.
+// What a start does to the database, for tools and test databases: the upgrade
+// and then the repairs of every start; throws DbError when the database is
+// newer than the program.
 void BringToCurrent(db::Connection &c);
 
 // The stored schema version: 10 for an empty Version table, -1 when the

@@ -177,8 +177,8 @@ TEST_P(Upgrade, FirstStartOnAnEmptyDatabaseBuildsEveryTableColumnAndKey)
     for (const db::TableDef &t : schemaTables::baseTables())
         EXPECT_TRUE(c.tableExists(t.name)) << t.name.toStdString();
 
-    for (const char *spec : kStepColumns) {
-        QString line = QString::fromLatin1(spec);
+    for (const char *entry : kStepColumns) {
+        QString line = QString::fromLatin1(entry);
         const bool whole = line.startsWith(QLatin1Char('='));
         if (whole)
             line.remove(0, 1);
