@@ -1,0 +1,588 @@
+#include "reports/Render.h"
+
+#include "shared/Paths.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <mutex>
+#include <stdexcept>
+
+namespace report {
+
+namespace {
+
+// Pen widths: a thin line is one pixel of the designer's 96 dpi screen.
+constexpr float kThin = 15;
+constexpr float kThick = 45;
+// Text keeps off the cell borders.
+constexpr float kTextPad = 30;
+
+std::runtime_error failure(const QString &text)
+{
+    return std::runtime_error(text.toStdString());
+}
+
+QFont makeFont(const QString &name, float size, bool bold, bool italic, bool underline)
+{
+    // Sized in twips (pixels of the twip coordinate space), so text measures
+    // the same on every device the page is drawn on.
+    QFont f(name);
+    f.setPixelSize(std::max(1, int(size * 20 + 0.5f)));
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+Qt::PenStyle penStyle(int style)
+{
+    switch (style) {
+    case 2:
+        return Qt::DashLine;
+    case 3:
+        return Qt::DotLine;
+    case 4:
+        return Qt::DashDotLine;
+    case 5:
+        return Qt::DashDotDotLine;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+void drawBorder(QPainter &p, int style, const QPointF &a, const QPointF &b)
+{
+    if (style == BorderNone)
+        return;
+    const float width = style >= BorderThick ? kThick : kThin;
+    QPen pen(Qt::black, width, style >= BorderThick || style == BorderDouble ? Qt::SolidLine : penStyle(style));
+    pen.setCapStyle(Qt::SquareCap);
+    p.setPen(pen);
+    p.drawLine(a, b);
+}
+
+void paintLabel(QPainter &p, const Label &l)
+{
+    const QRectF r(l.left, l.top, l.width, l.height);
+    if (l.opaque)
+        p.fillRect(r, l.backColor);
+    if (!l.caption.isEmpty() && l.width > 0 && l.height > 0) {
+        const QFont f = makeFont(l.fontName, l.fontSize, l.bold, l.italic, l.underline);
+        int flags = l.alignment == AlignRight ? Qt::AlignRight : l.alignment == AlignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+        flags |= l.verticalAlignment == AlignMiddle ? Qt::AlignVCenter
+                 : l.verticalAlignment == AlignBottom ? Qt::AlignBottom
+                                                        : Qt::AlignTop;
+        if (l.wordWrap)
+            flags |= Qt::TextWordWrap;
+        p.save();
+        p.setFont(f);
+        p.setPen(l.foreColor);
+        QRectF box = r;
+        if (l.angle != 0) {
+            p.translate(r.center());
+            p.rotate(-l.angle / 10.0);
+            const bool quarter = (l.angle / 900) % 2 != 0 && l.angle % 900 == 0;
+            const qreal w = quarter ? r.height() : r.width();
+            const qreal h = quarter ? r.width() : r.height();
+            box = QRectF(-w / 2, -h / 2, w, h);
+        }
+        const QRectF text = box.adjusted(kTextPad, 0, -kTextPad, 0);
+        // Clip only a text that runs out of its box; most do not.
+        if (!box.contains(p.boundingRect(text, flags, l.caption)))
+            p.setClipRect(box, Qt::IntersectClip);
+        p.drawText(text, flags, l.caption);
+        p.restore();
+    }
+    drawBorder(p, l.borderTop, r.topLeft(), r.topRight());
+    drawBorder(p, l.borderBottom, r.bottomLeft(), r.bottomRight());
+    drawBorder(p, l.borderLeft, r.topLeft(), r.bottomLeft());
+    drawBorder(p, l.borderRight, r.topRight(), r.bottomRight());
+}
+
+void paintLine(QPainter &p, const Line &l)
+{
+    QPen pen(l.color, kThin * std::max(1, l.thickness), penStyle(l.lineStyle));
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    p.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
+}
+
+void paintImage(QPainter &p, const Image &i)
+{
+    if (i.picture.isNull() || i.width <= 0 || i.height <= 0)
+        return;
+    QSizeF s = QSizeF(i.picture.size()).scaled(QSizeF(i.width, i.height), Qt::KeepAspectRatio);
+    const QRectF target(i.left + (i.width - s.width()) / 2, i.top + (i.height - s.height()) / 2, s.width(),
+                        s.height());
+    p.drawImage(target, i.picture);
+}
+
+void paintRectangle(QPainter &p, const Rectangle &r)
+{
+    const QRectF box(r.left, r.top, r.width, r.height);
+    if (r.opaque)
+        p.fillRect(box, r.backColor);
+    if (r.lineStyle == 0)
+        return;
+    p.setPen(QPen(r.color, kThin * std::max(1, r.thickness), penStyle(r.lineStyle)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box);
+}
+
+void paintBarcode(QPainter &p, const Barcode &b)
+{
+    if (b.width <= 0 || b.height <= 0)
+        return;
+    const QVector<int> modules = code128Modules(b.caption);
+    int total = 20; // quiet zones of ten modules
+    for (int m : modules)
+        total += m;
+    const qreal unit = b.width / total;
+    qreal textHeight = 0;
+    QFont f;
+    if (b.showCaption) {
+        f = makeFont(b.fontName, b.fontSize, false, false, false);
+        textHeight = std::min<qreal>(QFontMetricsF(f).height(), b.height / 2);
+    }
+    const qreal barHeight = b.height - textHeight;
+    qreal x = b.left + 10 * unit;
+    for (int i = 0; i < modules.size(); ++i) {
+        const qreal w = modules.at(i) * unit;
+        if (i % 2 == 0)
+            p.fillRect(QRectF(x, b.top, w, barHeight), Qt::black);
+        x += w;
+    }
+    if (b.showCaption) {
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.drawText(QRectF(b.left, b.top + barHeight, b.width, textHeight), Qt::AlignHCenter | Qt::AlignTop,
+                   b.caption);
+    }
+}
+
+void paintControl(QPainter &p, const Control &c)
+{
+    switch (c.type()) {
+    case ControlType::Label:
+        paintLabel(p, static_cast<const Label &>(c));
+        break;
+    case ControlType::Line:
+        paintLine(p, static_cast<const Line &>(c));
+        break;
+    case ControlType::Image:
+        paintImage(p, static_cast<const Image &>(c));
+        break;
+    case ControlType::Rectangle:
+        paintRectangle(p, static_cast<const Rectangle &>(c));
+        break;
+    case ControlType::Barcode:
+        paintBarcode(p, static_cast<const Barcode &>(c));
+        break;
+    }
+}
+
+// Code 128 symbols 0..106 as bar/space widths.
+const char *const kCode128[] = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213",
+    "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132",
+    "221231", "213212", "223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211",
+    "212123", "212321", "232121", "111323", "131123", "131321", "112313", "132113", "132311", "211313",
+    "231113", "231311", "112133", "112331", "132131", "113123", "113321", "133121", "313121", "211331",
+    "231131", "213113", "213311", "213131", "311123", "311321", "331121", "312113", "312311", "332111",
+    "314111", "221411", "431111", "111224", "111422", "121124", "121421", "141122", "141221", "112214",
+    "112412", "122114", "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111",
+    "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
+    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311", "113141",
+    "114131", "311141", "411131", "211412", "211214", "211232", "2331112"};
+
+} // namespace
+
+QVector<int> code128Modules(const QString &text)
+{
+    QVector<int> values{104}; // start B
+    for (const QChar ch : text) {
+        const ushort u = ch.unicode();
+        values.append(u >= 32 && u <= 126 ? int(u) - 32 : int('?') - 32);
+    }
+    int check = 104;
+    for (int i = 1; i < values.size(); ++i)
+        check += i * values.at(i);
+    values.append(check % 103);
+    values.append(106);
+    QVector<int> out;
+    for (int v : values)
+        for (const char *c = kCode128[v]; *c; ++c)
+            out.append(*c - '0');
+    return out;
+}
+
+void ensureReportFonts()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QStringList have = QFontDatabase::families();
+        const QStringList need{QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Serif"),
+                               QStringLiteral("DejaVu Sans")};
+        bool missing = false;
+        for (const QString &f : need)
+            missing = missing || !have.contains(f, Qt::CaseInsensitive);
+        if (missing) {
+            const QDir dir(paths::programFile(QStringLiteral("fonts")));
+            const QStringList files =
+                dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
+            for (const QString &file : files)
+                QFontDatabase::addApplicationFont(dir.filePath(file));
+        }
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+        QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
+    });
+}
+
+QPageLayout pageLayoutOf(const Page &page, bool exact)
+{
+    const qreal w = std::min(page.width, page.height) / 20.0;
+    const qreal h = std::max(page.width, page.height) / 20.0;
+    return QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Point, QString(),
+                                 exact ? QPageSize::ExactMatch : QPageSize::FuzzyMatch),
+                       page.width > page.height ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+void paintPage(QPainter &painter, const Page &page)
+{
+    ensureReportFonts();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const PlacedBand &b : page.bands) {
+        painter.save();
+        // Cut bands show only their slice; whole bands may reach into the margins.
+        if (b.sliceTop > 0 || b.height < b.content->height)
+            painter.setClipRect(QRectF(0, b.y, page.width, b.height), Qt::IntersectClip);
+        painter.translate(b.x, b.y - b.sliceTop);
+        for (const auto &c : b.content->controls)
+            paintControl(painter, *c);
+        painter.restore();
+    }
+}
+
+PdfSink::PdfSink(const QString &path, const QString &title) : m_path(path), m_writer(std::make_unique<QPdfWriter>(path))
+{
+    m_writer->setCreator(QStringLiteral("Cadmostel"));
+    m_writer->setTitle(title);
+    m_writer->setResolution(1440);
+}
+
+PdfSink::~PdfSink()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+}
+
+void PdfSink::pageDone(Page &&page)
+{
+    const QPageLayout layout = pageLayoutOf(page, true);
+    if (!m_painter) {
+        m_writer->setPageLayout(layout);
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(m_writer.get()))
+            throw failure(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(m_path)));
+    } else {
+        if (!(m_writer->pageLayout() == layout))
+            m_writer->setPageLayout(layout);
+        m_writer->newPage();
+    }
+    // The writer's units are twips already (1440 dpi); keep the exact paper scale.
+    const qreal sx = m_writer->width() / qreal(page.width);
+    m_painter->save();
+    m_painter->scale(sx, sx);
+    paintPage(*m_painter, page);
+    m_painter->restore();
+    ++m_pages;
+}
+
+int PdfSink::finish()
+{
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(m_writer.get()))
+            throw failure(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(m_path)));
+    }
+    if (!m_painter->end())
+        throw failure(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(m_path)));
+    return m_pages;
+}
+
+void exportPdf(const QVector<Page> &pages, const QString &path, const QString &title)
+{
+    PdfSink sink(path, title);
+    for (const Page &p : pages) {
+        Page copy = p;
+        sink.pageDone(std::move(copy));
+    }
+    sink.finish();
+}
+
+QStringList exportPng(const QVector<Page> &pages, const QString &path, int dpi)
+{
+    const QFileInfo fi(path);
+    QStringList files;
+    for (int i = 0; i < pages.size(); ++i) {
+        const Page &page = pages.at(i);
+        const QString file = i == 0 ? path
+                                    : fi.dir().filePath(fi.completeBaseName() + QStringLiteral("_%1").arg(i + 1)
+                                                        + (fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix()));
+        const qreal scale = dpi / 1440.0;
+        QImage img(int(page.width * scale + 0.5), int(page.height * scale + 0.5), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        const int dpm = int(dpi / 0.0254 + 0.5);
+        img.setDotsPerMeterX(dpm);
+        img.setDotsPerMeterY(dpm);
+        {
+            QPainter p(&img);
+            p.scale(scale, scale);
+            paintPage(p, page);
+        }
+        if (!img.save(file, "PNG"))
+            throw failure(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(file)));
+        files << file;
+    }
+    return files;
+}
+
+namespace {
+
+QString px(float twips)
+{
+    return QString::number(twips / 15.0, 'f', 2) + QStringLiteral("px");
+}
+
+QString cssFamily(const QString &name)
+{
+    if (name.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Arial,'Liberation Sans',sans-serif");
+    if (name.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("'Times New Roman','Liberation Serif',serif");
+    if (name.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Tahoma,'DejaVu Sans',sans-serif");
+    QString n = name;
+    n.remove(QLatin1Char('\'')).remove(QLatin1Char('"')).remove(QLatin1Char(';'));
+    return QLatin1Char('\'') + n + QStringLiteral("',sans-serif");
+}
+
+QString cssBorder(int style)
+{
+    switch (style) {
+    case BorderNone:
+        return QStringLiteral("none");
+    case BorderDash:
+        return QStringLiteral("1px dashed #000");
+    case BorderDot:
+    case BorderDashDot:
+    case BorderDashDotDot:
+        return QStringLiteral("1px dotted #000");
+    case BorderDouble:
+        return QStringLiteral("3px double #000");
+    default:
+        return style >= BorderThick ? QStringLiteral("3px solid #000") : QStringLiteral("1px solid #000");
+    }
+}
+
+QString dataUri(const QImage &img)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+}
+
+QString dashArray(int style)
+{
+    switch (style) {
+    case 2:
+        return QStringLiteral(" stroke-dasharray=\"6 3\"");
+    case 3:
+        return QStringLiteral(" stroke-dasharray=\"1 2\"");
+    case 4:
+    case 5:
+        return QStringLiteral(" stroke-dasharray=\"6 2 1 2\"");
+    default:
+        return {};
+    }
+}
+
+void htmlLabel(QTextStream &out, const Label &l)
+{
+    QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;font-family:%5;font-size:%6pt;")
+                        .arg(px(l.left), px(l.top), px(l.width), px(l.height), cssFamily(l.fontName))
+                        .arg(l.fontSize);
+    if (l.bold)
+        style += QStringLiteral("font-weight:bold;");
+    if (l.italic)
+        style += QStringLiteral("font-style:italic;");
+    if (l.underline)
+        style += QStringLiteral("text-decoration:underline;");
+    style += QStringLiteral("text-align:%1;justify-content:%2;white-space:%3;color:%4;")
+                 .arg(l.alignment == AlignRight ? QStringLiteral("right")
+                      : l.alignment == AlignCenter ? QStringLiteral("center")
+                                                   : QStringLiteral("left"),
+                      l.verticalAlignment == AlignMiddle ? QStringLiteral("center")
+                      : l.verticalAlignment == AlignBottom ? QStringLiteral("flex-end")
+                                                           : QStringLiteral("flex-start"),
+                      l.wordWrap ? QStringLiteral("pre-wrap") : QStringLiteral("pre"), l.foreColor.name());
+    if (l.opaque)
+        style += QStringLiteral("background:%1;").arg(l.backColor.name());
+    const int sides[4] = {l.borderLeft, l.borderRight, l.borderTop, l.borderBottom};
+    const char *names[4] = {"left", "right", "top", "bottom"};
+    for (int i = 0; i < 4; ++i)
+        if (sides[i] != BorderNone)
+            style += QStringLiteral("border-%1:%2;").arg(QLatin1String(names[i]), cssBorder(sides[i]));
+    if (l.angle == 900)
+        style += QStringLiteral("writing-mode:vertical-rl;transform:rotate(180deg);");
+    else if (l.angle == 2700)
+        style += QStringLiteral("writing-mode:vertical-rl;");
+    out << "<div class=\"l\" style=\"" << style << "\">" << l.caption.toHtmlEscaped() << "</div>\n";
+}
+
+void htmlBand(QTextStream &out, const Page &page, const PlacedBand &b, QHash<qint64, QString> &images)
+{
+    out << "<div class=\"b\" style=\"top:" << px(b.y) << ";height:" << px(b.height) << "\">"
+        << "<div class=\"o\" style=\"left:" << px(b.x) << ";top:" << px(-b.sliceTop) << "\">\n";
+    QString svg;
+    for (const auto &c : b.content->controls) {
+        switch (c->type()) {
+        case ControlType::Label:
+            htmlLabel(out, static_cast<const Label &>(*c));
+            break;
+        case ControlType::Line: {
+            const auto &l = static_cast<const Line &>(*c);
+            svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" stroke-width=\"%6\"%7/>")
+                       .arg(l.x1 / 15.0).arg(l.y1 / 15.0).arg(l.x2 / 15.0).arg(l.y2 / 15.0)
+                       .arg(l.color.name()).arg(std::max(1, l.thickness)).arg(dashArray(l.lineStyle));
+            break;
+        }
+        case ControlType::Rectangle: {
+            const auto &r = static_cast<const Rectangle &>(*c);
+            svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" stroke=\"%6\" stroke-width=\"%7\"%8/>")
+                       .arg(r.left / 15.0).arg(r.top / 15.0).arg(r.width / 15.0).arg(r.height / 15.0)
+                       .arg(r.opaque ? r.backColor.name() : QStringLiteral("none"))
+                       .arg(r.lineStyle == 0 ? QStringLiteral("none") : r.color.name())
+                       .arg(std::max(1, r.thickness)).arg(dashArray(r.lineStyle));
+            break;
+        }
+        case ControlType::Image: {
+            const auto &i = static_cast<const Image &>(*c);
+            if (i.picture.isNull())
+                break;
+            QString &uri = images[i.picture.cacheKey()];
+            if (uri.isEmpty())
+                uri = dataUri(i.picture);
+            out << "<img style=\"left:" << px(i.left) << ";top:" << px(i.top) << ";width:" << px(i.width)
+                << ";height:" << px(i.height) << "\" src=\"" << uri << "\" alt=\"\">\n";
+            break;
+        }
+        case ControlType::Barcode: {
+            const auto &bc = static_cast<const Barcode &>(*c);
+            if (bc.width <= 0 || bc.height <= 0)
+                break;
+            // Drawn at twice the page's pixel size so the bars stay sharp.
+            QImage img(std::max(1, int(bc.width / 7.5)), std::max(1, int(bc.height / 7.5)), QImage::Format_RGB32);
+            img.fill(Qt::white);
+            {
+                QPainter p(&img);
+                p.scale(1 / 7.5, 1 / 7.5);
+                Barcode at = bc;
+                at.left = at.top = 0;
+                paintBarcode(p, at);
+            }
+            out << "<img style=\"left:" << px(bc.left) << ";top:" << px(bc.top) << ";width:" << px(bc.width)
+                << ";height:" << px(bc.height) << "\" src=\"" << dataUri(img) << "\" alt=\""
+                << bc.caption.toHtmlEscaped() << "\">\n";
+            break;
+        }
+        }
+    }
+    if (!svg.isEmpty())
+        out << "<svg width=\"1\" height=\"1\">" << svg << "</svg>\n";
+    out << "</div></div>\n";
+    Q_UNUSED(page);
+}
+
+} // namespace
+
+void exportHtml(const QVector<Page> &pages, const QString &path, const QString &title)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw failure(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(path)));
+    QTextStream out(&file);
+    out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << title.toHtmlEscaped() << "</title>\n"
+        << "<style>body{background:#888;margin:0;padding:12px}"
+           ".p{position:relative;overflow:hidden;background:#fff;margin:0 auto 12px;page-break-after:always}"
+           ".b{position:absolute;left:0;right:0;overflow:hidden}.o{position:absolute}"
+           ".l{position:absolute;box-sizing:border-box;overflow:hidden;display:flex;flex-direction:column;padding:0 2px}"
+           "img{position:absolute;object-fit:contain}svg{position:absolute;left:0;top:0;overflow:visible}"
+           "@media print{body{background:none;padding:0}.p{margin:0}}</style>\n</head><body>\n";
+    QHash<qint64, QString> images;
+    for (const Page &page : pages) {
+        out << "<div class=\"p\" style=\"width:" << px(page.width) << ";height:" << px(page.height) << "\">\n";
+        for (const PlacedBand &b : page.bands)
+            htmlBand(out, page, b, images);
+        out << "</div>\n";
+    }
+    out << "</body></html>\n";
+    out.flush();
+    if (file.error() != QFileDevice::NoError || !file.flush())
+        throw failure(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(path)));
+}
+
+void exportByExtension(const QVector<Page> &pages, const QString &path, const QString &title)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("pdf"))
+        exportPdf(pages, path, title);
+    else if (ext == QLatin1String("png"))
+        exportPng(pages, path);
+    else if (ext == QLatin1String("html") || ext == QLatin1String("htm"))
+        exportHtml(pages, path, title);
+    else if (ext == QLatin1String("xlsx") || ext == QLatin1String("xls"))
+        exportXlsx(pages, path);
+    else
+        throw failure(QStringLiteral("Không xuất được báo cáo ra tệp kiểu \"%1\".").arg(ext));
+}
+
+void printPages(const QVector<Page> &pages, QPrinter &printer)
+{
+    if (pages.isEmpty())
+        return;
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutOf(pages.first()));
+    QPainter p;
+    if (!p.begin(&printer))
+        throw failure(QStringLiteral("Không in được báo cáo."));
+    const qreal scale = printer.resolution() / 1440.0;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        p.save();
+        p.scale(scale, scale);
+        paintPage(p, pages.at(i));
+        p.restore();
+    }
+    p.end();
+}
+
+} // namespace report

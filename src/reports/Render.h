@@ -1,0 +1,78 @@
+#pragma once
+// Drawing laid-out pages: on any QPainter (preview, printer), and the exports
+// to PDF, PNG, HTML and spreadsheet files. Failures throw std::runtime_error
+// with a message for the user.
+#include "reports/Layout.h"
+
+#include <QPageLayout>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+class QPainter;
+class QPrinter;
+class QPdfWriter;
+
+namespace report {
+
+// Liberation Sans / Serif stand in for Arial / Times New Roman and DejaVu Sans
+// for Tahoma; fonts missing from the system are loaded from the program's
+// "fonts" folder. Runs once; every renderer calls it.
+void ensureReportFonts();
+
+// The page layout (paper, orientation, no margins) of a page; printers get
+// the nearest standard paper, files the exact size.
+QPageLayout pageLayoutOf(const Page &page, bool exact = false);
+
+// Paints a page; the painter's coordinates must be twips from the paper's corner.
+void paintPage(QPainter &painter, const Page &page);
+
+// Writes pages to a PDF file as they come, so long reports need not be kept.
+class PdfSink : public PageSink {
+public:
+    explicit PdfSink(const QString &path, const QString &title = {});
+    ~PdfSink() override;
+    void pageDone(Page &&page) override;
+    // Ends the file; returns the number of pages written.
+    int finish();
+
+private:
+    QString m_path;
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<QPainter> m_painter;
+    int m_pages = 0;
+};
+
+void exportPdf(const QVector<Page> &pages, const QString &path, const QString &title = {});
+// One picture per page: the first page to path, page n to "<base>_<n>.<ext>".
+// Returns the files written.
+QStringList exportPng(const QVector<Page> &pages, const QString &path, int dpi = 150);
+void exportHtml(const QVector<Page> &pages, const QString &path, const QString &title = {});
+// Spreadsheet: the cells are rebuilt from the edges of the labels.
+void exportXlsx(const QVector<Page> &pages, const QString &path);
+// Chooses the format by the file's extension: pdf, png, html/htm, xlsx/xls.
+void exportByExtension(const QVector<Page> &pages, const QString &path, const QString &title = {});
+
+// Prints every page on a printer set up for the report's paper.
+void printPages(const QVector<Page> &pages, QPrinter &printer);
+
+// Spreadsheet cells rebuilt from label edges (what exportXlsx writes).
+struct GridCell {
+    const Label *label = nullptr;
+    int row = 0, col = 0;       // 0-based, top left of the cell
+    int lastRow = 0, lastCol = 0; // bottom right (equal for a single cell)
+    bool merged() const { return lastRow > row || lastCol > col; }
+};
+struct Grid {
+    QVector<float> columnWidths; // twips
+    QVector<float> rowHeights;   // twips
+    QVector<GridCell> cells;
+};
+Grid buildGrid(const QVector<Page> &pages);
+
+// Bar and space widths in modules of a Code 128 (set B) symbol of the text,
+// starting with a bar; characters outside set B print as "?".
+QVector<int> code128Modules(const QString &text);
+
+} // namespace report

@@ -1,0 +1,262 @@
+#pragma once
+// The banded report engine: a report is a set of sections (report header,
+// page header, group headers, detail, group footers, page footer, report
+// footer) holding controls placed in twips from the section's top left corner.
+// A designer derives from Report, builds or fills its sections in its set-up
+// and in the start / fetch / end events, and Layout turns it into pages.
+#include "shared/db/Recordset.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace report {
+
+struct Page;
+
+// Border line styles of a label side (the values designers pass).
+enum BorderStyle { BorderNone = 0, BorderThin = 1, BorderDash = 2, BorderDot = 3, BorderDashDot = 4,
+                   BorderDashDotDot = 5, BorderDouble = 6, BorderThick = 7 };
+// Horizontal alignment of a label.
+enum Alignment { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
+// Vertical alignment of a label.
+enum VerticalAlignment { AlignTop = 0, AlignMiddle = 1, AlignBottom = 2 };
+
+enum class ControlType { Label, Line, Image, Rectangle, Barcode };
+
+class Control {
+public:
+    virtual ~Control() = default;
+    virtual ControlType type() const = 0;
+    virtual std::unique_ptr<Control> clone() const = 0;
+    // Lowest point the control reaches in its section (twips); sections grow to it.
+    virtual float bottom() const = 0;
+
+    QString name;
+    QString tag;
+    // Style key while the report is built (the Dinhdang row whose font the
+    // control takes); cleared before output and never rendered.
+    QString formatKey;
+    bool visible = true;
+};
+
+class Label : public Control {
+public:
+    ControlType type() const override { return ControlType::Label; }
+    std::unique_ptr<Control> clone() const override { return std::make_unique<Label>(*this); }
+    float bottom() const override { return top + height; }
+
+    float left = 0, top = 0, width = 0, height = 0;
+    QString caption;
+    QString fontName = QStringLiteral("Arial");
+    float fontSize = 10; // points
+    bool bold = false, italic = false, underline = false;
+    int alignment = AlignLeft;
+    int verticalAlignment = AlignTop;
+    bool wordWrap = true;
+    int angle = 0; // tenths of a degree, counter-clockwise (900 reads bottom to top)
+    bool opaque = false;
+    QColor backColor = Qt::white;
+    QColor foreColor = Qt::black;
+    int borderLeft = BorderNone, borderRight = BorderNone, borderTop = BorderNone, borderBottom = BorderNone;
+    // Bound reports: the field of the data source that fills the caption.
+    QString dataField;
+};
+
+class Line : public Control {
+public:
+    ControlType type() const override { return ControlType::Line; }
+    std::unique_ptr<Control> clone() const override { return std::make_unique<Line>(*this); }
+    float bottom() const override { return std::max(y1, y2); }
+
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int thickness = 1; // in units of a thin line
+    int lineStyle = 1; // 1 solid, 2 dash, 3 dot, 4 dash-dot, 5 dash-dot-dot
+    QColor color = Qt::black;
+};
+
+class Image : public Control {
+public:
+    ControlType type() const override { return ControlType::Image; }
+    std::unique_ptr<Control> clone() const override { return std::make_unique<Image>(*this); }
+    float bottom() const override { return top + height; }
+
+    float left = 0, top = 0, width = 0, height = 0;
+    // Drawn inside the box, keeping its proportions, centred; a null picture draws nothing.
+    QImage picture;
+};
+
+class Rectangle : public Control {
+public:
+    ControlType type() const override { return ControlType::Rectangle; }
+    std::unique_ptr<Control> clone() const override { return std::make_unique<Rectangle>(*this); }
+    float bottom() const override { return top + height; }
+
+    float left = 0, top = 0, width = 0, height = 0;
+    int thickness = 1;
+    int lineStyle = 1; // 0 no outline
+    bool opaque = false;
+    QColor backColor = Qt::white;
+    QColor color = Qt::black;
+};
+
+// A Code 128 barcode of its caption, with the caption printed under the bars.
+class Barcode : public Control {
+public:
+    ControlType type() const override { return ControlType::Barcode; }
+    std::unique_ptr<Control> clone() const override { return std::make_unique<Barcode>(*this); }
+    float bottom() const override { return top + height; }
+
+    float left = 0, top = 0, width = 0, height = 0;
+    QString caption;
+    bool showCaption = true;
+    QString fontName = QStringLiteral("Arial");
+    float fontSize = 8;
+};
+
+enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
+
+class Section {
+public:
+    Section(QString name, SectionKind kind, float sectionHeight)
+        : height(sectionHeight), m_name(std::move(name)), m_kind(kind)
+    {
+    }
+    Section(const Section &) = delete;
+    Section &operator=(const Section &) = delete;
+
+    const QString &name() const { return m_name; }
+    SectionKind kind() const { return m_kind; }
+
+    // Adds a control of a class and returns it; the section owns it.
+    template <typename T>
+    T *add()
+    {
+        auto c = std::make_unique<T>();
+        T *raw = c.get();
+        m_controls.push_back(std::move(c));
+        return raw;
+    }
+    Label *addLabel() { return add<Label>(); }
+    Line *addLine() { return add<Line>(); }
+    Image *addImage() { return add<Image>(); }
+    Rectangle *addRectangle() { return add<Rectangle>(); }
+    Barcode *addBarcode() { return add<Barcode>(); }
+
+    int count() const { return int(m_controls.size()); }
+    Control *at(int i) const { return m_controls.at(size_t(i)).get(); }
+    // The first control of that name (exact), or nullptr.
+    Control *find(const QString &controlName) const;
+    Label *label(const QString &controlName) const;
+    void clear() { m_controls.clear(); }
+
+    // The height the section prints with: its own height, grown to the lowest
+    // visible control.
+    float contentHeight() const;
+
+    float height = 0; // twips
+    bool visible = true;
+    // Format event: runs before each printing of the section.
+    std::function<void()> onFormat;
+    // Group headers: a new group starts when this value changes between rows.
+    std::function<QVariant()> groupKey;
+    // Group headers of bound reports: the field whose change starts a group.
+    QString dataField;
+
+private:
+    QString m_name;
+    SectionKind m_kind;
+    std::vector<std::unique_ptr<Control>> m_controls;
+};
+
+// Paper and margins. Sizes in twips; a custom paper (code 255) takes
+// paperWidth x paperHeight, every other code its own size.
+struct PageSettings {
+    static constexpr int Portrait = 1;
+    static constexpr int Landscape = 2;
+    static constexpr int CustomPaper = 255;
+
+    int orientation = Portrait;
+    int paperSize = 9; // A4
+    float paperWidth = 11906;
+    float paperHeight = 16838;
+    float leftMargin = 1440, rightMargin = 1440, topMargin = 1440, bottomMargin = 1440;
+};
+
+class Report {
+public:
+    Report();
+    virtual ~Report();
+    Report(const Report &) = delete;
+    Report &operator=(const Report &) = delete;
+
+    // Report code (MaBC) of the designer: key of its settings rows.
+    QString reportCode;
+    PageSettings pageSettings;
+    // Width of the printable area the sections use (set by SetupPage).
+    float printWidth = 11906 - 2880;
+
+    // Paper size in the report's orientation.
+    float paperWidth() const;
+    float paperHeight() const;
+
+    Section &reportHeader() { return *m_reportHeader; }
+    Section &pageHeader() { return *m_pageHeader; }
+    Section &detail() { return *m_detail; }
+    Section &pageFooter() { return *m_pageFooter; }
+    Section &reportFooter() { return *m_reportFooter; }
+    // A section by its name (exact): ReportHeader, PageHeader, Detail,
+    // PageFooter, ReportFooter and the group sections; nullptr when none.
+    Section *section(const QString &name) const;
+    // Adds a group, nested inside the groups added before; returns its header
+    // (the footer is section(footerName)).
+    Section &addGroup(const QString &headerName = QStringLiteral("gHeader"),
+                      const QString &footerName = QStringLiteral("gFooter"));
+    // Sections in printing order.
+    std::vector<Section *> sections() const;
+    int groupCount() const { return int(m_groupHeaders.size()); }
+    Section &groupHeader(int i) const { return *m_groupHeaders.at(size_t(i)); }
+    Section &groupFooter(int i) const { return *m_groupFooters.at(size_t(i)); }
+
+    // Bound reports: the rows to print; labels with a dataField take the
+    // current row's values and group headers may break on a field.
+    void setDataSource(db::Recordset rows);
+    bool hasDataSource() const { return m_bound; }
+    db::Recordset &dataSource() { return m_rows; }
+
+    // Life cycle, run by Layout: start, then fetch until the end of the data,
+    // then end. A report without its own fetch and without a data source prints
+    // its detail once (a document built in one band).
+    virtual void ReportStart() {}
+    virtual void FetchData(bool &eof);
+    virtual void ReportEnd() {}
+
+    // The page being laid out (from 1), for page footers.
+    int pageNumber() const { return m_pageNumber; }
+    void setPageNumber(int n) { m_pageNumber = n; }
+
+    // Runs the report once and keeps its pages; later calls return them.
+    const QVector<Page> &run();
+    bool hasRun() const { return m_ran; }
+
+private:
+    Section *makeSection(const QString &name, SectionKind kind, float height);
+
+    std::vector<std::unique_ptr<Section>> m_owned;
+    Section *m_reportHeader, *m_pageHeader, *m_detail, *m_pageFooter, *m_reportFooter;
+    std::vector<Section *> m_groupHeaders, m_groupFooters;
+    db::Recordset m_rows;
+    bool m_bound = false;
+    bool m_boundStarted = false;
+    int m_defaultFetches = 0;
+    int m_pageNumber = 0;
+    bool m_ran = false;
+    std::unique_ptr<QVector<Page>> m_pages;
+};
+
+} // namespace report
