@@ -1,0 +1,95 @@
+#include "reports/ShowReport.h"
+
+#include "reports/frmPrev.h"
+#include "shared/Globals.h"
+#include "shared/modGlobal.h"
+
+#include <QApplication>
+#include <mutex>
+
+namespace report {
+
+namespace {
+QMap<QString, ShowRoutineEntry> &registry()
+{
+    static QMap<QString, ShowRoutineEntry> r;
+    return r;
+}
+
+PreviewHost &host()
+{
+    static PreviewHost h;
+    return h;
+}
+
+void keepInBaocao(std::shared_ptr<Report> r)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { modGlobal::addUnloadHook([] { gBaocao.reset(); }); });
+    gBaocao = std::move(r);
+}
+} // namespace
+
+void registerShowRoutine(const QString &name, const QString &rightCode, ShowRoutine make)
+{
+    registry().insert(name, {name, rightCode, std::move(make)});
+}
+
+const ShowRoutineEntry *findShowRoutine(const QString &name)
+{
+    const auto it = registry().constFind(name);
+    return it == registry().constEnd() ? nullptr : &it.value();
+}
+
+QStringList showRoutineNames()
+{
+    return registry().keys();
+}
+
+bool setHandOverGlobal(const QString &name, const QString &value)
+{
+    const QMap<QString, QString *> globals{
+        {QStringLiteral("gMaHK"), &gMaHK},       {QStringLiteral("gMaNH"), &gMaNH},
+        {QStringLiteral("gDSGV"), &gDSGV},       {QStringLiteral("gDSLop"), &gDSLop},
+        {QStringLiteral("gDSSV"), &gDSSV},       {QStringLiteral("gDSPH"), &gDSPH},
+        {QStringLiteral("gDSLopHP"), &gDSLopHP}, {QStringLiteral("gTieude1"), &gTieude1},
+        {QStringLiteral("gTieude2"), &gTieude2}, {QStringLiteral("gTieude3"), &gTieude3},
+        {QStringLiteral("gMaNDBaocao"), &gMaNDBaocao},
+    };
+    QString *g = globals.value(name);
+    if (!g)
+        return false;
+    *g = value;
+    return true;
+}
+
+void setPreviewHost(PreviewHost h)
+{
+    host() = std::move(h);
+}
+
+frmPrev *ShowPreview(PreparedReport prepared, const QString &formClose)
+{
+    keepInBaocao(prepared.report);
+    auto *w = new frmPrev();
+    w->ARV->setReport(prepared.report);
+    w->ARV->setWindowTitle(prepared.title);
+    if (host()) {
+        host()(w, prepared.title, formClose);
+        return w;
+    }
+    w->setWindowTitle(prepared.title);
+    if (!formClose.isEmpty())
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != w && top->objectName() == formClose && top->isVisible()) {
+                top->close();
+                break;
+            }
+    w->resize(1000, 760);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+} // namespace report

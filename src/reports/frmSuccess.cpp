@@ -1,0 +1,28 @@
+#include "reports/frmSuccess.h"
+
+#include "shared/Globals.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+frmSuccess::frmSuccess(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmSuccess"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // 2175 x 525 twips on the 96 dpi screen the notice was drawn for.
+    setFixedSize(145, 35);
+    setStyleSheet(QStringLiteral("frmSuccess { background: #CDE0F9; border: 1px solid #7A96BE; }"));
+    lblSuccess = new QLabel(gThamso, this);
+    lblSuccess->setObjectName(QStringLiteral("lblSuccess"));
+    lblSuccess->setFont(QFont(QStringLiteral("Arial"), 9));
+    lblSuccess->setAlignment(Qt::AlignCenter);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(lblSuccess);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    QTimer::singleShot(700, this, &QDialog::accept);
+}

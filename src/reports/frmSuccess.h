@@ -1,0 +1,13 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+
+// The brief "done" notice: shows gThamso and closes itself after 700 ms.
+class frmSuccess : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSuccess(QWidget *parent = nullptr);
+
+    QLabel *lblSuccess = nullptr;
+};
