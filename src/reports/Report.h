@@ -210,6 +210,11 @@ public:
     Section &detail() { return *m_detail; }
     Section &pageFooter() { return *m_pageFooter; }
     Section &reportFooter() { return *m_reportFooter; }
+    const Section &reportHeader() const { return *m_reportHeader; }
+    const Section &pageHeader() const { return *m_pageHeader; }
+    const Section &detail() const { return *m_detail; }
+    const Section &pageFooter() const { return *m_pageFooter; }
+    const Section &reportFooter() const { return *m_reportFooter; }
     // A section by its name (exact): ReportHeader, PageHeader, Detail,
     // PageFooter, ReportFooter and the group sections; nullptr when none.
     Section *section(const QString &name) const;

@@ -1,0 +1,142 @@
+// cadmostel-render --home DIR --user NAME --show SHOWROUTINE [--arg KEY=VALUE]...
+//                  --out FILE.(pdf|png|html|xlsx)
+// Runs a show-routine against the database of a workstation folder, as the
+// signed-in user would from the program, and writes the report to a file
+// instead of a preview. Arguments named like a hand-over global (gMaHK,
+// gDSLop, gTieude1, gMaNDBaocao, ...) set that global first; the others go to
+// the routine.
+#include "rptMau.h"
+
+#include "reports/Render.h"
+#include "reports/ShowReport.h"
+#include "reports/frmPrev.h"
+#include "shared/Application.h"
+#include "shared/Globals.h"
+#include "shared/Profile.h"
+#include "shared/modGlobal.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+void print(FILE *f, const QString &text)
+{
+    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), f);
+}
+
+// Signs the account in as the program does: a staff account by Users.MaUser,
+// else a teacher by Giaovien.Maso.
+QString signIn(const QString &name)
+{
+    if (gConnection.tableExists(QStringLiteral("Users"))) {
+        const db::Value user = gConnection.scalar(QStringLiteral("SELECT MaUser FROM Users WHERE MaUser = ?"), {name});
+        if (!user.isNull()) {
+            gMaUser = user.toString();
+            gLaQuantri = true;
+            return {};
+        }
+    }
+    if (gConnection.tableExists(QStringLiteral("Giaovien"))) {
+        db::Recordset rs =
+            gConnection.query(QStringLiteral("SELECT Maso, MaGV FROM Giaovien WHERE Maso = ?"), {name});
+        if (!rs.Eof()) {
+            gMaUser = rs.value(0).toString();
+            gMaGV = rs.value(1).toString();
+            gLaQuantri = false;
+            return {};
+        }
+    }
+    return QStringLiteral("Không có tài khoản %1.").arg(name);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Home and the other options are read before the application exists,
+    // since the workstation folder is fixed at start.
+    QString home;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--home") == 0)
+            home = QString::fromLocal8Bit(argv[i + 1]);
+    if (!home.isEmpty())
+        qputenv("CADMOSTEL_HOME", QDir(home).absolutePath().toLocal8Bit());
+
+    CadApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes a report of a workstation's database to a file."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("home"), QStringLiteral("Workstation folder (Cadmostel.ini)."), QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("user"), QStringLiteral("Account that runs the report."), QStringLiteral("NAME")});
+    parser.addOption({QStringLiteral("show"), QStringLiteral("Show-routine to run."), QStringLiteral("SHOWROUTINE")});
+    parser.addOption({QStringLiteral("arg"), QStringLiteral("Argument of the routine (repeatable)."),
+                      QStringLiteral("KEY=VALUE")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Output file: .pdf, .png, .html or .xlsx."),
+                      QStringLiteral("FILE")});
+    parser.process(app);
+    if (!parser.isSet(QStringLiteral("home")) || !parser.isSet(QStringLiteral("user"))
+        || !parser.isSet(QStringLiteral("show")) || !parser.isSet(QStringLiteral("out"))) {
+        print(stderr, parser.helpText());
+        return 2;
+    }
+
+    registerRptMau();
+    const QString routine = parser.value(QStringLiteral("show"));
+    const report::ShowRoutineEntry *entry = report::findShowRoutine(routine);
+    if (!entry) {
+        print(stderr, QStringLiteral("Không có show-routine %1. Có: %2")
+                          .arg(routine, report::showRoutineNames().join(QStringLiteral(", "))));
+        return 2;
+    }
+    report::ReportArgs args;
+    for (const QString &kv : parser.values(QStringLiteral("arg"))) {
+        const int eq = kv.indexOf(QLatin1Char('='));
+        if (eq <= 0) {
+            print(stderr, QStringLiteral("Đối số không hợp lệ: %1 (cần KEY=VALUE).").arg(kv));
+            return 2;
+        }
+        args.insert(kv.left(eq), kv.mid(eq + 1));
+    }
+
+    try {
+        loadProfile();
+        modGlobal::SetupGlobal();
+        const QString error = modGlobal::OpenConnection();
+        if (!error.isEmpty()) {
+            print(stderr, QStringLiteral("Không kết nối được cơ sở dữ liệu: ") + error);
+            return 1;
+        }
+        const QString signInError = signIn(parser.value(QStringLiteral("user")));
+        if (!signInError.isEmpty()) {
+            print(stderr, signInError);
+            return 1;
+        }
+        gMaNDBaocao = entry->rightCode;
+        for (auto it = args.cbegin(); it != args.cend(); ++it)
+            report::setHandOverGlobal(it.key(), it.value());
+        if (!KiemtraQuyenBC()) {
+            print(stderr, QStringLiteral("Tài khoản %1 không có quyền in báo cáo %2.").arg(gMaUser, gMaNDBaocao));
+            return 1;
+        }
+        const report::PreparedReport prepared = entry->make(args);
+        const QString out = QFileInfo(parser.value(QStringLiteral("out"))).absoluteFilePath();
+        const QVector<report::Page> &pages = prepared.report->run();
+        report::exportByExtension(pages, out, prepared.title);
+        print(stdout, QStringLiteral("%1: %2 trang → %3").arg(routine).arg(pages.size()).arg(out));
+    } catch (const db::DbError &e) {
+        print(stderr, e.text());
+        modGlobal::UnloadAll(true);
+        return 1;
+    } catch (const std::exception &e) {
+        print(stderr, QString::fromUtf8(e.what()));
+        modGlobal::UnloadAll(true);
+        return 1;
+    }
+    modGlobal::UnloadAll(true);
+    return 0;
+}
