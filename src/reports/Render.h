@@ -57,7 +57,8 @@ void exportByExtension(const QVector<Page> &pages, const QString &path, const QS
 // Prints every page on a printer set up for the report's paper.
 void printPages(const QVector<Page> &pages, QPrinter &printer);
 
-// Spreadsheet cells rebuilt from label edges (what exportXlsx writes).
+// Spreadsheet cells rebuilt from label edges (what exportXlsx writes); the
+// cells point at labels of the pages, which must outlive the grid.
 struct GridCell {
     const Label *label = nullptr;
     int row = 0, col = 0;       // 0-based, top left of the cell

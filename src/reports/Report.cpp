@@ -47,22 +47,22 @@ Section *Report::makeSection(const QString &name, SectionKind kind, float height
     return m_owned.back().get();
 }
 
+QSizeF Report::paperSize() const
+{
+    QSizeF s = pageSettings.paperSize == PageSettings::CustomPaper
+                   ? QSizeF(pageSettings.paperWidth, pageSettings.paperHeight)
+                   : paperSizeTwips(pageSettings.paperSize);
+    return pageSettings.orientation == PageSettings::Landscape ? s.transposed() : s;
+}
+
 float Report::paperWidth() const
 {
-    const QSizeF s = pageSettings.paperSize == PageSettings::CustomPaper
-                         ? QSizeF(pageSettings.paperWidth, pageSettings.paperHeight)
-                         : paperSizeTwips(pageSettings.paperSize);
-    return float(pageSettings.orientation == PageSettings::Landscape ? std::max(s.width(), s.height())
-                                                                      : std::min(s.width(), s.height()));
+    return float(paperSize().width());
 }
 
 float Report::paperHeight() const
 {
-    const QSizeF s = pageSettings.paperSize == PageSettings::CustomPaper
-                         ? QSizeF(pageSettings.paperWidth, pageSettings.paperHeight)
-                         : paperSizeTwips(pageSettings.paperSize);
-    return float(pageSettings.orientation == PageSettings::Landscape ? std::min(s.width(), s.height())
-                                                                      : std::max(s.width(), s.height()));
+    return float(paperSize().height());
 }
 
 Section *Report::section(const QString &name) const

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -201,7 +202,8 @@ public:
     // Width of the printable area the sections use (set by SetupPage).
     float printWidth = 11906 - 2880;
 
-    // Paper size in the report's orientation.
+    // Paper size in the report's orientation: landscape turns the paper.
+    QSizeF paperSize() const;
     float paperWidth() const;
     float paperHeight() const;
 

@@ -1,0 +1,180 @@
+// Renderers: spreadsheet cells from label edges, drawing of every control kind,
+// the barcode, and the designer shapes that take their rows from a data source.
+#include "ReportFixture.h"
+
+#include "reports/Render.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+using namespace report;
+
+namespace {
+
+Label *cell(Section &s, float left, float top, float width, float height, const QString &caption, int border = 1)
+{
+    Label *l = s.addLabel();
+    l->left = left;
+    l->top = top;
+    l->width = width;
+    l->height = height;
+    l->caption = caption;
+    l->borderLeft = l->borderRight = l->borderTop = l->borderBottom = border;
+    return l;
+}
+
+QString cellsText(const Grid &g)
+{
+    QStringList out;
+    for (const GridCell &c : g.cells)
+        out << QStringLiteral("%1:%2,%3-%4,%5").arg(c.label->caption).arg(c.row).arg(c.col).arg(c.lastRow).arg(c.lastCol);
+    return out.join(QLatin1Char(' '));
+}
+
+// Two rows of a two-column table under a title.
+class TableReport : public Report {
+public:
+    TableReport()
+    {
+        pageSettings.leftMargin = pageSettings.topMargin = 1000;
+        // The heading's second column starts 10 twips off the row cells' edge: one boundary.
+        cell(reportHeader(), 0, 0, 3000, 400, QStringLiteral("TIÊU ĐỀ"), 0);
+        cell(reportHeader(), 5000, 0, 100, 100, QString(), 0); // empty and unbordered: no cell
+        cell(pageHeader(), 0, 0, 1000, 500, QStringLiteral("STT"));
+        cell(pageHeader(), 1010, 0, 1990, 500, QStringLiteral("Họ và tên"));
+        m_a = cell(detail(), 0, 0, 1000, 300, QString());
+        m_b = cell(detail(), 1000, 0, 2000, 300, QString());
+    }
+    void FetchData(bool &eof) override
+    {
+        eof = m_row == 2;
+        if (eof)
+            return;
+        ++m_row;
+        m_a->caption = QString::number(m_row);
+        m_b->caption = m_row == 1 ? QStringLiteral("=SUM(A1)") : QString();
+    }
+
+private:
+    Label *m_a, *m_b;
+    int m_row = 0;
+};
+
+TEST(Render, SpreadsheetCellsFromLabelEdges)
+{
+    TableReport r;
+    const QVector<Page> pages = Layout(r).run();
+    const Grid g = buildGrid(pages);
+    EXPECT_EQ(cellsText(g).toStdString(), std::string("TIÊU ĐỀ:0,0-0,1 STT:1,0-1,0 Họ và tên:1,1-1,1 "
+                                           "1:2,0-2,0 =SUM(A1):2,1-2,1 2:3,0-3,0 :3,1-3,1"));
+    EXPECT_EQ(g.columnWidths, QVector<float>({1000, 2000}));
+    EXPECT_EQ(g.rowHeights, QVector<float>({400, 500, 300, 300}));
+}
+
+TEST(Render, Code128)
+{
+    // "Code 128" in set B: start 104, data, checksum, stop; 11 modules a symbol, 13 for the stop.
+    const QVector<int> m = code128Modules(QStringLiteral("C09CNT01_001"));
+    int modules = 0;
+    for (int w : m)
+        modules += w;
+    EXPECT_EQ(modules, 11 * (1 + 12 + 1) + 13);
+    EXPECT_EQ(m.mid(0, 6), QVector<int>({2, 1, 1, 2, 1, 4})); // start B
+    EXPECT_EQ(m.mid(m.size() - 7), QVector<int>({2, 3, 3, 1, 1, 1, 2})); // stop
+    // The checksum of "A": (104 + 1 * 33) % 103 = 34 -> 131123.
+    const QVector<int> a = code128Modules(QStringLiteral("A"));
+    EXPECT_EQ(a.mid(12, 6), QVector<int>({1, 3, 1, 1, 2, 3}));
+}
+
+TEST(Render, EveryControlKindDraws)
+{
+    Report r;
+    r.pageSettings.paperSize = PageSettings::CustomPaper;
+    r.pageSettings.paperWidth = 7200;
+    r.pageSettings.paperHeight = 4320;
+    r.pageSettings.leftMargin = r.pageSettings.rightMargin = r.pageSettings.topMargin = r.pageSettings.bottomMargin = 360;
+    Section &d = r.detail();
+    Label *turned = cell(d, 0, 0, 600, 2000, QStringLiteral("Xoay"), 7);
+    turned->angle = 900;
+    Label *filled = cell(d, 800, 0, 2000, 600, QStringLiteral("Nền"), 0);
+    filled->opaque = true;
+    filled->backColor = QColor(200, 0, 0);
+    Line *line = d.addLine();
+    line->x1 = 800;
+    line->y1 = 800;
+    line->x2 = 6000;
+    line->y2 = 800;
+    line->thickness = 2;
+    Rectangle *box = d.addRectangle();
+    box->left = 800;
+    box->top = 1000;
+    box->width = 1000;
+    box->height = 1000;
+    Image *img = d.addImage();
+    img->left = 2000;
+    img->top = 1000;
+    img->width = 2000;
+    img->height = 1000;
+    img->picture = QImage(10, 10, QImage::Format_RGB32);
+    img->picture.fill(Qt::blue);
+    Barcode *code = d.addBarcode();
+    code->left = 4200;
+    code->top = 1000;
+    code->width = 2400;
+    code->height = 1000;
+    code->caption = QStringLiteral("C09CNT01_001");
+    const QVector<Page> pages = Layout(r).run();
+    QTemporaryDir dir;
+    const QStringList files = exportPng(pages, dir.filePath(QStringLiteral("all.png")), 144);
+    ASSERT_EQ(files.size(), 1);
+    const QImage png(files.first());
+    ASSERT_EQ(png.size(), QSize(720, 432));
+    auto at = [&](float x, float y) { return png.pixelColor(int(x / 10), int(y / 10)); };
+    // Twips of the page: margin 360 plus the control's position, 10 twips a pixel at 144 dpi.
+    EXPECT_EQ(at(360 + 1800, 360 + 300), QColor(200, 0, 0));        // opaque label
+    EXPECT_EQ(at(360 + 3000, 360 + 1500), QColor(Qt::blue));         // square picture centred in its box
+    EXPECT_EQ(at(360 + 2200, 360 + 1500), QColor(Qt::white));        // beside it, kept in proportion
+    EXPECT_EQ(at(360 + 3000, 360 + 800), QColor(Qt::black));         // the line
+    EXPECT_LT(at(360 + 800, 360 + 1500).lightness(), 128);           // the box's left side
+    EXPECT_EQ(at(360 + 1300, 360 + 1500), QColor(Qt::white));        // inside the box
+    int dark = 0;
+    for (int x = 4200; x < 6600; x += 10)
+        dark += at(360 + x, 360 + 1300).lightness() < 128;
+    EXPECT_GT(dark, 40); // bars
+    EXPECT_EQ(at(360 + 300, 360 + 2000 - 10), QColor(Qt::black));    // thick bottom border of the turned label
+
+    for (const char *ext : {"x.html", "x.xlsx", "x.pdf"}) {
+        const QString path = dir.filePath(QLatin1String(ext));
+        exportByExtension(pages, path);
+        EXPECT_GT(QFileInfo(path).size(), 200) << ext;
+    }
+    EXPECT_THROW(exportByExtension(pages, dir.filePath(QStringLiteral("x.doc"))), std::runtime_error);
+}
+
+class BoundDesigner : public reporttest::ReportDbTest {};
+
+TEST_P(BoundDesigner, RowsAndGroupsFromTheDataSource)
+{
+    conn().exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Viettat, Hocphan) VALUES "
+                               "('0001', 'A', 'Một'), ('0002', 'A', 'Hai'), ('0003', 'B', 'Ba')"));
+    Report r;
+    Section &gh = r.addGroup();
+    gh.dataField = QStringLiteral("Viettat");
+    Label *group = gh.addLabel();
+    group->dataField = QStringLiteral("Viettat");
+    group->width = group->height = 300;
+    Label *name = r.detail().addLabel();
+    name->dataField = QStringLiteral("Hocphan");
+    name->width = name->height = 300;
+    r.setDataSource(conn().query(QStringLiteral("SELECT * FROM Hocphan ORDER BY MaHP")));
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_EQ(pages.size(), 1);
+    QStringList order;
+    for (const PlacedBand &b : pages.at(0).bands)
+        order << static_cast<const Label &>(*b.content->controls.at(0)).caption;
+    EXPECT_EQ(order.join(QLatin1Char(' ')).toStdString(), "A Một Hai B Ba");
+}
+
+CAD_DB_TEST(BoundDesigner);
+
+} // namespace
