@@ -73,37 +73,69 @@ void drawBorder(QPainter &p, int style, const QPointF &a, const QPointF &b)
     p.drawLine(a, b);
 }
 
+// Fonts and their metrics, made once per style: pages repeat a handful of them.
+struct FontEntry {
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic, bool underline)
+{
+    static QHash<QString, std::shared_ptr<FontEntry>> cache;
+    const QString key = QStringLiteral("%1|%2|%3%4%5").arg(name).arg(size).arg(int(bold)).arg(int(italic)).arg(int(underline));
+    std::shared_ptr<FontEntry> &e = cache[key];
+    if (!e) {
+        const QFont f = makeFont(name, size, bold, italic, underline);
+        e = std::make_shared<FontEntry>(FontEntry{f, QFontMetricsF(f)});
+    }
+    return *e;
+}
+
 void paintLabel(QPainter &p, const Label &l)
 {
     const QRectF r(l.left, l.top, l.width, l.height);
     if (l.opaque)
         p.fillRect(r, l.backColor);
     if (!l.caption.isEmpty() && l.width > 0 && l.height > 0) {
-        const QFont f = makeFont(l.fontName, l.fontSize, l.bold, l.italic, l.underline);
+        const FontEntry &fe = fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline);
         int flags = l.alignment == AlignRight ? Qt::AlignRight : l.alignment == AlignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
         flags |= l.verticalAlignment == AlignMiddle ? Qt::AlignVCenter
                  : l.verticalAlignment == AlignBottom ? Qt::AlignBottom
                                                         : Qt::AlignTop;
         if (l.wordWrap)
             flags |= Qt::TextWordWrap;
-        p.save();
-        p.setFont(f);
-        p.setPen(l.foreColor);
+        const bool turned = l.angle != 0;
         QRectF box = r;
-        if (l.angle != 0) {
-            p.translate(r.center());
-            p.rotate(-l.angle / 10.0);
+        if (turned) {
             const bool quarter = (l.angle / 900) % 2 != 0 && l.angle % 900 == 0;
             const qreal w = quarter ? r.height() : r.width();
             const qreal h = quarter ? r.width() : r.height();
             box = QRectF(-w / 2, -h / 2, w, h);
         }
         const QRectF text = box.adjusted(kTextPad, 0, -kTextPad, 0);
-        // Clip only a text that runs out of its box; most do not.
-        if (!box.contains(p.boundingRect(text, flags, l.caption)))
-            p.setClipRect(box, Qt::IntersectClip);
-        p.drawText(text, flags, l.caption);
-        p.restore();
+        // Most texts fit on one line of their box; only the others are measured
+        // in full and clipped.
+        const bool oneLine = !l.caption.contains(QLatin1Char('\n'))
+                             && fe.metrics.horizontalAdvance(l.caption) <= text.width()
+                             && fe.metrics.height() <= box.height();
+        const bool clip = !oneLine && !box.contains(fe.metrics.boundingRect(text, flags, l.caption));
+        const bool save = turned || clip;
+        if (save) {
+            p.save();
+            if (turned) {
+                p.translate(r.center());
+                p.rotate(-l.angle / 10.0);
+            }
+            if (clip)
+                p.setClipRect(box, Qt::IntersectClip);
+        }
+        if (p.font() != fe.font)
+            p.setFont(fe.font);
+        if (p.pen().color() != l.foreColor || p.pen().style() != Qt::SolidLine)
+            p.setPen(l.foreColor);
+        p.drawText(text, oneLine ? flags & ~Qt::TextWordWrap : flags, l.caption);
+        if (save)
+            p.restore();
     }
     drawBorder(p, l.borderTop, r.topLeft(), r.topRight());
     drawBorder(p, l.borderBottom, r.bottomLeft(), r.bottomRight());
