@@ -5,6 +5,7 @@
 #include "reports/Render.h"
 
 #include <QImage>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 using namespace report;
@@ -149,6 +150,14 @@ TEST(Render, EveryControlKindDraws)
         EXPECT_GT(QFileInfo(path).size(), 200) << ext;
     }
     EXPECT_THROW(exportByExtension(pages, dir.filePath(QStringLiteral("x.doc"))), std::runtime_error);
+
+    // The printer path, on a printer that writes a file.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    printPages(pages, printer);
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("printed.pdf"))).size(), 200);
+    EXPECT_NEAR(printer.pageLayout().fullRectPoints().width(), 7200 / 20.0, 1);
 }
 
 class BoundDesigner : public reporttest::ReportDbTest {};

@@ -165,6 +165,19 @@ TEST_P(RenderTool, SampleInFourFormats)
     EXPECT_GT(book.value(QStringLiteral("merged")).toInt(), 0); // the titles span the table
 }
 
+TEST_P(RenderTool, WorkstationColumnWidths)
+{
+    // A width of 0 in this workstation's file leaves the column out here only.
+    IniFile(m_home.filePath(QStringLiteral("Cadmostel.ini"))).write(QStringLiteral("MAU"), QStringLiteral("stt"), QStringLiteral("0"));
+    const ToolRun html = render(QStringLiteral("admin"), QStringLiteral("ShowRptMau"), outFile(QStringLiteral("w.html")));
+    ASSERT_EQ(html.exitCode, 0) << html.err.toStdString();
+    QFile f(outFile(QStringLiteral("w.html")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(f.readAll());
+    EXPECT_FALSE(page.contains(QStringLiteral("Số TT")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Mã báo cáo")));
+}
+
 TEST_P(RenderTool, RefusesWithoutRightOrRoutine)
 {
     const ToolRun guest = render(QStringLiteral("khach"), QStringLiteral("ShowRptMau"), outFile(QStringLiteral("x.pdf")));
