@@ -1,6 +1,5 @@
 #include "reports/Layout.h"
 
-#include <limits>
 #include <stdexcept>
 
 namespace report {

@@ -83,7 +83,6 @@ private:
     double m_y = 0;
     double m_bodyTop = 0;
     double m_bodyBottom = 0;
-    bool m_inHeader = false;
 };
 
 } // namespace report

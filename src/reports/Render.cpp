@@ -489,7 +489,7 @@ void htmlLabel(QTextStream &out, const Label &l)
     out << "<div class=\"l\" style=\"" << style << "\">" << l.caption.toHtmlEscaped() << "</div>\n";
 }
 
-void htmlBand(QTextStream &out, const Page &page, const PlacedBand &b, QHash<qint64, QString> &images)
+void htmlBand(QTextStream &out, const PlacedBand &b, QHash<qint64, QString> &images)
 {
     out << "<div class=\"b\" style=\"top:" << px(b.y) << ";height:" << px(b.height) << "\">"
         << "<div class=\"o\" style=\"left:" << px(b.x) << ";top:" << px(-b.sliceTop) << "\">\n";
@@ -550,7 +550,6 @@ void htmlBand(QTextStream &out, const Page &page, const PlacedBand &b, QHash<qin
     if (!svg.isEmpty())
         out << "<svg width=\"1\" height=\"1\">" << svg << "</svg>\n";
     out << "</div></div>\n";
-    Q_UNUSED(page);
 }
 
 } // namespace
@@ -572,7 +571,7 @@ void exportHtml(const QVector<Page> &pages, const QString &path, const QString &
     for (const Page &page : pages) {
         out << "<div class=\"p\" style=\"width:" << px(page.width) << ";height:" << px(page.height) << "\">\n";
         for (const PlacedBand &b : page.bands)
-            htmlBand(out, page, b, images);
+            htmlBand(out, b, images);
         out << "</div>\n";
     }
     out << "</body></html>\n";
