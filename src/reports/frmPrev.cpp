@@ -51,7 +51,8 @@ const ExportKind *exportKind(const QString &caption)
 }
 } // namespace
 
-ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent), m_printer(std::make_unique<QPrinter>())
+ReportViewer::ReportViewer(QWidget *parent)
+    : QWidget(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("ARV"));
     m_toolbar = new QToolBar(this);
