@@ -12,4 +12,11 @@ QDateTime ServerNow();
 QDateTime SqlDateTu(const QString &date);
 QDateTime SqlDateDen(const QString &date);
 
+// The program's own date and number formats (dd/MM/yyyy, "." decimals, ","
+// thousands). They apply to this program only; the system's regional
+// settings are never changed. Each returns true.
+bool SetWinShortDate();
+bool SetWinDecimal();
+bool SetWinThousand();
+
 } // namespace modSysDate

@@ -1,0 +1,342 @@
+#include "shared/ListFillers.h"
+
+#include "grades/modDiem.h"
+#include "shared/Globals.h"
+#include "shared/Profile.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/db/Catalogue.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
+#include "shared/db/Recordset.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace {
+
+// Terms in a school year of a level: "C" (and "") 2, or 3 with the summer
+// term, 4 for institutions with four terms; "T" 3; other levels none.
+int termsInYear(const QString &bacDT, bool countSummer)
+{
+    if (bacDT == QLatin1String("T"))
+        return 3;
+    if (!bacDT.isEmpty() && bacDT != QLatin1String("C"))
+        return 0;
+    if (profile().BonHockyNam)
+        return 4;
+    return countSummer ? 3 : 2;
+}
+
+QString yearText(int y)
+{
+    return QStringLiteral("%1 - %2").arg(y).arg(y + 1);
+}
+
+QString yy(int y)
+{
+    return QStringLiteral("%1").arg(y % 100, 2, 10, QLatin1Char('0'));
+}
+
+int runningSchoolYear()
+{
+    return 2000 + modDiem::HockyHientai().left(2).toInt();
+}
+
+// The first year of a code that starts with two digits of a year after 2000.
+int yearOfCode(const db::Value &v)
+{
+    const QString s = v.toString();
+    bool ok = false;
+    const int n = s.left(2).toInt(&ok);
+    return ok && s.size() >= 2 ? 2000 + n : 0;
+}
+
+bool hasColumn(const QString &table, const QString &column)
+{
+    if (!gConnection.isOpen() || !gConnection.tableExists(table))
+        return false;
+    for (const QString &c : gConnection.columns(table))
+        if (c.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void addYearWithTerms(bmTxCombo *combo, int y, int terms)
+{
+    combo->AddItem(yearText(y), -1, false, -1, yy(y));
+    for (int i = 1; i <= terms; ++i)
+        combo->AddItem(QStringLiteral("- Học kỳ %1").arg(i), -1, false, -1, yy(y) + QString::number(i));
+}
+
+} // namespace
+
+namespace modGlobal {
+
+int LastSchoolYear()
+{
+    return runningSchoolYear() + 1;
+}
+
+int FirstSchoolYear()
+{
+    int first = runningSchoolYear();
+    const auto consider = [&first](int y) {
+        if (y >= 2000 && y < first)
+            first = y;
+    };
+    if (hasColumn(QStringLiteral("Hocky"), QStringLiteral("MaHK")))
+        consider(yearOfCode(gConnection.scalar(QStringLiteral("SELECT MIN(MaHK) FROM Hocky"))));
+    if (hasColumn(QStringLiteral("LopHP"), QStringLiteral("MaLHP")))
+        consider(yearOfCode(gConnection.scalar(QStringLiteral("SELECT MIN(MaLHP) FROM LopHP"))));
+    if (hasColumn(QStringLiteral("Khoahoc"), QStringLiteral("Nam")))
+        consider(gConnection.scalar(QStringLiteral("SELECT MIN(Nam) FROM Khoahoc WHERE Nam >= 2000")).toInt());
+    return first;
+}
+
+void LoadComboHocky(bmTxCombo *combo, const QString &bacDT, bool countSummer, bool selectCurrent)
+{
+    combo->Clear();
+    const int n = termsInYear(bacDT, countSummer);
+    const int last = LastSchoolYear();
+    for (int y = FirstSchoolYear(); y <= last; ++y)
+        addYearWithTerms(combo, y, n);
+    if (selectCurrent)
+        combo->setListIndex(combo->FindItem(modDiem::HockyHientai(), bmTxCombo::bmSItemText));
+}
+
+void LoadComboHockyLop(bmTxCombo *combo, const QString &maL)
+{
+    const QString maNG = maL.left(1) + maL.mid(3, 3);
+    bool ok = false;
+    const int terms = gConnection.scalar(QStringLiteral("SELECT SoHK FROM Nganhhoc WHERE MaNG = ?"), {maNG})
+                          .toString()
+                          .trimmed()
+                          .toInt(&ok);
+    if (!ok)
+        throw db::DbError(QStringLiteral("Số học kỳ của ngành %1 không hợp lệ.").arg(maNG));
+    int y = 0;
+    if (maL.startsWith(QLatin1Char('C'))) {
+        y = 2000 + maL.mid(1, 2).toInt(&ok);
+    } else {
+        y = gConnection.scalar(QStringLiteral("SELECT Nam FROM Khoahoc WHERE MaKH = ?"), {maL.left(3)})
+                .toString()
+                .trimmed()
+                .toInt(&ok);
+    }
+    if (!ok)
+        throw db::DbError(QStringLiteral("Năm bắt đầu của lớp %1 không hợp lệ.").arg(maL));
+    combo->Clear();
+    for (int i = 1; i <= terms; i += 2) {
+        const int n = i == terms ? 1 : termsInYear(maNG.left(1), true);
+        addYearWithTerms(combo, y, n);
+        ++y;
+    }
+}
+
+void LoadComboNamhoc(bmTxCombo *combo)
+{
+    combo->Clear();
+    const int last = LastSchoolYear();
+    for (int y = FirstSchoolYear(); y <= last; ++y)
+        combo->AddItem(yearText(y), -1, false, -1, yy(y));
+    combo->setListIndex(combo->FindItem(yy(runningSchoolYear()), bmTxCombo::bmSItemText));
+}
+
+void LoadComboNam(bmTxCombo *combo, bool selectCurrent)
+{
+    combo->Clear();
+    const int current = QDate::currentDate().year();
+    for (int y = std::min(FirstSchoolYear(), current); y <= current + 1; ++y)
+        combo->AddItem(QString::number(y), -1, false, -1, QString::number(y));
+    if (selectCurrent)
+        combo->setListIndex(combo->FindItem(QString::number(current), bmTxCombo::bmSItemText));
+}
+
+void LoadComboGV(bmTxCombo *combo)
+{
+    db::Recordset rs = gConnection.query(QStringLiteral(
+        "SELECT A.MaGV, A.Hoten, B.MaDVgoc, C.Donvi FROM Giaovien A INNER JOIN Donvi B ON A.MaDV = B.MaDV "
+        "LEFT JOIN Donvi C ON C.MaDV = B.MaDVgoc ORDER BY B.MaDVgoc, A.Hoten"));
+    combo->Clear();
+    QString current;
+    bool first = true;
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const QString top = rs.at(r, 2).toString();
+        if (first || top.compare(current, Qt::CaseInsensitive) != 0) {
+            combo->AddItem(rs.at(r, 3).toString());
+            current = top;
+            first = false;
+        }
+        combo->AddItem(QStringLiteral("- ") + rs.at(r, 1).toString(), -1, false, -1, rs.at(r, 0).toString());
+    }
+}
+
+int LoadDSLop(QStringList &codes)
+{
+    codes.clear();
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaL"), gDSLop, p);
+    gConnection.forEach(QStringLiteral("SELECT MaL FROM Lop WHERE %1 ORDER BY Tenlop").arg(in), p,
+                        [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
+    return int(codes.size());
+}
+
+int LoadDSDonvi(QStringList &codes)
+{
+    codes.clear();
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaDV"), gDSDonvi, p);
+    gConnection.forEach(QStringLiteral("SELECT MaDV FROM Donvi WHERE %1 ORDER BY Donvi").arg(in), p,
+                        [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
+    return int(codes.size());
+}
+
+} // namespace modGlobal
+
+namespace modDeclares {
+
+void LoadCombo(bmTxCombo *combo, const QString &table, const QString &displayColumn, const QString &keyColumn,
+               const QString &sort)
+{
+    const QString t = db::checkedTable(gConnection, table);
+    const QString display = db::checkedColumn(gConnection, t, displayColumn);
+    const QString key = db::checkedColumn(gConnection, t, keyColumn);
+    const bool hasDefault = hasColumn(t, QStringLiteral("Macdinh"));
+    QString order;
+    if (!sort.trimmed().isEmpty()) {
+        // Only catalogue columns, each with an optional direction.
+        static const QRegularExpression item(QStringLiteral("^\\s*(\\w+)(?:\\s+(asc|desc))?\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        QStringList parts;
+        for (const QString &piece : sort.split(QLatin1Char(','))) {
+            const QRegularExpressionMatch m = item.match(piece);
+            if (!m.hasMatch())
+                throw db::DbError(QStringLiteral("Thứ tự sắp xếp không hợp lệ: %1").arg(sort));
+            QString col = db::checkedColumn(gConnection, t, m.captured(1));
+            if (!m.captured(2).isEmpty())
+                col += QLatin1Char(' ') + m.captured(2).toUpper();
+            parts << col;
+        }
+        order = parts.join(QStringLiteral(", "));
+    } else {
+        order = hasColumn(t, QStringLiteral("TT")) ? QStringLiteral("TT") : display;
+    }
+    db::Recordset rs = gConnection.query(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(t, order));
+    const int dCol = rs.fieldIndex(display);
+    const int kCol = rs.fieldIndex(key);
+    const int mCol = hasDefault ? rs.fieldIndex(QStringLiteral("Macdinh")) : -1;
+    combo->Clear();
+    QString defaultKey;
+    bool anyDefault = false;
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const db::Value m = mCol >= 0 ? rs.at(r, mCol) : db::Value();
+        const bool isDefault = mCol >= 0 && !m.isNull() && m.toBool();
+        const QString k = rs.at(r, kCol).toString();
+        if (isDefault) {
+            defaultKey = k;
+            anyDefault = true;
+        }
+        combo->AddItem(rs.at(r, dCol).toString(), -1, false, -1, k, isDefault ? 1 : 0);
+    }
+    combo->setListIndex(anyDefault ? combo->FindItem(defaultKey, bmTxCombo::bmSItemText) : -1);
+}
+
+int TimTrongCombo(const bmTxCombo *combo, const QString &text, bool searchKeys)
+{
+    for (int i = 0; i < combo->ListCount(); ++i)
+        if ((searchKeys ? combo->ItemText(i) : combo->List(i)) == text)
+            return i;
+    return 0;
+}
+
+} // namespace modDeclares
+
+namespace modHethong {
+
+void LoadComboHeDT(bmTxCombo *combo)
+{
+    combo->Clear();
+    combo->AddItem(QStringLiteral("Đại học, Cao đẳng"), -1, false, -1, QStringLiteral("C"));
+    combo->AddItem(QStringLiteral("Thạc sĩ"), -1, false, -1, QStringLiteral("T"));
+    combo->setListIndex(0);
+}
+
+void LoadComboChuyennganh(bmTxCombo *combo, const QString &maNG)
+{
+    combo->Clear();
+    gConnection.forEach(
+        QStringLiteral("SELECT Chuyennganh, MaCNG FROM Chuyennganh WHERE MaNG = ? AND Chuyennganh IS NOT NULL "
+                       "ORDER BY Chuyennganh"),
+        {maNG}, [combo](const QSqlQuery &q) {
+            combo->AddItem(q.value(0).toString(), -1, false, -1, q.value(1).toString());
+        });
+    if (combo->ListCount() > 0)
+        combo->setListIndex(0);
+}
+
+namespace {
+QString stripped(const QString &list)
+{
+    QString s = list;
+    s.remove(QLatin1Char('\''));
+    s.remove(QLatin1Char(','));
+    return s;
+}
+} // namespace
+
+QString CatMa12(const QString &list)
+{
+    return stripped(list).left(12);
+}
+
+QString CatMa12b(const QString &list)
+{
+    return CatMa12(list);
+}
+
+QString CatMa8(const QString &list)
+{
+    return stripped(list).left(8);
+}
+
+int DemMa12(const QString &list)
+{
+    return int(stripped(list).size() / 12);
+}
+
+QString GetTenLopHPs(const QString &list)
+{
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), list, p);
+    QStringList names;
+    gConnection.forEach(QStringLiteral("SELECT Tenlop FROM LopHP WHERE %1 ORDER BY Tenlop").arg(in), p,
+                        [&names](const QSqlQuery &q) { names << db::Value(q.value(0)).toString(); });
+    return names.join(QStringLiteral(", "));
+}
+
+bool HasAt(const QString &text)
+{
+    return text.contains(QLatin1Char('@'));
+}
+
+} // namespace modHethong
+
+namespace modHocphan {
+
+void LoadComboHocphan(bmTxCombo *combo, const QString &bacDT)
+{
+    QString where;
+    if (bacDT == QLatin1String("C"))
+        where = QStringLiteral(" WHERE ") + db::dialect::courseLevel(QStringLiteral("MaHP"), '0', '2');
+    else if (bacDT == QLatin1String("T"))
+        where = QStringLiteral(" WHERE ") + db::dialect::courseLevel(QStringLiteral("MaHP"), '3', '4');
+    else
+        where = QStringLiteral(" WHERE 1 = 0"); // an empty pattern matches no course
+    db::Recordset rs =
+        gConnection.query(QStringLiteral("SELECT Hocphan, MaHP FROM Hocphan%1 ORDER BY Hocphan").arg(where));
+    combo->Clear();
+    for (int r = 0; r < rs.rowCount(); ++r)
+        combo->AddItem(rs.at(r, 0).toString(), -1, false, -1, rs.at(r, 1).toString());
+}
+
+} // namespace modHocphan

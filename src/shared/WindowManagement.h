@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// Opening, placing, closing and switching off windows.
+namespace modHethong {
+
+// Opens a window as a child of the main window filling its work area (a
+// top-level window while there is no main window), sets its caption,
+// closes the first other window named `other` (not w itself), then shows
+// w in front.
+void ShowMDIForm(QWidget *w, const QString &caption, const QString &other = QString());
+// Closes the first loaded window (in opening order) whose object name is name.
+void UnloadFormByName(const QString &name);
+// Closes every window of that name; one that refuses to close is passed over.
+void UnloadFormsByName(const QString &name);
+// Windows loaded now, in the order they were opened.
+QList<QWidget *> loadedForms();
+// Centres a window on the screen or on the main window; with shadow, adds the drop shadow.
+void CenterForm(QWidget *w, bool onScreen, bool shadow);
+// Two shadow strips (right, bottom) that follow w; attached ones are owned by the main window.
+void AddDropShadow(QWidget *w, bool attach, float dx, float dy);
+// Opens a file of the program folder with its program; a missing file gets
+// a message. The file is shown normally.
+void OpenFileInAppFolder(const QString &fileName);
+// Lets events run until the report on screen has read its last record (gInXong).
+void WaitPreviewClosed();
+// Lets the system move a borderless window as if its caption were grabbed.
+void DragForm(QWidget *w);
+int Max3(int a, int b, int c);
+
+} // namespace modHethong
+
+namespace modGlobal {
+// Enables or disables every named control of the window except those whose
+// names contain "Grid" or "Frame" (and the containers that hold them).
+void SetFormEnabled(QWidget *w, bool on);
+} // namespace modGlobal

@@ -1,0 +1,507 @@
+#include "shared/controls/SheetModel.h"
+
+#include <algorithm>
+
+namespace {
+bool isCheckKind(int kind)
+{
+    return kind == 6 || kind == 11;
+}
+} // namespace
+
+SheetModel::SheetModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+int SheetModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    ensureMap();
+    return int(m_visible.size());
+}
+
+int SheetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_cols.size());
+}
+
+void SheetModel::ensureMap() const
+{
+    if (!m_mapDirty)
+        return;
+    m_visible.clear();
+    m_viewOf.assign(size_t(m_rows), -1);
+    for (int r = 0; r < m_rows; ++r) {
+        if (m_shown[size_t(r)]) {
+            m_viewOf[size_t(r)] = int(m_visible.size());
+            m_visible.push_back(r);
+        }
+    }
+    m_mapDirty = false;
+}
+
+int SheetModel::viewRow(int r) const
+{
+    if (r < 0 || r >= m_rows)
+        return -1;
+    ensureMap();
+    return m_viewOf[size_t(r)];
+}
+
+int SheetModel::gridRow(int v) const
+{
+    ensureMap();
+    return v >= 0 && v < int(m_visible.size()) ? m_visible[size_t(v)] : -1;
+}
+
+bool SheetModel::isEditableKind(int c) const
+{
+    const int k = m_cols[size_t(c)].kind;
+    return k == 0 || k == 1 || k == 2 || k == 5 || k == 6;
+}
+
+QVariant SheetModel::data(const QModelIndex &index, int role) const
+{
+    const int r = gridRow(index.row());
+    const int c = index.column();
+    if (r < 0 || c < 0 || c >= cols())
+        return {};
+    const SheetColumn &col = m_cols[size_t(c)];
+    switch (role) {
+    case Qt::DisplayRole:
+        return isCheckKind(col.kind) ? QVariant() : QVariant(col.text[size_t(r)]);
+    case Qt::EditRole:
+        return col.text[size_t(r)];
+    case Qt::CheckStateRole:
+        if (!isCheckKind(col.kind))
+            return {};
+        return col.text[size_t(r)].trimmed().toDouble() != 0 ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole: {
+        const int h = col.align & 3;
+        const Qt::Alignment a = h == 1 ? Qt::AlignHCenter : h == 2 ? Qt::AlignRight : Qt::AlignLeft;
+        return int(a | Qt::AlignVCenter);
+    }
+    case Qt::BackgroundRole: {
+        const QColor b = back(r, c);
+        if (b.isValid())
+            return b;
+        return col.back.isValid() ? QVariant(col.back) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const QColor f = fore(r, c);
+        return f.isValid() ? QVariant(f) : QVariant();
+    }
+    case Qt::DecorationRole:
+        if (c == 0 && iconMode && hasIcon(r))
+            return rowIcon;
+        return {};
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags SheetModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int kind = m_cols[size_t(index.column())].kind;
+    if (editable && isEditableKind(index.column())) {
+        if (kind == 6)
+            f |= Qt::ItemIsUserCheckable;
+        else
+            f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+bool SheetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const int r = gridRow(index.row());
+    const int c = index.column();
+    if (r < 0 || c < 0 || c >= cols())
+        return false;
+    QString t;
+    if (role == Qt::CheckStateRole)
+        t = value.toInt() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
+    else if (role == Qt::EditRole)
+        t = value.toString();
+    else
+        return false;
+    if (t == text(r, c))
+        return true;
+    setText(r, c, t);
+    if (userChanged)
+        userChanged(r, c);
+    return true;
+}
+
+void SheetModel::setFromEditor(int r, int c, const QString &t, const QString &d, bool withData)
+{
+    const bool differs = t != text(r, c) || (withData && d != cellData(r, c));
+    if (!differs)
+        return;
+    setText(r, c, t);
+    if (withData)
+        setCellData(r, c, d);
+    if (userChanged)
+        userChanged(r, c);
+}
+
+QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= cols())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_cols[size_t(section)].caption;
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+void SheetModel::beginBulk()
+{
+    if (m_bulk)
+        return;
+    m_bulk = true;
+    beginResetModel();
+}
+
+void SheetModel::endBulk()
+{
+    if (!m_bulk)
+        return;
+    m_bulk = false;
+    m_mapDirty = true;
+    endResetModel();
+}
+
+void SheetModel::structure()
+{
+    // Outside bulk mode every change of the row set is announced as a reset.
+    m_mapDirty = true;
+}
+
+void SheetModel::changed(int r, int c)
+{
+    if (m_bulk)
+        return;
+    const int v = viewRow(r);
+    if (v < 0)
+        return;
+    const QModelIndex i = index(v, c);
+    emit dataChanged(i, i);
+}
+
+int SheetModel::addColumn(SheetColumn col)
+{
+    const bool reset = !m_bulk;
+    if (reset)
+        beginResetModel();
+    col.text.assign(size_t(m_rows), QString());
+    col.data.clear();
+    col.itemData.clear();
+    col.style.clear();
+    col.back_.clear();
+    col.fore_.clear();
+    m_cols.push_back(std::move(col));
+    if (reset)
+        endResetModel();
+    return int(m_cols.size());
+}
+
+void SheetModel::clearRows()
+{
+    const bool reset = !m_bulk;
+    if (reset)
+        beginResetModel();
+    for (SheetColumn &col : m_cols) {
+        col.text.clear();
+        col.data.clear();
+        col.itemData.clear();
+        col.style.clear();
+        col.back_.clear();
+        col.fore_.clear();
+    }
+    m_shown.clear();
+    m_icon.clear();
+    m_rows = 0;
+    structure();
+    if (reset)
+        endResetModel();
+}
+
+void SheetModel::clearAll()
+{
+    const bool reset = !m_bulk;
+    if (reset)
+        beginResetModel();
+    m_cols.clear();
+    m_shown.clear();
+    m_icon.clear();
+    m_rows = 0;
+    structure();
+    if (reset)
+        endResetModel();
+}
+
+void SheetModel::setRowCount(int n)
+{
+    n = std::max(n, 0);
+    if (n == m_rows)
+        return;
+    const bool reset = !m_bulk;
+    if (reset)
+        beginResetModel();
+    for (SheetColumn &col : m_cols) {
+        col.text.resize(size_t(n));
+        if (!col.data.empty())
+            col.data.resize(size_t(n));
+        if (!col.itemData.empty())
+            col.itemData.resize(size_t(n), 0);
+        if (!col.style.empty())
+            col.style.resize(size_t(n), 0);
+        if (!col.back_.empty())
+            col.back_.resize(size_t(n), 0);
+        if (!col.fore_.empty())
+            col.fore_.resize(size_t(n), 0);
+    }
+    m_shown.resize(size_t(n), 1);
+    m_icon.resize(size_t(n), 0);
+    m_rows = n;
+    structure();
+    if (reset)
+        endResetModel();
+}
+
+int SheetModel::appendRow()
+{
+    if (m_bulk) {
+        setRowCount(m_rows + 1);
+        return m_rows - 1;
+    }
+    ensureMap();
+    const int v = int(m_visible.size());
+    beginInsertRows(QModelIndex(), v, v);
+    for (SheetColumn &col : m_cols) {
+        col.text.emplace_back();
+        if (!col.data.empty())
+            col.data.emplace_back();
+        if (!col.itemData.empty())
+            col.itemData.push_back(0);
+        if (!col.style.empty())
+            col.style.push_back(0);
+        if (!col.back_.empty())
+            col.back_.push_back(0);
+        if (!col.fore_.empty())
+            col.fore_.push_back(0);
+    }
+    m_shown.push_back(1);
+    m_icon.push_back(0);
+    m_viewOf.push_back(v);
+    m_visible.push_back(m_rows);
+    ++m_rows;
+    endInsertRows();
+    return m_rows - 1;
+}
+
+void SheetModel::insertRow(int at)
+{
+    at = std::clamp(at, 0, m_rows);
+    const bool reset = !m_bulk;
+    if (reset)
+        beginResetModel();
+    const auto pos = [at](auto &v) { return v.begin() + at; };
+    for (SheetColumn &col : m_cols) {
+        col.text.insert(pos(col.text), QString());
+        if (!col.data.empty())
+            col.data.insert(pos(col.data), QString());
+        if (!col.itemData.empty())
+            col.itemData.insert(pos(col.itemData), 0);
+        if (!col.style.empty())
+            col.style.insert(pos(col.style), 0);
+        if (!col.back_.empty())
+            col.back_.insert(pos(col.back_), 0);
+        if (!col.fore_.empty())
+            col.fore_.insert(pos(col.fore_), 0);
+    }
+    m_shown.insert(pos(m_shown), 1);
+    m_icon.insert(pos(m_icon), 0);
+    ++m_rows;
+    structure();
+    if (reset)
+        endResetModel();
+}
+
+void SheetModel::removeRow(int r)
+{
+    if (r < 0 || r >= m_rows)
+        return;
+    const int v = m_bulk ? -1 : viewRow(r);
+    if (v >= 0)
+        beginRemoveRows(QModelIndex(), v, v);
+    const auto pos = [r](auto &vec) { return vec.begin() + r; };
+    for (SheetColumn &col : m_cols) {
+        col.text.erase(pos(col.text));
+        if (!col.data.empty())
+            col.data.erase(pos(col.data));
+        if (!col.itemData.empty())
+            col.itemData.erase(pos(col.itemData));
+        if (!col.style.empty())
+            col.style.erase(pos(col.style));
+        if (!col.back_.empty())
+            col.back_.erase(pos(col.back_));
+        if (!col.fore_.empty())
+            col.fore_.erase(pos(col.fore_));
+    }
+    m_shown.erase(pos(m_shown));
+    m_icon.erase(pos(m_icon));
+    --m_rows;
+    structure();
+    if (v >= 0)
+        endRemoveRows();
+}
+
+void SheetModel::swapRows(int a, int b, int fromCol)
+{
+    if (a == b || a < 0 || b < 0 || a >= m_rows || b >= m_rows)
+        return;
+    const bool sameShown = m_shown[size_t(a)] == m_shown[size_t(b)];
+    const bool reset = !m_bulk && !sameShown;
+    if (reset)
+        beginResetModel();
+    for (int c = std::max(fromCol, 0); c < cols(); ++c) {
+        SheetColumn &col = m_cols[size_t(c)];
+        const auto swapIn = [a, b](auto &v) {
+            if (!v.empty())
+                std::swap(v[size_t(a)], v[size_t(b)]);
+        };
+        swapIn(col.text);
+        swapIn(col.data);
+        swapIn(col.itemData);
+        swapIn(col.style);
+        swapIn(col.back_);
+        swapIn(col.fore_);
+    }
+    std::swap(m_shown[size_t(a)], m_shown[size_t(b)]);
+    std::swap(m_icon[size_t(a)], m_icon[size_t(b)]);
+    if (reset) {
+        structure();
+        endResetModel();
+    } else if (!m_bulk && m_shown[size_t(a)]) {
+        const int va = viewRow(a), vb = viewRow(b);
+        emit dataChanged(index(va, 0), index(va, cols() - 1));
+        emit dataChanged(index(vb, 0), index(vb, cols() - 1));
+    }
+}
+
+void SheetModel::setText(int r, int c, const QString &t)
+{
+    m_cols[size_t(c)].text[size_t(r)] = t;
+    changed(r, c);
+}
+
+QString SheetModel::cellData(int r, int c) const
+{
+    const auto &v = m_cols[size_t(c)].data;
+    return v.empty() ? QString() : v[size_t(r)];
+}
+
+void SheetModel::setCellData(int r, int c, const QString &d)
+{
+    auto &v = m_cols[size_t(c)].data;
+    if (v.empty() && d.isEmpty())
+        return;
+    ensure(v, m_rows, QString());
+    v[size_t(r)] = d;
+}
+
+qint64 SheetModel::itemData(int r, int c) const
+{
+    const auto &v = m_cols[size_t(c)].itemData;
+    return v.empty() ? 0 : v[size_t(r)];
+}
+
+void SheetModel::setItemData(int r, int c, qint64 value)
+{
+    auto &v = m_cols[size_t(c)].itemData;
+    if (v.empty() && value == 0)
+        return;
+    ensure<qint64>(v, m_rows, 0);
+    v[size_t(r)] = value;
+}
+
+int SheetModel::style(int r, int c) const
+{
+    const auto &v = m_cols[size_t(c)].style;
+    return v.empty() ? 0 : v[size_t(r)];
+}
+
+void SheetModel::setStyle(int r, int c, int value)
+{
+    auto &v = m_cols[size_t(c)].style;
+    if (v.empty() && value == 0)
+        return;
+    ensure(v, m_rows, 0);
+    v[size_t(r)] = value;
+}
+
+QColor SheetModel::back(int r, int c) const
+{
+    const auto &v = m_cols[size_t(c)].back_;
+    if (v.empty() || v[size_t(r)] == 0)
+        return {};
+    return QColor::fromRgba(v[size_t(r)]);
+}
+
+void SheetModel::setBack(int r, int c, const QColor &color)
+{
+    auto &v = m_cols[size_t(c)].back_;
+    if (v.empty() && !color.isValid())
+        return;
+    ensure<QRgb>(v, m_rows, 0);
+    v[size_t(r)] = color.isValid() ? (color.rgba() | 0xFF000000u) : 0;
+    changed(r, c);
+}
+
+QColor SheetModel::fore(int r, int c) const
+{
+    const auto &v = m_cols[size_t(c)].fore_;
+    if (v.empty() || v[size_t(r)] == 0)
+        return {};
+    return QColor::fromRgba(v[size_t(r)]);
+}
+
+void SheetModel::setFore(int r, int c, const QColor &color)
+{
+    auto &v = m_cols[size_t(c)].fore_;
+    if (v.empty() && !color.isValid())
+        return;
+    ensure<QRgb>(v, m_rows, 0);
+    v[size_t(r)] = color.isValid() ? (color.rgba() | 0xFF000000u) : 0;
+    changed(r, c);
+}
+
+void SheetModel::setShown(int r, bool on)
+{
+    if ((m_shown[size_t(r)] != 0) == on)
+        return;
+    const bool reset = !m_bulk;
+    if (reset)
+        beginResetModel();
+    m_shown[size_t(r)] = on ? 1 : 0;
+    structure();
+    if (reset)
+        endResetModel();
+}
+
+void SheetModel::setHasIcon(int r, bool on)
+{
+    m_icon[size_t(r)] = on ? 1 : 0;
+    changed(r, 0);
+}
+
+void SheetModel::refreshHeader()
+{
+    if (!m_bulk && cols() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, cols() - 1);
+}

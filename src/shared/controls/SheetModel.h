@@ -1,0 +1,118 @@
+#pragma once
+// The store behind bmSheet: cells kept column by column in flat vectors, so
+// 100,000 rows cost a few vectors and no object per cell. Attributes other
+// than the text are allocated only once a column uses them. The model shows
+// the rows whose shown flag is set; its row numbers are view rows, the
+// grid's own numbers (0-based here) are "grid rows".
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QIcon>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+class bmTxCombo;
+
+struct SheetColumn {
+    QString key;
+    QString caption;
+    QString tag;
+    QString format;
+    int align = 0;
+    int width = 80;
+    int kind = 0;
+    bool visible = true;
+    QColor back;
+    QPointer<bmTxCombo> combo;
+
+    std::vector<QString> text;
+    std::vector<QString> data;
+    std::vector<qint64> itemData;
+    std::vector<int> style;
+    std::vector<QRgb> back_; // 0 = not set
+    std::vector<QRgb> fore_;
+};
+
+class SheetModel : public QAbstractTableModel {
+public:
+    explicit SheetModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Bulk mode: no signals until it ends, then one reset.
+    void beginBulk();
+    void endBulk();
+    bool inBulk() const { return m_bulk; }
+
+    int rows() const { return m_rows; }
+    int cols() const { return int(m_cols.size()); }
+    SheetColumn &column(int c) { return m_cols[size_t(c)]; }
+    const SheetColumn &column(int c) const { return m_cols[size_t(c)]; }
+
+    int addColumn(SheetColumn col);
+    void clearRows();
+    void clearAll();
+    void setRowCount(int n);
+    int appendRow();
+    void insertRow(int at);
+    void removeRow(int r);
+    void swapRows(int a, int b, int fromCol);
+
+    QString text(int r, int c) const { return m_cols[size_t(c)].text[size_t(r)]; }
+    void setText(int r, int c, const QString &t);
+    QString cellData(int r, int c) const;
+    void setCellData(int r, int c, const QString &d);
+    qint64 itemData(int r, int c) const;
+    void setItemData(int r, int c, qint64 v);
+    int style(int r, int c) const;
+    void setStyle(int r, int c, int v);
+    QColor back(int r, int c) const;
+    void setBack(int r, int c, const QColor &color);
+    QColor fore(int r, int c) const;
+    void setFore(int r, int c, const QColor &color);
+
+    bool shown(int r) const { return m_shown[size_t(r)] != 0; }
+    void setShown(int r, bool on);
+    bool hasIcon(int r) const { return m_icon[size_t(r)] != 0; }
+    void setHasIcon(int r, bool on);
+    bool iconMode = false;
+    QIcon rowIcon;
+    bool editable = false;
+
+    // View row of a grid row (-1 when hidden), grid row of a view row.
+    int viewRow(int r) const;
+    int gridRow(int v) const;
+
+    // Called when the user changed a cell through an editor or a tick box.
+    std::function<void(int row, int col)> userChanged;
+    // Changes the cell's text and data together, as the user chose them.
+    void setFromEditor(int r, int c, const QString &text, const QString &data, bool withData);
+    void refreshHeader();
+    bool isEditableKind(int c) const;
+
+private:
+    void ensureMap() const;
+    void changed(int r, int c);
+    void structure(); // a change of rows the view must learn by a reset
+
+    template <typename T>
+    static void ensure(std::vector<T> &v, int rows, T def)
+    {
+        if (v.empty())
+            v.assign(size_t(rows), def);
+    }
+
+    std::vector<SheetColumn> m_cols;
+    std::vector<char> m_shown;
+    std::vector<char> m_icon;
+    int m_rows = 0;
+    bool m_bulk = false;
+    mutable bool m_mapDirty = true;
+    mutable std::vector<int> m_visible; // view row -> grid row
+    mutable std::vector<int> m_viewOf;  // grid row -> view row or -1
+};

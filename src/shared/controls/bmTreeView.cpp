@@ -1,0 +1,258 @@
+#include "shared/controls/bmTreeView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QStyle>
+
+namespace {
+constexpr int NodeRole = Qt::UserRole + 1;
+constexpr int KeyRole = Qt::UserRole + 2;
+} // namespace
+
+int bmImageList::Add(const QIcon &icon)
+{
+    m_icons.append(icon);
+    return int(m_icons.size());
+}
+
+QIcon bmImageList::Image(int number) const
+{
+    return number >= 1 && number <= m_icons.size() ? m_icons.at(number - 1) : QIcon();
+}
+
+bmImageList *bmImageList::treeImages(QObject *parent)
+{
+    auto *list = new bmImageList(parent);
+    QStyle *st = QApplication::style();
+    list->Add(st->standardIcon(QStyle::SP_ComputerIcon));
+    list->Add(st->standardIcon(QStyle::SP_DriveHDIcon));
+    list->Add(st->standardIcon(QStyle::SP_DirClosedIcon));
+    list->Add(st->standardIcon(QStyle::SP_DirOpenIcon));
+    list->Add(st->standardIcon(QStyle::SP_FileIcon));
+    list->Add(st->standardIcon(QStyle::SP_FileDialogDetailedView));
+    return list;
+}
+
+bmTreeView::bmTreeView(QWidget *parent) : QTreeWidget(parent)
+{
+    Reset();
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *it, int) { emit NodeClick(nodeOf(it)); });
+    connect(this, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *it, int) { emit NodeDblClick(nodeOf(it)); });
+}
+
+void bmTreeView::Reset()
+{
+    Clear();
+    setColumnCount(1);
+    setHeaderHidden(true);
+    setRootIsDecorated(true);
+    setIndentation(16);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setExpandsOnDoubleClick(true);
+    header()->setStretchLastSection(true);
+}
+
+void bmTreeView::Clear()
+{
+    clear();
+    m_items.clear();
+    m_byKey.clear();
+}
+
+void bmTreeView::setRedraw(bool on)
+{
+    m_redraw = on;
+    setUpdatesEnabled(on);
+}
+
+int bmTreeView::AddNode(int parent, int relation, const QString &key, const QString &text, int image,
+                        int selectedImage)
+{
+    Q_UNUSED(relation);
+    if (!key.isEmpty() && m_byKey.contains(key))
+        return 0;
+    QTreeWidgetItem *p = parent ? item(parent) : nullptr;
+    auto *it = new QTreeWidgetItem;
+    it->setText(0, text);
+    const int node = m_next++;
+    it->setData(0, NodeRole, node);
+    it->setData(0, KeyRole, key);
+    if (m_images && (image > 0 || selectedImage > 0)) {
+        QIcon icon;
+        const QIcon normal = m_images->Image(image);
+        const QIcon selected = m_images->Image(selectedImage > 0 ? selectedImage : image);
+        for (const QSize &s : normal.availableSizes())
+            icon.addPixmap(normal.pixmap(s), QIcon::Normal);
+        for (const QSize &s : selected.availableSizes())
+            icon.addPixmap(selected.pixmap(s), QIcon::Selected);
+        if (icon.isNull())
+            icon = normal;
+        it->setIcon(0, icon);
+    }
+    if (p)
+        p->addChild(it);
+    else
+        addTopLevelItem(it);
+    m_items.insert(node, it);
+    if (!key.isEmpty())
+        m_byKey.insert(key, node);
+    return node;
+}
+
+void bmTreeView::SetNodeStyle(int node, const QColor &fore, const QColor &back, const QFont &font)
+{
+    QTreeWidgetItem *it = item(node);
+    if (!it)
+        return;
+    if (fore.isValid())
+        it->setForeground(0, fore);
+    if (back.isValid())
+        it->setBackground(0, back);
+    it->setFont(0, font);
+}
+
+bool bmTreeView::Expanded(int node) const
+{
+    const QTreeWidgetItem *it = item(node);
+    return it && it->isExpanded();
+}
+
+void bmTreeView::setExpanded(int node, bool on)
+{
+    QTreeWidgetItem *it = item(node);
+    if (!it)
+        return;
+    if (on)
+        for (QTreeWidgetItem *p = it->parent(); p; p = p->parent())
+            p->setExpanded(true);
+    it->setExpanded(on);
+}
+
+QString bmTreeView::NodeKey(int node) const
+{
+    const QTreeWidgetItem *it = item(node);
+    return it ? it->data(0, KeyRole).toString() : QString();
+}
+
+QString bmTreeView::NodeText(int node) const
+{
+    const QTreeWidgetItem *it = item(node);
+    return it ? it->text(0) : QString();
+}
+
+void bmTreeView::setNodeText(int node, const QString &text)
+{
+    if (QTreeWidgetItem *it = item(node))
+        it->setText(0, text);
+}
+
+int bmTreeView::nodeOf(const QTreeWidgetItem *it) const
+{
+    return it ? it->data(0, NodeRole).toInt() : 0;
+}
+
+int bmTreeView::Parent(int node) const
+{
+    const QTreeWidgetItem *it = item(node);
+    return it ? nodeOf(it->parent()) : 0;
+}
+
+int bmTreeView::Children(int node) const
+{
+    const QTreeWidgetItem *it = item(node);
+    return it ? it->childCount() : 0;
+}
+
+int bmTreeView::Child(int node) const
+{
+    const QTreeWidgetItem *it = item(node);
+    return it && it->childCount() ? nodeOf(it->child(0)) : 0;
+}
+
+QTreeWidgetItem *bmTreeView::parentItem(QTreeWidgetItem *it) const
+{
+    return it->parent() ? it->parent() : invisibleRootItem();
+}
+
+int bmTreeView::FirstSibling(int node) const
+{
+    QTreeWidgetItem *it = item(node);
+    if (!it)
+        return 0;
+    QTreeWidgetItem *p = parentItem(it);
+    return p->childCount() ? nodeOf(p->child(0)) : 0;
+}
+
+int bmTreeView::NextSibling(int node) const
+{
+    QTreeWidgetItem *it = item(node);
+    if (!it)
+        return 0;
+    QTreeWidgetItem *p = parentItem(it);
+    const int i = p->indexOfChild(it);
+    return i + 1 < p->childCount() ? nodeOf(p->child(i + 1)) : 0;
+}
+
+int bmTreeView::LastSibling(int node) const
+{
+    QTreeWidgetItem *it = item(node);
+    if (!it)
+        return 0;
+    QTreeWidgetItem *p = parentItem(it);
+    return nodeOf(p->child(p->childCount() - 1));
+}
+
+QVector<int> bmTreeView::ChildNodes(int node) const
+{
+    QVector<int> out;
+    QTreeWidgetItem *p = node ? item(node) : invisibleRootItem();
+    if (!p)
+        return out;
+    out.reserve(p->childCount());
+    for (int i = 0; i < p->childCount(); ++i)
+        out.append(nodeOf(p->child(i)));
+    return out;
+}
+
+void bmTreeView::forget(QTreeWidgetItem *it)
+{
+    for (int i = 0; i < it->childCount(); ++i)
+        forget(it->child(i));
+    const int node = nodeOf(it);
+    m_items.remove(node);
+    const QString key = it->data(0, KeyRole).toString();
+    if (!key.isEmpty() && m_byKey.value(key) == node)
+        m_byKey.remove(key);
+}
+
+void bmTreeView::RemoveNode(int node)
+{
+    QTreeWidgetItem *it = item(node);
+    if (!it)
+        return;
+    forget(it);
+    delete it;
+}
+
+int bmTreeView::Level(int node) const
+{
+    int depth = 0;
+    for (const QTreeWidgetItem *it = item(node); it && it->parent(); it = it->parent())
+        ++depth;
+    return depth;
+}
+
+int bmTreeView::SelectedNode() const
+{
+    return nodeOf(currentItem());
+}
+
+void bmTreeView::setSelectedNode(int node)
+{
+    QTreeWidgetItem *it = item(node);
+    setCurrentItem(it);
+    if (it)
+        scrollToItem(it);
+}

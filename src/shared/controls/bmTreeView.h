@@ -1,0 +1,91 @@
+#pragma once
+#include <QHash>
+#include <QIcon>
+#include <QObject>
+#include <QTreeWidget>
+#include <QVector>
+
+// Pictures of tree nodes and combo items, numbered from 1.
+class bmImageList : public QObject {
+    Q_OBJECT
+public:
+    explicit bmImageList(QObject *parent = nullptr) : QObject(parent) {}
+    int Add(const QIcon &icon);
+    int Count() const { return int(m_icons.size()); }
+    // The picture with that number; an empty icon when there is none.
+    QIcon Image(int number) const;
+    void Clear() { m_icons.clear(); }
+
+    // The six pictures of the navigation trees: 1 top node, 2 level node,
+    // 3 group node, 4 group node when selected, 5 leaf, 6 leaf when selected.
+    static bmImageList *treeImages(QObject *parent = nullptr);
+
+private:
+    QVector<QIcon> m_icons;
+};
+
+// Tree whose nodes are addressed by numbers the tree hands out (0 = no node)
+// and found by their key texts.
+class bmTreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit bmTreeView(QWidget *parent = nullptr);
+
+    // Removes every node and restores the display options.
+    void Reset();
+    void Clear();
+    void setImageList(bmImageList *images) { m_images = images; }
+    bmImageList *ImageList() const { return m_images; }
+    bool Redraw() const { return m_redraw; }
+    void setRedraw(bool on);
+
+    // Adds a node as the last child of parent (0 = top level); relation 0 is
+    // "child of". Pictures are numbers of the image list. Returns the node.
+    // A key that another node already has is refused (0 is returned).
+    int AddNode(int parent, int relation, const QString &key, const QString &text, int image = 0,
+                int selectedImage = 0);
+    // Text colour, back colour (invalid = unchanged) and font of a node.
+    void SetNodeStyle(int node, const QColor &fore, const QColor &back, const QFont &font);
+    bool Expanded(int node) const;
+    // Opening a node also opens its ancestors, so the node can be seen.
+    void setExpanded(int node, bool on);
+
+    int FindKey(const QString &key) const { return m_byKey.value(key, 0); }
+    bool KeyExists(const QString &key) const { return m_byKey.contains(key); }
+    QString NodeKey(int node) const;
+    QString NodeText(int node) const;
+    void setNodeText(int node, const QString &text);
+    int NodeCount() const { return int(m_items.size()); }
+    int Parent(int node) const;
+    int Children(int node) const;
+    int Child(int node) const;
+    int FirstSibling(int node) const;
+    int NextSibling(int node) const;
+    int LastSibling(int node) const;
+    // Child nodes of a node (0 = the top level), in order.
+    QVector<int> ChildNodes(int node) const;
+    // Removes a node with everything below it.
+    void RemoveNode(int node);
+    // Depth from the top level (0).
+    int Level(int node) const;
+
+    int SelectedNode() const;
+    void setSelectedNode(int node);
+
+    QTreeWidgetItem *item(int node) const { return m_items.value(node, nullptr); }
+    int nodeOf(const QTreeWidgetItem *item) const;
+
+signals:
+    void NodeClick(int node);
+    void NodeDblClick(int node);
+
+private:
+    void forget(QTreeWidgetItem *item);
+    QTreeWidgetItem *parentItem(QTreeWidgetItem *it) const;
+
+    bmImageList *m_images = nullptr;
+    bool m_redraw = true;
+    int m_next = 1;
+    QHash<int, QTreeWidgetItem *> m_items;
+    QHash<QString, int> m_byKey;
+};

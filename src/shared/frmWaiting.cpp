@@ -1,0 +1,63 @@
+#include "shared/frmWaiting.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+frmWaiting::frmWaiting(QWidget *owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmWaiting"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(190, 56); // 2850 x 840 twips
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xCD, 0xE0, 0xF9));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    setPalette(pal);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(9);
+    m_text = new QLabel(QStringLiteral("Xin vui lòng đợi"), this);
+    m_text->setFont(f);
+    m_text->move(40, 18);
+    m_text->resize(100, 20);
+    m_dots = new QLabel(QStringLiteral(". . ."), this);
+    m_dots->setFont(f);
+    m_dots->move(128, 18);
+    m_dots->resize(60, 20);
+    m_timer.setInterval(500);
+    connect(&m_timer, &QTimer::timeout, this, &frmWaiting::tick);
+}
+
+QString frmWaiting::dots() const
+{
+    return m_dots->text();
+}
+
+void frmWaiting::tick()
+{
+    if (m_steps >= 3) {
+        m_dots->clear();
+        m_steps = 0;
+    } else {
+        m_dots->setText(m_dots->text() + QStringLiteral(". "));
+        ++m_steps;
+    }
+}
+
+void frmWaiting::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect g = s->geometry();
+        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+    }
+    m_timer.start();
+}
+
+void frmWaiting::hideEvent(QHideEvent *event)
+{
+    m_timer.stop();
+    QWidget::hideEvent(event);
+}

@@ -1,0 +1,79 @@
+#include "shared/modFillbar.h"
+
+#include "fillbar/Fillbar.h"
+#include "shared/MainHost.h"
+#include "shared/modMessage.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <limits>
+
+namespace modFillbar {
+
+namespace {
+bool &showing()
+{
+    static bool s = false;
+    return s;
+}
+} // namespace
+
+void ShowProgress(qint32 count, const QString &status)
+{
+    if (count == 0)
+        return;
+    if (QWidget *main = mainhost::mainWindow())
+        main->setCursor(Qt::WaitCursor);
+    if (Fillbar *bar = mainhost::progressBar()) {
+        bar->setVisible(true);
+        bar->setMax(count);
+        bar->setMin(0);
+        bar->setValue(0);
+    }
+    if (QLabel *label = mainhost::boxStatus())
+        label->setText(status);
+    showing() = true;
+    modMessage::ShowWaiting();
+}
+
+void StepProgress(qint32 step)
+{
+    if (Fillbar *bar = mainhost::progressBar()) {
+        const qint64 sum = qint64(bar->Value()) + step;
+        bar->setValue(qint32(std::clamp<qint64>(sum, std::numeric_limits<qint32>::min(),
+                                                std::numeric_limits<qint32>::max())));
+    }
+    QCoreApplication::processEvents();
+}
+
+void HideProgress()
+{
+    if (Fillbar *bar = mainhost::progressBar()) {
+        bar->setVisible(false);
+        bar->setMin(0);
+        bar->setValue(0);
+    }
+    if (QLabel *label = mainhost::boxStatus())
+        label->clear();
+    if (QWidget *main = mainhost::mainWindow())
+        main->unsetCursor();
+    showing() = false;
+    modMessage::HideWaiting();
+}
+
+bool isShowing()
+{
+    return showing();
+}
+
+Progress::Progress(qint32 count, const QString &status)
+{
+    ShowProgress(count, status);
+}
+
+Progress::~Progress()
+{
+    HideProgress();
+}
+
+} // namespace modFillbar

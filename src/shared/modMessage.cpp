@@ -1,0 +1,83 @@
+#include "shared/modMessage.h"
+
+#include "shared/Globals.h"
+#include "shared/MainHost.h"
+#include "shared/controls/MessageBox.h"
+#include "shared/frmWaiting.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace modMessage {
+
+namespace {
+void restoreDefaultPointer()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+QPointer<frmWaiting> &waiting()
+{
+    static QPointer<frmWaiting> w;
+    return w;
+}
+} // namespace
+
+bool MsgYesNo(const QString &text)
+{
+    restoreDefaultPointer();
+    const int answer = controls::uniMsg(text, gTieude, controls::MsgYesNoButtons | controls::MsgIconQuestion, true);
+    QCoreApplication::processEvents();
+    return answer == controls::AnsYes;
+}
+
+void MsgCritical(const QString &text, bool cp1258)
+{
+    restoreDefaultPointer();
+    controls::uniMsg(text, gTieude, controls::MsgIconStop, cp1258);
+}
+
+void MsgInfo(const QString &text, bool cp1258)
+{
+    controls::uniMsg(text, gTieude, controls::MsgIconInformation, cp1258);
+}
+
+void MsgWarning(const QString &text, bool cp1258)
+{
+    controls::uniMsg(text, gTieude, controls::MsgIconExclamation, cp1258);
+}
+
+void ShowWaiting()
+{
+    try {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return;
+        QWidget *owner = mainhost::mainWindow();
+        if (!waiting() || waiting()->parentWidget() != owner) {
+            delete waiting();
+            waiting() = new frmWaiting(owner);
+        }
+        waiting()->show();
+        waiting()->raise();
+        QCoreApplication::processEvents();
+    } catch (...) {
+    }
+}
+
+void HideWaiting()
+{
+    try {
+        if (waiting())
+            waiting()->hide();
+        QCoreApplication::processEvents();
+    } catch (...) {
+    }
+}
+
+bool isWaitingShown()
+{
+    return waiting() && waiting()->isVisible();
+}
+
+} // namespace modMessage

@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+// Message boxes titled with the program title (gTieude), and the waiting notice.
+namespace modMessage {
+
+// Yes/No with a question icon; true for Yes. The default pointer is restored
+// first, and waiting events run after the box closes.
+bool MsgYesNo(const QString &text);
+// OK with a stop icon; restores the default pointer first.
+void MsgCritical(const QString &text, bool cp1258 = true);
+void MsgInfo(const QString &text, bool cp1258 = true);
+void MsgWarning(const QString &text, bool cp1258 = true);
+
+// The waiting notice, owned by the main window; never fails towards callers.
+// It is not counted: one HideWaiting hides it however often it was shown.
+void ShowWaiting();
+void HideWaiting();
+bool isWaitingShown();
+
+} // namespace modMessage

@@ -1,0 +1,350 @@
+#include "shared/modTree.h"
+
+#include "shared/Globals.h"
+#include "shared/controls/bmTreeView.h"
+#include "shared/db/Recordset.h"
+#include "shared/modMessage.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+
+namespace modTree {
+
+namespace {
+
+const QColor kNodeColor(0, 0, 255);
+
+QString levelCaption(const QString &level)
+{
+    return level == QLatin1String("C") ? QStringLiteral("Đại học, Cao đẳng") : QStringLiteral("Thạc sĩ");
+}
+
+int addNode(bmTreeView *tree, int parent, const QString &key, const QString &text, int image, int selImage,
+            bool bold)
+{
+    const int node = tree->AddNode(parent, 0, key, text, image, selImage);
+    if (node)
+        tree->SetNodeStyle(node, kNodeColor, QColor(), bold ? gFontDam : gFontThuong);
+    return node;
+}
+
+// The frame every builder runs in. Whatever happens while the nodes are
+// added, the tree is drawn again, node clicks work again and the waiting
+// notice goes away.
+class Build {
+public:
+    Build(bmTreeView *tree, bmImageList *images) : m_tree(tree)
+    {
+        gDangChonNut = true;
+        modMessage::ShowWaiting();
+        SetupTree(tree);
+        tree->setImageList(images);
+        tree->Clear();
+        tree->setRedraw(false);
+    }
+    ~Build()
+    {
+        gDangChonNut = false;
+        m_tree->setRedraw(true);
+        modMessage::HideWaiting();
+    }
+    // Ends the build and opens the node of the kept key.
+    void open(const QString &keptKey)
+    {
+        gDangChonNut = false;
+        m_tree->setExpanded(m_tree->FindKey(keptKey), true);
+    }
+    Build(const Build &) = delete;
+    Build &operator=(const Build &) = delete;
+
+private:
+    bmTreeView *m_tree;
+};
+
+// " AND col NOT LIKE '%TS'": admission classes end in TS.
+QString notAdmission(const QString &col)
+{
+    return QStringLiteral(" AND %1 NOT LIKE '%TS'").arg(col);
+}
+
+} // namespace
+
+void SetupTree(bmTreeView *tree)
+{
+    tree->Reset();
+}
+
+void ExpandTreeTo(bmTreeView *tree, int node)
+{
+    if (!node)
+        return;
+    // A removal does not change whether a sibling has children, so one pass
+    // removes what repeated passes from the first child would.
+    for (int child : tree->ChildNodes(node)) {
+        if (tree->Children(child) == 0 && !tree->NodeKey(child).startsWith(gKeyLSHLuu))
+            tree->RemoveNode(child);
+    }
+}
+
+void LoadTreeLop(bmTreeView *tree, bmImageList *images, const QString &rootCaption, bool showAdmission,
+                 bool showEmpty)
+{
+    Build build(tree, images);
+    const int root = addNode(tree, 0, QStringLiteral("R"), rootCaption, 1, 1, true);
+    const int levelC = addNode(tree, root, QStringLiteral("C"), levelCaption(QStringLiteral("C")), 2, 2, true);
+    const int levelT = addNode(tree, root, QStringLiteral("T"), levelCaption(QStringLiteral("T")), 2, 2, true);
+
+    // Majors by level, in name order, listed under every course year of their level.
+    QHash<QString, QVector<QPair<QString, QString>>> majors;
+    gConnection.forEach(QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc ORDER BY Tennganh"), {},
+                        [&majors](const QSqlQuery &q) {
+                            majors[db::Value(q.value(2)).toString().toUpper()].append(
+                                {db::Value(q.value(0)).toString(), db::Value(q.value(1)).toString()});
+                        });
+    QStringList courseKeys;
+    db::Recordset courses = gConnection.query(QStringLiteral("SELECT MaKH, Khoahoc FROM Khoahoc ORDER BY MaKH"));
+    for (int r = 0; r < courses.rowCount(); ++r) {
+        const QString maKH = courses.at(r, 0).toString();
+        const QString level = maKH.left(1).toUpper();
+        const int course = addNode(tree, level == QLatin1String("C") ? levelC : levelT, maKH,
+                                   courses.at(r, 1).toString(), 3, 4, true);
+        if (!course)
+            continue;
+        courseKeys << maKH;
+        tree->setExpanded(course, true);
+        for (const auto &m : majors.value(level))
+            addNode(tree, course, maKH + m.first.mid(1), m.second, 3, 4, true);
+    }
+
+    QString sql;
+    db::Params params;
+    if (gLaQuantri) {
+        sql = QStringLiteral("SELECT A.MaL, A.Tenlop FROM Lop A INNER JOIN RightsLop B ON A.MaL = B.MaL "
+                             "WHERE B.MaUser = ? AND B.Ok = 1");
+        if (!showAdmission)
+            sql += notAdmission(QStringLiteral("A.MaL"));
+        sql += QStringLiteral(" ORDER BY A.TT, A.MaL");
+        params << gMaUser;
+    } else {
+        sql = QStringLiteral("SELECT MaL, Tenlop FROM Lop WHERE MaGV = ?");
+        if (!showAdmission)
+            sql += notAdmission(QStringLiteral("MaL"));
+        sql += QStringLiteral(" ORDER BY TT, MaL");
+        params << gMaGV;
+    }
+    gConnection.forEach(sql, params, [&](const QSqlQuery &q) {
+        const QString maL = db::Value(q.value(0)).toString();
+        // Under its course-and-major node; a class whose node is missing goes
+        // under the nearest ancestor that exists, so it can still be reached.
+        int parent = tree->FindKey(maL.left(6));
+        if (!parent)
+            parent = tree->FindKey(maL.left(3));
+        if (!parent)
+            parent = tree->FindKey(maL.left(1).toUpper());
+        if (!parent)
+            parent = root;
+        addNode(tree, parent, maL, db::Value(q.value(1)).toString(), 5, 6, false);
+    });
+
+    if (!showEmpty) {
+        for (const QString &k : courseKeys)
+            ExpandTreeTo(tree, tree->FindKey(k));
+        ExpandTreeTo(tree, levelC);
+        ExpandTreeTo(tree, levelT);
+    }
+    build.open(gKeyLSHLuu.trimmed());
+}
+
+void LoadTreeLopHP(bmTreeView *tree, bmImageList *images)
+{
+    Build build(tree, images);
+    const int thisYear = QDate::currentDate().year();
+    QString lastCode;
+    for (const QString &level : {QStringLiteral("C"), QStringLiteral("T")}) {
+        const int levelNode = addNode(tree, 0, level, levelCaption(level), 1, 1, true);
+        const QChar lo = level == QLatin1String("C") ? QLatin1Char('0') : QLatin1Char('3');
+        const QChar hi = level == QLatin1String("C") ? QLatin1Char('2') : QLatin1Char('4');
+        QString sql = QStringLiteral(
+            "SELECT A.MaLHP, A.Tenlop, B.Hocphan, C.Donvi FROM LopHP A INNER JOIN Hocphan B ON A.MaHP = B.MaHP "
+            "INNER JOIN Donvi C ON A.MaDV = C.MaDV WHERE ");
+        db::Params params;
+        if (gLaQuantri) {
+            sql += QStringLiteral("A.MaLHP IN (SELECT MaLHP FROM RightsLopHP WHERE MaUser = ? AND Ok = 1)");
+            params << gMaUser;
+        } else {
+            sql += QStringLiteral("A.MaGV = ? AND A.LockND = 0");
+            params << gMaGV;
+        }
+        sql += QStringLiteral(" AND length(A.MaLHP) = 12 AND substr(A.MaLHP, 7, 1) BETWEEN '%1' AND '%2' "
+                              "ORDER BY A.MaLHP")
+                   .arg(lo)
+                   .arg(hi);
+        gConnection.forEach(sql, params, [&](const QSqlQuery &q) {
+            const QString code = db::Value(q.value(0)).toString();
+            const int start = 2000 + code.left(2).toInt();
+            const bool open = start == thisYear || start == thisYear - 1;
+            const int lengths[4] = {2, 3, 6, 10};
+            int parent = levelNode;
+            for (int depth = 1; depth <= 4; ++depth) {
+                const QString key = level + code.left(lengths[depth - 1]);
+                int node = tree->FindKey(key);
+                if (!node) {
+                    switch (depth) {
+                    case 1:
+                        node = addNode(tree, parent, key, QStringLiteral("%1 - %2").arg(start).arg(start + 1), 1, 1,
+                                       true);
+                        break;
+                    case 2:
+                        node = addNode(tree, parent, key, QStringLiteral("Học kỳ ") + code.mid(2, 1), 2, 2, true);
+                        break;
+                    case 3:
+                        node = addNode(tree, parent, key, db::Value(q.value(3)).toString(), 3, 4, true);
+                        break;
+                    default:
+                        node = addNode(tree, parent, key, db::Value(q.value(2)).toString(), 3, 4, true);
+                        break;
+                    }
+                    tree->setExpanded(node, depth < 4 && open);
+                }
+                parent = node;
+            }
+            addNode(tree, parent, level + code, db::Value(q.value(1)).toString(), 5, 6, false);
+            lastCode = code;
+        });
+    }
+    if (gKeyLHPLuu.isEmpty())
+        gKeyLHPLuu = lastCode.left(3);
+    build.open(gBacDTLHPLuu + gKeyLHPLuu);
+}
+
+namespace {
+
+struct GroupTable {
+    QString table, key, name, parent, rights;
+    QString topCaption;
+    QString *kept;
+};
+
+// Units and room groups: every visible row in one query, the tree built from
+// the parent links in memory. A group shows only when it and all its
+// ancestors are visible; a loop in the parent links ends where it closes.
+void loadGroupTree(bmTreeView *tree, bmImageList *images, const GroupTable &t)
+{
+    Build build(tree, images);
+    QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4").arg(t.key, t.name, t.parent, t.table);
+    db::Params params;
+    if (gLaQuantri) {
+        sql += QStringLiteral(" WHERE %1 IN (SELECT %1 FROM %2 WHERE MaUser = ? AND Ok = 1)").arg(t.key, t.rights);
+        params << gMaUser;
+    }
+    sql += QStringLiteral(" ORDER BY %1, %2").arg(t.name, t.key);
+    struct Row {
+        QString code, name;
+    };
+    QHash<QString, QVector<Row>> children; // upper-case parent code -> children in name order
+    gConnection.forEach(sql, params, [&children](const QSqlQuery &q) {
+        children[db::Value(q.value(2)).toString().toUpper()].append(
+            {db::Value(q.value(0)).toString(), db::Value(q.value(1)).toString()});
+    });
+
+    QSet<QString> visited;
+    const std::function<void(const QString &, const QString &, int, int)> add =
+        [&](const QString &code, const QString &text, int depth, int parent) {
+            const QString upper = code.toUpper();
+            if (visited.contains(upper))
+                return;
+            visited.insert(upper);
+            const bool top = code == QLatin1String("0");
+            const int node = addNode(tree, parent, code, text, top ? 1 : 3, top ? 1 : 4, depth <= 1);
+            if (!node)
+                return;
+            if (depth <= 2)
+                tree->setExpanded(node, true);
+            for (const Row &r : children.value(upper))
+                add(r.code, r.name, depth + 1, node);
+        };
+    add(QStringLiteral("0"), t.topCaption, 0, 0);
+    build.open(*t.kept);
+}
+
+} // namespace
+
+void LoadTreeDonvi(bmTreeView *tree, bmImageList *images)
+{
+    loadGroupTree(tree, images,
+                  {QStringLiteral("Donvi"), QStringLiteral("MaDV"), QStringLiteral("Donvi"), QStringLiteral("MaDVcha"),
+                   QStringLiteral("RightsDonvi"), QStringLiteral("Tổ chức đơn vị"), &gKeyDVLuu});
+}
+
+void LoadTreeNhomphong(bmTreeView *tree, bmImageList *images)
+{
+    loadGroupTree(tree, images,
+                  {QStringLiteral("Nhomphong"), QStringLiteral("MaNP"), QStringLiteral("Nhomphong"),
+                   QStringLiteral("MaNPcha"), QStringLiteral("RightsNhomphong"), QStringLiteral("Tổ chức nhóm phòng"),
+                   &gKeyNPLuu});
+}
+
+namespace {
+// Majors (level letter + three major characters, upper case) that have a
+// class the account can see, admission classes left out.
+QSet<QString> majorsWithClasses()
+{
+    QString sql;
+    db::Params params;
+    if (gLaQuantri) {
+        sql = QStringLiteral("SELECT DISTINCT upper(substr(MaL, 1, 1) || substr(MaL, 4, 3)) FROM RightsLop "
+                             "WHERE MaUser = ? AND Ok = 1");
+        params << gMaUser;
+    } else {
+        sql = QStringLiteral("SELECT DISTINCT upper(substr(MaL, 1, 1) || substr(MaL, 4, 3)) FROM Lop WHERE 1 = 1");
+    }
+    sql += notAdmission(QStringLiteral("MaL"));
+    QSet<QString> out;
+    gConnection.forEach(sql, params, [&out](const QSqlQuery &q) { out.insert(q.value(0).toString()); });
+    return out;
+}
+} // namespace
+
+bool CoLopNganh(const QString &maNG)
+{
+    const QString level = maNG.left(1).toUpper();
+    const QString major = maNG.right(3).toUpper();
+    QString sql;
+    db::Params params{level, major};
+    if (gLaQuantri) {
+        sql = QStringLiteral("SELECT 1 FROM RightsLop WHERE upper(substr(MaL, 1, 1)) = ? AND upper(substr(MaL, 4, 3)) = ? "
+                             "AND MaUser = ? AND Ok = 1");
+        params << gMaUser;
+    } else {
+        sql = QStringLiteral("SELECT 1 FROM Lop WHERE upper(substr(MaL, 1, 1)) = ? AND upper(substr(MaL, 4, 3)) = ?");
+    }
+    sql += notAdmission(QStringLiteral("MaL")) + QStringLiteral(" LIMIT 1");
+    return !gConnection.scalar(sql, params).isNull();
+}
+
+void LoadTreeNganh(bmTreeView *tree, bmImageList *images, const QString &rootCaption)
+{
+    Build build(tree, images);
+    const int root = addNode(tree, 0, QStringLiteral("R"), rootCaption, 1, 1, true);
+    addNode(tree, root, QStringLiteral("C"), levelCaption(QStringLiteral("C")), 2, 2, true);
+    addNode(tree, root, QStringLiteral("T"), levelCaption(QStringLiteral("T")), 2, 2, true);
+    const QSet<QString> withClasses = majorsWithClasses();
+    gConnection.forEach(QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc ORDER BY Tennganh"), {},
+                        [&](const QSqlQuery &q) {
+                            const QString maNG = db::Value(q.value(0)).toString();
+                            if (!withClasses.contains(maNG.left(1).toUpper() + maNG.right(3).toUpper()))
+                                return;
+                            // A major of another level than C and T has no place in the tree.
+                            const int level = tree->FindKey(db::Value(q.value(2)).toString().toUpper());
+                            if (!level)
+                                return;
+                            const int node = addNode(tree, level, maNG, db::Value(q.value(1)).toString(), 3, 4, false);
+                            tree->setExpanded(node, true);
+                        });
+    if (gKeyLSHLuu.size() > 5)
+        gKeyLSHLuu = gKeyLSHLuu.left(1) + gKeyLSHLuu.mid(3, 3);
+    build.open(gKeyLSHLuu);
+}
+
+} // namespace modTree
