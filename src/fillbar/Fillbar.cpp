@@ -242,7 +242,11 @@ void Fillbar::resizeEvent(QResizeEvent *event)
 {
     if (event)
         QWidget::resizeEvent(event);
-    // The drawing area follows the control's size; what it showed stays.
+    syncImage();
+}
+
+void Fillbar::syncImage() const
+{
     const QSize s = innerRect().size().expandedTo(QSize(1, 1));
     if (s == m_image.size())
         return;
@@ -260,6 +264,7 @@ void Fillbar::PaintBar(qint32 v)
         v = m_max;
     else if (v < m_min)
         v = m_min;
+    syncImage();
     m_image.fill(m_backColor);
     m_drawnText.clear();
     m_drawnFill = 0;
@@ -309,6 +314,7 @@ void Fillbar::PaintBar(qint32 v)
 
 void Fillbar::paintEvent(QPaintEvent *)
 {
+    syncImage();
     QPainter p(this);
     if (m_borderStyle == eBor_FixedSingle) {
         if (m_appearance == eApp_3D)

@@ -78,7 +78,11 @@ public:
     void WriteProperties(PropertyBag &bag) const;
 
     // The kept picture of the drawing area (inside the border).
-    const QImage &picture() const { return m_image; }
+    const QImage &picture() const
+    {
+        syncImage();
+        return m_image;
+    }
     // The text the last drawing centred on the bar.
     QString drawnText() const { return m_drawnText; }
     // Width in pixels of the last drawn fill.
@@ -101,6 +105,9 @@ private:
     // The drawing area takes the control's font.
     void copyCaptionFont();
     QRect innerRect() const;
+    // The drawing area follows the control's size (a hidden control gets its
+    // resize events late); what it showed stays.
+    void syncImage() const;
     int borderWidth() const;
 
     qint32 m_max = 0;
@@ -114,7 +121,7 @@ private:
     QColor m_foreColor;
     QColor m_backColor;
     QFont m_areaFont;
-    QImage m_image;
+    mutable QImage m_image;
     QString m_drawnText;
     int m_drawnFill = 0;
 };

@@ -130,6 +130,8 @@ public:
     bool Editable() const;
     void setEditable(bool on);
     void EndEdit();
+    // True while an editor of the grid is open on a cell.
+    bool IsEditing() const { return state() == EditingState; }
     // Where the cursor goes after an entry: 0 along the row, 1 down the column.
     int MoveDirection() const { return m_moveDirection; }
     void setMoveDirection(int direction) { m_moveDirection = direction; }
