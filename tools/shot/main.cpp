@@ -1,0 +1,190 @@
+// cadmostel-shot --home DIR [--user NAME] --window FORMNAME [--arg KEY=VALUE]...
+//                [--size WxH] [--timeout SECONDS] --out FILE.png
+//
+// Opens the workstation folder DIR (its Cadmostel.ini names the database),
+// signs in as NAME (a staff account of Users or a teacher's login of
+// Giaovien) without the sign-in window, builds the window registered as
+// FORMNAME with the arguments given, waits until it has loaded and writes a
+// PNG of it. Exits non-zero with a message when it cannot.
+#include "shared/Application.h"
+#include "shared/FormRegistry.h"
+#include "shared/Globals.h"
+#include "shared/Profile.h"
+#include "shared/controls/MessageBox.h"
+#include "shared/db/Recordset.h"
+#include "shared/modFillbar.h"
+#include "shared/modGlobal.h"
+#include "shared/modMessage.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QThread>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+
+struct Options {
+    QString home, user, window, out;
+    forms::Args args;
+    QSize size;
+    int timeoutSeconds = 60;
+};
+
+int fail(const QString &text, int code = 2)
+{
+    std::fprintf(stderr, "cadmostel-shot: %s\n", qPrintable(text));
+    return code;
+}
+
+bool parse(int argc, char **argv, Options &o, QString &error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        const auto next = [&](QString &into) {
+            if (i + 1 >= argc) {
+                error = a + QStringLiteral(" needs a value");
+                return false;
+            }
+            into = QString::fromLocal8Bit(argv[++i]);
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--home")) {
+            if (!next(o.home))
+                return false;
+        } else if (a == QLatin1String("--user")) {
+            if (!next(o.user))
+                return false;
+        } else if (a == QLatin1String("--window")) {
+            if (!next(o.window))
+                return false;
+        } else if (a == QLatin1String("--out")) {
+            if (!next(o.out))
+                return false;
+        } else if (a == QLatin1String("--arg")) {
+            if (!next(v))
+                return false;
+            const int eq = v.indexOf(QLatin1Char('='));
+            if (eq <= 0) {
+                error = QStringLiteral("--arg wants KEY=VALUE, not ") + v;
+                return false;
+            }
+            o.args.insert(v.left(eq), v.mid(eq + 1));
+        } else if (a == QLatin1String("--size")) {
+            if (!next(v))
+                return false;
+            const QStringList wh = v.split(QLatin1Char('x'));
+            if (wh.size() != 2 || wh[0].toInt() <= 0 || wh[1].toInt() <= 0) {
+                error = QStringLiteral("--size wants WIDTHxHEIGHT, not ") + v;
+                return false;
+            }
+            o.size = QSize(wh[0].toInt(), wh[1].toInt());
+        } else if (a == QLatin1String("--timeout")) {
+            if (!next(v))
+                return false;
+            o.timeoutSeconds = v.toInt();
+        } else {
+            error = QStringLiteral("unknown argument ") + a;
+            return false;
+        }
+    }
+    if (o.home.isEmpty() || o.window.isEmpty() || o.out.isEmpty()) {
+        error = QStringLiteral("usage: cadmostel-shot --home DIR [--user NAME] --window FORMNAME "
+                               "[--arg KEY=VALUE]... [--size WxH] [--timeout SECONDS] --out FILE.png");
+        return false;
+    }
+    return true;
+}
+
+// The signed-in state that the sign-in window would set for the account.
+QString signIn(const QString &name)
+{
+    const db::Value staff = gConnection.scalar(QStringLiteral("SELECT MaUser FROM Users WHERE MaUser = ?"), {name});
+    if (!staff.isNull()) {
+        gMaUser = staff.toString();
+        gLaQuantri = true;
+        gMaGV.clear();
+        return {};
+    }
+    db::Recordset rs = gConnection.query(QStringLiteral("SELECT Maso, MaGV FROM Giaovien WHERE Maso = ?"), {name});
+    if (rs.isEmpty())
+        return QStringLiteral("no account %1 in Users or Giaovien").arg(name);
+    gMaUser = rs[QStringLiteral("Maso")].toString();
+    gLaQuantri = false;
+    gMaGV = rs[QStringLiteral("MaGV")].toString();
+    return {};
+}
+
+// Lets the window load: events run until no progress display, waiting notice
+// or "loading" property is up, and stay quiet for a moment.
+bool waitLoaded(QWidget *w, int timeoutSeconds)
+{
+    QElapsedTimer t;
+    t.start();
+    int quiet = 0;
+    while (t.elapsed() < qint64(timeoutSeconds) * 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents();
+        const bool busy = modFillbar::isShowing() || modMessage::isWaitingShown()
+                          || w->property("loading").toBool();
+        quiet = busy ? 0 : quiet + 1;
+        if (quiet >= 10)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options o;
+    QString error;
+    if (!parse(argc, argv, o, error))
+        return fail(error, 1);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QDir().mkpath(o.home))
+        return fail(QStringLiteral("cannot use the folder ") + o.home);
+    qputenv("CADMOSTEL_HOME", QDir(o.home).absolutePath().toLocal8Bit());
+
+    CadApplication app(argc, argv);
+    // Nobody can answer a box here: say what it said and take the harmless answer.
+    controls::setMessageHandler([](const controls::MessageRequest &r) {
+        std::fprintf(stderr, "cadmostel-shot: message: %s\n", qPrintable(r.text));
+        return (r.flags & 7) == controls::MsgYesNoButtons ? int(controls::AnsNo) : int(controls::AnsOK);
+    });
+    try {
+        loadProfile();
+        modGlobal::SetupGlobal();
+        if (!o.user.isEmpty()) {
+            const QString err = modGlobal::OpenConnection();
+            if (!err.isEmpty())
+                return fail(QStringLiteral("cannot open the database of %1: %2").arg(o.home, err));
+            const QString who = signIn(o.user);
+            if (!who.isEmpty())
+                return fail(who);
+        }
+        QWidget *w = forms::create(o.window, o.args);
+        if (o.size.isValid())
+            w->resize(o.size);
+        w->show();
+        if (!waitLoaded(w, o.timeoutSeconds))
+            return fail(QStringLiteral("the window %1 did not finish loading").arg(o.window));
+        const QPixmap picture = w->grab();
+        if (picture.isNull() || !picture.save(o.out, "PNG"))
+            return fail(QStringLiteral("cannot write ") + o.out);
+        w->close();
+        modGlobal::UnloadAll(true);
+        return 0;
+    } catch (const forms::FormError &e) {
+        return fail(e.text());
+    } catch (const db::DbError &e) {
+        return fail(e.text());
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+}
