@@ -1,10 +1,10 @@
 #include "shared/Application.h"
 
 #include "shared/Globals.h"
+#include "shared/controls/MessageBox.h"
 #include "shared/db/DbError.h"
 
 #include <QLocale>
-#include <QMessageBox>
 
 CadApplication::CadApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -27,9 +27,9 @@ bool CadApplication::notify(QObject *receiver, QEvent *event)
 
 void CadApplication::reportError(const QString &text)
 {
-    QWidget *parent = QApplication::activeWindow();
-    QMessageBox::critical(parent, gTieude.isEmpty() ? QStringLiteral("Cadmostel") : gTieude,
-                          QStringLiteral("Lỗi xảy ra: ") + text);
+    // Through the program's message box, which tests and tools can answer.
+    controls::uniMsg(QStringLiteral("Lỗi xảy ra: ") + text, gTieude.isEmpty() ? QStringLiteral("Cadmostel") : gTieude,
+                     controls::MsgIconStop);
 }
 
 void CadApplication::applyRegionalSettings()
