@@ -1,5 +1,5 @@
 // Navigation trees, list fillers and picture columns on a small institution.
-#include "testkit/TestDb.h"
+#include "testkit/SchemaTest.h"
 
 #include "grades/modDiem.h"
 #include "shared/ListFillers.h"
@@ -21,90 +21,80 @@ QString twoDigits(int y)
     return QStringLiteral("%1").arg(y % 100, 2, 10, QLatin1Char('0'));
 }
 
-class TreesFillers : public testkit::DbTest {
+class TreesFillers : public testkit::SchemaTest {
 protected:
     void SetUp() override
     {
-        testkit::DbTest::SetUp();
+        testkit::SchemaTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         db::Connection &c = conn();
-        db::dialect::ensureTypes(c);
-        const QString t10 = db::dialect::typeText(c, 12), t100 = db::dialect::typeText(c, 100);
-        const QString i = db::dialect::typeInt(c), bit = db::dialect::typeBit(c);
-        // %1 code, %2 name, %3 integer, %4 flag (placeholders replaced by number, not by rank).
-        const auto make = [&](QString sql) {
-            c.exec(sql.replace(QStringLiteral("%1"), t10)
-                       .replace(QStringLiteral("%2"), t100)
-                       .replace(QStringLiteral("%3"), i)
-                       .replace(QStringLiteral("%4"), bit));
-        };
-        make(QStringLiteral("CREATE TABLE Khoahoc (MaKH %1 PRIMARY KEY, Khoahoc %2, Nam %3)"));
-        make(QStringLiteral("CREATE TABLE Nganhhoc (MaNG %1 PRIMARY KEY, Tennganh %2, HeDT %1, SoHK %3)"));
-        make(QStringLiteral("CREATE TABLE Lop (MaL %1 PRIMARY KEY, Tenlop %2, TT %3, MaGV %1)"));
-        make(QStringLiteral("CREATE TABLE RightsLop (MaUser %1, MaL %1, Ok %4, PRIMARY KEY (MaUser, MaL))"));
-        make(QStringLiteral("CREATE TABLE Hocphan (MaHP %1 PRIMARY KEY, Hocphan %2)"));
-        make(QStringLiteral("CREATE TABLE Donvi (MaDV %1 PRIMARY KEY, Donvi %2, MaDVcha %1, MaDVgoc %1)"));
-        make(QStringLiteral("CREATE TABLE RightsDonvi (MaUser %1, MaDV %1, Ok %4, PRIMARY KEY (MaUser, MaDV))"));
-        make(QStringLiteral("CREATE TABLE LopHP (MaLHP %1 PRIMARY KEY, Tenlop %2, MaHP %1, MaDV %1, MaGV %1, LockND %4)"));
-        make(QStringLiteral("CREATE TABLE RightsLopHP (MaUser %1, MaLHP %1, Ok %4, PRIMARY KEY (MaUser, MaLHP))"));
-        make(QStringLiteral("CREATE TABLE Nhomphong (MaNP %1 PRIMARY KEY, Nhomphong %2, MaNPcha %1)"));
-        make(QStringLiteral("CREATE TABLE RightsNhomphong (MaUser %1, MaNP %1, Ok %4, PRIMARY KEY (MaUser, MaNP))"));
-        make(QStringLiteral("CREATE TABLE Giaovien (MaGV %1 PRIMARY KEY, Hoten %2, MaDV %1, Maso %1)"));
-        make(QStringLiteral("CREATE TABLE Hocky (MaHK %1 PRIMARY KEY, Hocky %2)"));
-        make(QStringLiteral("CREATE TABLE Chuyennganh (MaCNG %1 PRIMARY KEY, Chuyennganh %2, MaNG %1)"));
-        make(QStringLiteral("CREATE TABLE Dantoc (MaDT %1 PRIMARY KEY, Dantoc %2, TT %3, Macdinh %4)"));
-
-        const auto rows = [&](const QString &table, const QList<db::Params> &values) {
+        // Rows of each table: the column list, then the values.
+        const auto rows = [&](const QString &table, const QString &columns, const QList<db::Params> &values) {
+            c.exec(QStringLiteral("DELETE FROM %1").arg(table));
             for (const db::Params &p : values) {
                 QStringList marks;
                 for (int k = 0; k < p.size(); ++k)
                     marks << QStringLiteral("?");
-                c.exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(QLatin1Char(','))), p);
+                c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks.join(QLatin1Char(','))),
+                       p);
             }
         };
-        rows(QStringLiteral("Khoahoc"), {{"C12", "Khóa 12", 2012}, {"C13", "Khóa 13", 2013}, {"C14", "Khóa 14", 2014},
-                                         {"T15", "Cao học 15", 2015}, {"T16", "Cao học 16", 2016}});
-        rows(QStringLiteral("Nganhhoc"),
+        rows(QStringLiteral("Khoahoc"), QStringLiteral("MaKH, Khoahoc, Nam"),
+             {{"C12", "Khóa 12", 2012}, {"C13", "Khóa 13", 2013}, {"C14", "Khóa 14", 2014}, {"T15", "Cao học 15", 2015},
+              {"T16", "Cao học 16", 2016}});
+        rows(QStringLiteral("Nganhhoc"), QStringLiteral("MaNG, Tennganh, HeDT, SoHK"),
              {{"CABC", "Kế toán", "C", 7}, {"CXYZ", "Xây dựng", "C", 8}, {"TQTK", "Quản trị", "T", 4}});
-        rows(QStringLiteral("Lop"), {{"C12ABC01", "Kế toán 12A", 1, "GV001"},
-                                     {"C12ABC02", "Kế toán 12B", 2, QVariant()},
-                                     {"C12ABCTS", "Tuyển sinh 12", 3, QVariant()},
-                                     {"C13XYZ01", "Xây dựng 13", 4, QVariant()},
-                                     {"T15QTK01", "Cao học QT 15", 5, "GV002"}});
-        rows(QStringLiteral("RightsLop"), {{"admin", "C12ABC01", 1}, {"admin", "C12ABC02", 1}, {"admin", "C12ABCTS", 1},
-                                           {"admin", "C13XYZ01", 0}, {"admin", "T15QTK01", 1}});
-        rows(QStringLiteral("Hocphan"), {{"0101", "Toán"}, {"0201", "Lý"}, {"3101", "Kinh tế lượng"}});
-        rows(QStringLiteral("Donvi"), {{"TRU", "Trường", "0", "TRU"},
-                                       {"KTO", "Khoa Kinh tế", "TRU", "KTO"},
-                                       {"BMT", "Bộ môn Toán", "KTO", "KTO"},
-                                       {"KXD", "Khoa Xây dựng", "TRU", "KXD"},
-                                       {"LP1", "Vòng A", "LP2", "LP1"},
-                                       {"LP2", "Vòng B", "LP1", "LP2"},
-                                       {"SELF", "Tự lặp", "SELF", "SELF"},
-                                       {"0", "Lặp về gốc", "KXD", "KXD"}});
+        rows(QStringLiteral("Lop"), QStringLiteral("MaL, Tenlop, TT, MaGV"),
+             {{"C12ABC01", "Kế toán 12A", 1, "GV001"},
+              {"C12ABC02", "Kế toán 12B", 2, QVariant()},
+              {"C12ABCTS", "Tuyển sinh 12", 3, QVariant()},
+              {"C13XYZ01", "Xây dựng 13", 4, QVariant()},
+              {"T15QTK01", "Cao học QT 15", 5, "GV002"}});
+        rows(QStringLiteral("RightsLop"), QStringLiteral("MaUser, MaL, Ok"),
+             {{"admin", "C12ABC01", 1}, {"admin", "C12ABC02", 1}, {"admin", "C12ABCTS", 1}, {"admin", "C13XYZ01", 0},
+              {"admin", "T15QTK01", 1}});
+        rows(QStringLiteral("Hocphan"), QStringLiteral("MaHP, Hocphan"),
+             {{"0101", "Toán"}, {"0201", "Lý"}, {"3101", "Kinh tế lượng"}});
+        rows(QStringLiteral("Donvi"), QStringLiteral("MaDV, Donvi, MaDVcha, MaDVgoc"),
+             {{"TRU", "Trường", "0", "TRU"},
+              {"KTO", "Khoa Kinh tế", "TRU", "KTO"},
+              {"BMT", "Bộ môn Toán", "KTO", "KTO"},
+              {"KXD", "Khoa Xây dựng", "TRU", "KXD"},
+              {"LP1", "Vòng A", "LP2", "LP1"},
+              {"LP2", "Vòng B", "LP1", "LP2"},
+              {"SELF", "Tự lặp", "SELF", "SELF"},
+              {"0", "Lặp về gốc", "KXD", "KXD"}});
+        QList<db::Params> units;
         for (const char *dv : {"TRU", "KTO", "BMT", "KXD", "LP1", "LP2", "SELF", "0"})
-            rows(QStringLiteral("RightsDonvi"), {{"admin", dv, 1}});
-        rows(QStringLiteral("RightsDonvi"), {{"lan", "BMT", 1}});
+            units.append({"admin", dv, 1});
+        units.append({"lan", "BMT", 1});
+        rows(QStringLiteral("RightsDonvi"), QStringLiteral("MaUser, MaDV, Ok"), units);
         const QString y = twoDigits(QDate::currentDate().year());
         m_now = y;
-        rows(QStringLiteral("LopHP"), {{y + "1KTO010101", "Toán 1", "0101", "KTO", "GV001", 0},
-                                       {y + "1KTO010102", "Toán 2", "0101", "KTO", "GV001", 1},
-                                       {y + "2KTO020101", "Lý 1", "0201", "KTO", QVariant(), 0},
-                                       {"121KTO010101", "Toán cũ", "0101", "KTO", QVariant(), 0},
-                                       {y + "1KTO310101", "Kinh tế lượng 1", "3101", "KTO", QVariant(), 0}});
-        for (const QString &code : {y + "1KTO010101", y + "1KTO010102", y + "2KTO020101", QStringLiteral("121KTO010101"),
-                                    y + "1KTO310101"})
-            rows(QStringLiteral("RightsLopHP"), {{"admin", code, 1}});
-        rows(QStringLiteral("Nhomphong"), {{"NP1", "Nhà A", "0"}, {"NP2", "Phòng máy", "NP1"}});
-        rows(QStringLiteral("RightsNhomphong"), {{"admin", "NP1", 1}, {"admin", "NP2", 1}, {"lan", "NP2", 1}});
-        rows(QStringLiteral("Giaovien"), {{"GV001", "Nguyễn An", "BMT", "an"},
-                                          {"GV002", "Trần Bình", "KTO", "binh"},
-                                          {"GV003", "Lê Cường", "KXD", "cuong"}});
-        rows(QStringLiteral("Hocky"), {{"121", "Hk1 2012-2013"}});
-        rows(QStringLiteral("Chuyennganh"), {{"CABC1", "Kiểm toán", "CABC"}, {"CABC2", QVariant(), "CABC"},
-                                             {"CABC3", "Kế toán doanh nghiệp", "CABC"}});
-        rows(QStringLiteral("Dantoc"), {{"01", "Kinh", 2, 1}, {"02", "Tày", 1, 0}, {"03", "Nùng", 3, QVariant()}});
+        rows(QStringLiteral("LopHP"), QStringLiteral("MaLHP, Tenlop, MaHP, MaDV, MaGV, LockND"),
+             {{y + "1KTO010101", "Toán 1", "0101", "KTO", "GV001", 0},
+              {y + "1KTO010102", "Toán 2", "0101", "KTO", "GV001", 1},
+              {y + "2KTO020101", "Lý 1", "0201", "KTO", QVariant(), 0},
+              {"121KTO010101", "Toán cũ", "0101", "KTO", QVariant(), 0},
+              {y + "1KTO310101", "Kinh tế lượng 1", "3101", "KTO", QVariant(), 0}});
+        QList<db::Params> sections;
+        for (const QString &code :
+             {y + "1KTO010101", y + "1KTO010102", y + "2KTO020101", QStringLiteral("121KTO010101"), y + "1KTO310101"})
+            sections.append({"admin", code, 1});
+        rows(QStringLiteral("RightsLopHP"), QStringLiteral("MaUser, MaLHP, Ok"), sections);
+        rows(QStringLiteral("Nhomphong"), QStringLiteral("MaNP, Nhomphong, MaNPcha"),
+             {{"NP1", "Nhà A", "0"}, {"NP2", "Phòng máy", "NP1"}});
+        rows(QStringLiteral("RightsNhomphong"), QStringLiteral("MaUser, MaNP, Ok"),
+             {{"admin", "NP1", 1}, {"admin", "NP2", 1}, {"lan", "NP2", 1}});
+        rows(QStringLiteral("Giaovien"), QStringLiteral("MaGV, Hoten, MaDV, Maso"),
+             {{"GV001", "Nguyễn An", "BMT", "an"}, {"GV002", "Trần Bình", "KTO", "binh"},
+              {"GV003", "Lê Cường", "KXD", "cuong"}});
+        rows(QStringLiteral("Hocky"), QStringLiteral("MaHK, Hocky"), {{"121", "Hk1 2012-2013"}});
+        rows(QStringLiteral("Chuyennganh"), QStringLiteral("MaCNG, Chuyennganh, MaNG"),
+             {{"CABC1", "Kiểm toán", "CABC"}, {"CABC2", QVariant(), "CABC"}, {"CABC3", "Kế toán doanh nghiệp", "CABC"}});
+        rows(QStringLiteral("Dantoc"), QStringLiteral("MaDT, Dantoc, TT, Macdinh"),
+             {{"01", "Kinh", 2, 1}, {"02", "Tày", 1, 0}, {"03", "Nùng", 3, QVariant()}});
 
         staff(QStringLiteral("admin"));
         gKeyLSHLuu = QStringLiteral("C");
@@ -368,21 +358,17 @@ TEST_P(TreesFillers, CodeArraysAndQuotedLists)
 
 TEST_P(TreesFillers, PicturesRoundTripThroughAColumn)
 {
-    db::Connection &c = conn();
-    c.exec(QStringLiteral("CREATE TABLE Anh (Ma %1 PRIMARY KEY, Hinh_anh %2)")
-               .arg(db::dialect::typeText(c, 10), db::dialect::typeImage(c)));
-    c.exec(QStringLiteral("INSERT INTO Anh (Ma) VALUES ('A')"));
     QImage img(7, 5, QImage::Format_RGB32);
     img.fill(QColor(10, 200, 30));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("photo.png"));
     ASSERT_TRUE(img.save(file));
 
-    db::Recordset rs = db::Recordset::openTable(c, QStringLiteral("Anh"));
+    db::Recordset rs = db::Recordset::openTable(conn(), QStringLiteral("Giaovien"), QStringLiteral("MaGV = ?"), {"GV001"});
     EXPECT_TRUE(modSaveBitmap::LoadPictureField(rs, QStringLiteral("Hinh_anh")).isNull()) << "Null: no picture";
     modSaveBitmap::SavePictureField(rs, QStringLiteral("Hinh_anh"), file);
     rs.Update();
-    db::Recordset again = db::Recordset::openTable(c, QStringLiteral("Anh"));
+    db::Recordset again = db::Recordset::openTable(conn(), QStringLiteral("Giaovien"), QStringLiteral("MaGV = ?"), {"GV001"});
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(again[QStringLiteral("Hinh_anh")].toByteArray(), f.readAll()) << "byte for byte";
@@ -390,8 +376,8 @@ TEST_P(TreesFillers, PicturesRoundTripThroughAColumn)
     EXPECT_EQ(back.size(), QSize(7, 5));
     EXPECT_EQ(back.pixelColor(3, 3), QColor(10, 200, 30));
 
-    c.exec(QStringLiteral("UPDATE Anh SET Hinh_anh = ? WHERE Ma = 'A'"), {QByteArray("not a picture")});
-    db::Recordset bad = db::Recordset::openTable(c, QStringLiteral("Anh"));
+    conn().exec(QStringLiteral("UPDATE Giaovien SET Hinh_anh = ? WHERE MaGV = 'GV001'"), {QByteArray("not a picture")});
+    db::Recordset bad = db::Recordset::openTable(conn(), QStringLiteral("Giaovien"), QStringLiteral("MaGV = ?"), {"GV001"});
     EXPECT_THROW(modSaveBitmap::LoadPictureField(bad, QStringLiteral("Hinh_anh")), db::DbError);
     EXPECT_THROW(modSaveBitmap::SavePictureField(bad, QStringLiteral("Hinh_anh"), dir.filePath(QStringLiteral("none"))),
                  db::DbError);
