@@ -6,8 +6,10 @@
 //   // in frmHoso.cpp
 //   CAD_REGISTER_FORM(frmHoso, {"MaSV"}, [](const forms::Args &a) { return new frmHoso(a.value("MaSV")); });
 //
-// The factory only builds the window; the caller shows it. The program and
-// the tools link every area whole, so a registration is never dropped.
+// The factory only builds the window; the caller shows it. A window that
+// loads after it is shown sets the property "loading" to true until it is
+// done, so the screenshot tool waits for it. The program and the tools link
+// every area whole (cad_link_forms), so a registration is never dropped.
 #include <QMap>
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,8 @@
 #pragma once
 #include <QString>
 
-// Message boxes titled with the program title (gTieude), and the waiting notice.
+// Message boxes titled with the program title (gTieude), and the waiting
+// notice. Texts are Unicode; the flag argument is kept for callers that pass it.
 namespace modMessage {
 
 // Yes/No with a question icon; true for Yes. The default pointer is restored
