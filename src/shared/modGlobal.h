@@ -39,4 +39,13 @@ void LoadDorongcot(const QString &maBC);
 bool KiemtraCot(const QString &table, const QString &column);
 bool KiemtraCotSys(const QString &table, const QString &column);
 
+// Number texts.
+// Value of a money text: thousands commas and blanks ignored, the leading
+// number read ("." decimals), rounded half to even; 0 when there is none.
+qint64 ValTien(const QString &text);
+// The last width characters of width zeros followed by the number: (7, 2) gives "07".
+QString PadZero(qint64 number, int width);
+// Non-overlapping occurrences of search in text (exact, case-sensitive).
+int CountString(const QString &text, const QString &search);
+
 } // namespace modGlobal
