@@ -46,6 +46,9 @@ struct InstitutionProfile {
     // Presets of transcripts and graduation.
     bool DaotaoTiengAnh = false;
     bool ThangDiemCong = false;
+    // Update server (scheme and host) from which the program and the updater
+    // read the version file and the program files.
+    QString UpdateServer = QStringLiteral("http://localhost");
 
     bool AnThuonghieu() const { return !ShowTieude; }
 

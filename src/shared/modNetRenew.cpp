@@ -1,0 +1,147 @@
+#include "shared/modNetRenew.h"
+
+#include "shared/Profile.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace modNetRenew {
+
+namespace {
+// A version file is a few hundred bytes; anything far larger is not one.
+constexpr qint64 kMaxVersionFile = 1 << 20;
+} // namespace
+
+QUrl UpdateFolder()
+{
+    QString server = profile().UpdateServer.trimmed();
+    while (server.endsWith(QLatin1Char('/')))
+        server.chop(1);
+    return QUrl(server + QStringLiteral("/Images/News/sys/Cadmostel_NetRenew/"));
+}
+
+QUrl VersionFileUrl()
+{
+    return UpdateFolder().resolved(QUrl(QStringLiteral("CadmostelNetRenew.xml")));
+}
+
+void DelayEvents(int count)
+{
+    for (int i = 0; i < count; ++i)
+        QCoreApplication::processEvents();
+}
+
+QString GetServerVersion()
+{
+    return GetServerVersion(VersionFileUrl());
+}
+
+QString GetServerVersion(const QUrl &url, int timeoutMs)
+{
+    if (!url.isValid() || !QCoreApplication::instance())
+        return {};
+    QString text;
+    try {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setTransferTimeout(timeoutMs);
+        QNetworkReply *reply = manager.get(request);
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+            if (received > kMaxVersionFile)
+                reply->abort();
+        });
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        timer.start(timeoutMs);
+        if (!reply->isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
+            text = QString::fromUtf8(reply->readAll());
+        delete reply;
+    } catch (...) {
+        return {};
+    }
+    DelayEvents(100);
+    return VersionOf(text);
+}
+
+QString VersionOf(const QString &versionFile)
+{
+    static const QString open = QStringLiteral("<Version>");
+    static const QString close = QStringLiteral("</Version>");
+    const qsizetype a = versionFile.indexOf(open);
+    const qsizetype b = versionFile.indexOf(close);
+    if (a < 0 || b < 0 || b < a + open.size())
+        return {};
+    return versionFile.mid(a + open.size(), b - a - open.size());
+}
+
+bool IsNewer(const QString &serverVersion, const QString &programVersion)
+{
+    if (!version::isWellFormed(serverVersion))
+        return false;
+    return version::compare(serverVersion, programVersion) > 0;
+}
+
+bool IsPlainFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            return false;
+    return true;
+}
+
+namespace {
+QString between(const QString &text, const QString &open, const QString &close, qsizetype *end = nullptr)
+{
+    const qsizetype a = text.indexOf(open);
+    const qsizetype b = text.indexOf(close);
+    if (a < 0 || b < a + open.size())
+        return {};
+    if (end)
+        *end = b + close.size();
+    return text.mid(a + open.size(), b - a - open.size());
+}
+} // namespace
+
+QVector<FilePair> ReadFilePairs(const QString &versionFile)
+{
+    QString text = versionFile;
+    text.remove(QStringLiteral("\r\n"));
+    text.remove(QLatin1Char(' '));
+    QVector<FilePair> pairs;
+    while (text.contains(QStringLiteral("<File1>"))) {
+        qsizetype end = -1;
+        const QString local = between(text, QStringLiteral("<File1>"), QStringLiteral("</File1>"));
+        const QString server = between(text, QStringLiteral("<File2>"), QStringLiteral("</File2>"), &end);
+        if (end < 0)
+            break;
+        if (IsPlainFileName(local) && IsPlainFileName(server))
+            pairs.append({local, server});
+        text = text.mid(end);
+    }
+    return pairs;
+}
+
+QString ServerNameOf(const QString &localName, const QVector<FilePair> &pairs)
+{
+    for (const FilePair &p : pairs)
+        if (localName.contains(p.local)) {
+            QString s = localName;
+            return s.replace(p.local, p.server);
+        }
+    return localName;
+}
+
+} // namespace modNetRenew

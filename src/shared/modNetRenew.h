@@ -1,0 +1,49 @@
+#pragma once
+#include "shared/Version.h"
+
+#include <QString>
+#include <QUrl>
+#include <QVector>
+
+// The update check: the version file CadmostelNetRenew.xml in the update
+// folder of the update server, which the program and the updater both read.
+namespace modNetRenew {
+
+// The update folder: the profile's UpdateServer + "/Images/News/sys/Cadmostel_NetRenew/".
+QUrl UpdateFolder();
+// The version file's address in the update folder.
+QUrl VersionFileUrl();
+
+// Yields to the message loop count times.
+void DelayEvents(int count);
+
+// The server's version text from the version file, or "" when the file
+// cannot be read (no network, server down, file missing, timeout) or lacks
+// the markers. Never throws.
+QString GetServerVersion();
+QString GetServerVersion(const QUrl &url, int timeoutMs = 10000);
+
+// The text between the first "<Version>" and the first "</Version>", unchanged
+// (blanks included); "" when either is missing or they come in the wrong order.
+QString VersionOf(const QString &versionFile);
+
+// True when the server's version is well formed and numerically newer than
+// the program's (2.2.0.10 is newer than 2.2.0.4).
+bool IsNewer(const QString &serverVersion, const QString &programVersion);
+
+// One <File1>/<File2> pair of the version file: the name in the program
+// folder and the name under which the update folder holds it.
+struct FilePair {
+    QString local;
+    QString server;
+};
+// The pairs in file order, after every CR LF and blank is removed. Only plain
+// file names are accepted; a pair naming a path ("/", "\", "..", ":") is left out.
+QVector<FilePair> ReadFilePairs(const QString &versionFile);
+// A local file's name on the server: the first pair whose local name occurs in
+// it (case-sensitive) has every such occurrence replaced by its server name.
+QString ServerNameOf(const QString &localName, const QVector<FilePair> &pairs);
+// True for a plain file name: not empty, no folder separator, "..", ":" or control character.
+bool IsPlainFileName(const QString &name);
+
+} // namespace modNetRenew
