@@ -1,0 +1,143 @@
+#include "shared/Headings.h"
+
+#include "reports/ReportText.h"
+#include "shared/Globals.h"
+#include "shared/RecordText.h"
+#include "shared/db/Catalogue.h"
+#include "shared/db/Recordset.h"
+
+namespace {
+
+const QString kPlaceholder = QStringLiteral(". . . . . . . . . . . . . . . . . . . . . . . . . . . . . .");
+
+db::Recordset majorRow(const QString &code)
+{
+    return gConnection.query(QStringLiteral("SELECT Dacdiem, Thuocnganh, Chuyennganh, BacDTHienthi, BacDTViettat "
+                                            "FROM Nganhhoc WHERE MaNG = ?"),
+                             {MajorOf(code)});
+}
+
+// ", NGÀNH MAJOR[, <spec word> SPECIALISATION], KHÓA YEAR" of a code.
+QString majorAndYear(const db::Recordset &major, const QString &code, const QString &specWord)
+{
+    const bool vocational = GetBacDTViettat(code).endsWith(QLatin1String("_N"));
+    const QString majorWord = vocational ? QStringLiteral(", NGHỀ ") : QStringLiteral(", NGÀNH ");
+    QString text;
+    if (major[QStringLiteral("Chuyennganh")].toBool()) {
+        text += majorWord + major[QStringLiteral("Thuocnganh")].toString().toUpper();
+        if (!vocational)
+            text += specWord + major[QStringLiteral("Dacdiem")].toString().toUpper();
+    } else {
+        text += majorWord + major[QStringLiteral("Dacdiem")].toString().toUpper();
+    }
+    if (code.startsWith(QLatin1Char('C'))) {
+        text += QStringLiteral(", KHÓA 20") + code.mid(1, 2);
+    } else {
+        const db::Recordset intake =
+            gConnection.query(QStringLiteral("SELECT TenKH FROM Khoahoc WHERE MaKH = ?"), {code.left(3)});
+        if (!intake.Eof())
+            text += QStringLiteral(", KHÓA ") + intake[QStringLiteral("TenKH")].toString();
+    }
+    return text;
+}
+
+} // namespace
+
+QString GetBacDTViettat(const QString &code)
+{
+    return gConnection.scalar(QStringLiteral("SELECT BacDTViettat FROM Nganhhoc WHERE MaNG = ?"), {MajorOf(code)}).toString();
+}
+
+QString GetTruongNganhLop(const QString &code, const QString &column)
+{
+    const QString col = db::checkedColumn(gConnection, QStringLiteral("Nganhhoc"), column);
+    return gConnection.scalar(QStringLiteral("SELECT %1 FROM Nganhhoc WHERE MaNG = ?").arg(col), {MajorOf(code)}).toString();
+}
+
+QString GetTieudeLopHienthi(const QString &maL)
+{
+    const db::Recordset rs = gConnection.query(
+        QStringLiteral("SELECT B.BacDTHienthi FROM Lop A JOIN Nganhhoc B ON A.MaNG = B.MaNG WHERE A.MaL = ?"), {maL});
+    if (rs.Eof())
+        return {};
+    return GetTieudeLop(maL, rs[QStringLiteral("BacDTHienthi")].toString());
+}
+
+QString GetTieudeLop(const QString &maL, const QString &level)
+{
+    const db::Recordset rs = gConnection.query(
+        QStringLiteral("SELECT A.Tenlop, B.Dacdiem, B.Thuocnganh, B.Chuyennganh FROM Lop A JOIN Nganhhoc B "
+                       "ON A.MaNG = B.MaNG WHERE A.MaL = ?"),
+        {maL});
+    if (rs.Eof())
+        return kPlaceholder;
+    return QStringLiteral("LỚP ") + rs[QStringLiteral("Tenlop")].toString() + QStringLiteral(" (BẬC ") + level.toUpper()
+           + majorAndYear(rs, maL, QStringLiteral(", C.NGÀNH ")) + QLatin1Char(')');
+}
+
+QString GetTieudeNganhHienthi(const QString &code)
+{
+    const db::Recordset rs = majorRow(code);
+    if (rs.Eof())
+        return {};
+    return GetTieudeNganh(code, rs[QStringLiteral("BacDTHienthi")].toString());
+}
+
+QString GetTieudeNganh(const QString &code, const QString &level)
+{
+    const db::Recordset rs = majorRow(code);
+    if (rs.Eof())
+        return {};
+    return QStringLiteral("BẬC ") + level.toUpper() + majorAndYear(rs, code, QStringLiteral(", CH NGÀNH "));
+}
+
+QString GetTenNganhLop(const QString &maL)
+{
+    const db::Recordset rs = majorRow(maL);
+    if (rs.Eof())
+        return {};
+    if (!rs[QStringLiteral("Chuyennganh")].toBool())
+        return rs[QStringLiteral("Dacdiem")].toString();
+    QString text = rs[QStringLiteral("Thuocnganh")].toString();
+    if (rs[QStringLiteral("BacDTViettat")].toString() != QLatin1String("SC_N"))
+        text += QStringLiteral(" (chuyên ngành: ") + rs[QStringLiteral("Dacdiem")].toString() + QLatin1Char(')');
+    return text;
+}
+
+QString GetHedaotaoLop(const QString &maL)
+{
+    const QString abbr = GetBacDTViettat(maL);
+    const bool fullTime = maL.startsWith(QLatin1Char('C')) && !abbr.contains(QLatin1String("VLVH"));
+    QString text = fullTime ? QStringLiteral("Chính quy") : QStringLiteral("Vừa làm vừa học");
+    if (abbr.contains(QLatin1String("BH")))
+        text += QStringLiteral(" (Bằng hai)");
+    return text;
+}
+
+namespace modGlobal {
+
+QString GetTieudeLHP(const QString &maLHP)
+{
+    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT Tenlop, MaHP FROM LopHP WHERE MaLHP = ?"), {maLHP});
+    if (rs.Eof())
+        return {};
+    const QString course = gConnection.scalar(QStringLiteral("SELECT Hocphan FROM Hocphan WHERE MaHP = ?"),
+                                              {rs[QStringLiteral("MaHP")].variant()})
+                               .toString();
+    return GetNoidungBC(QStringLiteral("lop")) + QStringLiteral(": ") + rs[QStringLiteral("Tenlop")].toString()
+           + QStringLiteral(", ") + GetNoidungBC(QStringLiteral("hocphan")) + QStringLiteral(": ") + course;
+}
+
+QString GetTieudeLHPGV(const QString &maLHP)
+{
+    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT MaGV FROM LopHP WHERE MaLHP = ?"), {maLHP});
+    if (rs.Eof())
+        return {};
+    const QString teacher = gConnection.scalar(QStringLiteral("SELECT Hoten FROM Giaovien WHERE MaGV = ?"),
+                                               {rs[QStringLiteral("MaGV")].variant()})
+                                .toString();
+    return GetNoidungBC(QStringLiteral("hocky")) + QStringLiteral(": ") + TenHockyNgan(maLHP.left(3), false)
+           + QStringLiteral(", ") + GetNoidungBC(QStringLiteral("giaovien")) + QStringLiteral(": ") + teacher;
+}
+
+} // namespace modGlobal
