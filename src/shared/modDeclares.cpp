@@ -27,6 +27,14 @@ void TimRS(db::Recordset &rs, const QString &criterion)
     rs.Find(criterion);
 }
 
+bool CheckRight(const QString &maND)
+{
+    if (!gLaQuantri)
+        return false;
+    return gConnection.scalar(QStringLiteral("SELECT Ok FROM Rights WHERE MaUser = ? AND MaND = ?"), {gMaUser, maND})
+        .toBool();
+}
+
 QString iniPath()
 {
     return paths::workstationFile(gIniFile.isEmpty() ? QStringLiteral("Cadmostel.ini") : gIniFile);

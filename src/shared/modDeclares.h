@@ -19,6 +19,11 @@ void WriteIni(const QString &section, const QString &key, const QString &value);
 QString ReadIniDB(const QString &section, const QString &name, const QString &def = {});
 void WriteIniDB(const QString &section, const QString &name, const QString &value);
 
+// True when the signed-in staff account holds the right: its Rights row for
+// the code has Ok set. A teacher account (gLaQuantri false) holds none, even
+// when its login equals a staff account's name.
+bool CheckRight(const QString &maND);
+
 // Path of the workstation INI file.
 QString iniPath();
 

@@ -39,6 +39,24 @@ void LoadDorongcot(const QString &maBC);
 bool KiemtraCot(const QString &table, const QString &column);
 bool KiemtraCotSys(const QString &table, const QString &column);
 
+// Record tests.
+// Grades have been entered for the section (a Nhapdiem row exists).
+bool KiemtraNhapdiem(const QString &maLHP);
+// The student has a final course grade in the section.
+bool CoDHP(const QString &maSV, const QString &maLHP);
+// The teacher is the class's adviser.
+bool KiemtraGVCN(const QString &maGV, const QString &maL);
+// 1-based position of the key column among the foreign-key lookups of the
+// student (teacher) list, exact comparison; 0 when there is none.
+int IndexFieldSV(const QString &column);
+int IndexFieldGV(const QString &column);
+
+// Takes a student out of a section in one transaction: marks, registration
+// request, attendance and the enrolment; the section's count goes down only
+// when an enrolment was deleted (never below 0); the student's tuition
+// payments are spread again over the remaining enrolments. No log entry.
+void XoaSVLopHP(const QString &maSV, const QString &maLHP);
+
 // Number texts.
 // Value of a money text: thousands commas and blanks ignored, the leading
 // number read ("." decimals), rounded half to even; 0 when there is none.

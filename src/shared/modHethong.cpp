@@ -1,11 +1,25 @@
 #include "shared/modHethong.h"
 
+#include "shared/Globals.h"
+#include "shared/db/Dialect.h"
+#include "shared/modUniAbc.h"
+
+#include <sodium.h>
+#include <stdexcept>
+
 namespace modHethong {
 
 namespace {
 // Maps printable ASCII onto printable Latin-1, so a scrambled password stays
 // on one line of the INI file.
 constexpr ushort kMask = 0x80;
+
+void initSodium()
+{
+    static const int rc = sodium_init();
+    if (rc < 0)
+        throw std::runtime_error("Không khởi tạo được thư viện mã hoá.");
+}
 } // namespace
 
 QString ScrambleText(const QString &text)
@@ -15,6 +29,90 @@ QString ScrambleText(const QString &text)
     for (const QChar c : text)
         out += QChar(ushort(c.unicode() ^ kMask));
     return out;
+}
+
+void GhiNhatky(const QString &cuaso, const QString &congviec, const QString &ghichu)
+{
+    try {
+        QString action = congviec;
+        action.remove(QLatin1Char('&'));
+        const QString note = ghichu.trimmed();
+        // A savepoint inside the caller's transaction, so a failed insert
+        // never spoils the work being logged.
+        db::Transaction tx(gConnection);
+        gConnection.exec(QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) "
+                                        "VALUES (%1, ?, ?, ?, ?)")
+                             .arg(db::dialect::now()),
+                         {gMaUser, modUniAbc::CP1258ToUni(cuaso), action, note.isEmpty() ? QVariant() : QVariant(note)});
+        tx.commit();
+    } catch (...) {
+    }
+}
+
+bool IsQuantri(const QString &maUser)
+{
+    return gConnection.scalar(QStringLiteral("SELECT Quantri FROM Users WHERE MaUser = ?"), {maUser}).toBool();
+}
+
+QVector<ComboUserItem> ComboUserItems()
+{
+    QVector<ComboUserItem> items;
+    gConnection.forEach(QStringLiteral("SELECT MaUser, Name, Quantri FROM Users ORDER BY MaUser"), {},
+                        [&](const QSqlQuery &q) {
+                            ComboUserItem item;
+                            item.key = q.value(0).toString();
+                            item.text = item.key.toLower();
+                            const db::Value name(q.value(1));
+                            if (!name.isNull())
+                                item.text += QStringLiteral(" - ") + name.toString().trimmed();
+                            item.ticked = db::Value(q.value(2)).toBool()
+                                          || item.key.compare(gMaUser, Qt::CaseInsensitive) == 0;
+                            item.data = item.ticked ? 1 : 0;
+                            items.append(item);
+                        });
+    return items;
+}
+
+QString ComboUserCaption()
+{
+    return QStringLiteral("Chọn user");
+}
+
+QString HashPassword(const QString &password)
+{
+    initSodium();
+    const QByteArray plain = password.trimmed().toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, plain.constData(), quint64(plain.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
+        throw std::runtime_error("Không đủ bộ nhớ để mã hoá mật khẩu.");
+    return QString::fromLatin1(out);
+}
+
+bool IsPasswordHash(const QString &stored)
+{
+    return stored.startsWith(QLatin1String(crypto_pwhash_STRPREFIX));
+}
+
+PasswordMatch CheckPassword(const db::Value &stored, const QString &typed, LegacyPassword legacy)
+{
+    if (stored.isNull())
+        return PasswordMatch::No;
+    const QString value = stored.toString();
+    if (IsPasswordHash(value)) {
+        initSodium();
+        const QByteArray hash = value.trimmed().toLatin1();
+        const QByteArray plain = typed.trimmed().toUtf8();
+        if (crypto_pwhash_str_verify(hash.constData(), plain.constData(), quint64(plain.size())) != 0)
+            return PasswordMatch::No;
+        const bool outdated = crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                                             crypto_pwhash_MEMLIMIT_INTERACTIVE)
+                              != 0;
+        return outdated ? PasswordMatch::YesRehash : PasswordMatch::Yes;
+    }
+    const QString clear = legacy == LegacyPassword::Scrambled ? ScrambleText(value) : value;
+    return clear.trimmed() == typed.trimmed() ? PasswordMatch::YesRehash : PasswordMatch::No;
 }
 
 } // namespace modHethong

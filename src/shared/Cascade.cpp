@@ -1,0 +1,110 @@
+// Deleting a student, a teacher or one enrolment, children first, each as
+// one transaction.
+#include "fees/modHocphi.h"
+#include "shared/Globals.h"
+#include "shared/RecordText.h"
+#include "shared/modGlobal.h"
+#include "shared/modHethong.h"
+#include "shared/modHoso.h"
+
+namespace {
+
+// Tables holding rows of a student, in the order they are emptied.
+const char *const kStudentTables[] = {
+    "Diemdanh",      "Dangkyhoc",      "Danhsachthu", "Hocphi",   "Ketqua",      "KetquaLopHP1", "KetquaLopHP2",
+    "KetquaLopHP1DC", "KetquaLopHP2DC", "QTCongtac",   "QTHoctap", "QTKhenthuong", "QTKyluat",     "QTTamtru",
+    "QuanheGD",      "TongketHK",      "TongketNH",   "SinhvienLopHP", "Hoidong", "Baove",
+};
+
+// Tables holding a student's rows of one section.
+const char *const kEnrolmentTables[] = {
+    "KetquaLopHP1", "KetquaLopHP1DC", "KetquaLopHP2", "KetquaLopHP2DC", "Dangkyhoc", "Diemdanh",
+};
+
+// Exam-room columns naming invigilators.
+const char *const kInvigilatorColumns[] = {"MaGV1", "MaGV2", "MaGVCT"};
+
+int countWhere(const QString &table, const QString &column, const QString &value)
+{
+    return gConnection.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(table, column), {value}).toInt();
+}
+
+bool hasColumn(const QString &table, const QString &column)
+{
+    for (const QString &c : gConnection.columns(table))
+        if (c.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+namespace modHoso {
+
+void XoaSVHet(const QString &maSV)
+{
+    QString note;
+    {
+        db::Transaction tx(gConnection);
+        for (const char *table : kStudentTables) {
+            const QString t = QLatin1String(table);
+            if (t == QLatin1String("SinhvienLopHP"))
+                // The sections lose the student's enrolments from their counts.
+                gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = Dadangky - 1 WHERE Dadangky > 0 "
+                                                "AND MaLHP IN (SELECT MaLHP FROM SinhvienLopHP WHERE MaSV = ?)"),
+                                 {maSV});
+            gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaSV = ?").arg(t), {maSV});
+        }
+        note = GetSVHienthi(maSV);
+        gConnection.exec(QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = ?"), {maSV});
+        tx.commit();
+    }
+    modHethong::GhiNhatky(QString(), QStringLiteral("Xoá sinh viên"), note);
+}
+
+void XoaGVHet(const QString &maGV)
+{
+    QString note;
+    {
+        db::Transaction tx(gConnection);
+        bool busy = countWhere(QStringLiteral("LopHP"), QStringLiteral("MaGV"), maGV) > 0;
+        for (const char *table : {"Phongthi1", "Phongthi2"})
+            for (const char *column : kInvigilatorColumns)
+                if (!busy && gConnection.tableExists(QLatin1String(table)) && hasColumn(QLatin1String(table), QLatin1String(column)))
+                    busy = countWhere(QLatin1String(table), QLatin1String(column), maGV) > 0;
+        if (busy)
+            throw db::DbError(QStringLiteral("Không xoá được giáo viên %1: giáo viên còn dạy lớp học phần hoặc coi thi.")
+                                  .arg(GetGVHienthi(maGV)));
+        gConnection.exec(QStringLiteral("DELETE FROM QTCongtacGV WHERE MaGV = ?"), {maGV});
+        gConnection.exec(QStringLiteral("DELETE FROM QuanheGDGV WHERE MaGV = ?"), {maGV});
+        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET MaGVHD = NULL WHERE MaGVHD = ?"), {maGV});
+        gConnection.exec(QStringLiteral("DELETE FROM Hoidong WHERE MaGV = ?"), {maGV});
+        // Classes the teacher advised keep no reference to a teacher who is gone.
+        gConnection.exec(QStringLiteral("UPDATE Lop SET MaGV = NULL, GVCN = NULL WHERE MaGV = ?"), {maGV});
+        note = GetGVHienthi(maGV);
+        gConnection.exec(QStringLiteral("DELETE FROM Giaovien WHERE MaGV = ?"), {maGV});
+        tx.commit();
+    }
+    modHethong::GhiNhatky(QString(), QStringLiteral("Xoá giáo viên"), note);
+}
+
+} // namespace modHoso
+
+namespace modGlobal {
+
+void XoaSVLopHP(const QString &maSV, const QString &maLHP)
+{
+    db::Transaction tx(gConnection);
+    for (const char *table : kEnrolmentTables)
+        gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaSV = ? AND MaLHP = ?").arg(QLatin1String(table)),
+                         {maSV, maLHP});
+    const int removed =
+        gConnection.exec(QStringLiteral("DELETE FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {maSV, maLHP});
+    if (removed > 0)
+        gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = Dadangky - 1 WHERE MaLHP = ? AND Dadangky > 0"),
+                         {maLHP});
+    modHocphi::PhanboHocphiSV(maSV);
+    tx.commit();
+}
+
+} // namespace modGlobal

@@ -1,0 +1,227 @@
+#include "shared/modHoso.h"
+
+#include "shared/CodeMaker.h"
+#include "shared/Globals.h"
+#include "shared/db/Catalogue.h"
+#include "shared/db/Dialect.h"
+#include "shared/db/Recordset.h"
+#include "shared/modDeclares.h"
+#include "shared/modDocso.h"
+
+#include <QSet>
+#include <cmath>
+
+namespace modHoso {
+
+namespace {
+
+// Serials in use among the codes of one column that begin with a prefix:
+// the number that the text after the prefix starts with (0 when none).
+QSet<qint64> serialsInUse(const QString &sql, const QString &prefix, int serialFrom)
+{
+    QSet<qint64> used;
+    gConnection.forEach(sql, {db::dialect::likePattern(prefix, false, true)}, [&](const QSqlQuery &q) {
+        const QString code = q.value(0).toString();
+        const QString serial = serialFrom < 0 ? code.right(3) : code.mid(serialFrom);
+        used.insert(qint64(LeadingNumber(serial)));
+    });
+    return used;
+}
+
+qint64 firstFree(const QSet<qint64> &used, qint64 max)
+{
+    for (qint64 n = 1; n <= max; ++n)
+        if (!used.contains(n))
+            return n;
+    return 0;
+}
+
+QString serial3(qint64 n)
+{
+    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+bool exists(const QString &sql, const db::Params &params)
+{
+    return !gConnection.scalar(sql, params).isNull();
+}
+
+} // namespace
+
+QString MsgLopDu()
+{
+    return QStringLiteral("Lớp đã dùng hết mã sinh viên từ 001 đến 999.");
+}
+
+QString MsgDonviDu()
+{
+    return QStringLiteral("Đơn vị đã dùng hết mã giáo viên từ 001 đến 999.");
+}
+
+QString MsgSTTQuaDai()
+{
+    return QStringLiteral("Số lượng SV trong lớp vượt quá độ dài của STT.");
+}
+
+QString TaoMaSVLop(const QString &maL)
+{
+    const QSet<qint64> used =
+        serialsInUse(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("MaSV"))),
+                     maL, -1);
+    const qint64 n = firstFree(used, 999);
+    return n == 0 ? QString() : maL + QLatin1Char('_') + serial3(n);
+}
+
+QString TaoMaGVDonvi(const QString &maDV)
+{
+    const QSet<qint64> used =
+        serialsInUse(QStringLiteral("SELECT MaGV FROM Giaovien WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("MaGV"))),
+                     maDV, -1);
+    const qint64 n = firstFree(used, 999);
+    return n == 0 ? QString() : maDV + serial3(n);
+}
+
+QString TaoMasoSV(const QString &prefix, QString *message)
+{
+    int width = int(LeadingNumber(modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("DodaiSTT"), QStringLiteral("2"))));
+    if (width < 1)
+        width = 2;
+    width = std::min(width, 9);
+    const QSet<qint64> used = serialsInUse(
+        QStringLiteral("SELECT Maso FROM Sinhvien WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("Maso"))), prefix,
+        int(prefix.size()));
+    const qint64 largest = qint64(std::pow(10.0, width)) - 1;
+    const qint64 n = firstFree(used, largest);
+    if (n == 0) {
+        if (message)
+            *message = MsgSTTQuaDai();
+        return {};
+    }
+    return prefix + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+}
+
+QString ThemSVLop(const QString &maL, const std::function<void(const QString &)> &insert)
+{
+    return db::insertWithFreshCode(
+        gConnection, [&] { return TaoMaSVLop(maL); }, insert, [](const QString &code) { return TontaiMaSV(code); },
+        MsgLopDu());
+}
+
+QString ThemGVDonvi(const QString &maDV, const std::function<void(const QString &)> &insert)
+{
+    return db::insertWithFreshCode(
+        gConnection, [&] { return TaoMaGVDonvi(maDV); }, insert, [](const QString &code) { return TontaiMaGV(code); },
+        MsgDonviDu());
+}
+
+bool TontaiMaSV(const QString &maSV)
+{
+    return exists(QStringLiteral("SELECT 1 FROM Sinhvien WHERE MaSV = ? LIMIT 1"), {maSV});
+}
+
+bool TontaiMaGV(const QString &maGV)
+{
+    return exists(QStringLiteral("SELECT 1 FROM Giaovien WHERE MaGV = ? LIMIT 1"), {maGV});
+}
+
+bool TrungMasoSV(const QString &maso, const QString &maSV, bool moi)
+{
+    if (moi)
+        return exists(QStringLiteral("SELECT 1 FROM Sinhvien WHERE Maso = ? LIMIT 1"), {maso});
+    return exists(QStringLiteral("SELECT 1 FROM Sinhvien WHERE Maso = ? AND MaSV <> ? LIMIT 1"), {maso, maSV});
+}
+
+bool TrungMasoGV(const QString &maso, const QString &maGV, bool moi)
+{
+    if (moi)
+        return exists(QStringLiteral("SELECT 1 FROM Giaovien WHERE Maso = ? LIMIT 1"), {maso});
+    return exists(QStringLiteral("SELECT 1 FROM Giaovien WHERE Maso = ? AND MaGV <> ? LIMIT 1"), {maso, maGV});
+}
+
+void GhiQTHoctap(const QString &maSV, const QString &noidung, const QString &ghichu)
+{
+    gConnection.exec(QStringLiteral("INSERT INTO QTHoctap (MaSV, Thoigian, Noidung, Lop, Ghichu) VALUES (?, %1, ?, '', ?)")
+                         .arg(db::dialect::now()),
+                     {maSV, noidung, ghichu});
+}
+
+void TinhTuoiSV(const QString &prefix)
+{
+    const QString birth = db::checkedColumn(gConnection, QStringLiteral("Sinhvien"), gNgaysinhField);
+    const int year = QDate::currentDate().year();
+    // Years since a date column's value; Null stays Null.
+    const auto yearsSince = [year](const db::Value &v, const QString &maSV, const char *column) -> QVariant {
+        if (v.isNull())
+            return {};
+        const QDate d = v.toDate();
+        if (!d.isValid())
+            throw db::DbError(QStringLiteral("Giá trị %1 của sinh viên %2 không phải là ngày: %3")
+                                  .arg(QLatin1String(column), maSV, v.toString()));
+        return year - d.year();
+    };
+    const db::Recordset rs = gConnection.query(
+        QStringLiteral("SELECT MaSV, %1 AS Sinh, NgayDangCS, NgayDoanTN FROM Sinhvien WHERE %2")
+            .arg(birth, db::dialect::likeLiteral(QStringLiteral("MaSV"))),
+        {db::dialect::likePattern(prefix, false, true)});
+    db::Transaction tx(gConnection);
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const QString maSV = rs.at(r, 0).toString();
+        const db::Value born = rs.at(r, 1);
+        QVariant tuoidoi;
+        if (!born.isNull()) {
+            const QDate d = born.toDate();
+            if (d.isValid()) {
+                tuoidoi = year - d.year();
+            } else {
+                // A year kept as text ("1990").
+                const QString text = born.toString().trimmed();
+                if (!text.isEmpty() && (text.at(0).isDigit() || text.at(0) == QLatin1Char('.')))
+                    tuoidoi = year - int(LeadingNumber(text));
+            }
+        }
+        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tuoidoi = ?, Tuoidang = ?, Tuoidoan = ? WHERE MaSV = ?"),
+                         {tuoidoi, yearsSince(rs.at(r, 2), maSV, "NgayDangCS"), yearsSince(rs.at(r, 3), maSV, "NgayDoanTN"),
+                          maSV});
+    }
+    tx.commit();
+}
+
+} // namespace modHoso
+
+namespace modGlobal {
+
+bool KiemtraNhapdiem(const QString &maLHP)
+{
+    return !gConnection.scalar(QStringLiteral("SELECT 1 FROM Nhapdiem WHERE MaLHP = ? LIMIT 1"), {maLHP}).isNull();
+}
+
+bool CoDHP(const QString &maSV, const QString &maLHP)
+{
+    return !gConnection
+                .scalar(QStringLiteral("SELECT 1 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ? AND DHP IS NOT NULL LIMIT 1"),
+                        {maSV, maLHP})
+                .isNull();
+}
+
+bool KiemtraGVCN(const QString &maGV, const QString &maL)
+{
+    return !gConnection.scalar(QStringLiteral("SELECT 1 FROM Lop WHERE MaL = ? AND MaGV = ? LIMIT 1"), {maL, maGV}).isNull();
+}
+
+int IndexFieldSV(const QString &column)
+{
+    for (int i = 0; i < gDSTruongSV.size() && i < gSoTruongSV; ++i)
+        if (gDSTruongSV.at(i).KeyColumn == column)
+            return i + 1;
+    return 0;
+}
+
+int IndexFieldGV(const QString &column)
+{
+    for (int i = 0; i < gDSTruongGV.size() && i < gSoTruongGV; ++i)
+        if (gDSTruongGV.at(i).KeyColumn == column)
+            return i + 1;
+    return 0;
+}
+
+} // namespace modGlobal

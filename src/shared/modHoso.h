@@ -1,0 +1,55 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// Student and teacher codes and numbers, study history, year counts and the
+// deletion of a student or a teacher with everything that hangs on them.
+namespace modHoso {
+
+// Messages of the code makers.
+QString MsgLopDu();    // a class already has 999 student codes
+QString MsgDonviDu();  // a unit already has 999 teacher codes
+QString MsgSTTQuaDai(); // the student-number serial has outgrown its width
+
+// The class's first free student code: class code + "_" + 3 digits, the
+// first gap in the serials from 001; "" when 001 to 999 are all taken.
+QString TaoMaSVLop(const QString &maL);
+// The unit's first free teacher code: unit code + 3 digits (codes with "_"
+// between count too); "" when 001 to 999 are all taken.
+QString TaoMaGVDonvi(const QString &maDV);
+// The next free student number: prefix + the first free serial of DodaiSTT
+// digits (INI OPTION, default 2). "" when the serial outgrows that width;
+// the message to show is then set in *message.
+QString TaoMasoSV(const QString &prefix, QString *message = nullptr);
+
+// Writes a new student (teacher) row under the class's (unit's) first free
+// code inside one transaction, retrying when another workstation takes the
+// code meanwhile; insert(code) writes the row. Throws DbError with MsgLopDu
+// (MsgDonviDu) when the class (unit) is full. Returns the code used.
+QString ThemSVLop(const QString &maL, const std::function<void(const QString &maSV)> &insert);
+QString ThemGVDonvi(const QString &maDV, const std::function<void(const QString &maGV)> &insert);
+
+bool TontaiMaSV(const QString &maSV);
+bool TontaiMaGV(const QString &maGV);
+// The number is taken: by any student when the record is new, else by
+// another student than maSV. The same for teachers.
+bool TrungMasoSV(const QString &maso, const QString &maSV, bool moi);
+bool TrungMasoGV(const QString &maso, const QString &maGV, bool moi);
+
+// One study-history row with the server's time; an empty note is stored empty.
+void GhiQTHoctap(const QString &maSV, const QString &noidung, const QString &ghichu);
+// Recomputes Tuoidoi, Tuoidang and Tuoidoan of the students whose code begins
+// with the prefix, in one transaction.
+void TinhTuoiSV(const QString &prefix);
+
+// Deletes a student and every row that hangs on the student code, in one
+// transaction; the registration counts of the student's sections go down by
+// the enrolments deleted. The log entry is written once it has committed.
+void XoaSVHet(const QString &maSV);
+// Deletes a teacher with work history, family and committee seats in one
+// transaction; supervised students and advised classes lose the teacher.
+// Refused (DbError) while the teacher teaches a section or invigilates an
+// exam room. The log entry is written once it has committed.
+void XoaGVHet(const QString &maGV);
+
+} // namespace modHoso

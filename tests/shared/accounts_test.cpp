@@ -1,0 +1,104 @@
+// Activity log, rights and stored passwords.
+#include "ServicesDb.h"
+
+#include "shared/modDeclares.h"
+#include "shared/modHethong.h"
+
+using namespace modHethong;
+
+namespace {
+
+class Accounts : public testkit::ServicesDb {};
+
+TEST_P(Accounts, LogKeepsEveryValueAsGiven)
+{
+    GhiNhatky(QStringLiteral("Ðãng nhâòp"), QStringLiteral("&Thêm sinh viên"), QStringLiteral("  O'Neil - C12ABC01  "));
+    GhiNhatky(QString(), QStringLiteral("Xoá & sửa"), QStringLiteral("   "));
+    db::Recordset rs = conn().query(QStringLiteral("SELECT MaUser, Cuaso, Congviec, Ghichu, Thoigian FROM Nhatky ORDER BY ID"));
+    ASSERT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs[QStringLiteral("MaUser")].toString(), QStringLiteral("admin"));
+    EXPECT_EQ(rs[QStringLiteral("Cuaso")].toString(), QStringLiteral("Đăng nhập"));
+    EXPECT_EQ(rs[QStringLiteral("Congviec")].toString(), QStringLiteral("Thêm sinh viên"));
+    EXPECT_EQ(rs[QStringLiteral("Ghichu")].toString(), QStringLiteral("O'Neil - C12ABC01"));
+    EXPECT_TRUE(rs[QStringLiteral("Thoigian")].toDateTime().isValid());
+    rs.MoveNext();
+    EXPECT_EQ(rs[QStringLiteral("Cuaso")].toString(), QString());
+    EXPECT_EQ(rs[QStringLiteral("Congviec")].toString(), QStringLiteral("Xoá  sửa"));
+    EXPECT_TRUE(rs[QStringLiteral("Ghichu")].isNull());
+}
+
+TEST_P(Accounts, FailedLogNeitherThrowsNorSpoilsTheCallersTransaction)
+{
+    row("Users", {{"MaUser", QStringLiteral("a")}});
+    {
+        db::Transaction tx(conn());
+        conn().exec(QStringLiteral("UPDATE Users SET Name = ? WHERE MaUser = ?"), {QStringLiteral("Tên"), QStringLiteral("a")});
+        conn().exec(QStringLiteral("DROP TABLE Nhatky"));
+        // The insert fails; the work being logged goes on and commits.
+        EXPECT_NO_THROW(GhiNhatky(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")));
+        tx.commit();
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT Name FROM Users")).toString(), QStringLiteral("Tên"));
+    EXPECT_NO_THROW(GhiNhatky(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")));
+}
+
+TEST_P(Accounts, RightsBelongToStaffAccountsOnly)
+{
+    row("Rights", {{"MaUser", QStringLiteral("admin")}, {"MaND", QStringLiteral("QL_HS_SV_ADD")}, {"Ok", 1}});
+    row("Rights", {{"MaUser", QStringLiteral("admin")}, {"MaND", QStringLiteral("QL_HS_SV_DEL")}, {"Ok", 0}});
+    EXPECT_TRUE(modDeclares::CheckRight(QStringLiteral("QL_HS_SV_ADD")));
+    EXPECT_FALSE(modDeclares::CheckRight(QStringLiteral("QL_HS_SV_DEL")));
+    EXPECT_FALSE(modDeclares::CheckRight(QStringLiteral("QL_HS_GV_ADD")));
+    EXPECT_FALSE(modDeclares::CheckRight(QStringLiteral("QL_HS_SV_ADD' OR '1'='1")));
+    // A teacher whose login is "admin" is not the staff account "admin".
+    gLaQuantri = false;
+    EXPECT_FALSE(modDeclares::CheckRight(QStringLiteral("QL_HS_SV_ADD")));
+}
+
+TEST_P(Accounts, AdministratorsAndUserCombo)
+{
+    row("Users", {{"MaUser", QStringLiteral("Admin")}, {"Name", QStringLiteral(" Quản trị ")}, {"Quantri", 1}});
+    row("Users", {{"MaUser", QStringLiteral("KETOAN")}, {"Quantri", 0}});
+    row("Users", {{"MaUser", QStringLiteral("daotao")}, {"Name", QStringLiteral("Phòng Đào tạo")}});
+    EXPECT_TRUE(IsQuantri(QStringLiteral("Admin")));
+    EXPECT_FALSE(IsQuantri(QStringLiteral("KETOAN")));
+    EXPECT_FALSE(IsQuantri(QStringLiteral("daotao")));
+    EXPECT_FALSE(IsQuantri(QStringLiteral("nobody")));
+
+    gMaUser = QStringLiteral("KeToan");
+    const QVector<ComboUserItem> items = ComboUserItems();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0].text, QStringLiteral("admin - Quản trị"));
+    EXPECT_EQ(items[0].key, QStringLiteral("Admin"));
+    EXPECT_TRUE(items[0].ticked);
+    EXPECT_EQ(items[1].text, QStringLiteral("daotao - Phòng Đào tạo"));
+    EXPECT_FALSE(items[1].ticked);
+    EXPECT_EQ(items[1].data, 0);
+    EXPECT_EQ(items[2].text, QStringLiteral("ketoan"));
+    EXPECT_TRUE(items[2].ticked); // the signed-in account, whatever the case
+    EXPECT_EQ(items[2].data, 1);
+}
+
+CAD_DB_TEST(Accounts);
+
+TEST(Passwords, HashesAndLegacyValues)
+{
+    const QString hash = HashPassword(QStringLiteral(" Mật khẩu1 "));
+    EXPECT_TRUE(IsPasswordHash(hash));
+    EXPECT_FALSE(hash.contains(QStringLiteral("Mật")));
+    EXPECT_NE(hash, HashPassword(QStringLiteral("Mật khẩu1"))); // salted
+    const struct { db::Value stored; const char *typed; LegacyPassword legacy; PasswordMatch expected; } cases[] = {
+        {QVariant(hash), "Mật khẩu1", LegacyPassword::Plain, PasswordMatch::Yes},
+        {QVariant(hash), "  Mật khẩu1", LegacyPassword::Scrambled, PasswordMatch::Yes},
+        {QVariant(hash), "mật khẩu1", LegacyPassword::Plain, PasswordMatch::No},
+        {QVariant(ScrambleText(QStringLiteral("secret"))), " secret ", LegacyPassword::Scrambled, PasswordMatch::YesRehash},
+        {QVariant(ScrambleText(QStringLiteral("secret"))), "Secret", LegacyPassword::Scrambled, PasswordMatch::No},
+        {QVariant(QStringLiteral("gv123 ")), "gv123", LegacyPassword::Plain, PasswordMatch::YesRehash},
+        {QVariant(QStringLiteral("")), "   ", LegacyPassword::Scrambled, PasswordMatch::YesRehash},
+        {QVariant(), "", LegacyPassword::Plain, PasswordMatch::No},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CheckPassword(c.stored, QString::fromUtf8(c.typed), c.legacy), c.expected) << c.typed;
+}
+
+} // namespace
