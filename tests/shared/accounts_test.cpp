@@ -1,6 +1,7 @@
 // Activity log, rights and stored passwords.
 #include "ServicesDb.h"
 
+#include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
 #include "shared/modHethong.h"
 

@@ -1,0 +1,218 @@
+// Deleting a student, a teacher or an enrolment: all or nothing, log after commit.
+#include "ServicesDb.h"
+
+#include "shared/db/Recordset.h"
+#include "shared/modGlobal.h"
+#include "shared/modHoso.h"
+
+namespace {
+
+const char *const kStudentTables[] = {
+    "Diemdanh", "Dangkyhoc", "Danhsachthu", "Hocphi", "Ketqua", "KetquaLopHP1", "KetquaLopHP2", "KetquaLopHP1DC",
+    "KetquaLopHP2DC", "QTCongtac", "QTHoctap", "QTKhenthuong", "QTKyluat", "QTTamtru", "QuanheGD", "TongketHK",
+    "TongketNH", "SinhvienLopHP", "Hoidong", "Baove",
+};
+
+class Cascades : public testkit::ServicesDb {
+protected:
+    void SetUp() override
+    {
+        ServicesDb::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        row("Lop", {{"MaL", QStringLiteral("C12ABC01")}, {"Tenlop", QStringLiteral("KT12A")}, {"MaGV", QStringLiteral("CDM001")},
+                    {"GVCN", QStringLiteral("Phạm Hoa")}});
+        row("Giaovien", {{"MaGV", QStringLiteral("CDM001")}, {"Holot", QStringLiteral("Phạm Thị")}, {"Ten", QStringLiteral("Hoa")}});
+        row("Giaovien", {{"MaGV", QStringLiteral("CDM002")}, {"Holot", QStringLiteral("Lê")}, {"Ten", QStringLiteral("Minh")}});
+        for (const char *sv : {"C12ABC01_001", "C12ABC01_002"})
+            row("Sinhvien", {{"MaSV", QLatin1String(sv)}, {"Holot", QStringLiteral("D'Arcy")}, {"Ten", QStringLiteral("Nguyễn")},
+                             {"MaGVHD", QStringLiteral("CDM001")}});
+        for (const char *lhp : {"111CDM210501", "112CDM210601", "121CDM210701"})
+            row("LopHP", {{"MaLHP", QLatin1String(lhp)}, {"MaHK", QString::fromLatin1(lhp).left(3)}, {"Dadangky", 2}});
+        // Every student-keyed table holds a row of each student.
+        for (const char *sv : {"C12ABC01_001", "C12ABC01_002"}) {
+            const QString s = QLatin1String(sv);
+            for (const char *t : kStudentTables) {
+                const QString table = QLatin1String(t);
+                if (table == QLatin1String("SinhvienLopHP") || table == QLatin1String("Hocphi"))
+                    continue;
+                if (table == QLatin1String("Hoidong"))
+                    row(t, {{"MaSV", s}, {"Lanthu", 1}, {"MaGV", QStringLiteral("CDM002")}});
+                else if (table.startsWith(QLatin1String("KetquaLopHP")) || table == QLatin1String("Diemdanh")
+                         || table == QLatin1String("Dangkyhoc"))
+                    row(t, {{"MaSV", s}, {"MaLHP", QStringLiteral("111CDM210501")}});
+                else
+                    row(t, {{"MaSV", s}});
+            }
+        }
+        // Student 001: paid 1,500,000 for three enrolments of 500,000 each.
+        const struct { const char *lhp; int tthp; qint64 danop; qint64 conlai; } enrol[] = {
+            {"111CDM210501", 1, 500000, 0}, {"112CDM210601", 1, 500000, 0}, {"121CDM210701", 1, 500000, 0}};
+        for (const auto &e : enrol)
+            row("SinhvienLopHP", {{"MaSV", QStringLiteral("C12ABC01_001")}, {"MaLHP", QLatin1String(e.lhp)}, {"TTHP", e.tthp},
+                                  {"HocphiDanop", e.danop}, {"HocphiConlai", e.conlai}});
+        row("SinhvienLopHP", {{"MaSV", QStringLiteral("C12ABC01_002")}, {"MaLHP", QStringLiteral("111CDM210501")},
+                              {"HocphiDanop", 0}, {"HocphiConlai", 500000}});
+        row("Hocphi", {{"MaSV", QStringLiteral("C12ABC01_001")}, {"MaHK", QStringLiteral("111")}, {"MaKT", QStringLiteral("555")},
+                       {"Lan", 1}, {"Sotien", 1500000}});
+        row("Hocphi", {{"MaSV", QStringLiteral("C12ABC01_001")}, {"MaHK", QStringLiteral("000")}, {"MaKT", QStringLiteral("100")},
+                       {"Lan", 1}, {"Sotien", 70000}});
+        row("Hocphi", {{"MaSV", QStringLiteral("C12ABC01_002")}, {"MaHK", QStringLiteral("111")}, {"MaKT", QStringLiteral("555")},
+                       {"Lan", 1}, {"Sotien", 0}});
+    }
+
+    int rowsOf(const QString &maSV)
+    {
+        int n = 0;
+        for (const char *t : kStudentTables)
+            if (conn().tableExists(QLatin1String(t)))
+                n += count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaSV = ?").arg(QLatin1String(t)), {maSV});
+        return n + count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaSV = ?"), {maSV});
+    }
+    int dadangky(const char *lhp) { return count(QStringLiteral("SELECT Dadangky FROM LopHP WHERE MaLHP = ?"), {QLatin1String(lhp)}); }
+    int logRows() { return count(QStringLiteral("SELECT count(*) FROM Nhatky")); }
+    // A table the delete needs is gone, so the delete fails part-way.
+    void breakTable(const char *table) { conn().exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table))); }
+};
+
+TEST_P(Cascades, StudentGoesWithEverythingThatHangsOnIt)
+{
+    const int before = rowsOf(QStringLiteral("C12ABC01_002"));
+    modHoso::XoaSVHet(QStringLiteral("C12ABC01_001"));
+    EXPECT_EQ(rowsOf(QStringLiteral("C12ABC01_001")), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("C12ABC01_002")), before);
+    // Each section the student was enrolled in counts one student less.
+    EXPECT_EQ(dadangky("111CDM210501"), 1);
+    EXPECT_EQ(dadangky("112CDM210601"), 1);
+    EXPECT_EQ(dadangky("121CDM210701"), 1);
+    db::Recordset log = conn().query(QStringLiteral("SELECT Congviec, Ghichu, Cuaso FROM Nhatky"));
+    ASSERT_EQ(log.RecordCount(), 1);
+    EXPECT_EQ(log[QStringLiteral("Congviec")].toString(), QStringLiteral("Xoá sinh viên"));
+    EXPECT_EQ(log[QStringLiteral("Ghichu")].toString(), QStringLiteral("D'Arcy Nguyễn - KT12A"));
+
+    // A student with nothing but the record row.
+    row("Sinhvien", {{"MaSV", QStringLiteral("C12ABC01_003")}, {"Ten", QStringLiteral("Lẻ")}});
+    modHoso::XoaSVHet(QStringLiteral("C12ABC01_003"));
+    EXPECT_EQ(rowsOf(QStringLiteral("C12ABC01_003")), 0);
+    EXPECT_EQ(logRows(), 2);
+}
+
+TEST_P(Cascades, FailedStudentDeleteChangesNothing)
+{
+    breakTable("Baove");
+    const int before = rowsOf(QStringLiteral("C12ABC01_001"));
+    ASSERT_GT(before, 20);
+    EXPECT_THROW(modHoso::XoaSVHet(QStringLiteral("C12ABC01_001")), db::DbError);
+    EXPECT_EQ(rowsOf(QStringLiteral("C12ABC01_001")), before);
+    EXPECT_EQ(dadangky("111CDM210501"), 2);
+    EXPECT_EQ(logRows(), 0);
+    EXPECT_EQ(conn().transactionDepth(), 0);
+}
+
+TEST_P(Cascades, TeacherLeavesNoReferenceBehind)
+{
+    row("QTCongtacGV", {{"MaGV", QStringLiteral("CDM001")}});
+    row("QuanheGDGV", {{"MaGV", QStringLiteral("CDM001")}});
+    row("Hoidong", {{"MaSV", QStringLiteral("C12ABC01_002")}, {"Lanthu", 2}, {"MaGV", QStringLiteral("CDM001")}});
+    modHoso::XoaGVHet(QStringLiteral("CDM001"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'CDM001'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTCongtacGV")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QuanheGDGV")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hoidong WHERE MaGV = 'CDM001'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hoidong")), 2);
+    // Supervised students stay, without supervisor; the class loses its adviser.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaGVHD IS NULL")), 2);
+    EXPECT_TRUE(value(QStringLiteral("SELECT MaGV FROM Lop")).isNull());
+    EXPECT_TRUE(value(QStringLiteral("SELECT GVCN FROM Lop")).isNull());
+    EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM Nhatky WHERE Congviec = ?"), {QStringLiteral("Xoá giáo viên")}).toString(),
+              QStringLiteral("Phạm Thị Hoa"));
+}
+
+TEST_P(Cascades, TeacherStillTeachingOrInvigilatingIsRefused)
+{
+    conn().exec(QStringLiteral("UPDATE LopHP SET MaGV = 'CDM002' WHERE MaLHP = '121CDM210701'"));
+    row("Phongthi2", {{"MaPT2", QStringLiteral("1212107A1")}, {"MaGV2", QStringLiteral("CDM001")}});
+    for (const char *gv : {"CDM002", "CDM001"}) {
+        EXPECT_THROW(modHoso::XoaGVHet(QLatin1String(gv)), db::DbError) << gv;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = ?"), {QLatin1String(gv)}), 1);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaGVHD = 'CDM001'")), 2);
+    EXPECT_EQ(logRows(), 0);
+}
+
+TEST_P(Cascades, FailedTeacherDeleteChangesNothing)
+{
+    row("QTCongtacGV", {{"MaGV", QStringLiteral("CDM001")}});
+    breakTable("Hoidong");
+    EXPECT_THROW(modHoso::XoaGVHet(QStringLiteral("CDM001")), db::DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTCongtacGV")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaGVHD = 'CDM001'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien")), 2);
+    EXPECT_EQ(logRows(), 0);
+}
+
+TEST_P(Cascades, EnrolmentDeleteMovesTuitionAndCountsOnce)
+{
+    // The student owes 300,000 on the newest enrolment and 200,000 on the
+    // middle one, and paid in full for the three.
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET HocphiDanop = 300000, HocphiConlai = 200000 "
+                               "WHERE MaSV = 'C12ABC01_001' AND MaLHP = '112CDM210601'"));
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET HocphiDanop = 200000, HocphiConlai = 300000 "
+                               "WHERE MaSV = 'C12ABC01_001' AND MaLHP = '121CDM210701'"));
+    conn().exec(QStringLiteral("UPDATE Hocphi SET Sotien = 1000000 WHERE MaSV = 'C12ABC01_001' AND MaKT = '555'"));
+    modGlobal::XoaSVLopHP(QStringLiteral("C12ABC01_001"), QStringLiteral("111CDM210501"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = 'C12ABC01_001'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KetquaLopHP1 WHERE MaSV = 'C12ABC01_001'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KetquaLopHP1 WHERE MaSV = 'C12ABC01_002'")), 1);
+    EXPECT_EQ(dadangky("111CDM210501"), 1);
+    // The 500,000 freed goes to the oldest term that still owes first.
+    const auto danop = [&](const char *lhp) {
+        return count(QStringLiteral("SELECT HocphiDanop FROM SinhvienLopHP WHERE MaSV = 'C12ABC01_001' AND MaLHP = ?"),
+                     {QLatin1String(lhp)});
+    };
+    const auto conlai = [&](const char *lhp) {
+        return count(QStringLiteral("SELECT HocphiConlai FROM SinhvienLopHP WHERE MaSV = 'C12ABC01_001' AND MaLHP = ?"),
+                     {QLatin1String(lhp)});
+    };
+    EXPECT_EQ(danop("112CDM210601"), 500000);
+    EXPECT_EQ(conlai("112CDM210601"), 0);
+    EXPECT_EQ(danop("121CDM210701"), 500000);
+    EXPECT_EQ(conlai("121CDM210701"), 0);
+    // A pair without an enrolment lowers no count; a count never goes below 0.
+    modGlobal::XoaSVLopHP(QStringLiteral("C12ABC01_001"), QStringLiteral("111CDM210501"));
+    EXPECT_EQ(dadangky("111CDM210501"), 1);
+    conn().exec(QStringLiteral("UPDATE LopHP SET Dadangky = 0 WHERE MaLHP = '112CDM210601'"));
+    modGlobal::XoaSVLopHP(QStringLiteral("C12ABC01_001"), QStringLiteral("112CDM210601"));
+    EXPECT_EQ(dadangky("112CDM210601"), 0);
+    EXPECT_EQ(logRows(), 0);
+}
+
+TEST_P(Cascades, RefundShortfallComesFromNewestTerms)
+{
+    // Payments fell to 700,000: 800,000 are taken back, newest term first.
+    conn().exec(QStringLiteral("UPDATE Hocphi SET Sotien = 700000 WHERE MaSV = 'C12ABC01_001' AND MaKT = '555'"));
+    modGlobal::XoaSVLopHP(QStringLiteral("C12ABC01_001"), QStringLiteral("999NONE00001"));
+    const auto danop = [&](const char *lhp) {
+        return count(QStringLiteral("SELECT HocphiDanop FROM SinhvienLopHP WHERE MaSV = 'C12ABC01_001' AND MaLHP = ?"),
+                     {QLatin1String(lhp)});
+    };
+    EXPECT_EQ(danop("121CDM210701"), 0);
+    EXPECT_EQ(danop("112CDM210601"), 200000);
+    EXPECT_EQ(danop("111CDM210501"), 500000);
+    EXPECT_EQ(count(QStringLiteral("SELECT HocphiConlai FROM SinhvienLopHP WHERE MaSV = 'C12ABC01_001' AND MaLHP = '112CDM210601'")),
+              300000);
+}
+
+TEST_P(Cascades, FailedEnrolmentDeleteChangesNothing)
+{
+    breakTable("Hocphi"); // the tuition re-spreading fails after the deletes
+    EXPECT_THROW(modGlobal::XoaSVLopHP(QStringLiteral("C12ABC01_001"), QStringLiteral("111CDM210501")), db::DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = 'C12ABC01_001'")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KetquaLopHP1 WHERE MaSV = 'C12ABC01_001'")), 1);
+    EXPECT_EQ(dadangky("111CDM210501"), 2);
+    EXPECT_EQ(conn().transactionDepth(), 0);
+}
+
+CAD_DB_TEST(Cascades);
+
+} // namespace

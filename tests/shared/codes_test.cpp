@@ -1,0 +1,172 @@
+// Record codes and numbers, record tests, study history and year counts.
+#include "ServicesDb.h"
+
+#include "shared/CodeMaker.h"
+#include "shared/modDeclares.h"
+#include "shared/modGlobal.h"
+#include "shared/modHoso.h"
+
+using namespace modHoso;
+
+namespace {
+
+class RecordCodes : public testkit::ServicesDb {
+protected:
+    void student(const QString &maSV, const QVariant &maso = {})
+    {
+        row("Sinhvien", {{"MaSV", maSV}, {"Maso", maso}, {"Ten", QStringLiteral("X")}});
+    }
+    void teacher(const QString &maGV) { row("Giaovien", {{"MaGV", maGV}, {"Ten", QStringLiteral("Y")}}); }
+};
+
+TEST_P(RecordCodes, FirstFreeSerial)
+{
+    EXPECT_EQ(TaoMaSVLop(QStringLiteral("C12ABC01")), QStringLiteral("C12ABC01_001"));
+    EXPECT_EQ(TaoMaGVDonvi(QStringLiteral("CDM")), QStringLiteral("CDM001"));
+    student(QStringLiteral("C12ABC01_002"));
+    EXPECT_EQ(TaoMaSVLop(QStringLiteral("C12ABC01")), QStringLiteral("C12ABC01_001"));
+    student(QStringLiteral("C12ABC01_001"));
+    student(QStringLiteral("C12ABC01_004"));
+    student(QStringLiteral("C12ABC02_003")); // another class
+    EXPECT_EQ(TaoMaSVLop(QStringLiteral("C12ABC01")), QStringLiteral("C12ABC01_003"));
+    student(QStringLiteral("C12ABC01_003"));
+    EXPECT_EQ(TaoMaSVLop(QStringLiteral("C12ABC01")), QStringLiteral("C12ABC01_005"));
+    // Both teacher code forms hold serials.
+    teacher(QStringLiteral("CDM001"));
+    teacher(QStringLiteral("CDM_002"));
+    teacher(QStringLiteral("CDM003"));
+    teacher(QStringLiteral("KHA004"));
+    EXPECT_EQ(TaoMaGVDonvi(QStringLiteral("CDM")), QStringLiteral("CDM004"));
+}
+
+TEST_P(RecordCodes, FullClassIsRefusedAndCollisionsRetried)
+{
+    {
+        db::Transaction tx(conn());
+        for (int i = 1; i <= 999; ++i)
+            student(QStringLiteral("C12ABC01_%1").arg(i, 3, 10, QLatin1Char('0')));
+        tx.commit();
+    }
+    EXPECT_EQ(TaoMaSVLop(QStringLiteral("C12ABC01")), QString());
+    int inserts = 0;
+    try {
+        ThemSVLop(QStringLiteral("C12ABC01"), [&](const QString &) { ++inserts; });
+        ADD_FAILURE() << "a full class took a new code";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.text(), MsgLopDu());
+    }
+    EXPECT_EQ(inserts, 0);
+
+    // A proposal another workstation took meanwhile is retried with a new one.
+    student(QStringLiteral("C12ABC02_001"));
+    QStringList tried;
+    const QString code = db::insertWithFreshCode(
+        conn(),
+        [&] { return tried.isEmpty() ? QStringLiteral("C12ABC02_001") : TaoMaSVLop(QStringLiteral("C12ABC02")); },
+        [&](const QString &c) {
+            tried << c;
+            student(c);
+        },
+        [](const QString &c) { return TontaiMaSV(c); }, MsgLopDu());
+    EXPECT_EQ(tried, QStringList({QStringLiteral("C12ABC02_001"), QStringLiteral("C12ABC02_002")}));
+    EXPECT_EQ(code, QStringLiteral("C12ABC02_002"));
+    const QString next = ThemGVDonvi(QStringLiteral("CDM"), [&](const QString &c) { teacher(c); });
+    EXPECT_EQ(next, QStringLiteral("CDM001"));
+    EXPECT_TRUE(TontaiMaGV(QStringLiteral("CDM001")));
+    // Any other failure of the insert is not retried.
+    EXPECT_THROW(ThemSVLop(QStringLiteral("C12ABC03"),
+                           [&](const QString &) { conn().exec(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)")); }),
+                 db::DbError);
+    EXPECT_FALSE(TontaiMaSV(QStringLiteral("C12ABC03_001")));
+}
+
+TEST_P(RecordCodes, StudentNumbers)
+{
+    QString message;
+    EXPECT_EQ(TaoMasoSV(QStringLiteral("P"), &message), QStringLiteral("P01"));
+    student(QStringLiteral("C1_001"), QStringLiteral("P01"));
+    student(QStringLiteral("C1_003"), QStringLiteral("P03"));
+    EXPECT_EQ(TaoMasoSV(QStringLiteral("P"), &message), QStringLiteral("P02"));
+    EXPECT_TRUE(message.isEmpty());
+    {
+        db::Transaction tx(conn());
+        for (int i = 4; i <= 99; ++i)
+            student(QStringLiteral("C1_1%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')));
+        student(QStringLiteral("C1_002"), QStringLiteral("P02"));
+        tx.commit();
+    }
+    EXPECT_EQ(TaoMasoSV(QStringLiteral("P"), &message), QString());
+    EXPECT_EQ(message, MsgSTTQuaDai());
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("DodaiSTT"), QStringLiteral("3"));
+    EXPECT_EQ(TaoMasoSV(QStringLiteral("P")), QStringLiteral("P100"));
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("DodaiSTT"), QStringLiteral("2"));
+
+    EXPECT_TRUE(TrungMasoSV(QStringLiteral("P01"), QStringLiteral("C1_001"), true));
+    EXPECT_FALSE(TrungMasoSV(QStringLiteral("P01"), QStringLiteral("C1_001"), false));
+    EXPECT_TRUE(TrungMasoSV(QStringLiteral("P01"), QStringLiteral("C1_999"), false));
+    EXPECT_FALSE(TrungMasoSV(QStringLiteral("Q01"), QString(), true));
+    row("Giaovien", {{"MaGV", QStringLiteral("CDM001")}, {"Maso", QStringLiteral("gv.an")}});
+    EXPECT_TRUE(TrungMasoGV(QStringLiteral("gv.an"), QString(), true));
+    EXPECT_FALSE(TrungMasoGV(QStringLiteral("gv.an"), QStringLiteral("CDM001"), false));
+}
+
+TEST_P(RecordCodes, TestsHistoryAndYearCounts)
+{
+    row("Sinhvien", {{"MaSV", QStringLiteral("C12ABC01_001")}, {"Ngaysinh", QDate(1990, 12, 31)}, {"NgayDangCS", QDate(2010, 1, 1)}});
+    row("Sinhvien", {{"MaSV", QStringLiteral("C12ABC01_002")}, {"Ngaysinh2", QStringLiteral("1992")}, {"NgayDoanTN", QDate(2005, 3, 26)}});
+    row("Sinhvien", {{"MaSV", QStringLiteral("C12ABC01_003")}, {"Ngaysinh2", QStringLiteral("15/08/1993")}});
+    row("Sinhvien", {{"MaSV", QStringLiteral("C12ABC02_001")}, {"Ngaysinh", QDate(1980, 1, 1)}});
+    const int year = QDate::currentDate().year();
+    TinhTuoiSV(QStringLiteral("C12ABC01"));
+    const auto age = [&](const char *col, const char *sv) {
+        return value(QStringLiteral("SELECT %1 FROM Sinhvien WHERE MaSV = ?").arg(QLatin1String(col)), {QLatin1String(sv)});
+    };
+    EXPECT_EQ(age("Tuoidoi", "C12ABC01_001").toInt(), year - 1990);
+    EXPECT_EQ(age("Tuoidang", "C12ABC01_001").toInt(), year - 2010);
+    EXPECT_TRUE(age("Tuoidoan", "C12ABC01_001").isNull());
+    EXPECT_TRUE(age("Tuoidoi", "C12ABC01_002").isNull());
+    EXPECT_EQ(age("Tuoidoan", "C12ABC01_002").toInt(), year - 2005);
+    EXPECT_TRUE(age("Tuoidoi", "C12ABC02_001").isNull()); // another class
+    gNgaysinhField = QStringLiteral("Ngaysinh2");
+    TinhTuoiSV(QStringLiteral("C12ABC01"));
+    EXPECT_EQ(age("Tuoidoi", "C12ABC01_002").toInt(), year - 1992);
+    EXPECT_EQ(age("Tuoidoi", "C12ABC01_003").toInt(), year - 1993);
+    EXPECT_TRUE(age("Tuoidoi", "C12ABC01_001").isNull());
+
+    GhiQTHoctap(QStringLiteral("C12ABC01_001"), QStringLiteral("Chuyển lớp"), QStringLiteral("Lớp K'Nao"));
+    GhiQTHoctap(QStringLiteral("C12ABC01_001"), QStringLiteral("Nhập mới"), QString());
+    db::Recordset rs = conn().query(QStringLiteral("SELECT Noidung, Lop, Ghichu, Thoigian FROM QTHoctap ORDER BY Noidung"));
+    ASSERT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs[QStringLiteral("Ghichu")].toString(), QStringLiteral("Lớp K'Nao"));
+    EXPECT_EQ(rs[QStringLiteral("Lop")].toString(), QString());
+    EXPECT_TRUE(rs[QStringLiteral("Thoigian")].toDateTime().isValid());
+    rs.MoveNext();
+    EXPECT_FALSE(rs[QStringLiteral("Ghichu")].isNull());
+
+    row("Nhapdiem", {{"MaLHP", QStringLiteral("121CDM210501")}, {"MaUser", QStringLiteral("admin")}});
+    row("SinhvienLopHP", {{"MaSV", QStringLiteral("C12ABC01_001")}, {"MaLHP", QStringLiteral("121CDM210501")}, {"DHP", 7.5}});
+    row("SinhvienLopHP", {{"MaSV", QStringLiteral("C12ABC01_002")}, {"MaLHP", QStringLiteral("121CDM210501")}});
+    row("Lop", {{"MaL", QStringLiteral("C12ABC01")}, {"MaGV", QStringLiteral("CDM001")}});
+    EXPECT_TRUE(modGlobal::KiemtraNhapdiem(QStringLiteral("121CDM210501")));
+    EXPECT_FALSE(modGlobal::KiemtraNhapdiem(QStringLiteral("121CDM210502")));
+    EXPECT_TRUE(modGlobal::CoDHP(QStringLiteral("C12ABC01_001"), QStringLiteral("121CDM210501")));
+    EXPECT_FALSE(modGlobal::CoDHP(QStringLiteral("C12ABC01_002"), QStringLiteral("121CDM210501")));
+    EXPECT_TRUE(modGlobal::KiemtraGVCN(QStringLiteral("CDM001"), QStringLiteral("C12ABC01")));
+    EXPECT_FALSE(modGlobal::KiemtraGVCN(QStringLiteral("CDM002"), QStringLiteral("C12ABC01")));
+    EXPECT_TRUE(TontaiMaSV(QStringLiteral("C12ABC01_001")));
+    EXPECT_FALSE(TontaiMaSV(QStringLiteral("C12ABC01_009")));
+
+    gDSTruongSV = {{QStringLiteral("MaDT"), QStringLiteral("Dantoc"), QStringLiteral("Dantoc")},
+                   {QStringLiteral("MaTG"), QStringLiteral("Tongiao"), QStringLiteral("Tongiao")}};
+    gSoTruongSV = 2;
+    EXPECT_EQ(modGlobal::IndexFieldSV(QStringLiteral("MaTG")), 2);
+    EXPECT_EQ(modGlobal::IndexFieldSV(QStringLiteral("matg")), 0);
+    EXPECT_EQ(modGlobal::IndexFieldSV(QStringLiteral("Holot")), 0);
+    EXPECT_EQ(modGlobal::IndexFieldGV(QStringLiteral("MaTG")), 0);
+    gDSTruongSV.clear();
+    gSoTruongSV = 0;
+}
+
+CAD_DB_TEST(RecordCodes);
+
+} // namespace
