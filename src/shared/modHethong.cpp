@@ -42,7 +42,7 @@ void GhiNhatky(const QString &cuaso, const QString &congviec, const QString &ghi
         db::Transaction tx(gConnection);
         gConnection.exec(QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) "
                                         "VALUES (%1, ?, ?, ?, ?)")
-                             .arg(db::dialect::now()),
+                             .arg(db::dialect::now(gConnection)),
                          {gMaUser, modUniAbc::CP1258ToUni(cuaso), action, note.isEmpty() ? QVariant() : QVariant(note)});
         tx.commit();
     } catch (...) {

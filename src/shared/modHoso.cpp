@@ -141,7 +141,7 @@ bool TrungMasoGV(const QString &maso, const QString &maGV, bool moi)
 void GhiQTHoctap(const QString &maSV, const QString &noidung, const QString &ghichu)
 {
     gConnection.exec(QStringLiteral("INSERT INTO QTHoctap (MaSV, Thoigian, Noidung, Lop, Ghichu) VALUES (?, %1, ?, '', ?)")
-                         .arg(db::dialect::now()),
+                         .arg(db::dialect::now(gConnection)),
                      {maSV, noidung, ghichu});
 }
 

@@ -1,12 +1,13 @@
 #include "shared/modSysDate.h"
 
 #include "shared/Globals.h"
+#include "shared/db/Dialect.h"
 
 namespace modSysDate {
 
 QDateTime ServerNow()
 {
-    return gConnection.scalar(QStringLiteral("SELECT CURRENT_TIMESTAMP")).toDateTime();
+    return gConnection.scalar(QStringLiteral("SELECT ") + db::dialect::now(gConnection)).toDateTime();
 }
 
 QString GetServerNow(const QString &format)

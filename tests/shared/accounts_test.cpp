@@ -5,6 +5,8 @@
 #include "shared/modDeclares.h"
 #include "shared/modHethong.h"
 
+#include <ctime>
+
 using namespace modHethong;
 
 namespace {
@@ -26,6 +28,25 @@ TEST_P(Accounts, LogKeepsEveryValueAsGiven)
     EXPECT_EQ(rs[QStringLiteral("Cuaso")].toString(), QString());
     EXPECT_EQ(rs[QStringLiteral("Congviec")].toString(), QStringLiteral("Xoá  sửa"));
     EXPECT_TRUE(rs[QStringLiteral("Ghichu")].isNull());
+}
+
+TEST_P(Accounts, LogTimeIsTheDatabaseClockInLocalTime)
+{
+    // The embedded database's clock is this machine's: in local time, not UTC.
+    const QByteArray savedTz = qgetenv("TZ");
+    if (!isPostgres()) {
+        qputenv("TZ", "Asia/Ho_Chi_Minh");
+        tzset();
+    }
+    GhiNhatky(QString(), QStringLiteral("x"), QString());
+    const QDateTime logged = value(QStringLiteral("SELECT Thoigian FROM Nhatky")).toDateTime();
+    const qint64 skew = std::abs(logged.secsTo(QDateTime::currentDateTime()));
+    if (savedTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedTz);
+    tzset();
+    EXPECT_LT(skew, 120) << logged.toString().toStdString();
 }
 
 TEST_P(Accounts, FailedLogNeitherThrowsNorSpoilsTheCallersTransaction)

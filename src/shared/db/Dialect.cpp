@@ -2,6 +2,11 @@
 
 namespace db::dialect {
 
+QString now(const Connection &c)
+{
+    return c.isSQLite() ? QStringLiteral("datetime('now', 'localtime')") : QStringLiteral("CURRENT_TIMESTAMP");
+}
+
 QString year(const Connection &c, const QString &expr)
 {
     return c.isSQLite() ? QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(expr)

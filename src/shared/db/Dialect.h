@@ -8,8 +8,9 @@
 // CURRENT_TIMESTAMP, substr, NULLS LAST, ON CONFLICT).
 namespace db::dialect {
 
-// The server's clock.
-inline QString now() { return QStringLiteral("CURRENT_TIMESTAMP"); }
+// The server's clock as a local date-time. SQLite's CURRENT_TIMESTAMP is UTC,
+// so there the workstation's local time is taken instead.
+QString now(const Connection &c);
 // Year, month and day of a date-time expression as integers.
 QString year(const Connection &c, const QString &expr);
 QString month(const Connection &c, const QString &expr);
