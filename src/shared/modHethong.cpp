@@ -5,6 +5,7 @@
 #include "shared/modUniAbc.h"
 
 #include <sodium.h>
+#include <algorithm>
 #include <stdexcept>
 
 namespace modHethong {
@@ -37,13 +38,16 @@ void GhiNhatky(const QString &cuaso, const QString &congviec, const QString &ghi
         QString action = congviec;
         action.remove(QLatin1Char('&'));
         const QString note = ghichu.trimmed();
+        // A name holding a character beyond the 8-bit range is already Unicode.
+        const bool unicode = std::any_of(cuaso.cbegin(), cuaso.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+        const QString window = unicode ? cuaso.normalized(QString::NormalizationForm_C) : modUniAbc::CP1258ToUni(cuaso);
         // A savepoint inside the caller's transaction, so a failed insert
         // never spoils the work being logged.
         db::Transaction tx(gConnection);
         gConnection.exec(QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) "
                                         "VALUES (%1, ?, ?, ?, ?)")
                              .arg(db::dialect::now(gConnection)),
-                         {gMaUser, modUniAbc::CP1258ToUni(cuaso), action, note.isEmpty() ? QVariant() : QVariant(note)});
+                         {gMaUser, window, action, note.isEmpty() ? QVariant() : QVariant(note)});
         tx.commit();
     } catch (...) {
     }

@@ -12,7 +12,8 @@ namespace modHethong {
 QString ScrambleText(const QString &text);
 
 // Writes one activity-log row: the server's time, gMaUser, the window's
-// display name (held in Windows-1258, stored in Unicode), the action without
+// display name (held in Windows-1258, stored in Unicode; a name that already
+// holds a character beyond the 8-bit range is taken as Unicode), the action without
 // any "&" and the note trimmed (Null when empty). Values are bound, so quotes
 // in a name are stored as they are. Never throws: the action being logged has
 // already happened. Inside an open transaction the row belongs to it.

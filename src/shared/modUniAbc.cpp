@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QStringDecoder>
 #include <array>
 #include <stdexcept>
 
@@ -286,7 +287,10 @@ QString HexToStr(const QString &hex)
         // An odd last digit is read alone.
         bytes += char(i + 1 < hex.size() ? hi * 16 + lo : hi);
     }
-    return QString::fromUtf8(bytes);
+    // Values written by older programs hold 8-bit codes, not UTF-8.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 } // namespace modUniAbc

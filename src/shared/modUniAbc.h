@@ -33,7 +33,8 @@ QString TCVN3ToKhongdau(const QString &text);
 // A key whose plain code-unit order is the Vietnamese alphabetical order of
 // the texts, without regard to case.
 QString TaoKhoaSapxep(const QString &text);
-// Two upper-case hexadecimal digits per byte of the text's UTF-8 form, and back.
+// Two upper-case hexadecimal digits per byte of the text's UTF-8 form, and back
+// (bytes that are no UTF-8, from older programs, read as Latin-1).
 // HexToStr throws std::invalid_argument on a pair that is not hexadecimal.
 QString StrToHex(const QString &text);
 QString HexToStr(const QString &hex);

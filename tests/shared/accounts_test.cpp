@@ -17,8 +17,9 @@ TEST_P(Accounts, LogKeepsEveryValueAsGiven)
 {
     GhiNhatky(QStringLiteral("Ðãng nhâòp"), QStringLiteral("&Thêm sinh viên"), QStringLiteral("  O'Neil - C12ABC01  "));
     GhiNhatky(QString(), QStringLiteral("Xoá & sửa"), QStringLiteral("   "));
+    GhiNhatky(QStringLiteral("Lý lịch giáo viên"), QString(), QString());
     db::Recordset rs = conn().query(QStringLiteral("SELECT MaUser, Cuaso, Congviec, Ghichu, Thoigian FROM Nhatky ORDER BY ID"));
-    ASSERT_EQ(rs.RecordCount(), 2);
+    ASSERT_EQ(rs.RecordCount(), 3);
     EXPECT_EQ(rs[QStringLiteral("MaUser")].toString(), QStringLiteral("admin"));
     EXPECT_EQ(rs[QStringLiteral("Cuaso")].toString(), QStringLiteral("Đăng nhập"));
     EXPECT_EQ(rs[QStringLiteral("Congviec")].toString(), QStringLiteral("Thêm sinh viên"));
@@ -28,6 +29,8 @@ TEST_P(Accounts, LogKeepsEveryValueAsGiven)
     EXPECT_EQ(rs[QStringLiteral("Cuaso")].toString(), QString());
     EXPECT_EQ(rs[QStringLiteral("Congviec")].toString(), QStringLiteral("Xoá  sửa"));
     EXPECT_TRUE(rs[QStringLiteral("Ghichu")].isNull());
+    rs.MoveNext();
+    EXPECT_EQ(rs[QStringLiteral("Cuaso")].toString(), QStringLiteral("Lý lịch giáo viên"));
 }
 
 TEST_P(Accounts, LogTimeIsTheDatabaseClockInLocalTime)

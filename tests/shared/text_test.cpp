@@ -154,6 +154,7 @@ TEST(UniAbc, Hex)
     EXPECT_EQ(HexToStr(QStringLiteral("616263")), QStringLiteral("abc"));
     EXPECT_EQ(HexToStr(QStringLiteral("6162A")), QStringLiteral("ab\n"));
     EXPECT_EQ(HexToStr(StrToHex(QStringLiteral("Mật khẩu"))), QStringLiteral("Mật khẩu"));
+    EXPECT_EQ(HexToStr(QStringLiteral("43E9")), QStringLiteral("Cé"));
     EXPECT_THROW(HexToStr(QStringLiteral("6G")), std::invalid_argument);
 }
 
