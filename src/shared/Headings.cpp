@@ -17,8 +17,8 @@ db::Recordset majorRow(const QString &code)
                              {MajorOf(code)});
 }
 
-// ", NGÀNH MAJOR[, <spec word> SPECIALISATION], KHÓA YEAR" of a code.
-QString majorAndYear(const db::Recordset &major, const QString &code, const QString &specWord)
+// ", NGÀNH MAJOR[, <specialisation word> SPECIALISATION], KHÓA YEAR" of a code.
+QString majorAndYear(const db::Recordset &major, const QString &code, const QString &specialisationWord)
 {
     const bool vocational = GetBacDTViettat(code).endsWith(QLatin1String("_N"));
     const QString majorWord = vocational ? QStringLiteral(", NGHỀ ") : QStringLiteral(", NGÀNH ");
@@ -26,7 +26,7 @@ QString majorAndYear(const db::Recordset &major, const QString &code, const QStr
     if (major[QStringLiteral("Chuyennganh")].toBool()) {
         text += majorWord + major[QStringLiteral("Thuocnganh")].toString().toUpper();
         if (!vocational)
-            text += specWord + major[QStringLiteral("Dacdiem")].toString().toUpper();
+            text += specialisationWord + major[QStringLiteral("Dacdiem")].toString().toUpper();
     } else {
         text += majorWord + major[QStringLiteral("Dacdiem")].toString().toUpper();
     }

@@ -10,11 +10,11 @@ namespace {
 
 // "Name type, ..." with the types t<n> text, dt date-time, i int, r real,
 // f double, b bit, id identity key.
-QString columns(db::Connection &c, const char *spec)
+QString columns(db::Connection &c, const char *definition)
 {
     using namespace db::dialect;
     QStringList out;
-    for (const QString &part : QString::fromLatin1(spec).split(QLatin1Char(','))) {
+    for (const QString &part : QString::fromLatin1(definition).split(QLatin1Char(','))) {
         const QStringList nt = part.trimmed().split(QLatin1Char(' '));
         const QString &t = nt.at(1);
         QString type;
@@ -66,8 +66,8 @@ void ServicesDb::createTables()
 {
     db::Connection &c = conn();
     db::dialect::ensureTypes(c);
-    const auto table = [&](const char *name, const char *spec, const char *extra = nullptr) {
-        QString sql = QStringLiteral("CREATE TABLE %1 (%2").arg(QLatin1String(name), columns(c, spec));
+    const auto table = [&](const char *name, const char *definition, const char *extra = nullptr) {
+        QString sql = QStringLiteral("CREATE TABLE %1 (%2").arg(QLatin1String(name), columns(c, definition));
         if (extra)
             sql += QStringLiteral(", ") + QLatin1String(extra);
         c.exec(sql + QLatin1Char(')'));
