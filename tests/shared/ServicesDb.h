@@ -1,7 +1,7 @@
 #pragma once
-// The tables the shared services read and write, with the columns they use,
-// on a fresh database of each engine.
-#include "testkit/TestDb.h"
+// A fresh database with the program's schema on each engine, signed in as a
+// staff account, with helpers to add rows.
+#include "testkit/SchemaTest.h"
 
 #include <QVariant>
 #include <initializer_list>
@@ -9,7 +9,7 @@
 
 namespace testkit {
 
-class ServicesDb : public DbTest {
+class ServicesDb : public SchemaTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -21,7 +21,6 @@ protected:
     QVariant value(const QString &sql, const db::Params &params = {});
 
 private:
-    void createTables();
     bool m_savedLanguage = false;
     QString m_savedUser;
     bool m_savedQuantri = false;

@@ -30,20 +30,24 @@ protected:
         for (const char *lhp : {"111CDM210501", "112CDM210601", "121CDM210701"})
             row("LopHP", {{"MaLHP", QLatin1String(lhp)}, {"MaHK", QString::fromLatin1(lhp).left(3)}, {"Dadangky", 2}});
         // Every student-keyed table holds a row of each student.
+        row("ChuctrachHD", {{"MaCTHD", QStringLiteral("CT")}, {"Chuctrach", QStringLiteral("Chủ tịch")}});
+        const QString lhp = QStringLiteral("111CDM210501");
         for (const char *sv : {"C12ABC01_001", "C12ABC01_002"}) {
             const QString s = QLatin1String(sv);
-            for (const char *t : kStudentTables) {
-                const QString table = QLatin1String(t);
-                if (table == QLatin1String("SinhvienLopHP") || table == QLatin1String("Hocphi"))
-                    continue;
-                if (table == QLatin1String("Hoidong"))
-                    row(t, {{"MaSV", s}, {"Lanthu", 1}, {"MaGV", QStringLiteral("CDM002")}});
-                else if (table.startsWith(QLatin1String("KetquaLopHP")) || table == QLatin1String("Diemdanh")
-                         || table == QLatin1String("Dangkyhoc"))
-                    row(t, {{"MaSV", s}, {"MaLHP", QStringLiteral("111CDM210501")}});
-                else
-                    row(t, {{"MaSV", s}});
-            }
+            row("Diemdanh", {{"MaSV", s}, {"MaLHP", lhp}, {"Ngay", QDate(2011, 9, 12)}, {"Buoi", 0}});
+            row("Dangkyhoc", {{"MaSV", s}, {"MaLHP", lhp}});
+            row("Danhsachthu", {{"MaBKT", QStringLiteral("BK1")}, {"MaSV", s}});
+            row("Ketqua", {{"MaSV", s}, {"MaHP", QStringLiteral("2105")}});
+            for (const char *t : {"KetquaLopHP1", "KetquaLopHP2"})
+                row(t, {{"MaSV", s}, {"MaLHP", lhp}});
+            for (const char *t : {"KetquaLopHP1DC", "KetquaLopHP2DC"})
+                row(t, {{"MaSV", s}, {"MaLHP", lhp}, {"MaUser", QStringLiteral("admin")}});
+            for (const char *t : {"QTCongtac", "QTHoctap", "QTKhenthuong", "QTKyluat", "QTTamtru", "QuanheGD"})
+                row(t, {{"MaSV", s}});
+            row("TongketHK", {{"MaSV", s}, {"MaHK", QStringLiteral("111")}});
+            row("TongketNH", {{"MaSV", s}, {"MaNH", QStringLiteral("11")}});
+            row("Hoidong", {{"MaSV", s}, {"Lanthu", 1}, {"MaCTHD", QStringLiteral("CT")}, {"MaGV", QStringLiteral("CDM002")}});
+            row("Baove", {{"MaSV", s}, {"Lanthu", 1}});
         }
         // Student 001: paid 1,500,000 for three enrolments of 500,000 each.
         const struct { const char *lhp; int tthp; qint64 danop; qint64 conlai; } enrol[] = {
@@ -113,7 +117,8 @@ TEST_P(Cascades, TeacherLeavesNoReferenceBehind)
 {
     row("QTCongtacGV", {{"MaGV", QStringLiteral("CDM001")}});
     row("QuanheGDGV", {{"MaGV", QStringLiteral("CDM001")}});
-    row("Hoidong", {{"MaSV", QStringLiteral("C12ABC01_002")}, {"Lanthu", 2}, {"MaGV", QStringLiteral("CDM001")}});
+    row("Hoidong", {{"MaSV", QStringLiteral("C12ABC01_002")}, {"Lanthu", 2}, {"MaCTHD", QStringLiteral("CT")},
+                    {"MaGV", QStringLiteral("CDM001")}});
     modHoso::XoaGVHet(QStringLiteral("CDM001"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'CDM001'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTCongtacGV")), 0);
