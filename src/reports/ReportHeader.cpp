@@ -42,17 +42,6 @@ QString logoPath()
     return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
 }
 
-QDate parseDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const char *format : {"dd/MM/yyyy", "d/M/yyyy"}) {
-        const QDate d = QDate::fromString(t, QLatin1String(format));
-        if (d.isValid())
-            return d;
-    }
-    return {};
-}
-
 // Date of a stored value, which may be a date or a text column.
 QString dateText(const db::Value &v)
 {
@@ -85,24 +74,6 @@ void applyFont(report::Control *c, const QString &font, const db::Value &size)
 }
 
 } // namespace
-
-QString FormatNgayVN(const QString &text)
-{
-    const QDate d = parseDate(text);
-    if (!d.isValid())
-        return QStringLiteral("ngày . . .  tháng . . .  năm  20 . . .");
-    const QString month = d.month() <= 2 ? QStringLiteral("0%1").arg(d.month()) : QString::number(d.month());
-    return QStringLiteral("ngày %1 tháng %2 năm %3")
-        .arg(d.toString(QStringLiteral("dd")), month, d.toString(QStringLiteral("yyyy")));
-}
-
-QString FormatNgayEN(const QString &text)
-{
-    const QDate d = parseDate(text);
-    if (!d.isValid())
-        return QStringLiteral(". ").repeated(15) + QStringLiteral(", 20 . . .");
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(d, QStringLiteral("d MMMM, yyyy"));
-}
 
 void GetDonviBaocao(const QString &maBC, QString &upper, QString &lower)
 {

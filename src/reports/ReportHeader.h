@@ -4,6 +4,7 @@
 // the signature block, and the font pass of the report's text styles. Texts
 // follow the report language loaded by LoadNoidungBC.
 #include "reports/Report.h"
+#include "shared/Bilingual.h" // FormatNgayVN, FormatNgayEN
 
 #include <QString>
 
@@ -38,6 +39,3 @@ QString GetNgayky(const QString &maBC);
 // Place, ", " and the long date in the report language; an empty date gives
 // the dotted blank to fill in by hand.
 QString GetNoiNgayky(const QString &maBC, const QString &dateText);
-// The long date alone: "ngày 05 tháng 01 năm 2024" / "5 January, 2024".
-QString FormatNgayVN(const QString &dateText);
-QString FormatNgayEN(const QString &dateText);
