@@ -19,7 +19,7 @@ QString TaoMaSVLop(const QString &maL);
 QString TaoMaGVDonvi(const QString &maDV);
 // The next free student number: prefix + the first free serial of DodaiSTT
 // digits (INI OPTION, default 2). "" when the serial outgrows that width;
-// the message to show is then set in *message.
+// the message to show (modMessage::MsgCritical) is then set in *message.
 QString TaoMasoSV(const QString &prefix, QString *message = nullptr);
 
 // Writes a new student (teacher) row under the class's (unit's) first free
