@@ -1,0 +1,191 @@
+#include "startup/seed/modSeed.h"
+
+#include "shared/Globals.h"
+#include "shared/Profile.h"
+
+namespace modSeed {
+
+namespace {
+
+QString u(const char *s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+bool exists(const QString &sql, const db::Params &params)
+{
+    return gConnection.scalar(sql, params).toInt() > 0;
+}
+
+// A column-set row of the student, teacher or master's-student grid: hidden,
+// width 100, every flag and style 0.
+void addColumnSetRow(const QString &table, const QVariant &id, const QString &fldName, const QString &tblName,
+                     const QString &tengoi, const QString &tenCot, int stt)
+{
+    if (exists(QStringLiteral("SELECT count(*) FROM %1 WHERE TblName = ? AND FldName = ?").arg(table),
+               {tblName, fldName}))
+        return;
+    db::Params params;
+    QString columns = QStringLiteral("FldName, TblName, Tengoi, TenCot, Width, Wdth, Show, InDS, Align, Algn, "
+                                     "ColStyle, Type, STT, KeyA");
+    QString marks = QStringLiteral("?, ?, ?, ?, 100, 100, 0, 0, 0, 0, 0, 0, ?, '0'");
+    if (id.isValid()) {
+        columns.prepend(QStringLiteral("ID, "));
+        marks.prepend(QStringLiteral("?, "));
+        params << id;
+    }
+    params << fldName << tblName << tengoi << tenCot << stt;
+    gConnection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks), params);
+}
+
+} // namespace
+
+void ThemDorongcot(const QString &maBC, const QString &maCot, const QString &tencot, int dorong, int tt)
+{
+    gConnection.exec(QStringLiteral("INSERT INTO Dorongcot (MaBC, MaCot, Tencot, Dorong, TT) VALUES (?, ?, ?, ?, ?) "
+                                    "ON CONFLICT DO NOTHING"),
+                     {maBC, maCot, tencot, dorong, tt});
+}
+
+void ThemNoidung(const QString &maND, const QString &noidung, const QString &maNDCha, int tt)
+{
+    gConnection.exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) VALUES (?, ?, ?, ?) "
+                                    "ON CONFLICT DO NOTHING"),
+                     {maND, noidung, maNDCha, tt});
+}
+
+void ThemTabCfg(const QString &fldName, const QString &caption)
+{
+    // The student set names its table "SinhVien"; texts compare without case.
+    addColumnSetRow(QStringLiteral("TabCfg"), QVariant(), fldName, QStringLiteral("SinhVien"), caption, caption, 50);
+}
+
+void ThemTabCfgGV(int id, const QString &fldName, const QString &caption)
+{
+    addColumnSetRow(QStringLiteral("TabCfgGV"), id, fldName, QStringLiteral("Giaovien"), caption, caption, 50);
+}
+
+void ThemTabCfgHV(int stt, const QString &fldName, const QString &tengoi, const QString &tenCot)
+{
+    addColumnSetRow(QStringLiteral("TabCfgHV"), QVariant(), fldName, QStringLiteral("Sinhvien"), tengoi, tenCot, stt);
+}
+
+void ThemNoidungBC(const QString &maBC, const QString &maNDBC, const QString &noidung, const QString &noidungVN,
+                   const QString &noidungEN, int chieucaoVN, int chieucaoEN)
+{
+    // Columns that get no value are left out, so the heights are only named
+    // where given (older tables have no height columns).
+    QString columns = QStringLiteral("MaBC, MaNDBC, Noidung, NoidungVN");
+    db::Params params{maBC, maNDBC, noidung, noidungVN.isEmpty() ? noidung : noidungVN};
+    if (!noidungEN.isEmpty()) {
+        columns += QStringLiteral(", NoidungEN");
+        params << noidungEN;
+    }
+    if (chieucaoVN != -1) {
+        columns += QStringLiteral(", ChieucaoVN");
+        params << chieucaoVN;
+    }
+    if (chieucaoEN != -1) {
+        columns += QStringLiteral(", ChieucaoEN");
+        params << chieucaoEN;
+    }
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < params.size(); ++i)
+        marks += QStringLiteral(", ?");
+    gConnection.exec(
+        QStringLiteral("INSERT INTO NoidungBC (%1) VALUES (%2) ON CONFLICT DO NOTHING").arg(columns, marks), params);
+}
+
+void ThemMenuAdmin(const QString &text, const QString &url, int tt, int parent)
+{
+    gConnection.exec(QStringLiteral("INSERT INTO t_MenuAdmin (Text, URL, TT, Parent) VALUES (?, ?, ?, ?)"),
+                     {text, url, tt, parent});
+}
+
+void ThemMenuGiaovien(const QString &text, const QString &url, int tt, int parent, const QString &idLang)
+{
+    gConnection.exec(QStringLiteral("INSERT INTO t_MenuGiaovien (Text, URL, TT, Parent, IDLang) VALUES (?, ?, ?, ?, ?)"),
+                     {text, url, tt, parent, idLang});
+}
+
+void ThemMenuSinhvien(const QString &text, const QString &url, int tt, int parent, const QString &idLang)
+{
+    gConnection.exec(QStringLiteral("INSERT INTO t_MenuSinhvien (Text, URL, TT, Parent, IDLang) VALUES (?, ?, ?, ?, ?)"),
+                     {text, url, tt, parent, idLang});
+}
+
+void ThemDorongcot(const char *maBC, std::span<const ColumnSeed> columns)
+{
+    const QString code = u(maBC);
+    for (const ColumnSeed &c : columns)
+        ThemDorongcot(code, u(c.maCot), u(c.tencot), c.dorong, c.tt);
+}
+
+void ThemNoidungBC(const char *maBC, std::span<const TextSeed> texts)
+{
+    const QString code = u(maBC);
+    for (const TextSeed &t : texts)
+        ThemNoidungBC(code, u(t.maNDBC), u(t.noidung), u(t.noidungVN), u(t.noidungEN), t.chieucaoVN, t.chieucaoEN);
+}
+
+void ThemNoidung(std::span<const RightSeed> rights)
+{
+    for (const RightSeed &r : rights)
+        ThemNoidung(u(r.maND), u(r.noidung), u(r.maNDCha), r.tt);
+}
+
+bool reportExists(const QString &maBC)
+{
+    return exists(QStringLiteral("SELECT count(*) FROM Baocao WHERE MaBC = ?"), {maBC});
+}
+
+void addReportRow(const ReportSeed &r, bool withLanguage)
+{
+    QString columns = QStringLiteral(
+        "MaBC, TenBC, DvCT, Noiky, Ngayky, Nguoiky, CVNguoiky, KyTL, TL, NguoikyTL, CVNguoikyTL, Horizontal, "
+        "RowHeight, Use, NguoikyLeft, CVNguoikyLeft, KyTLLeft, TLLeft, NguoikyTLLeft, CVNguoikyTLLeft, SysDate, "
+        "Tieude, HeaderHeight, MaKG, Width, Height, Letrai, Lephai, Letren, Leduoi");
+    QString marks = QStringLiteral("?, ?, 0, ?, ?, ?, ?, 0, '', '', '', ?, ?, 1, '', '', 0, '', '', '', 1, ?, ?, "
+                                   "9, 210, 297, ?, ?, ?, ?");
+    if (withLanguage) {
+        columns += QStringLiteral(", Ngonngu, TiengAnh");
+        marks += QStringLiteral(", 0, 1");
+    }
+    const InstitutionProfile &p = profile();
+    gConnection.exec(QStringLiteral("INSERT INTO Baocao (%1) VALUES (%2)").arg(columns, marks),
+                     {u(r.maBC), u(r.tenBC), p.NoiKy, QVariant(QMetaType(QMetaType::QDateTime)), p.NguoiKy.toUpper(),
+                      QStringLiteral("Người lập"), r.horizontal, r.rowHeight, u(r.tieude).toUpper(), r.headerHeight,
+                      r.letrai, r.lephai, r.letren, r.leduoi});
+}
+
+void addReportRight(const ReportSeed &r)
+{
+    ThemNoidung(QStringLiteral("BC_") + u(r.maBC), u(r.tenBC), QStringLiteral("BC"), r.rightTT);
+}
+
+bool addReport(const ReportSeed &r, std::span<const ColumnSeed> columns, std::span<const TextSeed> texts)
+{
+    if (reportExists(u(r.maBC)))
+        return false;
+    addReportRow(r);
+    ThemDorongcot(r.maBC, columns);
+    ThemNoidungBC(r.maBC, texts);
+    addReportRight(r);
+    return true;
+}
+
+bool addReportRightFirst(const ReportSeed &r, std::span<const ColumnSeed> columns, std::span<const TextSeed> texts,
+                         void (*textRoutine)(), bool withLanguage)
+{
+    if (reportExists(u(r.maBC)))
+        return false;
+    addReportRow(r, withLanguage);
+    ThemDorongcot(r.maBC, columns);
+    addReportRight(r);
+    ThemNoidungBC(r.maBC, texts);
+    if (textRoutine)
+        textRoutine();
+    return true;
+}
+
+} // namespace modSeed

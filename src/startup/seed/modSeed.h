@@ -1,0 +1,108 @@
+#pragma once
+// Template rows that every database must hold: report settings, column widths
+// and texts, rights items, column sets of the record grids and menu entries of
+// the web portal. Every routine adds its row only when it is missing and never
+// touches a row that exists, so the seeds can run again at any time and keep
+// what users have edited. All values are bound; texts are Unicode.
+#include <QString>
+#include <span>
+
+namespace modSeed {
+
+// One column of a report's table (Dorongcot).
+struct ColumnSeed {
+    const char *maCot;
+    const char *tencot;
+    int dorong; // twips
+    int tt;
+};
+
+// One fixed text of a report (NoidungBC). The label is also the Vietnamese
+// text unless noidungVN is given; a null English text stays Null, a height of
+// -1 is not written.
+struct TextSeed {
+    const char *maNDBC;
+    const char *noidung;
+    const char *noidungEN;
+    const char *noidungVN = nullptr;
+    int chieucaoVN = -1;
+    int chieucaoEN = -1;
+};
+
+// One item of the rights tree (Noidung).
+struct RightSeed {
+    const char *maND;
+    const char *noidung;
+    const char *maNDCha;
+    int tt;
+};
+
+// The settings row of a report (Baocao) and the order of its right "BC_" + code.
+struct ReportSeed {
+    const char *maBC;
+    const char *tenBC;
+    const char *tieude; // stored upper-cased
+    int horizontal;
+    int rowHeight;
+    int headerHeight;
+    int letrai, lephai, letren, leduoi;
+    int rightTT;
+};
+
+// The nine routines that add one row each.
+void ThemDorongcot(const QString &maBC, const QString &maCot, const QString &tencot, int dorong, int tt);
+void ThemNoidung(const QString &maND, const QString &noidung, const QString &maNDCha, int tt);
+void ThemTabCfg(const QString &fldName, const QString &caption);
+void ThemTabCfgGV(int id, const QString &fldName, const QString &caption);
+void ThemTabCfgHV(int stt, const QString &fldName, const QString &tengoi, const QString &tenCot);
+// An empty noidungVN stores the label; an empty noidungEN leaves Null; a height of -1 is not written.
+void ThemNoidungBC(const QString &maBC, const QString &maNDBC, const QString &noidung, const QString &noidungVN,
+                   const QString &noidungEN, int chieucaoVN, int chieucaoEN);
+// The portal menus add unconditionally: their callers test for the page first.
+void ThemMenuAdmin(const QString &text, const QString &url, int tt, int parent);
+void ThemMenuGiaovien(const QString &text, const QString &url, int tt, int parent, const QString &idLang);
+void ThemMenuSinhvien(const QString &text, const QString &url, int tt, int parent, const QString &idLang);
+
+// The same routines over a table of rows, in its order.
+void ThemDorongcot(const char *maBC, std::span<const ColumnSeed> columns);
+void ThemNoidungBC(const char *maBC, std::span<const TextSeed> texts);
+void ThemNoidung(std::span<const RightSeed> rights);
+
+// True when Baocao has the report's row.
+bool reportExists(const QString &maBC);
+// Inserts the settings row of a new report with the common values: the
+// installation's place of signing and default signer, A4, signing date the day
+// of printing. withLanguage also names Ngonngu 0 and TiengAnh 1.
+void addReportRow(const ReportSeed &r, bool withLanguage = false);
+// The right "BC_" + code of a report, under BC.
+void addReportRight(const ReportSeed &r);
+
+// A whole new report when its Baocao row is missing: the row, its columns,
+// then its texts and its right (or its right and then its texts). Returns true
+// when the report was added; an existing row stops everything.
+bool addReport(const ReportSeed &r, std::span<const ColumnSeed> columns, std::span<const TextSeed> texts);
+bool addReportRightFirst(const ReportSeed &r, std::span<const ColumnSeed> columns,
+                         std::span<const TextSeed> texts, void (*textRoutine)() = nullptr,
+                         bool withLanguage = false);
+
+// The default texts of eighteen reports, one routine per report code.
+void ThemNoidungBC_DSDDA();
+void ThemNoidungBC_BDLHP1();
+void ThemNoidungBC_BDLHP2();
+void ThemNoidungBC_DSTHI();
+void ThemNoidungBC_BDSVHK();
+void ThemNoidungBC_BDSVNH();
+void ThemNoidungBC_BDSVHT();
+void ThemNoidungBC_BDSVTN();
+void ThemNoidungBC_GCN();
+void ThemNoidungBC_KQDKH();
+void ThemNoidungBC_TKBGV();
+void ThemNoidungBC_TKBSV();
+void ThemNoidungBC_TKBPH();
+void ThemNoidungBC_TKBLHP();
+void ThemNoidungBC_DSTHIGD1();
+void ThemNoidungBC_GCN2();
+void ThemNoidungBC_GCNTNTT();
+void ThemNoidungBC_GCNKQHT();
+
+} // namespace modSeed
