@@ -3,8 +3,7 @@
 #include "shared/Profile.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
-#include "startup/seed/Step11Seeds.h"
-#include "startup/seed/Step21Seeds.h"
+#include "startup/seed/SeedSteps.h"
 #include "startup/seed/modSeed.h"
 
 using namespace modSeed;
@@ -106,8 +105,8 @@ private:
 TEST_P(SeedRoutines, ReportTextDefaultsNullsAndHeights)
 {
     report(QStringLiteral("R"));
-    ThemNoidungBC(QStringLiteral("R"), QStringLiteral("a"), QStringLiteral("Nhãn"), {}, {}, -1, -1);
-    ThemNoidungBC(QStringLiteral("R"), QStringLiteral("b"), QStringLiteral("Nhãn"), QStringLiteral("Văn bản"),
+    ThemNoidungBC(conn(), QStringLiteral("R"), QStringLiteral("a"), QStringLiteral("Nhãn"), {}, {}, -1, -1);
+    ThemNoidungBC(conn(), QStringLiteral("R"), QStringLiteral("b"), QStringLiteral("Nhãn"), QStringLiteral("Văn bản"),
                   QStringLiteral("Text"), 600, 0);
     db::Recordset a = row(QStringLiteral("SELECT * FROM NoidungBC WHERE MaNDBC = ?"), {QStringLiteral("a")});
     EXPECT_EQ(a[QStringLiteral("Noidung")].toString(), QStringLiteral("Nhãn"));
@@ -129,7 +128,7 @@ TEST_P(SeedRoutines, ReportTextDefaultsNullsAndHeights)
     conn().exec(QStringLiteral("CREATE TABLE NoidungBC (MaBC %1, MaNDBC %1, Noidung %1, NoidungVN %1, NoidungEN %1, "
                                "PRIMARY KEY (MaBC, MaNDBC))")
                     .arg(db::dialect::typeText(conn(), 200)));
-    ThemNoidungBC(QStringLiteral("R"), QStringLiteral("a"), QStringLiteral("Nhãn"), {}, QStringLiteral("Label"), -1, -1);
+    ThemNoidungBC(conn(), QStringLiteral("R"), QStringLiteral("a"), QStringLiteral("Nhãn"), {}, QStringLiteral("Label"), -1, -1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NoidungBC")), 1);
 }
 
@@ -145,20 +144,20 @@ TEST_P(SeedRoutines, SecondCallChangesNothing)
         const char *check;                         // reads the edited field back
     };
     const Case cases[] = {
-        {"Dorongcot", [](const QString &t) { ThemDorongcot(QStringLiteral("R"), QStringLiteral("stt"), t, 400, 1); },
+        {"Dorongcot", [this](const QString &t) { ThemDorongcot(conn(), QStringLiteral("R"), QStringLiteral("stt"), t, 400, 1); },
          "UPDATE Dorongcot SET Tencot = 'edited', Dorong = 999", "SELECT Tencot FROM Dorongcot"},
         {"NoidungBC",
-         [](const QString &t) {
-             ThemNoidungBC(QStringLiteral("R"), QStringLiteral("stt"), t, {}, QStringLiteral("No"), -1, -1);
+         [this](const QString &t) {
+             ThemNoidungBC(conn(), QStringLiteral("R"), QStringLiteral("stt"), t, {}, QStringLiteral("No"), -1, -1);
          },
          "UPDATE NoidungBC SET NoidungVN = 'edited'", "SELECT NoidungVN FROM NoidungBC"},
-        {"Noidung", [](const QString &t) { ThemNoidung(QStringLiteral("QL_X"), t, QStringLiteral("QL"), 3); },
+        {"Noidung", [this](const QString &t) { ThemNoidung(conn(), QStringLiteral("QL_X"), t, QStringLiteral("QL"), 3); },
          "UPDATE Noidung SET Noidung = 'edited'", "SELECT Noidung FROM Noidung"},
-        {"TabCfg", [](const QString &t) { ThemTabCfg(QStringLiteral("MaDT"), t); },
+        {"TabCfg", [this](const QString &t) { ThemTabCfg(conn(), QStringLiteral("MaDT"), t); },
          "UPDATE TabCfg SET Tengoi = 'edited', Show = 1", "SELECT Tengoi FROM TabCfg"},
-        {"TabCfgGV", [](const QString &t) { ThemTabCfgGV(24, QStringLiteral("MaDT"), t); },
+        {"TabCfgGV", [this](const QString &t) { ThemTabCfgGV(conn(), 24, QStringLiteral("MaDT"), t); },
          "UPDATE TabCfgGV SET Tengoi = 'edited'", "SELECT Tengoi FROM TabCfgGV"},
-        {"TabCfgHV", [](const QString &t) { ThemTabCfgHV(11, QStringLiteral("MaDT"), t, t); },
+        {"TabCfgHV", [this](const QString &t) { ThemTabCfgHV(conn(), 11, QStringLiteral("MaDT"), t, t); },
          "UPDATE TabCfgHV SET Tengoi = 'edited'", "SELECT Tengoi FROM TabCfgHV"},
     };
     for (const Case &c : cases) {
@@ -173,9 +172,9 @@ TEST_P(SeedRoutines, SecondCallChangesNothing)
 
 TEST_P(SeedRoutines, ColumnSetRows)
 {
-    ThemTabCfg(QStringLiteral("MaDT"), QStringLiteral("Dân tộc"));
-    ThemTabCfgGV(24, QStringLiteral("MaDT"), QStringLiteral("Dân tộc"));
-    ThemTabCfgHV(11, QStringLiteral("MaDT"), QStringLiteral("Dân tộc dài"), QStringLiteral("Dân tộc"));
+    ThemTabCfg(conn(), QStringLiteral("MaDT"), QStringLiteral("Dân tộc"));
+    ThemTabCfgGV(conn(), 24, QStringLiteral("MaDT"), QStringLiteral("Dân tộc"));
+    ThemTabCfgHV(conn(), 11, QStringLiteral("MaDT"), QStringLiteral("Dân tộc dài"), QStringLiteral("Dân tộc"));
     db::Recordset s = row(QStringLiteral("SELECT * FROM TabCfg WHERE FldName = ?"), {QStringLiteral("MaDT")});
     EXPECT_EQ(s[QStringLiteral("TblName")].toString(), QStringLiteral("SinhVien"));
     EXPECT_EQ(s[QStringLiteral("Tengoi")].toString(), QStringLiteral("Dân tộc"));
@@ -195,7 +194,7 @@ TEST_P(SeedRoutines, ColumnSetRows)
     EXPECT_EQ(h[QStringLiteral("STT")].toInt(), 11);
     // The student set is found again under either spelling of its table.
     conn().exec(QStringLiteral("UPDATE TabCfg SET TblName = 'Sinhvien'"));
-    ThemTabCfg(QStringLiteral("madt"), QStringLiteral("x"));
+    ThemTabCfg(conn(), QStringLiteral("madt"), QStringLiteral("x"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TabCfg")), 1);
 }
 
@@ -206,7 +205,7 @@ TEST_P(SeedRoutines, ReportBlockBindsInstallationValues)
     const ColumnSeed columns[] = {{"stt", "Số thứ tự", 500, 1}, {"ten", "Tên", 900, 2}};
     const TextSeed texts[] = {{"stt", "Stt", "No"}};
     const ReportSeed r{"QDX", "Quyết định thử", "Quyết định", 1, 700, 600, 20, 20, 9, 9, 33};
-    EXPECT_TRUE(addReport(r, columns, texts));
+    EXPECT_TRUE(addReport(conn(), r, columns, texts));
     db::Recordset b = row(QStringLiteral("SELECT * FROM Baocao WHERE MaBC = ?"), {QStringLiteral("QDX")});
     EXPECT_EQ(b[QStringLiteral("TenBC")].toString(), QStringLiteral("Quyết định thử"));
     EXPECT_EQ(b[QStringLiteral("Tieude")].toString(), QStringLiteral("QUYẾT ĐỊNH"));
@@ -237,7 +236,7 @@ TEST_P(SeedRoutines, ReportBlockBindsInstallationValues)
 
     // An existing settings row stops the whole block: nothing is completed.
     conn().exec(QStringLiteral("DELETE FROM Dorongcot"));
-    EXPECT_FALSE(addReport(r, columns, texts));
+    EXPECT_FALSE(addReport(conn(), r, columns, texts));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dorongcot")), 0);
 }
 
@@ -250,7 +249,7 @@ TEST_P(SeedRoutines, ExamEligibilityRightKeepsItsGrants)
     grant(QStringLiteral("an"), QStringLiteral("TK_XETHP"), 1);
     grant(QStringLiteral("binh"), QStringLiteral("TK_XETHP"), 0);
     grant(QStringLiteral("an"), QStringLiteral("QL_TCNT"), 1);
-    step21::examGroupRework();
+    seed::DoiNoidung_Phongthi(conn());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Noidung WHERE MaND IN ('TK_XETHP', 'QL_TCNT')")), 0);
     db::Recordset n = row(QStringLiteral("SELECT * FROM Noidung WHERE MaND = ?"), {QStringLiteral("QL_PT_XETHP")});
     EXPECT_EQ(n[QStringLiteral("Noidung")].toString(), QStringLiteral("TK_XETHP"));
@@ -276,7 +275,7 @@ TEST_P(SeedRoutines, ExamEligibilityRightMergesIntoAnExistingCode)
     grant(QStringLiteral("binh"), QStringLiteral("TK_XETHP"), 0);
     grant(QStringLiteral("binh"), QStringLiteral("QL_PT_XETHP"), 1);
     grant(QStringLiteral("chi"), QStringLiteral("TK_XETHP"), 1);
-    step21::examGroupRework();
+    seed::DoiNoidung_Phongthi(conn());
     EXPECT_EQ(okOf(QStringLiteral("an"), QStringLiteral("QL_PT_XETHP")).toInt(), 1);
     EXPECT_EQ(okOf(QStringLiteral("binh"), QStringLiteral("QL_PT_XETHP")).toInt(), 1);
     EXPECT_EQ(okOf(QStringLiteral("chi"), QStringLiteral("QL_PT_XETHP")).toInt(), 1);
@@ -288,7 +287,7 @@ TEST_P(SeedRoutines, ExamEligibilityRightMergesIntoAnExistingCode)
     // A tree without either code: nothing is created.
     conn().exec(QStringLiteral("DELETE FROM Rights"));
     conn().exec(QStringLiteral("DELETE FROM Noidung WHERE MaND = 'QL_PT_XETHP'"));
-    step21::examGroupRework();
+    seed::DoiNoidung_Phongthi(conn());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Noidung WHERE MaND LIKE '%XETHP'")), 0);
 }
 
@@ -300,7 +299,7 @@ TEST_P(SeedRoutines, HeightSettings)
     } cases[] = {{"1000", 1000}, {" 600 ", 600}, {"12.5", 12}, {"13.5", 14}, {"-3", -3}, {"250px", 250},
                  {"", 0},        {"abc", 0},     {"99999", 77}, {"-40000", 77}};
     for (const auto &c : cases)
-        EXPECT_EQ(step21::heightSetting(QLatin1String(c.text), 77), c.expected) << c.text;
+        EXPECT_EQ(heightSetting(QLatin1String(c.text), 77), c.expected) << c.text;
 }
 
 TEST_P(SeedRoutines, CertificateTextsComeFromOldSettings)
@@ -314,8 +313,8 @@ TEST_P(SeedRoutines, CertificateTextsComeFromOldSettings)
     set("GiayCN2", "txtNoidung1", QStringLiteral("Văn bản riêng"));
     set("GiayCN2", "txtChieucao1", QStringLiteral("800"));
     set("GiayCN2", "txtNoidung2", QString());
-    ThemNoidungBC(QStringLiteral("GCNTNTT"), QStringLiteral("noidung1"), QStringLiteral("Sửa rồi"), {}, {}, -1, -1);
-    step21::certificateTexts();
+    ThemNoidungBC(conn(), QStringLiteral("GCNTNTT"), QStringLiteral("noidung1"), QStringLiteral("Sửa rồi"), {}, {}, -1, -1);
+    seed::ChepNoidungBC_IniString(conn());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NoidungBC")), 5);
     db::Recordset gcn = row(QStringLiteral("SELECT * FROM NoidungBC WHERE MaBC = 'GCN'"), {});
     EXPECT_EQ(gcn[QStringLiteral("Noidung")].toString(), QStringLiteral("Nội dung chứng nhận"));
@@ -340,16 +339,18 @@ TEST_P(SeedRoutines, ColumnMovesHappenOnce)
     // A transcript in the old layout is laid out anew; BDSVHK's columns move down for the header.
     for (const char *code : {"KQDKH", "BDSVHT", "BDSVTN", "BDSVHK", "BDSVNH"})
         report(QLatin1String(code));
-    step11::firstReports(); // adds nothing: the rows exist
+    // The first reports add nothing: their rows exist.
+    for (auto *add : {&seed::ThemBaocao_KQDKH, &seed::ThemBaocao_BDSVTN, &seed::ThemBaocao_BDSVHT, &seed::ThemBaocao_BDSVHK})
+        add(conn());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dorongcot")), 0);
     for (const char *code : {"BDSVHT", "BDSVTN"})
         for (int tt = 1; tt <= 7; ++tt)
-            ThemDorongcot(QLatin1String(code), tt == 2 ? QStringLiteral("hocky") : QStringLiteral("c%1").arg(tt),
+            ThemDorongcot(conn(), QLatin1String(code), tt == 2 ? QStringLiteral("hocky") : QStringLiteral("c%1").arg(tt),
                           QStringLiteral("x"), 500, tt);
     for (int tt = 1; tt <= 13; ++tt)
-        ThemDorongcot(QStringLiteral("BDSVHK"), QStringLiteral("k%1").arg(tt), QStringLiteral("x"), 500, tt);
+        ThemDorongcot(conn(), QStringLiteral("BDSVHK"), QStringLiteral("k%1").arg(tt), QStringLiteral("x"), 500, tt);
     for (int round = 0; round < 2; ++round) {
-        step11::transcriptLayouts();
+        seed::ThemDorongcot_BangdiemMoi(conn());
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dorongcot WHERE MaBC = 'BDSVHT'")), 11);
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dorongcot WHERE MaBC = 'BDSVHT' AND MaCot = 'hocky'")), 0);
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NoidungBC WHERE MaBC = 'BDSVTN'")), 5);
@@ -361,7 +362,7 @@ TEST_P(SeedRoutines, ColumnMovesHappenOnce)
     }
     // The course code goes in at place 7 (8 in the term transcripts); later columns move once.
     for (int round = 0; round < 2; ++round) {
-        step21::transcriptCourseCodes();
+        seed::ThemDorongcot_MaHPBangdiem(conn());
         EXPECT_EQ(conn().scalar(QStringLiteral("SELECT TT FROM Dorongcot WHERE MaBC = 'BDSVTN' AND MaCot = 'mahp'")).toInt(), 7);
         EXPECT_EQ(conn().scalar(QStringLiteral("SELECT TT FROM Dorongcot WHERE MaBC = 'BDSVTN' AND MaCot = 'nam'")).toInt(), 6);
         EXPECT_EQ(conn().scalar(QStringLiteral("SELECT TT FROM Dorongcot WHERE MaBC = 'BDSVTN' AND MaCot = 'hocphan'")).toInt(), 8);
@@ -378,11 +379,11 @@ TEST_P(SeedRoutines, PortalMenusAreAddedOnce)
     conn().exec(QStringLiteral("INSERT INTO t_MenuSinhvien (Text, URL, TT, Parent, IDLang) VALUES ('x', "
                                "'Sinhvien.aspx?Page=hocphi', 1, 5, 'VN')"));
     for (int round = 0; round < 2; ++round) {
-        step11::studentPortalFees();
-        step11::teacherPortalGrades();
-        step11::specialisationMenus();
-        step21::studentPortalResults();
-        step21::sliderMenu();
+        seed::ThemMenuSinhvien_Hocphi(conn());
+        seed::ThemMenuGiaovien_Nhapdiem(conn());
+        seed::ThemMenu_DangkyChuyennganh(conn());
+        seed::ThemMenuSinhvien_Tichluy(conn());
+        seed::ThemMenuAdmin_Slider(conn());
     }
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Text FROM t_MenuSinhvien WHERE URL = 'Sinhvien.aspx?Page=hocphi'")).toString(),
               QStringLiteral("Học phí lớp học phần"));
@@ -396,14 +397,14 @@ TEST_P(SeedRoutines, PortalMenusAreAddedOnce)
 TEST_P(SeedRoutines, ContractAnnexTextsAreReplacedOnce)
 {
     profile().NguoiKy.clear();
-    EXPECT_TRUE(step11::reportPLHDGD());
-    EXPECT_FALSE(step11::reportPLHDGD());
+    seed::ThemBaocao_PLHDGD(conn());
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Horizontal FROM Baocao WHERE MaBC = 'PLHDGD'")).toInt(), 1);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Nguoiky FROM Baocao WHERE MaBC = 'PLHDGD'")).toString(), QString());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NoidungBC WHERE MaBC = 'PLHDGD'")), 25);
-    step11::contractTexts();
+    seed::DoiNoidungBC_PLHDGD(conn());
     conn().exec(QStringLiteral("UPDATE NoidungBC SET NoidungVN = 'edited' WHERE MaNDBC = 'hopdongso'"));
-    step11::contractTexts();
+    seed::DoiNoidungBC_PLHDGD(conn());
+    seed::ThemBaocao_PLHDGD(conn());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NoidungBC WHERE MaBC = 'PLHDGD'")), 25);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NoidungBC WHERE MaNDBC IN ('hopdonggiangdayso', 'kyngay')")), 0);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NoidungVN FROM NoidungBC WHERE MaNDBC = 'hopdongso'")).toString(),

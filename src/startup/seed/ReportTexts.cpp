@@ -3,7 +3,9 @@
 // Default texts of the reports whose designers print them by key: one table
 // per report code, in the order the texts are added. A report that holds a key
 // already keeps its own text.
-namespace modSeed {
+namespace seed {
+
+using modSeed::TextSeed;
 
 namespace {
 
@@ -352,94 +354,94 @@ const TextSeed kGCNKQHT[] = {
 
 } // namespace
 
-void ThemNoidungBC_DSDDA()
+void ThemNoidungBC_DSDDA(db::Connection &c)
 {
-    ThemNoidungBC("DSDDA", kDSDDA);
+    modSeed::ThemNoidungBC(c, "DSDDA", kDSDDA);
 }
 
-void ThemNoidungBC_BDLHP1()
+void ThemNoidungBC_BDLHP1(db::Connection &c)
 {
-    ThemNoidungBC("BDLHP1", kBDLHP1);
+    modSeed::ThemNoidungBC(c, "BDLHP1", kBDLHP1);
 }
 
-void ThemNoidungBC_BDLHP2()
+void ThemNoidungBC_BDLHP2(db::Connection &c)
 {
-    ThemNoidungBC("BDLHP2", kBDLHP2);
+    modSeed::ThemNoidungBC(c, "BDLHP2", kBDLHP2);
 }
 
-void ThemNoidungBC_DSTHI()
+void ThemNoidungBC_DSTHI(db::Connection &c)
 {
-    ThemNoidungBC("DSTHI", kDSTHI);
+    modSeed::ThemNoidungBC(c, "DSTHI", kDSTHI);
 }
 
-void ThemNoidungBC_BDSVHK()
+void ThemNoidungBC_BDSVHK(db::Connection &c)
 {
-    ThemNoidungBC("BDSVHK", kBDSVHK);
+    modSeed::ThemNoidungBC(c, "BDSVHK", kBDSVHK);
 }
 
-void ThemNoidungBC_BDSVNH()
+void ThemNoidungBC_BDSVNH(db::Connection &c)
 {
-    ThemNoidungBC("BDSVNH", kBDSVNH);
+    modSeed::ThemNoidungBC(c, "BDSVNH", kBDSVNH);
 }
 
-void ThemNoidungBC_BDSVHT()
+void ThemNoidungBC_BDSVHT(db::Connection &c)
 {
-    ThemNoidungBC("BDSVHT", kBDSVHT);
+    modSeed::ThemNoidungBC(c, "BDSVHT", kBDSVHT);
 }
 
-void ThemNoidungBC_BDSVTN()
+void ThemNoidungBC_BDSVTN(db::Connection &c)
 {
-    ThemNoidungBC("BDSVTN", kBDSVTN);
+    modSeed::ThemNoidungBC(c, "BDSVTN", kBDSVTN);
 }
 
-void ThemNoidungBC_GCN()
+void ThemNoidungBC_GCN(db::Connection &c)
 {
-    ThemNoidungBC("GCN", kGCN);
+    modSeed::ThemNoidungBC(c, "GCN", kGCN);
 }
 
-void ThemNoidungBC_KQDKH()
+void ThemNoidungBC_KQDKH(db::Connection &c)
 {
-    ThemNoidungBC("KQDKH", kKQDKH);
+    modSeed::ThemNoidungBC(c, "KQDKH", kKQDKH);
 }
 
-void ThemNoidungBC_TKBGV()
+void ThemNoidungBC_TKBGV(db::Connection &c)
 {
-    ThemNoidungBC("TKBGV", kTKBGV);
+    modSeed::ThemNoidungBC(c, "TKBGV", kTKBGV);
 }
 
-void ThemNoidungBC_TKBSV()
+void ThemNoidungBC_TKBSV(db::Connection &c)
 {
-    ThemNoidungBC("TKBSV", kTKBSV);
+    modSeed::ThemNoidungBC(c, "TKBSV", kTKBSV);
 }
 
-void ThemNoidungBC_TKBPH()
+void ThemNoidungBC_TKBPH(db::Connection &c)
 {
-    ThemNoidungBC("TKBPH", kTKBPH);
+    modSeed::ThemNoidungBC(c, "TKBPH", kTKBPH);
 }
 
-void ThemNoidungBC_TKBLHP()
+void ThemNoidungBC_TKBLHP(db::Connection &c)
 {
-    ThemNoidungBC("TKBLHP", kTKBLHP);
+    modSeed::ThemNoidungBC(c, "TKBLHP", kTKBLHP);
 }
 
-void ThemNoidungBC_DSTHIGD1()
+void ThemNoidungBC_DSTHIGD1(db::Connection &c)
 {
-    ThemNoidungBC("DSTHIGD1", kDSTHIGD1);
+    modSeed::ThemNoidungBC(c, "DSTHIGD1", kDSTHIGD1);
 }
 
-void ThemNoidungBC_GCN2()
+void ThemNoidungBC_GCN2(db::Connection &c)
 {
-    ThemNoidungBC("GCN2", kGCN2);
+    modSeed::ThemNoidungBC(c, "GCN2", kGCN2);
 }
 
-void ThemNoidungBC_GCNTNTT()
+void ThemNoidungBC_GCNTNTT(db::Connection &c)
 {
-    ThemNoidungBC("GCNTNTT", kGCNTNTT);
+    modSeed::ThemNoidungBC(c, "GCNTNTT", kGCNTNTT);
 }
 
-void ThemNoidungBC_GCNKQHT()
+void ThemNoidungBC_GCNKQHT(db::Connection &c)
 {
-    ThemNoidungBC("GCNKQHT", kGCNKQHT);
+    modSeed::ThemNoidungBC(c, "GCNKQHT", kGCNKQHT);
 }
 
-} // namespace modSeed
+} // namespace seed

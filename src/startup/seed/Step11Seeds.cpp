@@ -1,10 +1,11 @@
-#include "startup/seed/Step11Seeds.h"
+#include "startup/seed/SeedSteps.h"
 
-#include "shared/Globals.h"
 #include "shared/Profile.h"
 #include "startup/seed/modSeed.h"
 
-namespace modSeed::step11 {
+namespace seed {
+
+using namespace modSeed;
 
 namespace {
 
@@ -413,286 +414,281 @@ const RightSeed kSpecialisationRights[] = {
 
 namespace {
 
-bool hasRow(const QString &sql, const db::Params &params)
+bool hasRow(db::Connection &c, const QString &sql, const db::Params &params)
 {
-    return gConnection.scalar(sql, params).toInt() > 0;
+    return c.scalar(sql, params).toInt() > 0;
 }
 
-bool hasColumn(const char *maBC, const char *maCot)
+bool hasColumn(db::Connection &c, const char *maBC, const char *maCot)
 {
-    return hasRow(QStringLiteral("SELECT count(*) FROM Dorongcot WHERE MaBC = ? AND MaCot = ?"),
+    return hasRow(c, QStringLiteral("SELECT count(*) FROM Dorongcot WHERE MaBC = ? AND MaCot = ?"),
                   {QString::fromUtf8(maBC), QString::fromUtf8(maCot)});
 }
 
-bool hasMenu(const char *table, const char *pattern)
+bool hasMenu(db::Connection &c, const char *table, const char *pattern)
 {
-    return hasRow(QStringLiteral("SELECT count(*) FROM %1 WHERE URL LIKE ?").arg(QLatin1String(table)),
+    return hasRow(c, QStringLiteral("SELECT count(*) FROM %1 WHERE URL LIKE ?").arg(QLatin1String(table)),
                   {QString::fromUtf8(pattern)});
 }
 
-void addOneRight(const RightSeed &r)
+void addOneRight(db::Connection &c, const RightSeed &r)
 {
-    ThemNoidung(std::span<const RightSeed>(&r, 1));
+    ThemNoidung(c, std::span<const RightSeed>(&r, 1));
 }
 
 // Step 39's re-layout of BDSVHT or BDSVTN: only while the old "hocky" column is there.
-void newTranscriptLayout(const char *maBC)
+void newTranscriptLayout(db::Connection &c, const char *maBC)
 {
-    if (!hasColumn(maBC, "hocky"))
+    if (!hasColumn(c, maBC, "hocky"))
         return;
-    gConnection.exec(QStringLiteral("DELETE FROM Dorongcot WHERE MaBC = ?"), {QString::fromUtf8(maBC)});
-    ThemDorongcot(maBC, kTranscriptNewColumns);
-    ThemNoidungBC(maBC, kTranscriptNewTexts);
+    c.exec(QStringLiteral("DELETE FROM Dorongcot WHERE MaBC = ?"), {QString::fromUtf8(maBC)});
+    ThemDorongcot(c, maBC, kTranscriptNewColumns);
+    ThemNoidungBC(c, maBC, kTranscriptNewTexts);
 }
 
 } // namespace
 
-void firstReports()
+// The first four reports get their texts later, with the report texts.
+void ThemBaocao_KQDKH(db::Connection &c)
 {
-    addReportRightFirst(kKQDKH, kKQDKHColumns, {});
-    addReportRightFirst(kBDSVTN, kTranscriptOldColumns, {});
-    addReportRightFirst(kBDSVHT, kTranscriptOldColumns, {});
-    addReportRightFirst(kBDSVHK, kBDSVHKColumns, {});
+    addReportRightFirst(c, kKQDKH, kKQDKHColumns, {});
 }
 
-void studentColumns()
+void ThemBaocao_BDSVTN(db::Connection &c)
 {
-    for (const StudentColumn &c : kStudentColumns)
-        ThemTabCfg(QString::fromUtf8(c.fldName), QString::fromUtf8(c.caption));
+    addReportRightFirst(c, kBDSVTN, kTranscriptOldColumns, {});
 }
 
-void columnRights()
+void ThemBaocao_BDSVHT(db::Connection &c)
 {
-    ThemNoidung(kColumnRights);
+    addReportRightFirst(c, kBDSVHT, kTranscriptOldColumns, {});
 }
 
-void teacherColumns()
+void ThemBaocao_BDSVHK(db::Connection &c)
 {
-    for (const TeacherColumn &c : kTeacherColumns)
-        ThemTabCfgGV(c.id, QString::fromUtf8(c.fldName), QString::fromUtf8(c.caption));
+    addReportRightFirst(c, kBDSVHK, kBDSVHKColumns, {});
 }
 
-void emailColumn()
+void ThemTabCfg_Step11(db::Connection &c)
 {
-    ThemTabCfg(QStringLiteral("Email"), QStringLiteral("Email"));
+    for (const StudentColumn &col : kStudentColumns)
+        ThemTabCfg(c, QString::fromUtf8(col.fldName), QString::fromUtf8(col.caption));
 }
 
-void weeksColumn()
+void ThemNoidung_DinhnghiaCot(db::Connection &c)
+{
+    ThemNoidung(c, kColumnRights);
+}
+
+void ThemTabCfgGV_Step11(db::Connection &c)
+{
+    for (const TeacherColumn &col : kTeacherColumns)
+        ThemTabCfgGV(c, col.id, QString::fromUtf8(col.fldName), QString::fromUtf8(col.caption));
+}
+
+void ThemTabCfg_Email(db::Connection &c)
+{
+    ThemTabCfg(c, QStringLiteral("Email"), QStringLiteral("Email"));
+}
+
+void ThemDorongcot_KQDKH_Tuanhoc(db::Connection &c)
 {
     // Same order as "tkb": the two share place 7.
-    ThemDorongcot(QStringLiteral("KQDKH"), QStringLiteral("tuanhoc"), QStringLiteral("Tuần học"), 1100, 7);
+    ThemDorongcot(c, QStringLiteral("KQDKH"), QStringLiteral("tuanhoc"), QStringLiteral("Tuần học"), 1100, 7);
 }
 
-void studentPortalFees()
+void ThemMenuSinhvien_Hocphi(db::Connection &c)
 {
-    gConnection.exec(QStringLiteral("UPDATE t_MenuSinhvien SET Text = ? WHERE URL LIKE ?"),
+    c.exec(QStringLiteral("UPDATE t_MenuSinhvien SET Text = ? WHERE URL LIKE ?"),
                      {QStringLiteral("Học phí lớp học phần"), QStringLiteral("%Page=hocphi")});
-    if (!hasMenu("t_MenuSinhvien", "%Page=hocphinop"))
-        ThemMenuSinhvien(QStringLiteral("Học phí đã nộp"), QStringLiteral("Sinhvien.aspx?Page=hocphinop"), 4, 5,
+    if (!hasMenu(c, "t_MenuSinhvien", "%Page=hocphinop"))
+        ThemMenuSinhvien(c, QStringLiteral("Học phí đã nộp"), QStringLiteral("Sinhvien.aspx?Page=hocphinop"), 4, 5,
                          QStringLiteral("VN"));
 }
 
-void attendanceRight()
+void ThemNoidung_Diemdanh(db::Connection &c)
 {
-    addOneRight({"QL_DD", "Điểm danh sinh viên", "QL", 11});
+    addOneRight(c, {"QL_DD", "Điểm danh sinh viên", "QL", 11});
 }
 
-void examRoomRights()
+void ThemNoidung_Phongthi(db::Connection &c)
 {
-    ThemNoidung(kExamRoomRights);
+    ThemNoidung(c, kExamRoomRights);
 }
 
-void timetableStatRights()
+void ThemNoidung_ThongkeTKB(db::Connection &c)
 {
-    ThemNoidung(kTimetableStatRights);
+    ThemNoidung(c, kTimetableStatRights);
 }
 
-void loadStatRights()
+void ThemNoidung_KhoiluongDangky(db::Connection &c)
 {
-    ThemNoidung(kLoadStatRights);
+    ThemNoidung(c, kLoadStatRights);
 }
 
-void yearScholarshipRight()
+void ThemNoidung_HocbongNamhoc(db::Connection &c)
 {
-    addOneRight({"TK_XETHBNH", "Xét học bổng năm học", "TK", 5});
+    addOneRight(c, {"TK_XETHBNH", "Xét học bổng năm học", "TK", 5});
 }
 
-void reportGCN()
+void ThemBaocao_GCN(db::Connection &c)
 {
-    addReportRightFirst(kGCN, kGCNColumns, {});
+    addReportRightFirst(c, kGCN, kGCNColumns, {});
 }
 
-void reportTexts()
+void ThemBaocao_DSTHIGD1(db::Connection &c)
 {
-    ThemNoidungBC_DSDDA();
-    ThemNoidungBC_BDLHP1();
-    ThemNoidungBC_BDLHP2();
-    ThemNoidungBC_DSTHI();
-    ThemNoidungBC_BDSVHK();
-    ThemNoidungBC_BDSVHT();
-    ThemNoidungBC_BDSVTN();
-    ThemNoidungBC_GCN();
-    ThemNoidungBC_KQDKH();
-    ThemNoidungBC_TKBGV();
-    ThemNoidungBC_TKBSV();
-    ThemNoidungBC_TKBPH();
-    ThemNoidungBC_TKBLHP();
+    addReportRightFirst(c, kDSTHIGD1, kDSTHIGD1Columns, {}, &seed::ThemNoidungBC_DSTHIGD1);
 }
 
-void reportDSTHIGD1()
+void ThemBaocao_GCN2(db::Connection &c)
 {
-    addReportRightFirst(kDSTHIGD1, kDSTHIGD1Columns, {}, &ThemNoidungBC_DSTHIGD1);
+    addReportRightFirst(c, kGCN2, kGCN2Columns, {}, &seed::ThemNoidungBC_GCN2);
 }
 
-void reportGCN2()
+void ThemBaocao_GCNTNTT(db::Connection &c)
 {
-    addReportRightFirst(kGCN2, kGCN2Columns, {}, &ThemNoidungBC_GCN2);
+    addReportRightFirst(c, kGCNTNTT, kGCNTNTTColumns, {}, &seed::ThemNoidungBC_GCNTNTT);
 }
 
-void reportGCNTNTT()
+void ThemBaocao_GCNKQHT(db::Connection &c)
 {
-    addReportRightFirst(kGCNTNTT, kGCNTNTTColumns, {}, &ThemNoidungBC_GCNTNTT);
+    addReportRightFirst(c, kGCNKQHT, kGCNKQHTColumns, {}, &seed::ThemNoidungBC_GCNKQHT);
 }
 
-void reportGCNKQHT()
+void ThemDorongcot_BangdiemMoi(db::Connection &c)
 {
-    addReportRightFirst(kGCNKQHT, kGCNKQHTColumns, {}, &ThemNoidungBC_GCNKQHT);
-}
-
-void transcriptLayouts()
-{
-    newTranscriptLayout("BDSVHT");
-    newTranscriptLayout("BDSVTN");
-    if (!hasColumn("BDSVHK", "tieudetrai")) {
-        gConnection.exec(QStringLiteral("UPDATE Dorongcot SET TT = TT + 4 WHERE MaBC = ?"), {QStringLiteral("BDSVHK")});
-        ThemDorongcot("BDSVHK", kBDSVHKHeaderColumns);
-        ThemNoidungBC("BDSVHK", kBDSVHKNewTexts);
+    newTranscriptLayout(c, "BDSVHT");
+    newTranscriptLayout(c, "BDSVTN");
+    if (!hasColumn(c, "BDSVHK", "tieudetrai")) {
+        c.exec(QStringLiteral("UPDATE Dorongcot SET TT = TT + 4 WHERE MaBC = ?"), {QStringLiteral("BDSVHK")});
+        ThemDorongcot(c, "BDSVHK", kBDSVHKHeaderColumns);
+        ThemNoidungBC(c, "BDSVHK", kBDSVHKNewTexts);
     }
 }
 
-void reportTUIDETHI()
+void ThemBaocao_TUIDETHI(db::Connection &c)
 {
-    addReportRightFirst(kTUIDETHI, kTUIDETHIColumns, kTUIDETHITexts);
+    addReportRightFirst(c, kTUIDETHI, kTUIDETHIColumns, kTUIDETHITexts);
 }
 
-void reportTUIBAITHI()
+void ThemBaocao_TUIBAITHI(db::Connection &c)
 {
-    addReportRightFirst(kTUIBAITHI, kTUIBAITHIColumns, kTUIBAITHITexts);
+    addReportRightFirst(c, kTUIBAITHI, kTUIBAITHIColumns, kTUIBAITHITexts);
 }
 
-void roomExamEntryRights()
+void ThemNoidung_NhapdiemThiPhong(db::Connection &c)
 {
-    ThemNoidung(kRoomExamEntryRights);
+    ThemNoidung(c, kRoomExamEntryRights);
 }
 
-void reportBTKHK()
+void ThemBaocao_BTKHK(db::Connection &c)
 {
-    addReportRightFirst(kBTKHK, kBTKHKColumns, kBTKHKTexts);
+    addReportRightFirst(c, kBTKHK, kBTKHKColumns, kBTKHKTexts);
 }
 
-void reportBTKTL()
+void ThemBaocao_BTKTL(db::Connection &c)
 {
-    addReportRightFirst(kBTKTL, kBTKTLColumns, kBTKTLTexts);
+    addReportRightFirst(c, kBTKTL, kBTKTLColumns, kBTKTLTexts);
 }
 
-void gradeDeadlineRight()
+void ThemNoidung_ThoihanNhapdiem(db::Connection &c)
 {
-    addOneRight({"QL_THGVND", "Thời hạn giáo viên nhập điểm", "QL", 14});
+    addOneRight(c, {"QL_THGVND", "Thời hạn giáo viên nhập điểm", "QL", 14});
 }
 
-void gradeEntryRights()
+void ThemNoidung_NhapdiemKiemtraThi(db::Connection &c)
 {
-    if (hasRow(QStringLiteral("SELECT count(*) FROM Noidung WHERE MaND = ?"), {QStringLiteral("QL_KQHT_NDL1_HS")}))
+    if (hasRow(c, QStringLiteral("SELECT count(*) FROM Noidung WHERE MaND = ?"), {QStringLiteral("QL_KQHT_NDL1_HS")}))
         return;
-    ThemNoidung(kGradeEntryRights);
+    ThemNoidung(c, kGradeEntryRights);
 }
 
-bool reportBTKNH()
+void ThemBaocao_BTKNH(db::Connection &c)
 {
-    if (reportExists(QStringLiteral("BTKNH")))
-        return false;
-    addReportRow(kBTKNH);
-    ThemDorongcot("BTKNH", kBTKHKColumns);
-    addReportRight(kBTKNH);
-    addOneRight({"TK_NH", "Tổng kết năm học", "TK", 1});
-    ThemNoidungBC("BTKNH", kBTKHKTexts);
-    return true;
+    if (reportExists(c, QStringLiteral("BTKNH")))
+        return;
+    addReportRow(c, kBTKNH);
+    ThemDorongcot(c, "BTKNH", kBTKHKColumns);
+    addReportRight(c, kBTKNH);
+    addOneRight(c, {"TK_NH", "Tổng kết năm học", "TK", 1});
+    ThemNoidungBC(c, "BTKNH", kBTKHKTexts);
 }
 
-bool reportPLHDGD()
+void ThemBaocao_PLHDGD(db::Connection &c)
 {
-    return addReportRightFirst(kPLHDGD, kPLHDGDColumns, kPLHDGDTexts);
+    addReportRightFirst(c, kPLHDGD, kPLHDGDColumns, kPLHDGDTexts);
 }
 
-void contractTexts()
+void DoiNoidungBC_PLHDGD(db::Connection &c)
 {
     const QString code = QStringLiteral("PLHDGD");
-    if (!hasRow(QStringLiteral("SELECT count(*) FROM NoidungBC WHERE MaBC = ? AND MaNDBC = ?"),
+    if (!hasRow(c, QStringLiteral("SELECT count(*) FROM NoidungBC WHERE MaBC = ? AND MaNDBC = ?"),
                 {code, QStringLiteral("hopdonggiangdayso")}))
         return;
-    gConnection.exec(QStringLiteral("DELETE FROM NoidungBC WHERE MaBC = ? AND MaNDBC = ?"),
+    c.exec(QStringLiteral("DELETE FROM NoidungBC WHERE MaBC = ? AND MaNDBC = ?"),
                      {code, QStringLiteral("hopdonggiangdayso")});
-    gConnection.exec(QStringLiteral("DELETE FROM NoidungBC WHERE MaBC = ? AND MaNDBC = ?"),
+    c.exec(QStringLiteral("DELETE FROM NoidungBC WHERE MaBC = ? AND MaNDBC = ?"),
                      {code, QStringLiteral("kyngay")});
     static const TextSeed texts[] = {
         {"hopdongso", "Hợp đồng số", "Attached to agreement no"},
         {"hopdongkyngay", "Ký ngày", "Signed on"},
     };
-    ThemNoidungBC("PLHDGD", texts);
+    ThemNoidungBC(c, "PLHDGD", texts);
 }
 
-void teacherPortalGrades()
+void ThemMenuGiaovien_Nhapdiem(db::Connection &c)
 {
-    if (hasMenu("t_MenuGiaovien", "%Page=nhapdiem%"))
+    if (hasMenu(c, "t_MenuGiaovien", "%Page=nhapdiem%"))
         return;
     const QString page = profile().DungNhapdiem2 ? QStringLiteral("Giaovien.aspx?Page=nhapdiem2")
                                                  : QStringLiteral("Giaovien.aspx?Page=nhapdiem1");
-    ThemMenuGiaovien(QStringLiteral("Nhập điểm"), page, 3, 0, QStringLiteral("VN"));
-    ThemMenuGiaovien(QStringLiteral("Input result"), page, 3, 0, QStringLiteral("EN"));
+    ThemMenuGiaovien(c, QStringLiteral("Nhập điểm"), page, 3, 0, QStringLiteral("VN"));
+    ThemMenuGiaovien(c, QStringLiteral("Input result"), page, 3, 0, QStringLiteral("EN"));
 }
 
-void specialisationTexts()
+void ThemNoidungBC_Chuyennganh(db::Connection &c)
 {
     static const TextSeed text[] = {{"chuyennganh", "Chuyên ngành", "Specialization"}};
     for (const char *code : {"BDSVTN", "BDSVHT", "BDSVHK"})
-        ThemNoidungBC(code, text);
+        ThemNoidungBC(c, code, text);
 }
 
-void specialisationRights()
+void ThemNoidung_Chuyennganh(db::Connection &c)
 {
-    ThemNoidung(kSpecialisationRights);
+    ThemNoidung(c, kSpecialisationRights);
 }
 
-void conductTexts()
+void ThemNoidungBC_Ketquarenluyen(db::Connection &c)
 {
     static const TextSeed text[] = {{"ketquarenluyen", "Kết quả rèn luyện", "Cultivation result"}};
     for (const char *code : {"BDSVTN", "BDSVHT", "BDSVHK", "GCNKQHT"})
-        ThemNoidungBC(code, text);
+        ThemNoidungBC(c, code, text);
 }
 
-void reportBDSVNH()
+void ThemBaocao_BDSVNH(db::Connection &c)
 {
-    addReportRightFirst(kBDSVNH, kBDSVNHColumns, {}, &ThemNoidungBC_BDSVNH, true);
+    addReportRightFirst(c, kBDSVNH, kBDSVNHColumns, {}, &seed::ThemNoidungBC_BDSVNH, true);
 }
 
-void specialisationMenus()
+void ThemMenu_DangkyChuyennganh(db::Connection &c)
 {
-    if (!hasMenu("t_MenuAdmin", "%Page=dangkycn%"))
-        ThemMenuAdmin(QStringLiteral("Đăng ký chuyên ngành"), QStringLiteral("Admin.aspx?Page=dangkycn"), 10, 5);
-    if (!hasMenu("t_MenuSinhvien", "%Page=dkchuyennganh%")) {
+    if (!hasMenu(c, "t_MenuAdmin", "%Page=dangkycn%"))
+        ThemMenuAdmin(c, QStringLiteral("Đăng ký chuyên ngành"), QStringLiteral("Admin.aspx?Page=dangkycn"), 10, 5);
+    if (!hasMenu(c, "t_MenuSinhvien", "%Page=dkchuyennganh%")) {
         const QString page = QStringLiteral("Sinhvien.aspx?Page=dkchuyennganh");
-        ThemMenuSinhvien(QStringLiteral("Đăng ký chuyên ngành"), page, 6, 4, QStringLiteral("VN"));
-        ThemMenuSinhvien(QStringLiteral("Register specialized"), page, 6, 4, QStringLiteral("EN"));
+        ThemMenuSinhvien(c, QStringLiteral("Đăng ký chuyên ngành"), page, 6, 4, QStringLiteral("VN"));
+        ThemMenuSinhvien(c, QStringLiteral("Register specialized"), page, 6, 4, QStringLiteral("EN"));
     }
 }
 
-void feeListCodeColumn()
+void ThemDorongcot_BKHPN_Maso(db::Connection &c)
 {
-    if (hasColumn("BK_HPN", "Maso"))
+    if (hasColumn(c, "BK_HPN", "Maso"))
         return;
-    gConnection.exec(QStringLiteral("UPDATE Dorongcot SET TT = TT + 1 WHERE MaBC = ? AND TT >= 2"),
+    c.exec(QStringLiteral("UPDATE Dorongcot SET TT = TT + 1 WHERE MaBC = ? AND TT >= 2"),
                      {QStringLiteral("BK_HPN")});
-    ThemDorongcot(QStringLiteral("BK_HPN"), QStringLiteral("Maso"), QStringLiteral("Mã số sinh viên"), 1300, 2);
+    ThemDorongcot(c, QStringLiteral("BK_HPN"), QStringLiteral("Maso"), QStringLiteral("Mã số sinh viên"), 1300, 2);
 }
 
-} // namespace modSeed::step11
+} // namespace seed

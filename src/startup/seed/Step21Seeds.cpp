@@ -1,13 +1,10 @@
-#include "startup/seed/Step21Seeds.h"
+#include "startup/seed/SeedSteps.h"
 
-#include "shared/Globals.h"
-#include "shared/modDeclares.h"
 #include "startup/seed/modSeed.h"
 
-#include <cfenv>
-#include <cmath>
+namespace seed {
 
-namespace modSeed::step21 {
+using namespace modSeed;
 
 namespace {
 
@@ -383,90 +380,98 @@ QString u(const char *s)
     return QString::fromUtf8(s);
 }
 
-bool hasRow(const QString &sql, const db::Params &params)
+bool hasRow(db::Connection &c, const QString &sql, const db::Params &params)
 {
-    return gConnection.scalar(sql, params).toInt() > 0;
+    return c.scalar(sql, params).toInt() > 0;
 }
 
-void addOneRight(const RightSeed &r)
+void addOneRight(db::Connection &c, const RightSeed &r)
 {
-    ThemNoidung(std::span<const RightSeed>(&r, 1));
+    ThemNoidung(c, std::span<const RightSeed>(&r, 1));
 }
 
-void addOneText(const char *maBC, const TextSeed &t)
+void addOneText(db::Connection &c, const char *maBC, const TextSeed &t)
 {
-    ThemNoidungBC(maBC, std::span<const TextSeed>(&t, 1));
+    ThemNoidungBC(c, maBC, std::span<const TextSeed>(&t, 1));
 }
 
 // A lookup table of the catalogue editor with its four rights, unless listed already.
-void addCatalogue(const char *maDM, const char *tenDM, const char *maND, const char *primaryKey, const char *rightName)
+void addCatalogue(db::Connection &c, const char *maDM, const char *tenDM, const char *maND, const char *primaryKey, const char *rightName)
 {
-    if (hasRow(QStringLiteral("SELECT count(*) FROM Danhmuc WHERE MaDM = ?"), {u(maDM)}))
+    if (hasRow(c, QStringLiteral("SELECT count(*) FROM Danhmuc WHERE MaDM = ?"), {u(maDM)}))
         return;
-    gConnection.exec(QStringLiteral("INSERT INTO Danhmuc (MaDM, TenDM, MaND, PrimaryKey) VALUES (?, ?, ?, ?)"),
+    c.exec(QStringLiteral("INSERT INTO Danhmuc (MaDM, TenDM, MaND, PrimaryKey) VALUES (?, ?, ?, ?)"),
                      {u(maDM), u(tenDM), u(maND), u(primaryKey)});
     const QString code = u(maND);
-    ThemNoidung(code, u(rightName), QStringLiteral("DL"), 200);
-    ThemNoidung(code + QStringLiteral("_ADD"), QStringLiteral("Thêm"), code, 201);
-    ThemNoidung(code + QStringLiteral("_EDT"), QStringLiteral("Sửa"), code, 202);
-    ThemNoidung(code + QStringLiteral("_DEL"), QStringLiteral("Xóa"), code, 203);
+    ThemNoidung(c, code, u(rightName), QStringLiteral("DL"), 200);
+    ThemNoidung(c, code + QStringLiteral("_ADD"), QStringLiteral("Thêm"), code, 201);
+    ThemNoidung(c, code + QStringLiteral("_EDT"), QStringLiteral("Sửa"), code, 202);
+    ThemNoidung(c, code + QStringLiteral("_DEL"), QStringLiteral("Xóa"), code, 203);
 }
 
-bool hasMenu(const char *table, const char *pattern)
+// A value of the shared settings table, or the default when it has none.
+QString setting(db::Connection &c, const QString &section, const QString &name, const QString &def)
 {
-    return hasRow(QStringLiteral("SELECT count(*) FROM %1 WHERE URL LIKE ?").arg(QLatin1String(table)), {u(pattern)});
+    const db::Value v = c.scalar(QStringLiteral("SELECT iValue FROM IniString WHERE iSection = ? AND iName = ?"),
+                                 {section, name});
+    return v.isNull() ? def : v.toString();
+}
+
+bool hasMenu(db::Connection &c, const char *table, const char *pattern)
+{
+    return hasRow(c, QStringLiteral("SELECT count(*) FROM %1 WHERE URL LIKE ?").arg(QLatin1String(table)), {u(pattern)});
 }
 
 } // namespace
 
-void masterColumns()
+void ThemTabCfgHV_Hocvien(db::Connection &c)
 {
     bool first = true;
-    for (const MasterColumn &c : kMasterColumns) {
-        ThemTabCfgHV(c.stt, u(c.fldName), u(c.tengoi), u(c.tenCot));
+    for (const MasterColumn &col : kMasterColumns) {
+        ThemTabCfgHV(c, col.stt, u(col.fldName), u(col.tengoi), u(col.tenCot));
         if (first) {
             // The student code is in the set but shown with no width.
-            gConnection.exec(QStringLiteral("UPDATE TabCfgHV SET Width = 0, Show = 1 WHERE FldName = ? AND TblName = ?"),
+            c.exec(QStringLiteral("UPDATE TabCfgHV SET Width = 0, Show = 1 WHERE FldName = ? AND TblName = ?"),
                              {QStringLiteral("MaSV"), QStringLiteral("Sinhvien")});
             first = false;
         }
     }
 }
 
-void gradeSheetTexts()
+void ThemNoidungBC_BDLHP2_21(db::Connection &c)
 {
     static const TextSeed texts[] = {{"hs1", "Hs1", "Hs1"}, {"hs2", "Hs2", "Hs2"}};
-    ThemNoidungBC("BDLHP2", texts);
+    ThemNoidungBC(c, "BDLHP2", texts);
 }
 
-void committeeRoles()
+void ThemDanhmuc_ChuctrachHD(db::Connection &c)
 {
-    addCatalogue("ChuctrachHD", "Chức trách hội đồng", "DL_CTHD", "MaCTHD", "Chức trách hội đồng");
+    addCatalogue(c, "ChuctrachHD", "Chức trách hội đồng", "DL_CTHD", "MaCTHD", "Chức trách hội đồng");
 }
 
-void thesisTopicRight()
+void ThemNoidung_Detai(db::Connection &c)
 {
-    addOneRight({"QL_DETAI", "Đề tài luận văn", "QL", 16});
+    addOneRight(c, {"QL_DETAI", "Đề tài luận văn", "QL", 16});
 }
 
-void committeeRight()
+void ThemNoidung_Hoidong(db::Connection &c)
 {
-    addOneRight({"QL_HOIDONG", "Hội đồng chấm luận văn", "QL", 17});
+    addOneRight(c, {"QL_HOIDONG", "Hội đồng chấm luận văn", "QL", 17});
 }
 
-void certificateStudentTexts()
+void ThemNoidungBC_Hocvien(db::Connection &c)
 {
     static const TextSeed text{"hocvien", "Học viên", "Student"};
     for (const char *code : {"GCN2", "GCN", "GCNTNTT"})
-        addOneText(code, text);
+        addOneText(c, code, text);
 }
 
-void exemptionRight()
+void ThemNoidung_Mienhoc(db::Connection &c)
 {
-    addOneRight({"QL_MHCD", "Miễn học, chuyển điểm", "QL", 18});
+    addOneRight(c, {"QL_MHCD", "Miễn học, chuyển điểm", "QL", 18});
 }
 
-void transcriptNotes()
+void ThemDorongcot_GhichuBangdiem(db::Connection &c)
 {
     static const TextSeed text{"ghichu", "Ghi chú", "Note"};
     const struct {
@@ -474,31 +479,31 @@ void transcriptNotes()
         int tt;
     } notes[] = {{"BDSVHT", 12}, {"BDSVTN", 12}, {"GCNKQHT", 15}};
     for (const auto &n : notes) {
-        ThemDorongcot(u(n.code), QStringLiteral("ghichu"), QStringLiteral("Ghi chú"), 1200, n.tt);
-        addOneText(n.code, text);
+        ThemDorongcot(c, u(n.code), QStringLiteral("ghichu"), QStringLiteral("Ghi chú"), 1200, n.tt);
+        addOneText(c, n.code, text);
     }
 }
 
-void studentPortalResults()
+void ThemMenuSinhvien_Tichluy(db::Connection &c)
 {
-    if (hasMenu("t_MenuSinhvien", "%Page=xemdiemtichluy"))
+    if (hasMenu(c, "t_MenuSinhvien", "%Page=xemdiemtichluy"))
         return;
     const QString page = QStringLiteral("Sinhvien.aspx?Page=xemdiemtichluy");
-    ThemMenuSinhvien(QStringLiteral("Kết quả tích lũy"), page, 3, 5, QStringLiteral("VN"));
-    ThemMenuSinhvien(QStringLiteral("Cumulative results"), page, 3, 5, QStringLiteral("EN"));
+    ThemMenuSinhvien(c, QStringLiteral("Kết quả tích lũy"), page, 3, 5, QStringLiteral("VN"));
+    ThemMenuSinhvien(c, QStringLiteral("Cumulative results"), page, 3, 5, QStringLiteral("EN"));
 }
 
-void examGroupRework()
+void DoiNoidung_Phongthi(db::Connection &c)
 {
     const QString oldCode = QStringLiteral("TK_XETHP");
     const QString newCode = QStringLiteral("QL_PT_XETHP");
-    const auto hasRight = [](const QString &code) {
-        return hasRow(QStringLiteral("SELECT count(*) FROM Noidung WHERE MaND = ?"), {code});
+    const auto hasRight = [&c](const QString &code) {
+        return hasRow(c, QStringLiteral("SELECT count(*) FROM Noidung WHERE MaND = ?"), {code});
     };
 
-    gConnection.exec(QStringLiteral("DELETE FROM Rights WHERE MaND = ?"), {QStringLiteral("QL_TCNT")});
-    gConnection.exec(QStringLiteral("DELETE FROM Noidung WHERE MaND = ?"), {QStringLiteral("QL_TCNT")});
-    gConnection.exec(QStringLiteral("UPDATE Noidung SET Noidung = ? WHERE MaND = ?"),
+    c.exec(QStringLiteral("DELETE FROM Rights WHERE MaND = ?"), {QStringLiteral("QL_TCNT")});
+    c.exec(QStringLiteral("DELETE FROM Noidung WHERE MaND = ?"), {QStringLiteral("QL_TCNT")});
+    c.exec(QStringLiteral("UPDATE Noidung SET Noidung = ? WHERE MaND = ?"),
                      {QStringLiteral("Thi kết thúc học phần"), QStringLiteral("QL_PT")});
 
     // The exam-eligibility right moves into the exam group under its new code,
@@ -506,27 +511,27 @@ void examGroupRework()
     // (rather than renamed in place) so that Rights rows can follow it whatever
     // their key to Noidung does; a new code that is there already wins.
     if (hasRight(oldCode) && !hasRight(newCode))
-        gConnection.exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) "
+        c.exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) "
                                         "SELECT ?, Noidung, ?, -2 FROM Noidung WHERE MaND = ?"),
                          {newCode, QStringLiteral("QL_PT"), oldCode});
     if (hasRight(newCode)) {
         // Every account that held the old right holds the new one.
-        gConnection.exec(QStringLiteral("UPDATE Rights SET Ok = 1 WHERE MaND = ? AND (Ok IS NULL OR Ok <> 1) AND MaUser IN "
+        c.exec(QStringLiteral("UPDATE Rights SET Ok = 1 WHERE MaND = ? AND (Ok IS NULL OR Ok <> 1) AND MaUser IN "
                                         "(SELECT MaUser FROM Rights WHERE MaND = ? AND Ok = 1)"),
                          {newCode, oldCode});
-        gConnection.exec(QStringLiteral("UPDATE Rights SET MaND = ? WHERE MaND = ? AND MaUser NOT IN "
+        c.exec(QStringLiteral("UPDATE Rights SET MaND = ? WHERE MaND = ? AND MaUser NOT IN "
                                         "(SELECT MaUser FROM Rights WHERE MaND = ?)"),
                          {newCode, oldCode, newCode});
-        gConnection.exec(QStringLiteral("DELETE FROM Rights WHERE MaND = ?"), {oldCode});
-        gConnection.exec(QStringLiteral("DELETE FROM Noidung WHERE MaND = ?"), {oldCode});
+        c.exec(QStringLiteral("DELETE FROM Rights WHERE MaND = ?"), {oldCode});
+        c.exec(QStringLiteral("DELETE FROM Noidung WHERE MaND = ?"), {oldCode});
     }
 
-    ThemNoidung(QStringLiteral("QL_PT_HOANTHI"), QStringLiteral("Hoãn thi"), QStringLiteral("QL_PT"), -1);
+    ThemNoidung(c, QStringLiteral("QL_PT_HOANTHI"), QStringLiteral("Hoãn thi"), QStringLiteral("QL_PT"), -1);
 }
 
-void reportBDSVTNTHS()
+void ThemBaocao_BDSVTNTHS(db::Connection &c)
 {
-    if (!addReport(kBDSVTNTHS, kBDSVTNTHSColumns, kBDSVTNTHSTexts))
+    if (!addReport(c, kBDSVTNTHS, kBDSVTNTHSColumns, kBDSVTNTHSTexts))
         return;
     const struct {
         const char *code;
@@ -538,25 +543,25 @@ void reportBDSVTNTHS()
         {"BDSVTN", "Bảng điểm cá nhân tốt nghiệp"},
     };
     for (const auto &n : names)
-        gConnection.exec(QStringLiteral("UPDATE Baocao SET TenBC = ? WHERE MaBC = ?"), {u(n.name), u(n.code)});
+        c.exec(QStringLiteral("UPDATE Baocao SET TenBC = ? WHERE MaBC = ?"), {u(n.name), u(n.code)});
     for (const auto &n : names)
-        gConnection.exec(QStringLiteral("UPDATE Noidung SET Noidung = ? WHERE MaND = ?"),
+        c.exec(QStringLiteral("UPDATE Noidung SET Noidung = ? WHERE MaND = ?"),
                          {u(n.name), QStringLiteral("BC_") + u(n.code)});
 }
 
-void thesisCourse()
+void ThemHocphan_Luanvan(db::Connection &c)
 {
-    if (hasRow(QStringLiteral("SELECT count(*) FROM Hocphan WHERE MaHP = ?"), {QStringLiteral("3000")}))
+    if (hasRow(c, QStringLiteral("SELECT count(*) FROM Hocphan WHERE MaHP = ?"), {QStringLiteral("3000")}))
         return;
     const QString name = QStringLiteral("Luận văn thạc sĩ");
     const QString shortName = QStringLiteral("Luận văn");
-    gConnection.exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan, Viettat, HocphanEN, ViettatEN, HocphanVN, "
+    c.exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan, Viettat, HocphanEN, ViettatEN, HocphanVN, "
                                     "ViettatVN) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                      {QStringLiteral("3000"), name, shortName, QStringLiteral("Thesis"), QStringLiteral("Thesis"), name,
                       shortName});
 }
 
-void transcriptCourseCodes()
+void ThemDorongcot_MaHPBangdiem(db::Connection &c)
 {
     static const TextSeed text{"mahp", "Mã HP", "Subject ID"};
     const struct {
@@ -565,55 +570,27 @@ void transcriptCourseCodes()
     } reports[] = {{"BDSVTN", 7}, {"BDSVHT", 7}, {"BDSVNH", 8}, {"BDSVHK", 8}};
     for (const auto &r : reports) {
         const QString code = u(r.code);
-        if (hasRow(QStringLiteral("SELECT count(*) FROM Dorongcot WHERE MaBC = ? AND MaCot = ?"),
+        if (hasRow(c, QStringLiteral("SELECT count(*) FROM Dorongcot WHERE MaBC = ? AND MaCot = ?"),
                    {code, QStringLiteral("mahp")}))
             continue;
-        gConnection.exec(QStringLiteral("UPDATE Dorongcot SET TT = TT + 1 WHERE MaBC = ? AND TT >= ?"), {code, r.tt});
-        ThemDorongcot(code, QStringLiteral("mahp"), QStringLiteral("Mã học phần"), 0, r.tt);
-        addOneText(r.code, text);
+        c.exec(QStringLiteral("UPDATE Dorongcot SET TT = TT + 1 WHERE MaBC = ? AND TT >= ?"), {code, r.tt});
+        ThemDorongcot(c, code, QStringLiteral("mahp"), QStringLiteral("Mã học phần"), 0, r.tt);
+        addOneText(c, r.code, text);
     }
 }
 
-void reportBDSVHTTHS()
+void ThemBaocao_BDSVHTTHS(db::Connection &c)
 {
-    addReport(kBDSVHTTHS, kBDSVHTTHSColumns, kBDSVHTTHSTexts);
+    addReport(c, kBDSVHTTHS, kBDSVHTTHSColumns, kBDSVHTTHSTexts);
 }
 
-void sliderMenu()
+void ThemMenuAdmin_Slider(db::Connection &c)
 {
-    if (!hasMenu("t_MenuAdmin", "%Page=slider_edit%"))
-        ThemMenuAdmin(QStringLiteral("Slider"), QStringLiteral("Admin.aspx?Page=slider_edit"), 11, 5);
+    if (!hasMenu(c, "t_MenuAdmin", "%Page=slider_edit%"))
+        ThemMenuAdmin(c, QStringLiteral("Slider"), QStringLiteral("Admin.aspx?Page=slider_edit"), 11, 5);
 }
 
-int heightSetting(const QString &text, int def)
-{
-    // The leading number of the text, as far as it reads as one.
-    const QString t = text.trimmed();
-    int end = 0;
-    if (end < t.size() && (t[end] == QLatin1Char('+') || t[end] == QLatin1Char('-')))
-        ++end;
-    while (end < t.size() && t[end].isDigit())
-        ++end;
-    if (end < t.size() && t[end] == QLatin1Char('.')) {
-        ++end;
-        while (end < t.size() && t[end].isDigit())
-            ++end;
-    }
-    bool ok = false;
-    const double v = t.left(end).toDouble(&ok);
-    if (!ok)
-        return 0;
-    const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(v);
-    std::fesetround(saved);
-    // A stored value that is no height at all must not block the upgrade.
-    if (r < -32768 || r > 32767)
-        return def;
-    return int(r);
-}
-
-void certificateTexts()
+void ChepNoidungBC_IniString(db::Connection &c)
 {
     const struct {
         const char *code, *key, *label, *section;
@@ -638,87 +615,91 @@ void certificateTexts()
     for (const auto &r : rows) {
         const QString section = u(r.section);
         const QString def = QString::number(r.height);
-        const QString vn = modDeclares::ReadIniDB(section, u(r.vnName), u(r.vn));
-        const QString en = modDeclares::ReadIniDB(section, u(r.enName), u(r.en));
-        const int h = heightSetting(modDeclares::ReadIniDB(section, u(r.heightName), def), r.height);
-        const int hEN = heightSetting(modDeclares::ReadIniDB(section, u(r.heightENName), def), r.height);
-        ThemNoidungBC(u(r.code), u(r.key), u(r.label), vn, en, h, hEN);
+        const QString vn = setting(c, section, u(r.vnName), u(r.vn));
+        const QString en = setting(c, section, u(r.enName), u(r.en));
+        const int h = heightSetting(setting(c, section, u(r.heightName), def), r.height);
+        const int hEN = heightSetting(setting(c, section, u(r.heightENName), def), r.height);
+        ThemNoidungBC(c, u(r.code), u(r.key), u(r.label), vn, en, h, hEN);
     }
 }
 
-void reportQDHDCLV()
+void ThemBaocao_QDHDCLV(db::Connection &c)
 {
-    addReport(kQDHDCLV, kQDHDCLVColumns, kQDHDCLVTexts);
+    addReport(c, kQDHDCLV, kQDHDCLVColumns, kQDHDCLVTexts);
 }
 
-void teacherWorkplaceColumn()
+void ThemTabCfgGV_Coquancongtac(db::Connection &c)
 {
-    ThemTabCfgGV(39, QStringLiteral("Coquancongtac"), QStringLiteral("Cơ quan công tác"));
+    ThemTabCfgGV(c, 39, QStringLiteral("Coquancongtac"), QStringLiteral("Cơ quan công tác"));
 }
 
-void reportGCNTNTHS()
+void ThemBaocao_GCNTNTHS(db::Connection &c)
 {
-    addReport(kGCNTNTHS, kGCNTNTHSColumns, kGCNTNTHSTexts);
+    addReport(c, kGCNTNTHS, kGCNTNTHSColumns, kGCNTNTHSTexts);
 }
 
-void certificateNumbers()
+void ThemNoidungBC_SoChungnhan(db::Connection &c)
 {
     static const TextSeed text{"so", "Số: . . . . . . . . . /CN-ĐH", "No: . . . . . . . . . /CN-DH"};
     for (const char *code : {"GCN", "GCN2", "GCNTNTT"})
-        addOneText(code, text);
+        addOneText(c, code, text);
 }
 
-void reportQDGDTLV()
+void ThemBaocao_QDGDTLV(db::Connection &c)
 {
-    addReport(kQDGDTLV, {}, kQDGDTLVTexts);
+    addReport(c, kQDGDTLV, {}, kQDGDTLVTexts);
 }
 
-void reportQDGDTLVDS()
+void ThemBaocao_QDGDTLVDS(db::Connection &c)
 {
-    addReport(kQDGDTLVDS, kQDGDTLVDSColumns, kQDGDTLVDSTexts);
-    ThemNoidungBC("QDGDTLVDS", kQDGDTLVDSMoreTexts);
+    addReport(c, kQDGDTLVDS, kQDGDTLVDSColumns, kQDGDTLVDSTexts);
 }
 
-void holidays()
+void ThemNoidungBC_QDGDTLVDS_21(db::Connection &c)
 {
-    addCatalogue("Ngaynghile", "Ngày nghỉ lễ", "DL_NNL", "MaNNL", "Ngày nghỉ lễ");
+    ThemNoidungBC(c, "QDGDTLVDS", kQDGDTLVDSMoreTexts);
 }
 
-void defenceReviewRight()
+void ThemDanhmuc_Ngaynghile(db::Connection &c)
 {
-    addOneRight({"TK_XETBVLV", "Xét điều kiện bảo vệ luận văn", "TK", 8});
+    addCatalogue(c, "Ngaynghile", "Ngày nghỉ lễ", "DL_NNL", "MaNNL", "Ngày nghỉ lễ");
 }
 
-void reportQDCNTNDS()
+void ThemNoidung_XetBaove(db::Connection &c)
 {
-    addReport(kQDCNTNDS, kQDCNTNDSColumns, kQDCNTNDSTexts);
+    addOneRight(c, {"TK_XETBVLV", "Xét điều kiện bảo vệ luận văn", "TK", 8});
 }
 
-void nationalityColumns()
+void ThemBaocao_QDCNTNDS(db::Connection &c)
 {
-    ThemTabCfg(QStringLiteral("MaQT"), QStringLiteral("Quốc tịch"));
-    ThemTabCfgHV(36, QStringLiteral("MaQT"), QStringLiteral("Quốc tịch"), QStringLiteral("Quốc tịch"));
+    addReport(c, kQDCNTNDS, kQDCNTNDSColumns, kQDCNTNDSTexts);
 }
 
-void nationalities()
+void ThemTabCfg_Quoctich(db::Connection &c)
 {
-    addCatalogue("Quoctich", "Quốc tịch", "DL_QT", "MaQT", "Quốc tịch");
+    ThemTabCfg(c, QStringLiteral("MaQT"), QStringLiteral("Quốc tịch"));
+    ThemTabCfgHV(c, 36, QStringLiteral("MaQT"), QStringLiteral("Quốc tịch"), QStringLiteral("Quốc tịch"));
 }
 
-void diplomaRegisterName()
+void ThemDanhmuc_Quoctich(db::Connection &c)
 {
-    gConnection.exec(QStringLiteral("UPDATE Baocao SET TenBC = ? WHERE MaBC = ?"),
+    addCatalogue(c, "Quoctich", "Quốc tịch", "DL_QT", "MaQT", "Quốc tịch");
+}
+
+void DoiTenBaocao_DSBTN(db::Connection &c)
+{
+    c.exec(QStringLiteral("UPDATE Baocao SET TenBC = ? WHERE MaBC = ?"),
                      {QStringLiteral("Sổ cấp bằng tốt nghiệp"), QStringLiteral("DSBTN")});
 }
 
-void reportDSBTNTHS()
+void ThemBaocao_DSBTNTHS(db::Connection &c)
 {
-    addReport(kDSBTNTHS, kDSBTNTHSColumns, kDSBTNTHSTexts);
+    addReport(c, kDSBTNTHS, kDSBTNTHSColumns, kDSBTNTHSTexts);
 }
 
-void reportQDHDCLVDS()
+void ThemBaocao_QDHDCLVDS(db::Connection &c)
 {
-    addReport(kQDHDCLVDS, kQDHDCLVDSColumns, kQDHDCLVDSTexts);
+    addReport(c, kQDHDCLVDS, kQDHDCLVDSColumns, kQDHDCLVDSTexts);
 }
 
-} // namespace modSeed::step21
+} // namespace seed

@@ -1,7 +1,9 @@
 #include "startup/seed/modSeed.h"
 
-#include "shared/Globals.h"
 #include "shared/Profile.h"
+
+#include <cfenv>
+#include <cmath>
 
 namespace modSeed {
 
@@ -12,17 +14,17 @@ QString u(const char *s)
     return s ? QString::fromUtf8(s) : QString();
 }
 
-bool exists(const QString &sql, const db::Params &params)
+bool exists(db::Connection &c, const QString &sql, const db::Params &params)
 {
-    return gConnection.scalar(sql, params).toInt() > 0;
+    return c.scalar(sql, params).toInt() > 0;
 }
 
 // A column-set row of the student, teacher or master's-student grid: hidden,
 // width 100, every flag and style 0.
-void addColumnSetRow(const QString &table, const QVariant &id, const QString &fldName, const QString &tblName,
+void addColumnSetRow(db::Connection &c, const QString &table, const QVariant &id, const QString &fldName, const QString &tblName,
                      const QString &tengoi, const QString &tenCot, int stt)
 {
-    if (exists(QStringLiteral("SELECT count(*) FROM %1 WHERE TblName = ? AND FldName = ?").arg(table),
+    if (exists(c, QStringLiteral("SELECT count(*) FROM %1 WHERE TblName = ? AND FldName = ?").arg(table),
                {tblName, fldName}))
         return;
     db::Params params;
@@ -35,42 +37,42 @@ void addColumnSetRow(const QString &table, const QVariant &id, const QString &fl
         params << id;
     }
     params << fldName << tblName << tengoi << tenCot << stt;
-    gConnection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks), params);
+    c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks), params);
 }
 
 } // namespace
 
-void ThemDorongcot(const QString &maBC, const QString &maCot, const QString &tencot, int dorong, int tt)
+void ThemDorongcot(db::Connection &c, const QString &maBC, const QString &maCot, const QString &tencot, int dorong, int tt)
 {
-    gConnection.exec(QStringLiteral("INSERT INTO Dorongcot (MaBC, MaCot, Tencot, Dorong, TT) VALUES (?, ?, ?, ?, ?) "
+    c.exec(QStringLiteral("INSERT INTO Dorongcot (MaBC, MaCot, Tencot, Dorong, TT) VALUES (?, ?, ?, ?, ?) "
                                     "ON CONFLICT DO NOTHING"),
                      {maBC, maCot, tencot, dorong, tt});
 }
 
-void ThemNoidung(const QString &maND, const QString &noidung, const QString &maNDCha, int tt)
+void ThemNoidung(db::Connection &c, const QString &maND, const QString &noidung, const QString &maNDCha, int tt)
 {
-    gConnection.exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) VALUES (?, ?, ?, ?) "
+    c.exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) VALUES (?, ?, ?, ?) "
                                     "ON CONFLICT DO NOTHING"),
                      {maND, noidung, maNDCha, tt});
 }
 
-void ThemTabCfg(const QString &fldName, const QString &caption)
+void ThemTabCfg(db::Connection &c, const QString &fldName, const QString &caption)
 {
     // The student set names its table "SinhVien"; texts compare without case.
-    addColumnSetRow(QStringLiteral("TabCfg"), QVariant(), fldName, QStringLiteral("SinhVien"), caption, caption, 50);
+    addColumnSetRow(c, QStringLiteral("TabCfg"), QVariant(), fldName, QStringLiteral("SinhVien"), caption, caption, 50);
 }
 
-void ThemTabCfgGV(int id, const QString &fldName, const QString &caption)
+void ThemTabCfgGV(db::Connection &c, int id, const QString &fldName, const QString &caption)
 {
-    addColumnSetRow(QStringLiteral("TabCfgGV"), id, fldName, QStringLiteral("Giaovien"), caption, caption, 50);
+    addColumnSetRow(c, QStringLiteral("TabCfgGV"), id, fldName, QStringLiteral("Giaovien"), caption, caption, 50);
 }
 
-void ThemTabCfgHV(int stt, const QString &fldName, const QString &tengoi, const QString &tenCot)
+void ThemTabCfgHV(db::Connection &c, int stt, const QString &fldName, const QString &tengoi, const QString &tenCot)
 {
-    addColumnSetRow(QStringLiteral("TabCfgHV"), QVariant(), fldName, QStringLiteral("Sinhvien"), tengoi, tenCot, stt);
+    addColumnSetRow(c, QStringLiteral("TabCfgHV"), QVariant(), fldName, QStringLiteral("Sinhvien"), tengoi, tenCot, stt);
 }
 
-void ThemNoidungBC(const QString &maBC, const QString &maNDBC, const QString &noidung, const QString &noidungVN,
+void ThemNoidungBC(db::Connection &c, const QString &maBC, const QString &maNDBC, const QString &noidung, const QString &noidungVN,
                    const QString &noidungEN, int chieucaoVN, int chieucaoEN)
 {
     // Columns that get no value are left out, so the heights are only named
@@ -92,54 +94,54 @@ void ThemNoidungBC(const QString &maBC, const QString &maNDBC, const QString &no
     QString marks = QStringLiteral("?");
     for (int i = 1; i < params.size(); ++i)
         marks += QStringLiteral(", ?");
-    gConnection.exec(
+    c.exec(
         QStringLiteral("INSERT INTO NoidungBC (%1) VALUES (%2) ON CONFLICT DO NOTHING").arg(columns, marks), params);
 }
 
-void ThemMenuAdmin(const QString &text, const QString &url, int tt, int parent)
+void ThemMenuAdmin(db::Connection &c, const QString &text, const QString &url, int tt, int parent)
 {
-    gConnection.exec(QStringLiteral("INSERT INTO t_MenuAdmin (Text, URL, TT, Parent) VALUES (?, ?, ?, ?)"),
+    c.exec(QStringLiteral("INSERT INTO t_MenuAdmin (Text, URL, TT, Parent) VALUES (?, ?, ?, ?)"),
                      {text, url, tt, parent});
 }
 
-void ThemMenuGiaovien(const QString &text, const QString &url, int tt, int parent, const QString &idLang)
+void ThemMenuGiaovien(db::Connection &c, const QString &text, const QString &url, int tt, int parent, const QString &idLang)
 {
-    gConnection.exec(QStringLiteral("INSERT INTO t_MenuGiaovien (Text, URL, TT, Parent, IDLang) VALUES (?, ?, ?, ?, ?)"),
+    c.exec(QStringLiteral("INSERT INTO t_MenuGiaovien (Text, URL, TT, Parent, IDLang) VALUES (?, ?, ?, ?, ?)"),
                      {text, url, tt, parent, idLang});
 }
 
-void ThemMenuSinhvien(const QString &text, const QString &url, int tt, int parent, const QString &idLang)
+void ThemMenuSinhvien(db::Connection &c, const QString &text, const QString &url, int tt, int parent, const QString &idLang)
 {
-    gConnection.exec(QStringLiteral("INSERT INTO t_MenuSinhvien (Text, URL, TT, Parent, IDLang) VALUES (?, ?, ?, ?, ?)"),
+    c.exec(QStringLiteral("INSERT INTO t_MenuSinhvien (Text, URL, TT, Parent, IDLang) VALUES (?, ?, ?, ?, ?)"),
                      {text, url, tt, parent, idLang});
 }
 
-void ThemDorongcot(const char *maBC, std::span<const ColumnSeed> columns)
+void ThemDorongcot(db::Connection &c, const char *maBC, std::span<const ColumnSeed> columns)
 {
     const QString code = u(maBC);
-    for (const ColumnSeed &c : columns)
-        ThemDorongcot(code, u(c.maCot), u(c.tencot), c.dorong, c.tt);
+    for (const ColumnSeed &col : columns)
+        ThemDorongcot(c, code, u(col.maCot), u(col.tencot), col.dorong, col.tt);
 }
 
-void ThemNoidungBC(const char *maBC, std::span<const TextSeed> texts)
+void ThemNoidungBC(db::Connection &c, const char *maBC, std::span<const TextSeed> texts)
 {
     const QString code = u(maBC);
     for (const TextSeed &t : texts)
-        ThemNoidungBC(code, u(t.maNDBC), u(t.noidung), u(t.noidungVN), u(t.noidungEN), t.chieucaoVN, t.chieucaoEN);
+        ThemNoidungBC(c, code, u(t.maNDBC), u(t.noidung), u(t.noidungVN), u(t.noidungEN), t.chieucaoVN, t.chieucaoEN);
 }
 
-void ThemNoidung(std::span<const RightSeed> rights)
+void ThemNoidung(db::Connection &c, std::span<const RightSeed> rights)
 {
     for (const RightSeed &r : rights)
-        ThemNoidung(u(r.maND), u(r.noidung), u(r.maNDCha), r.tt);
+        ThemNoidung(c, u(r.maND), u(r.noidung), u(r.maNDCha), r.tt);
 }
 
-bool reportExists(const QString &maBC)
+bool reportExists(db::Connection &c, const QString &maBC)
 {
-    return exists(QStringLiteral("SELECT count(*) FROM Baocao WHERE MaBC = ?"), {maBC});
+    return exists(c, QStringLiteral("SELECT count(*) FROM Baocao WHERE MaBC = ?"), {maBC});
 }
 
-void addReportRow(const ReportSeed &r, bool withLanguage)
+void addReportRow(db::Connection &c, const ReportSeed &r, bool withLanguage)
 {
     QString columns = QStringLiteral(
         "MaBC, TenBC, DvCT, Noiky, Ngayky, Nguoiky, CVNguoiky, KyTL, TL, NguoikyTL, CVNguoikyTL, Horizontal, "
@@ -152,40 +154,68 @@ void addReportRow(const ReportSeed &r, bool withLanguage)
         marks += QStringLiteral(", 0, 1");
     }
     const InstitutionProfile &p = profile();
-    gConnection.exec(QStringLiteral("INSERT INTO Baocao (%1) VALUES (%2)").arg(columns, marks),
+    c.exec(QStringLiteral("INSERT INTO Baocao (%1) VALUES (%2)").arg(columns, marks),
                      {u(r.maBC), u(r.tenBC), p.NoiKy, QVariant(QMetaType(QMetaType::QDateTime)), p.NguoiKy.toUpper(),
                       QStringLiteral("Người lập"), r.horizontal, r.rowHeight, u(r.tieude).toUpper(), r.headerHeight,
                       r.letrai, r.lephai, r.letren, r.leduoi});
 }
 
-void addReportRight(const ReportSeed &r)
+void addReportRight(db::Connection &c, const ReportSeed &r)
 {
-    ThemNoidung(QStringLiteral("BC_") + u(r.maBC), u(r.tenBC), QStringLiteral("BC"), r.rightTT);
+    ThemNoidung(c, QStringLiteral("BC_") + u(r.maBC), u(r.tenBC), QStringLiteral("BC"), r.rightTT);
 }
 
-bool addReport(const ReportSeed &r, std::span<const ColumnSeed> columns, std::span<const TextSeed> texts)
+bool addReport(db::Connection &c, const ReportSeed &r, std::span<const ColumnSeed> columns, std::span<const TextSeed> texts)
 {
-    if (reportExists(u(r.maBC)))
+    if (reportExists(c, u(r.maBC)))
         return false;
-    addReportRow(r);
-    ThemDorongcot(r.maBC, columns);
-    ThemNoidungBC(r.maBC, texts);
-    addReportRight(r);
+    addReportRow(c, r);
+    ThemDorongcot(c, r.maBC, columns);
+    ThemNoidungBC(c, r.maBC, texts);
+    addReportRight(c, r);
     return true;
 }
 
-bool addReportRightFirst(const ReportSeed &r, std::span<const ColumnSeed> columns, std::span<const TextSeed> texts,
-                         void (*textRoutine)(), bool withLanguage)
+bool addReportRightFirst(db::Connection &c, const ReportSeed &r, std::span<const ColumnSeed> columns, std::span<const TextSeed> texts,
+                         void (*textRoutine)(db::Connection &), bool withLanguage)
 {
-    if (reportExists(u(r.maBC)))
+    if (reportExists(c, u(r.maBC)))
         return false;
-    addReportRow(r, withLanguage);
-    ThemDorongcot(r.maBC, columns);
-    addReportRight(r);
-    ThemNoidungBC(r.maBC, texts);
+    addReportRow(c, r, withLanguage);
+    ThemDorongcot(c, r.maBC, columns);
+    addReportRight(c, r);
+    ThemNoidungBC(c, r.maBC, texts);
     if (textRoutine)
-        textRoutine();
+        textRoutine(c);
     return true;
+}
+
+int heightSetting(const QString &text, int def)
+{
+    // The leading number of the text, as far as it reads as one.
+    const QString t = text.trimmed();
+    int end = 0;
+    if (end < t.size() && (t[end] == QLatin1Char('+') || t[end] == QLatin1Char('-')))
+        ++end;
+    while (end < t.size() && t[end].isDigit())
+        ++end;
+    if (end < t.size() && t[end] == QLatin1Char('.')) {
+        ++end;
+        while (end < t.size() && t[end].isDigit())
+            ++end;
+    }
+    bool ok = false;
+    const double v = t.left(end).toDouble(&ok);
+    if (!ok)
+        return 0;
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(v);
+    std::fesetround(saved);
+    // A stored value that is no height at all must not block the upgrade.
+    if (r < -32768 || r > 32767)
+        return def;
+    return int(r);
 }
 
 } // namespace modSeed

@@ -4,6 +4,8 @@
 // the web portal. Every routine adds its row only when it is missing and never
 // touches a row that exists, so the seeds can run again at any time and keep
 // what users have edited. All values are bound; texts are Unicode.
+#include "shared/db/Connection.h"
+
 #include <QString>
 #include <span>
 
@@ -50,59 +52,68 @@ struct ReportSeed {
 };
 
 // The nine routines that add one row each.
-void ThemDorongcot(const QString &maBC, const QString &maCot, const QString &tencot, int dorong, int tt);
-void ThemNoidung(const QString &maND, const QString &noidung, const QString &maNDCha, int tt);
-void ThemTabCfg(const QString &fldName, const QString &caption);
-void ThemTabCfgGV(int id, const QString &fldName, const QString &caption);
-void ThemTabCfgHV(int stt, const QString &fldName, const QString &tengoi, const QString &tenCot);
+void ThemDorongcot(db::Connection &c, const QString &maBC, const QString &maCot, const QString &tencot, int dorong, int tt);
+void ThemNoidung(db::Connection &c, const QString &maND, const QString &noidung, const QString &maNDCha, int tt);
+void ThemTabCfg(db::Connection &c, const QString &fldName, const QString &caption);
+void ThemTabCfgGV(db::Connection &c, int id, const QString &fldName, const QString &caption);
+void ThemTabCfgHV(db::Connection &c, int stt, const QString &fldName, const QString &tengoi, const QString &tenCot);
 // An empty noidungVN stores the label; an empty noidungEN leaves Null; a height of -1 is not written.
-void ThemNoidungBC(const QString &maBC, const QString &maNDBC, const QString &noidung, const QString &noidungVN,
-                   const QString &noidungEN, int chieucaoVN, int chieucaoEN);
+void ThemNoidungBC(db::Connection &c, const QString &maBC, const QString &maNDBC, const QString &noidung,
+                   const QString &noidungVN, const QString &noidungEN, int chieucaoVN, int chieucaoEN);
 // The portal menus add unconditionally: their callers test for the page first.
-void ThemMenuAdmin(const QString &text, const QString &url, int tt, int parent);
-void ThemMenuGiaovien(const QString &text, const QString &url, int tt, int parent, const QString &idLang);
-void ThemMenuSinhvien(const QString &text, const QString &url, int tt, int parent, const QString &idLang);
+void ThemMenuAdmin(db::Connection &c, const QString &text, const QString &url, int tt, int parent);
+void ThemMenuGiaovien(db::Connection &c, const QString &text, const QString &url, int tt, int parent, const QString &idLang);
+void ThemMenuSinhvien(db::Connection &c, const QString &text, const QString &url, int tt, int parent, const QString &idLang);
 
 // The same routines over a table of rows, in its order.
-void ThemDorongcot(const char *maBC, std::span<const ColumnSeed> columns);
-void ThemNoidungBC(const char *maBC, std::span<const TextSeed> texts);
-void ThemNoidung(std::span<const RightSeed> rights);
+void ThemDorongcot(db::Connection &c, const char *maBC, std::span<const ColumnSeed> columns);
+void ThemNoidungBC(db::Connection &c, const char *maBC, std::span<const TextSeed> texts);
+void ThemNoidung(db::Connection &c, std::span<const RightSeed> rights);
 
 // True when Baocao has the report's row.
-bool reportExists(const QString &maBC);
+bool reportExists(db::Connection &c, const QString &maBC);
 // Inserts the settings row of a new report with the common values: the
 // installation's place of signing and default signer, A4, signing date the day
 // of printing. withLanguage also names Ngonngu 0 and TiengAnh 1.
-void addReportRow(const ReportSeed &r, bool withLanguage = false);
+void addReportRow(db::Connection &c, const ReportSeed &r, bool withLanguage = false);
 // The right "BC_" + code of a report, under BC.
-void addReportRight(const ReportSeed &r);
+void addReportRight(db::Connection &c, const ReportSeed &r);
 
 // A whole new report when its Baocao row is missing: the row, its columns,
 // then its texts and its right (or its right and then its texts). Returns true
 // when the report was added; an existing row stops everything.
-bool addReport(const ReportSeed &r, std::span<const ColumnSeed> columns, std::span<const TextSeed> texts);
-bool addReportRightFirst(const ReportSeed &r, std::span<const ColumnSeed> columns,
-                         std::span<const TextSeed> texts, void (*textRoutine)() = nullptr,
+bool addReport(db::Connection &c, const ReportSeed &r, std::span<const ColumnSeed> columns,
+               std::span<const TextSeed> texts);
+bool addReportRightFirst(db::Connection &c, const ReportSeed &r, std::span<const ColumnSeed> columns,
+                         std::span<const TextSeed> texts, void (*textRoutine)(db::Connection &) = nullptr,
                          bool withLanguage = false);
 
-// The default texts of eighteen reports, one routine per report code.
-void ThemNoidungBC_DSDDA();
-void ThemNoidungBC_BDLHP1();
-void ThemNoidungBC_BDLHP2();
-void ThemNoidungBC_DSTHI();
-void ThemNoidungBC_BDSVHK();
-void ThemNoidungBC_BDSVNH();
-void ThemNoidungBC_BDSVHT();
-void ThemNoidungBC_BDSVTN();
-void ThemNoidungBC_GCN();
-void ThemNoidungBC_KQDKH();
-void ThemNoidungBC_TKBGV();
-void ThemNoidungBC_TKBSV();
-void ThemNoidungBC_TKBPH();
-void ThemNoidungBC_TKBLHP();
-void ThemNoidungBC_DSTHIGD1();
-void ThemNoidungBC_GCN2();
-void ThemNoidungBC_GCNTNTT();
-void ThemNoidungBC_GCNKQHT();
+// The number at the start of a setting's text, to the nearest integer (halves
+// to even); none gives 0, a value outside -32768..32767 gives the default.
+int heightSetting(const QString &text, int def);
 
 } // namespace modSeed
+
+namespace seed {
+
+// The default texts of eighteen reports, one routine per report code.
+void ThemNoidungBC_DSDDA(db::Connection &c);
+void ThemNoidungBC_BDLHP1(db::Connection &c);
+void ThemNoidungBC_BDLHP2(db::Connection &c);
+void ThemNoidungBC_DSTHI(db::Connection &c);
+void ThemNoidungBC_BDSVHK(db::Connection &c);
+void ThemNoidungBC_BDSVNH(db::Connection &c);
+void ThemNoidungBC_BDSVHT(db::Connection &c);
+void ThemNoidungBC_BDSVTN(db::Connection &c);
+void ThemNoidungBC_GCN(db::Connection &c);
+void ThemNoidungBC_KQDKH(db::Connection &c);
+void ThemNoidungBC_TKBGV(db::Connection &c);
+void ThemNoidungBC_TKBSV(db::Connection &c);
+void ThemNoidungBC_TKBPH(db::Connection &c);
+void ThemNoidungBC_TKBLHP(db::Connection &c);
+void ThemNoidungBC_DSTHIGD1(db::Connection &c);
+void ThemNoidungBC_GCN2(db::Connection &c);
+void ThemNoidungBC_GCNTNTT(db::Connection &c);
+void ThemNoidungBC_GCNKQHT(db::Connection &c);
+
+} // namespace seed
