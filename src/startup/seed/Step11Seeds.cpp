@@ -436,7 +436,7 @@ void addOneRight(db::Connection &c, const RightSeed &r)
     ThemNoidung(c, std::span<const RightSeed>(&r, 1));
 }
 
-// Step 39's re-layout of BDSVHT or BDSVTN: only while the old "hocky" column is there.
+// The new layout of BDSVHT or BDSVTN: only while the old "hocky" column is there.
 void newTranscriptLayout(db::Connection &c, const char *maBC)
 {
     if (!hasColumn(c, maBC, "hocky"))
