@@ -3,7 +3,7 @@
 #include "shared/Profile.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
-#include "startup/seed/SeedSteps.h"
+#include "startup/UpgradeSeeds.h"
 #include "startup/seed/modSeed.h"
 
 using namespace modSeed;

@@ -4,6 +4,7 @@
 #include "shared/db/Recordset.h"
 #include "shared/modSQLsys.h"
 #include "startup/SchemaTables.h"
+#include "startup/UpgradeSeeds.h"
 #include "startup/modSchema.h"
 
 #include <QFile>
@@ -274,7 +275,7 @@ TEST_P(Upgrade, VersionTenDatabaseKeepsItsRowsAndEndsLikeAFreshOne)
         "('C10ABC01', 'A003', 3), ('C10ABC01', 'A004', 4), ('C09ABC01', 'A001', 1), ('C09ABC01', 'A002', 2), "
         "('C09ABC01', 'A003', NULL), ('CxxABC01', 'A001', 1)",
         "INSERT INTO CTDT (MaNG, MaHP, Hocky) VALUES ('CABC', 'A001', 5)",
-        "INSERT INTO Baocao (MaBC, TenBC, DvCT) VALUES ('BK_HP', 'Bảng kê', 1), ('DSDDA', 'Danh sách', 1)",
+        "UPDATE Baocao SET DvCT = 1 WHERE MaBC IN ('BK_HP', 'DSDDA')",
         "INSERT INTO Phonghoc (MaPH, Tenphong) VALUES ('P1', 'Phòng 1'), ('P2', 'Phòng 2')",
         "INSERT INTO t_Quangcao (Tieude) VALUES ('Tin')",
         "INSERT INTO t_Lang (IDLang, Lang, TT) VALUES ('VN', 'Tiếng Việt', 1)",
@@ -284,6 +285,7 @@ TEST_P(Upgrade, VersionTenDatabaseKeepsItsRowsAndEndsLikeAFreshOne)
 
     EXPECT_EQ(modSchema::Upgrade(c), UpgradeResult::Upgraded);
     EXPECT_EQ(modSchema::StoredVersion(c), version::kSchema);
+    upgradeCalls::EveryStartRepairs(c);
     EXPECT_EQ(schemaDump(c), dumpOfFreshDatabase(engine()));
 
     // Filled by the steps.
@@ -390,6 +392,7 @@ TEST_P(Upgrade, FailedStepLeavesNothingHalfDoneAndRunsAgain)
             db::schema::createTable(c, t);
     EXPECT_EQ(modSchema::Upgrade(c), UpgradeResult::Upgraded);
     EXPECT_EQ(modSchema::StoredVersion(c), version::kSchema);
+    upgradeCalls::EveryStartRepairs(c);
     EXPECT_EQ(schemaDump(c), dumpOfFreshDatabase(engine()));
 }
 
@@ -422,6 +425,7 @@ TEST_P(Upgrade, TwoProgramsStartingAtOnceBothSucceedAndApplyTheSchemaOnce)
     c.resetCaches();
     EXPECT_EQ(modSchema::StoredVersion(c), version::kSchema);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Version")), 1);
+    upgradeCalls::EveryStartRepairs(c);
     EXPECT_EQ(schemaDump(c), dumpOfFreshDatabase(engine()));
 }
 

@@ -1,4 +1,4 @@
-#include "startup/seed/SeedSteps.h"
+#include "startup/UpgradeSeeds.h"
 
 #include "shared/Profile.h"
 #include "startup/seed/modSeed.h"

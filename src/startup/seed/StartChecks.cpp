@@ -1,0 +1,236 @@
+#include "startup/seed/StartChecks.h"
+
+#include "shared/Globals.h"
+#include "shared/Profile.h"
+#include "shared/db/SchemaOps.h"
+#include "shared/modGlobal.h"
+#include "startup/seed/modSeed.h"
+
+#include <cfenv>
+#include <cmath>
+
+namespace modSeed {
+
+namespace {
+
+// Report templates that every start adds when their settings row is missing.
+const ReportSeed kTMHDTHS{"TMHDTHS", "Thư mời hội đồng chấm LV Thạc sĩ", "Thư mời", 0, 360, 360, 13, 13, 9, 9, 38};
+const ReportSeed kBDSVTL{"BDSVTL", "Bảng điểm cá nhân tích lũy", "Bảng điểm tích lũy", 0, 350, 650, 13, 13, 9, 9, 39};
+const ReportSeed kBDSVTLTHS{"BDSVTLTHS", "Bảng điểm cá nhân tích lũy - Thạc sĩ", "Bảng điểm tích lũy", 0, 350, 650,
+                            13, 13, 9, 9, 40};
+
+const ColumnSeed kTMHDTHSColumns[] = {
+    {"tieude", "Tiêu đề", 1500, 1},
+    {"noidung", "Nội dung", 5000, 2},
+};
+
+const ColumnSeed kBDSVTLColumns[] = {
+    {"tieudetrai", "Tiêu đề trái", 1800, 1},
+    {"noidungtrai", "Nội dung trái", 3800, 2},
+    {"tieudephai", "Tiêu đề phải", 1800, 3},
+    {"noidungphai", "Nội dung phải", 2400, 4},
+    {"stt", "Số thứ tự", 500, 5},
+    {"nam", "Năm thứ", 700, 6},
+    {"mahp", "Mã học phần", 0, 7},
+    {"hocphan", "Tên học phần", 5000, 8},
+    {"sotc", "Số tín chỉ", 900, 9},
+    {"diem10", "Điểm thang 10", 900, 10},
+    {"diemchu", "Điểm chữ", 900, 11},
+    {"diem4", "Điểm thang 4", 900, 12},
+    {"ghichu", "Ghi chú", 1200, 13},
+};
+
+const ColumnSeed kBDSVTLTHSColumns[] = {
+    {"tieudetrai", "Tiêu đề trái", 1800, 1},
+    {"noidungtrai", "Nội dung trái", 3800, 2},
+    {"tieudephai", "Tiêu đề phải", 1800, 3},
+    {"noidungphai", "Nội dung phải", 2400, 4},
+    {"stt", "Số thứ tự", 500, 5},
+    {"hocky", "Học kỳ", 1100, 6},
+    {"mahp", "Mã học phần", 1200, 7},
+    {"hocphan", "Tên học phần", 4000, 8},
+    {"sotc", "Số tín chỉ", 800, 9},
+    {"diem10", "Điểm thang 10", 800, 10},
+    {"diemchu", "Điểm chữ", 800, 11},
+    {"diem4", "Điểm thang 4", 800, 12},
+    {"ghichu", "Ghi chú", 800, 13},
+};
+
+const TextSeed kTMHDTHSTexts[] = {
+    {"hieutruong", "Hiệu trưởng", "Hieu truong"},
+    {"kinhmoi", "trân trọng kính mời", "tran trong kinh moi"},
+    {"thamgia", "tham gia Hội đồng chấm luận văn thạc sĩ cho học viên",
+     "tham gia Hoi dong cham luan van thac si cho hoc vien"},
+    {"trachnhiem", "Trách nhiệm trong Hội đồng", "Trach nhiem trong Hoi dong"},
+    {"thoigian", "Thời gian", "Thoi gian"},
+    {"diadiem", "Địa điểm", "Dia diem"},
+    {"hanhanh", "Hân hạnh được đón tiếp!", "Han hanh duoc don tiep!"},
+    {"ghichu", "Ghi chú:", "Ghi chu:"},
+    {"ghichu1", "Nội dung ghi chú 1",
+     "- Neu quy Thay/Co khong tham du duoc, de nghi chuyen lai luan van va thu moi cho Nha truong truoc ngay bao ve 7 "
+     "ngay.",
+     "- Nếu quý Thầy/Cô không tham dự được, đề nghị chuyển lại luận văn và thư mời cho Nhà trường trước ngày bảo vệ 7 "
+     "ngày",
+     600, 600},
+    {"ghichu2", "Nội dung ghi chú 2", "- De nghi Thay/Co gui lai nhan xet bang van ban sau buoi hop.",
+     "- Đề nghị Thầy/Cô gửi lại nhận xét bằng văn bản sau buổi họp", 360, 360},
+    {"ghichu3", "Nội dung ghi chú 3", nullptr, nullptr, 0, 0},
+};
+
+// The cumulative transcripts share one list: BDSVTL leaves out "maso", the
+// master's one "masv" and "nam".
+const TextSeed kCumulativeTexts[] = {
+    {"so", "Số: . . . . . . . . . /KQHT", "No: . . . . . . . . . /KQHT"},
+    {"masv", "Mã số SV", "Student ID"},
+    {"maso", "Mã số HV", "Student ID"},
+    {"hovaten", "Họ và tên", "Student name"},
+    {"ngaysinh", "Ngày sinh", "Date of birth"},
+    {"noisinh", "Nơi sinh", "Place of birth"},
+    {"nganhdaotao", "Ngành đào tạo", "Specialization"},
+    {"chuyennganh", "Chuyên ngành", "Specialization"},
+    {"lop", "Lớp", "Class"},
+    {"khoahoc", "Khóa học", "Course Duration"},
+    {"bacdaotao", "Bậc đào tạo", "Bac dao tao"},
+    {"hedaotao", "Hệ đào tạo", "He dao tao"},
+    {"chinhquy", "Chính quy", "Full time"},
+    {"stt", "Stt", "No"},
+    {"hocky", "Học kỳ", "Semester"},
+    {"nam", "Năm thứ", "Year"},
+    {"mahp", "Mã HP", "Subject ID"},
+    {"hocphan", "Học phần", "Subject"},
+    {"sotc", "Số TC", "Credit"},
+    {"thangdiem", "Thang điểm", "Mark"},
+    {"diemchu", "Chữ", "Word"},
+    {"diem10", "10", "10 Grading"},
+    {"diem4", "4", "4 Grading"},
+    {"ghichu", "Ghi chú", "Note"},
+    {"sotctichluy", "Tổng số tín chỉ tích lũy", "Tong so tin chi tich luy"},
+};
+
+std::vector<TextSeed> cumulativeTexts(std::initializer_list<const char *> without)
+{
+    std::vector<TextSeed> texts;
+    for (const TextSeed &t : kCumulativeTexts) {
+        bool keep = true;
+        for (const char *key : without)
+            keep = keep && qstrcmp(t.maNDBC, key) != 0;
+        if (keep)
+            texts.push_back(t);
+    }
+    return texts;
+}
+
+bool addColumn(db::Connection &c, const QString &table, const db::ColumnDef &column)
+{
+    return db::schema::addColumn(c, table, column);
+}
+
+// A section's fee total: rate times credits times the fee factor of its type,
+// rounded to the nearest whole dong (halves to even); a missing factor gives 0.
+void fillFeeTotals(db::Connection &c)
+{
+    struct Row {
+        QString maLHP;
+        qint64 total;
+    };
+    QVector<Row> rows;
+    c.forEach(QStringLiteral("SELECT A.MaLHP, A.Hocphi, A.SoTC, B.HesoHocphi FROM LopHP A "
+                                       "LEFT JOIN LoaiLopHP B ON B.MaLLHP = A.MaLLHP"),
+                        {}, [&](const QSqlQuery &q) {
+                            const double v = db::Value(q.value(1)).toDouble() * db::Value(q.value(2)).toDouble() *
+                                             db::Value(q.value(3)).toDouble();
+                            rows.append({q.value(0).toString(), qint64(std::nearbyint(v))});
+                        });
+    for (const Row &r : rows)
+        c.exec(QStringLiteral("UPDATE LopHP SET Tonghocphi = ? WHERE MaLHP = ?"), {r.total, r.maLHP});
+}
+
+// The database's clock in the form stored dates have (local time, no zone):
+// the file's machine for SQLite, the server's local time for PostgreSQL.
+QDateTime serverNow(db::Connection &c)
+{
+    if (c.isSQLite())
+        return QDateTime::currentDateTime();
+    return c.scalar(QStringLiteral("SELECT LOCALTIMESTAMP")).toDateTime();
+}
+
+} // namespace
+
+void runStartChecks(db::Connection &c)
+{
+    using namespace db::col;
+    db::SchemaTransaction tx(c);
+
+    addColumn(c, QStringLiteral("Baove"), text(QStringLiteral("Giobaove"), 50));
+    addColumn(c, QStringLiteral("Baove"), text(QStringLiteral("Diadiembaove"), 200));
+
+    addReport(c, kTMHDTHS, kTMHDTHSColumns, kTMHDTHSTexts);
+
+    // Courses that count in no average: those under a condition and the thesis.
+    for (const QString &table : {QStringLiteral("CTDT"), QStringLiteral("CTDTLop")})
+        if (addColumn(c, table, bit(QStringLiteral("Khongtinhdiem")).withDefault(QStringLiteral("0"))))
+            c.exec(QStringLiteral("UPDATE %1 SET Khongtinhdiem = 1 WHERE Dieukien = 1 OR MaHP = ?").arg(table),
+                   {QStringLiteral("3000")});
+
+    c.exec(QStringLiteral("UPDATE LopHP SET Tongsotiet = 45 WHERE Tongsotiet IS NULL"));
+
+    addReport(c, kBDSVTL, kBDSVTLColumns, cumulativeTexts({"maso"}));
+    addReport(c, kBDSVTLTHS, kBDSVTLTHSColumns, cumulativeTexts({"masv", "nam"}));
+
+    const QString qt = QStringLiteral("QTHoctap");
+    addColumn(c, qt, text(QStringLiteral("Quyetdinh"), 200));
+    addColumn(c, qt, dateTime(QStringLiteral("Ngaybatdau")));
+    addColumn(c, qt, dateTime(QStringLiteral("Ngayketthuc")));
+    addColumn(c, qt, text(QStringLiteral("Lydo"), 200));
+    addColumn(c, qt, text(QStringLiteral("Ghithem"), 200));
+
+    if (addColumn(c, QStringLiteral("LopHP"), integer(QStringLiteral("Tonghocphi"))))
+        fillFeeTotals(c);
+
+    addColumn(c, qt, text(QStringLiteral("MaHKbatdau"), 10));
+    addColumn(c, qt, dateTime(QStringLiteral("Ngayhoctiep")));
+    addColumn(c, qt, text(QStringLiteral("MaHKhoctiep"), 10));
+    addColumn(c, QStringLiteral("Sinhvien"), text(QStringLiteral("MaHKTN"), 10));
+
+    c.exec(QStringLiteral("UPDATE Noidung SET Noidung = ? WHERE MaND = ?"),
+           {QStringLiteral("Thiết lập tình trạng"), QStringLiteral("QL_HS_SV_BL")});
+
+    // The curriculum part joins the key of both curricula; rows there get the common part.
+    const db::ColumnDef part = text(QStringLiteral("MaCN"), 10).withDefault(QStringLiteral("'000'")).required();
+    if (addColumn(c, QStringLiteral("CTDT"), part))
+        db::schema::changePrimaryKey(c, QStringLiteral("CTDT"),
+                                     {QStringLiteral("MaNG"), QStringLiteral("MaHP"), QStringLiteral("MaCN")});
+    if (addColumn(c, QStringLiteral("CTDTLop"), part))
+        db::schema::changePrimaryKey(c, QStringLiteral("CTDTLop"),
+                                     {QStringLiteral("MaL"), QStringLiteral("MaHP"), QStringLiteral("MaCN")});
+
+    addColumn(c, qt, text(QStringLiteral("MaSVcu"), 12));
+
+    // Grade entry is open from the first day up to one day after the last;
+    // a section without both dates keeps its lock.
+    const QDateTime now = serverNow(c);
+    c.exec(QStringLiteral("UPDATE LopHP SET LockND = CASE WHEN Nhapdiemtungay <= ? AND Nhapdiemdenngay >= ? "
+                          "THEN 0 ELSE 1 END WHERE Nhapdiemtungay IS NOT NULL AND Nhapdiemdenngay IS NOT NULL"),
+           {now, now.addDays(-1)});
+
+    if (profile().DungNgaysinh2) {
+        c.exec(QStringLiteral("UPDATE TabCfg SET FldName = ? WHERE FldName = ? AND TblName = ?"),
+               {QStringLiteral("Ngaysinh2"), QStringLiteral("Ngaysinh"), QStringLiteral("SinhVien")});
+        c.exec(QStringLiteral("UPDATE GridConfig SET FldName = ? WHERE FldName = ?"),
+               {QStringLiteral("Ngaysinh2"), QStringLiteral("Ngaysinh")});
+    }
+    gNgaysinhField = QStringLiteral("Ngaysinh");
+    const db::Value field = c.scalar(QStringLiteral("SELECT FldName FROM TabCfg WHERE FldName LIKE ? AND TblName = ? "
+                                                    "ORDER BY ID"),
+                                     {QStringLiteral("Ngaysinh%"), QStringLiteral("SinhVien")});
+    tx.commit();
+
+    if (!field.isNull())
+        gNgaysinhField = field.toString();
+    // The local column set of the record grid follows, when the local file has it.
+    if (profile().DungNgaysinh2 && gLocalDB.isOpen() && gLocalDB.tableExists(QStringLiteral("GridHosoCfg")))
+        gLocalDB.exec(QStringLiteral("UPDATE GridHosoCfg SET Tencot = ? WHERE Tencot = ?"),
+                      {QStringLiteral("Ngaysinh2"), QStringLiteral("Ngaysinh")});
+}
+
+} // namespace modSeed

@@ -1,0 +1,16 @@
+#pragma once
+// What every start repeats before anybody signs in, after the schema has been
+// brought to the program's version: columns added when missing, three report
+// templates seeded when missing, the curriculum keys widened by the curriculum
+// part, a few values refreshed, the grade-entry lock of every section
+// recomputed, and the name of the student birth-date column chosen.
+#include "shared/Globals.h"
+
+namespace modSeed {
+
+// Runs the whole list in one schema transaction (and then renames the birth
+// date in the local file's column set when that is open); a failure changes
+// nothing. Sets gNgaysinhField.
+void runStartChecks(db::Connection &c = gConnection);
+
+} // namespace modSeed
