@@ -3,10 +3,8 @@
 #include "shared/Globals.h"
 #include "shared/Profile.h"
 #include "shared/db/SchemaOps.h"
-#include "shared/modGlobal.h"
 #include "startup/seed/modSeed.h"
 
-#include <cfenv>
 #include <cmath>
 
 namespace modSeed {
@@ -135,12 +133,12 @@ void fillFeeTotals(db::Connection &c)
     };
     QVector<Row> rows;
     c.forEach(QStringLiteral("SELECT A.MaLHP, A.Hocphi, A.SoTC, B.HesoHocphi FROM LopHP A "
-                                       "LEFT JOIN LoaiLopHP B ON B.MaLLHP = A.MaLLHP"),
-                        {}, [&](const QSqlQuery &q) {
-                            const double v = db::Value(q.value(1)).toDouble() * db::Value(q.value(2)).toDouble() *
-                                             db::Value(q.value(3)).toDouble();
-                            rows.append({q.value(0).toString(), qint64(std::nearbyint(v))});
-                        });
+                             "LEFT JOIN LoaiLopHP B ON B.MaLLHP = A.MaLLHP"),
+              {}, [&](const QSqlQuery &q) {
+                  const double v = db::Value(q.value(1)).toDouble() * db::Value(q.value(2)).toDouble() *
+                                   db::Value(q.value(3)).toDouble();
+                  rows.append({q.value(0).toString(), qint64(std::nearbyint(v))});
+              });
     for (const Row &r : rows)
         c.exec(QStringLiteral("UPDATE LopHP SET Tonghocphi = ? WHERE MaLHP = ?"), {r.total, r.maLHP});
 }

@@ -500,7 +500,7 @@ void ThemDorongcot_KQDKH_Tuanhoc(db::Connection &c)
 void ThemMenuSinhvien_Hocphi(db::Connection &c)
 {
     c.exec(QStringLiteral("UPDATE t_MenuSinhvien SET Text = ? WHERE URL LIKE ?"),
-                     {QStringLiteral("Học phí lớp học phần"), QStringLiteral("%Page=hocphi")});
+           {QStringLiteral("Học phí lớp học phần"), QStringLiteral("%Page=hocphi")});
     if (!hasMenu(c, "t_MenuSinhvien", "%Page=hocphinop"))
         ThemMenuSinhvien(c, QStringLiteral("Học phí đã nộp"), QStringLiteral("Sinhvien.aspx?Page=hocphinop"), 4, 5,
                          QStringLiteral("VN"));
@@ -627,9 +627,9 @@ void DoiNoidungBC_PLHDGD(db::Connection &c)
                 {code, QStringLiteral("hopdonggiangdayso")}))
         return;
     c.exec(QStringLiteral("DELETE FROM NoidungBC WHERE MaBC = ? AND MaNDBC = ?"),
-                     {code, QStringLiteral("hopdonggiangdayso")});
+           {code, QStringLiteral("hopdonggiangdayso")});
     c.exec(QStringLiteral("DELETE FROM NoidungBC WHERE MaBC = ? AND MaNDBC = ?"),
-                     {code, QStringLiteral("kyngay")});
+           {code, QStringLiteral("kyngay")});
     static const TextSeed texts[] = {
         {"hopdongso", "Hợp đồng số", "Attached to agreement no"},
         {"hopdongkyngay", "Ký ngày", "Signed on"},
@@ -687,7 +687,7 @@ void ThemDorongcot_BKHPN_Maso(db::Connection &c)
     if (hasColumn(c, "BK_HPN", "Maso"))
         return;
     c.exec(QStringLiteral("UPDATE Dorongcot SET TT = TT + 1 WHERE MaBC = ? AND TT >= 2"),
-                     {QStringLiteral("BK_HPN")});
+           {QStringLiteral("BK_HPN")});
     ThemDorongcot(c, QStringLiteral("BK_HPN"), QStringLiteral("Maso"), QStringLiteral("Mã số sinh viên"), 1300, 2);
 }
 

@@ -396,12 +396,13 @@ void addOneText(db::Connection &c, const char *maBC, const TextSeed &t)
 }
 
 // A lookup table of the catalogue editor with its four rights, unless listed already.
-void addCatalogue(db::Connection &c, const char *maDM, const char *tenDM, const char *maND, const char *primaryKey, const char *rightName)
+void addCatalogue(db::Connection &c, const char *maDM, const char *tenDM, const char *maND, const char *primaryKey,
+                  const char *rightName)
 {
     if (hasRow(c, QStringLiteral("SELECT count(*) FROM Danhmuc WHERE MaDM = ?"), {u(maDM)}))
         return;
     c.exec(QStringLiteral("INSERT INTO Danhmuc (MaDM, TenDM, MaND, PrimaryKey) VALUES (?, ?, ?, ?)"),
-                     {u(maDM), u(tenDM), u(maND), u(primaryKey)});
+           {u(maDM), u(tenDM), u(maND), u(primaryKey)});
     const QString code = u(maND);
     ThemNoidung(c, code, u(rightName), QStringLiteral("DL"), 200);
     ThemNoidung(c, code + QStringLiteral("_ADD"), QStringLiteral("Thêm"), code, 201);
@@ -432,7 +433,7 @@ void ThemTabCfgHV_Hocvien(db::Connection &c)
         if (first) {
             // The student code is in the set but shown with no width.
             c.exec(QStringLiteral("UPDATE TabCfgHV SET Width = 0, Show = 1 WHERE FldName = ? AND TblName = ?"),
-                             {QStringLiteral("MaSV"), QStringLiteral("Sinhvien")});
+                   {QStringLiteral("MaSV"), QStringLiteral("Sinhvien")});
             first = false;
         }
     }
@@ -504,7 +505,7 @@ void DoiNoidung_Phongthi(db::Connection &c)
     c.exec(QStringLiteral("DELETE FROM Rights WHERE MaND = ?"), {QStringLiteral("QL_TCNT")});
     c.exec(QStringLiteral("DELETE FROM Noidung WHERE MaND = ?"), {QStringLiteral("QL_TCNT")});
     c.exec(QStringLiteral("UPDATE Noidung SET Noidung = ? WHERE MaND = ?"),
-                     {QStringLiteral("Thi kết thúc học phần"), QStringLiteral("QL_PT")});
+           {QStringLiteral("Thi kết thúc học phần"), QStringLiteral("QL_PT")});
 
     // The exam-eligibility right moves into the exam group under its new code,
     // first among its siblings. The item is copied and the old one dropped
@@ -512,16 +513,16 @@ void DoiNoidung_Phongthi(db::Connection &c)
     // their key to Noidung does; a new code that is there already wins.
     if (hasRight(oldCode) && !hasRight(newCode))
         c.exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) "
-                                        "SELECT ?, Noidung, ?, -2 FROM Noidung WHERE MaND = ?"),
-                         {newCode, QStringLiteral("QL_PT"), oldCode});
+                              "SELECT ?, Noidung, ?, -2 FROM Noidung WHERE MaND = ?"),
+               {newCode, QStringLiteral("QL_PT"), oldCode});
     if (hasRight(newCode)) {
         // Every account that held the old right holds the new one.
         c.exec(QStringLiteral("UPDATE Rights SET Ok = 1 WHERE MaND = ? AND (Ok IS NULL OR Ok <> 1) AND MaUser IN "
-                                        "(SELECT MaUser FROM Rights WHERE MaND = ? AND Ok = 1)"),
-                         {newCode, oldCode});
+                              "(SELECT MaUser FROM Rights WHERE MaND = ? AND Ok = 1)"),
+               {newCode, oldCode});
         c.exec(QStringLiteral("UPDATE Rights SET MaND = ? WHERE MaND = ? AND MaUser NOT IN "
-                                        "(SELECT MaUser FROM Rights WHERE MaND = ?)"),
-                         {newCode, oldCode, newCode});
+                              "(SELECT MaUser FROM Rights WHERE MaND = ?)"),
+               {newCode, oldCode, newCode});
         c.exec(QStringLiteral("DELETE FROM Rights WHERE MaND = ?"), {oldCode});
         c.exec(QStringLiteral("DELETE FROM Noidung WHERE MaND = ?"), {oldCode});
     }
@@ -546,7 +547,7 @@ void ThemBaocao_BDSVTNTHS(db::Connection &c)
         c.exec(QStringLiteral("UPDATE Baocao SET TenBC = ? WHERE MaBC = ?"), {u(n.name), u(n.code)});
     for (const auto &n : names)
         c.exec(QStringLiteral("UPDATE Noidung SET Noidung = ? WHERE MaND = ?"),
-                         {u(n.name), QStringLiteral("BC_") + u(n.code)});
+               {u(n.name), QStringLiteral("BC_") + u(n.code)});
 }
 
 void ThemHocphan_Luanvan(db::Connection &c)
@@ -556,8 +557,8 @@ void ThemHocphan_Luanvan(db::Connection &c)
     const QString name = QStringLiteral("Luận văn thạc sĩ");
     const QString shortName = QStringLiteral("Luận văn");
     c.exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan, Viettat, HocphanEN, ViettatEN, HocphanVN, "
-                                    "ViettatVN) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                     {QStringLiteral("3000"), name, shortName, QStringLiteral("Thesis"), QStringLiteral("Thesis"), name,
+                          "ViettatVN) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+           {QStringLiteral("3000"), name, shortName, QStringLiteral("Thesis"), QStringLiteral("Thesis"), name,
                       shortName});
 }
 
@@ -689,7 +690,7 @@ void ThemDanhmuc_Quoctich(db::Connection &c)
 void DoiTenBaocao_DSBTN(db::Connection &c)
 {
     c.exec(QStringLiteral("UPDATE Baocao SET TenBC = ? WHERE MaBC = ?"),
-                     {QStringLiteral("Sổ cấp bằng tốt nghiệp"), QStringLiteral("DSBTN")});
+           {QStringLiteral("Sổ cấp bằng tốt nghiệp"), QStringLiteral("DSBTN")});
 }
 
 void ThemBaocao_DSBTNTHS(db::Connection &c)

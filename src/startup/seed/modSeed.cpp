@@ -2,7 +2,6 @@
 
 #include "shared/Profile.h"
 
-#include <cfenv>
 #include <cmath>
 
 namespace modSeed {
@@ -45,15 +44,15 @@ void addColumnSetRow(db::Connection &c, const QString &table, const QVariant &id
 void ThemDorongcot(db::Connection &c, const QString &maBC, const QString &maCot, const QString &tencot, int dorong, int tt)
 {
     c.exec(QStringLiteral("INSERT INTO Dorongcot (MaBC, MaCot, Tencot, Dorong, TT) VALUES (?, ?, ?, ?, ?) "
-                                    "ON CONFLICT DO NOTHING"),
-                     {maBC, maCot, tencot, dorong, tt});
+                          "ON CONFLICT DO NOTHING"),
+           {maBC, maCot, tencot, dorong, tt});
 }
 
 void ThemNoidung(db::Connection &c, const QString &maND, const QString &noidung, const QString &maNDCha, int tt)
 {
     c.exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) VALUES (?, ?, ?, ?) "
-                                    "ON CONFLICT DO NOTHING"),
-                     {maND, noidung, maNDCha, tt});
+                          "ON CONFLICT DO NOTHING"),
+           {maND, noidung, maNDCha, tt});
 }
 
 void ThemTabCfg(db::Connection &c, const QString &fldName, const QString &caption)
@@ -101,19 +100,19 @@ void ThemNoidungBC(db::Connection &c, const QString &maBC, const QString &maNDBC
 void ThemMenuAdmin(db::Connection &c, const QString &text, const QString &url, int tt, int parent)
 {
     c.exec(QStringLiteral("INSERT INTO t_MenuAdmin (Text, URL, TT, Parent) VALUES (?, ?, ?, ?)"),
-                     {text, url, tt, parent});
+           {text, url, tt, parent});
 }
 
 void ThemMenuGiaovien(db::Connection &c, const QString &text, const QString &url, int tt, int parent, const QString &idLang)
 {
     c.exec(QStringLiteral("INSERT INTO t_MenuGiaovien (Text, URL, TT, Parent, IDLang) VALUES (?, ?, ?, ?, ?)"),
-                     {text, url, tt, parent, idLang});
+           {text, url, tt, parent, idLang});
 }
 
 void ThemMenuSinhvien(db::Connection &c, const QString &text, const QString &url, int tt, int parent, const QString &idLang)
 {
     c.exec(QStringLiteral("INSERT INTO t_MenuSinhvien (Text, URL, TT, Parent, IDLang) VALUES (?, ?, ?, ?, ?)"),
-                     {text, url, tt, parent, idLang});
+           {text, url, tt, parent, idLang});
 }
 
 void ThemDorongcot(db::Connection &c, const char *maBC, std::span<const ColumnSeed> columns)
@@ -155,9 +154,8 @@ void addReportRow(db::Connection &c, const ReportSeed &r, bool withLanguage)
     }
     const InstitutionProfile &p = profile();
     c.exec(QStringLiteral("INSERT INTO Baocao (%1) VALUES (%2)").arg(columns, marks),
-                     {u(r.maBC), u(r.tenBC), p.NoiKy, QVariant(QMetaType(QMetaType::QDateTime)), p.NguoiKy.toUpper(),
-                      QStringLiteral("Người lập"), r.horizontal, r.rowHeight, u(r.tieude).toUpper(), r.headerHeight,
-                      r.letrai, r.lephai, r.letren, r.leduoi});
+           {u(r.maBC), u(r.tenBC), p.NoiKy, QVariant(), p.NguoiKy.toUpper(), QStringLiteral("Người lập"),
+            r.horizontal, r.rowHeight, u(r.tieude).toUpper(), r.headerHeight, r.letrai, r.lephai, r.letren, r.leduoi});
 }
 
 void addReportRight(db::Connection &c, const ReportSeed &r)
@@ -208,10 +206,7 @@ int heightSetting(const QString &text, int def)
     const double v = t.left(end).toDouble(&ok);
     if (!ok)
         return 0;
-    const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(v);
-    std::fesetround(saved);
+    const double r = std::nearbyint(v); // the default rounding: halves to even
     // A stored value that is no height at all must not block the upgrade.
     if (r < -32768 || r > 32767)
         return def;
