@@ -1,6 +1,15 @@
 # Build helpers shared by every area: one static library per area, one test
 # executable per area, the same warnings and one precompiled Qt header.
 
+# Unity builds keep a clean build inside CI's time: names in anonymous
+# namespaces must therefore be unique within an area.
+option(CAD_UNITY "Build each area in unity batches" ON)
+function(cad_unity target)
+  if(CAD_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+  endif()
+endfunction()
+
 set(CAD_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport Qt6::Network)
 
 function(cad_warnings target)
@@ -32,6 +41,7 @@ function(cad_area name)
   target_compile_definitions(cad_${name} PUBLIC QT_NO_FOREACH)
   cad_warnings(cad_${name})
   cad_pch(cad_${name})
+  cad_unity(cad_${name})
 endfunction()
 
 # cad_test(<area> [DEPS targets...]): one test executable for tests/<area>.
@@ -42,6 +52,7 @@ function(cad_test area)
   target_link_libraries(test_${area} PRIVATE cad_testkit ${A_DEPS})
   cad_warnings(test_${area})
   cad_pch(test_${area})
+  cad_unity(test_${area})
   add_test(NAME ${area} COMMAND test_${area})
   set_tests_properties(${area} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"

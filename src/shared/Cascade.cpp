@@ -29,14 +29,6 @@ int countWhere(const QString &table, const QString &column, const QString &value
     return gConnection.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(table, column), {value}).toInt();
 }
 
-bool hasColumn(const QString &table, const QString &column)
-{
-    for (const QString &c : gConnection.columns(table))
-        if (c.compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 } // namespace
 
 namespace modHoso {
@@ -70,7 +62,7 @@ void XoaGVHet(const QString &maGV)
         bool busy = countWhere(QStringLiteral("LopHP"), QStringLiteral("MaGV"), maGV) > 0;
         for (const char *table : {"Phongthi1", "Phongthi2"})
             for (const char *column : kInvigilatorColumns)
-                if (!busy && gConnection.tableExists(QLatin1String(table)) && hasColumn(QLatin1String(table), QLatin1String(column)))
+                if (!busy && modGlobal::KiemtraCotSys(QLatin1String(table), QLatin1String(column)))
                     busy = countWhere(QLatin1String(table), QLatin1String(column), maGV) > 0;
         if (busy)
             throw db::DbError(QStringLiteral("Không xoá được giáo viên %1: giáo viên còn dạy lớp học phần hoặc coi thi.")

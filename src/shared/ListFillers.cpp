@@ -1,4 +1,5 @@
 #include "shared/ListFillers.h"
+#include "shared/modGlobal.h"
 
 #include "grades/modDiem.h"
 #include "shared/Globals.h"
@@ -51,14 +52,9 @@ int yearOfCode(const db::Value &v)
     return ok && s.size() >= 2 ? 2000 + n : 0;
 }
 
-bool hasColumn(const QString &table, const QString &column)
+bool openHasColumn(const QString &table, const QString &column)
 {
-    if (!gConnection.isOpen() || !gConnection.tableExists(table))
-        return false;
-    for (const QString &c : gConnection.columns(table))
-        if (c.compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return gConnection.isOpen() && modGlobal::KiemtraCotSys(table, column);
 }
 
 void addYearWithTerms(bmTxCombo *combo, int y, int terms)
@@ -84,11 +80,11 @@ int FirstSchoolYear()
         if (y >= 2000 && y < first)
             first = y;
     };
-    if (hasColumn(QStringLiteral("Hocky"), QStringLiteral("MaHK")))
+    if (openHasColumn(QStringLiteral("Hocky"), QStringLiteral("MaHK")))
         consider(yearOfCode(gConnection.scalar(QStringLiteral("SELECT MIN(MaHK) FROM Hocky"))));
-    if (hasColumn(QStringLiteral("LopHP"), QStringLiteral("MaLHP")))
+    if (openHasColumn(QStringLiteral("LopHP"), QStringLiteral("MaLHP")))
         consider(yearOfCode(gConnection.scalar(QStringLiteral("SELECT MIN(MaLHP) FROM LopHP"))));
-    if (hasColumn(QStringLiteral("Khoahoc"), QStringLiteral("Nam")))
+    if (openHasColumn(QStringLiteral("Khoahoc"), QStringLiteral("Nam")))
         consider(gConnection.scalar(QStringLiteral("SELECT MIN(Nam) FROM Khoahoc WHERE Nam >= 2000")).toInt());
     return first;
 }
@@ -201,7 +197,7 @@ void LoadCombo(bmTxCombo *combo, const QString &table, const QString &displayCol
     const QString t = db::checkedTable(gConnection, table);
     const QString display = db::checkedColumn(gConnection, t, displayColumn);
     const QString key = db::checkedColumn(gConnection, t, keyColumn);
-    const bool hasDefault = hasColumn(t, QStringLiteral("Macdinh"));
+    const bool hasDefault = openHasColumn(t, QStringLiteral("Macdinh"));
     QString order;
     if (!sort.trimmed().isEmpty()) {
         // Only catalogue columns, each with an optional direction.
@@ -219,7 +215,7 @@ void LoadCombo(bmTxCombo *combo, const QString &table, const QString &displayCol
         }
         order = parts.join(QStringLiteral(", "));
     } else {
-        order = hasColumn(t, QStringLiteral("TT")) ? QStringLiteral("TT") : display;
+        order = openHasColumn(t, QStringLiteral("TT")) ? QStringLiteral("TT") : display;
     }
     db::Recordset rs = gConnection.query(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(t, order));
     const int dCol = rs.fieldIndex(display);

@@ -9,6 +9,7 @@
 #include "startup/modSchema.h"
 
 #include "startup/SchemaTables.h"
+#include "startup/UpgradeHelpers.h"
 #include "startup/UpgradeSeeds.h"
 
 #include <QHash>
@@ -18,17 +19,10 @@ using namespace db::col;
 
 namespace modSchema {
 
+using upgrade::add;
+using upgrade::create;
+
 namespace {
-
-bool add(Connection &c, const char *table, const ColumnDef &col)
-{
-    return schema::addColumn(c, QLatin1String(table), col);
-}
-
-void create(Connection &c, const char *table)
-{
-    schema::createTable(c, schemaTables::stepTable(QLatin1String(table)));
-}
 
 // The planned term of a curriculum row: the course year y (two digits) and the
 // row's term h within the programme give year y + (h - 1) / 2 and its term 1 or

@@ -7,6 +7,7 @@
 #include "startup/modSchema.h"
 
 #include "startup/SchemaTables.h"
+#include "startup/UpgradeHelpers.h"
 #include "startup/UpgradeSeeds.h"
 
 using namespace db;
@@ -14,19 +15,8 @@ using namespace db::col;
 
 namespace modSchema {
 
-namespace {
-
-bool add(Connection &c, const char *table, const ColumnDef &col)
-{
-    return schema::addColumn(c, QLatin1String(table), col);
-}
-
-void create(Connection &c, const char *table)
-{
-    schema::createTable(c, schemaTables::stepTable(QLatin1String(table)));
-}
-
-} // namespace
+using upgrade::add;
+using upgrade::create;
 
 void UpgradeTo21(Connection &c)
 {

@@ -6,7 +6,7 @@
 
 namespace {
 constexpr int NodeRole = Qt::UserRole + 1;
-constexpr int KeyRole = Qt::UserRole + 2;
+constexpr int TreeKeyRole = Qt::UserRole + 2;
 } // namespace
 
 int bmImageList::Add(const QIcon &icon)
@@ -78,7 +78,7 @@ int bmTreeView::AddNode(int parent, int relation, const QString &key, const QStr
     it->setText(0, text);
     const int node = m_next++;
     it->setData(0, NodeRole, node);
-    it->setData(0, KeyRole, key);
+    it->setData(0, TreeKeyRole, key);
     if (m_images && (image > 0 || selectedImage > 0)) {
         QIcon icon;
         const QIcon normal = m_images->Image(image);
@@ -133,7 +133,7 @@ void bmTreeView::setExpanded(int node, bool on)
 QString bmTreeView::NodeKey(int node) const
 {
     const QTreeWidgetItem *it = item(node);
-    return it ? it->data(0, KeyRole).toString() : QString();
+    return it ? it->data(0, TreeKeyRole).toString() : QString();
 }
 
 QString bmTreeView::NodeText(int node) const
@@ -222,7 +222,7 @@ void bmTreeView::forget(QTreeWidgetItem *it)
         forget(it->child(i));
     const int node = nodeOf(it);
     m_items.remove(node);
-    const QString key = it->data(0, KeyRole).toString();
+    const QString key = it->data(0, TreeKeyRole).toString();
     if (!key.isEmpty() && m_byKey.value(key) == node)
         m_byKey.remove(key);
 }

@@ -8,7 +8,7 @@
 #include <QStandardItemModel>
 
 namespace {
-constexpr int KeyRole = Qt::UserRole + 1;
+constexpr int ComboKeyRole = Qt::UserRole + 1;
 constexpr int DataRole = Qt::UserRole + 2;
 } // namespace
 
@@ -33,7 +33,7 @@ void bmTxCombo::Clear()
 int bmTxCombo::AddItem(const QString &text, int pos, bool checked, int image, const QString &key, qint64 itemData)
 {
     auto *item = new QStandardItem(text);
-    item->setData(key, KeyRole);
+    item->setData(key, ComboKeyRole);
     item->setData(itemData, DataRole);
     item->setEditable(false);
     if (m_images && image > 0)
@@ -100,13 +100,13 @@ void bmTxCombo::setList(int pos, const QString &text)
 
 QString bmTxCombo::ItemText(int pos) const
 {
-    return pos >= 0 && pos < count() ? itemData(pos, KeyRole).toString() : QString();
+    return pos >= 0 && pos < count() ? itemData(pos, ComboKeyRole).toString() : QString();
 }
 
 void bmTxCombo::setItemKey(int pos, const QString &key)
 {
     if (pos >= 0 && pos < count())
-        QComboBox::setItemData(pos, key, KeyRole);
+        QComboBox::setItemData(pos, key, ComboKeyRole);
 }
 
 qint64 bmTxCombo::ItemData(int pos) const

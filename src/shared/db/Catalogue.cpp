@@ -19,13 +19,13 @@ QString baseType(QString t)
     return t;
 }
 
+} // namespace
+
 bool isIdentifier(const QString &s)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re.match(s).hasMatch();
 }
-
-} // namespace
 
 int xtypeOf(const QString &typeName)
 {

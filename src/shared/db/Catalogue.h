@@ -27,6 +27,9 @@ struct ForeignKeyInfo {
     QString onDelete;
 };
 
+// A plain SQL identifier: letters, digits and "_", not starting with a digit.
+bool isIdentifier(const QString &s);
+
 QStringList tables(Connection &c);
 QVector<ColumnInfo> columnsOf(Connection &c, const QString &table);
 QVector<ForeignKeyInfo> foreignKeysOf(Connection &c, const QString &table);

@@ -1,5 +1,7 @@
 #include "shared/db/Recordset.h"
 
+#include "shared/db/Catalogue.h"
+
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -34,12 +36,6 @@ bool sameValue(const QVariant &a, const QVariant &b)
     if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
         return a.toByteArray() == b.toByteArray();
     return Value(a).toString() == Value(b).toString();
-}
-
-bool isIdentifier(const QString &s)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(s).hasMatch();
 }
 
 // The one table a simple "select ... from T [alias] [where|order by ...]" reads.

@@ -9,7 +9,7 @@ using modSeed::TextSeed;
 
 namespace {
 
-const TextSeed kDSDDA[] = {
+const TextSeed kTextDSDDA[] = {
     {"hocky", "Học kỳ", "Semester"},
     {"hocphan", "Học phần", "Subject"},
     {"giaovien", "Giáo viên", "Teacher"},
@@ -24,7 +24,7 @@ const TextSeed kDSDDA[] = {
     {"vangmat", "VM", "VM"},
     {"comat", "CM", "CM"},
 };
-const TextSeed kBDLHP1[] = {
+const TextSeed kTextBDLHP1[] = {
     {"hocky", "Học kỳ", "Semester"},
     {"hocphan", "Học phần", "Subject"},
     {"giaovien", "Giáo viên", "Teacher"},
@@ -44,7 +44,7 @@ const TextSeed kBDLHP1[] = {
     {"l3", "L3", "3rd"},
     {"ghichu", "Ghi chú", "Note"},
 };
-const TextSeed kBDLHP2[] = {
+const TextSeed kTextBDLHP2[] = {
     {"hocky", "Học kỳ", "Semester"},
     {"hocphan", "Học phần", "Subject"},
     {"giaovien", "Giáo viên", "Teacher"},
@@ -70,7 +70,7 @@ const TextSeed kBDLHP2[] = {
     {"l3", "L3", "3rd"},
     {"ghichu", "Ghi chú", "Note"},
 };
-const TextSeed kDSTHI[] = {
+const TextSeed kTextDSTHI[] = {
     {"hocky", "Học kỳ", "Semester"},
     {"l2", "L2", "2nd"},
     {"l3", "L3", "3rd"},
@@ -100,7 +100,7 @@ const TextSeed kDSTHI[] = {
     {"sobaidat", "Số bài đạt", "So bai dat"},
     {"sobaikhongdat", "Không đạt", "Khong dat"},
 };
-const TextSeed kBDSVHK[] = {
+const TextSeed kTextBDSVHK[] = {
     {"hocky", "Học kỳ", "Semester"},
     {"hovaten", "Họ và tên", "Student name"},
     {"ngaysinh", "Ngày sinh", "Date of birth"},
@@ -126,7 +126,7 @@ const TextSeed kBDSVHK[] = {
     {"dtbhocky", "Điểm trung bình học kỳ", "Diem trung binh hoc ky"},
     {"dtbtichluy", "Điểm trung bình tích lũy", "Diem trung binh tich luy"},
 };
-const TextSeed kBDSVNH[] = {
+const TextSeed kTextBDSVNH[] = {
     {"namhoc", "Năm học", "School year"},
     {"hovaten", "Họ và tên", "Student name"},
     {"ngaysinh", "Ngày sinh", "Date of birth"},
@@ -158,7 +158,7 @@ const TextSeed kBDSVNH[] = {
     {"chuyennganh", "Chuyên ngành", "Specialization"},
     {"ketquarenluyen", "Kết quả rèn luyện", "Cultivation result"},
 };
-const TextSeed kBDSVHT[] = {
+const TextSeed kTextBDSVHT[] = {
     {"hovaten", "Họ và tên", "Student name"},
     {"ngaysinh", "Ngày sinh", "Date of birth"},
     {"noisinh", "Nơi sinh", "Place of birth"},
@@ -177,7 +177,7 @@ const TextSeed kBDSVHT[] = {
     {"sotcdahoc", "Tổng số tín chỉ đã học", "Tong so tin chi da hoc"},
     {"sotctichluy", "Tổng số tín chỉ tích lũy", "Tong so tin chi tich luy"},
 };
-const TextSeed kBDSVTN[] = {
+const TextSeed kTextBDSVTN[] = {
     {"hovaten", "Họ và tên", "Student name"},
     {"ngaysinh", "Ngày sinh", "Date of birth"},
     {"noisinh", "Nơi sinh", "Place of birth"},
@@ -198,7 +198,7 @@ const TextSeed kBDSVTN[] = {
     {"sotctichluy", "Tổng số tín chỉ tích lũy", "Tong so tin chi tich luy"},
     {"xeploaitn", "Xếp loại tốt nghiệp", "Xep loai tot nghiep"},
 };
-const TextSeed kGCN[] = {
+const TextSeed kTextGCN[] = {
     {"hieutruong", "Hiệu trưởng", "Headmaster"},
     {"chungnhan", "Chứng nhận", "Certified"},
     {"sinhvien", "Sinh viên", "Student"},
@@ -208,7 +208,7 @@ const TextSeed kGCN[] = {
     {"socmnd", "Số CMND", "ID number"},
     {"ngaycapcmnd", "Ngày cấp", "Grant date"},
 };
-const TextSeed kKQDKH[] = {
+const TextSeed kTextKQDKH[] = {
     {"hocky", "Học kỳ", "Semester"},
     {"hovaten", "Họ và tên", "Student name"},
     {"ngaysinh", "Ngày sinh", "Date of birth"},
@@ -226,7 +226,7 @@ const TextSeed kKQDKH[] = {
     {"ghichu", "Ghi chú", "Note"},
     {"tongcong", "Tổng cộng", "Total"},
 };
-const TextSeed kTKBGV[] = {
+const TextSeed kTextTKBGV[] = {
     {"hocky", "Học kỳ", "Semester"},
     {"tuan", "Tuần", "Week"},
     {"buoi", "Buổi", "Buoi"},
@@ -237,7 +237,7 @@ const TextSeed kTKBGV[] = {
     {"tungay", "Từ ngày", "Start date"},
     {"denngay", "Đến ngày", "End date"},
 };
-const TextSeed kTKBSV[] = {
+const TextSeed kTextTKBSV[] = {
     {"hocky", "Học kỳ", "Semester"},
     {"tuan", "Tuần", "Week"},
     {"buoi", "Buổi", "Buoi"},
@@ -248,7 +248,7 @@ const TextSeed kTKBSV[] = {
     {"tungay", "Từ ngày", "Start date"},
     {"denngay", "Đến ngày", "End date"},
 };
-const TextSeed kTKBPH[] = {
+const TextSeed kTextTKBPH[] = {
     {"hocky", "Học kỳ", "Semester"},
     {"tuan", "Tuần", "Week"},
     {"buoi", "Buổi", "Buoi"},
@@ -259,7 +259,7 @@ const TextSeed kTKBPH[] = {
     {"tungay", "Từ ngày", "Start date"},
     {"denngay", "Đến ngày", "End date"},
 };
-const TextSeed kTKBLHP[] = {
+const TextSeed kTextTKBLHP[] = {
     {"hocky", "Học kỳ", "Semester"},
     {"tuan", "Tuần", "Week"},
     {"buoi", "Buổi", "Buoi"},
@@ -270,7 +270,7 @@ const TextSeed kTKBLHP[] = {
     {"tungay", "Từ ngày", "Start date"},
     {"denngay", "Đến ngày", "End date"},
 };
-const TextSeed kDSTHIGD1[] = {
+const TextSeed kTextDSTHIGD1[] = {
     {"hocky", "Học kỳ", "Semester"},
     {"l1", "L1", "1st"},
     {"l2", "L2", "2nd"},
@@ -297,7 +297,7 @@ const TextSeed kDSTHIGD1[] = {
     {"sotogiaythi", "Tờ giấy thi", "Total sheets"},
     {"sosvcodiemqt", "Số sv có điểm quá trình", "Total students having mid-term score"},
 };
-const TextSeed kGCN2[] = {
+const TextSeed kTextGCN2[] = {
     {"sinhvien", "Sinh viên", "Student' name"},
     {"masv", "Mã số", "ID number"},
     {"ngaysinh", "Ngày sinh", "Date of birth"},
@@ -305,7 +305,7 @@ const TextSeed kGCN2[] = {
     {"khoahoc", "Khóa học", "Course duration"},
     {"nganhhoc", "Ngành học", "Specialized"},
 };
-const TextSeed kGCNTNTT[] = {
+const TextSeed kTextGCNTNTT[] = {
     {"hieutruong", "Hiệu trưởng", "Headmaster"},
     {"chungnhan", "Chứng nhận", "Certified"},
     {"sinhvien", "Sinh viên", "Student"},
@@ -323,7 +323,7 @@ const TextSeed kGCNTNTT[] = {
     {"xeploaitn", "Xếp loại tốt nghiệp", "Graduation grade"},
     {"quyetdinhtn", "Quyết định tốt nghiệp", "Graduation issue number"},
 };
-const TextSeed kGCNKQHT[] = {
+const TextSeed kTextGCNKQHT[] = {
     {"so", "Số: . . . . . . . . . /CNKQHT", "No: . . . . . . . . . /CNKQHT"},
     {"hieutruong", "Hiệu trưởng", "Headmaster"},
     {"chungnhan", "Chứng nhận", "Certified"},
@@ -356,92 +356,92 @@ const TextSeed kGCNKQHT[] = {
 
 void ThemNoidungBC_DSDDA(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "DSDDA", kDSDDA);
+    modSeed::ThemNoidungBC(c, "DSDDA", kTextDSDDA);
 }
 
 void ThemNoidungBC_BDLHP1(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "BDLHP1", kBDLHP1);
+    modSeed::ThemNoidungBC(c, "BDLHP1", kTextBDLHP1);
 }
 
 void ThemNoidungBC_BDLHP2(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "BDLHP2", kBDLHP2);
+    modSeed::ThemNoidungBC(c, "BDLHP2", kTextBDLHP2);
 }
 
 void ThemNoidungBC_DSTHI(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "DSTHI", kDSTHI);
+    modSeed::ThemNoidungBC(c, "DSTHI", kTextDSTHI);
 }
 
 void ThemNoidungBC_BDSVHK(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "BDSVHK", kBDSVHK);
+    modSeed::ThemNoidungBC(c, "BDSVHK", kTextBDSVHK);
 }
 
 void ThemNoidungBC_BDSVNH(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "BDSVNH", kBDSVNH);
+    modSeed::ThemNoidungBC(c, "BDSVNH", kTextBDSVNH);
 }
 
 void ThemNoidungBC_BDSVHT(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "BDSVHT", kBDSVHT);
+    modSeed::ThemNoidungBC(c, "BDSVHT", kTextBDSVHT);
 }
 
 void ThemNoidungBC_BDSVTN(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "BDSVTN", kBDSVTN);
+    modSeed::ThemNoidungBC(c, "BDSVTN", kTextBDSVTN);
 }
 
 void ThemNoidungBC_GCN(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "GCN", kGCN);
+    modSeed::ThemNoidungBC(c, "GCN", kTextGCN);
 }
 
 void ThemNoidungBC_KQDKH(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "KQDKH", kKQDKH);
+    modSeed::ThemNoidungBC(c, "KQDKH", kTextKQDKH);
 }
 
 void ThemNoidungBC_TKBGV(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "TKBGV", kTKBGV);
+    modSeed::ThemNoidungBC(c, "TKBGV", kTextTKBGV);
 }
 
 void ThemNoidungBC_TKBSV(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "TKBSV", kTKBSV);
+    modSeed::ThemNoidungBC(c, "TKBSV", kTextTKBSV);
 }
 
 void ThemNoidungBC_TKBPH(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "TKBPH", kTKBPH);
+    modSeed::ThemNoidungBC(c, "TKBPH", kTextTKBPH);
 }
 
 void ThemNoidungBC_TKBLHP(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "TKBLHP", kTKBLHP);
+    modSeed::ThemNoidungBC(c, "TKBLHP", kTextTKBLHP);
 }
 
 void ThemNoidungBC_DSTHIGD1(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "DSTHIGD1", kDSTHIGD1);
+    modSeed::ThemNoidungBC(c, "DSTHIGD1", kTextDSTHIGD1);
 }
 
 void ThemNoidungBC_GCN2(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "GCN2", kGCN2);
+    modSeed::ThemNoidungBC(c, "GCN2", kTextGCN2);
 }
 
 void ThemNoidungBC_GCNTNTT(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "GCNTNTT", kGCNTNTT);
+    modSeed::ThemNoidungBC(c, "GCNTNTT", kTextGCNTNTT);
 }
 
 void ThemNoidungBC_GCNKQHT(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "GCNKQHT", kGCNKQHT);
+    modSeed::ThemNoidungBC(c, "GCNKQHT", kTextGCNKQHT);
 }
 
 } // namespace seed

@@ -414,26 +414,10 @@ const RightSeed kSpecialisationRights[] = {
 
 namespace {
 
-bool hasRow(db::Connection &c, const QString &sql, const db::Params &params)
-{
-    return c.scalar(sql, params).toInt() > 0;
-}
-
 bool hasColumn(db::Connection &c, const char *maBC, const char *maCot)
 {
     return hasRow(c, QStringLiteral("SELECT count(*) FROM Dorongcot WHERE MaBC = ? AND MaCot = ?"),
                   {QString::fromUtf8(maBC), QString::fromUtf8(maCot)});
-}
-
-bool hasMenu(db::Connection &c, const char *table, const char *pattern)
-{
-    return hasRow(c, QStringLiteral("SELECT count(*) FROM %1 WHERE URL LIKE ?").arg(QLatin1String(table)),
-                  {QString::fromUtf8(pattern)});
-}
-
-void addOneRight(db::Connection &c, const RightSeed &r)
-{
-    ThemNoidung(c, std::span<const RightSeed>(&r, 1));
 }
 
 // The new layout of BDSVHT or BDSVTN: only while the old "hocky" column is there.

@@ -380,16 +380,6 @@ QString u(const char *s)
     return QString::fromUtf8(s);
 }
 
-bool hasRow(db::Connection &c, const QString &sql, const db::Params &params)
-{
-    return c.scalar(sql, params).toInt() > 0;
-}
-
-void addOneRight(db::Connection &c, const RightSeed &r)
-{
-    ThemNoidung(c, std::span<const RightSeed>(&r, 1));
-}
-
 void addOneText(db::Connection &c, const char *maBC, const TextSeed &t)
 {
     ThemNoidungBC(c, maBC, std::span<const TextSeed>(&t, 1));
@@ -416,11 +406,6 @@ QString setting(db::Connection &c, const QString &section, const QString &name, 
     const db::Value v = c.scalar(QStringLiteral("SELECT iValue FROM IniString WHERE iSection = ? AND iName = ?"),
                                  {section, name});
     return v.isNull() ? def : v.toString();
-}
-
-bool hasMenu(db::Connection &c, const char *table, const char *pattern)
-{
-    return hasRow(c, QStringLiteral("SELECT count(*) FROM %1 WHERE URL LIKE ?").arg(QLatin1String(table)), {u(pattern)});
 }
 
 } // namespace

@@ -92,6 +92,26 @@ bool addReportRightFirst(db::Connection &c, const ReportSeed &r, std::span<const
 // to even); none gives 0, a value outside -32768..32767 gives the default.
 int heightSetting(const QString &text, int def);
 
+
+// A count query that finds at least one row.
+inline bool hasRow(db::Connection &c, const QString &sql, const db::Params &params)
+{
+    return c.scalar(sql, params).toInt() > 0;
+}
+
+// A portal menu row whose URL matches the pattern.
+inline bool hasMenu(db::Connection &c, const char *table, const char *pattern)
+{
+    return hasRow(c, QStringLiteral("SELECT count(*) FROM %1 WHERE URL LIKE ?").arg(QLatin1String(table)),
+                  {QString::fromUtf8(pattern)});
+}
+
+// One rights item.
+inline void addOneRight(db::Connection &c, const RightSeed &r)
+{
+    ThemNoidung(c, std::span<const RightSeed>(&r, 1));
+}
+
 } // namespace modSeed
 
 namespace seed {
