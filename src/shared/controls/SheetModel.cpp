@@ -105,7 +105,7 @@ Qt::ItemFlags SheetModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int kind = m_cols[size_t(index.column())].kind;
-    if (editable && isEditableKind(index.column())) {
+    if (editable && isEditableKind(index.column()) && !locked(gridRow(index.row()), index.column())) {
         if (kind == 6)
             f |= Qt::ItemIsUserCheckable;
         else
@@ -203,6 +203,7 @@ int SheetModel::addColumn(SheetColumn col)
     col.style.clear();
     col.back_.clear();
     col.fore_.clear();
+    col.locked.clear();
     m_cols.push_back(std::move(col));
     if (reset)
         endResetModel();
@@ -221,6 +222,7 @@ void SheetModel::clearRows()
         col.style.clear();
         col.back_.clear();
         col.fore_.clear();
+        col.locked.clear();
     }
     m_shown.clear();
     m_icon.clear();
@@ -264,6 +266,8 @@ void SheetModel::setRowCount(int n)
             col.back_.resize(size_t(n), 0);
         if (!col.fore_.empty())
             col.fore_.resize(size_t(n), 0);
+        if (!col.locked.empty())
+            col.locked.resize(size_t(n), 0);
     }
     m_shown.resize(size_t(n), 1);
     m_icon.resize(size_t(n), 0);
@@ -294,6 +298,8 @@ int SheetModel::appendRow()
             col.back_.push_back(0);
         if (!col.fore_.empty())
             col.fore_.push_back(0);
+        if (!col.locked.empty())
+            col.locked.push_back(0);
     }
     m_shown.push_back(1);
     m_icon.push_back(0);
@@ -323,6 +329,8 @@ void SheetModel::insertRow(int at)
             col.back_.insert(pos(col.back_), 0);
         if (!col.fore_.empty())
             col.fore_.insert(pos(col.fore_), 0);
+        if (!col.locked.empty())
+            col.locked.insert(pos(col.locked), 0);
     }
     m_shown.insert(pos(m_shown), 1);
     m_icon.insert(pos(m_icon), 0);
@@ -352,6 +360,8 @@ void SheetModel::removeRow(int r)
             col.back_.erase(pos(col.back_));
         if (!col.fore_.empty())
             col.fore_.erase(pos(col.fore_));
+        if (!col.locked.empty())
+            col.locked.erase(pos(col.locked));
     }
     m_shown.erase(pos(m_shown));
     m_icon.erase(pos(m_icon));
@@ -381,6 +391,7 @@ void SheetModel::swapRows(int a, int b, int fromCol)
         swapIn(col.style);
         swapIn(col.back_);
         swapIn(col.fore_);
+        swapIn(col.locked);
     }
     std::swap(m_shown[size_t(a)], m_shown[size_t(b)]);
     std::swap(m_icon[size_t(a)], m_icon[size_t(b)]);
@@ -392,6 +403,52 @@ void SheetModel::swapRows(int a, int b, int fromCol)
         emit dataChanged(index(va, 0), index(va, cols() - 1));
         emit dataChanged(index(vb, 0), index(vb, cols() - 1));
     }
+}
+
+void SheetModel::permuteRows(const std::vector<int> &order, int fromCol)
+{
+    if (int(order.size()) != m_rows)
+        return;
+    const bool reset = !m_bulk;
+    if (reset)
+        beginResetModel();
+    const auto permute = [&order](auto &v) {
+        if (v.empty())
+            return;
+        auto old = v;
+        for (size_t k = 0; k < order.size(); ++k)
+            v[k] = std::move(old[size_t(order[k])]);
+    };
+    for (int c = std::max(fromCol, 0); c < cols(); ++c) {
+        SheetColumn &col = m_cols[size_t(c)];
+        permute(col.text);
+        permute(col.data);
+        permute(col.itemData);
+        permute(col.style);
+        permute(col.back_);
+        permute(col.fore_);
+        permute(col.locked);
+    }
+    permute(m_shown);
+    permute(m_icon);
+    structure();
+    if (reset)
+        endResetModel();
+}
+
+bool SheetModel::locked(int r, int c) const
+{
+    const auto &v = m_cols[size_t(c)].locked;
+    return !v.empty() && r >= 0 && v[size_t(r)] != 0;
+}
+
+void SheetModel::setLocked(int r, int c, bool on)
+{
+    auto &v = m_cols[size_t(c)].locked;
+    if (v.empty() && !on)
+        return;
+    ensure<char>(v, m_rows, 0);
+    v[size_t(r)] = on ? 1 : 0;
 }
 
 void SheetModel::setText(int r, int c, const QString &t)

@@ -31,6 +31,7 @@ struct SheetColumn {
     std::vector<int> style;
     std::vector<QRgb> back_; // 0 = not set
     std::vector<QRgb> fore_;
+    std::vector<char> locked; // cells the user may not change
 };
 
 class SheetModel : public QAbstractTableModel {
@@ -62,6 +63,9 @@ public:
     void insertRow(int at);
     void removeRow(int r);
     void swapRows(int a, int b, int fromCol);
+    // Row k takes what row order[k] held, from column fromCol on, with its
+    // shown flag and icon (order is a permutation of every row).
+    void permuteRows(const std::vector<int> &order, int fromCol);
 
     QString text(int r, int c) const { return m_cols[size_t(c)].text[size_t(r)]; }
     void setText(int r, int c, const QString &t);
@@ -75,6 +79,9 @@ public:
     void setBack(int r, int c, const QColor &color);
     QColor fore(int r, int c) const;
     void setFore(int r, int c, const QColor &color);
+
+    bool locked(int r, int c) const;
+    void setLocked(int r, int c, bool on);
 
     bool shown(int r) const { return m_shown[size_t(r)] != 0; }
     void setShown(int r, bool on);

@@ -3,6 +3,7 @@
 #include "shared/controls/SheetModel.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/Value.h"
+#include "shared/grid/CellText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,19 +11,9 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 namespace {
-
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-    QString t = text;
-    t.remove(QLatin1Char(','));
-    const QRegularExpressionMatch m = re.match(t);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
-}
 
 QString formatNumber(double v, const QString &format)
 {
@@ -415,6 +406,25 @@ void bmSheet::SwapRows(int row1, int row2, int fromCol)
         m_model->swapRows(row1 - 1, row2 - 1, fromCol - 1);
 }
 
+bool bmSheet::PermuteRows(const QVector<int> &order, int fromCol)
+{
+    if (order.size() != Rows())
+        return false;
+    std::vector<int> rows(size_t(order.size()));
+    std::vector<char> seen(size_t(order.size()), 0);
+    for (int k = 0; k < order.size(); ++k) {
+        const int r = order[k] - 1;
+        if (r < 0 || r >= Rows() || seen[size_t(r)])
+            return false;
+        seen[size_t(r)] = 1;
+        rows[size_t(k)] = r;
+    }
+    if (m_externalEdit)
+        closeExternalEditor();
+    m_model->permuteRows(rows, fromCol - 1);
+    return true;
+}
+
 bool bmSheet::RowSelected(int row) const
 {
     return row >= 1 && row <= Rows() && m_model->shown(row - 1);
@@ -506,7 +516,7 @@ void bmSheet::setCellData(int row, int col, const QString &data)
 
 double bmSheet::CellNumber(int row, int col) const
 {
-    return leadingNumber(CellText(row, col));
+    return celltext::leadingNumber(CellText(row, col));
 }
 
 void bmSheet::setCellNumber(int row, int col, double value)
@@ -575,6 +585,23 @@ void bmSheet::SetCellColors(int row, int col, const QColor &back, const QColor &
 {
     setCellBackColor(row, col, back);
     setCellForeColor(row, col, fore);
+}
+
+bool bmSheet::CellLocked(int row, int col) const
+{
+    return validCell(row, col) && m_model->locked(row - 1, col - 1);
+}
+
+void bmSheet::setCellLocked(int row, int col, bool on)
+{
+    if (validCell(row, col))
+        m_model->setLocked(row - 1, col - 1, on);
+}
+
+bool bmSheet::CellEditable(int row, int col) const
+{
+    return validCell(row, col) && Editable() && ColVisible(col) && m_model->isEditableKind(col - 1)
+           && !m_model->locked(row - 1, col - 1);
 }
 
 QRect bmSheet::CellRect(int row, int col) const

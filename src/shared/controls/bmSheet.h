@@ -81,6 +81,10 @@ public:
     void RemoveRow(int row);
     // Exchanges every attribute of two rows from column fromCol on, and their shown flags.
     void SwapRows(int row1, int row2, int fromCol = 1);
+    // Puts the rows in a new order in one step: row k takes what row order[k-1]
+    // held (order lists every row once), from column fromCol on, with its
+    // shown flag. Returns false, changing nothing, when order is not that.
+    bool PermuteRows(const QVector<int> &order, int fromCol = 1);
     bool RowSelected(int row) const;
     void setRowSelected(int row, bool shown);
     int ShownRows() const;
@@ -114,6 +118,13 @@ public:
     void SetCell(int row, int col, const QString &text);
     void SetCell(int row, int col, const QString &text, const QString &data);
     void SetCellColors(int row, int col, const QColor &back, const QColor &fore = QColor());
+    // A locked cell cannot be changed by the user (typing, ticking, pasting)
+    // even in an editable column; the lock moves with its row.
+    bool CellLocked(int row, int col) const;
+    void setCellLocked(int row, int col, bool on = true);
+    // True when the user may change the cell now: the grid is editable, the
+    // column is shown and of an editable kind, and the cell is not locked.
+    bool CellEditable(int row, int col) const;
     // The cell's rectangle in the grid's own pixel coordinates; empty when not in view.
     QRect CellRect(int row, int col) const;
 
