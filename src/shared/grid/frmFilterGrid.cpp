@@ -75,16 +75,16 @@ frmFilterGrid::frmFilterGrid(QWidget *parent) : QDialog(parent)
 
     m_col = modDeclares::ReadIni(kGlobal, QStringLiteral("sttCotFilter"), QStringLiteral("0")).trimmed().toInt();
     m_window = modDeclares::ReadIni(kGlobal, QStringLiteral("HwndFilter"), QStringLiteral("0")).trimmed();
-    if (!gGrid || m_col < 1 || m_col > gGrid->Cols())
+    m_grid = gGrid;
+    if (!m_grid || m_col < 1 || m_col > m_grid->Cols())
         m_col = 0;
     if (m_col == 0 || m_window.isEmpty() || m_window == QLatin1String("0"))
         cmdOK->setEnabled(false);
 
     QStringList values;
     if (m_col != 0) {
-        lblTencot->setCaption(gGrid->ColCaption(m_col));
-        m_kind = gGrid->ColDataType(m_col);
-        values = modGrid::LoadGiatri(gGrid, m_col);
+        lblTencot->setCaption(m_grid->ColCaption(m_col));
+        values = modGrid::LoadGiatri(m_grid, m_col);
     }
     for (int k = 0; k < 3; ++k) {
         for (const QString &op : modGrid::Dieukien())
@@ -101,7 +101,8 @@ frmFilterGrid::frmFilterGrid(QWidget *parent) : QDialog(parent)
 
 frmFilterGrid::~frmFilterGrid()
 {
-    gGrid = nullptr;
+    if (gGrid == m_grid)
+        gGrid = nullptr;
 }
 
 void frmFilterGrid::loadFilter()
@@ -123,8 +124,8 @@ void frmFilterGrid::loadFilter()
 
 void frmFilterGrid::applyFilters()
 {
-    const int shown = modGrid::LocGrid(gGrid, m_window);
-    const QString notice = modGrid::ThongbaoSoHangText(shown, gGrid->Rows());
+    const int shown = modGrid::LocGrid(m_grid, m_window);
+    const QString notice = modGrid::ThongbaoSoHangText(shown, m_grid->Rows());
     if (!notice.isEmpty())
         modMessage::MsgInfo(notice);
 }
@@ -135,7 +136,7 @@ void frmFilterGrid::cmdOK_Click()
         modMessage::MsgWarning(QStringLiteral("Chưa chọn điều kiện lọc."));
         return;
     }
-    if (!gGrid || m_col == 0)
+    if (!m_grid || m_col == 0)
         return;
     modGrid::ColumnFilter f;
     f.col = m_col;
@@ -152,10 +153,10 @@ void frmFilterGrid::cmdOK_Click()
     }
     modGrid::SaveFilter(m_window, f);
     applyFilters();
-    const QString caption = gGrid->ColCaption(m_col);
+    const QString caption = m_grid->ColCaption(m_col);
     if (!caption.endsWith(kMark)) {
-        gGrid->setColCaption(m_col, caption + kMark);
-        gGrid->RefreshHeader();
+        m_grid->setColCaption(m_col, caption + kMark);
+        m_grid->RefreshHeader();
     }
     accept();
 }
@@ -170,12 +171,12 @@ void frmFilterGrid::cmdDel_Click()
         if (k > 0)
             optAnd[k]->setChecked(true);
     }
-    if (gGrid && m_col != 0) {
+    if (m_grid && m_col != 0) {
         applyFilters();
-        const QString caption = gGrid->ColCaption(m_col);
+        const QString caption = m_grid->ColCaption(m_col);
         if (caption.endsWith(kMark)) {
-            gGrid->setColCaption(m_col, caption.chopped(kMark.size()));
-            gGrid->RefreshHeader();
+            m_grid->setColCaption(m_col, caption.chopped(kMark.size()));
+            m_grid->RefreshHeader();
         }
     }
     accept();

@@ -2,6 +2,7 @@
 #include <QDialog>
 
 class bmLabel;
+class bmSheet;
 class bmTxCombo;
 class QPushButton;
 class QRadioButton;
@@ -36,7 +37,7 @@ private:
     void loadFilter();
     void applyFilters();
 
+    bmSheet *m_grid = nullptr; // gGrid when the dialog opened
     int m_col = 0;
     QString m_window;
-    int m_kind = 0;
 };

@@ -57,12 +57,13 @@ frmSapxepGrid::frmSapxepGrid(QWidget *parent) : QDialog(parent)
     enableCriterion(1, false);
     enableCriterion(2, false);
     // Shown columns from 2 on; the row-number column is never a key.
-    if (gGrid) {
-        for (int c = 2; c <= gGrid->Cols(); ++c) {
-            if (!gGrid->ColVisible(c))
+    m_grid = gGrid;
+    if (m_grid) {
+        for (int c = 2; c <= m_grid->Cols(); ++c) {
+            if (!m_grid->ColVisible(c))
                 continue;
             for (bmTxCombo *cbo : cboTC)
-                cbo->AddItem(gGrid->ColCaption(c), -1, false, -1, QString(), c);
+                cbo->AddItem(m_grid->ColCaption(c), -1, false, -1, QString(), c);
         }
     }
     adjustSize();
@@ -147,7 +148,7 @@ void frmSapxepGrid::cmdOK_Click()
         asc[k] = optTang[k]->isChecked();
     }
     try {
-        modGrid::SapxepGrid(gGrid, col[0], asc[0], col[1], asc[1], col[2], asc[2]);
+        modGrid::SapxepGrid(m_grid, col[0], asc[0], col[1], asc[1], col[2], asc[2]);
     } catch (...) {
         SetBusy(true);
         throw;

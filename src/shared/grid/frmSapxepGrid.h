@@ -42,4 +42,6 @@ private:
     void criterionChanged(int k);
     void criterionClicked(int k);
     void enableCriterion(int k, bool on);
+
+    bmSheet *m_grid = nullptr; // gGrid when the dialog opened
 };

@@ -1,0 +1,307 @@
+// Spreadsheet export read back with a real reader, clipboard paste by column
+// kind, the combo mapping and the in-cell list editor.
+#include "shared/controls/MessageBox.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/grid/modGrid.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+
+namespace {
+
+struct Boxes {
+    QStringList texts;
+    controls::MessageHandler previous;
+    Boxes()
+    {
+        previous = controls::setMessageHandler([this](const controls::MessageRequest &r) {
+            texts << r.text;
+            return int(controls::AnsOK);
+        });
+    }
+    ~Boxes() { controls::setMessageHandler(previous); }
+};
+
+// ----- export -----
+
+// Every non-empty cell of the active sheet: [row, column, value, type], and
+// whether row 1 is bold.
+QJsonObject readWorkbook(const QString &file)
+{
+    const QString script = QStringLiteral(
+        "import json, sys, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+        "cells = [[c.row, c.column, c.value, c.data_type] for row in ws.iter_rows() for c in row if c.value is not None]\n"
+        "bold = all(c.font.b for c in ws[1] if c.value is not None)\n"
+        "print(json.dumps({'cells': cells, 'bold': bold}))\n");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file});
+    p.waitForFinished(60000);
+    const QByteArray out = p.readAllStandardOutput();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(out).object();
+}
+
+TEST(GridExport, FilteredGridGivesShownRowsAndColumnsWithTextsAndNumbers)
+{
+    Boxes boxes;
+    bmSheet g;
+    g.AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
+    g.AddColumn(QStringLiteral("MaSV"), QStringLiteral("Mã SV"), bmSheet::AlignLeft, 0, false, bmSheet::KindFixedText);
+    g.AddColumn(QStringLiteral("Maso"), QStringLiteral("Mã số"), bmSheet::AlignLeft, 80, true, bmSheet::KindFixedText);
+    g.AddColumn(QStringLiteral("Hoten"), QStringLiteral("Họ tên (*)"), bmSheet::AlignLeft, 150, true, bmSheet::KindFixedText);
+    g.AddColumn(QStringLiteral("Ngaysinh"), QStringLiteral("Ngày sinh"), bmSheet::AlignCenter, 80, true, bmSheet::KindFixedDate);
+    g.AddColumn(QStringLiteral("Diem"), QStringLiteral("Điểm"), bmSheet::AlignRight, 50, true, bmSheet::KindFixedNumber);
+    const QStringList rows[] = {
+        {QStringLiteral("1"), QStringLiteral("C12_001"), QStringLiteral("001"), QStringLiteral("=1+2"), QStringLiteral("12/05/2010"), QStringLiteral("7.5")},
+        {QStringLiteral("2"), QStringLiteral("C12_002"), QStringLiteral("002"), QStringLiteral("Bị ẩn"), QStringLiteral("01/01/2001"), QStringLiteral("3")},
+        {QStringLiteral("3"), QStringLiteral("C12_003"), QStringLiteral("A03"), QStringLiteral("@SUM(A1)"), QStringLiteral("chưa rõ"), QStringLiteral("1,234")},
+        {QStringLiteral("4"), QStringLiteral("C12_004"), QStringLiteral("-5"), QStringLiteral("+84 912"), QString(), QStringLiteral("-0.5")},
+    };
+    for (const QStringList &cells : rows) {
+        const int r = g.AddRow();
+        for (int c = 0; c < cells.size(); ++c)
+            g.SetCell(r, c + 1, cells[c]);
+    }
+    g.setRowSelected(2, false);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ds.xlsx"));
+    ASSERT_EQ(modGrid::ExportGridExcel(&g, false, file), file);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+
+    const QJsonObject book = readWorkbook(file);
+    ASSERT_FALSE(book.isEmpty());
+    EXPECT_TRUE(book.value(QStringLiteral("bold")).toBool());
+    QMap<QString, QPair<QString, QString>> cells; // "R,C" -> value text, type
+    for (const QJsonValue &v : book.value(QStringLiteral("cells")).toArray()) {
+        const QJsonArray c = v.toArray();
+        const QJsonValue value = c.at(2);
+        cells.insert(QStringLiteral("%1,%2").arg(c.at(0).toInt()).arg(c.at(1).toInt()),
+                     {value.isDouble() ? QString::number(value.toDouble()) : value.toString(), c.at(3).toString()});
+    }
+    const auto cell = [&](int r, int c) { return cells.value(QStringLiteral("%1,%2").arg(r).arg(c)); };
+    const auto text = [](const QString &v) { return qMakePair(v, QStringLiteral("s")); };
+    const auto number = [](const QString &v) { return qMakePair(v, QStringLiteral("n")); };
+    // Header: shown columns only, packed from A, the filter mark kept.
+    EXPECT_EQ(cell(1, 1), text(QStringLiteral("Stt")));
+    EXPECT_EQ(cell(1, 2), text(QStringLiteral("Mã số")));
+    EXPECT_EQ(cell(1, 3), text(QStringLiteral("Họ tên (*)")));
+    EXPECT_EQ(cell(1, 5), text(QStringLiteral("Điểm")));
+    // Row 2 of the grid is hidden: rows 1, 3, 4 are packed from row 2.
+    EXPECT_EQ(cell(2, 1), number(QStringLiteral("1")));
+    EXPECT_EQ(cell(2, 2), number(QStringLiteral("1")));         // "001" as typed input would become
+    EXPECT_EQ(cell(2, 3), text(QStringLiteral("=1+2")));        // never a formula
+    EXPECT_EQ(cell(2, 4), text(QStringLiteral("12/05/2010")));  // dates stay texts
+    EXPECT_EQ(cell(2, 5), number(QStringLiteral("7.5")));
+    EXPECT_EQ(cell(3, 1), number(QStringLiteral("3")));
+    EXPECT_EQ(cell(3, 2), text(QStringLiteral("A03")));
+    EXPECT_EQ(cell(3, 3), text(QStringLiteral("@SUM(A1)")));
+    EXPECT_EQ(cell(3, 4), text(QStringLiteral("chưa rõ")));
+    EXPECT_EQ(cell(3, 5), number(QStringLiteral("1234")));
+    EXPECT_EQ(cell(4, 2), number(QStringLiteral("-5")));
+    EXPECT_EQ(cell(4, 3), text(QStringLiteral("+84 912")));
+    EXPECT_EQ(cell(4, 5), number(QStringLiteral("-0.5")));
+    EXPECT_EQ(cells.size(), 5 + 5 + 5 + 4); // the empty date of row 4 is no cell
+    for (const auto &v : cells)
+        EXPECT_NE(v.first, QStringLiteral("Bị ẩn"));
+    for (const auto &v : cells)
+        EXPECT_NE(v.first, QStringLiteral("C12_001"));
+}
+
+TEST(GridExport, EmptyGridWritesNothing)
+{
+    Boxes boxes;
+    bmSheet g;
+    g.AddColumn(QString(), QStringLiteral("Stt"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("none.xlsx"));
+    EXPECT_EQ(modGrid::ExportGridExcel(&g, false, file), QString());
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Danh sách không có dữ liệu.")});
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// ----- paste -----
+
+// Columns: 1 Stt, 2 name, 3 note, 4 mark, 5 hidden code, 6 date, 7 lookup,
+// 8 tick box, 9 computed grade (read-only).
+class GridPaste : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g.AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
+        g.AddColumn(QStringLiteral("Ten"), QStringLiteral("Tên"), bmSheet::AlignLeft, 100, true, bmSheet::KindText);
+        g.AddColumn(QStringLiteral("Ghichu"), QStringLiteral("Ghi chú"), bmSheet::AlignLeft, 100, true, bmSheet::KindText);
+        g.AddColumn(QStringLiteral("Diem"), QStringLiteral("Điểm"), bmSheet::AlignRight, 50, true, bmSheet::KindNumber);
+        g.AddColumn(QStringLiteral("Ma"), QStringLiteral("Mã"), bmSheet::AlignLeft, 0, false, bmSheet::KindText);
+        g.AddColumn(QStringLiteral("Ngay"), QStringLiteral("Ngày"), bmSheet::AlignCenter, 80, true, bmSheet::KindDate);
+        g.AddColumn(QStringLiteral("Dantoc"), QStringLiteral("Dân tộc"), bmSheet::AlignLeft, 80, true, bmSheet::KindLookup);
+        g.AddColumn(QStringLiteral("Nu"), QStringLiteral("Nữ"), bmSheet::AlignCenter, 30, true, bmSheet::KindCheck);
+        g.AddColumn(QStringLiteral("DHP"), QStringLiteral("ĐHP"), bmSheet::AlignRight, 40, true, bmSheet::KindFixedNumber);
+        for (int r = 1; r <= 8; ++r) {
+            g.AddRow();
+            g.SetCell(r, 1, QString::number(r));
+            for (int c = 2; c <= 9; ++c)
+                g.SetCell(r, c, QStringLiteral("old"));
+        }
+        g.setEditable(true);
+    }
+    void paste(int row, int col, const QString &text, bool addRows = false)
+    {
+        g.setCurrentCell(row, col);
+        modGrid::PasteGridText(&g, text, addRows);
+    }
+    QStringList rowText(int r, int from = 2, int to = 9)
+    {
+        QStringList out;
+        for (int c = from; c <= to; ++c)
+            out << g.CellText(r, c);
+        return out;
+    }
+
+    bmSheet g;
+    Boxes boxes;
+};
+
+TEST_F(GridPaste, LinesFillRowsAndShownColumnsByKind)
+{
+    paste(5, 4, QStringLiteral("1\t01/02/2010\tKinh\r\n2.5\t03/04/2011\tTày\r\n"));
+    EXPECT_EQ(rowText(5, 4, 7), (QStringList{QStringLiteral("1"), QStringLiteral("old"), QStringLiteral("01/02/2010"), QStringLiteral("Kinh")}));
+    EXPECT_EQ(rowText(6, 4, 7), (QStringList{QStringLiteral("2.5"), QStringLiteral("old"), QStringLiteral("03/04/2011"), QStringLiteral("Tày")}));
+    EXPECT_EQ(rowText(7), rowText(8));
+    EXPECT_TRUE(boxes.texts.isEmpty());
+
+    // Cells are trimmed but the last of a line; empty cells clear, ticks read numbers.
+    paste(1, 2, QStringLiteral("  x  \t  y  \r\n"));
+    EXPECT_EQ(rowText(1, 2, 3), (QStringList{QStringLiteral("x"), QStringLiteral("  y  ")}));
+    paste(2, 2, QStringLiteral("\t\t\t\t\t\t\r\n\t\t\t\t\t2\r\n"));
+    EXPECT_EQ(rowText(2), (QStringList{QString(), QString(), QString(), QStringLiteral("old"), QString(), QString(),
+                                       QStringLiteral("0"), QStringLiteral("old")}));
+    EXPECT_EQ(rowText(3, 7, 8), (QStringList{QString(), QStringLiteral("1")}));
+}
+
+TEST_F(GridPaste, RefusedValuesAreEmptiedWithAWarningAndThePasteGoesOn)
+{
+    paste(3, 4, QStringLiteral("abc\t02/02/2012\r\n4\tngày mai\r\n"));
+    EXPECT_EQ(boxes.texts, (QStringList{QStringLiteral("Dữ liệu : abc\r\ntrên hàng 3 không phải là số."),
+                                        QStringLiteral("Dữ liệu : ngày mai\r\ntrên hàng 4 không phải là ngày.")}));
+    EXPECT_EQ(g.CellText(3, 4), QString());
+    EXPECT_EQ(g.CellText(3, 6), QStringLiteral("02/02/2012"));
+    EXPECT_EQ(g.CellText(4, 4), QStringLiteral("4"));
+    EXPECT_EQ(g.CellText(4, 6), QString());
+    EXPECT_EQ(g.Row(), 4);
+    EXPECT_EQ(g.Col(), 6);
+}
+
+TEST_F(GridPaste, CellsTheUserMayNotChangeKeepTheirContent)
+{
+    // A read-only column, a locked cell and a row hidden by a filter take nothing.
+    paste(1, 8, QStringLiteral("1\t9.5\r\n"));
+    EXPECT_EQ(rowText(1, 8, 9), (QStringList{QStringLiteral("1"), QStringLiteral("old")}));
+    g.setCellLocked(4, 2);
+    paste(4, 2, QStringLiteral("zzz\tok\r\n"));
+    EXPECT_EQ(rowText(4, 2, 3), (QStringList{QStringLiteral("old"), QStringLiteral("ok")}));
+    g.setRowSelected(6, false);
+    paste(5, 2, QStringLiteral("a\r\nb\r\nc\r\n"));
+    EXPECT_EQ(QStringList({g.CellText(5, 2), g.CellText(6, 2), g.CellText(7, 2), g.CellText(8, 2)}),
+              (QStringList{QStringLiteral("a"), QStringLiteral("old"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
+TEST_F(GridPaste, RowsAreAddedOnlyWhenAskedAndNeverForAnUnendedLine)
+{
+    paste(8, 2, QStringLiteral("p\r\nq\r\nr"));
+    EXPECT_EQ(g.Rows(), 8);
+    EXPECT_EQ(g.CellText(8, 2), QStringLiteral("p"));
+    paste(8, 2, QStringLiteral("p\r\nq\r\nr"), true);
+    EXPECT_EQ(g.Rows(), 9);
+    EXPECT_EQ(g.CellText(9, 2), QStringLiteral("q"));
+    // A last line without its line end still fills a row that exists; bare LFs end lines too.
+    paste(1, 3, QStringLiteral("s\nt"));
+    EXPECT_EQ(QStringList({g.CellText(1, 3), g.CellText(2, 3)}), (QStringList{QStringLiteral("s"), QStringLiteral("t")}));
+}
+
+TEST_F(GridPaste, RefusedWithoutACellOrEditing)
+{
+    bmSheet fresh;
+    fresh.AddColumn(QString(), QStringLiteral("Stt"));
+    fresh.AddRow();
+    fresh.setEditable(true);
+    modGrid::PasteGridText(&fresh, QStringLiteral("x"), false);
+    g.setEditable(false);
+    paste(1, 2, QStringLiteral("x\r\n"));
+    EXPECT_EQ(boxes.texts, (QStringList{QStringLiteral("Phải chọn ô để dán dữ liệu."),
+                                        QStringLiteral("Danh sách không cho phép dán dữ liệu.")}));
+    EXPECT_EQ(g.CellText(1, 2), QStringLiteral("old"));
+
+    // Through the clipboard.
+    g.setEditable(true);
+    controls::setClipboardText(QStringLiteral("từ bảng tính\t7\r\n"));
+    g.setCurrentCell(2, 3);
+    modGrid::PasteGridClipboard(&g, nullptr, false);
+    EXPECT_EQ(rowText(2, 3, 4), (QStringList{QStringLiteral("từ bảng tính"), QStringLiteral("7")}));
+}
+
+// ----- combo mapping and the in-cell editor -----
+
+TEST(GridCombo, MapCotComboGivesKeysAndEmptiesUnknownTexts)
+{
+    bmSheet g;
+    g.AddColumn(QString(), QStringLiteral("Stt"));
+    g.AddColumn(QStringLiteral("MaHP"), QStringLiteral("Học phần"), bmSheet::AlignLeft, 120, true, bmSheet::KindLookup);
+    for (const char *t : {"Toán cao cấp", "triết học", "Toán cao cap", ""}) {
+        const int r = g.AddRow();
+        g.SetCell(r, 2, QString::fromUtf8(t), QStringLiteral("stale"));
+    }
+    bmTxCombo combo;
+    combo.AddItem(QStringLiteral("Toán cao cấp"), -1, false, -1, QStringLiteral("0101"));
+    combo.AddItem(QStringLiteral("Triết học"), -1, false, -1, QStringLiteral("0102"));
+    modGrid::MapCotCombo(&g, 2, &combo);
+    EXPECT_EQ(g.CellData(1, 2), QStringLiteral("0101"));
+    EXPECT_EQ(g.CellData(2, 2), QStringLiteral("0102"));
+    EXPECT_EQ(g.CellText(3, 2), QString());
+    EXPECT_EQ(g.CellData(3, 2), QString());
+    EXPECT_EQ(g.CellData(4, 2), QStringLiteral("stale")); // empty texts are left alone
+}
+
+TEST(GridCombo, CellEditorLiesOverTheCellWithItsItemChosen)
+{
+    QWidget window;
+    window.resize(500, 300);
+    auto *g = new bmSheet(&window);
+    g->setGeometry(10, 20, 480, 260);
+    auto *combo = new bmTxCombo(&window);
+    combo->hide();
+    g->AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30);
+    g->AddColumn(QStringLiteral("MaDT"), QStringLiteral("Dân tộc"), bmSheet::AlignLeft, 120, true, bmSheet::KindLookup);
+    for (int r = 1; r <= 3; ++r)
+        g->AddRow();
+    g->SetCell(2, 2, QStringLiteral("Tày"), QStringLiteral("02"));
+    g->setCellItemData(2, 2, 7);
+    combo->AddItem(QStringLiteral("Kinh"), -1, false, -1, QStringLiteral("01"), 5);
+    combo->AddItem(QStringLiteral("Tày"), -1, false, -1, QStringLiteral("02"), 7);
+    window.show();
+    QCoreApplication::processEvents();
+
+    const QRect cell = g->CellRect(2, 2);
+    ASSERT_FALSE(cell.isEmpty());
+    for (int mode = 0; mode <= 2; ++mode) {
+        combo->setListIndex(-1);
+        modGrid::ShowCellEditor(g, 2, 2, combo, mode, 0, 0);
+        EXPECT_EQ(combo->ListIndex(), 1) << mode;
+    }
+    EXPECT_TRUE(combo->isVisible());
+    EXPECT_EQ(combo->geometry(), QRect(g->mapTo(&window, cell.topLeft()), cell.size()));
+    modGrid::ShowCellEditor(g, 1, 2, combo, 1, 3, 4);
+    EXPECT_EQ(combo->ListIndex(), -1);
+    EXPECT_EQ(combo->pos(), g->mapTo(&window, g->CellRect(1, 2).topLeft()) + QPoint(3, 4));
+}
+
+} // namespace
