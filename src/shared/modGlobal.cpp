@@ -9,6 +9,7 @@
 #include "shared/modHethong.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -87,9 +88,13 @@ void SetupGlobal()
 void UnloadAll(bool closeMain)
 {
     if (QApplication::instance() && qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        const QWidgetList tops = QApplication::topLevelWidgets();
-        for (QWidget *w : tops) {
-            if (w->objectName() == QLatin1String("frmMain"))
+        // Closing one window can delete others (its shadow strips, windows it
+        // owns): hold the list by guarded pointers.
+        QList<QPointer<QWidget>> tops;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            tops.append(w);
+        for (const QPointer<QWidget> &w : tops) {
+            if (!w || w->objectName() == QLatin1String("frmMain"))
                 continue;
             if (w->isWindow() && w->isVisible())
                 w->close();
