@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-namespace {
+namespace grid_exchange_test {
 
 struct Boxes {
     QStringList texts;
@@ -304,4 +304,4 @@ TEST(GridCombo, CellEditorLiesOverTheCellWithItsItemChosen)
     EXPECT_EQ(combo->pos(), g->mapTo(&window, g->CellRect(1, 2).topLeft()) + QPoint(3, 4));
 }
 
-} // namespace
+} // namespace grid_exchange_test

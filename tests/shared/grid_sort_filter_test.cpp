@@ -17,7 +17,7 @@
 #include <QWidget>
 #include <random>
 
-namespace {
+namespace grid_sort_filter_test {
 
 struct Boxes {
     QStringList texts;
@@ -463,4 +463,4 @@ TEST(GridLocalTables, StartCheckCreatesThem)
     local.close();
 }
 
-} // namespace
+} // namespace grid_sort_filter_test

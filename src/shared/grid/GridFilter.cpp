@@ -12,9 +12,9 @@
 #include <QWidget>
 #include <algorithm>
 
-namespace {
+namespace modGrid {
 
-const QString kMark = QStringLiteral(" (*)");
+namespace {
 
 // The scratch tables of the filter dialog in this workstation's local file.
 [[maybe_unused]] const bool kLocalTables = [] {
@@ -61,8 +61,6 @@ void dropWindowFilters(const QString &key)
 }
 
 } // namespace
-
-namespace modGrid {
 
 QString WindowKey(QWidget *window)
 {
@@ -206,8 +204,8 @@ void XoaFilterGrid(bmSheet *grid, const QString &window)
     if (grid) {
         for (int c = 1; c <= grid->Cols(); ++c) {
             const QString caption = grid->ColCaption(c);
-            if (caption.endsWith(kMark))
-                grid->setColCaption(c, caption.chopped(kMark.size()));
+            if (caption.endsWith(kFilterMark))
+                grid->setColCaption(c, caption.chopped(kFilterMark.size()));
         }
         grid->RefreshHeader();
     }

@@ -16,8 +16,7 @@
 #include <QRadioButton>
 
 namespace {
-const QString kMark = QStringLiteral(" (*)");
-const QString kGlobal = QStringLiteral("GLOBAL");
+const QString kFilterHandOver = QStringLiteral("GLOBAL");
 } // namespace
 
 frmFilterGrid::frmFilterGrid(QWidget *parent) : QDialog(parent)
@@ -73,8 +72,8 @@ frmFilterGrid::frmFilterGrid(QWidget *parent) : QDialog(parent)
     connect(cmdDel, &QPushButton::clicked, this, &frmFilterGrid::cmdDel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmFilterGrid::cmdExit_Click);
 
-    m_col = modDeclares::ReadIni(kGlobal, QStringLiteral("sttCotFilter"), QStringLiteral("0")).trimmed().toInt();
-    m_window = modDeclares::ReadIni(kGlobal, QStringLiteral("HwndFilter"), QStringLiteral("0")).trimmed();
+    m_col = modDeclares::ReadIni(kFilterHandOver, QStringLiteral("sttCotFilter"), QStringLiteral("0")).trimmed().toInt();
+    m_window = modDeclares::ReadIni(kFilterHandOver, QStringLiteral("HwndFilter"), QStringLiteral("0")).trimmed();
     m_grid = gGrid;
     if (!m_grid || m_col < 1 || m_col > m_grid->Cols())
         m_col = 0;
@@ -154,8 +153,8 @@ void frmFilterGrid::cmdOK_Click()
     modGrid::SaveFilter(m_window, f);
     applyFilters();
     const QString caption = m_grid->ColCaption(m_col);
-    if (!caption.endsWith(kMark)) {
-        m_grid->setColCaption(m_col, caption + kMark);
+    if (!caption.endsWith(modGrid::kFilterMark)) {
+        m_grid->setColCaption(m_col, caption + modGrid::kFilterMark);
         m_grid->RefreshHeader();
     }
     accept();
@@ -174,8 +173,8 @@ void frmFilterGrid::cmdDel_Click()
     if (m_grid && m_col != 0) {
         applyFilters();
         const QString caption = m_grid->ColCaption(m_col);
-        if (caption.endsWith(kMark)) {
-            m_grid->setColCaption(m_col, caption.chopped(kMark.size()));
+        if (caption.endsWith(modGrid::kFilterMark)) {
+            m_grid->setColCaption(m_col, caption.chopped(modGrid::kFilterMark.size()));
             m_grid->RefreshHeader();
         }
     }
@@ -198,8 +197,8 @@ void MoLocCot(QWidget *window, bmSheet *grid, int col)
                                               "(hoặc) Nhắp chuột phải vào tiêu đề cột."));
         return;
     }
-    modDeclares::WriteIni(kGlobal, QStringLiteral("sttCotFilter"), QString::number(col));
-    modDeclares::WriteIni(kGlobal, QStringLiteral("HwndFilter"), WindowKey(window));
+    modDeclares::WriteIni(kFilterHandOver, QStringLiteral("sttCotFilter"), QString::number(col));
+    modDeclares::WriteIni(kFilterHandOver, QStringLiteral("HwndFilter"), WindowKey(window));
     gGrid = grid;
     {
         frmFilterGrid dlg(window);

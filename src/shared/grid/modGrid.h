@@ -41,6 +41,9 @@ void SapxepGrid(bmSheet *grid, int col1, bool asc1, int col2 = 0, bool asc2 = tr
 
 // ----- filters -----
 
+// The mark a filtered column's caption carries.
+inline const QString kFilterMark = QStringLiteral(" (*)");
+
 // The key under which a window's filters are kept: unique to that window
 // instance in this run and never reused. The window's filters are removed
 // from the local table when the window is destroyed.
