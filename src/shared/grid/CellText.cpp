@@ -62,7 +62,7 @@ QDateTime parseDate(const QString &text)
         if (!d.isValid())
             return {};
         if (pos == s.size())
-            return QDateTime(d, QTime(0, 0));
+            return QDateTime(d, QTime(0, 0), Qt::UTC);
         if (s.at(pos) != QLatin1Char(' '))
             return {};
         while (pos < s.size() && s.at(pos) == QLatin1Char(' '))
@@ -80,11 +80,12 @@ QDateTime parseDate(const QString &text)
         const QTime t(h, m, sec);
         if (m < 0 || sec < 0 || pos != s.size() || !t.isValid())
             return {};
-        return QDateTime(d, t);
+        return QDateTime(d, t, Qt::UTC);
     }
     if (!s.contains(QLatin1Char('-')))
         return {};
-    return db::parseDateTime(s);
+    const QDateTime iso = db::parseDateTime(s);
+    return iso.isValid() ? QDateTime(iso.date(), iso.time(), Qt::UTC) : QDateTime();
 }
 
 } // namespace celltext

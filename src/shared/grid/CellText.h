@@ -13,6 +13,7 @@ double leadingNumber(const QString &text);
 bool isNumeric(const QString &text);
 // The date (and time) the text names: dd/MM/yyyy with one- or two-digit day
 // and month, an optional time, or the ISO forms; invalid when it names none.
+// Given in UTC: it is only compared, and no time zone can make it invalid.
 QDateTime parseDate(const QString &text);
 inline bool isDate(const QString &text) { return parseDate(text).isValid(); }
 
