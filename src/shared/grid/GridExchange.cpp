@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <xlsxwriter.h>
 
 namespace modGrid {

@@ -2,10 +2,8 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
-#include "shared/grid/CellText.h"
 #include "shared/grid/GridConditions.h"
 #include "shared/grid/modGrid.h"
-#include "shared/modUniAbc.h"
 #include "startup/modSchema.h"
 
 #include <QRandomGenerator>
