@@ -183,6 +183,18 @@ void CreateLocalDB()
     local.close();
 }
 
+void OpenLocalDB()
+{
+    if (!gLocalDB.isOpen()) {
+        db::ConnectionSettings s;
+        s.database = LocalDBFile();
+        const QString err = gLocalDB.open(s);
+        if (!err.isEmpty())
+            throw db::DbError(err);
+    }
+    EnsureLocalTables(gLocalDB);
+}
+
 QString DanhsachScope()
 {
     static const QString scope = [] {

@@ -60,6 +60,9 @@ void CreateLocalDB();
 void AddLocalTable(const db::TableDef &t);
 // Creates every registered local table that the open local database lacks.
 void EnsureLocalTables(db::Connection &local);
+// Opens gLocalDB on the local file (made when missing) unless it is open, and
+// adds the registered tables it lacks. Throws DbError when it cannot.
+void OpenLocalDB();
 
 // The working list Danhsach is shared by all workstations on the server; each
 // running program keeps its rows apart under this value of the scope column

@@ -21,6 +21,7 @@ struct SheetColumn {
     int align = 0;
     int width = 80;
     int kind = 0;
+    int headOrientation = 0; // 6: the heading reads turned by 90 degrees (kept for printing)
     bool visible = true;
     QColor back;
     QPointer<bmTxCombo> combo;

@@ -345,6 +345,17 @@ void bmSheet::setColFormat(int col, const QString &format)
         m_model->column(col - 1).format = format;
 }
 
+int bmSheet::ColHeadOrientation(int col) const
+{
+    return col >= 1 && col <= Cols() ? m_model->column(col - 1).headOrientation : 0;
+}
+
+void bmSheet::setColHeadOrientation(int col, int orientation)
+{
+    if (col >= 1 && col <= Cols())
+        m_model->column(col - 1).headOrientation = orientation;
+}
+
 int bmSheet::ColAlignment(int col) const
 {
     return col >= 1 && col <= Cols() ? m_model->column(col - 1).align : 0;

@@ -64,6 +64,10 @@ public:
     // Display format of a number column ("0.00", "#,##0"), used by setCellNumber.
     QString ColFormat(int col) const;
     void setColFormat(int col, const QString &format);
+    // Heading orientation code of the column (6 = turned by 90 degrees), which
+    // the generic grid print reproduces.
+    int ColHeadOrientation(int col) const;
+    void setColHeadOrientation(int col, int orientation);
     int ColAlignment(int col) const;
     void setColAlignment(int col, int alignment);
     // In-cell editor of a lookup column: a list whose shown texts and keys the
