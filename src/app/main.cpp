@@ -1,3 +1,4 @@
+#include "reports/modRpt.h"
 #include "shared/Application.h"
 #include "shared/Globals.h"
 #include "shared/Profile.h"
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     CadApplication app(argc, argv);
     loadProfile();
     modGlobal::SetupGlobal();
+    modRpt::RegisterShowRoutines();
 
     QMainWindow w;
     w.setObjectName(QStringLiteral("frmMain"));
