@@ -1,0 +1,100 @@
+#pragma once
+// What the report settings window edits and how it is checked and stored,
+// without the window: the report's Baocao row, the fonts of its text styles
+// (Dinhdang), its columns (Dorongcot, or this workstation's widths) and its
+// fixed texts (NoidungBC), and the single values the margins, paper-size and
+// text dialogs change. Every write checks the right HT_BC first; a save runs
+// in one transaction, so it is stored whole or not at all.
+#include <QImage>
+#include <QString>
+#include <QVector>
+
+namespace modBaocaoSetup {
+
+// The report code whose columns are edited in the database (the fee list).
+inline const QString kBangkeHP = QStringLiteral("BK_HP");
+// The right to change report settings.
+inline const QString kRight = QStringLiteral("HT_BC");
+
+struct ReportItem {
+    QString code;
+    QString name;
+};
+// Staff: every report by name; teachers: those of their five that exist.
+QVector<ReportItem> ReportList();
+
+// A picture side's state: a file chosen since loading (stored on save), the
+// stored picture kept, or no picture (stored as Null).
+inline const QString kHavePicture = QStringLiteral("HavePicture");
+
+// The Baocao row as the window's boxes show it; VN/EN pairs joined by "/ ".
+struct General {
+    bool exists = false;
+    QString tieude, noiky, ngayky;
+    bool sysDate = true;
+    QString rowHeight, headerHeight;
+    QString tl, tl2, cv, ht, tlLeft, tlLeft2, cvLeft, htLeft;
+    int capBanhanh = 1; // 0 governing body, 1 unit, 2 the subordinate unit typed in donvitructhuoc
+    QString donvitructhuoc;
+    bool horizontal = false;
+    int maKG = -1; // -1: no paper size chosen
+    int ngonngu = -1;
+    bool tiengAnh = true;
+    QString chukyLeft, chukyRight;
+    QImage pictureLeft, pictureRight;
+};
+General LoadGeneral(const QString &maBC);
+
+struct FontRow {
+    bool on = false;
+    QString tenKC;
+    QString font = QStringLiteral("Arial");
+    QString size = QStringLiteral("10");
+    QString maKC;
+};
+// Every text style, with the report's font where it sets one.
+QVector<FontRow> LoadFonts(const QString &maBC);
+
+struct ColumnRow {
+    QString maCot, tencot;
+    QString tenhienthi;   // BK_HP: the heading printed
+    QString width;        // this workstation's width (BK_HP: the stored width)
+    QString defaultWidth; // Dorong as stored
+    bool show = true;     // BK_HP only
+};
+QVector<ColumnRow> LoadColumns(const QString &maBC);
+
+struct TextRow {
+    QString maNDBC, noidung, vn, en;
+};
+QVector<TextRow> LoadTexts(const QString &maBC);
+
+// The first failing check of the window: its number (0 when all pass), the
+// warning, the tab to show (0: leave as it is) and the control to focus.
+struct Problem {
+    int check = 0;
+    QString message;
+    int tab = 0;
+    QString focus;
+};
+Problem KiemtraNhap(const QString &maBC, const General &g);
+
+// Stores the row and the three grids in one transaction, then this
+// workstation's widths. False when the report's row is gone (nothing stored).
+// Throws DbError without the right or for a width that is not a number >= 0.
+bool Save(const QString &maBC, const QString &reportName, const General &g, const QVector<FontRow> &fonts,
+          const QVector<ColumnRow> &columns, const QVector<TextRow> &texts);
+
+// The dialogs' writes; each checks the right and writes nothing for a code without a row.
+void SaveLegiay(const QString &maBC, double trai, double phai, double tren, double duoi);
+void SaveKhogiay(const QString &maBC, double width, double height);
+// A text of only blanks and an empty height are stored as Null; texts are kept as typed.
+void SaveNoidungBC(const QString &maBC, const QString &maNDBC, const QString &vn, const QString &chieucaoVN,
+                   const QString &en, const QString &chieucaoEN);
+
+// Leading number of a text (0 when none), as the numeric boxes read.
+double numberOf(const QString &text);
+// "dd/MM/yyyy" only.
+bool isDate(const QString &text);
+
+} // namespace modBaocaoSetup

@@ -1,0 +1,219 @@
+#include "reports/frmReportDialogs.h"
+
+#include "reports/BaocaoSetup.h"
+#include "reports/PendingServices.h"
+#include "shared/FormRegistry.h"
+#include "shared/Globals.h"
+#include "shared/WindowManagement.h"
+#include "shared/db/Recordset.h"
+#include "shared/modDeclares.h"
+#include "shared/modMessage.h"
+
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString globalKey(const char *key)
+{
+    return modDeclares::ReadIni(QStringLiteral("GLOBAL"), QLatin1String(key), QString());
+}
+
+QLineEdit *numberBox(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    auto *v = new QDoubleValidator(e);
+    v->setLocale(QLocale::c());
+    v->setNotation(QDoubleValidator::StandardNotation);
+    e->setValidator(v);
+    return e;
+}
+
+QHBoxLayout *okExit(QDialog *d, QPushButton *&ok, QPushButton *&exit)
+{
+    ok = new QPushButton(QStringLiteral("Đồng ý"), d);
+    exit = new QPushButton(QStringLiteral("Thoát"), d);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    exit->setObjectName(QStringLiteral("cmdExit"));
+    ok->setDefault(true);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(exit);
+    return row;
+}
+
+QString number(const db::Value &v)
+{
+    return v.isNull() ? QString() : db::numberText(v.toDouble());
+}
+
+// Runs a write of a dialog; false (after a message) when it fails.
+template <typename F>
+bool tryWrite(F &&write)
+{
+    try {
+        write();
+        return true;
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(e.text());
+        return false;
+    }
+}
+
+} // namespace
+
+frmLegiay::frmLegiay(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLegiay"));
+    setWindowTitle(QStringLiteral("Lề giấy"));
+    txtTrai = numberBox(this, "txtTrai");
+    txtPhai = numberBox(this, "txtPhai");
+    txtTren = numberBox(this, "txtTren");
+    txtDuoi = numberBox(this, "txtDuoi");
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Lề trái (mm):"), txtTrai);
+    form->addRow(QStringLiteral("Lề phải (mm):"), txtPhai);
+    form->addRow(QStringLiteral("Lề trên (mm):"), txtTren);
+    form->addRow(QStringLiteral("Lề dưới (mm):"), txtDuoi);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(okExit(this, cmdOK, cmdExit));
+    connect(cmdOK, &QPushButton::clicked, this, &frmLegiay::cmdOK_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_code = globalKey("MaBC");
+    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT Letrai, Lephai, Letren, Leduoi FROM Baocao WHERE MaBC = ?"),
+                                               {m_code});
+    if (!rs.Eof()) {
+        txtTrai->setText(number(rs.value(0)));
+        txtPhai->setText(number(rs.value(1)));
+        txtTren->setText(number(rs.value(2)));
+        txtDuoi->setText(number(rs.value(3)));
+    }
+    cmdOK->setEnabled(pending::CheckRight(modBaocaoSetup::kRight));
+    modHethong::CenterForm(this, false, false);
+}
+
+void frmLegiay::cmdOK_Click()
+{
+    const double v[] = {modBaocaoSetup::numberOf(txtTrai->text()), modBaocaoSetup::numberOf(txtPhai->text()),
+                        modBaocaoSetup::numberOf(txtTren->text()), modBaocaoSetup::numberOf(txtDuoi->text())};
+    for (double x : v)
+        if (x <= 0) {
+            modMessage::MsgWarning(QStringLiteral("Chưa nhập kích thước."));
+            return;
+        }
+    if (tryWrite([&] { modBaocaoSetup::SaveLegiay(m_code, v[0], v[1], v[2], v[3]); }))
+        accept();
+}
+
+frmKhogiayTC::frmKhogiayTC(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmKhogiayTC"));
+    setWindowTitle(QStringLiteral("Tùy chọn khổ giấy"));
+    txtWidth = numberBox(this, "txtWidth");
+    txtHeight = numberBox(this, "txtHeight");
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Chiều rộng (mm):"), txtWidth);
+    form->addRow(QStringLiteral("Chiều cao (mm):"), txtHeight);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(okExit(this, cmdOK, cmdExit));
+    connect(cmdOK, &QPushButton::clicked, this, &frmKhogiayTC::cmdOK_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_code = globalKey("MaBC");
+    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT Width, Height FROM Baocao WHERE MaBC = ?"), {m_code});
+    if (!rs.Eof()) {
+        txtWidth->setText(number(rs.value(0)));
+        txtHeight->setText(number(rs.value(1)));
+    }
+    cmdOK->setEnabled(pending::CheckRight(modBaocaoSetup::kRight));
+    modHethong::CenterForm(this, false, false);
+}
+
+void frmKhogiayTC::cmdOK_Click()
+{
+    const double w = modBaocaoSetup::numberOf(txtWidth->text());
+    const double h = modBaocaoSetup::numberOf(txtHeight->text());
+    if (w <= 0 || h <= 0) {
+        modMessage::MsgWarning(QStringLiteral("Kích thước không hợp lệ."));
+        return;
+    }
+    if (tryWrite([&] { modBaocaoSetup::SaveKhogiay(m_code, w, h); }))
+        accept();
+}
+
+frmNoidungBC::frmNoidungBC(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmNoidungBC"));
+    setWindowTitle(QStringLiteral("Nội dung báo cáo"));
+    bmTab = new QTabWidget(this);
+    bmTab->setObjectName(QStringLiteral("bmTab"));
+    auto page = [&](QPlainTextEdit *&text, QLineEdit *&height, const char *textName, const char *heightName) {
+        auto *w = new QWidget(bmTab);
+        text = new QPlainTextEdit(w);
+        text->setObjectName(QLatin1String(textName));
+        height = numberBox(w, heightName);
+        auto *form = new QFormLayout;
+        form->addRow(QStringLiteral("Chiều cao thể hiện :"), height);
+        auto *l = new QVBoxLayout(w);
+        l->addWidget(text, 1);
+        l->addLayout(form);
+        return w;
+    };
+    bmTab->addTab(page(txtNoidungVN, txtChieucaoVN, "txtNoidungVN", "txtChieucaoVN"), QStringLiteral("Tiếng Việt"));
+    bmTab->addTab(page(txtNoidungEN, txtChieucaoEN, "txtNoidungEN", "txtChieucaoEN"), QStringLiteral("Tiếng Anh"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(bmTab, 1);
+    layout->addLayout(okExit(this, cmdOK, cmdExit));
+    connect(cmdOK, &QPushButton::clicked, this, &frmNoidungBC::cmdOK_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmNoidungBC::cmdExit_Click);
+    resize(460, 300);
+
+    gDongY = false;
+    m_code = globalKey("MaBC");
+    m_maNDBC = globalKey("MaNDBC");
+    bmTab->setCurrentIndex(0);
+    const db::Recordset rs = gConnection.query(
+        QStringLiteral("SELECT NoidungVN, ChieucaoVN, NoidungEN, ChieucaoEN FROM NoidungBC WHERE MaBC = ? AND MaNDBC = ?"),
+        {m_code, m_maNDBC});
+    if (!rs.Eof()) {
+        txtNoidungVN->setPlainText(rs.value(0).toString());
+        txtChieucaoVN->setText(number(rs.value(1)));
+        txtNoidungEN->setPlainText(rs.value(2).toString());
+        txtChieucaoEN->setText(number(rs.value(3)));
+    }
+    cmdOK->setEnabled(pending::CheckRight(modBaocaoSetup::kRight));
+    modHethong::CenterForm(this, false, true);
+}
+
+void frmNoidungBC::cmdOK_Click()
+{
+    if (!tryWrite([&] {
+            modBaocaoSetup::SaveNoidungBC(m_code, m_maNDBC, txtNoidungVN->toPlainText(), txtChieucaoVN->text(),
+                                          txtNoidungEN->toPlainText(), txtChieucaoEN->text());
+        }))
+        return;
+    gDongY = true;
+    accept();
+}
+
+void frmNoidungBC::cmdExit_Click()
+{
+    gDongY = false;
+    reject();
+}
+
+CAD_REGISTER_FORM(frmLegiay, ({}), [](const forms::Args &) -> QWidget * { return new frmLegiay; })
+CAD_REGISTER_FORM(frmKhogiayTC, ({}), [](const forms::Args &) -> QWidget * { return new frmKhogiayTC; })
+CAD_REGISTER_FORM(frmNoidungBC, ({}), [](const forms::Args &) -> QWidget * { return new frmNoidungBC; })
