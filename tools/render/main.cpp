@@ -4,12 +4,14 @@
 // signed-in user would from the program, and writes the report to a file
 // instead of a preview. Arguments named like a hand-over global (gMaHK,
 // gDSLop, gTieude1, gMaNDBaocao, ...) set that global first; the others go to
-// the routine.
+// the routine. ShowRptPrint with --arg form=WINDOW prints the grid of a
+// registered list window with the print options saved for it.
 #include "rptMau.h"
 
 #include "reports/Render.h"
 #include "reports/ShowReport.h"
 #include "reports/frmPrev.h"
+#include "reports/modRpt.h"
 #include "shared/Application.h"
 #include "shared/Globals.h"
 #include "shared/Profile.h"
@@ -85,6 +87,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    modRpt::RegisterShowRoutines();
     registerRptMau();
     const QString routine = parser.value(QStringLiteral("show"));
     const report::ShowRoutineEntry *entry = report::findShowRoutine(routine);
