@@ -162,20 +162,38 @@ TEST_P(GridRender, OptionsWindowThenSettingsThenPrint)
     AddColDef(cells, QStringLiteral("Cộng danh sách: 8 sinh viên"), 7, 0);
     SaveDataAdd(cells);
 
-    // The user adds a column to sign in, leaves the class out and confirms.
+    // A fee-style list hands an extra row under the table: the columns stay as the caller laid them.
     gGrid = grid.get();
     gThamso = QStringLiteral("frmDSSV");
     gTieude1 = QStringLiteral("danh sách ký nhận");
     report::setPreviewHost([](QWidget *w, const QString &, const QString &) { delete w; });
     {
         frmPrint w;
-        EXPECT_FALSE(w.cmdAddRow->isEnabled()); // extra rows wait: columns stay as the caller laid them
+        EXPECT_FALSE(w.cmdAddRow->isEnabled());
+        w.txtTieude2->setText(QStringLiteral("Đợt 1"));
+        w.cmdOK_Click();
+        ASSERT_TRUE(gDongY);
     }
-    modGridPrint::localTables().exec(QStringLiteral("DELETE FROM DataAdd"));
+    // The preview the window opened printed the extra row; it belonged to that print only.
+    ASSERT_TRUE(gBaocao);
+    EXPECT_TRUE(captionsOf(*gBaocao).contains(QStringLiteral("Cộng danh sách: 8 sinh viên")));
+    // The titles the window hands to the report, as the program's report takes them.
+    const QStringList titles{QStringLiteral("gTieude1=") + gTieude1, QStringLiteral("gTieude2=") + gTieude2};
+    EXPECT_EQ(gTieude1, QStringLiteral("DANH SÁCH KÝ NHẬN"));
+    const ToolRun again = render(file(QStringLiteral("again.pdf")), titles);
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    const QString e = pdfText(file(QStringLiteral("again.pdf")));
+    for (const char *t : {"DANH SÁCH KÝ NHẬN", "Đợt 1", "K22"})
+        EXPECT_TRUE(e.contains(QString::fromUtf8(t))) << t << "\n" << e.toStdString();
+    EXPECT_FALSE(e.contains(QStringLiteral("Cộng danh sách")));
+
+    // With the extra row gone the user may add a blank column to sign in, and
+    // leaves the class out.
     gGrid = grid.get();
     gThamso = QStringLiteral("frmDSSV");
     {
         frmPrint w;
+        ASSERT_TRUE(w.cmdAddRow->isEnabled());
         w.cmdAddRow_Click();
         w.Grid->setCellText(8, 2, QStringLiteral("Ký nhận"));
         w.Grid->setCellText(8, 3, QStringLiteral("120"));
@@ -185,15 +203,13 @@ TEST_P(GridRender, OptionsWindowThenSettingsThenPrint)
         ASSERT_TRUE(gDongY);
     }
     report::setPreviewHost({});
-    // The titles the window hands to the report, as the program's report would take them.
-    const QStringList titles{QStringLiteral("gTieude1=") + gTieude1, QStringLiteral("gTieude2=") + gTieude2};
-    EXPECT_EQ(gTieude1, QStringLiteral("DANH SÁCH KÝ NHẬN"));
     const ToolRun first = render(file(QStringLiteral("a.pdf")), titles);
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     const QString a = pdfText(file(QStringLiteral("a.pdf")));
     for (const char *t : {"DANH SÁCH KÝ NHẬN", "Đợt 1", "Ký nhận", "SV008", "TRƯỞNG PHÒNG ĐÀO TẠO"})
         EXPECT_TRUE(a.contains(QString::fromUtf8(t))) << t << "\n" << a.toStdString();
     EXPECT_FALSE(a.contains(QStringLiteral("K22")));
+    EXPECT_FALSE(a.contains(QStringLiteral("Cộng danh sách")));
     const double before = leftOf(pdfText(file(QStringLiteral("a.pdf")), true), QStringLiteral("Ký"));
     ASSERT_GT(before, 0);
 
