@@ -1,10 +1,11 @@
 #include "reports/BaocaoSetup.h"
 
-#include "reports/PendingServices.h"
+#include "shared/Bilingual.h"
 #include "shared/Globals.h"
 #include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
 #include "shared/modFiles.h"
+#include "shared/modHethong.h"
 #include "vlxmsg/clsMsg.h"
 
 #include <QDate>
@@ -18,7 +19,7 @@ const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 
 void requireRight()
 {
-    if (!pending::CheckRight(kRight))
+    if (!modDeclares::CheckRight(kRight))
         throw db::DbError(QStringLiteral("Bạn không có quyền thay đổi thiết lập báo cáo."));
 }
 
@@ -69,22 +70,22 @@ General LoadGeneral(const QString &maBC)
         return g;
     g.exists = true;
     auto text = [&](const char *c) { return rs.value(QLatin1String(c)).toString(); };
-    g.tieude = pending::GetTruongRS(rs, QStringLiteral("Tieude"));
-    g.noiky = pending::GetTruongRS(rs, QStringLiteral("Noiky"));
+    g.tieude = GetTruongRS(rs, QStringLiteral("Tieude"));
+    g.noiky = GetTruongRS(rs, QStringLiteral("Noiky"));
     const db::Value ngayky = rs.value(QStringLiteral("Ngayky"));
     g.ngayky = ngayky.isNull() ? QString() : ngayky.toDate().toString(kDateFormat);
     const db::Value sysDate = rs.value(QStringLiteral("SysDate"));
     g.sysDate = sysDate.isNull() || sysDate.toInt() != 0;
     g.rowHeight = text("RowHeight");
     g.headerHeight = text("HeaderHeight");
-    g.tl = pending::GetTruongRS(rs, QStringLiteral("TL"));
-    g.tl2 = pending::GetTruongRS(rs, QStringLiteral("TL2"));
-    g.cv = pending::GetTruongRS(rs, QStringLiteral("CVNguoiky"));
-    g.ht = pending::GetTruongRS(rs, QStringLiteral("Nguoiky"));
-    g.tlLeft = pending::GetTruongRS(rs, QStringLiteral("TLLeft"));
-    g.tlLeft2 = pending::GetTruongRS(rs, QStringLiteral("TLLeft2"));
-    g.cvLeft = pending::GetTruongRS(rs, QStringLiteral("CVNguoikyLeft"));
-    g.htLeft = pending::GetTruongRS(rs, QStringLiteral("NguoikyLeft"));
+    g.tl = GetTruongRS(rs, QStringLiteral("TL"));
+    g.tl2 = GetTruongRS(rs, QStringLiteral("TL2"));
+    g.cv = GetTruongRS(rs, QStringLiteral("CVNguoiky"));
+    g.ht = GetTruongRS(rs, QStringLiteral("Nguoiky"));
+    g.tlLeft = GetTruongRS(rs, QStringLiteral("TLLeft"));
+    g.tlLeft2 = GetTruongRS(rs, QStringLiteral("TLLeft2"));
+    g.cvLeft = GetTruongRS(rs, QStringLiteral("CVNguoikyLeft"));
+    g.htLeft = GetTruongRS(rs, QStringLiteral("NguoikyLeft"));
     for (const char *side : {"ChukyLeft", "ChukyRight"}) {
         const bool left = qstrcmp(side, "ChukyLeft") == 0;
         const bool stored = !rs.value(QLatin1String(side)).isNull();
@@ -205,8 +206,8 @@ bool Save(const QString &maBC, const QString &reportName, const General &g, cons
         return false;
     rs.set(QStringLiteral("DvCT"), g.capBanhanh == 0 ? 1 : 0);
     rs.set(QStringLiteral("Dvtructhuoc"), g.capBanhanh == 2 ? QVariant(g.donvitructhuoc) : QVariant());
-    pending::SetTruongRS(rs, QStringLiteral("Tieude"), g.tieude);
-    pending::SetTruongRS(rs, QStringLiteral("Noiky"), g.noiky);
+    SetTruongRS(rs, QStringLiteral("Tieude"), g.tieude);
+    SetTruongRS(rs, QStringLiteral("Noiky"), g.noiky);
     const QString ngayky = g.ngayky.trimmed();
     rs.set(QStringLiteral("Ngayky"), ngayky.isEmpty() ? QVariant() : QVariant(QDate::fromString(ngayky, kDateFormat)));
     rs.set(QStringLiteral("SysDate"), g.sysDate ? 1 : 0);
@@ -216,8 +217,8 @@ bool Save(const QString &maBC, const QString &reportName, const General &g, cons
         {"TL", &g.tl},         {"TL2", &g.tl2},         {"CVNguoiky", &g.cv},         {"Nguoiky", &g.ht},
         {"TLLeft", &g.tlLeft}, {"TLLeft2", &g.tlLeft2}, {"CVNguoikyLeft", &g.cvLeft}, {"NguoikyLeft", &g.htLeft}};
     for (const auto &[column, value] : pairs)
-        pending::SetTruongRS(rs, QLatin1String(column), *value);
-    pending::GhiNhatky(QStringLiteral("Định dạng báo cáo"), QStringLiteral("Lưu"), reportName);
+        SetTruongRS(rs, QLatin1String(column), *value);
+    modHethong::GhiNhatky(QStringLiteral("Định dạng báo cáo"), QStringLiteral("Lưu"), reportName);
     for (const auto &[column, state] : {std::pair{"ChukyLeft", &g.chukyLeft}, std::pair{"ChukyRight", &g.chukyRight}}) {
         if (*state == kHavePicture)
             continue;

@@ -40,7 +40,7 @@ bool isTickKind(int kind)
     return kind == bmSheet::KindCheck || kind == bmSheet::KindFixedCheck;
 }
 
-int iniNumber(const QString &text)
+int savedNumber(const QString &text)
 {
     return int(vlx::Val(text));
 }
@@ -71,8 +71,8 @@ QVector<PrintColumn> loadColumns(const bmSheet &grid, const QString &section)
     for (int i = 1; i <= grid.Cols(); ++i) {
         PrintColumn c = defaultColumn(grid, i);
         c.title = modDeclares::ReadIniDB(section, iniKey(QStringLiteral("ColTitle"), i), c.title);
-        c.width = iniNumber(modDeclares::ReadIniDB(section, iniKey(QStringLiteral("ColWidth"), i), QString::number(c.width)));
-        c.show = iniNumber(modDeclares::ReadIniDB(section, iniKey(QStringLiteral("ColShow"), i),
+        c.width = savedNumber(modDeclares::ReadIniDB(section, iniKey(QStringLiteral("ColWidth"), i), QString::number(c.width)));
+        c.show = savedNumber(modDeclares::ReadIniDB(section, iniKey(QStringLiteral("ColShow"), i),
                                                    c.show ? QStringLiteral("1") : QStringLiteral("0")))
                  != 0;
         out << c;

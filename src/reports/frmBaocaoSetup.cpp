@@ -1,6 +1,5 @@
 #include "reports/frmBaocaoSetup.h"
 
-#include "reports/PendingServices.h"
 #include "reports/ShowSuccess.h"
 #include "reports/frmReportDialogs.h"
 #include "shared/FormRegistry.h"
@@ -50,7 +49,7 @@ QLineEdit *lineEdit(QWidget *parent, const char *name)
     return e;
 }
 
-QToolButton *toolButton(QWidget *parent, const char *name, QStyle::StandardPixmap icon, const QString &tip)
+QToolButton *setupToolButton(QWidget *parent, const char *name, QStyle::StandardPixmap icon, const QString &tip)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -144,8 +143,8 @@ QWidget *frmBaocaoSetup::buildGeneralTab()
     optDoc->setChecked(true);
     cboKG = new bmTxCombo(paper);
     cboKG->setObjectName(QStringLiteral("cboKG"));
-    cmdTC = toolButton(paper, "cmdTC", QStyle::SP_FileDialogDetailedView, QStringLiteral("Tùy chọn khổ giấy"));
-    cmdLegiay = toolButton(paper, "cmdLegiay", QStyle::SP_FileDialogListView, QStringLiteral("Thiết lập lề giấy"));
+    cmdTC = setupToolButton(paper, "cmdTC", QStyle::SP_FileDialogDetailedView, QStringLiteral("Tùy chọn khổ giấy"));
+    cmdLegiay = setupToolButton(paper, "cmdLegiay", QStyle::SP_FileDialogListView, QStringLiteral("Thiết lập lề giấy"));
     auto *orientation = new QButtonGroup(paper);
     orientation->addButton(optDoc);
     orientation->addButton(optNgang);
@@ -211,9 +210,9 @@ QWidget *frmBaocaoSetup::buildSignersTab()
         pic->setObjectName(left ? QStringLiteral("picChukyLeft") : QStringLiteral("picChukyRight"));
         pic->setAlignment(Qt::AlignCenter);
         pic->setGeometry(5, 5, kPicture.width(), kPicture.height());
-        QToolButton *browse = toolButton(box, left ? "cmdBrowseLeft" : "cmdBrowseRight", QStyle::SP_DirOpenIcon,
+        QToolButton *browse = setupToolButton(box, left ? "cmdBrowseLeft" : "cmdBrowseRight", QStyle::SP_DirOpenIcon,
                                          QStringLiteral("Chọn hình ảnh chữ ký"));
-        QToolButton *del = toolButton(box, left ? "cmdDelLeft" : "cmdDelRight", QStyle::SP_TrashIcon,
+        QToolButton *del = setupToolButton(box, left ? "cmdDelLeft" : "cmdDelRight", QStyle::SP_TrashIcon,
                                       QStringLiteral("Xoá hình ảnh chữ ký"));
         auto *form = new QFormLayout(box);
         form->addRow(QStringLiteral("Thừa lệnh, thay mặt :"), tl);
@@ -256,7 +255,7 @@ QWidget *frmBaocaoSetup::buildFontsTab()
     page->setObjectName(QStringLiteral("DD"));
     Grid = new bmSheet(page);
     Grid->setObjectName(QStringLiteral("Grid"));
-    cmdFont = toolButton(page, "cmdFont", QStyle::SP_FileDialogContentsView, QStringLiteral("Định dạng font chữ"));
+    cmdFont = setupToolButton(page, "cmdFont", QStyle::SP_FileDialogContentsView, QStringLiteral("Định dạng font chữ"));
     chkAll = new QCheckBox(QStringLiteral("Định dạng cho tất cả các nội dung"), page);
     chkAll->setObjectName(QStringLiteral("chkAll"));
     auto *tools = new QHBoxLayout;
@@ -287,9 +286,9 @@ QWidget *frmBaocaoSetup::buildColumnsTab()
     page->setObjectName(QStringLiteral("DR"));
     GridDR = new bmSheet(page);
     GridDR->setObjectName(QStringLiteral("GridDR"));
-    cmdDefault = toolButton(page, "cmdDefault", QStyle::SP_BrowserReload, QStringLiteral("Độ rộng cột mặc định"));
-    cmdNext = toolButton(page, "cmdNext", QStyle::SP_ArrowDown, QStringLiteral("Di chuyển xuống"));
-    cmdPrev = toolButton(page, "cmdPrev", QStyle::SP_ArrowUp, QStringLiteral("Di chuyển lên"));
+    cmdDefault = setupToolButton(page, "cmdDefault", QStyle::SP_BrowserReload, QStringLiteral("Độ rộng cột mặc định"));
+    cmdNext = setupToolButton(page, "cmdNext", QStyle::SP_ArrowDown, QStringLiteral("Di chuyển xuống"));
+    cmdPrev = setupToolButton(page, "cmdPrev", QStyle::SP_ArrowUp, QStringLiteral("Di chuyển lên"));
     auto *tools = new QHBoxLayout;
     tools->addWidget(new QLabel(QStringLiteral("Danh sách cột :"), page));
     tools->addStretch();
@@ -719,7 +718,7 @@ void frmBaocaoSetup::SetBusy(bool busy)
 void frmBaocaoSetup::SetRight()
 {
     // Without the right (a teacher never has it) the settings can be read, not changed.
-    m_canEdit = pending::CheckRight(kRight);
+    m_canEdit = modDeclares::CheckRight(kRight);
     for (QWidget *w : std::initializer_list<QWidget *>{cmdOK, cmdLuu, cmdFont, cmdLegiay, cmdDefault, cmdNext, cmdPrev})
         w->setEnabled(m_canEdit);
     cmdTC->setEnabled(m_canEdit && cboKG->SelItemText() == QLatin1String("255"));

@@ -25,7 +25,7 @@ using modGridPrint::PrintColumn;
 namespace {
 enum Col { ColTT = 1, ColTencot, ColDorong, ColAlign, ColHuong, ColThongke, ColShow, ColKieu };
 
-QToolButton *toolButton(QWidget *parent, const char *name, QStyle::StandardPixmap icon, const QString &tip)
+QToolButton *printToolButton(QWidget *parent, const char *name, QStyle::StandardPixmap icon, const QString &tip)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -51,10 +51,10 @@ frmPrint::frmPrint(QWidget *parent) : QDialog(parent)
     txtTieude3->setObjectName(QStringLiteral("txtTieude3"));
     Grid = new bmSheet(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    cmdNext = toolButton(this, "cmdNext", QStyle::SP_ArrowDown, QStringLiteral("Di chuyển xuống"));
-    cmdPrev = toolButton(this, "cmdPrev", QStyle::SP_ArrowUp, QStringLiteral("Di chuyển lên"));
-    cmdAddRow = toolButton(this, "cmdAddRow", QStyle::SP_FileDialogNewFolder, QStringLiteral("Thêm hàng"));
-    cmdDefault = toolButton(this, "cmdDefault", QStyle::SP_BrowserReload, QStringLiteral("Lấy thông tin mặc định"));
+    cmdNext = printToolButton(this, "cmdNext", QStyle::SP_ArrowDown, QStringLiteral("Di chuyển xuống"));
+    cmdPrev = printToolButton(this, "cmdPrev", QStyle::SP_ArrowUp, QStringLiteral("Di chuyển lên"));
+    cmdAddRow = printToolButton(this, "cmdAddRow", QStyle::SP_FileDialogNewFolder, QStringLiteral("Thêm hàng"));
+    cmdDefault = printToolButton(this, "cmdDefault", QStyle::SP_BrowserReload, QStringLiteral("Lấy thông tin mặc định"));
     cmdPageSetup = new QPushButton(QStringLiteral("Thiết lập"), this);
     cmdOK = new QPushButton(QStringLiteral("Đồng ý"), this);
     cmdExit = new QPushButton(QStringLiteral("Thoát"), this);

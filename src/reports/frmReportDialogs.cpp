@@ -1,7 +1,6 @@
 #include "reports/frmReportDialogs.h"
 
 #include "reports/BaocaoSetup.h"
-#include "reports/PendingServices.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/WindowManagement.h"
@@ -99,7 +98,7 @@ frmLegiay::frmLegiay(QWidget *parent) : QDialog(parent)
         txtTren->setText(number(rs.value(2)));
         txtDuoi->setText(number(rs.value(3)));
     }
-    cmdOK->setEnabled(pending::CheckRight(modBaocaoSetup::kRight));
+    cmdOK->setEnabled(modDeclares::CheckRight(modBaocaoSetup::kRight));
     modHethong::CenterForm(this, false, false);
 }
 
@@ -137,7 +136,7 @@ frmKhogiayTC::frmKhogiayTC(QWidget *parent) : QDialog(parent)
         txtWidth->setText(number(rs.value(0)));
         txtHeight->setText(number(rs.value(1)));
     }
-    cmdOK->setEnabled(pending::CheckRight(modBaocaoSetup::kRight));
+    cmdOK->setEnabled(modDeclares::CheckRight(modBaocaoSetup::kRight));
     modHethong::CenterForm(this, false, false);
 }
 
@@ -193,7 +192,7 @@ frmNoidungBC::frmNoidungBC(QWidget *parent) : QDialog(parent)
         txtNoidungEN->setPlainText(rs.value(2).toString());
         txtChieucaoEN->setText(number(rs.value(3)));
     }
-    cmdOK->setEnabled(pending::CheckRight(modBaocaoSetup::kRight));
+    cmdOK->setEnabled(modDeclares::CheckRight(modBaocaoSetup::kRight));
     modHethong::CenterForm(this, false, true);
 }
 

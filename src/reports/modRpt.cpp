@@ -38,16 +38,16 @@ int solanthi()
     return int(vlx::Val(modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("Solanthi"), QStringLiteral("2"))));
 }
 
-struct Item {
+struct BatchItem {
     QString code, name, ct1, ct2;
     int kind = 0;
 };
 
-QVector<Item> sections(const QString &quoted)
+QVector<BatchItem> sections(const QString &quoted)
 {
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), quoted, params);
-    QVector<Item> out;
+    QVector<BatchItem> out;
     gConnection.forEach(QStringLiteral("SELECT MaLHP, Tenlop, MaKND, MaCT1, MaCT2 FROM LopHP WHERE %1 ORDER BY Tenlop").arg(in),
                         params, [&](const QSqlQuery &q) {
                             out.append({q.value(0).toString(), db::Value(q.value(1)).toString(),
@@ -57,12 +57,12 @@ QVector<Item> sections(const QString &quoted)
     return out;
 }
 
-QVector<Item> rooms(const QString &quoted, int lan)
+QVector<BatchItem> rooms(const QString &quoted, int lan)
 {
     const QString l = attempt(lan);
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaPT") + l, quoted, params);
-    QVector<Item> out;
+    QVector<BatchItem> out;
     gConnection.forEach(QStringLiteral("SELECT MaPT%1, Phongthi FROM Phongthi%1 WHERE %2 ORDER BY Phongthi").arg(l, in),
                         params, [&](const QSqlQuery &q) {
                             out.append({q.value(0).toString(), db::Value(q.value(1)).toString(), {}, {}, 0});
@@ -221,9 +221,9 @@ void ChiaNhomMaSV(const QString &sql, const db::Params &params)
 
 void PrintBangdiemLHPs(int nLan)
 {
-    const QVector<Item> items = sections(gDSLopHP);
+    const QVector<BatchItem> items = sections(gDSLopHP);
     modFillbar::Progress progress(qint32(items.size()), kMakingSheets);
-    for (const Item &s : items) {
+    for (const BatchItem &s : items) {
         const report::ReportArgs args{{QStringLiteral("sMaLHP"), s.code}, {QStringLiteral("nLan"), QString::number(nLan)}};
         if (s.kind == 1)
             ShowByName(QStringLiteral("ShowRptBangdiem1"), args);
@@ -236,9 +236,9 @@ void PrintBangdiemLHPs(int nLan)
 void PrintDSDiemdanhLHPs()
 {
     modGlobal::LoadDorongcot(QStringLiteral("DSDDA"));
-    const QVector<Item> items = sections(gDSLopHP);
+    const QVector<BatchItem> items = sections(gDSLopHP);
     modFillbar::Progress progress(qint32(items.size()), kMakingLists);
-    for (const Item &s : items) {
+    for (const BatchItem &s : items) {
         ShowByName(QStringLiteral("ShowRptDSDDanh"), {{QStringLiteral("MaLHP"), s.code}},
                    QStringLiteral("Ds điểm danh ") + s.name);
         progress.step();
@@ -248,9 +248,9 @@ void PrintDSDiemdanhLHPs()
 void PrintDSThiLHPs(const QString &sMaLHPs, int nLanthi)
 {
     modGlobal::LoadDorongcot(QStringLiteral("DSTHI"));
-    const QVector<Item> items = sections(sMaLHPs);
+    const QVector<BatchItem> items = sections(sMaLHPs);
     modFillbar::Progress progress(qint32(items.size()), kMakingLists);
-    for (const Item &s : items) {
+    for (const BatchItem &s : items) {
         ShowByName(QStringLiteral("ShowRptDSThiLHP"), {{QStringLiteral("sMaLHP"), s.code},
                                                         {QStringLiteral("nLanthi"), QString::number(nLanthi)},
                                                         {QStringLiteral("sMaSVs"), QString()}});
@@ -261,9 +261,9 @@ void PrintDSThiLHPs(const QString &sMaLHPs, int nLanthi)
 void PrintDSThiPhongs(const QString &sMaPTs, int nLanthi)
 {
     modGlobal::LoadDorongcot(QStringLiteral("DSTHI"));
-    const QVector<Item> items = rooms(sMaPTs, nLanthi);
+    const QVector<BatchItem> items = rooms(sMaPTs, nLanthi);
     modFillbar::Progress progress(qint32(items.size()), kMakingLists);
-    for (const Item &r : items) {
+    for (const BatchItem &r : items) {
         ShowByName(QStringLiteral("ShowRptDSThiPhong"), {{QStringLiteral("sMaPT"), r.code},
                                                           {QStringLiteral("nLanthi"), QString::number(nLanthi)},
                                                           {QStringLiteral("sMaSVs"), QString()}});
@@ -274,9 +274,9 @@ void PrintDSThiPhongs(const QString &sMaPTs, int nLanthi)
 void PrintDSGhidiemLHPs(const QString &sMaLHPs)
 {
     const QString lans = QString::number(solanthi());
-    const QVector<Item> items = sections(sMaLHPs);
+    const QVector<BatchItem> items = sections(sMaLHPs);
     modFillbar::Progress progress(qint32(items.size()), kMakingLists);
-    for (const Item &s : items) {
+    for (const BatchItem &s : items) {
         if (!s.ct1.isEmpty())
             ShowByName(QStringLiteral("ShowRptDSGhidiem1"), {{QStringLiteral("sMaLHP"), s.code},
                                                               {QStringLiteral("sMaCT1"), s.ct1},
@@ -292,9 +292,9 @@ void PrintDSGhidiemLHPs(const QString &sMaLHPs)
 void PrintDSThiGD1LHPs(const QString &sMaLHPs, int nLanthi)
 {
     const QString lans = QString::number(solanthi());
-    const QVector<Item> items = sections(sMaLHPs);
+    const QVector<BatchItem> items = sections(sMaLHPs);
     modFillbar::Progress progress(qint32(items.size()), kMakingLists);
-    for (const Item &s : items) {
+    for (const BatchItem &s : items) {
         if (!s.ct1.isEmpty())
             ShowByName(QStringLiteral("ShowRptDSThiGD1LHP"), {{QStringLiteral("sMaLHP"), s.code},
                                                                {QStringLiteral("sMaCT1"), s.ct1},
@@ -309,9 +309,9 @@ void PrintDSThiGD1Phongs(const QString &sMaPTs, int nLanthi)
 {
     // The count of attempts stays the one read here, whatever the dialog stores meanwhile.
     const QString lans = QString::number(solanthi());
-    const QVector<Item> items = rooms(sMaPTs, nLanthi);
+    const QVector<BatchItem> items = rooms(sMaPTs, nLanthi);
     modFillbar::Progress progress(qint32(items.size()), kMakingLists);
-    for (const Item &r : items) {
+    for (const BatchItem &r : items) {
         QString maCT1 = pending::GetMaCT1Phongthi(r.code, nLanthi);
         if (maCT1.isEmpty()) {
             modMessage::MsgWarning(QStringLiteral("Chọn công thức điểm cho phòng thi ") + r.name + QLatin1Char('.'));

@@ -1,7 +1,7 @@
 #include "reports/rptPrint.h"
 
 #include "reports/GridPrint.h"
-#include "reports/PendingServices.h"
+#include "shared/modHethong.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "shared/Globals.h"
@@ -72,7 +72,7 @@ void rptPrint::SetupReport()
     gTiengViet = true;
     m_rows = modGridPrint::localTables().query(QStringLiteral("SELECT * FROM Data ORDER BY TT"));
     m_rowCount = m_rows.RecordCount();
-    pending::GhiNhatky(QStringLiteral("In DS từ Grid"), QString(),
+    modHethong::GhiNhatky(QStringLiteral("In DS từ Grid"), QString(),
                        QStringList{lblTieude1->caption, lblTieude2->caption, lblTieude3->caption}.join(QStringLiteral(" - ")));
 }
 

@@ -29,16 +29,16 @@ using namespace reporttest;
 
 namespace {
 
-struct ToolRun {
+struct GridToolRun {
     int exitCode = -1;
     QString out, err;
 };
 
-ToolRun runTool(const QString &name, const QStringList &args)
+GridToolRun runTool(const QString &name, const QStringList &args)
 {
     QProcess p;
     p.start(QDir(QCoreApplication::applicationDirPath()).filePath(name), args);
-    ToolRun r;
+    GridToolRun r;
     if (!p.waitForFinished(120000))
         return r;
     r.exitCode = p.exitCode();
@@ -98,7 +98,7 @@ protected:
         gLocalDB.close();
         GridPrintTest::TearDown();
     }
-    ToolRun render(const QString &out, const QStringList &args = {})
+    GridToolRun render(const QString &out, const QStringList &args = {})
     {
         QStringList all{QStringLiteral("--home"), m_home.path(), QStringLiteral("--user"), QStringLiteral("admin"),
                         QStringLiteral("--show"), QStringLiteral("ShowRptPrint"), QStringLiteral("--out"), out};
@@ -125,7 +125,7 @@ TEST_P(GridRender, ListWindowGridToPdf)
     // Options kept for the fixture list earlier: the birth date not printed, a wider name.
     modDeclares::WriteIniDB(QStringLiteral("demoDanhsach"), QStringLiteral("ColShow05"), QStringLiteral("0"));
     modDeclares::WriteIniDB(QStringLiteral("demoDanhsach"), QStringLiteral("ColWidth03"), QStringLiteral("160"));
-    const ToolRun r = render(file(QStringLiteral("ds.pdf")),
+    const GridToolRun r = render(file(QStringLiteral("ds.pdf")),
                          {QStringLiteral("form=demoDanhsach"), QStringLiteral("hide=2,7"),
                           QStringLiteral("gTieude1=DANH SÁCH SINH VIÊN"), QStringLiteral("gTieude2=Năm học 2023 - 2024")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -142,11 +142,11 @@ TEST_P(GridRender, ListWindowGridToPdf)
 
     // Without titles handed over, those kept for the window print.
     modDeclares::WriteIniDB(QStringLiteral("demoDanhsach"), QStringLiteral("Tieude1"), QStringLiteral("DANH SÁCH ĐÃ LƯU"));
-    const ToolRun saved = render(file(QStringLiteral("saved.pdf")), {QStringLiteral("form=demoDanhsach")});
+    const GridToolRun saved = render(file(QStringLiteral("saved.pdf")), {QStringLiteral("form=demoDanhsach")});
     ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
     EXPECT_TRUE(pdfText(file(QStringLiteral("saved.pdf"))).contains(QStringLiteral("DANH SÁCH ĐÃ LƯU")));
 
-    const ToolRun refused = render(file(QStringLiteral("none.pdf")), {QStringLiteral("form=frmNobody")});
+    const GridToolRun refused = render(file(QStringLiteral("none.pdf")), {QStringLiteral("form=frmNobody")});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("none.pdf"))));
 }
@@ -180,7 +180,7 @@ TEST_P(GridRender, OptionsWindowThenSettingsThenPrint)
     // The titles the window hands to the report, as the program's report takes them.
     const QStringList titles{QStringLiteral("gTieude1=") + gTieude1, QStringLiteral("gTieude2=") + gTieude2};
     EXPECT_EQ(gTieude1, QStringLiteral("DANH SÁCH KÝ NHẬN"));
-    const ToolRun again = render(file(QStringLiteral("again.pdf")), titles);
+    const GridToolRun again = render(file(QStringLiteral("again.pdf")), titles);
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
     const QString e = pdfText(file(QStringLiteral("again.pdf")));
     for (const char *t : {"DANH SÁCH KÝ NHẬN", "Đợt 1", "K22"})
@@ -203,7 +203,7 @@ TEST_P(GridRender, OptionsWindowThenSettingsThenPrint)
         ASSERT_TRUE(gDongY);
     }
     report::setPreviewHost({});
-    const ToolRun first = render(file(QStringLiteral("a.pdf")), titles);
+    const GridToolRun first = render(file(QStringLiteral("a.pdf")), titles);
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     const QString a = pdfText(file(QStringLiteral("a.pdf")));
     for (const char *t : {"DANH SÁCH KÝ NHẬN", "Đợt 1", "Ký nhận", "SV008", "TRƯỞNG PHÒNG ĐÀO TẠO"})
@@ -231,7 +231,7 @@ TEST_P(GridRender, OptionsWindowThenSettingsThenPrint)
         ASSERT_TRUE(setup.cmdLuu_Click()) << messages.join(QLatin1Char('\n')).toStdString();
     }
     controls::setMessageHandler({});
-    const ToolRun second = render(file(QStringLiteral("b.pdf")), titles);
+    const GridToolRun second = render(file(QStringLiteral("b.pdf")), titles);
     ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
     const QString b = pdfText(file(QStringLiteral("b.pdf")));
     EXPECT_TRUE(b.contains(QStringLiteral("KT. HIỆU TRƯỞNG"))) << b.toStdString();
@@ -253,7 +253,7 @@ TEST_P(GridRender, WindowPictures)
                          QStringLiteral("--window"), QLatin1String(s.window), QStringLiteral("--out"), out};
         for (const QString &a : s.args)
             args << QStringLiteral("--arg") << a;
-        const ToolRun r = runTool(QStringLiteral("cadmostel-shot"), args);
+        const GridToolRun r = runTool(QStringLiteral("cadmostel-shot"), args);
         ASSERT_EQ(r.exitCode, 0) << s.window << r.err.toStdString();
         const QImage img(out);
         ASSERT_FALSE(img.isNull()) << s.window;
