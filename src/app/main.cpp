@@ -1,29 +1,44 @@
+// The start-up road: splash, connection, sign-in, main window.
 #include "reports/modRpt.h"
 #include "shared/Application.h"
-#include "shared/Globals.h"
+#include "shared/FormRegistry.h"
 #include "shared/Profile.h"
+#include "shared/db/DbError.h"
 #include "shared/modGlobal.h"
-
-#include <QLabel>
-#include <QMainWindow>
+#include "startup/StartupRoad.h"
+#include "startup/frmSplash.h"
 
 int main(int argc, char **argv)
 {
     CadApplication app(argc, argv);
-    loadProfile();
-    modGlobal::SetupGlobal();
-    modRpt::RegisterShowRoutines();
-
-    QMainWindow w;
-    w.setObjectName(QStringLiteral("frmMain"));
-    w.setWindowTitle(QStringLiteral("Cadmostel"));
-    const QString error = modGlobal::OpenConnection();
-    auto *label = new QLabel(error.isEmpty() ? gTieude : error, &w);
-    label->setAlignment(Qt::AlignCenter);
-    w.setCentralWidget(label);
-    w.resize(1024, 700);
-    w.show();
-    const int rc = app.exec();
-    modGlobal::UnloadAll(false);
+    // Until the main window is up, a closing dialog must not end the program.
+    app.setQuitOnLastWindowClosed(false);
+    int rc = 0;
+    try {
+        loadProfile();
+        modGlobal::SetupGlobal();
+        modRpt::RegisterShowRoutines();
+        const auto appWindow = startup::makeApplicationWindow();
+        frmSplash splash;
+        splash.show();
+        splash.waitTimeUp();
+        if (startup::Connect() && startup::SignIn()) {
+            QWidget *mainWindow = forms::create(QStringLiteral("frmMain"));
+            mainWindow->show();
+            splash.close();
+            app.setQuitOnLastWindowClosed(true);
+            rc = app.exec();
+        }
+    } catch (const db::DbError &e) {
+        startup::ReportFailure(e.text());
+        rc = 1;
+    } catch (const forms::FormError &e) {
+        startup::ReportFailure(e.text());
+        rc = 1;
+    } catch (const std::exception &e) {
+        startup::ReportFailure(QString::fromUtf8(e.what()));
+        rc = 1;
+    }
+    modGlobal::UnloadAll(true);
     return rc;
 }

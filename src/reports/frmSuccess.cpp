@@ -1,6 +1,7 @@
 #include "reports/frmSuccess.h"
 
 #include "shared/Globals.h"
+#include "shared/frmDropShadow.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -24,5 +25,27 @@ frmSuccess::frmSuccess(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     layout->addWidget(lblSuccess);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    QTimer::singleShot(700, this, &QDialog::accept);
+    // A picture of the notice (keepOpen) holds it on screen.
+    QTimer::singleShot(700, this, [this] {
+        if (!property("keepOpen").toBool())
+            accept();
+    });
+}
+
+void frmSuccess::done(int r)
+{
+    // A copy of the notice fades out after it has gone, even where the
+    // desktop's fading effects are off.
+    try {
+        if (isVisible()) {
+            auto *fade = new fFadeRect;
+            fade->setTransparentColor(QColor());
+            fade->setForceFade(true);
+            fade->setFadeStepSize(10);
+            const QPoint at = mapToGlobal(QPoint(0, 0));
+            fade->FadeRect(0, 0, at.x(), at.y(), width(), height(), grab());
+        }
+    } catch (...) {
+    }
+    QDialog::done(r);
 }

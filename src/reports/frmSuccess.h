@@ -10,4 +10,7 @@ public:
     explicit frmSuccess(QWidget *parent = nullptr);
 
     QLabel *lblSuccess = nullptr;
+
+public slots:
+    void done(int r) override;
 };

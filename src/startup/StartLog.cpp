@@ -1,0 +1,38 @@
+#include "startup/StartLog.h"
+
+#include "shared/Paths.h"
+
+#include <QDateTime>
+#include <QFile>
+
+namespace startlog {
+
+QString file()
+{
+    return paths::workstationFile(QStringLiteral("Cadmostel.log"));
+}
+
+void write(const QString &what, const QString &details)
+{
+    try {
+        QFile f(file());
+        const bool existed = f.exists();
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+            return;
+        if (!existed)
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QString d = details;
+        d.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+        const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\t')
+                             + what + QLatin1Char('\t') + d.trimmed() + QLatin1Char('\n');
+        f.write(line.toUtf8());
+    } catch (...) {
+    }
+}
+
+QString seeLog()
+{
+    return QStringLiteral("Chi tiết lỗi được ghi trong tệp ") + file() + QLatin1Char('.');
+}
+
+} // namespace startlog

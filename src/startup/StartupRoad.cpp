@@ -1,0 +1,59 @@
+#include "startup/StartupRoad.h"
+
+#include "shared/Globals.h"
+#include "shared/modGlobal.h"
+#include "shared/modMessage.h"
+#include "startup/StartLog.h"
+#include "startup/frmConnectDB.h"
+#include "startup/frmLogin.h"
+#include "startup/modLogin.h"
+
+#include <QWidget>
+
+namespace startup {
+
+std::unique_ptr<QWidget> makeApplicationWindow()
+{
+    auto w = std::make_unique<QWidget>(nullptr, Qt::Tool);
+    w->setObjectName(QStringLiteral("Cadmostel"));
+    w->setWindowTitle(QString::fromLatin1(modLogin::kApplicationTitle));
+    // A native window exists (and can be found by its title) without being shown.
+    w->winId();
+    return w;
+}
+
+bool Connect()
+{
+    if (modLogin::ConnectAtStart()) {
+        const QString error = modGlobal::OpenConnection();
+        if (error.isEmpty())
+            return true;
+        startlog::write(QStringLiteral("Kết nối cơ sở dữ liệu"), error);
+        modMessage::MsgWarning(modLogin::NoConnectionText() + QStringLiteral("\r\n") + startlog::seeLog());
+    }
+    gKetnoiKhoidong = true;
+    frmConnectDB dlg;
+    dlg.show();
+    dlg.raise();
+    dlg.activateWindow();
+    return dlg.exec() == QDialog::Accepted;
+}
+
+bool SignIn()
+{
+    frmLogin login;
+    if (!login.Load())
+        return false;
+    login.show();
+    login.raise();
+    login.activateWindow();
+    return login.exec() == QDialog::Accepted;
+}
+
+void ReportFailure(const QString &details)
+{
+    startlog::write(QStringLiteral("Khởi động"), details);
+    modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: chương trình không khởi động được.\r\n") + startlog::seeLog());
+}
+
+} // namespace startup

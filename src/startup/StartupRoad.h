@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+// Steps of the start-up road that the program's main() runs:
+// splash → connection → sign-in → main window.
+namespace startup {
+
+// A window that is never shown but carries the program's title "Cadmostel"
+// for the whole run, as the application window the updater looks for.
+std::unique_ptr<QWidget> makeApplicationWindow();
+
+// The connection: straight from the settings when the workstation asks for
+// it (OPTION/ShowNext), else, or when that fails (with a warning), through the
+// connection dialog. False when Exit was chosen in the dialog.
+bool Connect();
+
+// The sign-in window: its load, then the sign-in. False when the start ends
+// (Exit, an error, a database newer than the program).
+bool SignIn();
+
+// Shows a failure of the road itself with a short message; the details go to
+// the start-up log.
+void ReportFailure(const QString &details);
+
+} // namespace startup

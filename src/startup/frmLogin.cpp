@@ -1,0 +1,109 @@
+#include "startup/frmLogin.h"
+
+#include "shared/FormRegistry.h"
+#include "shared/Globals.h"
+#include "shared/WindowManagement.h"
+#include "shared/modDeclares.h"
+#include "shared/modGlobal.h"
+#include "shared/modMessage.h"
+#include "startup/StartLog.h"
+#include "startup/modLogin.h"
+#include "startup/modSchema.h"
+
+#include <QLineEdit>
+#include <QTimer>
+
+using modLogin::Account;
+using modLogin::AccountKind;
+
+namespace {
+// Before sign-in nobody has shown who they are: the message says what failed
+// and where the details are, not the database's own text.
+QString failure(const QString &what, const QString &details)
+{
+    startlog::write(what, details);
+    return QStringLiteral("Lỗi xảy ra: ") + what + QStringLiteral(".\r\n") + startlog::seeLog();
+}
+} // namespace
+
+frmLogin::frmLogin(QWidget *parent) : LoginDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+}
+
+bool frmLogin::Load()
+{
+    txtUser->setText(modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("CurrentUser"), QString()));
+    QString error;
+    try {
+        if (modLogin::PrepareStart())
+            return true;
+        modMessage::MsgCritical(modSchema::NewerDatabaseMessage());
+        modHethong::OpenFileInAppFolder(QString::fromLatin1(modLogin::kUpdaterFile));
+        return false;
+    } catch (const db::DbError &e) {
+        error = e.text();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    modMessage::MsgCritical(failure(QStringLiteral("không chuẩn bị được cơ sở dữ liệu"), error));
+    return false;
+}
+
+void frmLogin::showEvent(QShowEvent *event)
+{
+    LoginDialog::showEvent(event);
+    txtPass->setFocus();
+}
+
+void frmLogin::cmdLogin_Click()
+{
+    const QString name = txtUser->text();
+    const QString pass = txtPass->text();
+    QString error;
+    try {
+        Account a = modLogin::FindAccount(name, pass);
+        if (a.kind == AccountKind::None && modLogin::NoStaffAccount()) {
+            // A new database: the first staff account is made from what was typed.
+            if (name.trimmed().isEmpty() || pass.trimmed().isEmpty()) {
+                modMessage::MsgWarning(QStringLiteral("Cơ sở dữ liệu chưa có tài khoản người dùng.\r\n"
+                                                      "Nhập tên và mật khẩu của tài khoản quản trị cần tạo."));
+                return;
+            }
+            if (!modMessage::MsgYesNo(QStringLiteral("Cơ sở dữ liệu chưa có tài khoản người dùng.\r\n"
+                                                     "Tạo tài khoản quản trị \"%1\" với mật khẩu vừa nhập?")
+                                          .arg(name.trimmed())))
+                return;
+            a = modLogin::CreateFirstAdministrator(name, pass);
+        }
+        if (a.kind == AccountKind::None) {
+            modMessage::MsgWarning(modLogin::InvalidAccountText());
+            txtPass->setFocus();
+            return;
+        }
+        modLogin::SignIn(a, modLogin::LoginTitle());
+        accept();
+        return;
+    } catch (const db::DbError &e) {
+        error = e.text();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    modMessage::MsgCritical(failure(QStringLiteral("không kiểm tra được tài khoản"), error));
+    reject();
+}
+
+// Pictures of the window: it opens the workstation's database when nothing has.
+CAD_REGISTER_FORM(frmLogin, {}, [](const forms::Args &) -> QWidget * {
+    if (!gConnection.isOpen()) {
+        const QString error = modGlobal::OpenConnection();
+        if (!error.isEmpty())
+            throw forms::FormError(error);
+    }
+    auto *w = new frmLogin;
+    if (!w->Load()) {
+        delete w;
+        throw forms::FormError(QStringLiteral("Cửa sổ đăng nhập không nạp được."));
+    }
+    return w;
+})

@@ -1,0 +1,195 @@
+#include "startup/modLogin.h"
+
+#include "shared/Application.h"
+#include "shared/db/Recordset.h"
+#include "shared/modDeclares.h"
+#include "shared/modHethong.h"
+#include "shared/modSysDate.h"
+#include "startup/UpgradeSeeds.h"
+#include "startup/modSchema.h"
+
+namespace modLogin {
+
+using modHethong::PasswordMatch;
+
+QString LoginTitle()
+{
+    return QStringLiteral("Đăng nhập");
+}
+
+QString ConnectTitle()
+{
+    return QStringLiteral("Kết nối cơ sở dữ liệu");
+}
+
+QString InvalidAccountText()
+{
+    return QStringLiteral("Tài khoản không hợp lệ.");
+}
+
+QString NoConnectionText()
+{
+    return QStringLiteral("Không thể kết nối đến máy chủ SQL Server");
+}
+
+namespace {
+
+PasswordMatch checkStaff(db::Connection &c, const QString &name, const QString &typedPassword, QString *matchedName)
+{
+    db::Recordset rs = c.query(QStringLiteral("SELECT MaUser, pass FROM Users WHERE MaUser = ?"), {name});
+    if (rs.isEmpty())
+        return PasswordMatch::No;
+    const PasswordMatch m =
+        modHethong::CheckPassword(rs[QStringLiteral("pass")], typedPassword, modHethong::LegacyPassword::Scrambled);
+    if (m == PasswordMatch::No)
+        return m;
+    *matchedName = rs[QStringLiteral("MaUser")].toString();
+    if (m == PasswordMatch::YesRehash)
+        c.exec(QStringLiteral("UPDATE Users SET pass = ? WHERE MaUser = ?"),
+               {modHethong::HashPassword(typedPassword), *matchedName});
+    return m;
+}
+
+PasswordMatch checkTeacher(db::Connection &c, const QString &where, const QVariant &key, const QString &typedPassword,
+                           Account *found)
+{
+    // Logins are meant to be unique; should two teachers share one, the first by code is taken.
+    db::Recordset rs = c.query(
+        QStringLiteral("SELECT MaGV, Maso, Matkhau FROM Giaovien WHERE %1 = ? ORDER BY MaGV").arg(where), {key});
+    if (rs.isEmpty())
+        return PasswordMatch::No;
+    const PasswordMatch m =
+        modHethong::CheckPassword(rs[QStringLiteral("Matkhau")], typedPassword, modHethong::LegacyPassword::Plain);
+    if (m == PasswordMatch::No)
+        return m;
+    found->kind = AccountKind::Teacher;
+    found->name = rs[QStringLiteral("Maso")].toString().trimmed();
+    found->maGV = rs[QStringLiteral("MaGV")].toString();
+    if (m == PasswordMatch::YesRehash)
+        c.exec(QStringLiteral("UPDATE Giaovien SET Matkhau = ? WHERE MaGV = ?"),
+               {modHethong::HashPassword(typedPassword), found->maGV});
+    return m;
+}
+
+} // namespace
+
+Account FindAccount(const QString &typedName, const QString &typedPassword, db::Connection &c)
+{
+    const QString name = typedName.trimmed();
+    Account a;
+    if (name.isEmpty())
+        return a;
+    QString staff;
+    if (checkStaff(c, name, typedPassword, &staff) != PasswordMatch::No) {
+        a.kind = AccountKind::Staff;
+        a.name = staff.trimmed();
+        return a;
+    }
+    checkTeacher(c, QStringLiteral("Maso"), name, typedPassword, &a);
+    return a;
+}
+
+bool NoStaffAccount(db::Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt() == 0;
+}
+
+Account CreateFirstAdministrator(const QString &name, const QString &password, db::Connection &c)
+{
+    const QString user = name.trimmed();
+    if (user.isEmpty() || password.trimmed().isEmpty())
+        throw db::DbError(QStringLiteral("Tài khoản quản trị cần có tên và mật khẩu."));
+    const QString hash = modHethong::HashPassword(password);
+    db::Transaction tx(c);
+    if (!NoStaffAccount(c))
+        throw db::DbError(QStringLiteral("Cơ sở dữ liệu đã có tài khoản người dùng."));
+    c.exec(QStringLiteral("INSERT INTO Users (MaUser, pass, Name, Quantri, Doichung) VALUES (?, ?, ?, ?, ?)"),
+           {user, hash, QStringLiteral("Quản trị hệ thống"), 1, 0});
+    QStringList codes;
+    c.forEach(QStringLiteral("SELECT MaND FROM Noidung"), {},
+              [&](const QSqlQuery &q) { codes << q.value(0).toString(); });
+    for (const QString &code : codes)
+        c.exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, ?)"), {user, code, 1});
+    tx.commit();
+    return {AccountKind::Staff, user, QString()};
+}
+
+void SetSignedIn(const Account &a)
+{
+    gMaUser = a.name;
+    gLaQuantri = a.kind == AccountKind::Staff;
+    gMaGV = a.kind == AccountKind::Teacher ? a.maGV : QString();
+}
+
+Account SignedIn()
+{
+    Account a;
+    if (gMaUser.isEmpty())
+        return a;
+    a.kind = gLaQuantri ? AccountKind::Staff : AccountKind::Teacher;
+    a.name = gMaUser;
+    a.maGV = gMaGV;
+    return a;
+}
+
+void SignIn(const Account &a, const QString &cuaso)
+{
+    SetSignedIn(a);
+    modHethong::GhiNhatky(cuaso, QString(), QString());
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("CurrentUser"), a.name);
+}
+
+bool CheckSignedInPassword(const QString &typedPassword, db::Connection &c)
+{
+    if (gMaUser.trimmed().isEmpty())
+        return false;
+    if (gLaQuantri) {
+        QString matched;
+        return checkStaff(c, gMaUser.trimmed(), typedPassword, &matched) != PasswordMatch::No;
+    }
+    Account a;
+    return !gMaGV.isEmpty() && checkTeacher(c, QStringLiteral("MaGV"), gMaGV, typedPassword, &a) != PasswordMatch::No;
+}
+
+bool ConnectAtStart()
+{
+    bool ok = false;
+    const int v = modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("ShowNext"), QStringLiteral("0"))
+                      .trimmed()
+                      .toInt(&ok);
+    return ok && v > 0 && v <= 255;
+}
+
+bool PrepareStart()
+{
+    // Formats of this program only; the system's settings stay as they are.
+    modSysDate::SetWinShortDate();
+    modSysDate::SetWinDecimal();
+    modSysDate::SetWinThousand();
+
+    if (modSchema::CheckVersion(gConnection) == modSchema::UpgradeResult::DatabaseNewer)
+        return false;
+
+    if (!gLocalDB.isOpen()) {
+        db::ConnectionSettings s;
+        s.database = modSchema::LocalDBFile();
+        const QString err = gLocalDB.open(s);
+        if (!err.isEmpty())
+            throw db::DbError(err);
+    }
+
+    upgradeCalls::EveryStartRepairs(gConnection);
+    gNgaysinhField = ChooseNgaysinhField(gConnection);
+    return true;
+}
+
+QString ChooseNgaysinhField(db::Connection &c)
+{
+    const db::Value field = c.scalar(
+        QStringLiteral("SELECT FldName FROM TabCfg WHERE FldName LIKE ? AND TblName = ? ORDER BY ID"),
+        {QStringLiteral("Ngaysinh%"), QStringLiteral("SinhVien")});
+    const QString name = field.toString().trimmed();
+    return field.isNull() || name.isEmpty() ? QStringLiteral("Ngaysinh") : name;
+}
+
+} // namespace modLogin
