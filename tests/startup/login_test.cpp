@@ -1,0 +1,264 @@
+// Accounts at sign-in, re-login and lock: lookups with bound names, hashed
+// passwords, the first administrator, and staff and teacher kept apart.
+#include "LoginFixture.h"
+
+#include "shared/AccountChanged.h"
+#include "shared/Globals.h"
+#include "shared/modDeclares.h"
+#include "shared/modHethong.h"
+#include "startup/frmLock.h"
+#include "startup/frmLogin.h"
+#include "startup/frmLogin2.h"
+#include "startup/modLogin.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using modHethong::HashPassword;
+using modHethong::IsPasswordHash;
+using modHethong::ScrambleText;
+using modLogin::AccountKind;
+using modLogin::FindAccount;
+
+namespace {
+
+class Login : public LoginDb {};
+
+TEST_P(Login, LookupsAndPasswordRules)
+{
+    staff(QStringLiteral("admin"), HashPassword(QStringLiteral("Secret-1")));
+    staff(QStringLiteral("empty"), QVariant(QString(QLatin1String(""))));
+    staff(QStringLiteral("nopass"), QVariant());
+    teacher(QStringLiteral("CDM001"), QStringLiteral("gv.an"), HashPassword(QStringLiteral("gv-pass")));
+    teacher(QStringLiteral("CDM002"), QStringLiteral("gv.null"), QVariant());
+
+    const struct {
+        const char *name, *password;
+        AccountKind kind;
+        const char *matched;
+    } cases[] = {
+        {"admin", "Secret-1", AccountKind::Staff, "admin"},
+        {"  ADMIN ", " Secret-1  ", AccountKind::Staff, "admin"}, // blanks around, case of the name
+        {"admin", "secret-1", AccountKind::None, ""},             // case of the password counts
+        {"admin", "", AccountKind::None, ""},
+        {"x') or 1=1 --", "Secret-1", AccountKind::None, ""},
+        {"admin' --", "", AccountKind::None, ""},
+        {"' OR MaUser LIKE '%", "Secret-1", AccountKind::None, ""},
+        {"empty", "   ", AccountKind::Staff, "empty"},     // an empty stored password as the account had it
+        {"nopass", "", AccountKind::None, ""},             // Null matches nothing
+        {"gv.an", "gv-pass", AccountKind::Teacher, "gv.an"},
+        {"gv.null", "", AccountKind::None, ""},
+        {"", "", AccountKind::None, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const modLogin::Account a = FindAccount(QString::fromUtf8(c.name), QString::fromUtf8(c.password));
+        EXPECT_EQ(a.kind, c.kind);
+        EXPECT_EQ(a.name, QString::fromUtf8(c.matched));
+    }
+    EXPECT_EQ(FindAccount(QStringLiteral("gv.an"), QStringLiteral("gv-pass")).maGV, QStringLiteral("CDM001"));
+}
+
+TEST_P(Login, LegacyPasswordsSignInOnceAndAreThenStoredAsHashes)
+{
+    staff(QStringLiteral("ketoan"), ScrambleText(QStringLiteral("Old pass")));
+    teacher(QStringLiteral("CDM001"), QStringLiteral("gv01"), QStringLiteral("clear-text"));
+
+    EXPECT_EQ(FindAccount(QStringLiteral("ketoan"), QStringLiteral("wrong")).kind, AccountKind::None);
+    EXPECT_EQ(stored(QStringLiteral("SELECT pass FROM Users")), ScrambleText(QStringLiteral("Old pass")));
+
+    EXPECT_EQ(FindAccount(QStringLiteral("ketoan"), QStringLiteral("Old pass")).kind, AccountKind::Staff);
+    EXPECT_EQ(FindAccount(QStringLiteral("gv01"), QStringLiteral("clear-text")).kind, AccountKind::Teacher);
+    const QString staffHash = stored(QStringLiteral("SELECT pass FROM Users"));
+    const QString teacherHash = stored(QStringLiteral("SELECT Matkhau FROM Giaovien"));
+    EXPECT_TRUE(IsPasswordHash(staffHash));
+    EXPECT_TRUE(IsPasswordHash(teacherHash));
+    EXPECT_FALSE(teacherHash.contains(QStringLiteral("clear-text")));
+
+    // The hashes serve the next sign-ins and are kept as they are.
+    EXPECT_EQ(FindAccount(QStringLiteral("ketoan"), QStringLiteral("Old pass")).kind, AccountKind::Staff);
+    EXPECT_EQ(FindAccount(QStringLiteral("gv01"), QStringLiteral("clear-text")).kind, AccountKind::Teacher);
+    EXPECT_EQ(stored(QStringLiteral("SELECT pass FROM Users")), staffHash);
+    // The old scrambled text is no longer a password.
+    EXPECT_EQ(FindAccount(QStringLiteral("ketoan"), ScrambleText(QStringLiteral("Old pass"))).kind, AccountKind::None);
+}
+
+TEST_P(Login, TeacherWithAStaffAccountsNameGetsNoStaffRights)
+{
+    staff(QStringLiteral("gv01"), HashPassword(QStringLiteral("staff-pass")));
+    grant(QStringLiteral("gv01"), QStringLiteral("QL_HS_SV_ADD"));
+    teacher(QStringLiteral("CDM007"), QStringLiteral("gv01"), HashPassword(QStringLiteral("teacher-pass")));
+
+    modLogin::Account a = FindAccount(QStringLiteral("gv01"), QStringLiteral("teacher-pass"));
+    ASSERT_EQ(a.kind, AccountKind::Teacher);
+    modLogin::SignIn(a, modLogin::LoginTitle());
+    EXPECT_EQ(gMaUser, QStringLiteral("gv01"));
+    EXPECT_FALSE(gLaQuantri);
+    EXPECT_EQ(gMaGV, QStringLiteral("CDM007"));
+    EXPECT_FALSE(modDeclares::CheckRight(QStringLiteral("QL_HS_SV_ADD")));
+    // Nor does the teacher unlock with the staff account's password.
+    EXPECT_FALSE(modLogin::CheckSignedInPassword(QStringLiteral("staff-pass")));
+    EXPECT_TRUE(modLogin::CheckSignedInPassword(QStringLiteral("teacher-pass")));
+
+    a = FindAccount(QStringLiteral("gv01"), QStringLiteral("staff-pass"));
+    ASSERT_EQ(a.kind, AccountKind::Staff);
+    modLogin::SignIn(a, modLogin::LoginTitle());
+    EXPECT_TRUE(modDeclares::CheckRight(QStringLiteral("QL_HS_SV_ADD")));
+    EXPECT_TRUE(gMaGV.isEmpty());
+    EXPECT_FALSE(modLogin::CheckSignedInPassword(QStringLiteral("teacher-pass")));
+}
+
+TEST_P(Login, WrongPasswordShowsTheWarningAndWritesNothing)
+{
+    staff(QStringLiteral("admin"), ScrambleText(QStringLiteral("right")));
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("CurrentUser"), QStringLiteral("someone"));
+    frmLogin w;
+    w.txtUser->setText(QStringLiteral("admin"));
+    w.txtPass->setText(QStringLiteral("wrong"));
+    w.cmdLogin->click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Tài khoản không hợp lệ.")});
+    EXPECT_EQ(w.result(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhatky")), 0);
+    EXPECT_EQ(stored(QStringLiteral("SELECT pass FROM Users")), ScrambleText(QStringLiteral("right")));
+    EXPECT_EQ(ini(QStringLiteral("CurrentUser")), QStringLiteral("someone"));
+    EXPECT_TRUE(gMaUser.isEmpty());
+    // With an account in the database, an unknown name never creates one.
+    w.txtUser->setText(QStringLiteral("newcomer"));
+    w.cmdLogin->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Users")), 1);
+}
+
+TEST_P(Login, GoodSignInWritesOneLogRowAndCurrentUser)
+{
+    staff(QStringLiteral("daotao"), HashPassword(QStringLiteral("pw")));
+    frmLogin w;
+    w.txtUser->setText(QStringLiteral(" DaoTao "));
+    w.txtPass->setText(QStringLiteral("pw"));
+    w.cmdLogin->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w.result(), int(QDialog::Accepted));
+    EXPECT_EQ(gMaUser, QStringLiteral("daotao"));
+    EXPECT_TRUE(gLaQuantri);
+    db::Recordset rs = conn().query(QStringLiteral("SELECT MaUser, Cuaso, Congviec, Ghichu, Thoigian FROM Nhatky"));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs[QStringLiteral("MaUser")].toString(), QStringLiteral("daotao"));
+    EXPECT_EQ(rs[QStringLiteral("Cuaso")].toString(), QStringLiteral("Đăng nhập"));
+    EXPECT_EQ(rs[QStringLiteral("Congviec")].toString(), QString());
+    EXPECT_TRUE(rs[QStringLiteral("Ghichu")].isNull());
+    EXPECT_TRUE(rs[QStringLiteral("Thoigian")].toDateTime().isValid());
+    EXPECT_EQ(ini(QStringLiteral("CurrentUser")), QStringLiteral("daotao"));
+}
+
+TEST_P(Login, FirstAdministratorIsMadeFromWhatIsTyped)
+{
+    conn().exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) VALUES ('ROOT', 'Gốc', '', 0)"));
+    conn().exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) VALUES ('HT_RIGHT', 'Phân quyền', 'ROOT', 1)"));
+    conn().exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) VALUES ('QL_HS_SV_ADD', 'Thêm', 'ROOT', 2)"));
+    frmLogin w;
+    w.txtUser->setText(QStringLiteral("quantri"));
+
+    // No password: nothing is offered.
+    w.cmdLogin->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("Nhập tên và mật khẩu")));
+
+    // Declined: nothing is made.
+    w.txtPass->setText(QStringLiteral("Mật khẩu 1"));
+    answer = controls::AnsNo;
+    w.cmdLogin->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Users")), 0);
+    EXPECT_EQ(w.result(), 0);
+
+    answer = controls::AnsYes;
+    w.cmdLogin->click();
+    EXPECT_EQ(w.result(), int(QDialog::Accepted));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE MaUser = 'quantri' AND Quantri = 1")), 1);
+    EXPECT_TRUE(IsPasswordHash(stored(QStringLiteral("SELECT pass FROM Users"))));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Rights WHERE MaUser = 'quantri' AND Ok = 1")), 3);
+    EXPECT_EQ(gMaUser, QStringLiteral("quantri"));
+    EXPECT_TRUE(modDeclares::CheckRight(QStringLiteral("HT_RIGHT")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhatky")), 1);
+    EXPECT_EQ(FindAccount(QStringLiteral("quantri"), QStringLiteral("Mật khẩu 1")).kind, AccountKind::Staff);
+    EXPECT_THROW(modLogin::CreateFirstAdministrator(QStringLiteral("second"), QStringLiteral("x")), db::DbError);
+}
+
+TEST_P(Login, ReloginReplacesTheAccountAndResetsOpenWindows)
+{
+    staff(QStringLiteral("admin"), HashPassword(QStringLiteral("a")));
+    grant(QStringLiteral("admin"), QStringLiteral("HT_RIGHT"));
+    teacher(QStringLiteral("CDM003"), QStringLiteral("gv03"), HashPassword(QStringLiteral("t")));
+    modLogin::SignIn(FindAccount(QStringLiteral("admin"), QStringLiteral("a")), modLogin::LoginTitle());
+    conn().exec(QStringLiteral("DELETE FROM Nhatky"));
+
+    QWidget listWindow;
+    QStringList seen;
+    account::onChanged(&listWindow, [&] { seen << gMaUser + QLatin1Char('/') + QString::number(modDeclares::CheckRight(QStringLiteral("HT_RIGHT"))); });
+    {
+        frmLogin2 w;
+        EXPECT_EQ(w.txtUser->text(), QStringLiteral("admin"));
+        w.txtUser->setText(QStringLiteral("gv03"));
+        w.txtPass->setText(QStringLiteral("wrong"));
+        w.cmdLogin->click();
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Tài khoản không hợp lệ.")});
+        w.cmdExit->click();
+        EXPECT_EQ(w.result(), 0);
+    }
+    EXPECT_EQ(gMaUser, QStringLiteral("admin"));
+    EXPECT_EQ(ini(QStringLiteral("CurrentUser")), QStringLiteral("admin"));
+    EXPECT_TRUE(seen.isEmpty());
+
+    frmLogin2 w;
+    w.txtUser->setText(QStringLiteral("gv03"));
+    w.txtPass->setText(QStringLiteral("t"));
+    w.cmdLogin->click();
+    EXPECT_EQ(w.result(), int(QDialog::Accepted));
+    EXPECT_EQ(seen, QStringList{QStringLiteral("gv03/0")});
+    EXPECT_FALSE(gLaQuantri);
+    EXPECT_EQ(gMaGV, QStringLiteral("CDM003"));
+    EXPECT_EQ(ini(QStringLiteral("CurrentUser")), QStringLiteral("gv03"));
+    db::Recordset rs = conn().query(QStringLiteral("SELECT MaUser, Cuaso FROM Nhatky"));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs[QStringLiteral("MaUser")].toString(), QStringLiteral("gv03"));
+    EXPECT_EQ(rs[QStringLiteral("Cuaso")].toString(), QString());
+}
+
+TEST_P(Login, LockOpensOnlyForTheSignedInAccountsPassword)
+{
+    staff(QStringLiteral("admin"), ScrambleText(QStringLiteral("k")));
+    staff(QStringLiteral("other"), HashPassword(QStringLiteral("o")));
+    modLogin::SignIn(FindAccount(QStringLiteral("admin"), QStringLiteral("k")), modLogin::LoginTitle());
+    frmLock w;
+    EXPECT_EQ(w.txtUser->text(), QStringLiteral("admin"));
+    EXPECT_FALSE(w.txtUser->isEnabled());
+    w.show();
+    w.txtPass->setText(QStringLiteral("o"));
+    w.cmdLogin->click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Tài khoản không hợp lệ.")});
+    w.reject();
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    w.txtPass->setText(QStringLiteral(" k "));
+    w.cmdLogin->click();
+    EXPECT_TRUE(w.unlocked());
+    EXPECT_FALSE(w.isVisible());
+}
+
+CAD_DB_TEST(Login);
+
+TEST(AccountChanged, AWindowThatCannotResetIsDisabledAndTheOthersGoOn)
+{
+    QWidget failing, fine;
+    auto *gone = new QObject;
+    int ran = 0;
+    account::onChanged(&failing, [] { throw db::DbError(QStringLiteral("mất kết nối")); });
+    account::onChanged(gone, [&] { ran += 100; });
+    account::onChanged(&fine, [&] { ++ran; });
+    delete gone;
+    const QStringList errors = account::notifyChanged();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("mất kết nối")});
+    EXPECT_FALSE(failing.isEnabled());
+    EXPECT_TRUE(fine.isEnabled());
+    EXPECT_EQ(ran, 1);
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+// The start before sign-in: connection settings, the sign-in window's load,
+// the splash and the about box.
+#include "LoginFixture.h"
+
+#include "shared/Globals.h"
+#include "shared/Profile.h"
+#include "shared/modDeclares.h"
+#include "shared/modHethong.h"
+#include "startup/FormLook.h"
+#include "startup/StartLog.h"
+#include "startup/frmAbout.h"
+#include "startup/frmConnectDB.h"
+#include "startup/frmLogin.h"
+#include "startup/frmSplash.h"
+#include "startup/modLogin.h"
+#include "startup/modSchema.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using modDeclares::ReadIni;
+using modDeclares::WriteIni;
+
+namespace {
+
+const QString kOption = QStringLiteral("OPTION");
+
+// A fresh workstation: no settings file, boxes answered without a screen.
+class Workstation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(modDeclares::iniPath());
+        QFile::remove(startlog::file());
+        m_previous = controls::setMessageHandler([this](const controls::MessageRequest &r) {
+            messages << r.text;
+            return int(controls::AnsOK);
+        });
+        gKetnoiKhoidong = true;
+    }
+    void TearDown() override
+    {
+        controls::setMessageHandler(m_previous);
+        QFile::remove(modDeclares::iniPath());
+        gConnection.close();
+        gKetnoiKhoidong = true;
+    }
+    QStringList messages;
+
+private:
+    controls::MessageHandler m_previous;
+};
+
+TEST_F(Workstation, ShowNextDecidesWhetherTheDialogIsSkipped)
+{
+    EXPECT_FALSE(modLogin::ConnectAtStart()); // no file
+    const struct { const char *value; bool direct; } cases[] = {
+        {"0", false}, {"1", true}, {"2", true}, {"255", true}, {"256", false}, {"-1", false}, {"x", false}, {"", false},
+    };
+    for (const auto &c : cases) {
+        WriteIni(kOption, QStringLiteral("ShowNext"), QString::fromLatin1(c.value));
+        EXPECT_EQ(modLogin::ConnectAtStart(), c.direct) << c.value;
+        // The dialog ticks its box for 1 only.
+        frmConnectDB dlg;
+        EXPECT_EQ(dlg.chkDisplay->isChecked(), qstrcmp(c.value, "1") == 0) << c.value;
+    }
+}
+
+TEST_F(Workstation, FreshWorkstationConnectsAndSavesTheSettings)
+{
+    frmConnectDB dlg;
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Kết nối cơ sở dữ liệu"));
+    EXPECT_TRUE(dlg.txtServer->text().isEmpty());
+    EXPECT_TRUE(dlg.txtPass->text().isEmpty());
+    EXPECT_FALSE(dlg.chkDisplay->isChecked());
+    dlg.txtDBName->setText(QStringLiteral("fresh-start.db"));
+    dlg.txtPass->setText(QStringLiteral("p@ss word"));
+    dlg.chkDisplay->setChecked(true);
+    dlg.cmdOK->click();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(gConnection.isOpen());
+    EXPECT_EQ(ReadIni(kOption, QStringLiteral("ServerName"), QStringLiteral("?")), QString());
+    EXPECT_EQ(ReadIni(kOption, QStringLiteral("DatabaseName")), QStringLiteral("fresh-start.db"));
+    EXPECT_EQ(ReadIni(kOption, QStringLiteral("ShowNext")), QStringLiteral("1"));
+    // The password is kept scrambled, never as typed.
+    const QString kept = ReadIni(kOption, QStringLiteral("Password"));
+    EXPECT_NE(kept, QStringLiteral("p@ss word"));
+    EXPECT_EQ(modHethong::ScrambleText(kept), QStringLiteral("p@ss word"));
+    EXPECT_TRUE(modLogin::ConnectAtStart());
+    // The next dialog shows what was saved.
+    frmConnectDB again;
+    EXPECT_EQ(again.txtPass->text(), QStringLiteral("p@ss word"));
+    EXPECT_EQ(again.txtDBName->text(), QStringLiteral("fresh-start.db"));
+    QFile::remove(gConnection.sqliteFile());
+}
+
+TEST_F(Workstation, FailedConnectionKeepsTheDialogAndLogsTheDetails)
+{
+    WriteIni(kOption, QStringLiteral("ServerName"), QStringLiteral("earlier"));
+    frmConnectDB dlg;
+    dlg.txtServer->setText(QStringLiteral("127.0.0.1:1"));
+    dlg.txtUser->setText(QStringLiteral("nobody"));
+    dlg.cmdOK->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Không thể kết nối đến máy chủ SQL Server\r\n")));
+    // The server's own text is in the log, not on the screen.
+    EXPECT_FALSE(messages.first().contains(QStringLiteral("127.0.0.1")));
+    QFile log(startlog::file());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("127.0.0.1")));
+    EXPECT_EQ(dlg.result(), 0);
+    EXPECT_TRUE(dlg.cmdOK->isEnabled());
+    EXPECT_EQ(ReadIni(kOption, QStringLiteral("ServerName")), QStringLiteral("earlier"));
+}
+
+TEST_F(Workstation, MenuUseSavesWithoutTrying)
+{
+    gKetnoiKhoidong = false;
+    frmConnectDB dlg;
+    dlg.txtServer->setText(QStringLiteral("127.0.0.1:1"));
+    dlg.cmdOK->click();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(gConnection.isOpen());
+    EXPECT_EQ(ReadIni(kOption, QStringLiteral("ServerName")), QStringLiteral("127.0.0.1:1"));
+    EXPECT_EQ(ReadIni(kOption, QStringLiteral("ShowNext")), QStringLiteral("0"));
+}
+
+TEST_F(Workstation, SplashShowsTheNamesInCapitalsAndRunsOut)
+{
+    const QString saved = gDonvi;
+    gDonvi = QStringLiteral("Trường Đại học Cadmostel");
+    frmSplash s;
+    EXPECT_EQ(s.lblDonvi->text(), QStringLiteral("TRƯỜNG ĐẠI HỌC CADMOSTEL"));
+    EXPECT_EQ(s.bmCadmostel->text(), gTieude);
+    s.waitTimeUp();
+    EXPECT_EQ(s.ticks(), 61);
+    EXPECT_FALSE(s.Timer1.isActive());
+    profile().ShowTieude = false;
+    frmSplash plain;
+    EXPECT_TRUE(plain.bmCadmostel->isHidden());
+    profile().ShowTieude = true;
+    gDonvi = saved;
+}
+
+TEST_F(Workstation, AboutBoxClosesOnTheBackgroundAndTheInstitutionsName)
+{
+    frmAbout about;
+    about.show();
+    QTest::mouseClick(about.lblDonviCQ, Qt::LeftButton);
+    QTest::mouseClick(about.bmCadmos, Qt::LeftButton);
+    EXPECT_TRUE(about.isVisible());
+    QTest::mouseClick(about.lblDonvi, Qt::LeftButton);
+    EXPECT_FALSE(about.isVisible());
+    about.show();
+    QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(5, about.height() - 5));
+    EXPECT_FALSE(about.isVisible());
+}
+
+// The sign-in window's load on each engine.
+class StartLoad : public LoginDb {};
+
+TEST_P(StartLoad, LoadPreparesTheDatabaseAndTheBirthDateColumn)
+{
+    WriteIni(kOption, QStringLiteral("CurrentUser"), QStringLiteral("daotao"));
+    conn().exec(QStringLiteral("DELETE FROM TabCfg"));
+    conn().exec(QStringLiteral("INSERT INTO TabCfg (FldName, TblName, TenCot) VALUES ('Ngaysinh2', 'Sinhvien', 'Ngày sinh')"));
+    gNgaysinhField = QStringLiteral("?");
+    frmLogin w;
+    ASSERT_TRUE(w.Load()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w.txtUser->text(), QStringLiteral("daotao"));
+    EXPECT_TRUE(gLocalDB.isOpen());
+    EXPECT_EQ(gNgaysinhField, QStringLiteral("Ngaysinh2"));
+    EXPECT_EQ(modSchema::StoredVersion(conn()), version::kSchema);
+    EXPECT_EQ(QLocale().toString(1234567.5, 'f', 1), QStringLiteral("1,234,567.5"));
+
+    conn().exec(QStringLiteral("DELETE FROM TabCfg"));
+    EXPECT_EQ(modLogin::ChooseNgaysinhField(), QStringLiteral("Ngaysinh"));
+}
+
+TEST_P(StartLoad, NewerDatabaseEndsTheStartUntouched)
+{
+    conn().exec(QStringLiteral("UPDATE Version SET VersionID = ?"), {version::kSchema + 1});
+    frmLogin w;
+    EXPECT_FALSE(w.Load());
+    ASSERT_GE(messages.size(), 1);
+    EXPECT_EQ(messages.first(), modSchema::NewerDatabaseMessage());
+    // Here the updater is not in the program folder: its own message says so.
+    if (messages.size() > 1) {
+        EXPECT_TRUE(messages[1].contains(QLatin1String(modLogin::kUpdaterFile)));
+    }
+    EXPECT_EQ(modSchema::StoredVersion(conn()), version::kSchema + 1);
+    EXPECT_FALSE(gLocalDB.isOpen());
+}
+
+TEST_P(StartLoad, FailedLoadShowsAShortMessageAndLogsTheDetails)
+{
+    QFile::remove(startlog::file());
+    conn().exec(QStringLiteral("DROP TABLE Version"));
+    conn().exec(QStringLiteral("CREATE TABLE Version (Khac int)"));
+    frmLogin w;
+    EXPECT_FALSE(w.Load());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Lỗi xảy ra: ")));
+    EXPECT_FALSE(messages.first().contains(QStringLiteral("VersionID")));
+    QFile log(startlog::file());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("VersionID"), Qt::CaseInsensitive));
+}
+
+CAD_DB_TEST(StartLoad);
+
+} // namespace
