@@ -151,9 +151,9 @@ TEST_P(Login, GoodSignInWritesOneLogRowAndCurrentUser)
 
 TEST_P(Login, FirstAdministratorIsMadeFromWhatIsTyped)
 {
-    conn().exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) VALUES ('ROOT', 'Gốc', '', 0)"));
-    conn().exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) VALUES ('HT_RIGHT', 'Phân quyền', 'ROOT', 1)"));
-    conn().exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) VALUES ('QL_HS_SV_ADD', 'Thêm', 'ROOT', 2)"));
+    conn().exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) VALUES ('TEST_A', 'A', 'ROOT', 1)"));
+    conn().exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) VALUES ('TEST_B', 'B', 'ROOT', 2)"));
+    const int items = count(QStringLiteral("SELECT COUNT(*) FROM Noidung"));
     frmLogin w;
     w.txtUser->setText(QStringLiteral("quantri"));
 
@@ -174,9 +174,9 @@ TEST_P(Login, FirstAdministratorIsMadeFromWhatIsTyped)
     EXPECT_EQ(w.result(), int(QDialog::Accepted));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE MaUser = 'quantri' AND Quantri = 1")), 1);
     EXPECT_TRUE(IsPasswordHash(stored(QStringLiteral("SELECT pass FROM Users"))));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Rights WHERE MaUser = 'quantri' AND Ok = 1")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Rights WHERE MaUser = 'quantri' AND Ok = 1")), items);
     EXPECT_EQ(gMaUser, QStringLiteral("quantri"));
-    EXPECT_TRUE(modDeclares::CheckRight(QStringLiteral("HT_RIGHT")));
+    EXPECT_TRUE(modDeclares::CheckRight(QStringLiteral("TEST_B")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhatky")), 1);
     EXPECT_EQ(FindAccount(QStringLiteral("quantri"), QStringLiteral("Mật khẩu 1")).kind, AccountKind::Staff);
     EXPECT_THROW(modLogin::CreateFirstAdministrator(QStringLiteral("second"), QStringLiteral("x")), db::DbError);
