@@ -85,7 +85,7 @@ void paintArtwork(QPainter &p, const QRect &r, bool branded)
     p.fillRect(QRect(r.left() + 12, r.bottom() - 40, r.width() - 24, 1), QColor(0x7A, 0x9C, 0xCF));
     if (branded) {
         // The product mark: an open book under a graduation cap.
-        const QPointF c(r.center().x(), r.top() + r.height() * 0.52);
+        const QPointF c(r.center().x(), r.top() + r.height() * 0.63);
         p.setPen(QPen(QColor(0x1F, 0x49, 0x85), 2));
         p.setBrush(QColor(0xDD, 0xE6, 0xF4));
         QPainterPath book;
