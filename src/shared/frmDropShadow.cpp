@@ -134,7 +134,11 @@ void frmDropShadow::paintEvent(QPaintEvent *)
 
 // ----- fFadeRect -----
 
-fFadeRect::fFadeRect(QWidget *parent) : QWidget(parent, kOverlayFlags)
+// A tool tip is never activated: were the copy the active window, the next
+// dialog would take it as its parent and go when the copy deletes itself.
+fFadeRect::fFadeRect(QWidget *parent)
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput
+                          | Qt::NoDropShadowWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
