@@ -96,6 +96,10 @@ TEST_F(Workstation, FreshWorkstationConnectsAndSavesTheSettings)
     frmConnectDB again;
     EXPECT_EQ(again.txtPass->text(), QStringLiteral("p@ss word"));
     EXPECT_EQ(again.txtDBName->text(), QStringLiteral("fresh-start.db"));
+    // A stored "@" stands for an empty password.
+    WriteIni(kOption, QStringLiteral("Password"), modHethong::ScrambleText(QStringLiteral("@")));
+    frmConnectDB third;
+    EXPECT_TRUE(third.txtPass->text().isEmpty());
     QFile::remove(gConnection.sqliteFile());
 }
 
