@@ -1,0 +1,186 @@
+#include "gen/Generator.h"
+
+#include "gen/Model.h"
+#include "shared/Ini.h"
+#include "shared/db/Catalogue.h"
+#include "shared/db/DbError.h"
+#include "shared/modHethong.h"
+#include "startup/modSchema.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace gen {
+
+namespace {
+
+void note(const Options &o, const QString &text)
+{
+    if (o.progress)
+        o.progress(text);
+}
+
+QString elapsed(const QElapsedTimer &t)
+{
+    return QString::number(t.elapsed() / 1000.0, 'f', 1) + QStringLiteral(" s");
+}
+
+// Makes sure the PostgreSQL database exists (and is new when replacing). Needs
+// a login that may create databases; without one the database must exist.
+void preparePostgres(const db::ConnectionSettings &target, bool replace)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(target.database).hasMatch())
+        throw db::DbError(QStringLiteral("Tên cơ sở dữ liệu không hợp lệ: %1").arg(target.database));
+    db::Connection admin;
+    db::ConnectionSettings s = target;
+    s.database = QStringLiteral("postgres");
+    if (!admin.open(s).isEmpty())
+        return;
+    const bool exists =
+        admin.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {target.database}).toInt() > 0;
+    if (exists && replace)
+        admin.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(target.database));
+    if (!exists || replace)
+        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(target.database));
+    admin.close();
+}
+
+bool hasRows(db::Connection &c, const char *table)
+{
+    return c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt() > 0;
+}
+
+} // namespace
+
+void writeIni(const QString &home, const db::ConnectionSettings &s)
+{
+    IniFile ini(QDir(home).filePath(QStringLiteral("Cadmostel.ini")));
+    const QString section = QStringLiteral("OPTION");
+    const bool ok = ini.write(section, QStringLiteral("ServerName"), s.server)
+                    && ini.write(section, QStringLiteral("UserName"), s.user)
+                    && ini.write(section, QStringLiteral("Password"), modHethong::ScrambleText(s.password))
+                    && ini.write(section, QStringLiteral("DatabaseName"), s.database)
+                    && ini.write(section, QStringLiteral("ShowNext"), QStringLiteral("1"));
+    if (!ok)
+        throw db::DbError(QStringLiteral("Không ghi được tệp %1").arg(ini.path()));
+}
+
+Summary fill(db::Connection &c, const Options &o)
+{
+    QElapsedTimer total, step;
+    total.start();
+    step.start();
+    modSchema::BringToCurrent(c);
+    if (hasRows(c, "Sinhvien") || hasRows(c, "Lop") || hasRows(c, "Users") || hasRows(c, "Donvi"))
+        throw db::DbError(QStringLiteral("Cơ sở dữ liệu đã có dữ liệu; chỉ tạo trên cơ sở dữ liệu trống."));
+    note(o, QStringLiteral("schema: ") + elapsed(step));
+
+    step.restart();
+    const Model m = plan(o.students, o.seed);
+    note(o, QStringLiteral("plan: %1 students, %2 sections, %3 enrolments: %4")
+                .arg(m.students.size())
+                .arg(m.sections.size())
+                .arg(m.enrolments.size())
+                .arg(elapsed(step)));
+
+    step.restart();
+    // A new file is written once: no journal and no key checks while loading
+    // (the tests check the keys of generated data), the usual settings after.
+    if (c.isSQLite()) {
+        c.exec(QStringLiteral("PRAGMA cache_size = -1048576"));
+        c.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        c.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        c.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+        c.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    }
+
+    Summary s;
+    try {
+        db::Transaction tx(c);
+        // PostgreSQL checks keys row by row; a superuser may load without them.
+        if (c.isPostgres() && c.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool())
+            c.exec(QStringLiteral("SET LOCAL session_replication_role = replica"));
+        s.rows = write(c, m, o.adminPassword);
+        tx.commit();
+    } catch (...) {
+        if (c.isSQLite())
+            c.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        throw;
+    }
+    if (c.isSQLite()) {
+        c.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        c.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        c.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        c.exec(QStringLiteral("PRAGMA cache_size = -2000"));
+    }
+    note(o, QStringLiteral("write: ") + elapsed(step));
+    step.restart();
+    if (c.isSQLite()) {
+        c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    } else {
+        // Statistics of the filled tables, so the first queries get good plans.
+        QStringList filled;
+        for (const auto &r : s.rows)
+            if (r.second > 1000 && !r.first.contains(QLatin1Char(' ')))
+                filled << r.first;
+        if (!filled.isEmpty()) {
+            // A smaller sample than the server's default: enough for these plans, and quick.
+            db::Transaction tx(c);
+            c.exec(QStringLiteral("SET LOCAL default_statistics_target = 20"));
+            c.exec(QStringLiteral("ANALYZE ") + filled.join(QStringLiteral(", ")));
+            tx.commit();
+        }
+    }
+    note(o, QStringLiteral("finish: ") + elapsed(step));
+    s.seconds = total.elapsed() / 1000.0;
+    s.settings = c.settings();
+    return s;
+}
+
+Summary generate(const Options &o)
+{
+    if (o.home.trimmed().isEmpty())
+        throw db::DbError(QStringLiteral("No workstation folder given (--home)."));
+    if (o.students < 1 || o.students > 1000000)
+        throw db::DbError(QStringLiteral("The number of students must be from 1 to 1,000,000."));
+    if (!QDir().mkpath(o.home))
+        throw db::DbError(QStringLiteral("Cannot create the folder %1").arg(o.home));
+    const QString home = QDir(o.home).absolutePath();
+
+    db::ConnectionSettings open, ini;
+    if (o.pg.trimmed().isEmpty()) {
+        const QString file = QDir(home).filePath(QLatin1String(kDatabaseFile));
+        if (QFileInfo::exists(file)) {
+            if (!o.replace)
+                throw db::DbError(QStringLiteral("%1 already exists (use --replace to make it anew).").arg(file));
+            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(file + suffix);
+        }
+        open.database = file;
+        ini.database = QLatin1String(kDatabaseFile);
+    } else {
+        open = db::settingsFromConninfo(o.pg);
+        if (open.database.trimmed().isEmpty())
+            open.database = QStringLiteral("cadmostel");
+        ini = open;
+        preparePostgres(open, o.replace);
+    }
+
+    db::Connection c;
+    const QString err = c.open(open);
+    if (!err.isEmpty())
+        throw db::DbError(err);
+    if (c.isPostgres() && !db::tables(c).isEmpty())
+        throw db::DbError(QStringLiteral("The database %1 is not empty (use --replace to make it anew).").arg(open.database));
+    Summary s = fill(c, o);
+    c.close();
+    writeIni(home, ini);
+    s.settings = open;
+    return s;
+}
+
+} // namespace gen

@@ -1,0 +1,1154 @@
+// Writes the planned institution: parents before the rows that point to them,
+// every table through a Bulk inserter or one set-based statement.
+#include "gen/Bulk.h"
+#include "gen/Model.h"
+#include "gen/Password.h"
+
+#include "shared/db/Connection.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace gen {
+
+namespace {
+
+QVariant opt(const QString &s)
+{
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+QVariant opt(const QDate &d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+QVariant opt(int index, const std::function<QString(int)> &code)
+{
+    return index >= 0 ? QVariant(code(index)) : QVariant();
+}
+
+// A grade or average as the decimal it stands for (7.1, not 7.0999999).
+QVariant num(float g, int decimals = 1)
+{
+    if (!hasGrade(g))
+        return {};
+    const double scale = decimals == 2 ? 100.0 : 10.0;
+    return std::round(double(g) * scale) / scale;
+}
+
+QString pad(int n, int width)
+{
+    return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+}
+
+QString dmy(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// Short name of a course: the name itself when short, else the initials of its words.
+QString shortName(const QString &name)
+{
+    if (name.size() <= 20)
+        return name;
+    QString s;
+    for (const QString &w : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (w.at(0).isLetterOrNumber())
+            s += w.at(0).toUpper();
+    return s;
+}
+
+QString nationalCode(const QString &major)
+{
+    static const QHash<QString, QString> codes{
+        {QStringLiteral("C001"), QStringLiteral("7480201")}, {QStringLiteral("C002"), QStringLiteral("7480103")},
+        {QStringLiteral("C003"), QStringLiteral("7340101")}, {QStringLiteral("C004"), QStringLiteral("7340301")},
+        {QStringLiteral("C005"), QStringLiteral("7340201")}, {QStringLiteral("C006"), QStringLiteral("7220201")},
+        {QStringLiteral("C007"), QStringLiteral("7580201")}, {QStringLiteral("C008"), QStringLiteral("7520103")},
+        {QStringLiteral("C009"), QStringLiteral("7520201")}, {QStringLiteral("C010"), QStringLiteral("7520320")},
+        {QStringLiteral("C011"), QStringLiteral("7380107")}, {QStringLiteral("C012"), QStringLiteral("7510205")},
+        {QStringLiteral("C013"), QStringLiteral("6510303")}, {QStringLiteral("T001"), QStringLiteral("8340101")},
+        {QStringLiteral("T002"), QStringLiteral("8480101")}};
+    return codes.value(major);
+}
+
+// The father and mother of a student, drawn from the student's own stream.
+struct Family {
+    QString father, fatherJob, mother, motherJob;
+    int fatherYear = 0, motherYear = 0;
+};
+
+struct Residence {
+    QDate day;
+    QString kind, address, phone, landlord;
+};
+
+class Writer {
+public:
+    Writer(db::Connection &c, const Model &m) : c(c), m(m) {}
+
+    void run(const QString &adminPassword)
+    {
+        // Rows go in key order (codes compared as the schema does, without
+        // case), so every primary key grows at its right edge.
+        studentOrder = order(int(m.students.size()), [&](int i) { return m.students.at(i).code; });
+        sectionOrder = order(int(m.sections.size()), [&](int i) { return m.sections.at(i).code; });
+        studentRank = ranks(studentOrder);
+        sectionRank = ranks(sectionOrder);
+        catalogues();
+        structure();
+        curricula();
+        roomsAndTeachers();
+        classes();
+        students();
+        records();
+        sections();
+        studies();
+        fees();
+        accounts(adminPassword);
+        theses();
+    }
+
+    QVector<QPair<QString, qint64>> rows;
+
+private:
+    Rng rng(const char *tag, std::uint64_t id) const { return Rng(m.seed, tag, id); }
+    bool has(const QString &table, const QString &column)
+    {
+        for (const QString &col : c.columns(table))
+            if (col.compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+    void done(const QString &table, Bulk &b)
+    {
+        b.flush();
+        done(table, b.count());
+    }
+    void done(const QString &table, qint64 n) { rows << qMakePair(table, n); }
+
+    static QVector<int> order(int n, const std::function<QString(int)> &key)
+    {
+        QVector<QString> keys(n);
+        for (int i = 0; i < n; ++i)
+            keys[i] = key(i).toLower();
+        QVector<int> idx(n);
+        for (int i = 0; i < n; ++i)
+            idx[i] = i;
+        std::sort(idx.begin(), idx.end(), [&](int a, int b) { return keys.at(a) < keys.at(b); });
+        return idx;
+    }
+    static QVector<int> ranks(const QVector<int> &order)
+    {
+        QVector<int> r(order.size());
+        for (int k = 0; k < order.size(); ++k)
+            r[order.at(k)] = k;
+        return r;
+    }
+    QVector<int> studentOrder, sectionOrder, studentRank, sectionRank;
+    QVector<TermSummary> summariesInOrder() const
+    {
+        QVector<TermSummary> v = m.termSummaries;
+        std::stable_sort(v.begin(), v.end(), [&](const TermSummary &a, const TermSummary &b) {
+            if (a.student != b.student)
+                return studentRank.at(a.student) < studentRank.at(b.student);
+            return a.term < b.term;
+        });
+        return v;
+    }
+
+    QString teacherCode(int t) const { return m.teachers.at(t).code; }
+    QString termCode(int sectionTerm) const { return m.sectionTermAt(sectionTerm).code; }
+    QDate opening(const Intake &in) const
+    {
+        for (const Term &t : m.terms)
+            if (t.number == 1 && 2000 + t.year == in.year)
+                return t.start;
+        return QDate(in.year, 9, 5);
+    }
+    Family family(int st) const;
+    QVector<Residence> residences(int st) const;
+
+    void catalogues();
+    void structure();
+    void curricula();
+    void roomsAndTeachers();
+    void classes();
+    void students();
+    void records();
+    void sections();
+    void studies();
+    void fees();
+    void accounts(const QString &adminPassword);
+    void theses();
+
+    db::Connection &c;
+    const Model &m;
+};
+
+Family Writer::family(int st) const
+{
+    const Student &s = m.students.at(st);
+    Rng r = rng("family", std::uint64_t(st));
+    Family f;
+    const QString surname = s.p.holot.section(QLatin1Char(' '), 0, 0);
+    f.father = (s.p.ethnic == QLatin1String("ED") || s.p.ethnic == QLatin1String("GL") || s.p.ethnic == QLatin1String("KH"))
+                   ? QStringLiteral("Y'") + names::middleAndGiven(r, 0).section(QLatin1Char(' '), -1) + QLatin1Char(' ') + s.p.ten
+                   : surname + QLatin1Char(' ') + names::middleAndGiven(r, 0);
+    f.mother = names::familyName(r) + QLatin1Char(' ') + names::middleAndGiven(r, 1);
+    f.fatherYear = s.p.birth.year() - r.range(24, 34);
+    f.motherYear = s.p.birth.year() - r.range(21, 31);
+    f.fatherJob = names::occupation(r);
+    f.motherJob = names::occupation(r);
+    return f;
+}
+
+QVector<Residence> Writer::residences(int st) const
+{
+    const Student &s = m.students.at(st);
+    const Klass &cl = m.classes.at(s.klass);
+    QVector<Residence> out;
+    if (cl.admission)
+        return out;
+    Rng r = rng("residence", std::uint64_t(st));
+    const QDate start = opening(m.intakes.at(cl.intake));
+    if (s.dorm) {
+        out << Residence{start.addDays(r.below(10)), QStringLiteral("KTX"),
+                         QStringLiteral("Phòng %1%2, Ký túc xá Trường Đại học Cadmostel").arg(QChar(u'A' + r.below(4))).arg(r.range(101, 520)),
+                         QString(), QString()};
+        return out;
+    }
+    if (!r.chance(0.35))
+        return out;
+    const int count = r.chance(0.3) ? 2 : 1;
+    for (int k = 0; k < count; ++k) {
+        const names::Place p{QStringLiteral("Hà Nội"), QStringLiteral("Quận Cầu Giấy"), QStringLiteral("Phường Dịch Vọng Hậu")};
+        const names::Person landlord = names::person(r, r.below(2));
+        out << Residence{start.addDays(k * 365 + r.below(30)), QStringLiteral("NT"), names::address(r, p), names::phone(r),
+                         landlord.holot + QLatin1Char(' ') + landlord.ten};
+    }
+    return out;
+}
+
+void Writer::catalogues()
+{
+    // Catalogue rows may already be seeded by the upgrade: add only the missing ones.
+    qint64 n = 0;
+    for (const data::Catalogue &cat : data::catalogues()) {
+        const QStringList cols = QString::fromLatin1(cat.columns).split(QStringLiteral(", "));
+        QString marks;
+        for (int k = 0; k < cols.size(); ++k)
+            marks += k ? QStringLiteral(", ?") : QStringLiteral("?");
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING")
+                                .arg(QString::fromLatin1(cat.table), QString::fromLatin1(cat.columns), marks);
+        for (const data::Row &row : cat.rows) {
+            QVariantList values{QString::fromUtf8(row.code), QString::fromUtf8(row.name)};
+            if (cols.size() > 2)
+                values << (row.a ? QVariant(QString::fromUtf8(row.a)) : QVariant());
+            if (cols.size() > 3)
+                values << (row.b ? QVariant(QString::fromUtf8(row.b)) : QVariant());
+            n += c.exec(sql, values);
+        }
+    }
+    // Receipt kinds: one per cashier desk and the VAT invoice.
+    for (int k = 0; k < m.desks.size(); ++k)
+        n += c.exec(QStringLiteral("INSERT INTO Loaiphieuthu (MaLPT, Loaiphieuthu) VALUES (?, ?) ON CONFLICT DO NOTHING"),
+                    {m.desks.at(k), QStringLiteral("Phiếu thu quầy %1").arg(k + 1)});
+    n += c.exec(QStringLiteral("INSERT INTO Loaiphieuthu (MaLPT, Loaiphieuthu) VALUES (?, ?) ON CONFLICT DO NOTHING"),
+                {QStringLiteral("GTGT"), QStringLiteral("Hóa đơn giá trị gia tăng")});
+    // Admission priority points of each region and category.
+    const QVector<QPair<QString, double>> regions{{QStringLiteral("KV1"), 0.75}, {QStringLiteral("KV2NT"), 0.5},
+                                                  {QStringLiteral("KV2"), 0.25}, {QStringLiteral("KV3"), 0.0}};
+    for (const auto &region : regions)
+        for (int k = 0; k <= 7; ++k)
+            n += c.exec(QStringLiteral("INSERT INTO DiemUT (MaKV, MaDTCS, DiemUT) VALUES (?, ?, ?) ON CONFLICT DO NOTHING"),
+                        {region.first, pad(k, 2), region.second + (k == 0 ? 0.0 : (k <= 4 ? 2.0 : 1.0))});
+    // Grade components and formulas.
+    const QVector<QStringList> components{{QStringLiteral("001"), QStringLiteral("Thi kết thúc học phần"), QStringLiteral("Thi"), QStringLiteral("1"), QStringLiteral("9")},
+                                          {QStringLiteral("002"), QStringLiteral("Chuyên cần"), QStringLiteral("CC"), QStringLiteral("0"), QStringLiteral("1")},
+                                          {QStringLiteral("003"), QStringLiteral("Kiểm tra giữa kỳ"), QStringLiteral("GK"), QStringLiteral("0"), QStringLiteral("2")},
+                                          {QStringLiteral("004"), QStringLiteral("Bài tập lớn"), QStringLiteral("BTL"), QStringLiteral("0"), QStringLiteral("3")},
+                                          {QStringLiteral("005"), QStringLiteral("Thực hành"), QStringLiteral("TH"), QStringLiteral("0"), QStringLiteral("4")}};
+    for (const QStringList &ld : components)
+        n += c.exec(QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, Batbuoc, TT, ViettatEN) VALUES (?, ?, ?, ?, ?, ?) "
+                                   "ON CONFLICT DO NOTHING"),
+                    {ld.at(0), ld.at(1), ld.at(2), ld.at(3).toInt(), ld.at(4).toInt(), ld.at(2)});
+    const QVector<QPair<QString, QString>> formulas{
+        {QStringLiteral("CT01"), QStringLiteral("Chuyên cần 10%, giữa kỳ 30%, thi 60%")},
+        {QStringLiteral("CT02"), QStringLiteral("Chuyên cần 20%, giữa kỳ 30%, thi 50%")},
+        {QStringLiteral("CT03"), QStringLiteral("Thực hành 50%, thi 50%")},
+        {QStringLiteral("CT04"), QStringLiteral("Bảo vệ 100%")}};
+    for (const auto &f : formulas)
+        n += c.exec(QStringLiteral("INSERT INTO Congthuc1 (MaCT1, Congthuc) VALUES (?, ?) ON CONFLICT DO NOTHING"), {f.first, f.second});
+    const QVector<QVariantList> weights{{QStringLiteral("CT01"), QStringLiteral("002"), 0.1}, {QStringLiteral("CT01"), QStringLiteral("003"), 0.3},
+                                        {QStringLiteral("CT01"), QStringLiteral("001"), 0.6}, {QStringLiteral("CT02"), QStringLiteral("002"), 0.2},
+                                        {QStringLiteral("CT02"), QStringLiteral("003"), 0.3}, {QStringLiteral("CT02"), QStringLiteral("001"), 0.5},
+                                        {QStringLiteral("CT03"), QStringLiteral("005"), 0.5}, {QStringLiteral("CT03"), QStringLiteral("001"), 0.5},
+                                        {QStringLiteral("CT04"), QStringLiteral("001"), 1.0}};
+    for (const QVariantList &w : weights)
+        n += c.exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES (?, ?, ?) ON CONFLICT DO NOTHING"), w);
+    n += c.exec(QStringLiteral("INSERT INTO Congthuc2 (MaCT2, Congthuc) VALUES (?, ?) ON CONFLICT DO NOTHING"),
+                {QStringLiteral("HS1"), QStringLiteral("Hai điểm hệ số 1, một điểm hệ số 2")});
+    n += c.exec(QStringLiteral("INSERT INTO Congthuc2CT (MaCT2, Hs1, Hs2, Hs3) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING"),
+                {QStringLiteral("HS1"), 2, 1, 0});
+    const QStringList copies{QStringLiteral("Liên 1: Lưu tại cuống"), QStringLiteral("Liên 2: Giao cho người nộp tiền"),
+                             QStringLiteral("Liên 3: Lưu tại phòng Kế hoạch - Tài chính")};
+    for (const QString &copy : copies)
+        n += c.exec(QStringLiteral("INSERT INTO Lienphieuthu (Lienphieuthu) VALUES (?)"), {copy});
+    for (const QString &copy : {QStringLiteral("Liên 1: Lưu"), QStringLiteral("Liên 2: Giao cho người mua"),
+                                QStringLiteral("Liên 3: Nội bộ")})
+        n += c.exec(QStringLiteral("INSERT INTO LienPhieuthuGTGT (Lien) VALUES (?)"), {copy});
+    done(QStringLiteral("catalogues"), n);
+}
+
+void Writer::structure()
+{
+    Bulk units(c, QStringLiteral("Donvi"), {"MaDV", "Donvi", "Daotao", "Diachi", "Dienthoai", "MaDVcha", "MaDVgoc"});
+    int k = 0;
+    for (const data::UnitDef &u : data::units()) {
+        const QString code = QString::fromLatin1(u.code);
+        const QString parent = QString::fromLatin1(u.parent);
+        units.add({code, QString::fromUtf8(u.name), u.teaching, QStringLiteral("Nhà hành chính, Trường Đại học Cadmostel"),
+                   QStringLiteral("02437%1").arg(500100 + 17 * ++k), parent, parent == QLatin1String("0") ? code : parent});
+    }
+    done(QStringLiteral("Donvi"), units);
+
+    const bool hasNam = has(QStringLiteral("Khoahoc"), QStringLiteral("Nam"));
+    QStringList cols{"MaKH", "Khoahoc", "TenKH", "NgayKG", "Soluong", "HeDT"};
+    if (hasNam)
+        cols << QStringLiteral("Nam");
+    Bulk intakes(c, QStringLiteral("Khoahoc"), cols);
+    for (const Intake &in : m.intakes) {
+        int size = 0;
+        for (int k2 : in.classes)
+            size += int(m.classes.at(k2).students.size());
+        const bool master = in.level == QLatin1Char('T');
+        const QString label = master ? QStringLiteral("Cao học khóa %1").arg(in.code.mid(1).toInt())
+                                     : QStringLiteral("Khóa %1").arg(in.year);
+        QVariantList row{in.code, master ? QStringLiteral("Cao học khóa %1 (%2)").arg(in.code.mid(1).toInt()).arg(in.year) : label,
+                         label, opening(in), size, QString(in.level)};
+        if (hasNam)
+            row << (master ? QVariant(in.year) : QVariant());
+        intakes.add(row);
+    }
+    done(QStringLiteral("Khoahoc"), intakes);
+
+    Bulk majors(c, QStringLiteral("Nganhhoc"),
+                {"MaNG", "Tennganh", "Dacdiem", "Chuyennganh", "BacDT", "BacDTHienthi", "BacDTViettat", "HeDT", "SoHK",
+                 "DacdiemEN", "Manganh"});
+    for (const Major &mj : m.majors) {
+        const bool master = mj.level == QLatin1Char('T');
+        const bool college = !master && mj.def->terms < 8;
+        const QString level = master ? QStringLiteral("Thạc sĩ") : (college ? QStringLiteral("Cao đẳng") : QStringLiteral("Đại học"));
+        majors.add({mj.code, QString::fromUtf8(mj.def->name), QString::fromUtf8(mj.def->name), 0, level, level,
+                    master ? QStringLiteral("THS") : (college ? QStringLiteral("CD") : QStringLiteral("DH")), QString(mj.level),
+                    mj.def->terms, QString::fromUtf8(mj.def->nameEN), nationalCode(mj.code)});
+    }
+    done(QStringLiteral("Nganhhoc"), majors);
+
+    Bulk specs(c, QStringLiteral("Chuyennganh"), {"MaCNG", "Chuyennganh", "ChuyennganhEN", "MaNG"});
+    for (const Major &mj : m.majors)
+        for (const auto &sp : mj.specialisations)
+            specs.add({sp.first, sp.second, QVariant(), mj.code});
+    done(QStringLiteral("Chuyennganh"), specs);
+
+    Bulk pairs(c, QStringLiteral("KhoaNganh"), {"MaKH", "MaNG"});
+    QSet<QString> seen;
+    for (const Klass &cl : m.classes) {
+        const QString key = m.intakes.at(cl.intake).code + m.majors.at(cl.major).code;
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            pairs.add({m.intakes.at(cl.intake).code, m.majors.at(cl.major).code});
+        }
+    }
+    done(QStringLiteral("KhoaNganh"), pairs);
+
+    Bulk terms(c, QStringLiteral("Hocky"),
+               {"MaHK", "Hocky", "Ngaybatdau", "Ngayketthuc", "Sotuan", "NgaybatdauT", "NgayketthucT", "SotuanT"});
+    for (const Term &t : m.terms)
+        terms.add({t.code, t.name(), t.start, t.end, t.weeks, t.start, t.end, t.weeks});
+    done(QStringLiteral("Hocky"), terms);
+}
+
+void Writer::curricula()
+{
+    // The thesis course may already be there from the upgrade.
+    Bulk courses(c, QStringLiteral("Hocphan"),
+                 {"MaHP", "Hocphan", "Viettat", "Maso", "HocphanEN", "ViettatEN", "HocphanVN", "ViettatVN"});
+    qint64 extra = 0;
+    for (const Course &co : m.courses) {
+        const QVariantList row{co.code, co.name, shortName(co.name), co.code, co.nameEN, shortName(co.nameEN), co.name,
+                               shortName(co.name)};
+        if (co.code == QLatin1String("3000"))
+            extra += c.exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan, Viettat, Maso, HocphanEN, ViettatEN, HocphanVN, "
+                                           "ViettatVN) VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
+                            row);
+        else
+            courses.add(row);
+    }
+    courses.flush();
+    done(QStringLiteral("Hocphan"), courses.count() + extra);
+
+    const bool condCol = has(QStringLiteral("CTDT"), QStringLiteral("Khongtinhdiem"));
+    QStringList cols{"MaNG", "MaHP", "Hocky", "Sotinchi", "SotinchiLT", "SotinchiTH", "Dieukien", "MaNHPTC", "Tienquyet",
+                     "Hoctruoc", "Songhanh", "ID", "MaHK"};
+    if (condCol)
+        cols << QStringLiteral("Khongtinhdiem");
+    const auto frameRow = [&](const QString &owner, const FrameRow &row, int id, const QString &term) {
+        const Course &co = m.courses.at(row.course);
+        QVariantList v{owner, co.code, row.term, co.credits, co.lab() ? co.credits - 1 : co.credits, co.lab() ? 1 : 0,
+                       co.condition() ? 1 : 0, opt(row.group), opt(row.tienquyet), opt(row.hoctruoc), opt(row.songhanh), id, term};
+        if (condCol)
+            v << ((co.condition() || co.code == QLatin1String("3000")) ? 1 : 0);
+        return v;
+    };
+    const auto ordered = [](const Major &mj) {
+        QVector<int> idx(mj.frame.size());
+        for (int k = 0; k < idx.size(); ++k)
+            idx[k] = k;
+        std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return mj.frame.at(a).term < mj.frame.at(b).term; });
+        return idx;
+    };
+    Bulk frame(c, QStringLiteral("CTDT"), cols);
+    Bulk groups(c, QStringLiteral("NhomHPTCNganh"), {"MaNG", "MaNHPTC", "Dieukienchon", "SoTCchon", "TT"});
+    for (const Major &mj : m.majors) {
+        int id = 0, lastTerm = 0;
+        for (int k : ordered(mj)) {
+            const FrameRow &row = mj.frame.at(k);
+            id = row.term == lastTerm ? id + 1 : 1;
+            lastTerm = row.term;
+            // Frame terms: year digits from 10 for the first year, then the term digit.
+            frame.add(frameRow(mj.code, row, id, QStringLiteral("%1%2").arg(10 + (row.term - 1) / 2).arg((row.term - 1) % 2 + 1)));
+        }
+        if (!mj.electives.isEmpty())
+            groups.add({mj.code, QStringLiteral("TC1"), QStringLiteral(">="), mj.electiveCredits, 1});
+    }
+    done(QStringLiteral("CTDT"), frame);
+    done(QStringLiteral("NhomHPTCNganh"), groups);
+}
+
+void Writer::roomsAndTeachers()
+{
+    Bulk groups(c, QStringLiteral("Nhomphong"), {"MaNP", "Nhomphong", "MaNPcha", "MaNPgoc"});
+    for (const auto &g : m.roomGroups) {
+        const QString parent = m.roomGroupParent.value(g.first);
+        groups.add({g.first, g.second, parent, parent == QLatin1String("0") ? g.first : parent});
+    }
+    done(QStringLiteral("Nhomphong"), groups);
+    Bulk rooms(c, QStringLiteral("Phonghoc"), {"MaPH", "Tenphong", "Socho", "MaLP", "Ghichu", "MaNP"});
+    for (const Room &r : m.rooms)
+        rooms.add({r.code, r.name, r.seats, r.type, QVariant(), r.group});
+    done(QStringLiteral("Phonghoc"), rooms);
+
+    Bulk teachers(c, QStringLiteral("Giaovien"),
+                  {"MaGV", "MaDV", "TT", "Maso", "Holot", "Ten", "Hoten", "Viettat", "Gioitinh", "Ngaysinh", "Ngaysinh2",
+                   "Noisinh", "Nguyenquan", "Hokhau", "Diachi", "Dienthoai", "Email", "Chuyennganh", "MaQT", "MaDT", "MaTG",
+                   "MaHH", "MaHV", "MaCV", "MaTPGD", "DoanTN", "DangCS", "SoCMND", "NgaycapCMND", "NoicapCMND", "Sotaikhoan",
+                   "Het", "Coquancongtac"});
+    Bulk work(c, QStringLiteral("QTCongtacGV"), {"MaGV", "Tunam", "Dennam", "Lamgi", "Odau", "Chucvu", "TT"});
+    Bulk kin(c, QStringLiteral("QuanheGDGV"), {"MaGV", "MaQH", "Hoten", "Namsinh", "Nghenghiep", "Hokhau", "TT"});
+    QHash<QString, int> order;
+    QHash<QString, QString> unitNames;
+    for (const data::UnitDef &u : data::units())
+        unitNames.insert(QString::fromLatin1(u.code), QString::fromUtf8(u.name));
+    for (int t = 0; t < m.teachers.size(); ++t) {
+        const Teacher &te = m.teachers.at(t);
+        Rng r = rng("teacher-record", std::uint64_t(t));
+        const QString full = te.p.holot + QLatin1Char(' ') + te.p.ten;
+        const QString email = names::ascii(te.p.ten) + QLatin1Char('.') + names::ascii(te.p.holot.section(QLatin1Char(' '), 0, 0))
+                              + te.code.right(3) + QStringLiteral("@cadmostel.edu.vn");
+        const QString field = unitNames.value(te.dept).section(QStringLiteral("Bộ môn "), -1);
+        teachers.add({te.code, te.dept, ++order[te.dept], te.maso, te.p.holot, te.p.ten, full, te.p.ten, te.p.gender, te.p.birth,
+                      dmy(te.p.birth), names::provinceName(te.p.born), te.p.home.province, te.p.homeAddress,
+                      names::address(r, names::Place{QStringLiteral("Hà Nội"), QStringLiteral("Quận Cầu Giấy"), QStringLiteral("Phường Nghĩa Đô")}),
+                      te.p.phone, email, field, QStringLiteral("VN"), te.p.ethnic, te.p.religion, opt(te.title), te.degree,
+                      te.position, te.p.family, opt(te.p.youthUnion), r.chance(0.4) ? QVariant(te.p.birth.addYears(r.range(24, 35))) : QVariant(),
+                      te.p.idNumber, te.p.idDate, QStringLiteral("Cục Cảnh sát quản lý hành chính về trật tự xã hội"),
+                      QStringLiteral("1") + r.digits(12), 0, opt(te.visiting)});
+        const int start = te.p.birth.year() + r.range(22, 25);
+        work.add({te.code, start, start + r.range(2, 6), QStringLiteral("Học cao học"), QStringLiteral("Trường Đại học Bách khoa Hà Nội"),
+                  QVariant(), 1});
+        work.add({te.code, start + r.range(3, 7), QVariant(), QStringLiteral("Giảng dạy"), QStringLiteral("Trường Đại học Cadmostel"),
+                  QStringLiteral("Giảng viên"), 2});
+        if (r.chance(0.7)) {
+            const int spouse = 1 - te.p.gender;
+            const names::Person p = names::person(r, spouse);
+            kin.add({te.code, spouse ? QStringLiteral("VO") : QStringLiteral("CHONG"), p.holot + QLatin1Char(' ') + p.ten,
+                     QString::number(te.p.birth.year() + r.range(-4, 4)), names::occupation(r), te.p.homeAddress, 1});
+        }
+    }
+    done(QStringLiteral("Giaovien"), teachers);
+    done(QStringLiteral("QTCongtacGV"), work);
+    done(QStringLiteral("QuanheGDGV"), kin);
+}
+
+void Writer::classes()
+{
+    Bulk lop(c, QStringLiteral("Lop"), {"MaL", "Tenlop", "Soluong", "Ma_L", "MaGV", "GVCN", "MaNG", "Tuyensinh", "TT", "DangkyCN"});
+    for (const Klass &cl : m.classes) {
+        const QVariant adviser = cl.adviser >= 0 ? QVariant(m.teachers.at(cl.adviser).code) : QVariant();
+        const QString name = cl.adviser >= 0 ? m.teachers.at(cl.adviser).p.holot + QLatin1Char(' ') + m.teachers.at(cl.adviser).p.ten
+                                             : QString(QLatin1String(""));
+        // The class editor stores 50 as the class size on every save.
+        lop.add({cl.code, cl.name, 50, cl.instCode, adviser, name, m.majors.at(cl.major).code, cl.admission ? 1 : 0,
+                 cl.admission ? QVariant() : QVariant(cl.order), 0});
+    }
+    done(QStringLiteral("Lop"), lop);
+
+    const bool condCol = has(QStringLiteral("CTDTLop"), QStringLiteral("Khongtinhdiem"));
+    QStringList cols{"MaL", "MaHP", "Hocky", "Sotinchi", "SotinchiLT", "SotinchiTH", "Dieukien", "MaNHPTC", "Tienquyet",
+                     "Hoctruoc", "Songhanh", "ID", "MaHK"};
+    if (condCol)
+        cols << QStringLiteral("Khongtinhdiem");
+    Bulk frame(c, QStringLiteral("CTDTLop"), cols);
+    Bulk groups(c, QStringLiteral("NhomHPTCLop"), {"MaL", "MaNHPTC", "Dieukienchon", "SoTCchon", "TT"});
+    for (const Klass &cl : m.classes) {
+        if (cl.admission)
+            continue;
+        const Major &mj = m.majors.at(cl.major);
+        const int yy = cl.code.mid(1, 2).toInt();
+        QVector<int> idx(mj.frame.size());
+        for (int k = 0; k < idx.size(); ++k)
+            idx[k] = k;
+        std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return mj.frame.at(a).term < mj.frame.at(b).term; });
+        // A master's class counts its years from the cohort's first year.
+        const int base = mj.level == QLatin1Char('T') ? m.intakes.at(cl.intake).year % 100 : yy;
+        int id = 0, lastTerm = 0;
+        for (int k : idx) {
+            const FrameRow &row = mj.frame.at(k);
+            const Course &co = m.courses.at(row.course);
+            id = row.term == lastTerm ? id + 1 : 1;
+            lastTerm = row.term;
+            QVariantList v{cl.code, co.code, row.term, co.credits, co.lab() ? co.credits - 1 : co.credits, co.lab() ? 1 : 0,
+                           co.condition() ? 1 : 0, opt(row.group), opt(row.tienquyet), opt(row.hoctruoc), opt(row.songhanh), id,
+                           QStringLiteral("%1%2").arg(base + (row.term - 1) / 2, 2, 10, QLatin1Char('0')).arg((row.term - 1) % 2 + 1)};
+            if (condCol)
+                v << ((co.condition() || co.code == QLatin1String("3000")) ? 1 : 0);
+            frame.add(v);
+        }
+        if (!mj.electives.isEmpty())
+            groups.add({cl.code, QStringLiteral("TC1"), QStringLiteral(">="), mj.electiveCredits, 1});
+    }
+    done(QStringLiteral("CTDTLop"), frame);
+    done(QStringLiteral("NhomHPTCLop"), groups);
+}
+
+void Writer::students()
+{
+    const bool termCol = has(QStringLiteral("Sinhvien"), QStringLiteral("MaHKTN"));
+    QStringList cols{"MaSV", "MaL", "TT", "MaHKdau", "Maso", "Holot", "Ten", "Gioitinh", "Ngaysinh", "Ngaysinh2", "Noisinh",
+                     "Nguyenquan", "Hokhau", "Diachi", "Dienthoai", "MaDT", "MaTG", "MaKV", "MaDTCS", "MaDCS", "MaTPGD",
+                     "TrinhdoVH", "NgayDoanTN", "NgayDangCS", "SoCMND", "NgaycapCMND", "NoicapCMND", "Sotaikhoan", "Tuoidoi",
+                     "Tuoidang", "Tuoidoan", "SBDThiDH", "Mon1", "Mon2", "Mon3", "DiemUT", "Thuong", "Tong", "HotenBo",
+                     "NghenghiepBo", "HotenMe", "NghenghiepMe", "Ngaytamtru", "Hinhthuctamtru", "Diachitamtru",
+                     "Dienthoaitamtru", "Chunhatamtru", "DTBTL", "DTBTLBon", "SotinchiTL", "DiemRLTL", "Totnghiep",
+                     "Hangtotnghiep", "QD", "NgaykyQD", "NguoikyQD", "Sohieu", "Ngayky", "Nguoiky", "Sovaoso", "Email",
+                     "Tinhtrang", "MaCNG", "TrinhdoNN", "Coquancongtac", "Chucvucongtac", "TruongdaotaoDH", "NganhdaotaoDH",
+                     "HedaotaoDH", "NamtotnghiepDH", "XeploaitotnghiepDH", "QDTrungtuyen", "MaQT"};
+    if (termCol)
+        cols << QStringLiteral("MaHKTN");
+    Bulk sv(c, QStringLiteral("Sinhvien"), cols);
+    static const QStringList grades{QString(), QStringLiteral("Xuất sắc"), QStringLiteral("Giỏi"), QStringLiteral("Khá"),
+                                    QStringLiteral("T.bình khá"), QStringLiteral("Trung bình")};
+    static const QStringList employers{QStringLiteral("Công ty Cổ phần FPT"), QStringLiteral("Ngân hàng TMCP Ngoại thương Việt Nam"),
+                                       QStringLiteral("Tập đoàn Viettel"), QStringLiteral("Sở Kế hoạch và Đầu tư Hà Nội"),
+                                       QStringLiteral("Trường THPT Chu Văn An"), QStringLiteral("Công ty TNHH Samsung Electronics Việt Nam"),
+                                       QStringLiteral("Tổng công ty Điện lực miền Bắc"), QStringLiteral("Công ty Cổ phần Vinamilk")};
+    const QDate decision(2024, 8, 20);
+    for (int st : studentOrder) {
+        const Student &s = m.students.at(st);
+        const Klass &cl = m.classes.at(s.klass);
+        const Intake &in = m.intakes.at(cl.intake);
+        const bool master = in.level == QLatin1Char('T');
+        Rng r = rng("student-record", std::uint64_t(st));
+        const Family f = family(st);
+        const QVector<Residence> res = residences(st);
+        const Residence latest = res.isEmpty() ? Residence() : res.last();
+        // Entrance examination: three subjects in quarter points and the priority points.
+        double mon[3];
+        for (double &x : mon)
+            x = std::round(qBound(1.0, r.normal(s.ability + 0.6, 1.0), 10.0) * 4.0) / 4.0;
+        const double regionPoints = s.region == QLatin1String("KV1") ? 0.75
+                                    : s.region == QLatin1String("KV2NT") ? 0.5
+                                    : s.region == QLatin1String("KV2")   ? 0.25
+                                                                         : 0.0;
+        const int cat = s.priority.toInt();
+        const double priority = regionPoints + (cat == 0 ? 0.0 : (cat <= 4 ? 2.0 : 1.0));
+        const bool graduated = s.status == Status::Graduated;
+        const QString yyStart = in.code.mid(1, 2);
+        QVariantList row{s.code, cl.code, s.serial,
+                         (master ? QString::number(in.year % 100) : yyStart) + QStringLiteral("1"), s.maso, s.p.holot, s.p.ten,
+                         s.p.gender, s.p.birth, dmy(s.p.birth), names::provinceName(s.p.born), s.p.home.province,
+                         s.p.homeAddress, s.p.address, s.p.phone, s.p.ethnic, s.p.religion, s.region, s.priority, opt(s.policy),
+                         s.p.family, QStringLiteral("12/12"), opt(s.p.youthUnion), opt(s.p.party), s.p.idNumber, s.p.idDate,
+                         QStringLiteral("Cục Cảnh sát quản lý hành chính về trật tự xã hội"),
+                         r.chance(0.4) ? QVariant(QStringLiteral("1") + r.digits(12)) : QVariant(),
+                         kReferenceYear - s.p.birth.year(),
+                         s.p.party.isValid() ? QVariant(kReferenceYear - s.p.party.year()) : QVariant(),
+                         s.p.youthUnion.isValid() ? QVariant(kReferenceYear - s.p.youthUnion.year()) : QVariant(),
+                         master ? QVariant() : QVariant(pad(r.range(1, 64), 2) + r.digits(6)),
+                         master ? QVariant() : QVariant(mon[0]), master ? QVariant() : QVariant(mon[1]),
+                         master ? QVariant() : QVariant(mon[2]), master ? QVariant() : QVariant(priority),
+                         master ? QVariant() : QVariant(0), master ? QVariant() : QVariant(mon[0] + mon[1] + mon[2] + priority),
+                         f.father, f.fatherJob, f.mother, f.motherJob, opt(latest.day),
+                         latest.kind.isEmpty() ? QVariant()
+                                               : QVariant(latest.kind == QLatin1String("KTX") ? QStringLiteral("Ký túc xá")
+                                                                                              : QStringLiteral("Nhà trọ")),
+                         opt(latest.address), opt(latest.phone), opt(latest.landlord), num(s.dtbtl), num(s.dtbtlBon, 2),
+                         hasGrade(s.dtbtl) ? QVariant(double(s.creditsTL)) : QVariant(), num(s.conductTL), graduated ? 1 : 0,
+                         graduated ? opt(grades.value(s.graduationClass)) : QVariant(),
+                         graduated ? QVariant(QStringLiteral("%1/QĐ-CDM").arg(1500 + s.klass)) : QVariant(),
+                         graduated ? QVariant(decision) : QVariant(),
+                         graduated ? QVariant(QStringLiteral("PGS.TS. Nguyễn Văn Hùng")) : QVariant(),
+                         graduated ? QVariant(QStringLiteral("CDM.%1.%2").arg(2024).arg(s.diplomaSerial, 5, 10, QLatin1Char('0'))) : QVariant(),
+                         graduated ? QVariant(decision.addDays(10)) : QVariant(),
+                         graduated ? QVariant(QStringLiteral("PGS.TS. Nguyễn Văn Hùng")) : QVariant(),
+                         graduated ? QVariant(QStringLiteral("2024/%1").arg(s.diplomaSerial, 5, 10, QLatin1Char('0'))) : QVariant(),
+                         s.maso.toLower() + QStringLiteral("@sv.cadmostel.edu.vn"), int(s.status), opt(s.specialisation),
+                         master ? QVariant(r.chance(0.6) ? QStringLiteral("B1") : QStringLiteral("B2")) : QVariant(),
+                         master ? QVariant(employers.at(r.below(int(employers.size())))) : QVariant(),
+                         master ? QVariant(r.chance(0.7) ? QStringLiteral("Chuyên viên") : QStringLiteral("Trưởng phòng")) : QVariant(),
+                         master ? QVariant(r.chance(0.5) ? QStringLiteral("Trường Đại học Cadmostel") : QStringLiteral("Trường Đại học Kinh tế Quốc dân"))
+                                : QVariant(),
+                         master ? QVariant(QString::fromUtf8(m.majors.at(cl.major).def->name)) : QVariant(),
+                         master ? QVariant(QStringLiteral("Chính quy")) : QVariant(),
+                         master ? QVariant(QString::number(in.year - r.range(1, 8))) : QVariant(),
+                         master ? QVariant(r.chance(0.6) ? QStringLiteral("Khá") : QStringLiteral("Giỏi")) : QVariant(),
+                         master ? QVariant(QStringLiteral("%1/QĐ-CDM ngày %2").arg(800 + in.year % 100).arg(dmy(opening(in).addDays(-20))))
+                                : QVariant(),
+                         s.nationality};
+        if (termCol)
+            row << (graduated ? QVariant(s.lastTerm) : QVariant());
+        sv.add(row);
+    }
+    done(QStringLiteral("Sinhvien"), sv);
+}
+
+void Writer::records()
+{
+    const bool statusCols = has(QStringLiteral("QTHoctap"), QStringLiteral("Quyetdinh"));
+    QStringList histCols{"MaSV", "Thoigian", "Noidung", "Lop", "Ghichu"};
+    if (statusCols)
+        histCols << QStringLiteral("Quyetdinh") << QStringLiteral("Ngaybatdau") << QStringLiteral("Ngayketthuc")
+                 << QStringLiteral("Lydo") << QStringLiteral("MaHKbatdau");
+    Bulk history(c, QStringLiteral("QTHoctap"), histCols);
+    Bulk kin(c, QStringLiteral("QuanheGD"), {"MaSV", "MaQH", "Hoten", "Namsinh", "Nghenghiep", "Hokhau", "TT"});
+    Bulk work(c, QStringLiteral("QTCongtac"), {"MaSV", "Tunam", "Dennam", "Lamgi", "Odau", "Chucvu", "TT"});
+    Bulk stay(c, QStringLiteral("QTTamtru"), {"MaSV", "Ngay", "MaHTTT", "Diachi", "Dienthoai", "Chunha", "TT"});
+    Bulk awards(c, QStringLiteral("QTKhenthuong"), {"MaSV", "MaHK", "MaHTKT", "Lydo", "Quyetdinh", "Ngay", "TT"});
+    Bulk punish(c, QStringLiteral("QTKyluat"), {"MaSV", "MaHK", "MaHTKL", "Lydo", "Quyetdinh", "Tungay", "Denngay", "TT"});
+    const auto event = [&](const Student &s, const QDateTime &when, const QString &what, const QString &decision,
+                           const QDate &from, const QDate &to, const QString &reason, const QString &term) {
+        QVariantList v{s.code, when, what, QString(QLatin1String("")), m.classes.at(s.klass).name};
+        if (statusCols)
+            v << opt(decision) << opt(from) << opt(to) << opt(reason) << opt(term);
+        history.add(v);
+    };
+    for (int st : studentOrder) {
+        const Student &s = m.students.at(st);
+        const Klass &cl = m.classes.at(s.klass);
+        const QDate start = opening(m.intakes.at(cl.intake));
+        event(s, QDateTime(start.addDays(-10), QTime(8, 0), Qt::UTC), QStringLiteral("Nhập mới"), {}, {}, {}, {}, {});
+        if (s.status == Status::Dropped) {
+            const Term &t = m.sectionTermAt(s.dropAt);
+            event(s, QDateTime(t.start.addDays(-7), QTime(9, 0), Qt::UTC), QStringLiteral("Thôi học"),
+                  QStringLiteral("%1/QĐ-CDM").arg(300 + st % 400), t.start, {}, QStringLiteral("Hoàn cảnh gia đình khó khăn"), t.code);
+        } else if (s.status == Status::OnLeave) {
+            const Term &t = m.sectionTermAt(kCurrentTermIndex);
+            event(s, QDateTime(t.start.addDays(-7), QTime(9, 0), Qt::UTC), QStringLiteral("Tạm nghỉ học"),
+                  QStringLiteral("%1/QĐ-CDM").arg(700 + st % 200), t.start, t.start.addYears(1).addDays(-1),
+                  QStringLiteral("Nghỉ ốm dài ngày"), t.code);
+        } else if (s.status == Status::Graduated) {
+            event(s, QDateTime(QDate(2024, 8, 20), QTime(10, 0), Qt::UTC), QStringLiteral("Tốt nghiệp"),
+                  QStringLiteral("%1/QĐ-CDM").arg(1500 + s.klass), {}, {}, {}, s.lastTerm);
+        }
+        if (m.majors.at(cl.major).level == QLatin1Char('T')) {
+            Rng r = rng("work", std::uint64_t(st));
+            const int from = m.intakes.at(cl.intake).year - r.range(3, 10);
+            work.add({s.code, from, QVariant(), QStringLiteral("Chuyên viên"), QStringLiteral("Công ty Cổ phần FPT"),
+                      QStringLiteral("Nhân viên"), 1});
+        } else if (!cl.admission) {
+            const Family f = family(st);
+            kin.add({s.code, QStringLiteral("BO"), f.father, QString::number(f.fatherYear), f.fatherJob, s.p.homeAddress, 1});
+            kin.add({s.code, QStringLiteral("ME"), f.mother, QString::number(f.motherYear), f.motherJob, s.p.homeAddress, 2});
+        }
+        int tt = 0;
+        for (const Residence &re : residences(st))
+            stay.add({s.code, re.day, re.kind, re.address, opt(re.phone), opt(re.landlord), ++tt});
+        if (s.disciplines > 0 && cl.terms.size() >= 2) {
+            const Term &t = m.sectionTermAt(cl.terms.at(1));
+            punish.add({s.code, t.code, QStringLiteral("KT"), QStringLiteral("Vi phạm quy chế thi"),
+                        QStringLiteral("%1/QĐ-CDM").arg(400 + st % 300), t.end.addDays(-20), t.end.addDays(160), 1});
+        }
+    }
+    // Scholarships of the best students of each term.
+    QHash<int, int> awardCount;
+    for (const TermSummary &ts : summariesInOrder()) {
+        if (!hasGrade(ts.dtb) || ts.dtb < 8.5f || ts.conduct < 80)
+            continue;
+        const Term &t = m.sectionTermAt(ts.term);
+        awards.add({m.students.at(ts.student).code, t.code, QStringLiteral("HB"),
+                    QStringLiteral("Đạt học bổng khuyến khích học tập học kỳ %1 năm học %2").arg(t.number).arg(t.schoolYear()),
+                    QStringLiteral("%1/QĐ-CDM").arg(200 + ts.term), t.end.addDays(30), ++awardCount[ts.student]});
+    }
+    done(QStringLiteral("QTHoctap"), history);
+    done(QStringLiteral("QuanheGD"), kin);
+    done(QStringLiteral("QTCongtac"), work);
+    done(QStringLiteral("QTTamtru"), stay);
+    done(QStringLiteral("QTKhenthuong"), awards);
+    done(QStringLiteral("QTKyluat"), punish);
+}
+
+void Writer::sections()
+{
+    const bool totalCol = has(QStringLiteral("LopHP"), QStringLiteral("Tonghocphi"));
+    QStringList cols{"MaLHP", "Tenlop", "MaHK", "MaHP", "MaGV", "MaDV", "MaKND", "MaCT1", "MaCT2", "MaLLHP", "Hocphi",
+                     "Soluong", "Dadangky", "LockDK", "LockND", "NhapdiemThiL1", "NhapdiemThiL2", "SoTC", "Tongsotiet",
+                     "Sotiettuan", "MaLP", "Tuanhoc", "NhapdiemKiemtraL1", "NhapdiemKiemtraL2", "Nhapdiemtungay",
+                     "Nhapdiemdenngay", "Dongia"};
+    if (totalCol)
+        cols << QStringLiteral("Tonghocphi");
+    Bulk lhp(c, QStringLiteral("LopHP"), cols);
+    for (int si : sectionOrder) {
+        const Section &s = m.sections.at(si);
+        const Course &co = m.courses.at(s.course);
+        const Term &t = m.termOf(s);
+        const bool graded = s.term < kCurrentTermIndex;
+        const int periods = co.credits >= 3 ? 3 : 2;
+        const int weeks = qMin(15, (co.credits * 15 + periods - 1) / periods);
+        const double factor = s.type == QLatin1String("TH") ? 1.2 : 1.0;
+        const QDate entryFrom = t.start.addDays(7 * 15);
+        QVariantList v{s.code, s.name, t.code, co.code, opt(s.teacher, [&](int i) { return teacherCode(i); }), s.dept, s.kind,
+                       s.kind == 1 ? QVariant(s.formula) : QVariant(), s.kind == 2 ? QVariant(s.formula) : QVariant(), s.type,
+                       s.feePerCredit, s.capacity, s.enrolled, graded ? 1 : 0, graded ? 1 : 0, graded ? 1 : 0, graded ? 1 : 0,
+                       co.credits, co.credits * 15, s.timetabled() ? QVariant(periods) : QVariant(),
+                       s.room >= 0 ? QVariant(m.rooms.at(s.room).type) : QVariant(),
+                       s.timetabled() ? QVariant(QStringLiteral("1-%1").arg(weeks)) : QVariant(), graded ? 1 : 0, graded ? 1 : 0,
+                       entryFrom, entryFrom.addDays(35), 80000};
+        if (totalCol)
+            v << qint64(std::llround(s.feePerCredit * co.credits * factor));
+        lhp.add(v);
+    }
+    done(QStringLiteral("LopHP"), lhp);
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        const QString n = QString::number(attempt);
+        Bulk rooms(c, QStringLiteral("Phongthi") + n,
+                   {QStringLiteral("MaPT") + n, "Phongthi", "Ngay", "Gio", "Phut", "Thoigian", "Tiet", "Sotiet", "MaGV1", "MaGV2",
+                    "MaPH", "Ghichu", "MaGVCT"});
+        const auto code = [&](int i) { return teacherCode(i); };
+        const QVector<int> examOrder = order(int(m.examRooms.size()), [&](int i) { return m.examRooms.at(i).code; });
+        for (int ri : examOrder) {
+            const ExamRoom &er = m.examRooms.at(ri);
+            if (er.attempt != attempt)
+                continue;
+            rooms.add({er.code, er.name, er.day, er.hour, er.minute, er.minutes, er.tiet, er.sotiet, opt(er.invigilator1, code),
+                       opt(er.invigilator2, code), er.room >= 0 ? QVariant(m.rooms.at(er.room).code) : QVariant(), QVariant(),
+                       opt(er.grader, code)});
+        }
+        done(QStringLiteral("Phongthi") + n, rooms);
+    }
+}
+
+void Writer::studies()
+{
+    const auto bon = [](float g) { return hasGrade(g) ? QVariant(double(gradeBon(g))) : QVariant(); };
+    const auto letter = [](float g) { return hasGrade(g) ? QVariant(gradeLetter(g)) : QVariant(); };
+    const auto roomCode = [&](int i) { return m.examRooms.at(i).code; };
+
+    // Enrolments by student, then section.
+    QVector<int> byStudent(m.enrolments.size());
+    for (int k = 0; k < byStudent.size(); ++k)
+        byStudent[k] = k;
+    std::sort(byStudent.begin(), byStudent.end(), [&](int a, int b) {
+        const Enrolment &x = m.enrolments.at(a), &y = m.enrolments.at(b);
+        if (x.student != y.student)
+            return studentRank.at(x.student) < studentRank.at(y.student);
+        return sectionRank.at(x.section) < sectionRank.at(y.section);
+    });
+
+    // Registrations of the current term: those moved into their sections and a
+    // few still waiting.
+    struct Request {
+        int student, section;
+        QDateTime when;
+        int moved;
+    };
+    QVector<Request> wanted;
+    QSet<QPair<int, int>> taken;
+    for (const Enrolment &e : m.enrolments)
+        if (m.sections.at(e.section).term == kCurrentTermIndex) {
+            wanted << Request{e.student, e.section, e.registered, 1};
+            taken.insert({e.student, e.section});
+        }
+    QHash<QString, QVector<int>> currentOfDept;
+    for (int si : sectionOrder)
+        if (m.sections.at(si).term == kCurrentTermIndex)
+            currentOfDept[m.sections.at(si).dept] << si;
+    for (int st = 0; st < m.students.size(); ++st) {
+        Rng r = rng("waiting", std::uint64_t(st));
+        if (!r.chance(0.01))
+            continue;
+        const Student &stu = m.students.at(st);
+        if (stu.status != Status::Studying || m.classes.at(stu.klass).admission)
+            continue;
+        const QVector<int> options = currentOfDept.value(QString::fromLatin1(m.majors.at(m.classes.at(stu.klass).major).def->primary));
+        if (options.isEmpty())
+            continue;
+        const int si = options.at(r.below(int(options.size())));
+        if (taken.contains({st, si}))
+            continue;
+        wanted << Request{st, si, QDateTime(m.termOf(m.sections.at(si)).start.addDays(3), QTime(r.range(8, 20), r.below(60)), Qt::UTC), 0};
+    }
+    std::sort(wanted.begin(), wanted.end(), [&](const Request &x, const Request &y) {
+        if (x.student != y.student)
+            return studentRank.at(x.student) < studentRank.at(y.student);
+        return sectionRank.at(x.section) < sectionRank.at(y.section);
+    });
+    Bulk requests(c, QStringLiteral("Dangkyhoc"), {"MaSV", "MaLHP", "Thoidiem", "Capnhat", "MaHK"});
+    for (const Request &rq : wanted) {
+        const Section &s = m.sections.at(rq.section);
+        requests.add({m.students.at(rq.student).code, s.code, rq.when, rq.moved, m.termOf(s).code});
+    }
+    done(QStringLiteral("Dangkyhoc"), requests);
+
+    Bulk enrol(c, QStringLiteral("SinhvienLopHP"),
+               {"MaSV", "MaLHP", "Thoidiem", "Dangkymoi", "TT", "MaCVSV", "CT1", "CT2", "DHP1", "DHP2", "DHP", "DHPBon", "DHPChu",
+                "HocphiPhainop", "HocphiMiengiam", "HocphiDanop", "HocphiConlai", "Hocphi", "Sotietnghi", "ThiL1", "ThiL2",
+                "MaPT1", "MaPT2", "TTPT1", "TTPT2", "DaThiL1", "DaThiL2"});
+    for (int ei : byStudent) {
+        const Enrolment &e = m.enrolments.at(ei);
+        const Section &s = m.sections.at(e.section);
+        const bool current = s.term == kCurrentTermIndex;
+        enrol.add({m.students.at(e.student).code, s.code, e.registered, e.first ? 1 : 0, e.tt,
+                   e.tt == 1 ? QVariant(QStringLiteral("LT")) : QVariant(), num(e.ct1), num(e.ct2), num(e.dhp1), num(e.dhp2),
+                   num(e.dhp), bon(e.dhp), letter(e.dhp), e.fee, e.waiver, e.paid, e.fee - e.waiver - e.paid, e.fee,
+                   current ? QVariant() : QVariant(e.absences), e.thi1 ? 1 : 0, e.thi2 ? 1 : 0, opt(e.room1, roomCode),
+                   opt(e.room2, roomCode), e.room1 >= 0 ? QVariant(e.seat1) : QVariant(),
+                   e.room2 >= 0 ? QVariant(e.seat2) : QVariant(), hasGrade(e.ct1) ? 1 : 0, hasGrade(e.ct2) ? 1 : 0});
+    }
+    done(QStringLiteral("SinhvienLopHP"), enrol);
+
+    // Marks by section, then student.
+    for (int kind = 1; kind <= 2; ++kind) {
+        const QString table = QStringLiteral("KetquaLopHP%1").arg(kind);
+        Bulk marks(c, table,
+                   kind == 1 ? QStringList{"MaLHP", "MaSV", "C01", "C02", "CT1", "CT2", "DHP1", "DHP2", "DHP", "DHPBon", "DHPChu"}
+                             : QStringList{"MaLHP", "MaSV", "C11", "C12", "C21", "TBHS", "CT1", "CT2", "DHP1", "DHP2", "DHP",
+                                           "DHPBon", "DHPChu"});
+        for (int si : sectionOrder) {
+            const Section &s = m.sections.at(si);
+            if (s.kind != kind || s.term == kCurrentTermIndex)
+                continue;
+            QVector<int> list = s.enrolments;
+            std::sort(list.begin(), list.end(), [&](int a, int b) {
+                return studentRank.at(m.enrolments.at(a).student) < studentRank.at(m.enrolments.at(b).student);
+            });
+            for (int ei : list) {
+                const Enrolment &e = m.enrolments.at(ei);
+                const QString sv = m.students.at(e.student).code;
+                if (kind == 2)
+                    marks.add({s.code, sv, num(e.c[0]), num(e.c[1]), num(e.c[2]), num(e.tbhs), num(e.ct1), num(e.ct2),
+                               num(e.dhp1), num(e.dhp2), num(e.dhp), bon(e.dhp), letter(e.dhp)});
+                else
+                    marks.add({s.code, sv, num(e.c[0]), num(e.c[1]), num(e.ct1), num(e.ct2), num(e.dhp1), num(e.dhp2), num(e.dhp),
+                               bon(e.dhp), letter(e.dhp)});
+            }
+        }
+        done(table, marks);
+    }
+
+    Bulk entered(c, QStringLiteral("Nhapdiem"), {"MaLHP", "MaUser", "Thoigian"});
+    for (int si : sectionOrder) {
+        const Section &s = m.sections.at(si);
+        if (s.term < kCurrentTermIndex && !s.enrolments.isEmpty())
+            entered.add({s.code, QStringLiteral("admin"), QDateTime(m.termOf(s).start.addDays(7 * 17 + 2), QTime(16, 30), Qt::UTC)});
+    }
+    done(QStringLiteral("Nhapdiem"), entered);
+
+    Bulk results(c, QStringLiteral("Ketqua"), {"MaSV", "MaHP", "DHP", "DHPBon", "DHPChu", "MaLHP", "Loai", "Ghichu", "MaHK"});
+    QVector<int> resultOrder(m.results.size());
+    for (int k = 0; k < resultOrder.size(); ++k)
+        resultOrder[k] = k;
+    std::sort(resultOrder.begin(), resultOrder.end(), [&](int a, int b) {
+        const Result &x = m.results.at(a), &y = m.results.at(b);
+        if (x.student != y.student)
+            return studentRank.at(x.student) < studentRank.at(y.student);
+        return m.courses.at(x.course).code < m.courses.at(y.course).code;
+    });
+    for (int ri : resultOrder) {
+        const Result &res = m.results.at(ri);
+        const bool exempt = res.kind == 1;
+        results.add({m.students.at(res.student).code, m.courses.at(res.course).code, num(res.dhp),
+                     exempt ? QVariant() : QVariant(double(gradeBon(res.dhp))),
+                     exempt ? QStringLiteral("M") : gradeLetter(res.dhp),
+                     res.enrolment >= 0 ? QVariant(m.sections.at(m.enrolments.at(res.enrolment).section).code) : QVariant(),
+                     res.kind, opt(res.note), res.termCode});
+    }
+    done(QStringLiteral("Ketqua"), results);
+
+    Bulk terms(c, QStringLiteral("TongketHK"),
+               {"MaSV", "MaHK", "DTB", "DTBBon", "DTBTL", "DTBTLBon", "SotinchiTL", "DTBHB", "DiemRL", "KQxetHV", "SttHK",
+                "XHhoc", "MaCVSV", "SolanCC", "SotinchiMin", "SotinchiMax"});
+    Bulk years(c, QStringLiteral("TongketNH"),
+               {"MaSV", "MaNH", "DTBHB", "DiemRL", "DiemRLTL", "DTB1", "DTB2", "DTB", "DTBBon"});
+    struct Year {
+        float dtb[2] = {kNoGrade, kNoGrade};
+        float bon[2] = {kNoGrade, kNoGrade};
+        int conduct[2] = {0, 0};
+    };
+    QMap<QPair<int, int>, Year> byYear; // (student rank, year)
+    for (const TermSummary &ts : summariesInOrder()) {
+        const Term &t = m.sectionTermAt(ts.term);
+        terms.add({m.students.at(ts.student).code, t.code, num(ts.dtb), num(ts.dtbBon, 2), num(ts.dtbtl), num(ts.dtbtlBon, 2),
+                   double(ts.credits), num(ts.dtb), ts.conduct, opt(ts.standing), ts.ordinal,
+                   ts.classification ? QVariant(ts.classification) : QVariant(), opt(ts.role), ts.warnings, 14, 25});
+        Year &y = byYear[{studentRank.at(ts.student), t.year}];
+        y.dtb[t.number - 1] = ts.dtb;
+        y.bon[t.number - 1] = ts.dtbBon;
+        y.conduct[t.number - 1] = ts.conduct;
+    }
+    QHash<int, QPair<double, int>> conductSoFar;
+    for (auto it = byYear.cbegin(); it != byYear.cend(); ++it) {
+        const Year &y = it.value();
+        double sum = 0, bon = 0, conduct = 0;
+        int n = 0, cn = 0;
+        for (int k = 0; k < 2; ++k) {
+            if (hasGrade(y.dtb[k])) {
+                sum += y.dtb[k];
+                bon += hasGrade(y.bon[k]) ? y.bon[k] : 0;
+                ++n;
+            }
+            if (y.conduct[k]) {
+                conduct += y.conduct[k];
+                ++cn;
+            }
+        }
+        if (n == 0 && cn == 0)
+            continue;
+        const float dtb = n ? round1(float(sum / n)) : kNoGrade;
+        const float rl = cn ? round1(float(conduct / cn)) : kNoGrade;
+        auto &soFar = conductSoFar[it.key().first];
+        if (cn) {
+            soFar.first += conduct / cn;
+            soFar.second += 1;
+        }
+        years.add({m.students.at(studentOrder.at(it.key().first)).code, pad(it.key().second, 2), num(dtb), num(rl),
+                   soFar.second ? num(round1(float(soFar.first / soFar.second))) : QVariant(), num(y.dtb[0]), num(y.dtb[1]),
+                   num(dtb), n ? num(float(bon / n), 2) : QVariant()});
+    }
+    done(QStringLiteral("TongketHK"), terms);
+    done(QStringLiteral("TongketNH"), years);
+
+    Bulk absent(c, QStringLiteral("Diemdanh"),
+                {"MaSV", "MaLHP", "Ngay", "Buoi", "Tiet1", "Tiet2", "Tiet3", "Tiet4", "Tiet5", "Tiet6", "Phep", "Sotietvang", "Lydo"});
+    QVector<Absence> absences = m.absences;
+    std::sort(absences.begin(), absences.end(), [&](const Absence &x, const Absence &y) {
+        const Enrolment &ex = m.enrolments.at(x.enrolment), &ey = m.enrolments.at(y.enrolment);
+        if (ex.student != ey.student)
+            return studentRank.at(ex.student) < studentRank.at(ey.student);
+        if (ex.section != ey.section)
+            return sectionRank.at(ex.section) < sectionRank.at(ey.section);
+        return x.day < y.day;
+    });
+    for (const Absence &a : absences) {
+        const Enrolment &e = m.enrolments.at(a.enrolment);
+        QVariantList v{m.students.at(e.student).code, m.sections.at(e.section).code, a.day, a.part};
+        for (int p = 1; p <= 6; ++p)
+            v << ((p >= a.first && p < a.first + a.periods) ? 1 : 0);
+        v << (a.excused ? 1 : 0) << a.periods << (a.excused ? QVariant(QStringLiteral("Ốm, có giấy của trạm y tế")) : QVariant());
+        absent.add(v);
+    }
+    done(QStringLiteral("Diemdanh"), absent);
+
+    Bulk timetable(c, QStringLiteral("TKB"), {"MaLHP", "Ngay", "Tiet", "MaPH", "Sotiet"});
+    for (int si : sectionOrder) {
+        const Section &s = m.sections.at(si);
+        if (!s.timetabled())
+            continue;
+        const Course &co = m.courses.at(s.course);
+        const int periods = co.credits >= 3 ? 3 : 2;
+        const int weeks = qMin(15, (co.credits * 15 + periods - 1) / periods);
+        const int slot = s.slot;
+        const int day = slot < 24 ? slot / 4 : (slot - 24) / 2;
+        const int part = slot < 24 ? (slot % 4) / 2 : 2;
+        const int half = slot < 24 ? slot % 2 : (slot - 24) % 2;
+        const QDate start = m.termOf(s).start;
+        for (int w = 0; w < weeks; ++w)
+            timetable.add({s.code, start.addDays(7 * w + day), part * 6 + half * 3 + 1, m.rooms.at(s.room).code, periods});
+    }
+    done(QStringLiteral("TKB"), timetable);
+}
+
+void Writer::fees()
+{
+    Bulk pay(c, QStringLiteral("Hocphi"),
+             {"MaSV", "MaHK", "MaKT", "Lan", "Lydo", "Ghichu", "SoCT", "Sotien", "thue", "Sotienthu", "MaLPT", "Ngaynop",
+              "MaUser", "Hinhthucthanhtoan"});
+    QVector<int> payOrder(m.payments.size());
+    for (int k = 0; k < payOrder.size(); ++k)
+        payOrder[k] = k;
+    std::stable_sort(payOrder.begin(), payOrder.end(), [&](int a, int b) {
+        const Payment &x = m.payments.at(a), &y = m.payments.at(b);
+        if (x.student != y.student)
+            return studentRank.at(x.student) < studentRank.at(y.student);
+        if (x.term != y.term)
+            return x.term < y.term;
+        if (x.item != y.item)
+            return x.item < y.item;
+        return x.lan < y.lan;
+    });
+    for (int pi : payOrder) {
+        const Payment &p = m.payments.at(pi);
+        // The tax is the amount times the rate over a hundred, halves to even.
+        const qint64 product = p.amount * p.tax;
+        qint64 tax = product / 100;
+        const qint64 rest = product % 100;
+        if (rest > 50 || (rest == 50 && tax % 2 == 1))
+            ++tax;
+        pay.add({m.students.at(p.student).code, p.term, p.item, p.lan, p.reason, QString(QLatin1String("")), p.number, p.amount,
+                 p.tax, p.amount + tax, p.desk, p.day, QStringLiteral("admin"),
+                 p.transfer ? QStringLiteral("Chuyển khoản") : QStringLiteral("Tiền mặt")});
+    }
+    done(QStringLiteral("Hocphi"), pay);
+
+    // A health-insurance collection list of the newest intake.
+    Bulk lists(c, QStringLiteral("Bangkethu"), {"MaBKT", "Bangkethu"});
+    Bulk lines(c, QStringLiteral("Danhsachthu"), {"MaBKT", "MaSV", "MaKT", "MaHK", "TT", "Trangthai"});
+    const QString list = QStringLiteral("BHYT2025");
+    lists.add({list, QStringLiteral("Thu bảo hiểm y tế năm 2025")});
+    lists.flush();
+    int tt = 0;
+    const int newest = m.intakes.isEmpty() ? -1 : [&] {
+        int k = -1;
+        for (int i = 0; i < m.intakes.size(); ++i)
+            if (m.intakes.at(i).level == QLatin1Char('C'))
+                k = i;
+        return k;
+    }();
+    if (newest >= 0)
+        for (int k : m.intakes.at(newest).classes)
+            for (int st : m.classes.at(k).students)
+                if (!m.classes.at(k).admission)
+                    lines.add({list, m.students.at(st).code, QStringLiteral("BHYT"), QStringLiteral("000"), ++tt,
+                               m.students.at(st).status == Status::Studying ? QVariant() : QVariant(2)});
+    done(QStringLiteral("Bangkethu"), lists);
+    done(QStringLiteral("Danhsachthu"), lines);
+}
+
+void Writer::accounts(const QString &adminPassword)
+{
+    c.exec(QStringLiteral("INSERT INTO Users (MaUser, pass, Name, Quantri, Doichung) VALUES (?, ?, ?, 1, 0)"),
+           {QStringLiteral("admin"), hashPassword(adminPassword), QStringLiteral("Quản trị hệ thống")});
+    if (m.teacherLogin >= 0)
+        c.exec(QStringLiteral("UPDATE Giaovien SET Matkhau = ? WHERE MaGV = ?"),
+               {hashPassword(adminPassword), m.teachers.at(m.teacherLogin).code});
+    done(QStringLiteral("Users"), 1);
+    // The administrator holds every right and sees every class, section, unit and room group.
+    const QString admin = QStringLiteral("admin");
+    done(QStringLiteral("Rights"), c.exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) SELECT ?, MaND, 1 FROM Noidung"), {admin}));
+    const QVector<QPair<QString, QPair<QString, QString>>> scopes{
+        {QStringLiteral("RightsLop"), {QStringLiteral("MaL"), QStringLiteral("Lop")}},
+        {QStringLiteral("RightsLopHP"), {QStringLiteral("MaLHP"), QStringLiteral("LopHP")}},
+        {QStringLiteral("RightsDonvi"), {QStringLiteral("MaDV"), QStringLiteral("Donvi")}},
+        {QStringLiteral("RightsNhomphong"), {QStringLiteral("MaNP"), QStringLiteral("Nhomphong")}}};
+    for (const auto &s : scopes)
+        done(s.first, c.exec(QStringLiteral("INSERT INTO %1 (MaUser, %2, Ok, Nochild, Expand) SELECT ?, %2, 1, 1, 1 FROM %3")
+                                 .arg(s.first, s.second.first, s.second.second),
+                             {admin}));
+}
+
+void Writer::theses()
+{
+    // Thesis topics of the older master's cohort and their defence committees.
+    if (!has(QStringLiteral("Sinhvien"), QStringLiteral("TenDetai")))
+        return;
+    static const QStringList topics{
+        QStringLiteral("Nâng cao hiệu quả quản trị nguồn nhân lực tại %1"),
+        QStringLiteral("Giải pháp phát triển dịch vụ khách hàng của %1"),
+        QStringLiteral("Ứng dụng học sâu trong phân tích dữ liệu của %1"),
+        QStringLiteral("Xây dựng hệ thống khuyến nghị cho %1"),
+    };
+    static const QStringList topicsEN{
+        QStringLiteral("Improving human resource management at %1"),
+        QStringLiteral("Developing customer services at %1"),
+        QStringLiteral("Deep learning for data analysis at %1"),
+        QStringLiteral("A recommender system for %1"),
+    };
+    static const QStringList places{QStringLiteral("Công ty Cổ phần FPT"), QStringLiteral("Tập đoàn Viettel"),
+                                    QStringLiteral("Ngân hàng TMCP Ngoại thương Việt Nam"), QStringLiteral("Công ty Cổ phần Vinamilk")};
+    const bool hasDate = has(QStringLiteral("Sinhvien"), QStringLiteral("NgayQDDetai"));
+    const bool hasBaoveDate = has(QStringLiteral("Baove"), QStringLiteral("NgayQDHoidong"));
+    QStringList bcols{"MaSV", "Lanthu", "QDHoidong", "Ngaybaove"};
+    if (hasBaoveDate)
+        bcols << QStringLiteral("NgayQDHoidong");
+    // The topics are updates: they run before the committee rows stream in.
+    QVector<QVariantList> committeeRows, defenceRows;
+    qint64 assigned = 0;
+    for (int st = 0; st < m.students.size(); ++st) {
+        const Student &s = m.students.at(st);
+        const Klass &cl = m.classes.at(s.klass);
+        const Major &mj = m.majors.at(cl.major);
+        if (mj.level != QLatin1Char('T') || m.intakes.at(cl.intake).year != 2023 || s.status == Status::Dropped)
+            continue;
+        Rng r = rng("thesis", std::uint64_t(st));
+        const QVector<int> pool = m.teachersOfDept.value(QString::fromLatin1(mj.def->primary));
+        if (pool.isEmpty())
+            continue;
+        const int kind = (mj.code == QLatin1String("T002") ? 2 : 0) + r.below(2);
+        const QString place = places.at(r.below(int(places.size())));
+        int supervisor = pool.first();
+        for (int t : pool)
+            if (m.teachers.at(t).degree == QLatin1String("TS")) {
+                supervisor = t;
+                if (r.chance(0.5))
+                    break;
+            }
+        QString sql = QStringLiteral("UPDATE Sinhvien SET QDDetai = ?, TenDetai = ?, TenDetaiEN = ?, MaGVHD = ?");
+        QVariantList v{QStringLiteral("%1/QĐ-CDM").arg(950 + st % 50), topics.at(kind).arg(place), topicsEN.at(kind).arg(place),
+                       m.teachers.at(supervisor).code};
+        if (hasDate) {
+            sql += QStringLiteral(", NgayQDDetai = ?");
+            v << QDate(2024, 10, 15);
+        }
+        sql += QStringLiteral(" WHERE MaSV = ?");
+        v << s.code;
+        assigned += c.exec(sql, v);
+        // A committee of five distinct teachers, the supervisor not among them.
+        QVector<int> members;
+        for (int k = 0; members.size() < 5 && k < m.teachers.size(); ++k) {
+            const int t = (supervisor + 1 + k * 7 + r.below(3)) % int(m.teachers.size());
+            if (t != supervisor && !members.contains(t))
+                members << t;
+        }
+        const QStringList roles{QStringLiteral("CT"), QStringLiteral("PB1"), QStringLiteral("PB2"), QStringLiteral("TK"),
+                                QStringLiteral("UV")};
+        for (int k = 0; k < members.size(); ++k)
+            committeeRows << QVariantList{s.code, 1, roles.at(k), m.teachers.at(members.at(k)).code};
+        QVariantList d{s.code, 1, QStringLiteral("%1/QĐ-CDM").arg(1100 + st % 50), QDate(2025, 6, 20).addDays(r.below(10))};
+        if (hasBaoveDate)
+            d << QDate(2025, 5, 15);
+        defenceRows << d;
+    }
+    Bulk committee(c, QStringLiteral("Hoidong"), {"MaSV", "Lanthu", "MaCTHD", "MaGV"});
+    for (const QVariantList &row : committeeRows)
+        committee.add(row);
+    Bulk defence(c, QStringLiteral("Baove"), bcols);
+    for (const QVariantList &row : defenceRows)
+        defence.add(row);
+    done(QStringLiteral("Sinhvien theses"), assigned);
+    done(QStringLiteral("Hoidong"), committee);
+    done(QStringLiteral("Baove"), defence);
+}
+
+} // namespace
+
+QVector<QPair<QString, qint64>> write(db::Connection &c, const Model &m, const QString &adminPassword)
+{
+    Writer w(c, m);
+    w.run(adminPassword);
+    return w.rows;
+}
+
+} // namespace gen
