@@ -138,10 +138,10 @@ QString middleAndGiven(Rng &r, int gender)
     return middle + QLatin1Char(' ') + given;
 }
 
-Person person(Rng &r, int gender)
+Person person(Rng &r, int gender, bool highlander)
 {
     Person p;
-    if (r.chance(0.005)) {
+    if (r.chance(0.005) || highlander) {
         const Highland &h = kHighland[r.below(int(sizeof kHighland / sizeof *kHighland))];
         p.holot = QString::fromUtf8(h.holot);
         p.ten = QString::fromUtf8(h.ten);

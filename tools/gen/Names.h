@@ -13,9 +13,10 @@ struct Person {
     QString ethnic; // Dantoc code
 };
 
-// A person of the given gender (0 male, 1 female); about one in two hundred is
-// of a Central Highlands people whose names hold an apostrophe (H'Hen Niê).
-Person person(Rng &r, int gender);
+// A person of the given gender (0 male, 1 female); about one in two hundred,
+// and every highlander, is of a Central Highlands people whose names often
+// hold an apostrophe (H'Hen Niê); their gender comes with the name.
+Person person(Rng &r, int gender, bool highlander = false);
 // A family name alone (for parents, who share the student's father's name).
 QString familyName(Rng &r);
 QString middleAndGiven(Rng &r, int gender);

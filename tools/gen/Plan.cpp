@@ -182,7 +182,7 @@ private:
     void courses();
     void majors();
     void classesAndStudents();
-    void person(Rng &r, Person &p, int gender, int birthYear);
+    void person(Rng &r, Person &p, int gender, int birthYear, bool highlander = false);
     void student(int index, int klass, int serial);
     void sectionsPlan();
     void teachers();
@@ -433,9 +433,9 @@ void Planner::majors()
     }
 }
 
-void Planner::person(Rng &r, Person &p, int gender, int birthYear)
+void Planner::person(Rng &r, Person &p, int gender, int birthYear, bool highlander)
 {
-    const names::Person who = names::person(r, gender);
+    const names::Person who = names::person(r, gender, highlander);
     p.holot = who.holot;
     p.ten = who.ten;
     p.gender = who.gender;
@@ -600,7 +600,8 @@ void Planner::student(int index, int klass, int serial)
     s.maso = cl.instCode + pad(serial, 2);
     const bool master = mj.level == QLatin1Char('T');
     const int birthYear = master ? in.year - r.range(23, 38) : in.year - 18 - (r.chance(0.08) ? 1 : 0);
-    person(r, s.p, r.chance(mj.def->female) ? 1 : 0, birthYear);
+    // Every institution of a hundred students or more has names with an apostrophe.
+    person(r, s.p, r.chance(mj.def->female) ? 1 : 0, birthYear, index % 97 == 41);
     s.ability = float(qBound(2.5, r.normal(6.6, 1.1), 9.6));
     static const QVector<double> regionWeights{15, 40, 25, 20};
     static const QStringList regions{QStringLiteral("KV1"), QStringLiteral("KV2NT"), QStringLiteral("KV2"),

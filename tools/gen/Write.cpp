@@ -1039,11 +1039,12 @@ void Writer::fees()
 
 void Writer::accounts(const QString &adminPassword)
 {
+    // One slow hash serves both test accounts, which share the password.
+    const QString hash = hashPassword(adminPassword);
     c.exec(QStringLiteral("INSERT INTO Users (MaUser, pass, Name, Quantri, Doichung) VALUES (?, ?, ?, 1, 0)"),
-           {QStringLiteral("admin"), hashPassword(adminPassword), QStringLiteral("Quản trị hệ thống")});
+           {QStringLiteral("admin"), hash, QStringLiteral("Quản trị hệ thống")});
     if (m.teacherLogin >= 0)
-        c.exec(QStringLiteral("UPDATE Giaovien SET Matkhau = ? WHERE MaGV = ?"),
-               {hashPassword(adminPassword), m.teachers.at(m.teacherLogin).code});
+        c.exec(QStringLiteral("UPDATE Giaovien SET Matkhau = ? WHERE MaGV = ?"), {hash, m.teachers.at(m.teacherLogin).code});
     done(QStringLiteral("Users"), 1);
     // The administrator holds every right and sees every class, section, unit and room group.
     const QString admin = QStringLiteral("admin");

@@ -1,0 +1,284 @@
+// The generated institution on both engines: sizes, code formats, keys
+// between tables, accounts and rights, and the workstation file that the
+// program's own connection routine opens.
+#include "gen/Generator.h"
+
+#include "shared/Globals.h"
+#include "shared/db/Catalogue.h"
+#include "shared/db/Recordset.h"
+#include "shared/modGlobal.h"
+#include "testkit/TestDb.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <sodium.h>
+
+using testkit::Engine;
+
+namespace {
+
+constexpr int kStudents = 300;
+
+// The test cluster's conninfo with another database name.
+QString conninfoFor(const QString &database)
+{
+    QString info = qEnvironmentVariable("CADMOSTEL_TEST_PG");
+    info.replace(QRegularExpression(QStringLiteral("dbname=\\S+")), QStringLiteral("dbname=") + database);
+    return info;
+}
+
+// Runs the program's connection routine with a workstation folder's INI file.
+QString openWithHome(const QString &home)
+{
+    const QByteArray old = qgetenv("CADMOSTEL_HOME");
+    qputenv("CADMOSTEL_HOME", home.toLocal8Bit());
+    const QString err = modGlobal::OpenConnection();
+    qputenv("CADMOSTEL_HOME", old);
+    return err;
+}
+
+qint64 count(const QString &sql, const db::Params &params = {})
+{
+    return gConnection.scalar(sql, params).toLongLong();
+}
+
+// Every value of a column that does not match the pattern.
+QStringList mismatches(const QString &sql, const QString &pattern)
+{
+    const QRegularExpression re(QStringLiteral("^(?:%1)$").arg(pattern));
+    QStringList bad;
+    gConnection.forEach(sql, {}, [&](const QSqlQuery &q) {
+        const QString v = q.value(0).toString();
+        if (!re.match(v).hasMatch() && bad.size() < 5)
+            bad << v;
+    });
+    return bad;
+}
+
+bool passwordMatches(const QString &stored, const QString &password)
+{
+    if (sodium_init() < 0)
+        return false;
+    const QByteArray hash = stored.toLatin1();
+    const QByteArray plain = password.toUtf8();
+    return crypto_pwhash_str_verify(hash.constData(), plain.constData(), quint64(plain.size())) == 0;
+}
+
+class GeneratedInstitution : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Engine::PostgreSQL && testkit::postgresServer().server.isEmpty()) {
+            if (qEnvironmentVariableIntValue("CADMOSTEL_TEST_SQLITE_ONLY"))
+                GTEST_SKIP() << "PostgreSQL half skipped (CADMOSTEL_TEST_SQLITE_ONLY)";
+            FAIL() << "No PostgreSQL test cluster: run the tests through tools/with-pg.sh (make test does).";
+        }
+        ASSERT_TRUE(m_home.isValid());
+        m_options.home = m_home.path();
+        m_options.students = kStudents;
+        m_options.seed = 11;
+        m_options.adminPassword = QStringLiteral("S3cret pass");
+        if (GetParam() == Engine::PostgreSQL) {
+            m_database = testkit::uniqueName(QStringLiteral("gen"));
+            m_options.pg = conninfoFor(m_database);
+        }
+    }
+    void TearDown() override
+    {
+        gConnection.close();
+        if (!m_database.isEmpty()) {
+            db::ConnectionSettings s = testkit::postgresServer();
+            s.database = m_database;
+            testkit::dropDatabase(Engine::PostgreSQL, s);
+        }
+    }
+
+    QTemporaryDir m_home;
+    QString m_database;
+    gen::Options m_options;
+};
+
+TEST_P(GeneratedInstitution, OpensThroughItsIniWithConsistentData)
+{
+    const gen::Summary summary = gen::generate(m_options);
+    ASSERT_TRUE(openWithHome(m_home.path()).isEmpty()) << openWithHome(m_home.path()).toStdString();
+    EXPECT_EQ(gConnection.engine(), GetParam() == Engine::SQLite ? db::Engine::SQLite : db::Engine::PostgreSQL);
+
+    // Sizes and the spread of the institution.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), kStudents);
+    for (const char *table : {"Donvi", "Khoahoc", "Nganhhoc", "Lop", "Giaovien", "Hocphan", "CTDT", "CTDTLop", "Hocky", "LopHP",
+                              "Dangkyhoc", "SinhvienLopHP", "KetquaLopHP1", "Ketqua", "TongketHK", "TKB", "Phonghoc", "Nhomphong",
+                              "Phongthi1", "Phongthi2", "Hocphi", "QuanheGD", "QTHoctap", "Diemdanh", "Users"})
+        EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), 0) << table;
+    for (const auto &r : summary.rows) {
+        if (!r.first.contains(QLatin1Char(' ')) && r.first != QLatin1String("catalogues")) {
+            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1").arg(r.first)), r.second) << r.first.toStdString();
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT Tinhtrang) FROM Sinhvien")), 4);
+    // Home classes of about fifty.
+    gConnection.forEach(QStringLiteral("SELECT MaL, count(*) FROM Sinhvien WHERE MaL LIKE 'C%' AND MaL NOT LIKE '%TS' GROUP BY MaL"),
+                        {}, [](const QSqlQuery &q) {
+                            EXPECT_GE(q.value(1).toInt(), 30) << q.value(0).toString().toStdString();
+                            EXPECT_LE(q.value(1).toInt(), 70) << q.value(0).toString().toStdString();
+                        });
+    // Vietnamese names with diacritics, some with an apostrophe.
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE Holot LIKE ?"), {QStringLiteral("Nguyễn%")}), 0);
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE Holot LIKE ? OR Ten LIKE ?"),
+                    {QStringLiteral("%'%"), QStringLiteral("%'%")}),
+              0);
+
+    // Codes in their formats.
+    const struct {
+        const char *sql;
+        const char *pattern;
+    } codes[] = {
+        {"SELECT MaL FROM Lop", "[CT]\\d{5}(\\d{2}|TS)"},
+        {"SELECT MaSV FROM Sinhvien", "[CT]\\d{5}(\\d{2}|TS)_\\d{3}"},
+        {"SELECT MaSV FROM Sinhvien WHERE substr(MaSV, 1, 8) <> MaL", "(?!)"},
+        {"SELECT MaNG FROM Nganhhoc", "[CT]\\d{3}"},
+        {"SELECT MaL FROM Lop WHERE MaNG <> substr(MaL, 1, 1) || substr(MaL, 4, 3)", "(?!)"},
+        {"SELECT MaKH FROM Khoahoc", "[CT]\\d{2}"},
+        {"SELECT MaDV FROM Donvi", "[A-Z]{3}"},
+        {"SELECT MaGV FROM Giaovien", "[A-Z]{3}\\d{3}"},
+        {"SELECT MaGV FROM Giaovien WHERE substr(MaGV, 1, 3) <> MaDV", "(?!)"},
+        {"SELECT MaHK FROM Hocky", "\\d{2}[123]"},
+        {"SELECT MaHP FROM Hocphan", "[0-4]\\d{3}"},
+        {"SELECT MaLHP FROM LopHP", "\\d{2}[12][A-Z]{3}\\d{4}\\d{2}"},
+        {"SELECT MaLHP FROM LopHP WHERE MaLHP <> MaHK || MaDV || MaHP || substr(MaLHP, 11, 2)", "(?!)"},
+        {"SELECT MaPT1 FROM Phongthi1", "\\d{3}\\d{4}\\d{2}"},
+        {"SELECT MaPH FROM Phonghoc", "\\d{3}"},
+        {"SELECT MaNP FROM Nhomphong", "\\d{3}"},
+        {"SELECT MaHKdau FROM Sinhvien", "\\d{2}1"},
+    };
+    for (const auto &c : codes)
+        EXPECT_EQ(mismatches(QLatin1String(c.sql), QLatin1String(c.pattern)), QStringList()) << c.sql;
+
+    // Every declared key holds, and the references the schema leaves undeclared.
+    for (const QString &table : db::tables(gConnection))
+        for (const db::ForeignKeyInfo &fk : db::foreignKeysOf(gConnection, table)) {
+            QStringList join, notNull;
+            for (int i = 0; i < fk.columns.size(); ++i) {
+                join << QStringLiteral("p.%1 = c.%2").arg(fk.refColumns.at(i), fk.columns.at(i));
+                notNull << QStringLiteral("c.%1 IS NOT NULL").arg(fk.columns.at(i));
+            }
+            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 c WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3 p WHERE %4)")
+                                .arg(table, notNull.join(QStringLiteral(" AND ")), fk.refTable, join.join(QStringLiteral(" AND ")))),
+                      0)
+                << fk.name.toStdString();
+        }
+    const char *references[][4] = {
+        {"Sinhvien", "MaL", "Lop", "MaL"},           {"Lop", "MaNG", "Nganhhoc", "MaNG"},
+        {"Lop", "MaGV", "Giaovien", "MaGV"},         {"Giaovien", "MaDV", "Donvi", "MaDV"},
+        {"Donvi", "MaDVcha", "Donvi", "MaDV"},       {"LopHP", "MaHK", "Hocky", "MaHK"},
+        {"LopHP", "MaHP", "Hocphan", "MaHP"},        {"LopHP", "MaGV", "Giaovien", "MaGV"},
+        {"LopHP", "MaDV", "Donvi", "MaDV"},          {"LopHP", "MaCT1", "Congthuc1", "MaCT1"},
+        {"LopHP", "MaLLHP", "LoaiLopHP", "MaLLHP"}, {"SinhvienLopHP", "MaLHP", "LopHP", "MaLHP"},
+        {"Dangkyhoc", "MaLHP", "LopHP", "MaLHP"},    {"KetquaLopHP1", "MaLHP", "LopHP", "MaLHP"},
+        {"KetquaLopHP2", "MaLHP", "LopHP", "MaLHP"}, {"Ketqua", "MaHP", "Hocphan", "MaHP"},
+        {"Ketqua", "MaLHP", "LopHP", "MaLHP"},       {"TKB", "MaLHP", "LopHP", "MaLHP"},
+        {"TKB", "MaPH", "Phonghoc", "MaPH"},         {"Phonghoc", "MaNP", "Nhomphong", "MaNP"},
+        {"Phonghoc", "MaLP", "Loaiphong", "MaLP"},   {"CTDT", "MaNG", "Nganhhoc", "MaNG"},
+        {"CTDT", "MaHP", "Hocphan", "MaHP"},         {"CTDTLop", "MaL", "Lop", "MaL"},
+        {"CTDTLop", "MaHP", "Hocphan", "MaHP"},      {"Hocphi", "MaKT", "Khoanthu", "MaKT"},
+        {"Hocphi", "MaLPT", "Loaiphieuthu", "MaLPT"}, {"TongketHK", "MaHK", "Hocky", "MaHK"},
+        {"Phongthi1", "MaGV1", "Giaovien", "MaGV"},  {"Phongthi2", "MaGVCT", "Giaovien", "MaGV"},
+        {"Nhapdiem", "MaLHP", "LopHP", "MaLHP"},     {"Diemdanh", "MaLHP", "LopHP", "MaLHP"},
+        {"RightsLop", "MaL", "Lop", "MaL"},          {"RightsLopHP", "MaLHP", "LopHP", "MaLHP"},
+        {"RightsDonvi", "MaDV", "Donvi", "MaDV"},    {"RightsNhomphong", "MaNP", "Nhomphong", "MaNP"},
+        {"Rights", "MaND", "Noidung", "MaND"},       {"Sinhvien", "MaGVHD", "Giaovien", "MaGV"},
+        {"Hoidong", "MaGV", "Giaovien", "MaGV"},     {"Chuyennganh", "MaNG", "Nganhhoc", "MaNG"},
+    };
+    for (const auto &r : references)
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 c WHERE c.%2 IS NOT NULL AND c.%2 <> '0' AND NOT EXISTS "
+                                       "(SELECT 1 FROM %3 p WHERE p.%4 = c.%2)")
+                            .arg(QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2]), QLatin1String(r[3]))),
+                  0)
+            << r[0] << "." << r[1];
+    // A class's intake and an enrolment's section term agree with the codes.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Lop WHERE NOT EXISTS (SELECT 1 FROM Khoahoc k WHERE k.MaKH = substr(Lop.MaL, 1, 3))")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaHK <> substr(MaLHP, 1, 3)")), 0);
+
+    // The term under way has enrolments without grades; earlier ones are graded.
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE substr(MaLHP, 1, 3) = ?"), {QLatin1String(gen::kCurrentTerm)}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE substr(MaLHP, 1, 3) = ? AND DHP IS NOT NULL"),
+                    {QLatin1String(gen::kCurrentTerm)}),
+              0);
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE DHP2 IS NOT NULL")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE DHP IS NOT NULL AND DHP < DHP1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi WHERE Sotienthu <> Sotien + Sotien * thue / 100")), 0);
+
+    // The administrator holds every right and sees every class, section, unit and room group.
+    db::Recordset admin = db::Recordset::open(gConnection, QStringLiteral("SELECT * FROM Users WHERE MaUser = ?"),
+                                              {QLatin1String(gen::kAdminUser)});
+    ASSERT_EQ(admin.RecordCount(), 1);
+    EXPECT_EQ(admin["Quantri"].toInt(), 1);
+    EXPECT_TRUE(passwordMatches(admin["pass"].toString(), m_options.adminPassword));
+    EXPECT_FALSE(passwordMatches(admin["pass"].toString(), QStringLiteral("admin")));
+    const QString teacherHash =
+        gConnection.scalar(QStringLiteral("SELECT Matkhau FROM Giaovien WHERE Maso = ?"), {QLatin1String(gen::kTeacherLogin)}).toString();
+    EXPECT_TRUE(passwordMatches(teacherHash, m_options.adminPassword));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Rights WHERE Ok = 1")), count(QStringLiteral("SELECT count(*) FROM Noidung")));
+    for (const char *scope : {"RightsLop:Lop", "RightsLopHP:LopHP", "RightsDonvi:Donvi", "RightsNhomphong:Nhomphong"}) {
+        const QStringList t = QString::fromLatin1(scope).split(QLatin1Char(':'));
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE Ok = 1 AND MaUser = 'admin'").arg(t.at(0))),
+                  count(QStringLiteral("SELECT count(*) FROM %1").arg(t.at(1))))
+            << scope;
+    }
+}
+
+TEST_P(GeneratedInstitution, RefusesAnExistingDatabaseUnlessReplacing)
+{
+    m_options.students = 40;
+    gen::generate(m_options);
+    EXPECT_THROW(gen::generate(m_options), db::DbError);
+    m_options.replace = true;
+    m_options.students = 45;
+    gen::generate(m_options);
+    ASSERT_TRUE(openWithHome(m_home.path()).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 45);
+}
+
+CAD_DB_TEST(GeneratedInstitution);
+
+// The same seed gives the same institution; another seed another one.
+TEST(GeneratedInstitutionSeed, SameSeedSameData)
+{
+    const auto dump = [](const QString &home) {
+        db::Connection c;
+        db::ConnectionSettings s;
+        s.database = home + QStringLiteral("/") + QLatin1String(gen::kDatabaseFile);
+        EXPECT_TRUE(c.open(s).isEmpty());
+        QStringList rows;
+        for (const char *table : {"Sinhvien", "Giaovien", "Lop", "LopHP", "SinhvienLopHP", "KetquaLopHP1", "Ketqua", "TKB",
+                                  "Phongthi1", "Hocphi", "QuanheGD", "TongketHK", "CTDTLop"}) {
+            c.forEach(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)), {}, [&](const QSqlQuery &q) {
+                QStringList vals;
+                for (int i = 0; i < q.record().count(); ++i)
+                    if (q.record().fieldName(i).compare(QLatin1String("Matkhau"), Qt::CaseInsensitive) != 0)
+                        vals << q.value(i).toString();
+                rows << QLatin1String(table) + QLatin1Char(':') + vals.join(QLatin1Char('|'));
+            });
+        }
+        c.close();
+        rows.sort();
+        return rows;
+    };
+    QTemporaryDir a, b, other;
+    gen::Options o;
+    o.students = 120;
+    o.seed = 5;
+    o.home = a.path();
+    gen::generate(o);
+    o.home = b.path();
+    gen::generate(o);
+    o.home = other.path();
+    o.seed = 6;
+    gen::generate(o);
+    const QStringList first = dump(a.path());
+    EXPECT_GT(first.size(), 1000);
+    EXPECT_TRUE(first == dump(b.path()));
+    EXPECT_FALSE(first == dump(other.path()));
+}
+
+} // namespace
