@@ -1,7 +1,28 @@
 #!/usr/bin/env bash
 # Runs every benchmark executable of the build (figures only, nothing asserted).
+# The generated institution is made once for the run: 20,000 students (or
+# CADMOSTEL_BENCH_STUDENTS) on SQLite and, under tools/with-pg.sh, on PostgreSQL.
 set -euo pipefail
 build=${1:-build}
+students=${CADMOSTEL_BENCH_STUDENTS:-20000}
+work=$(mktemp -d /tmp/cadmostel-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+gen="$build/bin/cadmostel-gen"
+if [ -x "$gen" ] && [ -z "${CADMOSTEL_BENCH_HOME:-}" ]; then
+  start=$(date +%s.%N)
+  "$gen" --home "$work/sqlite" --students "$students" --seed 1 --quiet
+  printf 'generated %s students on SQLite in %.1f s\n' "$students" "$(echo "$(date +%s.%N) - $start" | bc)"
+  export CADMOSTEL_BENCH_HOME="$work/sqlite"
+  if [ -n "${CADMOSTEL_TEST_PG:-}" ]; then
+    pg="$(echo "$CADMOSTEL_TEST_PG" | sed 's/dbname=[^ ]*//') dbname=cadbench"
+    start=$(date +%s.%N)
+    "$gen" --home "$work/pg" --pg "$pg" --students "$students" --seed 1 --quiet --replace
+    printf 'generated %s students on PostgreSQL in %.1f s\n' "$students" "$(echo "$(date +%s.%N) - $start" | bc)"
+    export CADMOSTEL_BENCH_PG="$pg"
+  fi
+fi
+
 found=0
 for b in "$build"/bin/bench_*; do
   [ -x "$b" ] || continue
