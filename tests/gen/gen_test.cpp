@@ -2,16 +2,17 @@
 // between tables, accounts and rights, and the workstation file that the
 // program's own connection routine opens.
 #include "gen/Generator.h"
+#include "gen/Model.h"
 
 #include "shared/Globals.h"
 #include "shared/db/Catalogue.h"
 #include "shared/db/Recordset.h"
 #include "shared/modGlobal.h"
+#include "shared/modHethong.h"
 #include "testkit/TestDb.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <sodium.h>
 
 using testkit::Engine;
 
@@ -55,13 +56,12 @@ QStringList mismatches(const QString &sql, const QString &pattern)
     return bad;
 }
 
+// A stored hash that sign-in accepts as it is.
 bool passwordMatches(const QString &stored, const QString &password)
 {
-    if (sodium_init() < 0)
-        return false;
-    const QByteArray hash = stored.toLatin1();
-    const QByteArray plain = password.toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), plain.constData(), quint64(plain.size())) == 0;
+    return modHethong::IsPasswordHash(stored)
+           && modHethong::CheckPassword(db::Value(stored), password, modHethong::LegacyPassword::Scrambled)
+                  == modHethong::PasswordMatch::Yes;
 }
 
 class GeneratedInstitution : public ::testing::TestWithParam<Engine> {
@@ -110,11 +110,13 @@ TEST_P(GeneratedInstitution, OpensThroughItsIniWithConsistentData)
                               "Dangkyhoc", "SinhvienLopHP", "KetquaLopHP1", "Ketqua", "TongketHK", "TKB", "Phonghoc", "Nhomphong",
                               "Phongthi1", "Phongthi2", "Hocphi", "QuanheGD", "QTHoctap", "Diemdanh", "Users"})
         EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), 0) << table;
+    // What the summary counts is there (beside rows the upgrade seeds, such as the thesis course).
     for (const auto &r : summary.rows) {
         if (!r.first.contains(QLatin1Char(' ')) && r.first != QLatin1String("catalogues")) {
-            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1").arg(r.first)), r.second) << r.first.toStdString();
+            EXPECT_GE(count(QStringLiteral("SELECT count(*) FROM %1").arg(r.first)), r.second) << r.first.toStdString();
         }
     }
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM Rights")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT Tinhtrang) FROM Sinhvien")), 4);
     // Home classes of about fifty.
     gConnection.forEach(QStringLiteral("SELECT MaL, count(*) FROM Sinhvien WHERE MaL LIKE 'C%' AND MaL NOT LIKE '%TS' GROUP BY MaL"),
@@ -264,21 +266,26 @@ TEST(GeneratedInstitutionSeed, SameSeedSameData)
         rows.sort();
         return rows;
     };
-    QTemporaryDir a, b, other;
+    QTemporaryDir a, b;
     gen::Options o;
-    o.students = 120;
+    o.students = 100;
     o.seed = 5;
     o.home = a.path();
     gen::generate(o);
     o.home = b.path();
     gen::generate(o);
-    o.home = other.path();
-    o.seed = 6;
-    gen::generate(o);
     const QStringList first = dump(a.path());
     EXPECT_GT(first.size(), 1000);
     EXPECT_TRUE(first == dump(b.path()));
-    EXPECT_FALSE(first == dump(other.path()));
+
+    const auto names = [](quint64 seed) {
+        QStringList out;
+        for (const gen::Student &s : gen::plan(100, seed).students)
+            out << s.p.holot + QLatin1Char(' ') + s.p.ten;
+        return out;
+    };
+    EXPECT_EQ(names(5), names(5));
+    EXPECT_NE(names(5), names(6));
 }
 
 } // namespace

@@ -219,6 +219,9 @@ int main(int argc, char **argv)
     CadApplication app(argc, argv);
     profile() = InstitutionProfile();
     modGlobal::SetupGlobal();
+    // Signed in as the generated administrator, who sees everything.
+    gMaUser = QLatin1String(gen::kAdminUser);
+    gLaQuantri = true;
     benchmark::Initialize(&argc, argv);
     try {
         prepare();

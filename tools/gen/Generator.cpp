@@ -125,7 +125,7 @@ Summary fill(db::Connection &c, const Options &o)
         // Statistics of the filled tables, so the first queries get good plans.
         QStringList filled;
         for (const auto &r : s.rows)
-            if (r.second > 1000 && !r.first.contains(QLatin1Char(' ')))
+            if (r.second > 1000 && c.tableExists(r.first))
                 filled << r.first;
         if (!filled.isEmpty()) {
             // A smaller sample than the server's default: enough for these plans, and quick.

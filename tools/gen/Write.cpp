@@ -2,9 +2,9 @@
 // every table through a Bulk inserter or one set-based statement.
 #include "gen/Bulk.h"
 #include "gen/Model.h"
-#include "gen/Password.h"
 
 #include "shared/db/Connection.h"
+#include "shared/modHethong.h"
 
 #include <algorithm>
 #include <functional>
@@ -1040,7 +1040,7 @@ void Writer::fees()
 void Writer::accounts(const QString &adminPassword)
 {
     // One slow hash serves both test accounts, which share the password.
-    const QString hash = hashPassword(adminPassword);
+    const QString hash = modHethong::HashPassword(adminPassword);
     c.exec(QStringLiteral("INSERT INTO Users (MaUser, pass, Name, Quantri, Doichung) VALUES (?, ?, ?, 1, 0)"),
            {QStringLiteral("admin"), hash, QStringLiteral("Quản trị hệ thống")});
     if (m.teacherLogin >= 0)

@@ -1,0 +1,145 @@
+// Shared services on the generated institution: a Recordset walk, the student
+// lists of a class and of a course year, the four trees and a cascaded delete,
+// each beside a plain read of the same rows. Figures only; nothing is asserted.
+#include "BenchKit.h"
+
+#include "shared/Globals.h"
+#include "shared/controls/bmTreeView.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/Recordset.h"
+#include "shared/modDeclares.h"
+#include "shared/modHoso.h"
+#include "shared/modTree.h"
+
+namespace {
+
+// 100,000 enrolments in the order the table holds them.
+const QString kWalk = QStringLiteral("SELECT * FROM SinhvienLopHP LIMIT 100000");
+
+// The student list window's query: the chosen classes, the shown statuses.
+QString studentList(db::Connection &c, const QStringList &classes, db::Params &params)
+{
+    const QString in = db::codelist::in(c, QStringLiteral("MaL"), classes, params);
+    params << 0;
+    return QStringLiteral("SELECT * FROM Sinhvien WHERE %1 AND Tinhtrang IN (?) ORDER BY MaL, TT").arg(in);
+}
+
+QStringList classesOf(db::Connection &c, const QString &pattern, int limit)
+{
+    QStringList out;
+    c.forEach(QStringLiteral("SELECT MaL FROM Lop WHERE MaL LIKE ? AND Tuyensinh = 0 ORDER BY MaL LIMIT %1").arg(limit), {pattern},
+              [&](const QSqlQuery &q) { out << q.value(0).toString(); });
+    return out;
+}
+
+// Walks a snapshot the way windows do: every row, a few fields by name.
+void walk(benchmark::State &st, const QString &sql, const db::Params &params)
+{
+    qint64 rows = 0;
+    for (auto _ : st) {
+        db::Recordset rs;
+        modDeclares::OpenRS(rs, sql, params);
+        rows = 0;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            benchmark::DoNotOptimize(rs[QStringLiteral("MaSV")].toString());
+            benchmark::DoNotOptimize(rs[QStringLiteral("TT")].toInt());
+            ++rows;
+        }
+    }
+    st.counters["rows"] = double(rows);
+}
+
+void floorOf(benchmark::State &st, db::Connection &c, const QString &sql, const db::Params &params)
+{
+    qint64 rows = 0;
+    for (auto _ : st)
+        rows = benchkit::readAll(c, sql, params);
+    st.counters["rows"] = double(rows);
+}
+
+const bool registered = [] {
+    benchkit::figure(
+        "OpenRS walk, 100,000 rows", [](benchmark::State &st, db::Connection &) { walk(st, kWalk, {}); },
+        [](benchmark::State &st, db::Connection &c) { floorOf(st, c, kWalk, {}); });
+
+    // One class of the 2022 intake, and the whole intake.
+    const auto list = [](const QString &pattern, int limit, bool floor) {
+        return [=](benchmark::State &st, db::Connection &c) {
+            db::Params params;
+            const QString sql = studentList(c, classesOf(c, pattern, limit), params);
+            if (floor)
+                floorOf(st, c, sql, params);
+            else
+                walk(st, sql, params);
+        };
+    };
+    benchkit::figure("Student list of a class", list(QStringLiteral("C22%"), 1, false), list(QStringLiteral("C22%"), 1, true));
+    benchkit::figure("Student list of a course year", list(QStringLiteral("C22%"), 1000, false),
+                     list(QStringLiteral("C22%"), 1000, true));
+
+    // The main window's trees, as the administrator sees them.
+    const auto tree = [](void (*build)(bmTreeView *)) {
+        return [build](benchmark::State &st, db::Connection &) {
+            bmTreeView view;
+            int nodes = 0;
+            for (auto _ : st) {
+                build(&view);
+                nodes = view.topLevelItemCount();
+            }
+            st.counters["top_nodes"] = nodes;
+        };
+    };
+    const auto treeFloor = [](const QString &sql) {
+        return [sql](benchmark::State &st, db::Connection &c) { floorOf(st, c, sql, {gMaUser}); };
+    };
+    benchkit::figure("Tree of home classes",
+                     tree([](bmTreeView *t) { modTree::LoadTreeLop(t, nullptr, QStringLiteral("Lớp"), true, false); }),
+                     treeFloor(QStringLiteral("SELECT A.MaL, A.Tenlop FROM Lop A INNER JOIN RightsLop B ON A.MaL = B.MaL "
+                                              "WHERE B.MaUser = ? AND B.Ok = 1")));
+    benchkit::figure("Tree of course sections", tree([](bmTreeView *t) { modTree::LoadTreeLopHP(t, nullptr); }),
+                     treeFloor(QStringLiteral("SELECT A.MaLHP, A.Tenlop, B.Hocphan, C.Donvi FROM LopHP A INNER JOIN Hocphan B "
+                                              "ON A.MaHP = B.MaHP INNER JOIN Donvi C ON A.MaDV = C.MaDV WHERE A.MaLHP IN "
+                                              "(SELECT MaLHP FROM RightsLopHP WHERE MaUser = ? AND Ok = 1)")));
+    benchkit::figure("Tree of units", tree([](bmTreeView *t) { modTree::LoadTreeDonvi(t, nullptr); }),
+                     treeFloor(QStringLiteral("SELECT MaDV, Donvi, MaDVcha FROM Donvi WHERE MaDV IN "
+                                              "(SELECT MaDV FROM RightsDonvi WHERE MaUser = ? AND Ok = 1)")));
+    benchkit::figure("Tree of room groups", tree([](bmTreeView *t) { modTree::LoadTreeNhomphong(t, nullptr); }),
+                     treeFloor(QStringLiteral("SELECT MaNP, Nhomphong, MaNPcha FROM Nhomphong WHERE MaNP IN "
+                                              "(SELECT MaNP FROM RightsNhomphong WHERE MaUser = ? AND Ok = 1)")));
+
+    // Deleting a graduate with the whole of a student's history, rolled back
+    // after each run; the floor reads the rows the delete removes.
+    const auto graduate = [](db::Connection &c) {
+        return c.scalar(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE Tinhtrang = 3 ORDER BY MaSV LIMIT 1")).toString();
+    };
+    benchkit::figure(
+        "Cascaded delete of a student",
+        [graduate](benchmark::State &st, db::Connection &c) {
+            const QString sv = graduate(c);
+            for (auto _ : st) {
+                c.begin();
+                modHoso::XoaSVHet(sv);
+                st.PauseTiming();
+                c.rollback();
+                st.ResumeTiming();
+            }
+        },
+        [graduate](benchmark::State &st, db::Connection &c) {
+            const QString sv = graduate(c);
+            static const char *const tables[] = {"Diemdanh", "Dangkyhoc", "Danhsachthu", "Hocphi", "Ketqua", "KetquaLopHP1",
+                                                 "KetquaLopHP2", "QTHoctap", "QTKhenthuong", "QTKyluat", "QTTamtru", "QuanheGD",
+                                                 "TongketHK", "TongketNH", "SinhvienLopHP", "Sinhvien"};
+            qint64 rows = 0;
+            for (auto _ : st) {
+                rows = 0;
+                for (const char *t : tables)
+                    rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM %1 WHERE MaSV = ?").arg(QLatin1String(t)), {sv});
+            }
+            st.counters["rows"] = double(rows);
+        });
+    return true;
+}();
+
+} // namespace
+
+BENCHKIT_MAIN()
