@@ -602,7 +602,7 @@ void Planner::student(int index, int klass, int serial)
     const int birthYear = master ? in.year - r.range(23, 38) : in.year - 18 - (r.chance(0.08) ? 1 : 0);
     // Every institution of a hundred students or more has names with an apostrophe.
     person(r, s.p, r.chance(mj.def->female) ? 1 : 0, birthYear, index % 97 == 41);
-    s.ability = float(qBound(2.5, r.normal(6.6, 1.1), 9.6));
+    s.ability = float(qBound(2.5, r.normal(6.4, 1.2), 9.6));
     static const QVector<double> regionWeights{15, 40, 25, 20};
     static const QStringList regions{QStringLiteral("KV1"), QStringLiteral("KV2NT"), QStringLiteral("KV2"),
                                      QStringLiteral("KV3")};
@@ -1183,11 +1183,12 @@ void Planner::results()
             const auto it = own.constFind(row.course);
             all = all && it != own.cend() && (it->kind == 1 || (hasGrade(it->dhp) && it->dhp >= 4.0f));
         }
-        if (!all)
+        // A graduate has every course and a cumulative average of 2.0 or more.
+        const float a = hasGrade(stu.dtbtlBon) ? stu.dtbtlBon : 0.0f;
+        if (!all || a < 2.0f)
             continue;
         stu.status = Status::Graduated;
-        const float a = hasGrade(stu.dtbtlBon) ? stu.dtbtlBon : 0.0f;
-        int g = a >= 3.6f ? 1 : (a >= 3.2f ? 2 : (a >= 2.5f ? 3 : (a >= 2.0f ? 4 : 0)));
+        int g = a >= 3.6f ? 1 : (a >= 3.2f ? 2 : (a >= 2.5f ? 3 : 4));
         if ((g == 1 || g == 2) && stu.disciplines > 0)
             ++g;
         stu.graduationClass = g;

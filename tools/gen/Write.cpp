@@ -661,7 +661,7 @@ void Writer::records()
                   QStringLiteral("Nghỉ ốm dài ngày"), t.code);
         } else if (s.status == Status::Graduated) {
             event(s, QDateTime(QDate(2024, 8, 20), QTime(10, 0), Qt::UTC), QStringLiteral("Tốt nghiệp"),
-                  QStringLiteral("%1/QĐ-CDM").arg(1500 + s.klass), {}, {}, {}, s.lastTerm);
+                  QStringLiteral("%1/QĐ-CDM").arg(1500 + s.klass), {}, {}, {}, {});
         }
         if (m.majors.at(cl.major).level == QLatin1Char('T')) {
             Rng r = rng("work", std::uint64_t(st));
