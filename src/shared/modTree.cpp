@@ -161,27 +161,43 @@ void LoadTreeLopHP(bmTreeView *tree, bmImageList *images)
     Build build(tree, images);
     const int thisYear = QDate::currentDate().year();
     QString lastCode;
-    for (const QString &level : {QStringLiteral("C"), QStringLiteral("T")}) {
+    // One read for both levels; the level is told apart in memory, since a
+    // predicate on substrings of the code ruins the server's row estimates.
+    QString sql = QStringLiteral(
+        "SELECT A.MaLHP, A.Tenlop, B.Hocphan, C.Donvi FROM LopHP A INNER JOIN Hocphan B ON A.MaHP = B.MaHP "
+        "INNER JOIN Donvi C ON A.MaDV = C.MaDV WHERE ");
+    db::Params params;
+    if (gLaQuantri) {
+        sql += QStringLiteral("A.MaLHP IN (SELECT MaLHP FROM RightsLopHP WHERE MaUser = ? AND Ok = 1)");
+        params << gMaUser;
+    } else {
+        sql += QStringLiteral("A.MaGV = ? AND A.LockND = 0");
+        params << gMaGV;
+    }
+    sql += QStringLiteral(" ORDER BY A.MaLHP");
+    struct Row {
+        QString code, name, course, unit;
+    };
+    QVector<Row> levelRows[2];
+    gConnection.forEach(sql, params, [&](const QSqlQuery &q) {
+        const QString code = db::Value(q.value(0)).toString();
+        if (code.size() != 12)
+            return;
+        const QChar digit = code.at(6);
+        const int level = (digit >= QLatin1Char('0') && digit <= QLatin1Char('2')) ? 0
+                          : (digit >= QLatin1Char('3') && digit <= QLatin1Char('4')) ? 1
+                                                                                       : -1;
+        if (level < 0)
+            return;
+        levelRows[level].append({code, db::Value(q.value(1)).toString(), db::Value(q.value(2)).toString(),
+                                 db::Value(q.value(3)).toString()});
+    });
+    const QString levels[2] = {QStringLiteral("C"), QStringLiteral("T")};
+    for (int li = 0; li < 2; ++li) {
+        const QString &level = levels[li];
         const int levelNode = addNode(tree, 0, level, levelCaption(level), 1, 1, true);
-        const QChar lo = level == QLatin1String("C") ? QLatin1Char('0') : QLatin1Char('3');
-        const QChar hi = level == QLatin1String("C") ? QLatin1Char('2') : QLatin1Char('4');
-        QString sql = QStringLiteral(
-            "SELECT A.MaLHP, A.Tenlop, B.Hocphan, C.Donvi FROM LopHP A INNER JOIN Hocphan B ON A.MaHP = B.MaHP "
-            "INNER JOIN Donvi C ON A.MaDV = C.MaDV WHERE ");
-        db::Params params;
-        if (gLaQuantri) {
-            sql += QStringLiteral("A.MaLHP IN (SELECT MaLHP FROM RightsLopHP WHERE MaUser = ? AND Ok = 1)");
-            params << gMaUser;
-        } else {
-            sql += QStringLiteral("A.MaGV = ? AND A.LockND = 0");
-            params << gMaGV;
-        }
-        sql += QStringLiteral(" AND length(A.MaLHP) = 12 AND substr(A.MaLHP, 7, 1) BETWEEN '%1' AND '%2' "
-                              "ORDER BY A.MaLHP")
-                   .arg(lo)
-                   .arg(hi);
-        gConnection.forEach(sql, params, [&](const QSqlQuery &q) {
-            const QString code = db::Value(q.value(0)).toString();
+        for (const Row &row : levelRows[li]) {
+            const QString &code = row.code;
             const int start = 2000 + code.left(2).toInt();
             const bool open = start == thisYear || start == thisYear - 1;
             const int lengths[4] = {2, 3, 6, 10};
@@ -199,19 +215,19 @@ void LoadTreeLopHP(bmTreeView *tree, bmImageList *images)
                         node = addNode(tree, parent, key, QStringLiteral("Học kỳ ") + code.mid(2, 1), 2, 2, true);
                         break;
                     case 3:
-                        node = addNode(tree, parent, key, db::Value(q.value(3)).toString(), 3, 4, true);
+                        node = addNode(tree, parent, key, row.unit, 3, 4, true);
                         break;
                     default:
-                        node = addNode(tree, parent, key, db::Value(q.value(2)).toString(), 3, 4, true);
+                        node = addNode(tree, parent, key, row.course, 3, 4, true);
                         break;
                     }
                     tree->setExpanded(node, depth < 4 && open);
                 }
                 parent = node;
             }
-            addNode(tree, parent, level + code, db::Value(q.value(1)).toString(), 5, 6, false);
+            addNode(tree, parent, level + code, row.name, 5, 6, false);
             lastCode = code;
-        });
+        }
     }
     if (gKeyLHPLuu.isEmpty())
         gKeyLHPLuu = lastCode.left(3);

@@ -1,4 +1,5 @@
 #include "startup/UpgradeSeeds.h"
+#include "startup/modSchema.h"
 
 #include "startup/seed/StartChecks.h"
 
@@ -9,5 +10,6 @@ void CapnhatTuanhocTatca(db::Connection &) {}
 void EveryStartRepairs(db::Connection &c)
 {
     modSeed::runStartChecks(c);
+    modSchema::EnsureIndexes(c);
 }
 } // namespace upgradeCalls

@@ -1,5 +1,7 @@
 #include "startup/modSchema.h"
 
+#include "shared/db/SchemaOps.h"
+
 #include "shared/Paths.h"
 #include "shared/db/Catalogue.h"
 #include "shared/db/Dialect.h"
@@ -117,6 +119,25 @@ UpgradeResult Upgrade(db::Connection &c, int target)
         changed = true;
     }
     return changed ? UpgradeResult::Upgraded : UpgradeResult::Current;
+}
+
+void EnsureIndexes(db::Connection &c)
+{
+    // Columns that big lists and trees filter or join on without a key of
+    // their own. Added when the column exists and the index does not.
+    struct Wanted {
+        const char *table, *column;
+    };
+    static const Wanted wanted[] = {
+        {"Sinhvien", "MaL"}, {"Lop", "MaNG"}, {"Lop", "MaKH"}, {"LopHP", "MaHP"}, {"LopHP", "MaGV"},
+        {"LopHP", "MaDV"},   {"Giaovien", "MaDV"}, {"Ketqua", "MaHP"}, {"Hocphi", "MaSV"},
+    };
+    for (const Wanted &w : wanted) {
+        const QString table = QLatin1String(w.table), column = QLatin1String(w.column);
+        if (!db::schema::hasColumn(c, table, column))
+            continue;
+        c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_%2 ON %1 (%2)").arg(table, column));
+    }
 }
 
 void BringToCurrent(db::Connection &c)

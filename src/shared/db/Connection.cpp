@@ -234,6 +234,12 @@ QVariant Connection::readValue(const QSqlQuery &q, int i, const QVector<bool> &d
 {
     QVariant v = q.value(i);
     if (i < dates.size() && dates.at(i) && v.typeId() == QMetaType::QString) {
+        // A day without a time stays a QDate: building a local QDateTime costs
+        // a time-zone lookup per value.
+        QDate d;
+        QTime t;
+        if (parseIsoParts(v.toString(), d, t))
+            return t == QTime(0, 0) ? QVariant(d) : QVariant(QDateTime(d, t));
         const QDateTime dt = parseDateTime(v.toString());
         if (dt.isValid())
             return dt;

@@ -119,11 +119,62 @@ QDate Value::toDate() const
     return toDateTime().date();
 }
 
+bool parseIsoParts(const QString &s, QDate &date, QTime &time)
+{
+    // "yyyy-MM-dd", optionally followed by " HH:mm[:ss[.zzz]]" or "T..."; read
+    // digit by digit, since date columns of big lists pass through here.
+    const int n = int(s.size());
+    if (n < 10)
+        return false;
+    const QChar *c = s.constData();
+    const auto digits = [c](int at, int count, int &out) {
+        out = 0;
+        for (int i = at; i < at + count; ++i) {
+            const ushort u = c[i].unicode();
+            if (u < '0' || u > '9')
+                return false;
+            out = out * 10 + (u - '0');
+        }
+        return true;
+    };
+    int y, mo, d;
+    if (!digits(0, 4, y) || c[4] != QLatin1Char('-') || !digits(5, 2, mo) || c[7] != QLatin1Char('-')
+        || !digits(8, 2, d))
+        return false;
+    date = QDate(y, mo, d);
+    if (!date.isValid())
+        return false;
+    int h = 0, mi = 0, sec = 0, ms = 0;
+    if (n > 10) {
+        if ((c[10] != QLatin1Char(' ') && c[10] != QLatin1Char('T')) || n < 16 || !digits(11, 2, h)
+            || c[13] != QLatin1Char(':') || !digits(14, 2, mi))
+            return false;
+        if (n > 16) {
+            if (n < 19 || c[16] != QLatin1Char(':') || !digits(17, 2, sec))
+                return false;
+            if (n > 19) {
+                if (c[19] != QLatin1Char('.') || n > 23)
+                    return false;
+                int frac = 0;
+                if (!digits(20, n - 20, frac))
+                    return false;
+                ms = n == 21 ? frac * 100 : (n == 22 ? frac * 10 : frac);
+            }
+        }
+    }
+    time = QTime(h, mi, sec, ms);
+    return time.isValid();
+}
+
 QDateTime parseDateTime(const QString &text)
 {
     const QString s = text.trimmed();
     if (s.isEmpty())
         return {};
+    QDate fastDate;
+    QTime fastTime;
+    if (parseIsoParts(s, fastDate, fastTime))
+        return QDateTime(fastDate, fastTime);
     static const char *const formats[] = {
         "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
         "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",

@@ -38,6 +38,8 @@ QString numberText(double d);
 // Parses the date texts the engines and the program write: ISO forms with a
 // space or "T" between date and time, and dd/MM/yyyy.
 QDateTime parseDateTime(const QString &text);
+// The fast path of parseDateTime for the ISO forms the engines write.
+bool parseIsoParts(const QString &text, QDate &date, QTime &time);
 
 // Canonical text of a date-time for SQLite, so stored values compare and sort
 // the same way whichever path wrote them.
