@@ -1,0 +1,141 @@
+#pragma once
+#include "catalogues/Common.h"
+#include "catalogues/modCongthuc.h"
+#include "catalogues/modDanhmucDS.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+class bmSheet;
+class bmTxCombo;
+
+// The modal catalogue window "Số liệu hệ thống": five pages (course units,
+// lookup catalogues, grade formulas, terms, specializations) sharing one row
+// of buttons. The frame lives in frmDataSys.cpp, each page's work in its own
+// file (frmDataSysHP, DM, CT, HK, CN).
+class frmDataSys : public QDialog {
+    Q_OBJECT
+public:
+    // Tab numbers, 1 to 5, as the tab control orders the pages.
+    enum Tab { TabHP = 1, TabDM = 2, TabCT = 3, TabHK = 4, TabCN = 5 };
+
+    explicit frmDataSys(QWidget *parent = nullptr);
+    ~frmDataSys() override;
+
+    void SetupGridHP();
+    void SetupGridCT();
+    void SetupGridHK();
+    void SetupGridCN();
+    // Enables Add, Edit, Delete and Save by the current page's right code.
+    void SetRight();
+    // false: busy (waiting notice, controls off); true: ready again, rights re-applied.
+    void SetBusy(bool ready);
+
+    // The frame's handlers, also driven by the tests.
+    void bmTab_Click(int tab);
+    void cmdNew_Click();
+    void cmdEdit_Click();
+    void cmdDel_Click();
+    void cmdSave_Click();
+    void cmdExcel_Click();
+    void cmdPaste_Click();
+    void cmdSX_Click();
+    void cmdNext_Click();
+    void cmdPrev_Click();
+    int currentTab() const;
+    QString currentRight() const { return m_right; }
+
+    // Page choices, as a click on their lists runs them.
+    void cboBacDT_Click();
+    void cboDanhmuc_Click();
+    void cboKieunhapdiem_Click();
+    void cboCongthuc_Click();
+    void cboHocky_Click();
+    void cboBacDTCN_Click();
+    void cboNganh_Click();
+
+    QTabWidget *bmTab = nullptr;
+    QPushButton *cmdNew = nullptr, *cmdEdit = nullptr, *cmdDel = nullptr, *cmdSave = nullptr, *cmdExit = nullptr;
+    QToolButton *cmdExcel = nullptr, *cmdPaste = nullptr, *cmdSX = nullptr, *cmdNext = nullptr, *cmdPrev = nullptr;
+    // Course units.
+    bmTxCombo *cboBacDT = nullptr;
+    bmSheet *GridHP = nullptr;
+    // Catalogues.
+    bmTxCombo *cboDanhmuc = nullptr;
+    bmSheet *GridDM = nullptr;
+    // Grade formulas.
+    bmTxCombo *cboKieunhapdiem = nullptr, *cboCongthuc = nullptr, *cboLoaidiem = nullptr;
+    bmSheet *GridCT1 = nullptr, *GridCT2 = nullptr;
+    // Terms.
+    bmTxCombo *cboBacDTHK = nullptr, *cboNamhoc = nullptr;
+    bmSheet *GridHK = nullptr;
+    // Specializations.
+    bmTxCombo *cboBacDTCN = nullptr, *cboNganh = nullptr;
+    bmSheet *GridCN = nullptr;
+
+private:
+    // Busy while a save writes; ready again however it ends.
+    class Busy {
+    public:
+        explicit Busy(frmDataSys *w) : m_w(w) { m_w->SetBusy(false); }
+        ~Busy() { m_w->SetBusy(true); }
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+
+    private:
+        frmDataSys *m_w;
+    };
+
+    QWidget *buildPageHP();
+    QWidget *buildPageDM();
+    QWidget *buildPageCT();
+    QWidget *buildPageHK();
+    QWidget *buildPageCN();
+    void connectPages();
+
+    // Course units.
+    void LoadHocphan();
+    void AddHP();
+    void SaveHocphan();
+    void DeleteHP();
+    // Catalogues.
+    void LoadDanhmuc();
+    void AddDM();
+    void SaveDanhmuc();
+    void DeleteDM();
+    // Grade formulas.
+    void LoadKieunhapdiem();
+    int kind() const;
+    void AddCT();
+    void SaveCongthuc();
+    void DeleteCT();
+    // Terms.
+    void FillListsHK();
+    void LoadHocky();
+    void SaveHocky();
+    void DeleteHK();
+    // Specializations.
+    void FillListsCN();
+    void LoadChuyennganh();
+    void AddCN();
+    void SaveChuyennganh();
+    void DeleteCN();
+
+    bmSheet *currentGrid() const;
+    // Shows a refused check and moves to its cell or control.
+    void showFault(const catalogues::Fault &f, bmSheet *grid);
+    // Appends an empty editable row and returns it.
+    int appendRow(bmSheet *grid);
+    // Numbers column 1 (Stt) 1, 2, 3 ... from the top.
+    static void renumber(bmSheet *grid);
+
+    QString m_right;
+    QVector<catalogues::danhmuc::Catalogue> m_catalogues;
+    catalogues::danhmuc::Layout m_layout;
+    QVector<catalogues::congthuc::Component> m_components;
+    QStackedWidget *m_formulaGrids = nullptr;
+};

@@ -1,0 +1,230 @@
+// Grade-formula page of the catalogue window.
+#include "catalogues/frmDataSys.h"
+
+#include "reports/ShowSuccess.h"
+#include "shared/ListFillers.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/modMessage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace catalogues;
+
+namespace {
+
+enum { ColCTLoaidiem = 2, ColCTSo = 3 };
+
+QVector<congthuc::Row> ctRows(const bmSheet *g)
+{
+    QVector<congthuc::Row> rows;
+    for (int r = 1; r <= g->Rows(); ++r)
+        rows.append({g->CellData(r, ColCTLoaidiem), g->CellText(r, ColCTLoaidiem), g->CellText(r, ColCTSo)});
+    return rows;
+}
+
+std::array<QString, 3> ctCounts(const bmSheet *g)
+{
+    std::array<QString, 3> counts;
+    for (int i = 0; i < 3; ++i)
+        counts[i] = g->CellText(i + 1, ColCTSo);
+    return counts;
+}
+
+} // namespace
+
+QWidget *frmDataSys::buildPageCT()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("FrameCT"));
+    cboKieunhapdiem = new bmTxCombo(page);
+    cboKieunhapdiem->setObjectName(QStringLiteral("cboKieunhapdiem"));
+    cboKieunhapdiem->setMinimumWidth(200);
+    cboCongthuc = new bmTxCombo(page);
+    cboCongthuc->setObjectName(QStringLiteral("cboCongthuc"));
+    cboCongthuc->setMinimumWidth(260);
+    // The in-cell list of the component column; never shown by itself.
+    cboLoaidiem = new bmTxCombo(page);
+    cboLoaidiem->setObjectName(QStringLiteral("cboLoaidiem"));
+    cboLoaidiem->setDisplayEllipsis(true);
+    cboLoaidiem->hide();
+    GridCT1 = new bmSheet(page);
+    GridCT1->setObjectName(QStringLiteral("GridCT1"));
+    GridCT2 = new bmSheet(page);
+    GridCT2->setObjectName(QStringLiteral("GridCT2"));
+    m_formulaGrids = new QStackedWidget(page);
+    m_formulaGrids->setObjectName(QStringLiteral("FrameCTGrids"));
+    m_formulaGrids->addWidget(new QWidget(m_formulaGrids)); // neither kind
+    m_formulaGrids->addWidget(GridCT1);
+    m_formulaGrids->addWidget(GridCT2);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Kiểu nhập :"), page));
+    top->addWidget(cboKieunhapdiem);
+    top->addSpacing(16);
+    top->addWidget(new QLabel(QStringLiteral("Công thức :"), page));
+    top->addWidget(cboCongthuc);
+    top->addStretch(1);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(top);
+    layout->addWidget(m_formulaGrids, 1);
+    return page;
+}
+
+void frmDataSys::SetupGridCT()
+{
+    GridCT1->ClearRows(true);
+    GridCT1->AddColumn(QStringLiteral("Stt"), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
+    GridCT1->AddColumn(QStringLiteral("Loaidiem"), QStringLiteral("Loại điểm"), bmSheet::AlignLeft, 200, true,
+                       bmSheet::KindLookup);
+    GridCT1->AddColumn(QStringLiteral("Trongso"), QStringLiteral("Trọng số"), bmSheet::AlignRight, 80, true,
+                       bmSheet::KindNumber);
+    GridCT2->ClearRows(true);
+    GridCT2->AddColumn(QStringLiteral("Stt"), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
+    GridCT2->AddColumn(QStringLiteral("Loaidiem"), QStringLiteral("Loại điểm"), bmSheet::AlignLeft, 200, true,
+                       bmSheet::KindFixedText);
+    GridCT2->AddColumn(QStringLiteral("Socot"), QStringLiteral("Số cột"), bmSheet::AlignRight, 80, true, bmSheet::KindNumber);
+    GridCT2->setRows(3);
+    for (int n = 1; n <= 3; ++n) {
+        GridCT2->setCellText(n, 1, QString::number(n));
+        GridCT2->setCellText(n, 2, QStringLiteral("Số cột hệ số %1").arg(n));
+    }
+    m_components = congthuc::Components();
+    cboLoaidiem->Clear();
+    for (const congthuc::Component &c : m_components)
+        cboLoaidiem->AddItem(c.name, -1, false, -1, c.maLD, c.mandatory ? 1 : 0);
+    GridCT1->setColCombo(ColCTLoaidiem, cboLoaidiem);
+}
+
+void frmDataSys::LoadKieunhapdiem()
+{
+    modDeclares::LoadCombo(cboKieunhapdiem, QStringLiteral("Kieunhapdiem"), QStringLiteral("Kieunhapdiem"),
+                           QStringLiteral("MaKND"));
+    if (cboKieunhapdiem->ListCount() > 0)
+        cboKieunhapdiem->setListIndex(0);
+    cboKieunhapdiem_Click();
+}
+
+int frmDataSys::kind() const
+{
+    const QString k = cboKieunhapdiem->SelItemText().trimmed();
+    return k == QLatin1String("1") ? 1 : k == QLatin1String("2") ? 2 : 0;
+}
+
+void frmDataSys::cboKieunhapdiem_Click()
+{
+    const int k = kind();
+    m_formulaGrids->setCurrentIndex(k);
+    cboCongthuc->Clear();
+    if (k == 0) {
+        cboCongthuc_Click();
+        return;
+    }
+    // The header table and key column of the kind: a fixed pair, never a typed name.
+    const QString table = k == 1 ? QStringLiteral("Congthuc1") : QStringLiteral("Congthuc2");
+    const QString key = k == 1 ? QStringLiteral("MaCT1") : QStringLiteral("MaCT2");
+    modDeclares::LoadCombo(cboCongthuc, table, QStringLiteral("Congthuc"), key);
+    if (cboCongthuc->ListCount() > 0)
+        cboCongthuc->setListIndex(0);
+    cboCongthuc_Click();
+}
+
+void frmDataSys::cboCongthuc_Click()
+{
+    const QString c = cboCongthuc->SelItemText();
+    GridCT1->ClearRows();
+    for (int n = 1; n <= 3; ++n)
+        GridCT2->setCellText(n, ColCTSo, QString());
+    if (c.isEmpty())
+        return;
+    if (kind() == 1) {
+        for (const congthuc::Row &row : congthuc::Load1(c)) {
+            const int r = GridCT1->AddRow();
+            GridCT1->setCellText(r, 1, QString::number(r));
+            GridCT1->SetCell(r, ColCTLoaidiem, row.name, row.maLD);
+            GridCT1->setCellText(r, ColCTSo, row.weight);
+        }
+    } else if (kind() == 2) {
+        const auto counts = congthuc::Load2(c);
+        for (int n = 1; n <= 3; ++n)
+            GridCT2->setCellText(n, ColCTSo, counts[n - 1]);
+    }
+}
+
+void frmDataSys::AddCT()
+{
+    const int r = appendRow(GridCT1);
+    GridCT1->setCurrentCell(r, ColCTLoaidiem);
+    GridCT1->setFocus();
+}
+
+void frmDataSys::SaveCongthuc()
+{
+    const int k = kind();
+    if (k == 0) {
+        showFault(faultAt(QStringLiteral("Chưa chọn kiểu nhập điểm."), QStringLiteral("cboKieunhapdiem")), nullptr);
+        return;
+    }
+    const QString c = cboCongthuc->SelItemText();
+    if (c.isEmpty()) {
+        showFault(faultAt(QStringLiteral("Chưa chọn công thức."), QStringLiteral("cboCongthuc")), nullptr);
+        return;
+    }
+    const QString name = cboCongthuc->Text();
+    if (k == 1) {
+        QVector<congthuc::Row> rows = ctRows(GridCT1);
+        if (const Fault f = congthuc::Check1(c, rows, m_components)) {
+            showFault(f, GridCT1);
+            return;
+        }
+        Busy busy(this);
+        congthuc::Save1(c, name, rows);
+        // Pasted components got their codes.
+        for (int r = 1; r <= GridCT1->Rows(); ++r)
+            GridCT1->setCellData(r, ColCTLoaidiem, rows.at(r - 1).maLD);
+    } else {
+        const auto counts = ctCounts(GridCT2);
+        if (const Fault f = congthuc::Check2(c, counts)) {
+            showFault(f, GridCT2);
+            return;
+        }
+        Busy busy(this);
+        congthuc::Save2(c, name, counts);
+    }
+    ShowSuccess(QStringLiteral("Lưu xong"));
+}
+
+void frmDataSys::DeleteCT()
+{
+    const int k = kind();
+    const QString c = cboCongthuc->SelItemText();
+    if (k == 0)
+        return;
+    if (c.isEmpty()) {
+        showFault(faultAt(QStringLiteral("Chưa chọn công thức."), QStringLiteral("cboCongthuc")), nullptr);
+        return;
+    }
+    if (congthuc::CongthucDaSudung(c, k)) {
+        modMessage::MsgWarning(QStringLiteral("Công thức đã được sử dụng."));
+        return;
+    }
+    if (k == 1) {
+        // Only the grid row goes; the formula changes when it is saved.
+        const int r = GridCT1->Row();
+        if (r == 0) {
+            modMessage::MsgWarning(QStringLiteral("Chưa chọn mục cần xóa."));
+            return;
+        }
+        GridCT1->RemoveRow(r);
+        renumber(GridCT1);
+        return;
+    }
+    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xoá công thức đang chọn?")))
+        return;
+    congthuc::Delete2(c);
+    for (int n = 1; n <= 3; ++n)
+        GridCT2->setCellText(n, ColCTSo, QString());
+    ShowSuccess(QStringLiteral("Xóa xong"));
+}

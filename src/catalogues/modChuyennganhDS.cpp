@@ -1,0 +1,135 @@
+#include "catalogues/modChuyennganhDS.h"
+
+#include "shared/CodeMaker.h"
+#include "shared/Globals.h"
+#include "shared/db/Dialect.h"
+#include "shared/db/Recordset.h"
+#include "shared/modHethong.h"
+
+namespace catalogues::chuyennganh {
+
+namespace {
+
+bool codeTaken(const QString &code)
+{
+    return !gConnection.scalar(QStringLiteral("SELECT MaCNG FROM Chuyennganh WHERE MaCNG = ?"), {code}).isNull();
+}
+
+QVariant orNull(const QString &s)
+{
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+} // namespace
+
+QVector<QPair<QString, QString>> Majors(const QString &level)
+{
+    QVector<QPair<QString, QString>> out;
+    if (level.isEmpty())
+        return out;
+    db::Recordset rs = gConnection.query(QStringLiteral("SELECT MaNG, Chuyennganh, Thuocnganh, Dacdiem FROM Nganhhoc WHERE %1 "
+                                                        "ORDER BY MaNG")
+                                             .arg(db::dialect::likeLiteral(QStringLiteral("MaNG"))),
+                                         {db::dialect::likePattern(level, false, true)});
+    for (int i = 0; i < rs.rowCount(); ++i) {
+        const bool specialization = rs.at(i, 1).toInt() != 0;
+        out.append({rs.at(i, 0).toString(), rs.at(i, specialization ? 2 : 3).toString()});
+    }
+    return out;
+}
+
+QVector<Row> Load(const QString &maNG)
+{
+    QVector<Row> out;
+    db::Recordset rs = gConnection.query(
+        QStringLiteral("SELECT MaCNG, Chuyennganh, ChuyennganhEN FROM Chuyennganh WHERE MaNG = ? ORDER BY Chuyennganh"), {maNG});
+    for (int i = 0; i < rs.rowCount(); ++i)
+        out.append({rs.at(i, 0).toString(), rs.at(i, 1).toString(), rs.at(i, 2).toString()});
+    return out;
+}
+
+QString TaoMaCNG()
+{
+    int n = 0;
+    gConnection.forEach(QStringLiteral("SELECT MaCNG FROM Chuyennganh"), {}, [&n](const QSqlQuery &q) {
+        bool ok = false;
+        const int v = q.value(0).toString().trimmed().toInt(&ok);
+        if (ok && v > n)
+            n = v;
+    });
+    if (n >= 999)
+        return {};
+    return QStringLiteral("%1").arg(n + 1, 3, 10, QLatin1Char('0'));
+}
+
+QString NoCodeLeft()
+{
+    return QStringLiteral("Đã dùng hết mã chuyên ngành.");
+}
+
+Fault Check(const QString &level, const QString &maNG, const QVector<Row> &rows)
+{
+    if (level.isEmpty())
+        return faultAt(QStringLiteral("Chưa chọn bậc đào tạo."), QStringLiteral("cboBacDTCN"));
+    if (maNG.isEmpty())
+        return faultAt(QStringLiteral("Chưa chọn chuyên ngành."), QStringLiteral("cboNganh"));
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i).name.trimmed().isEmpty())
+            return fault(QStringLiteral("Chưa nhập đầy đủ thông tin."), i + 1, 3);
+    for (int j = 0; j < rows.size(); ++j)
+        for (int k = j + 1; k < rows.size(); ++k)
+            if (rows.at(j).name.trimmed() == rows.at(k).name.trimmed())
+                return fault(QStringLiteral("Chuyên ngành trùng nhau tại hàng %1 và %2.").arg(j + 1).arg(k + 1), k + 1, 2);
+    return {};
+}
+
+void Save(const QString &maNG, QVector<Row> &rows)
+{
+    db::Transaction tx(gConnection);
+    for (Row &r : rows) {
+        const QString name = r.name.trimmed();
+        const QVariant nameEN = orNull(r.nameEN.trimmed());
+        const QString code = r.code.trimmed();
+        if (!code.isEmpty()
+            && gConnection.exec(QStringLiteral("UPDATE Chuyennganh SET Chuyennganh = ?, ChuyennganhEN = ?, MaNG = ? WHERE MaCNG = ?"),
+                                {name, nameEN, maNG, code})
+                   > 0)
+            continue;
+        if (!code.isEmpty()) {
+            // Deleted meanwhile by another workstation: added back under its code.
+            gConnection.exec(QStringLiteral("INSERT INTO Chuyennganh (MaCNG, Chuyennganh, ChuyennganhEN, MaNG) VALUES (?, ?, ?, ?)"),
+                             {code, name, nameEN, maNG});
+        } else {
+            r.code = db::insertWithFreshCode(
+                gConnection, TaoMaCNG,
+                [&](const QString &c) {
+                    gConnection.exec(
+                        QStringLiteral("INSERT INTO Chuyennganh (MaCNG, Chuyennganh, ChuyennganhEN, MaNG) VALUES (?, ?, ?, ?)"),
+                        {c, name, nameEN, maNG});
+                },
+                codeTaken, NoCodeLeft());
+        }
+        modHethong::GhiNhatky(kLogDataSys, QStringLiteral("Thêm chuyên ngành"), r.name);
+    }
+    tx.commit();
+}
+
+bool ChuyennganhDaSudung(const QString &code)
+{
+    for (const char *table : {"CTDT", "CTDTLop"})
+        if (!gConnection.query(QStringLiteral("SELECT MaCN FROM %1 WHERE MaCN = ? LIMIT 1").arg(QLatin1String(table)), {code})
+                 .isEmpty())
+            return true;
+    return false;
+}
+
+void Delete(const QString &code, const QString &name)
+{
+    db::Transaction tx(gConnection);
+    gConnection.exec(QStringLiteral("DELETE FROM Chuyennganh WHERE MaCNG = ?"), {code});
+    gConnection.exec(QStringLiteral("UPDATE Sinhvien SET MaCNG = NULL WHERE MaCNG = ?"), {code});
+    modHethong::GhiNhatky(kLogDataSys, QStringLiteral("Xoá chuyên ngành"), name);
+    tx.commit();
+}
+
+} // namespace catalogues::chuyennganh

@@ -1,0 +1,37 @@
+#pragma once
+#include "catalogues/Common.h"
+
+#include <QPair>
+
+// Specializations of a major (table Chuyennganh) as the catalogue window's
+// last page keeps them. Codes are three digits numbered over all majors;
+// "000" is the common part of curricula and is never made.
+namespace catalogues::chuyennganh {
+
+// The majors of a level: code and the text the list shows (the major it
+// belongs to for a specialization row, else its full name).
+QVector<QPair<QString, QString>> Majors(const QString &level);
+
+struct Row {
+    QString code; // empty until the row is saved
+    QString name;
+    QString nameEN;
+};
+QVector<Row> Load(const QString &maNG);
+
+// The next code after the highest one; "" when 999 is used.
+QString TaoMaCNG();
+QString NoCodeLeft();
+
+Fault Check(const QString &level, const QString &maNG, const QVector<Row> &rows);
+// Writes every row in one transaction, giving new rows their codes (written
+// back into the rows) and logging each addition.
+void Save(const QString &maNG, QVector<Row> &rows);
+
+// True when a curriculum of a major or of a class uses the specialization.
+bool ChuyennganhDaSudung(const QString &code);
+// Deletes it and clears it from every student that carried it, with the log
+// entry, in one transaction.
+void Delete(const QString &code, const QString &name);
+
+} // namespace catalogues::chuyennganh

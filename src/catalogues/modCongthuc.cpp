@@ -1,0 +1,169 @@
+#include "catalogues/modCongthuc.h"
+
+#include "shared/Globals.h"
+#include "shared/db/Recordset.h"
+#include "shared/modHethong.h"
+
+namespace catalogues::congthuc {
+
+namespace {
+
+// The grade entry keeps each mark of a kind-2 formula in a column "C" +
+// coefficient + mark number (C11..C19), so a count has room for nine marks.
+constexpr int kMaxMarks = 9;
+
+QString logNote(const QString &name)
+{
+    return QStringLiteral("Công thức  ") + name;
+}
+
+} // namespace
+
+QVector<Component> Components()
+{
+    QVector<Component> out;
+    db::Recordset rs = gConnection.query(QStringLiteral("SELECT MaLD, Loaidiem, Batbuoc FROM Loaidiem ORDER BY TT, MaLD"));
+    for (int i = 0; i < rs.rowCount(); ++i)
+        out.append({rs.at(i, 0).toString(), rs.at(i, 1).toString(), rs.at(i, 2).toBool()});
+    return out;
+}
+
+QVector<Row> Load1(const QString &maCT1)
+{
+    QVector<Row> out;
+    db::Recordset rs = gConnection.query(QStringLiteral("SELECT A.MaLD, B.Loaidiem, A.Trongso FROM Congthuc1CT A "
+                                                        "INNER JOIN Loaidiem B ON A.MaLD = B.MaLD WHERE A.MaCT1 = ? "
+                                                        "ORDER BY B.TT, A.MaLD"),
+                                         {maCT1});
+    for (int i = 0; i < rs.rowCount(); ++i)
+        out.append({rs.at(i, 0).toString(), rs.at(i, 1).toString(), rs.at(i, 2).toString()});
+    return out;
+}
+
+std::array<QString, 3> Load2(const QString &maCT2)
+{
+    std::array<QString, 3> out;
+    db::Recordset rs = gConnection.query(QStringLiteral("SELECT Hs1, Hs2, Hs3 FROM Congthuc2CT WHERE MaCT2 = ?"), {maCT2});
+    if (!rs.isEmpty())
+        for (int i = 0; i < 3; ++i)
+            out[i] = rs.at(0, i).toString();
+    return out;
+}
+
+bool CongthucDaSudung(const QString &code, int kind)
+{
+    const QString column = kind == 1 ? QStringLiteral("MaCT1") : QStringLiteral("MaCT2");
+    return !gConnection
+                .query(QStringLiteral("SELECT A.MaLHP FROM LopHP A INNER JOIN Nhapdiem B ON A.MaLHP = B.MaLHP "
+                                      "WHERE A.%1 = ? LIMIT 1")
+                           .arg(column),
+                       {code})
+                .isEmpty();
+}
+
+bool WeightsSumToOne(const QVector<double> &weights)
+{
+    // Each step adds in double precision and keeps the sum as a single.
+    float s = 0.0f;
+    for (double w : weights)
+        s = float(double(s) + w);
+    return s == 1.0f;
+}
+
+Fault Check1(const QString &maCT1, QVector<Row> &rows, const QVector<Component> &components)
+{
+    if (CongthucDaSudung(maCT1, 1))
+        return fault(QStringLiteral("Công thức đã được sử dụng."));
+    for (int i = 0; i < rows.size(); ++i) {
+        Row &r = rows[i];
+        if (r.name.trimmed().isEmpty() || r.weight.trimmed().isEmpty())
+            return fault(QStringLiteral("Chưa nhập đầy đủ thông tin."), i + 1);
+        // A pasted component carries its name only.
+        if (r.maLD.isEmpty()) {
+            for (const Component &c : components)
+                if (c.name.compare(r.name.trimmed(), Qt::CaseInsensitive) == 0) {
+                    r.maLD = c.maLD;
+                    break;
+                }
+            if (r.maLD.isEmpty())
+                return fault(QStringLiteral("Loại điểm \"%1\" không có trong danh mục.").arg(r.name.trimmed()), i + 1, 2);
+        }
+        double w = 0;
+        if (!number(r.weight, w))
+            return fault(QStringLiteral("Trọng số không hợp lệ."), i + 1, 3);
+    }
+    for (int a = 0; a < rows.size(); ++a)
+        for (int b = a + 1; b < rows.size(); ++b)
+            if (rows.at(a).name == rows.at(b).name || rows.at(a).maLD.compare(rows.at(b).maLD, Qt::CaseInsensitive) == 0)
+                return fault(QStringLiteral("Trùng loại điểm tại các hàng %1 và %2.").arg(a + 1).arg(b + 1), a + 1);
+    if (rows.isEmpty())
+        return {};
+    for (const Component &c : components) {
+        if (!c.mandatory)
+            continue;
+        bool found = false;
+        for (const Row &r : rows)
+            found = found || r.maLD.compare(c.maLD, Qt::CaseInsensitive) == 0;
+        if (!found)
+            return fault(QStringLiteral("Thiếu loại điểm %1.").arg(c.name));
+    }
+    QVector<double> weights;
+    for (const Row &r : rows) {
+        double w = 0;
+        number(r.weight, w);
+        weights << w;
+    }
+    if (!WeightsSumToOne(weights))
+        return fault(QStringLiteral("Tổng các trọng số khác 1."));
+    return {};
+}
+
+Fault Check2(const QString &maCT2, const std::array<QString, 3> &counts)
+{
+    if (CongthucDaSudung(maCT2, 2))
+        return fault(QStringLiteral("Công thức đã được sử dụng."));
+    for (int i = 0; i < 3; ++i)
+        if (counts[i].trimmed().isEmpty())
+            return fault(QStringLiteral("Chưa nhập đầy đủ thông tin."), i + 1);
+    for (int i = 0; i < 3; ++i) {
+        int n = 0;
+        if (!wholeNumber(counts[i], n) || n < 0 || n > kMaxMarks)
+            return fault(QStringLiteral("Số cột phải là số nguyên từ 0 đến %1.").arg(kMaxMarks), i + 1, 3);
+    }
+    return {};
+}
+
+void Save1(const QString &maCT1, const QString &name, const QVector<Row> &rows)
+{
+    db::Transaction tx(gConnection);
+    gConnection.exec(QStringLiteral("DELETE FROM Congthuc1CT WHERE MaCT1 = ?"), {maCT1});
+    for (const Row &r : rows) {
+        double w = 0;
+        number(r.weight, w);
+        gConnection.exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES (?, ?, ?)"), {maCT1, r.maLD, w});
+    }
+    modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Lưu"), logNote(name));
+    tx.commit();
+}
+
+void Save2(const QString &maCT2, const QString &name, const std::array<QString, 3> &counts)
+{
+    int hs[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        wholeNumber(counts[i], hs[i]);
+    db::Transaction tx(gConnection);
+    if (gConnection.exec(QStringLiteral("UPDATE Congthuc2CT SET Hs1 = ?, Hs2 = ?, Hs3 = ? WHERE MaCT2 = ?"),
+                         {hs[0], hs[1], hs[2], maCT2})
+        == 0)
+        gConnection.exec(QStringLiteral("INSERT INTO Congthuc2CT (MaCT2, Hs1, Hs2, Hs3) VALUES (?, ?, ?, ?)"),
+                         {maCT2, hs[0], hs[1], hs[2]});
+    modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Lưu"), logNote(name));
+    tx.commit();
+}
+
+void Delete2(const QString &maCT2)
+{
+    gConnection.exec(QStringLiteral("DELETE FROM Congthuc2CT WHERE MaCT2 = ?"), {maCT2});
+}
+
+} // namespace catalogues::congthuc

@@ -1,0 +1,380 @@
+#include "catalogues/modDanhmucDS.h"
+
+#include "shared/CodeMaker.h"
+#include "shared/Globals.h"
+#include "shared/db/Catalogue.h"
+#include "shared/db/Recordset.h"
+#include "shared/db/SchemaOps.h"
+#include "shared/modHethong.h"
+#include "shared/modSQLsys.h"
+#include "startup/modSchema.h"
+
+namespace catalogues::danhmuc {
+
+namespace {
+
+db::TableDef danhmucCfgTable()
+{
+    using namespace db::col;
+    return {QStringLiteral("DanhmucCfg"),
+            {text(QStringLiteral("MaDM"), 50), text(QStringLiteral("MaFld"), 50), integer(QStringLiteral("Dorong")),
+             text(QStringLiteral("Tieude"), 200)},
+            {QStringLiteral("MaDM"), QStringLiteral("MaFld")},
+            {},
+            {}};
+}
+
+// The workstation's column settings live in the local scratch file.
+[[maybe_unused]] const bool kCfgRegistered = (modSchema::AddLocalTable(danhmucCfgTable()), true);
+
+bool localCfgReady(bool create)
+{
+    if (!gLocalDB.isOpen())
+        return false;
+    if (gLocalDB.tableExists(QStringLiteral("DanhmucCfg")))
+        return true;
+    if (!create)
+        return false;
+    modSchema::EnsureLocalTables(gLocalDB);
+    return gLocalDB.tableExists(QStringLiteral("DanhmucCfg"));
+}
+
+bool same(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// A number as typed, for a number column; a date, for a date column.
+QVariant typed(const Column &c, const QString &cell, bool *ok)
+{
+    *ok = true;
+    const QString t = cell.trimmed();
+    if (t.isEmpty())
+        return {};
+    switch (c.kind) {
+    case KindNumber: {
+        double v = 0;
+        *ok = number(t, v);
+        return v;
+    }
+    case KindDate: {
+        const QDate d = parseDate(t);
+        *ok = d.isValid();
+        return d;
+    }
+    case KindCheck:
+        return t == QLatin1String("0") ? 0 : 1;
+    default:
+        return t;
+    }
+}
+
+QString cellText(const Column &c, const db::Value &v)
+{
+    if (v.isNull())
+        return {};
+    switch (c.kind) {
+    case KindCheck:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case KindDate:
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    default:
+        return v.toString();
+    }
+}
+
+QStringList keysOf(const Layout &l)
+{
+    QStringList keys;
+    const QString key = l.columns.at(l.key).name;
+    gConnection.forEach(QStringLiteral("SELECT %1 FROM %2").arg(key, l.cat.table), {},
+                        [&keys](const QSqlQuery &q) { keys << q.value(0).toString(); });
+    return keys;
+}
+
+} // namespace
+
+QVector<Catalogue> LoadDanhmuc()
+{
+    QVector<Catalogue> out;
+    db::Recordset rs = gConnection.query(QStringLiteral("SELECT MaDM, TenDM, MaND, PrimaryKey FROM Danhmuc ORDER BY TenDM"));
+    for (int i = 0; i < rs.rowCount(); ++i) {
+        Catalogue c;
+        c.table = rs.at(i, 0).toString().trimmed();
+        c.name = rs.at(i, 1).toString();
+        c.right = rs.at(i, 2).toString().trimmed();
+        c.keyName = rs.at(i, 3).toString().trimmed();
+        c.id = db::isIdentifier(c.table) ? modSQLsys::GetObjectID(c.table) : -1;
+        out.append(c);
+    }
+    return out;
+}
+
+Kind GetKieuCotDM(int xtype)
+{
+    switch (xtype) {
+    case 48:
+    case 52:
+    case 56:
+    case 59:
+    // Other number types of the catalogue read the same way.
+    case 60:
+    case 62:
+    case 106:
+    case 108:
+    case 127:
+        return KindNumber;
+    case 61:
+        return KindDate;
+    case 104:
+        return KindCheck;
+    default:
+        return KindText;
+    }
+}
+
+Layout Columns(const Catalogue &cat)
+{
+    Layout l;
+    l.cat = cat;
+    // Only a table that Danhmuc lists and the database holds.
+    const bool listed = !gConnection.scalar(QStringLiteral("SELECT MaDM FROM Danhmuc WHERE MaDM = ?"), {cat.table}).isNull();
+    if (!listed || !db::isIdentifier(cat.table) || !gConnection.tableExists(cat.table))
+        return l;
+    l.cat.table = db::checkedTable(gConnection, cat.table);
+    for (const db::ColumnInfo &ci : db::columnsOf(gConnection, l.cat.table)) {
+        if (ci.xtype == 34 || !db::isIdentifier(ci.name))
+            continue;
+        if (same(ci.name, "TT")) {
+            l.hasTT = true;
+            continue;
+        }
+        Column c;
+        c.name = ci.name;
+        c.kind = GetKieuCotDM(ci.xtype);
+        c.nullable = !ci.notNull;
+        const int at = int(l.columns.size());
+        if (!cat.keyName.isEmpty() && ci.name.compare(cat.keyName, Qt::CaseInsensitive) == 0) {
+            l.key = at;
+            c.readOnly = true;
+            c.visible = false;
+            c.nullable = false; // a key never takes Null
+        }
+        if (ci.identity) {
+            l.identity = at;
+            c.readOnly = true;
+            c.visible = false;
+        }
+        if (same(ci.name, "NoDelete") || modSQLsys::GetColumnDesc(l.cat.table, ci.name) == QLatin1String("Hide")) {
+            c.readOnly = true;
+            c.visible = false;
+        }
+        if (same(ci.name, "NoDelete"))
+            l.noDelete = at;
+        c.caption = GetDanhmucCfg(l.cat.table, ci.name, QStringLiteral("Tieude"));
+        c.width = GetDanhmucCfg(l.cat.table, ci.name, QStringLiteral("Dorong")).toInt();
+        if (c.width <= 0)
+            c.width = 90;
+        l.columns.append(c);
+    }
+    return l;
+}
+
+QVector<QStringList> LoadRows(const Layout &l)
+{
+    QVector<QStringList> rows;
+    if (l.columns.isEmpty())
+        return rows;
+    QStringList names;
+    for (const Column &c : l.columns)
+        names << c.name;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), l.cat.table);
+    if (l.hasTT)
+        sql += QStringLiteral(" ORDER BY TT");
+    if (l.key >= 0)
+        sql += (l.hasTT ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ")) + l.columns.at(l.key).name;
+    db::Recordset rs = gConnection.query(sql);
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        QStringList cells;
+        for (int i = 0; i < l.columns.size(); ++i)
+            cells << cellText(l.columns.at(i), rs.at(r, i));
+        rows.append(cells);
+    }
+    return rows;
+}
+
+QString TaoMaDM(const QStringList &keys)
+{
+    int m = 0;
+    for (const QString &k : keys) {
+        bool ok = false;
+        const int v = k.trimmed().toInt(&ok);
+        if (ok && v > m)
+            m = v;
+    }
+    if (m >= 999)
+        return {};
+    return QStringLiteral("%1").arg(m + 1, 3, 10, QLatin1Char('0'));
+}
+
+QString NoCodeLeft()
+{
+    return QStringLiteral("Đã dùng hết mã của danh mục này.");
+}
+
+QString GetDanhmucCfg(const QString &table, const QString &column, const QString &setting)
+{
+    const bool width = setting.compare(QLatin1String("Dorong"), Qt::CaseInsensitive) == 0;
+    const QString fallback = width ? QStringLiteral("90") : column;
+    try {
+        if (!localCfgReady(false))
+            return fallback;
+        const db::Value v = gLocalDB.scalar(
+            QStringLiteral("SELECT %1 FROM DanhmucCfg WHERE MaDM = ? AND MaFld = ?").arg(width ? QStringLiteral("Dorong")
+                                                                                            : QStringLiteral("Tieude")),
+            {table, column});
+        return v.isNull() ? fallback : v.toString();
+    } catch (const db::DbError &) {
+        return fallback;
+    }
+}
+
+void SaveDanhmucCfg(const QString &table, const QString &column, int width)
+{
+    if (!localCfgReady(true))
+        return;
+    if (gLocalDB.exec(QStringLiteral("UPDATE DanhmucCfg SET Dorong = ? WHERE MaDM = ? AND MaFld = ?"), {width, table, column}) == 0)
+        gLocalDB.exec(QStringLiteral("INSERT INTO DanhmucCfg (MaDM, MaFld, Dorong) VALUES (?, ?, ?)"), {table, column, width});
+}
+
+Fault Check(const Layout &l, const QVector<QStringList> &rows)
+{
+    if (l.key >= 0) {
+        for (int i = 0; i < rows.size(); ++i) {
+            const QString k = rows.at(i).value(l.key);
+            if (k.isEmpty())
+                continue;
+            for (int j = 0; j < rows.size(); ++j)
+                if (j != i && rows.at(j).value(l.key) == k)
+                    return fault(QStringLiteral("Dữ liệu khóa chính trùng nhau tại các hàng %1 và %2.").arg(i + 1).arg(j + 1),
+                                 i + 1);
+        }
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        for (int j = 0; j < l.columns.size(); ++j) {
+            if (j == l.identity)
+                continue;
+            const Column &c = l.columns.at(j);
+            const QString cell = rows.at(i).value(j);
+            if (cell.trimmed().isEmpty() && !c.nullable)
+                return fault(QStringLiteral("Dữ liệu trên cột %1 không thể rỗng.").arg(c.caption), i + 1, j + 2);
+            bool ok = true;
+            typed(c, cell, &ok);
+            if (!ok)
+                return fault(QStringLiteral("Dữ liệu trên cột %1 không hợp lệ.").arg(c.caption), i + 1, j + 2);
+        }
+    }
+    return {};
+}
+
+void Save(const Layout &l, QVector<QStringList> &rows, const QVector<bool> &isNew, const QVector<int> &widths)
+{
+    if (l.key < 0)
+        throw db::DbError(QStringLiteral("Danh mục %1 không có cột khóa chính.").arg(l.cat.name));
+    const Column &keyCol = l.columns.at(l.key);
+    // The columns written: every one but the self-numbering column, then TT.
+    QVector<int> written;
+    QStringList names;
+    for (int j = 0; j < l.columns.size(); ++j)
+        if (j != l.identity) {
+            written << j;
+            names << l.columns.at(j).name;
+        }
+    if (l.hasTT)
+        names << QStringLiteral("TT");
+    QStringList sets;
+    for (const QString &n : names)
+        sets << n + QStringLiteral(" = ?");
+    const QString update =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(l.cat.table, sets.join(QStringLiteral(", ")), keyCol.name);
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(l.cat.table, names.join(QStringLiteral(", ")),
+                                    QStringLiteral("?, ").repeated(int(names.size())).chopped(2));
+    const auto values = [&](const QStringList &cells, int position) {
+        db::Params p;
+        for (int j : written) {
+            bool ok = true;
+            p << typed(l.columns.at(j), cells.value(j), &ok);
+        }
+        if (l.hasTT)
+            p << position;
+        return p;
+    };
+    const auto taken = [&](const QString &k) {
+        return !gConnection.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(keyCol.name, l.cat.table), {k}).isEmpty();
+    };
+
+    db::Transaction tx(gConnection);
+    for (int i = 0; i < rows.size(); ++i) {
+        QStringList &cells = rows[i];
+        bool ok = true;
+        const QVariant key = typed(keyCol, cells.value(l.key), &ok);
+        if (!isNew.value(i)) {
+            db::Params p = values(cells, i + 1);
+            p << key;
+            if (gConnection.exec(update, p) == 0)
+                gConnection.exec(insert, values(cells, i + 1));
+            continue;
+        }
+        bool first = true;
+        const QString proposed = cells.value(l.key).trimmed();
+        cells[l.key] = db::insertWithFreshCode(
+            gConnection,
+            [&]() -> QString {
+                QString k;
+                if (first && !taken(proposed))
+                    k = proposed;
+                else
+                    k = TaoMaDM(keysOf(l));
+                first = false;
+                return k;
+            },
+            [&](const QString &k) {
+                QStringList withKey = cells;
+                withKey[l.key] = k;
+                gConnection.exec(insert, values(withKey, i + 1));
+            },
+            taken, NoCodeLeft());
+    }
+    modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Lưu"), QStringLiteral("Danh mục ") + l.cat.name);
+    tx.commit();
+    // Widths are this workstation's preference: a failure there loses no data.
+    try {
+        for (int j = 0; j < l.columns.size() && j < widths.size(); ++j)
+            SaveDanhmucCfg(l.cat.table, l.columns.at(j).name, widths.at(j));
+    } catch (const db::DbError &) {
+    }
+}
+
+DeleteResult Delete(const Layout &l, const QStringList &row)
+{
+    if (l.key < 0)
+        throw db::DbError(QStringLiteral("Danh mục %1 không có cột khóa chính.").arg(l.cat.name));
+    if (l.noDelete >= 0 && row.value(l.noDelete).trimmed() == QLatin1String("1"))
+        return DeleteResult::NoDelete;
+    const QString key = row.value(l.key).trimmed();
+    db::Transaction tx(gConnection);
+    if (l.cat.table.left(8).compare(QLatin1String("Khoanthu"), Qt::CaseInsensitive) == 0
+        && !gConnection.query(QStringLiteral("SELECT MaKT FROM Hocphi WHERE MaKT = ? LIMIT 1"), {key}).isEmpty())
+        return DeleteResult::InUse;
+    bool ok = true;
+    gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(l.cat.table, l.columns.at(l.key).name),
+                     {typed(l.columns.at(l.key), key, &ok)});
+    // The note names the row by the grid's third column, the first after the key as a rule.
+    modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Xóa"),
+                          QStringLiteral("Danh mục ") + l.cat.name + QStringLiteral(" - ") + row.value(1));
+    tx.commit();
+    return DeleteResult::Deleted;
+}
+
+} // namespace catalogues::danhmuc

@@ -1,0 +1,28 @@
+#pragma once
+#include "catalogues/Common.h"
+
+#include <QPair>
+
+// A unit of the units tree (table Donvi) with the staff accounts that see it
+// (RightsDonvi), as the unit dialog adds and edits them.
+namespace catalogues::donvi {
+
+struct Unit {
+    QString code;
+    QString name;
+    bool daotao = false;
+    QString diachi;
+    QString dienthoai;
+};
+
+bool MaDVDaCo(const QString &code);
+// The stored unit; empty code when there is none.
+Unit Load(const QString &code);
+// The save's checks. The code is three letters or digits: a blank, an
+// accented letter or any other sign is refused.
+Fault Check(const Unit &u, bool adding);
+// Writes the unit and one rights row per account in one transaction. Adding
+// under `parent` ("0" for the root) sets its parent and the top of its branch.
+void Save(const Unit &u, bool adding, const QString &parent, const QVector<QPair<QString, bool>> &ticks);
+
+} // namespace catalogues::donvi

@@ -1,0 +1,150 @@
+#include "catalogues/modHockyDS.h"
+
+#include "shared/Bilingual.h"
+#include "shared/Globals.h"
+#include "shared/RecordText.h"
+#include "shared/db/Recordset.h"
+#include "shared/modHethong.h"
+
+namespace catalogues::hocky {
+
+namespace {
+
+// The level's three columns: a fixed list, never a typed name.
+struct Columns {
+    QString start, end, weeks;
+};
+Columns columnsOf(const QString &level)
+{
+    if (level == QLatin1String("T"))
+        return {QStringLiteral("NgaybatdauT"), QStringLiteral("NgayketthucT"), QStringLiteral("SotuanT")};
+    return {QStringLiteral("Ngaybatdau"), QStringLiteral("Ngayketthuc"), QStringLiteral("Sotuan")};
+}
+
+QString termCode(const QString &yearKey, int n)
+{
+    return yearKey + QString::number(n);
+}
+
+} // namespace
+
+int TermCount(const QString &level)
+{
+    return GetLoaiBang(level, true);
+}
+
+QVector<Row> Load(const QString &level, const QString &yearKey)
+{
+    const Columns c = columnsOf(level);
+    const int n = TermCount(level);
+    QVector<Row> rows(n);
+    for (int i = 1; i <= n; ++i) {
+        db::Recordset rs = gConnection.query(
+            QStringLiteral("SELECT %1, %2, %3 FROM Hocky WHERE MaHK = ?").arg(c.start, c.end, c.weeks),
+            {termCode(yearKey, i)});
+        if (rs.isEmpty())
+            continue;
+        rows[i - 1] = {rs.at(0, 0).toString(), rs.at(0, 1).toString(), rs.at(0, 2).toString()};
+    }
+    return rows;
+}
+
+QDate TinhNgayKetthuc(const QDate &start, int weeks)
+{
+    return start.addDays(7 * qint64(weeks) - 1);
+}
+
+bool KiemtraDulieuHocky(int, const QDate &, const QDate &)
+{
+    return false;
+}
+
+bool HockyDaSudung(const QString &maHK)
+{
+    for (const char *table : {"LopHP", "TongketHK", "Hocphi"})
+        if (!gConnection.query(QStringLiteral("SELECT MaHK FROM %1 WHERE MaHK = ? LIMIT 1").arg(QLatin1String(table)), {maHK})
+                 .isEmpty())
+            return true;
+    return false;
+}
+
+Fault Check(const QString &level, const QString &yearKey, QVector<Row> &rows)
+{
+    if (yearKey.isEmpty())
+        return faultAt(QStringLiteral("Chưa chọn năm học."), QStringLiteral("cboNamhoc"));
+    if (level.isEmpty())
+        return faultAt(QStringLiteral("Chưa chọn bậc đào tạo."), QStringLiteral("cboBacDTHK"));
+    QVector<QDate> starts, ends;
+    for (int i = 0; i < rows.size(); ++i) {
+        Row &r = rows[i];
+        if (r.start.trimmed().isEmpty())
+            return fault(QStringLiteral("Chưa nhập ngày đầu kỳ."), i + 1, 3);
+        int weeks = 0;
+        if (!wholeNumber(r.weeks, weeks) || weeks <= 0)
+            return fault(QStringLiteral("Số tuần không hợp lệ."), i + 1, 5);
+        const QDate start = parseDate(r.start);
+        if (!start.isValid())
+            return fault(QStringLiteral("Ngày đầu kỳ không hợp lệ."), i + 1, 3);
+        if (start.dayOfWeek() != 1)
+            return fault(QStringLiteral("Đầu kỳ phải là Thứ 2 (hiện nay là %1).").arg(tenThu(start)), i + 1, 3);
+        const QDate end = TinhNgayKetthuc(start, weeks);
+        r.end = end.toString(QStringLiteral("dd/MM/yyyy"));
+        starts << start;
+        ends << end;
+    }
+    for (int a = 0; a < rows.size(); ++a)
+        for (int b = a + 1; b < rows.size(); ++b)
+            if (starts.at(b) < starts.at(a))
+                return fault(QStringLiteral("Ngày đầu học kỳ %1 lớn hơn học kỳ %2.").arg(a + 1).arg(b + 1), b + 1, 3);
+    for (int n = 1; n < rows.size(); ++n)
+        if (starts.at(n) <= ends.at(n - 1))
+            return fault(QStringLiteral("Trùng thời gian giữa học kỳ %1 và %2.").arg(n + 1).arg(n), n + 1, 3);
+    return {};
+}
+
+void Save(const QString &level, const QString &yearKey, const QString &yearText, const QString &levelText,
+          const QVector<Row> &rows)
+{
+    const Columns c = columnsOf(level);
+    db::Transaction tx(gConnection);
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row &r = rows.at(i);
+        const QDate start = parseDate(r.start);
+        int weeks = 0;
+        wholeNumber(r.weeks, weeks);
+        const QDate end = TinhNgayKetthuc(start, weeks);
+        if (KiemtraDulieuHocky(i + 1, start, end))
+            continue;
+        const QString code = termCode(yearKey, i + 1);
+        const QString name = modGlobal::TenHocky(code, true);
+        if (gConnection.exec(QStringLiteral("UPDATE Hocky SET Hocky = ?, %1 = ?, %2 = ?, %3 = ? WHERE MaHK = ?")
+                                 .arg(c.start, c.end, c.weeks),
+                             {name, start, end, weeks, code})
+            == 0)
+            gConnection.exec(QStringLiteral("INSERT INTO Hocky (MaHK, Hocky, %1, %2, %3) VALUES (?, ?, ?, ?, ?)")
+                                 .arg(c.start, c.end, c.weeks),
+                             {code, name, start, end, weeks});
+    }
+    modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Lưu"),
+                          QStringLiteral("Năm học ") + yearText + QStringLiteral(" - ") + levelText);
+    tx.commit();
+}
+
+DeleteResult Delete(const QString &level, const QString &maHK)
+{
+    db::Transaction tx(gConnection);
+    if (HockyDaSudung(maHK))
+        return DeleteResult::InUse;
+    const Columns c = columnsOf(level);
+    const Columns other = columnsOf(level == QLatin1String("T") ? QStringLiteral("C") : QStringLiteral("T"));
+    gConnection.exec(QStringLiteral("UPDATE Hocky SET %1 = NULL, %2 = NULL, %3 = NULL WHERE MaHK = ?").arg(c.start, c.end, c.weeks),
+                     {maHK});
+    gConnection.exec(QStringLiteral("DELETE FROM Hocky WHERE MaHK = ? AND %1 IS NULL AND %2 IS NULL AND %3 IS NULL")
+                         .arg(other.start, other.end, other.weeks),
+                     {maHK});
+    modHethong::GhiNhatky(kLogDataSys, QStringLiteral("Xoá học kỳ"), maHK);
+    tx.commit();
+    return DeleteResult::Deleted;
+}
+
+} // namespace catalogues::hocky

@@ -1,0 +1,40 @@
+#pragma once
+#include "catalogues/Common.h"
+
+// The term calendar (table Hocky) of one school year and level, as the
+// catalogue window's term page keeps it. Level "C" uses the columns
+// Ngaybatdau, Ngayketthuc, Sotuan; level "T" the same names followed by "T".
+namespace catalogues::hocky {
+
+// Terms in a year of the level, the summer term counted.
+int TermCount(const QString &level);
+
+// One term: start and end dates as dd/MM/yyyy texts, weeks as typed.
+struct Row {
+    QString start;
+    QString end;
+    QString weeks;
+};
+QVector<Row> Load(const QString &level, const QString &yearKey);
+
+// The last day of a term: start + 7 × weeks - 1.
+QDate TinhNgayKetthuc(const QDate &start, int weeks);
+// Whether timetable or attendance rows of the term lie outside its new
+// dates: nothing is tested, the saver removes no such rows.
+bool KiemtraDulieuHocky(int term, const QDate &start, const QDate &end);
+// True when a course section, a term summary or a payment names the term.
+bool HockyDaSudung(const QString &maHK);
+
+// The save's checks; fills each passing row's end date.
+Fault Check(const QString &level, const QString &yearKey, QVector<Row> &rows);
+// Writes the year's terms of the level in one transaction with one log
+// entry; the other level's columns of the same rows are left as they are.
+void Save(const QString &level, const QString &yearKey, const QString &yearText, const QString &levelText,
+          const QVector<Row> &rows);
+
+enum class DeleteResult { Deleted, InUse };
+// Clears the level's dates of the term; the row goes only when the other
+// level has none either. A term in use is refused.
+DeleteResult Delete(const QString &level, const QString &maHK);
+
+} // namespace catalogues::hocky
