@@ -33,7 +33,6 @@ frmDonvi::frmDonvi(QWidget *parent)
     setObjectName(QStringLiteral("frmDonvi"));
     setWindowTitle(QStringLiteral("Đơn vị"));
     txtMaDV = donviEdit(this, "txtMaDV");
-    txtMaDV->setMaxLength(3);
     txtTenDV = donviEdit(this, "txtTenDV");
     txtTenDV->setMinimumWidth(300);
     chkDaotao = new QCheckBox(QStringLiteral("Đơn vị đào tạo"), this);

@@ -1,0 +1,128 @@
+// The unit dialog: code checks, the unit's place in the tree and who sees it.
+#include "CatalogueTest.h"
+
+#include "catalogues/AccountTicks.h"
+#include "catalogues/frmDonvi.h"
+#include "catalogues/modDonvi.h"
+#include "shared/Globals.h"
+#include "shared/controls/bmTxCombo.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace catalogues;
+
+namespace {
+
+class Donvi : public cattest::CatalogueTest {
+protected:
+    void SetUp() override
+    {
+        cattest::CatalogueTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        rows("Users", "MaUser, Name, Quantri", {{"Lan", "Trần Lan", 0}, {"minh", QVariant(), 0}, {"Boss", "Giám đốc", 1}});
+        rows("Donvi", "MaDV, Donvi, MaDVcha, MaDVgoc",
+             {{"TRU", "Trường", "0", "TRU"}, {"KTO", "Khoa Kinh tế", "TRU", "TRU"}, {"BMT", "Bộ môn Toán", "KTO", "TRU"}});
+    }
+    donvi::Unit unit(const QString &code, const QString &name = QStringLiteral("Phòng Đào tạo"))
+    {
+        donvi::Unit u;
+        u.code = code;
+        u.name = name;
+        return u;
+    }
+};
+
+TEST_P(Donvi, CodeChecks)
+{
+    struct Case {
+        QString code;
+        QString text;
+    };
+    const Case cases[] = {
+        {"DT", "Mã phải có độ dài là 3."},
+        {"DTAO", "Mã phải có độ dài là 3."},
+        {"D T", "Mã chứa khoảng trống hoặc dấu tiếng Việt."},
+        {"ĐTA", "Mã chứa khoảng trống hoặc dấu tiếng Việt."},
+        {"D'T", "Mã chỉ được gồm chữ cái không dấu và chữ số."},
+        {"KTO", "Mã đã được sử dụng."},
+        {"kto", "Mã đã được sử dụng."},
+        {"PDT", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(donvi::Check(unit(c.code), true).text, c.text) << c.code.toStdString();
+    EXPECT_FALSE(donvi::Check(unit("KTO"), false)); // editing keeps its own code
+    EXPECT_EQ(donvi::Check(unit("PDT", " "), true).text, "Chưa nhập tên đơn vị.");
+}
+
+TEST_P(Donvi, NewUnitsTakeTheTopOfTheirBranch)
+{
+    const QVector<QPair<QString, bool>> none;
+    donvi::Save(unit("PDT"), true, "0", none);
+    donvi::Save(unit("TKT", "Tổ Kế toán"), true, "BMT", none);
+    EXPECT_EQ(one("SELECT MaDVcha || '/' || MaDVgoc FROM Donvi WHERE MaDV = 'PDT'"), "0/PDT");
+    EXPECT_EQ(one("SELECT MaDVcha || '/' || MaDVgoc FROM Donvi WHERE MaDV = 'TKT'"), "BMT/TRU");
+    donvi::Unit edited = donvi::Load("TKT");
+    edited.name = "Tổ Kế toán - Kiểm toán";
+    edited.diachi = "Nhà A";
+    donvi::Save(edited, false, "TKT", none);
+    const donvi::Unit back = donvi::Load("TKT");
+    EXPECT_EQ(back.name, "Tổ Kế toán - Kiểm toán");
+    EXPECT_EQ(back.diachi, "Nhà A");
+    EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT Dienthoai FROM Donvi WHERE MaDV = 'TKT'")).isNull());
+    EXPECT_EQ(one("SELECT MaDVcha FROM Donvi WHERE MaDV = 'TKT'"), "BMT");
+}
+
+TEST_P(Donvi, VisibilityTicksSurviveAccountCodeCase)
+{
+    // Lan's row was written under another case of her code.
+    rows("RightsDonvi", "MaUser, MaDV, Ok", {{"LAN", "KTO", 1}, {"minh", "KTO", 0}});
+    bmTxCombo combo;
+    AccountTicks ticks(&combo);
+    ticks.load(VisibleAccounts("RightsDonvi", "MaDV", "KTO"));
+    ASSERT_EQ(combo.ListCount(), 4);
+    QMap<QString, bool> on;
+    for (const auto &t : ticks.ticks())
+        on.insert(t.first, t.second);
+    EXPECT_TRUE(on.value("Lan"));
+    EXPECT_TRUE(on.value("admin")); // the signed-in account
+    EXPECT_TRUE(on.value("Boss"));  // an administrator
+    EXPECT_FALSE(on.value("minh"));
+    donvi::Save(donvi::Load("KTO"), false, "KTO", ticks.ticks());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsDonvi WHERE MaDV = 'KTO'"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsDonvi WHERE MaDV = 'KTO' AND Ok = 1"), 3);
+    EXPECT_EQ(count("SELECT Ok FROM RightsDonvi WHERE MaDV = 'KTO' AND MaUser = 'lan'"), 1);
+
+    // Unticking an administrator is refused and the tick comes back.
+    const int boss = combo.FindItem("Boss", bmTxCombo::bmSItemText);
+    combo.setChecked(boss, false);
+    EXPECT_TRUE(combo.Checked(boss));
+    EXPECT_EQ(boxes, QStringList{"Không thể bỏ chọn user hiện tại."});
+}
+
+TEST_P(Donvi, DialogSavesWithTheAddRightOnly)
+{
+    gThemMoi = true;
+    gKeyDV = "KTO";
+    gDongY = true;
+    frmDonvi w;
+    EXPECT_TRUE(w.txtMaDV->isEnabled());
+    EXPECT_FALSE(w.cboUser->isEnabled()); // no HT_RIGHT: the account list keeps its preset ticks
+    w.txtMaDV->setText(" PKT ");
+    w.txtTenDV->setText("Phòng Kế toán");
+    w.cmdOk_Click();
+    EXPECT_EQ(boxes, QStringList{"Không được phân quyền sử dụng."});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Donvi WHERE MaDV = 'PKT'"), 0);
+    grant({"TC_DV_ADD"});
+    w.cmdOk_Click();
+    EXPECT_EQ(w.txtMaDV->text(), "PKT");
+    EXPECT_EQ(one("SELECT MaDVgoc FROM Donvi WHERE MaDV = 'PKT'"), "TRU");
+    EXPECT_EQ(gKeyDVLuu, "PKT");
+    EXPECT_TRUE(gDongY);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsDonvi WHERE MaDV = 'PKT' AND Ok = 1"), 2);
+}
+
+CAD_DB_TEST(Donvi);
+
+} // namespace
