@@ -11,6 +11,7 @@
 #include "shared/frmWaiting.h"
 #include "shared/modFiles.h"
 #include "shared/modFillbar.h"
+#include "shared/modGlobal.h"
 #include "shared/modMessage.h"
 #include "shared/modSysDate.h"
 
@@ -23,6 +24,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -224,6 +226,20 @@ TEST(Windows, ShowMDIFormPlacesChildrenAndUnloadsByName)
     EXPECT_FALSE(b);
     EXPECT_TRUE(stubborn) << "one that refuses is passed over";
     delete stubborn.data();
+}
+
+TEST(Windows, UnloadAllClosesWindowsThatCastAShadow)
+{
+    // Closing such a window deletes its strips, which are top-level windows too.
+    QPointer<QWidget> w = new QWidget;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->resize(200, 100);
+    w->show();
+    modHethong::CenterForm(w, false, true);
+    ASSERT_EQ(w->findChildren<frmDropShadow *>().size(), 2);
+    modGlobal::UnloadAll(false);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
 }
 
 TEST(Windows, CenterShadowEnableAndMax3)
