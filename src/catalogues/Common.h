@@ -31,9 +31,6 @@ inline const QString kLogKhoahoc = QStringLiteral("Thông tin khóa học");
 inline const QString kLogKhoahocThS = QStringLiteral("Khóa Thạc sĩ");
 inline const QString kLogThutuLop = QStringLiteral("Thứ tự lớp");
 
-// Root caption of the home-class tree.
-inline const QString kTreeLopCaption = QStringLiteral("Tổ chức lớp sinh hoạt");
-
 // A date typed as dd/MM/yyyy (d/M/yyyy also); invalid when it is none.
 QDate parseDate(const QString &text);
 // A whole number typed with nothing else around it but blanks.

@@ -1,6 +1,7 @@
 #include "shared/MainHost.h"
 
 #include "fillbar/Fillbar.h"
+#include "shared/controls/bmTreeView.h"
 #include "shared/controls/bmLabel.h"
 
 #include <QMdiArea>
@@ -15,6 +16,8 @@ struct Host {
     QPointer<QMdiArea> mdi;
     QPointer<Fillbar> bar;
     QPointer<QLabel> status;
+    QPointer<bmTreeView> treeLop;
+    QPointer<bmImageList> treeLopImages;
 };
 
 Host &host()
@@ -54,6 +57,22 @@ Fillbar *progressBar()
 QLabel *boxStatus()
 {
     return host().status;
+}
+
+void setTreeLop(bmTreeView *tree, bmImageList *images)
+{
+    host().treeLop = tree;
+    host().treeLopImages = images;
+}
+
+bmTreeView *treeLop()
+{
+    return host().treeLop;
+}
+
+bmImageList *treeLopImages()
+{
+    return host().treeLopImages;
 }
 
 void installStatusBar(QStatusBar *statusBar)

@@ -4,6 +4,8 @@
 // windows) and the two status-bar controls of the progress display. Until it
 // registers, windows open as top-level windows and progress shows nowhere.
 class QLabel;
+class bmImageList;
+class bmTreeView;
 class QMdiArea;
 class QStatusBar;
 class QWidget;
@@ -23,5 +25,11 @@ QLabel *boxStatus();
 // Builds both controls with the main window's saved settings, adds them to
 // the status bar (label stretching, bar at its right) and registers them.
 void installStatusBar(QStatusBar *statusBar);
+
+// The home-class tree of the main window and its pictures, once it has built
+// them: the catalogue dialogs rebuild that tree after a save.
+void setTreeLop(bmTreeView *tree, bmImageList *images);
+bmTreeView *treeLop();
+bmImageList *treeLopImages();
 
 } // namespace mainhost

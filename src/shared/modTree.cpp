@@ -1,6 +1,7 @@
 #include "shared/modTree.h"
 
 #include "shared/Globals.h"
+#include "shared/MainHost.h"
 #include "shared/controls/bmTreeView.h"
 #include "shared/db/Recordset.h"
 #include "shared/modMessage.h"
@@ -154,6 +155,16 @@ void LoadTreeLop(bmTreeView *tree, bmImageList *images, const QString &rootCapti
         ExpandTreeTo(tree, levelT);
     }
     build.open(gKeyLSHLuu.trimmed());
+}
+
+void ReloadTreeLop()
+{
+    bmTreeView *tree = mainhost::treeLop();
+    if (!tree)
+        return;
+    LoadTreeLop(tree, mainhost::treeLopImages(), QStringLiteral("Tổ chức lớp sinh hoạt"), true, false);
+    if (const int node = tree->FindKey(gKeyLSHLuu.trimmed()))
+        tree->setSelectedNode(node);
 }
 
 void LoadTreeLopHP(bmTreeView *tree, bmImageList *images)

@@ -20,6 +20,11 @@ void SetupTree(bmTreeView *tree);
 // course years and majors that have no classes.
 void LoadTreeLop(bmTreeView *tree, bmImageList *images, const QString &rootCaption, bool showAdmission,
                  bool showEmpty);
+// Rebuilds the main window's home-class tree, when it has lent one
+// (mainhost::setTreeLop), as the catalogue dialogs do after a save: admission
+// classes shown, course years and majors without classes pruned except on the
+// path to gKeyLSHLuu, whose node is selected.
+void ReloadTreeLop();
 // Removes the children of a node that have no children themselves, except
 // those whose key begins with the kept class key gKeyLSHLuu.
 void ExpandTreeTo(bmTreeView *tree, int node);

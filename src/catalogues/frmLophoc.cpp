@@ -1,0 +1,138 @@
+#include "catalogues/frmLophoc.h"
+
+#include "catalogues/AccountTicks.h"
+#include "catalogues/modLop.h"
+#include "shared/FormRegistry.h"
+#include "shared/Globals.h"
+#include "shared/ListFillers.h"
+#include "shared/WindowManagement.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/modDeclares.h"
+#include "shared/modMessage.h"
+#include "shared/modTree.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace catalogues;
+
+frmLophoc::frmLophoc(QWidget *parent) : QDialog(parent), m_adding(gThemMoi), m_key(gKeyLSH.trimmed())
+{
+    setObjectName(QStringLiteral("frmLophoc"));
+    setWindowTitle(QStringLiteral("Lớp học"));
+    txtMa_L = new QLineEdit(this);
+    txtMa_L->setObjectName(QStringLiteral("txtMa_L"));
+    txtTenlop = new QLineEdit(this);
+    txtTenlop->setObjectName(QStringLiteral("txtTenlop"));
+    txtTenlop->setMinimumWidth(280);
+    chkLopTS = new QCheckBox(QStringLiteral("Lớp chứa danh sách xét tuyển"), this);
+    chkLopTS->setObjectName(QStringLiteral("chkLopTS"));
+    cboGVCN = new bmTxCombo(this);
+    cboGVCN->setObjectName(QStringLiteral("cboGVCN"));
+    cboUser = new bmTxCombo(this);
+    cboUser->setObjectName(QStringLiteral("cboUser"));
+    cmdOk = new QPushButton(QStringLiteral("&Lưu"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdExit = new QPushButton(QStringLiteral("&Thoát"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Mã lớp :"), txtMa_L);
+    form->addRow(QStringLiteral("Tên lớp :"), txtTenlop);
+    form->addRow(QString(), chkLopTS);
+    form->addRow(QStringLiteral("GV chủ nhiệm :"), cboGVCN);
+    form->addRow(QStringLiteral("Phân quyền :"), cboUser);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdExit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    connect(cmdOk, &QPushButton::clicked, this, &frmLophoc::cmdOk_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(chkLopTS, &QCheckBox::clicked, this, &frmLophoc::chkLopTS_Click);
+
+    modHethong::CenterForm(this, false, true);
+    modDeclares::LoadCombo(cboGVCN, QStringLiteral("Giaovien"), QStringLiteral("Hoten"), QStringLiteral("MaGV"),
+                           QStringLiteral("Hoten"));
+    cboGVCN->setListIndex(-1);
+    m_ticks = new AccountTicks(cboUser);
+    if (m_adding) {
+        m_ticks->load();
+    } else {
+        const lop::Class c = lop::Load(m_key);
+        m_maL = c.maL.isEmpty() ? m_key : c.maL;
+        txtMa_L->setText(c.ma_L);
+        txtTenlop->setText(c.tenlop);
+        chkLopTS->setChecked(c.tuyensinh);
+        if (c.tuyensinh) {
+            txtTenlop->setEnabled(false);
+            cboGVCN->setEnabled(false);
+        } else if (!c.maGV.isEmpty()) {
+            cboGVCN->setListIndex(cboGVCN->FindItem(c.maGV, bmTxCombo::bmSItemText));
+        }
+        m_ticks->load(VisibleAccounts(QStringLiteral("RightsLop"), QStringLiteral("MaL"), m_maL));
+    }
+    chkLopTS->setEnabled(m_adding);
+    cboUser->setEnabled(modDeclares::CheckRight(QStringLiteral("HT_RIGHT")));
+}
+
+void frmLophoc::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    txtMa_L->setFocus();
+}
+
+void frmLophoc::chkLopTS_Click()
+{
+    const bool admission = chkLopTS->isChecked();
+    txtTenlop->setText(admission ? lop::kTenlopTS : QString());
+    txtTenlop->setEnabled(!admission);
+    cboGVCN->setEnabled(!admission);
+}
+
+void frmLophoc::cmdOk_Click()
+{
+    if (!requireRight(m_adding ? QStringLiteral("TC_LSH_LO_ADD") : QStringLiteral("TC_LSH_LO_EDT")))
+        return;
+    lop::Class c;
+    c.maL = m_adding ? QString() : m_maL;
+    c.ma_L = txtMa_L->text();
+    c.tenlop = txtTenlop->text();
+    c.tuyensinh = chkLopTS->isChecked();
+    const int gv = cboGVCN->ListIndex();
+    if (gv >= 0) {
+        c.maGV = cboGVCN->ItemText(gv);
+        c.gvcn = cboGVCN->List(gv);
+    }
+    if (const Fault f = lop::Check(c, m_adding, m_adding ? m_key : m_maL)) {
+        modMessage::MsgWarning(f.text);
+        if (auto *w = findChild<QWidget *>(f.control))
+            w->setFocus();
+        return;
+    }
+    QString code;
+    try {
+        BusyCursor busy({cmdOk, cmdExit});
+        code = lop::Save(c, m_adding, m_key, m_ticks->ticks());
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
+        return;
+    }
+    gKeyLSHLuu = code;
+    modTree::ReloadTreeLop();
+    accept();
+}
+
+CAD_REGISTER_FORM(frmLophoc, {}, [](const forms::Args &a) {
+    // Opened by name: --arg add=1|0 --arg key=<major node or class> stand for gThemMoi and gKeyLSH.
+    if (a.contains(QStringLiteral("add")))
+        gThemMoi = a.value(QStringLiteral("add")) == QLatin1String("1");
+    if (a.contains(QStringLiteral("key")))
+        gKeyLSH = a.value(QStringLiteral("key"));
+    return new frmLophoc;
+})

@@ -1,0 +1,169 @@
+#include "catalogues/frmNganhhoc.h"
+
+#include "catalogues/modNganh.h"
+#include "shared/FormRegistry.h"
+#include "shared/Globals.h"
+#include "shared/ListFillers.h"
+#include "shared/WindowManagement.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/modMessage.h"
+#include "shared/modTree.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace catalogues;
+
+namespace {
+QLineEdit *nganhEdit(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMinimumWidth(320);
+    return e;
+}
+} // namespace
+
+frmNganhhoc::frmNganhhoc(QWidget *parent) : QDialog(parent), m_adding(gThemMoi), m_key(gKeyLSH.trimmed())
+{
+    setObjectName(QStringLiteral("frmNganhhoc"));
+    setWindowTitle(QStringLiteral("Ngành học"));
+    optNganh = new QRadioButton(QStringLiteral("Ngành"), this);
+    optNganh->setObjectName(QStringLiteral("optNganh"));
+    optChuyennganh = new QRadioButton(QStringLiteral("Chuyên ngành"), this);
+    optChuyennganh->setObjectName(QStringLiteral("optChuyennganh"));
+    txtMaNG = nganhEdit(this, "txtMaNG");
+    txtTenNG = nganhEdit(this, "txtTenNG");
+    txtTenNG_Full = nganhEdit(this, "txtTenNG_Full");
+    txtNganh = nganhEdit(this, "txtNganh");
+    cboBacDT = new bmTxCombo(this);
+    cboBacDT->setObjectName(QStringLiteral("cboBacDT"));
+    txtBacDT_Hthi = nganhEdit(this, "txtBacDT_Hthi");
+    cboSoHK = new bmTxCombo(this);
+    cboSoHK->setObjectName(QStringLiteral("cboSoHK"));
+    cmdOk = new QPushButton(QStringLiteral("&Lưu"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdExit = new QPushButton(QStringLiteral("&Thoát"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+
+    auto *options = new QHBoxLayout;
+    options->addWidget(optNganh);
+    options->addWidget(optChuyennganh);
+    options->addStretch(1);
+    auto *form = new QFormLayout;
+    form->addRow(QString(), options);
+    form->addRow(QStringLiteral("Mã ngành / chuyên ngành :"), txtMaNG);
+    form->addRow(QStringLiteral("Tên hiển thị (giao diện) :"), txtTenNG);
+    form->addRow(QStringLiteral("Tên đầy đủ (báo cáo) :"), txtTenNG_Full);
+    form->addRow(QStringLiteral("Thuộc ngành :"), txtNganh);
+    form->addRow(QStringLiteral("Bậc đào tạo :"), cboBacDT);
+    form->addRow(QStringLiteral("Bậc đào tạo hiển thị :"), txtBacDT_Hthi);
+    form->addRow(QStringLiteral("Số học kỳ (chính) đào tạo :"), cboSoHK);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdExit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    connect(cmdOk, &QPushButton::clicked, this, &frmNganhhoc::cmdOk_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cboBacDT, &bmTxCombo::Click, this, &frmNganhhoc::cboBacDT_Click);
+    connect(optNganh, &QRadioButton::clicked, this, &frmNganhhoc::optNganh_Click);
+    connect(optChuyennganh, &QRadioButton::clicked, this, &frmNganhhoc::optChuyennganh_Click);
+
+    modHethong::CenterForm(this, false, true);
+    for (const auto &level : nganh::Levels(m_key.left(1).toUpper()))
+        cboBacDT->AddItem(level.second, -1, false, -1, level.first);
+    for (int n = 2; n <= 12; ++n)
+        cboSoHK->AddItem(QString::number(n), -1, false, -1, QString::number(n));
+    txtNganh->setEnabled(false);
+    if (m_adding)
+        return;
+    m_maNG = m_key.left(1) + m_key.mid(3, 3);
+    const nganh::Major m = nganh::Load(m_maNG);
+    if (m.maNG.isEmpty())
+        return;
+    txtMaNG->setText(m.manganh);
+    txtTenNG->setText(m.tennganh);
+    txtTenNG_Full->setText(m.tenFull);
+    (m.chuyennganh ? optChuyennganh : optNganh)->setChecked(true);
+    txtNganh->setText(m.thuocnganh);
+    txtNganh->setEnabled(m.chuyennganh);
+    cboBacDT->setListIndex(std::max(0, cboBacDT->FindItem(m.bacDTViettat, bmTxCombo::bmSItemText)));
+    txtBacDT_Hthi->setText(m.bacDTHienthi);
+    cboSoHK->setListIndex(m.soHK >= 2 && m.soHK <= 12 ? m.soHK - 2 : -1);
+}
+
+void frmNganhhoc::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    txtMaNG->setFocus();
+}
+
+void frmNganhhoc::cboBacDT_Click()
+{
+    txtBacDT_Hthi->setText(cboBacDT->Text());
+}
+
+void frmNganhhoc::optNganh_Click()
+{
+    txtNganh->clear();
+    txtNganh->setEnabled(false);
+}
+
+void frmNganhhoc::optChuyennganh_Click()
+{
+    txtNganh->setEnabled(true);
+}
+
+void frmNganhhoc::cmdOk_Click()
+{
+    if (!requireRight(m_adding ? QStringLiteral("TC_LSH_NG_ADD") : QStringLiteral("TC_LSH_NG_EDT")))
+        return;
+    nganh::Major m;
+    m.maNG = m_maNG;
+    m.manganh = txtMaNG->text();
+    m.tennganh = txtTenNG->text();
+    m.tenFull = txtTenNG_Full->text();
+    m.chuyennganh = optChuyennganh->isChecked();
+    m.thuocnganh = txtNganh->text();
+    const int level = cboBacDT->ListIndex();
+    if (level >= 0) {
+        m.bacDT = cboBacDT->List(level);
+        m.bacDTViettat = cboBacDT->ItemText(level);
+    }
+    m.bacDTHienthi = txtBacDT_Hthi->text();
+    m.soHK = cboSoHK->ListIndex() >= 0 ? cboSoHK->ListIndex() + 2 : 0;
+    if (const Fault f = nganh::Check(m, m_adding)) {
+        modMessage::MsgWarning(f.text);
+        if (auto *w = findChild<QWidget *>(f.control))
+            w->setFocus();
+        return;
+    }
+    QString code;
+    try {
+        BusyCursor busy({cmdOk, cmdExit});
+        code = nganh::Save(m, m_adding, m_key.left(1).toUpper());
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
+        return;
+    }
+    // The major's node under the course year the dialog was opened from.
+    gKeyLSHLuu = m_key.left(3) + code.right(3);
+    modTree::ReloadTreeLop();
+    accept();
+}
+
+CAD_REGISTER_FORM(frmNganhhoc, {}, [](const forms::Args &a) {
+    // Opened by name: --arg add=1|0 --arg key=<course year or major node>.
+    if (a.contains(QStringLiteral("add")))
+        gThemMoi = a.value(QStringLiteral("add")) == QLatin1String("1");
+    if (a.contains(QStringLiteral("key")))
+        gKeyLSH = a.value(QStringLiteral("key"));
+    return new frmNganhhoc;
+})

@@ -1,0 +1,139 @@
+#include "catalogues/frmThutuLop.h"
+
+#include "catalogues/Common.h"
+#include "catalogues/modThutuLop.h"
+#include "shared/FormRegistry.h"
+#include "shared/Globals.h"
+#include "shared/MainHost.h"
+#include "shared/WindowManagement.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/db/CodeList.h"
+#include "shared/modMessage.h"
+#include "shared/modTree.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+using namespace catalogues;
+
+frmThutuLop::frmThutuLop(QWidget *parent) : QDialog(parent), m_key(gKeyLSH.trimmed())
+{
+    setObjectName(QStringLiteral("frmThutuLop"));
+    setWindowTitle(QStringLiteral("Thứ tự lớp"));
+    Grid = new bmSheet(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setMinimumSize(440, 260);
+    cmdNext = new QToolButton(this);
+    cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    cmdNext->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    cmdNext->setToolTip(QStringLiteral("Di chuyển xuống"));
+    cmdPrev = new QToolButton(this);
+    cmdPrev->setObjectName(QStringLiteral("cmdPrev"));
+    cmdPrev->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    cmdPrev->setToolTip(QStringLiteral("Di chuyển lên"));
+    cmdChon = new QPushButton(QStringLiteral("&Lưu"), this);
+    cmdChon->setObjectName(QStringLiteral("cmdChon"));
+    cmdExit = new QPushButton(QStringLiteral("&Thoát"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    auto *moves = new QVBoxLayout;
+    moves->addStretch(1);
+    moves->addWidget(cmdPrev);
+    moves->addWidget(cmdNext);
+    moves->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdChon);
+    buttons->addWidget(cmdExit);
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Danh sách lớp :"), this), 0, 0);
+    layout->addWidget(Grid, 1, 0);
+    layout->addLayout(moves, 1, 1);
+    layout->addLayout(buttons, 2, 0, 1, 2);
+    connect(cmdNext, &QToolButton::clicked, this, &frmThutuLop::cmdNext_Click);
+    connect(cmdPrev, &QToolButton::clicked, this, &frmThutuLop::cmdPrev_Click);
+    connect(cmdChon, &QPushButton::clicked, this, &frmThutuLop::cmdChon_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+    // Closing either way hands the focus back to the main window.
+    connect(this, &QDialog::finished, this, [] {
+        if (QWidget *main = mainhost::mainWindow())
+            main->activateWindow();
+    });
+
+    modHethong::CenterForm(this, false, true);
+    LoadData();
+}
+
+void frmThutuLop::SetupGrid()
+{
+    Grid->ClearRows(true);
+    Grid->setEditable(false);
+    Grid->AddColumn(QStringLiteral("Stt"), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
+    Grid->AddColumn(QStringLiteral("MaL"), QStringLiteral("Mã lớp"), bmSheet::AlignLeft, 80, true, bmSheet::KindFixedText);
+    Grid->AddColumn(QStringLiteral("Tenlop"), QStringLiteral("Tên lớp"), bmSheet::AlignLeft, 109, true, bmSheet::KindFixedText);
+    Grid->AddColumn(QStringLiteral("GVCN"), QStringLiteral("GV chủ nhiệm"), bmSheet::AlignLeft, 190, true,
+                    bmSheet::KindFixedText);
+}
+
+void frmThutuLop::LoadData()
+{
+    SetupGrid();
+    for (const thutulop::Row &row : thutulop::Load(db::codelist::parse(gDSLop))) {
+        const int r = Grid->AddRow();
+        Grid->setCellText(r, 1, QString::number(r));
+        Grid->setCellText(r, 2, row.maL);
+        Grid->setCellText(r, 3, row.tenlop);
+        Grid->setCellText(r, 4, row.gvcn);
+    }
+}
+
+void frmThutuLop::cmdNext_Click()
+{
+    const int r = Grid->Row();
+    if (r == 0 || r >= Grid->Rows())
+        return;
+    Grid->SwapRows(r, r + 1, 2);
+    Grid->setRow(r + 1);
+    Grid->setFocus();
+}
+
+void frmThutuLop::cmdPrev_Click()
+{
+    const int r = Grid->Row();
+    if (r <= 1)
+        return;
+    Grid->SwapRows(r, r - 1, 2);
+    Grid->setRow(r - 1);
+    Grid->setFocus();
+}
+
+void frmThutuLop::cmdChon_Click()
+{
+    if (!requireAnyRight(QStringLiteral("TC_LSH_LO_ADD"), QStringLiteral("TC_LSH_LO_EDT")))
+        return;
+    QStringList codes;
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        codes << Grid->CellText(r, 2);
+    try {
+        BusyCursor busy({cmdChon, cmdExit});
+        thutulop::Save(codes, m_key);
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
+        return;
+    }
+    gKeyLSHLuu = m_key;
+    modTree::ReloadTreeLop();
+    accept();
+}
+
+CAD_REGISTER_FORM(frmThutuLop, {}, [](const forms::Args &a) {
+    // Opened by name: --arg key=<major node> --arg classes=<quoted class codes>.
+    if (a.contains(QStringLiteral("key")))
+        gKeyLSH = a.value(QStringLiteral("key"));
+    if (a.contains(QStringLiteral("classes")))
+        gDSLop = a.value(QStringLiteral("classes"));
+    return new frmThutuLop;
+})
