@@ -133,6 +133,20 @@ TEST_P(Shots, CatalogueWindowAndDialogs)
     EXPECT_EQ(shoot("frmDonvi", "frmDonvi_edit.png", {"add=0", "key=KKT"}), "");
 }
 
+TEST_P(Shots, HomeClassDialogs)
+{
+    const QString major = "C" + m_year + "001";
+    EXPECT_EQ(shoot("frmLophoc", "frmLophoc_add.png", {"add=1", "key=" + major}), "");
+    EXPECT_EQ(shoot("frmLophoc", "frmLophoc_edit.png", {"add=0", "key=" + major + "01"}), "");
+    EXPECT_EQ(shoot("frmNganhhoc", "frmNganhhoc_add.png", {"add=1", "key=C" + m_year}), "");
+    EXPECT_EQ(shoot("frmNganhhoc", "frmNganhhoc_edit.png", {"add=0", "key=" + major}), "");
+    EXPECT_EQ(shoot("frmKhoahoc", "frmKhoahoc_edit.png", {"add=0", "key=C" + m_year}), "");
+    EXPECT_EQ(shoot("frmKhoahocThS", "frmKhoahocThS_edit.png", {"add=0", "key=T01"}), "");
+    EXPECT_EQ(shoot("frmThutuLop", "frmThutuLop.png",
+                    {"key=" + major, "classes=,'" + major + "01','" + major + "02','" + major + "TS'"}),
+              "");
+}
+
 CAD_DB_TEST(Shots);
 
 } // namespace
