@@ -1,13 +1,86 @@
 #include "catalogues/Common.h"
 
+#include "shared/Globals.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/db/DbError.h"
 #include "shared/modDeclares.h"
 #include "shared/modMessage.h"
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QRegularExpression>
 #include <QWidget>
 
 namespace catalogues {
+
+QVariant textOrNull(const QString &s)
+{
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+QString nextSerial(int highest, int width, int last)
+{
+    if (highest >= last)
+        return {};
+    return QStringLiteral("%1").arg(highest + 1, width, 10, QLatin1Char('0'));
+}
+
+QLineEdit *lineEdit(QWidget *parent, const char *name, int minWidth)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (minWidth > 0)
+        e->setMinimumWidth(minWidth);
+    return e;
+}
+
+QPushButton *pushButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+void layOutDialog(QDialog *d, QFormLayout *form, std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton *b : buttons)
+        row->addWidget(b);
+    auto *layout = new QVBoxLayout(d);
+    layout->addLayout(form);
+    layout->addLayout(row);
+}
+
+void showFault(QWidget *w, const Fault &f)
+{
+    modMessage::MsgWarning(f.text);
+    if (auto *c = w->findChild<QWidget *>(f.control))
+        c->setFocus();
+}
+
+void takeDialogArgs(const QMap<QString, QString> &args, QString &key)
+{
+    if (args.contains(QStringLiteral("add")))
+        gThemMoi = args.value(QStringLiteral("add")) == QLatin1String("1");
+    if (args.contains(QStringLiteral("key")))
+        key = args.value(QStringLiteral("key"));
+}
+
+void moveRow(bmSheet *grid, int step)
+{
+    const int r = grid->Row();
+    const int to = r + step;
+    if (r == 0 || to < 1 || to > grid->Rows())
+        return;
+    grid->SwapRows(r, to, 2);
+    grid->setRow(to);
+    grid->setFocus();
+}
 
 QDate parseDate(const QString &text)
 {
@@ -60,6 +133,18 @@ bool requireAnyRight(const QString &first, const QString &second)
         return true;
     modMessage::MsgWarning(QStringLiteral("Không được phân quyền sử dụng."));
     return false;
+}
+
+bool runSave(std::initializer_list<QWidget *> buttons, const std::function<void()> &save)
+{
+    try {
+        BusyCursor busy(buttons);
+        save();
+        return true;
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
+        return false;
+    }
 }
 
 BusyCursor::BusyCursor(std::initializer_list<QWidget *> controls) : m_controls(controls)

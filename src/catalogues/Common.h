@@ -1,10 +1,18 @@
 #pragma once
 #include <QDate>
+#include <QMap>
 #include <QString>
+#include <QVariant>
 #include <QVector>
+#include <functional>
 #include <initializer_list>
 
+class QDialog;
+class QFormLayout;
+class QLineEdit;
+class QPushButton;
 class QWidget;
+class bmSheet;
 
 // What the catalogue windows and dialogs share: the first fault a check
 // finds, the texts they log under, and the readings of typed values.
@@ -31,6 +39,11 @@ inline const QString kLogKhoahoc = QStringLiteral("Thông tin khóa học");
 inline const QString kLogKhoahocThS = QStringLiteral("Khóa Thạc sĩ");
 inline const QString kLogThutuLop = QStringLiteral("Thứ tự lớp");
 
+// A text to store, Null when it is empty.
+QVariant textOrNull(const QString &s);
+// The code after the highest number `highest` as `width` digits; "" past `last`.
+QString nextSerial(int highest, int width, int last);
+
 // A date typed as dd/MM/yyyy (d/M/yyyy also); invalid when it is none.
 QDate parseDate(const QString &text);
 // A whole number typed with nothing else around it but blanks.
@@ -45,6 +58,27 @@ QString tenThu(const QDate &d);
 // it is missing.
 bool requireRight(const QString &maND);
 bool requireAnyRight(const QString &first, const QString &second);
+
+// Parts of the small dialogs: a named line edit and button, the form above a
+// right-aligned row of buttons, and a refused check shown with the focus
+// moved to its control.
+QLineEdit *lineEdit(QWidget *parent, const char *name, int minWidth = 0);
+QPushButton *pushButton(QWidget *parent, const char *name, const QString &caption);
+void layOutDialog(QDialog *d, QFormLayout *form, std::initializer_list<QPushButton *> buttons);
+void showFault(QWidget *w, const Fault &f);
+// A dialog opened by name: "add" (1 or 0) and "key" stand for gThemMoi and
+// the tree key its caller would have set.
+void takeDialogArgs(const QMap<QString, QString> &args, QString &key);
+
+// Moves the grid's current row one place down (+1) or up (-1) with its
+// cells from column 2 on; the row numbers of column 1 stay. Nothing without
+// a current row or past either end.
+void moveRow(bmSheet *grid, int step);
+
+// Runs a dialog's save with its buttons off and the hourglass on. A database
+// error is shown ("Lỗi xảy ra: " and its text) and answers false; the save's
+// transaction has then left nothing behind.
+bool runSave(std::initializer_list<QWidget *> buttons, const std::function<void()> &save);
 
 // Keeps a dialog busy while a save writes (hourglass, its buttons off) and
 // makes it usable again however the save ends.

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -24,8 +25,7 @@ namespace {
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
+    QPushButton *b = pushButton(parent, name, caption);
     b->setMinimumWidth(80);
     return b;
 }
@@ -132,6 +132,27 @@ void frmDataSys::connectPages()
     connect(cboNganh, &bmTxCombo::Click, this, &frmDataSys::cboNganh_Click);
 }
 
+QWidget *frmDataSys::makePage(const char *name, const QList<QPair<QString, QWidget *>> &lists, QWidget *body,
+                              const QList<QWidget *> &trailing)
+{
+    QWidget *page = body->parentWidget();
+    page->setObjectName(QLatin1String(name));
+    auto *top = new QHBoxLayout;
+    for (const auto &list : lists) {
+        if (top->count() > 0)
+            top->addSpacing(16);
+        top->addWidget(new QLabel(list.first, page));
+        top->addWidget(list.second);
+    }
+    top->addStretch(1);
+    for (QWidget *w : trailing)
+        top->addWidget(w);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(top);
+    layout->addWidget(body, 1);
+    return page;
+}
+
 int frmDataSys::currentTab() const
 {
     return bmTab->currentIndex() + 1;
@@ -232,12 +253,11 @@ void frmDataSys::renumber(bmSheet *grid)
 
 void frmDataSys::showFault(const Fault &f, bmSheet *grid)
 {
-    modMessage::MsgWarning(f.text);
     if (!f.control.isEmpty()) {
-        if (auto *w = findChild<QWidget *>(f.control))
-            w->setFocus();
+        catalogues::showFault(this, f);
         return;
     }
+    modMessage::MsgWarning(f.text);
     if (f.row > 0 && grid) {
         if (f.col > 0)
             grid->setCurrentCell(f.row, f.col);
@@ -363,22 +383,12 @@ void frmDataSys::cmdSX_Click()
 
 void frmDataSys::cmdNext_Click()
 {
-    const int r = GridDM->Row();
-    if (r == 0 || r >= GridDM->Rows())
-        return;
-    GridDM->SwapRows(r, r + 1, 2);
-    GridDM->setRow(r + 1);
-    GridDM->setFocus();
+    moveRow(GridDM, 1);
 }
 
 void frmDataSys::cmdPrev_Click()
 {
-    const int r = GridDM->Row();
-    if (r <= 1)
-        return;
-    GridDM->SwapRows(r, r - 1, 2);
-    GridDM->setRow(r - 1);
-    GridDM->setFocus();
+    moveRow(GridDM, -1);
 }
 
 CAD_REGISTER_FORM(frmDataSys, {}, [](const forms::Args &a) {

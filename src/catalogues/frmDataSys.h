@@ -90,6 +90,9 @@ private:
         frmDataSys *m_w;
     };
 
+    // A page: the lists above with their labels (and buttons at the right), the grid below.
+    QWidget *makePage(const char *name, const QList<QPair<QString, QWidget *>> &lists, QWidget *body,
+                      const QList<QWidget *> &trailing = {});
     QWidget *buildPageHP();
     QWidget *buildPageDM();
     QWidget *buildPageCT();
@@ -104,6 +107,8 @@ private:
     void DeleteHP();
     // Catalogues.
     void LoadDanhmuc();
+    // A catalogue is chosen and its table has its key column; warns when not.
+    bool catalogueReady();
     void AddDM();
     void SaveDanhmuc();
     void DeleteDM();

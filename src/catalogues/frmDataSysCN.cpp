@@ -9,9 +9,6 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modMessage.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 using namespace catalogues;
 
@@ -32,7 +29,6 @@ QVector<chuyennganh::Row> cnRows(const bmSheet *g)
 QWidget *frmDataSys::buildPageCN()
 {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("FrameCN"));
     cboBacDTCN = new bmTxCombo(page);
     cboBacDTCN->setObjectName(QStringLiteral("cboBacDTCN"));
     cboBacDTCN->setMinimumWidth(200);
@@ -41,17 +37,8 @@ QWidget *frmDataSys::buildPageCN()
     cboNganh->setMinimumWidth(280);
     GridCN = new bmSheet(page);
     GridCN->setObjectName(QStringLiteral("GridCN"));
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Bậc đào tạo :"), page));
-    top->addWidget(cboBacDTCN);
-    top->addSpacing(16);
-    top->addWidget(new QLabel(QStringLiteral("Ngành học :"), page));
-    top->addWidget(cboNganh);
-    top->addStretch(1);
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(top);
-    layout->addWidget(GridCN, 1);
-    return page;
+    return makePage("FrameCN", {{QStringLiteral("Bậc đào tạo :"), cboBacDTCN}, {QStringLiteral("Ngành học :"), cboNganh}},
+                    GridCN);
 }
 
 void frmDataSys::SetupGridCN()

@@ -7,10 +7,7 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modMessage.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 using namespace catalogues;
 
@@ -39,7 +36,6 @@ std::array<QString, 3> ctCounts(const bmSheet *g)
 QWidget *frmDataSys::buildPageCT()
 {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("FrameCT"));
     cboKieunhapdiem = new bmTxCombo(page);
     cboKieunhapdiem->setObjectName(QStringLiteral("cboKieunhapdiem"));
     cboKieunhapdiem->setMinimumWidth(200);
@@ -51,26 +47,18 @@ QWidget *frmDataSys::buildPageCT()
     cboLoaidiem->setObjectName(QStringLiteral("cboLoaidiem"));
     cboLoaidiem->setDisplayEllipsis(true);
     cboLoaidiem->hide();
-    GridCT1 = new bmSheet(page);
-    GridCT1->setObjectName(QStringLiteral("GridCT1"));
-    GridCT2 = new bmSheet(page);
-    GridCT2->setObjectName(QStringLiteral("GridCT2"));
     m_formulaGrids = new QStackedWidget(page);
     m_formulaGrids->setObjectName(QStringLiteral("FrameCTGrids"));
+    GridCT1 = new bmSheet(m_formulaGrids);
+    GridCT1->setObjectName(QStringLiteral("GridCT1"));
+    GridCT2 = new bmSheet(m_formulaGrids);
+    GridCT2->setObjectName(QStringLiteral("GridCT2"));
     m_formulaGrids->addWidget(new QWidget(m_formulaGrids)); // neither kind
     m_formulaGrids->addWidget(GridCT1);
     m_formulaGrids->addWidget(GridCT2);
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Kiểu nhập :"), page));
-    top->addWidget(cboKieunhapdiem);
-    top->addSpacing(16);
-    top->addWidget(new QLabel(QStringLiteral("Công thức :"), page));
-    top->addWidget(cboCongthuc);
-    top->addStretch(1);
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(top);
-    layout->addWidget(m_formulaGrids, 1);
-    return page;
+    return makePage("FrameCT",
+                    {{QStringLiteral("Kiểu nhập :"), cboKieunhapdiem}, {QStringLiteral("Công thức :"), cboCongthuc}},
+                    m_formulaGrids);
 }
 
 void frmDataSys::SetupGridCT()

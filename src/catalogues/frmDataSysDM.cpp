@@ -6,11 +6,8 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modMessage.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using namespace catalogues;
 
@@ -39,7 +36,6 @@ QVector<QStringList> dmRows(const bmSheet *g, int columns)
 QWidget *frmDataSys::buildPageDM()
 {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("FrameDM"));
     cboDanhmuc = new bmTxCombo(page);
     cboDanhmuc->setObjectName(QStringLiteral("cboDanhmuc"));
     cboDanhmuc->setMinimumWidth(260);
@@ -53,16 +49,7 @@ QWidget *frmDataSys::buildPageDM()
     cmdNext->setObjectName(QStringLiteral("cmdNext"));
     cmdNext->setIcon(page->style()->standardIcon(QStyle::SP_ArrowDown));
     cmdNext->setToolTip(QStringLiteral("Di chuyển xuống"));
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Danh mục :"), page));
-    top->addWidget(cboDanhmuc);
-    top->addStretch(1);
-    top->addWidget(cmdPrev);
-    top->addWidget(cmdNext);
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(top);
-    layout->addWidget(GridDM, 1);
-    return page;
+    return makePage("FrameDM", {{QStringLiteral("Danh mục :"), cboDanhmuc}}, GridDM, {cmdPrev, cmdNext});
 }
 
 void frmDataSys::LoadDanhmuc()
@@ -114,16 +101,23 @@ void frmDataSys::cboDanhmuc_Click()
     GridDM->setRedraw(true);
 }
 
-void frmDataSys::AddDM()
+bool frmDataSys::catalogueReady()
 {
     if (cboDanhmuc->ListIndex() < 0) {
         showFault(faultAt(QStringLiteral("Chưa chọn danh mục."), QStringLiteral("cboDanhmuc")), nullptr);
-        return;
+        return false;
     }
     if (m_layout.key < 0) {
         modMessage::MsgWarning(QStringLiteral("Danh mục này không có cột khóa chính."));
-        return;
+        return false;
     }
+    return true;
+}
+
+void frmDataSys::AddDM()
+{
+    if (!catalogueReady())
+        return;
     QStringList keys;
     for (int r = 1; r <= GridDM->Rows(); ++r)
         keys << GridDM->CellText(r, dmCol(m_layout.key));
@@ -148,14 +142,8 @@ void frmDataSys::AddDM()
 
 void frmDataSys::SaveDanhmuc()
 {
-    if (cboDanhmuc->ListIndex() < 0) {
-        showFault(faultAt(QStringLiteral("Chưa chọn danh mục."), QStringLiteral("cboDanhmuc")), nullptr);
+    if (!catalogueReady())
         return;
-    }
-    if (m_layout.key < 0) {
-        modMessage::MsgWarning(QStringLiteral("Danh mục này không có cột khóa chính."));
-        return;
-    }
     QVector<QStringList> rows = dmRows(GridDM, int(m_layout.columns.size()));
     if (const Fault f = danhmuc::Check(m_layout, rows)) {
         showFault(f, GridDM);

@@ -8,9 +8,6 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modMessage.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 using namespace catalogues;
 
@@ -31,7 +28,6 @@ QVector<hocky::Row> hkRows(const bmSheet *g)
 QWidget *frmDataSys::buildPageHK()
 {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("FrameHK"));
     cboBacDTHK = new bmTxCombo(page);
     cboBacDTHK->setObjectName(QStringLiteral("cboBacDTHK"));
     cboBacDTHK->setMinimumWidth(200);
@@ -40,17 +36,8 @@ QWidget *frmDataSys::buildPageHK()
     cboNamhoc->setMinimumWidth(140);
     GridHK = new bmSheet(page);
     GridHK->setObjectName(QStringLiteral("GridHK"));
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Bậc đào tạo :"), page));
-    top->addWidget(cboBacDTHK);
-    top->addSpacing(16);
-    top->addWidget(new QLabel(QStringLiteral("Năm học :"), page));
-    top->addWidget(cboNamhoc);
-    top->addStretch(1);
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(top);
-    layout->addWidget(GridHK, 1);
-    return page;
+    return makePage("FrameHK", {{QStringLiteral("Bậc đào tạo :"), cboBacDTHK}, {QStringLiteral("Năm học :"), cboNamhoc}},
+                    GridHK);
 }
 
 void frmDataSys::SetupGridHK()

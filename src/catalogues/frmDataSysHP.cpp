@@ -8,9 +8,6 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modMessage.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 using namespace catalogues;
 
@@ -44,20 +41,12 @@ QVector<hocphan::Row> hpRows(const bmSheet *g)
 QWidget *frmDataSys::buildPageHP()
 {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("FrameHP"));
     cboBacDT = new bmTxCombo(page);
     cboBacDT->setObjectName(QStringLiteral("cboBacDT"));
     cboBacDT->setMinimumWidth(200);
     GridHP = new bmSheet(page);
     GridHP->setObjectName(QStringLiteral("GridHP"));
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Bậc đào tạo :"), page));
-    top->addWidget(cboBacDT);
-    top->addStretch(1);
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(top);
-    layout->addWidget(GridHP, 1);
-    return page;
+    return makePage("FrameHP", {{QStringLiteral("Bậc đào tạo :"), cboBacDT}}, GridHP);
 }
 
 void frmDataSys::SetupGridHP()

@@ -7,44 +7,29 @@
 #include "shared/WindowManagement.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDeclares.h"
-#include "shared/modMessage.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace catalogues;
-
-namespace {
-QLineEdit *donviEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-} // namespace
 
 frmDonvi::frmDonvi(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_adding(gThemMoi), m_key(gKeyDV)
 {
     setObjectName(QStringLiteral("frmDonvi"));
     setWindowTitle(QStringLiteral("Đơn vị"));
-    txtMaDV = donviEdit(this, "txtMaDV");
-    txtTenDV = donviEdit(this, "txtTenDV");
-    txtTenDV->setMinimumWidth(300);
+    txtMaDV = lineEdit(this, "txtMaDV");
+    txtTenDV = lineEdit(this, "txtTenDV", 300);
     chkDaotao = new QCheckBox(QStringLiteral("Đơn vị đào tạo"), this);
     chkDaotao->setObjectName(QStringLiteral("chkDaotao"));
-    txtDiachi = donviEdit(this, "txtDiachi");
-    txtDienthoai = donviEdit(this, "txtDienthoai");
+    txtDiachi = lineEdit(this, "txtDiachi");
+    txtDienthoai = lineEdit(this, "txtDienthoai");
     cboUser = new bmTxCombo(this);
     cboUser->setObjectName(QStringLiteral("cboUser"));
-    cmdOk = new QPushButton(QStringLiteral("Lưu"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdExit = new QPushButton(QStringLiteral("Thoát"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdOk = pushButton(this, "cmdOk", QStringLiteral("Lưu"));
+    cmdExit = pushButton(this, "cmdExit", QStringLiteral("Thoát"));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Mã đơn vị :"), txtMaDV);
@@ -53,13 +38,7 @@ frmDonvi::frmDonvi(QWidget *parent)
     form->addRow(QStringLiteral("Địa chỉ :"), txtDiachi);
     form->addRow(QStringLiteral("Điện thoại :"), txtDienthoai);
     form->addRow(QStringLiteral("Phân quyền :"), cboUser);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdExit);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    layOutDialog(this, form, {cmdOk, cmdExit});
     connect(cmdOk, &QPushButton::clicked, this, &frmDonvi::cmdOk_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmDonvi::cmdExit_Click);
     connect(this, &QDialog::rejected, this, [] { gDongY = false; });
@@ -94,17 +73,11 @@ void frmDonvi::cmdOk_Click()
     u.diachi = txtDiachi->text();
     u.dienthoai = txtDienthoai->text();
     if (const Fault f = donvi::Check(u, m_adding)) {
-        modMessage::MsgWarning(f.text);
-        if (auto *w = findChild<QWidget *>(f.control))
-            w->setFocus();
+        showFault(this, f);
         return;
     }
-    try {
-        donvi::Save(u, m_adding, m_key, m_ticks->ticks());
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
+    if (!runSave({cmdOk, cmdExit}, [&] { donvi::Save(u, m_adding, m_key, m_ticks->ticks()); }))
         return;
-    }
     gKeyDVLuu = u.code;
     gDongY = true;
     accept();
@@ -118,9 +91,6 @@ void frmDonvi::cmdExit_Click()
 
 CAD_REGISTER_FORM(frmDonvi, {}, [](const forms::Args &a) {
     // Opened by name: --arg add=1|0 --arg key=<unit> stand for gThemMoi and gKeyDV.
-    if (a.contains(QStringLiteral("add")))
-        gThemMoi = a.value(QStringLiteral("add")) == QLatin1String("1");
-    if (a.contains(QStringLiteral("key")))
-        gKeyDV = a.value(QStringLiteral("key"));
+    takeDialogArgs(a, gKeyDV);
     return new frmDonvi;
 })

@@ -1,5 +1,6 @@
 #include "catalogues/frmHocky.h"
 
+#include "catalogues/Common.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/ListFillers.h"
@@ -7,9 +8,7 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modMessage.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QFormLayout>
 #include <QPushButton>
 
 namespace {
@@ -23,19 +22,12 @@ bmTxCombo *buildPicker(QDialog *d, const QString &label, const char *listName, Q
     auto *list = new bmTxCombo(d);
     list->setObjectName(QLatin1String(listName));
     list->setMinimumWidth(180);
-    ok = new QPushButton(QStringLiteral("Đồng ý"), d);
-    ok->setObjectName(QStringLiteral("cmdOk"));
+    ok = catalogues::pushButton(d, "cmdOk", QStringLiteral("Đồng ý"));
     ok->setDefault(true);
-    exit = new QPushButton(QStringLiteral("Thoát"), d);
-    exit->setObjectName(QStringLiteral("cmdThoat"));
-    auto *grid = new QGridLayout(d);
-    grid->addWidget(new QLabel(label, d), 0, 0);
-    grid->addWidget(list, 0, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
-    grid->addLayout(buttons, 1, 0, 1, 2);
+    exit = catalogues::pushButton(d, "cmdThoat", QStringLiteral("Thoát"));
+    auto *form = new QFormLayout;
+    form->addRow(label, list);
+    catalogues::layOutDialog(d, form, {ok, exit});
     return list;
 }
 

@@ -9,47 +9,12 @@
 #include "shared/modTree.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace catalogues;
 
 namespace {
-
-QLineEdit *khoahocEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMinimumWidth(220);
-    return e;
-}
-
-QPushButton *khoahocButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-void layOut(QDialog *d, QFormLayout *form, QPushButton *ok, QPushButton *exit)
-{
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
-    auto *layout = new QVBoxLayout(d);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-}
-
-void showKhoahocFault(QDialog *d, const Fault &f)
-{
-    modMessage::MsgWarning(f.text);
-    if (auto *w = d->findChild<QWidget *>(f.control))
-        w->setFocus();
-}
 
 void reloadAfterSave(const QString &code)
 {
@@ -65,18 +30,18 @@ frmKhoahoc::frmKhoahoc(QWidget *parent) : QDialog(parent), m_adding(gThemMoi), m
     setWindowTitle(QStringLiteral("Khóa học"));
     cboKH = new bmTxCombo(this);
     cboKH->setObjectName(QStringLiteral("cboKH"));
-    txtTenkhoa = khoahocEdit(this, "txtTenkhoa");
-    txtNgayKG = khoahocEdit(this, "txtNgayKG");
+    txtTenkhoa = lineEdit(this, "txtTenkhoa", 220);
+    txtNgayKG = lineEdit(this, "txtNgayKG", 220);
     txtNgayKG->setPlaceholderText(QStringLiteral("dd/mm/yyyy"));
-    txtSoluong = khoahocEdit(this, "txtSoluong");
-    cmdOk = khoahocButton(this, "cmdOk", QStringLiteral("&Lưu"));
-    CmdExit = khoahocButton(this, "CmdExit", QStringLiteral("&Thoát"));
+    txtSoluong = lineEdit(this, "txtSoluong", 220);
+    cmdOk = pushButton(this, "cmdOk", QStringLiteral("&Lưu"));
+    CmdExit = pushButton(this, "CmdExit", QStringLiteral("&Thoát"));
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Khóa học :"), cboKH);
     form->addRow(QStringLiteral("Tên hiển thị :"), txtTenkhoa);
     form->addRow(QStringLiteral("Ngày khai giảng :"), txtNgayKG);
     form->addRow(QStringLiteral("Số lượng :"), txtSoluong);
-    layOut(this, form, cmdOk, CmdExit);
+    layOutDialog(this, form, {cmdOk, CmdExit});
     connect(cmdOk, &QPushButton::clicked, this, &frmKhoahoc::cmdOk_Click);
     connect(CmdExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(cboKH, &bmTxCombo::Click, this, &frmKhoahoc::cboKH_Click);
@@ -123,18 +88,13 @@ void frmKhoahoc::cmdOk_Click()
     const int at = cboKH->ListIndex();
     const int year = at >= 0 ? int(cboKH->ItemData(at)) : 0;
     if (const Fault f = khoahoc::CheckC(i, year)) {
-        showKhoahocFault(this, f);
+        showFault(this, f);
         return;
     }
     QString code;
     Fault refused;
-    try {
-        BusyCursor busy({cmdOk, CmdExit});
-        code = khoahoc::SaveC(i, m_adding, year, refused);
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
+    if (!runSave({cmdOk, CmdExit}, [&] { code = khoahoc::SaveC(i, m_adding, year, refused); }))
         return;
-    }
     if (refused) {
         modMessage::MsgWarning(refused.text);
         return;
@@ -147,22 +107,22 @@ frmKhoahocThS::frmKhoahocThS(QWidget *parent) : QDialog(parent), m_adding(gThemM
 {
     setObjectName(QStringLiteral("frmKhoahocThS"));
     setWindowTitle(QStringLiteral("Khóa học"));
-    txtKhoahoc = khoahocEdit(this, "txtKhoahoc");
-    txtTenkhoa = khoahocEdit(this, "txtTenkhoa");
+    txtKhoahoc = lineEdit(this, "txtKhoahoc", 220);
+    txtTenkhoa = lineEdit(this, "txtTenkhoa", 220);
     cboNam = new bmTxCombo(this);
     cboNam->setObjectName(QStringLiteral("cboNam"));
-    txtNgayKG = khoahocEdit(this, "txtNgayKG");
+    txtNgayKG = lineEdit(this, "txtNgayKG", 220);
     txtNgayKG->setPlaceholderText(QStringLiteral("dd/mm/yyyy"));
-    txtSoluong = khoahocEdit(this, "txtSoluong");
-    cmdSave = khoahocButton(this, "cmdSave", QStringLiteral("&Lưu"));
-    cmdExit = khoahocButton(this, "cmdExit", QStringLiteral("&Thoát"));
+    txtSoluong = lineEdit(this, "txtSoluong", 220);
+    cmdSave = pushButton(this, "cmdSave", QStringLiteral("&Lưu"));
+    cmdExit = pushButton(this, "cmdExit", QStringLiteral("&Thoát"));
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Khóa học :"), txtKhoahoc);
     form->addRow(QStringLiteral("Tên hiển thị :"), txtTenkhoa);
     form->addRow(QStringLiteral("Năm :"), cboNam);
     form->addRow(QStringLiteral("Ngày khai giảng :"), txtNgayKG);
     form->addRow(QStringLiteral("Số lượng :"), txtSoluong);
-    layOut(this, form, cmdSave, cmdExit);
+    layOutDialog(this, form, {cmdSave, cmdExit});
     connect(cmdSave, &QPushButton::clicked, this, &frmKhoahocThS::cmdSave_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -200,33 +160,22 @@ void frmKhoahocThS::cmdSave_Click()
     const int at = cboNam->ListIndex();
     i.nam = at >= 0 ? int(cboNam->ItemData(at)) : 0;
     if (const Fault f = khoahoc::CheckT(i)) {
-        showKhoahocFault(this, f);
+        showFault(this, f);
         return;
     }
     QString code;
-    try {
-        BusyCursor busy({cmdSave, cmdExit});
-        code = khoahoc::SaveT(i, m_adding);
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
+    if (!runSave({cmdSave, cmdExit}, [&] { code = khoahoc::SaveT(i, m_adding); }))
         return;
-    }
     reloadAfterSave(code);
     accept();
 }
 
 CAD_REGISTER_FORM(frmKhoahoc, {}, [](const forms::Args &a) {
     // Opened by name: --arg add=1|0 --arg key=<level node or intake>.
-    if (a.contains(QStringLiteral("add")))
-        gThemMoi = a.value(QStringLiteral("add")) == QLatin1String("1");
-    if (a.contains(QStringLiteral("key")))
-        gKeyLSH = a.value(QStringLiteral("key"));
+    takeDialogArgs(a, gKeyLSH);
     return new frmKhoahoc;
 })
 CAD_REGISTER_FORM(frmKhoahocThS, {}, [](const forms::Args &a) {
-    if (a.contains(QStringLiteral("add")))
-        gThemMoi = a.value(QStringLiteral("add")) == QLatin1String("1");
-    if (a.contains(QStringLiteral("key")))
-        gKeyLSH = a.value(QStringLiteral("key"));
+    takeDialogArgs(a, gKeyLSH);
     return new frmKhoahocThS;
 })

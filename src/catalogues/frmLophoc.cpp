@@ -8,15 +8,12 @@
 #include "shared/WindowManagement.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDeclares.h"
-#include "shared/modMessage.h"
 #include "shared/modTree.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace catalogues;
 
@@ -24,34 +21,23 @@ frmLophoc::frmLophoc(QWidget *parent) : QDialog(parent), m_adding(gThemMoi), m_k
 {
     setObjectName(QStringLiteral("frmLophoc"));
     setWindowTitle(QStringLiteral("Lớp học"));
-    txtMa_L = new QLineEdit(this);
-    txtMa_L->setObjectName(QStringLiteral("txtMa_L"));
-    txtTenlop = new QLineEdit(this);
-    txtTenlop->setObjectName(QStringLiteral("txtTenlop"));
-    txtTenlop->setMinimumWidth(280);
+    txtMa_L = lineEdit(this, "txtMa_L");
+    txtTenlop = lineEdit(this, "txtTenlop", 280);
     chkLopTS = new QCheckBox(QStringLiteral("Lớp chứa danh sách xét tuyển"), this);
     chkLopTS->setObjectName(QStringLiteral("chkLopTS"));
     cboGVCN = new bmTxCombo(this);
     cboGVCN->setObjectName(QStringLiteral("cboGVCN"));
     cboUser = new bmTxCombo(this);
     cboUser->setObjectName(QStringLiteral("cboUser"));
-    cmdOk = new QPushButton(QStringLiteral("&Lưu"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdExit = new QPushButton(QStringLiteral("&Thoát"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdOk = pushButton(this, "cmdOk", QStringLiteral("&Lưu"));
+    cmdExit = pushButton(this, "cmdExit", QStringLiteral("&Thoát"));
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Mã lớp :"), txtMa_L);
     form->addRow(QStringLiteral("Tên lớp :"), txtTenlop);
     form->addRow(QString(), chkLopTS);
     form->addRow(QStringLiteral("GV chủ nhiệm :"), cboGVCN);
     form->addRow(QStringLiteral("Phân quyền :"), cboUser);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdExit);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    layOutDialog(this, form, {cmdOk, cmdExit});
     connect(cmdOk, &QPushButton::clicked, this, &frmLophoc::cmdOk_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(chkLopTS, &QCheckBox::clicked, this, &frmLophoc::chkLopTS_Click);
@@ -110,19 +96,12 @@ void frmLophoc::cmdOk_Click()
         c.gvcn = cboGVCN->List(gv);
     }
     if (const Fault f = lop::Check(c, m_adding, m_adding ? m_key : m_maL)) {
-        modMessage::MsgWarning(f.text);
-        if (auto *w = findChild<QWidget *>(f.control))
-            w->setFocus();
+        showFault(this, f);
         return;
     }
     QString code;
-    try {
-        BusyCursor busy({cmdOk, cmdExit});
-        code = lop::Save(c, m_adding, m_key, m_ticks->ticks());
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
+    if (!runSave({cmdOk, cmdExit}, [&] { code = lop::Save(c, m_adding, m_key, m_ticks->ticks()); }))
         return;
-    }
     gKeyLSHLuu = code;
     modTree::ReloadTreeLop();
     accept();
@@ -130,9 +109,6 @@ void frmLophoc::cmdOk_Click()
 
 CAD_REGISTER_FORM(frmLophoc, {}, [](const forms::Args &a) {
     // Opened by name: --arg add=1|0 --arg key=<major node or class> stand for gThemMoi and gKeyLSH.
-    if (a.contains(QStringLiteral("add")))
-        gThemMoi = a.value(QStringLiteral("add")) == QLatin1String("1");
-    if (a.contains(QStringLiteral("key")))
-        gKeyLSH = a.value(QStringLiteral("key"));
+    takeDialogArgs(a, gKeyLSH);
     return new frmLophoc;
 })

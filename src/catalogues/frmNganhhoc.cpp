@@ -6,7 +6,6 @@
 #include "shared/ListFillers.h"
 #include "shared/WindowManagement.h"
 #include "shared/controls/bmTxCombo.h"
-#include "shared/modMessage.h"
 #include "shared/modTree.h"
 
 #include <QFormLayout>
@@ -14,19 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 using namespace catalogues;
-
-namespace {
-QLineEdit *nganhEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMinimumWidth(320);
-    return e;
-}
-} // namespace
 
 frmNganhhoc::frmNganhhoc(QWidget *parent) : QDialog(parent), m_adding(gThemMoi), m_key(gKeyLSH.trimmed())
 {
@@ -36,19 +24,17 @@ frmNganhhoc::frmNganhhoc(QWidget *parent) : QDialog(parent), m_adding(gThemMoi),
     optNganh->setObjectName(QStringLiteral("optNganh"));
     optChuyennganh = new QRadioButton(QStringLiteral("Chuyên ngành"), this);
     optChuyennganh->setObjectName(QStringLiteral("optChuyennganh"));
-    txtMaNG = nganhEdit(this, "txtMaNG");
-    txtTenNG = nganhEdit(this, "txtTenNG");
-    txtTenNG_Full = nganhEdit(this, "txtTenNG_Full");
-    txtNganh = nganhEdit(this, "txtNganh");
+    txtMaNG = lineEdit(this, "txtMaNG", 320);
+    txtTenNG = lineEdit(this, "txtTenNG", 320);
+    txtTenNG_Full = lineEdit(this, "txtTenNG_Full", 320);
+    txtNganh = lineEdit(this, "txtNganh", 320);
     cboBacDT = new bmTxCombo(this);
     cboBacDT->setObjectName(QStringLiteral("cboBacDT"));
-    txtBacDT_Hthi = nganhEdit(this, "txtBacDT_Hthi");
+    txtBacDT_Hthi = lineEdit(this, "txtBacDT_Hthi", 320);
     cboSoHK = new bmTxCombo(this);
     cboSoHK->setObjectName(QStringLiteral("cboSoHK"));
-    cmdOk = new QPushButton(QStringLiteral("&Lưu"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdExit = new QPushButton(QStringLiteral("&Thoát"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdOk = pushButton(this, "cmdOk", QStringLiteral("&Lưu"));
+    cmdExit = pushButton(this, "cmdExit", QStringLiteral("&Thoát"));
 
     auto *options = new QHBoxLayout;
     options->addWidget(optNganh);
@@ -63,13 +49,7 @@ frmNganhhoc::frmNganhhoc(QWidget *parent) : QDialog(parent), m_adding(gThemMoi),
     form->addRow(QStringLiteral("Bậc đào tạo :"), cboBacDT);
     form->addRow(QStringLiteral("Bậc đào tạo hiển thị :"), txtBacDT_Hthi);
     form->addRow(QStringLiteral("Số học kỳ (chính) đào tạo :"), cboSoHK);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdExit);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    layOutDialog(this, form, {cmdOk, cmdExit});
     connect(cmdOk, &QPushButton::clicked, this, &frmNganhhoc::cmdOk_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(cboBacDT, &bmTxCombo::Click, this, &frmNganhhoc::cboBacDT_Click);
@@ -140,19 +120,12 @@ void frmNganhhoc::cmdOk_Click()
     m.bacDTHienthi = txtBacDT_Hthi->text();
     m.soHK = cboSoHK->ListIndex() >= 0 ? cboSoHK->ListIndex() + 2 : 0;
     if (const Fault f = nganh::Check(m, m_adding)) {
-        modMessage::MsgWarning(f.text);
-        if (auto *w = findChild<QWidget *>(f.control))
-            w->setFocus();
+        showFault(this, f);
         return;
     }
     QString code;
-    try {
-        BusyCursor busy({cmdOk, cmdExit});
-        code = nganh::Save(m, m_adding, m_key.left(1).toUpper());
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
+    if (!runSave({cmdOk, cmdExit}, [&] { code = nganh::Save(m, m_adding, m_key.left(1).toUpper()); }))
         return;
-    }
     // The major's node under the course year the dialog was opened from.
     gKeyLSHLuu = m_key.left(3) + code.right(3);
     modTree::ReloadTreeLop();
@@ -161,9 +134,6 @@ void frmNganhhoc::cmdOk_Click()
 
 CAD_REGISTER_FORM(frmNganhhoc, {}, [](const forms::Args &a) {
     // Opened by name: --arg add=1|0 --arg key=<course year or major node>.
-    if (a.contains(QStringLiteral("add")))
-        gThemMoi = a.value(QStringLiteral("add")) == QLatin1String("1");
-    if (a.contains(QStringLiteral("key")))
-        gKeyLSH = a.value(QStringLiteral("key"));
+    takeDialogArgs(a, gKeyLSH);
     return new frmNganhhoc;
 })

@@ -8,7 +8,6 @@
 #include "shared/WindowManagement.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
-#include "shared/modMessage.h"
 #include "shared/modTree.h"
 
 #include <QGridLayout>
@@ -35,10 +34,8 @@ frmThutuLop::frmThutuLop(QWidget *parent) : QDialog(parent), m_key(gKeyLSH.trimm
     cmdPrev->setObjectName(QStringLiteral("cmdPrev"));
     cmdPrev->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     cmdPrev->setToolTip(QStringLiteral("Di chuyển lên"));
-    cmdChon = new QPushButton(QStringLiteral("&Lưu"), this);
-    cmdChon->setObjectName(QStringLiteral("cmdChon"));
-    cmdExit = new QPushButton(QStringLiteral("&Thoát"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdChon = pushButton(this, "cmdChon", QStringLiteral("&Lưu"));
+    cmdExit = pushButton(this, "cmdExit", QStringLiteral("&Thoát"));
     auto *moves = new QVBoxLayout;
     moves->addStretch(1);
     moves->addWidget(cmdPrev);
@@ -92,22 +89,12 @@ void frmThutuLop::LoadData()
 
 void frmThutuLop::cmdNext_Click()
 {
-    const int r = Grid->Row();
-    if (r == 0 || r >= Grid->Rows())
-        return;
-    Grid->SwapRows(r, r + 1, 2);
-    Grid->setRow(r + 1);
-    Grid->setFocus();
+    moveRow(Grid, 1);
 }
 
 void frmThutuLop::cmdPrev_Click()
 {
-    const int r = Grid->Row();
-    if (r <= 1)
-        return;
-    Grid->SwapRows(r, r - 1, 2);
-    Grid->setRow(r - 1);
-    Grid->setFocus();
+    moveRow(Grid, -1);
 }
 
 void frmThutuLop::cmdChon_Click()
@@ -117,13 +104,8 @@ void frmThutuLop::cmdChon_Click()
     QStringList codes;
     for (int r = 1; r <= Grid->Rows(); ++r)
         codes << Grid->CellText(r, 2);
-    try {
-        BusyCursor busy({cmdChon, cmdExit});
-        thutulop::Save(codes, m_key);
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
+    if (!runSave({cmdChon, cmdExit}, [&] { thutulop::Save(codes, m_key); }))
         return;
-    }
     gKeyLSHLuu = m_key;
     modTree::ReloadTreeLop();
     accept();

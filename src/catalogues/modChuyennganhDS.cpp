@@ -15,11 +15,6 @@ bool codeTaken(const QString &code)
     return !gConnection.scalar(QStringLiteral("SELECT MaCNG FROM Chuyennganh WHERE MaCNG = ?"), {code}).isNull();
 }
 
-QVariant orNull(const QString &s)
-{
-    return s.isEmpty() ? QVariant() : QVariant(s);
-}
-
 } // namespace
 
 QVector<QPair<QString, QString>> Majors(const QString &level)
@@ -57,9 +52,7 @@ QString TaoMaCNG()
         if (ok && v > n)
             n = v;
     });
-    if (n >= 999)
-        return {};
-    return QStringLiteral("%1").arg(n + 1, 3, 10, QLatin1Char('0'));
+    return nextSerial(n, 3, 999);
 }
 
 QString NoCodeLeft()
@@ -88,7 +81,7 @@ void Save(const QString &maNG, QVector<Row> &rows)
     db::Transaction tx(gConnection);
     for (Row &r : rows) {
         const QString name = r.name.trimmed();
-        const QVariant nameEN = orNull(r.nameEN.trimmed());
+        const QVariant nameEN = textOrNull(r.nameEN.trimmed());
         const QString code = r.code.trimmed();
         if (!code.isEmpty()
             && gConnection.exec(QStringLiteral("UPDATE Chuyennganh SET Chuyennganh = ?, ChuyennganhEN = ?, MaNG = ? WHERE MaCNG = ?"),

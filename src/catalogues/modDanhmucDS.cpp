@@ -212,9 +212,7 @@ QString TaoMaDM(const QStringList &keys)
         if (ok && v > m)
             m = v;
     }
-    if (m >= 999)
-        return {};
-    return QStringLiteral("%1").arg(m + 1, 3, 10, QLatin1Char('0'));
+    return nextSerial(m, 3, 999);
 }
 
 QString NoCodeLeft()

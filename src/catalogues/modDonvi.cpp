@@ -10,13 +10,6 @@
 
 namespace catalogues::donvi {
 
-namespace {
-QVariant textOrNull(const QString &s)
-{
-    return s.isEmpty() ? QVariant() : QVariant(s);
-}
-} // namespace
-
 bool MaDVDaCo(const QString &code)
 {
     return !gConnection.scalar(QStringLiteral("SELECT MaDV FROM Donvi WHERE MaDV = ?"), {code}).isNull();

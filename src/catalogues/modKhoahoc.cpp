@@ -74,9 +74,8 @@ QString TaoMaKHThS()
         if (ok && v > k)
             k = v;
     });
-    if (k >= 99)
-        return {};
-    return QStringLiteral("T%1").arg(k + 1, 2, 10, QLatin1Char('0'));
+    const QString n = nextSerial(k, 2, 99);
+    return n.isEmpty() ? n : QStringLiteral("T") + n;
 }
 
 Fault CheckC(const Intake &i, int year)

@@ -65,9 +65,8 @@ QString TaoMaNG(const QString &letter)
                             if (ok && digits.size() == 3 && v > k)
                                 k = v;
                         });
-    if (k >= 999)
-        return {};
-    return letter + QStringLiteral("%1").arg(k + 1, 3, 10, QLatin1Char('0'));
+    const QString n = nextSerial(k, 3, 999);
+    return n.isEmpty() ? n : letter + n;
 }
 
 QString TaoMaHKCuoi(const QString &maKH, int n)
