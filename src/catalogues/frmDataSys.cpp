@@ -1,11 +1,12 @@
 #include "catalogues/frmDataSys.h"
 
-#include "catalogues/GridTools.h"
 #include "shared/FormRegistry.h"
 #include "shared/ListFillers.h"
 #include "shared/WindowManagement.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
+#include "shared/grid/frmSapxepGrid.h"
+#include "shared/grid/modGrid.h"
 #include "shared/modDeclares.h"
 #include "shared/modMessage.h"
 
@@ -368,17 +369,18 @@ void frmDataSys::cmdDel_Click()
 
 void frmDataSys::cmdExcel_Click()
 {
-    gridtools::ExportGrid(currentGrid());
+    modGrid::ExportGridExcel(currentGrid());
 }
 
 void frmDataSys::cmdPaste_Click()
 {
-    gridtools::PasteIntoGrid(currentGrid());
+    // Paste fills the rows the grid has; Add makes new ones first.
+    modGrid::PasteGridClipboard(currentGrid(), this, false);
 }
 
 void frmDataSys::cmdSX_Click()
 {
-    gridtools::SortGrid(currentGrid());
+    frmSapxepGrid::ShowFor(currentGrid(), this);
 }
 
 void frmDataSys::cmdNext_Click()

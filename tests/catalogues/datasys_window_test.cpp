@@ -103,6 +103,12 @@ TEST_P(DataSysWindow, CourseUnitsAddedAndSavedThroughTheWindow)
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM Hocphan WHERE MaHP <> '3000'"), 1);
     frmDataSys w;
+    // A grid as loaded takes no paste; Add or Edit opens it.
+    controls::setClipboardText(QStringLiteral("X1\tLý"));
+    w.GridHP->setCurrentCell(1, 3);
+    w.cmdPaste_Click();
+    EXPECT_EQ(boxes.last(), "Danh sách không cho phép dán dữ liệu.");
+    EXPECT_EQ(w.GridHP->CellText(1, 3), "M1");
     w.cmdNew_Click();
     w.cmdSave_Click();
     EXPECT_EQ(boxes.last(), "Chưa nhập đầy đủ thông tin.");
