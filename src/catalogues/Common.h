@@ -33,6 +33,7 @@ inline Fault faultAt(const QString &text, const QString &control) { return {text
 
 // Window names of the activity log.
 inline const QString kLogDataSys = QStringLiteral("Số liệu hệ thống");
+inline const QString kLogDonvi = QStringLiteral("Đơn vị");
 inline const QString kLogLophoc = QStringLiteral("Thông tin lớp học");
 inline const QString kLogNganhhoc = QStringLiteral("Thông tin ngành học");
 inline const QString kLogKhoahoc = QStringLiteral("Thông tin khóa học");

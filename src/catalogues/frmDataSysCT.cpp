@@ -211,7 +211,7 @@ void frmDataSys::DeleteCT()
     }
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xoá công thức đang chọn?")))
         return;
-    congthuc::Delete2(c);
+    congthuc::Delete2(c, cboCongthuc->Text());
     for (int n = 1; n <= 3; ++n)
         GridCT2->setCellText(n, ColCTSo, QString());
     ShowSuccess(QStringLiteral("Xóa xong"));

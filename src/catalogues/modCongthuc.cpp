@@ -161,9 +161,12 @@ void Save2(const QString &maCT2, const QString &name, const std::array<QString, 
     tx.commit();
 }
 
-void Delete2(const QString &maCT2)
+void Delete2(const QString &maCT2, const QString &name)
 {
+    db::Transaction tx(gConnection);
     gConnection.exec(QStringLiteral("DELETE FROM Congthuc2CT WHERE MaCT2 = ?"), {maCT2});
+    modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Xóa"), logNote(name));
+    tx.commit();
 }
 
 } // namespace catalogues::congthuc

@@ -39,7 +39,7 @@ Fault Check2(const QString &maCT2, const std::array<QString, 3> &counts);
 // entry (note: "Công thức  " and the formula's name).
 void Save1(const QString &maCT1, const QString &name, const QVector<Row> &rows);
 void Save2(const QString &maCT2, const QString &name, const std::array<QString, 3> &counts);
-// Removes a kind-2 formula's counts (its header stays).
-void Delete2(const QString &maCT2);
+// Removes a kind-2 formula's counts (its header stays), with its log entry.
+void Delete2(const QString &maCT2, const QString &name);
 
 } // namespace catalogues::congthuc

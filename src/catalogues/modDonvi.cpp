@@ -4,6 +4,7 @@
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
 #include "shared/db/Recordset.h"
+#include "shared/modHethong.h"
 #include "shared/modUniAbc.h"
 
 #include <QRegularExpression>
@@ -68,6 +69,8 @@ void Save(const Unit &u, bool adding, const QString &parent, const QVector<QPair
             throw db::DbError(QStringLiteral("Đơn vị %1 không còn trong cơ sở dữ liệu.").arg(code));
     }
     WriteRights(QStringLiteral("RightsDonvi"), QStringLiteral("MaDV"), code, ticks);
+    modHethong::GhiNhatky(kLogDonvi, adding ? QStringLiteral("Thêm đơn vị") : QStringLiteral("Sửa đơn vị"),
+                          code + QStringLiteral(" - ") + u.name);
     tx.commit();
 }
 

@@ -21,7 +21,8 @@ Unit Load(const QString &code);
 // The save's checks. The code is three letters or digits: a blank, an
 // accented letter or any other sign is refused.
 Fault Check(const Unit &u, bool adding);
-// Writes the unit and one rights row per account in one transaction. Adding
+// Writes the unit, one rights row per account and the log entry in one
+// transaction. Adding
 // under `parent` ("0" for the root) sets its parent and the top of its branch.
 void Save(const Unit &u, bool adding, const QString &parent, const QVector<QPair<QString, bool>> &ticks);
 

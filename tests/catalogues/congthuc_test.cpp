@@ -128,8 +128,9 @@ TEST_P(Congthuc, KindTwoCountsAreOneRowSavedAndDeleted)
     const auto counts = congthuc::Load2("H1");
     EXPECT_EQ(counts[0], "4");
     EXPECT_EQ(counts[2], "0");
-    congthuc::Delete2("H1");
+    congthuc::Delete2("H1", "Hệ số");
     EXPECT_EQ(congthuc::Load2("H1")[0], "");
+    EXPECT_EQ(logRows().last(), "Xóa | Công thức  Hệ số");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Congthuc2"), 1); // the header stays
 }
 

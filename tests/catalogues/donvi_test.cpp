@@ -72,6 +72,8 @@ TEST_P(Donvi, NewUnitsTakeTheTopOfTheirBranch)
     EXPECT_EQ(back.diachi, "Nhà A");
     EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT Dienthoai FROM Donvi WHERE MaDV = 'TKT'")).isNull());
     EXPECT_EQ(one("SELECT MaDVcha FROM Donvi WHERE MaDV = 'TKT'"), "BMT");
+    EXPECT_EQ(logRows(), (QStringList{"Thêm đơn vị | PDT - Phòng Đào tạo", "Thêm đơn vị | TKT - Tổ Kế toán",
+                                      "Sửa đơn vị | TKT - Tổ Kế toán - Kiểm toán"}));
 }
 
 TEST_P(Donvi, VisibilityTicksSurviveAccountCodeCase)
