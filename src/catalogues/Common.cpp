@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QRegularExpression>
 #include <QWidget>
@@ -42,6 +44,16 @@ QPushButton *pushButton(QWidget *parent, const char *name, const QString &captio
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QToolButton *toolButton(QWidget *parent, const char *name, int icon, const QString &tip)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(parent->style()->standardIcon(QStyle::StandardPixmap(icon)));
+    b->setToolTip(tip);
+    b->setAutoRaise(true);
     return b;
 }
 

@@ -11,6 +11,7 @@ class QDialog;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QWidget;
 class bmSheet;
 
@@ -65,6 +66,8 @@ bool requireAnyRight(const QString &first, const QString &second);
 // moved to its control.
 QLineEdit *lineEdit(QWidget *parent, const char *name, int minWidth = 0);
 QPushButton *pushButton(QWidget *parent, const char *name, const QString &caption);
+// A flat picture button with a tool tip; icon is a QStyle::StandardPixmap.
+QToolButton *toolButton(QWidget *parent, const char *name, int icon, const QString &tip);
 void layOutDialog(QDialog *d, QFormLayout *form, std::initializer_list<QPushButton *> buttons);
 void showFault(QWidget *w, const Fault &f);
 // A dialog opened by name: "add" (1 or 0) and "key" stand for gThemMoi and

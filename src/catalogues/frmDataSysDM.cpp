@@ -41,14 +41,8 @@ QWidget *frmDataSys::buildPageDM()
     cboDanhmuc->setMinimumWidth(260);
     GridDM = new bmSheet(page);
     GridDM->setObjectName(QStringLiteral("GridDM"));
-    cmdPrev = new QToolButton(page);
-    cmdPrev->setObjectName(QStringLiteral("cmdPrev"));
-    cmdPrev->setIcon(page->style()->standardIcon(QStyle::SP_ArrowUp));
-    cmdPrev->setToolTip(QStringLiteral("Di chuyển lên"));
-    cmdNext = new QToolButton(page);
-    cmdNext->setObjectName(QStringLiteral("cmdNext"));
-    cmdNext->setIcon(page->style()->standardIcon(QStyle::SP_ArrowDown));
-    cmdNext->setToolTip(QStringLiteral("Di chuyển xuống"));
+    cmdPrev = toolButton(page, "cmdPrev", QStyle::SP_ArrowUp, QStringLiteral("Di chuyển lên"));
+    cmdNext = toolButton(page, "cmdNext", QStyle::SP_ArrowDown, QStringLiteral("Di chuyển xuống"));
     return makePage("FrameDM", {{QStringLiteral("Danh mục :"), cboDanhmuc}}, GridDM, {cmdPrev, cmdNext});
 }
 

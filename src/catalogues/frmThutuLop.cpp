@@ -26,14 +26,8 @@ frmThutuLop::frmThutuLop(QWidget *parent) : QDialog(parent), m_key(gKeyLSH.trimm
     Grid = new bmSheet(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setMinimumSize(440, 260);
-    cmdNext = new QToolButton(this);
-    cmdNext->setObjectName(QStringLiteral("cmdNext"));
-    cmdNext->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    cmdNext->setToolTip(QStringLiteral("Di chuyển xuống"));
-    cmdPrev = new QToolButton(this);
-    cmdPrev->setObjectName(QStringLiteral("cmdPrev"));
-    cmdPrev->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    cmdPrev->setToolTip(QStringLiteral("Di chuyển lên"));
+    cmdNext = toolButton(this, "cmdNext", QStyle::SP_ArrowDown, QStringLiteral("Di chuyển xuống"));
+    cmdPrev = toolButton(this, "cmdPrev", QStyle::SP_ArrowUp, QStringLiteral("Di chuyển lên"));
     cmdChon = pushButton(this, "cmdChon", QStringLiteral("&Lưu"));
     cmdExit = pushButton(this, "cmdExit", QStringLiteral("&Thoát"));
     auto *moves = new QVBoxLayout;
