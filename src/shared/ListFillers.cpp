@@ -1,4 +1,5 @@
 #include "shared/ListFillers.h"
+#include "shared/Bilingual.h"
 #include "shared/modGlobal.h"
 
 #include "grades/modDiem.h"
@@ -14,19 +15,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-// Terms in a school year of a level: "C" (and "") 2, or 3 with the summer
-// term, 4 for institutions with four terms; "T" 3; other levels none.
-int termsInYear(const QString &bacDT, bool countSummer)
-{
-    if (bacDT == QLatin1String("T"))
-        return 3;
-    if (!bacDT.isEmpty() && bacDT != QLatin1String("C"))
-        return 0;
-    if (profile().BonHockyNam)
-        return 4;
-    return countSummer ? 3 : 2;
-}
 
 QString yearText(int y)
 {
@@ -92,7 +80,7 @@ int FirstSchoolYear()
 void LoadComboHocky(bmTxCombo *combo, const QString &bacDT, bool countSummer, bool selectCurrent)
 {
     combo->Clear();
-    const int n = termsInYear(bacDT, countSummer);
+    const int n = GetLoaiBang(bacDT, countSummer);
     const int last = LastSchoolYear();
     for (int y = FirstSchoolYear(); y <= last; ++y)
         addYearWithTerms(combo, y, n);
@@ -123,7 +111,7 @@ void LoadComboHockyLop(bmTxCombo *combo, const QString &maL)
         throw db::DbError(QStringLiteral("Năm bắt đầu của lớp %1 không hợp lệ.").arg(maL));
     combo->Clear();
     for (int i = 1; i <= terms; i += 2) {
-        const int n = i == terms ? 1 : termsInYear(maNG.left(1), true);
+        const int n = i == terms ? 1 : GetLoaiBang(maNG.left(1), true);
         addYearWithTerms(combo, y, n);
         ++y;
     }
