@@ -194,6 +194,27 @@ report::Image *AddImageGHeader(Report &r, float left, float top, float width, fl
     return AddRptImage(r, left, top, width, height, path, QStringLiteral("gHeader"));
 }
 
+void KeoTieudeRpt(Report &r)
+{
+    // The page as it stands now; 11909 (not A4's 11906) is the width the
+    // "hs" labels were laid out for.
+    const float w = float(r.paperWidth() - r.pageSettings.leftMargin - r.pageSettings.rightMargin);
+    const float shift = float((r.paperWidth() - 11909.0f) / 2.0f);
+    report::Section &s = r.detail();
+    for (int i = 0; i < s.count(); ++i) {
+        report::Control *c = s.at(i);
+        if (c->type() != report::ControlType::Label)
+            continue;
+        auto *l = static_cast<report::Label *>(c);
+        if (l->tag == QLatin1String("tde")) {
+            l->left = -1000;
+            l->width = w + 2000;
+        } else if (l->tag == QLatin1String("hs")) {
+            l->left += shift;
+        }
+    }
+}
+
 void KeoTieudeRptHeader(Report &r, float width)
 {
     report::Section &s = r.reportHeader();

@@ -70,6 +70,31 @@ TEST_P(PageSetup, MissingRowOrValue)
     }
 }
 
+TEST_P(PageSetup, TitleLabelsSpanThePage)
+{
+    report::Report r;
+    r.pageSettings.paperSize = report::PageSettings::CustomPaper;
+    r.pageSettings.paperWidth = 11909;
+    r.pageSettings.leftMargin = 1000;
+    r.pageSettings.rightMargin = 800;
+    const auto label = [&](const char *tag, float left) {
+        report::Label *l = AddRptLabel(r, left, 0, 500, 300, QStringLiteral("t"), QStringLiteral("Arial"), false, false,
+                                       false, 10, 0, 0, QString(), 0, 0, 0, 0, QStringLiteral("Detail"));
+        l->tag = QLatin1String(tag);
+        return l;
+    };
+    report::Label *title = label("tde", 300), *hs = label("hs", 700), *other = label("", 900);
+    KeoTieudeRpt(r);
+    EXPECT_EQ(title->left, -1000);
+    EXPECT_EQ(title->width, 12109);
+    EXPECT_EQ(hs->left, 700); // paper of 11909 twips: no shift
+    EXPECT_EQ(other->left, 900);
+    r.pageSettings.paperWidth = 12909;
+    KeoTieudeRpt(r);
+    EXPECT_EQ(hs->left, 1200);
+    EXPECT_EQ(title->width, 13109);
+}
+
 TEST_P(PageSetup, Builders)
 {
     report::Report r;
