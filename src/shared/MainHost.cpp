@@ -18,6 +18,8 @@ struct Host {
     QPointer<QLabel> status;
     QPointer<bmTreeView> treeLop;
     QPointer<bmImageList> treeLopImages;
+    MenuHandler popup;
+    MenuHandler command;
 };
 
 Host &host()
@@ -98,6 +100,30 @@ void installStatusBar(QStatusBar *statusBar)
     statusBar->addWidget(label, 1);
     statusBar->addPermanentWidget(bar);
     setStatusBar(bar, label);
+}
+
+void setPopupMenuHandler(MenuHandler handler)
+{
+    host().popup = std::move(handler);
+}
+
+void setMenuCommandHandler(MenuHandler handler)
+{
+    host().command = std::move(handler);
+}
+
+void ShowPopupMenu(const QString &menuName)
+{
+    if (host().popup)
+        host().popup(menuName);
+}
+
+bool RunMenuCommand(const QString &key)
+{
+    if (!host().command)
+        return false;
+    host().command(key);
+    return true;
 }
 
 } // namespace mainhost

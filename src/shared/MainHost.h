@@ -3,6 +3,9 @@
 // (owner of the waiting notice, placement of dialogs), its MDI area (child
 // windows) and the two status-bar controls of the progress display. Until it
 // registers, windows open as top-level windows and progress shows nowhere.
+#include <QString>
+#include <functional>
+
 class QLabel;
 class bmImageList;
 class bmTreeView;
@@ -31,5 +34,15 @@ void installStatusBar(QStatusBar *statusBar);
 void setTreeLop(bmTreeView *tree, bmImageList *images);
 bmTreeView *treeLop();
 bmImageList *treeLopImages();
+
+// The main window's popup menus and command keys, which list windows use for
+// their right-click menu and for buttons that run a menu command. Until the
+// main window installs its handlers both do nothing and RunMenuCommand
+// returns false.
+using MenuHandler = std::function<void(const QString &name)>;
+void setPopupMenuHandler(MenuHandler handler);
+void setMenuCommandHandler(MenuHandler handler);
+void ShowPopupMenu(const QString &menuName);
+bool RunMenuCommand(const QString &key);
 
 } // namespace mainhost

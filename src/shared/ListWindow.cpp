@@ -1,0 +1,250 @@
+#include "shared/ListWindow.h"
+
+#include "shared/Globals.h"
+#include "shared/MainHost.h"
+#include "shared/WindowManagement.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/grid/frmSapxepGrid.h"
+#include "shared/grid/modGrid.h"
+#include "shared/ListFillers.h"
+#include "shared/modMessage.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace listwin {
+
+void SetBusy(QWidget *window, bool on)
+{
+    if (on) {
+        modMessage::HideWaiting();
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    } else {
+        modMessage::ShowWaiting();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    modGlobal::SetFormEnabled(window, on);
+    QCoreApplication::processEvents();
+}
+
+BusyScope::BusyScope(std::function<void(bool)> setBusy) : m_setBusy(std::move(setBusy))
+{
+    m_setBusy(false);
+}
+
+BusyScope::~BusyScope()
+{
+    // Going idle re-reads the rights; a failure there must not hide the
+    // error that may be unwinding, nor leave the window disabled.
+    try {
+        m_setBusy(true);
+    } catch (...) {
+    }
+}
+
+QString TestSaveQuestion()
+{
+    return QStringLiteral("Bạn muốn lưu dữ liệu hiện tại không?");
+}
+
+bool TestSave(bool daSua, const std::function<bool()> &save, const QString &question)
+{
+    if (!daSua)
+        return true;
+    if (!modMessage::MsgYesNo(question))
+        return true;
+    return save();
+}
+
+bool KiemtraHocky(bmTxCombo *cboHocky)
+{
+    if (!cboHocky)
+        return false;
+    if (cboHocky->ListIndex() < 0) {
+        modMessage::MsgWarning(QStringLiteral("Chưa chọn học kỳ."));
+    } else if (cboHocky->SelItemText().size() == 3) {
+        return true;
+    } else {
+        modMessage::MsgWarning(QStringLiteral("Cần phải chọn học kỳ."));
+        const QSignalBlocker quiet(cboHocky);
+        cboHocky->setListIndex(-1);
+    }
+    cboHocky->setFocus();
+    return false;
+}
+
+bool KiemtraNamhoc(bmTxCombo *cboNamhoc)
+{
+    if (!cboNamhoc)
+        return false;
+    if (cboNamhoc->ListIndex() >= 0)
+        return true;
+    modMessage::MsgWarning(QStringLiteral("Chưa chọn năm học."));
+    cboNamhoc->setFocus();
+    return false;
+}
+
+namespace {
+// The options window of the generic grid print belongs to the report
+// framework; until it is part of the program the print says so.
+void showGridPrintOptions(QWidget *window)
+{
+    (void)window;
+    modMessage::MsgWarning(QStringLiteral("Chức năng in danh sách chưa có trong chương trình."));
+    gGrid = nullptr;
+}
+} // namespace
+
+void PrintGrid(QWidget *window, bmSheet *grid, const QString &tieude1, const QString &tieude2)
+{
+    if (!grid || grid->Cols() == 0 || grid->Rows() == 0) {
+        modMessage::MsgWarning(QStringLiteral("Không có dữ liệu để in."));
+        return;
+    }
+    gGrid = grid;
+    gThamso = window ? window->objectName() : QString();
+    gTieude1 = tieude1.toUpper();
+    gTieude2 = tieude2.toUpper();
+    showGridPrintOptions(window);
+}
+
+} // namespace listwin
+
+ListWindow::ListWindow(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(3, 0, 3, 3);
+    layout->setSpacing(2);
+    bmBar = new QWidget(this);
+    bmBar->setObjectName(QStringLiteral("bmBar"));
+    barLayout = new QHBoxLayout(bmBar);
+    barLayout->setContentsMargins(0, 2, 0, 2);
+    barLayout->setSpacing(2);
+    layout->addWidget(bmBar);
+    Grid = new bmSheet(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    layout->addWidget(Grid, 1);
+}
+
+ListWindow::~ListWindow()
+{
+    if (gGrid == Grid)
+        gGrid = nullptr;
+}
+
+QToolButton *ListWindow::addButton(const QString &name, const QString &tip, const QString &text,
+                                   const std::function<void()> &handler)
+{
+    auto *b = new QToolButton(bmBar);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setText(text);
+    b->setAutoRaise(true);
+    barLayout->addWidget(b);
+    connect(b, &QToolButton::clicked, this, [handler] { handler(); });
+    return b;
+}
+
+void ListWindow::connectGrid()
+{
+    connect(Grid, &bmSheet::CellValueChanged, this, [this](int, int) { DaSua = true; });
+    connect(Grid, &bmSheet::HeaderRightClick, this, [this](int col) {
+        Busy busy(this);
+        MoLocCot(col);
+    });
+    // The right button makes the cell under the pointer current (the grid does
+    // that on its press), then the main window's menu for this kind of list.
+    connect(Grid, &bmSheet::MouseUp, this, [this](int button, int, int, int) {
+        if (button == 2 && !popupMenu.isEmpty())
+            mainhost::ShowPopupMenu(popupMenu);
+    });
+}
+
+void ListWindow::SetBusy(bool on)
+{
+    listwin::SetBusy(this, on);
+    if (on)
+        SetRight();
+}
+
+bool ListWindow::TestSave()
+{
+    return listwin::TestSave(DaSua, [this] { return Save(); });
+}
+
+void ListWindow::DropFilters()
+{
+    modGrid::XoaFilterGrid(Grid, modGrid::WindowKey(this));
+}
+
+void ListWindow::LoadAll()
+{
+    Grid->ClearRows();
+    DropFilters();
+    for (const QString &maL : std::as_const(DSLop))
+        LoadData(maL);
+}
+
+void ListWindow::MoLocCot(int col)
+{
+    modGrid::MoLocCot(this, Grid, col);
+}
+
+void ListWindow::cmdFilter_Click()
+{
+    Busy busy(this);
+    MoLocCot(Grid->Col());
+}
+
+void ListWindow::cmdSX_Click()
+{
+    frmSapxepGrid::ShowFor(Grid, this);
+}
+
+void ListWindow::PrintTitles(QString &tieude1, QString &tieude2) const
+{
+    tieude1 = windowTitle();
+    tieude2.clear();
+}
+
+void ListWindow::cmdPrint_Click()
+{
+    QString t1, t2;
+    PrintTitles(t1, t2);
+    listwin::PrintGrid(this, Grid, t1, t2);
+}
+
+void ListWindow::cmdExcel_Click()
+{
+    modGrid::ExportGridExcel(Grid);
+}
+
+void ListWindow::cmdPaste_Click()
+{
+    BeforePaste();
+    modGrid::PasteGridClipboard(Grid, this, pasteAddsRows);
+    AfterPaste();
+    DaSua = true;
+}
+
+void ListWindow::cmdRefresh_Click()
+{
+    if (reload)
+        reload();
+}
+
+void ListWindow::closeEvent(QCloseEvent *event)
+{
+    // A save refused or failed keeps the window open with its edits.
+    if (!TestSave()) {
+        event->ignore();
+        return;
+    }
+    Grid->ClearRows(true);
+    QWidget::closeEvent(event);
+}

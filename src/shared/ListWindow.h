@@ -1,0 +1,127 @@
+#pragma once
+// The routines every list window carries: busy state, rights, the question
+// before unsaved edits are lost, the term and school-year checks, the reload
+// of a class list, the column filter, sort, print, export and paste buttons,
+// the right-click menu and the change flag. A window derives from ListWindow
+// and fills in its columns, loads, rights and save; windows that are no
+// single-grid list (the record form) use the free routines.
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class bmSheet;
+class bmTxCombo;
+class QHBoxLayout;
+class QToolButton;
+
+namespace listwin {
+
+// The busy switch of a window: off shows the waiting notice, the hourglass and
+// disables every control but grids and frames; on undoes that. Events run once
+// either way. The caller re-applies its rights after going idle.
+void SetBusy(QWidget *window, bool on);
+
+// Busy from construction until destruction: the window goes idle again
+// however the action ends (return or exception). setBusy(false) makes busy,
+// setBusy(true) idle, as the windows' own SetBusy.
+class BusyScope {
+public:
+    explicit BusyScope(std::function<void(bool)> setBusy);
+    ~BusyScope();
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    std::function<void(bool)> m_setBusy;
+};
+
+QString TestSaveQuestion(); // "Bạn muốn lưu dữ liệu hiện tại không?"
+// Asks before unsaved edits are lost. True when the caller may go on: nothing
+// unsaved, the answer No, or a save that succeeded. A save that was refused
+// or failed returns false, so the caller keeps the window and its edits.
+bool TestSave(bool daSua, const std::function<bool()> &save, const QString &question = TestSaveQuestion());
+
+// A term line (3-character code) must be chosen: "Chưa chọn học kỳ." when
+// nothing is, "Cần phải chọn học kỳ." and the choice cleared for a school
+// year; the focus goes to the combo when it fails.
+bool KiemtraHocky(bmTxCombo *cboHocky);
+// A school year must be chosen: "Chưa chọn năm học.".
+bool KiemtraNamhoc(bmTxCombo *cboNamhoc);
+
+// The generic print of a grid with the window's two title lines.
+void PrintGrid(QWidget *window, bmSheet *grid, const QString &tieude1, const QString &tieude2);
+
+} // namespace listwin
+
+class ListWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ListWindow(QWidget *parent = nullptr);
+    ~ListWindow() override;
+
+    // The window's name in the activity log and the print settings (its object name).
+    QString formName() const { return objectName(); }
+
+    bmSheet *Grid = nullptr;
+    // Unsaved edits in the grid.
+    bool DaSua = false;
+    // The classes chosen when the window opened (LoadDSLop of gDSLop), in name order.
+    QStringList DSLop;
+    // Term and school-year choosers of windows that have them.
+    bmTxCombo *cboHocky = nullptr;
+    bmTxCombo *cboNamhoc = nullptr;
+
+    // ----- what a window fills in -----
+    virtual void SetupGrid() {}
+    // Appends the rows of one class (windows over a class list).
+    virtual void LoadData(const QString &maL) {}
+    virtual void SetRight() {}
+    // The window's save; false when refused or failed (the edits stay).
+    virtual bool Save() { return true; }
+
+    // ----- the family -----
+    void SetBusy(bool on);
+    // RAII busy state of this window (SetRight re-applied when it ends).
+    class Busy : public listwin::BusyScope {
+    public:
+        explicit Busy(ListWindow *w) : BusyScope([w](bool on) { w->SetBusy(on); }) {}
+    };
+    bool TestSave();
+    bool KiemtraHocky() { return listwin::KiemtraHocky(cboHocky); }
+    bool KiemtraNamhoc() { return listwin::KiemtraNamhoc(cboNamhoc); }
+    // Empties the rows, drops the window's column filters and loads every class of DSLop.
+    void LoadAll();
+    // Drops the window's saved column filters (the grid is reloaded unfiltered).
+    void DropFilters();
+    void MoLocCot(int col);
+
+    void cmdFilter_Click();
+    void cmdSX_Click();
+    void cmdPrint_Click();
+    void cmdExcel_Click();
+    void cmdPaste_Click();
+    void cmdRefresh_Click();
+
+protected:
+    // Builds the button bar and the grid; windows add their buttons to bmBar.
+    QToolButton *addButton(const QString &name, const QString &tip, const QString &text,
+                           const std::function<void()> &handler);
+    // Grid events of the family: change flag, filter by header, right-click menu.
+    void connectGrid();
+    // Lines of text printed over the generic print.
+    virtual void PrintTitles(QString &tieude1, QString &tieude2) const;
+    // The window's own steps before a paste (edit mode) and after it (completing the rows).
+    virtual void BeforePaste() {}
+    virtual void AfterPaste() {}
+    // The popup menu of the main window shown on a right click ("" for none).
+    QString popupMenu;
+    // Lines of a paste beyond the last row append rows.
+    bool pasteAddsRows = false;
+    // Runs the load again (the refresh button).
+    std::function<void()> reload;
+
+    void closeEvent(QCloseEvent *event) override;
+
+    QWidget *bmBar = nullptr;
+    QHBoxLayout *barLayout = nullptr;
+};

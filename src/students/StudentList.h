@@ -1,0 +1,141 @@
+#pragma once
+// The data side of the student list: its lookups (the foreign keys of
+// Sinhvien), its column sets, the set-based load of a class list, the code and
+// number makers, the row checks and the writing of rows. No widgets here.
+#include "shared/Globals.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+namespace studentlist {
+
+// ----- lookups -----
+
+// Reads the foreign keys of Sinhvien into gDSTruongSV / gSoTruongSV: the key
+// column (spelled as the student column), the name column that follows it in
+// the referenced table, and the table.
+void LoadDSTruongSV();
+
+// The items of one lookup, in the order of its name column.
+struct LookupItems {
+    QStringList codes;
+    QStringList names;
+    QHash<QString, int> byCode; // lower-case code -> index (codes compare without case)
+    QString nameOf(const QString &code) const;
+};
+LookupItems LoadLookupItems(const TruongFK &fk);
+
+// ----- column sets -----
+
+// The student columns a column set may show, in the catalogue's order.
+QStringList ListFields();
+
+struct ListColumn {
+    QString key;     // the Sinhvien column
+    QString caption;
+    int align = 0;   // 0 left, 1 centre, 2 right
+    int width = 0;   // 0: created hidden
+    int kind = 0;    // KieuCot
+    int lookup = 0;  // 1-based entry of gDSTruongSV for lookup columns
+    bool integer = false; // an integer column: numbers are written whole
+};
+// The columns of the level's set ("T": TabCfgHV, else TabCfg) shown in the
+// list, then the user-added columns of its register (TabCfg2 / TabCfgHV2)
+// whose column exists. The student code is always first (hidden when the set
+// does not show it), since the list's rows are addressed by it.
+QVector<ListColumn> ColumnSet(const QString &level);
+
+// ----- the list -----
+
+// "Bảo lưu", "Thôi học", "Tốt nghiệp"; "" for studying and unknown values.
+QString TenTinhtrang(int tinhtrang);
+// The statuses the workstation lists (gTinhtrangHienthi); a setting that
+// lists none shows the studying students.
+QList<int> ShownStatuses();
+
+struct ListRow {
+    QString maSV;
+    QString maL;
+    QStringList texts; // one per column of the set
+    QStringList datas; // lookup codes
+    QString tenlop;
+    int tinhtrang = 0;
+    QString quyetdinh;
+    QString batdau;
+    QString ketthuc;
+};
+struct ListData {
+    QVector<ListRow> rows;  // students of the shown statuses, by class and TT
+    QStringList allCodes;   // every student of the classes, sorted
+};
+// One query for the students, one for the status decisions of those on
+// leave or dropped out; lookup names come from the items already loaded.
+ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems> &lookups, const QStringList &classes,
+                  const QList<int> &statuses);
+
+// ----- codes and numbers -----
+
+// The class's first free student code after the run of serials from 001 in
+// the sorted codes; "" when no class is given or 999 is reached.
+QString NextStudentCode(const QString &maL, const QStringList &sortedCodes);
+// The next student number of a prefix from the numbers in the list (those
+// beginning with the prefix): the first gap of their run whose number nobody
+// holds, else the first number after the run that nobody holds (taken asks
+// the database). An empty list gives the first number without asking. "" and
+// a message when the serial outgrows its width.
+QString NextStudentNumber(const QString &prefix, int width, const QStringList &numbers,
+                          const std::function<bool(const QString &)> &taken, QString *message = nullptr);
+// The workstation's serial width (OPTION/DodaiSTT, default 2) and automatic numbering (OPTION/TaoMaSV).
+int SerialWidth();
+bool AutoNumbers();
+
+// ----- checks and writing -----
+
+// A row as the grid holds it.
+struct EditRow {
+    QString maSV;
+    bool isNew = false; // made in the grid, not loaded
+    int tt = 0;         // position in the list
+    QStringList texts;
+    QStringList datas;
+};
+
+// The first row that fails the list's checks: empty family or given name,
+// a student number another student holds (or another row of the list holds),
+// a number or date column holding something else. row -1 when all pass;
+// col is the column of the set to make current, -1 for the whole row.
+struct CheckResult {
+    int row = -1;
+    int col = -1;
+    QString message;
+};
+CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow> &rows, int first, int last);
+
+// Writes one row (insert for a new row, else update of the set's columns),
+// with TT and the admission total. A new row whose code another workstation
+// has taken meanwhile is written under the class's next free code, which
+// comes back in row.maSV. New rows get the "Nhập mới" history entry and the
+// log entry of the window. Runs inside the caller's transaction.
+void WriteRow(const QVector<ListColumn> &columns, EditRow &row, const QString &cuaso);
+
+// The value a cell writes into its column by kind; invalid QVariant() means
+// Null; *skip is set for kinds that are not written.
+QVariant CellValue(const ListColumn &column, const QString &text, const QString &data, bool *skip);
+
+// The admission total: the sum of the five parts, an empty part counting 0;
+// Null when all five are empty. The SQL expression over Sinhvien's columns
+// and the same sum of typed values.
+QString TongSql();
+QVariant TinhTong(const QVariant &mon1, const QVariant &mon2, const QVariant &mon3, const QVariant &diemUT,
+                  const QVariant &thuong);
+
+// Codes of the list that no Sinhvien row has (order save: each must be stored first).
+QStringList MissingCodes(const QStringList &codes);
+// Stores the list order: TT = position for each code, in one transaction.
+void SaveOrder(const QVector<QPair<QString, int>> &positions);
+
+} // namespace studentlist

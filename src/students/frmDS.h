@@ -1,0 +1,95 @@
+#pragma once
+// The student list of the home classes chosen in the class tree: one row per
+// student, the columns of the level's column set, editing, paste, checks,
+// saving, deleting and ordering of the class's students. One instance lives
+// for the whole run; the record form and the main window's student menu act
+// on its current row.
+#include "shared/ListWindow.h"
+#include "students/StudentList.h"
+
+#include <QPointer>
+#include <QSet>
+
+class QCheckBox;
+
+class frmDS : public ListWindow {
+    Q_OBJECT
+public:
+    explicit frmDS(QWidget *parent = nullptr);
+    ~frmDS() override;
+
+    // The student list of the program (the last one opened), or nullptr.
+    static frmDS *instance();
+
+    // Positions of the code, family name, given name and student number
+    // columns; ttMaso is 0 when the column set does not show the number.
+    int ttMaSV = 0;
+    int ttHolot = 0;
+    int ttTen = 0;
+    int ttMaso = 0;
+
+    // Builds the columns for the level of gKeyLSH; the grid is left empty.
+    void SetupGrid() override;
+    // Fills the grid with the students of gDSLop whose status is shown.
+    void LoadDanhsach();
+    void SetRight() override;
+
+    // A new student row of the chosen class (edit mode, code and number made).
+    void ThemHoso();
+    // The next free code of the chosen class; "" without a chosen class.
+    QString TaoMaSV();
+    // Checks rows first..last (from 1); on a failure shows it, makes the row
+    // current and returns false.
+    bool KiemtraHoso(int first, int last);
+    // Writes one row (its own transaction).
+    void LuuHoso(int row);
+    // Deletes a student with everything that refers to the student; the
+    // grid row stays.
+    void XoaSV(const QString &maSV);
+    // Shows or hides the five trailing columns.
+    void HienCotCodinh(bool showing);
+
+    // The lookup items of entry i (1-based) of gDSTruongSV.
+    const studentlist::LookupItems &lookupItems(int entry) const;
+    // The columns of the set now shown (grid column = index + 2).
+    const QVector<studentlist::ListColumn> &setColumns() const { return m_columns; }
+    // The sorted codes of every student of the listed classes.
+    const QStringList &lstMaSV() const { return m_lstMaSV; }
+    // The row of a student code (column 2), 0 when none.
+    int rowOf(const QString &maSV) const;
+
+    // Buttons.
+    bool Save() override; // cmdSave: the whole list, one transaction
+    void cmdDel_Click();
+    void cmdEdit_Click();
+    void cmdThem_Click();
+    void cmdNext_Click();
+    void cmdPrev_Click();
+    void cmdSaveSX_Click();
+    void cmdListPrint_Click();
+
+    QToolButton *cmdSave = nullptr, *cmdDel = nullptr, *cmdPaste = nullptr, *cmdSaveSX = nullptr, *cmdPrint = nullptr,
+                *cmdExcel = nullptr, *cmdNext = nullptr, *cmdPrev = nullptr, *cmdEdit = nullptr, *cmdThem = nullptr,
+                *cmdSX = nullptr, *cmdFilter = nullptr, *cmdCopy = nullptr, *cmdTKB = nullptr, *cmdMove = nullptr,
+                *cmdDangky = nullptr;
+    QCheckBox *chkDichuyen = nullptr;
+
+protected:
+    void BeforePaste() override;
+    void AfterPaste() override;
+
+private:
+    QString TaoMaso();
+    void GanMaFK();
+    bool classChosen(bool warn) const;
+    QVector<studentlist::EditRow> editRows() const;
+    void putCode(int row, const QString &maSV);
+    void addCode(const QString &maSV);
+
+    QVector<studentlist::ListColumn> m_columns;
+    QVector<studentlist::LookupItems> m_lookups;
+    QVector<bmTxCombo *> cboFKs;
+    QStringList m_lstMaSV;
+    QSet<QString> m_stored; // codes with a Sinhvien row (lower case)
+    QString m_level;
+};

@@ -1,0 +1,419 @@
+// The student list: its column set and lookups, the set-based load, the code
+// and number makers, editing, paste, the checks and the one-transaction save,
+// the order save and the whole-list delete.
+#include "StudentsDb.h"
+
+#include "shared/Globals.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/db/SchemaOps.h"
+#include "shared/grid/modGrid.h"
+#include "shared/modDeclares.h"
+#include "students/StudentList.h"
+#include "students/frmDS.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace student_list_test {
+
+using studentstest::StudentsDb;
+
+class StudentList : public StudentsDb {
+protected:
+    std::unique_ptr<frmDS> open()
+    {
+        auto w = std::make_unique<frmDS>();
+        w->SetupGrid();
+        w->LoadDanhsach();
+        return w;
+    }
+    static QString cell(const frmDS &w, int row, const char *key)
+    {
+        return w.Grid->CellText(row, w.Grid->ColIndex(QLatin1String(key)));
+    }
+    static void set(frmDS &w, int row, const char *key, const QString &text)
+    {
+        w.Grid->SetCell(row, w.Grid->ColIndex(QLatin1String(key)), text);
+    }
+};
+
+TEST_P(StudentList, LoadsTheClassWithLookupNamesStatusesAndHiddenCodes)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 2, 0, QStringLiteral("CNT2301"),
+            QStringLiteral("02"));
+    student(QStringLiteral("C23CNT01_002"), QStringLiteral("Trần Thị"), QStringLiteral("Bình"), 1, 1);
+    student(QStringLiteral("C23CNT01_003"), QStringLiteral("Lê"), QStringLiteral("Cúc"), 3, 3);
+    student(QStringLiteral("C23CNT01_004"), QStringLiteral("Phạm"), QStringLiteral("Dũng"), 4);
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Ngaysinh = ?, Mon1 = 7.5 WHERE MaSV = ?"),
+                {QDateTime(QDate(2005, 3, 9), QTime(0, 0)), QStringLiteral("C23CNT01_001")});
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET QD = 'QĐ-TN 12', NgaykyQD = ? WHERE MaSV = 'C23CNT01_003'"),
+                {QDateTime(QDate(2027, 6, 30), QTime(0, 0))});
+    // The leave's own row, then a later row of another kind.
+    row("QTHoctap", {{"MaSV", QStringLiteral("C23CNT01_002")}, {"Thoigian", QDateTime(QDate(2024, 9, 1), QTime(8, 0))},
+                     {"Noidung", QStringLiteral("Bảo lưu")}, {"Quyetdinh", QStringLiteral("QĐ-BL 5")},
+                     {"Ngaybatdau", QDateTime(QDate(2024, 9, 5), QTime(0, 0))}, {"Ngayketthuc", QDateTime(QDate(2025, 9, 5), QTime(0, 0))}});
+    row("QTHoctap", {{"MaSV", QStringLiteral("C23CNT01_002")}, {"Thoigian", QDateTime(QDate(2024, 10, 1), QTime(8, 0))},
+                     {"Noidung", QStringLiteral("Chuyển lớp")}});
+
+    gMaSVChon = QStringLiteral("C23CNT01_004");
+    auto w = open();
+    // Studying students only, in TT order; the chosen student is current again.
+    ASSERT_EQ(w->Grid->Rows(), 2);
+    EXPECT_EQ(w->ttMaSV, 2);
+    EXPECT_EQ(cell(*w, 1, "Holot"), QStringLiteral("Nguyễn Văn"));
+    EXPECT_EQ(cell(*w, 1, "Ngaysinh"), QStringLiteral("09/03/2005"));
+    EXPECT_EQ(cell(*w, 1, "Mon1"), QStringLiteral("7.5"));
+    const int dt = w->Grid->ColIndex(QStringLiteral("MaDT"));
+    EXPECT_EQ(w->Grid->ColDataType(dt), int(bmSheet::KindLookup));
+    EXPECT_EQ(w->Grid->CellText(1, dt), QStringLiteral("Tày"));
+    EXPECT_EQ(w->Grid->CellData(1, dt), QStringLiteral("02"));
+    EXPECT_EQ(w->Grid->CellText(2, dt), QString());
+    EXPECT_EQ(w->Grid->Row(), 2);
+    EXPECT_EQ(gMaSVChon, QStringLiteral("C23CNT01_004"));
+    // One class: no class column; studying only: no status columns.
+    const int cols = w->Grid->Cols();
+    EXPECT_FALSE(w->Grid->ColVisible(cols - 4));
+    EXPECT_FALSE(w->Grid->ColVisible(cols - 3));
+    // Codes of hidden students are known to the code maker.
+    EXPECT_EQ(w->lstMaSV().size(), 4);
+    EXPECT_EQ(w->TaoMaSV(), QStringLiteral("C23CNT01_005"));
+
+    // Every status, a major's node: the class and status columns show.
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("1111"));
+    gTinhtrangHienthi = QStringLiteral("0,1,2,3");
+    gDSLop = QStringLiteral("'','C23CNT01','C23CNT02'");
+    w->LoadDanhsach();
+    ASSERT_EQ(w->Grid->Rows(), 4);
+    EXPECT_TRUE(w->Grid->ColVisible(cols - 4));
+    EXPECT_TRUE(w->Grid->ColVisible(cols - 3));
+    EXPECT_EQ(w->Grid->CellText(1, cols - 4), QStringLiteral("CNTT 2023 A"));
+    // The leave shows the decision of its own history row, not of the later row.
+    EXPECT_EQ(w->Grid->CellText(1, cols - 3), QStringLiteral("Bảo lưu"));
+    EXPECT_EQ(w->Grid->CellText(1, cols - 2), QStringLiteral("QĐ-BL 5"));
+    EXPECT_EQ(w->Grid->CellText(1, cols - 1), QStringLiteral("05/09/2024"));
+    EXPECT_EQ(w->Grid->CellText(1, cols), QStringLiteral("05/09/2025"));
+    // A graduate shows the student's own decision and its date.
+    EXPECT_EQ(w->Grid->CellText(3, cols - 3), QStringLiteral("Tốt nghiệp"));
+    EXPECT_EQ(w->Grid->CellText(3, cols - 2), QStringLiteral("QĐ-TN 12"));
+    EXPECT_EQ(w->Grid->CellText(3, cols - 1), QStringLiteral("30/06/2027"));
+    EXPECT_EQ(w->Grid->CellText(3, cols), QString());
+
+    // A setting that lists no status shows the studying students.
+    gTinhtrangHienthi.clear();
+    w->LoadDanhsach();
+    EXPECT_EQ(w->Grid->Rows(), 2);
+}
+
+TEST_P(StudentList, ColumnSetsFollowTheLevelAndTheUserColumns)
+{
+    db::schema::addColumn(conn(), QStringLiteral("Sinhvien"), db::col::text(QStringLiteral("Fld01"), 250));
+    row("TabCfg2", {{"FldName", QStringLiteral("Fld01")}, {"Tencot", QStringLiteral("Sở thích")}, {"Width", 0}, {"Align", 0},
+                    {"Show", 1}, {"Kieu", QStringLiteral("nvarchar(250)")}, {"TT", 1}});
+    // A register row whose column is gone is left out.
+    row("TabCfg2", {{"FldName", QStringLiteral("Fld02")}, {"Tencot", QStringLiteral("Mất")}, {"Width", 50}, {"Align", 0},
+                    {"Show", 1}, {"Kieu", QStringLiteral("int")}, {"TT", 2}});
+    auto w = open();
+    const int fld = w->Grid->ColIndex(QStringLiteral("Fld01"));
+    ASSERT_GT(fld, 0);
+    EXPECT_FALSE(w->Grid->ColVisible(fld));
+    EXPECT_EQ(w->Grid->ColIndex(QStringLiteral("Fld02")), 0);
+    EXPECT_EQ(fld + 5, w->Grid->Cols());
+
+    // The master's set comes from TabCfgHV, which leads with the code.
+    gKeyLSH = QStringLiteral("T");
+    w->SetupGrid();
+    EXPECT_EQ(w->Grid->ColKey(2), QStringLiteral("MaSV"));
+    EXPECT_EQ(w->Grid->ColIndex(QStringLiteral("Mon1")), 0);
+}
+
+TEST(StudentCodes, NextCodeAndNumberWalkTheirRuns)
+{
+    using studentlist::NextStudentCode;
+    const QString c = QStringLiteral("C23CNT01");
+    EXPECT_EQ(NextStudentCode(c, {}), c + QStringLiteral("_001"));
+    EXPECT_EQ(NextStudentCode(c, {c + "_001", c + "_002", c + "_004"}), c + QStringLiteral("_003"));
+    EXPECT_EQ(NextStudentCode(c, {c + "_002", c + "_003"}), c + QStringLiteral("_001"));
+    EXPECT_EQ(NextStudentCode(c, {QStringLiteral("C23CNT00_001"), c + "_001"}), c + QStringLiteral("_002"));
+    EXPECT_EQ(NextStudentCode(QStringLiteral("C23"), {}), QString());
+    QStringList full;
+    for (int i = 1; i <= 999; ++i)
+        full << c + QStringLiteral("_%1").arg(i, 3, 10, QLatin1Char('0'));
+    EXPECT_EQ(NextStudentCode(c, full), QString());
+
+    struct Case {
+        QStringList numbers;
+        QStringList taken;
+        QString want;
+    };
+    const Case cases[] = {
+        {{"AB01", "AB02"}, {}, "AB03"},
+        {{"AB01", "AB03"}, {}, "AB02"},
+        {{"AB01", "AB03"}, {"AB02"}, "AB04"},
+        {{"AB01", "AB03"}, {"AB02", "AB04"}, "AB05"},
+        {{}, {"AB01"}, "AB01"}, // an empty list asks nobody
+        {{"XY05", "AB01"}, {}, "AB02"},
+    };
+    for (const Case &k : cases) {
+        QString message;
+        const QString got = studentlist::NextStudentNumber(
+            QStringLiteral("AB"), 2, k.numbers, [&](const QString &n) { return k.taken.contains(n); }, &message);
+        EXPECT_EQ(got, k.want) << k.numbers.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(message.isEmpty());
+    }
+    // Every serial of the width in use.
+    QStringList all;
+    for (int i = 1; i <= 99; ++i)
+        all << QStringLiteral("AB%1").arg(i, 2, 10, QLatin1Char('0'));
+    QString message;
+    EXPECT_EQ(studentlist::NextStudentNumber(QStringLiteral("AB"), 2, all, [](const QString &) { return false; }, &message),
+              QString());
+    EXPECT_FALSE(message.isEmpty());
+}
+
+TEST_P(StudentList, NewRowsAreSavedWithCodesHistoryLogAndTotal)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1, 0, QStringLiteral("CNT2301"));
+    student(QStringLiteral("C23CNT01_003"), QStringLiteral("Lê"), QStringLiteral("Cúc"), 2);
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("1"));
+    auto w = open();
+    EXPECT_EQ(w->Grid->ColDataType(w->ttMaso), int(bmSheet::KindFixedText));
+
+    w->ThemHoso();
+    ASSERT_EQ(w->Grid->Rows(), 3);
+    EXPECT_TRUE(w->Grid->Editable());
+    EXPECT_EQ(cell(*w, 3, "MaSV"), QStringLiteral("C23CNT01_002"));
+    EXPECT_EQ(cell(*w, 3, "Maso"), QStringLiteral("CNT2302"));
+    EXPECT_EQ(w->Grid->Col(), w->ttHolot);
+    set(*w, 3, "Holot", QStringLiteral("  Hoàng  Minh "));
+    set(*w, 3, "Ten", QStringLiteral("Đức"));
+    set(*w, 3, "Ngaysinh", QStringLiteral("5/3/2005"));
+    set(*w, 3, "Mon1", QStringLiteral("6.5"));
+    set(*w, 3, "Mon2", QStringLiteral("7"));
+    set(*w, 3, "DiemUt", QStringLiteral("0.5"));
+    const int dt = w->Grid->ColIndex(QStringLiteral("MaDT"));
+    w->Grid->SetCell(3, dt, QStringLiteral("Kinh"), QStringLiteral("01"));
+    // Reordered before saving: positions follow the grid.
+    modGrid::DoiCotGrid(w->Grid, 1, 2);
+    w->DaSua = true;
+
+    ASSERT_TRUE(w->Save());
+    EXPECT_FALSE(w->DaSua);
+    EXPECT_FALSE(w->Grid->Editable());
+    db::Recordset rs = conn().query(QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = 'C23CNT01_002'"));
+    ASSERT_FALSE(rs.isEmpty());
+    EXPECT_EQ(rs[QStringLiteral("MaL")].toString(), kClass);
+    EXPECT_EQ(rs[QStringLiteral("MaHKdau")].toString(), QStringLiteral("231"));
+    EXPECT_EQ(rs[QStringLiteral("TT")].toInt(), 3);
+    EXPECT_EQ(rs[QStringLiteral("Holot")].toString(), QStringLiteral("Hoàng  Minh"));
+    EXPECT_EQ(rs[QStringLiteral("Maso")].toString(), QStringLiteral("CNT2302"));
+    EXPECT_EQ(rs[QStringLiteral("MaDT")].toString(), QStringLiteral("01"));
+    EXPECT_EQ(rs[QStringLiteral("Ngaysinh")].toDate(), QDate(2005, 3, 5));
+    EXPECT_TRUE(rs[QStringLiteral("Mon3")].isNull());
+    // The total counts an empty part as 0, as the record form does.
+    EXPECT_FLOAT_EQ(rs[QStringLiteral("Tong")].toFloat(), 14.0f);
+    EXPECT_EQ(rs[QStringLiteral("Tinhtrang")].toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Sinhvien WHERE MaSV = 'C23CNT01_003'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")), 2);
+    // A student without marks keeps no total.
+    EXPECT_TRUE(value(QStringLiteral("SELECT Tong FROM Sinhvien WHERE MaSV = 'C23CNT01_003'")).isNull());
+    EXPECT_EQ(value(QStringLiteral("SELECT Noidung || '/' || Ghichu FROM QTHoctap WHERE MaSV = 'C23CNT01_002'")).toString(),
+              QStringLiteral("Nhập mới/CNTT 2023 A"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = 'DS sinh viên' AND Congviec = 'Thêm sinh viên'")), 1);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+
+    // A saved row saved again is updated, not inserted, and logs nothing.
+    w->Grid->setEditable(true);
+    set(*w, 3, "Ten", QStringLiteral("Đạt"));
+    ASSERT_TRUE(w->Save());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 3);
+    EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C23CNT01_002'")).toString(), QStringLiteral("Đạt"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 1);
+}
+
+TEST_P(StudentList, ChecksRefuseBeforeAnythingIsWritten)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1, 0, QStringLiteral("CNT2301"));
+    student(QStringLiteral("C23CNT02_001"), QStringLiteral("Ngô"), QStringLiteral("Hà"), 1, 0, QStringLiteral("CNB2301"));
+    struct Case {
+        const char *key;
+        QString text;
+        QString message;
+    };
+    const Case cases[] = {
+        {"Holot", QStringLiteral("   "), QStringLiteral("Họ lót không được rỗng.")},
+        {"Ten", QString(), QStringLiteral("Tên không được rỗng.")},
+        {"Maso", QStringLiteral("CNB2301"), QStringLiteral("Mã SV đã tồn tại.")},
+        {"Maso", QStringLiteral("cnt2301"), QStringLiteral("Mã SV đã tồn tại.")},
+        {"Mon1", QStringLiteral("bảy"), QStringLiteral("Dữ liệu không phải là kiểu số.")},
+        {"Ngaysinh", QStringLiteral("31/02/2005"), QStringLiteral("Dữ liệu không phải là kiểu ngày tháng.")},
+    };
+    for (const Case &k : cases) {
+        auto w = open();
+        w->ThemHoso();
+        set(*w, 2, "Holot", QStringLiteral("Vũ"));
+        set(*w, 2, "Ten", QStringLiteral("Lan"));
+        set(*w, 2, k.key, k.text);
+        boxes.texts.clear();
+        EXPECT_FALSE(w->Save()) << k.key;
+        EXPECT_EQ(boxes.texts.value(0), k.message) << k.key;
+        EXPECT_EQ(w->Grid->Row(), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 2);
+    }
+
+    // Two new rows with one number: refused at the second, nothing stored.
+    auto w = open();
+    w->ThemHoso();
+    w->ThemHoso();
+    for (int r : {2, 3}) {
+        set(*w, r, "Holot", QStringLiteral("Vũ"));
+        set(*w, r, "Ten", QStringLiteral("Lan %1").arg(r));
+        set(*w, r, "Maso", QStringLiteral("CNT2399"));
+    }
+    boxes.texts.clear();
+    EXPECT_FALSE(w->Save());
+    EXPECT_EQ(boxes.texts.value(0), QStringLiteral("Mã SV đã tồn tại."));
+    EXPECT_EQ(w->Grid->Row(), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 2);
+}
+
+TEST_P(StudentList, AFailingRowLeavesTheWholeListUnsaved)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
+    auto w = open();
+    w->Grid->setEditable(true);
+    set(*w, 1, "Ten", QStringLiteral("Anh"));
+    w->ThemHoso();
+    set(*w, 2, "Holot", QStringLiteral("Vũ"));
+    set(*w, 2, "Ten", QStringLiteral("Lan"));
+    w->ThemHoso();
+    set(*w, 3, "Holot", QStringLiteral("Đỗ"));
+    set(*w, 3, "Ten", QStringLiteral("Mai"));
+    // A code the lookup table does not have: the database refuses the row.
+    w->Grid->SetCell(3, w->Grid->ColIndex(QStringLiteral("MaDT")), QStringLiteral("?"), QStringLiteral("99"));
+    w->DaSua = true;
+    EXPECT_FALSE(w->Save());
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral("Lỗi xảy ra: ")));
+    EXPECT_EQ(w->Grid->Row(), 3);
+    EXPECT_TRUE(w->DaSua);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien")).toString(), QStringLiteral("An"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTHoctap")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 0);
+    // The grid keeps its rows and codes, and saves once mended.
+    EXPECT_EQ(cell(*w, 2, "MaSV"), QStringLiteral("C23CNT01_002"));
+    w->Grid->SetCell(3, w->Grid->ColIndex(QStringLiteral("MaDT")), QStringLiteral("Kinh"), QStringLiteral("01"));
+    EXPECT_TRUE(w->Save());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 3);
+}
+
+TEST_P(StudentList, ACodeTakenMeanwhileIsReplacedNotOverwritten)
+{
+    auto w = open();
+    w->ThemHoso();
+    set(*w, 1, "Holot", QStringLiteral("Vũ"));
+    set(*w, 1, "Ten", QStringLiteral("Lan"));
+    // Another workstation stores a student under the same code first.
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Khác"), QStringLiteral("Người"), 1);
+    ASSERT_TRUE(w->Save());
+    EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")).toString(), QStringLiteral("Người"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C23CNT01_002'")).toString(), QStringLiteral("Lan"));
+    EXPECT_EQ(cell(*w, 1, "MaSV"), QStringLiteral("C23CNT01_002"));
+}
+
+TEST_P(StudentList, PastedRowsGetCodesNumbersAndLookupCodes)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1, 0, QStringLiteral("CNT2301"),
+            QStringLiteral("02"));
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("1"));
+    auto w = open();
+    w->Grid->setEditable(true);
+    // From the family name of row 1: names, birth date, ethnic group by name.
+    w->Grid->setCurrentCell(1, w->ttHolot);
+    controls::setClipboardText(QStringLiteral("Nguyễn Văn\tAn\t01/01/2005\tKhông có\r\n"
+                                              "Trần\tBình\t02/02/2005\ttày\r\n"
+                                              "Lý\tCường\t\tKinh\r\n"));
+    w->cmdPaste_Click();
+    ASSERT_EQ(w->Grid->Rows(), 3);
+    EXPECT_TRUE(w->DaSua);
+    const int dt = w->Grid->ColIndex(QStringLiteral("MaDT"));
+    // A name that matches no item keeps the cell's code.
+    EXPECT_EQ(w->Grid->CellData(1, dt), QStringLiteral("02"));
+    EXPECT_EQ(w->Grid->CellData(2, dt), QStringLiteral("02"));
+    EXPECT_EQ(w->Grid->CellData(3, dt), QStringLiteral("01"));
+    EXPECT_EQ(cell(*w, 2, "MaSV"), QStringLiteral("C23CNT01_002"));
+    EXPECT_EQ(cell(*w, 3, "MaSV"), QStringLiteral("C23CNT01_003"));
+    // Automatic numbers are fixed: the paste left them to the maker.
+    EXPECT_EQ(cell(*w, 1, "Maso"), QStringLiteral("CNT2301"));
+    EXPECT_EQ(cell(*w, 2, "Maso"), QStringLiteral("CNT2302"));
+    EXPECT_EQ(cell(*w, 3, "Maso"), QStringLiteral("CNT2303"));
+    ASSERT_TRUE(w->Save());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaDT = '02'")), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT Maso FROM Sinhvien WHERE Ten = 'Cường'")).toString(), QStringLiteral("CNT2303"));
+}
+
+TEST_P(StudentList, OrderSaveAndWholeListDelete)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
+    student(QStringLiteral("C23CNT01_002"), QStringLiteral("Trần"), QStringLiteral("Bình"), 2);
+    row("QuanheGD", {{"MaSV", QStringLiteral("C23CNT01_002")}, {"MaQH", QStringLiteral("BO")}, {"Hoten", QStringLiteral("Trần Cha")}});
+    auto w = open();
+    w->Grid->setRow(1);
+    w->cmdNext_Click();
+    EXPECT_EQ(w->Grid->Row(), 2);
+    EXPECT_EQ(w->Grid->CellText(1, 1), QStringLiteral("1"));
+    EXPECT_EQ(cell(*w, 1, "Ten"), QStringLiteral("Bình"));
+    // A row never stored stops the order save.
+    w->ThemHoso();
+    set(*w, 3, "Holot", QStringLiteral("Vũ"));
+    set(*w, 3, "Ten", QStringLiteral("Lan"));
+    w->cmdSaveSX_Click();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Vũ Lan")));
+    EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Sinhvien WHERE MaSV = 'C23CNT01_002'")), 2);
+    set(*w, 3, "Ten", QString());
+    w->cmdSaveSX_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Sinhvien WHERE MaSV = 'C23CNT01_002'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Congviec = 'Lưu thứ tự danh sách' AND Ghichu = 'CNTT 2023 A'")), 1);
+
+    boxes.answer = false;
+    w->cmdDel_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 2);
+    boxes.answer = true;
+    w->cmdDel_Click();
+    EXPECT_EQ(w->Grid->Rows(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QuanheGD")), 0);
+    // One entry per stored student; the row never saved logs nothing.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Congviec = 'Xoá sinh viên'")), 2);
+    EXPECT_TRUE(w->lstMaSV().isEmpty());
+}
+
+TEST_P(StudentList, RightsGuardTheButtonsAndClassActions)
+{
+    revoke(QStringLiteral("QL_HS_SV_ADD"));
+    revoke(QStringLiteral("QL_HS_SV_DEL"));
+    auto w = open();
+    EXPECT_FALSE(w->cmdThem->isEnabled());
+    EXPECT_FALSE(w->cmdDel->isEnabled());
+    EXPECT_TRUE(w->cmdEdit->isEnabled());
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+    // Going busy and idle again keeps what the rights say.
+    {
+        frmDS::Busy busy(w.get());
+        EXPECT_FALSE(w->cmdEdit->isEnabled());
+    }
+    EXPECT_FALSE(w->cmdThem->isEnabled());
+    EXPECT_TRUE(w->cmdEdit->isEnabled());
+
+    gKeyLSH = QStringLiteral("C23CNT");
+    w->cmdEdit_Click();
+    w->ThemHoso();
+    EXPECT_EQ(boxes.texts, QStringList({QStringLiteral("Phải chọn lớp."), QStringLiteral("Phải chọn lớp.")}));
+    EXPECT_FALSE(w->Grid->Editable());
+    EXPECT_EQ(w->Grid->Rows(), 0);
+}
+
+CAD_DB_TEST(StudentList);
+
+} // namespace student_list_test
