@@ -80,7 +80,8 @@ public:
     virtual bool Save() { return true; }
 
     // ----- the family -----
-    void SetBusy(bool on);
+    // False: busy (waiting notice, controls off); true: idle, rights applied again.
+    virtual void SetBusy(bool on);
     // RAII busy state of this window (SetRight re-applied when it ends).
     class Busy : public listwin::BusyScope {
     public:

@@ -1,0 +1,254 @@
+#include "lists/UserColumns.h"
+
+#include "shared/Globals.h"
+#include "shared/db/Catalogue.h"
+#include "shared/db/DbError.h"
+#include "shared/grid/CellText.h"
+#include "shared/modDeclares.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace usercolumns {
+
+namespace {
+
+const QString kSinhvien = QStringLiteral("Sinhvien");
+
+db::ColumnDef named(const TypeItem &t, const QString &name)
+{
+    db::ColumnDef d = t.def;
+    d.name = name;
+    return d;
+}
+
+QString checkedRegister(const QString &reg)
+{
+    if (reg.compare(QLatin1String("TabCfg2"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("TabCfg2");
+    if (reg.compare(QLatin1String("TabCfgHV2"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("TabCfgHV2");
+    throw db::DbError(QStringLiteral("Không có bảng cột mở rộng %1.").arg(reg));
+}
+
+// The SQL Server type codes of our five types.
+int xtypeOf(const TypeItem &t)
+{
+    switch (t.def.type) {
+    case db::ColumnType::Int:
+        return 56;
+    case db::ColumnType::Real:
+        return 59;
+    case db::ColumnType::DateTime:
+        return 61;
+    case db::ColumnType::Bit:
+        return 104;
+    default:
+        return 231;
+    }
+}
+
+// A type change keeps every value or is refused, on both engines alike
+// (SQLite would keep a text it cannot convert in a number column).
+void checkConvertible(db::Connection &c, const QString &name, const TypeItem &target)
+{
+    int current = 0;
+    for (const db::ColumnInfo &ci : db::columnsOf(c, kSinhvien))
+        if (ci.name.compare(name, Qt::CaseInsensitive) == 0)
+            current = ci.xtype;
+    const int wanted = xtypeOf(target);
+    if (current == wanted || wanted == 231)
+        return;
+    const bool fromNumber = current == 48 || current == 52 || current == 56 || current == 59 || current == 62
+                            || current == 104 || current == 127;
+    QString bad;
+    c.forEach(QStringLiteral("SELECT DISTINCT %1 FROM Sinhvien WHERE %1 IS NOT NULL").arg(name), {},
+              [&](const QSqlQuery &q) {
+                  if (!bad.isEmpty())
+                      return;
+                  const QString text = db::Value(q.value(0)).toString().trimmed();
+                  bool ok = false;
+                  switch (target.def.type) {
+                  case db::ColumnType::Int: {
+                      text.toLongLong(&ok);
+                      if (!ok && fromNumber)
+                          text.toDouble(&ok);
+                      break;
+                  }
+                  case db::ColumnType::Real:
+                      text.toDouble(&ok);
+                      ok = ok && (fromNumber || current == 231);
+                      break;
+                  case db::ColumnType::DateTime:
+                      ok = !fromNumber && (celltext::isDate(text) || db::parseDateTime(text).isValid());
+                      break;
+                  case db::ColumnType::Bit:
+                      ok = text == QLatin1String("0") || text == QLatin1String("1");
+                      break;
+                  default:
+                      ok = true;
+                  }
+                  if (!ok)
+                      bad = text;
+              });
+    if (!bad.isEmpty())
+        throw db::DbError(QStringLiteral("Giá trị \"%1\" của cột %2 không đổi được sang kiểu %3.").arg(bad, name, target.label));
+}
+
+} // namespace
+
+const QVector<TypeItem> &Types()
+{
+    static const QVector<TypeItem> types{
+        {QStringLiteral("Chuỗi"), QStringLiteral("nvarchar(250)"), db::col::text(QString(), 250)},
+        {QStringLiteral("Số nguyên"), QStringLiteral("int"), db::col::integer(QString())},
+        {QStringLiteral("Số thực"), QStringLiteral("real"), db::col::real(QString())},
+        {QStringLiteral("Ngày"), QStringLiteral("datetime"), db::col::dateTime(QString())},
+        {QStringLiteral("Chọn"), QStringLiteral("bit"), db::col::bit(QString())},
+    };
+    return types;
+}
+
+const TypeItem *TypeOf(const QString &kieu)
+{
+    for (const TypeItem &t : Types())
+        if (t.kieu.compare(kieu.trimmed(), Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+QString TypeLabel(const QString &kieu)
+{
+    const TypeItem *t = TypeOf(kieu);
+    return t ? t->label : QString();
+}
+
+const QVector<AlignItem> &Alignments()
+{
+    static const QVector<AlignItem> items{{QStringLiteral("Left"), 0}, {QStringLiteral("Right"), 2}, {QStringLiteral("Center"), 1}};
+    return items;
+}
+
+QString AlignLabel(int code)
+{
+    for (const AlignItem &a : Alignments())
+        if (a.code == code)
+            return a.label;
+    return {};
+}
+
+bool IsUserColumnName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^Fld[0-9]{2}$"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(name).hasMatch();
+}
+
+QString RegisterName()
+{
+    const QString set = modDeclares::ReadIni(QStringLiteral("GLOBAL"), QStringLiteral("TabCfg"), QStringLiteral("TabCfg")).trimmed();
+    return set.compare(QLatin1String("TabCfgHV"), Qt::CaseInsensitive) == 0 ? QStringLiteral("TabCfgHV2")
+                                                                            : QStringLiteral("TabCfg2");
+}
+
+QVector<UserColumn> Load(const QString &reg)
+{
+    const QString table = checkedRegister(reg);
+    QVector<UserColumn> rows;
+    gConnection.forEach(QStringLiteral("SELECT FldName, Tencot, Kieu, Width, Align, Show FROM %1 ORDER BY TT").arg(table), {},
+                        [&rows](const QSqlQuery &q) {
+                            UserColumn u;
+                            u.fldName = q.value(0).toString().trimmed();
+                            u.tencot = db::Value(q.value(1)).toString();
+                            u.kieu = db::Value(q.value(2)).toString();
+                            u.width = q.value(3).toInt();
+                            u.align = q.value(4).isNull() ? -1 : q.value(4).toInt();
+                            u.show = db::Value(q.value(5)).toBool();
+                            rows << u;
+                        });
+    // Only the institution's own columns, and only those still in the table.
+    QVector<UserColumn> out;
+    for (const UserColumn &u : std::as_const(rows))
+        if (IsUserColumnName(u.fldName) && db::schema::hasColumn(gConnection, kSinhvien, u.fldName))
+            out << u;
+    return out;
+}
+
+QString NextName(const QStringList &existing)
+{
+    QStringList names;
+    for (const QString &n : existing)
+        if (IsUserColumnName(n))
+            names << n;
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    int n = 1;
+    for (const QString &name : std::as_const(names)) {
+        if (name.right(2).toInt() != n)
+            break;
+        ++n;
+    }
+    return n > 99 ? QString() : QStringLiteral("Fld%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString TaoTenFldSV()
+{
+    return NextName(gConnection.columns(kSinhvien));
+}
+
+void Save(const QString &reg, QVector<UserColumn> &columns)
+{
+    const QString table = checkedRegister(reg);
+    QStringList names;
+    int row = -1;
+    try {
+        db::SchemaTransaction tx(gConnection);
+        for (int i = 0; i < columns.size(); ++i) {
+            row = i;
+            const UserColumn &u = columns.at(i);
+            const TypeItem *type = TypeOf(u.kieu);
+            if (!type)
+                throw db::DbError(QStringLiteral("Kiểu dữ liệu \"%1\" không hợp lệ.").arg(u.kieu));
+            QString name = u.fldName;
+            if (IsUserColumnName(name) && db::schema::hasColumn(gConnection, kSinhvien, name)) {
+                checkConvertible(gConnection, name, *type);
+                db::schema::changeColumnType(gConnection, kSinhvien, named(*type, name));
+            } else {
+                name = TaoTenFldSV();
+                if (name.isEmpty())
+                    throw db::DbError(QStringLiteral("Đã dùng hết các tên cột từ Fld01 đến Fld99."));
+                db::schema::addColumn(gConnection, kSinhvien, named(*type, name));
+            }
+            const db::Params values{u.tencot, u.width, u.align, u.show ? 1 : 0, type->kieu, i + 1, name};
+            if (gConnection.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE FldName = ?").arg(table), {name}).isNull())
+                gConnection.exec(QStringLiteral("INSERT INTO %1 (Tencot, Width, Align, Show, Kieu, TT, FldName) "
+                                                "VALUES (?, ?, ?, ?, ?, ?, ?)")
+                                     .arg(table),
+                                 values);
+            else
+                gConnection.exec(QStringLiteral("UPDATE %1 SET Tencot = ?, Width = ?, Align = ?, Show = ?, Kieu = ?, TT = ? "
+                                                "WHERE FldName = ?")
+                                     .arg(table),
+                                 values);
+            names << name;
+        }
+        tx.commit();
+    } catch (const db::DbError &e) {
+        throw SaveError{row, e.text()};
+    }
+    for (int i = 0; i < columns.size(); ++i)
+        columns[i].fldName = names.at(i);
+}
+
+void Delete(const QString &reg, const QString &fldName)
+{
+    const QString table = checkedRegister(reg);
+    if (!IsUserColumnName(fldName))
+        throw db::DbError(QStringLiteral("%1 không phải là cột mở rộng.").arg(fldName));
+    db::SchemaTransaction tx(gConnection);
+    if (db::schema::hasColumn(gConnection, kSinhvien, fldName))
+        gConnection.exec(QStringLiteral("ALTER TABLE Sinhvien DROP COLUMN %1").arg(fldName));
+    gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE FldName = ?").arg(table), {fldName});
+    tx.commit();
+}
+
+} // namespace usercolumns

@@ -1,0 +1,69 @@
+#pragma once
+// Columns the institution adds to Sinhvien (Fld01 .. Fld99) and their
+// registers TabCfg2 (university and college lists) and TabCfgHV2 (master's).
+// Names are only ever made here, types come from a fixed list, and every
+// change of the table runs with its register rows in one schema transaction.
+#include "shared/db/SchemaOps.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace usercolumns {
+
+// The types offered: label, SQL type kept in Kieu, and our column type.
+struct TypeItem {
+    QString label;
+    QString kieu;
+    db::ColumnDef def;
+};
+const QVector<TypeItem> &Types();
+// The label of a Kieu ("" for one outside the list); the item of a Kieu, nullptr when none.
+QString TypeLabel(const QString &kieu);
+const TypeItem *TypeOf(const QString &kieu);
+
+// Alignments offered, in list order: Left 0, Right 2, Center 1.
+struct AlignItem {
+    QString label;
+    int code;
+};
+const QVector<AlignItem> &Alignments();
+QString AlignLabel(int code);
+
+// "Fld" and two digits.
+bool IsUserColumnName(const QString &name);
+// The register the opener named in GLOBAL/TabCfg ("TabCfg" or "TabCfgHV", default
+// "TabCfg") followed by "2"; any other value falls back to TabCfg2.
+QString RegisterName();
+
+struct UserColumn {
+    QString fldName; // empty for a column not yet saved
+    QString tencot;
+    QString kieu;
+    int width = 0;
+    int align = 0;
+    bool show = true;
+};
+// The register's rows in TT order whose column exists in Sinhvien.
+QVector<UserColumn> Load(const QString &reg);
+
+// The first free name after the run Fld01, Fld02, ... of the existing names;
+// "" when all 99 are used.
+QString NextName(const QStringList &existing);
+// The same over the columns of Sinhvien.
+QString TaoTenFldSV();
+
+// A save that failed at a row (0-based), with the database's or the check's text.
+struct SaveError {
+    int row;
+    QString text;
+};
+// Saves every column in order in one schema transaction: an existing column
+// takes its type, a new one is added under a fresh name; each row's register
+// row is written with TT = its position. New names come back in fldName
+// only when everything was stored. Throws SaveError; nothing is changed then.
+void Save(const QString &reg, QVector<UserColumn> &columns);
+// Drops the column and its register row together.
+void Delete(const QString &reg, const QString &fldName);
+
+} // namespace usercolumns

@@ -1,0 +1,207 @@
+#include "lists/frmOptionDS.h"
+
+#include "lists/UserColumns.h"
+#include "reports/ShowSuccess.h"
+#include "shared/FormRegistry.h"
+#include "shared/Globals.h"
+#include "shared/controls/bmLabel.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/grid/modGrid.h"
+#include "shared/modDeclares.h"
+#include "shared/modDocso.h"
+#include "shared/modMessage.h"
+#include "students/frmDS.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// Grid columns.
+enum { ColStt = 1, ColTencot, ColKieu, ColHien, ColRong, ColCanh, ColFld };
+} // namespace
+
+frmOptionDS::frmOptionDS(QWidget *parent) : ListWindow(parent)
+{
+    setObjectName(QStringLiteral("frmOptionDS"));
+    setWindowTitle(QStringLiteral("Danh sách mở rộng"));
+    lblCot = new bmLabel(QStringLiteral("Danh sách các cột :"), bmBar);
+    lblCot->setObjectName(QStringLiteral("lblCot"));
+    barLayout->addWidget(lblCot);
+    barLayout->addStretch();
+    cmdAdd = addButton(QStringLiteral("cmdAdd"), QStringLiteral("Thêm cột"), QStringLiteral("Thêm"), [this] { cmdAdd_Click(); });
+    cmdDel = addButton(QStringLiteral("cmdDel"), QStringLiteral("Xóa cột"), QStringLiteral("Xóa"), [this] { cmdDel_Click(); });
+    cmdPrev = addButton(QStringLiteral("cmdPrev"), QStringLiteral("Di chuyển lên"), QStringLiteral("▲"), [this] { cmdPrev_Click(); });
+    cmdNext = addButton(QStringLiteral("cmdNext"), QStringLiteral("Di chuyển xuống"), QStringLiteral("▼"), [this] { cmdNext_Click(); });
+    cmdSave = addButton(QStringLiteral("cmdSave"), QStringLiteral("Lưu"), QStringLiteral("Lưu"), [this] { cmdSave_Click(); });
+    cmdExit = addButton(QStringLiteral("cmdExit"), QStringLiteral("Thoát"), QStringLiteral("Thoát"), [this] { cmdExit_Click(); });
+
+    cboType = new bmTxCombo(this);
+    cboType->setObjectName(QStringLiteral("cboType"));
+    cboAlign = new bmTxCombo(this);
+    cboAlign->setObjectName(QStringLiteral("cboAlign"));
+    for (bmTxCombo *c : {cboType, cboAlign}) {
+        c->setDisplayEllipsis(true);
+        c->hide();
+    }
+    for (const usercolumns::TypeItem &t : usercolumns::Types())
+        cboType->AddItem(t.label, -1, false, -1, t.kieu);
+    for (const usercolumns::AlignItem &a : usercolumns::Alignments())
+        cboAlign->AddItem(a.label, -1, false, -1, QString::number(a.code));
+
+    m_register = usercolumns::RegisterName();
+    SetupGrid();
+    LoadData();
+    SetRight();
+    resize(480, 360);
+}
+
+void frmOptionDS::SetupGrid()
+{
+    Grid->ClearRows(true);
+    Grid->AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
+    Grid->AddColumn(QStringLiteral("Tencot"), QStringLiteral("Tên cột"), bmSheet::AlignLeft, 110, true, bmSheet::KindText);
+    Grid->AddColumn(QStringLiteral("Kieu"), QStringLiteral("Kiểu dữ liệu"), bmSheet::AlignLeft, 90, true, bmSheet::KindLookup);
+    Grid->AddColumn(QStringLiteral("Show"), QStringLiteral("Hiện"), bmSheet::AlignCenter, 45, true, bmSheet::KindCheck);
+    Grid->AddColumn(QStringLiteral("Width"), QStringLiteral("Độ rộng"), bmSheet::AlignCenter, 60, true, bmSheet::KindNumber);
+    Grid->AddColumn(QStringLiteral("Align"), QStringLiteral("Căn chỉnh"), bmSheet::AlignCenter, 70, true, bmSheet::KindLookup);
+    Grid->AddColumn(QStringLiteral("FldName"), QStringLiteral("FldName"), bmSheet::AlignCenter, 0, false, bmSheet::KindFixedText);
+    Grid->setColCombo(ColKieu, cboType);
+    Grid->setColCombo(ColCanh, cboAlign);
+}
+
+void frmOptionDS::LoadData()
+{
+    Grid->ClearRows();
+    for (const usercolumns::UserColumn &u : usercolumns::Load(m_register)) {
+        const int r = Grid->AddRow();
+        Grid->SetCell(r, ColTencot, u.tencot);
+        Grid->SetCell(r, ColKieu, usercolumns::TypeLabel(u.kieu), u.kieu);
+        Grid->SetCell(r, ColHien, u.show ? QStringLiteral("1") : QStringLiteral("0"));
+        Grid->SetCell(r, ColRong, QString::number(u.width));
+        Grid->SetCell(r, ColCanh, usercolumns::AlignLabel(u.align), u.align < 0 ? QString() : QString::number(u.align));
+        Grid->SetCell(r, ColFld, u.fldName);
+    }
+    renumber();
+}
+
+void frmOptionDS::renumber()
+{
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        Grid->SetCell(r, ColStt, QString::number(r));
+}
+
+void frmOptionDS::SetRight()
+{
+    const bool may = modDeclares::CheckRight(QStringLiteral("HT_DSMR_SV"));
+    Grid->setEditable(may);
+    cmdDel->setEnabled(may);
+    cmdAdd->setEnabled(may);
+    cmdSave->setEnabled(may);
+}
+
+void frmOptionDS::SetBusy(bool on)
+{
+    listwin::SetBusy(this, on);
+    if (!on)
+        Grid->setEditable(false);
+    else if (gLaQuantri)
+        SetRight();
+}
+
+void frmOptionDS::cmdAdd_Click()
+{
+    if (!cmdAdd->isEnabled())
+        return;
+    const int r = Grid->AddRow();
+    Grid->SetCell(r, ColStt, QString::number(r));
+    Grid->setCurrentCell(r, ColTencot);
+    Grid->setFocus();
+}
+
+void frmOptionDS::cmdDel_Click()
+{
+    if (!cmdDel->isEnabled())
+        return;
+    const int r = Grid->Row();
+    if (r == 0) {
+        modMessage::MsgWarning(QStringLiteral("Chưa chọn cột."));
+        return;
+    }
+    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa cột đang chọn?")))
+        return;
+    const QString name = Grid->CellText(r, ColFld);
+    if (!name.isEmpty())
+        usercolumns::Delete(m_register, name);
+    Grid->RemoveRow(r);
+    renumber();
+    ShowSuccess(QStringLiteral("Xóa xong"));
+}
+
+void frmOptionDS::cmdPrev_Click()
+{
+    const int r = Grid->Row();
+    if (r <= 1)
+        return;
+    modGrid::DoiCotGrid(Grid, r, r - 1);
+    Grid->setRow(r - 1);
+}
+
+void frmOptionDS::cmdNext_Click()
+{
+    const int r = Grid->Row();
+    if (r == 0 || r >= Grid->Rows())
+        return;
+    modGrid::DoiCotGrid(Grid, r, r + 1);
+    Grid->setRow(r + 1);
+}
+
+bool frmOptionDS::cmdSave_Click()
+{
+    if (!cmdSave->isEnabled())
+        return false;
+    QVector<usercolumns::UserColumn> columns;
+    for (int r = 1; r <= Grid->Rows(); ++r) {
+        if (Grid->CellText(r, ColRong).trimmed().isEmpty() || Grid->CellText(r, ColTencot).trimmed().isEmpty()
+            || Grid->CellData(r, ColCanh).isEmpty() || Grid->CellData(r, ColKieu).isEmpty()) {
+            modMessage::MsgWarning(QStringLiteral("Chưa nhập đầy đủ thông tin."));
+            Grid->setRow(r);
+            Grid->setFocus();
+            return false;
+        }
+        usercolumns::UserColumn u;
+        u.fldName = Grid->CellText(r, ColFld);
+        u.tencot = Grid->CellText(r, ColTencot).trimmed();
+        u.kieu = Grid->CellData(r, ColKieu);
+        u.show = LeadingNumber(Grid->CellText(r, ColHien)) != 0;
+        u.width = int(LeadingNumber(Grid->CellText(r, ColRong)));
+        u.align = Grid->CellData(r, ColCanh).toInt();
+        columns << u;
+    }
+    try {
+        Busy busy(this);
+        usercolumns::Save(m_register, columns);
+    } catch (const usercolumns::SaveError &e) {
+        if (e.row >= 0)
+            Grid->setRow(e.row + 1);
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra tại hàng %1\r\n%2").arg(e.row + 1).arg(e.text));
+        return false;
+    }
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        Grid->SetCell(r, ColFld, columns.at(r - 1).fldName);
+    ShowSuccess(QStringLiteral("Lưu xong"));
+    return true;
+}
+
+void frmOptionDS::cmdExit_Click()
+{
+    if (frmDS *list = frmDS::instance()) {
+        list->SetupGrid();
+        if (gKeyLSH.size() >= 3)
+            list->LoadDanhsach();
+    }
+    close();
+}
+
+CAD_REGISTER_FORM(frmOptionDS, {}, [](const forms::Args &) -> QWidget * { return new frmOptionDS; })

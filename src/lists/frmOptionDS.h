@@ -1,0 +1,41 @@
+#pragma once
+// The editor of the columns the institution adds to the student lists: name,
+// type, width, alignment, shown flag and order of each; adding, changing the
+// type and dropping change the table Sinhvien itself.
+#include "shared/ListWindow.h"
+
+class bmLabel;
+
+class frmOptionDS : public ListWindow {
+    Q_OBJECT
+public:
+    explicit frmOptionDS(QWidget *parent = nullptr);
+
+    void SetupGrid() override;
+    void LoadData();
+    void SetRight() override;
+    // Busy also makes the grid read-only; idle applies the rights again for a staff account.
+    void SetBusy(bool on) override;
+
+    void cmdAdd_Click();
+    void cmdDel_Click();
+    void cmdPrev_Click();
+    void cmdNext_Click();
+    // Saves every row; false after a warning or an error (the grid keeps its edits).
+    bool cmdSave_Click();
+    // Rebuilds the student list with the new columns and closes.
+    void cmdExit_Click();
+
+    // The register edited: TabCfg2 or TabCfgHV2.
+    QString registerName() const { return m_register; }
+
+    bmLabel *lblCot = nullptr;
+    bmTxCombo *cboType = nullptr;
+    bmTxCombo *cboAlign = nullptr;
+    QToolButton *cmdAdd = nullptr, *cmdDel = nullptr, *cmdPrev = nullptr, *cmdNext = nullptr, *cmdSave = nullptr,
+                *cmdExit = nullptr;
+
+private:
+    void renumber();
+    QString m_register;
+};
