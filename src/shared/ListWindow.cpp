@@ -1,5 +1,6 @@
 #include "shared/ListWindow.h"
 
+#include "reports/GridPrint.h"
 #include "shared/Globals.h"
 #include "shared/MainHost.h"
 #include "shared/WindowManagement.h"
@@ -89,28 +90,9 @@ bool KiemtraNamhoc(bmTxCombo *cboNamhoc)
     return false;
 }
 
-namespace {
-// The options window of the generic grid print belongs to the report
-// framework; until it is part of the program the print says so.
-void showGridPrintOptions(QWidget *window)
-{
-    (void)window;
-    modMessage::MsgWarning(QStringLiteral("Chức năng in danh sách chưa có trong chương trình."));
-    gGrid = nullptr;
-}
-} // namespace
-
 void PrintGrid(QWidget *window, bmSheet *grid, const QString &tieude1, const QString &tieude2)
 {
-    if (!grid || grid->Cols() == 0 || grid->Rows() == 0) {
-        modMessage::MsgWarning(QStringLiteral("Không có dữ liệu để in."));
-        return;
-    }
-    gGrid = grid;
-    gThamso = window ? window->objectName() : QString();
-    gTieude1 = tieude1.toUpper();
-    gTieude2 = tieude2.toUpper();
-    showGridPrintOptions(window);
+    modGridPrint::PrintGrid(grid, window ? window->objectName() : QString(), tieude1.toUpper(), tieude2.toUpper(), window);
 }
 
 } // namespace listwin
