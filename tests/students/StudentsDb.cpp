@@ -49,6 +49,7 @@ void StudentsDb::SetUp()
         row("Rights", {{"MaUser", QStringLiteral("admin")}, {"MaND", QLatin1String(right)}, {"Ok", 1}});
 
     row("Khoahoc", {{"MaKH", QStringLiteral("C23")}, {"Khoahoc", QStringLiteral("Khóa 2023")}});
+    row("Hocky", {{"MaHK", QStringLiteral("231")}, {"Hocky", QStringLiteral("Học kỳ 1 năm học 2023-2024")}});
     row("Nganhhoc", {{"MaNG", QStringLiteral("CCNT")}, {"Tennganh", QStringLiteral("Công nghệ thông tin")}, {"HeDT", QStringLiteral("C")}, {"SoHK", 8}});
     row("Lop", {{"MaL", kClass}, {"Tenlop", QStringLiteral("CNTT 2023 A")}, {"Ma_L", QStringLiteral("CNT23")}, {"MaNG", QStringLiteral("CCNT")}});
     row("Lop", {{"MaL", QStringLiteral("C23CNT02")}, {"Tenlop", QStringLiteral("CNTT 2023 B")}, {"Ma_L", QStringLiteral("CNB23")}, {"MaNG", QStringLiteral("CCNT")}});

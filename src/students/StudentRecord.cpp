@@ -1,0 +1,527 @@
+#include "students/StudentRecord.h"
+
+#include "shared/CodeMaker.h"
+#include "shared/Globals.h"
+#include "shared/RecordText.h"
+#include "shared/db/DbError.h"
+#include "shared/db/Recordset.h"
+#include "shared/grid/CellText.h"
+#include "shared/modFiles.h"
+#include "shared/modDocso.h"
+#include "shared/modHethong.h"
+#include "shared/modHoso.h"
+#include "students/StudentList.h"
+
+namespace studentrecord {
+
+namespace {
+
+// How a grid cell maps to its table column.
+enum class CellKind {
+    Code,       // the cell's data (a lookup code); the shown name comes from the join
+    Term,       // a term code as data, its short name as text
+    Text,       // the text as it stands
+    TextOrNull, // the text; Null when empty
+    Number,     // the text's leading number (0 when none)
+    Date,       // a date, required
+    DateOrNull, // a date; Null when empty
+};
+
+struct SubColumn {
+    const char *column;
+    CellKind kind;
+    const char *nameColumn = nullptr; // shown text of a code column
+};
+
+struct SubTable {
+    const char *table;
+    int tab;
+    const char *lookup;  // joined lookup table (inner join, as the form reads them)
+    const char *lookupKey;
+    const char *order;
+    QVector<SubColumn> columns; // grid columns 2 .. n-1
+};
+
+const SubTable &subTable(Sub s)
+{
+    static const SubTable tables[SubCount] = {
+        {"QuanheGD", 1, "Quanhe", "MaQH", "B.TT, A.TT, A.ID",
+         {{"MaQH", CellKind::Code, "Quanhe"},
+          {"Hoten", CellKind::Text},
+          {"Namsinh", CellKind::TextOrNull},
+          {"Nghenghiep", CellKind::TextOrNull},
+          {"Hokhau", CellKind::TextOrNull},
+          {"Ghichu", CellKind::TextOrNull}}},
+        {"QTCongtac", 2, nullptr, nullptr, "A.TT, A.ID",
+         {{"Tunam", CellKind::Number},
+          {"Dennam", CellKind::Number},
+          {"Lamgi", CellKind::Text},
+          {"Odau", CellKind::TextOrNull},
+          {"Chucvu", CellKind::TextOrNull}}},
+        {"QTTamtru", 3, "HinhthucTT", "MaHTTT", "A.Ngay, A.ID",
+         {{"Ngay", CellKind::Date},
+          {"MaHTTT", CellKind::Code, "HinhthucTT"},
+          {"Diachi", CellKind::Text},
+          {"Dienthoai", CellKind::TextOrNull},
+          {"Chunha", CellKind::TextOrNull},
+          {"Ghichu", CellKind::TextOrNull}}},
+        {"QTKhenthuong", 5, "HinhthucKT", "MaHTKT", "A.MaHK, A.TT, A.ID",
+         {{"MaHK", CellKind::Term},
+          {"MaHTKT", CellKind::Code, "HinhthucKT"},
+          {"Lydo", CellKind::TextOrNull},
+          {"Quyetdinh", CellKind::TextOrNull},
+          {"Ngay", CellKind::DateOrNull},
+          {"Ghichu", CellKind::TextOrNull}}},
+        {"QTKyluat", 6, "HinhthucKL", "MaHTKL", "A.MaHK, A.TT, A.ID",
+         {{"MaHK", CellKind::Term},
+          {"MaHTKL", CellKind::Code, "HinhthucKL"},
+          {"Lydo", CellKind::TextOrNull},
+          {"Quyetdinh", CellKind::TextOrNull},
+          {"Tungay", CellKind::DateOrNull},
+          {"Denngay", CellKind::DateOrNull}}},
+    };
+    return tables[s];
+}
+
+QDateTime localDate(const QString &text)
+{
+    const QDateTime utc = celltext::parseDate(text);
+    return utc.isValid() ? QDateTime(utc.date(), utc.time()) : QDateTime();
+}
+
+QString cellText(const db::Value &v, CellKind kind)
+{
+    if (v.isNull())
+        return {};
+    if (kind == CellKind::Date || kind == CellKind::DateOrNull) {
+        const QDate d = v.toDate();
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
+    }
+    return v.toString();
+}
+
+QVariant cellValue(const SubRow &row, int i, CellKind kind)
+{
+    const QString text = row.texts.value(i);
+    switch (kind) {
+    case CellKind::Code:
+    case CellKind::Term:
+        return row.datas.value(i).isEmpty() ? QVariant() : QVariant(row.datas.value(i));
+    case CellKind::Text:
+        return text.isNull() ? QString(QLatin1String("")) : text;
+    case CellKind::TextOrNull:
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    case CellKind::Number:
+        return LeadingNumber(text);
+    case CellKind::Date:
+    case CellKind::DateOrNull: {
+        if (text.trimmed().isEmpty())
+            return {};
+        const QDateTime d = localDate(text);
+        if (!d.isValid())
+            throw db::DbError(QStringLiteral("Ngày tháng không hợp lệ: %1.").arg(text));
+        return d;
+    }
+    }
+    return {};
+}
+
+// Writes one grid row: the row of its key when it is this student's, else a new row.
+QString writeSubRow(Sub s, const SubRow &row, int tt, const QString &maSV)
+{
+    const SubTable &t = subTable(s);
+    QStringList names;
+    db::Params values;
+    for (int i = 0; i < t.columns.size(); ++i) {
+        names << QLatin1String(t.columns.at(i).column);
+        values << cellValue(row, i, t.columns.at(i).kind);
+    }
+    names << QStringLiteral("TT");
+    values << tt;
+    bool ok = false;
+    const qint64 id = row.id.trimmed().toLongLong(&ok);
+    if (ok && !gConnection
+                   .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID = ? AND MaSV = ?").arg(QLatin1String(t.table)), {id, maSV})
+                   .isNull()) {
+        QStringList sets;
+        for (const QString &n : std::as_const(names))
+            sets << n + QStringLiteral(" = ?");
+        db::Params p = values;
+        p << id;
+        gConnection.exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(QLatin1String(t.table), sets.join(QStringLiteral(", "))), p);
+        return QString::number(id);
+    }
+    names << QStringLiteral("MaSV");
+    values << maSV;
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < names.size(); ++i)
+        marks += QStringLiteral(", ?");
+    // The key the database gives the row goes back into the grid.
+    const db::Value key = gConnection.scalar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING ID")
+                                                 .arg(QLatin1String(t.table), names.join(QStringLiteral(", ")), marks),
+                                             values);
+    return key.toString();
+}
+
+// The family and residence copies kept in the student row.
+void writeCopies(const QString &maSV)
+{
+    for (const char *qh : {"BO", "ME"}) {
+        const QString suffix = QLatin1String(qh) == QLatin1String("BO") ? QStringLiteral("Bo") : QStringLiteral("Me");
+        db::Recordset rs = gConnection.query(
+            QStringLiteral("SELECT Hoten, Nghenghiep, Ghichu FROM QuanheGD WHERE MaSV = ? AND MaQH = ? ORDER BY TT, ID LIMIT 1"),
+            {maSV, QLatin1String(qh)});
+        const bool has = !rs.isEmpty();
+        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Hoten%1 = ?, Nghenghiep%1 = ?, Ghichu%1 = ? WHERE MaSV = ?").arg(suffix),
+                         {has ? rs.value(0).variant() : QVariant(), has ? rs.value(1).variant() : QVariant(),
+                          has ? rs.value(2).variant() : QVariant(), maSV});
+    }
+    db::Recordset tt = gConnection.query(
+        QStringLiteral("SELECT A.Ngay, B.HinhthucTT, A.Diachi, A.Dienthoai, A.Chunha, A.Ghichu FROM QTTamtru A "
+                       "INNER JOIN HinhthucTT B ON A.MaHTTT = B.MaHTTT WHERE A.MaSV = ? ORDER BY A.Ngay DESC NULLS LAST, A.ID DESC LIMIT 1"),
+        {maSV});
+    db::Params p;
+    for (int i = 0; i < 6; ++i)
+        p << (tt.isEmpty() ? QVariant() : tt.value(i).variant());
+    p << maSV;
+    gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Ngaytamtru = ?, Hinhthuctamtru = ?, Diachitamtru = ?, Dienthoaitamtru = ?, "
+                                    "Chunhatamtru = ?, Ghichutamtru = ? WHERE MaSV = ?"),
+                     p);
+}
+
+bool empty(const SubRow &r, int i, bool data)
+{
+    return (data ? r.datas.value(i) : r.texts.value(i)).trimmed().isEmpty();
+}
+
+} // namespace
+
+const QVector<BoundField> &BoundFields()
+{
+    static const QVector<BoundField> fields = [] {
+        QVector<BoundField> v;
+        for (const char *c : {"Maso", "MaSV", "Ngaysinh", "Noisinh", "Tenthuonggoi", "Nguyenquan", "Hokhau", "TrinhdoVH",
+                              "NgayDoanTN", "NgayDangCS", "NgayDangCSCT", "SoCMND", "NgaycapCMND", "NoicapCMND", "Sotaikhoan",
+                              "Email", "Diachi", "Dienthoai", "Ghichu", "SBDThiDH", "DiemUt", "Mon1", "Mon2", "Mon3", "Thuong",
+                              "Tong"})
+            v.append({QStringLiteral("txt") + QLatin1String(c), QLatin1String(c)});
+        return v;
+    }();
+    return fields;
+}
+
+bool IsDateField(const QString &column)
+{
+    return column.startsWith(QLatin1String("Ngay"));
+}
+
+bool IsNumberField(const QString &column)
+{
+    static const QStringList numbers{QStringLiteral("DiemUt"), QStringLiteral("Mon1"), QStringLiteral("Mon2"),
+                                     QStringLiteral("Mon3"), QStringLiteral("Thuong"), QStringLiteral("Tong")};
+    return numbers.contains(column, Qt::CaseInsensitive);
+}
+
+const QVector<LookupBox> &LookupBoxes()
+{
+    static const QVector<LookupBox> boxes{
+        {QStringLiteral("cboQT"), QStringLiteral("MaQT"), QStringLiteral("Quoctich"), QStringLiteral("Quoctich")},
+        {QStringLiteral("cboDT"), QStringLiteral("MaDT"), QStringLiteral("Dantoc"), QStringLiteral("Dantoc")},
+        {QStringLiteral("cboTG"), QStringLiteral("MaTG"), QStringLiteral("Tongiao"), QStringLiteral("Tongiao")},
+        {QStringLiteral("cboDTCS"), QStringLiteral("MaDTCS"), QStringLiteral("DTCS"), QStringLiteral("DTCS")},
+        {QStringLiteral("cboKV"), QStringLiteral("MaKV"), QStringLiteral("Khuvuc"), QStringLiteral("Khuvuc")},
+        {QStringLiteral("cboDCS"), QStringLiteral("MaDCS"), QStringLiteral("Chinhsach"), QStringLiteral("TenDCS")},
+        {QStringLiteral("cboTPGD"), QStringLiteral("MaTPGD"), QStringLiteral("TPGD"), QStringLiteral("TPGD")},
+    };
+    return boxes;
+}
+
+const QVector<QPair<QString, QString>> &ConductGrades()
+{
+    static const QVector<QPair<QString, QString>> grades{{QStringLiteral("1"), QStringLiteral("Tốt")},
+                                                          {QStringLiteral("2"), QStringLiteral("Khá")},
+                                                          {QStringLiteral("3"), QStringLiteral("T.bình")},
+                                                          {QStringLiteral("4"), QStringLiteral("Yếu")}};
+    return grades;
+}
+
+int TabOf(Sub s)
+{
+    return subTable(s).tab;
+}
+
+QString TableOf(Sub s)
+{
+    return QLatin1String(subTable(s).table);
+}
+
+LoadedRecord LoadRecord(const QString &maSV)
+{
+    LoadedRecord r;
+    db::Recordset rs = db::Recordset::open(gConnection, QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = ?"), {maSV});
+    if (rs.isEmpty())
+        return r;
+    r.found = true;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        r.fields.insert(rs.fieldName(i).toLower(), rs.value(i).variant());
+    try {
+        r.photo = modSaveBitmap::LoadPictureField(rs, QStringLiteral("Hinh_anh"));
+    } catch (const db::DbError &) {
+        // Stored bytes that are no picture are kept as they are and not shown.
+    }
+    for (int s = 0; s < SubCount; ++s) {
+        const SubTable &t = subTable(Sub(s));
+        QStringList select;
+        for (const SubColumn &c : t.columns) {
+            select << QStringLiteral("A.") + QLatin1String(c.column);
+            if (c.nameColumn)
+                select << QStringLiteral("B.") + QLatin1String(c.nameColumn);
+        }
+        select << QStringLiteral("A.ID");
+        QString from = QStringLiteral("%1 A").arg(QLatin1String(t.table));
+        if (t.lookup)
+            from += QStringLiteral(" INNER JOIN %1 B ON A.%2 = B.%2").arg(QLatin1String(t.lookup), QLatin1String(t.lookupKey));
+        db::Recordset rows = gConnection.query(QStringLiteral("SELECT %1 FROM %2 WHERE A.MaSV = ? ORDER BY %3")
+                                                   .arg(select.join(QStringLiteral(", ")), from, QLatin1String(t.order)),
+                                               {maSV});
+        for (int k = 0; k < rows.rowCount(); ++k) {
+            SubRow row;
+            int f = 0;
+            for (const SubColumn &c : t.columns) {
+                const db::Value v = rows.at(k, f++);
+                if (c.kind == CellKind::Code) {
+                    row.datas << v.toString();
+                    row.texts << rows.at(k, f++).toString();
+                } else if (c.kind == CellKind::Term) {
+                    row.datas << v.toString();
+                    row.texts << (v.isNull() ? QString() : modGlobal::TenHocky(v.toString(), true));
+                } else {
+                    row.datas << QString();
+                    row.texts << cellText(v, c.kind);
+                }
+            }
+            row.id = rows.at(k, f).toString();
+            r.rows[s] << row;
+        }
+    }
+    return r;
+}
+
+CheckFailure CheckRecord(RecordData &d)
+{
+    CheckFailure f;
+    d.hoten = d.hoten.trimmed();
+    if (d.hoten.isEmpty() || !d.hoten.contains(QLatin1Char(' '))) {
+        f.message = QStringLiteral("Họ tên rỗng hoặc không đầy đủ phần họ lót và tên.");
+        f.column = QStringLiteral("Hoten");
+        return f;
+    }
+    QString maso = d.texts.value(QStringLiteral("Maso")).trimmed();
+    d.texts.insert(QStringLiteral("Maso"), maso);
+    if (!maso.isEmpty() && modHoso::TrungMasoSV(maso, d.maSV, d.bThem)) {
+        if (!d.autoNumber) {
+            f.message = QStringLiteral("Mã SV này đã tồn tại.");
+            return f;
+        }
+        d.texts.insert(QStringLiteral("Maso"), modHoso::TaoMasoSV(d.masoPrefix));
+    }
+    for (const BoundField &b : BoundFields()) {
+        if (!IsDateField(b.column))
+            continue;
+        const QString text = d.texts.value(b.column).trimmed();
+        if (!text.isEmpty() && !celltext::isDate(text)) {
+            f.message = QStringLiteral("Ngày tháng không hợp lệ.");
+            f.column = b.column;
+            return f;
+        }
+    }
+    const auto fail = [&](Sub s, int row, const QString &message) {
+        f.sub = s;
+        f.row = row;
+        f.message = message;
+        return f;
+    };
+    const QString dates = QStringLiteral("Ngày tháng không hợp lệ.");
+    const auto badDate = [](const SubRow &r, int i) {
+        const QString t = r.texts.value(i).trimmed();
+        return !t.isEmpty() && !celltext::isDate(t);
+    };
+    for (int i = 0; i < d.rows[QHGD].size(); ++i) {
+        const SubRow &r = d.rows[QHGD].at(i);
+        if (empty(r, 0, true) || empty(r, 1, false))
+            return fail(QHGD, i, QStringLiteral("Phải nhập quan hệ, họ tên."));
+    }
+    for (int i = 0; i < d.rows[QTHT].size(); ++i) {
+        const SubRow &r = d.rows[QTHT].at(i);
+        if (empty(r, 0, false) || empty(r, 1, false) || empty(r, 2, false))
+            return fail(QTHT, i, QStringLiteral("Phải nhập từ năm, đến năm, làm gì."));
+    }
+    for (int i = 0; i < d.rows[TT].size(); ++i) {
+        const SubRow &r = d.rows[TT].at(i);
+        if (empty(r, 0, false) || empty(r, 1, true) || empty(r, 2, false))
+            return fail(TT, i, QStringLiteral("Phải nhập ngày, hình thức, địa chỉ."));
+        if (badDate(r, 0))
+            return fail(TT, i, dates);
+    }
+    const QString award = QStringLiteral("Phải nhập học kỳ, hình thức, lý do, ngày.");
+    for (int i = 0; i < d.rows[KT].size(); ++i) {
+        const SubRow &r = d.rows[KT].at(i);
+        if (empty(r, 0, true) || empty(r, 1, true) || empty(r, 2, false) || empty(r, 4, false))
+            return fail(KT, i, award);
+        if (badDate(r, 4))
+            return fail(KT, i, dates);
+    }
+    for (int i = 0; i < d.rows[KL].size(); ++i) {
+        const SubRow &r = d.rows[KL].at(i);
+        if (empty(r, 0, true) || empty(r, 1, true) || empty(r, 2, false) || empty(r, 4, false) || empty(r, 5, false))
+            return fail(KL, i, award);
+        if (badDate(r, 4) || badDate(r, 5))
+            return fail(KL, i, dates);
+        if (localDate(r.texts.value(5)) < localDate(r.texts.value(4)))
+            return fail(KL, i, QStringLiteral("Từ ngày > đến ngày."));
+    }
+    return f;
+}
+
+SaveResult SaveRecord(const RecordData &d, const QString &cuaso)
+{
+    SaveResult result;
+    // The full name splits at its last blank.
+    const int cut = int(d.hoten.lastIndexOf(QLatin1Char(' ')));
+    const QString holot = d.hoten.left(cut).trimmed();
+    const QString ten = d.hoten.mid(cut + 1).trimmed();
+
+    QStringList names{QStringLiteral("Holot"), QStringLiteral("Ten"), QStringLiteral("Gioitinh")};
+    db::Params values{holot, ten, d.gioitinh};
+    for (const BoundField &b : BoundFields()) {
+        if (b.column == QLatin1String("MaSV") || b.column == QLatin1String("Tong"))
+            continue;
+        const QString text = d.texts.value(b.column).trimmed();
+        QVariant v;
+        if (!text.isEmpty()) {
+            if (IsDateField(b.column))
+                v = localDate(text);
+            else if (IsNumberField(b.column))
+                v = LeadingNumber(text);
+            else
+                v = text;
+        }
+        names << b.column;
+        values << v;
+    }
+    const auto number = [&](const char *column) {
+        const QString t = d.texts.value(QLatin1String(column)).trimmed();
+        return t.isEmpty() ? QVariant() : QVariant(LeadingNumber(t));
+    };
+    names << QStringLiteral("Tong");
+    values << studentlist::TinhTong(number("Mon1"), number("Mon2"), number("Mon3"), number("DiemUt"), number("Thuong"));
+    for (const LookupBox &b : LookupBoxes()) {
+        names << b.column;
+        const QString code = d.codes.value(b.column);
+        values << (code.isEmpty() ? QVariant() : QVariant(code));
+    }
+    names << QStringLiteral("MaDD");
+    values << (d.codes.value(QStringLiteral("MaDD")).isEmpty() ? QVariant() : QVariant(d.codes.value(QStringLiteral("MaDD"))));
+
+    db::Transaction tx(gConnection);
+    QString maSV = d.maSV;
+    if (modHoso::TontaiMaSV(maSV) && !d.bThem) {
+        QStringList sets;
+        for (const QString &n : std::as_const(names))
+            sets << n + QStringLiteral(" = ?");
+        db::Params p = values;
+        p << maSV;
+        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET %1 WHERE MaSV = ?").arg(sets.join(QStringLiteral(", "))), p);
+    } else {
+        if (d.classCode.size() != 8)
+            throw db::DbError(QStringLiteral("Phải chọn lớp."));
+        bool first = true;
+        // A new record whose code another workstation has stored meanwhile
+        // takes the class's next free code.
+        maSV = db::insertWithFreshCode(
+            gConnection,
+            [&]() -> QString {
+                const bool mine = first && d.maSV.startsWith(d.classCode + QLatin1Char('_')) && !modHoso::TontaiMaSV(d.maSV);
+                first = false;
+                return mine ? d.maSV : modHoso::TaoMaSVLop(d.classCode);
+            },
+            [&](const QString &code) {
+                QStringList cols{QStringLiteral("MaSV"), QStringLiteral("MaL"), QStringLiteral("TT"), QStringLiteral("MaHKdau")};
+                db::Params p{code, code.left(8), TaoTT(code.left(8)), code.mid(1, 2) + QLatin1Char('1')};
+                cols += names;
+                p += values;
+                QString marks = QStringLiteral("?");
+                for (int i = 1; i < cols.size(); ++i)
+                    marks += QStringLiteral(", ?");
+                gConnection.exec(QStringLiteral("INSERT INTO Sinhvien (%1) VALUES (%2)").arg(cols.join(QStringLiteral(", ")), marks), p);
+            },
+            [](const QString &code) { return modHoso::TontaiMaSV(code); }, modHoso::MsgLopDu());
+        result.inserted = true;
+    }
+    result.maSV = maSV;
+
+    // The photo: kept, removed, or the chosen file's whole content.
+    if (d.anhHs.isEmpty()) {
+        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Hinh_anh = NULL WHERE MaSV = ?"), {maSV});
+    } else if (d.anhHs != QLatin1String("HavePicture")) {
+        db::Recordset rs = db::Recordset::openTable(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV = ?"), {maSV});
+        modSaveBitmap::SavePictureField(rs, QStringLiteral("Hinh_anh"), d.anhHs);
+        rs.Update();
+    }
+
+    if (result.inserted)
+        modHoso::GhiQTHoctap(maSV, QStringLiteral("Nhập mới"), GetTenlop(maSV.left(8)));
+    modHethong::GhiNhatky(cuaso, result.inserted ? QStringLiteral("Thêm hồ sơ") : QStringLiteral("Sửa hồ sơ"),
+                          GetSVHienthi(maSV));
+
+    for (Sub s : {QTHT, QHGD, TT, KT, KL})
+        for (int i = 0; i < d.rows[s].size(); ++i)
+            result.ids[s] << writeSubRow(s, d.rows[s].at(i), i + 1, maSV);
+    writeCopies(maSV);
+    tx.commit();
+    return result;
+}
+
+float GetDiemUT(const QString &maKV, const QString &maDTCS)
+{
+    const db::Value v =
+        gConnection.scalar(QStringLiteral("SELECT DiemUT FROM DiemUT WHERE MaKV = ? AND MaDTCS = ?"), {maKV, maDTCS});
+    return v.isNull() ? 0.0f : v.toFloat();
+}
+
+QString TongText(const QString &diemUt, const QString &mon1, const QString &mon2, const QString &mon3, const QString &thuong)
+{
+    const auto v = [](const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(LeadingNumber(t)); };
+    const QVariant sum = studentlist::TinhTong(v(mon1), v(mon2), v(mon3), v(diemUt), v(thuong));
+    return sum.isValid() ? db::numberText(sum.toDouble()) : QString();
+}
+
+int TaoTT(const QString &maL)
+{
+    const db::Value v = gConnection.scalar(QStringLiteral("SELECT MAX(TT) FROM Sinhvien WHERE MaL = ?"), {maL});
+    return v.isNull() ? 0 : v.toInt() + 1;
+}
+
+QStringList NavigationList(const QString &maL)
+{
+    QStringList codes;
+    db::Params p{maL};
+    QString in;
+    for (int s : studentlist::ShownStatuses()) {
+        in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        p << s;
+    }
+    gConnection.forEach(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ? AND COALESCE(Tinhtrang, 0) IN (%1) "
+                                       "ORDER BY TT NULLS FIRST, MaSV")
+                            .arg(in),
+                        p, [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
+    return codes;
+}
+
+QString DateText(const QString &text)
+{
+    const QDateTime d = celltext::parseDate(text);
+    return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : text;
+}
+
+} // namespace studentrecord

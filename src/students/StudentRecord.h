@@ -1,0 +1,114 @@
+#pragma once
+// The data side of the student record form: the fields bound to Sinhvien, the
+// five history tables behind its grids, reading one record, checking and
+// writing it in one transaction, and the admission points. No widgets here.
+#include <QHash>
+#include <QImage>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace studentrecord {
+
+// The record form's text boxes bound to a Sinhvien column (all but the full
+// name), in the form's control order: control name and column.
+struct BoundField {
+    QString control;
+    QString column;
+};
+const QVector<BoundField> &BoundFields();
+// Columns of the boxes holding a date ("Ngay" in the box's name) and a number.
+bool IsDateField(const QString &column);
+bool IsNumberField(const QString &column);
+// The lookup boxes: control name, column, lookup table, its name column.
+struct LookupBox {
+    QString control;
+    QString column;
+    QString table;
+    QString nameColumn;
+};
+const QVector<LookupBox> &LookupBoxes(); // cboQT .. cboTPGD (the fixed conduct list cboDD apart)
+// The four conduct grades of cboDD: code and text.
+const QVector<QPair<QString, QString>> &ConductGrades();
+
+// The five editable history grids, as the form numbers its tabs.
+enum Sub { QHGD = 0, QTHT, TT, KT, KL, SubCount };
+// Grid tab of a history table (1-based): QHGD 1, QTHT 2, TT 3, KT 5, KL 6.
+int TabOf(Sub s);
+QString TableOf(Sub s);
+
+// One grid row: the cells of columns 2 .. n-1 (text and data) and the row key (last column).
+struct SubRow {
+    QString id;
+    QStringList texts;
+    QStringList datas;
+};
+
+// A record as read for the form.
+struct LoadedRecord {
+    bool found = false;
+    QHash<QString, QVariant> fields; // lower-case column -> value
+    QImage photo;
+    QVector<SubRow> rows[SubCount];
+    QVariant field(const QString &column) const { return fields.value(column.toLower()); }
+};
+LoadedRecord LoadRecord(const QString &maSV);
+
+// A record as the form holds it for a save.
+struct RecordData {
+    QString maSV;
+    QString classCode;  // the class the form works on
+    QString masoPrefix; // the class's number prefix
+    bool bThem = false;
+    bool autoNumber = false; // the number box is made, not typed
+    QString hoten;
+    QHash<QString, QString> texts; // column -> box text (bound boxes)
+    int gioitinh = 0;
+    QHash<QString, QString> codes; // column -> chosen code ("" for none)
+    QString anhHs;                 // "HavePicture", "" or a picture file
+    QVector<SubRow> rows[SubCount];
+};
+
+// A check that failed: the message, and where the focus goes (a bound column
+// or "Hoten"; or a grid and its row, 0-based).
+struct CheckFailure {
+    QString message;
+    QString column;
+    int sub = -1;
+    int row = -1;
+    bool failed() const { return !message.isEmpty(); }
+};
+// The checks of the save in their order. The name and the number are trimmed
+// in place; a number another student holds is replaced by the next free one
+// when numbers are made (no message then).
+CheckFailure CheckRecord(RecordData &d);
+
+// What a save did: the code it saved under (another workstation may have
+// taken the one the form made), whether it inserted the student, and the
+// keys of the history rows in grid order.
+struct SaveResult {
+    QString maSV;
+    bool inserted = false;
+    QVector<QString> ids[SubCount];
+};
+// Writes the record, its photo, the history rows and the copies kept in the
+// student row in one transaction; for a new student also the "Nhập mới"
+// history entry; one log entry either way. Throws db::DbError; nothing is
+// written then.
+SaveResult SaveRecord(const RecordData &d, const QString &cuaso);
+
+// Priority points of a region and a category by their codes; 0 without a row.
+float GetDiemUT(const QString &maKV, const QString &maDTCS);
+// The admission total as the form shows it: the five boxes summed, an empty
+// box counting 0; "" when all five are empty.
+QString TongText(const QString &diemUt, const QString &mon1, const QString &mon2, const QString &mon3,
+                 const QString &thuong);
+// The class's next position: its greatest TT + 1, 0 for a class without students.
+int TaoTT(const QString &maL);
+// The class's students of the shown statuses in TT order (the form's navigation list).
+QStringList NavigationList(const QString &maL);
+// The text of a date box or cell as the program writes dates; the text itself
+// when it is no date.
+QString DateText(const QString &text);
+
+} // namespace studentrecord
