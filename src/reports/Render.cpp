@@ -170,7 +170,10 @@ void paintRectangle(QPainter &p, const Rectangle &r)
         return;
     p.setPen(QPen(r.color, kThin * std::max(1, r.thickness), penStyle(r.lineStyle)));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(box);
+    if (r.cornerRadius > 0)
+        p.drawRoundedRect(box, r.cornerRadius, r.cornerRadius);
+    else
+        p.drawRect(box);
 }
 
 void paintBarcode(QPainter &p, const Barcode &b)
@@ -508,11 +511,11 @@ void htmlBand(QTextStream &out, const PlacedBand &b, QHash<qint64, QString> &ima
         }
         case ControlType::Rectangle: {
             const auto &r = static_cast<const Rectangle &>(*c);
-            svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" stroke=\"%6\" stroke-width=\"%7\"%8/>")
+            svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%9\" fill=\"%5\" stroke=\"%6\" stroke-width=\"%7\"%8/>")
                        .arg(r.left / 15.0).arg(r.top / 15.0).arg(r.width / 15.0).arg(r.height / 15.0)
                        .arg(r.opaque ? r.backColor.name() : QStringLiteral("none"))
                        .arg(r.lineStyle == 0 ? QStringLiteral("none") : r.color.name())
-                       .arg(std::max(1, r.thickness)).arg(dashArray(r.lineStyle));
+                       .arg(std::max(1, r.thickness)).arg(dashArray(r.lineStyle)).arg(r.cornerRadius / 15.0);
             break;
         }
         case ControlType::Image: {

@@ -101,6 +101,7 @@ public:
     float left = 0, top = 0, width = 0, height = 0;
     int thickness = 1;
     int lineStyle = 1; // 0 no outline
+    float cornerRadius = 0; // twips; 0 for square corners
     bool opaque = false;
     QColor backColor = Qt::white;
     QColor color = Qt::black;

@@ -8,6 +8,7 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
 #include "shared/modDeclares.h"
+#include "students/rptInThe.h"
 #include "shared/modFillbar.h"
 #include "shared/modGlobal.h"
 #include "shared/modMessage.h"
@@ -155,6 +156,7 @@ void RegisterShowRoutines()
     std::call_once(once, [] {
         RegisterReportRoutines();
         // Areas that print add their registration here as they come.
+        studentcards::RegisterShowRoutines();
     });
 }
 

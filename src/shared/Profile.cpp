@@ -68,6 +68,7 @@ InstitutionProfile InstitutionProfile::load(const QString &path)
     p.DungPhieuthu153 = readBool(f, "DungPhieuthu153", p.DungPhieuthu153);
     p.TieudeDonviRong = readBool(f, "TieudeDonviRong", p.TieudeDonviRong);
     p.HienthiTenEN = readBool(f, "HienthiTenEN", p.HienthiTenEN);
+    p.InChukyTheSV = readBool(f, "InChukyTheSV", p.InChukyTheSV);
     const int scale = readText(f, "ThangDiemChu", QString()).toInt(&ok);
     if (ok && scale >= 0 && scale <= 2)
         p.ThangDiemChu = scale;

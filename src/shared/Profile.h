@@ -36,6 +36,8 @@ struct InstitutionProfile {
     // Reports and catalogues.
     bool TieudeDonviRong = false;
     bool HienthiTenEN = false;
+    // Student cards carry the signature block.
+    bool InChukyTheSV = true;
     // Grade engine.
     int ThangDiemChu = 0;
     bool XeploaiThang10 = false;

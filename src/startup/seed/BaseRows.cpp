@@ -1,5 +1,6 @@
 #include "startup/UpgradeSeeds.h"
 #include "startup/seed/modSeed.h"
+#include "students/rptInThe.h"
 
 // The rows a new database starts with before any upgrade step: the rights
 // tree with the codes the program checks (the steps add theirs under these
@@ -166,6 +167,8 @@ void BaseRows(db::Connection &c)
     for (const ReportSeed &r : kBaseReports)
         if (!modSeed::reportExists(c, QString::fromUtf8(r.maBC)))
             modSeed::addReportRow(c, r);
+    // The card report places its elements by these rows.
+    studentcards::SeedDefaultLayout(c);
 }
 
 } // namespace seed

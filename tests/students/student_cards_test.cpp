@@ -1,0 +1,114 @@
+// Student cards: every card of a long working list prints, two to a row,
+// rows paginated; the card's elements follow the layout rows and the
+// settings; one log entry per card.
+#include "StudentsDb.h"
+
+#include "reports/Layout.h"
+#include "reports/ShowReport.h"
+#include "reports/modRpt.h"
+#include "shared/Globals.h"
+#include "shared/Profile.h"
+#include "shared/modDeclares.h"
+#include "students/rptInThe.h"
+
+#include <gtest/gtest.h>
+
+namespace student_cards_test {
+
+using studentstest::StudentsDb;
+
+class StudentCards : public StudentsDb {
+protected:
+    void addStudents(int n)
+    {
+        db::Transaction tx(conn());
+        for (int i = 1; i <= n; ++i)
+            conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Holot, Ten, TT, Tinhtrang, Maso, Ngaysinh) "
+                                       "VALUES (?, ?, 'Nguyễn Văn', ?, ?, 0, ?, ?)"),
+                        {QStringLiteral("%1_%2").arg(kClass).arg(i, 3, 10, QLatin1Char('0')), kClass,
+                         QStringLiteral("Số%1").arg(i), i, i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("CNT23%1").arg(i, 3, 10, QLatin1Char('0'))),
+                         i % 5 == 0 ? QVariant() : QVariant(QDateTime(QDate(2005, 1, 1 + i % 28), QTime(0, 0)))});
+        tx.commit();
+    }
+    QVector<report::Page> cards()
+    {
+        modRpt::RegisterShowRoutines();
+        const report::ShowRoutineEntry *e = report::findShowRoutine(QStringLiteral("ShowRptInThe"));
+        EXPECT_NE(e, nullptr);
+        m_prepared = e->make({{QStringLiteral("MaL"), kClass}});
+        return m_prepared.report->run();
+    }
+    static QVector<report::PlacedControl> labelsStarting(const QVector<report::Page> &pages, const QString &prefix)
+    {
+        QVector<report::PlacedControl> out;
+        for (const report::Page &p : pages)
+            for (const report::PlacedControl &c : report::placedControls(p))
+                if (c.control->type() == report::ControlType::Label
+                    && static_cast<const report::Label *>(c.control)->caption.startsWith(prefix))
+                    out << c;
+        return out;
+    }
+    report::PreparedReport m_prepared;
+};
+
+TEST_P(StudentCards, EveryCardOfALongListPrintsOnPagesOfItsOwn)
+{
+    addStudents(300);
+    const QVector<report::Page> pages = cards();
+    const QVector<report::PlacedControl> names = labelsStarting(pages, QStringLiteral("NGUYỄN VĂN SỐ"));
+    ASSERT_EQ(names.size(), 300);
+    QSet<QString> seen;
+    for (const report::PlacedControl &c : names) {
+        seen.insert(static_cast<const report::Label *>(c.control)->caption);
+        // Nothing is cut by a page end.
+        EXPECT_LE(c.rect.bottom(), pages.first().height);
+    }
+    EXPECT_EQ(seen.size(), 300);
+    // Four rows of two on an A4 page with the card report's margins.
+    EXPECT_EQ(pages.size(), 38);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = 'In thẻ sinh viên'")), 300);
+}
+
+TEST_P(StudentCards, CardsFollowTheirLayoutAndSettings)
+{
+    addStudents(5);
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Maso = NULL, Ngaysinh = NULL WHERE TT = 5"));
+    QVector<report::Page> pages = cards();
+    ASSERT_EQ(pages.size(), 1);
+    const QVector<report::PlacedControl> names = labelsStarting(pages, QStringLiteral("NGUYỄN VĂN SỐ"));
+    ASSERT_EQ(names.size(), 5);
+    // Cards 1 and 2 side by side, card 5 alone at the left of the third row.
+    EXPECT_EQ(names.at(0).rect.top(), names.at(1).rect.top());
+    EXPECT_LT(names.at(0).rect.left(), names.at(1).rect.left());
+    EXPECT_EQ(names.at(4).rect.left(), names.at(0).rect.left());
+    EXPECT_FLOAT_EQ(float(names.at(4).rect.top() - names.at(0).rect.top()), 2 * (rptInThe::kCardHeight + rptInThe::kGap));
+    // The pair is centred between the margins.
+    const report::PlacedControl &band = names.at(0);
+    const float left = band.band->x;
+    const float right = pages.first().width - band.band->x - band.band->width;
+    EXPECT_NEAR(left, right, 1.0);
+    // A student without a number or a birth date gets a single space (the log trims its note).
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Ghichu = ?"),
+                    {QStringLiteral("Nguyễn Văn Số5 - CNTT 2023 A -")}),
+              1);
+    const QString dated = QStringLiteral("Ngày %1/%2/").arg(QDate::currentDate().day()).arg(QDate::currentDate().month());
+    EXPECT_EQ(labelsStarting(pages, dated).size(), 5);
+    EXPECT_EQ(labelsStarting(pages, QStringLiteral("HIỆU TRƯỞNG")).size(), 5);
+
+    // A style of size 0 hides its labels; without the signature block its labels go.
+    row("Dinhdang", {{"MaBC", QStringLiteral("TH_SV")}, {"MaKC", QStringLiteral("ND")}, {"Font", QStringLiteral("Arial")}, {"SizeA", 0}});
+    const InstitutionProfile saved = profile();
+    profile().InChukyTheSV = false;
+    pages = cards();
+    profile() = saved;
+    int shownNames = 0;
+    for (const report::PlacedControl &c : labelsStarting(pages, QStringLiteral("NGUYỄN VĂN SỐ")))
+        shownNames += c.control->visible ? 1 : 0;
+    EXPECT_EQ(shownNames, 0);
+    EXPECT_TRUE(labelsStarting(pages, QStringLiteral("HIỆU TRƯỞNG")).isEmpty());
+    EXPECT_TRUE(labelsStarting(pages, dated).isEmpty());
+}
+
+CAD_DB_TEST(StudentCards);
+
+} // namespace student_cards_test
