@@ -19,9 +19,19 @@
 
 namespace listwin {
 
-void SetBusy(QWidget *window, bool on)
+QToolButton *ToolButton(QWidget *parent, const QString &name, const QString &tip, const QString &text)
 {
-    if (on) {
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setText(text);
+    b->setAutoRaise(true);
+    return b;
+}
+
+void ShowBusyPointer(bool busy)
+{
+    if (!busy) {
         modMessage::HideWaiting();
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
@@ -29,6 +39,11 @@ void SetBusy(QWidget *window, bool on)
         modMessage::ShowWaiting();
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
+}
+
+void SetBusy(QWidget *window, bool on)
+{
+    ShowBusyPointer(!on);
     modGlobal::SetFormEnabled(window, on);
     QCoreApplication::processEvents();
 }
@@ -122,11 +137,7 @@ ListWindow::~ListWindow()
 QToolButton *ListWindow::addButton(const QString &name, const QString &tip, const QString &text,
                                    const std::function<void()> &handler)
 {
-    auto *b = new QToolButton(bmBar);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setText(text);
-    b->setAutoRaise(true);
+    QToolButton *b = listwin::ToolButton(bmBar, name, tip, text);
     barLayout->addWidget(b);
     connect(b, &QToolButton::clicked, this, [handler] { handler(); });
     return b;
@@ -223,7 +234,7 @@ void ListWindow::cmdRefresh_Click()
 void ListWindow::closeEvent(QCloseEvent *event)
 {
     // A save refused or failed keeps the window open with its edits.
-    if (!TestSave()) {
+    if (asksBeforeClosing && !TestSave()) {
         event->ignore();
         return;
     }

@@ -16,6 +16,11 @@ class QToolButton;
 
 namespace listwin {
 
+// A flat button of a window's button bar: object name, tip and short text.
+QToolButton *ToolButton(QWidget *parent, const QString &name, const QString &tip, const QString &text);
+
+// The waiting notice and the hourglass while busy; both gone when idle.
+void ShowBusyPointer(bool busy);
 // The busy switch of a window: off shows the waiting notice, the hourglass and
 // disables every control but grids and frames; on undoes that. Events run once
 // either way. The caller re-applies its rights after going idle.
@@ -118,6 +123,8 @@ protected:
     QString popupMenu;
     // Lines of a paste beyond the last row append rows.
     bool pasteAddsRows = false;
+    // Closing asks before unsaved edits are lost (windows that keep no edits across loads do not).
+    bool asksBeforeClosing = true;
     // Runs the load again (the refresh button).
     std::function<void()> reload;
 

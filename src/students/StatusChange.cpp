@@ -40,25 +40,20 @@ void writeHistoryRow(const QString &maSV, int status, bool editing, const QStrin
     const QDateTime now = modSysDate::ServerNow();
     const StatusRow row = editing ? StatusRowOf(maSV, status) : StatusRow();
     if (row.found) {
-        QStringList sets{QStringLiteral("Thoigian = ?")};
         db::Params p{now};
-        for (const QString &c : columns)
-            sets << c + QStringLiteral(" = ?");
         p += values;
         p << maSV << text << row.thoigian;
         gConnection.exec(QStringLiteral("UPDATE QTHoctap SET %1 WHERE MaSV = ? AND Noidung = ? AND Thoigian = ?")
-                             .arg(sets.join(QStringLiteral(", "))),
+                             .arg(studentlist::SetList(QStringList{QStringLiteral("Thoigian")} + columns)),
                          p);
         return;
     }
-    QStringList cols{QStringLiteral("MaSV"), QStringLiteral("Thoigian"), QStringLiteral("Noidung"), QStringLiteral("Lop")};
     db::Params p{maSV, now, text, QStringLiteral("")};
-    cols += columns;
     p += values;
-    QString marks = QStringLiteral("?");
-    for (int i = 1; i < cols.size(); ++i)
-        marks += QStringLiteral(", ?");
-    gConnection.exec(QStringLiteral("INSERT INTO QTHoctap (%1) VALUES (%2)").arg(cols.join(QStringLiteral(", ")), marks), p);
+    gConnection.exec(studentlist::InsertSql(QStringLiteral("QTHoctap"),
+                                            QStringList{QStringLiteral("MaSV"), QStringLiteral("Thoigian"), QStringLiteral("Noidung"),
+                                                        QStringLiteral("Lop")} + columns),
+                     p);
 }
 
 void setStatus(const QString &maSV, int status)

@@ -548,36 +548,14 @@ void WriteRow(const QVector<ListColumn> &columns, EditRow &row, const QString &c
         values << v;
     }
     if (row.isNew) {
-        const QString maL = row.maSV.left(8);
-        bool first = true;
-        const QString code = db::insertWithFreshCode(
-            gConnection,
-            [&]() -> QString {
-                // The code the list made, unless another workstation has stored it since.
-                const bool mine = first && !modHoso::TontaiMaSV(row.maSV);
-                first = false;
-                return mine ? row.maSV : modHoso::TaoMaSVLop(maL);
-            },
-            [&](const QString &maSV) {
-                QStringList cols{QStringLiteral("MaSV"), QStringLiteral("MaL"), QStringLiteral("MaHKdau"), QStringLiteral("TT")};
-                db::Params p{maSV, maSV.left(8), maSV.mid(1, 2) + QLatin1Char('1'), row.tt};
-                cols += names;
-                p += values;
-                QString marks = QStringLiteral("?");
-                for (int i = 1; i < cols.size(); ++i)
-                    marks += QStringLiteral(", ?");
-                gConnection.exec(QStringLiteral("INSERT INTO Sinhvien (%1) VALUES (%2)").arg(cols.join(QStringLiteral(", ")), marks), p);
-            },
-            [](const QString &maSV) { return modHoso::TontaiMaSV(maSV); }, modHoso::MsgLopDu());
+        const int tt = row.tt;
+        const QString code = InsertNewStudent(row.maSV, row.maSV.left(8), [tt](const QString &) { return tt; }, names, values);
         row.maSV = code;
     } else {
-        QString sets = QStringLiteral("TT = ?");
         db::Params p{row.tt};
-        for (int i = 0; i < names.size(); ++i)
-            sets += QStringLiteral(", %1 = ?").arg(names.at(i));
         p += values;
         p << row.maSV;
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET %1 WHERE MaSV = ?").arg(sets), p);
+        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET %1 WHERE MaSV = ?").arg(SetList(QStringList{QStringLiteral("TT")} + names)), p);
     }
     gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tong = %1 WHERE MaSV = ?").arg(TongSql()), {row.maSV});
     if (row.isNew) {
@@ -585,6 +563,46 @@ void WriteRow(const QVector<ListColumn> &columns, EditRow &row, const QString &c
         modHethong::GhiNhatky(cuaso, QStringLiteral("Thêm sinh viên"), GetSVHienthi(row.maSV));
         row.isNew = false;
     }
+}
+
+QString InsertNewStudent(const QString &proposed, const QString &maL, const std::function<int(const QString &)> &tt,
+                         const QStringList &columns, const db::Params &values)
+{
+    bool first = true;
+    return db::insertWithFreshCode(
+        gConnection,
+        [&]() -> QString {
+            const bool mine = first && proposed.startsWith(maL + QLatin1Char('_')) && !modHoso::TontaiMaSV(proposed);
+            first = false;
+            return mine ? proposed : modHoso::TaoMaSVLop(maL);
+        },
+        [&](const QString &code) {
+            db::Params p{code, code.left(8), code.mid(1, 2) + QLatin1Char('1'), tt(code)};
+            p += values;
+            gConnection.exec(InsertSql(kSinhvien, QStringList{QStringLiteral("MaSV"), QStringLiteral("MaL"), QStringLiteral("MaHKdau"),
+                                                               QStringLiteral("TT")} + columns),
+                             p);
+        },
+        [](const QString &code) { return modHoso::TontaiMaSV(code); }, modHoso::MsgLopDu());
+}
+
+QString InsertSql(const QString &table, const QStringList &columns, const QString &returning)
+{
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < columns.size(); ++i)
+        marks += QStringLiteral(", ?");
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")), marks);
+    if (!returning.isEmpty())
+        sql += QStringLiteral(" RETURNING ") + returning;
+    return sql;
+}
+
+QString SetList(const QStringList &columns)
+{
+    QStringList sets;
+    for (const QString &c : columns)
+        sets << c + QStringLiteral(" = ?");
+    return sets.join(QStringLiteral(", "));
 }
 
 QStringList MissingCodes(const QStringList &codes)

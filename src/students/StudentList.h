@@ -3,6 +3,7 @@
 // Sinhvien), its column sets, the set-based load of a class list, the code and
 // number makers, the row checks and the writing of rows. No widgets here.
 #include "shared/Globals.h"
+#include "shared/db/Connection.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -132,6 +133,17 @@ QVariant CellValue(const ListColumn &column, const QString &text, const QString 
 QString TongSql();
 QVariant TinhTong(const QVariant &mon1, const QVariant &mon2, const QVariant &mon3, const QVariant &diemUT,
                   const QVariant &thuong);
+
+// A new student row under the code proposed, or under the class's next free
+// code when the proposal is taken (another workstation stored it meanwhile)
+// or not of the class; retried when a code is taken while inserting. tt gives
+// the position for the code used. Returns the code.
+QString InsertNewStudent(const QString &proposed, const QString &maL, const std::function<int(const QString &)> &tt,
+                         const QStringList &columns, const db::Params &values);
+// "INSERT INTO table (columns) VALUES (?, ...)", with " RETURNING column" when given.
+QString InsertSql(const QString &table, const QStringList &columns, const QString &returning = {});
+// "a = ?, b = ?" for an UPDATE of the columns.
+QString SetList(const QStringList &columns);
 
 // Codes of the list that no Sinhvien row has (order save: each must be stored first).
 QStringList MissingCodes(const QStringList &codes);

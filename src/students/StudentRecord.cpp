@@ -1,6 +1,5 @@
 #include "students/StudentRecord.h"
 
-#include "shared/CodeMaker.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
 #include "shared/db/DbError.h"
@@ -143,23 +142,15 @@ QString writeSubRow(Sub s, const SubRow &row, int tt, const QString &maSV)
     if (ok && !gConnection
                    .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID = ? AND MaSV = ?").arg(QLatin1String(t.table)), {id, maSV})
                    .isNull()) {
-        QStringList sets;
-        for (const QString &n : std::as_const(names))
-            sets << n + QStringLiteral(" = ?");
         db::Params p = values;
         p << id;
-        gConnection.exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(QLatin1String(t.table), sets.join(QStringLiteral(", "))), p);
+        gConnection.exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(QLatin1String(t.table), studentlist::SetList(names)), p);
         return QString::number(id);
     }
     names << QStringLiteral("MaSV");
     values << maSV;
-    QString marks = QStringLiteral("?");
-    for (int i = 1; i < names.size(); ++i)
-        marks += QStringLiteral(", ?");
     // The key the database gives the row goes back into the grid.
-    const db::Value key = gConnection.scalar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING ID")
-                                                 .arg(QLatin1String(t.table), names.join(QStringLiteral(", ")), marks),
-                                             values);
+    const db::Value key = gConnection.scalar(studentlist::InsertSql(QLatin1String(t.table), names, QStringLiteral("ID")), values);
     return key.toString();
 }
 
@@ -426,36 +417,16 @@ SaveResult SaveRecord(const RecordData &d, const QString &cuaso)
     db::Transaction tx(gConnection);
     QString maSV = d.maSV;
     if (modHoso::TontaiMaSV(maSV) && !d.bThem) {
-        QStringList sets;
-        for (const QString &n : std::as_const(names))
-            sets << n + QStringLiteral(" = ?");
-        db::Params p = values;
+        db::Params p{maSV.left(8)};
+        p += values;
         p << maSV;
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET %1 WHERE MaSV = ?").arg(sets.join(QStringLiteral(", "))), p);
+        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET %1 WHERE MaSV = ?").arg(studentlist::SetList(QStringList{QStringLiteral("MaL")} + names)),
+                         p);
     } else {
         if (d.classCode.size() != 8)
             throw db::DbError(QStringLiteral("Phải chọn lớp."));
-        bool first = true;
-        // A new record whose code another workstation has stored meanwhile
-        // takes the class's next free code.
-        maSV = db::insertWithFreshCode(
-            gConnection,
-            [&]() -> QString {
-                const bool mine = first && d.maSV.startsWith(d.classCode + QLatin1Char('_')) && !modHoso::TontaiMaSV(d.maSV);
-                first = false;
-                return mine ? d.maSV : modHoso::TaoMaSVLop(d.classCode);
-            },
-            [&](const QString &code) {
-                QStringList cols{QStringLiteral("MaSV"), QStringLiteral("MaL"), QStringLiteral("TT"), QStringLiteral("MaHKdau")};
-                db::Params p{code, code.left(8), TaoTT(code.left(8)), code.mid(1, 2) + QLatin1Char('1')};
-                cols += names;
-                p += values;
-                QString marks = QStringLiteral("?");
-                for (int i = 1; i < cols.size(); ++i)
-                    marks += QStringLiteral(", ?");
-                gConnection.exec(QStringLiteral("INSERT INTO Sinhvien (%1) VALUES (%2)").arg(cols.join(QStringLiteral(", ")), marks), p);
-            },
-            [](const QString &code) { return modHoso::TontaiMaSV(code); }, modHoso::MsgLopDu());
+        maSV = studentlist::InsertNewStudent(d.maSV, d.classCode, [](const QString &code) { return TaoTT(code.left(8)); }, names,
+                                             values);
         result.inserted = true;
     }
     result.maSV = maSV;

@@ -51,6 +51,8 @@ frmDS::frmDS(QWidget *parent) : ListWindow(parent)
     setWindowTitle(QStringLiteral("Ds lớp SH"));
     popupMenu = QStringLiteral("mnuHS");
     pasteAddsRows = true;
+    // The list drops unsaved edits on a reload and on closing without asking.
+    asksBeforeClosing = false;
     reload = [this] { LoadDanhsach(); };
     theList() = this;
 

@@ -101,11 +101,7 @@ void frmHoso::buildToolbar()
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(2);
     const auto button = [&](QToolButton *&b, const char *name, const char *tip, const char *text, void (frmHoso::*slot)()) {
-        b = new QToolButton(bar);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(QString::fromUtf8(tip));
-        b->setText(QString::fromUtf8(text));
-        b->setAutoRaise(true);
+        b = listwin::ToolButton(bar, QLatin1String(name), QString::fromUtf8(tip), QString::fromUtf8(text));
         row->addWidget(b);
         if (slot)
             connect(b, &QToolButton::clicked, this, [this, slot] { (this->*slot)(); });
@@ -323,14 +319,7 @@ void frmHoso::SetRight()
 
 void frmHoso::SetBusy(bool on)
 {
-    if (on) {
-        modMessage::HideWaiting();
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-    } else {
-        modMessage::ShowWaiting();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
+    listwin::ShowBusyPointer(!on);
     for (QToolButton *b : {cmdSave, cmdNew, cmdDel, cmdPrev, cmdNext, cmdPrintSYLL, cmdChonanhHS, cmdXoaanhHS})
         b->setEnabled(on);
     QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 #include "students/frmHoso.h"
 
 #include "shared/Globals.h"
+#include "shared/ListWindow.h"
 #include "shared/ListFillers.h"
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
@@ -106,11 +107,7 @@ void frmHoso::buildGrids(QWidget *area)
     auto *row = new QHBoxLayout(corner);
     row->setContentsMargins(0, 0, 0, 0);
     const auto button = [&](QToolButton *&b, const char *name, const char *tip, const char *text) {
-        b = new QToolButton(corner);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(QString::fromUtf8(tip));
-        b->setText(QString::fromUtf8(text));
-        b->setAutoRaise(true);
+        b = listwin::ToolButton(corner, QLatin1String(name), QString::fromUtf8(tip), QString::fromUtf8(text));
         row->addWidget(b);
     };
     button(cmdThem, "cmdThem", "Thêm hàng", "+");

@@ -4,6 +4,7 @@
 #include "reports/modRpt.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
+#include "shared/ListWindow.h"
 #include "shared/RecordText.h"
 #include "shared/WindowManagement.h"
 #include "shared/controls/bmSheet.h"
@@ -83,11 +84,7 @@ frmThongtinSV::frmThongtinSV(QWidget *parent) : QDialog(parent)
 
     auto *tools = new QHBoxLayout;
     const auto button = [&](QToolButton *&b, const char *name, const char *tip, const char *text) {
-        b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(QString::fromUtf8(tip));
-        b->setText(QString::fromUtf8(text));
-        b->setAutoRaise(true);
+        b = listwin::ToolButton(this, QLatin1String(name), QString::fromUtf8(tip), QString::fromUtf8(text));
         tools->addWidget(b);
     };
     button(cmdExcel, "cmdExcel", "Chuyển sang Excel", "Excel");

@@ -1,5 +1,5 @@
 // Activity log, rights and stored passwords.
-#include "ServicesDb.h"
+#include "testkit/ServicesDb.h"
 
 #include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"

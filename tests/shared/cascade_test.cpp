@@ -1,5 +1,5 @@
 // Deleting a student, a teacher or an enrolment: all or nothing, log after commit.
-#include "ServicesDb.h"
+#include "testkit/ServicesDb.h"
 
 #include "shared/db/Recordset.h"
 #include "shared/modGlobal.h"

@@ -1,5 +1,5 @@
 // Record codes and numbers, record tests, study history and year counts.
-#include "ServicesDb.h"
+#include "testkit/ServicesDb.h"
 
 #include "shared/CodeMaker.h"
 #include "shared/modDeclares.h"

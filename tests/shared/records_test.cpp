@@ -1,5 +1,5 @@
 // Record display texts, headings and the bilingual texts read from the database.
-#include "ServicesDb.h"
+#include "testkit/ServicesDb.h"
 
 #include "reports/ReportText.h"
 #include "shared/Bilingual.h"

@@ -32,17 +32,13 @@ bool Boxes::saw(const QString &part) const
 
 void StudentsDb::SetUp()
 {
-    m_savedUser = gMaUser;
-    m_savedQuantri = gLaQuantri;
     m_savedKey = gKeyLSH;
     m_savedList = gDSLop;
     m_savedChosen = gMaSVChon;
     m_savedStatuses = gTinhtrangHienthi;
-    SchemaTest::SetUp();
+    ServicesDb::SetUp();
     if (HasFatalFailure() || IsSkipped())
         return;
-    gMaUser = QStringLiteral("admin");
-    gLaQuantri = true;
     row("Users", {{"MaUser", QStringLiteral("admin")}, {"Name", QStringLiteral("Quản trị")}, {"Quantri", 1}});
     for (const char *right : {"QL_HS_SV_ADD", "QL_HS_SV_EDT", "QL_HS_SV_DEL", "QL_HS_SV_MOVE", "QL_HS_SV_BL", "QL_DKHP",
                               "HT_DSMR_SV"})
@@ -88,37 +84,11 @@ void StudentsDb::SetUp()
 
 void StudentsDb::TearDown()
 {
-    gMaUser = m_savedUser;
-    gLaQuantri = m_savedQuantri;
     gKeyLSH = m_savedKey;
     gDSLop = m_savedList;
     gMaSVChon = m_savedChosen;
     gTinhtrangHienthi = m_savedStatuses;
-    SchemaTest::TearDown();
-}
-
-void StudentsDb::row(const char *table, std::initializer_list<Field> fields)
-{
-    QStringList names, marks;
-    db::Params params;
-    for (const Field &f : fields) {
-        names << QLatin1String(f.first);
-        marks << QStringLiteral("?");
-        params << f.second;
-    }
-    conn().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(QLatin1String(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                params);
-}
-
-int StudentsDb::count(const QString &sql, const db::Params &params)
-{
-    return conn().scalar(sql, params).toInt();
-}
-
-QVariant StudentsDb::value(const QString &sql, const db::Params &params)
-{
-    return conn().scalar(sql, params).variant();
+    ServicesDb::TearDown();
 }
 
 void StudentsDb::student(const QString &maSV, const QString &holot, const QString &ten, int tt, int tinhtrang,

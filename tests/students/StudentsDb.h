@@ -3,12 +3,9 @@
 // account holding every right the student windows check, with one class, its
 // lookups and a student column set; message boxes are answered and recorded.
 #include "shared/controls/MessageBox.h"
-#include "testkit/SchemaTest.h"
+#include "testkit/ServicesDb.h"
 
 #include <QStringList>
-#include <QVariant>
-#include <initializer_list>
-#include <utility>
 
 namespace studentstest {
 
@@ -22,15 +19,10 @@ struct Boxes {
     bool saw(const QString &part) const;
 };
 
-class StudentsDb : public testkit::SchemaTest {
+class StudentsDb : public testkit::ServicesDb {
 protected:
     void SetUp() override;
     void TearDown() override;
-
-    using Field = std::pair<const char *, QVariant>;
-    void row(const char *table, std::initializer_list<Field> fields);
-    int count(const QString &sql, const db::Params &params = {});
-    QVariant value(const QString &sql, const db::Params &params = {});
     // A stored student of the class C23CNT01 (or of maL).
     void student(const QString &maSV, const QString &holot, const QString &ten, int tt, int tinhtrang = 0,
                  const QString &maso = QString(), const QString &maDT = QString());
@@ -41,8 +33,6 @@ protected:
     Boxes boxes;
 
 private:
-    QString m_savedUser;
-    bool m_savedQuantri = false;
     QString m_savedKey, m_savedList, m_savedChosen, m_savedStatuses;
 };
 

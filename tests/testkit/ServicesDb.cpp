@@ -1,4 +1,4 @@
-#include "ServicesDb.h"
+#include "testkit/ServicesDb.h"
 
 #include <QStringList>
 
