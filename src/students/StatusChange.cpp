@@ -27,7 +27,7 @@ QVariant dateOrNull(const QDate &d)
     return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
 }
 
-QString dateText(const QDate &d)
+QString dayText(const QDate &d)
 {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
@@ -94,9 +94,9 @@ void RecordLeave(const QString &maSV, int status, const LeaveData &d, const QStr
 {
     const bool leave = status == 1;
     const bool editing = CurrentStatus(maSV) == status;
-    QStringList parts{d.quyetdinh, dateText(d.batdau)};
+    QStringList parts{d.quyetdinh, dayText(d.batdau)};
     if (leave)
-        parts << dateText(d.ketthuc);
+        parts << dayText(d.ketthuc);
     parts << d.lydo;
     const QString ghichu = parts.join(QStringLiteral(" - ")).left(255);
     QStringList columns{QStringLiteral("Quyetdinh"), QStringLiteral("Ngaybatdau"), QStringLiteral("MaHKbatdau"),
@@ -123,7 +123,7 @@ void RecordGraduation(const QString &maSV, const GraduationData &d, const QStrin
                      {orNull(d.qd), dateOrNull(d.ngaykyQD), orNull(d.nguoikyQD), orNull(d.sohieu), dateOrNull(d.ngayky),
                       orNull(d.nguoiky), orNull(d.sovaoso), orNull(d.maHKTN), maSV});
     writeHistoryRow(maSV, 3, editing, {QStringLiteral("Ghichu")},
-                    {QString(d.qd + QStringLiteral(" - ") + dateText(d.ngaykyQD)).left(255)});
+                    {QString(d.qd + QStringLiteral(" - ") + dayText(d.ngaykyQD)).left(255)});
     modHethong::GhiNhatky(cuaso, studentlist::TenTinhtrang(3), GetSVHienthi(maSV));
     tx.commit();
 }
