@@ -15,6 +15,7 @@
 #include "shared/controls/MessageBox.h"
 #include "shared/modDeclares.h"
 #include "shared/modHethong.h"
+#include "testkit/Tools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +23,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include "testkit/Tools.h"
+
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -29,31 +32,12 @@ using namespace reporttest;
 
 namespace {
 
-struct GridToolRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-GridToolRun runTool(const QString &name, const QStringList &args)
-{
-    QProcess p;
-    p.start(QDir(QCoreApplication::applicationDirPath()).filePath(name), args);
-    GridToolRun r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
+using testkit::runTool;
+using GridToolRun = testkit::ToolRun;
 
 QString pdfText(const QString &file, bool boxes = false)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), boxes ? QStringList{QStringLiteral("-bbox"), file, QStringLiteral("-")}
-                                               : QStringList{QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return testkit::pdfText(file, {boxes ? QStringLiteral("-bbox") : QStringLiteral("-layout")});
 }
 
 // Left edge (points) of the first word of the PDF equal to the text.
@@ -72,11 +56,7 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         ASSERT_TRUE(m_home.isValid());
-        IniFile ini(m_home.filePath(QStringLiteral("Cadmostel.ini")));
-        ini.write(QStringLiteral("OPTION"), QStringLiteral("ServerName"), settings().server);
-        ini.write(QStringLiteral("OPTION"), QStringLiteral("UserName"), settings().user);
-        ini.write(QStringLiteral("OPTION"), QStringLiteral("Password"), modHethong::ScrambleText(settings().password));
-        ini.write(QStringLiteral("OPTION"), QStringLiteral("DatabaseName"), settings().database);
+        testkit::writeWorkstation(m_home.path(), settings());
         auto &c = conn();
         addBaocao(c, QStringLiteral("DSGRID"),
                   {{QStringLiteral("TenBC"), QStringLiteral("In danh sách từ lưới")},

@@ -4,6 +4,7 @@
 
 #include "shared/Ini.h"
 #include "shared/modHethong.h"
+#include "testkit/Tools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,10 +20,7 @@ using namespace reporttest;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out, err;
-};
+using testkit::ToolRun;
 
 class RenderTool : public ReportDbTest {
 protected:
@@ -31,15 +29,10 @@ protected:
         ReportDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        m_tool = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cadmostel-render"));
-        ASSERT_TRUE(QFile::exists(m_tool)) << "build cadmostel-render first";
+        ASSERT_TRUE(QFile::exists(testkit::toolPath(QStringLiteral("cadmostel-render")))) << "build cadmostel-render first";
         ASSERT_TRUE(m_home.isValid());
         // The workstation file points at this test's database.
-        IniFile ini(m_home.filePath(QStringLiteral("Cadmostel.ini")));
-        ini.write(QStringLiteral("OPTION"), QStringLiteral("ServerName"), settings().server);
-        ini.write(QStringLiteral("OPTION"), QStringLiteral("UserName"), settings().user);
-        ini.write(QStringLiteral("OPTION"), QStringLiteral("Password"), modHethong::ScrambleText(settings().password));
-        ini.write(QStringLiteral("OPTION"), QStringLiteral("DatabaseName"), settings().database);
+        testkit::writeWorkstation(m_home.path(), settings());
 
         auto &c = conn();
         addBaocao(c, QStringLiteral("MAU"),
@@ -71,17 +64,9 @@ protected:
 
     ToolRun render(const QString &user, const QString &show, const QString &out, const QStringList &extra = {})
     {
-        QProcess p;
-        QStringList args{QStringLiteral("--home"), m_home.path(), QStringLiteral("--user"), user,
-                         QStringLiteral("--show"), show, QStringLiteral("--out"), out};
-        p.start(m_tool, args + extra);
-        ToolRun r;
-        if (!p.waitForFinished(120000))
-            return r;
-        r.exitCode = p.exitCode();
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        return r;
+        const QStringList args{QStringLiteral("--home"), m_home.path(), QStringLiteral("--user"), user,
+                               QStringLiteral("--show"), show, QStringLiteral("--out"), out};
+        return testkit::runTool(QStringLiteral("cadmostel-render"), args + extra);
     }
     QString outFile(const QString &name) const { return m_home.filePath(name); }
 
@@ -94,7 +79,6 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
-    QString m_tool;
     QTemporaryDir m_home;
 };
 

@@ -276,11 +276,13 @@ TEST_P(SeededDatabase, RightsColumnSetsCataloguesCourseAndPortal)
               QStringLiteral("Thiết lập tình trạng"));
     EXPECT_EQ(text(QStringLiteral("SELECT Noidung FROM Noidung WHERE MaND = 'DL_CN_ADD'")), QStringLiteral("Thêm mới"));
 
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TabCfg")), 10);
+    // The base columns and the ten of the upgrades: every column a student list may show.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TabCfg")), 37);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TabCfg WHERE Show = 1")), 6);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TabCfg WHERE TblName = 'SinhVien' AND STT = 50 AND Show = 0")), 10);
     EXPECT_EQ(text(QStringLiteral("SELECT Tengoi FROM TabCfg WHERE FldName = 'MaDTCS'")), QStringLiteral("Đối tượng"));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TabCfgGV")), 20);
-    EXPECT_EQ(count(QStringLiteral("SELECT min(ID) FROM TabCfgGV")), 20);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TabCfgGV")), 32);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TabCfgGV WHERE ID >= 20")), 20);
     EXPECT_EQ(count(QStringLiteral("SELECT max(ID) FROM TabCfgGV")), 39);
     EXPECT_EQ(text(QStringLiteral("SELECT FldName FROM TabCfgGV WHERE ID = 38")), QStringLiteral("Khenthuong"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TabCfgHV")), 35);

@@ -56,6 +56,7 @@ void StudentsDb::SetUp()
     row("DiemUT", {{"MaKV", QStringLiteral("KV1")}, {"MaDTCS", QStringLiteral("UT1")}, {"DiemUT", 1.5}});
 
     // The list shows code (hidden), number, names, birth date, ethnic group and marks.
+    conn().exec(QStringLiteral("UPDATE TabCfg SET Show = 0"));
     int stt = 1;
     const auto show = [&](const char *fld, const char *caption, int width) {
         conn().exec(QStringLiteral("DELETE FROM TabCfg WHERE FldName = ?"), {QLatin1String(fld)});

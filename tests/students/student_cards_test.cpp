@@ -10,6 +10,10 @@
 #include "shared/Profile.h"
 #include "shared/modDeclares.h"
 #include "students/rptInThe.h"
+#include "testkit/Tools.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +111,28 @@ TEST_P(StudentCards, CardsFollowTheirLayoutAndSettings)
     EXPECT_EQ(shownNames, 0);
     EXPECT_TRUE(labelsStarting(pages, QStringLiteral("HIỆU TRƯỞNG")).isEmpty());
     EXPECT_TRUE(labelsStarting(pages, dated).isEmpty());
+}
+
+TEST_P(StudentCards, TheRendererPrintsEveryCardToPdf)
+{
+    addStudents(300);
+    row("Rights", {{"MaUser", QStringLiteral("admin")}, {"MaND", QStringLiteral("BC_THESV")}, {"Ok", 1}});
+    QTemporaryDir home;
+    testkit::writeWorkstation(home.path(), settings());
+    const QString pdf = home.filePath(QStringLiteral("the.pdf"));
+    const testkit::ToolRun r = testkit::runTool(QStringLiteral("cadmostel-render"),
+                                                {QStringLiteral("--home"), home.path(), QStringLiteral("--user"), QStringLiteral("admin"),
+                                                 QStringLiteral("--show"), QStringLiteral("ShowRptInThe"), QStringLiteral("--arg"),
+                                                 QStringLiteral("MaL=%1").arg(kClass), QStringLiteral("--out"), pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString text = testkit::pdfText(pdf);
+    QSet<int> numbers;
+    const QRegularExpression name(QStringLiteral("NGUYỄN VĂN SỐ(\\d+)"));
+    for (auto it = name.globalMatch(text); it.hasNext();)
+        numbers.insert(it.next().captured(1).toInt());
+    EXPECT_EQ(numbers.size(), 300);
+    EXPECT_TRUE(numbers.contains(1) && numbers.contains(300));
+    EXPECT_EQ(text.count(QChar(u'\f')), 38);
 }
 
 CAD_DB_TEST(StudentCards);

@@ -5,7 +5,8 @@
 // The rows a new database starts with before any upgrade step: the rights
 // tree with the codes the program checks (the steps add theirs under these
 // parents) and the settings rows of the reports whose designers exist from the
-// start (the upgrade writes texts for eight of them). Names and orders are
+// start (the upgrade writes texts for eight of them), and the base columns
+// of the student and teacher lists. Names and orders are
 // defaults that the administrator may change.
 namespace seed {
 
@@ -159,6 +160,52 @@ const ReportSeed kBaseReports[] = {
     {"TKBSV", "Thời khóa biểu sinh viên", "Thời khóa biểu", 1, 300, 600, 13, 13, 9, 9, 0},
 };
 
+// The columns of the student and teacher lists that the upgrades do not add:
+// the names, birth and the home columns are shown, the rest can be chosen.
+using modSeed::BaseColumn;
+const BaseColumn kBaseColumns[] = {
+    {0, "MaSV", "Mã sinh viên", 1, 90, false},
+    {0, "Maso", "Mã số SV", 2, 90, true},
+    {0, "Holot", "Họ lót", 3, 150, true},
+    {0, "Ten", "Tên", 4, 70, true},
+    {0, "Gioitinh", "Nữ", 5, 40, true},
+    {0, "Ngaysinh", "Ngày sinh", 6, 85, true},
+    {0, "Noisinh", "Nơi sinh", 7, 120, true},
+    {0, "Nguyenquan", "Nguyên quán", 8, 120, false},
+    {0, "Hokhau", "Hộ khẩu", 9, 150, false},
+    {0, "Diachi", "Địa chỉ", 10, 150, false},
+    {0, "Dienthoai", "Điện thoại", 11, 100, false},
+    {0, "TrinhdoVH", "Trình độ văn hóa", 12, 100, false},
+    {0, "NgayDoanTN", "Ngày vào đoàn", 13, 85, false},
+    {0, "NgayDangCS", "Ngày vào đảng", 14, 85, false},
+    {0, "NgayDangCSCT", "Ngày vào đảng CT", 15, 85, false},
+    {0, "SoCMND", "Số CMND", 16, 100, false},
+    {0, "NgaycapCMND", "Ngày cấp CMND", 17, 85, false},
+    {0, "NoicapCMND", "Nơi cấp CMND", 18, 100, false},
+    {0, "Sotaikhoan", "Số tài khoản", 19, 100, false},
+    {0, "Khenthuong", "Khen thưởng", 20, 120, false},
+    {0, "Ghichu", "Ghi chú", 21, 150, false},
+    {0, "Mon1", "Môn 1", 22, 50, false},
+    {0, "Mon2", "Môn 2", 23, 50, false},
+    {0, "Mon3", "Môn 3", 24, 50, false},
+    {0, "DiemUt", "Điểm ưu tiên", 25, 60, false},
+    {0, "Thuong", "Điểm thưởng", 26, 60, false},
+    {0, "Tong", "Tổng điểm", 27, 60, false},
+
+    {1, "MaGV", "Mã giáo viên", 1, 90, false},
+    {2, "Maso", "Mã số", 2, 90, true},
+    {3, "Holot", "Họ lót", 3, 150, true},
+    {4, "Ten", "Tên", 4, 70, true},
+    {5, "Gioitinh", "Nữ", 5, 40, true},
+    {6, "Ngaysinh", "Ngày sinh", 6, 85, true},
+    {7, "Noisinh", "Nơi sinh", 7, 120, false},
+    {8, "Hokhau", "Hộ khẩu", 8, 150, false},
+    {9, "Diachi", "Địa chỉ", 9, 150, false},
+    {10, "Dienthoai", "Điện thoại", 10, 100, true},
+    {11, "MaQT", "Quốc tịch", 11, 100, false},
+    {12, "MaDV", "Đơn vị", 12, 150, false},
+};
+
 } // namespace
 
 void BaseRows(db::Connection &c)
@@ -167,6 +214,8 @@ void BaseRows(db::Connection &c)
     for (const ReportSeed &r : kBaseReports)
         if (!modSeed::reportExists(c, QString::fromUtf8(r.maBC)))
             modSeed::addReportRow(c, r);
+    for (const BaseColumn &col : kBaseColumns)
+        modSeed::ThemCotCoso(c, col);
     // The card report places its elements by these rows.
     studentcards::SeedDefaultLayout(c);
 }

@@ -18,10 +18,10 @@ bool exists(db::Connection &c, const QString &sql, const db::Params &params)
     return c.scalar(sql, params).toInt() > 0;
 }
 
-// A column-set row of the student, teacher or master's-student grid: hidden,
-// width 100, every flag and style 0.
+// A column-set row of the student, teacher or master's-student grid: every
+// flag and style 0; the seeded rows of the upgrades are hidden, width 100.
 void addColumnSetRow(db::Connection &c, const QString &table, const QVariant &id, const QString &fldName, const QString &tblName,
-                     const QString &tengoi, const QString &tenCot, int stt)
+                     const QString &tengoi, const QString &tenCot, int stt, int width = 100, bool show = false)
 {
     if (exists(c, QStringLiteral("SELECT count(*) FROM %1 WHERE TblName = ? AND FldName = ?").arg(table),
                {tblName, fldName}))
@@ -29,13 +29,13 @@ void addColumnSetRow(db::Connection &c, const QString &table, const QVariant &id
     db::Params params;
     QString columns = QStringLiteral("FldName, TblName, Tengoi, TenCot, Width, Wdth, Show, InDS, Align, Algn, "
                                      "ColStyle, Type, STT, KeyA");
-    QString marks = QStringLiteral("?, ?, ?, ?, 100, 100, 0, 0, 0, 0, 0, 0, ?, '0'");
+    QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, ?, '0'");
     if (id.isValid()) {
         columns.prepend(QStringLiteral("ID, "));
         marks.prepend(QStringLiteral("?, "));
         params << id;
     }
-    params << fldName << tblName << tengoi << tenCot << stt;
+    params << fldName << tblName << tengoi << tenCot << width << width << (show ? 1 : 0) << stt;
     c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks), params);
 }
 
@@ -64,6 +64,14 @@ void ThemTabCfg(db::Connection &c, const QString &fldName, const QString &captio
 void ThemTabCfgGV(db::Connection &c, int id, const QString &fldName, const QString &caption)
 {
     addColumnSetRow(c, QStringLiteral("TabCfgGV"), id, fldName, QStringLiteral("Giaovien"), caption, caption, 50);
+}
+
+void ThemCotCoso(db::Connection &c, const BaseColumn &col)
+{
+    const bool teacher = col.id > 0;
+    addColumnSetRow(c, teacher ? QStringLiteral("TabCfgGV") : QStringLiteral("TabCfg"), teacher ? QVariant(col.id) : QVariant(),
+                    u(col.fldName), teacher ? QStringLiteral("Giaovien") : QStringLiteral("SinhVien"), u(col.caption),
+                    u(col.caption), col.stt, col.width, col.show);
 }
 
 void ThemTabCfgHV(db::Connection &c, int stt, const QString &fldName, const QString &tengoi, const QString &tenCot)

@@ -51,11 +51,23 @@ struct ReportSeed {
     int rightTT;
 };
 
+// A column of the base student (id 0) or teacher (id > 0) column set.
+struct BaseColumn {
+    int id;
+    const char *fldName;
+    const char *caption;
+    int stt;
+    int width; // pixels
+    bool show;
+};
+
 // The nine routines that add one row each.
 void ThemDorongcot(db::Connection &c, const QString &maBC, const QString &maCot, const QString &tencot, int dorong, int tt);
 void ThemNoidung(db::Connection &c, const QString &maND, const QString &noidung, const QString &maNDCha, int tt);
 void ThemTabCfg(db::Connection &c, const QString &fldName, const QString &caption);
 void ThemTabCfgGV(db::Connection &c, int id, const QString &fldName, const QString &caption);
+// A base column-set row, added when its field has none.
+void ThemCotCoso(db::Connection &c, const BaseColumn &col);
 void ThemTabCfgHV(db::Connection &c, int stt, const QString &fldName, const QString &tengoi, const QString &tenCot);
 // An empty noidungVN stores the label; an empty noidungEN leaves Null; a height of -1 is not written.
 void ThemNoidungBC(db::Connection &c, const QString &maBC, const QString &maNDBC, const QString &noidung,

@@ -1,0 +1,31 @@
+#pragma once
+// Pictures of windows taken by cadmostel-shot on the institution
+// cadmostel-gen generates (once per test program), signed in as its
+// administrator. The pictures are written into the folder named by
+// CAD_SHOT_OUT when it is set (to look at them), else into a temporary folder.
+#include "shared/db/Connection.h"
+
+#include <gtest/gtest.h>
+#include <QStringList>
+#include <string>
+
+namespace testkit {
+
+class ShotTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // The generated workstation folder.
+    static QString home();
+    // One value of a query on the generated database.
+    QString pick(const QString &sql, const db::Params &params = {});
+    // Pictures one window; returns what went wrong, "" when the picture is there.
+    std::string shoot(const QString &window, const QString &out, const QStringList &args = {});
+
+    db::Connection m_db;
+    QString m_out;
+};
+
+} // namespace testkit
