@@ -1,72 +1,484 @@
 #include "mainwindow/frmMain.h"
 
+#include "mainwindow/MainLists.h"
+#include "mainwindow/bmCmdBar.h"
+#include "mainwindow/modMain.h"
+#include "mainwindow/modMenu.h"
+#include "mainwindow/modWatch.h"
 #include "shared/AccountChanged.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/MainHost.h"
-#include "startup/frmAbout.h"
-#include "startup/frmLock.h"
-#include "startup/frmLogin2.h"
+#include "shared/Paths.h"
+#include "shared/Profile.h"
+#include "shared/controls/bmLabel.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTreeView.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/modFiles.h"
+#include "shared/modGlobal.h"
+#include "shared/modHethong.h"
+#include "shared/modMessage.h"
+#include "shared/modNetRenew.h"
+#include "shared/WindowManagement.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenuBar>
-#include <QVBoxLayout>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+QPointer<frmMain> &theMain()
+{
+    static QPointer<frmMain> w;
+    return w;
+}
+
+// Pixels of a length the layout gives in twips.
+int twipsX(const QWidget *w, int twips)
+{
+    return qRound(twips * w->logicalDpiX() / 1440.0);
+}
+
+// What the bars show when the menu file cannot be read: enough to leave.
+const char *const kFallbackMenu = R"(
+band MENU menubar
+  group mnuHethong "&Hệ thống"
+    item mnuHT_ReLogin "Đăng nhập lại"
+    item mnuHT_Exit "Thoát"
+  group mnuTrogiup "&Trợ giúp"
+    item mnuTG_Tacgia "Giới thiệu"
+band STANDARD toolbar
+)";
+
+// Working windows that fill the work area after every arrangement.
+bool arrangedByName(const QString &name)
+{
+    static const char *const prefixes[] = {"frmDS",      "frmNhapdiem", "frmHocphi",  "frmHoso",     "frmXet",
+                                           "frmFilter",  "frmTKB",      "frmDanhsach", "frmThongke", "frmDangky",
+                                           "frmHocbong", "frmTongket",  "frmChucvu",  "frmSoluong",  "frmPhongthi",
+                                           "frmGiaovien", "frmThongtin", "frmDetai",  "frmHoidong"};
+    static const char *const exact[] = {"frmPrev",      "frmNhatky", "frmDiemdanh", "frmRenluyen",
+                                        "frmBangTN",    "frmMienchuyen", "frmHoanthi"};
+    for (const char *p : prefixes)
+        if (name.startsWith(QLatin1String(p)))
+            return true;
+    for (const char *e : exact)
+        if (name == QLatin1String(e))
+            return true;
+    return false;
+}
+
+} // namespace
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Cadmostel"));
-    resize(1024, 700);
-
-    QMenu *system = menuBar()->addMenu(QStringLiteral("&Hệ thống"));
-    m_lock = system->addAction(QStringLiteral("Khóa hệ thống"), this, [this] {
-        frmLock lock(this);
-        lock.exec();
-    });
-    m_lock->setObjectName(QStringLiteral("mnuHT_Lock"));
-    system->addAction(QStringLiteral("Đăng nhập lại"), this, [this] {
-                frmLogin2 dlg(this);
-                dlg.exec();
-            })
-        ->setObjectName(QStringLiteral("mnuHT_ReLogin"));
-    system->addSeparator();
-    system->addAction(QStringLiteral("Thoát"), this, &QWidget::close)->setObjectName(QStringLiteral("mnuHT_Exit"));
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Trợ giúp"));
-    help->addAction(QStringLiteral("Tác giả"), this, [this] {
-            frmAbout about(this);
-            about.exec();
-        })
-        ->setObjectName(QStringLiteral("mnuTG_Tacgia"));
-
-    auto *centre = new QWidget(this);
-    auto *layout = new QVBoxLayout(centre);
-    auto *title = new QLabel(gTieude.isEmpty() ? gDonvi : gTieude + QStringLiteral("\n") + gDonvi, centre);
-    title->setAlignment(Qt::AlignCenter);
-    m_account = new QLabel(centre);
-    m_account->setObjectName(QStringLiteral("lblAccount"));
-    m_account->setAlignment(Qt::AlignCenter);
-    layout->addStretch();
-    layout->addWidget(title);
-    layout->addWidget(m_account);
-    layout->addStretch();
-    setCentralWidget(centre);
-
-    mainhost::setMainWindow(this);
+    // Load, in the order of the window's load.
+    modMessage::ShowWaiting();
     gMainDaMo = true;
-    ApplyAccount();
-    account::onChanged(this, [this] { ApplyAccount(); });
+    theMain() = this;
+    setObjectName(QStringLiteral("frmMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1100, 760);
+
+    MDITab = new QMdiArea(this);
+    MDITab->setObjectName(QStringLiteral("MDITab"));
+    MDITab->setViewMode(QMdiArea::TabbedView);
+    MDITab->setTabsClosable(true);
+    MDITab->setTabsMovable(true);
+    MDITab->setDocumentMode(true);
+    mainhost::setMainWindow(this, MDITab);
+
+    LoadMenuFile();
+    buildLeftPane();
+    vSplit = new QSplitter(Qt::Horizontal, this);
+    vSplit->setObjectName(QStringLiteral("vSplit"));
+    vSplit->addWidget(LeftPan);
+    vSplit->addWidget(MDITab);
+    vSplit->setStretchFactor(1, 1);
+    vSplit->setCollapsible(0, false);
+    vSplit->setCollapsible(1, false);
+    setCentralWidget(vSplit);
+    // The left pane stops 2500 twips from the left edge and at half the window's width.
+    LeftPan->setMinimumWidth(twipsX(this, 2500));
+    connect(vSplit, &QSplitter::splitterMoved, this, [this] {
+        const int half = width() / 2;
+        const QList<int> sizes = vSplit->sizes();
+        if (sizes.size() == 2 && sizes.at(0) > half)
+            vSplit->setSizes({half, sizes.at(0) + sizes.at(1) - half});
+        XepCuaso();
+    });
+    buildStatusBar();
+    SetupGrids();
+    QCoreApplication::processEvents();
+
+    OpenListWindows();
+    SetupTimkiem();
+    QCoreApplication::processEvents();
+
+    lblEdu->setText(gDonvi + QStringLiteral(" - ") + gDonviCQ);
+    setWindowTitle(LoadCaption());
+    ApplyMenuState();
+    ChonTab(1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+    Timer1->start();
+    Timer1_Timer();
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(2000);
+    connect(Timer2, &QTimer::timeout, this, &frmMain::Timer2_Timer);
+    Timer2->start();
+    timNetRenew = new QTimer(this);
+    timNetRenew->setObjectName(QStringLiteral("timNetRenew"));
+    timNetRenew->setInterval(60000);
+    connect(timNetRenew, &QTimer::timeout, this, &frmMain::timNetRenew_Timer);
+    timNetRenew->start();
+
+    mainhost::setPopupMenuHandler([this](const QString &band) { ShowPopupMenu(band); });
+    mainhost::setMenuCommandHandler([this](const QString &key) { ChonMenu(key); });
+    account::onChanged(this, [this] { ReLogin(); });
+    modMessage::HideWaiting();
 }
 
 frmMain::~frmMain()
 {
-    gMainDaMo = false;
+    if (theMain() == this) {
+        mainhost::setPopupMenuHandler({});
+        mainhost::setMenuCommandHandler({});
+    }
 }
 
-void frmMain::ApplyAccount()
+frmMain *frmMain::instance()
 {
-    m_account->setText((gLaQuantri ? QStringLiteral("Tài khoản: ") : QStringLiteral("Giáo viên: ")) + gMaUser);
-    // Teachers do not lock the program.
-    m_lock->setEnabled(gLaQuantri);
+    return theMain();
+}
+
+QWidget *frmMain::listWindow(int tab) const
+{
+    return tab >= 1 && tab <= mainlists::kTabs ? m_lists[tab].data() : nullptr;
+}
+
+void frmMain::LoadMenuFile()
+{
+    bmCmdBar1 = new bmCmdBar(this);
+    bmCmdBar1->setObjectName(QStringLiteral("bmCmdBar1"));
+    const QString path = paths::programFile(QString::fromLatin1(menufile::kFileName));
+    try {
+        bmCmdBar1->load(menufile::load(path));
+    } catch (const menufile::ParseError &e) {
+        modMessage::MsgCritical(e.text() + QStringLiteral("\nChương trình chỉ hiện các lệnh tối thiểu."));
+        bmCmdBar1->load(menufile::parse(QString::fromUtf8(kFallbackMenu)));
+    }
+    connect(bmCmdBar1, &bmCmdBar::ItemClick, this, [this](const QString &key) { ChonMenu(key); });
+    // The institution line at the right end of the menu bar.
+    lblEdu = new bmLabel(menuBar());
+    lblEdu->setObjectName(QStringLiteral("lblEdu"));
+    lblEdu->setContentsMargins(0, 0, 6, 0);
+    menuBar()->setCornerWidget(lblEdu, Qt::TopRightCorner);
+}
+
+void frmMain::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBarPic"));
+    mainhost::installStatusBar(bar);
+    BoxDay = new bmLabel(bar);
+    BoxDay->setObjectName(QStringLiteral("BoxDay"));
+    BoxDay->setAlignment(Qt::AlignCenter);
+    BoxDay->setMinimumWidth(80);
+    BoxTime = new bmLabel(bar);
+    BoxTime->setObjectName(QStringLiteral("BoxTime"));
+    BoxTime->setAlignment(Qt::AlignCenter);
+    BoxTime->setMinimumWidth(64);
+    bar->addPermanentWidget(BoxDay);
+    bar->addPermanentWidget(BoxTime);
+}
+
+void frmMain::OpenListWindows()
+{
+    for (int tab = 1; tab <= mainlists::kTabs; ++tab) {
+        const QString name = mainlists::formName(tab);
+        if (!forms::isRegistered(name))
+            continue;
+        QWidget *w = forms::open(name, {}, mainlists::caption(tab));
+        m_lists[tab] = w;
+        connectListWindow(tab, w);
+        QCoreApplication::processEvents();
+    }
+    connect(MDITab, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        if (!sub || !sub->widget())
+            return;
+        for (int tab = 1; tab <= mainlists::kTabs; ++tab) {
+            if (m_lists[tab] && sub->widget() == m_lists[tab]) {
+                // Recorded first, so the tab of the window itself does not change.
+                m_tabWindow = m_lists[tab];
+                ChonTab(tab);
+                return;
+            }
+        }
+    });
+}
+
+void frmMain::connectListWindow(int tab, QWidget *w)
+{
+    // The list windows stay from load to unload: their window tabs do not close them.
+    w->installEventFilter(this);
+    Q_UNUSED(tab);
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (bmTreeLSH && watched == bmTreeLSH->viewport()) {
+        const auto *m = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseButtonPress && m->button() == Qt::RightButton) {
+            // The node under the pointer is selected and clicked before the menu opens.
+            if (QTreeWidgetItem *it = bmTreeLSH->itemAt(m->position().toPoint())) {
+                bmTreeLSH->setCurrentItem(it);
+                bmTreeLSH_NodeClick(bmTreeLSH->nodeOf(it));
+            }
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && m->button() == Qt::RightButton) {
+            if (!gDangChonNut && (gKeyLSH.size() == 6 || gKeyLSH.size() == 8))
+                ShowPopupMenu(QStringLiteral("mnuBC"));
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            for (int tab = 1; tab <= mainlists::kTabs; ++tab) {
+                if (watched == chosenList(tab)) {
+                    OpenChosenRow(tab, chosenList(tab)->Row());
+                    return true;
+                }
+            }
+        }
+    }
+    if (event->type() == QEvent::Close && !m_unloading) {
+        for (int tab = 1; tab <= mainlists::kTabs; ++tab) {
+            if (m_lists[tab] && watched == m_lists[tab]) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QString frmMain::LoadCaption()
+{
+    return QStringLiteral("He thong Quan ly dao tao Tin chi") + (gTieude.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" - "))
+           + gTieude + QStringLiteral(" (user: ") + gMaUser + QStringLiteral(")");
+}
+
+QString frmMain::ReLoginCaption()
+{
+    return QStringLiteral("He thong Quan ly dao tao") + (gTieude.isEmpty() ? QString() : QStringLiteral(" - ")) + gTieude
+           + QStringLiteral(" (user: ") + gMaUser + QStringLiteral(")");
+}
+
+void frmMain::ResizeMe()
+{
+    if (isMinimized())
+        return;
+    // The left pane comes back to 3600 twips whatever a drag made of it, the
+    // trees take three quarters of its height.
+    const int total = vSplit->width();
+    const int left = std::min(twipsX(this, 3600), std::max(total / 2, LeftPan->minimumWidth()));
+    vSplit->setSizes({left, std::max(0, total - left)});
+    const int h = hSplit->height();
+    if (h > 0)
+        hSplit->setSizes({h * 3 / 4, h - h * 3 / 4});
+    XepCuaso();
+}
+
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    ResizeMe();
+}
+
+void frmMain::XepCuaso()
+{
+    if (!MDITab || isMinimized())
+        return;
+    try {
+        const QRect area(QPoint(0, 0), MDITab->viewport()->size());
+        for (QMdiSubWindow *sub : MDITab->subWindowList()) {
+            QWidget *w = sub->widget();
+            if (!w || !arrangedByName(w->objectName()))
+                continue;
+            if (MDITab->viewMode() == QMdiArea::SubWindowView)
+                sub->setGeometry(area);
+            w->update();
+        }
+    } catch (...) {
+        // A window that refuses its place ends this pass only.
+    }
+}
+
+void frmMain::Timer1_Timer()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    BoxTime->setText(now.toString(QStringLiteral("HH:mm:ss")));
+    BoxDay->setText(now.date().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void frmMain::Timer2_Timer()
+{
+    // Paused while the tick runs, so a tick never starts while a message of the previous one is open.
+    Timer2->stop();
+    modWatch::WatchdogHooks h;
+    h.probe = [] { modWatch::ProbeConnection(); };
+    h.reopen = [] { return modGlobal::OpenConnection(); };
+    h.critical = [](const QString &text) { modMessage::MsgCritical(text); };
+    h.endProgram = [] { modGlobal::UnloadAll(true); };
+    const QPointer<frmMain> self(this);
+    if (modWatch::WatchdogTick(h) != modWatch::WatchdogResult::Ended && self)
+        Timer2->start();
+}
+
+void frmMain::timNetRenew_Timer()
+{
+    timNetRenew->stop();
+    modWatch::UpdateHooks h;
+    h.serverVersion = [] { return modNetRenew::GetServerVersion(); };
+    h.programVersion = [] { return modNetRenew::GetExeVersion(); };
+    h.ask = [](const QString &q) { return modMessage::MsgYesNo(q); };
+    h.startUpdater = [] { modHethong::OpenFileInAppFolder(QStringLiteral("CadmostelNetRenew")); };
+    h.openPage = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    const QPointer<frmMain> self(this);
+    const modWatch::UpdateResult r = modWatch::UpdateTick(h, profile().ShowWebCapnhat);
+    if (self && (r == modWatch::UpdateResult::NoAnswer || r == modWatch::UpdateResult::NotNewer))
+        timNetRenew->start();
+}
+
+void frmMain::ApplyMenuState()
+{
+    for (const QString &key : bmCmdBar1->itemKeys())
+        bmCmdBar1->setKeyAvailable(key, commandAvailable(key));
+    if (gLaQuantri)
+        ApDungQuyenUser();
+    else
+        ApDungQuyenGV();
+    // An installation without the product's branding offers no guide and no update.
+    for (const char *key : {"mnuTG_Help", "mnuTG_NetRenew"})
+        bmCmdBar1->setKeyVisible(QLatin1String(key), !profile().AnThuonghieu());
+}
+
+void frmMain::ApDungQuyenUser()
+{
+    bmCmdBar1->enableAll();
+    const QSet<QString> held = modMenu::HeldRights();
+    for (const modMenu::RightRow &row : modMenu::RightRows())
+        for (const QString &key : row.keys)
+            bmCmdBar1->setKeyEnabled(key, modMenu::KeyAllowed(key, true, held));
+}
+
+void frmMain::ApDungQuyenGV()
+{
+    bmCmdBar1->enableAll();
+    for (const QString &key : modMenu::TeacherClosedKeys())
+        bmCmdBar1->setKeyEnabled(key, false);
+}
+
+void frmMain::ReLogin()
+{
+    modMessage::ShowWaiting();
+    // Every other window goes, the list windows and the waiting notice stay.
+    for (QWidget *w : modHethong::loadedForms()) {
+        QPointer<QWidget> p(w);
+        if (!p || p == this)
+            continue;
+        const QString name = p->objectName();
+        if (name.startsWith(QLatin1String("frmDS")) || name == QLatin1String("frmWaiting")
+            || name == QLatin1String("Cadmostel"))
+            continue;
+        const bool child = qobject_cast<QMdiSubWindow *>(p->parentWidget()) != nullptr;
+        if (!child && !p->isVisible())
+            continue;
+        if (child)
+            p->parentWidget()->close();
+        else
+            p->close();
+        QCoreApplication::processEvents();
+    }
+    gKeyLSHLuu = gKeyLSH;
+    gKeyLHPLuu = gKeyLHP;
+    gBacDTLHPLuu = gBacDTLHP;
+    gKeyDVLuu = gKeyDV;
+    gKeyNPLuu = gKeyNP;
+    for (bmTreeView *t : {bmTreeLSH, bmTreeLHP, bmTreeDV, bmTreeNP})
+        t->Clear();
+    setWindowTitle(ReLoginCaption());
+    GridDS->ClearRows();
+    // The chosen lists of the previous account's other tabs go as well: the
+    // new account may not see what they hold.
+    GridDSLHP->ClearRows();
+    GridDSGV->ClearRows();
+    GridDSPH->ClearRows();
+    m_tabWindow = nullptr;
+    ChonTab(1);
+    ApplyMenuState();
+    // Every list window sets its buttons by the new account's rights.
+    for (int tab = 1; tab <= mainlists::kTabs; ++tab)
+        mainlists::call(m_lists[tab], QStringLiteral("SetRight"));
+    modMessage::HideWaiting();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    Unload();
+    event->accept();
+}
+
+void frmMain::Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_unloading = true;
+    for (QTimer *t : {Timer1, Timer2, timNetRenew})
+        if (t)
+            t->stop();
+    modHethong::GhiNhatky(QStringLiteral("Đăng xuất"), QString(), QString());
+    try {
+        cboNdTk->Clear();
+        GridDS->ClearRows();
+    } catch (...) {
+    }
+    const QString localFile = gLocalDB.isOpen() ? gLocalDB.sqliteFile() : QString();
+    try {
+        if (gLocalDB.isOpen() && gLocalDB.tableExists(QStringLiteral("FilterGrid")))
+            gLocalDB.exec(QStringLiteral("DELETE FROM FilterGrid"));
+    } catch (...) {
+    }
+    mainhost::setPopupMenuHandler({});
+    mainhost::setMenuCommandHandler({});
+    modGlobal::UnloadAll(false);
+    QCoreApplication::processEvents();
+    // The program writes no scratch files of its own into the program folder
+    // (temporary files clean themselves up), so nothing there is deleted by pattern.
+    if (!localFile.isEmpty())
+        modFiles::CompactLocalDB(localFile);
 }
 
 CAD_REGISTER_FORM(frmMain, {}, [](const forms::Args &) { return new frmMain; })

@@ -1,21 +1,245 @@
 #pragma once
+// The program's main window: command bars from the menu file, the left pane
+// with the four trees and their search frames, the child windows in a tabbed
+// work area, the status bar with progress and clock, the connection watchdog
+// and the update check. Every command reaches ChonMenu by its menu key.
+//
+// The window is split by concern over several files: frmMain.cpp (shell,
+// load, unload, timers, rights, re-login), frmMainTrees.cpp (tabs, trees,
+// selection checks, navigation), frmMainTreeEdit.cpp (the trees' add, edit
+// and delete buttons), frmMainSearch.cpp (search frames and chosen lists),
+// frmMainCommands.cpp (the dispatcher and the system, management and help
+// commands) and frmMainLists.cpp (context menus, moves and tools).
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
 
-class QLabel;
+class bmCmdBar;
+class bmImageList;
+class bmLabel;
+class bmSheet;
+class bmTreeView;
+class bmTxCombo;
+class QGroupBox;
+class QLineEdit;
+class QMdiArea;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
+class QToolButton;
 
-// Stand-in main window until the real one is built: titled "Cadmostel",
-// registered as "frmMain", with the system menu's lock, re-login and exit and
-// the about box. It shows who is signed in and follows a re-login.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // Sets the window for the signed-in account (at load and after a re-login).
-    void ApplyAccount();
+    // The main window while it is open; nullptr otherwise.
+    static frmMain *instance();
+
+    // ----- controls -----
+    bmCmdBar *bmCmdBar1 = nullptr;
+    bmLabel *lblEdu = nullptr;
+    QSplitter *vSplit = nullptr; // left pane | work area
+    QWidget *LeftPan = nullptr;
+    QSplitter *hSplit = nullptr; // trees | search frames
+    QWidget *FrameTC = nullptr;
+    QTabWidget *bmTab = nullptr;
+    QWidget *picLSH = nullptr, *picLHP = nullptr, *picDV = nullptr, *picNP = nullptr;
+    bmTreeView *bmTreeLSH = nullptr, *bmTreeLHP = nullptr, *bmTreeDV = nullptr, *bmTreeNP = nullptr;
+    bmImageList *imgListTree = nullptr;
+    QToolButton *cmdAdd = nullptr, *cmdEdit = nullptr, *cmdDel = nullptr, *cmdTT = nullptr, *cmdViewall = nullptr,
+                *cmdCheck = nullptr, *cmdRefresh = nullptr;
+    QToolButton *cmdAddLHP = nullptr, *cmdEditLHP = nullptr, *cmdDelLHP = nullptr, *cmdCheckLHP = nullptr,
+                *cmdRefreshLHP = nullptr;
+    QToolButton *cmdAddDV = nullptr, *cmdEditDV = nullptr, *cmdDelDV = nullptr, *cmdCheckDV = nullptr,
+                *cmdRefreshDV = nullptr;
+    QToolButton *cmdAddNP = nullptr, *cmdEditNP = nullptr, *cmdDelNP = nullptr, *cmdCheckNP = nullptr,
+                *cmdRefreshNP = nullptr;
+    QStackedWidget *searchFrames = nullptr;
+    QGroupBox *FrameTK = nullptr, *FrameTKLHP = nullptr, *FrameTKGV = nullptr, *FrameTKPH = nullptr;
+    bmTxCombo *cboNdTk = nullptr, *cboNdTkLHP = nullptr, *cboNdTkGV = nullptr, *cboNdTkPH = nullptr;
+    QLineEdit *txtInfo = nullptr, *txtInfoLHP = nullptr, *txtInfoGV = nullptr, *txtInfoPH = nullptr;
+    QToolButton *cmdFind = nullptr, *cmdFindLHP = nullptr, *cmdFindGV = nullptr, *cmdFindPH = nullptr;
+    bmSheet *GridDS = nullptr, *GridDSLHP = nullptr, *GridDSGV = nullptr, *GridDSPH = nullptr;
+    QMdiArea *MDITab = nullptr;
+    bmLabel *BoxDay = nullptr, *BoxTime = nullptr;
+    QTimer *Timer1 = nullptr, *Timer2 = nullptr, *timNetRenew = nullptr;
+
+    // ----- shell -----
+    // The list window of a left tab (1 to 4); nullptr while its subsystem is missing.
+    QWidget *listWindow(int tab) const;
+    void ResizeMe();
+    // Fills the work area with the working windows of the arrangement list.
+    void XepCuaso();
+    // The window caption of the load and of a re-login.
+    static QString LoadCaption();
+    static QString ReLoginCaption();
+    // Clock tick.
+    void Timer1_Timer();
+    // Watchdog and update check ticks (their timers pause while they run).
+    void Timer2_Timer();
+    void timNetRenew_Timer();
+
+    // ----- tabs and trees -----
+    int currentTab() const;
+    void ChonTab(int tab);
+    void bmTab_Click(int tab);
+    bmTreeView *tree(int tab) const;
+    void bmTreeLSH_NodeClick(int node);
+    void bmTreeLHP_NodeClick(int node);
+    void bmTreeDV_NodeClick(int node);
+    void bmTreeNP_NodeClick(int node);
+    void NodeCheck(int tab, int node);
+    void cmdCheck_Click(int tab);
+    void cmdRefresh_Click(int tab);
+    // Builds the tree of a tab as its tab change does.
+    void BuildTree(int tab);
+    // Selection checks: they bring their tab to the front first.
+    bool SelectNode(int keyLen, bool msg);
+    bool SelectLop(bool msg);
+    bool SelectDSLop(int keyLen, bool msg);
+    bool SelectLopHP(bool msg);
+    bool SelectDSLopHP(int keyLen, bool msg);
+    bool SelectDonvi(bool msg);
+    bool SelectDSDonvi(bool msg);
+    bool SelectNhomphong(bool msg);
+    bool SelectDSNhomphong(bool msg);
+    bool SelectDSPhongthi(bool msg);
+    QString SelectedNodeText() const;
+    QString SelectedNodeTextLHP() const;
+    QString SelectedNodeTextDV() const;
+    QString SelectedNodeTextNP() const;
+    // Tree walkers: append the codes under a node to their list.
+    void TaoDSLop(int node);
+    void TaoDSLopHP(int node);
+    void TaoDSDonvi(int node);
+    void TaoDSNhomphong(int node);
+    void TaoDSPhongthi(int node);
+
+    // ----- navigation -----
+    void ShowSV(const QString &maSV);
+    void ShowSVLHP(const QString &maSV, const QString &maLHP);
+    void ShowGV(const QString &maGV);
+    void ShowLHP(const QString &maLHP);
+    void ShowPH(const QString &maPH);
+    void ShowPopupMenu(const QString &band);
+    // False: hourglass; true: normal pointer. Events run once either way.
+    void SetEnabled(bool on);
+    // This program's working list Danhsach from the chosen students.
+    void TaoDanhsachTimkiem();
+
+    // ----- tree buttons: add, edit, delete -----
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDel_Click();
+    void cmdTT_Click();
+    void cmdViewall_Click();
+    void cmdAddLHP_Click();
+    void cmdEditLHP_Click();
+    void cmdDelLHP_Click();
+    void cmdAddDV_Click();
+    void cmdEditDV_Click();
+    void cmdDelDV_Click();
+    void cmdAddNP_Click();
+    void cmdEditNP_Click();
+    void cmdDelNP_Click();
+
+    // ----- search frames and chosen lists -----
+    void SetupGrids();
+    void SetupTimkiem();
+    void cmdFind_Click();
+    void cmdFindLHP_Click();
+    void cmdFindGV_Click();
+    void cmdFindPH_Click();
+    // The chosen list of a tab (GridDS .. GridDSPH).
+    bmSheet *chosenList(int tab) const;
+    // Opens the record of a chosen list's row.
+    void OpenChosenRow(int tab, int row);
+    // Adds a row to a chosen list.
+    void AddChosenRow(bmSheet *grid, const QString &text, const QString &data);
+    // Checks of the chosen lists (each shows its warning).
+    bool KiemtraDSChon(int n);
+    bool KhacLopHP();
+    bool KhacPhongthi(int lan);
+    bool KhacDonvi();
+    bool DSLHPRong();
+    bool DSGVRong();
+    bool DSPHRong();
+    // Readers of the chosen lists (quoted code lists).
+    QString DSSVChon(const QString &flagColumn = QString());
+    QString DSLopChon();
+    QString DSSVChonLHP();
+    QString DSGVChon();
+    QString DSPHChon();
+
+    // ----- rights and re-login -----
+    void ApDungQuyenUser();
+    void ApDungQuyenGV();
+    // Menu rights of the signed-in account and the commands that exist.
+    void ApplyMenuState();
+    void ReLogin();
+
+    // ----- dispatcher -----
+    enum class Dispatch { Ran, Unknown, Unavailable, Refused };
+    struct MenuCommand {
+        QString key;
+        // Windows (form names) and reports (show-routines) the command needs.
+        QStringList forms;
+        QStringList reports;
+        // Empty while the command belongs to a part of the program not built yet.
+        std::function<void(frmMain &)> run;
+    };
+    static const QVector<MenuCommand> &commands();
+    static const MenuCommand *command(const QString &key);
+    // True when the command is built and every window and report it needs exists.
+    static bool commandAvailable(const QString &key);
+    // What a dispatch of the key would do, without doing it.
+    Dispatch check(const QString &key) const;
+    Dispatch ChonMenu(const QString &key);
+
+    // ----- opening windows and reports -----
+    // Opens a dialog by form name modally; false (with a message) when it does not exist.
+    bool ShowModal(const QString &formName);
+    // A new child window of the work area; the one window of that name when single.
+    QWidget *OpenChild(const QString &formName, const QString &caption, bool single = false);
+    // Runs a show-routine by name after its hand-over globals are set.
+    void RunReport(const QString &routine, const QMap<QString, QString> &args = {});
+
+    // ----- moves (false, after a message, when nothing was moved) -----
+    bool ChuyenLop(const QString &dsSV, const QString &maL);
+    bool ChuyenDonvi(const QString &dsGV, const QString &maDV);
+    bool ChuyenNhomphong(const QString &maPH, const QString &maNP);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLabel *m_account = nullptr;
-    QAction *m_lock = nullptr;
+    void buildLeftPane();
+    QWidget *buildTreePanel(int tab);
+    QGroupBox *buildSearchFrame(int tab);
+    void buildStatusBar();
+    void LoadMenuFile();
+    void OpenListWindows();
+    void Unload();
+    void connectListWindow(int tab, QWidget *w);
+    void SelectTreeNode(int tab, const QString &key);
+    bool SelectRowByCode(int tab, const QString &column, const QString &code);
+    void runCommand(const MenuCommand &c);
+    // The parts of the dispatcher's table: system, management, exam rooms,
+    // reports and help; the list windows' and chosen lists' menus and the tools.
+    static QVector<MenuCommand> systemCommands();
+    static QVector<MenuCommand> listCommands();
+    // The current row of a list window's grid; 0 (after the warning) when none.
+    int currentListRow(int tab, const QString &warning);
+
+    QPointer<QWidget> m_lists[5];
+    QWidget *m_tabWindow = nullptr; // list window last activated through the window tabs
+    bool m_unloading = false;
+    bool m_unloaded = false;
+    QString m_keyLSHTruoc;
 };

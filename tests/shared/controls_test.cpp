@@ -453,4 +453,35 @@ TEST(Tree, NodesAreAddressedByNumberAndKey)
     EXPECT_EQ(t.FindKey(QStringLiteral("R")), 0);
 }
 
+TEST(Tree, TicksStayWhileBoxesAreHiddenAndOnlyTheUsersRaiseNodeCheck)
+{
+    bmTreeView t;
+    const int root = t.AddNode(0, 0, QStringLiteral("0"), QStringLiteral("Tổ chức"));
+    const int a = t.AddNode(root, 0, QStringLiteral("KTO"), QStringLiteral("Kinh tế"));
+    const int b = t.AddNode(a, 0, QStringLiteral("BMT"), QStringLiteral("Toán"));
+    int raised = 0;
+    QObject::connect(&t, &bmTreeView::NodeCheck, &t, [&](int node) {
+        EXPECT_EQ(node, a);
+        ++raised;
+    });
+    t.setChecked(a, true);
+    EXPECT_TRUE(t.Checked(a));
+    EXPECT_FALSE(t.item(a)->data(0, Qt::CheckStateRole).isValid()) << "no box while boxes are off";
+    t.setCheckBoxes(true);
+    EXPECT_EQ(t.item(a)->checkState(0), Qt::Checked);
+    EXPECT_EQ(t.item(b)->checkState(0), Qt::Unchecked);
+    t.CheckChildren(a);
+    EXPECT_TRUE(t.Checked(b));
+    EXPECT_EQ(raised, 0) << "ticks given by code raise nothing";
+    t.item(a)->setCheckState(0, Qt::Unchecked); // as a click on the box does
+    EXPECT_EQ(raised, 1);
+    EXPECT_FALSE(t.Checked(a));
+    t.setCheckBoxes(false);
+    EXPECT_TRUE(t.Checked(b));
+    const int c = t.AddNode(root, 0, QStringLiteral("KXD"), QStringLiteral("Xây dựng"));
+    t.setCheckBoxes(true);
+    EXPECT_EQ(t.item(c)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(t.item(b)->checkState(0), Qt::Checked);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 namespace {
 constexpr int NodeRole = Qt::UserRole + 1;
 constexpr int TreeKeyRole = Qt::UserRole + 2;
+constexpr int TickRole = Qt::UserRole + 3;
 } // namespace
 
 int bmImageList::Add(const QIcon &icon)
@@ -39,6 +40,15 @@ bmTreeView::bmTreeView(QWidget *parent) : QTreeWidget(parent)
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *it, int) { emit NodeClick(nodeOf(it)); });
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *it, int) { emit NodeDblClick(nodeOf(it)); });
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *it, int) {
+        if (m_settingTicks || !m_checkBoxes)
+            return;
+        const bool ticked = it->checkState(0) == Qt::Checked;
+        if (it->data(0, TickRole).toBool() == ticked)
+            return;
+        it->setData(0, TickRole, ticked);
+        emit NodeCheck(nodeOf(it));
+    });
 }
 
 void bmTreeView::Reset()
@@ -90,6 +100,12 @@ int bmTreeView::AddNode(int parent, int relation, const QString &key, const QStr
         if (icon.isNull())
             icon = normal;
         it->setIcon(0, icon);
+    }
+    it->setData(0, TickRole, false);
+    if (m_checkBoxes) {
+        m_settingTicks = true;
+        it->setCheckState(0, Qt::Unchecked);
+        m_settingTicks = false;
     }
     if (p)
         p->addChild(it);
@@ -255,4 +271,46 @@ void bmTreeView::setSelectedNode(int node)
     setCurrentItem(it);
     if (it)
         scrollToItem(it);
+}
+
+void bmTreeView::setCheckBoxes(bool on)
+{
+    if (m_checkBoxes == on)
+        return;
+    m_checkBoxes = on;
+    m_settingTicks = true;
+    for (QTreeWidgetItem *it : std::as_const(m_items)) {
+        if (on)
+            it->setCheckState(0, it->data(0, TickRole).toBool() ? Qt::Checked : Qt::Unchecked);
+        else
+            it->setData(0, Qt::CheckStateRole, QVariant());
+    }
+    m_settingTicks = false;
+}
+
+bool bmTreeView::Checked(int node) const
+{
+    const QTreeWidgetItem *it = item(node);
+    return it && it->data(0, TickRole).toBool();
+}
+
+void bmTreeView::setChecked(int node, bool on)
+{
+    QTreeWidgetItem *it = item(node);
+    if (!it)
+        return;
+    m_settingTicks = true;
+    it->setData(0, TickRole, on);
+    if (m_checkBoxes)
+        it->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    m_settingTicks = false;
+}
+
+void bmTreeView::CheckChildren(int node)
+{
+    const bool on = Checked(node);
+    for (int child : ChildNodes(node)) {
+        setChecked(child, on);
+        CheckChildren(child);
+    }
 }

@@ -72,12 +72,22 @@ public:
     int SelectedNode() const;
     void setSelectedNode(int node);
 
+    // Check boxes before the nodes. A node keeps its tick while the boxes are
+    // hidden; only a tick the user gives raises NodeCheck.
+    bool CheckBoxes() const { return m_checkBoxes; }
+    void setCheckBoxes(bool on);
+    bool Checked(int node) const;
+    void setChecked(int node, bool on);
+    // Gives every node below the node its tick.
+    void CheckChildren(int node);
+
     QTreeWidgetItem *item(int node) const { return m_items.value(node, nullptr); }
     int nodeOf(const QTreeWidgetItem *item) const;
 
 signals:
     void NodeClick(int node);
     void NodeDblClick(int node);
+    void NodeCheck(int node);
 
 private:
     void forget(QTreeWidgetItem *item);
@@ -85,6 +95,8 @@ private:
 
     bmImageList *m_images = nullptr;
     bool m_redraw = true;
+    bool m_checkBoxes = false;
+    bool m_settingTicks = false;
     int m_next = 1;
     QHash<int, QTreeWidgetItem *> m_items;
     QHash<QString, int> m_byKey;

@@ -1,0 +1,140 @@
+#include "mainwindow/MainLists.h"
+
+#include "shared/controls/bmSheet.h"
+
+#include <QHash>
+#include <QMetaMethod>
+#include <QWidget>
+
+namespace mainlists {
+
+namespace {
+
+QHash<QString, Adapter> &adapters()
+{
+    static QHash<QString, Adapter> a;
+    return a;
+}
+
+// Finds an invokable member by name and argument count and calls it with the
+// arguments converted to its parameter types.
+bool invoke(QObject *o, const QString &method, const QVariantList &args, QVariant *result)
+{
+    const QMetaObject *mo = o->metaObject();
+    for (int i = 0; i < mo->methodCount(); ++i) {
+        const QMetaMethod m = mo->method(i);
+        if (QString::fromLatin1(m.name()) != method || m.parameterCount() != args.size())
+            continue;
+        if (m.methodType() != QMetaMethod::Method && m.methodType() != QMetaMethod::Slot)
+            continue;
+        QVariantList converted = args;
+        for (int k = 0; k < converted.size(); ++k)
+            if (!converted[k].convert(m.parameterMetaType(k)))
+                return false;
+        QGenericArgument a[4];
+        for (int k = 0; k < converted.size() && k < 4; ++k)
+            a[k] = QGenericArgument(m.parameterMetaType(k).name(), converted[k].constData());
+        QVariant ret;
+        const QMetaType rt = m.returnMetaType();
+        const bool hasReturn = rt.isValid() && rt.id() != QMetaType::Void;
+        if (hasReturn)
+            ret = QVariant(rt);
+        const QGenericReturnArgument r = hasReturn ? QGenericReturnArgument(rt.name(), ret.data()) : QGenericReturnArgument();
+        if (!m.invoke(o, Qt::DirectConnection, r, a[0], a[1], a[2], a[3]))
+            return false;
+        if (result)
+            *result = ret;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString formName(int tab)
+{
+    switch (tab) {
+    case 1:
+        return QStringLiteral("frmDS");
+    case 2:
+        return QStringLiteral("frmDSLHP");
+    case 3:
+        return QStringLiteral("frmDSGV");
+    case 4:
+        return QStringLiteral("frmDSPH");
+    default:
+        return {};
+    }
+}
+
+QString caption(int tab)
+{
+    switch (tab) {
+    case 1:
+        return QStringLiteral("Ds lớp SH");
+    case 2:
+        return QStringLiteral("Ds lớp HP");
+    case 3:
+        return QStringLiteral("Ds đơn vị");
+    case 4:
+        return QStringLiteral("Ds phòng");
+    default:
+        return {};
+    }
+}
+
+QString popupBand(int tab)
+{
+    switch (tab) {
+    case 1:
+        return QStringLiteral("mnuHS");
+    case 2:
+        return QStringLiteral("mnuSV");
+    case 3:
+        return QStringLiteral("mnuGV");
+    case 4:
+        return QStringLiteral("mnuPH");
+    default:
+        return {};
+    }
+}
+
+int tabOf(const QString &name)
+{
+    for (int t = 1; t <= kTabs; ++t)
+        if (formName(t) == name)
+            return t;
+    return 0;
+}
+
+void registerAdapter(const QString &name, Adapter adapter)
+{
+    adapters().insert(name, std::move(adapter));
+}
+
+bmSheet *grid(QWidget *w)
+{
+    return w ? w->findChild<bmSheet *>(QStringLiteral("Grid")) : nullptr;
+}
+
+int column(QWidget *w, const QString &name)
+{
+    if (!w)
+        return 0;
+    const auto it = adapters().constFind(w->objectName());
+    if (it != adapters().constEnd() && it->column)
+        return it->column(w, name);
+    return w->property(name.toLatin1().constData()).toInt();
+}
+
+bool call(QWidget *w, const QString &method, const QVariantList &args, QVariant *result)
+{
+    if (!w)
+        return false;
+    const auto it = adapters().constFind(w->objectName());
+    if (it != adapters().constEnd() && it->call && it->call(w, method, args, result))
+        return true;
+    return invoke(w, method, args, result);
+}
+
+} // namespace mainlists

@@ -1,0 +1,629 @@
+// The commands of the list windows' context menus (students of a class,
+// section students, teachers, rooms), of the chosen lists' context menus
+// (transcripts, certificates, decisions, exam lists, statistics, moves) and
+// of the tools menu.
+#include "grades/modDiem.h"
+#include "mainwindow/MainLists.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/modMain.h"
+#include "reports/ShowSuccess.h"
+#include "shared/Globals.h"
+#include "shared/ListFillers.h"
+#include "shared/RecordText.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/Recordset.h"
+#include "shared/modDeclares.h"
+#include "shared/modGlobal.h"
+#include "shared/modMessage.h"
+
+namespace {
+
+QStringList formNames(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *n : list)
+        out << QLatin1String(n);
+    return out;
+}
+
+QString chuaChonSV()
+{
+    return QStringLiteral("Chưa chọn sinh viên.");
+}
+
+QString chuaChonGV()
+{
+    return QStringLiteral("Chưa chọn giáo viên.");
+}
+
+QString moveQuestion(const QString &first, const QString &target)
+{
+    return first + QStringLiteral("\r\nNếu có nhắp Yes rồi chọn ") + target + QStringLiteral(" chuyển tới.");
+}
+
+// The level letter of the first code of a quoted list.
+QString levelOf(const QString &list)
+{
+    return modHethong::CatMa12b(list).left(1).toUpper();
+}
+
+// A member a list window lacks: said, not passed over in silence.
+bool called(bool ok)
+{
+    if (!ok)
+        modMessage::MsgWarning(QStringLiteral("Chức năng này chưa có trong chương trình."));
+    return ok;
+}
+
+} // namespace
+
+int frmMain::currentListRow(int tab, const QString &warning)
+{
+    bmSheet *g = mainlists::grid(m_lists[tab]);
+    const int row = g && g->Rows() > 0 ? g->Row() : 0;
+    if (row <= 0 && !warning.isEmpty())
+        modMessage::MsgWarning(warning);
+    return row;
+}
+
+QVector<frmMain::MenuCommand> frmMain::listCommands()
+{
+    QVector<MenuCommand> t;
+    const auto add = [&t](const char *key, QStringList forms, QStringList reports, std::function<void(frmMain &)> run) {
+        t << MenuCommand{QLatin1String(key), std::move(forms), std::move(reports), std::move(run)};
+    };
+
+    // ----- the class list's menu -----
+    add("mnuHS_Dangky", formNames({"frmDS", "frmDangky"}), {}, [](frmMain &m) {
+        if (m.currentListRow(1, chuaChonSV()))
+            m.OpenChild(QStringLiteral("frmDangky"), QStringLiteral("Đăng ký học phần"));
+    });
+    add("mnuHS_TKBTuan", formNames({"frmDS", "frmTKBTuanSV"}), {}, [](frmMain &m) {
+        if (!m.currentListRow(1, chuaChonSV()))
+            return;
+        modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaSV"), gMaSVChon);
+        m.ShowModal(QStringLiteral("frmTKBTuanSV"));
+    });
+    add("mnuHS_Mienchuyen", formNames({"frmDS", "frmMienchuyen"}), {}, [](frmMain &m) {
+        if (m.currentListRow(1, chuaChonSV()))
+            m.OpenChild(QStringLiteral("frmMienchuyen"), GetHotenSV(gMaSVChon));
+    });
+    add("mnuHS_Thongtin", formNames({"frmDS", "frmThongtinSV"}), {}, [](frmMain &m) {
+        if (m.currentListRow(1, chuaChonSV()))
+            m.ShowModal(QStringLiteral("frmThongtinSV"));
+    });
+    add("mnuHS_Chuyenlop", formNames({"frmDS"}), {}, [](frmMain &m) {
+        if (gKeyLSH.size() != 8) {
+            modMessage::MsgWarning(QStringLiteral("Phải chọn lớp."));
+            return;
+        }
+        if (!m.currentListRow(1, chuaChonSV()))
+            return;
+        if (!modMessage::MsgYesNo(moveQuestion(QStringLiteral("Bạn muốn chuyển lớp sinh viên hiện tại?"), QStringLiteral("lớp"))))
+            return;
+        gDSSV = db::codelist::make({gMaSVChon});
+        gChuyenSV = true;
+    });
+    add("mnuHS_Tinhtrang", formNames({"frmDS", "frmTinhtrang"}), {}, [](frmMain &m) {
+        if (!m.currentListRow(1, chuaChonSV()))
+            return;
+        gDongY = false;
+        if (m.ShowModal(QStringLiteral("frmTinhtrang")) && gDongY)
+            mainlists::call(m.listWindow(1), QStringLiteral("LoadDanhsach"));
+    });
+    add("mnuHS_HP_ThuHP", formNames({"frmThuHocphi"}), {}, [](frmMain &m) {
+        gMaSVThu = gMaSVChon;
+        m.ShowModal(QStringLiteral("frmThuHocphi"));
+    });
+    add("mnuHS_HP_ThuKK", formNames({"frmThuKhoankhac"}), {}, [](frmMain &m) {
+        gMaSVThu = gMaSVChon;
+        m.ShowModal(QStringLiteral("frmThuKhoankhac"));
+    });
+
+    // ----- the section list's menu -----
+    add("mnuSV_XoaSV", formNames({"frmDSLHP"}), {},
+        [](frmMain &m) { called(mainlists::call(m.listWindow(2), QStringLiteral("cmdDel_Click"))); });
+    const auto sectionRow = [](frmMain &m, bmSheet *list, int row, const QString &tenlop) {
+        QWidget *w = m.listWindow(2);
+        const QString text = list->CellText(row, mainlists::column(w, QStringLiteral("ttHolot"))) + QLatin1Char(' ')
+                             + list->CellText(row, mainlists::column(w, QStringLiteral("ttTen"))) + QStringLiteral(" (")
+                             + tenlop + QLatin1Char(')');
+        m.AddChosenRow(m.GridDSLHP, text, list->CellText(row, 2) + gKeyLHP);
+    };
+    add("mnuSV_DSChon", formNames({"frmDSLHP"}), {}, [sectionRow](frmMain &m) {
+        if (gKeyLHP.size() != 12) {
+            modMessage::MsgWarning(QStringLiteral("Chưa chọn lớp học phần."));
+            return;
+        }
+        const int row = m.currentListRow(2, chuaChonSV());
+        if (!row)
+            return;
+        sectionRow(m, mainlists::grid(m.listWindow(2)), row,
+                   modGlobal::GetFieldValue(QStringLiteral("LopHP"), QStringLiteral("MaLHP"), gKeyLHP, QStringLiteral("Tenlop")));
+        m.GridDSLHP->setRow(m.GridDSLHP->Rows());
+    });
+    add("mnuSV_DSChonAll", formNames({"frmDSLHP"}), {}, [sectionRow](frmMain &m) {
+        if (gKeyLHP.size() != 12) {
+            modMessage::MsgWarning(QStringLiteral("Chưa chọn lớp học phần."));
+            return;
+        }
+        bmSheet *list = mainlists::grid(m.listWindow(2));
+        m.GridDSLHP->ClearRows();
+        if (!list)
+            return;
+        const QString tenlop =
+            modGlobal::GetFieldValue(QStringLiteral("LopHP"), QStringLiteral("MaLHP"), gKeyLHP, QStringLiteral("Tenlop"));
+        for (int r : list->SelectedRows())
+            sectionRow(m, list, r, tenlop);
+    });
+
+    // ----- the teacher list's menu -----
+    const auto teacherRow = [](frmMain &m, bmSheet *list, int row, const QString &donvi) {
+        QWidget *w = m.listWindow(3);
+        const QString text = list->CellText(row, mainlists::column(w, QStringLiteral("ttHolot"))) + QLatin1Char(' ')
+                             + list->CellText(row, mainlists::column(w, QStringLiteral("ttTen"))) + QStringLiteral(" (")
+                             + donvi + QLatin1Char(')');
+        m.AddChosenRow(m.GridDSGV, text, list->CellText(row, 2));
+    };
+    add("mnuGV_Chitiet", formNames({"frmDSGV", "frmHosoGV"}), {}, [](frmMain &m) {
+        const int row = m.currentListRow(3, QString());
+        if (!row || gKeyDV.size() != 3) {
+            modMessage::MsgWarning(chuaChonGV());
+            return;
+        }
+        const QString code = mainlists::grid(m.listWindow(3))->CellText(row, 2);
+        const db::Recordset rs = gConnection.query(QStringLiteral("SELECT Holot, Ten FROM Giaovien WHERE MaGV = ?"), {code});
+        gMaGVChon = code;
+        m.OpenChild(QStringLiteral("frmHosoGV"), rs.isEmpty() ? QStringLiteral("Hồ sơ chi tiết")
+                                                              : QStringLiteral("Gv ") + rs.at(0, 0).toString()
+                                                                    + QLatin1Char(' ') + rs.at(0, 1).toString());
+    });
+    add("mnuGV_Save", formNames({"frmDSGV"}), {}, [](frmMain &m) {
+        const int row = m.currentListRow(3, chuaChonGV());
+        if (!row)
+            return;
+        QVariant ok;
+        if (called(mainlists::call(m.listWindow(3), QStringLiteral("KiemtraHoso"), {row, row}, &ok)) && ok.toBool()
+            && called(mainlists::call(m.listWindow(3), QStringLiteral("LuuHoso"), {row})))
+            ShowSuccess(QStringLiteral("Lưu xong"));
+    });
+    add("mnuGV_New", formNames({"frmDSGV"}), {}, [](frmMain &m) {
+        if (gKeyDV.size() != 3) {
+            modMessage::MsgWarning(QStringLiteral("Chưa chọn đơn vị."));
+            return;
+        }
+        called(mainlists::call(m.listWindow(3), QStringLiteral("ThemHoso")));
+    });
+    add("mnuGV_Del", formNames({"frmDSGV"}), {}, [](frmMain &m) {
+        const int row = m.currentListRow(3, chuaChonGV());
+        if (!row)
+            return;
+        bmSheet *list = mainlists::grid(m.listWindow(3));
+        const QString code = list->CellText(row, 2);
+        QVariant busy;
+        if (!called(mainlists::call(m.listWindow(3), QStringLiteral("TontaiDulieuGV"), {code}, &busy)))
+            return;
+        if (busy.toBool()) {
+            modMessage::MsgWarning(QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan."));
+            return;
+        }
+        if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa giáo viên hiện tại?")))
+            return;
+        if (!called(mainlists::call(m.listWindow(3), QStringLiteral("XoaGV"), {code})))
+            return;
+        if (row == list->Rows() && row > 1)
+            list->setRow(row - 1);
+        list->RemoveRow(row);
+    });
+    add("mnuGV_TKBTuan", formNames({"frmDSGV", "frmTKBTuanGV"}), {}, [](frmMain &m) {
+        if (m.currentListRow(3, chuaChonGV()))
+            m.ShowModal(QStringLiteral("frmTKBTuanGV"));
+    });
+    add("mnuGV_ChuyenDV", formNames({"frmDSGV"}), {}, [](frmMain &m) {
+        const int row = m.currentListRow(3, chuaChonGV());
+        if (!row)
+            return;
+        if (!modMessage::MsgYesNo(moveQuestion(QStringLiteral("Bạn muốn chuyển giáo viên hiện tại?"), QStringLiteral("đơn vị"))))
+            return;
+        gMaGVChon = mainlists::grid(m.listWindow(3))->CellText(row, 2);
+        gDSGV = db::codelist::make({gMaGVChon});
+        gChuyenGV = true;
+    });
+    add("mnuGV_DSLopHP", formNames({"frmDSGV", "frmGiaovienLopHP"}), {}, [](frmMain &m) {
+        if (!m.currentListRow(3, chuaChonGV()))
+            return;
+        gMaHK = modDiem::HockyHientai();
+        m.ShowModal(QStringLiteral("frmGiaovienLopHP"));
+    });
+    add("mnuGV_DSChon", formNames({"frmDSGV"}), {}, [teacherRow](frmMain &m) {
+        const int row = m.currentListRow(3, chuaChonGV());
+        if (!row)
+            return;
+        teacherRow(m, mainlists::grid(m.listWindow(3)), row, GetTenDonvi(gKeyDV));
+        m.GridDSGV->setRow(m.GridDSGV->Rows());
+    });
+    add("mnuGV_DSChonAll", formNames({"frmDSGV"}), {}, [teacherRow](frmMain &m) {
+        if (gKeyDV.size() != 3) {
+            modMessage::MsgWarning(QStringLiteral("Chưa chọn bộ phận."));
+            return;
+        }
+        bmSheet *list = mainlists::grid(m.listWindow(3));
+        m.GridDSGV->ClearRows();
+        if (!list)
+            return;
+        const QString donvi = GetTenDonvi(gKeyDV);
+        for (int r : list->SelectedRows())
+            teacherRow(m, list, r, donvi);
+    });
+
+    // ----- the room list's menu -----
+    for (const char *key : {"mnuPH_New", "mnuPH_Save", "mnuPH_Del", "mnuPH_TKB", "mnuPH_Move"}) {
+        const QString button = QStringLiteral("cmd") + QString::fromLatin1(key).mid(6) + QStringLiteral("_Click");
+        add(key, formNames({"frmDSPH"}), {}, [button](frmMain &m) { called(mainlists::call(m.listWindow(4), button)); });
+    }
+    const auto roomRow = [](frmMain &m, bmSheet *list, int row, const QString &group) {
+        m.AddChosenRow(m.GridDSPH, list->CellText(row, 3) + QStringLiteral(" (") + group + QLatin1Char(')'),
+                       list->CellText(row, 2));
+    };
+    const auto groupName = [] {
+        return modGlobal::GetFieldValue(QStringLiteral("Nhomphong"), QStringLiteral("MaNP"), gKeyNP, QStringLiteral("Nhomphong"));
+    };
+    add("mnuPH_DSChon", formNames({"frmDSPH"}), {}, [roomRow, groupName](frmMain &m) {
+        const int row = m.currentListRow(4, QStringLiteral("Chưa chọn phòng học."));
+        if (!row)
+            return;
+        roomRow(m, mainlists::grid(m.listWindow(4)), row, groupName());
+        m.GridDSPH->setRow(m.GridDSPH->Rows());
+    });
+    add("mnuPH_DSChonAll", formNames({"frmDSPH"}), {}, [roomRow, groupName](frmMain &m) {
+        if (gKeyNP.size() != 3) {
+            modMessage::MsgWarning(QStringLiteral("Chưa chọn nhóm phòng."));
+            return;
+        }
+        bmSheet *list = mainlists::grid(m.listWindow(4));
+        m.GridDSPH->ClearRows();
+        if (!list)
+            return;
+        const QString group = groupName();
+        for (int r : list->SelectedRows())
+            roomRow(m, list, r, group);
+    });
+
+    // ----- the chosen lists' menus -----
+    const auto clearList = [&add](const char *key, int tab) {
+        add(key, {}, {}, [tab](frmMain &m) { m.chosenList(tab)->ClearRows(); });
+    };
+    const auto removeRow = [&add](const char *key, int tab) {
+        add(key, {}, {}, [tab](frmMain &m) {
+            bmSheet *g = m.chosenList(tab);
+            const int row = g->Row();
+            if (row <= 0 || row > g->Rows()) {
+                modMessage::MsgWarning(QStringLiteral("Chưa chọn phần tử."));
+                return;
+            }
+            g->RemoveRow(row);
+        });
+    };
+    clearList("mnuDS_XoaDS", 1);
+    removeRow("mnuDS_XoaPT", 1);
+    clearList("mnuDSLHP_XoaDS", 2);
+    removeRow("mnuDSLHP_XoaPT", 2);
+    clearList("mnuDSGV_XoaDS", 3);
+    removeRow("mnuDSGV_XoaPT", 3);
+    clearList("mnuDSPH_XoaDS", 4);
+    removeRow("mnuDSPH_XoaPT", 4);
+
+    add("mnuDS_theSV", {}, formNames({"ShowRptInThe"}), [](frmMain &m) {
+        if (!m.KiemtraDSChon(1))
+            return;
+        m.TaoDanhsachTimkiem();
+        gMaNDBaocao = QStringLiteral("BC_THESV");
+        m.RunReport(QStringLiteral("ShowRptInThe"));
+    });
+    add("mnuDS_Dangky", formNames({"frmDangkyMul"}), {}, [](frmMain &m) {
+        if (!m.KiemtraDSChon(8))
+            return;
+        m.TaoDanhsachTimkiem();
+        m.ShowModal(QStringLiteral("frmDangkyMul"));
+    });
+    add("mnuDS_Hoso", formNames({"frmFilter"}), {}, [](frmMain &m) {
+        if (!m.KiemtraDSChon(1))
+            return;
+        // The record list reads its students from gDSSV and binds them itself.
+        gDSSV = m.DSSVChon();
+        gSQL.clear();
+        m.OpenChild(QStringLiteral("frmFilter"), QStringLiteral("Danh mục hồ sơ"), true);
+    });
+    add("mnuDS_TKTKBSV", formNames({"frmTKBThongkeSV"}), {}, [](frmMain &m) {
+        if (!m.KiemtraDSChon(0))
+            return;
+        gDSSV = m.DSSVChon();
+        m.OpenChild(QStringLiteral("frmTKBThongkeSV"), QStringLiteral("Thống kê TKB SV"));
+    });
+    // Transcripts of a term or a school year, after their picker.
+    const auto pickedTranscript = [&add](const char *key, const char *right, const char *picker, const char *routine) {
+        const QString r = QLatin1String(right), p = QLatin1String(picker), s = QLatin1String(routine);
+        add(key, {p}, {s}, [r, p, s](frmMain &m) {
+            if (!m.KiemtraDSChon(3))
+                return;
+            gMaNDBaocao = r;
+            gDongY = false;
+            m.ShowModal(p);
+            gDSSV = m.DSSVChon();
+            if (gDongY)
+                m.RunReport(s);
+        });
+    };
+    pickedTranscript("mnuDS_BDSVHK", "BC_BDSVHK", "frmHocky", "ShowRptBDSinhvienHK");
+    pickedTranscript("mnuDS_BDSVNH", "BC_BDSVNH", "frmNamhoc", "ShowRptBDSinhvienNH");
+    add("mnuDS_BDSVQT", {}, formNames({"ShowRptBDSinhvienQT"}), [](frmMain &m) {
+        if (!m.KiemtraDSChon(1))
+            return;
+        gMaNDBaocao = QStringLiteral("BC_BDSVQT");
+        gDSSV = m.DSSVChon();
+        m.RunReport(QStringLiteral("ShowRptBDSinhvienQT"));
+    });
+    // Transcripts of both levels: the level of the class tree's node picks the form.
+    const auto levelTranscript = [&add](const char *key, const char *rightC, const char *routineC, const char *rightT,
+                                        const char *routineT, bool allCourses) {
+        const QString rc = QLatin1String(rightC), sc = QLatin1String(routineC), rt = QLatin1String(rightT),
+                      st = QLatin1String(routineT);
+        add(key, {}, {sc, st}, [=](frmMain &m) {
+            if (!m.KiemtraDSChon(6))
+                return;
+            gDSSV = m.DSSVChon();
+            if (allCourses)
+                gDSHocphan.clear();
+            const QString level = gKeyLSH.left(1).toUpper();
+            if (level == QLatin1String("C")) {
+                gMaNDBaocao = rc;
+                m.RunReport(sc);
+            } else if (level == QLatin1String("T")) {
+                gMaNDBaocao = rt;
+                m.RunReport(st);
+            }
+        });
+    };
+    levelTranscript("mnuDS_BDSVTL", "BC_BDSVTL", "ShowRptBDSinhvienTL", "BC_BDSVTLTHS", "ShowRptBDSinhvienTLThS", false);
+    levelTranscript("mnuDS_BDSVHT", "BC_BDSVHT", "ShowRptBDSinhvienHT", "BC_BDSVHTTHS", "ShowRptBDSinhvienHTThS", true);
+    levelTranscript("mnuDS_BDSVTN", "BC_BDSVTN", "ShowRptBDSinhvienTN", "BC_BDSVTNTHS", "ShowRptBDSinhvienTNThS", false);
+    add("mnuDS_Chuyenlop", {}, {}, [](frmMain &m) {
+        if (!m.KiemtraDSChon(8))
+            return;
+        if (!modMessage::MsgYesNo(moveQuestion(QStringLiteral("Bạn muốn chuyển lớp các sinh viên hiện tại?"), QStringLiteral("lớp"))))
+            return;
+        gDSSV = m.DSSVChon();
+        gChuyenSV = true;
+    });
+    // Certificates of the listed students, with the column widths of their report.
+    const auto certificate = [&add](const char *key, const char *right, const char *widths, const char *routine) {
+        const QString r = QLatin1String(right), w = QLatin1String(widths), s = QLatin1String(routine);
+        add(key, {}, {s}, [=](frmMain &m) {
+            if (!m.KiemtraDSChon(1))
+                return;
+            gDSSV = m.DSSVChon();
+            gMaNDBaocao = r;
+            if (!w.isEmpty())
+                modGlobal::LoadDorongcot(w);
+            m.RunReport(s, {{QStringLiteral("DSSV"), gDSSV}});
+        });
+    };
+    certificate("mnuDS_GiayCN", "BC_GCN", "GCN", "ShowRptChungnhan");
+    certificate("mnuDS_GiayCN2", "BC_GCN2", "GCN2", "ShowRptChungnhan2");
+    certificate("mnuDS_GCNKQHT", "BC_GCNKQHT", "", "ShowRptChungnhanKQHT");
+    add("mnuDS_GiayCNTNTT", {}, formNames({"ShowRptChungnhanTNTT", "ShowRptChungnhanTNThS"}), [](frmMain &m) {
+        if (!m.KiemtraDSChon(1))
+            return;
+        gDSSV = m.DSSVChon(QStringLiteral("Totnghiep"));
+        if (gDSSV == QLatin1String("''")) {
+            modMessage::MsgWarning(QStringLiteral("Không có sinh viên tốt nghiệp."));
+            return;
+        }
+        const QString level = levelOf(gDSSV);
+        if (level == QLatin1String("C")) {
+            gMaNDBaocao = QStringLiteral("BC_GCNTNTT");
+            modGlobal::LoadDorongcot(QStringLiteral("GCNTNTT"));
+            m.RunReport(QStringLiteral("ShowRptChungnhanTNTT"), {{QStringLiteral("DSSV"), gDSSV}});
+        } else if (level == QLatin1String("T")) {
+            gMaNDBaocao = QStringLiteral("BC_GCNTNTHS");
+            modGlobal::LoadDorongcot(QStringLiteral("GCNTNTHS"));
+            m.RunReport(QStringLiteral("ShowRptChungnhanTNThS"), {{QStringLiteral("DSSV"), gDSSV}});
+        }
+    });
+    const auto summary = [&add](const char *key, const char *form) {
+        const QString f = QLatin1String(form);
+        add(key, {f}, {}, [f](frmMain &m) {
+            if (!m.KiemtraDSChon(6))
+                return;
+            gDSSV = m.DSSVChon();
+            gDSLop = m.DSLopChon();
+            m.ShowModal(f);
+        });
+    };
+    summary("mnuDS_BTKHK", "frmOptTongketHK");
+    summary("mnuDS_BTKNH", "frmOptTongketNH");
+    summary("mnuDS_BTKTL", "frmOptTongketTL");
+    // Master's decisions and lists: optionally only the students admitted to
+    // the defence or graduated, and only for the master's level.
+    const auto masters = [&add](const char *key, const char *flag, const char *right, const char *widths, const char *routine) {
+        const QString f = QLatin1String(flag), r = QLatin1String(right), w = QLatin1String(widths), s = QLatin1String(routine);
+        add(key, {}, {s}, [=](frmMain &m) {
+            if (!m.KiemtraDSChon(3))
+                return;
+            gDSSV = m.DSSVChon(f);
+            if (!f.isEmpty() && gDSSV == QLatin1String("''")) {
+                modMessage::MsgWarning(f == QLatin1String("Totnghiep")
+                                           ? QStringLiteral("Không có sinh viên tốt nghiệp.")
+                                           : QStringLiteral("Không có sinh viên được bảo vệ luận văn."));
+                return;
+            }
+            if (levelOf(gDSSV) != QLatin1String("T")) {
+                modMessage::MsgWarning(QStringLiteral("Chỉ áp dụng cho bậc Thạc sĩ."));
+                return;
+            }
+            gMaNDBaocao = r;
+            modGlobal::LoadDorongcot(w);
+            m.RunReport(s, {{QStringLiteral("DSSV"), gDSSV}});
+        });
+    };
+    masters("mnuDS_QDHoidongCLV", "BaoveLV", "BC_QDHDCLV", "QDHDCLV", "ShowRptQDHoidongCLV");
+    masters("mnuDS_QDDetaiLV", "", "BC_QDGDTLV", "QDGDTLV", "ShowRptQDGiaodetaiLV");
+    masters("mnuDS_QDDetaiLVDS", "", "BC_QDGDTLVDS", "QDGDTLVDS", "ShowRptQDGiaodetaiLVDS");
+    masters("mnuDS_QDTotnghiepDS", "Totnghiep", "BC_QDCNTNDS", "QDCNTNDS", "ShowRptQDTotnghiepDS");
+    masters("mnuDS_QDHoidongCLVDS", "BaoveLV", "BC_QDHDCLVDS", "QDHDCLVDS", "ShowRptQDHoidongCLVDS");
+    masters("mnuDS_TMHDCLV", "BaoveLV", "BC_TMHDTHS", "TMHDTHS", "ShowRptThumoiHDThS");
+
+    // Exam lists of the chosen section students.
+    for (int lan = 1; lan <= 2; ++lan) {
+        const QString n = QString::number(lan);
+        add(lan == 1 ? "mnuDSLHP_DSthiL1" : "mnuDSLHP_DSthiL2", {}, formNames({"ShowRptDSThiLHP"}), [n](frmMain &m) {
+            if (m.DSLHPRong() || m.KhacLopHP())
+                return;
+            gMaNDBaocao = QStringLiteral("BC_DSTHI");
+            modGlobal::LoadDorongcot(QStringLiteral("DSTHI"));
+            m.RunReport(QStringLiteral("ShowRptDSThiLHP"), {{QStringLiteral("MaLHP"), m.GridDSLHP->CellData(1, 1).mid(12)},
+                                                             {QStringLiteral("Lanthi"), n},
+                                                             {QStringLiteral("DSSV"), m.DSSVChonLHP()}});
+        });
+        add(lan == 1 ? "mnuDSLHP_DSthiL1Phong" : "mnuDSLHP_DSthiL2Phong", {}, formNames({"ShowRptDSThiPhong"}), [n](frmMain &m) {
+            if (m.DSLHPRong() || m.KhacPhongthi(n.toInt()))
+                return;
+            const QString data = m.GridDSLHP->CellData(1, 1);
+            const QString room = modGlobal::GetFieldValue2(QStringLiteral("SinhvienLopHP"), QStringLiteral("MaSV"), data.left(12),
+                                                           QStringLiteral("MaLHP"), data.mid(12), QStringLiteral("MaPT") + n);
+            gMaNDBaocao = QStringLiteral("BC_DSTHI");
+            modGlobal::LoadDorongcot(QStringLiteral("DSTHI"));
+            m.RunReport(QStringLiteral("ShowRptDSThiPhong"), {{QStringLiteral("MaPT"), room},
+                                                               {QStringLiteral("Lanthi"), n},
+                                                               {QStringLiteral("DSSV"), m.DSSVChonLHP()}});
+        });
+    }
+    add("mnuDSLHP_DSthiGDL1", {}, formNames({"ShowRptDSThiGD1LHP"}), [](frmMain &m) {
+        if (m.DSLHPRong() || m.KhacLopHP())
+            return;
+        const QString section = m.GridDSLHP->CellData(1, 1).mid(12);
+        const QString formula = modGlobal::GetFieldValue(QStringLiteral("LopHP"), QStringLiteral("MaLHP"), section, QStringLiteral("MaCT1"));
+        if (formula.isEmpty()) {
+            modMessage::MsgWarning(QStringLiteral("Công thức điểm của lớp không phù hợp."));
+            return;
+        }
+        const QString attempts = QString::number(
+            modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("Solanthi"), QStringLiteral("2")).toInt());
+        gMaNDBaocao = QStringLiteral("BC_DSTHIGD1");
+        m.RunReport(QStringLiteral("ShowRptDSThiGD1LHP"), {{QStringLiteral("MaLHP"), section},
+                                                            {QStringLiteral("MaCT1"), formula},
+                                                            {QStringLiteral("Solanthi"), attempts},
+                                                            {QStringLiteral("Lanthi"), QStringLiteral("1")},
+                                                            {QStringLiteral("DSSV"), m.DSSVChonLHP()}});
+    });
+    // The formula of an exam room is the exam subsystem's; built with it.
+    t << MenuCommand{QStringLiteral("mnuDSLHP_DSthiGDL1Phong"), formNames({"frmOptDSGDThi1"}), formNames({"ShowRptDSThiGD1Phong"}), {}};
+
+    add("mnuDSGV_TKTKBGV", formNames({"frmTKBThongkeGV"}), {}, [](frmMain &m) {
+        if (m.DSGVRong())
+            return;
+        gDSGV = m.DSGVChon();
+        m.OpenChild(QStringLiteral("frmTKBThongkeGV"), QStringLiteral("Thống kê TKB GV"));
+    });
+    add("mnuDSGV_ChuyenDV", {}, {}, [](frmMain &m) {
+        if (m.DSGVRong() || m.KhacDonvi())
+            return;
+        if (!modMessage::MsgYesNo(moveQuestion(QStringLiteral("Bạn muốn chuyển đơn vị các giáo viên hiện tại?"), QStringLiteral("đơn vị"))))
+            return;
+        gDSGV = m.DSGVChon();
+        gChuyenGV = true;
+    });
+    add("mnuDSGV_PhulucHDGD", formNames({"frmHocky"}), formNames({"ShowRptPhulucHDGD"}), [](frmMain &m) {
+        if (m.DSGVRong())
+            return;
+        gMaNDBaocao = QStringLiteral("BC_PLHDGD");
+        gDongY = false;
+        m.ShowModal(QStringLiteral("frmHocky"));
+        gDSGV = m.DSGVChon();
+        if (gDongY)
+            m.RunReport(QStringLiteral("ShowRptPhulucHDGD"));
+    });
+    add("mnuDSPH_TKTKBPH", formNames({"frmTKBThongkePH"}), {}, [](frmMain &m) {
+        if (m.DSPHRong())
+            return;
+        gDSPH = m.DSPHChon();
+        m.OpenChild(QStringLiteral("frmTKBThongkePH"), QStringLiteral("Thống kê TKB PH"));
+    });
+
+    // ----- tools -----
+    const auto classTool = [&add](const char *key, const char *form, int level, const char *prefix) {
+        const QString f = QLatin1String(form), p = QString::fromUtf8(prefix);
+        add(key, {f}, {}, [=](frmMain &m) {
+            if (m.SelectDSLop(level, true))
+                m.OpenChild(f, p + m.SelectedNodeText());
+        });
+    };
+    classTool("mnuCC_HocphiLSH", "frmHocphi", 3, "Thống kê học phí ");
+    add("mnuCC_HocphiLHP", formNames({"frmHocphi_LopHP"}), {}, [](frmMain &m) {
+        if (m.SelectDSLopHP(3, true))
+            m.OpenChild(QStringLiteral("frmHocphi_LopHP"), QStringLiteral("Thống kê học phí ") + m.SelectedNodeTextLHP());
+    });
+    add("mnuCC_FilterHS", formNames({"frmFilter"}), {}, [](frmMain &m) {
+        if (!m.SelectDSLop(3, true))
+            return;
+        gDSSV = modMain::DSSVLop(gDSLop);
+        gSQL.clear();
+        m.OpenChild(QStringLiteral("frmFilter"), QStringLiteral("Danh mục hồ sơ ") + m.SelectedNodeText());
+    });
+    classTool("mnuCC_ThongkeDK", "frmFilterDK", 3, "Thống kê dữ liệu ");
+    classTool("mnuCC_TKSLmolop", "frmSoluongMolop", 0, "Thống kê mở lớp ");
+    classTool("mnuCC_TKDangky", "frmDangkyThongke", 3, "Thống kê đăng ký ");
+    add("mnuCC_TKLichPH", formNames({"frmTKBThongkePH"}), {}, [](frmMain &m) {
+        if (!m.SelectDSNhomphong(true))
+            return;
+        gDSPH = modMain::DSPHNhomphong(gDSNhomphong);
+        m.OpenChild(QStringLiteral("frmTKBThongkePH"), QStringLiteral("Thống kê TKB phòng"));
+    });
+    add("mnuCC_TKLichSV", formNames({"frmTKBThongkeSV"}), {}, [](frmMain &m) {
+        switch (m.currentTab()) {
+        case 1:
+            if (!m.SelectDSLop(6, true))
+                return;
+            gDSSV = modMain::DSSVLop(gDSLop);
+            break;
+        case 2:
+            if (!m.SelectDSLopHP(10, true))
+                return;
+            gDSSV = modMain::DSSVLopHP(gDSLopHP);
+            break;
+        default:
+            modMessage::MsgWarning(QStringLiteral("Phải chọn tổ chức lớp SH hoặc lớp HP."));
+            return;
+        }
+        m.OpenChild(QStringLiteral("frmTKBThongkeSV"), QStringLiteral("Thống kê TKB SV"));
+    });
+    add("mnuCC_TKLichGV", formNames({"frmTKBThongkeGV"}), {}, [](frmMain &m) {
+        if (!m.SelectDSDonvi(true))
+            return;
+        gDSGV = modMain::DSGVDonvi(gDSDonvi);
+        m.OpenChild(QStringLiteral("frmTKBThongkeGV"), QStringLiteral("Thống kê TKB GV"));
+    });
+    add("mnuCC_TKGiangday", formNames({"frmGiaovienThongke"}), {}, [](frmMain &m) {
+        if (m.SelectDSDonvi(true))
+            m.OpenChild(QStringLiteral("frmGiaovienThongke"), QStringLiteral("TK giảng dạy"));
+    });
+    add("mnuCC_Email", formNames({"frmEmailSend"}), {}, [](frmMain &m) {
+        switch (m.currentTab()) {
+        case 1:
+            gThamso = modMain::DSEmailSV(m.DSSVChon());
+            break;
+        case 2:
+            gThamso = modMain::DSEmailSV(m.DSSVChonLHP());
+            break;
+        case 3:
+            gThamso = modMain::DSEmailGV(m.DSGVChon());
+            break;
+        default:
+            gThamso.clear();
+            break;
+        }
+        m.ShowModal(QStringLiteral("frmEmailSend"));
+    });
+    return t;
+}

@@ -1,0 +1,313 @@
+#include "mainwindow/modMain.h"
+
+#include "shared/Globals.h"
+#include "shared/RecordText.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
+#include "shared/db/Recordset.h"
+#include "shared/modFillbar.h"
+#include "shared/modHethong.h"
+#include "shared/modHoso.h"
+#include "startup/SchemaTables.h"
+#include "startup/modSchema.h"
+
+#include <QRegularExpression>
+
+namespace modMain {
+
+namespace {
+
+bool exists(const QString &sql, const db::Params &params)
+{
+    return !gConnection.scalar(sql + QStringLiteral(" LIMIT 1"), params).isNull();
+}
+
+// "delete from table where column = code" for each step, children first, in one transaction.
+void cascade(const QString &code, std::initializer_list<std::pair<const char *, const char *>> steps)
+{
+    db::Transaction tx(gConnection);
+    for (const auto &[table, column] : steps)
+        gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(column)),
+                         {code});
+    tx.commit();
+}
+
+// The first column of every row, as a quoted code list in the order returned.
+QString quotedColumn(const QString &sql, const db::Params &params)
+{
+    QStringList codes;
+    gConnection.forEach(sql, params, [&codes](const QSqlQuery &q) { codes << db::Value(q.value(0)).toString(); });
+    return db::codelist::make(codes);
+}
+
+QString emails(const QString &table, const QString &key, const QString &list)
+{
+    db::Params params;
+    const QStringList codes = db::codelist::parse(list);
+    const QString in = db::codelist::in(gConnection, key, codes, params);
+    // The addresses follow the order of the list, as the rows of a query have none.
+    QHash<QString, QStringList> byCode;
+    gConnection.forEach(QStringLiteral("SELECT %1, Email FROM %2 WHERE %3").arg(key, table, in), params,
+                        [&byCode](const QSqlQuery &q) {
+                            byCode[db::Value(q.value(0)).toString().toUpper()] << db::Value(q.value(1)).toString();
+                        });
+    QStringList out;
+    QSet<QString> done;
+    for (const QString &c : codes) {
+        const QString k = c.toUpper();
+        if (done.contains(k))
+            continue;
+        done.insert(k);
+        for (const QString &address : byCode.value(k)) {
+            const QString a = address.trimmed();
+            if (IsMailAddress(a))
+                out << a;
+        }
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString LogWindow()
+{
+    return QStringLiteral("Giao diện chính");
+}
+
+bool TontaiLopKhoa(const QString &maKH)
+{
+    return exists(QStringLiteral("SELECT 1 FROM Lop WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("MaL"))),
+                  {db::dialect::likePattern(maKH, false, true)});
+}
+
+bool TontaiLopNganh(const QString &keyNganh)
+{
+    // Level letter and major characters; the two course-year characters may be anything.
+    return exists(QStringLiteral("SELECT 1 FROM Lop WHERE length(MaL) >= 6 AND substr(MaL, 1, 1) = ? AND substr(MaL, 4, 3) = ?"),
+                  {keyNganh.left(1), keyNganh.right(3)});
+}
+
+bool TontaiSVLop(const QString &maL)
+{
+    return exists(QStringLiteral("SELECT 1 FROM Sinhvien WHERE MaL = ?"), {maL});
+}
+
+bool TontaiSVLopHP(const QString &maLHP)
+{
+    return exists(QStringLiteral("SELECT 1 FROM SinhvienLopHP WHERE MaLHP = ?"), {maLHP});
+}
+
+bool TontaiDonviCon(const QString &maDV)
+{
+    return exists(QStringLiteral("SELECT 1 FROM Donvi WHERE MaDVcha = ?"), {maDV});
+}
+
+bool TontaiGVDonvi(const QString &maDV)
+{
+    return exists(QStringLiteral("SELECT 1 FROM Giaovien WHERE MaDV = ?"), {maDV});
+}
+
+bool TontaiLopHPDonvi(const QString &maDV)
+{
+    return exists(QStringLiteral("SELECT 1 FROM LopHP WHERE MaDV = ?"), {maDV});
+}
+
+bool TontaiNhomphongCon(const QString &maNP)
+{
+    return exists(QStringLiteral("SELECT 1 FROM Nhomphong WHERE MaNPcha = ?"), {maNP});
+}
+
+bool TontaiPhongNhom(const QString &maNP)
+{
+    return exists(QStringLiteral("SELECT 1 FROM Phonghoc WHERE MaNP = ?"), {maNP});
+}
+
+void XoaKhoahoc(const QString &maKH)
+{
+    cascade(maKH, {{"KhoaNganh", "MaKH"}, {"Khoahoc", "MaKH"}});
+}
+
+void XoaNganh(const QString &maNG)
+{
+    cascade(maNG, {{"CTDT", "MaNG"}, {"KhoaNganh", "MaNG"}, {"NhomHPTCNganh", "MaNG"}, {"Chuyennganh", "MaNG"},
+                   {"Nganhhoc", "MaNG"}});
+}
+
+void XoaLop(const QString &maL)
+{
+    cascade(maL, {{"CTDTLop", "MaL"}, {"NhomHPTCLop", "MaL"}, {"RightsLop", "MaL"}, {"Lop", "MaL"}});
+}
+
+void XoaLopHP(const QString &maLHP)
+{
+    cascade(maLHP, {{"Dangkyhoc", "MaLHP"},
+                    {"KetquaLopHP1", "MaLHP"},
+                    {"KetquaLopHP1DC", "MaLHP"},
+                    {"KetquaLopHP2", "MaLHP"},
+                    {"KetquaLopHP2DC", "MaLHP"},
+                    {"Nhapdiem", "MaLHP"},
+                    {"RightsLopHP", "MaLHP"},
+                    {"TKB", "MaLHP"},
+                    {"t_ThongbaoLHP", "MaLHP"},
+                    {"LopHP", "MaLHP"}});
+}
+
+void XoaDonvi(const QString &maDV)
+{
+    cascade(maDV, {{"RightsDonvi", "MaDV"}, {"Donvi", "MaDV"}});
+}
+
+void XoaNhomphong(const QString &maNP)
+{
+    cascade(maNP, {{"RightsNhomphong", "MaNP"}, {"Nhomphong", "MaNP"}});
+}
+
+QString DSSVLop(const QString &dsLop)
+{
+    db::Params params;
+    const QString classes = db::codelist::in(gConnection, QStringLiteral("MaL"), dsLop, params);
+    QStringList statuses;
+    for (const QString &s : gTinhtrangHienthi.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        statuses << s.trimmed();
+    const QString shown = db::codelist::in(gConnection, QStringLiteral("Tinhtrang"), statuses, params);
+    return quotedColumn(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1 AND %2 ORDER BY MaL, TT, MaSV").arg(classes, shown),
+                        params);
+}
+
+QString DSSVLopHP(const QString &dsLopHP)
+{
+    db::Params params;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), dsLopHP, params);
+    return quotedColumn(QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE %1 ORDER BY MaLHP, MaSV").arg(in), params);
+}
+
+QString DSGVDonvi(const QString &dsDonvi)
+{
+    db::Params params;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaDV"), dsDonvi, params);
+    return quotedColumn(QStringLiteral("SELECT MaGV FROM Giaovien WHERE %1 ORDER BY MaDV, TT, MaGV").arg(in), params);
+}
+
+QString DSPHNhomphong(const QString &dsNhomphong)
+{
+    db::Params params;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaNP"), dsNhomphong, params);
+    return quotedColumn(QStringLiteral("SELECT MaPH FROM Phonghoc WHERE %1 ORDER BY MaNP, MaPH").arg(in), params);
+}
+
+QString DSPhongthiHocphan(const QString &maHK, const QString &maHP, int lan)
+{
+    // The table and column come from the attempt, never from outside.
+    const QString n = lan == 2 ? QStringLiteral("2") : QStringLiteral("1");
+    const QString column = QStringLiteral("MaPT") + n;
+    return quotedColumn(QStringLiteral("SELECT %1 FROM Phongthi%2 WHERE %3 ORDER BY %1")
+                            .arg(column, n, db::dialect::likeLiteral(column)),
+                        {db::dialect::likePattern(maHK + maHP, false, true)});
+}
+
+bool IsMailAddress(const QString &address)
+{
+    static const QRegularExpression re(QStringLiteral("^[^@\\s,;<>\"]+@[^@\\s,;<>\"]+$"));
+    return re.match(address).hasMatch();
+}
+
+QString DSEmailSV(const QString &dsSV)
+{
+    return emails(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), dsSV);
+}
+
+QString DSEmailGV(const QString &dsGV)
+{
+    return emails(QStringLiteral("Giaovien"), QStringLiteral("MaGV"), dsGV);
+}
+
+QString ChuyenLop(const QString &dsSV, const QString &maL)
+{
+    db::Params params;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), dsSV, params);
+    QStringList students;
+    gConnection.forEach(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1 ORDER BY TT, MaSV").arg(in), params,
+                        [&students](const QSqlQuery &q) { students << db::Value(q.value(0)).toString(); });
+    if (students.isEmpty())
+        return {};
+    const QString tenlop = GetTenlop(maL);
+    const QString action = QStringLiteral("Chuyển lớp");
+    QStringList notes;
+    QString last;
+    {
+        modFillbar::Progress progress(qint32(students.size()), QStringLiteral(" Đang chuyển lớp . . ."));
+        db::Transaction tx(gConnection);
+        for (const QString &old : students) {
+            notes << modGlobal::GetTenSVNgaysinh(old) + QStringLiteral(" -> ") + tenlop;
+            modHoso::GhiQTHoctap(old, action, tenlop);
+            // Made after the previous student's update, so the moved students take
+            // the class's free numbers one after another.
+            const QString code = modHoso::TaoMaSVLop(maL);
+            if (code.isEmpty())
+                throw db::DbError(modHoso::MsgLopDu());
+            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET MaSV = ?, MaL = ? WHERE MaSV = ?"), {code, maL, old});
+            last = code;
+            progress.step();
+        }
+        tx.commit();
+    }
+    for (const QString &note : std::as_const(notes))
+        modHethong::GhiNhatky(LogWindow(), action, note);
+    return last;
+}
+
+void ChuyenDonvi(const QString &dsGV, const QString &maDV)
+{
+    db::Params params;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaGV"), dsGV, params);
+    QStringList teachers, names;
+    gConnection.forEach(QStringLiteral("SELECT MaGV, Hoten FROM Giaovien WHERE %1 ORDER BY TT, MaGV").arg(in), params,
+                        [&](const QSqlQuery &q) {
+                            teachers << db::Value(q.value(0)).toString();
+                            names << db::Value(q.value(1)).toString();
+                        });
+    if (teachers.isEmpty())
+        return;
+    const QString donvi = GetTenDonvi(maDV);
+    {
+        modFillbar::Progress progress(qint32(teachers.size()), QStringLiteral(" Đang chuyển đơn vị . . ."));
+        db::Transaction tx(gConnection);
+        for (const QString &gv : std::as_const(teachers)) {
+            gConnection.exec(QStringLiteral("UPDATE Giaovien SET MaDV = ? WHERE MaGV = ?"), {maDV, gv});
+            progress.step();
+        }
+        tx.commit();
+    }
+    for (const QString &name : std::as_const(names))
+        modHethong::GhiNhatky(LogWindow(), QStringLiteral("Chuyển đơn vị"), name + QStringLiteral(" -> ") + donvi);
+}
+
+void ChuyenNhomphong(const QString &maPH, const QString &maNP)
+{
+    const QString room = gConnection.scalar(QStringLiteral("SELECT Tenphong FROM Phonghoc WHERE MaPH = ?"), {maPH}).toString();
+    const QString group = gConnection.scalar(QStringLiteral("SELECT Nhomphong FROM Nhomphong WHERE MaNP = ?"), {maNP}).toString();
+    gConnection.exec(QStringLiteral("UPDATE Phonghoc SET MaNP = ? WHERE MaPH = ?"), {maNP, maPH});
+    modHethong::GhiNhatky(LogWindow(), QStringLiteral("Chuyển phòng"), room + QStringLiteral(" -> ") + group);
+}
+
+void GhiDanhsach(const QStringList &codes)
+{
+    const QString scope = QLatin1String(schemaTables::kDanhsachScope);
+    db::Transaction tx(gConnection);
+    gConnection.exec(QStringLiteral("DELETE FROM Danhsach WHERE %1 = ?").arg(scope), {modSchema::DanhsachScope()});
+    for (int i = 0; i < codes.size(); ++i)
+        gConnection.exec(QStringLiteral("INSERT INTO Danhsach (MaSV, TT, %1) VALUES (?, ?, ?)").arg(scope),
+                         {codes.at(i), i + 1, modSchema::DanhsachScope()});
+    tx.commit();
+}
+
+QStringList DocDanhsach()
+{
+    QStringList out;
+    gConnection.forEach(QStringLiteral("SELECT MaSV FROM Danhsach WHERE %1 = ? ORDER BY TT")
+                            .arg(QLatin1String(schemaTables::kDanhsachScope)),
+                        {modSchema::DanhsachScope()}, [&out](const QSqlQuery &q) { out << db::Value(q.value(0)).toString(); });
+    return out;
+}
+
+} // namespace modMain

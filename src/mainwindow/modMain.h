@@ -1,0 +1,77 @@
+#pragma once
+// The main window's work on the database, without widgets: the tests that
+// refuse a delete while a node still holds records, the deletes of tree nodes
+// with what hangs on them, the lists that expand a selection through the
+// database, the moves of students, teachers and rooms, and the program's own
+// working list Danhsach.
+#include <QString>
+#include <QStringList>
+
+namespace modMain {
+
+// The main window's name in the activity log.
+QString LogWindow();
+
+// ----- refusal tests: true while a dependent row exists -----
+// A class of the course year (its code begins with the key).
+bool TontaiLopKhoa(const QString &maKH);
+// A class of the major in any course year of its level (key of a major node:
+// level letter, two course-year characters, three major characters).
+bool TontaiLopNganh(const QString &keyNganh);
+bool TontaiSVLop(const QString &maL);
+bool TontaiSVLopHP(const QString &maLHP);
+bool TontaiDonviCon(const QString &maDV);
+bool TontaiGVDonvi(const QString &maDV);
+bool TontaiLopHPDonvi(const QString &maDV);
+bool TontaiNhomphongCon(const QString &maNP);
+bool TontaiPhongNhom(const QString &maNP);
+
+// ----- deletes of tree nodes -----
+// Each deletes the rows that hang on the code, children first, then the node's
+// own row, all in one transaction: a failing statement leaves everything as
+// it was and throws DbError. The caller writes the log entry afterwards.
+void XoaKhoahoc(const QString &maKH);
+void XoaNganh(const QString &maNG);
+void XoaLop(const QString &maL);
+void XoaLopHP(const QString &maLHP);
+void XoaDonvi(const QString &maDV);
+void XoaNhomphong(const QString &maNP);
+
+// ----- lists expanded through the database (quoted code lists in and out) -----
+// Students of the classes whose status the lists show.
+QString DSSVLop(const QString &dsLop);
+// Students enrolled in the sections, once per enrolment.
+QString DSSVLopHP(const QString &dsLopHP);
+QString DSGVDonvi(const QString &dsDonvi);
+QString DSPHNhomphong(const QString &dsNhomphong);
+// Exam rooms of attempt 1 or 2 whose code begins with the term and course codes.
+QString DSPhongthiHocphan(const QString &maHK, const QString &maHP, int lan);
+// Mail addresses of the students (teachers) in list order, ", " between them;
+// a value that is no single address (line breaks, blanks, not one "@") is
+// left out, so it cannot add recipients or header lines. "" when none.
+QString DSEmailSV(const QString &dsSV);
+QString DSEmailGV(const QString &dsGV);
+// A single address as the mail window accepts it: one "@", no blanks or line breaks.
+bool IsMailAddress(const QString &address);
+
+// ----- moves -----
+// Moves the students (in their order number) into the class, each under the
+// class's next free code; the referring rows follow the new code through the
+// database. One transaction for the whole move, then one log entry per
+// student. Returns the last new code. Throws DbError (nothing moved) when the
+// class is full or a statement fails.
+QString ChuyenLop(const QString &dsSV, const QString &maL);
+// Moves the teachers into the unit; their codes stay. One transaction, then
+// one log entry per teacher.
+void ChuyenDonvi(const QString &dsGV, const QString &maDV);
+// Moves the room into the group, then logs it.
+void ChuyenNhomphong(const QString &maPH, const QString &maNP);
+
+// ----- the working list Danhsach of this program -----
+// Replaces this program's rows by the codes, numbered from 1, in one
+// transaction; other programs' rows stay untouched.
+void GhiDanhsach(const QStringList &codes);
+// This program's rows in their order.
+QStringList DocDanhsach();
+
+} // namespace modMain

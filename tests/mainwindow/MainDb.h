@@ -1,0 +1,39 @@
+#pragma once
+// A small institution on each engine for the main window's tests: course
+// years, majors, classes and students (one of them with an apostrophe in the
+// name, one with a "%"), units and teachers, room groups and rooms, a section
+// with an enrolment; the staff account "admin" sees all of it. Message boxes
+// are answered without a screen and recorded; done notices close at once.
+#include "testkit/SchemaTest.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+class MainDb : public testkit::SchemaTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    using Field = std::pair<const char *, QVariant>;
+    void row(const char *table, std::initializer_list<Field> fields);
+    int count(const QString &sql, const db::Params &params = {});
+    QVariant value(const QString &sql, const db::Params &params = {});
+    // Gives the staff account these rights (Rights rows with Ok set), replacing its others.
+    void grant(const QString &user, const QStringList &codes);
+    void signInStaff(const QString &user);
+    void signInTeacher(const QString &login, const QString &maGV);
+
+    // Texts of the boxes shown since the test began (or since clear), and
+    // the answers the next Yes/No boxes get (Yes when none is left).
+    QStringList messages;
+    QList<bool> answers;
+    // Runs with each box's text before it is answered.
+    std::function<void(const QString &)> onMessage;
+    QStringList notices() const; // done notices shown ("Xóa xong", ...)
+
+private:
+    QObject *m_notices = nullptr;
+};

@@ -1,0 +1,334 @@
+// The main window's work on the database: refusal tests, cascaded deletes,
+// searches, lists expanded through the database, moves and the working list.
+#include "MainDb.h"
+
+#include "mainwindow/modMain.h"
+#include "mainwindow/modTimkiem.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/DbError.h"
+#include "startup/SchemaTables.h"
+#include "startup/modSchema.h"
+
+namespace {
+
+using modTimkiem::KetQua;
+using modTimkiem::Khung;
+using modTimkiem::Truong;
+
+class MainData : public MainDb {
+protected:
+    // Searches students by name (field 0 of the student fields).
+    KetQua findByName(Khung k, const QString &text)
+    {
+        return modTimkiem::TimKiem(k, {Truong{QStringLiteral("Họ và tên"), QString(), 0}}, 0, text);
+    }
+    static QStringList data(const KetQua &r)
+    {
+        QStringList out;
+        for (const auto &d : r.rows)
+            out << d.data;
+        return out;
+    }
+    // Makes the next update of this student's row fail inside the database.
+    void failUpdateOf(const QString &maSV)
+    {
+        if (isPostgres()) {
+            conn().exec(QStringLiteral("CREATE FUNCTION stop_update() RETURNS trigger AS $$ BEGIN "
+                                       "IF OLD.MaSV = '%1' THEN RAISE EXCEPTION 'injected failure'; END IF; "
+                                       "RETURN NEW; END $$ LANGUAGE plpgsql")
+                            .arg(maSV));
+            conn().exec(QStringLiteral("CREATE TRIGGER stop_update BEFORE UPDATE ON Sinhvien FOR EACH ROW "
+                                       "EXECUTE FUNCTION stop_update()"));
+        } else {
+            conn().exec(QStringLiteral("CREATE TRIGGER stop_update BEFORE UPDATE ON Sinhvien WHEN OLD.MaSV = '%1' "
+                                       "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                            .arg(maSV));
+        }
+    }
+};
+
+TEST_P(MainData, RefusalTestsFindTheRowsThatHangOnANode)
+{
+    row("Lop", {{"MaL", "C14XYZ01"}, {"Tenlop", "Xây dựng 14"}});
+    struct Case {
+        bool (*test)(const QString &);
+        const char *code;
+        bool expected;
+    };
+    const Case cases[] = {
+        {modMain::TontaiLopKhoa, "C12", true},
+        {modMain::TontaiLopKhoa, "C1", true},
+        {modMain::TontaiLopKhoa, "T16", false},
+        // A class of the major in another course year of the level counts; another level does not.
+        {modMain::TontaiLopNganh, "C13ABC", true},
+        {modMain::TontaiLopNganh, "C12XYZ", true},
+        {modMain::TontaiLopNganh, "TXXABC", false},
+        {modMain::TontaiSVLop, "C12ABC01", true},
+        {modMain::TontaiSVLop, "C13XYZ01", false},
+        {modMain::TontaiSVLopHP, "121KTO010101", true},
+        {modMain::TontaiSVLopHP, "121KTO010102", false},
+        {modMain::TontaiDonviCon, "KTO", true},
+        {modMain::TontaiDonviCon, "BMT", false},
+        {modMain::TontaiGVDonvi, "BMT", true},
+        {modMain::TontaiGVDonvi, "KXD", false},
+        {modMain::TontaiLopHPDonvi, "KTO", true},
+        {modMain::TontaiLopHPDonvi, "BMT", false},
+        {modMain::TontaiNhomphongCon, "NP1", true},
+        {modMain::TontaiNhomphongCon, "NP2", false},
+        {modMain::TontaiPhongNhom, "NP2", true},
+        {modMain::TontaiPhongNhom, "NP1", false},
+        // A code holding a wildcard or a quote is taken literally.
+        {modMain::TontaiLopKhoa, "C1%", false},
+        {modMain::TontaiSVLop, "C12ABC01' OR '1'='1", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.test(QString::fromLatin1(c.code)), c.expected) << c.code;
+}
+
+TEST_P(MainData, CascadesRemoveWhatHangsOnTheNodeAndNothingElse)
+{
+    row("CTDTLop", {{"MaL", "C13XYZ01"}, {"MaHP", "0101"}});
+    row("NhomHPTCLop", {{"MaL", "C13XYZ01"}, {"MaNHPTC", "N1"}});
+    modMain::XoaLop(QStringLiteral("C13XYZ01"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Lop WHERE MaL = 'C13XYZ01'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM CTDTLop")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NhomHPTCLop")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RightsLop WHERE MaL = 'C13XYZ01'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Lop")), 3);
+
+    const QString lhp = QStringLiteral("121KTO010102");
+    row("TKB", {{"MaLHP", lhp}, {"Ngay", QDateTime(QDate(2012, 9, 10), QTime(0, 0))}, {"Tiet", 1}});
+    row("Nhapdiem", {{"MaLHP", lhp}, {"MaUser", "admin"}});
+    row("t_ThongbaoLHP", {{"MaLHP", lhp}, {"Tieude", "Nghỉ học"}});
+    row("Nhapdiem", {{"MaLHP", "121KTO010101"}, {"MaUser", "admin"}});
+    modMain::XoaLopHP(lhp);
+    for (const char *t : {"LopHP", "TKB", "Nhapdiem", "t_ThongbaoLHP", "RightsLopHP"})
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaLHP = ?").arg(QLatin1String(t)), {lhp}), 0) << t;
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhapdiem")), 1) << "the other section keeps its rows";
+
+    // A course year takes its KhoaNganh rows, never the majors other years share.
+    modMain::XoaKhoahoc(QStringLiteral("C14"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Khoahoc WHERE MaKH = 'C14'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nganhhoc")), 3);
+}
+
+TEST_P(MainData, ACascadeThatFailsHalfWayLeavesTheDatabaseUnchanged)
+{
+    const QString lhp = QStringLiteral("121KTO010102");
+    row("Dangkyhoc", {{"MaSV", "C12ABC02_001"}, {"MaLHP", lhp}});
+    row("Nhapdiem", {{"MaLHP", lhp}, {"MaUser", "admin"}});
+    row("TKB", {{"MaLHP", lhp}, {"Ngay", QDateTime(QDate(2012, 9, 10), QTime(0, 0))}, {"Tiet", 1}});
+    // The portal's notices table has gone: the ninth of ten statements fails.
+    conn().exec(QStringLiteral("ALTER TABLE t_ThongbaoLHP RENAME TO t_ThongbaoLHP_old"));
+    const int logBefore = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
+    EXPECT_THROW(modMain::XoaLopHP(lhp), db::DbError);
+    for (const char *t : {"LopHP", "Dangkyhoc", "Nhapdiem", "TKB", "RightsLopHP"})
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaLHP = ?").arg(QLatin1String(t)), {lhp}), 1) << t;
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logBefore);
+    EXPECT_EQ(conn().transactionDepth(), 0);
+}
+
+TEST_P(MainData, SearchesMatchTheTypedTextLiterally)
+{
+    // An apostrophe reaches the query as a value.
+    KetQua r = findByName(Khung::SinhVien, QStringLiteral("H'Hen Niê"));
+    ASSERT_EQ(r.status, KetQua::Found);
+    EXPECT_EQ(data(r), QStringList{QStringLiteral("C12ABC01_002")});
+    EXPECT_EQ(r.rows.at(0).text, QStringLiteral("H'Hen Niê (Kế toán 12A)"));
+    // "%" and "_" are plain characters: "100%" is not "1000".
+    r = findByName(Khung::SinhVien, QStringLiteral("100% Đạt"));
+    EXPECT_EQ(data(r), QStringList{QStringLiteral("C12ABC01_003")});
+    r = findByName(Khung::SinhVien, QStringLiteral("1_0 Đạt"));
+    EXPECT_TRUE(r.rows.isEmpty());
+    r = modTimkiem::TimKiem(Khung::Phong, modTimkiem::TruongPH(), 0, QStringLiteral("1_2"));
+    EXPECT_EQ(data(r), QStringList{QStringLiteral("P102")});
+    EXPECT_EQ(r.rows.at(0).text, QStringLiteral("Phòng 1_2 (Phòng máy)"));
+    // Split at the last blank: the family name keeps its inner blank, loses the outer ones.
+    r = findByName(Khung::SinhVien, QStringLiteral("Nguyễn Văn   An"));
+    EXPECT_EQ(data(r), QStringList{QStringLiteral("C12ABC01_001")});
+    // One word is no name: nothing is queried.
+    r = findByName(Khung::SinhVien, QStringLiteral("An"));
+    EXPECT_EQ(r.status, KetQua::NotFound);
+    EXPECT_EQ(r.message, QStringLiteral("Không tìm thấy dữ liệu."));
+    EXPECT_EQ(modTimkiem::TimKiem(Khung::SinhVien, modTimkiem::TruongSV(), 0, QStringLiteral("  ")).status, KetQua::NoText);
+    EXPECT_EQ(modTimkiem::TimKiem(Khung::SinhVien, modTimkiem::TruongSV(), -1, QStringLiteral("x")).status, KetQua::NoField);
+}
+
+TEST_P(MainData, SearchesKeepToTheAccountAndTheShownStatuses)
+{
+    // Graduated (status 3) is not shown by the student search, but the section search finds every status.
+    EXPECT_TRUE(findByName(Khung::SinhVien, QStringLiteral("Phạm 1000 Đạt")).rows.isEmpty());
+    KetQua r = findByName(Khung::LopHP, QStringLiteral("Phạm 1000 Đạt"));
+    EXPECT_EQ(data(r), QStringList{QStringLiteral("C12ABC01_004121KTO010101")});
+    // A student in two sections of the account is found once per section.
+    row("SinhvienLopHP", {{"MaSV", "C12ABC01_001"}, {"MaLHP", "121KTO010102"}});
+    r = findByName(Khung::LopHP, QStringLiteral("Nguyễn Văn An"));
+    EXPECT_EQ(data(r), (QStringList{QStringLiteral("C12ABC01_001121KTO010101"), QStringLiteral("C12ABC01_001121KTO010102")}));
+    r = findByName(Khung::GiaoVien, QStringLiteral("Lê Cúc"));
+    EXPECT_EQ(data(r), QStringList{QStringLiteral("KTO002")});
+    EXPECT_EQ(r.rows.at(0).text, QStringLiteral("Lê Cúc (Khoa Kinh tế)"));
+    // An account without rights rows finds nothing.
+    signInStaff(QStringLiteral("lan"));
+    EXPECT_TRUE(findByName(Khung::SinhVien, QStringLiteral("H'Hen Niê")).rows.isEmpty());
+    EXPECT_TRUE(findByName(Khung::GiaoVien, QStringLiteral("Lê Cúc")).rows.isEmpty());
+}
+
+TEST_P(MainData, FieldSearchesFollowTheColumnType)
+{
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, Ngaysinh = ? WHERE MaSV = 'C12ABC02_001'"),
+                {QDateTime(QDate(2001, 5, 3), QTime(0, 0))});
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 0 WHERE MaSV <> 'C12ABC02_001'"));
+    const QVector<Truong> fields{Truong{QStringLiteral("Tốt nghiệp"), QStringLiteral("Totnghiep"), 104},
+                                 Truong{QStringLiteral("Ngày sinh"), QStringLiteral("Ngaysinh"), 61},
+                                 Truong{QStringLiteral("Nơi sinh"), QStringLiteral("Noisinh"), 231},
+                                 Truong{QStringLiteral("Tuổi"), QStringLiteral("Tuoidoi"), 56},
+                                 Truong{QStringLiteral("Lạ"), QStringLiteral("MaSV) OR (1=1"), 231}};
+    struct Case {
+        int field;
+        const char *text;
+        KetQua::Status status;
+        int rows;
+    };
+    const Case cases[] = {
+        {0, "1", KetQua::Found, 1}, {0, "-1", KetQua::Found, 1}, {0, "2", KetQua::Found, 1},
+        {0, "0", KetQua::Found, 6}, {0, "có", KetQua::Found, 6},
+        {1, "03/05/2001", KetQua::Found, 1}, {1, "3/5/2001", KetQua::Found, 1}, {1, "31/02/2001", KetQua::BadValue, 0},
+        {3, "abc", KetQua::BadValue, 0},
+    };
+    for (const Case &c : cases) {
+        const KetQua r = modTimkiem::TimKiem(Khung::SinhVien, fields, c.field, QString::fromUtf8(c.text));
+        EXPECT_EQ(r.status, c.status) << c.field << " " << c.text;
+        EXPECT_EQ(r.rows.size(), c.rows) << c.field << " " << c.text;
+    }
+    // A field name from anywhere but the table's columns never reaches the statement.
+    EXPECT_THROW(modTimkiem::TimKiem(Khung::SinhVien, fields, 4, QStringLiteral("x")), db::DbError);
+}
+
+TEST_P(MainData, FieldListsComeFromTheColumnSetsAndTheTables)
+{
+    row("TabCfg", {{"FldName", "Noisinh"}, {"TblName", "Sinhvien"}, {"Tengoi", "Nơi sinh"}});
+    row("TabCfg", {{"FldName", "Khongco"}, {"TblName", "Sinhvien"}, {"Tengoi", "Không có"}});
+    const QVector<Truong> f = modTimkiem::TruongSV();
+    ASSERT_GE(f.size(), 2);
+    EXPECT_TRUE(f.at(0).field.isEmpty());
+    bool noisinh = false;
+    for (const Truong &t : f) {
+        EXPECT_NE(t.field, QStringLiteral("Khongco")) << "a column the table lacks is not offered";
+        if (t.field == QLatin1String("Noisinh")) {
+            noisinh = true;
+            EXPECT_EQ(t.xtype, 231);
+        }
+    }
+    EXPECT_TRUE(noisinh);
+    EXPECT_EQ(modTimkiem::GetFieldXType(QStringLiteral("Sinhvien"), QStringLiteral("Ngaysinh")), 61);
+    EXPECT_EQ(modTimkiem::GetFieldXType(QStringLiteral("Sinhvien"), QStringLiteral("Khongco")), -1);
+}
+
+TEST_P(MainData, ListsExpandThroughTheDatabase)
+{
+    EXPECT_EQ(modMain::DSSVLop(QStringLiteral("'','C12ABC01'")),
+              QStringLiteral("'','C12ABC01_001','C12ABC01_002','C12ABC01_003'"));
+    EXPECT_EQ(modMain::DSSVLopHP(QStringLiteral("'','121KTO010101'")), QStringLiteral("'','C12ABC01_001','C12ABC01_004'"));
+    EXPECT_EQ(modMain::DSGVDonvi(QStringLiteral("'','KTO'")), QStringLiteral("'','KTO001','KTO002'"));
+    EXPECT_EQ(modMain::DSPHNhomphong(QStringLiteral("'','NP2'")), QStringLiteral("'','P101','P102'"));
+    EXPECT_EQ(modMain::DSSVLop(QStringLiteral("''")), QStringLiteral("''"));
+    row("Phongthi1", {{"MaPT1", "1210101A"}, {"Phongthi", "A"}});
+    row("Phongthi1", {{"MaPT1", "1220101A"}, {"Phongthi", "B"}});
+    EXPECT_EQ(modMain::DSPhongthiHocphan(QStringLiteral("121"), QStringLiteral("0101"), 1), QStringLiteral("'','1210101A'"));
+    // Only single, well-formed addresses go on: a line break would add a header line.
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Email = 'an@x.vn' WHERE MaSV = 'C12ABC01_001'"));
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Email = 'hoa@x.vn, khoa@x.vn' WHERE MaSV = 'C12ABC02_002'"));
+    EXPECT_EQ(modMain::DSEmailSV(QStringLiteral("'','C12ABC01_001','C12ABC02_002','C12ABC01_001'")), QStringLiteral("an@x.vn"));
+    EXPECT_EQ(modMain::DSEmailGV(QStringLiteral("'','BMT001','KTO001','KTO002'")), QStringLiteral("an@truong.edu.vn"));
+    EXPECT_EQ(modMain::DSEmailSV(QStringLiteral("'','C12ABC02_001'")), QString());
+}
+
+TEST_P(MainData, AMovedStudentTakesEveryDependentRowAndOneLogEntry)
+{
+    const QString old = QStringLiteral("C12ABC01_001");
+    row("Ketqua", {{"MaSV", old}, {"MaHP", "0101"}, {"DHP", 7.5}});
+    row("Hocphi", {{"MaSV", old}, {"MaHK", "121"}, {"MaKT", "555"}, {"Lan", 1}, {"Sotien", 1200000}});
+    row("Dangkyhoc", {{"MaSV", old}, {"MaLHP", "121KTO010102"}});
+    row("Diemdanh", {{"MaSV", old}, {"MaLHP", "121KTO010101"}, {"Ngay", QDateTime(QDate(2012, 9, 10), QTime(0, 0))}, {"Buoi", 0}});
+    const int logBefore = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
+    // The class holds 001, 002 and 004: the student takes the gap.
+    const QString moved = modMain::ChuyenLop(db::codelist::make({old}), QStringLiteral("C12ABC02"));
+    EXPECT_EQ(moved, QStringLiteral("C12ABC02_003"));
+    EXPECT_EQ(value(QStringLiteral("SELECT MaL FROM Sinhvien WHERE MaSV = ?"), {moved}).toString(), QStringLiteral("C12ABC02"));
+    for (const char *t : {"Ketqua", "Hocphi", "Dangkyhoc", "Diemdanh", "SinhvienLopHP", "QTHoctap"}) {
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaSV = ?").arg(QLatin1String(t)), {old}), 0) << t;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaSV = ?").arg(QLatin1String(t)), {moved}), 1) << t;
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT Noidung FROM QTHoctap WHERE MaSV = ?"), {moved}).toString(), QStringLiteral("Chuyển lớp"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM QTHoctap WHERE MaSV = ?"), {moved}).toString(), QStringLiteral("Kế toán 12B"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logBefore + 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT Congviec FROM Nhatky WHERE Ghichu LIKE '%-> Kế toán 12B'")).toString(),
+              QStringLiteral("Chuyển lớp"));
+}
+
+TEST_P(MainData, StudentsMoveInTheirOrderIntoTheFreeNumbers)
+{
+    // Order numbers 3, 1, 2 in the old class: they land on 003, 005, 006 in that order.
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET TT = 3 WHERE MaSV = 'C12ABC01_001'"));
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET TT = 1 WHERE MaSV = 'C12ABC01_002'"));
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET TT = 2 WHERE MaSV = 'C12ABC01_003'"));
+    modMain::ChuyenLop(QStringLiteral("'','C12ABC01_001','C12ABC01_002','C12ABC01_003'"), QStringLiteral("C12ABC02"));
+    EXPECT_EQ(value(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE Holot = 'H''Hen'")).toString(), QStringLiteral("C12ABC02_003"));
+    EXPECT_EQ(value(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE Holot = 'Phạm 100%'")).toString(), QStringLiteral("C12ABC02_005"));
+    EXPECT_EQ(value(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE Holot = 'Nguyễn Văn'")).toString(), QStringLiteral("C12ABC02_006"));
+}
+
+TEST_P(MainData, AMoveThatFailsHalfWayMovesNobody)
+{
+    row("Ketqua", {{"MaSV", "C12ABC01_001"}, {"MaHP", "0101"}, {"DHP", 7.5}});
+    failUpdateOf(QStringLiteral("C12ABC01_002"));
+    const int logBefore = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
+    EXPECT_THROW(modMain::ChuyenLop(QStringLiteral("'','C12ABC01_001','C12ABC01_002'"), QStringLiteral("C12ABC02")), db::DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaL = 'C12ABC01'")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ketqua WHERE MaSV = 'C12ABC01_001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTHoctap")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logBefore);
+    EXPECT_EQ(conn().transactionDepth(), 0);
+}
+
+TEST_P(MainData, TeachersAndRoomsMoveWithTheirCodes)
+{
+    modMain::ChuyenDonvi(QStringLiteral("'','KTO001','KTO002'"), QStringLiteral("KXD"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaDV = 'KXD' AND MaGV LIKE 'KTO%'")), 2);
+    modMain::ChuyenNhomphong(QStringLiteral("P101"), QStringLiteral("NP3"));
+    EXPECT_EQ(value(QStringLiteral("SELECT MaNP FROM Phonghoc WHERE MaPH = 'P101'")).toString(), QStringLiteral("NP3"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM Nhatky WHERE Congviec = 'Chuyển phòng'")).toString(),
+              QStringLiteral("Phòng 101 -> Nhà B"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Congviec = 'Chuyển đơn vị'")), 2);
+}
+
+TEST_P(MainData, TwoProgramsFillingTheWorkingListDoNotSeeEachOther)
+{
+    // The other program: a connection of its own under a scope of its own.
+    std::unique_ptr<db::Connection> other = openSecond();
+    const QString scope = QLatin1String(schemaTables::kDanhsachScope);
+    const QString otherScope = QStringLiteral("99991231235959-other");
+    const auto otherWrites = [&](const QStringList &codes) {
+        db::Transaction tx(*other);
+        other->exec(QStringLiteral("DELETE FROM Danhsach WHERE %1 = ?").arg(scope), {otherScope});
+        for (int i = 0; i < codes.size(); ++i)
+            other->exec(QStringLiteral("INSERT INTO Danhsach (MaSV, TT, %1) VALUES (?, ?, ?)").arg(scope),
+                        {codes.at(i), i + 1, otherScope});
+        tx.commit();
+    };
+    otherWrites({QStringLiteral("C12ABC02_001"), QStringLiteral("C12ABC02_002")});
+    modMain::GhiDanhsach({QStringLiteral("C12ABC01_001"), QStringLiteral("C12ABC01_002"), QStringLiteral("C12ABC01_003")});
+    otherWrites({QStringLiteral("T15QTK01_001")});
+    EXPECT_EQ(modMain::DocDanhsach(),
+              (QStringList{QStringLiteral("C12ABC01_001"), QStringLiteral("C12ABC01_002"), QStringLiteral("C12ABC01_003")}));
+    modMain::GhiDanhsach({QStringLiteral("C12ABC02_004")});
+    EXPECT_EQ(modMain::DocDanhsach(), QStringList{QStringLiteral("C12ABC02_004")});
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT MaSV FROM Danhsach WHERE %1 = ?").arg(scope), {otherScope}).toString(),
+              QStringLiteral("T15QTK01_001"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Danhsach")), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT TT FROM Danhsach WHERE %1 = ?").arg(scope), {modSchema::DanhsachScope()}).toInt(), 1);
+}
+
+CAD_DB_TEST(MainData);
+
+} // namespace

@@ -1,0 +1,471 @@
+// The main window over the small institution: load, trees and node clicks,
+// selection checks, the dispatcher and menu rights, the trees' delete
+// buttons, the search frames, moves, re-login, the watchdog and the unload.
+#include "FakeLists.h"
+#include "MainDb.h"
+#include "TcpProxy.h"
+
+#include "mainwindow/MainLists.h"
+#include "mainwindow/bmCmdBar.h"
+#include "mainwindow/frmMain.h"
+#include "shared/AccountChanged.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTreeView.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/modDeclares.h"
+#include "shared/modGlobal.h"
+#include "shared/modHethong.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+namespace {
+
+using Dispatch = frmMain::Dispatch;
+
+class MainWindow : public MainDb {
+protected:
+    void SetUp() override
+    {
+        MainDb::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        m_savedTitle = gTieude;
+    }
+    void TearDown() override
+    {
+        delete w;
+        w = nullptr;
+        gTieude = m_savedTitle;
+        MainDb::TearDown();
+    }
+    frmMain *open()
+    {
+        w = new frmMain;
+        return w;
+    }
+    FakeList *list(int tab) { return qobject_cast<FakeList *>(w->listWindow(tab)); }
+    void click(int tab, const QString &key)
+    {
+        bmTreeView *t = w->tree(tab);
+        const int node = t->FindKey(key);
+        ASSERT_NE(node, 0) << qPrintable(key);
+        t->setSelectedNode(node);
+        emit t->NodeClick(node);
+    }
+
+    frmMain *w = nullptr;
+
+private:
+    QString m_savedTitle;
+};
+
+TEST_P(MainWindow, LoadsWithItsTreesListWindowsSearchFieldsAndTimers)
+{
+    gTieude.clear();
+    open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("He thong Quan ly dao tao Tin chi  (user: admin)"));
+    EXPECT_EQ(frmMain::ReLoginCaption(), QStringLiteral("He thong Quan ly dao tao (user: admin)"));
+    EXPECT_NE(w->bmTreeLSH->FindKey(QStringLiteral("C12ABC01")), 0);
+    EXPECT_EQ(w->bmTreeDV->NodeCount(), 0) << "a tree is built when its tab is first shown";
+    for (int tab = 1; tab <= 4; ++tab)
+        ASSERT_TRUE(list(tab)) << tab;
+    EXPECT_EQ(w->MDITab->subWindowList().size(), 4);
+    EXPECT_EQ(w->Timer2->interval(), 2000);
+    EXPECT_TRUE(w->Timer2->isActive());
+    EXPECT_EQ(w->timNetRenew->interval(), 60000);
+    EXPECT_EQ(w->cboNdTk->List(0), QStringLiteral("Họ và tên"));
+    EXPECT_EQ(w->cboNdTkLHP->ListCount(), w->cboNdTk->ListCount());
+    EXPECT_EQ(w->cboNdTkPH->ListCount(), 2);
+    EXPECT_TRUE(w->bmCmdBar1->toolVisible(QStringLiteral("mnuHS")));
+    EXPECT_FALSE(w->bmCmdBar1->toolVisible(QStringLiteral("mnuGV")));
+    // Closing a list window's tab leaves it open.
+    w->listWindow(1)->parentWidget()->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->listWindow(1));
+    EXPECT_EQ(w->MDITab->subWindowList().size(), 4);
+}
+
+TEST_P(MainWindow, NodeClicksLoadTheListWindowsAndTabsKeepTheirTrees)
+{
+    open();
+    FakeList *ds = list(1);
+    click(1, QStringLiteral("C12ABC01"));
+    EXPECT_EQ(ds->calls, (QStringList{QStringLiteral("SetupGrid"), QStringLiteral("LoadDanhsach:'','C12ABC01'")}));
+    EXPECT_EQ(ds->Grid->Rows(), 3);
+    click(1, QStringLiteral("C12ABC"));
+    EXPECT_EQ(ds->calls.last(), QStringLiteral("LoadDanhsach:'','C12ABC01','C12ABC02'"));
+    EXPECT_EQ(ds->calls.count(QStringLiteral("SetupGrid")), 1) << "same level, same columns";
+    click(1, QStringLiteral("T15QTK01"));
+    EXPECT_EQ(ds->calls.count(QStringLiteral("SetupGrid")), 2) << "a master's class has other columns";
+    EXPECT_TRUE(w->bmCmdBar1->toolVisible(QStringLiteral("mnuQL_Detai")));
+    gMaSVChon = QStringLiteral("T15QTK01_001");
+    click(1, QStringLiteral("R"));
+    EXPECT_EQ(ds->Grid->Rows(), 0);
+    EXPECT_TRUE(gMaSVChon.isEmpty());
+    EXPECT_FALSE(w->bmCmdBar1->toolVisible(QStringLiteral("mnuQL_Detai")));
+
+    w->ChonTab(3);
+    EXPECT_TRUE(w->bmCmdBar1->toolVisible(QStringLiteral("mnuGV")));
+    click(3, QStringLiteral("KTO"));
+    EXPECT_EQ(list(3)->calls.last(), QStringLiteral("SapxepDS:,'KTO':TT:1:0")) << "the unit alone without check boxes";
+    w->cmdCheck_Click(3);
+    w->bmTreeDV->setChecked(w->bmTreeDV->FindKey(QStringLiteral("KTO")), true);
+    w->NodeCheck(3, w->bmTreeDV->FindKey(QStringLiteral("KTO")));
+    EXPECT_EQ(list(3)->calls.last(), QStringLiteral("SapxepDS:,'KTO','BMT':TT:1:0")) << "ticked units of the subtree";
+
+    w->ChonTab(2);
+    click(2, QStringLiteral("C121KTO010101"));
+    EXPECT_EQ(gKeyLHP, QStringLiteral("121KTO010101"));
+    EXPECT_EQ(list(2)->calls.last(), QStringLiteral("LoadData:C121KTO010101"));
+    w->ChonTab(4);
+    click(4, QStringLiteral("NP1"));
+    EXPECT_EQ(list(4)->calls.last(), QStringLiteral("LoadData:,'NP1'"));
+
+    // Back to a built tab: no rebuild, no reload.
+    const int node = w->bmTreeLSH->FindKey(QStringLiteral("C12ABC01"));
+    const int loads = int(ds->calls.size());
+    w->ChonTab(1);
+    EXPECT_EQ(w->bmTreeLSH->FindKey(QStringLiteral("C12ABC01")), node);
+    EXPECT_EQ(ds->calls.size(), loads);
+}
+
+TEST_P(MainWindow, SelectionChecksWarnAndBuildTheirLists)
+{
+    open();
+    struct Case {
+        const char *lsh;
+        std::function<bool(frmMain &)> check;
+        bool result;
+        const char *message;
+        const QString *list;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"C12ABC01", [](frmMain &m) { return m.SelectNode(6, true); }, false,
+         "Phải chọn đúng ngành trước khi thực hiện thao tác.", nullptr, ""},
+        {"C12ABC01", [](frmMain &m) { return m.SelectLop(true); }, true, "", nullptr, ""},
+        {"C", [](frmMain &m) { return m.SelectDSLop(3, true); }, false, "Chỉ được chọn mức cao nhất là khóa học.", nullptr, ""},
+        {"C12", [](frmMain &m) { return m.SelectDSLop(3, true); }, true, "", &gDSLop, "'','C12ABC01','C12ABC02'"},
+        {"C", [](frmMain &m) { return m.SelectDSLop(0, true); }, true, "", &gDSLop, "'','C12ABC01','C12ABC02','C13XYZ01'"},
+        {"C14", [](frmMain &m) { return m.SelectDSLop(3, true); }, false, "Không có lớp nào được chọn.", &gDSLop, "''"},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        gKeyLSH = QLatin1String(c.lsh);
+        w->bmTreeLSH->setSelectedNode(w->bmTreeLSH->FindKey(gKeyLSH));
+        if (!w->bmTreeLSH->FindKey(gKeyLSH))
+            w->bmTreeLSH->AddNode(w->bmTreeLSH->FindKey(QStringLiteral("C")), 0, gKeyLSH, QStringLiteral("Khóa 14"));
+        EXPECT_EQ(c.check(*w), c.result) << c.lsh;
+        EXPECT_EQ(messages.value(0), QString::fromUtf8(c.message)) << c.lsh;
+        if (c.list) {
+            EXPECT_EQ(*c.list, QLatin1String(c.expected)) << c.lsh;
+        }
+    }
+    // With check boxes shown and nothing ticked nothing is taken.
+    w->cmdCheck_Click(1);
+    gKeyLSH = QStringLiteral("C12");
+    messages.clear();
+    EXPECT_FALSE(w->SelectDSLop(3, true));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Không có lớp nào được chọn.")});
+    w->bmTreeLSH->setChecked(w->bmTreeLSH->FindKey(QStringLiteral("C12ABC02")), true);
+    EXPECT_TRUE(w->SelectDSLop(3, true));
+    EXPECT_EQ(gDSLop, QStringLiteral("'','C12ABC02'"));
+
+    gBacDTLHP = QStringLiteral("C");
+    gKeyLHP = QStringLiteral("121KTO0101");
+    messages.clear();
+    EXPECT_FALSE(w->SelectLopHP(true));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Chưa chọn lớp học phần.")});
+    gKeyLHP = QStringLiteral("121");
+    EXPECT_TRUE(w->SelectDSPhongthi(true));
+    EXPECT_EQ(gDSPhongthi, QStringLiteral("'','1210101'"));
+    EXPECT_TRUE(w->SelectDSLopHP(3, true));
+    EXPECT_EQ(gDSLopHP, QStringLiteral("'','121KTO010101','121KTO010102'"));
+    gKeyDV = QStringLiteral("0");
+    messages.clear();
+    EXPECT_FALSE(w->SelectDSDonvi(true));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Chưa chọn đơn vị.")});
+    w->ChonTab(4); // a first build sets the current key to the kept one
+    gKeyNP = QStringLiteral("NP2");
+    EXPECT_TRUE(w->SelectDSNhomphong(true));
+    EXPECT_EQ(gDSNhomphong, QStringLiteral("'','NP2'"));
+    EXPECT_EQ(w->currentTab(), 4) << "each check brings its tab to the front";
+}
+
+// Every key of the dispatcher, for a staff account holding a few rights and
+// for a teacher: what the menus show enabled is what the dispatcher runs.
+TEST_P(MainWindow, TheDispatcherRunsWhatTheRightsEnableAndRefusesTheRest)
+{
+    for (const char *dialog : {"frmLock", "frmThuHocphi", "frmTKBThongkeSV"})
+        registerFakeForm(QLatin1String(dialog), true);
+    grant(QStringLiteral("admin"), {QStringLiteral("QL_HS_SV_MOVE"), QStringLiteral("CC_TKTKB_SV"), QStringLiteral("QL_HP_NHAPHP")});
+    open();
+    struct Case {
+        const char *key;
+        Dispatch staff;
+        Dispatch teacher;
+    };
+    const Case cases[] = {
+        {"mnuHS_Chuyenlop", Dispatch::Ran, Dispatch::Refused},
+        {"mnuDS_Chuyenlop", Dispatch::Ran, Dispatch::Refused},
+        {"mnuGV_ChuyenDV", Dispatch::Refused, Dispatch::Refused},
+        {"mnuDSGV_ChuyenDV", Dispatch::Refused, Dispatch::Refused},
+        {"mnuHT_ConnectDB", Dispatch::Refused, Dispatch::Refused},
+        {"mnuHT_Lock", Dispatch::Ran, Dispatch::Refused},
+        {"mnuHS_HP_ThuHP", Dispatch::Ran, Dispatch::Refused}, // closed with its group for teachers
+        {"mnuQL_HP_ThuHP", Dispatch::Ran, Dispatch::Refused},
+        {"mnuDS_TKTKBSV", Dispatch::Ran, Dispatch::Ran},
+        {"mnuCC_TKLichSV", Dispatch::Ran, Dispatch::Ran},
+        {"mnuPH_New", Dispatch::Refused, Dispatch::Refused},
+        {"mnuPH_Save", Dispatch::Refused, Dispatch::Refused},
+        {"mnuSV_XoaSV", Dispatch::Refused, Dispatch::Refused},
+        {"mnuSV_DSChon", Dispatch::Ran, Dispatch::Ran},
+        {"mnuDS_XoaDS", Dispatch::Ran, Dispatch::Ran},
+        {"mnuHS_Saochep", Dispatch::Refused, Dispatch::Refused},
+        {"mnuCC_Phanlop", Dispatch::Ran, Dispatch::Refused},
+        {"mnuHT_Exit", Dispatch::Ran, Dispatch::Ran},
+        {"mnuHT_Phanquyen", Dispatch::Unavailable, Dispatch::Unavailable},
+        {"mnuBC_DsLop", Dispatch::Unavailable, Dispatch::Unavailable},
+        {"mnuHS_Chitiet", Dispatch::Unavailable, Dispatch::Unavailable},
+        {"mnuDS_GiayCN2", Dispatch::Unavailable, Dispatch::Unavailable},
+    };
+    const auto verify = [&](bool staff) {
+        for (const Case &c : cases)
+            EXPECT_EQ(w->check(QLatin1String(c.key)), staff ? c.staff : c.teacher) << c.key << (staff ? " staff" : " teacher");
+        // Over every key: enabled in the menus exactly when the dispatcher runs it.
+        for (const frmMain::MenuCommand &c : frmMain::commands())
+            EXPECT_EQ(w->bmCmdBar1->action(c.key)->isEnabled(), w->check(c.key) == Dispatch::Ran)
+                << qPrintable(c.key) << (staff ? " staff" : " teacher");
+    };
+    verify(true);
+
+    // A refused key says so and does nothing; an unknown spelling does nothing at all.
+    messages.clear();
+    EXPECT_EQ(w->ChonMenu(QStringLiteral("mnuGV_ChuyenDV")), Dispatch::Refused);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Không được phân quyền sử dụng.")});
+    EXPECT_FALSE(gChuyenGV);
+    messages.clear();
+    EXPECT_EQ(w->ChonMenu(QStringLiteral("mnuht_lock")), Dispatch::Unknown);
+    EXPECT_TRUE(messages.isEmpty());
+    // The right is read again at dispatch: taken away meanwhile, it refuses.
+    grant(QStringLiteral("admin"), {});
+    EXPECT_EQ(w->ChonMenu(QStringLiteral("mnuDS_Chuyenlop")), Dispatch::Refused);
+    grant(QStringLiteral("admin"), {QStringLiteral("HT_RIGHT")});
+    EXPECT_EQ(w->check(QStringLiteral("mnuHT_ConnectDB")), Dispatch::Ran);
+
+    signInTeacher(QStringLiteral("an"), QStringLiteral("BMT001"));
+    w->ApplyMenuState();
+    verify(false);
+}
+
+TEST_P(MainWindow, TreeDeletesCheckRightRefusalsAndQuestionThenLogOnce)
+{
+    open();
+    const auto logs = [this](const char *action) {
+        return count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Congviec = ?"), {QString::fromUtf8(action)});
+    };
+    // Without the right: refused, but the kept key already moved to the parent.
+    gKeyLSH = QStringLiteral("C13XYZ01");
+    w->cmdDel_Click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Không được phân quyền sử dụng.")});
+    EXPECT_EQ(gKeyLSHLuu, QStringLiteral("C13XYZ"));
+    grant(QStringLiteral("admin"), {QStringLiteral("TC_LSH_LO_DEL"), QStringLiteral("TC_LHP_DEL"), QStringLiteral("TC_DV_DEL")});
+    messages.clear();
+    gKeyLSH = QStringLiteral("C12ABC01");
+    w->cmdDel_Click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Không thể xóa vì còn chứa sinh viên.")});
+    messages.clear();
+    gKeyLSH = QStringLiteral("C13XYZ01");
+    answers = {false};
+    w->cmdDel_Click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Bạn muốn xóa lớp Xây dựng 13 không?")});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Lop WHERE MaL = 'C13XYZ01'")), 1);
+    w->cmdDel_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Lop WHERE MaL = 'C13XYZ01'")), 0);
+    EXPECT_EQ(logs("Xóa lớp"), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM Nhatky WHERE Congviec = 'Xóa lớp'")).toString(),
+              QStringLiteral("Xây dựng 13 - C13XYZ01"));
+    EXPECT_EQ(w->bmTreeLSH->FindKey(QStringLiteral("C13XYZ01")), 0) << "the tree was rebuilt";
+    EXPECT_EQ(notices(), QStringList{QStringLiteral("Xóa xong")});
+
+    // A cascade that fails half-way: the message, nothing deleted, no log, no notice.
+    w->ChonTab(2);
+    conn().exec(QStringLiteral("ALTER TABLE t_ThongbaoLHP RENAME TO t_ThongbaoLHP_old"));
+    gBacDTLHP = QStringLiteral("C");
+    gKeyLHP = QStringLiteral("121KTO010102");
+    messages.clear();
+    w->cmdDelLHP_Click();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.at(1).startsWith(QStringLiteral("Không xóa được: ")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LopHP WHERE MaLHP = '121KTO010102'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RightsLopHP WHERE MaLHP = '121KTO010102'")), 1);
+    EXPECT_EQ(logs("Xóa lớp HP"), 0);
+    EXPECT_EQ(notices().size(), 1);
+
+    // A unit with sub-units and teachers shows the sub-unit warning alone.
+    messages.clear();
+    gKeyDV = QStringLiteral("KTO");
+    w->cmdDelDV_Click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Không thể xóa vì chứa đơn vị con.")});
+    // Node tests come before the right; the root of the units may take a new unit.
+    messages.clear();
+    gKeyLSH = QStringLiteral("C12ABC01");
+    w->cmdAdd_Click();
+    gKeyLSH = QStringLiteral("C");
+    w->cmdEdit_Click();
+    gKeyLHP = QStringLiteral("121KTO0101");
+    w->cmdEditLHP_Click();
+    gKeyDV = QStringLiteral("0");
+    w->cmdAddDV_Click();
+    w->cmdEditDV_Click();
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Cần chọn mục chứa bộ phận cần thêm."), QStringLiteral("Phải chọn mục cần sửa."),
+                                     QStringLiteral("Chưa chọn lớp học phần."), QStringLiteral("Không được phân quyền sử dụng."),
+                                     QStringLiteral("Chưa chọn đơn vị.")}));
+}
+
+TEST_P(MainWindow, SearchFillsTheChosenListWhoseRowsOpenTheirRecords)
+{
+    open();
+    w->txtInfo->setText(QStringLiteral("H'Hen Niê"));
+    w->cmdFind_Click();
+    ASSERT_EQ(w->GridDS->Rows(), 1);
+    EXPECT_EQ(w->GridDS->CellData(1, 1), QStringLiteral("C12ABC01_002"));
+    EXPECT_EQ(notices(), QStringList{QStringLiteral("Tìm xong")});
+    w->OpenChosenRow(1, 1);
+    EXPECT_EQ(gKeyLSH, QStringLiteral("C12ABC01"));
+    EXPECT_EQ(list(1)->Grid->CellText(list(1)->Grid->Row(), 2), QStringLiteral("C12ABC01_002"));
+    EXPECT_EQ(gMaSVChon, QStringLiteral("C12ABC01_002"));
+    // A single word keeps the list and says nothing was found.
+    w->txtInfo->setText(QStringLiteral("An"));
+    w->cmdFind_Click();
+    EXPECT_EQ(messages.last(), QStringLiteral("Không tìm thấy dữ liệu."));
+    EXPECT_EQ(w->GridDS->Rows(), 1);
+    // A list of two classes: one warning, not one per row.
+    w->AddChosenRow(w->GridDS, QStringLiteral("Lê Văn Cường"), QStringLiteral("C12ABC02_001"));
+    w->AddChosenRow(w->GridDS, QStringLiteral("Đỗ Thị Hoa"), QStringLiteral("C12ABC02_002"));
+    messages.clear();
+    EXPECT_FALSE(w->KiemtraDSChon(8));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Danh sách chọn phải cùng lớp.")});
+    EXPECT_TRUE(w->KiemtraDSChon(3));
+    EXPECT_EQ(w->DSLopChon(), QStringLiteral("'','C12ABC01','C12ABC02'"));
+    // The card list of this program's working list.
+    w->TaoDanhsachTimkiem();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Danhsach")), 3);
+}
+
+TEST_P(MainWindow, MovesWaitForASuitableNodeThenRunOnce)
+{
+    grant(QStringLiteral("admin"), {QStringLiteral("QL_HS_SV_MOVE")});
+    open();
+    w->AddChosenRow(w->GridDS, QStringLiteral("Nguyễn Văn An"), QStringLiteral("C12ABC01_001"));
+    EXPECT_EQ(w->ChonMenu(QStringLiteral("mnuDS_Chuyenlop")), Dispatch::Ran);
+    EXPECT_TRUE(gChuyenSV);
+    EXPECT_EQ(gDSSV, QStringLiteral("'','C12ABC01_001'"));
+    messages.clear();
+    click(1, QStringLiteral("C12"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Cần chọn lớp.")});
+    EXPECT_TRUE(gChuyenSV) << "the move waits for a class";
+    click(1, QStringLiteral("C12ABC02"));
+    EXPECT_FALSE(gChuyenSV);
+    EXPECT_EQ(w->GridDS->Rows(), 0);
+    EXPECT_EQ(gMaSVChon, QStringLiteral("C12ABC02_003"));
+    EXPECT_EQ(notices(), QStringList{QStringLiteral("Chuyển xong")});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaSV = 'C12ABC02_003'")), 1);
+
+    // A room move ends on any click of the group tree.
+    w->ChonTab(4);
+    gChuyenPH = true;
+    gMaPHChon = QStringLiteral("P101");
+    messages.clear();
+    click(4, QStringLiteral("0"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Cần chọn nhóm phòng.")});
+    EXPECT_FALSE(gChuyenPH);
+    EXPECT_EQ(value(QStringLiteral("SELECT MaNP FROM Phonghoc WHERE MaPH = 'P101'")).toString(), QStringLiteral("NP2"));
+}
+
+TEST_P(MainWindow, ReLoginKeepsTheListWindowsAndResetsTheRest)
+{
+    registerFakeForm(QStringLiteral("frmXetHocvu"), false);
+    open();
+    w->OpenChild(QStringLiteral("frmXetHocvu"), QStringLiteral("Xét học vụ"));
+    w->AddChosenRow(w->GridDS, QStringLiteral("x"), QStringLiteral("C12ABC01_001"));
+    w->AddChosenRow(w->GridDSGV, QStringLiteral("y"), QStringLiteral("KTO001"));
+    w->ChonTab(3);
+    click(3, QStringLiteral("KTO"));
+    ASSERT_EQ(w->MDITab->subWindowList().size(), 5);
+    signInTeacher(QStringLiteral("an"), QStringLiteral("BMT001"));
+    EXPECT_TRUE(account::notifyChanged().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->MDITab->subWindowList().size(), 4);
+    for (int tab = 1; tab <= 4; ++tab) {
+        ASSERT_TRUE(list(tab));
+        EXPECT_TRUE(list(tab)->calls.contains(QStringLiteral("SetRight"))) << tab;
+    }
+    EXPECT_EQ(gKeyDVLuu, QStringLiteral("KTO"));
+    EXPECT_EQ(w->bmTreeDV->NodeCount(), 0);
+    EXPECT_EQ(w->currentTab(), 1);
+    EXPECT_EQ(w->windowTitle(), frmMain::ReLoginCaption());
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("(user: an)")));
+    EXPECT_EQ(w->GridDS->Rows(), 0);
+    EXPECT_EQ(w->GridDSGV->Rows(), 0);
+    EXPECT_FALSE(w->bmCmdBar1->action(QStringLiteral("mnuHT_Lock"))->isEnabled());
+}
+
+TEST_P(MainWindow, TheWatchdogWarnsOnceAndReconnectsWhenTheServerIsBack)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the embedded database has no server to lose";
+    const QString server = settings().server;
+    const int colon = int(server.lastIndexOf(QLatin1Char(':')));
+    TcpProxy proxy(server.left(colon), quint16(server.mid(colon + 1).toUInt()));
+    const quint16 port = proxy.start();
+    ASSERT_NE(port, 0);
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("ServerName"), QStringLiteral("127.0.0.1:%1").arg(port));
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("UserName"), settings().user);
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("Password"),
+                          modHethong::ScrambleText(settings().password.isEmpty() ? QStringLiteral("@") : settings().password));
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("DatabaseName"), settings().database);
+    ASSERT_EQ(modGlobal::OpenConnection(), QString());
+    open();
+
+    // The server restarts between two ticks: nobody sees anything.
+    proxy.stop();
+    proxy.start();
+    messages.clear();
+    w->Timer2_Timer();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dantoc")), 1);
+
+    // The server is gone: one critical message; it is back when the message is closed.
+    proxy.stop();
+    onMessage = [&proxy](const QString &) { proxy.start(); };
+    messages.clear();
+    w->Timer2_Timer();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("Không thể kết nối đến máy chủ SQL Server\r\n")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dantoc")), 1);
+    EXPECT_TRUE(w->Timer2->isActive()) << "the watchdog goes on";
+    onMessage = nullptr;
+    ASSERT_EQ(conn().open(settings()), QString());
+}
+
+TEST_P(MainWindow, ClosingWritesOneSignOutEntry)
+{
+    registerFakeForm(QStringLiteral("frmXetHocvu"), false);
+    open();
+    w->OpenChild(QStringLiteral("frmXetHocvu"), QStringLiteral("Xét học vụ"));
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->close();
+    w->close();
+    // The unload closed the shared connection.
+    ASSERT_EQ(conn().open(settings()), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = ?"), {QStringLiteral("Đăng xuất")}), 1);
+}
+
+CAD_DB_TEST(MainWindow);
+
+} // namespace
