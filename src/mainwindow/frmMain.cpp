@@ -104,6 +104,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
     LoadMenuFile();
     buildLeftPane();
+    // The catalogue dialogs rebuild the home-class tree after they save.
+    mainhost::setTreeLop(bmTreeLSH, imgListTree);
     vSplit = new QSplitter(Qt::Horizontal, this);
     vSplit->setObjectName(QStringLiteral("vSplit"));
     vSplit->addWidget(LeftPan);
@@ -133,6 +135,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(LoadCaption());
     ApplyMenuState();
     ChonTab(1);
+    ShowMasterTools();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -93,6 +93,8 @@ public:
     void bmTreeDV_NodeClick(int node);
     void bmTreeNP_NodeClick(int node);
     void NodeCheck(int tab, int node);
+    // The master's tools of the toolbar show while a master's node is chosen.
+    void ShowMasterTools();
     void cmdCheck_Click(int tab);
     void cmdRefresh_Click(int tab);
     // Builds the tree of a tab as its tab change does.

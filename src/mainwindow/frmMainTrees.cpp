@@ -25,6 +25,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -73,6 +74,9 @@ void frmMain::buildLeftPane()
     tl->setContentsMargins(3, 3, 3, 3);
     bmTab = new QTabWidget(FrameTC);
     bmTab->setObjectName(QStringLiteral("bmTab"));
+    // Four short tabs fit the pane's width.
+    bmTab->tabBar()->setExpanding(false);
+    bmTab->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     tl->addWidget(bmTab);
     imgListTree = bmImageList::treeImages(this);
     const QStringList tabCaptions{QStringLiteral("Lớp SH"), QStringLiteral("Lớp HP"), QStringLiteral("Đơn vị"),
@@ -313,6 +317,11 @@ void frmMain::bmTreeLSH_NodeClick(int node)
         mainlists::call(ds, QStringLiteral("LoadDanhsach"));
     }
     m_keyLSHTruoc = gKeyLSH;
+    ShowMasterTools();
+}
+
+void frmMain::ShowMasterTools()
+{
     const bool master = gKeyLSH.startsWith(QLatin1Char('T'));
     for (const char *key : {"mnuQL_Detai", "mnuQL_Hoidong", "mnuQL_XetBVLV"})
         bmCmdBar1->setToolVisible(QLatin1String(key), master);

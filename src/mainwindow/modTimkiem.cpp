@@ -237,8 +237,8 @@ KetQua TimKiem(Khung khung, const QVector<Truong> &fields, int index, const QStr
     switch (khung) {
     case Khung::SinhVien: {
         select = QStringLiteral("A.MaSV, A.Holot, A.Ten, L.Tenlop");
-        sql.from = QStringLiteral("Sinhvien A INNER JOIN RightsLop B ON substr(A.MaSV, 1, 8) = B.MaL "
-                                  "LEFT JOIN Lop L ON L.MaL = A.MaL");
+        // A student's code begins with the class code, which MaL holds (and an index serves).
+        sql.from = QStringLiteral("Sinhvien A INNER JOIN RightsLop B ON A.MaL = B.MaL LEFT JOIN Lop L ON L.MaL = A.MaL");
         sql.where = QStringLiteral("B.MaUser = ? AND B.Ok = 1");
         sql.params << gMaUser;
         QStringList statuses;
