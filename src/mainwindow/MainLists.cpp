@@ -51,52 +51,31 @@ bool invoke(QObject *o, const QString &method, const QVariantList &args, QVarian
 
 } // namespace
 
+namespace {
+struct TabList {
+    const char *form;
+    const char *caption;
+    const char *popup;
+};
+const TabList kTabLists[] = {{"frmDS", "Ds lớp SH", "mnuHS"},
+                             {"frmDSLHP", "Ds lớp HP", "mnuSV"},
+                             {"frmDSGV", "Ds đơn vị", "mnuGV"},
+                             {"frmDSPH", "Ds phòng", "mnuPH"}};
+} // namespace
+
 QString formName(int tab)
 {
-    switch (tab) {
-    case 1:
-        return QStringLiteral("frmDS");
-    case 2:
-        return QStringLiteral("frmDSLHP");
-    case 3:
-        return QStringLiteral("frmDSGV");
-    case 4:
-        return QStringLiteral("frmDSPH");
-    default:
-        return {};
-    }
+    return tab >= 1 && tab <= kTabs ? QLatin1String(kTabLists[tab - 1].form) : QString();
 }
 
 QString caption(int tab)
 {
-    switch (tab) {
-    case 1:
-        return QStringLiteral("Ds lớp SH");
-    case 2:
-        return QStringLiteral("Ds lớp HP");
-    case 3:
-        return QStringLiteral("Ds đơn vị");
-    case 4:
-        return QStringLiteral("Ds phòng");
-    default:
-        return {};
-    }
+    return tab >= 1 && tab <= kTabs ? QString::fromUtf8(kTabLists[tab - 1].caption) : QString();
 }
 
 QString popupBand(int tab)
 {
-    switch (tab) {
-    case 1:
-        return QStringLiteral("mnuHS");
-    case 2:
-        return QStringLiteral("mnuSV");
-    case 3:
-        return QStringLiteral("mnuGV");
-    case 4:
-        return QStringLiteral("mnuPH");
-    default:
-        return {};
-    }
+    return tab >= 1 && tab <= kTabs ? QLatin1String(kTabLists[tab - 1].popup) : QString();
 }
 
 int tabOf(const QString &name)

@@ -319,6 +319,13 @@ void frmMain::resizeEvent(QResizeEvent *event)
     ResizeMe();
 }
 
+void frmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        modMessage::HideWaiting();
+}
+
 void frmMain::XepCuaso()
 {
     if (!MDITab || isMinimized())

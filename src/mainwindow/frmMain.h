@@ -218,6 +218,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -236,6 +237,8 @@ private:
     // reports and help; the list windows' and chosen lists' menus and the tools.
     static QVector<MenuCommand> systemCommands();
     static QVector<MenuCommand> listCommands();
+    // Form or show-routine names of a command.
+    static QStringList names(std::initializer_list<const char *> list);
     // The current row of a list window's grid; 0 (after the warning) when none.
     int currentListRow(int tab, const QString &warning);
 

@@ -31,14 +31,6 @@ namespace {
 
 using Run = std::function<void(frmMain &)>;
 
-QStringList names(std::initializer_list<const char *> list)
-{
-    QStringList out;
-    for (const char *n : list)
-        out << QLatin1String(n);
-    return out;
-}
-
 QString underConstruction()
 {
     return QStringLiteral("Chức năng đang được cập nhật . . .");
@@ -97,6 +89,14 @@ QString nodeText(frmMain &m, Test t)
 }
 
 } // namespace
+
+QStringList frmMain::names(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *n : list)
+        out << QLatin1String(n);
+    return out;
+}
 
 QWidget *frmMain::OpenChild(const QString &formName, const QString &caption, bool single)
 {

@@ -19,14 +19,6 @@
 
 namespace {
 
-QStringList formNames(std::initializer_list<const char *> list)
-{
-    QStringList out;
-    for (const char *n : list)
-        out << QLatin1String(n);
-    return out;
-}
-
 QString chuaChonSV()
 {
     return QStringLiteral("Chưa chọn sinh viên.");
@@ -46,6 +38,28 @@ QString moveQuestion(const QString &first, const QString &target)
 QString levelOf(const QString &list)
 {
     return modHethong::CatMa12b(list).left(1).toUpper();
+}
+
+// A row of a list window added to a chosen list: family and given name, the
+// container's name in brackets; the key is the row's code and the suffix.
+void personRow(frmMain &m, int tab, bmSheet *list, int row, const QString &where, bmSheet *chosen, const QString &suffix)
+{
+    QWidget *w = m.listWindow(tab);
+    const QString text = list->CellText(row, mainlists::column(w, QStringLiteral("ttHolot"))) + QLatin1Char(' ')
+                         + list->CellText(row, mainlists::column(w, QStringLiteral("ttTen"))) + QStringLiteral(" (") + where
+                         + QLatin1Char(')');
+    m.AddChosenRow(chosen, text, list->CellText(row, 2) + suffix);
+}
+
+// Replaces a chosen list by the rows the user selected in a list window.
+void replaceChosen(frmMain &m, int tab, bmSheet *chosen, const std::function<void(bmSheet *, int)> &add)
+{
+    bmSheet *list = mainlists::grid(m.listWindow(tab));
+    chosen->ClearRows();
+    if (!list)
+        return;
+    for (int r : list->SelectedRows())
+        add(list, r);
 }
 
 // A member a list window lacks: said, not passed over in silence.
@@ -75,25 +89,25 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
     };
 
     // ----- the class list's menu -----
-    add("mnuHS_Dangky", formNames({"frmDS", "frmDangky"}), {}, [](frmMain &m) {
+    add("mnuHS_Dangky", names({"frmDS", "frmDangky"}), {}, [](frmMain &m) {
         if (m.currentListRow(1, chuaChonSV()))
             m.OpenChild(QStringLiteral("frmDangky"), QStringLiteral("Đăng ký học phần"));
     });
-    add("mnuHS_TKBTuan", formNames({"frmDS", "frmTKBTuanSV"}), {}, [](frmMain &m) {
+    add("mnuHS_TKBTuan", names({"frmDS", "frmTKBTuanSV"}), {}, [](frmMain &m) {
         if (!m.currentListRow(1, chuaChonSV()))
             return;
         modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaSV"), gMaSVChon);
         m.ShowModal(QStringLiteral("frmTKBTuanSV"));
     });
-    add("mnuHS_Mienchuyen", formNames({"frmDS", "frmMienchuyen"}), {}, [](frmMain &m) {
+    add("mnuHS_Mienchuyen", names({"frmDS", "frmMienchuyen"}), {}, [](frmMain &m) {
         if (m.currentListRow(1, chuaChonSV()))
             m.OpenChild(QStringLiteral("frmMienchuyen"), GetHotenSV(gMaSVChon));
     });
-    add("mnuHS_Thongtin", formNames({"frmDS", "frmThongtinSV"}), {}, [](frmMain &m) {
+    add("mnuHS_Thongtin", names({"frmDS", "frmThongtinSV"}), {}, [](frmMain &m) {
         if (m.currentListRow(1, chuaChonSV()))
             m.ShowModal(QStringLiteral("frmThongtinSV"));
     });
-    add("mnuHS_Chuyenlop", formNames({"frmDS"}), {}, [](frmMain &m) {
+    add("mnuHS_Chuyenlop", names({"frmDS"}), {}, [](frmMain &m) {
         if (gKeyLSH.size() != 8) {
             modMessage::MsgWarning(QStringLiteral("Phải chọn lớp."));
             return;
@@ -105,33 +119,29 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         gDSSV = db::codelist::make({gMaSVChon});
         gChuyenSV = true;
     });
-    add("mnuHS_Tinhtrang", formNames({"frmDS", "frmTinhtrang"}), {}, [](frmMain &m) {
+    add("mnuHS_Tinhtrang", names({"frmDS", "frmTinhtrang"}), {}, [](frmMain &m) {
         if (!m.currentListRow(1, chuaChonSV()))
             return;
         gDongY = false;
         if (m.ShowModal(QStringLiteral("frmTinhtrang")) && gDongY)
             mainlists::call(m.listWindow(1), QStringLiteral("LoadDanhsach"));
     });
-    add("mnuHS_HP_ThuHP", formNames({"frmThuHocphi"}), {}, [](frmMain &m) {
+    add("mnuHS_HP_ThuHP", names({"frmThuHocphi"}), {}, [](frmMain &m) {
         gMaSVThu = gMaSVChon;
         m.ShowModal(QStringLiteral("frmThuHocphi"));
     });
-    add("mnuHS_HP_ThuKK", formNames({"frmThuKhoankhac"}), {}, [](frmMain &m) {
+    add("mnuHS_HP_ThuKK", names({"frmThuKhoankhac"}), {}, [](frmMain &m) {
         gMaSVThu = gMaSVChon;
         m.ShowModal(QStringLiteral("frmThuKhoankhac"));
     });
 
     // ----- the section list's menu -----
-    add("mnuSV_XoaSV", formNames({"frmDSLHP"}), {},
+    add("mnuSV_XoaSV", names({"frmDSLHP"}), {},
         [](frmMain &m) { called(mainlists::call(m.listWindow(2), QStringLiteral("cmdDel_Click"))); });
     const auto sectionRow = [](frmMain &m, bmSheet *list, int row, const QString &tenlop) {
-        QWidget *w = m.listWindow(2);
-        const QString text = list->CellText(row, mainlists::column(w, QStringLiteral("ttHolot"))) + QLatin1Char(' ')
-                             + list->CellText(row, mainlists::column(w, QStringLiteral("ttTen"))) + QStringLiteral(" (")
-                             + tenlop + QLatin1Char(')');
-        m.AddChosenRow(m.GridDSLHP, text, list->CellText(row, 2) + gKeyLHP);
+        personRow(m, 2, list, row, tenlop, m.GridDSLHP, gKeyLHP);
     };
-    add("mnuSV_DSChon", formNames({"frmDSLHP"}), {}, [sectionRow](frmMain &m) {
+    add("mnuSV_DSChon", names({"frmDSLHP"}), {}, [sectionRow](frmMain &m) {
         if (gKeyLHP.size() != 12) {
             modMessage::MsgWarning(QStringLiteral("Chưa chọn lớp học phần."));
             return;
@@ -143,30 +153,21 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
                    modGlobal::GetFieldValue(QStringLiteral("LopHP"), QStringLiteral("MaLHP"), gKeyLHP, QStringLiteral("Tenlop")));
         m.GridDSLHP->setRow(m.GridDSLHP->Rows());
     });
-    add("mnuSV_DSChonAll", formNames({"frmDSLHP"}), {}, [sectionRow](frmMain &m) {
+    add("mnuSV_DSChonAll", names({"frmDSLHP"}), {}, [sectionRow](frmMain &m) {
         if (gKeyLHP.size() != 12) {
             modMessage::MsgWarning(QStringLiteral("Chưa chọn lớp học phần."));
             return;
         }
-        bmSheet *list = mainlists::grid(m.listWindow(2));
-        m.GridDSLHP->ClearRows();
-        if (!list)
-            return;
         const QString tenlop =
             modGlobal::GetFieldValue(QStringLiteral("LopHP"), QStringLiteral("MaLHP"), gKeyLHP, QStringLiteral("Tenlop"));
-        for (int r : list->SelectedRows())
-            sectionRow(m, list, r, tenlop);
+        replaceChosen(m, 2, m.GridDSLHP, [&](bmSheet *list, int r) { sectionRow(m, list, r, tenlop); });
     });
 
     // ----- the teacher list's menu -----
     const auto teacherRow = [](frmMain &m, bmSheet *list, int row, const QString &donvi) {
-        QWidget *w = m.listWindow(3);
-        const QString text = list->CellText(row, mainlists::column(w, QStringLiteral("ttHolot"))) + QLatin1Char(' ')
-                             + list->CellText(row, mainlists::column(w, QStringLiteral("ttTen"))) + QStringLiteral(" (")
-                             + donvi + QLatin1Char(')');
-        m.AddChosenRow(m.GridDSGV, text, list->CellText(row, 2));
+        personRow(m, 3, list, row, donvi, m.GridDSGV, QString());
     };
-    add("mnuGV_Chitiet", formNames({"frmDSGV", "frmHosoGV"}), {}, [](frmMain &m) {
+    add("mnuGV_Chitiet", names({"frmDSGV", "frmHosoGV"}), {}, [](frmMain &m) {
         const int row = m.currentListRow(3, QString());
         if (!row || gKeyDV.size() != 3) {
             modMessage::MsgWarning(chuaChonGV());
@@ -179,7 +180,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
                                                               : QStringLiteral("Gv ") + rs.at(0, 0).toString()
                                                                     + QLatin1Char(' ') + rs.at(0, 1).toString());
     });
-    add("mnuGV_Save", formNames({"frmDSGV"}), {}, [](frmMain &m) {
+    add("mnuGV_Save", names({"frmDSGV"}), {}, [](frmMain &m) {
         const int row = m.currentListRow(3, chuaChonGV());
         if (!row)
             return;
@@ -188,14 +189,14 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
             && called(mainlists::call(m.listWindow(3), QStringLiteral("LuuHoso"), {row})))
             ShowSuccess(QStringLiteral("Lưu xong"));
     });
-    add("mnuGV_New", formNames({"frmDSGV"}), {}, [](frmMain &m) {
+    add("mnuGV_New", names({"frmDSGV"}), {}, [](frmMain &m) {
         if (gKeyDV.size() != 3) {
             modMessage::MsgWarning(QStringLiteral("Chưa chọn đơn vị."));
             return;
         }
         called(mainlists::call(m.listWindow(3), QStringLiteral("ThemHoso")));
     });
-    add("mnuGV_Del", formNames({"frmDSGV"}), {}, [](frmMain &m) {
+    add("mnuGV_Del", names({"frmDSGV"}), {}, [](frmMain &m) {
         const int row = m.currentListRow(3, chuaChonGV());
         if (!row)
             return;
@@ -216,11 +217,11 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
             list->setRow(row - 1);
         list->RemoveRow(row);
     });
-    add("mnuGV_TKBTuan", formNames({"frmDSGV", "frmTKBTuanGV"}), {}, [](frmMain &m) {
+    add("mnuGV_TKBTuan", names({"frmDSGV", "frmTKBTuanGV"}), {}, [](frmMain &m) {
         if (m.currentListRow(3, chuaChonGV()))
             m.ShowModal(QStringLiteral("frmTKBTuanGV"));
     });
-    add("mnuGV_ChuyenDV", formNames({"frmDSGV"}), {}, [](frmMain &m) {
+    add("mnuGV_ChuyenDV", names({"frmDSGV"}), {}, [](frmMain &m) {
         const int row = m.currentListRow(3, chuaChonGV());
         if (!row)
             return;
@@ -230,37 +231,32 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         gDSGV = db::codelist::make({gMaGVChon});
         gChuyenGV = true;
     });
-    add("mnuGV_DSLopHP", formNames({"frmDSGV", "frmGiaovienLopHP"}), {}, [](frmMain &m) {
+    add("mnuGV_DSLopHP", names({"frmDSGV", "frmGiaovienLopHP"}), {}, [](frmMain &m) {
         if (!m.currentListRow(3, chuaChonGV()))
             return;
         gMaHK = modDiem::HockyHientai();
         m.ShowModal(QStringLiteral("frmGiaovienLopHP"));
     });
-    add("mnuGV_DSChon", formNames({"frmDSGV"}), {}, [teacherRow](frmMain &m) {
+    add("mnuGV_DSChon", names({"frmDSGV"}), {}, [teacherRow](frmMain &m) {
         const int row = m.currentListRow(3, chuaChonGV());
         if (!row)
             return;
         teacherRow(m, mainlists::grid(m.listWindow(3)), row, GetTenDonvi(gKeyDV));
         m.GridDSGV->setRow(m.GridDSGV->Rows());
     });
-    add("mnuGV_DSChonAll", formNames({"frmDSGV"}), {}, [teacherRow](frmMain &m) {
+    add("mnuGV_DSChonAll", names({"frmDSGV"}), {}, [teacherRow](frmMain &m) {
         if (gKeyDV.size() != 3) {
             modMessage::MsgWarning(QStringLiteral("Chưa chọn bộ phận."));
             return;
         }
-        bmSheet *list = mainlists::grid(m.listWindow(3));
-        m.GridDSGV->ClearRows();
-        if (!list)
-            return;
         const QString donvi = GetTenDonvi(gKeyDV);
-        for (int r : list->SelectedRows())
-            teacherRow(m, list, r, donvi);
+        replaceChosen(m, 3, m.GridDSGV, [&](bmSheet *list, int r) { teacherRow(m, list, r, donvi); });
     });
 
     // ----- the room list's menu -----
     for (const char *key : {"mnuPH_New", "mnuPH_Save", "mnuPH_Del", "mnuPH_TKB", "mnuPH_Move"}) {
         const QString button = QStringLiteral("cmd") + QString::fromLatin1(key).mid(6) + QStringLiteral("_Click");
-        add(key, formNames({"frmDSPH"}), {}, [button](frmMain &m) { called(mainlists::call(m.listWindow(4), button)); });
+        add(key, names({"frmDSPH"}), {}, [button](frmMain &m) { called(mainlists::call(m.listWindow(4), button)); });
     }
     const auto roomRow = [](frmMain &m, bmSheet *list, int row, const QString &group) {
         m.AddChosenRow(m.GridDSPH, list->CellText(row, 3) + QStringLiteral(" (") + group + QLatin1Char(')'),
@@ -269,25 +265,20 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
     const auto groupName = [] {
         return modGlobal::GetFieldValue(QStringLiteral("Nhomphong"), QStringLiteral("MaNP"), gKeyNP, QStringLiteral("Nhomphong"));
     };
-    add("mnuPH_DSChon", formNames({"frmDSPH"}), {}, [roomRow, groupName](frmMain &m) {
+    add("mnuPH_DSChon", names({"frmDSPH"}), {}, [roomRow, groupName](frmMain &m) {
         const int row = m.currentListRow(4, QStringLiteral("Chưa chọn phòng học."));
         if (!row)
             return;
         roomRow(m, mainlists::grid(m.listWindow(4)), row, groupName());
         m.GridDSPH->setRow(m.GridDSPH->Rows());
     });
-    add("mnuPH_DSChonAll", formNames({"frmDSPH"}), {}, [roomRow, groupName](frmMain &m) {
+    add("mnuPH_DSChonAll", names({"frmDSPH"}), {}, [roomRow, groupName](frmMain &m) {
         if (gKeyNP.size() != 3) {
             modMessage::MsgWarning(QStringLiteral("Chưa chọn nhóm phòng."));
             return;
         }
-        bmSheet *list = mainlists::grid(m.listWindow(4));
-        m.GridDSPH->ClearRows();
-        if (!list)
-            return;
         const QString group = groupName();
-        for (int r : list->SelectedRows())
-            roomRow(m, list, r, group);
+        replaceChosen(m, 4, m.GridDSPH, [&](bmSheet *list, int r) { roomRow(m, list, r, group); });
     });
 
     // ----- the chosen lists' menus -----
@@ -314,20 +305,20 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
     clearList("mnuDSPH_XoaDS", 4);
     removeRow("mnuDSPH_XoaPT", 4);
 
-    add("mnuDS_theSV", {}, formNames({"ShowRptInThe"}), [](frmMain &m) {
+    add("mnuDS_theSV", {}, names({"ShowRptInThe"}), [](frmMain &m) {
         if (!m.KiemtraDSChon(1))
             return;
         m.TaoDanhsachTimkiem();
         gMaNDBaocao = QStringLiteral("BC_THESV");
         m.RunReport(QStringLiteral("ShowRptInThe"));
     });
-    add("mnuDS_Dangky", formNames({"frmDangkyMul"}), {}, [](frmMain &m) {
+    add("mnuDS_Dangky", names({"frmDangkyMul"}), {}, [](frmMain &m) {
         if (!m.KiemtraDSChon(8))
             return;
         m.TaoDanhsachTimkiem();
         m.ShowModal(QStringLiteral("frmDangkyMul"));
     });
-    add("mnuDS_Hoso", formNames({"frmFilter"}), {}, [](frmMain &m) {
+    add("mnuDS_Hoso", names({"frmFilter"}), {}, [](frmMain &m) {
         if (!m.KiemtraDSChon(1))
             return;
         // The record list reads its students from gDSSV and binds them itself.
@@ -335,7 +326,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         gSQL.clear();
         m.OpenChild(QStringLiteral("frmFilter"), QStringLiteral("Danh mục hồ sơ"), true);
     });
-    add("mnuDS_TKTKBSV", formNames({"frmTKBThongkeSV"}), {}, [](frmMain &m) {
+    add("mnuDS_TKTKBSV", names({"frmTKBThongkeSV"}), {}, [](frmMain &m) {
         if (!m.KiemtraDSChon(0))
             return;
         gDSSV = m.DSSVChon();
@@ -357,7 +348,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
     };
     pickedTranscript("mnuDS_BDSVHK", "BC_BDSVHK", "frmHocky", "ShowRptBDSinhvienHK");
     pickedTranscript("mnuDS_BDSVNH", "BC_BDSVNH", "frmNamhoc", "ShowRptBDSinhvienNH");
-    add("mnuDS_BDSVQT", {}, formNames({"ShowRptBDSinhvienQT"}), [](frmMain &m) {
+    add("mnuDS_BDSVQT", {}, names({"ShowRptBDSinhvienQT"}), [](frmMain &m) {
         if (!m.KiemtraDSChon(1))
             return;
         gMaNDBaocao = QStringLiteral("BC_BDSVQT");
@@ -412,7 +403,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
     certificate("mnuDS_GiayCN", "BC_GCN", "GCN", "ShowRptChungnhan");
     certificate("mnuDS_GiayCN2", "BC_GCN2", "GCN2", "ShowRptChungnhan2");
     certificate("mnuDS_GCNKQHT", "BC_GCNKQHT", "", "ShowRptChungnhanKQHT");
-    add("mnuDS_GiayCNTNTT", {}, formNames({"ShowRptChungnhanTNTT", "ShowRptChungnhanTNThS"}), [](frmMain &m) {
+    add("mnuDS_GiayCNTNTT", {}, names({"ShowRptChungnhanTNTT", "ShowRptChungnhanTNThS"}), [](frmMain &m) {
         if (!m.KiemtraDSChon(1))
             return;
         gDSSV = m.DSSVChon(QStringLiteral("Totnghiep"));
@@ -477,7 +468,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
     // Exam lists of the chosen section students.
     for (int lan = 1; lan <= 2; ++lan) {
         const QString n = QString::number(lan);
-        add(lan == 1 ? "mnuDSLHP_DSthiL1" : "mnuDSLHP_DSthiL2", {}, formNames({"ShowRptDSThiLHP"}), [n](frmMain &m) {
+        add(lan == 1 ? "mnuDSLHP_DSthiL1" : "mnuDSLHP_DSthiL2", {}, names({"ShowRptDSThiLHP"}), [n](frmMain &m) {
             if (m.DSLHPRong() || m.KhacLopHP())
                 return;
             gMaNDBaocao = QStringLiteral("BC_DSTHI");
@@ -486,7 +477,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
                                                              {QStringLiteral("Lanthi"), n},
                                                              {QStringLiteral("DSSV"), m.DSSVChonLHP()}});
         });
-        add(lan == 1 ? "mnuDSLHP_DSthiL1Phong" : "mnuDSLHP_DSthiL2Phong", {}, formNames({"ShowRptDSThiPhong"}), [n](frmMain &m) {
+        add(lan == 1 ? "mnuDSLHP_DSthiL1Phong" : "mnuDSLHP_DSthiL2Phong", {}, names({"ShowRptDSThiPhong"}), [n](frmMain &m) {
             if (m.DSLHPRong() || m.KhacPhongthi(n.toInt()))
                 return;
             const QString data = m.GridDSLHP->CellData(1, 1);
@@ -499,7 +490,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
                                                                {QStringLiteral("DSSV"), m.DSSVChonLHP()}});
         });
     }
-    add("mnuDSLHP_DSthiGDL1", {}, formNames({"ShowRptDSThiGD1LHP"}), [](frmMain &m) {
+    add("mnuDSLHP_DSthiGDL1", {}, names({"ShowRptDSThiGD1LHP"}), [](frmMain &m) {
         if (m.DSLHPRong() || m.KhacLopHP())
             return;
         const QString section = m.GridDSLHP->CellData(1, 1).mid(12);
@@ -518,9 +509,9 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
                                                             {QStringLiteral("DSSV"), m.DSSVChonLHP()}});
     });
     // The formula of an exam room is the exam subsystem's; built with it.
-    t << MenuCommand{QStringLiteral("mnuDSLHP_DSthiGDL1Phong"), formNames({"frmOptDSGDThi1"}), formNames({"ShowRptDSThiGD1Phong"}), {}};
+    t << MenuCommand{QStringLiteral("mnuDSLHP_DSthiGDL1Phong"), names({"frmOptDSGDThi1"}), names({"ShowRptDSThiGD1Phong"}), {}};
 
-    add("mnuDSGV_TKTKBGV", formNames({"frmTKBThongkeGV"}), {}, [](frmMain &m) {
+    add("mnuDSGV_TKTKBGV", names({"frmTKBThongkeGV"}), {}, [](frmMain &m) {
         if (m.DSGVRong())
             return;
         gDSGV = m.DSGVChon();
@@ -534,7 +525,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         gDSGV = m.DSGVChon();
         gChuyenGV = true;
     });
-    add("mnuDSGV_PhulucHDGD", formNames({"frmHocky"}), formNames({"ShowRptPhulucHDGD"}), [](frmMain &m) {
+    add("mnuDSGV_PhulucHDGD", names({"frmHocky"}), names({"ShowRptPhulucHDGD"}), [](frmMain &m) {
         if (m.DSGVRong())
             return;
         gMaNDBaocao = QStringLiteral("BC_PLHDGD");
@@ -544,7 +535,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         if (gDongY)
             m.RunReport(QStringLiteral("ShowRptPhulucHDGD"));
     });
-    add("mnuDSPH_TKTKBPH", formNames({"frmTKBThongkePH"}), {}, [](frmMain &m) {
+    add("mnuDSPH_TKTKBPH", names({"frmTKBThongkePH"}), {}, [](frmMain &m) {
         if (m.DSPHRong())
             return;
         gDSPH = m.DSPHChon();
@@ -560,11 +551,11 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         });
     };
     classTool("mnuCC_HocphiLSH", "frmHocphi", 3, "Thống kê học phí ");
-    add("mnuCC_HocphiLHP", formNames({"frmHocphi_LopHP"}), {}, [](frmMain &m) {
+    add("mnuCC_HocphiLHP", names({"frmHocphi_LopHP"}), {}, [](frmMain &m) {
         if (m.SelectDSLopHP(3, true))
             m.OpenChild(QStringLiteral("frmHocphi_LopHP"), QStringLiteral("Thống kê học phí ") + m.SelectedNodeTextLHP());
     });
-    add("mnuCC_FilterHS", formNames({"frmFilter"}), {}, [](frmMain &m) {
+    add("mnuCC_FilterHS", names({"frmFilter"}), {}, [](frmMain &m) {
         if (!m.SelectDSLop(3, true))
             return;
         gDSSV = modMain::DSSVLop(gDSLop);
@@ -574,13 +565,13 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
     classTool("mnuCC_ThongkeDK", "frmFilterDK", 3, "Thống kê dữ liệu ");
     classTool("mnuCC_TKSLmolop", "frmSoluongMolop", 0, "Thống kê mở lớp ");
     classTool("mnuCC_TKDangky", "frmDangkyThongke", 3, "Thống kê đăng ký ");
-    add("mnuCC_TKLichPH", formNames({"frmTKBThongkePH"}), {}, [](frmMain &m) {
+    add("mnuCC_TKLichPH", names({"frmTKBThongkePH"}), {}, [](frmMain &m) {
         if (!m.SelectDSNhomphong(true))
             return;
         gDSPH = modMain::DSPHNhomphong(gDSNhomphong);
         m.OpenChild(QStringLiteral("frmTKBThongkePH"), QStringLiteral("Thống kê TKB phòng"));
     });
-    add("mnuCC_TKLichSV", formNames({"frmTKBThongkeSV"}), {}, [](frmMain &m) {
+    add("mnuCC_TKLichSV", names({"frmTKBThongkeSV"}), {}, [](frmMain &m) {
         switch (m.currentTab()) {
         case 1:
             if (!m.SelectDSLop(6, true))
@@ -598,17 +589,17 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         }
         m.OpenChild(QStringLiteral("frmTKBThongkeSV"), QStringLiteral("Thống kê TKB SV"));
     });
-    add("mnuCC_TKLichGV", formNames({"frmTKBThongkeGV"}), {}, [](frmMain &m) {
+    add("mnuCC_TKLichGV", names({"frmTKBThongkeGV"}), {}, [](frmMain &m) {
         if (!m.SelectDSDonvi(true))
             return;
         gDSGV = modMain::DSGVDonvi(gDSDonvi);
         m.OpenChild(QStringLiteral("frmTKBThongkeGV"), QStringLiteral("Thống kê TKB GV"));
     });
-    add("mnuCC_TKGiangday", formNames({"frmGiaovienThongke"}), {}, [](frmMain &m) {
+    add("mnuCC_TKGiangday", names({"frmGiaovienThongke"}), {}, [](frmMain &m) {
         if (m.SelectDSDonvi(true))
             m.OpenChild(QStringLiteral("frmGiaovienThongke"), QStringLiteral("TK giảng dạy"));
     });
-    add("mnuCC_Email", formNames({"frmEmailSend"}), {}, [](frmMain &m) {
+    add("mnuCC_Email", names({"frmEmailSend"}), {}, [](frmMain &m) {
         switch (m.currentTab()) {
         case 1:
             gThamso = modMain::DSEmailSV(m.DSSVChon());

@@ -295,57 +295,52 @@ bool frmMain::KiemtraDSChon(int n)
     return false;
 }
 
-bool frmMain::KhacLopHP()
+namespace {
+
+// True, after the warning, at the first row of the list whose part differs from the first row's.
+bool differs(const bmSheet *g, const std::function<QString(int)> &part, const QString &warning)
 {
-    const int rows = GridDSLHP->Rows();
+    const int rows = g->Rows();
     if (rows == 0)
         return false;
-    const QString first = GridDSLHP->CellData(1, 1).mid(12);
+    const QString first = part(1);
     for (int r = 2; r <= rows; ++r) {
-        if (GridDSLHP->CellData(r, 1).mid(12) != first) {
-            modMessage::MsgWarning(QStringLiteral("Danh sách chọn phải cùng lớp học phần."));
+        if (part(r) != first) {
+            modMessage::MsgWarning(warning);
             return true;
         }
     }
     return false;
+}
+
+} // namespace
+
+bool frmMain::KhacLopHP()
+{
+    return differs(GridDSLHP, [this](int r) { return GridDSLHP->CellData(r, 1).mid(12); },
+                   QStringLiteral("Danh sách chọn phải cùng lớp học phần."));
 }
 
 bool frmMain::KhacPhongthi(int lan)
 {
-    const int rows = GridDSLHP->Rows();
-    if (rows == 0)
+    if (GridDSLHP->Rows() == 0)
         return false;
     const QString column = lan == 2 ? QStringLiteral("MaPT2") : QStringLiteral("MaPT1");
-    const auto room = [&](int r) {
+    const auto room = [this, column](int r) {
         const QString data = GridDSLHP->CellData(r, 1);
         return modGlobal::GetFieldValue2(QStringLiteral("SinhvienLopHP"), QStringLiteral("MaSV"), data.left(12),
                                          QStringLiteral("MaLHP"), data.mid(12), column);
     };
-    const QString first = room(1);
-    if (first.isEmpty())
+    // A first student without a room of the attempt lets the list pass.
+    if (room(1).isEmpty())
         return false;
-    for (int r = 2; r <= rows; ++r) {
-        if (room(r) != first) {
-            modMessage::MsgWarning(QStringLiteral("Danh sách chọn phải cùng phòng thi."));
-            return true;
-        }
-    }
-    return false;
+    return differs(GridDSLHP, room, QStringLiteral("Danh sách chọn phải cùng phòng thi."));
 }
 
 bool frmMain::KhacDonvi()
 {
-    const int rows = GridDSGV->Rows();
-    if (rows == 0)
-        return false;
-    const QString first = GridDSGV->CellData(1, 1).left(3);
-    for (int r = 2; r <= rows; ++r) {
-        if (GridDSGV->CellData(r, 1).left(3) != first) {
-            modMessage::MsgWarning(QStringLiteral("Danh sách chọn phải cùng đơn vị."));
-            return true;
-        }
-    }
-    return false;
+    return differs(GridDSGV, [this](int r) { return GridDSGV->CellData(r, 1).left(3); },
+                   QStringLiteral("Danh sách chọn phải cùng đơn vị."));
 }
 
 bool frmMain::DSLHPRong()

@@ -229,178 +229,164 @@ void frmMain::cmdViewall_Click()
     SetEnabled(true);
 }
 
+namespace {
+
+// The add or edit button of the section, unit and room-group trees: node test
+// (its warning), right, the dialog with gThemMoi, the tree rebuilt when the
+// dialog saved.
+struct DialogButton {
+    bool nodeOk;
+    const char *nodeWarning;
+    const char *base;
+    bool add;
+    const char *form;
+    std::function<void()> rebuild;
+    QWidget *focus;
+};
+
+void openDialog(frmMain &m, const DialogButton &b)
+{
+    if (!b.nodeOk) {
+        modMessage::MsgWarning(QString::fromUtf8(b.nodeWarning));
+        return;
+    }
+    if (!hasRight(b.base, b.add ? "ADD" : "EDT"))
+        return;
+    gThemMoi = b.add;
+    gDongY = false;
+    if (m.ShowModal(QLatin1String(b.form)) && gDongY)
+        b.rebuild();
+    if (b.focus)
+        b.focus->setFocus();
+}
+
+// The delete button of the section, unit and room-group trees: node test,
+// right, refusal tests in order, question, the delete in one transaction,
+// one log entry, the rebuilt tree and the done notice.
+struct Refusal {
+    bool (*test)(const QString &);
+    const char *warning;
+};
+struct DeleteButton {
+    QString code;
+    bool nodeOk;
+    const char *nodeWarning;
+    const char *base;
+    QVector<Refusal> refusals;
+    const char *question;
+    std::function<void()> beforeDelete; // sets the kept key
+    std::function<void(const QString &)> del;
+    const char *action;
+    QString text; // the node's text for the log note
+    std::function<void()> afterLog;     // sets the kept key
+    std::function<void()> rebuild;
+};
+
+void deleteNode(frmMain &m, const DeleteButton &b)
+{
+    if (!b.nodeOk) {
+        modMessage::MsgWarning(QString::fromUtf8(b.nodeWarning));
+        return;
+    }
+    if (!hasRight(b.base, "DEL"))
+        return;
+    for (const Refusal &r : b.refusals) {
+        if (r.test(b.code)) {
+            modMessage::MsgWarning(QString::fromUtf8(r.warning));
+            return;
+        }
+    }
+    if (!modMessage::MsgYesNo(QString::fromUtf8(b.question)))
+        return;
+    if (b.beforeDelete)
+        b.beforeDelete();
+    const QString code = b.code;
+    const auto del = b.del;
+    if (!runDelete(&m, [code, del] { del(code); }))
+        return;
+    modHethong::GhiNhatky(modMain::LogWindow(), QString::fromUtf8(b.action), b.text + QStringLiteral(" - ") + b.code);
+    if (b.afterLog)
+        b.afterLog();
+    b.rebuild();
+    m.SetEnabled(true);
+    ShowSuccess(QStringLiteral("Xóa xong"));
+}
+
+} // namespace
+
 void frmMain::cmdAddLHP_Click()
 {
-    if (!hasRight("TC_LHP", "ADD"))
-        return;
-    gThemMoi = true;
-    gDongY = false;
-    if (ShowModal(QStringLiteral("frmLopHP")) && gDongY)
-        modTree::LoadTreeLopHP(bmTreeLHP, imgListTree);
-    bmTreeLHP->setFocus();
+    openDialog(*this, {true, "", "TC_LHP", true, "frmLopHP", [this] { modTree::LoadTreeLopHP(bmTreeLHP, imgListTree); }, bmTreeLHP});
 }
 
 void frmMain::cmdEditLHP_Click()
 {
-    if (gKeyLHP.size() != 12) {
-        modMessage::MsgWarning(QStringLiteral("Chưa chọn lớp học phần."));
-        return;
-    }
-    if (!hasRight("TC_LHP", "EDT"))
-        return;
-    gThemMoi = false;
-    gDongY = false;
-    if (ShowModal(QStringLiteral("frmLopHP")) && gDongY)
-        modTree::LoadTreeLopHP(bmTreeLHP, imgListTree);
+    openDialog(*this, {gKeyLHP.size() == 12, "Chưa chọn lớp học phần.", "TC_LHP", false, "frmLopHP",
+                       [this] { modTree::LoadTreeLopHP(bmTreeLHP, imgListTree); }, nullptr});
 }
 
 void frmMain::cmdDelLHP_Click()
 {
-    if (gKeyLHP.size() != 12) {
-        modMessage::MsgWarning(QStringLiteral("Chưa chọn lớp học phần."));
-        return;
-    }
-    if (!hasRight("TC_LHP", "DEL"))
-        return;
     const QString code = gKeyLHP;
-    if (modMain::TontaiSVLopHP(code)) {
-        modMessage::MsgWarning(QStringLiteral("Không thể xóa vì tồn tại sinh viên."));
-        return;
-    }
-    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa lớp hiện tại không?")))
-        return;
-    const QString text = bmTreeLHP->NodeText(bmTreeLHP->FindKey(gBacDTLHP + code));
-    if (!runDelete(this, [code] { modMain::XoaLopHP(code); }))
-        return;
-    modHethong::GhiNhatky(modMain::LogWindow(), QStringLiteral("Xóa lớp HP"), text + QStringLiteral(" - ") + code);
-    // The tree opens again at the section's course.
-    gKeyLHPLuu = code.left(10);
-    gBacDTLHPLuu = gBacDTLHP;
-    modTree::LoadTreeLopHP(bmTreeLHP, imgListTree);
-    SetEnabled(true);
-    ShowSuccess(QStringLiteral("Xóa xong"));
+    deleteNode(*this, {code, code.size() == 12, "Chưa chọn lớp học phần.", "TC_LHP",
+                       {{modMain::TontaiSVLopHP, "Không thể xóa vì tồn tại sinh viên."}},
+                       "Bạn muốn xóa lớp hiện tại không?", {}, modMain::XoaLopHP, "Xóa lớp HP",
+                       bmTreeLHP->NodeText(bmTreeLHP->FindKey(gBacDTLHP + code)),
+                       [code] {
+                           // The tree opens again at the section's course.
+                           gKeyLHPLuu = code.left(10);
+                           gBacDTLHPLuu = gBacDTLHP;
+                       },
+                       [this] { modTree::LoadTreeLopHP(bmTreeLHP, imgListTree); }});
 }
 
 void frmMain::cmdAddDV_Click()
 {
-    if (gKeyDV.isEmpty()) {
-        modMessage::MsgWarning(QStringLiteral("Chưa chọn đơn vị cha."));
-        return;
-    }
-    if (!hasRight("TC_DV", "ADD"))
-        return;
-    gThemMoi = true;
-    gDongY = false;
-    if (ShowModal(QStringLiteral("frmDonvi")) && gDongY)
-        modTree::LoadTreeDonvi(bmTreeDV, imgListTree);
-    bmTreeDV->setFocus();
+    openDialog(*this, {!gKeyDV.isEmpty(), "Chưa chọn đơn vị cha.", "TC_DV", true, "frmDonvi",
+                       [this] { modTree::LoadTreeDonvi(bmTreeDV, imgListTree); }, bmTreeDV});
 }
 
 void frmMain::cmdEditDV_Click()
 {
-    if (gKeyDV.size() != 3) {
-        modMessage::MsgWarning(QStringLiteral("Chưa chọn đơn vị."));
-        return;
-    }
-    if (!hasRight("TC_DV", "EDT"))
-        return;
-    gThemMoi = false;
-    gDongY = false;
-    if (ShowModal(QStringLiteral("frmDonvi")) && gDongY)
-        modTree::LoadTreeDonvi(bmTreeDV, imgListTree);
-    bmTreeDV->setFocus();
+    openDialog(*this, {gKeyDV.size() == 3, "Chưa chọn đơn vị.", "TC_DV", false, "frmDonvi",
+                       [this] { modTree::LoadTreeDonvi(bmTreeDV, imgListTree); }, bmTreeDV});
 }
 
 void frmMain::cmdDelDV_Click()
 {
-    if (gKeyDV.size() != 3) {
-        modMessage::MsgWarning(QStringLiteral("Chưa chọn đơn vị."));
-        return;
-    }
-    if (!hasRight("TC_DV", "DEL"))
-        return;
     const QString code = gKeyDV;
-    if (modMain::TontaiDonviCon(code)) {
-        modMessage::MsgWarning(QStringLiteral("Không thể xóa vì chứa đơn vị con."));
-        return;
-    }
-    if (modMain::TontaiGVDonvi(code)) {
-        modMessage::MsgWarning(QStringLiteral("Không thể xóa vì chứa giáo viên."));
-        return;
-    }
-    if (modMain::TontaiLopHPDonvi(code)) {
-        modMessage::MsgWarning(QStringLiteral("Không thể xóa vì chứa lớp học phần."));
-        return;
-    }
-    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa đơn vị hiện tại không?")))
-        return;
     const int node = bmTreeDV->FindKey(code);
-    const QString text = bmTreeDV->NodeText(node);
-    gKeyDVLuu = bmTreeDV->NodeKey(bmTreeDV->Parent(node));
-    if (!runDelete(this, [code] { modMain::XoaDonvi(code); }))
-        return;
-    modHethong::GhiNhatky(modMain::LogWindow(), QStringLiteral("Xóa đơn vị"), text + QStringLiteral(" - ") + code);
-    modTree::LoadTreeDonvi(bmTreeDV, imgListTree);
-    SetEnabled(true);
-    ShowSuccess(QStringLiteral("Xóa xong"));
+    deleteNode(*this, {code, code.size() == 3, "Chưa chọn đơn vị.", "TC_DV",
+                       {{modMain::TontaiDonviCon, "Không thể xóa vì chứa đơn vị con."},
+                        {modMain::TontaiGVDonvi, "Không thể xóa vì chứa giáo viên."},
+                        {modMain::TontaiLopHPDonvi, "Không thể xóa vì chứa lớp học phần."}},
+                       "Bạn muốn xóa đơn vị hiện tại không?",
+                       [this, node] { gKeyDVLuu = bmTreeDV->NodeKey(bmTreeDV->Parent(node)); }, modMain::XoaDonvi,
+                       "Xóa đơn vị", bmTreeDV->NodeText(node), {},
+                       [this] { modTree::LoadTreeDonvi(bmTreeDV, imgListTree); }});
 }
 
 void frmMain::cmdAddNP_Click()
 {
-    if (gKeyNP.isEmpty()) {
-        modMessage::MsgWarning(QStringLiteral("Chưa chọn nhóm cha."));
-        return;
-    }
-    if (!hasRight("TC_NP", "ADD"))
-        return;
-    gThemMoi = true;
-    gDongY = false;
-    if (ShowModal(QStringLiteral("frmNhomphong")) && gDongY)
-        modTree::LoadTreeNhomphong(bmTreeNP, imgListTree);
-    bmTreeNP->setFocus();
+    openDialog(*this, {!gKeyNP.isEmpty(), "Chưa chọn nhóm cha.", "TC_NP", true, "frmNhomphong",
+                       [this] { modTree::LoadTreeNhomphong(bmTreeNP, imgListTree); }, bmTreeNP});
 }
 
 void frmMain::cmdEditNP_Click()
 {
-    if (gKeyNP.size() != 3) {
-        modMessage::MsgWarning(QStringLiteral("Chưa chọn nhóm."));
-        return;
-    }
-    if (!hasRight("TC_NP", "EDT"))
-        return;
-    gThemMoi = false;
-    gDongY = false;
-    if (ShowModal(QStringLiteral("frmNhomphong")) && gDongY)
-        modTree::LoadTreeNhomphong(bmTreeNP, imgListTree);
-    bmTreeNP->setFocus();
+    openDialog(*this, {gKeyNP.size() == 3, "Chưa chọn nhóm.", "TC_NP", false, "frmNhomphong",
+                       [this] { modTree::LoadTreeNhomphong(bmTreeNP, imgListTree); }, bmTreeNP});
 }
 
 void frmMain::cmdDelNP_Click()
 {
-    if (gKeyNP.size() != 3) {
-        modMessage::MsgWarning(QStringLiteral("Chưa chọn nhóm."));
-        return;
-    }
-    if (!hasRight("TC_NP", "DEL"))
-        return;
     const QString code = gKeyNP;
-    if (modMain::TontaiNhomphongCon(code)) {
-        modMessage::MsgWarning(QStringLiteral("Không thể xóa vì chứa nhóm con."));
-        return;
-    }
-    if (modMain::TontaiPhongNhom(code)) {
-        modMessage::MsgWarning(QStringLiteral("Không thể xóa vì chứa phòng."));
-        return;
-    }
-    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa nhóm hiện tại không?")))
-        return;
     const int node = bmTreeNP->FindKey(code);
-    const QString text = bmTreeNP->NodeText(node);
-    gKeyNPLuu = bmTreeNP->NodeKey(bmTreeNP->Parent(node));
-    if (!runDelete(this, [code] { modMain::XoaNhomphong(code); }))
-        return;
-    modHethong::GhiNhatky(modMain::LogWindow(), QStringLiteral("Xóa nhóm phòng"), text + QStringLiteral(" - ") + code);
-    modTree::LoadTreeNhomphong(bmTreeNP, imgListTree);
-    SetEnabled(true);
-    ShowSuccess(QStringLiteral("Xóa xong"));
+    deleteNode(*this, {code, code.size() == 3, "Chưa chọn nhóm.", "TC_NP",
+                       {{modMain::TontaiNhomphongCon, "Không thể xóa vì chứa nhóm con."},
+                        {modMain::TontaiPhongNhom, "Không thể xóa vì chứa phòng."}},
+                       "Bạn muốn xóa nhóm hiện tại không?",
+                       [this, node] { gKeyNPLuu = bmTreeNP->NodeKey(bmTreeNP->Parent(node)); }, modMain::XoaNhomphong,
+                       "Xóa nhóm phòng", bmTreeNP->NodeText(node), {},
+                       [this] { modTree::LoadTreeNhomphong(bmTreeNP, imgListTree); }});
 }

@@ -418,235 +418,183 @@ void frmMain::cmdRefresh_Click(int tab)
 // ----- tree walkers -----
 
 namespace {
+
 bool counts(const bmTreeView *t, int node)
 {
     return !t->CheckBoxes() || t->Checked(node);
 }
+
+// Classes, sections, courses: a node whose key has the target length adds
+// its code when it counts; any other node hands the walk to its children.
+void walkTargets(const bmTreeView *t, int node, int length, QString &list, const std::function<QString(const QString &)> &code)
+{
+    if (!node)
+        return;
+    const QString key = t->NodeKey(node);
+    if (key.size() == length) {
+        if (counts(t, node))
+            append(list, code(key));
+        return;
+    }
+    for (int child : t->ChildNodes(node))
+        walkTargets(t, child, length, list, code);
+}
+
+// Units and room groups: the node itself when it counts, and only while the
+// tree shows check boxes every node below it.
+void walkGroups(const bmTreeView *t, int node, QString &list)
+{
+    if (!node)
+        return;
+    const QString key = t->NodeKey(node);
+    if (key.size() == 3 && counts(t, node))
+        append(list, key);
+    if (t->CheckBoxes())
+        for (int child : t->ChildNodes(node))
+            walkGroups(t, child, list);
+}
+
 } // namespace
 
 void frmMain::TaoDSLop(int node)
 {
-    if (!node)
-        return;
-    const QString key = bmTreeLSH->NodeKey(node);
-    if (key.size() == 8) {
-        if (counts(bmTreeLSH, node))
-            append(gDSLop, key);
-        return;
-    }
-    for (int child : bmTreeLSH->ChildNodes(node))
-        TaoDSLop(child);
+    walkTargets(bmTreeLSH, node, 8, gDSLop, [](const QString &key) { return key; });
 }
 
 void frmMain::TaoDSLopHP(int node)
 {
-    if (!node)
-        return;
-    const QString key = bmTreeLHP->NodeKey(node);
-    if (key.size() - 1 == 12) {
-        if (counts(bmTreeLHP, node))
-            append(gDSLopHP, key.mid(1));
-        return;
-    }
-    for (int child : bmTreeLHP->ChildNodes(node))
-        TaoDSLopHP(child);
+    // Section keys carry the level letter before the 12-character code.
+    walkTargets(bmTreeLHP, node, 13, gDSLopHP, [](const QString &key) { return key.mid(1); });
 }
 
 void frmMain::TaoDSPhongthi(int node)
 {
-    if (!node)
-        return;
-    const QString key = bmTreeLHP->NodeKey(node);
-    if (key.size() == 11) {
-        if (counts(bmTreeLHP, node))
-            append(gDSPhongthi, key.mid(1, 3) + key.right(4));
-        return;
-    }
-    for (int child : bmTreeLHP->ChildNodes(node))
-        TaoDSPhongthi(child);
+    // A course node: the term code and the course code begin its exam rooms' codes.
+    walkTargets(bmTreeLHP, node, 11, gDSPhongthi, [](const QString &key) { return key.mid(1, 3) + key.right(4); });
 }
 
 void frmMain::TaoDSDonvi(int node)
 {
-    if (!node)
-        return;
-    const QString key = bmTreeDV->NodeKey(node);
-    if (key.size() == 3 && counts(bmTreeDV, node))
-        append(gDSDonvi, key);
-    if (bmTreeDV->CheckBoxes())
-        for (int child : bmTreeDV->ChildNodes(node))
-            TaoDSDonvi(child);
+    walkGroups(bmTreeDV, node, gDSDonvi);
 }
 
 void frmMain::TaoDSNhomphong(int node)
 {
-    if (!node)
-        return;
-    const QString key = bmTreeNP->NodeKey(node);
-    if (key.size() == 3 && counts(bmTreeNP, node))
-        append(gDSNhomphong, key);
-    if (bmTreeNP->CheckBoxes())
-        for (int child : bmTreeNP->ChildNodes(node))
-            TaoDSNhomphong(child);
+    walkGroups(bmTreeNP, node, gDSNhomphong);
 }
 
 // ----- selection checks -----
+
+namespace {
+
+// A check of the current key: false (with the warning when msg) when it fails.
+bool keyCheck(bool ok, bool msg, const QString &warning)
+{
+    if (!ok && msg)
+        modMessage::MsgWarning(warning);
+    return ok;
+}
+
+// A check that builds a list from the chosen node: refused with the level
+// warning when the node is too high (and msg), and with the empty warning,
+// whatever msg says, when nothing was taken.
+bool listCheck(bool pass, bool msg, const QString &levelWarning, QString &list, const std::function<void()> &walk,
+               const QString &emptyWarning)
+{
+    if (!pass && msg) {
+        modMessage::MsgWarning(levelWarning);
+        return false;
+    }
+    list = QStringLiteral("''");
+    walk();
+    if (list == QLatin1String("''")) {
+        modMessage::MsgWarning(emptyWarning);
+        return false;
+    }
+    return pass;
+}
+
+QString highest(const QString &level)
+{
+    return QStringLiteral("Chỉ được chọn mức cao nhất là ") + level + QStringLiteral(".");
+}
+
+} // namespace
 
 bool frmMain::SelectNode(int keyLen, bool msg)
 {
     const int len = int(gKeyLSH.size());
     ChonTab(1);
-    const bool ok = len == keyLen;
-    if (!ok && msg)
-        modMessage::MsgWarning(QStringLiteral("Phải chọn đúng ")
-                               + (keyLen == 8   ? QStringLiteral("lớp")
-                                  : keyLen == 6 ? QStringLiteral("ngành")
-                                                : QStringLiteral("khoá"))
-                               + QStringLiteral(" trước khi thực hiện thao tác."));
-    return ok;
+    const QString level = keyLen == 8 ? QStringLiteral("lớp") : keyLen == 6 ? QStringLiteral("ngành") : QStringLiteral("khoá");
+    return keyCheck(len == keyLen, msg, QStringLiteral("Phải chọn đúng ") + level + QStringLiteral(" trước khi thực hiện thao tác."));
 }
 
 bool frmMain::SelectLop(bool msg)
 {
     ChonTab(1);
-    const bool ok = gKeyLSH.size() == 8;
-    if (!ok && msg)
-        modMessage::MsgWarning(QStringLiteral("Phải chọn lớp."));
-    return ok;
+    return keyCheck(gKeyLSH.size() == 8, msg, QStringLiteral("Phải chọn lớp."));
 }
 
 bool frmMain::SelectDSLop(int keyLen, bool msg)
 {
     ChonTab(1);
-    const bool pass = gKeyLSH.size() >= keyLen;
-    if (!pass && msg) {
-        modMessage::MsgWarning(QStringLiteral("Chỉ được chọn mức cao nhất là ")
-                               + (keyLen == 3   ? QStringLiteral("khóa học")
-                                  : keyLen == 6 ? QStringLiteral("ngành học")
-                                                : QStringLiteral("lớp"))
-                               + QStringLiteral("."));
-        return false;
-    }
-    gDSLop = QStringLiteral("''");
-    TaoDSLop(bmTreeLSH->FindKey(gKeyLSH));
-    if (gDSLop == QLatin1String("''")) {
-        modMessage::MsgWarning(QStringLiteral("Không có lớp nào được chọn."));
-        return false;
-    }
-    return pass;
+    const QString level = keyLen == 3 ? QStringLiteral("khóa học") : keyLen == 6 ? QStringLiteral("ngành học") : QStringLiteral("lớp");
+    return listCheck(gKeyLSH.size() >= keyLen, msg, highest(level), gDSLop, [this] { TaoDSLop(bmTreeLSH->FindKey(gKeyLSH)); },
+                     QStringLiteral("Không có lớp nào được chọn."));
 }
 
 bool frmMain::SelectLopHP(bool msg)
 {
     ChonTab(2);
-    const bool ok = gKeyLHP.size() == 12;
-    if (!ok && msg)
-        modMessage::MsgWarning(QStringLiteral("Chưa chọn lớp học phần."));
-    return ok;
+    return keyCheck(gKeyLHP.size() == 12, msg, QStringLiteral("Chưa chọn lớp học phần."));
 }
 
 bool frmMain::SelectDSLopHP(int keyLen, bool msg)
 {
     ChonTab(2);
-    const bool pass = gKeyLHP.size() >= keyLen;
-    if (!pass && msg) {
-        QString level;
-        switch (keyLen) {
-        case 2:
-            level = QStringLiteral("năm học");
-            break;
-        case 3:
-            level = QStringLiteral("học kỳ");
-            break;
-        case 6:
-            level = QStringLiteral("khoa");
-            break;
-        case 10:
-            level = QStringLiteral("học phần");
-            break;
-        default:
-            level = QStringLiteral("lớp học phần");
-            break;
-        }
-        modMessage::MsgWarning(QStringLiteral("Chỉ được chọn mức cao nhất là ") + level + QStringLiteral("."));
-        return false;
-    }
-    gDSLopHP = QStringLiteral("''");
-    TaoDSLopHP(bmTreeLHP->FindKey(gBacDTLHP + gKeyLHP));
-    if (gDSLopHP == QLatin1String("''")) {
-        modMessage::MsgWarning(QStringLiteral("Không có lớp nào được chọn."));
-        return false;
-    }
-    return pass;
+    const QString level = keyLen == 2    ? QStringLiteral("năm học")
+                          : keyLen == 3  ? QStringLiteral("học kỳ")
+                          : keyLen == 6  ? QStringLiteral("khoa")
+                          : keyLen == 10 ? QStringLiteral("học phần")
+                                         : QStringLiteral("lớp học phần");
+    return listCheck(gKeyLHP.size() >= keyLen, msg, highest(level), gDSLopHP,
+                     [this] { TaoDSLopHP(bmTreeLHP->FindKey(gBacDTLHP + gKeyLHP)); },
+                     QStringLiteral("Không có lớp nào được chọn."));
 }
 
 bool frmMain::SelectDonvi(bool msg)
 {
     ChonTab(3);
-    const bool ok = gKeyDV.size() == 3;
-    if (!ok && msg)
-        modMessage::MsgWarning(QStringLiteral("Chưa chọn đơn vị."));
-    return ok;
+    return keyCheck(gKeyDV.size() == 3, msg, QStringLiteral("Chưa chọn đơn vị."));
 }
 
 bool frmMain::SelectDSDonvi(bool msg)
 {
     ChonTab(3);
-    const bool pass = gKeyDV.size() == 3;
-    if (!pass && msg) {
-        modMessage::MsgWarning(QStringLiteral("Chưa chọn đơn vị."));
-        return false;
-    }
-    gDSDonvi = QStringLiteral("''");
-    TaoDSDonvi(bmTreeDV->FindKey(gKeyDV));
-    if (gDSDonvi == QLatin1String("''")) {
-        modMessage::MsgWarning(QStringLiteral("Không có đơn vị nào được chọn."));
-        return false;
-    }
-    return pass;
+    return listCheck(gKeyDV.size() == 3, msg, QStringLiteral("Chưa chọn đơn vị."), gDSDonvi,
+                     [this] { TaoDSDonvi(bmTreeDV->FindKey(gKeyDV)); }, QStringLiteral("Không có đơn vị nào được chọn."));
 }
 
 bool frmMain::SelectNhomphong(bool msg)
 {
     ChonTab(4);
-    const bool ok = gKeyNP.size() == 3;
-    if (!ok && msg)
-        modMessage::MsgWarning(QStringLiteral("Chưa chọn nhóm phòng."));
-    return ok;
+    return keyCheck(gKeyNP.size() == 3, msg, QStringLiteral("Chưa chọn nhóm phòng."));
 }
 
 bool frmMain::SelectDSNhomphong(bool msg)
 {
     ChonTab(4);
-    const bool pass = gKeyNP.size() == 3;
-    if (!pass && msg) {
-        modMessage::MsgWarning(QStringLiteral("Chưa chọn nhóm phòng."));
-        return false;
-    }
-    gDSNhomphong = QStringLiteral("''");
-    TaoDSNhomphong(bmTreeNP->FindKey(gKeyNP));
-    if (gDSNhomphong == QLatin1String("''")) {
-        modMessage::MsgWarning(QStringLiteral("Không có nhóm phòng nào được chọn."));
-        return false;
-    }
-    return pass;
+    return listCheck(gKeyNP.size() == 3, msg, QStringLiteral("Chưa chọn nhóm phòng."), gDSNhomphong,
+                     [this] { TaoDSNhomphong(bmTreeNP->FindKey(gKeyNP)); },
+                     QStringLiteral("Không có nhóm phòng nào được chọn."));
 }
 
 bool frmMain::SelectDSPhongthi(bool msg)
 {
     ChonTab(2);
-    const bool pass = gKeyLHP.size() >= 3;
-    if (!pass && msg) {
-        modMessage::MsgWarning(QStringLiteral("Chỉ được chọn mức cao nhất là học kỳ."));
-        return false;
-    }
-    gDSPhongthi = QStringLiteral("''");
-    TaoDSPhongthi(bmTreeLHP->FindKey(gBacDTLHP + gKeyLHP));
-    if (gDSPhongthi == QLatin1String("''")) {
-        modMessage::MsgWarning(QStringLiteral("Không có học phần nào được chọn."));
-        return false;
-    }
-    return pass;
+    return listCheck(gKeyLHP.size() >= 3, msg, highest(QStringLiteral("học kỳ")), gDSPhongthi,
+                     [this] { TaoDSPhongthi(bmTreeLHP->FindKey(gBacDTLHP + gKeyLHP)); },
+                     QStringLiteral("Không có học phần nào được chọn."));
 }
 
 // The chosen node of a tree is the one of its current key (a rebuilt tree
@@ -782,41 +730,38 @@ void frmMain::TaoDanhsachTimkiem()
     modMain::GhiDanhsach(codes);
 }
 
-bool frmMain::ChuyenLop(const QString &dsSV, const QString &maL)
+namespace {
+
+// A move with its done notice; a failure shows its text and moved nothing.
+bool runMove(const QString &failure, const std::function<void()> &move)
 {
-    QString last;
     try {
-        last = modMain::ChuyenLop(dsSV, maL);
+        move();
     } catch (const db::DbError &e) {
-        modMessage::MsgCritical(QStringLiteral("Không chuyển được lớp: ") + e.text());
+        modMessage::MsgCritical(failure + e.text());
         return false;
     }
-    if (!last.isEmpty())
-        gMaSVChon = last;
     ShowSuccess(QStringLiteral("Chuyển xong"));
     return true;
+}
+
+} // namespace
+
+bool frmMain::ChuyenLop(const QString &dsSV, const QString &maL)
+{
+    return runMove(QStringLiteral("Không chuyển được lớp: "), [&] {
+        const QString last = modMain::ChuyenLop(dsSV, maL);
+        if (!last.isEmpty())
+            gMaSVChon = last;
+    });
 }
 
 bool frmMain::ChuyenDonvi(const QString &dsGV, const QString &maDV)
 {
-    try {
-        modMain::ChuyenDonvi(dsGV, maDV);
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(QStringLiteral("Không chuyển được đơn vị: ") + e.text());
-        return false;
-    }
-    ShowSuccess(QStringLiteral("Chuyển xong"));
-    return true;
+    return runMove(QStringLiteral("Không chuyển được đơn vị: "), [&] { modMain::ChuyenDonvi(dsGV, maDV); });
 }
 
 bool frmMain::ChuyenNhomphong(const QString &maPH, const QString &maNP)
 {
-    try {
-        modMain::ChuyenNhomphong(maPH, maNP);
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(QStringLiteral("Không chuyển được phòng: ") + e.text());
-        return false;
-    }
-    ShowSuccess(QStringLiteral("Chuyển xong"));
-    return true;
+    return runMove(QStringLiteral("Không chuyển được phòng: "), [&] { modMain::ChuyenNhomphong(maPH, maNP); });
 }

@@ -327,6 +327,52 @@ TEST_P(MainWindow, TreeDeletesCheckRightRefusalsAndQuestionThenLogOnce)
                                      QStringLiteral("Chưa chọn đơn vị.")}));
 }
 
+TEST_P(MainWindow, ListWindowMenusFillTheChosenListsAndDeleteTeachers)
+{
+    registerFakeForm(QStringLiteral("frmEmailSend"), true);
+    grant(QStringLiteral("admin"), {QStringLiteral("QL_HS_GV_DEL")});
+    open();
+    w->ChonTab(2);
+    click(2, QStringLiteral("C121KTO010101"));
+    list(2)->Grid->setRow(1);
+    EXPECT_EQ(w->ChonMenu(QStringLiteral("mnuSV_DSChon")), Dispatch::Ran);
+    ASSERT_EQ(w->GridDSLHP->Rows(), 1);
+    EXPECT_EQ(w->GridDSLHP->CellText(1, 1), QStringLiteral("Nguyễn Văn An (Toán 1)"));
+    EXPECT_EQ(w->GridDSLHP->CellData(1, 1), QStringLiteral("C12ABC01_001121KTO010101"));
+
+    w->ChonTab(3);
+    click(3, QStringLiteral("KTO"));
+    bmSheet *teachers = list(3)->Grid;
+    ASSERT_EQ(teachers->Rows(), 2);
+    teachers->selectAll();
+    EXPECT_EQ(w->ChonMenu(QStringLiteral("mnuGV_DSChonAll")), Dispatch::Ran);
+    EXPECT_EQ(w->DSGVChon(), QStringLiteral("'','KTO001','KTO002'"));
+    EXPECT_EQ(w->GridDSGV->CellText(1, 1), QStringLiteral("Trần Bình (Khoa Kinh tế)"));
+    // The chosen teachers' addresses: a value with a line break is left out.
+    EXPECT_EQ(w->ChonMenu(QStringLiteral("mnuCC_Email")), Dispatch::Ran);
+    EXPECT_EQ(openedForms().last(), QStringLiteral("frmEmailSend"));
+    EXPECT_EQ(gThamso, QString());
+
+    // A teacher who teaches a section stays; one without data goes, with the grid row.
+    messages.clear();
+    teachers->setRow(1);
+    w->ChonMenu(QStringLiteral("mnuGV_Del"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan.")});
+    teachers->setRow(2);
+    w->ChonMenu(QStringLiteral("mnuGV_Del"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'KTO002'")), 0);
+    EXPECT_EQ(teachers->Rows(), 1);
+    EXPECT_EQ(teachers->Row(), 1);
+
+    messages.clear();
+    w->GridDSGV->setRow(0);
+    w->ChonMenu(QStringLiteral("mnuDSGV_XoaPT"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Chưa chọn phần tử.")});
+    w->GridDSGV->setRow(2);
+    w->ChonMenu(QStringLiteral("mnuDSGV_XoaPT"));
+    EXPECT_EQ(w->DSGVChon(), QStringLiteral("'','KTO001'"));
+}
+
 TEST_P(MainWindow, SearchFillsTheChosenListWhoseRowsOpenTheirRecords)
 {
     open();
