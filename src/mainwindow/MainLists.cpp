@@ -101,8 +101,11 @@ int column(QWidget *w, const QString &name)
     if (!w)
         return 0;
     const auto it = adapters().constFind(w->objectName());
-    if (it != adapters().constEnd() && it->column)
-        return it->column(w, name);
+    if (it != adapters().constEnd() && it->column) {
+        const int col = it->column(w, name);
+        if (col >= 0)
+            return col;
+    }
     return w->property(name.toLatin1().constData()).toInt();
 }
 

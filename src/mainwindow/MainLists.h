@@ -35,6 +35,8 @@ QString popupBand(int tab);
 // The tab of a list window's form name; 0 for any other window.
 int tabOf(const QString &formName);
 
+// An adapter answers for the windows of its class: column -1 and call false
+// leave the window to the lookup by name.
 struct Adapter {
     std::function<int(QWidget *, const QString &column)> column;
     std::function<bool(QWidget *, const QString &method, const QVariantList &args, QVariant *result)> call;

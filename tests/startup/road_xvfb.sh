@@ -79,7 +79,7 @@ find_window '^Cadmostel .' >/dev/null || fail "no confirmation to create the fir
 sleep 0.3; shot 3-first-administrator
 xdotool key --clearmodifiers Return
 
-main=$(find_window '^Cadmostel$') || fail "the main window did not appear"
+main=$(find_window '^He thong Quan ly dao tao Tin chi .*user: quantri') || fail "the main window did not appear"
 # The splash fades out over the main window first.
 sleep 2.5; shot 4-main-window
 grep -q '^ShowNext=0' "$home/Cadmostel.ini" || fail "the connection settings were not saved"
