@@ -491,4 +491,12 @@ void frmMain::Unload()
         modFiles::CompactLocalDB(localFile);
 }
 
-CAD_REGISTER_FORM(frmMain, {}, [](const forms::Args &) { return new frmMain; })
+// Tab (1 to 4, default 1) and Key: a node to click once the window has
+// loaded (the screenshot tool shows a list that way).
+CAD_REGISTER_FORM(frmMain, {}, [](const forms::Args &a) -> QWidget * {
+    auto *w = new frmMain;
+    const QString key = a.value(QStringLiteral("Key")).trimmed();
+    if (!key.isEmpty())
+        w->ShowNode(qBound(1, a.value(QStringLiteral("Tab"), QStringLiteral("1")).toInt(), 4), key);
+    return w;
+})

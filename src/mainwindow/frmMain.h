@@ -128,6 +128,8 @@ public:
     void ShowLHP(const QString &maLHP);
     void ShowPH(const QString &maPH);
     void ShowPopupMenu(const QString &band);
+    // Brings a tab to the front and clicks the node of that key, as a user would.
+    void ShowNode(int tab, const QString &key);
     // False: hourglass; true: normal pointer. Events run once either way.
     void SetEnabled(bool on);
     // This program's working list Danhsach from the chosen students.

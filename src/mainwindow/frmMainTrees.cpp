@@ -76,7 +76,9 @@ void frmMain::buildLeftPane()
     bmTab->setObjectName(QStringLiteral("bmTab"));
     // Four short tabs fit the pane's width.
     bmTab->tabBar()->setExpanding(false);
-    bmTab->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
+    QFont small = bmTab->tabBar()->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    bmTab->tabBar()->setFont(small);
     tl->addWidget(bmTab);
     imgListTree = bmImageList::treeImages(this);
     const QStringList tabCaptions{QStringLiteral("Lớp SH"), QStringLiteral("Lớp HP"), QStringLiteral("Đơn vị"),
@@ -704,6 +706,12 @@ void frmMain::ShowPH(const QString &maPH)
     SelectTreeNode(4, group);
     if (SelectRowByCode(4, QStringLiteral("2"), maPH))
         gMaPHChon = maPH;
+}
+
+void frmMain::ShowNode(int tab, const QString &key)
+{
+    ChonTab(tab);
+    SelectTreeNode(tab, key);
 }
 
 void frmMain::ShowPopupMenu(const QString &band)
