@@ -100,7 +100,11 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     MDITab->setTabsClosable(true);
     MDITab->setTabsMovable(true);
     MDITab->setDocumentMode(true);
+    // Only the working windows of the arrangement fill the work area.
+    MDITab->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     mainhost::setMainWindow(this, MDITab);
+    // The working windows follow the work area's size (it has none until the window shows).
+    MDITab->viewport()->installEventFilter(this);
 
     LoadMenuFile();
     buildLeftPane();
@@ -248,6 +252,10 @@ void frmMain::connectListWindow(int tab, QWidget *w)
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (MDITab && watched == MDITab->viewport() && event->type() == QEvent::Resize) {
+        XepCuaso();
+        return false;
+    }
     if (bmTreeLSH && watched == bmTreeLSH->viewport()) {
         const auto *m = static_cast<QMouseEvent *>(event);
         if (event->type() == QEvent::MouseButtonPress && m->button() == Qt::RightButton) {
@@ -336,8 +344,14 @@ void frmMain::XepCuaso()
             QWidget *w = sub->widget();
             if (!w || !arrangedByName(w->objectName()))
                 continue;
-            if (MDITab->viewMode() == QMdiArea::SubWindowView)
+            // A window tab shows its window without a frame of its own; windows
+            // opened before the work area had a size get it here.
+            if (MDITab->viewMode() == QMdiArea::TabbedView) {
+                if (!sub->isMaximized())
+                    sub->showMaximized();
+            } else {
                 sub->setGeometry(area);
+            }
             w->update();
         }
     } catch (...) {

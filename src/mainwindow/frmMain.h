@@ -206,9 +206,10 @@ public:
 
     // ----- opening windows and reports -----
     // Opens a dialog by form name modally; false (with a message) when it does not exist.
-    bool ShowModal(const QString &formName);
+    bool ShowModal(const QString &formName, const QMap<QString, QString> &args = {});
     // A new child window of the work area; the one window of that name when single.
-    QWidget *OpenChild(const QString &formName, const QString &caption, bool single = false);
+    QWidget *OpenChild(const QString &formName, const QString &caption, bool single = false,
+                       const QMap<QString, QString> &args = {});
     // Runs a show-routine by name after its hand-over globals are set.
     void RunReport(const QString &routine, const QMap<QString, QString> &args = {});
 
@@ -243,6 +244,8 @@ private:
     static QStringList names(std::initializer_list<const char *> list);
     // The current row of a list window's grid; 0 (after the warning) when none.
     int currentListRow(int tab, const QString &warning);
+    // The student of the class list's current row (gMaSVChon set to it); "" after the warning when none.
+    QString currentStudent();
 
     QPointer<QWidget> m_lists[5];
     QWidget *m_tabWindow = nullptr; // list window last activated through the window tabs

@@ -98,7 +98,8 @@ QStringList frmMain::names(std::initializer_list<const char *> list)
     return out;
 }
 
-QWidget *frmMain::OpenChild(const QString &formName, const QString &caption, bool single)
+QWidget *frmMain::OpenChild(const QString &formName, const QString &caption, bool single,
+                            const QMap<QString, QString> &args)
 {
     if (single) {
         for (QWidget *w : modHethong::loadedForms()) {
@@ -111,7 +112,7 @@ QWidget *frmMain::OpenChild(const QString &formName, const QString &caption, boo
             }
         }
     }
-    QWidget *w = forms::open(formName, {}, caption);
+    QWidget *w = forms::open(formName, args, caption);
     XepCuaso();
     return w;
 }
@@ -263,11 +264,6 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
           "mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH", "mnuBC_Tuidethi", "mnuBC_Tuibaithi",
           "mnuBC_PhulucHDGD"})
         later(key);
-
-    // Student commands of the class list, built with the student record.
-    later("mnuHS_Chitiet", names({"frmDS", "frmHoso"}));
-    for (const char *key : {"mnuHS_SaveSV", "mnuHS_NewSV", "mnuHS_DelSV", "mnuHS_DSXL", "mnuHS_DSXLAll"})
-        later(key, names({"frmDS"}));
 
     // Items that only announce work in progress.
     info("mnuHS_Saochep");

@@ -7,6 +7,7 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/modMain.h"
 #include "reports/ShowSuccess.h"
+#include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/ListFillers.h"
 #include "shared/RecordText.h"
@@ -42,13 +43,27 @@ QString levelOf(const QString &list)
 
 // A row of a list window added to a chosen list: family and given name, the
 // container's name in brackets; the key is the row's code and the suffix.
-void personRow(frmMain &m, int tab, bmSheet *list, int row, const QString &where, bmSheet *chosen, const QString &suffix)
+// codeColumn: the grid column of the row's code (column 2 in the section and teacher lists).
+void personRow(frmMain &m, int tab, bmSheet *list, int row, const QString &where, bmSheet *chosen, const QString &suffix,
+               int codeColumn = 2)
 {
     QWidget *w = m.listWindow(tab);
     const QString text = list->CellText(row, mainlists::column(w, QStringLiteral("ttHolot"))) + QLatin1Char(' ')
                          + list->CellText(row, mainlists::column(w, QStringLiteral("ttTen"))) + QStringLiteral(" (") + where
                          + QLatin1Char(')');
-    m.AddChosenRow(chosen, text, list->CellText(row, 2) + suffix);
+    m.AddChosenRow(chosen, text, list->CellText(row, codeColumn) + suffix);
+}
+
+QString phaiChonLop()
+{
+    return QStringLiteral("Phải chọn lớp.");
+}
+
+// A student of the class list added to the chosen students, as a search finds one.
+void studentRow(frmMain &m, bmSheet *list, int row, const QString &tenlop)
+{
+    QWidget *w = m.listWindow(1);
+    personRow(m, 1, list, row, tenlop, m.GridDS, QString(), mainlists::column(w, QStringLiteral("ttMaSV")));
 }
 
 // Replaces a chosen list by the rows the user selected in a list window.
@@ -81,6 +96,21 @@ int frmMain::currentListRow(int tab, const QString &warning)
     return row;
 }
 
+QString frmMain::currentStudent()
+{
+    const int row = currentListRow(1, chuaChonSV());
+    if (!row)
+        return {};
+    QWidget *w = m_lists[1];
+    const QString code = mainlists::grid(w)->CellText(row, mainlists::column(w, QStringLiteral("ttMaSV"))).trimmed();
+    if (code.isEmpty()) {
+        modMessage::MsgWarning(chuaChonSV());
+        return {};
+    }
+    gMaSVChon = code;
+    return code;
+}
+
 QVector<frmMain::MenuCommand> frmMain::listCommands()
 {
     QVector<MenuCommand> t;
@@ -89,30 +119,95 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
     };
 
     // ----- the class list's menu -----
+    add("mnuHS_Chitiet", names({"frmDS", "frmHoso"}), {}, [](frmMain &m) {
+        const QString code = m.currentStudent();
+        if (code.isEmpty())
+            return;
+        const db::Recordset rs = gConnection.query(QStringLiteral("SELECT Holot, Ten FROM Sinhvien WHERE MaSV = ?"), {code});
+        const QString caption = rs.isEmpty() ? QStringLiteral("Hồ sơ chi tiết")
+                                             : rs.at(0, 0).toString() + QLatin1Char(' ') + rs.at(0, 1).toString();
+        // The master's record form belongs to the postgraduate records.
+        const QString form = code.startsWith(QLatin1Char('C'), Qt::CaseInsensitive) ? QStringLiteral("frmHoso")
+                                                                                     : QStringLiteral("frmHosoThS");
+        if (!forms::isRegistered(form)) {
+            modMessage::MsgWarning(QStringLiteral("Chức năng này chưa có trong chương trình."));
+            return;
+        }
+        m.OpenChild(form, caption, false, {{QStringLiteral("MaSV"), code}, {QStringLiteral("Key"), gKeyLSH}});
+    });
+    add("mnuHS_SaveSV", names({"frmDS"}), {}, [](frmMain &m) {
+        const int row = m.currentListRow(1, chuaChonSV());
+        if (!row)
+            return;
+        QVariant ok;
+        if (called(mainlists::call(m.listWindow(1), QStringLiteral("KiemtraHoso"), {row, row}, &ok)) && ok.toBool()
+            && called(mainlists::call(m.listWindow(1), QStringLiteral("LuuHoso"), {row})))
+            ShowSuccess(QStringLiteral("Lưu xong"));
+    });
+    add("mnuHS_NewSV", names({"frmDS"}), {}, [](frmMain &m) {
+        if (gKeyLSH.size() != 8) {
+            modMessage::MsgWarning(phaiChonLop());
+            return;
+        }
+        called(mainlists::call(m.listWindow(1), QStringLiteral("ThemHoso")));
+    });
+    add("mnuHS_DelSV", names({"frmDS"}), {}, [](frmMain &m) {
+        const int row = m.currentListRow(1, chuaChonSV());
+        if (!row)
+            return;
+        if (!modMessage::MsgYesNo(QStringLiteral("Nếu xóa hồ sơ hiện tại thì tất cả dữ liệu liên quan cũng bị xoá\r\n"
+                                                 "Bạn có chấp nhận không?")))
+            return;
+        QWidget *w = m.listWindow(1);
+        bmSheet *list = mainlists::grid(w);
+        const QString code = list->CellText(row, mainlists::column(w, QStringLiteral("ttMaSV")));
+        if (!called(mainlists::call(w, QStringLiteral("XoaSV"), {code})))
+            return;
+        if (row == list->Rows() && row > 1)
+            list->setRow(row - 1);
+        list->RemoveRow(row);
+        ShowSuccess(QStringLiteral("Xóa xong"));
+    });
+    add("mnuHS_DSXL", names({"frmDS"}), {}, [](frmMain &m) {
+        const int row = m.currentListRow(1, chuaChonSV());
+        if (!row)
+            return;
+        studentRow(m, mainlists::grid(m.listWindow(1)), row, GetTenlop(gKeyLSH));
+        m.GridDS->setRow(m.GridDS->Rows());
+    });
+    add("mnuHS_DSXLAll", names({"frmDS"}), {}, [](frmMain &m) {
+        if (gKeyLSH.size() != 8) {
+            modMessage::MsgWarning(phaiChonLop());
+            return;
+        }
+        const QString tenlop = GetTenlop(gKeyLSH);
+        replaceChosen(m, 1, m.GridDS, [&](bmSheet *list, int r) { studentRow(m, list, r, tenlop); });
+    });
     add("mnuHS_Dangky", names({"frmDS", "frmDangky"}), {}, [](frmMain &m) {
-        if (m.currentListRow(1, chuaChonSV()))
+        if (!m.currentStudent().isEmpty())
             m.OpenChild(QStringLiteral("frmDangky"), QStringLiteral("Đăng ký học phần"));
     });
     add("mnuHS_TKBTuan", names({"frmDS", "frmTKBTuanSV"}), {}, [](frmMain &m) {
-        if (!m.currentListRow(1, chuaChonSV()))
+        if (m.currentStudent().isEmpty())
             return;
         modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaSV"), gMaSVChon);
         m.ShowModal(QStringLiteral("frmTKBTuanSV"));
     });
     add("mnuHS_Mienchuyen", names({"frmDS", "frmMienchuyen"}), {}, [](frmMain &m) {
-        if (m.currentListRow(1, chuaChonSV()))
+        if (!m.currentStudent().isEmpty())
             m.OpenChild(QStringLiteral("frmMienchuyen"), GetHotenSV(gMaSVChon));
     });
     add("mnuHS_Thongtin", names({"frmDS", "frmThongtinSV"}), {}, [](frmMain &m) {
-        if (m.currentListRow(1, chuaChonSV()))
-            m.ShowModal(QStringLiteral("frmThongtinSV"));
+        const QString code = m.currentStudent();
+        if (!code.isEmpty())
+            m.ShowModal(QStringLiteral("frmThongtinSV"), {{QStringLiteral("MaSV"), code}});
     });
     add("mnuHS_Chuyenlop", names({"frmDS"}), {}, [](frmMain &m) {
         if (gKeyLSH.size() != 8) {
             modMessage::MsgWarning(QStringLiteral("Phải chọn lớp."));
             return;
         }
-        if (!m.currentListRow(1, chuaChonSV()))
+        if (m.currentStudent().isEmpty())
             return;
         if (!modMessage::MsgYesNo(moveQuestion(QStringLiteral("Bạn muốn chuyển lớp sinh viên hiện tại?"), QStringLiteral("lớp"))))
             return;
@@ -120,10 +215,11 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         gChuyenSV = true;
     });
     add("mnuHS_Tinhtrang", names({"frmDS", "frmTinhtrang"}), {}, [](frmMain &m) {
-        if (!m.currentListRow(1, chuaChonSV()))
+        const QString code = m.currentStudent();
+        if (code.isEmpty())
             return;
         gDongY = false;
-        if (m.ShowModal(QStringLiteral("frmTinhtrang")) && gDongY)
+        if (m.ShowModal(QStringLiteral("frmTinhtrang"), {{QStringLiteral("MaSV"), code}}) && gDongY)
             mainlists::call(m.listWindow(1), QStringLiteral("LoadDanhsach"));
     });
     add("mnuHS_HP_ThuHP", names({"frmThuHocphi"}), {}, [](frmMain &m) {

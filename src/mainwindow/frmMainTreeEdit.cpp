@@ -44,13 +44,13 @@ bool hasRight(const char *base, const char *action)
 
 } // namespace
 
-bool frmMain::ShowModal(const QString &formName)
+bool frmMain::ShowModal(const QString &formName, const QMap<QString, QString> &args)
 {
     if (!forms::isRegistered(formName)) {
         modMessage::MsgWarning(QStringLiteral("Chức năng này chưa có trong chương trình."));
         return false;
     }
-    QWidget *w = forms::create(formName);
+    QWidget *w = forms::create(formName, args);
     if (auto *d = qobject_cast<QDialog *>(w)) {
         d->exec();
         return true;

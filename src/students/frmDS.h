@@ -14,6 +14,10 @@ class QCheckBox;
 
 class frmDS : public ListWindow {
     Q_OBJECT
+    // The main window reaches the list by these names (mainwindow/MainLists.h).
+    Q_PROPERTY(int ttMaSV MEMBER ttMaSV)
+    Q_PROPERTY(int ttHolot MEMBER ttHolot)
+    Q_PROPERTY(int ttTen MEMBER ttTen)
 public:
     explicit frmDS(QWidget *parent = nullptr);
     ~frmDS() override;
@@ -29,23 +33,23 @@ public:
     int ttMaso = 0;
 
     // Builds the columns for the level of gKeyLSH; the grid is left empty.
-    void SetupGrid() override;
+    Q_INVOKABLE void SetupGrid() override;
     // Fills the grid with the students of gDSLop whose status is shown.
-    void LoadDanhsach();
-    void SetRight() override;
+    Q_INVOKABLE void LoadDanhsach();
+    Q_INVOKABLE void SetRight() override;
 
     // A new student row of the chosen class (edit mode, code and number made).
-    void ThemHoso();
+    Q_INVOKABLE void ThemHoso();
     // The next free code of the chosen class; "" without a chosen class.
     QString TaoMaSV();
     // Checks rows first..last (from 1); on a failure shows it, makes the row
     // current and returns false.
-    bool KiemtraHoso(int first, int last);
+    Q_INVOKABLE bool KiemtraHoso(int first, int last);
     // Writes one row (its own transaction).
-    void LuuHoso(int row);
+    Q_INVOKABLE void LuuHoso(int row);
     // Deletes a student with everything that refers to the student; the
     // grid row stays.
-    void XoaSV(const QString &maSV);
+    Q_INVOKABLE void XoaSV(const QString &maSV);
     // Shows or hides the five trailing columns.
     void HienCotCodinh(bool showing);
 

@@ -113,10 +113,17 @@ QStringList &openedForms()
     return list;
 }
 
+forms::Args &lastFormArgs()
+{
+    static forms::Args args;
+    return args;
+}
+
 void registerFakeForm(const QString &name, bool dialog)
 {
-    forms::registerForm(name, {}, [name, dialog](const forms::Args &) -> QWidget * {
+    forms::registerForm(name, {}, [name, dialog](const forms::Args &args) -> QWidget * {
         openedForms() << name;
+        lastFormArgs() = args;
         if (!dialog)
             return new QWidget;
         auto *d = new QDialog;

@@ -2,6 +2,8 @@
 // Stand-ins for the four list windows of the main window, registered under
 // their form names for the length of a test: each loads what the main window
 // asks for into its grid and records the members called.
+#include "shared/FormRegistry.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -36,4 +38,6 @@ void registerFakeLists();
 // dialogAnswer), a child window stays. Each opening is recorded by name.
 void registerFakeForm(const QString &name, bool dialog);
 QStringList &openedForms();
+// The arguments the last of them was opened with.
+forms::Args &lastFormArgs();
 inline bool dialogAnswer = true;

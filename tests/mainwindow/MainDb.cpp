@@ -1,6 +1,7 @@
 #include "MainDb.h"
 
 #include "FakeLists.h"
+#include "reports/modRpt.h"
 #include "shared/Profile.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/modGlobal.h"
@@ -45,6 +46,8 @@ void MainDb::SetUp()
     auto *closer = new NoticeCloser;
     qApp->installEventFilter(closer);
     m_notices = closer;
+    // The reports the menus print, as the program registers them.
+    modRpt::RegisterShowRoutines();
     registerFakeLists();
     openedForms().clear();
     dialogAnswer = true;

@@ -15,11 +15,13 @@
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
+#include "students/frmDS.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QItemSelectionModel>
 #include <QTimer>
 
 namespace {
@@ -82,6 +84,10 @@ TEST_P(MainWindow, LoadsWithItsTreesListWindowsSearchFieldsAndTimers)
     EXPECT_EQ(w->cboNdTkPH->ListCount(), 2);
     EXPECT_TRUE(w->bmCmdBar1->toolVisible(QStringLiteral("mnuHS")));
     EXPECT_FALSE(w->bmCmdBar1->toolVisible(QStringLiteral("mnuGV")));
+    // Once the window shows, the list windows fill the work area.
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->listWindow(1)->parentWidget()->size(), w->MDITab->viewport()->size());
     // Closing a list window's tab leaves it open.
     w->listWindow(1)->parentWidget()->close();
     QCoreApplication::processEvents();
@@ -230,7 +236,10 @@ TEST_P(MainWindow, TheDispatcherRunsWhatTheRightsEnableAndRefusesTheRest)
         {"mnuHT_Exit", Dispatch::Ran, Dispatch::Ran},
         {"mnuHT_Phanquyen", Dispatch::Unavailable, Dispatch::Unavailable},
         {"mnuBC_DsLop", Dispatch::Unavailable, Dispatch::Unavailable},
-        {"mnuHS_Chitiet", Dispatch::Unavailable, Dispatch::Unavailable},
+        {"mnuHS_Chitiet", Dispatch::Ran, Dispatch::Ran},
+        {"mnuHS_DelSV", Dispatch::Refused, Dispatch::Refused},
+        {"mnuHS_Tinhtrang", Dispatch::Ran, Dispatch::Refused},
+        {"mnuDS_theSV", Dispatch::Ran, Dispatch::Refused},
         {"mnuDS_GiayCN2", Dispatch::Unavailable, Dispatch::Unavailable},
     };
     const auto verify = [&](bool staff) {
@@ -371,6 +380,89 @@ TEST_P(MainWindow, ListWindowMenusFillTheChosenListsAndDeleteTeachers)
     w->GridDSGV->setRow(2);
     w->ChonMenu(QStringLiteral("mnuDSGV_XoaPT"));
     EXPECT_EQ(w->DSGVChon(), QStringLiteral("'','KTO001'"));
+}
+
+// The program's own student list: the class tree fills it and the student
+// menu acts on its current row (the windows it opens stand in).
+TEST_P(MainWindow, TheClassTreeFillsTheStudentListWhoseMenuActsOnTheCurrentRow)
+{
+    forms::registerForm(QStringLiteral("frmDS"), {}, [](const forms::Args &) { return new frmDS; });
+    registerFakeForm(QStringLiteral("frmHoso"), false);
+    for (const char *dialog : {"frmThongtinSV", "frmTinhtrang"})
+        registerFakeForm(QLatin1String(dialog), true);
+    int stt = 0;
+    for (const auto &[fld, caption] : {std::pair{"MaSV", "Mã SV"}, {"Holot", "Họ lót"}, {"Ten", "Tên"}})
+        row("TabCfg", {{"FldName", fld}, {"TblName", "SinhVien"}, {"Tengoi", caption}, {"TenCot", caption}, {"Width", 80},
+                       {"Show", 1}, {"Align", 0}, {"STT", ++stt}});
+    grant(QStringLiteral("admin"), {QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_DEL")});
+    open();
+    auto *ds = qobject_cast<frmDS *>(w->listWindow(1));
+    ASSERT_TRUE(ds);
+    click(1, QStringLiteral("C12ABC01"));
+    ASSERT_EQ(ds->Grid->Rows(), 3);
+    for (const char *key : {"mnuHS_Chitiet", "mnuHS_SaveSV", "mnuHS_NewSV", "mnuHS_DelSV", "mnuHS_DSXL", "mnuHS_DSXLAll",
+                            "mnuHS_Thongtin", "mnuHS_Tinhtrang"})
+        EXPECT_EQ(w->check(QLatin1String(key)), Dispatch::Ran) << key;
+
+    // No current row: each says so.
+    ds->Grid->setRow(0);
+    messages.clear();
+    w->ChonMenu(QStringLiteral("mnuHS_DSXL"));
+    w->ChonMenu(QStringLiteral("mnuHS_Thongtin"));
+    EXPECT_EQ(messages, QStringList(2, QStringLiteral("Chưa chọn sinh viên.")));
+
+    ds->Grid->setRow(ds->rowOf(QStringLiteral("C12ABC01_002")));
+    w->ChonMenu(QStringLiteral("mnuHS_DSXL"));
+    w->ChonMenu(QStringLiteral("mnuHS_DSXL"));
+    ASSERT_EQ(w->GridDS->Rows(), 2) << "the same student twice";
+    EXPECT_EQ(w->GridDS->CellText(2, 1), QStringLiteral("H'Hen Niê (Kế toán 12A)"));
+    EXPECT_EQ(w->GridDS->CellData(2, 1), QStringLiteral("C12ABC01_002"));
+    EXPECT_EQ(w->GridDS->Row(), 2);
+
+    w->ChonMenu(QStringLiteral("mnuHS_Thongtin"));
+    EXPECT_EQ(openedForms().last(), QStringLiteral("frmThongtinSV"));
+    EXPECT_EQ(lastFormArgs().value(QStringLiteral("MaSV")), QStringLiteral("C12ABC01_002"));
+    w->ChonMenu(QStringLiteral("mnuHS_Chitiet"));
+    EXPECT_EQ(openedForms().last(), QStringLiteral("frmHoso"));
+    EXPECT_EQ(lastFormArgs().value(QStringLiteral("MaSV")), QStringLiteral("C12ABC01_002"));
+    EXPECT_EQ(w->MDITab->activeSubWindow()->widget()->windowTitle(), QStringLiteral("H'Hen Niê"));
+
+    // The highlighted rows replace the chosen students.
+    ds->Grid->clearSelection();
+    for (const char *code : {"C12ABC01_001", "C12ABC01_003"})
+        ds->Grid->selectionModel()->select(ds->Grid->model()->index(ds->rowOf(QLatin1String(code)) - 1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w->ChonMenu(QStringLiteral("mnuHS_DSXLAll"));
+    EXPECT_EQ(w->DSSVChon().toStdString(), "'','C12ABC01_001','C12ABC01_003'");
+
+    // A new student of the class, saved from the menu, then deleted with the last row.
+    messages.clear();
+    click(1, QStringLiteral("C12"));
+    w->ChonMenu(QStringLiteral("mnuHS_NewSV"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Phải chọn lớp.")});
+    click(1, QStringLiteral("C12ABC01"));
+    w->ChonMenu(QStringLiteral("mnuHS_NewSV"));
+    ASSERT_EQ(ds->Grid->Rows(), 4);
+    const QString code = ds->Grid->CellText(4, ds->ttMaSV);
+    EXPECT_EQ(code, QStringLiteral("C12ABC01_005"));
+    ds->Grid->SetCell(4, ds->ttHolot, QStringLiteral("Trần Thu"));
+    ds->Grid->SetCell(4, ds->ttTen, QStringLiteral("Hà"));
+    ds->Grid->setRow(4);
+    w->ChonMenu(QStringLiteral("mnuHS_SaveSV"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = ?"), {code}).toString(), QStringLiteral("Hà"));
+    EXPECT_TRUE(notices().contains(QStringLiteral("Lưu xong")));
+    answers = {false, true};
+    w->ChonMenu(QStringLiteral("mnuHS_DelSV"));
+    EXPECT_EQ(ds->Grid->Rows(), 4) << "No deletes nothing";
+    w->ChonMenu(QStringLiteral("mnuHS_DelSV"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaSV = ?"), {code}), 0);
+    EXPECT_EQ(ds->Grid->Rows(), 3);
+    EXPECT_EQ(ds->Grid->Row(), 3) << "the row above the deleted last row";
+    EXPECT_EQ(notices().last(), QStringLiteral("Xóa xong"));
+
+    // The status dialog reloads the list when it was confirmed.
+    w->ChonMenu(QStringLiteral("mnuHS_Tinhtrang"));
+    EXPECT_EQ(lastFormArgs().value(QStringLiteral("MaSV")), ds->Grid->CellText(3, ds->ttMaSV));
 }
 
 TEST_P(MainWindow, SearchFillsTheChosenListWhoseRowsOpenTheirRecords)

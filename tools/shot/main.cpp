@@ -6,6 +6,7 @@
 // Giaovien) without the sign-in window, builds the window registered as
 // FORMNAME with the arguments given, waits until it has loaded and writes a
 // PNG of it. Exits non-zero with a message when it cannot.
+#include "reports/modRpt.h"
 #include "shared/Application.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
@@ -160,6 +161,8 @@ int main(int argc, char **argv)
     try {
         loadProfile();
         modGlobal::SetupGlobal();
+        // The menus of a window offer the reports the program has.
+        modRpt::RegisterShowRoutines();
         if (!o.user.isEmpty()) {
             const QString err = modGlobal::OpenConnection();
             if (!err.isEmpty())
