@@ -88,6 +88,8 @@ public:
     void ChonTab(int tab);
     void bmTab_Click(int tab);
     bmTreeView *tree(int tab) const;
+    // The node click of a tab's tree.
+    void NodeClick(int tab, int node);
     void bmTreeLSH_NodeClick(int node);
     void bmTreeLHP_NodeClick(int node);
     void bmTreeDV_NodeClick(int node);

@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,13 +41,6 @@ void fill(bmTxCombo *c, const QVector<Truong> &fields)
     for (const Truong &f : fields)
         c->AddItem(f.caption, -1, false, -1, f.field, f.xtype);
     c->setListIndex(c->ListCount() > 0 ? 0 : -1);
-}
-
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?\\d+(\\.\\d*)?"));
-    const QRegularExpressionMatch m = re.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
 } // namespace
@@ -366,7 +358,7 @@ QString frmMain::DSSVChon(const QString &flagColumn)
     for (int r = 1; r <= GridDS->Rows(); ++r) {
         const QString code = GridDS->CellData(r, 1);
         if (!flagColumn.isEmpty()
-            && leadingNumber(modGlobal::GetFieldValue(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), code, flagColumn)) != 1.0)
+            && modTimkiem::LeadingNumber(modGlobal::GetFieldValue(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), code, flagColumn)) != 1.0)
             continue;
         codes << code;
     }

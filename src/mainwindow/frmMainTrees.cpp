@@ -182,22 +182,7 @@ QWidget *frmMain::buildTreePanel(int tab)
     }
     h->addStretch();
 
-    const auto click = [this, tab](int node) {
-        switch (tab) {
-        case 1:
-            bmTreeLSH_NodeClick(node);
-            break;
-        case 2:
-            bmTreeLHP_NodeClick(node);
-            break;
-        case 3:
-            bmTreeDV_NodeClick(node);
-            break;
-        default:
-            bmTreeNP_NodeClick(node);
-            break;
-        }
-    };
+    const auto click = [this, tab](int node) { NodeClick(tab, node); };
     connect(t, &bmTreeView::NodeClick, this, click);
     connect(t, &QTreeWidget::itemActivated, this, [t, click](QTreeWidgetItem *it, int) { click(t->nodeOf(it)); });
     connect(t, &bmTreeView::NodeCheck, this, [this, tab](int node) { NodeCheck(tab, node); });
@@ -289,6 +274,24 @@ void frmMain::BuildTree(int tab)
 }
 
 // ----- node clicks -----
+
+void frmMain::NodeClick(int tab, int node)
+{
+    switch (tab) {
+    case 1:
+        bmTreeLSH_NodeClick(node);
+        break;
+    case 2:
+        bmTreeLHP_NodeClick(node);
+        break;
+    case 3:
+        bmTreeDV_NodeClick(node);
+        break;
+    default:
+        bmTreeNP_NodeClick(node);
+        break;
+    }
+}
 
 void frmMain::bmTreeLSH_NodeClick(int node)
 {
@@ -633,20 +636,7 @@ void frmMain::SelectTreeNode(int tab, const QString &key)
     gDangChonNut = true;
     t->setSelectedNode(node);
     gDangChonNut = false;
-    switch (tab) {
-    case 1:
-        bmTreeLSH_NodeClick(node);
-        break;
-    case 2:
-        bmTreeLHP_NodeClick(node);
-        break;
-    case 3:
-        bmTreeDV_NodeClick(node);
-        break;
-    default:
-        bmTreeNP_NodeClick(node);
-        break;
-    }
+    NodeClick(tab, node);
 }
 
 bool frmMain::SelectRowByCode(int tab, const QString &column, const QString &code)

@@ -36,14 +36,6 @@ bool isNumberType(int xtype)
     }
 }
 
-// The leading number of a text, as the bit search reads it: 0 when there is none.
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+(\\.\\d*)?|\\.\\d+)"));
-    const QRegularExpressionMatch m = re.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
-}
-
 QDate parseDate(const QString &text)
 {
     for (const char *f : {"dd/MM/yyyy", "d/M/yyyy"}) {
@@ -108,7 +100,7 @@ KetQua condition(const QString &table, const Truong &f, const QString &text, con
         sql.params << QDateTime(d, QTime(0, 0));
     } else if (f.xtype == 104) {
         sql.where += QStringLiteral(" AND %1 = ?").arg(a);
-        sql.params << (leadingNumber(text) != 0.0 ? 1 : 0);
+        sql.params << (LeadingNumber(text) != 0.0 ? 1 : 0);
     } else if (f.xtype == 231 || f.xtype == 99 || f.xtype == 167 || f.xtype == 175 || f.xtype == 239) {
         if (f.xtype == 231) {
             sql.where += QStringLiteral(" AND ") + db::dialect::likeLiteral(a);
@@ -153,6 +145,13 @@ QString person(const db::Value &holot, const db::Value &ten, const db::Value &wh
 }
 
 } // namespace
+
+double LeadingNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+(\\.\\d*)?|\\.\\d+)"));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
 
 int GetFieldXType(const QString &table, const QString &column)
 {

@@ -32,7 +32,7 @@ protected:
 
 void MainDb::SetUp()
 {
-    testkit::SchemaTest::SetUp();
+    testkit::ServicesDb::SetUp();
     if (HasFatalFailure() || IsSkipped())
         return;
     controls::setMessageHandler([this](const controls::MessageRequest &r) {
@@ -132,38 +132,12 @@ void MainDb::TearDown()
     delete m_notices;
     m_notices = nullptr;
     profile() = InstitutionProfile();
-    testkit::SchemaTest::TearDown();
+    testkit::ServicesDb::TearDown();
 }
 
 QStringList MainDb::notices() const
 {
     return m_notices ? static_cast<NoticeCloser *>(m_notices)->texts : QStringList();
-}
-
-void MainDb::row(const char *table, std::initializer_list<Field> fields)
-{
-    QStringList names, marks;
-    db::Params params;
-    for (const Field &f : fields) {
-        names << QLatin1String(f.first);
-        marks << QStringLiteral("?");
-        params << (f.second.typeId() == QMetaType::QByteArray || f.second.typeId() == QMetaType::Char
-                       ? QVariant(QString::fromUtf8(f.second.toByteArray()))
-                       : f.second);
-    }
-    conn().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(QLatin1String(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                params);
-}
-
-int MainDb::count(const QString &sql, const db::Params &params)
-{
-    return conn().scalar(sql, params).toInt();
-}
-
-QVariant MainDb::value(const QString &sql, const db::Params &params)
-{
-    return conn().scalar(sql, params).variant();
 }
 
 void MainDb::grant(const QString &user, const QStringList &codes)

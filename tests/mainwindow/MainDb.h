@@ -4,23 +4,16 @@
 // name, one with a "%"), units and teachers, room groups and rooms, a section
 // with an enrolment; the staff account "admin" sees all of it. Message boxes
 // are answered without a screen and recorded; done notices close at once.
-#include "testkit/SchemaTest.h"
+#include "testkit/ServicesDb.h"
 
 #include <QStringList>
-#include <QVariant>
 #include <functional>
-#include <initializer_list>
-#include <utility>
 
-class MainDb : public testkit::SchemaTest {
+class MainDb : public testkit::ServicesDb {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    using Field = std::pair<const char *, QVariant>;
-    void row(const char *table, std::initializer_list<Field> fields);
-    int count(const QString &sql, const db::Params &params = {});
-    QVariant value(const QString &sql, const db::Params &params = {});
     // Gives the staff account these rights (Rights rows with Ok set), replacing its others.
     void grant(const QString &user, const QStringList &codes);
     void signInStaff(const QString &user);

@@ -4,6 +4,7 @@
 
 #include "mainwindow/modMain.h"
 #include "mainwindow/modTimkiem.h"
+#include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
 #include "startup/SchemaTables.h"
@@ -245,6 +246,16 @@ TEST_P(MainData, ListsExpandThroughTheDatabase)
 
 TEST_P(MainData, AMovedStudentTakesEveryDependentRowAndOneLogEntry)
 {
+    // Every table that names a student follows a new code through its key.
+    for (const char *t : {"Diemdanh", "Dangkyhoc", "Danhsachthu", "Hocphi", "Ketqua", "KetquaLopHP1", "KetquaLopHP2",
+                          "KetquaLopHP1DC", "KetquaLopHP2DC", "QTCongtac", "QTHoctap", "QTKhenthuong", "QTKyluat", "QTTamtru",
+                          "QuanheGD", "TongketHK", "TongketNH", "SinhvienLopHP", "Hoidong", "Baove"}) {
+        bool follows = false;
+        for (const db::ForeignKeyInfo &fk : db::foreignKeysOf(conn(), QLatin1String(t)))
+            follows = follows || (fk.refTable.compare(QStringLiteral("Sinhvien"), Qt::CaseInsensitive) == 0
+                                  && fk.onUpdate == QLatin1String("CASCADE"));
+        EXPECT_TRUE(follows) << t;
+    }
     const QString old = QStringLiteral("C12ABC01_001");
     row("Ketqua", {{"MaSV", old}, {"MaHP", "0101"}, {"DHP", 7.5}});
     row("Hocphi", {{"MaSV", old}, {"MaHK", "121"}, {"MaKT", "555"}, {"Lan", 1}, {"Sotien", 1200000}});
