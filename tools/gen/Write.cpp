@@ -108,7 +108,6 @@ public:
         fees();
         accounts(adminPassword);
         theses();
-        columnSets();
     }
 
     QVector<QPair<QString, qint64>> rows;
@@ -183,7 +182,6 @@ private:
     void fees();
     void accounts(const QString &adminPassword);
     void theses();
-    void columnSets();
 
     db::Connection &c;
     const Model &m;
@@ -1060,39 +1058,6 @@ void Writer::accounts(const QString &adminPassword)
         done(s.first, c.exec(QStringLiteral("INSERT INTO %1 (MaUser, %2, Ok, Nochild, Expand) SELECT ?, %2, 1, 1, 1 FROM %3")
                                  .arg(s.first, s.second.first, s.second.second),
                              {admin}));
-}
-
-void Writer::columnSets()
-{
-    // The columns the training office shows in its student lists, as an
-    // installation in use has chosen them (a new database shows none).
-    struct Shown {
-        const char *fld, *caption;
-        int width, align;
-    };
-    const Shown university[] = {{"MaSV", "Mã SV", 115, 0},      {"Holot", "Họ lót", 140, 0}, {"Ten", "Tên", 60, 0},
-                                {"Ngaysinh", "Ngày sinh", 80, 1}, {"Gioitinh", "Nữ", 35, 1},   {"Noisinh", "Nơi sinh", 120, 0},
-                                {"MaDT", "Dân tộc", 80, 0},      {"Email", "Email", 160, 0}};
-    const Shown masters[] = {{"MaSV", "Mã HV", 115, 0},      {"Holot", "Họ lót", 140, 0},  {"Ten", "Tên", 60, 0},
-                             {"Ngaysinh", "Ngày sinh", 80, 1}, {"Gioitinh", "Nữ", 35, 1},    {"Noisinh", "Nơi sinh", 120, 0},
-                             {"Coquancongtac", "Cơ quan công tác", 160, 0}};
-    qint64 n = 0;
-    const auto show = [&](const QString &set, const Shown *cols, int count) {
-        for (int k = 0; k < count; ++k) {
-            const QString fld = QLatin1String(cols[k].fld), caption = QString::fromUtf8(cols[k].caption);
-            const QVariantList where{fld, QStringLiteral("Sinhvien")};
-            if (c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE FldName = ? AND TblName = ?").arg(set), where).toInt() == 0)
-                c.exec(QStringLiteral("INSERT INTO %1 (FldName, TblName, Tengoi, TenCot, Width, Show, Align, STT) "
-                                      "VALUES (?, ?, ?, ?, 0, 0, 0, 0)")
-                           .arg(set),
-                       {fld, QStringLiteral("SinhVien"), caption, caption});
-            n += c.exec(QStringLiteral("UPDATE %1 SET Show = 1, Width = ?, Align = ?, STT = ? WHERE FldName = ? AND TblName = ?").arg(set),
-                        {cols[k].width, cols[k].align, k + 1, fld, QStringLiteral("Sinhvien")});
-        }
-    };
-    show(QStringLiteral("TabCfg"), university, int(std::size(university)));
-    show(QStringLiteral("TabCfgHV"), masters, int(std::size(masters)));
-    done(QStringLiteral("column sets"), n);
 }
 
 void Writer::theses()
