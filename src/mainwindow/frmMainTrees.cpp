@@ -245,8 +245,11 @@ void frmMain::bmTab_Click(int tab)
         // The tab change goes on past a failing step; the tree stays empty.
         modMessage::HideWaiting();
     }
+    // The focus activates the tab's list window, which the window tabs then record.
     if (QWidget *w = m_lists[tab])
         w->setFocus();
+    else
+        m_tabWindow = nullptr;
 }
 
 void frmMain::BuildTree(int tab)
