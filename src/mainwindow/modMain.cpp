@@ -10,6 +10,7 @@
 #include "shared/modHoso.h"
 #include "startup/SchemaTables.h"
 #include "startup/modSchema.h"
+#include "students/rptInThe.h"
 
 #include <QRegularExpression>
 
@@ -292,13 +293,8 @@ void ChuyenNhomphong(const QString &maPH, const QString &maNP)
 
 void GhiDanhsach(const QStringList &codes)
 {
-    const QString scope = QLatin1String(schemaTables::kDanhsachScope);
-    db::Transaction tx(gConnection);
-    gConnection.exec(QStringLiteral("DELETE FROM Danhsach WHERE %1 = ?").arg(scope), {modSchema::DanhsachScope()});
-    for (int i = 0; i < codes.size(); ++i)
-        gConnection.exec(QStringLiteral("INSERT INTO Danhsach (MaSV, TT, %1) VALUES (?, ?, ?)").arg(scope),
-                         {codes.at(i), i + 1, modSchema::DanhsachScope()});
-    tx.commit();
+    // The card report fills this program's list for a class by the same routine.
+    studentcards::FillWorkingList(codes);
 }
 
 QStringList DocDanhsach()
