@@ -181,6 +181,9 @@ public:
     QString DSGVChon();
     QString DSPHChon();
 
+    // The current row of a list window's grid; 0 (after the warning) when none.
+    int currentListRow(int tab, const QString &warning);
+
     // ----- rights and re-login -----
     void ApDungQuyenUser();
     void ApDungQuyenGV();
@@ -244,8 +247,6 @@ private:
     static QVector<MenuCommand> listCommands();
     // Form or show-routine names of a command.
     static QStringList names(std::initializer_list<const char *> list);
-    // The current row of a list window's grid; 0 (after the warning) when none.
-    int currentListRow(int tab, const QString &warning);
     // The student of the class list's current row (gMaSVChon set to it); "" after the warning when none.
     QString currentStudent();
 

@@ -85,6 +85,28 @@ bool called(bool ok)
     return ok;
 }
 
+// The list window's check and save of its current row, then the done notice.
+void saveCurrentRow(frmMain &m, int tab, const QString &warning)
+{
+    const int row = m.currentListRow(tab, warning);
+    if (!row)
+        return;
+    QVariant ok;
+    if (called(mainlists::call(m.listWindow(tab), QStringLiteral("KiemtraHoso"), {row, row}, &ok)) && ok.toBool()
+        && called(mainlists::call(m.listWindow(tab), QStringLiteral("LuuHoso"), {row})))
+        ShowSuccess(QStringLiteral("Lưu xong"));
+}
+
+// The caption of a person's record window: the name of the stored row, or the
+// fixed caption for a row not saved yet.
+QString recordCaption(const QString &table, const QString &keyColumn, const QString &code, const QString &prefix)
+{
+    const db::Recordset rs =
+        gConnection.query(QStringLiteral("SELECT Holot, Ten FROM %1 WHERE %2 = ?").arg(table, keyColumn), {code});
+    return rs.isEmpty() ? QStringLiteral("Hồ sơ chi tiết")
+                        : prefix + rs.at(0, 0).toString() + QLatin1Char(' ') + rs.at(0, 1).toString();
+}
+
 } // namespace
 
 int frmMain::currentListRow(int tab, const QString &warning)
@@ -123,9 +145,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         const QString code = m.currentStudent();
         if (code.isEmpty())
             return;
-        const db::Recordset rs = gConnection.query(QStringLiteral("SELECT Holot, Ten FROM Sinhvien WHERE MaSV = ?"), {code});
-        const QString caption = rs.isEmpty() ? QStringLiteral("Hồ sơ chi tiết")
-                                             : rs.at(0, 0).toString() + QLatin1Char(' ') + rs.at(0, 1).toString();
+        const QString caption = recordCaption(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), code, QString());
         // The master's record form belongs to the postgraduate records.
         const QString form = code.startsWith(QLatin1Char('C'), Qt::CaseInsensitive) ? QStringLiteral("frmHoso")
                                                                                      : QStringLiteral("frmHosoThS");
@@ -136,13 +156,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         m.OpenChild(form, caption, false, {{QStringLiteral("MaSV"), code}, {QStringLiteral("Key"), gKeyLSH}});
     });
     add("mnuHS_SaveSV", names({"frmDS"}), {}, [](frmMain &m) {
-        const int row = m.currentListRow(1, chuaChonSV());
-        if (!row)
-            return;
-        QVariant ok;
-        if (called(mainlists::call(m.listWindow(1), QStringLiteral("KiemtraHoso"), {row, row}, &ok)) && ok.toBool()
-            && called(mainlists::call(m.listWindow(1), QStringLiteral("LuuHoso"), {row})))
-            ShowSuccess(QStringLiteral("Lưu xong"));
+        saveCurrentRow(m, 1, chuaChonSV());
     });
     add("mnuHS_NewSV", names({"frmDS"}), {}, [](frmMain &m) {
         if (gKeyLSH.size() != 8) {
@@ -270,20 +284,12 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
             return;
         }
         const QString code = mainlists::grid(m.listWindow(3))->CellText(row, 2);
-        const db::Recordset rs = gConnection.query(QStringLiteral("SELECT Holot, Ten FROM Giaovien WHERE MaGV = ?"), {code});
         gMaGVChon = code;
-        m.OpenChild(QStringLiteral("frmHosoGV"), rs.isEmpty() ? QStringLiteral("Hồ sơ chi tiết")
-                                                              : QStringLiteral("Gv ") + rs.at(0, 0).toString()
-                                                                    + QLatin1Char(' ') + rs.at(0, 1).toString());
+        m.OpenChild(QStringLiteral("frmHosoGV"),
+                    recordCaption(QStringLiteral("Giaovien"), QStringLiteral("MaGV"), code, QStringLiteral("Gv ")));
     });
     add("mnuGV_Save", names({"frmDSGV"}), {}, [](frmMain &m) {
-        const int row = m.currentListRow(3, chuaChonGV());
-        if (!row)
-            return;
-        QVariant ok;
-        if (called(mainlists::call(m.listWindow(3), QStringLiteral("KiemtraHoso"), {row, row}, &ok)) && ok.toBool()
-            && called(mainlists::call(m.listWindow(3), QStringLiteral("LuuHoso"), {row})))
-            ShowSuccess(QStringLiteral("Lưu xong"));
+        saveCurrentRow(m, 3, chuaChonGV());
     });
     add("mnuGV_New", names({"frmDSGV"}), {}, [](frmMain &m) {
         if (gKeyDV.size() != 3) {

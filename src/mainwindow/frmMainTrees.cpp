@@ -296,21 +296,33 @@ void frmMain::NodeClick(int tab, int node)
     }
 }
 
+namespace {
+
+// A waiting move of students or teachers and a click on a node: on a node of
+// the target kind the question, the move and the emptied chosen list, and the
+// mode ends; on another node the warning, and the move goes on waiting.
+void completeMove(bool &mode, bool target, const QString &question, const QString &warning, bmSheet *chosen,
+                  const std::function<bool()> &move)
+{
+    if (!target) {
+        modMessage::MsgWarning(warning);
+        return;
+    }
+    if (modMessage::MsgYesNo(question) && move())
+        chosen->ClearRows();
+    mode = false;
+}
+
+} // namespace
+
 void frmMain::bmTreeLSH_NodeClick(int node)
 {
     gKeyLSH = bmTreeLSH->NodeKey(node).trimmed();
     if (gDangChonNut)
         return;
-    if (gChuyenSV) {
-        if (gKeyLSH.size() == 8) {
-            if (modMessage::MsgYesNo(QStringLiteral("Bạn muốn chuyển sinh viên đến lớp hiện tại?"))
-                && ChuyenLop(gDSSV, gKeyLSH))
-                GridDS->ClearRows();
-            gChuyenSV = false;
-        } else {
-            modMessage::MsgWarning(QStringLiteral("Cần chọn lớp."));
-        }
-    }
+    if (gChuyenSV)
+        completeMove(gChuyenSV, gKeyLSH.size() == 8, QStringLiteral("Bạn muốn chuyển sinh viên đến lớp hiện tại?"),
+                     QStringLiteral("Cần chọn lớp."), GridDS, [this] { return ChuyenLop(gDSSV, gKeyLSH); });
     QWidget *ds = m_lists[1];
     // The column sets of university and master's students differ.
     if (gKeyLSH.left(1) != m_keyLSHTruoc.left(1))
@@ -349,16 +361,9 @@ void frmMain::bmTreeDV_NodeClick(int node)
     gKeyDV = bmTreeDV->NodeKey(node).trimmed();
     if (gDangChonNut)
         return;
-    if (gChuyenGV) {
-        if (gKeyDV.size() == 3) {
-            if (modMessage::MsgYesNo(QStringLiteral("Bạn muốn chuyển giáo viên đến đơn vị hiện tại?"))
-                && ChuyenDonvi(gDSGV, gKeyDV))
-                GridDSGV->ClearRows();
-            gChuyenGV = false;
-        } else {
-            modMessage::MsgWarning(QStringLiteral("Cần chọn bộ phận."));
-        }
-    }
+    if (gChuyenGV)
+        completeMove(gChuyenGV, gKeyDV.size() == 3, QStringLiteral("Bạn muốn chuyển giáo viên đến đơn vị hiện tại?"),
+                     QStringLiteral("Cần chọn bộ phận."), GridDSGV, [this] { return ChuyenDonvi(gDSGV, gKeyDV); });
     gDSDonvi.clear();
     TaoDSDonvi(node);
     mainlists::call(m_lists[3], QStringLiteral("SapxepDS"), {gDSDonvi, QStringLiteral("TT"), true, false});
