@@ -4,6 +4,7 @@
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/ListFillers.h"
+#include "shared/RecordText.h"
 #include "shared/WindowManagement.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modTree.h"
@@ -64,7 +65,7 @@ frmNganhhoc::frmNganhhoc(QWidget *parent) : QDialog(parent), m_adding(gThemMoi),
     txtNganh->setEnabled(false);
     if (m_adding)
         return;
-    m_maNG = m_key.left(1) + m_key.mid(3, 3);
+    m_maNG = MajorOf(m_key);
     const nganh::Major m = nganh::Load(m_maNG);
     if (m.maNG.isEmpty())
         return;

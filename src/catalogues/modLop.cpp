@@ -3,6 +3,7 @@
 #include "catalogues/AccountTicks.h"
 #include "shared/CodeMaker.h"
 #include "shared/Globals.h"
+#include "shared/RecordText.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
 
@@ -15,12 +16,6 @@ namespace {
 bool classExists(const QString &maL)
 {
     return !gConnection.scalar(QStringLiteral("SELECT MaL FROM Lop WHERE MaL = ?"), {maL}).isNull();
-}
-
-// The major of a class or of a major node's key: character 1 and characters 4 to 6.
-QString majorOfKey(const QString &key)
-{
-    return key.left(1) + key.mid(3, 3);
 }
 
 QString noCodeLeft(bool admission)
@@ -111,7 +106,7 @@ QString Save(const Class &c, bool adding, const QString &prefix, const QVector<Q
     const auto insert = [&](const QString &maL) {
         gConnection.exec(QStringLiteral("INSERT INTO Lop (MaL, Tenlop, Soluong, Ma_L, MaGV, GVCN, MaNG, Tuyensinh) "
                                         "VALUES (?, ?, 50, ?, ?, ?, ?, ?)"),
-                         {maL, name, code, maGV, gvcn, majorOfKey(maL), c.tuyensinh ? 1 : 0});
+                         {maL, name, code, maGV, gvcn, MajorOf(maL), c.tuyensinh ? 1 : 0});
     };
     db::Transaction tx(gConnection);
     QString maL = c.maL;
@@ -122,7 +117,7 @@ QString Save(const Class &c, bool adding, const QString &prefix, const QVector<Q
         action = QStringLiteral("Thêm lớp");
     } else if (gConnection.exec(QStringLiteral("UPDATE Lop SET Tenlop = ?, Soluong = 50, Ma_L = ?, MaGV = ?, GVCN = ?, "
                                                "MaNG = ? WHERE MaL = ?"),
-                                {name, code, maGV, gvcn, majorOfKey(maL), maL})
+                                {name, code, maGV, gvcn, MajorOf(maL), maL})
                == 0) {
         // Deleted meanwhile by another workstation: stored again under its code.
         insert(maL);
