@@ -127,8 +127,6 @@ Fault Check(const QString &level, const QVector<Row> &rows)
 {
     if (level.isEmpty())
         return faultAt(QStringLiteral("Chưa chọn bậc đào tạo."), QStringLiteral("cboBacDT"));
-    int first = 0, last = 0;
-    levelRange(level, first, last);
     for (int i = 0; i < rows.size(); ++i) {
         const Row &r = rows.at(i);
         const QString code = r.maHP.trimmed();
