@@ -169,16 +169,7 @@ bool MBox::eventFilter(QObject *watched, QEvent *event)
             continue;
         PictureBox *b = But1[i];
         if (event->type() == QEvent::MouseButtonPress) {
-            QImage &img = b->surface();
-            const int w = img.width(), h = img.height();
-            QPainter p(&img);
-            p.setPen(rememberedDark);
-            p.drawRect(0, 0, w - 1, h - 1);
-            p.setPen(rememberedLight);
-            p.drawLine(0, h - 1, w - 1, h - 1);
-            p.drawLine(w - 1, 0, w - 1, h - 1);
-            p.end();
-            b->Refresh();
+            drawRaised(i, rememberedDark, rememberedLight); // pressed: the raised look's colours swapped
             b->move(b->x() + 1, kButtonTop + 1);
             return true;
         }
