@@ -3,6 +3,7 @@
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/DbError.h"
+#include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
 #include "shared/modMessage.h"
 
@@ -29,6 +30,16 @@ QString nextSerial(int highest, int width, int last)
     if (highest >= last)
         return {};
     return QStringLiteral("%1").arg(highest + 1, width, 10, QLatin1Char('0'));
+}
+
+bool codeUsedIn(std::initializer_list<const char *> tables, const char *column, const QString &code)
+{
+    for (const char *table : tables) {
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ? LIMIT 1").arg(QLatin1String(column), QLatin1String(table));
+        if (!gConnection.query(sql, {code}).isEmpty())
+            return true;
+    }
+    return false;
 }
 
 QLineEdit *lineEdit(QWidget *parent, const char *name, int minWidth)

@@ -46,6 +46,10 @@ QVariant textOrNull(const QString &s);
 // The code after the highest number `highest` as `width` digits; "" past `last`.
 QString nextSerial(int highest, int width, int last);
 
+// True when a row of one of the tables holds the code in the column; tables
+// and column come from the callers' fixed lists.
+bool codeUsedIn(std::initializer_list<const char *> tables, const char *column, const QString &code);
+
 // A date typed as dd/MM/yyyy (d/M/yyyy also); invalid when it is none.
 QDate parseDate(const QString &text);
 // A whole number typed with nothing else around it but blanks.

@@ -109,11 +109,7 @@ void Save(const QString &maNG, QVector<Row> &rows)
 
 bool ChuyennganhDaSudung(const QString &code)
 {
-    for (const char *table : {"CTDT", "CTDTLop"})
-        if (!gConnection.query(QStringLiteral("SELECT MaCN FROM %1 WHERE MaCN = ? LIMIT 1").arg(QLatin1String(table)), {code})
-                 .isEmpty())
-            return true;
-    return false;
+    return codeUsedIn({"CTDT", "CTDTLop"}, "MaCN", code);
 }
 
 void Delete(const QString &code, const QString &name)

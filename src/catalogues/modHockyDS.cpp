@@ -61,11 +61,7 @@ bool KiemtraDulieuHocky(int, const QDate &, const QDate &)
 
 bool HockyDaSudung(const QString &maHK)
 {
-    for (const char *table : {"LopHP", "TongketHK", "Hocphi"})
-        if (!gConnection.query(QStringLiteral("SELECT MaHK FROM %1 WHERE MaHK = ? LIMIT 1").arg(QLatin1String(table)), {maHK})
-                 .isEmpty())
-            return true;
-    return false;
+    return codeUsedIn({"LopHP", "TongketHK", "Hocphi"}, "MaHK", maHK);
 }
 
 Fault Check(const QString &level, const QString &yearKey, QVector<Row> &rows)

@@ -195,11 +195,7 @@ void Save(const QString &level, QVector<Row> &rows)
 
 bool HocphanDaSudung(const QString &maHP)
 {
-    for (const char *table : {"LopHP", "CTDT", "CTDTLop", "Ketqua"})
-        if (!gConnection.query(QStringLiteral("SELECT MaHP FROM %1 WHERE MaHP = ? LIMIT 1").arg(QLatin1String(table)), {maHP})
-                 .isEmpty())
-            return true;
-    return false;
+    return codeUsedIn({"LopHP", "CTDT", "CTDTLop", "Ketqua"}, "MaHP", maHP);
 }
 
 void Delete(const QString &maHP, const QString &maso)
