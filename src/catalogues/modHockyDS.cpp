@@ -3,6 +3,7 @@
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
 
@@ -37,14 +38,18 @@ QVector<Row> Load(const QString &level, const QString &yearKey)
 {
     const Columns c = columnsOf(level);
     const int n = TermCount(level);
+    QStringList codes;
+    for (int i = 1; i <= n; ++i)
+        codes << termCode(yearKey, i);
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaHK"), codes, p);
+    db::Recordset rs =
+        gConnection.query(QStringLiteral("SELECT MaHK, %1, %2, %3 FROM Hocky WHERE %4").arg(c.start, c.end, c.weeks, in), p);
     QVector<Row> rows(n);
-    for (int i = 1; i <= n; ++i) {
-        db::Recordset rs = gConnection.query(
-            QStringLiteral("SELECT %1, %2, %3 FROM Hocky WHERE MaHK = ?").arg(c.start, c.end, c.weeks),
-            {termCode(yearKey, i)});
-        if (rs.isEmpty())
-            continue;
-        rows[i - 1] = {rs.at(0, 0).toString(), rs.at(0, 1).toString(), rs.at(0, 2).toString()};
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const qsizetype i = codes.indexOf(rs.at(r, 0).toString().trimmed());
+        if (i >= 0)
+            rows[i] = {rs.at(r, 1).toString(), rs.at(r, 2).toString(), rs.at(r, 3).toString()};
     }
     return rows;
 }
