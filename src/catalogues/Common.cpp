@@ -20,6 +20,35 @@
 
 namespace catalogues {
 
+namespace {
+
+// Keeps a dialog busy while a save writes (hourglass, its buttons off) and
+// makes it usable again however the save ends.
+class BusyCursor {
+public:
+    explicit BusyCursor(std::initializer_list<QWidget *> controls) : m_controls(controls)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        for (QWidget *w : m_controls)
+            w->setEnabled(false);
+        QCoreApplication::processEvents();
+    }
+    ~BusyCursor()
+    {
+        for (QWidget *w : m_controls)
+            w->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+        QCoreApplication::processEvents();
+    }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+
+private:
+    QVector<QWidget *> m_controls;
+};
+
+} // namespace
+
 QVariant textOrNull(const QString &s)
 {
     return s.isEmpty() ? QVariant() : QVariant(s);
@@ -168,22 +197,6 @@ bool runSave(std::initializer_list<QWidget *> buttons, const std::function<void(
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
         return false;
     }
-}
-
-BusyCursor::BusyCursor(std::initializer_list<QWidget *> controls) : m_controls(controls)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (QWidget *w : m_controls)
-        w->setEnabled(false);
-    QCoreApplication::processEvents();
-}
-
-BusyCursor::~BusyCursor()
-{
-    for (QWidget *w : m_controls)
-        w->setEnabled(true);
-    QApplication::restoreOverrideCursor();
-    QCoreApplication::processEvents();
 }
 
 } // namespace catalogues

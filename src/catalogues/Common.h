@@ -88,17 +88,4 @@ void moveRow(bmSheet *grid, int step);
 // transaction has then left nothing behind.
 bool runSave(std::initializer_list<QWidget *> buttons, const std::function<void()> &save);
 
-// Keeps a dialog busy while a save writes (hourglass, its buttons off) and
-// makes it usable again however the save ends.
-class BusyCursor {
-public:
-    explicit BusyCursor(std::initializer_list<QWidget *> controls);
-    ~BusyCursor();
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-
-private:
-    QVector<QWidget *> m_controls;
-};
-
 } // namespace catalogues
