@@ -124,19 +124,23 @@ UpgradeResult Upgrade(db::Connection &c, int target)
 void EnsureIndexes(db::Connection &c)
 {
     // Columns that big lists and trees filter or join on without a key of
-    // their own. Added when the column exists and the index does not.
+    // their own. Looked up first: this runs at every start, and a CREATE INDEX
+    // empties the connection's catalogue and statement caches and, on
+    // PostgreSQL, waits for a lock on the table even when the index is there.
     struct Wanted {
         const char *table, *column;
     };
     static const Wanted wanted[] = {
-        {"Sinhvien", "MaL"}, {"Lop", "MaNG"}, {"Lop", "MaKH"}, {"LopHP", "MaHP"}, {"LopHP", "MaGV"},
-        {"LopHP", "MaDV"},   {"Giaovien", "MaDV"}, {"Ketqua", "MaHP"}, {"Hocphi", "MaSV"},
+        {"Sinhvien", "MaL"}, {"Lop", "MaNG"},   {"LopHP", "MaHP"},    {"LopHP", "MaGV"}, {"LopHP", "MaDV"},
+        {"Giaovien", "MaDV"}, {"Ketqua", "MaHP"}, {"Hocphi", "MaSV"},
     };
     for (const Wanted &w : wanted) {
         const QString table = QLatin1String(w.table), column = QLatin1String(w.column);
-        if (!db::schema::hasColumn(c, table, column))
+        const QString name = QStringLiteral("IX_%1_%2").arg(table, column);
+        if (db::schema::objectExists(c, name) || !db::schema::hasColumn(c, table, column))
             continue;
-        c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_%2 ON %1 (%2)").arg(table, column));
+        // Another program may be creating it at the same moment.
+        c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(name, table, column));
     }
 }
 

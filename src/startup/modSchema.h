@@ -31,12 +31,12 @@ UpgradeResult CheckVersion(db::Connection &c = gConnection);
 
 // Brings the database to `target` (base schema first when it is empty).
 UpgradeResult Upgrade(db::Connection &c, int target = version::kSchema);
+// Indexes for lists and trees on columns that lead no key, created when missing.
+void EnsureIndexes(db::Connection &c);
+
 // What a start does to the database, for tools and test databases: the upgrade
 // and then the repairs of every start; throws DbError when the database is
 // newer than the program.
-// Indexes for lists and trees on columns that lead no key.
-void EnsureIndexes(db::Connection &c);
-
 void BringToCurrent(db::Connection &c);
 
 // The stored schema version: 10 for an empty Version table, -1 when the

@@ -465,6 +465,18 @@ TEST_P(CurrentSchema, StartsAgainstEachStoredVersion)
     EXPECT_THROW(modSchema::BringToCurrent(c), DbError);
 }
 
+TEST_P(CurrentSchema, StartMakesTheListIndexesThatAreMissing)
+{
+    Connection &c = conn();
+    const char *const names[] = {"IX_Sinhvien_MaL", "IX_Lop_MaNG",      "IX_LopHP_MaHP",  "IX_LopHP_MaGV",
+                                 "IX_LopHP_MaDV",   "IX_Giaovien_MaDV", "IX_Ketqua_MaHP", "IX_Hocphi_MaSV"};
+    c.exec(QStringLiteral("DROP INDEX IX_LopHP_MaHP"));
+    EXPECT_FALSE(db::schema::objectExists(c, QStringLiteral("IX_LopHP_MaHP")));
+    upgradeCalls::EveryStartRepairs(c);
+    for (const char *name : names)
+        EXPECT_TRUE(db::schema::objectExists(c, QLatin1String(name))) << name;
+}
+
 TEST_P(CurrentSchema, WorkingListRowsOfEndedProgramsArePurged)
 {
     Connection &c = conn();
