@@ -178,8 +178,8 @@ bool PrepareStart()
             throw db::DbError(err);
     }
 
+    // The repairs choose gNgaysinhField too.
     upgradeCalls::EveryStartRepairs(gConnection);
-    gNgaysinhField = ChooseNgaysinhField(gConnection);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "shared/Globals.h"
 #include "shared/Profile.h"
 #include "shared/db/SchemaOps.h"
+#include "startup/modLogin.h"
 #include "startup/seed/modSeed.h"
 
 #include <cmath>
@@ -217,14 +218,10 @@ void runStartChecks(db::Connection &c)
         c.exec(QStringLiteral("UPDATE GridConfig SET FldName = ? WHERE FldName = ?"),
                {QStringLiteral("Ngaysinh2"), QStringLiteral("Ngaysinh")});
     }
-    gNgaysinhField = QStringLiteral("Ngaysinh");
-    const db::Value field = c.scalar(QStringLiteral("SELECT FldName FROM TabCfg WHERE FldName LIKE ? AND TblName = ? "
-                                                    "ORDER BY ID"),
-                                     {QStringLiteral("Ngaysinh%"), QStringLiteral("SinhVien")});
+    const QString birthDate = modLogin::ChooseNgaysinhField(c);
     tx.commit();
 
-    if (!field.isNull())
-        gNgaysinhField = field.toString();
+    gNgaysinhField = birthDate;
     // The local column set of the record grid follows, when the local file has it.
     if (profile().DungNgaysinh2 && gLocalDB.isOpen() && gLocalDB.tableExists(QStringLiteral("GridHosoCfg")))
         gLocalDB.exec(QStringLiteral("UPDATE GridHosoCfg SET Tencot = ? WHERE Tencot = ?"),
