@@ -105,11 +105,7 @@ Account CreateFirstAdministrator(const QString &name, const QString &password, d
         throw db::DbError(QStringLiteral("Cơ sở dữ liệu đã có tài khoản người dùng."));
     c.exec(QStringLiteral("INSERT INTO Users (MaUser, pass, Name, Quantri, Doichung) VALUES (?, ?, ?, ?, ?)"),
            {user, hash, QStringLiteral("Quản trị hệ thống"), 1, 0});
-    QStringList codes;
-    c.forEach(QStringLiteral("SELECT MaND FROM Noidung"), {},
-              [&](const QSqlQuery &q) { codes << q.value(0).toString(); });
-    for (const QString &code : codes)
-        c.exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, ?)"), {user, code, 1});
+    c.exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) SELECT ?, MaND, 1 FROM Noidung"), {user});
     tx.commit();
     return {AccountKind::Staff, user, QString()};
 }
