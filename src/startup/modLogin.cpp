@@ -117,17 +117,6 @@ void SetSignedIn(const Account &a)
     gMaGV = a.kind == AccountKind::Teacher ? a.maGV : QString();
 }
 
-Account SignedIn()
-{
-    Account a;
-    if (gMaUser.isEmpty())
-        return a;
-    a.kind = gLaQuantri ? AccountKind::Staff : AccountKind::Teacher;
-    a.name = gMaUser;
-    a.maGV = gMaGV;
-    return a;
-}
-
 void SignIn(const Account &a, const QString &cuaso)
 {
     SetSignedIn(a);

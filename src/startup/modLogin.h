@@ -46,8 +46,6 @@ Account CreateFirstAdministrator(const QString &name, const QString &password, d
 // activity-log row of the window `cuaso` and the workstation's CurrentUser.
 void SignIn(const Account &a, const QString &cuaso);
 void SetSignedIn(const Account &a);
-// The signed-in account as it stands (for restoring it).
-Account SignedIn();
 
 // True when the typed password is the signed-in account's own (the lock
 // window): the staff account gMaUser, or for a teacher session the login of
