@@ -226,40 +226,8 @@ const TextSeed kTextKQDKH[] = {
     {"ghichu", "Ghi chú", "Note"},
     {"tongcong", "Tổng cộng", "Total"},
 };
-const TextSeed kTextTKBGV[] = {
-    {"hocky", "Học kỳ", "Semester"},
-    {"tuan", "Tuần", "Week"},
-    {"buoi", "Buổi", "Buoi"},
-    {"tiet", "Tiết", "Hour"},
-    {"sang", "Sáng", "Morn"},
-    {"chieu", "Chiều", "After"},
-    {"toi", "Tối", "Even"},
-    {"tungay", "Từ ngày", "Start date"},
-    {"denngay", "Đến ngày", "End date"},
-};
-const TextSeed kTextTKBSV[] = {
-    {"hocky", "Học kỳ", "Semester"},
-    {"tuan", "Tuần", "Week"},
-    {"buoi", "Buổi", "Buoi"},
-    {"tiet", "Tiết", "Hour"},
-    {"sang", "Sáng", "Morn"},
-    {"chieu", "Chiều", "After"},
-    {"toi", "Tối", "Even"},
-    {"tungay", "Từ ngày", "Start date"},
-    {"denngay", "Đến ngày", "End date"},
-};
-const TextSeed kTextTKBPH[] = {
-    {"hocky", "Học kỳ", "Semester"},
-    {"tuan", "Tuần", "Week"},
-    {"buoi", "Buổi", "Buoi"},
-    {"tiet", "Tiết", "Hour"},
-    {"sang", "Sáng", "Morn"},
-    {"chieu", "Chiều", "After"},
-    {"toi", "Tối", "Even"},
-    {"tungay", "Từ ngày", "Start date"},
-    {"denngay", "Đến ngày", "End date"},
-};
-const TextSeed kTextTKBLHP[] = {
+// The four timetables (teacher, student, room, section) print the same texts.
+const TextSeed kTextTKB[] = {
     {"hocky", "Học kỳ", "Semester"},
     {"tuan", "Tuần", "Week"},
     {"buoi", "Buổi", "Buoi"},
@@ -406,22 +374,22 @@ void ThemNoidungBC_KQDKH(db::Connection &c)
 
 void ThemNoidungBC_TKBGV(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "TKBGV", kTextTKBGV);
+    modSeed::ThemNoidungBC(c, "TKBGV", kTextTKB);
 }
 
 void ThemNoidungBC_TKBSV(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "TKBSV", kTextTKBSV);
+    modSeed::ThemNoidungBC(c, "TKBSV", kTextTKB);
 }
 
 void ThemNoidungBC_TKBPH(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "TKBPH", kTextTKBPH);
+    modSeed::ThemNoidungBC(c, "TKBPH", kTextTKB);
 }
 
 void ThemNoidungBC_TKBLHP(db::Connection &c)
 {
-    modSeed::ThemNoidungBC(c, "TKBLHP", kTextTKBLHP);
+    modSeed::ThemNoidungBC(c, "TKBLHP", kTextTKB);
 }
 
 void ThemNoidungBC_DSTHIGD1(db::Connection &c)

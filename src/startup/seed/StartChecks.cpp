@@ -39,22 +39,6 @@ const ColumnSeed kBDSVTLColumns[] = {
     {"ghichu", "Ghi chú", 1200, 13},
 };
 
-const ColumnSeed kBDSVTLTHSColumns[] = {
-    {"tieudetrai", "Tiêu đề trái", 1800, 1},
-    {"noidungtrai", "Nội dung trái", 3800, 2},
-    {"tieudephai", "Tiêu đề phải", 1800, 3},
-    {"noidungphai", "Nội dung phải", 2400, 4},
-    {"stt", "Số thứ tự", 500, 5},
-    {"hocky", "Học kỳ", 1100, 6},
-    {"mahp", "Mã học phần", 1200, 7},
-    {"hocphan", "Tên học phần", 4000, 8},
-    {"sotc", "Số tín chỉ", 800, 9},
-    {"diem10", "Điểm thang 10", 800, 10},
-    {"diemchu", "Điểm chữ", 800, 11},
-    {"diem4", "Điểm thang 4", 800, 12},
-    {"ghichu", "Ghi chú", 800, 13},
-};
-
 const TextSeed kTMHDTHSTexts[] = {
     {"hieutruong", "Hiệu trưởng", "Hieu truong"},
     {"kinhmoi", "trân trọng kính mời", "tran trong kinh moi"},
@@ -174,7 +158,7 @@ void runStartChecks(db::Connection &c)
     c.exec(QStringLiteral("UPDATE LopHP SET Tongsotiet = 45 WHERE Tongsotiet IS NULL"));
 
     addReport(c, kBDSVTL, kBDSVTLColumns, cumulativeTexts({"maso"}));
-    addReport(c, kBDSVTLTHS, kBDSVTLTHSColumns, cumulativeTexts({"masv", "nam"}));
+    addReport(c, kBDSVTLTHS, kMasterTranscriptColumns, cumulativeTexts({"masv", "nam"}));
 
     const QString qt = QStringLiteral("QTHoctap");
     addColumn(c, qt, text(QStringLiteral("Quyetdinh"), 200));

@@ -70,21 +70,6 @@ const TextSeed kBDSVTNTHSTexts[] = {
     {"baovengay", "Bảo vệ ngày", "Defense date"},
     {"taihoidong", "tại Hội đồng chấm luận văn gồm", "at Committee including"},
 };
-const ColumnSeed kBDSVHTTHSColumns[] = {
-    {"tieudetrai", "Tiêu đề trái", 1800, 1},
-    {"noidungtrai", "Nội dung trái", 3800, 2},
-    {"tieudephai", "Tiêu đề phải", 1800, 3},
-    {"noidungphai", "Nội dung phải", 2400, 4},
-    {"stt", "Số thứ tự", 500, 5},
-    {"hocky", "Học kỳ", 1100, 6},
-    {"mahp", "Mã học phần", 1200, 7},
-    {"hocphan", "Tên học phần", 4000, 8},
-    {"sotc", "Số tín chỉ", 800, 9},
-    {"diem10", "Điểm thang 10", 800, 10},
-    {"diemchu", "Điểm chữ", 800, 11},
-    {"diem4", "Điểm thang 4", 800, 12},
-    {"ghichu", "Ghi chú", 800, 13},
-};
 const TextSeed kBDSVHTTHSTexts[] = {
     {"hovaten", "Họ và tên", "Student name"},
     {"maso", "Mã số HV", "Student ID"},
@@ -567,7 +552,7 @@ void ThemDorongcot_MaHPBangdiem(db::Connection &c)
 
 void ThemBaocao_BDSVHTTHS(db::Connection &c)
 {
-    addReport(c, kBDSVHTTHS, kBDSVHTTHSColumns, kBDSVHTTHSTexts);
+    addReport(c, kBDSVHTTHS, kMasterTranscriptColumns, kBDSVHTTHSTexts);
 }
 
 void ThemMenuAdmin_Slider(db::Connection &c)

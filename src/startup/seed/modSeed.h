@@ -61,6 +61,24 @@ struct BaseColumn {
     bool show;
 };
 
+// The columns of the master's transcripts, term by term (BDSVHTTHS) and
+// cumulative (BDSVTLTHS).
+inline constexpr ColumnSeed kMasterTranscriptColumns[] = {
+    {"tieudetrai", "Tiêu đề trái", 1800, 1},
+    {"noidungtrai", "Nội dung trái", 3800, 2},
+    {"tieudephai", "Tiêu đề phải", 1800, 3},
+    {"noidungphai", "Nội dung phải", 2400, 4},
+    {"stt", "Số thứ tự", 500, 5},
+    {"hocky", "Học kỳ", 1100, 6},
+    {"mahp", "Mã học phần", 1200, 7},
+    {"hocphan", "Tên học phần", 4000, 8},
+    {"sotc", "Số tín chỉ", 800, 9},
+    {"diem10", "Điểm thang 10", 800, 10},
+    {"diemchu", "Điểm chữ", 800, 11},
+    {"diem4", "Điểm thang 4", 800, 12},
+    {"ghichu", "Ghi chú", 800, 13},
+};
+
 // The nine routines that add one row each.
 void ThemDorongcot(db::Connection &c, const QString &maBC, const QString &maCot, const QString &tencot, int dorong, int tt);
 void ThemNoidung(db::Connection &c, const QString &maND, const QString &noidung, const QString &maNDCha, int tt);
