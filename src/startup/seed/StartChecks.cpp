@@ -103,11 +103,6 @@ std::vector<TextSeed> cumulativeTexts(std::initializer_list<const char *> withou
     return texts;
 }
 
-bool addColumn(db::Connection &c, const QString &table, const db::ColumnDef &column)
-{
-    return db::schema::addColumn(c, table, column);
-}
-
 // A section's fee total: rate times credits times the fee factor of its type,
 // rounded to the nearest whole dong (halves to even); a missing factor gives 0.
 void fillFeeTotals(db::Connection &c)
@@ -142,6 +137,7 @@ QDateTime serverNow(db::Connection &c)
 void runStartChecks(db::Connection &c)
 {
     using namespace db::col;
+    using db::schema::addColumn;
     db::SchemaTransaction tx(c);
 
     addColumn(c, QStringLiteral("Baove"), text(QStringLiteral("Giobaove"), 50));

@@ -410,20 +410,10 @@ const RightSeed kSpecialisationRights[] = {
     {"QL_DKCN", "Đăng ký chuyên ngành", "QL", 15},
 };
 
-} // namespace
-
-namespace {
-
-bool hasColumn(db::Connection &c, const char *maBC, const char *maCot)
-{
-    return hasRow(c, QStringLiteral("SELECT count(*) FROM Dorongcot WHERE MaBC = ? AND MaCot = ?"),
-                  {QString::fromUtf8(maBC), QString::fromUtf8(maCot)});
-}
-
 // The new layout of BDSVHT or BDSVTN: only while the old "hocky" column is there.
 void newTranscriptLayout(db::Connection &c, const char *maBC)
 {
-    if (!hasColumn(c, maBC, "hocky"))
+    if (!hasReportColumn(c, QString::fromUtf8(maBC), QStringLiteral("hocky")))
         return;
     c.exec(QStringLiteral("DELETE FROM Dorongcot WHERE MaBC = ?"), {QString::fromUtf8(maBC)});
     ThemDorongcot(c, maBC, kTranscriptNewColumns);
@@ -544,7 +534,7 @@ void ThemDorongcot_BangdiemMoi(db::Connection &c)
 {
     newTranscriptLayout(c, "BDSVHT");
     newTranscriptLayout(c, "BDSVTN");
-    if (!hasColumn(c, "BDSVHK", "tieudetrai")) {
+    if (!hasReportColumn(c, QStringLiteral("BDSVHK"), QStringLiteral("tieudetrai"))) {
         c.exec(QStringLiteral("UPDATE Dorongcot SET TT = TT + 4 WHERE MaBC = ?"), {QStringLiteral("BDSVHK")});
         ThemDorongcot(c, "BDSVHK", kBDSVHKHeaderColumns);
         ThemNoidungBC(c, "BDSVHK", kBDSVHKNewTexts);
@@ -583,7 +573,7 @@ void ThemNoidung_ThoihanNhapdiem(db::Connection &c)
 
 void ThemNoidung_NhapdiemKiemtraThi(db::Connection &c)
 {
-    if (hasRow(c, QStringLiteral("SELECT count(*) FROM Noidung WHERE MaND = ?"), {QStringLiteral("QL_KQHT_NDL1_HS")}))
+    if (hasRight(c, QStringLiteral("QL_KQHT_NDL1_HS")))
         return;
     ThemNoidung(c, kGradeEntryRights);
 }
@@ -668,7 +658,7 @@ void ThemMenu_DangkyChuyennganh(db::Connection &c)
 
 void ThemDorongcot_BKHPN_Maso(db::Connection &c)
 {
-    if (hasColumn(c, "BK_HPN", "Maso"))
+    if (hasReportColumn(c, QStringLiteral("BK_HPN"), QStringLiteral("Maso")))
         return;
     c.exec(QStringLiteral("UPDATE Dorongcot SET TT = TT + 1 WHERE MaBC = ? AND TT >= 2"),
            {QStringLiteral("BK_HPN")});

@@ -468,10 +468,6 @@ void DoiNoidung_Phongthi(db::Connection &c)
 {
     const QString oldCode = QStringLiteral("TK_XETHP");
     const QString newCode = QStringLiteral("QL_PT_XETHP");
-    const auto hasRight = [&c](const QString &code) {
-        return hasRow(c, QStringLiteral("SELECT count(*) FROM Noidung WHERE MaND = ?"), {code});
-    };
-
     c.exec(QStringLiteral("DELETE FROM Rights WHERE MaND = ?"), {QStringLiteral("QL_TCNT")});
     c.exec(QStringLiteral("DELETE FROM Noidung WHERE MaND = ?"), {QStringLiteral("QL_TCNT")});
     c.exec(QStringLiteral("UPDATE Noidung SET Noidung = ? WHERE MaND = ?"),
@@ -481,11 +477,11 @@ void DoiNoidung_Phongthi(db::Connection &c)
     // first among its siblings. The item is copied and the old one dropped
     // (rather than renamed in place) so that Rights rows can follow it whatever
     // their key to Noidung does; a new code that is there already wins.
-    if (hasRight(oldCode) && !hasRight(newCode))
+    if (hasRight(c, oldCode) && !hasRight(c, newCode))
         c.exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) "
                               "SELECT ?, Noidung, ?, -2 FROM Noidung WHERE MaND = ?"),
                {newCode, QStringLiteral("QL_PT"), oldCode});
-    if (hasRight(newCode)) {
+    if (hasRight(c, newCode)) {
         // Every account that held the old right holds the new one.
         c.exec(QStringLiteral("UPDATE Rights SET Ok = 1 WHERE MaND = ? AND (Ok IS NULL OR Ok <> 1) AND MaUser IN "
                               "(SELECT MaUser FROM Rights WHERE MaND = ? AND Ok = 1)"),
@@ -541,8 +537,7 @@ void ThemDorongcot_MaHPBangdiem(db::Connection &c)
     } reports[] = {{"BDSVTN", 7}, {"BDSVHT", 7}, {"BDSVNH", 8}, {"BDSVHK", 8}};
     for (const auto &r : reports) {
         const QString code = u(r.code);
-        if (hasRow(c, QStringLiteral("SELECT count(*) FROM Dorongcot WHERE MaBC = ? AND MaCot = ?"),
-                   {code, QStringLiteral("mahp")}))
+        if (hasReportColumn(c, code, QStringLiteral("mahp")))
             continue;
         c.exec(QStringLiteral("UPDATE Dorongcot SET TT = TT + 1 WHERE MaBC = ? AND TT >= ?"), {code, r.tt});
         ThemDorongcot(c, code, QStringLiteral("mahp"), QStringLiteral("Mã học phần"), 0, r.tt);

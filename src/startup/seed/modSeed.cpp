@@ -13,17 +13,12 @@ QString u(const char *s)
     return s ? QString::fromUtf8(s) : QString();
 }
 
-bool exists(db::Connection &c, const QString &sql, const db::Params &params)
-{
-    return c.scalar(sql, params).toInt() > 0;
-}
-
 // A column-set row of the student, teacher or master's-student grid: every
 // flag and style 0; the seeded rows of the upgrades are hidden, width 100.
 void addColumnSetRow(db::Connection &c, const QString &table, const QVariant &id, const QString &fldName, const QString &tblName,
                      const QString &tengoi, const QString &tenCot, int stt, int width = 100, bool show = false)
 {
-    if (exists(c, QStringLiteral("SELECT count(*) FROM %1 WHERE TblName = ? AND FldName = ?").arg(table),
+    if (hasRow(c, QStringLiteral("SELECT count(*) FROM %1 WHERE TblName = ? AND FldName = ?").arg(table),
                {tblName, fldName}))
         return;
     db::Params params;
@@ -145,7 +140,7 @@ void ThemNoidung(db::Connection &c, std::span<const RightSeed> rights)
 
 bool reportExists(db::Connection &c, const QString &maBC)
 {
-    return exists(c, QStringLiteral("SELECT count(*) FROM Baocao WHERE MaBC = ?"), {maBC});
+    return hasRow(c, QStringLiteral("SELECT count(*) FROM Baocao WHERE MaBC = ?"), {maBC});
 }
 
 void addReportRow(db::Connection &c, const ReportSeed &r, bool withLanguage)

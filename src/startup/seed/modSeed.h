@@ -136,6 +136,18 @@ inline bool hasMenu(db::Connection &c, const char *table, const char *pattern)
                   {QString::fromUtf8(pattern)});
 }
 
+// A report's column (Dorongcot) by its key.
+inline bool hasReportColumn(db::Connection &c, const QString &maBC, const QString &maCot)
+{
+    return hasRow(c, QStringLiteral("SELECT count(*) FROM Dorongcot WHERE MaBC = ? AND MaCot = ?"), {maBC, maCot});
+}
+
+// An item of the rights tree (Noidung) by its code.
+inline bool hasRight(db::Connection &c, const QString &maND)
+{
+    return hasRow(c, QStringLiteral("SELECT count(*) FROM Noidung WHERE MaND = ?"), {maND});
+}
+
 // One rights item.
 inline void addOneRight(db::Connection &c, const RightSeed &r)
 {
