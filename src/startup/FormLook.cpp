@@ -1,5 +1,8 @@
 #include "startup/FormLook.h"
 
+#include "shared/Globals.h"
+#include "shared/Profile.h"
+
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -70,6 +73,31 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text, int 
     b->setGeometry(px(l), px(t), px(w), px(h));
     b->setFont(tahoma(8));
     return b;
+}
+
+bool artworkLabels(QLabel *title, QLabel *donviCQ, QLabel *donvi)
+{
+    title->setFont(arial(9.75, true));
+    title->setAlignment(Qt::AlignCenter);
+    title->setGeometry(px(120), px(2580), px(4260), px(300));
+    donviCQ->setFont(tahoma(9));
+    donviCQ->setAlignment(Qt::AlignCenter);
+    donviCQ->setGeometry(px(120), px(720), px(4260), px(270));
+    donvi->setFont(tahoma(9, true));
+    donvi->setAlignment(Qt::AlignCenter);
+    donvi->setWordWrap(true);
+    donvi->setGeometry(px(120), px(990), px(4260), px(420));
+
+    QPalette pal = title->palette();
+    pal.setColor(QPalette::WindowText, productColour());
+    title->setPalette(pal);
+    // Without branding: the alternative picture and no program title.
+    const bool branded = !profile().AnThuonghieu();
+    title->setVisible(branded);
+    donvi->setText(gDonvi.toUpper());
+    donviCQ->setText(gDonviCQ.toUpper());
+    title->setText(gTieude);
+    return branded;
 }
 
 void paintArtwork(QPainter &p, const QRect &r, bool branded)

@@ -28,6 +28,11 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int l, int
 QLineEdit *textBox(QWidget *parent, const char *name, int l, int t, int w, int h, bool password = false);
 QPushButton *button(QWidget *parent, const char *name, const QString &text, int l, int t, int w, int h);
 
+// The program title and the institution's names over the picture of the
+// splash and the about box: fonts, places and texts; the title only with
+// branding (not the profile's AnThuonghieu). Returns whether it is branded.
+bool artworkLabels(QLabel *title, QLabel *donviCQ, QLabel *donvi);
+
 // The splash and about box picture; without branding (the profile's
 // AnThuonghieu) the alternative one, which carries no product mark.
 void paintArtwork(QPainter &p, const QRect &r, bool branded);

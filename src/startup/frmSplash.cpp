@@ -1,11 +1,8 @@
 #include "startup/frmSplash.h"
 
 #include "shared/FormRegistry.h"
-#include "shared/Globals.h"
-#include "shared/Profile.h"
 #include "shared/frmDropShadow.h"
 #include "startup/FormLook.h"
-#include "startup/modLogin.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -26,33 +23,14 @@ frmSplash::frmSplash(QWidget *parent)
 
     bmCadmostel = new QLabel(this);
     bmCadmostel->setObjectName(QStringLiteral("bmCadmostel"));
-    bmCadmostel->setFont(look::arial(9.75, true));
-    bmCadmostel->setAlignment(Qt::AlignCenter);
-    bmCadmostel->setGeometry(px(120), px(2580), px(4260), px(300));
     lblDonviCQ = new QLabel(this);
     lblDonviCQ->setObjectName(QStringLiteral("lblDonviCQ"));
-    lblDonviCQ->setFont(look::tahoma(9));
-    lblDonviCQ->setAlignment(Qt::AlignCenter);
-    lblDonviCQ->setGeometry(px(120), px(720), px(4260), px(270));
     lblDonvi = new QLabel(this);
     lblDonvi->setObjectName(QStringLiteral("lblDonvi"));
-    lblDonvi->setFont(look::tahoma(9, true));
-    lblDonvi->setAlignment(Qt::AlignCenter);
-    lblDonvi->setWordWrap(true);
-    lblDonvi->setGeometry(px(120), px(990), px(4260), px(420));
+    m_branded = look::artworkLabels(bmCadmostel, lblDonviCQ, lblDonvi);
     for (QLabel *l : {bmCadmostel, lblDonviCQ, lblDonvi})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    QPalette pal = bmCadmostel->palette();
-    pal.setColor(QPalette::WindowText, look::productColour());
-    bmCadmostel->setPalette(pal);
-    // Without branding: the alternative picture and no product label.
-    m_branded = !profile().AnThuonghieu();
-    bmCadmostel->setVisible(m_branded);
     m_ticks = 0;
-    lblDonvi->setText(gDonvi.toUpper());
-    lblDonviCQ->setText(gDonviCQ.toUpper());
-    bmCadmostel->setText(gTieude);
 
     if (QScreen *s = QGuiApplication::primaryScreen()) {
         const QRect g = s->geometry();
