@@ -132,6 +132,12 @@ TEST(Grid, CellsKeepTextDataNumbersStylesAndColours)
     EXPECT_EQ(g.CellText(1, 4), QStringLiteral("1,234,567"));
     g.setCellNumber(1, 3, 2.5);
     EXPECT_EQ(g.CellText(1, 3), QStringLiteral("2.5"));
+    // The format rounds as Format does: half away from zero on the shown digits.
+    g.setColFormat(4, QStringLiteral("0.00"));
+    g.setCellNumber(1, 4, 2.675);
+    EXPECT_EQ(g.CellText(1, 4), QStringLiteral("2.68"));
+    g.setCellNumber(1, 4, -0.001);
+    EXPECT_EQ(g.CellText(1, 4), QStringLiteral("0.00"));
     // A tick-box cell shows a tick for "1".
     g.SetCell(1, 6, QStringLiteral("1"));
     EXPECT_EQ(g.model()->index(0, 5).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));

@@ -4,48 +4,16 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/Value.h"
 #include "shared/grid/CellText.h"
+#include "shared/modDocso.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
 namespace {
-
-QString formatNumber(double v, const QString &format)
-{
-    if (format.isEmpty())
-        return db::numberText(v);
-    const int dot = format.indexOf(QLatin1Char('.'));
-    int decimals = 0;
-    bool optional = false;
-    if (dot >= 0) {
-        for (int i = dot + 1; i < format.size(); ++i) {
-            const QChar ch = format.at(i);
-            if (ch == QLatin1Char('0'))
-                ++decimals;
-            else if (ch == QLatin1Char('#')) {
-                ++decimals;
-                optional = true;
-            } else
-                break;
-        }
-    }
-    QLocale loc(QLocale::English, QLocale::UnitedStates);
-    if (!format.contains(QLatin1Char(',')))
-        loc.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString s = loc.toString(v, 'f', decimals);
-    if (optional && s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    return s;
-}
 
 // Editors of the cells: a line edit for typed kinds, the column's list for
 // lookup columns that have one.
@@ -532,7 +500,8 @@ double bmSheet::CellNumber(int row, int col) const
 
 void bmSheet::setCellNumber(int row, int col, double value)
 {
-    setCellText(row, col, formatNumber(value, ColFormat(col)));
+    const QString format = ColFormat(col);
+    setCellText(row, col, format.isEmpty() ? db::numberText(value) : FormatPattern(value, format));
 }
 
 qint64 bmSheet::CellItemData(int row, int col) const
