@@ -14,6 +14,19 @@ namespace modNetRenew {
 namespace {
 // A version file is a few hundred bytes; anything far larger is not one.
 constexpr qint64 kMaxVersionFile = 1 << 20;
+
+// The text between the first open and the first close marker; "" when either
+// is missing or they come in the wrong order. end gets the position after close.
+QString between(const QString &text, const QString &open, const QString &close, qsizetype *end = nullptr)
+{
+    const qsizetype a = text.indexOf(open);
+    const qsizetype b = text.indexOf(close);
+    if (a < 0 || b < a + open.size())
+        return {};
+    if (end)
+        *end = b + close.size();
+    return text.mid(a + open.size(), b - a - open.size());
+}
 } // namespace
 
 QUrl UpdateFolder()
@@ -76,13 +89,7 @@ QString GetServerVersion(const QUrl &url, int timeoutMs)
 
 QString VersionOf(const QString &versionFile)
 {
-    static const QString open = QStringLiteral("<Version>");
-    static const QString close = QStringLiteral("</Version>");
-    const qsizetype a = versionFile.indexOf(open);
-    const qsizetype b = versionFile.indexOf(close);
-    if (a < 0 || b < 0 || b < a + open.size())
-        return {};
-    return versionFile.mid(a + open.size(), b - a - open.size());
+    return between(versionFile, QStringLiteral("<Version>"), QStringLiteral("</Version>"));
 }
 
 bool IsNewer(const QString &serverVersion, const QString &programVersion)
@@ -101,19 +108,6 @@ bool IsPlainFileName(const QString &name)
             return false;
     return true;
 }
-
-namespace {
-QString between(const QString &text, const QString &open, const QString &close, qsizetype *end = nullptr)
-{
-    const qsizetype a = text.indexOf(open);
-    const qsizetype b = text.indexOf(close);
-    if (a < 0 || b < a + open.size())
-        return {};
-    if (end)
-        *end = b + close.size();
-    return text.mid(a + open.size(), b - a - open.size());
-}
-} // namespace
 
 QVector<FilePair> ReadFilePairs(const QString &versionFile)
 {
