@@ -4,11 +4,10 @@
 
 #include "grades/modDiem.h"
 #include "shared/Globals.h"
-#include "shared/Profile.h"
+#include "shared/RecordText.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
-#include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 
 #include <QDate>
@@ -309,15 +308,8 @@ namespace modHocphan {
 
 void LoadComboHocphan(bmTxCombo *combo, const QString &bacDT)
 {
-    QString where;
-    if (bacDT == QLatin1String("C"))
-        where = QStringLiteral(" WHERE ") + db::dialect::courseLevel(QStringLiteral("MaHP"), '0', '2');
-    else if (bacDT == QLatin1String("T"))
-        where = QStringLiteral(" WHERE ") + db::dialect::courseLevel(QStringLiteral("MaHP"), '3', '4');
-    else
-        where = QStringLiteral(" WHERE 1 = 0"); // an empty pattern matches no course
-    db::Recordset rs =
-        gConnection.query(QStringLiteral("SELECT Hocphan, MaHP FROM Hocphan%1 ORDER BY Hocphan").arg(where));
+    db::Recordset rs = gConnection.query(QStringLiteral("SELECT Hocphan, MaHP FROM Hocphan WHERE %1 ORDER BY Hocphan")
+                                             .arg(MaHPLevelCondition(QStringLiteral("MaHP"), bacDT)));
     combo->Clear();
     for (int r = 0; r < rs.rowCount(); ++r)
         combo->AddItem(rs.at(r, 0).toString(), -1, false, -1, rs.at(r, 1).toString());
