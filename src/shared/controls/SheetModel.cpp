@@ -7,6 +7,14 @@ bool isCheckKind(int kind)
 {
     return kind == 6 || kind == 11;
 }
+
+// 0 in a colour vector is "not set".
+QColor colorAt(const std::vector<QRgb> &v, int r)
+{
+    if (v.empty() || v[size_t(r)] == 0)
+        return {};
+    return QColor::fromRgba(v[size_t(r)]);
+}
 } // namespace
 
 SheetModel::SheetModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -29,8 +37,8 @@ void SheetModel::ensureMap() const
     if (!m_mapDirty)
         return;
     m_visible.clear();
-    m_viewOf.assign(size_t(m_rows), -1);
-    for (int r = 0; r < m_rows; ++r) {
+    m_viewOf.assign(m_shown.size(), -1);
+    for (int r = 0; r < rows(); ++r) {
         if (m_shown[size_t(r)]) {
             m_viewOf[size_t(r)] = int(m_visible.size());
             m_visible.push_back(r);
@@ -41,7 +49,7 @@ void SheetModel::ensureMap() const
 
 int SheetModel::viewRow(int r) const
 {
-    if (r < 0 || r >= m_rows)
+    if (r < 0 || r >= rows())
         return -1;
     ensureMap();
     return m_viewOf[size_t(r)];
@@ -197,13 +205,8 @@ int SheetModel::addColumn(SheetColumn col)
     const bool reset = !m_bulk;
     if (reset)
         beginResetModel();
-    col.text.assign(size_t(m_rows), QString());
-    col.data.clear();
-    col.itemData.clear();
-    col.style.clear();
-    col.back_.clear();
-    col.fore_.clear();
-    col.locked.clear();
+    col.text.assign(m_shown.size(), QString());
+    col.forEachAttribute([](auto &v) { v.clear(); });
     m_cols.push_back(std::move(col));
     if (reset)
         endResetModel();
@@ -217,16 +220,10 @@ void SheetModel::clearRows()
         beginResetModel();
     for (SheetColumn &col : m_cols) {
         col.text.clear();
-        col.data.clear();
-        col.itemData.clear();
-        col.style.clear();
-        col.back_.clear();
-        col.fore_.clear();
-        col.locked.clear();
+        col.forEachAttribute([](auto &v) { v.clear(); });
     }
     m_shown.clear();
     m_icon.clear();
-    m_rows = 0;
     structure();
     if (reset)
         endResetModel();
@@ -240,7 +237,6 @@ void SheetModel::clearAll()
     m_cols.clear();
     m_shown.clear();
     m_icon.clear();
-    m_rows = 0;
     structure();
     if (reset)
         endResetModel();
@@ -249,29 +245,20 @@ void SheetModel::clearAll()
 void SheetModel::setRowCount(int n)
 {
     n = std::max(n, 0);
-    if (n == m_rows)
+    if (n == rows())
         return;
     const bool reset = !m_bulk;
     if (reset)
         beginResetModel();
     for (SheetColumn &col : m_cols) {
         col.text.resize(size_t(n));
-        if (!col.data.empty())
-            col.data.resize(size_t(n));
-        if (!col.itemData.empty())
-            col.itemData.resize(size_t(n), 0);
-        if (!col.style.empty())
-            col.style.resize(size_t(n), 0);
-        if (!col.back_.empty())
-            col.back_.resize(size_t(n), 0);
-        if (!col.fore_.empty())
-            col.fore_.resize(size_t(n), 0);
-        if (!col.locked.empty())
-            col.locked.resize(size_t(n), 0);
+        col.forEachAttribute([n](auto &v) {
+            if (!v.empty())
+                v.resize(size_t(n));
+        });
     }
     m_shown.resize(size_t(n), 1);
     m_icon.resize(size_t(n), 0);
-    m_rows = n;
     structure();
     if (reset)
         endResetModel();
@@ -279,62 +266,45 @@ void SheetModel::setRowCount(int n)
 
 int SheetModel::appendRow()
 {
+    const int r = rows();
     if (m_bulk) {
-        setRowCount(m_rows + 1);
-        return m_rows - 1;
+        setRowCount(r + 1);
+        return r;
     }
     ensureMap();
     const int v = int(m_visible.size());
     beginInsertRows(QModelIndex(), v, v);
     for (SheetColumn &col : m_cols) {
         col.text.emplace_back();
-        if (!col.data.empty())
-            col.data.emplace_back();
-        if (!col.itemData.empty())
-            col.itemData.push_back(0);
-        if (!col.style.empty())
-            col.style.push_back(0);
-        if (!col.back_.empty())
-            col.back_.push_back(0);
-        if (!col.fore_.empty())
-            col.fore_.push_back(0);
-        if (!col.locked.empty())
-            col.locked.push_back(0);
+        col.forEachAttribute([](auto &vec) {
+            if (!vec.empty())
+                vec.emplace_back();
+        });
     }
     m_shown.push_back(1);
     m_icon.push_back(0);
     m_viewOf.push_back(v);
-    m_visible.push_back(m_rows);
-    ++m_rows;
+    m_visible.push_back(r);
     endInsertRows();
-    return m_rows - 1;
+    return r;
 }
 
 void SheetModel::insertRow(int at)
 {
-    at = std::clamp(at, 0, m_rows);
+    at = std::clamp(at, 0, rows());
     const bool reset = !m_bulk;
     if (reset)
         beginResetModel();
-    const auto pos = [at](auto &v) { return v.begin() + at; };
+    const auto insertAt = [at](auto &v) {
+        if (!v.empty())
+            v.insert(v.begin() + at, typename std::decay_t<decltype(v)>::value_type());
+    };
     for (SheetColumn &col : m_cols) {
-        col.text.insert(pos(col.text), QString());
-        if (!col.data.empty())
-            col.data.insert(pos(col.data), QString());
-        if (!col.itemData.empty())
-            col.itemData.insert(pos(col.itemData), 0);
-        if (!col.style.empty())
-            col.style.insert(pos(col.style), 0);
-        if (!col.back_.empty())
-            col.back_.insert(pos(col.back_), 0);
-        if (!col.fore_.empty())
-            col.fore_.insert(pos(col.fore_), 0);
-        if (!col.locked.empty())
-            col.locked.insert(pos(col.locked), 0);
+        col.text.insert(col.text.begin() + at, QString());
+        col.forEachAttribute(insertAt);
     }
-    m_shown.insert(pos(m_shown), 1);
-    m_icon.insert(pos(m_icon), 0);
-    ++m_rows;
+    m_shown.insert(m_shown.begin() + at, 1);
+    m_icon.insert(m_icon.begin() + at, 0);
     structure();
     if (reset)
         endResetModel();
@@ -342,30 +312,21 @@ void SheetModel::insertRow(int at)
 
 void SheetModel::removeRow(int r)
 {
-    if (r < 0 || r >= m_rows)
+    if (r < 0 || r >= rows())
         return;
     const int v = m_bulk ? -1 : viewRow(r);
     if (v >= 0)
         beginRemoveRows(QModelIndex(), v, v);
-    const auto pos = [r](auto &vec) { return vec.begin() + r; };
+    const auto eraseAt = [r](auto &vec) {
+        if (!vec.empty())
+            vec.erase(vec.begin() + r);
+    };
     for (SheetColumn &col : m_cols) {
-        col.text.erase(pos(col.text));
-        if (!col.data.empty())
-            col.data.erase(pos(col.data));
-        if (!col.itemData.empty())
-            col.itemData.erase(pos(col.itemData));
-        if (!col.style.empty())
-            col.style.erase(pos(col.style));
-        if (!col.back_.empty())
-            col.back_.erase(pos(col.back_));
-        if (!col.fore_.empty())
-            col.fore_.erase(pos(col.fore_));
-        if (!col.locked.empty())
-            col.locked.erase(pos(col.locked));
+        eraseAt(col.text);
+        col.forEachAttribute(eraseAt);
     }
-    m_shown.erase(pos(m_shown));
-    m_icon.erase(pos(m_icon));
-    --m_rows;
+    eraseAt(m_shown);
+    eraseAt(m_icon);
     structure();
     if (v >= 0)
         endRemoveRows();
@@ -373,28 +334,23 @@ void SheetModel::removeRow(int r)
 
 void SheetModel::swapRows(int a, int b, int fromCol)
 {
-    if (a == b || a < 0 || b < 0 || a >= m_rows || b >= m_rows)
+    if (a == b || a < 0 || b < 0 || a >= rows() || b >= rows())
         return;
     const bool sameShown = m_shown[size_t(a)] == m_shown[size_t(b)];
     const bool reset = !m_bulk && !sameShown;
     if (reset)
         beginResetModel();
+    const auto swapIn = [a, b](auto &v) {
+        if (!v.empty())
+            std::swap(v[size_t(a)], v[size_t(b)]);
+    };
     for (int c = std::max(fromCol, 0); c < cols(); ++c) {
         SheetColumn &col = m_cols[size_t(c)];
-        const auto swapIn = [a, b](auto &v) {
-            if (!v.empty())
-                std::swap(v[size_t(a)], v[size_t(b)]);
-        };
         swapIn(col.text);
-        swapIn(col.data);
-        swapIn(col.itemData);
-        swapIn(col.style);
-        swapIn(col.back_);
-        swapIn(col.fore_);
-        swapIn(col.locked);
+        col.forEachAttribute(swapIn);
     }
-    std::swap(m_shown[size_t(a)], m_shown[size_t(b)]);
-    std::swap(m_icon[size_t(a)], m_icon[size_t(b)]);
+    swapIn(m_shown);
+    swapIn(m_icon);
     if (reset) {
         structure();
         endResetModel();
@@ -407,7 +363,7 @@ void SheetModel::swapRows(int a, int b, int fromCol)
 
 void SheetModel::permuteRows(const std::vector<int> &order, int fromCol)
 {
-    if (int(order.size()) != m_rows)
+    if (int(order.size()) != rows())
         return;
     const bool reset = !m_bulk;
     if (reset)
@@ -422,12 +378,7 @@ void SheetModel::permuteRows(const std::vector<int> &order, int fromCol)
     for (int c = std::max(fromCol, 0); c < cols(); ++c) {
         SheetColumn &col = m_cols[size_t(c)];
         permute(col.text);
-        permute(col.data);
-        permute(col.itemData);
-        permute(col.style);
-        permute(col.back_);
-        permute(col.fore_);
-        permute(col.locked);
+        col.forEachAttribute(permute);
     }
     permute(m_shown);
     permute(m_icon);
@@ -447,7 +398,7 @@ void SheetModel::setLocked(int r, int c, bool on)
     auto &v = m_cols[size_t(c)].locked;
     if (v.empty() && !on)
         return;
-    ensure<char>(v, m_rows, 0);
+    ensure<char>(v, rows(), 0);
     v[size_t(r)] = on ? 1 : 0;
 }
 
@@ -468,7 +419,7 @@ void SheetModel::setCellData(int r, int c, const QString &d)
     auto &v = m_cols[size_t(c)].data;
     if (v.empty() && d.isEmpty())
         return;
-    ensure(v, m_rows, QString());
+    ensure(v, rows(), QString());
     v[size_t(r)] = d;
 }
 
@@ -483,7 +434,7 @@ void SheetModel::setItemData(int r, int c, qint64 value)
     auto &v = m_cols[size_t(c)].itemData;
     if (v.empty() && value == 0)
         return;
-    ensure<qint64>(v, m_rows, 0);
+    ensure<qint64>(v, rows(), 0);
     v[size_t(r)] = value;
 }
 
@@ -498,44 +449,37 @@ void SheetModel::setStyle(int r, int c, int value)
     auto &v = m_cols[size_t(c)].style;
     if (v.empty() && value == 0)
         return;
-    ensure(v, m_rows, 0);
+    ensure(v, rows(), 0);
     v[size_t(r)] = value;
 }
 
 QColor SheetModel::back(int r, int c) const
 {
-    const auto &v = m_cols[size_t(c)].back_;
-    if (v.empty() || v[size_t(r)] == 0)
-        return {};
-    return QColor::fromRgba(v[size_t(r)]);
+    return colorAt(m_cols[size_t(c)].back_, r);
+}
+
+void SheetModel::setColor(std::vector<QRgb> &v, int r, int c, const QColor &color)
+{
+    if (v.empty() && !color.isValid())
+        return;
+    ensure<QRgb>(v, rows(), 0);
+    v[size_t(r)] = color.isValid() ? (color.rgba() | 0xFF000000u) : 0;
+    changed(r, c);
 }
 
 void SheetModel::setBack(int r, int c, const QColor &color)
 {
-    auto &v = m_cols[size_t(c)].back_;
-    if (v.empty() && !color.isValid())
-        return;
-    ensure<QRgb>(v, m_rows, 0);
-    v[size_t(r)] = color.isValid() ? (color.rgba() | 0xFF000000u) : 0;
-    changed(r, c);
+    setColor(m_cols[size_t(c)].back_, r, c, color);
 }
 
 QColor SheetModel::fore(int r, int c) const
 {
-    const auto &v = m_cols[size_t(c)].fore_;
-    if (v.empty() || v[size_t(r)] == 0)
-        return {};
-    return QColor::fromRgba(v[size_t(r)]);
+    return colorAt(m_cols[size_t(c)].fore_, r);
 }
 
 void SheetModel::setFore(int r, int c, const QColor &color)
 {
-    auto &v = m_cols[size_t(c)].fore_;
-    if (v.empty() && !color.isValid())
-        return;
-    ensure<QRgb>(v, m_rows, 0);
-    v[size_t(r)] = color.isValid() ? (color.rgba() | 0xFF000000u) : 0;
-    changed(r, c);
+    setColor(m_cols[size_t(c)].fore_, r, c, color);
 }
 
 void SheetModel::setShown(int r, bool on)

@@ -33,6 +33,19 @@ struct SheetColumn {
     std::vector<QRgb> back_; // 0 = not set
     std::vector<QRgb> fore_;
     std::vector<char> locked; // cells the user may not change
+
+    // Calls f on each attribute vector other than the text; an attribute's
+    // vector stays empty until a cell of the column uses it.
+    template <typename F>
+    void forEachAttribute(F &&f)
+    {
+        f(data);
+        f(itemData);
+        f(style);
+        f(back_);
+        f(fore_);
+        f(locked);
+    }
 };
 
 class SheetModel : public QAbstractTableModel {
@@ -51,7 +64,7 @@ public:
     void endBulk();
     bool inBulk() const { return m_bulk; }
 
-    int rows() const { return m_rows; }
+    int rows() const { return int(m_shown.size()); }
     int cols() const { return int(m_cols.size()); }
     SheetColumn &column(int c) { return m_cols[size_t(c)]; }
     const SheetColumn &column(int c) const { return m_cols[size_t(c)]; }
@@ -107,6 +120,7 @@ private:
     void ensureMap() const;
     void changed(int r, int c);
     void structure(); // a change of rows the view must learn by a reset
+    void setColor(std::vector<QRgb> &v, int r, int c, const QColor &color);
 
     template <typename T>
     static void ensure(std::vector<T> &v, int rows, T def)
@@ -116,9 +130,8 @@ private:
     }
 
     std::vector<SheetColumn> m_cols;
-    std::vector<char> m_shown;
+    std::vector<char> m_shown; // one per grid row: its size is the row count
     std::vector<char> m_icon;
-    int m_rows = 0;
     bool m_bulk = false;
     mutable bool m_mapDirty = true;
     mutable std::vector<int> m_visible; // view row -> grid row
