@@ -8,7 +8,6 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/grid/frmSapxepGrid.h"
 #include "shared/grid/modGrid.h"
-#include "shared/ListFillers.h"
 #include "shared/modMessage.h"
 
 #include <QApplication>

@@ -7,7 +7,6 @@
 #include "shared/Profile.h"
 #include "shared/RecordText.h"
 #include "shared/db/Recordset.h"
-#include "shared/modGlobal.h"
 
 namespace {
 

@@ -19,7 +19,7 @@ namespace {
 // lookup columns that have one.
 class SheetDelegate : public QStyledItemDelegate {
 public:
-    SheetDelegate(bmSheet *sheet, SheetModel *model) : QStyledItemDelegate(sheet), m_sheet(sheet), m_model(model) {}
+    SheetDelegate(bmSheet *sheet, SheetModel *model) : QStyledItemDelegate(sheet), m_model(model) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -62,7 +62,6 @@ public:
     }
 
 private:
-    bmSheet *m_sheet;
     SheetModel *m_model;
 };
 

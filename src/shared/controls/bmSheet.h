@@ -162,8 +162,6 @@ public:
     void CopyToClipboard();
     void CopyClipboard() { CopyToClipboard(); }
 
-    SheetModel *sheetModel() const { return m_model; }
-
 signals:
     // A cell's editing is about to start; set *cancel to refuse it.
     void BeforeEdit(int row, int col, bool *cancel);
