@@ -104,13 +104,11 @@ QString GiatriLoc(const bmSheet *grid, int row, int col)
     return grid->CellText(row, col);
 }
 
-ColumnFilter ReadFilter(const QString &window, int col)
+namespace {
+// The filter of column col that the recordset's current FilterGrid row holds.
+ColumnFilter filterOfRow(const db::Recordset &rs, int col)
 {
     ColumnFilter f;
-    db::Recordset rs = localDb().query(QStringLiteral("SELECT * FROM FilterGrid WHERE Hwnd = ? AND Cot = ?"),
-                                       {window, QString::number(col)});
-    if (rs.isEmpty())
-        return f;
     f.col = col;
     const int count = std::clamp(rs[QStringLiteral("CntDk")].toInt(), 0, 2);
     for (int i = 0; i <= count; ++i) {
@@ -120,6 +118,14 @@ ColumnFilter ReadFilter(const QString &window, int col)
             f.join[i] = rs[QStringLiteral("And%1").arg(i)].toBool();
     }
     return f;
+}
+} // namespace
+
+ColumnFilter ReadFilter(const QString &window, int col)
+{
+    db::Recordset rs = localDb().query(QStringLiteral("SELECT * FROM FilterGrid WHERE Hwnd = ? AND Cot = ?"),
+                                       {window, QString::number(col)});
+    return rs.isEmpty() ? ColumnFilter() : filterOfRow(rs, col);
 }
 
 void SaveFilter(const QString &window, const ColumnFilter &filter)
@@ -151,12 +157,12 @@ int LocGrid(bmSheet *grid, const QString &window)
     if (!grid)
         return 0;
     QVector<ColumnFilter> filters;
-    db::Recordset rs = localDb().query(QStringLiteral("SELECT Cot FROM FilterGrid WHERE Hwnd = ?"), {window});
+    db::Recordset rs = localDb().query(QStringLiteral("SELECT * FROM FilterGrid WHERE Hwnd = ?"), {window});
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         bool ok = false;
         const int col = rs[QStringLiteral("Cot")].toString().trimmed().toInt(&ok);
         if (ok && col >= 1 && col <= grid->Cols())
-            filters.append(ReadFilter(window, col));
+            filters.append(filterOfRow(rs, col));
     }
     std::sort(filters.begin(), filters.end(), [](const ColumnFilter &a, const ColumnFilter &b) { return a.col < b.col; });
 
@@ -197,16 +203,20 @@ QString ThongbaoSoHangText(int shown, int all)
     return head + QStringLiteral("%1/%2 (%3%)").arg(shown).arg(all).arg(double(shown) / all * 100.0, 0, 'f', 2);
 }
 
+void MarkFiltered(bmSheet *grid, int col, bool on)
+{
+    const QString caption = grid->ColCaption(col);
+    if (caption.endsWith(kFilterMark) == on)
+        return;
+    grid->setColCaption(col, on ? caption + kFilterMark : caption.chopped(kFilterMark.size()));
+    grid->RefreshHeader();
+}
+
 void XoaFilterGrid(bmSheet *grid, const QString &window)
 {
-    if (grid) {
-        for (int c = 1; c <= grid->Cols(); ++c) {
-            const QString caption = grid->ColCaption(c);
-            if (caption.endsWith(kFilterMark))
-                grid->setColCaption(c, caption.chopped(kFilterMark.size()));
-        }
-        grid->RefreshHeader();
-    }
+    if (grid)
+        for (int c = 1; c <= grid->Cols(); ++c)
+            MarkFiltered(grid, c, false);
     try {
         localDb().exec(QStringLiteral("DELETE FROM FilterGrid WHERE Hwnd = ?"), {window});
     } catch (const db::DbError &) {

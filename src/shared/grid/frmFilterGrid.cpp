@@ -152,11 +152,7 @@ void frmFilterGrid::cmdOK_Click()
     }
     modGrid::SaveFilter(m_window, f);
     applyFilters();
-    const QString caption = m_grid->ColCaption(m_col);
-    if (!caption.endsWith(modGrid::kFilterMark)) {
-        m_grid->setColCaption(m_col, caption + modGrid::kFilterMark);
-        m_grid->RefreshHeader();
-    }
+    modGrid::MarkFiltered(m_grid, m_col, true);
     accept();
 }
 
@@ -172,11 +168,7 @@ void frmFilterGrid::cmdDel_Click()
     }
     if (m_grid && m_col != 0) {
         applyFilters();
-        const QString caption = m_grid->ColCaption(m_col);
-        if (caption.endsWith(modGrid::kFilterMark)) {
-            m_grid->setColCaption(m_col, caption.chopped(modGrid::kFilterMark.size()));
-            m_grid->RefreshHeader();
-        }
+        modGrid::MarkFiltered(m_grid, m_col, false);
     }
     accept();
 }

@@ -83,6 +83,8 @@ int LocGrid(bmSheet *grid, const QString &window);
 // empty when the grid has no rows.
 QString ThongbaoSoHangText(int shown, int all);
 
+// Adds or removes the " (*)" mark of a column's caption.
+void MarkFiltered(bmSheet *grid, int col, bool on);
 // Removes every filter of the window and the " (*)" marks of the captions;
 // errors are ignored (the window refills its grid anyway).
 void XoaFilterGrid(bmSheet *grid, const QString &window);
