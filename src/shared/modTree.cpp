@@ -2,6 +2,7 @@
 
 #include "shared/Globals.h"
 #include "shared/MainHost.h"
+#include "shared/RecordText.h"
 #include "shared/controls/bmTreeView.h"
 #include "shared/db/Recordset.h"
 #include "shared/modMessage.h"
@@ -194,12 +195,10 @@ void LoadTreeLopHP(bmTreeView *tree, bmImageList *images)
         const QString code = db::Value(q.value(0)).toString();
         if (code.size() != 12)
             return;
-        const QChar digit = code.at(6);
-        const int level = (digit >= QLatin1Char('0') && digit <= QLatin1Char('2')) ? 0
-                          : (digit >= QLatin1Char('3') && digit <= QLatin1Char('4')) ? 1
-                                                                                       : -1;
-        if (level < 0)
+        const QString bacDT = GetBacDTHP(code.mid(6));
+        if (bacDT.isEmpty())
             return;
+        const int level = bacDT == QLatin1String("C") ? 0 : 1;
         levelRows[level].append({code, db::Value(q.value(1)).toString(), db::Value(q.value(2)).toString(),
                                  db::Value(q.value(3)).toString()});
     });
@@ -313,20 +312,32 @@ void LoadTreeNhomphong(bmTreeView *tree, bmImageList *images)
 }
 
 namespace {
-// Majors (level letter + three major characters, upper case) that have a
-// class the account can see, admission classes left out.
+// The major of a major code as the class codes spell it: level letter and
+// the last three characters, upper case.
+QString majorKey(const QString &maNG)
+{
+    return maNG.left(1).toUpper() + maNG.right(3).toUpper();
+}
+
+// The same in SQL, of a class code.
+const QString kClassMajorKey = QStringLiteral("upper(substr(MaL, 1, 1) || substr(MaL, 4, 3))");
+
+// " FROM ... WHERE ..." of the classes the account can see, admission classes
+// left out; its parameters are appended to params.
+QString visibleClasses(db::Params &params)
+{
+    if (gLaQuantri) {
+        params << gMaUser;
+        return QStringLiteral(" FROM RightsLop WHERE MaUser = ? AND Ok = 1") + notAdmission(QStringLiteral("MaL"));
+    }
+    return QStringLiteral(" FROM Lop WHERE 1 = 1") + notAdmission(QStringLiteral("MaL"));
+}
+
+// Majors (majorKey) that have a class the account can see.
 QSet<QString> majorsWithClasses()
 {
-    QString sql;
     db::Params params;
-    if (gLaQuantri) {
-        sql = QStringLiteral("SELECT DISTINCT upper(substr(MaL, 1, 1) || substr(MaL, 4, 3)) FROM RightsLop "
-                             "WHERE MaUser = ? AND Ok = 1");
-        params << gMaUser;
-    } else {
-        sql = QStringLiteral("SELECT DISTINCT upper(substr(MaL, 1, 1) || substr(MaL, 4, 3)) FROM Lop WHERE 1 = 1");
-    }
-    sql += notAdmission(QStringLiteral("MaL"));
+    const QString sql = QStringLiteral("SELECT DISTINCT ") + kClassMajorKey + visibleClasses(params);
     QSet<QString> out;
     gConnection.forEach(sql, params, [&out](const QSqlQuery &q) { out.insert(q.value(0).toString()); });
     return out;
@@ -335,18 +346,10 @@ QSet<QString> majorsWithClasses()
 
 bool CoLopNganh(const QString &maNG)
 {
-    const QString level = maNG.left(1).toUpper();
-    const QString major = maNG.right(3).toUpper();
-    QString sql;
-    db::Params params{level, major};
-    if (gLaQuantri) {
-        sql = QStringLiteral("SELECT 1 FROM RightsLop WHERE upper(substr(MaL, 1, 1)) = ? AND upper(substr(MaL, 4, 3)) = ? "
-                             "AND MaUser = ? AND Ok = 1");
-        params << gMaUser;
-    } else {
-        sql = QStringLiteral("SELECT 1 FROM Lop WHERE upper(substr(MaL, 1, 1)) = ? AND upper(substr(MaL, 4, 3)) = ?");
-    }
-    sql += notAdmission(QStringLiteral("MaL")) + QStringLiteral(" LIMIT 1");
+    db::Params params;
+    QString sql = QStringLiteral("SELECT 1") + visibleClasses(params);
+    sql += QStringLiteral(" AND %1 = ? LIMIT 1").arg(kClassMajorKey);
+    params << majorKey(maNG);
     return !gConnection.scalar(sql, params).isNull();
 }
 
@@ -360,7 +363,7 @@ void LoadTreeNganh(bmTreeView *tree, bmImageList *images, const QString &rootCap
     gConnection.forEach(QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc ORDER BY Tennganh"), {},
                         [&](const QSqlQuery &q) {
                             const QString maNG = db::Value(q.value(0)).toString();
-                            if (!withClasses.contains(maNG.left(1).toUpper() + maNG.right(3).toUpper()))
+                            if (!withClasses.contains(majorKey(maNG)))
                                 return;
                             // A major of another level than C and T has no place in the tree.
                             const int level = tree->FindKey(db::Value(q.value(2)).toString().toUpper());
