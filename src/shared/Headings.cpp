@@ -17,10 +17,19 @@ db::Recordset majorRow(const QString &code)
                              {MajorOf(code)});
 }
 
-// ", NGÀNH MAJOR[, <specialisation word> SPECIALISATION], KHÓA YEAR" of a code.
-QString majorAndYear(const db::Recordset &major, const QString &code, const QString &specialisationWord)
+db::Recordset classRow(const QString &maL)
 {
-    const bool vocational = GetBacDTViettat(code).endsWith(QLatin1String("_N"));
+    return gConnection.query(QStringLiteral("SELECT A.Tenlop, B.Dacdiem, B.Thuocnganh, B.Chuyennganh, B.BacDTHienthi "
+                                            "FROM Lop A JOIN Nganhhoc B ON A.MaNG = B.MaNG WHERE A.MaL = ?"),
+                             {maL});
+}
+
+// ", NGÀNH MAJOR[, <specialisation word> SPECIALISATION], KHÓA YEAR" of a code
+// whose major's BacDTViettat is abbr.
+QString majorAndYear(const db::Recordset &major, const QString &code, const QString &abbr,
+                     const QString &specialisationWord)
+{
+    const bool vocational = abbr.endsWith(QLatin1String("_N"));
     const QString majorWord = vocational ? QStringLiteral(", NGHỀ ") : QStringLiteral(", NGÀNH ");
     QString text;
     if (major[QStringLiteral("Chuyennganh")].toBool()) {
@@ -54,25 +63,36 @@ QString GetTruongNganhLop(const QString &code, const QString &column)
     return gConnection.scalar(QStringLiteral("SELECT %1 FROM Nganhhoc WHERE MaNG = ?").arg(col), {MajorOf(code)}).toString();
 }
 
+namespace {
+
+// The heading of a class from its classRow.
+QString classHeading(const db::Recordset &cls, const QString &maL, const QString &level)
+{
+    return QStringLiteral("LỚP ") + cls[QStringLiteral("Tenlop")].toString() + QStringLiteral(" (BẬC ") + level.toUpper()
+           + majorAndYear(cls, maL, GetBacDTViettat(maL), QStringLiteral(", C.NGÀNH ")) + QLatin1Char(')');
+}
+
+// The heading of a major from its majorRow.
+QString majorHeading(const db::Recordset &major, const QString &code, const QString &level)
+{
+    return QStringLiteral("BẬC ") + level.toUpper()
+           + majorAndYear(major, code, major[QStringLiteral("BacDTViettat")].toString(), QStringLiteral(", CH NGÀNH "));
+}
+
+} // namespace
+
 QString GetTieudeLopHienthi(const QString &maL)
 {
-    const db::Recordset rs = gConnection.query(
-        QStringLiteral("SELECT B.BacDTHienthi FROM Lop A JOIN Nganhhoc B ON A.MaNG = B.MaNG WHERE A.MaL = ?"), {maL});
+    const db::Recordset rs = classRow(maL);
     if (rs.Eof())
         return {};
-    return GetTieudeLop(maL, rs[QStringLiteral("BacDTHienthi")].toString());
+    return classHeading(rs, maL, rs[QStringLiteral("BacDTHienthi")].toString());
 }
 
 QString GetTieudeLop(const QString &maL, const QString &level)
 {
-    const db::Recordset rs = gConnection.query(
-        QStringLiteral("SELECT A.Tenlop, B.Dacdiem, B.Thuocnganh, B.Chuyennganh FROM Lop A JOIN Nganhhoc B "
-                       "ON A.MaNG = B.MaNG WHERE A.MaL = ?"),
-        {maL});
-    if (rs.Eof())
-        return kPlaceholder;
-    return QStringLiteral("LỚP ") + rs[QStringLiteral("Tenlop")].toString() + QStringLiteral(" (BẬC ") + level.toUpper()
-           + majorAndYear(rs, maL, QStringLiteral(", C.NGÀNH ")) + QLatin1Char(')');
+    const db::Recordset rs = classRow(maL);
+    return rs.Eof() ? kPlaceholder : classHeading(rs, maL, level);
 }
 
 QString GetTieudeNganhHienthi(const QString &code)
@@ -80,15 +100,13 @@ QString GetTieudeNganhHienthi(const QString &code)
     const db::Recordset rs = majorRow(code);
     if (rs.Eof())
         return {};
-    return GetTieudeNganh(code, rs[QStringLiteral("BacDTHienthi")].toString());
+    return majorHeading(rs, code, rs[QStringLiteral("BacDTHienthi")].toString());
 }
 
 QString GetTieudeNganh(const QString &code, const QString &level)
 {
     const db::Recordset rs = majorRow(code);
-    if (rs.Eof())
-        return {};
-    return QStringLiteral("BẬC ") + level.toUpper() + majorAndYear(rs, code, QStringLiteral(", CH NGÀNH "));
+    return rs.Eof() ? QString() : majorHeading(rs, code, level);
 }
 
 QString GetTenNganhLop(const QString &maL)
@@ -118,24 +136,23 @@ namespace modGlobal {
 
 QString GetTieudeLHP(const QString &maLHP)
 {
-    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT Tenlop, MaHP FROM LopHP WHERE MaLHP = ?"), {maLHP});
+    const db::Recordset rs = gConnection.query(
+        QStringLiteral("SELECT A.Tenlop, B.Hocphan FROM LopHP A LEFT JOIN Hocphan B ON A.MaHP = B.MaHP WHERE A.MaLHP = ?"),
+        {maLHP});
     if (rs.Eof())
         return {};
-    const QString course = gConnection.scalar(QStringLiteral("SELECT Hocphan FROM Hocphan WHERE MaHP = ?"),
-                                              {rs[QStringLiteral("MaHP")].variant()})
-                               .toString();
     return GetNoidungBC(QStringLiteral("lop")) + QStringLiteral(": ") + rs[QStringLiteral("Tenlop")].toString()
-           + QStringLiteral(", ") + GetNoidungBC(QStringLiteral("hocphan")) + QStringLiteral(": ") + course;
+           + QStringLiteral(", ") + GetNoidungBC(QStringLiteral("hocphan")) + QStringLiteral(": ")
+           + rs[QStringLiteral("Hocphan")].toString();
 }
 
 QString GetTieudeLHPGV(const QString &maLHP)
 {
-    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT MaGV FROM LopHP WHERE MaLHP = ?"), {maLHP});
+    const db::Recordset rs = gConnection.query(
+        QStringLiteral("SELECT B.Hoten FROM LopHP A LEFT JOIN Giaovien B ON A.MaGV = B.MaGV WHERE A.MaLHP = ?"), {maLHP});
     if (rs.Eof())
         return {};
-    const QString teacher = gConnection.scalar(QStringLiteral("SELECT Hoten FROM Giaovien WHERE MaGV = ?"),
-                                               {rs[QStringLiteral("MaGV")].variant()})
-                                .toString();
+    const QString teacher = rs[QStringLiteral("Hoten")].toString();
     return GetNoidungBC(QStringLiteral("hocky")) + QStringLiteral(": ") + TenHockyNgan(maLHP.left(3), false)
            + QStringLiteral(", ") + GetNoidungBC(QStringLiteral("giaovien")) + QStringLiteral(": ") + teacher;
 }
