@@ -9,19 +9,27 @@
 
 namespace rounding {
 
+SignificantDigits significantDigits(double value)
+{
+    // Scientific form with 15 significant digits: d.dddddddddddddde[+-]x.
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    SignificantDigits out;
+    const char *p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.')
+            out.digits += *p;
+    out.exponent = std::atoi(p + 1);
+    return out;
+}
+
 double halfAwayFromZero(double value, int digits)
 {
     if (!std::isfinite(value) || value == 0.0)
         return value;
-    // Scientific form with 15 significant digits: d.dddddddddddddde[+-]x.
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    std::string mantissa;
-    const char *p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p != '.')
-            mantissa += *p;
-    const int exponent = std::atoi(p + 1);
+    const SignificantDigits sig = significantDigits(value);
+    const std::string &mantissa = sig.digits;
+    const int exponent = sig.exponent;
     // Position (from the first digit) of the last digit kept.
     const int keep = exponent + digits + 1;
     if (keep >= int(mantissa.size()))

@@ -6,7 +6,6 @@
 
 #include <QRegularExpression>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
@@ -48,15 +47,8 @@ QString wholeDigits(double r)
 {
     if (r < 1e15)
         return QString::number(qint64(r));
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", r);
-    QString mantissa;
-    const char *p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p != '.')
-            mantissa += QLatin1Char(*p);
-    const int exponent = std::atoi(p + 1);
-    return mantissa + QString(exponent - 14, QLatin1Char('0'));
+    const rounding::SignificantDigits sig = rounding::significantDigits(r);
+    return QString::fromStdString(sig.digits) + QString(sig.exponent - 14, QLatin1Char('0'));
 }
 
 QString vietnameseWords(const QString &digitsIn)
