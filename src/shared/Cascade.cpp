@@ -38,15 +38,12 @@ void XoaSVHet(const QString &maSV)
     QString note;
     {
         db::Transaction tx(gConnection);
-        for (const char *table : kStudentTables) {
-            const QString t = QLatin1String(table);
-            if (t == QLatin1String("SinhvienLopHP"))
-                // The sections lose the student's enrolments from their counts.
-                gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = Dadangky - 1 WHERE Dadangky > 0 "
-                                                "AND MaLHP IN (SELECT MaLHP FROM SinhvienLopHP WHERE MaSV = ?)"),
-                                 {maSV});
-            gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaSV = ?").arg(t), {maSV});
-        }
+        // The sections lose the student's enrolments from their counts.
+        gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = Dadangky - 1 WHERE Dadangky > 0 "
+                                        "AND MaLHP IN (SELECT MaLHP FROM SinhvienLopHP WHERE MaSV = ?)"),
+                         {maSV});
+        for (const char *table : kStudentTables)
+            gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaSV = ?").arg(QLatin1String(table)), {maSV});
         note = GetSVHienthi(maSV);
         gConnection.exec(QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = ?"), {maSV});
         tx.commit();
