@@ -11,6 +11,14 @@
 #include <QSet>
 #include <cmath>
 
+namespace {
+// True when the query gives a row.
+bool exists(const QString &sql, const db::Params &params)
+{
+    return !gConnection.scalar(sql, params).isNull();
+}
+} // namespace
+
 namespace modHoso {
 
 namespace {
@@ -39,11 +47,6 @@ qint64 firstFree(const QSet<qint64> &used, qint64 max)
 QString serial3(qint64 n)
 {
     return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-}
-
-bool exists(const QString &sql, const db::Params &params)
-{
-    return !gConnection.scalar(sql, params).isNull();
 }
 
 } // namespace
@@ -192,20 +195,18 @@ namespace modGlobal {
 
 bool KiemtraNhapdiem(const QString &maLHP)
 {
-    return !gConnection.scalar(QStringLiteral("SELECT 1 FROM Nhapdiem WHERE MaLHP = ? LIMIT 1"), {maLHP}).isNull();
+    return exists(QStringLiteral("SELECT 1 FROM Nhapdiem WHERE MaLHP = ? LIMIT 1"), {maLHP});
 }
 
 bool CoDHP(const QString &maSV, const QString &maLHP)
 {
-    return !gConnection
-                .scalar(QStringLiteral("SELECT 1 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ? AND DHP IS NOT NULL LIMIT 1"),
-                        {maSV, maLHP})
-                .isNull();
+    return exists(QStringLiteral("SELECT 1 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ? AND DHP IS NOT NULL LIMIT 1"),
+                  {maSV, maLHP});
 }
 
 bool KiemtraGVCN(const QString &maGV, const QString &maL)
 {
-    return !gConnection.scalar(QStringLiteral("SELECT 1 FROM Lop WHERE MaL = ? AND MaGV = ? LIMIT 1"), {maL, maGV}).isNull();
+    return exists(QStringLiteral("SELECT 1 FROM Lop WHERE MaL = ? AND MaGV = ? LIMIT 1"), {maL, maGV});
 }
 
 int IndexFieldSV(const QString &column)
