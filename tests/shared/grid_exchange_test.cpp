@@ -1,6 +1,6 @@
 // Spreadsheet export read back with a real reader, clipboard paste by column
 // kind, the combo mapping and the in-cell list editor.
-#include "shared/controls/MessageBox.h"
+#include "MessageBoxes.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/grid/modGrid.h"
@@ -15,19 +15,6 @@
 #include <QWidget>
 
 namespace grid_exchange_test {
-
-struct Boxes {
-    QStringList texts;
-    controls::MessageHandler previous;
-    Boxes()
-    {
-        previous = controls::setMessageHandler([this](const controls::MessageRequest &r) {
-            texts << r.text;
-            return int(controls::AnsOK);
-        });
-    }
-    ~Boxes() { controls::setMessageHandler(previous); }
-};
 
 // ----- export -----
 

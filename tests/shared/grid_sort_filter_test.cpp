@@ -1,7 +1,7 @@
 // Grid sort and column filters: the exchange order, the sort and filter
 // dialogs, the value lists and the filters kept per window in the local file.
+#include "MessageBoxes.h"
 #include "shared/Globals.h"
-#include "shared/controls/MessageBox.h"
 #include "shared/controls/bmLabel.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
@@ -18,19 +18,6 @@
 #include <random>
 
 namespace grid_sort_filter_test {
-
-struct Boxes {
-    QStringList texts;
-    controls::MessageHandler previous;
-    Boxes()
-    {
-        previous = controls::setMessageHandler([this](const controls::MessageRequest &r) {
-            texts << r.text;
-            return int(controls::AnsOK);
-        });
-    }
-    ~Boxes() { controls::setMessageHandler(previous); }
-};
 
 // A list grid: Stt, a hidden code, name, mark, birth date.
 void listGrid(bmSheet &g, const QStringList &names, const QStringList &marks, const QStringList &dates = {})

@@ -1,12 +1,12 @@
 // Messages, waiting notice, progress display, window management, shadow and
 // fade effects, the window registry and the file routines.
+#include "MessageBoxes.h"
 #include "fillbar/Fillbar.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/MainHost.h"
 #include "shared/Paths.h"
 #include "shared/WindowManagement.h"
-#include "shared/controls/MessageBox.h"
 #include "shared/frmDropShadow.h"
 #include "shared/frmWaiting.h"
 #include "shared/modFiles.h"
@@ -31,21 +31,6 @@
 #include <QTest>
 
 namespace {
-
-// Records every box instead of showing it and answers with `answer`.
-struct Boxes {
-    QVector<controls::MessageRequest> seen;
-    int answer = controls::AnsOK;
-    controls::MessageHandler previous;
-    Boxes()
-    {
-        previous = controls::setMessageHandler([this](const controls::MessageRequest &r) {
-            seen.append(r);
-            return answer;
-        });
-    }
-    ~Boxes() { controls::setMessageHandler(previous); }
-};
 
 TEST(Messages, BoxesCarryTitleIconAndButtons)
 {
