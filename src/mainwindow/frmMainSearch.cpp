@@ -9,6 +9,7 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
+#include "shared/modDocso.h"
 #include "shared/modGlobal.h"
 #include "shared/modMessage.h"
 
@@ -358,7 +359,7 @@ QString frmMain::DSSVChon(const QString &flagColumn)
     for (int r = 1; r <= GridDS->Rows(); ++r) {
         const QString code = GridDS->CellData(r, 1);
         if (!flagColumn.isEmpty()
-            && modTimkiem::LeadingNumber(modGlobal::GetFieldValue(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), code, flagColumn)) != 1.0)
+            && LeadingNumber(modGlobal::GetFieldValue(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), code, flagColumn)) != 1.0)
             continue;
         codes << code;
     }

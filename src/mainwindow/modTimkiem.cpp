@@ -4,9 +4,9 @@
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/modDocso.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 namespace modTimkiem {
 
@@ -47,13 +47,13 @@ QDate parseDate(const QString &text)
 }
 
 // Fields of a column set whose column exists, with their types, in the set's order.
-void addColumnSet(QVector<Truong> &out, const QString &sql, const QString &table)
+void addColumnSet(QVector<Truong> &out, const QString &sql, const db::Params &params, const QString &table)
 {
     const QVector<db::ColumnInfo> cols = db::columnsOf(gConnection, table);
     QHash<QString, int> types;
     for (const db::ColumnInfo &c : cols)
         types.insert(c.name.toUpper(), c.xtype);
-    gConnection.forEach(sql, {}, [&](const QSqlQuery &q) {
+    gConnection.forEach(sql, params, [&](const QSqlQuery &q) {
         const QString field = db::Value(q.value(0)).toString().trimmed();
         const QString caption = db::Value(q.value(1)).toString();
         // A row naming a column the table lacks could never be searched.
@@ -146,13 +146,6 @@ QString person(const db::Value &holot, const db::Value &ten, const db::Value &wh
 
 } // namespace
 
-double LeadingNumber(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+(\\.\\d*)?|\\.\\d+)"));
-    const QRegularExpressionMatch m = re.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
-}
-
 int GetFieldXType(const QString &table, const QString &column)
 {
     if (!db::isIdentifier(table) || !gConnection.tableExists(table))
@@ -169,23 +162,11 @@ QVector<Truong> TruongSV()
     const QStringList fields = db::codelist::parse(gTruongSV);
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("FldName"), fields, params);
-    const QString sql =
-        QStringLiteral("SELECT FldName, Tengoi FROM TabCfg WHERE %1 AND TblName = 'Sinhvien' ORDER BY ID").arg(in);
-    QVector<Truong> set;
-    {
-        const QVector<db::ColumnInfo> cols = db::columnsOf(gConnection, QStringLiteral("Sinhvien"));
-        QHash<QString, int> types;
-        for (const db::ColumnInfo &c : cols)
-            types.insert(c.name.toUpper(), c.xtype);
-        gConnection.forEach(sql, params, [&](const QSqlQuery &q) {
-            const QString field = db::Value(q.value(0)).toString().trimmed();
-            if (!field.isEmpty() && types.contains(field.toUpper()))
-                set << Truong{db::Value(q.value(1)).toString(), field, types.value(field.toUpper())};
-        });
-    }
-    out << set;
+    addColumnSet(out,
+                 QStringLiteral("SELECT FldName, Tengoi FROM TabCfg WHERE %1 AND TblName = 'Sinhvien' ORDER BY ID").arg(in),
+                 params, QStringLiteral("Sinhvien"));
     if (gConnection.tableExists(QStringLiteral("TabCfg2")))
-        addColumnSet(out, QStringLiteral("SELECT FldName, Tencot FROM TabCfg2 WHERE Show = 1 ORDER BY TT"),
+        addColumnSet(out, QStringLiteral("SELECT FldName, Tencot FROM TabCfg2 WHERE Show = 1 ORDER BY TT"), {},
                      QStringLiteral("Sinhvien"));
     return out;
 }
@@ -196,17 +177,9 @@ QVector<Truong> TruongGV()
     const QStringList fields = db::codelist::parse(gTruongGV);
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("FldName"), fields, params);
-    const QVector<db::ColumnInfo> cols = db::columnsOf(gConnection, QStringLiteral("Giaovien"));
-    QHash<QString, int> types;
-    for (const db::ColumnInfo &c : cols)
-        types.insert(c.name.toUpper(), c.xtype);
-    gConnection.forEach(
-        QStringLiteral("SELECT FldName, Tengoi FROM TabCfgGV WHERE %1 AND TblName = 'Giaovien' ORDER BY ID").arg(in), params,
-        [&](const QSqlQuery &q) {
-            const QString field = db::Value(q.value(0)).toString().trimmed();
-            if (!field.isEmpty() && types.contains(field.toUpper()))
-                out << Truong{db::Value(q.value(1)).toString(), field, types.value(field.toUpper())};
-        });
+    addColumnSet(out,
+                 QStringLiteral("SELECT FldName, Tengoi FROM TabCfgGV WHERE %1 AND TblName = 'Giaovien' ORDER BY ID").arg(in),
+                 params, QStringLiteral("Giaovien"));
     return out;
 }
 

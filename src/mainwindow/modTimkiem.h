@@ -26,8 +26,6 @@ QVector<Truong> TruongGV();
 QVector<Truong> TruongPH();
 // The column's type code; -1 when the table has no such column.
 int GetFieldXType(const QString &table, const QString &column);
-// The number a text begins with, as a bit or flag value is read: 0 when there is none.
-double LeadingNumber(const QString &text);
 
 // One found record: the text shown and the key kept with it.
 struct Dong {
