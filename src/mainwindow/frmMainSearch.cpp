@@ -7,6 +7,7 @@
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
+#include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
 #include "shared/modDocso.h"
@@ -356,12 +357,20 @@ bool frmMain::DSPHRong()
 QString frmMain::DSSVChon(const QString &flagColumn)
 {
     QStringList codes;
-    for (int r = 1; r <= GridDS->Rows(); ++r) {
-        const QString code = GridDS->CellData(r, 1);
-        if (!flagColumn.isEmpty()
-            && LeadingNumber(modGlobal::GetFieldValue(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), code, flagColumn)) != 1.0)
-            continue;
-        codes << code;
+    for (int r = 1; r <= GridDS->Rows(); ++r)
+        codes << GridDS->CellData(r, 1);
+    if (!flagColumn.isEmpty()) {
+        // The flags of the whole list in one read; the list keeps its order.
+        const QString column = db::checkedColumn(gConnection, QStringLiteral("Sinhvien"), flagColumn);
+        db::Params params;
+        const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, params);
+        QSet<QString> flagged;
+        gConnection.forEach(QStringLiteral("SELECT MaSV, %1 FROM Sinhvien WHERE %2").arg(column, in), params,
+                            [&flagged](const QSqlQuery &q) {
+                                if (LeadingNumber(db::Value(q.value(1)).toString()) == 1.0)
+                                    flagged.insert(db::Value(q.value(0)).toString().toUpper());
+                            });
+        codes.removeIf([&flagged](const QString &code) { return !flagged.contains(code.toUpper()); });
     }
     return db::codelist::make(codes);
 }

@@ -493,6 +493,10 @@ TEST_P(MainWindow, SearchFillsTheChosenListWhoseRowsOpenTheirRecords)
     // The card list of this program's working list.
     w->TaoDanhsachTimkiem();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Danhsach")), 3);
+    // A flag column keeps the flagged students only, in the list's order.
+    w->AddChosenRow(w->GridDS, QStringLiteral("Nguyễn Văn An"), QStringLiteral("C12ABC01_001"));
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1 WHERE MaSV IN ('C12ABC02_002', 'C12ABC01_001')"));
+    EXPECT_EQ(w->DSSVChon(QStringLiteral("Totnghiep")), QStringLiteral("'','C12ABC02_002','C12ABC01_001'"));
 }
 
 TEST_P(MainWindow, MovesWaitForASuitableNodeThenRunOnce)
