@@ -253,19 +253,30 @@ bool empty(const bmSheet *g)
     return true;
 }
 
+// True, after the warning (when there is one), at the first row of the list
+// whose part differs from the first row's.
+bool differs(const bmSheet *g, const std::function<QString(int)> &part, const QString &warning)
+{
+    const int rows = g->Rows();
+    if (rows == 0)
+        return false;
+    const QString first = part(1);
+    for (int r = 2; r <= rows; ++r) {
+        if (part(r) != first) {
+            if (!warning.isEmpty())
+                modMessage::MsgWarning(warning);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool frmMain::KiemtraDSChon(int n)
 {
     if (empty(GridDS))
         return false;
-    const QString first = GridDS->CellData(1, 1).left(n);
-    bool ok = true;
-    for (int r = 2; r <= GridDS->Rows(); ++r)
-        if (GridDS->CellData(r, 1).left(n) != first)
-            ok = false;
-    if (ok)
-        return true;
     // One warning for the list, not one for each row that differs.
     QString message;
     switch (n) {
@@ -284,30 +295,8 @@ bool frmMain::KiemtraDSChon(int n)
     default:
         break;
     }
-    if (!message.isEmpty())
-        modMessage::MsgWarning(message);
-    return false;
+    return !differs(GridDS, [this, n](int r) { return GridDS->CellData(r, 1).left(n); }, message);
 }
-
-namespace {
-
-// True, after the warning, at the first row of the list whose part differs from the first row's.
-bool differs(const bmSheet *g, const std::function<QString(int)> &part, const QString &warning)
-{
-    const int rows = g->Rows();
-    if (rows == 0)
-        return false;
-    const QString first = part(1);
-    for (int r = 2; r <= rows; ++r) {
-        if (part(r) != first) {
-            modMessage::MsgWarning(warning);
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 bool frmMain::KhacLopHP()
 {
