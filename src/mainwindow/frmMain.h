@@ -247,6 +247,8 @@ private:
     static QVector<MenuCommand> listCommands();
     // Form or show-routine names of a command.
     static QStringList names(std::initializer_list<const char *> list);
+    // The root caption of the class tree.
+    static QString classTreeCaption();
     // The student of the class list's current row (gMaSVChon set to it); "" after the warning when none.
     QString currentStudent();
 

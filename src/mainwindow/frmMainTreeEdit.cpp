@@ -20,11 +20,6 @@
 
 namespace {
 
-QString rootCaption()
-{
-    return QStringLiteral("Tổ chức lớp sinh hoạt");
-}
-
 // The right base + "_" + action of the signed-in account.
 bool KiemtraQuyen(const QString &base, const QString &action)
 {
@@ -195,7 +190,7 @@ void frmMain::cmdDel_Click()
     if (!runDelete(this, del))
         return;
     modHethong::GhiNhatky(modMain::LogWindow(), action, note);
-    modTree::LoadTreeLop(bmTreeLSH, imgListTree, rootCaption(), true, false);
+    modTree::LoadTreeLop(bmTreeLSH, imgListTree, classTreeCaption(), true, false);
     SetEnabled(true);
     ShowSuccess(QStringLiteral("Xóa xong"));
 }
@@ -221,7 +216,7 @@ void frmMain::cmdViewall_Click()
 {
     SetEnabled(false);
     try {
-        modTree::LoadTreeLop(bmTreeLSH, imgListTree, rootCaption(), true, true);
+        modTree::LoadTreeLop(bmTreeLSH, imgListTree, classTreeCaption(), true, true);
     } catch (...) {
         SetEnabled(true);
         throw;

@@ -43,11 +43,6 @@ void paint(QWidget *w)
     w->setAutoFillBackground(true);
 }
 
-QString lshRootCaption()
-{
-    return QStringLiteral("Tổ chức lớp sinh hoạt");
-}
-
 // ",'code'" appended to a quoted list.
 void append(QString &list, const QString &code)
 {
@@ -191,6 +186,11 @@ QWidget *frmMain::buildTreePanel(int tab)
     return panel;
 }
 
+QString frmMain::classTreeCaption()
+{
+    return QStringLiteral("Tổ chức lớp sinh hoạt");
+}
+
 bmTreeView *frmMain::tree(int tab) const
 {
     switch (tab) {
@@ -256,7 +256,7 @@ void frmMain::BuildTree(int tab)
 {
     switch (tab) {
     case 1:
-        modTree::LoadTreeLop(bmTreeLSH, imgListTree, lshRootCaption(), true, false);
+        modTree::LoadTreeLop(bmTreeLSH, imgListTree, classTreeCaption(), true, false);
         gKeyLSH = gKeyLSHLuu;
         break;
     case 2:
