@@ -3,13 +3,13 @@
 // refusal tests, question, the delete in one transaction, then the log entry,
 // the rebuilt tree and the done notice.
 #include "mainwindow/frmMain.h"
+#include "catalogues/Common.h"
 #include "mainwindow/modMain.h"
 #include "reports/ShowSuccess.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmTreeView.h"
 #include "shared/db/DbError.h"
-#include "shared/modDeclares.h"
 #include "shared/modHethong.h"
 #include "shared/modMessage.h"
 #include "shared/modTree.h"
@@ -20,21 +20,10 @@
 
 namespace {
 
-// The right base + "_" + action of the signed-in account.
-bool KiemtraQuyen(const QString &base, const QString &action)
-{
-    return modDeclares::CheckRight(base + QLatin1Char('_') + action);
-}
-
-bool refused()
-{
-    modMessage::MsgWarning(QStringLiteral("Không được phân quyền sử dụng."));
-    return false;
-}
-
+// The right base + "_" + action of the signed-in account; refused with the warning.
 bool hasRight(const char *base, const char *action)
 {
-    return KiemtraQuyen(QLatin1String(base), QLatin1String(action)) || refused();
+    return catalogues::requireRight(QLatin1String(base) + QLatin1Char('_') + QLatin1String(action));
 }
 
 } // namespace
@@ -201,12 +190,8 @@ void frmMain::cmdTT_Click()
         modMessage::MsgWarning(QStringLiteral("Cần chọn khóa học và ngành học chứa các lớp."));
         return;
     }
-    const bool add = KiemtraQuyen(QStringLiteral("TC_LSH_LO"), QStringLiteral("ADD"));
-    const bool edit = KiemtraQuyen(QStringLiteral("TC_LSH_LO"), QStringLiteral("EDT"));
-    if (!add && !edit) {
-        refused();
+    if (!catalogues::requireAnyRight(QStringLiteral("TC_LSH_LO_ADD"), QStringLiteral("TC_LSH_LO_EDT")))
         return;
-    }
     gDSLop.clear();
     TaoDSLop(bmTreeLSH->FindKey(gKeyLSH));
     ShowModal(QStringLiteral("frmThutuLop"));
