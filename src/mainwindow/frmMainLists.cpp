@@ -97,6 +97,14 @@ void saveCurrentRow(frmMain &m, int tab, const QString &warning)
         ShowSuccess(QStringLiteral("Lưu xong"));
 }
 
+// Removes a deleted record's row; the cursor goes to the row above when it was the last.
+void removeListRow(bmSheet *list, int row)
+{
+    if (row == list->Rows() && row > 1)
+        list->setRow(row - 1);
+    list->RemoveRow(row);
+}
+
 // The caption of a person's record window: the name of the stored row, or the
 // fixed caption for a row not saved yet.
 QString recordCaption(const QString &table, const QString &keyColumn, const QString &code, const QString &prefix)
@@ -177,9 +185,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         const QString code = list->CellText(row, mainlists::column(w, QStringLiteral("ttMaSV")));
         if (!called(mainlists::call(w, QStringLiteral("XoaSV"), {code})))
             return;
-        if (row == list->Rows() && row > 1)
-            list->setRow(row - 1);
-        list->RemoveRow(row);
+        removeListRow(list, row);
         ShowSuccess(QStringLiteral("Xóa xong"));
     });
     add("mnuHS_DSXL", names({"frmDS"}), {}, [](frmMain &m) {
@@ -218,7 +224,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
     });
     add("mnuHS_Chuyenlop", names({"frmDS"}), {}, [](frmMain &m) {
         if (gKeyLSH.size() != 8) {
-            modMessage::MsgWarning(QStringLiteral("Phải chọn lớp."));
+            modMessage::MsgWarning(phaiChonLop());
             return;
         }
         if (m.currentStudent().isEmpty())
@@ -315,9 +321,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
             return;
         if (!called(mainlists::call(m.listWindow(3), QStringLiteral("XoaGV"), {code})))
             return;
-        if (row == list->Rows() && row > 1)
-            list->setRow(row - 1);
-        list->RemoveRow(row);
+        removeListRow(list, row);
     });
     add("mnuGV_TKBTuan", names({"frmDSGV", "frmTKBTuanGV"}), {}, [](frmMain &m) {
         if (m.currentListRow(3, chuaChonGV()))
