@@ -136,6 +136,7 @@ QWidget *frmMain::buildTreePanel(int tab)
     switch (tab) {
     case 1:
         bmTreeLSH = t;
+        picLSH = panel;
         button(cmdAdd, "cmdAdd", QStringLiteral("Thêm bộ phận"), QStyle::SP_FileDialogNewFolder, [this] { cmdAdd_Click(); });
         button(cmdEdit, "cmdEdit", QStringLiteral("Sửa bộ phận"), QStyle::SP_FileDialogDetailedView, [this] { cmdEdit_Click(); });
         button(cmdDel, "cmdDel", QStringLiteral("Xóa bộ phận"), QStyle::SP_TrashIcon, [this] { cmdDel_Click(); });
@@ -147,6 +148,7 @@ QWidget *frmMain::buildTreePanel(int tab)
         break;
     case 2:
         bmTreeLHP = t;
+        picLHP = panel;
         button(cmdAddLHP, "cmdAddLHP", QStringLiteral("Thêm lớp học phần"), QStyle::SP_FileDialogNewFolder,
                [this] { cmdAddLHP_Click(); });
         button(cmdEditLHP, "cmdEditLHP", QStringLiteral("Sửa lớp học phần"), QStyle::SP_FileDialogDetailedView,
@@ -157,6 +159,7 @@ QWidget *frmMain::buildTreePanel(int tab)
         break;
     case 3:
         bmTreeDV = t;
+        picDV = panel;
         button(cmdAddDV, "cmdAddDV", QStringLiteral("Thêm đơn vị"), QStyle::SP_FileDialogNewFolder, [this] { cmdAddDV_Click(); });
         button(cmdEditDV, "cmdEditDV", QStringLiteral("Sửa đơn vị"), QStyle::SP_FileDialogDetailedView,
                [this] { cmdEditDV_Click(); });
@@ -166,6 +169,7 @@ QWidget *frmMain::buildTreePanel(int tab)
         break;
     default:
         bmTreeNP = t;
+        picNP = panel;
         button(cmdAddNP, "cmdAddNP", QStringLiteral("Thêm nhóm phòng"), QStyle::SP_FileDialogNewFolder,
                [this] { cmdAddNP_Click(); });
         button(cmdEditNP, "cmdEditNP", QStringLiteral("Sửa nhóm phòng"), QStyle::SP_FileDialogDetailedView,
