@@ -55,12 +55,8 @@ namespace {
 struct TabList {
     const char *form;
     const char *caption;
-    const char *popup;
 };
-const TabList kTabLists[] = {{"frmDS", "Ds lớp SH", "mnuHS"},
-                             {"frmDSLHP", "Ds lớp HP", "mnuSV"},
-                             {"frmDSGV", "Ds đơn vị", "mnuGV"},
-                             {"frmDSPH", "Ds phòng", "mnuPH"}};
+const TabList kTabLists[] = {{"frmDS", "Ds lớp SH"}, {"frmDSLHP", "Ds lớp HP"}, {"frmDSGV", "Ds đơn vị"}, {"frmDSPH", "Ds phòng"}};
 } // namespace
 
 QString formName(int tab)
@@ -71,19 +67,6 @@ QString formName(int tab)
 QString caption(int tab)
 {
     return tab >= 1 && tab <= kTabs ? QString::fromUtf8(kTabLists[tab - 1].caption) : QString();
-}
-
-QString popupBand(int tab)
-{
-    return tab >= 1 && tab <= kTabs ? QLatin1String(kTabLists[tab - 1].popup) : QString();
-}
-
-int tabOf(const QString &name)
-{
-    for (int t = 1; t <= kTabs; ++t)
-        if (formName(t) == name)
-            return t;
-    return 0;
 }
 
 void registerAdapter(const QString &name, Adapter adapter)

@@ -28,12 +28,9 @@ class bmSheet;
 namespace mainlists {
 
 inline constexpr int kTabs = 4;
-// Form name, caption and popup band of the list window of tab 1 to 4.
+// Form name and caption of the list window of tab 1 to 4.
 QString formName(int tab);
 QString caption(int tab);
-QString popupBand(int tab);
-// The tab of a list window's form name; 0 for any other window.
-int tabOf(const QString &formName);
 
 // An adapter answers for the windows of its class: column -1 and call false
 // leave the window to the lookup by name.

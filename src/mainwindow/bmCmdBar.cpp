@@ -277,7 +277,6 @@ bool bmCmdBar::ShowPopupMenu(const QString &band, const QPoint &at)
     QMenu *m = m_menus.value(band);
     if (!m)
         return false;
-    m_lastPopup = band;
     m->popup(at == QPoint(-1, -1) ? QCursor::pos() : at);
     return true;
 }

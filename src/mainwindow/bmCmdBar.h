@@ -51,7 +51,6 @@ public:
     bool keyEnabled(const QString &key) const { return !m_off.contains(key); }
     // Whether the command behind a key exists; keys start available.
     void setKeyAvailable(const QString &key, bool on);
-    bool keyAvailable(const QString &key) const { return !m_unavailable.contains(key); }
     // Enables every key's flag at once.
     void enableAll();
     // What the action shows: flag, availability and every group above it.
@@ -65,8 +64,6 @@ public:
 
     // Opens a popup band at the position (the cursor when none); false when there is no such band.
     bool ShowPopupMenu(const QString &band, const QPoint &at = QPoint(-1, -1));
-    // The band last opened as a popup (for tests and tools).
-    QString lastPopup() const { return m_lastPopup; }
 
 signals:
     // An item was chosen on any bar or popup.
@@ -91,5 +88,4 @@ private:
     QSet<QString> m_off;
     QSet<QString> m_unavailable;
     QList<QObject *> m_owned;
-    QString m_lastPopup;
 };

@@ -2,7 +2,6 @@
 
 #include "mainwindow/MainLists.h"
 #include "mainwindow/bmCmdBar.h"
-#include "mainwindow/modMain.h"
 #include "mainwindow/modMenu.h"
 #include "mainwindow/modWatch.h"
 #include "shared/AccountChanged.h"
@@ -226,7 +225,8 @@ void frmMain::OpenListWindows()
             continue;
         QWidget *w = forms::open(name, {}, mainlists::caption(tab));
         m_lists[tab] = w;
-        connectListWindow(tab, w);
+        // The list windows stay from load to unload: their window tabs do not close them.
+        w->installEventFilter(this);
         QCoreApplication::processEvents();
     }
     connect(MDITab, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
@@ -241,13 +241,6 @@ void frmMain::OpenListWindows()
             }
         }
     });
-}
-
-void frmMain::connectListWindow(int tab, QWidget *w)
-{
-    // The list windows stay from load to unload: their window tabs do not close them.
-    w->installEventFilter(this);
-    Q_UNUSED(tab);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)

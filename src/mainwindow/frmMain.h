@@ -237,7 +237,6 @@ private:
     void LoadMenuFile();
     void OpenListWindows();
     void Unload();
-    void connectListWindow(int tab, QWidget *w);
     void SelectTreeNode(int tab, const QString &key);
     bool SelectRowByCode(int tab, const QString &column, const QString &code);
     void runCommand(const MenuCommand &c);

@@ -9,7 +9,6 @@
 #include "shared/db/DbError.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
-#include "shared/controls/bmLabel.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTreeView.h"
 #include "shared/controls/bmTxCombo.h"

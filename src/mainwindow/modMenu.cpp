@@ -137,9 +137,4 @@ bool MayRun(const QString &key, const std::function<QStringList(const QString &)
     return true;
 }
 
-bool IsBrandedKey(const QString &key)
-{
-    return key == QLatin1String("mnuTG_Help") || key == QLatin1String("mnuTG_NetRenew");
-}
-
 } // namespace modMenu

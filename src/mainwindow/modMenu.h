@@ -35,7 +35,4 @@ bool KeyAllowed(const QString &key, bool staff, const QSet<QString> &held);
 // read again from the database.
 bool MayRun(const QString &key, const std::function<QStringList(const QString &)> &containers);
 
-// The keys that only a product-branded installation offers (user guide, update).
-bool IsBrandedKey(const QString &key);
-
 } // namespace modMenu
