@@ -112,13 +112,13 @@ void showGroups(const Group &g, const QString &formClose)
         if (g.query == Group::Graduates)
             where += QStringLiteral(" AND A.Totnghiep = 1");
     }
-    const QString sql =
-        QStringLiteral("SELECT A.MaSV FROM Sinhvien A, Lop B WHERE A.MaL = B.MaL AND %1 ORDER BY B.Tenlop, A.TT").arg(where);
-    if (g.query == Group::Graduates && gConnection.query(sql, params).Eof()) {
+    ChiaNhomMaSV(
+        QStringLiteral("SELECT A.MaSV FROM Sinhvien A, Lop B WHERE A.MaL = B.MaL AND %1 ORDER BY B.Tenlop, A.TT").arg(where),
+        params);
+    if (g.query == Group::Graduates && gSoNhomSV == 0) {
         modMessage::MsgWarning(QStringLiteral("Không có sinh viên đủ điều kiện tốt nghiệp."));
         return;
     }
-    ChiaNhomMaSV(sql, params);
     const QString suffix = QString::fromUtf8(g.suffix);
     for (int i = 1; i <= gSoNhomSV; ++i) {
         report::ReportArgs args{{QLatin1String(g.listArg), gNhomSV[i]}};
@@ -205,19 +205,16 @@ void ChiaNhomMaSV(const QString &sql, const db::Params &params)
 {
     gNhomSV.clear();
     gSoNhomSV = 0;
-    QString group;
-    int count = 0;
+    QStringList group;
     gConnection.forEach(sql, params, [&](const QSqlQuery &q) {
-        if (count == 0)
-            group = QStringLiteral("''");
-        group += QStringLiteral(",'") + q.value(0).toString() + QLatin1Char('\'');
-        if (++count == 20) {
-            gNhomSV.append(group);
-            count = 0;
+        group << q.value(0).toString();
+        if (group.size() == 20) {
+            gNhomSV.append(db::codelist::make(group));
+            group.clear();
         }
     });
-    if (count > 0)
-        gNhomSV.append(group);
+    if (!group.isEmpty())
+        gNhomSV.append(db::codelist::make(group));
     gSoNhomSV = gNhomSV.count();
 }
 

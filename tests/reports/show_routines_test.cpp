@@ -233,6 +233,12 @@ TEST_P(Batches, StudentsInGroupsOfTwenty)
     EXPECT_TRUE(m_titles.isEmpty());
     EXPECT_EQ(m_messages, QStringList{QStringLiteral("Không có sinh viên đủ điều kiện tốt nghiệp.")});
 
+    // A code with an apostrophe stays one code of its group.
+    students(QStringLiteral("D'1"), QStringLiteral("Lớp D"), 2);
+    gDSSV = db::codelist::make({QStringLiteral("D'1_001"), QStringLiteral("D'1_002")});
+    modRpt::ShowRptBDSinhvienHK(QString());
+    EXPECT_EQ(db::codelist::parse(modRpt::gNhomSV[1]), (QStringList{"D'1_002", "D'1_001"}));
+
     // Registration results take the students of the chosen classes with a shown status.
     conn().exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 2 WHERE MaSV = 'B1_001'"));
     gDSLop = QStringLiteral("'','B1'");
