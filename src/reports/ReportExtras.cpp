@@ -1,6 +1,7 @@
 #include "reports/ReportExtras.h"
 
 #include "reports/ReportBuilders.h"
+#include "reports/ReportHeader.h"
 #include "reports/ReportText.h"
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
@@ -106,24 +107,6 @@ void AddGhichuBangdiem(report::Report &r, const QString &maBC, const QString &ma
         l->wordWrap = false;
     }
 
-    db::Recordset fonts = gConnection.query(QStringLiteral("SELECT * FROM Dinhdang WHERE MaBC = ? AND MaKC = ?"),
-                                            {maBC, key});
-    if (fonts.Eof())
-        return;
-    const QString font = fonts.value(QStringLiteral("Font")).toString().trimmed();
-    const db::Value size = fonts.value(QStringLiteral("SizeA"));
-    report::Section &s = r.reportFooter();
-    for (int i = 0; i < s.count(); ++i) {
-        if (s.at(i)->type() != report::ControlType::Label || s.at(i)->formatKey != key)
-            continue;
-        auto *l = static_cast<report::Label *>(s.at(i));
-        if (!size.isNull() && size.toFloat() == 0) {
-            l->visible = false; // a size of 0 hides a style, as in the font pass
-            continue;
-        }
-        if (!font.isEmpty())
-            l->fontName = font;
-        if (!size.isNull())
-            l->fontSize = size.toFloat();
-    }
+    // The notes take the font of the report's own note style.
+    ApplyDinhdang(maBC, {&r.reportFooter()}, key);
 }

@@ -128,20 +128,31 @@ void SetupRptHeader(Report &r, const QString &maBC, float)
         const db::Value use = rs.value(QStringLiteral("Use"));
         if (!use.isNull() && use.toInt() == 0)
             return;
-        db::Recordset fonts = gConnection.query(QStringLiteral("SELECT * FROM Dinhdang WHERE MaBC = ?"), {maBC});
-        for (fonts.MoveFirst(); !fonts.Eof(); fonts.MoveNext()) {
-            const QString key = fonts.value(QStringLiteral("MaKC")).toString();
-            const QString font = fonts.value(QStringLiteral("Font")).toString().trimmed();
-            const db::Value size = fonts.value(QStringLiteral("SizeA"));
-            if (key.isEmpty())
-                continue;
-            for (report::Section *s : {&r.reportHeader(), &r.pageHeader(), &r.detail(), &r.reportFooter()})
-                for (int i = 0; i < s->count(); ++i)
-                    if (s->at(i)->formatKey == key)
-                        applyFont(s->at(i), font, size);
-        }
+        ApplyDinhdang(maBC, {&r.reportHeader(), &r.pageHeader(), &r.detail(), &r.reportFooter()});
     } catch (const std::exception &) {
         // The report keeps its designed fonts.
+    }
+}
+
+void ApplyDinhdang(const QString &maBC, std::initializer_list<report::Section *> sections, const QString &key)
+{
+    QString sql = QStringLiteral("SELECT MaKC, Font, SizeA FROM Dinhdang WHERE MaBC = ?");
+    db::Params params{maBC};
+    if (!key.isEmpty()) {
+        sql += QStringLiteral(" AND MaKC = ?");
+        params << key;
+    }
+    db::Recordset fonts = gConnection.query(sql, params);
+    for (fonts.MoveFirst(); !fonts.Eof(); fonts.MoveNext()) {
+        const QString rowKey = key.isEmpty() ? fonts.value(QStringLiteral("MaKC")).toString() : key;
+        const QString font = fonts.value(QStringLiteral("Font")).toString().trimmed();
+        const db::Value size = fonts.value(QStringLiteral("SizeA"));
+        if (rowKey.isEmpty())
+            continue;
+        for (report::Section *s : sections)
+            for (int i = 0; i < s->count(); ++i)
+                if (s->at(i)->formatKey == rowKey)
+                    applyFont(s->at(i), font, size);
     }
 }
 

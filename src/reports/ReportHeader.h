@@ -7,6 +7,7 @@
 #include "shared/Bilingual.h" // FormatNgayVN, FormatNgayEN
 
 #include <QString>
+#include <initializer_list>
 
 // Upper and lower unit lines of the heading by the report's issuing level;
 // both "" when the code has no Baocao row.
@@ -16,6 +17,10 @@ void GetDonviBaocao(const QString &maBC, QString &upper, QString &lower);
 // Dinhdang row, hiding it when the size is 0; Baocao.Use = 0 keeps the
 // designed fonts. Never fails.
 void SetupRptHeader(report::Report &r, const QString &maBC, float printWidth = 0);
+// The font pass over the sections: every control whose format key has a
+// Dinhdang row of the report takes that row's font and size, and hides at
+// size 0 (a Null size keeps the designed one). With a key, only that style.
+void ApplyDinhdang(const QString &maBC, std::initializer_list<report::Section *> sections, const QString &key = {});
 // Empties the format key of every control. Never fails.
 void ClearHyperlinks(report::Report &r);
 // The full heading from top; top moves below it. freeText and dateText are
