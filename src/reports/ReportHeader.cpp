@@ -73,15 +73,9 @@ void applyFont(report::Control *c, const QString &font, const db::Value &size)
     }
 }
 
-} // namespace
-
-void GetDonviBaocao(const QString &maBC, QString &upper, QString &lower)
+// The heading's unit lines from the report's Baocao row.
+void unitsOf(const db::Recordset &rs, QString &upper, QString &lower)
 {
-    upper.clear();
-    lower.clear();
-    db::Recordset rs = baocaoRow(maBC);
-    if (rs.Eof())
-        return;
     const QString donvi = gTiengViet ? gDonvi : gDonviEN;
     const QString donviCQ = gTiengViet ? gDonviCQ : gDonviCQEN;
     const QString donviCT = gTiengViet ? gDonviCT : gDonviCTEN;
@@ -102,6 +96,37 @@ void GetDonviBaocao(const QString &maBC, QString &upper, QString &lower)
     }
 }
 
+// The signature picture stored in the row's column, under a signer's title
+// label of "Detail" or "ReportFooter".
+void addSignaturePicture(Report &r, const db::Recordset &rs, const QString &column, const Label &title,
+                         const QString &section)
+{
+    if (section != QLatin1String("Detail") && section != QLatin1String("ReportFooter"))
+        return;
+    if (!rs.hasField(column))
+        return;
+    const db::Value v = rs.value(column);
+    if (v.isNull())
+        return;
+    report::Image *img = r.section(section)->addImage();
+    img->left = title.left + (title.width - 2805) / 2;
+    img->top = title.top + 500;
+    img->width = 2805;
+    img->height = 1065;
+    img->picture = QImage::fromData(v.toByteArray());
+}
+
+} // namespace
+
+void GetDonviBaocao(const QString &maBC, QString &upper, QString &lower)
+{
+    upper.clear();
+    lower.clear();
+    const db::Recordset rs = baocaoRow(maBC);
+    if (!rs.Eof())
+        unitsOf(rs, upper, lower);
+}
+
 void SetupRptHeader(Report &r, const QString &maBC, float)
 {
     try {
@@ -109,7 +134,7 @@ void SetupRptHeader(Report &r, const QString &maBC, float)
         if (rs.Eof())
             return;
         QString upper, lower;
-        GetDonviBaocao(maBC, upper, lower);
+        unitsOf(rs, upper, lower);
         const QString line1 = mottoLine1(), line2 = mottoLine2();
         for (report::Section *s : {&r.reportHeader(), &r.detail()})
             for (int i = 0; i < s->count(); ++i) {
@@ -286,28 +311,19 @@ void BuildRptSignature(const QString &maBC, Report &r, float &top, const QString
     top += 1500;
     row(text("NguoikyLeft"), text("Nguoiky"), QStringLiteral("HTNKY"), true);
     top += 300;
+    if (!hasRow)
+        return;
     if (titles.second)
-        AddChukyImage(r, maBC, QStringLiteral("ChukyRight"), *titles.second, section);
+        addSignaturePicture(r, rs, QStringLiteral("ChukyRight"), *titles.second, section);
     if (titles.first)
-        AddChukyImage(r, maBC, QStringLiteral("ChukyLeft"), *titles.first, section);
+        addSignaturePicture(r, rs, QStringLiteral("ChukyLeft"), *titles.first, section);
 }
 
 void AddChukyImage(Report &r, const QString &maBC, const QString &column, const Label &title, const QString &section)
 {
     if (column != QLatin1String("ChukyLeft") && column != QLatin1String("ChukyRight"))
         return;
-    if (section != QLatin1String("Detail") && section != QLatin1String("ReportFooter"))
-        return;
-    db::Recordset rs = baocaoRow(maBC);
-    if (rs.Eof() || !rs.hasField(column))
-        return;
-    const db::Value v = rs.value(column);
-    if (v.isNull())
-        return;
-    report::Image *img = r.section(section)->addImage();
-    img->left = title.left + (title.width - 2805) / 2;
-    img->top = title.top + 500;
-    img->width = 2805;
-    img->height = 1065;
-    img->picture = QImage::fromData(v.toByteArray());
+    const db::Recordset rs = baocaoRow(maBC);
+    if (!rs.Eof())
+        addSignaturePicture(r, rs, column, title, section);
 }
