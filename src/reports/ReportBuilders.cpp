@@ -198,7 +198,7 @@ void KeoTieudeRpt(Report &r)
 {
     // The page as it stands now; 11909 (not A4's 11906) is the width the
     // "hs" labels were laid out for.
-    const float w = float(r.paperWidth() - r.pageSettings.leftMargin - r.pageSettings.rightMargin);
+    const float w = PrintWidthOf(r);
     const float shift = float((r.paperWidth() - 11909.0f) / 2.0f);
     report::Section &s = r.detail();
     for (int i = 0; i < s.count(); ++i) {

@@ -74,11 +74,11 @@ report::Image *AddImageReportHeader(report::Report &r, float left, float top, fl
 report::Image *AddImageDetail(report::Report &r, float left, float top, float width, float height, QString &path);
 report::Image *AddImageGHeader(report::Report &r, float left, float top, float width, float height, QString &path);
 
-// Title labels of the report header (tag "tde") span the width, 1000 twips
-// beyond it on each side, so centred titles stay centred on the page.
 // Title labels across the page: "tde" labels of the detail span the printable
 // width plus 1000 twips each side; "hs" labels follow the paper's centre.
 void KeoTieudeRpt(report::Report &r);
+// Title labels of the report header (tag "tde") span the width, 1000 twips
+// beyond it on each side, so centred titles stay centred on the page.
 void KeoTieudeRptHeader(report::Report &r, float width);
 // Print width of the report as the builders use it: paper width less the side margins.
 float PrintWidthOf(const report::Report &r);

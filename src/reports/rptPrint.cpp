@@ -85,7 +85,7 @@ void rptPrint::ReportStart()
 void rptPrint::TaoCotBC()
 {
     db::Connection &local = modGridPrint::localTables();
-    const float W = paperWidth() - pageSettings.leftMargin - pageSettings.rightMargin;
+    const float W = PrintWidthOf(*this);
     float top = 0;
     BuildRptHeader(*this, kMaBC, top, QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("ReportHeader"));
     KeoTieudeRptHeader(*this, W);
