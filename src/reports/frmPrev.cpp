@@ -3,13 +3,13 @@
 #include "reports/Render.h"
 #include "shared/Globals.h"
 #include "shared/Paths.h"
+#include "shared/modMessage.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -31,15 +31,14 @@ bool KiemtraQuyenBC()
 namespace {
 struct ExportKind {
     const char *caption;
-    const char *extension;
     const char *filter;
 };
 // Spreadsheets are written as .xlsx and pictures as PNG, one file per page.
 constexpr ExportKind kExports[] = {
-    {"Excel", ".xlsx", "MS Excel files (*.xlsx)"},
-    {"Acrobat", ".pdf", "Acrobat files (*.pdf)"},
-    {"Html", ".html", "Html files (*.html)"},
-    {"Picture", ".png", "Picture files (*.png)"},
+    {"Excel", "MS Excel files (*.xlsx)"},
+    {"Acrobat", "Acrobat files (*.pdf)"},
+    {"Html", "Html files (*.html)"},
+    {"Picture", "Picture files (*.png)"},
 };
 
 const ExportKind *exportKind(const QString &caption)
@@ -167,8 +166,7 @@ void ReportViewer::onExport(const QString &caption)
         QGuiApplication::restoreOverrideCursor();
     } catch (const std::exception &e) {
         QGuiApplication::restoreOverrideCursor();
-        QMessageBox::critical(this, gTieude.isEmpty() ? QStringLiteral("Cadmostel") : gTieude,
-                              QString::fromUtf8(e.what()));
+        modMessage::MsgCritical(QString::fromUtf8(e.what()));
     }
 }
 
@@ -186,8 +184,7 @@ void ReportViewer::onPrint()
     try {
         report::printPages(pages(), printer);
     } catch (const std::exception &e) {
-        QMessageBox::critical(this, gTieude.isEmpty() ? QStringLiteral("Cadmostel") : gTieude,
-                              QString::fromUtf8(e.what()));
+        modMessage::MsgCritical(QString::fromUtf8(e.what()));
     }
 }
 
