@@ -244,6 +244,11 @@ const char *const kCode128[] = {
 
 } // namespace
 
+std::runtime_error writeError(const QString &path)
+{
+    return failure(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(path)));
+}
+
 QVector<int> code128Modules(const QString &text)
 {
     QVector<int> values{104}; // start B
@@ -333,7 +338,7 @@ void PdfSink::pageDone(Page &&page)
         m_writer->setPageLayout(layout);
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_writer.get()))
-            throw failure(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(m_path)));
+            throw writeError(m_path);
     } else {
         if (!(m_writer->pageLayout() == layout))
             m_writer->setPageLayout(layout);
@@ -353,10 +358,10 @@ int PdfSink::finish()
     if (!m_painter) {
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_writer.get()))
-            throw failure(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(m_path)));
+            throw writeError(m_path);
     }
     if (!m_painter->end())
-        throw failure(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(m_path)));
+        throw writeError(m_path);
     return m_pages;
 }
 
@@ -391,7 +396,7 @@ QStringList exportPng(const QVector<Page> &pages, const QString &path, int dpi)
             paintPage(p, page);
         }
         if (!img.save(file, "PNG"))
-            throw failure(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(file)));
+            throw writeError(file);
         files << file;
     }
     return files;
@@ -561,7 +566,7 @@ void exportHtml(const QVector<Page> &pages, const QString &path, const QString &
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw failure(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(path)));
+        throw writeError(path);
     QTextStream out(&file);
     out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << title.toHtmlEscaped() << "</title>\n"
         << "<style>body{background:#888;margin:0;padding:12px}"
@@ -580,7 +585,7 @@ void exportHtml(const QVector<Page> &pages, const QString &path, const QString &
     out << "</body></html>\n";
     out.flush();
     if (file.error() != QFileDevice::NoError || !file.flush())
-        throw failure(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(path)));
+        throw writeError(path);
 }
 
 void exportByExtension(const QVector<Page> &pages, const QString &path, const QString &title)

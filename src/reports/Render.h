@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVector>
 #include <memory>
+#include <stdexcept>
 
 class QPainter;
 class QPrinter;
@@ -53,6 +54,9 @@ void exportHtml(const QVector<Page> &pages, const QString &path, const QString &
 void exportXlsx(const QVector<Page> &pages, const QString &path);
 // Chooses the format by the file's extension: pdf, png, html/htm, xlsx/xls.
 void exportByExtension(const QVector<Page> &pages, const QString &path, const QString &title = {});
+
+// The error an export throws when it cannot write the file.
+std::runtime_error writeError(const QString &path);
 
 // Prints every page on a printer set up for the report's paper.
 void printPages(const QVector<Page> &pages, QPrinter &printer);

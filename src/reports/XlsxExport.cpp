@@ -210,8 +210,7 @@ void exportXlsx(const QVector<Page> &pages, const QString &path)
     const QByteArray name = QFile::encodeName(path);
     lxw_workbook *wb = workbook_new(name.constData());
     if (!wb)
-        throw std::runtime_error(
-            QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(path)).toStdString());
+        throw writeError(path);
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
     worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
     if (!pages.isEmpty()) {
