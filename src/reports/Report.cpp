@@ -30,6 +30,17 @@ float Section::contentHeight() const
     return h;
 }
 
+bool nextRow(db::Recordset &rows, bool &started)
+{
+    if (!started) {
+        started = true;
+        rows.MoveFirst();
+    } else if (!rows.Eof()) {
+        rows.MoveNext();
+    }
+    return !rows.Eof();
+}
+
 Report::Report()
 {
     m_reportHeader = makeSection(QStringLiteral("ReportHeader"), SectionKind::ReportHeader, 0);
@@ -104,13 +115,7 @@ void Report::FetchData(bool &eof)
         eof = m_defaultFetches++ > 0;
         return;
     }
-    if (!m_boundStarted) {
-        m_boundStarted = true;
-        m_rows.MoveFirst();
-    } else {
-        m_rows.MoveNext();
-    }
-    eof = m_rows.Eof();
+    eof = !nextRow(m_rows, m_boundStarted);
     if (eof)
         return;
     for (Section *s : sections())

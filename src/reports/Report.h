@@ -190,6 +190,10 @@ struct PageSettings {
     float leftMargin = 1440, rightMargin = 1440, topMargin = 1440, bottomMargin = 1440;
 };
 
+// A designer's fetch over rows of its own: the first call moves to the first
+// row, later ones to the next; false once the rows have run out.
+bool nextRow(db::Recordset &rows, bool &started);
+
 class Report {
 public:
     Report();

@@ -253,13 +253,7 @@ void rptPrint::TaoCotBC()
 
 void rptPrint::FetchData(bool &eof)
 {
-    if (!m_started) {
-        m_started = true;
-        m_rows.MoveFirst();
-    } else if (!m_rows.Eof()) {
-        m_rows.MoveNext();
-    }
-    if (!m_rows.Eof()) {
+    if (report::nextRow(m_rows, m_started)) {
         for (int i = 0; i < m_cells.size(); ++i) {
             const QString field = QStringLiteral("Fld%1").arg(i + 1);
             m_cells.at(i)->caption = m_rows.hasField(field) ? m_rows.value(field).toString() : QString();

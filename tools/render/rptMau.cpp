@@ -95,13 +95,7 @@ void rptMau::ReportStart()
 
 void rptMau::FetchData(bool &eof)
 {
-    if (!m_started) {
-        m_started = true;
-        m_rows.MoveFirst();
-    } else if (!m_rows.Eof()) {
-        m_rows.MoveNext();
-    }
-    if (!m_rows.Eof()) {
+    if (report::nextRow(m_rows, m_started)) {
         ++m_stt;
         m_cells.at(0)->caption = QString::number(m_stt);
         m_cells.at(1)->caption = m_rows.value(0).toString();
