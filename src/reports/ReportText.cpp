@@ -4,26 +4,9 @@
 #include "shared/Globals.h"
 #include "shared/db/Catalogue.h"
 #include "shared/modGlobal.h"
+#include "vlxmsg/clsMsg.h"
 
-#include <QRegularExpression>
 #include <cmath>
-
-namespace {
-
-// The leading number of a text, as the original's conversion reads it ("" gives 0).
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?\\d*\\.?\\d+"));
-    const auto m = re.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
-}
-
-int modeOf(const QString &text)
-{
-    return int(std::lround(leadingNumber(text)));
-}
-
-} // namespace
 
 QString ChonNgonngu(int mode, const QString &vn, const QString &en)
 {
@@ -43,8 +26,8 @@ QString ChonNgonngu(int mode, const QString &vn, const QString &en)
 
 void LoadNoidungBC(const QString &maBC)
 {
-    const int mode = modeOf(modGlobal::GetFieldValue(QStringLiteral("Baocao"), QStringLiteral("MaBC"), maBC,
-                                                     QStringLiteral("Ngonngu")));
+    const int mode = int(std::lround(vlx::Val(modGlobal::GetFieldValue(QStringLiteral("Baocao"), QStringLiteral("MaBC"),
+                                                                       maBC, QStringLiteral("Ngonngu")))));
     gTiengViet = mode % 2 == 0;
     gNoidungBC.clear();
     gSoNoidungBC = 0;
@@ -91,5 +74,5 @@ float GetChieucaoND(const QString &maBC, const QString &maNDBC)
     const QString v = modGlobal::GetFieldValue2(QStringLiteral("NoidungBC"), QStringLiteral("MaBC"), maBC,
                                                 QStringLiteral("MaNDBC"), maNDBC,
                                                 gTiengViet ? QStringLiteral("ChieucaoVN") : QStringLiteral("ChieucaoEN"));
-    return float(leadingNumber(v));
+    return float(vlx::Val(v));
 }
