@@ -1,5 +1,6 @@
 #include "reports/ReportExtras.h"
 
+#include "reports/GridPrint.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "reports/ReportText.h"
@@ -29,8 +30,6 @@ int iniNumber(const QString &key, int def)
 void ensureDataAdd(db::Connection &c, int cells)
 {
     using namespace db::dialect;
-    if (!c.tableExists(QStringLiteral("DataAdd")))
-        c.exec(QStringLiteral("CREATE TABLE DataAdd (TT %1, CntCol %1)").arg(typeInt(c)));
     const QStringList have = c.columns(QStringLiteral("DataAdd"));
     auto missing = [&](const QString &name) { return !have.contains(name, Qt::CaseInsensitive); };
     for (int i = 1; i <= cells; ++i) {
@@ -52,7 +51,7 @@ void AddColDef(ColDefs &cells, const QString &text, int columns, int alignment)
 
 void SaveDataAdd(ColDefs &cells)
 {
-    db::Connection &c = gLocalDB;
+    db::Connection &c = modGridPrint::localTables();
     db::Transaction tx(c);
     ensureDataAdd(c, int(cells.size()));
     const int tt = c.scalar(QStringLiteral("SELECT MAX(TT) FROM DataAdd")).toInt() + 1;
