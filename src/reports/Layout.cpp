@@ -159,16 +159,9 @@ void Layout::startPage()
             return;
     }
     Section &ph = r.pageHeader();
-    if (ph.onFormat)
-        ph.onFormat();
-    if (ph.visible) {
-        const float h = ph.contentHeight();
-        if (h > 0) {
-            auto content = snapshot(ph);
-            content->height = h;
-            putSlice(content, ph, 0, h);
-            m_y += h;
-        }
+    if (const auto content = format(ph)) {
+        putSlice(content, ph, 0, content->height);
+        m_y += content->height;
     }
     m_bodyTop = m_y;
 }
@@ -176,16 +169,9 @@ void Layout::startPage()
 void Layout::finishPage()
 {
     Section &pf = m_report.pageFooter();
-    if (pf.onFormat)
-        pf.onFormat();
-    if (pf.visible) {
-        const float h = pf.contentHeight();
-        if (h > 0) {
-            auto content = snapshot(pf);
-            content->height = h;
-            m_y = m_report.paperHeight() - m_report.pageSettings.bottomMargin - h;
-            putSlice(content, pf, 0, h);
-        }
+    if (const auto content = format(pf)) {
+        m_y = m_report.paperHeight() - m_report.pageSettings.bottomMargin - content->height;
+        putSlice(content, pf, 0, content->height);
     }
     m_sink->pageDone(std::move(m_page));
     m_page = Page();
@@ -197,9 +183,17 @@ void Layout::newPage()
     startPage();
 }
 
-std::shared_ptr<BandContent> Layout::snapshot(const Section &section) const
+std::shared_ptr<BandContent> Layout::format(Section &section) const
 {
+    if (section.onFormat)
+        section.onFormat();
+    if (!section.visible)
+        return nullptr;
+    const float h = section.contentHeight();
+    if (h <= 0)
+        return nullptr;
     auto content = std::make_shared<BandContent>();
+    content->height = h;
     content->controls.reserve(size_t(section.count()));
     for (int i = 0; i < section.count(); ++i) {
         const Control *c = section.at(i);
@@ -226,15 +220,10 @@ void Layout::putSlice(const std::shared_ptr<const BandContent> &content, const S
 
 void Layout::place(Section &section)
 {
-    if (section.onFormat)
-        section.onFormat();
-    if (!section.visible)
+    const std::shared_ptr<const BandContent> content = format(section);
+    if (!content)
         return;
-    const float h = section.contentHeight();
-    if (h <= 0)
-        return;
-    std::shared_ptr<BandContent> content = snapshot(section);
-    content->height = h;
+    const float h = content->height;
 
     if (h <= m_bodyBottom - m_y + kEps) {
         putSlice(content, section, 0, h);

@@ -73,7 +73,8 @@ private:
     void place(Section &section);
     void putSlice(const std::shared_ptr<const BandContent> &content, const Section &section, float sliceTop,
                   float height);
-    std::shared_ptr<BandContent> snapshot(const Section &section) const;
+    // Runs the section's format event and copies what it prints; null when it prints nothing.
+    std::shared_ptr<BandContent> format(Section &section) const;
     float freshBodyHeight() const;
 
     Report &m_report;
