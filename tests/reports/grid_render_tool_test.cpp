@@ -11,20 +11,13 @@
 #include "reports/frmBaocaoSetup.h"
 #include "reports/frmPrint.h"
 #include "reports/frmReportDialogs.h"
-#include "shared/Ini.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/modDeclares.h"
-#include "shared/modHethong.h"
 #include "testkit/Tools.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <QProcess>
-#include "testkit/Tools.h"
-
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
