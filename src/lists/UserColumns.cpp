@@ -31,23 +31,6 @@ QString checkedRegister(const QString &reg)
     throw db::DbError(QStringLiteral("Không có bảng cột mở rộng %1.").arg(reg));
 }
 
-// The SQL Server type codes of our five types.
-int xtypeOf(const TypeItem &t)
-{
-    switch (t.def.type) {
-    case db::ColumnType::Int:
-        return 56;
-    case db::ColumnType::Real:
-        return 59;
-    case db::ColumnType::DateTime:
-        return 61;
-    case db::ColumnType::Bit:
-        return 104;
-    default:
-        return 231;
-    }
-}
-
 // A type change keeps every value or is refused, on both engines alike
 // (SQLite would keep a text it cannot convert in a number column).
 void checkConvertible(db::Connection &c, const QString &name, const TypeItem &target)
@@ -56,7 +39,7 @@ void checkConvertible(db::Connection &c, const QString &name, const TypeItem &ta
     for (const db::ColumnInfo &ci : db::columnsOf(c, kSinhvien))
         if (ci.name.compare(name, Qt::CaseInsensitive) == 0)
             current = ci.xtype;
-    const int wanted = xtypeOf(target);
+    const int wanted = db::xtypeOf(target.kieu);
     if (current == wanted || wanted == 231)
         return;
     const bool fromNumber = current == 48 || current == 52 || current == 56 || current == 59 || current == 62
