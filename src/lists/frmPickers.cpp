@@ -16,7 +16,6 @@ namespace {
 
 void tickGrid(bmSheet *g, const QString &caption, int align)
 {
-    g->setObjectName(QStringLiteral("Grid%1").arg(caption));
     g->AddColumn(QString(), caption, align, 120, true, bmSheet::KindFixedText);
     g->AddColumn(QString(), QStringLiteral("Hiển thị"), bmSheet::AlignRight, 80, true, bmSheet::KindCheck);
     g->setEditable(true);
