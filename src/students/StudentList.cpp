@@ -48,19 +48,6 @@ bool isIntegerColumn(const db::ColumnInfo &c)
     return c.xtype == 48 || c.xtype == 52 || c.xtype == 56 || c.xtype == 104 || c.xtype == 127;
 }
 
-QString dateText(const QVariant &v)
-{
-    const QDate d = db::Value(v).toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : db::Value(v).toString();
-}
-
-// The local date (and time) a cell's text names.
-QDateTime cellDate(const QString &text)
-{
-    const QDateTime utc = celltext::parseDate(text);
-    return utc.isValid() ? QDateTime(utc.date(), utc.time()) : QDateTime();
-}
-
 // The student row of the decision shown for a status: the latest history row
 // of that status, else (older data) the latest row.
 struct StatusRow {
@@ -70,6 +57,19 @@ struct StatusRow {
 };
 
 } // namespace
+
+QDateTime CellDate(const QString &text)
+{
+    const QDateTime utc = celltext::parseDate(text);
+    return utc.isValid() ? QDateTime(utc.date(), utc.time()) : QDateTime();
+}
+
+QString DateValueText(const QVariant &v)
+{
+    const db::Value value(v);
+    const QDate d = value.toDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
+}
 
 QString LookupItems::nameOf(const QString &code) const
 {
@@ -276,7 +276,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                     } else if (c.kind == bmSheet::KindCheck || c.kind == bmSheet::KindFixedCheck) {
                         text = db::Value(v).toBool() ? QStringLiteral("1") : QStringLiteral("0");
                     } else if (c.kind == bmSheet::KindDate || c.kind == bmSheet::KindFixedDate) {
-                        text = dateText(v);
+                        text = DateValueText(v);
                     } else {
                         text = db::Value(v).toString();
                     }
@@ -286,7 +286,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
             }
             if (tinhtrang == 3) {
                 r.quyetdinh = db::Value(q.value(3)).toString();
-                r.batdau = q.value(4).isNull() ? QString() : dateText(db::Connection::readValue(q, 4, dates));
+                r.batdau = q.value(4).isNull() ? QString() : DateValueText(db::Connection::readValue(q, 4, dates));
             } else if (tinhtrang == 1 || tinhtrang == 2) {
                 onLeaveOrOut.insert(maSV);
             }
@@ -318,8 +318,8 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                                 const QVariant start = db::Connection::readValue(q, 3, historyDates);
                                 const QVariant end = db::Connection::readValue(q, 4, historyDates);
                                 s.quyetdinh = db::Value(q.value(2)).toString();
-                                s.batdau = start.isNull() ? QString() : dateText(start);
-                                s.ketthuc = end.isNull() ? QString() : dateText(end);
+                                s.batdau = start.isNull() ? QString() : DateValueText(start);
+                                s.ketthuc = end.isNull() ? QString() : DateValueText(end);
                                 s.found = true;
                                 s.ofStatus = ofStatus;
                             });
@@ -423,7 +423,7 @@ QVariant CellValue(const ListColumn &column, const QString &cellText, const QStr
     case bmSheet::KindDate: {
         if (text.isEmpty())
             return {};
-        const QDateTime d = cellDate(text);
+        const QDateTime d = CellDate(text);
         return d.isValid() ? QVariant(d) : QVariant(text);
     }
     default:
@@ -431,7 +431,7 @@ QVariant CellValue(const ListColumn &column, const QString &cellText, const QStr
             return {};
         // A birth date kept as text is stored in one form.
         if (column.key.compare(QLatin1String("Ngaysinh2"), Qt::CaseInsensitive) == 0) {
-            const QDateTime d = cellDate(text);
+            const QDateTime d = CellDate(text);
             if (d.isValid())
                 return d.date().toString(QStringLiteral("dd/MM/yyyy"));
         }

@@ -14,6 +14,13 @@
 
 namespace studentlist {
 
+// ----- dates -----
+
+// The local date (and time) a cell's or a box's text names; invalid when none.
+QDateTime CellDate(const QString &text);
+// A stored value as the lists show a date: dd/MM/yyyy, its text when it is no date.
+QString DateValueText(const QVariant &v);
+
 // ----- lookups -----
 
 // Reads the foreign keys of Sinhvien into gDSTruongSV / gSoTruongSV: the key

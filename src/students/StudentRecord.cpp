@@ -82,20 +82,12 @@ const SubTable &subTable(Sub s)
     return tables[s];
 }
 
-QDateTime localDate(const QString &text)
-{
-    const QDateTime utc = celltext::parseDate(text);
-    return utc.isValid() ? QDateTime(utc.date(), utc.time()) : QDateTime();
-}
-
 QString cellText(const db::Value &v, CellKind kind)
 {
     if (v.isNull())
         return {};
-    if (kind == CellKind::Date || kind == CellKind::DateOrNull) {
-        const QDate d = v.toDate();
-        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
-    }
+    if (kind == CellKind::Date || kind == CellKind::DateOrNull)
+        return studentlist::DateValueText(v);
     return v.toString();
 }
 
@@ -116,7 +108,7 @@ QVariant cellValue(const SubRow &row, int i, CellKind kind)
     case CellKind::DateOrNull: {
         if (text.trimmed().isEmpty())
             return {};
-        const QDateTime d = localDate(text);
+        const QDateTime d = studentlist::CellDate(text);
         if (!d.isValid())
             throw db::DbError(QStringLiteral("Ngày tháng không hợp lệ: %1.").arg(text));
         return d;
@@ -368,7 +360,7 @@ CheckFailure CheckRecord(RecordData &d)
             return fail(KL, i, award);
         if (badDate(r, 4) || badDate(r, 5))
             return fail(KL, i, dates);
-        if (localDate(r.texts.value(5)) < localDate(r.texts.value(4)))
+        if (studentlist::CellDate(r.texts.value(5)) < studentlist::CellDate(r.texts.value(4)))
             return fail(KL, i, QStringLiteral("Từ ngày > đến ngày."));
     }
     return f;
@@ -391,7 +383,7 @@ SaveResult SaveRecord(const RecordData &d, const QString &cuaso)
         QVariant v;
         if (!text.isEmpty()) {
             if (IsDateField(b.column))
-                v = localDate(text);
+                v = studentlist::CellDate(text);
             else if (IsNumberField(b.column))
                 v = LeadingNumber(text);
             else

@@ -356,7 +356,7 @@ void frmHoso::LoadHosoSV(const QString &maSV)
         if (v.isNull())
             continue;
         QLineEdit *e = m_fields.value(b.column);
-        e->setText(IsDateField(b.column) && v.toDate().isValid() ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString());
+        e->setText(IsDateField(b.column) ? studentlist::DateValueText(v) : v.toString());
     }
     showPosition();
     const db::Value gt(r.field(QStringLiteral("Gioitinh")));
@@ -662,8 +662,8 @@ void frmHoso::CapnhatDS(const QString &maSV)
                 g->SetCell(r, j, items.names.at(*it), items.codes.at(*it));
         } else if (c.kind == bmSheet::KindCheck || c.kind == bmSheet::KindFixedCheck) {
             g->SetCell(r, j, v.toDouble() != 0 ? QStringLiteral("1") : QStringLiteral("0"));
-        } else if ((c.kind == bmSheet::KindDate || c.kind == bmSheet::KindFixedDate) && v.toDate().isValid()) {
-            g->SetCell(r, j, v.toDate().toString(QStringLiteral("dd/MM/yyyy")));
+        } else if (c.kind == bmSheet::KindDate || c.kind == bmSheet::KindFixedDate) {
+            g->SetCell(r, j, studentlist::DateValueText(v));
         } else {
             g->SetCell(r, j, text);
         }
