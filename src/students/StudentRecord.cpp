@@ -238,7 +238,7 @@ QString TableOf(Sub s)
     return QLatin1String(subTable(s).table);
 }
 
-LoadedRecord LoadRecord(const QString &maSV)
+LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly)
 {
     LoadedRecord r;
     db::Recordset rs = db::Recordset::open(gConnection, QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = ?"), {maSV});
@@ -247,6 +247,8 @@ LoadedRecord LoadRecord(const QString &maSV)
     r.found = true;
     for (int i = 0; i < rs.fieldCount(); ++i)
         r.fields.insert(rs.fieldName(i).toLower(), rs.value(i).variant());
+    if (fieldsOnly)
+        return r;
     try {
         r.photo = modSaveBitmap::LoadPictureField(rs, QStringLiteral("Hinh_anh"));
     } catch (const db::DbError &) {

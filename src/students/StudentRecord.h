@@ -52,7 +52,8 @@ struct LoadedRecord {
     QVector<SubRow> rows[SubCount];
     QVariant field(const QString &column) const { return fields.value(column.toLower()); }
 };
-LoadedRecord LoadRecord(const QString &maSV);
+// fieldsOnly: the student row alone, without the photo and the history rows.
+LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly = false);
 
 // A record as the form holds it for a save.
 struct RecordData {

@@ -628,11 +628,8 @@ void frmHoso::XoaDongDS(const QString &maSV)
     frmDS *list = frmDS::instance();
     if (!list)
         return;
-    for (int r = 1; r <= list->Grid->Rows(); ++r)
-        if (list->Grid->CellText(r, 2) == maSV) {
-            list->Grid->RemoveRow(r);
-            return;
-        }
+    if (const int r = list->rowOf(maSV))
+        list->Grid->RemoveRow(r);
 }
 
 void frmHoso::CapnhatDS(const QString &maSV)
@@ -640,7 +637,7 @@ void frmHoso::CapnhatDS(const QString &maSV)
     frmDS *list = frmDS::instance();
     if (!list || list->Grid->Cols() < 7)
         return;
-    const LoadedRecord rec = LoadRecord(maSV);
+    const LoadedRecord rec = LoadRecord(maSV, true);
     if (!rec.found)
         return;
     bmSheet *g = list->Grid;
