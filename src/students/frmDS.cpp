@@ -392,22 +392,38 @@ void frmDS::AfterPaste()
                 Grid->SetCell(r, ttMaso, TaoMaso());
 }
 
+EditRow frmDS::editRow(int r) const
+{
+    EditRow e;
+    e.maSV = Grid->CellText(r, ttMaSV);
+    e.isNew = !m_stored.contains(e.maSV.toLower());
+    e.tt = r;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        e.texts << Grid->CellText(r, i + 2);
+        e.datas << Grid->CellData(r, i + 2);
+    }
+    return e;
+}
+
 QVector<EditRow> frmDS::editRows() const
 {
     QVector<EditRow> rows;
     rows.reserve(Grid->Rows());
-    for (int r = 1; r <= Grid->Rows(); ++r) {
-        EditRow e;
-        e.maSV = Grid->CellText(r, ttMaSV);
-        e.isNew = !m_stored.contains(e.maSV.toLower());
-        e.tt = r;
-        for (int i = 0; i < m_columns.size(); ++i) {
-            e.texts << Grid->CellText(r, i + 2);
-            e.datas << Grid->CellData(r, i + 2);
-        }
-        rows << e;
-    }
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        rows << editRow(r);
     return rows;
+}
+
+void frmDS::noteStored(int row, const QString &maSV)
+{
+    // A code another workstation took meanwhile was replaced while writing.
+    const QString before = Grid->CellText(row, ttMaSV);
+    if (maSV != before) {
+        putCode(row, maSV);
+        m_lstMaSV.removeOne(before);
+        addCode(maSV);
+    }
+    m_stored.insert(maSV.toLower());
 }
 
 bool frmDS::KiemtraHoso(int first, int last)
@@ -430,24 +446,13 @@ void frmDS::LuuHoso(int row)
 {
     if (row < 1 || row > Grid->Rows() || ttMaSV == 0)
         return;
-    QVector<EditRow> rows = editRows();
-    EditRow e = rows.at(row - 1);
-    const QString before = e.maSV;
-    const bool wasNew = e.isNew;
-    Grid->setRedraw(false);
+    EditRow e = editRow(row);
     {
         db::Transaction tx(gConnection);
         studentlist::WriteRow(m_columns, e, kTag);
         tx.commit();
     }
-    if (e.maSV != before) {
-        putCode(row, e.maSV);
-        m_lstMaSV.removeOne(before);
-        addCode(e.maSV);
-    }
-    if (wasNew)
-        m_stored.insert(e.maSV.toLower());
-    Grid->setRedraw(true);
+    noteStored(row, e.maSV);
 }
 
 bool frmDS::Save()
@@ -480,16 +485,8 @@ bool frmDS::Save()
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
         return false;
     }
-    // Codes another workstation took meanwhile were replaced while writing.
-    for (int i = 0; i < rows.size(); ++i) {
-        const QString before = Grid->CellText(i + 1, ttMaSV);
-        if (rows.at(i).maSV != before) {
-            putCode(i + 1, rows.at(i).maSV);
-            m_lstMaSV.removeOne(before);
-            addCode(rows.at(i).maSV);
-        }
-        m_stored.insert(rows.at(i).maSV.toLower());
-    }
+    for (int i = 0; i < rows.size(); ++i)
+        noteStored(i + 1, rows.at(i).maSV);
     Grid->setFocus();
     Grid->setEditable(false);
     HienCotCodinh(true);
