@@ -186,18 +186,7 @@ void frmHoso::SetupGrid()
 
 bmSheet *frmHoso::gridOf(Sub s) const
 {
-    switch (s) {
-    case QHGD:
-        return GridQHGD;
-    case QTHT:
-        return GridQTHT;
-    case TT:
-        return GridTT;
-    case KT:
-        return GridKT;
-    default:
-        return GridKL;
-    }
+    return gridOfTab(TabOf(s));
 }
 
 bmSheet *frmHoso::gridOfTab(int tab) const
