@@ -144,6 +144,13 @@ public:
         m_controls.push_back(std::move(c));
         return raw;
     }
+    // Adds a control built elsewhere (a copy of another section's control).
+    Control *add(std::unique_ptr<Control> control)
+    {
+        Control *raw = control.get();
+        m_controls.push_back(std::move(control));
+        return raw;
+    }
     Label *addLabel() { return add<Label>(); }
     Line *addLine() { return add<Line>(); }
     Image *addImage() { return add<Image>(); }

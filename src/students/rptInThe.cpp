@@ -16,28 +16,6 @@ namespace {
 
 const QString kMaBC = QStringLiteral("TH_SV");
 
-// Copies a control of a built card into a detail band.
-void addCopy(report::Section &s, const report::Control &c)
-{
-    switch (c.type()) {
-    case report::ControlType::Label:
-        *s.add<report::Label>() = static_cast<const report::Label &>(c);
-        break;
-    case report::ControlType::Line:
-        *s.add<report::Line>() = static_cast<const report::Line &>(c);
-        break;
-    case report::ControlType::Image:
-        *s.add<report::Image>() = static_cast<const report::Image &>(c);
-        break;
-    case report::ControlType::Rectangle:
-        *s.add<report::Rectangle>() = static_cast<const report::Rectangle &>(c);
-        break;
-    case report::ControlType::Barcode:
-        *s.add<report::Barcode>() = static_cast<const report::Barcode &>(c);
-        break;
-    }
-}
-
 // The default card: element, position, size (for lines the end point) and caption.
 struct DefaultElement {
     const char *key;
@@ -287,7 +265,7 @@ void rptInThe::FetchData(bool &eof)
         return;
     }
     for (const auto &control : m_rows.at(size_t(m_row)))
-        addCopy(detail(), *control);
+        detail().add(control->clone());
     ++m_row;
     eof = false;
 }
