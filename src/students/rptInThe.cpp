@@ -193,7 +193,12 @@ void rptInThe::VeThe(float x, const QString &maSV, const QString &hoten, const Q
     VeLabel(QStringLiteral("lblHoten"), x, hoten.toUpper(), arial, true, false, 8, report::AlignCenter, QStringLiteral("ND"));
     VeLabel(QStringLiteral("lblNgaysinh"), x, ngaysinh, arial, false, false, 8, report::AlignCenter, QStringLiteral("ND"));
     VeLabel(QStringLiteral("lblLop"), x, tenlop, arial, false, false, 8, report::AlignCenter, QStringLiteral("ND"));
-    m_notes << hoten + QStringLiteral(" - ") + GetTenlop(maSV.left(8)) + QStringLiteral(" - ") + ngaysinh;
+    // The log names the class of the code, read once per class.
+    const QString maL = maSV.left(8);
+    auto codeClass = m_classNames.constFind(maL);
+    if (codeClass == m_classNames.constEnd())
+        codeClass = m_classNames.insert(maL, GetTenlop(maL));
+    m_notes << hoten + QStringLiteral(" - ") + *codeClass + QStringLiteral(" - ") + ngaysinh;
     if (!profile().InChukyTheSV)
         return;
     VeLabel(QStringLiteral("lblDN"), x, QString(), times, false, true, 7, report::AlignCenter, QStringLiteral("NGAKY"));
@@ -219,6 +224,7 @@ void rptInThe::ReportStart()
     detail().clear();
     m_rows.clear();
     m_notes.clear();
+    m_classNames.clear();
     m_cards = 0;
     std::vector<int> rowEnds;
     const int photo = m_students.fieldIndex(QStringLiteral("Hinh_anh"));

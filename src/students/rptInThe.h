@@ -50,6 +50,7 @@ private:
     int m_cards = 0;
     int m_row = 0;
     QStringList m_notes;
+    QHash<QString, QString> m_classNames; // class code -> name, for the log
     std::vector<std::vector<std::unique_ptr<report::Control>>> m_rows;
 };
 
