@@ -90,7 +90,12 @@ int GetXTypeByName(const QString &table, const QString &column)
 
 int GetKieuCot(const QString &table, const QString &column)
 {
-    switch (GetXTypeByName(table, column)) {
+    return KieuCotOf(GetXTypeByName(table, column), column);
+}
+
+int KieuCotOf(int xtype, const QString &column)
+{
+    switch (xtype) {
     case 48:
     case 56:
     case 59:

@@ -15,5 +15,7 @@ QString GetColumnDesc(const QString &table, const QString &column);
 int GetXTypeByName(const QString &table, const QString &column);
 // Grid column kind: 1 number, 2 date, 6 check box, 8 code, 0 other.
 int GetKieuCot(const QString &table, const QString &column);
+// The same for a column whose type code is known already (-1: no such column).
+int KieuCotOf(int xtype, const QString &column);
 
 } // namespace modSQLsys

@@ -43,9 +43,9 @@ int lookupIndexOf(const QString &key)
     return 0;
 }
 
-bool isIntegerColumn(const db::ColumnInfo &c)
+bool isIntegerType(int xtype)
 {
-    return c.xtype == 48 || c.xtype == 52 || c.xtype == 56 || c.xtype == 104 || c.xtype == 127;
+    return xtype == 48 || xtype == 52 || xtype == 56 || xtype == 104 || xtype == 127;
 }
 
 // The student row of the decision shown for a status: the latest history row
@@ -129,6 +129,10 @@ QVector<ListColumn> ColumnSet(const QString &level)
     const QString set = master ? QStringLiteral("TabCfgHV") : QStringLiteral("TabCfg");
     QVector<ListColumn> out;
     QSet<QString> taken;
+    // One catalogue read gives the type of every column.
+    QHash<QString, int> xtypes; // lower-case column -> type code
+    for (const db::ColumnInfo &ci : db::columnsOf(gConnection, kSinhvien))
+        xtypes.insert(ci.name.toLower(), ci.xtype);
     const auto add = [&](const QString &fld, const QString &caption, int align, int width, bool user) {
         const QString key = studentSpelling(fld.trimmed());
         if (key.isEmpty() || taken.contains(key.toLower()))
@@ -139,7 +143,10 @@ QVector<ListColumn> ColumnSet(const QString &level)
         c.align = align >= 0 && align <= 2 ? align : 0;
         c.width = std::max(0, width);
         c.lookup = user ? 0 : lookupIndexOf(key);
-        c.kind = c.lookup ? int(bmSheet::KindLookup) : modSQLsys::GetKieuCot(kSinhvien, key);
+        const int xtype = xtypes.value(key.toLower(), -1);
+        c.kind = c.lookup ? int(bmSheet::KindLookup) : modSQLsys::KieuCotOf(xtype, key);
+        // The integer columns take whole numbers.
+        c.integer = isIntegerType(xtype);
         taken.insert(key.toLower());
         out << c;
     };
@@ -191,12 +198,6 @@ QVector<ListColumn> ColumnSet(const QString &level)
         out.erase(code);
         out.prepend(c);
     }
-    // The integer columns take whole numbers.
-    QHash<QString, bool> integer;
-    for (const db::ColumnInfo &ci : db::columnsOf(gConnection, kSinhvien))
-        integer.insert(ci.name.toLower(), isIntegerColumn(ci));
-    for (ListColumn &c : out)
-        c.integer = integer.value(c.key.toLower(), false);
     return out;
 }
 
