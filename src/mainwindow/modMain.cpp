@@ -1,5 +1,6 @@
 #include "mainwindow/modMain.h"
 
+#include "students/StudentList.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
 #include "shared/db/CodeList.h"
@@ -167,9 +168,10 @@ QString DSSVLop(const QString &dsLop)
 {
     db::Params params;
     const QString classes = db::codelist::in(gConnection, QStringLiteral("MaL"), dsLop, params);
+    // The statuses the lists show, by the student list's one rule.
     QStringList statuses;
-    for (const QString &s : gTinhtrangHienthi.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        statuses << s.trimmed();
+    for (int s : studentlist::ShownStatuses())
+        statuses << QString::number(s);
     const QString shown = db::codelist::in(gConnection, QStringLiteral("Tinhtrang"), statuses, params);
     return quotedColumn(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1 AND %2 ORDER BY MaL, TT, MaSV").arg(classes, shown),
                         params);

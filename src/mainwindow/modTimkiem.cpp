@@ -1,5 +1,6 @@
 #include "mainwindow/modTimkiem.h"
 
+#include "students/StudentList.h"
 #include "shared/Globals.h"
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
@@ -213,9 +214,10 @@ KetQua TimKiem(Khung khung, const QVector<Truong> &fields, int index, const QStr
         sql.from = QStringLiteral("Sinhvien A INNER JOIN RightsLop B ON A.MaL = B.MaL LEFT JOIN Lop L ON L.MaL = A.MaL");
         sql.where = QStringLiteral("B.MaUser = ? AND B.Ok = 1");
         sql.params << gMaUser;
+        // The statuses the lists show, by the student list's one rule.
         QStringList statuses;
-        for (const QString &s : gTinhtrangHienthi.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            statuses << s.trimmed();
+        for (int s : studentlist::ShownStatuses())
+            statuses << QString::number(s);
         sql.where += QStringLiteral(" AND ") + db::codelist::in(gConnection, QStringLiteral("A.Tinhtrang"), statuses, sql.params);
         order = QStringLiteral("A.Ten, A.Holot, A.MaSV");
         break;

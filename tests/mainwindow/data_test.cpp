@@ -233,6 +233,14 @@ TEST_P(MainData, ListsExpandThroughTheDatabase)
     EXPECT_EQ(modMain::DSGVDonvi(QStringLiteral("'','KTO'")), QStringLiteral("'','KTO001','KTO002'"));
     EXPECT_EQ(modMain::DSPHNhomphong(QStringLiteral("'','NP2'")), QStringLiteral("'','P101','P102'"));
     EXPECT_EQ(modMain::DSSVLop(QStringLiteral("''")), QStringLiteral("''"));
+    // A shown-status setting that names none shows the studying students, as the student list does.
+    for (const char *setting : {"", " , "}) {
+        gTinhtrangHienthi = QLatin1String(setting);
+        EXPECT_EQ(modMain::DSSVLop(QStringLiteral("'','C12ABC01'")),
+                  QStringLiteral("'','C12ABC01_001','C12ABC01_002','C12ABC01_003'"))
+            << setting;
+    }
+    gTinhtrangHienthi = QStringLiteral("0");
     row("Phongthi1", {{"MaPT1", "1210101A"}, {"Phongthi", "A"}});
     row("Phongthi1", {{"MaPT1", "1220101A"}, {"Phongthi", "B"}});
     EXPECT_EQ(modMain::DSPhongthiHocphan(QStringLiteral("121"), QStringLiteral("0101"), 1), QStringLiteral("'','1210101A'"));
