@@ -7,13 +7,9 @@
 #include "shared/db/DbError.h"
 #include "shared/modGlobal.h"
 
-#include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QDir>
-#include <QSqlError>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <cstdio>
 #include <unistd.h>
 #include <cstring>
@@ -194,14 +190,7 @@ void figure(const std::string &name, Body body, Body floor)
 
 qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
 {
-    QSqlQuery q(c.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw db::DbError(q.lastError().text());
-    for (const QVariant &p : params)
-        q.addBindValue(db::Connection::bindable(p));
-    if (!q.exec())
-        throw db::DbError(q.lastError().text());
+    QSqlQuery q = c.select(sql, params);
     qint64 rows = 0;
     const int columns = q.record().count();
     while (q.next()) {
