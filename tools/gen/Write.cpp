@@ -114,13 +114,6 @@ public:
 
 private:
     Rng rng(const char *tag, std::uint64_t id) const { return Rng(m.seed, tag, id); }
-    bool has(const QString &table, const QString &column)
-    {
-        for (const QString &col : c.columns(table))
-            if (col.compare(column, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    }
     void done(const QString &table, Bulk &b)
     {
         b.flush();
@@ -314,11 +307,7 @@ void Writer::structure()
     }
     done(QStringLiteral("Donvi"), units);
 
-    const bool hasNam = has(QStringLiteral("Khoahoc"), QStringLiteral("Nam"));
-    QStringList cols{"MaKH", "Khoahoc", "TenKH", "NgayKG", "Soluong", "HeDT"};
-    if (hasNam)
-        cols << QStringLiteral("Nam");
-    Bulk intakes(c, QStringLiteral("Khoahoc"), cols);
+    Bulk intakes(c, QStringLiteral("Khoahoc"), {"MaKH", "Khoahoc", "TenKH", "NgayKG", "Soluong", "HeDT", "Nam"});
     for (const Intake &in : m.intakes) {
         int size = 0;
         for (int k2 : in.classes)
@@ -326,11 +315,8 @@ void Writer::structure()
         const bool master = in.level == QLatin1Char('T');
         const QString label = master ? QStringLiteral("Cao học khóa %1").arg(in.code.mid(1).toInt())
                                      : QStringLiteral("Khóa %1").arg(in.year);
-        QVariantList row{in.code, master ? QStringLiteral("Cao học khóa %1 (%2)").arg(in.code.mid(1).toInt()).arg(in.year) : label,
-                         label, opening(in), size, QString(in.level)};
-        if (hasNam)
-            row << (master ? QVariant(in.year) : QVariant());
-        intakes.add(row);
+        intakes.add({in.code, master ? QStringLiteral("Cao học khóa %1 (%2)").arg(in.code.mid(1).toInt()).arg(in.year) : label,
+                     label, opening(in), size, QString(in.level), master ? QVariant(in.year) : QVariant()});
     }
     done(QStringLiteral("Khoahoc"), intakes);
 
@@ -390,18 +376,13 @@ void Writer::curricula()
     courses.flush();
     done(QStringLiteral("Hocphan"), courses.count() + extra);
 
-    const bool condCol = has(QStringLiteral("CTDT"), QStringLiteral("Khongtinhdiem"));
-    QStringList cols{"MaNG", "MaHP", "Hocky", "Sotinchi", "SotinchiLT", "SotinchiTH", "Dieukien", "MaNHPTC", "Tienquyet",
-                     "Hoctruoc", "Songhanh", "ID", "MaHK"};
-    if (condCol)
-        cols << QStringLiteral("Khongtinhdiem");
+    const QStringList cols{"MaNG", "MaHP", "Hocky", "Sotinchi", "SotinchiLT", "SotinchiTH", "Dieukien", "MaNHPTC", "Tienquyet",
+                           "Hoctruoc", "Songhanh", "ID", "MaHK", "Khongtinhdiem"};
     const auto frameRow = [&](const QString &owner, const FrameRow &row, int id, const QString &term) {
         const Course &co = m.courses.at(row.course);
-        QVariantList v{owner, co.code, row.term, co.credits, co.lab() ? co.credits - 1 : co.credits, co.lab() ? 1 : 0,
-                       co.condition() ? 1 : 0, opt(row.group), opt(row.tienquyet), opt(row.hoctruoc), opt(row.songhanh), id, term};
-        if (condCol)
-            v << ((co.condition() || co.code == QLatin1String("3000")) ? 1 : 0);
-        return v;
+        return QVariantList{owner, co.code, row.term, co.credits, co.lab() ? co.credits - 1 : co.credits, co.lab() ? 1 : 0,
+                            co.condition() ? 1 : 0, opt(row.group), opt(row.tienquyet), opt(row.hoctruoc), opt(row.songhanh), id, term,
+                            (co.condition() || co.code == QLatin1String("3000")) ? 1 : 0};
     };
     const auto ordered = [](const Major &mj) {
         QVector<int> idx(mj.frame.size());
@@ -496,12 +477,9 @@ void Writer::classes()
     }
     done(QStringLiteral("Lop"), lop);
 
-    const bool condCol = has(QStringLiteral("CTDTLop"), QStringLiteral("Khongtinhdiem"));
-    QStringList cols{"MaL", "MaHP", "Hocky", "Sotinchi", "SotinchiLT", "SotinchiTH", "Dieukien", "MaNHPTC", "Tienquyet",
-                     "Hoctruoc", "Songhanh", "ID", "MaHK"};
-    if (condCol)
-        cols << QStringLiteral("Khongtinhdiem");
-    Bulk frame(c, QStringLiteral("CTDTLop"), cols);
+    Bulk frame(c, QStringLiteral("CTDTLop"),
+               {"MaL", "MaHP", "Hocky", "Sotinchi", "SotinchiLT", "SotinchiTH", "Dieukien", "MaNHPTC", "Tienquyet", "Hoctruoc",
+                "Songhanh", "ID", "MaHK", "Khongtinhdiem"});
     Bulk groups(c, QStringLiteral("NhomHPTCLop"), {"MaL", "MaNHPTC", "Dieukienchon", "SoTCchon", "TT"});
     for (const Klass &cl : m.classes) {
         if (cl.admission)
@@ -520,12 +498,10 @@ void Writer::classes()
             const Course &co = m.courses.at(row.course);
             id = row.term == lastTerm ? id + 1 : 1;
             lastTerm = row.term;
-            QVariantList v{cl.code, co.code, row.term, co.credits, co.lab() ? co.credits - 1 : co.credits, co.lab() ? 1 : 0,
-                           co.condition() ? 1 : 0, opt(row.group), opt(row.tienquyet), opt(row.hoctruoc), opt(row.songhanh), id,
-                           QStringLiteral("%1%2").arg(base + (row.term - 1) / 2, 2, 10, QLatin1Char('0')).arg((row.term - 1) % 2 + 1)};
-            if (condCol)
-                v << ((co.condition() || co.code == QLatin1String("3000")) ? 1 : 0);
-            frame.add(v);
+            frame.add({cl.code, co.code, row.term, co.credits, co.lab() ? co.credits - 1 : co.credits, co.lab() ? 1 : 0,
+                       co.condition() ? 1 : 0, opt(row.group), opt(row.tienquyet), opt(row.hoctruoc), opt(row.songhanh), id,
+                       QStringLiteral("%1%2").arg(base + (row.term - 1) / 2, 2, 10, QLatin1Char('0')).arg((row.term - 1) % 2 + 1),
+                       (co.condition() || co.code == QLatin1String("3000")) ? 1 : 0});
         }
         if (!mj.electives.isEmpty())
             groups.add({cl.code, QStringLiteral("TC1"), QStringLiteral(">="), mj.electiveCredits, 1});
@@ -536,19 +512,16 @@ void Writer::classes()
 
 void Writer::students()
 {
-    const bool termCol = has(QStringLiteral("Sinhvien"), QStringLiteral("MaHKTN"));
-    QStringList cols{"MaSV", "MaL", "TT", "MaHKdau", "Maso", "Holot", "Ten", "Gioitinh", "Ngaysinh", "Ngaysinh2", "Noisinh",
-                     "Nguyenquan", "Hokhau", "Diachi", "Dienthoai", "MaDT", "MaTG", "MaKV", "MaDTCS", "MaDCS", "MaTPGD",
-                     "TrinhdoVH", "NgayDoanTN", "NgayDangCS", "SoCMND", "NgaycapCMND", "NoicapCMND", "Sotaikhoan", "Tuoidoi",
-                     "Tuoidang", "Tuoidoan", "SBDThiDH", "Mon1", "Mon2", "Mon3", "DiemUT", "Thuong", "Tong", "HotenBo",
-                     "NghenghiepBo", "HotenMe", "NghenghiepMe", "Ngaytamtru", "Hinhthuctamtru", "Diachitamtru",
-                     "Dienthoaitamtru", "Chunhatamtru", "DTBTL", "DTBTLBon", "SotinchiTL", "DiemRLTL", "Totnghiep",
-                     "Hangtotnghiep", "QD", "NgaykyQD", "NguoikyQD", "Sohieu", "Ngayky", "Nguoiky", "Sovaoso", "Email",
-                     "Tinhtrang", "MaCNG", "TrinhdoNN", "Coquancongtac", "Chucvucongtac", "TruongdaotaoDH", "NganhdaotaoDH",
-                     "HedaotaoDH", "NamtotnghiepDH", "XeploaitotnghiepDH", "QDTrungtuyen", "MaQT"};
-    if (termCol)
-        cols << QStringLiteral("MaHKTN");
-    Bulk sv(c, QStringLiteral("Sinhvien"), cols);
+    Bulk sv(c, QStringLiteral("Sinhvien"),
+            {"MaSV", "MaL", "TT", "MaHKdau", "Maso", "Holot", "Ten", "Gioitinh", "Ngaysinh", "Ngaysinh2", "Noisinh",
+             "Nguyenquan", "Hokhau", "Diachi", "Dienthoai", "MaDT", "MaTG", "MaKV", "MaDTCS", "MaDCS", "MaTPGD",
+             "TrinhdoVH", "NgayDoanTN", "NgayDangCS", "SoCMND", "NgaycapCMND", "NoicapCMND", "Sotaikhoan", "Tuoidoi",
+             "Tuoidang", "Tuoidoan", "SBDThiDH", "Mon1", "Mon2", "Mon3", "DiemUT", "Thuong", "Tong", "HotenBo",
+             "NghenghiepBo", "HotenMe", "NghenghiepMe", "Ngaytamtru", "Hinhthuctamtru", "Diachitamtru",
+             "Dienthoaitamtru", "Chunhatamtru", "DTBTL", "DTBTLBon", "SotinchiTL", "DiemRLTL", "Totnghiep",
+             "Hangtotnghiep", "QD", "NgaykyQD", "NguoikyQD", "Sohieu", "Ngayky", "Nguoiky", "Sovaoso", "Email",
+             "Tinhtrang", "MaCNG", "TrinhdoNN", "Coquancongtac", "Chucvucongtac", "TruongdaotaoDH", "NganhdaotaoDH",
+             "HedaotaoDH", "NamtotnghiepDH", "XeploaitotnghiepDH", "QDTrungtuyen", "MaQT", "MaHKTN"});
     static const QStringList grades{QString(), QStringLiteral("Xuất sắc"), QStringLiteral("Giỏi"), QStringLiteral("Khá"),
                                     QStringLiteral("T.bình khá"), QStringLiteral("Trung bình")};
     static const QStringList employers{QStringLiteral("Công ty Cổ phần FPT"), QStringLiteral("Ngân hàng TMCP Ngoại thương Việt Nam"),
@@ -617,9 +590,7 @@ void Writer::students()
                          master ? QVariant(r.chance(0.6) ? QStringLiteral("Khá") : QStringLiteral("Giỏi")) : QVariant(),
                          master ? QVariant(QStringLiteral("%1/QĐ-CDM ngày %2").arg(800 + in.year % 100).arg(dmy(opening(in).addDays(-20))))
                                 : QVariant(),
-                         s.nationality};
-        if (termCol)
-            row << (graduated ? QVariant(s.lastTerm) : QVariant());
+                         s.nationality, graduated ? QVariant(s.lastTerm) : QVariant()};
         sv.add(row);
     }
     done(QStringLiteral("Sinhvien"), sv);
@@ -627,12 +598,8 @@ void Writer::students()
 
 void Writer::records()
 {
-    const bool statusCols = has(QStringLiteral("QTHoctap"), QStringLiteral("Quyetdinh"));
-    QStringList histCols{"MaSV", "Thoigian", "Noidung", "Lop", "Ghichu"};
-    if (statusCols)
-        histCols << QStringLiteral("Quyetdinh") << QStringLiteral("Ngaybatdau") << QStringLiteral("Ngayketthuc")
-                 << QStringLiteral("Lydo") << QStringLiteral("MaHKbatdau");
-    Bulk history(c, QStringLiteral("QTHoctap"), histCols);
+    Bulk history(c, QStringLiteral("QTHoctap"),
+                 {"MaSV", "Thoigian", "Noidung", "Lop", "Ghichu", "Quyetdinh", "Ngaybatdau", "Ngayketthuc", "Lydo", "MaHKbatdau"});
     Bulk kin(c, QStringLiteral("QuanheGD"), {"MaSV", "MaQH", "Hoten", "Namsinh", "Nghenghiep", "Hokhau", "TT"});
     Bulk work(c, QStringLiteral("QTCongtac"), {"MaSV", "Tunam", "Dennam", "Lamgi", "Odau", "Chucvu", "TT"});
     Bulk stay(c, QStringLiteral("QTTamtru"), {"MaSV", "Ngay", "MaHTTT", "Diachi", "Dienthoai", "Chunha", "TT"});
@@ -640,10 +607,8 @@ void Writer::records()
     Bulk punish(c, QStringLiteral("QTKyluat"), {"MaSV", "MaHK", "MaHTKL", "Lydo", "Quyetdinh", "Tungay", "Denngay", "TT"});
     const auto event = [&](const Student &s, const QDateTime &when, const QString &what, const QString &decision,
                            const QDate &from, const QDate &to, const QString &reason, const QString &term) {
-        QVariantList v{s.code, when, what, QString(QLatin1String("")), m.classes.at(s.klass).name};
-        if (statusCols)
-            v << opt(decision) << opt(from) << opt(to) << opt(reason) << opt(term);
-        history.add(v);
+        history.add({s.code, when, what, QString(QLatin1String("")), m.classes.at(s.klass).name, opt(decision), opt(from), opt(to),
+                     opt(reason), opt(term)});
     };
     for (int st : studentOrder) {
         const Student &s = m.students.at(st);
@@ -702,14 +667,11 @@ void Writer::records()
 
 void Writer::sections()
 {
-    const bool totalCol = has(QStringLiteral("LopHP"), QStringLiteral("Tonghocphi"));
-    QStringList cols{"MaLHP", "Tenlop", "MaHK", "MaHP", "MaGV", "MaDV", "MaKND", "MaCT1", "MaCT2", "MaLLHP", "Hocphi",
-                     "Soluong", "Dadangky", "LockDK", "LockND", "NhapdiemThiL1", "NhapdiemThiL2", "SoTC", "Tongsotiet",
-                     "Sotiettuan", "MaLP", "Tuanhoc", "NhapdiemKiemtraL1", "NhapdiemKiemtraL2", "Nhapdiemtungay",
-                     "Nhapdiemdenngay", "Dongia"};
-    if (totalCol)
-        cols << QStringLiteral("Tonghocphi");
-    Bulk lhp(c, QStringLiteral("LopHP"), cols);
+    Bulk lhp(c, QStringLiteral("LopHP"),
+             {"MaLHP", "Tenlop", "MaHK", "MaHP", "MaGV", "MaDV", "MaKND", "MaCT1", "MaCT2", "MaLLHP", "Hocphi",
+              "Soluong", "Dadangky", "LockDK", "LockND", "NhapdiemThiL1", "NhapdiemThiL2", "SoTC", "Tongsotiet",
+              "Sotiettuan", "MaLP", "Tuanhoc", "NhapdiemKiemtraL1", "NhapdiemKiemtraL2", "Nhapdiemtungay",
+              "Nhapdiemdenngay", "Dongia", "Tonghocphi"});
     for (int si : sectionOrder) {
         const Section &s = m.sections.at(si);
         const Course &co = m.courses.at(s.course);
@@ -719,16 +681,13 @@ void Writer::sections()
         const int weeks = qMin(15, (co.credits * 15 + periods - 1) / periods);
         const double factor = s.type == QLatin1String("TH") ? 1.2 : 1.0;
         const QDate entryFrom = t.start.addDays(7 * 15);
-        QVariantList v{s.code, s.name, t.code, co.code, opt(s.teacher, [&](int i) { return teacherCode(i); }), s.dept, s.kind,
-                       s.kind == 1 ? QVariant(s.formula) : QVariant(), s.kind == 2 ? QVariant(s.formula) : QVariant(), s.type,
-                       s.feePerCredit, s.capacity, s.enrolled, graded ? 1 : 0, graded ? 1 : 0, graded ? 1 : 0, graded ? 1 : 0,
-                       co.credits, co.credits * 15, s.timetabled() ? QVariant(periods) : QVariant(),
-                       s.room >= 0 ? QVariant(m.rooms.at(s.room).type) : QVariant(),
-                       s.timetabled() ? QVariant(QStringLiteral("1-%1").arg(weeks)) : QVariant(), graded ? 1 : 0, graded ? 1 : 0,
-                       entryFrom, entryFrom.addDays(35), 80000};
-        if (totalCol)
-            v << qint64(std::llround(s.feePerCredit * co.credits * factor));
-        lhp.add(v);
+        lhp.add({s.code, s.name, t.code, co.code, opt(s.teacher, [&](int i) { return teacherCode(i); }), s.dept, s.kind,
+                 s.kind == 1 ? QVariant(s.formula) : QVariant(), s.kind == 2 ? QVariant(s.formula) : QVariant(), s.type,
+                 s.feePerCredit, s.capacity, s.enrolled, graded ? 1 : 0, graded ? 1 : 0, graded ? 1 : 0, graded ? 1 : 0,
+                 co.credits, co.credits * 15, s.timetabled() ? QVariant(periods) : QVariant(),
+                 s.room >= 0 ? QVariant(m.rooms.at(s.room).type) : QVariant(),
+                 s.timetabled() ? QVariant(QStringLiteral("1-%1").arg(weeks)) : QVariant(), graded ? 1 : 0, graded ? 1 : 0,
+                 entryFrom, entryFrom.addDays(35), 80000, qint64(std::llround(s.feePerCredit * co.credits * factor))});
     }
     done(QStringLiteral("LopHP"), lhp);
 
@@ -1063,8 +1022,6 @@ void Writer::accounts(const QString &adminPassword)
 void Writer::theses()
 {
     // Thesis topics of the older master's cohort and their defence committees.
-    if (!has(QStringLiteral("Sinhvien"), QStringLiteral("TenDetai")))
-        return;
     static const QStringList topics{
         QStringLiteral("Nâng cao hiệu quả quản trị nguồn nhân lực tại %1"),
         QStringLiteral("Giải pháp phát triển dịch vụ khách hàng của %1"),
@@ -1079,11 +1036,6 @@ void Writer::theses()
     };
     static const QStringList places{QStringLiteral("Công ty Cổ phần FPT"), QStringLiteral("Tập đoàn Viettel"),
                                     QStringLiteral("Ngân hàng TMCP Ngoại thương Việt Nam"), QStringLiteral("Công ty Cổ phần Vinamilk")};
-    const bool hasDate = has(QStringLiteral("Sinhvien"), QStringLiteral("NgayQDDetai"));
-    const bool hasBaoveDate = has(QStringLiteral("Baove"), QStringLiteral("NgayQDHoidong"));
-    QStringList bcols{"MaSV", "Lanthu", "QDHoidong", "Ngaybaove"};
-    if (hasBaoveDate)
-        bcols << QStringLiteral("NgayQDHoidong");
     // The topics are updates: they run before the committee rows stream in.
     QVector<QVariantList> committeeRows, defenceRows;
     qint64 assigned = 0;
@@ -1106,16 +1058,10 @@ void Writer::theses()
                 if (r.chance(0.5))
                     break;
             }
-        QString sql = QStringLiteral("UPDATE Sinhvien SET QDDetai = ?, TenDetai = ?, TenDetaiEN = ?, MaGVHD = ?");
-        QVariantList v{QStringLiteral("%1/QĐ-CDM").arg(950 + st % 50), topics.at(kind).arg(place), topicsEN.at(kind).arg(place),
-                       m.teachers.at(supervisor).code};
-        if (hasDate) {
-            sql += QStringLiteral(", NgayQDDetai = ?");
-            v << QDate(2024, 10, 15);
-        }
-        sql += QStringLiteral(" WHERE MaSV = ?");
-        v << s.code;
-        assigned += c.exec(sql, v);
+        assigned += c.exec(QStringLiteral("UPDATE Sinhvien SET QDDetai = ?, TenDetai = ?, TenDetaiEN = ?, MaGVHD = ?, NgayQDDetai = ? "
+                                          "WHERE MaSV = ?"),
+                           {QStringLiteral("%1/QĐ-CDM").arg(950 + st % 50), topics.at(kind).arg(place), topicsEN.at(kind).arg(place),
+                            m.teachers.at(supervisor).code, QDate(2024, 10, 15), s.code});
         // A committee of five distinct teachers, the supervisor not among them.
         QVector<int> members;
         for (int k = 0; members.size() < 5 && k < m.teachers.size(); ++k) {
@@ -1127,15 +1073,13 @@ void Writer::theses()
                                 QStringLiteral("UV")};
         for (int k = 0; k < members.size(); ++k)
             committeeRows << QVariantList{s.code, 1, roles.at(k), m.teachers.at(members.at(k)).code};
-        QVariantList d{s.code, 1, QStringLiteral("%1/QĐ-CDM").arg(1100 + st % 50), QDate(2025, 6, 20).addDays(r.below(10))};
-        if (hasBaoveDate)
-            d << QDate(2025, 5, 15);
-        defenceRows << d;
+        defenceRows << QVariantList{s.code, 1, QStringLiteral("%1/QĐ-CDM").arg(1100 + st % 50), QDate(2025, 6, 20).addDays(r.below(10)),
+                                    QDate(2025, 5, 15)};
     }
     Bulk committee(c, QStringLiteral("Hoidong"), {"MaSV", "Lanthu", "MaCTHD", "MaGV"});
     for (const QVariantList &row : committeeRows)
         committee.add(row);
-    Bulk defence(c, QStringLiteral("Baove"), bcols);
+    Bulk defence(c, QStringLiteral("Baove"), {"MaSV", "Lanthu", "QDHoidong", "Ngaybaove", "NgayQDHoidong"});
     for (const QVariantList &row : defenceRows)
         defence.add(row);
     done(QStringLiteral("Sinhvien theses"), assigned);
