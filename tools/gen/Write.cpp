@@ -161,6 +161,7 @@ private:
         return QDate(in.year, 9, 5);
     }
     Family family(int st) const;
+    void curriculum(Bulk &frame, Bulk &groups, const QString &owner, const Major &mj, int firstYear);
     QVector<Residence> residences(int st) const;
 
     void catalogues();
@@ -222,6 +223,30 @@ QVector<Residence> Writer::residences(int st) const
                          landlord.holot + QLatin1Char(' ') + landlord.ten};
     }
     return out;
+}
+
+// The curriculum of a major for its owner (the major or one of its classes) in
+// term order, numbered within each term, and its elective group. A frame term
+// is the year digits counted from firstYear, then the term digit.
+void Writer::curriculum(Bulk &frame, Bulk &groups, const QString &owner, const Major &mj, int firstYear)
+{
+    QVector<int> idx(mj.frame.size());
+    for (int k = 0; k < idx.size(); ++k)
+        idx[k] = k;
+    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return mj.frame.at(a).term < mj.frame.at(b).term; });
+    int id = 0, lastTerm = 0;
+    for (int k : idx) {
+        const FrameRow &row = mj.frame.at(k);
+        const Course &co = m.courses.at(row.course);
+        id = row.term == lastTerm ? id + 1 : 1;
+        lastTerm = row.term;
+        frame.add({owner, co.code, row.term, co.credits, co.lab() ? co.credits - 1 : co.credits, co.lab() ? 1 : 0,
+                   co.condition() ? 1 : 0, opt(row.group), opt(row.tienquyet), opt(row.hoctruoc), opt(row.songhanh), id,
+                   QStringLiteral("%1%2").arg(firstYear + (row.term - 1) / 2, 2, 10, QLatin1Char('0')).arg((row.term - 1) % 2 + 1),
+                   (co.condition() || co.code == QLatin1String("3000")) ? 1 : 0});
+    }
+    if (!mj.electives.isEmpty())
+        groups.add({owner, QStringLiteral("TC1"), QStringLiteral(">="), mj.electiveCredits, 1});
 }
 
 void Writer::catalogues()
@@ -376,35 +401,13 @@ void Writer::curricula()
     courses.flush();
     done(QStringLiteral("Hocphan"), courses.count() + extra);
 
-    const QStringList cols{"MaNG", "MaHP", "Hocky", "Sotinchi", "SotinchiLT", "SotinchiTH", "Dieukien", "MaNHPTC", "Tienquyet",
-                           "Hoctruoc", "Songhanh", "ID", "MaHK", "Khongtinhdiem"};
-    const auto frameRow = [&](const QString &owner, const FrameRow &row, int id, const QString &term) {
-        const Course &co = m.courses.at(row.course);
-        return QVariantList{owner, co.code, row.term, co.credits, co.lab() ? co.credits - 1 : co.credits, co.lab() ? 1 : 0,
-                            co.condition() ? 1 : 0, opt(row.group), opt(row.tienquyet), opt(row.hoctruoc), opt(row.songhanh), id, term,
-                            (co.condition() || co.code == QLatin1String("3000")) ? 1 : 0};
-    };
-    const auto ordered = [](const Major &mj) {
-        QVector<int> idx(mj.frame.size());
-        for (int k = 0; k < idx.size(); ++k)
-            idx[k] = k;
-        std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return mj.frame.at(a).term < mj.frame.at(b).term; });
-        return idx;
-    };
-    Bulk frame(c, QStringLiteral("CTDT"), cols);
+    Bulk frame(c, QStringLiteral("CTDT"),
+               {"MaNG", "MaHP", "Hocky", "Sotinchi", "SotinchiLT", "SotinchiTH", "Dieukien", "MaNHPTC", "Tienquyet", "Hoctruoc",
+                "Songhanh", "ID", "MaHK", "Khongtinhdiem"});
     Bulk groups(c, QStringLiteral("NhomHPTCNganh"), {"MaNG", "MaNHPTC", "Dieukienchon", "SoTCchon", "TT"});
-    for (const Major &mj : m.majors) {
-        int id = 0, lastTerm = 0;
-        for (int k : ordered(mj)) {
-            const FrameRow &row = mj.frame.at(k);
-            id = row.term == lastTerm ? id + 1 : 1;
-            lastTerm = row.term;
-            // Frame terms: year digits from 10 for the first year, then the term digit.
-            frame.add(frameRow(mj.code, row, id, QStringLiteral("%1%2").arg(10 + (row.term - 1) / 2).arg((row.term - 1) % 2 + 1)));
-        }
-        if (!mj.electives.isEmpty())
-            groups.add({mj.code, QStringLiteral("TC1"), QStringLiteral(">="), mj.electiveCredits, 1});
-    }
+    // A major's frame terms count the years from 10.
+    for (const Major &mj : m.majors)
+        curriculum(frame, groups, mj.code, mj, 10);
     done(QStringLiteral("CTDT"), frame);
     done(QStringLiteral("NhomHPTCNganh"), groups);
 }
@@ -485,26 +488,9 @@ void Writer::classes()
         if (cl.admission)
             continue;
         const Major &mj = m.majors.at(cl.major);
-        const int yy = cl.code.mid(1, 2).toInt();
-        QVector<int> idx(mj.frame.size());
-        for (int k = 0; k < idx.size(); ++k)
-            idx[k] = k;
-        std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return mj.frame.at(a).term < mj.frame.at(b).term; });
-        // A master's class counts its years from the cohort's first year.
-        const int base = mj.level == QLatin1Char('T') ? m.intakes.at(cl.intake).year % 100 : yy;
-        int id = 0, lastTerm = 0;
-        for (int k : idx) {
-            const FrameRow &row = mj.frame.at(k);
-            const Course &co = m.courses.at(row.course);
-            id = row.term == lastTerm ? id + 1 : 1;
-            lastTerm = row.term;
-            frame.add({cl.code, co.code, row.term, co.credits, co.lab() ? co.credits - 1 : co.credits, co.lab() ? 1 : 0,
-                       co.condition() ? 1 : 0, opt(row.group), opt(row.tienquyet), opt(row.hoctruoc), opt(row.songhanh), id,
-                       QStringLiteral("%1%2").arg(base + (row.term - 1) / 2, 2, 10, QLatin1Char('0')).arg((row.term - 1) % 2 + 1),
-                       (co.condition() || co.code == QLatin1String("3000")) ? 1 : 0});
-        }
-        if (!mj.electives.isEmpty())
-            groups.add({cl.code, QStringLiteral("TC1"), QStringLiteral(">="), mj.electiveCredits, 1});
+        // A class counts its years from its intake's, a master's class from the cohort's first year.
+        const int base = mj.level == QLatin1Char('T') ? m.intakes.at(cl.intake).year % 100 : cl.code.mid(1, 2).toInt();
+        curriculum(frame, groups, cl.code, mj, base);
     }
     done(QStringLiteral("CTDTLop"), frame);
     done(QStringLiteral("NhomHPTCLop"), groups);
