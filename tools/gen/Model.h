@@ -33,6 +33,23 @@ inline constexpr int kCurrentTermIndex = kSectionTerms - 1;
 // The year the derived ages are counted in.
 inline constexpr int kReferenceYear = 2025;
 
+// A section's weekly block: six days x morning and afternoon x two blocks of
+// three periods, then the evening blocks.
+inline constexpr int kSlotsDay = 24;
+inline constexpr int kSlotsTotal = 36;
+
+struct Slot {
+    int day, part, half; // part 0 morning, 1 afternoon, 2 evening; half: the first or last three periods
+};
+
+inline Slot slotAt(int s)
+{
+    if (s < kSlotsDay)
+        return {s / 4, (s % 4) / 2, s % 2};
+    const int e = s - kSlotsDay;
+    return {e / 2, 2, e % 2};
+}
+
 struct Term {
     QString code; // "242"
     int year = 0; // 24
@@ -54,6 +71,9 @@ struct Course {
     bool condition() const { return flags & data::Condition; }
     bool project() const { return flags & data::Project; }
     bool lab() const { return flags & data::Lab; }
+    // Periods a week of its sections, and the weeks they take (fifteen periods a credit).
+    int periods() const { return credits >= 3 ? 3 : 2; }
+    int weeks() const { return qMin(15, (credits * 15 + periods() - 1) / periods()); }
 };
 
 struct FrameRow {

@@ -85,9 +85,6 @@ bool Klass::finished() const
 
 namespace {
 
-constexpr int kSlotsDay = 24;   // six days x morning and afternoon x two blocks of three periods
-constexpr int kSlotsTotal = 36; // and the evening blocks
-
 QString pad(int n, int width)
 {
     return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
@@ -138,18 +135,6 @@ const QSet<QString> &generalDepartments()
                                  QStringLiteral("TML"), QStringLiteral("TTH"), QStringLiteral("TAC"),
                                  QStringLiteral("GDT"), QStringLiteral("PLD")};
     return s;
-}
-
-struct Slot {
-    int day, part, half;
-};
-
-Slot slotAt(int s)
-{
-    if (s < kSlotsDay)
-        return {s / 4, (s % 4) / 2, s % 2};
-    const int e = s - kSlotsDay;
-    return {e / 2, 2, e % 2};
 }
 
 class Planner {
@@ -1476,7 +1461,7 @@ void Planner::absences()
         if (!s.timetabled())
             continue;
         const Slot slot = slotAt(s.slot);
-        const int periods = m.courses.at(s.course).credits >= 3 ? 3 : 2;
+        const int periods = m.courses.at(s.course).periods();
         for (int ei : s.enrolments) {
             Rng r = rng("absence", std::uint64_t(ei));
             if (!r.chance(0.05))

@@ -663,8 +663,8 @@ void Writer::sections()
         const Course &co = m.courses.at(s.course);
         const Term &t = m.termOf(s);
         const bool graded = s.term < kCurrentTermIndex;
-        const int periods = co.credits >= 3 ? 3 : 2;
-        const int weeks = qMin(15, (co.credits * 15 + periods - 1) / periods);
+        const int periods = co.periods();
+        const int weeks = co.weeks();
         const double factor = s.type == QLatin1String("TH") ? 1.2 : 1.0;
         const QDate entryFrom = t.start.addDays(7 * 15);
         lhp.add({s.code, s.name, t.code, co.code, opt(s.teacher, [&](int i) { return teacherCode(i); }), s.dept, s.kind,
@@ -913,15 +913,11 @@ void Writer::studies()
         if (!s.timetabled())
             continue;
         const Course &co = m.courses.at(s.course);
-        const int periods = co.credits >= 3 ? 3 : 2;
-        const int weeks = qMin(15, (co.credits * 15 + periods - 1) / periods);
-        const int slot = s.slot;
-        const int day = slot < 24 ? slot / 4 : (slot - 24) / 2;
-        const int part = slot < 24 ? (slot % 4) / 2 : 2;
-        const int half = slot < 24 ? slot % 2 : (slot - 24) % 2;
+        const Slot slot = slotAt(s.slot);
         const QDate start = m.termOf(s).start;
-        for (int w = 0; w < weeks; ++w)
-            timetable.add({s.code, start.addDays(7 * w + day), part * 6 + half * 3 + 1, m.rooms.at(s.room).code, periods});
+        for (int w = 0; w < co.weeks(); ++w)
+            timetable.add({s.code, start.addDays(7 * w + slot.day), slot.part * 6 + slot.half * 3 + 1, m.rooms.at(s.room).code,
+                           co.periods()});
     }
     done(QStringLiteral("TKB"), timetable);
 }
