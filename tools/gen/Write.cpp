@@ -42,6 +42,17 @@ QString pad(int n, int width)
     return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
 }
 
+// Admission priority points of a region (KV1 to KV3) and a priority category
+// (0 for none, 1 to 7).
+double priorityPoints(const QString &region, int category)
+{
+    const double regionPoints = region == QLatin1String("KV1")     ? 0.75
+                                : region == QLatin1String("KV2NT") ? 0.5
+                                : region == QLatin1String("KV2")   ? 0.25
+                                                                   : 0.0;
+    return regionPoints + (category == 0 ? 0.0 : (category <= 4 ? 2.0 : 1.0));
+}
+
 QString dmy(const QDate &d)
 {
     return d.toString(QStringLiteral("dd/MM/yyyy"));
@@ -276,12 +287,10 @@ void Writer::catalogues()
     n += c.exec(QStringLiteral("INSERT INTO Loaiphieuthu (MaLPT, Loaiphieuthu) VALUES (?, ?) ON CONFLICT DO NOTHING"),
                 {QStringLiteral("GTGT"), QStringLiteral("Hóa đơn giá trị gia tăng")});
     // Admission priority points of each region and category.
-    const QVector<QPair<QString, double>> regions{{QStringLiteral("KV1"), 0.75}, {QStringLiteral("KV2NT"), 0.5},
-                                                  {QStringLiteral("KV2"), 0.25}, {QStringLiteral("KV3"), 0.0}};
-    for (const auto &region : regions)
+    for (const QString &region : {QStringLiteral("KV1"), QStringLiteral("KV2NT"), QStringLiteral("KV2"), QStringLiteral("KV3")})
         for (int k = 0; k <= 7; ++k)
             n += c.exec(QStringLiteral("INSERT INTO DiemUT (MaKV, MaDTCS, DiemUT) VALUES (?, ?, ?) ON CONFLICT DO NOTHING"),
-                        {region.first, pad(k, 2), region.second + (k == 0 ? 0.0 : (k <= 4 ? 2.0 : 1.0))});
+                        {region, pad(k, 2), priorityPoints(region, k)});
     // Grade components and formulas.
     const QVector<QStringList> components{{QStringLiteral("001"), QStringLiteral("Thi kết thúc học phần"), QStringLiteral("Thi"), QStringLiteral("1"), QStringLiteral("9")},
                                           {QStringLiteral("002"), QStringLiteral("Chuyên cần"), QStringLiteral("CC"), QStringLiteral("0"), QStringLiteral("1")},
@@ -528,12 +537,7 @@ void Writer::students()
         double mon[3];
         for (double &x : mon)
             x = std::round(qBound(1.0, r.normal(s.ability + 0.6, 1.0), 10.0) * 4.0) / 4.0;
-        const double regionPoints = s.region == QLatin1String("KV1") ? 0.75
-                                    : s.region == QLatin1String("KV2NT") ? 0.5
-                                    : s.region == QLatin1String("KV2")   ? 0.25
-                                                                         : 0.0;
-        const int cat = s.priority.toInt();
-        const double priority = regionPoints + (cat == 0 ? 0.0 : (cat <= 4 ? 2.0 : 1.0));
+        const double priority = priorityPoints(s.region, s.priority.toInt());
         const bool graduated = s.status == Status::Graduated;
         const QString yyStart = in.code.mid(1, 2);
         QVariantList row{s.code, cl.code, s.serial,
