@@ -3,6 +3,7 @@
 #include "gen/Bulk.h"
 #include "gen/Model.h"
 
+#include "shared/Rounding.h"
 #include "shared/db/Connection.h"
 #include "shared/modHethong.h"
 
@@ -947,11 +948,7 @@ void Writer::fees()
     for (int pi : payOrder) {
         const Payment &p = m.payments.at(pi);
         // The tax is the amount times the rate over a hundred, halves to even.
-        const qint64 product = p.amount * p.tax;
-        qint64 tax = product / 100;
-        const qint64 rest = product % 100;
-        if (rest > 50 || (rest == 50 && tax % 2 == 1))
-            ++tax;
+        const qint64 tax = rounding::halfEven(double(p.amount) * p.tax / 100.0);
         pay.add({m.students.at(p.student).code, p.term, p.item, p.lan, p.reason, QString(QLatin1String("")), p.number, p.amount,
                  p.tax, p.amount + tax, p.desk, p.day, QStringLiteral("admin"),
                  p.transfer ? QStringLiteral("Chuyển khoản") : QStringLiteral("Tiền mặt")});
