@@ -1,5 +1,7 @@
 #include "gen/Names.h"
 
+#include "shared/modUniAbc.h"
+
 #include <QStringList>
 
 namespace gen::names {
@@ -216,16 +218,9 @@ QString phone(Rng &r)
 QString ascii(const QString &s)
 {
     QString out;
-    for (const QChar c : s.normalized(QString::NormalizationForm_D)) {
-        if (c.category() == QChar::Mark_NonSpacing)
-            continue;
-        if (c == QChar(0x0111))
-            out += QLatin1Char('d');
-        else if (c == QChar(0x0110))
-            out += QLatin1Char('D');
-        else if (c.isLetterOrNumber() && c.unicode() < 128)
+    for (const QChar c : modUniAbc::TCVN3ToKhongdau(s))
+        if (c.isLetterOrNumber() && c.unicode() < 128)
             out += c.toLower();
-    }
     return out;
 }
 
