@@ -16,6 +16,7 @@
 #include "shared/modFillbar.h"
 #include "shared/modGlobal.h"
 #include "shared/modMessage.h"
+#include "startup/modLogin.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -104,17 +105,13 @@ QString signIn(const QString &name)
 {
     const db::Value staff = gConnection.scalar(QStringLiteral("SELECT MaUser FROM Users WHERE MaUser = ?"), {name});
     if (!staff.isNull()) {
-        gMaUser = staff.toString();
-        gLaQuantri = true;
-        gMaGV.clear();
+        modLogin::SetSignedIn({modLogin::AccountKind::Staff, staff.toString(), QString()});
         return {};
     }
     db::Recordset rs = gConnection.query(QStringLiteral("SELECT Maso, MaGV FROM Giaovien WHERE Maso = ?"), {name});
     if (rs.isEmpty())
         return QStringLiteral("no account %1 in Users or Giaovien").arg(name);
-    gMaUser = rs[QStringLiteral("Maso")].toString();
-    gLaQuantri = false;
-    gMaGV = rs[QStringLiteral("MaGV")].toString();
+    modLogin::SetSignedIn({modLogin::AccountKind::Teacher, rs[QStringLiteral("Maso")].toString(), rs[QStringLiteral("MaGV")].toString()});
     return {};
 }
 
