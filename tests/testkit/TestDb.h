@@ -39,7 +39,6 @@ protected:
 
 private:
     db::ConnectionSettings m_settings;
-    QString m_pgDatabase;
 };
 
 // A new database on the engine; returns its settings. PostgreSQL databases are
