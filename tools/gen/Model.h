@@ -12,6 +12,7 @@
 #include <QVector>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace db {
 class Connection;
@@ -23,6 +24,14 @@ namespace gen {
 
 inline constexpr float kNoGrade = std::numeric_limits<float>::quiet_NaN();
 inline bool hasGrade(float g) { return !std::isnan(g); }
+
+// 0 to n-1: the positions of n rows, for sorting into an order.
+inline QVector<int> indexes(qsizetype n)
+{
+    QVector<int> v(n);
+    std::iota(v.begin(), v.end(), 0);
+    return v;
+}
 
 // The institution's calendar: main terms 1 and 2 of the school years 2020-2021
 // to 2024-2025 carry sections; term 2 of 2024-2025 is under way.

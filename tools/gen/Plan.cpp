@@ -1436,9 +1436,7 @@ void Planner::fees()
         }
     }
     // Receipt numbers run per receipt kind and calendar year, in payment order.
-    QVector<int> order(m.payments.size());
-    for (int k = 0; k < order.size(); ++k)
-        order[k] = k;
+    QVector<int> order = indexes(m.payments.size());
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         const Payment &x = m.payments.at(a), &y = m.payments.at(b);
         if (x.desk != y.desk)

@@ -138,9 +138,7 @@ private:
         QVector<QString> keys(n);
         for (int i = 0; i < n; ++i)
             keys[i] = key(i).toLower();
-        QVector<int> idx(n);
-        for (int i = 0; i < n; ++i)
-            idx[i] = i;
+        QVector<int> idx = indexes(n);
         std::sort(idx.begin(), idx.end(), [&](int a, int b) { return keys.at(a) < keys.at(b); });
         return idx;
     }
@@ -242,9 +240,7 @@ QVector<Residence> Writer::residences(int st) const
 // is the year digits counted from firstYear, then the term digit.
 void Writer::curriculum(Bulk &frame, Bulk &groups, const QString &owner, const Major &mj, int firstYear)
 {
-    QVector<int> idx(mj.frame.size());
-    for (int k = 0; k < idx.size(); ++k)
-        idx[k] = k;
+    QVector<int> idx = indexes(mj.frame.size());
     std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return mj.frame.at(a).term < mj.frame.at(b).term; });
     int id = 0, lastTerm = 0;
     for (int k : idx) {
@@ -708,9 +704,7 @@ void Writer::studies()
     const auto roomCode = [&](int i) { return m.examRooms.at(i).code; };
 
     // Enrolments by student, then section.
-    QVector<int> byStudent(m.enrolments.size());
-    for (int k = 0; k < byStudent.size(); ++k)
-        byStudent[k] = k;
+    QVector<int> byStudent = indexes(m.enrolments.size());
     std::sort(byStudent.begin(), byStudent.end(), [&](int a, int b) {
         const Enrolment &x = m.enrolments.at(a), &y = m.enrolments.at(b);
         if (x.student != y.student)
@@ -818,9 +812,7 @@ void Writer::studies()
     done(QStringLiteral("Nhapdiem"), entered);
 
     Bulk results(c, QStringLiteral("Ketqua"), {"MaSV", "MaHP", "DHP", "DHPBon", "DHPChu", "MaLHP", "Loai", "Ghichu", "MaHK"});
-    QVector<int> resultOrder(m.results.size());
-    for (int k = 0; k < resultOrder.size(); ++k)
-        resultOrder[k] = k;
+    QVector<int> resultOrder = indexes(m.results.size());
     std::sort(resultOrder.begin(), resultOrder.end(), [&](int a, int b) {
         const Result &x = m.results.at(a), &y = m.results.at(b);
         if (x.student != y.student)
@@ -932,9 +924,7 @@ void Writer::fees()
     Bulk pay(c, QStringLiteral("Hocphi"),
              {"MaSV", "MaHK", "MaKT", "Lan", "Lydo", "Ghichu", "SoCT", "Sotien", "thue", "Sotienthu", "MaLPT", "Ngaynop",
               "MaUser", "Hinhthucthanhtoan"});
-    QVector<int> payOrder(m.payments.size());
-    for (int k = 0; k < payOrder.size(); ++k)
-        payOrder[k] = k;
+    QVector<int> payOrder = indexes(m.payments.size());
     std::stable_sort(payOrder.begin(), payOrder.end(), [&](int a, int b) {
         const Payment &x = m.payments.at(a), &y = m.payments.at(b);
         if (x.student != y.student)
