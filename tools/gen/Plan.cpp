@@ -183,6 +183,15 @@ private:
     void fees();
     void absences();
 
+    // A student's enrolments by section term.
+    QMap<int, QVector<int>> enrolmentsByTerm(int student) const
+    {
+        QMap<int, QVector<int>> byTerm;
+        for (int ei : enrolmentsOfStudent.at(student))
+            byTerm[m.sections.at(m.enrolments.at(ei).section).term] << ei;
+        return byTerm;
+    }
+
     QVector<int> poolOf(const Section &s) const
     {
         const QVector<int> own = m.teachersOfDept.value(s.dept);
@@ -1092,9 +1101,7 @@ void Planner::results()
             m.results << r;
 
         // Term summaries, in term order.
-        QMap<int, QVector<int>> byTerm;
-        for (int ei : enrolmentsOfStudent.at(st))
-            byTerm[m.sections.at(m.enrolments.at(ei).section).term] << ei;
+        const QMap<int, QVector<int>> byTerm = enrolmentsByTerm(st);
         QMap<int, QPair<float, int>> bestSoFar; // course -> grade, credits
         for (const Result &r : own)
             if (r.kind == 2)
@@ -1345,9 +1352,7 @@ void Planner::fees()
             waiverPercent = 100;
         else if (!stu.policy.isEmpty())
             waiverPercent = 50;
-        QMap<int, QVector<int>> byTerm;
-        for (int ei : enrolmentsOfStudent.at(st))
-            byTerm[m.sections.at(m.enrolments.at(ei).section).term] << ei;
+        const QMap<int, QVector<int>> byTerm = enrolmentsByTerm(st);
         QVector<Payment> other; // fees of the whole course, numbered together
         for (auto it = byTerm.cbegin(); it != byTerm.cend(); ++it) {
             const Term &t = m.sectionTermAt(it.key());
