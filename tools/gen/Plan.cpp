@@ -183,6 +183,12 @@ private:
     void fees();
     void absences();
 
+    void sortByStudentCode(QVector<int> &enrolments) const
+    {
+        std::sort(enrolments.begin(), enrolments.end(), [&](int a, int b) {
+            return m.students.at(m.enrolments.at(a).student).code < m.students.at(m.enrolments.at(b).student).code;
+        });
+    }
     // A student's enrolments by section term.
     QMap<int, QVector<int>> enrolmentsByTerm(int student) const
     {
@@ -1030,9 +1036,7 @@ void Planner::studies()
         // Order within each section, by student code.
         for (int si : sectionsOfTerm.at(i)) {
             Section &s = m.sections[si];
-            std::sort(s.enrolments.begin(), s.enrolments.end(), [&](int a, int b) {
-                return m.students.at(m.enrolments.at(a).student).code < m.students.at(m.enrolments.at(b).student).code;
-            });
+            sortByStudentCode(s.enrolments);
             for (int k = 0; k < s.enrolments.size(); ++k)
                 m.enrolments[s.enrolments.at(k)].tt = k + 1;
             if (i == kCurrentTermIndex)
@@ -1227,9 +1231,7 @@ void Planner::examAttempt(int term, int attempt)
         Group g;
         g.course = it.key();
         g.candidates = it.value();
-        std::sort(g.candidates.begin(), g.candidates.end(), [&](int a, int b) {
-            return m.students.at(m.enrolments.at(a).student).code < m.students.at(m.enrolments.at(b).student).code;
-        });
+        sortByStudentCode(g.candidates);
         const int count = int(g.candidates.size());
         g.size = qMax(attempt == 1 ? 40 : 30, (count + 98) / 99);
         g.rooms = (count + g.size - 1) / g.size;
