@@ -10,15 +10,13 @@ trap 'rm -rf "$work"' EXIT
 
 gen="$build/bin/cadmostel-gen"
 if [ -x "$gen" ] && [ -z "${CADMOSTEL_BENCH_HOME:-}" ]; then
-  start=$(date +%s.%N)
-  "$gen" --home "$work/sqlite" --students "$students" --seed 1 --quiet
-  printf 'generated %s students on SQLite in %.1f s\n' "$students" "$(echo "$(date +%s.%N) - $start" | bc)"
+  TIMEFORMAT="generated $students students on SQLite in %1R s"
+  time "$gen" --home "$work/sqlite" --students "$students" --seed 1 --quiet
   export CADMOSTEL_BENCH_HOME="$work/sqlite"
   if [ -n "${CADMOSTEL_TEST_PG:-}" ]; then
     pg="$(echo "$CADMOSTEL_TEST_PG" | sed 's/dbname=[^ ]*//') dbname=cadbench"
-    start=$(date +%s.%N)
-    "$gen" --home "$work/pg" --pg "$pg" --students "$students" --seed 1 --quiet --replace
-    printf 'generated %s students on PostgreSQL in %.1f s\n' "$students" "$(echo "$(date +%s.%N) - $start" | bc)"
+    TIMEFORMAT="generated $students students on PostgreSQL in %1R s"
+    time "$gen" --home "$work/pg" --pg "$pg" --students "$students" --seed 1 --quiet --replace
     export CADMOSTEL_BENCH_PG="$pg"
   fi
 fi
