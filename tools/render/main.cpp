@@ -6,6 +6,7 @@
 // gDSLop, gTieude1, gMaNDBaocao, ...) set that global first; the others go to
 // the routine. ShowRptPrint with --arg form=WINDOW prints the grid of a
 // registered list window with the print options saved for it.
+#include "ToolSignIn.h"
 #include "rptMau.h"
 
 #include "reports/Render.h"
@@ -27,31 +28,6 @@ namespace {
 void print(FILE *f, const QString &text)
 {
     std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), f);
-}
-
-// Signs the account in as the program does: a staff account by Users.MaUser,
-// else a teacher by Giaovien.Maso.
-QString signIn(const QString &name)
-{
-    if (gConnection.tableExists(QStringLiteral("Users"))) {
-        const db::Value user = gConnection.scalar(QStringLiteral("SELECT MaUser FROM Users WHERE MaUser = ?"), {name});
-        if (!user.isNull()) {
-            gMaUser = user.toString();
-            gLaQuantri = true;
-            return {};
-        }
-    }
-    if (gConnection.tableExists(QStringLiteral("Giaovien"))) {
-        db::Recordset rs =
-            gConnection.query(QStringLiteral("SELECT Maso, MaGV FROM Giaovien WHERE Maso = ?"), {name});
-        if (!rs.Eof()) {
-            gMaUser = rs.value(0).toString();
-            gMaGV = rs.value(1).toString();
-            gLaQuantri = false;
-            return {};
-        }
-    }
-    return QStringLiteral("Không có tài khoản %1.").arg(name);
 }
 
 } // namespace
@@ -114,7 +90,7 @@ int main(int argc, char **argv)
             print(stderr, QStringLiteral("Không kết nối được cơ sở dữ liệu: ") + error);
             return 1;
         }
-        const QString signInError = signIn(parser.value(QStringLiteral("user")));
+        const QString signInError = toolfixtures::signIn(parser.value(QStringLiteral("user")));
         if (!signInError.isEmpty()) {
             print(stderr, signInError);
             return 1;

@@ -6,6 +6,7 @@
 // Giaovien) without the sign-in window, builds the window registered as
 // FORMNAME with the arguments given, waits until it has loaded and writes a
 // PNG of it. Exits non-zero with a message when it cannot.
+#include "ToolSignIn.h"
 #include "reports/modRpt.h"
 #include "shared/Application.h"
 #include "shared/FormRegistry.h"
@@ -16,7 +17,6 @@
 #include "shared/modFillbar.h"
 #include "shared/modGlobal.h"
 #include "shared/modMessage.h"
-#include "startup/modLogin.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -100,21 +100,6 @@ bool parse(int argc, char **argv, Options &o, QString &error)
     return true;
 }
 
-// The signed-in state that the sign-in window would set for the account.
-QString signIn(const QString &name)
-{
-    const db::Value staff = gConnection.scalar(QStringLiteral("SELECT MaUser FROM Users WHERE MaUser = ?"), {name});
-    if (!staff.isNull()) {
-        modLogin::SetSignedIn({modLogin::AccountKind::Staff, staff.toString(), QString()});
-        return {};
-    }
-    db::Recordset rs = gConnection.query(QStringLiteral("SELECT Maso, MaGV FROM Giaovien WHERE Maso = ?"), {name});
-    if (rs.isEmpty())
-        return QStringLiteral("no account %1 in Users or Giaovien").arg(name);
-    modLogin::SetSignedIn({modLogin::AccountKind::Teacher, rs[QStringLiteral("Maso")].toString(), rs[QStringLiteral("MaGV")].toString()});
-    return {};
-}
-
 // Lets the window load: events run until no progress display, waiting notice
 // or "loading" property is up, and stay quiet for a moment.
 bool waitLoaded(QWidget *w, int timeoutSeconds)
@@ -164,7 +149,7 @@ int main(int argc, char **argv)
             const QString err = modGlobal::OpenConnection();
             if (!err.isEmpty())
                 return fail(QStringLiteral("cannot open the database of %1: %2").arg(o.home, err));
-            const QString who = signIn(o.user);
+            const QString who = toolfixtures::signIn(o.user);
             if (!who.isEmpty())
                 return fail(who);
         }
