@@ -475,6 +475,15 @@ QVector<TableDef> makeBase()
     v << TableDef{"t_ThongbaoLHP",
                   {identity("ID"), maLHP(), text("Tieude", 200), longText("Noidung"), dateTime("Ngay")},
                   {}, {}, {{"IX_t_ThongbaoLHP_MaLHP", {"MaLHP"}, false}}};
+
+    // Grade engine: the term summary keeps the averages of each exam attempt,
+    // and a disciplinary measure says whether it weighs on academic standing.
+    for (TableDef &t : v) {
+        if (t.name == QLatin1String("TongketHK"))
+            t.columns << real(QStringLiteral("DTB1")) << real(QStringLiteral("DTB2"));
+        else if (t.name == QLatin1String("HinhthucKL"))
+            t.columns << bit(QStringLiteral("XetHV"));
+    }
     return v;
 }
 

@@ -1,0 +1,118 @@
+#include "grades/StudentRecord.h"
+#include "grades/modDiem.h"
+
+#include "shared/Globals.h"
+#include "shared/Rounding.h"
+#include "shared/db/Recordset.h"
+#include "shared/modFillbar.h"
+
+namespace modDiem {
+
+using grades::Figure;
+using grades::GradeColumn;
+using grades::StudentRecord;
+
+namespace {
+
+constexpr unsigned kStandingParts = grades::Curriculum | grades::Results | grades::Disciplines | grades::Terms;
+
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+void storeVerdict(const QString &maSV, const QString &maHK, const grades::Verdict &v)
+{
+    gConnection.exec(QStringLiteral("UPDATE TongketHK SET XHnam = ?, XHhoc = ?, SttHK = ?, KQxetHV = ?, GhichuKQxetHV = ? "
+                                    "WHERE MaSV = ? AND MaHK = ?"),
+                     {v.year, v.rating, v.ordinal, textOrNull(v.verdict), textOrNull(v.reason), maSV, maHK});
+}
+
+} // namespace
+
+int NamthuSV(float sotinchiTL, float sotinchiCTDT, int sohockyCTDT)
+{
+    if (sohockyCTDT == 0)
+        return 0;
+    const qint64 perYear = rounding::halfEven(double(sotinchiCTDT) / (double(sohockyCTDT) / 2.0));
+    // A curriculum of almost no credits gives no year of study rather than a division by zero.
+    if (perYear == 0)
+        return 0;
+    const qint64 year = rounding::halfEven(double(sotinchiTL)) / perYear + 1;
+    return int(qMin<qint64>(year, 6));
+}
+
+int DemKyluatHocvu(const QString &maSV, const QString &maHK)
+{
+    return grades::disciplineCount(grades::loadStudent(maSV, grades::Disciplines), maHK);
+}
+
+int DemCanhcao(const QString &maSV, const QString &maHK)
+{
+    return grades::warningCount(grades::loadStudent(maSV, grades::Terms), maHK);
+}
+
+void XetHocvuSV(const QString &maSV, const QString &maHK)
+{
+    const db::Recordset row = gConnection.query(
+        QStringLiteral("SELECT DTBBon, DTBTLBon, SotinchiTL FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {maSV, maHK});
+    // Without a summary row the student keeps no verdict.
+    if (row.isEmpty())
+        return;
+    const auto figure = [&](int i) { return row.at(0, i).isNull() ? kNoGrade : row.at(0, i).toFloat(); };
+    const StudentRecord s = grades::loadStudent(maSV, kStandingParts);
+    storeVerdict(maSV, maHK, grades::standing(s, maHK, figure(0), figure(1), figure(2)));
+}
+
+void XetHocvuLop(const QString &maL, const QString &maHK)
+{
+    reviewStanding({maL}, {maHK});
+}
+
+void reviewStanding(const QStringList &classes, const QStringList &terms)
+{
+    using namespace grades;
+    QVector<StudentRecord> students = loadClasses(classes, Everything);
+    modFillbar::Progress progress(qint32(students.size() * terms.size()), QStringLiteral(" Đang xét học vụ . . ."));
+    db::Transaction tx(gConnection);
+    const QString update = QStringLiteral("UPDATE TongketHK SET DTB = ?, DTBTL = ?, DTBBon = ?, DTBTLBon = ?, SotinchiTL = ?, "
+                                          "XHnam = ?, XHhoc = ?, SttHK = ?, KQxetHV = ?, GhichuKQxetHV = ? "
+                                          "WHERE MaSV = ? AND MaHK = ?");
+    // Terms in order: a verdict counts as an earlier warning for the terms after it.
+    for (const QString &maHK : terms) {
+        for (StudentRecord &s : students) {
+            // The averages first, so the review judges the grades as they stand.
+            const Figure dtb = termAverage(s, maHK, GradeColumn::DHP);
+            const Figure dtbtl = cumulative(s, maHK, GradeColumn::DHP);
+            const Figure bon = termAverage(s, maHK, GradeColumn::DHPBon);
+            const Figure tlBon = cumulative(s, maHK, GradeColumn::DHPBon);
+            StoredTerm *row = s.termRow(maHK);
+            if (!row) {
+                if (!(dtb.createsRow || dtbtl.createsRow || bon.createsRow || tlBon.createsRow)) {
+                    progress.step();
+                    continue;
+                }
+                createTermRow(s.maSV, maHK);
+                QVariantList empty;
+                for (int i = 0; i < kTermFigureCount; ++i)
+                    empty << QVariant();
+                s.terms << StoredTerm{maHK, QString(), empty};
+                row = &s.terms.last();
+            }
+            const Verdict v = standing(s, maHK, bon.value, tlBon.value, tlBon.credits);
+            const QVariantList figures{averageValue(dtb.value),   averageValue(dtbtl.value),  averageValue(bon.value),
+                                       averageValue(tlBon.value), creditsValue(tlBon.credits), v.year,
+                                       v.rating,                  v.ordinal,                  textOrNull(v.verdict),
+                                       textOrNull(v.reason)};
+            if (!sameFigures(row->figures, figures)) {
+                gConnection.exec(update, figures + QVariantList{s.maSV, maHK});
+                row->figures = figures;
+            }
+            row->verdict = v.verdict;
+            progress.step();
+        }
+    }
+    tx.commit();
+}
+
+} // namespace modDiem

@@ -1,0 +1,143 @@
+#pragma once
+#include "grades/modDiem.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+// A student's record as the results side reads it (curriculum rows, enrolments,
+// course results, disciplinary records, stored term verdicts), loaded for one
+// student or a whole set of students in a few queries, and the rules of the
+// results side computed on it in memory.
+namespace grades {
+
+using modDiem::kNoGrade;
+
+enum class GradeColumn { DHP, DHP1, DHP2, DHPBon, DHPChu };
+// The column a caller names ("DHP", "dhpbon", ...); throws db::DbError for any other.
+GradeColumn gradeColumn(const QString &name);
+
+struct CurriculumRow {
+    QString maHP;
+    float credits = 0;
+    bool creditsNull = true;
+    int term = 0;
+    QString group;
+    bool notAveraged = false;
+};
+
+struct Enrolment {
+    QString maHP, maHK, maLHP;
+    float dhp1 = kNoGrade, dhp2 = kNoGrade, dhp = kNoGrade, dhpBon = kNoGrade;
+    QString dhpChu;
+    bool isNew = false;
+};
+
+struct Result {
+    QString maHP, maHK;
+    bool hasTerm = false; // MaHK present (a Null term matches no term test)
+    int loai = 0;
+    float dhp = kNoGrade, dhpBon = kNoGrade;
+    QString dhpChu;
+};
+
+struct Discipline {
+    QString maHK;
+    bool hasTerm = false;
+    bool counts = false; // the measure counts for academic standing
+};
+
+// The figures of a term summary row that the reviews write, in this order.
+inline constexpr const char *kTermFigures = "DTB, DTBTL, DTBBon, DTBTLBon, SotinchiTL, XHnam, XHhoc, SttHK, KQxetHV, GhichuKQxetHV";
+inline constexpr int kTermFigureCount = 10;
+enum TermFigure { fDTB, fDTBTL, fDTBBon, fDTBTLBon, fSotinchiTL, fXHnam, fXHhoc, fSttHK, fKQxetHV, fGhichuKQxetHV };
+
+struct StoredTerm {
+    QString maHK;
+    QString verdict;
+    QVariantList figures; // as stored, in the order of kTermFigures
+};
+// True when two lists of term figures store the same values.
+bool sameFigures(const QVariantList &a, const QVariantList &b);
+
+struct StudentRecord {
+    QString maSV, maL, maCNG, maHKdau;
+    QVector<CurriculumRow> curriculum; // the common part and the student's specialisation
+    QVector<Enrolment> enrolments;
+    QVector<Result> results;
+    QVector<Discipline> discipline;
+    QVector<StoredTerm> terms;
+
+    QString level() const { return maSV.left(1); }
+    const CurriculumRow *curriculumRow(const QString &maHP) const;
+    bool notAveraged(const QString &maHP) const;
+    const Result *result(const QString &maHP) const;
+    StoredTerm *termRow(const QString &maHK);
+};
+
+// What to read besides the student rows.
+enum Part : unsigned {
+    Curriculum = 1,
+    Enrolments = 2,
+    Results = 4,
+    Disciplines = 8,
+    Terms = 16,
+    Everything = 31,
+};
+
+// Students of home classes (Sinhvien.MaL) in list order, or one student.
+QVector<StudentRecord> loadClasses(const QStringList &classes, unsigned parts);
+StudentRecord loadStudent(const QString &maSV, unsigned parts, const QString &onlyCourse = {});
+
+// ---- rules on a record -------------------------------------------------------
+
+float credits(const StudentRecord &s, const QString &maHP);
+float creditsOfTerm(const StudentRecord &s, const QString &maHK, bool onlyNew);
+float curriculumCredits(const StudentRecord &s);
+int curriculumTerms(const StudentRecord &s);
+float failedCredits(const StudentRecord &s);
+float passedInGroup(const StudentRecord &s, const QString &group, const QString &maHK);
+
+// Best attempt of a course: the enrolment with the highest DHP (an empty DHP
+// last; ties go to the later section) among those the filter accepts.
+const Enrolment *bestEnrolment(const StudentRecord &s, const QString &maHP, const std::function<bool(const Enrolment &)> &take);
+QString enrolmentValue(const Enrolment &e, GradeColumn c);
+QString resultValue(const Result &r, GradeColumn c);
+QString bestUpTo(const StudentRecord &s, const QString &maHP, const QString &maHK, GradeColumn c);
+
+// An average and whether the summary row must exist for it. kNoGrade: Null.
+struct Figure {
+    float value = kNoGrade;
+    float credits = kNoGrade; // accumulated credits of the cumulative figures
+    bool createsRow = false;
+};
+// Weighted mean of the enrolments the filter accepts.
+Figure weightedMean(const StudentRecord &s, const std::function<bool(const Enrolment &)> &take, GradeColumn c);
+Figure termAverage(const StudentRecord &s, const QString &maHK, GradeColumn c);
+Figure yearAverage(const StudentRecord &s, const QString &maNH, GradeColumn c);
+Figure scholarshipTerm(const StudentRecord &s, const QString &maHK);
+Figure scholarshipYear(const StudentRecord &s, const QString &maNH);
+Figure cumulative(const StudentRecord &s, const QString &maHK, GradeColumn c);
+Figure wholeCourse(const StudentRecord &s, GradeColumn c);
+
+// The standing verdict of a term from the term's stored figures.
+struct Verdict {
+    QVariant year, rating, ordinal; // Null when missing
+    QString verdict, reason;
+};
+Verdict standing(const StudentRecord &s, const QString &maHK, float dtbBon, float dtbtlBon, float sotinchiTL);
+int disciplineCount(const StudentRecord &s, const QString &maHK);
+int warningCount(const StudentRecord &s, const QString &maHK);
+
+// ---- writing -----------------------------------------------------------------
+
+// A two-decimal average or Null, an accumulated credit count or Null.
+QVariant averageValue(float value);
+QVariant creditsValue(float value);
+void createTermRow(const QString &maSV, const QString &maHK);
+void createYearRow(const QString &maSV, const QString &maNH);
+
+} // namespace grades
