@@ -79,7 +79,7 @@ frmCTDT::frmCTDT(Loai loai, QWidget *parent) : QDialog(parent), m_loai(loai)
     const bool khung = loai == Loai::Khung;
     setObjectName(khung ? QStringLiteral("frmCTDT") : QStringLiteral("frmCTDTTT"));
     setWindowTitle(khung ? QStringLiteral("Khung chương trình đào tạo") : QStringLiteral("Chương trình đào tạo thực tế"));
-    resize(1060, 620);
+    resize(1280, 660);
 
     imgListTree = bmImageList::treeImages(this);
     bmTree = new bmTreeView(this);
@@ -206,15 +206,15 @@ void frmCTDT::SetupGrid()
         bmSheet *g = Grid[i];
         g->ClearRows(true);
         g->AddColumn(QStringLiteral("Stt"), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
-        g->AddColumn(QStringLiteral("Hocphan"), QStringLiteral("Tên học phần"), bmSheet::AlignLeft, 250, true, bmSheet::KindLookup);
+        g->AddColumn(QStringLiteral("Hocphan"), QStringLiteral("Tên học phần"), bmSheet::AlignLeft, 280, true, bmSheet::KindLookup);
         g->AddColumn(QStringLiteral("Hocky"), QStringLiteral("Học kỳ"), bmSheet::AlignLeft, 100, true, bmSheet::KindLookup);
-        g->AddColumn(QStringLiteral("Sotinchi"), QStringLiteral("Số tín chỉ"), bmSheet::AlignRight, 40, true, bmSheet::KindNumber);
-        g->AddColumn(QStringLiteral("Dieukien"), QStringLiteral("Điều kiện"), bmSheet::AlignCenter, 40, true, bmSheet::KindCheck);
-        g->AddColumn(QStringLiteral("Khongtinhdiem"), QStringLiteral("K.tính điểm"), bmSheet::AlignCenter, 40, true,
+        g->AddColumn(QStringLiteral("Sotinchi"), QStringLiteral("Số tín chỉ"), bmSheet::AlignRight, 70, true, bmSheet::KindNumber);
+        g->AddColumn(QStringLiteral("Dieukien"), QStringLiteral("Điều kiện"), bmSheet::AlignCenter, 70, true, bmSheet::KindCheck);
+        g->AddColumn(QStringLiteral("Khongtinhdiem"), QStringLiteral("K.tính điểm"), bmSheet::AlignCenter, 80, true,
                      bmSheet::KindCheck);
-        g->AddColumn(QStringLiteral("NhomTC"), QStringLiteral("Nhóm tự chọn"), bmSheet::AlignLeft, 70, true, bmSheet::KindLookup);
-        g->AddColumn(QStringLiteral("SotinchiLT"), QStringLiteral("Số TC LT"), bmSheet::AlignRight, 40, true, bmSheet::KindNumber);
-        g->AddColumn(QStringLiteral("SotinchiTH"), QStringLiteral("Số TC TH"), bmSheet::AlignRight, 40, true, bmSheet::KindNumber);
+        g->AddColumn(QStringLiteral("NhomTC"), QStringLiteral("Nhóm tự chọn"), bmSheet::AlignLeft, 130, true, bmSheet::KindLookup);
+        g->AddColumn(QStringLiteral("SotinchiLT"), QStringLiteral("Số TC LT"), bmSheet::AlignRight, 65, true, bmSheet::KindNumber);
+        g->AddColumn(QStringLiteral("SotinchiTH"), QStringLiteral("Số TC TH"), bmSheet::AlignRight, 65, true, bmSheet::KindNumber);
         // The course a row was loaded with: a delete removes that stored row, and no other.
         g->AddColumn(QStringLiteral("Luu"), QStringLiteral("Luu"), bmSheet::AlignLeft, 0, false, bmSheet::KindFixedText);
         g->setColCombo(ColHocphan, cboHocphan[i]);

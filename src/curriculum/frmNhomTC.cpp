@@ -34,7 +34,7 @@ frmNhomTC::frmNhomTC(Loai loai, const QString &owner, QWidget *parent) : QDialog
 {
     setObjectName(loai == Loai::Khung ? QStringLiteral("frmCTDT_NhomTC") : QStringLiteral("frmCTDTTT_NhomTC"));
     setWindowTitle(QStringLiteral("Nhóm học phần tự chọn"));
-    resize(400, 300);
+    resize(500, 320);
     Grid = new bmSheet(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     cboNhomHP = new bmTxCombo(this);
@@ -69,10 +69,10 @@ void frmNhomTC::SetupGrid()
 {
     Grid->ClearRows(true);
     Grid->AddColumn(QStringLiteral("Stt"), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
-    Grid->AddColumn(QStringLiteral("Nhom"), QStringLiteral("Tên nhóm"), bmSheet::AlignLeft, 150, true, bmSheet::KindLookup);
-    Grid->AddColumn(QStringLiteral("Dieukienchon"), QStringLiteral("Điều kiện chọn"), bmSheet::AlignCenter, 60, true,
+    Grid->AddColumn(QStringLiteral("Nhom"), QStringLiteral("Tên nhóm"), bmSheet::AlignLeft, 190, true, bmSheet::KindLookup);
+    Grid->AddColumn(QStringLiteral("Dieukienchon"), QStringLiteral("Điều kiện chọn"), bmSheet::AlignCenter, 110, true,
                     bmSheet::KindLookup);
-    Grid->AddColumn(QStringLiteral("SoTCchon"), QStringLiteral("Số tín chỉ chọn"), bmSheet::AlignRight, 60, true,
+    Grid->AddColumn(QStringLiteral("SoTCchon"), QStringLiteral("Số tín chỉ chọn"), bmSheet::AlignRight, 110, true,
                     bmSheet::KindNumber);
     cboNhomHP->Clear();
     for (const modCTDT::MucHocky &m : modNhomTC::DanhmucNhom())
