@@ -37,6 +37,11 @@ TEST_P(Curriculum, TermsOfTheFrameAndTheirTexts)
     for (const auto &m : moves)
         EXPECT_EQ(DoiHocky(QLatin1String(m.code), m.delta).toString(), QLatin1String(m.moved)) << m.code;
     EXPECT_TRUE(DoiHocky(QVariant(), 3).isNull());
+
+    // A master's class counts its years from its cohort's first year.
+    row("Khoahoc", {{"MaKH", QStringLiteral("T01")}, {"Khoahoc", QStringLiteral("Cao học 1")}, {"Nam", 2023}});
+    EXPECT_EQ(NamKhoaLop(QStringLiteral("T01QTK01")), 23);
+    EXPECT_EQ(NamKhoaLop(QStringLiteral("C15ABC01")), 15);
 }
 
 TEST_P(Curriculum, ApplyingTheFrameMakesTheClassTheFrameMovedToItsYears)

@@ -10,6 +10,9 @@
 #include "shared/controls/bmTreeView.h"
 #include "shared/controls/bmTxCombo.h"
 
+#include "shared/controls/MessageBox.h"
+
+#include <QPushButton>
 #include <QTabWidget>
 
 using modCTDT::Loai;
@@ -148,6 +151,46 @@ TEST_P(CurriculumWindows, GroupDialogRefusesToDropAGroupInUse)
     dlg.cmdSave_Click();
     EXPECT_EQ(boxes.texts.last(), QStringLiteral("Nhóm đang được sử dụng, không xoá được: Nhóm 1 (Lý)."));
     EXPECT_EQ(groups(QStringLiteral("CABC")).size(), 2);
+}
+
+TEST_P(CurriculumWindows, PastedTermsAndGroupsTakeTheirCodes)
+{
+    gKeyLSH = QStringLiteral("CABC");
+    frmCTDT w(Loai::Khung);
+    bmSheet *g = w.Grid[0];
+    w.cmdNew_Click();
+    w.cmdNew_Click();
+    g->setCurrentCell(4, 2);
+    controls::setClipboardText(QStringLiteral("Địa\t1 (Năm 1)\t2\t0\t0\tNhóm 1\t2\t0\n"
+                                              "Anh\tNăm thứ 9\t2\t0\t0\tNhóm X\t2\t0\n"));
+    w.cmdPaste_Click();
+    EXPECT_EQ(g->CellData(4, 2), QStringLiteral("0106"));
+    EXPECT_EQ(g->CellData(4, 3), QStringLiteral("101"));
+    EXPECT_EQ(g->CellData(4, 7), QStringLiteral("G1"));
+    // Texts no list holds are emptied, so the save refuses the row instead of storing it without a term.
+    EXPECT_EQ(g->CellData(5, 2), QStringLiteral("0107"));
+    EXPECT_TRUE(g->CellText(5, 3).isEmpty());
+    EXPECT_TRUE(g->CellData(5, 7).isEmpty());
+    w.cmdSave_Click();
+    EXPECT_EQ(boxes.texts, QStringList{"Chưa chọn học kỳ."});
+    EXPECT_EQ(g->Row(), 5);
+}
+
+TEST_P(CurriculumWindows, RightsCloseTheButtonsAndTheirActions)
+{
+    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaND IN ('QL_CT_TT_EDT', 'QL_CT_TT_DEL')"));
+    gKeyLSH = QStringLiteral("C15ABC01");
+    frmCTDT w(Loai::Lop);
+    EXPECT_FALSE(w.cmdStand->isEnabled());
+    EXPECT_FALSE(w.cmdRB->isEnabled());
+    EXPECT_FALSE(w.cmdDel->isEnabled());
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+    w.cmdStand_Click();
+    EXPECT_EQ(boxes.texts, QStringList{"Không được phân quyền sử dụng."});
+    EXPECT_TRUE(rows(QStringLiteral("C15ABC01")).isEmpty());
+    frmRB dlg(Loai::Lop, QStringLiteral("C15ABC01"), QStringLiteral("000"), QStringLiteral("0101"));
+    dlg.LuuRangbuoc();
+    EXPECT_EQ(boxes.texts.size(), 2);
 }
 
 CAD_DB_TEST(CurriculumWindows);
