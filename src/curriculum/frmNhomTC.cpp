@@ -1,0 +1,176 @@
+#include "curriculum/frmNhomTC.h"
+
+#include "curriculum/modNhomTC.h"
+#include "reports/ShowSuccess.h"
+#include "shared/FormRegistry.h"
+#include "shared/WindowManagement.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/db/DbError.h"
+#include "shared/modDeclares.h"
+#include "shared/modMessage.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+using modCTDT::Loai;
+
+namespace {
+
+enum { ColGroupName = 2, ColGroupRule, ColGroupCredits };
+
+QPushButton *groupButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+} // namespace
+
+frmNhomTC::frmNhomTC(Loai loai, const QString &owner, QWidget *parent) : QDialog(parent), m_loai(loai), m_owner(owner)
+{
+    setObjectName(loai == Loai::Khung ? QStringLiteral("frmCTDT_NhomTC") : QStringLiteral("frmCTDTTT_NhomTC"));
+    setWindowTitle(QStringLiteral("Nhóm học phần tự chọn"));
+    resize(500, 320);
+    Grid = new bmSheet(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    cboNhomHP = new bmTxCombo(this);
+    cboNhomHP->setObjectName(QStringLiteral("cboNhomHP"));
+    cboNhomHP->hide();
+    cboDieukien = new bmTxCombo(this);
+    cboDieukien->setObjectName(QStringLiteral("cboDieukien"));
+    cboDieukien->hide();
+    cmdSave = groupButton(this, "cmdSave", QStringLiteral("Lưu"));
+    cmdNew = groupButton(this, "cmdNew", QStringLiteral("Thêm"));
+    cmdDel = groupButton(this, "cmdDel", QStringLiteral("Xóa"));
+    cmdExit = groupButton(this, "cmdExit", QStringLiteral("Thoát"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton *b : {cmdNew, cmdDel, cmdSave, cmdExit})
+        buttons->addWidget(b);
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Danh sách nhóm :"), this), 0, 0);
+    layout->addWidget(Grid, 1, 0);
+    layout->addLayout(buttons, 2, 0);
+    connect(cmdNew, &QPushButton::clicked, this, &frmNhomTC::cmdNew_Click);
+    connect(cmdDel, &QPushButton::clicked, this, &frmNhomTC::cmdDel_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmNhomTC::cmdSave_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+
+    modHethong::CenterForm(this, true, true);
+    SetupGrid();
+    LoadData();
+}
+
+void frmNhomTC::SetupGrid()
+{
+    Grid->ClearRows(true);
+    Grid->AddColumn(QStringLiteral("Stt"), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
+    Grid->AddColumn(QStringLiteral("Nhom"), QStringLiteral("Tên nhóm"), bmSheet::AlignLeft, 190, true, bmSheet::KindLookup);
+    Grid->AddColumn(QStringLiteral("Dieukienchon"), QStringLiteral("Điều kiện chọn"), bmSheet::AlignCenter, 110, true,
+                    bmSheet::KindLookup);
+    Grid->AddColumn(QStringLiteral("SoTCchon"), QStringLiteral("Số tín chỉ chọn"), bmSheet::AlignRight, 110, true,
+                    bmSheet::KindNumber);
+    cboNhomHP->Clear();
+    for (const modCTDT::MucHocky &m : modNhomTC::DanhmucNhom())
+        cboNhomHP->AddItem(m.text, -1, false, -1, m.code);
+    cboDieukien->Clear();
+    cboDieukien->AddItem(QStringLiteral("="), -1, false, -1, QStringLiteral("="));
+    cboDieukien->AddItem(QStringLiteral(">="), -1, false, -1, QStringLiteral(">="));
+    Grid->setColCombo(ColGroupName, cboNhomHP);
+    Grid->setColCombo(ColGroupRule, cboDieukien);
+    Grid->setEditable(true);
+}
+
+void frmNhomTC::LoadData()
+{
+    Grid->ClearRows();
+    for (const modNhomTC::Nhom &n : modNhomTC::LoadData(m_loai, m_owner)) {
+        const int r = Grid->AddRow();
+        Grid->setCellText(r, 1, QString::number(r));
+        Grid->SetCell(r, ColGroupName, n.tenNhom, n.maNHPTC);
+        Grid->SetCell(r, ColGroupRule, n.dieukienchon, n.dieukienchon);
+        Grid->setCellText(r, ColGroupCredits, n.soTCchon);
+    }
+}
+
+bool frmNhomTC::mayEdit()
+{
+    if (modDeclares::CheckRight(modCTDT::bang(m_loai).rightEdit))
+        return true;
+    modMessage::MsgWarning(QStringLiteral("Không được phân quyền sử dụng."));
+    return false;
+}
+
+void frmNhomTC::cmdNew_Click()
+{
+    const int r = Grid->AddRow();
+    Grid->setCellText(r, 1, QString::number(r));
+    Grid->setCurrentCell(r, ColGroupName);
+    Grid->setFocus();
+}
+
+void frmNhomTC::cmdDel_Click()
+{
+    const int r = Grid->Row();
+    if (r == 0) {
+        modMessage::MsgWarning(QStringLiteral("Chưa chọn nhóm."));
+        return;
+    }
+    if (!mayEdit())
+        return;
+    const QString code = Grid->CellData(r, ColGroupName);
+    try {
+        if (!code.isEmpty() && modNhomTC::NhomDangdung(m_loai, m_owner, code)) {
+            modMessage::MsgWarning(QStringLiteral("Nhóm đang được sử dụng."));
+            return;
+        }
+        if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xoá nhóm hiện tại?")))
+            return;
+        if (!code.isEmpty() && !modNhomTC::Xoa(m_loai, m_owner, code)) {
+            modMessage::MsgWarning(QStringLiteral("Nhóm đang được sử dụng."));
+            return;
+        }
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
+        return;
+    }
+    Grid->RemoveRow(r);
+    ShowSuccess(QStringLiteral("Xóa xong"));
+}
+
+void frmNhomTC::cmdSave_Click()
+{
+    if (!mayEdit())
+        return;
+    Grid->EndEdit();
+    QVector<modNhomTC::Nhom> rows;
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        rows << modNhomTC::Nhom{Grid->CellData(r, ColGroupName), Grid->CellText(r, ColGroupName), Grid->CellData(r, ColGroupRule),
+                                Grid->CellText(r, ColGroupCredits)};
+    std::optional<modNhomTC::Loi> loi;
+    try {
+        loi = modNhomTC::Luu(m_loai, m_owner, rows);
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
+        return;
+    }
+    if (loi) {
+        if (loi->row > 0)
+            Grid->setRow(loi->row);
+        modMessage::MsgWarning(loi->text);
+        Grid->setFocus();
+        return;
+    }
+    ShowSuccess(QStringLiteral("Lưu xong"));
+}
+
+CAD_REGISTER_FORM(frmCTDT_NhomTC, {"MaNG"}, [](const forms::Args &a) {
+    return new frmNhomTC(Loai::Khung, a.value(QStringLiteral("MaNG")));
+})
+CAD_REGISTER_FORM(frmCTDTTT_NhomTC, {"MaL"}, [](const forms::Args &a) {
+    return new frmNhomTC(Loai::Lop, a.value(QStringLiteral("MaL")));
+})

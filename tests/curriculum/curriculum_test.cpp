@@ -1,0 +1,258 @@
+// Frames and class curricula on both engines: applying a frame to a class,
+// copying between classes and majors, saving a part, and their transactions.
+#include "CurriculumDb.h"
+
+#include "curriculum/modCTDT.h"
+#include "shared/db/DbError.h"
+
+using namespace modCTDT;
+
+namespace {
+
+class Curriculum : public curriculumtest::CurriculumDb {};
+
+TEST_P(Curriculum, TermsOfTheFrameAndTheirTexts)
+{
+    EXPECT_EQ(TenHockyCTDT(QStringLiteral("112")), QStringLiteral("2 (Năm 2)"));
+    EXPECT_EQ(TenHockyCTDT(QStringLiteral("101")), QStringLiteral("1 (Năm 1)"));
+    EXPECT_EQ(TenHocky(Loai::Lop, QStringLiteral("151")), QStringLiteral("1 (15-16)"));
+
+    // Seven terms: four years, each with every term of a school year of level C.
+    const QVector<MucHocky> list = DSHockyCTDT(QStringLiteral("CABC"));
+    ASSERT_EQ(list.size(), 16);
+    EXPECT_EQ(list.at(0).text, QStringLiteral("Năm thứ 1"));
+    EXPECT_EQ(list.at(0).code, QStringLiteral("10"));
+    EXPECT_EQ(list.at(1).text, QStringLiteral("- Học kỳ 1"));
+    EXPECT_EQ(list.at(1).code, QStringLiteral("101"));
+    EXPECT_EQ(list.at(12).code, QStringLiteral("13"));
+    EXPECT_EQ(list.at(15).code, QStringLiteral("133"));
+    conn().exec(QStringLiteral("UPDATE Nganhhoc SET SoHK = NULL WHERE MaNG = 'CABC'"));
+    EXPECT_TRUE(DSHockyCTDT(QStringLiteral("CABC")).isEmpty());
+
+    const struct {
+        const char *code;
+        int delta;
+        const char *moved;
+    } moves[] = {{"112", 5, "162"}, {"101", 5, "151"}, {"141", 1, "151"}, {"151", 0, "151"}, {"101", -1, "091"}, {"x1", 3, "x1"}};
+    for (const auto &m : moves)
+        EXPECT_EQ(DoiHocky(QLatin1String(m.code), m.delta).toString(), QLatin1String(m.moved)) << m.code;
+    EXPECT_TRUE(DoiHocky(QVariant(), 3).isNull());
+
+    // A master's class counts its years from its cohort's first year.
+    row("Khoahoc", {{"MaKH", QStringLiteral("T01")}, {"Khoahoc", QStringLiteral("Cao học 1")}, {"Nam", 2023}});
+    EXPECT_EQ(NamKhoaLop(QStringLiteral("T01QTK01")), 23);
+    EXPECT_EQ(NamKhoaLop(QStringLiteral("C15ABC01")), 15);
+}
+
+TEST_P(Curriculum, ApplyingTheFrameMakesTheClassTheFrameMovedToItsYears)
+{
+    const QString cls = QStringLiteral("C15ABC01");
+    // Class edits the frame overrides, a row the frame lacks in a part, and another class's rows.
+    course(cls, QStringLiteral("0102"), QStringLiteral("000"), QStringLiteral("171"), 5, QStringLiteral("G2"));
+    course(cls, QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("151"), 2);
+    course(cls, QStringLiteral("0107"), QStringLiteral("A1"), QStringLiteral("152"), 2);
+    course(QStringLiteral("C15ABC02"), QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("151"), 2);
+    row("NhomHPTCLop", {{"MaL", cls}, {"MaNHPTC", QStringLiteral("G3")}, {"Dieukienchon", QStringLiteral("=")}, {"SoTCchon", 1}, {"TT", 1}});
+
+    const QStringList expected{"0101/000=151", "0102/000=162", "0103/000=171", "0104/A1=172", "0105/A2=181"};
+    ApKhungCTDT(cls);
+    EXPECT_EQ(rows(cls), expected);
+    EXPECT_DOUBLE_EQ(field(cls, QStringLiteral("0102"), QStringLiteral("000"), QStringLiteral("Sotinchi")).toDouble(), 2);
+    EXPECT_EQ(field(cls, QStringLiteral("0102"), QStringLiteral("000"), QStringLiteral("MaNHPTC")).toString().trimmed(), QStringLiteral("G1"));
+    EXPECT_EQ(field(cls, QStringLiteral("0102"), QStringLiteral("000"), QStringLiteral("Tienquyet")).toString(), QStringLiteral("('0101')"));
+    EXPECT_TRUE(field(cls, QStringLiteral("0101"), QStringLiteral("000"), QStringLiteral("Tienquyet")).isNull());
+    EXPECT_EQ(groups(cls), (QStringList{"G1 = 4 #1", "G2 >= 2 #2"}));
+    EXPECT_EQ(rows(QStringLiteral("C15ABC02")), QStringList{"0106/000=151"});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Congviec = ? AND Ghichu = ?"),
+                    {QStringLiteral("Sao chép khung CTĐT"), QStringLiteral("Lớp C15ABC01")}),
+              1);
+
+    // Twice in a row gives the same rows.
+    ApKhungCTDT(cls);
+    EXPECT_EQ(rows(cls), expected);
+
+    // A major without frame rows or groups empties the class.
+    course(QStringLiteral("C15XYZ01"), QStringLiteral("0101"), QStringLiteral("000"), QStringLiteral("151"), 2);
+    row("NhomHPTCLop", {{"MaL", QStringLiteral("C15XYZ01")}, {"MaNHPTC", QStringLiteral("G3")}, {"Dieukienchon", QStringLiteral("=")},
+                        {"SoTCchon", 1}, {"TT", 1}});
+    ApKhungCTDT(QStringLiteral("C15XYZ01"));
+    EXPECT_TRUE(rows(QStringLiteral("C15XYZ01")).isEmpty());
+    EXPECT_TRUE(groups(QStringLiteral("C15XYZ01")).isEmpty());
+}
+
+TEST_P(Curriculum, AFailedApplyLeavesTheClassAsItWas)
+{
+    const QString cls = QStringLiteral("C15ABC01");
+    course(cls, QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("151"), 2);
+    const int logs = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
+    // The groups table is gone: the apply fails after its row writes.
+    conn().exec(QStringLiteral("ALTER TABLE NhomHPTCLop RENAME TO NhomHPTCLopX"));
+    conn().resetCaches();
+    EXPECT_THROW(ApKhungCTDT(cls), db::DbError);
+    EXPECT_EQ(conn().transactionDepth(), 0);
+    EXPECT_EQ(rows(cls), QStringList{"0106/000=151"});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logs);
+    conn().exec(QStringLiteral("ALTER TABLE NhomHPTCLopX RENAME TO NhomHPTCLop"));
+    conn().resetCaches();
+}
+
+TEST_P(Curriculum, CopyingAClassCurriculumMovesItsTermsAndReplacesTheGroups)
+{
+    const QString src = QStringLiteral("C14ABC01");
+    ApKhungCTDT(src);
+    EXPECT_EQ(field(src, QStringLiteral("0101"), QStringLiteral("000"), QStringLiteral("MaHK")).toString(), QStringLiteral("141"));
+
+    // Same major: the common part and every specialisation of the major; rows the source lacks go.
+    const QString dst = QStringLiteral("C15ABC01");
+    course(dst, QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("151"), 2);
+    course(dst, QStringLiteral("0107"), QStringLiteral("A2"), QStringLiteral("152"), 2);
+    course(dst, QStringLiteral("0108"), QStringLiteral("ZZ"), QStringLiteral("152"), 2); // a part the major does not list
+    SaochepCTDTLop(src, dst);
+    EXPECT_EQ(rows(dst), (QStringList{"0101/000=151", "0102/000=162", "0103/000=171", "0104/A1=172", "0105/A2=181", "0108/ZZ=152"}));
+    EXPECT_EQ(field(dst, QStringLiteral("0102"), QStringLiteral("000"), QStringLiteral("Tienquyet")).toString(), QStringLiteral("('0101')"));
+    EXPECT_EQ(groups(dst), groups(src));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Congviec = ? AND Ghichu = ?"),
+                    {QStringLiteral("Sao chép"), QStringLiteral("Lớp C14ABC01 -> Lớp C15ABC01")}),
+              1);
+
+    // Another major: only the common part; the target's specialisation rows stay; its groups become the source's.
+    const QString other = QStringLiteral("C15XYZ01");
+    course(other, QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("151"), 2);
+    course(other, QStringLiteral("0107"), QStringLiteral("A1"), QStringLiteral("152"), 2);
+    SaochepCTDTLop(src, other);
+    EXPECT_EQ(rows(other), (QStringList{"0101/000=151", "0102/000=162", "0103/000=171", "0107/A1=152"}));
+    EXPECT_EQ(groups(other), groups(src));
+
+    // A class onto itself is refused and loses nothing.
+    EXPECT_THROW(SaochepCTDTLop(dst, dst), db::DbError);
+    EXPECT_EQ(groups(dst).size(), 2);
+}
+
+TEST_P(Curriculum, CopyingAFrameKeepsTheGroupsItsRowsStillName)
+{
+    course(QStringLiteral("CXYZ"), QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("101"), 2);
+    course(QStringLiteral("CXYZ"), QStringLiteral("0107"), QStringLiteral("B1"), QStringLiteral("102"), 2, QStringLiteral("G3"));
+    row("NhomHPTCNganh", {{"MaNG", QStringLiteral("CXYZ")}, {"MaNHPTC", QStringLiteral("G3")}, {"Dieukienchon", QStringLiteral("=")},
+                          {"SoTCchon", 3}, {"TT", 1}});
+    SaochepCTDT(QStringLiteral("CABC"), QStringLiteral("CXYZ"));
+    EXPECT_EQ(rows(QStringLiteral("CXYZ")),
+              (QStringList{"0101/000=101", "0102/000=112", "0103/000=121", "0107/B1=102"}));
+    EXPECT_EQ(groups(QStringLiteral("CXYZ")), (QStringList{"G1 = 4 #1", "G3 = 3 #1", "G2 >= 2 #2"}));
+
+    // Onto itself: unchanged, nothing deleted.
+    const QStringList before = rows(QStringLiteral("CABC"));
+    SaochepCTDT(QStringLiteral("CABC"), QStringLiteral("CABC"));
+    EXPECT_EQ(rows(QStringLiteral("CABC")), before);
+}
+
+Dong dong(const char *ten, const char *ma, const char *hk, double tc, double lt, double th, double dk = 0,
+          const char *nhom = "")
+{
+    Dong d;
+    d.tenHP = QString::fromUtf8(ten);
+    d.maHP = QLatin1String(ma);
+    d.maHK = QLatin1String(hk);
+    d.tenHK = d.maHK.isEmpty() ? QString() : QStringLiteral("x");
+    d.sotinchi = tc;
+    d.lt = lt;
+    d.th = th;
+    d.dieukien = dk;
+    d.maNHPTC = QLatin1String(nhom);
+    return d;
+}
+
+TEST_P(Curriculum, TheChecksBeforeASave)
+{
+    const Dong toan = dong("Toán", "0101", "101", 3, 2, 1);
+    const Dong ly = dong("Lý", "0102", "102", 2, 2, 0);
+    const struct {
+        QVector<Dong> chung, cn;
+        bool specChosen;
+        const char *text;
+        int grid, row;
+    } cases[] = {
+        {{toan, ly}, {}, false, "", 0, 0},
+        {{toan}, {ly}, false, "Chưa chọn chuyên ngành.", 1, 0},
+        {{toan, dong("", "", "101", 3, 3, 0)}, {}, true, "Chưa chọn học phần.", 0, 2},
+        {{toan, dong("Lý", "0102", "", 3, 3, 0)}, {}, true, "Chưa chọn học kỳ.", 0, 2},
+        // A pasted term text without its code is no term.
+        {{toan, dong("Lý", "0102", "10", 3, 3, 0)}, {}, true, "Chưa chọn học kỳ.", 0, 2},
+        {{toan, dong("Lý", "0102", "101", 0, 0, 0)}, {}, true, "Số tín chỉ không hợp lệ.", 0, 2},
+        {{toan, ly, toan}, {}, true, "Học phần Toán bị lặp ở hàng 1 và 3.", 0, 3},
+        {{toan, dong("Lý", "0102", "101", 2, 2, 0, 1, "G1")}, {}, true, "Học phần không thể vừa điều kiện và vừa tự chọn.", 0, 2},
+        {{toan, dong("Lý", "0102", "101", 3, 0, 0)}, {}, true, "Số tín chỉ LT và TH không bằng tổng số tín chỉ.", 0, 2},
+        {{toan}, {ly, dong("Lý", "0102", "101", 3, 0, 0)}, true, "Học phần Lý bị lặp ở hàng 1 và 2.", 1, 2},
+        {{toan, ly}, {dong("Hoá", "0103", "101", 1, 1, 0), toan}, true, "Học phần chung và chuyên ngành bị lặp.", 0, 1},
+        // Negative credits pass when theory and practice add up to them.
+        {{dong("Toán", "0101", "101", -2, -1, -1)}, {}, true, "", 0, 0},
+    };
+    for (const auto &c : cases) {
+        const std::optional<Loi> loi = Kiemtra(c.chung, c.cn, c.specChosen);
+        if (!*c.text) {
+            EXPECT_FALSE(loi.has_value()) << loi->text.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(loi.has_value()) << c.text;
+        EXPECT_EQ(loi->text, QString::fromUtf8(c.text));
+        EXPECT_EQ(loi->grid, c.grid) << c.text;
+        EXPECT_EQ(loi->row, c.row) << c.text;
+    }
+}
+
+TEST_P(Curriculum, ASaveRewritesTheShownPartsAndKeepsTheConstraints)
+{
+    // Common part: 0103 dropped, 0102 kept with its constraint, 0106 added before it.
+    QVector<Dong> chung{dong("Toán", "0101", "101", 4, 4, 0), dong("Văn", "0104", "112", 2, 1, 1, 0, "G1"),
+                        dong("Lý", "0102", "112", 2, 2, 0)};
+    QVector<Dong> a1{dong("Sử", "0105", "131", 3, 3, 0)};
+    Luu(Loai::Khung, QStringLiteral("CABC"), chung, QStringLiteral("A1"), a1, QStringLiteral("&Lưu"), QStringLiteral("Kỹ thuật ABC"));
+    EXPECT_EQ(rows(QStringLiteral("CABC")),
+              (QStringList{"0101/000=101", "0102/000=112", "0104/000=112", "0105/A1=131", "0105/A2=131"}));
+    EXPECT_EQ(field(QStringLiteral("CABC"), QStringLiteral("0102"), QStringLiteral("000"), QStringLiteral("Tienquyet")).toString(),
+              QStringLiteral("('0101')"));
+    EXPECT_TRUE(field(QStringLiteral("CABC"), QStringLiteral("0104"), QStringLiteral("000"), QStringLiteral("Tienquyet")).isNull());
+    EXPECT_EQ(field(QStringLiteral("CABC"), QStringLiteral("0104"), QStringLiteral("000"), QStringLiteral("MaNHPTC")).toString().trimmed(),
+              QStringLiteral("G1"));
+    EXPECT_TRUE(field(QStringLiteral("CABC"), QStringLiteral("0101"), QStringLiteral("000"), QStringLiteral("MaNHPTC")).isNull());
+    EXPECT_EQ(field(QStringLiteral("CABC"), QStringLiteral("0102"), QStringLiteral("000"), QStringLiteral("ID")).toInt(), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = ? AND Congviec = ?"),
+                    {QStringLiteral("Khung CT đào tạo"), QStringLiteral("Lưu")}),
+              1);
+
+    // Reloaded ordered by term, then by the saved order.
+    const QVector<Dong> loaded = LoadPart(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("000"));
+    ASSERT_EQ(loaded.size(), 3);
+    EXPECT_EQ(loaded.at(1).maHP, QStringLiteral("0104"));
+    EXPECT_EQ(loaded.at(1).tenHK, QStringLiteral("2 (Năm 2)"));
+    EXPECT_EQ(loaded.at(1).tenNhom, QStringLiteral("Nhóm 1"));
+    EXPECT_EQ(loaded.at(2).maHP, QStringLiteral("0102"));
+}
+
+TEST_P(Curriculum, ConstraintTextsOfOneRow)
+{
+    const QString cls = QStringLiteral("C15ABC01");
+    ApKhungCTDT(cls);
+    const auto texts = DocRangbuoc(Loai::Lop, cls, QStringLiteral("000"), QStringLiteral("0102"));
+    ASSERT_TRUE(texts.has_value());
+    EXPECT_EQ(texts->at(0).toString(), QStringLiteral("('0101')"));
+    EXPECT_TRUE(texts->at(1).isNull());
+
+    EXPECT_TRUE(GhiRangbuoc(Loai::Lop, cls, QStringLiteral("000"), QStringLiteral("0102"),
+                            {QVariant(), QStringLiteral("('0103')"), QString()}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM CTDTLop WHERE MaL = ? AND MaHP = '0102' AND Tienquyet IS NULL "
+                                   "AND Hoctruoc = '(''0103'')' AND Songhanh IS NULL"),
+                    {cls}),
+              1);
+    EXPECT_FALSE(DocRangbuoc(Loai::Lop, cls, QStringLiteral("A1"), QStringLiteral("0102")).has_value());
+    EXPECT_FALSE(GhiRangbuoc(Loai::Lop, cls, QStringLiteral("A1"), QStringLiteral("0102"), {QVariant(), QVariant(), QVariant()}));
+
+    // The course lists of the editor: the curriculum's other courses, by name.
+    QStringList names;
+    for (const MucHocky &m : HocphanKhac(Loai::Lop, cls, QStringLiteral("0102")))
+        names << m.text;
+    EXPECT_EQ(names, (QStringList{"Hoá", "Sử", "Toán", "Văn"}));
+}
+
+CAD_DB_TEST(Curriculum);
+
+} // namespace

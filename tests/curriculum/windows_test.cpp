@@ -1,0 +1,198 @@
+// The curriculum editor for a frame and for a class, the constraint dialog and
+// the elective-group dialog, driven without a screen.
+#include "CurriculumDb.h"
+
+#include "curriculum/frmCTDT.h"
+#include "curriculum/frmNhomTC.h"
+#include "curriculum/frmRB.h"
+#include "shared/Globals.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTreeView.h"
+#include "shared/controls/bmTxCombo.h"
+
+#include "shared/controls/MessageBox.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+
+using modCTDT::Loai;
+
+namespace {
+
+class CurriculumWindows : public curriculumtest::CurriculumDb {};
+
+QStringList column(const bmSheet *g, int col)
+{
+    QStringList out;
+    for (int r = 1; r <= g->Rows(); ++r)
+        out << g->CellText(r, col);
+    return out;
+}
+
+TEST_P(CurriculumWindows, FrameEditorLoadsSavesAndDeletesOnlyStoredRows)
+{
+    gKeyLSH = QStringLiteral("CABC");
+    frmCTDT w(Loai::Khung);
+    EXPECT_EQ(w.owner(), QStringLiteral("CABC"));
+    EXPECT_EQ(column(w.Grid[0], 2), (QStringList{"Toán", "Lý", "Hoá"}));
+    EXPECT_EQ(column(w.Grid[0], 3), (QStringList{"1 (Năm 1)", "2 (Năm 2)", "1 (Năm 3)"}));
+    EXPECT_EQ(column(w.Grid[0], 7), (QStringList{"", "Nhóm 1", "Nhóm 2"}));
+    EXPECT_EQ(w.cboCN->SelItemText(), QStringLiteral("A1"));
+    EXPECT_EQ(column(w.Grid[1], 2), QStringList{"Văn"});
+    EXPECT_EQ(w.cboHocky[0]->ListCount(), 16);
+
+    // A new row, saved.
+    w.cmdNew_Click();
+    bmSheet *g = w.Grid[0];
+    g->SetCell(4, 2, QStringLiteral("Địa"), QStringLiteral("0106"));
+    g->SetCell(4, 3, QStringLiteral("1 (Năm 1)"), QStringLiteral("101"));
+    g->setCellText(4, 4, QStringLiteral("2"));
+    g->setCellText(4, 8, QStringLiteral("2"));
+    w.cmdSave_Click();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("CABC")),
+              (QStringList{"0101/000=101", "0102/000=112", "0103/000=121", "0104/A1=122", "0105/A2=131", "0106/000=101"}));
+    EXPECT_EQ(column(w.Grid[0], 2), (QStringList{"Toán", "Địa", "Lý", "Hoá"}));
+
+    // A refused save shows its row.
+    g->setCellText(3, 4, QStringLiteral("0"));
+    w.cmdSave_Click();
+    EXPECT_EQ(boxes.texts, QStringList{"Số tín chỉ không hợp lệ."});
+    EXPECT_EQ(g->Row(), 3);
+
+    // An unsaved row of a stored course is removed alone; the stored row keeps its constraint.
+    w.cmdNew_Click();
+    g->SetCell(5, 2, QStringLiteral("Lý"), QStringLiteral("0102"));
+    g->setRow(5);
+    w.cmdDel_Click();
+    EXPECT_EQ(g->Rows(), 4);
+    EXPECT_EQ(field(QStringLiteral("CABC"), QStringLiteral("0102"), QStringLiteral("000"), QStringLiteral("Tienquyet")).toString(),
+              QStringLiteral("('0101')"));
+    // A loaded row is deleted from the table.
+    g->setRow(1);
+    w.cmdDel_Click();
+    EXPECT_TRUE(field(QStringLiteral("CABC"), QStringLiteral("0101"), QStringLiteral("000"), QStringLiteral("MaHK")).isNull());
+
+    // A school-year line is no term.
+    boxes.texts.clear();
+    g->SetCell(1, 3, QStringLiteral("Năm thứ 1"), QStringLiteral("10"));
+    emit g->CellEdited(1, 3);
+    EXPECT_EQ(boxes.texts, QStringList{"Chưa chọn học kỳ."});
+    EXPECT_TRUE(g->CellData(1, 3).isEmpty());
+}
+
+TEST_P(CurriculumWindows, ClassEditorAppliesTheFrameAndCopiesOnTheNextClassClick)
+{
+    gKeyLSH = QStringLiteral("C15ABC01");
+    frmCTDT w(Loai::Lop);
+    ASSERT_EQ(w.owner(), QStringLiteral("C15ABC01"));
+    EXPECT_EQ(w.Grid[0]->Rows(), 0);
+    w.cmdStand_Click();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Bạn muốn áp khung CTĐT cho lớp hiện tại?")));
+    EXPECT_EQ(column(w.Grid[0], 3), (QStringList{"1 (15-16)", "2 (16-17)", "1 (17-18)"}));
+    EXPECT_EQ(column(w.Grid[1], 2), QStringList{"Văn"});
+
+    // Copy, then a click on a major node ends the pending copy without a question.
+    boxes.texts.clear();
+    w.cmdCopy_Click();
+    w.bmTree_NodeClick(w.bmTree->FindKey(QStringLiteral("C15ABC")));
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(w.owner().isEmpty());
+    w.cmdSave_Click();
+    EXPECT_EQ(boxes.texts.last(), QStringLiteral("Chưa chọn lớp."));
+
+    // Copy, then a click on another class copies onto it.
+    w.bmTree_NodeClick(w.bmTree->FindKey(QStringLiteral("C15ABC01")));
+    w.cmdCopy_Click();
+    w.bmTree_NodeClick(w.bmTree->FindKey(QStringLiteral("C15ABC02")));
+    EXPECT_EQ(rows(QStringLiteral("C15ABC02")), rows(QStringLiteral("C15ABC01")));
+    EXPECT_EQ(column(w.Grid[0], 2), (QStringList{"Toán", "Lý", "Hoá"}));
+    // Onto the same class: refused, the groups stay.
+    w.cmdCopy_Click();
+    w.bmTree_NodeClick(w.bmTree->FindKey(QStringLiteral("C15ABC02")));
+    EXPECT_EQ(boxes.texts.last(), QStringLiteral("Không thể sao chép chương trình đào tạo của một lớp sang chính lớp đó."));
+    EXPECT_EQ(groups(QStringLiteral("C15ABC02")).size(), 2);
+}
+
+TEST_P(CurriculumWindows, ConstraintDialogKeepsGroupsItDoesNotShow)
+{
+    conn().exec(QStringLiteral("UPDATE CTDT SET Tienquyet = ?, Songhanh = ? WHERE MaNG = 'CABC' AND MaHP = '0103'"),
+                {QStringLiteral("('0101')('0102''0104')('0105')('0101''0102')"), QStringLiteral("('0102')")});
+    frmRB dlg(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("000"), QStringLiteral("0103"));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Hoá"));
+    EXPECT_EQ(dlg.GridNhom[0][1]->CellText(2, 2), QStringLiteral("Văn"));
+    EXPECT_EQ(dlg.GridNhom[0][2]->CellData(1, 2), QStringLiteral("0105"));
+    // The course itself is never offered.
+    EXPECT_EQ(dlg.cboHocphan[0][0]->FindItem(QStringLiteral("0103"), bmTxCombo::bmSItemText), -1);
+    EXPECT_GE(dlg.cboHocphan[0][0]->FindItem(QStringLiteral("0101"), bmTxCombo::bmSItemText), 0);
+
+    // Group 1 emptied, a course put in row 3 of the taken-before group 2, the parallel course removed.
+    dlg.GridNhom[0][0]->SetCell(1, 2, QString(), QString());
+    dlg.GridNhom[1][1]->SetCell(3, 2, QStringLiteral("Toán"), QStringLiteral("0101"));
+    dlg.GridNhom[2][0]->SetCell(1, 2, QString(), QString());
+    dlg.LuuRangbuoc();
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    EXPECT_EQ(field(QStringLiteral("CABC"), QStringLiteral("0103"), QStringLiteral("000"), QStringLiteral("Tienquyet")).toString(),
+              QStringLiteral("('0102''0104')('0105')('0101''0102')"));
+    EXPECT_EQ(field(QStringLiteral("CABC"), QStringLiteral("0103"), QStringLiteral("000"), QStringLiteral("Hoctruoc")).toString(),
+              QStringLiteral("('0101')"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM CTDT WHERE MaNG = 'CABC' AND MaHP = '0103' AND Songhanh IS NULL")), 1);
+}
+
+TEST_P(CurriculumWindows, GroupDialogRefusesToDropAGroupInUse)
+{
+    frmNhomTC dlg(Loai::Khung, QStringLiteral("CABC"));
+    ASSERT_EQ(dlg.Grid->Rows(), 2);
+    EXPECT_EQ(dlg.Grid->CellText(1, 2), QStringLiteral("Nhóm 1"));
+    dlg.Grid->setRow(1);
+    dlg.cmdDel_Click();
+    EXPECT_EQ(boxes.texts, QStringList{"Nhóm đang được sử dụng."});
+    dlg.Grid->RemoveRow(1);
+    dlg.cmdSave_Click();
+    EXPECT_EQ(boxes.texts.last(), QStringLiteral("Nhóm đang được sử dụng, không xoá được: Nhóm 1 (Lý)."));
+    EXPECT_EQ(groups(QStringLiteral("CABC")).size(), 2);
+}
+
+TEST_P(CurriculumWindows, PastedTermsAndGroupsTakeTheirCodes)
+{
+    gKeyLSH = QStringLiteral("CABC");
+    frmCTDT w(Loai::Khung);
+    bmSheet *g = w.Grid[0];
+    w.cmdNew_Click();
+    w.cmdNew_Click();
+    g->setCurrentCell(4, 2);
+    controls::setClipboardText(QStringLiteral("Địa\t1 (Năm 1)\t2\t0\t0\tNhóm 1\t2\t0\n"
+                                              "Anh\tNăm thứ 9\t2\t0\t0\tNhóm X\t2\t0\n"));
+    w.cmdPaste_Click();
+    EXPECT_EQ(g->CellData(4, 2), QStringLiteral("0106"));
+    EXPECT_EQ(g->CellData(4, 3), QStringLiteral("101"));
+    EXPECT_EQ(g->CellData(4, 7), QStringLiteral("G1"));
+    // Texts no list holds are emptied, so the save refuses the row instead of storing it without a term.
+    EXPECT_EQ(g->CellData(5, 2), QStringLiteral("0107"));
+    EXPECT_TRUE(g->CellText(5, 3).isEmpty());
+    EXPECT_TRUE(g->CellData(5, 7).isEmpty());
+    w.cmdSave_Click();
+    EXPECT_EQ(boxes.texts, QStringList{"Chưa chọn học kỳ."});
+    EXPECT_EQ(g->Row(), 5);
+}
+
+TEST_P(CurriculumWindows, RightsCloseTheButtonsAndTheirActions)
+{
+    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaND IN ('QL_CT_TT_EDT', 'QL_CT_TT_DEL')"));
+    gKeyLSH = QStringLiteral("C15ABC01");
+    frmCTDT w(Loai::Lop);
+    EXPECT_FALSE(w.cmdStand->isEnabled());
+    EXPECT_FALSE(w.cmdRB->isEnabled());
+    EXPECT_FALSE(w.cmdDel->isEnabled());
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+    w.cmdStand_Click();
+    EXPECT_EQ(boxes.texts, QStringList{"Không được phân quyền sử dụng."});
+    EXPECT_TRUE(rows(QStringLiteral("C15ABC01")).isEmpty());
+    frmRB dlg(Loai::Lop, QStringLiteral("C15ABC01"), QStringLiteral("000"), QStringLiteral("0101"));
+    dlg.LuuRangbuoc();
+    EXPECT_EQ(boxes.texts.size(), 2);
+}
+
+CAD_DB_TEST(CurriculumWindows);
+
+} // namespace
