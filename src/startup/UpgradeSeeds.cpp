@@ -6,7 +6,6 @@
 // The rows of the seeding points are in startup/seed.
 
 namespace upgradeCalls {
-void CapnhatTuanhocTatca(db::Connection &) {}
 void EveryStartRepairs(db::Connection &c)
 {
     modSeed::runStartChecks(c);

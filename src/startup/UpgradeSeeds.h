@@ -109,7 +109,8 @@ void ThemBaocao_QDHDCLVDS(db::Connection &c); // 40. report block QDHDCLVDS
 // Work of other areas that the upgrade calls.
 namespace upgradeCalls {
 // Step 11, when LopHP.Tuanhoc is added: the teaching weeks of every section
-// (the timetable's CapnhatTuanhoc for each LopHP row).
+// (the timetable's CapnhatTuanhoc for each LopHP row); the timetable area
+// defines it, so the upgrade reaches it without including that area.
 void CapnhatTuanhocTatca(db::Connection &c);
 // The repairs that the sign-in window's load repeats at every start after the
 // version check (columns added when missing, the report templates it seeds, the

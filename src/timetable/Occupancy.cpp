@@ -1,0 +1,239 @@
+#include "timetable/Occupancy.h"
+
+#include "timetable/PeriodGrid.h"
+
+#include "shared/db/CodeList.h"
+#include "shared/db/Value.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace timetable {
+
+bool Busy::span(int &batdau, int &ketthuc) const
+{
+    if (!isExam())
+        return modTKB::TietSangGio(tiet, sotiet, batdau, ketthuc);
+    if (!coGio)
+        return false;
+    batdau = modTKB::Phut(gio, phut);
+    ketthuc = batdau + thoigian;
+    return true;
+}
+
+bool Exclude::matches(const Busy &b) const
+{
+    if (b.isExam())
+        return attempt != 0 && b.attempt == attempt && b.maPT.compare(maPT, Qt::CaseInsensitive) == 0;
+    return !maLHP.isEmpty() && b.ngay == ngay && b.tiet == tiet && b.maLHP.compare(maLHP, Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+// The condition that a column names one of the owners asked about.
+QString ownerFilter(db::Connection &c, const Request &r, const QString &column, db::Params &p)
+{
+    if (r.everyone)
+        return QStringLiteral("1=1");
+    if (!r.studentsOfSection.isEmpty()) {
+        p << r.studentsOfSection;
+        return column + QStringLiteral(" IN (SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ?)");
+    }
+    return db::codelist::in(c, column, r.codes, p);
+}
+
+QString text(const QSqlQuery &q, int i)
+{
+    return q.value(i).toString();
+}
+
+void loadSlots(db::Connection &c, const Request &r, QVector<Busy> &out)
+{
+    QString owner, from = QStringLiteral("TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP");
+    switch (r.owner) {
+    case Owner::Student:
+        owner = QStringLiteral("C.MaSV");
+        from += r.classes == StudentClasses::Registered ? QStringLiteral(" JOIN Dangkyhoc C ON C.MaLHP = A.MaLHP")
+                                                        : QStringLiteral(" JOIN SinhvienLopHP C ON C.MaLHP = A.MaLHP");
+        break;
+    case Owner::Teacher:
+        owner = QStringLiteral("B.MaGV");
+        break;
+    case Owner::Room:
+        owner = QStringLiteral("A.MaPH");
+        from = QStringLiteral("TKB A LEFT JOIN LopHP B ON B.MaLHP = A.MaLHP");
+        break;
+    case Owner::Section:
+        owner = QStringLiteral("A.MaLHP");
+        from = QStringLiteral("TKB A LEFT JOIN LopHP B ON B.MaLHP = A.MaLHP");
+        break;
+    case Owner::Group:
+        owner = QStringLiteral("B.MaNLHP");
+        break;
+    }
+    db::Params p{r.from, r.to.addDays(1)};
+    const QString where = ownerFilter(c, r, owner, p);
+    const QString sql = QStringLiteral("SELECT %1, A.MaLHP, A.Ngay, A.Tiet, A.Sotiet, A.MaPH, B.Tenlop, B.MaHP, B.MaGV "
+                                       "FROM %2 WHERE A.Ngay >= ? AND A.Ngay < ? AND %3")
+                            .arg(owner, from, where);
+    c.forEach(sql, p, [&](const QSqlQuery &q) {
+        Busy b;
+        b.owner = text(q, 0);
+        b.maLHP = text(q, 1);
+        b.ngay = db::Value(q.value(2)).toDate();
+        b.tiet = q.value(3).toInt();
+        b.sotiet = q.value(4).toInt();
+        b.maPH = text(q, 5);
+        b.tenlop = text(q, 6);
+        b.maHP = text(q, 7);
+        b.maGV = text(q, 8);
+        out.append(b);
+    });
+}
+
+void loadExams(db::Connection &c, const Request &r, int n, QVector<Busy> &out)
+{
+    // The attempt picks one of two fixed tables.
+    const QString table = n == 1 ? QStringLiteral("Phongthi1") : QStringLiteral("Phongthi2");
+    const QString key = n == 1 ? QStringLiteral("MaPT1") : QStringLiteral("MaPT2");
+    QString owner = QStringLiteral("NULL"), from = table + QStringLiteral(" P"), where;
+    db::Params p{r.from, r.to.addDays(1)};
+    switch (r.owner) {
+    case Owner::Student:
+        owner = QStringLiteral("B.MaSV");
+        from += QStringLiteral(" JOIN SinhvienLopHP B ON B.%1 = P.%1").arg(key);
+        where = ownerFilter(c, r, owner, p);
+        break;
+    case Owner::Teacher:
+        where = QStringLiteral("(%1 OR %2)").arg(ownerFilter(c, r, QStringLiteral("P.MaGV1"), p),
+                                                  ownerFilter(c, r, QStringLiteral("P.MaGV2"), p));
+        break;
+    case Owner::Room:
+        owner = QStringLiteral("P.MaPH");
+        where = ownerFilter(c, r, owner, p);
+        break;
+    case Owner::Section:
+    case Owner::Group:
+        return;
+    }
+    QSet<QString> asked;
+    for (const QString &code : r.codes)
+        asked.insert(code.toUpper());
+    const QString sql = QStringLiteral("SELECT %1, P.%2, P.Phongthi, P.Ngay, P.Gio, P.Phut, P.Thoigian, P.Tiet, P.Sotiet, "
+                                       "P.MaPH, P.MaGV1, P.MaGV2 FROM %3 WHERE P.Ngay >= ? AND P.Ngay < ? AND %4")
+                            .arg(owner, key, from, where);
+    c.forEach(sql, p, [&](const QSqlQuery &q) {
+        Busy b;
+        b.attempt = n;
+        b.maPT = text(q, 1);
+        b.phongthi = text(q, 2);
+        b.ngay = db::Value(q.value(3)).toDate();
+        b.coGio = !q.value(4).isNull() && !q.value(5).isNull();
+        b.gio = q.value(4).toInt();
+        b.phut = q.value(5).toInt();
+        b.thoigian = q.value(6).toInt();
+        b.tiet = q.value(7).toInt();
+        b.sotiet = q.value(8).toInt();
+        b.maPH = text(q, 9);
+        if (r.owner != Owner::Teacher) {
+            b.owner = text(q, 0);
+            out.append(b);
+            return;
+        }
+        // One item for each invigilator asked about; the grader is no invigilator.
+        const QString gv1 = text(q, 10), gv2 = text(q, 11);
+        auto wanted = [&](const QString &gv) { return !gv.isEmpty() && (r.everyone || asked.contains(gv.toUpper())); };
+        if (wanted(gv1)) {
+            b.owner = gv1;
+            out.append(b);
+        }
+        if (wanted(gv2) && gv2.compare(gv1, Qt::CaseInsensitive) != 0) {
+            b.owner = gv2;
+            out.append(b);
+        }
+    });
+}
+
+bool before(const Busy &a, const Busy &b)
+{
+    if (a.ngay != b.ngay)
+        return a.ngay < b.ngay;
+    if (a.attempt != b.attempt)
+        return a.attempt < b.attempt;
+    if (a.tiet != b.tiet)
+        return a.tiet < b.tiet;
+    const int code = a.isExam() ? a.maPT.compare(b.maPT, Qt::CaseInsensitive) : a.maLHP.compare(b.maLHP, Qt::CaseInsensitive);
+    if (code != 0)
+        return code < 0;
+    return a.owner.compare(b.owner, Qt::CaseInsensitive) < 0;
+}
+
+} // namespace
+
+Occupancy Occupancy::load(db::Connection &c, const Request &r)
+{
+    Occupancy o;
+    if (!r.from.isValid() || !r.to.isValid() || r.to < r.from || (!r.everyone && r.codes.isEmpty() && r.studentsOfSection.isEmpty()))
+        return o;
+    QVector<Busy> items;
+    loadSlots(c, r, items);
+    if (r.exams) {
+        loadExams(c, r, 1, items);
+        loadExams(c, r, 2, items);
+    }
+    for (Busy &b : items)
+        o.m_byOwner[b.owner.toUpper()].append(std::move(b));
+    for (auto it = o.m_byOwner.begin(); it != o.m_byOwner.end(); ++it)
+        std::stable_sort(it->begin(), it->end(), before);
+    return o;
+}
+
+QStringList Occupancy::owners() const
+{
+    return m_byOwner.keys();
+}
+
+int Occupancy::size() const
+{
+    int n = 0;
+    for (const auto &v : m_byOwner)
+        n += int(v.size());
+    return n;
+}
+
+const QVector<Busy> &Occupancy::of(const QString &owner) const
+{
+    static const QVector<Busy> none;
+    const auto it = m_byOwner.constFind(owner.toUpper());
+    return it == m_byOwner.constEnd() ? none : *it;
+}
+
+QVector<const Busy *> Occupancy::on(const QString &owner, const QDate &d) const
+{
+    QVector<const Busy *> v;
+    const QVector<Busy> &all = of(owner);
+    // The items are in date order: start at the first of the date.
+    auto it = std::lower_bound(all.begin(), all.end(), d, [](const Busy &b, const QDate &x) { return b.ngay < x; });
+    for (; it != all.end() && it->ngay == d; ++it)
+        v.append(&*it);
+    return v;
+}
+
+void Occupancy::add(const Busy &b)
+{
+    QVector<Busy> &v = m_byOwner[b.owner.toUpper()];
+    v.insert(std::upper_bound(v.begin(), v.end(), b, before), b);
+}
+
+void Occupancy::removeSlot(const QString &maLHP, const QDate &d, int tiet)
+{
+    for (auto it = m_byOwner.begin(); it != m_byOwner.end(); ++it)
+        it->erase(std::remove_if(it->begin(), it->end(),
+                                 [&](const Busy &b) {
+                                     return !b.isExam() && b.ngay == d && b.tiet == tiet &&
+                                            b.maLHP.compare(maLHP, Qt::CaseInsensitive) == 0;
+                                 }),
+                  it->end());
+}
+
+} // namespace timetable
