@@ -18,6 +18,7 @@ float visibleHeight(const Section &s)
 {
     return s.visible ? s.contentHeight() : 0.0f;
 }
+} // namespace
 
 QRectF controlRect(const Control &c)
 {
@@ -45,7 +46,6 @@ QRectF controlRect(const Control &c)
     }
     return {};
 }
-} // namespace
 
 QVector<PlacedControl> placedControls(const Page &page, bool visibleOnly)
 {

@@ -36,6 +36,9 @@ struct Page {
     QVector<PlacedBand> bands;
 };
 
+// A control's rectangle in its band (twips); for lines, that of its two end points.
+QRectF controlRect(const Control &c);
+
 // A control as placed on a page: its rectangle in page twips (for lines, the
 // rectangle of its two end points) and the part of the page it may draw in.
 struct PlacedControl {

@@ -309,11 +309,20 @@ void paintPage(QPainter &painter, const Page &page)
     for (const PlacedBand &b : page.bands) {
         painter.save();
         // Cut bands show only their slice; whole bands may reach into the margins.
-        if (b.sliceTop > 0 || b.height < b.content->height)
+        const bool cut = b.sliceTop > 0 || b.height < b.content->height;
+        if (cut)
             painter.setClipRect(QRectF(0, b.y, page.width, b.height), Qt::IntersectClip);
         painter.translate(b.x, b.y - b.sliceTop);
-        for (const auto &c : b.content->controls)
+        for (const auto &c : b.content->controls) {
+            // What lies wholly outside the slice is not drawn at all, so its
+            // text does not sit hidden in the file (search, copy, pdftotext).
+            if (cut) {
+                const QRectF r = controlRect(*c);
+                if (r.bottom() < b.sliceTop || r.top() >= b.sliceTop + b.height)
+                    continue;
+            }
             paintControl(painter, *c);
+        }
         painter.restore();
     }
 }

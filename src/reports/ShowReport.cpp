@@ -92,4 +92,14 @@ frmPrev *ShowPreview(PreparedReport prepared, const QString &formClose)
     return w;
 }
 
+void ShowPreviewModal(PreparedReport prepared)
+{
+    keepInBaocao(prepared.report);
+    std::unique_ptr<frmPrev2> w(new frmPrev2());
+    w->ARV->setReport(prepared.report);
+    w->ARV->setWindowTitle(prepared.title);
+    w->setWindowTitle(prepared.title);
+    w->exec();
+}
+
 } // namespace report

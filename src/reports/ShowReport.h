@@ -45,6 +45,9 @@ bool setHandOverGlobal(const QString &name, const QString &value);
 // gMaNDBaocao), captions it, closes the top-level window named formClose and
 // shows the preview. Keeps the report in gBaocao.
 frmPrev *ShowPreview(PreparedReport prepared, const QString &formClose = {});
+// Hands a prepared report to a new modal frmPrev2 and returns when the user
+// has closed it (receipts, printed right after the payment is stored).
+void ShowPreviewModal(PreparedReport prepared);
 // The main window shows previews as its children; until it installs a host
 // they open as windows of their own.
 using PreviewHost = std::function<void(QWidget *preview, const QString &caption, const QString &formClose)>;

@@ -9,6 +9,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/modDeclares.h"
 #include "students/rptInThe.h"
+#include "fees/rptPhieuthu.h"
 #include "shared/modFillbar.h"
 #include "shared/modGlobal.h"
 #include "shared/modMessage.h"
@@ -157,6 +158,7 @@ void RegisterShowRoutines()
         RegisterReportRoutines();
         // Areas that print add their registration here as they come.
         studentcards::RegisterShowRoutines();
+        receipts::RegisterShowRoutines();
     });
 }
 

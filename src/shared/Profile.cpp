@@ -66,6 +66,13 @@ InstitutionProfile InstitutionProfile::load(const QString &path)
     p.DungNhapdiem2 = readBool(f, "DungNhapdiem2", p.DungNhapdiem2);
     p.ShowWebCapnhat = readBool(f, "ShowWebCapnhat", p.ShowWebCapnhat);
     p.DungPhieuthu153 = readBool(f, "DungPhieuthu153", p.DungPhieuthu153);
+    const int layout = readText(f, "MauPhieuthu", QString()).toInt(&ok);
+    if (ok && layout >= 0 && layout <= 2)
+        p.MauPhieuthu = layout;
+    const int block = readText(f, "DorongDonviPhieuthu", QString()).toInt(&ok);
+    if (ok && block > 0)
+        p.DorongDonviPhieuthu = block;
+    p.InNgaygioPhieuthu = readBool(f, "InNgaygioPhieuthu", p.InNgaygioPhieuthu);
     p.TieudeDonviRong = readBool(f, "TieudeDonviRong", p.TieudeDonviRong);
     p.HienthiTenEN = readBool(f, "HienthiTenEN", p.HienthiTenEN);
     p.InChukyTheSV = readBool(f, "InChukyTheSV", p.InChukyTheSV);

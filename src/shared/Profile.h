@@ -33,6 +33,12 @@ struct InstitutionProfile {
     bool DungNhapdiem2 = false;
     bool ShowWebCapnhat = true;
     bool DungPhieuthu153 = false;
+    // Receipt layout of the payment windows: 0 plain, 1 official fee receipt, 2 VAT receipt.
+    int MauPhieuthu = 0;
+    // Width (twips) of the institution block at the top left of the plain receipt.
+    int DorongDonviPhieuthu = 5000;
+    // The official receipt prints the server's date and time at the foot of each copy.
+    bool InNgaygioPhieuthu = true;
     // Reports and catalogues.
     bool TieudeDonviRong = false;
     bool HienthiTenEN = false;

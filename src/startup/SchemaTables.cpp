@@ -359,7 +359,7 @@ QVector<TableDef> makeBase()
     v << TableDef{"SinhvienLopHP",
                   {maSV(), maLHP(), dateTime("Thoidiem"), bit("Dangkymoi"), integer(TT), code("MaCVSV"), real("CT1"),
                    real("CT2"), real("DHP1"), real("DHP2"), real("DHP"), real("DHPBon"), text("DHPChu", 10),
-                   integer("HocphiPhainop"), integer("HocphiMiengiam"), integer("HocphiDanop"), integer("HocphiConlai")},
+                   bigInt("HocphiPhainop"), bigInt("HocphiMiengiam"), bigInt("HocphiDanop"), bigInt("HocphiConlai")},
                   {"MaSV", "MaLHP"}, {toSinhvien("SinhvienLopHP")}, {{"IX_SinhvienLopHP_MaLHP", {"MaLHP"}, false}}};
     v << markTable("KetquaLopHP1", false);
     v << markTable("KetquaLopHP2", false);
@@ -392,10 +392,14 @@ QVector<TableDef> makeBase()
     v << TableDef{"Khoanthu", {code("MaKT"), text("Khoanthu", 200), note("Lydo")}, {"MaKT"}, {}, {}};
     v << TableDef{"KhoanthuHK", {code("MaKT"), text("Khoanthu", 200)}, {"MaKT"}, {}, {}};
     v << TableDef{"Hocphi",
-                  {maSV(), code("MaHK"), code("MaKT"), integer("Lan"), note("Lydo"), note("Ghichu"), integer("SoCT"),
-                   integer("Sotien"), integer("thue"), integer("Sotienthu"), code("MaLPT"), dateTime("Ngaynop"),
+                  {maSV(), code("MaHK"), code("MaKT"), bigInt("Lan"), note("Lydo"), note("Ghichu"), bigInt("SoCT"),
+                   bigInt("Sotien"), integer("thue"), bigInt("Sotienthu"), code("MaLPT"), dateTime("Ngaynop"),
                    text("MaUser", 50), text("Hinhthucthanhtoan", 100), integer("IDDST"), integer(TT)},
-                  {"MaSV", "MaHK", "MaKT", "Lan"}, {toSinhvien("Hocphi")}, {}};
+                  {"MaSV", "MaHK", "MaKT", "Lan"}, {toSinhvien("Hocphi")},
+                  // A payment is one Lan of its student and term over every fee item; a
+                  // numbered receipt is one number of its type and calendar year.
+                  {{"UX_Hocphi_Lan", {"MaSV", "MaHK", "Lan"}, true},
+                   {"UX_Hocphi_SoCT", {"MaLPT", "year(Ngaynop)", "SoCT"}, true}}};
     v << TableDef{"Bangkethu", {text("MaBKT", 20), text("Bangkethu", 200)}, {"MaBKT"}, {}, {}};
     v << TableDef{"Danhsachthu",
                   {text("MaBKT", 20), maSV(), code("MaKT"), code("MaHK"), integer(TT), integer("Trangthai")},

@@ -67,7 +67,7 @@ void UpgradeTo11(Connection &c)
     add(c, "LopHP", integer("Solanmin"));
     add(c, "LopHP", integer("Solanmax"));
     add(c, "LopHP", text("MaLP", 10));
-    if (add(c, "SinhvienLopHP", integer("Hocphi")))
+    if (add(c, "SinhvienLopHP", bigInt("Hocphi")))
         c.exec(QStringLiteral("UPDATE SinhvienLopHP SET Hocphi = 1200000"));
 
     // 4: report rows that go in while Baocao still has its thirty base columns.

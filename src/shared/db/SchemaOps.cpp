@@ -423,8 +423,16 @@ bool createIndex(Connection &c, const QString &table, const IndexDef &index)
 {
     if (objectExists(c, index.name))
         return false;
+    // "year(column)" keys the calendar year of a date column on either engine.
+    QStringList keys;
+    for (const QString &col : index.columns) {
+        if (col.startsWith(QLatin1String("year("), Qt::CaseInsensitive) && col.endsWith(QLatin1Char(')')))
+            keys << QStringLiteral("(%1)").arg(dialect::year(c, col.mid(5, col.size() - 6)));
+        else
+            keys << col;
+    }
     c.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-               .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name, table, joined(index.columns)));
+               .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name, table, joined(keys)));
     return true;
 }
 

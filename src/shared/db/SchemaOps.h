@@ -70,6 +70,7 @@ struct ForeignKeyDef {
 
 struct IndexDef {
     QString name;
+    // Column names; "year(column)" stands for the calendar year of a date column.
     QStringList columns;
     bool unique = false;
 };

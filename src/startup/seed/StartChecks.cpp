@@ -163,7 +163,7 @@ void runStartChecks(db::Connection &c)
     addColumn(c, qt, text(QStringLiteral("Lydo"), 200));
     addColumn(c, qt, text(QStringLiteral("Ghithem"), 200));
 
-    if (addColumn(c, QStringLiteral("LopHP"), integer(QStringLiteral("Tonghocphi"))))
+    if (addColumn(c, QStringLiteral("LopHP"), bigInt(QStringLiteral("Tonghocphi"))))
         fillFeeTotals(c);
 
     addColumn(c, qt, text(QStringLiteral("MaHKbatdau"), 10));

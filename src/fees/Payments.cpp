@@ -1,0 +1,195 @@
+#include "fees/Payments.h"
+
+#include "fees/modHocphi.h"
+#include "shared/Globals.h"
+#include "shared/db/Dialect.h"
+#include "shared/modDeclares.h"
+#include "shared/modDocso.h"
+#include "shared/modHethong.h"
+
+#include <QDateTime>
+
+namespace modHocphi {
+
+namespace {
+
+const QString kNotOwner = QStringLiteral("Chỉ người đã thu khoản này mới được sửa hoặc xóa nó.");
+
+QString yearOf(const QString &column)
+{
+    return db::dialect::year(gConnection, column);
+}
+
+// Start of a year's numbering from the workstation settings.
+qint64 startNumber(const QString &maLPT, int year)
+{
+    const QString text = modDeclares::ReadIni(QStringLiteral("PHIEUTHU"), QStringLiteral("%1_%2").arg(maLPT).arg(year),
+                                              QStringLiteral("1"));
+    const double n = LeadingNumber(text);
+    return n >= 1 && n < 9e15 ? qint64(n) : 1;
+}
+
+qint64 nextLan(const QString &maSV, const QString &maHK)
+{
+    return fees::money(gConnection.scalar(QStringLiteral("SELECT MAX(Lan) FROM Hocphi WHERE MaSV = ? AND MaHK = ?"),
+                                          {maSV, maHK})) + 1;
+}
+
+bool lanTaken(const Payment &p)
+{
+    return gConnection.scalar(QStringLiteral("SELECT count(*) FROM Hocphi WHERE MaSV = ? AND MaHK = ? AND Lan = ?"),
+                              {p.maSV, p.maHK, p.lan})
+               .toLongLong() > 0;
+}
+
+bool numberTaken(const Payment &p)
+{
+    return !p.maLPT.isEmpty()
+           && gConnection.scalar(QStringLiteral("SELECT count(*) FROM Hocphi WHERE MaLPT = ? AND %1 = ? AND SoCT = ?")
+                                     .arg(yearOf(QStringLiteral("Ngaynop"))),
+                                 {p.maLPT, p.ngaynop.year(), p.soCT})
+                      .toLongLong() > 0;
+}
+
+void check(const Payment &p)
+{
+    if (p.maSV.trimmed().isEmpty())
+        throw db::DbError(QStringLiteral("Chưa chọn sinh viên."));
+    if (p.maHK.trimmed().isEmpty() || p.maKT.trimmed().isEmpty())
+        throw db::DbError(QStringLiteral("Chưa chọn học kỳ hoặc khoản thu."));
+    if (!p.ngaynop.isValid())
+        throw db::DbError(QStringLiteral("Ngày nộp không hợp lệ."));
+    if (p.thue < 0)
+        throw db::DbError(QStringLiteral("Thuế suất không hợp lệ."));
+}
+
+QVariant orNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+void writeLog(const PaymentLog &log, const Payment &p)
+{
+    modHethong::GhiNhatky(log.cuaso, log.congviec, log.note ? log.note(p) : QString());
+}
+
+void requireOwner(const Payment &stored)
+{
+    if (stored.maUser.compare(gMaUser, Qt::CaseInsensitive) != 0)
+        throw db::DbError(kNotOwner);
+}
+
+} // namespace
+
+qint64 SoPhieuthuMoi(const QString &maLPT, int year)
+{
+    const db::Value top =
+        gConnection.scalar(QStringLiteral("SELECT MAX(SoCT) FROM Hocphi WHERE MaLPT = ? AND %1 = ?").arg(yearOf(QStringLiteral("Ngaynop"))),
+                           {maLPT, year});
+    return top.isNull() ? startNumber(maLPT, year) : fees::money(top) + 1;
+}
+
+Payment addPayment(Payment p, const PaymentLog &log)
+{
+    check(p);
+    p.maUser = gMaUser;
+    db::Transaction tx(gConnection);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            // A savepoint: a collision undoes the insert alone.
+            db::Transaction sp(gConnection);
+            p.lan = nextLan(p.maSV, p.maHK);
+            if (!p.maLPT.isEmpty())
+                p.soCT = SoPhieuthuMoi(p.maLPT, p.ngaynop.year());
+            gConnection.exec(QStringLiteral("INSERT INTO Hocphi (MaSV, MaHK, MaKT, Lan, Lydo, Ghichu, SoCT, Sotien, thue, "
+                                            "Sotienthu, MaLPT, Ngaynop, MaUser, Hinhthucthanhtoan, IDDST) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             {p.maSV, p.maHK, p.maKT, p.lan, p.lydo.trimmed(), p.ghichu.trimmed(), p.soCT, p.sotien, p.thue,
+                              p.sotienthu(), orNull(p.maLPT), QDateTime(p.ngaynop, QTime(0, 0)), p.maUser,
+                              orNull(p.hinhthuc.trimmed()), p.iddst});
+            sp.commit();
+            break;
+        } catch (const db::DbError &) {
+            // Another workstation stored the same Lan or receipt number first.
+            if (attempt >= 50 || !(lanTaken(p) || numberTaken(p)))
+                throw;
+        }
+    }
+    if (p.maKT == MaKTHocphi)
+        PhanboHocphiSV(p.maSV);
+    writeLog(log, p);
+    tx.commit();
+    return p;
+}
+
+void updatePayment(const Payment &p, const PaymentLog &log)
+{
+    check(p);
+    db::Transaction tx(gConnection);
+    const std::optional<Payment> stored = readPayment(p.maSV, p.maHK, p.lan);
+    if (!stored || stored->maKT != p.maKT)
+        throw db::DbError(QStringLiteral("Không tìm thấy lần nộp này."));
+    requireOwner(*stored);
+    Payment q = p;
+    q.maUser = gMaUser;
+    if (!stored->maLPT.isEmpty()) {
+        q.maLPT = stored->maLPT;
+        q.soCT = stored->soCT;
+    }
+    gConnection.exec(QStringLiteral("UPDATE Hocphi SET Lydo = ?, Ghichu = ?, SoCT = ?, Sotien = ?, thue = ?, Sotienthu = ?, "
+                                    "MaLPT = ?, Ngaynop = ?, MaUser = ?, Hinhthucthanhtoan = ? "
+                                    "WHERE MaSV = ? AND MaHK = ? AND MaKT = ? AND Lan = ?"),
+                     {q.lydo.trimmed(), q.ghichu.trimmed(), q.soCT, q.sotien, q.thue, q.sotienthu(), orNull(q.maLPT),
+                      QDateTime(q.ngaynop, QTime(0, 0)), q.maUser, orNull(q.hinhthuc.trimmed()), q.maSV, q.maHK, q.maKT, q.lan});
+    if (q.maKT == MaKTHocphi)
+        PhanboHocphiSV(q.maSV);
+    writeLog(log, q);
+    tx.commit();
+}
+
+void deletePayment(const QString &maSV, const QString &maHK, const QString &maKT, qint64 lan, const PaymentLog &log)
+{
+    db::Transaction tx(gConnection);
+    const std::optional<Payment> stored = readPayment(maSV, maHK, lan);
+    if (!stored || stored->maKT != maKT)
+        throw db::DbError(QStringLiteral("Không tìm thấy lần nộp này."));
+    requireOwner(*stored);
+    if (!stored->iddst.isNull() && !stored->iddst.toString().isEmpty())
+        gConnection.exec(QStringLiteral("UPDATE DanhsachthuCT SET Capnhat = 0 WHERE IDDST = ?"), {stored->iddst});
+    gConnection.exec(QStringLiteral("DELETE FROM Hocphi WHERE MaSV = ? AND MaHK = ? AND Lan = ?"), {maSV, maHK, lan});
+    // Close the gap in two passes so no intermediate value collides.
+    gConnection.exec(QStringLiteral("UPDATE Hocphi SET Lan = -Lan WHERE MaSV = ? AND MaHK = ? AND Lan > ?"), {maSV, maHK, lan});
+    gConnection.exec(QStringLiteral("UPDATE Hocphi SET Lan = -Lan - 1 WHERE MaSV = ? AND MaHK = ? AND Lan < 0"), {maSV, maHK});
+    if (maKT == MaKTHocphi)
+        PhanboHocphiSV(maSV);
+    writeLog(log, *stored);
+    tx.commit();
+}
+
+std::optional<Payment> readPayment(const QString &maSV, const QString &maHK, qint64 lan)
+{
+    db::Recordset rs = gConnection.query(
+        QStringLiteral("SELECT MaSV, MaHK, MaKT, Lan, SoCT, MaLPT, Ngaynop, Sotien, thue, Lydo, Ghichu, Hinhthucthanhtoan, "
+                       "MaUser, IDDST FROM Hocphi WHERE MaSV = ? AND MaHK = ? AND Lan = ?"),
+        {maSV, maHK, lan});
+    if (rs.isEmpty())
+        return std::nullopt;
+    Payment p;
+    p.maSV = rs.at(0, 0).toString();
+    p.maHK = rs.at(0, 1).toString();
+    p.maKT = rs.at(0, 2).toString();
+    p.lan = fees::money(rs.at(0, 3));
+    p.soCT = fees::money(rs.at(0, 4));
+    p.maLPT = rs.at(0, 5).toString();
+    p.ngaynop = rs.at(0, 6).toDate();
+    p.sotien = fees::money(rs.at(0, 7));
+    p.thue = int(fees::money(rs.at(0, 8)));
+    p.lydo = rs.at(0, 9).toString();
+    p.ghichu = rs.at(0, 10).toString();
+    p.hinhthuc = rs.at(0, 11).toString();
+    p.maUser = rs.at(0, 12).toString();
+    p.iddst = rs.at(0, 13).variant();
+    return p;
+}
+
+} // namespace modHocphi

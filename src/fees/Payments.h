@@ -1,0 +1,68 @@
+#pragma once
+#include "fees/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+// Payments of students (table Hocphi) and the numbering of their receipts.
+// Every write is one transaction holding the row, the tuition allocation
+// that follows it and its log entry; receipts are printed after the commit.
+namespace modHocphi {
+
+// The number a receipt of the type would get in the calendar year: the
+// highest number of that type and year plus 1, or, for the first of the year,
+// the start number of the workstation settings (section PHIEUTHU, key
+// type + "_" + year; 1 when missing). Only a proposal: the number is made
+// again inside the transaction that stores the payment.
+qint64 SoPhieuthuMoi(const QString &maLPT, int year);
+
+struct Payment {
+    QString maSV;
+    QString maHK;          // the term, or "000" for the other fees
+    QString maKT;          // fee item; "555" is tuition
+    qint64 lan = 0;        // made when the payment is added
+    qint64 soCT = 0;       // receipt number: typed, or made from maLPT
+    QString maLPT;         // receipt type that numbers it; empty when typed by hand
+    QDate ngaynop;
+    qint64 sotien = 0;     // before tax
+    int thue = 0;          // tax rate in percent
+    QString lydo, ghichu, hinhthuc;
+    QString maUser;        // filled from the row when read
+    QVariant iddst;        // collection-list line, Null when none
+    qint64 tax() const { return fees::taxOf(sotien, thue); }
+    qint64 sotienthu() const { return fees::collectedOf(sotien, thue); }
+};
+
+// The activity-log entry of a payment write: window name, action and a note
+// made from the payment as stored (its Lan and receipt number included).
+struct PaymentLog {
+    QString cuaso;
+    QString congviec;
+    std::function<QString(const Payment &)> note;
+};
+
+// Adds the payment for the signed-in account: Lan is the next of the
+// student's payments of that term (over every fee item); with a receipt type
+// the receipt number is made from its numbering. Both are made inside the
+// transaction against unique indexes, and made again when another workstation
+// took them first. Tuition is spread again over the enrolments. Returns the
+// payment as stored. Throws DbError with the message to show.
+Payment addPayment(Payment p, const PaymentLog &log);
+
+// Rewrites the stored payment (student, term, item, Lan) with p's values,
+// keeping its receipt number when a receipt type numbered it. Only the
+// account that entered the payment may change it.
+void updatePayment(const Payment &p, const PaymentLog &log);
+
+// Deletes the payment, releases its collection-list line and numbers the
+// student's remaining payments of the term 1, 2, 3 ... again. Only the
+// account that entered it may delete it.
+void deletePayment(const QString &maSV, const QString &maHK, const QString &maKT, qint64 lan, const PaymentLog &log);
+
+// The stored payment of the student and term with that Lan.
+std::optional<Payment> readPayment(const QString &maSV, const QString &maHK, qint64 lan);
+
+} // namespace modHocphi

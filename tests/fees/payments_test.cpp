@@ -1,0 +1,212 @@
+// Payments and receipt numbers: numbering by start, year and type, the
+// writes with their allocation and log entry, and two processes numbering
+// receipts of one type and year at the same time.
+#include "FeesDb.h"
+
+#include "fees/Payments.h"
+#include "fees/modHocphi.h"
+#include "shared/Globals.h"
+#include "shared/modDeclares.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSet>
+
+using namespace feestest;
+using namespace modHocphi;
+
+namespace {
+
+const QString kPayer = QStringLiteral("C23CNT01_001");
+
+PaymentLog logOf(const QString &action)
+{
+    return {QStringLiteral("Thu học phí"), action,
+            [](const Payment &p) { return QStringLiteral("%1 - %2 - %3").arg(p.maSV).arg(p.sotienthu()).arg(p.soCT); }};
+}
+
+Payment payment(const QString &maSV, const QString &maHK, const QString &maKT, qint64 amount, const QString &maLPT,
+                const QDate &day)
+{
+    Payment p;
+    p.maSV = maSV;
+    p.maHK = maHK;
+    p.maKT = maKT;
+    p.sotien = amount;
+    p.maLPT = maLPT;
+    p.ngaynop = day;
+    p.lydo = QStringLiteral("Nộp học phí");
+    return p;
+}
+
+class Payments : public FeesDb {
+protected:
+    void SetUp() override
+    {
+        FeesDb::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        student(kPayer);
+        student(QStringLiteral("C23CNT01_002"));
+    }
+};
+
+TEST_P(Payments, NumbersRunByTypeAndYearFromTheirStart)
+{
+    modDeclares::WriteIni(QStringLiteral("PHIEUTHU"), QStringLiteral("NA_2031"), QStringLiteral("500"));
+    const QDate y31(2031, 3, 1), y32(2032, 1, 2);
+    const struct {
+        const char *type;
+        QDate day;
+        qint64 number;
+    } rows[] = {
+        {"NA", y31, 500},          // the start number of the settings
+        {"NA", y31, 501},          // highest + 1
+        {"NB", y31, 1},            // another type: its own numbering, start 1 when not set
+        {"NA", y32, 1},            // a new year starts again
+        {"NA", y31.addDays(90), 502},
+        {"NB", y31, 2},
+    };
+    for (const auto &r : rows) {
+        const QString type = QLatin1String(r.type);
+        EXPECT_EQ(SoPhieuthuMoi(type, r.day.year()), r.number) << r.type << " " << r.day.year();
+        const Payment p = addPayment(payment(kPayer, QStringLiteral("000"), QStringLiteral("KTX"), 1500000, type, r.day),
+                                     logOf(QStringLiteral("Thu mới")));
+        EXPECT_EQ(p.soCT, r.number) << r.type << " " << r.day.year();
+    }
+    // A number typed by hand belongs to no numbering and may repeat one.
+    Payment typed = payment(kPayer, QStringLiteral("000"), QStringLiteral("KTX"), 10000, {}, y31);
+    typed.soCT = 500;
+    EXPECT_EQ(addPayment(typed, logOf(QStringLiteral("Thu mới"))).soCT, 500);
+    EXPECT_EQ(SoPhieuthuMoi(QStringLiteral("NA"), 2031), 503);
+    // Lan counts the student's payments of the term over every fee item.
+    EXPECT_EQ(count(QStringLiteral("SELECT MAX(Lan) FROM Hocphi WHERE MaSV = ? AND MaHK = '000'"), {kPayer}), 7);
+    // Receipt numbers have no 16-bit ceiling.
+    modDeclares::WriteIni(QStringLiteral("PHIEUTHU"), QStringLiteral("NC_2031"), QStringLiteral("40000"));
+    EXPECT_EQ(addPayment(payment(kPayer, QStringLiteral("000"), QStringLiteral("KTX"), 1, QStringLiteral("NC"), y31),
+                         logOf(QStringLiteral("Thu mới")))
+                  .soCT,
+              40000);
+}
+
+TEST_P(Payments, SaveAllocatesAndLogsInOneTransactionAndOnlyTheOwnerChangesIt)
+{
+    section(QStringLiteral("231CDM000101"), 0);
+    enrol(kPayer, QStringLiteral("231CDM000101"), 1000000, 0);
+    Payment p = payment(kPayer, QStringLiteral("231"), MaKTHocphi, 600000, QStringLiteral("HP"), QDate(2023, 9, 5));
+    p.thue = 10;
+    p = addPayment(p, logOf(QStringLiteral("Thu mới")));
+    EXPECT_EQ(p.lan, 1);
+    EXPECT_EQ(held(kPayer, QStringLiteral("231CDM000101")), 600000);
+    EXPECT_EQ(count(QStringLiteral("SELECT Sotienthu FROM Hocphi WHERE MaSV = ? AND Lan = 1"), {kPayer}), 660000);
+    EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM Nhatky")).toString(), QStringLiteral("%1 - 660000 - 1").arg(kPayer));
+    Payment second = addPayment(payment(kPayer, QStringLiteral("231"), MaKTHocphi, 300000, QStringLiteral("HP"), QDate(2023, 9, 6)),
+                                logOf(QStringLiteral("Thu mới")));
+    EXPECT_EQ(second.lan, 2);
+    EXPECT_EQ(second.soCT, 2);
+
+    // Another account may neither change nor delete them.
+    const QString me = gMaUser;
+    gMaUser = QStringLiteral("khach");
+    p.sotien = 1;
+    EXPECT_THROW(updatePayment(p, logOf(QStringLiteral("Sửa thông tin"))), db::DbError);
+    EXPECT_THROW(deletePayment(kPayer, QStringLiteral("231"), MaKTHocphi, 1, logOf(QStringLiteral("Xóa"))), db::DbError);
+    gMaUser = me;
+    EXPECT_EQ(count(QStringLiteral("SELECT Sotien FROM Hocphi WHERE MaSV = ? AND Lan = 1"), {kPayer}), 600000);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 2);
+
+    // The owner lowers the first; the allocation follows; the receipt number stays.
+    p.sotien = 100000;
+    p.soCT = 999;
+    updatePayment(p, logOf(QStringLiteral("Sửa thông tin")));
+    EXPECT_EQ(readPayment(kPayer, QStringLiteral("231"), 1)->soCT, 1);
+    EXPECT_EQ(readPayment(kPayer, QStringLiteral("231"), 1)->sotienthu(), 110000);
+    EXPECT_EQ(held(kPayer, QStringLiteral("231CDM000101")), 400000);
+
+    // Deleting the first renumbers the second and takes its money back.
+    deletePayment(kPayer, QStringLiteral("231"), MaKTHocphi, 1, logOf(QStringLiteral("Xóa")));
+    const auto left = readPayment(kPayer, QStringLiteral("231"), 1);
+    ASSERT_TRUE(left.has_value());
+    EXPECT_EQ(left->sotien, 300000);
+    EXPECT_FALSE(readPayment(kPayer, QStringLiteral("231"), 2).has_value());
+    EXPECT_EQ(held(kPayer, QStringLiteral("231CDM000101")), 300000);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 4);
+
+    // A payment without a date is refused and writes nothing.
+    EXPECT_THROW(addPayment(payment(kPayer, QStringLiteral("231"), MaKTHocphi, 5, {}, QDate()), logOf(QStringLiteral("Thu mới"))),
+                 db::DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi")), 1);
+}
+
+// Worker of the concurrency test: runs only in the processes it starts.
+constexpr int kPerWorker = 100;
+constexpr int kStudents = 7;
+
+TEST(PaymentWorker, SavesNumberedReceipts)
+{
+    const QStringList cfg = qEnvironmentVariable("CADMOSTEL_FEES_WORKER").split(QLatin1Char('\n'));
+    if (cfg.size() < 5)
+        GTEST_SKIP() << "started by the concurrency test";
+    db::ConnectionSettings s{cfg.at(0), cfg.at(1), cfg.at(2), cfg.at(3)};
+    ASSERT_EQ(gConnection.open(s), QString());
+    gMaUser = QStringLiteral("quay") + cfg.at(4);
+    for (int i = 0; i < kPerWorker; ++i) {
+        const QString sv = QStringLiteral("C23CNT01_%1").arg(i % kStudents + 1, 3, 10, QLatin1Char('0'));
+        Payment p = payment(sv, QStringLiteral("000"), QStringLiteral("BHYT"), 563220, QStringLiteral("PT"), QDate(2030, 5, 1));
+        ASSERT_NO_THROW(addPayment(p, logOf(QStringLiteral("Thu mới")))) << i;
+    }
+    gConnection.close();
+}
+
+TEST_P(Payments, TwoWorkstationsNumberReceiptsOfOneTypeAndYearTogether)
+{
+    for (int i = 3; i <= kStudents; ++i)
+        student(QStringLiteral("C23CNT01_%1").arg(i, 3, 10, QLatin1Char('0')));
+    modDeclares::WriteIni(QStringLiteral("PHIEUTHU"), QStringLiteral("PT_2030"), QStringLiteral("101"));
+    // Numbers of the same type in another year and a typed number stay as they are.
+    const QString other = QStringLiteral("C23CNT01_099");
+    student(other);
+    pay(other, QStringLiteral("000"), 1, QStringLiteral("BHYT"));
+    conn().exec(QStringLiteral("UPDATE Hocphi SET MaLPT = 'PT', SoCT = 101, Ngaynop = ? WHERE MaSV = ?"),
+                {QDateTime(QDate(2029, 12, 31), QTime(0, 0)), other});
+    const int before = count(QStringLiteral("SELECT count(*) FROM Hocphi"));
+
+    const db::ConnectionSettings &s = settings();
+    QList<QProcess *> workers;
+    for (int w = 1; w <= 2; ++w) {
+        auto *p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CADMOSTEL_FEES_WORKER"),
+                   QStringList{s.server, s.user, s.password, s.database, QString::number(w)}.join(QLatin1Char('\n')));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PaymentWorker.*")});
+        workers << p;
+    }
+    for (QProcess *p : std::as_const(workers)) {
+        EXPECT_TRUE(p->waitForFinished(300000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+        delete p;
+    }
+
+    // Every number from the start used once, none lost; Lan without gaps.
+    QSet<qint64> numbers;
+    conn().forEach(QStringLiteral("SELECT SoCT FROM Hocphi WHERE MaLPT = 'PT' AND Ngaynop >= ?"), {QDate(2030, 1, 1)},
+                   [&](const QSqlQuery &q) { numbers.insert(q.value(0).toLongLong()); });
+    EXPECT_EQ(numbers.size(), 2 * kPerWorker);
+    for (qint64 n = 101; n < 101 + 2 * kPerWorker; ++n)
+        EXPECT_TRUE(numbers.contains(n)) << n;
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi")), before + 2 * kPerWorker);
+    conn().forEach(QStringLiteral("SELECT MaSV, count(*), MIN(Lan), MAX(Lan) FROM Hocphi GROUP BY MaSV"), {},
+                   [](const QSqlQuery &q) {
+                       EXPECT_EQ(q.value(2).toInt(), 1);
+                       EXPECT_EQ(q.value(3).toInt(), q.value(1).toInt()) << q.value(0).toString().toStdString();
+                   });
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 2 * kPerWorker);
+    EXPECT_EQ(count(QStringLiteral("SELECT SoCT FROM Hocphi WHERE MaSV = ?"), {other}), 101);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP")), 0);
+}
+
+CAD_DB_TEST(Payments);
+
+} // namespace
