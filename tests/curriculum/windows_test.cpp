@@ -5,6 +5,7 @@
 #include "curriculum/frmCTDT.h"
 #include "curriculum/frmNhomTC.h"
 #include "curriculum/frmRB.h"
+#include "mainwindow/frmMain.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTreeView.h"
@@ -20,6 +21,12 @@ using modCTDT::Loai;
 namespace {
 
 class CurriculumWindows : public curriculumtest::CurriculumDb {};
+
+TEST(CurriculumMenu, BothEditorsOpenFromTheirMenuKeys)
+{
+    EXPECT_TRUE(frmMain::commandAvailable(QStringLiteral("mnuHT_KhungCT")));
+    EXPECT_TRUE(frmMain::commandAvailable(QStringLiteral("mnuQL_CTTT")));
+}
 
 QStringList column(const bmSheet *g, int col)
 {
