@@ -216,6 +216,7 @@ void BaseRows(db::Connection &c)
             modSeed::addReportRow(c, r);
     for (const BaseColumn &col : kBaseColumns)
         modSeed::ThemCotCoso(c, col);
+    InstallationRows(c);
     // Rows of the areas above (the card report's default layout).
     runAddedBaseRows(c);
 }
