@@ -19,10 +19,13 @@ $(BUILD)/build.ninja: | deps
 
 configure: $(BUILD)/build.ninja
 
+# Everything: the program, its tests, tools and benchmarks.
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program and what it links, nothing else.
+run: configure
+	cmake --build $(BUILD) --target cadmostel -j $(JOBS)
 	$(BUILD)/bin/Cadmostel
 
 test: build

@@ -35,7 +35,6 @@ function(cad_area name)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(cad_${name} STATIC ${srcs})
-  set_property(GLOBAL APPEND PROPERTY CAD_AREA_TARGETS cad_${name})
   target_include_directories(cad_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(cad_${name} PUBLIC ${A_DEPS} ${CAD_QT_LIBS})
   target_compile_definitions(cad_${name} PUBLIC QT_NO_FOREACH)
@@ -57,17 +56,4 @@ function(cad_test area)
   set_tests_properties(${area} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
     TIMEOUT 900)
-endfunction()
-
-# cad_link_forms(<target>): links every area whole into a program, so that each
-# window's registration by form name (CAD_REGISTER_FORM) is kept even when no
-# code names the window.
-function(cad_link_forms target)
-  get_property(areas GLOBAL PROPERTY CAD_AREA_TARGETS)
-  set(files)
-  foreach(a IN LISTS areas)
-    list(APPEND files "$<TARGET_FILE:${a}>")
-  endforeach()
-  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${files} "LINKER:--no-whole-archive")
-  add_dependencies(${target} ${areas})
 endfunction()

@@ -3,6 +3,7 @@
 #include "shared/CodeMaker.h"
 #include "shared/Globals.h"
 #include "shared/db/Catalogue.h"
+#include "shared/db/LocalDb.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/SchemaOps.h"
 #include "shared/modHethong.h"
@@ -24,8 +25,34 @@ db::TableDef danhmucCfgTable()
             {}};
 }
 
+// Captions and widths (pixels) of the catalogues a new database lists, as
+// the local file is installed with them.
+struct CfgSeed {
+    const char *maDM, *maFld;
+    int dorong;
+    const char *tieude;
+};
+const CfgSeed kInstalledCfg[] = {
+    {"ChuctrachHD", "MaCTHD", 90, "Mã chức trách"},
+    {"ChuctrachHD", "Chuctrach", 220, "Chức trách hội đồng"},
+    {"ChuctrachHD", "ChuctrachEN", 220, "Chức trách (tiếng Anh)"},
+    {"ChuctrachHD", "Thulao", 100, "Thù lao"},
+    {"Ngaynghile", "MaNNL", 90, "Mã ngày nghỉ"},
+    {"Ngaynghile", "Ngaynghile", 90, "Ngày nghỉ lễ"},
+    {"Quoctich", "MaQT", 90, "Mã quốc tịch"},
+    {"Quoctich", "Quoctich", 220, "Quốc tịch"},
+    {"Quoctich", "Macdinh", 80, "Mặc định"},
+};
+
+void fillInstalledCfg(db::Connection &local)
+{
+    for (const CfgSeed &r : kInstalledCfg)
+        local.exec(QStringLiteral("INSERT INTO DanhmucCfg (MaDM, MaFld, Dorong, Tieude) VALUES (?, ?, ?, ?)"),
+                   {QString::fromUtf8(r.maDM), QString::fromUtf8(r.maFld), r.dorong, QString::fromUtf8(r.tieude)});
+}
+
 // The workstation's column settings live in the local scratch file.
-[[maybe_unused]] const bool kCfgRegistered = (modSchema::AddLocalTable(danhmucCfgTable()), true);
+[[maybe_unused]] const bool kCfgRegistered = (localdb::AddTable(danhmucCfgTable(), fillInstalledCfg), true);
 
 bool localCfgReady(bool create)
 {

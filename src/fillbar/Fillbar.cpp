@@ -58,7 +58,7 @@ qint32 toInt32(const QVariant &v)
 }
 } // namespace
 
-Fillbar::Fillbar(QWidget *parent) : QWidget(parent)
+Fillbar::Fillbar(QWidget *parent) : mainhost::ProgressBar(parent)
 {
     // Creation settings of the drawing area.
     m_backColor = QColor(0xC0, 0xFF, 0xC0);

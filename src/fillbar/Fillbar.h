@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/MainHost.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -33,7 +35,7 @@ public:
 // and Max, with a centred caption: none, a fixed text, the percentage, or
 // both. It repaints only when Value is put; other puts show at the next Value.
 // Colours are plain QColors (controls::oleColor reads the saved 0x00BBGGRR form).
-class Fillbar : public QWidget {
+class Fillbar : public mainhost::ProgressBar {
     Q_OBJECT
 public:
     enum eAppearance { eApp_Flat = 0, eApp_3D = 1 };
@@ -50,9 +52,9 @@ public:
     QString caption() const { return m_caption; }
     void setCaption(const QString &text);
     qint32 Max() const { return m_max; }
-    void setMax(qint32 value);
+    void setMax(qint32 value) override;
     qint32 Min() const { return m_min; }
-    void setMin(qint32 value);
+    void setMin(qint32 value) override;
     bool Enabled() const { return isEnabled(); }
     void putEnabled(bool on);
     int BorderStyle() const { return m_borderStyle; }
@@ -68,8 +70,8 @@ public:
     QColor BackColor() const { return m_backColor; }
     void setBackColor(const QColor &c);
     // The last value put, never clamped; putting it redraws the bar.
-    qint32 Value() const { return m_value; }
-    void setValue(qint32 value);
+    qint32 Value() const override { return m_value; }
+    void setValue(qint32 value) override;
     // Repaints from the kept picture; nothing is recomputed.
     void Refresh();
 

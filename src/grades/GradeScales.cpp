@@ -262,7 +262,7 @@ QString ChuthichThang10()
 
 QString ThangXeploai()
 {
-    return profile().XeploaiThang10 ? QString() : QStringLiteral("Bon");
+    return profile().ThangXeploai();
 }
 
 } // namespace modDiem

@@ -1,5 +1,6 @@
 #include "mainwindow/frmMain.h"
 
+#include "fillbar/StatusBar.h"
 #include "mainwindow/MainLists.h"
 #include "mainwindow/bmCmdBar.h"
 #include "mainwindow/modMenu.h"
@@ -204,7 +205,7 @@ void frmMain::buildStatusBar()
 {
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBarPic"));
-    mainhost::installStatusBar(bar);
+    fillbar::installStatusBar(bar);
     BoxDay = new bmLabel(bar);
     BoxDay->setObjectName(QStringLiteral("BoxDay"));
     BoxDay->setAlignment(Qt::AlignCenter);

@@ -4,10 +4,10 @@
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/LocalDb.h"
 #include "shared/db/SchemaOps.h"
 #include "shared/modDeclares.h"
 #include "shared/modMessage.h"
-#include "startup/modSchema.h"
 #include "vlxmsg/clsMsg.h"
 
 #include <QWidget>
@@ -20,15 +20,15 @@ void registerTables()
 {
     using namespace db::col;
     static const bool done = [] {
-        modSchema::AddLocalTable({QStringLiteral("Config"),
+        localdb::AddTable({QStringLiteral("Config"),
                                   {integer(QStringLiteral("TT")), text(QStringLiteral("Fld"), 255),
                                    floatNumber(QStringLiteral("Width")), integer(QStringLiteral("Align")),
                                    floatNumber(QStringLiteral("Huong")), floatNumber(QStringLiteral("Thongke")),
                                    floatNumber(QStringLiteral("Hienthi"))},
                                   {}, {}, {}});
         // Data and DataAdd get their cell columns when a print needs them.
-        modSchema::AddLocalTable({QStringLiteral("Data"), {integer(QStringLiteral("TT"))}, {}, {}, {}});
-        modSchema::AddLocalTable(
+        localdb::AddTable({QStringLiteral("Data"), {integer(QStringLiteral("TT"))}, {}, {}, {}});
+        localdb::AddTable(
             {QStringLiteral("DataAdd"), {integer(QStringLiteral("TT")), integer(QStringLiteral("CntCol"))}, {}, {}, {}});
         return true;
     }();
@@ -97,7 +97,7 @@ PrintColumn addedColumn(int position)
 db::Connection &localTables()
 {
     registerTables();
-    modSchema::OpenLocalDB();
+    localdb::Open();
     return gLocalDB;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <QSizeF>
+#include <QString>
+#include <QVector>
 
 namespace report {
 
@@ -12,5 +14,12 @@ inline const float kTwipsPerMm = float(1440.0 / 25.39253);
 QSizeF paperSizeTwips(int code);
 // True when the code is one of the known paper sizes.
 bool isKnownPaper(int code);
+// The known paper sizes with their names, in code order; 255 (the custom
+// size of the report row) is not among them.
+struct PaperName {
+    int code;
+    QString name;
+};
+QVector<PaperName> knownPapers();
 
 } // namespace report

@@ -4,6 +4,7 @@
 // with a message for the user.
 #include "reports/Layout.h"
 
+#include <QDate>
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
@@ -73,8 +74,21 @@ struct Grid {
     QVector<float> columnWidths; // twips
     QVector<float> rowHeights;   // twips
     QVector<GridCell> cells;
+    // The rows of the page header, printed once: the sheet's print titles (-1 for none).
+    int titleFirst = -1, titleLast = -1;
 };
 Grid buildGrid(const QVector<Page> &pages);
+
+// What a cell's text holds: a number as the reports print it (thousands
+// commas, a decimal dot, no leading zero), a dd/MM/yyyy date, or plain text.
+struct CellValue {
+    enum Kind { Text, Number, Date } kind = Text;
+    double number = 0;
+    int decimals = 0;
+    bool thousands = false;
+    QDate date;
+};
+CellValue typedValue(const QString &text);
 
 // Bar and space widths in modules of a Code 128 (set B) symbol of the text,
 // starting with a bar; characters outside set B print as "?".

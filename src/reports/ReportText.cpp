@@ -40,14 +40,6 @@ void LoadNoidungBC(const QString &maBC)
                         });
 }
 
-QString GetNoidungBC(const QString &maNDBC)
-{
-    for (const NoidungBCItem &item : gNoidungBC)
-        if (item.MaNDBC == maNDBC)
-            return item.Noidung;
-    return {};
-}
-
 QString GetTruongVNEN(const db::Recordset &rs, const QString &column, int mode)
 {
     QString vn, en;

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/Bilingual.h"
 #include "shared/db/Recordset.h"
 
 #include <QString>
@@ -9,8 +10,6 @@
 
 // Loads the texts of a report and sets gTiengViet.
 void LoadNoidungBC(const QString &maBC);
-// The loaded text of a code (exact, case-sensitive), or "".
-QString GetNoidungBC(const QString &maNDBC);
 // The text of a pair by language mode; "" for an unknown mode.
 QString ChonNgonngu(int mode, const QString &vn, const QString &en);
 // A Baocao column and its EN twin in the report's mode.

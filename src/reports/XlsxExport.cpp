@@ -1,15 +1,18 @@
-// Spreadsheet export: the report's labels become cells. Every distinct left
-// and right edge of a label is a column boundary and every top and bottom edge
-// a row boundary; a label covering several columns or rows becomes a merged
-// range. Texts are always written as strings, never as formulas.
+// Spreadsheet export: the report's labels become cells. The left edges of the
+// table's cells are the column boundaries and the top edges of the labels the
+// row boundaries; a label covering several columns or rows becomes a merged
+// range. Numbers and dates are typed cells; other texts are always written as
+// strings, never as formulas.
 #include "reports/Render.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <map>
 #include <stdexcept>
 #include <xlsxwriter.h>
 
@@ -19,8 +22,6 @@ namespace {
 
 // Edges closer than this are one boundary (rounding of twip positions).
 constexpr float kEdgeTolerance = 20;
-// Rows no label covers (margins, gaps) are kept low.
-constexpr float kGapRowHeight = 150;
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
 
@@ -41,81 +42,189 @@ int edgeIndex(const QVector<float> &edges, float v)
     return std::max(0, int(it - edges.begin()) - 1);
 }
 
+// Index of the last boundary before an end position.
+int lastEdgeBefore(const QVector<float> &edges, float end)
+{
+    const auto it = std::lower_bound(edges.begin(), edges.end(), end - kEdgeTolerance);
+    return std::max(0, int(it - edges.begin()) - 1);
+}
+
 struct Item {
     const Label *label;
     QRectF rect;
+    bool table;   // a heading or row cell of the table, whose edges make the columns
+    bool heading; // of the page header printed once
 };
+
+bool isTablePart(SectionKind k)
+{
+    return k == SectionKind::PageHeader || k == SectionKind::Detail || k == SectionKind::GroupHeader
+           || k == SectionKind::GroupFooter;
+}
 
 } // namespace
 
 Grid buildGrid(const QVector<Page> &pages)
 {
+    // A sheet has no pages: the page header prints once (the heading rows,
+    // which become the print titles), the page footer once at the end, and
+    // the pages follow each other without their margins.
     QVector<Item> items;
-    QVector<float> xs, ys;
     double pageTop = 0;
-    for (const Page &page : pages) {
+    for (int p = 0; p < pages.size(); ++p) {
+        const Page &page = pages.at(p);
+        double top = 0, bottom = 0;
+        bool any = false;
+        const int before = int(items.size());
         for (const PlacedControl &pc : placedControls(page)) {
             if (pc.control->type() != ControlType::Label)
+                continue;
+            const SectionKind kind = pc.band ? pc.band->kind : SectionKind::Detail;
+            if ((kind == SectionKind::PageHeader && p > 0) || (kind == SectionKind::PageFooter && p < pages.size() - 1))
                 continue;
             const auto *l = static_cast<const Label *>(pc.control);
             const bool borders = l->borderLeft || l->borderRight || l->borderTop || l->borderBottom;
             if (l->width <= 0 || l->height <= 0 || (l->caption.isEmpty() && !borders))
                 continue;
-            QRectF r = pc.rect & pc.clip;
+            const QRectF r = pc.rect & pc.clip;
             if (r.height() < 1 || r.width() < 1)
                 continue;
-            r.translate(0, pageTop);
-            items.append({l, r});
-            xs << float(std::round(r.left())) << float(std::round(r.right()));
-            ys << float(std::round(r.top())) << float(std::round(r.bottom()));
+            top = any ? std::min(top, r.top()) : r.top();
+            bottom = any ? std::max(bottom, r.bottom()) : r.bottom();
+            any = true;
+            items.append({l, r, isTablePart(kind), kind == SectionKind::PageHeader});
         }
-        pageTop += page.height;
+        for (int i = before; i < items.size(); ++i)
+            items[i].rect.translate(0, pageTop - top);
+        pageTop += bottom - top;
     }
     Grid g;
     if (items.isEmpty())
         return g;
-    const QVector<float> cx = mergeEdges(xs);
-    const QVector<float> cy = mergeEdges(ys);
-    for (int i = 1; i < cx.size(); ++i)
-        g.columnWidths.append(cx.at(i) - cx.at(i - 1));
-    if (g.columnWidths.isEmpty())
-        g.columnWidths.append(kEdgeTolerance);
-    QVector<bool> covered(std::max<qsizetype>(1, cy.size() - 1), false);
-    for (int i = 1; i < cy.size(); ++i)
-        g.rowHeights.append(cy.at(i) - cy.at(i - 1));
-    if (g.rowHeights.isEmpty())
-        g.rowHeights.append(kEdgeTolerance);
 
-    std::set<std::pair<int, int>> used;
+    // Columns start at the left edges of the table's cells (of every label
+    // when there is no table); other texts span the columns they cover, so
+    // they add no narrow spacer columns. Rows start at top edges.
+    const bool hasTable = std::any_of(items.cbegin(), items.cend(), [](const Item &i) { return i.table; });
+    QVector<float> xs, ys;
     for (const Item &it : items) {
-        GridCell c;
-        c.label = it.label;
-        c.col = std::min(edgeIndex(cx, float(it.rect.left())), int(g.columnWidths.size()) - 1);
-        c.lastCol = std::max(c.col, edgeIndex(cx, float(it.rect.right())) - 1);
-        c.row = std::min(edgeIndex(cy, float(it.rect.top())), int(g.rowHeights.size()) - 1);
-        c.lastRow = std::max(c.row, edgeIndex(cy, float(it.rect.bottom())) - 1);
-        bool free = true;
-        for (int r = c.row; r <= c.lastRow && free; ++r)
-            for (int k = c.col; k <= c.lastCol && free; ++k)
-                free = !used.count({r, k});
-        if (!free) {
-            // Overlapping labels: the later one keeps only its corner cell, if that is free.
-            if (used.count({c.row, c.col}))
-                continue;
-            c.lastRow = c.row;
-            c.lastCol = c.col;
-        }
-        for (int r = c.row; r <= c.lastRow; ++r) {
-            covered[r] = true;
-            for (int k = c.col; k <= c.lastCol; ++k)
-                used.insert({r, k});
-        }
-        g.cells.append(c);
+        if (it.table || !hasTable)
+            xs << float(std::round(it.rect.left()));
+        ys << float(std::round(it.rect.top()));
     }
-    for (int r = 0; r < g.rowHeights.size(); ++r)
-        if (!covered.value(r))
-            g.rowHeights[r] = std::min(g.rowHeights.at(r), kGapRowHeight);
+    const QVector<float> cy = mergeEdges(ys);
+    QVector<float> cx;
+    // Places every label; a text that finds its first cell taken (two texts
+    // of a heading row over one table column) gets a column of its own at its
+    // left edge, and the placing starts again.
+    for (int round = 0; round < 8; ++round) {
+        cx = mergeEdges(xs);
+        g.cells.clear();
+        g.columnWidths.fill(0, cx.size());
+        g.rowHeights.fill(0, cy.size());
+        g.titleFirst = g.titleLast = -1;
+        std::map<std::pair<int, int>, int> owner; // cell -> index in g.cells
+        QVector<float> ownColumns;
+        for (const Item &it : items) {
+            GridCell c;
+            c.label = it.label;
+            c.col = edgeIndex(cx, float(it.rect.left()));
+            c.lastCol = std::max(c.col, lastEdgeBefore(cx, float(it.rect.right())));
+            c.row = edgeIndex(cy, float(it.rect.top()));
+            c.lastRow = std::max(c.row, lastEdgeBefore(cy, float(it.rect.bottom())));
+            if (c.lastCol == c.col)
+                g.columnWidths[c.col] = std::max(g.columnWidths.at(c.col), float(it.rect.right()) - cx.at(c.col));
+            if (c.lastRow == c.row)
+                g.rowHeights[c.row] = std::max(g.rowHeights.at(c.row), float(it.rect.bottom()) - cy.at(c.row));
+            if (it.heading) {
+                g.titleFirst = g.titleFirst < 0 ? c.row : std::min(g.titleFirst, c.row);
+                g.titleLast = std::max(g.titleLast, c.lastRow);
+            }
+            // A text starting inside an earlier one that began further left
+            // cuts that one short.
+            if (const auto o = owner.find({c.row, c.col}); o != owner.end()) {
+                GridCell &e = g.cells[o->second];
+                if (e.col < c.col) {
+                    for (int r = e.row; r <= e.lastRow; ++r)
+                        for (int k = c.col; k <= e.lastCol; ++k)
+                            owner.erase({r, k});
+                    e.lastCol = c.col - 1;
+                }
+            }
+            bool free = true;
+            for (int r = c.row; r <= c.lastRow && free; ++r)
+                for (int k = c.col; k <= c.lastCol && free; ++k)
+                    free = !owner.count({r, k});
+            if (!free) {
+                if (owner.count({c.row, c.col})) {
+                    if (!it.table && hasTable)
+                        ownColumns << float(std::round(it.rect.left()));
+                    continue;
+                }
+                // Overlapping labels: the later one keeps only its first cell.
+                c.lastRow = c.row;
+                c.lastCol = c.col;
+            }
+            for (int r = c.row; r <= c.lastRow; ++r)
+                for (int k = c.col; k <= c.lastCol; ++k)
+                    owner[{r, k}] = int(g.cells.size());
+            g.cells.append(c);
+        }
+        const int before = int(mergeEdges(xs).size());
+        xs += ownColumns;
+        if (ownColumns.isEmpty() || int(mergeEdges(xs).size()) == before)
+            break;
+    }
+    // A column or row no single cell measures runs to the next edge.
+    for (int i = 0; i < cx.size(); ++i) {
+        if (i + 1 < cx.size())
+            g.columnWidths[i] = g.columnWidths.at(i) > 0 ? std::min(g.columnWidths.at(i), cx.at(i + 1) - cx.at(i))
+                                                           : cx.at(i + 1) - cx.at(i);
+        if (g.columnWidths.at(i) <= 0)
+            g.columnWidths[i] = kEdgeTolerance;
+    }
+    for (int i = 0; i < cy.size(); ++i) {
+        if (i + 1 < cy.size())
+            g.rowHeights[i] = g.rowHeights.at(i) > 0 ? std::min(g.rowHeights.at(i), cy.at(i + 1) - cy.at(i))
+                                                       : cy.at(i + 1) - cy.at(i);
+        if (g.rowHeights.at(i) <= 0)
+            g.rowHeights[i] = kEdgeTolerance;
+    }
     return g;
+}
+
+CellValue typedValue(const QString &text)
+{
+    CellValue v;
+    const QString t = text.trimmed();
+    // Whole numbers with optional thousands commas and decimals after a dot,
+    // as the reports print them; a leading zero marks a code ("0308"), kept as text.
+    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9][0-9]{0,2}(,[0-9]{3})+|[1-9][0-9]*)(\\.([0-9]+))?$"));
+    const QRegularExpressionMatch m = number.match(t);
+    if (m.hasMatch()) {
+        QString digits = t;
+        digits.remove(QLatin1Char(','));
+        bool ok = false;
+        const double d = digits.toDouble(&ok);
+        const auto significant = std::count_if(digits.cbegin(), digits.cend(), [](QChar ch) { return ch.isDigit(); });
+        if (ok && significant <= 15) {
+            v.kind = CellValue::Number;
+            v.number = d;
+            v.decimals = int(m.captured(4).size());
+            v.thousands = t.contains(QLatin1Char(','));
+            return v;
+        }
+    }
+    static const QRegularExpression dateText(QStringLiteral("^[0-9]{2}/[0-9]{2}/[0-9]{4}$"));
+    if (dateText.match(t).hasMatch()) {
+        const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+        if (d.isValid() && d.year() >= 1900) {
+            v.kind = CellValue::Date;
+            v.date = d;
+            return v;
+        }
+    }
+    return v;
 }
 
 namespace {
@@ -148,9 +257,10 @@ lxw_color_t rgb(const QColor &c)
 class Formats {
 public:
     explicit Formats(lxw_workbook *wb) : m_wb(wb) {}
-    lxw_format *of(const Label &l)
+    // The label's look, with a number format for a typed cell ("" for text).
+    lxw_format *of(const Label &l, const QString &numberFormat = {})
     {
-        const QString key = QStringLiteral("%1|%2|%3%4%5|%6%7|%8|%9|%10%11%12%13|%14|%15")
+        const QString key = numberFormat + QStringLiteral("|%1|%2|%3%4%5|%6%7|%8|%9|%10%11%12%13|%14|%15")
                                 .arg(l.fontName).arg(l.fontSize)
                                 .arg(int(l.bold)).arg(int(l.italic)).arg(int(l.underline))
                                 .arg(l.alignment).arg(l.verticalAlignment).arg(int(l.wordWrap)).arg(l.angle)
@@ -161,6 +271,8 @@ public:
         if (f)
             return f;
         f = workbook_add_format(m_wb);
+        if (!numberFormat.isEmpty())
+            format_set_num_format(f, numberFormat.toUtf8().constData());
         const QByteArray font = l.fontName.toUtf8();
         format_set_font_name(f, font.constData());
         format_set_font_size(f, l.fontSize > 0 ? l.fontSize : 10);
@@ -228,17 +340,36 @@ void exportXlsx(const QVector<Page> &pages, const QString &path)
     for (int r = 0; r < g.rowHeights.size(); ++r)
         worksheet_set_row_pixels(ws, lxw_row_t(r), uint32_t(std::max(1L, std::lround(g.rowHeights.at(r) / 15))),
                                  nullptr);
+    if (g.titleFirst >= 0)
+        worksheet_repeat_rows(ws, lxw_row_t(g.titleFirst), lxw_row_t(g.titleLast));
     Formats formats(wb);
     for (const GridCell &c : g.cells) {
         const QByteArray text = c.label->caption.toUtf8();
-        lxw_format *f = formats.of(*c.label);
+        const CellValue v = typedValue(c.label->caption);
+        QString numberFormat;
+        if (v.kind == CellValue::Number)
+            numberFormat = (v.thousands ? QStringLiteral("#,##0") : QStringLiteral("0"))
+                           + (v.decimals > 0 ? QStringLiteral(".") + QString(v.decimals, QLatin1Char('0')) : QString());
+        else if (v.kind == CellValue::Date)
+            numberFormat = QStringLiteral("dd/mm/yyyy");
+        lxw_format *f = formats.of(*c.label, numberFormat);
+        const auto row = lxw_row_t(c.row);
+        const auto col = lxw_col_t(c.col);
+        // A merged range takes a text; a typed value then overwrites its first cell.
         if (c.merged())
-            worksheet_merge_range(ws, lxw_row_t(c.row), lxw_col_t(c.col), lxw_row_t(c.lastRow), lxw_col_t(c.lastCol),
-                                  text.constData(), f);
-        else if (text.isEmpty())
-            worksheet_write_blank(ws, lxw_row_t(c.row), lxw_col_t(c.col), f);
-        else
-            worksheet_write_string(ws, lxw_row_t(c.row), lxw_col_t(c.col), text.constData(), f);
+            worksheet_merge_range(ws, row, col, lxw_row_t(c.lastRow), lxw_col_t(c.lastCol),
+                                  v.kind == CellValue::Text ? text.constData() : "", f);
+        if (v.kind == CellValue::Number) {
+            worksheet_write_number(ws, row, col, v.number, f);
+        } else if (v.kind == CellValue::Date) {
+            lxw_datetime dt{v.date.year(), v.date.month(), v.date.day(), 0, 0, 0};
+            worksheet_write_datetime(ws, row, col, &dt, f);
+        } else if (!c.merged()) {
+            if (text.isEmpty())
+                worksheet_write_blank(ws, row, col, f);
+            else
+                worksheet_write_string(ws, row, col, text.constData(), f);
+        }
     }
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR)

@@ -8,8 +8,6 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
 #include "shared/modDeclares.h"
-#include "students/rptInThe.h"
-#include "fees/rptPhieuthu.h"
 #include "shared/modFillbar.h"
 #include "shared/modGlobal.h"
 #include "shared/modMessage.h"
@@ -155,10 +153,8 @@ void RegisterShowRoutines()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // Areas above the engine register their own routines at start.
         RegisterReportRoutines();
-        // Areas that print add their registration here as they come.
-        studentcards::RegisterShowRoutines();
-        receipts::RegisterShowRoutines();
     });
 }
 

@@ -15,9 +15,10 @@ class frmPrev;
 
 namespace modRpt {
 
-// Registers every show-routine of the program (once; later calls do nothing).
-// The program and the tools call it at start. Each area that prints adds one
-// registration function of its own to the list in modRpt.cpp.
+// Registers the engine's own show-routines (once; later calls do nothing).
+// The program and the tools call it at start. Each area that prints registers
+// its routines itself at start (a static registration in the area, kept by
+// linking every area whole).
 void RegisterShowRoutines();
 // The report framework's own routines (ShowRptPrint).
 void RegisterReportRoutines();

@@ -10,6 +10,14 @@
 #include <QLocale>
 #include <functional>
 
+QString GetNoidungBC(const QString &maNDBC)
+{
+    for (const NoidungBCItem &item : gNoidungBC)
+        if (item.MaNDBC == maNDBC)
+            return item.Noidung;
+    return {};
+}
+
 namespace {
 
 QDate parseDate(const QString &text)

@@ -9,6 +9,10 @@ class Recordset;
 // Texts whose wording follows the report language (gTiengViet). Date texts
 // are in the short date form dd/MM/yyyy; an empty text stands for no date.
 
+// The loaded text of a report text code (exact, case-sensitive), or "":
+// the texts LoadNoidungBC put in gNoidungBC.
+QString GetNoidungBC(const QString &maNDBC);
+
 // The two texts joined by "/ "; one alone when the other is empty.
 QString NoiVNEN(const QString &first, const QString &second);
 

@@ -1,6 +1,6 @@
 // Deleting a student, a teacher or one enrolment, children first, each as
 // one transaction.
-#include "fees/modHocphi.h"
+#include "shared/ChangeHooks.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
 #include "shared/modGlobal.h"
@@ -92,7 +92,7 @@ void XoaSVLopHP(const QString &maSV, const QString &maLHP)
     if (removed > 0)
         gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = Dadangky - 1 WHERE MaLHP = ? AND Dadangky > 0"),
                          {maLHP});
-    modHocphi::PhanboHocphiSV(maSV);
+    changehooks::enrolmentsChanged(maSV);
     tx.commit();
 }
 

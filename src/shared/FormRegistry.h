@@ -8,8 +8,8 @@
 //
 // The factory only builds the window; the caller shows it. A window that
 // loads after it is shown sets the property "loading" to true until it is
-// done, so the screenshot tool waits for it. The program and the tools link
-// every area whole (cad_link_forms), so a registration is never dropped.
+// done, so the screenshot tool waits for it. Whatever links cad_all links
+// every area whole, so a registration is never dropped.
 #include <QMap>
 #include <QString>
 #include <QStringList>

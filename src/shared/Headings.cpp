@@ -1,6 +1,6 @@
 #include "shared/Headings.h"
 
-#include "reports/ReportText.h"
+#include "shared/Bilingual.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
 #include "shared/db/Catalogue.h"

@@ -2,7 +2,7 @@
 #include "shared/Bilingual.h"
 #include "shared/modGlobal.h"
 
-#include "grades/modDiem.h"
+#include "shared/Terms.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
 #include "shared/controls/bmTxCombo.h"
@@ -27,7 +27,7 @@ QString yy(int y)
 
 int runningSchoolYear()
 {
-    return 2000 + modDiem::HockyHientai().left(2).toInt();
+    return 2000 + terms::runningTerm().left(2).toInt();
 }
 
 // The first year of a code that starts with two digits of a year after 2000.
@@ -84,7 +84,7 @@ void LoadComboHocky(bmTxCombo *combo, const QString &bacDT, bool countSummer, bo
     for (int y = FirstSchoolYear(); y <= last; ++y)
         addYearWithTerms(combo, y, n);
     if (selectCurrent)
-        combo->setListIndex(combo->FindItem(modDiem::HockyHientai(), bmTxCombo::bmSItemText));
+        combo->setListIndex(combo->FindItem(terms::runningTerm(), bmTxCombo::bmSItemText));
 }
 
 void LoadComboHockyLop(bmTxCombo *combo, const QString &maL)

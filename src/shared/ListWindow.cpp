@@ -1,6 +1,5 @@
 #include "shared/ListWindow.h"
 
-#include "reports/GridPrint.h"
 #include "shared/Globals.h"
 #include "shared/MainHost.h"
 #include "shared/WindowManagement.h"
@@ -104,9 +103,23 @@ bool KiemtraNamhoc(bmTxCombo *cboNamhoc)
     return false;
 }
 
+namespace {
+GridPrinter &gridPrinter()
+{
+    static GridPrinter p;
+    return p;
+}
+} // namespace
+
+void setGridPrinter(GridPrinter printer)
+{
+    gridPrinter() = std::move(printer);
+}
+
 void PrintGrid(QWidget *window, bmSheet *grid, const QString &tieude1, const QString &tieude2)
 {
-    modGridPrint::PrintGrid(grid, window ? window->objectName() : QString(), tieude1.toUpper(), tieude2.toUpper(), window);
+    if (gridPrinter())
+        gridPrinter()(grid, window ? window->objectName() : QString(), tieude1.toUpper(), tieude2.toUpper(), window);
 }
 
 } // namespace listwin

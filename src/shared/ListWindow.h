@@ -55,6 +55,11 @@ bool KiemtraNamhoc(bmTxCombo *cboNamhoc);
 
 // The generic print of a grid with the window's two title lines.
 void PrintGrid(QWidget *window, bmSheet *grid, const QString &tieude1, const QString &tieude2);
+// The report engine lends PrintGrid its print options window at start: the
+// grid, the window's name, the upper-cased titles and the parent window.
+using GridPrinter = std::function<bool(bmSheet *grid, const QString &formName, const QString &tieude1,
+                                       const QString &tieude2, QWidget *parent)>;
+void setGridPrinter(GridPrinter printer);
 
 } // namespace listwin
 

@@ -1,12 +1,9 @@
 #include "shared/MainHost.h"
 
-#include "fillbar/Fillbar.h"
 #include "shared/controls/bmTreeView.h"
-#include "shared/controls/bmLabel.h"
 
 #include <QMdiArea>
 #include <QPointer>
-#include <QStatusBar>
 
 namespace mainhost {
 
@@ -14,7 +11,7 @@ namespace {
 struct Host {
     QPointer<QWidget> main;
     QPointer<QMdiArea> mdi;
-    QPointer<Fillbar> bar;
+    QPointer<ProgressBar> bar;
     QPointer<QLabel> status;
     QPointer<bmTreeView> treeLop;
     QPointer<bmImageList> treeLopImages;
@@ -45,13 +42,13 @@ QMdiArea *mdiArea()
     return host().mdi;
 }
 
-void setStatusBar(Fillbar *progressBar, QLabel *boxStatus)
+void setStatusBar(ProgressBar *progressBar, QLabel *boxStatus)
 {
     host().bar = progressBar;
     host().status = boxStatus;
 }
 
-Fillbar *progressBar()
+ProgressBar *progressBar()
 {
     return host().bar;
 }
@@ -75,31 +72,6 @@ bmTreeView *treeLop()
 bmImageList *treeLopImages()
 {
     return host().treeLopImages;
-}
-
-void installStatusBar(QStatusBar *statusBar)
-{
-    auto *label = new bmLabel(statusBar);
-    label->setObjectName(QStringLiteral("BoxStatus"));
-    auto *bar = new Fillbar(statusBar);
-    bar->setObjectName(QStringLiteral("ProgressBar"));
-    // The main window's saved settings of its ProgressBar.
-    PropertyBag bag;
-    bag.write(QStringLiteral("Appearance"), 1);
-    bag.write(QStringLiteral("ForeColor"), qlonglong(0x80000012));
-    bag.write(QStringLiteral("BackColor"), qlonglong(0x00EFC7AA));
-    bag.write(QStringLiteral("FillColor"), qlonglong(0x00C67542));
-    bag.write(QStringLiteral("BorderStyle"), 0);
-    bag.write(QStringLiteral("CaptionStyle"), 2);
-    bag.write(QStringLiteral("Caption"), QString());
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    bag.write(QStringLiteral("CaptionFont"), f.toString());
-    bar->ReadProperties(bag);
-    bar->setFixedWidth(240);
-    statusBar->addWidget(label, 1);
-    statusBar->addPermanentWidget(bar);
-    setStatusBar(bar, label);
 }
 
 void setPopupMenuHandler(MenuHandler handler)

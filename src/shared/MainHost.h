@@ -4,30 +4,37 @@
 // windows) and the two status-bar controls of the progress display. Until it
 // registers, windows open as top-level windows and progress shows nowhere.
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 class QLabel;
 class bmImageList;
 class bmTreeView;
 class QMdiArea;
-class QStatusBar;
-class QWidget;
-class Fillbar;
 
 namespace mainhost {
+
+// What the progress display needs of the status-bar bar; the main window's
+// Fillbar provides it.
+class ProgressBar : public QWidget {
+public:
+    using QWidget::QWidget;
+    virtual void setMax(qint32 value) = 0;
+    virtual void setMin(qint32 value) = 0;
+    virtual qint32 Value() const = 0;
+    // Putting the value redraws the bar.
+    virtual void setValue(qint32 value) = 0;
+};
 
 void setMainWindow(QWidget *mainWindow, QMdiArea *mdiArea = nullptr);
 QWidget *mainWindow();
 QMdiArea *mdiArea();
 
-// The status-bar Fillbar (ProgressBar) and status label (BoxStatus).
-void setStatusBar(Fillbar *progressBar, QLabel *boxStatus);
-Fillbar *progressBar();
+// The status-bar Fillbar (ProgressBar) and status label (BoxStatus), which
+// the main window builds (fillbar::installStatusBar).
+void setStatusBar(ProgressBar *progressBar, QLabel *boxStatus);
+ProgressBar *progressBar();
 QLabel *boxStatus();
-
-// Builds both controls with the main window's saved settings, adds them to
-// the status bar (label stretching, bar at its right) and registers them.
-void installStatusBar(QStatusBar *statusBar);
 
 // The home-class tree of the main window and its pictures, once it has built
 // them: the catalogue dialogs rebuild that tree after a save.

@@ -13,6 +13,13 @@ QString &programOverride()
     static QString s;
     return s;
 }
+
+// A program started from a build folder (bin/ beside CMakeCache.txt): its
+// folder is wiped by a clean build, so the user's data may not live there.
+bool inBuildTree(const QString &folder)
+{
+    return QFileInfo::exists(QDir(folder).absoluteFilePath(QStringLiteral("../CMakeCache.txt")));
+}
 } // namespace
 
 void setProgramFolder(const QString &folder)
@@ -38,7 +45,7 @@ QString workstationFolder()
     }
     const QString prog = programFolder();
     const QFileInfo fi(prog);
-    if (fi.isDir() && fi.isWritable())
+    if (fi.isDir() && fi.isWritable() && !inBuildTree(prog))
         return prog;
     QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty())

@@ -6,8 +6,8 @@ namespace paths {
 // Folder of the executable: read-only program files (menu file, guide, fonts).
 QString programFolder();
 // Folder of this workstation's files: INI, SQLite databases, temporary files.
-// CADMOSTEL_HOME names it when set; else the program folder when writable,
-// else the user's data folder.
+// CADMOSTEL_HOME names it when set; else the program folder when writable
+// and not a build folder, else the user's data folder.
 QString workstationFolder();
 // A file of the workstation folder.
 QString workstationFile(const QString &name);

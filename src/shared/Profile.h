@@ -47,6 +47,9 @@ struct InstitutionProfile {
     // Grade engine.
     int ThangDiemChu = 0;
     bool XeploaiThang10 = false;
+    // Suffix of the classification scale's columns: "Bon" (4-point) unless
+    // the institution classifies on the 10-point scale.
+    QString ThangXeploai() const { return XeploaiThang10 ? QString() : QStringLiteral("Bon"); }
     bool TrongsoThi70 = false;
     bool KetquaLanCuoi = false;
     bool CanhcaoNoTinchi = false;

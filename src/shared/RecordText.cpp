@@ -1,6 +1,6 @@
 #include "shared/RecordText.h"
 
-#include "reports/ReportText.h"
+#include "shared/Bilingual.h"
 #include "shared/Globals.h"
 #include "shared/Rounding.h"
 #include "shared/db/Catalogue.h"

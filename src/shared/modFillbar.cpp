@@ -1,6 +1,5 @@
 #include "shared/modFillbar.h"
 
-#include "fillbar/Fillbar.h"
 #include "shared/MainHost.h"
 #include "shared/modMessage.h"
 
@@ -24,7 +23,7 @@ void ShowProgress(qint32 count, const QString &status)
         return;
     if (QWidget *main = mainhost::mainWindow())
         main->setCursor(Qt::WaitCursor);
-    if (Fillbar *bar = mainhost::progressBar()) {
+    if (mainhost::ProgressBar *bar = mainhost::progressBar()) {
         bar->setVisible(true);
         bar->setMax(count);
         bar->setMin(0);
@@ -38,7 +37,7 @@ void ShowProgress(qint32 count, const QString &status)
 
 void StepProgress(qint32 step)
 {
-    if (Fillbar *bar = mainhost::progressBar()) {
+    if (mainhost::ProgressBar *bar = mainhost::progressBar()) {
         const qint64 sum = qint64(bar->Value()) + step;
         bar->setValue(qint32(std::clamp<qint64>(sum, std::numeric_limits<qint32>::min(),
                                                 std::numeric_limits<qint32>::max())));
@@ -48,7 +47,7 @@ void StepProgress(qint32 step)
 
 void HideProgress()
 {
-    if (Fillbar *bar = mainhost::progressBar()) {
+    if (mainhost::ProgressBar *bar = mainhost::progressBar()) {
         bar->setVisible(false);
         bar->setMin(0);
         bar->setValue(0);

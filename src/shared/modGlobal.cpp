@@ -1,6 +1,5 @@
 #include "shared/modGlobal.h"
 
-#include "grades/modDiem.h"
 #include "shared/Profile.h"
 #include "shared/Version.h"
 #include "shared/db/Catalogue.h"
@@ -81,7 +80,7 @@ void SetupGlobal()
     gHocphiCoban = 120000;
     gTienFormat = modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("TienFormat"),
                                        QStringLiteral("###,###,###,###"));
-    gThangXeploai = modDiem::ThangXeploai();
+    gThangXeploai = profile().ThangXeploai();
     gTinhtrangHienthi = GetHienthiDS();
 }
 

@@ -17,6 +17,9 @@ namespace seed {
 // TKBPH, TKBSV: step 11 writes texts for eight of them, so they come first);
 // Kieuchu, KhoGiay and the Danhmuc rows of the base catalogues.
 void BaseRows(db::Connection &c);
+// The paper sizes (KhoGiay) and text styles (Kieuchu) of an installation, each
+// added when missing.
+void InstallationRows(db::Connection &c);
 
 // Step 11
 void ThemBaocao_KQDKH(db::Connection &c); // 4. report block KQDKH (row test inside)

@@ -5,6 +5,7 @@
 #include "shared/Paths.h"
 #include "shared/db/Catalogue.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/LocalDb.h"
 #include "startup/SchemaTables.h"
 #include "startup/UpgradeSeeds.h"
 
@@ -15,24 +16,6 @@
 namespace modSchema {
 
 namespace {
-
-QMutex &localTablesLock()
-{
-    static QMutex m;
-    return m;
-}
-
-QVector<db::TableDef> &localTables()
-{
-    static QVector<db::TableDef> tables;
-    return tables;
-}
-
-db::TableDef danhsachLocal()
-{
-    using namespace db::col;
-    return {QStringLiteral("Danhsach"), {text(QStringLiteral("MaSV"), 50), integer(QStringLiteral("TT"))}, {}, {}, {}};
-}
 
 void writeVersion(db::Connection &c, int v)
 {
@@ -153,71 +136,11 @@ void BringToCurrent(db::Connection &c)
 
 UpgradeResult CheckVersion(db::Connection &c)
 {
-    CreateLocalDB();
+    localdb::Create();
     const UpgradeResult r = Upgrade(c, version::kSchema);
     if (r != UpgradeResult::DatabaseNewer)
         PurgeStaleDanhsach(c);
     return r;
-}
-
-QString LocalDBFile()
-{
-    return paths::workstationFile(QStringLiteral("Cadmostel.local.db"));
-}
-
-void AddLocalTable(const db::TableDef &t)
-{
-    QMutexLocker lock(&localTablesLock());
-    for (const db::TableDef &known : localTables())
-        if (known.name.compare(t.name, Qt::CaseInsensitive) == 0)
-            return;
-    localTables().append(t);
-}
-
-void EnsureLocalTables(db::Connection &local)
-{
-    QVector<db::TableDef> tables{danhsachLocal()};
-    {
-        QMutexLocker lock(&localTablesLock());
-        tables += localTables();
-    }
-    db::Transaction tx(local);
-    for (const db::TableDef &t : tables)
-        db::schema::createTable(local, t);
-    tx.commit();
-}
-
-void CreateLocalDB()
-{
-    const QString file = LocalDBFile();
-    const bool missing = !QFileInfo::exists(file);
-    QVector<db::TableDef> registered;
-    {
-        QMutexLocker lock(&localTablesLock());
-        registered = localTables();
-    }
-    if (!missing && registered.isEmpty())
-        return;
-    db::Connection local;
-    db::ConnectionSettings s;
-    s.database = file;
-    const QString err = local.open(s);
-    if (!err.isEmpty())
-        throw db::DbError(err);
-    EnsureLocalTables(local);
-    local.close();
-}
-
-void OpenLocalDB()
-{
-    if (!gLocalDB.isOpen()) {
-        db::ConnectionSettings s;
-        s.database = LocalDBFile();
-        const QString err = gLocalDB.open(s);
-        if (!err.isEmpty())
-            throw db::DbError(err);
-    }
-    EnsureLocalTables(gLocalDB);
 }
 
 QString DanhsachScope()

@@ -1,6 +1,7 @@
 #pragma once
 #include "shared/Globals.h"
 #include "shared/Version.h"
+#include "shared/db/LocalDb.h"
 #include "shared/db/SchemaOps.h"
 
 #include <QString>
@@ -52,20 +53,13 @@ void UpgradeTo21(db::Connection &c);
 // True when a table, index or constraint of that name exists.
 bool TableExists(db::Connection &c, const QString &name);
 
-// The local scratch database of this workstation (the SQLite counterpart of the
-// program's local data file), in the workstation folder.
-QString LocalDBFile();
-// Creates the local file with its Danhsach table when it is missing, and adds
-// every registered local table it lacks.
-void CreateLocalDB();
-// Areas that keep scratch tables in the local file register them here (before
-// the start-up check runs, or call EnsureLocalTables again afterwards).
-void AddLocalTable(const db::TableDef &t);
-// Creates every registered local table that the open local database lacks.
-void EnsureLocalTables(db::Connection &local);
-// Opens gLocalDB on the local file (made when missing) unless it is open, and
-// adds the registered tables it lacks. Throws DbError when it cannot.
-void OpenLocalDB();
+// The local scratch database: localdb of the data kit, under the names the
+// start-up uses.
+inline QString LocalDBFile() { return localdb::File(); }
+inline void CreateLocalDB() { localdb::Create(); }
+inline void AddLocalTable(const db::TableDef &t, localdb::TableFill fill = {}) { localdb::AddTable(t, std::move(fill)); }
+inline void EnsureLocalTables(db::Connection &local) { localdb::EnsureTables(local); }
+inline void OpenLocalDB() { localdb::Open(); }
 
 // The working list Danhsach is shared by all workstations on the server; each
 // running program keeps its rows apart under this value of the scope column

@@ -351,12 +351,15 @@ void frmHoso::LoadHosoSV(const QString &maSV)
     const QVariant holot = r.field(QStringLiteral("Holot"));
     const QVariant ten = r.field(QStringLiteral("Ten"));
     txtHoten->setText(db::Value(holot).toString() + QLatin1Char(' ') + db::Value(ten).toString());
+    txtHoten->setCursorPosition(0);
     for (const BoundField &b : BoundFields()) {
         const db::Value v(r.field(b.column));
         if (v.isNull())
             continue;
         QLineEdit *e = m_fields.value(b.column);
         e->setText(IsDateField(b.column) ? studentlist::DateValueText(v) : v.toString());
+        // A value longer than its box shows its start, as one reads it.
+        e->setCursorPosition(0);
     }
     showPosition();
     const db::Value gt(r.field(QStringLiteral("Gioitinh")));

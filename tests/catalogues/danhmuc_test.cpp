@@ -147,7 +147,11 @@ TEST_P(Danhmuc, ColumnWidthsAreKeptPerWorkstation)
     danhmuc::Save(before, none, {}, QVector<int>(before.columns.size(), 150));
     const danhmuc::Layout after = layoutOf("Quoctich");
     EXPECT_EQ(after.columns[name].width, 150);
-    EXPECT_EQ(gLocalDB.scalar(QStringLiteral("SELECT COUNT(*) FROM DanhmucCfg")).toInt(), before.columns.size());
+    // The local table came with the captions of the catalogues a new database lists.
+    EXPECT_EQ(after.columns[name].caption, "Quốc tịch");
+    EXPECT_EQ(layoutOf("ChuctrachHD").columns[columnOf(layoutOf("ChuctrachHD"), "Chuctrach")].caption, "Chức trách hội đồng");
+    EXPECT_EQ(gLocalDB.scalar(QStringLiteral("SELECT COUNT(*) FROM DanhmucCfg WHERE MaDM = 'Quoctich'")).toInt(),
+              before.columns.size());
     gLocalDB.close();
     QFile::remove(s.database);
 }

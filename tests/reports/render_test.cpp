@@ -4,7 +4,9 @@
 
 #include "reports/Render.h"
 
+#include <QDate>
 #include <QImage>
+#include <QLocale>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -70,6 +72,100 @@ TEST(Render, SpreadsheetCellsFromLabelEdges)
                                            "1:2,0-2,0 =SUM(A1):2,1-2,1 2:3,0-3,0 :3,1-3,1"));
     EXPECT_EQ(g.columnWidths, QVector<float>({1000, 2000}));
     EXPECT_EQ(g.rowHeights, QVector<float>({400, 500, 300, 300}));
+}
+
+// A table long enough for three pages: the page header (the heading row)
+// and the report title reach the sheet once, the heading row is the print
+// title, the pages follow without gaps and the title adds no column.
+class LongTableReport : public Report {
+public:
+    LongTableReport()
+    {
+        pageSettings.leftMargin = pageSettings.topMargin = 1000;
+        cell(reportHeader(), 200, 0, 5000, 400, QStringLiteral("DANH SÁCH"), 0); // off the table's edges
+        cell(pageHeader(), 0, 0, 1000, 500, QStringLiteral("STT"));
+        cell(pageHeader(), 1000, 0, 2000, 500, QStringLiteral("Ngày sinh"));
+        cell(pageHeader(), 3000, 0, 2000, 500, QStringLiteral("Học phí"));
+        m_stt = cell(detail(), 0, 0, 1000, 300, QString());
+        m_date = cell(detail(), 1000, 0, 2000, 300, QString());
+        m_fee = cell(detail(), 3000, 0, 2000, 300, QString());
+    }
+    static constexpr int kRows = 110;
+    void FetchData(bool &eof) override
+    {
+        eof = m_row == kRows;
+        if (eof)
+            return;
+        ++m_row;
+        m_stt->caption = QString::number(m_row);
+        m_date->caption = QDate(2003, 1, 1).addDays(m_row).toString(QStringLiteral("dd/MM/yyyy"));
+        m_fee->caption = QLocale(QLocale::English).toString(qint64(m_row) * 1250000);
+    }
+
+private:
+    Label *m_stt, *m_date, *m_fee;
+    int m_row = 0;
+};
+
+TEST(Render, SpreadsheetOfManyPagesHasOneHeadingRow)
+{
+    LongTableReport r;
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_GE(pages.size(), 3);
+    const Grid g = buildGrid(pages);
+    EXPECT_EQ(g.columnWidths, QVector<float>({1000, 2000, 2000}));
+    int headings = 0;
+    for (const GridCell &c : g.cells)
+        headings += c.label->caption == QStringLiteral("STT");
+    EXPECT_EQ(headings, 1);
+    EXPECT_EQ(g.titleFirst, 1);
+    EXPECT_EQ(g.titleLast, 1);
+    // Title, heading, then one row per line of the table, each 300 high.
+    ASSERT_EQ(g.rowHeights.size(), 2 + LongTableReport::kRows);
+    EXPECT_EQ(g.rowHeights.mid(2), QVector<float>(LongTableReport::kRows, 300));
+    for (const GridCell &c : g.cells) {
+        if (c.label->caption == QStringLiteral("DANH SÁCH")) {
+            EXPECT_EQ(c.lastCol, 2); // the title spans the table instead of adding a column
+        }
+    }
+}
+
+TEST(Render, TypedValuesOfCellTexts)
+{
+    struct Case {
+        const char *text;
+        CellValue::Kind kind;
+        double number;
+        int decimals;
+    };
+    const Case cases[] = {
+        {"12", CellValue::Number, 12, 0},
+        {"-3", CellValue::Number, -3, 0},
+        {"0", CellValue::Number, 0, 0},
+        {"8.50", CellValue::Number, 8.5, 2},
+        {"1,250,000", CellValue::Number, 1250000, 0},
+        {"0.5", CellValue::Number, 0.5, 1},
+        {"0308", CellValue::Text, 0, 0},            // a code keeps its leading zero
+        {"1,25", CellValue::Text, 0, 0},            // not a thousands group
+        {"1.2.3", CellValue::Text, 0, 0},
+        {"1234567890123456", CellValue::Text, 0, 0}, // more digits than a number keeps
+        {"=1+2", CellValue::Text, 0, 0},
+        {"C2100101", CellValue::Text, 0, 0},
+        {"", CellValue::Text, 0, 0},
+        {"05/03/2009", CellValue::Date, 0, 0},
+        {"31/02/2009", CellValue::Text, 0, 0},
+        {"5/3/2009", CellValue::Text, 0, 0},
+    };
+    for (const Case &c : cases) {
+        const CellValue v = typedValue(QString::fromUtf8(c.text));
+        EXPECT_EQ(v.kind, c.kind) << c.text;
+        if (c.kind == CellValue::Number) {
+            EXPECT_DOUBLE_EQ(v.number, c.number) << c.text;
+            EXPECT_EQ(v.decimals, c.decimals) << c.text;
+        }
+    }
+    EXPECT_EQ(typedValue(QStringLiteral("05/03/2009")).date, QDate(2009, 3, 5));
+    EXPECT_TRUE(typedValue(QStringLiteral("1,250,000")).thousands);
 }
 
 TEST(Render, Code128)

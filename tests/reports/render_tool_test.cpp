@@ -126,17 +126,29 @@ TEST_P(RenderTool, SampleInFourFormats)
 
     const ToolRun xlsx = render(QStringLiteral("admin"), QStringLiteral("ShowRptMau"), outFile(QStringLiteral("mau.xlsx")), tieude2);
     ASSERT_EQ(xlsx.exitCode, 0) << xlsx.err.toStdString();
+    // Read back as a spreadsheet user would: typed numbers, one heading row
+    // (the print titles), no empty spacer column.
     const QString script = QStringLiteral(
         "import json, sys, openpyxl\n"
         "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-        "cells = [{'v': c.value, 't': c.data_type, 'bold': bool(c.font.b)} for row in ws.iter_rows() for c in row if c.value is not None]\n"
-        "print(json.dumps({'cells': cells, 'merged': len(ws.merged_cells.ranges)}))\n");
+        "cells = [{'v': c.value if isinstance(c.value, (int, float)) else str(c.value), 't': c.data_type, 'bold': bool(c.font.b)}"
+        " for row in ws.iter_rows() for c in row if c.value is not None]\n"
+        "used = {c.column for row in ws.iter_rows() for c in row if c.value is not None}\n"
+        "merged = {col for r in ws.merged_cells.ranges for col in range(r.min_col, r.max_col + 1)}\n"
+        "empty = [k for k in range(1, ws.max_column + 1) if k not in used and k not in merged]\n"
+        "print(json.dumps({'cells': cells, 'merged': len(ws.merged_cells.ranges), 'titles': str(ws.print_title_rows or ''),"
+        " 'empty': empty}))\n");
     const QString json = runText(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, outFile(QStringLiteral("mau.xlsx"))});
     const QJsonObject book = QJsonDocument::fromJson(json.toUtf8()).object();
     ASSERT_FALSE(book.isEmpty()) << json.toStdString();
     QStringList values;
+    QList<int> numbers;
     for (const QJsonValue &v : book.value(QStringLiteral("cells")).toArray()) {
         const QJsonObject cell = v.toObject();
+        if (cell.value(QStringLiteral("t")).toString() == QStringLiteral("n")) {
+            numbers << cell.value(QStringLiteral("v")).toInt();
+            continue;
+        }
         values << cell.value(QStringLiteral("v")).toString();
         EXPECT_EQ(cell.value(QStringLiteral("t")).toString(), QStringLiteral("s")) << cell.value(QStringLiteral("v")).toString().toStdString();
         if (cell.value(QStringLiteral("v")).toString() == QStringLiteral("Tên báo cáo")) {
@@ -146,6 +158,11 @@ TEST_P(RenderTool, SampleInFourFormats)
     for (const char *t : kTexts)
         EXPECT_TRUE(values.contains(QString::fromUtf8(t))) << t;
     EXPECT_TRUE(values.contains(QStringLiteral("=1+2")));
+    // The row numbers of both pages are numbers; the heading row is there once.
+    EXPECT_TRUE(numbers.contains(1) && numbers.contains(2)) << json.toStdString();
+    EXPECT_EQ(values.count(QStringLiteral("Tên báo cáo")), 1);
+    EXPECT_FALSE(book.value(QStringLiteral("titles")).toString().isEmpty()) << json.toStdString();
+    EXPECT_TRUE(book.value(QStringLiteral("empty")).toArray().isEmpty()) << json.toStdString();
     EXPECT_GT(book.value(QStringLiteral("merged")).toInt(), 0); // the titles span the table
 }
 

@@ -377,6 +377,17 @@ TEST(Grid, HeaderRightClickRightPressAndClipboardText)
                                                 "3\tNgười 3\t\t\t\r\n"));
 }
 
+TEST(Grid, NarrowHeaderShowsTheCaptionStartWithTheWholeCaptionAsTip)
+{
+    bmSheet g;
+    setupGrid(g);
+    g.setColCaption(3, QStringLiteral("Số tín chỉ"));
+    g.setColWidth(3, 40);
+    // Elided at the end ("Số…"), not centred and cut at both ends ("ố tín c").
+    EXPECT_EQ(g.horizontalHeader()->textElideMode(), Qt::ElideRight);
+    EXPECT_EQ(g.model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Số tín chỉ"));
+}
+
 TEST(Combo, ItemsCarryTextKeyDataAndTicks)
 {
     bmTxCombo c;

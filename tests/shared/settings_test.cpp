@@ -1,5 +1,6 @@
 #include "grades/modDiem.h"
 #include "shared/Ini.h"
+#include "shared/Paths.h"
 #include "shared/Profile.h"
 #include "shared/Version.h"
 #include "shared/db/Value.h"
@@ -8,6 +9,7 @@
 #include "shared/modHethong.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -46,6 +48,44 @@ TEST(Ini, PrivateProfileBehaviour)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()).count(QStringLiteral("ommas="), Qt::CaseInsensitive), 1);
     EXPECT_EQ(ini.read(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QString()), QStringLiteral("0100"));
+}
+
+// A writable program folder holds the workstation files, except a build
+// folder's bin/, which a clean build deletes: that one uses the user's data folder.
+TEST(Paths, WorkstationFolderNeverInsideABuildFolder)
+{
+    QTemporaryDir dir;
+    const QString installed = dir.filePath(QStringLiteral("app"));
+    const QString build = dir.filePath(QStringLiteral("build"));
+    const QString data = dir.filePath(QStringLiteral("data"));
+    QDir().mkpath(installed);
+    QDir().mkpath(build + QStringLiteral("/bin"));
+    QFile cache(build + QStringLiteral("/CMakeCache.txt"));
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.close();
+
+    const QByteArray savedHome = qgetenv("CADMOSTEL_HOME");
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QString savedProgram = paths::programFolder();
+    qunsetenv("CADMOSTEL_HOME");
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+
+    paths::setProgramFolder(installed);
+    EXPECT_EQ(paths::workstationFolder(), QDir(installed).absolutePath());
+    paths::setProgramFolder(build + QStringLiteral("/bin"));
+    EXPECT_EQ(paths::workstationFolder(), QDir(data).absoluteFilePath(QStringLiteral("Cadmostel")));
+    qputenv("CADMOSTEL_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
+    EXPECT_EQ(paths::workstationFolder(), QDir(dir.filePath(QStringLiteral("home"))).absolutePath());
+
+    paths::setProgramFolder(savedProgram);
+    if (savedHome.isNull())
+        qunsetenv("CADMOSTEL_HOME");
+    else
+        qputenv("CADMOSTEL_HOME", savedHome);
+    if (savedData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedData);
 }
 
 TEST(Ini, ScrambledPasswordSurvivesTheFile)

@@ -2,6 +2,7 @@
 // fade effects, the window registry and the file routines.
 #include "MessageBoxes.h"
 #include "fillbar/Fillbar.h"
+#include "fillbar/StatusBar.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/MainHost.h"
@@ -67,7 +68,7 @@ struct MainWindow {
     {
         w.setObjectName(QStringLiteral("frmMain"));
         w.setCentralWidget(mdi);
-        mainhost::installStatusBar(w.statusBar());
+        fillbar::installStatusBar(w.statusBar());
         mainhost::setMainWindow(&w, mdi);
         w.resize(900, 600);
         w.show();
@@ -82,7 +83,7 @@ struct MainWindow {
 TEST(Progress, ShowStepHideDriveTheStatusBar)
 {
     MainWindow main;
-    Fillbar *bar = mainhost::progressBar();
+    auto *bar = dynamic_cast<Fillbar *>(mainhost::progressBar());
     QLabel *status = mainhost::boxStatus();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->CaptionStyle(), Fillbar::eCap_PercentOnly);

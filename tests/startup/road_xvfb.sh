@@ -39,11 +39,13 @@ shot() {
   pnmtopng "$canvas" > "$shots/$1.png"
 }
 
-# Waits for a shown window whose title matches; prints its id.
+# Waits up to 30 s for a window whose title matches (shown ones only unless
+# the second argument is "any"); prints its id. A loaded machine starts late.
 find_window() {
-  local w
+  local w only=--onlyvisible
+  [ "${2:-}" = any ] && only=
   for _ in $(seq 150); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    w=$(xdotool search $only --name "$1" 2>/dev/null | head -1)
     [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.2
   done
@@ -54,8 +56,7 @@ CADMOSTEL_HOME=$home "$program" >"$home/out.txt" 2>&1 &
 pid=$!
 
 # The application window carries the program's title from the start.
-sleep 1
-xdotool search --name '^Cadmostel$' >/dev/null || fail "no window titled Cadmostel"
+find_window '^Cadmostel$' any >/dev/null || fail "no window titled Cadmostel"
 
 connect=$(find_window '^Kết nối cơ sở dữ liệu$') || fail "the connection dialog did not appear"
 sleep 0.3; shot 1-connection

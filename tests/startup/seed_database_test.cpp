@@ -1,5 +1,6 @@
 #include "testkit/SchemaTest.h"
 
+#include "reports/PaperSizes.h"
 #include "shared/Profile.h"
 #include "shared/Version.h"
 #include "shared/db/Recordset.h"
@@ -384,6 +385,21 @@ TEST_P(SeededDatabase, GradeEntryLockFollowsTheEntryPeriod)
     for (const auto &k : cases)
         EXPECT_EQ(count(QStringLiteral("SELECT LockND FROM LopHP WHERE MaLHP = ?"), {QLatin1String(k.maLHP)}), k.expected)
             << k.maLHP;
+}
+
+// The report settings window offers the paper sizes the engine knows and the
+// text styles the report builders tag their labels with.
+TEST_P(SeededDatabase, PaperSizesAndTextStylesOfANewDatabase)
+{
+    for (const report::PaperName &p : report::knownPapers())
+        EXPECT_EQ(text(QStringLiteral("SELECT Khogiay FROM KhoGiay WHERE MaKG = ?"), {p.code}), p.name) << p.code;
+    EXPECT_EQ(text(QStringLiteral("SELECT Khogiay FROM KhoGiay WHERE MaKG = 9")), QStringLiteral("A4 210 x 297 mm"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KhoGiay WHERE MaKG = 255")), 1);
+    for (const char *key : {"DV_CQ", "DONVI", "QHIEU", "CHEDO", "NDKHAC", "NGAKY", "KY_TL", "CVNKY", "HTNKY", "TDBC1",
+                            "TDBC2", "TDBC3", "TDTAB", "NDTAB", "GHICHU", "TD"})
+        EXPECT_FALSE(text(QStringLiteral("SELECT TenKC FROM Kieuchu WHERE MaKC = ?"), {QString::fromLatin1(key)}).isEmpty())
+            << key;
+    EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT TT) FROM Kieuchu")), count(QStringLiteral("SELECT count(*) FROM Kieuchu")));
 }
 
 CAD_DB_TEST(SeededDatabase);

@@ -89,8 +89,9 @@ TEST_P(RecordForm, LoadsTheRecordWithPhotoLookupsAndHistoryRows)
     student(QStringLiteral("C23CNT01_002"), QStringLiteral("Trần"), QStringLiteral("Bình"), 2);
     QFile f(photoFile("jpg"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Gioitinh = 2, Ngaysinh = ?, Mon1 = 7.5, Hinh_anh = ? WHERE MaSV = ?"),
-                {QDateTime(QDate(2005, 3, 9), QTime(0, 0)), f.readAll(), QStringLiteral("C23CNT01_001")});
+    const QString kLongAddress = QStringLiteral("Số 12 ngõ 34 đường Trần Duy Hưng, phường Trung Hòa, quận Cầu Giấy, Hà Nội");
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Gioitinh = 2, Ngaysinh = ?, Mon1 = 7.5, Hinh_anh = ?, Diachi = ? WHERE MaSV = ?"),
+                {QDateTime(QDate(2005, 3, 9), QTime(0, 0)), f.readAll(), kLongAddress, QStringLiteral("C23CNT01_001")});
     row("QuanheGD", {{"MaSV", QStringLiteral("C23CNT01_001")}, {"MaQH", QStringLiteral("ME")}, {"Hoten", QStringLiteral("Lê Mẹ")}});
     row("QuanheGD", {{"MaSV", QStringLiteral("C23CNT01_001")}, {"MaQH", QStringLiteral("BO")}, {"Hoten", QStringLiteral("Nguyễn Cha")}});
     // A relation the lookup does not have is not shown.
@@ -110,6 +111,9 @@ TEST_P(RecordForm, LoadsTheRecordWithPhotoLookupsAndHistoryRows)
     EXPECT_EQ(w->txtHoten->text(), QStringLiteral("Nguyễn Văn An"));
     EXPECT_EQ(w->field(QStringLiteral("Ngaysinh"))->text(), QStringLiteral("09/03/2005"));
     EXPECT_EQ(w->field(QStringLiteral("Mon1"))->text(), QStringLiteral("7.5"));
+    // A value longer than its box shows its start.
+    EXPECT_EQ(w->field(QStringLiteral("Diachi"))->text(), kLongAddress);
+    EXPECT_EQ(w->field(QStringLiteral("Diachi"))->cursorPosition(), 0);
     EXPECT_TRUE(w->optGT[1]->isChecked());
     EXPECT_EQ(w->cboDT->SelItemText(), QStringLiteral("02"));
     EXPECT_EQ(w->cboKV->ListIndex(), -1);

@@ -105,6 +105,11 @@ Summary fill(db::Connection &c, const Options &o)
         if (c.isPostgres() && c.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool())
             c.exec(QStringLiteral("SET LOCAL session_replication_role = replica"));
         s.rows = write(c, m, o.adminPassword);
+        // The institution signs its reports where it stands.
+        c.exec(QStringLiteral("UPDATE Baocao SET Noiky = ? WHERE Noiky IS NULL OR Noiky = ''"), {QStringLiteral("Hà Nội")});
+        if (db::schema::hasColumn(c, QStringLiteral("Baocao"), QStringLiteral("NoikyEN")))
+            c.exec(QStringLiteral("UPDATE Baocao SET NoikyEN = ? WHERE NoikyEN IS NULL OR NoikyEN = ''"),
+                   {QStringLiteral("Hanoi")});
         tx.commit();
     } catch (...) {
         if (c.isSQLite())

@@ -1,8 +1,9 @@
-// cadmostel-shot --home DIR [--user NAME] --window FORMNAME [--arg KEY=VALUE]...
+// cadmostel-shot [--home DIR [--user NAME]] --window FORMNAME [--arg KEY=VALUE]...
 //                [--size WxH] [--timeout SECONDS] --out FILE.png
 //
-// Opens the workstation folder DIR (its Cadmostel.ini names the database),
-// signs in as NAME (a staff account of Users or a teacher's login of
+// Opens the workstation folder DIR (its Cadmostel.ini names the database;
+// without --home a throw-away folder, enough for windows that need no
+// account), signs in as NAME (a staff account of Users or a teacher's login of
 // Giaovien) without the sign-in window, builds the window registered as
 // FORMNAME with the arguments given, waits until it has loaded and writes a
 // PNG of it. Exits non-zero with a message when it cannot.
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
 #include <cstdio>
@@ -92,8 +94,12 @@ bool parse(int argc, char **argv, Options &o, QString &error)
             return false;
         }
     }
-    if (o.home.isEmpty() || o.window.isEmpty() || o.out.isEmpty()) {
-        error = QStringLiteral("usage: cadmostel-shot --home DIR [--user NAME] --window FORMNAME "
+    if (o.home.isEmpty() && !o.user.isEmpty()) {
+        error = QStringLiteral("--user needs --home, the workstation folder whose database holds the account");
+        return false;
+    }
+    if (o.window.isEmpty() || o.out.isEmpty()) {
+        error = QStringLiteral("usage: cadmostel-shot [--home DIR [--user NAME]] --window FORMNAME "
                                "[--arg KEY=VALUE]... [--size WxH] [--timeout SECONDS] --out FILE.png");
         return false;
     }
@@ -130,6 +136,12 @@ int main(int argc, char **argv)
         return fail(error, 1);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir scratch;
+    if (o.home.isEmpty()) {
+        if (!scratch.isValid())
+            return fail(QStringLiteral("cannot make a temporary folder"));
+        o.home = scratch.path();
+    }
     if (!QDir().mkpath(o.home))
         return fail(QStringLiteral("cannot use the folder ") + o.home);
     qputenv("CADMOSTEL_HOME", QDir(o.home).absolutePath().toLocal8Bit());

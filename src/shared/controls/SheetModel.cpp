@@ -159,7 +159,8 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= cols())
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole)
+    // The whole caption as the tip of a header too narrow to show it.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_cols[size_t(section)].caption;
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);

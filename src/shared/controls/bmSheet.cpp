@@ -79,6 +79,9 @@ bmSheet::bmSheet(QWidget *parent) : QTableView(parent), m_model(new SheetModel(t
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // A caption wider than its column shows its start and an ellipsis, never
+    // a centred middle cut at both ends.
+    horizontalHeader()->setTextElideMode(Qt::ElideRight);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     horizontalHeader()->setSectionsClickable(true);

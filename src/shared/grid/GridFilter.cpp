@@ -1,10 +1,10 @@
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
+#include "shared/db/LocalDb.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
 #include "shared/grid/GridConditions.h"
 #include "shared/grid/modGrid.h"
-#include "startup/modSchema.h"
 
 #include <QRandomGenerator>
 #include <QWidget>
@@ -26,8 +26,8 @@ namespace {
         filter.append(text(slot.arg(QStringLiteral("DK")).arg(i), 50));
         filter.append(longText(slot.arg(QStringLiteral("GT")).arg(i)));
     }
-    modSchema::AddLocalTable({QStringLiteral("FilterGrid"), filter, {QStringLiteral("Hwnd"), QStringLiteral("Cot")}, {}, {}});
-    modSchema::AddLocalTable({QStringLiteral("Thongke"), {longText(QStringLiteral("Giatri"))}, {}, {}, {}});
+    localdb::AddTable({QStringLiteral("FilterGrid"), filter, {QStringLiteral("Hwnd"), QStringLiteral("Cot")}, {}, {}});
+    localdb::AddTable({QStringLiteral("Thongke"), {longText(QStringLiteral("Giatri"))}, {}, {}, {}});
     return true;
 }();
 
@@ -36,15 +36,15 @@ db::Connection &localDb()
 {
     db::Connection &c = gLocalDB;
     if (!c.isOpen()) {
-        modSchema::CreateLocalDB();
+        localdb::Create();
         db::ConnectionSettings s;
-        s.database = modSchema::LocalDBFile();
+        s.database = localdb::File();
         const QString err = c.open(s);
         if (!err.isEmpty())
             throw db::DbError(err);
     }
     if (!c.tableExists(QStringLiteral("FilterGrid")) || !c.tableExists(QStringLiteral("Thongke")))
-        modSchema::EnsureLocalTables(c);
+        localdb::EnsureTables(c);
     return c;
 }
 

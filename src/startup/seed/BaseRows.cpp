@@ -1,6 +1,6 @@
 #include "startup/UpgradeSeeds.h"
 #include "startup/seed/modSeed.h"
-#include "students/rptInThe.h"
+#include "startup/seed/SeedHooks.h"
 
 // The rows a new database starts with before any upgrade step: the rights
 // tree with the codes the program checks (the steps add theirs under these
@@ -216,8 +216,9 @@ void BaseRows(db::Connection &c)
             modSeed::addReportRow(c, r);
     for (const BaseColumn &col : kBaseColumns)
         modSeed::ThemCotCoso(c, col);
-    // The card report places its elements by these rows.
-    studentcards::SeedDefaultLayout(c);
+    InstallationRows(c);
+    // Rows of the areas above (the card report's default layout).
+    runAddedBaseRows(c);
 }
 
 } // namespace seed
