@@ -14,6 +14,7 @@ namespace usercolumns {
 namespace {
 
 const QString kSinhvien = QStringLiteral("Sinhvien");
+const QString kGiaovien = QStringLiteral("Giaovien");
 
 db::ColumnDef named(const TypeItem &t, const QString &name)
 {
@@ -24,19 +25,18 @@ db::ColumnDef named(const TypeItem &t, const QString &name)
 
 QString checkedRegister(const QString &reg)
 {
-    if (reg.compare(QLatin1String("TabCfg2"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("TabCfg2");
-    if (reg.compare(QLatin1String("TabCfgHV2"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("TabCfgHV2");
+    for (const char *known : {"TabCfg2", "TabCfgHV2", "TabCfgGV2"})
+        if (reg.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return QLatin1String(known);
     throw db::DbError(QStringLiteral("Không có bảng cột mở rộng %1.").arg(reg));
 }
 
 // A type change keeps every value or is refused, on both engines alike
 // (SQLite would keep a text it cannot convert in a number column).
-void checkConvertible(db::Connection &c, const QString &name, const TypeItem &target)
+void checkConvertible(db::Connection &c, const QString &table, const QString &name, const TypeItem &target)
 {
     int current = 0;
-    for (const db::ColumnInfo &ci : db::columnsOf(c, kSinhvien))
+    for (const db::ColumnInfo &ci : db::columnsOf(c, table))
         if (ci.name.compare(name, Qt::CaseInsensitive) == 0)
             current = ci.xtype;
     const int wanted = db::xtypeOf(target.kieu);
@@ -45,7 +45,7 @@ void checkConvertible(db::Connection &c, const QString &name, const TypeItem &ta
     const bool fromNumber = current == 48 || current == 52 || current == 56 || current == 59 || current == 62
                             || current == 104 || current == 127;
     QString bad;
-    c.forEach(QStringLiteral("SELECT DISTINCT %1 FROM Sinhvien WHERE %1 IS NOT NULL").arg(name), {},
+    c.forEach(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL").arg(name, table), {},
               [&](const QSqlQuery &q) {
                   if (!bad.isEmpty())
                       return;
@@ -149,9 +149,10 @@ QVector<UserColumn> Load(const QString &reg)
                             rows << u;
                         });
     // Only the institution's own columns, and only those still in the table.
+    const QString target = TableOf(table);
     QVector<UserColumn> out;
     for (const UserColumn &u : std::as_const(rows))
-        if (IsUserColumnName(u.fldName) && db::schema::hasColumn(gConnection, kSinhvien, u.fldName))
+        if (IsUserColumnName(u.fldName) && db::schema::hasColumn(gConnection, target, u.fldName))
             out << u;
     return out;
 }
@@ -178,9 +179,20 @@ QString TaoTenFldSV()
     return NextName(gConnection.columns(kSinhvien));
 }
 
+QString TaoTenFldGV()
+{
+    return NextName(gConnection.columns(kGiaovien));
+}
+
+QString TableOf(const QString &reg)
+{
+    return checkedRegister(reg) == QLatin1String("TabCfgGV2") ? kGiaovien : kSinhvien;
+}
+
 void Save(const QString &reg, QVector<UserColumn> &columns)
 {
     const QString table = checkedRegister(reg);
+    const QString target = TableOf(table);
     QStringList names;
     int row = -1;
     try {
@@ -192,14 +204,14 @@ void Save(const QString &reg, QVector<UserColumn> &columns)
             if (!type)
                 throw db::DbError(QStringLiteral("Kiểu dữ liệu \"%1\" không hợp lệ.").arg(u.kieu));
             QString name = u.fldName;
-            if (IsUserColumnName(name) && db::schema::hasColumn(gConnection, kSinhvien, name)) {
-                checkConvertible(gConnection, name, *type);
-                db::schema::changeColumnType(gConnection, kSinhvien, named(*type, name));
+            if (IsUserColumnName(name) && db::schema::hasColumn(gConnection, target, name)) {
+                checkConvertible(gConnection, target, name, *type);
+                db::schema::changeColumnType(gConnection, target, named(*type, name));
             } else {
-                name = TaoTenFldSV();
+                name = NextName(gConnection.columns(target));
                 if (name.isEmpty())
                     throw db::DbError(QStringLiteral("Đã dùng hết các tên cột từ Fld01 đến Fld99."));
-                db::schema::addColumn(gConnection, kSinhvien, named(*type, name));
+                db::schema::addColumn(gConnection, target, named(*type, name));
             }
             const db::Params values{u.tencot, u.width, u.align, u.show ? 1 : 0, type->kieu, i + 1, name};
             if (gConnection.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE FldName = ?").arg(table), {name}).isNull())
@@ -227,9 +239,10 @@ void Delete(const QString &reg, const QString &fldName)
     const QString table = checkedRegister(reg);
     if (!IsUserColumnName(fldName))
         throw db::DbError(QStringLiteral("%1 không phải là cột mở rộng.").arg(fldName));
+    const QString target = TableOf(table);
     db::SchemaTransaction tx(gConnection);
-    if (db::schema::hasColumn(gConnection, kSinhvien, fldName))
-        gConnection.exec(QStringLiteral("ALTER TABLE Sinhvien DROP COLUMN %1").arg(fldName));
+    if (db::schema::hasColumn(gConnection, target, fldName))
+        gConnection.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(target, fldName));
     gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE FldName = ?").arg(table), {fldName});
     tx.commit();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Columns the institution adds to Sinhvien (Fld01 .. Fld99) and their
-// registers TabCfg2 (university and college lists) and TabCfgHV2 (master's).
+// Columns the institution adds to Sinhvien and Giaovien (Fld01 .. Fld99) and
+// their registers TabCfg2 (university and college lists), TabCfgHV2
+// (master's) and TabCfgGV2 (teachers).
 // Names are only ever made here, types come from a fixed list, and every
 // change of the table runs with its register rows in one schema transaction.
 #include "shared/db/SchemaOps.h"
@@ -44,14 +45,17 @@ struct UserColumn {
     int align = 0;
     bool show = true;
 };
-// The register's rows in TT order whose column exists in Sinhvien.
+// The table a register's columns belong to: Giaovien for TabCfgGV2, else Sinhvien.
+QString TableOf(const QString &reg);
+// The register's rows in TT order whose column exists in its table.
 QVector<UserColumn> Load(const QString &reg);
 
 // The first free name after the run Fld01, Fld02, ... of the existing names;
 // "" when all 99 are used.
 QString NextName(const QStringList &existing);
-// The same over the columns of Sinhvien.
+// The same over the columns of Sinhvien (Giaovien).
 QString TaoTenFldSV();
+QString TaoTenFldGV();
 
 // A save that failed at a row (0-based), with the database's or the check's text.
 struct SaveError {

@@ -12,6 +12,7 @@
 #include "shared/modDocso.h"
 #include "shared/modMessage.h"
 #include "students/frmDS.h"
+#include "teachers/frmDSGV.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -22,9 +23,11 @@ namespace {
 enum { ColStt = 1, ColTencot, ColKieu, ColHien, ColRong, ColCanh, ColFld };
 } // namespace
 
-frmOptionDS::frmOptionDS(QWidget *parent) : ListWindow(parent)
+frmOptionDS::frmOptionDS(QWidget *parent) : frmOptionDS(usercolumns::RegisterName(), parent) {}
+
+frmOptionDS::frmOptionDS(const QString &reg, QWidget *parent) : ListWindow(parent), m_register(reg)
 {
-    setObjectName(QStringLiteral("frmOptionDS"));
+    setObjectName(teachers() ? QStringLiteral("frmOptionGV") : QStringLiteral("frmOptionDS"));
     setWindowTitle(QStringLiteral("Danh sách mở rộng"));
     lblCot = new bmLabel(QStringLiteral("Danh sách các cột :"), bmBar);
     lblCot->setObjectName(QStringLiteral("lblCot"));
@@ -50,7 +53,6 @@ frmOptionDS::frmOptionDS(QWidget *parent) : ListWindow(parent)
     for (const usercolumns::AlignItem &a : usercolumns::Alignments())
         cboAlign->AddItem(a.label, -1, false, -1, QString::number(a.code));
 
-    m_register = usercolumns::RegisterName();
     SetupGrid();
     LoadData();
     SetRight();
@@ -92,9 +94,14 @@ void frmOptionDS::renumber()
         Grid->SetCell(r, ColStt, QString::number(r));
 }
 
+bool frmOptionDS::teachers() const
+{
+    return m_register.compare(QLatin1String("TabCfgGV2"), Qt::CaseInsensitive) == 0;
+}
+
 void frmOptionDS::SetRight()
 {
-    const bool may = modDeclares::CheckRight(QStringLiteral("HT_DSMR_SV"));
+    const bool may = modDeclares::CheckRight(teachers() ? QStringLiteral("HT_DSMR_GV") : QStringLiteral("HT_DSMR_SV"));
     Grid->setEditable(may);
     cmdDel->setEnabled(may);
     cmdAdd->setEnabled(may);
@@ -104,9 +111,11 @@ void frmOptionDS::SetRight()
 void frmOptionDS::SetBusy(bool on)
 {
     listwin::SetBusy(this, on);
+    // The rights come back for every account: going idle never hands the
+    // table changes to an account without the right.
     if (!on)
         Grid->setEditable(false);
-    else if (gLaQuantri)
+    else
         SetRight();
 }
 
@@ -196,6 +205,14 @@ bool frmOptionDS::cmdSave_Click()
 
 void frmOptionDS::cmdExit_Click()
 {
+    if (teachers()) {
+        if (frmDSGV *list = frmDSGV::instance()) {
+            list->SetupGrid();
+            list->LoadDanhsach();
+        }
+        close();
+        return;
+    }
     if (frmDS *list = frmDS::instance()) {
         list->SetupGrid();
         if (gKeyLSH.size() >= 3)
@@ -205,3 +222,5 @@ void frmOptionDS::cmdExit_Click()
 }
 
 CAD_REGISTER_FORM(frmOptionDS, {}, [](const forms::Args &) -> QWidget * { return new frmOptionDS; })
+// The same editor over the teachers' own columns.
+CAD_REGISTER_FORM(frmOptionGV, {}, [](const forms::Args &) -> QWidget * { return new frmOptionDS(QStringLiteral("TabCfgGV2")); })

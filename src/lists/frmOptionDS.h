@@ -1,7 +1,8 @@
 #pragma once
-// The editor of the columns the institution adds to the student lists: name,
-// type, width, alignment, shown flag and order of each; adding, changing the
-// type and dropping change the table Sinhvien itself.
+// The editor of the columns the institution adds to the student lists or to
+// the teacher list: name, type, width, alignment, shown flag and order of
+// each; adding, changing the type and dropping change the table (Sinhvien,
+// Giaovien) itself.
 #include "shared/ListWindow.h"
 
 class bmLabel;
@@ -10,11 +11,13 @@ class frmOptionDS : public ListWindow {
     Q_OBJECT
 public:
     explicit frmOptionDS(QWidget *parent = nullptr);
+    // The editor of one register: TabCfg2, TabCfgHV2 or TabCfgGV2 (teachers).
+    explicit frmOptionDS(const QString &reg, QWidget *parent = nullptr);
 
     void SetupGrid() override;
     void LoadData();
     void SetRight() override;
-    // Busy also makes the grid read-only; idle applies the rights again for a staff account.
+    // Busy also makes the grid read-only; idle applies the rights again.
     void SetBusy(bool on) override;
 
     void cmdAdd_Click();
@@ -23,10 +26,10 @@ public:
     void cmdNext_Click();
     // Saves every row; false after a warning or an error (the grid keeps its edits).
     bool cmdSave_Click();
-    // Rebuilds the student list with the new columns and closes.
+    // Rebuilds the student (teacher) list with the new columns and closes.
     void cmdExit_Click();
 
-    // The register edited: TabCfg2 or TabCfgHV2.
+    // The register edited: TabCfg2, TabCfgHV2 or TabCfgGV2.
     QString registerName() const { return m_register; }
 
     bmLabel *lblCot = nullptr;
@@ -37,5 +40,6 @@ public:
 
 private:
     void renumber();
+    bool teachers() const;
     QString m_register;
 };

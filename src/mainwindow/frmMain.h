@@ -93,6 +93,8 @@ public:
     void bmTreeLSH_NodeClick(int node);
     void bmTreeLHP_NodeClick(int node);
     void bmTreeDV_NodeClick(int node);
+    // False when the teacher list keeps its unsaved edits (the question was answered so).
+    bool teacherListMayReload();
     void bmTreeNP_NodeClick(int node);
     void NodeCheck(int tab, int node);
     // The master's tools of the toolbar show while a master's node is chosen.

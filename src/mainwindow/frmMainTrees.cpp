@@ -361,6 +361,8 @@ void frmMain::bmTreeLHP_NodeClick(int node)
 
 void frmMain::bmTreeDV_NodeClick(int node)
 {
+    if (!gDangChonNut && !teacherListMayReload())
+        return;
     gKeyDV = bmTreeDV->NodeKey(node).trimmed();
     if (gDangChonNut)
         return;
@@ -370,6 +372,24 @@ void frmMain::bmTreeDV_NodeClick(int node)
     gDSDonvi.clear();
     TaoDSDonvi(node);
     mainlists::call(m_lists[3], QStringLiteral("SapxepDS"), {gDSDonvi, QStringLiteral("TT"), true, false});
+}
+
+bool frmMain::teacherListMayReload()
+{
+    // The teacher list asks before a new listing drops its unsaved edits; a
+    // list without the question reloads at once.
+    QVariant ok;
+    if (!mainlists::call(m_lists[3], QStringLiteral("AskSave"), {}, &ok))
+        return true;
+    if (ok.toBool())
+        return true;
+    // The tree goes back to the unit still listed.
+    if (const int listed = bmTreeDV->FindKey(gKeyDV)) {
+        gDangChonNut = true;
+        bmTreeDV->setSelectedNode(listed);
+        gDangChonNut = false;
+    }
+    return false;
 }
 
 void frmMain::bmTreeNP_NodeClick(int node)
@@ -394,6 +414,8 @@ void frmMain::NodeCheck(int tab, int node)
     bmTreeView *t = tree(tab);
     t->CheckChildren(node);
     if (tab == 3) {
+        if (!teacherListMayReload())
+            return;
         gDSDonvi.clear();
         TaoDSDonvi(t->FindKey(gKeyDV));
         mainlists::call(m_lists[3], QStringLiteral("SapxepDS"), {gDSDonvi, QStringLiteral("TT"), true, false});

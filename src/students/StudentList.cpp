@@ -23,29 +23,18 @@ namespace {
 
 const QString kSinhvien = QStringLiteral("Sinhvien");
 
-// A name as the student columns spell it (PostgreSQL's catalogue gives lower case).
-QString studentSpelling(const QString &name)
+// The student list as the shared list machinery sees it.
+listcols::ListShape shapeOf(const QString &set)
 {
-    for (const QString &f : ListFields())
-        if (f.compare(name, Qt::CaseInsensitive) == 0)
-            return f;
-    for (const QString &c : gConnection.columns(kSinhvien))
-        if (c.compare(name, Qt::CaseInsensitive) == 0)
-            return c;
-    return name;
-}
-
-int lookupIndexOf(const QString &key)
-{
-    for (int i = 0; i < gDSTruongSV.size() && i < gSoTruongSV; ++i)
-        if (gDSTruongSV.at(i).KeyColumn.compare(key, Qt::CaseInsensitive) == 0)
-            return i + 1;
-    return 0;
-}
-
-bool isIntegerType(int xtype)
-{
-    return xtype == 48 || xtype == 52 || xtype == 56 || xtype == 104 || xtype == 127;
+    listcols::ListShape s;
+    s.table = kSinhvien;
+    s.set = set;
+    s.userSet = set + QLatin1Char('2');
+    s.fields = ListFields();
+    s.codeKey = QStringLiteral("MaSV");
+    s.autoNumberOption = QStringLiteral("TaoMaSV");
+    s.lookups = gDSTruongSV.mid(0, gSoTruongSV);
+    return s;
 }
 
 // The student row of the decision shown for a status: the latest history row
@@ -60,57 +49,23 @@ struct StatusRow {
 
 QDateTime CellDate(const QString &text)
 {
-    const QDateTime utc = celltext::parseDate(text);
-    return utc.isValid() ? QDateTime(utc.date(), utc.time()) : QDateTime();
+    return listcols::CellDate(text);
 }
 
 QString DateValueText(const QVariant &v)
 {
-    const db::Value value(v);
-    const QDate d = value.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
-}
-
-QString LookupItems::nameOf(const QString &code) const
-{
-    const auto it = byCode.constFind(code.toLower());
-    return it == byCode.constEnd() ? QString() : names.at(*it);
+    return listcols::DateValueText(v);
 }
 
 void LoadDSTruongSV()
 {
-    gDSTruongSV.clear();
-    for (const db::ForeignKeyInfo &fk : db::foreignKeysOf(gConnection, kSinhvien)) {
-        if (fk.columns.size() != 1 || fk.refColumns.size() != 1)
-            continue;
-        const QVector<db::ColumnInfo> cols = db::columnsOf(gConnection, fk.refTable);
-        QString nameColumn;
-        for (int i = 0; i + 1 < cols.size(); ++i)
-            if (cols.at(i).name.compare(fk.refColumns.first(), Qt::CaseInsensitive) == 0)
-                nameColumn = cols.at(i + 1).name;
-        // A referenced table with nothing after its key has no names to show.
-        if (nameColumn.isEmpty())
-            continue;
-        gDSTruongSV.append({studentSpelling(fk.columns.first()), nameColumn, fk.refTable});
-    }
+    gDSTruongSV = listcols::ForeignKeys(kSinhvien, ListFields());
     gSoTruongSV = int(gDSTruongSV.size());
 }
 
 LookupItems LoadLookupItems(const TruongFK &fk)
 {
-    LookupItems items;
-    const QString table = db::checkedTable(gConnection, fk.Table);
-    const QString name = db::checkedColumn(gConnection, table, fk.NameColumn);
-    // The referenced column bears the student column's name.
-    const QString key = db::checkedColumn(gConnection, table, fk.KeyColumn);
-    gConnection.forEach(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %2").arg(key, name, table), {},
-                        [&](const QSqlQuery &q) {
-                            const QString code = q.value(0).toString();
-                            items.byCode.insert(code.toLower(), int(items.codes.size()));
-                            items.codes << code;
-                            items.names << db::Value(q.value(1)).toString();
-                        });
-    return items;
+    return listcols::LoadLookupItems(fk);
 }
 
 QStringList ListFields()
@@ -125,80 +80,7 @@ QStringList ListFields()
 
 QVector<ListColumn> ColumnSet(const QString &level)
 {
-    const bool master = level == QLatin1String("T");
-    const QString set = master ? QStringLiteral("TabCfgHV") : QStringLiteral("TabCfg");
-    QVector<ListColumn> out;
-    QSet<QString> taken;
-    // One catalogue read gives the type of every column.
-    QHash<QString, int> xtypes; // lower-case column -> type code
-    for (const db::ColumnInfo &ci : db::columnsOf(gConnection, kSinhvien))
-        xtypes.insert(ci.name.toLower(), ci.xtype);
-    const auto add = [&](const QString &fld, const QString &caption, int align, int width, bool user) {
-        const QString key = studentSpelling(fld.trimmed());
-        if (key.isEmpty() || taken.contains(key.toLower()))
-            return;
-        ListColumn c;
-        c.key = key;
-        c.caption = caption;
-        c.align = align >= 0 && align <= 2 ? align : 0;
-        c.width = std::max(0, width);
-        c.lookup = user ? 0 : lookupIndexOf(key);
-        const int xtype = xtypes.value(key.toLower(), -1);
-        c.kind = c.lookup ? int(bmSheet::KindLookup) : modSQLsys::KieuCotOf(xtype, key);
-        // The integer columns take whole numbers.
-        c.integer = isIntegerType(xtype);
-        taken.insert(key.toLower());
-        out << c;
-    };
-    // Rows are read first: the catalogue questions below are queries of their own.
-    struct SetRow {
-        QString fld, caption;
-        int align, width;
-        bool user;
-    };
-    QVector<SetRow> rows;
-    const auto read = [&rows](bool user) {
-        return [&rows, user](const QSqlQuery &q) {
-            rows.append({q.value(0).toString().trimmed(), db::Value(q.value(1)).toString(), q.value(2).toInt(),
-                         q.value(3).toInt(), user});
-        };
-    };
-    if (gConnection.tableExists(set))
-        gConnection.forEach(QStringLiteral("SELECT FldName, TenCot, Align, Width FROM %1 WHERE TblName = ? AND Show = 1 "
-                                           "ORDER BY STT, ID")
-                                .arg(set),
-                            {kSinhvien}, read(false));
-    const QString userSet = set + QLatin1Char('2');
-    if (gConnection.tableExists(userSet))
-        gConnection.forEach(QStringLiteral("SELECT FldName, Tencot, Align, Width FROM %1 WHERE Show = 1 ORDER BY TT").arg(userSet),
-                            {}, read(true));
-    const QStringList fields = ListFields();
-    for (const SetRow &r : std::as_const(rows)) {
-        if (r.user) {
-            if (db::isIdentifier(r.fld) && modGlobal::KiemtraCotSys(kSinhvien, r.fld))
-                add(r.fld, r.caption, r.align, r.width, true);
-            continue;
-        }
-        bool listed = false;
-        for (const QString &f : fields)
-            listed = listed || f.compare(r.fld, Qt::CaseInsensitive) == 0;
-        if (listed)
-            add(r.fld, r.caption, r.align, r.width, false);
-    }
-    // Rows are addressed by their code: it leads the columns, hidden when the set does not show it.
-    const auto code = std::find_if(out.begin(), out.end(), [](const ListColumn &c) { return c.key == QLatin1String("MaSV"); });
-    if (code == out.end()) {
-        ListColumn c;
-        c.key = QStringLiteral("MaSV");
-        c.caption = QStringLiteral("ID");
-        c.kind = bmSheet::KindFixedText;
-        out.prepend(c);
-    } else if (code != out.begin()) {
-        const ListColumn c = *code;
-        out.erase(code);
-        out.prepend(c);
-    }
-    return out;
+    return listcols::ColumnSet(shapeOf(level == QLatin1String("T") ? QStringLiteral("TabCfgHV") : QStringLiteral("TabCfg")));
 }
 
 QString TenTinhtrang(int tinhtrang)
@@ -399,47 +281,6 @@ bool AutoNumbers()
     return LeadingNumber(modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("0"))) != 0;
 }
 
-QVariant CellValue(const ListColumn &column, const QString &cellText, const QString &data, bool *skip)
-{
-    *skip = false;
-    const QString text = cellText.trimmed();
-    switch (column.kind) {
-    case bmSheet::KindFixedNumber:
-    case bmSheet::KindFixedDate:
-    case bmSheet::KindFixedCheck:
-        *skip = true;
-        return {};
-    case bmSheet::KindCheck: {
-        const double v = LeadingNumber(text);
-        return column.integer ? QVariant(qint64(std::llround(v))) : QVariant(v);
-    }
-    case bmSheet::KindLookup:
-        return data.isEmpty() ? QVariant() : QVariant(data);
-    case bmSheet::KindNumber: {
-        if (text.isEmpty())
-            return {};
-        const double v = celltext::leadingNumber(text);
-        return column.integer ? QVariant(qint64(std::llround(v))) : QVariant(v);
-    }
-    case bmSheet::KindDate: {
-        if (text.isEmpty())
-            return {};
-        const QDateTime d = CellDate(text);
-        return d.isValid() ? QVariant(d) : QVariant(text);
-    }
-    default:
-        if (text.isEmpty())
-            return {};
-        // A birth date kept as text is stored in one form.
-        if (column.key.compare(QLatin1String("Ngaysinh2"), Qt::CaseInsensitive) == 0) {
-            const QDateTime d = CellDate(text);
-            if (d.isValid())
-                return d.date().toString(QStringLiteral("dd/MM/yyyy"));
-        }
-        return text;
-    }
-}
-
 QString TongSql()
 {
     return QStringLiteral("CASE WHEN Mon1 IS NULL AND Mon2 IS NULL AND Mon3 IS NULL AND DiemUT IS NULL AND Thuong IS NULL "
@@ -463,74 +304,13 @@ QVariant TinhTong(const QVariant &mon1, const QVariant &mon2, const QVariant &mo
 
 CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow> &rows, int first, int last)
 {
-    CheckResult result;
-    int holot = -1, ten = -1, maso = -1;
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns.at(i).key == QLatin1String("Holot"))
-            holot = i;
-        else if (columns.at(i).key == QLatin1String("Ten"))
-            ten = i;
-        else if (columns.at(i).key == QLatin1String("Maso"))
-            maso = i;
-    }
-    // Who holds the list's numbers in the database, read at once.
-    QHash<QString, QStringList> holders;
-    if (maso >= 0) {
-        QStringList numbers;
-        for (int r = first; r <= last && r < rows.size(); ++r) {
-            const QString n = rows.at(r).texts.value(maso).trimmed();
-            if (!n.isEmpty())
-                numbers << n;
-        }
-        if (!numbers.isEmpty()) {
-            db::Params p;
-            const QString in = db::codelist::in(gConnection, QStringLiteral("Maso"), numbers, p);
-            gConnection.forEach(QStringLiteral("SELECT Maso, MaSV FROM Sinhvien WHERE %1").arg(in), p,
-                                [&](const QSqlQuery &q) { holders[q.value(0).toString().toLower()] << q.value(1).toString(); });
-        }
-    }
-    QHash<QString, int> seen; // number -> first row of the list holding it
-    if (maso >= 0)
-        for (int r = 0; r < first && r < rows.size(); ++r) {
-            const QString n = rows.at(r).texts.value(maso).trimmed().toLower();
-            if (!n.isEmpty() && !seen.contains(n))
-                seen.insert(n, r);
-        }
-    const auto fail = [&](int row, int col, const QString &message) {
-        result.row = row;
-        result.col = col;
-        result.message = message;
-        return result;
-    };
-    for (int r = first; r <= last && r < rows.size(); ++r) {
-        const EditRow &row = rows.at(r);
-        if (holot >= 0 && row.texts.value(holot).trimmed().isEmpty())
-            return fail(r, holot, QStringLiteral("Họ lót không được rỗng."));
-        if (ten >= 0 && row.texts.value(ten).trimmed().isEmpty())
-            return fail(r, ten, QStringLiteral("Tên không được rỗng."));
-        if (maso >= 0) {
-            const QString n = row.texts.value(maso).trimmed();
-            if (!n.isEmpty()) {
-                const QString key = n.toLower();
-                bool held = seen.contains(key);
-                for (const QString &other : holders.value(key))
-                    held = held || row.isNew || other.compare(row.maSV, Qt::CaseInsensitive) != 0;
-                if (held)
-                    return fail(r, maso, QStringLiteral("Mã SV đã tồn tại."));
-                seen.insert(key, r);
-            }
-        }
-        for (int c = 0; c < columns.size(); ++c) {
-            const QString text = row.texts.value(c).trimmed();
-            if (text.isEmpty())
-                continue;
-            if (columns.at(c).kind == bmSheet::KindNumber && !celltext::isNumeric(text))
-                return fail(r, -1, QStringLiteral("Dữ liệu không phải là kiểu số."));
-            if (columns.at(c).kind == bmSheet::KindDate && !celltext::isDate(text))
-                return fail(r, -1, QStringLiteral("Dữ liệu không phải là kiểu ngày tháng."));
-        }
-    }
-    return result;
+    QVector<listcols::EditRow> shared;
+    shared.reserve(rows.size());
+    for (const EditRow &r : rows)
+        shared.append({r.maSV, r.isNew, r.tt, r.texts, r.datas});
+    const listcols::CheckResult c = listcols::CheckRows(shapeOf(QStringLiteral("TabCfg")), columns, shared, first, last,
+                                                        QStringLiteral("Mã SV đã tồn tại."));
+    return {c.row, c.col, c.message};
 }
 
 void WriteRow(const QVector<ListColumn> &columns, EditRow &row, const QString &cuaso)
@@ -589,21 +369,12 @@ QString InsertNewStudent(const QString &proposed, const QString &maL, const std:
 
 QString InsertSql(const QString &table, const QStringList &columns, const QString &returning)
 {
-    QString marks = QStringLiteral("?");
-    for (int i = 1; i < columns.size(); ++i)
-        marks += QStringLiteral(", ?");
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")), marks);
-    if (!returning.isEmpty())
-        sql += QStringLiteral(" RETURNING ") + returning;
-    return sql;
+    return listcols::InsertSql(table, columns, returning);
 }
 
 QString SetList(const QStringList &columns)
 {
-    QStringList sets;
-    for (const QString &c : columns)
-        sets << c + QStringLiteral(" = ?");
-    return sets.join(QStringLiteral(", "));
+    return listcols::SetList(columns);
 }
 
 QStringList MissingCodes(const QStringList &codes)

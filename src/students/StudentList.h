@@ -3,6 +3,7 @@
 // Sinhvien), its column sets, the set-based load of a class list, the code and
 // number makers, the row checks and the writing of rows. No widgets here.
 #include "shared/Globals.h"
+#include "shared/ListColumns.h"
 #include "shared/db/Connection.h"
 
 #include <QDateTime>
@@ -29,12 +30,7 @@ QString DateValueText(const QVariant &v);
 void LoadDSTruongSV();
 
 // The items of one lookup, in the order of its name column.
-struct LookupItems {
-    QStringList codes;
-    QStringList names;
-    QHash<QString, int> byCode; // lower-case code -> index (codes compare without case)
-    QString nameOf(const QString &code) const;
-};
+using LookupItems = listcols::LookupItems;
 LookupItems LoadLookupItems(const TruongFK &fk);
 
 // ----- column sets -----
@@ -42,15 +38,7 @@ LookupItems LoadLookupItems(const TruongFK &fk);
 // The student columns a column set may show, in the catalogue's order.
 QStringList ListFields();
 
-struct ListColumn {
-    QString key;     // the Sinhvien column
-    QString caption;
-    int align = 0;   // 0 left, 1 centre, 2 right
-    int width = 0;   // 0: created hidden
-    int kind = 0;    // KieuCot
-    int lookup = 0;  // 1-based entry of gDSTruongSV for lookup columns
-    bool integer = false; // an integer column: numbers are written whole
-};
+using ListColumn = listcols::ListColumn;
 // The columns of the level's set ("T": TabCfgHV, else TabCfg) shown in the
 // list, then the user-added columns of its register (TabCfg2 / TabCfgHV2)
 // whose column exists. The student code is always first (hidden when the set
@@ -132,7 +120,7 @@ void WriteRow(const QVector<ListColumn> &columns, EditRow &row, const QString &c
 
 // The value a cell writes into its column by kind; invalid QVariant() means
 // Null; *skip is set for kinds that are not written.
-QVariant CellValue(const ListColumn &column, const QString &text, const QString &data, bool *skip);
+using listcols::CellValue;
 
 // The admission total: the sum of the five parts, an empty part counting 0;
 // Null when all five are empty. The SQL expression over Sinhvien's columns

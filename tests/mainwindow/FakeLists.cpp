@@ -96,6 +96,12 @@ void FakeList::XoaGV(const QString &code)
     modHoso::XoaGVHet(code);
 }
 
+bool FakeList::AskSave()
+{
+    calls << QStringLiteral("AskSave");
+    return !keepEdits;
+}
+
 void registerFakeLists()
 {
     for (const char *name : {"frmDS", "frmDSLHP", "frmDSGV", "frmDSPH"}) {

@@ -25,6 +25,9 @@ public:
     Q_INVOKABLE void cmdDel_Click();
     Q_INVOKABLE bool TontaiDulieuGV(const QString &code);
     Q_INVOKABLE void XoaGV(const QString &code);
+    // The question before unsaved edits are lost: false keeps them (keepEdits).
+    Q_INVOKABLE bool AskSave();
+    bool keepEdits = false;
 
 private:
     void fill(const QString &sql, const QVariantList &params);

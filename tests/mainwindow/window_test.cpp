@@ -122,6 +122,13 @@ TEST_P(MainWindow, NodeClicksLoadTheListWindowsAndTabsKeepTheirTrees)
     w->bmTreeDV->setChecked(w->bmTreeDV->FindKey(QStringLiteral("KTO")), true);
     w->NodeCheck(3, w->bmTreeDV->FindKey(QStringLiteral("KTO")));
     EXPECT_EQ(list(3)->calls.last(), QStringLiteral("SapxepDS:,'KTO','BMT':TT:1:0")) << "ticked units of the subtree";
+    // Unsaved edits the teacher list keeps: no new listing, the unit stays chosen.
+    list(3)->keepEdits = true;
+    const int listings = int(list(3)->calls.size());
+    click(3, QStringLiteral("BMT"));
+    EXPECT_EQ(list(3)->calls.mid(listings), QStringList{QStringLiteral("AskSave")});
+    EXPECT_EQ(gKeyDV, QStringLiteral("KTO"));
+    list(3)->keepEdits = false;
 
     w->ChonTab(2);
     click(2, QStringLiteral("C121KTO010101"));

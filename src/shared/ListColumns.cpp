@@ -1,0 +1,358 @@
+#include "shared/ListColumns.h"
+
+#include "shared/controls/bmSheet.h"
+#include "shared/db/Catalogue.h"
+#include "shared/db/CodeList.h"
+#include "shared/grid/CellText.h"
+#include "shared/modDeclares.h"
+#include "shared/modDocso.h"
+#include "shared/modGlobal.h"
+#include "shared/modSQLsys.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace listcols {
+
+namespace {
+
+bool isIntegerColumnType(int xtype)
+{
+    return xtype == 48 || xtype == 52 || xtype == 56 || xtype == 104 || xtype == 127;
+}
+
+} // namespace
+
+QDateTime CellDate(const QString &text)
+{
+    const QDateTime utc = celltext::parseDate(text);
+    return utc.isValid() ? QDateTime(utc.date(), utc.time()) : QDateTime();
+}
+
+QString DateValueText(const QVariant &v)
+{
+    const db::Value value(v);
+    const QDate d = value.toDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
+}
+
+QString ListShape::spelling(const QString &name) const
+{
+    for (const QString &f : fields)
+        if (f.compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    for (const QString &c : gConnection.columns(table))
+        if (c.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return name;
+}
+
+int ListShape::lookupIndexOf(const QString &key) const
+{
+    for (int i = 0; i < lookups.size(); ++i)
+        if (lookups.at(i).KeyColumn.compare(key, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return 0;
+}
+
+QVector<TruongFK> ForeignKeys(const QString &table, const QStringList &fields)
+{
+    ListShape spell;
+    spell.table = table;
+    spell.fields = fields;
+    QVector<TruongFK> out;
+    for (const db::ForeignKeyInfo &fk : db::foreignKeysOf(gConnection, table)) {
+        if (fk.columns.size() != 1 || fk.refColumns.size() != 1)
+            continue;
+        const QVector<db::ColumnInfo> cols = db::columnsOf(gConnection, fk.refTable);
+        QString nameColumn;
+        for (int i = 0; i + 1 < cols.size(); ++i)
+            if (cols.at(i).name.compare(fk.refColumns.first(), Qt::CaseInsensitive) == 0)
+                nameColumn = cols.at(i + 1).name;
+        // A referenced table with nothing after its key has no names to show.
+        if (nameColumn.isEmpty())
+            continue;
+        out.append({spell.spelling(fk.columns.first()), nameColumn, fk.refTable});
+    }
+    return out;
+}
+
+QString LookupItems::nameOf(const QString &code) const
+{
+    const auto it = byCode.constFind(code.toLower());
+    return it == byCode.constEnd() ? QString() : names.at(*it);
+}
+
+QString LookupItems::codeOf(const QString &name) const
+{
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        return {};
+    for (int k = 0; k < names.size(); ++k)
+        if (names.at(k).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return codes.at(k);
+    return {};
+}
+
+LookupItems LoadLookupItems(const TruongFK &fk)
+{
+    LookupItems items;
+    const QString table = db::checkedTable(gConnection, fk.Table);
+    const QString name = db::checkedColumn(gConnection, table, fk.NameColumn);
+    // The referenced column bears the list column's name.
+    const QString key = db::checkedColumn(gConnection, table, fk.KeyColumn);
+    gConnection.forEach(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %2").arg(key, name, table), {},
+                        [&](const QSqlQuery &q) {
+                            const QString code = q.value(0).toString();
+                            items.byCode.insert(code.toLower(), int(items.codes.size()));
+                            items.codes << code;
+                            items.names << db::Value(q.value(1)).toString();
+                        });
+    return items;
+}
+
+QVector<LookupItems> LoadLookups(const QVector<TruongFK> &fks)
+{
+    QVector<LookupItems> out;
+    out.reserve(fks.size());
+    for (const TruongFK &fk : fks)
+        out << LoadLookupItems(fk);
+    return out;
+}
+
+int KindOf(const ListShape &shape, const QString &key, int xtype)
+{
+    int kind = modSQLsys::KieuCotOf(xtype, QString());
+    if (xtype == 231) {
+        if (key == shape.codeKey)
+            kind = bmSheet::KindFixedText;
+        else if (key == QLatin1String("Maso") && !shape.autoNumberOption.isEmpty()
+                 && LeadingNumber(modDeclares::ReadIni(QStringLiteral("OPTION"), shape.autoNumberOption, QStringLiteral("0"))) != 0)
+            kind = bmSheet::KindFixedText;
+    }
+    return kind;
+}
+
+QVector<ListColumn> ColumnSet(const ListShape &shape)
+{
+    QVector<ListColumn> out;
+    QSet<QString> taken;
+    // One catalogue read gives the type of every column.
+    QHash<QString, int> xtypes; // lower-case column -> type code
+    for (const db::ColumnInfo &ci : db::columnsOf(gConnection, shape.table))
+        xtypes.insert(ci.name.toLower(), ci.xtype);
+    const auto add = [&](const QString &fld, const QString &caption, int align, int width, bool user) {
+        const QString key = shape.spelling(fld.trimmed());
+        if (key.isEmpty() || taken.contains(key.toLower()))
+            return;
+        ListColumn c;
+        c.key = key;
+        c.caption = caption;
+        c.align = align >= 0 && align <= 2 ? align : 0;
+        c.width = std::max(0, width);
+        c.lookup = user ? 0 : shape.lookupIndexOf(key);
+        const int xtype = xtypes.value(key.toLower(), -1);
+        c.kind = c.lookup ? int(bmSheet::KindLookup) : KindOf(shape, key, xtype);
+        // The integer columns take whole numbers.
+        c.integer = isIntegerColumnType(xtype);
+        taken.insert(key.toLower());
+        out << c;
+    };
+    // Rows are read first: the catalogue questions below are queries of their own.
+    struct SetRow {
+        QString fld, caption;
+        int align, width;
+        bool user;
+    };
+    QVector<SetRow> rows;
+    const auto read = [&rows](bool user) {
+        return [&rows, user](const QSqlQuery &q) {
+            rows.append({q.value(0).toString().trimmed(), db::Value(q.value(1)).toString(), q.value(2).toInt(),
+                         q.value(3).toInt(), user});
+        };
+    };
+    // The set names come from the list's own shape, never from the user.
+    if (db::isIdentifier(shape.set) && gConnection.tableExists(shape.set))
+        gConnection.forEach(QStringLiteral("SELECT FldName, TenCot, Align, Width FROM %1 WHERE TblName = ? AND Show = 1 "
+                                           "ORDER BY STT, ID")
+                                .arg(shape.set),
+                            {shape.table}, read(false));
+    if (db::isIdentifier(shape.userSet) && gConnection.tableExists(shape.userSet))
+        gConnection.forEach(QStringLiteral("SELECT FldName, Tencot, Align, Width FROM %1 WHERE Show = 1 ORDER BY TT").arg(shape.userSet),
+                            {}, read(true));
+    for (const SetRow &r : std::as_const(rows)) {
+        if (r.user) {
+            if (db::isIdentifier(r.fld) && modGlobal::KiemtraCotSys(shape.table, r.fld))
+                add(r.fld, r.caption, r.align, r.width, true);
+            continue;
+        }
+        bool listed = false;
+        for (const QString &f : shape.fields)
+            listed = listed || f.compare(r.fld, Qt::CaseInsensitive) == 0;
+        if (listed)
+            add(r.fld, r.caption, r.align, r.width, false);
+    }
+    // Rows are addressed by their code: it leads the columns, hidden when the set does not show it.
+    const auto code =
+        std::find_if(out.begin(), out.end(), [&shape](const ListColumn &c) { return c.key == shape.codeKey; });
+    if (code == out.end()) {
+        ListColumn c;
+        c.key = shape.codeKey;
+        c.caption = QStringLiteral("ID");
+        c.kind = bmSheet::KindFixedText;
+        out.prepend(c);
+    } else if (code != out.begin()) {
+        const ListColumn c = *code;
+        out.erase(code);
+        out.prepend(c);
+    }
+    return out;
+}
+
+QVariant CellValue(const ListColumn &column, const QString &cellText, const QString &data, bool *skip)
+{
+    *skip = false;
+    const QString text = cellText.trimmed();
+    switch (column.kind) {
+    case bmSheet::KindFixedNumber:
+    case bmSheet::KindFixedDate:
+    case bmSheet::KindFixedCheck:
+        *skip = true;
+        return {};
+    case bmSheet::KindCheck: {
+        const double v = LeadingNumber(text);
+        return column.integer ? QVariant(qint64(std::llround(v))) : QVariant(v);
+    }
+    case bmSheet::KindLookup:
+        return data.isEmpty() ? QVariant() : QVariant(data);
+    case bmSheet::KindNumber: {
+        if (text.isEmpty())
+            return {};
+        const double v = celltext::leadingNumber(text);
+        return column.integer ? QVariant(qint64(std::llround(v))) : QVariant(v);
+    }
+    case bmSheet::KindDate: {
+        if (text.isEmpty())
+            return {};
+        const QDateTime d = CellDate(text);
+        return d.isValid() ? QVariant(d) : QVariant(text);
+    }
+    default:
+        if (text.isEmpty())
+            return {};
+        // A birth date kept as text is stored in one form.
+        if (column.key.compare(QLatin1String("Ngaysinh2"), Qt::CaseInsensitive) == 0) {
+            const QDateTime d = CellDate(text);
+            if (d.isValid())
+                return d.date().toString(QStringLiteral("dd/MM/yyyy"));
+        }
+        return text;
+    }
+}
+
+QString InsertSql(const QString &table, const QStringList &columns, const QString &returning)
+{
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < columns.size(); ++i)
+        marks += QStringLiteral(", ?");
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")), marks);
+    if (!returning.isEmpty())
+        sql += QStringLiteral(" RETURNING ") + returning;
+    return sql;
+}
+
+QString SetList(const QStringList &columns)
+{
+    QStringList sets;
+    for (const QString &c : columns)
+        sets << c + QStringLiteral(" = ?");
+    return sets.join(QStringLiteral(", "));
+}
+
+CheckResult CheckRows(const ListShape &shape, const QVector<ListColumn> &columns, const QVector<EditRow> &rows, int first,
+                      int last, const QString &duplicateNumber)
+{
+    CheckResult result;
+    int holot = -1, ten = -1, maso = -1;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).key == QLatin1String("Holot"))
+            holot = i;
+        else if (columns.at(i).key == QLatin1String("Ten"))
+            ten = i;
+        else if (columns.at(i).key == QLatin1String("Maso"))
+            maso = i;
+    }
+    // Who holds the list's numbers in the database, read at once.
+    QHash<QString, QStringList> holders;
+    if (maso >= 0) {
+        QStringList numbers;
+        for (int r = first; r <= last && r < rows.size(); ++r) {
+            const QString n = rows.at(r).texts.value(maso).trimmed();
+            if (!n.isEmpty())
+                numbers << n;
+        }
+        if (!numbers.isEmpty()) {
+            db::Params p;
+            const QString in = db::codelist::in(gConnection, QStringLiteral("Maso"), numbers, p);
+            const QString table = db::checkedTable(gConnection, shape.table);
+            const QString key = db::checkedColumn(gConnection, table, shape.codeKey);
+            gConnection.forEach(QStringLiteral("SELECT Maso, %1 FROM %2 WHERE %3").arg(key, table, in), p,
+                                [&](const QSqlQuery &q) { holders[q.value(0).toString().toLower()] << q.value(1).toString(); });
+        }
+    }
+    QHash<QString, int> seen; // number -> first row of the list holding it
+    if (maso >= 0)
+        for (int r = 0; r < first && r < rows.size(); ++r) {
+            const QString n = rows.at(r).texts.value(maso).trimmed().toLower();
+            if (!n.isEmpty() && !seen.contains(n))
+                seen.insert(n, r);
+        }
+    const auto fail = [&](int row, int col, const QString &message) {
+        result.row = row;
+        result.col = col;
+        result.message = message;
+        return result;
+    };
+    for (int r = first; r <= last && r < rows.size(); ++r) {
+        const EditRow &row = rows.at(r);
+        if (holot >= 0 && row.texts.value(holot).trimmed().isEmpty())
+            return fail(r, holot, QStringLiteral("Họ lót không được rỗng."));
+        if (ten >= 0 && row.texts.value(ten).trimmed().isEmpty())
+            return fail(r, ten, QStringLiteral("Tên không được rỗng."));
+        if (maso >= 0) {
+            const QString n = row.texts.value(maso).trimmed();
+            if (!n.isEmpty()) {
+                const QString key = n.toLower();
+                bool held = seen.contains(key);
+                for (const QString &other : holders.value(key))
+                    held = held || row.isNew || other.compare(row.code, Qt::CaseInsensitive) != 0;
+                if (held)
+                    return fail(r, maso, duplicateNumber);
+                seen.insert(key, r);
+            }
+        }
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString text = row.texts.value(c).trimmed();
+            if (text.isEmpty())
+                continue;
+            if (columns.at(c).kind == bmSheet::KindNumber && !celltext::isNumeric(text))
+                return fail(r, -1, QStringLiteral("Dữ liệu không phải là kiểu số."));
+            if (columns.at(c).kind == bmSheet::KindDate && !celltext::isDate(text))
+                return fail(r, -1, QStringLiteral("Dữ liệu không phải là kiểu ngày tháng."));
+        }
+    }
+    return result;
+}
+
+QPair<int, int> FirstUnknownName(const QVector<ListColumn> &columns, const QVector<EditRow> &rows)
+{
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns.at(c).kind == bmSheet::KindLookup && !rows.at(r).texts.value(c).trimmed().isEmpty()
+                && rows.at(r).datas.value(c).isEmpty())
+                return {r, c};
+    return {-1, -1};
+}
+
+} // namespace listcols

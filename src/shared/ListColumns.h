@@ -1,0 +1,118 @@
+#pragma once
+// The data side that the person lists (students of classes, teachers of
+// units) share: the lookups of the table's foreign keys, the column sets
+// (fixed columns chosen in a set table, then the institution's own columns of
+// its register), the value a cell writes and the checks of the rows before a
+// save. No widgets here; each list gives its table and sets as a ListShape.
+#include "shared/Globals.h"
+#include "shared/db/Connection.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QPair>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace listcols {
+
+// ----- dates -----
+
+// The local date (and time) a cell's or a box's text names; invalid when none.
+QDateTime CellDate(const QString &text);
+// A stored value as the lists show a date: dd/MM/yyyy, its text when it is no date.
+QString DateValueText(const QVariant &v);
+
+// ----- the shape of a list -----
+
+struct ListShape {
+    QString table;            // Sinhvien, Giaovien
+    QString set;              // the fixed column set: TabCfg, TabCfgHV, TabCfgGV
+    QString userSet;          // its register of added columns: TabCfg2, TabCfgHV2, TabCfgGV2
+    QStringList fields;       // the table's columns a set may show, in order
+    QString codeKey;          // the key column; the list's rows are addressed by it
+    QString autoNumberOption; // OPTION key that makes "Maso" automatic (read-only)
+    QVector<TruongFK> lookups; // the table's foreign keys (entry n is lookup n)
+
+    // A column name as the list spells it (PostgreSQL's catalogue gives lower case).
+    QString spelling(const QString &name) const;
+    // 1-based entry of lookups whose key column is the name; 0 when none.
+    int lookupIndexOf(const QString &key) const;
+};
+
+// ----- lookups -----
+
+// The table's foreign keys: the key column (spelled as the table's column),
+// the name column that follows the referenced column, and the referenced table.
+QVector<TruongFK> ForeignKeys(const QString &table, const QStringList &fields = {});
+
+// The items of one lookup, in the order of its name column.
+struct LookupItems {
+    QStringList codes;
+    QStringList names;
+    QHash<QString, int> byCode; // lower-case code -> index (codes compare without case)
+    QString nameOf(const QString &code) const;
+    // The code of the item shown as the name (trimmed, without case); "" when none.
+    QString codeOf(const QString &name) const;
+};
+LookupItems LoadLookupItems(const TruongFK &fk);
+QVector<LookupItems> LoadLookups(const QVector<TruongFK> &fks);
+
+// ----- column sets -----
+
+struct ListColumn {
+    QString key;     // the table column
+    QString caption;
+    int align = 0;   // 0 left, 1 centre, 2 right
+    int width = 0;   // 0: created hidden
+    int kind = 0;    // KieuCot
+    int lookup = 0;  // 1-based entry of the shape's lookups for lookup columns
+    bool integer = false; // an integer column: numbers are written whole
+};
+// The columns of the shape's set shown in the list, then the added columns of
+// its register whose column exists. The code column is always first (hidden
+// when the set does not show it), since the list's rows are addressed by it.
+QVector<ListColumn> ColumnSet(const ListShape &shape);
+// Grid column kind of a table column of the list from its type code.
+int KindOf(const ListShape &shape, const QString &key, int xtype);
+
+// ----- values -----
+
+// The value a cell writes into its column by kind; invalid QVariant() means
+// Null; *skip is set for kinds that are not written.
+QVariant CellValue(const ListColumn &column, const QString &text, const QString &data, bool *skip);
+
+// "INSERT INTO table (columns) VALUES (?, ...)", with " RETURNING column" when given.
+QString InsertSql(const QString &table, const QStringList &columns, const QString &returning = {});
+// "a = ?, b = ?" for an UPDATE of the columns.
+QString SetList(const QStringList &columns);
+
+// ----- checks -----
+
+// A row as the grid holds it.
+struct EditRow {
+    QString code;
+    bool isNew = false; // not stored yet
+    int tt = 0;         // position in the list
+    QStringList texts;
+    QStringList datas;
+};
+
+// The first row that fails the checks: empty family or given name (blanks
+// count as empty, since the trimmed text is written), a number another row
+// of the table holds (or another row of the list), a number or date column
+// holding something else. row -1 when all pass; col is the column of the set
+// to make current, -1 for the whole row.
+struct CheckResult {
+    int row = -1;
+    int col = -1;
+    QString message;
+};
+CheckResult CheckRows(const ListShape &shape, const QVector<ListColumn> &columns, const QVector<EditRow> &rows, int first,
+                      int last, const QString &duplicateNumber);
+
+// The first lookup cell (row, column of the set) whose text names no item;
+// {-1, -1} when every shown name has its code.
+QPair<int, int> FirstUnknownName(const QVector<ListColumn> &columns, const QVector<EditRow> &rows);
+
+} // namespace listcols

@@ -1,0 +1,403 @@
+#include "teachers/TeacherList.h"
+
+#include "shared/CodeMaker.h"
+#include "shared/RecordText.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/db/Catalogue.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
+#include "shared/modDeclares.h"
+#include "shared/modDocso.h"
+#include "shared/modGlobal.h"
+#include "shared/modHethong.h"
+#include "shared/modHoso.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace teacherlist {
+
+namespace {
+
+const QString kGiaovien = QStringLiteral("Giaovien");
+
+QString serial3(int n)
+{
+    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+// The serial of a code "unit_NNN" of the unit; 0 for any other code.
+int serialOf(const QString &unit, const QString &code)
+{
+    if (code.size() != unit.size() + 4 || !code.startsWith(unit + QLatin1Char('_'), Qt::CaseInsensitive))
+        return 0;
+    bool ok = false;
+    const int n = code.right(3).toInt(&ok);
+    return ok ? n : 0;
+}
+
+// Columns that name a teacher, by table; a column the database lacks is passed over.
+const char *const kTeacherReferences[][2] = {
+    {"LopHP", "MaGV"},      {"Phongthi1", "MaGV1"}, {"Phongthi1", "MaGV2"}, {"Phongthi1", "MaGVCT"},
+    {"Phongthi2", "MaGV1"}, {"Phongthi2", "MaGV2"}, {"Phongthi2", "MaGVCT"}, {"Hoidong", "MaGV"},
+    {"Sinhvien", "MaGVHD"},
+};
+
+} // namespace
+
+QString Tag()
+{
+    return QStringLiteral("DS giáo viên");
+}
+
+QStringList ListFields()
+{
+    static const QStringList fields = db::codelist::parse(QStringLiteral(
+        "'MaGV','Maso','Holot','Ten','Viettat','Ngaysinh','Noisinh','Gioitinh','Nguyenquan','Hokhau','Diachi',"
+        "'Dienthoai','Email','Chuyennganh','MaQT','MaDT','MaTG','MaHH','MaHV','MaDV','MaCV','MaDCS','MaTPGD','DoanTN',"
+        "'DangCS','DangCSCT','SoCMND','NgaycapCMND','NoicapCMND','Sotaikhoan','Khenthuong','Coquancongtac'"));
+    return fields;
+}
+
+void LoadDSTruongGV()
+{
+    gDSTruongGV = listcols::ForeignKeys(kGiaovien, ListFields());
+    gSoTruongGV = int(gDSTruongGV.size());
+}
+
+listcols::ListShape Shape()
+{
+    listcols::ListShape s;
+    s.table = kGiaovien;
+    s.set = QStringLiteral("TabCfgGV");
+    s.userSet = QStringLiteral("TabCfgGV2");
+    s.fields = ListFields();
+    s.codeKey = QStringLiteral("MaGV");
+    s.autoNumberOption = QStringLiteral("TaoMaGV");
+    s.lookups = gDSTruongGV.mid(0, gSoTruongGV);
+    return s;
+}
+
+QVector<ListColumn> ColumnSet()
+{
+    return listcols::ColumnSet(Shape());
+}
+
+QString OrderBy(const QString &field, bool ascending)
+{
+    QStringList parts;
+    if (field.simplified().compare(QLatin1String("Ten, Holot"), Qt::CaseInsensitive) == 0)
+        parts << QStringLiteral("Ten") << QStringLiteral("Holot");
+    else if (db::isIdentifier(field.trimmed()) && modGlobal::KiemtraCotSys(kGiaovien, field.trimmed()))
+        parts << db::checkedColumn(gConnection, kGiaovien, field.trimmed());
+    else
+        parts << QStringLiteral("TT");
+    QStringList order;
+    // Empty values first going up and last going down, on both engines alike.
+    for (const QString &p : std::as_const(parts))
+        order << p + (ascending ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" DESC NULLS LAST"));
+    order << QStringLiteral("MaGV");
+    return order.join(QStringLiteral(", "));
+}
+
+ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems> &lookups, const QStringList &units,
+                  const QString &field, bool ascending)
+{
+    ListData data;
+    if (units.isEmpty())
+        return data;
+    QString select = QStringLiteral("SELECT MaGV");
+    for (int i = 0; i < columns.size(); ++i)
+        select += QStringLiteral(", %1 AS C%2").arg(db::checkedColumn(gConnection, kGiaovien, columns.at(i).key)).arg(i);
+    db::Params params;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaDV"), units, params);
+    QVector<bool> dates;
+    bool first = true;
+    gConnection.forEach(select + QStringLiteral(" FROM Giaovien WHERE %1 ORDER BY %2").arg(in, OrderBy(field, ascending)), params,
+                        [&](const QSqlQuery &q) {
+                            if (first)
+                                dates = db::Connection::dateColumns(q);
+                            first = false;
+                            ListRow r;
+                            r.maGV = q.value(0).toString();
+                            r.texts.reserve(columns.size());
+                            r.datas.reserve(columns.size());
+                            for (int i = 0; i < columns.size(); ++i) {
+                                const QVariant v = db::Connection::readValue(q, 1 + i, dates);
+                                const ListColumn &c = columns.at(i);
+                                QString text, code;
+                                if (!v.isNull()) {
+                                    if (c.lookup > 0 && c.lookup <= lookups.size()) {
+                                        code = db::Value(v).toString();
+                                        text = lookups.at(c.lookup - 1).nameOf(code);
+                                        if (text.isEmpty())
+                                            code.clear();
+                                    } else if (c.kind == bmSheet::KindCheck || c.kind == bmSheet::KindFixedCheck) {
+                                        text = db::Value(v).toBool() ? QStringLiteral("1") : QStringLiteral("0");
+                                    } else if (c.kind == bmSheet::KindDate || c.kind == bmSheet::KindFixedDate) {
+                                        text = listcols::DateValueText(v);
+                                    } else {
+                                        text = db::Value(v).toString();
+                                    }
+                                }
+                                r.texts << text;
+                                r.datas << code;
+                            }
+                            data.codes << r.maGV;
+                            data.rows << r;
+                        });
+    std::sort(data.codes.begin(), data.codes.end());
+    return data;
+}
+
+void Renumber(const QStringList &units, const QString &field, bool ascending)
+{
+    if (units.isEmpty())
+        return;
+    db::Params params;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaDV"), units, params);
+    db::Transaction tx(gConnection);
+    QStringList codes;
+    gConnection.forEach(QStringLiteral("SELECT MaGV FROM Giaovien WHERE %1 ORDER BY %2").arg(in, OrderBy(field, ascending)),
+                        params, [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
+    for (int i = 0; i < codes.size(); ++i)
+        gConnection.exec(QStringLiteral("UPDATE Giaovien SET TT = ? WHERE MaGV = ?"), {i + 1, codes.at(i)});
+    tx.commit();
+}
+
+QString NextTeacherCode(const QString &unit, const QStringList &listCodes, const QSet<int> &storedSerials)
+{
+    if (unit.size() != 3)
+        return {};
+    QVector<int> mine;
+    for (const QString &c : listCodes)
+        if (const int n = serialOf(unit, c))
+            mine << n;
+    std::sort(mine.begin(), mine.end());
+    int previous = 0;
+    for (int n : std::as_const(mine)) {
+        if (n > previous + 1)
+            break;
+        previous = n;
+    }
+    const QSet<int> listed(mine.begin(), mine.end());
+    int next = previous + 1;
+    // A code a stored teacher holds is never handed out again.
+    while (next <= 999 && (listed.contains(next) || storedSerials.contains(next)))
+        ++next;
+    return next > 999 ? QString() : unit + QLatin1Char('_') + serial3(next);
+}
+
+QSet<int> StoredSerials(const QString &unit)
+{
+    QSet<int> out;
+    if (unit.size() != 3)
+        return out;
+    gConnection.forEach(QStringLiteral("SELECT MaGV FROM Giaovien WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("MaGV"))),
+                        {db::dialect::likePattern(unit + QLatin1Char('_'), false, true)}, [&](const QSqlQuery &q) {
+                            if (const int n = serialOf(unit, q.value(0).toString()))
+                                out.insert(n);
+                        });
+    return out;
+}
+
+QString TaoMaGV(const QString &unit, const QStringList &listCodes)
+{
+    return NextTeacherCode(unit, listCodes, StoredSerials(unit));
+}
+
+QString NextTeacherNumber(int width, const QStringList &numbers, const std::function<bool(const QString &)> &taken,
+                          QString *message)
+{
+    width = std::clamp(width, 1, 9);
+    const qint64 largest = qint64(std::pow(10.0, width)) - 1;
+    const auto make = [width](qint64 n) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); };
+    QVector<qint64> serials;
+    for (const QString &n : numbers)
+        if (!n.trimmed().isEmpty())
+            serials << qint64(LeadingNumber(n.trimmed()));
+    std::sort(serials.begin(), serials.end());
+    qint64 previous = 0;
+    for (qint64 serial : std::as_const(serials)) {
+        if (serial > previous + 1 && previous + 1 <= largest) {
+            const QString candidate = make(previous + 1);
+            if (!taken(candidate))
+                return candidate;
+        }
+        previous = std::max(previous, serial);
+    }
+    for (qint64 n = previous + 1; n <= largest; ++n) {
+        const QString candidate = make(n);
+        if (!taken(candidate))
+            return candidate;
+    }
+    if (message)
+        *message = modHoso::MsgSTTQuaDai();
+    return {};
+}
+
+bool NumberTaken(const QString &maso)
+{
+    return modHoso::TrungMasoSV(maso, QString(), true) || modHoso::TrungMasoGV(maso, QString(), true);
+}
+
+int SerialWidth()
+{
+    const int w = int(LeadingNumber(modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("DodaiSTT"), QStringLiteral("2"))));
+    return w < 1 ? 2 : std::min(w, 9);
+}
+
+bool AutoNumbers()
+{
+    return LeadingNumber(modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaGV"), QStringLiteral("0"))) != 0;
+}
+
+listcols::CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow> &rows, int first, int last)
+{
+    return listcols::CheckRows(Shape(), columns, rows, first, last, QStringLiteral("Mã GV đã tồn tại."));
+}
+
+void WriteRow(const QVector<ListColumn> &columns, EditRow &row)
+{
+    int masoIndex = -1;
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).key == QLatin1String("Maso"))
+            masoIndex = i;
+    // An automatic number someone stored meanwhile is made again here, inside the save.
+    if (row.isNew && masoIndex >= 0 && AutoNumbers()) {
+        const QString maso = row.texts.value(masoIndex).trimmed();
+        if (!maso.isEmpty() && NumberTaken(maso)) {
+            QString message;
+            const QString fresh = NextTeacherNumber(SerialWidth(), {}, NumberTaken, &message);
+            if (fresh.isEmpty())
+                throw db::DbError(message);
+            row.texts[masoIndex] = fresh;
+        }
+    }
+    QStringList names;
+    db::Params values;
+    for (int i = 0; i < columns.size(); ++i) {
+        const ListColumn &c = columns.at(i);
+        if (c.key == QLatin1String("MaGV") || c.key == QLatin1String("MaDV"))
+            continue;
+        bool skip = false;
+        const QVariant v = listcols::CellValue(c, row.texts.value(i), row.datas.value(i), &skip);
+        if (skip)
+            continue;
+        names << db::checkedColumn(gConnection, kGiaovien, c.key);
+        values << v;
+    }
+    if (row.isNew) {
+        const QString unit = row.code.left(3);
+        if (unit.size() != 3 || row.code.mid(3, 1) != QLatin1String("_"))
+            throw db::DbError(QStringLiteral("Chưa chọn đơn vị."));
+        bool first = true;
+        const QString proposed = row.code;
+        const int tt = row.tt;
+        row.code = db::insertWithFreshCode(
+            gConnection,
+            [&]() -> QString {
+                const bool mine = first && !modHoso::TontaiMaGV(proposed);
+                first = false;
+                return mine ? proposed : TaoMaGV(unit, {});
+            },
+            [&](const QString &code) {
+                db::Params p{code, code.left(3), tt};
+                p += values;
+                gConnection.exec(listcols::InsertSql(kGiaovien, QStringList{QStringLiteral("MaGV"), QStringLiteral("MaDV"),
+                                                                             QStringLiteral("TT")} + names),
+                                 p);
+            },
+            [](const QString &code) { return modHoso::TontaiMaGV(code); }, modHoso::MsgDonviDu());
+    } else {
+        db::Params p{row.tt};
+        p += values;
+        p << row.code;
+        gConnection.exec(QStringLiteral("UPDATE Giaovien SET %1 WHERE MaGV = ?").arg(listcols::SetList(QStringList{QStringLiteral("TT")} + names)), p);
+    }
+    gConnection.exec(QStringLiteral("UPDATE Giaovien SET Hoten = Holot || ' ' || Ten WHERE MaGV = ?"), {row.code});
+    gConnection.exec(QStringLiteral("UPDATE Giaovien SET Viettat = Ten WHERE Viettat IS NULL"));
+    if (row.isNew) {
+        modHethong::GhiNhatky(Tag(), QStringLiteral("Thêm giáo viên"), GetGVHienthi(row.code));
+        row.isNew = false;
+    }
+}
+
+QStringList MissingCodes(const QStringList &codes)
+{
+    if (codes.isEmpty())
+        return {};
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaGV"), codes, p);
+    QSet<QString> stored;
+    gConnection.forEach(QStringLiteral("SELECT MaGV FROM Giaovien WHERE %1").arg(in), p,
+                        [&](const QSqlQuery &q) { stored.insert(q.value(0).toString().toLower()); });
+    QStringList missing;
+    for (const QString &c : codes)
+        if (!stored.contains(c.toLower()))
+            missing << c;
+    return missing;
+}
+
+void SaveOrder(const QVector<QPair<QString, int>> &positions, const QString &note)
+{
+    db::Transaction tx(gConnection);
+    for (const auto &p : positions)
+        gConnection.exec(QStringLiteral("UPDATE Giaovien SET TT = ? WHERE MaGV = ?"), {p.second, p.first});
+    modHethong::GhiNhatky(Tag(), QStringLiteral("Lưu thứ tự danh sách"), note);
+    tx.commit();
+}
+
+QSet<QString> Referenced(const QStringList &codes)
+{
+    QSet<QString> out;
+    if (codes.isEmpty())
+        return out;
+    for (const auto &ref : kTeacherReferences) {
+        const QString table = QLatin1String(ref[0]);
+        const QString column = QLatin1String(ref[1]);
+        if (!modGlobal::KiemtraCotSys(table, column))
+            continue;
+        db::Params p;
+        const QString in = db::codelist::in(gConnection, column, codes, p);
+        gConnection.forEach(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3").arg(column, table, in), p,
+                            [&out](const QSqlQuery &q) { out.insert(q.value(0).toString().toLower()); });
+    }
+    return out;
+}
+
+bool TontaiDulieuGV(const QString &maGV)
+{
+    return !Referenced({maGV}).isEmpty();
+}
+
+void DeleteTeacher(const QString &maGV)
+{
+    db::Transaction tx(gConnection);
+    if (TontaiDulieuGV(maGV))
+        throw db::DbError(QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan."));
+    if (modHoso::TontaiMaGV(maGV))
+        modHoso::XoaGVHet(maGV);
+    tx.commit();
+}
+
+QStringList DeleteList(const QStringList &codes, QStringList *kept)
+{
+    QStringList deleted;
+    db::Transaction tx(gConnection);
+    const QSet<QString> referenced = Referenced(codes);
+    for (const QString &code : codes) {
+        if (referenced.contains(code.toLower())) {
+            if (kept)
+                *kept << gConnection.scalar(QStringLiteral("SELECT Hoten FROM Giaovien WHERE MaGV = ?"), {code}).toString();
+            continue;
+        }
+        if (modHoso::TontaiMaGV(code))
+            modHoso::XoaGVHet(code);
+        deleted << code;
+    }
+    tx.commit();
+    return deleted;
+}
+
+} // namespace teacherlist

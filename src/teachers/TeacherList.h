@@ -1,0 +1,109 @@
+#pragma once
+// The data side of the teacher list: its lookups (the foreign keys of
+// Giaovien), its column sets, the set-based load of the teachers of units,
+// the code and number makers, the row checks, the writing of rows and the
+// deletes that refuse a teacher something still names. No widgets here.
+#include "shared/ListColumns.h"
+
+#include <QPair>
+#include <QSet>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+namespace teacherlist {
+
+using listcols::EditRow;
+using listcols::ListColumn;
+using listcols::LookupItems;
+
+// The window's name in the activity log.
+QString Tag();
+
+// The teacher columns a column set may show, in order.
+QStringList ListFields();
+// Reads the foreign keys of Giaovien into gDSTruongGV / gSoTruongGV.
+void LoadDSTruongGV();
+// The teacher list as the shared list machinery sees it (lookups of gDSTruongGV).
+listcols::ListShape Shape();
+// The columns of TabCfgGV shown, then those of TabCfgGV2 whose column exists; MaGV first.
+QVector<ListColumn> ColumnSet();
+
+// ----- the listing -----
+
+// "ORDER BY" text of a listing: a column of Giaovien, or "Ten, Holot";
+// descending puts DESC on each. Anything else orders by TT.
+QString OrderBy(const QString &field, bool ascending);
+
+struct ListRow {
+    QString maGV;
+    QStringList texts; // one per column of the set
+    QStringList datas; // lookup codes
+};
+struct ListData {
+    QVector<ListRow> rows;
+    QStringList codes; // the listed codes, sorted
+};
+// One query: the teachers of the units in the order given; lookup names come
+// from the items already loaded.
+ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems> &lookups, const QStringList &units,
+                  const QString &field, bool ascending);
+// Writes TT = 1, 2, 3 ... in the order given, in one transaction.
+void Renumber(const QStringList &units, const QString &field, bool ascending);
+
+// ----- codes and numbers -----
+
+// The unit's next teacher code "unit_NNN": the first free serial after the
+// unbroken run 001, 002, ... of the unit's codes in the list, passing over
+// serials that a stored teacher holds (moved away, or added elsewhere).
+// "" when the unit code is not 3 characters or 999 is reached.
+QString NextTeacherCode(const QString &unit, const QStringList &listCodes, const QSet<int> &storedSerials);
+// The serials of the stored codes "unit_NNN".
+QSet<int> StoredSerials(const QString &unit);
+// NextTeacherCode against the stored teachers.
+QString TaoMaGV(const QString &unit, const QStringList &listCodes);
+
+// The next teacher number from the numbers of the list: the first gap of
+// their run whose number nobody holds, else the first number after the run
+// that nobody holds. "" and a message when the serial outgrows its width.
+QString NextTeacherNumber(int width, const QStringList &numbers, const std::function<bool(const QString &)> &taken,
+                          QString *message = nullptr);
+// A student or a teacher holds the number (it is also a sign-in name).
+bool NumberTaken(const QString &maso);
+// OPTION/DodaiSTT (default 2) and OPTION/TaoMaGV (automatic numbers).
+int SerialWidth();
+bool AutoNumbers();
+
+// ----- checks and writing -----
+
+// The check of the rows first..last (0-based) before a save; see listcols::CheckRows.
+listcols::CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow> &rows, int first, int last);
+
+// Writes one row: a new row is inserted under its proposed code, or under the
+// unit's next free code when another workstation has stored that one
+// meanwhile (never over an existing teacher); an existing row is updated.
+// Hoten, TT and the short names follow; a new teacher gets its log entry.
+// A number made automatically that someone took meanwhile is made again.
+// Runs inside the caller's transaction; row.code and the number column
+// come back as stored.
+void WriteRow(const QVector<ListColumn> &columns, EditRow &row);
+
+// Codes of the list that no Giaovien row has.
+QStringList MissingCodes(const QStringList &codes);
+// Stores the list order: TT = position for each code, in one transaction, logged.
+void SaveOrder(const QVector<QPair<QString, int>> &positions, const QString &note);
+
+// ----- deleting -----
+
+// The codes among these that something still names: a course section, an
+// exam room, a supervised thesis or a defence committee.
+QSet<QString> Referenced(const QStringList &codes);
+bool TontaiDulieuGV(const QString &maGV);
+// Deletes a teacher with the dependent rows; refused (DbError) while the
+// teacher is named anywhere. One transaction.
+void DeleteTeacher(const QString &maGV);
+// Deletes every teacher of the list that nothing names, in one transaction;
+// returns the codes deleted and puts the full names of those kept in *kept.
+QStringList DeleteList(const QStringList &codes, QStringList *kept);
+
+} // namespace teacherlist

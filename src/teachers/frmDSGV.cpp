@@ -1,0 +1,609 @@
+#include "teachers/frmDSGV.h"
+
+#include "reports/ShowSuccess.h"
+#include "shared/FormRegistry.h"
+#include "shared/MainHost.h"
+#include "shared/RecordText.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/db/CodeList.h"
+#include "shared/grid/modGrid.h"
+#include "shared/modDeclares.h"
+#include "shared/modFillbar.h"
+#include "shared/modHoso.h"
+#include "shared/modMessage.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QToolButton>
+#include <algorithm>
+
+using teacherlist::EditRow;
+using teacherlist::ListColumn;
+
+namespace {
+
+// Rows between two steps of the progress bar: each step lets events run.
+constexpr int kTeacherProgressStep = 200;
+
+QPointer<frmDSGV> &theTeacherList()
+{
+    static QPointer<frmDSGV> w;
+    return w;
+}
+
+QString chuaChonDonvi()
+{
+    return QStringLiteral("Chưa chọn đơn vị.");
+}
+
+} // namespace
+
+frmDSGV::frmDSGV(QWidget *parent) : ListWindow(parent)
+{
+    setObjectName(QStringLiteral("frmDSGV"));
+    setWindowTitle(QStringLiteral("Ds đơn vị"));
+    popupMenu = QStringLiteral("mnuGV");
+    pasteAddsRows = true;
+    asksBeforeClosing = false;
+    reload = [this] { LoadDanhsach(); };
+    theTeacherList() = this;
+
+    cmdSave = addButton(QStringLiteral("cmdSave"), QStringLiteral("Lưu danh sách"), QStringLiteral("Lưu"), [this] {
+        if (cmdSave->isEnabled())
+            Save();
+    });
+    cmdDel = addButton(QStringLiteral("cmdDel"), QStringLiteral("Xóa danh sách"), QStringLiteral("Xóa"), [this] { cmdDel_Click(); });
+    cmdPaste = addButton(QStringLiteral("cmdPaste"), QStringLiteral("Dán từ Clipboard"), QStringLiteral("Dán"), [this] {
+        if (cmdPaste->isEnabled())
+            cmdPaste_Click();
+    });
+    cmdSaveSX = addButton(QStringLiteral("cmdSaveSX"), QStringLiteral("Lưu thứ tự danh sách"), QStringLiteral("Lưu thứ tự"),
+                          [this] { cmdSaveSX_Click(); });
+    cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("In danh sách"), QStringLiteral("In"), [this] {
+        if (Grid->Cols() == 0 || Grid->Rows() == 0) {
+            modMessage::MsgWarning(QStringLiteral("Không có dữ liệu để in."));
+            return;
+        }
+        cmdPrint_Click();
+    });
+    cmdExcel = addButton(QStringLiteral("cmdExcel"), QStringLiteral("Chuyển sang Excel"), QStringLiteral("Excel"),
+                         [this] { cmdExcel_Click(); });
+    cmdNext = addButton(QStringLiteral("cmdNext"), QStringLiteral("Di chuyển xuống"), QStringLiteral("▼"), [this] { cmdNext_Click(); });
+    cmdPrev = addButton(QStringLiteral("cmdPrev"), QStringLiteral("Di chuyển lên"), QStringLiteral("▲"), [this] { cmdPrev_Click(); });
+    cmdEdit = addButton(QStringLiteral("cmdEdit"), QStringLiteral("Sửa danh sách"), QStringLiteral("Sửa"), [this] { cmdEdit_Click(); });
+    cmdThem = addButton(QStringLiteral("cmdThem"), QStringLiteral("Thêm hồ sơ"), QStringLiteral("Thêm"), [this] { cmdThem_Click(); });
+    chkDichuyen = new QCheckBox(QStringLiteral("Nhập theo cột"), bmBar);
+    chkDichuyen->setObjectName(QStringLiteral("chkDichuyen"));
+    chkDichuyen->setToolTip(QStringLiteral("Hướng di chuyển ô"));
+    barLayout->addWidget(chkDichuyen);
+    connect(chkDichuyen, &QCheckBox::toggled, this, [this](bool on) { Grid->setMoveDirection(on ? 1 : 0); });
+    cmdSX = addButton(QStringLiteral("cmdSX"), QStringLiteral("Sắp xếp danh sách"), QStringLiteral("Sắp xếp"), [this] { cmdSX_Click(); });
+    cmdFilter = addButton(QStringLiteral("cmdFilter"), QStringLiteral("Lọc danh sách"), QStringLiteral("Lọc"),
+                          [this] { cmdFilter_Click(); });
+    cmdCopy = addButton(QStringLiteral("cmdCopy"), QStringLiteral("Sao chép vào Clipboard"), QStringLiteral("Chép"),
+                        [this] { Grid->CopyToClipboard(); });
+    cmdTKB = addButton(QStringLiteral("cmdTKB"), QStringLiteral("Thời khóa biểu giáo viên"), QStringLiteral("TKB"),
+                       [] { mainhost::RunMenuCommand(QStringLiteral("mnuGV_TKBTuan")); });
+    cmdMove = addButton(QStringLiteral("cmdMove"), QStringLiteral("Chuyển đơn vị"), QStringLiteral("Chuyển đơn vị"),
+                        [] { mainhost::RunMenuCommand(QStringLiteral("mnuGV_ChuyenDV")); });
+    barLayout->addStretch();
+    chkDichuyen->setChecked(false);
+    Grid->setMoveDirection(0);
+
+    connectGrid();
+    connect(Grid, &bmSheet::RowChange, this, [this](int row) {
+        if (row > 0 && ttMaGV > 0)
+            gMaGVChon = Grid->CellText(row, ttMaGV);
+    });
+    connect(Grid, &bmSheet::CellEdited, this, [this](int row, int col) {
+        // Leaving the last cell of the last row goes on to a new teacher.
+        if (col == Grid->Cols() && row == Grid->Rows() && row > 0)
+            ThemHoso();
+        DaSua = true;
+    });
+
+    // The lookups of the teacher columns and a list for each.
+    teacherlist::LoadDSTruongGV();
+    m_lookups = listcols::LoadLookups(gDSTruongGV);
+    for (int i = 0; i < m_lookups.size(); ++i) {
+        auto *combo = new bmTxCombo(this);
+        combo->setObjectName(QStringLiteral("cboFKs%1").arg(i + 1));
+        combo->setDisplayEllipsis(true);
+        combo->hide();
+        const teacherlist::LookupItems &items = m_lookups.at(i);
+        for (int k = 0; k < items.codes.size(); ++k)
+            combo->AddItem(items.names.at(k), -1, false, -1, items.codes.at(k));
+        combo->setListIndex(-1);
+        cboFKs << combo;
+    }
+    SetupGrid();
+    SetRight();
+}
+
+frmDSGV::~frmDSGV()
+{
+    gDSTruongGV.clear();
+    gSoTruongGV = 0;
+}
+
+frmDSGV *frmDSGV::instance()
+{
+    return theTeacherList();
+}
+
+const teacherlist::LookupItems &frmDSGV::lookupItems(int entry) const
+{
+    static const teacherlist::LookupItems none;
+    return entry >= 1 && entry <= m_lookups.size() ? m_lookups.at(entry - 1) : none;
+}
+
+bool frmDSGV::unitChosen() const
+{
+    return gKeyDV.size() == 3;
+}
+
+void frmDSGV::SetupGrid()
+{
+    m_columns = teacherlist::ColumnSet();
+    Grid->ClearRows(true);
+    Grid->AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
+    for (const ListColumn &c : std::as_const(m_columns)) {
+        const int col = Grid->AddColumn(c.key, c.caption, c.align, c.width, c.width != 0, c.kind);
+        if (c.lookup > 0 && c.lookup <= cboFKs.size())
+            Grid->setColCombo(col, cboFKs.at(c.lookup - 1));
+    }
+    ttMaGV = Grid->ColIndex(QStringLiteral("MaGV"));
+    ttHolot = Grid->ColIndex(QStringLiteral("Holot"));
+    ttTen = Grid->ColIndex(QStringLiteral("Ten"));
+    ttMaso = Grid->ColIndex(QStringLiteral("Maso"));
+    m_lstMaGV.clear();
+    m_stored.clear();
+}
+
+void frmDSGV::SapxepDS(const QString &units, const QString &field, bool ascending, bool renumber)
+{
+    m_units = units;
+    m_field = field;
+    m_ascending = ascending;
+    if (renumber)
+        teacherlist::Renumber(db::codelist::parse(units), field, ascending);
+    LoadDanhsach();
+}
+
+void frmDSGV::LoadDanhsach()
+{
+    if (Grid->Cols() == 0)
+        SetupGrid();
+    Busy busy(this);
+    Grid->ClearRows();
+    m_lstMaGV.clear();
+    m_stored.clear();
+    Grid->setEditable(false);
+    DropFilters();
+
+    const teacherlist::ListData data =
+        teacherlist::ReadList(m_columns, m_lookups, db::codelist::parse(m_units), m_field, m_ascending);
+    m_lstMaGV = data.codes;
+    for (const QString &c : data.codes)
+        m_stored.insert(c.toLower());
+    int chosen = 0;
+    const int n = int(data.rows.size());
+    if (n > 0) {
+        Grid->setRedraw(false);
+        modFillbar::Progress progress(n, QStringLiteral(" Đang nạp danh sách . . ."));
+        Grid->setRows(n);
+        for (int r = 0; r < n; ++r) {
+            const teacherlist::ListRow &row = data.rows.at(r);
+            const int g = r + 1;
+            Grid->SetCell(g, 1, QString::number(g));
+            for (int i = 0; i < m_columns.size(); ++i) {
+                const QString &text = row.texts.at(i);
+                if (text.isEmpty())
+                    continue;
+                if (m_columns.at(i).lookup > 0)
+                    Grid->SetCell(g, i + 2, text, row.datas.at(i));
+                else
+                    Grid->SetCell(g, i + 2, text);
+            }
+            if (!gMaGVChon.isEmpty() && row.maGV == gMaGVChon)
+                chosen = g;
+            if (g % kTeacherProgressStep == 0)
+                progress.step(kTeacherProgressStep);
+        }
+        Grid->setRedraw(true);
+    }
+    if (chosen > 0)
+        Grid->setCurrentCell(chosen, std::max(2, Grid->Col()));
+    DaSua = false;
+}
+
+void frmDSGV::SetRight()
+{
+    const bool add = modDeclares::CheckRight(QStringLiteral("QL_HS_GV_ADD"));
+    const bool edit = modDeclares::CheckRight(QStringLiteral("QL_HS_GV_EDT"));
+    cmdThem->setEnabled(add);
+    cmdEdit->setEnabled(edit);
+    cmdDel->setEnabled(modDeclares::CheckRight(QStringLiteral("QL_HS_GV_DEL")));
+    for (QToolButton *b : {cmdSave, cmdSaveSX, cmdNext, cmdPrev, cmdPaste})
+        b->setEnabled(add || edit);
+    cmdMove->setEnabled(modDeclares::CheckRight(QStringLiteral("QL_HS_GV_MOVE")));
+}
+
+int frmDSGV::rowOf(const QString &maGV) const
+{
+    if (ttMaGV == 0)
+        return 0;
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        if (Grid->CellText(r, ttMaGV).compare(maGV, Qt::CaseInsensitive) == 0)
+            return r;
+    return 0;
+}
+
+void frmDSGV::addCode(const QString &maGV)
+{
+    const auto at = std::lower_bound(m_lstMaGV.begin(), m_lstMaGV.end(), maGV);
+    m_lstMaGV.insert(at, maGV);
+}
+
+QString frmDSGV::TaoMaGV()
+{
+    return teacherlist::TaoMaGV(gKeyDV, m_lstMaGV);
+}
+
+QString frmDSGV::TaoMasoGV()
+{
+    if (!unitChosen() || ttMaso == 0)
+        return {};
+    QStringList numbers;
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        numbers << Grid->CellText(r, ttMaso).trimmed();
+    QString message;
+    const QString maso = teacherlist::NextTeacherNumber(teacherlist::SerialWidth(), numbers, teacherlist::NumberTaken, &message);
+    if (!message.isEmpty())
+        modMessage::MsgCritical(message);
+    return maso;
+}
+
+void frmDSGV::ThemHoso()
+{
+    if (!unitChosen() || ttMaGV == 0)
+        return;
+    const QString code = TaoMaGV();
+    if (code.isEmpty()) {
+        modMessage::MsgWarning(modHoso::MsgDonviDu());
+        return;
+    }
+    Grid->setEditable(true);
+    const int row = Grid->AddRow();
+    Grid->SetCell(row, 1, QString::number(row));
+    Grid->SetCell(row, ttMaGV, code);
+    addCode(code);
+    if (ttMaso > 0 && teacherlist::AutoNumbers())
+        Grid->SetCell(row, ttMaso, TaoMasoGV());
+    if (ttHolot > 0)
+        Grid->setCurrentCell(row, ttHolot);
+    Grid->setFocus();
+}
+
+void frmDSGV::cmdThem_Click()
+{
+    if (cmdThem->isEnabled())
+        ThemHoso();
+}
+
+void frmDSGV::cmdEdit_Click()
+{
+    if (!cmdEdit->isEnabled())
+        return;
+    Grid->setEditable(true);
+    Grid->setFocus();
+}
+
+void frmDSGV::BeforePaste()
+{
+    if (cmdEdit->isEnabled())
+        cmdEdit_Click();
+}
+
+void frmDSGV::GanMaFK()
+{
+    QString unknown;
+    int unknownRow = 0, unknownCol = 0;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const ListColumn &c = m_columns.at(i);
+        if (c.kind != bmSheet::KindLookup || c.lookup <= 0)
+            continue;
+        const teacherlist::LookupItems &items = lookupItems(c.lookup);
+        const int col = i + 2;
+        for (int r = 1; r <= Grid->Rows(); ++r) {
+            const QString text = Grid->CellText(r, col);
+            if (text.trimmed().isEmpty()) {
+                Grid->setCellData(r, col, QString());
+                continue;
+            }
+            const QString code = items.codeOf(text);
+            // An unknown name keeps its text but no code: the save refuses it
+            // instead of writing Null over the teacher's value.
+            Grid->setCellData(r, col, code);
+            if (code.isEmpty() && unknown.isEmpty()) {
+                unknown = text.trimmed();
+                unknownRow = r;
+                unknownCol = col;
+            }
+        }
+    }
+    if (!unknown.isEmpty()) {
+        Grid->setCurrentCell(unknownRow, unknownCol);
+        modMessage::MsgWarning(QStringLiteral("Không có \"%1\" trong danh mục %2 (hàng %3).")
+                                   .arg(unknown, Grid->ColCaption(unknownCol))
+                                   .arg(unknownRow));
+    }
+}
+
+void frmDSGV::AfterPaste()
+{
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        if (Grid->CellText(r, 1).isEmpty())
+            Grid->SetCell(r, 1, QString::number(r));
+    if (ttMaGV > 0 && unitChosen()) {
+        for (int r = 1; r <= Grid->Rows(); ++r) {
+            if (!Grid->CellText(r, ttMaGV).isEmpty())
+                continue;
+            const QString code = TaoMaGV();
+            if (code.isEmpty()) {
+                modMessage::MsgWarning(modHoso::MsgDonviDu());
+                break;
+            }
+            Grid->SetCell(r, ttMaGV, code);
+            addCode(code);
+        }
+        if (ttMaso > 0 && teacherlist::AutoNumbers())
+            for (int r = 1; r <= Grid->Rows(); ++r)
+                if (Grid->CellText(r, ttMaso).trimmed().isEmpty())
+                    Grid->SetCell(r, ttMaso, TaoMasoGV());
+    }
+    GanMaFK();
+}
+
+EditRow frmDSGV::editRow(int r) const
+{
+    EditRow e;
+    e.code = Grid->CellText(r, ttMaGV);
+    e.isNew = !m_stored.contains(e.code.toLower());
+    e.tt = r;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        e.texts << Grid->CellText(r, i + 2);
+        e.datas << Grid->CellData(r, i + 2);
+    }
+    return e;
+}
+
+QVector<EditRow> frmDSGV::editRows() const
+{
+    QVector<EditRow> rows;
+    rows.reserve(Grid->Rows());
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        rows << editRow(r);
+    return rows;
+}
+
+void frmDSGV::noteStored(int row, const EditRow &stored)
+{
+    // A code or a number someone took meanwhile was replaced while writing.
+    const QString before = Grid->CellText(row, ttMaGV);
+    if (stored.code != before) {
+        Grid->SetCell(row, ttMaGV, stored.code);
+        m_lstMaGV.removeOne(before);
+        addCode(stored.code);
+    }
+    if (ttMaso > 0 && Grid->CellText(row, ttMaso) != stored.texts.value(ttMaso - 2))
+        Grid->SetCell(row, ttMaso, stored.texts.value(ttMaso - 2));
+    m_stored.insert(stored.code.toLower());
+}
+
+bool frmDSGV::KiemtraHoso(int first, int last)
+{
+    // An automatic number of a new row that someone stored since it was made
+    // is made again: the user cannot change it, so the check must not refuse it.
+    if (ttMaso > 0 && teacherlist::AutoNumbers())
+        for (int r = std::max(first, 1); r <= last && r <= Grid->Rows(); ++r) {
+            const QString maso = Grid->CellText(r, ttMaso).trimmed();
+            if (!maso.isEmpty() && !m_stored.contains(Grid->CellText(r, ttMaGV).toLower()) && teacherlist::NumberTaken(maso)) {
+                Grid->SetCell(r, ttMaso, QString());
+                Grid->SetCell(r, ttMaso, TaoMasoGV());
+            }
+        }
+    const QVector<EditRow> rows = editRows();
+    const auto fail = [this](int row, int col, const QString &message) {
+        modMessage::MsgWarning(message);
+        if (col > 0)
+            Grid->setCurrentCell(row, col);
+        else
+            Grid->setRow(row);
+        Grid->setFocus();
+        return false;
+    };
+    for (int r = first; r <= last && r <= rows.size(); ++r)
+        if (rows.at(r - 1).code.trimmed().isEmpty())
+            return fail(r, 0, chuaChonDonvi());
+    const listcols::CheckResult check = teacherlist::CheckRows(m_columns, rows, first - 1, last - 1);
+    if (check.row >= 0)
+        return fail(check.row + 1, check.col >= 0 ? check.col + 2 : 0, check.message);
+    QVector<EditRow> range = rows.mid(first - 1, last - first + 1);
+    const QPair<int, int> unknown = listcols::FirstUnknownName(m_columns, range);
+    if (unknown.first >= 0) {
+        const int row = first + unknown.first;
+        const int col = unknown.second + 2;
+        return fail(row, col,
+                    QStringLiteral("Không có \"%1\" trong danh mục %2.").arg(Grid->CellText(row, col).trimmed(), Grid->ColCaption(col)));
+    }
+    return true;
+}
+
+void frmDSGV::LuuHoso(int row)
+{
+    if (row < 1 || row > Grid->Rows() || ttMaGV == 0)
+        return;
+    EditRow e = editRow(row);
+    {
+        db::Transaction tx(gConnection);
+        teacherlist::WriteRow(m_columns, e);
+        tx.commit();
+    }
+    noteStored(row, e);
+}
+
+bool frmDSGV::Save()
+{
+    if (Grid->Rows() == 0 || Grid->isHidden() || ttMaGV == 0)
+        return true;
+    if (!KiemtraHoso(1, Grid->Rows()))
+        return false;
+
+    QVector<EditRow> rows = editRows();
+    int failed = 0;
+    try {
+        Busy busy(this);
+        modFillbar::Progress progress(int(rows.size()), QStringLiteral(" Đang lưu danh sách . . ."));
+        // The whole list or nothing: a failing row leaves every row as it was.
+        db::Transaction tx(gConnection);
+        for (int i = 0; i < rows.size(); ++i) {
+            failed = i + 1;
+            teacherlist::WriteRow(m_columns, rows[i]);
+            if ((i + 1) % kTeacherProgressStep == 0)
+                progress.step(kTeacherProgressStep);
+        }
+        tx.commit();
+        failed = 0;
+    } catch (const db::DbError &e) {
+        if (failed > 0)
+            Grid->setRow(failed);
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
+        return false;
+    }
+    for (int i = 0; i < rows.size(); ++i)
+        noteStored(i + 1, rows.at(i));
+    Grid->setFocus();
+    Grid->setEditable(false);
+    ShowSuccess(QStringLiteral("Lưu xong"));
+    DaSua = false;
+    return true;
+}
+
+bool frmDSGV::TontaiDulieuGV(const QString &maGV)
+{
+    return teacherlist::TontaiDulieuGV(maGV);
+}
+
+void frmDSGV::XoaGV(const QString &maGV)
+{
+    try {
+        teacherlist::DeleteTeacher(maGV);
+    } catch (const db::DbError &e) {
+        modMessage::MsgWarning(e.text());
+        return;
+    }
+    m_stored.remove(maGV.toLower());
+    m_lstMaGV.removeOne(maGV);
+}
+
+void frmDSGV::cmdDel_Click()
+{
+    if (!cmdDel->isEnabled() || !unitChosen() || ttMaGV == 0)
+        return;
+    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa toàn bộ danh sách?")))
+        return;
+    QStringList codes;
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        if (!Grid->CellText(r, ttMaGV).isEmpty())
+            codes << Grid->CellText(r, ttMaGV);
+    QStringList kept;
+    try {
+        Busy busy(this);
+        modFillbar::Progress progress(int(codes.size()), QStringLiteral(" Đang xóa dữ liệu . . ."));
+        teacherlist::DeleteList(codes, &kept);
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
+        return;
+    }
+    if (!kept.isEmpty())
+        modMessage::MsgWarning(QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan\r\n") + kept.join(QStringLiteral(", "))
+                               + QLatin1Char('.'));
+    LoadDanhsach();
+    ShowSuccess(QStringLiteral("Xóa xong"));
+    DaSua = false;
+}
+
+void frmDSGV::cmdNext_Click()
+{
+    if (!cmdNext->isEnabled())
+        return;
+    const int r = Grid->Row();
+    if (r == 0 || r >= Grid->Rows())
+        return;
+    modGrid::DoiCotGrid(Grid, r, r + 1);
+    Grid->setRow(r + 1);
+    Grid->setFocus();
+}
+
+void frmDSGV::cmdPrev_Click()
+{
+    if (!cmdPrev->isEnabled())
+        return;
+    const int r = Grid->Row();
+    if (r <= 1)
+        return;
+    modGrid::DoiCotGrid(Grid, r, r - 1);
+    Grid->setRow(r - 1);
+    Grid->setFocus();
+}
+
+void frmDSGV::cmdSaveSX_Click()
+{
+    if (!cmdSaveSX->isEnabled() || Grid->Rows() == 0 || ttMaGV == 0)
+        return;
+    QVector<QPair<QString, int>> positions;
+    QStringList codes;
+    QHash<QString, int> rowOfCode;
+    for (int r = 1; r <= Grid->Rows(); ++r) {
+        if (ttHolot == 0 || ttTen == 0 || Grid->CellText(r, ttHolot).trimmed().isEmpty()
+            || Grid->CellText(r, ttTen).trimmed().isEmpty())
+            continue;
+        const QString code = Grid->CellText(r, ttMaGV);
+        positions.append({code, r});
+        codes << code;
+        rowOfCode.insert(code, r);
+    }
+    const QStringList missing = teacherlist::MissingCodes(codes);
+    if (!missing.isEmpty()) {
+        const int r = rowOfCode.value(missing.first());
+        modMessage::MsgWarning(QStringLiteral("Bạn phải lưu trữ thông tin về giáo viên %1 %2 trước khi lưu thứ tự sắp xếp.")
+                                   .arg(Grid->CellText(r, ttHolot), Grid->CellText(r, ttTen)));
+        return;
+    }
+    {
+        Busy busy(this);
+        teacherlist::SaveOrder(positions, GetTenDonvi(gKeyDV));
+    }
+    ShowSuccess(QStringLiteral("Lưu xong"));
+    Grid->setFocus();
+}
+
+void frmDSGV::PrintTitles(QString &tieude1, QString &tieude2) const
+{
+    tieude1 = QStringLiteral("Danh sách giáo viên");
+    tieude2 = QStringLiteral("Đơn vị ") + GetTenDonvi(gKeyDV);
+}
+
+// Key: the unit whose teachers are listed; without it the list opens empty.
+CAD_REGISTER_FORM(frmDSGV, {}, [](const forms::Args &a) -> QWidget * {
+    auto *w = new frmDSGV;
+    const QString key = a.value(QStringLiteral("Key")).trimmed();
+    if (!key.isEmpty()) {
+        gKeyDV = key;
+        w->SapxepDS(db::codelist::make({key}), QStringLiteral("TT"), true, false);
+    }
+    return w;
+})

@@ -1,0 +1,41 @@
+// Pictures of the teacher windows on a generated institution: the teacher
+// list of its largest unit with the look-up columns and an added column, and
+// the editor of the added teacher columns.
+#include "testkit/ShotTest.h"
+
+#include "shared/db/SchemaOps.h"
+
+namespace {
+
+class TeacherShots : public testkit::ShotTest {};
+
+TEST_F(TeacherShots, TeacherListOfAGeneratedUnitAndTheColumnEditor)
+{
+    const QString unit = pick(QStringLiteral("SELECT MaDV FROM Giaovien GROUP BY MaDV ORDER BY count(*) DESC, MaDV LIMIT 1"));
+    ASSERT_FALSE(unit.isEmpty());
+    // The set shows names, birth date and the look-ups; two columns of the institution's own follow.
+    m_db.exec(QStringLiteral("UPDATE TabCfgGV SET Show = 0"));
+    int stt = 1;
+    for (const char *f : {"MaGV", "Maso", "Holot", "Ten", "Ngaysinh", "MaHH", "MaHV", "MaCV", "MaDT"}) {
+        const QString fld = QLatin1String(f);
+        if (m_db.exec(QStringLiteral("UPDATE TabCfgGV SET Show = 1, STT = ?, Width = ? WHERE FldName = ? AND TblName = 'Giaovien'"),
+                      {stt, fld == QLatin1String("MaGV") ? 0 : 90, fld})
+            == 0)
+            m_db.exec(QStringLiteral("INSERT INTO TabCfgGV (ID, FldName, TblName, Tengoi, TenCot, Width, Show, Align, STT) "
+                                     "VALUES ((SELECT COALESCE(MAX(ID), 0) + 1 FROM TabCfgGV), ?, 'Giaovien', ?, ?, 90, 1, 0, ?)"),
+                      {fld, fld, fld, stt});
+        ++stt;
+    }
+    if (!db::schema::hasColumn(m_db, QStringLiteral("Giaovien"), QStringLiteral("Fld01"))) {
+        db::schema::addColumn(m_db, QStringLiteral("Giaovien"), db::col::integer(QStringLiteral("Fld01")));
+        db::schema::addColumn(m_db, QStringLiteral("Giaovien"), db::col::text(QStringLiteral("Fld02"), 250));
+        m_db.exec(QStringLiteral("INSERT INTO TabCfgGV2 (FldName, Tencot, Width, Align, Show, Kieu, TT) VALUES "
+                                 "('Fld01', 'Số tiết chuẩn', 80, 2, 1, 'int', 1), "
+                                 "('Fld02', 'Ghi chú hợp đồng', 120, 0, 0, 'nvarchar(250)', 2)"));
+        m_db.exec(QStringLiteral("UPDATE Giaovien SET Fld01 = 270"));
+    }
+    EXPECT_EQ(shoot(QStringLiteral("frmDSGV"), QStringLiteral("frmDSGV.png"), {QStringLiteral("Key=") + unit}), "");
+    EXPECT_EQ(shoot(QStringLiteral("frmOptionGV"), QStringLiteral("frmOptionGV.png")), "");
+}
+
+} // namespace

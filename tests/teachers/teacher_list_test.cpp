@@ -1,0 +1,303 @@
+// The teacher list: the code and number makers, the set-based load of the
+// units' teachers with their look-up names, saving new and stored teachers,
+// the paste of look-up names, the checks and the deletes that refuse a
+// teacher something still names.
+#include "TeachersDb.h"
+
+#include "lists/UserColumns.h"
+#include "shared/Globals.h"
+#include "shared/controls/MessageBox.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/modDeclares.h"
+#include "teachers/TeacherList.h"
+#include "teachers/frmDSGV.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace teacher_list_test {
+
+using teacherstest::TeachersDb;
+
+TEST(TeacherCodes, FirstFreeSerialAfterTheUnitsRun)
+{
+    struct Case {
+        QStringList list;
+        QSet<int> stored;
+        const char *expected;
+    } cases[] = {
+        {{}, {}, "KTO_001"},
+        {{"KTO_001", "KTO_002", "KTO_004"}, {1, 2, 4}, "KTO_003"},
+        {{"KTO_002", "KTO_003"}, {2, 3}, "KTO_001"},
+        // Codes of other units and of the record form's form do not count.
+        {{"CNT_001", "KTO001", "KTO_001"}, {1}, "KTO_002"},
+        // A teacher moved away still holds a code of the unit.
+        {{"KTO_001", "KTO_002"}, {1, 2, 3}, "KTO_004"},
+        {{}, {1}, "KTO_002"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(teacherlist::NextTeacherCode(QStringLiteral("KTO"), c.list, c.stored), QLatin1String(c.expected))
+            << c.list.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(teacherlist::NextTeacherCode(QStringLiteral("KT"), {}, {}), QString());
+    QSet<int> full;
+    for (int i = 1; i <= 999; ++i)
+        full.insert(i);
+    EXPECT_EQ(teacherlist::NextTeacherCode(QStringLiteral("KTO"), {}, full), QString());
+}
+
+TEST(TeacherNumbers, FirstGapWhoseNumberNobodyHolds)
+{
+    QStringList held;
+    const auto taken = [&held](const QString &n) { return held.contains(n); };
+    EXPECT_EQ(teacherlist::NextTeacherNumber(2, {}, taken), QStringLiteral("01"));
+    EXPECT_EQ(teacherlist::NextTeacherNumber(2, {"01", "02", "05"}, taken), QStringLiteral("03"));
+    held = QStringList{QStringLiteral("03")};
+    EXPECT_EQ(teacherlist::NextTeacherNumber(2, {"01", "02", "05"}, taken), QStringLiteral("06"));
+    EXPECT_EQ(teacherlist::NextTeacherNumber(3, {"", "002"}, taken), QStringLiteral("001"));
+    // A full width is refused, never wrapped to 00.
+    QStringList all;
+    for (int i = 1; i <= 99; ++i)
+        all << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    QString message;
+    EXPECT_EQ(teacherlist::NextTeacherNumber(2, all, taken, &message), QString());
+    EXPECT_FALSE(message.isEmpty());
+}
+
+class TeacherList : public TeachersDb {
+protected:
+    std::unique_ptr<frmDSGV> open(const QString &units = QStringLiteral("'','KTO'"))
+    {
+        auto w = std::make_unique<frmDSGV>();
+        w->SapxepDS(units, QStringLiteral("TT"), true, false);
+        return w;
+    }
+    static int col(const frmDSGV &w, const char *key) { return w.Grid->ColIndex(QLatin1String(key)); }
+    static QString cell(const frmDSGV &w, int row, const char *key) { return w.Grid->CellText(row, col(w, key)); }
+    static void set(frmDSGV &w, int row, const char *key, const QString &text)
+    {
+        w.Grid->SetCell(row, col(w, key), text);
+    }
+    int logRows(const QString &action)
+    {
+        return count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Congviec = ?"), {action});
+    }
+};
+
+TEST_P(TeacherList, LoadsTheUnitsWithLookupNamesAndAddedColumnsInOrder)
+{
+    teacher(QStringLiteral("KTO_002"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1, QStringLiteral("07"), QStringLiteral("TS"));
+    teacher(QStringLiteral("KTO_001"), QStringLiteral("Trần Thị"), QStringLiteral("Bình"), 2);
+    teacher(QStringLiteral("CNT_001"), QStringLiteral("Lê"), QStringLiteral("Cúc"), 1);
+    conn().exec(QStringLiteral("UPDATE Giaovien SET Ngaysinh = ? WHERE MaGV = 'KTO_002'"), {QDateTime(QDate(1980, 5, 4), QTime(0, 0))});
+    // Two added columns: one shown, one kept with its data but hidden from the list.
+    QVector<usercolumns::UserColumn> added{{{}, QStringLiteral("Số tiết"), QStringLiteral("int"), 50, 2, true},
+                                           {{}, QStringLiteral("Ghi chú riêng"), QStringLiteral("nvarchar(250)"), 90, 0, false}};
+    usercolumns::Save(QStringLiteral("TabCfgGV2"), added);
+    conn().exec(QStringLiteral("UPDATE Giaovien SET Fld01 = 120, Fld02 = 'x' WHERE MaGV = 'KTO_001'"));
+
+    gMaGVChon = QStringLiteral("KTO_001");
+    auto w = open();
+    ASSERT_EQ(w->Grid->Rows(), 2);
+    EXPECT_EQ(w->ttMaGV, 2);
+    EXPECT_FALSE(w->Grid->ColVisible(2));
+    EXPECT_EQ(col(*w, "Matkhau"), 0);
+    EXPECT_EQ(cell(*w, 1, "MaGV"), QStringLiteral("KTO_002"));
+    EXPECT_EQ(cell(*w, 1, "Ngaysinh"), QStringLiteral("04/05/1980"));
+    const int hv = col(*w, "MaHV");
+    EXPECT_EQ(w->Grid->ColDataType(hv), int(bmSheet::KindLookup));
+    EXPECT_EQ(w->Grid->CellText(1, hv), QStringLiteral("Tiến sĩ"));
+    EXPECT_EQ(w->Grid->CellData(1, hv), QStringLiteral("TS"));
+    EXPECT_EQ(w->Grid->CellText(2, hv), QString());
+    // The added columns follow the fixed ones: the shown one only, as a number.
+    EXPECT_EQ(col(*w, "Fld01"), w->Grid->Cols());
+    EXPECT_EQ(w->Grid->ColDataType(col(*w, "Fld01")), int(bmSheet::KindNumber));
+    EXPECT_EQ(cell(*w, 2, "Fld01"), QStringLiteral("120"));
+    EXPECT_EQ(col(*w, "Fld02"), 0);
+    // The chosen teacher is current again.
+    EXPECT_EQ(w->Grid->Row(), 2);
+
+    // Both units, by given name going down, written into TT.
+    w->SapxepDS(QStringLiteral("'','KTO','CNT'"), QStringLiteral("Ten"), false, true);
+    ASSERT_EQ(w->Grid->Rows(), 3);
+    EXPECT_EQ(cell(*w, 1, "Ten"), QStringLiteral("Cúc"));
+    EXPECT_EQ(cell(*w, 3, "Ten"), QStringLiteral("An"));
+    EXPECT_EQ(value(QStringLiteral("SELECT TT FROM Giaovien WHERE MaGV = 'KTO_002'")).toInt(), 3);
+    // An order that is no column of the table falls back to TT.
+    w->SapxepDS(QStringLiteral("'','KTO','CNT'"), QStringLiteral("TT; DROP TABLE Giaovien"), true, false);
+    EXPECT_EQ(w->Grid->Rows(), 3);
+    EXPECT_EQ(cell(*w, 1, "Ten"), QStringLiteral("Cúc"));
+}
+
+TEST_P(TeacherList, NewTeacherIsInsertedAndNeverWrittenOverAStoredOne)
+{
+    teacher(QStringLiteral("KTO_001"), QStringLiteral("Trần Thị"), QStringLiteral("Bình"), 1);
+    auto w = open();
+    w->ThemHoso();
+    ASSERT_EQ(w->Grid->Rows(), 2);
+    EXPECT_EQ(cell(*w, 2, "MaGV"), QStringLiteral("KTO_002"));
+    EXPECT_EQ(w->Grid->Col(), w->ttHolot);
+    set(*w, 2, "Holot", QStringLiteral("Phạm Minh"));
+    set(*w, 2, "Ten", QStringLiteral("Đức"));
+    // Another workstation stores KTO_002 before this list is saved.
+    teacher(QStringLiteral("KTO_002"), QStringLiteral("Võ"), QStringLiteral("Hải"), 5);
+
+    ASSERT_TRUE(w->Save()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(cell(*w, 2, "MaGV"), QStringLiteral("KTO_003"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Giaovien WHERE MaGV = 'KTO_002'")).toString(), QStringLiteral("Hải"));
+    EXPECT_EQ(value(QStringLiteral("SELECT MaDV || '|' || Hoten || '|' || TT || '|' || Viettat FROM Giaovien WHERE MaGV = 'KTO_003'"))
+                  .toString(),
+              QStringLiteral("KTO|Phạm Minh Đức|2|Đức"));
+    EXPECT_EQ(logRows(QStringLiteral("Thêm giáo viên")), 1);
+    EXPECT_FALSE(w->Grid->Editable());
+
+    // Saving again updates, without a second log entry.
+    set(*w, 2, "Ten", QStringLiteral("Dũng"));
+    w->LuuHoso(2);
+    EXPECT_EQ(value(QStringLiteral("SELECT Hoten FROM Giaovien WHERE MaGV = 'KTO_003'")).toString(), QStringLiteral("Phạm Minh Dũng"));
+    EXPECT_EQ(logRows(QStringLiteral("Thêm giáo viên")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien")), 3);
+}
+
+TEST_P(TeacherList, AutomaticNumbersAreFreeForStudentsAndTeachersWhenStored)
+{
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaGV"), QStringLiteral("1"));
+    teacher(QStringLiteral("CNT_001"), QStringLiteral("Lê"), QStringLiteral("Cúc"), 1, QStringLiteral("01"));
+    auto w = open();
+    EXPECT_EQ(w->Grid->ColDataType(w->ttMaso), int(bmSheet::KindFixedText));
+    w->ThemHoso();
+    EXPECT_EQ(cell(*w, 1, "Maso"), QStringLiteral("02"));
+    set(*w, 1, "Holot", QStringLiteral("Phạm"));
+    set(*w, 1, "Ten", QStringLiteral("Đức"));
+    // Someone takes 02 before the save: the save makes the number again.
+    teacher(QStringLiteral("CNT_002"), QStringLiteral("Võ"), QStringLiteral("Hải"), 2, QStringLiteral("02"));
+    ASSERT_TRUE(w->Save()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT Maso FROM Giaovien WHERE MaGV = 'KTO_001'")).toString(), QStringLiteral("03"));
+    EXPECT_EQ(cell(*w, 1, "Maso"), QStringLiteral("03"));
+}
+
+TEST_P(TeacherList, ChecksRefuseTheFirstFaultyRowAndWriteNothing)
+{
+    teacher(QStringLiteral("CNT_001"), QStringLiteral("Lê"), QStringLiteral("Cúc"), 1, QStringLiteral("05"));
+    struct Case {
+        const char *key;
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"Holot", "   ", "Họ lót không được rỗng."},
+        {"Ten", "", "Tên không được rỗng."},
+        {"Maso", "05", "Mã GV đã tồn tại."},
+        {"Ngaysinh", "31/02/1980", "Dữ liệu không phải là kiểu ngày tháng."},
+    };
+    for (const Case &c : cases) {
+        auto w = open();
+        w->ThemHoso();
+        set(*w, 1, "Holot", QStringLiteral("Phạm"));
+        set(*w, 1, "Ten", QStringLiteral("Đức"));
+        set(*w, 1, c.key, QString::fromUtf8(c.text));
+        boxes.texts.clear();
+        EXPECT_FALSE(w->Save()) << c.key;
+        EXPECT_EQ(boxes.texts.value(0), QString::fromUtf8(c.message)) << c.key;
+        EXPECT_EQ(w->Grid->Row(), 1);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaDV = 'KTO'")), 0);
+}
+
+TEST_P(TeacherList, PastedLookupNamesTakeTheirCodesAndUnknownNamesAreRefused)
+{
+    teacher(QStringLiteral("KTO_001"), QStringLiteral("Trần Thị"), QStringLiteral("Bình"), 1, QString(), QStringLiteral("TS"));
+    auto w = open();
+    w->cmdEdit_Click();
+    // From the family name of row 1: names, birth date and degree by name, over two rows.
+    w->Grid->setCurrentCell(1, w->ttHolot);
+    controls::setClipboardText(QStringLiteral("Trần Thị\tBình\t\t thạc sĩ \r\nLý\tCường\t01/02/1985\tTiến sĩ\r\n"));
+    w->cmdPaste_Click();
+    ASSERT_EQ(w->Grid->Rows(), 2);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    const int hv = col(*w, "MaHV");
+    EXPECT_EQ(w->Grid->CellData(1, hv), QStringLiteral("THS"));
+    EXPECT_EQ(w->Grid->CellData(2, hv), QStringLiteral("TS"));
+    EXPECT_EQ(cell(*w, 2, "MaGV"), QStringLiteral("KTO_002"));
+    ASSERT_TRUE(w->Save());
+    EXPECT_EQ(value(QStringLiteral("SELECT MaHV FROM Giaovien WHERE MaGV = 'KTO_001'")).toString(), QStringLiteral("THS"));
+    EXPECT_EQ(value(QStringLiteral("SELECT MaHV FROM Giaovien WHERE MaGV = 'KTO_002'")).toString(), QStringLiteral("TS"));
+
+    // A name the lookup does not know is warned about and refused at the save;
+    // the stored degree stays.
+    w->cmdEdit_Click();
+    w->Grid->setCurrentCell(1, hv);
+    controls::setClipboardText(QStringLiteral("Giáo sư\r\n"));
+    w->cmdPaste_Click();
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("Giáo sư"))) << boxes.texts.first().toStdString();
+    EXPECT_EQ(w->Grid->CellData(1, hv), QString());
+    boxes.texts.clear();
+    EXPECT_FALSE(w->Save());
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("Giáo sư")));
+    EXPECT_EQ(w->Grid->Row(), 1);
+    EXPECT_EQ(w->Grid->Col(), hv);
+    EXPECT_EQ(value(QStringLiteral("SELECT MaHV FROM Giaovien WHERE MaGV = 'KTO_001'")).toString(), QStringLiteral("THS"));
+}
+
+TEST_P(TeacherList, DeletesRefuseTeachersThatAnythingNames)
+{
+    for (int i = 1; i <= 6; ++i)
+        teacher(QStringLiteral("KTO_00%1").arg(i), QStringLiteral("Giáo viên"), QStringLiteral("Số %1").arg(i), i);
+    row("QTCongtacGV", {{"MaGV", QStringLiteral("KTO_006")}, {"Lamgi", QStringLiteral("Giảng dạy")}});
+    row("LopHP", {{"MaLHP", QStringLiteral("231KTO210501")}, {"MaHK", QStringLiteral("231")}, {"MaGV", QStringLiteral("KTO_001")}});
+    row("Phongthi1", {{"MaPT1", QStringLiteral("2312105A1")}, {"MaGV2", QStringLiteral("KTO_002")}});
+    row("Lop", {{"MaL", QStringLiteral("T23KTO01")}, {"Tenlop", QStringLiteral("Cao học KT 2023")}});
+    row("Sinhvien", {{"MaSV", QStringLiteral("T23KTO01_001")}, {"MaL", QStringLiteral("T23KTO01")}, {"Holot", QStringLiteral("Đỗ")},
+                     {"Ten", QStringLiteral("Hà")}, {"MaGVHD", QStringLiteral("KTO_004")}});
+    row("ChuctrachHD", {{"MaCTHD", QStringLiteral("CT")}, {"Chuctrach", QStringLiteral("Chủ tịch")}});
+    row("Hoidong", {{"MaSV", QStringLiteral("T23KTO01_001")}, {"Lanthu", 1}, {"MaCTHD", QStringLiteral("CT")},
+                    {"MaGV", QStringLiteral("KTO_003")}});
+
+    auto w = open();
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(w->TontaiDulieuGV(QStringLiteral("KTO_00%1").arg(i)), i <= 4) << i;
+
+    // The one-teacher delete refuses a supervisor and keeps the supervision.
+    w->XoaGV(QStringLiteral("KTO_004"));
+    EXPECT_TRUE(saw(QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan")));
+    EXPECT_EQ(value(QStringLiteral("SELECT MaGVHD FROM Sinhvien")).toString(), QStringLiteral("KTO_004"));
+    EXPECT_TRUE(w->lstMaGV().contains(QStringLiteral("KTO_004")));
+
+    // The whole-list delete keeps the four, names them, and lists them again.
+    boxes.texts.clear();
+    w->cmdDel_Click();
+    EXPECT_EQ(boxes.texts.value(0), QStringLiteral("Bạn muốn xóa toàn bộ danh sách?"));
+    EXPECT_TRUE(saw(QStringLiteral("Giáo viên Số 3")));
+    EXPECT_FALSE(saw(QStringLiteral("Giáo viên Số 5")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTCongtacGV")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hoidong WHERE MaGV = 'KTO_003'")), 1);
+    EXPECT_EQ(w->Grid->Rows(), 4);
+    EXPECT_EQ(w->TaoMaGV(), QStringLiteral("KTO_005"));
+}
+
+TEST_P(TeacherList, OrderSaveNeedsEveryRowStored)
+{
+    teacher(QStringLiteral("KTO_001"), QStringLiteral("Trần Thị"), QStringLiteral("Bình"), 1);
+    teacher(QStringLiteral("KTO_002"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 2);
+    auto w = open();
+    w->Grid->setRow(1);
+    w->cmdPrev_Click(); // the first row does not move up
+    w->cmdNext_Click();
+    EXPECT_EQ(cell(*w, 1, "MaGV"), QStringLiteral("KTO_002"));
+    w->ThemHoso();
+    set(*w, 3, "Holot", QStringLiteral("Phạm"));
+    set(*w, 3, "Ten", QStringLiteral("Đức"));
+    w->cmdSaveSX_Click();
+    EXPECT_TRUE(saw(QStringLiteral("Phạm Đức")));
+    EXPECT_EQ(value(QStringLiteral("SELECT TT FROM Giaovien WHERE MaGV = 'KTO_002'")).toInt(), 2);
+    w->Grid->RemoveRow(3);
+    w->cmdSaveSX_Click();
+    EXPECT_EQ(value(QStringLiteral("SELECT TT FROM Giaovien WHERE MaGV = 'KTO_002'")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT TT FROM Giaovien WHERE MaGV = 'KTO_001'")).toInt(), 2);
+    EXPECT_EQ(logRows(QStringLiteral("Lưu thứ tự danh sách")), 1);
+}
+
+CAD_DB_TEST(TeacherList);
+
+} // namespace teacher_list_test

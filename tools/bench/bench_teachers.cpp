@@ -1,0 +1,75 @@
+// The teacher list window on the generated institution: every teacher of
+// every unit listed at once (lookups, column set, the load and the grid) with
+// eleven columns shown, five of them lookups, beside a plain read of the
+// same rows. Figures only.
+#include "BenchKit.h"
+
+#include "shared/Globals.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/db/CodeList.h"
+#include "teachers/frmDSGV.h"
+
+namespace {
+
+// The columns the list shows while timing: names, dates and the lookups.
+const char *const kTeacherShown[] = {"MaGV", "Maso", "Holot", "Ten", "Gioitinh", "Ngaysinh", "MaDT", "MaTG", "MaHH", "MaHV", "MaCV"};
+
+void showTeacherColumns(db::Connection &c)
+{
+    c.exec(QStringLiteral("UPDATE TabCfgGV SET Show = 0"));
+    int stt = 1;
+    for (const char *f : kTeacherShown) {
+        const QString fld = QLatin1String(f);
+        const int width = fld == QLatin1String("MaGV") ? 0 : 80;
+        if (c.exec(QStringLiteral("UPDATE TabCfgGV SET Show = 1, Width = ?, STT = ? WHERE FldName = ? AND TblName = 'Giaovien'"),
+                   {width, stt, fld})
+            == 0) {
+            const int id = c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM TabCfgGV")).toInt();
+            c.exec(QStringLiteral("INSERT INTO TabCfgGV (ID, FldName, TblName, Tengoi, TenCot, Width, Show, Align, STT) "
+                                  "VALUES (?, ?, 'Giaovien', ?, ?, ?, 1, 0, ?)"),
+                   {id, fld, fld, fld, width, stt});
+        }
+        ++stt;
+    }
+}
+
+QStringList allUnits(db::Connection &c)
+{
+    QStringList units;
+    c.forEach(QStringLiteral("SELECT DISTINCT MaDV FROM Giaovien ORDER BY MaDV"), {},
+              [&units](const QSqlQuery &q) { units << q.value(0).toString(); });
+    return units;
+}
+
+void openTeacherList(benchmark::State &st, db::Connection &c)
+{
+    showTeacherColumns(c);
+    const QString units = db::codelist::make(allUnits(c));
+    int rows = 0;
+    for (auto _ : st) {
+        frmDSGV w;
+        w.SapxepDS(units, QStringLiteral("TT"), true, false);
+        rows = w.Grid->Rows();
+    }
+    st.counters["rows"] = rows;
+}
+
+void readTeacherList(benchmark::State &st, db::Connection &c)
+{
+    db::Params params;
+    const QString sql = QStringLiteral("SELECT * FROM Giaovien WHERE %1 ORDER BY TT")
+                            .arg(db::codelist::in(c, QStringLiteral("MaDV"), allUnits(c), params));
+    qint64 rows = 0;
+    for (auto _ : st)
+        rows = benchkit::readAll(c, sql, params);
+    st.counters["rows"] = double(rows);
+}
+
+const bool registered = [] {
+    benchkit::figure("Teacher list of every unit", openTeacherList, readTeacherList);
+    return true;
+}();
+
+} // namespace
+
+BENCHKIT_MAIN()
