@@ -2,7 +2,9 @@
 #include "fees/modHocphi.h"
 
 #include "shared/Globals.h"
+#include "shared/Rounding.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/Recordset.h"
 
 namespace modHocphi {
 
@@ -102,6 +104,21 @@ qint64 sectionEnrolments(Col c, const QString &maLHP)
 }
 
 } // namespace
+
+qint64 TongTruong(const QString &sql, const QVariantList &params, const QString &column)
+{
+    const db::Recordset rs = gConnection.query(sql, params);
+    const int field = rs.fieldIndex(column);
+    if (field < 0)
+        throw db::DbError(QStringLiteral("Không có cột %1.").arg(column));
+    double total = 0;
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const db::Value v = rs.at(r, field);
+        if (!v.isNull())
+            total = double(rounding::halfEven(total + v.toDouble()));
+    }
+    return qint64(total);
+}
 
 qint64 TongHocphiHK(const QString &maSV, const QString &maHK)
 {

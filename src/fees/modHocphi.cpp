@@ -211,15 +211,23 @@ void run(const Scope &scope, bool charges, bool allocation, const QString &progr
         for (auto it = byStudent.begin(); it != byStudent.end(); ++it)
             allocate(it.value(), paid.value(it.key()));
     }
+    // The bar moves in steps of a few hundred rows: each step lets the
+    // windows repaint, which would cost more than the row itself.
+    constexpr qint32 kStep = 256;
+    qint32 pending = 0;
     for (const Enrolment &e : rows) {
         if (e.changed)
             gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET Hocphi = ?, HocphiMiengiam = ?, HocphiPhainop = ?, "
                                             "HocphiDanop = ?, HocphiConlai = ? WHERE MaSV = ? AND MaLHP = ?"),
                              {bindable(e.hocphi), bindable(e.miengiam), bindable(e.phainop), bindable(e.danop),
                               bindable(e.conlai), e.maSV, e.maLHP});
-        if (progress)
-            progress->step();
+        if (progress && ++pending == kStep) {
+            progress->step(pending);
+            pending = 0;
+        }
     }
+    if (progress && pending > 0)
+        progress->step(pending);
     tx.commit();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QMap>
 #include <QString>
+#include <QVariantList>
 
 // Tuition of students in their course sections: what each enrolment is
 // charged, its exemption, what is payable, how much of the student's tuition
@@ -45,6 +46,11 @@ qint64 TinhMiengiam(qint64 fee, double percent);
 // the term written on them; "up to a term" compares term codes as text (the
 // whole-course term "000" falls into every such total). Owed = payable - paid,
 // negative when a student paid more.
+
+// The total of one column over the rows of a query (bound parameters), Nulls
+// skipped; the running total is taken to a whole number, halves to even,
+// after each addition. No rows give 0.
+qint64 TongTruong(const QString &sql, const QVariantList &params, const QString &column);
 
 qint64 TongHocphiHK(const QString &maSV, const QString &maHK);
 qint64 TongMiengiamHK(const QString &maSV, const QString &maHK);

@@ -110,6 +110,17 @@ TEST_P(Sums, GroupedClassSumsMatchThePerStudentTotals)
     EXPECT_EQ(all.value(kB).owed(), -300000);
 }
 
+TEST_P(Sums, GenericColumnTotalRoundsItsRunningTotal)
+{
+    const QString pair = QStringLiteral("SELECT %1 AS v UNION ALL SELECT %2 UNION ALL SELECT NULL");
+    EXPECT_EQ(TongTruong(pair.arg(QStringLiteral("0.5"), QStringLiteral("0.5")), {}, QStringLiteral("v")), 0);
+    EXPECT_EQ(TongTruong(pair.arg(QStringLiteral("1"), QStringLiteral("0.5")), {}, QStringLiteral("v")), 2);
+    EXPECT_EQ(TongTruong(QStringLiteral("SELECT Sotien FROM Hocphi WHERE MaSV = ?"), {kB}, QStringLiteral("Sotien")), 870000);
+    EXPECT_EQ(TongTruong(QStringLiteral("SELECT Sotien FROM Hocphi WHERE MaSV = ?"), {QStringLiteral("none")},
+                         QStringLiteral("Sotien")),
+              0);
+}
+
 CAD_DB_TEST(Sums);
 
 } // namespace

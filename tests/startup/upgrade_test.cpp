@@ -96,6 +96,7 @@ protected:
 const char *const kStepColumns[] = {
     "LopHP: SoTC 59, Tongsotiet 56, Sotiettuan 56, Solanmin 56, Solanmax 56, MaLP 231, Tuanhoc 231, NhapdiemKiemtraL1 104, "
     "NhapdiemKiemtraL2 104, Nhapdiemtungay 61, Nhapdiemdenngay 61, Dongia 56",
+    // The charge is money: 64-bit like every amount.
     "SinhvienLopHP: Hocphi 127, TTHP 56, Sotietnghi 56, ThiL1 104, ThiL2 104, GhichuXetThi 231, MaPT1 231, MaPT2 231, TTPT1 56, "
     "TTPT2 56, Hoanthi 104, ThoihanHoanthi 61, LydoHoanthi 231, Dangkythi 104, GhichuDangkythi 231, DaThiL1 104, DaThiL2 104, "
     "QuahanHoanthi 104",

@@ -1,0 +1,50 @@
+// Tuition of a whole term on the generated institution: the charge of every
+// enrolment in the term's sections and the allocation of every student
+// enrolled in one of them, beside a plain read of the rows it reads (the
+// students' enrolments with their sections and exemptions, and their tuition
+// payments). Each run is rolled back so every one does the same work.
+#include "BenchKit.h"
+
+#include "fees/modHocphi.h"
+#include "gen/Generator.h"
+#include "shared/Globals.h"
+
+namespace {
+
+const QString kTerm = QLatin1String(gen::kCurrentTerm);
+
+const QString kStudents = QStringLiteral("SELECT X.MaSV FROM SinhvienLopHP X JOIN LopHP Y ON Y.MaLHP = X.MaLHP WHERE Y.MaHK = ?");
+
+const bool registered = [] {
+    benchkit::figure(
+        "Tuition of a term: every charge and allocation",
+        [](benchmark::State &st, db::Connection &c) {
+            // Exemptions for some, so the charges change something each run.
+            c.begin();
+            c.exec(QStringLiteral("UPDATE TongketHK SET Miengiam = 25 WHERE MaHK = ? AND substr(MaSV, 12, 1) IN ('1', '5')"),
+                   {kTerm});
+            for (auto _ : st) {
+                c.begin();
+                modHocphi::CapnhatHocphiHK(kTerm);
+                c.rollback();
+            }
+            c.rollback();
+        },
+        [](benchmark::State &st, db::Connection &c) {
+            for (auto _ : st) {
+                benchkit::readAll(c,
+                                  QStringLiteral("SELECT B.*, A.MaHK, A.Tonghocphi, T.Miengiam FROM SinhvienLopHP B "
+                                                 "LEFT JOIN LopHP A ON A.MaLHP = B.MaLHP LEFT JOIN TongketHK T ON T.MaSV = B.MaSV "
+                                                 "AND T.MaHK = substr(B.MaLHP, 1, 3) WHERE B.MaSV IN (%1)")
+                                      .arg(kStudents),
+                                  {kTerm});
+                benchkit::readAll(c, QStringLiteral("SELECT MaSV, Sotien FROM Hocphi WHERE MaKT = '555' AND MaSV IN (%1)").arg(kStudents),
+                                  {kTerm});
+            }
+        });
+    return true;
+}();
+
+} // namespace
+
+BENCHKIT_MAIN()
