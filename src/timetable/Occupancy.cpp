@@ -42,6 +42,20 @@ QString ownerFilter(db::Connection &c, const Request &r, const QString &column, 
     return db::codelist::in(c, column, r.codes, p);
 }
 
+// A date column as a date. SQLite hands back texts: read their date part
+// directly, without building a date-time in the local time zone per row.
+QDate dateOf(const QSqlQuery &q, int i)
+{
+    const QVariant v = q.value(i);
+    if (v.typeId() == QMetaType::QString) {
+        QDate d;
+        QTime t;
+        if (db::parseIsoParts(v.toString(), d, t))
+            return d;
+    }
+    return db::Value(v).toDate();
+}
+
 QString text(const QSqlQuery &q, int i)
 {
     return q.value(i).toString();
@@ -80,7 +94,7 @@ void loadSlots(db::Connection &c, const Request &r, QVector<Busy> &out)
         Busy b;
         b.owner = text(q, 0);
         b.maLHP = text(q, 1);
-        b.ngay = db::Value(q.value(2)).toDate();
+        b.ngay = dateOf(q, 2);
         b.tiet = q.value(3).toInt();
         b.sotiet = q.value(4).toInt();
         b.maPH = text(q, 5);
@@ -127,7 +141,7 @@ void loadExams(db::Connection &c, const Request &r, int n, QVector<Busy> &out)
         b.attempt = n;
         b.maPT = text(q, 1);
         b.phongthi = text(q, 2);
-        b.ngay = db::Value(q.value(3)).toDate();
+        b.ngay = dateOf(q, 3);
         b.coGio = !q.value(4).isNull() && !q.value(5).isNull();
         b.gio = q.value(4).toInt();
         b.phut = q.value(5).toInt();
