@@ -195,8 +195,14 @@ Occupancy Occupancy::load(db::Connection &c, const Request &r)
         loadExams(c, r, 1, items);
         loadExams(c, r, 2, items);
     }
-    for (Busy &b : items)
-        o.m_byOwner[b.owner.toUpper()].append(std::move(b));
+    // Owners repeat row after row: each one's key is made once.
+    QHash<QString, QString> keys;
+    for (Busy &b : items) {
+        QString &k = keys[b.owner];
+        if (k.isNull())
+            k = b.owner.toUpper();
+        o.m_byOwner[k].append(std::move(b));
+    }
     for (auto it = o.m_byOwner.begin(); it != o.m_byOwner.end(); ++it)
         std::stable_sort(it->begin(), it->end(), before);
     return o;
