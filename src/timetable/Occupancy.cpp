@@ -101,7 +101,7 @@ void loadSlots(db::Connection &c, const Request &r, QVector<Busy> &out)
         b.tenlop = text(q, 6);
         b.maHP = text(q, 7);
         b.maGV = text(q, 8);
-        out.append(b);
+        out.append(std::move(b));
     });
 }
 
@@ -151,7 +151,7 @@ void loadExams(db::Connection &c, const Request &r, int n, QVector<Busy> &out)
         b.maPH = text(q, 9);
         if (r.owner != Owner::Teacher) {
             b.owner = text(q, 0);
-            out.append(b);
+            out.append(std::move(b));
             return;
         }
         // One item for each invigilator asked about; the grader is no invigilator.
@@ -163,7 +163,7 @@ void loadExams(db::Connection &c, const Request &r, int n, QVector<Busy> &out)
         }
         if (wanted(gv2) && gv2.compare(gv1, Qt::CaseInsensitive) != 0) {
             b.owner = gv2;
-            out.append(b);
+            out.append(std::move(b));
         }
     });
 }
