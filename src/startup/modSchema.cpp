@@ -115,7 +115,7 @@ void EnsureIndexes(db::Connection &c)
     };
     static const Wanted wanted[] = {
         {"Sinhvien", "MaL"}, {"Lop", "MaNG"},   {"LopHP", "MaHP"},    {"LopHP", "MaGV"}, {"LopHP", "MaDV"},
-        {"Giaovien", "MaDV"}, {"Ketqua", "MaHP"}, {"Hocphi", "MaSV"},
+        {"Giaovien", "MaDV"}, {"Ketqua", "MaHP"}, {"Hocphi", "MaSV"}, {"TKB", "Ngay"},
     };
     for (const Wanted &w : wanted) {
         const QString table = QLatin1String(w.table), column = QLatin1String(w.column);

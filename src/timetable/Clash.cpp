@@ -191,9 +191,10 @@ QString Clashes::group(const Occupancy &o, const QString &maNLHP, const QString 
 
 QVector<EnrolledStudent> Clashes::enrolled(db::Connection &c, const QString &maLHP)
 {
+    // Students without an order number come first on both engines.
     QVector<EnrolledStudent> v;
     c.forEach(QStringLiteral("SELECT A.MaSV, A.Holot, A.Ten FROM Sinhvien A JOIN SinhvienLopHP B ON A.MaSV = B.MaSV "
-                             "WHERE B.MaLHP = ? ORDER BY B.TT, A.MaSV"),
+                             "WHERE B.MaLHP = ? ORDER BY B.TT NULLS FIRST, A.MaSV"),
               {maLHP}, [&](const QSqlQuery &q) {
                   v.append({q.value(0).toString(), q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString()});
               });

@@ -13,7 +13,8 @@
 // are texts in the short date form and go into the header as given.
 // Periods against periods compare period by period; anything against an exam
 // sitting compares clock time, spans that only touch do not clash. A stored
-// slot or sitting that is being edited is left out through Exclude.
+// slot or sitting that is being edited is left out through Exclude. A date
+// text that cannot be read finds nothing.
 namespace modTKB {
 
 using timetable::Exclude;

@@ -42,6 +42,20 @@ QString ownerFilter(db::Connection &c, const Request &r, const QString &column, 
     return db::codelist::in(c, column, r.codes, p);
 }
 
+// A date column as a date. SQLite hands back texts: read their date part
+// directly, without building a date-time in the local time zone per row.
+QDate dateOf(const QSqlQuery &q, int i)
+{
+    const QVariant v = q.value(i);
+    if (v.typeId() == QMetaType::QString) {
+        QDate d;
+        QTime t;
+        if (db::parseIsoParts(v.toString(), d, t))
+            return d;
+    }
+    return db::Value(v).toDate();
+}
+
 QString text(const QSqlQuery &q, int i)
 {
     return q.value(i).toString();
@@ -80,14 +94,14 @@ void loadSlots(db::Connection &c, const Request &r, QVector<Busy> &out)
         Busy b;
         b.owner = text(q, 0);
         b.maLHP = text(q, 1);
-        b.ngay = db::Value(q.value(2)).toDate();
+        b.ngay = dateOf(q, 2);
         b.tiet = q.value(3).toInt();
         b.sotiet = q.value(4).toInt();
         b.maPH = text(q, 5);
         b.tenlop = text(q, 6);
         b.maHP = text(q, 7);
         b.maGV = text(q, 8);
-        out.append(b);
+        out.append(std::move(b));
     });
 }
 
@@ -127,7 +141,7 @@ void loadExams(db::Connection &c, const Request &r, int n, QVector<Busy> &out)
         b.attempt = n;
         b.maPT = text(q, 1);
         b.phongthi = text(q, 2);
-        b.ngay = db::Value(q.value(3)).toDate();
+        b.ngay = dateOf(q, 3);
         b.coGio = !q.value(4).isNull() && !q.value(5).isNull();
         b.gio = q.value(4).toInt();
         b.phut = q.value(5).toInt();
@@ -137,7 +151,7 @@ void loadExams(db::Connection &c, const Request &r, int n, QVector<Busy> &out)
         b.maPH = text(q, 9);
         if (r.owner != Owner::Teacher) {
             b.owner = text(q, 0);
-            out.append(b);
+            out.append(std::move(b));
             return;
         }
         // One item for each invigilator asked about; the grader is no invigilator.
@@ -149,7 +163,7 @@ void loadExams(db::Connection &c, const Request &r, int n, QVector<Busy> &out)
         }
         if (wanted(gv2) && gv2.compare(gv1, Qt::CaseInsensitive) != 0) {
             b.owner = gv2;
-            out.append(b);
+            out.append(std::move(b));
         }
     });
 }
@@ -181,8 +195,14 @@ Occupancy Occupancy::load(db::Connection &c, const Request &r)
         loadExams(c, r, 1, items);
         loadExams(c, r, 2, items);
     }
-    for (Busy &b : items)
-        o.m_byOwner[b.owner.toUpper()].append(std::move(b));
+    // Owners repeat row after row: each one's key is made once.
+    QHash<QString, QString> keys;
+    for (Busy &b : items) {
+        QString &k = keys[b.owner];
+        if (k.isNull())
+            k = b.owner.toUpper();
+        o.m_byOwner[k].append(std::move(b));
+    }
     for (auto it = o.m_byOwner.begin(); it != o.m_byOwner.end(); ++it)
         std::stable_sort(it->begin(), it->end(), before);
     return o;

@@ -44,6 +44,13 @@ struct Busy {
     bool span(int &batdau, int &ketthuc) const;
 };
 
+} // namespace timetable
+
+// Texts, a date and numbers: moved in memory as they are.
+Q_DECLARE_TYPEINFO(timetable::Busy, Q_RELOCATABLE_TYPE);
+
+namespace timetable {
+
 // What to load. Codes are compared as the database compares them (without
 // regard to case).
 struct Request {

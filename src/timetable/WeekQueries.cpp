@@ -11,10 +11,11 @@ WeekAnswer answerWeek(const Occupancy &o, const QString &owner, const QDate &fir
     WeekAnswer a;
     const QDate last = first.addDays(6);
     int maxEnd[3] = {0, 0, 0}; // one past the last period in use
-    for (const Busy &item : o.of(owner)) {
-        const Busy *b = &item;
-        if (b->ngay < first || b->ngay > last)
-            continue;
+    // The owner's items are in date order: walk the seven days only.
+    const QVector<Busy> &all = o.of(owner);
+    auto it = std::lower_bound(all.begin(), all.end(), first, [](const Busy &b, const QDate &d) { return b.ngay < d; });
+    for (; it != all.end() && it->ngay <= last; ++it) {
+        const Busy *b = &*it;
         a.coLich = true;
         if (!b->isExam())
             a.sotiet += b->sotiet;

@@ -124,6 +124,10 @@ TEST_P(Clash, StudentsOfASectionNumberedInTheirOrder)
     EXPECT_EQ(KiemtraTrungDSSV(kS1, kDay, 4, 1), "Có 1 sinh viên bị trùng lịch:\r\n1. Lê Văn Cường" + lines);
     EXPECT_EQ(KiemtraTrungDSSV(kS1, kDay, 4, 1, Exclude{kS1, kD, 3, {}, 0}), "");
     EXPECT_EQ(KiemtraTrungDSSV(kS3, kDay, 5, 2), "");
+    // A student without an order number is counted first on both engines.
+    enrol("SV2", kS1, 0);
+    conn().exec("UPDATE SinhvienLopHP SET TT = NULL WHERE MaSV = 'SV2'");
+    EXPECT_TRUE(KiemtraTrungDSSV(kS3, kDay, 4, 2).startsWith("Có 2 sinh viên bị trùng lịch:\r\n1. Phạm Thị Dung"));
 }
 
 TEST_P(Clash, RegistrationAgainstEverySlotOfASection)

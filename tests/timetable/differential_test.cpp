@@ -131,7 +131,7 @@ QString refDSSV(const QString &lhp, const QDate &d, int tiet, int sotiet)
 {
     const db::Recordset rs = gConnection.query(
         "SELECT A.MaSV, A.Holot, A.Ten FROM Sinhvien A JOIN SinhvienLopHP B ON A.MaSV = B.MaSV WHERE B.MaLHP = ? "
-        "ORDER BY B.TT, A.MaSV",
+        "ORDER BY B.TT NULLS FIRST, A.MaSV",
         {lhp});
     QString blocks;
     int k = 0;

@@ -7,6 +7,7 @@
 #include "timetable/WeekQueries.h"
 
 #include "reports/ReportText.h"
+#include "shared/controls/bmTxCombo.h"
 #include "startup/modSchema.h"
 
 using namespace modTKB;
@@ -103,6 +104,21 @@ TEST_P(Sections, TermDates)
     EXPECT_EQ(b, QDate(2024, 11, 17));
     KhoangHocky("241", "X", a, b);
     EXPECT_FALSE(a.isValid());
+
+    // The week pickers carry each week's first day as the item's key.
+    bmTxCombo combo;
+    NapTuanHocky("241", combo, "T");
+    ASSERT_EQ(combo.ListCount(), 10);
+    EXPECT_EQ(combo.List(0), "Tuần 01 (09/09/2024)");
+    EXPECT_EQ(combo.ItemText(9), "11/11/2024");
+    NapTuanHocky("241", combo, "");
+    EXPECT_EQ(combo.ListCount(), 16);
+    NapTuanHocky("999", combo, "");
+    EXPECT_EQ(combo.ListCount(), 0);
+    EXPECT_EQ(combo.SelItemText(), "");
+    NapTuanNam(2024, combo);
+    EXPECT_EQ(combo.ListCount(), 53);
+    EXPECT_EQ(combo.ItemText(0), "01/01/2024");
 }
 
 TEST_P(Sections, WeeklyOccupancy)

@@ -1,0 +1,111 @@
+// The timetable engine on the generated institution: the clash test of a
+// 300-student registration list against a section that meets every week, the
+// copy of a section's week into fourteen later weeks, and the weekly occupancy
+// of every room over the term under way, each beside a plain read of that
+// term's timetable rows. Figures only.
+#include "BenchKit.h"
+
+#include "gen/Generator.h"
+#include "shared/Globals.h"
+#include "timetable/Clash.h"
+#include "timetable/WeekCopy.h"
+#include "timetable/WeekQueries.h"
+
+namespace {
+
+const QString kTerm = QLatin1String(gen::kCurrentTerm);
+
+// The section of the term with the most weeks of slots, and its first slot date.
+QString busiestSection(db::Connection &c)
+{
+    return c
+        .scalar(QStringLiteral("SELECT A.MaLHP FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHK = ? "
+                               "GROUP BY A.MaLHP ORDER BY COUNT(*) DESC, A.MaLHP LIMIT 1"),
+                {kTerm})
+        .toString();
+}
+
+QDate termStart(db::Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT Ngaybatdau FROM Hocky WHERE MaHK = ?"), {kTerm}).toDate();
+}
+
+void readTerm(benchmark::State &st, db::Connection &c)
+{
+    const QString sql = QStringLiteral("SELECT A.* FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHK = ?");
+    qint64 rows = 0;
+    for (auto _ : st)
+        rows = benchkit::readAll(c, sql, {kTerm});
+    st.counters["rows"] = double(rows);
+}
+
+void registrationList(benchmark::State &st, db::Connection &c)
+{
+    const QString section = busiestSection(c);
+    QStringList students;
+    c.forEach(QStringLiteral("SELECT DISTINCT C.MaSV FROM Dangkyhoc C JOIN LopHP B ON B.MaLHP = C.MaLHP WHERE B.MaHK = ? "
+                             "ORDER BY C.MaSV LIMIT 300"),
+              {kTerm}, [&](const QSqlQuery &q) { students << q.value(0).toString(); });
+    int clashing = 0;
+    for (auto _ : st) {
+        const QStringList answers = modTKB::KiemtraTrungLopHPDS(students, section);
+        clashing = int(std::count_if(answers.begin(), answers.end(), [](const QString &a) { return !a.isEmpty(); }));
+    }
+    st.counters["students"] = double(students.size());
+    st.counters["clashing"] = clashing;
+}
+
+void copyWeek(benchmark::State &st, db::Connection &c)
+{
+    const QString section = busiestSection(c);
+    const QDate start = termStart(c);
+    QVector<QDate> targets;
+    for (int w = 1; w <= 14; ++w)
+        targets << start.addDays(7 * w);
+    int written = 0, refused = 0;
+    for (auto _ : st) {
+        // The section's later weeks are emptied first and everything is rolled back.
+        c.begin();
+        c.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay >= ?"), {section, targets.first()});
+        const timetable::CopyResult r = timetable::copyWeeks(c, section, start, targets, 1000, 1000);
+        c.rollback();
+        written = r.written;
+        refused = int(r.warnings.size());
+    }
+    st.counters["periods"] = written;
+    st.counters["refused"] = refused;
+}
+
+void roomsOfTerm(benchmark::State &st, db::Connection &c)
+{
+    const QDate start = termStart(c);
+    const int weeks = c.scalar(QStringLiteral("SELECT Sotuan FROM Hocky WHERE MaHK = ?"), {kTerm}).toInt();
+    int rooms = 0, busyWeeks = 0;
+    for (auto _ : st) {
+        timetable::Request r;
+        r.owner = timetable::Owner::Room;
+        r.everyone = true;
+        r.from = start;
+        r.to = start.addDays(7 * weeks - 1);
+        const timetable::Occupancy o = timetable::Occupancy::load(c, r);
+        const QStringList owners = o.owners();
+        rooms = int(owners.size());
+        busyWeeks = 0;
+        for (const QString &room : owners)
+            for (int w = 0; w < weeks; ++w)
+                busyWeeks += timetable::answerWeek(o, room, start.addDays(7 * w)).coLich;
+    }
+    st.counters["rooms"] = rooms;
+    st.counters["busy weeks"] = busyWeeks;
+}
+
+const bool registered = [] {
+    benchkit::figure("Clash test of 300 students against a section", registrationList, readTerm);
+    benchkit::figure("Copy of a section's week to 14 weeks", copyWeek, readTerm);
+    benchkit::figure("Occupancy of every room over a term", roomsOfTerm, readTerm);
+    return true;
+}();
+
+} // namespace
+
+BENCHKIT_MAIN()
