@@ -141,8 +141,14 @@ void frmBrowLop::cmdOk_Click()
 
 void frmBrowLop::cmdExit_Click()
 {
-    gLopChon.clear();
     reject();
+}
+
+void frmBrowLop::done(int r)
+{
+    if (r != QDialog::Accepted)
+        gLopChon.clear();
+    QDialog::done(r);
 }
 
 CAD_REGISTER_FORM(frmShowColumn, {}, [](const forms::Args &) -> QWidget * { return new frmShowColumn; })

@@ -43,6 +43,8 @@ public:
 
     void cmdOk_Click();
     void cmdExit_Click();
+    // Leaving in any way but choosing (Esc, the title bar) picks nothing.
+    void done(int r) override;
 
 private:
     bmImageList *m_images = nullptr;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 namespace menufile {
 
@@ -112,6 +113,14 @@ public:
                 define(b.name, l.number);
             ++m_pos;
             b.items = children(2);
+            if (b.kind == QLatin1String("popup")) {
+                // A popup band holds its items as a group does, so it may not hold itself either.
+                m_popups.insert(b.name);
+                m_groupLines.insert(b.name, b.line);
+                for (const Node &c : std::as_const(b.items))
+                    if (c.kind != Node::Kind::Separator)
+                        m_groupChildren[b.name] << c.key;
+            }
             f.bands << b;
         }
         checkReferences(f);
@@ -186,14 +195,21 @@ private:
         for (const auto &r : std::as_const(m_references))
             if (!m_defined.contains(r.first))
                 fail(r.second, QStringLiteral("khóa \"%1\" chưa được định nghĩa").arg(r.first));
-        // A group placed inside itself, directly or through other groups, would never end.
-        for (auto it = m_groupChildren.constBegin(); it != m_groupChildren.constEnd(); ++it) {
+        // A group or popup band placed inside itself, directly or through other
+        // groups and popups, would never end.
+        // Tested in the order of the file, so the message names the first line of the cycle.
+        QStringList containers = m_groupChildren.keys();
+        std::sort(containers.begin(), containers.end(),
+                  [this](const QString &a, const QString &b) { return m_groupLines.value(a) < m_groupLines.value(b); });
+        for (const QString &container : std::as_const(containers)) {
             QSet<QString> seen;
-            QStringList todo = it.value();
+            QStringList todo = m_groupChildren.value(container);
             while (!todo.isEmpty()) {
                 const QString k = todo.takeLast();
-                if (k == it.key())
-                    fail(m_groupLines.value(k), QStringLiteral("nhóm \"%1\" chứa chính nó").arg(k));
+                if (k == container)
+                    fail(m_groupLines.value(k), (m_popups.contains(k) ? QStringLiteral("band \"%1\" chứa chính nó")
+                                                                       : QStringLiteral("nhóm \"%1\" chứa chính nó"))
+                                                    .arg(k));
                 if (seen.contains(k))
                     continue;
                 seen.insert(k);
@@ -207,6 +223,7 @@ private:
     QHash<QString, int> m_defined;
     QHash<QString, int> m_groupLines;
     QHash<QString, QStringList> m_groupChildren;
+    QSet<QString> m_popups;
     QVector<QPair<QString, int>> m_references;
 };
 

@@ -59,7 +59,8 @@ private:
 };
 
 // Reads the text and checks it: known band kinds, well-formed and unique keys,
-// references that name a defined key, groups that do not contain themselves.
+// references that name a defined key, groups and popup bands that do not
+// contain themselves (directly or through other groups and popups).
 MenuFile parse(const QString &text);
 // Reads the file (UTF-8); a missing or unreadable file is a ParseError too.
 MenuFile load(const QString &path);

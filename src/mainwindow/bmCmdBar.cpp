@@ -233,7 +233,7 @@ bool bmCmdBar::isEnabled(const QString &key) const
 {
     if (m_off.contains(key) || m_unavailable.contains(key))
         return false;
-    // The parser refuses a group inside itself, so this ends.
+    // The parser refuses a group or popup band inside itself, so this ends.
     const QSet<QString> parents = m_parents.value(key);
     for (const QString &p : parents)
         if (!isEnabled(p))

@@ -464,6 +464,17 @@ void frmMain::ReLogin()
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
+    // Every window inside asks about its edits while the connection is open,
+    // the main window's own lists included; one that refuses keeps the
+    // program running.
+    if (!m_unloaded) {
+        m_unloading = true;
+        if (!modHethong::CloseLoadedForms(this)) {
+            m_unloading = false;
+            event->ignore();
+            return;
+        }
+    }
     Unload();
     event->accept();
 }

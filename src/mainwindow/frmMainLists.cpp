@@ -107,6 +107,15 @@ void removeListRow(bmSheet *list, int row)
 
 // The caption of a person's record window: the name of the stored row, or the
 // fixed caption for a row not saved yet.
+// The record list's query over the students of a quoted list, in class name
+// and order-number order, with the codes bound.
+void handOverStudents(const QString &dsSV)
+{
+    gSQLParams.clear();
+    gSQL = QStringLiteral("SELECT A.* FROM Sinhvien A, Lop B WHERE (A.MaL = B.MaL) AND (%1) ORDER BY B.Tenlop, A.TT")
+               .arg(db::codelist::in(gConnection, QStringLiteral("A.MaSV"), dsSV, gSQLParams));
+}
+
 QString recordCaption(const QString &table, const QString &keyColumn, const QString &code, const QString &prefix)
 {
     const db::Recordset rs =
@@ -427,9 +436,8 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
     add("mnuDS_Hoso", names({"frmFilter"}), {}, [](frmMain &m) {
         if (!m.KiemtraDSChon(1))
             return;
-        // The record list reads its students from gDSSV and binds them itself.
         gDSSV = m.DSSVChon();
-        gSQL.clear();
+        handOverStudents(gDSSV);
         m.OpenChild(QStringLiteral("frmFilter"), QStringLiteral("Danh mục hồ sơ"), true);
     });
     add("mnuDS_TKTKBSV", names({"frmTKBThongkeSV"}), {}, [](frmMain &m) {
@@ -665,7 +673,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         if (!m.SelectDSLop(3, true))
             return;
         gDSSV = modMain::DSSVLop(gDSLop);
-        gSQL.clear();
+        handOverStudents(gDSSV);
         m.OpenChild(QStringLiteral("frmFilter"), QStringLiteral("Danh mục hồ sơ ") + m.SelectedNodeText());
     });
     classTool("mnuCC_ThongkeDK", "frmFilterDK", 3, "Thống kê dữ liệu ");

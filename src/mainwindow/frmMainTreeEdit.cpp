@@ -55,11 +55,26 @@ bool frmMain::ShowModal(const QString &formName, const QMap<QString, QString> &a
 namespace {
 
 // Runs a delete with the hourglass; a failure shows its text and touches nothing.
+// Warns and returns true while rows still hang on the node.
+bool refused(modMain::Node node, const QString &code)
+{
+    const QString warning = modMain::DeleteRefusal(node, code);
+    if (warning.isEmpty())
+        return false;
+    modMessage::MsgWarning(warning);
+    return true;
+}
+
 bool runDelete(frmMain *main, const std::function<void()> &del)
 {
     main->SetEnabled(false);
     try {
         del();
+    } catch (const modMain::DeleteRefused &e) {
+        // Something was saved under the node after the question.
+        main->SetEnabled(true);
+        modMessage::MsgWarning(e.text());
+        return false;
     } catch (const db::DbError &e) {
         main->SetEnabled(true);
         modMessage::MsgCritical(QStringLiteral("Không xóa được: ") + e.text());
@@ -137,10 +152,8 @@ void frmMain::cmdDel_Click()
     case 3:
         if (!hasRight("TC_LSH_KH", "DEL"))
             return;
-        if (modMain::TontaiLopKhoa(key)) {
-            modMessage::MsgWarning(QStringLiteral("Không thể xóa vì còn chứa lớp."));
+        if (refused(modMain::Node::Khoahoc, key))
             return;
-        }
         if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa ") + text + QStringLiteral(" không?")))
             return;
         del = [key] { modMain::XoaKhoahoc(key); };
@@ -150,10 +163,8 @@ void frmMain::cmdDel_Click()
     case 6:
         if (!hasRight("TC_LSH_NG", "DEL"))
             return;
-        if (modMain::TontaiLopNganh(key)) {
-            modMessage::MsgWarning(QStringLiteral("Không thể xóa vì còn chứa lớp."));
+        if (refused(modMain::Node::Nganh, key))
             return;
-        }
         if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa ngành ") + text + QStringLiteral(" không?")))
             return;
         del = [key] { modMain::XoaNganh(key.left(1) + key.mid(3, 3)); };
@@ -163,10 +174,8 @@ void frmMain::cmdDel_Click()
     case 8:
         if (!hasRight("TC_LSH_LO", "DEL"))
             return;
-        if (modMain::TontaiSVLop(key)) {
-            modMessage::MsgWarning(QStringLiteral("Không thể xóa vì còn chứa sinh viên."));
+        if (refused(modMain::Node::Lop, key))
             return;
-        }
         if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa lớp ") + text + QStringLiteral(" không?")))
             return;
         del = [key] { modMain::XoaLop(key); };
@@ -243,16 +252,12 @@ void openDialog(frmMain &m, const DialogButton &b)
 // The delete button of the section, unit and room-group trees: node test,
 // right, refusal tests in order, question, the delete in one transaction,
 // one log entry, the rebuilt tree and the done notice.
-struct Refusal {
-    bool (*test)(const QString &);
-    const char *warning;
-};
 struct DeleteButton {
     QString code;
     bool nodeOk;
     const char *nodeWarning;
     const char *base;
-    QVector<Refusal> refusals;
+    modMain::Node node;
     const char *question;
     std::function<void()> beforeDelete; // sets the kept key
     std::function<void(const QString &)> del;
@@ -270,12 +275,8 @@ void deleteNode(frmMain &m, const DeleteButton &b)
     }
     if (!hasRight(b.base, "DEL"))
         return;
-    for (const Refusal &r : b.refusals) {
-        if (r.test(b.code)) {
-            modMessage::MsgWarning(QString::fromUtf8(r.warning));
-            return;
-        }
-    }
+    if (refused(b.node, b.code))
+        return;
     if (!modMessage::MsgYesNo(QString::fromUtf8(b.question)))
         return;
     if (b.beforeDelete)
@@ -309,7 +310,7 @@ void frmMain::cmdDelLHP_Click()
 {
     const QString code = gKeyLHP;
     deleteNode(*this, {code, code.size() == 12, "Chưa chọn lớp học phần.", "TC_LHP",
-                       {{modMain::TontaiSVLopHP, "Không thể xóa vì tồn tại sinh viên."}},
+                       modMain::Node::LopHP,
                        "Bạn muốn xóa lớp hiện tại không?", {}, modMain::XoaLopHP, "Xóa lớp HP",
                        bmTreeLHP->NodeText(bmTreeLHP->FindKey(gBacDTLHP + code)),
                        [code] {
@@ -337,9 +338,7 @@ void frmMain::cmdDelDV_Click()
     const QString code = gKeyDV;
     const int node = bmTreeDV->FindKey(code);
     deleteNode(*this, {code, code.size() == 3, "Chưa chọn đơn vị.", "TC_DV",
-                       {{modMain::TontaiDonviCon, "Không thể xóa vì chứa đơn vị con."},
-                        {modMain::TontaiGVDonvi, "Không thể xóa vì chứa giáo viên."},
-                        {modMain::TontaiLopHPDonvi, "Không thể xóa vì chứa lớp học phần."}},
+                       modMain::Node::Donvi,
                        "Bạn muốn xóa đơn vị hiện tại không?",
                        [this, node] { gKeyDVLuu = bmTreeDV->NodeKey(bmTreeDV->Parent(node)); }, modMain::XoaDonvi,
                        "Xóa đơn vị", bmTreeDV->NodeText(node), {},
@@ -363,8 +362,7 @@ void frmMain::cmdDelNP_Click()
     const QString code = gKeyNP;
     const int node = bmTreeNP->FindKey(code);
     deleteNode(*this, {code, code.size() == 3, "Chưa chọn nhóm.", "TC_NP",
-                       {{modMain::TontaiNhomphongCon, "Không thể xóa vì chứa nhóm con."},
-                        {modMain::TontaiPhongNhom, "Không thể xóa vì chứa phòng."}},
+                       modMain::Node::Nhomphong,
                        "Bạn muốn xóa nhóm hiện tại không?",
                        [this, node] { gKeyNPLuu = bmTreeNP->NodeKey(bmTreeNP->Parent(node)); }, modMain::XoaNhomphong,
                        "Xóa nhóm phòng", bmTreeNP->NodeText(node), {},

@@ -24,10 +24,17 @@ bool exists(const QString &sql, const db::Params &params)
     return !gConnection.scalar(sql + QStringLiteral(" LIMIT 1"), params).isNull();
 }
 
-// "delete from table where column = code" for each step, children first, in one transaction.
-void cascade(const QString &code, std::initializer_list<std::pair<const char *, const char *>> steps)
+// "delete from table where column = code" for each step, children first, in
+// one transaction. The refusal tests run again inside it: a row saved under
+// the node since the user was asked stops the delete.
+void cascade(Node node, const QString &code, std::initializer_list<std::pair<const char *, const char *>> steps)
 {
     db::Transaction tx(gConnection);
+    if (node == Node::Lop)
+        modHoso::LockClassCodes(code);
+    const QString refusal = DeleteRefusal(node, code);
+    if (!refusal.isEmpty())
+        throw DeleteRefused(refusal);
     for (const auto &[table, column] : steps)
         gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(column)),
                          {code});
@@ -124,25 +131,60 @@ bool TontaiPhongNhom(const QString &maNP)
     return exists(QStringLiteral("SELECT 1 FROM Phonghoc WHERE MaNP = ?"), {maNP});
 }
 
+QString DeleteRefusal(Node node, const QString &code)
+{
+    struct Refusal {
+        bool (*test)(const QString &);
+        const char *warning;
+    };
+    QVector<Refusal> tests;
+    switch (node) {
+    case Node::Khoahoc:
+        tests = {{TontaiLopKhoa, "Không thể xóa vì còn chứa lớp."}};
+        break;
+    case Node::Nganh:
+        tests = {{TontaiLopNganh, "Không thể xóa vì còn chứa lớp."}};
+        break;
+    case Node::Lop:
+        tests = {{TontaiSVLop, "Không thể xóa vì còn chứa sinh viên."}};
+        break;
+    case Node::LopHP:
+        tests = {{TontaiSVLopHP, "Không thể xóa vì tồn tại sinh viên."}};
+        break;
+    case Node::Donvi:
+        tests = {{TontaiDonviCon, "Không thể xóa vì chứa đơn vị con."},
+                 {TontaiGVDonvi, "Không thể xóa vì chứa giáo viên."},
+                 {TontaiLopHPDonvi, "Không thể xóa vì chứa lớp học phần."}};
+        break;
+    case Node::Nhomphong:
+        tests = {{TontaiNhomphongCon, "Không thể xóa vì chứa nhóm con."}, {TontaiPhongNhom, "Không thể xóa vì chứa phòng."}};
+        break;
+    }
+    for (const Refusal &r : tests)
+        if (r.test(code))
+            return QString::fromUtf8(r.warning);
+    return {};
+}
+
 void XoaKhoahoc(const QString &maKH)
 {
-    cascade(maKH, {{"KhoaNganh", "MaKH"}, {"Khoahoc", "MaKH"}});
+    cascade(Node::Khoahoc, maKH, {{"KhoaNganh", "MaKH"}, {"Khoahoc", "MaKH"}});
 }
 
 void XoaNganh(const QString &maNG)
 {
-    cascade(maNG, {{"CTDT", "MaNG"}, {"KhoaNganh", "MaNG"}, {"NhomHPTCNganh", "MaNG"}, {"Chuyennganh", "MaNG"},
+    cascade(Node::Nganh, maNG, {{"CTDT", "MaNG"}, {"KhoaNganh", "MaNG"}, {"NhomHPTCNganh", "MaNG"}, {"Chuyennganh", "MaNG"},
                    {"Nganhhoc", "MaNG"}});
 }
 
 void XoaLop(const QString &maL)
 {
-    cascade(maL, {{"CTDTLop", "MaL"}, {"NhomHPTCLop", "MaL"}, {"RightsLop", "MaL"}, {"Lop", "MaL"}});
+    cascade(Node::Lop, maL, {{"CTDTLop", "MaL"}, {"NhomHPTCLop", "MaL"}, {"RightsLop", "MaL"}, {"Lop", "MaL"}});
 }
 
 void XoaLopHP(const QString &maLHP)
 {
-    cascade(maLHP, {{"Dangkyhoc", "MaLHP"},
+    cascade(Node::LopHP, maLHP, {{"Dangkyhoc", "MaLHP"},
                     {"KetquaLopHP1", "MaLHP"},
                     {"KetquaLopHP1DC", "MaLHP"},
                     {"KetquaLopHP2", "MaLHP"},
@@ -156,12 +198,12 @@ void XoaLopHP(const QString &maLHP)
 
 void XoaDonvi(const QString &maDV)
 {
-    cascade(maDV, {{"RightsDonvi", "MaDV"}, {"Donvi", "MaDV"}});
+    cascade(Node::Donvi, maDV, {{"RightsDonvi", "MaDV"}, {"Donvi", "MaDV"}});
 }
 
 void XoaNhomphong(const QString &maNP)
 {
-    cascade(maNP, {{"RightsNhomphong", "MaNP"}, {"Nhomphong", "MaNP"}});
+    cascade(Node::Nhomphong, maNP, {{"RightsNhomphong", "MaNP"}, {"Nhomphong", "MaNP"}});
 }
 
 QString DSSVLop(const QString &dsLop)

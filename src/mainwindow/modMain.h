@@ -4,6 +4,8 @@
 // with what hangs on them, the lists that expand a selection through the
 // database, the moves of students, teachers and rooms, and the program's own
 // working list Danhsach.
+#include "shared/db/DbError.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,8 @@ QString LogWindow();
 // A class of the course year (its code begins with the key).
 bool TontaiLopKhoa(const QString &maKH);
 // A class of the major in any course year of its level (key of a major node:
-// level letter, two course-year characters, three major characters).
+// level letter, two course-year characters, three major characters; or the
+// major's code: level letter, three major characters).
 bool TontaiLopNganh(const QString &keyNganh);
 bool TontaiSVLop(const QString &maL);
 bool TontaiSVLopHP(const QString &maLHP);
@@ -27,9 +30,19 @@ bool TontaiNhomphongCon(const QString &maNP);
 bool TontaiPhongNhom(const QString &maNP);
 
 // ----- deletes of tree nodes -----
+enum class Node { Khoahoc, Nganh, Lop, LopHP, Donvi, Nhomphong };
+// The warning that refuses deleting the node while rows still hang on it
+// (the refusal tests above, in order); "" when it may go.
+QString DeleteRefusal(Node node, const QString &code);
+// A delete refused inside its transaction: its text is the warning to show.
+class DeleteRefused : public db::DbError {
+public:
+    using db::DbError::DbError;
+};
 // Each deletes the rows that hang on the code, children first, then the node's
 // own row, all in one transaction: a failing statement leaves everything as
-// it was and throws DbError. The caller writes the log entry afterwards.
+// it was and throws DbError. The refusal is tested again inside the
+// transaction (DeleteRefused, nothing deleted). The caller writes the log entry afterwards.
 void XoaKhoahoc(const QString &maKH);
 void XoaNganh(const QString &maNG);
 void XoaLop(const QString &maL);

@@ -9,6 +9,7 @@
 #include "vlxmsg/clsMsg.h"
 
 #include <QDate>
+#include <QStringList>
 #include <algorithm>
 
 namespace modBaocaoSetup {
@@ -17,10 +18,17 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 
-void requireRight()
+void requireRight(const QString &maBC)
 {
-    if (!modDeclares::CheckRight(kRight))
+    if (!MayChange(maBC))
         throw db::DbError(QStringLiteral("Bạn không có quyền thay đổi thiết lập báo cáo."));
+}
+
+const QStringList &teacherReports()
+{
+    static const QStringList codes{QStringLiteral("BDLHP1"), QStringLiteral("BDLHP2"), QStringLiteral("DSDDA"),
+                                   QStringLiteral("DSGRID"), QStringLiteral("DSTHIGD1")};
+    return codes;
 }
 
 QVariant textOrNull(const QString &text)
@@ -47,6 +55,14 @@ double numberOf(const QString &text)
 bool isDate(const QString &text)
 {
     return QDate::fromString(text.trimmed(), kDateFormat).isValid();
+}
+
+bool MayChange(const QString &maBC)
+{
+    if (gLaQuantri)
+        return modDeclares::CheckRight(kRight);
+    // A signed-in teacher changes the settings of the reports the list offers.
+    return !gMaUser.isEmpty() && teacherReports().contains(maBC.trimmed(), Qt::CaseInsensitive);
 }
 
 QVector<ReportItem> ReportList()
@@ -126,7 +142,7 @@ QVector<FontRow> LoadFonts(const QString &maBC)
                                     continue;
                                 r.on = true;
                                 r.font = db::Value(q.value(1)).toString();
-                                r.size = db::numberText(q.value(2).toDouble());
+                                r.size = q.value(2).isNull() ? QString() : db::numberText(q.value(2).toDouble());
                                 break;
                             }
                         });
@@ -189,7 +205,7 @@ Problem KiemtraNhap(const QString &maBC, const General &g)
 bool Save(const QString &maBC, const QString &reportName, const General &g, const QVector<FontRow> &fonts,
           const QVector<ColumnRow> &columns, const QVector<TextRow> &texts)
 {
-    requireRight();
+    requireRight(maBC);
     const bool bk = maBC.compare(kBangkeHP, Qt::CaseInsensitive) == 0;
     // Typed numbers are checked before anything is written.
     for (const ColumnRow &c : columns) {
@@ -243,8 +259,9 @@ bool Save(const QString &maBC, const QString &reportName, const General &g, cons
     c.exec(QStringLiteral("DELETE FROM Dinhdang WHERE MaBC = ?"), {maBC});
     for (const FontRow &f : fonts)
         if (f.on)
+            // An empty size stays Null (the design's size); only a 0 hides the style.
             c.exec(QStringLiteral("INSERT INTO Dinhdang (MaBC, MaKC, Font, SizeA) VALUES (?, ?, ?, ?)"),
-                   {maBC, f.maKC, f.font, numberOf(f.size)});
+                   {maBC, f.maKC, f.font, f.size.trimmed().isEmpty() ? QVariant() : QVariant(numberOf(f.size))});
 
     if (bk) {
         for (int i = 0; i < columns.size(); ++i) {
@@ -269,14 +286,14 @@ bool Save(const QString &maBC, const QString &reportName, const General &g, cons
 
 void SaveLegiay(const QString &maBC, double trai, double phai, double tren, double duoi)
 {
-    requireRight();
+    requireRight(maBC);
     gConnection.exec(QStringLiteral("UPDATE Baocao SET Letrai = ?, Lephai = ?, Letren = ?, Leduoi = ? WHERE MaBC = ?"),
                      {trai, phai, tren, duoi, maBC});
 }
 
 void SaveKhogiay(const QString &maBC, double width, double height)
 {
-    requireRight();
+    requireRight(maBC);
     gConnection.exec(QStringLiteral("UPDATE Baocao SET Width = ?, Height = ? WHERE MaBC = ?"),
                      {int(width), int(height), maBC});
 }
@@ -284,7 +301,7 @@ void SaveKhogiay(const QString &maBC, double width, double height)
 void SaveNoidungBC(const QString &maBC, const QString &maNDBC, const QString &vn, const QString &chieucaoVN,
                    const QString &en, const QString &chieucaoEN)
 {
-    requireRight();
+    requireRight(maBC);
     auto height = [](const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(int(numberOf(t))); };
     auto text = [](const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); };
     gConnection.exec(QStringLiteral("UPDATE NoidungBC SET NoidungVN = ?, ChieucaoVN = ?, NoidungEN = ?, ChieucaoEN = ? "

@@ -3,7 +3,7 @@
 // without the window: the report's Baocao row, the fonts of its text styles
 // (Dinhdang), its columns (Dorongcot, or this workstation's widths) and its
 // fixed texts (NoidungBC), and the single values the margins, paper-size and
-// text dialogs change. Every write checks the right HT_BC first; a save runs
+// text dialogs change. Every write checks MayChange first; a save runs
 // in one transaction, so it is stored whole or not at all.
 #include <QImage>
 #include <QString>
@@ -15,6 +15,9 @@ namespace modBaocaoSetup {
 inline const QString kBangkeHP = QStringLiteral("BK_HP");
 // The right to change report settings.
 inline const QString kRight = QStringLiteral("HT_BC");
+// Whether the signed-in account may change the report's settings: a staff
+// account with the right kRight, a teacher for the five reports teachers see.
+bool MayChange(const QString &maBC);
 
 struct ReportItem {
     QString code;

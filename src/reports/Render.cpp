@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <stdexcept>
 
@@ -91,13 +93,35 @@ const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic
     return *e;
 }
 
+// The widest line of a caption on one line, in twips.
+qreal lineWidth(const QFontMetricsF &m, const QString &caption)
+{
+    qreal w = 0;
+    for (const QString &line : caption.split(QLatin1Char('\n')))
+        w = std::max(w, m.horizontalAdvance(line));
+    return w;
+}
+
+// A label that does not wrap draws its caption smaller when it would not fit its width.
+float shrunkSize(const Label &l)
+{
+    if (l.wordWrap || l.angle != 0 || l.caption.isEmpty())
+        return l.fontSize;
+    const qreal room = l.width - 2 * kTextPad;
+    const qreal need = lineWidth(fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline).metrics, l.caption);
+    if (room <= 0 || need <= room)
+        return l.fontSize;
+    // Sizes go by 0.05 point (one twip of font height): rounded down, so the text fits.
+    return std::max(1.0f, std::floor(float(l.fontSize * room / need) * 20.0f) / 20.0f);
+}
+
 void paintLabel(QPainter &p, const Label &l)
 {
     const QRectF r(l.left, l.top, l.width, l.height);
     if (l.opaque)
         p.fillRect(r, l.backColor);
     if (!l.caption.isEmpty() && l.width > 0 && l.height > 0) {
-        const FontEntry &fe = fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline);
+        const FontEntry &fe = fontFor(l.fontName, shrunkSize(l), l.bold, l.italic, l.underline);
         int flags = l.alignment == AlignRight ? Qt::AlignRight : l.alignment == AlignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
         flags |= l.verticalAlignment == AlignMiddle ? Qt::AlignVCenter
                  : l.verticalAlignment == AlignBottom ? Qt::AlignBottom
@@ -243,6 +267,22 @@ const char *const kCode128[] = {
     "114131", "311141", "411131", "211412", "211214", "211232", "2331112"};
 
 } // namespace
+
+float captionHeight(const Label &l)
+{
+    ensureReportFonts();
+    if (l.caption.isEmpty() || l.width <= 2 * kTextPad)
+        return 0;
+    const FontEntry &fe = fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline);
+    const QRectF room(0, 0, l.width - 2 * kTextPad, 1.0e7);
+    return float(fe.metrics.boundingRect(room, Qt::TextWordWrap, l.caption).height());
+}
+
+float drawnFontSize(const Label &l)
+{
+    ensureReportFonts();
+    return shrunkSize(l);
+}
 
 std::runtime_error writeError(const QString &path)
 {

@@ -27,6 +27,12 @@ void ensureReportFonts();
 // the nearest standard paper, files the exact size.
 QPageLayout pageLayoutOf(const Page &page, bool exact = false);
 
+// The height (twips) a wrapping label's caption takes in the label's width.
+float captionHeight(const Label &l);
+// The font size a label is drawn at: a label that does not wrap shrinks its
+// text to fit its width rather than being cut.
+float drawnFontSize(const Label &l);
+
 // Paints a page; the painter's coordinates must be twips from the paper's corner.
 void paintPage(QPainter &painter, const Page &page);
 

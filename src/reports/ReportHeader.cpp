@@ -267,7 +267,9 @@ QString GetNoiNgayky(const QString &maBC, const QString &dateTextIn)
 {
     const QString place = modGlobal::GetFieldValue(QStringLiteral("Baocao"), QStringLiteral("MaBC"), maBC,
                                                    gTiengViet ? QStringLiteral("Noiky") : QStringLiteral("NoikyEN"));
-    return place + QStringLiteral(", ") + (gTiengViet ? FormatNgayVN(dateTextIn) : FormatNgayEN(dateTextIn));
+    const QString date = gTiengViet ? FormatNgayVN(dateTextIn) : FormatNgayEN(dateTextIn);
+    // Without a place the line starts with the date.
+    return place.trimmed().isEmpty() ? date : place + QStringLiteral(", ") + date;
 }
 
 void BuildRptSignature(const QString &maBC, Report &r, float &top, const QString &dateTextIn, const QString &section)
@@ -279,13 +281,9 @@ void BuildRptSignature(const QString &maBC, Report &r, float &top, const QString
     auto text = [&](const char *column) {
         return hasRow ? GetTruongVNEN(rs, QLatin1String(column), mode) : QString();
     };
-    // A report that is not dated with today's date prints its stored signing date.
-    QString date = dateTextIn;
-    if (hasRow && rs.value(QStringLiteral("SysDate")).toInt() == 0) {
-        const QString stored = dateText(rs.value(QStringLiteral("Ngayky")));
-        if (!stored.isEmpty())
-            date = stored;
-    }
+    // The caller's date stands as given: GetNgayky already applies the stored
+    // date, and "No" leaves the line out where the heading carries it.
+    const QString &date = dateTextIn;
     const QString arial = QStringLiteral("Arial");
     if (date != kNo) {
         AddRptLabel(r, H, top, H, 300, GetNoiNgayky(maBC, date), QStringLiteral("Times New Roman"), false, true, false,

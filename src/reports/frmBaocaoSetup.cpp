@@ -717,8 +717,8 @@ void frmBaocaoSetup::SetBusy(bool busy)
 
 void frmBaocaoSetup::SetRight()
 {
-    // Without the right (a teacher never has it) the settings can be read, not changed.
-    m_canEdit = modDeclares::CheckRight(kRight);
+    // Staff without the right read the settings; teachers change the reports their list offers.
+    m_canEdit = gLaQuantri ? modDeclares::CheckRight(kRight) : !gMaUser.isEmpty();
     for (QWidget *w : std::initializer_list<QWidget *>{cmdOK, cmdLuu, cmdFont, cmdLegiay, cmdDefault, cmdNext, cmdPrev})
         w->setEnabled(m_canEdit);
     cmdTC->setEnabled(m_canEdit && cboKG->SelItemText() == QLatin1String("255"));

@@ -1,12 +1,16 @@
 #include "reports/rptPrint.h"
 
 #include "reports/GridPrint.h"
+#include "reports/Render.h"
 #include "shared/modHethong.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "shared/Globals.h"
 #include "shared/modGlobal.h"
 #include "vlxmsg/clsMsg.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -254,10 +258,20 @@ void rptPrint::TaoCotBC()
 void rptPrint::FetchData(bool &eof)
 {
     if (report::nextRow(m_rows, m_started)) {
+        // A cell whose text wraps onto more lines than the row holds makes the
+        // whole row taller, so nothing is cut or drawn over a border.
+        float rowH = float(m_rowHeight);
         for (int i = 0; i < m_cells.size(); ++i) {
+            report::Label *cell = m_cells.at(i);
             const QString field = QStringLiteral("Fld%1").arg(i + 1);
-            m_cells.at(i)->caption = m_rows.hasField(field) ? m_rows.value(field).toString() : QString();
+            cell->caption = m_rows.hasField(field) ? m_rows.value(field).toString() : QString();
+            if (cell->visible && cell->wordWrap && cell->angle == 0)
+                rowH = std::max(rowH, std::ceil(report::captionHeight(*cell)));
         }
+        for (report::Label *cell : std::as_const(m_cells))
+            if (cell->height != 0)
+                cell->height = rowH;
+        detail().height = rowH;
         eof = false;
         return;
     }

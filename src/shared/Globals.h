@@ -72,6 +72,8 @@ inline bool gDangChonNut = false;
 inline bool gChuyenSV = false, gChuyenGV = false, gChuyenPH = false;
 inline QString gDSLop, gDSLopHP, gDSDonvi, gDSNhomphong, gDSSV, gDSGV, gDSPH, gDSPhongthi;
 inline QString gSQL;
+// The values of gSQL's "?" marks: whoever sets gSQL sets these with it.
+inline db::Params gSQLParams;
 
 // Hand-over before a modal window is shown.
 inline QString gMaSVChon, gMaGVChon, gMaPHChon, gMaHPChon, gMaSVThu;

@@ -136,15 +136,16 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
         }
     }
 
-    const bool existed = QFile::exists(m_path);
+    // The file may hold the database login: owner-only, also when an older
+    // file was readable by others (the saved copy would take its mode).
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write(lines.join(QLatin1String("\r\n")).toUtf8());
     f.write("\r\n");
     if (!f.commit())
         return false;
-    if (!existed)
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
     return true;
 }

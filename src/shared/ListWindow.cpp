@@ -182,6 +182,17 @@ bool ListWindow::TestSave()
     return listwin::TestSave(DaSua, [this] { return Save(); });
 }
 
+bool ListWindow::AskToSave()
+{
+    if (!asksBeforeClosing)
+        return true;
+    // The window closes next: edits left behind with "No" are not asked about again.
+    const bool go = TestSave();
+    if (go)
+        DaSua = false;
+    return go;
+}
+
 void ListWindow::DropFilters()
 {
     modGrid::XoaFilterGrid(Grid, modGrid::WindowKey(this));

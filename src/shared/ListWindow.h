@@ -5,6 +5,8 @@
 // the right-click menu and the change flag. A window derives from ListWindow
 // and fills in its columns, loads, rights and save; windows that are no
 // single-grid list (the record form) use the free routines.
+#include "shared/WindowManagement.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -63,7 +65,7 @@ void setGridPrinter(GridPrinter printer);
 
 } // namespace listwin
 
-class ListWindow : public QWidget {
+class ListWindow : public QWidget, public modHethong::HoldsEdits {
     Q_OBJECT
 public:
     explicit ListWindow(QWidget *parent = nullptr);
@@ -98,6 +100,8 @@ public:
         explicit Busy(ListWindow *w) : BusyScope([w](bool on) { w->SetBusy(on); }) {}
     };
     bool TestSave();
+    // Before the program ends: TestSave when the window asks on closing.
+    bool AskToSave() override;
     bool KiemtraHocky() { return listwin::KiemtraHocky(cboHocky); }
     bool KiemtraNamhoc() { return listwin::KiemtraNamhoc(cboNamhoc); }
     // Empties the rows, drops the window's column filters and loads every class of DSLop.

@@ -89,6 +89,32 @@ void ShowMDIForm(QWidget *w, const QString &caption, const QString &other)
     w->activateWindow();
 }
 
+bool CloseLoadedForms(const QWidget *except)
+{
+    // Windows inside the work area count whether or not their tab is in front;
+    // other windows only while they are shown.
+    const auto ends = [except](QWidget *w) {
+        if (!w || w == except || w->objectName() == QLatin1String("frmMain"))
+            return false;
+        return frameOf(w) != w || w->isVisible();
+    };
+    QList<QPointer<QWidget>> forms;
+    for (QWidget *w : loadedForms())
+        if (ends(w))
+            forms << w;
+    for (const QPointer<QWidget> &w : std::as_const(forms))
+        if (auto *edits = dynamic_cast<HoldsEdits *>(w.data()); edits && !edits->AskToSave())
+            return false;
+    for (const QPointer<QWidget> &w : std::as_const(forms)) {
+        if (!w)
+            continue;
+        if (!frameOf(w)->close())
+            return false;
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
 void UnloadFormByName(const QString &name)
 {
     for (QWidget *w : loadedForms()) {

@@ -11,6 +11,20 @@ namespace modHethong {
 // closes the first other window named `other` (not w itself), then shows
 // w in front.
 void ShowMDIForm(QWidget *w, const QString &caption, const QString &other = QString());
+// A window that may hold edits not saved yet.
+class HoldsEdits {
+public:
+    virtual ~HoldsEdits() = default;
+    // Asks about the edits and saves them when told to; false when the save
+    // was refused or failed, and the window stays with its edits.
+    virtual bool AskToSave() = 0;
+};
+
+// Ends the windows before the program ends: first every window that holds
+// edits is asked about them, in opening order, while all stay open; then
+// every loaded window but the main window (and except) is closed. False at
+// the first that refuses; a refusal while asking leaves every window open.
+bool CloseLoadedForms(const QWidget *except = nullptr);
 // Closes the first loaded window (in opening order) whose object name is name.
 void UnloadFormByName(const QString &name);
 // Closes every window of that name; one that refuses to close is passed over.

@@ -2,6 +2,7 @@
 
 #include "shared/Profile.h"
 #include "shared/Version.h"
+#include "shared/WindowManagement.h"
 #include "shared/db/Catalogue.h"
 #include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
@@ -84,9 +85,11 @@ void SetupGlobal()
     gTinhtrangHienthi = GetHienthiDS();
 }
 
-void UnloadAll(bool closeMain)
+bool UnloadAll(bool closeMain)
 {
     if (QApplication::instance() && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        if (!modHethong::CloseLoadedForms())
+            return false;
         // Closing one window can delete others (its shadow strips, windows it
         // owns): hold the list by guarded pointers.
         QList<QPointer<QWidget>> tops;
@@ -101,8 +104,8 @@ void UnloadAll(bool closeMain)
         }
         if (closeMain) {
             for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String("frmMain"))
-                    w->close();
+                if (w->objectName() == QLatin1String("frmMain") && !w->close())
+                    return false;
         }
     }
     for (auto &hook : unloadHooks()) {
@@ -124,6 +127,7 @@ void UnloadAll(bool closeMain)
     gSoNoidungBC = 0;
     gFontThuong = QFont();
     gFontDam = QFont();
+    return true;
 }
 
 float GetDiemDat(const QString &bacDT)

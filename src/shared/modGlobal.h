@@ -8,9 +8,11 @@ namespace modGlobal {
 
 // Start values of the shared state; run once at start after the profile is loaded.
 void SetupGlobal();
-// Closes every window but the main window (and it too when closeMain), the
-// connection and the local file, and releases the report state. Never fails.
-void UnloadAll(bool closeMain);
+// Asks every window but the main window (and it too when closeMain) to
+// close, in opening order, then closes the connection and the local file and
+// releases the report state. A window that refuses (an edit not saved) stops
+// it: false, and the connection stays open.
+bool UnloadAll(bool closeMain);
 // Work that UnloadAll runs before it closes the connection (report state of other areas).
 void addUnloadHook(std::function<void()> hook);
 

@@ -66,8 +66,14 @@ QString MsgSTTQuaDai()
     return QStringLiteral("Số lượng SV trong lớp vượt quá độ dài của STT.");
 }
 
+void LockClassCodes(const QString &maL)
+{
+    db::dialect::lockName(gConnection, QStringLiteral("Lop"), maL);
+}
+
 QString TaoMaSVLop(const QString &maL)
 {
+    LockClassCodes(maL);
     const QSet<qint64> used =
         serialsInUse(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("MaSV"))),
                      maL, -1);

@@ -11,8 +11,13 @@ QString MsgLopDu();    // a class already has 999 student codes
 QString MsgDonviDu();  // a unit already has 999 teacher codes
 QString MsgSTTQuaDai(); // the student-number serial has outgrown its width
 
+// Holds the class's codes until the transaction ends: two workstations adding
+// or moving students into one class make their codes one after the other,
+// and a class is deleted only while nobody saves into it.
+void LockClassCodes(const QString &maL);
 // The class's first free student code: class code + "_" + 3 digits, the
 // first gap in the serials from 001; "" when 001 to 999 are all taken.
+// Takes the class's lock first, so the code stays free until the transaction ends.
 QString TaoMaSVLop(const QString &maL);
 // The unit's first free teacher code: unit code + 3 digits (codes with "_"
 // between count too); "" when 001 to 999 are all taken.

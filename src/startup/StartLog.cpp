@@ -12,27 +12,34 @@ QString file()
     return paths::workstationFile(QStringLiteral("Cadmostel.log"));
 }
 
-void write(const QString &what, const QString &details)
+bool write(const QString &what, const QString &details)
 {
     try {
         QFile f(file());
         const bool existed = f.exists();
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-            return;
+            return false;
         if (!existed)
             f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         QString d = details;
         d.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
         const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\t')
                              + what + QLatin1Char('\t') + d.trimmed() + QLatin1Char('\n');
-        f.write(line.toUtf8());
+        const QByteArray bytes = line.toUtf8();
+        return f.write(bytes) == bytes.size() && f.flush();
     } catch (...) {
+        return false;
     }
 }
 
 QString seeLog()
 {
     return QStringLiteral("Chi tiết lỗi được ghi trong tệp ") + file() + QLatin1Char('.');
+}
+
+QString logged(const QString &what, const QString &details)
+{
+    return write(what, details) ? QStringLiteral("\r\n") + seeLog() : QString();
 }
 
 } // namespace startlog

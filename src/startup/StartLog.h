@@ -10,9 +10,13 @@ namespace startlog {
 // Cadmostel.log in the workstation folder.
 QString file();
 // Appends one line with the time, what was being done and the details;
-// never throws. Secrets are never passed here.
-void write(const QString &what, const QString &details);
+// never throws; false when the line could not be written. Secrets are never
+// passed here.
+bool write(const QString &what, const QString &details);
 // The second line of a message whose details went to the log.
 QString seeLog();
+// Writes the line; the message's last line pointing to the log ("\r\n" and
+// seeLog()) when it was written, "" when it was not.
+QString logged(const QString &what, const QString &details);
 
 } // namespace startlog

@@ -28,8 +28,8 @@ bool Connect()
         const QString error = modGlobal::OpenConnection();
         if (error.isEmpty())
             return true;
-        startlog::write(QStringLiteral("Kết nối cơ sở dữ liệu"), error);
-        modMessage::MsgWarning(modLogin::NoConnectionText() + QStringLiteral("\r\n") + startlog::seeLog());
+        modMessage::MsgWarning(modLogin::ConnectionProblem(gConnection.settings())
+                               + startlog::logged(QStringLiteral("Kết nối cơ sở dữ liệu"), error));
     }
     gKetnoiKhoidong = true;
     frmConnectDB dlg;
@@ -52,8 +52,8 @@ bool SignIn()
 
 void ReportFailure(const QString &details)
 {
-    startlog::write(QStringLiteral("Khởi động"), details);
-    modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: chương trình không khởi động được.\r\n") + startlog::seeLog());
+    modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: chương trình không khởi động được.")
+                            + startlog::logged(QStringLiteral("Khởi động"), details));
 }
 
 } // namespace startup

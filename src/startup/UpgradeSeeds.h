@@ -63,6 +63,9 @@ void ThemBaocao_BTKHK(db::Connection &c); // 46. report block BTKHK
 void ThemBaocao_BTKTL(db::Connection &c); // 47. report block BTKTL
 void ThemNoidung_ThoihanNhapdiem(db::Connection &c); // 48. right QL_THGVND (when LopHP.NhapdiemKiemtraL1 is added)
 void ThemNoidung_NhapdiemKiemtraThi(db::Connection &c); // 49. rights under grade entry (row test on QL_KQHT_NDL1_HS inside)
+// The eight items of step 49 without its test: a new database holds them
+// although its base tree already has QL_KQHT_NDL1_HS.
+void AddGradeEntryRights(db::Connection &c);
 void ThemBaocao_BTKNH(db::Connection &c); // 50. report block BTKNH with the right TK_NH
 void ThemBaocao_PLHDGD(db::Connection &c); // 52. report block PLHDGD
 void DoiNoidungBC_PLHDGD(db::Connection &c); // 53. text change of PLHDGD

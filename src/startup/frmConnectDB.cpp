@@ -101,9 +101,10 @@ void frmConnectDB::cmdOK_Click()
         const QString error = modGlobal::OpenConnectionWith(txtServer->text(), txtUser->text(), txtPass->text(),
                                                             txtDBName->text());
         if (!error.isEmpty()) {
-            startlog::write(QStringLiteral("Kết nối cơ sở dữ liệu"), error);
+            const QString problem = modLogin::ConnectionProblem(gConnection.settings());
+            const QString note = startlog::logged(QStringLiteral("Kết nối cơ sở dữ liệu"), error);
             SetButtonsEnabled(true);
-            modMessage::MsgWarning(modLogin::NoConnectionText() + QStringLiteral("\r\n") + startlog::seeLog());
+            modMessage::MsgWarning(problem + note);
             return;
         }
     }

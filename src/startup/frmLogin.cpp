@@ -21,8 +21,7 @@ namespace {
 // and where the details are, not the database's own text.
 QString failure(const QString &what, const QString &details)
 {
-    startlog::write(what, details);
-    return QStringLiteral("Lỗi xảy ra: ") + what + QStringLiteral(".\r\n") + startlog::seeLog();
+    return QStringLiteral("Lỗi xảy ra: ") + what + QLatin1Char('.') + startlog::logged(what, details);
 }
 } // namespace
 

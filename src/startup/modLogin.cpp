@@ -2,11 +2,16 @@
 
 #include "shared/Application.h"
 #include "shared/db/Recordset.h"
+#include "shared/Paths.h"
 #include "shared/modDeclares.h"
 #include "shared/modHethong.h"
 #include "shared/modSysDate.h"
 #include "startup/UpgradeSeeds.h"
 #include "startup/modSchema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTcpSocket>
 
 namespace modLogin {
 
@@ -30,6 +35,47 @@ QString InvalidAccountText()
 QString NoConnectionText()
 {
     return QStringLiteral("Không thể kết nối đến máy chủ SQL Server");
+}
+
+QString ConnectionProblem(const db::ConnectionSettings &settings)
+{
+    if (!settings.server.trimmed().isEmpty()) {
+        // A server that takes the connection but not the sign-in answers on its port.
+        QString host = settings.server.trimmed();
+        quint16 port = 5432;
+        const int colon = int(host.lastIndexOf(QLatin1Char(':')));
+        if (colon > 0) {
+            bool ok = false;
+            const uint p = host.mid(colon + 1).toUInt(&ok);
+            if (ok && p > 0 && p < 65536) {
+                port = quint16(p);
+                host = host.left(colon);
+            }
+        }
+        QTcpSocket probe;
+        probe.connectToHost(host, port);
+        const bool answers = probe.waitForConnected(3000);
+        probe.abort();
+        return NoConnectionText() + QStringLiteral("\r\n")
+               + (answers ? QStringLiteral("Máy chủ từ chối đăng nhập: tên đăng nhập, mật khẩu hoặc tên cơ sở dữ liệu không đúng.")
+                          : QStringLiteral("Máy chủ không trả lời."));
+    }
+    QString file = settings.database.trimmed();
+    if (file.isEmpty())
+        file = QStringLiteral("Cadmostel.db");
+    if (QFileInfo(file).isRelative())
+        file = QDir(paths::workstationFolder()).filePath(file);
+    const QFileInfo info(file);
+    const QFileInfo folder(info.absolutePath());
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (info.exists() && !info.isReadable())
+        return QStringLiteral("Không đọc được tệp cơ sở dữ liệu ") + shown + QLatin1Char('.');
+    // SQLite writes its journal files beside the database.
+    if (!folder.isDir() || !folder.isWritable())
+        return QStringLiteral("Không ghi được vào thư mục ") + QDir::toNativeSeparators(folder.absoluteFilePath()) + QLatin1Char('.');
+    if (info.exists())
+        return QStringLiteral("Tệp ") + shown + QStringLiteral(" không phải là cơ sở dữ liệu hoặc đã hỏng.");
+    return QStringLiteral("Không mở được cơ sở dữ liệu ") + shown + QLatin1Char('.');
 }
 
 namespace {

@@ -16,6 +16,11 @@ inline constexpr const char *kUpdaterFile = "CadmostelNetRenew";
 
 QString InvalidAccountText(); // "Tài khoản không hợp lệ."
 QString NoConnectionText();   // "Không thể kết nối đến máy chủ SQL Server"
+// Why a connection with these settings did not open, in the user's words and
+// without the server's own text: the server does not answer, the server
+// refused the sign-in, the database file cannot be read or is no database,
+// the folder cannot be written.
+QString ConnectionProblem(const db::ConnectionSettings &settings);
 
 enum class AccountKind { None, Staff, Teacher };
 

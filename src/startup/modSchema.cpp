@@ -4,14 +4,20 @@
 
 #include "shared/Paths.h"
 #include "shared/db/Catalogue.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/LocalDb.h"
 #include "startup/SchemaTables.h"
 #include "startup/UpgradeSeeds.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <cerrno>
+#include <csignal>
 
 namespace modSchema {
 
@@ -154,18 +160,66 @@ QString DanhsachScope()
         }
         if (!t.isValid())
             t = QDateTime::currentDateTime();
-        return scopeStamp(t) + QLatin1Char('-')
-               + QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, QLatin1Char('0'));
+        const QString made = scopeStamp(t) + QLatin1Char('-') + QString::number(QCoreApplication::applicationPid())
+                             + QLatin1Char('-')
+                             + QString::number(QRandomGenerator::system()->generate64() >> 16, 16).rightJustified(12, QLatin1Char('0'));
+        // On the server the program's connections carry the scope as their
+        // name, so another program can tell whether it still runs.
+        db::Connection::setApplicationName(made);
+        try {
+            if (gConnection.isOpen() && gConnection.isPostgres())
+                gConnection.scalar(QStringLiteral("SELECT set_config('application_name', ?, false)"), {made});
+        } catch (const db::DbError &) {
+        }
+        return made;
     }();
     return scope;
 }
 
+namespace {
+// A process of this machine with that number exists.
+bool processRuns(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+} // namespace
+
 void PurgeStaleDanhsach(db::Connection &c)
 {
-    // A scope begins with the server time of its program's start; a program that
-    // ended without emptying its list leaves rows no other program reads.
+    // A program that ended without emptying its list leaves rows no other
+    // program reads; a program still running keeps its list however long ago
+    // it started. On the server a running program's connections carry its
+    // scope as their name; the embedded database's programs run on this
+    // machine under the process number the scope holds.
+    const QString column = QLatin1String(schemaTables::kDanhsachScope);
+    const QString mine = DanhsachScope();
+    QStringList scopes;
+    c.forEach(QStringLiteral("SELECT DISTINCT %1 FROM Danhsach").arg(column), {},
+              [&scopes](const QSqlQuery &q) { scopes << db::Value(q.value(0)).toString(); });
+    QSet<QString> running;
+    if (c.isPostgres())
+        c.forEach(QStringLiteral("SELECT application_name FROM pg_stat_activity WHERE application_name <> ''"), {},
+                  [&running](const QSqlQuery &q) { running.insert(q.value(0).toString()); });
+    // Scopes without a process number come from older programs: they go after two days.
     const QString cutoff = scopeStamp(serverTime(c).addDays(-2));
-    c.exec(QStringLiteral("DELETE FROM Danhsach WHERE %1 < ?").arg(QLatin1String(schemaTables::kDanhsachScope)), {cutoff});
+    static const QRegularExpression withProcess(QStringLiteral("^\\d{14}-(\\d+)-[0-9a-f]+$"));
+    QStringList ended;
+    for (const QString &scope : std::as_const(scopes)) {
+        if (scope == mine)
+            continue;
+        const QRegularExpressionMatch m = withProcess.match(scope);
+        if (!m.hasMatch()) {
+            if (scope < cutoff)
+                ended << scope;
+        } else if (c.isPostgres() ? !running.contains(scope) : !processRuns(m.captured(1).toLongLong())) {
+            ended << scope;
+        }
+    }
+    if (ended.isEmpty())
+        return;
+    db::Params params;
+    const QString in = db::codelist::in(c, column, ended, params);
+    c.exec(QStringLiteral("DELETE FROM Danhsach WHERE %1").arg(in), params);
 }
 
 } // namespace modSchema

@@ -63,9 +63,12 @@ inline void OpenLocalDB() { localdb::Open(); }
 
 // The working list Danhsach is shared by all workstations on the server; each
 // running program keeps its rows apart under this value of the scope column
-// (schemaTables::kDanhsachScope), which begins with the server time it was made at.
+// (schemaTables::kDanhsachScope): the server time it was made at, the
+// program's process number and a random part. On PostgreSQL the program's
+// connections carry it as their application name.
 QString DanhsachScope();
-// Deletes the working-list rows of programs started more than two days ago.
+// Deletes the working-list rows of programs that have ended (rows of older
+// programs without a process number in their scope: after two days).
 void PurgeStaleDanhsach(db::Connection &c);
 
 } // namespace modSchema

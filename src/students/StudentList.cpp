@@ -283,23 +283,21 @@ bool AutoNumbers()
 
 QString TongSql()
 {
-    return QStringLiteral("CASE WHEN Mon1 IS NULL AND Mon2 IS NULL AND Mon3 IS NULL AND DiemUT IS NULL AND Thuong IS NULL "
-                          "THEN NULL ELSE COALESCE(Mon1, 0) + COALESCE(Mon2, 0) + COALESCE(Mon3, 0) + COALESCE(DiemUT, 0) "
-                          "+ COALESCE(Thuong, 0) END");
+    return QStringLiteral("CASE WHEN Mon1 IS NULL OR Mon2 IS NULL OR Mon3 IS NULL THEN NULL "
+                          "ELSE Mon1 + Mon2 + Mon3 + COALESCE(DiemUT, 0) + COALESCE(Thuong, 0) END");
 }
 
 QVariant TinhTong(const QVariant &mon1, const QVariant &mon2, const QVariant &mon3, const QVariant &diemUT,
                   const QVariant &thuong)
 {
-    double sum = 0;
-    bool any = false;
-    for (const QVariant *v : {&mon1, &mon2, &mon3, &diemUT, &thuong}) {
-        if (v->isNull() || !v->isValid())
-            continue;
-        any = true;
-        sum += v->toDouble();
-    }
-    return any ? QVariant(sum) : QVariant();
+    const auto missing = [](const QVariant &v) { return v.isNull() || !v.isValid(); };
+    if (missing(mon1) || missing(mon2) || missing(mon3))
+        return {};
+    double sum = mon1.toDouble() + mon2.toDouble() + mon3.toDouble();
+    for (const QVariant *v : {&diemUT, &thuong})
+        if (!missing(*v))
+            sum += v->toDouble();
+    return sum;
 }
 
 CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow> &rows, int first, int last)
@@ -353,6 +351,7 @@ QString InsertNewStudent(const QString &proposed, const QString &maL, const std:
     return db::insertWithFreshCode(
         gConnection,
         [&]() -> QString {
+            modHoso::LockClassCodes(maL);
             const bool mine = first && proposed.startsWith(maL + QLatin1Char('_')) && !modHoso::TontaiMaSV(proposed);
             first = false;
             return mine ? proposed : modHoso::TaoMaSVLop(maL);

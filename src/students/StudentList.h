@@ -122,9 +122,9 @@ void WriteRow(const QVector<ListColumn> &columns, EditRow &row, const QString &c
 // Null; *skip is set for kinds that are not written.
 using listcols::CellValue;
 
-// The admission total: the sum of the five parts, an empty part counting 0;
-// Null when all five are empty. The SQL expression over Sinhvien's columns
-// and the same sum of typed values.
+// The admission total: Mon1 + Mon2 + Mon3, plus DiemUT and Thuong where they
+// are given; Null when one of the three subjects is Null. The SQL expression
+// over Sinhvien's columns and the same sum of typed values.
 QString TongSql();
 QVariant TinhTong(const QVariant &mon1, const QVariant &mon2, const QVariant &mon3, const QVariant &diemUT,
                   const QVariant &thuong);

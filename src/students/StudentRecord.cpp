@@ -303,12 +303,22 @@ CheckFailure CheckRecord(RecordData &d)
     }
     QString maso = d.texts.value(QStringLiteral("Maso")).trimmed();
     d.texts.insert(QStringLiteral("Maso"), maso);
-    if (!maso.isEmpty() && modHoso::TrungMasoSV(maso, d.maSV, d.bThem)) {
-        if (!d.autoNumber) {
-            f.message = QStringLiteral("Mã SV này đã tồn tại.");
+    const bool taken = !maso.isEmpty() && modHoso::TrungMasoSV(maso, d.maSV, d.bThem);
+    if (taken && !d.autoNumber) {
+        f.message = QStringLiteral("Mã SV này đã tồn tại.");
+        return f;
+    }
+    // A made number that is taken, or that could not be made when the record
+    // was opened, is made again; when none is left the record is not saved.
+    if (d.autoNumber && (taken || (maso.isEmpty() && d.bThem && !d.masoPrefix.isEmpty()))) {
+        QString message;
+        maso = modHoso::TaoMasoSV(d.masoPrefix, &message);
+        d.texts.insert(QStringLiteral("Maso"), maso);
+        if (maso.isEmpty()) {
+            f.message = message.isEmpty() ? modHoso::MsgSTTQuaDai() : message;
+            f.column = QStringLiteral("Maso");
             return f;
         }
-        d.texts.insert(QStringLiteral("Maso"), modHoso::TaoMasoSV(d.masoPrefix));
     }
     for (const BoundField &b : BoundFields()) {
         if (!IsDateField(b.column))

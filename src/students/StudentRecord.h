@@ -100,8 +100,8 @@ SaveResult SaveRecord(const RecordData &d, const QString &cuaso);
 
 // Priority points of a region and a category by their codes; 0 without a row.
 float GetDiemUT(const QString &maKV, const QString &maDTCS);
-// The admission total as the form shows it: the five boxes summed, an empty
-// box counting 0; "" when all five are empty.
+// The admission total as the form shows it (studentlist::TinhTong of the
+// boxes); "" while one of the three subjects is empty.
 QString TongText(const QString &diemUt, const QString &mon1, const QString &mon2, const QString &mon3,
                  const QString &thuong);
 // The class's next position: its greatest TT + 1, 0 for a class without students.

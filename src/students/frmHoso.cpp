@@ -82,10 +82,13 @@ frmHoso::frmHoso(QWidget *parent) : QWidget(parent)
         m_pos = -1;
     const bool autoNumber = studentlist::AutoNumbers();
     txtMaso->setEnabled(!autoNumber);
+    QString numberMessage;
     if (autoNumber && !m_prefix.isEmpty())
-        txtMaso->setText(modHoso::TaoMasoSV(m_prefix));
+        txtMaso->setText(modHoso::TaoMasoSV(m_prefix, &numberMessage));
     txtMaSV->setText(MaSV);
     LoadHosoSV(MaSV);
+    if (bThem && !numberMessage.isEmpty())
+        modMessage::MsgCritical(numberMessage);
     if (bThem)
         SetTieude(QString());
     resize(780, 620);

@@ -2,6 +2,7 @@
 // The record form of one student of a home class: personal and admission
 // data with the photo, six history grids, and a toolbar to save, add,
 // delete and step through the class's students.
+#include "shared/WindowManagement.h"
 #include "students/StudentRecord.h"
 
 #include <QHash>
@@ -17,7 +18,7 @@ class QToolButton;
 class bmSheet;
 class bmTxCombo;
 
-class frmHoso : public QWidget {
+class frmHoso : public QWidget, public modHethong::HoldsEdits {
     Q_OBJECT
 public:
     explicit frmHoso(QWidget *parent = nullptr);
@@ -36,6 +37,7 @@ public:
     // Asks before unsaved changes are lost; false when a save was refused or
     // failed, so the caller stays on the record.
     bool TestSave();
+    bool AskToSave() override { return TestSave(); }
     // Rebuilds the six history grids (rows go with them) and their pick lists.
     void SetupGrid();
     void LoadQTHoctap(const QString &maSV);

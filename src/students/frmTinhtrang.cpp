@@ -60,8 +60,7 @@ frmTinhtrang::frmTinhtrang(QWidget *parent) : QDialog(parent)
     setModal(true);
     pickClass = [this] {
         frmBrowLop picker(this);
-        picker.exec();
-        return gLopChon;
+        return picker.exec() == QDialog::Accepted ? gLopChon : QString();
     };
 
     bmTab = new QTabWidget(this);

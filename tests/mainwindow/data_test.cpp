@@ -113,6 +113,41 @@ TEST_P(MainData, CascadesRemoveWhatHangsOnTheNodeAndNothingElse)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nganhhoc")), 3);
 }
 
+TEST_P(MainData, ADeleteChecksAgainInsideItsTransactionAndRefuses)
+{
+    // Each node still holds what a workstation saved into it after the question.
+    struct Case {
+        void (*del)(const QString &);
+        const char *code;
+        const char *table;
+        const char *key;
+        const char *warning;
+    };
+    const Case cases[] = {
+        {modMain::XoaKhoahoc, "C12", "Khoahoc", "MaKH", "Không thể xóa vì còn chứa lớp."},
+        {modMain::XoaNganh, "CABC", "Nganhhoc", "MaNG", "Không thể xóa vì còn chứa lớp."},
+        {modMain::XoaLop, "C12ABC01", "Lop", "MaL", "Không thể xóa vì còn chứa sinh viên."},
+        {modMain::XoaLopHP, "121KTO010101", "LopHP", "MaLHP", "Không thể xóa vì tồn tại sinh viên."},
+        {modMain::XoaDonvi, "BMT", "Donvi", "MaDV", "Không thể xóa vì chứa giáo viên."},
+        {modMain::XoaNhomphong, "NP2", "Nhomphong", "MaNP", "Không thể xóa vì chứa phòng."},
+    };
+    for (const Case &c : cases) {
+        const QString code = QString::fromLatin1(c.code);
+        try {
+            c.del(code);
+            ADD_FAILURE() << c.code << " deleted";
+        } catch (const modMain::DeleteRefused &e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(c.warning)) << c.code;
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(QLatin1String(c.table), QLatin1String(c.key)),
+                        {code}),
+                  1)
+            << c.code;
+        EXPECT_EQ(conn().transactionDepth(), 0);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RightsLop WHERE MaL = 'C12ABC01'")), 1);
+}
+
 TEST_P(MainData, ACascadeThatFailsHalfWayLeavesTheDatabaseUnchanged)
 {
     const QString lhp = QStringLiteral("121KTO010102");

@@ -66,6 +66,10 @@ TEST(MenuFile, RefusesWhatCannotBeBuiltAndNamesTheLine)
         {"band MENU menubar\n  item mnuA \"A\" colour=red", "dòng 2"},
         {"band MENU menubar\n  item mnuA \"A\"\n    item mnuB \"B\"", "dòng 3"},
         {"band MENU menubar\nband MENU toolbar", "dòng 2"},
+        // A popup band inside itself, directly, through a group or through another popup.
+        {"band MENU menubar\n  item mnuP\nband mnuP popup \"P\"\n  item mnuP", "dòng 3"},
+        {"band mnuP popup \"P\"\n  group mnuG \"G\"\n    item mnuP", "dòng 1"},
+        {"band mnuP popup \"P\"\n  item mnuQ\nband mnuQ popup \"Q\"\n  item mnuP", "dòng 1"},
     };
     for (const Case &c : cases) {
         try {

@@ -9,11 +9,13 @@
 #include "mainwindow/bmCmdBar.h"
 #include "mainwindow/frmMain.h"
 #include "shared/AccountChanged.h"
+#include "shared/FormRegistry.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTreeView.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
+#include "shared/WindowManagement.h"
 #include "shared/modHethong.h"
 #include "students/frmDS.h"
 
@@ -278,6 +280,30 @@ TEST_P(MainWindow, TheDispatcherRunsWhatTheRightsEnableAndRefusesTheRest)
     verify(false);
 }
 
+TEST_P(MainWindow, TheRecordListGetsItsStudentsAsABoundQuery)
+{
+    registerFakeForm(QStringLiteral("frmFilter"), false);
+    grant(QStringLiteral("admin"), {QStringLiteral("CC_LOCHS")});
+    open();
+    const auto students = [] {
+        QStringList out;
+        gConnection.forEach(gSQL, gSQLParams, [&out](const QSqlQuery &q) { out << q.value(QStringLiteral("MaSV")).toString(); });
+        return out;
+    };
+    // The classes of a course year: the students whose status the lists show, by class name and order.
+    click(1, QStringLiteral("C12"));
+    gSQL.clear();
+    ASSERT_EQ(w->ChonMenu(QStringLiteral("mnuCC_FilterHS")), Dispatch::Ran);
+    EXPECT_EQ(students(), (QStringList{QStringLiteral("C12ABC01_001"), QStringLiteral("C12ABC01_002"), QStringLiteral("C12ABC01_003"),
+                                       QStringLiteral("C12ABC02_001"), QStringLiteral("C12ABC02_002"), QStringLiteral("C12ABC02_004")}));
+    // The chosen list, whatever holds its codes.
+    w->AddChosenRow(w->GridDS, QStringLiteral("x"), QStringLiteral("C12ABC02_002"));
+    w->AddChosenRow(w->GridDS, QStringLiteral("y"), QStringLiteral("C12ABC01_003"));
+    gSQL.clear();
+    ASSERT_EQ(w->ChonMenu(QStringLiteral("mnuDS_Hoso")), Dispatch::Ran);
+    EXPECT_EQ(students(), (QStringList{QStringLiteral("C12ABC01_003"), QStringLiteral("C12ABC02_002")}));
+}
+
 TEST_P(MainWindow, TreeDeletesCheckRightRefusalsAndQuestionThenLogOnce)
 {
     open();
@@ -341,6 +367,24 @@ TEST_P(MainWindow, TreeDeletesCheckRightRefusalsAndQuestionThenLogOnce)
     EXPECT_EQ(messages, (QStringList{QStringLiteral("Cần chọn mục chứa bộ phận cần thêm."), QStringLiteral("Phải chọn mục cần sửa."),
                                      QStringLiteral("Chưa chọn lớp học phần."), QStringLiteral("Không được phân quyền sử dụng."),
                                      QStringLiteral("Chưa chọn đơn vị.")}));
+}
+
+TEST_P(MainWindow, AStudentSavedIntoTheClassWhileTheQuestionIsOpenStopsTheDelete)
+{
+    open();
+    grant(QStringLiteral("admin"), {QStringLiteral("TC_LSH_LO_DEL")});
+    gKeyLSH = QStringLiteral("C13XYZ01");
+    onMessage = [this](const QString &text) {
+        if (text.startsWith(QStringLiteral("Bạn muốn xóa")))
+            row("Sinhvien", {{"MaSV", "C13XYZ01_001"}, {"MaL", "C13XYZ01"}, {"TT", 1}, {"Ten", "Mới"}});
+    };
+    w->cmdDel_Click();
+    onMessage = nullptr;
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Bạn muốn xóa lớp Xây dựng 13 không?"),
+                                     QStringLiteral("Không thể xóa vì còn chứa sinh viên.")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Lop WHERE MaL = 'C13XYZ01'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Congviec = 'Xóa lớp'")), 0);
+    EXPECT_TRUE(notices().isEmpty());
 }
 
 TEST_P(MainWindow, ListWindowMenusFillTheChosenListsAndDeleteTeachers)
@@ -611,6 +655,43 @@ TEST_P(MainWindow, ClosingWritesOneSignOutEntry)
     w->close();
     w->close();
     // The unload closed the shared connection.
+    ASSERT_EQ(conn().open(settings()), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = ?"), {QStringLiteral("Đăng xuất")}), 1);
+}
+
+// A window with edits: asked before the program ends, it sees whether the
+// connection is still open and saves or refuses.
+class EditsWindow : public QWidget, public modHethong::HoldsEdits {
+public:
+    static inline bool refuse = false;
+    static inline QStringList asked;
+    bool AskToSave() override
+    {
+        asked << (gConnection.isOpen() ? QStringLiteral("open") : QStringLiteral("closed"));
+        return !refuse;
+    }
+};
+
+TEST_P(MainWindow, ClosingAsksEveryWindowInsideBeforeTheConnectionCloses)
+{
+    forms::registerForm(QStringLiteral("frmEdits"), {}, [](const forms::Args &) -> QWidget * { return new EditsWindow; });
+    EditsWindow::asked.clear();
+    EditsWindow::refuse = true;
+    open();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    w->OpenChild(QStringLiteral("frmEdits"), QStringLiteral("Hồ sơ"));
+    const qsizetype windows = w->MDITab->subWindowList().size();
+    w->close();
+    EXPECT_EQ(EditsWindow::asked, QStringList{QStringLiteral("open")});
+    EXPECT_TRUE(w->isVisible()) << "a window whose save failed stops the exit";
+    EXPECT_EQ(w->MDITab->subWindowList().size(), windows) << "and every window stays";
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = ?"), {QStringLiteral("Đăng xuất")}), 0);
+
+    EditsWindow::refuse = false;
+    w->close();
+    EXPECT_EQ(EditsWindow::asked, (QStringList{QStringLiteral("open"), QStringLiteral("open")}));
+    EXPECT_FALSE(w->isVisible());
     ASSERT_EQ(conn().open(settings()), QString());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = ?"), {QStringLiteral("Đăng xuất")}), 1);
 }

@@ -4,6 +4,7 @@
 
 #include "reports/GridPrint.h"
 #include "reports/ReportExtras.h"
+#include "reports/Render.h"
 #include "reports/ShowReport.h"
 #include "reports/frmPrev.h"
 #include "reports/frmPrint.h"
@@ -185,6 +186,60 @@ TEST_P(GridPrint, ReportLaysOutTheTable)
     auto second = std::make_shared<rptPrint>();
     second->SetupReport();
     EXPECT_FALSE(captionsOf(*second).contains(QStringLiteral("Tổng cộng")));
+}
+
+TEST_P(GridPrint, ACellThatWrapsMakesItsRowTallerAndNothingIsCut)
+{
+    addBaocao(conn(), QStringLiteral("DSGRID"), {{QStringLiteral("RowHeight"), 300}, {QStringLiteral("HeaderHeight"), 500}});
+    auto grid = classGrid({QStringLiteral("SV001|Nguyễn Văn|An|0|Thành phố Hồ Chí Minh"), QStringLiteral("SV002|Trần Thị|Bình|1|K21A")});
+    modGridPrint::storeTables(*grid, modGridPrint::loadColumns(*grid, QStringLiteral("frmDS")));
+    auto r = std::make_shared<rptPrint>();
+    r->SetupReport();
+    QVector<float> rows;
+    for (const report::Page &p : r->run())
+        for (const report::PlacedBand &b : p.bands) {
+            if (b.kind != report::SectionKind::Detail)
+                continue;
+            rows << b.height;
+            for (const auto &c : b.content->controls) {
+                if (c->type() != report::ControlType::Label)
+                    continue;
+                const auto *l = static_cast<const report::Label *>(c.get());
+                // Every cell of the row is as tall as the row, and its text fits inside.
+                EXPECT_FLOAT_EQ(l->height, b.height) << qPrintable(l->caption);
+                EXPECT_LE(report::captionHeight(*l), l->height) << qPrintable(l->caption);
+            }
+        }
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_GT(rows[0], 300) << "the long place name takes more than one line";
+    EXPECT_FLOAT_EQ(rows[1], 300);
+}
+
+TEST(ReportText, AFixedLabelTooNarrowForItsTextShrinksTheText)
+{
+    // The student card's heading: 3500 twips wide.
+    report::Label l;
+    l.width = 3500;
+    l.height = 360;
+    l.fontSize = 14;
+    l.bold = true;
+    l.wordWrap = false;
+    l.caption = QStringLiteral("THẺ SINH VIÊN");
+    EXPECT_FLOAT_EQ(report::drawnFontSize(l), 14) << "a short heading keeps its size";
+    l.caption = QStringLiteral("THẺ SINH VIÊN/ STUDENT IDENTITY CARD");
+    const float size = report::drawnFontSize(l);
+    EXPECT_LT(size, 14);
+    EXPECT_GT(size, 4);
+    // At that size the heading stands on one line of the label's width.
+    report::Label drawn = l;
+    drawn.fontSize = size;
+    drawn.wordWrap = true;
+    report::Label wide = drawn;
+    wide.width = 100000;
+    EXPECT_FLOAT_EQ(report::captionHeight(drawn), report::captionHeight(wide));
+    // A wrapping label keeps its size: it grows instead.
+    l.wordWrap = true;
+    EXPECT_FLOAT_EQ(report::drawnFontSize(l), 14);
 }
 
 TEST_P(GridPrint, EmptyDataStillPrintsHeadingsAndCountLines)

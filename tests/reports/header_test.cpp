@@ -178,7 +178,10 @@ TEST_P(Heading, PlaceAndDate)
         EXPECT_EQ(GetNoiNgayky(QStringLiteral("ND"), QString::fromUtf8(c.date)), QString::fromUtf8(c.expected));
     }
     gTiengViet = true;
-    EXPECT_TRUE(GetNoiNgayky(QStringLiteral("NONE"), QString()).startsWith(QStringLiteral(", ngày")));
+    // Without a place of signing the line starts with the date.
+    EXPECT_EQ(GetNoiNgayky(QStringLiteral("NONE"), QStringLiteral("05/01/2024")), QStringLiteral("ngày 05 tháng 01 năm 2024"));
+    addBaocao(conn(), QStringLiteral("BLANK"), {{QStringLiteral("Noiky"), QStringLiteral("  ")}});
+    EXPECT_TRUE(GetNoiNgayky(QStringLiteral("BLANK"), QString()).startsWith(QStringLiteral("ngày . . .")));
 
     addBaocao(conn(), QStringLiteral("FIX"), {{QStringLiteral("SysDate"), 0},
                                               {QStringLiteral("Ngayky"), QDateTime(QDate(2024, 3, 15), QTime(0, 0))}});
@@ -255,7 +258,9 @@ TEST_P(Heading, SignatureBlock)
     const Case cases[] = {
         {"EMPTY", "01/02/2024", 2100, "Hà Nội, ngày 01 tháng 02 năm 2024"},
         {"EMPTY", "No", 1800, nullptr},
-        {"FIX", "No", 2100, "Hà Nội, ngày 15 tháng 3 năm 2024"}, // a stored signing date prints
+        // The caller's "No" and the caller's date hold over the stored signing date.
+        {"FIX", "No", 1800, nullptr},
+        {"FIX", "01/02/2024", 2100, "Hà Nội, ngày 01 tháng 02 năm 2024"},
         {"NONE", "No", 1800, nullptr},
     };
     for (const Case &c : cases) {

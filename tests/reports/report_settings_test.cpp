@@ -181,6 +181,18 @@ TEST_P(Settings, SaveStoresEverythingWithBoundTexts)
     EXPECT_FALSE(baocao("ChukyRight").isNull());
 }
 
+TEST_P(Settings, ANullFontSizeStaysNull)
+{
+    conn().exec(QStringLiteral("UPDATE Dinhdang SET SizeA = NULL WHERE MaBC = 'DSGRID'"));
+    const QVector<FontRow> fonts = LoadFonts(QStringLiteral("DSGRID"));
+    ASSERT_TRUE(fonts[1].on);
+    EXPECT_EQ(fonts[1].size, QString());
+    ASSERT_TRUE(Save(QStringLiteral("DSGRID"), QString(), valid(), fonts, LoadColumns(QStringLiteral("DSGRID")),
+                     LoadTexts(QStringLiteral("DSGRID"))));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Dinhdang WHERE MaBC = 'DSGRID' AND SizeA IS NULL")).toInt(), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Dinhdang WHERE MaBC = 'DSGRID'")).toInt(), 1);
+}
+
 TEST_P(Settings, StudentCardTextsAndFeeListColumns)
 {
     auto &c = conn();
@@ -246,20 +258,31 @@ TEST_P(Settings, WritesNeedTheRight)
     signIn(QStringLiteral("khach"), true);
     EXPECT_THROW(Save(QStringLiteral("DSGRID"), QString(), valid(), {}, {}, {}), db::DbError);
     EXPECT_THROW(SaveLegiay(QStringLiteral("DSGRID"), 5, 5, 5, 5), db::DbError);
-    // A teacher whose login equals a staff account gets nothing either.
-    signIn(QStringLiteral("admin"), false);
-    EXPECT_THROW(SaveNoidungBC(QStringLiteral("DSGRID"), QStringLiteral("tieude"), QStringLiteral("a"), {}, {}, {}), db::DbError);
     EXPECT_EQ(baocao("Letrai").toInt(), 10);
+    // A teacher whose login equals a staff account gets no staff right: only
+    // the five reports teachers see may be changed.
+    signIn(QStringLiteral("admin"), false);
+    EXPECT_THROW(SaveLegiay(QStringLiteral("DSLOP"), 5, 5, 5, 5), db::DbError);
+    SaveLegiay(QStringLiteral("DSGRID"), 7, 7, 7, 7);
+    EXPECT_EQ(baocao("Letrai").toInt(), 7);
     // Teachers see their five reports only.
     addBaocao(conn(), QStringLiteral("BDLHP1"), {{QStringLiteral("TenBC"), QStringLiteral("Bảng điểm")}});
     QStringList codes;
     for (const ReportItem &r : ReportList())
         codes << r.code;
     EXPECT_EQ(codes, (QStringList{"BDLHP1", "DSGRID"}));
-    // and the window lets them look, not change.
+    // and the window lets them change and save those.
     modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QStringLiteral("DSGRID"));
+    {
+        frmBaocaoSetup w;
+        EXPECT_EQ(w.currentCode(), QStringLiteral("DSGRID"));
+        EXPECT_TRUE(w.cmdLuu->isEnabled());
+        EXPECT_TRUE(w.cmdLegiay->isEnabled());
+        EXPECT_TRUE(w.Grid->Editable());
+    }
+    // Staff without the right look, not change.
+    signIn(QStringLiteral("khach"), true);
     frmBaocaoSetup w;
-    EXPECT_EQ(w.currentCode(), QStringLiteral("DSGRID"));
     EXPECT_FALSE(w.cmdLuu->isEnabled());
     EXPECT_FALSE(w.cmdLegiay->isEnabled());
     EXPECT_FALSE(w.Grid->Editable());

@@ -9,6 +9,9 @@
 #include "shared/modSQLsys.h"
 #include "shared/modSysDate.h"
 
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
 using namespace db;
 
 namespace {
@@ -326,5 +329,24 @@ TEST_P(DataLayer, LoadDorongcotPrefersWorkstationWidths)
 }
 
 CAD_DB_TEST(DataLayer);
+
+TEST(SqliteFile, ANewDatabaseAndItsJournalFilesAreReadableByTheOwnerOnly)
+{
+    QTemporaryDir dir;
+    const mode_t previous = ::umask(022);
+    const QString file = dir.filePath(QStringLiteral("new.db"));
+    Connection c;
+    const QString error = c.open({QString(), QString(), QString(), file});
+    c.exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    c.exec(QStringLiteral("INSERT INTO t (a) VALUES (1)"));
+    ::umask(previous);
+    ASSERT_EQ(error, QString());
+    const auto others = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        ASSERT_TRUE(QFile::exists(file + QLatin1String(suffix))) << suffix;
+        EXPECT_EQ(QFile::permissions(file + QLatin1String(suffix)) & others, QFile::Permissions()) << suffix;
+    }
+    c.close();
+}
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -103,6 +104,20 @@ TEST(GridExport, FilteredGridGivesShownRowsAndColumnsWithTextsAndNumbers)
         EXPECT_NE(v.first, QStringLiteral("C12_001"));
 }
 
+TEST(GridExport, WithoutAProgramToOpenTheFileTheUserIsToldWhereItIs)
+{
+    // The offscreen platform opens no documents.
+    Boxes boxes;
+    bmSheet g;
+    g.AddColumn(QStringLiteral("Ten"), QStringLiteral("Tên"), bmSheet::AlignLeft, 100, true, bmSheet::KindText);
+    g.SetCell(g.AddRow(), 1, QStringLiteral("An"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ds.xlsx"));
+    ASSERT_EQ(modGrid::ExportGridExcel(&g, true, file), file);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.at(0).endsWith(QDir::toNativeSeparators(file))) << boxes.texts.at(0).toStdString();
+}
+
 TEST(GridExport, EmptyGridWritesNothing)
 {
     Boxes boxes;
@@ -185,6 +200,11 @@ TEST_F(GridPaste, RefusedValuesAreEmptiedWithAWarningAndThePasteGoesOn)
     EXPECT_EQ(g.CellText(4, 6), QString());
     EXPECT_EQ(g.Row(), 4);
     EXPECT_EQ(g.Col(), 6);
+
+    // Place holders in the pasted text are shown as they were pasted.
+    boxes.texts.clear();
+    paste(5, 4, QStringLiteral("%1%2\r\n"));
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Dữ liệu : %1%2\r\ntrên hàng 5 không phải là số.")});
 }
 
 TEST_F(GridPaste, CellsTheUserMayNotChangeKeepTheirContent)

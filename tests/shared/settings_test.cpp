@@ -23,6 +23,11 @@ TEST(Ini, PrivateProfileBehaviour)
     EXPECT_EQ(ini.read(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("1000")), QStringLiteral("1000"));
     ASSERT_TRUE(ini.write(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("0100")));
     EXPECT_EQ(QFile::permissions(ini.path()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    // An older file readable by others is owner-only once something is written into it.
+    QFile::setPermissions(ini.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    ASSERT_TRUE(ini.write(QStringLiteral("OPTION"), QStringLiteral("Password"), QStringLiteral("x")));
+    EXPECT_EQ(QFile::permissions(ini.path()) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
     EXPECT_EQ(ini.read(QStringLiteral("option"), QStringLiteral("hienthids"), QStringLiteral("1000")), QStringLiteral("0100"));
 
     struct Case { const char *key; QString value; QString expected; };

@@ -33,6 +33,21 @@
 
 namespace {
 
+TEST(Messages, NobodyToAnswerGivesTheSafeAnswer)
+{
+    const std::pair<int, int> cases[] = {
+        {controls::MsgOK, controls::AnsOK},
+        {controls::MsgOKCancel, controls::AnsCancel},
+        {controls::MsgAbortRetryIgnore, controls::AnsAbort},
+        {controls::MsgYesNoCancel | controls::MsgIconQuestion, controls::AnsCancel},
+        {controls::MsgYesNoButtons | controls::MsgIconQuestion, controls::AnsNo},
+        {controls::MsgRetryCancel, controls::AnsCancel},
+    };
+    for (const auto &[flags, answer] : cases)
+        EXPECT_EQ(controls::uniMsg(QStringLiteral("Xóa?"), QString(), flags), answer) << flags;
+    EXPECT_FALSE(modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa lớp không?")));
+}
+
 TEST(Messages, BoxesCarryTitleIconAndButtons)
 {
     Boxes boxes;

@@ -177,6 +177,10 @@ TEST_P(Login, FirstAdministratorIsMadeFromWhatIsTyped)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Rights WHERE MaUser = 'quantri' AND Ok = 1")), items);
     EXPECT_EQ(gMaUser, QStringLiteral("quantri"));
     EXPECT_TRUE(modDeclares::CheckRight(QStringLiteral("TEST_B")));
+    // A new database holds the grade-entry items too, and the first administrator gets them.
+    for (const char *code : {"QL_KQHT_NDL1_KTR", "QL_KQHT_NDL1_THI", "QL_KQHT_NDL2_KTR", "QL_KQHT_NDL2_THI",
+                             "QL_KQHT_NDL1P_KTR", "QL_KQHT_NDL1P_THI", "QL_KQHT_NDL2P_KTR", "QL_KQHT_NDL2P_THI"})
+        EXPECT_TRUE(modDeclares::CheckRight(QLatin1String(code))) << code;
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhatky")), 1);
     EXPECT_EQ(FindAccount(QStringLiteral("quantri"), QStringLiteral("Mật khẩu 1")).kind, AccountKind::Staff);
     EXPECT_THROW(modLogin::CreateFirstAdministrator(QStringLiteral("second"), QStringLiteral("x")), db::DbError);

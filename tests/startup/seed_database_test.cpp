@@ -267,8 +267,10 @@ TEST_P(SeededDatabase, RightsColumnSetsCataloguesCourseAndPortal)
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Noidung WHERE MaND = ?"), {QLatin1String(code)}), 1) << code;
     for (const char *gone : {"TK_XETHP", "QL_TCNT", "TC_LHP_KHOAND"})
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Noidung WHERE MaND = ?"), {QLatin1String(gone)}), 0) << gone;
-    // The tree has the base QL_KQHT_NDL1_HS, so the test and exam entry items stay out.
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Noidung WHERE MaND LIKE 'QL_KQHT_NDL%_KTR'")), 0);
+    // The base tree has QL_KQHT_NDL1_HS, on which the upgrade step skips the
+    // coursework and exam entry items; a new database holds them all the same.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Noidung WHERE MaND LIKE 'QL_KQHT_NDL%_KTR'")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Noidung WHERE MaND LIKE 'QL_KQHT_NDL%_THI'")), 4);
     Recordset pt = Recordset::open(conn(), QStringLiteral("SELECT * FROM Noidung WHERE MaND = 'QL_PT_XETHP'"));
     EXPECT_EQ(pt[QStringLiteral("MaNDcha")].toString(), QStringLiteral("QL_PT"));
     EXPECT_EQ(pt[QStringLiteral("TT")].toInt(), -2);

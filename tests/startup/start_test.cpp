@@ -16,11 +16,14 @@
 #include "startup/modSchema.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using modDeclares::ReadIni;
 using modDeclares::WriteIni;
@@ -122,6 +125,53 @@ TEST_F(Workstation, FailedConnectionKeepsTheDialogAndLogsTheDetails)
     EXPECT_EQ(ReadIni(kOption, QStringLiteral("ServerName")), QStringLiteral("earlier"));
 }
 
+TEST_F(Workstation, AFailedConnectionSaysWhatWentWrongAndPointsToTheLogOnlyWhenWritten)
+{
+    QTemporaryDir dir;
+    const QString junk = dir.filePath(QStringLiteral("junk.db"));
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(400, 'x'));
+    }
+    const auto native = [](const QString &p) { return QDir::toNativeSeparators(p); };
+    struct Case {
+        QString server;
+        QString database;
+        QString message;
+    };
+    QVector<Case> cases = {
+        {QString(), junk, QStringLiteral("Tệp ") + native(junk) + QStringLiteral(" không phải là cơ sở dữ liệu hoặc đã hỏng.")},
+        {QString(), QStringLiteral("/no-such-folder/a.db"), QStringLiteral("Không ghi được vào thư mục ") + native(QStringLiteral("/no-such-folder")) + QLatin1Char('.')},
+        {QStringLiteral("127.0.0.1:1"), QString(), modLogin::NoConnectionText() + QStringLiteral("\r\nMáy chủ không trả lời.")},
+    };
+    if (::geteuid() != 0) {
+        const QString locked = dir.filePath(QStringLiteral("locked.db"));
+        QFile::copy(junk, locked);
+        QFile::setPermissions(locked, QFileDevice::Permissions());
+        cases.append({QString(), locked, QStringLiteral("Không đọc được tệp cơ sở dữ liệu ") + native(locked) + QLatin1Char('.')});
+    }
+    const auto tryConnect = [this](const Case &c) {
+        messages.clear();
+        frmConnectDB dlg;
+        dlg.txtServer->setText(c.server);
+        dlg.txtUser->setText(QStringLiteral("nobody"));
+        dlg.txtDBName->setText(c.database);
+        dlg.cmdOK->click();
+        EXPECT_EQ(dlg.result(), 0);
+    };
+    for (const Case &c : std::as_const(cases)) {
+        tryConnect(c);
+        EXPECT_EQ(messages, QStringList{c.message + QStringLiteral("\r\n") + startlog::seeLog()}) << qPrintable(c.database);
+    }
+    // The log cannot be written (a folder stands in its place): no pointer to it.
+    QFile::remove(startlog::file());
+    ASSERT_TRUE(QDir().mkpath(startlog::file()));
+    tryConnect(cases.first());
+    EXPECT_EQ(messages, QStringList{cases.first().message});
+    QDir(startlog::file()).removeRecursively();
+}
+
 TEST_F(Workstation, MenuUseSavesWithoutTrying)
 {
     gKetnoiKhoidong = false;
@@ -200,6 +250,17 @@ TEST_P(StartLoad, NewerDatabaseEndsTheStartUntouched)
     }
     EXPECT_EQ(modSchema::StoredVersion(conn()), version::kSchema + 1);
     EXPECT_FALSE(gLocalDB.isOpen());
+}
+
+TEST_P(StartLoad, AServerThatRefusesTheSignInIsToldApartFromOneThatDoesNotAnswer)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the embedded database has no server";
+    db::ConnectionSettings s = settings();
+    s.database = QStringLiteral("no_such_database");
+    EXPECT_EQ(modLogin::ConnectionProblem(s),
+              modLogin::NoConnectionText()
+                  + QStringLiteral("\r\nMáy chủ từ chối đăng nhập: tên đăng nhập, mật khẩu hoặc tên cơ sở dữ liệu không đúng."));
 }
 
 TEST_P(StartLoad, FailedLoadShowsAShortMessageAndLogsTheDetails)

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QCoreApplication>
 #include <QSqlRecord>
 #include <thread>
 
@@ -482,13 +483,38 @@ TEST_P(CurrentSchema, WorkingListRowsOfEndedProgramsArePurged)
 {
     Connection &c = conn();
     const QString mine = modSchema::DanhsachScope();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14}-[0-9a-f]{16}$")).match(mine).hasMatch()) << mine.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14}-%1-[0-9a-f]{12}$").arg(QCoreApplication::applicationPid()))
+                    .match(mine)
+                    .hasMatch())
+        << mine.toStdString();
+    EXPECT_LE(mine.size(), 40);
     EXPECT_EQ(modSchema::DanhsachScope(), mine);
-    c.exec(QStringLiteral("INSERT INTO Danhsach (MaSV, TT, Phien) VALUES ('a', 1, ?), ('b', 1, ?)"),
-           {mine, QStringLiteral("20000101000000-0000000000000001")});
+
+    // A program started long ago that still runs: on the server a connection
+    // of its own under its scope's name, here a process that lives.
+    // No process has a number beyond the system's largest.
+    const qint64 endedPid = 999999999;
+    QString stillRunning;
+    std::unique_ptr<Connection> other;
+    if (isPostgres()) {
+        stillRunning = QStringLiteral("20000101000000-1-00000000000a");
+        other = openSecond();
+        other->scalar(QStringLiteral("SELECT set_config('application_name', ?, false)"), {stillRunning});
+    } else {
+        stillRunning = QStringLiteral("20000101000000-%1-00000000000a").arg(QCoreApplication::applicationPid());
+    }
+    const QString gone = QStringLiteral("20000101000000-%1-00000000000b").arg(isPostgres() ? 2 : endedPid);
+    const QString recentOld = modSchema::DanhsachScope().left(14) + QStringLiteral("-0000000000000001");
+    const QString ancientOld = QStringLiteral("20000101000000-0000000000000001");
+    for (const QString &scope : {mine, stillRunning, gone, recentOld, ancientOld})
+        c.exec(QStringLiteral("INSERT INTO Danhsach (MaSV, TT, Phien) VALUES ('a', 1, ?)"), {scope});
     modSchema::PurgeStaleDanhsach(c);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Danhsach")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Danhsach WHERE Phien = ?"), {mine}), 1);
+    QStringList left;
+    c.forEach(QStringLiteral("SELECT Phien FROM Danhsach ORDER BY Phien"), {},
+              [&left](const QSqlQuery &q) { left << q.value(0).toString(); });
+    QStringList expected{mine, stillRunning, recentOld};
+    expected.sort();
+    EXPECT_EQ(left, expected);
 }
 
 CAD_DB_TEST(CurrentSchema);

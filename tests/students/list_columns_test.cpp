@@ -12,6 +12,7 @@
 #include "shared/modDeclares.h"
 
 #include <gtest/gtest.h>
+#include <QTest>
 #include <memory>
 
 namespace list_columns_test {
@@ -198,6 +199,20 @@ TEST_P(UserColumns, ClassPickerReturnsOnlyAClass)
     frmBrowLop again;
     again.cmdExit_Click();
     EXPECT_EQ(gLopChon, QString());
+
+    // Esc and the title bar leave without the class picked last time.
+    for (const bool esc : {true, false}) {
+        gLopChon = QStringLiteral("C23CNT02");
+        frmBrowLop left;
+        left.show();
+        emit left.bmTree->NodeClick(left.bmTree->FindKey(QStringLiteral("C23CNT01")));
+        if (esc)
+            QTest::keyClick(&left, Qt::Key_Escape);
+        else
+            left.close();
+        EXPECT_EQ(left.result(), int(QDialog::Rejected)) << esc;
+        EXPECT_EQ(gLopChon, QString()) << esc;
+    }
 }
 
 CAD_DB_TEST(UserColumns);

@@ -8,6 +8,7 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDeclares.h"
+#include "shared/modHoso.h"
 #include "students/StudentRecord.h"
 #include "students/frmDS.h"
 #include "students/frmHoso.h"
@@ -146,6 +147,11 @@ TEST_P(RecordForm, ANewRecordIsSavedWholeAndAgainWithoutDuplicates)
     w->cboDTCS->setListIndex(0);
     emit w->cboDTCS->Click();
     EXPECT_EQ(w->txtDiemUt->text(), QStringLiteral("1.5"));
+    // No total while a subject is missing.
+    EXPECT_EQ(w->txtTong->text(), QString());
+    w->field(QStringLiteral("Mon2"))->setText(QStringLiteral("0"));
+    w->field(QStringLiteral("Mon3"))->setText(QStringLiteral("0"));
+    emit w->field(QStringLiteral("Mon3"))->textEdited(QStringLiteral("0"));
     EXPECT_EQ(w->txtTong->text(), QStringLiteral("7.5"));
     w->showTab(3);
     w->cmdThem_Click();
@@ -263,6 +269,38 @@ TEST_P(RecordForm, ChecksStopTheSaveBeforeAnythingIsWritten)
     w->txtMaso->setText(QStringLiteral("CNT2301"));
     ASSERT_TRUE(w->cmdSave_Click());
     EXPECT_EQ(value(QStringLiteral("SELECT Maso FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")).toString(), QStringLiteral("CNT2302"));
+}
+
+TEST_P(RecordForm, ANumberThatCannotBeMadeIsSaidOnEveryPathAndNothingIsSaved)
+{
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("1"));
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("DodaiSTT"), QStringLiteral("1"));
+    for (int i = 1; i <= 8; ++i)
+        student(QStringLiteral("C23CNT01_%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Nguyễn"), QStringLiteral("An"), i, 0,
+                QStringLiteral("CNT23%1").arg(i));
+    const QString exhausted = modHoso::MsgSTTQuaDai();
+
+    // The last free number is taken by another workstation before the save.
+    auto w = open(QString());
+    fillNew(*w, QStringLiteral("Vũ Lan"));
+    EXPECT_EQ(w->txtMaso->text(), QStringLiteral("CNT239"));
+    student(QStringLiteral("C23CNT01_009"), QStringLiteral("Trần"), QStringLiteral("Bình"), 9, 0, QStringLiteral("CNT239"));
+    boxes.texts.clear();
+    EXPECT_FALSE(w->cmdSave_Click());
+    EXPECT_EQ(boxes.texts, QStringList{exhausted});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 9);
+
+    // None left: opening a new record, the add button and the save all say so.
+    boxes.texts.clear();
+    w = open(QString());
+    EXPECT_EQ(w->txtMaso->text(), QString());
+    EXPECT_EQ(boxes.texts, QStringList{exhausted});
+    boxes.texts.clear();
+    fillNew(*w, QStringLiteral("Vũ Lan"));
+    EXPECT_FALSE(w->cmdSave_Click());
+    EXPECT_EQ(boxes.texts, (QStringList{exhausted, exhausted}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 9);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE Maso IS NULL OR Maso = ''")), 0);
 }
 
 TEST_P(RecordForm, AFailedSaveWritesNothingAndKeepsTheEdits)

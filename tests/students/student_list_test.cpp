@@ -170,6 +170,23 @@ TEST(StudentCodes, NextCodeAndNumberWalkTheirRuns)
     EXPECT_FALSE(message.isEmpty());
 }
 
+TEST(AdmissionTotal, NullWhenASubjectIsMissingPointsAddedWhereGiven)
+{
+    const QVariant none;
+    struct Case {
+        QVariant mon1, mon2, mon3, diemUT, thuong, want;
+    };
+    const Case cases[] = {
+        {6.5, 7, 8, 0.5, 1, 23.0},
+        {6.5, 7, 8, none, none, 21.5},
+        {6.5, 7, none, 0.5, 1, none},
+        {none, none, none, 2, none, none},
+        {0, 0, 0, none, none, 0.0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(studentlist::TinhTong(c.mon1, c.mon2, c.mon3, c.diemUT, c.thuong), c.want) << c.want.toString().toStdString();
+}
+
 TEST_P(StudentList, NewRowsAreSavedWithCodesHistoryLogAndTotal)
 {
     student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1, 0, QStringLiteral("CNT2301"));
@@ -209,8 +226,8 @@ TEST_P(StudentList, NewRowsAreSavedWithCodesHistoryLogAndTotal)
     EXPECT_EQ(rs[QStringLiteral("MaDT")].toString(), QStringLiteral("01"));
     EXPECT_EQ(rs[QStringLiteral("Ngaysinh")].toDate(), QDate(2005, 3, 5));
     EXPECT_TRUE(rs[QStringLiteral("Mon3")].isNull());
-    // The total counts an empty part as 0, as the record form does.
-    EXPECT_FLOAT_EQ(rs[QStringLiteral("Tong")].toFloat(), 14.0f);
+    // Without the third subject there is no total, whatever the points.
+    EXPECT_TRUE(rs[QStringLiteral("Tong")].isNull());
     EXPECT_EQ(rs[QStringLiteral("Tinhtrang")].toInt(), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Sinhvien WHERE MaSV = 'C23CNT01_003'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")), 2);

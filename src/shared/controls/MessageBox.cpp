@@ -78,6 +78,20 @@ QMessageBox::Icon iconOf(int flags)
 }
 } // namespace
 
+int safeAnswer(int flags)
+{
+    switch (flags & 7) {
+    case MsgOK:
+        return AnsOK;
+    case MsgAbortRetryIgnore:
+        return AnsAbort;
+    case MsgYesNoButtons:
+        return AnsNo;
+    default:
+        return AnsCancel;
+    }
+}
+
 MessageHandler setMessageHandler(MessageHandler h)
 {
     MessageHandler old = std::move(handler());
@@ -108,8 +122,9 @@ int uniMsg(const QString &text, const QString &title, int flags, bool cp1258)
         return handler()(req);
     const ButtonSet set = buttonsOf(flags);
     if (QGuiApplication::platformName() == QLatin1String("offscreen") || !qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        // Nobody can answer: the safe choice, never "Yes" to a delete.
         std::fprintf(stderr, "[message] %s: %s\n", qPrintable(title), qPrintable(text));
-        return set.buttons.first().second;
+        return safeAnswer(flags);
     }
     QWidget *parent = QApplication::activeWindow();
     QMessageBox *box = buildMessageBox(text, title, flags, parent);

@@ -39,8 +39,12 @@ MessageHandler setMessageHandler(MessageHandler handler);
 
 // Shows the box modally and returns the answer. On the offscreen platform
 // with no handler set, nobody could answer: the text goes to the error output
-// and the first button's answer is returned.
+// and the safe answer is returned.
 int uniMsg(const QString &text, const QString &title, int flags, bool cp1258 = true);
+
+// The answer that does nothing a user did not ask for: No, Cancel, Abort
+// (OK when it is the only button).
+int safeAnswer(int flags);
 
 // The box as uniMsg shows it, not yet shown (for pictures of it).
 QMessageBox *buildMessageBox(const QString &text, const QString &title, int flags, QWidget *parent = nullptr);

@@ -6,6 +6,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -82,6 +83,24 @@ bool Connection::isOpen() const
     return m_engine != Engine::None && QSqlDatabase::contains(m_name) && database().isOpen();
 }
 
+QString &Connection::applicationName()
+{
+    static QString name;
+    return name;
+}
+
+void Connection::setApplicationName(const QString &name)
+{
+    // Only letters, digits and "-": it goes into the connection options as it is.
+    QString clean;
+    for (const QChar ch : name)
+        if (ch.isLetterOrNumber() && ch.unicode() < 128)
+            clean += ch;
+        else if (ch == QLatin1Char('-'))
+            clean += ch;
+    applicationName() = clean.left(63);
+}
+
 QString Connection::open(const ConnectionSettings &settings)
 {
     close();
@@ -97,6 +116,14 @@ QString Connection::open(const ConnectionSettings &settings)
             if (QFileInfo(file).isRelative())
                 file = QDir(paths::workstationFolder()).filePath(file);
             m_sqliteFile = file;
+            // The file holds password hashes and personal records: a new one is
+            // made readable by its owner only, and SQLite gives its -wal and
+            // -shm files the mode of the database file.
+            if (!QFileInfo::exists(file)) {
+                QFile f(file);
+                if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            }
             db.setDatabaseName(file);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
             m_engine = Engine::SQLite;
@@ -119,7 +146,10 @@ QString Connection::open(const ConnectionSettings &settings)
             db.setPassword(settings.password);
             db.setDatabaseName(settings.database.trimmed().isEmpty() ? QStringLiteral("cadmostel")
                                                                      : settings.database.trimmed());
-            db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+            QString options = QStringLiteral("connect_timeout=5");
+            if (!applicationName().isEmpty())
+                options += QStringLiteral(";application_name=") + applicationName();
+            db.setConnectOptions(options);
             m_engine = Engine::PostgreSQL;
         }
         db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);

@@ -81,6 +81,10 @@ public:
     // Columns of a table in order (cached until resetCaches).
     QStringList columns(const QString &table);
 
+    // The name PostgreSQL shows for the connections this program opens from
+    // now on (pg_stat_activity.application_name); letters, digits and "-".
+    static void setApplicationName(const QString &name);
+
     // Hooks run on every newly opened SQLite handle (collations, functions).
     static void addSqliteInit(std::function<void(void *sqliteHandle)> init);
 
@@ -95,6 +99,7 @@ public:
     static QVariant bindable(const QVariant &v);
 
 private:
+    static QString &applicationName();
     QSqlQuery &prepared(const QString &sql, bool &fresh, std::unique_ptr<QSqlQuery> &owner);
     QSqlQuery run(const QString &sql, const Params &params, bool forwardOnly);
     [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;

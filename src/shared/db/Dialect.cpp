@@ -151,4 +151,11 @@ void lockDatabase(Connection &c, qint64 key)
         c.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {key});
 }
 
+void lockName(Connection &c, const QString &space, const QString &name)
+{
+    if (c.isPostgres())
+        c.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), hashtext(upper(CAST(? AS text))))"),
+                 {space, name});
+}
+
 } // namespace db::dialect

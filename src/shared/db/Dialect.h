@@ -50,5 +50,9 @@ void ensureTypes(Connection &c);
 // Takes a lock that serialises schema changes of the whole database until the
 // transaction ends (SQLite's write transaction already does).
 void lockDatabase(Connection &c, qint64 key);
+// Takes a lock on a name (compared in any case) within a space of names until
+// the transaction ends, so transactions that take the same one run one after
+// another (SQLite's write transaction already does).
+void lockName(Connection &c, const QString &space, const QString &name);
 
 } // namespace db::dialect

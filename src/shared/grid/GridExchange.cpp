@@ -115,8 +115,10 @@ QString ExportGridExcel(bmSheet *grid, bool open, const QString &fileName)
         modMessage::MsgWarning(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(path)));
         return {};
     }
-    if (open)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // Without a program for .xlsx files the user still learns where the list went.
+    if (open && !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        modMessage::MsgInfo(QStringLiteral("Không có chương trình mở tệp bảng tính. Danh sách đã được ghi vào tệp:\r\n%1")
+                                .arg(QDir::toNativeSeparators(path)));
     return path;
 }
 
@@ -148,10 +150,10 @@ void pasteCell(bmSheet *grid, int row, int col, const QString &text)
         if (text.isEmpty() || (number ? celltext::isNumeric(text) : celltext::isDate(text)))
             return;
         grid->setCurrentCell(row, col);
+        // One arg() call: a "%1" in the pasted text stays as it is.
         modMessage::MsgWarning(QStringLiteral("Dữ liệu : %1\r\ntrên hàng %2%3")
-                                   .arg(text)
-                                   .arg(row)
-                                   .arg(number ? QStringLiteral(" không phải là số.") : QStringLiteral(" không phải là ngày.")));
+                                   .arg(text, QString::number(row),
+                                        number ? QStringLiteral(" không phải là số.") : QStringLiteral(" không phải là ngày.")));
         grid->SetCell(row, col, QString());
         return;
     }

@@ -211,6 +211,8 @@ const BaseColumn kBaseColumns[] = {
 void BaseRows(db::Connection &c)
 {
     modSeed::ThemNoidung(c, kBaseRights);
+    // The base tree has QL_KQHT_NDL1_HS, so step 49 would skip these.
+    AddGradeEntryRights(c);
     for (const ReportSeed &r : kBaseReports)
         if (!modSeed::reportExists(c, QString::fromUtf8(r.maBC)))
             modSeed::addReportRow(c, r);

@@ -575,6 +575,11 @@ void ThemNoidung_NhapdiemKiemtraThi(db::Connection &c)
 {
     if (hasRight(c, QStringLiteral("QL_KQHT_NDL1_HS")))
         return;
+    AddGradeEntryRights(c);
+}
+
+void AddGradeEntryRights(db::Connection &c)
+{
     ThemNoidung(c, kGradeEntryRights);
 }
 
