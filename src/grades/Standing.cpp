@@ -3,6 +3,7 @@
 
 #include "shared/Globals.h"
 #include "shared/Rounding.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modFillbar.h"
 
@@ -51,9 +52,11 @@ public:
         }
         constexpr int width = 2 + grades::kTermFigureCount;
         const int updatedRows = int(m_updated.size()) / width;
-        const QString row = QStringLiteral("(?, ?, CAST(? AS REAL), CAST(? AS REAL), CAST(? AS REAL), CAST(? AS REAL), "
+        const QString key = db::dialect::codeParameter(gConnection);
+        const QString row = QStringLiteral("(%1, %1, CAST(? AS REAL), CAST(? AS REAL), CAST(? AS REAL), CAST(? AS REAL), "
                                            "CAST(? AS REAL), CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), "
-                                           "CAST(? AS TEXT), CAST(? AS TEXT))");
+                                           "CAST(? AS TEXT), CAST(? AS TEXT))")
+                                .arg(key);
         for (int first = 0; first < updatedRows; first += kRowsPerStatement) {
             const int n = qMin(kRowsPerStatement, updatedRows - first);
             QStringList rows(n, row);
