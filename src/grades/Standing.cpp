@@ -3,6 +3,7 @@
 
 #include "shared/Globals.h"
 #include "shared/Rounding.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modFillbar.h"
 
@@ -27,6 +28,52 @@ void storeVerdict(const QString &maSV, const QString &maHK, const grades::Verdic
                                     "WHERE MaSV = ? AND MaHK = ?"),
                      {v.year, v.rating, v.ordinal, textOrNull(v.verdict), textOrNull(v.reason), maSV, maHK});
 }
+
+// The term rows a review changes, written in a few statements at the end:
+// the new rows first, then the figures of every changed row.
+class TermRowWriter {
+public:
+    void create(const QString &maSV, const QString &maHK) { m_created << maSV << maHK; }
+    void update(const QString &maSV, const QString &maHK, const QVariantList &figures)
+    {
+        m_updated << maSV << maHK << figures;
+    }
+
+    void flush()
+    {
+        constexpr int kRowsPerStatement = 100;
+        const int createdRows = int(m_created.size()) / 2;
+        for (int first = 0; first < createdRows; first += kRowsPerStatement) {
+            const int n = qMin(kRowsPerStatement, createdRows - first);
+            QStringList rows(n, QStringLiteral("(?, ?)"));
+            gConnection.exec(QStringLiteral("INSERT INTO TongketHK (MaSV, MaHK) VALUES %1 ON CONFLICT DO NOTHING")
+                                 .arg(rows.join(QStringLiteral(", "))),
+                             m_created.mid(first * 2, n * 2));
+        }
+        constexpr int width = 2 + grades::kTermFigureCount;
+        const int updatedRows = int(m_updated.size()) / width;
+        const QString key = db::dialect::codeParameter(gConnection);
+        const QString row = QStringLiteral("(%1, %1, CAST(? AS REAL), CAST(? AS REAL), CAST(? AS REAL), CAST(? AS REAL), "
+                                           "CAST(? AS REAL), CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), "
+                                           "CAST(? AS TEXT), CAST(? AS TEXT))")
+                                .arg(key);
+        for (int first = 0; first < updatedRows; first += kRowsPerStatement) {
+            const int n = qMin(kRowsPerStatement, updatedRows - first);
+            QStringList rows(n, row);
+            gConnection.exec(QStringLiteral("UPDATE TongketHK SET DTB = v.column3, DTBTL = v.column4, DTBBon = v.column5, "
+                                            "DTBTLBon = v.column6, SotinchiTL = v.column7, XHnam = v.column8, XHhoc = v.column9, "
+                                            "SttHK = v.column10, KQxetHV = v.column11, GhichuKQxetHV = v.column12 "
+                                            "FROM (VALUES %1) AS v WHERE TongketHK.MaSV = v.column1 AND TongketHK.MaHK = v.column2")
+                                 .arg(rows.join(QStringLiteral(", "))),
+                             m_updated.mid(first * width, n * width));
+        }
+        m_created.clear();
+        m_updated.clear();
+    }
+
+private:
+    QVariantList m_created, m_updated;
+};
 
 } // namespace
 
@@ -74,10 +121,7 @@ void reviewStanding(const QStringList &classes, const QStringList &terms)
     using namespace grades;
     QVector<StudentRecord> students = loadClasses(classes, Everything);
     modFillbar::Progress progress(qint32(students.size() * terms.size()), QStringLiteral(" Đang xét học vụ . . ."));
-    db::Transaction tx(gConnection);
-    const QString update = QStringLiteral("UPDATE TongketHK SET DTB = ?, DTBTL = ?, DTBBon = ?, DTBTLBon = ?, SotinchiTL = ?, "
-                                          "XHnam = ?, XHhoc = ?, SttHK = ?, KQxetHV = ?, GhichuKQxetHV = ? "
-                                          "WHERE MaSV = ? AND MaHK = ?");
+    TermRowWriter writer;
     // Terms in order: a verdict counts as an earlier warning for the terms after it.
     for (const QString &maHK : terms) {
         for (StudentRecord &s : students) {
@@ -92,7 +136,7 @@ void reviewStanding(const QStringList &classes, const QStringList &terms)
                     progress.step();
                     continue;
                 }
-                createTermRow(s.maSV, maHK);
+                writer.create(s.maSV, maHK);
                 QVariantList empty;
                 for (int i = 0; i < kTermFigureCount; ++i)
                     empty << QVariant();
@@ -105,13 +149,15 @@ void reviewStanding(const QStringList &classes, const QStringList &terms)
                                        v.rating,                  v.ordinal,                  textOrNull(v.verdict),
                                        textOrNull(v.reason)};
             if (!sameFigures(row->figures, figures)) {
-                gConnection.exec(update, figures + QVariantList{s.maSV, maHK});
+                writer.update(s.maSV, maHK, figures);
                 row->figures = figures;
             }
             row->verdict = v.verdict;
             progress.step();
         }
     }
+    db::Transaction tx(gConnection);
+    writer.flush();
     tx.commit();
 }
 

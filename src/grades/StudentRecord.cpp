@@ -130,6 +130,8 @@ struct Loader {
                                         s->discipline << Discipline{readText(q, 1), !q.value(1).isNull(),
                                                                     q.value(2).toInt() == 1};
                                 });
+        for (StudentRecord &r : records)
+            r.buildIndex();
         if (parts & Terms)
             gConnection.forEach(
                 QStringLiteral("SELECT MaSV, MaHK, %2 FROM TongketHK WHERE MaSV IN (%1)").arg(students(), QLatin1String(kTermFigures)),
@@ -179,11 +181,6 @@ struct Loader {
     }
 };
 
-bool isCourse(const QString &a, const QString &b)
-{
-    return sameCode(a, b);
-}
-
 bool enrolmentBefore(const Enrolment &a, const Enrolment &b)
 {
     // Is a a better pick than b: higher DHP first, an empty DHP last, the later section on a tie.
@@ -230,28 +227,40 @@ GradeColumn gradeColumn(const QString &name)
     throw db::DbError(QStringLiteral("Không có cột điểm %1.").arg(name));
 }
 
+void StudentRecord::buildIndex()
+{
+    enrolmentsByCourse.clear();
+    resultsByCourse.clear();
+    curriculumByCourse.clear();
+    notAveragedCourses.clear();
+    for (int i = 0; i < int(enrolments.size()); ++i)
+        enrolmentsByCourse[enrolments.at(i).maHP.toUpper()] << i;
+    for (int i = 0; i < int(results.size()); ++i)
+        resultsByCourse[results.at(i).maHP.toUpper()] << i;
+    for (int i = 0; i < int(curriculum.size()); ++i) {
+        const QString key = curriculum.at(i).maHP.toUpper();
+        if (!curriculumByCourse.contains(key))
+            curriculumByCourse.insert(key, i);
+        if (curriculum.at(i).notAveraged)
+            notAveragedCourses.insert(key);
+    }
+}
+
 const CurriculumRow *StudentRecord::curriculumRow(const QString &maHP) const
 {
-    for (const CurriculumRow &c : curriculum)
-        if (isCourse(c.maHP, maHP))
-            return &c;
-    return nullptr;
+    const auto it = curriculumByCourse.constFind(maHP.toUpper());
+    return it == curriculumByCourse.constEnd() ? nullptr : &curriculum.at(it.value());
 }
 
 bool StudentRecord::notAveraged(const QString &maHP) const
 {
-    for (const CurriculumRow &c : curriculum)
-        if (c.notAveraged && isCourse(c.maHP, maHP))
-            return true;
-    return false;
+    return notAveragedCourses.contains(maHP.toUpper());
 }
 
 const Result *StudentRecord::result(const QString &maHP) const
 {
-    for (const Result &r : results)
-        if (isCourse(r.maHP, maHP))
-            return &r;
-    return nullptr;
+    const auto it = resultsByCourse.constFind(maHP.toUpper());
+    return it == resultsByCourse.constEnd() || it.value().isEmpty() ? nullptr : &results.at(it.value().first());
 }
 
 StoredTerm *StudentRecord::termRow(const QString &maHK)
@@ -371,9 +380,11 @@ const Enrolment *bestEnrolment(const StudentRecord &s, const QString &maHP,
                                const std::function<bool(const Enrolment &)> &take)
 {
     const Enrolment *best = nullptr;
-    for (const Enrolment &e : s.enrolments)
-        if (isCourse(e.maHP, maHP) && take(e) && (!best || enrolmentBefore(e, *best)))
+    for (int i : s.enrolmentsByCourse.value(maHP.toUpper())) {
+        const Enrolment &e = s.enrolments.at(i);
+        if (take(e) && (!best || enrolmentBefore(e, *best)))
             best = &e;
+    }
     return best;
 }
 
@@ -408,8 +419,9 @@ QString bestUpTo(const StudentRecord &s, const QString &maHP, const QString &maH
         if (!v.isEmpty())
             return v;
     }
-    for (const Result &r : s.results) {
-        if (!isCourse(r.maHP, maHP) || r.loai == 0 || !r.hasTerm || !termUpTo(r.maHK, maHK))
+    for (int i : s.resultsByCourse.value(maHP.toUpper())) {
+        const Result &r = s.results.at(i);
+        if (r.loai == 0 || !r.hasTerm || !termUpTo(r.maHK, maHK))
             continue;
         if (r.loai == 1)
             return QStringLiteral("M");

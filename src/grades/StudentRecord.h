@@ -2,6 +2,7 @@
 #include "grades/modDiem.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -70,6 +71,12 @@ struct StudentRecord {
     QVector<Result> results;
     QVector<Discipline> discipline;
     QVector<StoredTerm> terms;
+
+    // Rows by upper-case course code, built once after loading.
+    QHash<QString, QVector<int>> enrolmentsByCourse, resultsByCourse;
+    QHash<QString, int> curriculumByCourse; // the first row of a course
+    QSet<QString> notAveragedCourses;
+    void buildIndex();
 
     QString level() const { return maSV.left(1); }
     const CurriculumRow *curriculumRow(const QString &maHP) const;

@@ -72,6 +72,11 @@ QString typeText(const Connection &c, int length)
     return c.isSQLite() ? QStringLiteral("NVARCHAR(%1) COLLATE NOCASE").arg(length) : QStringLiteral("citext");
 }
 
+QString codeParameter(const Connection &c)
+{
+    return c.isSQLite() ? QStringLiteral("?") : QStringLiteral("CAST(? AS citext)");
+}
+
 QString typeLongText(const Connection &c)
 {
     return c.isSQLite() ? QStringLiteral("NTEXT COLLATE NOCASE") : QStringLiteral("citext");

@@ -47,6 +47,11 @@ QString typeIdentity(const Connection &c);
 // Creates what the types above need (PostgreSQL: citext, the two domains).
 void ensureTypes(Connection &c);
 
+// A bound code to compare with a code column inside a query, typed as the
+// column so that the column's index serves ("?" on SQLite, a citext cast on
+// PostgreSQL, where an untyped text would compare the column as plain text).
+QString codeParameter(const Connection &c);
+
 // Takes a lock that serialises schema changes of the whole database until the
 // transaction ends (SQLite's write transaction already does).
 void lockDatabase(Connection &c, qint64 key);

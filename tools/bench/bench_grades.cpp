@@ -1,0 +1,87 @@
+// The grade engine on the generated institution: the standing review of every
+// class of one major and course year (about 200 students) over its first 8
+// terms in order, and the cumulative averages of a whole course year, each
+// beside a plain read of those students' enrolments and results. Figures only.
+#include "BenchKit.h"
+
+#include "grades/modDiem.h"
+#include "shared/db/CodeList.h"
+
+namespace {
+
+struct CourseYear {
+    QStringList classes;
+    QStringList students;
+    QStringList terms; // the first eight terms with enrolments
+};
+
+// The course year of one major whose size comes nearest to the wanted number;
+// all of a level's course years when wholeYear (the classes of one intake year).
+CourseYear courseYear(db::Connection &c, int wanted, bool wholeYear)
+{
+    const int width = wholeYear ? 3 : 6;
+    const QString prefix =
+        c.scalar(QStringLiteral("SELECT substr(MaL, 1, %1) FROM Sinhvien WHERE MaL LIKE 'C%' GROUP BY substr(MaL, 1, %1) "
+                                "ORDER BY abs(count(*) - ?), substr(MaL, 1, %1) LIMIT 1")
+                     .arg(width),
+                 {wanted})
+            .toString();
+    CourseYear y;
+    c.forEach(QStringLiteral("SELECT DISTINCT MaL FROM Sinhvien WHERE MaL LIKE ? ORDER BY MaL"), {prefix + QLatin1Char('%')},
+              [&](const QSqlQuery &q) { y.classes << q.value(0).toString(); });
+    c.forEach(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL LIKE ? ORDER BY MaSV"), {prefix + QLatin1Char('%')},
+              [&](const QSqlQuery &q) { y.students << q.value(0).toString(); });
+    db::Params p;
+    const QString in = db::codelist::in(c, QStringLiteral("A.MaSV"), y.students, p);
+    c.forEach(QStringLiteral("SELECT DISTINCT B.MaHK FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 "
+                             "ORDER BY B.MaHK")
+                  .arg(in),
+              p, [&](const QSqlQuery &q) {
+                  if (y.terms.size() < 8)
+                      y.terms << q.value(0).toString();
+              });
+    return y;
+}
+
+// The floor: the students' enrolments with their sections, and their results, read once.
+void readRecords(benchmark::State &st, db::Connection &c, const CourseYear &y)
+{
+    db::Params p;
+    const QString in = db::codelist::in(c, QStringLiteral("A.MaSV"), y.students, p);
+    const QString enrolments = QStringLiteral("SELECT A.*, B.MaHP, B.MaHK FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP "
+                                              "WHERE %1")
+                                   .arg(in);
+    const QString results = QStringLiteral("SELECT * FROM Ketqua A WHERE %1").arg(in);
+    qint64 rows = 0;
+    for (auto _ : st)
+        rows = benchkit::readAll(c, enrolments, p) + benchkit::readAll(c, results, p);
+    st.counters["rows"] = double(rows);
+    st.counters["students"] = double(y.students.size());
+}
+
+const bool registered = [] {
+    benchkit::figure(
+        "Standing review of a major's course year over 8 terms",
+        [](benchmark::State &st, db::Connection &c) {
+            const CourseYear y = courseYear(c, 200, false);
+            for (auto _ : st)
+                modDiem::reviewStanding(y.classes, y.terms);
+            st.counters["students"] = double(y.students.size());
+            st.counters["terms"] = double(y.terms.size());
+        },
+        [](benchmark::State &st, db::Connection &c) { readRecords(st, c, courseYear(c, 200, false)); });
+    benchkit::figure(
+        "Cumulative averages of a course year",
+        [](benchmark::State &st, db::Connection &c) {
+            const CourseYear y = courseYear(c, 2000, true);
+            for (auto _ : st)
+                modDiem::cumulativeAveragesOfClasses(y.classes, y.terms.value(y.terms.size() - 1), QStringLiteral("DHPBon"));
+            st.counters["students"] = double(y.students.size());
+        },
+        [](benchmark::State &st, db::Connection &c) { readRecords(st, c, courseYear(c, 2000, true)); });
+    return true;
+}();
+
+} // namespace
+
+BENCHKIT_MAIN()
