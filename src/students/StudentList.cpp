@@ -1,4 +1,5 @@
 #include "students/StudentList.h"
+#include "shared/db/Dialect.h"
 
 #include "shared/CodeMaker.h"
 #include "shared/RecordText.h"
@@ -103,7 +104,7 @@ LookupItems LoadLookupItems(const TruongFK &fk)
     const QString name = db::checkedColumn(gConnection, table, fk.NameColumn);
     // The referenced column bears the student column's name.
     const QString key = db::checkedColumn(gConnection, table, fk.KeyColumn);
-    gConnection.forEach(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %2").arg(key, name, table), {},
+    gConnection.forEach(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4").arg(key, name, table, db::dialect::orderText(gConnection, name)), {},
                         [&](const QSqlQuery &q) {
                             const QString code = q.value(0).toString();
                             items.byCode.insert(code.toLower(), int(items.codes.size()));
