@@ -21,6 +21,11 @@ if [ -x "$gen" ] && [ -z "${CADMOSTEL_BENCH_HOME:-}" ]; then
   fi
 fi
 
+# Windows are built without a screen; the platform plugin's warnings would
+# bury the figures.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+export QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}qt.qpa.*=false"
+
 found=0
 for b in "$build"/bin/bench_*; do
   [ -x "$b" ] || continue

@@ -1,4 +1,5 @@
 #include "shared/modTree.h"
+#include "shared/db/Dialect.h"
 
 #include "shared/Globals.h"
 #include "shared/MainHost.h"
@@ -25,10 +26,7 @@ QString levelCaption(const QString &level)
 int addNode(bmTreeView *tree, int parent, const QString &key, const QString &text, int image, int selImage,
             bool bold)
 {
-    const int node = tree->AddNode(parent, 0, key, text, image, selImage);
-    if (node)
-        tree->SetNodeStyle(node, kNodeColor, QColor(), bold ? gFontDam : gFontThuong);
-    return node;
+    return tree->AddNode(parent, 0, key, text, image, selImage, kNodeColor, bold ? gFontDam : gFontThuong);
 }
 
 // The frame every builder runs in. Whatever happens while the nodes are
@@ -99,7 +97,7 @@ void LoadTreeLop(bmTreeView *tree, bmImageList *images, const QString &rootCapti
 
     // Majors by level, in name order, listed under every course year of their level.
     QHash<QString, QVector<QPair<QString, QString>>> majors;
-    gConnection.forEach(QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc ORDER BY Tennganh"), {},
+    gConnection.forEach(QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc ORDER BY %1").arg(db::dialect::orderText(gConnection, QStringLiteral("Tennganh"))), {},
                         [&majors](const QSqlQuery &q) {
                             majors[db::Value(q.value(2)).toString().toUpper()].append(
                                 {db::Value(q.value(0)).toString(), db::Value(q.value(1)).toString()});
@@ -264,7 +262,7 @@ void loadGroupTree(bmTreeView *tree, bmImageList *images, const GroupTable &t)
         sql += QStringLiteral(" WHERE %1 IN (SELECT %1 FROM %2 WHERE MaUser = ? AND Ok = 1)").arg(t.key, t.rights);
         params << gMaUser;
     }
-    sql += QStringLiteral(" ORDER BY %1, %2").arg(t.name, t.key);
+    sql += QStringLiteral(" ORDER BY %1, %2").arg(db::dialect::orderText(gConnection, t.name), t.key);
     struct Row {
         QString code, name;
     };
@@ -360,7 +358,7 @@ void LoadTreeNganh(bmTreeView *tree, bmImageList *images, const QString &rootCap
     addNode(tree, root, QStringLiteral("C"), levelCaption(QStringLiteral("C")), 2, 2, true);
     addNode(tree, root, QStringLiteral("T"), levelCaption(QStringLiteral("T")), 2, 2, true);
     const QSet<QString> withClasses = majorsWithClasses();
-    gConnection.forEach(QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc ORDER BY Tennganh"), {},
+    gConnection.forEach(QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc ORDER BY %1").arg(db::dialect::orderText(gConnection, QStringLiteral("Tennganh"))), {},
                         [&](const QSqlQuery &q) {
                             const QString maNG = db::Value(q.value(0)).toString();
                             if (!withClasses.contains(majorKey(maNG)))

@@ -10,6 +10,21 @@ namespace db {
 
 namespace {
 
+// A date text of a SQLite date column as the driver gave it.
+struct RawDate {
+    QString text;
+};
+
+} // namespace
+} // namespace db
+
+Q_DECLARE_TYPEINFO(db::RawDate, Q_RELOCATABLE_TYPE);
+Q_DECLARE_METATYPE(db::RawDate)
+
+namespace db {
+
+namespace {
+
 const QString kConflict = QStringLiteral(
     "Không cập nhật được: dòng dữ liệu đã bị người khác thay đổi hoặc xoá kể từ khi đọc.");
 
@@ -85,18 +100,24 @@ Recordset Recordset::open(Connection &c, const QString &sql, const Params &param
     const int n = int(rs.m_fields.size());
     QVector<bool> dates;
     bool first = true;
+    // One array for every value: a snapshot of 100,000 rows would otherwise
+    // make 100,000 small allocations.
     while (q.next()) {
         if (first) {
             dates = Connection::dateColumns(q);
+            dates.resize(n);
             first = false;
         }
-        QVector<QVariant> row(n);
-        for (int i = 0; i < n; ++i)
-            row[i] = Connection::readValue(q, i, dates);
-        rs.m_rows.push_back(std::move(row));
+        for (int i = 0; i < n; ++i) {
+            QVariant v = q.value(i);
+            if (dates.at(i) && v.typeId() == QMetaType::QString && !v.isNull())
+                v = QVariant::fromValue(RawDate{v.toString()});
+            rs.m_cells.append(std::move(v));
+        }
+        ++rs.m_rowCount;
     }
     q.finish();
-    rs.m_deleted.fill(false, rs.m_rows.size());
+    rs.m_deleted.fill(false, rs.m_rowCount);
     rs.m_pos = 0;
 
     const QString table = singleTable(sql);
@@ -131,33 +152,33 @@ Recordset Recordset::openTable(Connection &c, const QString &table, const QStrin
 
 void Recordset::setAbsolutePosition(int row)
 {
-    m_pos = qBound(-1, row, int(m_rows.size()));
+    m_pos = qBound(-1, row, m_rowCount);
 }
 
 void Recordset::Move(int n)
 {
-    m_pos = qBound(-1, m_pos + n, int(m_rows.size()));
+    m_pos = qBound(-1, m_pos + n, m_rowCount);
 }
 
 void Recordset::MoveFirst()
 {
     m_pos = 0;
-    while (m_pos < int(m_rows.size()) && m_deleted.at(m_pos))
+    while (m_pos < m_rowCount && m_deleted.at(m_pos))
         ++m_pos;
 }
 
 void Recordset::MoveLast()
 {
-    m_pos = int(m_rows.size()) - 1;
+    m_pos = m_rowCount - 1;
     while (m_pos >= 0 && m_deleted.at(m_pos))
         --m_pos;
 }
 
 void Recordset::MoveNext()
 {
-    if (m_pos < int(m_rows.size()))
+    if (m_pos < m_rowCount)
         ++m_pos;
-    while (m_pos < int(m_rows.size()) && m_deleted.at(m_pos))
+    while (m_pos < m_rowCount && m_deleted.at(m_pos))
         ++m_pos;
 }
 
@@ -171,12 +192,12 @@ void Recordset::MovePrevious()
 
 int Recordset::RecordCount() const
 {
-    return int(m_rows.size()) - m_deletedCount;
+    return m_rowCount - m_deletedCount;
 }
 
 bool Recordset::Eof() const
 {
-    return m_pos >= int(m_rows.size()) || RecordCount() == 0;
+    return m_pos >= m_rowCount || RecordCount() == 0;
 }
 
 bool Recordset::Bof() const
@@ -186,7 +207,7 @@ bool Recordset::Bof() const
 
 void Recordset::requireRow() const
 {
-    if (m_pos < 0 || m_pos >= int(m_rows.size()) || m_deleted.at(m_pos))
+    if (m_pos < 0 || m_pos >= m_rowCount || m_deleted.at(m_pos))
         throw DbError(QStringLiteral("Không có dòng hiện thời (BOF hoặc EOF)."));
 }
 
@@ -205,7 +226,40 @@ Value Recordset::value(int field) const
     requireRow();
     if (m_editMode == EditChange)
         return Value(m_edit.value(field));
-    return Value(m_rows.at(m_pos).value(field));
+    return Value(field >= 0 && field < m_fields.size() ? cell(m_pos, field) : QVariant());
+}
+
+Value Recordset::at(int row, int field) const
+{
+    Q_ASSERT(row >= 0 && row < m_rowCount && field >= 0 && field < m_fields.size());
+    return Value(cell(row, field));
+}
+
+QVariant Recordset::cell(int row, int field) const
+{
+    const QVariant &v = m_cells.at(qsizetype(row) * m_fields.size() + field);
+    if (v.typeId() == qMetaTypeId<RawDate>())
+        return Connection::dateValue(QVariant(v.value<RawDate>().text));
+    return v;
+}
+
+QVector<QVariant> Recordset::rowValues(int row) const
+{
+    QVector<QVariant> out(m_fields.size());
+    for (int i = 0; i < out.size(); ++i)
+        out[i] = cell(row, i);
+    return out;
+}
+
+void Recordset::storeRow(int row, const QVector<QVariant> &values)
+{
+    const qsizetype n = m_fields.size();
+    if (row == m_rowCount) {
+        m_cells.resize(m_cells.size() + n);
+        ++m_rowCount;
+    }
+    for (qsizetype i = 0; i < n; ++i)
+        m_cells[qsizetype(row) * n + i] = values.value(i);
 }
 
 Value Recordset::at(int row, const QString &field) const
@@ -248,7 +302,7 @@ void Recordset::Find(const QString &criterion)
     const double target = raw.toDouble(&targetNum);
     Q_UNUSED(quoted);
     for (MoveFirst(); !Eof(); MoveNext()) {
-        const Value v(m_rows.at(m_pos).at(col));
+        const Value v(cell(m_pos, col));
         if (v.isNull())
             continue;
         int cmp;
@@ -277,7 +331,7 @@ bool Recordset::FindValue(const QString &field, const QVariant &value)
         throw DbError(QStringLiteral("Không có cột %1.").arg(field));
     const QString target = Value(value).toString();
     for (MoveFirst(); !Eof(); MoveNext()) {
-        if (QString::compare(Value(m_rows.at(m_pos).at(col)).toString(), target, Qt::CaseInsensitive) == 0)
+        if (QString::compare(Value(cell(m_pos, col)).toString(), target, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -306,7 +360,7 @@ void Recordset::set(const QString &field, const QVariant &value)
     if (m_editMode == EditNone) {
         requireRow();
         m_editMode = EditChange;
-        m_edit = m_rows.at(m_pos);
+        m_edit = rowValues(m_pos);
         m_dirty = QVector<bool>(m_fields.size(), false);
     }
     m_edit[i] = value;
@@ -357,15 +411,15 @@ void Recordset::Update()
             }
         }
         q.finish();
-        m_rows.push_back(row);
+        storeRow(m_rowCount, row);
         m_deleted.push_back(false);
-        m_pos = int(m_rows.size()) - 1;
+        m_pos = m_rowCount - 1;
         CancelUpdate();
         return;
     }
 
     requireRow();
-    const QVector<QVariant> &orig = m_rows.at(m_pos);
+    const QVector<QVariant> orig = rowValues(m_pos);
     QStringList changed;
     QVector<int> changedIdx;
     for (int i = 0; i < m_fields.size(); ++i) {
@@ -414,7 +468,7 @@ void Recordset::Update()
     if (n != 1)
         throw DbError(kConflict);
     tx.commit();
-    m_rows[m_pos] = m_edit;
+    storeRow(m_pos, m_edit);
     CancelUpdate();
 }
 
@@ -423,7 +477,7 @@ void Recordset::Delete()
     requireUpdatable();
     CancelUpdate();
     requireRow();
-    const QVector<QVariant> &orig = m_rows.at(m_pos);
+    const QVector<QVariant> orig = rowValues(m_pos);
     QStringList keyTerms;
     Params keyParams;
     for (const QString &k : m_pk) {
