@@ -173,9 +173,17 @@ void LoadTreeLopHP(bmTreeView *tree, bmImageList *images)
     QString lastCode;
     // One read for both levels; the level is told apart in memory, since a
     // predicate on substrings of the code ruins the server's row estimates.
-    QString sql = QStringLiteral(
-        "SELECT A.MaLHP, A.Tenlop, B.Hocphan, C.Donvi FROM LopHP A INNER JOIN Hocphan B ON A.MaHP = B.MaHP "
-        "INNER JOIN Donvi C ON A.MaDV = C.MaDV WHERE ");
+    // Course and unit names come from two small reads, matched in memory
+    // (upper-case codes, as the database compares them): two index searches
+    // fewer for every section.
+    QHash<QString, QString> courseNames, unitNames;
+    gConnection.forEach(QStringLiteral("SELECT MaHP, Hocphan FROM Hocphan"), {}, [&courseNames](const QSqlQuery &q) {
+        courseNames.insert(db::Value(q.value(0)).toString().toUpper(), db::Value(q.value(1)).toString());
+    });
+    gConnection.forEach(QStringLiteral("SELECT MaDV, Donvi FROM Donvi"), {}, [&unitNames](const QSqlQuery &q) {
+        unitNames.insert(db::Value(q.value(0)).toString().toUpper(), db::Value(q.value(1)).toString());
+    });
+    QString sql = QStringLiteral("SELECT A.MaLHP, A.Tenlop, A.MaHP, A.MaDV FROM LopHP A WHERE ");
     db::Params params;
     if (gLaQuantri) {
         sql += QStringLiteral("A.MaLHP IN (SELECT MaLHP FROM RightsLopHP WHERE MaUser = ? AND Ok = 1)");
@@ -196,9 +204,13 @@ void LoadTreeLopHP(bmTreeView *tree, bmImageList *images)
         const QString bacDT = GetBacDTHP(code.mid(6));
         if (bacDT.isEmpty())
             return;
+        // A section whose course or unit is missing stays out, as a join would leave it.
+        const auto course = courseNames.constFind(db::Value(q.value(2)).toString().toUpper());
+        const auto unit = unitNames.constFind(db::Value(q.value(3)).toString().toUpper());
+        if (course == courseNames.constEnd() || unit == unitNames.constEnd())
+            return;
         const int level = bacDT == QLatin1String("C") ? 0 : 1;
-        levelRows[level].append({code, db::Value(q.value(1)).toString(), db::Value(q.value(2)).toString(),
-                                 db::Value(q.value(3)).toString()});
+        levelRows[level].append({code, db::Value(q.value(1)).toString(), course.value(), unit.value()});
     });
     const QString levels[2] = {QStringLiteral("C"), QStringLiteral("T")};
     for (int li = 0; li < 2; ++li) {

@@ -5,21 +5,7 @@
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
-
-namespace db {
-
-namespace {
-
-// A date text of a SQLite date column as the driver gave it.
-struct RawDate {
-    QString text;
-};
-
-} // namespace
-} // namespace db
-
-Q_DECLARE_TYPEINFO(db::RawDate, Q_RELOCATABLE_TYPE);
-Q_DECLARE_METATYPE(db::RawDate)
+#include <cstring>
 
 namespace db {
 
@@ -72,6 +58,131 @@ QString singleTable(const QString &sql)
     return m.captured(2);
 }
 
+
+// A row as read, packed into one byte array: a tag for each value, then its
+// bytes. A snapshot of 100,000 rows then holds 100,000 small arrays rather than
+// 1.7 million variants and their texts; a value is unpacked when asked for.
+// Rows with a value of another type (and rows changed here) are kept as lists
+// of variants.
+enum PackTag : char { TagNull, TagNullText, TagText, TagDateText, TagLongLong, TagInt, TagDouble, TagBytes };
+
+template <typename T>
+void put(QByteArray &out, T v)
+{
+    out.append(reinterpret_cast<const char *>(&v), sizeof v);
+}
+
+template <typename T>
+T take(const char *&p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    p += sizeof v;
+    return v;
+}
+
+bool pack(QByteArray &out, const QVariant &v, bool date)
+{
+    if (v.isNull()) {
+        out.append(char(TagNull));
+        put<qint32>(out, v.metaType().id());
+        return true;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString &s = *static_cast<const QString *>(v.constData());
+        if (s.isNull()) {
+            out.append(char(TagNullText));
+            return true;
+        }
+        out.append(char(date ? TagDateText : TagText));
+        put<qint32>(out, qint32(s.size()));
+        out.append(reinterpret_cast<const char *>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
+        return true;
+    }
+    case QMetaType::LongLong:
+        out.append(char(TagLongLong));
+        put<qint64>(out, v.toLongLong());
+        return true;
+    case QMetaType::Int:
+        out.append(char(TagInt));
+        put<qint32>(out, v.toInt());
+        return true;
+    case QMetaType::Double:
+        out.append(char(TagDouble));
+        put<double>(out, v.toDouble());
+        return true;
+    case QMetaType::QByteArray: {
+        const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
+        if (b.isNull())
+            return false;
+        out.append(char(TagBytes));
+        put<qint32>(out, qint32(b.size()));
+        out.append(b);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The value of one field of a packed row.
+QVariant unpack(const QByteArray &row, int field)
+{
+    const char *p = row.constData();
+    for (int i = 0;; ++i) {
+        const char tag = *p++;
+        const bool wanted = i == field;
+        switch (tag) {
+        case TagNull: {
+            const int id = take<qint32>(p);
+            if (wanted)
+                return QVariant(QMetaType(id));
+            break;
+        }
+        case TagNullText:
+            if (wanted)
+                return QVariant(QString());
+            break;
+        case TagText:
+        case TagDateText: {
+            const qint32 n = take<qint32>(p);
+            if (wanted) {
+                QVariant v(QString(reinterpret_cast<const QChar *>(p), n));
+                return tag == TagDateText ? Connection::dateValue(v) : v;
+            }
+            p += qsizetype(n) * qsizetype(sizeof(QChar));
+            break;
+        }
+        case TagLongLong: {
+            const qint64 v = take<qint64>(p);
+            if (wanted)
+                return QVariant(qlonglong(v));
+            break;
+        }
+        case TagInt: {
+            const qint32 v = take<qint32>(p);
+            if (wanted)
+                return QVariant(int(v));
+            break;
+        }
+        case TagDouble: {
+            const double v = take<double>(p);
+            if (wanted)
+                return QVariant(v);
+            break;
+        }
+        default: { // TagBytes
+            const qint32 n = take<qint32>(p);
+            if (wanted)
+                return QVariant(QByteArray(p, n));
+            p += n;
+            break;
+        }
+        }
+    }
+}
+
 } // namespace
 
 int Recordset::fieldIndex(const QString &name) const
@@ -100,19 +211,24 @@ Recordset Recordset::open(Connection &c, const QString &sql, const Params &param
     const int n = int(rs.m_fields.size());
     QVector<bool> dates;
     bool first = true;
-    // One array for every value: a snapshot of 100,000 rows would otherwise
-    // make 100,000 small allocations.
+    QByteArray scratch;
     while (q.next()) {
         if (first) {
             dates = Connection::dateColumns(q);
             dates.resize(n);
             first = false;
         }
-        for (int i = 0; i < n; ++i) {
-            QVariant v = q.value(i);
-            if (dates.at(i) && v.typeId() == QMetaType::QString && !v.isNull())
-                v = QVariant::fromValue(RawDate{v.toString()});
-            rs.m_cells.append(std::move(v));
+        scratch.truncate(0);
+        bool packed = true;
+        for (int i = 0; i < n && packed; ++i)
+            packed = pack(scratch, q.value(i), dates.at(i));
+        if (packed) {
+            rs.m_cells.append(QVariant(QByteArray(scratch.constData(), scratch.size())));
+        } else {
+            QVector<QVariant> row(n);
+            for (int i = 0; i < n; ++i)
+                row[i] = Connection::readValue(q, i, dates);
+            rs.m_cells.append(QVariant(row));
         }
         ++rs.m_rowCount;
     }
@@ -237,10 +353,10 @@ Value Recordset::at(int row, int field) const
 
 QVariant Recordset::cell(int row, int field) const
 {
-    const QVariant &v = m_cells.at(qsizetype(row) * m_fields.size() + field);
-    if (v.typeId() == qMetaTypeId<RawDate>())
-        return Connection::dateValue(QVariant(v.value<RawDate>().text));
-    return v;
+    const QVariant &r = m_cells.at(row);
+    if (r.typeId() == QMetaType::QByteArray)
+        return unpack(*static_cast<const QByteArray *>(r.constData()), field);
+    return static_cast<const QVector<QVariant> *>(r.constData())->value(field);
 }
 
 QVector<QVariant> Recordset::rowValues(int row) const
@@ -253,13 +369,14 @@ QVector<QVariant> Recordset::rowValues(int row) const
 
 void Recordset::storeRow(int row, const QVector<QVariant> &values)
 {
-    const qsizetype n = m_fields.size();
+    QVector<QVariant> kept = values;
+    kept.resize(m_fields.size());
     if (row == m_rowCount) {
-        m_cells.resize(m_cells.size() + n);
+        m_cells.append(QVariant(kept));
         ++m_rowCount;
+    } else {
+        m_cells[row] = QVariant(kept);
     }
-    for (qsizetype i = 0; i < n; ++i)
-        m_cells[qsizetype(row) * n + i] = values.value(i);
 }
 
 Value Recordset::at(int row, const QString &field) const

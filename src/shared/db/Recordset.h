@@ -74,8 +74,8 @@ private:
     void requireRow() const;
     void requireUpdatable() const;
     static QStringList readFields(const QSqlQuery &q);
-    // A stored value as the row holds it: SQLite's date texts are kept as read
-    // and turned into dates only when a value is asked for.
+    // A stored value: rows are kept packed as read (SQLite's date texts too)
+    // and a value is unpacked, a date text turned into a date, when asked for.
     QVariant cell(int row, int field) const;
     QVector<QVariant> rowValues(int row) const;
     void storeRow(int row, const QVector<QVariant> &values);
@@ -83,7 +83,7 @@ private:
     Connection *m_conn = nullptr;
     QStringList m_fields;
     QHash<QString, int> m_index; // lower-case name -> column
-    QVector<QVariant> m_cells; // row after row, fieldCount() values each
+    QVector<QVariant> m_cells; // one per row: a packed row or a list of values
     int m_rowCount = 0;
     QVector<bool> m_deleted;
     int m_deletedCount = 0;
