@@ -64,7 +64,7 @@ QString singleTable(const QString &sql)
 // 1.7 million variants and their texts; a value is unpacked when asked for.
 // Rows with a value of another type (and rows changed here) are kept as lists
 // of variants.
-enum PackTag : char { TagNull, TagNullText, TagText, TagDateText, TagLongLong, TagInt, TagDouble, TagBytes };
+enum PackTag : char { TagNull, TagNullText, TagText, TagDateText, TagLongLong, TagInt, TagDouble, TagBytes, TagDateTime };
 
 template <typename T>
 void put(QByteArray &out, T v)
@@ -112,6 +112,17 @@ bool pack(QByteArray &out, const QVariant &v, bool date)
         out.append(char(TagDouble));
         put<double>(out, v.toDouble());
         return true;
+    case QMetaType::QDateTime: {
+        // PostgreSQL's timestamps: the day and time, rebuilt in the same zone.
+        const QDateTime &dt = *static_cast<const QDateTime *>(v.constData());
+        if (!dt.isValid() || (dt.timeSpec() != Qt::LocalTime && dt.timeSpec() != Qt::UTC))
+            return false;
+        out.append(char(TagDateTime));
+        put<qint64>(out, dt.date().toJulianDay());
+        put<qint32>(out, dt.time().msecsSinceStartOfDay());
+        put<qint8>(out, qint8(dt.timeSpec()));
+        return true;
+    }
     case QMetaType::QByteArray: {
         const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
         if (b.isNull())
@@ -170,6 +181,14 @@ QVariant unpack(const QByteArray &row, int field)
             const double v = take<double>(p);
             if (wanted)
                 return QVariant(v);
+            break;
+        }
+        case TagDateTime: {
+            const qint64 day = take<qint64>(p);
+            const qint32 ms = take<qint32>(p);
+            const qint8 spec = take<qint8>(p);
+            if (wanted)
+                return QVariant(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(ms), Qt::TimeSpec(spec)));
             break;
         }
         default: { // TagBytes
