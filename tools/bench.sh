@@ -21,6 +21,15 @@ if [ -x "$gen" ] && [ -z "${CADMOSTEL_BENCH_HOME:-}" ]; then
   fi
 fi
 
+# Windows are built without a screen; the platform plugin's warnings would
+# bury the figures.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+export QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}qt.qpa.*=false"
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  mkdir -m 700 "$work/runtime"
+  export XDG_RUNTIME_DIR="$work/runtime"
+fi
+
 found=0
 for b in "$build"/bin/bench_*; do
   [ -x "$b" ] || continue

@@ -37,7 +37,9 @@ QVector<Row> Load(const QString &maNG)
 {
     QVector<Row> out;
     db::Recordset rs = gConnection.query(
-        QStringLiteral("SELECT MaCNG, Chuyennganh, ChuyennganhEN FROM Chuyennganh WHERE MaNG = ? ORDER BY Chuyennganh"), {maNG});
+        QStringLiteral("SELECT MaCNG, Chuyennganh, ChuyennganhEN FROM Chuyennganh WHERE MaNG = ? ORDER BY %1")
+            .arg(db::dialect::orderText(gConnection, QStringLiteral("Chuyennganh"))),
+        {maNG});
     for (int i = 0; i < rs.rowCount(); ++i)
         out.append({rs.at(i, 0).toString(), rs.at(i, 1).toString(), rs.at(i, 2).toString()});
     return out;

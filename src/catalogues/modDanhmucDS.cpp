@@ -1,4 +1,5 @@
 #include "catalogues/modDanhmucDS.h"
+#include "shared/db/Dialect.h"
 
 #include "shared/CodeMaker.h"
 #include "shared/Globals.h"
@@ -124,7 +125,7 @@ QStringList keysOf(const Layout &l)
 QVector<Catalogue> LoadDanhmuc()
 {
     QVector<Catalogue> out;
-    db::Recordset rs = gConnection.query(QStringLiteral("SELECT MaDM, TenDM, MaND, PrimaryKey FROM Danhmuc ORDER BY TenDM"));
+    db::Recordset rs = gConnection.query(QStringLiteral("SELECT MaDM, TenDM, MaND, PrimaryKey FROM Danhmuc ORDER BY %1").arg(db::dialect::orderText(gConnection, QStringLiteral("TenDM"))));
     for (int i = 0; i < rs.rowCount(); ++i) {
         Catalogue c;
         c.table = rs.at(i, 0).toString().trimmed();

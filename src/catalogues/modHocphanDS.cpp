@@ -1,4 +1,5 @@
 #include "catalogues/modHocphanDS.h"
+#include "shared/db/Dialect.h"
 
 #include "shared/CodeMaker.h"
 #include "shared/Globals.h"
@@ -96,8 +97,8 @@ QVector<Row> Load(const QString &level)
     QVector<Row> rows;
     db::Recordset rs = gConnection.query(
         QStringLiteral("SELECT MaHP, Maso, Hocphan, Viettat, HocphanEN, ViettatEN, HocphanVN, ViettatVN FROM Hocphan "
-                       "WHERE %1 AND MaHP NOT LIKE '_000' ORDER BY Hocphan")
-            .arg(MaHPLevelCondition(QStringLiteral("MaHP"), level)));
+                       "WHERE %1 AND MaHP NOT LIKE '_000' ORDER BY %2")
+            .arg(MaHPLevelCondition(QStringLiteral("MaHP"), level), db::dialect::orderText(gConnection, QStringLiteral("Hocphan"))));
     for (int i = 0; i < rs.rowCount(); ++i) {
         Row r;
         r.maHP = rs.at(i, 0).toString();

@@ -87,7 +87,7 @@ QString KiemtraSoHK(const QString &maNG, int n)
                        "INNER JOIN CTDTLop B ON A.MaL = B.MaL "
                        "LEFT JOIN Khoahoc K ON K.MaKH = substr(A.MaL, 1, 3) "
                        "WHERE substr(A.MaL, 1, 1) || substr(A.MaL, 4, 3) = ? "
-                       "GROUP BY A.MaL, A.Tenlop ORDER BY A.Tenlop"),
+                       "GROUP BY A.MaL, A.Tenlop ORDER BY %1").arg(db::dialect::orderText(gConnection, QStringLiteral("A.Tenlop"))),
         {maNG});
     for (int i = 0; i < rs.rowCount(); ++i) {
         const QString maL = rs.at(i, 0).toString();

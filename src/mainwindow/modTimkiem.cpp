@@ -8,6 +8,8 @@
 #include "shared/modDocso.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 
 namespace modTimkiem {
 
@@ -207,19 +209,28 @@ KetQua TimKiem(Khung khung, const QVector<Truong> &fields, int index, const QStr
     const Truong &f = fields.at(index);
     Sql sql;
     QString select, order;
+    QSet<QString> visibleClasses;      // upper-case class codes (student search)
+    QHash<QString, QVariant> classNames; // upper-case class code -> name
+    const auto vi = [](const char *column) { return db::dialect::orderText(gConnection, QLatin1String(column)); };
     switch (khung) {
     case Khung::SinhVien: {
-        select = QStringLiteral("A.MaSV, A.Holot, A.Ten, L.Tenlop");
-        // A student's code begins with the class code, which MaL holds (and an index serves).
-        sql.from = QStringLiteral("Sinhvien A INNER JOIN RightsLop B ON A.MaL = B.MaL LEFT JOIN Lop L ON L.MaL = A.MaL");
-        sql.where = QStringLiteral("B.MaUser = ? AND B.Ok = 1");
-        sql.params << gMaUser;
+        // The classes the account sees and their names come in two small reads
+        // and are matched in memory: joined in SQL, a server that cannot
+        // estimate the name conditions picks a plan that loops over them.
+        select = QStringLiteral("A.MaSV, A.Holot, A.Ten, A.MaL");
+        sql.from = QStringLiteral("Sinhvien A");
+        sql.where = QStringLiteral("1 = 1");
+        gConnection.forEach(QStringLiteral("SELECT MaL FROM RightsLop WHERE MaUser = ? AND Ok = 1"), {gMaUser},
+                            [&](const QSqlQuery &q) { visibleClasses.insert(db::Value(q.value(0)).toString().toUpper()); });
+        gConnection.forEach(QStringLiteral("SELECT MaL, Tenlop FROM Lop"), {}, [&](const QSqlQuery &q) {
+            classNames.insert(db::Value(q.value(0)).toString().toUpper(), q.value(1));
+        });
         // The statuses the lists show, by the student list's one rule.
         QStringList statuses;
         for (int s : studentlist::ShownStatuses())
             statuses << QString::number(s);
         sql.where += QStringLiteral(" AND ") + db::codelist::in(gConnection, QStringLiteral("A.Tinhtrang"), statuses, sql.params);
-        order = QStringLiteral("A.Ten, A.Holot, A.MaSV");
+        order = vi("A.Ten") + QStringLiteral(", ") + vi("A.Holot") + QStringLiteral(", A.MaSV");
         break;
     }
     case Khung::LopHP:
@@ -228,14 +239,14 @@ KetQua TimKiem(Khung khung, const QVector<Truong> &fields, int index, const QStr
                                   "INNER JOIN LopHP C ON B.MaLHP = C.MaLHP INNER JOIN RightsLopHP D ON C.MaLHP = D.MaLHP");
         sql.where = QStringLiteral("D.MaUser = ? AND D.Ok = 1");
         sql.params << gMaUser;
-        order = QStringLiteral("A.Ten, A.Holot, C.Tenlop, A.MaSV, C.MaLHP");
+        order = QStringList{vi("A.Ten"), vi("A.Holot"), vi("C.Tenlop"), QStringLiteral("A.MaSV, C.MaLHP")}.join(QStringLiteral(", "));
         break;
     case Khung::GiaoVien:
         select = QStringLiteral("A.MaGV, A.Holot, A.Ten, E.Donvi");
         sql.from = QStringLiteral("Giaovien A INNER JOIN RightsDonvi B ON A.MaDV = B.MaDV LEFT JOIN Donvi E ON E.MaDV = A.MaDV");
         sql.where = QStringLiteral("B.MaUser = ? AND B.Ok = 1");
         sql.params << gMaUser;
-        order = QStringLiteral("A.Ten, A.Holot, A.MaGV");
+        order = vi("A.Ten") + QStringLiteral(", ") + vi("A.Holot") + QStringLiteral(", A.MaGV");
         break;
     case Khung::Phong: {
         select = QStringLiteral("A.MaPH, A.Tenphong, N.Nhomphong");
@@ -251,7 +262,7 @@ KetQua TimKiem(Khung khung, const QVector<Truong> &fields, int index, const QStr
         }
         sql.where += QStringLiteral(" AND ") + db::dialect::likeLiteral(f.field);
         sql.params << db::dialect::likePattern(text);
-        order = QStringLiteral("A.Tenphong, A.MaPH");
+        order = vi("A.Tenphong") + QStringLiteral(", A.MaPH");
         break;
     }
     }
@@ -278,7 +289,14 @@ KetQua TimKiem(Khung khung, const QVector<Truong> &fields, int index, const QStr
                         sql.params, [&](const QSqlQuery &q) {
                             Dong d;
                             switch (khung) {
-                            case Khung::SinhVien:
+                            case Khung::SinhVien: {
+                                const QString maL = db::Value(q.value(3)).toString().toUpper();
+                                if (!visibleClasses.contains(maL))
+                                    return;
+                                d.text = person(q.value(1), q.value(2), classNames.value(maL));
+                                d.data = db::Value(q.value(0)).toString();
+                                break;
+                            }
                             case Khung::GiaoVien:
                                 d.text = person(q.value(1), q.value(2), q.value(3));
                                 d.data = db::Value(q.value(0)).toString();

@@ -1,4 +1,5 @@
 #include "reports/BaocaoSetup.h"
+#include "shared/db/Dialect.h"
 
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
@@ -71,7 +72,7 @@ QVector<ReportItem> ReportList()
     if (!gLaQuantri)
         where = QStringLiteral("MaBC IN ('BDLHP1', 'BDLHP2', 'DSDDA', 'DSGRID', 'DSTHIGD1')");
     QVector<ReportItem> out;
-    gConnection.forEach(QStringLiteral("SELECT MaBC, TenBC FROM Baocao WHERE %1 ORDER BY TenBC").arg(where), {},
+    gConnection.forEach(QStringLiteral("SELECT MaBC, TenBC FROM Baocao WHERE %1 ORDER BY %2").arg(where, db::dialect::orderText(gConnection, QStringLiteral("TenBC"))), {},
                         [&](const QSqlQuery &q) {
                             out.append({q.value(0).toString(), db::Value(q.value(1)).toString()});
                         });
@@ -170,7 +171,7 @@ QVector<ColumnRow> LoadColumns(const QString &maBC)
 QVector<TextRow> LoadTexts(const QString &maBC)
 {
     QVector<TextRow> rows;
-    gConnection.forEach(QStringLiteral("SELECT MaNDBC, Noidung, NoidungVN, NoidungEN FROM NoidungBC WHERE MaBC = ? ORDER BY Noidung"),
+    gConnection.forEach(QStringLiteral("SELECT MaNDBC, Noidung, NoidungVN, NoidungEN FROM NoidungBC WHERE MaBC = ? ORDER BY %1").arg(db::dialect::orderText(gConnection, QStringLiteral("Noidung"))),
                         {maBC}, [&](const QSqlQuery &q) {
                             rows.append({q.value(0).toString(), db::Value(q.value(1)).toString(),
                                          db::Value(q.value(2)).toString(), db::Value(q.value(3)).toString()});

@@ -1,4 +1,5 @@
 #include "reports/modRpt.h"
+#include "shared/db/Dialect.h"
 
 #include "reports/GridPrint.h"
 #include "reports/PendingServices.h"
@@ -48,7 +49,7 @@ QVector<BatchItem> sections(const QString &quoted)
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), quoted, params);
     QVector<BatchItem> out;
-    gConnection.forEach(QStringLiteral("SELECT MaLHP, Tenlop, MaKND, MaCT1, MaCT2 FROM LopHP WHERE %1 ORDER BY Tenlop").arg(in),
+    gConnection.forEach(QStringLiteral("SELECT MaLHP, Tenlop, MaKND, MaCT1, MaCT2 FROM LopHP WHERE %1 ORDER BY %2").arg(in, db::dialect::orderText(gConnection, QStringLiteral("Tenlop"))),
                         params, [&](const QSqlQuery &q) {
                             out.append({q.value(0).toString(), db::Value(q.value(1)).toString(),
                                         db::Value(q.value(3)).toString(), db::Value(q.value(4)).toString(),
@@ -63,7 +64,7 @@ QVector<BatchItem> rooms(const QString &quoted, int lan)
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaPT") + l, quoted, params);
     QVector<BatchItem> out;
-    gConnection.forEach(QStringLiteral("SELECT MaPT%1, Phongthi FROM Phongthi%1 WHERE %2 ORDER BY Phongthi").arg(l, in),
+    gConnection.forEach(QStringLiteral("SELECT MaPT%1, Phongthi FROM Phongthi%1 WHERE %2 ORDER BY %3").arg(l, in, db::dialect::orderText(gConnection, QStringLiteral("Phongthi"))),
                         params, [&](const QSqlQuery &q) {
                             out.append({q.value(0).toString(), db::Value(q.value(1)).toString(), {}, {}, 0});
                         });
@@ -112,7 +113,7 @@ void showGroups(const Group &g, const QString &formClose)
             where += QStringLiteral(" AND A.Totnghiep = 1");
     }
     ChiaNhomMaSV(
-        QStringLiteral("SELECT A.MaSV FROM Sinhvien A, Lop B WHERE A.MaL = B.MaL AND %1 ORDER BY B.Tenlop, A.TT").arg(where),
+        QStringLiteral("SELECT A.MaSV FROM Sinhvien A, Lop B WHERE A.MaL = B.MaL AND %1 ORDER BY %2, A.TT").arg(where, db::dialect::orderText(gConnection, QStringLiteral("B.Tenlop"))),
         params);
     if (g.query == Group::Graduates && gSoNhomSV == 0) {
         modMessage::MsgWarning(QStringLiteral("Không có sinh viên đủ điều kiện tốt nghiệp."));

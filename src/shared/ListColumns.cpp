@@ -3,6 +3,7 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "shared/grid/CellText.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
@@ -102,7 +103,8 @@ LookupItems LoadLookupItems(const TruongFK &fk)
     const QString name = db::checkedColumn(gConnection, table, fk.NameColumn);
     // The referenced column bears the list column's name.
     const QString key = db::checkedColumn(gConnection, table, fk.KeyColumn);
-    gConnection.forEach(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %2").arg(key, name, table), {},
+    gConnection.forEach(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4")
+                            .arg(key, name, table, db::dialect::orderText(gConnection, name)), {},
                         [&](const QSqlQuery &q) {
                             const QString code = q.value(0).toString();
                             items.byCode.insert(code.toLower(), int(items.codes.size()));

@@ -1,4 +1,5 @@
 #include "shared/ListFillers.h"
+#include "shared/db/Dialect.h"
 #include "shared/Bilingual.h"
 #include "shared/modGlobal.h"
 
@@ -139,7 +140,7 @@ void LoadComboGV(bmTxCombo *combo)
 {
     db::Recordset rs = gConnection.query(QStringLiteral(
         "SELECT A.MaGV, A.Hoten, B.MaDVgoc, C.Donvi FROM Giaovien A INNER JOIN Donvi B ON A.MaDV = B.MaDV "
-        "LEFT JOIN Donvi C ON C.MaDV = B.MaDVgoc ORDER BY B.MaDVgoc, A.Hoten"));
+        "LEFT JOIN Donvi C ON C.MaDV = B.MaDVgoc ORDER BY B.MaDVgoc, %1").arg(db::dialect::orderText(gConnection, QStringLiteral("A.Hoten"))));
     combo->Clear();
     QString current;
     bool first = true;
@@ -159,7 +160,7 @@ int LoadDSLop(QStringList &codes)
     codes.clear();
     db::Params p;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaL"), gDSLop, p);
-    gConnection.forEach(QStringLiteral("SELECT MaL FROM Lop WHERE %1 ORDER BY Tenlop").arg(in), p,
+    gConnection.forEach(QStringLiteral("SELECT MaL FROM Lop WHERE %1 ORDER BY %2").arg(in, db::dialect::orderText(gConnection, QStringLiteral("Tenlop"))), p,
                         [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
     return int(codes.size());
 }
@@ -169,7 +170,7 @@ int LoadDSDonvi(QStringList &codes)
     codes.clear();
     db::Params p;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaDV"), gDSDonvi, p);
-    gConnection.forEach(QStringLiteral("SELECT MaDV FROM Donvi WHERE %1 ORDER BY Donvi").arg(in), p,
+    gConnection.forEach(QStringLiteral("SELECT MaDV FROM Donvi WHERE %1 ORDER BY %2").arg(in, db::dialect::orderText(gConnection, QStringLiteral("Donvi"))), p,
                         [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
     return int(codes.size());
 }
@@ -202,7 +203,7 @@ void LoadCombo(bmTxCombo *combo, const QString &table, const QString &displayCol
         }
         order = parts.join(QStringLiteral(", "));
     } else {
-        order = openHasColumn(t, QStringLiteral("TT")) ? QStringLiteral("TT") : display;
+        order = openHasColumn(t, QStringLiteral("TT")) ? QStringLiteral("TT") : db::dialect::orderText(gConnection, display);
     }
     db::Recordset rs = gConnection.query(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(t, order));
     const int dCol = rs.fieldIndex(display);
@@ -249,7 +250,7 @@ void LoadComboChuyennganh(bmTxCombo *combo, const QString &maNG)
     combo->Clear();
     gConnection.forEach(
         QStringLiteral("SELECT Chuyennganh, MaCNG FROM Chuyennganh WHERE MaNG = ? AND Chuyennganh IS NOT NULL "
-                       "ORDER BY Chuyennganh"),
+                       "ORDER BY %1").arg(db::dialect::orderText(gConnection, QStringLiteral("Chuyennganh"))),
         {maNG}, [combo](const QSqlQuery &q) {
             combo->AddItem(q.value(0).toString(), -1, false, -1, q.value(1).toString());
         });
@@ -292,7 +293,7 @@ QString GetTenLopHPs(const QString &list)
     db::Params p;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), list, p);
     QStringList names;
-    gConnection.forEach(QStringLiteral("SELECT Tenlop FROM LopHP WHERE %1 ORDER BY Tenlop").arg(in), p,
+    gConnection.forEach(QStringLiteral("SELECT Tenlop FROM LopHP WHERE %1 ORDER BY %2").arg(in, db::dialect::orderText(gConnection, QStringLiteral("Tenlop"))), p,
                         [&names](const QSqlQuery &q) { names << db::Value(q.value(0)).toString(); });
     return names.join(QStringLiteral(", "));
 }
@@ -308,8 +309,8 @@ namespace modHocphan {
 
 void LoadComboHocphan(bmTxCombo *combo, const QString &bacDT)
 {
-    db::Recordset rs = gConnection.query(QStringLiteral("SELECT Hocphan, MaHP FROM Hocphan WHERE %1 ORDER BY Hocphan")
-                                             .arg(MaHPLevelCondition(QStringLiteral("MaHP"), bacDT)));
+    db::Recordset rs = gConnection.query(QStringLiteral("SELECT Hocphan, MaHP FROM Hocphan WHERE %1 ORDER BY %2")
+                                             .arg(MaHPLevelCondition(QStringLiteral("MaHP"), bacDT), db::dialect::orderText(gConnection, QStringLiteral("Hocphan"))));
     combo->Clear();
     for (int r = 0; r < rs.rowCount(); ++r)
         combo->AddItem(rs.at(r, 0).toString(), -1, false, -1, rs.at(r, 1).toString());

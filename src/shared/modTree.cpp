@@ -1,4 +1,5 @@
 #include "shared/modTree.h"
+#include "shared/db/Dialect.h"
 
 #include "shared/Globals.h"
 #include "shared/MainHost.h"
@@ -25,10 +26,7 @@ QString levelCaption(const QString &level)
 int addNode(bmTreeView *tree, int parent, const QString &key, const QString &text, int image, int selImage,
             bool bold)
 {
-    const int node = tree->AddNode(parent, 0, key, text, image, selImage);
-    if (node)
-        tree->SetNodeStyle(node, kNodeColor, QColor(), bold ? gFontDam : gFontThuong);
-    return node;
+    return tree->AddNode(parent, 0, key, text, image, selImage, kNodeColor, bold ? gFontDam : gFontThuong);
 }
 
 // The frame every builder runs in. Whatever happens while the nodes are
@@ -99,7 +97,7 @@ void LoadTreeLop(bmTreeView *tree, bmImageList *images, const QString &rootCapti
 
     // Majors by level, in name order, listed under every course year of their level.
     QHash<QString, QVector<QPair<QString, QString>>> majors;
-    gConnection.forEach(QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc ORDER BY Tennganh"), {},
+    gConnection.forEach(QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc ORDER BY %1").arg(db::dialect::orderText(gConnection, QStringLiteral("Tennganh"))), {},
                         [&majors](const QSqlQuery &q) {
                             majors[db::Value(q.value(2)).toString().toUpper()].append(
                                 {db::Value(q.value(0)).toString(), db::Value(q.value(1)).toString()});
@@ -175,9 +173,17 @@ void LoadTreeLopHP(bmTreeView *tree, bmImageList *images)
     QString lastCode;
     // One read for both levels; the level is told apart in memory, since a
     // predicate on substrings of the code ruins the server's row estimates.
-    QString sql = QStringLiteral(
-        "SELECT A.MaLHP, A.Tenlop, B.Hocphan, C.Donvi FROM LopHP A INNER JOIN Hocphan B ON A.MaHP = B.MaHP "
-        "INNER JOIN Donvi C ON A.MaDV = C.MaDV WHERE ");
+    // Course and unit names come from two small reads, matched in memory
+    // (upper-case codes, as the database compares them): two index searches
+    // fewer for every section.
+    QHash<QString, QString> courseNames, unitNames;
+    gConnection.forEach(QStringLiteral("SELECT MaHP, Hocphan FROM Hocphan"), {}, [&courseNames](const QSqlQuery &q) {
+        courseNames.insert(db::Value(q.value(0)).toString().toUpper(), db::Value(q.value(1)).toString());
+    });
+    gConnection.forEach(QStringLiteral("SELECT MaDV, Donvi FROM Donvi"), {}, [&unitNames](const QSqlQuery &q) {
+        unitNames.insert(db::Value(q.value(0)).toString().toUpper(), db::Value(q.value(1)).toString());
+    });
+    QString sql = QStringLiteral("SELECT A.MaLHP, A.Tenlop, A.MaHP, A.MaDV FROM LopHP A WHERE ");
     db::Params params;
     if (gLaQuantri) {
         sql += QStringLiteral("A.MaLHP IN (SELECT MaLHP FROM RightsLopHP WHERE MaUser = ? AND Ok = 1)");
@@ -198,9 +204,13 @@ void LoadTreeLopHP(bmTreeView *tree, bmImageList *images)
         const QString bacDT = GetBacDTHP(code.mid(6));
         if (bacDT.isEmpty())
             return;
+        // A section whose course or unit is missing stays out, as a join would leave it.
+        const auto course = courseNames.constFind(db::Value(q.value(2)).toString().toUpper());
+        const auto unit = unitNames.constFind(db::Value(q.value(3)).toString().toUpper());
+        if (course == courseNames.constEnd() || unit == unitNames.constEnd())
+            return;
         const int level = bacDT == QLatin1String("C") ? 0 : 1;
-        levelRows[level].append({code, db::Value(q.value(1)).toString(), db::Value(q.value(2)).toString(),
-                                 db::Value(q.value(3)).toString()});
+        levelRows[level].append({code, db::Value(q.value(1)).toString(), course.value(), unit.value()});
     });
     const QString levels[2] = {QStringLiteral("C"), QStringLiteral("T")};
     for (int li = 0; li < 2; ++li) {
@@ -264,7 +274,7 @@ void loadGroupTree(bmTreeView *tree, bmImageList *images, const GroupTable &t)
         sql += QStringLiteral(" WHERE %1 IN (SELECT %1 FROM %2 WHERE MaUser = ? AND Ok = 1)").arg(t.key, t.rights);
         params << gMaUser;
     }
-    sql += QStringLiteral(" ORDER BY %1, %2").arg(t.name, t.key);
+    sql += QStringLiteral(" ORDER BY %1, %2").arg(db::dialect::orderText(gConnection, t.name), t.key);
     struct Row {
         QString code, name;
     };
@@ -360,7 +370,7 @@ void LoadTreeNganh(bmTreeView *tree, bmImageList *images, const QString &rootCap
     addNode(tree, root, QStringLiteral("C"), levelCaption(QStringLiteral("C")), 2, 2, true);
     addNode(tree, root, QStringLiteral("T"), levelCaption(QStringLiteral("T")), 2, 2, true);
     const QSet<QString> withClasses = majorsWithClasses();
-    gConnection.forEach(QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc ORDER BY Tennganh"), {},
+    gConnection.forEach(QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc ORDER BY %1").arg(db::dialect::orderText(gConnection, QStringLiteral("Tennganh"))), {},
                         [&](const QSqlQuery &q) {
                             const QString maNG = db::Value(q.value(0)).toString();
                             if (!withClasses.contains(majorKey(maNG)))

@@ -1,4 +1,5 @@
 #include "students/StudentList.h"
+#include "shared/db/Dialect.h"
 
 #include "shared/CodeMaker.h"
 #include "shared/RecordText.h"

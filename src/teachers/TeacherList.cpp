@@ -87,7 +87,8 @@ QString OrderBy(const QString &field, bool ascending)
 {
     QStringList parts;
     if (field.simplified().compare(QLatin1String("Ten, Holot"), Qt::CaseInsensitive) == 0)
-        parts << QStringLiteral("Ten") << QStringLiteral("Holot");
+        parts << db::dialect::orderText(gConnection, QStringLiteral("Ten"))
+              << db::dialect::orderText(gConnection, QStringLiteral("Holot"));
     else if (db::isIdentifier(field.trimmed()) && modGlobal::KiemtraCotSys(kGiaovien, field.trimmed()))
         parts << db::checkedColumn(gConnection, kGiaovien, field.trimmed());
     else

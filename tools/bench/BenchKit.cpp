@@ -188,6 +188,20 @@ void figure(const std::string &name, Body body, Body floor)
     figures().push_back({name, std::move(body), std::move(floor)});
 }
 
+void quietPlatform()
+{
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (type != QtCriticalMsg && type != QtFatalMsg
+                && ((context.category && std::strncmp(context.category, "qt.qpa", 6) == 0)
+                    || text.startsWith(QLatin1String("This plugin does not support"))
+                    || text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))))
+                return;
+            if (previous)
+                previous(type, context, text);
+        });
+}
+
 qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
 {
     QSqlQuery q = c.select(sql, params);
@@ -205,6 +219,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    quietPlatform();
     CadApplication app(argc, argv);
     profile() = InstitutionProfile();
     modGlobal::SetupGlobal();

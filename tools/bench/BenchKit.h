@@ -40,6 +40,10 @@ void figure(const std::string &name, Body body, Body floor = {});
 // and nothing kept: the floor of a figure. Returns the number of rows.
 qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params = {});
 
+// Keeps the platform plugin's remarks about windows shown without a screen
+// (raise, propagateSizeHints, runtime folder) out of the figures' output.
+void quietPlatform();
+
 // Generates (or finds) the institutions, runs the registered figures and
 // prints the table. The bench file's main.
 int main(int argc, char **argv);

@@ -1,6 +1,7 @@
 // Grid tools on 100,000 rows: sorting by one and by three keys, filtering by a
 // number and by a text, and the distinct values of a column. Figures only;
 // nothing is asserted.
+#include "BenchKit.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/grid/frmFilterGrid.h"
@@ -139,6 +140,7 @@ int main(int argc, char **argv)
     // The filters' local file lies in a folder of this run.
     QTemporaryDir home;
     qputenv("CADMOSTEL_HOME", home.path().toLocal8Bit());
+    benchkit::quietPlatform();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

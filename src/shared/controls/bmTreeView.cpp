@@ -77,30 +77,63 @@ void bmTreeView::setRedraw(bool on)
     setUpdatesEnabled(on);
 }
 
+QIcon bmTreeView::nodeIcon(int image, int selectedImage)
+{
+    // Trees repeat a few pairs of pictures over thousands of nodes: each pair
+    // is put together once.
+    if (m_iconImages != m_images || m_iconCount != m_images->Count()) {
+        m_icons.clear();
+        m_iconImages = m_images;
+        m_iconCount = m_images->Count();
+    }
+    const qint64 pair = (qint64(image) << 32) | quint32(selectedImage);
+    auto found = m_icons.constFind(pair);
+    if (found != m_icons.constEnd())
+        return found.value();
+    QIcon icon;
+    const QIcon normal = m_images->Image(image);
+    const QIcon selected = m_images->Image(selectedImage > 0 ? selectedImage : image);
+    for (const QSize &s : normal.availableSizes())
+        icon.addPixmap(normal.pixmap(s), QIcon::Normal);
+    for (const QSize &s : selected.availableSizes())
+        icon.addPixmap(selected.pixmap(s), QIcon::Selected);
+    if (icon.isNull())
+        icon = normal;
+    m_icons.insert(pair, icon);
+    return icon;
+}
+
 int bmTreeView::AddNode(int parent, int relation, const QString &key, const QString &text, int image,
                         int selectedImage)
 {
     Q_UNUSED(relation);
+    return addItem(parent, key, text, image, selectedImage, nullptr, nullptr);
+}
+
+int bmTreeView::AddNode(int parent, int relation, const QString &key, const QString &text, int image,
+                        int selectedImage, const QColor &fore, const QFont &font)
+{
+    Q_UNUSED(relation);
+    return addItem(parent, key, text, image, selectedImage, &fore, &font);
+}
+
+int bmTreeView::addItem(int parent, const QString &key, const QString &text, int image, int selectedImage,
+                        const QColor *fore, const QFont *font)
+{
     if (!key.isEmpty() && m_byKey.contains(key))
         return 0;
     QTreeWidgetItem *p = parent ? item(parent) : nullptr;
     auto *it = new QTreeWidgetItem;
     it->setText(0, text);
+    if (fore && fore->isValid())
+        it->setForeground(0, *fore);
+    if (font)
+        it->setFont(0, *font);
     const int node = m_next++;
     it->setData(0, NodeRole, node);
     it->setData(0, TreeKeyRole, key);
-    if (m_images && (image > 0 || selectedImage > 0)) {
-        QIcon icon;
-        const QIcon normal = m_images->Image(image);
-        const QIcon selected = m_images->Image(selectedImage > 0 ? selectedImage : image);
-        for (const QSize &s : normal.availableSizes())
-            icon.addPixmap(normal.pixmap(s), QIcon::Normal);
-        for (const QSize &s : selected.availableSizes())
-            icon.addPixmap(selected.pixmap(s), QIcon::Selected);
-        if (icon.isNull())
-            icon = normal;
-        it->setIcon(0, icon);
-    }
+    if (m_images && (image > 0 || selectedImage > 0))
+        it->setIcon(0, nodeIcon(image, selectedImage));
     it->setData(0, TickRole, false);
     if (m_checkBoxes) {
         m_settingTicks = true;

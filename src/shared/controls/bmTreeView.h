@@ -44,6 +44,10 @@ public:
     // A key that another node already has is refused (0 is returned).
     int AddNode(int parent, int relation, const QString &key, const QString &text, int image = 0,
                 int selectedImage = 0);
+    // The same with the node's text colour and font, given before the node
+    // joins the tree: styling it afterwards makes the view refresh it twice.
+    int AddNode(int parent, int relation, const QString &key, const QString &text, int image, int selectedImage,
+                const QColor &fore, const QFont &font);
     // Text colour, back colour (invalid = unchanged) and font of a node.
     void SetNodeStyle(int node, const QColor &fore, const QColor &back, const QFont &font);
     bool Expanded(int node) const;
@@ -91,6 +95,9 @@ signals:
 
 private:
     void forget(QTreeWidgetItem *item);
+    QIcon nodeIcon(int image, int selectedImage);
+    int addItem(int parent, const QString &key, const QString &text, int image, int selectedImage, const QColor *fore,
+                const QFont *font);
     QTreeWidgetItem *parentItem(QTreeWidgetItem *it) const;
 
     bmImageList *m_images = nullptr;
@@ -100,4 +107,7 @@ private:
     int m_next = 1;
     QHash<int, QTreeWidgetItem *> m_items;
     QHash<QString, int> m_byKey;
+    const bmImageList *m_iconImages = nullptr;
+    int m_iconCount = 0;
+    QHash<qint64, QIcon> m_icons;
 };

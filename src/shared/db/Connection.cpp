@@ -2,6 +2,7 @@
 
 #include "shared/Paths.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/SqliteText.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -170,6 +171,7 @@ QString Connection::open(const ConnectionSettings &settings)
             const QVariant h = database().driver()->handle();
             if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
                 void *handle = *static_cast<void *const *>(h.data());
+                installSqliteText(handle);
                 for (auto &init : sqliteInits())
                     init(handle);
             }
@@ -263,7 +265,12 @@ QVector<bool> Connection::dateColumns(const QSqlQuery &q)
 QVariant Connection::readValue(const QSqlQuery &q, int i, const QVector<bool> &dates)
 {
     QVariant v = q.value(i);
-    if (i < dates.size() && dates.at(i) && v.typeId() == QMetaType::QString) {
+    return i < dates.size() && dates.at(i) ? dateValue(v) : v;
+}
+
+QVariant Connection::dateValue(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString) {
         // A day without a time stays a QDate: building a local QDateTime costs
         // a time-zone lookup per value.
         QDate d;

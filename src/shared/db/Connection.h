@@ -93,6 +93,8 @@ public:
     static QVector<bool> dateColumns(const QSqlQuery &q);
     // A result value with SQLite's date texts turned into date-times.
     static QVariant readValue(const QSqlQuery &q, int i, const QVector<bool> &dates);
+    // The same for a value of a date column already read.
+    static QVariant dateValue(const QVariant &v);
 
     // Converts a value for binding: null texts become empty texts, dates become
     // the canonical text, booleans become 0/1.

@@ -1,5 +1,7 @@
 #include "shared/db/Dialect.h"
 
+#include "shared/db/SqliteText.h"
+
 namespace db::dialect {
 
 QString now(const Connection &c)
@@ -65,6 +67,13 @@ QString likePattern(const QString &typed, bool prefix, bool suffix)
     if (suffix)
         p.append(QLatin1Char('%'));
     return p;
+}
+
+QString orderText(const Connection &c, const QString &expr)
+{
+    return c.isSQLite() ? QStringLiteral("%1 COLLATE %2").arg(expr, QLatin1String(kSqliteVietnamese))
+                        // citext would fold both sides again at every comparison of the sort.
+                        : QStringLiteral("lower(CAST(%1 AS text) COLLATE \"vi-x-icu\")").arg(expr);
 }
 
 QString typeText(const Connection &c, int length)
@@ -146,6 +155,9 @@ void ensureTypes(Connection &c)
         if (!exists)
             c.exec(QStringLiteral("CREATE DOMAIN %1 AS %2").arg(QLatin1String(name), QLatin1String(def)));
     };
+    // initdb imports ICU's locales; a cluster made without them gets the one we sort by.
+    if (c.scalar(QStringLiteral("SELECT count(*) FROM pg_collation WHERE collname = 'vi-x-icu'")).toInt() == 0)
+        c.exec(QStringLiteral("CREATE COLLATION \"vi-x-icu\" (provider = icu, locale = 'vi')"));
     domain("tinyint", "smallint CHECK (VALUE BETWEEN 0 AND 255)");
     domain("sqlbit", "smallint CHECK (VALUE IN (0, 1))");
 }

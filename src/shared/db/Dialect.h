@@ -28,6 +28,9 @@ QString courseLevel(const QString &column, char lo, char hi);
 // Returns "expr LIKE ? ESCAPE '\'" and the pattern for the bound value.
 QString likeLiteral(const QString &expr);
 QString likePattern(const QString &typed, bool prefix = true, bool suffix = true);
+// A text expression for ORDER BY in Vietnamese order, upper and lower case alike
+// (SQLite: the connection's own collation; PostgreSQL: ICU's Vietnamese).
+QString orderText(const Connection &c, const QString &expr);
 // Column types of our schema on each engine. Texts compare without regard to
 // case on both (NOCASE, citext); PostgreSQL keeps tinyint and bit as domains
 // over smallint so the catalogue still tells them apart.
@@ -44,7 +47,8 @@ QString typeBit(const Connection &c);
 QString typeImage(const Connection &c);
 // A self-numbering integer primary key column definition (without the name).
 QString typeIdentity(const Connection &c);
-// Creates what the types above need (PostgreSQL: citext, the two domains).
+// Creates what the types above need (PostgreSQL: citext, the two domains and,
+// on a server that did not bring it, the Vietnamese collation).
 void ensureTypes(Connection &c);
 
 // A bound code to compare with a code column inside a query, typed as the

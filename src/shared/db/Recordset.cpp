@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <cstring>
 
 namespace db {
 
@@ -57,6 +58,150 @@ QString singleTable(const QString &sql)
     return m.captured(2);
 }
 
+
+// A row as read, packed into one byte array: a tag for each value, then its
+// bytes. A snapshot of 100,000 rows then holds 100,000 small arrays rather than
+// 1.7 million variants and their texts; a value is unpacked when asked for.
+// Rows with a value of another type (and rows changed here) are kept as lists
+// of variants.
+enum PackTag : char { TagNull, TagNullText, TagText, TagDateText, TagLongLong, TagInt, TagDouble, TagBytes, TagDateTime };
+
+template <typename T>
+void put(QByteArray &out, T v)
+{
+    out.append(reinterpret_cast<const char *>(&v), sizeof v);
+}
+
+template <typename T>
+T take(const char *&p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    p += sizeof v;
+    return v;
+}
+
+bool pack(QByteArray &out, const QVariant &v, bool date)
+{
+    if (v.isNull()) {
+        out.append(char(TagNull));
+        put<qint32>(out, v.metaType().id());
+        return true;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString &s = *static_cast<const QString *>(v.constData());
+        if (s.isNull()) {
+            out.append(char(TagNullText));
+            return true;
+        }
+        out.append(char(date ? TagDateText : TagText));
+        put<qint32>(out, qint32(s.size()));
+        out.append(reinterpret_cast<const char *>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
+        return true;
+    }
+    case QMetaType::LongLong:
+        out.append(char(TagLongLong));
+        put<qint64>(out, v.toLongLong());
+        return true;
+    case QMetaType::Int:
+        out.append(char(TagInt));
+        put<qint32>(out, v.toInt());
+        return true;
+    case QMetaType::Double:
+        out.append(char(TagDouble));
+        put<double>(out, v.toDouble());
+        return true;
+    case QMetaType::QDateTime: {
+        // PostgreSQL's timestamps: the day and time, rebuilt in the same zone.
+        const QDateTime &dt = *static_cast<const QDateTime *>(v.constData());
+        if (!dt.isValid() || (dt.timeSpec() != Qt::LocalTime && dt.timeSpec() != Qt::UTC))
+            return false;
+        out.append(char(TagDateTime));
+        put<qint64>(out, dt.date().toJulianDay());
+        put<qint32>(out, dt.time().msecsSinceStartOfDay());
+        put<qint8>(out, qint8(dt.timeSpec()));
+        return true;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
+        if (b.isNull())
+            return false;
+        out.append(char(TagBytes));
+        put<qint32>(out, qint32(b.size()));
+        out.append(b);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The value of one field of a packed row.
+QVariant unpack(const QByteArray &row, int field)
+{
+    const char *p = row.constData();
+    for (int i = 0;; ++i) {
+        const char tag = *p++;
+        const bool wanted = i == field;
+        switch (tag) {
+        case TagNull: {
+            const int id = take<qint32>(p);
+            if (wanted)
+                return QVariant(QMetaType(id));
+            break;
+        }
+        case TagNullText:
+            if (wanted)
+                return QVariant(QString());
+            break;
+        case TagText:
+        case TagDateText: {
+            const qint32 n = take<qint32>(p);
+            if (wanted) {
+                QVariant v(QString(reinterpret_cast<const QChar *>(p), n));
+                return tag == TagDateText ? Connection::dateValue(v) : v;
+            }
+            p += qsizetype(n) * qsizetype(sizeof(QChar));
+            break;
+        }
+        case TagLongLong: {
+            const qint64 v = take<qint64>(p);
+            if (wanted)
+                return QVariant(qlonglong(v));
+            break;
+        }
+        case TagInt: {
+            const qint32 v = take<qint32>(p);
+            if (wanted)
+                return QVariant(int(v));
+            break;
+        }
+        case TagDouble: {
+            const double v = take<double>(p);
+            if (wanted)
+                return QVariant(v);
+            break;
+        }
+        case TagDateTime: {
+            const qint64 day = take<qint64>(p);
+            const qint32 ms = take<qint32>(p);
+            const qint8 spec = take<qint8>(p);
+            if (wanted)
+                return QVariant(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(ms), Qt::TimeSpec(spec)));
+            break;
+        }
+        default: { // TagBytes
+            const qint32 n = take<qint32>(p);
+            if (wanted)
+                return QVariant(QByteArray(p, n));
+            p += n;
+            break;
+        }
+        }
+    }
+}
+
 } // namespace
 
 int Recordset::fieldIndex(const QString &name) const
@@ -85,18 +230,29 @@ Recordset Recordset::open(Connection &c, const QString &sql, const Params &param
     const int n = int(rs.m_fields.size());
     QVector<bool> dates;
     bool first = true;
+    QByteArray scratch;
     while (q.next()) {
         if (first) {
             dates = Connection::dateColumns(q);
+            dates.resize(n);
             first = false;
         }
-        QVector<QVariant> row(n);
-        for (int i = 0; i < n; ++i)
-            row[i] = Connection::readValue(q, i, dates);
-        rs.m_rows.push_back(std::move(row));
+        scratch.truncate(0);
+        bool packed = true;
+        for (int i = 0; i < n && packed; ++i)
+            packed = pack(scratch, q.value(i), dates.at(i));
+        if (packed) {
+            rs.m_cells.append(QVariant(QByteArray(scratch.constData(), scratch.size())));
+        } else {
+            QVector<QVariant> row(n);
+            for (int i = 0; i < n; ++i)
+                row[i] = Connection::readValue(q, i, dates);
+            rs.m_cells.append(QVariant(row));
+        }
+        ++rs.m_rowCount;
     }
     q.finish();
-    rs.m_deleted.fill(false, rs.m_rows.size());
+    rs.m_deleted.fill(false, rs.m_rowCount);
     rs.m_pos = 0;
 
     const QString table = singleTable(sql);
@@ -131,33 +287,33 @@ Recordset Recordset::openTable(Connection &c, const QString &table, const QStrin
 
 void Recordset::setAbsolutePosition(int row)
 {
-    m_pos = qBound(-1, row, int(m_rows.size()));
+    m_pos = qBound(-1, row, m_rowCount);
 }
 
 void Recordset::Move(int n)
 {
-    m_pos = qBound(-1, m_pos + n, int(m_rows.size()));
+    m_pos = qBound(-1, m_pos + n, m_rowCount);
 }
 
 void Recordset::MoveFirst()
 {
     m_pos = 0;
-    while (m_pos < int(m_rows.size()) && m_deleted.at(m_pos))
+    while (m_pos < m_rowCount && m_deleted.at(m_pos))
         ++m_pos;
 }
 
 void Recordset::MoveLast()
 {
-    m_pos = int(m_rows.size()) - 1;
+    m_pos = m_rowCount - 1;
     while (m_pos >= 0 && m_deleted.at(m_pos))
         --m_pos;
 }
 
 void Recordset::MoveNext()
 {
-    if (m_pos < int(m_rows.size()))
+    if (m_pos < m_rowCount)
         ++m_pos;
-    while (m_pos < int(m_rows.size()) && m_deleted.at(m_pos))
+    while (m_pos < m_rowCount && m_deleted.at(m_pos))
         ++m_pos;
 }
 
@@ -171,12 +327,12 @@ void Recordset::MovePrevious()
 
 int Recordset::RecordCount() const
 {
-    return int(m_rows.size()) - m_deletedCount;
+    return m_rowCount - m_deletedCount;
 }
 
 bool Recordset::Eof() const
 {
-    return m_pos >= int(m_rows.size()) || RecordCount() == 0;
+    return m_pos >= m_rowCount || RecordCount() == 0;
 }
 
 bool Recordset::Bof() const
@@ -186,7 +342,7 @@ bool Recordset::Bof() const
 
 void Recordset::requireRow() const
 {
-    if (m_pos < 0 || m_pos >= int(m_rows.size()) || m_deleted.at(m_pos))
+    if (m_pos < 0 || m_pos >= m_rowCount || m_deleted.at(m_pos))
         throw DbError(QStringLiteral("Không có dòng hiện thời (BOF hoặc EOF)."));
 }
 
@@ -205,7 +361,41 @@ Value Recordset::value(int field) const
     requireRow();
     if (m_editMode == EditChange)
         return Value(m_edit.value(field));
-    return Value(m_rows.at(m_pos).value(field));
+    return Value(field >= 0 && field < m_fields.size() ? cell(m_pos, field) : QVariant());
+}
+
+Value Recordset::at(int row, int field) const
+{
+    Q_ASSERT(row >= 0 && row < m_rowCount && field >= 0 && field < m_fields.size());
+    return Value(cell(row, field));
+}
+
+QVariant Recordset::cell(int row, int field) const
+{
+    const QVariant &r = m_cells.at(row);
+    if (r.typeId() == QMetaType::QByteArray)
+        return unpack(*static_cast<const QByteArray *>(r.constData()), field);
+    return static_cast<const QVector<QVariant> *>(r.constData())->value(field);
+}
+
+QVector<QVariant> Recordset::rowValues(int row) const
+{
+    QVector<QVariant> out(m_fields.size());
+    for (int i = 0; i < out.size(); ++i)
+        out[i] = cell(row, i);
+    return out;
+}
+
+void Recordset::storeRow(int row, const QVector<QVariant> &values)
+{
+    QVector<QVariant> kept = values;
+    kept.resize(m_fields.size());
+    if (row == m_rowCount) {
+        m_cells.append(QVariant(kept));
+        ++m_rowCount;
+    } else {
+        m_cells[row] = QVariant(kept);
+    }
 }
 
 Value Recordset::at(int row, const QString &field) const
@@ -248,7 +438,7 @@ void Recordset::Find(const QString &criterion)
     const double target = raw.toDouble(&targetNum);
     Q_UNUSED(quoted);
     for (MoveFirst(); !Eof(); MoveNext()) {
-        const Value v(m_rows.at(m_pos).at(col));
+        const Value v(cell(m_pos, col));
         if (v.isNull())
             continue;
         int cmp;
@@ -277,7 +467,7 @@ bool Recordset::FindValue(const QString &field, const QVariant &value)
         throw DbError(QStringLiteral("Không có cột %1.").arg(field));
     const QString target = Value(value).toString();
     for (MoveFirst(); !Eof(); MoveNext()) {
-        if (QString::compare(Value(m_rows.at(m_pos).at(col)).toString(), target, Qt::CaseInsensitive) == 0)
+        if (QString::compare(Value(cell(m_pos, col)).toString(), target, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -306,7 +496,7 @@ void Recordset::set(const QString &field, const QVariant &value)
     if (m_editMode == EditNone) {
         requireRow();
         m_editMode = EditChange;
-        m_edit = m_rows.at(m_pos);
+        m_edit = rowValues(m_pos);
         m_dirty = QVector<bool>(m_fields.size(), false);
     }
     m_edit[i] = value;
@@ -357,15 +547,15 @@ void Recordset::Update()
             }
         }
         q.finish();
-        m_rows.push_back(row);
+        storeRow(m_rowCount, row);
         m_deleted.push_back(false);
-        m_pos = int(m_rows.size()) - 1;
+        m_pos = m_rowCount - 1;
         CancelUpdate();
         return;
     }
 
     requireRow();
-    const QVector<QVariant> &orig = m_rows.at(m_pos);
+    const QVector<QVariant> orig = rowValues(m_pos);
     QStringList changed;
     QVector<int> changedIdx;
     for (int i = 0; i < m_fields.size(); ++i) {
@@ -414,7 +604,7 @@ void Recordset::Update()
     if (n != 1)
         throw DbError(kConflict);
     tx.commit();
-    m_rows[m_pos] = m_edit;
+    storeRow(m_pos, m_edit);
     CancelUpdate();
 }
 
@@ -423,7 +613,7 @@ void Recordset::Delete()
     requireUpdatable();
     CancelUpdate();
     requireRow();
-    const QVector<QVariant> &orig = m_rows.at(m_pos);
+    const QVector<QVariant> orig = rowValues(m_pos);
     QStringList keyTerms;
     Params keyParams;
     for (const QString &k : m_pk) {

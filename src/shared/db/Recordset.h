@@ -37,7 +37,7 @@ public:
     // Index of the current row in the snapshot; rowCount()/at() address the same rows.
     int AbsolutePosition() const { return m_pos; }
     void setAbsolutePosition(int row);
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const { return m_rowCount; }
     bool isDeleted(int row) const { return m_deleted.at(row); }
     void MoveFirst();
     void MoveLast();
@@ -50,7 +50,7 @@ public:
     Value value(const QString &field) const;
     Value value(int field) const;
     // Field of any row, for whole-table loops.
-    Value at(int row, int field) const { return Value(m_rows.at(row).at(field)); }
+    Value at(int row, int field) const;
     Value at(int row, const QString &field) const;
 
     // Searches forward from the first row for a row that meets the criterion
@@ -74,11 +74,17 @@ private:
     void requireRow() const;
     void requireUpdatable() const;
     static QStringList readFields(const QSqlQuery &q);
+    // A stored value: rows are kept packed as read (SQLite's date texts too)
+    // and a value is unpacked, a date text turned into a date, when asked for.
+    QVariant cell(int row, int field) const;
+    QVector<QVariant> rowValues(int row) const;
+    void storeRow(int row, const QVector<QVariant> &values);
 
     Connection *m_conn = nullptr;
     QStringList m_fields;
     QHash<QString, int> m_index; // lower-case name -> column
-    QVector<QVector<QVariant>> m_rows;
+    QVector<QVariant> m_cells; // one per row: a packed row or a list of values
+    int m_rowCount = 0;
     QVector<bool> m_deleted;
     int m_deletedCount = 0;
     int m_pos = 0;
