@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantList>
 
+class bmSheet;
+
 // Tuition of students in their course sections: what each enrolment is
 // charged, its exemption, what is payable, how much of the student's tuition
 // payments is allocated to it and what is still owed (the fee columns of
@@ -51,6 +53,9 @@ qint64 TinhMiengiam(qint64 fee, double percent);
 // skipped; the running total is taken to a whole number, halves to even,
 // after each addition. No rows give 0.
 qint64 TongTruong(const QString &sql, const QVariantList &params, const QString &column);
+// The total of the numbers of one column of a grid over its shown rows (rows
+// hidden by a filter or the row chooser are skipped), for a window's totals row.
+double TongCotChon(const bmSheet &grid, int col);
 
 qint64 TongHocphiHK(const QString &maSV, const QString &maHK);
 qint64 TongMiengiamHK(const QString &maSV, const QString &maHK);

@@ -64,10 +64,14 @@ void XoaGVHet(const QString &maGV)
         if (busy)
             throw db::DbError(QStringLiteral("Không xoá được giáo viên %1: giáo viên còn dạy lớp học phần hoặc coi thi.")
                                   .arg(GetGVHienthi(maGV)));
+        // A supervisor or committee member stays: a thesis must not lose them unnoticed.
+        if (countWhere(QStringLiteral("Sinhvien"), QStringLiteral("MaGVHD"), maGV) > 0
+            || countWhere(QStringLiteral("Hoidong"), QStringLiteral("MaGV"), maGV) > 0)
+            throw db::DbError(
+                QStringLiteral("Không xoá được giáo viên %1: giáo viên còn hướng dẫn luận văn hoặc ở trong hội đồng bảo vệ.")
+                    .arg(GetGVHienthi(maGV)));
         gConnection.exec(QStringLiteral("DELETE FROM QTCongtacGV WHERE MaGV = ?"), {maGV});
         gConnection.exec(QStringLiteral("DELETE FROM QuanheGDGV WHERE MaGV = ?"), {maGV});
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET MaGVHD = NULL WHERE MaGVHD = ?"), {maGV});
-        gConnection.exec(QStringLiteral("DELETE FROM Hoidong WHERE MaGV = ?"), {maGV});
         // Classes the teacher advised keep no reference to a teacher who is gone.
         gConnection.exec(QStringLiteral("UPDATE Lop SET MaGV = NULL, GVCN = NULL WHERE MaGV = ?"), {maGV});
         note = GetGVHienthi(maGV);

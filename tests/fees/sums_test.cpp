@@ -3,6 +3,7 @@
 #include "FeesDb.h"
 
 #include "fees/modHocphi.h"
+#include "shared/controls/bmSheet.h"
 
 using namespace feestest;
 using namespace modHocphi;
@@ -122,5 +123,24 @@ TEST_P(Sums, GenericColumnTotalRoundsItsRunningTotal)
 }
 
 CAD_DB_TEST(Sums);
+
+// A grid's column total takes the shown rows only, and the leading number of
+// each cell ("1,200,000 đ" is 1200000).
+TEST(GridTotals, ShownRowsOfOneColumn)
+{
+    bmSheet grid;
+    grid.AddColumn(QStringLiteral("Ten"), QStringLiteral("Tên"));
+    grid.AddColumn(QStringLiteral("Sotien"), QStringLiteral("Số tiền"));
+    grid.setRows(4);
+    const char *cells[] = {"1,200,000 đ", "300000", "", "50000"};
+    for (int r = 1; r <= 4; ++r)
+        grid.setCellText(r, 2, QLatin1String(cells[r - 1]));
+    for (int r = 1; r <= 4; ++r)
+        grid.setRowSelected(r, true);
+    EXPECT_DOUBLE_EQ(TongCotChon(grid, 2), 1550000);
+    grid.setRowSelected(2, false);
+    EXPECT_DOUBLE_EQ(TongCotChon(grid, 2), 1250000);
+    EXPECT_DOUBLE_EQ(TongCotChon(grid, 1), 0);
+}
 
 } // namespace

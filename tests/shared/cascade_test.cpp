@@ -115,25 +115,22 @@ TEST_P(Cascades, FailedStudentDeleteChangesNothing)
 
 TEST_P(Cascades, TeacherLeavesNoReferenceBehind)
 {
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaGVHD = NULL"));
     row("QTCongtacGV", {{"MaGV", QStringLiteral("CDM001")}});
     row("QuanheGDGV", {{"MaGV", QStringLiteral("CDM001")}});
-    row("Hoidong", {{"MaSV", QStringLiteral("C12ABC01_002")}, {"Lanthu", 2}, {"MaCTHD", QStringLiteral("CT")},
-                    {"MaGV", QStringLiteral("CDM001")}});
     modHoso::XoaGVHet(QStringLiteral("CDM001"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'CDM001'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTCongtacGV")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QuanheGDGV")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hoidong WHERE MaGV = 'CDM001'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hoidong")), 2);
-    // Supervised students stay, without supervisor; the class loses its adviser.
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaGVHD IS NULL")), 2);
+    // The class loses its adviser.
     EXPECT_TRUE(value(QStringLiteral("SELECT MaGV FROM Lop")).isNull());
     EXPECT_TRUE(value(QStringLiteral("SELECT GVCN FROM Lop")).isNull());
     EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM Nhatky WHERE Congviec = ?"), {QStringLiteral("Xoá giáo viên")}).toString(),
               QStringLiteral("Phạm Thị Hoa"));
 }
 
-TEST_P(Cascades, TeacherStillTeachingOrInvigilatingIsRefused)
+TEST_P(Cascades, TeacherStillTeachingInvigilatingSupervisingOrOnACommitteeIsRefused)
 {
     conn().exec(QStringLiteral("UPDATE LopHP SET MaGV = 'CDM002' WHERE MaLHP = '121CDM210701'"));
     row("Phongthi2", {{"MaPT2", QStringLiteral("1212107A1")}, {"MaGV2", QStringLiteral("CDM001")}});
@@ -141,17 +138,25 @@ TEST_P(Cascades, TeacherStillTeachingOrInvigilatingIsRefused)
         EXPECT_THROW(modHoso::XoaGVHet(QLatin1String(gv)), db::DbError) << gv;
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = ?"), {QLatin1String(gv)}), 1);
     }
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaGVHD = 'CDM001'")), 2);
+    // Supervising a thesis, then sitting on a committee, each keeps the teacher.
+    conn().exec(QStringLiteral("DELETE FROM Phongthi2"));
+    EXPECT_THROW(modHoso::XoaGVHet(QStringLiteral("CDM001")), db::DbError);
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaGVHD = NULL"));
+    row("Hoidong", {{"MaSV", QStringLiteral("C12ABC01_002")}, {"Lanthu", 2}, {"MaCTHD", QStringLiteral("CT")},
+                    {"MaGV", QStringLiteral("CDM001")}});
+    EXPECT_THROW(modHoso::XoaGVHet(QStringLiteral("CDM001")), db::DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'CDM001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hoidong WHERE MaGV = 'CDM001'")), 1);
     EXPECT_EQ(logRows(), 0);
 }
 
 TEST_P(Cascades, FailedTeacherDeleteChangesNothing)
 {
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaGVHD = NULL"));
     row("QTCongtacGV", {{"MaGV", QStringLiteral("CDM001")}});
-    breakTable("Hoidong");
+    breakTable("QuanheGDGV");
     EXPECT_THROW(modHoso::XoaGVHet(QStringLiteral("CDM001")), db::DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTCongtacGV")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaGVHD = 'CDM001'")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien")), 2);
     EXPECT_EQ(logRows(), 0);
 }
