@@ -47,6 +47,7 @@ frmDSLHP::frmDSLHP(QWidget *parent) : ListWindow(parent)
     setWindowTitle(QStringLiteral("Ds lớp HP"));
     asksBeforeClosing = false;
     reload = [this] { LoadData(); };
+    resize(960, 520);
 
     cmdSave = addButton(QStringLiteral("cmdSave"), QStringLiteral("Lưu kết quả"), QStringLiteral("Lưu"), [this] { cmdSave_Click(); });
     cmdSaveSX = addButton(QStringLiteral("cmdSaveSX"), QStringLiteral("Lưu thứ tự danh sách"), QStringLiteral("Lưu thứ tự"),
@@ -224,8 +225,8 @@ void frmDSLHP::loadSVLopHP(const QString &maLHP)
                                         text = m_lookups.at(c.lookup - 1).nameOf(v.toString());
                                     else if (c.kind == bmSheet::KindCheck || c.kind == bmSheet::KindFixedCheck)
                                         text = checkOf(v);
-                                    else if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
-                                        text = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+                                    else if (c.kind == bmSheet::KindDate || c.kind == bmSheet::KindFixedDate)
+                                        text = studentlist::DateValueText(v);
                                     else
                                         text = db::Value(v).toString();
                                     Grid->setCellText(r, j + 2, text);

@@ -43,7 +43,7 @@ frmKetquaHocphan::frmKetquaHocphan(QWidget *parent) : QDialog(parent)
     layout->addWidget(lblHocphan);
     layout->addWidget(Grid, 1);
     layout->addLayout(buttons);
-    resize(520, 300);
+    resize(640, 300);
     connect(cmdThoat, &QPushButton::clicked, this, &QDialog::reject);
     connect(Grid, &bmSheet::DblClick, this, [this](int row, int col) { cellEvent(row, col); });
 
@@ -67,9 +67,9 @@ void frmKetquaHocphan::SetupGrid()
     Grid->AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
     Grid->AddColumn(QString(), QStringLiteral("Học kỳ"), bmSheet::AlignLeft, 100, true, bmSheet::KindFixedText);
     Grid->AddColumn(QString(), QStringLiteral("Mã lớp"), bmSheet::AlignLeft, 100, true, bmSheet::KindFixedText);
-    Grid->AddColumn(QString(), QStringLiteral("Tên lớp"), bmSheet::AlignLeft, 100, true, bmSheet::KindFixedText);
-    Grid->AddColumn(QString(), QStringLiteral("ĐHP thang 10"), bmSheet::AlignRight, 60, true, bmSheet::KindFixedText);
-    Grid->AddColumn(QString(), QStringLiteral("ĐHP thang 4"), bmSheet::AlignRight, 60, true, bmSheet::KindFixedText);
+    Grid->AddColumn(QString(), QStringLiteral("Tên lớp"), bmSheet::AlignLeft, 160, true, bmSheet::KindFixedText);
+    Grid->AddColumn(QString(), QStringLiteral("ĐHP thang 10"), bmSheet::AlignRight, 90, true, bmSheet::KindFixedText);
+    Grid->AddColumn(QString(), QStringLiteral("ĐHP thang 4"), bmSheet::AlignRight, 90, true, bmSheet::KindFixedText);
 }
 
 void frmKetquaHocphan::LoadData(const QString &maSV, const QString &maHP, const QString &maHK)
