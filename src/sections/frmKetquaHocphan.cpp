@@ -66,7 +66,7 @@ void frmKetquaHocphan::SetupGrid()
     Grid->ClearRows(true);
     Grid->AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
     Grid->AddColumn(QString(), QStringLiteral("Học kỳ"), bmSheet::AlignLeft, 100, true, bmSheet::KindFixedText);
-    Grid->AddColumn(QString(), QStringLiteral("Mã lớp"), bmSheet::AlignLeft, 100, true, bmSheet::KindFixedText);
+    Grid->AddColumn(QString(), QStringLiteral("Mã lớp"), bmSheet::AlignLeft, 110, true, bmSheet::KindFixedText);
     Grid->AddColumn(QString(), QStringLiteral("Tên lớp"), bmSheet::AlignLeft, 160, true, bmSheet::KindFixedText);
     Grid->AddColumn(QString(), QStringLiteral("ĐHP thang 10"), bmSheet::AlignRight, 90, true, bmSheet::KindFixedText);
     Grid->AddColumn(QString(), QStringLiteral("ĐHP thang 4"), bmSheet::AlignRight, 90, true, bmSheet::KindFixedText);
