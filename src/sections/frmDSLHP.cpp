@@ -138,6 +138,8 @@ void frmDSLHP::SetupGridSV()
 
 void frmDSLHP::LoadData()
 {
+    // A right click on a student opens the main window's student menu; sections have none.
+    popupMenu = CheDoSV() ? QStringLiteral("mnuSV") : QString();
     if (CheDoSV())
         LoadDataSV(gKeyLHP);
     else
