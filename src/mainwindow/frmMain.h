@@ -126,10 +126,10 @@ public:
     void TaoDSPhongthi(int node);
 
     // ----- navigation -----
-    void ShowSV(const QString &maSV);
-    void ShowSVLHP(const QString &maSV, const QString &maLHP);
-    void ShowGV(const QString &maGV);
-    void ShowLHP(const QString &maLHP);
+    Q_INVOKABLE void ShowSV(const QString &maSV);
+    Q_INVOKABLE void ShowSVLHP(const QString &maSV, const QString &maLHP);
+    Q_INVOKABLE void ShowGV(const QString &maGV);
+    Q_INVOKABLE void ShowLHP(const QString &maLHP);
     void ShowPH(const QString &maPH);
     void ShowPopupMenu(const QString &band);
     // Brings a tab to the front and clicks the node of that key, as a user would.

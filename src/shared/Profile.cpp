@@ -65,6 +65,7 @@ InstitutionProfile InstitutionProfile::load(const QString &path)
     p.DungNgaysinh2 = readBool(f, "DungNgaysinh2", p.DungNgaysinh2);
     p.DungNhapdiem2 = readBool(f, "DungNhapdiem2", p.DungNhapdiem2);
     p.ShowWebCapnhat = readBool(f, "ShowWebCapnhat", p.ShowWebCapnhat);
+    p.HocphiTuychon = readBool(f, "HocphiTuychon", p.HocphiTuychon);
     p.DungPhieuthu153 = readBool(f, "DungPhieuthu153", p.DungPhieuthu153);
     const int layout = readText(f, "MauPhieuthu", QString()).toInt(&ok);
     if (ok && layout >= 0 && layout <= 2)

@@ -32,6 +32,8 @@ struct InstitutionProfile {
     bool DungNgaysinh2 = false;
     bool DungNhapdiem2 = false;
     bool ShowWebCapnhat = true;
+    // A course section may be saved with a fee per credit of 0.
+    bool HocphiTuychon = false;
     bool DungPhieuthu153 = false;
     // Receipt layout of the payment windows: 0 plain, 1 official fee receipt, 2 VAT receipt.
     int MauPhieuthu = 0;

@@ -1,0 +1,81 @@
+#include "sections/modDSLHP.h"
+
+#include "shared/db/Dialect.h"
+#include "shared/modHethong.h"
+
+namespace modDSLHP {
+
+NguoiXem NguoiXemHientai()
+{
+    return {gLaQuantri, gMaUser, gMaGV};
+}
+
+QVector<DongLHP> DanhsachLHP(const QString &key, const QString &bacDT, const NguoiXem &who)
+{
+    QVector<DongLHP> rows;
+    QString level;
+    if (bacDT == QLatin1String("C"))
+        level = db::dialect::courseLevel(QStringLiteral("substr(A.MaLHP, 7, 4)"), '0', '2');
+    else if (bacDT == QLatin1String("T"))
+        level = db::dialect::courseLevel(QStringLiteral("substr(A.MaLHP, 7, 4)"), '3', '4');
+    else
+        return rows;
+    db::Params params{db::dialect::likePattern(key, false, true)};
+    QString scope;
+    if (who.staff) {
+        scope = QStringLiteral("EXISTS (SELECT 1 FROM RightsLopHP R WHERE R.MaLHP = A.MaLHP AND R.MaUser = ? AND R.Ok = 1)");
+        params << who.maUser;
+    } else {
+        scope = QStringLiteral("A.MaGV = ? AND A.LockND = 0");
+        params << who.maGV;
+    }
+    const QString sql =
+        QStringLiteral("SELECT A.MaLHP, A.Tenlop, H.Hocphan, G.Hoten, A.MaGV, A.Soluong, A.Dadangky, "
+                       "(SELECT count(*) FROM Dangkyhoc D WHERE D.MaLHP = A.MaLHP AND D.Capnhat = 0), "
+                       "A.TKB, A.Tuanhoc, A.LockDK, A.LockND, A.SoTC, A.Tongsotiet, "
+                       "(SELECT sum(T.Sotiet) FROM TKB T WHERE T.MaLHP = A.MaLHP) "
+                       "FROM LopHP A JOIN Hocphan H ON H.MaHP = A.MaHP LEFT JOIN Giaovien G ON G.MaGV = A.MaGV "
+                       "WHERE %1 AND %2 AND %3 ORDER BY A.Tenlop, A.MaLHP")
+            .arg(db::dialect::likeLiteral(QStringLiteral("A.MaLHP")), level, scope);
+    gConnection.forEach(sql, params, [&](const QSqlQuery &q) {
+        DongLHP r;
+        r.maLHP = q.value(0).toString();
+        r.tenlop = q.value(1).toString();
+        r.hocphan = q.value(2).toString();
+        r.giaovien = q.value(3).toString();
+        r.maGV = q.value(4).toString();
+        r.soluong = q.value(5);
+        r.dadangky = q.value(6);
+        r.chuaCapnhat = q.value(7).toInt();
+        r.tkb = q.value(8);
+        r.tuanhoc = q.value(9);
+        r.lockDK = q.value(10);
+        r.lockND = q.value(11);
+        r.soTC = q.value(12);
+        r.tongsotiet = q.value(13);
+        r.sotietTKB = q.value(14).toInt();
+        rows << r;
+    });
+    return rows;
+}
+
+void LuuKhoaDK(const QVector<QPair<QString, int>> &locks, const QString &logWindow, const QString &logAction)
+{
+    db::Transaction tx(gConnection);
+    for (const auto &l : locks)
+        gConnection.exec(QStringLiteral("UPDATE LopHP SET LockDK = ? WHERE MaLHP = ?"), {l.second, l.first});
+    modHethong::GhiNhatky(logWindow, logAction, QString());
+    tx.commit();
+}
+
+void LuuThutu(const QString &maLHP, const QStringList &students, const QString &logWindow, const QString &logAction)
+{
+    db::Transaction tx(gConnection);
+    for (int i = 0; i < students.size(); ++i)
+        gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET TT = ? WHERE MaLHP = ? AND MaSV = ?"),
+                         {i + 1, maLHP, students.at(i)});
+    modHethong::GhiNhatky(logWindow, logAction, maLHP);
+    tx.commit();
+}
+
+} // namespace modDSLHP

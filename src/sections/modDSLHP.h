@@ -1,0 +1,38 @@
+#pragma once
+#include "shared/Globals.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// The rows of the section list, read in one query (teacher, pending count
+// and timetabled periods joined in), and the writes of its buttons.
+namespace modDSLHP {
+
+struct DongLHP {
+    QString maLHP, tenlop, hocphan, giaovien, maGV;
+    QVariant soluong, dadangky, tkb, tuanhoc, lockDK, lockND, soTC, tongsotiet;
+    int chuaCapnhat = 0;
+    int sotietTKB = 0;
+};
+
+// Who is looking: a staff account sees the sections its rights rows grant
+// (Ok = 1); a teacher login its own sections open for grade entry.
+struct NguoiXem {
+    bool staff = true;
+    QString maUser;
+    QString maGV;
+};
+NguoiXem NguoiXemHientai();
+
+// The sections whose code begins with the node key and whose course is of
+// the level ("C" or "T"; any other level lists nothing), by name.
+QVector<DongLHP> DanhsachLHP(const QString &key, const QString &bacDT, const NguoiXem &who);
+
+// Registration locks of the listed sections, with one log entry.
+void LuuKhoaDK(const QVector<QPair<QString, int>> &locks, const QString &logWindow, const QString &logAction);
+// Positions 1..n of the section's students in list order, with one log entry.
+void LuuThutu(const QString &maLHP, const QStringList &students, const QString &logWindow, const QString &logAction);
+
+} // namespace modDSLHP

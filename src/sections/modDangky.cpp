@@ -1,0 +1,108 @@
+#include "sections/modDangky.h"
+
+#include "fees/modHocphi.h"
+#include "shared/db/Recordset.h"
+#include "shared/modGlobal.h"
+#include "shared/modHethong.h"
+
+namespace {
+
+const QString kRecount = QStringLiteral(
+    "UPDATE LopHP SET Dadangky = (SELECT count(*) FROM Dangkyhoc WHERE Dangkyhoc.MaLHP = LopHP.MaLHP) WHERE MaLHP = ?");
+
+// Enrolments of the same course in an earlier term than the section's (term
+// codes are three digits, so text order is number order).
+const QString kEarlier = QStringLiteral(
+    "EXISTS (SELECT 1 FROM SinhvienLopHP E JOIN LopHP F ON F.MaLHP = E.MaLHP, LopHP L "
+    "WHERE L.MaLHP = ? AND E.MaSV = %1 AND F.MaHP = L.MaHP AND F.MaHK < L.MaHK)");
+
+} // namespace
+
+namespace modDangky {
+
+KetquaDangky DangkyLopHP(const QString &maSV, const QString &maLHP, const QDateTime &when)
+{
+    db::Transaction tx(gConnection);
+    // On PostgreSQL the row lock serialises registrations of one section;
+    // SQLite's write transaction already does.
+    const db::Recordset lhp = gConnection.query(
+        QStringLiteral("SELECT MaHK, LockDK, Soluong FROM LopHP WHERE MaLHP = ?%1")
+            .arg(gConnection.isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()),
+        {maLHP});
+    if (lhp.isEmpty())
+        return KetquaDangky::KhongCoLop;
+    if (gConnection.scalar(QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"), {maSV, maLHP})
+            .toInt() > 0)
+        return KetquaDangky::DaDangky;
+    if (lhp.value(QStringLiteral("LockDK")).toInt() == 1)
+        return KetquaDangky::BiKhoa;
+    const int taken = gConnection.scalar(QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaLHP = ?"), {maLHP}).toInt();
+    if (taken >= lhp.value(QStringLiteral("Soluong")).toInt())
+        return KetquaDangky::HetCho;
+    gConnection.exec(QStringLiteral("INSERT INTO Dangkyhoc (MaSV, MaLHP, Thoidiem, Capnhat, MaHK) VALUES (?, ?, ?, 0, ?)"),
+                     {maSV, maLHP, when, lhp.value(QStringLiteral("MaHK")).toString()});
+    gConnection.exec(kRecount, {maLHP});
+    tx.commit();
+    return KetquaDangky::Ok;
+}
+
+int CapnhatDangky(const QString &maLHP, const QString &logWindow, const QString &logAction)
+{
+    db::Connection &c = gConnection;
+    db::Transaction tx(c);
+    QStringList moved;
+    c.forEach(QStringLiteral("SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0 ORDER BY Thoidiem, MaSV"),
+              {maLHP}, [&](const QSqlQuery &q) { moved << q.value(0).toString(); });
+
+    c.exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP) SELECT D.MaSV, D.MaLHP FROM Dangkyhoc D "
+                          "WHERE D.MaLHP = ? AND D.Capnhat = 0 AND NOT EXISTS "
+                          "(SELECT 1 FROM SinhvienLopHP S WHERE S.MaSV = D.MaSV AND S.MaLHP = D.MaLHP)"),
+           {maLHP});
+    c.exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1, "
+                          "Thoidiem = (SELECT D.Thoidiem FROM Dangkyhoc D WHERE D.MaSV = SinhvienLopHP.MaSV "
+                          "AND D.MaLHP = SinhvienLopHP.MaLHP), "
+                          "Dangkymoi = CASE WHEN %1 THEN 0 ELSE 1 END "
+                          "WHERE MaLHP = ? AND MaSV IN (SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0)")
+               .arg(kEarlier.arg(QStringLiteral("SinhvienLopHP.MaSV"))),
+           {maLHP, maLHP, maLHP});
+
+    // Tuition: the charges of the section's enrolments, then the payments of
+    // its students, each in one pass over the section.
+    if (!moved.isEmpty()) {
+        modHocphi::CapnhatHocphiLopHP(maLHP);
+        modHocphi::PhanboHocphiLopHP(maLHP);
+    }
+    c.exec(QStringLiteral("UPDATE Dangkyhoc SET Capnhat = 1 WHERE MaLHP = ? AND Capnhat = 0"), {maLHP});
+    c.exec(kRecount, {maLHP});
+    modHethong::GhiNhatky(logWindow, logAction, maLHP);
+    tx.commit();
+    return int(moved.size());
+}
+
+bool XoaSVLopHP(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction,
+                const QString &note)
+{
+    db::Transaction tx(gConnection);
+    if (modGlobal::CoDHP(maSV, maLHP))
+        return false;
+    modGlobal::XoaSVLopHP(maSV, maLHP);
+    gConnection.exec(kRecount, {maLHP});
+    modHethong::GhiNhatky(logWindow, logAction, note);
+    tx.commit();
+    return true;
+}
+
+int DemDangkyChuaCapnhat(const QString &maLHP)
+{
+    return gConnection.scalar(QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0"), {maLHP})
+        .toInt();
+}
+
+bool KiemtraDangkymoi(const QString &maSV, const QString &maLHP)
+{
+    return gConnection.scalar(QStringLiteral("SELECT CASE WHEN %1 THEN 0 ELSE 1 END").arg(kEarlier.arg(QStringLiteral("?"))),
+                              {maLHP, maSV})
+               .toInt() == 1;
+}
+
+} // namespace modDangky

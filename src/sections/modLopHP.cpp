@@ -1,0 +1,162 @@
+#include "sections/modLopHP.h"
+
+#include "fees/modHocphi.h"
+#include "shared/RecordText.h"
+#include "shared/db/DbError.h"
+#include "shared/db/Dialect.h"
+#include "shared/db/Recordset.h"
+#include "shared/modHethong.h"
+
+#include <cmath>
+
+namespace {
+
+// Tables whose rows name a section by MaLHP, LopHP last. Tables an older
+// database lacks are skipped.
+const char *const kSectionTables[] = {
+    "Dangkyhoc", "SinhvienLopHP", "KetquaLopHP1", "KetquaLopHP1DC", "KetquaLopHP2", "KetquaLopHP2DC", "Ketqua",
+    "Nhapdiem",  "Diemdanh",      "TKB",          "RightsLopHP",    "t_ThongbaoLHP", "LopHP",
+};
+
+QVariant nullIfZero(qint64 v) { return v == 0 ? QVariant() : QVariant(v); }
+QVariant nullIfEmpty(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+// The section row's columns from the editor's values.
+void writeColumns(db::Connection &c, const QString &code, const modLopHP::LopHPInput &in, const QString &unit)
+{
+    c.exec(QStringLiteral("UPDATE LopHP SET Tenlop = ?, MaHK = ?, MaHP = ?, MaGV = ?, MaDV = ?, MaKND = ?, MaCT1 = ?, "
+                          "MaCT2 = ?, MaLLHP = ?, Hocphi = ?, Dongia = ?, SoTC = ?, Tongsotiet = ?, Sotiettuan = ?, "
+                          "Solanmin = ?, Solanmax = ?, Soluong = ?, MaLP = ?, MaNLHP = ?, Tonghocphi = ? WHERE MaLHP = ?"),
+           {in.tenlop.trimmed(), in.maHK, in.maHP, in.maGV, unit, in.maKND,
+            in.maKND == 1 ? QVariant(in.maCT) : QVariant(), in.maKND == 2 ? QVariant(in.maCT) : QVariant(), in.maLLHP,
+            in.hocphi, nullIfZero(in.dongia), in.soTC, in.tongsotiet, nullIfZero(in.sotiettuan),
+            nullIfZero(in.solanmin), nullIfZero(in.solanmax), in.soluong, nullIfEmpty(in.maLP), nullIfEmpty(in.maNLHP),
+            modLopHP::TinhTonghocphi(in.hocphi, in.soTC), code});
+}
+
+// Inserts a new section under the next free code of the prefix. Two
+// workstations may compute the same code; the key refuses the second insert
+// and the code is made again.
+QString insertNew(db::Connection &c, const QString &prefix)
+{
+    for (int attempt = 0;; ++attempt) {
+        const QString code = modLopHP::TaoMaLHP(prefix, c);
+        c.begin();
+        try {
+            c.exec(QStringLiteral("INSERT INTO LopHP (MaLHP, Dadangky) VALUES (?, 0)"), {code});
+            c.commit();
+            return code;
+        } catch (const db::DbError &) {
+            c.rollback();
+            if (attempt >= 4)
+                throw;
+        }
+    }
+}
+
+} // namespace
+
+namespace modLopHP {
+
+QString TaoMaLHP(const QString &prefix, db::Connection &c)
+{
+    // The highest serial among codes of the prefix (12 characters, ending in two digits).
+    int highest = 0;
+    c.forEach(QStringLiteral("SELECT MaLHP FROM LopHP WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("MaLHP"))),
+              {db::dialect::likePattern(prefix, false, true)}, [&](const QSqlQuery &q) {
+                  const QString code = q.value(0).toString();
+                  bool ok = false;
+                  const int serial = code.right(2).toInt(&ok);
+                  if (code.size() == kCodeLength && ok)
+                      highest = std::max(highest, serial);
+              });
+    if (highest >= 99)
+        throw db::DbError(QStringLiteral("Học phần %1 đã có đủ 99 lớp học phần của đơn vị %2 trong học kỳ %3; "
+                                         "không tạo được mã lớp mới.")
+                              .arg(prefix.mid(6, 4), prefix.mid(3, 3), prefix.left(3)));
+    return prefix + QStringLiteral("%1").arg(highest + 1, 2, 10, QLatin1Char('0'));
+}
+
+qint64 HocphiMacdinh(const QVariant &heso)
+{
+    const db::Value v(heso);
+    const double k = v.isNull() ? 1.0 : v.toDouble();
+    // The coefficient is stored in single precision: 1.1 must give 132000.
+    return qint64(std::llround(double(float(k)) * double(gHocphiCoban) + 1e-6));
+}
+
+qint64 TinhTonghocphi(qint64 hocphi, double soTC)
+{
+    return qint64(std::nearbyint(double(hocphi) * soTC));
+}
+
+void CapnhatLockND(const QDateTime &now, db::Connection &c)
+{
+    db::Transaction tx(c);
+    c.exec(QStringLiteral("UPDATE LopHP SET LockND = 0 WHERE Nhapdiemdenngay >= ? AND Nhapdiemtungay <= ?"),
+           {now.addDays(-1), now});
+    c.exec(QStringLiteral("UPDATE LopHP SET LockND = 1 WHERE Nhapdiemdenngay < ? OR Nhapdiemtungay > ?"),
+           {now.addDays(-1), now});
+    tx.commit();
+}
+
+void DoiMaLHP(const QString &oldCode, const QString &newCode, db::Connection &c)
+{
+    db::Transaction tx(c);
+    for (const char *name : kSectionTables) {
+        const QString table = QLatin1String(name);
+        if (!c.tableExists(table))
+            continue;
+        c.exec(QStringLiteral("UPDATE %1 SET MaLHP = ? WHERE MaLHP = ?").arg(table), {newCode, oldCode});
+    }
+    tx.commit();
+}
+
+QString GetDonviGV(const QString &maGV)
+{
+    const QString unit = gConnection.scalar(QStringLiteral("SELECT MaDV FROM Giaovien WHERE MaGV = ?"), {maGV}).toString();
+    return modGlobal::GetDonviGoc(unit);
+}
+
+QString LuuLopHP(const LopHPInput &in, const LoadedLopHP &loaded, const QString &logWindow, const QString &logAction)
+{
+    db::Connection &c = gConnection;
+    db::Transaction tx(c);
+    const QString unit = GetDonviGV(in.maGV);
+    const QString prefix = in.maHK + unit + in.maHP;
+    if (prefix.size() != kPrefixLength)
+        throw db::DbError(QStringLiteral("Không tạo được mã lớp học phần từ học kỳ, đơn vị của giáo viên và học phần (%1).")
+                              .arg(prefix));
+
+    QString code = loaded.code;
+    const bool adding = code.isEmpty() ||
+                        c.scalar(QStringLiteral("SELECT count(*) FROM LopHP WHERE MaLHP = ?"), {code}).toInt() == 0;
+    if (adding) {
+        code = insertNew(c, prefix);
+    } else if (in.maHP != loaded.maHP || code.mid(3, 3) != unit) {
+        // A new course or unit needs a new code; everything naming the section follows it.
+        const QString newCode = TaoMaLHP(prefix, c);
+        DoiMaLHP(code, newCode, c);
+        code = newCode;
+    }
+    writeColumns(c, code, in, unit);
+    modHethong::GhiNhatky(logWindow, logAction, in.tenlop.trimmed());
+
+    for (auto it = in.rights.cbegin(); it != in.rights.cend(); ++it) {
+        const int changed = c.exec(QStringLiteral("UPDATE RightsLopHP SET Ok = ?, Nochild = 1, Expand = 1 "
+                                                  "WHERE MaUser = ? AND MaLHP = ?"),
+                                   {it.value() ? 1 : 0, it.key(), code});
+        if (changed == 0)
+            c.exec(QStringLiteral("INSERT INTO RightsLopHP (MaUser, MaLHP, Ok, Nochild, Expand) VALUES (?, ?, ?, 1, 1)"),
+                   {it.key(), code, it.value() ? 1 : 0});
+    }
+
+    if (!adding && (in.hocphi != loaded.hocphi || float(in.soTC) != loaded.soTC)) {
+        modHocphi::CapnhatHocphiLopHP(code);
+        modHocphi::PhanboHocphiLopHP(code);
+    }
+    tx.commit();
+    return code;
+}
+
+} // namespace modLopHP

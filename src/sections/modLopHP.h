@@ -1,0 +1,69 @@
+#pragma once
+#include "shared/Globals.h"
+#include "shared/db/Connection.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+// Course sections (LopHP): their codes, fees, grade-entry locks, and saving a
+// section with its account rights.
+namespace modLopHP {
+
+// The code is term (3) + unit (3) + course (4) + serial (2).
+inline constexpr int kCodeLength = 12;
+inline constexpr int kPrefixLength = 10;
+
+// The next code of a 10-character prefix: one above the highest serial the
+// prefix has used, gaps left by deletions are not reused. Throws db::DbError
+// with a message when the prefix has already used serial 99.
+QString TaoMaLHP(const QString &prefix, db::Connection &c = gConnection);
+
+// Default fee per credit of a section type: its coefficient times the base
+// amount, to the nearest dong; a type without a coefficient counts as 1.
+qint64 HocphiMacdinh(const QVariant &heso);
+// What one student of the section pays. The fee per credit already carries
+// the type's coefficient, so it is not applied a second time here.
+qint64 TinhTonghocphi(qint64 hocphi, double soTC);
+
+// Grade entry is open from the start of the first day until one day after the
+// start of the last; sections with either date missing keep their lock.
+void CapnhatLockND(const QDateTime &now, db::Connection &c = gConnection);
+
+// Points every row that names the section at its new code. Runs inside the
+// caller's transaction.
+void DoiMaLHP(const QString &oldCode, const QString &newCode, db::Connection &c = gConnection);
+
+// What the section editor saves.
+struct LopHPInput {
+    QString maHK, tenlop, maHP, maGV, maLLHP, maLP, maNLHP;
+    QString maCT;            // formula of the grade-entry kind
+    int maKND = 0;
+    qint64 hocphi = 0;
+    qint64 dongia = 0;       // 0: none
+    double soTC = 0;
+    int tongsotiet = 0, sotiettuan = 0, solanmin = 0, solanmax = 0; // 0: none (but tongsotiet)
+    int soluong = 0;
+    QMap<QString, bool> rights; // staff account -> sees the section
+};
+
+// The section as it was loaded; an empty code means a new section.
+struct LoadedLopHP {
+    QString code, maGV, maHP;
+    qint64 hocphi = 0;
+    float soTC = 0;
+};
+
+// Saves the section in one transaction with its rights and log entry and,
+// when an existing section's fee or credits changed, its students' tuition.
+// The code stays while the course and the top-level unit of the teacher stay;
+// otherwise a new code is made and every table naming the section follows.
+// Returns the saved code; throws db::DbError (nothing written) on failure.
+QString LuuLopHP(const LopHPInput &in, const LoadedLopHP &loaded, const QString &logWindow,
+                 const QString &logAction);
+
+// Unit part of a code: the top-level unit of the teacher's unit.
+QString GetDonviGV(const QString &maGV);
+
+} // namespace modLopHP

@@ -1,0 +1,293 @@
+// Section codes, fees, grade-entry locks, saving a section and the life of a
+// registration, on both engines.
+#include "SectionsDb.h"
+
+#include "sections/modDangky.h"
+#include "sections/modLopHP.h"
+#include "shared/db/DbError.h"
+
+namespace sectionstest {
+namespace {
+
+const QString kWin = QStringLiteral("Lớp học phần");
+const QDateTime kT0(QDate(2024, 8, 1), QTime(8, 0));
+
+class SectionLogic : public SectionsDb {
+protected:
+    modLopHP::LopHPInput input(const QString &maGV = QStringLiteral("GV01"), const QString &maHP = QStringLiteral("2105"))
+    {
+        modLopHP::LopHPInput in;
+        in.maHK = QStringLiteral("241");
+        in.tenlop = QStringLiteral("  CSDL 01 ");
+        in.maHP = maHP;
+        in.maGV = maGV;
+        in.maKND = 1;
+        in.maCT = QStringLiteral("CT1");
+        in.maLLHP = QStringLiteral("LT");
+        in.hocphi = modLopHP::HocphiMacdinh(1.5);
+        in.soTC = 3;
+        in.tongsotiet = 45;
+        in.soluong = 40;
+        in.rights = {{QStringLiteral("daotao"), true}, {QStringLiteral("admin"), true}};
+        return in;
+    }
+    int logEntries() { return count(QStringLiteral("SELECT count(*) FROM Nhatky")); }
+};
+
+TEST_P(SectionLogic, CodeSerialIsOneAboveTheHighestOfItsPrefix)
+{
+    const QString p = QStringLiteral("241CNT2105");
+    EXPECT_EQ(modLopHP::TaoMaLHP(p), p + QStringLiteral("01"));
+    section(p + QStringLiteral("01"));
+    section(p + QStringLiteral("03"));
+    section(QStringLiteral("241KTE210507")); // another unit's prefix does not count
+    EXPECT_EQ(modLopHP::TaoMaLHP(p), p + QStringLiteral("04"));
+    EXPECT_EQ(modLopHP::TaoMaLHP(QStringLiteral("241KTE2105")), QStringLiteral("241KTE210508"));
+
+    section(p + QStringLiteral("99"));
+    try {
+        modLopHP::TaoMaLHP(p);
+        FAIL() << "a 100th serial was made";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("99"))) << e.text().toStdString();
+    }
+}
+
+TEST_P(SectionLogic, FeeCoefficientIsAppliedOnce)
+{
+    struct Case {
+        QVariant heso;
+        qint64 hocphi;
+    };
+    for (const Case &c : {Case{1.5, 180000}, Case{QVariant(), 120000}, Case{1.1f, 132000}, Case{0.5, 60000}})
+        EXPECT_EQ(modLopHP::HocphiMacdinh(c.heso), c.hocphi) << c.heso.toString().toStdString();
+    EXPECT_EQ(modLopHP::TinhTonghocphi(180000, 3), 540000);
+    EXPECT_EQ(modLopHP::TinhTonghocphi(150000, 2.5), 375000);
+
+    // Saved: the total is the fee per credit times the credits, whatever the type.
+    const QString code = modLopHP::LuuLopHP(input(), {}, kWin, QStringLiteral("Lưu"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Hocphi FROM LopHP WHERE MaLHP = ?"), {code}).toLongLong(), 180000);
+    EXPECT_EQ(value(QStringLiteral("SELECT Tonghocphi FROM LopHP WHERE MaLHP = ?"), {code}).toLongLong(), 540000);
+}
+
+TEST_P(SectionLogic, GradeEntryLockFollowsTheClock)
+{
+    section(QStringLiteral("241CNT210501"));
+    section(QStringLiteral("241CNT210502"));
+    conn().exec(QStringLiteral("UPDATE LopHP SET Nhapdiemtungay = ?, Nhapdiemdenngay = ?, LockND = 1 WHERE MaLHP = ?"),
+                {QDateTime(QDate(2024, 6, 1), QTime()), QDateTime(QDate(2024, 6, 10), QTime()),
+                 QStringLiteral("241CNT210501")});
+    conn().exec(QStringLiteral("UPDATE LopHP SET LockND = 1 WHERE MaLHP = ?"), {QStringLiteral("241CNT210502")});
+    struct Case {
+        QDateTime now;
+        int lock;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2024, 5, 31), QTime(23, 59)), 1}, {QDateTime(QDate(2024, 6, 1), QTime(0, 0)), 0},
+        {QDateTime(QDate(2024, 6, 10), QTime(23, 59)), 0}, {QDateTime(QDate(2024, 6, 11), QTime(0, 0)), 0},
+        {QDateTime(QDate(2024, 6, 11), QTime(0, 1)), 1},
+    };
+    for (const Case &c : cases) {
+        modLopHP::CapnhatLockND(c.now);
+        EXPECT_EQ(value(QStringLiteral("SELECT LockND FROM LopHP WHERE MaLHP = ?"), {QStringLiteral("241CNT210501")}).toInt(),
+                  c.lock)
+            << c.now.toString(Qt::ISODate).toStdString();
+        // Without dates the lock stays as it was.
+        EXPECT_EQ(value(QStringLiteral("SELECT LockND FROM LopHP WHERE MaLHP = ?"), {QStringLiteral("241CNT210502")}).toInt(), 1);
+    }
+}
+
+TEST_P(SectionLogic, SavingKeepsOrChangesTheCodeAndEverythingFollows)
+{
+    const QString code = modLopHP::LuuLopHP(input(), {}, kWin, QStringLiteral("Lưu"));
+    ASSERT_EQ(code, QStringLiteral("241CNT210501"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Tenlop FROM LopHP WHERE MaLHP = ?"), {code}).toString(), QStringLiteral("CSDL 01"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RightsLopHP WHERE MaLHP = ? AND Ok = 1"), {code}), 2);
+    EXPECT_EQ(logEntries(), 1);
+
+    student(QStringLiteral("C23CNT01_001"));
+    request(QStringLiteral("C23CNT01_001"), code, kT0);
+    modDangky::CapnhatDangky(code, kWin, QStringLiteral("Cập nhật"));
+    row("TKB", {{"MaLHP", code}, {"Ngay", kT0}, {"Tiet", 1}, {"Sotiet", 3}});
+    row("Diemdanh", {{"MaSV", QStringLiteral("C23CNT01_001")}, {"MaLHP", code}, {"Ngay", kT0}, {"Buoi", 1}});
+
+    modLopHP::LoadedLopHP loaded{code, QStringLiteral("GV01"), QStringLiteral("2105"), 180000, 3};
+    // Another teacher of the same top-level unit: the code stays.
+    EXPECT_EQ(modLopHP::LuuLopHP(input(QStringLiteral("GV02")), loaded, kWin, QStringLiteral("Lưu")), code);
+
+    // A teacher of another unit: a new code, and every row of the section follows it.
+    section(QStringLiteral("241KTE210501"));
+    loaded.maGV = QStringLiteral("GV02");
+    const QString moved = modLopHP::LuuLopHP(input(QStringLiteral("GV03")), loaded, kWin, QStringLiteral("Lưu"));
+    EXPECT_EQ(moved, QStringLiteral("241KTE210502"));
+    for (const char *table : {"LopHP", "Dangkyhoc", "SinhvienLopHP", "TKB", "Diemdanh", "RightsLopHP"}) {
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaLHP = ?").arg(QLatin1String(table)), {code}), 0) << table;
+        EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaLHP = ?").arg(QLatin1String(table)), {moved}), 0) << table;
+    }
+}
+
+TEST_P(SectionLogic, ChangingTheFeeRechargesTheStudents)
+{
+    const QString code = modLopHP::LuuLopHP(input(), {}, kWin, QStringLiteral("Lưu"));
+    student(QStringLiteral("C23CNT01_001"));
+    request(QStringLiteral("C23CNT01_001"), code, kT0);
+    modDangky::CapnhatDangky(code, kWin, QStringLiteral("Cập nhật"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Hocphi FROM SinhvienLopHP WHERE MaLHP = ?"), {code}).toLongLong(), 540000);
+
+    modLopHP::LopHPInput in = input();
+    in.soTC = 2;
+    modLopHP::LuuLopHP(in, {code, QStringLiteral("GV01"), QStringLiteral("2105"), 180000, 3}, kWin, QStringLiteral("Lưu"));
+    EXPECT_EQ(value(QStringLiteral("SELECT HocphiPhainop FROM SinhvienLopHP WHERE MaLHP = ?"), {code}).toLongLong(), 360000);
+}
+
+TEST_P(SectionLogic, FailedCodeChangeLeavesEverythingAsItWas)
+{
+    const QString code = modLopHP::LuuLopHP(input(), {}, kWin, QStringLiteral("Lưu"));
+    row("TKB", {{"MaLHP", code}, {"Ngay", kT0}, {"Tiet", 1}, {"Sotiet", 3}});
+    const int logs = logEntries();
+    failUpdatesOf(QStringLiteral("TKB"));
+    EXPECT_THROW(modLopHP::LuuLopHP(input(QStringLiteral("GV03")),
+                                    {code, QStringLiteral("GV01"), QStringLiteral("2105"), 180000, 3}, kWin,
+                                    QStringLiteral("Lưu")),
+                 db::DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LopHP WHERE MaLHP = ? AND MaGV = ?"), {code, QStringLiteral("GV01")}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RightsLopHP WHERE MaLHP = ?"), {code}), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LopHP")), 1);
+    EXPECT_EQ(logEntries(), logs);
+}
+
+CAD_DB_TEST(SectionLogic);
+
+// ---- Registration: request, enrolment, cancel or removal.
+
+class Registration : public SectionsDb {
+protected:
+    const QString L = QStringLiteral("241CNT210501");
+    const QString A = QStringLiteral("C23CNT01_001");
+    const QString B = QStringLiteral("C23CNT01_002");
+    const QString C = QStringLiteral("C23CNT01_003");
+
+    void SetUp() override
+    {
+        SectionsDb::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        for (const QString &s : {A, B, C})
+            student(s);
+        section(L, 2, 900000);
+    }
+
+public:
+    struct State {
+        int requests, pending, enrolments, dadangky;
+        bool operator==(const State &o) const
+        {
+            return requests == o.requests && pending == o.pending && enrolments == o.enrolments && dadangky == o.dadangky;
+        }
+    };
+
+protected:
+    State state()
+    {
+        return {count(QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaLHP = ?"), {L}),
+                modDangky::DemDangkyChuaCapnhat(L),
+                count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaLHP = ?"), {L}), dadangky(L)};
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const Registration::State &s);
+
+TEST_P(Registration, RequestEnrolmentAndRemovalKeepTheCount)
+{
+    using R = modDangky::KetquaDangky;
+    EXPECT_EQ(modDangky::DangkyLopHP(A, L, kT0.addSecs(60)), R::Ok);
+    EXPECT_EQ(modDangky::DangkyLopHP(B, L, kT0), R::Ok);
+    EXPECT_EQ(modDangky::DangkyLopHP(A, L, kT0), R::DaDangky);
+    EXPECT_EQ(modDangky::DangkyLopHP(C, L, kT0), R::HetCho);
+    EXPECT_EQ(modDangky::DangkyLopHP(C, QStringLiteral("241CNT210599"), kT0), R::KhongCoLop);
+    EXPECT_EQ(state(), (State{2, 2, 0, 2}));
+
+    EXPECT_EQ(modDangky::CapnhatDangky(L, QStringLiteral("DS"), QStringLiteral("Cập nhật")), 2);
+    EXPECT_EQ(state(), (State{2, 0, 2, 2}));
+    EXPECT_EQ(value(QStringLiteral("SELECT Thoidiem FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {B, L}).toDateTime(), kT0);
+    EXPECT_EQ(value(QStringLiteral("SELECT ThiL1 FROM SinhvienLopHP WHERE MaSV = ?"), {A}).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT HocphiPhainop FROM SinhvienLopHP WHERE MaSV = ?"), {A}).toLongLong(), 900000);
+
+    // Removing an enrolled student takes every row of him in the section.
+    row("KetquaLopHP1", {{"MaLHP", L}, {"MaSV", A}});
+    row("Diemdanh", {{"MaSV", A}, {"MaLHP", L}, {"Ngay", kT0}, {"Buoi", 1}});
+    const int logs = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
+    EXPECT_TRUE(modDangky::XoaSVLopHP(A, L, QStringLiteral("DS"), QStringLiteral("Xóa tên sinh viên"), A));
+    EXPECT_EQ(state(), (State{1, 0, 1, 1}));
+    for (const char *table : {"KetquaLopHP1", "Diemdanh", "Dangkyhoc", "SinhvienLopHP"})
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaSV = ?").arg(QLatin1String(table)), {A}), 0) << table;
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logs + 1);
+
+    // A pending request is cancelled by the same routine; the place is free again.
+    EXPECT_EQ(modDangky::DangkyLopHP(C, L, kT0), R::Ok);
+    EXPECT_TRUE(modDangky::XoaSVLopHP(C, L, QStringLiteral("DS"), QStringLiteral("Hủy"), C));
+    EXPECT_EQ(state(), (State{1, 0, 1, 1}));
+
+    // A graded student stays.
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHP = 7 WHERE MaSV = ?"), {B});
+    EXPECT_FALSE(modDangky::XoaSVLopHP(B, L, QStringLiteral("DS"), QStringLiteral("Xóa"), B));
+    EXPECT_EQ(state(), (State{1, 0, 1, 1}));
+
+    // Closed for registration.
+    conn().exec(QStringLiteral("UPDATE LopHP SET LockDK = 1, Soluong = 10"));
+    EXPECT_EQ(modDangky::DangkyLopHP(C, L, kT0), R::BiKhoa);
+}
+
+TEST_P(Registration, MoveRewritesAnExistingEnrolmentAndJudgesRetakes)
+{
+    section(QStringLiteral("231CNT210501"));
+    section(QStringLiteral("241CNT210502"));
+    // A took the course in an earlier term, B in the same term only.
+    row("SinhvienLopHP", {{"MaSV", A}, {"MaLHP", QStringLiteral("231CNT210501")}});
+    row("SinhvienLopHP", {{"MaSV", B}, {"MaLHP", QStringLiteral("241CNT210502")}});
+    // C is enrolled already, with a grade, but his request is pending again.
+    row("SinhvienLopHP", {{"MaSV", C}, {"MaLHP", L}, {"DHP", 8.0}, {"ThiL1", 0}, {"Thoidiem", kT0.addDays(-9)}});
+    for (const QString &s : {A, B, C})
+        request(s, L, kT0);
+    conn().exec(QStringLiteral("UPDATE LopHP SET Dadangky = 17 WHERE MaLHP = ?"), {L});
+
+    EXPECT_EQ(modDangky::CapnhatDangky(L, QStringLiteral("DS"), QStringLiteral("Cập nhật")), 3);
+    EXPECT_EQ(state(), (State{3, 0, 3, 3}));
+    EXPECT_FALSE(modDangky::KiemtraDangkymoi(A, L));
+    EXPECT_TRUE(modDangky::KiemtraDangkymoi(B, L));
+    const auto col = [&](const char *c, const QString &s) {
+        return value(QStringLiteral("SELECT %1 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?").arg(QLatin1String(c)), {s, L});
+    };
+    EXPECT_EQ(col("Dangkymoi", A).toInt(), 0);
+    EXPECT_EQ(col("Dangkymoi", B).toInt(), 1);
+    EXPECT_EQ(col("ThiL1", C).toInt(), 1);
+    EXPECT_EQ(col("DHP", C).toDouble(), 8.0);
+    EXPECT_EQ(col("Thoidiem", C).toDateTime(), kT0);
+
+    // Nothing pending: only the count is taken again.
+    conn().exec(QStringLiteral("UPDATE LopHP SET Dadangky = 0 WHERE MaLHP = ?"), {L});
+    EXPECT_EQ(modDangky::CapnhatDangky(L, QStringLiteral("DS"), QStringLiteral("Cập nhật")), 0);
+    EXPECT_EQ(state(), (State{3, 0, 3, 3}));
+}
+
+TEST_P(Registration, FailedMoveLeavesEverythingPending)
+{
+    request(A, L, kT0);
+    request(B, L, kT0);
+    const int logs = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
+    failUpdatesOf(QStringLiteral("Dangkyhoc"));
+    EXPECT_THROW(modDangky::CapnhatDangky(L, QStringLiteral("DS"), QStringLiteral("Cập nhật")), db::DbError);
+    EXPECT_EQ(state(), (State{2, 2, 0, 0}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logs);
+}
+
+CAD_DB_TEST(Registration);
+
+std::ostream &operator<<(std::ostream &os, const Registration::State &s)
+{
+    return os << "{requests " << s.requests << ", pending " << s.pending << ", enrolments " << s.enrolments
+              << ", Dadangky " << s.dadangky << "}";
+}
+
+} // namespace
+} // namespace sectionstest
