@@ -426,11 +426,11 @@ TEST_P(StartRepairs, AddedColumnsAreFilledFromExistingRows)
     c.exec(QStringLiteral("INSERT INTO CTDTLop (MaL, MaHP, Dieukien) VALUES ('C12ABC01', '0001', 1)"));
     upgradeCalls::EveryStartRepairs(c);
 
-    // 120001 x 3 x 1.5 = 540004.5 goes to the even neighbour.
+    // 120001 x 3 x 1.5 = 540004.5 goes to the even neighbour; a type without a factor counts as 1.
     const struct {
         const char *maLHP;
         int total;
-    } fees[] = {{"A", 540004}, {"B", 0}, {"C", 0}, {"D", 450000}};
+    } fees[] = {{"A", 540004}, {"B", 250000}, {"C", 0}, {"D", 450000}};
     for (const auto &f : fees)
         EXPECT_EQ(count(QStringLiteral("SELECT Tonghocphi FROM LopHP WHERE MaLHP = ?"), {QLatin1String(f.maLHP)}), f.total)
             << f.maLHP;

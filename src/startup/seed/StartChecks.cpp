@@ -104,7 +104,7 @@ std::vector<TextSeed> cumulativeTexts(std::initializer_list<const char *> withou
 }
 
 // A section's fee total: rate times credits times the fee factor of its type,
-// rounded to the nearest whole dong (halves to even); a missing factor gives 0.
+// rounded to the nearest whole dong (halves to even).
 void fillFeeTotals(db::Connection &c)
 {
     struct Row {
@@ -115,8 +115,9 @@ void fillFeeTotals(db::Connection &c)
     c.forEach(QStringLiteral("SELECT A.MaLHP, A.Hocphi, A.SoTC, B.HesoHocphi FROM LopHP A "
                              "LEFT JOIN LoaiLopHP B ON B.MaLLHP = A.MaLLHP"),
               {}, [&](const QSqlQuery &q) {
-                  const double v = db::Value(q.value(1)).toDouble() * db::Value(q.value(2)).toDouble() *
-                                   db::Value(q.value(3)).toDouble();
+                  // A type without a factor counts as 1.
+                  const double factor = q.value(3).isNull() ? 1.0 : db::Value(q.value(3)).toDouble();
+                  const double v = db::Value(q.value(1)).toDouble() * db::Value(q.value(2)).toDouble() * factor;
                   rows.append({q.value(0).toString(), qint64(std::nearbyint(v))});
               });
     for (const Row &r : rows)
