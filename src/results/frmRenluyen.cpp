@@ -182,6 +182,7 @@ void frmRenluyen::LoadData(const QString &maL)
                             });
         for (const results::Student &s : students) {
             const int r = Grid->AddRow();
+            Grid->setCellText(r, 1, QString::number(r));
             Grid->setCellText(r, colMaSV, s.maSV);
             Grid->setCellText(r, colMaso, s.maso);
             Grid->setCellText(r, colHolot, s.holot);

@@ -192,6 +192,7 @@ void frmXetHocvu::LoadData(const QString &maL)
                         });
     for (const results::Student &s : students) {
         const int r = Grid->AddRow();
+        Grid->setCellText(r, 1, QString::number(r));
         Grid->setCellText(r, colMaSV, s.maSV);
         Grid->setCellText(r, colMaso, s.maso);
         Grid->setCellText(r, colHolot, s.holot);
@@ -204,8 +205,8 @@ void frmXetHocvu::LoadData(const QString &maL)
             const QVector<QVariant> &v = *it;
             if (!v[0].isNull())
                 Grid->setCellText(r, colRenluyen, modRenluyen::XeploaiRL(QString::number(v[0].toDouble())));
-            Grid->setCellText(r, colDTB, numberText(v[1]));
-            Grid->setCellText(r, colDTBTL, numberText(v[2]));
+            Grid->setCellText(r, colDTB, v[1].isNull() ? QString() : QString::number(v[1].toDouble(), 'f', 2));
+            Grid->setCellText(r, colDTBTL, v[2].isNull() ? QString() : QString::number(v[2].toDouble(), 'f', 2));
             Grid->setCellText(r, colTCTL, numberText(v[3]));
             Grid->setCellText(r, colXHnam, numberText(v[4]));
             if (!v[5].isNull())
