@@ -3,7 +3,9 @@
 // years; deleting clears a year; bad scores are refused; both engines.
 #include "../shared/MessageBoxes.h"
 #include "results/Conduct.h"
+#include "grades/modDiem.h"
 #include "results/frmRenluyen.h"
+#include "shared/FormRegistry.h"
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
@@ -168,6 +170,18 @@ TEST_P(Conduct, AStudentWithoutAFirstTermCountsFromTheEarliestScoredYear)
     EXPECT_EQ(w->Grid->CellText(1, frmRenluyen::colTL), QStringLiteral("80"));
     ASSERT_TRUE(w->Save());
     EXPECT_DOUBLE_EQ(nh(kSV, "13", "DiemRLTL").toDouble(), 74);
+}
+
+TEST_P(Conduct, OpensOnTheRunningSchoolYearAndLoadsIt)
+{
+    Boxes boxes;
+    gKeyLSH = kClass;
+    std::unique_ptr<QWidget> opened(forms::create(QStringLiteral("frmRenluyen")));
+    auto *w = qobject_cast<frmRenluyen *>(opened.get());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->yearCode(), modDiem::HockyHientai().left(2));
+    EXPECT_EQ(w->Grid->Rows(), 2);
+    EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
 CAD_DB_TEST(Conduct);
