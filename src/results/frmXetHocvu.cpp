@@ -1,0 +1,291 @@
+#include "results/frmXetHocvu.h"
+
+#include "fees/modHocphi.h"
+#include "grades/modDiem.h"
+#include "mainwindow/frmMain.h"
+#include "reports/ShowSuccess.h"
+#include "results/Roster.h"
+#include "results/modRenluyen.h"
+#include "shared/FormRegistry.h"
+#include "shared/Globals.h"
+#include "shared/ListFillers.h"
+#include "shared/RecordText.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/db/CodeList.h"
+#include "shared/modDeclares.h"
+#include "shared/modDocso.h"
+#include "shared/modFillbar.h"
+#include "shared/modHethong.h"
+#include "shared/modMessage.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QToolButton>
+
+namespace {
+
+const QString kXetHocvuTag = QStringLiteral("Xét học vụ HK");
+
+QString numberText(const QVariant &v)
+{
+    return v.isNull() ? QString() : QString::number(v.toDouble());
+}
+
+} // namespace
+
+frmXetHocvu::frmXetHocvu(const QStringList &classes, const QString &title, QWidget *parent) : ListWindow(parent), m_title(title)
+{
+    setObjectName(QStringLiteral("frmXetHocvu"));
+    DSLop = classes;
+    cmdSave = addButton(QStringLiteral("cmdSave"), QStringLiteral("Lưu kết quả"), QStringLiteral("Lưu"), [this] { Save(); });
+    cmdExcel = addButton(QStringLiteral("cmdExcel"), QStringLiteral("Chuyển sang Excel"), QStringLiteral("Excel"),
+                         [this] { cmdExcel_Click(); });
+    cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"),
+                           [this] { XetHocvu(); });
+    cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("In danh sách từ Grid"), QStringLiteral("In"),
+                         [this] { cmdPrint_Click(); });
+    cmdFilter = addButton(QStringLiteral("cmdFilter"), QStringLiteral("Lọc danh sách"), QStringLiteral("Lọc"),
+                          [this] { cmdFilter_Click(); });
+    cmdSX = addButton(QStringLiteral("cmdSX"), QStringLiteral("Sắp xếp danh sách"), QStringLiteral("Sắp xếp"),
+                      [this] { cmdSX_Click(); });
+    cmdDSchon = addButton(QStringLiteral("cmdDSchon"), QStringLiteral("Chuyển vào danh sách"), QStringLiteral("Chọn"),
+                          [this] { cmdDSchon_Click(); });
+    barLayout->addWidget(new QLabel(QStringLiteral("Học kỳ :"), bmBar));
+    cboHocky = new bmTxCombo(bmBar);
+    cboHocky->setObjectName(QStringLiteral("cboHocky"));
+    cboHocky->setEditable(true);
+    cboHocky->setMinimumWidth(150);
+    barLayout->addWidget(cboHocky);
+    barLayout->addWidget(new QLabel(QStringLiteral("Thang điểm"), bmBar));
+    optThang4 = new QRadioButton(QStringLiteral("4"), bmBar);
+    optThang4->setObjectName(QStringLiteral("optThang4"));
+    optThang10 = new QRadioButton(QStringLiteral("10"), bmBar);
+    optThang10->setObjectName(QStringLiteral("optThang10"));
+    auto *group = new QButtonGroup(this);
+    group->addButton(optThang4);
+    group->addButton(optThang10);
+    optThang4->setChecked(true);
+    barLayout->addWidget(optThang4);
+    barLayout->addWidget(optThang10);
+    barLayout->addStretch(1);
+
+    reload = [this] { XetHocvu(); };
+    connect(cboHocky, &bmTxCombo::Click, this, [this] { XetHocvu(); });
+    // Typing in the chooser leaves no term chosen until a line is picked again.
+    connect(cboHocky, &QComboBox::editTextChanged, this, [this](const QString &text) {
+        if (cboHocky->ListIndex() < 0 || text != cboHocky->List(cboHocky->ListIndex())) {
+            m_maHK.clear();
+            updateTermButtons();
+        }
+    });
+    connect(optThang4, &QRadioButton::clicked, this, [this] {
+        m_thang = QStringLiteral("Bon");
+        XetHocvu();
+    });
+    connect(optThang10, &QRadioButton::clicked, this, [this] {
+        m_thang.clear();
+        XetHocvu();
+    });
+    connectGrid();
+
+    SetupGrid();
+    modGlobal::LoadComboHocky(cboHocky, DSLop.isEmpty() ? QString() : DSLop.first().left(1), false, true);
+    updateTermButtons();
+}
+
+void frmXetHocvu::SetupGrid()
+{
+    Grid->ClearRows(true);
+    using S = bmSheet;
+    const struct {
+        const char *caption;
+        int width;
+        int align;
+        int kind;
+    } cols[] = {
+        {"Stt", 30, S::AlignCenter, S::KindFixedText},
+        {"MaSV", 100, S::AlignCenter, S::KindFixedText},
+        {"Mã số", 100, S::AlignCenter, S::KindFixedText},
+        {"Họ lót", 140, S::AlignLeft, S::KindFixedText},
+        {"Tên", 60, S::AlignLeft, S::KindFixedText},
+        {"Ngày sinh", 80, S::AlignCenter, S::KindFixedDate},
+        {"Kết quả rèn luyện", 80, S::AlignCenter, S::KindFixedText},
+        {"Số TC đăng ký", 60, S::AlignCenter, S::KindFixedNumber},
+        {"Số TC mới", 60, S::AlignCenter, S::KindFixedNumber},
+        {"ĐTB học kỳ", 60, S::AlignCenter, S::KindFixedNumber},
+        {"ĐTB tích lũy", 60, S::AlignCenter, S::KindFixedNumber},
+        {"Số TC tích lũy", 60, S::AlignCenter, S::KindFixedNumber},
+        {"Xếp hạng năm ĐT", 60, S::AlignCenter, S::KindFixedNumber},
+        {"Xếp hạng học lực", 90, S::AlignCenter, S::KindFixedNumber},
+        {"Số HK đã học", 60, S::AlignCenter, S::KindFixedNumber},
+        {"Kỷ luật", 80, S::AlignLeft, S::KindFixedText},
+        {"Số lần bị kỷ luật", 60, S::AlignCenter, S::KindFixedNumber},
+        {"Học phí thiếu", 80, S::AlignRight, S::KindFixedNumber},
+        {"Kết quả xét", 80, S::AlignCenter, S::KindFixedText},
+        {"Ghi chú xét", 120, S::AlignLeft, S::KindFixedText},
+        {"Lớp", 80, S::AlignCenter, S::KindFixedText},
+        {"Ghi chú", 100, S::AlignLeft, S::KindText},
+    };
+    int c = 0;
+    for (const auto &col : cols) {
+        ++c;
+        const bool shown = c == colMaSV ? false : c == colLop ? DSLop.size() > 1 : true;
+        const QString format = (c == colDTB || c == colDTBTL) ? QStringLiteral("0.00") : QString();
+        Grid->AddColumn({}, QString::fromUtf8(col.caption), col.align, col.width, shown, col.kind, {}, {}, format);
+    }
+}
+
+void frmXetHocvu::SetRight()
+{
+    Grid->setEditable(modDeclares::CheckRight(QStringLiteral("TK_XETHVHK")));
+    updateTermButtons();
+}
+
+void frmXetHocvu::updateTermButtons()
+{
+    const bool chosen = !m_maHK.isEmpty() && cboHocky->ListIndex() >= 0;
+    cmdSave->setEnabled(chosen && Grid->Editable());
+    cmdPrint->setEnabled(chosen);
+}
+
+void frmXetHocvu::XetHocvu()
+{
+    if (!KiemtraHocky()) {
+        updateTermButtons();
+        return;
+    }
+    if (!TestSave())
+        return;
+    m_maHK = cboHocky->SelItemText();
+    setProperty("loading", true);
+    {
+        Busy busy(this);
+        modDiem::reviewStanding(DSLop, {m_maHK});
+        LoadAll();
+    }
+    DaSua = false;
+    setProperty("loading", false);
+}
+
+void frmXetHocvu::LoadData(const QString &maL)
+{
+    const QString tenLop = GetTenlop(maL);
+    const QVector<results::Student> students = results::classStudents(maL);
+    modFillbar::Progress progress(int(students.size()), QStringLiteral(" Đang nạp dữ liệu . . ."));
+    // The class's summary rows of the term, read once.
+    const QString dtb = QStringLiteral("DTB") + m_thang, dtbtl = QStringLiteral("DTBTL") + m_thang;
+    QHash<QString, QVector<QVariant>> summary;
+    gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.DiemRL, A.%1, A.%2, A.SotinchiTL, A.XHnam, A.XHhoc, A.SttHK, A.KQxetHV, "
+                                       "A.GhichuKQxetHV, A.GhichuHV FROM TongketHK A INNER JOIN Sinhvien B ON A.MaSV = B.MaSV "
+                                       "WHERE B.MaL = ? AND A.MaHK = ?")
+                            .arg(dtb, dtbtl),
+                        {maL, m_maHK}, [&summary](const QSqlQuery &q) {
+                            QVector<QVariant> v;
+                            for (int i = 1; i <= 10; ++i)
+                                v << q.value(i);
+                            summary.insert(q.value(0).toString(), v);
+                        });
+    for (const results::Student &s : students) {
+        const int r = Grid->AddRow();
+        Grid->setCellText(r, 1, QString::number(r));
+        Grid->setCellText(r, colMaSV, s.maSV);
+        Grid->setCellText(r, colMaso, s.maso);
+        Grid->setCellText(r, colHolot, s.holot);
+        Grid->setCellText(r, colTen, s.ten);
+        Grid->setCellText(r, colNgaysinh, s.ngaysinh);
+        Grid->setCellText(r, colTCDangky, QString::number(double(modDiem::TongSotinchiHK(s.maSV, m_maHK, false))));
+        Grid->setCellText(r, colTCMoi, QString::number(double(modDiem::TongSotinchiHK(s.maSV, m_maHK, true))));
+        const auto it = summary.constFind(s.maSV);
+        if (it != summary.constEnd()) {
+            const QVector<QVariant> &v = *it;
+            if (!v[0].isNull())
+                Grid->setCellText(r, colRenluyen, modRenluyen::XeploaiRL(QString::number(v[0].toDouble())));
+            Grid->setCellText(r, colDTB, v[1].isNull() ? QString() : QString::number(v[1].toDouble(), 'f', 2));
+            Grid->setCellText(r, colDTBTL, v[2].isNull() ? QString() : QString::number(v[2].toDouble(), 'f', 2));
+            Grid->setCellText(r, colTCTL, numberText(v[3]));
+            Grid->setCellText(r, colXHnam, numberText(v[4]));
+            if (!v[5].isNull())
+                Grid->setCellText(r, colXHhoc, v[5].toInt() == 0 ? QStringLiteral("Yếu") : QStringLiteral("Bình thường"));
+            Grid->setCellText(r, colSttHK, numberText(v[6]));
+            Grid->setCellText(r, colKQ, v[7].toString());
+            Grid->setCellText(r, colGhichuKQ, v[8].toString());
+            Grid->setCellText(r, colGhichu, v[9].toString());
+        }
+        Grid->setCellText(r, colKyluat, modDiem::DSKyluatHK(s.maSV, m_maHK));
+        Grid->setCellText(r, colSoKyluat, QString::number(modDiem::DemKyluatHocvu(s.maSV, m_maHK)));
+        Grid->setCellText(r, colHocphi, FormatSo(modHocphi::TongConthieuDenHK(s.maSV, m_maHK)));
+        Grid->setCellText(r, colLop, tenLop);
+        progress.step();
+    }
+    DaSua = false;
+}
+
+bool frmXetHocvu::Save()
+{
+    if (!KiemtraHocky() || m_maHK.isEmpty())
+        return false;
+    {
+        Busy busy(this);
+        modFillbar::Progress progress(Grid->Rows(), QStringLiteral(" Đang lưu dữ liệu . . ."));
+        db::Transaction tx(gConnection);
+        for (int r = 1; r <= Grid->Rows(); ++r) {
+            const QString maSV = Grid->CellText(r, colMaSV);
+            const QString note = Grid->CellText(r, colGhichu);
+            if (!note.isEmpty())
+                modDiem::TaoTongketHK(maSV, m_maHK);
+            gConnection.exec(QStringLiteral("UPDATE TongketHK SET GhichuHV = ? WHERE MaSV = ? AND MaHK = ?"),
+                             {note.isEmpty() ? QVariant() : QVariant(note), maSV, m_maHK});
+            progress.step();
+        }
+        modHethong::GhiNhatky(kXetHocvuTag, cmdSave->toolTip(), m_title + QStringLiteral(" - ") + modGlobal::TenHocky(m_maHK, true));
+        tx.commit();
+    }
+    DaSua = false;
+    ShowSuccess(QStringLiteral("Lưu xong"));
+    return true;
+}
+
+void frmXetHocvu::cmdDSchon_Click()
+{
+    frmMain *m = frmMain::instance();
+    if (!m || !m->GridDS)
+        return;
+    m->GridDS->ClearRows();
+    for (int r = 1; r <= Grid->Rows(); ++r) {
+        if (Grid->RowSelected(r))
+            m->AddChosenRow(m->GridDS, Grid->CellText(r, colHolot) + QLatin1Char(' ') + Grid->CellText(r, colTen),
+                            Grid->CellText(r, colMaSV));
+    }
+}
+
+void frmXetHocvu::PrintTitles(QString &tieude1, QString &tieude2) const
+{
+    tieude1 = QStringLiteral("Kết quả xét học vụ ") + modGlobal::TenHocky(m_maHK, false);
+    tieude2 = m_title;
+}
+
+// Classes: the quoted class list (gDSLop when absent); Title: the node's text.
+CAD_REGISTER_FORM(frmXetHocvu, {}, [](const forms::Args &a) -> QWidget * {
+    const QString saved = gDSLop;
+    if (a.contains(QStringLiteral("Classes")))
+        gDSLop = a.value(QStringLiteral("Classes"));
+    QStringList classes;
+    modGlobal::LoadDSLop(classes);
+    gDSLop = saved;
+    QString title = a.value(QStringLiteral("Title"));
+    if (title.isEmpty())
+        title = frmMain::instance() ? frmMain::instance()->SelectedNodeText() : QString();
+    auto *w = new frmXetHocvu(classes, title);
+    const QString term = a.value(QStringLiteral("MaHK"));
+    if (!term.isEmpty())
+        w->cboHocky->setListIndex(w->cboHocky->FindItem(term, bmTxCombo::bmSItemText));
+    // Opening on the running term reviews it at once.
+    if (w->cboHocky->ListIndex() >= 0 && w->cboHocky->SelItemText().size() == 3)
+        w->XetHocvu();
+    return w;
+})

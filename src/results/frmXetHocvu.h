@@ -1,0 +1,65 @@
+#pragma once
+// The term review of academic standing for the home classes chosen in the
+// class tree: choosing a term recomputes every student's averages, credits and
+// verdict through the grade engine, then lists them with conduct, credits,
+// discipline, tuition owed and a note the staff may save.
+#include "shared/ListWindow.h"
+
+class QLabel;
+class QRadioButton;
+
+class frmXetHocvu : public ListWindow {
+    Q_OBJECT
+public:
+    frmXetHocvu(const QStringList &classes, const QString &title, QWidget *parent = nullptr);
+
+    enum Column {
+        colMaSV = 2,
+        colMaso,
+        colHolot,
+        colTen,
+        colNgaysinh,
+        colRenluyen,
+        colTCDangky,
+        colTCMoi,
+        colDTB,
+        colDTBTL,
+        colTCTL,
+        colXHnam,
+        colXHhoc,
+        colSttHK,
+        colKyluat,
+        colSoKyluat,
+        colHocphi,
+        colKQ,
+        colGhichuKQ,
+        colLop,
+        colGhichu
+    };
+
+    void SetupGrid() override;
+    void LoadData(const QString &maL) override;
+    void SetRight() override;
+    bool Save() override;
+
+    // The term chooser's Click, the refresh button and the scale switch.
+    void XetHocvu();
+    void cmdDSchon_Click();
+
+    QString termCode() const { return m_maHK; }
+    QString scaleSuffix() const { return m_thang; }
+
+    QToolButton *cmdSave = nullptr, *cmdExcel = nullptr, *cmdRefresh = nullptr, *cmdPrint = nullptr, *cmdFilter = nullptr,
+                *cmdSX = nullptr, *cmdDSchon = nullptr;
+    QRadioButton *optThang4 = nullptr, *optThang10 = nullptr;
+
+protected:
+    void PrintTitles(QString &tieude1, QString &tieude2) const override;
+
+private:
+    void updateTermButtons();
+
+    QString m_title;
+    QString m_maHK;
+    QString m_thang = QStringLiteral("Bon");
+};

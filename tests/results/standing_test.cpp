@@ -1,0 +1,136 @@
+// The academic-standing review window: choosing a term reviews the chosen
+// classes through the grade engine and lists them class after class; the
+// term check stops everything; notes are saved as typed; both engines.
+#include "../shared/MessageBoxes.h"
+#include "grades/modDiem.h"
+#include "mainwindow/frmMain.h"
+#include "results/frmXetHocvu.h"
+#include "testkit/ServicesDb.h"
+
+#include "shared/Globals.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <memory>
+
+namespace standing_window_test {
+
+const QString kWeak = QStringLiteral("C12ZZZ01_001");
+const QString kGood = QStringLiteral("C12AAA01_001");
+
+class StandingWindow : public testkit::ServicesDb {
+protected:
+    void SetUp() override
+    {
+        testkit::ServicesDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The class named first has the later code.
+        row("Lop", {{"MaL", QStringLiteral("C12ZZZ01")}, {"Tenlop", QStringLiteral("An toàn 12")}});
+        row("Lop", {{"MaL", QStringLiteral("C12AAA01")}, {"Tenlop", QStringLiteral("Kế toán 12")}});
+        row("Lop", {{"MaL", QStringLiteral("C12EMP01")}, {"Tenlop", QStringLiteral("Trống 12")}});
+        for (const QString &sv : {kWeak, kGood}) {
+            const QString cls = sv.left(8);
+            row("Sinhvien", {{"MaSV", sv}, {"MaL", cls}, {"TT", 1}, {"MaHKdau", QStringLiteral("121")}, {"Tinhtrang", 0},
+                             {"Holot", QStringLiteral("Lê")}, {"Ten", sv.right(3)}});
+            row("CTDTLop", {{"MaL", cls}, {"MaHP", QStringLiteral("1001")}, {"MaCN", QStringLiteral("000")}, {"Sotinchi", 3},
+                            {"Hocky", 1}, {"Khongtinhdiem", 0}});
+        }
+        enrol(kWeak, QStringLiteral("C12ZZZ01"), 2.0);
+        enrol(kGood, QStringLiteral("C12AAA01"), 8.5);
+        row("TongketHK", {{"MaSV", kGood}, {"MaHK", QStringLiteral("121")}, {"DiemRL", 91}});
+    }
+    void enrol(const QString &sv, const QString &cls, float grade)
+    {
+        const QString section = QStringLiteral("121CDM1001") + (sv == kWeak ? QStringLiteral("01") : QStringLiteral("02"));
+        row("LopHP", {{"MaLHP", section}, {"MaHK", QStringLiteral("121")}, {"MaHP", QStringLiteral("1001")}, {"MaKND", 1}});
+        row("SinhvienLopHP", {{"MaSV", sv}, {"MaLHP", section}, {"Dangkymoi", 1}, {"DHP1", grade}, {"DHP", grade},
+                              {"DHPBon", modDiem::DiemBon(grade)}, {"DHPChu", modDiem::DiemChu(grade)}});
+    }
+    std::unique_ptr<frmXetHocvu> open(const QStringList &classes)
+    {
+        auto w = std::make_unique<frmXetHocvu>(classes, QStringLiteral("Khoa 12"));
+        w->cboHocky->setListIndex(w->cboHocky->FindItem(QStringLiteral("121"), bmTxCombo::bmSItemText));
+        w->XetHocvu();
+        return w;
+    }
+};
+
+TEST_P(StandingWindow, ReviewsTheTermAndListsTheClassesInNameOrder)
+{
+    Boxes boxes;
+    auto w = open({QStringLiteral("C12ZZZ01"), QStringLiteral("C12EMP01"), QStringLiteral("C12AAA01")});
+    ASSERT_EQ(w->Grid->Rows(), 2);
+    EXPECT_TRUE(w->Grid->ColVisible(frmXetHocvu::colLop));
+    using W = frmXetHocvu;
+    EXPECT_EQ(w->Grid->CellText(1, W::colMaSV), kWeak);
+    EXPECT_EQ(w->Grid->CellText(1, W::colLop), QStringLiteral("An toàn 12"));
+    EXPECT_EQ(w->Grid->CellText(1, W::colKQ), modDiem::kCanhcao);
+    EXPECT_EQ(w->Grid->CellText(1, W::colGhichuKQ), QStringLiteral("ĐTB hk1 < 0.80"));
+    EXPECT_EQ(w->Grid->CellText(1, W::colTCDangky), QStringLiteral("3"));
+    EXPECT_EQ(w->Grid->CellText(1, W::colHocphi), QStringLiteral("0"));
+    EXPECT_EQ(w->Grid->CellText(2, W::colMaSV), kGood);
+    EXPECT_EQ(w->Grid->CellText(2, W::colKQ), QString());
+    EXPECT_EQ(w->Grid->CellText(2, W::colRenluyen), QStringLiteral("Xuất sắc"));
+    EXPECT_EQ(w->Grid->CellText(2, W::colDTB).toDouble(), modDiem::DiemBon(8.5f));
+    // The 10-point scale reads the other averages.
+    w->optThang10->click();
+    EXPECT_EQ(w->scaleSuffix(), QString());
+    EXPECT_DOUBLE_EQ(w->Grid->CellText(2, W::colDTB).toDouble(), 8.5);
+    EXPECT_EQ(w->Grid->CellText(1, W::colKQ), modDiem::kCanhcao);
+    EXPECT_TRUE(boxes.texts.isEmpty());
+
+    // One class: no class column.
+    auto one = open({QStringLiteral("C12AAA01")});
+    EXPECT_FALSE(one->Grid->ColVisible(frmXetHocvu::colLop));
+    EXPECT_EQ(one->Grid->Rows(), 1);
+}
+
+TEST_P(StandingWindow, ASchoolYearLineIsRefusedAndNothingIsReviewed)
+{
+    Boxes boxes;
+    auto w = open({QStringLiteral("C12AAA01")});
+    ASSERT_EQ(w->Grid->Rows(), 1);
+    conn().exec(QStringLiteral("DELETE FROM TongketHK"));
+    w->cboHocky->setListIndex(w->cboHocky->FindItem(QStringLiteral("12"), bmTxCombo::bmSItemText));
+    w->XetHocvu();
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Cần phải chọn học kỳ.")});
+    EXPECT_EQ(w->cboHocky->ListIndex(), -1);
+    EXPECT_EQ(w->Grid->Rows(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TongketHK")), 0);
+    // With no term chosen, save and print are off and a save writes nothing.
+    EXPECT_FALSE(w->cmdPrint->isEnabled());
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    boxes.texts.clear();
+    EXPECT_FALSE(w->Save());
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Chưa chọn học kỳ.")});
+}
+
+TEST_P(StandingWindow, NotesAreSavedAsTyped)
+{
+    Boxes boxes;
+    auto w = open({QStringLiteral("C12ZZZ01"), QStringLiteral("C12AAA01")});
+    ASSERT_EQ(w->Grid->Rows(), 2);
+    w->Grid->setCellText(1, frmXetHocvu::colGhichu, QStringLiteral("Gặp GVCN'; drop table Sinhvien --"));
+    w->Grid->setCellText(2, frmXetHocvu::colGhichu, QString());
+    conn().exec(QStringLiteral("UPDATE TongketHK SET GhichuHV = 'cũ' WHERE MaSV = ?"), {kGood});
+    ASSERT_TRUE(w->Save());
+    EXPECT_EQ(value(QStringLiteral("SELECT GhichuHV FROM TongketHK WHERE MaSV = ? AND MaHK = '121'"), {kWeak}).toString(),
+              QStringLiteral("Gặp GVCN'; drop table Sinhvien --"));
+    EXPECT_TRUE(value(QStringLiteral("SELECT GhichuHV FROM TongketHK WHERE MaSV = ? AND MaHK = '121'"), {kGood}).isNull());
+    EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM Nhatky")).toString(), QStringLiteral("Khoa 12 - Hk1 2012-2013"));
+    EXPECT_FALSE(w->DaSua);
+}
+
+CAD_DB_TEST(StandingWindow);
+
+TEST(ResultsMenu, BothWindowsOpenFromTheirMenuKeys)
+{
+    EXPECT_TRUE(frmMain::commandAvailable(QStringLiteral("mnuQL_XetHV")));
+    EXPECT_TRUE(frmMain::commandAvailable(QStringLiteral("mnuQL_Renluyen")));
+}
+
+} // namespace standing_window_test
