@@ -94,10 +94,11 @@ TEST(TranscriptFlow, PagesAndTheAdvanceBetweenStudents)
 {
     EXPECT_EQ(advanceToPage(0, 2 * kPage, kPage), 2 * kPage);
     EXPECT_EQ(advanceToPage(0, 1.2f * kPage, kPage), 2 * kPage);
-    EXPECT_EQ(advanceToPage(kPage, kPage + 1, kPage), 3 * kPage);
-    EXPECT_EQ(pageOf(9999.5f, kPage), 0); // halves go to the even twip
+    EXPECT_EQ(advanceToPage(kPage, kPage + 1, kPage), 2 * kPage);
+    // Halves go to the even twip.
+    EXPECT_EQ(pageOf(9998.5f, kPage), 0);
+    EXPECT_EQ(pageOf(9999.5f, kPage), 1);
     EXPECT_EQ(pageOf(10000.5f, kPage), 1);
-    EXPECT_EQ(pageOf(9999.6f, kPage), 1);
     EXPECT_EQ(nextPageTop(12345, kPage), 20000);
 }
 

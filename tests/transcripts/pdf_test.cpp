@@ -19,8 +19,6 @@
 
 using namespace transcripts;
 
-namespace {
-
 class TranscriptPdf : public testkit::DbTest {
 protected:
     void SetUp() override
@@ -81,8 +79,6 @@ protected:
     QTemporaryDir m_dir;
     QStringList m_codes, m_names;
 };
-
-} // namespace
 
 TEST_P(TranscriptPdf, EveryTranscriptOfAClassInBothLanguages)
 {
