@@ -302,6 +302,14 @@ QVector<StudentRecord> loadClasses(const QStringList &classes, unsigned parts)
     return l.records;
 }
 
+QVector<StudentRecord> loadStudents(const QStringList &codes, unsigned parts)
+{
+    Loader l;
+    l.where = db::codelist::in(gConnection, QStringLiteral("S.MaSV"), codes, l.params);
+    l.run(parts);
+    return l.records;
+}
+
 StudentRecord loadStudent(const QString &maSV, unsigned parts, const QString &onlyCourse)
 {
     Loader l;

@@ -98,6 +98,8 @@ enum Part : unsigned {
 // Students of home classes (Sinhvien.MaL) in list order, or one student.
 QVector<StudentRecord> loadClasses(const QStringList &classes, unsigned parts);
 StudentRecord loadStudent(const QString &maSV, unsigned parts, const QString &onlyCourse = {});
+// The students of a list of codes that have a student row, in no set order.
+QVector<StudentRecord> loadStudents(const QStringList &codes, unsigned parts);
 
 // ---- rules on a record -------------------------------------------------------
 
