@@ -1,0 +1,128 @@
+#include "timetableviews/modPhonghoc.h"
+
+#include "catalogues/AccountTicks.h"
+#include "catalogues/Common.h"
+#include "shared/Globals.h"
+#include "shared/RecordText.h"
+#include "shared/db/Recordset.h"
+#include "shared/modHethong.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace phonghoc {
+
+QString LogRooms() { return QStringLiteral("DS phòng học"); }
+QString LogGroups() { return QStringLiteral("Nhóm phòng"); }
+
+QString NextCode(const QString &table, const QString &column)
+{
+    int highest = 0;
+    gConnection.forEach(QStringLiteral("SELECT %1 FROM %2").arg(column, table), {}, [&highest](const QSqlQuery &q) {
+        const QString code = q.value(0).toString().trimmed();
+        bool ok = code.size() == 3;
+        for (const QChar ch : code)
+            ok = ok && ch.isDigit() && ch.unicode() < 128;
+        if (ok)
+            highest = std::max(highest, code.toInt());
+    });
+    return catalogues::nextSerial(highest, 3, 999);
+}
+
+QString TaoMaPH() { return NextCode(QStringLiteral("Phonghoc"), QStringLiteral("MaPH")); }
+QString TaoMaNP() { return NextCode(QStringLiteral("Nhomphong"), QStringLiteral("MaNP")); }
+
+RoomFault CheckRooms(const QVector<Room> &rows)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        const Room &r = rows[i];
+        if (r.name.trimmed().isEmpty())
+            return {i, 3, QStringLiteral("Chưa nhập tên phòng.")};
+        if (r.seats.trimmed().isEmpty())
+            return {i, 4, QStringLiteral("Chưa nhập số chỗ.")};
+        int seats = 0;
+        if (!catalogues::wholeNumber(r.seats, seats) || seats < 0)
+            return {i, 4, QStringLiteral("Số chỗ phải là số nguyên không âm.")};
+        if (r.maLP.trimmed().isEmpty())
+            return {i, 5, QStringLiteral("Chưa chọn loại phòng.")};
+    }
+    return {};
+}
+
+void SaveRooms(QVector<Room> &rows, const QString &maNP, bool mayEdit)
+{
+    db::Transaction tx(gConnection);
+    QVector<QString> made(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const Room &r = rows[i];
+        int seats = 0;
+        catalogues::wholeNumber(r.seats, seats);
+        const QVariant note = catalogues::textOrNull(r.note.trimmed().isEmpty() ? QString() : r.note);
+        const bool stored = !r.code.isEmpty()
+                            && !gConnection.query(QStringLiteral("SELECT MaPH FROM Phonghoc WHERE MaPH = ?"), {r.code}).isEmpty();
+        if (stored) {
+            if (mayEdit)
+                gConnection.exec(QStringLiteral("UPDATE Phonghoc SET Tenphong = ?, Socho = ?, MaLP = ?, Ghichu = ? WHERE MaPH = ?"),
+                                 {r.name, seats, r.maLP, note, r.code});
+            continue;
+        }
+        // A new row, or one another workstation deleted meanwhile: made afresh
+        // under the next free code, never over a stored room.
+        const QString code = TaoMaPH();
+        if (code.isEmpty())
+            throw db::DbError(QStringLiteral("Đã dùng hết mã phòng (001 đến 999)."));
+        gConnection.exec(QStringLiteral("INSERT INTO Phonghoc (MaPH, Tenphong, Socho, MaLP, Ghichu, MaNP) VALUES (?, ?, ?, ?, ?, ?)"),
+                         {code, r.name, seats, r.maLP, note, maNP});
+        modHethong::GhiNhatky(LogRooms(), QStringLiteral("Thêm phòng"), r.name);
+        made[i] = code;
+    }
+    tx.commit();
+    // The rows take their codes only once they are stored.
+    for (int i = 0; i < rows.size(); ++i)
+        if (!made[i].isEmpty())
+            rows[i].code = made[i];
+}
+
+bool KiemtraSudung(const QString &maPH)
+{
+    return catalogues::codeUsedIn({"TKB", "Phongthi1", "Phongthi2"}, "MaPH", maPH);
+}
+
+bool DeleteRoom(const QString &maPH, const QString &name)
+{
+    db::Transaction tx(gConnection);
+    if (KiemtraSudung(maPH))
+        return false;
+    gConnection.exec(QStringLiteral("DELETE FROM Phonghoc WHERE MaPH = ?"), {maPH});
+    modHethong::GhiNhatky(LogRooms(), QStringLiteral("Xoá phòng"), name);
+    tx.commit();
+    return true;
+}
+
+QString SaveGroup(bool adding, const QString &nodeKey, const QString &name, const QVector<QPair<QString, bool>> *ticks)
+{
+    db::Transaction tx(gConnection);
+    QString code = nodeKey;
+    if (adding) {
+        code = TaoMaNP();
+        if (code.isEmpty())
+            throw db::DbError(QStringLiteral("Đã dùng hết mã nhóm phòng (001 đến 999)."));
+        QString top = code;
+        if (nodeKey != QLatin1String("0")) {
+            top = modGlobal::GetNhomphongGoc(nodeKey);
+            if (top.isEmpty())
+                top = nodeKey;
+        }
+        gConnection.exec(QStringLiteral("INSERT INTO Nhomphong (MaNP, Nhomphong, MaNPcha, MaNPgoc) VALUES (?, ?, ?, ?)"),
+                         {code, name, nodeKey, top});
+    } else if (gConnection.exec(QStringLiteral("UPDATE Nhomphong SET Nhomphong = ? WHERE MaNP = ?"), {name, code}) == 0) {
+        throw db::DbError(QStringLiteral("Nhóm phòng %1 không còn trong cơ sở dữ liệu.").arg(code));
+    }
+    modHethong::GhiNhatky(LogGroups(), QStringLiteral("Lưu"), name);
+    if (ticks)
+        catalogues::WriteRights(QStringLiteral("RightsNhomphong"), QStringLiteral("MaNP"), code, *ticks);
+    tx.commit();
+    return code;
+}
+
+} // namespace phonghoc

@@ -1,0 +1,56 @@
+#pragma once
+// The data side of rooms and room groups: the codes, the checks of the room
+// list, its save and delete, and the save of a room group with the accounts
+// that see it. No widgets here; each write is one transaction.
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+namespace phonghoc {
+
+// The window names of the activity log.
+QString LogRooms();  // "DS phòng học"
+QString LogGroups(); // "Nhóm phòng"
+
+// The next three-digit code of a table: the greatest all-digit code plus one,
+// so a code not made here never meets a made one; "" once "999" is used.
+// Table and column come from the fixed pairs Phonghoc/MaPH and Nhomphong/MaNP.
+QString NextCode(const QString &table, const QString &column);
+QString TaoMaPH();
+QString TaoMaNP();
+
+// One row of the room list as typed.
+struct Room {
+    QString code; // "" until first saved
+    QString name;
+    QString seats;
+    QString maLP;
+    QString note;
+};
+
+// The first row (0-based) that may not be saved and its warning; row -1 when all may.
+struct RoomFault {
+    int row = -1;
+    int col = 0; // grid column (3 name, 4 seats, 5 type)
+    QString text;
+};
+RoomFault CheckRooms(const QVector<Room> &rows);
+
+// Saves the list in one transaction. New rows get their codes here, filed
+// in group `maNP`; rows that exist keep their group and are rewritten only
+// when `mayEdit`. Codes of the new rows come back in rows. Throws db::DbError
+// when the codes are used up or the database refuses.
+void SaveRooms(QVector<Room> &rows, const QString &maNP, bool mayEdit);
+
+// A timetable slot or an exam room of either attempt names the room.
+bool KiemtraSudung(const QString &maPH);
+// Deletes the room and logs it; false (nothing deleted) while it is in use.
+bool DeleteRoom(const QString &maPH, const QString &name);
+
+// Saves a room group: adds it under `nodeKey` (root "0") with a new code, or
+// renames the group `nodeKey`. The accounts' rows are written only when
+// `ticks` is given. Returns the group's code.
+QString SaveGroup(bool adding, const QString &nodeKey, const QString &name,
+                  const QVector<QPair<QString, bool>> *ticks);
+
+} // namespace phonghoc

@@ -1,0 +1,261 @@
+// Room codes, the room list's save and delete, and room groups with the
+// accounts that see them.
+#include "shared/MessageBoxes.h"
+#include "testkit/ServicesDb.h"
+
+#include "shared/Globals.h"
+#include "shared/controls/bmSheet.h"
+#include "timetableviews/frmDSPH.h"
+#include "timetableviews/frmNhomphong.h"
+#include "timetableviews/modPhonghoc.h"
+
+#include <QLineEdit>
+#include <memory>
+
+namespace {
+
+class RoomsTest : public testkit::ServicesDb {
+protected:
+    void SetUp() override
+    {
+        boxes.answer = controls::AnsYes;
+        ServicesDb::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        m_savedNP = gKeyNP;
+        m_savedChosen = gMaPHChon;
+        m_savedAdding = gThemMoi;
+        row("Users", {{"MaUser", QStringLiteral("admin")}, {"Name", QStringLiteral("Quản trị")}, {"Quantri", 1}});
+        row("Users", {{"MaUser", QStringLiteral("lan")}, {"Name", QStringLiteral("Lan")}, {"Quantri", 0}});
+        for (const char *r : {"DL_PH_ADD", "DL_PH_EDT", "DL_PH_DEL", "DL_PH_MOVE", "TC_NP_ADD", "TC_NP_EDT"})
+            right(r, true);
+        row("Loaiphong", {{"MaLP", QStringLiteral("LT")}, {"Loaiphong", QStringLiteral("Lý thuyết")}, {"TT", 1}});
+        row("Loaiphong", {{"MaLP", QStringLiteral("TH")}, {"Loaiphong", QStringLiteral("Thực hành")}, {"TT", 2}});
+        row("Nhomphong", {{"MaNP", QStringLiteral("001")}, {"Nhomphong", QStringLiteral("Nhà A")}, {"MaNPcha", QStringLiteral("0")},
+                          {"MaNPgoc", QStringLiteral("001")}});
+        row("Nhomphong", {{"MaNP", QStringLiteral("002")}, {"Nhomphong", QStringLiteral("Nhà B")}, {"MaNPcha", QStringLiteral("0")},
+                          {"MaNPgoc", QStringLiteral("002")}});
+        gKeyNP = QStringLiteral("001");
+        gMaPHChon.clear();
+    }
+    void TearDown() override
+    {
+        gKeyNP = m_savedNP;
+        gMaPHChon = m_savedChosen;
+        gThemMoi = m_savedAdding;
+        ServicesDb::TearDown();
+    }
+    void right(const char *maND, bool ok)
+    {
+        conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaUser = 'admin' AND MaND = ?"), {QLatin1String(maND)});
+        row("Rights", {{"MaUser", QStringLiteral("admin")}, {"MaND", QLatin1String(maND)}, {"Ok", ok ? 1 : 0}});
+    }
+    void room(const char *code, const char *name, const char *maLP, const char *group)
+    {
+        row("Phonghoc", {{"MaPH", QLatin1String(code)}, {"Tenphong", QString::fromUtf8(name)}, {"Socho", 40},
+                         {"MaLP", QLatin1String(maLP)}, {"MaNP", QLatin1String(group)}});
+    }
+    static phonghoc::Room newRoom(const QString &name, const QString &seats = QStringLiteral("40"))
+    {
+        return {QString(), name, seats, QStringLiteral("LT"), QString()};
+    }
+
+    Boxes boxes;
+
+private:
+    QString m_savedNP, m_savedChosen;
+    bool m_savedAdding = false;
+};
+
+TEST_P(RoomsTest, NextCodeFollowsTheGreatestNumericCode)
+{
+    EXPECT_EQ(phonghoc::TaoMaPH(), QStringLiteral("001"));
+    room("099", "P99", "LT", "001");
+    EXPECT_EQ(phonghoc::TaoMaPH(), QStringLiteral("100"));
+    // A code not made here sorts last as text but does not restart counting.
+    room("A01", "Khác", "LT", "001");
+    EXPECT_EQ(phonghoc::TaoMaPH(), QStringLiteral("100"));
+    room("999", "P999", "LT", "001");
+    EXPECT_EQ(phonghoc::TaoMaPH(), QString()) << "never wraps to 000";
+    QVector<phonghoc::Room> rows{newRoom(QStringLiteral("Mới"))};
+    EXPECT_THROW(phonghoc::SaveRooms(rows, QStringLiteral("001"), true), db::DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc")), 3);
+}
+
+TEST_P(RoomsTest, NewRowsGetConsecutiveCodesAndSavingAgainUpdates)
+{
+    QVector<phonghoc::Room> rows{newRoom(QStringLiteral("A1")), newRoom(QStringLiteral("A2"), QStringLiteral("0")),
+                                 newRoom(QStringLiteral("A3"))};
+    rows[1].note = QStringLiteral("   ");
+    phonghoc::SaveRooms(rows, QStringLiteral("001"), true);
+    EXPECT_EQ(rows[0].code, QStringLiteral("001"));
+    EXPECT_EQ(rows[1].code, QStringLiteral("002"));
+    EXPECT_EQ(rows[2].code, QStringLiteral("003"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc WHERE MaNP = '001'")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc WHERE MaPH = '002' AND Socho = 0 AND Ghichu IS NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhatky WHERE Congviec = 'Thêm phòng'")), 3);
+
+    // A second save, with another group selected: no new room, no move.
+    rows[0].name = QStringLiteral("A1 mới");
+    phonghoc::SaveRooms(rows, QStringLiteral("002"), true);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc")), 3);
+    EXPECT_EQ(value(QStringLiteral("SELECT Tenphong FROM Phonghoc WHERE MaPH = '001'")).toString(), QStringLiteral("A1 mới"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc WHERE MaNP = '001'")), 3);
+
+    // Without the edit right stored rooms stay as they were; new ones are added.
+    rows[0].name = QStringLiteral("đổi");
+    rows.push_back(newRoom(QStringLiteral("A4")));
+    phonghoc::SaveRooms(rows, QStringLiteral("001"), false);
+    EXPECT_EQ(value(QStringLiteral("SELECT Tenphong FROM Phonghoc WHERE MaPH = '001'")).toString(), QStringLiteral("A1 mới"));
+    EXPECT_EQ(rows[3].code, QStringLiteral("004"));
+}
+
+TEST_P(RoomsTest, CheckStopsAtTheFirstIncompleteRow)
+{
+    struct Case {
+        phonghoc::Room bad;
+        int col;
+        const char *text;
+    };
+    const Case cases[] = {
+        {{QString(), QStringLiteral("  "), QStringLiteral("1"), QStringLiteral("LT"), {}}, 3, "Chưa nhập tên phòng."},
+        {{QString(), QStringLiteral("B"), QString(), QStringLiteral("LT"), {}}, 4, "Chưa nhập số chỗ."},
+        {{QString(), QStringLiteral("B"), QStringLiteral("x1"), QStringLiteral("LT"), {}}, 4, "Số chỗ phải là số nguyên không âm."},
+        {{QString(), QStringLiteral("B"), QStringLiteral("-3"), QStringLiteral("LT"), {}}, 4, "Số chỗ phải là số nguyên không âm."},
+        {{QString(), QStringLiteral("B"), QStringLiteral("3"), QString(), {}}, 5, "Chưa chọn loại phòng."},
+    };
+    for (const Case &c : cases) {
+        const phonghoc::RoomFault f = phonghoc::CheckRooms({newRoom(QStringLiteral("A")), c.bad, newRoom(QString())});
+        EXPECT_EQ(f.row, 1) << c.text;
+        EXPECT_EQ(f.col, c.col) << c.text;
+        EXPECT_EQ(f.text, QString::fromUtf8(c.text));
+    }
+    EXPECT_EQ(phonghoc::CheckRooms({newRoom(QStringLiteral("A"), QStringLiteral("0"))}).row, -1);
+}
+
+TEST_P(RoomsTest, DeleteRefusedWhileAnythingNamesTheRoom)
+{
+    room("001", "P1", "LT", "001");
+    room("002", "P2", "LT", "001");
+    room("003", "P3", "LT", "001");
+    row("TKB", {{"MaLHP", QStringLiteral("121KTOHP0101")}, {"Ngay", QDateTime(QDate(2024, 9, 9), QTime())}, {"Tiet", 1},
+                {"MaPH", QStringLiteral("001")}, {"Sotiet", 3}});
+    row("Phongthi2", {{"MaPT2", QStringLiteral("X1")}, {"MaPH", QStringLiteral("002")}});
+    EXPECT_FALSE(phonghoc::DeleteRoom(QStringLiteral("001"), QStringLiteral("P1")));
+    EXPECT_FALSE(phonghoc::DeleteRoom(QStringLiteral("002"), QStringLiteral("P2")));
+    EXPECT_TRUE(phonghoc::DeleteRoom(QStringLiteral("003"), QStringLiteral("P3")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhatky WHERE Congviec = 'Xoá phòng'")), 1);
+}
+
+TEST_P(RoomsTest, ListWindowListsTypedRoomsAndSavesThroughItsChecks)
+{
+    room("001", "Zeta", "LT", "001");
+    room("002", "Alpha", "TH", "001");
+    room("003", "Không loại", "XX", "001");
+    room("004", "Nhà B", "LT", "002");
+    gMaPHChon = QStringLiteral("001");
+    auto w = std::make_unique<frmDSPH>();
+    w->LoadData(QStringLiteral("'001'"));
+    ASSERT_EQ(w->Grid->Rows(), 2) << "a room without a known type is not listed";
+    EXPECT_EQ(w->Grid->CellText(1, frmDSPH::colTen), QStringLiteral("Alpha"));
+    EXPECT_EQ(w->Grid->CellText(1, frmDSPH::colLoai), QStringLiteral("Thực hành"));
+    EXPECT_EQ(w->Grid->CellData(1, frmDSPH::colLoai), QStringLiteral("TH"));
+    EXPECT_EQ(w->Grid->Row(), 2) << "the chosen room is current";
+
+    // An incomplete new row: warned, that row current, nothing written.
+    w->cmdNew_Click();
+    ASSERT_EQ(w->Grid->Rows(), 3);
+    w->Grid->SetCell(3, frmDSPH::colTen, QStringLiteral("Mới"));
+    w->cmdSave_Click();
+    EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Chưa nhập số chỗ.")));
+    EXPECT_EQ(w->Grid->Row(), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc")), 4);
+
+    w->Grid->SetCell(3, frmDSPH::colSocho, QStringLiteral("25"));
+    w->Grid->SetCell(3, frmDSPH::colLoai, QStringLiteral("Lý thuyết"), QStringLiteral("LT"));
+    w->cmdSave_Click();
+    EXPECT_EQ(w->Grid->CellText(3, frmDSPH::colMaPH), QStringLiteral("005"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc WHERE MaPH = '005' AND MaNP = '001'")), 1);
+
+    // Adding needs a room group, not the tree's root.
+    gKeyNP = QStringLiteral("0");
+    boxes.texts.clear();
+    w->cmdNew_Click();
+    EXPECT_EQ(w->Grid->Rows(), 3);
+    EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Cần chọn nhóm phòng.")));
+
+    // A handler run from the menu checks its own right.
+    right("DL_PH_DEL", false);
+    w->Grid->setCurrentCell(1, frmDSPH::colTen);
+    w->cmdDel_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc")), 5);
+}
+
+TEST_P(RoomsTest, GroupCodesAndPlaceInTheTree)
+{
+    row("Nhomphong", {{"MaNP", QStringLiteral("003")}, {"Nhomphong", QStringLiteral("Tầng 1")}, {"MaNPcha", QStringLiteral("001")},
+                      {"MaNPgoc", QStringLiteral("001")}});
+    const QVector<QPair<QString, bool>> ticks{{QStringLiteral("admin"), true}, {QStringLiteral("lan"), false}};
+    EXPECT_EQ(phonghoc::SaveGroup(true, QStringLiteral("0"), QStringLiteral("Nhà C"), &ticks), QStringLiteral("004"));
+    EXPECT_EQ(phonghoc::SaveGroup(true, QStringLiteral("003"), QStringLiteral(" P ban "), &ticks), QStringLiteral("005"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhomphong WHERE MaNP = '004' AND MaNPcha = '0' AND MaNPgoc = '004'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhomphong WHERE MaNP = '005' AND MaNPcha = '003' AND MaNPgoc = '001' "
+                                   "AND Nhomphong = ' P ban '")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '005'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '005' AND Ok = 1")), 1);
+
+    // A rename keeps the place; without ticks the rights rows stay as they are.
+    const QVector<QPair<QString, bool>> all{{QStringLiteral("admin"), true}, {QStringLiteral("lan"), true}};
+    EXPECT_EQ(phonghoc::SaveGroup(false, QStringLiteral("005"), QStringLiteral("Phòng ban"), nullptr), QStringLiteral("005"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhomphong WHERE MaNP = '005' AND MaNPcha = '003' AND MaNPgoc = '001' "
+                                   "AND Nhomphong = 'Phòng ban'")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '005' AND Ok = 1")), 1);
+    phonghoc::SaveGroup(false, QStringLiteral("005"), QStringLiteral("Phòng ban"), &all);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '005' AND Ok = 1")), 2);
+
+    for (int i = 6; i <= 999; ++i)
+        row("Nhomphong", {{"MaNP", QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'))}, {"Nhomphong", QStringLiteral("x")},
+                          {"MaNPcha", QStringLiteral("0")}});
+    EXPECT_THROW(phonghoc::SaveGroup(true, QStringLiteral("0"), QStringLiteral("Tràn"), &ticks), db::DbError);
+}
+
+TEST_P(RoomsTest, GroupDialogWritesRightsOnlyForAGrantingAccount)
+{
+    row("RightsNhomphong", {{"MaUser", QStringLiteral("lan")}, {"MaNP", QStringLiteral("001")}, {"Ok", 1}, {"Nochild", 1},
+                            {"Expand", 1}});
+    right("HT_RIGHT", false);
+    gThemMoi = false;
+    gKeyNP = QStringLiteral("001");
+    {
+        frmNhomphong d;
+        EXPECT_EQ(d.txtTenNP->text(), QStringLiteral("Nhà A"));
+        d.txtTenNP->setText(QStringLiteral("   "));
+        d.cmdOk_Click();
+        EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Chưa nhập tên nhóm phòng.")));
+        d.txtTenNP->setText(QStringLiteral("Nhà A1"));
+        d.cmdOk_Click();
+        EXPECT_TRUE(gDongY);
+        EXPECT_EQ(gKeyNPLuu, QStringLiteral("001"));
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT Nhomphong FROM Nhomphong WHERE MaNP = '001'")).toString(), QStringLiteral("Nhà A1"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '001'")), 1) << "rights untouched";
+
+    // Adding without the granting right: only the creator and the administrators see the group.
+    gThemMoi = true;
+    gKeyNP = QStringLiteral("0");
+    {
+        frmNhomphong d;
+        d.txtTenNP->setText(QStringLiteral("Nhà D"));
+        d.cmdOk_Click();
+    }
+    EXPECT_EQ(gKeyNPLuu, QStringLiteral("003"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '003' AND Ok = 1")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '003' AND MaUser = 'lan' AND Ok = 1")), 0);
+}
+
+CAD_DB_TEST(RoomsTest);
+
+} // namespace
