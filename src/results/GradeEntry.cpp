@@ -307,6 +307,56 @@ void computeAll(Sheet &s)
         computeRow(s, st);
 }
 
+namespace {
+
+const QString kCheckCopyRows = QStringLiteral(
+    "SELECT K.* FROM KetquaLopHP1DC K JOIN Users U ON U.MaUser = K.MaUser WHERE U.Doichung = 1 AND K.MaLHP = ?");
+
+bool checksCopy(const Sheet &s)
+{
+    return s.variant.kind == 1 && s.variant.attempt == 1;
+}
+
+} // namespace
+
+bool hasCheckCopy(const Sheet &s)
+{
+    if (!checksCopy(s))
+        return false;
+    const db::Recordset rs = gConnection.query(kCheckCopyRows, {s.maLHP});
+    for (int r = 0; r < rs.rowCount(); ++r)
+        for (const Column &c : s.columns)
+            if ((c.role == Role::Coursework || (c.role == Role::Exam && c.attempt == 1)) && !rs.at(r, c.key).isNull())
+                return true;
+    return false;
+}
+
+QVector<QPair<int, int>> checkCopyMismatches(const Sheet &s)
+{
+    QVector<QPair<int, int>> out;
+    if (!checksCopy(s))
+        return out;
+    const db::Recordset rs = gConnection.query(kCheckCopyRows, {s.maLHP});
+    const QHash<QString, int> by = rowsByStudent(rs);
+    for (int k = 0; k < s.students.size(); ++k) {
+        const int r = by.value(s.students.at(k).maSV.toUpper(), -1);
+        if (r < 0)
+            continue;
+        for (int i = 0; i < s.columns.size(); ++i) {
+            const Column &c = s.columns.at(i);
+            if (c.role != Role::Coursework && !(c.role == Role::Exam && c.attempt == 1))
+                continue;
+            const db::Value v = rs.at(r, c.key);
+            if (v.isNull())
+                continue;
+            const QString typed = s.students.at(k).cells.at(i).trimmed();
+            if (typed.isEmpty() || typed.toFloat() != v.toFloat())
+                out.append({k, i});
+        }
+    }
+    return out;
+}
+
 QStringList save(Sheet &s, const QString &window)
 {
     computeAll(s);

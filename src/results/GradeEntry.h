@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -67,6 +68,13 @@ bool validMark(const QString &text);
 // Recomputes the computed cells of one student through the grade engine.
 void computeRow(const Sheet &sheet, Student &student);
 void computeAll(Sheet &sheet);
+
+// The check copy: a second entry of a kind-1 section's first-attempt marks by
+// the accounts marked for cross-checking. True when it holds marks.
+bool hasCheckCopy(const Sheet &sheet);
+// The cells (student index, column index) whose mark differs from the check
+// copy; marks the copy leaves empty and students it lacks are not compared.
+QVector<QPair<int, int>> checkCopyMismatches(const Sheet &sheet);
 
 // Saves every student's editable marks, the grades, the enrolment, the course
 // results, the entry record and the log in one transaction. When another

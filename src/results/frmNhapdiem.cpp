@@ -259,6 +259,13 @@ bool frmNhapdiem::SaveGrades()
     Grid->EndEdit();
     for (int row = 1; row <= Grid->Rows(); ++row)
         readRow(row);
+    try {
+        if (!compareWithCheckCopy())
+            return false;
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text(), false);
+        return false;
+    }
     QStringList conflicts;
     {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
@@ -282,6 +289,24 @@ bool frmNhapdiem::SaveGrades()
     }
     ShowSuccess(QStringLiteral("Lưu xong"));
     DaSua = false;
+    return true;
+}
+
+bool frmNhapdiem::compareWithCheckCopy()
+{
+    if (!gradeentry::hasCheckCopy(m_sheet) || !modMessage::MsgYesNo(QStringLiteral("Bạn muốn đối chứng dữ liệu không?")))
+        return true;
+    for (int row = 1; row <= Grid->Rows(); ++row)
+        for (int i = 0; i < m_sheet.columns.size(); ++i)
+            Grid->setCellBackColor(row, gridCol(i), Grid->ColBackColor(gridCol(i)));
+    const QVector<QPair<int, int>> differing = gradeentry::checkCopyMismatches(m_sheet);
+    for (const auto &cell : differing)
+        Grid->setCellBackColor(cell.first + 1, gridCol(cell.second), QColor(255, 128, 128));
+    if (!differing.isEmpty()) {
+        modMessage::MsgWarning(QStringLiteral("Không khớp dữ liệu."), false);
+        return false;
+    }
+    ShowSuccess(QStringLiteral("Khớp dữ liệu"));
     return true;
 }
 

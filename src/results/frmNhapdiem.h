@@ -40,6 +40,8 @@ private:
     void cellEdited(int row, int col);
     void cellChanged(int row, int col);
     void paste();
+    // True when the save may go on: no check copy, no comparison wanted, or every mark agrees.
+    bool compareWithCheckCopy();
     void print();
     int gridCol(int sheetColumn) const { return sheetColumn + kFirstMark; }
     QString windowTag() const;

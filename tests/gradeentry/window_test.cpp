@@ -7,6 +7,7 @@
 #include "shared/controls/bmSheet.h"
 #include "testkit/SchemaTest.h"
 
+#include <QColor>
 #include <QToolButton>
 
 namespace gradeentry_window_test {
@@ -102,6 +103,33 @@ TEST_P(EntryWindow, ButtonsFollowTheRights)
     EXPECT_FALSE(enabled(w, "cmdDel"));
     EXPECT_FALSE(w.grid()->CellEditable(1, w.grid()->ColIndex(QStringLiteral("C01"))));
     EXPECT_TRUE(w.grid()->CellEditable(1, w.grid()->ColIndex(QStringLiteral("CT1"))));
+}
+
+TEST_P(EntryWindow, CheckCopyMismatchStopsTheSave)
+{
+    grant(QStringLiteral("QL_KQHT_NDL1_KTR"));
+    grant(QStringLiteral("QL_KQHT_NDL1_THI"));
+    conn().exec(QStringLiteral("INSERT INTO Users (MaUser, Doichung) VALUES ('doichung', 1), ('khac', 0)"));
+    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1DC (MaLHP, MaSV, MaUser, C01, C02) VALUES (?, ?, 'doichung', 6, 9), "
+                               "(?, ?, 'khac', 1, 1)"),
+                {kSection, kSv, kSection, kSv});
+    Boxes boxes;
+    boxes.answer = controls::AnsYes;
+    frmNhapdiem w(kSection, {1, 1});
+    bmSheet *g = w.grid();
+    const int c01 = g->ColIndex(QStringLiteral("C01"));
+    const int c02 = g->ColIndex(QStringLiteral("C02"));
+    g->setCellText(1, g->ColIndex(QStringLiteral("CT1")), QStringLiteral("7"));
+    EXPECT_FALSE(w.SaveGrades());
+    EXPECT_EQ(boxes.texts.last(), QStringLiteral("Không khớp dữ liệu."));
+    EXPECT_EQ(g->CellBackColor(1, c02), QColor(255, 128, 128));
+    EXPECT_NE(g->CellBackColor(1, c01), QColor(255, 128, 128));
+    EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT CT1 FROM KetquaLopHP1 WHERE MaSV = ?"), {kSv}).isNull());
+
+    // Declining the comparison saves.
+    boxes.answer = controls::AnsNo;
+    EXPECT_TRUE(w.SaveGrades());
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT CT1 FROM KetquaLopHP1 WHERE MaSV = ?"), {kSv}).toFloat(), 7.0f);
 }
 
 CAD_DB_TEST(EntryWindow);
