@@ -1,0 +1,89 @@
+#pragma once
+#include <QDate>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The grade entry of one course section: its columns from the section's
+// formula, its students and marks read in a few queries, a row's grades from
+// the grade engine, and the save and delete of the whole grid, each in one
+// transaction with its log entry.
+namespace gradeentry {
+
+// Which member of the grade-entry family: formula kind 1 or 2, exam attempt 1 or 2.
+struct Variant {
+    int kind = 1;
+    int attempt = 1;
+};
+
+enum class Role { Coursework, Mean, Exam, AttemptGrade, Grade, Letter, FourPoint, Fail, Note };
+
+struct Column {
+    QString key; // also the field of the mark table
+    QString caption;
+    Role role = Role::Coursework;
+    float weight = 0.0f; // kind 1: the component's or the exam's weight
+    int coefficient = 0; // kind 2: 1, 2 or 3
+    int attempt = 0;     // exam and attempt-grade columns
+    bool editable = false;
+};
+
+struct Student {
+    QString maSV, maso, holot, ten;
+    QDate ngaysinh;
+    bool thiL1 = false;
+    QStringList cells;  // one text per column, "" for none
+    QStringList loaded; // the cells as read, for the check against other saves
+};
+
+struct Sheet {
+    Variant variant;
+    QString maLHP, tenlop, maHP;
+    float diemDat = 5.0f;
+    bool mayEditCoursework = false;
+    bool mayEditExam = false;
+    QVector<Column> columns;
+    QVector<Student> students;
+
+    int column(const QString &key) const;
+    bool mayEdit() const { return mayEditCoursework || mayEditExam; }
+    // Delete clears marks of every kind the attempt holds, so it needs every right.
+    bool mayDelete() const;
+    QString markTable() const { return variant.kind == 2 ? QStringLiteral("KetquaLopHP2") : QStringLiteral("KetquaLopHP1"); }
+};
+
+// The section's formula kind from LopHP.MaKND (0 when unknown).
+int sectionKind(const QString &maLHP);
+
+// Reads the section, the entry rights of the signed-in account, the columns
+// and every student with his marks. Throws db::DbError.
+Sheet load(const QString &maLHP, Variant variant);
+// Reads the students and marks again, keeping the columns.
+void reload(Sheet &sheet);
+
+// A typed mark: empty, or a number from 0 to 10.
+bool validMark(const QString &text);
+
+// Recomputes the computed cells of one student through the grade engine.
+void computeRow(const Sheet &sheet, Student &student);
+void computeAll(Sheet &sheet);
+
+// The check copy: a second entry of a kind-1 section's first-attempt marks by
+// the accounts marked for cross-checking. True when it holds marks.
+bool hasCheckCopy(const Sheet &sheet);
+// The cells (student index, column index) whose mark differs from the check
+// copy; marks the copy leaves empty and students it lacks are not compared.
+QVector<QPair<int, int>> checkCopyMismatches(const Sheet &sheet);
+
+// Saves every student's editable marks, the grades, the enrolment, the course
+// results, the entry record and the log in one transaction. When another
+// save changed marks of some students since they were loaded, nothing is
+// written and their names are returned; otherwise the list is empty.
+QStringList save(Sheet &sheet, const QString &window);
+
+// Deletes the section's grades of the variant's attempt in one transaction
+// and reloads the sheet.
+void deleteGrades(Sheet &sheet, const QString &window);
+
+} // namespace gradeentry

@@ -1,0 +1,242 @@
+// Grade entry of a section on both engines: marks typed into the sheet, the
+// grades from the engine, the save of the whole grid with its rows and log,
+// the refusal of a save over marks changed elsewhere, the rights, and delete.
+#include "results/GradeEntry.h"
+
+#include "shared/Globals.h"
+#include "testkit/SchemaTest.h"
+
+namespace gradeentry_test {
+
+using gradeentry::Sheet;
+using gradeentry::Variant;
+
+const QString kOne = QStringLiteral("C12ABC01_001");
+const QString kTwo = QStringLiteral("C12ABC01_002");
+const QString kKind1 = QStringLiteral("121CDM100101");
+const QString kKind2 = QStringLiteral("121CDM100102");
+const QString kCourse = QStringLiteral("1001");
+
+class GradeEntry : public testkit::SchemaTest {
+protected:
+    void SetUp() override
+    {
+        testkit::SchemaTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_user = gMaUser;
+        m_staff = gLaQuantri;
+        gMaUser = QStringLiteral("thuky");
+        gLaQuantri = true;
+        int tt = 1;
+        for (const QString &sv : {kOne, kTwo})
+            conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, ?, ?, 'Nguyễn Văn', ?)"),
+                        {sv, sv.left(8), sv.right(3), sv == kOne ? QStringLiteral("An") : QStringLiteral("Bình")});
+        conn().exec(QStringLiteral("DELETE FROM Loaidiem"));
+        conn().exec(QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, TT) VALUES ('001', 'Thi', 'Thi', 0), "
+                                   "('X1', 'A', 'CC', 1), ('X2', 'B', 'GK', 2)"));
+        conn().exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3)"));
+        conn().exec(QStringLiteral("INSERT INTO Congthuc2CT (MaCT2, Hs1, Hs2, Hs3) VALUES ('F2', 2, 0, 1)"));
+        conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, MaCT2, Tenlop) VALUES "
+                                   "(?, '121', ?, 1, 'F1', NULL, 'Lớp một'), (?, '121', ?, 2, NULL, 'F2', 'Lớp hai')"),
+                    {kKind1, kCourse, kKind2, kCourse});
+        for (const QString &section : {kKind1, kKind2})
+            for (const QString &sv : {kOne, kTwo})
+                conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1) VALUES (?, ?, ?, 1)"),
+                            {sv, section, tt++});
+        grant(QStringLiteral("QL_KQHT_NDL1_KTR"));
+        grant(QStringLiteral("QL_KQHT_NDL1_THI"));
+        grant(QStringLiteral("QL_KQHT_NDL2_THI"));
+    }
+    void TearDown() override
+    {
+        gMaUser = m_user;
+        gLaQuantri = m_staff;
+        testkit::SchemaTest::TearDown();
+    }
+    void grant(const QString &right)
+    {
+        conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {gMaUser, right});
+    }
+    static void type(Sheet &s, int student, const QString &key, const QString &text)
+    {
+        s.students[student].cells[s.column(key)] = text;
+    }
+    static QString cell(const Sheet &s, int student, const QString &key) { return s.students.at(student).cells.at(s.column(key)); }
+    QString stored(const QString &table, const QString &column, const QString &sv, const QString &section)
+    {
+        return conn()
+            .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE MaSV = ? AND MaLHP = ?").arg(column, table), {sv, section})
+            .toString();
+    }
+    QString result(const QString &sv)
+    {
+        return conn().scalar(QStringLiteral("SELECT DHP FROM Ketqua WHERE MaSV = ? AND MaHP = ?"), {sv, kCourse}).toString();
+    }
+
+    QString m_user;
+    bool m_staff = false;
+};
+
+TEST_P(GradeEntry, KindOneSaveWritesMarksEnrolmentResultsAndLog)
+{
+    Sheet s = gradeentry::load(kKind1, Variant{1, 1});
+    ASSERT_EQ(s.students.size(), 2);
+    EXPECT_EQ(s.columns.at(s.column(QStringLiteral("C01"))).caption, QStringLiteral("CC"));
+    EXPECT_EQ(s.columns.at(s.column(QStringLiteral("CT1"))).caption, QStringLiteral("Thi1"));
+    EXPECT_FLOAT_EQ(s.columns.at(s.column(QStringLiteral("CT1"))).weight, 0.5f);
+    type(s, 0, QStringLiteral("C01"), QStringLiteral("6"));
+    type(s, 0, QStringLiteral("C02"), QStringLiteral("8"));
+    type(s, 0, QStringLiteral("CT1"), QStringLiteral("7"));
+    type(s, 1, QStringLiteral("C01"), QStringLiteral("3"));
+    type(s, 1, QStringLiteral("C02"), QStringLiteral("3"));
+    type(s, 1, QStringLiteral("CT1"), QStringLiteral("3"));
+    EXPECT_TRUE(gradeentry::save(s, QStringLiteral("Nhập điểm")).isEmpty());
+
+    EXPECT_EQ(cell(s, 0, QStringLiteral("DHP1")), QStringLiteral("7.1"));
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("C02"), kOne, kKind1), QStringLiteral("8"));
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("DHPChu"), kOne, kKind1), QStringLiteral("B"));
+    EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("DHP"), kOne, kKind1).toFloat(), 7.1f);
+    EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("CT1"), kTwo, kKind1).toFloat(), 3.0f);
+    // Admission to the second attempt follows the first-attempt grade.
+    EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("ThiL2"), kOne, kKind1).toInt(), 0);
+    EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("ThiL2"), kTwo, kKind1).toInt(), 1);
+    EXPECT_EQ(result(kOne).toFloat(), 7.1f);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Nhapdiem WHERE MaLHP = ? AND MaUser = ? AND Thoigian IS NOT NULL"),
+                            {kKind1, gMaUser})
+                  .toInt(),
+              1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Nhatky WHERE Congviec = ? AND Ghichu = ? AND Cuaso = ?"),
+                            {QStringLiteral("Lưu nhập điểm"), QStringLiteral("Lớp một"), QStringLiteral("Nhập điểm")})
+                  .toInt(),
+              1);
+
+    // The same marks read back show as they were typed.
+    const Sheet again = gradeentry::load(kKind1, Variant{1, 1});
+    EXPECT_EQ(again.students.at(0).cells, s.students.at(0).cells);
+}
+
+TEST_P(GradeEntry, SaveOverMarksChangedElsewhereIsRefused)
+{
+    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1) VALUES (?, ?, 5, 5, 5)"), {kKind1, kOne});
+    Sheet mine = gradeentry::load(kKind1, Variant{1, 1});
+    Sheet theirs = gradeentry::load(kKind1, Variant{1, 1});
+    type(theirs, 0, QStringLiteral("CT1"), QStringLiteral("9"));
+    ASSERT_TRUE(gradeentry::save(theirs, {}).isEmpty());
+
+    type(mine, 0, QStringLiteral("C01"), QStringLiteral("6"));
+    type(mine, 1, QStringLiteral("CT1"), QStringLiteral("4"));
+    const QStringList refused = gradeentry::save(mine, {});
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.at(0).contains(QStringLiteral("An")));
+    // Nothing of the refused save is written, and the other save stands.
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kOne, kKind1), QStringLiteral("9"));
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("C01"), kOne, kKind1), QStringLiteral("5"));
+    EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT CT1 FROM KetquaLopHP1 WHERE MaSV = ?"), {kTwo}).isNull());
+    // The typed marks stay in the sheet.
+    EXPECT_EQ(cell(mine, 0, QStringLiteral("C01")), QStringLiteral("6"));
+}
+
+TEST_P(GradeEntry, SaveFromASecondConnectionSeesTheFirst)
+{
+    Sheet s = gradeentry::load(kKind1, Variant{1, 1});
+    auto second = openSecond();
+    second->exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, CT1) VALUES (?, ?, 8)"), {kKind1, kTwo});
+    type(s, 1, QStringLiteral("CT1"), QStringLiteral("2"));
+    EXPECT_EQ(gradeentry::save(s, {}).size(), 1);
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kTwo, kKind1), QStringLiteral("8"));
+}
+
+TEST_P(GradeEntry, AnAccountWritesOnlyTheMarksItMayType)
+{
+    conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaND = 'QL_KQHT_NDL1_KTR'"));
+    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02) VALUES (?, ?, 5, 5)"), {kKind1, kOne});
+    Sheet s = gradeentry::load(kKind1, Variant{1, 1});
+    EXPECT_FALSE(s.columns.at(s.column(QStringLiteral("C01"))).editable);
+    EXPECT_TRUE(s.columns.at(s.column(QStringLiteral("CT1"))).editable);
+    EXPECT_FALSE(s.columns.at(s.column(QStringLiteral("CT2"))).editable);
+    EXPECT_FALSE(s.mayDelete());
+    // A coursework cell changed behind the rights (a paste, say) is not stored.
+    type(s, 0, QStringLiteral("C01"), QStringLiteral("10"));
+    type(s, 0, QStringLiteral("CT1"), QStringLiteral("6"));
+    ASSERT_TRUE(gradeentry::save(s, {}).isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("C01"), kOne, kKind1), QStringLiteral("5"));
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kOne, kKind1), QStringLiteral("6"));
+
+    // A teacher has the section's own flags.
+    gLaQuantri = false;
+    conn().exec(QStringLiteral("UPDATE LopHP SET NhapdiemKiemtraL1 = 1, NhapdiemThiL1 = 0 WHERE MaLHP = ?"), {kKind1});
+    const Sheet t = gradeentry::load(kKind1, Variant{1, 1});
+    EXPECT_TRUE(t.mayEditCoursework);
+    EXPECT_FALSE(t.mayEditExam);
+}
+
+TEST_P(GradeEntry, KindTwoColumnsGradesAndDelete)
+{
+    Sheet s = gradeentry::load(kKind2, Variant{2, 1});
+    QStringList keys;
+    for (const gradeentry::Column &c : s.columns)
+        keys << c.key;
+    EXPECT_EQ(keys.mid(0, 4), (QStringList{QStringLiteral("C11"), QStringLiteral("C12"), QStringLiteral("C31"), QStringLiteral("TBHS")}));
+    type(s, 0, QStringLiteral("C11"), QStringLiteral("6"));
+    type(s, 0, QStringLiteral("C12"), QStringLiteral("8"));
+    type(s, 0, QStringLiteral("C31"), QStringLiteral("9"));
+    type(s, 0, QStringLiteral("CT1"), QStringLiteral("6"));
+    type(s, 1, QStringLiteral("DiemF"), QStringLiteral("1"));
+    ASSERT_TRUE(gradeentry::save(s, QStringLiteral("Nhập điểm")).isEmpty());
+    EXPECT_EQ(cell(s, 0, QStringLiteral("TBHS")), QStringLiteral("8.2"));
+    EXPECT_EQ(cell(s, 0, QStringLiteral("DHP1")), QStringLiteral("7.1"));
+    EXPECT_EQ(cell(s, 1, QStringLiteral("DHP1")), QStringLiteral("0.0"));
+    EXPECT_EQ(cell(s, 1, QStringLiteral("DHPchu")), QStringLiteral("F"));
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP2"), QStringLiteral("TBHS"), kOne, kKind2).toFloat(), 8.2f);
+    EXPECT_EQ(result(kOne).toFloat(), 7.1f);
+
+    // Delete clears every grade of the enrolment, the 4-point one and the exam marks too.
+    gradeentry::deleteGrades(s, QStringLiteral("Nhập điểm"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KetquaLopHP2 WHERE MaLHP = ?"), {kKind2}).toInt(), 0);
+    for (const char *column : {"CT1", "DHP1", "DHP", "DHPBon", "DHPChu", "ThiL2"})
+        EXPECT_TRUE(conn()
+                        .scalar(QStringLiteral("SELECT %1 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?").arg(QLatin1String(column)),
+                                {kOne, kKind2})
+                        .isNull())
+            << column;
+    EXPECT_TRUE(result(kOne).isEmpty());
+    EXPECT_EQ(cell(s, 0, QStringLiteral("C11")), QString());
+}
+
+TEST_P(GradeEntry, SecondAttemptTypesOnlyItsExamAndDeleteRestoresTheFirst)
+{
+    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1, DHP1, DHP) VALUES (?, ?, 3, 3, 3, 3, 3)"),
+                {kKind1, kOne});
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET CT1 = 3, DHP1 = 3, DHP = 3 WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1});
+    Sheet s = gradeentry::load(kKind1, Variant{1, 2});
+    for (const gradeentry::Column &c : s.columns)
+        EXPECT_EQ(c.editable, c.key == QStringLiteral("CT2") || c.key == QStringLiteral("Ghichu")) << c.key.toStdString();
+    type(s, 0, QStringLiteral("CT2"), QStringLiteral("8"));
+    ASSERT_TRUE(gradeentry::save(s, {}).isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("DHP2"), kOne, kKind1).toFloat(), 5.5f);
+    EXPECT_EQ(result(kOne).toFloat(), 5.5f);
+    EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("CT1"), kOne, kKind1).toFloat(), 3.0f);
+
+    gradeentry::deleteGrades(s, {});
+    EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT CT2 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1}).isNull());
+    EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("DHP"), kOne, kKind1).toFloat(), 3.0f);
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("DHP"), kOne, kKind1).toFloat(), 3.0f);
+    EXPECT_EQ(result(kOne).toFloat(), 3.0f);
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("C01"), kOne, kKind1), QStringLiteral("3"));
+}
+
+CAD_DB_TEST(GradeEntry);
+
+TEST(GradeEntryMarks, TypedMarkIsEmptyOrFromZeroToTen)
+{
+    const struct {
+        const char *text;
+        bool ok;
+    } cases[] = {{"", true}, {"   ", true}, {"0", true}, {"10", true}, {" 7.5 ", true}, {"10.5", false},
+                 {"-1", false}, {"abc", false}, {"7,5", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(gradeentry::validMark(QString::fromLatin1(c.text)), c.ok) << c.text;
+}
+
+} // namespace gradeentry_test
