@@ -49,6 +49,20 @@ protected:
     }
 };
 
+// A walk whose callback runs other queries still sees every row.
+TEST_P(DataLayer, WalkWithQueriesInsideSeesEveryRow)
+{
+    Connection &c = conn();
+    QStringList seen;
+    c.forEach(QStringLiteral("SELECT MaSV, MaL FROM Sinhvien ORDER BY MaSV"), {}, [&](const QSqlQuery &q) {
+        const QString name = c.scalar(QStringLiteral("SELECT Tenlop FROM Lop WHERE MaL = ?"), {q.value(1)}).toString();
+        c.exec(QStringLiteral("UPDATE Sinhvien SET Maso = ? WHERE MaSV = ?"), {name, q.value(0)});
+        seen << q.value(0).toString();
+    });
+    EXPECT_EQ(seen.size(), 5);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE Maso = ?"), {QStringLiteral("Lớp A")}).toInt(), 5);
+}
+
 TEST_P(DataLayer, QuoteRoundTripsThroughRecordsetUpdate)
 {
     Recordset rs = Recordset::open(conn(), QStringLiteral("select * from Sinhvien where MaSV = ?"),

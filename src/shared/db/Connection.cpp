@@ -377,7 +377,10 @@ int Connection::exec(const QString &sql, const Params &params)
 void Connection::forEach(const QString &sql, const Params &params,
                          const std::function<void(const QSqlQuery &)> &row)
 {
-    QSqlQuery q = run(sql, params, true);
+    // PostgreSQL streams a forward-only result row by row, and any other query
+    // run by the callback would silently end that stream: take the whole
+    // result first there.
+    QSqlQuery q = run(sql, params, m_engine != Engine::PostgreSQL);
     while (q.next())
         row(q);
     q.finish();

@@ -59,8 +59,8 @@ public:
     Recordset query(const QString &sql, const Params &params = {});
     // First column of the first row, Null when there is none.
     Value scalar(const QString &sql, const Params &params = {});
-    // Streams rows without building a snapshot; the callback gets the query
-    // positioned on each row. For big reads.
+    // Walks rows without building a snapshot; the callback gets the query
+    // positioned on each row and may run other queries. For big reads.
     void forEach(const QString &sql, const Params &params,
                  const std::function<void(const QSqlQuery &)> &row);
     // Runs a query and hands back the driver's forward-only cursor.
