@@ -413,6 +413,20 @@ protected:
     int count(const QString &sql, const Params &p = {}) { return conn().scalar(sql, p).toInt(); }
 };
 
+// A database made before the grade engine gets the columns it writes.
+TEST_P(StartRepairs, GradeEngineColumnsAreAddedToOlderDatabases)
+{
+    Connection &c = conn();
+    ASSERT_EQ(modSchema::Upgrade(c), modSchema::UpgradeResult::Upgraded);
+    c.exec(QStringLiteral("ALTER TABLE TongketHK DROP COLUMN DTB1"));
+    c.exec(QStringLiteral("ALTER TABLE HinhthucKL DROP COLUMN XetHV"));
+    ASSERT_FALSE(db::schema::hasColumn(c, QStringLiteral("TongketHK"), QStringLiteral("DTB1")));
+    upgradeCalls::EveryStartRepairs(c);
+    EXPECT_TRUE(db::schema::hasColumn(c, QStringLiteral("TongketHK"), QStringLiteral("DTB1")));
+    EXPECT_TRUE(db::schema::hasColumn(c, QStringLiteral("TongketHK"), QStringLiteral("DTB2")));
+    EXPECT_TRUE(db::schema::hasColumn(c, QStringLiteral("HinhthucKL"), QStringLiteral("XetHV")));
+}
+
 TEST_P(StartRepairs, AddedColumnsAreFilledFromExistingRows)
 {
     Connection &c = conn();

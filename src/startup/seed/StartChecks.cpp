@@ -186,6 +186,11 @@ void runStartChecks(db::Connection &c)
 
     addColumn(c, qt, text(QStringLiteral("MaSVcu"), 12));
 
+    // Columns the grade engine writes, for databases made before it.
+    addColumn(c, QStringLiteral("TongketHK"), real(QStringLiteral("DTB1")));
+    addColumn(c, QStringLiteral("TongketHK"), real(QStringLiteral("DTB2")));
+    addColumn(c, QStringLiteral("HinhthucKL"), bit(QStringLiteral("XetHV")));
+
     // Grade entry is open from the first day up to one day after the last;
     // a section without both dates keeps its lock.
     const QDateTime now = serverNow(c);
