@@ -212,6 +212,34 @@ QVector<ListColumn> ColumnSet(const ListShape &shape)
     return out;
 }
 
+void ReadCells(const QSqlQuery &q, int first, const QVector<bool> &dates, const QVector<ListColumn> &columns,
+               const QVector<LookupItems> &lookups, QStringList &texts, QStringList &datas)
+{
+    texts.reserve(columns.size());
+    datas.reserve(columns.size());
+    for (int i = 0; i < columns.size(); ++i) {
+        const QVariant v = db::Connection::readValue(q, first + i, dates);
+        const ListColumn &c = columns.at(i);
+        QString text, code;
+        if (!v.isNull()) {
+            if (c.lookup > 0 && c.lookup <= lookups.size()) {
+                code = db::Value(v).toString();
+                text = lookups.at(c.lookup - 1).nameOf(code);
+                if (text.isEmpty())
+                    code.clear();
+            } else if (c.kind == bmSheet::KindCheck || c.kind == bmSheet::KindFixedCheck) {
+                text = db::Value(v).toBool() ? QStringLiteral("1") : QStringLiteral("0");
+            } else if (c.kind == bmSheet::KindDate || c.kind == bmSheet::KindFixedDate) {
+                text = DateValueText(v);
+            } else {
+                text = db::Value(v).toString();
+            }
+        }
+        texts << text;
+        datas << code;
+    }
+}
+
 QVariant CellValue(const ListColumn &column, const QString &cellText, const QString &data, bool *skip)
 {
     *skip = false;

@@ -78,6 +78,13 @@ int KindOf(const ListShape &shape, const QString &key, int xtype);
 
 // ----- values -----
 
+// The texts and codes of a row's cells as the list shows them, read from the
+// query's columns starting at first: a lookup shows its item's name (the code
+// kept beside it, dropped when no item has it), a check "1"/"0", a date
+// dd/MM/yyyy; Null shows empty.
+void ReadCells(const QSqlQuery &q, int first, const QVector<bool> &dates, const QVector<ListColumn> &columns,
+               const QVector<LookupItems> &lookups, QStringList &texts, QStringList &datas);
+
 // The value a cell writes into its column by kind; invalid QVariant() means
 // Null; *skip is set for kinds that are not written.
 QVariant CellValue(const ListColumn &column, const QString &text, const QString &data, bool *skip);

@@ -145,29 +145,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
             r.maL = q.value(1).toString();
             r.tinhtrang = tinhtrang;
             r.tenlop = db::Value(q.value(5)).toString();
-            r.texts.reserve(columns.size());
-            r.datas.reserve(columns.size());
-            for (int i = 0; i < columns.size(); ++i) {
-                const QVariant v = db::Connection::readValue(q, 6 + i, dates);
-                const ListColumn &c = columns.at(i);
-                QString text, code;
-                if (!v.isNull()) {
-                    if (c.lookup > 0 && c.lookup <= lookups.size()) {
-                        code = db::Value(v).toString();
-                        text = lookups.at(c.lookup - 1).nameOf(code);
-                        if (text.isEmpty())
-                            code.clear();
-                    } else if (c.kind == bmSheet::KindCheck || c.kind == bmSheet::KindFixedCheck) {
-                        text = db::Value(v).toBool() ? QStringLiteral("1") : QStringLiteral("0");
-                    } else if (c.kind == bmSheet::KindDate || c.kind == bmSheet::KindFixedDate) {
-                        text = DateValueText(v);
-                    } else {
-                        text = db::Value(v).toString();
-                    }
-                }
-                r.texts << text;
-                r.datas << code;
-            }
+            listcols::ReadCells(q, 6, dates, columns, lookups, r.texts, r.datas);
             if (tinhtrang == 3) {
                 r.quyetdinh = db::Value(q.value(3)).toString();
                 r.batdau = q.value(4).isNull() ? QString() : DateValueText(db::Connection::readValue(q, 4, dates));

@@ -121,29 +121,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                             first = false;
                             ListRow r;
                             r.maGV = q.value(0).toString();
-                            r.texts.reserve(columns.size());
-                            r.datas.reserve(columns.size());
-                            for (int i = 0; i < columns.size(); ++i) {
-                                const QVariant v = db::Connection::readValue(q, 1 + i, dates);
-                                const ListColumn &c = columns.at(i);
-                                QString text, code;
-                                if (!v.isNull()) {
-                                    if (c.lookup > 0 && c.lookup <= lookups.size()) {
-                                        code = db::Value(v).toString();
-                                        text = lookups.at(c.lookup - 1).nameOf(code);
-                                        if (text.isEmpty())
-                                            code.clear();
-                                    } else if (c.kind == bmSheet::KindCheck || c.kind == bmSheet::KindFixedCheck) {
-                                        text = db::Value(v).toBool() ? QStringLiteral("1") : QStringLiteral("0");
-                                    } else if (c.kind == bmSheet::KindDate || c.kind == bmSheet::KindFixedDate) {
-                                        text = listcols::DateValueText(v);
-                                    } else {
-                                        text = db::Value(v).toString();
-                                    }
-                                }
-                                r.texts << text;
-                                r.datas << code;
-                            }
+                            listcols::ReadCells(q, 1, dates, columns, lookups, r.texts, r.datas);
                             data.codes << r.maGV;
                             data.rows << r;
                         });
