@@ -289,6 +289,5 @@ QVector<QPair<QString, qint64>> write(db::Connection &c, const Model &m, const Q
 float round1(float v);
 float gradeBon(float g);
 QString gradeLetter(float g);
-int classificationBon(float a);
 
 } // namespace gen

@@ -2,6 +2,7 @@
 // stream of its own (the run's seed, a tag and the entity), so the same seed
 // gives the same institution, and sizes change only what depends on them.
 #include "gen/Model.h"
+#include "grades/modDiem.h"
 
 #include <algorithm>
 #include <functional>
@@ -41,21 +42,6 @@ QString gradeLetter(float g)
     if (g >= 0)
         return QStringLiteral("F");
     return {};
-}
-
-int classificationBon(float a)
-{
-    if (a >= 3.6f)
-        return 1;
-    if (a >= 3.2f)
-        return 2;
-    if (a >= 2.5f)
-        return 3;
-    if (a >= 2.0f)
-        return 5;
-    if (a >= 1.0f)
-        return 6;
-    return 7;
 }
 
 QString Term::name() const
@@ -1153,7 +1139,7 @@ void Planner::results()
             Rng r = rng("conduct", std::uint64_t(st) * 32 + std::uint64_t(it.key()));
             t.conduct = int(qBound(35.0, std::round(r.normal(79, 9)), 100.0));
             conductSum += t.conduct;
-            t.classification = hasGrade(t.dtbBon) ? classificationBon(t.dtbBon) : 0;
+            t.classification = hasGrade(t.dtbBon) ? modDiem::classNumberBon(t.dtbBon) : 0;
             if ((hasGrade(t.dtbBon) && t.dtbBon < 1.0f) || (hasGrade(t.dtbtlBon) && t.dtbtlBon < 1.2f)) {
                 ++warnings;
                 t.standing = QStringLiteral("Cảnh báo học vụ mức %1").arg(qMin(warnings, 3));
