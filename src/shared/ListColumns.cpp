@@ -385,4 +385,20 @@ QPair<int, int> FirstUnknownName(const QVector<ListColumn> &columns, const QVect
     return {-1, -1};
 }
 
+QStringList MissingCodes(const QString &table, const QString &key, const QStringList &codes)
+{
+    if (codes.isEmpty())
+        return {};
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, key, codes, p);
+    QSet<QString> stored;
+    gConnection.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(key, table, in), p,
+                        [&](const QSqlQuery &q) { stored.insert(q.value(0).toString().toLower()); });
+    QStringList missing;
+    for (const QString &c : codes)
+        if (!stored.contains(c.toLower()))
+            missing << c;
+    return missing;
+}
+
 } // namespace listcols

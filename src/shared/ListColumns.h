@@ -93,6 +93,9 @@ QVariant CellValue(const ListColumn &column, const QString &text, const QString 
 QString InsertSql(const QString &table, const QStringList &columns, const QString &returning = {});
 // "a = ?, b = ?" for an UPDATE of the columns.
 QString SetList(const QStringList &columns);
+// The codes of the list that the table no longer holds under its key column
+// (letter case ignored), in list order.
+QStringList MissingCodes(const QString &table, const QString &key, const QStringList &codes);
 
 // ----- checks -----
 

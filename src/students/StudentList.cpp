@@ -357,18 +357,7 @@ QString SetList(const QStringList &columns)
 
 QStringList MissingCodes(const QStringList &codes)
 {
-    if (codes.isEmpty())
-        return {};
-    db::Params p;
-    const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, p);
-    QSet<QString> stored;
-    gConnection.forEach(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(in), p,
-                        [&](const QSqlQuery &q) { stored.insert(q.value(0).toString().toLower()); });
-    QStringList missing;
-    for (const QString &c : codes)
-        if (!stored.contains(c.toLower()))
-            missing << c;
-    return missing;
+    return listcols::MissingCodes(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), codes);
 }
 
 void SaveOrder(const QVector<QPair<QString, int>> &positions)

@@ -304,18 +304,7 @@ void WriteRow(const QVector<ListColumn> &columns, EditRow &row)
 
 QStringList MissingCodes(const QStringList &codes)
 {
-    if (codes.isEmpty())
-        return {};
-    db::Params p;
-    const QString in = db::codelist::in(gConnection, QStringLiteral("MaGV"), codes, p);
-    QSet<QString> stored;
-    gConnection.forEach(QStringLiteral("SELECT MaGV FROM Giaovien WHERE %1").arg(in), p,
-                        [&](const QSqlQuery &q) { stored.insert(q.value(0).toString().toLower()); });
-    QStringList missing;
-    for (const QString &c : codes)
-        if (!stored.contains(c.toLower()))
-            missing << c;
-    return missing;
+    return listcols::MissingCodes(QStringLiteral("Giaovien"), QStringLiteral("MaGV"), codes);
 }
 
 void SaveOrder(const QVector<QPair<QString, int>> &positions, const QString &note)
