@@ -10,6 +10,7 @@
 #include "shared/modHethong.h"
 
 #include <QHash>
+#include <QSqlQuery>
 
 namespace gradeentry {
 
@@ -103,7 +104,7 @@ void buildColumns(Sheet &s, const QString &formula)
                                       Role::Coursework);
                 c.weight = parts.at(k, 0).toFloat();
                 examWeight -= c.weight;
-                c.editable = s.mayEditCoursework && !second;
+                c.editable = s.mayEditCoursework;
                 s.columns << c;
             }
         }
@@ -121,7 +122,7 @@ void buildColumns(Sheet &s, const QString &formula)
             for (int n = 1; n <= counts[k - 1]; ++n) {
                 Column c = makeColumn(QStringLiteral("C%1%2").arg(k).arg(n), QString::number(k), Role::Coursework);
                 c.coefficient = k;
-                c.editable = s.mayEditCoursework && !second;
+                c.editable = s.mayEditCoursework;
                 s.columns << c;
             }
         s.columns << makeColumn(QStringLiteral("TBHS"), QStringLiteral("TB"), Role::Mean);
@@ -208,24 +209,71 @@ Sheet load(const QString &maLHP, Variant variant)
         s.mayEditCoursework = sec.at(0, 4).toInt() != 0;
         s.mayEditExam = sec.at(0, 5).toInt() != 0;
     }
-    // Only the exam mark is typed in the second attempt.
-    if (variant.attempt == 2)
-        s.mayEditCoursework = false;
     buildColumns(s, sec.at(0, variant.kind == 2 ? 3 : 2).toString());
     reload(s);
     return s;
 }
 
+namespace {
+
+// The rows of the sheet, one query for the students and one for their marks:
+// a section's students (the second attempt: only those admitted to it), or a
+// room's candidates by their place in the room.
+struct SheetRows {
+    db::Recordset students, marks;
+};
+
+SheetRows readRows(const Sheet &s)
+{
+    SheetRows out;
+    const QString a = QString::number(s.variant.attempt == 2 ? 2 : 1);
+    if (s.variant.byRoom) {
+        out.students = gConnection.query(
+            QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, B.ThiL1, B.MaLHP FROM SinhvienLopHP B "
+                           "JOIN Sinhvien A ON A.MaSV = B.MaSV WHERE B.MaPT%1 = ? ORDER BY B.TTPT%1, A.Ten, A.Holot, A.MaSV")
+                .arg(a),
+            {s.room});
+        out.marks = gConnection.query(QStringLiteral("SELECT K.* FROM %1 K JOIN SinhvienLopHP B ON B.MaSV = K.MaSV AND "
+                                                     "B.MaLHP = K.MaLHP WHERE B.MaPT%2 = ?")
+                                          .arg(s.markTable(), a),
+                                      {s.room});
+        return out;
+    }
+    out.students = gConnection.query(
+        QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, B.ThiL1, B.MaLHP FROM SinhvienLopHP B "
+                       "JOIN Sinhvien A ON A.MaSV = B.MaSV WHERE B.MaLHP = ?%1 ORDER BY B.TT, A.MaSV")
+            .arg(s.variant.attempt == 2 ? QStringLiteral(" AND B.ThiL2 = 1") : QString()),
+        {s.maLHP});
+    out.marks = gConnection.query(QStringLiteral("SELECT * FROM %1 WHERE MaLHP = ?").arg(s.markTable()), {s.maLHP});
+    return out;
+}
+
+// Mark rows by student and section.
+QHash<QString, int> rowsByKey(const db::Recordset &rs)
+{
+    QHash<QString, int> by;
+    const int sv = rs.fieldIndex(QStringLiteral("MaSV"));
+    const int lhp = rs.fieldIndex(QStringLiteral("MaLHP"));
+    for (int r = 0; r < rs.rowCount(); ++r)
+        by.insert(rs.at(r, sv).toString().toUpper() + QLatin1Char('|') + rs.at(r, lhp).toString().toUpper(), r);
+    return by;
+}
+
+QString keyOf(const Student &st)
+{
+    return st.maSV.toUpper() + QLatin1Char('|') + st.maLHP.toUpper();
+}
+
+} // namespace
+
 void reload(Sheet &s)
 {
     s.students.clear();
-    const db::Recordset st = gConnection.query(
-        QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, B.ThiL1 FROM SinhvienLopHP B "
-                       "JOIN Sinhvien A ON A.MaSV = B.MaSV WHERE B.MaLHP = ? ORDER BY B.TT, A.MaSV"),
-        {s.maLHP});
-    const db::Recordset marks =
-        gConnection.query(QStringLiteral("SELECT * FROM %1 WHERE MaLHP = ?").arg(s.markTable()), {s.maLHP});
-    const QHash<QString, int> by = rowsByStudent(marks);
+    if (s.variant.byRoom && s.room.isEmpty())
+        return;
+    const SheetRows rows = readRows(s);
+    const db::Recordset &st = rows.students;
+    const QHash<QString, int> by = rowsByKey(rows.marks);
     for (int r = 0; r < st.rowCount(); ++r) {
         Student x;
         x.maSV = st.at(r, 0).toString();
@@ -233,11 +281,60 @@ void reload(Sheet &s)
         x.holot = st.at(r, 2).toString();
         x.ten = st.at(r, 3).toString();
         x.ngaysinh = st.at(r, 4).variant().toDate();
-        x.thiL1 = st.at(r, 5).toInt() != 0;
-        x.cells = cellsOf(s, marks, by.value(x.maSV.toUpper(), -1));
+        x.thiL1 = st.at(r, 5).isNull() ? -1 : int(st.at(r, 5).toInt() != 0);
+        x.maLHP = st.at(r, 6).toString();
+        x.cells = cellsOf(s, rows.marks, by.value(keyOf(x), -1));
         x.loaded = x.cells;
         s.students << x;
     }
+}
+
+Sheet loadRoomSheet(const QString &maHK, const QString &maHP, int attempt)
+{
+    Sheet s;
+    s.variant = {1, attempt == 2 ? 2 : 1, true};
+    s.maHK = maHK;
+    s.maHP = maHP;
+    s.tenHP = modGlobal::GetFieldValue(QStringLiteral("Hocphan"), QStringLiteral("MaHP"), maHP, QStringLiteral("Hocphan"));
+    s.diemDat = modGlobal::GetDiemDat(GetBacDTHP(maHP));
+    // By room the rights are the account's own, for staff and teachers alike.
+    const QString a = QString::number(s.variant.attempt);
+    s.mayEditCoursework = modDeclares::CheckRight(QStringLiteral("QL_KQHT_NDL%1P_KTR").arg(a));
+    s.mayEditExam = modDeclares::CheckRight(QStringLiteral("QL_KQHT_NDL%1P_THI").arg(a));
+    return s;
+}
+
+QVector<QPair<QString, QString>> examRooms(const QString &maHK, const QString &maHP, int attempt)
+{
+    const QString a = QString::number(attempt == 2 ? 2 : 1);
+    QVector<QPair<QString, QString>> out;
+    gConnection.forEach(QStringLiteral("SELECT MaPT%1, Phongthi FROM Phongthi%1 WHERE substr(MaPT%1, 1, 7) = ? ORDER BY Phongthi, MaPT%1").arg(a),
+                        {maHK + maHP}, [&](const QSqlQuery &q) {
+                            out.append({db::Value(q.value(0)).toString(), db::Value(q.value(1)).toString()});
+                        });
+    return out;
+}
+
+QString chooseRoom(Sheet &s, const QString &room, const QString &roomName)
+{
+    s.room.clear();
+    s.roomName.clear();
+    s.students.clear();
+    const QString a = QString::number(s.variant.attempt);
+    const db::Recordset f = gConnection.query(
+        QStringLiteral("SELECT count(*), count(C.MaCT1), count(DISTINCT C.MaCT1), min(C.MaCT1) FROM SinhvienLopHP B "
+                       "JOIN LopHP C ON C.MaLHP = B.MaLHP WHERE B.MaPT%1 = ?")
+            .arg(a),
+        {room});
+    if (f.at(0, 0).toInt() != f.at(0, 1).toInt())
+        return QStringLiteral("Các lớp học phần khác kiểu nhập điểm.");
+    if (f.at(0, 2).toInt() != 1)
+        return QStringLiteral("Các lớp học phần khác công thức điểm.");
+    s.room = room;
+    s.roomName = roomName;
+    buildColumns(s, f.at(0, 3).toString());
+    reload(s);
+    return {};
 }
 
 bool validMark(const QString &text)
@@ -357,17 +454,72 @@ QVector<QPair<int, int>> checkCopyMismatches(const Sheet &s)
     return out;
 }
 
+namespace {
+
+// The log's action for the variant: "Lưu nhập điểm" / "Xóa nhập điểm", then
+// " phòng" by room and " L2" for the second attempt.
+QString logAction(const Sheet &s, const QString &verb)
+{
+    return verb + QStringLiteral(" nhập điểm") + (s.variant.byRoom ? QStringLiteral(" phòng") : QString()) +
+           (s.variant.attempt == 2 ? QStringLiteral(" L2") : QString());
+}
+
+QString logNote(const Sheet &s)
+{
+    if (s.variant.byRoom)
+        return s.roomName + QStringLiteral(" - ") + s.maHK + QStringLiteral(" - ") + s.tenHP;
+    return s.tenlop;
+}
+
+// A teacher's entry may have been closed, or his flags taken, since the sheet
+// was opened: read them again inside the saving transaction.
+void recheckTeacherEntry(const Sheet &s)
+{
+    if (gLaQuantri || s.variant.byRoom)
+        return;
+    const QString a = QString::number(s.variant.attempt);
+    const db::Recordset sec = gConnection.query(
+        QStringLiteral("SELECT LockND, NhapdiemKiemtraL%1, NhapdiemThiL%1 FROM LopHP WHERE MaLHP = ?").arg(a), {s.maLHP});
+    if (sec.isEmpty() || sec.at(0, 0).toInt() != 0)
+        throw db::DbError(QStringLiteral("Lớp học phần %1 đã khóa nhập điểm, dữ liệu chưa được lưu.").arg(s.tenlop));
+    for (const Column &c : s.columns) {
+        if (!c.editable)
+            continue;
+        const bool allowed = c.role == Role::Coursework ? sec.at(0, 1).toInt() != 0
+                             : c.role == Role::Exam     ? sec.at(0, 2).toInt() != 0
+                                                        : sec.at(0, 1).toInt() != 0 || sec.at(0, 2).toInt() != 0;
+        if (!allowed)
+            throw db::DbError(QStringLiteral("Bạn không còn quyền nhập điểm lớp học phần %1, dữ liệu chưa được lưu.").arg(s.tenlop));
+    }
+}
+
+// Admitted to the second attempt: admitted to the first, graded, and below the
+// pass mark, with the three-valued "and" of the database (an unknown first
+// admission stays unknown unless another term is false).
+QVariant secondAttempt(const Student &st, const QString &grade, float passMark)
+{
+    const QString g = grade.trimmed();
+    const bool failed = !g.isEmpty() && g.toFloat() < passMark;
+    if (st.thiL1 == 0 || !failed)
+        return 0;
+    return st.thiL1 == 1 ? QVariant(1) : QVariant(QMetaType(QMetaType::Int));
+}
+
+} // namespace
+
 QStringList save(Sheet &s, const QString &window)
 {
+    if (s.variant.byRoom && s.room.isEmpty())
+        throw db::DbError(QStringLiteral("Chưa chọn phòng thi."));
     computeAll(s);
     db::Transaction tx(gConnection);
+    recheckTeacherEntry(s);
     // Marks another save wrote since this sheet was read must not be overwritten.
-    const db::Recordset now =
-        gConnection.query(QStringLiteral("SELECT * FROM %1 WHERE MaLHP = ?").arg(s.markTable()), {s.maLHP});
-    const QHash<QString, int> by = rowsByStudent(now);
+    const SheetRows now = readRows(s);
+    const QHash<QString, int> by = rowsByKey(now.marks);
     QStringList conflicts;
     for (const Student &st : s.students) {
-        const QStringList current = cellsOf(s, now, by.value(st.maSV.toUpper(), -1));
+        const QStringList current = cellsOf(s, now.marks, by.value(keyOf(st), -1));
         for (int i = 0; i < s.columns.size(); ++i)
             if (isInput(s.columns.at(i).role) && current.at(i) != st.loaded.at(i)) {
                 conflicts << nameOf(st);
@@ -403,6 +555,7 @@ QStringList save(Sheet &s, const QString &window)
             enrolCols << i;
         }
     }
+    // Only a first-attempt save decides who sits the second.
     const bool first = s.variant.attempt == 1;
     if (first)
         enrolSets << QStringLiteral("ThiL2 = ?");
@@ -414,67 +567,96 @@ QStringList save(Sheet &s, const QString &window)
         db::Params p;
         for (int i : written)
             p << storedValue(s.columns.at(i), st.cells.at(i));
-        p << s.maLHP << st.maSV;
+        p << st.maLHP << st.maSV;
         if (gConnection.exec(update, p) == 0)
             gConnection.exec(insert, p);
         db::Params e;
         for (int i : enrolCols)
             e << storedValue(s.columns.at(i), st.cells.at(i));
-        if (first) {
-            const QString g = st.cells.at(dhp1).trimmed();
-            e << int(st.thiL1 && !g.isEmpty() && g.toFloat() < s.diemDat);
-        }
-        e << s.maLHP << st.maSV;
+        if (first)
+            e << secondAttempt(st, st.cells.at(dhp1), s.diemDat);
+        e << st.maLHP << st.maSV;
         gConnection.exec(enrol, e);
         modDiem::CapnhatKetqua(st.maSV, s.maHP);
     }
-    if (gLaQuantri && first) {
+    if (gLaQuantri && first && !s.variant.byRoom) {
         const QString stamp = db::dialect::now(gConnection);
         if (gConnection.exec(QStringLiteral("UPDATE Nhapdiem SET Thoigian = %1 WHERE MaLHP = ? AND MaUser = ?").arg(stamp),
                              {s.maLHP, gMaUser}) == 0)
             gConnection.exec(QStringLiteral("INSERT INTO Nhapdiem (MaLHP, MaUser, Thoigian) VALUES (?, ?, %1)").arg(stamp),
                              {s.maLHP, gMaUser});
     }
-    modHethong::GhiNhatky(window, QStringLiteral("Lưu nhập điểm"), s.tenlop);
+    modHethong::GhiNhatky(window, logAction(s, QStringLiteral("Lưu")), logNote(s));
     tx.commit();
     for (Student &st : s.students)
         st.loaded = st.cells;
     return {};
 }
 
+namespace {
+
+// Removes the second attempt of the rows: the first attempt's grade is the
+// course grade again. Returns the students whose course result must follow.
+QStringList clearSecondAttempt(const Sheet &s, const QString &where, const db::Params &params)
+{
+    QStringList touched;
+    const db::Recordset rows = gConnection.query(
+        QStringLiteral("SELECT MaSV, MaLHP, DHP1, DiemF FROM %1 WHERE (CT2 IS NOT NULL OR DHP2 IS NOT NULL) AND %2").arg(s.markTable(), where),
+        params);
+    const QVariant none(QMetaType(QMetaType::Double));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const float g1 = rows.at(r, 2).isNull() ? modDiem::kNoGrade : rows.at(r, 2).toFloat();
+        const modDiem::GradeRow fin = modDiem::finalGrade(g1, modDiem::kNoGrade, rows.at(r, 3).toInt() == 1);
+        const db::Params p{none, modDiem::hasGrade(fin.dhp) ? QVariant(double(fin.dhp)) : none,
+                           modDiem::hasGrade(fin.dhpBon) ? QVariant(double(fin.dhpBon)) : none,
+                           fin.dhpChu.isEmpty() ? QVariant() : QVariant(fin.dhpChu), rows.at(r, 1).variant(), rows.at(r, 0).variant()};
+        for (const QString &table : {s.markTable(), QStringLiteral("SinhvienLopHP")})
+            gConnection.exec(QStringLiteral("UPDATE %1 SET CT2 = NULL, DHP2 = ?, DHP = ?, DHPBon = ?, DHPChu = ? "
+                                            "WHERE MaLHP = ? AND MaSV = ?")
+                                 .arg(table),
+                             p);
+        touched << rows.at(r, 0).toString();
+    }
+    return touched;
+}
+
+} // namespace
+
 void deleteGrades(Sheet &s, const QString &window)
 {
+    if (s.variant.byRoom && s.room.isEmpty())
+        throw db::DbError(QStringLiteral("Chưa chọn phòng thi."));
     db::Transaction tx(gConnection);
-    if (s.variant.attempt == 1) {
+    QStringList touched;
+    for (const Student &st : s.students)
+        touched << st.maSV;
+    if (s.variant.byRoom) {
+        // Only the candidates listed, each in his own section.
+        for (const Student &st : s.students) {
+            if (s.variant.attempt == 1) {
+                gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaLHP = ? AND MaSV = ?").arg(s.markTable()), {st.maLHP, st.maSV});
+                gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET CT1 = NULL, CT2 = NULL, DHP1 = NULL, DHP2 = NULL, DHP = NULL, "
+                                                "DHPBon = NULL, DHPChu = NULL, ThiL2 = NULL WHERE MaLHP = ? AND MaSV = ?"),
+                                 {st.maLHP, st.maSV});
+            } else {
+                clearSecondAttempt(s, QStringLiteral("MaLHP = ? AND MaSV = ?"), {st.maLHP, st.maSV});
+            }
+        }
+    } else if (s.variant.attempt == 1) {
         gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaLHP = ?").arg(s.markTable()), {s.maLHP});
         gConnection.exec(QStringLiteral("DELETE FROM Nhapdiem WHERE MaLHP = ?"), {s.maLHP});
         gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET CT1 = NULL, CT2 = NULL, DHP1 = NULL, DHP2 = NULL, DHP = NULL, "
                                         "DHPBon = NULL, DHPChu = NULL, ThiL2 = NULL WHERE MaLHP = ?"),
                          {s.maLHP});
     } else {
-        // The second attempt goes; the first attempt's grade becomes the course grade again.
-        const db::Recordset rows = gConnection.query(
-            QStringLiteral("SELECT MaSV, DHP1, DiemF FROM %1 WHERE MaLHP = ? AND (CT2 IS NOT NULL OR DHP2 IS NOT NULL)")
-                .arg(s.markTable()),
-            {s.maLHP});
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            const float g1 = rows.at(r, 1).isNull() ? modDiem::kNoGrade : rows.at(r, 1).toFloat();
-            const modDiem::GradeRow fin = modDiem::finalGrade(g1, modDiem::kNoGrade, rows.at(r, 2).toInt() == 1);
-            const db::Params p{QVariant(QMetaType(QMetaType::Double)),
-                               modDiem::hasGrade(fin.dhp) ? QVariant(double(fin.dhp)) : QVariant(QMetaType(QMetaType::Double)),
-                               modDiem::hasGrade(fin.dhpBon) ? QVariant(double(fin.dhpBon)) : QVariant(QMetaType(QMetaType::Double)),
-                               fin.dhpChu.isEmpty() ? QVariant() : QVariant(fin.dhpChu),
-                               s.maLHP, rows.at(r, 0).variant()};
-            for (const QString &table : {s.markTable(), QStringLiteral("SinhvienLopHP")})
-                gConnection.exec(QStringLiteral("UPDATE %1 SET CT2 = NULL, DHP2 = ?, DHP = ?, DHPBon = ?, DHPChu = ? "
-                                                "WHERE MaLHP = ? AND MaSV = ?")
-                                     .arg(table),
-                                 p);
-        }
+        // Every second attempt of the section goes, listed or not, and each
+        // changed student's course result follows.
+        touched << clearSecondAttempt(s, QStringLiteral("MaLHP = ?"), {s.maLHP});
     }
-    for (const Student &st : s.students)
-        modDiem::CapnhatKetqua(st.maSV, s.maHP);
-    modHethong::GhiNhatky(window, QStringLiteral("Xóa nhập điểm"), s.tenlop);
+    touched.removeDuplicates();
+    for (const QString &maSV : std::as_const(touched))
+        modDiem::CapnhatKetqua(maSV, s.maHP);
+    modHethong::GhiNhatky(window, logAction(s, QStringLiteral("Xóa")), logNote(s));
     tx.commit();
     reload(s);
 }

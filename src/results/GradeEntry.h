@@ -11,10 +11,12 @@
 // transaction with its log entry.
 namespace gradeentry {
 
-// Which member of the grade-entry family: formula kind 1 or 2, exam attempt 1 or 2.
+// Which member of the grade-entry family: formula kind 1 or 2, exam attempt 1
+// or 2, one section or the candidates of one exam room (kind 1 only).
 struct Variant {
     int kind = 1;
     int attempt = 1;
+    bool byRoom = false;
 };
 
 enum class Role { Coursework, Mean, Exam, AttemptGrade, Grade, Letter, FourPoint, Fail, Note };
@@ -31,8 +33,9 @@ struct Column {
 
 struct Student {
     QString maSV, maso, holot, ten;
+    QString maLHP; // the student's own section (a room holds several)
     QDate ngaysinh;
-    bool thiL1 = false;
+    int thiL1 = -1; // admitted to the first attempt: 1, 0, or -1 when not recorded
     QStringList cells;  // one text per column, "" for none
     QStringList loaded; // the cells as read, for the check against other saves
 };
@@ -40,6 +43,8 @@ struct Student {
 struct Sheet {
     Variant variant;
     QString maLHP, tenlop, maHP;
+    // By room: the term, the chosen room (empty until one is chosen) and its name.
+    QString maHK, room, roomName, tenHP;
     float diemDat = 5.0f;
     bool mayEditCoursework = false;
     bool mayEditExam = false;
@@ -59,6 +64,14 @@ int sectionKind(const QString &maLHP);
 // Reads the section, the entry rights of the signed-in account, the columns
 // and every student with his marks. Throws db::DbError.
 Sheet load(const QString &maLHP, Variant variant);
+// The by-room sheet of a course in a term: the rights, no room chosen yet.
+Sheet loadRoomSheet(const QString &maHK, const QString &maHP, int attempt);
+// The exam rooms of the course in the term for the attempt, (code, name) by name.
+QVector<QPair<QString, QString>> examRooms(const QString &maHK, const QString &maHP, int attempt);
+// Chooses a room: its sections must share one kind-1 formula. Returns the
+// warning that refuses it (the sheet then has no room), or "" when the
+// columns and candidates are loaded.
+QString chooseRoom(Sheet &sheet, const QString &room, const QString &roomName);
 // Reads the students and marks again, keeping the columns.
 void reload(Sheet &sheet);
 

@@ -8,11 +8,14 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/db/DbError.h"
 #include "shared/grid/modGrid.h"
+#include "shared/RecordText.h"
 #include "shared/modFillbar.h"
 #include "shared/modMessage.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,10 +62,20 @@ frmNhapdiem::frmNhapdiem(const QString &maLHP, gradeentry::Variant variant, QWid
     cmdPaste = listwin::ToolButton(this, QStringLiteral("cmdPaste"), QStringLiteral("Dán từ Clipboard"), QStringLiteral("Dán"));
     chkNhaphang = new QCheckBox(QStringLiteral("Nhập theo hàng"), this);
     chkNhaphang->setObjectName(QStringLiteral("chkNhaphang"));
+    if (variant.byRoom) {
+        auto *lblHocky = new QLabel(QStringLiteral("Phòng thi :"), this);
+        cboPhongthi = new QComboBox(this);
+        cboPhongthi->setObjectName(QStringLiteral("cboPhongthi"));
+        cboPhongthi->setMinimumWidth(110);
+        bar->addWidget(lblHocky);
+        bar->addWidget(cboPhongthi);
+    }
     for (QWidget *w : std::initializer_list<QWidget *>{cmdRefresh, cmdSave, cmdDHP, cmdDel, cmdPrint, cmdFilter, cmdExcel,
                                                        cmdCopy, cmdPaste, chkNhaphang})
         bar->addWidget(w);
-    bar->addStretch();
+    lblHocphan = new QLabel(this);
+    lblHocphan->setObjectName(QStringLiteral("lblHocphan"));
+    bar->addWidget(lblHocphan, 1);
 
     Grid = new bmSheet(this);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -73,7 +86,7 @@ frmNhapdiem::frmNhapdiem(const QString &maLHP, gradeentry::Variant variant, QWid
     layout->addWidget(Grid);
 
     connect(cmdRefresh, &QToolButton::clicked, this, [this] {
-        if (TestSave())
+        if (TestSave() && KiemtraPhongthi())
             LoadDiemLHP();
     });
     connect(cmdSave, &QToolButton::clicked, this, [this] { SaveGrades(); });
@@ -98,17 +111,68 @@ frmNhapdiem::frmNhapdiem(const QString &maLHP, gradeentry::Variant variant, QWid
     connect(Grid, &bmSheet::CellChanged, this, &frmNhapdiem::cellChanged);
     connect(Grid, &bmSheet::CellValueChanged, this, &frmNhapdiem::cellChanged);
 
+    if (variant.byRoom) {
+        // The key of a course in a term: term (3), unit (3), course (4).
+        m_sheet = gradeentry::loadRoomSheet(maLHP.left(3), maLHP.mid(6, 4), variant.attempt);
+        lblHocphan->setText(m_sheet.tenHP + QStringLiteral(" (") + modGlobal::TenHocky(m_sheet.maHK, true) + QLatin1Char(')'));
+        for (const auto &room : gradeentry::examRooms(m_sheet.maHK, m_sheet.maHP, variant.attempt))
+            cboPhongthi->addItem(room.second, room.first);
+        cboPhongthi->setCurrentIndex(-1);
+        connect(cboPhongthi, &QComboBox::activated, this, [this](int index) { ChonPhongthi(index); });
+        SetRight();
+        return;
+    }
     m_sheet = gradeentry::load(maLHP, variant);
+    lblHocphan->setText(m_sheet.tenlop);
     SetupGridNhapdiem();
     LoadDiemLHP();
+}
+
+void frmNhapdiem::ChonPhongthi(int index)
+{
+    // Edits of the room shown before are not lost by choosing another.
+    const QString wanted = cboPhongthi->itemData(index).toString();
+    if (wanted == m_sheet.room)
+        return;
+    if (!TestSave()) {
+        cboPhongthi->setCurrentIndex(cboPhongthi->findData(m_sheet.room));
+        return;
+    }
+    m_filling = true;
+    Grid->ClearRows();
+    m_filling = false;
+    QString refused;
+    try {
+        refused = gradeentry::chooseRoom(m_sheet, wanted, cboPhongthi->itemText(index));
+    } catch (const db::DbError &e) {
+        refused = QStringLiteral("Lỗi xảy ra: \r\n") + e.text();
+    }
+    if (!refused.isEmpty()) {
+        modMessage::MsgWarning(refused, false);
+        cboPhongthi->setCurrentIndex(-1);
+        DaSua = false;
+        return;
+    }
+    SetupGridNhapdiem();
+    LoadDiemLHP();
+}
+
+bool frmNhapdiem::KiemtraPhongthi()
+{
+    if (!m_sheet.variant.byRoom || !m_sheet.room.isEmpty())
+        return true;
+    modMessage::MsgWarning(QStringLiteral("Chưa chọn phòng thi."), false);
+    if (cboPhongthi)
+        cboPhongthi->setFocus();
+    return false;
 }
 
 frmNhapdiem::~frmNhapdiem() = default;
 
 QString frmNhapdiem::windowTag() const
 {
-    // The second-attempt windows have no display name of their own.
-    return m_sheet.variant.attempt == 1 ? QStringLiteral("Nhập điểm") : QString();
+    // The second-attempt and by-room windows have no display name of their own.
+    return m_sheet.variant.attempt == 1 && !m_sheet.variant.byRoom ? QStringLiteral("Nhập điểm") : QString();
 }
 
 void frmNhapdiem::SetupGridNhapdiem()
@@ -256,6 +320,8 @@ void frmNhapdiem::paste()
 
 bool frmNhapdiem::SaveGrades()
 {
+    if (!KiemtraPhongthi())
+        return false;
     Grid->EndEdit();
     for (int row = 1; row <= Grid->Rows(); ++row)
         readRow(row);
@@ -312,6 +378,8 @@ bool frmNhapdiem::compareWithCheckCopy()
 
 void frmNhapdiem::DeleteGrades()
 {
+    if (!KiemtraPhongthi())
+        return;
     const QString question = m_sheet.variant.attempt == 2 ? QStringLiteral("Bạn muốn xoá bảng điểm lần 2?")
                                                           : QStringLiteral("Bạn muốn xoá bảng điểm?");
     if (!modMessage::MsgYesNo(question))
@@ -331,11 +399,20 @@ void frmNhapdiem::DeleteGrades()
 
 void frmNhapdiem::print()
 {
-    if (!TestSave())
+    if (!KiemtraPhongthi() || !TestSave())
         return;
-    gMaNDBaocao = QStringLiteral("BC_BDLHP");
-    gDSLopHP = QStringLiteral("'") + m_sheet.maLHP + QStringLiteral("'");
-    modRpt::PrintBangdiemLHPs(m_sheet.variant.attempt);
+    try {
+        if (m_sheet.variant.byRoom) {
+            gMaNDBaocao = QStringLiteral("BC_DSTHIGD1");
+            modRpt::PrintDSThiGD1Phongs(QStringLiteral("'") + m_sheet.room + QStringLiteral("'"), m_sheet.variant.attempt);
+            return;
+        }
+        gMaNDBaocao = QStringLiteral("BC_BDLHP");
+        gDSLopHP = QStringLiteral("'") + m_sheet.maLHP + QStringLiteral("'");
+        modRpt::PrintBangdiemLHPs(m_sheet.variant.attempt);
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text(), false);
+    }
 }
 
 bool frmNhapdiem::TestSave()
@@ -359,6 +436,15 @@ void frmNhapdiem::SetRight()
     Grid->setEditable(edit);
 }
 
+void frmNhapdiem::chooseRoomForShot(const QString &room)
+{
+    const int index = cboPhongthi ? cboPhongthi->findData(room) : -1;
+    if (index < 0)
+        return;
+    cboPhongthi->setCurrentIndex(index);
+    ChonPhongthi(index);
+}
+
 void frmNhapdiem::closeEvent(QCloseEvent *event)
 {
     if (!TestSave()) {
@@ -371,11 +457,15 @@ void frmNhapdiem::closeEvent(QCloseEvent *event)
 
 namespace {
 
-QWidget *openGradeEntry(const forms::Args &a, int kind, int attempt)
+QWidget *openGradeEntry(const forms::Args &a, int kind, int attempt, bool byRoom = false)
 {
-    const QString maLHP = a.value(QStringLiteral("MaLHP"), gKeyLHP);
+    const QString maLHP = a.value(byRoom ? QStringLiteral("Key") : QStringLiteral("MaLHP"), gKeyLHP);
     try {
-        return new frmNhapdiem(maLHP, {kind, attempt});
+        auto *w = new frmNhapdiem(maLHP, {kind, attempt, byRoom});
+        // A picture of a room shows its first room.
+        if (byRoom && a.contains(QStringLiteral("Room")))
+            w->chooseRoomForShot(a.value(QStringLiteral("Room")));
+        return w;
     } catch (const db::DbError &e) {
         throw forms::FormError(e.text());
     }
@@ -388,3 +478,6 @@ CAD_REGISTER_FORM(frmNhapdiem1, {}, [](const forms::Args &a) { return openGradeE
 CAD_REGISTER_FORM(frmNhapdiem2, {}, [](const forms::Args &a) { return openGradeEntry(a, 2, 1); })
 CAD_REGISTER_FORM(frmNhapdiem1L2, {}, [](const forms::Args &a) { return openGradeEntry(a, 1, 2); })
 CAD_REGISTER_FORM(frmNhapdiem2L2, {}, [](const forms::Args &a) { return openGradeEntry(a, 2, 2); })
+// Key: a course of a term (the selected tree key when not given); Room: a room to show.
+CAD_REGISTER_FORM(frmNhapdiemP1, {}, [](const forms::Args &a) { return openGradeEntry(a, 1, 1, true); })
+CAD_REGISTER_FORM(frmNhapdiemP1L2, {}, [](const forms::Args &a) { return openGradeEntry(a, 1, 2, true); })

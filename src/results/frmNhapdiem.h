@@ -5,10 +5,12 @@
 
 class bmSheet;
 class QCheckBox;
+class QComboBox;
+class QLabel;
 class QToolButton;
 
-// The grade-entry window of one course section: formula kind 1 or 2, exam
-// attempt 1 or 2. The marks are typed into the grid, every row's grades come
+// The grade-entry window of one course section (formula kind 1 or 2) or of the
+// candidates of one exam room (kind 1), exam attempt 1 or 2. The marks are typed into the grid, every row's grades come
 // from the grade engine as they change, and the whole grid is saved at once.
 class frmNhapdiem : public QWidget {
     Q_OBJECT
@@ -25,6 +27,10 @@ public:
     void TinhDiemTatca();
     bool SaveGrades();
     void DeleteGrades();
+    // By room: chooses the room as a click of the room list would.
+    void ChonPhongthi(int index);
+    void chooseRoomForShot(const QString &room);
+    QComboBox *roomList() const { return cboPhongthi; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -35,6 +41,7 @@ private:
     void readRow(int row);
     void TinhDiemHP(int row);
     bool TestSave();
+    bool KiemtraPhongthi();
     void SetBusy(bool on);
     void SetRight();
     void cellEdited(int row, int col);
@@ -53,4 +60,6 @@ private:
     QToolButton *cmdSave = nullptr, *cmdDel = nullptr, *cmdDHP = nullptr, *cmdRefresh = nullptr, *cmdPrint = nullptr,
                 *cmdExcel = nullptr, *cmdFilter = nullptr, *cmdPaste = nullptr, *cmdCopy = nullptr;
     QCheckBox *chkNhaphang = nullptr;
+    QComboBox *cboPhongthi = nullptr;
+    QLabel *lblHocphan = nullptr;
 };

@@ -3,6 +3,9 @@
 // the refusal of a save over marks changed elsewhere, the rights, and delete.
 #include "results/GradeEntry.h"
 
+#include "grades/modDiem.h"
+#include "shared/db/DbError.h"
+
 #include "shared/Globals.h"
 #include "testkit/SchemaTest.h"
 
@@ -208,8 +211,18 @@ TEST_P(GradeEntry, SecondAttemptTypesOnlyItsExamAndDeleteRestoresTheFirst)
 {
     conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1, DHP1, DHP) VALUES (?, ?, 3, 3, 3, 3, 3)"),
                 {kKind1, kOne});
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET CT1 = 3, DHP1 = 3, DHP = 3 WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1});
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET CT1 = 3, DHP1 = 3, DHP = 3, ThiL2 = 1 WHERE MaSV = ? AND MaLHP = ?"),
+                {kOne, kKind1});
+    // The other student sat a second attempt without being admitted to it.
+    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, CT1, CT2, DHP1, DHP2, DHP) VALUES (?, ?, 4, 9, 4, 9, 9)"),
+                {kKind1, kTwo});
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET CT2 = 9, DHP1 = 4, DHP2 = 9, DHP = 9, ThiL2 = 0 WHERE MaSV = ? AND MaLHP = ?"),
+                {kTwo, kKind1});
+    modDiem::CapnhatKetqua(kTwo, kCourse);
     Sheet s = gradeentry::load(kKind1, Variant{1, 2});
+    // Only the admitted student is listed.
+    ASSERT_EQ(s.students.size(), 1);
+    EXPECT_EQ(s.students.at(0).maSV, kOne);
     for (const gradeentry::Column &c : s.columns)
         EXPECT_EQ(c.editable, c.key == QStringLiteral("CT2") || c.key == QStringLiteral("Ghichu")) << c.key.toStdString();
     type(s, 0, QStringLiteral("CT2"), QStringLiteral("8"));
@@ -224,6 +237,105 @@ TEST_P(GradeEntry, SecondAttemptTypesOnlyItsExamAndDeleteRestoresTheFirst)
     EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("DHP"), kOne, kKind1).toFloat(), 3.0f);
     EXPECT_EQ(result(kOne).toFloat(), 3.0f);
     EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("C01"), kOne, kKind1), QStringLiteral("3"));
+    // The unlisted second attempt goes too, and that student's result follows it.
+    EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("DHP"), kTwo, kKind1).toFloat(), 4.0f);
+    EXPECT_EQ(result(kTwo).toFloat(), 4.0f);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Nhatky WHERE Congviec = ? AND Cuaso = ''"),
+                            {QStringLiteral("Xóa nhập điểm L2")})
+                  .toInt(),
+              1);
+}
+
+TEST_P(GradeEntry, SecondAttemptAdmissionIsThreeValued)
+{
+    // (first admission, first-attempt exam) -> second admission; C01 = C02 = 5.
+    const struct {
+        const char *thiL1;
+        const char *exam;
+        const char *thiL2;
+    } cases[] = {{"1", "1", "1"}, {"1", "9", "0"}, {"1", "", "0"}, {"0", "1", "0"},
+                 {"NULL", "1", "NULL"}, {"NULL", "9", "0"}, {"NULL", "", "0"}};
+    for (const auto &c : cases) {
+        conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = %1 WHERE MaSV = ? AND MaLHP = ?").arg(QLatin1String(c.thiL1)),
+                    {kOne, kKind1});
+        conn().exec(QStringLiteral("DELETE FROM KetquaLopHP1"));
+        Sheet s = gradeentry::load(kKind1, Variant{1, 1});
+        type(s, 0, QStringLiteral("C01"), QStringLiteral("5"));
+        type(s, 0, QStringLiteral("C02"), QStringLiteral("5"));
+        type(s, 0, QStringLiteral("CT1"), QLatin1String(c.exam));
+        ASSERT_TRUE(gradeentry::save(s, {}).isEmpty());
+        const QVariant got = conn().scalar(QStringLiteral("SELECT ThiL2 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1});
+        EXPECT_EQ(got.isNull() ? QStringLiteral("NULL") : QString::number(got.toInt()), QLatin1String(c.thiL2))
+            << c.thiL1 << " " << c.exam;
+    }
+}
+
+TEST_P(GradeEntry, TeacherSaveAfterEntryClosedIsRefused)
+{
+    gLaQuantri = false;
+    conn().exec(QStringLiteral("UPDATE LopHP SET NhapdiemKiemtraL1 = 1, NhapdiemThiL1 = 1, LockND = 0 WHERE MaLHP = ?"), {kKind1});
+    Sheet s = gradeentry::load(kKind1, Variant{1, 1});
+    type(s, 0, QStringLiteral("CT1"), QStringLiteral("7"));
+    // The office closes the entry while the window is open.
+    openSecond()->exec(QStringLiteral("UPDATE LopHP SET LockND = 1 WHERE MaLHP = ?"), {kKind1});
+    EXPECT_THROW(gradeentry::save(s, {}), db::DbError);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KetquaLopHP1")).toInt(), 0);
+    EXPECT_EQ(cell(s, 0, QStringLiteral("CT1")), QStringLiteral("7"));
+}
+
+TEST_P(GradeEntry, ByRoomSavesEachCandidateToHisOwnSection)
+{
+    const QString other = QStringLiteral("121CDM100103");
+    const QString kThree = QStringLiteral("C12ABC01_003");
+    conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, 'C12ABC01', '003', 'Lê', 'Cường')"), {kThree});
+    conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, Tenlop) VALUES (?, '121', ?, 1, 'F1', 'Lớp ba')"),
+                {other, kCourse});
+    conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1) VALUES (?, ?, 1, 1)"), {kThree, other});
+    conn().exec(QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi) VALUES ('121100101', 'P.01'), ('121100102', 'P.02'), "
+                               "('121100103', 'P.03')"));
+    // Room 1: a candidate of each kind-1 section; room 2: a kind-2 section too; room 3: nobody.
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = '121100101', TTPT1 = 2 WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1});
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = '121100101', TTPT1 = 1 WHERE MaSV = ? AND MaLHP = ?"), {kThree, other});
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = '121100102', TTPT1 = 1 WHERE MaLHP = ?"), {kKind2});
+    grant(QStringLiteral("QL_KQHT_NDL1P_KTR"));
+    grant(QStringLiteral("QL_KQHT_NDL1P_THI"));
+
+    Sheet s = gradeentry::loadRoomSheet(QStringLiteral("121"), kCourse, 1);
+    const auto rooms = gradeentry::examRooms(QStringLiteral("121"), kCourse, 1);
+    ASSERT_EQ(rooms.size(), 3);
+    EXPECT_EQ(rooms.at(0).second, QStringLiteral("P.01"));
+    EXPECT_THROW(gradeentry::save(s, {}), db::DbError);
+    EXPECT_EQ(gradeentry::chooseRoom(s, QStringLiteral("121100102"), QStringLiteral("P.02")),
+              QStringLiteral("Các lớp học phần khác kiểu nhập điểm."));
+    EXPECT_EQ(gradeentry::chooseRoom(s, QStringLiteral("121100103"), QStringLiteral("P.03")),
+              QStringLiteral("Các lớp học phần khác công thức điểm."));
+    EXPECT_TRUE(s.room.isEmpty());
+    ASSERT_EQ(gradeentry::chooseRoom(s, QStringLiteral("121100101"), QStringLiteral("P.01")), QString());
+    // By place in the room.
+    ASSERT_EQ(s.students.size(), 2);
+    EXPECT_EQ(s.students.at(0).maLHP, other);
+    EXPECT_EQ(s.students.at(1).maLHP, kKind1);
+    for (int k : {0, 1}) {
+        type(s, k, QStringLiteral("C01"), k == 0 ? QStringLiteral("6") : QStringLiteral("2"));
+        type(s, k, QStringLiteral("C02"), k == 0 ? QStringLiteral("8") : QStringLiteral("2"));
+        type(s, k, QStringLiteral("CT1"), k == 0 ? QStringLiteral("7") : QStringLiteral("2"));
+    }
+    ASSERT_TRUE(gradeentry::save(s, {}).isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("DHP1"), kThree, other).toFloat(), 7.1f);
+    EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("CT1"), kOne, kKind1).toFloat(), 2.0f);
+    EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("ThiL2"), kOne, kKind1).toInt(), 1);
+    EXPECT_EQ(result(kThree).toFloat(), 7.1f);
+    // Students of the sections outside the room are not touched; no entry record by room.
+    EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT CT1 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {kTwo, kKind1}).isNull());
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Nhapdiem")).toInt(), 0);
+    EXPECT_TRUE(conn()
+                    .scalar(QStringLiteral("SELECT Ghichu FROM Nhatky WHERE Congviec = ?"), {QStringLiteral("Lưu nhập điểm phòng")})
+                    .toString()
+                    .startsWith(QStringLiteral("P.01 - 121 -")));
+
+    gradeentry::deleteGrades(s, {});
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KetquaLopHP1")).toInt(), 0);
+    EXPECT_TRUE(result(kThree).isEmpty());
 }
 
 CAD_DB_TEST(GradeEntry);
