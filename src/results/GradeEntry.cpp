@@ -6,6 +6,7 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
+#include "shared/modFillbar.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 
@@ -274,7 +275,9 @@ void reload(Sheet &s)
     const SheetRows rows = readRows(s);
     const db::Recordset &st = rows.students;
     const QHash<QString, int> by = rowsByKey(rows.marks);
+    modFillbar::Progress progress(st.rowCount(), QStringLiteral(" Đang nạp dữ liệu . . ."));
     for (int r = 0; r < st.rowCount(); ++r) {
+        progress.step();
         Student x;
         x.maSV = st.at(r, 0).toString();
         x.maso = st.at(r, 1).toString();
@@ -563,7 +566,9 @@ QStringList save(Sheet &s, const QString &window)
         QStringLiteral("UPDATE SinhvienLopHP SET %1 WHERE MaLHP = ? AND MaSV = ?").arg(enrolSets.join(QStringLiteral(", ")));
     const int dhp1 = s.column(QStringLiteral("DHP1"));
 
+    modFillbar::Progress progress(qint32(s.students.size()), QStringLiteral(" Đang lưu dữ liệu . . ."));
     for (const Student &st : s.students) {
+        progress.step();
         db::Params p;
         for (int i : written)
             p << storedValue(s.columns.at(i), st.cells.at(i));
@@ -654,8 +659,11 @@ void deleteGrades(Sheet &s, const QString &window)
         touched << clearSecondAttempt(s, QStringLiteral("MaLHP = ?"), {s.maLHP});
     }
     touched.removeDuplicates();
-    for (const QString &maSV : std::as_const(touched))
+    modFillbar::Progress progress(qint32(touched.size()), QStringLiteral(" Đang xóa dữ liệu . . ."));
+    for (const QString &maSV : std::as_const(touched)) {
+        progress.step();
         modDiem::CapnhatKetqua(maSV, s.maHP);
+    }
     modHethong::GhiNhatky(window, logAction(s, QStringLiteral("Xóa")), logNote(s));
     tx.commit();
     reload(s);
