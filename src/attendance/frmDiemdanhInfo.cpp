@@ -1,5 +1,6 @@
 #include "attendance/frmDiemdanhInfo.h"
 
+#include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Recordset.h"
@@ -215,3 +216,9 @@ void frmDiemdanhInfo::cmdExit_Click()
     m_saved = false;
     reject();
 }
+
+// MaSV, MaLHP and Ngay (dd/MM/yyyy): the student, section and class date.
+CAD_REGISTER_FORM(frmDiemdanhInfo, ({"MaSV", "MaLHP", "Ngay"}), [](const forms::Args &a) -> QWidget * {
+    return new frmDiemdanhInfo(a.value(QStringLiteral("MaSV")), a.value(QStringLiteral("MaLHP")),
+                               modTKB::DocNgay(a.value(QStringLiteral("Ngay"))));
+})

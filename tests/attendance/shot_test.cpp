@@ -2,6 +2,8 @@
 // attendance window of its busiest section over the whole timetable.
 #include "testkit/ShotTest.h"
 
+#include "shared/db/Value.h"
+
 namespace {
 
 class AttendanceShots : public testkit::ShotTest {};
@@ -25,6 +27,15 @@ TEST_F(AttendanceShots, ScholarshipReviewsAndAttendance)
     ASSERT_FALSE(section.isEmpty());
     EXPECT_EQ(shoot(QStringLiteral("frmDiemdanh"), QStringLiteral("frmDiemdanh.png"),
                     {QStringLiteral("MaLHP=") + section, QStringLiteral("Tuan=All"), QStringLiteral("Title=") + section}),
+              "");
+    // The entry dialog of a stored absence of that section.
+    const QString student = pick(QStringLiteral("SELECT MaSV FROM Diemdanh WHERE MaLHP = ? ORDER BY MaSV, Ngay LIMIT 1"), {section});
+    const QString day = db::parseDateTime(pick(QStringLiteral("SELECT Ngay FROM Diemdanh WHERE MaLHP = ? AND MaSV = ? ORDER BY Ngay LIMIT 1"),
+                                               {section, student}))
+                            .date()
+                            .toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(shoot(QStringLiteral("frmDiemdanhInfo"), QStringLiteral("frmDiemdanhInfo.png"),
+                    {QStringLiteral("MaSV=") + student, QStringLiteral("MaLHP=") + section, QStringLiteral("Ngay=") + day}),
               "");
 }
 
