@@ -1,8 +1,10 @@
-// The scholarship review of a class read in a few queries against the values
-// asked one at a time, as the review describes them, on a generated
-// institution: credits, the stored scholarship average, the low-mark lists,
-// terms studied, awards and discipline of every student, for a term and for
-// its school year; both engines.
+// The scholarship review of a class and the attendance of a section, read in a
+// few queries, against the values asked one at a time as the windows describe
+// them, on a generated institution: credits, the stored scholarship average,
+// the low-mark lists, terms studied, awards and discipline of every student for
+// a term and its school year; every attendance cell and total of a section for
+// one week and for all its dates; both engines.
+#include "attendance/modDiemdanh.h"
 #include "attendance/modHocbong.h"
 
 #include "gen/Generator.h"
@@ -12,8 +14,10 @@
 #include "shared/db/Recordset.h"
 #include "shared/modGlobal.h"
 #include "testkit/TestDb.h"
+#include "timetable/PeriodGrid.h"
+#include "timetable/SectionCounts.h"
 
-namespace scholarship_differential {
+namespace attendance_differential {
 
 // The courses of one student with a first-attempt mark below 5, one query.
 scholarship::LowMarks lowMarks(const QString &sv, const QString &code, const QString &column)
@@ -77,7 +81,7 @@ QString reference(const scholarship::Row &listed, const QString &code)
     return row(r);
 }
 
-class ScholarshipDifferential : public testkit::DbTest {
+class Differential : public testkit::DbTest {
 protected:
     void SetUp() override
     {
@@ -98,7 +102,7 @@ protected:
     InstitutionProfile m_saved;
 };
 
-TEST_P(ScholarshipDifferential, ClassReviewMatchesTheOneQueryReference)
+TEST_P(Differential, ClassReviewMatchesTheOneQueryReference)
 {
     const QString cls = conn()
                             .scalar(QStringLiteral("SELECT S.MaL FROM Sinhvien S JOIN SinhvienLopHP A ON S.MaSV = A.MaSV "
@@ -132,6 +136,81 @@ TEST_P(ScholarshipDifferential, ClassReviewMatchesTheOneQueryReference)
     }
 }
 
-CAD_DB_TEST(ScholarshipDifferential);
+// One student's attendance line, cell by cell: the rows of each date in order
+// of the part of the day, the totals of the week's rows or of every row.
+QString attendanceReference(const QString &sv, const QString &maLHP, const QVector<QDate> &dates, const QDate &week)
+{
+    QStringList cells;
+    for (const QDate &d : dates) {
+        QStringList tokens;
+        gConnection.forEach(QStringLiteral("SELECT Buoi, Sotietvang, Phep FROM Diemdanh WHERE MaSV = ? AND MaLHP = ? AND Ngay = ? "
+                                           "ORDER BY Buoi"),
+                            {sv, maLHP, d}, [&](const QSqlQuery &q) {
+                                const int b = q.value(0).toInt();
+                                tokens << QStringLiteral("%1:%2%3")
+                                              .arg(b == 0 ? QStringLiteral("S") : b == 1 ? QStringLiteral("C") : QStringLiteral("T"))
+                                              .arg(q.value(1).toInt())
+                                              .arg(q.value(2).toInt() == 1 ? QStringLiteral("P") : QStringLiteral("K"));
+                            });
+        cells << tokens.join(QLatin1Char(' '));
+    }
+    for (int phep : {1, 0}) {
+        if (!week.isValid()) {
+            cells << QString::number(modTKB::DemTietVang(sv, maLHP, phep));
+            continue;
+        }
+        int n = 0;
+        gConnection.forEach(QStringLiteral("SELECT Tiet1, Tiet2, Tiet3, Tiet4, Tiet5, Tiet6 FROM Diemdanh WHERE MaSV = ? AND MaLHP = ? "
+                                           "AND Phep = ? AND Ngay >= ? AND Ngay <= ?"),
+                            {sv, maLHP, phep, week, week.addDays(6)}, [&](const QSqlQuery &q) {
+                                for (int i = 0; i < 6; ++i)
+                                    n += q.value(i).toInt() != 0 ? 1 : 0;
+                            });
+        cells << QString::number(n);
+    }
+    return sv + QLatin1Char('|') + cells.join(QLatin1Char('|'));
+}
 
-} // namespace scholarship_differential
+TEST_P(Differential, SectionAttendanceMatchesTheCellByCellReference)
+{
+    const QString section =
+        conn().scalar(QStringLiteral("SELECT MaLHP FROM Diemdanh GROUP BY MaLHP ORDER BY count(*) DESC, MaLHP LIMIT 1")).toString();
+    ASSERT_FALSE(section.isEmpty());
+    // The week of the section's most absences, and every date.
+    const QDate busiest = db::Value(conn().scalar(QStringLiteral("SELECT Ngay FROM Diemdanh WHERE MaLHP = ? GROUP BY Ngay "
+                                                                 "ORDER BY count(*) DESC, Ngay LIMIT 1"),
+                                                  {section}))
+                              .toDate();
+    ASSERT_TRUE(busiest.isValid());
+    for (const QDate &week : {busiest.addDays(-(busiest.dayOfWeek() - 1)), QDate()}) {
+        const attendance::SectionSheet sheet = attendance::loadSection(section, week);
+        QVector<QDate> dates;
+        conn().forEach(QStringLiteral("SELECT DISTINCT Ngay FROM TKB WHERE MaLHP = ? ORDER BY Ngay"), {section},
+                       [&](const QSqlQuery &q) {
+                           const QDate d = db::Value(db::Connection::dateValue(q.value(0))).toDate();
+                           if (!week.isValid() || (d >= week && d <= week.addDays(6)))
+                               dates << d;
+                       });
+        EXPECT_EQ(sheet.dates, dates);
+        QStringList fast, slow;
+        int marked = 0;
+        for (const attendance::StudentLine &s : sheet.students) {
+            QStringList cells;
+            for (const QDate &d : sheet.dates) {
+                cells << s.texts.value(d);
+                marked += s.texts.value(d).isEmpty() ? 0 : 1;
+            }
+            cells << QString::number(s.totals.phep) << QString::number(s.totals.khong);
+            fast << s.maSV + QLatin1Char('|') + cells.join(QLatin1Char('|'));
+            slow << attendanceReference(s.maSV, section, dates, week);
+        }
+        EXPECT_EQ(int(sheet.students.size()),
+                  conn().scalar(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaLHP = ?"), {section}).toInt());
+        EXPECT_GT(marked, 0);
+        EXPECT_EQ(fast, slow);
+    }
+}
+
+CAD_DB_TEST(Differential);
+
+} // namespace attendance_differential
