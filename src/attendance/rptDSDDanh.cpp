@@ -124,9 +124,9 @@ void rptDSDDanh::SetupReport(const QString &maLHP)
     const QStringList keys{QStringLiteral("stt"), QStringLiteral("maso"), QStringLiteral("hovaten"), QStringLiteral("ngaysinh"),
                            QStringLiteral("lop"), QStringLiteral("caclandiemdanh"), QStringLiteral("tong"),
                            QStringLiteral("ghichu")};
-    const report::Label *heads[] = {lblSTT, lblMaSV, lblHoten, lblNgaysinh, lblLop, lblCaclan, lblTongket, lblGhichu};
+    report::Label *const heads[] = {lblSTT, lblMaSV, lblHoten, lblNgaysinh, lblLop, lblCaclan, lblTongket, lblGhichu};
     for (int i = 0; i < 8; ++i)
-        const_cast<report::Label *>(heads[i])->caption = GetNoidungBC(keys.at(i));
+        heads[i]->caption = GetNoidungBC(keys.at(i));
     modHethong::GhiNhatky(QStringLiteral("In DS điểm danh"), QString(), lblTieude2->caption);
     m_students = gConnection.query(
         QStringLiteral("SELECT A.Maso, A.Holot, A.Ten, A.Ngaysinh, L.Tenlop FROM Sinhvien A JOIN SinhvienLopHP B ON A.MaSV = B.MaSV "
@@ -201,7 +201,7 @@ void rptDSDDanh::SetupRpt()
     }
     m_subHeads[n]->caption = GetNoidungBC(QStringLiteral("vangmat"));
     m_subHeads[n + 1]->caption = GetNoidungBC(QStringLiteral("comat"));
-    // The last sub-heading closes the frame on the right, under the note column's thick side.
+    // The table stands centred on the print width.
     const float offset = (P - (lblGhichu->left + lblGhichu->width - lblSTT->left)) / 2;
     for (int i = 0; i < pageHeader().count(); ++i)
         if (auto *l = dynamic_cast<report::Label *>(pageHeader().at(i)))

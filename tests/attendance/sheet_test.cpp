@@ -135,6 +135,21 @@ TEST_P(RollCall, SpareRowsFollowTheStudentsUpToTheOptionAndTheTableFitsThePaper)
     }
 }
 
+TEST_P(RollCall, EnglishHeadingsAndDates)
+{
+    gRowAdds = 0;
+    conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'DSDDA'"));
+    const QString text = print({QStringLiteral("121KT_100102")});
+    gTiengViet = true;
+    for (const char *heading : {"No", "ID", "Full name", "DOB", "Class", "Times roll", "Total", "Note", "VM", "CM", "_/_"})
+        EXPECT_TRUE(text.contains(QLatin1String(heading))) << heading;
+    EXPECT_TRUE(text.contains(QStringLiteral("CLASS: KTVM 02, SUBJECT: KINH TẾ VI MÔ"))) << text.toStdString();
+    const QStringList rows = numbered(text);
+    ASSERT_GE(rows.size(), 2) << text.toStdString();
+    EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("1 SV104 Lê Dũng 5 Mar, 1994"))) << rows.at(0).toStdString();
+    EXPECT_TRUE(rows.at(1).startsWith(QStringLiteral("2 SV105 Lê Em 5 Mar, 1994"))) << rows.at(1).toStdString();
+}
+
 CAD_DB_TEST(RollCall);
 
 } // namespace sheet_test
