@@ -269,10 +269,17 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
                          gMaNDBaocao = QStringLiteral("BC_DSGDLHP");
                          modRpt::PrintDSGhidiemLHPs(gDSLopHP);
                      }};
+    // Roll-call sheets of the sections under a unit node or below, one per section.
+    t << MenuCommand{QStringLiteral("mnuBC_DSDD"), {}, names({"ShowRptDSDDanh"}), [](frmMain &m) {
+                         if (!m.SelectDSLopHP(6, true))
+                             return;
+                         gMaNDBaocao = QStringLiteral("BC_DSDDA");
+                         modRpt::PrintDSDiemdanhLHPs();
+                     }};
 
     // Reports of the main menu and the class tree's report menu: built with their reports.
     for (const char *key :
-         {"mnuBC_DsLop", "mnuBC_DSDD", "mnuBCDsThiL1", "mnuBCDsThiL2", "mnuBCDsThiL1Phong",
+         {"mnuBC_DsLop", "mnuBCDsThiL1", "mnuBCDsThiL2", "mnuBCDsThiL1Phong",
           "mnuBCDsThiL2Phong", "mnuBCDsThiGDL1", "mnuBCDsThiGDL1Phong", "mnuBC_BDSVHK", "mnuBC_BDSVNH",
           "mnuBC_BDSVQT", "mnuBC_BDSVTL", "mnuBC_BDSVHT", "mnuBC_BDSVTN", "mnuBC_GCNKQHT", "mnuBC_KqDangky",
           "mnuBC_BK_NoNhom", "mnuBC_BK_Nhom", "mnuBC_BangTN", "mnuBC_MauPT", "mnuBC_BTKHK", "mnuBC_BTKNH", "mnuBC_BTKTL",

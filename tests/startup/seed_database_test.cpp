@@ -60,7 +60,7 @@ TEST_P(SeededDatabase, EveryReportHasItsColumnsTextsAndRight)
         {"BDSVTNTHS", 16, 28, 30}, {"BDSVHTTHS", 13, 25, 31}, {"QDHDCLV", 5, 33, 32},   {"GCNTNTHS", 4, 8, 33},
         {"QDGDTLV", 0, 24, 33},   {"QDGDTLVDS", 7, 11, 34},  {"QDCNTNDS", 16, 20, 35},  {"DSBTNTHS", 15, 20, 36},
         {"QDHDCLVDS", 10, 13, 37}, {"TMHDTHS", 2, 11, 38},   {"BDSVTL", 13, 24, 39},    {"BDSVTLTHS", 13, 23, 40},
-        {"DSDDA", 0, 13, 0},      {"BDLHP1", 10, 18, 0},     {"BDLHP2", 11, 26, 0},      {"DSTHI", 0, 28, 0},
+        {"DSDDA", 9, 13, 0},      {"BDLHP1", 10, 18, 0},     {"BDLHP2", 11, 26, 0},      {"DSTHI", 0, 28, 0},
         {"TKBGV", 0, 9, 0},       {"TKBSV", 0, 9, 0},        {"TKBPH", 0, 9, 0},        {"TKBLHP", 0, 9, 0},
         {"BK_HPN", 1, 0, 0},
     };

@@ -1,0 +1,48 @@
+#pragma once
+// The absences of one student of a course section on one class date: per part
+// of the day the missed periods (only those the section has slots in can be
+// ticked), excused or not and why. Saving rewrites the student's whole day.
+#include "attendance/modDiemdanh.h"
+
+#include <QDate>
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+class frmDiemdanhInfo : public QDialog {
+    Q_OBJECT
+public:
+    frmDiemdanhInfo(const QString &maSV, const QString &maLHP, const QDate &ngay, QWidget *parent = nullptr);
+
+    // True after a save or a delete (the opener reads the day again).
+    bool saved() const { return m_saved; }
+
+    void cmdSave_Click();
+    void cmdDel_Click();
+    void cmdExit_Click();
+    // Shows the panel of a part of the day.
+    void ChonBuoi(int buoi);
+    int DemTietChon(int buoi) const;
+
+    QLineEdit *txtHoten = nullptr, *txtNgaysinh = nullptr;
+    QTabWidget *bmTab = nullptr;
+    std::array<QCheckBox *, 18> chkTiet{};
+    std::array<QRadioButton *, attendance::kParts> optPhep{}, optKhong{};
+    std::array<QLineEdit *, attendance::kParts> txtLydo{};
+    QPushButton *cmdSave = nullptr, *cmdDel = nullptr, *cmdExit = nullptr;
+
+private:
+    attendance::DayEntry entry() const;
+    void SetRight();
+
+    QString m_maSV, m_maLHP;
+    QDate m_ngay;
+    attendance::DayEntry m_day; // as loaded: which periods the slots allow
+    bool m_stored = false;
+    bool m_saved = false;
+};

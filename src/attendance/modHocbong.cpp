@@ -1,0 +1,215 @@
+#include "attendance/modHocbong.h"
+
+#include "grades/StudentRecord.h"
+#include "grades/modDiem.h"
+#include "results/Roster.h"
+#include "results/modRenluyen.h"
+#include "shared/Globals.h"
+#include "shared/db/Connection.h"
+#include "shared/db/Value.h"
+#include "shared/modHethong.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace scholarship {
+
+namespace {
+
+struct Summary {
+    QVariant diemRL, dtbhb;
+    QString ghichu;
+};
+
+QString summaryTable(const QString &code)
+{
+    return isYear(code) ? QStringLiteral("TongketNH") : QStringLiteral("TongketHK");
+}
+
+QString summaryKey(const QString &code)
+{
+    return isYear(code) ? QStringLiteral("MaNH") : QStringLiteral("MaHK");
+}
+
+// The terms of a school year whose lists are joined term by term.
+QStringList yearTerms(const QString &code)
+{
+    if (!isYear(code))
+        return {code};
+    return {code + QLatin1Char('1'), code + QLatin1Char('2'), code + QLatin1Char('3')};
+}
+
+// Sections of the term, or of every term of the year.
+QString termTest(const QString &column, const QString &code)
+{
+    return isYear(code) ? QStringLiteral("substr(%1, 1, 2) = ?").arg(column) : QStringLiteral("%1 = ?").arg(column);
+}
+
+// "kind: reason" entries of awards or discipline per student and term, in record order.
+QHash<QString, QString> recordLists(const QString &table, const QString &kindTable, const QString &kindKey,
+                                    const QString &maL, const QString &code)
+{
+    QHash<QString, QHash<QString, QStringList>> byTerm;
+    gConnection.forEach(QStringLiteral("SELECT K.MaSV, K.MaHK, H.%3, K.Lydo FROM %1 K JOIN %2 H ON K.%4 = H.%4 "
+                                       "JOIN Sinhvien S ON K.MaSV = S.MaSV WHERE S.MaL = ? AND %5 ORDER BY K.TT, K.ID")
+                            .arg(table, kindTable, kindTable, kindKey, termTest(QStringLiteral("K.MaHK"), code)),
+                        {maL, code}, [&](const QSqlQuery &q) {
+                            byTerm[q.value(0).toString().toUpper()][q.value(1).toString().toUpper()]
+                                << db::Value(q.value(2)).toString() + QStringLiteral(": ") + db::Value(q.value(3)).toString();
+                        });
+    QHash<QString, QString> out;
+    const QStringList terms = yearTerms(code);
+    for (auto it = byTerm.cbegin(); it != byTerm.cend(); ++it) {
+        QStringList parts;
+        for (const QString &t : terms) {
+            const QStringList entries = it->value(t.toUpper());
+            if (!entries.isEmpty())
+                parts << entries.join(QStringLiteral(", "));
+        }
+        out.insert(it.key(), parts.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+} // namespace
+
+void LowMarks::add(const QString &tenlop, const QString &viettat, float mark)
+{
+    ++count;
+    if (!list.isEmpty())
+        list += QStringLiteral(", ");
+    list += tenlop + QLatin1Char('-') + viettat + QLatin1Char('-') + modDiem::gradeText(mark);
+}
+
+QString classify(const QVariant &dtbhb)
+{
+    if (dtbhb.isNull())
+        return {};
+    const float v = float(dtbhb.toDouble());
+    if (gThangXeploai == QLatin1String("Bon"))
+        return modDiem::Xeploai(modDiem::DiemBon(v), gThangXeploai);
+    return modDiem::Xeploai(v, gThangXeploai);
+}
+
+QVector<Row> loadClass(const QString &maL, const QString &code)
+{
+    const bool year = isYear(code);
+    const QString table = summaryTable(code), key = summaryKey(code);
+    const QVector<results::Student> students = results::classStudents(maL);
+
+    QHash<QString, Summary> summary;
+    gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.DiemRL, A.DTBHB, A.GhichuHB FROM %1 A JOIN Sinhvien B ON A.MaSV = B.MaSV "
+                                       "WHERE B.MaL = ? AND A.%2 = ?")
+                            .arg(table, key),
+                        {maL, code}, [&](const QSqlQuery &q) {
+                            summary.insert(q.value(0).toString().toUpper(),
+                                           {q.value(1), q.value(2), db::Value(q.value(3)).toString()});
+                        });
+
+    // Scholarship averages from the stored grades; rows that hold the figure already stay untouched.
+    QHash<QString, grades::StudentRecord> records;
+    for (grades::StudentRecord &s : grades::loadClasses({maL}, grades::Curriculum | grades::Enrolments))
+        records.insert(s.maSV.toUpper(), std::move(s));
+    {
+        db::Transaction tx(gConnection);
+        for (const results::Student &st : students) {
+            const auto rec = records.constFind(st.maSV.toUpper());
+            if (rec == records.constEnd())
+                continue;
+            const grades::Figure f = year ? grades::scholarshipYear(*rec, code) : grades::scholarshipTerm(*rec, code);
+            const QVariant value = grades::averageValue(f.value);
+            Summary *have = summary.contains(st.maSV.toUpper()) ? &summary[st.maSV.toUpper()] : nullptr;
+            if (have && grades::sameFigures({have->dtbhb}, {value}))
+                continue;
+            if (!have && !f.createsRow)
+                continue;
+            if (f.createsRow) {
+                if (year)
+                    grades::createYearRow(st.maSV, code);
+                else
+                    grades::createTermRow(st.maSV, code);
+            }
+            gConnection.exec(QStringLiteral("UPDATE %1 SET DTBHB = ? WHERE MaSV = ? AND %2 = ?").arg(table, key),
+                             {value, st.maSV, code});
+            Summary &s = summary[st.maSV.toUpper()];
+            s.dtbhb = value;
+        }
+        tx.commit();
+    }
+
+    QHash<QString, LowMarks> lowGrades, lowExams;
+    gConnection.forEach(QStringLiteral("SELECT A.MaSV, C.Tenlop, D.Viettat, A.DHP1, A.CT1 FROM SinhvienLopHP A "
+                                       "JOIN LopHP C ON A.MaLHP = C.MaLHP JOIN Sinhvien B ON A.MaSV = B.MaSV "
+                                       "LEFT JOIN Hocphan D ON C.MaHP = D.MaHP "
+                                       "WHERE B.MaL = ? AND %1 AND (A.DHP1 < 5 OR A.CT1 < 5) "
+                                       "ORDER BY A.Thoidiem NULLS FIRST, A.MaLHP")
+                            .arg(termTest(QStringLiteral("C.MaHK"), code)),
+                        {maL, code}, [&](const QSqlQuery &q) {
+                            const QString sv = q.value(0).toString().toUpper();
+                            const QString tenlop = db::Value(q.value(1)).toString();
+                            const QString viettat = db::Value(q.value(2)).toString();
+                            if (!q.value(3).isNull() && q.value(3).toDouble() < 5)
+                                lowGrades[sv].add(tenlop, viettat, float(q.value(3).toDouble()));
+                            if (!q.value(4).isNull() && q.value(4).toDouble() < 5)
+                                lowExams[sv].add(tenlop, viettat, float(q.value(4).toDouble()));
+                        });
+
+    const QHash<QString, QString> awards =
+        recordLists(QStringLiteral("QTKhenthuong"), QStringLiteral("HinhthucKT"), QStringLiteral("MaHTKT"), maL, code);
+    const QHash<QString, QString> discipline =
+        recordLists(QStringLiteral("QTKyluat"), QStringLiteral("HinhthucKL"), QStringLiteral("MaHTKL"), maL, code);
+
+    QVector<Row> out;
+    out.reserve(students.size());
+    for (const results::Student &st : students) {
+        const QString k = st.maSV.toUpper();
+        Row r;
+        r.maSV = st.maSV;
+        r.maso = st.maso;
+        r.holot = st.holot;
+        r.ten = st.ten;
+        r.ngaysinh = st.ngaysinh;
+        r.maHKdau = st.maHKdau;
+        if (const auto s = summary.constFind(k); s != summary.constEnd()) {
+            r.diemRL = s->diemRL;
+            r.dtbhb = s->dtbhb;
+            r.ghichu = s->ghichu;
+        }
+        if (const auto rec = records.constFind(k); rec != records.constEnd()) {
+            for (const QString &t : yearTerms(code)) {
+                r.tcDangky += grades::creditsOfTerm(*rec, t, false);
+                r.tcMoi += grades::creditsOfTerm(*rec, t, true);
+            }
+        }
+        r.lowGrades = lowGrades.value(k);
+        r.lowExams = lowExams.value(k);
+        // Without a first term the count is unknown, not counted from year 00.
+        if (!st.maHKdau.trimmed().isEmpty())
+            r.soKy = QString::number(year ? modDiem::SonamGiua(st.maHKdau, code) : modDiem::SohockyGiua(st.maHKdau, code));
+        r.khenthuong = awards.value(k);
+        r.kyluat = discipline.value(k);
+        out.append(r);
+    }
+    return out;
+}
+
+void saveNotes(const QString &code, const QVector<Note> &notes, const QString &window, const QString &action,
+               const QString &subject)
+{
+    const QString table = summaryTable(code), key = summaryKey(code);
+    db::Transaction tx(gConnection);
+    for (const Note &n : notes) {
+        if (!n.text.isEmpty()) {
+            if (isYear(code))
+                grades::createYearRow(n.maSV, code);
+            else
+                grades::createTermRow(n.maSV, code);
+        }
+        gConnection.exec(QStringLiteral("UPDATE %1 SET GhichuHB = ? WHERE MaSV = ? AND %2 = ?").arg(table, key),
+                         {n.text.isEmpty() ? QVariant() : QVariant(n.text), n.maSV, code});
+    }
+    modHethong::GhiNhatky(window, action, subject);
+    tx.commit();
+}
+
+} // namespace scholarship
