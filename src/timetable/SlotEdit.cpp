@@ -221,6 +221,15 @@ int pasteBudget(const QString &maLHP, const QDate &source)
     return std::min(left, week);
 }
 
+QStringList pasteWeek(const QString &maLHP, const QDate &source, const QDate &target, int budget)
+{
+    db::Transaction tx(gConnection);
+    const QStringList warnings = copyWeek(gConnection, maLHP, source, target, budget).warnings;
+    updateSection(maLHP);
+    tx.commit();
+    return warnings;
+}
+
 LaterWeeks copyToLaterWeeks(const QString &maLHP, const QDate &source, const QDate &last)
 {
     LaterWeeks r;

@@ -74,6 +74,10 @@ struct LaterWeeks {
     QStringList warnings;
 };
 LaterWeeks copyToLaterWeeks(const QString &maLHP, const QDate &source, const QDate &last);
+// Copies the week before into the shown week within the budget, with the
+// section's timetable text and teaching weeks, in one transaction; returns the
+// copy's warnings for the caller to show.
+QStringList pasteWeek(const QString &maLHP, const QDate &source, const QDate &target, int budget);
 // The periods a paste from the week before may still place: the smaller of
 // what is left of the planned total and the source week's periods.
 int pasteBudget(const QString &maLHP, const QDate &source);

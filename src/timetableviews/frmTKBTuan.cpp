@@ -20,7 +20,6 @@
 #include "timetable/PeriodGrid.h"
 #include "timetable/SectionCounts.h"
 #include "timetable/SlotEdit.h"
-#include "timetable/WeekCopy.h"
 #include "timetable/WeekQueries.h"
 
 #include <QApplication>
@@ -185,7 +184,8 @@ void frmTKBTuan::cboTuan_Click()
         LoadTuan();
     } catch (const db::DbError &e) {
         SetBusy(true);
-        throw;
+        modMessage::MsgCritical(e.text());
+        return;
     }
     SetBusy(true);
 }
@@ -246,9 +246,16 @@ void frmTKBTuan::cmdPaste_Click()
         modMessage::MsgWarning(QStringLiteral("Đã nhân bản đủ số tiết."));
         return;
     }
-    modTKB::NhanbanTuan(m_maLHP, source, target, budget);
-    CapnhatTKBLopHP(m_maLHP);
-    modTKB::CapnhatTuanhoc(m_maLHP);
+    QStringList warnings;
+    try {
+        warnings = pasteWeek(m_maLHP, modTKB::DocNgay(source), modTKB::DocNgay(target), budget);
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(e.text());
+        return;
+    }
+    // Clashes met while copying, shown once the copy is stored.
+    for (const QString &w : std::as_const(warnings))
+        modMessage::MsgWarning(w);
     LoadTuan();
 }
 
@@ -290,7 +297,12 @@ void frmTKBTuan::cmdDel_Click()
         return;
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa toàn bộ dữ liệu?")))
         return;
-    deleteWeek(m_maLHP, Grid->first(), cboTuan->Text());
+    try {
+        deleteWeek(m_maLHP, Grid->first(), cboTuan->Text());
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(e.text());
+        return;
+    }
     LoadTuan();
     ShowSuccess(QStringLiteral("Xóa xong"));
 }

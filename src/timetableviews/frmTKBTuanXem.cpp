@@ -207,9 +207,10 @@ void frmTKBTuanXem::cboTuan_Click(bmTxCombo *list)
     try {
         Grid->SetupGrid(first);
         Grid->Draw(buildWeek(gConnection, m_kind, m_code, first));
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         SetBusy(true);
-        throw;
+        modMessage::MsgCritical(e.text());
+        return;
     }
     SetBusy(true);
 }

@@ -129,12 +129,20 @@ TEST_P(SlotEdit, DeletingOneSlotKeepsAnotherSlotsAttendance)
     EXPECT_EQ(slotCount(kS3), 1);
 }
 
-TEST_P(SlotEdit, CopyToLaterWeeksStopsAtThePlannedTotal)
+TEST_P(SlotEdit, PasteAndCopyToLaterWeeksStopAtThePlannedTotal)
 {
     // Week 1: Monday 1-3, Tuesday 1-2 (5 periods); 12 planned.
     slot(kS3, kStart, 1, 3, "A101");
     slot(kS3, kStart.addDays(1), 1, 2, "A102");
+    // The paste from the week before: the smaller of what is left and the week's periods.
+    conn().exec("UPDATE LopHP SET Tongsotiet = 8 WHERE MaLHP = ?", {kS3});
+    EXPECT_EQ(pasteBudget(kS3, kStart), 3);
+    EXPECT_TRUE(pasteWeek(kS3, kStart, kStart.addDays(7), 3).isEmpty());
+    EXPECT_EQ(value("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {kS3}), "1-2");
+    EXPECT_EQ(tkb(kS3), "T2(1-3)Phòng A101,T3(1-2)Phòng A102");
+    conn().exec("DELETE FROM TKB WHERE MaLHP = ? AND Ngay > ?", {kS3, kStart.addDays(6)});
     conn().exec("UPDATE LopHP SET Tongsotiet = 12 WHERE MaLHP = ?", {kS3});
+    EXPECT_EQ(pasteBudget(kS3, kStart), 5);
     const LaterWeeks r = copyToLaterWeeks(kS3, kStart, kStart.addDays(21));
     EXPECT_EQ(r.placed, 12);
     EXPECT_EQ(r.total, 12);
