@@ -22,7 +22,7 @@ void WeekGrid::SetupGrid(const QDate &first)
     AddColumn(QString(), QStringLiteral("Tiết"), AlignCenter, 35);
     for (int k = 0; k < 7; ++k) {
         const QDate d = first.addDays(k);
-        AddColumn(modTKB::NgayText(d), modTKB::TenThu(d) + QLatin1Char(' ') + modTKB::NgayText(d), AlignCenter, 104);
+        AddColumn(modTKB::NgayText(d), modTKB::TenThu(d) + QLatin1Char(' ') + modTKB::NgayText(d), AlignCenter, 112);
     }
     for (int p = 1; p <= modTKB::kSoTiet; ++p) {
         const int r = AddRow();

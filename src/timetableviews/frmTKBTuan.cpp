@@ -101,7 +101,7 @@ frmTKBTuan::frmTKBTuan(const QString &maLHP, QWidget *parent)
     main->addLayout(top);
     main->addWidget(Grid, 1);
     main->addLayout(bottom);
-    resize(820, 560);
+    resize(870, 560);
 
     connect(cboTuan, &bmTxCombo::Click, this, &frmTKBTuan::cboTuan_Click);
     connect(Grid, &bmSheet::DblClick, this, &frmTKBTuan::Grid_DblClick);

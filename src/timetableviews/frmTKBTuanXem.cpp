@@ -109,7 +109,7 @@ frmTKBTuanXem::frmTKBTuanXem(WeekOf kind, const QString &code, QWidget *parent)
     main->addLayout(top);
     main->addWidget(Grid, 1);
     main->addLayout(bottom);
-    resize(820, 560);
+    resize(870, 560);
 
     connect(chkHocky, &QCheckBox::clicked, this, &frmTKBTuanXem::chkHocky_Click);
     connect(cboHocky, &bmTxCombo::Click, this, &frmTKBTuanXem::cboHocky_Click);

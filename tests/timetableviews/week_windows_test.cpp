@@ -4,6 +4,7 @@
 #include "shared/MessageBoxes.h"
 #include "testkit/ServicesDb.h"
 
+#include "mainwindow/frmMain.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmTxCombo.h"
 #include "timetable/WeekView.h"
@@ -143,6 +144,13 @@ TEST_P(WeekWindowsTest, SlotEditorRefusesAClashWithItsMessageAndSavesOtherwise)
     frmTKBTuanDetail noRight(kLHP, QStringLiteral("02/09/2024"), 1, 6, true);
     EXPECT_FALSE(noRight.cmdSave->isEnabled());
     EXPECT_FALSE(noRight.cmdDel->isEnabled());
+}
+
+// The main window's keys of these windows are offered once the windows exist.
+TEST(WeekWindowKeys, MenuKeysAreAvailable)
+{
+    for (const char *key : {"mnuQL_TKBLHP", "mnuGV_TKBTuan", "mnuHS_TKBTuan", "mnuPH_TKB", "mnuPH_New", "mnuPH_Move"})
+        EXPECT_TRUE(frmMain::commandAvailable(QLatin1String(key))) << key;
 }
 
 } // namespace
