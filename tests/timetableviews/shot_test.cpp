@@ -18,3 +18,45 @@ TEST_F(RoomShots, RoomListGroupDialogAndWeekChooser)
 }
 
 } // namespace
+
+namespace {
+
+// The weekly timetables of the generated term under way on its first week: the
+// busiest section, its teacher (with an exam sitting he invigilates that week),
+// a student registered in it, its room, and the slot editor on its first slot.
+TEST_F(RoomShots, WeeklyTimetablesAndSlotEditor)
+{
+    const QString term = QStringLiteral("242");
+    const QString section = pick(QStringLiteral("SELECT A.MaLHP FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHK = ? "
+                                                "GROUP BY A.MaLHP ORDER BY COUNT(*) DESC, A.MaLHP LIMIT 1"),
+                                 {term});
+    ASSERT_FALSE(section.isEmpty());
+    const QString teacher = pick(QStringLiteral("SELECT MaGV FROM LopHP WHERE MaLHP = ?"), {section});
+    const QString student = pick(QStringLiteral("SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? ORDER BY MaSV LIMIT 1"), {section});
+    const QString room = pick(QStringLiteral("SELECT MaPH FROM TKB WHERE MaLHP = ? ORDER BY Ngay, Tiet LIMIT 1"), {section});
+    const QDate first = m_db.scalar(QStringLiteral("SELECT MIN(Ngay) FROM TKB WHERE MaLHP = ?"), {section}).toDate();
+    const QString tiet = pick(QStringLiteral("SELECT MIN(Tiet) FROM TKB WHERE MaLHP = ? AND Ngay = ?"), {section, first});
+    const QDate start = m_db.scalar(QStringLiteral("SELECT Ngaybatdau FROM Hocky WHERE MaHK = ?"), {term}).toDate();
+    ASSERT_TRUE(start.isValid());
+    const QString week = start.addDays(7 * (start.daysTo(first) / 7)).toString(QStringLiteral("dd/MM/yyyy"));
+
+    // An evening exam sitting of the section's course that the teacher invigilates.
+    const QString maPT = term + section.mid(6, 4) + QStringLiteral("01");
+    m_db.exec(QStringLiteral("DELETE FROM Phongthi1 WHERE MaPT1 = ?"), {maPT});
+    m_db.exec(QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi, Ngay, Gio, Phut, Thoigian, Tiet, Sotiet, MaGV1, MaPH) "
+                             "VALUES (?, '01', ?, 18, 0, 90, 13, 3, ?, ?)"),
+              {maPT, first.addDays(1), teacher, room});
+    m_db.exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = ? WHERE MaSV = ? AND MaLHP = ?"), {maPT, student, section});
+
+    EXPECT_EQ(shoot(QStringLiteral("frmTKBTuan"), QStringLiteral("frmTKBTuan.png"), {QStringLiteral("MaLHP=") + section}), "");
+    EXPECT_EQ(shoot(QStringLiteral("frmTKBTuanDetail"), QStringLiteral("frmTKBTuanDetail.png"),
+                    {QStringLiteral("MaLHP=") + section, QStringLiteral("Ngay=") + first.toString(QStringLiteral("dd/MM/yyyy")),
+                     QStringLiteral("Tiet=") + tiet, QStringLiteral("Sotiettrong=6"), QStringLiteral("ChoSua=1")}),
+              "");
+    const QStringList onWeek{QStringLiteral("MaHK=") + term, QStringLiteral("Tuan=") + week};
+    EXPECT_EQ(shoot(QStringLiteral("frmTKBTuanGV"), QStringLiteral("frmTKBTuanGV.png"), QStringList{QStringLiteral("MaGV=") + teacher} + onWeek), "");
+    EXPECT_EQ(shoot(QStringLiteral("frmTKBTuanSV"), QStringLiteral("frmTKBTuanSV.png"), QStringList{QStringLiteral("MaSV=") + student} + onWeek), "");
+    EXPECT_EQ(shoot(QStringLiteral("frmTKBTuanPH"), QStringLiteral("frmTKBTuanPH.png"), QStringList{QStringLiteral("MaPH=") + room} + onWeek), "");
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include "timetable/Clash.h"
 #include "timetable/WeekCopy.h"
 #include "timetable/WeekQueries.h"
+#include "timetable/WeekView.h"
 
 namespace {
 
@@ -99,10 +100,36 @@ void roomsOfTerm(benchmark::State &st, db::Connection &c)
     st.counters["busy weeks"] = busyWeeks;
 }
 
+// The week views of the busiest teacher or room of the term, built for every
+// week as the window builds one when a week is chosen.
+void weekViews(benchmark::State &st, db::Connection &c, timetable::WeekOf kind)
+{
+    const QString column = kind == timetable::WeekOf::Teacher ? QStringLiteral("B.MaGV") : QStringLiteral("A.MaPH");
+    const QString code = c.scalar(QStringLiteral("SELECT %1 FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHK = ? "
+                                                 "AND %1 IS NOT NULL GROUP BY %1 ORDER BY COUNT(*) DESC, %1 LIMIT 1")
+                                      .arg(column),
+                                  {kTerm})
+                             .toString();
+    const QDate start = termStart(c);
+    const int weeks = c.scalar(QStringLiteral("SELECT Sotuan FROM Hocky WHERE MaHK = ?"), {kTerm}).toInt();
+    int blocks = 0;
+    for (auto _ : st) {
+        blocks = 0;
+        for (int w = 0; w < weeks; ++w)
+            blocks += int(timetable::buildWeek(c, kind, code, start.addDays(7 * w)).blocks.size());
+    }
+    st.counters["weeks"] = weeks;
+    st.counters["blocks"] = blocks;
+}
+
 const bool registered = [] {
     benchkit::figure("Clash test of 300 students against a section", registrationList, readTerm);
     benchkit::figure("Copy of a section's week to 14 weeks", copyWeek, readTerm);
     benchkit::figure("Occupancy of every room over a term", roomsOfTerm, readTerm);
+    benchkit::figure("Week views of a teacher for every week of a term",
+                     [](benchmark::State &st, db::Connection &c) { weekViews(st, c, timetable::WeekOf::Teacher); }, readTerm);
+    benchkit::figure("Week views of a room for every week of a term",
+                     [](benchmark::State &st, db::Connection &c) { weekViews(st, c, timetable::WeekOf::Room); }, readTerm);
     return true;
 }();
 

@@ -1,0 +1,250 @@
+#include "timetable/SlotEdit.h"
+
+#include "timetable/Clash.h"
+#include "timetable/PeriodGrid.h"
+#include "timetable/SectionCounts.h"
+#include "timetable/WeekCopy.h"
+#include "timetable/WeekQueries.h"
+
+#include "shared/RecordText.h"
+#include "shared/db/Recordset.h"
+#include "shared/db/Value.h"
+#include "shared/modHethong.h"
+
+namespace timetable {
+
+QString LogSlot()
+{
+    return QStringLiteral("Chi tiết TKB tuần");
+}
+
+QString LogWeek()
+{
+    return QStringLiteral("Thời khóa biểu");
+}
+
+namespace {
+
+struct Section {
+    QString tenlop, maGV, maNLHP;
+    db::Value tongsotiet;
+};
+
+Section sectionOf(const QString &maLHP)
+{
+    Section s;
+    const db::Recordset rs =
+        gConnection.query(QStringLiteral("SELECT Tenlop, MaGV, MaNLHP, Tongsotiet FROM LopHP WHERE MaLHP = ?"), {maLHP});
+    if (rs.rowCount() > 0) {
+        s.tenlop = rs.at(0, 0).toString();
+        s.maGV = rs.at(0, 1).toString();
+        s.maNLHP = rs.at(0, 2).toString();
+        s.tongsotiet = rs.at(0, 3);
+    }
+    return s;
+}
+
+// The planned periods read as a number; a section without one has none to place.
+int planned(const Section &s)
+{
+    bool ok = false;
+    const double n = s.tongsotiet.toDouble(&ok);
+    return ok ? int(n) : 0;
+}
+
+QString logNote(const QString &tenlop, const SlotKey &k, int sotiet)
+{
+    return tenlop + QStringLiteral(" - ") + modTKB::NgayText(k.ngay) + QStringLiteral(" - ") + QString::number(k.tiet) +
+           QStringLiteral(" (") + QString::number(sotiet) + QLatin1Char(')');
+}
+
+void updateSection(const QString &maLHP)
+{
+    CapnhatTKBLopHP(maLHP);
+    modTKB::CapnhatTuanhoc(maLHP);
+}
+
+} // namespace
+
+SlotCheck checkSlot(const SlotKey &k, const SlotEntry &e, bool studentsAccepted)
+{
+    if (e.maPH.isEmpty())
+        return {SlotCheck::Room, QStringLiteral("Chưa chọn phòng học.")};
+    if (e.sotiet < 1)
+        return {SlotCheck::Periods, QStringLiteral("Chưa chọn số tiết học.")};
+    if (e.sotiet > e.sotietTrong)
+        return {SlotCheck::TooMany, QStringLiteral("Số tiết vượt quá số tiết trống.")};
+
+    const Section s = sectionOf(k.maLHP);
+    const QString ngay = modTKB::NgayText(k.ngay);
+    Exclude ex;
+    ex.maLHP = k.maLHP;
+    ex.ngay = k.ngay;
+    ex.tiet = k.tiet;
+    // A section without a teacher has no teacher to clash with.
+    const QString t = s.maGV.isEmpty() ? QString() : modTKB::KiemtraTrungGV(s.maGV, ngay, k.tiet, e.sotiet, ex);
+    const QString r = modTKB::KiemtraTrungPH(e.maPH, ngay, k.tiet, e.sotiet, ex);
+    if (!t.isEmpty() || !r.isEmpty())
+        return {SlotCheck::TeacherRoom, t + QStringLiteral("\r\n") + r};
+    const QString g = modTKB::KiemtraTrungNhomLHP(s.maNLHP, k.maLHP, ngay, k.tiet, e.sotiet, ex);
+    if (!g.isEmpty())
+        return {SlotCheck::Group, g};
+    if (!studentsAccepted) {
+        const QString sv = modTKB::KiemtraTrungDSSV(k.maLHP, ngay, k.tiet, e.sotiet, ex);
+        if (!sv.isEmpty())
+            return {SlotCheck::Students, QStringLiteral("Bạn có chấp nhận lưu dữ liệu không ?\r\n") + sv};
+    }
+    const int others = gConnection
+                           .scalar(QStringLiteral("SELECT SUM(Sotiet) FROM TKB WHERE MaLHP = ? AND NOT (Ngay = ? AND Tiet = ?)"),
+                                   {k.maLHP, k.ngay, k.tiet})
+                           .toInt();
+    if (planned(s) < others + e.sotiet)
+        return {SlotCheck::Total, QStringLiteral("Nhân bản vượt tổng số tiết.")};
+    return {};
+}
+
+void saveSlot(const SlotKey &k, const SlotEntry &e)
+{
+    const Section s = sectionOf(k.maLHP);
+    db::Transaction tx(gConnection);
+    gConnection.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"), {k.maLHP, k.ngay, k.tiet});
+    const QVariant note = e.ghichu.trimmed().isEmpty() ? QVariant() : QVariant(e.ghichu);
+    gConnection.exec(QStringLiteral("INSERT INTO TKB (MaLHP, Ngay, Tiet, MaPH, Sotiet, Ghichu) VALUES (?, ?, ?, ?, ?, ?)"),
+                     {k.maLHP, k.ngay, k.tiet, e.maPH, e.sotiet, note});
+    updateSection(k.maLHP);
+    modHethong::GhiNhatky(LogSlot(), QStringLiteral("Lưu"), logNote(s.tenlop, k, e.sotiet));
+    tx.commit();
+}
+
+void deleteSlot(const SlotKey &k, int sotiet)
+{
+    const Section s = sectionOf(k.maLHP);
+    const int buoi = modTKB::BuoiCuaTiet(k.tiet);
+    const int dau = modTKB::TietDauBuoi(buoi), cuoi = modTKB::TietCuoiBuoi(buoi);
+    db::Transaction tx(gConnection);
+    const db::Value stored =
+        gConnection.scalar(QStringLiteral("SELECT Sotiet FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"), {k.maLHP, k.ngay, k.tiet});
+    gConnection.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"), {k.maLHP, k.ngay, k.tiet});
+    const bool othersLeft = gConnection
+                                .scalar(QStringLiteral("SELECT COUNT(*) FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet >= ? AND Tiet <= ?"),
+                                        {k.maLHP, k.ngay, dau, cuoi})
+                                .toInt() > 0;
+    if (!othersLeft) {
+        gConnection.exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaLHP = ? AND Ngay = ? AND Buoi = ?"), {k.maLHP, k.ngay, buoi});
+    } else {
+        // Another slot of the part keeps its attendance: only the deleted
+        // periods are unticked, and the count of periods missed follows.
+        const int last = std::min(cuoi, k.tiet + std::max(1, stored.toInt()) - 1);
+        QStringList sets;
+        for (int t = k.tiet; t <= last; ++t)
+            sets << QStringLiteral("Tiet%1 = 0").arg(t - dau + 1); // Tiet1..Tiet6, from the period grid
+        if (!sets.isEmpty()) {
+            gConnection.exec(QStringLiteral("UPDATE Diemdanh SET %1 WHERE MaLHP = ? AND Ngay = ? AND Buoi = ?").arg(sets.join(QStringLiteral(", "))),
+                             {k.maLHP, k.ngay, buoi});
+            gConnection.exec(QStringLiteral("UPDATE Diemdanh SET Sotietvang = COALESCE(Tiet1, 0) + COALESCE(Tiet2, 0) + "
+                                            "COALESCE(Tiet3, 0) + COALESCE(Tiet4, 0) + COALESCE(Tiet5, 0) + COALESCE(Tiet6, 0) "
+                                            "WHERE MaLHP = ? AND Ngay = ? AND Buoi = ?"),
+                             {k.maLHP, k.ngay, buoi});
+        }
+    }
+    updateSection(k.maLHP);
+    modHethong::GhiNhatky(LogSlot(), QStringLiteral("Xóa"), logNote(s.tenlop, k, sotiet));
+    tx.commit();
+}
+
+QString phongTruoc(const SlotKey &k)
+{
+    const db::Recordset rs = gConnection.query(
+        QStringLiteral("SELECT MaPH FROM TKB WHERE MaLHP = ? AND Ngay <= ? ORDER BY Ngay DESC, Tiet DESC"), {k.maLHP, k.ngay});
+    return rs.rowCount() > 0 ? rs.at(0, 0).toString() : QString();
+}
+
+QVector<QDate> termWeeks(const QString &maLHP)
+{
+    const QString maHK = gConnection.scalar(QStringLiteral("SELECT MaHK FROM LopHP WHERE MaLHP = ?"), {maLHP}).toString();
+    QDate start, end;
+    modTKB::KhoangHocky(maHK, GetBacDTHP(maLHP.mid(6, 4)), start, end);
+    QVector<QDate> weeks;
+    for (const modTKB::WeekItem &w : modTKB::TuanHocky(start, end, QDate::currentDate()).items)
+        weeks << w.first;
+    return weeks;
+}
+
+QString tkbText(const QString &maLHP)
+{
+    struct Slot {
+        QDate ngay;
+        int tiet, sotiet;
+        QString phong;
+    };
+    QVector<Slot> meetings;
+    gConnection.forEach(QStringLiteral("SELECT A.Ngay, A.Tiet, A.Sotiet, B.Tenphong FROM TKB A LEFT JOIN Phonghoc B ON B.MaPH = A.MaPH "
+                                       "WHERE A.MaLHP = ? ORDER BY A.Ngay, A.Tiet"),
+                        {maLHP}, [&](const QSqlQuery &q) {
+                            meetings.append({db::Value(q.value(0)).toDate(), q.value(1).toInt(), q.value(2).toInt(),
+                                          q.value(3).toString()});
+                        });
+    if (meetings.isEmpty())
+        return {};
+    for (const QDate &w : termWeeks(maLHP)) {
+        QStringList parts;
+        for (const Slot &s : std::as_const(meetings))
+            if (s.ngay >= w && s.ngay <= w.addDays(6))
+                parts << modTKB::TenThuNgan(s.ngay) + QLatin1Char('(') + QString::number(s.tiet) + QLatin1Char('-') +
+                             QString::number(s.tiet + s.sotiet - 1) + QLatin1Char(')') + s.phong;
+        if (!parts.isEmpty())
+            return parts.join(QLatin1Char(','));
+    }
+    return {};
+}
+
+void CapnhatTKBLopHP(const QString &maLHP)
+{
+    const QString text = tkbText(maLHP);
+    gConnection.exec(QStringLiteral("UPDATE LopHP SET TKB = ? WHERE MaLHP = ?"), {text.isEmpty() ? QVariant() : QVariant(text), maLHP});
+}
+
+void deleteWeek(const QString &maLHP, const QDate &first, const QString &weekCaption)
+{
+    const Section s = sectionOf(maLHP);
+    db::Transaction tx(gConnection);
+    gConnection.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay >= ? AND Ngay < ?"), {maLHP, first, first.addDays(7)});
+    updateSection(maLHP);
+    modHethong::GhiNhatky(LogWeek(), QStringLiteral("Xóa tuần"), weekCaption + QStringLiteral(" - ") + s.tenlop);
+    tx.commit();
+}
+
+int pasteBudget(const QString &maLHP, const QDate &source)
+{
+    const int left = planned(sectionOf(maLHP)) - modTKB::TongSotietLopHP(maLHP);
+    const int week = modTKB::SotietTuan(maLHP, modTKB::NgayText(source));
+    return std::min(left, week);
+}
+
+QStringList pasteWeek(const QString &maLHP, const QDate &source, const QDate &target, int budget)
+{
+    db::Transaction tx(gConnection);
+    const QStringList warnings = copyWeek(gConnection, maLHP, source, target, budget).warnings;
+    updateSection(maLHP);
+    tx.commit();
+    return warnings;
+}
+
+LaterWeeks copyToLaterWeeks(const QString &maLHP, const QDate &source, const QDate &last)
+{
+    LaterWeeks r;
+    r.total = planned(sectionOf(maLHP));
+    const int left = r.total - modTKB::TongSotietLopHP(maLHP);
+    const int week = modTKB::SotietTuan(maLHP, modTKB::NgayText(source));
+    QVector<QDate> targets;
+    for (QDate t = source.addDays(7); t <= last; t = t.addDays(7))
+        targets << t;
+    db::Transaction tx(gConnection);
+    r.warnings = copyWeeks(gConnection, maLHP, source, targets, left, week).warnings;
+    modTKB::CapnhatTuanhoc(maLHP);
+    tx.commit();
+    r.placed = modTKB::TongSotietLopHP(maLHP);
+    return r;
+}
+
+} // namespace timetable

@@ -1,0 +1,79 @@
+#include "timetableviews/WeekGrid.h"
+
+#include "shared/controls/Color.h"
+#include "timetable/PeriodGrid.h"
+
+#include <QHeaderView>
+
+using namespace timetable;
+
+WeekGrid::WeekGrid(QWidget *parent) : bmSheet(parent)
+{
+    setObjectName(QStringLiteral("Grid"));
+    setEditable(false);
+    horizontalHeader()->setMinimumHeight(30);
+}
+
+void WeekGrid::SetupGrid(const QDate &first)
+{
+    setRedraw(false);
+    ClearRows(true);
+    m_first = first;
+    AddColumn(QString(), QStringLiteral("Tiết"), AlignCenter, 35);
+    for (int k = 0; k < 7; ++k) {
+        const QDate d = first.addDays(k);
+        AddColumn(modTKB::NgayText(d), modTKB::TenThu(d) + QLatin1Char(' ') + modTKB::NgayText(d), AlignCenter, 112);
+    }
+    for (int p = 1; p <= modTKB::kSoTiet; ++p) {
+        const int r = AddRow();
+        const QColor c = controls::oleColor(MauTiet(p));
+        setRowBackColor(r, c);
+        for (int col = 1; col <= Cols(); ++col)
+            setCellBackColor(r, col, c);
+        setCellText(r, 1, QString::number(p));
+    }
+    setRedraw(true);
+}
+
+void WeekGrid::ResetColumn(int col)
+{
+    for (int r = 1; r <= Rows(); ++r) {
+        setCellText(r, col, QString());
+        setCellData(r, col, QString());
+        setCellBackColor(r, col, controls::oleColor(MauTiet(r)));
+    }
+}
+
+void WeekGrid::Draw(const WeekView &v)
+{
+    setRedraw(false);
+    for (int col = 2; col <= Cols(); ++col)
+        ResetColumn(col);
+    for (const WeekBlock &b : v.blocks) {
+        const int col = b.day + 2;
+        if (col > Cols() || b.tiet < 1 || b.tiet > Rows())
+            continue;
+        const int last = std::min(Rows(), b.tiet + b.rows - 1);
+        for (int r = b.tiet; r <= last; ++r) {
+            setCellBackColor(r, col, controls::oleColor(b.colour));
+            setCellText(r, col, QString());
+            setCellData(r, col, QString());
+        }
+        for (int i = 0; i < 3 && b.tiet + i <= last; ++i)
+            setCellText(b.tiet + i, col, b.lines[i]);
+        setCellData(b.tiet, col, b.key);
+    }
+    setRedraw(true);
+}
+
+QDate WeekGrid::dateOf(int col) const
+{
+    if (col < 2 || col > Cols())
+        return {};
+    return modTKB::DocNgay(ColKey(col));
+}
+
+quint32 WeekGrid::Colour(int row, int col) const
+{
+    return controls::toOle(CellBackColor(row, col));
+}

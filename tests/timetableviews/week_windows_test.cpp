@@ -1,0 +1,158 @@
+// The section's week and the slot editor: which periods open the editor, how
+// many free periods it is given, a save refused by a clash with its message,
+// and the editor's rights.
+#include "shared/MessageBoxes.h"
+#include "testkit/ServicesDb.h"
+
+#include "mainwindow/frmMain.h"
+#include "shared/Globals.h"
+#include "shared/controls/bmTxCombo.h"
+#include "timetable/WeekView.h"
+#include "timetableviews/WeekGrid.h"
+#include "timetableviews/frmTKBTuan.h"
+#include "timetableviews/frmTKBTuanDetail.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kLHP = QStringLiteral("241ABC010101");
+const QString kLHP2 = QStringLiteral("241ABC010201");
+const QDate kMon(2024, 9, 2);
+
+class WeekWindowsTest : public testkit::ServicesDb {
+protected:
+    void SetUp() override
+    {
+        ServicesDb::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        m_savedDongY = gDongY;
+        row("Hocky", {{"MaHK", "241"}, {"Hocky", "Học kỳ 1"}, {"Ngaybatdau", kMon}, {"Ngayketthuc", QDate(2024, 12, 22)},
+                      {"Sotuan", 15}});
+        row("Hocphan", {{"MaHP", "0101"}, {"Hocphan", "Cơ sở dữ liệu"}, {"Viettat", "CSDL"}});
+        row("Hocphan", {{"MaHP", "0102"}, {"Hocphan", "Lập trình Web"}, {"Viettat", "LTW"}});
+        row("Giaovien", {{"MaGV", "GV1"}, {"Hoten", "Nguyễn Văn An"}, {"Viettat", "An"}});
+        row("Giaovien", {{"MaGV", "GV2"}, {"Hoten", "Trần Thị Bình"}, {"Viettat", "Bình"}});
+        row("Phonghoc", {{"MaPH", "A101"}, {"Tenphong", "Phòng A101"}});
+        row("Phonghoc", {{"MaPH", "A102"}, {"Tenphong", "Phòng A102"}});
+        row("LopHP", {{"MaLHP", kLHP}, {"Tenlop", "CSDL.1"}, {"MaHK", "241"}, {"MaHP", "0101"}, {"MaGV", "GV1"}, {"Tongsotiet", 45}});
+        row("LopHP", {{"MaLHP", kLHP2}, {"Tenlop", "LTW.1"}, {"MaHK", "241"}, {"MaHP", "0102"}, {"MaGV", "GV2"}, {"Tongsotiet", 45}});
+        slot(kLHP, kMon, 1, 3, "A101");
+        slot(kLHP, kMon, 5, 2, "A102");
+        slot(kLHP2, kMon.addDays(1), 1, 3, "A101");
+        right(true);
+    }
+    void TearDown() override
+    {
+        gDongY = m_savedDongY;
+        ServicesDb::TearDown();
+    }
+    void slot(const QString &maLHP, const QDate &d, int tiet, int sotiet, const char *maPH)
+    {
+        row("TKB", {{"MaLHP", maLHP}, {"Ngay", d}, {"Tiet", tiet}, {"Sotiet", sotiet}, {"MaPH", QLatin1String(maPH)}});
+    }
+    void right(bool ok)
+    {
+        conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaND = 'QL_TKB_LHP'"));
+        row("Rights", {{"MaUser", gMaUser}, {"MaND", "QL_TKB_LHP"}, {"Ok", ok ? 1 : 0}});
+    }
+    Boxes boxes;
+
+private:
+    bool m_savedDongY = false;
+};
+
+TEST_P(WeekWindowsTest, SectionWeekOpensOnlyTheFirstPeriodOfAMeeting)
+{
+    frmTKBTuan w(kLHP);
+    w.cboTuan->setListIndex(0);
+    w.cboTuan_Click();
+    ASSERT_EQ(w.Grid->first(), kMon);
+    EXPECT_EQ(w.Grid->CellText(1, 2), "CSDL.1 (3t)");
+    EXPECT_EQ(w.Grid->CellText(2, 2), "Phòng A101");
+    EXPECT_EQ(w.Grid->CellText(3, 2), "An");
+    EXPECT_EQ(w.Grid->Colour(1, 2), timetable::kMauCam);
+    EXPECT_EQ(w.Grid->Colour(5, 2), timetable::kMauXanh);
+    EXPECT_EQ(w.Grid->Colour(8, 2), timetable::kMauXam);
+
+    struct Case {
+        int row;
+        bool first;
+        int free;
+    } cases[] = {
+        {1, true, 4},  // its own three periods and the free one before the next slot
+        {2, false, 3},
+        {4, true, 1},  // free, up to the next slot
+        {5, true, 2},  // the next slot to the end of the morning
+        {6, false, 1},
+        {7, true, 6},  // the first period of the afternoon
+        {13, true, 6},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(w.LaTietDau(c.row, 2), c.first) << c.row;
+        EXPECT_EQ(w.DemTietTrong(c.row, 2), c.free) << c.row;
+    }
+    w.Grid_DblClick(2, 2);
+    EXPECT_EQ(boxes.texts, QStringList{"Phải chọn tiết học đầu tiên."});
+    EXPECT_TRUE(w.cmdCopy->isEnabled());
+
+    // Without the timetable right nothing that writes is enabled.
+    right(false);
+    frmTKBTuan ro(kLHP);
+    for (QWidget *b : {static_cast<QWidget *>(ro.cmdCopy), static_cast<QWidget *>(ro.cmdDel),
+                       static_cast<QWidget *>(ro.cmdPaste), static_cast<QWidget *>(ro.cmdPrint)})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+}
+
+TEST_P(WeekWindowsTest, SlotEditorRefusesAClashWithItsMessageAndSavesOtherwise)
+{
+    // A free Tuesday afternoon period: no periods chosen, nothing to delete, the
+    // room of the section's latest slot before it preselected.
+    frmTKBTuanDetail d(kLHP, QStringLiteral("03/09/2024"), 1, 6, true);
+    EXPECT_EQ(d.txtTenlop->text(), "CSDL.1");
+    EXPECT_EQ(d.txtGiaovien->text(), "Nguyễn Văn An");
+    EXPECT_EQ(d.cboSotiet->ListIndex(), -1);
+    EXPECT_EQ(d.cboPhonghoc->SelItemText(), "A102");
+    EXPECT_TRUE(d.cmdSave->isEnabled());
+    EXPECT_FALSE(d.cmdDel->isEnabled());
+
+    // A101 is taken on Tuesday morning by LTW.1.
+    d.cboPhonghoc->setListIndex(d.cboPhonghoc->FindItem("A101", bmTxCombo::bmSItemText));
+    d.cboSotiet->setListIndex(1);
+    gDongY = false;
+    d.cmdSave_Click();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.at(0).startsWith("\r\nPhòng Phòng A101")) << boxes.texts.at(0).toStdString();
+    EXPECT_FALSE(gDongY);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TKB WHERE MaLHP = ?", {kLHP}), 2);
+
+    d.cboPhonghoc->setListIndex(d.cboPhonghoc->FindItem("A102", bmTxCombo::bmSItemText));
+    d.cmdSave_Click();
+    EXPECT_TRUE(gDongY);
+    EXPECT_EQ(value("SELECT Sotiet FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = 1", {kLHP, kMon.addDays(1)}), 2);
+    EXPECT_EQ(value("SELECT TKB FROM LopHP WHERE MaLHP = ?", {kLHP}), "T2(1-3)Phòng A101,T2(5-6)Phòng A102,T3(1-2)Phòng A102");
+
+    // Opened from a view, or without the right, it only shows the slot.
+    frmTKBTuanDetail view(kLHP, QStringLiteral("02/09/2024"), 1, 0, false);
+    EXPECT_EQ(view.cboSotiet->ListIndex(), 2);
+    EXPECT_FALSE(view.cmdSave->isEnabled());
+    EXPECT_FALSE(view.cmdDel->isEnabled());
+    right(false);
+    frmTKBTuanDetail noRight(kLHP, QStringLiteral("02/09/2024"), 1, 6, true);
+    EXPECT_FALSE(noRight.cmdSave->isEnabled());
+    EXPECT_FALSE(noRight.cmdDel->isEnabled());
+}
+
+// The main window's keys of these windows are offered once the windows exist.
+TEST(WeekWindowKeys, MenuKeysAreAvailable)
+{
+    for (const char *key : {"mnuQL_TKBLHP", "mnuGV_TKBTuan", "mnuHS_TKBTuan", "mnuPH_TKB", "mnuPH_New", "mnuPH_Move"})
+        EXPECT_TRUE(frmMain::commandAvailable(QLatin1String(key))) << key;
+}
+
+} // namespace
+
+CAD_DB_TEST(WeekWindowsTest);
