@@ -322,8 +322,11 @@ void rptTermTranscript::sectionRow(const TermStudent &s, const SectionLine &line
 
 void rptTermTranscript::fullRow(float y, const QString &caption, bool bold, const QString &formatKey, bool bottom)
 {
-    AddRptLabel(*this, mLe, y, mTongRong, mChieucaoDong, caption, kFont, bold, false, false, 10, 0, 1, formatKey, 1, 1, 1,
-                bottom ? 1 : 0, kDetail);
+    report::Label *l = AddRptLabel(*this, mLe, y, mTongRong, mChieucaoDong, caption, kFont, bold, false, false, 10, 0, 1,
+                                   formatKey, 1, 1, 1, bottom ? 1 : 0, kDetail);
+    // One line of the table: a long summary shrinks to the row rather than spill over the next.
+    if (l)
+        l->wordWrap = false;
 }
 
 float rptTermTranscript::sectionTable(const TermStudent &s, float top)
