@@ -249,7 +249,7 @@ TEST_P(MainWindow, TheDispatcherRunsWhatTheRightsEnableAndRefusesTheRest)
         {"mnuHS_DelSV", Dispatch::Refused, Dispatch::Refused},
         {"mnuHS_Tinhtrang", Dispatch::Ran, Dispatch::Refused},
         {"mnuDS_theSV", Dispatch::Ran, Dispatch::Refused},
-        {"mnuDS_GiayCN2", Dispatch::Unavailable, Dispatch::Unavailable},
+        {"mnuBC_KqDangky", Dispatch::Unavailable, Dispatch::Unavailable},
     };
     const auto verify = [&](bool staff) {
         for (const Case &c : cases)
