@@ -314,8 +314,12 @@ void rptTermTranscript::sectionRow(const TermStudent &s, const SectionLine &line
     cells << gradeTexts(line);
     float x = mLe;
     for (int e = 5; e <= 18; ++e) {
-        AddRptLabel(*this, x, y, width(e), mChieucaoDong, cells[e - 5], kFont, false, false, false, 10, e == 9 ? 0 : 2, 1,
-                    QStringLiteral("NDTAB"), 1, CoCotCuoi(mCotCuoi, e), 1, bottom ? 1 : 0, kDetail);
+        report::Label *l = AddRptLabel(*this, x, y, width(e), mChieucaoDong, cells[e - 5], kFont, false, false, false, 10,
+                                       e == 9 ? 0 : 2, 1, QStringLiteral("NDTAB"), 1, CoCotCuoi(mCotCuoi, e), 1, bottom ? 1 : 0,
+                                       kDetail);
+        // A row has one height: a long name shrinks instead of running into the next row.
+        if (l)
+            l->wordWrap = false;
         x += width(e);
     }
 }

@@ -311,9 +311,12 @@ float rptTranscript::courseTable(const StudentData &s, float top, float *creditS
             int topLine = 1;
             if (key == QLatin1String("nam"))
                 topLine = (!caption.isEmpty() || r.afterBreak || r.firstOfBlock) ? 1 : 0;
-            AddRptLabel(*this, x, r.y, width(col.entry), mChieucaoDong, caption, kArial, false, false, false, 10, col.align, 1,
-                        QStringLiteral("NDTAB"), 1, CoCotCuoi(mCotCuoi, col.entry), topLine, r.bottomLine ? 1 : 0,
-                        QStringLiteral("Detail"));
+            report::Label *l = AddRptLabel(*this, x, r.y, width(col.entry), mChieucaoDong, caption, kArial, false, false, false,
+                                           10, col.align, 1, QStringLiteral("NDTAB"), 1, CoCotCuoi(mCotCuoi, col.entry), topLine,
+                                           r.bottomLine ? 1 : 0, QStringLiteral("Detail"));
+            // A row has one height: a long name shrinks instead of running into the next row.
+            if (l)
+                l->wordWrap = false;
             x += width(col.entry);
         }
     }
