@@ -260,7 +260,11 @@ TEST_P(SectionTranscripts, RendererPrintsEveryTranscriptByName)
         {"ShowRptBDSinhvienHK", "BC_BDSVHK", {QStringLiteral("sMaSVs=") + list, QStringLiteral("MaHK=") + m_term}},
         {"ShowRptBDSinhvienNH", "BC_BDSVNH", {QStringLiteral("sMaSVs=") + list, QStringLiteral("MaNH=") + m_term.left(2)}},
         {"ShowRptBDSinhvienQT", "BC_BDSVQT", {QStringLiteral("sMaSVs=") + list}},
+        {"ShowRptBDSinhvienTN", "BC_BDSVTN", {QStringLiteral("sMaSVs=") + list}},
+        {"ShowRptChungnhanKQHT", "BC_GCNKQHT", {QStringLiteral("sMaSVs=") + list}},
         {"ShowRptChungnhan", "BC_GCN", {QStringLiteral("DSSV=") + list}},
+        {"ShowRptChungnhan2", "BC_GCN2", {QStringLiteral("DSSV=") + list}},
+        {"ShowRptChungnhanTNTT", "BC_GCNTNTT", {QStringLiteral("DSSV=") + list}},
     };
     for (const Case &c : cases) {
         conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaUser = 'admin' AND MaND = ?"), {QLatin1String(c.right)});
