@@ -71,22 +71,16 @@ void groupReport(const char *routine, void (*show)(const QString &))
 
 // The students a transcript command prints: the chosen list's (after its
 // check with the given count) or, from the report menu, those the lists show
-// of the class chosen in the class tree.
-using StudentSource = bool (*)(frmMain &, int);
-bool chosenStudents(frmMain &m, int n)
-{
-    if (!m.KiemtraDSChon(n))
-        return false;
-    gDSSV = m.DSSVChon();
-    return true;
-}
-bool classStudents(frmMain &m, int)
-{
-    if (!m.SelectDSLop(8, true))
-        return false;
-    gDSSV = modMain::DSSVLop(gDSLop);
-    return true;
-}
+// of the class chosen in the class tree. The check runs first; the list is
+// built after a picker, whether or not it was confirmed.
+struct StudentSource {
+    bool (*check)(frmMain &, int);
+    void (*build)(frmMain &);
+};
+const StudentSource kChosenStudents{[](frmMain &m, int n) { return m.KiemtraDSChon(n); },
+                                    [](frmMain &m) { gDSSV = m.DSSVChon(); }};
+const StudentSource kClassStudents{[](frmMain &m, int) { return m.SelectDSLop(8, true); },
+                                   [](frmMain &) { gDSSV = modMain::DSSVLop(gDSLop); }};
 
 QString phaiChonLop()
 {
@@ -486,15 +480,12 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
                                          const char *routine, void (*show)(const QString &)) {
         const QString r = QLatin1String(right), p = QLatin1String(picker);
         add(key, {p}, {QLatin1String(routine)}, [=](frmMain &m) {
-            if (source == chosenStudents && !m.KiemtraDSChon(n))
-                return;
-            if (source == classStudents && !m.SelectDSLop(8, true))
+            if (!source.check(m, n))
                 return;
             gMaNDBaocao = r;
             gDongY = false;
             m.ShowModal(p);
-            if (!source(m, n))
-                return;
+            source.build(m);
             if (gDongY)
                 groupReport(routine, show);
         });
@@ -504,8 +495,9 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
                                         void (*show)(const QString &)) {
         const QString r = QLatin1String(right);
         add(key, {}, {QLatin1String(routine)}, [=](frmMain &m) {
-            if (!source(m, n))
+            if (!source.check(m, n))
                 return;
+            source.build(m);
             gMaNDBaocao = r;
             groupReport(routine, show);
         });
@@ -517,8 +509,9 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
                                         void (*showT)(const QString &), bool allCourses) {
         const QString rc = QLatin1String(rightC), rt = QLatin1String(rightT);
         add(key, {}, {QLatin1String(routineC)}, [=](frmMain &m) {
-            if (!source(m, 6))
+            if (!source.check(m, 6))
                 return;
+            source.build(m);
             if (allCourses)
                 gDSHocphan.clear();
             const QString level = gKeyLSH.left(1).toUpper();
@@ -531,7 +524,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
             }
         });
     };
-    for (const auto &[prefix, source, n] : {std::tuple{"mnuDS_", &chosenStudents, 3}, std::tuple{"mnuBC_", &classStudents, 8}}) {
+    for (const auto &[prefix, source, n] : {std::tuple{"mnuDS_", kChosenStudents, 3}, std::tuple{"mnuBC_", kClassStudents, 8}}) {
         const QByteArray keyPrefix(prefix);
         const auto k = [&keyPrefix](const char *rest) { return keyPrefix + rest; };
         const StudentSource src = source;

@@ -242,6 +242,14 @@ TEST_P(SectionTranscripts, CertificatesOnePagePerStudentInGivenNameOrderWithALog
             EXPECT_TRUE(text.contains(QStringLiteral("7.50"))) << text.toStdString();
         }
         EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Nhatky")).toInt(), logBefore + 3) << code.toStdString();
+
+        setLanguage(code, 1);
+        rptCertificate english(layout);
+        english.SetupReport(db::codelist::make(listed));
+        const QString englishText = pdf(english, code + QStringLiteral("EN"), &pages);
+        EXPECT_TRUE(englishText.contains(QStringLiteral("Date of birth"))) << code.toStdString();
+        EXPECT_TRUE(englishText.contains(m_names.first())) << code.toStdString();
+        setLanguage(code, 0);
     }
 }
 
