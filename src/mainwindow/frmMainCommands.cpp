@@ -280,8 +280,8 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
     // Reports of the main menu and the class tree's report menu: built with their reports.
     for (const char *key :
          {"mnuBC_DsLop", "mnuBCDsThiL1", "mnuBCDsThiL2", "mnuBCDsThiL1Phong",
-          "mnuBCDsThiL2Phong", "mnuBCDsThiGDL1", "mnuBCDsThiGDL1Phong", "mnuBC_BDSVHK", "mnuBC_BDSVNH",
-          "mnuBC_BDSVQT", "mnuBC_BDSVTL", "mnuBC_BDSVHT", "mnuBC_BDSVTN", "mnuBC_GCNKQHT", "mnuBC_KqDangky",
+          "mnuBCDsThiL2Phong", "mnuBCDsThiGDL1", "mnuBCDsThiGDL1Phong",
+          "mnuBC_KqDangky",
           "mnuBC_BK_NoNhom", "mnuBC_BK_Nhom", "mnuBC_BangTN", "mnuBC_MauPT", "mnuBC_BTKHK", "mnuBC_BTKNH", "mnuBC_BTKTL",
           "mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH", "mnuBC_Tuidethi", "mnuBC_Tuibaithi",
           "mnuBC_PhulucHDGD"})

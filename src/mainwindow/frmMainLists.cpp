@@ -6,7 +6,9 @@
 #include "mainwindow/MainLists.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/modMain.h"
+#include "reports/ShowReport.h"
 #include "reports/ShowSuccess.h"
+#include "reports/modRpt.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/ListFillers.h"
@@ -17,6 +19,8 @@
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modMessage.h"
+
+#include <tuple>
 
 namespace {
 
@@ -53,6 +57,30 @@ void personRow(frmMain &m, int tab, bmSheet *list, int row, const QString &where
                          + QLatin1Char(')');
     m.AddChosenRow(chosen, text, list->CellText(row, codeColumn) + suffix);
 }
+
+// A batch of transcripts through its grouping routine; a form not built yet
+// (the master's) is announced instead.
+void groupReport(const char *routine, void (*show)(const QString &))
+{
+    if (!report::findShowRoutine(QLatin1String(routine))) {
+        modMessage::MsgWarning(QStringLiteral("Chức năng này chưa có trong chương trình."));
+        return;
+    }
+    show(QString());
+}
+
+// The students a transcript command prints: the chosen list's (after its
+// check with the given count) or, from the report menu, those the lists show
+// of the class chosen in the class tree. The check runs first; the list is
+// built after a picker, whether or not it was confirmed.
+struct StudentSource {
+    bool (*check)(frmMain &, int);
+    void (*build)(frmMain &);
+};
+const StudentSource kChosenStudents{[](frmMain &m, int n) { return m.KiemtraDSChon(n); },
+                                    [](frmMain &m) { gDSSV = m.DSSVChon(); }};
+const StudentSource kClassStudents{[](frmMain &m, int) { return m.SelectDSLop(8, true); },
+                                   [](frmMain &) { gDSSV = modMain::DSSVLop(gDSLop); }};
 
 QString phaiChonLop()
 {
@@ -446,53 +474,71 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         gDSSV = m.DSSVChon();
         m.OpenChild(QStringLiteral("frmTKBThongkeSV"), QStringLiteral("Thống kê TKB SV"));
     });
-    // Transcripts of a term or a school year, after their picker.
-    const auto pickedTranscript = [&add](const char *key, const char *right, const char *picker, const char *routine) {
-        const QString r = QLatin1String(right), p = QLatin1String(picker), s = QLatin1String(routine);
-        add(key, {p}, {s}, [r, p, s](frmMain &m) {
-            if (!m.KiemtraDSChon(3))
+    // Transcripts of a term or a school year, after their picker; the lists
+    // are built after the picker closes, whether or not it was confirmed.
+    const auto pickedTranscript = [&add](const char *key, StudentSource source, int n, const char *right, const char *picker,
+                                         const char *routine, void (*show)(const QString &)) {
+        const QString r = QLatin1String(right), p = QLatin1String(picker);
+        add(key, {p}, {QLatin1String(routine)}, [=](frmMain &m) {
+            if (!source.check(m, n))
                 return;
             gMaNDBaocao = r;
             gDongY = false;
             m.ShowModal(p);
-            gDSSV = m.DSSVChon();
+            source.build(m);
             if (gDongY)
-                m.RunReport(s);
+                groupReport(routine, show);
         });
     };
-    pickedTranscript("mnuDS_BDSVHK", "BC_BDSVHK", "frmHocky", "ShowRptBDSinhvienHK");
-    pickedTranscript("mnuDS_BDSVNH", "BC_BDSVNH", "frmNamhoc", "ShowRptBDSinhvienNH");
-    add("mnuDS_BDSVQT", {}, names({"ShowRptBDSinhvienQT"}), [](frmMain &m) {
-        if (!m.KiemtraDSChon(1))
-            return;
-        gMaNDBaocao = QStringLiteral("BC_BDSVQT");
-        gDSSV = m.DSSVChon();
-        m.RunReport(QStringLiteral("ShowRptBDSinhvienQT"));
-    });
-    // Transcripts of both levels: the level of the class tree's node picks the form.
-    const auto levelTranscript = [&add](const char *key, const char *rightC, const char *routineC, const char *rightT,
-                                        const char *routineT, bool allCourses) {
-        const QString rc = QLatin1String(rightC), sc = QLatin1String(routineC), rt = QLatin1String(rightT),
-                      st = QLatin1String(routineT);
-        add(key, {}, {sc, st}, [=](frmMain &m) {
-            if (!m.KiemtraDSChon(6))
+    // The whole-course transcript and the certificate of study results: one level only.
+    const auto plainTranscript = [&add](const char *key, StudentSource source, int n, const char *right, const char *routine,
+                                        void (*show)(const QString &)) {
+        const QString r = QLatin1String(right);
+        add(key, {}, {QLatin1String(routine)}, [=](frmMain &m) {
+            if (!source.check(m, n))
                 return;
-            gDSSV = m.DSSVChon();
+            source.build(m);
+            gMaNDBaocao = r;
+            groupReport(routine, show);
+        });
+    };
+    // Transcripts of both levels: the level of the class tree's node picks the
+    // form; the key needs only the undergraduate one to be built.
+    const auto levelTranscript = [&add](const char *key, StudentSource source, const char *rightC, const char *routineC,
+                                        void (*showC)(const QString &), const char *rightT, const char *routineT,
+                                        void (*showT)(const QString &), bool allCourses) {
+        const QString rc = QLatin1String(rightC), rt = QLatin1String(rightT);
+        add(key, {}, {QLatin1String(routineC)}, [=](frmMain &m) {
+            if (!source.check(m, 6))
+                return;
+            source.build(m);
             if (allCourses)
                 gDSHocphan.clear();
             const QString level = gKeyLSH.left(1).toUpper();
             if (level == QLatin1String("C")) {
                 gMaNDBaocao = rc;
-                m.RunReport(sc);
+                groupReport(routineC, showC);
             } else if (level == QLatin1String("T")) {
                 gMaNDBaocao = rt;
-                m.RunReport(st);
+                groupReport(routineT, showT);
             }
         });
     };
-    levelTranscript("mnuDS_BDSVTL", "BC_BDSVTL", "ShowRptBDSinhvienTL", "BC_BDSVTLTHS", "ShowRptBDSinhvienTLThS", false);
-    levelTranscript("mnuDS_BDSVHT", "BC_BDSVHT", "ShowRptBDSinhvienHT", "BC_BDSVHTTHS", "ShowRptBDSinhvienHTThS", true);
-    levelTranscript("mnuDS_BDSVTN", "BC_BDSVTN", "ShowRptBDSinhvienTN", "BC_BDSVTNTHS", "ShowRptBDSinhvienTNThS", false);
+    for (const auto &[prefix, source, n] : {std::tuple{"mnuDS_", kChosenStudents, 3}, std::tuple{"mnuBC_", kClassStudents, 8}}) {
+        const QByteArray keyPrefix(prefix);
+        const auto k = [&keyPrefix](const char *rest) { return keyPrefix + rest; };
+        const StudentSource src = source;
+        pickedTranscript(k("BDSVHK").constData(), src, n, "BC_BDSVHK", "frmHocky", "ShowRptBDSinhvienHK", &modRpt::ShowRptBDSinhvienHK);
+        pickedTranscript(k("BDSVNH").constData(), src, n, "BC_BDSVNH", "frmNamhoc", "ShowRptBDSinhvienNH", &modRpt::ShowRptBDSinhvienNH);
+        plainTranscript(k("BDSVQT").constData(), src, 1, "BC_BDSVQT", "ShowRptBDSinhvienQT", &modRpt::ShowRptBDSinhvienQT);
+        levelTranscript(k("BDSVTL").constData(), src, "BC_BDSVTL", "ShowRptBDSinhvienTL", &modRpt::ShowRptBDSinhvienTL, "BC_BDSVTLTHS",
+                        "ShowRptBDSinhvienTLThS", &modRpt::ShowRptBDSinhvienTLThS, false);
+        levelTranscript(k("BDSVHT").constData(), src, "BC_BDSVHT", "ShowRptBDSinhvienHT", &modRpt::ShowRptBDSinhvienHT, "BC_BDSVHTTHS",
+                        "ShowRptBDSinhvienHTThS", &modRpt::ShowRptBDSinhvienHTThS, true);
+        levelTranscript(k("BDSVTN").constData(), src, "BC_BDSVTN", "ShowRptBDSinhvienTN", &modRpt::ShowRptBDSinhvienTN, "BC_BDSVTNTHS",
+                        "ShowRptBDSinhvienTNThS", &modRpt::ShowRptBDSinhvienTNThS, false);
+        plainTranscript(k("GCNKQHT").constData(), src, 1, "BC_GCNKQHT", "ShowRptChungnhanKQHT", &modRpt::ShowRptChungnhanKQHT);
+    }
     add("mnuDS_Chuyenlop", {}, {}, [](frmMain &m) {
         if (!m.KiemtraDSChon(8))
             return;
@@ -516,8 +562,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
     };
     certificate("mnuDS_GiayCN", "BC_GCN", "GCN", "ShowRptChungnhan");
     certificate("mnuDS_GiayCN2", "BC_GCN2", "GCN2", "ShowRptChungnhan2");
-    certificate("mnuDS_GCNKQHT", "BC_GCNKQHT", "", "ShowRptChungnhanKQHT");
-    add("mnuDS_GiayCNTNTT", {}, names({"ShowRptChungnhanTNTT", "ShowRptChungnhanTNThS"}), [](frmMain &m) {
+    add("mnuDS_GiayCNTNTT", {}, names({"ShowRptChungnhanTNTT"}), [](frmMain &m) {
         if (!m.KiemtraDSChon(1))
             return;
         gDSSV = m.DSSVChon(QStringLiteral("Totnghiep"));
@@ -532,6 +577,10 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
             m.RunReport(QStringLiteral("ShowRptChungnhanTNTT"), {{QStringLiteral("DSSV"), gDSSV}});
         } else if (level == QLatin1String("T")) {
             gMaNDBaocao = QStringLiteral("BC_GCNTNTHS");
+            if (!report::findShowRoutine(QStringLiteral("ShowRptChungnhanTNThS"))) {
+                modMessage::MsgWarning(QStringLiteral("Chức năng này chưa có trong chương trình."));
+                return;
+            }
             modGlobal::LoadDorongcot(QStringLiteral("GCNTNTHS"));
             m.RunReport(QStringLiteral("ShowRptChungnhanTNThS"), {{QStringLiteral("DSSV"), gDSSV}});
         }

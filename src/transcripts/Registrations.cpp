@@ -3,6 +3,8 @@
 #include "reports/ShowReport.h"
 #include "shared/Globals.h"
 #include "shared/modGlobal.h"
+#include "transcripts/rptCertificate.h"
+#include "transcripts/rptTermTranscript.h"
 #include "transcripts/rptTranscript.h"
 
 namespace {
@@ -20,6 +22,35 @@ report::ShowRoutine makeTranscript(transcripts::Kind kind, const char *title)
     };
 }
 
+// The period comes from the routine's argument or, from the menus, from the picker's hand-over.
+report::ShowRoutine makeTermTranscript(transcripts::Period period, const char *title)
+{
+    return [period, title](const report::ReportArgs &args) {
+        modGlobal::LoadDorongcot(transcripts::reportCodeOf(period));
+        auto r = std::make_shared<transcripts::rptTermTranscript>(period);
+        gBaocao = r;
+        QString code;
+        if (period == transcripts::Period::Term)
+            code = args.value(QStringLiteral("MaHK"), gMaHK);
+        else if (period == transcripts::Period::Year)
+            code = args.value(QStringLiteral("MaNH"), gMaNH);
+        r->SetupReport(args.value(QStringLiteral("sMaSVs")), code);
+        return report::PreparedReport{r, QString::fromUtf8(title)};
+    };
+}
+
+// One certificate designer for the whole list.
+report::ShowRoutine makeCertificate(transcripts::CertificateLayout layout, const char *title)
+{
+    return [layout, title](const report::ReportArgs &args) {
+        modGlobal::LoadDorongcot(transcripts::reportCodeOf(layout));
+        auto r = std::make_shared<transcripts::rptCertificate>(layout);
+        gBaocao = r;
+        r->SetupReport(args.value(QStringLiteral("DSSV"), gDSSV));
+        return report::PreparedReport{r, QString::fromUtf8(title)};
+    };
+}
+
 [[maybe_unused]] const bool kTranscriptRoutines = [] {
     using transcripts::Kind;
     report::registerShowRoutine(QStringLiteral("ShowRptBDSinhvienTL"), QStringLiteral("BC_BDSVTL"),
@@ -30,6 +61,20 @@ report::ShowRoutine makeTranscript(transcripts::Kind kind, const char *title)
                                 makeTranscript(Kind::StudyRecord, "Bđ học tập"));
     report::registerShowRoutine(QStringLiteral("ShowRptChungnhanKQHT"), QStringLiteral("BC_GCNKQHT"),
                                 makeTranscript(Kind::Certificate, "Giấy CN KQHT"));
+    using transcripts::Period;
+    report::registerShowRoutine(QStringLiteral("ShowRptBDSinhvienHK"), QStringLiteral("BC_BDSVHK"),
+                                makeTermTranscript(Period::Term, "Bđ học kỳ"));
+    report::registerShowRoutine(QStringLiteral("ShowRptBDSinhvienNH"), QStringLiteral("BC_BDSVNH"),
+                                makeTermTranscript(Period::Year, "Bđ năm học "));
+    report::registerShowRoutine(QStringLiteral("ShowRptBDSinhvienQT"), QStringLiteral("BC_BDSVQT"),
+                                makeTermTranscript(Period::WholeCourse, "Bđ quá trình "));
+    using transcripts::CertificateLayout;
+    report::registerShowRoutine(QStringLiteral("ShowRptChungnhan"), QStringLiteral("BC_GCN"),
+                                makeCertificate(CertificateLayout::Certificate, "Giấy chứng nhận"));
+    report::registerShowRoutine(QStringLiteral("ShowRptChungnhan2"), QStringLiteral("BC_GCN2"),
+                                makeCertificate(CertificateLayout::Certificate2, "Giấy chứng nhận"));
+    report::registerShowRoutine(QStringLiteral("ShowRptChungnhanTNTT"), QStringLiteral("BC_GCNTNTT"),
+                                makeCertificate(CertificateLayout::ProvisionalGraduation, "Giấy CN TNTT"));
     return true;
 }();
 

@@ -117,4 +117,28 @@ Flow planFlow(int courses, int blocks, float top, float pageHeight, float rowHei
     return f;
 }
 
+Stack planStack(int rows, float top, float pageHeight, float rowHeight, float headerHeight)
+{
+    Stack st;
+    auto crosses = [&](float y, float h) { return pageOf(y + h, pageHeight) > pageOf(y, pageHeight); };
+    const long long h = roundHalfEven(pageHeight);
+    float y = top;
+    const float need = headerHeight + (rows > 0 ? rowHeight : 0.0f);
+    if (crosses(y, need) && h > 0 && roundHalfEven(y) % h != 0)
+        y = nextPageTop(y, pageHeight);
+    st.headers.append(y);
+    y += headerHeight;
+    for (int i = 0; i < rows; ++i) {
+        st.rows.append({y, crosses(y + rowHeight, rowHeight)});
+        y += rowHeight;
+        if (i != rows - 1 && crosses(y, rowHeight)) {
+            y = nextPageTop(y, pageHeight);
+            st.headers.append(y);
+            y += headerHeight;
+        }
+    }
+    st.end = y;
+    return st;
+}
+
 } // namespace transcripts

@@ -47,4 +47,19 @@ struct Flow {
 // a page foot, and a header is repeated on a new page only for rows that follow.
 Flow planFlow(int courses, int blocks, float top, float pageHeight, float rowHeight, float headerHeight);
 
+// One table of full-width rows under a header row (the term section blocks):
+// the header moves to the next page with the first row when both would not fit,
+// a row that would cross a page foot goes under a repeated header on the next
+// page, and no header is repeated after the last row.
+struct StackRow {
+    float y = 0;
+    bool pageEnd = false; // the next row would not fit on this row's page
+};
+struct Stack {
+    QVector<float> headers;
+    QVector<StackRow> rows;
+    float end = 0;
+};
+Stack planStack(int rows, float top, float pageHeight, float rowHeight, float headerHeight);
+
 } // namespace transcripts

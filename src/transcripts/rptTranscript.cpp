@@ -4,6 +4,7 @@
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "reports/ReportText.h"
+#include "results/modRenluyen.h"
 #include "shared/Bilingual.h"
 #include "shared/Profile.h"
 #include "shared/RecordText.h"
@@ -13,6 +14,7 @@
 #include "shared/modFillbar.h"
 #include "shared/modGlobal.h"
 #include "transcripts/TranscriptFlow.h"
+#include "transcripts/TranscriptFrame.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -46,17 +48,13 @@ const TableSpec &tableOf(Kind kind)
     return kind == Kind::Certificate ? certificate : transcript;
 }
 
-QString plainNumber(double v)
-{
-    return QString::number(v, 'g', 7);
-}
-
-QString text(const QVariant &v)
-{
-    return db::Value(v).toString();
-}
-
 const QString kArial = QStringLiteral("Arial");
+
+// The cumulative conduct band, from the score the group load already read.
+QString conductBand(const StudentData &s)
+{
+    return modRenluyen::XeploaiRL(text(s.field(QStringLiteral("DiemRLTL"))));
+}
 
 // Null term codes sort first, as the server this layout was made for sorts them.
 bool termOrder(const CourseLine &a, const CourseLine &b)
@@ -162,6 +160,7 @@ void rptTranscript::SetupReport(const QString &sMaSVs, const QString &sMaHPs)
     }
     const TableSpec &spec = tableOf(m_kind);
     mCotCuoi = TimCotCuoi(gDorongcot, spec.scanFrom, spec.scanTo);
+    mShowRenluyen = modRenluyen::GetShowRenluyen();
 
     const QVector<StudentData> students = loadGroup(codes, db::codelist::parse(sMaHPs));
     modFillbar::Progress progress(qint32(students.size()), QStringLiteral(" Đang tạo báo cáo . . ."));
@@ -312,9 +311,12 @@ float rptTranscript::courseTable(const StudentData &s, float top, float *creditS
             int topLine = 1;
             if (key == QLatin1String("nam"))
                 topLine = (!caption.isEmpty() || r.afterBreak || r.firstOfBlock) ? 1 : 0;
-            AddRptLabel(*this, x, r.y, width(col.entry), mChieucaoDong, caption, kArial, false, false, false, 10, col.align, 1,
-                        QStringLiteral("NDTAB"), 1, CoCotCuoi(mCotCuoi, col.entry), topLine, r.bottomLine ? 1 : 0,
-                        QStringLiteral("Detail"));
+            report::Label *l = AddRptLabel(*this, x, r.y, width(col.entry), mChieucaoDong, caption, kArial, false, false, false,
+                                           10, col.align, 1, QStringLiteral("NDTAB"), 1, CoCotCuoi(mCotCuoi, col.entry), topLine,
+                                           r.bottomLine ? 1 : 0, QStringLiteral("Detail"));
+            // A row has one height: a long name shrinks instead of running into the next row.
+            if (l)
+                l->wordWrap = false;
             x += width(col.entry);
         }
     }
@@ -323,35 +325,14 @@ float rptTranscript::courseTable(const StudentData &s, float top, float *creditS
 
 float rptTranscript::infoArea(const StudentData &s, float y, float x0)
 {
-    const float w1 = width(1), w2 = width(2), w3 = width(3), w4 = width(4);
-    auto pair = [&](float x, float w, const QString &key, const QString &value, float vw, bool bold) {
-        AddRptLabel(*this, x, y, w, mChieucaoDong, GetNoidungBC(key) + QStringLiteral(" :"), kArial, false, false, false, 10,
-                    0, 1, QStringLiteral("TD"), 0, 0, 0, 0, QStringLiteral("Detail"));
-        AddRptLabel(*this, x + w, y, vw, mChieucaoDong, value, kArial, bold, false, false, 10, 0, 1,
-                    QStringLiteral("ND"), 0, 0, 0, 0, QStringLiteral("Detail"));
-    };
-    const QString maSV = s.maSV;
-    const QString name = (text(s.field(QStringLiteral("Holot"))) + QLatin1Char(' ') + text(s.field(QStringLiteral("Ten")))).toUpper();
-    pair(x0, w1, QStringLiteral("hovaten"), name, w2, true);
-    pair(x0 + w1 + w2, w3, QStringLiteral("masv"), text(s.field(QStringLiteral("Maso"))), w4, false);
-    y += mChieucaoDong;
-    const QVariant born = s.field(QStringLiteral("Ngaysinh"));
-    const QString bornText = born.isNull() ? QString() : FormatNgayRpt(db::Value(born).toDate().toString(QStringLiteral("dd/MM/yyyy")), false);
-    pair(x0, w1, QStringLiteral("ngaysinh"), bornText, w2, false);
-    pair(x0 + w1 + w2, w3, QStringLiteral("noisinh"), text(s.field(QStringLiteral("Noisinh"))), w4, false);
-    y += mChieucaoDong;
-    pair(x0, w1, QStringLiteral("lop"), GetTenlop(text(s.field(QStringLiteral("MaL")))), w2, false);
-    pair(x0 + w1 + w2, w3, QStringLiteral("khoahoc"), modGlobal::GetKhoahocSV(maSV), w4, false);
-    y += mChieucaoDong;
-    pair(x0, w1, QStringLiteral("bacdaotao"), GetTenBang(maSV.left(1) + maSV.mid(3, 3)), w2, false);
-    pair(x0 + w1 + w2, w3, QStringLiteral("hedaotao"), GetNoidungBC(QStringLiteral("chinhquy")), w4, false);
-    y += mChieucaoDong;
-    QString nganh, chuyennganh;
-    GetNganhSV(maSV, nganh, chuyennganh);
-    pair(x0, w1, QStringLiteral("nganhdaotao"), nganh, w2, false);
-    if (!chuyennganh.isEmpty())
-        pair(x0 + w1 + w2, w3, QStringLiteral("chuyennganh"), chuyennganh, w4, false);
-    return y;
+    Particulars p;
+    p.x0 = x0;
+    p.w1 = width(1);
+    p.w2 = width(2);
+    p.w3 = width(3);
+    p.w4 = width(4);
+    p.rowHeight = mChieucaoDong;
+    return layoutParticulars(*this, p, s.row, s.maSV, y);
 }
 
 float rptTranscript::certificateInfo(const StudentData &s, float y, float x0)
@@ -402,6 +383,11 @@ float rptTranscript::certificateInfo(const StudentData &s, float y, float x0)
     label(x0 + d1 + d2, d6, key("xeploaitn"));
     value(x0 + d1 + d2 + d6, 2000, hang.isNull() ? QString() : modDiem::XeploaiTiengAnh(text(hang)), true);
     y += rh;
+    if (mShowRenluyen) {
+        label(x0, d5, GetNoidungBC(QStringLiteral("ketquarenluyen")) + QStringLiteral(" : "));
+        value(x0 + d5, 2000, conductBand(s), false);
+        y += rh;
+    }
     label(x0, d7, key("quyetdinhtn"));
     value(x0 + d7, mRong - x0 - d7, GetQDSV(maSV), false);
     return y;
@@ -461,7 +447,13 @@ float rptTranscript::TaoBangdiem(const StudentData &s, float top)
             line(x0, w1 + w2, GetNoidungBC(QStringLiteral("dtbc4")) + QStringLiteral(" : ") + avg("DTBTLBon"), td);
             line(x0 + w1 + w2, w3 + w4, GetNoidungBC(QStringLiteral("xeploaitn")) + QStringLiteral(" : ") + text(s.field(QStringLiteral("Hangtotnghiep"))), td);
         }
-        y += mChieucaoDong + 200;
+        y += mChieucaoDong;
+        if (mShowRenluyen) {
+            line(x0, w1 + w2, GetNoidungBC(QStringLiteral("ketquarenluyen")) + QStringLiteral(" : ") + conductBand(s),
+                 QStringLiteral("TD"));
+            y += mChieucaoDong;
+        }
+        y += 200;
         break;
     }
     case Kind::StudyRecord:
@@ -470,10 +462,18 @@ float rptTranscript::TaoBangdiem(const StudentData &s, float top)
             line(x0, w1 + w2, GetNoidungBC(QStringLiteral("sotcdahoc")) + QStringLiteral(" : ") + plainNumber(credits), QStringLiteral("NDKHAC"));
             line(x0 + w1 + w2, w3 + w4, GetNoidungBC(QStringLiteral("sotctichluy")) + QStringLiteral(" : ") + text(s.field(QStringLiteral("SotinchiTL"))),
                  QStringLiteral("NDKHAC"));
-        } else {
-            line(x0, w1 + w2 + w3 + w4, statement, QStringLiteral("NDKHAC"));
+            y += mChieucaoDong;
         }
-        y += mChieucaoDong + 200;
+        if (mShowRenluyen) {
+            line(x0, w1 + w2, GetNoidungBC(QStringLiteral("ketquarenluyen")) + QStringLiteral(" : ") + conductBand(s),
+                 QStringLiteral("TD"));
+            y += mChieucaoDong;
+        }
+        if (english) {
+            line(x0, w1 + w2 + w3 + w4, statement, QStringLiteral("NDKHAC"));
+            y += mChieucaoDong;
+        }
+        y += 200;
         break;
     case Kind::Certificate:
         y += 200;
@@ -485,10 +485,7 @@ float rptTranscript::TaoBangdiem(const StudentData &s, float top)
 
 void rptTranscript::notes(float y)
 {
-    AddRptLabel(*this, 0, y - 700, mRong, 300, gTiengViet ? QStringLiteral("Ghi chú:") : QStringLiteral("Notes:"), kArial, false,
-                false, true, 10, 0, 1, QStringLiteral("NDKHAC"), 0, 0, 0, 0, QStringLiteral("Detail"));
-    AddRptLabel(*this, 0, y - 400, mRong, 300, modDiem::ChuthichThang10(), kArial, false, false, false, 10, 0, 1,
-                QStringLiteral("NDKHAC"), 0, 0, 0, 0, QStringLiteral("Detail"));
+    layoutNotes(*this, y, mRong);
 }
 
 } // namespace transcripts

@@ -64,6 +64,7 @@ public:
     float mDiemDat = 0, mRong = 0, mCao = 0, mChieucaoDong = 0, mChieucaoTieude = 0;
     int mSocot = 1, mCotCuoi = 0;
     bool mDvCT = false;
+    bool mShowRenluyen = false;
 
 private:
     QVector<StudentData> loadGroup(const QStringList &codes, const QStringList &courseList) const;

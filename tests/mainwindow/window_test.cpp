@@ -8,6 +8,8 @@
 #include "mainwindow/MainLists.h"
 #include "mainwindow/bmCmdBar.h"
 #include "mainwindow/frmMain.h"
+#include "reports/Layout.h"
+#include "reports/frmPrev.h"
 #include "shared/AccountChanged.h"
 #include "shared/FormRegistry.h"
 #include "shared/controls/bmSheet.h"
@@ -20,6 +22,7 @@
 #include "students/frmDS.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -249,7 +252,7 @@ TEST_P(MainWindow, TheDispatcherRunsWhatTheRightsEnableAndRefusesTheRest)
         {"mnuHS_DelSV", Dispatch::Refused, Dispatch::Refused},
         {"mnuHS_Tinhtrang", Dispatch::Ran, Dispatch::Refused},
         {"mnuDS_theSV", Dispatch::Ran, Dispatch::Refused},
-        {"mnuDS_GiayCN2", Dispatch::Unavailable, Dispatch::Unavailable},
+        {"mnuBC_KqDangky", Dispatch::Unavailable, Dispatch::Unavailable},
     };
     const auto verify = [&](bool staff) {
         for (const Case &c : cases)
@@ -302,6 +305,35 @@ TEST_P(MainWindow, TheRecordListGetsItsStudentsAsABoundQuery)
     gSQL.clear();
     ASSERT_EQ(w->ChonMenu(QStringLiteral("mnuDS_Hoso")), Dispatch::Ran);
     EXPECT_EQ(students(), (QStringList{QStringLiteral("C12ABC01_003"), QStringLiteral("C12ABC02_002")}));
+}
+
+// The transcript keys hand their students to the report: the class of the tree
+// from the report menu, the chosen rows from the chosen list.
+TEST_P(MainWindow, TranscriptKeysPrintTheClassOrTheChosenStudents)
+{
+    open();
+    // The names on the previews opened, which are closed after.
+    const auto printed = [] {
+        QStringList names;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *prev = qobject_cast<frmPrev *>(top);
+            if (!prev || !prev->ARV->report())
+                continue;
+            for (const report::Page &page : prev->ARV->report()->run())
+                for (const char *name : {"NGUYỄN VĂN AN", "LÊ VĂN CƯỜNG"})
+                    if (!report::findLabels(page, QString::fromUtf8(name)).isEmpty() && !names.contains(QString::fromUtf8(name)))
+                        names << QString::fromUtf8(name);
+            prev->deleteLater();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return names;
+    };
+    click(1, QStringLiteral("C12ABC01"));
+    ASSERT_EQ(w->ChonMenu(QStringLiteral("mnuBC_BDSVTL")), Dispatch::Ran);
+    EXPECT_TRUE(printed().contains(QStringLiteral("NGUYỄN VĂN AN")));
+    w->AddChosenRow(w->GridDS, QStringLiteral("x"), QStringLiteral("C12ABC01_001"));
+    ASSERT_EQ(w->ChonMenu(QStringLiteral("mnuDS_BDSVQT")), Dispatch::Ran);
+    EXPECT_EQ(printed(), QStringList{QStringLiteral("NGUYỄN VĂN AN")});
 }
 
 TEST_P(MainWindow, TreeDeletesCheckRightRefusalsAndQuestionThenLogOnce)

@@ -103,6 +103,66 @@ std::vector<TextSeed> cumulativeTexts(std::initializer_list<const char *> withou
     return texts;
 }
 
+// The whole-course transcript: its report row is a base row; its columns (those
+// of the term transcript) and texts are added when the report has none.
+const ColumnSeed kWholeCourseColumns[] = {
+    {"tieudetrai", "Tiêu đề trái", 1800, 1}, {"noidungtrai", "Nội dung trái", 3800, 2},
+    {"tieudephai", "Tiêu đề phải", 1800, 3}, {"noidungphai", "Nội dung phải", 2400, 4},
+    {"stt", "Số thứ tự", 400, 5},            {"malhp", "Mã lớp học phần", 1200, 6},
+    {"tenlhp", "Tên lớp học phần", 1000, 7}, {"mahp", "Mã học phần", 0, 8},
+    {"hocphan", "Học phần", 3100, 9},        {"sotc", "Số tín chỉ", 500, 10},
+    {"dhp10l1", "ĐHP L1 thang 10", 500, 11}, {"dhpchul1", "ĐHP L1 chữ", 500, 12},
+    {"dhp4l1", "ĐHP L1 thang 4", 500, 13},   {"dhp10", "ĐHP thang 10", 500, 14},
+    {"dhpchu", "ĐHP chữ", 500, 15},          {"dhp4", "ĐHP thang 4", 500, 16},
+    {"dkmoi", "Đăng ký mới", 600, 17},       {"ghichu", "Ghi chú", 500, 18},
+};
+
+const TextSeed kWholeCourseTexts[] = {
+    {"so", "Số: . . . . . . . . . /KQHT", "No: . . . . . . . . . /KQHT"},
+    {"hovaten", "Họ và tên", "Student name"},
+    {"maso", "Mã số SV", "Student ID"},
+    {"ngaysinh", "Ngày sinh", "Date of birth"},
+    {"noisinh", "Nơi sinh", "Place of birth"},
+    {"lop", "Lớp", "Class"},
+    {"khoahoc", "Khóa học", "Course Duration"},
+    {"bacdaotao", "Bậc đào tạo", "Bac dao tao"},
+    {"hedaotao", "Hệ đào tạo", "He dao tao"},
+    {"chinhquy", "Chính quy", "Full time"},
+    {"nganhdaotao", "Ngành đào tạo", "Specialization"},
+    {"chuyennganh", "Chuyên ngành", "Specialization"},
+    {"stt", "Stt", "No"},
+    {"malhp", "Mã LHP", "ID Class"},
+    {"tenlhp", "Tên lớp", "Class name"},
+    {"mahp", "Mã HP", "Subject ID"},
+    {"hocphan", "Học phần", "Subject"},
+    {"sotc", "Số TC", "Credit"},
+    {"dhpl1", "Đhp L1", "1st Mark"},
+    {"dhp", "Đhp", "Mark"},
+    {"diem10", "10", "10 Grading"},
+    {"diemchu", "Chữ", "Word"},
+    {"diem4", "4", "4 Grading"},
+    {"dkmoi", "Đ.ký mới", "D.ky moi"},
+    {"ghichu", "Ghi chú", "Note"},
+    {"ketqua", "Kết quả", "Result"},
+    {"sotcdangky", "Số tín chỉ đăng ký", "So tin chi dang ky"},
+    {"sotcmoi", "Số tín chỉ mới", "So tin chi moi"},
+    {"dtbhocky", "Điểm trung bình học kỳ", "Diem trung binh hoc ky"},
+    {"dtbtichluy", "Điểm trung bình tích lũy", "Diem trung binh tich luy"},
+    {"sotctichluytudau", "Số tín chỉ tích lũy từ đầu", "So tin chi tich luy tu dau"},
+    {"diemrenluyen", "Điểm rèn luyện", "Diem ren luyen"},
+};
+
+void seedWholeCourse(db::Connection &c)
+{
+    const QString code = QStringLiteral("BDSVQT");
+    if (!reportExists(c, code))
+        return;
+    if (db::Value(c.scalar(QStringLiteral("SELECT count(*) FROM Dorongcot WHERE MaBC = ?"), {code})).toInt() == 0)
+        ThemDorongcot(c, "BDSVQT", kWholeCourseColumns);
+    if (db::Value(c.scalar(QStringLiteral("SELECT count(*) FROM NoidungBC WHERE MaBC = ?"), {code})).toInt() == 0)
+        ThemNoidungBC(c, "BDSVQT", kWholeCourseTexts);
+}
+
 // A section's fee total: rate times credits times the fee factor of its type,
 // rounded to the nearest whole dong (halves to even).
 void fillFeeTotals(db::Connection &c)
@@ -156,6 +216,7 @@ void runStartChecks(db::Connection &c)
 
     addReport(c, kBDSVTL, kBDSVTLColumns, cumulativeTexts({"maso"}));
     addReport(c, kBDSVTLTHS, kMasterTranscriptColumns, cumulativeTexts({"masv", "nam"}));
+    seedWholeCourse(c);
 
     const QString qt = QStringLiteral("QTHoctap");
     addColumn(c, qt, text(QStringLiteral("Quyetdinh"), 200));

@@ -1,0 +1,74 @@
+#include "transcripts/TranscriptFrame.h"
+
+#include "grades/modDiem.h"
+#include "reports/ReportBuilders.h"
+#include "reports/ReportText.h"
+#include "shared/Bilingual.h"
+#include "shared/Globals.h"
+#include "shared/RecordText.h"
+#include "shared/db/Value.h"
+#include "shared/modGlobal.h"
+
+namespace transcripts {
+
+QString text(const QVariant &v)
+{
+    return db::Value(v).toString();
+}
+
+QString plainNumber(double v)
+{
+    return QString::number(v, 'g', 7);
+}
+
+QString averageText(const QVariant &v)
+{
+    return v.isNull() ? QString() : QString::number(db::Value(v).toDouble(), 'f', 2);
+}
+
+float layoutParticulars(report::Report &r, const Particulars &p, const Row &student, const QString &maSV, float y)
+{
+    const QString arial = QStringLiteral("Arial");
+    const QString detail = QStringLiteral("Detail");
+    auto pair = [&](float x, float w, const QString &key, const QString &value, float vw, bool bold) {
+        AddRptLabel(r, x, y, w, p.rowHeight, GetNoidungBC(key) + QStringLiteral(" :"), arial, false, false, false, 10, 0,
+                    1, QStringLiteral("TD"), 0, 0, 0, 0, detail);
+        AddRptLabel(r, x + w, y, vw, p.rowHeight, value, arial, bold, false, false, 10, 0, 1, QStringLiteral("ND"), 0, 0,
+                    0, 0, detail);
+    };
+    auto field = [&](const char *name) { return student.value(QString::fromLatin1(name).toLower()); };
+    const float right = p.x0 + p.w1 + p.w2;
+    pair(p.x0, p.w1, QStringLiteral("hovaten"), (text(field("Holot")) + QLatin1Char(' ') + text(field("Ten"))).toUpper(), p.w2,
+         true);
+    pair(right, p.w3, p.numberKey, text(field("Maso")), p.w4, false);
+    y += p.rowHeight;
+    const QVariant born = field("Ngaysinh");
+    const QString bornText =
+        born.isNull() ? QString() : FormatNgayRpt(db::Value(born).toDate().toString(QStringLiteral("dd/MM/yyyy")), false);
+    pair(p.x0, p.w1, QStringLiteral("ngaysinh"), bornText, p.w2, false);
+    pair(right, p.w3, QStringLiteral("noisinh"), text(field("Noisinh")), p.w4, false);
+    y += p.rowHeight;
+    pair(p.x0, p.w1, QStringLiteral("lop"), GetTenlop(text(field("MaL"))), p.w2, false);
+    pair(right, p.w3, QStringLiteral("khoahoc"), modGlobal::GetKhoahocSV(maSV), p.w4, false);
+    y += p.rowHeight;
+    pair(p.x0, p.w1, QStringLiteral("bacdaotao"), GetTenBang(maSV.left(1) + maSV.mid(3, 3)), p.w2, false);
+    pair(right, p.w3, QStringLiteral("hedaotao"), GetNoidungBC(QStringLiteral("chinhquy")), p.w4, false);
+    y += p.rowHeight;
+    QString nganh, chuyennganh;
+    GetNganhSV(maSV, nganh, chuyennganh);
+    pair(p.x0, p.w1, QStringLiteral("nganhdaotao"), nganh, p.w2, false);
+    if (!chuyennganh.isEmpty())
+        pair(right, p.w3, QStringLiteral("chuyennganh"), chuyennganh, p.w4, false);
+    return y;
+}
+
+void layoutNotes(report::Report &r, float pageTop, float width)
+{
+    const QString arial = QStringLiteral("Arial");
+    AddRptLabel(r, 0, pageTop - 700, width, 300, gTiengViet ? QStringLiteral("Ghi chú:") : QStringLiteral("Notes:"), arial,
+                false, false, true, 10, 0, 1, QStringLiteral("NDKHAC"), 0, 0, 0, 0, QStringLiteral("Detail"));
+    AddRptLabel(r, 0, pageTop - 400, width, 300, modDiem::ChuthichThang10(), arial, false, false, false, 10, 0, 1,
+                QStringLiteral("NDKHAC"), 0, 0, 0, 0, QStringLiteral("Detail"));
+}
+
+} // namespace transcripts

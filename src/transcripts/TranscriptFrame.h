@@ -1,0 +1,30 @@
+#pragma once
+// What every transcript designer shares besides its course table: the
+// student's particulars under the title, the notes at the foot of a student's
+// last page, and the grade texts read from a row.
+#include "reports/Report.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+namespace transcripts {
+
+using Row = QHash<QString, QVariant>; // columns by lower-case name
+
+QString text(const QVariant &v);
+// Shortest text of a number (3, 2.5, 120).
+QString plainNumber(double v);
+// An average as "0.00"; empty for Null.
+QString averageText(const QVariant &v);
+
+struct Particulars {
+    float x0 = 0, w1 = 0, w2 = 0, w3 = 0, w4 = 0, rowHeight = 0;
+    QString numberKey = QStringLiteral("masv"); // the label of the student number
+};
+// The five rows of particulars from y; returns the top of the fifth row.
+float layoutParticulars(report::Report &r, const Particulars &p, const Row &student, const QString &maSV, float y);
+// The notes and the 10-point legend just above the page top that follows a student.
+void layoutNotes(report::Report &r, float pageTop, float width);
+
+} // namespace transcripts

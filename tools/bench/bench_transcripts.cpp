@@ -1,0 +1,177 @@
+// Transcripts on the generated institution: 500 cumulative transcripts and the
+// whole-course transcripts of a class of 50, each to one PDF, beside a floor
+// that reads the same rows once and writes the finished pages' texts and
+// lines with a plain painter. Figures only; nothing is asserted.
+#include "BenchKit.h"
+
+#include "reports/Layout.h"
+#include "reports/Render.h"
+#include "shared/db/CodeList.h"
+#include "shared/modGlobal.h"
+#include "transcripts/rptTermTranscript.h"
+#include "transcripts/rptTranscript.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+namespace {
+
+// The first 500 students holding results, in code order.
+QStringList resultHolders(db::Connection &c, int count)
+{
+    QStringList codes;
+    c.forEach(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaSV IN (SELECT MaSV FROM Ketqua) ORDER BY MaSV"), {},
+              [&](const QSqlQuery &q) {
+                  if (codes.size() < count)
+                      codes << q.value(0).toString();
+              });
+    return codes;
+}
+
+// The students of the class of the earliest intake whose size is nearest 50.
+QStringList classOf50(db::Connection &c)
+{
+    QString maL;
+    c.forEach(QStringLiteral("SELECT MaL, count(*) FROM Sinhvien GROUP BY MaL ORDER BY abs(count(*) - 50), MaL"), {},
+              [&](const QSqlQuery &q) {
+                  if (maL.isEmpty())
+                      maL = q.value(0).toString();
+              });
+    QStringList codes;
+    c.forEach(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ? ORDER BY TT"), {maL},
+              [&](const QSqlQuery &q) { codes << q.value(0).toString(); });
+    return codes;
+}
+
+template <typename R, typename... A>
+int toPdf(const QString &path, const QString &code, const QStringList &students, A... kind)
+{
+    modGlobal::LoadDorongcot(code);
+    R r(kind...);
+    r.SetupReport(db::codelist::make(students));
+    report::PdfSink sink(path);
+    report::Layout(r).run(sink);
+    return sink.finish();
+}
+
+// The pages' texts and border lines drawn straight to a PDF.
+void rawPages(const QVector<report::Page> &pages, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(1440);
+    writer.setPageLayout(report::pageLayoutOf(pages.first(), true));
+    QPainter p(&writer);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(200);
+    p.setFont(font);
+    p.setPen(QPen(Qt::black, 15));
+    bool first = true;
+    for (const report::Page &page : pages) {
+        if (!first)
+            writer.newPage();
+        first = false;
+        for (const report::PlacedControl &pc : report::placedControls(page)) {
+            if (pc.control->type() != report::ControlType::Label)
+                continue;
+            const auto &l = static_cast<const report::Label &>(*pc.control);
+            if (!l.caption.isEmpty())
+                p.drawText(pc.rect, Qt::AlignLeft | Qt::AlignTop, l.caption);
+            if (l.borderTop)
+                p.drawLine(pc.rect.topLeft(), pc.rect.topRight());
+            if (l.borderBottom)
+                p.drawLine(pc.rect.bottomLeft(), pc.rect.bottomRight());
+            if (l.borderLeft)
+                p.drawLine(pc.rect.topLeft(), pc.rect.bottomLeft());
+            if (l.borderRight)
+                p.drawLine(pc.rect.topRight(), pc.rect.bottomRight());
+        }
+    }
+    p.end();
+}
+
+template <typename R, typename... A>
+QVector<report::Page> laidOut(const QString &code, const QStringList &students, A... kind)
+{
+    modGlobal::LoadDorongcot(code);
+    R r(kind...);
+    r.SetupReport(db::codelist::make(students));
+    return report::Layout(r).run();
+}
+
+qint64 readRows(db::Connection &c, const QStringList &students)
+{
+    db::Params p1, p2, p3, p4;
+    const QString a = db::codelist::in(c, QStringLiteral("MaSV"), students, p1);
+    const QString b = db::codelist::in(c, QStringLiteral("A.MaSV"), students, p2);
+    const QString d = db::codelist::in(c, QStringLiteral("S.MaSV"), students, p3);
+    const QString e = db::codelist::in(c, QStringLiteral("MaSV"), students, p4);
+    return benchkit::readAll(c, QStringLiteral("SELECT * FROM Sinhvien WHERE %1").arg(a), p1)
+           + benchkit::readAll(c, QStringLiteral("SELECT A.*, B.Maso, B.Hocphan FROM Ketqua A, Hocphan B WHERE A.MaHP = B.MaHP AND %1").arg(b), p2)
+           + benchkit::readAll(c, QStringLiteral("SELECT C.* FROM CTDTLop C, Sinhvien S WHERE C.MaL = S.MaL AND %1").arg(d), p3)
+           + benchkit::readAll(c, QStringLiteral("SELECT * FROM SinhvienLopHP WHERE %1").arg(e), p4);
+}
+
+void cumulative500(benchmark::State &st, db::Connection &c)
+{
+    const QStringList students = resultHolders(c, 500);
+    QTemporaryDir dir;
+    int pages = 0;
+    for (auto _ : st)
+        pages = toPdf<transcripts::rptTranscript>(dir.filePath(QStringLiteral("tl.pdf")), QStringLiteral("BDSVTL"), students,
+                                                  transcripts::Kind::Cumulative);
+    st.counters["students"] = double(students.size());
+    st.counters["pages"] = pages;
+}
+
+void cumulative500Floor(benchmark::State &st, db::Connection &c)
+{
+    const QStringList students = resultHolders(c, 500);
+    const QVector<report::Page> pages =
+        laidOut<transcripts::rptTranscript>(QStringLiteral("BDSVTL"), students, transcripts::Kind::Cumulative);
+    QTemporaryDir dir;
+    qint64 rows = 0;
+    for (auto _ : st) {
+        rows = readRows(c, students);
+        rawPages(pages, dir.filePath(QStringLiteral("floor.pdf")));
+    }
+    st.counters["rows"] = double(rows);
+    st.counters["pages"] = double(pages.size());
+}
+
+void wholeCourse50(benchmark::State &st, db::Connection &c)
+{
+    const QStringList students = classOf50(c);
+    QTemporaryDir dir;
+    int pages = 0;
+    for (auto _ : st)
+        pages = toPdf<transcripts::rptTermTranscript>(dir.filePath(QStringLiteral("qt.pdf")), QStringLiteral("BDSVQT"), students,
+                                                      transcripts::Period::WholeCourse);
+    st.counters["students"] = double(students.size());
+    st.counters["pages"] = pages;
+}
+
+void wholeCourse50Floor(benchmark::State &st, db::Connection &c)
+{
+    const QStringList students = classOf50(c);
+    const QVector<report::Page> pages =
+        laidOut<transcripts::rptTermTranscript>(QStringLiteral("BDSVQT"), students, transcripts::Period::WholeCourse);
+    QTemporaryDir dir;
+    qint64 rows = 0;
+    for (auto _ : st) {
+        rows = readRows(c, students);
+        rawPages(pages, dir.filePath(QStringLiteral("floor.pdf")));
+    }
+    st.counters["rows"] = double(rows);
+    st.counters["pages"] = double(pages.size());
+}
+
+const bool registered = [] {
+    benchkit::figure("500 cumulative transcripts to one PDF", cumulative500, cumulative500Floor);
+    benchkit::figure("Whole-course transcripts of a class of 50 to PDF", wholeCourse50, wholeCourse50Floor);
+    return true;
+}();
+
+} // namespace
+
+BENCHKIT_MAIN()
