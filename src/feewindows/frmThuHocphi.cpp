@@ -396,9 +396,16 @@ void frmThuHocphi::cmdTTHP_Click()
     ShowSuccess(QStringLiteral("Lưu xong"));
 }
 
-// MaSV: the student to preselect (gMaSVThu when absent).
+// MaSV: the student to preselect (gMaSVThu when absent); MaHK: a term to show
+// instead of the running one.
 CAD_REGISTER_FORM(frmThuHocphi, {}, [](const forms::Args &a) -> QWidget * {
     if (a.contains(QStringLiteral("MaSV")))
         gMaSVThu = a.value(QStringLiteral("MaSV"));
-    return new frmThuHocphi;
+    auto *w = new frmThuHocphi;
+    const int term = w->cboHocky->FindItem(a.value(QStringLiteral("MaHK")), bmTxCombo::bmSItemText);
+    if (a.contains(QStringLiteral("MaHK")) && term >= 0) {
+        w->cboHocky->setListIndex(term);
+        w->cboHocky_Click();
+    }
+    return w;
 })

@@ -11,7 +11,10 @@ TEST_F(FeeShots, PaymentWindows)
 {
     const QString sv = pick(QStringLiteral("SELECT MaSV FROM Hocphi WHERE MaKT = '555' GROUP BY MaSV ORDER BY count(*) DESC, MaSV LIMIT 1"));
     ASSERT_FALSE(sv.isEmpty());
-    EXPECT_EQ(shoot(QStringLiteral("frmThuHocphi"), QStringLiteral("frmThuHocphi.png"), {QStringLiteral("MaSV=") + sv}), "");
+    const QString term = pick(QStringLiteral("SELECT MAX(MaHK) FROM Hocphi WHERE MaSV = ? AND MaKT = '555'"), {sv});
+    EXPECT_EQ(shoot(QStringLiteral("frmThuHocphi"), QStringLiteral("frmThuHocphi.png"),
+                    {QStringLiteral("MaSV=") + sv, QStringLiteral("MaHK=") + term}),
+              "");
     EXPECT_EQ(shoot(QStringLiteral("frmThuKhoankhac"), QStringLiteral("frmThuKhoankhac.png"), {QStringLiteral("MaSV=") + sv}), "");
 }
 
