@@ -215,32 +215,30 @@ void PaymentEntry::LoadDSSV()
 
 void PaymentEntry::TimSV()
 {
+    // Rows appear without a student being chosen: the cashier picks one.
     GridSV->blockSignals(true);
     GridSV->ClearRows();
-    GridSV->blockSignals(false);
     m_maSV.clear();
     studentChosen();
     const QString text = txtNoidung->text().toLower();
-    if (text.isEmpty())
-        return;
-    m_busy = true;
-    GridSV->setRedraw(false);
-    const int mode = optTheo[1]->isChecked() ? 1 : optTheo[2]->isChecked() ? 2 : 0;
-    for (const StudentItem &s : std::as_const(m_students)) {
-        const QString key = mode == 0 ? s.maso : mode == 1 ? s.holot + QLatin1Char(' ') + s.ten : s.tenlop;
-        if (!key.toLower().startsWith(text))
-            continue;
-        const int r = GridSV->AddRow();
-        const QString cells[] = {QString::number(r), s.maSV, s.maso, s.holot, s.ten, s.ngaysinh, s.tenlop};
-        for (int c = 0; c < 7; ++c)
-            GridSV->setCellText(r, c + 1, cells[c]);
+    if (!text.isEmpty()) {
+        m_busy = true;
+        GridSV->setRedraw(false);
+        const int mode = optTheo[1]->isChecked() ? 1 : optTheo[2]->isChecked() ? 2 : 0;
+        for (const StudentItem &s : std::as_const(m_students)) {
+            const QString key = mode == 0 ? s.maso : mode == 1 ? s.holot + QLatin1Char(' ') + s.ten : s.tenlop;
+            if (!key.toLower().startsWith(text))
+                continue;
+            const int r = GridSV->AddRow();
+            const QString cells[] = {QString::number(r), s.maSV, s.maso, s.holot, s.ten, s.ngaysinh, s.tenlop};
+            for (int c = 0; c < 7; ++c)
+                GridSV->setCellText(r, c + 1, cells[c]);
+        }
+        GridSV->setRedraw(true);
+        GridSV->setRow(0);
+        m_busy = false;
     }
-    GridSV->setRedraw(true);
-    // Nothing is chosen until the cashier picks a row.
-    GridSV->blockSignals(true);
-    GridSV->setRow(0);
     GridSV->blockSignals(false);
-    m_busy = false;
 }
 
 void PaymentEntry::chooseStudent(int row)

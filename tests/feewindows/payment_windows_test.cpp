@@ -14,6 +14,7 @@
 #include "shared/modDeclares.h"
 
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPushButton>
 
 using namespace feestest;
@@ -202,6 +203,28 @@ TEST_P(PaymentWindows, OtherFeesShareOneNumbering)
     w.cmdDel_Click();
     EXPECT_EQ(count(QStringLiteral("SELECT Lan FROM Hocphi WHERE MaHK = '000' AND MaKT = 'BHYT'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi")), 1);
+}
+
+TEST_P(PaymentWindows, SearchFindsByPrefixWithoutChoosing)
+{
+    student(QStringLiteral("C23CNT01_002"), QStringLiteral("nguyễn thị"), QStringLiteral("Bình"));
+    student(QStringLiteral("C23CNT01_003"), QStringLiteral("Trần Ngọc"), QStringLiteral("Chi"));
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 0, Maso = substr(MaSV, 10, 3)"));
+    gTinhtrangHienthi = QStringLiteral("0");
+    gMaSVThu.clear();
+    frmThuHocphi w;
+    const struct {
+        int mode;
+        const char *text;
+        int found;
+    } cases[] = {{1, "ng", 2}, {1, "NGUYỄN VĂN", 1}, {0, "00", 3}, {2, "cntt", 3}, {1, "", 0}, {1, "Ngọc", 0}};
+    for (const auto &c : cases) {
+        w.optTheo[c.mode]->setChecked(true);
+        w.txtNoidung->setText(QString::fromUtf8(c.text));
+        w.TimSV();
+        EXPECT_EQ(w.GridSV->Rows(), c.found) << c.mode << " " << c.text;
+        EXPECT_TRUE(w.currentStudent().isEmpty()) << c.text;
+    }
 }
 
 CAD_DB_TEST(PaymentWindows);
