@@ -122,12 +122,13 @@ Payment addPayment(Payment p, const PaymentLog &log)
     return p;
 }
 
-void updatePayment(const Payment &p, const PaymentLog &log)
+void updatePayment(const Payment &p, const PaymentLog &log, const QString &fromMaKT)
 {
     check(p);
+    const QString storedKT = fromMaKT.isEmpty() ? p.maKT : fromMaKT;
     db::Transaction tx(gConnection);
     const std::optional<Payment> stored = readPayment(p.maSV, p.maHK, p.lan);
-    if (!stored || stored->maKT != p.maKT)
+    if (!stored || stored->maKT != storedKT)
         throw db::DbError(QStringLiteral("Không tìm thấy lần nộp này."));
     requireOwner(*stored);
     Payment q = p;
@@ -136,12 +137,13 @@ void updatePayment(const Payment &p, const PaymentLog &log)
         q.maLPT = stored->maLPT;
         q.soCT = stored->soCT;
     }
-    gConnection.exec(QStringLiteral("UPDATE Hocphi SET Lydo = ?, Ghichu = ?, SoCT = ?, Sotien = ?, thue = ?, Sotienthu = ?, "
-                                    "MaLPT = ?, Ngaynop = ?, MaUser = ?, Hinhthucthanhtoan = ? "
+    gConnection.exec(QStringLiteral("UPDATE Hocphi SET MaKT = ?, Lydo = ?, Ghichu = ?, SoCT = ?, Sotien = ?, thue = ?, "
+                                    "Sotienthu = ?, MaLPT = ?, Ngaynop = ?, MaUser = ?, Hinhthucthanhtoan = ? "
                                     "WHERE MaSV = ? AND MaHK = ? AND MaKT = ? AND Lan = ?"),
-                     {q.lydo.trimmed(), q.ghichu.trimmed(), q.soCT, q.sotien, q.thue, q.sotienthu(), orNull(q.maLPT),
-                      QDateTime(q.ngaynop, QTime(0, 0)), q.maUser, orNull(q.hinhthuc.trimmed()), q.maSV, q.maHK, q.maKT, q.lan});
-    if (q.maKT == MaKTHocphi)
+                     {q.maKT, q.lydo.trimmed(), q.ghichu.trimmed(), q.soCT, q.sotien, q.thue, q.sotienthu(), orNull(q.maLPT),
+                      QDateTime(q.ngaynop, QTime(0, 0)), q.maUser, orNull(q.hinhthuc.trimmed()), q.maSV, q.maHK, storedKT,
+                      q.lan});
+    if (q.maKT == MaKTHocphi || storedKT == MaKTHocphi)
         PhanboHocphiSV(q.maSV);
     writeLog(log, q);
     tx.commit();

@@ -54,8 +54,9 @@ Payment addPayment(Payment p, const PaymentLog &log);
 
 // Rewrites the stored payment (student, term, item, Lan) with p's values,
 // keeping its receipt number when a receipt type numbered it. Only the
-// account that entered the payment may change it.
-void updatePayment(const Payment &p, const PaymentLog &log);
+// account that entered the payment may change it. With fromMaKT the stored
+// row is the one of that item and moves to p's item, keeping its Lan.
+void updatePayment(const Payment &p, const PaymentLog &log, const QString &fromMaKT = {});
 
 // Deletes the payment, releases its collection-list line and numbers the
 // student's remaining payments of the term 1, 2, 3 ... again. Only the

@@ -1,5 +1,6 @@
 // What the fees engine registers with the layers below it: the allocation
 // after enrolment changes and the receipts' show-routines.
+#include "fees/PaymentLists.h"
 #include "fees/modHocphi.h"
 #include "fees/rptPhieuthu.h"
 #include "shared/ChangeHooks.h"
@@ -8,6 +9,7 @@ namespace {
 [[maybe_unused]] const bool kFeesHooks = [] {
     changehooks::onEnrolmentsChanged([](const QString &maSV) { modHocphi::PhanboHocphiSV(maSV); });
     receipts::RegisterShowRoutines();
+    modHocphi::RegisterListRoutines();
     return true;
 }();
 } // namespace

@@ -213,6 +213,8 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
                      }};
     modal("mnuQL_HP_ThuHP", "frmThuHocphi");
     modal("mnuQL_HP_ThuKK", "frmThuKhoankhac");
+    modal("mnuBC_BK_NoNhom", "frmOptDsNopHPhi");
+    modal("mnuBC_BK_Nhom", "frmOptDsNopHPhiNhom");
     window("mnuQL_XetDkMon", Test::Section, "frmXetThi", true, "Xét thi ", true);
     window("mnuQL_XetHV", Test::ClassTree3, "frmXetHocvu", true, "Xét học vụ ", true);
     window("mnuQL_Renluyen", Test::Class, "frmRenluyen", true, "KQ rèn luyện ", true);
@@ -282,7 +284,7 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
          {"mnuBC_DsLop", "mnuBCDsThiL1", "mnuBCDsThiL2", "mnuBCDsThiL1Phong",
           "mnuBCDsThiL2Phong", "mnuBCDsThiGDL1", "mnuBCDsThiGDL1Phong",
           "mnuBC_KqDangky",
-          "mnuBC_BK_NoNhom", "mnuBC_BK_Nhom", "mnuBC_BangTN", "mnuBC_MauPT", "mnuBC_BTKHK", "mnuBC_BTKNH", "mnuBC_BTKTL",
+          "mnuBC_BangTN", "mnuBC_MauPT", "mnuBC_BTKHK", "mnuBC_BTKNH", "mnuBC_BTKTL",
           "mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH", "mnuBC_Tuidethi", "mnuBC_Tuibaithi",
           "mnuBC_PhulucHDGD"})
         later(key);

@@ -152,6 +152,14 @@ void rptPrint::TaoCotBC()
             ++counted;
         m_heads << h;
     }
+    // A table wider than the print width is scaled down to it, so no column
+    // falls off the paper.
+    m_scale = left > W && left > 0 ? W / left : 1;
+    if (m_scale < 1)
+        for (report::Label *h : std::as_const(m_heads)) {
+            h->left *= m_scale;
+            h->width *= m_scale;
+        }
     if (lastShown >= 0)
         m_heads.at(lastShown)->borderRight = report::BorderThick;
     const bool fullName = surname >= 0 && givenName == surname + 1;
@@ -316,5 +324,5 @@ int rptPrint::DorongNhomCot(int first, int count) const
 {
     const db::Value sum = modGridPrint::localTables().scalar(
         QStringLiteral("SELECT SUM(Width * Hienthi) FROM Config WHERE TT >= ? AND TT <= ?"), {first, first + count - 1});
-    return int(std::trunc(sum.toDouble())) * modGridPrint::kTwipsPerPixel;
+    return int(float(int(std::trunc(sum.toDouble())) * modGridPrint::kTwipsPerPixel) * m_scale);
 }

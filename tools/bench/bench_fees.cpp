@@ -5,9 +5,12 @@
 // payments). Each run is rolled back so every one does the same work.
 #include "BenchKit.h"
 
+#include "fees/ClassStatement.h"
 #include "fees/modHocphi.h"
 #include "gen/Generator.h"
 #include "shared/Globals.h"
+
+#include <QSqlQuery>
 
 namespace {
 
@@ -40,6 +43,38 @@ const bool registered = [] {
                                   {kTerm});
                 benchkit::readAll(c, QStringLiteral("SELECT MaSV, Sotien FROM Hocphi WHERE MaKT = '555' AND MaSV IN (%1)").arg(kStudents),
                                   {kTerm});
+            }
+        });
+    // The class tuition statement of every class of the major with the most
+    // classes, beside a plain read of the students, enrolments and tuition
+    // payments of those classes.
+    const auto facultyClasses = [](db::Connection &c) {
+        const QString major = c.scalar(QStringLiteral("SELECT substr(MaL, 4, 3) FROM Lop GROUP BY substr(MaL, 4, 3) "
+                                                      "ORDER BY count(*) DESC, substr(MaL, 4, 3) LIMIT 1"))
+                                  .toString();
+        QStringList out;
+        c.forEach(QStringLiteral("SELECT MaL FROM Lop WHERE substr(MaL, 4, 3) = ? ORDER BY MaL"), {major},
+                  [&out](const QSqlQuery &q) { out << q.value(0).toString(); });
+        return std::make_pair(major, out);
+    };
+    benchkit::figure(
+        "Class tuition statement of every class of a faculty",
+        [facultyClasses](benchmark::State &st, db::Connection &c) {
+            const QStringList classes = facultyClasses(c).second;
+            for (auto _ : st)
+                for (const QString &maL : classes)
+                    benchmark::DoNotOptimize(modHocphi::ThongkeHocphiHK(maL, kTerm));
+        },
+        [facultyClasses](benchmark::State &st, db::Connection &c) {
+            const QString major = facultyClasses(c).first;
+            for (auto _ : st) {
+                benchkit::readAll(c, QStringLiteral("SELECT * FROM Sinhvien WHERE substr(MaL, 4, 3) = ?"), {major});
+                benchkit::readAll(c, QStringLiteral("SELECT B.*, A.MaHK, A.SoTC FROM SinhvienLopHP B JOIN LopHP A ON A.MaLHP = B.MaLHP "
+                                                    "JOIN Sinhvien S ON S.MaSV = B.MaSV WHERE substr(S.MaL, 4, 3) = ?"),
+                                  {major});
+                benchkit::readAll(c, QStringLiteral("SELECT H.MaSV, H.MaHK, H.Sotien FROM Hocphi H JOIN Sinhvien S ON S.MaSV = H.MaSV "
+                                                    "WHERE substr(S.MaL, 4, 3) = ? AND H.MaKT = '555'"),
+                                  {major});
             }
         });
     return true;

@@ -1,0 +1,99 @@
+// Taking students out of their sections from the tuition windows: students
+// with a final grade (even 0) stay, the others go with their enrolment and a
+// log entry, and their payments are spread again; the right decides.
+#include "FeesDb.h"
+#include "MessageBoxes.h"
+
+#include "feewindows/frmHocphi_LopHP.h"
+#include "feewindows/frmHocphi_SV.h"
+#include "fees/modHocphi.h"
+#include "shared/Globals.h"
+#include "shared/controls/bmSheet.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace feestest;
+
+namespace {
+
+const QString kSecA = QStringLiteral("231CNT0101AA"), kSecB = QStringLiteral("231CNT0102BB");
+
+class SectionWindows : public FeesDb {
+protected:
+    void SetUp() override
+    {
+        FeesDb::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        row("Hocphan", {{"MaHP", QStringLiteral("0101")}, {"Hocphan", QStringLiteral("Toán cao cấp")}});
+        for (const QString &s : {kSecA, kSecB})
+            row("LopHP", {{"MaLHP", s}, {"MaHK", QStringLiteral("231")}, {"MaHP", QStringLiteral("0101")},
+                          {"Tenlop", s.right(2)}, {"Tonghocphi", 1000000}, {"Dadangky", 3}});
+        for (int i = 1; i <= 3; ++i) {
+            const QString sv = QStringLiteral("C23CNT01_00%1").arg(i);
+            student(sv, QStringLiteral("Nguyễn Văn"), QStringLiteral("Sinh%1").arg(i));
+            enrol(sv, kSecA, 1000000, 0, 1, QDateTime(QDate(2023, 8, 1), QTime(8, 0)));
+            enrol(sv, kSecB, 1000000, 0, 2, QDateTime(QDate(2023, 8, 2), QTime(8, 0)));
+        }
+        // A final grade of 0 is a grade.
+        conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHP = 0 WHERE MaSV = 'C23CNT01_002' AND MaLHP = ?"), {kSecA});
+        pay(QStringLiteral("C23CNT01_001"), QStringLiteral("231"), 1500000);
+        modHocphi::PhanboHocphiSV(QStringLiteral("C23CNT01_001"));
+        gLaQuantri = true;
+        conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES ('thuquy', 'TC_LHP_XOADS', 1)"));
+    }
+};
+
+TEST_P(SectionWindows, RemovalKeepsStudentsWithAGrade)
+{
+    Boxes boxes;
+    boxes.answer = controls::AnsYes;
+    frmHocphi_LopHP w({kSecA}, QStringLiteral("HK1"));
+    ASSERT_EQ(w.Grid->Rows(), 3);
+    EXPECT_TRUE(w.cmdDel->isEnabled());
+    EXPECT_EQ(held(QStringLiteral("C23CNT01_001"), kSecB), 500000);
+    w.cmdDel_Click();
+    EXPECT_EQ(w.Grid->Rows(), 1);
+    EXPECT_EQ(w.Grid->CellText(1, 2), QStringLiteral("C23CNT01_002"));
+    EXPECT_EQ(boxes.texts.filter(QStringLiteral("vì đã có điểm")).size(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaLHP = ?"), {kSecA}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT Dadangky FROM LopHP WHERE MaLHP = ?"), {kSecA}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Congviec = ?"), {QStringLiteral("Xóa tên sinh viên")}), 2);
+    // The payment of the student taken out moves to his other section.
+    EXPECT_EQ(held(QStringLiteral("C23CNT01_001"), kSecB), 1000000);
+
+    // One row per section: nothing to take out.
+    w.chkTonghop->setChecked(true);
+    w.LoadAllSections();
+    EXPECT_FALSE(w.cmdDel->isEnabled());
+    EXPECT_FALSE(w.cmdDSchon->isEnabled());
+}
+
+TEST_P(SectionWindows, StudentDialogRefusesAGradedSectionAndNeedsTheRight)
+{
+    Boxes boxes;
+    boxes.answer = controls::AnsYes;
+    frmHocphi_SV dlg(QStringLiteral("C23CNT01_002"), QStringLiteral("231"));
+    ASSERT_EQ(dlg.Grid->Rows(), 2);
+    EXPECT_EQ(dlg.Grid->CellText(1, 2), kSecA);
+    dlg.Grid->setRow(1);
+    dlg.cmdXoa_Click();
+    EXPECT_EQ(boxes.texts.last(), QStringLiteral("Không thể xóa vì sinh viên đã có điểm."));
+    dlg.Grid->setRow(2);
+    dlg.cmdXoa_Click();
+    EXPECT_EQ(dlg.Grid->Rows(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = 'C23CNT01_002'")), 1);
+
+    conn().exec(QStringLiteral("DELETE FROM Rights"));
+    frmHocphi_SV other(QStringLiteral("C23CNT01_003"), QStringLiteral("231"));
+    EXPECT_FALSE(other.cmdXoa->isEnabled());
+    other.Grid->setRow(1);
+    other.cmdXoa_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = 'C23CNT01_003'")), 2);
+}
+
+CAD_DB_TEST(SectionWindows);
+
+} // namespace
