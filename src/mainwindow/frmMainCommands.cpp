@@ -260,7 +260,7 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
          {"mnuBC_DsLop", "mnuBC_DSGD", "mnuBC_DSDD", "mnuBCDsThiL1", "mnuBCDsThiL2", "mnuBCDsThiL1Phong",
           "mnuBCDsThiL2Phong", "mnuBCDsThiGDL1", "mnuBCDsThiGDL1Phong", "mnuBC_BDLopHP", "mnuBC_BDSVHK", "mnuBC_BDSVNH",
           "mnuBC_BDSVQT", "mnuBC_BDSVTL", "mnuBC_BDSVHT", "mnuBC_BDSVTN", "mnuBC_GCNKQHT", "mnuBC_KqDangky",
-          "mnuBC_BK_NoNhom", "mnuBC_BK_Nhom", "mnuBC_BangTN", "mnuBC_MauPT", "mnuBC_BTKHK", "mnuBC_BTKNH", "mnuBC_BTKTL",
+          "mnuBC_BK_NoNhom", "mnuBC_BK_Nhom", "mnuBC_BangTN", "mnuBC_MauPT",
           "mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH", "mnuBC_Tuidethi", "mnuBC_Tuibaithi",
           "mnuBC_PhulucHDGD"})
         later(key);
