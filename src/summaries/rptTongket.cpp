@@ -3,6 +3,7 @@
 #include "reports/ReportBuilders.h"
 #include "reports/ReportExtras.h"
 #include "reports/ReportHeader.h"
+#include "reports/Render.h"
 #include "reports/ReportText.h"
 #include "reports/TableFit.h"
 #include "shared/Bilingual.h"
@@ -206,14 +207,19 @@ void rptTongket::SetupRpt()
     // Statistics lines, signatures, styles, then the table placed and the course notes.
     float y = 0;
     m_classLine = m_conductLine = nullptr;
+    // One line each: a long line prints smaller rather than running into the next.
     if (m_classStats) {
         m_classLine = AddLabelReportFooter(*this, -500, y, W + 1000, R, QString(), kArial, false, false, false, 10,
                                            report::AlignCenter, report::AlignTop, QStringLiteral("TKXLHT"));
+        if (m_classLine)
+            m_classLine->wordWrap = false;
         y += R;
     }
     if (m_conductStats) {
         m_conductLine = AddLabelReportFooter(*this, -500, y, W + 1000, R, QString(), kArial, false, false, false, 10,
                                              report::AlignCenter, report::AlignTop, QStringLiteral("TKXLHT"));
+        if (m_conductLine)
+            m_conductLine->wordWrap = false;
         y += R;
     }
     y += 135;
@@ -273,12 +279,29 @@ void rptTongket::fillRow(const modTongket::Row &r)
         ++m_conductCounts[size_t(std::clamp(r.conductBand, 0, 7))];
 }
 
+void rptTongket::fitRowHeight()
+{
+    // A row grows to its tallest wrapped text (long award lists), every cell with it, so the ruling stays whole.
+    float h = m_rowHeight;
+    for (QVector<report::Label *> *group : {&m_fixed, &m_trailing})
+        for (report::Label *l : std::as_const(*group))
+            if (l && l->visible && l->wordWrap && !l->caption.isEmpty())
+                h = std::max(h, report::captionHeight(*l));
+    for (QVector<report::Label *> *group : {&m_fixed, &m_cells, &m_trailing})
+        for (report::Label *l : std::as_const(*group))
+            if (l)
+                l->height = h;
+    detail().height = h;
+}
+
 void rptTongket::FetchData(bool &eof)
 {
     ClearDetail();
+    fitRowHeight();
     if (m_next < int(m_summary.rows.size())) {
         ++m_counter;
         fillRow(m_summary.rows.at(m_next++));
+        fitRowHeight();
         eof = false;
         return;
     }

@@ -46,6 +46,7 @@ private:
     void SetupRpt();
     void ClearDetail();
     void fillRow(const modTongket::Row &r);
+    void fitRowHeight();
 
     modTongket::Kind m_kind;
     QString m_maBC;
