@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -86,16 +87,31 @@ QString rowKey(const QString &maSV, const QString &period)
     return maSV.toUpper() + QLatin1Char('|') + period.toUpper();
 }
 
-StoredRows readRows(bool year, const QStringList &students, const QString &period)
+// Which students the reads take, as a condition on Sinhvien S: their classes
+// when they all belong to the chosen ones (a few bound codes rather than one
+// per student), else their codes. Rows of other students are skipped in memory.
+struct Scope {
+    bool byClass = false;
+    QStringList codes;
+    QString condition(db::Params &p) const
+    {
+        return db::codelist::in(gConnection, byClass ? QStringLiteral("S.MaL") : QStringLiteral("S.MaSV"), codes, p);
+    }
+};
+
+StoredRows readRows(bool year, const Scope &scope, const QString &period)
 {
     StoredRows out;
-    if (students.isEmpty())
+    if (scope.codes.isEmpty())
         return out;
     const QStringList &cols = year ? yearColumns() : termColumns();
+    QStringList qualified;
+    for (const QString &c : cols)
+        qualified << QStringLiteral("T.") + c;
     db::Params p{period};
-    const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), students, p);
-    gConnection.forEach(QStringLiteral("SELECT MaSV, %1 FROM %2 WHERE %3 = ? AND %4")
-                            .arg(cols.join(QStringLiteral(", ")), year ? QStringLiteral("TongketNH") : QStringLiteral("TongketHK"),
+    const QString in = scope.condition(p);
+    gConnection.forEach(QStringLiteral("SELECT T.MaSV, %1 FROM %2 T JOIN Sinhvien S ON T.MaSV = S.MaSV WHERE T.%3 = ? AND %4")
+                            .arg(qualified.join(QStringLiteral(", ")), year ? QStringLiteral("TongketNH") : QStringLiteral("TongketHK"),
                                  year ? QStringLiteral("MaNH") : QStringLiteral("MaHK"), in),
                         p, [&](const QSqlQuery &q) {
                             QVariantList v;
@@ -174,18 +190,20 @@ void storeFigures(const QString &maSV, const QVector<Write> &writes, StoredRows 
 }
 
 // Award or discipline lists of the students by "MASV|TERM": "Kind: reason" joined by ", ".
-QHash<QString, QString> recordLists(bool awards, const QStringList &students, const QStringList &terms)
+QHash<QString, QString> recordLists(bool awards, const Scope &scope, const QStringList &terms)
 {
     QHash<QString, QString> out;
-    if (students.isEmpty())
+    if (scope.codes.isEmpty())
         return out;
     db::Params p;
-    const QString inS = db::codelist::in(gConnection, QStringLiteral("K.MaSV"), students, p);
+    const QString inS = scope.condition(p);
     const QString inT = db::codelist::in(gConnection, QStringLiteral("K.MaHK"), terms, p);
     const QString sql = awards ? QStringLiteral("SELECT K.MaSV, K.MaHK, H.HinhthucKT, K.Lydo FROM QTKhenthuong K JOIN HinhthucKT H "
-                                                "ON K.MaHTKT = H.MaHTKT WHERE %1 AND %2 ORDER BY K.MaSV, K.MaHK, K.TT, K.ID")
+                                                "ON K.MaHTKT = H.MaHTKT JOIN Sinhvien S ON K.MaSV = S.MaSV WHERE %1 AND %2 "
+                                                "ORDER BY K.MaSV, K.MaHK, K.TT, K.ID")
                                : QStringLiteral("SELECT K.MaSV, K.MaHK, H.HinhthucKL, K.Lydo FROM QTKyluat K JOIN HinhthucKL H "
-                                                "ON K.MaHTKL = H.MaHTKL WHERE %1 AND %2 ORDER BY K.MaSV, K.MaHK, K.TT, K.ID");
+                                                "ON K.MaHTKL = H.MaHTKL JOIN Sinhvien S ON K.MaSV = S.MaSV WHERE %1 AND %2 "
+                                                "ORDER BY K.MaSV, K.MaHK, K.TT, K.ID");
     gConnection.forEach(sql.arg(inS, inT), p, [&](const QSqlQuery &q) {
         QString &line = out[rowKey(q.value(0).toString(), q.value(1).toString())];
         if (!line.isEmpty())
@@ -262,13 +280,13 @@ struct Student {
     QString maSV, maso, holot, ten, ngaysinh, maL, tenLop;
 };
 
-QHash<QString, Student> studentRows(const QStringList &codes)
+QHash<QString, Student> studentRows(const Scope &scope)
 {
     QHash<QString, Student> out;
-    if (codes.isEmpty())
+    if (scope.codes.isEmpty())
         return out;
     db::Params p;
-    const QString in = db::codelist::in(gConnection, QStringLiteral("S.MaSV"), codes, p);
+    const QString in = scope.condition(p);
     gConnection.forEach(QStringLiteral("SELECT S.MaSV, S.Maso, S.Holot, S.Ten, S.Ngaysinh, S.MaL, L.Tenlop FROM Sinhvien S "
                                        "LEFT JOIN Lop L ON S.MaL = L.MaL WHERE %1")
                             .arg(in),
@@ -371,17 +389,33 @@ QStringList studentsOfClasses(const QStringList &classes)
     return out;
 }
 
-QStringList studentsOfList(const QStringList &codes)
+QStringList studentsOfList(const QStringList &codes, const QStringList &classes)
 {
     QStringList out;
     if (codes.isEmpty())
         return out;
-    db::Params p;
-    const QString in = db::codelist::in(gConnection, QStringLiteral("A.MaSV"), codes, p);
-    gConnection.forEach(QStringLiteral("SELECT A.MaSV FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL WHERE %1 "
-                                       "ORDER BY B.Tenlop, A.TT, A.MaSV")
-                            .arg(in),
-                        p, [&](const QSqlQuery &q) { out << q.value(0).toString(); });
+    QSet<QString> wanted;
+    for (const QString &c : codes)
+        wanted.insert(c.toUpper());
+    // Read by class (a few bound codes) and keep the listed students; by code when some lie outside.
+    const auto read = [&](const QString &column, const QStringList &keys) {
+        out.clear();
+        db::Params p;
+        const QString in = db::codelist::in(gConnection, column, keys, p);
+        gConnection.forEach(QStringLiteral("SELECT A.MaSV FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL WHERE %1 "
+                                           "ORDER BY B.Tenlop, A.TT, A.MaSV")
+                                .arg(in),
+                            p, [&](const QSqlQuery &q) {
+                                if (wanted.contains(q.value(0).toString().toUpper()))
+                                    out << q.value(0).toString();
+                            });
+    };
+    if (!classes.isEmpty()) {
+        read(QStringLiteral("A.MaL"), classes);
+        if (out.size() == wanted.size())
+            return out;
+    }
+    read(QStringLiteral("A.MaSV"), codes);
     return out;
 }
 
@@ -476,15 +510,23 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
     const QString cumulativeTerm = k == Kind::Year ? o.period + QLatin1Char('3') : o.period;
     const QString conductYear = k == Kind::Cumulative ? o.period.left(2) : o.period;
 
-    QVector<StudentRecord> records = grades::loadStudents(students, grades::Curriculum | grades::Enrolments | grades::Results);
+    Scope scope{true, classes};
+    QHash<QString, Student> info = studentRows(scope);
+    for (const QString &code : students)
+        if (!info.contains(code.toUpper())) {
+            scope = Scope{false, students};
+            info = studentRows(scope);
+            break;
+        }
+    const unsigned parts = grades::Curriculum | grades::Enrolments | grades::Results;
+    QVector<StudentRecord> records = scope.byClass ? grades::loadClasses(classes, parts) : grades::loadStudents(students, parts);
     QHash<QString, int> recordAt;
     for (int i = 0; i < int(records.size()); ++i)
         recordAt.insert(records.at(i).maSV.toUpper(), i);
-    const QHash<QString, Student> info = studentRows(students);
-    StoredRows termRows = readRows(false, students, cumulativeTerm);
-    StoredRows yearRows = readRows(true, students, conductYear);
-    const QHash<QString, QString> awards = k == Kind::Cumulative ? QHash<QString, QString>() : recordLists(true, students, terms);
-    const QHash<QString, QString> discipline = k == Kind::Cumulative ? QHash<QString, QString>() : recordLists(false, students, terms);
+    StoredRows termRows = readRows(false, scope, cumulativeTerm);
+    StoredRows yearRows = readRows(true, scope, conductYear);
+    const QHash<QString, QString> awards = k == Kind::Cumulative ? QHash<QString, QString>() : recordLists(true, scope, terms);
+    const QHash<QString, QString> discipline = k == Kind::Cumulative ? QHash<QString, QString>() : recordLists(false, scope, terms);
 
     const GradeColumn mark = grades::gradeColumn(QStringLiteral("DHP") + o.attempt + scale);
     const GradeColumn finalShown = grades::gradeColumn(QStringLiteral("DHP") + scale);

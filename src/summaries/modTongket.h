@@ -91,8 +91,9 @@ struct Summary {
 // Students of home classes whose status the lists show, class by class in
 // the given order, each by its order in the class.
 QStringList studentsOfClasses(const QStringList &classes);
-// Students of a code list, by class name and order in the class.
-QStringList studentsOfList(const QStringList &codes);
+// Students of a code list, by class name and order in the class; the classes
+// they belong to, when given, are read instead of every code.
+QStringList studentsOfList(const QStringList &codes, const QStringList &classes = {});
 
 // The course columns: courses of the chosen classes' curricula that a student
 // of those classes (by code) took in the period (cumulative: up to the term,

@@ -109,7 +109,7 @@ void rptTongket::SetupReport(const QString &sMaLs, const QString &period, const 
     lblTieude1->caption = gTieude1;
     lblTieude2->caption = gTieude2;
     // Every printed student's figures are recomputed and stored before the sheet reads them.
-    m_summary = modTongket::load(m_options, m_classes, modTongket::studentsOfList(db::codelist::parse(sMaSVs)));
+    m_summary = modTongket::load(m_options, m_classes, modTongket::studentsOfList(db::codelist::parse(sMaSVs), m_classes));
     modHethong::GhiNhatky(QString::fromUtf8(modTongket::spec(m_kind).sheetName), QString(), lblTieude2->caption);
     m_counter = 0;
     m_next = 0;

@@ -79,7 +79,7 @@ void openWindow(benchmark::State &st, db::Connection &c)
         rows = w.Grid->Rows();
     }
     st.counters["rows"] = rows;
-    st.counters["columns"] = double(p.classes.size());
+    st.counters["classes"] = double(p.classes.size());
 }
 
 void printSheet(benchmark::State &st, db::Connection &c)
