@@ -4,6 +4,7 @@
 // recomputed on the classification scale, and notes saved as typed (an
 // apostrophe included), making the summary row a note needs; both engines.
 #include "../shared/MessageBoxes.h"
+#include "summaries/frmOptTongket.h"
 #include "summaries/frmTongket.h"
 #include "summaries/modTongket.h"
 
@@ -11,8 +12,12 @@
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
+#include "shared/db/CodeList.h"
 #include "testkit/ServicesDb.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <memory>
 
 namespace summaries_window_test {
@@ -251,6 +256,37 @@ TEST_P(SummaryWindow, NotesAreSavedAsTypedAndMakeTheirRow)
         EXPECT_EQ(w->Grid->CellText(rowOf(*w, kA2), nc), note);
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = ?"), {QString::fromUtf8(modTongket::spec(c.kind).logTag)}), 2);
     }
+}
+
+TEST_P(SummaryWindow, SheetOptionsRefuseMissingChoicesAndPassTheScale)
+{
+    Boxes boxes;
+    const QString savedList = gDSLop;
+    gDSLop = db::codelist::make({kA});
+    frmOptTongket d(Kind::Term);
+    gDSLop = savedList;
+    // The final result is chosen with the scale options shown.
+    EXPECT_EQ(d.cboLan->SelItemText(), QString());
+    EXPECT_FALSE(d.lblThang->isHidden());
+    d.cboPeriod->setListIndex(d.cboPeriod->FindItem(QStringLiteral("12"), bmTxCombo::bmSItemText));
+    EXPECT_FALSE(d.cmdOK_Click());
+    d.cboPeriod->setListIndex(-1);
+    EXPECT_FALSE(d.cmdOK_Click());
+    d.cboPeriod->setListIndex(d.cboPeriod->FindItem(QStringLiteral("121"), bmTxCombo::bmSItemText));
+    d.cboLan->setListIndex(-1);
+    EXPECT_FALSE(d.cmdOK_Click());
+    EXPECT_EQ(boxes.texts, QStringList({QStringLiteral("Cần phải chọn học kỳ."), QStringLiteral("Chưa chọn học kỳ."),
+                                        QStringLiteral("Chưa chọn lần thi.")}));
+    // Letters are the 4-point scale; for an attempt the scale options do not count.
+    d.optThangChu->setChecked(true);
+    d.cboLan->setListIndex(2);
+    EXPECT_EQ(d.showArgs().value(QStringLiteral("sThang")), QStringLiteral("Bon"));
+    EXPECT_EQ(d.showArgs().value(QStringLiteral("bThangchu")), QStringLiteral("1"));
+    d.cboLan->setListIndex(0);
+    d.CapnhatTieude();
+    EXPECT_EQ(d.showArgs().value(QStringLiteral("sThang")), QString());
+    EXPECT_EQ(d.showArgs().value(QStringLiteral("bThangchu")), QStringLiteral("0"));
+    EXPECT_TRUE(d.txtHdr0->text().contains(QStringLiteral("LẦN 1"))) << d.txtHdr0->text().toStdString();
 }
 
 CAD_DB_TEST(SummaryWindow);
