@@ -48,7 +48,7 @@ const char *const kClassText[] = {"Xuất sắc", "Giỏi", "Khá", "T.bình kh�
 const char *const kClassEnglish[] = {"Excellent", "Very good", "Good", "Fairly good", "Average", "Fail", "Fail"};
 const char *const kConductText[] = {"Xuất sắc", "Tốt", "Khá", "T.bình khá", "Trung bình", "Yếu", "Kém"};
 
-QString percentText(int count, int total)
+QString percentText(qint64 count, qint64 total)
 {
     const double pct = double(count) / double(total) * 100.0;
     return QString::number(rounding::halfAwayFromZero(pct, 1), 'f', 1);
@@ -57,8 +57,8 @@ QString percentText(int count, int total)
 QString countsLine(const ClassCounts &counts, const QString &label, const QString &defaultCode, int lastListed,
                    QString (*name)(int))
 {
-    int total = 0;
-    for (int c : counts)
+    qint64 total = 0;
+    for (qint64 c : counts)
         total += c;
     if (total == 0)
         total = 1;

@@ -174,10 +174,13 @@ struct Loader {
                                 c.notAveraged = q.value(6).toInt() == 1;
                                 byHome[readText(q, 0).toUpper()] << qMakePair(readText(q, 2), c);
                             });
-        for (StudentRecord &r : records)
-            for (const auto &row : std::as_const(byHome[r.maSV.left(8).toUpper()]))
+        for (StudentRecord &r : records) {
+            const auto &rows = byHome[r.maSV.left(8).toUpper()];
+            r.curriculum.reserve(rows.size());
+            for (const auto &row : std::as_const(rows))
                 if (sameCode(row.first, kCommonPart) || sameCode(row.first, r.maCNG))
                     r.curriculum << row.second;
+        }
     }
 };
 

@@ -46,7 +46,8 @@ QString XeploaiTiengAnh(const QString &text);
 
 // Counts of students per class number (index 0: no class). Callers count by
 // number (classNumber), so bands 6 and 7 stay apart in English reports too.
-using ClassCounts = std::array<int, 8>;
+// 64-bit: a sheet of a whole course year may hold any number in one band.
+using ClassCounts = std::array<qint64, 8>;
 QString ThongkeXeploai(const ClassCounts &counts, const QString &label = {});
 // Conduct bands 1-7, counted the same way.
 QString ThongkeRenluyen(const ClassCounts &counts, const QString &label = {});

@@ -284,7 +284,7 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
          {"mnuBC_DsLop", "mnuBCDsThiL1", "mnuBCDsThiL2", "mnuBCDsThiL1Phong",
           "mnuBCDsThiL2Phong", "mnuBCDsThiGDL1", "mnuBCDsThiGDL1Phong",
           "mnuBC_KqDangky",
-          "mnuBC_BangTN", "mnuBC_MauPT", "mnuBC_BTKHK", "mnuBC_BTKNH", "mnuBC_BTKTL",
+          "mnuBC_BangTN", "mnuBC_MauPT",
           "mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH", "mnuBC_Tuidethi", "mnuBC_Tuibaithi",
           "mnuBC_PhulucHDGD"})
         later(key);

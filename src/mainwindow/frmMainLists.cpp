@@ -598,6 +598,19 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
     summary("mnuDS_BTKHK", "frmOptTongketHK");
     summary("mnuDS_BTKNH", "frmOptTongketNH");
     summary("mnuDS_BTKTL", "frmOptTongketTL");
+    // The same sheets from the class tree: the listed students of the classes under a major or below.
+    const auto classSheet = [&add](const char *key, const char *form) {
+        const QString f = QLatin1String(form);
+        add(key, {f}, {}, [f](frmMain &m) {
+            if (!m.SelectDSLop(6, true))
+                return;
+            gDSSV = modMain::DSSVLop(gDSLop);
+            m.ShowModal(f);
+        });
+    };
+    classSheet("mnuBC_BTKHK", "frmOptTongketHK");
+    classSheet("mnuBC_BTKNH", "frmOptTongketNH");
+    classSheet("mnuBC_BTKTL", "frmOptTongketTL");
     // Master's decisions and lists: optionally only the students admitted to
     // the defence or graduated, and only for the master's level.
     const auto masters = [&add](const char *key, const char *flag, const char *right, const char *widths, const char *routine) {

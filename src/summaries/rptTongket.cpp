@@ -1,0 +1,319 @@
+#include "summaries/rptTongket.h"
+
+#include "reports/ReportBuilders.h"
+#include "reports/ReportExtras.h"
+#include "reports/ReportHeader.h"
+#include "reports/Render.h"
+#include "reports/ReportText.h"
+#include "reports/TableFit.h"
+#include "shared/Bilingual.h"
+#include "shared/Globals.h"
+#include "shared/db/CodeList.h"
+#include "shared/modGlobal.h"
+#include "shared/modHethong.h"
+
+#include <algorithm>
+
+using modTongket::Kind;
+
+namespace {
+
+enum Field { fCreditsAll, fCreditsNew, fAverage, fClassification, fCumulative, fCumulativeCredits, fConduct, fAwards,
+             fDiscipline, fNote };
+
+QString fieldOf(const modTongket::Row &r, int f)
+{
+    switch (f) {
+    case fCreditsAll: return r.creditsAll;
+    case fCreditsNew: return r.creditsNew;
+    case fAverage: return r.average;
+    case fClassification: return modDiem::XeploaiTiengAnh(r.classification);
+    case fCumulative: return r.cumulative;
+    case fCumulativeCredits: return r.cumulativeCredits;
+    case fConduct: return modDiem::XeploaiTiengAnh(r.conduct);
+    case fAwards: return r.awards;
+    case fDiscipline: return r.discipline;
+    case fNote: return r.note;
+    }
+    return {};
+}
+
+const QString kArial = QStringLiteral("Arial");
+const QString kDetail = QStringLiteral("Detail");
+
+int heightSetting(const QString &maBC, const char *column)
+{
+    return modGlobal::GetFieldValue(QStringLiteral("Baocao"), QStringLiteral("MaBC"), maBC, QLatin1String(column)).toInt();
+}
+
+} // namespace
+
+rptTongket::rptTongket(Kind kind) : m_kind(kind)
+{
+    m_maBC = QLatin1String(modTongket::spec(kind).reportCode);
+    reportCode = m_maBC;
+    lblTieude1 = reportHeader().addLabel();
+    lblTieude2 = reportHeader().addLabel();
+    const struct {
+        report::Label *l;
+        const char *name, *key;
+        float size;
+    } titles[] = {{lblTieude1, "lblTieude1", "TDBC1", 14}, {lblTieude2, "lblTieude2", "TDBC2", 12}};
+    for (const auto &t : titles) {
+        t.l->name = QLatin1String(t.name);
+        t.l->tag = QStringLiteral("tde");
+        t.l->formatKey = QLatin1String(t.key);
+        t.l->fontName = QStringLiteral("Times New Roman");
+        t.l->fontSize = t.size;
+        t.l->bold = true;
+        t.l->alignment = report::AlignCenter;
+        t.l->verticalAlignment = report::AlignMiddle;
+        t.l->height = t.size * 30;
+        t.l->width = 9000;
+    }
+}
+
+const QVector<rptTongket::Trailing> &rptTongket::trailing() const
+{
+    static const QVector<Trailing> periods{
+        {8, "sotcdangky", fCreditsAll, false}, {9, "sotcmoi", fCreditsNew, false}, {10, "dtb", fAverage, true},
+        {11, "xeploai", fClassification, true}, {12, "dtbtichluy", fCumulative, true}, {13, "kqrenluyen", fConduct, false},
+        {14, "khenthuong", fAwards, false},     {15, "kyluat", fDiscipline, false},  {16, "ghichu", fNote, false}};
+    static const QVector<Trailing> cumulative{{8, "dtbtichluy", fCumulative, true},
+                                              {9, "xeploai", fClassification, true},
+                                              {10, "sotctichluy", fCumulativeCredits, false},
+                                              {11, "kqrenluyen", fConduct, false},
+                                              {12, "ghichu", fNote, false}};
+    return m_kind == Kind::Cumulative ? cumulative : periods;
+}
+
+float rptTongket::width(int entry) const
+{
+    return entry >= 1 && entry <= gDorongcot.count() ? float(gDorongcot[entry]) : 0.0f;
+}
+
+void rptTongket::SetupReport(const QString &sMaLs, const QString &period, const QString &sLanthi, const QString &sThang,
+                             bool bThangchu, const QString &sMaSVs)
+{
+    m_options.kind = m_kind;
+    m_options.period = period;
+    m_options.attempt = m_kind == Kind::Cumulative ? QString() : sLanthi;
+    m_options.scale = sThang;
+    m_options.letter = bThangchu;
+    m_classes = db::codelist::parse(sMaLs);
+    m_rowHeight = float(heightSetting(m_maBC, "RowHeight"));
+    m_headerHeight = float(heightSetting(m_maBC, "HeaderHeight"));
+    const bool cumulative = m_kind == Kind::Cumulative;
+    m_classStats = width(cumulative ? 9 : 11) != 0;
+    m_conductStats = width(cumulative ? 11 : 13) != 0;
+    lblTieude1->caption = gTieude1;
+    lblTieude2->caption = gTieude2;
+    // Every printed student's figures are recomputed and stored before the sheet reads them.
+    m_summary = modTongket::load(m_options, m_classes, modTongket::studentsOfList(db::codelist::parse(sMaSVs), m_classes));
+    modHethong::GhiNhatky(QString::fromUtf8(modTongket::spec(m_kind).sheetName), QString(), lblTieude2->caption);
+    m_counter = 0;
+    m_next = 0;
+    m_fillers = 0;
+    m_classCounts = {};
+    m_conductCounts = {};
+}
+
+void rptTongket::ReportStart()
+{
+    SetupPage(*this, m_maBC);
+    SetupRpt();
+}
+
+void rptTongket::SetupRpt()
+{
+    const float W = PrintWidthOf(*this);
+    const float H = m_headerHeight, R = m_rowHeight;
+    float top = 0;
+    BuildRptHeader(*this, m_maBC, top, QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("ReportHeader"));
+    lblTieude1->top = top + 200;
+    lblTieude2->top = lblTieude1->top + lblTieude1->height;
+    reportHeader().height = lblTieude2->top + lblTieude2->height + 100;
+    KeoTieudeRptHeader(*this, W);
+
+    // Column titles: thick frame, thin rules between the columns.
+    struct Title {
+        QString text;
+        float width;
+    };
+    QVector<Title> before{{GetNoidungBC(QStringLiteral("stt")), width(1)},
+                          {GetNoidungBC(QStringLiteral("maso")), width(2)},
+                          {GetNoidungBC(QStringLiteral("hovaten")), width(3) + width(4)},
+                          {GetNoidungBC(QStringLiteral("ngaysinh")), width(5)},
+                          {GetNoidungBC(QStringLiteral("lop")), width(6)}};
+    float x = 0;
+    bool first = true;
+    const auto title = [&](const QString &text, float w, bool last) {
+        AddLabelPageHeader(*this, x, 100, w, H, text, kArial, true, false, false, 10, report::AlignCenter, report::AlignMiddle,
+                           QStringLiteral("TDTAB"), first ? report::BorderThick : report::BorderThin,
+                           last ? report::BorderThick : report::BorderNone, report::BorderThick, report::BorderThick);
+        first = false;
+        x += w;
+    };
+    for (const Title &t : before)
+        title(t.text, t.width, false);
+    const float w7 = width(7);
+    QStringList courseCodes;
+    for (const modTongket::Course &c : std::as_const(m_summary.courses)) {
+        report::Label *name = AddLabelPageHeader(*this, x, 100, w7, H - 300, gTiengViet ? c.viettat : c.viettatEN, kArial, true, false,
+                                                 false, 10, report::AlignCenter, report::AlignMiddle, QStringLiteral("TDTAB"),
+                                                 report::BorderThin, report::BorderNone, report::BorderThick, report::BorderNone);
+        if (name)
+            name->angle = 900;
+        AddLabelPageHeader(*this, x, 100 + H - 300, w7, 300, c.credits, kArial, true, false, false, 10, report::AlignCenter,
+                           report::AlignMiddle, QStringLiteral("TDTAB"), report::BorderThin, report::BorderNone, report::BorderThin,
+                           report::BorderThick);
+        courseCodes << c.maHP;
+        x += w7;
+    }
+    const QVector<Trailing> &tail = trailing();
+    for (int i = 0; i < int(tail.size()); ++i)
+        title(GetNoidungBC(QLatin1String(tail.at(i).text)), width(tail.at(i).entry), i == int(tail.size()) - 1);
+    m_tableWidth = x;
+    pageHeader().height = 2 * H + 100;
+
+    // Detail labels, left to right from the table's left edge.
+    x = 0;
+    first = true;
+    const auto cell = [&](float w, int align, bool bold, bool last, int left) {
+        report::Label *l = AddRptLabel(*this, x, 0, w, R, QString(), kArial, bold, false, false, 10, align, report::AlignMiddle,
+                                       QStringLiteral("NDTAB"), first ? report::BorderThick : left,
+                                       last ? report::BorderThick : report::BorderNone, report::BorderNone, report::BorderThin,
+                                       kDetail);
+        first = false;
+        x += w;
+        return l;
+    };
+    m_fixed.clear();
+    m_cells.clear();
+    m_trailing.clear();
+    m_fixed << cell(width(1), report::AlignCenter, false, false, report::BorderThin)
+            << cell(width(2), report::AlignCenter, false, false, report::BorderThin)
+            << cell(width(3), report::AlignLeft, false, false, report::BorderThin)
+            << cell(width(4), report::AlignLeft, false, false, report::BorderNone)
+            << cell(width(5), report::AlignCenter, false, false, report::BorderThin)
+            << cell(width(6), report::AlignCenter, false, false, report::BorderThin);
+    for (int i = 0; i < int(m_summary.courses.size()); ++i)
+        m_cells << cell(w7, report::AlignCenter, false, false, report::BorderThin);
+    for (int i = 0; i < int(tail.size()); ++i)
+        m_trailing << cell(width(tail.at(i).entry), report::AlignCenter, tail.at(i).bold, i == int(tail.size()) - 1,
+                           report::BorderThin);
+    detail().height = R;
+
+    // Statistics lines, signatures, styles, then the table placed and the course notes.
+    float y = 0;
+    m_classLine = m_conductLine = nullptr;
+    // One line each: a long line prints smaller rather than running into the next.
+    if (m_classStats) {
+        m_classLine = AddLabelReportFooter(*this, -500, y, W + 1000, R, QString(), kArial, false, false, false, 10,
+                                           report::AlignCenter, report::AlignTop, QStringLiteral("TKXLHT"));
+        if (m_classLine)
+            m_classLine->wordWrap = false;
+        y += R;
+    }
+    if (m_conductStats) {
+        m_conductLine = AddLabelReportFooter(*this, -500, y, W + 1000, R, QString(), kArial, false, false, false, 10,
+                                             report::AlignCenter, report::AlignTop, QStringLiteral("TKXLHT"));
+        if (m_conductLine)
+            m_conductLine->wordWrap = false;
+        y += R;
+    }
+    y += 135;
+    BuildRptSignature(m_maBC, *this, y, GetNgayky(m_maBC), QStringLiteral("ReportFooter"));
+    SetupRptHeader(*this, m_maBC, W);
+    // A table wider than the paper is scaled down to it rather than cut at both margins.
+    m_scale = report::FitTable({&pageHeader(), &detail()}, m_tableWidth, W);
+    AddGhichuBangdiem(*this, m_maBC, db::codelist::make(courseCodes), y + 200);
+    ClearHyperlinks(*this);
+}
+
+void rptTongket::ClearDetail()
+{
+    for (QVector<report::Label *> *group : {&m_fixed, &m_cells, &m_trailing})
+        for (report::Label *l : std::as_const(*group))
+            if (l)
+                l->caption.clear();
+    for (report::Label *l : std::as_const(m_cells)) {
+        if (!l)
+            continue;
+        l->opaque = false;
+        l->backColor = Qt::white;
+        l->underline = false;
+    }
+}
+
+void rptTongket::fillRow(const modTongket::Row &r)
+{
+    const auto set = [](report::Label *l, const QString &text) {
+        if (l)
+            l->caption = text;
+    };
+    set(m_fixed.value(0), QString::number(m_counter));
+    set(m_fixed.value(1), r.maso);
+    set(m_fixed.value(2), r.holot);
+    set(m_fixed.value(3), r.ten);
+    set(m_fixed.value(4), r.ngaysinh.isEmpty() ? QString() : FormatNgayRpt(r.ngaysinh, true));
+    set(m_fixed.value(5), r.tenLop);
+    for (int i = 0; i < int(m_cells.size()) && i < int(r.cells.size()); ++i) {
+        report::Label *l = m_cells.at(i);
+        if (!l)
+            continue;
+        const modTongket::Cell &c = r.cells.at(i);
+        const modTongket::Shade s = modTongket::sheetShade(m_kind, c);
+        l->opaque = s != modTongket::Shade::Clear;
+        l->backColor = modTongket::shadeColor(s);
+        l->underline = modTongket::sheetUnderline(m_kind, c);
+        l->caption = c.text;
+    }
+    const QVector<Trailing> &tail = trailing();
+    for (int i = 0; i < int(tail.size()); ++i)
+        set(m_trailing.value(i), fieldOf(r, tail.at(i).field));
+    // Counted by number, so the bands stay apart in English too.
+    if (m_classStats && r.classified)
+        ++m_classCounts[size_t(std::clamp(r.classNumber, 0, 7))];
+    if (m_conductStats && r.hasConduct)
+        ++m_conductCounts[size_t(std::clamp(r.conductBand, 0, 7))];
+}
+
+void rptTongket::fitRowHeight()
+{
+    // A row grows to its tallest wrapped text (long award lists), every cell with it, so the ruling stays whole.
+    float h = m_rowHeight;
+    for (QVector<report::Label *> *group : {&m_fixed, &m_trailing})
+        for (report::Label *l : std::as_const(*group))
+            if (l && l->visible && l->wordWrap && !l->caption.isEmpty())
+                h = std::max(h, report::captionHeight(*l));
+    for (QVector<report::Label *> *group : {&m_fixed, &m_cells, &m_trailing})
+        for (report::Label *l : std::as_const(*group))
+            if (l)
+                l->height = h;
+    detail().height = h;
+}
+
+void rptTongket::FetchData(bool &eof)
+{
+    ClearDetail();
+    fitRowHeight();
+    if (m_next < int(m_summary.rows.size())) {
+        ++m_counter;
+        fillRow(m_summary.rows.at(m_next++));
+        fitRowHeight();
+        eof = false;
+        return;
+    }
+    if (m_fillers < gRowAdds) {
+        ++m_fillers;
+        eof = false;
+        return;
+    }
+    eof = true;
+    gInXong = true;
+    if (m_classLine)
+        m_classLine->caption = modDiem::ThongkeXeploai(m_classCounts);
+    if (m_conductLine)
+        m_conductLine->caption = modDiem::ThongkeRenluyen(m_conductCounts);
+}

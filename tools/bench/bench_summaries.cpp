@@ -1,0 +1,122 @@
+// The cumulative summary of a whole course year on the generated institution:
+// the window loaded for the year's latest graded term, and its sheet laid out
+// and written to PDF, each beside a plain read of the rows it reads. Figures only.
+#include "BenchKit.h"
+
+#include "reports/Layout.h"
+#include "reports/Render.h"
+#include "reports/ReportText.h"
+#include "shared/Globals.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/db/CodeList.h"
+#include "shared/modGlobal.h"
+#include "summaries/frmTongket.h"
+#include "summaries/rptTongket.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Pick {
+    QStringList classes;
+    QString term;
+    qint64 students = 0;
+};
+
+// The course year (level C) with the most students, its classes and its latest graded term.
+Pick pickYear(db::Connection &c)
+{
+    Pick p;
+    QString year;
+    c.forEach(QStringLiteral("SELECT substr(MaL, 1, 3), count(*) FROM Sinhvien WHERE MaL LIKE 'C%' AND MaL NOT LIKE '%TS' "
+                             "GROUP BY substr(MaL, 1, 3) ORDER BY count(*) DESC, substr(MaL, 1, 3) LIMIT 1"),
+              {}, [&](const QSqlQuery &q) {
+                  year = q.value(0).toString();
+                  p.students = q.value(1).toLongLong();
+              });
+    c.forEach(QStringLiteral("SELECT MaL FROM Lop WHERE MaL LIKE ? AND MaL NOT LIKE '%TS' ORDER BY Tenlop, MaL"), {year + QLatin1Char('%')},
+              [&](const QSqlQuery &q) { p.classes << q.value(0).toString(); });
+    p.term = c.scalar(QStringLiteral("SELECT MAX(B.MaHK) FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP "
+                                     "WHERE A.DHP IS NOT NULL AND A.MaSV LIKE ?"),
+                      {year + QLatin1Char('%')})
+                 .toString();
+    return p;
+}
+
+// What the summary reads, once: students, enrolments, results, curricula, summary rows.
+qint64 readRows(db::Connection &c, const Pick &p)
+{
+    db::Params p1, p2, p3, p4, p5, p6;
+    const QString students = QStringLiteral("SELECT * FROM Sinhvien WHERE %1").arg(db::codelist::in(c, QStringLiteral("MaL"), p.classes, p1));
+    const QString enrolments = QStringLiteral("SELECT A.*, B.MaHP, B.MaHK FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP "
+                                              "JOIN Sinhvien S ON A.MaSV = S.MaSV WHERE %1")
+                                   .arg(db::codelist::in(c, QStringLiteral("S.MaL"), p.classes, p2));
+    const QString results = QStringLiteral("SELECT A.* FROM Ketqua A JOIN Sinhvien S ON A.MaSV = S.MaSV WHERE %1")
+                                .arg(db::codelist::in(c, QStringLiteral("S.MaL"), p.classes, p3));
+    const QString curricula = QStringLiteral("SELECT * FROM CTDTLop WHERE %1").arg(db::codelist::in(c, QStringLiteral("MaL"), p.classes, p4));
+    p5 << p.term;
+    const QString terms = QStringLiteral("SELECT A.* FROM TongketHK A JOIN Sinhvien S ON A.MaSV = S.MaSV WHERE A.MaHK = ? AND %1")
+                              .arg(db::codelist::in(c, QStringLiteral("S.MaL"), p.classes, p5));
+    p6 << p.term.left(2);
+    const QString years = QStringLiteral("SELECT A.* FROM TongketNH A JOIN Sinhvien S ON A.MaSV = S.MaSV WHERE A.MaNH = ? AND %1")
+                              .arg(db::codelist::in(c, QStringLiteral("S.MaL"), p.classes, p6));
+    return benchkit::readAll(c, students, p1) + benchkit::readAll(c, enrolments, p2) + benchkit::readAll(c, results, p3)
+         + benchkit::readAll(c, curricula, p4) + benchkit::readAll(c, terms, p5) + benchkit::readAll(c, years, p6);
+}
+
+void openWindow(benchmark::State &st, db::Connection &c)
+{
+    benchkit::quietPlatform();
+    const Pick p = pickYear(c);
+    gTinhtrangHienthi = QStringLiteral("0,1,2,3");
+    int rows = 0;
+    for (auto _ : st) {
+        frmTongket w(modTongket::Kind::Cumulative, p.classes, QStringLiteral("bench"));
+        w.cboPeriod->setListIndex(w.cboPeriod->FindItem(p.term, bmTxCombo::bmSItemText));
+        w.Reload();
+        rows = w.Grid->Rows();
+    }
+    st.counters["rows"] = rows;
+    st.counters["classes"] = double(p.classes.size());
+}
+
+void printSheet(benchmark::State &st, db::Connection &c)
+{
+    const Pick p = pickYear(c);
+    gTinhtrangHienthi = QStringLiteral("0,1,2,3");
+    const QString students = db::codelist::make(modTongket::studentsOfClasses(p.classes));
+    QTemporaryDir dir;
+    int pages = 0;
+    for (auto _ : st) {
+        modGlobal::LoadDorongcot(QStringLiteral("BTKTL"));
+        LoadNoidungBC(QStringLiteral("BTKTL"));
+        rptTongket r(modTongket::Kind::Cumulative);
+        r.SetupReport(db::codelist::make(p.classes), p.term, {}, {}, false, students);
+        const QVector<report::Page> out = report::Layout(r).run();
+        report::exportPdf(out, dir.filePath(QStringLiteral("BTKTL.pdf")));
+        pages = int(out.size());
+    }
+    st.counters["pages"] = pages;
+}
+
+void readFloor(benchmark::State &st, db::Connection &c)
+{
+    const Pick p = pickYear(c);
+    qint64 rows = 0;
+    for (auto _ : st)
+        rows = readRows(c, p);
+    st.counters["rows"] = double(rows);
+    st.counters["students"] = double(p.students);
+}
+
+const bool registered = [] {
+    benchkit::figure("Cumulative summary window of a course year", openWindow, readFloor);
+    benchkit::figure("Cumulative summary sheet of a course year to PDF", printSheet, readFloor);
+    return true;
+}();
+
+} // namespace
+
+BENCHKIT_MAIN()
