@@ -145,11 +145,12 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
             timetable::Request req;
             req.owner = timetable::Owner::Student;
             req.classes = timetable::StudentClasses::Enrolled;
+            // Everyone of the candidates' sections: a few codes to bind however many candidates.
             QSet<QString> seen;
             for (const PlacementCandidate &k : candidates)
-                if (!seen.contains(k.maSV.toUpper())) {
-                    seen.insert(k.maSV.toUpper());
-                    req.codes << k.maSV;
+                if (!seen.contains(k.maLHP.toUpper())) {
+                    seen.insert(k.maLHP.toUpper());
+                    req.studentsOfSections << k.maLHP;
                 }
             req.from = from;
             req.to = to;

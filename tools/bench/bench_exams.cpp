@@ -2,6 +2,7 @@
 // enrolment of the course with the most enrolments, and the placement of all
 // of them into 40 exam rooms with sittings (clash tests included), each beside
 // a plain read of the course's enrolment and attendance rows. Figures only.
+// The rooms sit at one time on the term's last day but one.
 #include "BenchKit.h"
 
 #include "exams/Placement.h"
@@ -64,28 +65,35 @@ void placement(benchmark::State &st, db::Connection &c)
     const QDate day = c.scalar(QStringLiteral("SELECT Ngayketthuc FROM Hocky WHERE MaHK = ?"), {k.maHK}).toDate().addDays(-1);
     int placed = 0, skipped = 0, candidates = 0;
     for (auto _ : st) {
-        // Everyone of the course waits for a room of attempt 1; all is rolled back.
+        // Everyone of the course waits for a room of attempt 1; all is rolled
+        // back. The reset is not timed: the candidate list and the placement are.
+        st.PauseTiming();
         c.begin();
         db::Params p;
         const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), k.sections, p);
         c.exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = NULL, ThiL1 = 1, Hoanthi = 0 WHERE %1").arg(in), p);
         c.exec(QStringLiteral("DELETE FROM Phongthi1 WHERE MaPT1 LIKE ?"), {k.maHK + k.maHP + QLatin1Char('%')});
-        const QVector<exams::Waiting> waiting = exams::waitingCandidates(c, 1, k.sections, k.maHP);
-        const QVector<int> shares = exams::phanboDeu(int(waiting.size()), 40);
         QVector<exams::RoomPlan> rooms;
         for (int r = 0; r < 40; ++r) {
             const QString code = k.maHK + k.maHP + QStringLiteral("%1").arg(r + 1, 2, 10, QLatin1Char('0'));
-            // Two sittings a day over the last days of the term.
-            c.exec(QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi, Ngay, Gio, Phut, Thoigian) VALUES (?, ?, ?, ?, 0, 90)"),
-                   {code, QStringLiteral("P%1").arg(r + 1), day.addDays(-(r / 2)), r % 2 == 0 ? 7 : 13});
-            rooms.append({code, QStringLiteral("P%1").arg(r + 1), shares.at(r)});
+            // The course sits in all its rooms at once, as exams are held.
+            c.exec(QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi, Ngay, Gio, Phut, Thoigian) VALUES (?, ?, ?, 7, 30, 90)"),
+                   {code, QStringLiteral("P%1").arg(r + 1), day});
+            rooms.append({code, QStringLiteral("P%1").arg(r + 1), 0});
         }
+        st.ResumeTiming();
+        const QVector<exams::Waiting> waiting = exams::waitingCandidates(c, 1, k.sections, k.maHP);
+        const QVector<int> shares = exams::phanboDeu(int(waiting.size()), 40);
+        for (int r = 0; r < 40; ++r)
+            rooms[r].quota = shares.at(r);
         QVector<exams::PlacementCandidate> list;
         for (const exams::Waiting &w : waiting)
             list.append({w.maSV, w.maLHP, w.postponed});
         const exams::PlacementResult res = exams::place(c, 1, k.maHK, k.maHP, rooms, list, QStringLiteral("bench"),
                                                          QStringLiteral("Lưu"), QString());
+        st.PauseTiming();
         c.rollback();
+        st.ResumeTiming();
         candidates = int(list.size());
         placed = res.placed;
         skipped = int(res.warnings.size());
