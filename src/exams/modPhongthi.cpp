@@ -12,9 +12,11 @@ namespace exams {
 const Attempt *attempt(int n)
 {
     static const Attempt first{1, QStringLiteral("Phongthi1"), QStringLiteral("MaPT1"), QStringLiteral("TTPT1"),
-                               QStringLiteral("ThiL1"), QStringLiteral("DaThiL1")};
+                               QStringLiteral("ThiL1"), QStringLiteral("DaThiL1"),
+                               QStringLiteral("CT1")};
     static const Attempt second{2, QStringLiteral("Phongthi2"), QStringLiteral("MaPT2"), QStringLiteral("TTPT2"),
-                                QStringLiteral("ThiL2"), QStringLiteral("DaThiL2")};
+                                QStringLiteral("ThiL2"), QStringLiteral("DaThiL2"),
+                                QStringLiteral("CT2")};
     return n == 1 ? &first : n == 2 ? &second : nullptr;
 }
 
@@ -155,11 +157,11 @@ QVector<Candidate> candidatesOfRoom(db::Connection &c, const QString &maPT, int 
     const Attempt *a = attempt(lan);
     if (!a || maPT.isEmpty())
         return out;
-    c.forEach(QStringLiteral("SELECT B.MaSV, B.Maso, B.Holot, B.Ten, B.Ngaysinh, A.MaLHP, C.Tenlop, B.MaL, A.%2, A.Dangkymoi "
+    c.forEach(QStringLiteral("SELECT B.MaSV, B.Maso, B.Holot, B.Ten, B.Ngaysinh, A.MaLHP, C.Tenlop, B.MaL, A.%2, A.Dangkymoi, A.%5 "
                              "FROM SinhvienLopHP A JOIN Sinhvien B ON A.MaSV = B.MaSV JOIN LopHP C ON A.MaLHP = C.MaLHP "
                              "WHERE A.%1 = ? ORDER BY A.%2 NULLS FIRST, %3, %4, B.MaSV")
                   .arg(a->key, a->seat, db::dialect::orderText(c, QStringLiteral("B.Ten")),
-                       db::dialect::orderText(c, QStringLiteral("B.Holot"))),
+                       db::dialect::orderText(c, QStringLiteral("B.Holot")), a->mark),
               {maPT}, [&](const QSqlQuery &q) {
                   Candidate k;
                   k.maSV = q.value(0).toString();
@@ -172,6 +174,7 @@ QVector<Candidate> candidatesOfRoom(db::Connection &c, const QString &maPT, int 
                   k.maL = q.value(7).toString();
                   k.seat = q.value(8).toInt();
                   k.dangkymoi = q.value(9).isNull() ? QString() : QString::number(q.value(9).toInt() != 0 ? 1 : 0);
+                  k.ct = q.value(10).isNull() ? QString() : db::numberText(q.value(10).toDouble());
                   out.append(k);
               });
     return out;

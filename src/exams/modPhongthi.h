@@ -23,6 +23,7 @@ struct Attempt {
     QString seat;     // TTPT1
     QString eligible; // ThiL1
     QString sat;      // DaThiL1
+    QString mark;     // CT1: the attempt's exam mark
 };
 // nullptr for anything but 1 or 2.
 const Attempt *attempt(int n);
@@ -67,6 +68,7 @@ struct Candidate {
     QString maLHP, tenlop, maL;
     int seat = 0;          // 0: none stored
     QString dangkymoi;     // "1", "0" or "" for Null
+    QString ct;            // the attempt's exam mark of the enrolment, "" for Null
 };
 // Everyone placed in the room whatever the section or term, by seat, then
 // given name and family names.

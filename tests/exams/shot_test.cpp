@@ -23,6 +23,7 @@ TEST_F(ExamShots, OrganisationAdjustmentScheduleAndSitting)
                     {QStringLiteral("Key=") + (waiting.isEmpty() ? section : waiting).left(10)}),
               "");
     EXPECT_EQ(shoot(QStringLiteral("frmPhongthiHieuchinh"), QStringLiteral("frmPhongthiHieuchinh.png"), {key}), "");
+    EXPECT_EQ(shoot(QStringLiteral("frmPhongthiNhapdiem"), QStringLiteral("frmPhongthiNhapdiem.png"), {key}), "");
     EXPECT_EQ(shoot(QStringLiteral("frmPhongthiLich"), QStringLiteral("frmPhongthiLich.png"),
                     {QStringLiteral("Courses=''") + QStringLiteral(",'") + room.left(7) + QLatin1Char('\'')}),
               "");
