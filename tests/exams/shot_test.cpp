@@ -30,6 +30,9 @@ TEST_F(ExamShots, OrganisationAdjustmentScheduleAndSitting)
     EXPECT_EQ(shoot(QStringLiteral("frmPhongthiLichInfo"), QStringLiteral("frmPhongthiLichInfo.png"),
                     {QStringLiteral("MaPT=") + room, QStringLiteral("Lanthi=1"), QStringLiteral("ChoSua=1")}),
               "");
+    EXPECT_EQ(shoot(QStringLiteral("frmHoanthi"), QStringLiteral("frmHoanthi.png"),
+                    {QStringLiteral("Sections=''") + QStringLiteral(",'") + section + QLatin1Char('\'')}),
+              "");
     EXPECT_EQ(shoot(QStringLiteral("frmXetThi"), QStringLiteral("frmXetThi.png"), {QStringLiteral("Key=") + section}), "");
 }
 
