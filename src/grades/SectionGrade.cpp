@@ -180,7 +180,8 @@ void recompute(const QString &maSV, const QString &maLHP, int kind, int lanThi)
     gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = ?, %2 = ?, DHP = ?, DHPBon = ?, DHPChu = ? "
                                     "WHERE MaSV = ? AND MaLHP = ?")
                          .arg(ctN, dhpN),
-                     {row.at(0, ctN).variant(), gradeValue(attempts[a]), gradeValue(fin.dhp), gradeValue(fin.dhpBon),
+                     // A missing mark stays Null (an empty text would be stored on SQLite).
+                     {row.at(0, ctN).isNull() ? QVariant() : row.at(0, ctN).variant(), gradeValue(attempts[a]), gradeValue(fin.dhp), gradeValue(fin.dhpBon),
                       letterValue(fin.dhpChu), maSV, maLHP});
     CapnhatKetqua(maSV, maLHP.mid(6, 4));
     tx.commit();

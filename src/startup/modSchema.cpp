@@ -122,6 +122,8 @@ void EnsureIndexes(db::Connection &c)
     static const Wanted wanted[] = {
         {"Sinhvien", "MaL"}, {"Lop", "MaNG"},   {"LopHP", "MaHP"},    {"LopHP", "MaGV"}, {"LopHP", "MaDV"},
         {"Giaovien", "MaDV"}, {"Ketqua", "MaHP"}, {"Hocphi", "MaSV"}, {"TKB", "Ngay"},
+        // The candidates of an exam room (lists, counts, clash tests).
+        {"SinhvienLopHP", "MaPT1"}, {"SinhvienLopHP", "MaPT2"},
     };
     for (const Wanted &w : wanted) {
         const QString table = QLatin1String(w.table), column = QLatin1String(w.column);

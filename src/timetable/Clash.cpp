@@ -189,6 +189,27 @@ QString Clashes::group(const Occupancy &o, const QString &maNLHP, const QString 
                            : QStringLiteral("Nhóm lớp (") + m_names->groupName(maNLHP) + QLatin1Char(')') + clashOn(ngay) + lines;
 }
 
+QString Clashes::teacherSitting(const Occupancy &o, const QString &maGV, const QDate &d, const QString &ngay, int gio,
+                                int phut, int thoigian, const Exclude &ex)
+{
+    const QString lines = sittingAgainst(o.on(maGV, d), gio, phut, thoigian, ex, *m_names);
+    return lines.isEmpty() ? QString() : QStringLiteral("Giáo viên ") + m_names->teacherName(maGV) + clashOn(ngay) + lines;
+}
+
+QString Clashes::roomSitting(const Occupancy &o, const QString &maPH, const QDate &d, const QString &ngay, int gio, int phut,
+                             int thoigian, const Exclude &ex)
+{
+    const QString lines = sittingAgainst(o.on(maPH, d), gio, phut, thoigian, ex, *m_names);
+    return lines.isEmpty() ? QString() : QStringLiteral("Phòng ") + m_names->roomName(maPH) + clashOn(ngay) + lines;
+}
+
+QString Clashes::studentSitting(const Occupancy &o, const QString &maSV, const QDate &d, const QString &ngay, int gio,
+                                int phut, int thoigian, const Exclude &ex)
+{
+    const QString lines = sittingAgainst(o.on(maSV, d), gio, phut, thoigian, ex, *m_names);
+    return lines.isEmpty() ? QString() : QStringLiteral("Sinh viên ") + m_names->studentName(maSV) + clashOn(ngay) + lines;
+}
+
 QVector<EnrolledStudent> Clashes::enrolled(db::Connection &c, const QString &maLHP)
 {
     // Students without an order number come first on both engines.
@@ -250,26 +271,20 @@ QString KiemtraTrungSV(const QString &maSV, const QString &ngay, int tiet, int s
 QString KiemtraTrungGVThi(const QString &maGV, const QString &ngay, int gio, int phut, int thoigian, const Exclude &ex)
 {
     const QDate d = DocNgay(ngay);
-    timetable::ClashNames n(gConnection);
-    const QString lines = sittingAgainst(loadDay(Owner::Teacher, maGV, d).on(maGV, d), gio, phut, thoigian, ex, n);
-    return lines.isEmpty() ? QString() : QStringLiteral("Giáo viên ") + n.teacherName(maGV) + clashOn(ngay) + lines;
+    return Clashes(gConnection).teacherSitting(loadDay(Owner::Teacher, maGV, d), maGV, d, ngay, gio, phut, thoigian, ex);
 }
 
 QString KiemtraTrungPHThi(const QString &maPH, const QString &ngay, int gio, int phut, int thoigian, const Exclude &ex)
 {
     const QDate d = DocNgay(ngay);
-    timetable::ClashNames n(gConnection);
-    const QString lines = sittingAgainst(loadDay(Owner::Room, maPH, d).on(maPH, d), gio, phut, thoigian, ex, n);
-    return lines.isEmpty() ? QString() : QStringLiteral("Phòng ") + n.roomName(maPH) + clashOn(ngay) + lines;
+    return Clashes(gConnection).roomSitting(loadDay(Owner::Room, maPH, d), maPH, d, ngay, gio, phut, thoigian, ex);
 }
 
 QString KiemtraTrungSVThi(const QString &maSV, const QString &ngay, int gio, int phut, int thoigian, const Exclude &ex)
 {
     const QDate d = DocNgay(ngay);
-    timetable::ClashNames n(gConnection);
     const Occupancy o = loadDay(Owner::Student, maSV, d, StudentClasses::Enrolled);
-    const QString lines = sittingAgainst(o.on(maSV, d), gio, phut, thoigian, ex, n);
-    return lines.isEmpty() ? QString() : QStringLiteral("Sinh viên ") + n.studentName(maSV) + clashOn(ngay) + lines;
+    return Clashes(gConnection).studentSitting(o, maSV, d, ngay, gio, phut, thoigian, ex);
 }
 
 QStringList KiemtraTrungLopHPDS(const QStringList &dsSV, const QString &maLHP)

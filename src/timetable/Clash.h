@@ -71,6 +71,14 @@ public:
                      int tiet, int sotiet, const Exclude &ex = {});
     QString group(const Occupancy &o, const QString &maNLHP, const QString &maLHP, const QDate &d, const QString &ngay,
                   int tiet, int sotiet, const Exclude &ex = {});
+    // An exam sitting (start hour, minute, length) against a teacher, a room
+    // or a student, with the texts of KiemtraTrungGVThi, ...PHThi, ...SVThi.
+    QString teacherSitting(const Occupancy &o, const QString &maGV, const QDate &d, const QString &ngay, int gio, int phut,
+                           int thoigian, const Exclude &ex = {});
+    QString roomSitting(const Occupancy &o, const QString &maPH, const QDate &d, const QString &ngay, int gio, int phut,
+                        int thoigian, const Exclude &ex = {});
+    QString studentSitting(const Occupancy &o, const QString &maSV, const QDate &d, const QString &ngay, int gio, int phut,
+                           int thoigian, const Exclude &ex = {});
 
     // The enrolled students of a section in their order.
     static QVector<EnrolledStudent> enrolled(db::Connection &c, const QString &maLHP);

@@ -39,6 +39,9 @@ QString ownerFilter(db::Connection &c, const Request &r, const QString &column, 
         p << r.studentsOfSection;
         return column + QStringLiteral(" IN (SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ?)");
     }
+    if (!r.studentsOfSections.isEmpty())
+        return column + QStringLiteral(" IN (SELECT MaSV FROM SinhvienLopHP WHERE ") +
+               db::codelist::in(c, QStringLiteral("MaLHP"), r.studentsOfSections, p) + QLatin1Char(')');
     return db::codelist::in(c, column, r.codes, p);
 }
 
@@ -187,7 +190,7 @@ bool before(const Busy &a, const Busy &b)
 Occupancy Occupancy::load(db::Connection &c, const Request &r)
 {
     Occupancy o;
-    if (!r.from.isValid() || !r.to.isValid() || r.to < r.from || (!r.everyone && r.codes.isEmpty() && r.studentsOfSection.isEmpty()))
+    if (!r.from.isValid() || !r.to.isValid() || r.to < r.from || (!r.everyone && r.codes.isEmpty() && r.studentsOfSection.isEmpty() && r.studentsOfSections.isEmpty()))
         return o;
     QVector<Busy> items;
     loadSlots(c, r, items);

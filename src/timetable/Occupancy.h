@@ -58,6 +58,7 @@ struct Request {
     QStringList codes;          // the owners asked about
     bool everyone = false;      // every owner instead of the codes
     QString studentsOfSection;  // Student: the students enrolled in this section instead of the codes
+    QStringList studentsOfSections; // Student: the students enrolled in any of these sections instead of the codes
     StudentClasses classes = StudentClasses::Registered;
     bool exams = true;          // Section and Group have none
     QDate from, to;             // both days included

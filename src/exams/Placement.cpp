@@ -1,0 +1,294 @@
+#include "exams/Placement.h"
+
+#include "exams/modPhongthi.h"
+
+#include "timetable/Clash.h"
+#include "timetable/PeriodGrid.h"
+
+#include "shared/CodeMaker.h"
+#include "shared/RecordText.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
+#include "shared/db/Value.h"
+#include "shared/modGlobal.h"
+#include "shared/modHethong.h"
+
+#include <cmath>
+
+namespace exams {
+
+QVector<int> phanboDeu(int chosen, int rooms)
+{
+    QVector<int> out;
+    if (rooms <= 0)
+        return out;
+    const int base = chosen / rooms;
+    int rest = chosen - rooms * base;
+    for (int i = 0; i < rooms; ++i) {
+        if (rest > 0) {
+            out << base + 1;
+            --rest;
+        } else {
+            out << base;
+        }
+    }
+    return out;
+}
+
+bool soluongThem(const QString &text, int &share)
+{
+    share = 0;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return true;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || std::fabs(v) > 1e6)
+        return false;
+    share = int(std::fabs(std::floor(v)));
+    return true;
+}
+
+QString nextRoomCode(db::Connection &c, int lan, const QString &maHK, const QString &maHP)
+{
+    const Attempt *a = attempt(lan);
+    if (!a)
+        return {};
+    const QString prefix = maHK + maHP;
+    const QString last = c.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 LIKE ?").arg(a->key, a->table),
+                                  {prefix + QLatin1Char('%')})
+                             .toString();
+    const int serial = last.isEmpty() ? 1 : last.right(2).toInt() + 1;
+    // Two digits: a hundredth room would reuse a code, so there is none.
+    if (serial > 99)
+        return {};
+    return prefix + modGlobal::PadZero(serial, 2);
+}
+
+namespace {
+
+struct Sitting {
+    QDate ngay;
+    int gio = 0, phut = 0, thoigian = 0;
+    QString phongthi;
+};
+
+} // namespace
+
+PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QString &maHP, QVector<RoomPlan> &rooms,
+                      const QVector<PlacementCandidate> &candidates, const QString &logWindow, const QString &logAction,
+                      const QString &logNote)
+{
+    PlacementResult res;
+    const Attempt *a = attempt(lan);
+    if (!a)
+        return res;
+    db::Transaction tx(c);
+
+    // Rooms in grid order; new ones get their codes now.
+    struct Fill {
+        QString code;
+        int quota;
+    };
+    QVector<Fill> fills;
+    for (RoomPlan &r : rooms) {
+        if (r.maPT.isEmpty()) {
+            r.maPT = db::insertWithFreshCode(
+                c, [&] { return nextRoomCode(c, lan, maHK, maHP); },
+                [&](const QString &code) {
+                    c.exec(QStringLiteral("INSERT INTO %1 (%2, Phongthi) VALUES (?, ?)").arg(a->table, a->key), {code, r.phongthi});
+                },
+                [&](const QString &code) {
+                    return !c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(a->table, a->key), {code}).isNull();
+                },
+                QStringLiteral("Học phần đã đủ 99 phòng thi của lần thi này, không thể thêm phòng."));
+        } else if (c.exec(QStringLiteral("UPDATE %1 SET Phongthi = ? WHERE %2 = ?").arg(a->table, a->key), {r.phongthi, r.maPT}) == 0) {
+            c.exec(QStringLiteral("INSERT INTO %1 (%2, Phongthi) VALUES (?, ?)").arg(a->table, a->key), {r.maPT, r.phongthi});
+        }
+        if (r.quota != 0)
+            fills.append({r.maPT, r.quota});
+    }
+
+    if (!fills.isEmpty() && !candidates.isEmpty()) {
+        // The sittings and greatest seats of the rooms to fill, and every
+        // candidate's timetable over their dates, read once.
+        QStringList codes;
+        for (const Fill &f : fills)
+            codes << f.code;
+        QHash<QString, Sitting> sittings;
+        QHash<QString, int> lastSeat;
+        {
+            db::Params p;
+            const QString in = db::codelist::in(c, a->key, codes, p);
+            c.forEach(QStringLiteral("SELECT %1, Ngay, Gio, Phut, Thoigian, Phongthi FROM %2 WHERE %3").arg(a->key, a->table, in), p,
+                      [&](const QSqlQuery &q) {
+                          sittings.insert(q.value(0).toString().toUpper(),
+                                          {db::Value(q.value(1)).toDate(), q.value(2).toInt(), q.value(3).toInt(),
+                                           q.value(4).toInt(), q.value(5).toString()});
+                      });
+            db::Params p2;
+            const QString in2 = db::codelist::in(c, a->key, codes, p2);
+            c.forEach(QStringLiteral("SELECT %1, MAX(%2) FROM SinhvienLopHP WHERE %3 GROUP BY %1").arg(a->key, a->seat, in2), p2,
+                      [&](const QSqlQuery &q) { lastSeat.insert(q.value(0).toString().toUpper(), q.value(1).toInt()); });
+        }
+        QDate from, to;
+        for (const Sitting &s : std::as_const(sittings)) {
+            if (!s.ngay.isValid())
+                continue;
+            if (!from.isValid() || s.ngay < from)
+                from = s.ngay;
+            if (!to.isValid() || s.ngay > to)
+                to = s.ngay;
+        }
+        timetable::Occupancy occupancy;
+        if (from.isValid()) {
+            timetable::Request req;
+            req.owner = timetable::Owner::Student;
+            req.classes = timetable::StudentClasses::Enrolled;
+            // Everyone of the candidates' sections: a few codes to bind however many candidates.
+            QSet<QString> seen;
+            for (const PlacementCandidate &k : candidates)
+                if (!seen.contains(k.maLHP.toUpper())) {
+                    seen.insert(k.maLHP.toUpper());
+                    req.studentsOfSections << k.maLHP;
+                }
+            req.from = from;
+            req.to = to;
+            occupancy = timetable::Occupancy::load(c, req);
+        }
+        timetable::Clashes clashes(c);
+
+        int room = 0, inRoom = 0;
+        int seat = lastSeat.value(fills.at(0).code.toUpper()) + 1;
+        for (int i = 0; i < candidates.size() && room < fills.size(); ++i) {
+            const PlacementCandidate &k = candidates.at(i);
+            const QString code = fills.at(room).code;
+            const Sitting s = sittings.value(code.toUpper());
+            if (s.ngay.isValid()) {
+                const QString ngay = modTKB::NgayText(s.ngay);
+                const QString clash = clashes.studentSitting(occupancy, k.maSV, s.ngay, ngay, s.gio, s.phut, s.thoigian);
+                if (!clash.isEmpty()) {
+                    res.warnings << QStringLiteral("Không thể xếp sinh viên vào phòng ") + s.phongthi + QStringLiteral("\r\n") + clash;
+                    continue;
+                }
+            }
+            // Only an enrolment still without a room of the attempt is placed.
+            const int n = c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = ?, %2 = ?, %3 = 1 WHERE MaSV = ? AND MaLHP = ? "
+                                                "AND %1 IS NULL")
+                                     .arg(a->key, a->seat, a->eligible),
+                                 {code, seat, k.maSV, k.maLHP});
+            if (n == 0) {
+                res.warnings << QStringLiteral("Sinh viên ") + GetHotenSV(k.maSV) +
+                                    QStringLiteral(" đã được xếp phòng thi, không xếp lại.");
+                continue;
+            }
+            if (k.postponed)
+                c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = 1 WHERE MaSV = ? AND MaLHP = ?").arg(a->sat), {k.maSV, k.maLHP});
+            if (s.ngay.isValid()) {
+                // Later candidates (the same student twice) meet this sitting.
+                timetable::Busy b;
+                b.owner = k.maSV;
+                b.ngay = s.ngay;
+                b.attempt = lan;
+                b.maPT = code;
+                b.phongthi = s.phongthi;
+                b.coGio = true;
+                b.gio = s.gio;
+                b.phut = s.phut;
+                b.thoigian = s.thoigian;
+                occupancy.add(b);
+            }
+            ++res.placed;
+            res.placedRows.insert(i);
+            ++seat;
+            ++inRoom;
+            if (room < fills.size() - 1 && inRoom >= fills.at(room).quota) {
+                ++room;
+                inRoom = 0;
+                seat = lastSeat.value(fills.at(room).code.toUpper()) + 1;
+            }
+        }
+    }
+    if (res.placed > 0)
+        modHethong::GhiNhatky(logWindow, logAction, logNote);
+    tx.commit();
+    return res;
+}
+
+void saveRoomNames(db::Connection &c, int lan, const QVector<RoomPlan> &rooms)
+{
+    const Attempt *a = attempt(lan);
+    if (!a)
+        return;
+    db::Transaction tx(c);
+    for (const RoomPlan &r : rooms)
+        if (!r.maPT.isEmpty())
+            c.exec(QStringLiteral("UPDATE %1 SET Phongthi = ? WHERE %2 = ?").arg(a->table, a->key), {r.phongthi, r.maPT});
+    tx.commit();
+}
+
+QVector<Waiting> waitingCandidates(db::Connection &c, int lan, const QStringList &sections, const QString &maHP)
+{
+    QVector<Waiting> out;
+    const Attempt *a = attempt(lan);
+    if (!a)
+        return out;
+    const QString order = db::dialect::orderText(c, QStringLiteral("B.Ten")) + QStringLiteral(", ") +
+                          db::dialect::orderText(c, QStringLiteral("B.Holot")) + QStringLiteral(", B.MaSV, A.MaLHP");
+    const QString select = QStringLiteral("SELECT B.MaSV, B.Maso, B.Holot, B.Ten, B.Ngaysinh, A.MaLHP, C.Tenlop, B.MaL "
+                                          "FROM SinhvienLopHP A JOIN Sinhvien B ON A.MaSV = B.MaSV JOIN LopHP C ON A.MaLHP = C.MaLHP ");
+    const auto add = [&](bool postponed) {
+        return [&out, postponed](const QSqlQuery &q) {
+            Waiting w;
+            w.maSV = q.value(0).toString();
+            w.maso = q.value(1).toString();
+            w.holot = q.value(2).toString();
+            w.ten = q.value(3).toString();
+            const QDate d = db::Value(q.value(4)).toDate();
+            w.ngaysinh = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+            w.maLHP = q.value(5).toString();
+            w.tenlop = q.value(6).toString();
+            w.maL = q.value(7).toString();
+            w.postponed = postponed;
+            out.append(w);
+        };
+    };
+    db::Params p;
+    const QString in = db::codelist::in(c, QStringLiteral("A.MaLHP"), sections, p);
+    c.forEach(select + QStringLiteral("WHERE %1 AND A.%2 IS NULL AND A.%3 = 1 AND COALESCE(A.Hoanthi, 0) = 0 ORDER BY %4")
+                           .arg(in, a->key, a->eligible, order),
+              p, add(false));
+    c.forEach(select + QStringLiteral("WHERE C.MaHP = ? AND A.%1 IS NULL AND A.%2 = 1 AND A.Hoanthi = 1 AND A.Dangkythi = 1 "
+                                      "AND COALESCE(A.QuahanHoanthi, 0) = 0 AND COALESCE(A.%3, 0) = 0 ORDER BY %4")
+                           .arg(a->key, a->eligible, a->sat, order),
+              {maHP}, add(true));
+    return out;
+}
+
+bool removeCandidate(db::Connection &c, int lan, const QString &maSV, const QString &maLHP, const QString &logWindow,
+                     const QString &logAction, const QString &logNote)
+{
+    const Attempt *a = attempt(lan);
+    if (!a)
+        return false;
+    db::Transaction tx(c);
+    const int n = c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = NULL, %2 = NULL WHERE MaSV = ? AND MaLHP = ?").arg(a->key, a->sat),
+                         {maSV, maLHP});
+    modHethong::GhiNhatky(logWindow, logAction, logNote);
+    tx.commit();
+    return n > 0;
+}
+
+void saveSeatOrder(db::Connection &c, int lan, const QVector<QPair<QString, QString>> &enrolments)
+{
+    const Attempt *a = attempt(lan);
+    if (!a)
+        return;
+    db::Transaction tx(c);
+    int seat = 0;
+    for (const auto &e : enrolments)
+        c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = ? WHERE MaSV = ? AND MaLHP = ?").arg(a->seat), {++seat, e.first, e.second});
+    tx.commit();
+}
+
+} // namespace exams

@@ -1,0 +1,70 @@
+#pragma once
+// Placing chosen candidates of one course into its exam rooms of one attempt:
+// the even split, the room codes, and the placement itself, which writes the
+// rooms and fills them in candidate order in one transaction, skipping a
+// candidate whose timetable clashes with the room's sitting or who was placed
+// meanwhile from elsewhere.
+#include "shared/Globals.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace exams {
+
+// Shares of an even split of the chosen candidates over the rooms, in room
+// order: the first rooms take one more while there is a rest.
+QVector<int> phanboDeu(int chosen, int rooms);
+// A typed share: the absolute value of its whole part (rounded down, so -2.5
+// gives 3 and 2.7 gives 2); empty is 0. False for text that is no number.
+bool soluongThem(const QString &text, int &share);
+
+// The code a new room of the course gets: term, course and the serial after
+// the greatest of that attempt's table; "" when the two-digit serials are used up.
+QString nextRoomCode(db::Connection &c, int lan, const QString &maHK, const QString &maHP);
+
+struct RoomPlan {
+    QString maPT;     // empty: a new room, coded when written
+    QString phongthi; // the name as typed
+    int quota = 0;
+};
+
+struct PlacementCandidate {
+    QString maSV, maLHP;
+    bool postponed = false; // joins from a postponement: marks the attempt as sat
+};
+
+struct PlacementResult {
+    int placed = 0;
+    QSet<int> placedRows;    // indexes into the candidates
+    QStringList warnings;    // one per candidate left out, in order
+};
+
+// Writes the rooms (codes made for new ones are put back into rooms) and
+// places the candidates; one log entry when anyone was placed. All or
+// nothing: a failure rolls back every room and placement.
+PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QString &maHP, QVector<RoomPlan> &rooms,
+                      const QVector<PlacementCandidate> &candidates, const QString &logWindow, const QString &logAction,
+                      const QString &logNote);
+
+// Room names only, for rooms that exist; one transaction.
+void saveRoomNames(db::Connection &c, int lan, const QVector<RoomPlan> &rooms);
+
+// Candidates still to place for the sections of a course node: the regular
+// ones (not postponed, eligible, without a room of the attempt) by name, then
+// the postponed ones of any section of the course who registered, have not
+// expired and have not sat the attempt.
+struct Waiting {
+    QString maSV, maso, holot, ten, ngaysinh, maLHP, tenlop, maL;
+    bool postponed = false;
+};
+QVector<Waiting> waitingCandidates(db::Connection &c, int lan, const QStringList &sections, const QString &maHP);
+
+// Takes a candidate out of a room (room and sat mark cleared, seat kept) with its log entry.
+bool removeCandidate(db::Connection &c, int lan, const QString &maSV, const QString &maLHP, const QString &logWindow,
+                     const QString &logAction, const QString &logNote);
+// Seat numbers 1, 2, ... in the order given; one transaction.
+void saveSeatOrder(db::Connection &c, int lan, const QVector<QPair<QString, QString>> &enrolments);
+
+} // namespace exams

@@ -1,0 +1,40 @@
+#pragma once
+// Exam marks entered for the candidates of one exam room: each goes to the
+// marks row of the candidate's own section, in the table of that section's
+// formula kind, and the section grade is recomputed by the grade engine.
+#include "shared/Globals.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+namespace exams {
+
+// A typed exam mark: empty is no mark; otherwise a number from 0 to 10.
+bool parseExamMark(const QString &text, std::optional<float> &mark);
+
+struct RoomMark {
+    QString maSV, maLHP;
+    std::optional<float> mark; // none: Null
+};
+
+struct MarksResult {
+    int written = 0;
+    QStringList lockedSections; // sections whose grade entry is locked: their rows are left as they were
+};
+
+// The sections of the rows whose formula kind is neither 1 nor 2 (their
+// marks have no table); empty when every row has one.
+QStringList sectionsWithoutKind(db::Connection &c, const QVector<RoomMark> &rows);
+
+// Writes the attempt's marks (a missing marks row is made) and recomputes
+// each grade, with the log entry, in one transaction. Callers refuse rows of
+// sections without a kind first; rows of locked sections are skipped.
+MarksResult saveRoomMarks(db::Connection &c, int lan, const QVector<RoomMark> &rows, const QString &logWindow,
+                          const QString &logAction, const QString &logNote);
+// Clears the attempt's marks of the rows (marks row and enrolment) and recomputes.
+MarksResult clearRoomMarks(db::Connection &c, int lan, const QVector<RoomMark> &rows, const QString &logWindow,
+                           const QString &logAction, const QString &logNote);
+
+} // namespace exams

@@ -1,0 +1,91 @@
+#pragma once
+// Exam eligibility of the enrolments of a course section: attempt 1 needs
+// nothing owed and at most 20 percent of the section's periods missed;
+// attempt 2 needs attempt 1 and an attempt-1 course grade below the pass mark.
+// Everything a section's review shows is read in a few queries, whatever the
+// number of students.
+#include "shared/Globals.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+namespace exams {
+
+inline constexpr int kGioihanNghi = 20; // percent of the section's periods
+
+// Whole percent of missed periods, halves to even; none for no count or no total.
+std::optional<int> tileNghi(int tietNghi, int tongSotiet);
+
+// The attempt-1 review of one row from what the window shows: the periods
+// typed or loaded (capped at the section's total, whole part), their rate,
+// and the verdict. An empty count leaves the rate empty.
+struct XetL1 {
+    QString tietNghi; // as it is to be shown
+    QString tile;     // the rate as shown; unchanged (keepRate) when the section has no total
+    bool keepRate = false;
+    bool duocThi = false;
+};
+XetL1 XetThiL1(const QString &tietNghiText, double hocphiConlai, const QString &tileShown, int tongSotiet);
+// Attempt 2: eligible at attempt 1 and the attempt-1 grade (empty = 0) below the pass mark.
+bool XetThiL2(bool duocThiL1, const QString &dhp1Text, float diemDat);
+
+// A mark column of the review grid: the column of KetquaLopHP1/2 it shows.
+struct MarkColumn {
+    QString key, caption;
+};
+
+// What a section's review reads once.
+struct SectionFacts {
+    QString maLHP, maHP;
+    float diemDat = 0;
+    int kind = 0;          // formula kind (MaKND)
+    QString formula;       // MaCT1 or MaCT2 by the kind
+    int tongSotiet = 0;
+    QVector<MarkColumn> marks;
+};
+SectionFacts sectionFacts(db::Connection &c, const QString &maLHP);
+
+struct ReviewRow {
+    QString maSV, maso, holot, ten;
+    QDate ngaysinh;
+    qint64 hocphiConlai = 0;
+    int tietNghi = 0;                 // by the chosen source
+    std::optional<bool> thiL1, thiL2; // Null after a cleared review
+    QString ct1, dhp1;                // as stored, "" for Null
+    QString ghichu;
+    QHash<QString, QString> marks;    // by mark-column key
+};
+// The section's enrolments by order, given name and family names, with the
+// hand-entered counts (handEntered) or the unexcused periods of attendance.
+QVector<ReviewRow> loadReview(db::Connection &c, const SectionFacts &f, bool handEntered);
+
+// A row to save.
+struct SaveRow {
+    QString maSV;
+    std::optional<int> sotietnghi; // Null unless counts are hand-entered and not 0
+    bool thiL1 = false, thiL2 = false;
+    QString ghichu;                // "" saves Null
+};
+// Writes every row in one transaction with the log entry: eligibility, counts
+// and note; an attempt saved as not eligible also leaves its exam room. Rows
+// without an enrolment are passed over.
+void saveReview(db::Connection &c, const QString &maLHP, const QVector<SaveRow> &rows, const QString &logWindow,
+                const QString &logAction, const QString &logNote);
+// Clears the review of every enrolment of the section (rooms stay).
+void clearReview(db::Connection &c, const QString &maLHP);
+
+// The review of every enrolment of several sections (a whole course) from
+// the attendance rows, as the review buttons of both attempts would give it.
+struct Verdict {
+    QString maSV, maLHP;
+    int tietNghi = 0;            // after the cap
+    std::optional<int> tile;
+    bool thiL1 = false, thiL2 = false;
+};
+QVector<Verdict> reviewSections(db::Connection &c, const QStringList &sections);
+
+} // namespace exams

@@ -1,0 +1,72 @@
+// Exam marks by room: the typed marks as a table, a room mixing formula kinds
+// writing each mark to its section's table, a locked section left unchanged,
+// and the clearing; both engines.
+#include "ExamDb.h"
+
+#include "exams/RoomMarks.h"
+
+using namespace examdb;
+
+namespace {
+
+TEST(ExamMarks, TypedMarks)
+{
+    struct Case {
+        const char *typed;
+        bool ok;
+        std::optional<float> mark;
+    } cases[] = {{"10", true, 10.0f}, {"7.5", true, 7.5f}, {"0", true, 0.0f}, {"", true, std::nullopt}, {"  ", true, std::nullopt},
+                 {"10.5", false, std::nullopt}, {"-1", false, std::nullopt}, {"abc", false, std::nullopt}, {"7,5", false, std::nullopt}};
+    for (const Case &c : cases) {
+        std::optional<float> m;
+        EXPECT_EQ(exams::parseExamMark(QString::fromLatin1(c.typed), m), c.ok) << c.typed;
+        EXPECT_EQ(m, c.mark) << c.typed;
+    }
+}
+
+class ExamMarksDb : public ExamDb {};
+
+TEST_P(ExamMarksDb, MixedKindsLockedSectionAndClearing)
+{
+    conn().exec("UPDATE LopHP SET MaKND = 2 WHERE MaLHP = ?", {kS2});
+    row("LopHP", {{"MaLHP", "241XYZ010101"}, {"Tenlop", "CSDL.3"}, {"MaHK", "241"}, {"MaHP", "0101"}, {"MaKND", 1}, {"LockND", 1}});
+    row("LopHP", {{"MaLHP", "241XYZ010102"}, {"Tenlop", "CSDL.4"}, {"MaHK", "241"}, {"MaHP", "0101"}});
+    room(2, "241010101", "P1");
+    enrol(sv(1), kS1, {{"MaPT2", "241010101"}});
+    enrol(sv(2), kS2, {{"MaPT2", "241010101"}});
+    enrol(sv(3), "241XYZ010101", {{"MaPT2", "241010101"}, {"CT2", 4}});
+    row("KetquaLopHP2", {{"MaSV", sv(2)}, {"MaLHP", kS2}, {"C11", 6}});
+    row("KetquaLopHP1", {{"MaSV", sv(3)}, {"MaLHP", "241XYZ010101"}, {"CT2", 4}});
+
+    // A section without a formula kind is named before anything is written.
+    EXPECT_EQ(exams::sectionsWithoutKind(conn(), {{sv(4), "241XYZ010102", 5.0f}, {sv(1), kS1, 5.0f}}),
+              QStringList{"241XYZ010102"});
+
+    const QVector<exams::RoomMark> marks{{sv(1), kS1, 7.5f}, {sv(2), kS2, 10.0f}, {sv(3), "241XYZ010101", 9.0f}};
+    const exams::MarksResult r = exams::saveRoomMarks(conn(), 2, marks, "w", "Lưu dữ liệu", "n");
+    EXPECT_EQ(r.written, 2);
+    EXPECT_EQ(r.lockedSections, QStringList{"241XYZ010101"});
+    // Kind 1 gets its marks row made; kind 2 keeps its coursework; attempt 1 untouched.
+    EXPECT_DOUBLE_EQ(value("SELECT CT2 FROM KetquaLopHP1 WHERE MaSV = ? AND MaLHP = ?", {sv(1), kS1}).toDouble(), 7.5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KetquaLopHP2 WHERE MaSV = ?", {sv(1)}), 0);
+    EXPECT_DOUBLE_EQ(value("SELECT CT2 FROM KetquaLopHP2 WHERE MaSV = ? AND MaLHP = ?", {sv(2), kS2}).toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(value("SELECT C11 FROM KetquaLopHP2 WHERE MaSV = ?", {sv(2)}).toDouble(), 6.0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KetquaLopHP1 WHERE MaSV = ?", {sv(2)}), 0);
+    EXPECT_TRUE(value("SELECT CT1 FROM KetquaLopHP1 WHERE MaSV = ?", {sv(1)}).isNull());
+    // The grade engine copied the mark into the enrolment.
+    EXPECT_DOUBLE_EQ(value("SELECT CT2 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?", {sv(2), kS2}).toDouble(), 10.0);
+    // The locked section's marks are as they were.
+    EXPECT_DOUBLE_EQ(value("SELECT CT2 FROM KetquaLopHP1 WHERE MaSV = ?", {sv(3)}).toDouble(), 4.0);
+    EXPECT_DOUBLE_EQ(value("SELECT CT2 FROM SinhvienLopHP WHERE MaSV = ?", {sv(3)}).toDouble(), 4.0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 1);
+
+    exams::clearRoomMarks(conn(), 2, marks, "w", "Xóa dữ liệu", "n");
+    EXPECT_TRUE(value("SELECT CT2 FROM KetquaLopHP1 WHERE MaSV = ? AND MaLHP = ?", {sv(1), kS1}).isNull());
+    EXPECT_TRUE(value("SELECT CT2 FROM KetquaLopHP2 WHERE MaSV = ?", {sv(2)}).isNull());
+    EXPECT_TRUE(value("SELECT CT2 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?", {sv(2), kS2}).isNull());
+    EXPECT_DOUBLE_EQ(value("SELECT CT2 FROM KetquaLopHP1 WHERE MaSV = ?", {sv(3)}).toDouble(), 4.0);
+}
+
+} // namespace
+
+CAD_DB_TEST(ExamMarksDb);
