@@ -4,6 +4,7 @@
 #include "mainwindow/MainLists.h"
 #include "mainwindow/bmCmdBar.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/modMain.h"
 #include "mainwindow/modMenu.h"
 #include "reports/ShowReport.h"
 #include "reports/modRpt.h"
@@ -279,14 +280,25 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
                          modRpt::PrintDSDiemdanhLHPs();
                      }};
 
+    // The teaching-contract annex of every teacher of the chosen units, for a term.
+    t << MenuCommand{QStringLiteral("mnuBC_PhulucHDGD"), names({"frmHocky"}), names({"ShowRptPhulucHDGD"}), [](frmMain &m) {
+                         if (!m.SelectDSDonvi(true))
+                             return;
+                         gMaNDBaocao = QStringLiteral("BC_PLHDGD");
+                         gDongY = false;
+                         m.ShowModal(QStringLiteral("frmHocky"));
+                         gDSGV = modMain::DSGVDonvi(gDSDonvi);
+                         if (gDongY)
+                             m.RunReport(QStringLiteral("ShowRptPhulucHDGD"));
+                     }};
+
     // Reports of the main menu and the class tree's report menu: built with their reports.
     for (const char *key :
          {"mnuBC_DsLop", "mnuBCDsThiL1", "mnuBCDsThiL2", "mnuBCDsThiL1Phong",
           "mnuBCDsThiL2Phong", "mnuBCDsThiGDL1", "mnuBCDsThiGDL1Phong",
           "mnuBC_KqDangky",
           "mnuBC_BangTN", "mnuBC_MauPT",
-          "mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH", "mnuBC_Tuidethi", "mnuBC_Tuibaithi",
-          "mnuBC_PhulucHDGD"})
+          "mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH", "mnuBC_Tuidethi", "mnuBC_Tuibaithi"})
         later(key);
 
     // Items that only announce work in progress.

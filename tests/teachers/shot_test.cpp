@@ -38,4 +38,29 @@ TEST_F(TeacherShots, TeacherListOfAGeneratedUnitAndTheColumnEditor)
     EXPECT_EQ(shoot(QStringLiteral("frmOptionGV"), QStringLiteral("frmOptionGV.png")), "");
 }
 
+TEST_F(TeacherShots, WorkloadOfTheUnitsAndTheListsBehindIt)
+{
+    // The term with the most exam rooms, and a teacher who invigilates in it.
+    const QString term = pick(QStringLiteral("SELECT substr(MaPT1, 1, 3) FROM Phongthi1 GROUP BY substr(MaPT1, 1, 3) "
+                                             "ORDER BY count(*) DESC LIMIT 1"));
+    const QString teacher = pick(QStringLiteral("SELECT MaGV1 FROM Phongthi1 WHERE substr(MaPT1, 1, 3) = ? AND MaGV1 IS NOT NULL "
+                                                "GROUP BY MaGV1 ORDER BY count(*) DESC, MaGV1 LIMIT 1"),
+                                 {term});
+    const QString units = pick(QStringLiteral("SELECT MaDV FROM Giaovien WHERE MaGV = ?"), {teacher});
+    ASSERT_FALSE(teacher.isEmpty());
+    EXPECT_EQ(shoot(QStringLiteral("frmGiaovienThongke"), QStringLiteral("frmGiaovienThongke.png"),
+                    {QStringLiteral("Units='") + units + QStringLiteral("'"), QStringLiteral("Node=") + units}),
+              "");
+    EXPECT_EQ(shoot(QStringLiteral("frmGiaovienLopHP"), QStringLiteral("frmGiaovienLopHP.png"),
+                    {QStringLiteral("MaGV=") + teacher, QStringLiteral("MaHK=") + term}),
+              "");
+    EXPECT_EQ(shoot(QStringLiteral("frmGiaovienPhongthi"), QStringLiteral("frmGiaovienPhongthi.png"),
+                    {QStringLiteral("MaGV=") + teacher, QStringLiteral("MaHK=") + term}),
+              "");
+    const QString sections = pick(QStringLiteral("SELECT min(MaLHP) FROM LopHP WHERE MaHK = ?"), {term});
+    EXPECT_EQ(shoot(QStringLiteral("frmThoihanGVND"), QStringLiteral("frmThoihanGVND.png"),
+                    {QStringLiteral("Sections='") + sections + QStringLiteral("'"), QStringLiteral("Key=") + term}),
+              "");
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
+#include "teachers/Workload.h"
 #include "teachers/frmDSGV.h"
 
 namespace {
@@ -65,8 +66,44 @@ void readTeacherList(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = double(rows);
 }
 
+// The term with the most sections, and every unit that has teachers.
+QString busiestTerm(db::Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT MaHK FROM LopHP GROUP BY MaHK ORDER BY count(*) DESC, MaHK LIMIT 1")).toString();
+}
+
+QStringList teacherUnits(db::Connection &c)
+{
+    QStringList units;
+    c.forEach(QStringLiteral("SELECT DISTINCT MaDV FROM Giaovien ORDER BY MaDV"), {}, [&](const QSqlQuery &q) { units << q.value(0).toString(); });
+    return units;
+}
+
+void workloadFigures(benchmark::State &st, db::Connection &c)
+{
+    const QString term = busiestTerm(c);
+    const QStringList units = teacherUnits(c);
+    int rows = 0;
+    for (auto _ : st)
+        rows = int(workload::loadFigures(units, term).size());
+    st.counters["rows"] = rows;
+}
+
+void readWorkload(benchmark::State &st, db::Connection &c)
+{
+    const QString term = busiestTerm(c);
+    qint64 rows = 0;
+    for (auto _ : st)
+        rows = benchkit::readAll(c, QStringLiteral("SELECT MaGV, Maso, Holot, Ten, Ngaysinh FROM Giaovien")) +
+               benchkit::readAll(c, QStringLiteral("SELECT MaGV, Tongsotiet FROM LopHP WHERE MaHK = ?"), {term}) +
+               benchkit::readAll(c, QStringLiteral("SELECT MaGV1, MaGV2 FROM Phongthi1 WHERE substr(MaPT1, 1, 3) = ?"), {term}) +
+               benchkit::readAll(c, QStringLiteral("SELECT MaGV1, MaGV2 FROM Phongthi2 WHERE substr(MaPT2, 1, 3) = ?"), {term});
+    st.counters["rows"] = double(rows);
+}
+
 const bool registered = [] {
     benchkit::figure("Teacher list of every unit", openTeacherList, readTeacherList);
+    benchkit::figure("Teaching and invigilation figures of every unit, a term", workloadFigures, readWorkload);
     return true;
 }();
 

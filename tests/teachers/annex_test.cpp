@@ -1,0 +1,80 @@
+// The teaching-contract annex of two teachers printed to PDF and read back:
+// each teacher's sections and pay, the total, the tax and the total after
+// it in words, in Vietnamese and in English; and the tax of small totals.
+#include "reports/Layout.h"
+#include "reports/Render.h"
+#include "shared/Globals.h"
+#include "shared/modGlobal.h"
+#include "teachers/rptPhulucHDGD.h"
+#include "testkit/SchemaTest.h"
+#include "testkit/Tools.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace annex_test {
+
+TEST(ContractAnnexTax, TenPercentHalvesToEvenAndTheRestAfterIt)
+{
+    const struct {
+        qint64 total, tax, net;
+    } cases[] = {{0, 0, 0}, {15, 2, 13}, {25, 2, 23}, {35, 4, 31}, {4500000, 450000, 4050000}, {9000000000LL, 900000000LL, 8100000000LL}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(rptPhulucHDGD::thue(c.total), c.tax) << c.total;
+        EXPECT_EQ(rptPhulucHDGD::sauThue(c.total), c.net) << c.total;
+    }
+}
+
+class ContractAnnex : public testkit::SchemaTest {
+protected:
+    void SetUp() override
+    {
+        testkit::SchemaTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        conn().exec(QStringLiteral("INSERT INTO Donvi (MaDV, Donvi) VALUES ('KTO', 'Khoa Kinh tế')"));
+        conn().exec(QStringLiteral("INSERT INTO Giaovien (MaGV, MaDV, TT, Holot, Ten, Hoten) VALUES "
+                                   "('KTO_001', 'KTO', 1, 'Trần Văn', 'Hải', 'Trần Văn Hải'), "
+                                   "('KTO_002', 'KTO', 2, 'Lê Thị', 'Mai', 'Lê Thị Mai')"));
+        conn().exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan, HocphanEN) VALUES ('1001', 'Kế toán tài chính', 'Financial accounting'), "
+                                   "('1002', 'Kinh tế vi mô', 'Microeconomics')"));
+        conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, Tenlop, MaHK, MaHP, MaGV, Tongsotiet, Dongia, SoTC) VALUES "
+                                   "('121KTO100101', 'KTTC-01', '121', '1001', 'KTO_001', 45, 100000, 3), "
+                                   "('121KTO100201', 'VIMO-01', '121', '1002', 'KTO_001', 30, 100000, 2)"));
+        modGlobal::LoadDorongcot(QStringLiteral("PLHDGD"));
+    }
+
+    QString print()
+    {
+        rptPhulucHDGD r;
+        r.SetupReport(QStringLiteral("'','KTO_001','KTO_002'"), QStringLiteral("121"));
+        const QVector<report::Page> pages = report::Layout(r).run();
+        m_pages = int(pages.size());
+        const QString file = m_dir.filePath(QStringLiteral("annex.pdf"));
+        report::exportPdf(pages, file);
+        return testkit::pdfText(file).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    }
+
+    QTemporaryDir m_dir;
+    int m_pages = 0;
+};
+
+TEST_P(ContractAnnex, TwoTeachersInBothLanguages)
+{
+    const QString vn = print();
+    for (const char *expected : {"Trần Văn Hải", "Lê Thị Mai", "KTTC-01", "VIMO-01", "Kế toán tài chính", "7,500,000", "750,000",
+                                 "6,750,000", "Sáu triệu bảy trăm năm mươi nghìn đồng", "Thuế thu nhập cá nhân (10%)"})
+        EXPECT_TRUE(vn.contains(QString::fromUtf8(expected))) << expected << "\n" << vn.toStdString();
+    // The second teacher has no section: his totals are 0 and start a page of their own.
+    EXPECT_GE(m_pages, 2);
+
+    conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'PLHDGD'"));
+    const QString en = print();
+    for (const char *expected : {"Financial accounting", "Microeconomics", "Total", "After tax", "6,750,000",
+                                 "Six million seven hundred fifty thousand"})
+        EXPECT_TRUE(en.contains(QLatin1String(expected), Qt::CaseInsensitive)) << expected << "\n" << en.toStdString();
+}
+
+CAD_DB_TEST(ContractAnnex);
+
+} // namespace annex_test

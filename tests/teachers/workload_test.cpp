@@ -1,0 +1,149 @@
+// Teaching and invigilation figures and grade-entry deadlines on a generated
+// institution, both engines: the set-based figures of every teacher against
+// the one-teacher counts, the lists behind them, the date checks, and the
+// lock every section takes from its days at a given moment.
+#include "gen/Generator.h"
+#include "shared/Globals.h"
+#include "teachers/Workload.h"
+#include "testkit/TestDb.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace workload_test {
+
+class Workload : public testkit::DbTest {
+protected:
+    void SetUp() override
+    {
+        testkit::DbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        gen::Options o;
+        o.students = 200;
+        o.seed = 11;
+        gen::fill(conn(), o);
+        m_term = conn().scalar(QStringLiteral("SELECT substr(MaPT1, 1, 3) FROM Phongthi1 GROUP BY substr(MaPT1, 1, 3) "
+                                              "ORDER BY count(*) DESC LIMIT 1"))
+                     .toString();
+    }
+    QString m_term;
+};
+
+TEST_P(Workload, FiguresOfEveryTeacherMatchTheOneTeacherCounts)
+{
+    ASSERT_FALSE(m_term.isEmpty());
+    QStringList units;
+    conn().forEach(QStringLiteral("SELECT DISTINCT MaDV FROM Giaovien ORDER BY MaDV"), {},
+                   [&](const QSqlQuery &q) { units << q.value(0).toString(); });
+    // A teacher sitting both seats of a room counts it once.
+    const QString both = conn().scalar(QStringLiteral("SELECT MaGV FROM Giaovien ORDER BY MaGV LIMIT 1")).toString();
+    conn().exec(QStringLiteral("UPDATE Phongthi1 SET MaGV1 = ?, MaGV2 = ? WHERE MaPT1 = (SELECT min(MaPT1) FROM Phongthi1 "
+                               "WHERE substr(MaPT1, 1, 3) = ?)"),
+                {both, both, m_term});
+    const QVector<workload::TeacherFigures> all = workload::loadFigures(units, m_term);
+    ASSERT_FALSE(all.isEmpty());
+    int taught = 0, invigilated = 0;
+    for (const workload::TeacherFigures &t : all) {
+        EXPECT_EQ(t.tiet, workload::DemTietGiangday(t.maGV, m_term)) << t.maGV.toStdString();
+        EXPECT_EQ(t.coithi, workload::DemBuoiCoithi(t.maGV, m_term)) << t.maGV.toStdString();
+        // The lists behind the figures hold what the figures count.
+        EXPECT_EQ(t.coithi, workload::teacherInvigilations(t.maGV, m_term).size()) << t.maGV.toStdString();
+        taught += t.tiet > 0;
+        invigilated += t.coithi > 0;
+    }
+    EXPECT_GT(taught, 0);
+    EXPECT_GT(invigilated, 0);
+
+    // Attempt 1 rooms come before attempt 2, each by date.
+    for (const workload::TeacherFigures &t : all) {
+        const auto rooms = workload::teacherInvigilations(t.maGV, m_term);
+        for (int i = 1; i < rooms.size(); ++i)
+            EXPECT_LE(rooms.at(i - 1).lan, rooms.at(i).lan);
+    }
+}
+
+TEST_P(Workload, DeadlineDatesAreCheckedBeforeAnythingIsWritten)
+{
+    const struct {
+        const char *from, *to;
+        int bad;
+        const char *warning;
+    } cases[] = {
+        {"01/03/2026", "01/03/2026", -1, ""},
+        {"", "", -1, ""},
+        {"", "10/03/2026", 1, "Phải nhập đủ ngày bắt đầu và ngày kết thúc."},
+        {"10/03/2026", "", 1, "Phải nhập đủ ngày bắt đầu và ngày kết thúc."},
+        {"10/03/2026", "09/03/2026", 1, "Ngày bắt đầu sau ngày kết thúc."},
+        {"10/13/2026", "11/13/2026", 1, "Ngày nhập điểm không hợp lệ."},
+    };
+    for (const auto &c : cases) {
+        // A good row first: the failing row is named by its place.
+        QVector<workload::DeadlineRow> rows(2);
+        rows[0].tungay = rows[0].denngay = QStringLiteral("01/01/2026");
+        rows[1].tungay = QLatin1String(c.from);
+        rows[1].denngay = QLatin1String(c.to);
+        QString warning;
+        EXPECT_EQ(workload::checkDeadlines(rows, &warning), c.bad) << c.from << "-" << c.to;
+        if (c.bad >= 0) {
+            EXPECT_EQ(warning, QString::fromUtf8(c.warning));
+        }
+    }
+}
+
+TEST_P(Workload, EverySectionIsLockedByItsDaysAtTheMoment)
+{
+    QStringList sections;
+    conn().forEach(QStringLiteral("SELECT MaLHP FROM LopHP ORDER BY MaLHP LIMIT 4"), {},
+                   [&](const QSqlQuery &q) { sections << q.value(0).toString(); });
+    ASSERT_EQ(sections.size(), 4);
+    // A section of another term, closed in the past with its box cleared by hand earlier.
+    const QString other = conn().scalar(QStringLiteral("SELECT max(MaLHP) FROM LopHP")).toString();
+    conn().exec(QStringLiteral("UPDATE LopHP SET Nhapdiemtungay = ?, Nhapdiemdenngay = ?, LockND = 0 WHERE MaLHP = ?"),
+                {QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 1, 5), QTime(0, 0)), other});
+
+    auto row = [](const QString &maLHP, const char *from, const char *to, int lock) {
+        workload::DeadlineRow r;
+        r.maLHP = maLHP;
+        r.ktraL1 = 1;
+        r.thiL1 = 0;
+        r.ktraL2 = QVariant();
+        r.thiL2 = 1;
+        r.tungay = QLatin1String(from);
+        r.denngay = QLatin1String(to);
+        r.lock = lock;
+        return r;
+    };
+    const QVector<workload::DeadlineRow> rows{row(sections.at(0), "10/03/2026", "10/03/2026", 1),
+                                              row(sections.at(1), "01/03/2026", "05/03/2026", 0),
+                                              row(sections.at(2), "", "", 1), row(sections.at(3), "11/03/2026", "20/03/2026", 0)};
+    const auto lockOf = [&](const QString &s) { return conn().scalar(QStringLiteral("SELECT LockND FROM LopHP WHERE MaLHP = ?"), {s}).toInt(); };
+    // The moment: the evening of the one-day window's day, then the next morning.
+    const struct {
+        QDateTime now;
+        int locks[5];
+    } moments[] = {
+        {QDateTime(QDate(2026, 3, 10), QTime(18, 0)), {0, 1, 1, 1, 1}},
+        {QDateTime(QDate(2026, 3, 11), QTime(0, 0)), {0, 1, 1, 0, 1}},
+        {QDateTime(QDate(2026, 3, 11), QTime(9, 0)), {1, 1, 1, 0, 1}},
+    };
+    for (const auto &m : moments) {
+        workload::saveDeadlines(rows, m.now, QStringLiteral("121"));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(lockOf(sections.at(i)), m.locks[i]) << i << " at " << m.now.toString().toStdString();
+        EXPECT_EQ(lockOf(other), m.locks[4]);
+    }
+    // Flags and days as written: an unknown flag is stored as 0, no days as Null.
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NhapdiemKiemtraL2 FROM LopHP WHERE MaLHP = ?"), {sections.at(0)}).toInt(), 0);
+    EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT Nhapdiemtungay FROM LopHP WHERE MaLHP = ?"), {sections.at(2)}).isNull());
+    const QVector<workload::DeadlineRow> back = workload::loadDeadlines(QStringLiteral("'") + sections.at(0) + QStringLiteral("'"), 12);
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back.at(0).tungay, QStringLiteral("10/03/2026"));
+    EXPECT_EQ(back.at(0).thiL2.toInt(), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = ?"), {QStringLiteral("Thời hạn GV nhập điểm")}).toInt(),
+              3);
+}
+
+CAD_DB_TEST(Workload);
+
+} // namespace workload_test
