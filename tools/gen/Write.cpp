@@ -561,7 +561,7 @@ void Writer::students()
                          graduated ? QVariant(QStringLiteral("%1/QĐ-CDM").arg(1500 + s.klass)) : QVariant(),
                          graduated ? QVariant(decision) : QVariant(),
                          graduated ? QVariant(QStringLiteral("PGS.TS. Nguyễn Văn Hùng")) : QVariant(),
-                         graduated ? QVariant(QStringLiteral("CDM.%1.%2").arg(2024).arg(s.diplomaSerial, 5, 10, QLatin1Char('0'))) : QVariant(),
+                         graduated ? QVariant(QString::number(s.diplomaSerial)) : QVariant(),
                          graduated ? QVariant(decision.addDays(10)) : QVariant(),
                          graduated ? QVariant(QStringLiteral("PGS.TS. Nguyễn Văn Hùng")) : QVariant(),
                          graduated ? QVariant(QStringLiteral("2024/%1").arg(s.diplomaSerial, 5, 10, QLatin1Char('0'))) : QVariant(),
