@@ -34,46 +34,13 @@ const QString kXetTNTag = QStringLiteral("Xét tốt nghiệp");
 const QColor kWhite(255, 255, 255), kBlue(228, 235, 252), kYellow(255, 255, 192), kGreen(192, 255, 192),
     kGrey(224, 224, 224), kRed(255, 192, 192);
 
-// Swallows Escape in the term chooser and closes it instead.
-class EscapeCloses : public QObject {
-public:
-    explicit EscapeCloses(QWidget *target) : QObject(target) { target->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
-            static_cast<QWidget *>(o)->hide();
-            return true;
-        }
-        return false;
-    }
-};
-
 } // namespace
 
-frmXetTotnghiep::frmXetTotnghiep(const QString &maL, QWidget *parent) : ListWindow(parent), m_maL(maL)
+frmXetTotnghiep::frmXetTotnghiep(const QString &maL, QWidget *parent) : GraduationReview(maL, kXetTNTag, parent)
 {
     setObjectName(QStringLiteral("frmXetTotnghiep"));
-    DSLop = QStringList{maL};
-    cmdSave = addButton(QStringLiteral("cmdSave"), QStringLiteral("Lưu dữ liệu"), QStringLiteral("Lưu"), [this] { Save(); });
-    cmdExcel = addButton(QStringLiteral("cmdExcel"), QStringLiteral("Chuyển sang Excel"), QStringLiteral("Excel"),
-                         [this] { cmdExcel_Click(); });
-    cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("In danh sách từ Grid"), QStringLiteral("In"), [this] {
-        if (Grid->Cols() == 0 || Grid->Rows() == 0) {
-            modMessage::MsgWarning(QStringLiteral("Không có dữ liệu để in."));
-            return;
-        }
-        cmdPrint_Click();
-    });
-    cmdFilter = addButton(QStringLiteral("cmdFilter"), QStringLiteral("Lọc danh sách"), QStringLiteral("Lọc"),
-                          [this] { cmdFilter_Click(); });
-    cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"), [this] {
-        if (TestSave())
-            LoadReview();
-    });
-    cmdSX = addButton(QStringLiteral("cmdSX"), QStringLiteral("Sắp xếp danh sách"), QStringLiteral("Sắp xếp"),
-                      [this] { cmdSX_Click(); });
+    addSaveButton();
+    addListButtons();
     barLayout->addWidget(new QLabel(QStringLiteral("Thang điểm"), bmBar));
     optThang4 = new QRadioButton(QStringLiteral("4"), bmBar);
     optThang4->setObjectName(QStringLiteral("optThang4"));
@@ -87,14 +54,7 @@ frmXetTotnghiep::frmXetTotnghiep(const QString &maL, QWidget *parent) : ListWind
     chkChitiet = new QCheckBox(QStringLiteral("Chi tiết"), bmBar);
     chkChitiet->setObjectName(QStringLiteral("chkChitiet"));
     barLayout->addWidget(chkChitiet);
-    cmdDSchon = addButton(QStringLiteral("cmdDSchon"), QStringLiteral("Chuyển vào danh sách"), QStringLiteral("Chọn"),
-                          [this] { cmdDSchon_Click(); });
-    cmdXet = addButton(QStringLiteral("cmdXet"), QStringLiteral("Xét tốt nghiệp"), QStringLiteral("Xét TN"),
-                       [this] { cmdXet_Click(); });
-    cmdHocky = addButton(QStringLiteral("cmdHocky"), QStringLiteral("Gán học kỳ hiện tại"), QStringLiteral("Gán HK"),
-                         [this] { cmdHocky_Click(); });
-    cmdTinhtrang = addButton(QStringLiteral("cmdTinhtrang"), QStringLiteral("Chuyển tốt nghiệp"), QStringLiteral("Chuyển TN"),
-                             [this] { cmdTinhtrang_Click(); });
+    addDecisionButtons();
     barLayout->addWidget(new QLabel(QStringLiteral("Chuyên ngành :"), bmBar));
     cboCN = new bmTxCombo(bmBar);
     cboCN->setObjectName(QStringLiteral("cboCN"));
@@ -107,17 +67,6 @@ frmXetTotnghiep::frmXetTotnghiep(const QString &maL, QWidget *parent) : ListWind
     lblTongTC->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     barLayout->addWidget(lblTongTC);
 
-    cboHocky = new bmTxCombo(Grid->viewport());
-    cboHocky->setObjectName(QStringLiteral("cboHocky"));
-    cboHocky->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    cboHocky->hide();
-    new EscapeCloses(cboHocky);
-
-    reload = [this] {
-        if (TestSave())
-            LoadReview();
-    };
-    connectGrid();
     connect(cboCN, &bmTxCombo::Click, this, [this] { ChonChuyennganh(); });
     // Typing in the combo leaves no specialisation until an item is chosen again.
     connect(cboCN, &QComboBox::editTextChanged, this, [this](const QString &text) {
@@ -133,18 +82,13 @@ frmXetTotnghiep::frmXetTotnghiep(const QString &maL, QWidget *parent) : ListWind
         LoadReview();
     });
     connect(chkChitiet, &QCheckBox::clicked, this, [this] { showDetail(); });
-    connect(Grid, &bmSheet::BeforeEdit, this, [this](int row, int col, bool *) {
-        if (col == colHocky && colHocky > 0)
-            modGrid::ShowCellEditor(Grid, row, col, cboHocky, 1, 0, 0);
-    });
-    connect(Grid, &bmSheet::GotFocus, cboHocky, &QWidget::hide);
-    connect(cboHocky, &bmTxCombo::Click, this, [this] { ChonHocky(); });
     connect(Grid, &bmSheet::DblClick, this, [this](int row, int col) { openCourse(row, col); });
 
     // The institution's classification scale is the scale shown first.
     m_thang = profile().XeploaiThang10 ? QString() : QStringLiteral("Bon");
     (m_thang.isEmpty() ? optThang10 : optThang4)->setChecked(true);
     LoadComboCN();
+    SetRight();
 }
 
 void frmXetTotnghiep::LoadComboCN()
@@ -221,8 +165,7 @@ void frmXetTotnghiep::SetupGrid()
     colHocky = add(QStringLiteral("Học kỳ tốt nghiệp"), 100, S::AlignCenter, S::KindLookup);
     colGhichu = add(QStringLiteral("Ghi chú"), 100, S::AlignLeft, S::KindText);
 
-    modGlobal::LoadComboHockyLop(cboHocky, m_maL);
-    cboHocky->hide();
+    setupTermChooser();
 }
 
 void frmXetTotnghiep::showDetail()
@@ -232,16 +175,6 @@ void frmXetTotnghiep::showDetail()
         Grid->setColVisible(c, on);
     Grid->setColVisible(colHPThilai, on);
     Grid->setColVisible(colHPCaithien, on);
-}
-
-void frmXetTotnghiep::SetRight()
-{
-    const bool review = modDeclares::CheckRight(QStringLiteral("TK_XETTN"));
-    cmdXet->setEnabled(review);
-    cmdHocky->setEnabled(review);
-    cmdSave->setEnabled(review);
-    Grid->setEditable(review);
-    cmdTinhtrang->setEnabled(modDeclares::CheckRight(QStringLiteral("QL_HS_SV_BL")));
 }
 
 bool frmXetTotnghiep::LoadReview()
@@ -331,107 +264,6 @@ void frmXetTotnghiep::cmdXet_Click()
     ShowSuccess(QStringLiteral("Xét xong"));
 }
 
-void frmXetTotnghiep::cmdHocky_Click()
-{
-    const QString maHK = modDiem::HockyHientai();
-    for (int r = 1; r <= Grid->Rows(); ++r)
-        if (Grid->CellText(r, colTotnghiep) == QLatin1String("1") && Grid->CellData(r, colHocky).isEmpty())
-            Grid->SetCell(r, colHocky, modGlobal::TenHockyNgan(maHK, true), maHK);
-    ShowSuccess(QStringLiteral("Gán xong"));
-}
-
-void frmXetTotnghiep::ChonHocky()
-{
-    const int row = Grid->Row();
-    const QString code = cboHocky->SelItemText();
-    if (row > 0 && colHocky > 0) {
-        if (code.size() == 3) {
-            Grid->SetCell(row, colHocky, modGlobal::TenHockyNgan(code, true), code);
-        } else {
-            modMessage::MsgWarning(QStringLiteral("Phải chọn học kỳ."));
-            Grid->SetCell(row, colHocky, QString(), QString());
-        }
-        // A chosen term is an edit of the decisions like typing.
-        DaSua = true;
-    }
-    cboHocky->hide();
-    Grid->setFocus();
-}
-
-bool frmXetTotnghiep::Save()
-{
-    if (!Grid->Editable())
-        return false;
-    for (int r = 1; r <= Grid->Rows(); ++r) {
-        if (Grid->CellText(r, colTotnghiep) != QLatin1String("1")) {
-            Grid->SetCell(r, colHocky, QString(), QString());
-        } else if (Grid->CellText(r, colHocky).isEmpty()) {
-            Grid->setCurrentCell(r, colHocky);
-            modMessage::MsgWarning(QStringLiteral("Chưa chọn học kỳ tốt nghiệp."));
-            Grid->setFocus();
-            return false;
-        }
-    }
-    {
-        Busy busy(this);
-        modFillbar::Progress progress(Grid->Rows(), QStringLiteral(" Đang lưu dữ liệu . . ."));
-        const auto orNull = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
-        db::Transaction tx(gConnection);
-        for (int r = 1; r <= Grid->Rows(); ++r) {
-            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET GhichuHV = ?, Totnghiep = ?, Hangtotnghiep = ?, MaHKTN = ? "
-                                            "WHERE MaSV = ?"),
-                             {orNull(Grid->CellText(r, colGhichu)), int(Grid->CellNumber(r, colTotnghiep)),
-                              orNull(Grid->CellText(r, colHang)), orNull(Grid->CellData(r, colHocky)), Grid->CellText(r, colMaSV)});
-            progress.step();
-        }
-        modHethong::GhiNhatky(kXetTNTag, cmdSave->toolTip(), GetTenlop(m_maL));
-        tx.commit();
-    }
-    DaSua = false;
-    ShowSuccess(QStringLiteral("Lưu xong"));
-    return true;
-}
-
-void frmXetTotnghiep::cmdTinhtrang_Click()
-{
-    if (!modDeclares::CheckRight(QStringLiteral("QL_HS_SV_BL")))
-        return;
-    if (DaSua) {
-        modMessage::MsgWarning(QStringLiteral("Phải lưu dữ liệu trước khi thực hiện."));
-        Grid->setFocus();
-        return;
-    }
-    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn chuyển tốt nghiệp?")))
-        return;
-    {
-        Busy busy(this);
-        db::Transaction tx(gConnection);
-        for (int r = 1; r <= Grid->Rows(); ++r) {
-            const QString maSV = Grid->CellText(r, colMaSV);
-            if (Grid->CellText(r, colTotnghiep) == QLatin1String("1"))
-                gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 3 WHERE MaSV = ?"), {maSV});
-            else
-                gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 0 WHERE MaSV = ? AND Tinhtrang = 3"), {maSV});
-        }
-        // A change of status is recorded like every other change of the records.
-        modHethong::GhiNhatky(kXetTNTag, cmdTinhtrang->toolTip(), GetTenlop(m_maL));
-        tx.commit();
-    }
-    LoadReview();
-    ShowSuccess(QStringLiteral("Chuyển xong"));
-}
-
-void frmXetTotnghiep::cmdDSchon_Click()
-{
-    frmMain *m = frmMain::instance();
-    if (!m || !m->GridDS)
-        return;
-    m->GridDS->ClearRows();
-    for (int r : Grid->SelectedRows())
-        m->AddChosenRow(m->GridDS, Grid->CellText(r, colHolot) + QLatin1Char(' ') + Grid->CellText(r, colTen),
-                        Grid->CellText(r, colMaSV));
-}
-
 void frmXetTotnghiep::openCourse(int row, int col)
 {
     if (row <= 0 || col <= 0 || Grid->ColTag(col) != QLatin1String("HP"))
@@ -442,12 +274,6 @@ void frmXetTotnghiep::openCourse(int row, int col)
     gMaHK = QStringLiteral("501");
     frmKetquaHocphan dlg(this);
     dlg.exec();
-}
-
-void frmXetTotnghiep::PrintTitles(QString &tieude1, QString &tieude2) const
-{
-    tieude1 = QStringLiteral("Kết quả xét điều kiện tốt nghiệp").toUpper();
-    tieude2 = GetTenlop(m_maL).toUpper();
 }
 
 // Key: the class code (gKeyLSH when absent).

@@ -430,4 +430,64 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
     return out;
 }
 
+namespace {
+
+// "A.Tinhtrang IN (?, ...)" with the statuses appended; nothing matches an empty list.
+QString statusCondition(const QList<int> &statuses, db::Params &p)
+{
+    QStringList marks;
+    for (int s : statuses) {
+        marks << QStringLiteral("?");
+        p << s;
+    }
+    return marks.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("A.Tinhtrang IN (%1)").arg(marks.join(QLatin1Char(',')));
+}
+
+// The leading number of a cell's text, as the grid reads it; 0 when none.
+float leadingNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    int end = 0;
+    while (end < t.size() && (t.at(end).isDigit() || t.at(end) == QLatin1Char('.') || (end == 0 && t.at(end) == QLatin1Char('-'))))
+        ++end;
+    return t.left(end).toFloat();
+}
+
+} // namespace
+
+QVector<MasterReview> reviewMasters(const QString &maL, const QList<int> &statuses)
+{
+    db::Params p{kMaHPLuanvan, db::dialect::likePattern(maL, false, true)};
+    const QString status = statusCondition(statuses, p);
+    QVector<MasterReview> out;
+    gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, A.TenDetai, A.BaoveLV, K.Loai, K.DHP, "
+                                       "K.MaSV, A.Totnghiep, A.MaHKTN, A.GhichuHV FROM Sinhvien A "
+                                       "LEFT JOIN Ketqua K ON K.MaSV = A.MaSV AND K.MaHP = ? WHERE %1 AND %2 ORDER BY A.TT, A.MaSV")
+                            .arg(db::dialect::likeLiteral(QStringLiteral("A.MaSV")), status),
+                        p, [&](const QSqlQuery &q) {
+                            MasterReview m;
+                            m.maSV = readText(q, 0);
+                            m.maso = readText(q, 1);
+                            m.holot = readText(q, 2);
+                            m.ten = readText(q, 3);
+                            m.ngaysinh = db::Value(q.value(4)).toDate();
+                            m.tenDetai = readText(q, 5);
+                            m.baoveLV = q.value(6);
+                            if (!q.value(9).isNull())
+                                m.thesisGrade = q.value(7).toInt() == 1 ? QStringLiteral("M")
+                                                                        : modDiem::gradeText(q.value(8).isNull() ? modDiem::kNoGrade
+                                                                                                                 : float(q.value(8).toDouble()));
+                            m.totnghiep = q.value(10);
+                            m.maHKTN = readText(q, 11);
+                            m.ghichu = readText(q, 12);
+                            out << m;
+                        });
+    return out;
+}
+
+bool masterGraduates(const QString &admitted, const QString &thesisGrade, float bound)
+{
+    return leadingNumber(admitted) == 1.0f && leadingNumber(thesisGrade) >= bound;
+}
+
 } // namespace graduation

@@ -107,4 +107,26 @@ QString verdictOf(const Requirements &req, const StudentReview &s);
 // The retake share in percent; 0 when the class prescribes no credits.
 float retakeShare(const Requirements &req, float retakeCredits);
 
+// ---- master's classes --------------------------------------------------------
+
+// The thesis course of the master's programmes.
+inline const QString kMaHPLuanvan = QStringLiteral("3000");
+
+struct MasterReview {
+    QString maSV, maso, holot, ten, tenDetai;
+    QDate ngaysinh;
+    QVariant baoveLV;   // admitted to the defence: 1, 0 or Null
+    QString thesisGrade; // "M" for an exemption, "" without a grade, else "0.0"
+    QVariant totnghiep;
+    QString maHKTN, ghichu;
+};
+
+// The students of a master's class whose status is in statuses, in class order,
+// with their thesis grade, in one query.
+QVector<MasterReview> reviewMasters(const QString &maL, const QList<int> &statuses);
+
+// A master's student graduates when admitted to the defence with a thesis grade
+// of at least the bound; an exemption or no grade counts as below it.
+bool masterGraduates(const QString &admitted, const QString &thesisGrade, float bound = 5.5f);
+
 } // namespace graduation

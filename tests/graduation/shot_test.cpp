@@ -1,5 +1,6 @@
-// Pictures of the graduation review of a generated undergraduate class and of
-// the diploma register of a class with graduates.
+// Pictures of the graduation review of a generated undergraduate class, of
+// the diploma register of a class with graduates and of the review of the
+// master's class with the most defended theses.
 #include "testkit/ShotTest.h"
 
 namespace {
@@ -18,6 +19,9 @@ TEST_F(GraduationShots, ReviewAndRegister)
                     {QStringLiteral("Classes='','%1'").arg(graduates), QStringLiteral("Key=") + graduates,
                      QStringLiteral("Title=") + graduates}),
               "");
+    const QString masters = pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE BaoveLV = 1 GROUP BY MaL ORDER BY count(*) DESC, MaL LIMIT 1"));
+    ASSERT_FALSE(masters.isEmpty());
+    EXPECT_EQ(shoot(QStringLiteral("frmXetTotnghiepThS"), QStringLiteral("frmXetTotnghiepThS.png"), {QStringLiteral("Key=") + masters}), "");
 }
 
 } // namespace

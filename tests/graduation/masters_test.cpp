@@ -1,0 +1,80 @@
+// The master's graduation review: admission to the defence and a thesis grade
+// of at least 5.5, ticked over whatever was ticked by hand, saved without the
+// classification; both engines.
+#include "../shared/MessageBoxes.h"
+#include "GraduationDb.h"
+
+#include "graduation/frmXetTotnghiepThS.h"
+#include "graduation/modXetTN.h"
+#include "shared/controls/bmSheet.h"
+
+namespace graduation_test {
+
+class MastersReview : public GraduationDb {
+protected:
+    const QString maL = QStringLiteral("T20XYZ01");
+    QString code(int n) const { return maL + QStringLiteral("_%1").arg(n, 3, 10, QLatin1Char('0')); }
+    void SetUp() override
+    {
+        GraduationDb::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        row("Lop", {{"MaL", maL}, {"Tenlop", QStringLiteral("Cao học QTKD 20")}});
+        row("Nganhhoc", {{"MaNG", QStringLiteral("TXYZ")}, {"SoHK", 4}});
+        row("Khoahoc", {{"MaKH", QStringLiteral("T20")}, {"Khoahoc", QStringLiteral("Cao học 2020")}, {"Nam", 2020}});
+    }
+    // admitted: 1, 0 or -1 for Null; grade: negative for no result, 99 for an exemption.
+    void master(int n, int admitted, double grade)
+    {
+        row("Sinhvien", {{"MaSV", code(n)}, {"MaL", maL}, {"TT", n}, {"Holot", QStringLiteral("Trần Thị")}, {"Ten", QStringLiteral("Hv%1").arg(n)},
+                         {"Tinhtrang", 0}, {"TenDetai", QStringLiteral("Đề tài %1").arg(n)}, {"Hangtotnghiep", QStringLiteral("Khá")},
+                         {"BaoveLV", admitted < 0 ? QVariant() : QVariant(admitted)}});
+        if (grade >= 99)
+            row("Ketqua", {{"MaSV", code(n)}, {"MaHP", QStringLiteral("3000")}, {"Loai", 1}});
+        else if (grade >= 0)
+            row("Ketqua", {{"MaSV", code(n)}, {"MaHP", QStringLiteral("3000")}, {"Loai", 0}, {"DHP", grade}});
+    }
+};
+
+TEST_P(MastersReview, AdmittedWithFiveAndAHalfGraduates)
+{
+    const struct {
+        int admitted;
+        double grade;
+        const char *shown;
+        bool graduates;
+    } cases[] = {
+        {1, 5.5, "5.5", true}, {1, 5.4, "5.4", false}, {1, 9.0, "9.0", true}, {0, 9.0, "9.0", false},
+        {-1, 9.0, "9.0", false}, {1, -1, "", false},   {1, 99, "M", false},
+    };
+    int n = 0;
+    for (const auto &c : cases)
+        master(++n, c.admitted, c.grade);
+
+    Boxes boxes;
+    frmXetTotnghiepThS w(maL);
+    ASSERT_EQ(w.Grid->Rows(), n);
+    // A tick set by hand is overwritten by the review either way.
+    for (int r = 1; r <= n; ++r)
+        w.Grid->setCellText(r, frmXetTotnghiepThS::colDuocTN, QStringLiteral("1"));
+    w.cmdXet_Click();
+    for (int r = 1; r <= n; ++r) {
+        const auto &c = cases[r - 1];
+        SCOPED_TRACE(r);
+        EXPECT_EQ(w.Grid->CellText(r, frmXetTotnghiepThS::colDiemLV), QString::fromUtf8(c.shown));
+        EXPECT_EQ(w.Grid->CellText(r, frmXetTotnghiepThS::colDuocTN), c.graduates ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+
+    for (int r = 1; r <= n; ++r)
+        if (cases[r - 1].graduates)
+            w.Grid->SetCell(r, frmXetTotnghiepThS::colHockyTN, QStringLiteral("2 (24-25)"), QStringLiteral("242"));
+    ASSERT_TRUE(w.Save());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaL = ? AND Totnghiep = 1 AND MaHKTN = '242'"), {maL}), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaL = ? AND Totnghiep = 0 AND MaHKTN IS NULL"), {maL}), n - 2);
+    // The master's review keeps no classification.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaL = ? AND Hangtotnghiep = 'Khá'"), {maL}), n);
+}
+
+CAD_DB_TEST(MastersReview);
+
+} // namespace graduation_test
