@@ -233,7 +233,7 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
                              m.OpenChild(QStringLiteral("frmXetTotnghiepThS"), caption);
                      }};
     window("mnuQL_BangTN", Test::ClassTree3, "frmBangTN", true, "Thông tin cấp bằng ", true);
-    t << MenuCommand{QStringLiteral("mnuBC_BangTN"), {}, names({"ShowRptBangTN"}), [](frmMain &m) {
+    t << MenuCommand{QStringLiteral("mnuBC_BangTN"), {}, names({"ShowRptBangTN", "ShowRptBangTNThS"}), [](frmMain &m) {
                          if (!passes(m, Test::ClassTree3))
                              return;
                          if (gKeyLSH.startsWith(QLatin1Char('C'))) {

@@ -6,6 +6,13 @@
 
 #include "graduation/frmXetTotnghiepThS.h"
 #include "graduation/modXetTN.h"
+#include "graduation/rptBangTNThS.h"
+#include "reports/Layout.h"
+#include "reports/Render.h"
+#include "shared/modGlobal.h"
+#include "testkit/Tools.h"
+
+#include <QTemporaryDir>
 #include "shared/controls/bmSheet.h"
 
 namespace graduation_test {
@@ -73,6 +80,46 @@ TEST_P(MastersReview, AdmittedWithFiveAndAHalfGraduates)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaL = ? AND Totnghiep = 0 AND MaHKTN IS NULL"), {maL}), n - 2);
     // The master's review keeps no classification.
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaL = ? AND Hangtotnghiep = 'Khá'"), {maL}), n);
+}
+
+TEST_P(MastersReview, RegisterFillsTheCoverAndHidesZeroWidthColumns)
+{
+    master(1, 1, 8.0);
+    master(2, 1, 7.0);
+    master(3, 1, 4.0);
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, QD = '12/QĐ-CDM', NguoikyQD = 'Lê Minh', NgaykyQD = ?, "
+                               "Nguoiky = 'Lê Minh', Ngayky = ? WHERE MaSV IN (?, ?)"),
+                {QDate(2025, 7, 1), QDate(2025, 7, 10), code(1), code(2)});
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Sovaoso = 'TS-02' WHERE MaSV = ?"), {code(1)});
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Sovaoso = 'TS-01' WHERE MaSV = ?"), {code(2)});
+    row("Baove", {{"MaSV", code(1)}, {"Lanthu", 1}, {"QDHoidong", QStringLiteral("77/QĐ-HĐ")}, {"Ngaybaove", QDate(2025, 6, 20)}});
+    QTemporaryDir dir;
+    const auto print = [&](const QString &name) {
+        modGlobal::LoadDorongcot(QStringLiteral("DSBTNTHS"));
+        rptBangTNThS r;
+        r.SetupReport(QStringLiteral("'','%1'").arg(maL));
+        const QString file = dir.filePath(name);
+        report::exportPdf(report::Layout(r).run(), file);
+        EXPECT_EQ(r.rowCount(), 2);
+        return testkit::pdfText(file);
+    };
+
+    QString text = print(QStringLiteral("a.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("12/QĐ-CDM, do Lê Minh ký ngày 01/07/2025"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Lê Minh ký ngày 10/07/2025")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Danh sách có 2 học viên.")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Hv3")));
+    EXPECT_LT(text.indexOf(QStringLiteral("TS-01")), text.indexOf(QStringLiteral("TS-02")));
+    // The committee decision's column is seeded at width 0: neither its caption nor its cells print.
+    EXPECT_FALSE(text.contains(QStringLiteral("77/QĐ-HĐ")));
+    EXPECT_FALSE(text.contains(QStringLiteral("QĐ hội đồng chấm LV")));
+
+    // A graduate with another decision: its placeholder becomes "?"; a width shows the column.
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET QD = '13/QĐ-CDM' WHERE MaSV = ?"), {code(2)});
+    conn().exec(QStringLiteral("UPDATE Dorongcot SET Dorong = 1800 WHERE MaBC = 'DSBTNTHS' AND MaCot = 'qdhoidong'"));
+    text = print(QStringLiteral("b.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("số: ?, do Lê Minh"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("77/QĐ-HĐ")));
 }
 
 CAD_DB_TEST(MastersReview);
