@@ -7,6 +7,7 @@
 #include "graduation/frmXetTotnghiepThS.h"
 #include "graduation/modXetTN.h"
 #include "graduation/rptBangTNThS.h"
+#include "graduation/rptQDTotnghiepDS.h"
 #include "reports/Layout.h"
 #include "reports/Render.h"
 #include "shared/modGlobal.h"
@@ -120,6 +121,36 @@ TEST_P(MastersReview, RegisterFillsTheCoverAndHidesZeroWidthColumns)
     text = print(QStringLiteral("b.pdf"));
     EXPECT_TRUE(text.contains(QStringLiteral("số: ?, do Lê Minh"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("77/QĐ-HĐ")));
+}
+
+TEST_P(MastersReview, DecisionListInBothLanguages)
+{
+    master(1, 1, 8.0);
+    master(2, 1, 6.5);
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, TenDetaiEN = 'Thesis ' || Ten WHERE MaL = ?"), {maL});
+    QTemporaryDir dir;
+    const auto print = [&](const QString &name) {
+        modGlobal::LoadDorongcot(QStringLiteral("QDCNTNDS"));
+        rptQDTotnghiepDS r;
+        r.SetupReport(QStringLiteral("'','%1','%2'").arg(code(1), code(2)));
+        const QString file = dir.filePath(name);
+        report::exportPdf(report::Layout(r).run(), file);
+        EXPECT_EQ(r.rowCount(), 2);
+        return testkit::pdfText(file);
+    };
+    QString text = print(QStringLiteral("vn.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Trần Thị Hv1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Đề tài 2")));
+    EXPECT_TRUE(text.contains(QStringLiteral("8.0")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Danh sách có 2 học viên.")));
+    // The class column is seeded at width 0.
+    EXPECT_FALSE(text.contains(QStringLiteral("Cao học QTKD 20")));
+
+    conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'QDCNTNDS'"));
+    text = print(QStringLiteral("en.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Student name"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Thesis Hv2")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2 students.")));
 }
 
 CAD_DB_TEST(MastersReview);
