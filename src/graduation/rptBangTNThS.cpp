@@ -10,6 +10,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Value.h"
 #include "shared/modGlobal.h"
+#include "transcripts/TranscriptFlow.h"
 
 #include <QSqlQuery>
 
@@ -52,10 +53,7 @@ float rptBangTNThS::width(int entry) const
 
 int rptBangTNThS::GetCotCuoi() const
 {
-    for (int i = kColumns; i >= 10; --i)
-        if (width(i) != 0)
-            return i;
-    return 0;
+    return transcripts::TimCotCuoi(gDorongcot, kColumns, 10);
 }
 
 int rptBangTNThS::rightBorder(int entry) const

@@ -7,6 +7,7 @@
 #include "graduation/frmXetTotnghiepThS.h"
 #include "graduation/modXetTN.h"
 #include "graduation/rptBangTNThS.h"
+#include "graduation/rptChungnhanTNThS.h"
 #include "graduation/rptQDTotnghiepDS.h"
 #include "reports/Layout.h"
 #include "reports/Render.h"
@@ -151,6 +152,44 @@ TEST_P(MastersReview, DecisionListInBothLanguages)
     EXPECT_TRUE(text.contains(QStringLiteral("Student name"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Thesis Hv2")));
     EXPECT_TRUE(text.contains(QStringLiteral("2 students.")));
+}
+
+TEST_P(MastersReview, CertificateAPageEachInBothLanguages)
+{
+    master(1, 1, 8.0);
+    master(2, 1, 6.5);
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Ten = 'Yến', Ngaysinh = ?, TenDetaiEN = 'Thesis Y' WHERE MaSV = ?"), {QDate(1990, 3, 4), code(1)});
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Ten = 'An', TenDetaiEN = 'Thesis A' WHERE MaSV = ?"), {code(2)});
+    conn().exec(QStringLiteral("UPDATE NoidungBC SET NoidungVN = 'Bảo vệ ngày <ngaybaove>, đề tài <tendetai>.', "
+                               "NoidungEN = 'Defended on <ngaybaove>: <tendetai>.' WHERE MaBC = 'GCNTNTHS' AND MaNDBC = 'noidung'"));
+    row("Baove", {{"MaSV", code(1)}, {"Lanthu", 1}, {"Ngaybaove", QDate(2025, 6, 1)}});
+    row("Baove", {{"MaSV", code(1)}, {"Lanthu", 2}, {"Ngaybaove", QDate(2025, 6, 20)}});
+    QTemporaryDir dir;
+    const auto print = [&](const QString &name, int *pages) {
+        modGlobal::LoadDorongcot(QStringLiteral("GCNTNTHS"));
+        rptChungnhanTNThS r;
+        r.SetupReport(QStringLiteral("'','%1','%2'").arg(code(1), code(2)));
+        const QVector<report::Page> out = report::Layout(r).run();
+        *pages = int(out.size());
+        const QString file = dir.filePath(name);
+        report::exportPdf(out, file);
+        return testkit::pdfText(file);
+    };
+    const int logs = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
+    int pages = 0;
+    QString text = print(QStringLiteral("vn.pdf"), &pages);
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logs + 2);
+    // By given name: An before Yến.
+    EXPECT_LT(text.indexOf(QStringLiteral("TRẦN THỊ AN")), text.indexOf(QStringLiteral("TRẦN THỊ YẾN"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("đề tài Đề tài 1.")));
+    // The latest defence attempt gives the date.
+    EXPECT_TRUE(text.contains(QStringLiteral("20/06/2025")) || text.contains(QStringLiteral("2025-06-20")));
+
+    conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'GCNTNTHS'"));
+    text = print(QStringLiteral("en.pdf"), &pages);
+    EXPECT_TRUE(text.contains(QStringLiteral("Thesis Y."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("4 March, 1990")));
 }
 
 CAD_DB_TEST(MastersReview);
