@@ -162,6 +162,10 @@ rptBangTN::rptBangTN()
     pageFooter().height = 0;
     reportFooter().height = 3200;
     lblSum = designLabel(reportFooter(), "lblSum", "sum", "NDKHAC", 0, 45, 4065, 300);
+    // One-line values shrink to their box rather than wrap out of it.
+    for (report::Label *l : {lblSTTDtl, lblHoten, lblNgaysinh, lblNoisinh, lblDantoc, lblNganhhoc, lblSohieu, lblNguoik, lblNgayk,
+                             lblSoQDTN, lblNguoikQDTN, lblNgaykQDTN})
+        l->wordWrap = false;
 }
 
 void rptBangTN::SetupReport(const QString &key, const QString &classes)
@@ -187,7 +191,8 @@ void rptBangTN::SetupReport(const QString &key, const QString &classes)
     bool ok = false;
     const float h = modGlobal::GetFieldValue(QStringLiteral("Baocao"), QStringLiteral("MaBC"), kMaBC, QStringLiteral("HeaderHeight"))
                         .toFloat(&ok);
-    m_headerHeight = ok && h > 0 ? h : 600;
+    // The captions run to three lines: a lower header row would cut them.
+    m_headerHeight = std::max(ok && h > 0 ? h : 600.0f, 900.0f);
 
     // Column geometry: each caption follows the one before it, widths from the report's width list.
     report::Label *const captions[] = {lblSTT, lblThongtin, lblHinhanh, lblXeploai, lblBangTN, lblQDTN, lblNguoinhan};
