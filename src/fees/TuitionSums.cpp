@@ -3,8 +3,11 @@
 
 #include "shared/Globals.h"
 #include "shared/Rounding.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
+
+#include <QSqlQuery>
 
 namespace modHocphi {
 
@@ -174,6 +177,24 @@ qint64 TongConthieuSV(const QString &maSV)
 {
     const qint64 paid = TongDanopSV(maSV, MaKTHocphi);
     return TongPhainopSV(maSV) - paid;
+}
+
+QMap<QString, qint64> TongConthieuDS(const QStringList &maSVs)
+{
+    QMap<QString, qint64> owed;
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("B.MaSV"), maSVs, p);
+    gConnection.forEach(QStringLiteral("SELECT B.MaSV, CAST(SUM(B.HocphiPhainop) AS BIGINT) FROM LopHP A "
+                                       "JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP WHERE %1 GROUP BY B.MaSV")
+                            .arg(in),
+                        p, [&](const QSqlQuery &q) { owed[q.value(0).toString().toUpper()] += fees::money(q.value(1)); });
+    db::Params p2;
+    const QString in2 = db::codelist::in(gConnection, QStringLiteral("MaSV"), maSVs, p2);
+    p2 << MaKTHocphi;
+    gConnection.forEach(QStringLiteral("SELECT MaSV, CAST(SUM(Sotien) AS BIGINT) FROM Hocphi WHERE %1 AND MaKT = ? GROUP BY MaSV")
+                            .arg(in2),
+                        p2, [&](const QSqlQuery &q) { owed[q.value(0).toString().toUpper()] -= fees::money(q.value(1)); });
+    return owed;
 }
 qint64 TongPhanboSV(const QString &maSV)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class bmSheet;
@@ -73,6 +74,9 @@ qint64 TongConthieuSV(const QString &maSV);
 inline qint64 TongPhainopSV2(const QString &maSV) { return TongPhainopSV(maSV); }
 inline qint64 TongDanopSV2(const QString &maSV, const QString &maKT) { return TongDanopSV(maSV, maKT); }
 inline qint64 TongConthieuSV2(const QString &maSV) { return TongConthieuSV(maSV); }
+// TongConthieuSV of many students in two queries, by upper-case student code;
+// a student without enrolments or payments is absent (owes 0).
+QMap<QString, qint64> TongConthieuDS(const QStringList &maSVs);
 // What is allocated to the student's enrolments.
 qint64 TongPhanboSV(const QString &maSV);
 

@@ -122,13 +122,19 @@ struct Loader {
                                     }
                                 });
         if (parts & Disciplines)
-            gConnection.forEach(QStringLiteral("SELECT K.MaSV, K.MaHK, H.XetHV FROM QTKyluat K LEFT JOIN HinhthucKL H "
-                                               "ON K.MaHTKL = H.MaHTKL WHERE K.MaSV IN (%1)")
+            gConnection.forEach(QStringLiteral("SELECT K.MaSV, K.MaHK, H.XetHV, H.XetTN, K.Denngay, H.HinhthucKL, K.Lydo "
+                                               "FROM QTKyluat K LEFT JOIN HinhthucKL H "
+                                               "ON K.MaHTKL = H.MaHTKL WHERE K.MaSV IN (%1) ORDER BY K.MaSV, K.MaHK, K.TT")
                                     .arg(students()),
                                 params, [&](const QSqlQuery &q) {
                                     if (StudentRecord *s = find(q))
-                                        s->discipline << Discipline{readText(q, 1), !q.value(1).isNull(),
-                                                                    q.value(2).toInt() == 1};
+                                        s->discipline << Discipline{readText(q, 1),
+                                                                    !q.value(1).isNull(),
+                                                                    q.value(2).toInt() == 1,
+                                                                    q.value(3).toInt() == 1,
+                                                                    db::Value(q.value(4)).toDate(),
+                                                                    readText(q, 5),
+                                                                    readText(q, 6)};
                                 });
         for (StudentRecord &r : records)
             r.buildIndex();

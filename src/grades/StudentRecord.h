@@ -1,6 +1,7 @@
 #pragma once
 #include "grades/modDiem.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -48,7 +49,10 @@ struct Result {
 struct Discipline {
     QString maHK;
     bool hasTerm = false;
-    bool counts = false; // the measure counts for academic standing
+    bool counts = false;     // the measure counts for academic standing
+    bool graduation = false; // the measure counts in the graduation reviews
+    QDate until;             // Denngay: in force up to and including that day
+    QString kind, reason;    // HinhthucKL and Lydo; "" when Null
 };
 
 // The figures of a term summary row that the reviews write, in this order.

@@ -237,6 +237,17 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
                              m.OpenChild(QStringLiteral("frmXetTotnghiepThS"), caption);
                      }};
     window("mnuQL_BangTN", Test::ClassTree3, "frmBangTN", true, "Thông tin cấp bằng ", true);
+    t << MenuCommand{QStringLiteral("mnuBC_BangTN"), {}, names({"ShowRptBangTN", "ShowRptBangTNThS"}), [](frmMain &m) {
+                         if (!passes(m, Test::ClassTree3))
+                             return;
+                         if (gKeyLSH.startsWith(QLatin1Char('C'))) {
+                             gMaNDBaocao = QStringLiteral("BC_DSBTN");
+                             m.RunReport(QStringLiteral("ShowRptBangTN"), {{QStringLiteral("Ma"), gKeyLSH}, {QStringLiteral("MaLs"), gDSLop}});
+                         } else if (gKeyLSH.startsWith(QLatin1Char('T'))) {
+                             gMaNDBaocao = QStringLiteral("BC_DSBTNTHS");
+                             m.RunReport(QStringLiteral("ShowRptBangTNThS"), {{QStringLiteral("MaLs"), gDSLop}});
+                         }
+                     }};
     t << MenuCommand{QStringLiteral("mnuQL_Tiendo"), names({"frmTKBThongkeLHP"}), {}, [](frmMain &m) {
                          if (m.SelectDSLopHP(3, true))
                              m.OpenChild(QStringLiteral("frmTKBThongkeLHP"), QStringLiteral("Quản lý tiến độ"));
@@ -297,7 +308,7 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
          {"mnuBC_DsLop", "mnuBCDsThiL1", "mnuBCDsThiL2", "mnuBCDsThiL1Phong",
           "mnuBCDsThiL2Phong", "mnuBCDsThiGDL1", "mnuBCDsThiGDL1Phong",
           "mnuBC_KqDangky",
-          "mnuBC_BangTN", "mnuBC_MauPT",
+          "mnuBC_MauPT",
           "mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH", "mnuBC_Tuidethi", "mnuBC_Tuibaithi"})
         later(key);
 

@@ -561,7 +561,7 @@ void Writer::students()
                          graduated ? QVariant(QStringLiteral("%1/QĐ-CDM").arg(1500 + s.klass)) : QVariant(),
                          graduated ? QVariant(decision) : QVariant(),
                          graduated ? QVariant(QStringLiteral("PGS.TS. Nguyễn Văn Hùng")) : QVariant(),
-                         graduated ? QVariant(QStringLiteral("CDM.%1.%2").arg(2024).arg(s.diplomaSerial, 5, 10, QLatin1Char('0'))) : QVariant(),
+                         graduated ? QVariant(QString::number(s.diplomaSerial)) : QVariant(),
                          graduated ? QVariant(decision.addDays(10)) : QVariant(),
                          graduated ? QVariant(QStringLiteral("PGS.TS. Nguyễn Văn Hùng")) : QVariant(),
                          graduated ? QVariant(QStringLiteral("2024/%1").arg(s.diplomaSerial, 5, 10, QLatin1Char('0'))) : QVariant(),
@@ -1011,6 +1011,7 @@ void Writer::theses()
                                     QStringLiteral("Ngân hàng TMCP Ngoại thương Việt Nam"), QStringLiteral("Công ty Cổ phần Vinamilk")};
     // The topics are updates: they run before the committee rows stream in.
     QVector<QVariantList> committeeRows, defenceRows;
+    QVector<QPair<QString, double>> theses; // student, thesis grade
     qint64 assigned = 0;
     for (int st = 0; st < m.students.size(); ++st) {
         const Student &s = m.students.at(st);
@@ -1048,6 +1049,8 @@ void Writer::theses()
             committeeRows << QVariantList{s.code, 1, roles.at(k), m.teachers.at(members.at(k)).code};
         defenceRows << QVariantList{s.code, 1, QStringLiteral("%1/QĐ-CDM").arg(1100 + st % 50), QDate(2025, 6, 20).addDays(r.below(10)),
                                     QDate(2025, 5, 15)};
+        // Defended theses are graded from 5.0 to 9.4, so some fall short of the 5.5 that graduates.
+        theses << qMakePair(s.code, 5.0 + r.below(45) / 10.0);
     }
     Bulk committee(c, QStringLiteral("Hoidong"), {"MaSV", "Lanthu", "MaCTHD", "MaGV"});
     for (const QVariantList &row : committeeRows)
@@ -1058,6 +1061,14 @@ void Writer::theses()
     done(QStringLiteral("Sinhvien theses"), assigned);
     done(QStringLiteral("Hoidong"), committee);
     done(QStringLiteral("Baove"), defence);
+    qint64 graded = 0;
+    for (const auto &[code, grade] : std::as_const(theses)) {
+        c.exec(QStringLiteral("UPDATE Sinhvien SET BaoveLV = 1 WHERE MaSV = ?"), {code});
+        graded += c.exec(QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, Loai, DHP, MaHK) VALUES (?, '3000', 0, ?, '242') "
+                                        "ON CONFLICT DO NOTHING"),
+                         {code, grade});
+    }
+    done(QStringLiteral("Ketqua theses"), graded);
 }
 
 } // namespace

@@ -1,0 +1,231 @@
+#include "graduation/GraduationReview.h"
+
+#include "grades/modDiem.h"
+#include "mainwindow/frmMain.h"
+#include "reports/ShowSuccess.h"
+#include "shared/Globals.h"
+#include "shared/ListFillers.h"
+#include "shared/RecordText.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/grid/modGrid.h"
+#include "shared/modDeclares.h"
+#include "shared/modFillbar.h"
+#include "shared/modHethong.h"
+#include "shared/modMessage.h"
+
+#include <QKeyEvent>
+#include <QToolButton>
+
+namespace {
+
+// Swallows Escape in the term chooser and closes it instead.
+class EscapeCloses : public QObject {
+public:
+    explicit EscapeCloses(QWidget *target) : QObject(target) { target->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
+            static_cast<QWidget *>(o)->hide();
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+GraduationReview::GraduationReview(const QString &maL, const QString &tag, QWidget *parent)
+    : ListWindow(parent), m_maL(maL), m_tag(tag)
+{
+    DSLop = QStringList{maL};
+    cboHocky = new bmTxCombo(Grid->viewport());
+    cboHocky->setObjectName(QStringLiteral("cboHocky"));
+    cboHocky->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cboHocky->hide();
+    new EscapeCloses(cboHocky);
+    reload = [this] {
+        if (TestSave())
+            LoadReview();
+    };
+    connectGrid();
+    connect(Grid, &bmSheet::BeforeEdit, this, [this](int row, int col, bool *) {
+        if (col == colHocky && colHocky > 0)
+            modGrid::ShowCellEditor(Grid, row, col, cboHocky, 1, 0, 0);
+    });
+    connect(Grid, &bmSheet::GotFocus, cboHocky, &QWidget::hide);
+    connect(cboHocky, &bmTxCombo::Click, this, [this] { ChonHocky(); });
+}
+
+void GraduationReview::addSaveButton()
+{
+    cmdSave = addButton(QStringLiteral("cmdSave"), QStringLiteral("Lưu dữ liệu"), QStringLiteral("Lưu"), [this] { Save(); });
+}
+
+void GraduationReview::addListButtons()
+{
+    cmdExcel = addButton(QStringLiteral("cmdExcel"), QStringLiteral("Chuyển sang Excel"), QStringLiteral("Excel"),
+                         [this] { cmdExcel_Click(); });
+    cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("In danh sách từ Grid"), QStringLiteral("In"), [this] {
+        if (Grid->Cols() == 0 || Grid->Rows() == 0) {
+            modMessage::MsgWarning(QStringLiteral("Không có dữ liệu để in."));
+            return;
+        }
+        cmdPrint_Click();
+    });
+    cmdFilter = addButton(QStringLiteral("cmdFilter"), QStringLiteral("Lọc danh sách"), QStringLiteral("Lọc"),
+                          [this] { cmdFilter_Click(); });
+    cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"),
+                           [this] { cmdRefresh_Click(); });
+    cmdSX = addButton(QStringLiteral("cmdSX"), QStringLiteral("Sắp xếp danh sách"), QStringLiteral("Sắp xếp"),
+                      [this] { cmdSX_Click(); });
+}
+
+void GraduationReview::addDecisionButtons()
+{
+    cmdDSchon = addButton(QStringLiteral("cmdDSchon"), QStringLiteral("Chuyển vào danh sách"), QStringLiteral("Chọn"),
+                          [this] { cmdDSchon_Click(); });
+    cmdXet = addButton(QStringLiteral("cmdXet"), QStringLiteral("Xét tốt nghiệp"), QStringLiteral("Xét TN"),
+                       [this] { cmdXet_Click(); });
+    if (!cmdSave)
+        addSaveButton();
+    cmdHocky = addButton(QStringLiteral("cmdHocky"), QStringLiteral("Gán học kỳ hiện tại"), QStringLiteral("Gán HK"),
+                         [this] { cmdHocky_Click(); });
+    cmdTinhtrang = addButton(QStringLiteral("cmdTinhtrang"), QStringLiteral("Chuyển tốt nghiệp"), QStringLiteral("Chuyển TN"),
+                             [this] { cmdTinhtrang_Click(); });
+}
+
+void GraduationReview::setupTermChooser()
+{
+    modGlobal::LoadComboHockyLop(cboHocky, m_maL);
+    cboHocky->hide();
+}
+
+void GraduationReview::SetRight()
+{
+    const bool review = modDeclares::CheckRight(QStringLiteral("TK_XETTN"));
+    cmdXet->setEnabled(review);
+    cmdHocky->setEnabled(review);
+    cmdSave->setEnabled(review);
+    Grid->setEditable(review);
+    cmdTinhtrang->setEnabled(modDeclares::CheckRight(QStringLiteral("QL_HS_SV_BL")));
+}
+
+void GraduationReview::cmdHocky_Click()
+{
+    const QString maHK = modDiem::HockyHientai();
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        if (Grid->CellText(r, colTotnghiep) == QLatin1String("1") && Grid->CellData(r, colHocky).isEmpty())
+            Grid->SetCell(r, colHocky, modGlobal::TenHockyNgan(maHK, true), maHK);
+    ShowSuccess(QStringLiteral("Gán xong"));
+}
+
+void GraduationReview::ChonHocky()
+{
+    const int row = Grid->Row();
+    const QString code = cboHocky->SelItemText();
+    if (row > 0 && colHocky > 0) {
+        Grid->setRedraw(false);
+        if (code.size() == 3) {
+            Grid->SetCell(row, colHocky, modGlobal::TenHockyNgan(code, true), code);
+        } else {
+            modMessage::MsgWarning(QStringLiteral("Phải chọn học kỳ."));
+            Grid->SetCell(row, colHocky, QString(), QString());
+        }
+        Grid->setRedraw(true);
+        // A chosen term is an edit of the decisions like typing.
+        DaSua = true;
+    }
+    cboHocky->hide();
+    Grid->setFocus();
+}
+
+bool GraduationReview::Save()
+{
+    if (!Grid->Editable())
+        return false;
+    for (int r = 1; r <= Grid->Rows(); ++r) {
+        if (Grid->CellText(r, colTotnghiep) != QLatin1String("1")) {
+            Grid->SetCell(r, colHocky, QString(), QString());
+        } else if (Grid->CellText(r, colHocky).isEmpty()) {
+            Grid->setCurrentCell(r, colHocky);
+            modMessage::MsgWarning(QStringLiteral("Chưa chọn học kỳ tốt nghiệp."));
+            Grid->setFocus();
+            return false;
+        }
+    }
+    {
+        Busy busy(this);
+        modFillbar::Progress progress(Grid->Rows(), QStringLiteral(" Đang lưu dữ liệu . . ."));
+        const auto orNull = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+        // Every row in one transaction with its log entry: a failure leaves no half-saved class.
+        db::Transaction tx(gConnection);
+        for (int r = 1; r <= Grid->Rows(); ++r) {
+            const QVariant note = orNull(Grid->CellText(r, colGhichu));
+            const int flag = int(Grid->CellNumber(r, colTotnghiep));
+            const QVariant term = orNull(Grid->CellData(r, colHocky));
+            const QString maSV = Grid->CellText(r, kColMaSV);
+            if (colHang > 0)
+                gConnection.exec(QStringLiteral("UPDATE Sinhvien SET GhichuHV = ?, Totnghiep = ?, Hangtotnghiep = ?, MaHKTN = ? "
+                                                "WHERE MaSV = ?"),
+                                 {note, flag, orNull(Grid->CellText(r, colHang)), term, maSV});
+            else
+                gConnection.exec(QStringLiteral("UPDATE Sinhvien SET GhichuHV = ?, Totnghiep = ?, MaHKTN = ? WHERE MaSV = ?"),
+                                 {note, flag, term, maSV});
+            progress.step();
+        }
+        modHethong::GhiNhatky(m_tag, cmdSave->toolTip(), GetTenlop(m_maL));
+        tx.commit();
+    }
+    DaSua = false;
+    ShowSuccess(QStringLiteral("Lưu xong"));
+    return true;
+}
+
+void GraduationReview::cmdTinhtrang_Click()
+{
+    if (!modDeclares::CheckRight(QStringLiteral("QL_HS_SV_BL")))
+        return;
+    if (DaSua) {
+        modMessage::MsgWarning(QStringLiteral("Phải lưu dữ liệu trước khi thực hiện."));
+        Grid->setFocus();
+        return;
+    }
+    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn chuyển tốt nghiệp?")))
+        return;
+    {
+        Busy busy(this);
+        db::Transaction tx(gConnection);
+        for (int r = 1; r <= Grid->Rows(); ++r) {
+            const QString maSV = Grid->CellText(r, kColMaSV);
+            if (Grid->CellText(r, colTotnghiep) == QLatin1String("1"))
+                gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 3 WHERE MaSV = ?"), {maSV});
+            else
+                gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 0 WHERE MaSV = ? AND Tinhtrang = 3"), {maSV});
+        }
+        // A change of status is recorded like every other change of the records.
+        modHethong::GhiNhatky(m_tag, cmdTinhtrang->toolTip(), GetTenlop(m_maL));
+        tx.commit();
+    }
+    LoadReview();
+    ShowSuccess(QStringLiteral("Chuyển xong"));
+}
+
+void GraduationReview::cmdDSchon_Click()
+{
+    frmMain *m = frmMain::instance();
+    if (!m || !m->GridDS)
+        return;
+    m->GridDS->ClearRows();
+    for (int r : Grid->SelectedRows())
+        m->AddChosenRow(m->GridDS, Grid->CellText(r, kColHolot) + QLatin1Char(' ') + Grid->CellText(r, kColTen),
+                        Grid->CellText(r, kColMaSV));
+}
+
+void GraduationReview::PrintTitles(QString &tieude1, QString &tieude2) const
+{
+    tieude1 = QStringLiteral("Kết quả xét điều kiện tốt nghiệp").toUpper();
+    tieude2 = GetTenlop(m_maL).toUpper();
+}

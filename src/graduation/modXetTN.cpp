@@ -1,0 +1,493 @@
+#include "graduation/modXetTN.h"
+
+#include "fees/modHocphi.h"
+#include "grades/StudentRecord.h"
+#include "grades/modDiem.h"
+#include "shared/Globals.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
+#include "shared/db/Value.h"
+#include "shared/modGlobal.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace graduation {
+
+namespace {
+
+const QString kCommonPart = QStringLiteral("000");
+
+bool sameText(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+QSet<QString> upperSet(const QStringList &codes)
+{
+    QSet<QString> out;
+    for (const QString &c : codes)
+        out.insert(c.toUpper());
+    return out;
+}
+
+QString readText(const QSqlQuery &q, int i)
+{
+    return q.value(i).isNull() ? QString() : q.value(i).toString();
+}
+
+// The earned test of a result: an exemption, or a ten-point grade that reaches the pass mark
+// once brought to its one-decimal text.
+bool earned(const grades::StudentRecord &rec, const QString &maHP, float passMark)
+{
+    const grades::Result *r = rec.result(maHP);
+    if (!r)
+        return false;
+    if (r->loai == 1)
+        return true;
+    const QString g = modDiem::gradeText(r->dhp);
+    return !g.isEmpty() && g.toFloat() >= passMark;
+}
+
+float earnedCredits(const Requirements &req, const grades::StudentRecord &rec, const QStringList &courses)
+{
+    const QSet<QString> listed = upperSet(courses);
+    float sum = 0;
+    for (const CurriculumLine &l : req.lines)
+        if (listed.contains(l.maHP.toUpper()) && earned(rec, l.maHP, req.passMark))
+            sum += l.credits;
+    return sum;
+}
+
+// Courses whose first term's best enrolment has a final grade and either that
+// grade or its first attempt (an empty one counting as 0) is below the pass mark.
+QStringList retakesOf(const grades::StudentRecord &rec, float passMark)
+{
+    QStringList out;
+    QStringList courses = rec.enrolmentsByCourse.keys();
+    std::sort(courses.begin(), courses.end());
+    for (const QString &key : std::as_const(courses)) {
+        QString first;
+        QString maHP;
+        for (int i : rec.enrolmentsByCourse.value(key)) {
+            const grades::Enrolment &e = rec.enrolments.at(i);
+            maHP = e.maHP;
+            if (!e.maHK.isEmpty() && (first.isEmpty() || QString::compare(e.maHK, first, Qt::CaseInsensitive) < 0))
+                first = e.maHK;
+        }
+        if (first.isEmpty())
+            continue;
+        const grades::Enrolment *best =
+            grades::bestEnrolment(rec, maHP, [&](const grades::Enrolment &e) { return sameText(e.maHK, first); });
+        if (!best)
+            continue;
+        const QString finalText = modDiem::gradeText(best->dhp);
+        if (finalText.isEmpty())
+            continue;
+        const QString firstText = modDiem::gradeText(best->dhp1);
+        const float firstValue = firstText.isEmpty() ? 0.0f : firstText.toFloat();
+        if (finalText.toFloat() < passMark || firstValue < passMark)
+            out << maHP;
+    }
+    return out;
+}
+
+// Courses taken in more than one section that are not retakes.
+QStringList improvementsOf(const grades::StudentRecord &rec, const QStringList &retakes)
+{
+    const QSet<QString> retaken = upperSet(retakes);
+    QStringList courses = rec.enrolmentsByCourse.keys();
+    std::sort(courses.begin(), courses.end());
+    QStringList out;
+    for (const QString &key : std::as_const(courses)) {
+        const QVector<int> rows = rec.enrolmentsByCourse.value(key);
+        if (rows.size() > 1 && !retaken.contains(key))
+            out << rec.enrolments.at(rows.first()).maHP;
+    }
+    return out;
+}
+
+// Credits and "short name (credits)" texts of the curriculum rows of the listed courses.
+void creditsAndNames(const Requirements &req, const QStringList &courses, float &credits, QString &names)
+{
+    const QSet<QString> listed = upperSet(courses);
+    credits = 0;
+    QStringList parts;
+    for (const CurriculumLine &l : req.lines) {
+        if (!listed.contains(l.maHP.toUpper()))
+            continue;
+        credits += l.credits;
+        parts << l.viettat + QStringLiteral(" (") + singleText(l.credits) + QLatin1Char(')');
+    }
+    names = parts.join(QStringLiteral(", "));
+}
+
+QVariant nullDouble()
+{
+    return QVariant(QMetaType(QMetaType::Double));
+}
+
+bool sameStored(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return float(a.toDouble()) == float(b.toDouble());
+}
+
+struct StoredRow {
+    QString maSV, maso, holot, ten;
+    QDate ngaysinh;
+    QVariant dtbtl, dtbtlBon, sotinchiTL, diemRLTL, totnghiep;
+    QString maHKTN, ghichu;
+};
+
+} // namespace
+
+QString singleText(float value)
+{
+    return QString::number(double(value), 'g', 7);
+}
+
+QString Requirements::groupWithoutRule() const
+{
+    for (const ElectiveGroup &g : groups)
+        if (!g.hasRule)
+            return g.code;
+    return {};
+}
+
+float Requirements::creditsOf(const QStringList &courses) const
+{
+    const QSet<QString> listed = upperSet(courses);
+    float sum = 0;
+    for (const CurriculumLine &l : lines)
+        if (listed.contains(l.maHP.toUpper()))
+            sum += l.credits;
+    return sum;
+}
+
+Requirements loadRequirements(const QString &maL, const QString &maCNG)
+{
+    Requirements req;
+    req.maL = maL;
+    req.maCNG = maCNG;
+    req.passMark = modGlobal::GetDiemDat(maL.left(1));
+    req.passLetter = modGlobal::GetDiemChuDat(maL.left(1));
+    gConnection.forEach(QStringLiteral("SELECT A.MaHP, A.MaCN, A.Sotinchi, A.Dieukien, A.MaNHPTC, B.Viettat, B.MaHP "
+                                       "FROM CTDTLop A LEFT JOIN Hocphan B ON A.MaHP = B.MaHP "
+                                       "WHERE A.MaL = ? AND (A.MaCN = ? OR A.MaCN = ?) ORDER BY A.MaCN, A.ID, A.MaHP"),
+                        {maL, kCommonPart, maCNG}, [&](const QSqlQuery &q) {
+                            CurriculumLine l;
+                            l.maHP = readText(q, 0);
+                            l.maCN = readText(q, 1);
+                            l.credits = q.value(2).isNull() ? 0.0f : float(q.value(2).toDouble());
+                            l.dieukien = q.value(3).isNull() ? -1 : q.value(3).toInt();
+                            l.group = readText(q, 4);
+                            l.viettat = readText(q, 5);
+                            l.inCatalogue = !q.value(6).isNull();
+                            req.lines << l;
+                        });
+
+    QStringList groupCodes;
+    for (const CurriculumLine &l : std::as_const(req.lines)) {
+        if (l.inCatalogue && l.dieukien == 0 && l.group.isEmpty())
+            req.compulsory << l.maHP;
+        else if (l.inCatalogue && l.dieukien == 1)
+            req.conditional << l.maHP;
+        if (!l.group.isEmpty() && !groupCodes.contains(l.group, Qt::CaseInsensitive))
+            groupCodes << l.group;
+    }
+    std::sort(groupCodes.begin(), groupCodes.end(),
+              [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+
+    // Rule rows are joined by group code, never by position.
+    struct RuleRow {
+        float toChoose = 0;
+        QString rule, name;
+    };
+    QHash<QString, RuleRow> rules;
+    gConnection.forEach(QStringLiteral("SELECT A.MaNHPTC, A.SoTCchon, A.Dieukienchon, B.NhomHPTC FROM NhomHPTCLop A "
+                                       "LEFT JOIN NhomHPTC B ON A.MaNHPTC = B.MaNHPTC WHERE A.MaL = ?"),
+                        {maL}, [&](const QSqlQuery &q) {
+                            rules.insert(readText(q, 0).toUpper(),
+                                         RuleRow{q.value(1).isNull() ? 0.0f : float(q.value(1).toDouble()),
+                                                 readText(q, 2).trimmed(), readText(q, 3)});
+                        });
+    for (const QString &code : std::as_const(groupCodes)) {
+        ElectiveGroup g;
+        g.code = code;
+        const auto it = rules.constFind(code.toUpper());
+        g.hasRule = it != rules.constEnd();
+        if (g.hasRule) {
+            g.toChoose = it->toChoose;
+            g.rule = it->rule;
+            g.shortName = it->name;
+        }
+        if (g.shortName.isEmpty())
+            g.shortName = code;
+        for (const CurriculumLine &l : std::as_const(req.lines))
+            if (l.inCatalogue && l.dieukien == 0 && sameText(l.group, code))
+                g.courses << l.maHP;
+        req.groups << g;
+        req.groupCredits += g.toChoose;
+    }
+
+    const auto column = [&](const CurriculumLine &l, Category c, int group) {
+        req.columns << CourseColumn{l.maHP, l.viettat + QStringLiteral(" (") + singleText(l.credits) + QLatin1Char(')'), c, group};
+    };
+    for (const CurriculumLine &l : std::as_const(req.lines))
+        if (l.inCatalogue && l.dieukien == 0 && l.group.isEmpty())
+            column(l, Category::Compulsory, -1);
+    for (int i = 0; i < int(req.groups.size()); ++i)
+        for (const CurriculumLine &l : std::as_const(req.lines))
+            if (l.inCatalogue && l.dieukien == 0 && sameText(l.group, req.groups.at(i).code))
+                column(l, Category::Group, i);
+    for (const CurriculumLine &l : std::as_const(req.lines))
+        if (l.inCatalogue && l.dieukien == 1)
+            column(l, Category::Conditional, -1);
+
+    req.requiredCompulsory = req.creditsOf(req.compulsory);
+    req.requiredConditional = req.creditsOf(req.conditional);
+    req.total = req.groupCredits + req.requiredCompulsory + req.requiredConditional;
+    return req;
+}
+
+float retakeShare(const Requirements &req, float retakeCredits)
+{
+    // A class without curriculum prescribes nothing: no share rather than a division by zero.
+    if (req.total == 0.0f)
+        return 0.0f;
+    return retakeCredits * 100.0f / req.total;
+}
+
+QString verdictOf(const Requirements &req, const StudentReview &s)
+{
+    if (s.compulsory < req.requiredCompulsory)
+        return QStringLiteral("Số TCTL bắt buộc < ") + singleText(req.requiredCompulsory);
+    for (int i = 0; i < int(req.groups.size()); ++i) {
+        const ElectiveGroup &g = req.groups.at(i);
+        const float got = i < int(s.groups.size()) ? s.groups.at(i) : 0.0f;
+        const QString head = QStringLiteral("Số TCTL tự chọn nhóm ") + QString::number(i + 1);
+        if (g.rule == QLatin1String("=") && got != g.toChoose)
+            return head + QStringLiteral(" <> ") + singleText(g.toChoose);
+        if (g.rule == QLatin1String(">=") && got < g.toChoose)
+            return head + QStringLiteral(" < ") + singleText(g.toChoose);
+    }
+    if (s.conditional < req.requiredConditional)
+        return QStringLiteral("Số TCTL điều kiện < ") + singleText(req.requiredConditional);
+    if (s.gpaBon < 2.0f)
+        return QStringLiteral("ĐTB TL < 2.00");
+    if (s.conduct != -1.0f && s.conduct < 50.0f)
+        return QStringLiteral("Điểm RL < 50");
+    if (!s.discipline.isEmpty())
+        return QStringLiteral("Đang bị kỷ luật");
+    return {};
+}
+
+QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &statuses, const ReviewOptions &o)
+{
+    // The students: codes that begin with the class code, in the chosen specialisation.
+    db::Params p{db::dialect::likePattern(req.maL, false, true)};
+    QString cn = QStringLiteral("A.MaCNG IS NULL");
+    if (!req.maCNG.isEmpty()) {
+        cn = QStringLiteral("A.MaCNG = ?");
+        p << req.maCNG;
+    }
+    QStringList marks;
+    for (int s : statuses) {
+        marks << QStringLiteral("?");
+        p << s;
+    }
+    const QString status = marks.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("A.Tinhtrang IN (%1)").arg(marks.join(QLatin1Char(',')));
+    QVector<StoredRow> rows;
+    gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, A.DTBTL, A.DTBTLBon, A.SotinchiTL, "
+                                       "A.DiemRLTL, A.Totnghiep, A.MaHKTN, A.GhichuHV FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL "
+                                       "WHERE %1 AND %2 AND %3 ORDER BY A.MaL, A.TT, A.MaSV")
+                            .arg(db::dialect::likeLiteral(QStringLiteral("A.MaSV")), cn, status),
+                        p, [&](const QSqlQuery &q) {
+                            StoredRow r;
+                            r.maSV = readText(q, 0);
+                            r.maso = readText(q, 1);
+                            r.holot = readText(q, 2);
+                            r.ten = readText(q, 3);
+                            r.ngaysinh = db::Value(q.value(4)).toDate();
+                            r.dtbtl = q.value(5);
+                            r.dtbtlBon = q.value(6);
+                            r.sotinchiTL = q.value(7);
+                            r.diemRLTL = q.value(8);
+                            r.totnghiep = q.value(9);
+                            r.maHKTN = readText(q, 10);
+                            r.ghichu = readText(q, 11);
+                            rows << r;
+                        });
+    QVector<StudentReview> out;
+    if (rows.isEmpty())
+        return out;
+    QStringList codes;
+    for (const StoredRow &r : std::as_const(rows))
+        codes << r.maSV;
+
+    QHash<QString, grades::StudentRecord> records;
+    for (grades::StudentRecord &r :
+         grades::loadStudents(codes, grades::Curriculum | grades::Enrolments | grades::Results | grades::Disciplines))
+        records.insert(r.maSV.toUpper(), std::move(r));
+
+    if (o.refresh) {
+        // The latest conduct score of each student's years.
+        QHash<QString, QVariant> conduct;
+        db::Params cp;
+        const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, cp);
+        gConnection.forEach(QStringLiteral("SELECT MaSV, DiemRLTL FROM TongketNH WHERE %1 AND DiemRLTL IS NOT NULL "
+                                           "ORDER BY MaSV, MaNH DESC")
+                                .arg(in),
+                            cp, [&](const QSqlQuery &q) {
+                                const QString key = q.value(0).toString().toUpper();
+                                if (!conduct.contains(key))
+                                    conduct.insert(key, db::numberText(double(float(q.value(1).toDouble()))).toDouble());
+                            });
+        db::Transaction tx(gConnection);
+        for (StoredRow &r : rows) {
+            const grades::StudentRecord &rec = records[r.maSV.toUpper()];
+            const grades::Figure bon = grades::wholeCourse(rec, grades::GradeColumn::DHPBon);
+            const QVariant newBon = grades::averageValue(bon.value);
+            const QVariant credits = grades::creditsValue(bon.credits);
+            QVariant newTen = r.dtbtl;
+            if (o.displayScale.isEmpty())
+                newTen = grades::averageValue(grades::wholeCourse(rec, grades::GradeColumn::DHP).value);
+            const QVariant rl = conduct.value(r.maSV.toUpper(), nullDouble());
+            if (sameStored(newBon, r.dtbtlBon) && sameStored(newTen, r.dtbtl) && sameStored(credits, r.sotinchiTL)
+                && sameStored(rl, r.diemRLTL))
+                continue;
+            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET DTBTLBon = ?, DTBTL = ?, SotinchiTL = ?, DiemRLTL = ? WHERE MaSV = ?"),
+                             {newBon, newTen, credits, rl, r.maSV});
+            r.dtbtlBon = newBon;
+            r.dtbtl = newTen;
+            r.sotinchiTL = credits;
+            r.diemRLTL = rl;
+        }
+        tx.commit();
+    }
+
+    const QMap<QString, qint64> owed = modHocphi::TongConthieuDS(codes);
+    const bool tenPoint = o.displayScale.isEmpty();
+    for (const StoredRow &r : std::as_const(rows)) {
+        const grades::StudentRecord &rec = records[r.maSV.toUpper()];
+        StudentReview s;
+        s.maSV = r.maSV;
+        s.maso = r.maso;
+        s.holot = r.holot;
+        s.ten = r.ten;
+        s.ngaysinh = r.ngaysinh;
+        for (const CourseColumn &c : req.columns) {
+            const grades::Result *res = rec.result(c.maHP);
+            QString g;
+            if (res)
+                g = res->loai == 1 ? QStringLiteral("M") : modDiem::gradeText(tenPoint ? res->dhp : res->dhpBon);
+            CellState st = CellState::Plain;
+            if (!rec.curriculumRow(c.maHP))
+                st = CellState::OutsideCurriculum;
+            else if (res && res->loai != 1 && !modDiem::letterPasses(res->dhpChu, req.passLetter))
+                st = CellState::Failed;
+            s.grades << g;
+            s.states << st;
+        }
+        const QVariant shown = tenPoint ? r.dtbtl : r.dtbtlBon;
+        s.gpaShown = shown;
+        s.creditsTL = r.sotinchiTL;
+        const QVariant classGpa = o.classificationScale.isEmpty() ? r.dtbtl : r.dtbtlBon;
+        s.gpaClass = classGpa.isNull() ? 0.0f : float(classGpa.toDouble());
+        s.gpaBon = r.dtbtlBon.isNull() ? 0.0f : float(r.dtbtlBon.toDouble());
+        s.compulsory = earnedCredits(req, rec, req.compulsory);
+        for (const ElectiveGroup &g : req.groups)
+            s.groups << earnedCredits(req, rec, g.courses);
+        s.conditional = earnedCredits(req, rec, req.conditional);
+        s.retakes = retakesOf(rec, req.passMark);
+        creditsAndNames(req, s.retakes, s.retakeCredits, s.retakeNames);
+        s.improvements = improvementsOf(rec, s.retakes);
+        creditsAndNames(req, s.improvements, s.improvementCredits, s.improvementNames);
+        s.conduct = r.diemRLTL.isNull() ? -1.0f : float(r.diemRLTL.toDouble());
+        QStringList active;
+        for (const grades::Discipline &d : rec.discipline) {
+            if (!d.graduation)
+                continue;
+            ++s.disciplineCount;
+            // A measure is in force through its last day.
+            if (d.until.isValid() && d.until >= o.today)
+                active << d.kind + QStringLiteral(": ") + d.reason + QStringLiteral(" (") + d.until.toString(QStringLiteral("dd/MM/yyyy"))
+                              + QLatin1Char(')');
+        }
+        s.discipline = active.join(QStringLiteral(", "));
+        s.owed = owed.value(r.maSV.toUpper(), 0);
+        s.verdict = verdictOf(req, s);
+        if (s.verdict.isEmpty())
+            s.classification = modDiem::XeploaiTN(s.gpaClass, o.classificationScale, retakeShare(req, s.retakeCredits),
+                                                  s.disciplineCount);
+        s.totnghiep = r.totnghiep;
+        s.maHKTN = r.maHKTN;
+        s.ghichu = r.ghichu;
+        out << s;
+    }
+    return out;
+}
+
+namespace {
+
+// "A.Tinhtrang IN (?, ...)" with the statuses appended; nothing matches an empty list.
+QString statusCondition(const QList<int> &statuses, db::Params &p)
+{
+    QStringList marks;
+    for (int s : statuses) {
+        marks << QStringLiteral("?");
+        p << s;
+    }
+    return marks.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("A.Tinhtrang IN (%1)").arg(marks.join(QLatin1Char(',')));
+}
+
+// The leading number of a cell's text, as the grid reads it; 0 when none.
+float leadingNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    int end = 0;
+    while (end < t.size() && (t.at(end).isDigit() || t.at(end) == QLatin1Char('.') || (end == 0 && t.at(end) == QLatin1Char('-'))))
+        ++end;
+    return t.left(end).toFloat();
+}
+
+} // namespace
+
+QVector<MasterReview> reviewMasters(const QString &maL, const QList<int> &statuses)
+{
+    db::Params p{kMaHPLuanvan, db::dialect::likePattern(maL, false, true)};
+    const QString status = statusCondition(statuses, p);
+    QVector<MasterReview> out;
+    gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, A.TenDetai, A.BaoveLV, K.Loai, K.DHP, "
+                                       "K.MaSV, A.Totnghiep, A.MaHKTN, A.GhichuHV FROM Sinhvien A "
+                                       "LEFT JOIN Ketqua K ON K.MaSV = A.MaSV AND K.MaHP = ? WHERE %1 AND %2 ORDER BY A.TT, A.MaSV")
+                            .arg(db::dialect::likeLiteral(QStringLiteral("A.MaSV")), status),
+                        p, [&](const QSqlQuery &q) {
+                            MasterReview m;
+                            m.maSV = readText(q, 0);
+                            m.maso = readText(q, 1);
+                            m.holot = readText(q, 2);
+                            m.ten = readText(q, 3);
+                            m.ngaysinh = db::Value(q.value(4)).toDate();
+                            m.tenDetai = readText(q, 5);
+                            m.baoveLV = q.value(6);
+                            if (!q.value(9).isNull())
+                                m.thesisGrade = q.value(7).toInt() == 1 ? QStringLiteral("M")
+                                                                        : modDiem::gradeText(q.value(8).isNull() ? modDiem::kNoGrade
+                                                                                                                 : float(q.value(8).toDouble()));
+                            m.totnghiep = q.value(10);
+                            m.maHKTN = readText(q, 11);
+                            m.ghichu = readText(q, 12);
+                            out << m;
+                        });
+    return out;
+}
+
+bool masterGraduates(const QString &admitted, const QString &thesisGrade, float bound)
+{
+    return leadingNumber(admitted) == 1.0f && leadingNumber(thesisGrade) >= bound;
+}
+
+} // namespace graduation

@@ -1,0 +1,132 @@
+#pragma once
+// The graduation review of a home class: the requirements of the class
+// curriculum (compulsory, elective groups, conditional courses) and, for every
+// student, the credits earned per category, retaken and improved courses,
+// conduct, discipline, tuition owed, the verdict and the classification. The
+// whole class is read in a few queries and judged in memory.
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace graduation {
+
+enum class Category { Compulsory, Group, Conditional };
+
+// One curriculum row of the class in the common part or the chosen specialisation.
+struct CurriculumLine {
+    QString maHP, maCN, viettat;
+    float credits = 0;
+    bool inCatalogue = false; // has a Hocphan row
+    int dieukien = 0;
+    QString group; // MaNHPTC, "" for none
+};
+
+struct ElectiveGroup {
+    QString code, shortName;
+    QStringList courses;
+    float toChoose = 0;
+    QString rule; // "=" or ">="
+    bool hasRule = false;
+};
+
+// One course column of the review grid, in category order.
+struct CourseColumn {
+    QString maHP, caption;
+    Category category = Category::Compulsory;
+    int group = -1; // index into Requirements::groups
+};
+
+struct Requirements {
+    QString maL, maCNG;
+    float passMark = 0;
+    QString passLetter;
+    QVector<CurriculumLine> lines; // every row of the class's parts, in MaCN, ID order
+    QStringList compulsory, conditional;
+    QVector<ElectiveGroup> groups; // ascending group code
+    QVector<CourseColumn> columns;
+    float requiredCompulsory = 0, requiredConditional = 0, groupCredits = 0, total = 0;
+
+    // The first group used by the curriculum that has no rule row ("" when all have one).
+    QString groupWithoutRule() const;
+    // Curriculum credits of the rows whose course is listed (a course in two parts counts twice).
+    float creditsOf(const QStringList &courses) const;
+};
+
+// The requirements of a class for the common part and a specialisation ("" for none).
+Requirements loadRequirements(const QString &maL, const QString &maCNG);
+
+// Options of a review: the grade scale shown ("" ten-point, "Bon" four-point),
+// the scale of the classification (modDiem::ThangXeploai) and the day whose
+// disciplines are in force.
+struct ReviewOptions {
+    QString displayScale = QStringLiteral("Bon");
+    QString classificationScale = QStringLiteral("Bon");
+    QDate today = QDate::currentDate();
+    // Averages and conduct score are recomputed and stored before the review.
+    bool refresh = true;
+};
+
+// A course cell of a student: the grade text and how it is coloured.
+enum class CellState { Plain, OutsideCurriculum, Failed };
+
+struct StudentReview {
+    QString maSV, maso, holot, ten;
+    QDate ngaysinh;
+    QStringList grades;           // one per course column
+    QVector<CellState> states;    // one per course column
+    QVariant gpaShown;            // DTBTL + display scale, Null when empty
+    QVariant creditsTL;           // SotinchiTL, Null when empty
+    float gpaClass = 0, gpaBon = 0;
+    float compulsory = 0, conditional = 0;
+    QVector<float> groups;
+    QStringList retakes, improvements;
+    float retakeCredits = 0, improvementCredits = 0;
+    QString retakeNames, improvementNames;
+    float conduct = -1;
+    QString discipline;
+    int disciplineCount = 0;
+    qint64 owed = 0;
+    QString verdict, classification;
+    // Stored decisions.
+    QVariant totnghiep;
+    QString maHKTN, ghichu;
+};
+
+// Shortest text of a single-precision number (120, 127.5).
+QString singleText(float value);
+
+// The students of the class in the specialisation (those without one when
+// maCNG is empty) whose status is in statuses, in class order.
+QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &statuses, const ReviewOptions &o);
+
+// The verdict from a review's figures: "" when every condition is met.
+QString verdictOf(const Requirements &req, const StudentReview &s);
+// The retake share in percent; 0 when the class prescribes no credits.
+float retakeShare(const Requirements &req, float retakeCredits);
+
+// ---- master's classes --------------------------------------------------------
+
+// The thesis course of the master's programmes.
+inline const QString kMaHPLuanvan = QStringLiteral("3000");
+
+struct MasterReview {
+    QString maSV, maso, holot, ten, tenDetai;
+    QDate ngaysinh;
+    QVariant baoveLV;   // admitted to the defence: 1, 0 or Null
+    QString thesisGrade; // "M" for an exemption, "" without a grade, else "0.0"
+    QVariant totnghiep;
+    QString maHKTN, ghichu;
+};
+
+// The students of a master's class whose status is in statuses, in class order,
+// with their thesis grade, in one query.
+QVector<MasterReview> reviewMasters(const QString &maL, const QList<int> &statuses);
+
+// A master's student graduates when admitted to the defence with a thesis grade
+// of at least the bound; an exemption or no grade counts as below it.
+bool masterGraduates(const QString &admitted, const QString &thesisGrade, float bound = 5.5f);
+
+} // namespace graduation
