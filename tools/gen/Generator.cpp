@@ -6,6 +6,7 @@
 #include "shared/db/DbError.h"
 #include "shared/modHethong.h"
 #include "startup/modSchema.h"
+#include "startup/seed/StartChecks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,42 +17,6 @@
 namespace gen {
 
 namespace {
-
-// The column sets of the two fee-payment lists, for an installation that has
-// none yet: the plain list's shown columns (key, heading, twips, alignment 1
-// left / 2 right / else centre) and the grouped list's eleven widths.
-void feeListColumns(db::Connection &c)
-{
-    if (c.scalar(QStringLiteral("SELECT count(*) FROM Dorongcot WHERE MaBC = 'BK_HP'")).toInt() == 0) {
-        const struct {
-            const char *key, *heading;
-            int width, align;
-        } plain[] = {{"STT", "Stt", 500, 0},           {"Maso", "Mã số", 1200, 0},       {"Holot", "Họ và", 1700, 1},
-                     {"Ten", "tên", 700, 1},           {"Tenlop", "Lớp", 1100, 0},       {"SoCT", "Số phiếu", 900, 0},
-                     {"Ngaynop", "Ngày nộp", 1100, 0}, {"Sotienthu", "Số tiền", 1300, 2}, {"Lydo", "Lý do", 2000, 1}};
-        int tt = 0;
-        for (const auto &col : plain)
-            c.exec(QStringLiteral("INSERT INTO Dorongcot (MaBC, MaCot, Tencot, Tenhienthi, Dorong, TT, Show, Align) "
-                                  "VALUES ('BK_HP', ?, ?, ?, ?, ?, 1, ?)"),
-                   {QLatin1String(col.key), QString::fromUtf8(col.heading), QString::fromUtf8(col.heading), col.width, ++tt,
-                    col.align});
-    }
-    if (c.scalar(QStringLiteral("SELECT count(*) FROM Dorongcot WHERE MaBC = 'BK_HPN'")).toInt() <= 1) {
-        const struct {
-            const char *key, *heading;
-            int width;
-        } grouped[] = {{"STT", "Stt", 500},             {"Maso", "Mã số", 1200},         {"Holot", "Họ lót", 1600},
-                       {"Ten", "Tên", 700},             {"Ngaysinh", "Ngày sinh", 1100}, {"SoCT", "Số CT", 800},
-                       {"Ngaynop", "Ngày nộp", 1100},   {"Sotien", "Số tiền", 1200},     {"Lydo", "Lý do", 2100},
-                       {"Nguoithu", "Người thu", 1400}, {"Ghichu", "Ghi chú", 1000}};
-        c.exec(QStringLiteral("DELETE FROM Dorongcot WHERE MaBC = 'BK_HPN'"));
-        int tt = 0;
-        for (const auto &col : grouped)
-            c.exec(QStringLiteral("INSERT INTO Dorongcot (MaBC, MaCot, Tencot, Tenhienthi, Dorong, TT, Show, Align) "
-                                  "VALUES ('BK_HPN', ?, ?, ?, ?, ?, 1, 0)"),
-                   {QLatin1String(col.key), QString::fromUtf8(col.heading), QString::fromUtf8(col.heading), col.width, ++tt});
-    }
-}
 
 void note(const Options &o, const QString &text)
 {
@@ -146,7 +111,7 @@ Summary fill(db::Connection &c, const Options &o)
         if (db::schema::hasColumn(c, QStringLiteral("Baocao"), QStringLiteral("NoikyEN")))
             c.exec(QStringLiteral("UPDATE Baocao SET NoikyEN = ? WHERE NoikyEN IS NULL OR NoikyEN = ''"),
                    {QStringLiteral("Hanoi")});
-        feeListColumns(c);
+        modSeed::seedFeeListColumns(c);
         tx.commit();
     } catch (...) {
         if (c.isSQLite())

@@ -12,5 +12,8 @@ namespace modSeed {
 // date in the local file's column set when that is open); a failure changes
 // nothing. Sets gNgaysinhField.
 void runStartChecks(db::Connection &c = gConnection);
+// The column sets of the two fee-payment lists, when an installation has none
+// (the grouped list holds only the number column its upgrade step added).
+void seedFeeListColumns(db::Connection &c);
 
 } // namespace modSeed
