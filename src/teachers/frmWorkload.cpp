@@ -42,6 +42,20 @@ bmTxCombo *termCombo(QWidget *parent)
     return c;
 }
 
+// A double-click on a section's name (column 3; its code in column 2) closes
+// the dialog and brings the main window to that section.
+void goToSectionOnDoubleClick(QDialog *dialog, bmSheet *grid)
+{
+    QObject::connect(grid, &bmSheet::DblClick, dialog, [dialog, grid](int row, int col) {
+        if (col != 3 || row < 1 || row > grid->Rows())
+            return;
+        const QString section = grid->CellText(row, 2);
+        dialog->close();
+        if (frmMain *m = frmMain::instance())
+            m->ShowLHP(section);
+    });
+}
+
 } // namespace
 
 // ---- Statistics --------------------------------------------------------------
@@ -179,14 +193,7 @@ frmGiaovienChitiet::frmGiaovienChitiet(Kind kind, const QString &maGV, const QSt
     connect(cboHocky, &bmTxCombo::Click, this, [this] { LoadData(m_maGV, cboHocky->ItemText(cboHocky->ListIndex())); });
     connect(cboHocky, &QComboBox::editTextChanged, this, [this] { m_maHK.clear(); });
     if (kind == Sections)
-        connect(Grid, &bmSheet::DblClick, this, [this](int row, int col) {
-            if (col != 3 || row < 1 || row > Grid->Rows())
-                return;
-            const QString section = Grid->CellText(row, 2);
-            close();
-            if (frmMain *m = frmMain::instance())
-                m->ShowLHP(section);
-        });
+        goToSectionOnDoubleClick(this, Grid);
     SetupGrid();
     modGlobal::LoadComboHocky(cboHocky, QStringLiteral("C"), true, false);
     const int item = cboHocky->FindItem(maHK, bmTxCombo::bmSItemText);
@@ -296,14 +303,7 @@ frmThoihanGVND::frmThoihanGVND(const QString &sections, const QString &treeKey, 
     connect(cmdPaste, &QPushButton::clicked, this, [this] { modGrid::PasteGridClipboard(Grid, this, false); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { CapnhatLockND(); });
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(Grid, &bmSheet::DblClick, this, [this](int row, int col) {
-        if (col != 3 || row < 1 || row > Grid->Rows())
-            return;
-        const QString section = Grid->CellText(row, 2);
-        close();
-        if (frmMain *m = frmMain::instance())
-            m->ShowLHP(section);
-    });
+    goToSectionOnDoubleClick(this, Grid);
     SetupGrid();
     LoadData();
     SetRight();
