@@ -4,6 +4,7 @@
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/ListColumns.h"
+#include "shared/ListFillers.h"
 #include "shared/ListWindow.h"
 #include "shared/Paths.h"
 #include "shared/controls/bmSheet.h"
@@ -329,12 +330,7 @@ void frmHosoGV::fillLookups()
 {
     for (const LookupBox &b : LookupBoxes()) {
         bmTxCombo *box = m_boxes.value(b.column);
-        box->Clear();
-        gConnection.forEach(QStringLiteral("SELECT %1, %2, Macdinh FROM %3 ORDER BY TT, %2").arg(b.column, b.nameColumn, b.table), {},
-                            [box](const QSqlQuery &q) {
-                                box->AddItem(db::Value(q.value(1)).toString(), -1, false, -1, q.value(0).toString(),
-                                             db::Value(q.value(2)).toBool() ? 1 : 0);
-                            });
+        modDeclares::LoadCombo(box, b.table, b.nameColumn, b.column);
         box->setListIndex(-1);
     }
 }
