@@ -1,6 +1,7 @@
 // Pictures of the teacher windows on a generated institution: the teacher
 // list of its largest unit with the look-up columns and an added column, and
-// the editor of the added teacher columns.
+// the editor of the added teacher columns, and the record form of a teacher
+// with family and work history.
 #include "testkit/ShotTest.h"
 
 #include "shared/db/SchemaOps.h"
@@ -36,6 +37,16 @@ TEST_F(TeacherShots, TeacherListOfAGeneratedUnitAndTheColumnEditor)
     }
     EXPECT_EQ(shoot(QStringLiteral("frmDSGV"), QStringLiteral("frmDSGV.png"), {QStringLiteral("Key=") + unit}), "");
     EXPECT_EQ(shoot(QStringLiteral("frmOptionGV"), QStringLiteral("frmOptionGV.png")), "");
+}
+
+TEST_F(TeacherShots, RecordFormOfATeacherWithFamilyAndWorkHistory)
+{
+    const QString maGV = pick(QStringLiteral("SELECT A.MaGV FROM Giaovien A WHERE EXISTS (SELECT 1 FROM QTCongtacGV W WHERE W.MaGV = A.MaGV) "
+                                             "AND EXISTS (SELECT 1 FROM QuanheGDGV F WHERE F.MaGV = A.MaGV) ORDER BY A.MaGV LIMIT 1"));
+    ASSERT_FALSE(maGV.isEmpty());
+    EXPECT_EQ(shoot(QStringLiteral("frmHosoGV"), QStringLiteral("frmHosoGV.png"),
+                    {QStringLiteral("MaGV=") + maGV, QStringLiteral("Key=") + maGV.left(3)}),
+              "");
 }
 
 } // namespace
