@@ -6,7 +6,6 @@
 #include "shared/ListColumns.h"
 #include "shared/ListFillers.h"
 #include "shared/ListWindow.h"
-#include "shared/Paths.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/DbError.h"
@@ -20,8 +19,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -615,23 +612,16 @@ void frmHosoGV::cmdDel_Click()
 
 void frmHosoGV::cmdChonanhHS_Click()
 {
-    const QString path =
-        modFiles::ShowOpenDialog(this, QStringLiteral("Jpeg files(*.jpg)|*.jpg|Gif files(*.gif)|*.gif|All files(*.*)|*.*"), 1,
-                                 QStringLiteral("Chọn ảnh hồ sơ"), QDir(paths::programFolder()).filePath(QStringLiteral("Hinhanh")));
+    const QString path = modFiles::ChonAnhHoso(this);
     if (!path.isEmpty())
         ChonAnh(path);
 }
 
 bool frmHosoGV::ChonAnh(const QString &path)
 {
-    const QString ext = QFileInfo(path).fileName().right(3).toUpper();
-    if (ext != QLatin1String("JPG") && ext != QLatin1String("GIF"))
+    const QImage image = modFiles::DocAnhHoso(path);
+    if (image.isNull())
         return false;
-    const QImage image(path);
-    if (image.isNull()) {
-        modMessage::MsgWarning(QStringLiteral("Không đọc được ảnh %1.").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
     strAnhHs = path;
     showPhoto(image);
     DaSua = true;
