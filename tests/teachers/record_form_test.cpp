@@ -6,6 +6,7 @@
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
+#include "teachers/frmDSGV.h"
 #include "teachers/frmHosoGV.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +266,61 @@ TEST_P(TeacherRecord, PagingAsksAboutAnyEditAndARefusedSaveKeepsTheRecord)
     w->cmdPrev_Click();
     EXPECT_EQ(w->MaGV, QStringLiteral("KTO001"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTCongtacGV WHERE MaGV = 'KTO002'")), 1);
+}
+
+TEST_P(TeacherRecord, SavesAndDeletesKeepTheTeacherListInStep)
+{
+    teacher(QStringLiteral("KTO001"), QStringLiteral("Lê"), QStringLiteral("Sơn"), 1, QString(), QStringLiteral("TS"));
+    teacher(QStringLiteral("KTO002"), QStringLiteral("Đỗ"), QStringLiteral("Nam"), 2);
+    teacher(QStringLiteral("KTO003"), QStringLiteral("Vũ"), QStringLiteral("Hà"), 3);
+    row("Phongthi1", {{"MaPT1", QStringLiteral("2312105A1")}, {"MaGV2", QStringLiteral("KTO002")}});
+    auto list = std::make_unique<frmDSGV>();
+    list->SapxepDS(QStringLiteral("'','KTO'"), QStringLiteral("TT"), true, false);
+    const int hv = list->Grid->ColIndex(QStringLiteral("MaHV"));
+    ASSERT_GT(hv, 0);
+    ASSERT_EQ(list->Grid->CellText(list->rowOf(QStringLiteral("KTO001")), hv), QStringLiteral("Tiến sĩ"));
+
+    auto w = open(QStringLiteral("KTO001"));
+    // A cleared look-up empties its cell of the list.
+    w->lookupBox(QStringLiteral("MaHV"))->setListIndex(-1);
+    w->txtHoten->setText(QStringLiteral("Lê Văn Sơn"));
+    ASSERT_TRUE(w->cmdSave_Click());
+    const int r1 = list->rowOf(QStringLiteral("KTO001"));
+    EXPECT_EQ(list->Grid->CellText(r1, hv), QString());
+    EXPECT_EQ(list->Grid->CellText(r1, list->ttHolot), QStringLiteral("Lê Văn"));
+
+    // A teacher who invigilates an exam room is not deleted.
+    w->cmdNext_Click();
+    ASSERT_EQ(w->MaGV, QStringLiteral("KTO002"));
+    w->cmdDel_Click();
+    EXPECT_TRUE(saw(QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan.")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'KTO002'")), 1);
+
+    // Deleting the last entry shows the one before it and drops the list row.
+    w->cmdNext_Click();
+    ASSERT_EQ(w->MaGV, QStringLiteral("KTO003"));
+    w->cmdDel_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'KTO003'")), 0);
+    EXPECT_EQ(list->rowOf(QStringLiteral("KTO003")), 0);
+    EXPECT_EQ(w->MaGV, QStringLiteral("KTO002"));
+    EXPECT_EQ(w->lblThutu->text(), QStringLiteral("2/2"));
+    EXPECT_EQ(w->txtHoten->text(), QStringLiteral("Đỗ Nam"));
+}
+
+TEST_P(TeacherRecord, DeletingTheOnlyTeacherLeavesAnEmptyRecordWithAFreshCode)
+{
+    teacher(QStringLiteral("KTO001"), QStringLiteral("Lê"), QStringLiteral("Sơn"), 1);
+    auto w = open(QStringLiteral("KTO001"));
+    w->cmdDel_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien")), 0);
+    EXPECT_EQ(w->MaGV, QStringLiteral("KTO001"));
+    EXPECT_EQ(w->lblThutu->text(), QString());
+    EXPECT_EQ(w->txtHoten->text(), QString());
+    EXPECT_FALSE(w->bThem);
+    // Its save adds the row.
+    w->txtHoten->setText(QStringLiteral("Mai Anh"));
+    ASSERT_TRUE(w->cmdSave_Click());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'KTO001' AND MaDV = 'KTO'")), 1);
 }
 
 CAD_DB_TEST(TeacherRecord);
