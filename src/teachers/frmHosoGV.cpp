@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -116,8 +117,8 @@ void frmHosoGV::buildToolbar()
     connect(cmdSave, &QToolButton::clicked, this, [this] { cmdSave_Click(); });
     button(cmdNew, "cmdNew", "Thêm hồ sơ (Ctrl+N)", "Thêm", &frmHosoGV::cmdNew_Click);
     button(cmdDel, "cmdDel", "Xóa hồ sơ (Ctrl+X)", "Xóa", &frmHosoGV::cmdDel_Click);
-    button(cmdPrev, "cmdPrev", "Hồ sơ trước (Ctrl+<)", "◀", &frmHosoGV::cmdPrev_Click);
-    button(cmdNext, "cmdNext", "Hồ sơ sau (Ctrl+>)", "▶", &frmHosoGV::cmdNext_Click);
+    button(cmdPrev, "cmdPrev", "Hồ sơ trước (Ctrl+,)", "◀", &frmHosoGV::cmdPrev_Click);
+    button(cmdNext, "cmdNext", "Hồ sơ sau (Ctrl+.)", "▶", &frmHosoGV::cmdNext_Click);
     button(cmdPrintSYLL, "cmdPrintSYLL", "In sơ yếu lí lịch", "In", nullptr);
     button(cmdChonanhHS, "cmdChonanhHS", "Chọn hình ảnh (Ctrl+H)", "Ảnh", &frmHosoGV::cmdChonanhHS_Click);
     button(cmdXoaanhHS, "cmdXoaanhHS", "Xóa hình ảnh (Ctrl+Z)", "Xóa ảnh", &frmHosoGV::cmdXoaanhHS_Click);
@@ -127,6 +128,19 @@ void frmHosoGV::buildToolbar()
     lblThutu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(lblThutu);
     static_cast<QVBoxLayout *>(layout())->addWidget(bar);
+
+    // The keys the buttons' tips name, within this window only.
+    const std::pair<const char *, QToolButton *> keys[] = {{"Ctrl+S", cmdSave},   {"Ctrl+N", cmdNew},       {"Ctrl+X", cmdDel},
+                                                           {"Ctrl+,", cmdPrev},   {"Ctrl+.", cmdNext},      {"Ctrl+H", cmdChonanhHS},
+                                                           {"Ctrl+Z", cmdXoaanhHS}};
+    for (const auto &[key, b] : keys) {
+        auto *shortcut = new QShortcut(QKeySequence(QLatin1String(key)), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, b, [b] {
+            if (b->isEnabled())
+                b->click();
+        });
+    }
 }
 
 void frmHosoGV::buildFields(QWidget *panel)
