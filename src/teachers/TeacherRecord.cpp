@@ -16,12 +16,12 @@ namespace teacherrecord {
 
 namespace {
 
-QVariant textOrNull(const QString &text)
+QVariant recordTextOrNull(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-QString valueText(const QVariant &v)
+QString recordValueText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
 }
@@ -82,7 +82,7 @@ LoadedRecord LoadRecord(const QString &maGV)
                         {maGV}, [&r](const QSqlQuery &q) {
                             GridRow row;
                             for (int i = 0; i < 5; ++i)
-                                row.texts << valueText(q.value(i));
+                                row.texts << recordValueText(q.value(i));
                             r.rows[Work] << row;
                         });
     // A member whose relation code is missing from Quanhe is still shown (by
@@ -92,11 +92,11 @@ LoadedRecord LoadRecord(const QString &maGV)
                                        "ORDER BY B.TT NULLS LAST, A.TT"),
                         {maGV}, [&r](const QSqlQuery &q) {
                             GridRow row;
-                            row.key = valueText(q.value(0));
-                            const QString name = valueText(q.value(1));
+                            row.key = recordValueText(q.value(0));
+                            const QString name = recordValueText(q.value(1));
                             row.texts << (q.value(1).isNull() ? row.key : name);
                             for (int i = 2; i < 7; ++i)
-                                row.texts << valueText(q.value(i));
+                                row.texts << recordValueText(q.value(i));
                             r.rows[Family] << row;
                         });
     return r;
@@ -188,7 +188,7 @@ SaveResult SaveRecord(const RecordData &d)
     }
     for (const LookupBox &b : LookupBoxes()) {
         names << b.column;
-        values << textOrNull(d.codes.value(b.column));
+        values << recordTextOrNull(d.codes.value(b.column));
     }
 
     db::Transaction tx(gConnection);
@@ -235,7 +235,7 @@ SaveResult SaveRecord(const RecordData &d)
         gConnection.exec(QStringLiteral("INSERT INTO QTCongtacGV (MaGV, Tunam, Dennam, Lamgi, Odau, Chucvu, TT) "
                                         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                          {maGV, qint64(LeadingNumber(t.value(0))), qint64(LeadingNumber(t.value(1))), t.value(2),
-                          textOrNull(t.value(3)), textOrNull(t.value(4)), i + 1});
+                          recordTextOrNull(t.value(3)), recordTextOrNull(t.value(4)), i + 1});
     }
     gConnection.exec(QStringLiteral("DELETE FROM QuanheGDGV WHERE MaGV = ?"), {maGV});
     const QVector<GridRow> &family = d.rows[Family];
@@ -245,8 +245,8 @@ SaveResult SaveRecord(const RecordData &d)
             continue;
         gConnection.exec(QStringLiteral("INSERT INTO QuanheGDGV (MaGV, MaQH, Hoten, Namsinh, Nghenghiep, Hokhau, Ghichu, TT) "
                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {maGV, r.key, r.texts.value(1), textOrNull(r.texts.value(2)), textOrNull(r.texts.value(3)),
-                          textOrNull(r.texts.value(4)), textOrNull(r.texts.value(5)), i + 1});
+                         {maGV, r.key, r.texts.value(1), recordTextOrNull(r.texts.value(2)), recordTextOrNull(r.texts.value(3)),
+                          recordTextOrNull(r.texts.value(4)), recordTextOrNull(r.texts.value(5)), i + 1});
     }
     tx.commit();
     return result;

@@ -57,7 +57,7 @@ const QVector<TeacherGridColumn> &teacherGridColumns(Grid g)
     return g == Family ? family : work;
 }
 
-constexpr int kGridRows = 10;
+constexpr int kRecordGridRows = 10;
 
 } // namespace
 
@@ -288,8 +288,8 @@ void frmHosoGV::SetupGrid()
         s->AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
         for (const TeacherGridColumn &c : teacherGridColumns(g))
             s->AddColumn(QString(), QString::fromUtf8(c.caption), c.align, c.width, true, c.kind);
-        s->setRows(kGridRows);
-        for (int r = 1; r <= kGridRows; ++r)
+        s->setRows(kRecordGridRows);
+        for (int r = 1; r <= kRecordGridRows; ++r)
             s->SetCell(r, 1, QString::number(r));
     }
     cboQH->Clear();
