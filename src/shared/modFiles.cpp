@@ -171,6 +171,23 @@ qint64 GetFileSize(const QString &path)
     return fi.isFile() ? fi.size() : 0;
 }
 
+QString ChonAnhHoso(QWidget *parent)
+{
+    return ShowOpenDialog(parent, QStringLiteral("Jpeg files(*.jpg)|*.jpg|Gif files(*.gif)|*.gif|All files(*.*)|*.*"), 1,
+                          QStringLiteral("Chọn ảnh hồ sơ"), QDir(paths::programFolder()).filePath(QStringLiteral("Hinhanh")));
+}
+
+QImage DocAnhHoso(const QString &path)
+{
+    const QString ext = QFileInfo(path).fileName().right(3).toUpper();
+    if (ext != QLatin1String("JPG") && ext != QLatin1String("GIF"))
+        return {};
+    const QImage image(path);
+    if (image.isNull())
+        modMessage::MsgWarning(QStringLiteral("Không đọc được ảnh %1.").arg(QDir::toNativeSeparators(path)));
+    return image;
+}
+
 } // namespace modFiles
 
 namespace modSaveBitmap {

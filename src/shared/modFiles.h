@@ -18,6 +18,12 @@ void XoaFiles(const QString &folder, const QString &pattern);
 // A file to open ("" when cancelled). The filter is "Description|mask|...".
 QString ShowOpenDialog(QWidget *parent, const QString &filter, int filterIndex, const QString &title,
                        const QString &folder = QString());
+// The record forms' photo: the file dialog over the program's "Hinhanh"
+// folder ("" when cancelled), and the picture of a chosen file, which must
+// be a JPEG or GIF by its name (a null image otherwise) and readable (a
+// warning and a null image otherwise).
+QString ChonAnhHoso(QWidget *parent);
+QImage DocAnhHoso(const QString &path);
 // Creates the folder and the missing folders above it; failures are not reported.
 void TaoThumuc(const QString &path);
 // Copies a file over whatever is at the target; false on any failure.

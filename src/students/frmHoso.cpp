@@ -593,31 +593,18 @@ void frmHoso::cmdDel_Click()
     DaSua = false;
 }
 
-namespace {
-QString chooseRecordPhoto(QWidget *parent)
-{
-    return modFiles::ShowOpenDialog(parent, QStringLiteral("Jpeg files(*.jpg)|*.jpg|Gif files(*.gif)|*.gif|All files(*.*)|*.*"), 1,
-                                    QStringLiteral("Chọn ảnh hồ sơ"), QDir(paths::programFolder()).filePath(QStringLiteral("Hinhanh")));
-}
-} // namespace
-
 void frmHoso::cmdChonanhHS_Click()
 {
-    const QString path = chooseRecordPhoto(this);
+    const QString path = modFiles::ChonAnhHoso(this);
     if (!path.isEmpty())
         ChonAnh(path);
 }
 
 bool frmHoso::ChonAnh(const QString &path)
 {
-    const QString ext = QFileInfo(path).fileName().right(3).toUpper();
-    if (ext != QLatin1String("JPG") && ext != QLatin1String("GIF"))
+    const QImage image = modFiles::DocAnhHoso(path);
+    if (image.isNull())
         return false;
-    const QImage image(path);
-    if (image.isNull()) {
-        modMessage::MsgWarning(QStringLiteral("Không đọc được ảnh %1.").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
     strAnhHs = path;
     showPhoto(image);
     return true;

@@ -1,6 +1,7 @@
 // Pictures of the teacher windows on a generated institution: the teacher
 // list of its largest unit with the look-up columns and an added column, and
-// the editor of the added teacher columns.
+// the editor of the added teacher columns, and the record form of a teacher
+// with family and work history.
 #include "testkit/ShotTest.h"
 
 #include "shared/db/SchemaOps.h"
@@ -60,6 +61,16 @@ TEST_F(TeacherShots, WorkloadOfTheUnitsAndTheListsBehindIt)
     const QString sections = pick(QStringLiteral("SELECT min(MaLHP) FROM LopHP WHERE MaHK = ?"), {term});
     EXPECT_EQ(shoot(QStringLiteral("frmThoihanGVND"), QStringLiteral("frmThoihanGVND.png"),
                     {QStringLiteral("Sections='") + sections + QStringLiteral("'"), QStringLiteral("Key=") + term}),
+              "");
+}
+
+TEST_F(TeacherShots, RecordFormOfATeacherWithFamilyAndWorkHistory)
+{
+    const QString maGV = pick(QStringLiteral("SELECT A.MaGV FROM Giaovien A WHERE EXISTS (SELECT 1 FROM QTCongtacGV W WHERE W.MaGV = A.MaGV) "
+                                             "AND EXISTS (SELECT 1 FROM QuanheGDGV F WHERE F.MaGV = A.MaGV) ORDER BY A.MaGV LIMIT 1"));
+    ASSERT_FALSE(maGV.isEmpty());
+    EXPECT_EQ(shoot(QStringLiteral("frmHosoGV"), QStringLiteral("frmHosoGV.png"),
+                    {QStringLiteral("MaGV=") + maGV, QStringLiteral("Key=") + maGV.left(3)}),
               "");
 }
 

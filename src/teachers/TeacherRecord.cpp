@@ -1,0 +1,255 @@
+#include "teachers/TeacherRecord.h"
+
+#include "shared/Globals.h"
+#include "shared/ListColumns.h"
+#include "shared/RecordText.h"
+#include "shared/db/DbError.h"
+#include "shared/db/Recordset.h"
+#include "shared/grid/CellText.h"
+#include "shared/modDocso.h"
+#include "shared/modFiles.h"
+#include "shared/modHethong.h"
+#include "shared/modHoso.h"
+#include "teachers/TeacherList.h"
+
+namespace teacherrecord {
+
+namespace {
+
+QVariant recordTextOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QString recordValueText(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+const QVector<BoundField> &BoundFields()
+{
+    static const QVector<BoundField> fields = [] {
+        QVector<BoundField> v;
+        const std::pair<const char *, const char *> boxes[] = {
+            {"txtMaso", "Maso"},           {"txtMaGV", "MaGV"},           {"txtTenthuonggoi", "Viettat"},
+            {"txtNgaysinh", "Ngaysinh"},   {"txtNoisinh", "Noisinh"},     {"txtNguyenquan", "Nguyenquan"},
+            {"txtHokhau", "Hokhau"},       {"txtNgayDoan", "DoanTN"},     {"txtNgayDang", "DangCS"},
+            {"txtNgayDangCT", "DangCSCT"}, {"txtSoCMND", "SoCMND"},       {"txtNgaycapCMND", "NgaycapCMND"},
+            {"txtNoicapCMND", "NoicapCMND"}, {"txtHs", "Coquancongtac"},  {"txtKhenthuong", "Khenthuong"},
+            {"txtDiachi", "Diachi"},       {"txtDienthoai", "Dienthoai"}, {"txtEmail", "Email"},
+            {"txtGhichu", "Ghichu"}};
+        for (const auto &[control, column] : boxes) {
+            const QString name = QLatin1String(control);
+            v.append({name, QLatin1String(column), name.contains(QLatin1String("Ngay"))});
+        }
+        return v;
+    }();
+    return fields;
+}
+
+const QVector<LookupBox> &LookupBoxes()
+{
+    static const QVector<LookupBox> boxes{
+        {QStringLiteral("cboCV"), QStringLiteral("MaCV"), QStringLiteral("Chucvu"), QStringLiteral("Chucvu")},
+        {QStringLiteral("cboHH"), QStringLiteral("MaHH"), QStringLiteral("Hocham"), QStringLiteral("Hocham")},
+        {QStringLiteral("cboHV"), QStringLiteral("MaHV"), QStringLiteral("Hocvi"), QStringLiteral("Hocvi")},
+        {QStringLiteral("cboDT"), QStringLiteral("MaDT"), QStringLiteral("Dantoc"), QStringLiteral("Dantoc")},
+        {QStringLiteral("cboTG"), QStringLiteral("MaTG"), QStringLiteral("Tongiao"), QStringLiteral("Tongiao")},
+        {QStringLiteral("cboDCS"), QStringLiteral("MaDCS"), QStringLiteral("Chinhsach"), QStringLiteral("TenDCS")},
+        {QStringLiteral("cboTPGD"), QStringLiteral("MaTPGD"), QStringLiteral("TPGD"), QStringLiteral("TPGD")},
+    };
+    return boxes;
+}
+
+LoadedRecord LoadRecord(const QString &maGV)
+{
+    LoadedRecord r;
+    db::Recordset rs = db::Recordset::open(gConnection, QStringLiteral("SELECT * FROM Giaovien WHERE MaGV = ?"), {maGV});
+    if (rs.isEmpty())
+        return r;
+    r.found = true;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        r.fields.insert(rs.fieldName(i).toLower(), rs.value(i).variant());
+    r.hasPhoto = !r.field(QStringLiteral("Hinh_anh")).isNull();
+    try {
+        r.photo = modSaveBitmap::LoadPictureField(rs, QStringLiteral("Hinh_anh"));
+    } catch (const db::DbError &) {
+        // Stored bytes that are no picture stay as they are and are not shown.
+    }
+    gConnection.forEach(QStringLiteral("SELECT Tunam, Dennam, Lamgi, Odau, Chucvu FROM QTCongtacGV WHERE MaGV = ? ORDER BY TT"),
+                        {maGV}, [&r](const QSqlQuery &q) {
+                            GridRow row;
+                            for (int i = 0; i < 5; ++i)
+                                row.texts << recordValueText(q.value(i));
+                            r.rows[Work] << row;
+                        });
+    // A member whose relation code is missing from Quanhe is still shown (by
+    // its code), so the next save does not drop it.
+    gConnection.forEach(QStringLiteral("SELECT A.MaQH, B.Quanhe, A.Hoten, A.Namsinh, A.Nghenghiep, A.Hokhau, A.Ghichu "
+                                       "FROM QuanheGDGV A LEFT JOIN Quanhe B ON A.MaQH = B.MaQH WHERE A.MaGV = ? "
+                                       "ORDER BY B.TT NULLS LAST, A.TT"),
+                        {maGV}, [&r](const QSqlQuery &q) {
+                            GridRow row;
+                            row.key = recordValueText(q.value(0));
+                            const QString name = recordValueText(q.value(1));
+                            row.texts << (q.value(1).isNull() ? row.key : name);
+                            for (int i = 2; i < 7; ++i)
+                                row.texts << recordValueText(q.value(i));
+                            r.rows[Family] << row;
+                        });
+    return r;
+}
+
+QString MakeNumber(const QString &unit, QString *message)
+{
+    QStringList serials;
+    gConnection.forEach(QStringLiteral("SELECT Maso FROM Giaovien WHERE MaDV = ? AND Maso IS NOT NULL"), {unit},
+                        [&](const QSqlQuery &q) {
+                            const QString n = q.value(0).toString();
+                            if (n.startsWith(unit, Qt::CaseInsensitive))
+                                serials << n.mid(unit.size());
+                        });
+    const QString serial = teacherlist::NextTeacherNumber(
+        teacherlist::SerialWidth(), serials, [&unit](const QString &s) { return teacherlist::NumberTaken(unit + s); }, message);
+    return serial.isEmpty() ? QString() : unit + serial;
+}
+
+CheckFailure CheckRecord(RecordData &d)
+{
+    CheckFailure f;
+    d.hoten = d.hoten.trimmed();
+    if (d.hoten.isEmpty() || !d.hoten.contains(QLatin1Char(' '))) {
+        f.message = QStringLiteral("Họ tên rỗng hoặc không đầy đủ phần họ lót và tên.");
+        f.column = QStringLiteral("Hoten");
+        return f;
+    }
+    QString maso = d.texts.value(QStringLiteral("Maso")).trimmed();
+    d.texts.insert(QStringLiteral("Maso"), maso);
+    if (!maso.isEmpty() && modHoso::TrungMasoGV(maso, d.maGV, d.bThem)) {
+        if (!d.autoNumber) {
+            f.message = QStringLiteral("Mã số đã tồn tại.");
+            f.column = QStringLiteral("Maso");
+            return f;
+        }
+        QString message;
+        maso = MakeNumber(d.unit, &message);
+        d.texts.insert(QStringLiteral("Maso"), maso);
+        if (maso.isEmpty()) {
+            f.message = message;
+            return f;
+        }
+    }
+    for (const BoundField &b : BoundFields()) {
+        if (!b.date)
+            continue;
+        const QString text = d.texts.value(b.column).trimmed();
+        if (!text.isEmpty() && !celltext::isDate(text)) {
+            f.message = QStringLiteral("Ngày tháng không hợp lệ.");
+            f.column = b.column;
+            return f;
+        }
+    }
+    return f;
+}
+
+int TaoTTGV(const QString &prefix)
+{
+    const db::Value v = gConnection.scalar(QStringLiteral("SELECT MAX(TT) FROM Giaovien WHERE MaGV LIKE ?"), {prefix + QLatin1Char('%')});
+    return v.isNull() ? 0 : v.toInt() + 1;
+}
+
+QStringList NavigationList(const QString &unit)
+{
+    QStringList codes;
+    gConnection.forEach(QStringLiteral("SELECT MaGV FROM Giaovien WHERE MaDV = ? ORDER BY TT NULLS FIRST, MaGV"), {unit},
+                        [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
+    return codes;
+}
+
+SaveResult SaveRecord(const RecordData &d)
+{
+    SaveResult result;
+    const int cut = int(d.hoten.lastIndexOf(QLatin1Char(' ')));
+    QStringList names{QStringLiteral("Holot"), QStringLiteral("Ten"), QStringLiteral("Hoten"), QStringLiteral("Gioitinh")};
+    db::Params values{d.hoten.left(cut).trimmed(), d.hoten.mid(cut + 1).trimmed(), d.hoten, d.gioitinh};
+    for (const BoundField &b : BoundFields()) {
+        if (b.column == QLatin1String("MaGV"))
+            continue;
+        const QString text = d.texts.value(b.column).trimmed();
+        names << b.column;
+        if (text.isEmpty())
+            values << QVariant();
+        else if (b.date)
+            values << listcols::CellDate(text);
+        else
+            values << text;
+    }
+    for (const LookupBox &b : LookupBoxes()) {
+        names << b.column;
+        values << recordTextOrNull(d.codes.value(b.column));
+    }
+
+    db::Transaction tx(gConnection);
+    QString maGV = d.maGV;
+    if (!d.bThem && modHoso::TontaiMaGV(maGV)) {
+        // An existing row keeps its unit, so a teacher moved elsewhere stays there.
+        db::Params p = values;
+        p << maGV;
+        gConnection.exec(QStringLiteral("UPDATE Giaovien SET %1 WHERE MaGV = ?").arg(listcols::SetList(names)), p);
+    } else {
+        const auto insert = [&](const QString &code) {
+            db::Params p = values;
+            p << code << code.left(3) << TaoTTGV(code.left(3));
+            gConnection.exec(listcols::InsertSql(QStringLiteral("Giaovien"),
+                                                 names + QStringList{QStringLiteral("MaGV"), QStringLiteral("MaDV"), QStringLiteral("TT")}),
+                             p);
+        };
+        if (maGV.size() > 3 && !modHoso::TontaiMaGV(maGV))
+            insert(maGV);
+        else
+            maGV = modHoso::ThemGVDonvi(d.unit.isEmpty() ? maGV.left(3) : d.unit, insert);
+        result.inserted = true;
+    }
+    result.maGV = maGV;
+
+    if (d.anhHs.isEmpty()) {
+        gConnection.exec(QStringLiteral("UPDATE Giaovien SET Hinh_anh = NULL WHERE MaGV = ?"), {maGV});
+    } else if (d.anhHs != QLatin1String("HavePicture")) {
+        db::Recordset rs = db::Recordset::openTable(gConnection, QStringLiteral("Giaovien"), QStringLiteral("MaGV = ?"), {maGV});
+        modSaveBitmap::SavePictureField(rs, QStringLiteral("Hinh_anh"), d.anhHs);
+        rs.Update();
+    }
+    gConnection.exec(QStringLiteral("UPDATE Giaovien SET Viettat = Ten WHERE Viettat IS NULL"));
+    modHethong::GhiNhatky(QString(), result.inserted ? QStringLiteral("Thêm giáo viên") : QStringLiteral("Sửa giáo viên"),
+                          GetGVHienthi(maGV));
+
+    // Only rows with their required cells are kept; TT is the grid row.
+    gConnection.exec(QStringLiteral("DELETE FROM QTCongtacGV WHERE MaGV = ?"), {maGV});
+    const QVector<GridRow> &work = d.rows[Work];
+    for (int i = 0; i < work.size(); ++i) {
+        const QStringList &t = work.at(i).texts;
+        if (t.value(0).trimmed().isEmpty() || t.value(1).trimmed().isEmpty() || t.value(2).trimmed().isEmpty())
+            continue;
+        gConnection.exec(QStringLiteral("INSERT INTO QTCongtacGV (MaGV, Tunam, Dennam, Lamgi, Odau, Chucvu, TT) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                         {maGV, qint64(LeadingNumber(t.value(0))), qint64(LeadingNumber(t.value(1))), t.value(2),
+                          recordTextOrNull(t.value(3)), recordTextOrNull(t.value(4)), i + 1});
+    }
+    gConnection.exec(QStringLiteral("DELETE FROM QuanheGDGV WHERE MaGV = ?"), {maGV});
+    const QVector<GridRow> &family = d.rows[Family];
+    for (int i = 0; i < family.size(); ++i) {
+        const GridRow &r = family.at(i);
+        if (r.key.trimmed().isEmpty() || r.texts.value(1).trimmed().isEmpty())
+            continue;
+        gConnection.exec(QStringLiteral("INSERT INTO QuanheGDGV (MaGV, MaQH, Hoten, Namsinh, Nghenghiep, Hokhau, Ghichu, TT) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {maGV, r.key, r.texts.value(1), recordTextOrNull(r.texts.value(2)), recordTextOrNull(r.texts.value(3)),
+                          recordTextOrNull(r.texts.value(4)), recordTextOrNull(r.texts.value(5)), i + 1});
+    }
+    tx.commit();
+    return result;
+}
+
+} // namespace teacherrecord

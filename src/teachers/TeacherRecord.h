@@ -1,0 +1,93 @@
+#pragma once
+// The data side of the teacher record form: the boxes bound to Giaovien, the
+// look-ups, the family and work-history rows of its two grids, reading one
+// record, the checks, and the save of the row, the photo and both grids in
+// one transaction. No widgets here.
+#include <QHash>
+#include <QImage>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace teacherrecord {
+
+// A text box bound to a Giaovien column (all boxes but the full name), in the
+// form's control order. A box whose name holds "Ngay" holds a date.
+struct BoundField {
+    QString control;
+    QString column;
+    bool date = false;
+};
+const QVector<BoundField> &BoundFields();
+
+// The seven look-up boxes: control, Giaovien column, table, shown column.
+struct LookupBox {
+    QString control;
+    QString column;
+    QString table;
+    QString nameColumn;
+};
+const QVector<LookupBox> &LookupBoxes();
+
+// One row of a grid, columns 2 onwards as text; the family grid's relation
+// cell also carries its code.
+struct GridRow {
+    QStringList texts;
+    QString key;
+};
+// Work history: from year, to year, what, where, position.
+// Family: relation name, full name, year of birth, occupation, residence, note.
+enum Grid { Family = 0, Work, GridCount };
+
+struct LoadedRecord {
+    bool found = false;
+    QHash<QString, QVariant> fields; // lower-case column -> value
+    bool hasPhoto = false;
+    QImage photo;
+    QVector<GridRow> rows[GridCount];
+    QVariant field(const QString &column) const { return fields.value(column.toLower()); }
+};
+LoadedRecord LoadRecord(const QString &maGV);
+
+// The record as the form holds it.
+struct RecordData {
+    QString maGV;
+    QString unit;
+    bool bThem = false;
+    bool autoNumber = false;
+    QString hoten;
+    QHash<QString, QString> texts; // column -> box text
+    int gioitinh = 0;
+    QHash<QString, QString> codes; // column -> chosen key ("" for none)
+    QString anhHs;                 // "HavePicture", "" or a picture file
+    QVector<GridRow> rows[GridCount];
+};
+
+struct CheckFailure {
+    QString message;
+    QString column; // where the focus goes: a bound column or "Hoten"
+    bool failed() const { return !message.isEmpty(); }
+};
+// The checks of the save in their order; the name and the number are trimmed
+// in place, and a made number someone took is made again.
+CheckFailure CheckRecord(RecordData &d);
+
+struct SaveResult {
+    QString maGV;
+    bool inserted = false;
+};
+// Writes the teacher row, the photo, the short names, the log entry and both
+// grids in one transaction. A new teacher whose code another workstation took
+// meanwhile is stored under the unit's next free code. Throws db::DbError;
+// nothing is written then.
+SaveResult SaveRecord(const RecordData &d);
+
+// The unit's next order number: its greatest TT + 1, 0 for a unit without teachers.
+int TaoTTGV(const QString &prefix);
+// The unit's teachers in TT order (the form's navigation list).
+QStringList NavigationList(const QString &unit);
+// A teacher number made for the unit: the unit code and the next free serial;
+// "" and *message when the serial outgrows its width.
+QString MakeNumber(const QString &unit, QString *message = nullptr);
+
+} // namespace teacherrecord
