@@ -32,6 +32,11 @@ TEST_F(RegistrationShots, RegistrationWindows)
                     {classes, QStringLiteral("Title=") + klass, QStringLiteral("MaHK=242")}),
               "");
     EXPECT_EQ(shoot(QStringLiteral("frmDangkyCN"), QStringLiteral("frmDangkyCN.png"), {classes, QStringLiteral("Title=") + klass}), "");
+    for (const char *name : {"frmDangkyThongke", "frmSoluongMolop", "frmSoluongLop"})
+        EXPECT_EQ(shoot(QLatin1String(name), QLatin1String(name) + QStringLiteral(".png"),
+                        {classes, QStringLiteral("Title=") + klass, QStringLiteral("MaHK=242")}),
+                  "")
+            << name;
 }
 
 } // namespace
