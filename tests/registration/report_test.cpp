@@ -11,6 +11,7 @@
 #include "shared/db/Value.h"
 #include "shared/modDocso.h"
 #include "shared/modGlobal.h"
+#include "startup/seed/StartChecks.h"
 #include "testkit/TestDb.h"
 #include "testkit/Tools.h"
 
@@ -121,6 +122,24 @@ TEST_P(LongRegistrationReport, ALongListGoesOnUnderItsHeaderRowAndTheTableFitsTh
                                           {QStringLiteral("-f"), QString::number(pages), QStringLiteral("-l"), QString::number(pages)});
     EXPECT_TRUE(last.contains(QStringLiteral("NGUYỄN VĂN BÌNH")));
     EXPECT_FALSE(last.contains(QStringLiteral("NGUYỄN VĂN AN")));
+}
+
+TEST_P(LongRegistrationReport, WidthsSeededOnSharedPlacesAreMovedAtStart)
+{
+    const auto place = [this](const char *column) {
+        return value(QStringLiteral("SELECT TT FROM Dorongcot WHERE MaBC = 'KQDKH' AND MaCot = ?"), {QLatin1String(column)}).toInt();
+    };
+    EXPECT_EQ(place("tkb"), 7);
+    EXPECT_EQ(place("tuanhoc"), 8);
+    conn().exec(QStringLiteral("UPDATE Dorongcot SET TT = TT - 1 WHERE MaBC = 'KQDKH' AND MaCot IN ('tuanhoc', 'hocphi', 'ghichu')"));
+    modSeed::runStartChecks(conn());
+    EXPECT_EQ(place("tkb"), 7);
+    EXPECT_EQ(place("tuanhoc"), 8);
+    EXPECT_EQ(place("hocphi"), 9);
+    EXPECT_EQ(place("ghichu"), 10);
+    // A second start changes nothing.
+    modSeed::runStartChecks(conn());
+    EXPECT_EQ(place("ghichu"), 10);
 }
 
 CAD_DB_TEST(LongRegistrationReport);
