@@ -104,6 +104,18 @@ Checked checkAll(const QStringList &codes, const QString &maLHP, modDangkyHP::Ca
     }
     const modCTDT::DuLieuKiemtra d = modCTDT::DuLieuKiemtra::load(classes);
     const QStringList clashes = modTKB::KiemtraTrungLopHPDS(c.students, maLHP);
+    // The names that head a list's messages, read once.
+    QHash<QString, QString> names;
+    if (cach == Cach::DanhSach && !c.students.isEmpty()) {
+        db::Params pn;
+        gConnection.forEach(QStringLiteral("SELECT MaSV, Holot, Ten FROM Sinhvien WHERE %1")
+                                .arg(db::codelist::in(gConnection, QStringLiteral("MaSV"), c.students, pn)),
+                            pn, [&](const QSqlQuery &q) {
+                                names.insert(q.value(0).toString().toUpper(), (db::Value(q.value(1)).toString() + QLatin1Char(' ')
+                                                                                + db::Value(q.value(2)).toString())
+                                                                                   .trimmed());
+                            });
+    }
 
     for (int i = 0; i < c.students.size(); ++i) {
         const QString &maSV = c.students.at(i);
@@ -146,7 +158,7 @@ Checked checkAll(const QStringList &codes, const QString &maLHP, modDangkyHP::Ca
             loi.text = rule;
         }
         if (!loi.text.isEmpty() && cach == Cach::DanhSach)
-            loi.text = GetHotenSV(maSV) + QStringLiteral("\r\n") + loi.text;
+            loi.text = names.value(maSV.toUpper()) + QStringLiteral("\r\n") + loi.text;
         if (loi.text.isEmpty())
             loi.index = -1;
         c.result.students[i] = loi;
