@@ -136,6 +136,14 @@ struct Loader {
                                                                     readText(q, 5),
                                                                     readText(q, 6)};
                                 });
+        if (parts & Registrations)
+            gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHP, B.MaHK FROM Dangkyhoc A "
+                                               "JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE A.MaSV IN (%1)%2 ORDER BY A.MaSV, A.MaLHP")
+                                    .arg(students(), course("B.MaHP")),
+                                p, [&](const QSqlQuery &q) {
+                                    if (StudentRecord *s = find(q))
+                                        s->registrations << Registration{readText(q, 1), readText(q, 2), readText(q, 3)};
+                                });
         for (StudentRecord &r : records)
             r.buildIndex();
         if (parts & Terms)
@@ -167,7 +175,8 @@ struct Loader {
         QHash<QString, QVector<QPair<QString, CurriculumRow>>> byHome; // home -> (MaCN, row)
         db::Params p;
         const QString in = db::codelist::in(gConnection, QStringLiteral("MaL"), homes, p);
-        gConnection.forEach(QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem FROM CTDTLop "
+        gConnection.forEach(QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, "
+                                           "Tienquyet, Hoctruoc, Songhanh FROM CTDTLop "
                                            "WHERE %1 ORDER BY MaL, MaHP, MaCN")
                                 .arg(in),
                             p, [&](const QSqlQuery &q) {
@@ -178,6 +187,10 @@ struct Loader {
                                 c.term = q.value(4).toInt();
                                 c.group = readText(q, 5);
                                 c.notAveraged = q.value(6).toInt() == 1;
+                                c.part = readText(q, 2);
+                                c.tienquyet = readText(q, 7);
+                                c.hoctruoc = readText(q, 8);
+                                c.songhanh = readText(q, 9);
                                 byHome[readText(q, 0).toUpper()] << qMakePair(readText(q, 2), c);
                             });
         for (StudentRecord &r : records) {

@@ -29,6 +29,14 @@ struct CurriculumRow {
     int term = 0;
     QString group;
     bool notAveraged = false;
+    QString part; // MaCN: "000" the common part, else the specialisation
+    // Stored constraint texts: prerequisite, taken-before, parallel (Null reads "").
+    QString tienquyet, hoctruoc, songhanh;
+};
+
+// A registration request (pending or moved) with its section's course and term.
+struct Registration {
+    QString maLHP, maHP, maHK;
 };
 
 struct Enrolment {
@@ -75,6 +83,7 @@ struct StudentRecord {
     QVector<Result> results;
     QVector<Discipline> discipline;
     QVector<StoredTerm> terms;
+    QVector<Registration> registrations;
 
     // Rows by upper-case course code, built once after loading.
     QHash<QString, QVector<int>> enrolmentsByCourse, resultsByCourse;
@@ -96,7 +105,9 @@ enum Part : unsigned {
     Results = 4,
     Disciplines = 8,
     Terms = 16,
+    // Everything the results side reads; registrations are asked for on their own.
     Everything = 31,
+    Registrations = 32,
 };
 
 // Students of home classes (Sinhvien.MaL) in list order, or one student.

@@ -458,8 +458,8 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
     add("mnuDS_Dangky", names({"frmDangkyMul"}), {}, [](frmMain &m) {
         if (!m.KiemtraDSChon(8))
             return;
-        m.TaoDanhsachTimkiem();
-        m.ShowModal(QStringLiteral("frmDangkyMul"));
+        // The list travels in memory: no other workstation can change it.
+        m.ShowModal(QStringLiteral("frmDangkyMul"), {{QStringLiteral("Students"), m.DSSVChon()}});
     });
     add("mnuDS_Hoso", names({"frmFilter"}), {}, [](frmMain &m) {
         if (!m.KiemtraDSChon(1))

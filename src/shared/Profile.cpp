@@ -87,6 +87,7 @@ InstitutionProfile InstitutionProfile::load(const QString &path)
     p.TieudeHeso = readBool(f, "TieudeHeso", p.TieudeHeso);
     p.DaotaoTiengAnh = readBool(f, "DaotaoTiengAnh", p.DaotaoTiengAnh);
     p.ThangDiemCong = readBool(f, "ThangDiemCong", p.ThangDiemCong);
+    p.KhoiluongDKCao = readBool(f, "KhoiluongDKCao", p.KhoiluongDKCao);
     const QString server = readText(f, "UpdateServer", p.UpdateServer).trimmed();
     if (!server.isEmpty())
         p.UpdateServer = server;

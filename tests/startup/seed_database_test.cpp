@@ -71,7 +71,7 @@ TEST_P(SeededDatabase, EveryReportHasItsColumnsTextsAndRight)
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dorongcot WHERE MaBC = ?"), {code}), r.columns);
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NoidungBC WHERE MaBC = ?"), {code}), r.texts);
         // Column orders run from 1 without gaps (the transcripts share one place by design).
-        if (r.columns > 0 && qstrcmp(r.code, "KQDKH") != 0) {
+        if (r.columns > 0) {
             EXPECT_EQ(count(QStringLiteral("SELECT max(TT) FROM Dorongcot WHERE MaBC = ?"), {code}),
                       qstrcmp(r.code, "BK_HPN") == 0 ? 2 : r.columns);
         }
@@ -97,7 +97,7 @@ TEST_P(SeededDatabase, SampleColumnsAndTextsAsSpecified)
         const char *code, *maCot, *tencot;
         int dorong, tt;
     } columns[] = {
-        {"KQDKH", "tuanhoc", "Tuần học", 1100, 7},
+        {"KQDKH", "tuanhoc", "Tuần học", 1100, 8},
         {"BDSVTN", "mahp", "Mã học phần", 0, 7},
         {"BDSVTN", "ghichu", "Ghi chú", 1200, 13},
         {"BDSVHT", "nam", "Năm thứ", 700, 6},

@@ -284,6 +284,12 @@ void runStartChecks(db::Connection &c)
 
     addColumn(c, qt, text(QStringLiteral("MaSVcu"), 12));
 
+    // The registration result reads its ten widths by place: the weeks column
+    // seeded on the timetable's place 7 moves to 8, tuition and note after it.
+    c.exec(QStringLiteral("UPDATE Dorongcot SET TT = CASE MaCot WHEN 'tuanhoc' THEN 8 WHEN 'hocphi' THEN 9 ELSE 10 END "
+                          "WHERE MaBC = 'KQDKH' AND MaCot IN ('tuanhoc', 'hocphi', 'ghichu') AND EXISTS "
+                          "(SELECT 1 FROM Dorongcot D WHERE D.MaBC = 'KQDKH' AND D.MaCot = 'tuanhoc' AND D.TT = 7)"));
+
     // Columns the grade engine writes, for databases made before it.
     addColumn(c, QStringLiteral("TongketHK"), real(QStringLiteral("DTB1")));
     addColumn(c, QStringLiteral("TongketHK"), real(QStringLiteral("DTB2")));

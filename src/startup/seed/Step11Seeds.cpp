@@ -37,8 +37,9 @@ const ColumnSeed kKQDKHColumns[] = {
     {"giaovien", "Giáo viên", 2000, 5},
     {"sotc", "Số tín chỉ", 600, 6},
     {"tkb", "Thời khóa biểu", 1500, 7},
-    {"hocphi", "Học phí", 1000, 8},
-    {"ghichu", "Ghi chú", 600, 9},
+    // Place 8 is the weeks column a later step adds: every column has a place of its own.
+    {"hocphi", "Học phí", 1000, 9},
+    {"ghichu", "Ghi chú", 600, 10},
 };
 const ColumnSeed kTranscriptOldColumns[] = {
     {"stt", "Số thứ tự", 400, 1},
@@ -467,8 +468,8 @@ void ThemTabCfg_Email(db::Connection &c)
 
 void ThemDorongcot_KQDKH_Tuanhoc(db::Connection &c)
 {
-    // Same order as "tkb": the two share place 7.
-    ThemDorongcot(c, QStringLiteral("KQDKH"), QStringLiteral("tuanhoc"), QStringLiteral("Tuần học"), 1100, 7);
+    // After the timetable, before the tuition: the report reads its widths by place.
+    ThemDorongcot(c, QStringLiteral("KQDKH"), QStringLiteral("tuanhoc"), QStringLiteral("Tuần học"), 1100, 8);
 }
 
 void ThemMenuSinhvien_Hocphi(db::Connection &c)

@@ -1,0 +1,199 @@
+// Registration of one student and of a list into a section: each test fails
+// in turn with its message, nothing is written before all pass; cancelling.
+#include "RegistrationDb.h"
+
+#include "registration/modDangkyHP.h"
+
+namespace registrationtest {
+namespace {
+
+using modDangkyHP::Cach;
+
+class Registering : public RegistrationDb {
+protected:
+    void SetUp() override
+    {
+        RegistrationDb::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        S = section(kTerm, QStringLiteral("0104"), 1);
+        S2 = section(kTerm, QStringLiteral("0104"), 2);
+        P = section(kTerm, QStringLiteral("0105"));
+        X = section(kTerm, QStringLiteral("0106"));
+    }
+    modDangkyHP::Loi registerList(const QStringList &students, Cach cach)
+    {
+        return modDangkyHP::Dangky(students, S, cach, QDateTime(QDate(2024, 8, 20), QTime(9, 0)), QStringLiteral("Đăng ký học"),
+                                   QStringLiteral("Đăng ký"));
+    }
+    // What the student needs besides his own registration: 0101, 0103 passed, 0105 alongside.
+    void readyStudent(int n)
+    {
+        graded(sv(n), a1, 6.0);
+        graded(sv(n), vl, 5.0);
+    }
+    int logEntries() { return count(QStringLiteral("SELECT count(*) FROM Nhatky")); }
+
+    QString S, S2, P, X;
+    QString a1, vl;
+};
+
+const QString kClash = QStringLiteral("Sinh viên bị trùng lịch.");
+
+TEST_P(Registering, EachTestOfOneStudentFailsInTurn)
+{
+    a1 = section(QStringLiteral("231"), QStringLiteral("0101"));
+    vl = section(QStringLiteral("232"), QStringLiteral("0103"));
+    auto &c = conn();
+    // Everything wrong at once; each repair uncovers the next test.
+    c.exec(QStringLiteral("UPDATE LopHP SET LockDK = 1, Soluong = 1 WHERE MaLHP = ?"), {S});
+    request(sv(1), S);
+    request(sv(2), S);
+    request(sv(1), X);
+    slot(S, QDate(2024, 9, 9), 2, 2);
+    slot(X, QDate(2024, 9, 9), 1, 3);
+    struct Step {
+        QString message;
+        std::function<void()> repair;
+    };
+    const QString noA = QStringLiteral("\r\nToán cao cấp A1 (chưa học)\r\nToán cao cấp A2 (chưa học)");
+    const QVector<Step> steps = {
+        {modDangkyHP::kDaKhoa, [&] { c.exec(QStringLiteral("UPDATE LopHP SET LockDK = 0 WHERE MaLHP = ?"), {S}); }},
+        {modDangkyHP::kDaDangkyLHP, [&] { c.exec(QStringLiteral("DELETE FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"), {sv(1), S}); }},
+        {modDangkyHP::kDuSoluong,
+         [&] {
+             c.exec(QStringLiteral("UPDATE LopHP SET Soluong = 40 WHERE MaLHP = ?"), {S});
+             request(sv(1), S2);
+         }},
+        {modDangkyHP::kDaDangkyHP, [&] { c.exec(QStringLiteral("DELETE FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"), {sv(1), S2}); }},
+        {kClash, [&] { c.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ?"), {X}); }},
+        {QStringLiteral("Học phần tiên quyết không thỏa mãn:") + noA, [&] { graded(sv(1), a1, 6.0); }},
+        {QStringLiteral("Học phần học trước không thỏa mãn:\r\nVật lý đại cương (chưa học)"), [&] { graded(sv(1), vl, 5.0); }},
+        {QStringLiteral("Học phần song hành không thỏa mãn:\r\nThực hành lập trình"), [&] { request(sv(1), P); }},
+    };
+    const int logs = logEntries();
+    for (const Step &step : steps) {
+        const int before = requests(S);
+        const modDangkyHP::Loi loi = registerList({sv(1)}, Cach::MotSV);
+        if (step.message == kClash)
+            EXPECT_TRUE(loi.text.startsWith(kClash + QStringLiteral("\r\n"))) << loi.text.toStdString();
+        else
+            EXPECT_EQ(loi.text, step.message);
+        EXPECT_EQ(requests(S), before) << "nothing written";
+        EXPECT_EQ(logEntries(), logs);
+        step.repair();
+    }
+    const modDangkyHP::Loi ok = registerList({sv(1)}, Cach::MotSV);
+    EXPECT_TRUE(ok.ok()) << ok.text.toStdString();
+    EXPECT_EQ(requests(S), 2);
+    EXPECT_EQ(dadangky(S), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ? AND Capnhat = 0 AND MaHK = ?"),
+                    {sv(1), S, kTerm}),
+              1);
+    EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM Nhatky ORDER BY ID DESC LIMIT 1")).toString(),
+              QStringLiteral("230001 - Nguyễn Văn An, Lớp 0104-1"));
+}
+
+TEST_P(Registering, EachTestOfAListFailsInTurnNamingTheStudent)
+{
+    a1 = section(QStringLiteral("231"), QStringLiteral("0101"));
+    vl = section(QStringLiteral("232"), QStringLiteral("0103"));
+    auto &c = conn();
+    readyStudent(2);
+    request(sv(2), P);
+    request(sv(4), S);
+    c.exec(QStringLiteral("UPDATE LopHP SET LockDK = 1, Soluong = 2 WHERE MaLHP = ?"), {S});
+    // The course only in a specialisation that student 1 lacks.
+    c.exec(QStringLiteral("UPDATE CTDTLop SET MaCN = 'MA1' WHERE MaHP = '0104'"));
+    c.exec(QStringLiteral("UPDATE Sinhvien SET MaCNG = 'MA1' WHERE MaSV = ?"), {sv(2)});
+    request(sv(2), S2);
+    request(sv(1), X);
+    slot(S, QDate(2024, 9, 9), 2, 2);
+    slot(X, QDate(2024, 9, 9), 1, 3);
+    const QString an = QStringLiteral("Nguyễn Văn An\r\n"), binh = QStringLiteral("Nguyễn Văn Bình\r\n");
+    struct Step {
+        QString message;
+        std::function<void()> repair;
+    };
+    const QVector<Step> steps = {
+        {modDangkyHP::kDaKhoa, [&] { c.exec(QStringLiteral("UPDATE LopHP SET LockDK = 0 WHERE MaLHP = ?"), {S}); }},
+        // One free place for a list of two.
+        {modDangkyHP::kDuSoluong, [&] { c.exec(QStringLiteral("UPDATE LopHP SET Soluong = 40 WHERE MaLHP = ?"), {S}); }},
+        {an + modDangkyHP::kKhongThuocCN, [&] { c.exec(QStringLiteral("UPDATE CTDTLop SET MaCN = '000' WHERE MaHP = '0104'")); }},
+        {an + kClash, [&] { c.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ?"), {X}); }},
+        {an + QStringLiteral("Học phần tiên quyết không thỏa mãn:\r\nToán cao cấp A1 (chưa học)\r\nToán cao cấp A2 (chưa học)"),
+         [&] { graded(sv(1), a1, 6.0); }},
+        {an + QStringLiteral("Học phần học trước không thỏa mãn:\r\nVật lý đại cương (chưa học)"), [&] { graded(sv(1), vl, 5.0); }},
+        {an + QStringLiteral("Học phần song hành không thỏa mãn:\r\nThực hành lập trình"), [&] { request(sv(1), P); }},
+        {binh + modDangkyHP::kDaDangkyHP, [&] { c.exec(QStringLiteral("DELETE FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"), {sv(2), S2}); }},
+    };
+    for (const Step &step : steps) {
+        const modDangkyHP::Loi loi = registerList({sv(1), sv(2)}, Cach::DanhSach);
+        if (step.message.endsWith(kClash))
+            EXPECT_TRUE(loi.text.startsWith(step.message + QStringLiteral("\r\n"))) << loi.text.toStdString();
+        else
+            EXPECT_EQ(loi.text, step.message);
+        EXPECT_EQ(requests(S), 1) << "nothing written";
+        step.repair();
+    }
+    // A student already in the section refuses the whole list.
+    request(sv(2), S);
+    EXPECT_EQ(registerList({sv(1), sv(2)}, Cach::DanhSach).text, binh + modDangkyHP::kDaDangkyLHP);
+    c.exec(QStringLiteral("DELETE FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"), {sv(2), S});
+
+    const int logs = logEntries();
+    const modDangkyHP::Loi ok = registerList({sv(1), sv(2), sv(1)}, Cach::DanhSach);
+    EXPECT_TRUE(ok.ok()) << ok.text.toStdString();
+    EXPECT_EQ(requests(S), 3);
+    EXPECT_EQ(dadangky(S), 3);
+    EXPECT_EQ(logEntries(), logs + 2);
+}
+
+TEST_P(Registering, CancelKeepsTheParallelCourseAnotherRegistrationNeeds)
+{
+    a1 = section(QStringLiteral("231"), QStringLiteral("0101"));
+    vl = section(QStringLiteral("232"), QStringLiteral("0103"));
+    readyStudent(1);
+    request(sv(1), P);
+    ASSERT_TRUE(registerList({sv(1)}, Cach::MotSV).ok());
+    const QString log = QStringLiteral("Đăng ký học"), huy = QStringLiteral("Hủy");
+    // 0104 needs 0105 alongside: 0105 cannot go while 0104 stays.
+    EXPECT_EQ(modDangkyHP::Huy(sv(1), P, log, huy).text,
+              modDangkyHP::kViphamSonghanh + QStringLiteral("\r\nLập trình cơ bản"));
+    EXPECT_EQ(requests(P), 1);
+    // 0104 itself may always go, and then 0105 may too.
+    EXPECT_TRUE(modDangkyHP::Huy(sv(1), S, log, huy).ok());
+    EXPECT_TRUE(modDangkyHP::Huy(sv(1), P, log, huy).ok());
+    EXPECT_EQ(requests(S), 0);
+    EXPECT_EQ(dadangky(P), 0);
+
+    // With 0105 passed earlier, the registration of 0105 is no longer needed.
+    request(sv(1), P);
+    request(sv(1), S);
+    graded(sv(1), section(QStringLiteral("233"), QStringLiteral("0105")), 7.0);
+    EXPECT_TRUE(modDangkyHP::Huy(sv(1), P, log, huy).ok());
+}
+
+TEST_P(Registering, CancelRefusedWhenLockedOrGradedAndTakesTheEnrolmentAlong)
+{
+    request(sv(1), X);
+    graded(sv(1), X, -1);
+    row("Diemdanh", {{"MaSV", sv(1)}, {"MaLHP", X}, {"Ngay", QDateTime(QDate(2024, 9, 9), QTime(0, 0))}, {"Buoi", 0}});
+    const QString log = QStringLiteral("Đăng ký học"), huy = QStringLiteral("Hủy");
+    conn().exec(QStringLiteral("UPDATE LopHP SET LockDK = 1 WHERE MaLHP = ?"), {X});
+    EXPECT_EQ(modDangkyHP::Huy(sv(1), X, log, huy).text, modDangkyHP::kDaKhoa);
+    conn().exec(QStringLiteral("UPDATE LopHP SET LockDK = 0 WHERE MaLHP = ?"), {X});
+    row("KetquaLopHP1", {{"MaSV", sv(1)}, {"MaLHP", X}});
+    EXPECT_EQ(modDangkyHP::Huy(sv(1), X, log, huy).text, modDangkyHP::kDaCoDiem);
+    conn().exec(QStringLiteral("DELETE FROM KetquaLopHP1"));
+    EXPECT_TRUE(modDangkyHP::Huy(sv(1), X, log, huy).ok());
+    EXPECT_EQ(requests(X), 0);
+    EXPECT_EQ(dadangky(X), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaLHP = ?"), {X}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Diemdanh WHERE MaLHP = ?"), {X}), 0);
+}
+
+CAD_DB_TEST(Registering);
+
+} // namespace
+} // namespace registrationtest
