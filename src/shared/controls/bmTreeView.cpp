@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 constexpr int NodeRole = Qt::UserRole + 1;
 constexpr int TreeKeyRole = Qt::UserRole + 2;
@@ -51,6 +53,11 @@ bmTreeView::bmTreeView(QWidget *parent) : QTreeWidget(parent)
     });
 }
 
+bmTreeView::~bmTreeView()
+{
+    qDeleteAll(m_pendingTop);
+}
+
 void bmTreeView::Reset()
 {
     Clear();
@@ -66,6 +73,9 @@ void bmTreeView::Reset()
 
 void bmTreeView::Clear()
 {
+    qDeleteAll(m_pendingTop);
+    m_pendingTop.clear();
+    m_pendingOpen.clear();
     clear();
     m_items.clear();
     m_byKey.clear();
@@ -74,7 +84,26 @@ void bmTreeView::Clear()
 void bmTreeView::setRedraw(bool on)
 {
     m_redraw = on;
+    if (on)
+        attachPending();
     setUpdatesEnabled(on);
+}
+
+void bmTreeView::attachPending() const
+{
+    if (m_pendingTop.isEmpty())
+        return;
+    auto *self = const_cast<bmTreeView *>(this);
+    const QList<QTreeWidgetItem *> items(m_pendingTop.begin(), m_pendingTop.end());
+    m_pendingTop.clear();
+    self->addTopLevelItems(items);
+    // Opened in the order the nodes were made, as they would have been.
+    QVector<QTreeWidgetItem *> open(m_pendingOpen.begin(), m_pendingOpen.end());
+    m_pendingOpen.clear();
+    std::sort(open.begin(), open.end(),
+              [this](const QTreeWidgetItem *a, const QTreeWidgetItem *b) { return nodeOf(a) < nodeOf(b); });
+    for (QTreeWidgetItem *it : open)
+        it->setExpanded(true);
 }
 
 QIcon bmTreeView::nodeIcon(int image, int selectedImage)
@@ -142,6 +171,8 @@ int bmTreeView::addItem(int parent, const QString &key, const QString &text, int
     }
     if (p)
         p->addChild(it);
+    else if (!m_redraw)
+        m_pendingTop.append(it);
     else
         addTopLevelItem(it);
     m_items.insert(node, it);
@@ -164,7 +195,9 @@ void bmTreeView::SetNodeStyle(int node, const QColor &fore, const QColor &back, 
 
 bool bmTreeView::Expanded(int node) const
 {
-    const QTreeWidgetItem *it = item(node);
+    QTreeWidgetItem *it = item(node);
+    if (it && !it->treeWidget())
+        return m_pendingOpen.contains(it);
     return it && it->isExpanded();
 }
 
@@ -173,6 +206,16 @@ void bmTreeView::setExpanded(int node, bool on)
     QTreeWidgetItem *it = item(node);
     if (!it)
         return;
+    if (!it->treeWidget()) {
+        // Outside the view an item keeps no open state: remember it.
+        if (on) {
+            for (QTreeWidgetItem *p = it; p; p = p->parent())
+                m_pendingOpen.insert(p);
+        } else {
+            m_pendingOpen.remove(it);
+        }
+        return;
+    }
     if (on)
         for (QTreeWidgetItem *p = it->parent(); p; p = p->parent())
             p->setExpanded(true);
@@ -227,6 +270,7 @@ QTreeWidgetItem *bmTreeView::parentItem(QTreeWidgetItem *it) const
 
 int bmTreeView::FirstSibling(int node) const
 {
+    attachPending();
     QTreeWidgetItem *it = item(node);
     if (!it)
         return 0;
@@ -236,6 +280,7 @@ int bmTreeView::FirstSibling(int node) const
 
 int bmTreeView::NextSibling(int node) const
 {
+    attachPending();
     QTreeWidgetItem *it = item(node);
     if (!it)
         return 0;
@@ -246,6 +291,7 @@ int bmTreeView::NextSibling(int node) const
 
 int bmTreeView::LastSibling(int node) const
 {
+    attachPending();
     QTreeWidgetItem *it = item(node);
     if (!it)
         return 0;
@@ -255,6 +301,7 @@ int bmTreeView::LastSibling(int node) const
 
 QVector<int> bmTreeView::ChildNodes(int node) const
 {
+    attachPending();
     QVector<int> out;
     QTreeWidgetItem *p = node ? item(node) : invisibleRootItem();
     if (!p)
@@ -271,6 +318,7 @@ void bmTreeView::forget(QTreeWidgetItem *it)
         forget(it->child(i));
     const int node = nodeOf(it);
     m_items.remove(node);
+    m_pendingOpen.remove(it);
     const QString key = it->data(0, TreeKeyRole).toString();
     if (!key.isEmpty() && m_byKey.value(key) == node)
         m_byKey.remove(key);
@@ -282,6 +330,7 @@ void bmTreeView::RemoveNode(int node)
     if (!it)
         return;
     forget(it);
+    m_pendingTop.removeOne(it);
     delete it;
 }
 
@@ -295,11 +344,13 @@ int bmTreeView::Level(int node) const
 
 int bmTreeView::SelectedNode() const
 {
+    attachPending();
     return nodeOf(currentItem());
 }
 
 void bmTreeView::setSelectedNode(int node)
 {
+    attachPending();
     QTreeWidgetItem *it = item(node);
     setCurrentItem(it);
     if (it)
