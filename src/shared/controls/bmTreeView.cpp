@@ -10,6 +10,59 @@ namespace {
 constexpr int NodeRole = Qt::UserRole + 1;
 constexpr int TreeKeyRole = Qt::UserRole + 2;
 constexpr int TickRole = Qt::UserRole + 3;
+
+// A node keeps its number, key and tick as members rather than as item data:
+// item data is a list searched and grown role by role, and a build of
+// thousands of nodes spends much of its time there. The roles still answer.
+class NodeItem : public QTreeWidgetItem {
+public:
+    NodeItem(int node, const QString &key) : QTreeWidgetItem(Type), node(node), key(key) {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            switch (role) {
+            case NodeRole:
+                return node;
+            case TreeKeyRole:
+                return key;
+            case TickRole:
+                return tick;
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if (column == 0) {
+            switch (role) {
+            case NodeRole:
+                node = value.toInt();
+                return;
+            case TreeKeyRole:
+                key = value.toString();
+                return;
+            case TickRole:
+                tick = value.toBool();
+                return;
+            default:
+                break;
+            }
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+    int node;
+    QString key;
+    bool tick = false;
+};
+
+const NodeItem *asNode(const QTreeWidgetItem *it)
+{
+    return it && it->type() == QTreeWidgetItem::Type ? dynamic_cast<const NodeItem *>(it) : nullptr;
+}
 } // namespace
 
 int bmImageList::Add(const QIcon &icon)
@@ -152,18 +205,15 @@ int bmTreeView::addItem(int parent, const QString &key, const QString &text, int
     if (!key.isEmpty() && m_byKey.contains(key))
         return 0;
     QTreeWidgetItem *p = parent ? item(parent) : nullptr;
-    auto *it = new QTreeWidgetItem;
+    const int node = m_next++;
+    auto *it = new NodeItem(node, key);
     it->setText(0, text);
     if (fore && fore->isValid())
         it->setForeground(0, *fore);
     if (font)
         it->setFont(0, *font);
-    const int node = m_next++;
-    it->setData(0, NodeRole, node);
-    it->setData(0, TreeKeyRole, key);
     if (m_images && (image > 0 || selectedImage > 0))
         it->setIcon(0, nodeIcon(image, selectedImage));
-    it->setData(0, TickRole, false);
     if (m_checkBoxes) {
         m_settingTicks = true;
         it->setCheckState(0, Qt::Unchecked);
@@ -225,6 +275,8 @@ void bmTreeView::setExpanded(int node, bool on)
 QString bmTreeView::NodeKey(int node) const
 {
     const QTreeWidgetItem *it = item(node);
+    if (const NodeItem *n = asNode(it))
+        return n->key;
     return it ? it->data(0, TreeKeyRole).toString() : QString();
 }
 
@@ -242,6 +294,8 @@ void bmTreeView::setNodeText(int node, const QString &text)
 
 int bmTreeView::nodeOf(const QTreeWidgetItem *it) const
 {
+    if (const NodeItem *n = asNode(it))
+        return n->node;
     return it ? it->data(0, NodeRole).toInt() : 0;
 }
 
