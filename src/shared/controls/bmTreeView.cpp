@@ -4,10 +4,65 @@
 #include <QHeaderView>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 constexpr int NodeRole = Qt::UserRole + 1;
 constexpr int TreeKeyRole = Qt::UserRole + 2;
 constexpr int TickRole = Qt::UserRole + 3;
+
+// A node keeps its number, key and tick as members rather than as item data:
+// item data is a list searched and grown role by role, and a build of
+// thousands of nodes spends much of its time there. The roles still answer.
+class NodeItem : public QTreeWidgetItem {
+public:
+    NodeItem(int node, const QString &key) : QTreeWidgetItem(Type), node(node), key(key) {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            switch (role) {
+            case NodeRole:
+                return node;
+            case TreeKeyRole:
+                return key;
+            case TickRole:
+                return tick;
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if (column == 0) {
+            switch (role) {
+            case NodeRole:
+                node = value.toInt();
+                return;
+            case TreeKeyRole:
+                key = value.toString();
+                return;
+            case TickRole:
+                tick = value.toBool();
+                return;
+            default:
+                break;
+            }
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+    int node;
+    QString key;
+    bool tick = false;
+};
+
+const NodeItem *asNode(const QTreeWidgetItem *it)
+{
+    return it && it->type() == QTreeWidgetItem::Type ? dynamic_cast<const NodeItem *>(it) : nullptr;
+}
 } // namespace
 
 int bmImageList::Add(const QIcon &icon)
@@ -51,6 +106,11 @@ bmTreeView::bmTreeView(QWidget *parent) : QTreeWidget(parent)
     });
 }
 
+bmTreeView::~bmTreeView()
+{
+    qDeleteAll(m_pendingTop);
+}
+
 void bmTreeView::Reset()
 {
     Clear();
@@ -66,6 +126,9 @@ void bmTreeView::Reset()
 
 void bmTreeView::Clear()
 {
+    qDeleteAll(m_pendingTop);
+    m_pendingTop.clear();
+    m_pendingOpen.clear();
     clear();
     m_items.clear();
     m_byKey.clear();
@@ -74,7 +137,26 @@ void bmTreeView::Clear()
 void bmTreeView::setRedraw(bool on)
 {
     m_redraw = on;
+    if (on)
+        attachPending();
     setUpdatesEnabled(on);
+}
+
+void bmTreeView::attachPending() const
+{
+    if (m_pendingTop.isEmpty())
+        return;
+    auto *self = const_cast<bmTreeView *>(this);
+    const QList<QTreeWidgetItem *> items(m_pendingTop.begin(), m_pendingTop.end());
+    m_pendingTop.clear();
+    self->addTopLevelItems(items);
+    // Opened in the order the nodes were made, as they would have been.
+    QVector<QTreeWidgetItem *> open(m_pendingOpen.begin(), m_pendingOpen.end());
+    m_pendingOpen.clear();
+    std::sort(open.begin(), open.end(),
+              [this](const QTreeWidgetItem *a, const QTreeWidgetItem *b) { return nodeOf(a) < nodeOf(b); });
+    for (QTreeWidgetItem *it : open)
+        it->setExpanded(true);
 }
 
 QIcon bmTreeView::nodeIcon(int image, int selectedImage)
@@ -123,18 +205,15 @@ int bmTreeView::addItem(int parent, const QString &key, const QString &text, int
     if (!key.isEmpty() && m_byKey.contains(key))
         return 0;
     QTreeWidgetItem *p = parent ? item(parent) : nullptr;
-    auto *it = new QTreeWidgetItem;
+    const int node = m_next++;
+    auto *it = new NodeItem(node, key);
     it->setText(0, text);
     if (fore && fore->isValid())
         it->setForeground(0, *fore);
     if (font)
         it->setFont(0, *font);
-    const int node = m_next++;
-    it->setData(0, NodeRole, node);
-    it->setData(0, TreeKeyRole, key);
     if (m_images && (image > 0 || selectedImage > 0))
         it->setIcon(0, nodeIcon(image, selectedImage));
-    it->setData(0, TickRole, false);
     if (m_checkBoxes) {
         m_settingTicks = true;
         it->setCheckState(0, Qt::Unchecked);
@@ -142,6 +221,8 @@ int bmTreeView::addItem(int parent, const QString &key, const QString &text, int
     }
     if (p)
         p->addChild(it);
+    else if (!m_redraw)
+        m_pendingTop.append(it);
     else
         addTopLevelItem(it);
     m_items.insert(node, it);
@@ -164,7 +245,9 @@ void bmTreeView::SetNodeStyle(int node, const QColor &fore, const QColor &back, 
 
 bool bmTreeView::Expanded(int node) const
 {
-    const QTreeWidgetItem *it = item(node);
+    QTreeWidgetItem *it = item(node);
+    if (it && !it->treeWidget())
+        return m_pendingOpen.contains(it);
     return it && it->isExpanded();
 }
 
@@ -173,6 +256,16 @@ void bmTreeView::setExpanded(int node, bool on)
     QTreeWidgetItem *it = item(node);
     if (!it)
         return;
+    if (!it->treeWidget()) {
+        // Outside the view an item keeps no open state: remember it.
+        if (on) {
+            for (QTreeWidgetItem *p = it; p; p = p->parent())
+                m_pendingOpen.insert(p);
+        } else {
+            m_pendingOpen.remove(it);
+        }
+        return;
+    }
     if (on)
         for (QTreeWidgetItem *p = it->parent(); p; p = p->parent())
             p->setExpanded(true);
@@ -182,6 +275,8 @@ void bmTreeView::setExpanded(int node, bool on)
 QString bmTreeView::NodeKey(int node) const
 {
     const QTreeWidgetItem *it = item(node);
+    if (const NodeItem *n = asNode(it))
+        return n->key;
     return it ? it->data(0, TreeKeyRole).toString() : QString();
 }
 
@@ -199,6 +294,8 @@ void bmTreeView::setNodeText(int node, const QString &text)
 
 int bmTreeView::nodeOf(const QTreeWidgetItem *it) const
 {
+    if (const NodeItem *n = asNode(it))
+        return n->node;
     return it ? it->data(0, NodeRole).toInt() : 0;
 }
 
@@ -227,6 +324,7 @@ QTreeWidgetItem *bmTreeView::parentItem(QTreeWidgetItem *it) const
 
 int bmTreeView::FirstSibling(int node) const
 {
+    attachPending();
     QTreeWidgetItem *it = item(node);
     if (!it)
         return 0;
@@ -236,6 +334,7 @@ int bmTreeView::FirstSibling(int node) const
 
 int bmTreeView::NextSibling(int node) const
 {
+    attachPending();
     QTreeWidgetItem *it = item(node);
     if (!it)
         return 0;
@@ -246,6 +345,7 @@ int bmTreeView::NextSibling(int node) const
 
 int bmTreeView::LastSibling(int node) const
 {
+    attachPending();
     QTreeWidgetItem *it = item(node);
     if (!it)
         return 0;
@@ -255,6 +355,7 @@ int bmTreeView::LastSibling(int node) const
 
 QVector<int> bmTreeView::ChildNodes(int node) const
 {
+    attachPending();
     QVector<int> out;
     QTreeWidgetItem *p = node ? item(node) : invisibleRootItem();
     if (!p)
@@ -271,6 +372,7 @@ void bmTreeView::forget(QTreeWidgetItem *it)
         forget(it->child(i));
     const int node = nodeOf(it);
     m_items.remove(node);
+    m_pendingOpen.remove(it);
     const QString key = it->data(0, TreeKeyRole).toString();
     if (!key.isEmpty() && m_byKey.value(key) == node)
         m_byKey.remove(key);
@@ -282,6 +384,7 @@ void bmTreeView::RemoveNode(int node)
     if (!it)
         return;
     forget(it);
+    m_pendingTop.removeOne(it);
     delete it;
 }
 
@@ -295,11 +398,13 @@ int bmTreeView::Level(int node) const
 
 int bmTreeView::SelectedNode() const
 {
+    attachPending();
     return nodeOf(currentItem());
 }
 
 void bmTreeView::setSelectedNode(int node)
 {
+    attachPending();
     QTreeWidgetItem *it = item(node);
     setCurrentItem(it);
     if (it)

@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QObject>
+#include <QSet>
 #include <QTreeWidget>
 #include <QVector>
 
@@ -30,6 +31,7 @@ class bmTreeView : public QTreeWidget {
     Q_OBJECT
 public:
     explicit bmTreeView(QWidget *parent = nullptr);
+    ~bmTreeView() override;
 
     // Removes every node and restores the display options.
     void Reset();
@@ -37,6 +39,9 @@ public:
     void setImageList(bmImageList *images) { m_images = images; }
     bmImageList *ImageList() const { return m_images; }
     bool Redraw() const { return m_redraw; }
+    // While redraw is off, new top-level nodes and everything added below them
+    // are kept out of the view and join it at once when redraw comes back on:
+    // a view told of each node as it comes spends most of a build on that.
     void setRedraw(bool on);
 
     // Adds a node as the last child of parent (0 = top level); relation 0 is
@@ -99,6 +104,8 @@ private:
     int addItem(int parent, const QString &key, const QString &text, int image, int selectedImage, const QColor *fore,
                 const QFont *font);
     QTreeWidgetItem *parentItem(QTreeWidgetItem *it) const;
+    // Puts the top-level nodes held back while redraw is off into the view.
+    void attachPending() const;
 
     bmImageList *m_images = nullptr;
     bool m_redraw = true;
@@ -110,4 +117,7 @@ private:
     const bmImageList *m_iconImages = nullptr;
     int m_iconCount = 0;
     QHash<qint64, QIcon> m_icons;
+    // Top-level nodes not yet in the view, and nodes outside it to open once they join.
+    mutable QVector<QTreeWidgetItem *> m_pendingTop;
+    mutable QSet<QTreeWidgetItem *> m_pendingOpen;
 };

@@ -59,9 +59,11 @@ QString singleTable(const QString &sql)
 }
 
 
-// A row as read, packed into one byte array: a tag for each value, then its
-// bytes. A snapshot of 100,000 rows then holds 100,000 small arrays rather than
-// 1.7 million variants and their texts; a value is unpacked when asked for.
+// A row as read, packed: a tag for each value, then its bytes. The rows of a
+// snapshot follow one another in one byte array, each row's cell holding
+// where it starts: 100,000 rows are then one growing array rather than 1.7
+// million variants and their texts, or 100,000 small arrays to allocate and
+// free; a value is unpacked when asked for.
 // Rows with a value of another type (and rows changed here) are kept as lists
 // of variants.
 enum PackTag : char { TagNull, TagNullText, TagText, TagDateText, TagLongLong, TagInt, TagDouble, TagBytes, TagDateTime };
@@ -138,9 +140,8 @@ bool pack(QByteArray &out, const QVariant &v, bool date)
 }
 
 // The value of one field of a packed row.
-QVariant unpack(const QByteArray &row, int field)
+QVariant unpack(const char *p, int field)
 {
-    const char *p = row.constData();
     for (int i = 0;; ++i) {
         const char tag = *p++;
         const bool wanted = i == field;
@@ -231,6 +232,7 @@ Recordset Recordset::open(Connection &c, const QString &sql, const Params &param
     QVector<bool> dates;
     bool first = true;
     QByteArray scratch;
+    QByteArray rows;
     while (q.next()) {
         if (first) {
             dates = Connection::dateColumns(q);
@@ -242,7 +244,8 @@ Recordset Recordset::open(Connection &c, const QString &sql, const Params &param
         for (int i = 0; i < n && packed; ++i)
             packed = pack(scratch, q.value(i), dates.at(i));
         if (packed) {
-            rs.m_cells.append(QVariant(QByteArray(scratch.constData(), scratch.size())));
+            rs.m_cells.append(QVariant(qlonglong(rows.size())));
+            rows.append(scratch);
         } else {
             QVector<QVariant> row(n);
             for (int i = 0; i < n; ++i)
@@ -252,6 +255,8 @@ Recordset Recordset::open(Connection &c, const QString &sql, const Params &param
         ++rs.m_rowCount;
     }
     q.finish();
+    rows.squeeze();
+    rs.m_packed = rows;
     rs.m_deleted.fill(false, rs.m_rowCount);
     rs.m_pos = 0;
 
@@ -373,8 +378,8 @@ Value Recordset::at(int row, int field) const
 QVariant Recordset::cell(int row, int field) const
 {
     const QVariant &r = m_cells.at(row);
-    if (r.typeId() == QMetaType::QByteArray)
-        return unpack(*static_cast<const QByteArray *>(r.constData()), field);
+    if (r.typeId() == QMetaType::LongLong)
+        return unpack(m_packed.constData() + *static_cast<const qlonglong *>(r.constData()), field);
     return static_cast<const QVector<QVariant> *>(r.constData())->value(field);
 }
 

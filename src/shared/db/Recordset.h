@@ -83,7 +83,8 @@ private:
     Connection *m_conn = nullptr;
     QStringList m_fields;
     QHash<QString, int> m_index; // lower-case name -> column
-    QVector<QVariant> m_cells; // one per row: a packed row or a list of values
+    QVector<QVariant> m_cells; // one per row: where its packed row starts, or a list of values
+    QByteArray m_packed;       // the packed rows, one after another
     int m_rowCount = 0;
     QVector<bool> m_deleted;
     int m_deletedCount = 0;
