@@ -249,17 +249,22 @@ report::PreparedReport makeList(const report::ReportArgs &a, bool room)
     modGlobal::LoadDorongcot(kMaBC);
     auto r = std::make_shared<rptDSThi>();
     gBaocao = r;
-    const int lan = a.value(QStringLiteral("Lanthi"), QStringLiteral("1")).toInt();
-    const QString list = a.value(QStringLiteral("DSSV"));
+    // The batch prints name the arguments after the set-up's parameters, the
+    // windows after the fields: take either.
+    const auto arg = [&a](const char *name, const char *field, const QString &fallback = {}) {
+        return a.value(QLatin1String(name), a.value(QLatin1String(field), fallback));
+    };
+    const int lan = arg("nLanthi", "Lanthi", QStringLiteral("1")).toInt();
+    const QString list = arg("sMaSVs", "DSSV");
     QString title;
     if (room) {
-        const QString maPT = a.value(QStringLiteral("MaPT"));
+        const QString maPT = arg("sMaPT", "MaPT");
         r->SetupReportPT(maPT, lan, list);
         exams::ExamRoom er;
         exams::loadRoom(gConnection, maPT, lan, er);
         title = QStringLiteral("Ds thi ") + er.phongthi;
     } else {
-        const QString maLHP = a.value(QStringLiteral("MaLHP"));
+        const QString maLHP = arg("sMaLHP", "MaLHP");
         r->SetupReport(maLHP, lan, list);
         title = QStringLiteral("Ds thi ") +
                 modGlobal::GetFieldValue(QStringLiteral("LopHP"), QStringLiteral("MaLHP"), maLHP, QStringLiteral("Tenlop"));

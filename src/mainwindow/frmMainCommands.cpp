@@ -23,6 +23,7 @@
 #include "startup/frmConnectDB.h"
 
 #include <QApplication>
+#include <array>
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -302,14 +303,23 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
                          if (gDongY)
                              m.RunReport(QStringLiteral("ShowRptPhulucHDGD"));
                      }};
+    // Envelope covers of the exam rooms of the courses ticked in the section tree.
+    for (const auto &[key, routine, right] :
+         {std::array<const char *, 3>{"mnuBC_Tuidethi", "ShowRptTuidethi", "BC_TUIDETHI"},
+          std::array<const char *, 3>{"mnuBC_Tuibaithi", "ShowRptTuibaithi", "BC_TUIBAITHI"}}) {
+        const QString name = QLatin1String(routine), code = QLatin1String(right);
+        t << MenuCommand{QLatin1String(key), {}, names({routine}), [name, code](frmMain &m) {
+                             if (!m.SelectDSPhongthi(true))
+                                 return;
+                             gMaNDBaocao = code;
+                             m.RunReport(name, {{QStringLiteral("MaPTs"), gDSPhongthi}, {QStringLiteral("Lanthi"), QStringLiteral("1")}});
+                         }};
+    }
 
     // Reports of the main menu and the class tree's report menu: built with their reports.
     for (const char *key :
-         {"mnuBC_DsLop", "mnuBCDsThiL1", "mnuBCDsThiL2", "mnuBCDsThiL1Phong",
-          "mnuBCDsThiL2Phong", "mnuBCDsThiGDL1", "mnuBCDsThiGDL1Phong",
-          "mnuBC_KqDangky",
-          "mnuBC_MauPT",
-          "mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH", "mnuBC_Tuidethi", "mnuBC_Tuibaithi"})
+         {"mnuBC_DsLop", "mnuBCDsThiL1", "mnuBCDsThiL2", "mnuBCDsThiL1Phong", "mnuBCDsThiL2Phong", "mnuBCDsThiGDL1",
+          "mnuBCDsThiGDL1Phong", "mnuBC_KqDangky", "mnuBC_MauPT", "mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH"})
         later(key);
 
     // Items that only announce work in progress.

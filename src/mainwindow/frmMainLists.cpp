@@ -2,6 +2,7 @@
 // section students, teachers, rooms), of the chosen lists' context menus
 // (transcripts, certificates, decisions, exam lists, statistics, moves) and
 // of the tools menu.
+#include "exams/modPhongthi.h"
 #include "grades/modDiem.h"
 #include "mainwindow/MainLists.h"
 #include "mainwindow/frmMain.h"
@@ -20,6 +21,8 @@
 #include "shared/modGlobal.h"
 #include "shared/modMessage.h"
 
+#include <QDialog>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -684,8 +687,38 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
                                                             {QStringLiteral("Lanthi"), QStringLiteral("1")},
                                                             {QStringLiteral("DSSV"), m.DSSVChonLHP()}});
     });
-    // The formula of an exam room is the exam subsystem's; built with it.
-    t << MenuCommand{QStringLiteral("mnuDSLHP_DSthiGDL1Phong"), names({"frmOptDSGDThi1"}), names({"ShowRptDSThiGD1Phong"}), {}};
+    // The attempt-1 exam room of the first listed enrolment, with its sections'
+    // one formula, else the one chosen in the options dialog.
+    t << MenuCommand{QStringLiteral("mnuDSLHP_DSthiGDL1Phong"), names({"frmOptDSGDThi1"}), names({"ShowRptDSThiGD1Phong"}), [](frmMain &m) {
+                         if (m.DSLHPRong() || m.KhacPhongthi(1))
+                             return;
+                         // The sheet keeps the count read now, whatever the dialog stores.
+                         const QString attempts = QString::number(
+                             modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("Solanthi"), QStringLiteral("2")).toInt());
+                         gMaNDBaocao = QStringLiteral("BC_DSTHIGD1");
+                         const QString data = m.GridDSLHP->CellData(1, 1);
+                         const QString room = modGlobal::GetFieldValue2(QStringLiteral("SinhvienLopHP"), QStringLiteral("MaSV"), data.left(12),
+                                                                        QStringLiteral("MaLHP"), data.mid(12), QStringLiteral("MaPT1"));
+                         QString formula = modPhongthi::GetMaCT1Phongthi(room, 1);
+                         if (formula.isEmpty()) {
+                             modMessage::MsgWarning(QStringLiteral("Chọn công thức điểm cho phòng thi."));
+                             std::unique_ptr<QWidget> w(forms::create(QStringLiteral("frmOptDSGDThi1")));
+                             auto *d = qobject_cast<QDialog *>(w.get());
+                             if (!d)
+                                 return;
+                             w->setAttribute(Qt::WA_DeleteOnClose, false);
+                             gDongY = false;
+                             d->exec();
+                             if (!gDongY)
+                                 return;
+                             formula = modDeclares::ReadIni(QStringLiteral("frmOptDSGDThi1"), QStringLiteral("MaCT1"), QString());
+                         }
+                         m.RunReport(QStringLiteral("ShowRptDSThiGD1Phong"), {{QStringLiteral("MaPT"), room},
+                                                                              {QStringLiteral("MaCT1"), formula},
+                                                                              {QStringLiteral("Solanthi"), attempts},
+                                                                              {QStringLiteral("Lanthi"), QStringLiteral("1")},
+                                                                              {QStringLiteral("DSSV"), m.DSSVChonLHP()}});
+                     }};
 
     add("mnuDSGV_TKTKBGV", names({"frmTKBThongkeGV"}), {}, [](frmMain &m) {
         if (m.DSGVRong())

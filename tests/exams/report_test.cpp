@@ -8,6 +8,7 @@
 
 #include "reports/Layout.h"
 #include "reports/Render.h"
+#include "reports/ShowReport.h"
 #include "testkit/Tools.h"
 
 #include <QTemporaryDir>
@@ -57,6 +58,16 @@ TEST_P(ExamListPdf, RoomAndSectionLists)
         EXPECT_TRUE(text.contains("M4"));
         EXPECT_FALSE(text.contains("M1 ")); // not eligible for attempt 2
         EXPECT_FALSE(text.contains("M2"));  // another section
+    }
+    {
+        // The batch prints pass the set-up's parameter names.
+        const report::ShowRoutineEntry *e = report::findShowRoutine(QStringLiteral("ShowRptDSThiLHP"));
+        ASSERT_NE(e, nullptr);
+        auto r = e->make({{"sMaLHP", kS1}, {"nLanthi", "2"}, {"sMaSVs", ""}}).report;
+        const QString text = print(static_cast<rptDSThi &>(*r));
+        EXPECT_TRUE(text.contains("CSDL.1")) << text.toStdString();
+        EXPECT_TRUE(text.contains("M4"));
+        EXPECT_FALSE(text.contains("M1 "));
     }
     {
         rptDSThi r;

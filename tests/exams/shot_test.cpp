@@ -34,6 +34,7 @@ TEST_F(ExamShots, OrganisationAdjustmentScheduleAndSitting)
                     {QStringLiteral("Sections=''") + QStringLiteral(",'") + section + QLatin1Char('\'')}),
               "");
     EXPECT_EQ(shoot(QStringLiteral("frmXetThi"), QStringLiteral("frmXetThi.png"), {QStringLiteral("Key=") + section}), "");
+    EXPECT_EQ(shoot(QStringLiteral("frmOptDSGDThi1"), QStringLiteral("frmOptDSGDThi1.png"), {}), "");
 }
 
 } // namespace

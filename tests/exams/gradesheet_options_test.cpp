@@ -1,0 +1,93 @@
+// The grade sheet's options dialog: what it preselects from the workstation
+// file (nothing for an unknown formula, a code matched without regard to
+// case, two attempts by default), its warnings, and what OK and cancel store;
+// both engines.
+#include "../shared/MessageBoxes.h"
+#include "ExamDb.h"
+
+#include "exams/frmOptDSGDThi1.h"
+
+#include "shared/Globals.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/Paths.h"
+#include "shared/modDeclares.h"
+
+#include <QFile>
+
+using namespace examdb;
+
+namespace {
+
+class GradeSheetOptions : public ExamDb {
+protected:
+    void SetUp() override
+    {
+        ExamDb::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        // A workstation file of its own, fresh for each engine.
+        m_savedIni = gIniFile;
+        gIniFile = QStringLiteral("gradesheet_options.ini");
+        QFile::remove(paths::workstationFile(gIniFile));
+        row("Congthuc1", {{"MaCT1", "F1"}, {"Congthuc", "Ba thành phần"}});
+        row("Congthuc1", {{"MaCT1", "F2"}, {"Congthuc", "Chỉ thi"}});
+    }
+    void TearDown() override
+    {
+        gIniFile = m_savedIni;
+        ExamDb::TearDown();
+    }
+    QString m_savedIni;
+    static QString ini(const char *section, const char *key)
+    {
+        return modDeclares::ReadIni(QLatin1String(section), QLatin1String(key), QStringLiteral("<none>"));
+    }
+};
+
+TEST_P(GradeSheetOptions, PreselectionWarningsAndStore)
+{
+    {
+        // First use: no formula, two attempts.
+        frmOptDSGDThi1 d;
+        EXPECT_EQ(d.cboCongthuc->ListIndex(), -1);
+        EXPECT_EQ(d.cboLanthi->SelItemText(), "2");
+        d.cboLanthi->setListIndex(-1);
+        Boxes boxes;
+        gDongY = true;
+        EXPECT_FALSE(d.cmdOK_Click());
+        EXPECT_EQ(boxes.texts, QStringList{"Chưa chọn công thức điểm."});
+        d.cboCongthuc->setListIndex(0);
+        boxes.texts.clear();
+        EXPECT_FALSE(d.cmdOK_Click());
+        EXPECT_EQ(boxes.texts, QStringList{"Chưa chọn số lần thi."});
+        EXPECT_EQ(ini("frmOptDSGDThi1", "MaCT1"), "<none>");
+    }
+    {
+        modDeclares::WriteIni("frmOptDSGDThi1", "MaCT1", "f1");
+        modDeclares::WriteIni("OPTION", "Solanthi", "3");
+        frmOptDSGDThi1 d;
+        EXPECT_EQ(d.cboCongthuc->SelItemText(), "F1");
+        EXPECT_EQ(d.cboLanthi->SelItemText(), "3");
+        d.cboLanthi->setListIndex(0);
+        d.cmdThoat_Click();
+        EXPECT_FALSE(gDongY);
+        EXPECT_EQ(ini("OPTION", "Solanthi"), "3"); // cancel writes nothing
+        EXPECT_EQ(ini("frmOptDSGDThi1", "MaCT1"), "f1");
+    }
+    {
+        modDeclares::WriteIni("frmOptDSGDThi1", "MaCT1", "GONE");
+        frmOptDSGDThi1 d;
+        EXPECT_EQ(d.cboCongthuc->ListIndex(), -1);
+        d.cboCongthuc->setListIndex(d.cboCongthuc->FindItem("F2", bmTxCombo::bmSItemText));
+        d.cboLanthi->setListIndex(0);
+        gDongY = false;
+        EXPECT_TRUE(d.cmdOK_Click());
+        EXPECT_TRUE(gDongY);
+        EXPECT_EQ(ini("frmOptDSGDThi1", "MaCT1"), "F2");
+        EXPECT_EQ(ini("OPTION", "Solanthi"), "1");
+    }
+}
+
+} // namespace
+
+CAD_DB_TEST(GradeSheetOptions);
