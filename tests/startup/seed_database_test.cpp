@@ -62,7 +62,7 @@ TEST_P(SeededDatabase, EveryReportHasItsColumnsTextsAndRight)
         {"QDHDCLVDS", 10, 13, 37}, {"TMHDTHS", 2, 11, 38},   {"BDSVTL", 13, 24, 39},    {"BDSVTLTHS", 13, 23, 40},
         {"DSDDA", 9, 13, 0},      {"BDLHP1", 10, 18, 0},     {"BDLHP2", 11, 26, 0},      {"DSTHI", 0, 28, 0},
         {"TKBGV", 0, 9, 0},       {"TKBSV", 0, 9, 0},        {"TKBPH", 0, 9, 0},        {"TKBLHP", 0, 9, 0},
-        {"BK_HPN", 1, 0, 0},
+        {"BK_HPN", 11, 0, 0},
     };
     for (const auto &r : reports) {
         SCOPED_TRACE(r.code);
@@ -73,7 +73,7 @@ TEST_P(SeededDatabase, EveryReportHasItsColumnsTextsAndRight)
         // Column orders run from 1 without gaps (the transcripts share one place by design).
         if (r.columns > 0) {
             EXPECT_EQ(count(QStringLiteral("SELECT max(TT) FROM Dorongcot WHERE MaBC = ?"), {code}),
-                      qstrcmp(r.code, "BK_HPN") == 0 ? 2 : r.columns);
+                      r.columns);
         }
         if (r.rightTT) {
             Recordset right = Recordset::open(conn(), QStringLiteral("SELECT * FROM Noidung WHERE MaND = ?"),

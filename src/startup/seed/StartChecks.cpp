@@ -222,12 +222,17 @@ void seedFeeListColumns(db::Connection &c)
                        {"Ten", "Tên", 700},             {"Ngaysinh", "Ngày sinh", 1100}, {"SoCT", "Số CT", 800},
                        {"Ngaynop", "Ngày nộp", 1100},   {"Sotien", "Số tiền", 1200},     {"Lydo", "Lý do", 2100},
                        {"Nguoithu", "Người thu", 1400}, {"Ghichu", "Ghi chú", 1000}};
-        c.exec(QStringLiteral("DELETE FROM Dorongcot WHERE MaBC = 'BK_HPN'"));
+        // The number column its upgrade step seeded at place 2 stays as it is.
         int tt = 0;
-        for (const auto &col : grouped)
+        for (const auto &col : grouped) {
+            ++tt;
+            if (c.scalar(QStringLiteral("SELECT count(*) FROM Dorongcot WHERE MaBC = 'BK_HPN' AND MaCot = ?"), {QLatin1String(col.key)})
+                    .toInt() > 0)
+                continue;
             c.exec(QStringLiteral("INSERT INTO Dorongcot (MaBC, MaCot, Tencot, Tenhienthi, Dorong, TT, Show, Align) "
                                   "VALUES ('BK_HPN', ?, ?, ?, ?, ?, 1, 0)"),
-                   {QLatin1String(col.key), QString::fromUtf8(col.heading), QString::fromUtf8(col.heading), col.width, ++tt});
+                   {QLatin1String(col.key), QString::fromUtf8(col.heading), QString::fromUtf8(col.heading), col.width, tt});
+        }
     }
 }
 
