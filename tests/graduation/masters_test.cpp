@@ -122,6 +122,13 @@ TEST_P(MastersReview, RegisterFillsTheCoverAndHidesZeroWidthColumns)
     text = print(QStringLiteral("b.pdf"));
     EXPECT_TRUE(text.contains(QStringLiteral("số: ?, do Lê Minh"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("77/QĐ-HĐ")));
+
+    // In English the register takes the English texts.
+    conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'DSBTNTHS'"));
+    text = print(QStringLiteral("c.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Date of birth"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Danh sach co 2 students."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("so: ?, do Lê Minh ky ngay 01/07/2025"))) << text.toStdString();
 }
 
 TEST_P(MastersReview, DecisionListInBothLanguages)
