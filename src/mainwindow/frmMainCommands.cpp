@@ -316,10 +316,25 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
                          }};
     }
 
+    // Exam lists and exam attendance-and-grade sheets of the sections chosen in the section tree.
+    for (const auto &[key, attempt, withMarks] :
+         {std::tuple{"mnuBCDsThiL1", 1, false}, std::tuple{"mnuBCDsThiL2", 2, false}, std::tuple{"mnuBCDsThiGDL1", 1, true}}) {
+        const int lan = attempt;
+        const bool gd = withMarks;
+        t << MenuCommand{QLatin1String(key), {}, names({gd ? "ShowRptDSThiGD1LHP" : "ShowRptDSThiLHP"}), [lan, gd](frmMain &m) {
+                             if (!m.SelectDSLopHP(6, true))
+                                 return;
+                             gMaNDBaocao = gd ? QStringLiteral("BC_DSTHIGD1") : QStringLiteral("BC_DSTHI");
+                             if (gd)
+                                 modRpt::PrintDSThiGD1LHPs(gDSLopHP, lan);
+                             else
+                                 modRpt::PrintDSThiLHPs(gDSLopHP, lan);
+                         }};
+    }
+
     // Reports of the main menu and the class tree's report menu: built with their reports.
-    for (const char *key :
-         {"mnuBC_DsLop", "mnuBCDsThiL1", "mnuBCDsThiL2", "mnuBCDsThiL1Phong", "mnuBCDsThiL2Phong", "mnuBCDsThiGDL1",
-          "mnuBCDsThiGDL1Phong", "mnuBC_KqDangky", "mnuBC_MauPT", "mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH"})
+    for (const char *key : {"mnuBC_DsLop", "mnuBCDsThiL1Phong", "mnuBCDsThiL2Phong", "mnuBCDsThiGDL1Phong", "mnuBC_MauPT",
+                            "mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH"})
         later(key);
 
     // Items that only announce work in progress.

@@ -542,6 +542,8 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
                         "ShowRptBDSinhvienTNThS", &modRpt::ShowRptBDSinhvienTNThS, false);
         plainTranscript(k("GCNKQHT").constData(), src, 1, "BC_GCNKQHT", "ShowRptChungnhanKQHT", &modRpt::ShowRptChungnhanKQHT);
     }
+    // The registration results of the classes under the node, for a term.
+    pickedTranscript("mnuBC_KqDangky", kClassStudents, 8, "BC_KQDKH", "frmHocky", "ShowRptKQDangkyhoc", &modRpt::ShowRptKQDangkyhoc);
     add("mnuDS_Chuyenlop", {}, {}, [](frmMain &m) {
         if (!m.KiemtraDSChon(8))
             return;

@@ -252,7 +252,7 @@ TEST_P(MainWindow, TheDispatcherRunsWhatTheRightsEnableAndRefusesTheRest)
         {"mnuHS_DelSV", Dispatch::Refused, Dispatch::Refused},
         {"mnuHS_Tinhtrang", Dispatch::Ran, Dispatch::Refused},
         {"mnuDS_theSV", Dispatch::Ran, Dispatch::Refused},
-        {"mnuBC_KqDangky", Dispatch::Unavailable, Dispatch::Unavailable},
+        {"mnuBC_MauPT", Dispatch::Unavailable, Dispatch::Unavailable},
     };
     const auto verify = [&](bool staff) {
         for (const Case &c : cases)
