@@ -10,6 +10,21 @@
 #include <QVector>
 #include <array>
 
+namespace examlist {
+
+// One candidate row of the exam lists: number, names, birth date as printed, class name.
+struct CandidateRow {
+    QString maso, holot, ten, ngaysinh, lop;
+};
+// The candidates of the enrolments the condition picks (over Sinhvien A and
+// SinhvienLopHP B), kept to the quoted students when given, in the order given.
+QVector<CandidateRow> loadCandidates(const QString &where, const QVariantList &params, const QString &order,
+                                     const QString &maSVs);
+// The blank rows that follow the candidates: RowAdds, at most one per student of the database.
+int fillerRows();
+
+} // namespace examlist
+
 class rptDSThi : public report::Report {
 public:
     rptDSThi();
@@ -24,9 +39,7 @@ public:
     static constexpr int kCot = 11;
 
 private:
-    struct Row {
-        QString maso, holot, ten, ngaysinh, lop;
-    };
+    using Row = examlist::CandidateRow;
     void LoadThongsoBC();
     void VeBang();
     void loadRows(const QString &where, const QVariantList &params, const QString &order, const QString &maSVs);

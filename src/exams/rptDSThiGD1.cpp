@@ -89,30 +89,8 @@ void rptDSThiGD1::LoadThongsoBC()
 
 void rptDSThiGD1::loadRows(const QString &where, const QVariantList &params, const QString &order, const QString &maSVs)
 {
-    db::Params p = params;
-    QString keep;
-    if (!maSVs.isEmpty())
-        keep = QStringLiteral(" AND ") + db::codelist::in(gConnection, QStringLiteral("A.MaSV"), maSVs, p);
-    QHash<QString, QString> classes;
-    gConnection.forEach(QStringLiteral("SELECT A.Maso, A.Holot, A.Ten, A.Ngaysinh, A.MaL FROM Sinhvien A JOIN SinhvienLopHP B "
-                                       "ON A.MaSV = B.MaSV WHERE %1%2 ORDER BY %3")
-                            .arg(where, keep, order),
-                        p, [&](const QSqlQuery &q) {
-                            Row r;
-                            r.maso = q.value(0).toString();
-                            r.holot = q.value(1).toString();
-                            r.ten = q.value(2).toString();
-                            const QDate d = db::Value(q.value(3)).toDate();
-                            r.ngaysinh = d.isValid() ? FormatNgayRpt(d.toString(QStringLiteral("dd/MM/yyyy")), true) : QString();
-                            const QString maL = q.value(4).toString();
-                            auto it = classes.find(maL);
-                            if (it == classes.end())
-                                it = classes.insert(maL, modGlobal::GetFieldValue(QStringLiteral("Lop"), QStringLiteral("MaL"), maL,
-                                                                                  QStringLiteral("Tenlop")));
-                            r.lop = *it;
-                            m_rows.append(r);
-                        });
-    m_fillers = std::max(0, std::min(gRowAdds, gConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM Sinhvien")).toInt()));
+    m_rows = examlist::loadCandidates(where, params, order, maSVs);
+    m_fillers = examlist::fillerRows();
     m_next = 0;
     m_counter = 0;
 }

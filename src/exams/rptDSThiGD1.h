@@ -4,6 +4,7 @@
 // from the grade formula (a column per coursework component, the exam and the
 // course grade per attempt shown), a note column, the tally line and the
 // signatures. Every mark cell prints empty: the marks are written by hand.
+#include "exams/rptDSThi.h"
 #include "reports/Report.h"
 
 #include <QString>
@@ -23,9 +24,7 @@ public:
     static constexpr int kCot = 12;
 
 private:
-    struct Row {
-        QString maso, holot, ten, ngaysinh, lop;
-    };
+    using Row = examlist::CandidateRow;
     void LoadThongsoBC();
     void VeBang();
     void ClearDetail();
