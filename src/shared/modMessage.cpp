@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 namespace modMessage {
 
@@ -22,6 +23,25 @@ QPointer<frmWaiting> &waiting()
     static QPointer<frmWaiting> w;
     return w;
 }
+
+// Hides the notice once the program is back in its event loop, so work that
+// shows it again at once (trees built one after another) keeps one notice up
+// instead of hiding and drawing it each time.
+QTimer *pendingHide()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            if (waiting())
+                waiting()->hide();
+        });
+    }
+    return timer;
+}
+
 } // namespace
 
 bool MsgYesNo(const QString &text)
@@ -54,6 +74,11 @@ void ShowWaiting()
         if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
             return;
         QWidget *owner = mainhost::mainWindow();
+        const bool stillUp = pendingHide()->isActive() && waiting() && waiting()->parentWidget() == owner
+                             && waiting()->isVisible();
+        pendingHide()->stop();
+        if (stillUp)
+            return;
         if (!waiting() || waiting()->parentWidget() != owner) {
             delete waiting();
             waiting() = new frmWaiting(owner);
@@ -68,8 +93,10 @@ void ShowWaiting()
 void HideWaiting()
 {
     try {
-        if (waiting())
-            waiting()->hide();
+        if (waiting() && waiting()->isVisible()) {
+            pendingHide()->start();
+            return;
+        }
         QCoreApplication::processEvents();
     } catch (...) {
     }
@@ -77,7 +104,7 @@ void HideWaiting()
 
 bool isWaitingShown()
 {
-    return waiting() && waiting()->isVisible();
+    return waiting() && waiting()->isVisible() && !pendingHide()->isActive();
 }
 
 } // namespace modMessage

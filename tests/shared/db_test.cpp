@@ -63,6 +63,40 @@ TEST_P(DataLayer, WalkWithQueriesInsideSeesEveryRow)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE Maso = ?"), {QStringLiteral("Lớp A")}).toInt(), 5);
 }
 
+// A walk run again reuses its statement: the same text inside its own
+// callback, a callback that throws half-way, and a write after both.
+TEST_P(DataLayer, RepeatedWalksNestAndSurviveAThrowingCallback)
+{
+    Connection &c = conn();
+    const QString sql = QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ? ORDER BY MaSV");
+    int outer = 0, inner = 0;
+    c.forEach(sql, {QStringLiteral("C12ABC01")}, [&](const QSqlQuery &) {
+        ++outer;
+        c.forEach(sql, {QStringLiteral("C12ABC01")}, [&](const QSqlQuery &) { ++inner; });
+    });
+    EXPECT_EQ(outer, 5);
+    EXPECT_EQ(inner, 25);
+
+    EXPECT_THROW(c.forEach(sql, {QStringLiteral("C12ABC01")},
+                           [](const QSqlQuery &q) {
+                               if (q.value(0).toString().endsWith(QLatin1String("002")))
+                                   throw DbError(QStringLiteral("dừng"));
+                           }),
+                 DbError);
+    QStringList again;
+    c.forEach(sql, {QStringLiteral("C12ABC01")}, [&](const QSqlQuery &q) { again << q.value(0).toString(); });
+    EXPECT_EQ(again.size(), 5);
+    EXPECT_EQ(again.first(), QStringLiteral("C12ABC01_001")) << "the walk starts again from its first row";
+    // Nothing left open holds the table against a write.
+    EXPECT_EQ(c.exec(QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = ?"), {QStringLiteral("C12ABC01_005")}), 1);
+    int left = 0;
+    c.forEach(sql, {QStringLiteral("C12ABC01")}, [&](const QSqlQuery &) { ++left; });
+    EXPECT_EQ(left, 4);
+    EXPECT_THROW(c.forEach(QStringLiteral("SELECT Khong FROM Sinhvien WHERE MaL = ?"), {QStringLiteral("x")},
+                           [](const QSqlQuery &) {}),
+                 DbError);
+}
+
 TEST_P(DataLayer, QuoteRoundTripsThroughRecordsetUpdate)
 {
     Recordset rs = Recordset::open(conn(), QStringLiteral("select * from Sinhvien where MaSV = ?"),

@@ -380,10 +380,51 @@ void Connection::forEach(const QString &sql, const Params &params,
     // PostgreSQL streams a forward-only result row by row, and any other query
     // run by the callback would silently end that stream: take the whole
     // result first there.
-    QSqlQuery q = run(sql, params, m_engine != Engine::PostgreSQL);
+    const bool forwardOnly = m_engine != Engine::PostgreSQL;
+    if (m_engine == Engine::PostgreSQL && params.isEmpty()) {
+        // Without parameters the text goes to the server once; preparing it
+        // would cost a round trip more.
+        QSqlQuery q = run(sql, params, forwardOnly);
+        while (q.next())
+            row(q);
+        q.finish();
+        return;
+    }
+    if (m_engine == Engine::None || !QSqlDatabase::contains(m_name))
+        throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
+    // A text run again (a tree built again, a lookup per row) keeps its
+    // prepared statement. The cache entry is held while the rows are read, so
+    // the same text run by the callback gets a statement of its own.
+    const QString key = forwardOnly ? sql : QLatin1Char('\x01') + sql;
+    bool fresh = false;
+    std::unique_ptr<QSqlQuery> owner;
+    QSqlQuery &prepared = this->prepared(key, fresh, owner);
+    std::shared_ptr<QSqlQuery> held;
+    if (!owner)
+        held = m_statements.value(key);
+    QSqlQuery &q = prepared;
+    if (fresh) {
+        q.setForwardOnly(forwardOnly);
+        if (!q.prepare(sql)) {
+            const QSqlError e = q.lastError();
+            if (!owner) {
+                m_statements.remove(key);
+                m_statementOrder.removeAll(key);
+            }
+            fail(e, sql);
+        }
+    }
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, bindable(params.at(i)));
+    // Whatever the callback does, the statement is reset before it is used again.
+    struct Finish {
+        QSqlQuery &q;
+        ~Finish() { q.finish(); }
+    } finish{q};
+    if (!q.exec())
+        fail(q.lastError(), sql);
     while (q.next())
         row(q);
-    q.finish();
 }
 
 Recordset Connection::query(const QString &sql, const Params &params)
