@@ -422,8 +422,12 @@ void frmMain::ReLogin()
 {
     modMessage::ShowWaiting();
     // Every other window goes, the list windows and the waiting notice stay.
-    for (QWidget *w : modHethong::loadedForms()) {
-        QPointer<QWidget> p(w);
+    // Guarded before the first close: closing one window and the events after
+    // it can delete another of the list (a fading notice, a window it owns).
+    QList<QPointer<QWidget>> forms;
+    for (QWidget *w : modHethong::loadedForms())
+        forms << w;
+    for (const QPointer<QWidget> &p : std::as_const(forms)) {
         if (!p || p == this)
             continue;
         const QString name = p->objectName();

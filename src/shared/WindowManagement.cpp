@@ -127,8 +127,12 @@ void UnloadFormByName(const QString &name)
 
 void UnloadFormsByName(const QString &name)
 {
-    for (QWidget *w : loadedForms()) {
-        QPointer<QWidget> p(w);
+    // Guarded before the first close: a close and the events after it can
+    // delete another window of the list.
+    QList<QPointer<QWidget>> forms;
+    for (QWidget *w : loadedForms())
+        forms << w;
+    for (const QPointer<QWidget> &p : std::as_const(forms)) {
         if (!p || p->objectName() != name)
             continue;
         try {

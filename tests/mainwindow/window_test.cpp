@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -49,9 +50,15 @@ protected:
         gTieude = m_savedTitle;
         MainDb::TearDown();
     }
-    frmMain *open()
+    // The window's clock, watchdog and update timers are stopped: a tick that
+    // lands in a test's event processing (a slow machine) would probe or end
+    // the program under the test's feet. Tests that drive them call the ticks.
+    frmMain *open(bool liveTimers = false)
     {
         w = new frmMain;
+        if (!liveTimers)
+            for (QTimer *t : {w->Timer1, w->Timer2, w->timNetRenew})
+                t->stop();
         return w;
     }
     FakeList *list(int tab) { return qobject_cast<FakeList *>(w->listWindow(tab)); }
@@ -64,7 +71,7 @@ protected:
         emit t->NodeClick(node);
     }
 
-    frmMain *w = nullptr;
+    QPointer<frmMain> w;
 
 private:
     QString m_savedTitle;
@@ -73,7 +80,7 @@ private:
 TEST_P(MainWindow, LoadsWithItsTreesListWindowsSearchFieldsAndTimers)
 {
     gTieude.clear();
-    open();
+    open(true);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("He thong Quan ly dao tao Tin chi  (user: admin)"));
     EXPECT_EQ(frmMain::ReLoginCaption(), QStringLiteral("He thong Quan ly dao tao (user: admin)"));
     EXPECT_NE(w->bmTreeLSH->FindKey(QStringLiteral("C12ABC01")), 0);
@@ -622,8 +629,26 @@ TEST_P(MainWindow, ReLoginKeepsTheListWindowsAndResetsTheRest)
     w->ChonTab(3);
     click(3, QStringLiteral("KTO"));
     ASSERT_EQ(w->MDITab->subWindowList().size(), 5);
+    // Two windows, each taking the other with it when it closes (as a notice
+    // takes its fading copy): whichever closes first, the other is gone.
+    struct Pair : QWidget {
+        QPointer<QWidget> other;
+        void closeEvent(QCloseEvent *) override { delete other.data(); }
+    };
+    auto *first = new Pair, *second = new Pair;
+    first->setObjectName(QStringLiteral("frmFirst"));
+    second->setObjectName(QStringLiteral("frmSecond"));
+    first->other = second;
+    second->other = first;
+    first->setAttribute(Qt::WA_DeleteOnClose);
+    second->setAttribute(Qt::WA_DeleteOnClose);
+    first->show();
+    second->show();
+    const QPointer<QWidget> firstAlive(first), secondAlive(second);
     signInTeacher(QStringLiteral("an"), QStringLiteral("BMT001"));
     EXPECT_TRUE(account::notifyChanged().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(firstAlive || secondAlive);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->MDITab->subWindowList().size(), 4);
     for (int tab = 1; tab <= 4; ++tab) {

@@ -68,10 +68,22 @@ QString singleTable(const QString &sql)
 // of variants.
 enum PackTag : char { TagNull, TagNullText, TagText, TagDateText, TagLongLong, TagInt, TagDouble, TagBytes, TagDateTime };
 
-template <typename T>
-void put(QByteArray &out, T v)
+// Room for n more bytes at the end of out; one call per value, since
+// QByteArray's append costs more than the few bytes it copies.
+char *grow(QByteArray &out, qsizetype n)
 {
-    out.append(reinterpret_cast<const char *>(&v), sizeof v);
+    const qsizetype at = out.size();
+    if (out.capacity() - at < n)
+        out.reserve(2 * out.capacity() + n + 65536);
+    out.resize(at + n);
+    return out.data() + at;
+}
+
+template <typename T>
+char *put(char *p, T v)
+{
+    std::memcpy(p, &v, sizeof v);
+    return p + sizeof v;
 }
 
 template <typename T>
@@ -83,55 +95,56 @@ T take(const char *&p)
     return v;
 }
 
+char *tagged(QByteArray &out, PackTag tag, qsizetype n)
+{
+    char *p = grow(out, 1 + n);
+    *p = char(tag);
+    return p + 1;
+}
+
 bool pack(QByteArray &out, const QVariant &v, bool date)
 {
     if (v.isNull()) {
-        out.append(char(TagNull));
-        put<qint32>(out, v.metaType().id());
+        put<qint32>(tagged(out, TagNull, 4), v.metaType().id());
         return true;
     }
     switch (v.typeId()) {
     case QMetaType::QString: {
         const QString &s = *static_cast<const QString *>(v.constData());
         if (s.isNull()) {
-            out.append(char(TagNullText));
+            tagged(out, TagNullText, 0);
             return true;
         }
-        out.append(char(date ? TagDateText : TagText));
-        put<qint32>(out, qint32(s.size()));
-        out.append(reinterpret_cast<const char *>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
+        const qsizetype bytes = s.size() * qsizetype(sizeof(QChar));
+        char *p = put<qint32>(tagged(out, date ? TagDateText : TagText, 4 + bytes), qint32(s.size()));
+        std::memcpy(p, s.constData(), size_t(bytes));
         return true;
     }
     case QMetaType::LongLong:
-        out.append(char(TagLongLong));
-        put<qint64>(out, v.toLongLong());
+        put<qint64>(tagged(out, TagLongLong, 8), v.toLongLong());
         return true;
     case QMetaType::Int:
-        out.append(char(TagInt));
-        put<qint32>(out, v.toInt());
+        put<qint32>(tagged(out, TagInt, 4), v.toInt());
         return true;
     case QMetaType::Double:
-        out.append(char(TagDouble));
-        put<double>(out, v.toDouble());
+        put<double>(tagged(out, TagDouble, 8), v.toDouble());
         return true;
     case QMetaType::QDateTime: {
         // PostgreSQL's timestamps: the day and time, rebuilt in the same zone.
         const QDateTime &dt = *static_cast<const QDateTime *>(v.constData());
         if (!dt.isValid() || (dt.timeSpec() != Qt::LocalTime && dt.timeSpec() != Qt::UTC))
             return false;
-        out.append(char(TagDateTime));
-        put<qint64>(out, dt.date().toJulianDay());
-        put<qint32>(out, dt.time().msecsSinceStartOfDay());
-        put<qint8>(out, qint8(dt.timeSpec()));
+        char *p = put<qint64>(tagged(out, TagDateTime, 8 + 4 + 1), dt.date().toJulianDay());
+        p = put<qint32>(p, dt.time().msecsSinceStartOfDay());
+        put<qint8>(p, qint8(dt.timeSpec()));
         return true;
     }
     case QMetaType::QByteArray: {
         const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
         if (b.isNull())
             return false;
-        out.append(char(TagBytes));
-        put<qint32>(out, qint32(b.size()));
-        out.append(b);
+        char *p = put<qint32>(tagged(out, TagBytes, 4 + b.size()), qint32(b.size()));
+        std::memcpy(p, b.constData(), size_t(b.size()));
         return true;
     }
     default:
@@ -231,7 +244,6 @@ Recordset Recordset::open(Connection &c, const QString &sql, const Params &param
     const int n = int(rs.m_fields.size());
     QVector<bool> dates;
     bool first = true;
-    QByteArray scratch;
     QByteArray rows;
     while (q.next()) {
         if (first) {
@@ -239,14 +251,15 @@ Recordset Recordset::open(Connection &c, const QString &sql, const Params &param
             dates.resize(n);
             first = false;
         }
-        scratch.truncate(0);
+        // Packed in place; a row that cannot be packed is taken back.
+        const qsizetype start = rows.size();
         bool packed = true;
         for (int i = 0; i < n && packed; ++i)
-            packed = pack(scratch, q.value(i), dates.at(i));
+            packed = pack(rows, q.value(i), dates.at(i));
         if (packed) {
-            rs.m_cells.append(QVariant(qlonglong(rows.size())));
-            rows.append(scratch);
+            rs.m_cells.append(QVariant(qlonglong(start)));
         } else {
+            rows.truncate(start);
             QVector<QVariant> row(n);
             for (int i = 0; i < n; ++i)
                 row[i] = Connection::readValue(q, i, dates);
