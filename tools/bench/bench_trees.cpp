@@ -44,11 +44,18 @@ const bool registered = [] {
                 rows = benchkit::readAll(c, QStringLiteral("SELECT A.MaL, A.Tenlop FROM Lop A INNER JOIN RightsLop B ON A.MaL = B.MaL "
                                                            "WHERE B.MaUser = ? AND B.Ok = 1"),
                                          {gMaUser});
-                rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaLHP, A.Tenlop FROM LopHP A INNER JOIN RightsLopHP B "
-                                                            "ON A.MaLHP = B.MaLHP WHERE B.MaUser = ? AND B.Ok = 1"),
+                // The section tree shows each section under its unit and course: their names are read too.
+                rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaLHP, A.Tenlop, B.Hocphan, C.Donvi FROM LopHP A "
+                                                            "INNER JOIN Hocphan B ON A.MaHP = B.MaHP INNER JOIN Donvi C "
+                                                            "ON A.MaDV = C.MaDV WHERE A.MaLHP IN (SELECT MaLHP FROM "
+                                                            "RightsLopHP WHERE MaUser = ? AND Ok = 1)"),
                                           {gMaUser});
-                rows += benchkit::readAll(c, QStringLiteral("SELECT MaDV, Donvi, MaDVcha FROM Donvi"));
-                rows += benchkit::readAll(c, QStringLiteral("SELECT MaNP, Nhomphong, MaNPcha FROM Nhomphong"));
+                rows += benchkit::readAll(c, QStringLiteral("SELECT MaDV, Donvi, MaDVcha FROM Donvi WHERE MaDV IN "
+                                                            "(SELECT MaDV FROM RightsDonvi WHERE MaUser = ? AND Ok = 1)"),
+                                          {gMaUser});
+                rows += benchkit::readAll(c, QStringLiteral("SELECT MaNP, Nhomphong, MaNPcha FROM Nhomphong WHERE MaNP IN "
+                                                            "(SELECT MaNP FROM RightsNhomphong WHERE MaUser = ? AND Ok = 1)"),
+                                          {gMaUser});
             }
             st.counters["rows"] = double(rows);
         });
