@@ -81,10 +81,23 @@ struct FontEntry {
     QFontMetricsF metrics;
 };
 
+struct FontKey {
+    QString name;
+    float size;
+    int style;
+    bool operator==(const FontKey &o) const { return size == o.size && style == o.style && name == o.name; }
+};
+
+size_t qHash(const FontKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.name, k.size, k.style);
+}
+
 const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic, bool underline)
 {
-    static QHash<QString, std::shared_ptr<FontEntry>> cache;
-    const QString key = QStringLiteral("%1|%2|%3%4%5").arg(name).arg(size).arg(int(bold)).arg(int(italic)).arg(int(underline));
+    // Asked for by every label drawn: a key without formatting.
+    static QHash<FontKey, std::shared_ptr<FontEntry>> cache;
+    const FontKey key{name, size, int(bold) | int(italic) << 1 | int(underline) << 2};
     std::shared_ptr<FontEntry> &e = cache[key];
     if (!e) {
         const QFont f = makeFont(name, size, bold, italic, underline);
@@ -347,11 +360,16 @@ void paintPage(QPainter &painter, const Page &page)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const PlacedBand &b : page.bands) {
-        painter.save();
         // Cut bands show only their slice; whole bands may reach into the margins.
         const bool cut = b.sliceTop > 0 || b.height < b.content->height;
-        if (cut)
+        // A saved state costs the PDF writer a graphics state per band: whole
+        // bands only move the origin and put it back (each control sets the
+        // pen, brush and font it draws with).
+        const QTransform origin = painter.worldTransform();
+        if (cut) {
+            painter.save();
             painter.setClipRect(QRectF(0, b.y, page.width, b.height), Qt::IntersectClip);
+        }
         painter.translate(b.x, b.y - b.sliceTop);
         for (const auto &c : b.content->controls) {
             // What lies wholly outside the slice is not drawn at all, so its
@@ -363,7 +381,10 @@ void paintPage(QPainter &painter, const Page &page)
             }
             paintControl(painter, *c);
         }
-        painter.restore();
+        if (cut)
+            painter.restore();
+        else
+            painter.setWorldTransform(origin);
     }
 }
 
