@@ -124,6 +124,8 @@ public:
     void TaoDSDonvi(int node);
     void TaoDSNhomphong(int node);
     void TaoDSPhongthi(int node);
+    // Quoted codes of the exam rooms of a course in a term for an attempt (1 or 2), "''" first.
+    static QString TaoDSPhongthiHocphan(const QString &maHK, const QString &maHP, int lan);
 
     // ----- navigation -----
     Q_INVOKABLE void ShowSV(const QString &maSV);

@@ -332,9 +332,45 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
                          }};
     }
 
+    // The same for every exam room of the course chosen in the section tree.
+    for (const auto &[key, attempt, withMarks] : {std::tuple{"mnuBCDsThiL1Phong", 1, false}, std::tuple{"mnuBCDsThiL2Phong", 2, false},
+                                                   std::tuple{"mnuBCDsThiGDL1Phong", 1, true}}) {
+        const int lan = attempt;
+        const bool gd = withMarks;
+        t << MenuCommand{QLatin1String(key), {}, names({gd ? "ShowRptDSThiGD1Phong" : "ShowRptDSThiPhong"}), [lan, gd](frmMain &m) {
+                             if (!passes(m, Test::CourseNode))
+                                 return;
+                             gMaNDBaocao = gd ? QStringLiteral("BC_DSTHIGD1") : QStringLiteral("BC_DSTHI");
+                             const QString rooms = frmMain::TaoDSPhongthiHocphan(gKeyLHP.left(3), gKeyLHP.mid(6, 4), lan);
+                             if (rooms == QLatin1String("''")) {
+                                 modMessage::MsgWarning(QStringLiteral("Không tồn tại phòng thi."));
+                                 return;
+                             }
+                             if (gd)
+                                 modRpt::PrintDSThiGD1Phongs(rooms, lan);
+                             else
+                                 modRpt::PrintDSThiPhongs(rooms, lan);
+                         }};
+    }
+
+    // A blank receipt of the institution's receipt layout: the form alone, no content.
+    t << MenuCommand{QStringLiteral("mnuBC_MauPT"), {}, names({"ShowRptPhieuthu", "ShowRptPhieuthu153"}), [](frmMain &m) {
+                         gMaNDBaocao = QStringLiteral("BC_BLAI");
+                         QMap<QString, QString> args{{QStringLiteral("SoCT"), QString()},     {QStringLiteral("MaSV"), QString()},
+                                                     {QStringLiteral("Sotien"), QStringLiteral("0")}, {QStringLiteral("Bansao"), QStringLiteral("0")},
+                                                     {QStringLiteral("Inmau"), QStringLiteral("1")}, {QStringLiteral("Innoidung"), QStringLiteral("0")}};
+                         if (profile().DungPhieuthu153) {
+                             for (const char *k : {"Loaiphi", "Hinhthuc", "Lydo"})
+                                 args.insert(QLatin1String(k), QString());
+                             m.RunReport(QStringLiteral("ShowRptPhieuthu153"), args);
+                         } else {
+                             args.insert(QStringLiteral("Noidungthu"), QString());
+                             m.RunReport(QStringLiteral("ShowRptPhieuthu"), args);
+                         }
+                     }};
+
     // Reports of the main menu and the class tree's report menu: built with their reports.
-    for (const char *key : {"mnuBC_DsLop", "mnuBCDsThiL1Phong", "mnuBCDsThiL2Phong", "mnuBCDsThiGDL1Phong", "mnuBC_MauPT",
-                            "mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH"})
+    for (const char *key : {"mnuBC_DsLop", "mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH"})
         later(key);
 
     // Items that only announce work in progress.

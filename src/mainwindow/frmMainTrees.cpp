@@ -7,6 +7,7 @@
 #include "mainwindow/modMain.h"
 #include "reports/ShowSuccess.h"
 #include "shared/db/DbError.h"
+#include "shared/db/Dialect.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
@@ -509,6 +510,22 @@ void frmMain::TaoDSPhongthi(int node)
 {
     // A course node: the term code and the course code begin its exam rooms' codes.
     walkTargets(bmTreeLHP, node, 11, gDSPhongthi, [](const QString &key) { return key.mid(1, 3) + key.right(4); });
+}
+
+QString frmMain::TaoDSPhongthiHocphan(const QString &maHK, const QString &maHP, int lan)
+{
+    QString out = QStringLiteral("''");
+    if (lan != 1 && lan != 2)
+        return out;
+    // A room's code begins with the term code and the course code.
+    const QString key = QStringLiteral("MaPT%1").arg(lan);
+    gConnection.forEach(QStringLiteral("SELECT %1 FROM Phongthi%2 WHERE %3 ORDER BY %1")
+                            .arg(key, QString::number(lan), db::dialect::likeLiteral(key)),
+                        {db::dialect::likePattern(maHK + maHP, false, true)}, [&out](const QSqlQuery &q) {
+                            out += QStringLiteral(",'") + q.value(0).toString().replace(QLatin1Char('\''), QLatin1String("''"))
+                                   + QLatin1Char('\'');
+                        });
+    return out;
 }
 
 void frmMain::TaoDSDonvi(int node)

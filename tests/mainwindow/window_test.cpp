@@ -259,7 +259,7 @@ TEST_P(MainWindow, TheDispatcherRunsWhatTheRightsEnableAndRefusesTheRest)
         {"mnuHS_DelSV", Dispatch::Refused, Dispatch::Refused},
         {"mnuHS_Tinhtrang", Dispatch::Ran, Dispatch::Refused},
         {"mnuDS_theSV", Dispatch::Ran, Dispatch::Refused},
-        {"mnuBC_MauPT", Dispatch::Unavailable, Dispatch::Unavailable},
+        {"mnuBC_TKBLHP", Dispatch::Unavailable, Dispatch::Unavailable},
     };
     const auto verify = [&](bool staff) {
         for (const Case &c : cases)
@@ -341,6 +341,67 @@ TEST_P(MainWindow, TranscriptKeysPrintTheClassOrTheChosenStudents)
     w->AddChosenRow(w->GridDS, QStringLiteral("x"), QStringLiteral("C12ABC01_001"));
     ASSERT_EQ(w->ChonMenu(QStringLiteral("mnuDS_BDSVQT")), Dispatch::Ran);
     EXPECT_EQ(printed(), QStringList{QStringLiteral("NGUYỄN VĂN AN")});
+}
+
+// The exam lists of every exam room of the chosen course, and the blank receipt.
+TEST_P(MainWindow, ExamRoomListsOfTheChosenCourseAndTheBlankReceipt)
+{
+    grant(QStringLiteral("admin"), {QStringLiteral("BC_DSTHI"), QStringLiteral("BC_DSTHIGD1"), QStringLiteral("BC_BLAI")});
+    open();
+    const auto previews = [] {
+        QStringList titles;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *prev = qobject_cast<frmPrev *>(top); prev && prev->ARV->report()) {
+                titles << prev->ARV->windowTitle();
+                prev->deleteLater();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return titles;
+    };
+    w->ChonTab(2);
+    click(2, QStringLiteral("C121KTO010101"));
+    messages.clear();
+    ASSERT_EQ(w->ChonMenu(QStringLiteral("mnuBCDsThiL1Phong")), Dispatch::Ran);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Chưa chọn học phần.")}) << "a section is no course";
+
+    click(2, QStringLiteral("C121KTO0101"));
+    messages.clear();
+    ASSERT_EQ(w->ChonMenu(QStringLiteral("mnuBCDsThiL1Phong")), Dispatch::Ran);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Không tồn tại phòng thi.")});
+    EXPECT_TRUE(previews().isEmpty());
+
+    // Two rooms of the course for attempt 1, one of another course, one of attempt 2.
+    row("Phongthi1", {{"MaPT1", "1210101B"}, {"Phongthi", "B"}});
+    row("Phongthi1", {{"MaPT1", "1210101A"}, {"Phongthi", "A"}});
+    row("Phongthi1", {{"MaPT1", "1210202A"}, {"Phongthi", "A"}});
+    row("Phongthi2", {{"MaPT2", "1210101C"}, {"Phongthi", "C"}});
+    EXPECT_EQ(frmMain::TaoDSPhongthiHocphan(QStringLiteral("121"), QStringLiteral("0101"), 1),
+              QStringLiteral("'','1210101A','1210101B'"));
+    EXPECT_EQ(frmMain::TaoDSPhongthiHocphan(QStringLiteral("121"), QStringLiteral("0101"), 2), QStringLiteral("'','1210101C'"));
+    EXPECT_EQ(frmMain::TaoDSPhongthiHocphan(QStringLiteral("121"), QStringLiteral("01%"), 1), QStringLiteral("''"))
+        << "the course code is no pattern";
+    messages.clear();
+    ASSERT_EQ(w->ChonMenu(QStringLiteral("mnuBCDsThiL1Phong")), Dispatch::Ran);
+    EXPECT_EQ(gMaNDBaocao, QStringLiteral("BC_DSTHI"));
+    EXPECT_EQ(previews().size(), 2) << qPrintable(messages.join(QLatin1Char('|')));
+    ASSERT_EQ(w->ChonMenu(QStringLiteral("mnuBCDsThiL2Phong")), Dispatch::Ran);
+    EXPECT_EQ(previews().size(), 1);
+    // Rooms without a grade formula ask for one; refused, nothing is printed.
+    registerFakeForm(QStringLiteral("frmOptDSGDThi1"), true);
+    dialogAnswer = false;
+    messages.clear();
+    ASSERT_EQ(w->ChonMenu(QStringLiteral("mnuBCDsThiGDL1Phong")), Dispatch::Ran);
+    dialogAnswer = true;
+    EXPECT_EQ(gMaNDBaocao, QStringLiteral("BC_DSTHIGD1"));
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Chọn công thức điểm cho phòng thi A."),
+                                     QStringLiteral("Chọn công thức điểm cho phòng thi B.")}));
+    EXPECT_TRUE(previews().isEmpty());
+
+    // The blank receipt needs no selection.
+    messages.clear();
+    ASSERT_EQ(w->ChonMenu(QStringLiteral("mnuBC_MauPT")), Dispatch::Ran);
+    EXPECT_EQ(gMaNDBaocao, QStringLiteral("BC_BLAI"));
+    EXPECT_EQ(previews(), QStringList{QStringLiteral("Phiếu thu")}) << qPrintable(messages.join(QLatin1Char('|')));
 }
 
 TEST_P(MainWindow, TreeDeletesCheckRightRefusalsAndQuestionThenLogOnce)
