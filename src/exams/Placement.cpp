@@ -73,6 +73,45 @@ struct Sitting {
     QString phongthi;
 };
 
+QString enrolmentKey(const QString &maSV, const QString &maLHP)
+{
+    return maSV.toUpper() + QLatin1Char('|') + maLHP.toUpper();
+}
+
+struct Placed {
+    QString maSV, maLHP, maPT;
+    int seat;
+    bool postponed;
+};
+
+// The placements, a few hundred rows per statement; each row still only where
+// the enrolment has no room of the attempt.
+void writePlaced(db::Connection &c, const Attempt &a, const QVector<Placed> &rows)
+{
+    constexpr int kChunk = 200;
+    const QString code = db::dialect::codeParameter(c);
+    const QString row = QStringLiteral("(%1, %1, %1, CAST(? AS INTEGER), CAST(? AS INTEGER))").arg(code);
+    for (int from = 0; from < rows.size(); from += kChunk) {
+        const int n = int(std::min<qsizetype>(kChunk, rows.size() - from));
+        QStringList values;
+        db::Params p;
+        for (int i = from; i < from + n; ++i) {
+            const Placed &r = rows.at(i);
+            values << row;
+            p << r.maSV << r.maLHP << r.maPT << r.seat << (r.postponed ? 1 : 0);
+        }
+        const int written = c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = v.column3, %2 = v.column4, %3 = 1, "
+                                                  "%4 = CASE WHEN v.column5 = 1 THEN 1 ELSE %4 END "
+                                                  "FROM (VALUES %5) AS v WHERE SinhvienLopHP.MaSV = v.column1 "
+                                                  "AND SinhvienLopHP.MaLHP = v.column2 AND SinhvienLopHP.%1 IS NULL")
+                                       .arg(a.key, a.seat, a.eligible, a.sat, values.join(QStringLiteral(", "))),
+                                   p);
+        // The rows were read and held in this transaction: anything else is a fault.
+        if (written != n)
+            throw db::DbError(QStringLiteral("Danh sách phòng thi đã thay đổi, hãy xếp lại."));
+    }
+}
+
 } // namespace
 
 PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QString &maHP, QVector<RoomPlan> &rooms,
@@ -158,6 +197,31 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
         }
         timetable::Clashes clashes(c);
 
+        // The candidates' enrolments still without a room of the attempt, read
+        // once (and locked on PostgreSQL; SQLite's transaction already holds
+        // the database): one placed meanwhile, or gone, is left out.
+        QSet<QString> open;
+        {
+            QStringList sections;
+            QSet<QString> seen;
+            for (const PlacementCandidate &k : candidates)
+                if (!seen.contains(k.maLHP.toUpper())) {
+                    seen.insert(k.maLHP.toUpper());
+                    sections << k.maLHP;
+                }
+            db::Params p;
+            const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), sections, p);
+            // The room is tested here, not in the query: most enrolments have
+            // none, and an index on it would read them all.
+            c.forEach(QStringLiteral("SELECT MaSV, MaLHP, %1 FROM SinhvienLopHP WHERE %2%3")
+                          .arg(a->key, in, c.isSQLite() ? QString() : QStringLiteral(" FOR UPDATE")),
+                      p, [&open](const QSqlQuery &q) {
+                          if (q.value(2).isNull())
+                              open.insert(enrolmentKey(q.value(0).toString(), q.value(1).toString()));
+                      });
+        }
+        QVector<Placed> placed;
+
         int room = 0, inRoom = 0;
         int seat = lastSeat.value(fills.at(0).code.toUpper()) + 1;
         for (int i = 0; i < candidates.size() && room < fills.size(); ++i) {
@@ -173,17 +237,12 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
                 }
             }
             // Only an enrolment still without a room of the attempt is placed.
-            const int n = c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = ?, %2 = ?, %3 = 1 WHERE MaSV = ? AND MaLHP = ? "
-                                                "AND %1 IS NULL")
-                                     .arg(a->key, a->seat, a->eligible),
-                                 {code, seat, k.maSV, k.maLHP});
-            if (n == 0) {
+            if (!open.remove(enrolmentKey(k.maSV, k.maLHP))) {
                 res.warnings << QStringLiteral("Sinh viên ") + GetHotenSV(k.maSV) +
                                     QStringLiteral(" đã được xếp phòng thi, không xếp lại.");
                 continue;
             }
-            if (k.postponed)
-                c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = 1 WHERE MaSV = ? AND MaLHP = ?").arg(a->sat), {k.maSV, k.maLHP});
+            placed.append({k.maSV, k.maLHP, code, seat, k.postponed});
             if (s.ngay.isValid()) {
                 // Later candidates (the same student twice) meet this sitting.
                 timetable::Busy b;
@@ -208,6 +267,7 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
                 seat = lastSeat.value(fills.at(room).code.toUpper()) + 1;
             }
         }
+        writePlaced(c, *a, placed);
     }
     if (res.placed > 0)
         modHethong::GhiNhatky(logWindow, logAction, logNote);

@@ -1,13 +1,21 @@
 // Exam rooms and their candidates: the room lookups, the split and the room
 // codes, and the placement with its seats, clash skips, postponed candidates,
-// guard against a second placement and its rollback, on both engines.
+// guard against a second placement and its rollback, on both engines; and the
+// placement of a generated course against one guarded update per candidate.
 #include "ExamDb.h"
 
 #include "exams/Placement.h"
 #include "exams/modPhongthi.h"
 
+#include "gen/Generator.h"
+#include "shared/RecordText.h"
 #include "shared/controls/bmTxCombo.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
+#include "shared/db/Value.h"
+#include "timetable/Clash.h"
+#include "timetable/Occupancy.h"
+#include "timetable/PeriodGrid.h"
 
 using namespace examdb;
 
@@ -225,3 +233,158 @@ TEST_P(ExamRooms, RemovalAndSeatOrder)
 } // namespace
 
 CAD_DB_TEST(ExamRooms);
+
+// ---- The placement against one guarded update per candidate ---------------
+
+namespace {
+
+class PlacementDifferential : public testkit::DbTest {};
+
+// What each enrolment of the sections holds for attempt 1.
+QStringList roomState(db::Connection &c, const QStringList &sections)
+{
+    QStringList out;
+    db::Params p;
+    const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), sections, p);
+    c.forEach(QStringLiteral("SELECT MaSV, MaLHP, MaPT1, TTPT1, ThiL1, DaThiL1 FROM SinhvienLopHP WHERE %1 ORDER BY MaSV, MaLHP").arg(in),
+              p, [&out](const QSqlQuery &q) {
+                  QStringList f;
+                  for (int i = 0; i < 6; ++i)
+                      f << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString().toUpper());
+                  out << f.join(QLatin1Char('|'));
+              });
+    return out;
+}
+
+TEST_P(PlacementDifferential, RoomsAndSeatsMatchTheReference)
+{
+    gen::Options o;
+    o.students = 300;
+    o.seed = 7;
+    gen::fill(conn(), o);
+    db::Connection &c = conn();
+    // The course with the most enrolments, all of it waiting for attempt 1.
+    QString maHK, maHP;
+    c.forEach("SELECT B.MaHK, B.MaHP FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP GROUP BY B.MaHK, B.MaHP "
+              "ORDER BY COUNT(*) DESC, B.MaHK, B.MaHP LIMIT 1",
+              {}, [&](const QSqlQuery &q) {
+                  maHK = q.value(0).toString();
+                  maHP = q.value(1).toString();
+              });
+    QStringList sections;
+    c.forEach("SELECT MaLHP FROM LopHP WHERE MaHK = ? AND MaHP = ? ORDER BY MaLHP", {maHK, maHP},
+              [&](const QSqlQuery &q) { sections << q.value(0).toString(); });
+    ASSERT_FALSE(sections.isEmpty());
+    {
+        db::Params p;
+        const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), sections, p);
+        c.exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = NULL, TTPT1 = NULL, ThiL1 = 1, DaThiL1 = 0 WHERE %1").arg(in), p);
+    }
+    c.exec("DELETE FROM Phongthi1 WHERE MaPT1 LIKE ?", {maHK + maHP + QLatin1Char('%')});
+    // The second room sits during a class of the first section, so its students clash.
+    QDate day;
+    int tiet = 0, sotiet = 0;
+    c.forEach("SELECT Ngay, Tiet, Sotiet FROM TKB WHERE MaLHP = ? ORDER BY Ngay, Tiet LIMIT 1", {sections.first()},
+              [&](const QSqlQuery &q) {
+                  day = db::Value(q.value(0)).toDate();
+                  tiet = q.value(1).toInt();
+                  sotiet = q.value(2).toInt();
+              });
+    ASSERT_TRUE(day.isValid()) << "the generated section has a timetable";
+    int from = 0, to = 0;
+    ASSERT_TRUE(modTKB::TietSangGio(tiet, sotiet, from, to));
+    const QString prefix = maHK + maHP;
+    c.exec("INSERT INTO Phongthi1 (MaPT1, Phongthi, Ngay, Gio, Phut, Thoigian) VALUES (?, 'P1', ?, 7, 0, 60)",
+           {prefix + "01", day.addDays(400)});
+    c.exec("INSERT INTO Phongthi1 (MaPT1, Phongthi, Ngay, Gio, Phut, Thoigian) VALUES (?, 'P2', ?, ?, ?, 60)",
+           {prefix + "02", day, from / 60, from % 60});
+    c.exec("INSERT INTO Phongthi1 (MaPT1, Phongthi) VALUES (?, 'P3')", {prefix + "03"});
+
+    QVector<exams::PlacementCandidate> cands;
+    for (const exams::Waiting &w : exams::waitingCandidates(c, 1, sections, maHP))
+        cands.append({w.maSV, w.maLHP, false});
+    ASSERT_GT(cands.size(), 12);
+    cands[2].postponed = true;
+    cands.append(cands.at(1)); // the same enrolment twice
+    // One placed beforehand, as from another workstation.
+    c.exec("UPDATE SinhvienLopHP SET MaPT1 = ?, TTPT1 = 40 WHERE MaSV = ? AND MaLHP = ?", {prefix + "03", cands[3].maSV, cands[3].maLHP});
+    const int share = int(cands.size()) / 3;
+    const QVector<exams::RoomPlan> plan{{prefix + "01", "P1", share}, {prefix + "02", "P2", share}, {prefix + "03", "P3", share}};
+
+    c.begin();
+    QVector<exams::RoomPlan> rooms = plan;
+    const exams::PlacementResult got = exams::place(c, 1, maHK, maHP, rooms, cands, "w", "a", "n");
+    const QStringList gotState = roomState(c, sections);
+    c.rollback();
+
+    // The reference: each candidate's timetable read on its own, then one
+    // guarded update per candidate, as the room organisation describes it.
+    c.begin();
+    exams::PlacementResult want;
+    timetable::Clashes clashes(c);
+    struct Room {
+        QString code, name;
+        QDate ngay;
+        int gio = 0, phut = 0, thoigian = 0;
+        int quota;
+    };
+    QVector<Room> fill;
+    for (const exams::RoomPlan &r : plan) {
+        Room x{r.maPT, r.phongthi, {}, 0, 0, 0, r.quota};
+        c.forEach("SELECT Ngay, Gio, Phut, Thoigian FROM Phongthi1 WHERE MaPT1 = ?", {r.maPT}, [&](const QSqlQuery &q) {
+            x.ngay = db::Value(q.value(0)).toDate();
+            x.gio = q.value(1).toInt();
+            x.phut = q.value(2).toInt();
+            x.thoigian = q.value(3).toInt();
+        });
+        fill.append(x);
+    }
+    const auto lastSeat = [&](const QString &code) {
+        return c.scalar("SELECT MAX(TTPT1) FROM SinhvienLopHP WHERE MaPT1 = ?", {code}).toInt();
+    };
+    int room = 0, inRoom = 0, seat = lastSeat(fill[0].code) + 1;
+    for (int i = 0; i < cands.size(); ++i) {
+        const exams::PlacementCandidate &k = cands.at(i);
+        const Room &r = fill.at(room);
+        if (r.ngay.isValid()) {
+            timetable::Request req;
+            req.owner = timetable::Owner::Student;
+            req.classes = timetable::StudentClasses::Enrolled;
+            req.codes = {k.maSV};
+            req.from = req.to = r.ngay;
+            const timetable::Occupancy occ = timetable::Occupancy::load(c, req);
+            const QString clash = clashes.studentSitting(occ, k.maSV, r.ngay, modTKB::NgayText(r.ngay), r.gio, r.phut, r.thoigian);
+            if (!clash.isEmpty()) {
+                want.warnings << QStringLiteral("Không thể xếp sinh viên vào phòng ") + r.name + QStringLiteral("\r\n") + clash;
+                continue;
+            }
+        }
+        if (c.exec("UPDATE SinhvienLopHP SET MaPT1 = ?, TTPT1 = ?, ThiL1 = 1 WHERE MaSV = ? AND MaLHP = ? AND MaPT1 IS NULL",
+                   {r.code, seat, k.maSV, k.maLHP}) == 0) {
+            want.warnings << QStringLiteral("Sinh viên ") + GetHotenSV(k.maSV) + QStringLiteral(" đã được xếp phòng thi, không xếp lại.");
+            continue;
+        }
+        if (k.postponed)
+            c.exec("UPDATE SinhvienLopHP SET DaThiL1 = 1 WHERE MaSV = ? AND MaLHP = ?", {k.maSV, k.maLHP});
+        ++want.placed;
+        ++seat;
+        ++inRoom;
+        if (room < fill.size() - 1 && inRoom >= fill.at(room).quota) {
+            ++room;
+            inRoom = 0;
+            seat = lastSeat(fill.at(room).code) + 1;
+        }
+    }
+    const QStringList wantState = roomState(c, sections);
+    c.rollback();
+
+    EXPECT_EQ(got.placed, want.placed);
+    EXPECT_EQ(got.warnings, want.warnings);
+    EXPECT_EQ(gotState, wantState);
+    EXPECT_GT(want.warnings.size(), 2) << "clashes and the placed ones are met";
+    EXPECT_GE(want.placed, share);
+}
+
+} // namespace
+
+CAD_DB_TEST(PlacementDifferential);
