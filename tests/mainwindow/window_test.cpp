@@ -50,9 +50,9 @@ protected:
         gTieude = m_savedTitle;
         MainDb::TearDown();
     }
-    // The window's clock, watchdog and update timers are stopped: a tick that
-    // lands in a test's event processing (a slow machine) would probe or end
-    // the program under the test's feet. Tests that drive them call the ticks.
+    // The window's clock, watchdog and update timers are stopped, so what a
+    // test sees does not depend on the machine's speed; tests that drive them
+    // call the ticks.
     frmMain *open(bool liveTimers = false)
     {
         w = new frmMain;
