@@ -1,6 +1,7 @@
 #include "results/frmXetHocvu.h"
 
 #include "fees/modHocphi.h"
+#include "grades/StudentRecord.h"
 #include "grades/modDiem.h"
 #include "mainwindow/frmMain.h"
 #include "reports/ShowSuccess.h"
@@ -190,6 +191,15 @@ void frmXetHocvu::LoadData(const QString &maL)
                                 v << q.value(i);
                             summary.insert(q.value(0).toString(), v);
                         });
+    // The credits of the term come from every student's record, read once for the class.
+    const QVector<grades::StudentRecord> records = grades::loadClasses({maL}, grades::Curriculum | grades::Enrolments);
+    QHash<QString, const grades::StudentRecord *> recordOf;
+    for (const grades::StudentRecord &rec : records)
+        recordOf.insert(rec.maSV.toUpper(), &rec);
+    const auto credits = [&](const QString &maSV, bool onlyNew) {
+        const grades::StudentRecord *rec = recordOf.value(maSV.toUpper());
+        return rec ? grades::creditsOfTerm(*rec, m_maHK, onlyNew) : modDiem::TongSotinchiHK(maSV, m_maHK, onlyNew);
+    };
     for (const results::Student &s : students) {
         const int r = Grid->AddRow();
         Grid->setCellText(r, 1, QString::number(r));
@@ -198,8 +208,8 @@ void frmXetHocvu::LoadData(const QString &maL)
         Grid->setCellText(r, colHolot, s.holot);
         Grid->setCellText(r, colTen, s.ten);
         Grid->setCellText(r, colNgaysinh, s.ngaysinh);
-        Grid->setCellText(r, colTCDangky, QString::number(double(modDiem::TongSotinchiHK(s.maSV, m_maHK, false))));
-        Grid->setCellText(r, colTCMoi, QString::number(double(modDiem::TongSotinchiHK(s.maSV, m_maHK, true))));
+        Grid->setCellText(r, colTCDangky, QString::number(double(credits(s.maSV, false))));
+        Grid->setCellText(r, colTCMoi, QString::number(double(credits(s.maSV, true))));
         const auto it = summary.constFind(s.maSV);
         if (it != summary.constEnd()) {
             const QVector<QVariant> &v = *it;

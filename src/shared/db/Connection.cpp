@@ -374,35 +374,29 @@ int Connection::exec(const QString &sql, const Params &params)
     return n;
 }
 
-void Connection::forEach(const QString &sql, const Params &params,
-                         const std::function<void(const QSqlQuery &)> &row)
+void Connection::withStatement(const QString &sql, const Params &params, bool forwardOnly,
+                               const std::function<void(QSqlQuery &)> &use)
 {
-    // PostgreSQL streams a forward-only result row by row, and any other query
-    // run by the callback would silently end that stream: take the whole
-    // result first there.
-    const bool forwardOnly = m_engine != Engine::PostgreSQL;
     if (m_engine == Engine::PostgreSQL && params.isEmpty()) {
         // Without parameters the text goes to the server once; preparing it
         // would cost a round trip more.
         QSqlQuery q = run(sql, params, forwardOnly);
-        while (q.next())
-            row(q);
+        use(q);
         q.finish();
         return;
     }
     if (m_engine == Engine::None || !QSqlDatabase::contains(m_name))
         throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
     // A text run again (a tree built again, a lookup per row) keeps its
-    // prepared statement. The cache entry is held while the rows are read, so
-    // the same text run by the callback gets a statement of its own.
+    // prepared statement. The cache entry is held while it is in use, so the
+    // same text run meanwhile (by a walk's callback) gets a statement of its own.
     const QString key = forwardOnly ? sql : QLatin1Char('\x01') + sql;
     bool fresh = false;
     std::unique_ptr<QSqlQuery> owner;
-    QSqlQuery &prepared = this->prepared(key, fresh, owner);
+    QSqlQuery &q = prepared(key, fresh, owner);
     std::shared_ptr<QSqlQuery> held;
     if (!owner)
         held = m_statements.value(key);
-    QSqlQuery &q = prepared;
     if (fresh) {
         q.setForwardOnly(forwardOnly);
         if (!q.prepare(sql)) {
@@ -416,15 +410,26 @@ void Connection::forEach(const QString &sql, const Params &params,
     }
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindable(params.at(i)));
-    // Whatever the callback does, the statement is reset before it is used again.
+    // Whatever the user does, the statement is reset before it is used again.
     struct Finish {
         QSqlQuery &q;
         ~Finish() { q.finish(); }
     } finish{q};
     if (!q.exec())
         fail(q.lastError(), sql);
-    while (q.next())
-        row(q);
+    use(q);
+}
+
+void Connection::forEach(const QString &sql, const Params &params,
+                         const std::function<void(const QSqlQuery &)> &row)
+{
+    // PostgreSQL streams a forward-only result row by row, and any other query
+    // run by the callback would silently end that stream: take the whole
+    // result first there.
+    withStatement(sql, params, m_engine != Engine::PostgreSQL, [&row](QSqlQuery &q) {
+        while (q.next())
+            row(q);
+    });
 }
 
 Recordset Connection::query(const QString &sql, const Params &params)
@@ -434,11 +439,11 @@ Recordset Connection::query(const QString &sql, const Params &params)
 
 Value Connection::scalar(const QString &sql, const Params &params)
 {
-    QSqlQuery q = run(sql, params, true);
     Value v;
-    if (q.next())
-        v = Value(readValue(q, 0, dateColumns(q)));
-    q.finish();
+    withStatement(sql, params, true, [&v](QSqlQuery &q) {
+        if (q.next())
+            v = Value(readValue(q, 0, dateColumns(q)));
+    });
     return v;
 }
 

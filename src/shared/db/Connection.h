@@ -104,6 +104,10 @@ private:
     static QString &applicationName();
     QSqlQuery &prepared(const QString &sql, bool &fresh, std::unique_ptr<QSqlQuery> &owner);
     QSqlQuery run(const QString &sql, const Params &params, bool forwardOnly);
+    // Runs a text through its cached prepared statement (a statement of its
+    // own while the cached one is in use) and hands it over executed; reset after.
+    void withStatement(const QString &sql, const Params &params, bool forwardOnly,
+                       const std::function<void(QSqlQuery &)> &use);
     [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
 
     QString m_name;
