@@ -170,6 +170,16 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
             c.forEach(QStringLiteral("SELECT %1, MAX(%2) FROM SinhvienLopHP WHERE %3 GROUP BY %1").arg(a->key, a->seat, in2), p2,
                       [&](const QSqlQuery &q) { lastSeat.insert(q.value(0).toString().toUpper(), q.value(1).toInt()); });
         }
+        // The candidates' sections, each once.
+        QStringList sections;
+        {
+            QSet<QString> seen;
+            for (const PlacementCandidate &k : candidates)
+                if (!seen.contains(k.maLHP.toUpper())) {
+                    seen.insert(k.maLHP.toUpper());
+                    sections << k.maLHP;
+                }
+        }
         QDate from, to;
         for (const Sitting &s : std::as_const(sittings)) {
             if (!s.ngay.isValid())
@@ -185,12 +195,7 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
             req.owner = timetable::Owner::Student;
             req.classes = timetable::StudentClasses::Enrolled;
             // Everyone of the candidates' sections: a few codes to bind however many candidates.
-            QSet<QString> seen;
-            for (const PlacementCandidate &k : candidates)
-                if (!seen.contains(k.maLHP.toUpper())) {
-                    seen.insert(k.maLHP.toUpper());
-                    req.studentsOfSections << k.maLHP;
-                }
+            req.studentsOfSections = sections;
             req.from = from;
             req.to = to;
             occupancy = timetable::Occupancy::load(c, req);
@@ -202,13 +207,6 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
         // the database): one placed meanwhile, or gone, is left out.
         QSet<QString> open;
         {
-            QStringList sections;
-            QSet<QString> seen;
-            for (const PlacementCandidate &k : candidates)
-                if (!seen.contains(k.maLHP.toUpper())) {
-                    seen.insert(k.maLHP.toUpper());
-                    sections << k.maLHP;
-                }
             db::Params p;
             const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), sections, p);
             // The room is tested here, not in the query: most enrolments have
