@@ -350,8 +350,27 @@ int Connection::exec(const QString &sql, const Params &params)
         QSqlQuery q = run(sql, params, true);
         return q.numRowsAffected();
     }
-    int n = 0;
-    withStatement(sql, params, true, [&n](QSqlQuery &q) { n = q.numRowsAffected(); });
+    bool fresh = false;
+    std::unique_ptr<QSqlQuery> owner;
+    QSqlQuery &q = prepared(sql, fresh, owner);
+    if (fresh) {
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) {
+            const QSqlError e = q.lastError();
+            m_statements.remove(sql);
+            m_statementOrder.removeAll(sql);
+            fail(e, sql);
+        }
+    }
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, bindable(params.at(i)));
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        fail(e, sql);
+    }
+    const int n = q.numRowsAffected();
+    q.finish();
     return n;
 }
 
