@@ -1,0 +1,42 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+// The activity log (Nhatky) as its viewer reads and prunes it. A span of days
+// runs from the start of its first day up to, not including, the start of the
+// day after its last, so every row of the last day is in it.
+namespace modNhatky {
+
+QString LogWindow(); // "Nhật ký sử dụng"
+// The chooser's key that stands for every account.
+inline const QString kAll = QStringLiteral("All");
+
+struct UserItem {
+    QString key;  // the account name as stored
+    QString text; // the name in lower case, " - " and the person's name
+};
+// One item per account with log rows in the span, in name order, then "Tất
+// cả user" for all. A staff account's name is Users.Name, a teacher's
+// Giaovien.Hoten of the login; empty when neither knows the account.
+QVector<UserItem> Users(const QDate &first, const QDate &last);
+
+struct Row {
+    qint64 id = 0;
+    QString thoigian; // dd/MM/yyyy - hh:mm:ss
+    QString user;     // lower case
+    QString cuaso, congviec, ghichu;
+};
+// The rows of the span, of one account (kAll: every account), newest first.
+QVector<Row> Load(const QDate &first, const QDate &last, const QString &user);
+// "dd/MM/yyyy - hh:mm:ss" of a time as either engine hands it back.
+QString TimeText(const QVariant &value);
+
+// Deletes the rows with these ids and writes one log entry naming how many
+// went and the span of their times, in one transaction. Only an administrator
+// may: otherwise nothing is deleted and the refusal's text is returned. Sets
+// *deleted to the number of rows deleted.
+QString Delete(const QVector<qint64> &ids, qint64 *deleted = nullptr);
+
+} // namespace modNhatky
