@@ -90,7 +90,7 @@ void frmNhatky::SetupGrid()
     Grid->ClearRows(true);
     Grid->AddColumn({}, QStringLiteral("Stt"), S::AlignCenter, 30, true, S::KindFixedText);
     Grid->AddColumn({}, QStringLiteral("Chọn"), S::AlignCenter, 40, true, S::KindCheck);
-    Grid->AddColumn({}, QStringLiteral("Thời gian"), S::AlignCenter, 140, true, S::KindFixedText);
+    Grid->AddColumn({}, QStringLiteral("Thời gian"), S::AlignCenter, 150, true, S::KindFixedText);
     Grid->AddColumn({}, QStringLiteral("Người dùng"), S::AlignLeft, 80, true, S::KindFixedText);
     Grid->AddColumn({}, QStringLiteral("Cửa sổ"), S::AlignLeft, 150, true, S::KindFixedText);
     Grid->AddColumn({}, QStringLiteral("Công việc"), S::AlignLeft, 100, true, S::KindFixedText);
@@ -117,34 +117,39 @@ void frmNhatky::Refresh()
         toDay->setFocus();
         return;
     }
-    const QVector<modNhatky::UserItem> users = modNhatky::Users(fromDay->date(), toDay->date());
-    {
-        const QSignalBlocker quiet(cboUser);
-        cboUser->Clear();
-        for (const modNhatky::UserItem &u : users)
-            cboUser->AddItem(u.text, -1, false, -1, u.key);
-        // "All": a choice made before is not kept.
-        cboUser->setListIndex(cboUser->ListCount() - 1);
-    }
-    Load();
+    // The rows of every account first; the chooser is made from what they hold.
+    QHash<QString, qint64> counts;
+    fill(modNhatky::kAll, modNhatky::Count(fromDay->date(), toDay->date()), &counts);
+    const QSignalBlocker quiet(cboUser);
+    cboUser->Clear();
+    for (const modNhatky::UserItem &u : modNhatky::Items(counts))
+        cboUser->AddItem(u.text, -1, false, -1, u.key, u.rows);
+    // "All": a choice made before is not kept.
+    cboUser->setListIndex(cboUser->ListCount() - 1);
 }
 
 void frmNhatky::Load()
 {
     const QString key = cboUser->SelItemText();
-    if (key.isEmpty())
-        return;
+    if (!key.isEmpty())
+        fill(key, cboUser->ItemData(cboUser->ListIndex()), nullptr);
+}
+
+void frmNhatky::fill(const QString &key, qint64 expected, QHash<QString, qint64> *counts)
+{
     setProperty("loading", true);
     {
         Busy busy(this);
-        const QVector<modNhatky::Row> rows = modNhatky::Load(fromDay->date(), toDay->date(), key);
-        modFillbar::Progress progress(qint32(std::min<qint64>(rows.size(), std::numeric_limits<qint32>::max())),
+        modFillbar::Progress progress(qint32(std::min<qint64>(expected, std::numeric_limits<qint32>::max())),
                                       QStringLiteral(" Đang nạp dữ liệu . . ."));
         Grid->setRedraw(false);
         Grid->ClearRows();
-        Grid->setRows(int(rows.size()));
-        for (int r = 1; r <= int(rows.size()); ++r) {
-            const modNhatky::Row &row = rows.at(r - 1);
+        Grid->setRows(int(expected));
+        int r = 0;
+        // Whatever another workstation logged since the count still finds a place.
+        modNhatky::Load(fromDay->date(), toDay->date(), key, [&](const modNhatky::Row &row) {
+            if (++r > Grid->Rows())
+                Grid->AddRow();
             Grid->setCellText(r, colStt, QString::number(r));
             Grid->setCellText(r, colThoigian, row.thoigian);
             Grid->setCellText(r, colUser, row.user);
@@ -152,9 +157,12 @@ void frmNhatky::Load()
             Grid->setCellText(r, colCongviec, row.congviec);
             Grid->setCellText(r, colGhichu, row.ghichu);
             Grid->setCellText(r, colID, QString::number(row.id));
+            if (counts)
+                ++(*counts)[row.key];
             if (r % kStep == 0)
                 progress.step(kStep);
-        }
+        });
+        Grid->setRows(r);
         Grid->setRedraw(true);
     }
     DropFilters();

@@ -29,6 +29,11 @@ public:
     void cmdCheck_Click();
     void cmdDel_Click();
 
+private:
+    // Fills the grid with the rows of one account (or all), `expected` of
+    // them; counts the rows of each account into *counts when given.
+    void fill(const QString &key, qint64 expected, QHash<QString, qint64> *counts);
+
 protected:
     void PrintTitles(QString &tieude1, QString &tieude2) const override;
 };

@@ -5,6 +5,7 @@
 #include "shared/modHethong.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace modNhatky {
 
@@ -48,25 +49,51 @@ QString LogWindow()
     return QStringLiteral("Nhật ký sử dụng");
 }
 
+QVector<UserItem> Items(const QHash<QString, qint64> &counts)
+{
+    // Both tables are small beside the log: read whole, matched in memory
+    // without regard to case, as the database matches names.
+    QHash<QString, QString> staff, teachers;
+    gConnection.forEach(QStringLiteral("SELECT MaUser, Name FROM Users"), {}, [&staff](const QSqlQuery &q) {
+        staff.insert(q.value(0).toString().toUpper(), q.value(1).toString());
+    });
+    gConnection.forEach(QStringLiteral("SELECT Maso, Hoten FROM Giaovien WHERE Maso IS NOT NULL ORDER BY MaGV"), {},
+                        [&teachers](const QSqlQuery &q) {
+                            const QString login = q.value(0).toString().toUpper();
+                            if (!teachers.contains(login))
+                                teachers.insert(login, q.value(1).toString());
+                        });
+    QStringList keys = counts.keys();
+    std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    QVector<UserItem> out;
+    qint64 all = 0;
+    for (const QString &key : std::as_const(keys)) {
+        const QString upper = key.toUpper();
+        const auto s = staff.constFind(upper);
+        const QString name = s != staff.constEnd() ? s.value() : teachers.value(upper);
+        out.append({key, key.toLower() + QStringLiteral(" - ") + name, counts.value(key)});
+        all += counts.value(key);
+    }
+    out.append({kAll, QStringLiteral("Tất cả user"), all});
+    return out;
+}
+
 QVector<UserItem> Users(const QDate &first, const QDate &last)
 {
     db::Params params;
-    const QString sql = QStringLiteral("SELECT N.MaUser, U.MaUser, U.Name, "
-                                       "(SELECT MIN(G.Hoten) FROM Giaovien G WHERE G.Maso = N.MaUser) "
-                                       "FROM (SELECT MaUser FROM Nhatky%1 GROUP BY MaUser) N "
-                                       "LEFT JOIN Users U ON U.MaUser = N.MaUser ORDER BY N.MaUser")
-                            .arg(spanWhere(first, last, params));
-    QVector<UserItem> out;
-    gConnection.forEach(sql, params, [&out](const QSqlQuery &q) {
-        UserItem item;
-        item.key = db::Value(q.value(0)).toString();
-        const bool staff = !db::Value(q.value(1)).isNull();
-        const QString name = db::Value(q.value(staff ? 2 : 3)).toString();
-        item.text = item.key.toLower() + QStringLiteral(" - ") + name;
-        out.append(item);
-    });
-    out.append({kAll, QStringLiteral("Tất cả user")});
-    return out;
+    QHash<QString, qint64> counts;
+    gConnection.forEach(QStringLiteral("SELECT MaUser, COUNT(*) FROM Nhatky%1 GROUP BY MaUser").arg(spanWhere(first, last, params)),
+                        params, [&counts](const QSqlQuery &q) { counts.insert(q.value(0).toString(), q.value(1).toLongLong()); });
+    return Items(counts);
+}
+
+qint64 Count(const QDate &first, const QDate &last)
+{
+    db::Params params;
+    return gConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM Nhatky") + spanWhere(first, last, params), params).toLongLong();
 }
 
 QString TimeText(const QVariant &value)
@@ -74,9 +101,17 @@ QString TimeText(const QVariant &value)
     if (value.typeId() == QMetaType::QString) {
         // SQLite's "yyyy-MM-dd HH:mm:ss" rearranged without a parse.
         const QString t = value.toString();
-        if (t.size() >= 19 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-'))
-            return t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4) + QStringLiteral(" - ")
-                   + t.mid(11, 8);
+        if (t.size() >= 19 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')) {
+            // dd/MM/yyyy - hh:mm:ss from the positions of yyyy-MM-dd hh:mm:ss.
+            static constexpr int from[21] = {8, 9, -1, 5, 6, -1, 0, 1, 2, 3, -1, -1, -1, 11, 12, 13, 14, 15, 16, 17, 18};
+            static constexpr char fixed[] = "  /  /     -         ";
+            QString out(21, Qt::Uninitialized);
+            QChar *o = out.data();
+            const QChar *in = t.constData();
+            for (int i = 0; i < 21; ++i)
+                o[i] = from[i] < 0 ? QChar(QLatin1Char(fixed[i])) : in[from[i]];
+            return out;
+        }
     }
     const QDateTime dt = db::Value(value).toDateTime();
     if (!dt.isValid())
@@ -87,7 +122,7 @@ QString TimeText(const QVariant &value)
                              tm.second());
 }
 
-QVector<Row> Load(const QDate &first, const QDate &last, const QString &user)
+void Load(const QDate &first, const QDate &last, const QString &user, const std::function<void(const Row &)> &each)
 {
     db::Params params;
     QString sql = QStringLiteral("SELECT ID, Thoigian, MaUser, Cuaso, Congviec, Ghichu FROM Nhatky") + spanWhere(first, last, params);
@@ -96,17 +131,29 @@ QVector<Row> Load(const QDate &first, const QDate &last, const QString &user)
         params << user;
     }
     sql += QStringLiteral(" ORDER BY Thoigian DESC, ID DESC");
-    QVector<Row> rows;
-    gConnection.forEach(sql, params, [&rows](const QSqlQuery &q) {
-        Row r;
+    // A long span repeats a few accounts, windows and actions: one copy of each.
+    QHash<QString, QString> shared;
+    const auto once = [&shared](const QString &text) {
+        const auto it = shared.constFind(text);
+        return it != shared.constEnd() ? it.value() : shared.insert(text, text).value();
+    };
+    Row r;
+    gConnection.forEach(sql, params, [&](const QSqlQuery &q) {
         r.id = q.value(0).toLongLong();
         r.thoigian = TimeText(q.value(1));
-        r.user = q.value(2).toString().toLower();
-        r.cuaso = q.value(3).toString();
-        r.congviec = q.value(4).toString();
+        r.key = once(q.value(2).toString());
+        r.user = once(r.key.toLower());
+        r.cuaso = once(q.value(3).toString());
+        r.congviec = once(q.value(4).toString());
         r.ghichu = q.value(5).toString();
-        rows.append(std::move(r));
+        each(r);
     });
+}
+
+QVector<Row> Load(const QDate &first, const QDate &last, const QString &user)
+{
+    QVector<Row> rows;
+    Load(first, last, user, [&rows](const Row &r) { rows.append(r); });
     return rows;
 }
 

@@ -44,6 +44,8 @@ const bool registered = [] {
         "Activity-log viewer: 100,000 rows of a span",
         [](benchmark::State &st, db::Connection &c) {
             ensureRows(c);
+            // Once before timing, as the floor's read is timed on a warm database and allocator.
+            delete new frmNhatky(kFirst, kLast);
             int rows = 0;
             for (auto _ : st) {
                 frmNhatky w(kFirst, kLast);
