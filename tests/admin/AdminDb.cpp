@@ -2,29 +2,11 @@
 
 #include "shared/controls/MessageBox.h"
 #include "shared/modHethong.h"
+#include "testkit/DoneNotices.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
-
-namespace {
-
-class NoticeCloser : public QObject {
-public:
-    QStringList texts;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("frmSuccess")) {
-            texts << gThamso;
-            QTimer::singleShot(0, static_cast<QWidget *>(o), &QWidget::close);
-        }
-        return false;
-    }
-};
-
-} // namespace
 
 void AdminDb::SetUp()
 {
@@ -37,9 +19,7 @@ void AdminDb::SetUp()
             return answers.isEmpty() || answers.takeFirst() ? int(controls::AnsYes) : int(controls::AnsNo);
         return int(controls::AnsOK);
     });
-    auto *closer = new NoticeCloser;
-    qApp->installEventFilter(closer);
-    m_notices = closer;
+    m_notices = new testkit::DoneNotices;
 
     for (const auto &[ma, ten] : {std::pair{"C12", "Khóa 12"}, {"C13", "Khóa 13"}})
         row("Khoahoc", {{"MaKH", ma}, {"Khoahoc", ten}});
@@ -82,7 +62,7 @@ void AdminDb::TearDown()
 
 QStringList AdminDb::notices() const
 {
-    return m_notices ? static_cast<NoticeCloser *>(m_notices)->texts : QStringList();
+    return m_notices ? m_notices->texts : QStringList();
 }
 
 void AdminDb::account(const QString &name, const QString &password, bool quantri, const QStringList &rights,

@@ -6,6 +6,10 @@
 // notices close at once and are recorded.
 #include "testkit/ServicesDb.h"
 
+namespace testkit {
+class DoneNotices;
+}
+
 #include <QStringList>
 #include <ostream>
 
@@ -36,5 +40,5 @@ protected:
     QStringList notices() const;
 
 private:
-    QObject *m_notices = nullptr;
+    testkit::DoneNotices *m_notices = nullptr;
 };
