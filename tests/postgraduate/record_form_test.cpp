@@ -207,7 +207,7 @@ TEST_P(MastersRecord, ASaveStoresEveryFieldAndRowOnceAndReadsBackTheSame)
     for (auto it = typed.cbegin(); it != typed.cend(); ++it)
         EXPECT_EQ(rs[it.key()].toString(), it.value()) << it.key().toStdString();
     EXPECT_EQ(rs[QStringLiteral("MaQT")].toString(), QStringLiteral("VN"));
-    EXPECT_EQ(rs[QStringLiteral("MaDT")].toString(), QStringLiteral("01")) << "the default ethnic group";
+    EXPECT_TRUE(rs[QStringLiteral("MaDT")].isNull()) << "a window opened without a student picks no look-up";
     EXPECT_EQ(rs[QStringLiteral("HotenBo")].toString(), QStringLiteral("Đỗ D'Văn"));
     EXPECT_EQ(rs[QStringLiteral("GhichuBo")].toString(), QStringLiteral("l'ghi"));
     EXPECT_TRUE(rs[QStringLiteral("HotenMe")].isNull());
@@ -297,8 +297,8 @@ TEST_P(MastersRecord, DeleteAsksAndTakesTheStudentWithEverythingThatNamesIt)
     student(first, QStringLiteral("Trần"), QStringLiteral("Mai"), 1);
     student(second, QStringLiteral("Lê"), QStringLiteral("Nam"), 2);
     row("QuanheGD", {{"MaSV", second}, {"MaQH", QStringLiteral("BO")}, {"Hoten", QStringLiteral("Lê Hải")}});
-    row("Hocphan", {{"MaHP", QStringLiteral("3000")}, {"Hocphan", QStringLiteral("Luận văn")}});
-    row("Ketqua", {{"MaSV", second}, {"MaHP", QStringLiteral("3000")}, {"DHP", 8.5}});
+    row("Hocphan", {{"MaHP", QStringLiteral("0101")}, {"Hocphan", QStringLiteral("Quản trị học")}});
+    row("Ketqua", {{"MaSV", second}, {"MaHP", QStringLiteral("0101")}, {"DHP", 8.5}});
     auto w = open(second);
 
     // No to the question, and no right: nothing goes.
