@@ -13,8 +13,6 @@ public:
 
     const QString &MaSV = code(); // the record shown
 
-    bmTxCombo *cboQT = nullptr, *cboDT = nullptr, *cboTG = nullptr, *cboDCS = nullptr, *cboTPGD = nullptr;
-
     // The fields of a master's record: the boxes' columns in control order,
     // the look-ups, and the message for a number another student holds.
     static const studentrecord::FieldSet &Fields();

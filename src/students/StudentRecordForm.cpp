@@ -14,13 +14,70 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 using namespace studentrecord;
 
 StudentRecordForm::StudentRecordForm(const QString &name, Kind kind, const FieldSet &fields, QString logName,
-                                     QWidget *parent)
-    : RecordForm(name, std::move(kind), parent), m_fieldSet(fields), m_logName(std::move(logName))
+                                     QStringList quiet, int labelColumn, QWidget *parent)
+    : RecordForm(name, std::move(kind), parent), m_fieldSet(fields), m_logName(std::move(logName)), m_quiet(std::move(quiet)),
+      m_labelColumn(labelColumn)
 {
+}
+
+QLineEdit *StudentRecordForm::studentBox(const char *name)
+{
+    const QString column = QLatin1String(name);
+    QLineEdit *e = addBox(column, !m_quiet.contains(column));
+    static const QStringList centred{QStringLiteral("Maso"),      QStringLiteral("TrinhdoVH"),  QStringLiteral("SoCMND"),
+                                     QStringLiteral("NoicapCMND"), QStringLiteral("Sotaikhoan"), QStringLiteral("Dienthoai"),
+                                     QStringLiteral("NamtotnghiepDH")};
+    if (centred.contains(column))
+        e->setAlignment(Qt::AlignCenter);
+    if (m_fieldSet.numbers.contains(column))
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?[0-9]*\\.?[0-9]*$")), e));
+    if (column == QLatin1String("SoCMND"))
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]*$")), e));
+    return e;
+}
+
+bmTxCombo *StudentRecordForm::studentCombo(bmTxCombo *&combo, const char *control, const char *column, const char *table,
+                                           const char *nameColumn)
+{
+    combo = addCombo({QLatin1String(control), QLatin1String(column), QLatin1String(table), QLatin1String(nameColumn)});
+    return combo;
+}
+
+void StudentRecordForm::studentRow(const char *label1, QWidget *field1, const char *label2, QWidget *field2)
+{
+    addRow(m_labelColumn, label1, field1, label2, field2);
+}
+
+void StudentRecordForm::addIdentityRows(const char *numberLabel)
+{
+    studentRow(numberLabel, studentBox("Maso"), "ID :", studentBox("MaSV"));
+    QWidget *gender = genderOptions();
+    studentRow("Họ và tên :", txtHoten, "", gender);
+    studentRow("Ngày sinh :", studentBox("Ngaysinh"), "Nơi sinh :", studentBox("Noisinh"));
+    studentRow("Tên thường gọi :", studentBox("Tenthuonggoi"), "Quốc tịch :",
+               studentCombo(cboQT, "cboQT", "MaQT", "Quoctich", "Quoctich"));
+    studentRow("Nguyên quán :", studentBox("Nguyenquan"));
+    studentRow("Hộ khẩu :", studentBox("Hokhau"));
+    studentRow("Dân tộc :", studentCombo(cboDT, "cboDT", "MaDT", "Dantoc", "Dantoc"), "Tôn giáo :",
+               studentCombo(cboTG, "cboTG", "MaTG", "Tongiao", "Tongiao"));
+}
+
+void StudentRecordForm::addPolicyRow()
+{
+    studentRow("Diện chính sách :", studentCombo(cboDCS, "cboDCS", "MaDCS", "Chinhsach", "TenDCS"), "T.phần gia đình :",
+               studentCombo(cboTPGD, "cboTPGD", "MaTPGD", "TPGD", "TPGD"));
+}
+
+void StudentRecordForm::addPartyRows()
+{
+    studentRow("Ngày vào Đoàn :", studentBox("NgayDoanTN"), "Ngày vào Đảng :", studentBox("NgayDangCS"));
+    studentRow("Ngày chính thức :", studentBox("NgayDangCSCT"), "Số CMND :", studentBox("SoCMND"));
+    studentRow("Ngày cấp :", studentBox("NgaycapCMND"), "Nơi cấp :", studentBox("NoicapCMND"));
 }
 
 StudentRecordForm::~StudentRecordForm() = default;

@@ -35,11 +35,27 @@ public:
     bmTxCombo *cboQH = nullptr, *cboHTTT = nullptr, *cboHockyKT = nullptr, *cboHinhthucKT = nullptr, *cboHockyKL = nullptr,
               *cboHinhthucKL = nullptr;
     QToolButton *cmdExcel = nullptr;
+    // The look-up lists both student forms show.
+    bmTxCombo *cboQT = nullptr, *cboDT = nullptr, *cboTG = nullptr, *cboDCS = nullptr, *cboTPGD = nullptr;
 
 protected:
-    // logName: the window's name in the activity log (may be empty).
+    // logName: the window's name in the activity log (may be empty); quiet:
+    // the boxes whose typing is no change of the record; labelColumn: the
+    // field grid's column of the first label of a row.
     StudentRecordForm(const QString &name, Kind kind, const studentrecord::FieldSet &fields, QString logName,
-                      QWidget *parent);
+                      QStringList quiet, int labelColumn, QWidget *parent);
+    // A box of the form: numbers and the ID card take only what they hold.
+    QLineEdit *studentBox(const char *column);
+    bmTxCombo *studentCombo(bmTxCombo *&combo, const char *control, const char *column, const char *table = nullptr,
+                            const char *nameColumn = nullptr);
+    void studentRow(const char *label1, QWidget *field1, const char *label2 = nullptr, QWidget *field2 = nullptr);
+    // The rows both forms show alike: number and code, name and sex, birth,
+    // usual name and nationality, origin, residence, ethnic group and religion...
+    void addIdentityRows(const char *numberLabel);
+    // ... policy group and family background ...
+    void addPolicyRow();
+    // ... and the union, party and ID card dates.
+    void addPartyRows();
     // The tabs with the six grids, under the fields.
     void buildGrids();
     // Opens the class's list on the chosen student (none: a new record).
@@ -73,5 +89,7 @@ private:
 
     const studentrecord::FieldSet &m_fieldSet;
     QString m_logName;
+    QStringList m_quiet;
+    int m_labelColumn;
     QString m_prefix; // the class's number prefix
 };

@@ -16,8 +16,7 @@ public:
 
     QLineEdit *txtDiemUt = nullptr;
     QLineEdit *txtTong = nullptr;
-    bmTxCombo *cboQT = nullptr, *cboDT = nullptr, *cboTG = nullptr, *cboKV = nullptr, *cboDTCS = nullptr,
-              *cboDCS = nullptr, *cboTPGD = nullptr, *cboDD = nullptr;
+    bmTxCombo *cboKV = nullptr, *cboDTCS = nullptr, *cboDD = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -627,10 +627,14 @@ TEST_P(MainWindow, TheStudentMenuOpensTheRecordFormOfTheClassLevel)
     // The real record forms, as the program registers them (another test fakes one).
     forms::registerForm(QStringLiteral("frmHoso"), {}, [](const forms::Args &) { return new frmHoso; });
     forms::registerForm(QStringLiteral("frmHosoThS"), {}, [](const forms::Args &) { return new frmHosoThS; });
+    // Master's classes show the column set of their own.
     int stt = 0;
-    for (const auto &[fld, caption] : {std::pair{"MaSV", "Mã SV"}, {"Holot", "Họ lót"}, {"Ten", "Tên"}})
-        row("TabCfg", {{"FldName", fld}, {"TblName", "SinhVien"}, {"Tengoi", caption}, {"TenCot", caption}, {"Width", 80},
-                       {"Show", 1}, {"Align", 0}, {"STT", ++stt}});
+    for (const auto &[fld, caption] : {std::pair{"MaSV", "Mã SV"}, {"Holot", "Họ lót"}, {"Ten", "Tên"}}) {
+        ++stt;
+        for (const char *set : {"TabCfg", "TabCfgHV"})
+            row(set, {{"FldName", fld}, {"TblName", "SinhVien"}, {"Tengoi", caption}, {"TenCot", caption}, {"Width", 80},
+                      {"Show", 1}, {"Align", 0}, {"STT", stt}});
+    }
     grant(QStringLiteral("admin"), {QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT"), QStringLiteral("QL_HS_SV_DEL")});
     open();
     auto *ds = qobject_cast<frmDS *>(w->listWindow(1));
