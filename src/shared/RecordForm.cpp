@@ -210,7 +210,8 @@ void RecordForm::openGroup(const QString &group, const QString &chosen)
         loadRecord(m_code);
     if (bThem)
         SetTieude(QString());
-    resize(780, 620);
+    // Wide enough for the field sheet, so no field starts cut off.
+    resize(std::max(780, m_sheet->sizeHint().width() + 40), 640);
 }
 
 void RecordForm::proposeNumber()
