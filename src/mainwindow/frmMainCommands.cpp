@@ -370,7 +370,8 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
                      }};
 
     // Reports of the main menu and the class tree's report menu: built with their reports.
-    for (const char *key : {"mnuBC_DsLop", "mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH"})
+    window("mnuBC_DsLop", Test::Class, "frmOptDSLop", false, "", false);
+    for (const char *key : {"mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH"})
         later(key);
 
     // Items that only announce work in progress.
