@@ -6,8 +6,7 @@
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
-#include "startup/SchemaTables.h"
-#include "startup/modSchema.h"
+#include "students/rptInThe.h"
 
 #include <QHash>
 #include <QLocale>
@@ -496,17 +495,12 @@ QString TinhTile(qint64 count, qint64 classSize)
 QStringList TaoDanhsach(const QString &id, const QStringList &classes, const QList<int> &statuses)
 {
     QStringList codes;
-    const QString scope = modSchema::DanhsachScope();
-    const QString column = QLatin1String(schemaTables::kDanhsachScope);
-    db::Transaction tx(gConnection);
-    gConnection.exec(QStringLiteral("DELETE FROM Danhsach WHERE %1 = ?").arg(column), {scope});
     if (!gConnection.scalar(QStringLiteral("SELECT 1 FROM Thongtin WHERE IDTT = ?"), {id}).isNull()) {
         const Query q = Compile(Load(id).conditions, classes, statuses, false);
         gConnection.forEach(q.sql, q.params, [&codes](const QSqlQuery &r) { codes << db::Value(r.value(0)).toString(); });
-        for (int i = 0; i < codes.size(); ++i)
-            gConnection.exec(QStringLiteral("INSERT INTO Danhsach (MaSV, TT, %1) VALUES (?, ?, ?)").arg(column), {codes.at(i), i + 1, scope});
     }
-    tx.commit();
+    // The same writer as the student cards: this program's rows only, in one transaction.
+    studentcards::FillWorkingList(codes);
     return codes;
 }
 
