@@ -1,4 +1,5 @@
 #include "shared/db/Connection.h"
+#include "shared/db/StatementCount.h"
 
 #include "shared/Paths.h"
 #include "shared/db/Recordset.h"
@@ -20,6 +21,8 @@ namespace db {
 
 namespace {
 QAtomicInt s_counter;
+// Statements sent by every connection of the process (see StatementCount.h).
+qint64 s_sent = 0;
 constexpr int kStatementCacheSize = 96;
 
 std::vector<std::function<void(void *)>> &sqliteInits()
@@ -168,6 +171,8 @@ QString Connection::open(const ConnectionSettings &settings)
             exec(QStringLiteral("PRAGMA foreign_keys = ON"));
             exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+            // Sorts and temporary results stay in memory rather than in files.
+            exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
             const QVariant h = database().driver()->handle();
             if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
                 void *handle = *static_cast<void *const *>(h.data());
@@ -321,6 +326,7 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, bool forward
 {
     if (m_engine == Engine::None || !QSqlDatabase::contains(m_name))
         throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
+    ++s_sent;
     QSqlQuery q(database());
     q.setForwardOnly(forwardOnly);
     if (params.isEmpty()) {
@@ -364,6 +370,7 @@ int Connection::exec(const QString &sql, const Params &params)
     }
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindable(params.at(i)));
+    ++s_sent;
     if (!q.exec()) {
         const QSqlError e = q.lastError();
         q.finish();
@@ -415,6 +422,7 @@ void Connection::withStatement(const QString &sql, const Params &params, bool fo
         QSqlQuery &q;
         ~Finish() { q.finish(); }
     } finish{q};
+    ++s_sent;
     if (!q.exec())
         fail(q.lastError(), sql);
     use(q);
@@ -575,6 +583,11 @@ void Transaction::commit()
         return;
     m_done = true;
     m_c.commit();
+}
+
+qint64 statementsSent()
+{
+    return s_sent;
 }
 
 Connection &shared()
