@@ -306,6 +306,18 @@ int PlainPages::write(const QString &path) const
     return int(m_pages.size());
 }
 
+void pagesFloor(benchmark::State &st, const PlainPages &pages, const std::function<qint64()> &read)
+{
+    QTemporaryDir dir;
+    qint64 rows = 0;
+    for (auto _ : st) {
+        rows = read();
+        pages.write(dir.filePath(QStringLiteral("floor.pdf")));
+    }
+    st.counters["rows"] = double(rows);
+    st.counters["pages"] = double(pages.pages());
+}
+
 void Shares::report(benchmark::State &st) const
 {
     qint64 total = 0;

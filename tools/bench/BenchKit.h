@@ -87,6 +87,10 @@ private:
     QVector<QFont> m_fonts;
 };
 
+// A report's floor: each run reads its rows once (read returns how many) and
+// writes the pages; shows the rows and pages.
+void pagesFloor(benchmark::State &st, const PlainPages &pages, const std::function<qint64()> &read);
+
 // Each part's share of a job's time (query, compute, write, PDF, ...), shown
 // beside the figure as per-cent counters. lap(name) gives the time since the
 // previous lap (or since start()) to that part.

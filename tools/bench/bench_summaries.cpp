@@ -122,14 +122,7 @@ void sheetFloor(benchmark::State &st, db::Connection &c)
     const Pick p = pickYear(c);
     gTinhtrangHienthi = QStringLiteral("0,1,2,3");
     const benchkit::PlainPages pages(sheetPages(p, db::codelist::make(modTongket::studentsOfClasses(p.classes))));
-    QTemporaryDir dir;
-    qint64 rows = 0;
-    for (auto _ : st) {
-        rows = readRows(c, p);
-        pages.write(dir.filePath(QStringLiteral("floor.pdf")));
-    }
-    st.counters["rows"] = double(rows);
-    st.counters["pages"] = double(pages.pages());
+    benchkit::pagesFloor(st, pages, [&] { return readRows(c, p); });
 }
 
 void readFloor(benchmark::State &st, db::Connection &c)

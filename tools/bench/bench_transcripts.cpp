@@ -92,14 +92,7 @@ void cumulative500Floor(benchmark::State &st, db::Connection &c)
     const QStringList students = resultHolders(c, 500);
     const benchkit::PlainPages pages(
         laidOut<transcripts::rptTranscript>(QStringLiteral("BDSVTL"), students, transcripts::Kind::Cumulative));
-    QTemporaryDir dir;
-    qint64 rows = 0;
-    for (auto _ : st) {
-        rows = readRows(c, students);
-        pages.write(dir.filePath(QStringLiteral("floor.pdf")));
-    }
-    st.counters["rows"] = double(rows);
-    st.counters["pages"] = double(pages.pages());
+    benchkit::pagesFloor(st, pages, [&] { return readRows(c, students); });
 }
 
 void wholeCourse50(benchmark::State &st, db::Connection &c)
@@ -119,14 +112,7 @@ void wholeCourse50Floor(benchmark::State &st, db::Connection &c)
     const QStringList students = classOf50(c);
     const benchkit::PlainPages pages(
         laidOut<transcripts::rptTermTranscript>(QStringLiteral("BDSVQT"), students, transcripts::Period::WholeCourse));
-    QTemporaryDir dir;
-    qint64 rows = 0;
-    for (auto _ : st) {
-        rows = readRows(c, students);
-        pages.write(dir.filePath(QStringLiteral("floor.pdf")));
-    }
-    st.counters["rows"] = double(rows);
-    st.counters["pages"] = double(pages.pages());
+    benchkit::pagesFloor(st, pages, [&] { return readRows(c, students); });
 }
 
 const bool registered = [] {

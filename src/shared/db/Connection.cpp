@@ -171,8 +171,6 @@ QString Connection::open(const ConnectionSettings &settings)
             exec(QStringLiteral("PRAGMA foreign_keys = ON"));
             exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
-            // Sorts and temporary results stay in memory rather than in files.
-            exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
             const QVariant h = database().driver()->handle();
             if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
                 void *handle = *static_cast<void *const *>(h.data());
