@@ -54,6 +54,8 @@ frmDetai::frmDetai(const QString &maL, QWidget *parent) : ListWindow(parent), m_
     connectGrid();
     cboGV = addCellCombo(QStringLiteral("cboGV"), [](int col) { return col == colGVHD; }, [this] { cboGV_Click(); });
 
+    // The main window fits it to its work area; this is the size of its own.
+    resize(1100, 480);
     SetupGrid();
     LoadData(m_maL);
     SetRight();

@@ -60,6 +60,8 @@ frmHoidong::frmHoidong(const QString &maL, QWidget *parent) : ListWindow(parent)
     connectGrid();
     cboGV = addCellCombo(QStringLiteral("cboGV"), [this](int col) { return isRoleColumn(col); }, [this] { cboGV_Click(); });
 
+    // The main window fits it to its work area; this is the size of its own.
+    resize(1100, 480);
     SetupGrid();
     for (const char *n : {"1", "2", "3"})
         cboLanthu->AddItem(QLatin1String(n), -1, false, -1, QLatin1String(n));
