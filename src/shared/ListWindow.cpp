@@ -280,6 +280,15 @@ void ListWindow::cmdPrint_Click()
     listwin::PrintGrid(this, Grid, t1, t2);
 }
 
+void ListWindow::cmdPrintRows_Click()
+{
+    if (Grid->Cols() == 0 || Grid->Rows() == 0) {
+        modMessage::MsgWarning(QStringLiteral("Không có dữ liệu để in."));
+        return;
+    }
+    cmdPrint_Click();
+}
+
 void ListWindow::cmdExcel_Click()
 {
     modGrid::ExportGridExcel(Grid);

@@ -113,6 +113,9 @@ public:
     void cmdFilter_Click();
     void cmdSX_Click();
     void cmdPrint_Click();
+    // The print of windows that refuse an empty list: "Không có dữ liệu để in."
+    // when the grid has no column or no row.
+    void cmdPrintRows_Click();
     void cmdExcel_Click();
     void cmdPaste_Click();
     void cmdRefresh_Click();

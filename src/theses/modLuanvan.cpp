@@ -48,6 +48,15 @@ Detai detaiAt(const db::Recordset &rs, int r)
     return d;
 }
 
+QVector<Detai> detaiRows(const db::Recordset &rs)
+{
+    QVector<Detai> out;
+    out.reserve(rs.rowCount());
+    for (int r = 0; r < rs.rowCount(); ++r)
+        out << detaiAt(rs, r);
+    return out;
+}
+
 // A trimmed text, or Null when nothing is left.
 QVariant textOrNull(const QString &text)
 {
@@ -70,6 +79,19 @@ Baove baoveAt(const db::Recordset &rs, int r, int first)
     b.diadiembaove = rs.at(r, first + 4).toString();
     b.ghichu = rs.at(r, first + 5).toString();
     return b;
+}
+
+// The students of a class with a shown status (only those admitted to the
+// defence when asked), in class order.
+QVector<Detai> classStudents(const QString &maL, const QList<int> &statuses, bool admittedOnly)
+{
+    db::Params p{maL};
+    const QString status = statusCondition(statuses, p);
+    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT %1 FROM Sinhvien S LEFT JOIN Giaovien G ON G.MaGV = S.MaGVHD "
+                                                              "WHERE S.MaL = ? AND %2%3 ORDER BY S.TT, S.MaSV")
+                                                   .arg(kDetaiColumns, status, admittedOnly ? QStringLiteral(" AND S.BaoveLV = 1") : QString()),
+                                               p);
+    return detaiRows(rs);
 }
 
 const QString kBaoveColumns = QStringLiteral("B.QDHoidong, B.NgayQDHoidong, B.Ngaybaove, B.Giobaove, B.Diadiembaove, B.Ghichu");
@@ -101,17 +123,7 @@ QString NgayKhongHopLe(const QString &hoten, const QString &maso)
 
 QVector<Detai> DetaiLop(const QString &maL, const QList<int> &statuses)
 {
-    db::Params p{maL};
-    const QString status = statusCondition(statuses, p);
-    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT %1 FROM Sinhvien S LEFT JOIN Giaovien G ON G.MaGV = S.MaGVHD "
-                                                              "WHERE S.MaL = ? AND %2 ORDER BY S.TT, S.MaSV")
-                                                   .arg(kDetaiColumns, status),
-                                               p);
-    QVector<Detai> out;
-    out.reserve(rs.rowCount());
-    for (int r = 0; r < rs.rowCount(); ++r)
-        out << detaiAt(rs, r);
-    return out;
+    return classStudents(maL, statuses, false);
 }
 
 QVector<Detai> DetaiSinhvien(const QStringList &maSVs)
@@ -123,11 +135,7 @@ QVector<Detai> DetaiSinhvien(const QStringList &maSVs)
                        "WHERE %2 ORDER BY %3, S.TT, S.MaSV")
             .arg(kDetaiColumns, in, db::dialect::orderText(gConnection, QStringLiteral("L.Tenlop"))),
         p);
-    QVector<Detai> out;
-    out.reserve(rs.rowCount());
-    for (int r = 0; r < rs.rowCount(); ++r)
-        out << detaiAt(rs, r);
-    return out;
+    return detaiRows(rs);
 }
 
 void LuuDetai(const QVector<Detai> &rows, const LogEntry &log, const std::function<void()> &step)
@@ -167,20 +175,11 @@ QStringList ChuctrachDaDung(const QString &maL)
 
 QVector<HoidongSV> HoidongLop(const QString &maL, Lanthu lan, const QList<int> &statuses)
 {
-    db::Params p{maL};
-    const QString status = statusCondition(statuses, p);
-    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT %1 FROM Sinhvien S LEFT JOIN Giaovien G ON G.MaGV = S.MaGVHD "
-                                                              "WHERE S.MaL = ? AND %2 AND S.BaoveLV = 1 ORDER BY S.TT, S.MaSV")
-                                                   .arg(kDetaiColumns, status),
-                                               p);
     QVector<HoidongSV> out;
-    out.reserve(rs.rowCount());
     QHash<QString, int> index;
-    for (int r = 0; r < rs.rowCount(); ++r) {
-        HoidongSV h;
-        h.sv = detaiAt(rs, r);
-        index.insert(h.sv.maSV.toUpper(), int(out.size()));
-        out << h;
+    for (const Detai &d : classStudents(maL, statuses, true)) {
+        index.insert(d.maSV.toUpper(), int(out.size()));
+        out << HoidongSV{d, {}, std::nullopt};
     }
     if (out.isEmpty())
         return out;
