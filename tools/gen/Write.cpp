@@ -1065,6 +1065,36 @@ void Writer::accounts(const QString &adminPassword)
         done(s.first, c.exec(QStringLiteral("INSERT INTO %1 (MaUser, %2, Ok, Nochild, Expand) SELECT ?, %2, 1, 1, 1 FROM %3")
                                  .arg(s.first, s.second.first, s.second.second),
                              {admin}));
+
+    // A training-office account that is no administrator: a few rights, the
+    // college classes and every unit; and a month of activity log.
+    const QString office = QStringLiteral("daotao");
+    c.exec(QStringLiteral("INSERT INTO Users (MaUser, pass, Name, Quantri, Doichung) VALUES (?, ?, ?, 0, 0)"),
+           {office, hash, QStringLiteral("Phòng Đào tạo")});
+    done(QStringLiteral("Users"), 1);
+    done(QStringLiteral("Rights"), c.exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) SELECT ?, MaND, 1 FROM Noidung "
+                                                         "WHERE MaND IN ('HT_NHATKY', 'QL_DKHP', 'QL_HS_SV_EDT', 'QL_KQHT')"),
+                                          {office}));
+    done(QStringLiteral("RightsLop"), c.exec(QStringLiteral("INSERT INTO RightsLop (MaUser, MaL, Ok, Nochild, Expand) "
+                                                            "SELECT ?, MaL, 1, 1, 1 FROM Lop WHERE MaL LIKE 'C%'"),
+                                             {office}));
+    done(QStringLiteral("RightsDonvi"), c.exec(QStringLiteral("INSERT INTO RightsDonvi (MaUser, MaDV, Ok, Nochild, Expand) "
+                                                              "SELECT ?, MaDV, 1, 1, 1 FROM Donvi"),
+                                               {office}));
+    static const char *const work[][2] = {{"Đăng nhập", ""},      {"Hồ sơ sinh viên", "Sửa"}, {"Nhập điểm", "Lưu"},
+                                          {"Thu học phí", "Lưu"}, {"Đơn vị", "Thêm đơn vị"},   {"Đăng xuất", ""}};
+    const QString login = m.teacherLogin >= 0 ? m.teachers.at(m.teacherLogin).maso : admin;
+    const QString users[] = {admin, office, login};
+    Bulk log(c, QStringLiteral("Nhatky"), {"Thoigian", "MaUser", "Cuaso", "Congviec", "Ghichu"});
+    for (int day = 0; day < 30; ++day)
+        for (int k = 0; k < 8; ++k) {
+            const char *const *w = work[(day + k) % 6];
+            const int minute = 7 * 60 + 30 + k * 65;
+            log.add({dateTimeText(QDate(2025, 6, 1).addDays(day), minute / 60, minute % 60, (day * 7 + k) % 60),
+                     users[(day + k) % 3], QString::fromUtf8(w[0]), QString::fromUtf8(w[1]),
+                     k % 2 && !m.students.isEmpty() ? QVariant(m.students.at(int((day * 8 + k) % m.students.size())).code) : QVariant()});
+        }
+    done(QStringLiteral("Nhatky"), log);
 }
 
 void Writer::theses()
