@@ -9,6 +9,7 @@ void ThesesDb::SetUp()
     testkit::ServicesDb::SetUp();
     if (HasFatalFailure() || IsSkipped())
         return;
+    m_notices = std::make_unique<testkit::DoneNotices>();
     gTinhtrangHienthi = QStringLiteral("0");
     gDonviKy = QStringLiteral("Trường Đại học Cadmostel");
     gDonviKyEN = QStringLiteral("Cadmostel University");
@@ -63,6 +64,7 @@ void ThesesDb::SetUp()
 void ThesesDb::TearDown()
 {
     profile().HienTenDetaiEN = false;
+    m_notices.reset();
     testkit::ServicesDb::TearDown();
 }
 

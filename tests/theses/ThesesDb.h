@@ -3,7 +3,10 @@
 // defence), four teachers of one faculty with titles and workplaces, and the
 // committee roles CT, PB1, TK and UV; the signed-in account holds the rights
 // of the thesis windows.
+#include "testkit/DoneNotices.h"
 #include "testkit/ServicesDb.h"
+
+#include <memory>
 
 namespace theses_test {
 
@@ -19,6 +22,9 @@ protected:
     void TearDown() override;
     // The log rows written so far.
     int logs() { return count(QStringLiteral("SELECT count(*) FROM Nhatky")); }
+
+    // The done notices shown ("Lưu xong"), closed at once.
+    std::unique_ptr<testkit::DoneNotices> m_notices;
 };
 
 } // namespace theses_test

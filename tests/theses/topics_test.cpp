@@ -54,6 +54,7 @@ TEST_P(Topics, RoundTripWithApostrophesNullsAndASupervisorChange)
         // A second save of the same grid writes the same again.
         ASSERT_TRUE(w.Save());
     }
+    EXPECT_EQ(m_notices->texts, (QStringList{QStringLiteral("Lưu xong"), QStringLiteral("Lưu xong")}));
     EXPECT_EQ(field(1, "QDDetai").toString(), QStringLiteral("12/QĐ-SĐH"));
     EXPECT_EQ(db::Value(field(1, "NgayQDDetai")).toDate(), QDate(2024, 10, 15));
     EXPECT_EQ(field(1, "TenDetai").toString(), QStringLiteral("Rủi ro tín dụng tại Công ty O'Neil"));
