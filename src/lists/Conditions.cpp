@@ -216,6 +216,28 @@ int KindOfXtype(int xtype)
     }
 }
 
+Condition OnColumn(int group, const QString &column, int op, const QString &value, int kind)
+{
+    Condition c;
+    c.group = group;
+    c.caption = column;
+    c.column = column;
+    c.op = op;
+    c.value = value;
+    c.kind = kind;
+    return c;
+}
+
+Condition OnLookup(int group, const QString &caption, const QString &table, const QString &nameColumn, const QString &link, int op,
+                   const QString &value)
+{
+    Condition c = OnColumn(group, nameColumn, op, value, KindText);
+    c.caption = caption;
+    c.table = table;
+    c.link = link;
+    return c;
+}
+
 bool IsNewKey(const QString &id)
 {
     return id.trimmed().toInt() == 0;

@@ -40,6 +40,12 @@ struct Condition {
     bool complete() const { return !column.isEmpty() && op != 0 && !value.isEmpty(); }
 };
 
+// A condition on a column of Sinhvien, captioned by the column's name.
+Condition OnColumn(int group, const QString &column, int op, const QString &value, int kind);
+// A text condition on the name column of a look-up table joined on its key column.
+Condition OnLookup(int group, const QString &caption, const QString &table, const QString &nameColumn, const QString &link, int op,
+                   const QString &value);
+
 struct ConditionSet {
     QString id;       // IDTT; empty or "000" while the set is new
     QString thongtin; // description as typed

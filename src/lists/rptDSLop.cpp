@@ -15,30 +15,13 @@ namespace {
 const QString kMaBC = QStringLiteral("DSLOP");
 // Column widths are kept in screen pixels of 15 twips.
 constexpr float kTwipsPerPixel = 15;
+const QString kCellFont = QStringLiteral("Arial");
 
 float heightSetting(const char *column, float fallback)
 {
     bool ok = false;
     const float v = modGlobal::GetFieldValue(QStringLiteral("Baocao"), QStringLiteral("MaBC"), kMaBC, QLatin1String(column)).toFloat(&ok);
     return ok && v > 0 ? v : fallback;
-}
-
-report::Label *titleLine(report::Section &s, const char *name, float left, float top, float width, float height, const char *key)
-{
-    report::Label *l = s.addLabel();
-    l->name = QLatin1String(name);
-    l->tag = QStringLiteral("tde");
-    l->formatKey = QLatin1String(key);
-    l->left = left;
-    l->top = top;
-    l->width = width;
-    l->height = height;
-    l->fontName = QStringLiteral("Times New Roman");
-    l->fontSize = 12;
-    l->bold = true;
-    l->alignment = report::AlignCenter;
-    l->verticalAlignment = report::AlignMiddle;
-    return l;
 }
 
 } // namespace
@@ -51,35 +34,24 @@ rptDSLop::rptDSLop()
     detail().height = 500;
     pageFooter().height = 0;
     reportFooter().height = 2760;
-    lblTieude = titleLine(reportHeader(), "lblTieude", 69, 1110, 10291, 454, "TDBC1");
-    lblTieude->fontSize = 14;
-    lblLop = titleLine(reportHeader(), "lblLop", 75, 1545, 10290, 360, "TDBC2");
+    using namespace report;
+    const QString font = QStringLiteral("Times New Roman");
+    lblTieude = AddLabelReportHeader(*this, 69, 1110, 10291, 454, {}, font, true, false, false, 14, AlignCenter, AlignMiddle,
+                                     QStringLiteral("TDBC1"));
+    lblLop = AddLabelReportHeader(*this, 75, 1545, 10290, 360, {}, font, true, false, false, 12, AlignCenter, AlignMiddle,
+                                  QStringLiteral("TDBC2"));
+    lblTieude->name = QStringLiteral("lblTieude");
+    lblLop->name = QStringLiteral("lblLop");
+    lblTieude->tag = lblLop->tag = QStringLiteral("tde");
 
-    lblSTT = pageHeader().addLabel();
+    lblSTT = AddLabelPageHeader(*this, 0, 0, 450, 600, QStringLiteral("Stt"), kCellFont, true, false, false, 10, AlignCenter, AlignMiddle,
+                                QStringLiteral("TDTAB"), BorderThick, BorderNone, BorderThick, BorderThick);
     lblSTT->name = QStringLiteral("lblSTT");
-    lblSTT->caption = QStringLiteral("Stt");
-    lblSTT->formatKey = QStringLiteral("TDTAB");
-    lblSTT->width = 450;
-    lblSTT->height = 600;
-    lblSTT->bold = true;
-    lblSTT->fontSize = 10;
     lblSTT->opaque = true;
-    lblSTT->alignment = report::AlignCenter;
-    lblSTT->verticalAlignment = report::AlignMiddle;
-    lblSTT->borderBottom = report::BorderThick;
-    lblSTT->borderLeft = report::BorderThick;
-    lblSTT->borderTop = report::BorderThick;
 
-    lblTT = detail().addLabel();
+    lblTT = AddLabelDetail(*this, 0, 0, 450, 300, {}, kCellFont, false, false, false, 10, AlignCenter, AlignMiddle, QStringLiteral("NDTAB"),
+                           BorderThick, BorderNone, BorderThin, BorderNone);
     lblTT->name = QStringLiteral("lblTT");
-    lblTT->formatKey = QStringLiteral("NDTAB");
-    lblTT->width = 450;
-    lblTT->height = 300;
-    lblTT->fontSize = 10;
-    lblTT->alignment = report::AlignCenter;
-    lblTT->verticalAlignment = report::AlignMiddle;
-    lblTT->borderLeft = report::BorderThick;
-    lblTT->borderTop = report::BorderThin;
 }
 
 void rptDSLop::SetupReport(const classlist::Request &request)
@@ -129,22 +101,13 @@ void rptDSLop::TaoCot()
     m_heads.clear();
     float left = lblSTT->width;
     for (const classlist::SetRow &c : std::as_const(m_request.columns)) {
-        report::Label *h = pageHeader().addLabel();
-        h->left = left;
-        h->top = 0;
-        h->height = H;
-        h->width = float(std::max(c.wdth, 0)) * kTwipsPerPixel;
-        h->caption = c.tencot;
-        h->bold = true;
-        h->fontSize = 10;
+        const bool givenName = c.fldName.compare(QLatin1String("Ten"), Qt::CaseInsensitive) == 0;
+        report::Label *h = AddLabelPageHeader(*this, left, 0, float(std::max(c.wdth, 0)) * kTwipsPerPixel, H, c.tencot, kCellFont, true, false,
+                                              false, 10, report::AlignCenter, report::AlignMiddle, QStringLiteral("TDTAB"),
+                                              givenName ? report::BorderNone : report::BorderThin, report::BorderNone,
+                                              report::BorderThick, report::BorderThick);
         h->opaque = true;
         h->backColor = Qt::white;
-        h->alignment = report::AlignCenter;
-        h->verticalAlignment = report::AlignMiddle;
-        h->borderTop = report::BorderThick;
-        h->borderBottom = report::BorderThick;
-        h->borderLeft = c.fldName.compare(QLatin1String("Ten"), Qt::CaseInsensitive) == 0 ? report::BorderNone : report::BorderThin;
-        h->formatKey = QStringLiteral("TDTAB");
         left += h->width;
         m_heads << h;
     }
@@ -162,17 +125,10 @@ void rptDSLop::TaoCot()
     m_cells.clear();
     for (int k = 0; k < m_heads.size(); ++k) {
         const classlist::SetRow &c = m_request.columns.at(k);
-        report::Label *d = detail().addLabel();
-        d->left = m_heads.at(k)->left;
-        d->top = 0;
-        d->width = m_heads.at(k)->width;
-        d->height = R;
-        d->fontSize = 10;
-        d->alignment = c.algn == 0 ? report::AlignLeft : c.algn == 1 ? report::AlignRight : report::AlignCenter;
-        d->verticalAlignment = report::AlignMiddle;
-        d->borderTop = report::BorderThin;
-        d->borderLeft = m_heads.at(k)->borderLeft;
-        d->formatKey = QStringLiteral("NDTAB");
+        const report::Label *h = m_heads.at(k);
+        const int align = c.algn == 0 ? report::AlignLeft : c.algn == 1 ? report::AlignRight : report::AlignCenter;
+        report::Label *d = AddLabelDetail(*this, h->left, 0, h->width, R, {}, kCellFont, false, false, false, 10, align, report::AlignMiddle,
+                                          QStringLiteral("NDTAB"), h->borderLeft, report::BorderNone, report::BorderThin);
         m_cells << d;
     }
     (m_cells.isEmpty() ? lblTT : m_cells.last())->borderRight = report::BorderThick;

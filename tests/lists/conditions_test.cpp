@@ -20,24 +20,14 @@ const QStringList kTwoClasses{QStringLiteral("C12ABC01"), QStringLiteral("C12ABC
 
 Condition cond(int group, const char *column, int op, const QString &value, int kind)
 {
-    Condition c;
-    c.group = group;
-    c.caption = QLatin1String(column);
-    c.column = QLatin1String(column);
-    c.op = op;
-    c.value = value;
-    c.kind = kind;
-    return c;
+    return conditions::OnColumn(group, QLatin1String(column), op, value, kind);
 }
 
 // A condition on the name of the student's ethnic group (a linked column).
 Condition dantoc(int group, int op, const QString &value)
 {
-    Condition c = cond(group, "Dantoc", op, value, conditions::KindText);
-    c.caption = QStringLiteral("Dân tộc");
-    c.table = QStringLiteral("Dantoc");
-    c.link = QStringLiteral("MaDT");
-    return c;
+    return conditions::OnLookup(group, QStringLiteral("Dân tộc"), QStringLiteral("Dantoc"), QStringLiteral("Dantoc"), QStringLiteral("MaDT"), op,
+                                value);
 }
 
 class Conditions : public ListsDb {

@@ -18,22 +18,13 @@ using conditions::Condition;
 
 Condition cond(int group, const char *column, int op, const char *value, int kind)
 {
-    Condition c;
-    c.group = group;
-    c.caption = QLatin1String(column);
-    c.column = QLatin1String(column);
-    c.op = op;
-    c.value = QString::fromUtf8(value);
-    c.kind = kind;
-    return c;
+    return conditions::OnColumn(group, QLatin1String(column), op, QString::fromUtf8(value), kind);
 }
 
 Condition ethnic(int group, int op, const char *value)
 {
-    Condition c = cond(group, "Dantoc", op, value, conditions::KindText);
-    c.table = QStringLiteral("Dantoc");
-    c.link = QStringLiteral("MaDT");
-    return c;
+    return conditions::OnLookup(group, QStringLiteral("Dân tộc"), QStringLiteral("Dantoc"), QStringLiteral("Dantoc"), QStringLiteral("MaDT"), op,
+                                QString::fromUtf8(value));
 }
 
 // Ten sets of every kind of condition: numbers, dates, texts, a look-up, groups.

@@ -1107,19 +1107,10 @@ void Writer::conditionSets()
     // The saved selections the training office runs over its classes.
     using conditions::Condition;
     const auto cond = [](int group, const char *column, int op, const char *value, int kind) {
-        Condition c;
-        c.group = group;
-        c.caption = QLatin1String(column);
-        c.column = QLatin1String(column);
-        c.op = op;
-        c.value = QString::fromUtf8(value);
-        c.kind = kind;
-        return c;
+        return conditions::OnColumn(group, QLatin1String(column), op, QString::fromUtf8(value), kind);
     };
-    Condition minority = cond(1, "Dantoc", conditions::OpNotEqual, "Kinh", conditions::KindText);
-    minority.caption = QStringLiteral("Dân tộc");
-    minority.table = QStringLiteral("Dantoc");
-    minority.link = QStringLiteral("MaDT");
+    const Condition minority = conditions::OnLookup(1, QStringLiteral("Dân tộc"), QStringLiteral("Dantoc"), QStringLiteral("Dantoc"),
+                                                    QStringLiteral("MaDT"), conditions::OpNotEqual, QStringLiteral("Kinh"));
     const struct {
         const char *thongtin;
         QVector<Condition> conds;
