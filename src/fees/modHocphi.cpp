@@ -2,6 +2,9 @@
 
 #include "fees/Money.h"
 #include "shared/Globals.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
+#include "shared/db/RowUpdate.h"
 #include "shared/modFillbar.h"
 
 #include <QDateTime>
@@ -39,23 +42,42 @@ std::optional<qint64> optMoney(const QVariant &v)
 // spread. The students' other enrolments are read too, since the allocation
 // walks all of them.
 struct Scope {
-    enum Kind { Student, Section, Term } kind;
-    QString code;
-    QString section; // Student: the one enrolment to charge (may be empty)
+    enum Kind { Students, Section, Term } kind;
+    QString code;         // Section, Term
+    QStringList students; // Students
+    QString section;      // Students: their enrolments there are charged (may be empty)
 };
 
-QString studentsOf(const Scope &s)
+// "B.MaSV IN (...)": the students of the scope, with their parameters.
+QString studentsOf(const Scope &s, db::Params &p)
 {
     switch (s.kind) {
-    case Scope::Student:
-        return QStringLiteral("B.MaSV = ?");
+    case Scope::Students:
+        return db::codelist::in(gConnection, QStringLiteral("B.MaSV"), s.students, p);
     case Scope::Section:
+        p << s.code;
         return QStringLiteral("B.MaSV IN (SELECT X.MaSV FROM SinhvienLopHP X WHERE X.MaLHP = ?)");
     case Scope::Term:
+        p << s.code;
         return QStringLiteral("B.MaSV IN (SELECT X.MaSV FROM SinhvienLopHP X JOIN LopHP Y ON Y.MaLHP = X.MaLHP "
                               "WHERE Y.MaHK = ?)");
     }
     return {};
+}
+
+// Each student's allocation reads what is paid and allocated and then writes
+// from it: his row is held first, so a payment or a move of another
+// workstation waits until this one has committed and then reads its result.
+void lockStudents(const Scope &s)
+{
+    if (s.kind == Scope::Students) {
+        db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), s.students);
+        return;
+    }
+    db::Params p;
+    const QString where = studentsOf(s, p);
+    db::dialect::lockRowsIn(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"),
+                            QStringLiteral("SELECT B.MaSV FROM SinhvienLopHP B WHERE %1").arg(where), p);
 }
 
 bool sameCode(const QString &a, const QString &b)
@@ -66,14 +88,16 @@ bool sameCode(const QString &a, const QString &b)
 QVector<Enrolment> load(const Scope &scope, QHash<QString, qint64> &paid)
 {
     QVector<Enrolment> rows;
+    db::Params p;
+    const QString students = studentsOf(scope, p);
     gConnection.forEach(
         QStringLiteral("SELECT B.MaSV, B.MaLHP, A.MaHK, A.Tonghocphi, T.Miengiam, B.TTHP, B.Thoidiem, B.Hocphi, "
                        "B.HocphiMiengiam, B.HocphiPhainop, B.HocphiDanop, B.HocphiConlai, A.MaLHP "
                        "FROM SinhvienLopHP B LEFT JOIN LopHP A ON A.MaLHP = B.MaLHP "
                        "LEFT JOIN TongketHK T ON T.MaSV = B.MaSV AND T.MaHK = substr(B.MaLHP, 1, 3) "
                        "WHERE %1")
-            .arg(studentsOf(scope)),
-        {scope.code}, [&](const QSqlQuery &q) {
+            .arg(students),
+        p, [&](const QSqlQuery &q) {
             Enrolment e;
             e.maSV = q.value(0).toString();
             e.maLHP = q.value(1).toString();
@@ -89,7 +113,7 @@ QVector<Enrolment> load(const Scope &scope, QHash<QString, qint64> &paid)
             e.danop = optMoney(q.value(10));
             e.conlai = optMoney(q.value(11));
             switch (scope.kind) {
-            case Scope::Student:
+            case Scope::Students:
                 e.charge = !scope.section.isEmpty() && sameCode(e.maLHP, scope.section);
                 break;
             case Scope::Section:
@@ -101,11 +125,12 @@ QVector<Enrolment> load(const Scope &scope, QHash<QString, qint64> &paid)
             }
             rows.append(std::move(e));
         });
+    p << MaKTHocphi;
     gConnection.forEach(QStringLiteral("SELECT B.MaSV, CAST(SUM(P.Sotien) AS BIGINT) FROM Hocphi P "
                                        "JOIN (SELECT DISTINCT B.MaSV FROM SinhvienLopHP B WHERE %1) B ON B.MaSV = P.MaSV "
                                        "WHERE P.MaKT = ? GROUP BY B.MaSV")
-                            .arg(studentsOf(scope)),
-                        {scope.code, MaKTHocphi}, [&](const QSqlQuery &q) {
+                            .arg(students),
+                        p, [&](const QSqlQuery &q) {
                             paid.insert(q.value(0).toString().toUpper(), db::Value(q.value(1)).toLongLong());
                         });
     return rows;
@@ -195,6 +220,7 @@ QVariant bindable(const std::optional<qint64> &v)
 void run(const Scope &scope, bool charges, bool allocation, const QString &progressText = {})
 {
     db::Transaction tx(gConnection);
+    lockStudents(scope);
     QHash<QString, qint64> paid;
     QVector<Enrolment> rows = load(scope, paid);
     std::optional<modFillbar::Progress> progress;
@@ -211,23 +237,21 @@ void run(const Scope &scope, bool charges, bool allocation, const QString &progr
         for (auto it = byStudent.begin(); it != byStudent.end(); ++it)
             allocate(it.value(), paid.value(it.key()));
     }
-    // The bar moves in steps of a few hundred rows: each step lets the
-    // windows repaint, which would cost more than the row itself.
-    constexpr qint32 kStep = 256;
-    qint32 pending = 0;
-    for (const Enrolment &e : rows) {
+    // The changed rows go back in a few multi-row statements.
+    using T = db::ColumnType;
+    db::RowUpdate update(gConnection, QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaSV"), QStringLiteral("MaLHP")},
+                         {{QStringLiteral("Hocphi"), T::BigInt},
+                          {QStringLiteral("HocphiMiengiam"), T::BigInt},
+                          {QStringLiteral("HocphiPhainop"), T::BigInt},
+                          {QStringLiteral("HocphiDanop"), T::BigInt},
+                          {QStringLiteral("HocphiConlai"), T::BigInt}});
+    for (const Enrolment &e : rows)
         if (e.changed)
-            gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET Hocphi = ?, HocphiMiengiam = ?, HocphiPhainop = ?, "
-                                            "HocphiDanop = ?, HocphiConlai = ? WHERE MaSV = ? AND MaLHP = ?"),
-                             {bindable(e.hocphi), bindable(e.miengiam), bindable(e.phainop), bindable(e.danop),
-                              bindable(e.conlai), e.maSV, e.maLHP});
-        if (progress && ++pending == kStep) {
-            progress->step(pending);
-            pending = 0;
-        }
-    }
-    if (progress && pending > 0)
-        progress->step(pending);
+            update.add({e.maSV, e.maLHP}, {bindable(e.hocphi), bindable(e.miengiam), bindable(e.phainop), bindable(e.danop),
+                                           bindable(e.conlai)});
+    update.flush();
+    if (progress)
+        progress->step(qint32(rows.size()));
     tx.commit();
 }
 
@@ -240,27 +264,33 @@ qint64 TinhMiengiam(qint64 fee, double percent)
 
 void TinhHocphiSV(const QString &maSV, const QString &maLHP)
 {
-    run({Scope::Student, maSV, maLHP}, true, false);
+    run({Scope::Students, {}, {maSV}, maLHP}, true, false);
 }
 
 void CapnhatHocphiLopHP(const QString &maLHP)
 {
-    run({Scope::Section, maLHP, {}}, true, false, QStringLiteral(" Đang cập nhật học phí . . ."));
+    run({Scope::Section, maLHP, {}, {}}, true, false, QStringLiteral(" Đang cập nhật học phí . . ."));
 }
 
 void PhanboHocphiSV(const QString &maSV)
 {
-    run({Scope::Student, maSV, {}}, false, true);
+    run({Scope::Students, {}, {maSV}, {}}, false, true);
+}
+
+void CapnhatHocphiDS(const QStringList &maSVs, const QString &maLHP)
+{
+    if (!maSVs.isEmpty())
+        run({Scope::Students, {}, maSVs, maLHP}, true, true);
 }
 
 void PhanboHocphiLopHP(const QString &maLHP)
 {
-    run({Scope::Section, maLHP, {}}, false, true, QStringLiteral(" Đang phân bổ học phí . . ."));
+    run({Scope::Section, maLHP, {}, {}}, false, true, QStringLiteral(" Đang phân bổ học phí . . ."));
 }
 
 void CapnhatHocphiHK(const QString &maHK)
 {
-    run({Scope::Term, maHK, {}}, true, true, QStringLiteral(" Đang cập nhật học phí . . ."));
+    run({Scope::Term, maHK, {}, {}}, true, true, QStringLiteral(" Đang cập nhật học phí . . ."));
 }
 
 } // namespace modHocphi
