@@ -7,8 +7,8 @@
 #include "shared/db/RowUpdate.h"
 #include "shared/modFillbar.h"
 
-#include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -24,10 +24,8 @@ struct Enrolment {
     bool hasSection = false;
     qint64 fee = 0;
     double percent = 0;
-    QVariant tthp;         // Null sorts first when money is given
-    QDateTime thoidiem;    // invalid (Null) likewise
+    qint64 order = 0;      // place among the student's enrolments when money is given
     std::optional<qint64> hocphi, miengiam, phainop, danop, conlai;
-    bool charge = false;   // in the scope whose charges are recomputed
     bool changed = false;
 };
 
@@ -80,60 +78,107 @@ void lockStudents(const Scope &s)
                             QStringLiteral("SELECT B.MaSV FROM SinhvienLopHP B WHERE %1").arg(where), p);
 }
 
-bool sameCode(const QString &a, const QString &b)
+QString keyOf(const QString &maSV, const QString &maLHP)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return maSV.toUpper() + QLatin1Char('|') + maLHP.toUpper();
 }
 
-QVector<Enrolment> load(const Scope &scope, QHash<QString, qint64> &paid)
+// The enrolments a condition on B (SinhvienLopHP) and A (LopHP) selects,
+// with what the engine needs of each.
+QVector<Enrolment> loadRows(const QString &where, const db::Params &p)
 {
     QVector<Enrolment> rows;
-    db::Params p;
-    const QString students = studentsOf(scope, p);
     gConnection.forEach(
-        QStringLiteral("SELECT B.MaSV, B.MaLHP, A.MaHK, A.Tonghocphi, T.Miengiam, B.TTHP, B.Thoidiem, B.Hocphi, "
+        // The order money is given in, numbered by the database: term, then
+        // payment order, then registration time, a Null first, the section
+        // code last; no date is read.
+        QStringLiteral("SELECT B.MaSV, B.MaLHP, A.MaHK, A.Tonghocphi, T.Miengiam, "
+                       "row_number() OVER (PARTITION BY B.MaSV ORDER BY A.MaHK NULLS FIRST, B.TTHP NULLS FIRST, "
+                       "B.Thoidiem NULLS FIRST, B.MaLHP), B.Hocphi, "
                        "B.HocphiMiengiam, B.HocphiPhainop, B.HocphiDanop, B.HocphiConlai, A.MaLHP "
                        "FROM SinhvienLopHP B LEFT JOIN LopHP A ON A.MaLHP = B.MaLHP "
                        "LEFT JOIN TongketHK T ON T.MaSV = B.MaSV AND T.MaHK = substr(B.MaLHP, 1, 3) "
                        "WHERE %1")
-            .arg(students),
+            .arg(where),
         p, [&](const QSqlQuery &q) {
             Enrolment e;
             e.maSV = q.value(0).toString();
             e.maLHP = q.value(1).toString();
-            e.hasSection = !q.value(12).isNull();
+            e.hasSection = !q.value(11).isNull();
             e.maHK = e.hasSection ? q.value(2).toString() : QString();
             e.fee = fees::money(db::Value(q.value(3)));
             e.percent = db::Value(q.value(4)).toDouble();
-            e.tthp = q.value(5);
-            e.thoidiem = db::Value(q.value(6)).toDateTime();
-            e.hocphi = optMoney(q.value(7));
-            e.miengiam = optMoney(q.value(8));
-            e.phainop = optMoney(q.value(9));
-            e.danop = optMoney(q.value(10));
-            e.conlai = optMoney(q.value(11));
-            switch (scope.kind) {
-            case Scope::Students:
-                e.charge = !scope.section.isEmpty() && sameCode(e.maLHP, scope.section);
-                break;
-            case Scope::Section:
-                e.charge = sameCode(e.maLHP, scope.code);
-                break;
-            case Scope::Term:
-                e.charge = e.hasSection && sameCode(e.maHK, scope.code);
-                break;
-            }
+            e.order = q.value(5).toLongLong();
+            e.hocphi = optMoney(q.value(6));
+            e.miengiam = optMoney(q.value(7));
+            e.phainop = optMoney(q.value(8));
+            e.danop = optMoney(q.value(9));
+            e.conlai = optMoney(q.value(10));
             rows.append(std::move(e));
         });
+    return rows;
+}
+
+// The enrolments whose charges the scope recomputes.
+QString chargedIn(const Scope &s, db::Params &p)
+{
+    switch (s.kind) {
+    case Scope::Students: {
+        p << s.section;
+        return QStringLiteral("B.MaLHP = ? AND ") + db::codelist::in(gConnection, QStringLiteral("B.MaSV"), s.students, p);
+    }
+    case Scope::Section:
+        p << s.code;
+        return QStringLiteral("B.MaLHP = ?");
+    case Scope::Term:
+        p << s.code;
+        return QStringLiteral("A.MaHK = ?");
+    }
+    return {};
+}
+
+// Each student's payments and what his enrolments hold, by upper-case code:
+// one row per student of the scope, each total read through the student's
+// index, so the cost follows the students, not the size of the tables.
+void totals(const Scope &scope, QHash<QString, qint64> &paid, QHash<QString, qint64> &held)
+{
+    db::Params p;
+    QString students; // the scope's students, one column
+    switch (scope.kind) {
+    case Scope::Students: {
+        QStringList rows;
+        QSet<QString> seen;
+        for (const QString &s : scope.students) {
+            if (seen.contains(s.toUpper()))
+                continue;
+            seen.insert(s.toUpper());
+            rows << QLatin1Char('(') + db::dialect::codeParameter(gConnection) + QLatin1Char(')');
+            p << s;
+        }
+        if (rows.isEmpty())
+            return;
+        students = QStringLiteral("VALUES ") + rows.join(QStringLiteral(", "));
+        break;
+    }
+    case Scope::Section:
+        students = QStringLiteral("SELECT DISTINCT X.MaSV FROM SinhvienLopHP X WHERE X.MaLHP = ?");
+        p << scope.code;
+        break;
+    case Scope::Term:
+        students = QStringLiteral("SELECT DISTINCT X.MaSV FROM SinhvienLopHP X JOIN LopHP Y ON Y.MaLHP = X.MaLHP WHERE Y.MaHK = ?");
+        p << scope.code;
+        break;
+    }
     p << MaKTHocphi;
-    gConnection.forEach(QStringLiteral("SELECT B.MaSV, CAST(SUM(P.Sotien) AS BIGINT) FROM Hocphi P "
-                                       "JOIN (SELECT DISTINCT B.MaSV FROM SinhvienLopHP B WHERE %1) B ON B.MaSV = P.MaSV "
-                                       "WHERE P.MaKT = ? GROUP BY B.MaSV")
+    gConnection.forEach(QStringLiteral("WITH V (c) AS (%1) SELECT V.c, "
+                                       "(SELECT SUM(B.HocphiDanop) FROM SinhvienLopHP B WHERE B.MaSV = V.c), "
+                                       "(SELECT SUM(P.Sotien) FROM Hocphi P WHERE P.MaSV = V.c AND P.MaKT = ?) FROM V")
                             .arg(students),
                         p, [&](const QSqlQuery &q) {
-                            paid.insert(q.value(0).toString().toUpper(), db::Value(q.value(1)).toLongLong());
+                            const QString student = q.value(0).toString().toUpper();
+                            held.insert(student, fees::money(db::Value(q.value(1))));
+                            paid.insert(student, fees::money(db::Value(q.value(2))));
                         });
-    return rows;
 }
 
 void charge(Enrolment &e)
@@ -154,28 +199,6 @@ void charge(Enrolment &e)
     e.conlai = owed;
 }
 
-// Term, then payment order, then registration time; a Null sorts first. The
-// section code settles what the three keys leave equal.
-int compareOrder(const Enrolment &a, const Enrolment &b)
-{
-    if (const int c = a.maHK.compare(b.maHK); c != 0)
-        return c;
-    const bool an = a.tthp.isNull(), bn = b.tthp.isNull();
-    if (an != bn)
-        return an ? -1 : 1;
-    if (!an) {
-        const qint64 x = a.tthp.toLongLong(), y = b.tthp.toLongLong();
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    const bool at = !a.thoidiem.isValid(), bt = !b.thoidiem.isValid();
-    if (at != bt)
-        return at ? -1 : 1;
-    if (!at && a.thoidiem != b.thoidiem)
-        return a.thoidiem < b.thoidiem ? -1 : 1;
-    return a.maLHP.compare(b.maLHP, Qt::CaseInsensitive);
-}
-
 void allocate(QVector<Enrolment *> &mine, qint64 paid)
 {
     qint64 allocated = 0;
@@ -183,7 +206,7 @@ void allocate(QVector<Enrolment *> &mine, qint64 paid)
         allocated += e->danop.value_or(0);
     if (paid == allocated)
         return;
-    std::sort(mine.begin(), mine.end(), [](const Enrolment *a, const Enrolment *b) { return compareOrder(*a, *b) < 0; });
+    std::sort(mine.begin(), mine.end(), [](const Enrolment *a, const Enrolment *b) { return a->order < b->order; });
     if (paid > allocated) {
         qint64 rest = paid - allocated;
         for (Enrolment *e : mine) {
@@ -217,25 +240,67 @@ QVariant bindable(const std::optional<qint64> &v)
     return v ? QVariant(*v) : QVariant();
 }
 
+// A run reads the charged enrolments and each student's two totals; only a
+// student whose payments and allocation differ has all his enrolments read
+// and walked. Every changed row is written back in a few statements.
 void run(const Scope &scope, bool charges, bool allocation, const QString &progressText = {})
 {
     db::Transaction tx(gConnection);
     lockStudents(scope);
-    QHash<QString, qint64> paid;
-    QVector<Enrolment> rows = load(scope, paid);
+    QVector<Enrolment> rows;  // every enrolment that may change, each once
+    QHash<QString, int> byKey; // its place in rows
+    QHash<QString, qint64> heldBefore; // what the charges released, by student
+    if (charges) {
+        db::Params p;
+        const QString where = chargedIn(scope, p);
+        rows = loadRows(where, p);
+        for (int i = 0; i < rows.size(); ++i) {
+            Enrolment &e = rows[i];
+            const qint64 before = e.danop.value_or(0);
+            charge(e);
+            heldBefore[e.maSV.toUpper()] += e.danop.value_or(0) - before;
+            byKey.insert(keyOf(e.maSV, e.maLHP), i);
+        }
+    }
     std::optional<modFillbar::Progress> progress;
     if (!progressText.isEmpty())
         progress.emplace(qint32(rows.size()), progressText);
-    if (charges)
-        for (Enrolment &e : rows)
-            if (e.charge)
-                charge(e);
     if (allocation) {
-        QHash<QString, QVector<Enrolment *>> byStudent;
-        for (Enrolment &e : rows)
-            byStudent[e.maSV.toUpper()].append(&e);
-        for (auto it = byStudent.begin(); it != byStudent.end(); ++it)
-            allocate(it.value(), paid.value(it.key()));
+        QHash<QString, qint64> paid, held;
+        totals(scope, paid, held);
+        QStringList walk; // students whose payments and allocation differ
+        QSet<QString> walking;
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
+            if (paid.value(it.key()) != it.value() + heldBefore.value(it.key())) {
+                walk << it.key();
+                walking.insert(it.key());
+            }
+        if (!walk.isEmpty()) {
+            // Few students by their codes; many through the scope's own condition.
+            db::Params p;
+            const QString where = walk.size() <= 500 ? db::codelist::in(gConnection, QStringLiteral("B.MaSV"), walk, p)
+                                                     : studentsOf(scope, p);
+            QHash<QString, QVector<Enrolment *>> byStudent;
+            for (Enrolment &full : loadRows(where, p)) {
+                const QString student = full.maSV.toUpper();
+                if (!walking.contains(student))
+                    continue;
+                const QString key = keyOf(full.maSV, full.maLHP);
+                auto at = byKey.constFind(key);
+                if (at == byKey.constEnd()) {
+                    byKey.insert(key, int(rows.size()));
+                    rows.append(std::move(full));
+                } else {
+                    // Charged above: keeps its new charge, takes its place in the order.
+                    rows[at.value()].order = full.order;
+                }
+            }
+            for (Enrolment &e : rows)
+                if (walking.contains(e.maSV.toUpper()))
+                    byStudent[e.maSV.toUpper()].append(&e);
+            for (auto it = byStudent.begin(); it != byStudent.end(); ++it)
+                allocate(it.value(), paid.value(it.key()));
+        }
     }
     // The changed rows go back in a few multi-row statements.
     using T = db::ColumnType;
@@ -245,7 +310,7 @@ void run(const Scope &scope, bool charges, bool allocation, const QString &progr
                           {QStringLiteral("HocphiPhainop"), T::BigInt},
                           {QStringLiteral("HocphiDanop"), T::BigInt},
                           {QStringLiteral("HocphiConlai"), T::BigInt}});
-    for (const Enrolment &e : rows)
+    for (const Enrolment &e : std::as_const(rows))
         if (e.changed)
             update.add({e.maSV, e.maLHP}, {bindable(e.hocphi), bindable(e.miengiam), bindable(e.phainop), bindable(e.danop),
                                            bindable(e.conlai)});

@@ -300,11 +300,15 @@ DbError::Kind Connection::clashOf(Engine engine, const QSqlError &error)
         return DbError::Kind::Other;
     }
     if (engine == Engine::SQLite) {
-        // SQLITE_BUSY and SQLITE_LOCKED; SQLITE_CONSTRAINT of a unique key or
-        // the primary key (the other constraints share the code, not the text).
-        if (code == QLatin1String("5") || code == QLatin1String("6"))
+        // Extended result codes: SQLITE_BUSY and SQLITE_LOCKED in any of their
+        // forms; SQLITE_CONSTRAINT_UNIQUE and _PRIMARYKEY.
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        if (!ok)
+            return DbError::Kind::Other;
+        if ((n & 0xff) == 5 || (n & 0xff) == 6)
             return DbError::Kind::Busy;
-        if (code == QLatin1String("19") && error.databaseText().contains(QLatin1String("UNIQUE constraint failed")))
+        if (n == 2067 || n == 1555)
             return DbError::Kind::Duplicate;
     }
     return DbError::Kind::Other;

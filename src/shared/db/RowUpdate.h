@@ -9,10 +9,11 @@
 namespace db {
 
 // Rewrites many rows of one table, each found by its key, in a few statements
-// instead of one per row: rows are collected, then sent in chunks of a
-// multi-row UPDATE ... FROM a list of values. Key columns are codes; the
-// written columns are given with their types, which PostgreSQL needs to read
-// the bound values of the list. Nothing is written before flush().
+// instead of one per row: rows are collected, then sent as one UPDATE ...
+// FROM the unnested arrays of their values on PostgreSQL, in chunks of a
+// multi-row UPDATE ... FROM a list of values on SQLite. Key columns are codes;
+// the written columns are given with their types, which PostgreSQL needs to
+// read the bound values. Nothing is written before flush().
 //
 //   db::RowUpdate u(c, "SinhvienLopHP", {"MaSV", "MaLHP"}, {{"Hocphi", ColumnType::BigInt}});
 //   u.add({maSV, maLHP}, {fee});
@@ -33,6 +34,7 @@ public:
 
 private:
     QString statement(int rows) const;
+    QString arrayStatement() const;
 
     Connection &m_c;
     QString m_table;
