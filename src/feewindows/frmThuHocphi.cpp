@@ -11,6 +11,7 @@
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
+#include "shared/db/Dialect.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
 #include "shared/modGlobal.h"
@@ -380,6 +381,8 @@ void frmThuHocphi::cmdTTHP_Click()
         return;
     try {
         db::Transaction tx(gConnection);
+        // The student first, as every write of his enrolments holds him.
+        db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {m_maSV});
         for (int i = 1; i <= GridLHP->Rows(); ++i) {
             const QString maLHP = GridLHP->CellText(i, 2);
             if (!maLHP.isEmpty())

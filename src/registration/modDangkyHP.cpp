@@ -256,6 +256,8 @@ Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, con
         loi.text = kChuaChonLHP;
         return loi;
     }
+    // The parallel-course test reads the student's other registrations.
+    db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {maSV});
     const grades::StudentRecord s = grades::loadStudent(maSV, modCTDT::kPhanKiemtra);
     const modCTDT::DuLieuKiemtra d = modCTDT::DuLieuKiemtra::load({maSV.left(8)});
     const QString needing = modCTDT::KiemtraHuySonghanh(s, d, maLHP, sec.maHP, sec.maHK);
