@@ -246,7 +246,7 @@ Loi Dangky(const QStringList &students, const QString &maLHP, Cach cach, const Q
     });
 }
 
-Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction)
+Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction, bool shownLocked)
 {
     db::Transaction tx(gConnection);
     const Section sec = readSection(maLHP);
@@ -263,7 +263,7 @@ Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, con
     const QString needing = modCTDT::KiemtraHuySonghanh(s, d, maLHP, sec.maHP, sec.maHK);
     if (!needing.isEmpty())
         loi.text = kViphamSonghanh + needing;
-    else if (sec.lockDK == 1)
+    else if (shownLocked || sec.lockDK == 1)
         loi.text = kDaKhoa;
     else if (modDiem::CoDiemLHP(maSV, maLHP))
         loi.text = kDaCoDiem;
