@@ -7,6 +7,7 @@
 #include "mainwindow/TimetablePrints.h"
 #include "mainwindow/frmMain.h"
 #include "reports/ShowReport.h"
+#include "shared/controls/bmTreeView.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modFillbar.h"
 #include "timetableviews/frmChonTuan.h"
