@@ -1065,6 +1065,36 @@ void Writer::accounts(const QString &adminPassword)
         done(s.first, c.exec(QStringLiteral("INSERT INTO %1 (MaUser, %2, Ok, Nochild, Expand) SELECT ?, %2, 1, 1, 1 FROM %3")
                                  .arg(s.first, s.second.first, s.second.second),
                              {admin}));
+
+    // A training-office account that is no administrator: a few rights, the
+    // college classes and every unit; and a month of activity log.
+    const QString office = QStringLiteral("daotao");
+    c.exec(QStringLiteral("INSERT INTO Users (MaUser, pass, Name, Quantri, Doichung) VALUES (?, ?, ?, 0, 0)"),
+           {office, hash, QStringLiteral("Phòng Đào tạo")});
+    done(QStringLiteral("Users"), 1);
+    done(QStringLiteral("Rights"), c.exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) SELECT ?, MaND, 1 FROM Noidung "
+                                                         "WHERE MaND IN ('HT_NHATKY', 'QL_DKHP', 'QL_HS_SV_EDT', 'QL_KQHT')"),
+                                          {office}));
+    done(QStringLiteral("RightsLop"), c.exec(QStringLiteral("INSERT INTO RightsLop (MaUser, MaL, Ok, Nochild, Expand) "
+                                                            "SELECT ?, MaL, 1, 1, 1 FROM Lop WHERE MaL LIKE 'C%'"),
+                                             {office}));
+    done(QStringLiteral("RightsDonvi"), c.exec(QStringLiteral("INSERT INTO RightsDonvi (MaUser, MaDV, Ok, Nochild, Expand) "
+                                                              "SELECT ?, MaDV, 1, 1, 1 FROM Donvi"),
+                                               {office}));
+    static const char *const work[][2] = {{"Đăng nhập", ""},      {"Hồ sơ sinh viên", "Sửa"}, {"Nhập điểm", "Lưu"},
+                                          {"Thu học phí", "Lưu"}, {"Đơn vị", "Thêm đơn vị"},   {"Đăng xuất", ""}};
+    const QString login = m.teacherLogin >= 0 ? m.teachers.at(m.teacherLogin).maso : admin;
+    const QString users[] = {admin, office, login};
+    Bulk log(c, QStringLiteral("Nhatky"), {"Thoigian", "MaUser", "Cuaso", "Congviec", "Ghichu"});
+    for (int day = 0; day < 30; ++day)
+        for (int k = 0; k < 8; ++k) {
+            const char *const *w = work[(day + k) % 6];
+            const int minute = 7 * 60 + 30 + k * 65;
+            log.add({dateTimeText(QDate(2025, 6, 1).addDays(day), minute / 60, minute % 60, (day * 7 + k) % 60),
+                     users[(day + k) % 3], QString::fromUtf8(w[0]), QString::fromUtf8(w[1]),
+                     k % 2 && !m.students.isEmpty() ? QVariant(m.students.at(int((day * 8 + k) % m.students.size())).code) : QVariant()});
+        }
+    done(QStringLiteral("Nhatky"), log);
 }
 
 void Writer::theses()
@@ -1122,15 +1152,27 @@ void Writer::theses()
                                 QStringLiteral("UV")};
         for (int k = 0; k < members.size(); ++k)
             committeeRows << QVariantList{s.code, 1, roles.at(k), m.teachers.at(members.at(k)).code};
+        // The hour and room of the defence, and for one thesis in ten a second
+        // attempt before the same members in other roles (a stream of its own,
+        // so the draws above stay as they were).
+        Rng more = rng("defence", std::uint64_t(st));
+        static const QStringList hours{QStringLiteral("8g00"), QStringLiteral("9g30"), QStringLiteral("14g00"), QStringLiteral("15g30")};
         defenceRows << QVariantList{s.code, 1, QStringLiteral("%1/QĐ-CDM").arg(1100 + st % 50), QDate(2025, 6, 20).addDays(r.below(10)),
-                                    QDate(2025, 5, 15)};
+                                    QDate(2025, 5, 15), hours.at(more.below(int(hours.size()))),
+                                    QStringLiteral("Phòng họp A.%1").arg(201 + more.below(4))};
+        if (members.size() == roles.size() && more.chance(0.1)) {
+            for (int k = 0; k < members.size(); ++k)
+                committeeRows << QVariantList{s.code, 2, roles.at(k), m.teachers.at(members.at((k + 1) % members.size())).code};
+            defenceRows << QVariantList{s.code, 2, QStringLiteral("%1/QĐ-CDM").arg(1300 + st % 50), QDate(2025, 9, 25).addDays(more.below(5)),
+                                        QDate(2025, 9, 5), hours.at(more.below(int(hours.size()))), QStringLiteral("Hội trường B")};
+        }
         // Defended theses are graded from 5.0 to 9.4, so some fall short of the 5.5 that graduates.
         theses << qMakePair(s.code, 5.0 + r.below(45) / 10.0);
     }
     Bulk committee(c, QStringLiteral("Hoidong"), {"MaSV", "Lanthu", "MaCTHD", "MaGV"});
     for (const QVariantList &row : committeeRows)
         committee.add(row);
-    Bulk defence(c, QStringLiteral("Baove"), {"MaSV", "Lanthu", "QDHoidong", "Ngaybaove", "NgayQDHoidong"});
+    Bulk defence(c, QStringLiteral("Baove"), {"MaSV", "Lanthu", "QDHoidong", "Ngaybaove", "NgayQDHoidong", "Giobaove", "Diadiembaove"});
     for (const QVariantList &row : defenceRows)
         defence.add(row);
     done(QStringLiteral("Sinhvien theses"), assigned);
