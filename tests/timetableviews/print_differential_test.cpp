@@ -12,6 +12,7 @@
 #include "testkit/TestDb.h"
 
 #include "shared/db/Recordset.h"
+#include "shared/db/StatementCount.h"
 #include "timetable/PeriodGrid.h"
 #include "timetableviews/print/modInTKB.h"
 
@@ -285,7 +286,12 @@ TEST_P(PrintDifferential, WeeksMatchThePerPeriodReference)
     int cells = 0, sittings = 0, continuing = 0;
     for (const auto &k : kinds) {
         ASSERT_FALSE(k.codes.isEmpty());
+        // A whole set over three weeks costs the statements of one entity's week.
+        const qint64 before = db::statementsSent();
+        Data::load(gConnection, k.of, {k.codes.first()}, start, start.addDays(6));
+        const qint64 one = db::statementsSent() - before;
         const Data data = Data::load(gConnection, k.of, k.codes, start, start.addDays(20));
+        EXPECT_EQ(db::statementsSent() - before - one, one) << int(k.of);
         const Reference ref{k.of};
         for (int w = 0; w < 3; ++w) {
             const QDate first = start.addDays(7 * w);
