@@ -7,7 +7,11 @@
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Value.h"
 #include "timetable/PeriodGrid.h"
+
+#include <QSqlQuery>
+#include <algorithm>
 
 using modInTKB::kLuoiRong;
 using modInTKB::WeekOf;
@@ -354,6 +358,73 @@ void MakeTermReports(WeekOf of, const QVector<report::ReportArgs> &runs, const s
         if (!each(termReport(of, a, names.value(code.toUpper()), data)))
             return;
     }
+}
+
+namespace {
+
+// Per kind: the owner column of a class slot, the join that reaches it, and
+// the entity table with its code and name columns (a fixed list).
+struct SampleSql {
+    const char *owner, *join, *table, *code, *name;
+};
+
+SampleSql sampleSql(WeekOf of)
+{
+    switch (of) {
+    case WeekOf::Section:
+        return {"A.MaLHP", "", "LopHP", "MaLHP", "Tenlop"};
+    case WeekOf::Teacher:
+        return {"B.MaGV", "", "Giaovien", "MaGV", "Hoten"};
+    case WeekOf::Student:
+        return {"C.MaSV", " JOIN SinhvienLopHP C ON C.MaLHP = A.MaLHP", "Sinhvien", "MaSV", "Holot || ' ' || Ten"};
+    case WeekOf::Room:
+        return {"A.MaPH", "", "Phonghoc", "MaPH", "Tenphong"};
+    }
+    return {"B.MaGV", "", "Giaovien", "MaGV", "Hoten"};
+}
+
+} // namespace
+
+QVector<Sample> Samples(WeekOf of, bool term)
+{
+    db::Connection &c = gConnection;
+    const SampleSql q = sampleSql(of);
+    const QString from = QStringLiteral("TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP") + QLatin1String(q.join);
+    const QString maHK = c.scalar(QStringLiteral("SELECT B.MaHK FROM %1 GROUP BY B.MaHK ORDER BY COUNT(*) DESC, B.MaHK DESC LIMIT 1")
+                                      .arg(from))
+                             .toString();
+    const QDate start = db::Value(c.scalar(QStringLiteral("SELECT Ngaybatdau FROM Hocky WHERE MaHK = ?"), {maHK})).toDate();
+    const QString code = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE B.MaHK = ? AND %1 IS NOT NULL GROUP BY %1 "
+                                                 "ORDER BY COUNT(*) DESC, %1 LIMIT 1")
+                                      .arg(QLatin1String(q.owner), from),
+                                  {maHK})
+                             .toString();
+    if (code.isEmpty() || !start.isValid())
+        return {};
+    if (term) {
+        const int weeks = std::clamp(c.scalar(QStringLiteral("SELECT Sotuan FROM Hocky WHERE MaHK = ?"), {maHK}).toInt(), 1, 10);
+        return {{QStringLiteral("busiest, %1 weeks").arg(weeks),
+                 {{QLatin1String(kindOf(of).codeArg), code},
+                  {QStringLiteral("Tuantu"), modTKB::NgayText(start)},
+                  {QStringLiteral("Tuanden"), modTKB::NgayText(start.addDays(7 * (weeks - 1)))},
+                  {QStringLiteral("MaHKTuan"), maHK}}}};
+    }
+    // The entity's busiest week of the term.
+    QHash<int, int> periods;
+    c.forEach(QStringLiteral("SELECT A.Ngay FROM %1 WHERE B.MaHK = ? AND %2 = ?").arg(from, QLatin1String(q.owner)), {maHK, code},
+              [&](const QSqlQuery &r) { ++periods[int(start.daysTo(db::Value(r.value(0)).toDate()) / 7)]; });
+    int week = 0;
+    for (auto it = periods.cbegin(); it != periods.cend(); ++it)
+        if (it.value() > periods.value(week) || (it.value() == periods.value(week) && it.key() < week))
+            week = it.key();
+    const QDate first = start.addDays(7 * week);
+    const QString longest = c.scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY length(%3) DESC, %1 LIMIT 1")
+                                         .arg(QLatin1String(q.code), QLatin1String(q.table), QLatin1String(q.name)))
+                                .toString();
+    return {{QStringLiteral("busiest week, longest name"),
+             {{QStringLiteral("Tuan"), modTKB::NgayText(first)},
+              {QLatin1String(kindOf(of).listArg), db::codelist::make(QStringList{code, longest})},
+              {QStringLiteral("MaHKTuan"), maHK}}}};
 }
 
 } // namespace modInTKB

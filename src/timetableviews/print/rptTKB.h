@@ -129,4 +129,14 @@ report::PreparedReport MakeTermReport(WeekOf of, const report::ReportArgs &args)
 void MakeTermReports(WeekOf of, const QVector<report::ReportArgs> &runs,
                      const std::function<bool(report::PreparedReport)> &each);
 
+// Arguments that show a routine at its fullest on the database at hand: the
+// entity of the kind with the most class periods in the term with the most,
+// in its busiest week (weekly, with the entity of the longest name beside it)
+// or over the term's first ten weeks (term). None without a timetable.
+struct Sample {
+    QString label;
+    report::ReportArgs args;
+};
+QVector<Sample> Samples(WeekOf of, bool term);
+
 } // namespace modInTKB
