@@ -240,34 +240,31 @@ QString TieudeTuan(const QDate &first)
 
 namespace {
 
-std::shared_ptr<WeeklyTimetableReport> newWeekly(WeekOf of)
+// The designer of a kind among the four of one report (section, teacher, student, room).
+template <typename Base, typename Section, typename Teacher, typename Student, typename Room>
+std::shared_ptr<Base> designer(WeekOf of)
 {
     switch (of) {
     case WeekOf::Section:
-        return std::make_shared<rptTKBTuan>();
-    case WeekOf::Teacher:
-        return std::make_shared<rptTKBTuanGV>();
+        return std::make_shared<Section>();
     case WeekOf::Student:
-        return std::make_shared<rptTKBTuanSV>();
+        return std::make_shared<Student>();
     case WeekOf::Room:
-        return std::make_shared<rptTKBTuanPH>();
+        return std::make_shared<Room>();
+    case WeekOf::Teacher:
+        break;
     }
-    return std::make_shared<rptTKBTuanGV>();
+    return std::make_shared<Teacher>();
+}
+
+std::shared_ptr<WeeklyTimetableReport> newWeekly(WeekOf of)
+{
+    return designer<WeeklyTimetableReport, rptTKBTuan, rptTKBTuanGV, rptTKBTuanSV, rptTKBTuanPH>(of);
 }
 
 std::shared_ptr<TermTimetableReport> newTerm(WeekOf of)
 {
-    switch (of) {
-    case WeekOf::Section:
-        return std::make_shared<rptTKBHocky>();
-    case WeekOf::Teacher:
-        return std::make_shared<rptTKBHockyGV>();
-    case WeekOf::Student:
-        return std::make_shared<rptTKBHockySV>();
-    case WeekOf::Room:
-        return std::make_shared<rptTKBHockyPH>();
-    }
-    return std::make_shared<rptTKBHockyGV>();
+    return designer<TermTimetableReport, rptTKBHocky, rptTKBHockyGV, rptTKBHockySV, rptTKBHockyPH>(of);
 }
 
 // The second title as given, else built from the term or year chosen.
