@@ -2,6 +2,7 @@
 // system, management, exam-room, report and help menus, and the running of a
 // key with its right checked again at dispatch.
 #include "mainwindow/MainLists.h"
+#include "mainwindow/TimetablePrints.h"
 #include "mainwindow/bmCmdBar.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/modMain.h"
@@ -139,10 +140,6 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
     };
     const auto info = [&t](const char *key) {
         t << MenuCommand{QLatin1String(key), {}, {}, [](frmMain &) { modMessage::MsgInfo(underConstruction()); }};
-    };
-    // A command of a later part of the program: known here, disabled until it is built.
-    const auto later = [&t](const char *key, QStringList forms = {}, QStringList reports = {}) {
-        t << MenuCommand{QLatin1String(key), std::move(forms), std::move(reports), {}};
     };
     // A management window opened after its selection test, as a child or modally.
     const auto window = [&t](const char *key, Test test, const char *form, bool child, const char *prefix,
@@ -371,8 +368,7 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
 
     // Reports of the main menu and the class tree's report menu: built with their reports.
     window("mnuBC_DsLop", Test::Class, "frmOptDSLop", false, "", false);
-    for (const char *key : {"mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH"})
-        later(key);
+    t << timetableprints::commands();
 
     // Items that only announce work in progress.
     info("mnuHS_Saochep");
