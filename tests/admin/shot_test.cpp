@@ -12,4 +12,10 @@ TEST_F(Shots, AccountsPasswordAndLog)
     EXPECT_EQ(shoot("frmNhatky", "frmNhatky.png", {"From=01/06/2025", "To=30/06/2025"}), "");
 }
 
+TEST_F(Shots, EveryTabOfTheOptions)
+{
+    for (int tab = 1; tab <= 5; ++tab)
+        EXPECT_EQ(shoot("frmOption", QStringLiteral("frmOption_%1.png").arg(tab), {QStringLiteral("tab=%1").arg(tab)}), "");
+}
+
 } // namespace
