@@ -9,6 +9,8 @@ TEST_F(Shots, AccountsPasswordAndLog)
 {
     EXPECT_EQ(shoot("frmRight", "frmRight.png"), "");
     EXPECT_EQ(shoot("frmPass", "frmPass.png"), "");
+    EXPECT_EQ(shoot("frmEmailSend", "frmEmailSend.png"), "");
+    EXPECT_EQ(shoot("frmEmailSMTP", "frmEmailSMTP.png"), "");
     EXPECT_EQ(shoot("frmNhatky", "frmNhatky.png", {"From=01/06/2025", "To=30/06/2025"}), "");
 }
 
