@@ -263,6 +263,28 @@ TEST_P(MasterTranscripts, ShowRoutinesAreRegisteredWithTheirRights)
     }
 }
 
+// The right-hand line of a column range: set only where the range holds the last shown column.
+TEST(MasterTranscriptColumns, LastShownColumnClosesTheTable)
+{
+    rptBDSinhvienTLThS r;
+    r.mCotCuoi = 11;
+    struct Case {
+        int first, last, result, lastAfter;
+    } cases[] = {{11, -1, 1, 11}, {10, 12, 1, 12}, {12, -1, 0, 12}, {12, 10, 0, 10}, {5, 9, 0, 9}};
+    for (const Case &c : cases) {
+        int last = c.last;
+        EXPECT_EQ(r.KiemtraCotCuoi(c.first, last), c.result) << c.first << ".." << c.last;
+        EXPECT_EQ(last, c.lastAfter) << c.first << ".." << c.last;
+    }
+    // Entries 10 to 13 hidden: the last shown column is the credits.
+    gDorongcot.clear();
+    for (int w : {1800, 3800, 1800, 2400, 500, 1100, 1200, 4000, 800, 0, 0, 0, 0})
+        gDorongcot.append(w);
+    EXPECT_EQ(r.GetCotCuoi(), 9);
+    gDorongcot.clear();
+    EXPECT_EQ(r.GetCotCuoi(), 0);
+}
+
 } // namespace
 
 CAD_DB_TEST(MasterTranscripts);
