@@ -11,7 +11,6 @@ int main(int argc, char **argv)
     CadApplication app(argc, argv);
     loadProfile();
     frmUpdate w(paths::programFolder(), modNetRenew::UpdateFolder());
-    w.show();
-    app.exec();
+    w.exec();
     return 0;
 }

@@ -134,8 +134,14 @@ QVector<FilePair> ReadFilePairs(const QString &versionFile, QStringList *refused
         const QString server = between(text, QStringLiteral("<File2>"), QStringLiteral("</File2>"), &end);
         if (end < 0)
             break;
+        // A hash belongs to this pair when it comes before the next pair.
+        QString sha256;
+        const qsizetype next = text.indexOf(QStringLiteral("<File1>"), end);
+        const qsizetype hashAt = text.indexOf(QStringLiteral("<SHA256>"), end);
+        if (hashAt >= 0 && (next < 0 || hashAt < next))
+            sha256 = between(text.mid(end), QStringLiteral("<SHA256>"), QStringLiteral("</SHA256>")).toLower();
         if (IsPlainFileName(local) && IsPlainFileName(server))
-            pairs.append({local, server});
+            pairs.append({local, server, sha256});
         else if (refused)
             for (const QString &name : {local, server})
                 if (!IsPlainFileName(name))

@@ -40,6 +40,9 @@ bool IsNewer(const QString &serverVersion, const QString &programVersion);
 struct FilePair {
     QString local;
     QString server;
+    // Lower-case hex SHA-256 of the server's file when the pair gives one
+    // (<SHA256> after its <File2>), else "".
+    QString sha256;
 };
 // The pairs in file order, after every CR LF and blank is removed. Only plain
 // file names are accepted; a pair naming a path ("/", "\", "..", ":") is left

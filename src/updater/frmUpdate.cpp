@@ -466,6 +466,11 @@ void frmUpdate::Downloader1_DownloadComplete(qint64 MaxBytes, const QString &Sav
 {
     Q_UNUSED(MaxBytes);
     const QString name = QFileInfo(SaveFile).fileName();
+    if (!modUpdate::HashMatches(gFileList, name, SaveFile)) {
+        if (QTreeWidgetItem *item = row(SaveFile))
+            markRowFailed(item, QStringLiteral("Error"));
+        return;
+    }
     m_arrived.insert(name);
     modUpdate::MarkDone(gFileList, name);
     // A file whose server gave no length shows complete once written.

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,7 +104,7 @@ VersionFile ParseVersionFile(const QString &text)
     const QVector<modNetRenew::FilePair> pairs = modNetRenew::ReadFilePairs(text, &vf.refused);
     for (const modNetRenew::FilePair &p : pairs)
         if (!IsProtected(p.local))
-            vf.files.append({p.local, p.server, false});
+            vf.files.append({p.local, p.server, false, p.sha256});
     return vf;
 }
 
@@ -170,6 +171,19 @@ QUrl DownloadUrl(const QUrl &updateFolder, const QString &serverName)
     url.setQuery(QString());
     url.setFragment(QString());
     return url;
+}
+
+bool HashMatches(const QVector<FileEntry> &files, const QString &name, const QString &path)
+{
+    for (const FileEntry &e : files)
+        if (e.File1.compare(name, Qt::CaseInsensitive) == 0) {
+            if (e.sha256.isEmpty())
+                return true;
+            QFile f(path);
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            return f.open(QIODevice::ReadOnly) && hash.addData(&f) && QString::fromLatin1(hash.result().toHex()) == e.sha256;
+        }
+    return true;
 }
 
 bool MarkDone(QVector<FileEntry> &files, const QString &name)

@@ -21,6 +21,7 @@ struct FileEntry {
     QString File1;
     QString File2;
     bool Done = false;
+    QString sha256; // the server file's SHA-256 when the version file gives one
 };
 
 // The version file as the updater reads it.
@@ -56,6 +57,9 @@ QString UpdServerFileName(const QString &name, const QVector<FileEntry> &files);
 // The address of a file of the update folder, its name percent-encoded.
 QUrl DownloadUrl(const QUrl &updateFolder, const QString &serverName);
 
+// False when the version file gives a SHA-256 for the file and the downloaded
+// file at path has another one.
+bool HashMatches(const QVector<FileEntry> &files, const QString &name, const QString &path);
 // Marks the pair of a file that arrived (by its name, ignoring case); false when none matches.
 bool MarkDone(QVector<FileEntry> &files, const QString &name);
 // True when every pair has arrived (also when there is none).

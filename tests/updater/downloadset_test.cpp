@@ -24,7 +24,7 @@ TEST(DownloadSet, VersionFileRefusesPathsAndDropsProtectedFiles)
 {
     const QString text = QStringLiteral(
         "<Version>2.2.0.10</Version>\r\n"
-        "<File1>Cadmostel.bmm</File1><File2>Cadmostel.bmm.txt</File2>\r\n"
+        "<File1>Cadmostel.bmm</File1><File2>Cadmostel.bmm.txt</File2><SHA256>ABC123</SHA256>\r\n"
         "<File1>../evil.so</File1><File2>evil.so</File2>\r\n"
         "<File1>sub/x.dll</File1><File2>x.dll</File2>\r\n"
         "<File1>ok.dll</File1><File2>C:\\win.ini</File2>\r\n"
@@ -41,6 +41,8 @@ TEST(DownloadSet, VersionFileRefusesPathsAndDropsProtectedFiles)
     // Blanks go before the pairs are read; the main program may come, the workstation's files may not.
     EXPECT_EQ(names, (QStringList{QStringLiteral("Cadmostel.bmm=Cadmostel.bmm.txt"), QStringLiteral("Cadmostel=Cadmostel"),
                                   QStringLiteral("Huongdan.pdf=Huongdan.pdf")}));
+    EXPECT_EQ(vf.files.at(0).sha256, QStringLiteral("abc123"));
+    EXPECT_EQ(vf.files.at(1).sha256, QString());
     EXPECT_EQ(vf.refused, (QStringList{QStringLiteral("../evil.so"), QStringLiteral("sub/x.dll"), QStringLiteral("C:\\win.ini")}));
 }
 
@@ -98,8 +100,8 @@ TEST(DownloadSet, InstalledVersionIsReadFromTheProgramFile)
     QTemporaryDir dir;
     EXPECT_EQ(LocalVersionOf(dir.path()), QString());
     // The tag alone (as the updater's own code holds it) is passed over.
-    write(dir.filePath(QStringLiteral("Cadmostel")),
-          QByteArray("\x7f" "ELF junk CadmostelFileVersion=\0 more CadmostelFileVersion=2.2.0.9\0 tail", 70));
+    static const char program[] = "\x7f" "ELF junk CadmostelFileVersion=\0 more CadmostelFileVersion=2.2.0.9\0 tail";
+    write(dir.filePath(QStringLiteral("Cadmostel")), QByteArray(program, sizeof(program) - 1));
     EXPECT_EQ(LocalVersionOf(dir.path()), QStringLiteral("2.2.0.9"));
     // A program built here carries its own version.
     QFile::remove(dir.filePath(QStringLiteral("Cadmostel")));

@@ -76,7 +76,9 @@ protected:
         server().putVersionFile(name, version, pairs);
         server().put(name, QStringLiteral("a.dll"), "new a");
         server().put(name, QStringLiteral("b.da_"), "new b");
-        server().put(name, QStringLiteral("Cadmostel"), QByteArray("ELF CadmostelFileVersion=" + version.toLatin1() + "\0 new", 40));
+        QByteArray program = "ELF CadmostelFileVersion=" + version.toLatin1();
+        program.append('\0').append(" new");
+        server().put(name, QStringLiteral("Cadmostel"), program);
         server().put(name, QStringLiteral("Cadmostel.ini"), "[OPTION]\r\nUser=server\r\n");
         return url;
     }
@@ -156,6 +158,26 @@ TEST_F(Road, EveryFailureLeavesTheProgramFolderAsItWas)
         for (int i = 0; i < w.lstDownload->topLevelItemCount(); ++i)
             redRow = redRow || w.lstDownload->topLevelItem(i)->text(4) == QLatin1String("Error");
         EXPECT_TRUE(redRow);
+    }
+}
+
+TEST_F(Road, AFileWhoseHashDiffersFailsTheRun)
+{
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right);
+        const QString name = right ? QStringLiteral("hashok") : QStringLiteral("hashbad");
+        const QUrl url = newRelease(name, QStringLiteral("2.2.0.10"));
+        const QByteArray sum = QCryptographicHash::hash(right ? "new a" : "other", QCryptographicHash::Sha256).toHex();
+        server().put(name, QStringLiteral("CadmostelNetRenew.xml"),
+                     "<Version>2.2.0.10</Version><File1>a.dll</File1><File2>a.dll</File2><SHA256>" + sum.toUpper() + "</SHA256>");
+        const auto before = snapshot(m_program.path());
+        Boxes boxes;
+        frmUpdate w(m_program.path(), url);
+        EXPECT_EQ(runUpdate(w), right);
+        if (right)
+            EXPECT_EQ(bytes(path("a.dll")), "new a");
+        else
+            EXPECT_EQ(snapshot(m_program.path()), before);
     }
 }
 
