@@ -37,8 +37,9 @@ void Downloader::BeginDownload(const QUrl &Url, const QString &SaveFile)
     m_reads.insert(SaveFile, reply);
     m_files << SaveFile;
     m_status << Running;
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, SaveFile](qint64 received, qint64 total) {
-        if (total > 0)
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, SaveFile](qint64 received, qint64 total) {
+        // An error page's bytes are no progress of the file.
+        if (total > 0 && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200)
             emit DownloadProgress(received, total, SaveFile);
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, SaveFile] { finished(reply, SaveFile); });
@@ -65,7 +66,7 @@ void Downloader::finished(QNetworkReply *reply, const QString &path)
     m_reads.remove(path);
     reply->deleteLater();
 
-    const QByteArray data = reply->readAll();
+    const QByteArray data = reply->isOpen() ? reply->readAll() : QByteArray();
     const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     // Complete only with status 200 and, where the server gave a length, every byte of it.

@@ -104,7 +104,7 @@ VersionFile ParseVersionFile(const QString &text)
     const QVector<modNetRenew::FilePair> pairs = modNetRenew::ReadFilePairs(text, &vf.refused);
     for (const modNetRenew::FilePair &p : pairs)
         if (!IsProtected(p.local))
-            vf.files.append({p.local, p.server, false, p.sha256});
+            vf.files.append({p.local, p.server, p.sha256});
     return vf;
 }
 

@@ -18,6 +18,9 @@ inline constexpr const char *kTitle = "Cadmostel NetRenew";
 // One pair of the version file: the name in the program folder, the name
 // under which the update folder holds it, and whether it has arrived.
 struct FileEntry {
+    FileEntry() = default;
+    FileEntry(QString file1, QString file2, QString hash = {})
+        : File1(std::move(file1)), File2(std::move(file2)), sha256(std::move(hash)) {}
     QString File1;
     QString File2;
     bool Done = false;

@@ -13,7 +13,7 @@ using namespace modUpdate;
 
 namespace {
 
-void write(const QString &path, const QByteArray &bytes)
+void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -51,10 +51,10 @@ TEST(DownloadSet, FolderListingSkipsTheWorkstationFilesWhateverTheirCase)
     QTemporaryDir dir;
     for (const char *name : {"Cadmostel.INI", "Cadmostel", "CadmostelNetRenew", "uninst.exe", "b.dll", "a.dll", "Cadmostel.mdb",
                              "Cadmostel.profile", "Quan ly dao tao tin chi Cadmostel.url", ".hidden"})
-        write(dir.filePath(QLatin1String(name)), "x");
+        writeFile(dir.filePath(QLatin1String(name)), "x");
     QDir().mkpath(dir.filePath(QStringLiteral("sub")));
     for (int i = 0; i < 300; ++i)
-        write(dir.filePath(QStringLiteral("f%1.dat").arg(i, 3, 10, QLatin1Char('0'))), "x");
+        writeFile(dir.filePath(QStringLiteral("f%1.dat").arg(i, 3, 10, QLatin1Char('0'))), "x");
     const QStringList listed = FolderListing(dir.path());
     EXPECT_EQ(listed.size(), 302);
     EXPECT_EQ(listed.first(), QStringLiteral("a.dll"));
@@ -100,8 +100,11 @@ TEST(DownloadSet, InstalledVersionIsReadFromTheProgramFile)
     QTemporaryDir dir;
     EXPECT_EQ(LocalVersionOf(dir.path()), QString());
     // The tag alone (as the updater's own code holds it) is passed over.
-    static const char program[] = "\x7f" "ELF junk CadmostelFileVersion=\0 more CadmostelFileVersion=2.2.0.9\0 tail";
-    write(dir.filePath(QStringLiteral("Cadmostel")), QByteArray(program, sizeof(program) - 1));
+    // Made at run time, so that this test's own file never carries a version after the tag.
+    const QByteArray tag(version::kFileVersionTag);
+    QByteArray program = "\x7f" "ELF junk " + tag;
+    program.append('\0').append(" more " + tag + "2.2.0.").append('9').append('\0').append(" tail");
+    writeFile(dir.filePath(QStringLiteral("Cadmostel")), program);
     EXPECT_EQ(LocalVersionOf(dir.path()), QStringLiteral("2.2.0.9"));
     // A program built here carries its own version.
     QFile::remove(dir.filePath(QStringLiteral("Cadmostel")));
@@ -142,11 +145,11 @@ TEST(DownloadSet, DoneMarksAndEmptyList)
 TEST(DownloadSet, SwapPutsEverythingBackWhenOneFileCannotMove)
 {
     QTemporaryDir dir;
-    write(dir.filePath(QStringLiteral("a.dll")), "old a");
-    write(dir.filePath(QStringLiteral("b.dll")), "old b");
+    writeFile(dir.filePath(QStringLiteral("a.dll")), "old a");
+    writeFile(dir.filePath(QStringLiteral("b.dll")), "old b");
     ASSERT_EQ(PrepareStaging(dir.path()), QString());
-    write(QDir(StagingFolder(dir.path())).filePath(QStringLiteral("a.dll")), "new a");
-    write(QDir(StagingFolder(dir.path())).filePath(QStringLiteral("c.dll")), "new c");
+    writeFile(QDir(StagingFolder(dir.path())).filePath(QStringLiteral("a.dll")), "new a");
+    writeFile(QDir(StagingFolder(dir.path())).filePath(QStringLiteral("c.dll")), "new c");
     // b.dll was never staged: nothing may change.
     EXPECT_NE(SwapIn(dir.path(), {QStringLiteral("a.dll"), QStringLiteral("c.dll"), QStringLiteral("b.dll")}), QString());
     auto read = [&](const char *name) {
@@ -159,16 +162,16 @@ TEST(DownloadSet, SwapPutsEverythingBackWhenOneFileCannotMove)
 
     // A target that cannot be replaced (a folder in its place) puts back what moved before it.
     ASSERT_EQ(PrepareStaging(dir.path()), QString());
-    write(QDir(StagingFolder(dir.path())).filePath(QStringLiteral("a.dll")), "new a");
-    write(QDir(StagingFolder(dir.path())).filePath(QStringLiteral("d")), "new d");
+    writeFile(QDir(StagingFolder(dir.path())).filePath(QStringLiteral("a.dll")), "new a");
+    writeFile(QDir(StagingFolder(dir.path())).filePath(QStringLiteral("d")), "new d");
     QDir().mkpath(dir.filePath(QStringLiteral("d/inner")));
     EXPECT_NE(SwapIn(dir.path(), {QStringLiteral("a.dll"), QStringLiteral("d")}), QString());
     EXPECT_EQ(read("a.dll"), "old a");
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("d/inner"))).isDir());
 
     ASSERT_EQ(PrepareStaging(dir.path()), QString());
-    write(QDir(StagingFolder(dir.path())).filePath(QStringLiteral("a.dll")), "new a");
-    write(QDir(StagingFolder(dir.path())).filePath(QStringLiteral("c.dll")), "new c");
+    writeFile(QDir(StagingFolder(dir.path())).filePath(QStringLiteral("a.dll")), "new a");
+    writeFile(QDir(StagingFolder(dir.path())).filePath(QStringLiteral("c.dll")), "new c");
     EXPECT_EQ(SwapIn(dir.path(), {QStringLiteral("a.dll"), QStringLiteral("c.dll")}), QString());
     EXPECT_EQ(read("a.dll"), "new a");
     EXPECT_EQ(read("c.dll"), "new c");

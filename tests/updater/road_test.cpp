@@ -3,6 +3,7 @@
 // or refused file leaves the program folder byte for byte as it was.
 #include "../shared/MessageBoxes.h"
 #include "UpdateServer.h"
+#include "shared/Version.h"
 #include "updater/Downloader.h"
 #include "updater/frmUpdate.h"
 #include "updater/modUpdate.h"
@@ -27,11 +28,20 @@ QByteArray bytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-void write(const QString &path, const QByteArray &data)
+void putFile(const QString &path, const QByteArray &data)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(data);
+}
+
+// A main program's file carrying the version (made at run time, so that this
+// test's own file never carries it).
+QByteArray programFile(const QByteArray &version)
+{
+    QByteArray b = "ELF " + QByteArray(version::kFileVersionTag) + version;
+    b.append('\0').append(" main");
+    return b;
 }
 
 // Every file under the folder (hidden ones and subfolders too) with its hash.
@@ -55,10 +65,10 @@ protected:
             GTEST_SKIP() << server().skip();
         ASSERT_TRUE(m_program.isValid());
         // An installed program: the main program at 2.2.0.9, two program files, the workstation's INI.
-        write(path("Cadmostel"), QByteArray("ELF CadmostelFileVersion=2.2.0.9\0 main", 38));
-        write(path("a.dll"), "old a");
-        write(path("b.dat"), "old b");
-        write(path("Cadmostel.ini"), "[OPTION]\r\nUser=me\r\n");
+        putFile(path("Cadmostel"), programFile("2.2.0.9"));
+        putFile(path("a.dll"), "old a");
+        putFile(path("b.dat"), "old b");
+        putFile(path("Cadmostel.ini"), "[OPTION]\r\nUser=me\r\n");
         modUpdate::setMainProgramCheck([](const QString &) { return false; });
     }
     void TearDown() override { modUpdate::setMainProgramCheck({}); }
@@ -76,9 +86,7 @@ protected:
         server().putVersionFile(name, version, pairs);
         server().put(name, QStringLiteral("a.dll"), "new a");
         server().put(name, QStringLiteral("b.da_"), "new b");
-        QByteArray program = "ELF CadmostelFileVersion=" + version.toLatin1();
-        program.append('\0').append(" new");
-        server().put(name, QStringLiteral("Cadmostel"), program);
+        server().put(name, QStringLiteral("Cadmostel"), programFile(version.toLatin1()));
         server().put(name, QStringLiteral("Cadmostel.ini"), "[OPTION]\r\nUser=server\r\n");
         return url;
     }
@@ -167,6 +175,7 @@ TEST_F(Road, AFileWhoseHashDiffersFailsTheRun)
         SCOPED_TRACE(right);
         const QString name = right ? QStringLiteral("hashok") : QStringLiteral("hashbad");
         const QUrl url = newRelease(name, QStringLiteral("2.2.0.10"));
+        server().put(name, QStringLiteral("b.dat"), "new b");
         const QByteArray sum = QCryptographicHash::hash(right ? "new a" : "other", QCryptographicHash::Sha256).toHex();
         server().put(name, QStringLiteral("CadmostelNetRenew.xml"),
                      "<Version>2.2.0.10</Version><File1>a.dll</File1><File2>a.dll</File2><SHA256>" + sum.toUpper() + "</SHA256>");
@@ -239,7 +248,7 @@ TEST_F(Road, ServerVersionAgainstTheInstalledOne)
 TEST_F(Road, EmptySetFinishesAtOnce)
 {
     QTemporaryDir bare;
-    write(QDir(bare.path()).filePath(QStringLiteral("Cadmostel.ini")), "x");
+    putFile(QDir(bare.path()).filePath(QStringLiteral("Cadmostel.ini")), "x");
     const QUrl url = server().folder(QStringLiteral("empty"));
     server().putVersionFile(QStringLiteral("empty"), QStringLiteral("2.2.0.10"), {});
     Boxes boxes;
@@ -317,7 +326,7 @@ TEST(DownloaderControl, BatchEndsOnceAfterItsLastRead)
     QTemporaryDir into;
     auto local = [&](const char *name) { return QDir(into.path()).filePath(QLatin1String(name)); };
     // A longer old file keeps nothing of its old content.
-    write(local("two.bin"), "old and longer");
+    putFile(local("two.bin"), "old and longer");
     Boxes boxes;
     Downloader d;
     QSignalSpy progress(&d, &Downloader::DownloadProgress);
@@ -337,8 +346,12 @@ TEST(DownloaderControl, BatchEndsOnceAfterItsLastRead)
     EXPECT_EQ(all.first().first().toStringList(), QStringList{local("none.bin")});
     EXPECT_EQ(complete.size(), 2);
     EXPECT_EQ(errors.size(), 1);
-    EXPECT_FALSE(progress.isEmpty());
-    EXPECT_EQ(progress.last().at(0).toLongLong(), 200000);
+    // Progress comes for the files only, never for an error page, and ends at their size.
+    QMap<QString, qint64> last;
+    for (const QList<QVariant> &p : std::as_const(progress))
+        last[p.at(2).toString()] = p.at(0).toLongLong();
+    EXPECT_EQ(last.value(local("one.bin")), 200000);
+    EXPECT_FALSE(last.contains(local("none.bin")));
     EXPECT_EQ(bytes(local("one.bin")), QByteArray(200000, '1'));
     EXPECT_EQ(bytes(local("two.bin")), "2");
     EXPECT_FALSE(QFileInfo::exists(local("none.bin")));
