@@ -375,7 +375,7 @@ void frmUpdate::cmdUpdate_Click()
     const QString staging = modUpdate::PrepareStaging(m_programFolder);
     if (!staging.isEmpty()) {
         modUpdate::UpdMsgError(staging);
-        Downloader1_DownloadAllComplete({});
+        Downloader1_DownloadAllComplete({m_programFolder});
         return;
     }
     for (const QString &name : std::as_const(m_refused)) {
@@ -411,8 +411,9 @@ void frmUpdate::UpdStartDownload(const QUrl &url, const QString &path, const QSt
     b->setRange(0, 100);
     b->setValue(0);
     b->setTextVisible(false);
-    b->setMaximumHeight(lstDownload->fontMetrics().height() / 2 + 4);
-    b->setStyleSheet(QStringLiteral("QProgressBar { background: black; border: none; margin: 3px 5px; }"
+    // Half the row's height, centred in it, a little in from the cell's sides.
+    b->setFixedHeight(lstDownload->fontMetrics().height() / 2 + 2);
+    b->setStyleSheet(QStringLiteral("QProgressBar { background: black; border: none; margin: 0px 5px; }"
                                     "QProgressBar::chunk { background: %1; }")
                          .arg(barColor(index).name()));
     lstDownload->setItemWidget(item, ColProgress, b);
