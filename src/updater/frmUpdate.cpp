@@ -241,7 +241,8 @@ QColor frmUpdate::barColor(int k)
 QProgressBar *frmUpdate::bar(int r) const
 {
     QTreeWidgetItem *item = lstDownload->topLevelItem(r);
-    return item ? qobject_cast<QProgressBar *>(lstDownload->itemWidget(item, ColProgress)) : nullptr;
+    QWidget *cell = item ? lstDownload->itemWidget(item, ColProgress) : nullptr;
+    return cell ? cell->findChild<QProgressBar *>() : nullptr;
 }
 
 void frmUpdate::UpdSetBusy(bool ready)
@@ -407,16 +408,20 @@ void frmUpdate::UpdStartDownload(const QUrl &url, const QString &path, const QSt
     item->setTextAlignment(ColPercent, Qt::AlignRight | Qt::AlignVCenter);
     item->setTextAlignment(ColRemain, Qt::AlignRight | Qt::AlignVCenter);
     // The bar lives in the row's Progress cell, so it follows scrolling and column widths.
-    auto *b = new QProgressBar;
+    // Half the row's height, centred in it, a little in from the cell's sides.
+    auto *cell = new QWidget;
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(5, 0, 5, 0);
+    auto *b = new QProgressBar(cell);
     b->setRange(0, 100);
     b->setValue(0);
     b->setTextVisible(false);
-    // Half the row's height, centred in it, a little in from the cell's sides.
     b->setFixedHeight(lstDownload->fontMetrics().height() / 2 + 2);
-    b->setStyleSheet(QStringLiteral("QProgressBar { background: black; border: none; margin: 0px 5px; }"
+    b->setStyleSheet(QStringLiteral("QProgressBar { background: black; border: none; }"
                                     "QProgressBar::chunk { background: %1; }")
                          .arg(barColor(index).name()));
-    lstDownload->setItemWidget(item, ColProgress, b);
+    layout->addWidget(b, 0, Qt::AlignVCenter);
+    lstDownload->setItemWidget(item, ColProgress, cell);
     Downloader1->BeginDownload(url, path);
 }
 
