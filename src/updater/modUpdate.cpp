@@ -329,6 +329,13 @@ QString SwapIn(const QString &programFolder, const QStringList &names)
             return QStringLiteral("Không thay được thư mục ") + program.filePath(name) + QStringLiteral(" bằng một tệp tin.");
         }
         const bool hadOld = std::filesystem::exists(target, ec);
+        // The new file keeps the rights of the one it replaces; a new main program can run.
+        const QString staged = staging.filePath(name);
+        if (hadOld)
+            QFile::setPermissions(staged, QFileInfo(program.filePath(name)).permissions());
+        else if (mainProgramNames().contains(name, Qt::CaseInsensitive))
+            QFile::setPermissions(staged, QFile::permissions(staged) | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup
+                                              | QFile::ExeOther);
         if (hadOld) {
             std::filesystem::rename(target, fsPath(backup.filePath(name)), ec);
             if (ec) {
@@ -337,7 +344,7 @@ QString SwapIn(const QString &programFolder, const QStringList &names)
                        + QString::fromStdString(ec.message());
             }
         }
-        std::filesystem::rename(fsPath(staging.filePath(name)), target, ec);
+        std::filesystem::rename(fsPath(staged), target, ec);
         if (ec) {
             if (hadOld) {
                 std::error_code ec2;

@@ -66,6 +66,7 @@ protected:
         ASSERT_TRUE(m_program.isValid());
         // An installed program: the main program at 2.2.0.9, two program files, the workstation's INI.
         putFile(path("Cadmostel"), programFile("2.2.0.9"));
+        QFile::setPermissions(path("Cadmostel"), QFile::permissions(path("Cadmostel")) | QFile::ExeOwner | QFile::ExeUser);
         putFile(path("a.dll"), "old a");
         putFile(path("b.dat"), "old b");
         putFile(path("Cadmostel.ini"), "[OPTION]\r\nUser=me\r\n");
@@ -121,6 +122,7 @@ TEST_F(Road, FullUpdateSwapsEveryFileAndKeepsTheWorkstationFiles)
     EXPECT_EQ(bytes(path("b.dat")), "new b");
     EXPECT_EQ(bytes(path("Huongdan.pdf")), QByteArray(300000, 'g'));
     EXPECT_EQ(modUpdate::LocalVersionOf(m_program.path()), QStringLiteral("2.2.0.10"));
+    EXPECT_TRUE(QFileInfo(path("Cadmostel")).isExecutable());
     EXPECT_EQ(bytes(path("Cadmostel.ini")), "[OPTION]\r\nUser=me\r\n");
     EXPECT_FALSE(QFileInfo::exists(path("CadmostelNetRenew")));
     EXPECT_FALSE(QFileInfo::exists(modUpdate::StagingFolder(m_program.path())));
