@@ -54,7 +54,7 @@ void saveSection(benchmark::State &st, db::Connection &c)
     gradeentry::Sheet sheet = gradeentry::load(section, {1, 1});
     for (auto _ : st) {
         // The marks as they are: every row's grades and results are written again.
-        if (!gradeentry::save(sheet, QStringLiteral("bench")).isEmpty())
+        if (!gradeentry::save(sheet, QStringLiteral("bench")).conflicts.isEmpty())
             st.SkipWithError("refused");
     }
     st.counters["rows"] = double(sheet.students.size());

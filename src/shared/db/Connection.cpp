@@ -284,6 +284,31 @@ QVariant Connection::dateValue(const QVariant &v)
     return v;
 }
 
+namespace {
+
+// PostgreSQL gives its SQLSTATE; SQLite its result code and, for a key, a text
+// naming the kind of constraint.
+DbError::Kind errorKind(Engine engine, const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    if (engine == Engine::PostgreSQL) {
+        if (code == QLatin1String("23505"))
+            return DbError::Kind::Duplicate;
+        if (code == QLatin1String("40001") || code == QLatin1String("40P01") || code == QLatin1String("55P03"))
+            return DbError::Kind::Conflict;
+        return DbError::Kind::Other;
+    }
+    // The primary code is the low byte of an extended one.
+    const int primary = code.toInt() & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return DbError::Kind::Conflict;
+    if (error.databaseText().startsWith(QLatin1String("UNIQUE constraint failed")))
+        return DbError::Kind::Duplicate;
+    return DbError::Kind::Other;
+}
+
+} // namespace
+
 void Connection::fail(const QSqlError &error, const QString &sql) const
 {
     QString text = error.databaseText().trimmed();
@@ -292,7 +317,7 @@ void Connection::fail(const QSqlError &error, const QString &sql) const
     if (text.isEmpty())
         text = QStringLiteral("Lỗi cơ sở dữ liệu.");
     Q_UNUSED(sql);
-    throw DbError(text);
+    throw DbError(text, errorKind(m_engine, error));
 }
 
 QSqlQuery &Connection::prepared(const QString &sql, bool &fresh, std::unique_ptr<QSqlQuery> &owner)
