@@ -10,6 +10,7 @@
 #include "shared/modSysDate.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace db;
@@ -286,6 +287,42 @@ TEST_P(DataLayer, TransactionRollsBackEveryStatement)
         tx.commit();
     }
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Sinhvien")).toInt(), 4);
+}
+
+// What another workstation's write can cause is told apart from other failures,
+// so a caller can answer it with its own message.
+TEST_P(DataLayer, FailuresSayWhenAnotherWriterCausedThem)
+{
+    const auto kindOf = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const DbError &e) {
+            return e.kind();
+        }
+        return DbError::Kind(-1);
+    };
+    // A key taken, also in another case.
+    EXPECT_EQ(kindOf([this] { conn().exec(QStringLiteral("INSERT INTO Lop (MaL) VALUES ('c12abc01')")); }), DbError::Kind::Duplicate);
+    // A missing class is no other writer's doing.
+    EXPECT_EQ(kindOf([this] { conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL) VALUES ('X', 'NONE')")); }),
+              DbError::Kind::Other);
+    EXPECT_EQ(kindOf([this] { conn().exec(QStringLiteral("SELECT nothing FROM Lop")); }), DbError::Kind::Other);
+
+    // A lock another connection holds, not granted in time.
+    auto other = openSecond();
+    Transaction held(*other);
+    if (isPostgres()) {
+        other->exec(QStringLiteral("SELECT MaL FROM Lop WHERE MaL = 'C12ABC01' FOR UPDATE"));
+        Transaction tx(conn());
+        conn().exec(QStringLiteral("SET LOCAL lock_timeout = '100ms'"));
+        EXPECT_EQ(kindOf([this] { conn().exec(QStringLiteral("UPDATE Lop SET Tenlop = 'x' WHERE MaL = 'C12ABC01'")); }),
+                  DbError::Kind::Conflict);
+    } else {
+        other->exec(QStringLiteral("UPDATE Lop SET Tenlop = 'y' WHERE MaL = 'C12ABC02'"));
+        conn().exec(QStringLiteral("PRAGMA busy_timeout = 100"));
+        EXPECT_EQ(kindOf([this] { conn().exec(QStringLiteral("UPDATE Lop SET Tenlop = 'x' WHERE MaL = 'C12ABC01'")); }),
+                  DbError::Kind::Conflict);
+    }
 }
 
 TEST_P(DataLayer, KeysCascadeOnUpdate)
