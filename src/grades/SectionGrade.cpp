@@ -3,11 +3,13 @@
 #include "shared/Globals.h"
 #include "shared/Profile.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 namespace modDiem {
 
@@ -292,9 +294,6 @@ bool comesFirst(const Enrolment &a, const Enrolment &b, bool latest)
     return byCode > 0;
 }
 
-// Rows per multi-row statement: well inside the bound-value limits of both engines.
-constexpr int kResultRows = 400;
-
 } // namespace
 
 void CapnhatKetqua(const QString &maSV, const QString &maHP)
@@ -307,14 +306,21 @@ void updateCourseResults(const QStringList &students, const QString &maHP)
     if (students.isEmpty())
         return;
     const bool lastRule = profile().KetquaLanCuoi;
-    db::Transaction tx(gConnection);
+    // Its own transaction when called alone; a caller's otherwise, without a savepoint's round trips.
+    std::optional<db::Transaction> tx;
+    if (gConnection.transactionDepth() == 0)
+        tx.emplace(gConnection);
     QHash<QString, Enrolment> chosen;
-    for (qsizetype from = 0; from < students.size(); from += kResultRows) {
-        db::Params p{maHP};
-        const QString in = db::codelist::in(gConnection, QStringLiteral("A.MaSV"), students.mid(from, kResultRows), p);
+    {
+        db::Params p;
+        QVector<QVariantList> rows;
+        for (const QString &maSV : students)
+            rows << QVariantList{maSV};
+        p << maHP;
+        const QString table = db::dialect::rowsTable(gConnection, {QStringLiteral("code")}, rows, p, QStringLiteral("S"));
         gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHK, A.DHP, A.DHPBon, A.DHPChu FROM SinhvienLopHP A "
-                                           "JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHP = ? AND %1")
-                                .arg(in),
+                                           "JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHP = ? AND A.MaSV IN (SELECT S.column1 FROM %1)")
+                                .arg(table),
                             p, [&](const QSqlQuery &q) {
                                 const QString maSV = db::Value(q.value(0)).toString();
                                 // The latest section counts for the students of the college and university levels.
@@ -346,26 +352,28 @@ void updateCourseResults(const QStringList &students, const QString &maHP)
     }
     // Rows in one order for every writer, so two saves never wait on each other crosswise.
     std::sort(graded.begin(), graded.end(), [](const auto &a, const auto &b) { return a.first.toLower() < b.first.toLower(); });
-    for (qsizetype from = 0; from < graded.size(); from += kResultRows) {
-        const qsizetype n = qMin<qsizetype>(kResultRows, graded.size() - from);
-        db::Params p;
-        p.reserve(n * 7);
-        for (qsizetype i = from; i < from + n; ++i) {
-            const Enrolment &e = graded.at(i).second;
-            p << graded.at(i).first << maHP << e.dhp << e.dhpBon << e.dhpChu << e.maLHP << e.maLHP.left(3);
-        }
-        gConnection.exec(QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, DHP, DHPBon, DHPChu, MaLHP, MaHK, Loai, Ghichu) VALUES %1 "
-                                        "ON CONFLICT (MaSV, MaHP) DO UPDATE SET DHP = excluded.DHP, DHPBon = excluded.DHPBon, "
+    if (!graded.isEmpty()) {
+        QVector<QVariantList> rows;
+        rows.reserve(graded.size());
+        for (const auto &g : std::as_const(graded))
+            rows << QVariantList{g.first, g.second.dhp, g.second.dhpBon, g.second.dhpChu, g.second.maLHP, g.second.maLHP.left(3)};
+        db::Params p{maHP};
+        const QString code = QStringLiteral("code"), number = QStringLiteral("double precision"), text = QStringLiteral("text");
+        const QString table = db::dialect::rowsTable(gConnection, {code, number, number, text, code, code}, rows, p);
+        gConnection.exec(QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, DHP, DHPBon, DHPChu, MaLHP, MaHK, Loai, Ghichu) "
+                                        "SELECT V.column1, %2, V.column2, V.column3, V.column4, V.column5, V.column6, 0, NULL FROM %1 "
+                                        "WHERE 1 = 1 ON CONFLICT (MaSV, MaHP) DO UPDATE SET DHP = excluded.DHP, DHPBon = excluded.DHPBon, "
                                         "DHPChu = excluded.DHPChu, MaLHP = excluded.MaLHP, MaHK = excluded.MaHK, Loai = 0, Ghichu = NULL")
-                             .arg(QStringList(int(n), QStringLiteral("(?, ?, ?, ?, ?, ?, ?, 0, NULL)")).join(QStringLiteral(", "))),
+                             .arg(table, db::dialect::codeParameter(gConnection)),
                          p);
     }
-    for (qsizetype from = 0; from < ungraded.size(); from += kResultRows) {
+    if (!ungraded.isEmpty()) {
         db::Params p{maHP};
-        const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), ungraded.mid(from, kResultRows), p);
+        const QString in = db::codelist::inOne(gConnection, QStringLiteral("MaSV"), ungraded, p);
         gConnection.exec(QStringLiteral("DELETE FROM Ketqua WHERE MaHP = ? AND COALESCE(Loai, 0) = 0 AND %1").arg(in), p);
     }
-    tx.commit();
+    if (tx)
+        tx->commit();
 }
 
 } // namespace modDiem

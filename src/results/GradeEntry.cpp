@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <functional>
 
 namespace gradeentry {
 
@@ -476,10 +477,6 @@ QString logNote(const Sheet &s)
     return s.tenlop;
 }
 
-// Rows per multi-row statement: a mark row carries at most about fifty
-// values, so a statement stays well inside the bound-value limits of both engines.
-constexpr int kRowsPerStatement = 200;
-
 constexpr int kNoteLength = 255;
 
 // The sections of the sheet's rows, each once.
@@ -513,8 +510,10 @@ Access lockAndCheck(const Sheet &s, bool deleting)
     bool coursework = false, exam = false;
     if (s.variant.byRoom || gLaQuantri) {
         const QString p = s.variant.byRoom ? QStringLiteral("P") : QString();
-        coursework = modDeclares::CheckRight(QStringLiteral("QL_KQHT_NDL%1%2_KTR").arg(a, p));
-        exam = modDeclares::CheckRight(QStringLiteral("QL_KQHT_NDL%1%2_THI").arg(a, p));
+        const QString ktr = QStringLiteral("QL_KQHT_NDL%1%2_KTR").arg(a, p), thi = QStringLiteral("QL_KQHT_NDL%1%2_THI").arg(a, p);
+        const QStringList held = modDeclares::rightsHeld({ktr, thi});
+        coursework = held.contains(ktr, Qt::CaseInsensitive);
+        exam = held.contains(thi, Qt::CaseInsensitive);
     } else {
         const db::Recordset flags = gConnection.query(
             QStringLiteral("SELECT NhapdiemKiemtraL%1, NhapdiemThiL%1 FROM LopHP WHERE MaLHP = ?").arg(a), {s.maLHP});
@@ -619,52 +618,44 @@ QVector<QPair<QString, QStringList>> bySection(const QVector<const Student *> &r
     return out;
 }
 
-// Runs f for each slice of at most kRowsPerStatement items.
-template<typename List, typename F>
-void inSlices(const List &items, F f)
+// The type of a column's values in a list of rows: numbers, whole numbers or texts.
+QString valueType(const Column &c)
 {
-    for (qsizetype from = 0; from < items.size(); from += kRowsPerStatement)
-        f(items.mid(from, kRowsPerStatement));
+    if (c.role == Role::Fail)
+        return QStringLiteral("integer");
+    if (c.role == Role::Letter || c.role == Role::Note)
+        return QStringLiteral("text");
+    return QStringLiteral("double precision");
 }
 
-QString repeated(const QString &part, qsizetype n)
+// The rows' section and student codes, then their values, as one bound table V.
+QString rowsOf(const QStringList &types, const QVector<const Student *> &rows,
+               const std::function<void(const Student &, QVariantList &)> &values, db::Params &p)
 {
-    return QStringList(n, part).join(QStringLiteral(", "));
-}
-
-// Sets the enrolment's grade columns (and the exam marks the account typed)
-// to those of the mark rows just written, and the second-attempt admission.
-void writeEnrolments(const Sheet &s, const QVector<const Student *> &rows, const QVector<int> &enrolCols)
-{
-    QStringList sets;
-    for (int i : enrolCols)
-        sets << QStringLiteral("%1 = K.%1").arg(s.columns.at(i).key);
-    const QString copy = QStringLiteral("UPDATE SinhvienLopHP SET %1 FROM %2 K WHERE K.MaLHP = SinhvienLopHP.MaLHP AND "
-                                        "K.MaSV = SinhvienLopHP.MaSV AND SinhvienLopHP.MaLHP = ? AND ")
-                             .arg(sets.join(QStringLiteral(", ")), s.markTable());
-    for (const auto &section : bySection(rows))
-        inSlices(section.second, [&](const QStringList &students) {
-            db::Params p{section.first};
-            gConnection.exec(copy + db::codelist::in(gConnection, QStringLiteral("SinhvienLopHP.MaSV"), students, p), p);
-        });
-    // Only a first-attempt save decides who sits the second: one statement per value.
-    if (s.variant.attempt != 1)
-        return;
-    const int dhp1 = s.column(QStringLiteral("DHP1"));
-    QHash<QString, QVector<const Student *>> byValue;
+    QVector<QVariantList> table;
+    table.reserve(rows.size());
     for (const Student *st : rows) {
-        const QVariant v = secondAttempt(*st, st->cells.at(dhp1), s.diemDat);
-        byValue[v.isNull() ? QStringLiteral("NULL") : QString::number(v.toInt())] << st;
+        QVariantList row{st->maLHP, st->maSV};
+        values(*st, row);
+        table << row;
     }
-    for (auto it = byValue.cbegin(); it != byValue.cend(); ++it) {
-        const QString value = it.key(); // one of three fixed texts
-        for (const auto &section : bySection(it.value()))
-            inSlices(section.second, [&](const QStringList &students) {
-                db::Params p{section.first};
-                const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), students, p);
-                gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL2 = %1 WHERE MaLHP = ? AND %2").arg(value, in), p);
-            });
-    }
+    return db::dialect::rowsTable(gConnection, QStringList{QStringLiteral("code"), QStringLiteral("code")} + types, table, p);
+}
+
+// Sets the columns of existing rows of a table, keyed by section and student,
+// in one statement: each row is changed once in the save.
+void updateRows(const QString &table, const QStringList &columns, const QStringList &types,
+                const QVector<const Student *> &rows, const std::function<void(const Student &, QVariantList &)> &values)
+{
+    if (rows.isEmpty())
+        return;
+    QStringList sets;
+    for (int k = 0; k < columns.size(); ++k)
+        sets << QStringLiteral("%1 = V.column%2").arg(columns.at(k)).arg(k + 3);
+    db::Params p;
+    gConnection.exec(QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE %1.MaLHP = V.column1 AND %1.MaSV = V.column2")
+                         .arg(table, sets.join(QStringLiteral(", ")), rowsOf(types, rows, values, p)),
+                     p);
 }
 
 // Turns what a write that met another workstation's can still run into into
@@ -728,45 +719,82 @@ SaveResult save(Sheet &s, const QString &window)
         for (const Column &c : s.columns)
             if (isInput(c.role))
                 keys << c.key;
+        QVector<int> inputs;
+        for (int i = 0; i < s.columns.size(); ++i)
+            if (isInput(s.columns.at(i).role))
+                inputs << i;
         db::Params p;
         const QString sections = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), p);
-        const db::Recordset now =
-            gConnection.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(keys.join(QStringLiteral(", ")), s.markTable(), sections), p);
-        const QHash<QString, int> by = rowsByKey(now);
+        QHash<QString, QStringList> by; // stored inputs by student and section
+        gConnection.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(keys.join(QStringLiteral(", ")), s.markTable(), sections), p,
+                            [&](const QSqlQuery &q) {
+                                QStringList cells;
+                                for (int k = 0; k < inputs.size(); ++k)
+                                    cells << cellText(s.columns.at(inputs.at(k)), db::Value(q.value(k + 2)));
+                                by.insert(db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|') +
+                                              db::Value(q.value(1)).toString().toUpper(),
+                                          cells);
+                            });
         for (const Student *st : rows) {
-            const int row = by.value(keyOf(*st), -1);
-            for (int i = 0; i < s.columns.size(); ++i) {
-                const Column &c = s.columns.at(i);
-                if (isInput(c.role) && (row < 0 ? QString() : cellText(c, now.at(row, c.key))) != st->loaded.at(i)) {
+            const auto it = by.constFind(keyOf(*st));
+            for (int k = 0; k < inputs.size(); ++k)
+                if ((it == by.constEnd() ? QString() : it->at(k)) != st->loaded.at(inputs.at(k))) {
                     r.conflicts << nameOf(*st);
                     break;
                 }
-            }
         }
         if (!r.conflicts.isEmpty())
             return r;
 
-        // The mark rows, made or rewritten, a few hundred per statement.
-        QStringList names, updates;
+        // The mark rows: those read above rewritten, the others made, a few
+        // hundred per statement.
+        QStringList names, types;
         for (int i : written) {
             names << s.columns.at(i).key;
-            updates << QStringLiteral("%1 = excluded.%1").arg(s.columns.at(i).key);
+            types << valueType(s.columns.at(i));
         }
-        const QString row = QLatin1Char('(') + repeated(QStringLiteral("?"), names.size() + 2) + QLatin1Char(')');
-        inSlices(rows, [&](const QVector<const Student *> &slice) {
-            db::Params v;
-            v.reserve(slice.size() * (names.size() + 2));
-            for (const Student *st : slice) {
-                v << st->maLHP << st->maSV;
-                for (int i : written)
-                    v << storedValue(s.columns.at(i), st->cells.at(i));
+        const auto markValues = [&](const Student &st, QVariantList &v) {
+            for (int i : written)
+                v << storedValue(s.columns.at(i), st.cells.at(i));
+        };
+        QVector<const Student *> existing, missing;
+        for (const Student *st : rows)
+            (by.contains(keyOf(*st)) ? existing : missing) << st;
+        updateRows(s.markTable(), names, types, existing, markValues);
+        if (!missing.isEmpty()) {
+            QStringList excluded, picked;
+            for (int k = 0; k < names.size(); ++k) {
+                excluded << QStringLiteral("%1 = excluded.%1").arg(names.at(k));
+                picked << QStringLiteral("V.column%1").arg(k + 3);
             }
-            gConnection.exec(QStringLiteral("INSERT INTO %1 (MaLHP, MaSV, %2) VALUES %3 ON CONFLICT (MaLHP, MaSV) DO UPDATE SET %4")
-                                 .arg(s.markTable(), names.join(QStringLiteral(", ")), repeated(row, slice.size()),
-                                      updates.join(QStringLiteral(", "))),
+            db::Params v;
+            // A row another writer made meanwhile is rewritten, not refused.
+            gConnection.exec(QStringLiteral("INSERT INTO %1 (MaLHP, MaSV, %2) SELECT V.column1, V.column2, %3 FROM %4 WHERE 1 = 1 "
+                                            "ON CONFLICT (MaLHP, MaSV) DO UPDATE SET %5")
+                                 .arg(s.markTable(), names.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")),
+                                      rowsOf(types, missing, markValues, v), excluded.join(QStringLiteral(", "))),
                              v);
+        }
+
+        // The enrolments: the grades, the exam marks the account typed and,
+        // after a first-attempt save, who sits the second.
+        QStringList enrolNames, enrolTypes;
+        for (int i : enrolCols) {
+            enrolNames << s.columns.at(i).key;
+            enrolTypes << valueType(s.columns.at(i));
+        }
+        const bool first = s.variant.attempt == 1;
+        if (first) {
+            enrolNames << QStringLiteral("ThiL2");
+            enrolTypes << QStringLiteral("integer");
+        }
+        const int dhp1 = s.column(QStringLiteral("DHP1"));
+        updateRows(QStringLiteral("SinhvienLopHP"), enrolNames, enrolTypes, rows, [&](const Student &st, QVariantList &v) {
+            for (int i : enrolCols)
+                v << storedValue(s.columns.at(i), st.cells.at(i));
+            if (first)
+                v << secondAttempt(st, st.cells.at(dhp1), s.diemDat);
         });
-        writeEnrolments(s, rows, enrolCols);
 
         // The course results follow; a save of another section of the course
         // waits here, so each reads the other's grades as committed.
@@ -842,18 +870,18 @@ QStringList deleteGrades(Sheet &s, const QString &window)
             for (const Student &st : s.students)
                 if (access.writable.contains(st.maLHP.toUpper()))
                     rows << &st;
-            for (const auto &section : bySection(rows))
-                inSlices(section.second, [&](const QStringList &students) {
-                    db::Params p{section.first};
-                    const QString where = QStringLiteral("MaLHP = ? AND ") + db::codelist::in(gConnection, QStringLiteral("MaSV"), students, p);
-                    if (s.variant.attempt == 1) {
-                        gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(s.markTable(), where), p);
-                        gConnection.exec(kClearEnrolment + where, p);
-                    } else {
-                        clearSecondAttempt(s, where, p);
-                    }
-                    touched << students;
-                });
+            for (const auto &section : bySection(rows)) {
+                db::Params p{section.first};
+                const QString where =
+                    QStringLiteral("MaLHP = ? AND ") + db::codelist::inOne(gConnection, QStringLiteral("MaSV"), section.second, p);
+                if (s.variant.attempt == 1) {
+                    gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(s.markTable(), where), p);
+                    gConnection.exec(kClearEnrolment + where, p);
+                } else {
+                    clearSecondAttempt(s, where, p);
+                }
+                touched << section.second;
+            }
         } else {
             for (const Student &st : s.students)
                 touched << st.maSV;

@@ -41,9 +41,12 @@ QHash<QString, GradeSection> lockGradeSections(db::Connection &c, const QStringL
     QHash<QString, GradeSection> out;
     if (codes.isEmpty())
         return out;
-    db::Params p;
-    const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), codes, p);
-    c.forEach(QStringLiteral("SELECT MaLHP, MaHP, MaKND, LockND, MaGV, Tenlop FROM LopHP WHERE %1 ORDER BY MaLHP%2")
+    // A staff account's scope comes with the locked rows, in the same read.
+    db::Params p{gMaUser};
+    const QString in = db::codelist::in(c, QStringLiteral("L.MaLHP"), codes, p);
+    c.forEach(QStringLiteral("SELECT L.MaLHP, L.MaHP, L.MaKND, L.LockND, L.MaGV, L.Tenlop, "
+                             "(SELECT count(*) FROM RightsLopHP R WHERE R.MaLHP = L.MaLHP AND R.MaUser = ? AND R.Ok = 1) "
+                             "FROM LopHP L WHERE %1 ORDER BY L.MaLHP%2")
                   .arg(in, c.isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()),
               p, [&out](const QSqlQuery &q) {
                   GradeSection s;
@@ -53,21 +56,24 @@ QHash<QString, GradeSection> lockGradeSections(db::Connection &c, const QStringL
                   s.locked = db::Value(q.value(3)).toInt() != 0;
                   s.tenlop = db::Value(q.value(5)).toString();
                   // A teacher's own sections while his entry is open, as his section tree shows them.
-                  s.inScope = !gLaQuantri && !s.locked && !gMaGV.isEmpty() &&
-                              db::Value(q.value(4)).toString().compare(gMaGV, Qt::CaseInsensitive) == 0;
+                  s.inScope = gLaQuantri ? db::Value(q.value(6)).toInt() > 0
+                                         : !s.locked && !gMaGV.isEmpty() &&
+                                               db::Value(q.value(4)).toString().compare(gMaGV, Qt::CaseInsensitive) == 0;
                   out.insert(s.maLHP.toUpper(), s);
               });
-    if (gLaQuantri && !out.isEmpty()) {
-        db::Params r{gMaUser};
-        const QString scoped = db::codelist::in(c, QStringLiteral("MaLHP"), codes, r);
-        c.forEach(QStringLiteral("SELECT MaLHP FROM RightsLopHP WHERE MaUser = ? AND Ok = 1 AND %1").arg(scoped), r,
-                  [&out](const QSqlQuery &q) {
-                      auto it = out.find(db::Value(q.value(0)).toString().toUpper());
-                      if (it != out.end())
-                          it->inScope = true;
-                  });
-    }
     return out;
+}
+
+QStringList rightsHeld(const QStringList &codes)
+{
+    QStringList held;
+    if (!gLaQuantri || codes.isEmpty())
+        return held;
+    db::Params p{gMaUser};
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaND"), codes, p);
+    gConnection.forEach(QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok = 1 AND %1").arg(in), p,
+                        [&held](const QSqlQuery &q) { held << db::Value(q.value(0)).toString(); });
+    return held;
 }
 
 QString iniPath()

@@ -40,6 +40,10 @@ struct GradeSection {
 // open. Keyed by upper-case code; a section that does not exist is absent.
 QHash<QString, GradeSection> lockGradeSections(db::Connection &c, const QStringList &codes);
 
+// Of the rights, those the signed-in staff account holds (as CheckRight
+// tells each), read at once.
+QStringList rightsHeld(const QStringList &codes);
+
 // Path of the workstation INI file.
 QString iniPath();
 

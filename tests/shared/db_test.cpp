@@ -289,6 +289,44 @@ TEST_P(DataLayer, TransactionRollsBackEveryStatement)
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Sinhvien")).toInt(), 4);
 }
 
+// Codes and rows bound as one value read back as they went in, whatever they hold.
+TEST_P(DataLayer, CodesAndRowsBoundAsOneValue)
+{
+    Connection &c = conn();
+    const QStringList odd{QStringLiteral("A,B"), QStringLiteral("Q\"uote"), QStringLiteral("back\\slash"), QStringLiteral("{x}"),
+                          QStringLiteral("c12abc02")};
+    for (const QString &code : odd.mid(0, 4))
+        c.exec(QStringLiteral("INSERT INTO Lop (MaL, Tenlop) VALUES (?, ?)"), {code, code});
+    Params p;
+    const QString in = codelist::inOne(c, QStringLiteral("MaL"), odd, p);
+    QStringList found;
+    c.forEach(QStringLiteral("SELECT MaL FROM Lop WHERE %1 ORDER BY Tenlop").arg(in), p,
+              [&](const QSqlQuery &q) { found << q.value(0).toString(); });
+    // Every odd code, and a code in another case.
+    EXPECT_EQ(found.size(), 5) << found.join(QLatin1Char('|')).toStdString();
+    Params none;
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Lop WHERE %1").arg(codelist::inOne(c, QStringLiteral("MaL"), {}, none)), none).toInt(), 0);
+
+    const QVector<QVariantList> rows{{QStringLiteral("c12abc01"), 7.25, 3, QStringLiteral("Lớp \"một\"")},
+                                     {QStringLiteral("C12ABC02"), QVariant(), QVariant(), QVariant()}};
+    Params r;
+    const QString table = dialect::rowsTable(c, {QStringLiteral("code"), QStringLiteral("double precision"), QStringLiteral("integer"),
+                                                 QStringLiteral("text")},
+                                             rows, r);
+    c.exec(QStringLiteral("UPDATE Lop SET Tenlop = V.column4 FROM %1 WHERE Lop.MaL = V.column1").arg(table), r);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Tenlop FROM Lop WHERE MaL = 'C12ABC01'")).toString(), QStringLiteral("Lớp \"một\""));
+    EXPECT_TRUE(c.scalar(QStringLiteral("SELECT Tenlop FROM Lop WHERE MaL = 'C12ABC02'")).isNull());
+    Params v;
+    const QString again = dialect::rowsTable(c, {QStringLiteral("code"), QStringLiteral("double precision"), QStringLiteral("integer"),
+                                                 QStringLiteral("text")},
+                                             rows, v);
+    const Recordset back = c.query(QStringLiteral("SELECT V.column2 * 2, V.column3 + 1, V.column2 IS NULL FROM %1 ORDER BY V.column2 IS NULL").arg(again), v);
+    ASSERT_EQ(back.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(back.at(0, 0).toDouble(), 14.5);
+    EXPECT_EQ(back.at(0, 1).toInt(), 4);
+    EXPECT_EQ(back.at(1, 2).toInt(), 1);
+}
+
 // What another workstation's write can cause is told apart from other failures,
 // so a caller can answer it with its own message.
 TEST_P(DataLayer, FailuresSayWhenAnotherWriterCausedThem)

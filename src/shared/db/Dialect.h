@@ -56,6 +56,14 @@ void ensureTypes(Connection &c);
 // PostgreSQL, where an untyped text would compare the column as plain text).
 QString codeParameter(const Connection &c);
 
+// Rows of values bound as one value (a JSON array of rows) and read as a
+// table: "(SELECT ...) AS alias", whose columns alias.column1, column2, ...
+// hold each row's values typed as `types` names them: "code" (a code column's
+// type), "text", "integer" or "double precision". The statement text is one
+// whatever the number of rows, and no value is bound one by one.
+QString rowsTable(const Connection &c, const QStringList &types, const QVector<QVariantList> &rows, Params &params,
+                  const QString &alias = QStringLiteral("V"));
+
 // Takes a lock that serialises schema changes of the whole database until the
 // transaction ends (SQLite's write transaction already does).
 void lockDatabase(Connection &c, qint64 key);
