@@ -1152,15 +1152,27 @@ void Writer::theses()
                                 QStringLiteral("UV")};
         for (int k = 0; k < members.size(); ++k)
             committeeRows << QVariantList{s.code, 1, roles.at(k), m.teachers.at(members.at(k)).code};
+        // The hour and room of the defence, and for one thesis in ten a second
+        // attempt before the same members in other roles (a stream of its own,
+        // so the draws above stay as they were).
+        Rng more = rng("defence", std::uint64_t(st));
+        static const QStringList hours{QStringLiteral("8g00"), QStringLiteral("9g30"), QStringLiteral("14g00"), QStringLiteral("15g30")};
         defenceRows << QVariantList{s.code, 1, QStringLiteral("%1/QĐ-CDM").arg(1100 + st % 50), QDate(2025, 6, 20).addDays(r.below(10)),
-                                    QDate(2025, 5, 15)};
+                                    QDate(2025, 5, 15), hours.at(more.below(int(hours.size()))),
+                                    QStringLiteral("Phòng họp A.%1").arg(201 + more.below(4))};
+        if (members.size() == roles.size() && more.chance(0.1)) {
+            for (int k = 0; k < members.size(); ++k)
+                committeeRows << QVariantList{s.code, 2, roles.at(k), m.teachers.at(members.at((k + 1) % members.size())).code};
+            defenceRows << QVariantList{s.code, 2, QStringLiteral("%1/QĐ-CDM").arg(1300 + st % 50), QDate(2025, 9, 25).addDays(more.below(5)),
+                                        QDate(2025, 9, 5), hours.at(more.below(int(hours.size()))), QStringLiteral("Hội trường B")};
+        }
         // Defended theses are graded from 5.0 to 9.4, so some fall short of the 5.5 that graduates.
         theses << qMakePair(s.code, 5.0 + r.below(45) / 10.0);
     }
     Bulk committee(c, QStringLiteral("Hoidong"), {"MaSV", "Lanthu", "MaCTHD", "MaGV"});
     for (const QVariantList &row : committeeRows)
         committee.add(row);
-    Bulk defence(c, QStringLiteral("Baove"), {"MaSV", "Lanthu", "QDHoidong", "Ngaybaove", "NgayQDHoidong"});
+    Bulk defence(c, QStringLiteral("Baove"), {"MaSV", "Lanthu", "QDHoidong", "Ngaybaove", "NgayQDHoidong", "Giobaove", "Diadiembaove"});
     for (const QVariantList &row : defenceRows)
         defence.add(row);
     done(QStringLiteral("Sinhvien theses"), assigned);
