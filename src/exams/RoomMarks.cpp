@@ -117,14 +117,9 @@ namespace {
 MarksResult guardedWrite(db::Connection &c, int lan, const QVector<RoomMark> &rows, bool clear, const QString &logWindow,
                          const QString &logAction, const QString &logNote)
 {
-    try {
-        return write(c, lan, rows, clear, logWindow, logAction, logNote);
-    } catch (const db::DbError &e) {
-        if (e.isConcurrency())
-            throw db::DbError(QStringLiteral("Điểm thi của phòng vừa được lưu ở máy khác, dữ liệu chưa được lưu. "
-                                             "Hãy nạp lại danh sách rồi lưu lần nữa."));
-        throw;
-    }
+    return db::DbError::reworded(QStringLiteral("Điểm thi của phòng vừa được lưu ở máy khác, dữ liệu chưa được lưu. "
+                                                "Hãy nạp lại danh sách rồi lưu lần nữa."),
+                                 [&] { return write(c, lan, rows, clear, logWindow, logAction, logNote); });
 }
 
 } // namespace

@@ -668,7 +668,7 @@ auto guarded(F f)
     } catch (const Refused &) {
         throw;
     } catch (const db::DbError &e) {
-        if (e.isConcurrency())
+        if (e.isClash())
             throw Refused(kSavedElsewhere);
         throw;
     }

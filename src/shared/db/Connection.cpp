@@ -170,7 +170,10 @@ QString Connection::open(const ConnectionSettings &settings)
         if (m_engine == Engine::SQLite) {
             exec(QStringLiteral("PRAGMA foreign_keys = ON"));
             exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-            exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+            // A commit reaches the disk before it returns: a payment whose
+            // receipt was printed survives a power cut, and its number is
+            // never handed out again.
+            exec(QStringLiteral("PRAGMA synchronous = FULL"));
             const QVariant h = database().driver()->handle();
             if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
                 void *handle = *static_cast<void *const *>(h.data());
@@ -287,30 +290,32 @@ QVariant Connection::dateValue(const QVariant &v)
     return v;
 }
 
-namespace {
-
-// PostgreSQL gives its SQLSTATE; SQLite its result code and, for a key, a text
-// naming the kind of constraint.
-DbError::Kind errorKind(Engine engine, const QSqlError &error)
+DbError::Kind Connection::clashOf(Engine engine, const QSqlError &error)
 {
     const QString code = error.nativeErrorCode();
     if (engine == Engine::PostgreSQL) {
+        // SQLSTATE: unique_violation; serialization_failure, deadlock_detected,
+        // lock_not_available.
         if (code == QLatin1String("23505"))
             return DbError::Kind::Duplicate;
         if (code == QLatin1String("40001") || code == QLatin1String("40P01") || code == QLatin1String("55P03"))
-            return DbError::Kind::Conflict;
+            return DbError::Kind::Busy;
         return DbError::Kind::Other;
     }
-    // The primary code is the low byte of an extended one.
-    const int primary = code.toInt() & 0xff;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return DbError::Kind::Conflict;
-    if (error.databaseText().startsWith(QLatin1String("UNIQUE constraint failed")))
-        return DbError::Kind::Duplicate;
+    if (engine == Engine::SQLite) {
+        // Extended result codes: SQLITE_BUSY and SQLITE_LOCKED in any of their
+        // forms; SQLITE_CONSTRAINT_UNIQUE and _PRIMARYKEY.
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        if (!ok)
+            return DbError::Kind::Other;
+        if ((n & 0xff) == 5 || (n & 0xff) == 6)
+            return DbError::Kind::Busy;
+        if (n == 2067 || n == 1555)
+            return DbError::Kind::Duplicate;
+    }
     return DbError::Kind::Other;
 }
-
-} // namespace
 
 void Connection::fail(const QSqlError &error, const QString &sql) const
 {
@@ -320,7 +325,10 @@ void Connection::fail(const QSqlError &error, const QString &sql) const
     if (text.isEmpty())
         text = QStringLiteral("Lỗi cơ sở dữ liệu.");
     Q_UNUSED(sql);
-    throw DbError(text, errorKind(m_engine, error));
+    const DbError::Kind clash = clashOf(m_engine, error);
+    if (clash != DbError::Kind::Other)
+        throw DbError(clash, text);
+    throw DbError(text);
 }
 
 QSqlQuery &Connection::prepared(const QString &sql, bool &fresh, std::unique_ptr<QSqlQuery> &owner)
