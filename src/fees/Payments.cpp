@@ -5,6 +5,7 @@
 #include "shared/db/Dialect.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
+#include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 
 #include <QDateTime>
@@ -59,8 +60,17 @@ void check(const Payment &p)
         throw db::DbError(QStringLiteral("Chưa chọn học kỳ hoặc khoản thu."));
     if (!p.ngaynop.isValid())
         throw db::DbError(QStringLiteral("Ngày nộp không hợp lệ."));
+    if (p.sotien <= 0 || p.sotien > modGlobal::kTienToida)
+        throw db::DbError(QStringLiteral("Số tiền không hợp lệ."));
     if (p.thue < 0)
         throw db::DbError(QStringLiteral("Thuế suất không hợp lệ."));
+    (void)p.sotienthu(); // refuses a tax that does not fit 64 bits
+}
+
+// Tuition is collected under one right, the other fees under another.
+void requireCollectRight(const Payment &p)
+{
+    modDeclares::RequireRight({p.maHK == MaHKToankhoa ? QStringLiteral("QL_HP_NHAPKK") : QStringLiteral("QL_HP_NHAPHP")});
 }
 
 QVariant orNull(const QString &text)
@@ -94,6 +104,7 @@ Payment addPayment(Payment p, const PaymentLog &log)
     check(p);
     p.maUser = gMaUser;
     db::Transaction tx(gConnection);
+    requireCollectRight(p);
     for (int attempt = 1;; ++attempt) {
         try {
             // A savepoint: a collision undoes the insert alone.
@@ -122,7 +133,7 @@ Payment addPayment(Payment p, const PaymentLog &log)
     return p;
 }
 
-void updatePayment(const Payment &p, const PaymentLog &log, const QString &fromMaKT)
+Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fromMaKT)
 {
     check(p);
     const QString storedKT = fromMaKT.isEmpty() ? p.maKT : fromMaKT;
@@ -133,10 +144,10 @@ void updatePayment(const Payment &p, const PaymentLog &log, const QString &fromM
     requireOwner(*stored);
     Payment q = p;
     q.maUser = gMaUser;
-    if (!stored->maLPT.isEmpty()) {
-        q.maLPT = stored->maLPT;
-        q.soCT = stored->soCT;
-    }
+    // A receipt already handed out keeps its type and number.
+    q.maLPT = stored->maLPT;
+    q.soCT = stored->soCT;
+    q.iddst = stored->iddst;
     gConnection.exec(QStringLiteral("UPDATE Hocphi SET MaKT = ?, Lydo = ?, Ghichu = ?, SoCT = ?, Sotien = ?, thue = ?, "
                                     "Sotienthu = ?, MaLPT = ?, Ngaynop = ?, MaUser = ?, Hinhthucthanhtoan = ? "
                                     "WHERE MaSV = ? AND MaHK = ? AND MaKT = ? AND Lan = ?"),
@@ -147,6 +158,7 @@ void updatePayment(const Payment &p, const PaymentLog &log, const QString &fromM
         PhanboHocphiSV(q.maSV);
     writeLog(log, q);
     tx.commit();
+    return q;
 }
 
 void deletePayment(const QString &maSV, const QString &maHK, const QString &maKT, qint64 lan, const PaymentLog &log)

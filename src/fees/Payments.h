@@ -44,7 +44,10 @@ struct PaymentLog {
     std::function<QString(const Payment &)> note;
 };
 
-// Adds the payment for the signed-in account: Lan is the next of the
+// Adds the payment for the signed-in account, which must hold the right to
+// collect tuition (QL_HP_NHAPHP) or, for the other fees, QL_HP_NHAPKK,
+// checked inside the transaction. An amount of 0 or less, above
+// modGlobal::kTienToida, or whose tax does not fit 64 bits is refused. Lan is the next of the
 // student's payments of that term (over every fee item); with a receipt type
 // the receipt number is made from its numbering. Both are made inside the
 // transaction against unique indexes, and made again when another workstation
@@ -53,10 +56,11 @@ struct PaymentLog {
 Payment addPayment(Payment p, const PaymentLog &log);
 
 // Rewrites the stored payment (student, term, item, Lan) with p's values,
-// keeping its receipt number when a receipt type numbered it. Only the
-// account that entered the payment may change it. With fromMaKT the stored
-// row is the one of that item and moves to p's item, keeping its Lan.
-void updatePayment(const Payment &p, const PaymentLog &log, const QString &fromMaKT = {});
+// keeping its receipt type and number as stored (the receipt handed out is
+// that one). Only the account that entered the payment may change it. With
+// fromMaKT the stored row is the one of that item and moves to p's item,
+// keeping its Lan. Returns the payment as stored, whose receipt is printed.
+Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fromMaKT = {});
 
 // Deletes the payment, releases its collection-list line and numbers the
 // student's remaining payments of the term 1, 2, 3 ... again. Only the

@@ -304,7 +304,7 @@ void frmThuHocphi::cmdSave_Click()
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         if (rewrite) {
             p->lan = GridLN->CellData(row, 1).toLongLong();
-            modHocphi::updatePayment(*p, logFor(kCuasoHP, QStringLiteral("Sửa thông tin")));
+            *p = modHocphi::updatePayment(*p, logFor(kCuasoHP, QStringLiteral("Sửa thông tin")));
         } else {
             *p = modHocphi::addPayment(*p, logFor(kCuasoHP, QStringLiteral("Thu mới")));
         }

@@ -74,8 +74,14 @@ frmThuKhoankhac::frmThuKhoankhac(QWidget *parent)
 
 bool frmThuKhoankhac::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtSotien && event->type() == QEvent::FocusIn)
-        txtSotien->setText(QString::number(modGlobal::ValTien(txtSotien->text())));
+    // Plain digits to edit; a text that is no amount stays as typed.
+    if (watched == txtSotien && event->type() == QEvent::FocusIn) {
+        const QString t = txtSotien->text().trimmed();
+        if (t.isEmpty())
+            txtSotien->setText(QStringLiteral("0"));
+        else if (const std::optional<qint64> amount = modGlobal::DocTien(t))
+            txtSotien->setText(QString::number(*amount));
+    }
     return PaymentEntry::eventFilter(watched, event);
 }
 
@@ -203,7 +209,7 @@ void frmThuKhoankhac::cmdSave_Click()
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         if (rewrite) {
             p->lan = GridLN->CellText(row, lnLan).toLongLong();
-            modHocphi::updatePayment(*p, logFor(kCuasoKK, QStringLiteral("Sửa thông tin")), m_shownMaKT);
+            *p = modHocphi::updatePayment(*p, logFor(kCuasoKK, QStringLiteral("Sửa thông tin")), m_shownMaKT);
         } else {
             *p = modHocphi::addPayment(*p, logFor(kCuasoKK, QStringLiteral("Thêm mới")));
         }

@@ -268,9 +268,8 @@ QString verdictOf(const Requirements &req, const StudentReview &s)
         const ElectiveGroup &g = req.groups.at(i);
         const float got = i < int(s.groups.size()) ? s.groups.at(i) : 0.0f;
         const QString head = QStringLiteral("Số TCTL tự chọn nhóm ") + QString::number(i + 1);
-        if (g.rule == QLatin1String("=") && got != g.toChoose)
-            return head + QStringLiteral(" <> ") + singleText(g.toChoose);
-        if (g.rule == QLatin1String(">=") && got < g.toChoose)
+        // "=" and ">=" alike are met once the passed credits reach the quota.
+        if ((g.rule == QLatin1String("=") || g.rule == QLatin1String(">=")) && got < g.toChoose)
             return head + QStringLiteral(" < ") + singleText(g.toChoose);
     }
     if (s.conditional < req.requiredConditional)
@@ -287,7 +286,7 @@ QString verdictOf(const Requirements &req, const StudentReview &s)
 QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &statuses, const ReviewOptions &o)
 {
     // The students: codes that begin with the class code, in the chosen specialisation.
-    db::Params p{db::dialect::likePattern(req.maL, false, true)};
+    db::Params p{db::dialect::likePrefix(req.maL)};
     QString cn = QStringLiteral("A.MaCNG IS NULL");
     if (!req.maCNG.isEmpty()) {
         cn = QStringLiteral("A.MaCNG = ?");
@@ -457,7 +456,7 @@ float leadingNumber(const QString &text)
 
 QVector<MasterReview> reviewMasters(const QString &maL, const QList<int> &statuses)
 {
-    db::Params p{kMaHPLuanvan, db::dialect::likePattern(maL, false, true)};
+    db::Params p{kMaHPLuanvan, db::dialect::likePrefix(maL)};
     const QString status = statusCondition(statuses, p);
     QVector<MasterReview> out;
     gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, A.TenDetai, A.BaoveLV, K.Loai, K.DHP, "

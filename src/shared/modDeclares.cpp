@@ -1,6 +1,7 @@
 #include "shared/modDeclares.h"
 
 #include "shared/Globals.h"
+#include "shared/db/DbError.h"
 #include "shared/Ini.h"
 #include "shared/Paths.h"
 
@@ -33,6 +34,14 @@ bool CheckRight(const QString &maND)
         return false;
     return gConnection.scalar(QStringLiteral("SELECT Ok FROM Rights WHERE MaUser = ? AND MaND = ?"), {gMaUser, maND})
         .toBool();
+}
+
+void RequireRight(std::initializer_list<QString> anyOf)
+{
+    for (const QString &r : anyOf)
+        if (CheckRight(r))
+            return;
+    throw db::DbError(QStringLiteral("Không được phân quyền sử dụng."));
 }
 
 QString iniPath()
