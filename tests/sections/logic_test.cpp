@@ -197,10 +197,10 @@ protected:
                 count(QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0"), {L}),
                 count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaLHP = ?"), {L}), dadangky(L)};
     }
-    // A request as the registration windows make it; the message of a refusal.
+    // A request as the registration window of one student makes it; the message of a refusal.
     QString registerInto(const QString &maSV, const QString &maLHP, const QDateTime &when)
     {
-        return modDangkyHP::Dangky({maSV}, maLHP, modDangkyHP::Cach::DanhSach, when, QStringLiteral("DS"), QStringLiteral("Đăng ký"))
+        return modDangkyHP::Dangky({maSV}, maLHP, modDangkyHP::Cach::MotSV, when, QStringLiteral("DS"), QStringLiteral("Đăng ký"))
             .text;
     }
 };
@@ -211,8 +211,8 @@ TEST_P(Registration, RequestEnrolmentAndRemovalKeepTheCount)
 {
     EXPECT_EQ(registerInto(A, L, kT0.addSecs(60)), QString());
     EXPECT_EQ(registerInto(B, L, kT0), QString());
-    EXPECT_TRUE(registerInto(A, L, kT0).contains(modDangkyHP::kDaDangkyLHP));
-    EXPECT_TRUE(registerInto(C, L, kT0).contains(modDangkyHP::kDuSoluong));
+    EXPECT_EQ(registerInto(A, L, kT0), modDangkyHP::kDaDangkyLHP);
+    EXPECT_EQ(registerInto(C, L, kT0), modDangkyHP::kDuSoluong);
     EXPECT_EQ(registerInto(C, QStringLiteral("241CNT210599"), kT0), modDangkyHP::kChuaChonLHP);
     EXPECT_EQ(state(), (State{2, 2, 0, 2}));
 

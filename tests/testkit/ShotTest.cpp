@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace testkit {
@@ -65,6 +66,13 @@ void ShotTest::TearDown()
 QString ShotTest::pick(const QString &sql, const db::Params &params)
 {
     return m_db.scalar(sql, params).toString();
+}
+
+QStringList ShotTest::picks(const QString &sql, const db::Params &params)
+{
+    QStringList out;
+    m_db.forEach(sql, params, [&out](const QSqlQuery &q) { out << q.value(0).toString(); });
+    return out;
 }
 
 std::string ShotTest::shoot(const QString &window, const QString &out, const QStringList &args, const QStringList &shows)

@@ -21,6 +21,10 @@ protected:
     static QString home();
     // One value of a query on the generated database.
     QString pick(const QString &sql, const db::Params &params = {});
+    // Every value of the first column of a query on the generated database.
+    QStringList picks(const QString &sql, const db::Params &params = {});
+    // The generated term under way: the last with sections.
+    QString currentTerm() { return pick(QStringLiteral("SELECT MAX(MaHK) FROM LopHP")); }
     // Pictures one window; returns what went wrong, "" when the picture is
     // there. A picture is refused when it is blank, when the window raised a
     // critical message while loading, or when a text of `shows` (each read

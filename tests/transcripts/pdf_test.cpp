@@ -122,11 +122,11 @@ TEST_P(TranscriptPdf, CumulativeTranscriptListsEachPassedCourseOfTheCurriculumWi
     m_codes = QStringList{code};
     const QString specialisation = conn().scalar(QStringLiteral("SELECT MaCNG FROM Sinhvien WHERE MaSV = ?"), {code}).toString();
     struct Line {
-        QString maso, grade;
+        QString name, grade;
     };
     QVector<Line> lines;
     double credits = 0;
-    conn().forEach(QStringLiteral("SELECT H.Maso, K.DHP, K.Loai, C.Sotinchi FROM Ketqua K JOIN Hocphan H ON H.MaHP = K.MaHP "
+    conn().forEach(QStringLiteral("SELECT H.Hocphan, K.DHP, K.Loai, C.Sotinchi FROM Ketqua K JOIN Hocphan H ON H.MaHP = K.MaHP "
                                   "JOIN CTDTLop C ON C.MaHP = K.MaHP AND C.MaL = ? AND (C.MaCN = '000' OR C.MaCN = ?) "
                                   "WHERE K.MaSV = ? AND (K.Loai = 1 OR K.DHP >= ?)"),
                    {code.left(8), specialisation, code, double(modGlobal::GetDiemDat(code.left(1)))}, [&](const QSqlQuery &q) {
@@ -141,10 +141,9 @@ TEST_P(TranscriptPdf, CumulativeTranscriptListsEachPassedCourseOfTheCurriculumWi
     for (const Line &l : std::as_const(lines)) {
         const bool shown = std::any_of(rows.cbegin(), rows.cend(), [&](const QString &row) {
             static const QRegularExpression word(QStringLiteral("\\s+"));
-            const QStringList cells = row.split(word, Qt::SkipEmptyParts);
-            return cells.contains(l.maso) && (l.grade.isEmpty() || cells.contains(l.grade));
+            return row.contains(l.name.left(24)) && (l.grade.isEmpty() || row.split(word, Qt::SkipEmptyParts).contains(l.grade));
         });
-        EXPECT_TRUE(shown) << l.maso.toStdString() << " " << l.grade.toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(shown) << l.name.toStdString() << " " << l.grade.toStdString() << "\n" << text.toStdString();
     }
     // No other course: the credits they add up to.
     EXPECT_TRUE(text.contains(QStringLiteral("Tổng số tín chỉ tích lũy : %1").arg(credits))) << credits << "\n" << text.toStdString();
