@@ -42,9 +42,9 @@ void XoaSVHet(const QString &maSV)
                      {maSV});
     for (const char *table : kStudentTables)
         gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaSV = ?").arg(QLatin1String(table)), {maSV});
-    const QString note = GetSVHienthi(maSV);
+    // The log entry goes with the delete: both stay or neither.
+    modHethong::GhiNhatky(QString(), QStringLiteral("Xoá sinh viên"), GetSVHienthi(maSV));
     gConnection.exec(QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = ?"), {maSV});
-    modHethong::GhiNhatky(QString(), QStringLiteral("Xoá sinh viên"), note);
     tx.commit();
 }
 
