@@ -276,10 +276,11 @@ TEST_P(PaymentWindows, OtherFeesShareOneNumbering)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi")), 1);
 }
 
-// Where the other-fee window goes beyond its description, deliberately: a
-// tuition payment taken there is spread over the enrolments at once, a
-// deleted payment frees its collection-list line, and a tax rate that is no
-// rate is refused, as in the tuition window.
+// The other-fee window keeps the data in step as the tuition window does: a
+// tuition payment taken there is spread over the enrolments at once (else
+// they show it owed until some later run), a deleted payment frees its
+// collection-list line (else the line counts as posted for ever), and a tax
+// rate that is no rate is refused.
 TEST_P(PaymentWindows, OtherFeeWindowKeepsTuitionAndListsInStep)
 {
     ini("OPTION", "Sophieuthutudong", QStringLiteral("0"));
