@@ -233,7 +233,7 @@ Loi Dangky(const QStringList &students, const QString &maLHP, Cach cach, const Q
     return {};
 }
 
-Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction, bool lockShown)
+Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction)
 {
     db::Transaction tx(gConnection);
     const Section sec = readSection(maLHP);
@@ -248,7 +248,7 @@ Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, con
     const QString needing = modCTDT::KiemtraHuySonghanh(s, d, maLHP, sec.maHP, sec.maHK);
     if (!needing.isEmpty())
         loi.text = kViphamSonghanh + needing;
-    else if (sec.lockDK == 1 || lockShown)
+    else if (sec.lockDK == 1)
         loi.text = kDaKhoa;
     else if (modDiem::CoDiemLHP(maSV, maLHP))
         loi.text = kDaCoDiem;

@@ -56,14 +56,12 @@ Loi Kiemtra(const QStringList &students, const QString &maLHP, Cach cach);
 Loi Dangky(const QStringList &students, const QString &maLHP, Cach cach, const QDateTime &when,
            const QString &logWindow, const QString &logAction);
 
-// Cancels the student's registration of the section. Refused, tested in this
-// order, when another registration of the term needs this course as its
-// parallel course, when the section is locked (in the database, or as the
-// caller's list showed it: lockShown), or when the student has a grade row
-// there; else the request, the enrolment with its marks and attendance go,
-// the section is recounted and the student's payments are spread again, with
-// the log entry, in one transaction.
-Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction,
-        bool lockShown = false);
+// Cancels the student's registration of the section: refused when another
+// registration of the term needs this course as its parallel course, when
+// the section is locked, or when the student has a grade row there; else the
+// request, the enrolment with its marks and attendance go, the section is
+// recounted and the student's payments are spread again, with the log entry,
+// in one transaction.
+Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction);
 
 } // namespace modDangkyHP

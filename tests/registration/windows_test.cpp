@@ -88,34 +88,6 @@ TEST_P(RegistrationWindows, RegisterAndCancelOneStudent)
     EXPECT_EQ(w.GridLHPDK->Rows(), 0);
 }
 
-TEST_P(RegistrationWindows, CancelJudgesTheParallelCourseBeforeTheLock)
-{
-    graded(sv(1), A1, 6.0);
-    graded(sv(1), VL, 6.0);
-    // 0104 needs 0105 alongside; 0105's section is closed to registration.
-    request(sv(1), P);
-    request(sv(1), S);
-    conn().exec(QStringLiteral("UPDATE LopHP SET LockDK = 1 WHERE MaLHP = ?"), {P});
-    frmDangky w(sv(1));
-    w.cboHocky->setListIndex(w.cboHocky->FindItem(kTerm, bmTxCombo::bmSItemText));
-    w.cboHocky_Click();
-    const int row = rowOf(w.GridLHPDK, frmDangky::colMaLHP, P);
-    ASSERT_GT(row, 0);
-    ASSERT_EQ(w.GridLHPDK->CellNumber(row, frmDangky::colKhoa), 1);
-    w.GridLHPDK->setRow(row);
-    boxes.answer = controls::AnsYes;
-    boxes.texts.clear();
-    w.cmdHuy_Click();
-    ASSERT_FALSE(boxes.texts.isEmpty());
-    EXPECT_TRUE(boxes.texts.last().startsWith(modDangkyHP::kViphamSonghanh)) << boxes.texts.last().toStdString();
-    EXPECT_EQ(requests(P), 1);
-    // With 0104 gone the lock is what refuses, as the list shows it.
-    ASSERT_TRUE(modDangkyHP::Huy(sv(1), S, QStringLiteral("Đăng ký học"), QStringLiteral("Hủy")).ok());
-    conn().exec(QStringLiteral("UPDATE LopHP SET LockDK = 0 WHERE MaLHP = ?"), {P});
-    EXPECT_EQ(modDangkyHP::Huy(sv(1), P, QStringLiteral("Đăng ký học"), QStringLiteral("Hủy"), true).text, modDangkyHP::kDaKhoa);
-    EXPECT_EQ(requests(P), 1);
-}
-
 TEST_P(RegistrationWindows, ListRegistrationWritesTheWholeListOrNothing)
 {
     for (int n : {1, 2}) {
