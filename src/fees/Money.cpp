@@ -33,20 +33,6 @@ qint64 money(const db::Value &v)
     return rounding::halfEven(v.toDouble());
 }
 
-qint64 divHalfEven(qint64 numerator, qint64 denominator)
-{
-    qint64 q = numerator / denominator;
-    qint64 r = numerator % denominator;
-    if (r < 0) { // floor division, remainder in [0, denominator)
-        r += denominator;
-        --q;
-    }
-    const qint64 twice = 2 * r;
-    if (twice > denominator || (twice == denominator && (q & 1)))
-        ++q;
-    return q;
-}
-
 namespace {
 
 // numerator / denominator rounded half to even, in 128 bits (denominator > 0).
@@ -54,7 +40,7 @@ __int128 divHalfEven128(__int128 numerator, __int128 denominator)
 {
     __int128 q = numerator / denominator;
     __int128 r = numerator % denominator;
-    if (r < 0) {
+    if (r < 0) { // floor division, remainder in [0, denominator)
         r += denominator;
         --q;
     }
@@ -63,6 +49,16 @@ __int128 divHalfEven128(__int128 numerator, __int128 denominator)
         ++q;
     return q;
 }
+
+} // namespace
+
+qint64 divHalfEven(qint64 numerator, qint64 denominator)
+{
+    // A quotient by a positive denominator always fits the numerator's width.
+    return qint64(divHalfEven128(numerator, denominator));
+}
+
+namespace {
 
 qint64 toMoney(__int128 v)
 {
