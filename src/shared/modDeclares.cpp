@@ -1,6 +1,7 @@
 #include "shared/modDeclares.h"
 
 #include "shared/Globals.h"
+#include "shared/db/DbError.h"
 #include "shared/Ini.h"
 #include "shared/Paths.h"
 #include "shared/db/CodeList.h"
@@ -74,6 +75,14 @@ QStringList rightsHeld(const QStringList &codes)
     gConnection.forEach(QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok = 1 AND %1").arg(in), p,
                         [&held](const QSqlQuery &q) { held << db::Value(q.value(0)).toString(); });
     return held;
+}
+
+void RequireRight(std::initializer_list<QString> anyOf)
+{
+    for (const QString &r : anyOf)
+        if (CheckRight(r))
+            return;
+    throw db::DbError(QStringLiteral("Không được phân quyền sử dụng."));
 }
 
 QString iniPath()

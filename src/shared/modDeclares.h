@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 namespace modDeclares {
 
@@ -25,6 +26,9 @@ void WriteIniDB(const QString &section, const QString &name, const QString &valu
 // the code has Ok set. A teacher account (gLaQuantri false) holds none, even
 // when its login equals a staff account's name.
 bool CheckRight(const QString &maND);
+// For write routines, inside their transaction: throws db::DbError with
+// "Không được phân quyền sử dụng." unless the account holds one of the rights.
+void RequireRight(std::initializer_list<QString> anyOf);
 
 // A course section as a write of its grades finds it inside its transaction.
 struct GradeSection {

@@ -254,6 +254,25 @@ TEST_P(DataLayer, CodeListsAreBound)
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE ") + where, p).toInt(), 2);
 }
 
+TEST_P(DataLayer, CodePrefixesMatchTheirCharactersOnly)
+{
+    // A class code with a wildcard character begins nothing but its own students' codes.
+    conn().exec(QStringLiteral("INSERT INTO Lop (MaL, Tenlop) VALUES (?, ?)"), {QStringLiteral("C12_BC01"), QStringLiteral("Lớp _")});
+    conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL) VALUES (?, ?)"), {QStringLiteral("C12_BC01_001"), QStringLiteral("C12_BC01")});
+    const auto count = [&](const QString &prefix) {
+        return conn()
+            .scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE %1").arg(dialect::likeLiteral(QStringLiteral("MaSV"))),
+                    {dialect::likePrefix(prefix)})
+            .toInt();
+    };
+    EXPECT_EQ(count(QStringLiteral("C12ABC01")), 5);
+    EXPECT_EQ(count(QStringLiteral("C12_BC01")), 1);
+    EXPECT_EQ(count(QStringLiteral("C12%")), 0);
+    EXPECT_EQ(count(QStringLiteral("C12\\")), 0);
+    EXPECT_EQ(count(QStringLiteral("c12abc01_00")), 5); // codes compare in any case
+    EXPECT_EQ(count(QString()), 6);
+}
+
 TEST_P(DataLayer, TransactionRollsBackEveryStatement)
 {
     try {

@@ -73,6 +73,11 @@ QString likePattern(const QString &typed, bool prefix, bool suffix)
     return p;
 }
 
+QString likePrefix(const QString &code)
+{
+    return likePattern(code, false, true);
+}
+
 QString orderText(const Connection &c, const QString &expr)
 {
     return c.isSQLite() ? QStringLiteral("%1 COLLATE %2").arg(expr, QLatin1String(kSqliteVietnamese))

@@ -28,6 +28,9 @@ QString courseLevel(const QString &column, char lo, char hi);
 // Returns "expr LIKE ? ESCAPE '\'" and the pattern for the bound value.
 QString likeLiteral(const QString &expr);
 QString likePattern(const QString &typed, bool prefix = true, bool suffix = true);
+// The pattern of likeLiteral for "begins with the code": a code holding % or _
+// matches only codes that begin with exactly those characters.
+QString likePrefix(const QString &code);
 // A text expression for ORDER BY in Vietnamese order, upper and lower case alike
 // (SQLite: the connection's own collation; PostgreSQL: ICU's Vietnamese).
 QString orderText(const Connection &c, const QString &expr);
