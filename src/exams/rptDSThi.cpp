@@ -68,9 +68,7 @@ void rptDSThi::LoadThongsoBC()
     // A report without its settings row prints with ordinary heights.
     m_rowHeight = rh.toInt() > 0 ? rh.toInt() : 300;
     m_headerHeight = hh.toInt() > 0 ? hh.toInt() : 600;
-    QString title = GetTruongBaocao(kMaBC, QStringLiteral("Tieude"));
-    if (title.isEmpty())
-        title = gTiengViet ? QStringLiteral("Danh sách thi") : QStringLiteral("Exam list");
+    QString title = GetTieudeBaocao(kMaBC, QStringLiteral("Danh sách thi"), QStringLiteral("Exam list"));
     if (m_lan != 1)
         title += QLatin1Char(' ') + GetNoidungBC(QStringLiteral("l2"));
     lblTieude1->caption = title.toUpper();

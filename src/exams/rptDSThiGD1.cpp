@@ -81,7 +81,8 @@ void rptDSThiGD1::LoadThongsoBC()
                             m_captions << q.value(0).toString() + QStringLiteral(" (") +
                                               QString::number(q.value(1).toDouble()) + QLatin1Char(')');
                         });
-    QString title = GetTruongBaocao(kMaBCGD1, QStringLiteral("Tieude"));
+    QString title = GetTieudeBaocao(kMaBCGD1, QStringLiteral("Danh sách thi, ghi điểm"),
+                                    QStringLiteral("Exam attendance and grade sheet"));
     if (m_lan != 1)
         title += QLatin1Char(' ') + GetNoidungBC(QStringLiteral("l2"));
     lblTieude1->caption = title.toUpper();

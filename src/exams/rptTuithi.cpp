@@ -38,7 +38,8 @@ QString HanNopBaithi(const QDate &ngaythi)
     return ngaythi.isValid() ? ngaythi.addDays(kHanNop).toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-rptTuithiBase::rptTuithiBase(const QString &maBC, int columns) : m_columns(columns)
+rptTuithiBase::rptTuithiBase(const QString &maBC, int columns, const QString &titleVN, const QString &titleEN)
+    : m_columns(columns), m_titleVN(titleVN), m_titleEN(titleEN)
 {
     reportCode = maBC;
     reportHeader().height = 0;
@@ -105,7 +106,7 @@ void rptTuithiBase::TaoNhanPhongthi(const exams::ExamRoom &room, float top)
     float y = top + 150;
     BuildRptHeaderDonvi(*this, reportCode, y, QStringLiteral("Detail"));
     y += 300;
-    label(0, y, m_w, m_hh, GetTruongBaocao(reportCode, QStringLiteral("Tieude")).toUpper(), true, 14, 2, 1, "TDBC1");
+    label(0, y, m_w, m_hh, GetTieudeBaocao(reportCode, m_titleVN, m_titleEN).toUpper(), true, 14, 2, 1, "TDBC1");
     y += m_hh + 300;
     const QString hocphan = modGlobal::GetFieldValue(QStringLiteral("Hocphan"), QStringLiteral("MaHP"), room.maPT.mid(3, 4),
                                                      gTiengViet ? QStringLiteral("Hocphan") : QStringLiteral("HocphanEN"));
@@ -152,7 +153,8 @@ void rptTuithiBase::ReportStart()
     ClearHyperlinks(*this);
 }
 
-rptTuidethi::rptTuidethi() : rptTuithiBase(QStringLiteral("TUIDETHI"), 4)
+rptTuidethi::rptTuidethi()
+    : rptTuithiBase(QStringLiteral("TUIDETHI"), 4, QStringLiteral("Túi đựng đề thi"), QStringLiteral("Exam paper envelope"))
 {
     m_lecturer = true;
 }
@@ -176,7 +178,10 @@ void rptTuidethi::TaoPhanduoi(const exams::ExamRoom &, float y)
     }
 }
 
-rptTuibaithi::rptTuibaithi() : rptTuithiBase(QStringLiteral("TUIBAITHI"), 5) {}
+rptTuibaithi::rptTuibaithi()
+    : rptTuithiBase(QStringLiteral("TUIBAITHI"), 5, QStringLiteral("Túi đựng bài thi"), QStringLiteral("Answer script envelope"))
+{
+}
 
 void rptTuibaithi::TaoPhanduoi(const exams::ExamRoom &room, float y)
 {

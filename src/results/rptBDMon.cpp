@@ -65,6 +65,15 @@ bool sectionFlag(const QString &maLHP, const QString &column)
     return !rs.isEmpty() && rs.at(0, 0).toBool();
 }
 
+bool hasSecondAttempt(const QString &maLHP)
+{
+    return !gConnection
+                .scalar(QStringLiteral("SELECT 1 FROM KetquaLopHP1 WHERE MaLHP = ? AND (CT2 IS NOT NULL OR DHP2 IS NOT NULL) "
+                                       "UNION ALL SELECT 1 FROM SinhvienLopHP WHERE MaLHP = ? AND CT2 IS NOT NULL LIMIT 1"),
+                        {maLHP, maLHP})
+                .isNull();
+}
+
 } // namespace
 
 rptBDMon::rptBDMon(int kind) : m_kind(kind), m_code(kind == 1 ? QStringLiteral("BDLHP1") : QStringLiteral("BDLHP2"))
@@ -116,9 +125,11 @@ void rptBDMon::SetupReportBD(const QString &maLHP, int lan)
 {
     const QString formulaColumn = m_kind == 1 ? QStringLiteral("MaCT1") : QStringLiteral("MaCT2");
     const QString formula = modGlobal::GetFieldValue(QStringLiteral("LopHP"), QStringLiteral("MaLHP"), maLHP, formulaColumn);
-    // Kind 2 always shows two attempts; kind 1 a second one when the section asks for it.
+    // Kind 2 always shows two attempts; kind 1 the second one on its own
+    // sheet and whenever the section holds second-attempt marks, so no stored
+    // mark is left off and no sheet carries an empty column.
     int attempts = m_kind == 1 ? 1 : 2;
-    if (m_kind == 1 && sectionFlag(maLHP, QStringLiteral("L2")))
+    if (m_kind == 1 && (lan == 2 || hasSecondAttempt(maLHP)))
         attempts = 2;
     if (sectionFlag(maLHP, QStringLiteral("L3")))
         attempts = 3;

@@ -13,6 +13,7 @@
 #include "shared/modFillbar.h"
 #include "shared/modGlobal.h"
 #include "transcripts/TranscriptFlow.h"
+#include "shared/db/Dialect.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -180,8 +181,8 @@ QVector<TermStudent> rptTermTranscript::loadGroup(const QStringList &codes) cons
         periodTest = QStringLiteral(" AND B.MaHK = ?");
         periodParams << mKy;
     } else if (m_period == Period::Year) {
-        periodTest = QStringLiteral(" AND B.MaHK LIKE ?");
-        periodParams << mKy + QLatin1Char('%');
+        periodTest = QStringLiteral(" AND ") + db::dialect::likeLiteral(QStringLiteral("B.MaHK"));
+        periodParams << db::dialect::likePrefix(mKy);
     }
     QString nameColumn = QStringLiteral("Hocphan") + mNgonngu;
     if (!mNgonngu.isEmpty() && !modGlobal::KiemtraCot(QStringLiteral("Hocphan"), nameColumn))

@@ -39,7 +39,7 @@ TEST_P(RegistrationReport, OnePagePerStudentWithTotalsInBothLanguages)
     gen::Options o;
     o.students = 80;
     gen::fill(conn(), o);
-    const QString term = QString::fromLatin1(gen::kCurrentTerm);
+    const QString term = gen::currentTerm();
     const QString maL = conn()
                             .scalar(QStringLiteral("SELECT S.MaL FROM SinhvienLopHP E JOIN Sinhvien S ON S.MaSV = E.MaSV "
                                                    "JOIN LopHP L ON L.MaLHP = E.MaLHP WHERE L.MaHK = ? GROUP BY S.MaL "

@@ -241,6 +241,11 @@ TEST_P(SectionTranscripts, CertificatesOnePagePerStudentInGivenNameOrderWithALog
         if (layout == CertificateLayout::ProvisionalGraduation) {
             EXPECT_TRUE(text.contains(QStringLiteral("7.50"))) << text.toStdString();
         }
+        if (layout == CertificateLayout::Certificate) {
+            // The default profile names the institution in the issuer line, not a title twice.
+            EXPECT_EQ(text.count(QStringLiteral("HIỆU TRƯỞNG TRƯỜNG ĐẠI HỌC CADMOSTEL")), 3) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("HIỆU TRƯỞNG HIỆU TRƯỞNG")));
+        }
         EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Nhatky")).toInt(), logBefore + 3) << code.toStdString();
 
         setLanguage(code, 1);

@@ -48,7 +48,7 @@ int main(int argc, char **argv)
     CadApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes a report of a workstation's database to a file."));
-    parser.addHelpOption();
+    const QCommandLineOption help = parser.addHelpOption();
     parser.addOption({QStringLiteral("home"), QStringLiteral("Workstation folder (Cadmostel.ini)."), QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("user"), QStringLiteral("Account that runs the report."), QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("show"), QStringLiteral("Show-routine to run."), QStringLiteral("SHOWROUTINE")});
@@ -56,7 +56,16 @@ int main(int argc, char **argv)
                       QStringLiteral("KEY=VALUE")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("Output file: .pdf, .png, .html or .xlsx."),
                       QStringLiteral("FILE")});
-    parser.process(app);
+    // Parsed here rather than by process(), which would end the program from
+    // inside, with the database connection still to close.
+    if (!parser.parse(app.arguments())) {
+        print(stderr, parser.errorText());
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        print(stdout, parser.helpText());
+        return 0;
+    }
     if (!parser.isSet(QStringLiteral("home")) || !parser.isSet(QStringLiteral("user"))
         || !parser.isSet(QStringLiteral("show")) || !parser.isSet(QStringLiteral("out"))) {
         print(stderr, parser.helpText());
