@@ -148,7 +148,6 @@ void rptTranscript::SetupReport(const QString &sMaSVs, const QString &sMaHPs)
     mSocot = clampBlocks(modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("SocotBD"), QStringLiteral("1")).toInt());
     SetupPage(*this, mMaBC);
     mRong = PrintWidthOf(*this);
-    mCao = paperHeight() - pageSettings.topMargin - pageSettings.bottomMargin;
     mChieucaoDong = heightSetting(mMaBC, QStringLiteral("RowHeight"), 350);
     mChieucaoTieude = heightSetting(mMaBC, QStringLiteral("HeaderHeight"), 650);
     LoadNoidungBC(mMaBC);
@@ -164,12 +163,14 @@ void rptTranscript::SetupReport(const QString &sMaSVs, const QString &sMaHPs)
 
     const QVector<StudentData> students = loadGroup(codes, db::codelist::parse(sMaHPs));
     modFillbar::Progress progress(qint32(students.size()), QStringLiteral(" Đang tạo báo cáo . . ."));
+    // One strip, each student starting a page.
     float y = 0;
     for (const StudentData &s : students) {
-        const float end = TaoBangdiem(s, y);
-        y = advanceToPage(y, end, mCao);
+        if (y > 0)
+            detail().newPageAt(y);
+        y = TaoBangdiem(s, y);
         if (profile().DaotaoTiengAnh)
-            notes(y);
+            y = layoutNotes(*this, y, mRong);
         progress.step();
     }
 }
@@ -284,9 +285,10 @@ float rptTranscript::courseTable(const StudentData &s, float top, float *creditS
     const TableSpec &spec = tableOf(m_kind);
     const QString firstTerm = text(s.field(QStringLiteral("MaHKdau")));
     const QStringList years = studyYears(s.courses, firstTerm);
-    const Flow flow = planFlow(int(s.courses.size()), mSocot, top, mCao, mChieucaoDong, mChieucaoTieude);
-    for (float h : flow.headers)
-        TaoTieudeBang(h);
+    const Flow flow = planFlow(int(s.courses.size()), mSocot, top, mChieucaoDong, mChieucaoTieude);
+    TaoTieudeBang(top);
+    // The layout repeats the header row over the rows that run onto the next page.
+    detail().repeatHeading(top, top + mChieucaoTieude, flow.end);
     for (const RowSlot &r : flow.rows) {
         QHash<QString, QString> t;
         if (!r.filler) {
@@ -308,15 +310,14 @@ float rptTranscript::courseTable(const StudentData &s, float top, float *creditS
         for (const Column &col : spec.columns) {
             const QString key = QLatin1String(col.key);
             const QString caption = t.value(key);
-            int topLine = 1;
-            if (key == QLatin1String("nam"))
-                topLine = (!caption.isEmpty() || r.afterBreak || r.firstOfBlock) ? 1 : 0;
-            report::Label *l = AddRptLabel(*this, x, r.y, width(col.entry), mChieucaoDong, caption, kArial, false, false, false,
-                                           10, col.align, 1, QStringLiteral("NDTAB"), 1, CoCotCuoi(mCotCuoi, col.entry), topLine,
-                                           r.bottomLine ? 1 : 0, QStringLiteral("Detail"));
-            // A row has one height: a long name shrinks instead of running into the next row.
-            if (l)
-                l->wordWrap = false;
+            // The year column runs down its rows without rules between them;
+            // every other cell closes itself, so a page end leaves no row open.
+            const bool year = key == QLatin1String("nam");
+            const int topLine = !year || !caption.isEmpty() || r.firstOfBlock ? 1 : 0;
+            const int bottomLine = !year || r.bottomLine ? 1 : 0;
+            // A long name wraps; the layout makes the whole row taller.
+            AddRptLabel(*this, x, r.y, width(col.entry), mChieucaoDong, caption, kArial, false, false, false, 10, col.align, 1,
+                        QStringLiteral("NDTAB"), 1, CoCotCuoi(mCotCuoi, col.entry), topLine, bottomLine, QStringLiteral("Detail"));
             x += width(col.entry);
         }
     }
@@ -417,6 +418,8 @@ float rptTranscript::TaoBangdiem(const StudentData &s, float top)
     y += mChieucaoDong + 200;
     float credits = 0;
     y = courseTable(s, y, &credits);
+    // The last row, the closing lines and the signatures stay on one page.
+    const float lastRow = y - mChieucaoDong;
 
     auto line = [&](float x, float w, const QString &caption, const QString &key) {
         AddRptLabel(*this, x, y, w, mChieucaoDong, caption, kArial, false, false, false, 10, 0, 1, key, 0, 0, 0, 0, detail);
@@ -480,12 +483,8 @@ float rptTranscript::TaoBangdiem(const StudentData &s, float top)
         break;
     }
     BuildRptSignature(mMaBC, *this, y, QStringLiteral("No"), detail);
+    report::Report::detail().keepTogether(lastRow, y);
     return y;
-}
-
-void rptTranscript::notes(float y)
-{
-    layoutNotes(*this, y, mRong);
 }
 
 } // namespace transcripts

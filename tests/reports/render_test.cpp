@@ -217,7 +217,7 @@ TEST(Render, EveryControlKindDraws)
     Barcode *code = d.addBarcode();
     code->left = 4200;
     code->top = 1000;
-    code->width = 2400;
+    code->width = 2200; // inside the print width (6480), so the layout leaves the row where it is
     code->height = 1000;
     code->caption = QStringLiteral("C09CNT01_001");
     const QVector<Page> pages = Layout(r).run();
@@ -235,7 +235,7 @@ TEST(Render, EveryControlKindDraws)
     EXPECT_LT(at(360 + 800, 360 + 1500).lightness(), 128);           // the box's left side
     EXPECT_EQ(at(360 + 1300, 360 + 1500), QColor(Qt::white));        // inside the box
     int dark = 0;
-    for (int x = 4200; x < 6600; x += 10)
+    for (int x = 4200; x < 6400; x += 10)
         dark += at(360 + x, 360 + 1300).lightness() < 128;
     EXPECT_GT(dark, 40); // bars
     EXPECT_EQ(at(360 + 300, 360 + 2000 - 10), QColor(Qt::black));    // thick bottom border of the turned label

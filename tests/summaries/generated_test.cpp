@@ -9,6 +9,7 @@
 #include "gen/Generator.h"
 #include "grades/modDiem.h"
 #include "reports/Layout.h"
+#include "reports/LayoutAudit.h"
 #include "reports/Render.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportText.h"
@@ -346,15 +347,8 @@ TEST_P(GeneratedSummary, SheetsOfTwoClassesInBothLanguages)
             if (row.classified && row.classNumber >= 1 && row.classNumber <= 6)
                 ++classified;
         EXPECT_EQ(counted, classified);
-        // The fixed columns alone are wider than portrait A4: the table is scaled to the print width.
-        EXPECT_LT(r->tableScale(), 1.0f);
-        const float W = PrintWidthOf(*r);
-        for (int i = 0; i < r->pageHeader().count(); ++i) {
-            if (auto *l = dynamic_cast<const report::Label *>(r->pageHeader().at(i))) {
-                EXPECT_GE(l->left, -1.0f) << l->caption.toStdString();
-                EXPECT_LE(l->left + l->width, W + 1) << l->caption.toStdString();
-            }
-        }
+        // The fixed columns alone are wider than portrait A4: the layout scales the table to the print width.
+        EXPECT_TRUE(r->layoutFaults().empty()) << report::describeFaults(r->layoutFaults(), r->reportCode).join('\n').toStdString();
 
         const QString english = sheet(c.kind, o, r, 1);
         EXPECT_TRUE(english.contains(QStringLiteral("Full name")));

@@ -1,0 +1,166 @@
+#include "reports/TextFit.h"
+
+#include "reports/Render.h"
+
+#include <QHash>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace report {
+
+namespace {
+
+struct FontKey {
+    QString name;
+    float size;
+    int style;
+    bool operator==(const FontKey &o) const { return size == o.size && style == o.style && name == o.name; }
+};
+
+size_t qHash(const FontKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.name, k.size, k.style);
+}
+
+// A word longer than the line, cut between its characters into pieces that fit.
+void breakWord(const QString &word, const QFontMetricsF &m, qreal room, QStringList &out, QString &line)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+    qsizetype start = 0;
+    qsizetype last = 0;
+    for (qsizetype at = graphemes.toNextBoundary(); at != -1; at = graphemes.toNextBoundary()) {
+        if (m.horizontalAdvance(word.mid(start, at - start)) > room && last > start) {
+            out << word.mid(start, last - start);
+            start = last;
+        }
+        last = at;
+    }
+    line = word.mid(start);
+}
+
+} // namespace
+
+const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic, bool underline)
+{
+    // Asked for by every label measured or drawn: a key without formatting.
+    static QHash<FontKey, std::shared_ptr<FontEntry>> cache;
+    const FontKey key{name, size, int(bold) | int(italic) << 1 | int(underline) << 2};
+    std::shared_ptr<FontEntry> &e = cache[key];
+    if (!e) {
+        ensureReportFonts();
+        // Sized in twips, so text measures the same on every device the page is drawn on.
+        QFont f(name);
+        f.setPixelSize(std::max(1, int(size * 20 + 0.5f)));
+        f.setBold(bold);
+        f.setItalic(italic);
+        f.setUnderline(underline);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        e = std::make_shared<FontEntry>(FontEntry{f, QFontMetricsF(f)});
+    }
+    return *e;
+}
+
+const FontEntry &fontOf(const Label &l)
+{
+    return fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline);
+}
+
+bool quarterTurned(const Label &l)
+{
+    return l.angle % 1800 != 0 && l.angle % 900 == 0;
+}
+
+float lineRoom(const Label &l)
+{
+    return (quarterTurned(l) ? l.height : l.width) - 2 * kTextPad;
+}
+
+float stackRoom(const Label &l)
+{
+    return quarterTurned(l) ? l.width : l.height;
+}
+
+QStringList captionLines(const Label &l, const QFontMetricsF &m, qreal room)
+{
+    const QStringList paragraphs = l.caption.split(QLatin1Char('\n'));
+    if (!l.wordWrap || l.angle != 0)
+        return paragraphs;
+    QStringList out;
+    for (const QString &p : paragraphs) {
+        if (m.horizontalAdvance(p) <= room) {
+            out << p;
+            continue;
+        }
+        // Greedy, word by word; spaces at a break are dropped, the indentation
+        // of the first line kept when the first word fits after it.
+        qsizetype lead = 0;
+        while (lead < p.size() && p.at(lead) == QLatin1Char(' '))
+            ++lead;
+        QString line = p.left(lead);
+        bool fresh = true;
+        const QStringList words = p.mid(lead).split(QLatin1Char(' '));
+        for (const QString &w : words) {
+            if (!fresh) {
+                const QString candidate = line + QLatin1Char(' ') + w;
+                if (m.horizontalAdvance(candidate) <= room) {
+                    line = candidate;
+                    continue;
+                }
+                out << line;
+                line.clear();
+            }
+            fresh = false;
+            if (m.horizontalAdvance(line + w) <= room) {
+                line += w;
+                continue;
+            }
+            line.clear();
+            if (m.horizontalAdvance(w) <= room)
+                line = w;
+            else
+                breakWord(w, m, room, out, line);
+        }
+        out << line;
+    }
+    return out;
+}
+
+QStringList captionLines(const Label &l)
+{
+    return captionLines(l, fontOf(l).metrics, lineRoom(l));
+}
+
+qreal linesHeight(const QFontMetricsF &m, int lines)
+{
+    return lines <= 0 ? 0 : lines * m.height() + (lines - 1) * m.leading();
+}
+
+qreal widestLine(const QFontMetricsF &m, const QStringList &lines)
+{
+    qreal w = 0;
+    for (const QString &line : lines)
+        w = std::max(w, m.horizontalAdvance(line));
+    return w;
+}
+
+float fittedFontSize(const Label &l)
+{
+    if (l.caption.isEmpty())
+        return l.fontSize;
+    const qreal room = lineRoom(l);
+    const qreal need = widestLine(fontOf(l).metrics, l.caption.split(QLatin1Char('\n')));
+    if (room <= 0 || need <= room)
+        return l.fontSize;
+    // Sizes go by 0.05 point (one twip of font height), rounded down; text does
+    // not narrow exactly in proportion, so the size steps down until it fits.
+    const float floor = std::min(l.fontSize, kMinFontSize);
+    float size = std::max(floor, std::floor(float(l.fontSize * room / need) * 20.0f) / 20.0f);
+    const QStringList lines = l.caption.split(QLatin1Char('\n'));
+    while (size > floor && widestLine(fontFor(l.fontName, size, l.bold, l.italic, l.underline).metrics, lines) > room)
+        size = std::max(floor, size - 0.05f);
+    return size;
+}
+
+} // namespace report
