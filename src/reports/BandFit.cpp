@@ -18,7 +18,7 @@ constexpr float kOnLine = 0.5f;
 constexpr float kOverlap = 45;
 
 // Space of height `by` put in at y: controls under y move down, those across
-// it or ending on it grow, lines stretch, the band grows.
+// it or ending on it grow, lines stretch.
 void insertSpace(BandContent &b, float y, float by)
 {
     const auto shift = [&](float &top, float &height, bool stretch) {
@@ -62,8 +62,6 @@ void insertSpace(BandContent &b, float y, float by)
         }
     }
     b.marks.insertSpace(y, by);
-    if (b.height >= y - kOnLine)
-        b.height += by;
 }
 
 QString excerpt(const QString &text)
@@ -101,9 +99,9 @@ QRectF textRect(const Label &l)
             return box;
         return QRectF(box.center().x() - h / 2, box.center().y() - w / 2, h, w) & box;
     }
-    qreal x = l.left + kTextPad;
+    qreal x = l.left + l.padding;
     if (l.alignment == AlignRight)
-        x = l.left + l.width - kTextPad - w;
+        x = l.left + l.width - l.padding - w;
     else if (l.alignment == AlignCenter)
         x = l.left + (l.width - w) / 2;
     qreal y = l.top;
@@ -176,7 +174,8 @@ void fitText(BandContent &b)
     }
 
     // Rows grow from the top down; growing one moves everything under it by the
-    // same amount, so the order of the bottoms holds.
+    // same amount, so the order of the bottoms holds. The band grows with its
+    // lowest control: room the designer left under it takes the growth first.
     std::stable_sort(needs.begin(), needs.end(),
                      [&](const Need &a, const Need &c) { return label(a.index).bottom() < label(c.index).bottom(); });
     for (size_t k = 0; k < needs.size();) {
@@ -189,6 +188,10 @@ void fitText(BandContent &b)
             insertSpace(b, y, std::ceil(by));
         k = j;
     }
+    if (!needs.empty())
+        for (const auto &c : b.controls)
+            if (c->visible)
+                b.height = std::max(b.height, c->bottom());
 
     b.textRects.assign(b.controls.size(), QRectF());
     for (size_t i = 0; i < b.controls.size(); ++i)

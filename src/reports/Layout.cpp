@@ -46,6 +46,14 @@ QRectF controlRect(const Control &c)
     return {};
 }
 
+bool showsIn(const Control &c, qreal top, qreal bottom)
+{
+    const QRectF r = controlRect(c);
+    if (c.type() == ControlType::Line)
+        return r.bottom() >= top && r.top() < bottom;
+    return r.bottom() > top + kEps && r.top() < bottom - kEps;
+}
+
 QVector<PlacedControl> placedControls(const Page &page, bool visibleOnly)
 {
     QVector<PlacedControl> out;
@@ -53,8 +61,7 @@ QVector<PlacedControl> placedControls(const Page &page, bool visibleOnly)
         const QRectF clip(0, b.y, page.width, b.height);
         for (const auto &c : b.content->controls) {
             const QRectF r = controlRect(*c).translated(b.x, b.y - b.sliceTop);
-            // Lines have no area: compare the vertical extents.
-            if (visibleOnly && (r.bottom() < clip.top() || r.top() >= clip.bottom()))
+            if (visibleOnly && !showsIn(*c, b.sliceTop, b.sliceTop + b.height))
                 continue;
             out.append({c.get(), &b, r, clip});
         }

@@ -48,6 +48,10 @@ struct Page {
 
 // A control's rectangle in its band (twips); for lines, that of its two end points.
 QRectF controlRect(const Control &c);
+// True when a control shows in the slice [top, bottom) of its band: a line
+// that reaches into it, any other control that overlaps it (one that only
+// touches its edge belongs to the slice beside).
+bool showsIn(const Control &c, qreal top, qreal bottom);
 
 // A control as placed on a page: its rectangle in page twips (for lines, the
 // rectangle of its two end points) and the part of the page it may draw in.

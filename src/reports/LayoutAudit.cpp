@@ -83,18 +83,20 @@ void auditPage(const Page &page, const QRectF &printable, std::vector<LayoutFaul
     for (const PlacedBand &b : page.bands) {
         const BandContent &content = *b.content;
         const QPointF at(b.x, b.y - b.sliceTop);
-        const qreal sliceTop = b.sliceTop, sliceBottom = b.sliceTop + b.height;
+        // A whole band draws every control, wherever it lies; a cut one only
+        // what its slice shows (the renderer clips it there).
+        const bool cut = b.sliceTop > 0 || b.height < content.height;
+        const qreal sliceTop = cut ? b.sliceTop : -1e9, sliceBottom = cut ? b.sliceTop + b.height : 1e9;
         for (size_t i = 0; i < content.controls.size(); ++i) {
             const Control &c = *content.controls[i];
-            const QRectF box = controlRect(c);
-            if (box.bottom() < sliceTop || box.top() >= sliceBottom)
+            if (cut && !showsIn(c, sliceTop, sliceBottom))
                 continue;
             const QRectF text = i < content.textRects.size() ? content.textRects[i] : QRectF();
             const QString name = controlName(c, int(i));
             QRectF shown;
             if (!text.isNull()) {
                 // Text half on this page and half on the next is cut; it is counted on the page it starts on.
-                if (text.top() < sliceBottom - kEdge && text.bottom() > sliceBottom + kEdge)
+                if (cut && text.top() < sliceBottom - kEdge && text.bottom() > sliceBottom + kEdge)
                     fault(LayoutFault::TextCut, b, name, QStringLiteral("cut by the page end"));
                 const QRectF part = text & QRectF(text.left(), sliceTop, text.width(), sliceBottom - sliceTop);
                 if (!part.isEmpty()) {

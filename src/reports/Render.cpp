@@ -96,7 +96,7 @@ void paintLabel(QPainter &p, const Label &l)
             const qreal h = quarter ? r.width() : r.height();
             box = QRectF(-w / 2, -h / 2, w, h);
         }
-        const QRectF text = box.adjusted(kTextPad, 0, -kTextPad, 0);
+        const QRectF text = box.adjusted(l.padding, 0, -l.padding, 0);
         // Most texts fit on one line of their box; the others are broken into
         // the lines the layout measured, and cut at the box if still too big.
         QString caption = l.caption;
@@ -237,12 +237,12 @@ const char *const kCode128[] = {
 
 float captionHeight(const Label &l)
 {
-    if (l.caption.isEmpty() || l.width <= 2 * kTextPad)
+    if (l.caption.isEmpty() || l.width <= 2 * l.padding)
         return 0;
     Label wrapping = l;
     wrapping.wordWrap = true;
     const FontEntry &fe = fontOf(l);
-    return float(linesHeight(fe.metrics, int(captionLines(wrapping, fe.metrics, l.width - 2 * kTextPad).size())));
+    return float(linesHeight(fe.metrics, int(captionLines(wrapping, fe.metrics, l.width - 2 * l.padding).size())));
 }
 
 float drawnFontSize(const Label &l)
@@ -327,11 +327,8 @@ void paintPage(QPainter &painter, const Page &page)
         for (const auto &c : b.content->controls) {
             // What lies wholly outside the slice is not drawn at all, so its
             // text does not sit hidden in the file (search, copy, pdftotext).
-            if (cut) {
-                const QRectF r = controlRect(*c);
-                if (r.bottom() < b.sliceTop || r.top() >= b.sliceTop + b.height)
-                    continue;
-            }
+            if (cut && !showsIn(*c, b.sliceTop, b.sliceTop + b.height))
+                continue;
             paintControl(painter, *c);
         }
         if (cut)

@@ -77,6 +77,8 @@ public:
     int alignment = AlignLeft;
     int verticalAlignment = AlignTop;
     bool wordWrap = true;
+    // Twips of the box kept free left and right of the text.
+    float padding = 30;
     int angle = 0; // tenths of a degree, counter-clockwise (900 reads bottom to top)
     bool opaque = false;
     QColor backColor = Qt::white;

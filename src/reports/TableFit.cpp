@@ -142,8 +142,10 @@ void mapControl(Control &c, const TableMap &t)
         auto &l = static_cast<Label &>(c);
         l.left = t.map(l.left);
         l.width *= s;
-        if (s < 1)
+        if (s < 1) {
             l.fontSize = std::max(l.fontSize * s, std::min(l.fontSize, kMinFontSize));
+            l.padding = std::max(l.padding * s, std::min(l.padding, kMinPad));
+        }
         break;
     }
     case ControlType::Line: {
@@ -261,7 +263,7 @@ float FitTable(std::vector<std::unique_ptr<Control>> &controls, const TableMap &
             continue;
         auto &l = static_cast<Label &>(*c);
         const float lo = std::max(l.left, 0.0f), hi = std::min(l.left + l.width, printWidth);
-        if ((l.left < -kTol || l.left + l.width > printWidth + kTol) && hi - lo > 2 * kTextPad) {
+        if ((l.left < -kTol || l.left + l.width > printWidth + kTol) && hi - lo > 2 * l.padding) {
             l.left = lo;
             l.width = hi - lo;
         }

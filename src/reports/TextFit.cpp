@@ -24,17 +24,34 @@ size_t qHash(const FontKey &k, size_t seed = 0)
     return qHashMulti(seed, k.name, k.size, k.style);
 }
 
-// A word longer than the line, cut between its characters into pieces that fit.
+bool breaksAfter(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char(',') || c == QLatin1Char('.')
+           || c == QLatin1Char('_') || c == QLatin1Char(';') || c == QLatin1Char(':');
+}
+
+// A word longer than the line, cut into pieces that fit: after a slash, dash
+// or comma when the piece has one, else between two characters.
 void breakWord(const QString &word, const QFontMetricsF &m, qreal room, QStringList &out, QString &line)
 {
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
     qsizetype start = 0;
     qsizetype last = 0;
+    qsizetype mark = -1; // the last break after a punctuation mark in the piece
     for (qsizetype at = graphemes.toNextBoundary(); at != -1; at = graphemes.toNextBoundary()) {
         if (m.horizontalAdvance(word.mid(start, at - start)) > room && last > start) {
-            out << word.mid(start, last - start);
-            start = last;
+            const qsizetype cut = mark > start ? mark : last;
+            out << word.mid(start, cut - start);
+            start = cut;
+            mark = -1;
+            // What follows the mark may still be too long for one line.
+            if (m.horizontalAdvance(word.mid(start, at - start)) > room && last > start) {
+                out << word.mid(start, last - start);
+                start = last;
+            }
         }
+        if (breaksAfter(word.at(at - 1)) && at < word.size())
+            mark = at;
         last = at;
     }
     line = word.mid(start);
@@ -74,7 +91,7 @@ bool quarterTurned(const Label &l)
 
 float lineRoom(const Label &l)
 {
-    return (quarterTurned(l) ? l.height : l.width) - 2 * kTextPad;
+    return (quarterTurned(l) ? l.height : l.width) - 2 * l.padding;
 }
 
 float stackRoom(const Label &l)

@@ -11,8 +11,10 @@
 
 namespace report {
 
-// Text keeps this far off the left and right sides of its box (twips).
+// Text keeps this far off the left and right sides of its box (twips) unless
+// the label says otherwise; a scaled table narrows it, never below kMinPad.
 constexpr float kTextPad = 30;
+constexpr float kMinPad = 10;
 // The smallest print that stays readable: no label is fitted below it.
 constexpr float kMinFontSize = 6.5f;
 

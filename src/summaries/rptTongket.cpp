@@ -171,7 +171,7 @@ void rptTongket::SetupRpt()
     const QVector<Trailing> &tail = trailing();
     for (int i = 0; i < int(tail.size()); ++i)
         title(GetNoidungBC(QLatin1String(tail.at(i).text)), width(tail.at(i).entry), i == int(tail.size()) - 1);
-    pageHeader().height = 2 * H + 100;
+    pageHeader().height = H + 100;
 
     // Detail labels, left to right from the table's left edge.
     x = 0;

@@ -230,6 +230,12 @@ protected:
         r->SetupReport(db::codelist::make(m_classes), o.period, o.attempt, o.scale, o.letter,
                        db::codelist::make(modTongket::studentsOfClasses(m_classes)));
         const QVector<report::Page> pages = report::Layout(*r).run();
+        // The cells as printed: a name too long for its narrow column wraps, so the PDF's lines break it.
+        m_captions.clear();
+        for (const report::Page &p : pages)
+            for (const report::PlacedControl &pc : report::placedControls(p))
+                if (pc.control->type() == report::ControlType::Label)
+                    m_captions << static_cast<const report::Label *>(pc.control)->caption;
         const QString file = m_dir.filePath(code + QString::number(language) + QStringLiteral(".pdf"));
         report::exportPdf(pages, file);
         // One line per label row; the statistics may wrap, so blanks are evened out.
@@ -237,6 +243,7 @@ protected:
     }
 
     QString m_scale, m_shown;
+    QStringList m_captions;
     QStringList m_classes;
     QString m_term;
     QTemporaryDir m_dir;
@@ -335,7 +342,7 @@ TEST_P(GeneratedSummary, SheetsOfTwoClassesInBothLanguages)
         const QString text = sheet(c.kind, o, r, 0);
         ASSERT_FALSE(r->summary().rows.isEmpty());
         for (const QString &n : std::as_const(names))
-            EXPECT_TRUE(text.contains(n)) << n.toStdString();
+            EXPECT_TRUE(m_captions.contains(n)) << n.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Họ và tên")));
         // The statistics line counts every classified student once.
         const QRegularExpressionMatch m = statistics(QString::fromUtf8(c.titleVn), vn).match(text);
