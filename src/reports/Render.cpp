@@ -34,19 +34,6 @@ std::runtime_error failure(const QString &text)
     return std::runtime_error(text.toStdString());
 }
 
-QFont makeFont(const QString &name, float size, bool bold, bool italic, bool underline)
-{
-    // Sized in twips (pixels of the twip coordinate space), so text measures
-    // the same on every device the page is drawn on.
-    QFont f(name);
-    f.setPixelSize(std::max(1, int(size * 20 + 0.5f)));
-    f.setBold(bold);
-    f.setItalic(italic);
-    f.setUnderline(underline);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
-}
-
 Qt::PenStyle penStyle(int style)
 {
     switch (style) {
@@ -179,7 +166,7 @@ void paintBarcode(QPainter &p, const Barcode &b)
     qreal textHeight = 0;
     QFont f;
     if (b.showCaption) {
-        f = makeFont(b.fontName, b.fontSize, false, false, false);
+        f = fontFor(b.fontName, b.fontSize, false, false, false).font;
         textHeight = std::min<qreal>(QFontMetricsF(f).height(), b.height / 2);
     }
     const qreal barHeight = b.height - textHeight;
