@@ -164,6 +164,7 @@ void fitText(BandContent &b)
             }
             continue;
         }
+        l.fontSize = wordFittedFontSize(l);
         const FontEntry &fe = fontOf(l);
         // Most texts stand on one line of their box; only the others are broken into lines.
         qreal h = fe.metrics.height();

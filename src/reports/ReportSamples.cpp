@@ -28,6 +28,14 @@ QStringList longestNamedStudents(int count, const QString &level)
                    {level, level, count});
 }
 
+QString longestSpecialisedStudent(const QString &level)
+{
+    return pick(QStringLiteral("SELECT A.MaSV FROM Sinhvien A JOIN Chuyennganh C ON C.MaCNG = A.MaCNG "
+                               "WHERE (? = '' OR substr(A.MaL, 1, 1) = ?) "
+                               "ORDER BY length(C.Chuyennganh) DESC, length(A.Holot) + length(A.Ten) DESC, A.MaSV LIMIT 1"),
+                {level, level});
+}
+
 QString sectionOfLongestName()
 {
     return pick(QStringLiteral("SELECT B.MaLHP FROM SinhvienLopHP B JOIN Sinhvien A ON A.MaSV = B.MaSV "

@@ -16,6 +16,8 @@ QStringList pickAll(const QString &sql, const db::Params &params = {});
 // The students with the longest full names (of one level letter when given),
 // most first: the rows their names wrap in.
 QStringList longestNamedStudents(int count, const QString &level = {});
+// The student of the longest specialisation name (longest own name first), "" when none has one.
+QString longestSpecialisedStudent(const QString &level = {});
 // The section that holds the student with the longest name.
 QString sectionOfLongestName();
 // The first-attempt exam room that holds the student with the longest name.

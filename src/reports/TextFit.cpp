@@ -3,6 +3,7 @@
 #include "reports/Render.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
@@ -162,22 +163,40 @@ qreal widestLine(const QFontMetricsF &m, const QStringList &lines)
     return w;
 }
 
-float fittedFontSize(const Label &l)
+namespace {
+
+// The size at which the widest of the pieces fits the label's line, never
+// below kMinFontSize (nor above its own size).
+float sizeToFit(const Label &l, const QStringList &pieces)
 {
-    if (l.caption.isEmpty())
-        return l.fontSize;
     const qreal room = lineRoom(l);
-    const qreal need = widestLine(fontOf(l).metrics, l.caption.split(QLatin1Char('\n')));
+    const qreal need = widestLine(fontOf(l).metrics, pieces);
     if (room <= 0 || need <= room)
         return l.fontSize;
     // Sizes go by 0.05 point (one twip of font height), rounded down; text does
     // not narrow exactly in proportion, so the size steps down until it fits.
     const float floor = std::min(l.fontSize, kMinFontSize);
     float size = std::max(floor, std::floor(float(l.fontSize * room / need) * 20.0f) / 20.0f);
-    const QStringList lines = l.caption.split(QLatin1Char('\n'));
-    while (size > floor && widestLine(fontFor(l.fontName, size, l.bold, l.italic, l.underline).metrics, lines) > room)
+    while (size > floor && widestLine(fontFor(l.fontName, size, l.bold, l.italic, l.underline).metrics, pieces) > room)
         size = std::max(floor, size - 0.05f);
     return size;
+}
+
+} // namespace
+
+float fittedFontSize(const Label &l)
+{
+    if (l.caption.isEmpty())
+        return l.fontSize;
+    return sizeToFit(l, l.caption.split(QLatin1Char('\n')));
+}
+
+float wordFittedFontSize(const Label &l)
+{
+    if (l.caption.isEmpty())
+        return l.fontSize;
+    static const QRegularExpression space(QStringLiteral("[ \n]"));
+    return sizeToFit(l, l.caption.split(space, Qt::SkipEmptyParts));
 }
 
 } // namespace report

@@ -47,5 +47,9 @@ qreal widestLine(const QFontMetricsF &m, const QStringList &lines);
 // The font size a label fixed to one line takes so its widest line fits its
 // width, never below kMinFontSize (nor above its own size).
 float fittedFontSize(const Label &l);
+// The font size a wrapping label takes so its longest word fits one line
+// (a code or a number is not split while a smaller print still holds it),
+// never below kMinFontSize.
+float wordFittedFontSize(const Label &l);
 
 } // namespace report

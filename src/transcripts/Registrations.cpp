@@ -52,19 +52,26 @@ report::ShowRoutine makeCertificate(transcripts::CertificateLayout layout, const
     };
 }
 
-// The three college students with the longest names, in one and in two course blocks.
+// The three college students with the longest names, in one and in two course
+// blocks; and the one of the longest specialisation, in the period of his own
+// busiest term.
 QVector<report::ReportSample> transcriptSamples(const QString &listKey, bool blocks, const QString &periodKey = {})
 {
     using namespace report::samples;
-    const QStringList students = longestNamedStudents(3, QStringLiteral("C"));
-    report::ReportArgs args{{listKey, quoted(students)}};
-    if (periodKey == QLatin1String("MaHK"))
-        args.insert(periodKey, busiestTermOf(students.value(0)));
-    else if (periodKey == QLatin1String("MaNH"))
-        args.insert(periodKey, busiestTermOf(students.value(0)).left(2));
-    QVector<report::ReportSample> out{sample(QStringLiteral("long names"), args)};
+    const auto argsFor = [&](const QStringList &students) {
+        report::ReportArgs args{{listKey, quoted(students)}};
+        if (periodKey == QLatin1String("MaHK"))
+            args.insert(periodKey, busiestTermOf(students.value(0)));
+        else if (periodKey == QLatin1String("MaNH"))
+            args.insert(periodKey, busiestTermOf(students.value(0)).left(2));
+        return args;
+    };
+    QVector<report::ReportSample> out{sample(QStringLiteral("long names"), argsFor(longestNamedStudents(3, QStringLiteral("C"))))};
     if (blocks)
         out << twoBlocks(out.first());
+    const QString specialised = longestSpecialisedStudent(QStringLiteral("C"));
+    if (!specialised.isEmpty())
+        out << sample(QStringLiteral("long specialisation"), argsFor({specialised}));
     return out;
 }
 

@@ -317,6 +317,31 @@ TEST(Fit, TheAuditCountsInkOutsideThePrintableAreaAndTextsOverEachOther)
     EXPECT_TRUE(lines.contains(QStringLiteral("lblTen")) && lines.contains(QStringLiteral("Trần Văn An"))) << lines.toStdString();
 }
 
+TEST(Fit, AWrappingLabelShrinksForItsLongestWordBeforeItBreaksIt)
+{
+    struct Case {
+        float width;
+        bool shrinks, oneLine;
+    };
+    // Roomy: as it is; a little narrow: smaller print, the number whole on one
+    // line; far too narrow: the smallest print, and the number broken.
+    const Case cases[] = {{3000, false, true}, {1000, true, true}, {400, true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        Sheet r(1);
+        Label *l = cell(r.detail(), 0, 0, c.width, 300, QStringLiteral("20CNTT0116"));
+        l->fontSize = 10;
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_EQ(pages.size(), 1);
+        const auto &drawn = static_cast<const Label &>(*pages.first().bands.first().content->controls.at(0));
+        EXPECT_EQ(drawn.fontSize < 10, c.shrinks);
+        EXPECT_GE(drawn.fontSize, kMinFontSize);
+        EXPECT_EQ(captionLines(drawn).size() == 1, c.oneLine) << captionLines(drawn).join('|').toStdString();
+        EXPECT_EQ(drawn.height > 300, !c.oneLine) << "the row grows only for a second line";
+        EXPECT_TRUE(r.layoutFaults().empty());
+    }
+}
+
 TEST(Fit, WordsLongerThanTheLineBreakAfterTheirPunctuation)
 {
     Label l;

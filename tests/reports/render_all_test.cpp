@@ -178,6 +178,18 @@ TEST_F(RenderAll, ReportsThatLostTextReadBackInsideThePrintableAreaWithTheirValu
     const QString thesis = pick(QStringLiteral("SELECT TenDetai FROM (SELECT TenDetai FROM Sinhvien WHERE substr(MaL, 1, 1) = 'T' "
                                                "ORDER BY length(Holot) + length(Ten) DESC, MaSV LIMIT 30) AS T "
                                                "ORDER BY length(TenDetai) DESC LIMIT 1"));
+    // The student of the longest specialisation, in his own term transcript.
+    const QString specialisation =
+        pick(QStringLiteral("SELECT C.Chuyennganh FROM Sinhvien A JOIN Chuyennganh C ON C.MaCNG = A.MaCNG "
+                            "WHERE substr(A.MaL, 1, 1) = 'C' ORDER BY length(C.Chuyennganh) DESC LIMIT 1"));
+    // The student number and class of the longest name on the grade sheet: one
+    // word each, kept on one line.
+    const QString sheetStudent =
+        pick(QStringLiteral("SELECT A.MaSV FROM SinhvienLopHP B JOIN Sinhvien A ON A.MaSV = B.MaSV JOIN LopHP L ON L.MaLHP = B.MaLHP "
+                            "WHERE L.MaCT1 IS NOT NULL ORDER BY length(A.Holot) + length(A.Ten) DESC, B.MaLHP LIMIT 1"));
+    const QString sheetNumber = pick(QStringLiteral("SELECT Maso FROM Sinhvien WHERE MaSV = ?"), {sheetStudent});
+    const QString sheetClass =
+        pick(QStringLiteral("SELECT L.Tenlop FROM Sinhvien A JOIN Lop L ON L.MaL = A.MaL WHERE A.MaSV = ?"), {sheetStudent});
     struct Case {
         const char *file, *maBC;
         QStringList values;
@@ -189,11 +201,12 @@ TEST_F(RenderAll, ReportsThatLostTextReadBackInsideThePrintableAreaWithTheirValu
         {"ShowRptBDSinhvienHT-2", "BDSVHT", {name.toUpper()}},
         {"ShowRptChungnhanKQHT-2", "GCNKQHT", {name.toUpper()}},
         {"ShowRptBDSinhvienHK-1", "BDSVHK", {name.toUpper()}},
+        {"ShowRptBDSinhvienHK-2", "BDSVHK", {specialisation}},
         {"ShowRptBDSinhvienNH-1", "BDSVNH", {name.toUpper()}},
         {"ShowRptBDSinhvienQT-1", "BDSVQT", {name.toUpper()}},
         {"ShowRptQDTotnghiepDS-1", "QDCNTNDS", {thesis}},
         {"ShowRptPhulucHDGD-1", "PLHDGD", {annexCourse, QStringLiteral("Người lập")}},
-        {"ShowRptBangdiem1-1", "BDLHP1", {QStringLiteral("Stt")}},
+        {"ShowRptBangdiem1-1", "BDLHP1", {QStringLiteral("Stt"), sheetNumber, sheetClass}},
         {"ShowRptTongketHK-1", "BTKHK", {QStringLiteral("Stt")}},
         {"ShowRptBangTN-1", "DSBTN", {QStringLiteral("SỐ VÀO SỔ")}},
         {"ShowRptBangTNThS-1", "DSBTNTHS", {}},
