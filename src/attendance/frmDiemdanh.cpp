@@ -85,6 +85,13 @@ void frmDiemdanh::ChonTuan()
     m_week = cboTuan->SelItemText();
     m_weekStart = m_week == kAllWeeks ? QDate() : modTKB::DocNgay(m_week);
     setProperty("loading", true);
+    // The columns (one per class date) and rows go in with the grid's
+    // notices held: one reset at the end instead of one per column.
+    struct Held {
+        bmSheet *grid;
+        ~Held() { grid->setRedraw(true); }
+    } held{Grid};
+    Grid->setRedraw(false);
     SetupGrid();
     LoadSection();
     setProperty("loading", false);

@@ -293,10 +293,16 @@ QVector<Waiting> waitingCandidates(db::Connection &c, int lan, const QStringList
         return out;
     const QString order = db::dialect::orderText(c, QStringLiteral("B.Ten")) + QStringLiteral(", ") +
                           db::dialect::orderText(c, QStringLiteral("B.Holot")) + QStringLiteral(", B.MaSV, A.MaLHP");
-    const QString select = QStringLiteral("SELECT B.MaSV, B.Maso, B.Holot, B.Ten, B.Ngaysinh, A.MaLHP, C.Tenlop, B.MaL "
-                                          "FROM SinhvienLopHP A JOIN Sinhvien B ON A.MaSV = B.MaSV JOIN LopHP C ON A.MaLHP = C.MaLHP ");
+    // The room of the attempt is tested on each row read, not in the query:
+    // most enrolments of the whole database have none, and a condition on it
+    // leads both engines to read all of them through its index.
+    const QString select = QStringLiteral("SELECT B.MaSV, B.Maso, B.Holot, B.Ten, B.Ngaysinh, A.MaLHP, C.Tenlop, B.MaL, A.%1 "
+                                          "FROM SinhvienLopHP A JOIN Sinhvien B ON A.MaSV = B.MaSV JOIN LopHP C ON A.MaLHP = C.MaLHP ")
+                               .arg(a->key);
     const auto add = [&](bool postponed) {
         return [&out, postponed](const QSqlQuery &q) {
+            if (!q.value(8).isNull())
+                return;
             Waiting w;
             w.maSV = q.value(0).toString();
             w.maso = q.value(1).toString();
@@ -313,12 +319,13 @@ QVector<Waiting> waitingCandidates(db::Connection &c, int lan, const QStringList
     };
     db::Params p;
     const QString in = db::codelist::in(c, QStringLiteral("A.MaLHP"), sections, p);
-    c.forEach(select + QStringLiteral("WHERE %1 AND A.%2 IS NULL AND A.%3 = 1 AND COALESCE(A.Hoanthi, 0) = 0 ORDER BY %4")
-                           .arg(in, a->key, a->eligible, order),
+    c.forEach(select + QStringLiteral("WHERE %1 AND A.%2 = 1 AND COALESCE(A.Hoanthi, 0) = 0 ORDER BY %3").arg(in, a->eligible, order),
               p, add(false));
-    c.forEach(select + QStringLiteral("WHERE C.MaHP = ? AND A.%1 IS NULL AND A.%2 = 1 AND A.Hoanthi = 1 AND A.Dangkythi = 1 "
-                                      "AND COALESCE(A.QuahanHoanthi, 0) = 0 AND COALESCE(A.%3, 0) = 0 ORDER BY %4")
-                           .arg(a->key, a->eligible, a->sat, order),
+    // The course's sections of every term through their own index: PostgreSQL
+    // takes the flags below for rare and would otherwise read every enrolment.
+    c.forEach(select + QStringLiteral("WHERE A.MaLHP IN (SELECT MaLHP FROM LopHP WHERE MaHP = ?) AND A.%1 = 1 AND A.Hoanthi = 1 AND A.Dangkythi = 1 "
+                                      "AND COALESCE(A.QuahanHoanthi, 0) = 0 AND COALESCE(A.%2, 0) = 0 ORDER BY %3")
+                           .arg(a->eligible, a->sat, order),
               {maHP}, add(true));
     return out;
 }

@@ -51,7 +51,11 @@ struct Loader {
     QVector<StudentRecord> records;
     QHash<QString, int> byCode; // upper-case MaSV -> index
 
-    QString students() const { return QStringLiteral("SELECT S.MaSV FROM Sinhvien S WHERE ") + where; }
+    // The students read, by code: each read below names them rather than
+    // repeating the students' condition, which PostgreSQL answers by scanning
+    // the students again for every read.
+    QStringList codes;
+    QString students(const QString &column, db::Params &p) const { return db::codelist::in(gConnection, column, codes, p); }
 
     StudentRecord *find(const QSqlQuery &q)
     {
@@ -75,20 +79,27 @@ struct Loader {
                             });
         if (records.isEmpty())
             return;
+        for (const StudentRecord &r : std::as_const(records))
+            codes << r.maSV;
         if (parts & Curriculum)
             curriculum();
-        const auto course = [&](const char *column) {
-            return onlyCourse.isEmpty() ? QString() : QStringLiteral(" AND %1 = ?").arg(QLatin1String(column));
+        // The students' condition and the course asked for, with their values.
+        const auto of = [&](const char *student, const char *courseColumn, db::Params &p) {
+            p.clear();
+            QString sql = students(QLatin1String(student), p);
+            if (courseColumn && !onlyCourse.isEmpty()) {
+                sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(courseColumn));
+                p << onlyCourse;
+            }
+            return sql;
         };
-        db::Params p = params;
-        if (!onlyCourse.isEmpty())
-            p << onlyCourse;
+        db::Params p;
         if (parts & Enrolments)
             gConnection.forEach(
                 QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, A.Dangkymoi "
-                               "FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE A.MaSV IN (%1)%2 "
+                               "FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 "
                                "ORDER BY A.MaSV, A.MaLHP")
-                    .arg(students(), course("B.MaHP")),
+                    .arg(of("A.MaSV", "B.MaHP", p)),
                 p, [&](const QSqlQuery &q) {
                     if (StudentRecord *s = find(q)) {
                         Enrolment e;
@@ -106,8 +117,8 @@ struct Loader {
                 });
         if (parts & Results)
             gConnection.forEach(QStringLiteral("SELECT MaSV, MaHP, Loai, MaHK, DHP, DHPBon, DHPChu FROM Ketqua "
-                                               "WHERE MaSV IN (%1)%2 ORDER BY MaSV, MaHP")
-                                    .arg(students(), course("MaHP")),
+                                               "WHERE %1 ORDER BY MaSV, MaHP")
+                                    .arg(of("MaSV", "MaHP", p)),
                                 p, [&](const QSqlQuery &q) {
                                     if (StudentRecord *s = find(q)) {
                                         Result r;
@@ -124,9 +135,9 @@ struct Loader {
         if (parts & Disciplines)
             gConnection.forEach(QStringLiteral("SELECT K.MaSV, K.MaHK, H.XetHV, H.XetTN, K.Denngay, H.HinhthucKL, K.Lydo "
                                                "FROM QTKyluat K LEFT JOIN HinhthucKL H "
-                                               "ON K.MaHTKL = H.MaHTKL WHERE K.MaSV IN (%1) ORDER BY K.MaSV, K.MaHK, K.TT")
-                                    .arg(students()),
-                                params, [&](const QSqlQuery &q) {
+                                               "ON K.MaHTKL = H.MaHTKL WHERE %1 ORDER BY K.MaSV, K.MaHK, K.TT")
+                                    .arg(of("K.MaSV", nullptr, p)),
+                                p, [&](const QSqlQuery &q) {
                                     if (StudentRecord *s = find(q))
                                         s->discipline << Discipline{readText(q, 1),
                                                                     !q.value(1).isNull(),
@@ -138,8 +149,8 @@ struct Loader {
                                 });
         if (parts & Registrations)
             gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHP, B.MaHK FROM Dangkyhoc A "
-                                               "JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE A.MaSV IN (%1)%2 ORDER BY A.MaSV, A.MaLHP")
-                                    .arg(students(), course("B.MaHP")),
+                                               "JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 ORDER BY A.MaSV, A.MaLHP")
+                                    .arg(of("A.MaSV", "B.MaHP", p)),
                                 p, [&](const QSqlQuery &q) {
                                     if (StudentRecord *s = find(q))
                                         s->registrations << Registration{readText(q, 1), readText(q, 2), readText(q, 3)};
@@ -148,8 +159,8 @@ struct Loader {
             r.buildIndex();
         if (parts & Terms)
             gConnection.forEach(
-                QStringLiteral("SELECT MaSV, MaHK, %2 FROM TongketHK WHERE MaSV IN (%1)").arg(students(), QLatin1String(kTermFigures)),
-                params, [&](const QSqlQuery &q) {
+                QStringLiteral("SELECT MaSV, MaHK, %2 FROM TongketHK WHERE %1").arg(of("MaSV", nullptr, p), QLatin1String(kTermFigures)),
+                p, [&](const QSqlQuery &q) {
                     if (StudentRecord *s = find(q)) {
                         StoredTerm t{readText(q, 1), readText(q, 2 + fKQxetHV), {}};
                         for (int i = 0; i < kTermFigureCount; ++i)

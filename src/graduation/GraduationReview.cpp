@@ -68,13 +68,8 @@ void GraduationReview::addListButtons()
 {
     cmdExcel = addButton(QStringLiteral("cmdExcel"), QStringLiteral("Chuyển sang Excel"), QStringLiteral("Excel"),
                          [this] { cmdExcel_Click(); });
-    cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("In danh sách từ Grid"), QStringLiteral("In"), [this] {
-        if (Grid->Cols() == 0 || Grid->Rows() == 0) {
-            modMessage::MsgWarning(QStringLiteral("Không có dữ liệu để in."));
-            return;
-        }
-        cmdPrint_Click();
-    });
+    cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("In danh sách từ Grid"), QStringLiteral("In"),
+                         [this] { cmdPrintRows_Click(); });
     cmdFilter = addButton(QStringLiteral("cmdFilter"), QStringLiteral("Lọc danh sách"), QStringLiteral("Lọc"),
                           [this] { cmdFilter_Click(); });
     cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"),

@@ -141,6 +141,25 @@ struct StoredRow {
     QString maHKTN, ghichu;
 };
 
+
+// "A.MaSV LIKE ?" for the codes that begin with a class code, its pattern
+// appended. SQLite's own LIKE (Unicode case folding) reads every student; a
+// range over the code's index, which every such code lies in, comes first.
+QString codesOfClass(const QString &maL, db::Params &p)
+{
+    QString sql = db::dialect::likeLiteral(QStringLiteral("A.MaSV"));
+    p << db::dialect::likePattern(maL, false, true);
+    bool ascii = !maL.isEmpty();
+    for (const QChar ch : maL)
+        ascii = ascii && ch.unicode() < 128;
+    if (gConnection.isSQLite() && ascii) {
+        sql = QStringLiteral("A.MaSV >= ? AND A.MaSV < ? AND ") + sql;
+        p.insert(p.size() - 1, maL);
+        p.insert(p.size() - 1, maL + QChar(0xFFFF));
+    }
+    return sql;
+}
+
 } // namespace
 
 QString singleText(float value)
@@ -287,7 +306,8 @@ QString verdictOf(const Requirements &req, const StudentReview &s)
 QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &statuses, const ReviewOptions &o)
 {
     // The students: codes that begin with the class code, in the chosen specialisation.
-    db::Params p{db::dialect::likePattern(req.maL, false, true)};
+    db::Params p;
+    const QString ofClass = codesOfClass(req.maL, p);
     QString cn = QStringLiteral("A.MaCNG IS NULL");
     if (!req.maCNG.isEmpty()) {
         cn = QStringLiteral("A.MaCNG = ?");
@@ -303,7 +323,7 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
     gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, A.DTBTL, A.DTBTLBon, A.SotinchiTL, "
                                        "A.DiemRLTL, A.Totnghiep, A.MaHKTN, A.GhichuHV FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL "
                                        "WHERE %1 AND %2 AND %3 ORDER BY A.MaL, A.TT, A.MaSV")
-                            .arg(db::dialect::likeLiteral(QStringLiteral("A.MaSV")), cn, status),
+                            .arg(ofClass, cn, status),
                         p, [&](const QSqlQuery &q) {
                             StoredRow r;
                             r.maSV = readText(q, 0);
@@ -457,13 +477,14 @@ float leadingNumber(const QString &text)
 
 QVector<MasterReview> reviewMasters(const QString &maL, const QList<int> &statuses)
 {
-    db::Params p{kMaHPLuanvan, db::dialect::likePattern(maL, false, true)};
+    db::Params p{kMaHPLuanvan};
+    const QString ofClass = codesOfClass(maL, p);
     const QString status = statusCondition(statuses, p);
     QVector<MasterReview> out;
     gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, A.TenDetai, A.BaoveLV, K.Loai, K.DHP, "
                                        "K.MaSV, A.Totnghiep, A.MaHKTN, A.GhichuHV FROM Sinhvien A "
                                        "LEFT JOIN Ketqua K ON K.MaSV = A.MaSV AND K.MaHP = ? WHERE %1 AND %2 ORDER BY A.TT, A.MaSV")
-                            .arg(db::dialect::likeLiteral(QStringLiteral("A.MaSV")), status),
+                            .arg(ofClass, status),
                         p, [&](const QSqlQuery &q) {
                             MasterReview m;
                             m.maSV = readText(q, 0);

@@ -189,18 +189,14 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
     };
 
     // ----- the class list's menu -----
-    add("mnuHS_Chitiet", names({"frmDS", "frmHoso"}), {}, [](frmMain &m) {
+    add("mnuHS_Chitiet", names({"frmDS", "frmHoso", "frmHosoThS"}), {}, [](frmMain &m) {
         const QString code = m.currentStudent();
         if (code.isEmpty())
             return;
         const QString caption = recordCaption(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), code, QString());
-        // The master's record form belongs to the postgraduate records.
+        // The level letter picks the form: undergraduate or master's.
         const QString form = code.startsWith(QLatin1Char('C'), Qt::CaseInsensitive) ? QStringLiteral("frmHoso")
                                                                                      : QStringLiteral("frmHosoThS");
-        if (!forms::isRegistered(form)) {
-            modMessage::MsgWarning(QStringLiteral("Chức năng này chưa có trong chương trình."));
-            return;
-        }
         m.OpenChild(form, caption, false, {{QStringLiteral("MaSV"), code}, {QStringLiteral("Key"), gKeyLSH}});
     });
     add("mnuHS_SaveSV", names({"frmDS"}), {}, [](frmMain &m) {

@@ -209,27 +209,45 @@ QVector<DongDuBao> DuBaoMolop(const QStringList &classes, const QString &maHK)
         }
     }
 
+    // Each student's key, whether a candidate and his expected courses, found
+    // once rather than once per course.
+    struct Who {
+        const grades::StudentRecord *s;
+        bool candidate;
+        const QSet<QString> *expected;
+    };
+    QVector<Who> who;
+    who.reserve(records.size());
+    for (const grades::StudentRecord &s : records) {
+        const QString key = s.maSV.toUpper();
+        const auto e = expected.constFind(key);
+        who.append({&s, candidates.contains(key), e == expected.constEnd() ? nullptr : &*e});
+    }
     for (DongDuBao &row : out) {
-        for (const grades::StudentRecord &s : records) {
+        const QString course = row.maHP.toUpper();
+        for (const Who &w : std::as_const(who)) {
+            const grades::StudentRecord &s = *w.s;
             // The best grade of the course up to the reference term.
             float best = modDiem::kNoGrade;
-            for (int i : s.enrolmentsByCourse.value(row.maHP.toUpper())) {
-                const grades::Enrolment &e = s.enrolments.at(i);
-                if (!e.maHK.isEmpty() && QString::compare(e.maHK, ref, Qt::CaseInsensitive) <= 0 && modDiem::hasGrade(e.dhp))
-                    best = std::max(best, e.dhp);
-            }
+            const auto taken = s.enrolmentsByCourse.constFind(course);
+            if (taken != s.enrolmentsByCourse.constEnd())
+                for (int i : *taken) {
+                    const grades::Enrolment &e = s.enrolments.at(i);
+                    if (!e.maHK.isEmpty() && QString::compare(e.maHK, ref, Qt::CaseInsensitive) <= 0 && modDiem::hasGrade(e.dhp))
+                        best = std::max(best, e.dhp);
+                }
             const bool passed = modDiem::hasGrade(best) && best >= 4.0f;
             const bool owing = modDiem::hasGrade(best) && best < pass;
             row.tichluy += passed;
             row.nodiem += owing;
-            if (passed || owing || !candidates.contains(s.maSV.toUpper()))
+            if (passed || owing || !w.candidate)
                 continue;
             if (modCTDT::KiemtraDieukienHP(s, d, row.maHP, maHK)) {
                 ++row.dudieukien;
                 if (modCTDT::KiemtraNhomTuchon(s, d, row.maHP, maHK))
                     ++row.canhoc;
             }
-            if (expected.value(s.maSV.toUpper()).contains(row.maHP.toUpper()))
+            if (w.expected && w.expected->contains(course))
                 ++row.dukien;
         }
     }

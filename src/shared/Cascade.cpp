@@ -35,20 +35,17 @@ namespace modHoso {
 
 void XoaSVHet(const QString &maSV)
 {
-    QString note;
-    {
-        db::Transaction tx(gConnection);
-        // The sections lose the student's enrolments from their counts.
-        gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = Dadangky - 1 WHERE Dadangky > 0 "
-                                        "AND MaLHP IN (SELECT MaLHP FROM SinhvienLopHP WHERE MaSV = ?)"),
-                         {maSV});
-        for (const char *table : kStudentTables)
-            gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaSV = ?").arg(QLatin1String(table)), {maSV});
-        note = GetSVHienthi(maSV);
-        gConnection.exec(QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = ?"), {maSV});
-        tx.commit();
-    }
-    modHethong::GhiNhatky(QString(), QStringLiteral("Xoá sinh viên"), note);
+    db::Transaction tx(gConnection);
+    // The sections lose the student's enrolments from their counts.
+    gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = Dadangky - 1 WHERE Dadangky > 0 "
+                                    "AND MaLHP IN (SELECT MaLHP FROM SinhvienLopHP WHERE MaSV = ?)"),
+                     {maSV});
+    for (const char *table : kStudentTables)
+        gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaSV = ?").arg(QLatin1String(table)), {maSV});
+    // The log entry goes with the delete: both stay or neither.
+    modHethong::GhiNhatky(QString(), QStringLiteral("Xoá sinh viên"), GetSVHienthi(maSV));
+    gConnection.exec(QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = ?"), {maSV});
+    tx.commit();
 }
 
 void XoaGVHet(const QString &maGV)

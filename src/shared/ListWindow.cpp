@@ -1,5 +1,6 @@
 #include "shared/ListWindow.h"
 
+#include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/MainHost.h"
 #include "shared/WindowManagement.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -122,6 +125,30 @@ void PrintGrid(QWidget *window, bmSheet *grid, const QString &tieude1, const QSt
         gridPrinter()(grid, window ? window->objectName() : QString(), tieude1.toUpper(), tieude2.toUpper(), window);
 }
 
+namespace {
+
+// Escape in a list laid over a cell closes it and gives the grid back its focus.
+class EscapeCloses : public QObject {
+public:
+    EscapeCloses(QWidget *target, QWidget *grid) : QObject(target), m_grid(grid) { target->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
+            static_cast<QWidget *>(o)->hide();
+            m_grid->setFocus();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_grid;
+};
+
+} // namespace
+
 } // namespace listwin
 
 ListWindow::ListWindow(QWidget *parent) : QWidget(parent)
@@ -168,6 +195,24 @@ void ListWindow::connectGrid()
         if (button == 2 && !popupMenu.isEmpty())
             mainhost::ShowPopupMenu(popupMenu);
     });
+}
+
+bmTxCombo *ListWindow::addCellCombo(const QString &name, const std::function<bool(int col)> &covers,
+                                     const std::function<void()> &chosen)
+{
+    auto *combo = new bmTxCombo(Grid->viewport());
+    combo->setObjectName(name);
+    combo->setDisplayEllipsis(true);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo->hide();
+    new listwin::EscapeCloses(combo, Grid);
+    connect(Grid, &bmSheet::BeforeEdit, this, [this, combo, covers](int row, int col, bool *) {
+        if (covers(col))
+            modGrid::ShowCellEditor(Grid, row, col, combo, 1, 0, 0);
+    });
+    connect(Grid, &bmSheet::GotFocus, combo, &QWidget::hide);
+    connect(combo, &bmTxCombo::Click, this, [chosen] { chosen(); });
+    return combo;
 }
 
 void ListWindow::SetBusy(bool on)
@@ -235,6 +280,15 @@ void ListWindow::cmdPrint_Click()
     listwin::PrintGrid(this, Grid, t1, t2);
 }
 
+void ListWindow::cmdPrintRows_Click()
+{
+    if (Grid->Cols() == 0 || Grid->Rows() == 0) {
+        modMessage::MsgWarning(QStringLiteral("Không có dữ liệu để in."));
+        return;
+    }
+    cmdPrint_Click();
+}
+
 void ListWindow::cmdExcel_Click()
 {
     modGrid::ExportGridExcel(Grid);
@@ -252,6 +306,15 @@ void ListWindow::cmdRefresh_Click()
 {
     if (reload)
         reload();
+}
+
+void ListWindow::cmdShowHide_Click()
+{
+    gGrid = Grid;
+    if (auto *dlg = qobject_cast<QDialog *>(forms::create(QStringLiteral("frmShowColumn")))) {
+        dlg->setParent(this, dlg->windowFlags() | Qt::Dialog);
+        dlg->exec();
+    }
 }
 
 void ListWindow::closeEvent(QCloseEvent *event)

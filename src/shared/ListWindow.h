@@ -113,9 +113,14 @@ public:
     void cmdFilter_Click();
     void cmdSX_Click();
     void cmdPrint_Click();
+    // The print of windows that refuse an empty list: "Không có dữ liệu để in."
+    // when the grid has no column or no row.
+    void cmdPrintRows_Click();
     void cmdExcel_Click();
     void cmdPaste_Click();
     void cmdRefresh_Click();
+    // The column and row chooser (frmShowColumn) over the grid.
+    void cmdShowHide_Click();
 
 protected:
     // Builds the button bar and the grid; windows add their buttons to bmBar.
@@ -123,6 +128,12 @@ protected:
                            const std::function<void()> &handler);
     // Grid events of the family: change flag, filter by header, right-click menu.
     void connectGrid();
+    // A list laid over a cell while it is edited, for the columns `covers`
+    // accepts: it opens with the item of the cell's code chosen, Escape closes
+    // it without a change, the grid taking the focus hides it, and choosing
+    // an item calls `chosen` (the grid's current cell is the one edited).
+    bmTxCombo *addCellCombo(const QString &name, const std::function<bool(int col)> &covers,
+                            const std::function<void()> &chosen);
     // Lines of text printed over the generic print.
     virtual void PrintTitles(QString &tieude1, QString &tieude2) const;
     // The window's own steps before a paste (edit mode) and after it (completing the rows).

@@ -88,6 +88,7 @@ InstitutionProfile InstitutionProfile::load(const QString &path)
     p.DaotaoTiengAnh = readBool(f, "DaotaoTiengAnh", p.DaotaoTiengAnh);
     p.ThangDiemCong = readBool(f, "ThangDiemCong", p.ThangDiemCong);
     p.KhoiluongDKCao = readBool(f, "KhoiluongDKCao", p.KhoiluongDKCao);
+    p.HienTenDetaiEN = readBool(f, "HienTenDetaiEN", p.HienTenDetaiEN);
     const QString server = readText(f, "UpdateServer", p.UpdateServer).trimmed();
     if (!server.isEmpty())
         p.UpdateServer = server;

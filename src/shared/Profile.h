@@ -61,6 +61,8 @@ struct InstitutionProfile {
     bool ThangDiemCong = false;
     // Higher default credit loads per term (18 standard, 14 weak instead of 14 and 10).
     bool KhoiluongDKCao = false;
+    // The thesis topics window shows the English titles.
+    bool HienTenDetaiEN = false;
     // Update server (scheme and host) from which the program and the updater
     // read the version file and the program files.
     QString UpdateServer = QStringLiteral("http://localhost");

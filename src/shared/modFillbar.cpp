@@ -4,6 +4,7 @@
 #include "shared/modMessage.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <limits>
 
@@ -15,6 +16,15 @@ bool &showing()
     static bool s = false;
     return s;
 }
+
+// The bar is drawn and the window kept answering a few dozen times a second:
+// handling the events at every step of a long job costs more than the step.
+QElapsedTimer &sinceEvents()
+{
+    static QElapsedTimer t;
+    return t;
+}
+constexpr qint64 kEventsEveryMs = 40;
 } // namespace
 
 void ShowProgress(qint32 count, const QString &status)
@@ -33,6 +43,7 @@ void ShowProgress(qint32 count, const QString &status)
         label->setText(status);
     showing() = true;
     modMessage::ShowWaiting();
+    sinceEvents().start();
 }
 
 void StepProgress(qint32 step)
@@ -42,7 +53,11 @@ void StepProgress(qint32 step)
         bar->setValue(qint32(std::clamp<qint64>(sum, std::numeric_limits<qint32>::min(),
                                                 std::numeric_limits<qint32>::max())));
     }
-    QCoreApplication::processEvents();
+    QElapsedTimer &t = sinceEvents();
+    if (!t.isValid() || t.elapsed() >= kEventsEveryMs) {
+        QCoreApplication::processEvents();
+        t.start();
+    }
 }
 
 void HideProgress()

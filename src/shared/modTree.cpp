@@ -88,7 +88,7 @@ void ExpandTreeTo(bmTreeView *tree, int node)
 }
 
 void LoadTreeLop(bmTreeView *tree, bmImageList *images, const QString &rootCaption, bool showAdmission,
-                 bool showEmpty)
+                 bool showEmpty, Rows rows)
 {
     Build build(tree, images);
     const int root = addNode(tree, 0, QStringLiteral("R"), rootCaption, 1, 1, true);
@@ -119,7 +119,12 @@ void LoadTreeLop(bmTreeView *tree, bmImageList *images, const QString &rootCapti
 
     QString sql;
     db::Params params;
-    if (gLaQuantri) {
+    if (rows == Rows::All) {
+        sql = QStringLiteral("SELECT MaL, Tenlop FROM Lop WHERE 1 = 1");
+        if (!showAdmission)
+            sql += notAdmission(QStringLiteral("MaL"));
+        sql += QStringLiteral(" ORDER BY TT, MaL");
+    } else if (gLaQuantri) {
         sql = QStringLiteral("SELECT A.MaL, A.Tenlop FROM Lop A INNER JOIN RightsLop B ON A.MaL = B.MaL "
                              "WHERE B.MaUser = ? AND B.Ok = 1");
         if (!showAdmission)
@@ -166,7 +171,7 @@ void ReloadTreeLop()
         tree->setSelectedNode(node);
 }
 
-void LoadTreeLopHP(bmTreeView *tree, bmImageList *images)
+void LoadTreeLopHP(bmTreeView *tree, bmImageList *images, Rows rows)
 {
     Build build(tree, images);
     const int thisYear = QDate::currentDate().year();
@@ -185,7 +190,9 @@ void LoadTreeLopHP(bmTreeView *tree, bmImageList *images)
     });
     QString sql = QStringLiteral("SELECT A.MaLHP, A.Tenlop, A.MaHP, A.MaDV FROM LopHP A WHERE ");
     db::Params params;
-    if (gLaQuantri) {
+    if (rows == Rows::All) {
+        sql += QStringLiteral("1 = 1");
+    } else if (gLaQuantri) {
         sql += QStringLiteral("A.MaLHP IN (SELECT MaLHP FROM RightsLopHP WHERE MaUser = ? AND Ok = 1)");
         params << gMaUser;
     } else {
@@ -265,12 +272,12 @@ struct GroupTable {
 // Units and room groups: every visible row in one query, the tree built from
 // the parent links in memory. A group shows only when it and all its
 // ancestors are visible; a loop in the parent links ends where it closes.
-void loadGroupTree(bmTreeView *tree, bmImageList *images, const GroupTable &t)
+void loadGroupTree(bmTreeView *tree, bmImageList *images, const GroupTable &t, Rows rows)
 {
     Build build(tree, images);
     QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4").arg(t.key, t.name, t.parent, t.table);
     db::Params params;
-    if (gLaQuantri) {
+    if (gLaQuantri && rows == Rows::Visible) {
         sql += QStringLiteral(" WHERE %1 IN (SELECT %1 FROM %2 WHERE MaUser = ? AND Ok = 1)").arg(t.key, t.rights);
         params << gMaUser;
     }
@@ -306,19 +313,21 @@ void loadGroupTree(bmTreeView *tree, bmImageList *images, const GroupTable &t)
 
 } // namespace
 
-void LoadTreeDonvi(bmTreeView *tree, bmImageList *images)
+void LoadTreeDonvi(bmTreeView *tree, bmImageList *images, Rows rows)
 {
     loadGroupTree(tree, images,
                   {QStringLiteral("Donvi"), QStringLiteral("MaDV"), QStringLiteral("Donvi"), QStringLiteral("MaDVcha"),
-                   QStringLiteral("RightsDonvi"), QStringLiteral("Tổ chức đơn vị"), &gKeyDVLuu});
+                   QStringLiteral("RightsDonvi"), QStringLiteral("Tổ chức đơn vị"), &gKeyDVLuu},
+                  rows);
 }
 
-void LoadTreeNhomphong(bmTreeView *tree, bmImageList *images)
+void LoadTreeNhomphong(bmTreeView *tree, bmImageList *images, Rows rows)
 {
     loadGroupTree(tree, images,
                   {QStringLiteral("Nhomphong"), QStringLiteral("MaNP"), QStringLiteral("Nhomphong"),
                    QStringLiteral("MaNPcha"), QStringLiteral("RightsNhomphong"), QStringLiteral("Tổ chức nhóm phòng"),
-                   &gKeyNPLuu});
+                   &gKeyNPLuu},
+                  rows);
 }
 
 namespace {

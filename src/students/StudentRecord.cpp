@@ -179,16 +179,23 @@ bool empty(const SubRow &r, int i, bool data)
 
 } // namespace
 
-const QVector<BoundField> &BoundFields()
+const FieldSet &UndergraduateFields()
 {
-    static const QVector<BoundField> fields = [] {
-        QVector<BoundField> v;
+    static const FieldSet fields = [] {
+        FieldSet f;
         for (const char *c : {"Maso", "MaSV", "Ngaysinh", "Noisinh", "Tenthuonggoi", "Nguyenquan", "Hokhau", "TrinhdoVH",
                               "NgayDoanTN", "NgayDangCS", "NgayDangCSCT", "SoCMND", "NgaycapCMND", "NoicapCMND", "Sotaikhoan",
                               "Email", "Diachi", "Dienthoai", "Ghichu", "SBDThiDH", "DiemUt", "Mon1", "Mon2", "Mon3", "Thuong",
                               "Tong"})
-            v.append({QStringLiteral("txt") + QLatin1String(c), QLatin1String(c)});
-        return v;
+            f.columns << QLatin1String(c);
+        for (const LookupBox &b : LookupBoxes())
+            f.lookups << b.column;
+        f.lookups << QStringLiteral("MaDD");
+        f.numbers = QStringList{QStringLiteral("DiemUt"), QStringLiteral("Mon1"), QStringLiteral("Mon2"), QStringLiteral("Mon3"),
+                                QStringLiteral("Thuong"), QStringLiteral("Tong")};
+        f.admissionTotal = true;
+        f.numberTaken = QStringLiteral("Mã SV này đã tồn tại.");
+        return f;
     }();
     return fields;
 }
@@ -196,13 +203,6 @@ const QVector<BoundField> &BoundFields()
 bool IsDateField(const QString &column)
 {
     return column.startsWith(QLatin1String("Ngay"));
-}
-
-bool IsNumberField(const QString &column)
-{
-    static const QStringList numbers{QStringLiteral("DiemUt"), QStringLiteral("Mon1"), QStringLiteral("Mon2"),
-                                     QStringLiteral("Mon3"), QStringLiteral("Thuong"), QStringLiteral("Tong")};
-    return numbers.contains(column, Qt::CaseInsensitive);
 }
 
 const QVector<LookupBox> &LookupBoxes()
@@ -305,7 +305,7 @@ CheckFailure CheckRecord(RecordData &d)
     d.texts.insert(QStringLiteral("Maso"), maso);
     const bool taken = !maso.isEmpty() && modHoso::TrungMasoSV(maso, d.maSV, d.bThem);
     if (taken && !d.autoNumber) {
-        f.message = QStringLiteral("Mã SV này đã tồn tại.");
+        f.message = d.fieldSet->numberTaken;
         return f;
     }
     // A made number that is taken, or that could not be made when the record
@@ -320,13 +320,13 @@ CheckFailure CheckRecord(RecordData &d)
             return f;
         }
     }
-    for (const BoundField &b : BoundFields()) {
-        if (!IsDateField(b.column))
+    for (const QString &column : d.fieldSet->columns) {
+        if (!IsDateField(column))
             continue;
-        const QString text = d.texts.value(b.column).trimmed();
+        const QString text = d.texts.value(column).trimmed();
         if (!text.isEmpty() && !celltext::isDate(text)) {
             f.message = QStringLiteral("Ngày tháng không hợp lệ.");
-            f.column = b.column;
+            f.column = column;
             return f;
         }
     }
@@ -388,35 +388,36 @@ SaveResult SaveRecord(const RecordData &d, const QString &cuaso)
 
     QStringList names{QStringLiteral("Holot"), QStringLiteral("Ten"), QStringLiteral("Gioitinh")};
     db::Params values{holot, ten, d.gioitinh};
-    for (const BoundField &b : BoundFields()) {
-        if (b.column == QLatin1String("MaSV") || b.column == QLatin1String("Tong"))
+    const FieldSet &fs = *d.fieldSet;
+    for (const QString &column : fs.columns) {
+        if (column == QLatin1String("MaSV") || (fs.admissionTotal && column == QLatin1String("Tong")))
             continue;
-        const QString text = d.texts.value(b.column).trimmed();
+        const QString text = d.texts.value(column).trimmed();
         QVariant v;
         if (!text.isEmpty()) {
-            if (IsDateField(b.column))
+            if (IsDateField(column))
                 v = studentlist::CellDate(text);
-            else if (IsNumberField(b.column))
+            else if (fs.numbers.contains(column, Qt::CaseInsensitive))
                 v = LeadingNumber(text);
             else
                 v = text;
         }
-        names << b.column;
+        names << column;
         values << v;
     }
-    const auto number = [&](const char *column) {
-        const QString t = d.texts.value(QLatin1String(column)).trimmed();
-        return t.isEmpty() ? QVariant() : QVariant(LeadingNumber(t));
-    };
-    names << QStringLiteral("Tong");
-    values << studentlist::TinhTong(number("Mon1"), number("Mon2"), number("Mon3"), number("DiemUt"), number("Thuong"));
-    for (const LookupBox &b : LookupBoxes()) {
-        names << b.column;
-        const QString code = d.codes.value(b.column);
+    if (fs.admissionTotal) {
+        const auto number = [&](const char *column) {
+            const QString t = d.texts.value(QLatin1String(column)).trimmed();
+            return t.isEmpty() ? QVariant() : QVariant(LeadingNumber(t));
+        };
+        names << QStringLiteral("Tong");
+        values << studentlist::TinhTong(number("Mon1"), number("Mon2"), number("Mon3"), number("DiemUt"), number("Thuong"));
+    }
+    for (const QString &column : fs.lookups) {
+        names << column;
+        const QString code = d.codes.value(column);
         values << (code.isEmpty() ? QVariant() : QVariant(code));
     }
-    names << QStringLiteral("MaDD");
-    values << (d.codes.value(QStringLiteral("MaDD")).isEmpty() ? QVariant() : QVariant(d.codes.value(QStringLiteral("MaDD"))));
 
     db::Transaction tx(gConnection);
     QString maSV = d.maSV;

@@ -10,24 +10,29 @@
 
 namespace studentrecord {
 
-// The record form's text boxes bound to a Sinhvien column (all but the full
-// name), in the form's control order: control name and column.
-struct BoundField {
-    QString control;
-    QString column;
+// The fields of one kind of student record (undergraduate, master's): the
+// columns of the boxes bound to Sinhvien in the form's control order (a
+// column starting "Ngay" holds a date), the look-up columns whose codes the
+// form's lists hold, the numeric columns, whether the admission total is
+// kept, and the message for a number another student holds.
+struct FieldSet {
+    QStringList columns;
+    QStringList lookups;
+    QStringList numbers;
+    bool admissionTotal = false;
+    QString numberTaken;
 };
-const QVector<BoundField> &BoundFields();
-// Columns of the boxes holding a date ("Ngay" in the box's name) and a number.
+const FieldSet &UndergraduateFields();
 bool IsDateField(const QString &column);
-bool IsNumberField(const QString &column);
-// The lookup boxes: control name, column, lookup table, its name column.
+// The look-up lists of the undergraduate form: control, column, table, its
+// name column (cboQT .. cboTPGD; the fixed conduct list cboDD apart).
 struct LookupBox {
     QString control;
     QString column;
     QString table;
     QString nameColumn;
 };
-const QVector<LookupBox> &LookupBoxes(); // cboQT .. cboTPGD (the fixed conduct list cboDD apart)
+const QVector<LookupBox> &LookupBoxes();
 // The four conduct grades of cboDD: code and text.
 const QVector<QPair<QString, QString>> &ConductGrades();
 
@@ -57,6 +62,7 @@ LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly = false);
 
 // A record as the form holds it for a save.
 struct RecordData {
+    const FieldSet *fieldSet = &UndergraduateFields();
     QString maSV;
     QString classCode;  // the class the form works on
     QString masoPrefix; // the class's number prefix

@@ -61,22 +61,36 @@ QVector<TeacherFigures> loadFigures(const QStringList &units, const QString &maH
                         {maHK}, [&](const QSqlQuery &q) { periods[text(q.value(0)).toUpper()] += db::Value(q.value(1)).toInt(); });
     countRooms(maHK, [&](const QString &gv) { ++rooms[gv]; });
 
+    // The units' names and every teacher of them, read once, listed unit by unit.
+    QHash<QString, QString> names;
+    QHash<QString, QVector<TeacherFigures>> byUnit;
+    db::Params pn, pt;
+    gConnection.forEach(QStringLiteral("SELECT MaDV, Donvi FROM Donvi WHERE %1").arg(db::codelist::in(gConnection, QStringLiteral("MaDV"), units, pn)),
+                        pn, [&](const QSqlQuery &q) {
+                            const QString key = text(q.value(0)).toUpper();
+                            if (!names.contains(key))
+                                names.insert(key, text(q.value(1)));
+                        });
+    gConnection.forEach(QStringLiteral("SELECT MaGV, Maso, Holot, Ten, Ngaysinh, MaDV FROM Giaovien WHERE %1 ORDER BY TT, MaGV")
+                            .arg(db::codelist::in(gConnection, QStringLiteral("MaDV"), units, pt)),
+                        pt, [&](const QSqlQuery &q) {
+                            TeacherFigures t;
+                            t.maGV = text(q.value(0));
+                            t.maso = text(q.value(1));
+                            t.holot = text(q.value(2));
+                            t.ten = text(q.value(3));
+                            t.ngaysinh = db::Value(q.value(4)).toDate();
+                            t.tiet = periods.value(t.maGV.toUpper());
+                            t.coithi = rooms.value(t.maGV.toUpper());
+                            byUnit[text(q.value(5)).toUpper()] << t;
+                        });
     QVector<TeacherFigures> out;
     for (const QString &unit : units) {
-        const QString name = modGlobal::GetFieldValue(QStringLiteral("Donvi"), QStringLiteral("MaDV"), unit, QStringLiteral("Donvi"));
-        gConnection.forEach(QStringLiteral("SELECT MaGV, Maso, Holot, Ten, Ngaysinh FROM Giaovien WHERE MaDV = ? ORDER BY TT, MaGV"),
-                            {unit}, [&](const QSqlQuery &q) {
-                                TeacherFigures t;
-                                t.maGV = text(q.value(0));
-                                t.maso = text(q.value(1));
-                                t.holot = text(q.value(2));
-                                t.ten = text(q.value(3));
-                                t.ngaysinh = db::Value(q.value(4)).toDate();
-                                t.donvi = name;
-                                t.tiet = periods.value(t.maGV.toUpper());
-                                t.coithi = rooms.value(t.maGV.toUpper());
-                                out << t;
-                            });
+        const QString name = names.value(unit.toUpper());
+        for (TeacherFigures t : byUnit.value(unit.toUpper())) {
+            t.donvi = name;
+            out << t;
+        }
     }
     return out;
 }

@@ -11,25 +11,14 @@
 #include "shared/db/DbError.h"
 #include "shared/grid/modGrid.h"
 #include "shared/modDeclares.h"
-#include "shared/modFiles.h"
 #include "shared/modHoso.h"
 #include "shared/modMessage.h"
 #include "teachers/TeacherList.h"
 #include "teachers/frmDSGV.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
-#include <QScrollArea>
-#include <QShortcut>
 #include <QTabWidget>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 using namespace teacherrecord;
 
@@ -59,196 +48,81 @@ const QVector<TeacherGridColumn> &teacherGridColumns(Grid g)
 
 constexpr int kRecordGridRows = 10;
 
+RecordForm::Kind teacherKind()
+{
+    RecordForm::Kind k;
+    k.codeColumn = QStringLiteral("MaGV");
+    k.addRight = QStringLiteral("QL_HS_GV_ADD");
+    k.editRight = QStringLiteral("QL_HS_GV_EDT");
+    k.deleteRight = QStringLiteral("QL_HS_GV_DEL");
+    k.titlePrefix = QStringLiteral("Gv ");
+    k.saveQuestion = listwin::TestSaveQuestion();
+    k.deleteQuestion = QStringLiteral("Bạn muốn xóa hồ sơ giáo viên hiện tại không?");
+    k.noGroup = QStringLiteral("Chưa chọn đơn vị.");
+    k.photoIsChange = true;
+    k.deleteNotice = true;
+    return k;
+}
+
 } // namespace
 
-frmHosoGV::frmHosoGV(QWidget *parent) : QWidget(parent)
+frmHosoGV::frmHosoGV(QWidget *parent) : RecordForm(QStringLiteral("frmHosoGV"), teacherKind(), parent)
 {
-    setObjectName(QStringLiteral("frmHosoGV"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(3, 0, 3, 3);
-    layout->setSpacing(2);
-    buildToolbar();
-    auto *picNen = new QScrollArea(this);
-    picNen->setObjectName(QStringLiteral("picNen"));
-    picNen->setWidgetResizable(true);
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("picNenIn"));
-    new QVBoxLayout(panel);
-    buildFields(panel);
-    buildGrids(panel);
-    picNen->setWidget(panel);
-    layout->addWidget(picNen, 1);
-
-    fillLookups();
-    SetupGrid();
-    SetRight();
-    DaSua = false;
-    m_unit = gKeyDV.size() == 3 ? gKeyDV : QString();
-    m_lstMaGV = m_unit.isEmpty() ? QStringList() : NavigationList(m_unit);
-    bThem = gMaGVChon.isEmpty();
-    MaGV = bThem && !m_unit.isEmpty() ? modHoso::TaoMaGVDonvi(m_unit) : gMaGVChon;
-    m_pos = gMaGVChon.isEmpty() ? -1 : int(m_lstMaGV.indexOf(gMaGVChon));
-    field(QStringLiteral("Maso"))->setEnabled(!teacherlist::AutoNumbers());
-    if (bThem)
-        proposeNumber();
-    field(QStringLiteral("MaGV"))->setText(MaGV);
-    LoadHosoGV(MaGV);
-    if (bThem)
-        SetTieude(QString());
-    resize(780, 620);
+    buildFields();
+    buildGrids();
+    openGroup(gKeyDV.size() == 3 ? gKeyDV : QString(), gMaGVChon);
 }
 
 frmHosoGV::~frmHosoGV() = default;
 
-void frmHosoGV::buildToolbar()
+void frmHosoGV::buildFields()
 {
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("bmBar"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(2);
-    const auto button = [&](QToolButton *&b, const char *name, const char *tip, const char *text, void (frmHosoGV::*slot)()) {
-        b = listwin::ToolButton(bar, QLatin1String(name), QString::fromUtf8(tip), QString::fromUtf8(text));
-        row->addWidget(b);
-        if (slot)
-            connect(b, &QToolButton::clicked, this, [this, slot] { (this->*slot)(); });
-    };
-    button(cmdSave, "cmdSave", "Lưu hồ sơ (Ctrl+S)", "Lưu", nullptr);
-    connect(cmdSave, &QToolButton::clicked, this, [this] { cmdSave_Click(); });
-    button(cmdNew, "cmdNew", "Thêm hồ sơ (Ctrl+N)", "Thêm", &frmHosoGV::cmdNew_Click);
-    button(cmdDel, "cmdDel", "Xóa hồ sơ (Ctrl+X)", "Xóa", &frmHosoGV::cmdDel_Click);
-    button(cmdPrev, "cmdPrev", "Hồ sơ trước (Ctrl+,)", "◀", &frmHosoGV::cmdPrev_Click);
-    button(cmdNext, "cmdNext", "Hồ sơ sau (Ctrl+.)", "▶", &frmHosoGV::cmdNext_Click);
-    button(cmdPrintSYLL, "cmdPrintSYLL", "In sơ yếu lí lịch", "In", nullptr);
-    button(cmdChonanhHS, "cmdChonanhHS", "Chọn hình ảnh (Ctrl+H)", "Ảnh", &frmHosoGV::cmdChonanhHS_Click);
-    button(cmdXoaanhHS, "cmdXoaanhHS", "Xóa hình ảnh (Ctrl+Z)", "Xóa ảnh", &frmHosoGV::cmdXoaanhHS_Click);
-    row->addStretch();
-    lblThutu = new QLabel(bar);
-    lblThutu->setObjectName(QStringLiteral("lblThutu"));
-    lblThutu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(lblThutu);
-    static_cast<QVBoxLayout *>(layout())->addWidget(bar);
-
-    // The keys the buttons' tips name, within this window only.
-    const std::pair<const char *, QToolButton *> keys[] = {{"Ctrl+S", cmdSave},   {"Ctrl+N", cmdNew},       {"Ctrl+X", cmdDel},
-                                                           {"Ctrl+,", cmdPrev},   {"Ctrl+.", cmdNext},      {"Ctrl+H", cmdChonanhHS},
-                                                           {"Ctrl+Z", cmdXoaanhHS}};
-    for (const auto &[key, b] : keys) {
-        auto *shortcut = new QShortcut(QKeySequence(QLatin1String(key)), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, b, [b] {
-            if (b->isEnabled())
-                b->click();
-        });
-    }
-}
-
-void frmHosoGV::buildFields(QWidget *panel)
-{
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
-    static_cast<QVBoxLayout *>(panel->layout())->addLayout(grid);
-
-    picAnhHsOut = new QFrame(panel);
-    picAnhHsOut->setObjectName(QStringLiteral("picAnhHsOut"));
-    picAnhHsOut->setFrameShape(QFrame::Box);
-    picAnhHsOut->setFixedSize(111, 133);
-    picAnhHsIn = new QLabel(picAnhHsOut);
-    picAnhHsIn->setObjectName(QStringLiteral("picAnhHsIn"));
-    picAnhHsIn->setAlignment(Qt::AlignCenter);
-    picAnhHsIn->setGeometry(1, 1, 109, 131);
-    grid->addWidget(picAnhHsOut, 0, 0, 6, 1, Qt::AlignTop | Qt::AlignHCenter);
-
+    QGridLayout *grid = fieldGrid();
+    grid->addWidget(photoFrame(), 0, 0, 6, 1, Qt::AlignTop | Qt::AlignHCenter);
     // Every edit counts as a change of the record.
-    const auto box = [&](const QString &column) {
-        const auto it = std::find_if(BoundFields().cbegin(), BoundFields().cend(),
-                                     [&](const BoundField &b) { return b.column == column; });
-        auto *e = new QLineEdit(panel);
-        e->setObjectName(it->control);
-        e->setProperty("Tag", column);
-        if (it->date)
-            e->setAlignment(Qt::AlignCenter);
-        m_fields.insert(column, e);
-        connect(e, &QLineEdit::textEdited, this, [this] { DaSua = true; });
-        return e;
+    const auto box = [&](const char *column) {
+        const QString c = QLatin1String(column);
+        const auto it = std::find_if(BoundFields().cbegin(), BoundFields().cend(), [&](const BoundField &b) { return b.column == c; });
+        return addBox(c, true, it->control);
     };
-    const auto combo = [&](const QString &column) {
-        const auto it = std::find_if(LookupBoxes().cbegin(), LookupBoxes().cend(),
-                                     [&](const LookupBox &b) { return b.column == column; });
-        auto *c = new bmTxCombo(panel);
-        c->setObjectName(it->control);
-        c->setDisplayEllipsis(true);
-        m_boxes.insert(column, c);
-        connect(c, &bmTxCombo::Click, this, [this] {
-            if (!m_loading)
-                DaSua = true;
-        });
-        return c;
+    const auto combo = [&](const char *column) {
+        const QString c = QLatin1String(column);
+        const auto it = std::find_if(LookupBoxes().cbegin(), LookupBoxes().cend(), [&](const LookupBox &b) { return b.column == c; });
+        return addCombo({it->control, it->column, it->table, it->nameColumn});
     };
-    const auto label = [&](const char *text) { return new QLabel(QString::fromUtf8(text), panel); };
-    int row = 0;
-    const auto pair = [&](const char *l1, QWidget *f1, const char *l2 = nullptr, QWidget *f2 = nullptr) {
-        grid->addWidget(label(l1), row, 1);
-        if (!l2) {
-            grid->addWidget(f1, row, 2, 1, 3);
-        } else {
-            grid->addWidget(f1, row, 2);
-            grid->addWidget(label(l2), row, 3);
-            grid->addWidget(f2, row, 4);
-        }
-        ++row;
+    const auto row = [&](const char *l1, QWidget *f1, const char *l2 = nullptr, QWidget *f2 = nullptr) {
+        addRow(1, l1, f1, l2, f2);
     };
-    QLineEdit *maGV = box(QStringLiteral("MaGV"));
-    maGV->setReadOnly(true);
-    maGV->setEnabled(false);
-    pair("Mã giáo viên :", box(QStringLiteral("Maso")), "ID :", maGV);
-    txtHoten = new QLineEdit(panel);
-    txtHoten->setObjectName(QStringLiteral("txtHoten"));
-    connect(txtHoten, &QLineEdit::textEdited, this, [this] { DaSua = true; });
-    auto *gender = new QWidget(panel);
-    auto *gl = new QHBoxLayout(gender);
-    gl->setContentsMargins(0, 0, 0, 0);
-    optGT[0] = new QRadioButton(QStringLiteral("Nam"), gender);
-    optGT[1] = new QRadioButton(QStringLiteral("Nữ"), gender);
-    for (int i = 0; i < 2; ++i) {
-        optGT[i]->setObjectName(QStringLiteral("optGT%1").arg(i));
-        gl->addWidget(optGT[i]);
-        connect(optGT[i], &QRadioButton::clicked, this, [this] { DaSua = true; });
-    }
-    gl->addStretch();
-    optGT[0]->setChecked(true);
-    pair("Họ và tên :", txtHoten, "", gender);
-    pair("Tên viết tắt :", box(QStringLiteral("Viettat")), "Chức vụ :", combo(QStringLiteral("MaCV")));
-    pair("Ngày sinh :", box(QStringLiteral("Ngaysinh")), "Nơi sinh :", box(QStringLiteral("Noisinh")));
-    pair("Nguyên quán :", box(QStringLiteral("Nguyenquan")));
-    pair("Hộ khẩu :", box(QStringLiteral("Hokhau")));
-    pair("Học hàm :", combo(QStringLiteral("MaHH")), "Học vị :", combo(QStringLiteral("MaHV")));
-    pair("Dân tộc :", combo(QStringLiteral("MaDT")), "Tôn giáo :", combo(QStringLiteral("MaTG")));
-    pair("Diện chính sách :", combo(QStringLiteral("MaDCS")), "T.phần gia đình :", combo(QStringLiteral("MaTPGD")));
-    pair("Ngày vào Đoàn :", box(QStringLiteral("DoanTN")), "Ngày vào Đảng :", box(QStringLiteral("DangCS")));
-    pair("Ngày chính thức :", box(QStringLiteral("DangCSCT")), "Số CMND :", box(QStringLiteral("SoCMND")));
-    pair("Ngày cấp :", box(QStringLiteral("NgaycapCMND")), "Nơi cấp :", box(QStringLiteral("NoicapCMND")));
-    pair("Cơ quan công tác :", box(QStringLiteral("Coquancongtac")), "Khen thưởng :", box(QStringLiteral("Khenthuong")));
-    pair("Địa chỉ liên lạc :", box(QStringLiteral("Diachi")));
-    pair("Điện thoại :", box(QStringLiteral("Dienthoai")), "Email :", box(QStringLiteral("Email")));
-    pair("Ghi chú :", box(QStringLiteral("Ghichu")));
+    row("Mã giáo viên :", box("Maso"), "ID :", box("MaGV"));
+    QWidget *gender = genderOptions();
+    row("Họ và tên :", txtHoten, "", gender);
+    row("Tên viết tắt :", box("Viettat"), "Chức vụ :", combo("MaCV"));
+    row("Ngày sinh :", box("Ngaysinh"), "Nơi sinh :", box("Noisinh"));
+    row("Nguyên quán :", box("Nguyenquan"));
+    row("Hộ khẩu :", box("Hokhau"));
+    row("Học hàm :", combo("MaHH"), "Học vị :", combo("MaHV"));
+    row("Dân tộc :", combo("MaDT"), "Tôn giáo :", combo("MaTG"));
+    row("Diện chính sách :", combo("MaDCS"), "T.phần gia đình :", combo("MaTPGD"));
+    row("Ngày vào Đoàn :", box("DoanTN"), "Ngày vào Đảng :", box("DangCS"));
+    row("Ngày chính thức :", box("DangCSCT"), "Số CMND :", box("SoCMND"));
+    row("Ngày cấp :", box("NgaycapCMND"), "Nơi cấp :", box("NoicapCMND"));
+    row("Cơ quan công tác :", box("Coquancongtac"), "Khen thưởng :", box("Khenthuong"));
+    row("Địa chỉ liên lạc :", box("Diachi"));
+    row("Điện thoại :", box("Dienthoai"), "Email :", box("Email"));
+    row("Ghi chú :", box("Ghichu"));
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(4, 1);
 }
 
-void frmHosoGV::buildGrids(QWidget *panel)
+void frmHosoGV::buildGrids()
 {
-    bmTab = new QTabWidget(panel);
-    bmTab->setObjectName(QStringLiteral("bmTab"));
+    addTabs()->setMinimumHeight(200);
     GridQHGD = new bmSheet(bmTab);
     GridQHGD->setObjectName(QStringLiteral("GridQHGD"));
     GridQTHT = new bmSheet(bmTab);
     GridQTHT->setObjectName(QStringLiteral("GridQTHT"));
     bmTab->addTab(GridQHGD, QStringLiteral("Quan hệ gia đình"));
     bmTab->addTab(GridQTHT, QStringLiteral("Quá trình học tập"));
-    bmTab->setMinimumHeight(200);
-    static_cast<QVBoxLayout *>(panel->layout())->addWidget(bmTab, 1);
 
     cboQH = new bmTxCombo(this);
     cboQH->setObjectName(QStringLiteral("cboQH"));
@@ -257,7 +131,7 @@ void frmHosoGV::buildGrids(QWidget *panel)
     for (bmSheet *g : {GridQHGD, GridQTHT}) {
         g->setEditable(true);
         connect(g, &bmSheet::CellChanged, this, [this](int, int) {
-            if (!m_loading)
+            if (!loading())
                 DaSua = true;
         });
         connect(g, &bmSheet::EditorClose, this, [g] { g->setFocus(); });
@@ -299,12 +173,6 @@ void frmHosoGV::SetupGrid()
     cboQH->setListIndex(-1);
 }
 
-void frmHosoGV::showTab(int tab)
-{
-    if (tab == 1 || tab == 2)
-        bmTab->setCurrentIndex(tab - 1);
-}
-
 void frmHosoGV::fillGrid(Grid g, const QVector<GridRow> &rows)
 {
     bmSheet *s = g == Family ? GridQHGD : GridQTHT;
@@ -337,327 +205,133 @@ QVector<GridRow> frmHosoGV::gridRows(Grid g) const
     return rows;
 }
 
-void frmHosoGV::fillLookups()
+QStringList frmHosoGV::loadNavigation(const QString &group)
 {
-    for (const LookupBox &b : LookupBoxes()) {
-        bmTxCombo *box = m_boxes.value(b.column);
-        modDeclares::LoadCombo(box, b.table, b.nameColumn, b.column);
-        box->setListIndex(-1);
-    }
+    return NavigationList(group);
 }
 
-void frmHosoGV::proposeNumber()
+QString frmHosoGV::makeCode(const QString &group)
 {
-    QLineEdit *maso = field(QStringLiteral("Maso"));
-    if (maso->isEnabled() || m_unit.isEmpty())
-        return;
-    QString message;
-    maso->setText(MakeNumber(m_unit, &message));
-    if (!message.isEmpty())
-        modMessage::MsgCritical(message);
+    return modHoso::TaoMaGVDonvi(group);
 }
 
-void frmHosoGV::SetRight()
+QString frmHosoGV::groupFullMessage() const
 {
-    const bool add = modDeclares::CheckRight(QStringLiteral("QL_HS_GV_ADD"));
-    cmdNew->setEnabled(add);
-    cmdDel->setEnabled(modDeclares::CheckRight(QStringLiteral("QL_HS_GV_DEL")));
-    cmdSave->setEnabled(add || modDeclares::CheckRight(QStringLiteral("QL_HS_GV_EDT")));
+    return modHoso::MsgDonviDu();
 }
 
-void frmHosoGV::SetBusy(bool on)
+bool frmHosoGV::autoNumbers() const
 {
-    listwin::ShowBusyPointer(!on);
-    for (QToolButton *b : {cmdSave, cmdNew, cmdDel, cmdPrev, cmdNext})
-        b->setEnabled(on);
-    QCoreApplication::processEvents();
-    if (on)
-        SetRight();
+    return teacherlist::AutoNumbers();
 }
 
-void frmHosoGV::showPosition()
+QString frmHosoGV::makeNumber(QString *message)
 {
-    lblThutu->setText(QStringLiteral("%1/%2").arg(m_pos + 1).arg(m_lstMaGV.size()));
+    return MakeNumber(group(), message);
 }
 
-void frmHosoGV::showPhoto(const QImage &image)
+bool frmHosoGV::isStored(const QString &code)
 {
-    if (image.isNull())
-        picAnhHsIn->clear();
-    else
-        picAnhHsIn->setPixmap(QPixmap::fromImage(image).scaled(picAnhHsIn->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return modHoso::TontaiMaGV(code);
 }
 
-void frmHosoGV::LoadHosoGV(const QString &maGV)
+void frmHosoGV::doneNotice(const QString &text)
+{
+    ShowSuccess(text);
+}
+
+bool frmHosoGV::loadRecord(const QString &maGV)
 {
     lblThutu->clear();
     const LoadedRecord r = LoadRecord(maGV);
     if (!r.found)
-        return;
-    m_loading = true;
-    txtHoten->setText(db::Value(r.field(QStringLiteral("Holot"))).toString() + QLatin1Char(' ')
-                      + db::Value(r.field(QStringLiteral("Ten"))).toString());
-    txtHoten->setCursorPosition(0);
-    for (const BoundField &b : BoundFields()) {
-        const db::Value v(r.field(b.column));
-        if (v.isNull())
-            continue;
-        QLineEdit *e = m_fields.value(b.column);
-        e->setText(b.date ? listcols::DateValueText(v.variant()) : v.toString());
-        e->setCursorPosition(0);
-    }
+        return false;
+    setLoading(true);
+    showRow(r.fields, r.photo, r.hasPhoto);
     showPosition();
-    const db::Value gt(r.field(QStringLiteral("Gioitinh")));
-    optGT[gt.isNull() || gt.toInt() == 0 ? 0 : 1]->setChecked(true);
-    for (const LookupBox &b : LookupBoxes()) {
-        bmTxCombo *box = m_boxes.value(b.column);
-        const QString code = db::Value(r.field(b.column)).toString();
-        int found = -1;
-        for (int i = 0; i < box->ListCount() && !code.isEmpty(); ++i)
-            if (box->ItemText(i) == code) {
-                found = i;
-                break;
-            }
-        box->setListIndex(found);
-    }
-    showPhoto(r.photo);
-    strAnhHs = r.hasPhoto ? QStringLiteral("HavePicture") : QString();
     SetupGrid();
     fillGrid(Family, r.rows[Family]);
     fillGrid(Work, r.rows[Work]);
     SetTieude(txtHoten->text());
-    m_loading = false;
+    setLoading(false);
     DaSua = false;
+    return true;
 }
 
-void frmHosoGV::XoaManhinh()
+void frmHosoGV::clearRecord()
 {
-    m_loading = true;
-    for (QLineEdit *e : std::as_const(m_fields))
-        e->clear();
-    txtHoten->clear();
-    for (bmTxCombo *box : std::as_const(m_boxes)) {
-        int def = -1;
-        for (int i = 0; i < box->ListCount() && def < 0; ++i)
-            if (box->ItemData(i) != 0)
-                def = i;
-        box->setListIndex(def);
-    }
-    showPhoto(QImage());
-    strAnhHs.clear();
-    SetupGrid();
-    m_loading = false;
+    RecordForm::clearRecord();
     DaSua = false;
-}
-
-void frmHosoGV::SetTieude(const QString &name)
-{
-    setWindowTitle(QStringLiteral("Gv ") + (name.trimmed().isEmpty() ? QStringLiteral("Không tên") : name.trimmed()));
-}
-
-bool frmHosoGV::TestSave()
-{
-    const bool go = listwin::TestSave(DaSua, [this] { return cmdSave_Click(); });
-    if (go)
-        DaSua = false;
-    return go;
 }
 
 RecordData frmHosoGV::recordData() const
 {
     RecordData d;
     d.maGV = MaGV;
-    d.unit = m_unit;
+    d.unit = group();
     d.bThem = bThem;
-    d.autoNumber = !field(QStringLiteral("Maso"))->isEnabled();
+    d.autoNumber = !txtMaso->isEnabled();
     d.hoten = txtHoten->text();
-    for (const BoundField &b : BoundFields())
-        d.texts.insert(b.column, m_fields.value(b.column)->text());
-    d.gioitinh = optGT[0]->isChecked() ? 0 : 1;
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
-        d.codes.insert(it.key(), it.value()->SelItemText());
+    d.texts = boxTexts();
+    d.gioitinh = gioitinh();
+    d.codes = boxCodes();
     d.anhHs = strAnhHs;
     d.rows[Family] = gridRows(Family);
     d.rows[Work] = gridRows(Work);
     return d;
 }
 
-bool frmHosoGV::cmdSave_Click()
+RecordForm::Saved frmHosoGV::saveRecord()
 {
-    if (!cmdSave->isEnabled())
-        return false;
-    // The right is checked where the save runs, not only by the button.
-    if (!modDeclares::CheckRight(QStringLiteral("QL_HS_GV_ADD")) && !modDeclares::CheckRight(QStringLiteral("QL_HS_GV_EDT")))
-        return false;
+    Saved done;
     RecordData d = recordData();
-    SaveResult saved;
-    {
-        listwin::BusyScope busy([this](bool on) { SetBusy(on); });
-        const CheckFailure check = CheckRecord(d);
-        txtHoten->setText(d.hoten);
-        field(QStringLiteral("Maso"))->setText(d.texts.value(QStringLiteral("Maso")));
-        if (check.failed()) {
-            modMessage::MsgWarning(check.message);
-            if (check.column == QLatin1String("Hoten"))
-                txtHoten->setFocus();
-            else if (QLineEdit *e = m_fields.value(check.column))
-                e->setFocus();
-            return false;
-        }
-        try {
-            saved = SaveRecord(d);
-        } catch (const db::DbError &e) {
-            modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
-            return false;
-        }
-        MaGV = saved.maGV;
-        field(QStringLiteral("MaGV"))->setText(MaGV);
-        if (saved.inserted && !m_lstMaGV.contains(MaGV)) {
-            m_lstMaGV << MaGV;
-            m_pos = int(m_lstMaGV.size()) - 1;
-        }
-        showPosition();
-        CapnhatDSGV(MaGV);
-        SetTieude(d.hoten);
+    const CheckFailure check = CheckRecord(d);
+    txtHoten->setText(d.hoten);
+    txtMaso->setText(d.texts.value(QStringLiteral("Maso")));
+    if (check.failed()) {
+        modMessage::MsgWarning(check.message);
+        focusColumn(check.column);
+        return done;
     }
-    bThem = false;
-    DaSua = false;
-    ShowSuccess(QStringLiteral("Lưu xong"));
-    return true;
-}
-
-void frmHosoGV::cmdNew_Click()
-{
-    if (!cmdNew->isEnabled())
-        return;
-    if (m_unit.isEmpty()) {
-        modMessage::MsgWarning(QStringLiteral("Chưa chọn đơn vị."));
-        return;
+    try {
+        const SaveResult saved = SaveRecord(d);
+        done.ok = true;
+        done.code = saved.maGV;
+        done.inserted = saved.inserted;
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
     }
-    const QString code = modHoso::TaoMaGVDonvi(m_unit);
-    if (code.isEmpty()) {
-        modMessage::MsgWarning(modHoso::MsgDonviDu());
-        return;
-    }
-    {
-        listwin::BusyScope busy([this](bool on) { SetBusy(on); });
-        XoaManhinh();
-        bThem = true;
-        MaGV = code;
-        field(QStringLiteral("MaGV"))->setText(MaGV);
-        proposeNumber();
-    }
-    if (field(QStringLiteral("Maso"))->isEnabled())
-        field(QStringLiteral("Maso"))->setFocus();
-    else
-        txtHoten->setFocus();
-    SetTieude(QString());
+    return done;
 }
 
-bool frmHosoGV::navigate(int step)
+bool frmHosoGV::mayDelete(const QString &maGV)
 {
-    if (!(step > 0 ? cmdNext : cmdPrev)->isEnabled() || !TestSave())
-        return false;
-    listwin::BusyScope busy([this](bool on) { SetBusy(on); });
-    // Without a selected entry Next goes to the first one; Previous stays
-    // where it is, so a record never ends with an empty code.
-    int pos = m_pos;
-    if (step > 0)
-        pos = pos < 0 ? (m_lstMaGV.isEmpty() ? -1 : 0) : std::min(pos + 1, int(m_lstMaGV.size()) - 1);
-    else if (pos > 0)
-        --pos;
-    if (pos < 0)
-        return false;
-    m_pos = pos;
-    XoaManhinh();
-    MaGV = m_lstMaGV.value(m_pos);
-    field(QStringLiteral("MaGV"))->setText(MaGV);
-    LoadHosoGV(MaGV);
-    bThem = false;
-    return true;
-}
-
-void frmHosoGV::cmdNext_Click()
-{
-    navigate(1);
-}
-
-void frmHosoGV::cmdPrev_Click()
-{
-    navigate(-1);
-}
-
-void frmHosoGV::cmdDel_Click()
-{
-    if (!cmdDel->isEnabled() || !modDeclares::CheckRight(QStringLiteral("QL_HS_GV_DEL")))
-        return;
-    const bool stored = modHoso::TontaiMaGV(MaGV);
-    if (stored && teacherlist::TontaiDulieuGV(MaGV)) {
+    if (modHoso::TontaiMaGV(maGV) && teacherlist::TontaiDulieuGV(maGV)) {
         modMessage::MsgWarning(QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan."));
-        return;
-    }
-    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa hồ sơ giáo viên hiện tại không?")))
-        return;
-    listwin::BusyScope busy([this](bool on) { SetBusy(on); });
-    if (stored) {
-        try {
-            teacherlist::DeleteTeacher(MaGV);
-        } catch (const db::DbError &e) {
-            modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
-            return;
-        }
-        XoaDongDSGV(MaGV);
-    }
-    const int at = int(m_lstMaGV.indexOf(MaGV));
-    XoaManhinh();
-    if (stored && at >= 0) {
-        m_lstMaGV.removeAt(at);
-        m_pos = std::min(at, int(m_lstMaGV.size()) - 1);
-        MaGV = m_pos >= 0 ? m_lstMaGV.value(m_pos) : modHoso::TaoMaGVDonvi(m_unit);
-        LoadHosoGV(MaGV);
-    } else {
-        MaGV = m_unit.isEmpty() ? QString() : modHoso::TaoMaGVDonvi(m_unit);
-    }
-    field(QStringLiteral("MaGV"))->setText(MaGV);
-    ShowSuccess(QStringLiteral("Xóa xong"));
-    bThem = false;
-    DaSua = false;
-}
-
-void frmHosoGV::cmdChonanhHS_Click()
-{
-    const QString path = modFiles::ChonAnhHoso(this);
-    if (!path.isEmpty())
-        ChonAnh(path);
-}
-
-bool frmHosoGV::ChonAnh(const QString &path)
-{
-    const QImage image = modFiles::DocAnhHoso(path);
-    if (image.isNull())
         return false;
-    strAnhHs = path;
-    showPhoto(image);
-    DaSua = true;
+    }
     return true;
 }
 
-void frmHosoGV::cmdXoaanhHS_Click()
+bool frmHosoGV::deleteStored(const QString &maGV)
 {
-    showPhoto(QImage());
-    if (!strAnhHs.isEmpty())
-        DaSua = true;
-    strAnhHs.clear();
+    try {
+        teacherlist::DeleteTeacher(maGV);
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
+        return false;
+    }
+    return true;
 }
 
-void frmHosoGV::XoaDongDSGV(const QString &maGV)
+void frmHosoGV::listRowDeleted(const QString &maGV)
 {
     if (frmDSGV *list = frmDSGV::instance())
         if (const int r = list->rowOf(maGV))
             list->Grid->RemoveRow(r);
 }
 
-void frmHosoGV::CapnhatDSGV(const QString &maGV)
+void frmHosoGV::listRowSaved(const QString &maGV)
 {
     frmDSGV *list = frmDSGV::instance();
     if (!list || list->ttMaGV == 0)
@@ -692,17 +366,6 @@ void frmHosoGV::CapnhatDSGV(const QString &maGV)
             g->SetCell(r, j, v.toString());
         }
     }
-}
-
-void frmHosoGV::closeEvent(QCloseEvent *event)
-{
-    if (!TestSave()) {
-        event->ignore();
-        return;
-    }
-    GridQHGD->ClearRows(true);
-    GridQTHT->ClearRows(true);
-    QWidget::closeEvent(event);
 }
 
 // MaGV: the teacher shown (empty for a new record); Key: the unit. Without

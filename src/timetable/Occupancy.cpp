@@ -64,7 +64,8 @@ QString text(const QSqlQuery &q, int i)
     return q.value(i).toString();
 }
 
-void loadSlots(db::Connection &c, const Request &r, QVector<Busy> &out)
+template <typename Sink>
+void loadSlots(db::Connection &c, const Request &r, Sink &&out)
 {
     QString owner, from = QStringLiteral("TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP");
     switch (r.owner) {
@@ -104,11 +105,12 @@ void loadSlots(db::Connection &c, const Request &r, QVector<Busy> &out)
         b.tenlop = text(q, 6);
         b.maHP = text(q, 7);
         b.maGV = text(q, 8);
-        out.append(std::move(b));
+        out(std::move(b));
     });
 }
 
-void loadExams(db::Connection &c, const Request &r, int n, QVector<Busy> &out)
+template <typename Sink>
+void loadExams(db::Connection &c, const Request &r, int n, Sink &&out)
 {
     // The attempt picks one of two fixed tables.
     const QString table = n == 1 ? QStringLiteral("Phongthi1") : QStringLiteral("Phongthi2");
@@ -154,7 +156,7 @@ void loadExams(db::Connection &c, const Request &r, int n, QVector<Busy> &out)
         b.maPH = text(q, 9);
         if (r.owner != Owner::Teacher) {
             b.owner = text(q, 0);
-            out.append(std::move(b));
+            out(std::move(b));
             return;
         }
         // One item for each invigilator asked about; the grader is no invigilator.
@@ -162,11 +164,11 @@ void loadExams(db::Connection &c, const Request &r, int n, QVector<Busy> &out)
         auto wanted = [&](const QString &gv) { return !gv.isEmpty() && (r.everyone || asked.contains(gv.toUpper())); };
         if (wanted(gv1)) {
             b.owner = gv1;
-            out.append(b);
+            out(Busy(b));
         }
         if (wanted(gv2) && gv2.compare(gv1, Qt::CaseInsensitive) != 0) {
             b.owner = gv2;
-            out.append(std::move(b));
+            out(std::move(b));
         }
     });
 }
@@ -192,19 +194,19 @@ Occupancy Occupancy::load(db::Connection &c, const Request &r)
     Occupancy o;
     if (!r.from.isValid() || !r.to.isValid() || r.to < r.from || (!r.everyone && r.codes.isEmpty() && r.studentsOfSection.isEmpty() && r.studentsOfSections.isEmpty()))
         return o;
-    QVector<Busy> items;
-    loadSlots(c, r, items);
-    if (r.exams) {
-        loadExams(c, r, 1, items);
-        loadExams(c, r, 2, items);
-    }
-    // Owners repeat row after row: each one's key is made once.
+    // Each item goes straight to its owner's list, in the order read. Owners
+    // repeat row after row: each one's key is made once.
     QHash<QString, QString> keys;
-    for (Busy &b : items) {
+    const auto add = [&](Busy &&b) {
         QString &k = keys[b.owner];
         if (k.isNull())
             k = b.owner.toUpper();
         o.m_byOwner[k].append(std::move(b));
+    };
+    loadSlots(c, r, add);
+    if (r.exams) {
+        loadExams(c, r, 1, add);
+        loadExams(c, r, 2, add);
     }
     for (auto it = o.m_byOwner.begin(); it != o.m_byOwner.end(); ++it)
         std::stable_sort(it->begin(), it->end(), before);

@@ -179,6 +179,7 @@ TEST_P(ExamRooms, WaitingCandidates)
     enrol(sv(7), "232ABC010101", {{"ThiL1", 1}, {"Hoanthi", 1}, {"Dangkythi", 1}, {"QuahanHoanthi", 1}}); // expired
     enrol(sv(8), "232ABC010101", {{"ThiL1", 1}, {"Hoanthi", 1}, {"Dangkythi", 0}});                       // not registered
     enrol(sv(9), "232ABC010101", {{"ThiL1", 1}, {"Hoanthi", 1}, {"Dangkythi", 1}, {"DaThiL1", 1}});      // sat
+    enrol(sv(10), "232ABC010101", {{"ThiL1", 1}, {"Hoanthi", 1}, {"Dangkythi", 1}, {"MaPT1", "241010101"}}); // placed already
 
     const QVector<exams::Waiting> w = exams::waitingCandidates(conn(), 1, {kS1, kS2}, "0101");
     QStringList got;

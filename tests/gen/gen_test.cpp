@@ -220,7 +220,11 @@ TEST_P(GeneratedInstitution, OpensThroughItsIniWithConsistentData)
     const QString teacherHash =
         gConnection.scalar(QStringLiteral("SELECT Matkhau FROM Giaovien WHERE Maso = ?"), {QLatin1String(gen::kTeacherLogin)}).toString();
     EXPECT_TRUE(passwordMatches(teacherHash, m_options.adminPassword));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Rights WHERE Ok = 1")), count(QStringLiteral("SELECT count(*) FROM Noidung")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Rights WHERE Ok = 1 AND MaUser = 'admin'")),
+              count(QStringLiteral("SELECT count(*) FROM Noidung")));
+    // A training-office account that is no administrator, and a month of activity log.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Users WHERE Quantri = 0")), 1);
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 0);
     for (const char *scope : {"RightsLop:Lop", "RightsLopHP:LopHP", "RightsDonvi:Donvi", "RightsNhomphong:Nhomphong"}) {
         const QStringList t = QString::fromLatin1(scope).split(QLatin1Char(':'));
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE Ok = 1 AND MaUser = 'admin'").arg(t.at(0))),

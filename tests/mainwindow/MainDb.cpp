@@ -5,30 +5,11 @@
 #include "shared/Profile.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/modGlobal.h"
+#include "testkit/DoneNotices.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
-
-namespace {
-
-// Closes each done notice as soon as it shows and keeps its text.
-class NoticeCloser : public QObject {
-public:
-    QStringList texts;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("frmSuccess")) {
-            texts << gThamso;
-            QTimer::singleShot(0, static_cast<QWidget *>(o), &QWidget::close);
-        }
-        return false;
-    }
-};
-
-} // namespace
 
 void MainDb::SetUp()
 {
@@ -43,9 +24,7 @@ void MainDb::SetUp()
             return answers.isEmpty() || answers.takeFirst() ? int(controls::AnsYes) : int(controls::AnsNo);
         return int(controls::AnsOK);
     });
-    auto *closer = new NoticeCloser;
-    qApp->installEventFilter(closer);
-    m_notices = closer;
+    m_notices = new testkit::DoneNotices;
     // The reports the menus print, as the program registers them.
     modRpt::RegisterShowRoutines();
     registerFakeLists();
@@ -137,7 +116,7 @@ void MainDb::TearDown()
 
 QStringList MainDb::notices() const
 {
-    return m_notices ? static_cast<NoticeCloser *>(m_notices)->texts : QStringList();
+    return m_notices ? m_notices->texts : QStringList();
 }
 
 void MainDb::grant(const QString &user, const QStringList &codes)

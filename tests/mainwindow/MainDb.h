@@ -6,6 +6,10 @@
 // are answered without a screen and recorded; done notices close at once.
 #include "testkit/ServicesDb.h"
 
+namespace testkit {
+class DoneNotices;
+}
+
 #include <QStringList>
 #include <functional>
 
@@ -28,5 +32,5 @@ protected:
     QStringList notices() const; // done notices shown ("Xóa xong", ...)
 
 private:
-    QObject *m_notices = nullptr;
+    testkit::DoneNotices *m_notices = nullptr;
 };

@@ -19,7 +19,9 @@
 #include "shared/modGlobal.h"
 #include "shared/WindowManagement.h"
 #include "shared/modHethong.h"
+#include "postgraduate/frmHosoThS.h"
 #include "students/frmDS.h"
+#include "students/frmHoso.h"
 
 #include <QAction>
 #include <QApplication>
@@ -253,7 +255,9 @@ TEST_P(MainWindow, TheDispatcherRunsWhatTheRightsEnableAndRefusesTheRest)
         {"mnuHS_Saochep", Dispatch::Refused, Dispatch::Refused},
         {"mnuCC_Phanlop", Dispatch::Ran, Dispatch::Refused},
         {"mnuHT_Exit", Dispatch::Ran, Dispatch::Ran},
-        {"mnuHT_Phanquyen", Dispatch::Unavailable, Dispatch::Unavailable},
+        {"mnuHT_Phanquyen", Dispatch::Refused, Dispatch::Refused},
+        {"mnuHT_Nhatky", Dispatch::Refused, Dispatch::Refused},
+        {"mnuHT_Matkhau", Dispatch::Ran, Dispatch::Ran},
         {"mnuBC_DsLop", Dispatch::Unavailable, Dispatch::Unavailable},
         {"mnuHS_Chitiet", Dispatch::Ran, Dispatch::Ran},
         {"mnuHS_DelSV", Dispatch::Refused, Dispatch::Refused},
@@ -614,6 +618,74 @@ TEST_P(MainWindow, TheClassTreeFillsTheStudentListWhoseMenuActsOnTheCurrentRow)
     // The status dialog reloads the list when it was confirmed.
     w->ChonMenu(QStringLiteral("mnuHS_Tinhtrang"));
     EXPECT_EQ(lastFormArgs().value(QStringLiteral("MaSV")), ds->Grid->CellText(3, ds->ttMaSV));
+}
+
+// The student menu of a master's class: the record opens as the master's
+// form, the row commands act on the class; an undergraduate class's record
+// opens as the undergraduate form.
+TEST_P(MainWindow, TheStudentMenuOpensTheRecordFormOfTheClassLevel)
+{
+    forms::registerForm(QStringLiteral("frmDS"), {}, [](const forms::Args &) { return new frmDS; });
+    // The real record forms, as the program registers them (another test fakes one).
+    forms::registerForm(QStringLiteral("frmHoso"), {}, [](const forms::Args &) { return new frmHoso; });
+    forms::registerForm(QStringLiteral("frmHosoThS"), {}, [](const forms::Args &) { return new frmHosoThS; });
+    // Master's classes show the column set of their own.
+    int stt = 0;
+    for (const auto &[fld, caption] : {std::pair{"MaSV", "Mã SV"}, {"Holot", "Họ lót"}, {"Ten", "Tên"}}) {
+        ++stt;
+        for (const char *set : {"TabCfg", "TabCfgHV"})
+            row(set, {{"FldName", fld}, {"TblName", "SinhVien"}, {"Tengoi", caption}, {"TenCot", caption}, {"Width", 80},
+                      {"Show", 1}, {"Align", 0}, {"STT", stt}});
+    }
+    grant(QStringLiteral("admin"), {QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT"), QStringLiteral("QL_HS_SV_DEL")});
+    open();
+    auto *ds = qobject_cast<frmDS *>(w->listWindow(1));
+    ASSERT_TRUE(ds);
+    const auto activeRecord = [this] { return w->MDITab->activeSubWindow()->widget(); };
+
+    click(1, QStringLiteral("T15QTK01"));
+    ASSERT_EQ(ds->Grid->Rows(), 1);
+    ds->Grid->setRow(1);
+    w->ChonMenu(QStringLiteral("mnuHS_Chitiet"));
+    auto *master = qobject_cast<frmHosoThS *>(activeRecord());
+    ASSERT_TRUE(master);
+    EXPECT_EQ(master->MaSV, QStringLiteral("T15QTK01_001"));
+    EXPECT_EQ(master->windowTitle(), QStringLiteral("Hoàng Minh Tú"));
+    EXPECT_EQ(master->lblThutu->text(), QStringLiteral("1/1"));
+
+    w->ChonMenu(QStringLiteral("mnuHS_DSXL"));
+    ASSERT_EQ(w->GridDS->Rows(), 1);
+    EXPECT_EQ(w->GridDS->CellText(1, 1), QStringLiteral("Hoàng Minh Tú (Cao học QT 15)"));
+    ds->Grid->selectionModel()->select(ds->Grid->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w->ChonMenu(QStringLiteral("mnuHS_DSXLAll"));
+    EXPECT_EQ(w->DSSVChon().toStdString(), "'','T15QTK01_001'");
+
+    // A new master's student: added, saved and deleted from the menu.
+    w->ChonMenu(QStringLiteral("mnuHS_NewSV"));
+    ASSERT_EQ(ds->Grid->Rows(), 2);
+    const QString code = ds->Grid->CellText(2, ds->ttMaSV);
+    EXPECT_EQ(code, QStringLiteral("T15QTK01_002"));
+    ds->Grid->SetCell(2, ds->ttHolot, QStringLiteral("Đinh Thu"));
+    ds->Grid->SetCell(2, ds->ttTen, QStringLiteral("Trang"));
+    ds->Grid->setRow(2);
+    w->ChonMenu(QStringLiteral("mnuHS_SaveSV"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = ?"), {code}).toString(), QStringLiteral("Trang"));
+    w->ChonMenu(QStringLiteral("mnuHS_Chitiet"));
+    ASSERT_TRUE(qobject_cast<frmHosoThS *>(activeRecord()));
+    EXPECT_EQ(activeRecord()->windowTitle(), QStringLiteral("Đinh Thu Trang"));
+    answers = {true};
+    w->ChonMenu(QStringLiteral("mnuHS_DelSV"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaSV = ?"), {code}), 0);
+    EXPECT_EQ(ds->Grid->Rows(), 1);
+
+    // The undergraduate class.
+    click(1, QStringLiteral("C12ABC01"));
+    ds->Grid->setRow(ds->rowOf(QStringLiteral("C12ABC01_002")));
+    w->ChonMenu(QStringLiteral("mnuHS_Chitiet"));
+    auto *undergraduate = qobject_cast<frmHoso *>(activeRecord());
+    ASSERT_TRUE(undergraduate);
+    EXPECT_EQ(undergraduate->MaSV, QStringLiteral("C12ABC01_002"));
+    EXPECT_EQ(undergraduate->windowTitle(), QStringLiteral("H'Hen Niê"));
 }
 
 TEST_P(MainWindow, SearchFillsTheChosenListWhoseRowsOpenTheirRecords)

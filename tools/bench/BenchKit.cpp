@@ -4,10 +4,15 @@
 #include "shared/Application.h"
 #include "shared/Globals.h"
 #include "shared/Profile.h"
+#include "reports/Render.h"
 #include "shared/db/DbError.h"
+#include "shared/db/StatementCount.h"
 #include "shared/modGlobal.h"
 
 #include <QDir>
+#include <sqlite3.h>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -142,10 +147,15 @@ public:
         for (const Run &r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred)
                 continue;
+            // The figure's own name, without what the library adds for its options.
             std::string name = r.benchmark_name();
-            const std::string realTime = "/real_time";
-            if (name.size() > realTime.size() && name.compare(name.size() - realTime.size(), std::string::npos, realTime) == 0)
-                name.resize(name.size() - realTime.size());
+            for (const std::string option : {"/real_time", "/min_warmup_time:"}) {
+                const auto at = name.find(option);
+                if (at != std::string::npos) {
+                    const auto end = name.find('/', at + 1);
+                    name.erase(at, end == std::string::npos ? std::string::npos : end - at);
+                }
+            }
             if (!times.count(name))
                 order.push_back(name);
             times[name] = {r.GetAdjustedRealTime(), benchmark::GetTimeUnitString(r.time_unit)};
@@ -202,6 +212,123 @@ void quietPlatform()
         });
 }
 
+PlainPages::PlainPages(const QVector<report::Page> &pages)
+{
+    for (const report::Page &p : pages)
+        add(p);
+}
+
+void PlainPages::pageDone(report::Page &&page)
+{
+    add(page);
+}
+
+void PlainPages::add(const report::Page &page)
+{
+    Flat f;
+    f.layout = report::pageLayoutOf(page, true);
+    for (const report::PlacedControl &pc : report::placedControls(page)) {
+        if (pc.control->type() != report::ControlType::Label)
+            continue;
+        const auto &l = static_cast<const report::Label &>(*pc.control);
+        const QRectF &r = pc.rect;
+        if (!l.caption.isEmpty()) {
+            int flags = l.alignment == report::AlignRight    ? Qt::AlignRight
+                        : l.alignment == report::AlignCenter ? Qt::AlignHCenter
+                                                             : Qt::AlignLeft;
+            flags |= l.verticalAlignment == report::AlignMiddle ? Qt::AlignVCenter : Qt::AlignTop;
+            const QString key = QStringLiteral("%1|%2|%3|%4").arg(l.fontName).arg(l.fontSize).arg(int(l.bold)).arg(int(l.italic));
+            int font = int(m_fontKeys.indexOf(key));
+            if (font < 0) {
+                m_fontKeys << key;
+                QFont qf(l.fontName);
+                qf.setPixelSize(int(l.fontSize * 20 + 0.5f));
+                qf.setBold(l.bold);
+                qf.setItalic(l.italic);
+                m_fonts << qf;
+                font = int(m_fonts.size() - 1);
+            }
+            f.texts.append({r.adjusted(30, 0, -30, 0), flags, l.caption, font});
+        }
+        const auto side = [&](int style, QPointF a, QPointF z) {
+            if (style != report::BorderNone)
+                f.strokes.append({QLineF(a, z), style >= report::BorderThick});
+        };
+        side(l.borderTop, r.topLeft(), r.topRight());
+        side(l.borderBottom, r.bottomLeft(), r.bottomRight());
+        side(l.borderLeft, r.topLeft(), r.bottomLeft());
+        side(l.borderRight, r.topRight(), r.bottomRight());
+    }
+    m_pages.append(std::move(f));
+}
+
+qint64 PlainPages::texts() const
+{
+    qint64 n = 0;
+    for (const Flat &f : m_pages)
+        n += f.texts.size();
+    return n;
+}
+
+int PlainPages::write(const QString &path) const
+{
+    if (m_pages.isEmpty())
+        return 0;
+    QPen thin(Qt::black, 15), thick(Qt::black, 45);
+    thin.setCapStyle(Qt::SquareCap);
+    thick.setCapStyle(Qt::SquareCap);
+    QPdfWriter writer(path);
+    writer.setResolution(1440);
+    writer.setPageLayout(m_pages.first().layout);
+    QPainter p(&writer);
+    p.setRenderHint(QPainter::Antialiasing);
+    bool first = true;
+    for (const Flat &page : m_pages) {
+        if (!first) {
+            writer.setPageLayout(page.layout);
+            writer.newPage();
+        }
+        first = false;
+        int font = -1;
+        for (const Text &t : page.texts) {
+            if (t.font != font)
+                p.setFont(m_fonts.at(font = t.font));
+            p.drawText(t.box, t.flags, t.text);
+        }
+        int pen = -1;
+        for (const Stroke &s : page.strokes) {
+            if (int(s.thick) != pen)
+                p.setPen((pen = int(s.thick)) ? thick : thin);
+            p.drawLine(s.line);
+        }
+    }
+    p.end();
+    return int(m_pages.size());
+}
+
+void pagesFloor(benchmark::State &st, const PlainPages &pages, const std::function<qint64()> &read)
+{
+    QTemporaryDir dir;
+    qint64 rows = 0;
+    for (auto _ : st) {
+        rows = read();
+        pages.write(dir.filePath(QStringLiteral("floor.pdf")));
+    }
+    st.counters["rows"] = double(rows);
+    st.counters["pages"] = double(pages.pages());
+}
+
+void Shares::report(benchmark::State &st) const
+{
+    qint64 total = 0;
+    for (const auto &part : m_ns)
+        total += part.second;
+    if (total <= 0)
+        return;
+    for (const auto &part : m_ns)
+        st.counters[part.first + "_%"] = 100.0 * double(part.second) / double(total);
+}
+
 qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
 {
     QSqlQuery q = c.select(sql, params);
@@ -227,6 +354,20 @@ int main(int argc, char **argv)
     gMaUser = QLatin1String(gen::kAdminUser);
     gLaQuantri = true;
     benchmark::Initialize(&argc, argv);
+    // CADMOSTEL_BENCH_TRACE=1 prints every statement SQLite runs, to find the
+    // ones a job repeats.
+    if (qEnvironmentVariableIsSet("CADMOSTEL_BENCH_TRACE"))
+        db::Connection::addSqliteInit([](void *handle) {
+            sqlite3_trace_v2(
+                static_cast<sqlite3 *>(handle), SQLITE_TRACE_STMT,
+                [](unsigned, void *, void *stmt, void *) {
+                    char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
+                    std::fprintf(stderr, "sql: %s\n", sql ? sql : "");
+                    sqlite3_free(sql);
+                    return 0;
+                },
+                nullptr);
+        });
     try {
         prepare();
     } catch (const std::exception &e) {
@@ -240,11 +381,15 @@ int main(int argc, char **argv)
             const auto add = [&](const std::string &name, const Body &body) {
                 benchmark::RegisterBenchmark(name.c_str(), [e, body](benchmark::State &st) {
                     try {
-                        body(st, openOn(e));
+                        db::Connection &c = openOn(e);
+                        const qint64 sent = db::statementsSent();
+                        body(st, c);
+                        if (st.iterations() > 0)
+                            st.counters["statements"] = double(db::statementsSent() - sent) / double(st.iterations());
                     } catch (const std::exception &ex) {
                         st.SkipWithError(ex.what());
                     }
-                })->Unit(benchmark::kMillisecond)->UseRealTime();
+                })->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.001);
             };
             const std::string name = f.name + "/" + engineName(e);
             add(name, f.body);

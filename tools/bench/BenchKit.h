@@ -1,8 +1,16 @@
 #pragma once
 #include "shared/db/Connection.h"
 
+#include "reports/Layout.h"
+
+#include <QElapsedTimer>
+#include <QFont>
+#include <QLineF>
+#include <QPageLayout>
+#include <QRectF>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <map>
 #include <string>
 
 // Shared machinery of the benchmarks that run on the generated institution.
@@ -20,8 +28,12 @@
 // Every figure runs on SQLite and, when the run has a PostgreSQL cluster
 // (CADMOSTEL_TEST_PG, as make bench gives), on PostgreSQL, always against the
 // shared connection gConnection opened on that engine's institution. The floor
-// of a figure is a plain query that reads the same rows once; the table printed
-// at the end shows each figure's time beside its floor.
+// of a figure is a plain query that reads the same rows once, and for a report
+// also the PDF engine's own floor for the same pages and texts (PlainPages);
+// the table printed at the end shows each figure's time beside its floor.
+// Every figure and floor runs once untimed first, so that what a process does
+// once (fonts, styles, the first statements) is not taken for the job's cost,
+// and shows the statements it sent per run (its setup spread over its runs).
 //
 // The institution comes from the run: make bench generates it once
 // (tools/bench.sh sets CADMOSTEL_BENCH_HOME to a workstation folder with the
@@ -39,6 +51,59 @@ void figure(const std::string &name, Body body, Body floor = {});
 // Reads every column of every row of a query once, with a forward-only query
 // and nothing kept: the floor of a figure. Returns the number of rows.
 qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params = {});
+
+// The PDF engine's own floor for a report: its finished pages reduced to what
+// ends on paper (texts in their boxes with their fonts, border strokes), to be
+// written with a plain QPdfWriter and QPainter, without the report engine.
+class PlainPages : public report::PageSink {
+public:
+    PlainPages() = default;
+    explicit PlainPages(const QVector<report::Page> &pages);
+    void pageDone(report::Page &&page) override;
+    // Writes the pages to one PDF; returns the number of pages.
+    int write(const QString &path) const;
+    int pages() const { return int(m_pages.size()); }
+    qint64 texts() const;
+
+private:
+    void add(const report::Page &page);
+    struct Text {
+        QRectF box;
+        int flags;
+        QString text;
+        int font;
+    };
+    struct Stroke {
+        QLineF line;
+        bool thick;
+    };
+    struct Flat {
+        QPageLayout layout;
+        QVector<Text> texts;
+        QVector<Stroke> strokes;
+    };
+    QVector<Flat> m_pages;
+    QStringList m_fontKeys;
+    QVector<QFont> m_fonts;
+};
+
+// A report's floor: each run reads its rows once (read returns how many) and
+// writes the pages; shows the rows and pages.
+void pagesFloor(benchmark::State &st, const PlainPages &pages, const std::function<qint64()> &read);
+
+// Each part's share of a job's time (query, compute, write, PDF, ...), shown
+// beside the figure as per-cent counters. lap(name) gives the time since the
+// previous lap (or since start()) to that part.
+class Shares {
+public:
+    void start() { m_clock.start(); }
+    void lap(const char *part) { m_ns[part] += m_clock.nsecsElapsed(); m_clock.start(); }
+    void report(benchmark::State &st) const;
+
+private:
+    QElapsedTimer m_clock;
+    std::map<std::string, qint64> m_ns;
+};
 
 // Keeps the platform plugin's remarks about windows shown without a screen
 // (raise, propagateSizeHints, runtime folder) out of the figures' output.

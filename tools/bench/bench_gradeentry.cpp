@@ -1,7 +1,8 @@
 // Grade entry and grade sheets on the generated institution: a section of
 // about 120 students loaded and saved whole, and the grade sheets of 50
 // sections laid out and written to PDF, each beside a plain read of the rows
-// it reads. Figures only.
+// it reads (and for the sheets, the same pages written by a plain painter).
+// Figures only.
 #include "BenchKit.h"
 
 #include "reports/Layout.h"
@@ -69,29 +70,50 @@ void readSection(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = double(rows);
 }
 
+QVector<report::Page> sheetOf(const QString &section)
+{
+    const report::PreparedReport r = gradesheet::MakeRptBangdiem(1, {{QStringLiteral("sMaLHP"), section}});
+    return report::Layout(*r.report).run();
+}
+
 void printSheets(benchmark::State &st, db::Connection &c)
 {
     const QStringList sections = fiftySections(c);
     QTemporaryDir dir;
     int pages = 0;
+    benchkit::Shares shares;
     for (auto _ : st) {
         pages = 0;
+        shares.start();
         for (const QString &s : sections) {
             const report::PreparedReport r = gradesheet::MakeRptBangdiem(1, {{QStringLiteral("sMaLHP"), s}});
+            shares.lap("query");
             const QVector<report::Page> out = report::Layout(*r.report).run();
+            shares.lap("layout");
             report::exportPdf(out, dir.filePath(s + QStringLiteral(".pdf")));
+            shares.lap("pdf");
             pages += int(out.size());
         }
     }
     st.counters["pages"] = pages;
+    shares.report(st);
 }
 
+// The floor: the sections' rows read once, and the same 50 files of the same
+// pages and texts written with a plain painter.
 void readSheets(benchmark::State &st, db::Connection &c)
 {
     const QStringList sections = fiftySections(c);
+    QVector<benchkit::PlainPages> sheets;
+    for (const QString &s : sections)
+        sheets.append(benchkit::PlainPages(sheetOf(s)));
+    QTemporaryDir dir;
     qint64 rows = 0;
-    for (auto _ : st)
+    for (auto _ : st) {
         rows = readSections(c, sections);
+        for (int i = 0; i < sheets.size(); ++i)
+            sheets.at(i).write(dir.filePath(sections.at(i) + QStringLiteral(".pdf")));
+    }
     st.counters["rows"] = double(rows);
 }
 

@@ -10,10 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 namespace {
@@ -144,112 +141,20 @@ void BM_Pdf1000Pages(benchmark::State &state)
     state.counters["growth_MB"] = megabytes("VmHWM:") - before;
 }
 
-// The report's pages reduced to what ends on paper: texts in their boxes and
-// border strokes, in page twips.
-struct FlatPage {
-    struct Text {
-        QRectF box;
-        int flags;
-        QString text;
-        int font;
-    };
-    struct Stroke {
-        QLineF line;
-        bool thick;
-    };
-    QPageLayout layout;
-    QVector<Text> texts;
-    QVector<Stroke> strokes;
-};
-
-class Flatten : public report::PageSink {
-public:
-    void pageDone(report::Page &&page) override
-    {
-        FlatPage f;
-        f.layout = report::pageLayoutOf(page, true);
-        for (const report::PlacedBand &b : page.bands) {
-            const QPointF at(b.x, b.y - b.sliceTop);
-            for (const auto &c : b.content->controls) {
-                if (c->type() != report::ControlType::Label)
-                    continue;
-                const auto &l = static_cast<const report::Label &>(*c);
-                const QRectF r = QRectF(l.left, l.top, l.width, l.height).translated(at);
-                if (!l.caption.isEmpty()) {
-                    int flags = l.alignment == report::AlignRight    ? Qt::AlignRight
-                                : l.alignment == report::AlignCenter ? Qt::AlignHCenter
-                                                                     : Qt::AlignLeft;
-                    flags |= l.verticalAlignment == report::AlignMiddle ? Qt::AlignVCenter : Qt::AlignTop;
-                    const QString key = QStringLiteral("%1|%2|%3").arg(l.fontName).arg(l.fontSize).arg(int(l.bold));
-                    int font = int(fontKeys.indexOf(key));
-                    if (font < 0) {
-                        fontKeys << key;
-                        QFont qf(l.fontName);
-                        qf.setPixelSize(int(l.fontSize * 20 + 0.5f));
-                        qf.setBold(l.bold);
-                        fonts << qf;
-                        font = int(fonts.size() - 1);
-                    }
-                    f.texts.append({r.adjusted(30, 0, -30, 0), flags, l.caption, font});
-                }
-                const auto side = [&](int style, QPointF a, QPointF z) {
-                    if (style != report::BorderNone)
-                        f.strokes.append({QLineF(a, z), style >= report::BorderThick});
-                };
-                side(l.borderTop, r.topLeft(), r.topRight());
-                side(l.borderBottom, r.bottomLeft(), r.bottomRight());
-                side(l.borderLeft, r.topLeft(), r.bottomLeft());
-                side(l.borderRight, r.topRight(), r.bottomRight());
-            }
-        }
-        pages.append(std::move(f));
-    }
-    QVector<FlatPage> pages;
-    QStringList fontKeys;
-    QVector<QFont> fonts;
-};
-
-// The floor: the flattened pages written with a plain QPainter, one pen per
+// The floor: the finished pages written with a plain QPainter, one pen per
 // line width, one font change per text of another font.
 void BM_Pdf1000PagesFloor(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("floor.pdf"));
-    Flatten flat;
+    benchkit::PlainPages flat;
     {
         TableReport r;
         report::Layout(r).run(flat);
     }
-    QPen thin(Qt::black, 15), thick(Qt::black, 45);
-    thin.setCapStyle(Qt::SquareCap);
-    thick.setCapStyle(Qt::SquareCap);
-    for (auto _ : state) {
-        QPdfWriter writer(path);
-        writer.setResolution(1440);
-        writer.setPageLayout(flat.pages.first().layout);
-        QPainter p(&writer);
-        p.setRenderHint(QPainter::Antialiasing);
-        bool first = true;
-        for (const FlatPage &page : flat.pages) {
-            if (!first)
-                writer.newPage();
-            first = false;
-            int font = -1;
-            for (const FlatPage::Text &t : page.texts) {
-                if (t.font != font)
-                    p.setFont(flat.fonts.at(font = t.font));
-                p.drawText(t.box, t.flags, t.text);
-            }
-            int pen = -1;
-            for (const FlatPage::Stroke &s : page.strokes) {
-                if (int(s.thick) != pen)
-                    p.setPen((pen = int(s.thick)) ? thick : thin);
-                p.drawLine(s.line);
-            }
-        }
-        p.end();
-    }
-    state.counters["pages"] = double(flat.pages.size());
+    for (auto _ : state)
+        flat.write(path);
+    state.counters["pages"] = double(flat.pages());
     state.counters["pdf_MB"] = QFileInfo(path).size() / 1048576.0;
 }
 

@@ -1,6 +1,7 @@
 // The cumulative summary of a whole course year on the generated institution:
 // the window loaded for the year's latest graded term, and its sheet laid out
-// and written to PDF, each beside a plain read of the rows it reads. Figures only.
+// and written to PDF, each beside a plain read of the rows it reads (and for
+// the sheet, its pages written by a plain painter). Figures only.
 #include "BenchKit.h"
 
 #include "reports/Layout.h"
@@ -82,6 +83,20 @@ void openWindow(benchmark::State &st, db::Connection &c)
     st.counters["classes"] = double(p.classes.size());
 }
 
+QVector<report::Page> sheetPages(const Pick &p, const QString &students, benchkit::Shares *shares = nullptr)
+{
+    modGlobal::LoadDorongcot(QStringLiteral("BTKTL"));
+    LoadNoidungBC(QStringLiteral("BTKTL"));
+    rptTongket r(modTongket::Kind::Cumulative);
+    r.SetupReport(db::codelist::make(p.classes), p.term, {}, {}, false, students);
+    if (shares)
+        shares->lap("query");
+    QVector<report::Page> out = report::Layout(r).run();
+    if (shares)
+        shares->lap("layout");
+    return out;
+}
+
 void printSheet(benchmark::State &st, db::Connection &c)
 {
     const Pick p = pickYear(c);
@@ -89,16 +104,25 @@ void printSheet(benchmark::State &st, db::Connection &c)
     const QString students = db::codelist::make(modTongket::studentsOfClasses(p.classes));
     QTemporaryDir dir;
     int pages = 0;
+    benchkit::Shares shares;
     for (auto _ : st) {
-        modGlobal::LoadDorongcot(QStringLiteral("BTKTL"));
-        LoadNoidungBC(QStringLiteral("BTKTL"));
-        rptTongket r(modTongket::Kind::Cumulative);
-        r.SetupReport(db::codelist::make(p.classes), p.term, {}, {}, false, students);
-        const QVector<report::Page> out = report::Layout(r).run();
+        shares.start();
+        const QVector<report::Page> out = sheetPages(p, students, &shares);
         report::exportPdf(out, dir.filePath(QStringLiteral("BTKTL.pdf")));
+        shares.lap("pdf");
         pages = int(out.size());
     }
     st.counters["pages"] = pages;
+    shares.report(st);
+}
+
+// The sheet's floor: its rows read once, and its pages and texts written by a plain painter.
+void sheetFloor(benchmark::State &st, db::Connection &c)
+{
+    const Pick p = pickYear(c);
+    gTinhtrangHienthi = QStringLiteral("0,1,2,3");
+    const benchkit::PlainPages pages(sheetPages(p, db::codelist::make(modTongket::studentsOfClasses(p.classes))));
+    benchkit::pagesFloor(st, pages, [&] { return readRows(c, p); });
 }
 
 void readFloor(benchmark::State &st, db::Connection &c)
@@ -113,7 +137,7 @@ void readFloor(benchmark::State &st, db::Connection &c)
 
 const bool registered = [] {
     benchkit::figure("Cumulative summary window of a course year", openWindow, readFloor);
-    benchkit::figure("Cumulative summary sheet of a course year to PDF", printSheet, readFloor);
+    benchkit::figure("Cumulative summary sheet of a course year to PDF", printSheet, sheetFloor);
     return true;
 }();
 

@@ -1,7 +1,7 @@
 // Transcripts on the generated institution: 500 cumulative transcripts and the
 // whole-course transcripts of a class of 50, each to one PDF, beside a floor
 // that reads the same rows once and writes the finished pages' texts and
-// lines with a plain painter. Figures only; nothing is asserted.
+// lines with a plain painter (benchkit::PlainPages). Figures only; nothing is asserted.
 #include "BenchKit.h"
 
 #include "reports/Layout.h"
@@ -11,8 +11,6 @@
 #include "transcripts/rptTermTranscript.h"
 #include "transcripts/rptTranscript.h"
 
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 namespace {
@@ -55,41 +53,6 @@ int toPdf(const QString &path, const QString &code, const QStringList &students,
     return sink.finish();
 }
 
-// The pages' texts and border lines drawn straight to a PDF.
-void rawPages(const QVector<report::Page> &pages, const QString &path)
-{
-    QPdfWriter writer(path);
-    writer.setResolution(1440);
-    writer.setPageLayout(report::pageLayoutOf(pages.first(), true));
-    QPainter p(&writer);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(200);
-    p.setFont(font);
-    p.setPen(QPen(Qt::black, 15));
-    bool first = true;
-    for (const report::Page &page : pages) {
-        if (!first)
-            writer.newPage();
-        first = false;
-        for (const report::PlacedControl &pc : report::placedControls(page)) {
-            if (pc.control->type() != report::ControlType::Label)
-                continue;
-            const auto &l = static_cast<const report::Label &>(*pc.control);
-            if (!l.caption.isEmpty())
-                p.drawText(pc.rect, Qt::AlignLeft | Qt::AlignTop, l.caption);
-            if (l.borderTop)
-                p.drawLine(pc.rect.topLeft(), pc.rect.topRight());
-            if (l.borderBottom)
-                p.drawLine(pc.rect.bottomLeft(), pc.rect.bottomRight());
-            if (l.borderLeft)
-                p.drawLine(pc.rect.topLeft(), pc.rect.bottomLeft());
-            if (l.borderRight)
-                p.drawLine(pc.rect.topRight(), pc.rect.bottomRight());
-        }
-    }
-    p.end();
-}
-
 template <typename R, typename... A>
 QVector<report::Page> laidOut(const QString &code, const QStringList &students, A... kind)
 {
@@ -127,16 +90,9 @@ void cumulative500(benchmark::State &st, db::Connection &c)
 void cumulative500Floor(benchmark::State &st, db::Connection &c)
 {
     const QStringList students = resultHolders(c, 500);
-    const QVector<report::Page> pages =
-        laidOut<transcripts::rptTranscript>(QStringLiteral("BDSVTL"), students, transcripts::Kind::Cumulative);
-    QTemporaryDir dir;
-    qint64 rows = 0;
-    for (auto _ : st) {
-        rows = readRows(c, students);
-        rawPages(pages, dir.filePath(QStringLiteral("floor.pdf")));
-    }
-    st.counters["rows"] = double(rows);
-    st.counters["pages"] = double(pages.size());
+    const benchkit::PlainPages pages(
+        laidOut<transcripts::rptTranscript>(QStringLiteral("BDSVTL"), students, transcripts::Kind::Cumulative));
+    benchkit::pagesFloor(st, pages, [&] { return readRows(c, students); });
 }
 
 void wholeCourse50(benchmark::State &st, db::Connection &c)
@@ -154,16 +110,9 @@ void wholeCourse50(benchmark::State &st, db::Connection &c)
 void wholeCourse50Floor(benchmark::State &st, db::Connection &c)
 {
     const QStringList students = classOf50(c);
-    const QVector<report::Page> pages =
-        laidOut<transcripts::rptTermTranscript>(QStringLiteral("BDSVQT"), students, transcripts::Period::WholeCourse);
-    QTemporaryDir dir;
-    qint64 rows = 0;
-    for (auto _ : st) {
-        rows = readRows(c, students);
-        rawPages(pages, dir.filePath(QStringLiteral("floor.pdf")));
-    }
-    st.counters["rows"] = double(rows);
-    st.counters["pages"] = double(pages.size());
+    const benchkit::PlainPages pages(
+        laidOut<transcripts::rptTermTranscript>(QStringLiteral("BDSVQT"), students, transcripts::Period::WholeCourse));
+    benchkit::pagesFloor(st, pages, [&] { return readRows(c, students); });
 }
 
 const bool registered = [] {

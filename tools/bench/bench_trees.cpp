@@ -10,6 +10,8 @@
 #include "shared/controls/MessageBox.h"
 #include "shared/db/Dialect.h"
 
+#include <QTimer>
+
 namespace {
 
 // One main window for the run; warnings of a check are answered without a screen.
@@ -17,7 +19,13 @@ frmMain *mainWindow()
 {
     static frmMain *w = [] {
         controls::setMessageHandler([](const controls::MessageRequest &) { return int(controls::AnsOK); });
-        return new frmMain;
+        auto *main = new frmMain;
+        // The clock, the connection watchdog and the update check tick on
+        // their own: their statements are no part of the figures.
+        for (const char *name : {"Timer1", "Timer2", "timNetRenew"})
+            if (auto *t = main->findChild<QTimer *>(QLatin1String(name)))
+                t->stop();
+        return main;
     }();
     return w;
 }

@@ -7,6 +7,9 @@
 #include "shared/db/Connection.h"
 #include "shared/modHethong.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <functional>
 
@@ -115,6 +118,7 @@ public:
         classes();
         students();
         records();
+        masterRecords();
         sections();
         studies();
         fees();
@@ -181,6 +185,7 @@ private:
     void classes();
     void students();
     void records();
+    void masterRecords();
     void sections();
     void studies();
     void fees();
@@ -652,6 +657,76 @@ void Writer::records()
     done(QStringLiteral("QTKyluat"), punish);
 }
 
+// A small portrait in a background of one of a few colours: the same bytes
+// for the same variant.
+static QByteArray portrait(int variant)
+{
+    static const QColor backgrounds[] = {QColor(0x9f, 0xc5, 0xe8), QColor(0xd9, 0xea, 0xd3), QColor(0xf4, 0xcc, 0xcc),
+                                         QColor(0xff, 0xf2, 0xcc), QColor(0xd9, 0xd2, 0xe9), QColor(0xe6, 0xe6, 0xe6)};
+    const int n = int(std::size(backgrounds));
+    QImage img(90, 120, QImage::Format_RGB32);
+    img.fill(backgrounds[variant % n]);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3c, 0x4a, 0x5c));
+    p.drawEllipse(QRect(26, 18, 38, 44));                          // head
+    p.drawChord(QRect(8, 70, 74, 90), 0, 180 * 16);                 // shoulders
+    p.setBrush(variant / n % 2 ? QColor(0xb0, 0x30, 0x30) : QColor(0x20, 0x40, 0x80));
+    p.drawPolygon(QPolygon({QPoint(45, 80), QPoint(40, 120), QPoint(50, 120)})); // tie
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPG", 85);
+    return bytes;
+}
+
+// Master's students get a full record: their parents, a residence, and for
+// the first of each class an award and a discipline; every one a photo.
+void Writer::masterRecords()
+{
+    Bulk kin(c, QStringLiteral("QuanheGD"), {"MaSV", "MaQH", "Hoten", "Namsinh", "Nghenghiep", "Hokhau", "TT"});
+    Bulk stay(c, QStringLiteral("QTTamtru"), {"MaSV", "Ngay", "MaHTTT", "Diachi", "Dienthoai", "Chunha", "TT"});
+    Bulk awards(c, QStringLiteral("QTKhenthuong"), {"MaSV", "MaHK", "MaHTKT", "Lydo", "Quyetdinh", "Ngay", "TT"});
+    Bulk punish(c, QStringLiteral("QTKyluat"), {"MaSV", "MaHK", "MaHTKL", "Lydo", "Quyetdinh", "Tungay", "Denngay", "TT"});
+    QStringList masters;
+    QSet<int> firstOfClass;
+    for (int st : studentOrder) {
+        const Student &s = m.students.at(st);
+        const Klass &cl = m.classes.at(s.klass);
+        if (m.majors.at(cl.major).level != QLatin1Char('T'))
+            continue;
+        masters << s.code;
+        const Family f = family(st);
+        kin.add({s.code, QStringLiteral("BO"), f.father, QString::number(f.fatherYear), f.fatherJob, s.p.homeAddress, 1});
+        kin.add({s.code, QStringLiteral("ME"), f.mother, QString::number(f.motherYear), f.motherJob, s.p.homeAddress, 2});
+        const QDate start = opening(m.intakes.at(cl.intake));
+        if (residences(st).isEmpty())
+            stay.add({s.code, start.addDays(3), QStringLiteral("NT"), s.p.address, s.p.phone, QVariant(), 1});
+        if (firstOfClass.contains(s.klass) || cl.terms.isEmpty())
+            continue;
+        firstOfClass.insert(s.klass);
+        const Term &t = m.sectionTermAt(cl.terms.at(0));
+        awards.add({s.code, t.code, QStringLiteral("GK"), QStringLiteral("Hoàn thành xuất sắc học kỳ %1").arg(t.number),
+                    QStringLiteral("%1/QĐ-CDM").arg(600 + s.klass), t.end.addDays(20), 9});
+        punish.add({s.code, t.code, QStringLiteral("KT"), QStringLiteral("Nộp tiểu luận muộn"),
+                    QStringLiteral("%1/QĐ-CDM").arg(650 + s.klass), t.start.addDays(40), t.start.addDays(70), 9});
+    }
+    done(QStringLiteral("QuanheGD master's"), kin);
+    done(QStringLiteral("QTTamtru master's"), stay);
+    done(QStringLiteral("QTKhenthuong master's"), awards);
+    done(QStringLiteral("QTKyluat master's"), punish);
+    QHash<int, QByteArray> pictures;
+    for (int k = 0; k < masters.size(); ++k) {
+        const int variant = int(qHash(masters.at(k), 0) % 12);
+        if (!pictures.contains(variant))
+            pictures.insert(variant, portrait(variant));
+        c.exec(QStringLiteral("UPDATE Sinhvien SET Hinh_anh = ? WHERE MaSV = ?"), {pictures.value(variant), masters.at(k)});
+    }
+    done(QStringLiteral("Sinhvien photos"), masters.size());
+}
+
 void Writer::sections()
 {
     Bulk lhp(c, QStringLiteral("LopHP"),
@@ -990,6 +1065,36 @@ void Writer::accounts(const QString &adminPassword)
         done(s.first, c.exec(QStringLiteral("INSERT INTO %1 (MaUser, %2, Ok, Nochild, Expand) SELECT ?, %2, 1, 1, 1 FROM %3")
                                  .arg(s.first, s.second.first, s.second.second),
                              {admin}));
+
+    // A training-office account that is no administrator: a few rights, the
+    // college classes and every unit; and a month of activity log.
+    const QString office = QStringLiteral("daotao");
+    c.exec(QStringLiteral("INSERT INTO Users (MaUser, pass, Name, Quantri, Doichung) VALUES (?, ?, ?, 0, 0)"),
+           {office, hash, QStringLiteral("Phòng Đào tạo")});
+    done(QStringLiteral("Users"), 1);
+    done(QStringLiteral("Rights"), c.exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) SELECT ?, MaND, 1 FROM Noidung "
+                                                         "WHERE MaND IN ('HT_NHATKY', 'QL_DKHP', 'QL_HS_SV_EDT', 'QL_KQHT')"),
+                                          {office}));
+    done(QStringLiteral("RightsLop"), c.exec(QStringLiteral("INSERT INTO RightsLop (MaUser, MaL, Ok, Nochild, Expand) "
+                                                            "SELECT ?, MaL, 1, 1, 1 FROM Lop WHERE MaL LIKE 'C%'"),
+                                             {office}));
+    done(QStringLiteral("RightsDonvi"), c.exec(QStringLiteral("INSERT INTO RightsDonvi (MaUser, MaDV, Ok, Nochild, Expand) "
+                                                              "SELECT ?, MaDV, 1, 1, 1 FROM Donvi"),
+                                               {office}));
+    static const char *const work[][2] = {{"Đăng nhập", ""},      {"Hồ sơ sinh viên", "Sửa"}, {"Nhập điểm", "Lưu"},
+                                          {"Thu học phí", "Lưu"}, {"Đơn vị", "Thêm đơn vị"},   {"Đăng xuất", ""}};
+    const QString login = m.teacherLogin >= 0 ? m.teachers.at(m.teacherLogin).maso : admin;
+    const QString users[] = {admin, office, login};
+    Bulk log(c, QStringLiteral("Nhatky"), {"Thoigian", "MaUser", "Cuaso", "Congviec", "Ghichu"});
+    for (int day = 0; day < 30; ++day)
+        for (int k = 0; k < 8; ++k) {
+            const char *const *w = work[(day + k) % 6];
+            const int minute = 7 * 60 + 30 + k * 65;
+            log.add({dateTimeText(QDate(2025, 6, 1).addDays(day), minute / 60, minute % 60, (day * 7 + k) % 60),
+                     users[(day + k) % 3], QString::fromUtf8(w[0]), QString::fromUtf8(w[1]),
+                     k % 2 && !m.students.isEmpty() ? QVariant(m.students.at(int((day * 8 + k) % m.students.size())).code) : QVariant()});
+        }
+    done(QStringLiteral("Nhatky"), log);
 }
 
 void Writer::theses()
@@ -1047,15 +1152,27 @@ void Writer::theses()
                                 QStringLiteral("UV")};
         for (int k = 0; k < members.size(); ++k)
             committeeRows << QVariantList{s.code, 1, roles.at(k), m.teachers.at(members.at(k)).code};
+        // The hour and room of the defence, and for one thesis in ten a second
+        // attempt before the same members in other roles (a stream of its own,
+        // so the draws above stay as they were).
+        Rng more = rng("defence", std::uint64_t(st));
+        static const QStringList hours{QStringLiteral("8g00"), QStringLiteral("9g30"), QStringLiteral("14g00"), QStringLiteral("15g30")};
         defenceRows << QVariantList{s.code, 1, QStringLiteral("%1/QĐ-CDM").arg(1100 + st % 50), QDate(2025, 6, 20).addDays(r.below(10)),
-                                    QDate(2025, 5, 15)};
+                                    QDate(2025, 5, 15), hours.at(more.below(int(hours.size()))),
+                                    QStringLiteral("Phòng họp A.%1").arg(201 + more.below(4))};
+        if (members.size() == roles.size() && more.chance(0.1)) {
+            for (int k = 0; k < members.size(); ++k)
+                committeeRows << QVariantList{s.code, 2, roles.at(k), m.teachers.at(members.at((k + 1) % members.size())).code};
+            defenceRows << QVariantList{s.code, 2, QStringLiteral("%1/QĐ-CDM").arg(1300 + st % 50), QDate(2025, 9, 25).addDays(more.below(5)),
+                                        QDate(2025, 9, 5), hours.at(more.below(int(hours.size()))), QStringLiteral("Hội trường B")};
+        }
         // Defended theses are graded from 5.0 to 9.4, so some fall short of the 5.5 that graduates.
         theses << qMakePair(s.code, 5.0 + r.below(45) / 10.0);
     }
     Bulk committee(c, QStringLiteral("Hoidong"), {"MaSV", "Lanthu", "MaCTHD", "MaGV"});
     for (const QVariantList &row : committeeRows)
         committee.add(row);
-    Bulk defence(c, QStringLiteral("Baove"), {"MaSV", "Lanthu", "QDHoidong", "Ngaybaove", "NgayQDHoidong"});
+    Bulk defence(c, QStringLiteral("Baove"), {"MaSV", "Lanthu", "QDHoidong", "Ngaybaove", "NgayQDHoidong", "Giobaove", "Diadiembaove"});
     for (const QVariantList &row : defenceRows)
         defence.add(row);
     done(QStringLiteral("Sinhvien theses"), assigned);

@@ -1,4 +1,5 @@
 #include "shared/db/Connection.h"
+#include "shared/db/StatementCount.h"
 
 #include "shared/Paths.h"
 #include "shared/db/Recordset.h"
@@ -20,6 +21,8 @@ namespace db {
 
 namespace {
 QAtomicInt s_counter;
+// Statements sent by every connection of the process (see StatementCount.h).
+qint64 s_sent = 0;
 constexpr int kStatementCacheSize = 96;
 
 std::vector<std::function<void(void *)>> &sqliteInits()
@@ -321,6 +324,7 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, bool forward
 {
     if (m_engine == Engine::None || !QSqlDatabase::contains(m_name))
         throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
+    ++s_sent;
     QSqlQuery q(database());
     q.setForwardOnly(forwardOnly);
     if (params.isEmpty()) {
@@ -364,6 +368,7 @@ int Connection::exec(const QString &sql, const Params &params)
     }
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindable(params.at(i)));
+    ++s_sent;
     if (!q.exec()) {
         const QSqlError e = q.lastError();
         q.finish();
@@ -415,6 +420,7 @@ void Connection::withStatement(const QString &sql, const Params &params, bool fo
         QSqlQuery &q;
         ~Finish() { q.finish(); }
     } finish{q};
+    ++s_sent;
     if (!q.exec())
         fail(q.lastError(), sql);
     use(q);
@@ -575,6 +581,11 @@ void Transaction::commit()
         return;
     m_done = true;
     m_c.commit();
+}
+
+qint64 statementsSent()
+{
+    return s_sent;
 }
 
 Connection &shared()

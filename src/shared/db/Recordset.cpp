@@ -68,16 +68,29 @@ QString singleTable(const QString &sql)
 // of variants.
 enum PackTag : char { TagNull, TagNullText, TagText, TagDateText, TagLongLong, TagInt, TagDouble, TagBytes, TagDateTime };
 
-// Room for n more bytes at the end of out; one call per value, since
-// QByteArray's append costs more than the few bytes it copies.
-char *grow(QByteArray &out, qsizetype n)
-{
-    const qsizetype at = out.size();
-    if (out.capacity() - at < n)
-        out.reserve(2 * out.capacity() + n + 65536);
-    out.resize(at + n);
-    return out.data() + at;
-}
+// The packed rows being written: the bytes in use are counted here and the
+// array grows in large steps, since QByteArray's resize costs more than the
+// few bytes of one value.
+struct Packer {
+    QByteArray bytes;
+    qsizetype used = 0;
+
+    // Room for n more bytes at the end.
+    char *grow(qsizetype n)
+    {
+        if (bytes.size() - used < n)
+            bytes.resize(std::max<qsizetype>(2 * bytes.size(), used + n + 65536));
+        char *p = bytes.data() + used;
+        used += n;
+        return p;
+    }
+    QByteArray finish()
+    {
+        bytes.resize(used);
+        bytes.squeeze();
+        return std::move(bytes);
+    }
+};
 
 template <typename T>
 char *put(char *p, T v)
@@ -95,14 +108,14 @@ T take(const char *&p)
     return v;
 }
 
-char *tagged(QByteArray &out, PackTag tag, qsizetype n)
+char *tagged(Packer &out, PackTag tag, qsizetype n)
 {
-    char *p = grow(out, 1 + n);
+    char *p = out.grow(1 + n);
     *p = char(tag);
     return p + 1;
 }
 
-bool pack(QByteArray &out, const QVariant &v, bool date)
+bool pack(Packer &out, const QVariant &v, bool date)
 {
     if (v.isNull()) {
         put<qint32>(tagged(out, TagNull, 4), v.metaType().id());
@@ -220,6 +233,10 @@ QVariant unpack(const char *p, int field)
 
 int Recordset::fieldIndex(const QString &name) const
 {
+    // The name as the query spelled it is found without making a lower-case copy.
+    const auto it = m_index.constFind(name);
+    if (it != m_index.constEnd())
+        return it.value();
     return m_index.value(name.trimmed().toLower(), -1);
 }
 
@@ -241,10 +258,14 @@ Recordset Recordset::open(Connection &c, const QString &sql, const Params &param
     rs.m_fields = readFields(q);
     for (int i = 0; i < rs.m_fields.size(); ++i)
         rs.m_index.insert(rs.m_fields.at(i).toLower(), i);
+    // Each name also as spelled, where it names the same column as its lower-case form.
+    for (int i = 0; i < rs.m_fields.size(); ++i)
+        if (rs.m_index.value(rs.m_fields.at(i).toLower()) == i)
+            rs.m_index.insert(rs.m_fields.at(i), i);
     const int n = int(rs.m_fields.size());
     QVector<bool> dates;
     bool first = true;
-    QByteArray rows;
+    Packer rows;
     while (q.next()) {
         if (first) {
             dates = Connection::dateColumns(q);
@@ -252,14 +273,14 @@ Recordset Recordset::open(Connection &c, const QString &sql, const Params &param
             first = false;
         }
         // Packed in place; a row that cannot be packed is taken back.
-        const qsizetype start = rows.size();
+        const qsizetype start = rows.used;
         bool packed = true;
         for (int i = 0; i < n && packed; ++i)
             packed = pack(rows, q.value(i), dates.at(i));
         if (packed) {
             rs.m_cells.append(QVariant(qlonglong(start)));
         } else {
-            rows.truncate(start);
+            rows.used = start;
             QVector<QVariant> row(n);
             for (int i = 0; i < n; ++i)
                 row[i] = Connection::readValue(q, i, dates);
@@ -268,8 +289,7 @@ Recordset Recordset::open(Connection &c, const QString &sql, const Params &param
         ++rs.m_rowCount;
     }
     q.finish();
-    rows.squeeze();
-    rs.m_packed = rows;
+    rs.m_packed = rows.finish();
     rs.m_deleted.fill(false, rs.m_rowCount);
     rs.m_pos = 0;
 

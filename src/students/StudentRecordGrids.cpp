@@ -1,7 +1,7 @@
-// The six history grids of the record form: their columns and pick lists,
+// The six history grids of the student record forms: their columns and pick lists,
 // cell editing, adding and deleting rows, the Excel copy and the read-only
 // study history.
-#include "students/frmHoso.h"
+#include "students/StudentRecordForm.h"
 
 #include "shared/Globals.h"
 #include "shared/ListWindow.h"
@@ -86,10 +86,9 @@ void numberRows(bmSheet *g)
 
 } // namespace
 
-void frmHoso::buildGrids(QWidget *area)
+void StudentRecordForm::buildGrids()
 {
-    bmTab = new QTabWidget(area);
-    bmTab->setObjectName(QStringLiteral("bmTab"));
+    addTabs();
     const char *captions[] = {"Qh gia đình", "Qt học tập", "Qt tạm trú", "Qt học tại trường", "Khen thưởng", "Kỷ luật"};
     bmSheet **grids[] = {&GridQHGD, &GridQTHT, &GridTT, &GridHTT, &GridKT, &GridKL};
     const char *names[] = {"GridQHGD", "GridQTHT", "GridTT", "GridHTT", "GridKT", "GridKL"};
@@ -101,7 +100,6 @@ void frmHoso::buildGrids(QWidget *area)
         bmTab->addTab(g, QString::fromUtf8(captions[i]));
         connectGrid(g);
     }
-    bmTab->setMinimumHeight(170);
     // The row buttons at the top right of the tabs.
     auto *corner = new QWidget(bmTab);
     auto *row = new QHBoxLayout(corner);
@@ -114,10 +112,9 @@ void frmHoso::buildGrids(QWidget *area)
     button(cmdXoa, "cmdXoa", "Xóa hàng", "−");
     button(cmdExcel, "cmdExcel", "Chuyển sang Excel", "Excel");
     bmTab->setCornerWidget(corner);
-    connect(cmdThem, &QToolButton::clicked, this, &frmHoso::cmdThem_Click);
-    connect(cmdXoa, &QToolButton::clicked, this, &frmHoso::cmdXoa_Click);
-    connect(cmdExcel, &QToolButton::clicked, this, &frmHoso::cmdExcel_Click);
-    static_cast<QVBoxLayout *>(area->layout())->addWidget(bmTab, 1);
+    connect(cmdThem, &QToolButton::clicked, this, &StudentRecordForm::cmdThem_Click);
+    connect(cmdXoa, &QToolButton::clicked, this, &StudentRecordForm::cmdXoa_Click);
+    connect(cmdExcel, &QToolButton::clicked, this, &StudentRecordForm::cmdExcel_Click);
 
     // The pick lists lie hidden over the grids.
     const auto list = [this](bmTxCombo *&c, const char *name) {
@@ -148,7 +145,7 @@ void frmHoso::buildGrids(QWidget *area)
     });
 }
 
-void frmHoso::connectGrid(bmSheet *g)
+void StudentRecordForm::connectGrid(bmSheet *g)
 {
     connect(g, &bmSheet::CellChanged, this, [this](int, int) { DaSua = true; });
     connect(g, &bmSheet::BeforeEdit, this, [this, g](int row, int col, bool *) { openPickList(g, row, col); });
@@ -161,7 +158,7 @@ void frmHoso::connectGrid(bmSheet *g)
         });
 }
 
-void frmHoso::SetupGrid()
+void StudentRecordForm::SetupGrid()
 {
     const bmSheet *grids[] = {GridQHGD, GridQTHT, GridTT, GridHTT, GridKT, GridKL};
     for (int tab = 1; tab <= 6; ++tab) {
@@ -177,31 +174,25 @@ void frmHoso::SetupGrid()
     fillPickList(cboHTTT, "HinhthucTT", "MaHTTT", "HinhthucTT", "HinhthucTT");
     fillPickList(cboHinhthucKT, "HinhthucKT", "MaHTKT", "HinhthucKT", "TT");
     fillPickList(cboHinhthucKL, "HinhthucKL", "MaHTKL", "HinhthucKL", "TT");
-    const QString level = m_classCode.isEmpty() ? gKeyLSH.left(1) : m_classCode.left(1);
+    const QString level = group().isEmpty() ? gKeyLSH.left(1) : group().left(1);
     for (bmTxCombo *terms : {cboHockyKT, cboHockyKL}) {
         modGlobal::LoadComboHocky(terms, level, false, false);
         terms->setListIndex(-1);
     }
 }
 
-bmSheet *frmHoso::gridOf(Sub s) const
+bmSheet *StudentRecordForm::gridOf(Sub s) const
 {
     return gridOfTab(TabOf(s));
 }
 
-bmSheet *frmHoso::gridOfTab(int tab) const
+bmSheet *StudentRecordForm::gridOfTab(int tab) const
 {
     const bmSheet *grids[] = {GridQHGD, GridQTHT, GridTT, GridHTT, GridKT, GridKL};
     return tab >= 1 && tab <= 6 ? const_cast<bmSheet *>(grids[tab - 1]) : nullptr;
 }
 
-void frmHoso::showTab(int tab)
-{
-    if (tab >= 1 && tab <= 6)
-        bmTab->setCurrentIndex(tab - 1);
-}
-
-void frmHoso::fillGrid(Sub s, const QVector<SubRow> &rows)
+void StudentRecordForm::fillGrid(Sub s, const QVector<SubRow> &rows)
 {
     bmSheet *g = gridOf(s);
     g->setRedraw(false);
@@ -215,7 +206,7 @@ void frmHoso::fillGrid(Sub s, const QVector<SubRow> &rows)
     g->setRedraw(true);
 }
 
-QVector<SubRow> frmHoso::gridRows(Sub s) const
+QVector<SubRow> StudentRecordForm::gridRows(Sub s) const
 {
     const bmSheet *g = gridOf(s);
     QVector<SubRow> rows;
@@ -231,14 +222,14 @@ QVector<SubRow> frmHoso::gridRows(Sub s) const
     return rows;
 }
 
-void frmHoso::setGridIds(Sub s, const QVector<QString> &ids)
+void StudentRecordForm::setGridIds(Sub s, const QVector<QString> &ids)
 {
     bmSheet *g = gridOf(s);
     for (int r = 1; r <= g->Rows() && r <= ids.size(); ++r)
         g->SetCell(r, g->Cols(), ids.at(r - 1));
 }
 
-void frmHoso::openPickList(bmSheet *g, int row, int col)
+void StudentRecordForm::openPickList(bmSheet *g, int row, int col)
 {
     if (g->ColDataType(col) != bmSheet::KindLookup)
         return;
@@ -255,7 +246,7 @@ void frmHoso::openPickList(bmSheet *g, int row, int col)
         modGrid::ShowCellEditor(g, row, col, list, 1, 0, 0);
 }
 
-void frmHoso::writePick(bmTxCombo *list, bmSheet *g)
+void StudentRecordForm::writePick(bmTxCombo *list, bmSheet *g)
 {
     const int i = list->ListIndex();
     if (i < 0 || g->Row() == 0 || g->Col() == 0)
@@ -268,7 +259,7 @@ void frmHoso::writePick(bmTxCombo *list, bmSheet *g)
     g->EndEdit();
 }
 
-void frmHoso::writeTerm(bmTxCombo *list, bmSheet *g)
+void StudentRecordForm::writeTerm(bmTxCombo *list, bmSheet *g)
 {
     const QString code = list->SelItemText();
     if (code.size() != 3) {
@@ -286,7 +277,7 @@ void frmHoso::writeTerm(bmTxCombo *list, bmSheet *g)
     g->EndEdit();
 }
 
-void frmHoso::hidePickLists(bmSheet *g)
+void StudentRecordForm::hidePickLists(bmSheet *g)
 {
     if (g == GridQHGD)
         cboQH->hide();
@@ -301,7 +292,7 @@ void frmHoso::hidePickLists(bmSheet *g)
     }
 }
 
-void frmHoso::LoadQTHoctap(const QString &maSV)
+void StudentRecordForm::LoadQTHoctap(const QString &maSV)
 {
     GridHTT->ClearRows();
     db::Recordset rs = gConnection.query(
@@ -319,7 +310,7 @@ void frmHoso::LoadQTHoctap(const QString &maSV)
     GridHTT->setRedraw(true);
 }
 
-void frmHoso::cmdThem_Click()
+void StudentRecordForm::cmdThem_Click()
 {
     const int tab = bmTab->currentIndex() + 1;
     if (tab == 4 || !cmdThem->isEnabled())
@@ -330,7 +321,7 @@ void frmHoso::cmdThem_Click()
     g->setRow(r);
 }
 
-void frmHoso::cmdXoa_Click()
+void StudentRecordForm::cmdXoa_Click()
 {
     const int tab = bmTab->currentIndex() + 1;
     if (tab == 4 || !cmdXoa->isEnabled())
@@ -349,12 +340,12 @@ void frmHoso::cmdXoa_Click()
     const qint64 id = g->CellText(r, g->Cols()).trimmed().toLongLong(&ok);
     // Gone from its table at once: only this student's row of that key.
     if (ok)
-        gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ? AND MaSV = ?").arg(TableOf(s)), {id, MaSV});
+        gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ? AND MaSV = ?").arg(TableOf(s)), {id, code()});
     g->RemoveRow(r);
     numberRows(g);
 }
 
-void frmHoso::cmdExcel_Click()
+void StudentRecordForm::cmdExcel_Click()
 {
     modGrid::ExportGridExcel(gridOfTab(bmTab->currentIndex() + 1));
 }

@@ -1,0 +1,215 @@
+#include "admin/frmNhatky.h"
+
+#include "reports/ShowSuccess.h"
+#include "shared/FormRegistry.h"
+#include "shared/Globals.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/modFillbar.h"
+#include "shared/modHethong.h"
+#include "shared/modMessage.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+// Rows between two steps of the progress display: a step per row would spend
+// more on the event loop than on the rows.
+constexpr int kStep = 1000;
+
+QString dayText(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QDateEdit *dayBox(QWidget *parent, const char *name)
+{
+    auto *box = new QDateEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    box->setCalendarPopup(true);
+    return box;
+}
+
+} // namespace
+
+frmNhatky::frmNhatky(const QDate &first, const QDate &last, QWidget *parent) : ListWindow(parent)
+{
+    setObjectName(QStringLiteral("frmNhatky"));
+    setWindowTitle(modNhatky::LogWindow());
+    // Nothing typed here is kept: closing asks nothing.
+    asksBeforeClosing = false;
+    reload = [this] { Refresh(); };
+
+    barLayout->addWidget(new QLabel(QStringLiteral("Từ ngày :"), bmBar));
+    fromDay = dayBox(bmBar, "fromDay");
+    barLayout->addWidget(fromDay);
+    barLayout->addWidget(new QLabel(QStringLiteral("Đến ngày :"), bmBar));
+    toDay = dayBox(bmBar, "toDay");
+    barLayout->addWidget(toDay);
+    barLayout->addWidget(new QLabel(QStringLiteral("Người dùng :"), bmBar));
+    cboUser = new bmTxCombo(bmBar);
+    cboUser->setObjectName(QStringLiteral("cboUser"));
+    cboUser->setMinimumWidth(220);
+    barLayout->addWidget(cboUser);
+    cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"),
+                           [this] { Refresh(); });
+    cmdCheck = addButton(QStringLiteral("cmdCheck"), QStringLiteral("Chọn tất cả"), QStringLiteral("Chọn hết"),
+                         [this] { cmdCheck_Click(); });
+    cmdDel = addButton(QStringLiteral("cmdDel"), QStringLiteral("Xóa các mục được chọn"), QStringLiteral("Xóa"),
+                       [this] { cmdDel_Click(); });
+    cmdCopy = addButton(QStringLiteral("cmdCopy"), QStringLiteral("Sao chép dữ liệu"), QStringLiteral("Sao chép"),
+                        [this] { Grid->CopyToClipboard(); });
+    cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("In danh sách từ Grid"), QStringLiteral("In"),
+                         [this] { cmdPrint_Click(); });
+    cmdExcel = addButton(QStringLiteral("cmdExcel"), QStringLiteral("Chuyển sang Excel"), QStringLiteral("Excel"),
+                         [this] { cmdExcel_Click(); });
+    cmdSX = addButton(QStringLiteral("cmdSX"), QStringLiteral("Sắp xếp danh sách"), QStringLiteral("Sắp xếp"), [this] { cmdSX_Click(); });
+    cmdFilter = addButton(QStringLiteral("cmdFilter"), QStringLiteral("Lọc danh sách"), QStringLiteral("Lọc"),
+                          [this] { cmdFilter_Click(); });
+    barLayout->addStretch(1);
+    connectGrid();
+
+    SetupGrid();
+    const QDate today = QDate::currentDate();
+    toDay->setDate(last.isValid() ? last : today);
+    fromDay->setDate(first.isValid() ? first : today.addDays(-10));
+    connect(fromDay, &QDateEdit::dateChanged, this, [this] { Refresh(); });
+    connect(toDay, &QDateEdit::dateChanged, this, [this] { Refresh(); });
+    connect(cboUser, &bmTxCombo::Click, this, [this] { Load(); });
+    Refresh();
+    SetRight();
+}
+
+void frmNhatky::SetupGrid()
+{
+    using S = bmSheet;
+    Grid->ClearRows(true);
+    Grid->AddColumn({}, QStringLiteral("Stt"), S::AlignCenter, 30, true, S::KindFixedText);
+    Grid->AddColumn({}, QStringLiteral("Chọn"), S::AlignCenter, 40, true, S::KindCheck);
+    Grid->AddColumn({}, QStringLiteral("Thời gian"), S::AlignCenter, 150, true, S::KindFixedText);
+    Grid->AddColumn({}, QStringLiteral("Người dùng"), S::AlignLeft, 80, true, S::KindFixedText);
+    Grid->AddColumn({}, QStringLiteral("Cửa sổ"), S::AlignLeft, 150, true, S::KindFixedText);
+    Grid->AddColumn({}, QStringLiteral("Công việc"), S::AlignLeft, 100, true, S::KindFixedText);
+    Grid->AddColumn({}, QStringLiteral("Ghi chú"), S::AlignLeft, 400, true, S::KindFixedText);
+    Grid->AddColumn({}, QStringLiteral("ID"), S::AlignLeft, 100, false, S::KindFixedText);
+    Grid->setEditable(true);
+}
+
+void frmNhatky::SetRight()
+{
+    // Pruning the log is an administrator's work.
+    cmdDel->setEnabled(gLaQuantri && modHethong::IsQuantri(gMaUser));
+}
+
+void frmNhatky::Refresh()
+{
+    if (!fromDay->date().isValid()) {
+        modMessage::MsgWarning(QStringLiteral("Từ ngày không hợp lệ."));
+        fromDay->setFocus();
+        return;
+    }
+    if (!toDay->date().isValid()) {
+        modMessage::MsgWarning(QStringLiteral("Đến ngày không hợp lệ."));
+        toDay->setFocus();
+        return;
+    }
+    // The rows of every account first; the chooser is made from what they hold.
+    QHash<QString, qint64> counts;
+    fill(modNhatky::kAll, modNhatky::Count(fromDay->date(), toDay->date()), &counts);
+    const QSignalBlocker quiet(cboUser);
+    cboUser->Clear();
+    for (const modNhatky::UserItem &u : modNhatky::Items(counts))
+        cboUser->AddItem(u.text, -1, false, -1, u.key, u.rows);
+    // "All": a choice made before is not kept.
+    cboUser->setListIndex(cboUser->ListCount() - 1);
+}
+
+void frmNhatky::Load()
+{
+    const QString key = cboUser->SelItemText();
+    if (!key.isEmpty())
+        fill(key, cboUser->ItemData(cboUser->ListIndex()), nullptr);
+}
+
+void frmNhatky::fill(const QString &key, qint64 expected, QHash<QString, qint64> *counts)
+{
+    setProperty("loading", true);
+    {
+        Busy busy(this);
+        modFillbar::Progress progress(qint32(std::min<qint64>(expected, std::numeric_limits<qint32>::max())),
+                                      QStringLiteral(" Đang nạp dữ liệu . . ."));
+        Grid->setRedraw(false);
+        Grid->ClearRows();
+        Grid->setRows(int(expected));
+        int r = 0;
+        // Whatever another workstation logged since the count still finds a place.
+        modNhatky::Load(fromDay->date(), toDay->date(), key, [&](const modNhatky::Row &row) {
+            if (++r > Grid->Rows())
+                Grid->AddRow();
+            Grid->setCellText(r, colStt, QString::number(r));
+            Grid->setCellText(r, colThoigian, row.thoigian);
+            Grid->setCellText(r, colUser, row.user);
+            Grid->setCellText(r, colCuaso, row.cuaso);
+            Grid->setCellText(r, colCongviec, row.congviec);
+            Grid->setCellText(r, colGhichu, row.ghichu);
+            Grid->setCellText(r, colID, QString::number(row.id));
+            if (counts)
+                ++(*counts)[row.key];
+            if (r % kStep == 0)
+                progress.step(kStep);
+        });
+        Grid->setRows(r);
+        Grid->setRedraw(true);
+    }
+    DropFilters();
+    DaSua = false;
+    setProperty("loading", false);
+}
+
+void frmNhatky::cmdCheck_Click()
+{
+    Busy busy(this);
+    Grid->setRedraw(false);
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        Grid->setCellText(r, colChon, QStringLiteral("1"));
+    Grid->setRedraw(true);
+}
+
+void frmNhatky::cmdDel_Click()
+{
+    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa các mục được chọn?")))
+        return;
+    QVector<qint64> ids;
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        if (Grid->CellText(r, colChon) == QLatin1String("1"))
+            ids.append(Grid->CellText(r, colID).toLongLong());
+    QString refused;
+    {
+        Busy busy(this);
+        modFillbar::Progress progress(qint32(std::min<qint64>(ids.size(), std::numeric_limits<qint32>::max())),
+                                      QStringLiteral(" Đang xóa dữ liệu . . ."));
+        refused = modNhatky::Delete(ids);
+    }
+    if (!refused.isEmpty()) {
+        modMessage::MsgWarning(refused);
+        return;
+    }
+    ShowSuccess(QStringLiteral("Xóa xong"));
+    Refresh();
+}
+
+void frmNhatky::PrintTitles(QString &tieude1, QString &tieude2) const
+{
+    tieude1 = modNhatky::LogWindow();
+    tieude2 = QStringLiteral("Từ ngày %1 đến ngày %2").arg(dayText(fromDay->date()), dayText(toDay->date()));
+}
+
+// From, To: the span shown at first (dd/MM/yyyy), the ten days up to today when absent.
+CAD_REGISTER_FORM(frmNhatky, {}, [](const forms::Args &a) -> QWidget * {
+    return new frmNhatky(QDate::fromString(a.value(QStringLiteral("From")), QStringLiteral("dd/MM/yyyy")),
+                         QDate::fromString(a.value(QStringLiteral("To")), QStringLiteral("dd/MM/yyyy")));
+})

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+// The signed-in account changes its own password: a staff account its Users
+// row, a teacher its Giaovien row, which is the teacher's login.
+namespace modPass {
+
+QString LogWindow(); // "Đổi mật khẩu"
+
+// Checks the old password against the stored one (as sign-in does: blanks
+// around a password do not count, a Null stored value matches nothing) and
+// that the repeat is the new password exactly as typed; then stores the new
+// password's hash with the log entry, in one transaction. Returns the warning
+// of a refused check, "" when changed. Throws db::DbError when the account's
+// row is gone or the database fails.
+QString Change(const QString &oldPassword, const QString &newPassword, const QString &repeat);
+
+} // namespace modPass

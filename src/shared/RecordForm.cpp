@@ -1,0 +1,536 @@
+#include "shared/RecordForm.h"
+
+#include "shared/ListColumns.h"
+#include "shared/ListFillers.h"
+#include "shared/ListWindow.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/db/Value.h"
+#include "shared/modDeclares.h"
+#include "shared/modFiles.h"
+#include "shared/modMessage.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+RecordForm::RecordForm(const QString &name, Kind kind, QWidget *parent) : QWidget(parent), m_kind(std::move(kind))
+{
+    setObjectName(name);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(3, 0, 3, 3);
+    layout->setSpacing(2);
+    buildToolbar();
+    auto *picNen = new QScrollArea(this);
+    picNen->setObjectName(QStringLiteral("picNen"));
+    picNen->setWidgetResizable(true);
+    m_sheet = new QWidget;
+    m_sheet->setObjectName(QStringLiteral("picNenIn"));
+    auto *column = new QVBoxLayout(m_sheet);
+    m_grid = new QGridLayout;
+    m_grid->setHorizontalSpacing(6);
+    m_grid->setVerticalSpacing(3);
+    column->addLayout(m_grid);
+    picNen->setWidget(m_sheet);
+    layout->addWidget(picNen, 1);
+}
+
+RecordForm::~RecordForm() = default;
+
+void RecordForm::buildToolbar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("bmBar"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(2);
+    const auto button = [&](QToolButton *&b, const char *name, const char *tip, const char *text, const std::function<void()> &slot) {
+        b = listwin::ToolButton(bar, QLatin1String(name), QString::fromUtf8(tip), QString::fromUtf8(text));
+        row->addWidget(b);
+        if (slot)
+            connect(b, &QToolButton::clicked, this, slot);
+    };
+    button(cmdSave, "cmdSave", "Lưu hồ sơ (Ctrl+S)", "Lưu", [this] { cmdSave_Click(); });
+    button(cmdNew, "cmdNew", "Thêm hồ sơ (Ctrl+N)", "Thêm", [this] { cmdNew_Click(); });
+    button(cmdDel, "cmdDel", "Xóa hồ sơ (Ctrl+X)", "Xóa", [this] { cmdDel_Click(); });
+    button(cmdPrev, "cmdPrev", "Hồ sơ trước (Ctrl+<)", "◀", [this] { cmdPrev_Click(); });
+    button(cmdNext, "cmdNext", "Hồ sơ sau (Ctrl+>)", "▶", [this] { cmdNext_Click(); });
+    button(cmdPrintSYLL, "cmdPrintSYLL", "In sơ yếu lí lịch (Ctrl+P)", "In", {});
+    button(cmdChonanhHS, "cmdChonanhHS", "Chọn hình ảnh (Ctrl+H)", "Ảnh", [this] { cmdChonanhHS_Click(); });
+    button(cmdXoaanhHS, "cmdXoaanhHS", "Xóa hình ảnh (Ctrl+Z)", "Xóa ảnh", [this] { cmdXoaanhHS_Click(); });
+    row->addStretch();
+    lblThutu = new QLabel(bar);
+    lblThutu->setObjectName(QStringLiteral("lblThutu"));
+    lblThutu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(lblThutu);
+    static_cast<QVBoxLayout *>(layout())->addWidget(bar);
+
+    // Ctrl alone with a key runs a button within this window. The record
+    // buttons do nothing while disabled (rights, busy); the photo ones always run.
+    const std::pair<Qt::Key, std::function<void()>> keys[] = {
+        {Qt::Key_S, [this] { cmdSave_Click(); }},      {Qt::Key_N, [this] { cmdNew_Click(); }},
+        {Qt::Key_X, [this] { cmdDel_Click(); }},       {Qt::Key_Comma, [this] { cmdPrev_Click(); }},
+        {Qt::Key_Period, [this] { cmdNext_Click(); }}, {Qt::Key_H, [this] { cmdChonanhHS_Click(); }},
+        {Qt::Key_Z, [this] { cmdXoaanhHS_Click(); }}};
+    for (const auto &[key, run] : keys) {
+        auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, run);
+    }
+}
+
+QFrame *RecordForm::photoFrame()
+{
+    picAnhHsOut = new QFrame(m_sheet);
+    picAnhHsOut->setObjectName(QStringLiteral("picAnhHsOut"));
+    picAnhHsOut->setFrameShape(QFrame::Box);
+    picAnhHsOut->setFixedSize(111, 133);
+    picAnhHsIn = new QLabel(picAnhHsOut);
+    picAnhHsIn->setObjectName(QStringLiteral("picAnhHsIn"));
+    picAnhHsIn->setAlignment(Qt::AlignCenter);
+    picAnhHsIn->setGeometry(1, 1, 109, 131);
+    return picAnhHsOut;
+}
+
+QWidget *RecordForm::genderOptions()
+{
+    txtHoten = new QLineEdit(m_sheet);
+    txtHoten->setObjectName(QStringLiteral("txtHoten"));
+    connect(txtHoten, &QLineEdit::textEdited, this, [this] { DaSua = true; });
+    auto *gender = new QWidget(m_sheet);
+    auto *gl = new QHBoxLayout(gender);
+    gl->setContentsMargins(0, 0, 0, 0);
+    optGT[0] = new QRadioButton(QStringLiteral("Nam"), gender);
+    optGT[1] = new QRadioButton(QStringLiteral("Nữ"), gender);
+    for (int i = 0; i < 2; ++i) {
+        optGT[i]->setObjectName(QStringLiteral("optGT%1").arg(i));
+        gl->addWidget(optGT[i]);
+        connect(optGT[i], &QRadioButton::clicked, this, [this] { DaSua = true; });
+    }
+    gl->addStretch();
+    optGT[0]->setChecked(true);
+    return gender;
+}
+
+QLineEdit *RecordForm::addBox(const QString &column, bool tracked, const QString &control)
+{
+    auto *e = new QLineEdit(m_sheet);
+    e->setObjectName(control.isEmpty() ? QStringLiteral("txt") + column : control);
+    e->setProperty("Tag", column);
+    if (e->objectName().contains(QLatin1String("Ngay")))
+        e->setAlignment(Qt::AlignCenter);
+    m_fields.insert(column, e);
+    if (column == QLatin1String("Maso"))
+        txtMaso = e;
+    if (column == m_kind.codeColumn) {
+        // The code is only shown.
+        e->setReadOnly(true);
+        e->setEnabled(false);
+        e->setFocusPolicy(Qt::NoFocus);
+    } else if (tracked) {
+        connect(e, &QLineEdit::textEdited, this, [this] { DaSua = true; });
+    }
+    return e;
+}
+
+bmTxCombo *RecordForm::addCombo(const Lookup &lookup, bool tracked)
+{
+    auto *c = new bmTxCombo(m_sheet);
+    c->setObjectName(lookup.control);
+    c->setDisplayEllipsis(true);
+    m_boxes.insert(lookup.column, c);
+    m_lookups << lookup;
+    if (tracked)
+        connect(c, &bmTxCombo::Click, this, [this] {
+            if (!m_loading)
+                DaSua = true;
+        });
+    return c;
+}
+
+QTabWidget *RecordForm::addTabs()
+{
+    bmTab = new QTabWidget(m_sheet);
+    bmTab->setObjectName(QStringLiteral("bmTab"));
+    bmTab->setMinimumHeight(170);
+    static_cast<QVBoxLayout *>(m_sheet->layout())->addWidget(bmTab, 1);
+    return bmTab;
+}
+
+QLabel *RecordForm::addLabel(const char *text)
+{
+    return new QLabel(QString::fromUtf8(text), m_sheet);
+}
+
+void RecordForm::addRow(int first, const char *label1, QWidget *field1, const char *label2, QWidget *field2)
+{
+    m_grid->addWidget(addLabel(label1), m_row, first);
+    if (!label2) {
+        m_grid->addWidget(field1, m_row, first + 1, 1, 3);
+    } else {
+        m_grid->addWidget(field1, m_row, first + 1);
+        m_grid->addWidget(addLabel(label2), m_row, first + 2);
+        m_grid->addWidget(field2, m_row, first + 3);
+    }
+    ++m_row;
+}
+
+void RecordForm::openGroup(const QString &group, const QString &chosen)
+{
+    for (const Lookup &l : std::as_const(m_lookups)) {
+        if (l.table.isEmpty())
+            continue;
+        bmTxCombo *box = m_boxes.value(l.column);
+        modDeclares::LoadCombo(box, l.table, l.nameColumn, l.column);
+        box->setListIndex(-1);
+    }
+    setupGrids();
+    SetRight();
+    DaSua = false;
+    m_group = group;
+    m_list = group.isEmpty() ? QStringList() : loadNavigation(group);
+    bThem = chosen.isEmpty();
+    m_code = bThem && !group.isEmpty() ? makeCode(group) : chosen;
+    m_pos = chosen.isEmpty() ? -1 : int(m_list.indexOf(chosen));
+    if (txtMaso)
+        txtMaso->setEnabled(!autoNumbers());
+    if (bThem)
+        proposeNumber();
+    showCode(m_code);
+    if (!m_code.isEmpty())
+        loadRecord(m_code);
+    if (bThem)
+        SetTieude(QString());
+    // Wide enough for the field sheet, so no field starts cut off.
+    resize(std::max(780, m_sheet->sizeHint().width() + 40), 640);
+}
+
+void RecordForm::proposeNumber()
+{
+    if (!txtMaso || txtMaso->isEnabled() || m_group.isEmpty())
+        return;
+    QString message;
+    txtMaso->setText(makeNumber(&message));
+    if (!message.isEmpty())
+        modMessage::MsgCritical(message);
+}
+
+void RecordForm::showCode(const QString &code)
+{
+    if (QLineEdit *e = m_fields.value(m_kind.codeColumn))
+        e->setText(code);
+}
+
+void RecordForm::setCode(const QString &code)
+{
+    m_code = code;
+    showCode(code);
+}
+
+void RecordForm::SetRight()
+{
+    const bool add = modDeclares::CheckRight(m_kind.addRight);
+    const bool edit = modDeclares::CheckRight(m_kind.editRight);
+    cmdNew->setEnabled(add);
+    cmdDel->setEnabled(modDeclares::CheckRight(m_kind.deleteRight));
+    for (QToolButton *b : {cmdSave, cmdThem, cmdXoa})
+        if (b)
+            b->setEnabled(add || edit);
+}
+
+void RecordForm::SetBusy(bool ready)
+{
+    listwin::ShowBusyPointer(!ready);
+    for (QToolButton *b : {cmdSave, cmdNew, cmdDel, cmdPrev, cmdNext, cmdPrintSYLL, cmdChonanhHS, cmdXoaanhHS})
+        b->setEnabled(ready);
+    QCoreApplication::processEvents();
+    if (ready)
+        SetRight();
+}
+
+void RecordForm::SetTieude(const QString &name)
+{
+    setWindowTitle(m_kind.titlePrefix + (name.trimmed().isEmpty() ? QStringLiteral("Không tên") : name));
+}
+
+void RecordForm::showPosition()
+{
+    lblThutu->setText(QStringLiteral("%1/%2").arg(m_pos + 1).arg(m_list.size()));
+}
+
+void RecordForm::showPhoto(const QImage &image)
+{
+    if (image.isNull())
+        picAnhHsIn->clear();
+    else
+        picAnhHsIn->setPixmap(QPixmap::fromImage(image).scaled(picAnhHsIn->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void RecordForm::ChonMaCombo(bmTxCombo *box, const QString &code)
+{
+    for (int i = 0; i < box->ListCount() && !code.isEmpty(); ++i)
+        if (box->ItemText(i) == code) {
+            box->setListIndex(i);
+            return;
+        }
+    box->setListIndex(-1);
+}
+
+int RecordForm::GetMacdinh(const bmTxCombo *box)
+{
+    for (int i = 0; i < box->ListCount(); ++i)
+        if (box->ItemData(i) != 0)
+            return i;
+    return -1;
+}
+
+void RecordForm::showRow(const QHash<QString, QVariant> &fields, const QImage &photo, bool hasPhoto)
+{
+    const auto value = [&fields](const QString &column) { return db::Value(fields.value(column.toLower())); };
+    txtHoten->setText(value(QStringLiteral("Holot")).toString() + QLatin1Char(' ') + value(QStringLiteral("Ten")).toString());
+    txtHoten->setCursorPosition(0);
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
+        const db::Value v = value(it.key());
+        if (v.isNull())
+            continue;
+        QLineEdit *e = it.value();
+        e->setText(e->objectName().contains(QLatin1String("Ngay")) ? listcols::DateValueText(v.variant()) : v.toString());
+        // A value longer than its box shows its start, as one reads it.
+        e->setCursorPosition(0);
+    }
+    const db::Value gt = value(QStringLiteral("Gioitinh"));
+    optGT[gt.isNull() || gt.toInt() == 0 ? 0 : 1]->setChecked(true);
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+        ChonMaCombo(it.value(), value(it.key()).toString());
+    showPhoto(photo);
+    strAnhHs = hasPhoto ? QStringLiteral("HavePicture") : QString();
+}
+
+QHash<QString, QString> RecordForm::boxTexts() const
+{
+    QHash<QString, QString> texts;
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
+        texts.insert(it.key(), it.value()->text());
+    return texts;
+}
+
+QHash<QString, QString> RecordForm::boxCodes() const
+{
+    QHash<QString, QString> codes;
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+        codes.insert(it.key(), it.value()->SelItemText());
+    return codes;
+}
+
+int RecordForm::gioitinh() const
+{
+    return optGT[0]->isChecked() ? 0 : 1;
+}
+
+void RecordForm::focusColumn(const QString &column)
+{
+    if (column == QLatin1String("Hoten"))
+        txtHoten->setFocus();
+    else if (QLineEdit *e = m_fields.value(column))
+        e->setFocus();
+}
+
+void RecordForm::clearRecord()
+{
+    m_loading = true;
+    for (QLineEdit *e : std::as_const(m_fields))
+        e->clear();
+    txtHoten->clear();
+    for (const Lookup &l : std::as_const(m_lookups)) {
+        bmTxCombo *box = m_boxes.value(l.column);
+        box->setListIndex(l.table.isEmpty() ? -1 : GetMacdinh(box));
+    }
+    showPhoto(QImage());
+    strAnhHs.clear();
+    setupGrids();
+    m_loading = false;
+}
+
+bool RecordForm::TestSave()
+{
+    const bool go = listwin::TestSave(DaSua, [this] { return cmdSave_Click(); }, m_kind.saveQuestion);
+    if (go)
+        DaSua = false;
+    return go;
+}
+
+bool RecordForm::cmdSave_Click()
+{
+    if (!cmdSave->isEnabled())
+        return false;
+    // The right is checked where the save runs, not only by the button.
+    if (!modDeclares::CheckRight(m_kind.addRight) && !modDeclares::CheckRight(m_kind.editRight))
+        return false;
+    const QString name = txtHoten->text().trimmed();
+    {
+        listwin::BusyScope busy([this](bool on) { SetBusy(on); });
+        const Saved saved = saveRecord();
+        if (!saved.ok)
+            return false;
+        setCode(saved.code);
+        if (saved.inserted && !m_list.contains(m_code)) {
+            m_list << m_code;
+            m_pos = int(m_list.size()) - 1;
+        }
+        QCoreApplication::processEvents();
+        showPosition();
+        listRowSaved(m_code);
+        SetTieude(name);
+    }
+    bThem = false;
+    DaSua = false;
+    doneNotice(QStringLiteral("Lưu xong"));
+    return true;
+}
+
+bool RecordForm::navigate(int step)
+{
+    if (!(step > 0 ? cmdNext : cmdPrev)->isEnabled() || !TestSave())
+        return false;
+    // Without a current entry Next goes to the first one; Previous, or Next
+    // in an empty list, shows the record again as stored (a new one empty),
+    // so a record never ends with an empty code.
+    int pos = m_pos;
+    if (step > 0)
+        pos = pos < 0 ? (m_list.isEmpty() ? -1 : 0) : std::min(pos + 1, int(m_list.size()) - 1);
+    else if (pos > 0)
+        --pos;
+    listwin::BusyScope busy([this](bool on) { SetBusy(on); });
+    clearRecord();
+    if (pos >= 0) {
+        m_pos = pos;
+        setCode(m_list.value(m_pos));
+    }
+    const bool found = loadRecord(m_code);
+    bThem = bThem && !found;
+    DaSua = false;
+    return true;
+}
+
+void RecordForm::cmdNext_Click()
+{
+    navigate(1);
+}
+
+void RecordForm::cmdPrev_Click()
+{
+    navigate(-1);
+}
+
+void RecordForm::cmdNew_Click()
+{
+    if (!cmdNew->isEnabled())
+        return;
+    if (m_group.isEmpty()) {
+        modMessage::MsgWarning(m_kind.noGroup);
+        return;
+    }
+    const QString code = makeCode(m_group);
+    if (code.isEmpty()) {
+        modMessage::MsgWarning(groupFullMessage());
+        return;
+    }
+    {
+        listwin::BusyScope busy([this](bool on) { SetBusy(on); });
+        clearRecord();
+        bThem = true;
+        setCode(code);
+        proposeNumber();
+    }
+    if (txtMaso && txtMaso->isEnabled())
+        txtMaso->setFocus();
+    else
+        txtHoten->setFocus();
+    SetTieude(QString());
+    DaSua = false;
+}
+
+void RecordForm::cmdDel_Click()
+{
+    if (!cmdDel->isEnabled() || !modDeclares::CheckRight(m_kind.deleteRight) || !mayDelete(m_code))
+        return;
+    if (!modMessage::MsgYesNo(m_kind.deleteQuestion))
+        return;
+    listwin::BusyScope busy([this](bool on) { SetBusy(on); });
+    // A record never stored is only dropped: nothing is deleted or logged and
+    // the list stays as it is.
+    const bool stored = isStored(m_code);
+    if (stored) {
+        if (!deleteStored(m_code))
+            return;
+        listRowDeleted(m_code);
+        const int at = int(m_list.indexOf(m_code));
+        if (at >= 0) {
+            m_list.removeAt(at);
+            m_pos = std::min(at, int(m_list.size()) - 1);
+        }
+    }
+    clearRecord();
+    if (m_pos < 0) {
+        setCode(m_group.isEmpty() ? QString() : makeCode(m_group));
+        lblThutu->clear();
+    } else {
+        setCode(m_list.value(m_pos));
+        loadRecord(m_code);
+    }
+    bThem = false;
+    DaSua = false;
+    if (stored && m_kind.deleteNotice)
+        doneNotice(QStringLiteral("Xóa xong"));
+}
+
+void RecordForm::cmdChonanhHS_Click()
+{
+    const QString path = modFiles::ChonAnhHoso(this);
+    if (!path.isEmpty())
+        ChonAnh(path);
+}
+
+bool RecordForm::ChonAnh(const QString &path)
+{
+    const QImage image = modFiles::DocAnhHoso(path);
+    if (image.isNull())
+        return false;
+    strAnhHs = path;
+    showPhoto(image);
+    if (m_kind.photoIsChange)
+        DaSua = true;
+    return true;
+}
+
+void RecordForm::cmdXoaanhHS_Click()
+{
+    showPhoto(QImage());
+    if (m_kind.photoIsChange && !strAnhHs.isEmpty())
+        DaSua = true;
+    strAnhHs.clear();
+}
+
+void RecordForm::showTab(int tab)
+{
+    if (bmTab && tab >= 1 && tab <= bmTab->count())
+        bmTab->setCurrentIndex(tab - 1);
+}
+
+void RecordForm::closeEvent(QCloseEvent *event)
+{
+    if (!TestSave()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}

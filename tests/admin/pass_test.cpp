@@ -1,0 +1,72 @@
+// The signed-in account's own password change, for staff and for teachers:
+// sign-in then takes the new password and refuses the old one.
+#include "AdminDb.h"
+
+#include "admin/frmPass.h"
+#include "shared/modHethong.h"
+#include "startup/modLogin.h"
+
+#include <QLineEdit>
+
+namespace {
+
+class Pass : public AdminDb {
+protected:
+    // Runs the window's change with the three boxes typed.
+    bool change(const QString &oldPass, const QString &newPass, const QString &repeat)
+    {
+        frmPass w;
+        w.txtPassOld->setText(oldPass);
+        w.txtPass->setText(newPass);
+        w.txtPassRe->setText(repeat);
+        return w.cmdLogin_Click();
+    }
+};
+
+TEST_P(Pass, StaffAndTeachersChangeTheirOwnPassword)
+{
+    account("lan", "cu", false, {});
+    // A teacher login still holding its password as typed, as stored before hashing.
+    conn().exec("UPDATE Giaovien SET Matkhau = 'gv1' WHERE MaGV = 'BMT001'");
+    // A staff account named like the teacher's login is not the teacher's.
+    account("an", "staff", false, {});
+
+    signInStaff("lan");
+    EXPECT_FALSE(change("Cu", "moi", "moi"));
+    EXPECT_FALSE(change("cu", "moi", "moi "));
+    EXPECT_EQ(messages, (QStringList{"Mật khẩu cũ không hợp lệ.", "Mật khẩu mới nhập lại không chính xác."}));
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(change("cu", "moi", "moi"));
+    EXPECT_EQ(notices(), QStringList{"Đổi thành công"});
+    EXPECT_EQ(modLogin::FindAccount("lan", "moi").kind, modLogin::AccountKind::Staff);
+    EXPECT_EQ(modLogin::FindAccount("lan", "cu").kind, modLogin::AccountKind::None);
+    EXPECT_EQ(value("SELECT Cuaso || '|' || Congviec FROM Nhatky").toString(), "Đổi mật khẩu|Lưu");
+
+    signInTeacher("an", "BMT001");
+    EXPECT_TRUE(change("gv1", "gv2", "gv2"));
+    EXPECT_TRUE(modHethong::IsPasswordHash(value("SELECT Matkhau FROM Giaovien WHERE MaGV = 'BMT001'").toString()));
+    EXPECT_EQ(modLogin::FindAccount("an", "staff").kind, modLogin::AccountKind::Staff) << "the staff account is untouched";
+    const modLogin::Account teacher = modLogin::FindAccount("an", "gv2");
+    EXPECT_EQ(teacher.kind, modLogin::AccountKind::Teacher);
+    EXPECT_EQ(teacher.maGV, "BMT001");
+    EXPECT_EQ(modLogin::FindAccount("an", "gv1").kind, modLogin::AccountKind::None);
+}
+
+TEST_P(Pass, BlankAndMissingPasswords)
+{
+    // No password is a blank one: empty boxes pass and keep it blank.
+    conn().exec("INSERT INTO Users (MaUser, pass, Name, Quantri) VALUES ('trong', ?, 'Trống', 0)", {modHethong::ScrambleText(" ")});
+    signInStaff("trong");
+    EXPECT_TRUE(change("", "   ", "   "));
+    EXPECT_EQ(modLogin::FindAccount("trong", "").kind, modLogin::AccountKind::Staff);
+    // A Null password matches nothing, an empty entry included.
+    conn().exec("UPDATE Users SET pass = NULL WHERE MaUser = 'trong'");
+    messages.clear();
+    EXPECT_FALSE(change("", "x", "x"));
+    EXPECT_EQ(messages, QStringList{"Mật khẩu cũ không hợp lệ."});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 1);
+}
+
+CAD_DB_TEST(Pass);
+
+} // namespace

@@ -1,0 +1,319 @@
+// Accounts with their function rights and scopes: the editor's round trip,
+// its checks, the keeping of the administration right, what a
+// non-administrator may hand out, deleting, and what the main window then
+// shows the account.
+#include "AdminDb.h"
+
+#include "admin/frmRight.h"
+#include "admin/modRight.h"
+#include "shared/controls/bmTreeView.h"
+#include "shared/modDeclares.h"
+#include "shared/modHethong.h"
+#include "shared/modTree.h"
+#include "startup/modLogin.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidgetItem>
+#include <memory>
+
+using modRight::Grant;
+
+namespace {
+
+class Rights : public AdminDb {
+protected:
+    std::unique_ptr<frmRight> open() { return std::make_unique<frmRight>(); }
+
+    void choose(frmRight &w, const QString &name)
+    {
+        const QList<QListWidgetItem *> found = w.lstUser->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        w.lstUser->setCurrentItem(found.first());
+        w.lstUser_Click();
+    }
+    // A tick as the user gives it: it carries to the nodes below.
+    void tick(frmRight &w, Grant g, const QString &key, bool on = true)
+    {
+        bmTreeView *t = w.tree(g);
+        const int node = t->FindKey(key);
+        ASSERT_NE(node, 0) << key.toStdString();
+        t->item(node)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    }
+    // The codes the window shows ticked in a tree, sorted.
+    QStringList ticked(frmRight &w, Grant g)
+    {
+        QStringList out;
+        QVector<int> todo = w.tree(g)->ChildNodes(0);
+        while (!todo.isEmpty()) {
+            const int node = todo.takeLast();
+            if (w.tree(g)->Checked(node) && !w.nodeCode(g, node).isEmpty())
+                out << w.nodeCode(g, node);
+            todo << w.tree(g)->ChildNodes(node);
+        }
+        out.sort(Qt::CaseInsensitive);
+        return out;
+    }
+    QStringList rights(const QString &user) { return granted("Rights", "MaND", user); }
+    QStringList classes(const QString &user) { return granted("RightsLop", "MaL", user); }
+    QStringList sections(const QString &user) { return granted("RightsLopHP", "MaLHP", user); }
+    QStringList units(const QString &user) { return granted("RightsDonvi", "MaDV", user); }
+    QStringList rooms(const QString &user) { return granted("RightsNhomphong", "MaNP", user); }
+
+    // The codes of a navigation tree built for the signed-in account.
+    QStringList treeCodes(const std::function<void(bmTreeView *)> &build, int length, int skip)
+    {
+        bmTreeView t;
+        build(&t);
+        QStringList out;
+        QVector<int> todo = t.ChildNodes(0);
+        while (!todo.isEmpty()) {
+            const int node = todo.takeLast();
+            const QString key = t.NodeKey(node);
+            if ((length == 0 && key != QLatin1String("0")) || key.size() == length)
+                out << key.mid(skip);
+            todo << t.ChildNodes(node);
+        }
+        out.sort();
+        return out;
+    }
+};
+
+TEST_P(Rights, WhatTheEditorSavesIsWhatTheAccountThenSees)
+{
+    auto w = open();
+    choose(*w, "admin");
+    ASSERT_FALSE(ticked(*w, Grant::Chucnang).isEmpty());
+    EXPECT_TRUE(w->txtPass->text().isEmpty()) << "a stored password is never shown";
+
+    // A new account starts with nothing: no ticks, no flags.
+    w->cmdThem_Click();
+    for (Grant g : modRight::kAllGrants)
+        EXPECT_TRUE(ticked(*w, g).isEmpty()) << int(g);
+    EXPECT_FALSE(w->chkQuantri->isChecked());
+    w->txtUser->setText(" lan ");
+    w->txtPass->setText("mk1");
+    w->txtName->setText("Trần Lan");
+    w->chkDoichung->setChecked(true);
+    tick(*w, Grant::Chucnang, "HT_NHATKY");
+    tick(*w, Grant::Chucnang, "QL_KQHT"); // a group: its codes come with it
+    tick(*w, Grant::Lop, "C12");          // a course year: only its classes are stored
+    tick(*w, Grant::LopHP, "C121KTO010101");
+    tick(*w, Grant::Donvi, "BMT"); // a sub-unit grants the units above it
+    tick(*w, Grant::Nhomphong, "NP2");
+    ASSERT_TRUE(w->cmdLuu_Click()) << messages.join(" / ").toStdString();
+    EXPECT_EQ(notices(), QStringList{"Lưu xong"});
+
+    // The group's codes, however deep the rights tree holds them.
+    QStringList fn{"HT_NHATKY", "QL_KQHT"};
+    for (const modRight::RightNode &n : modRight::RightTree())
+        if (fn.contains(n.parent) && n.parent != QLatin1String("HT_NHATKY"))
+            fn << n.code;
+    ASSERT_GT(fn.size(), 4);
+    fn.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(rights("lan"), fn);
+    EXPECT_EQ(classes("lan"), (QStringList{"C12ABC01", "C12ABC02"}));
+    EXPECT_EQ(sections("lan"), QStringList{"121KTO010101"});
+    EXPECT_EQ(units("lan"), (QStringList{"BMT", "KTO", "TRU"}));
+    EXPECT_EQ(rooms("lan"), (QStringList{"NP1", "NP2"}));
+    EXPECT_EQ(value("SELECT Name || '/' || CAST(Quantri AS TEXT) || '/' || CAST(Doichung AS TEXT) FROM Users WHERE MaUser = 'lan'").toString(), "Trần Lan/0/1");
+    EXPECT_TRUE(modHethong::IsPasswordHash(value("SELECT pass FROM Users WHERE MaUser = 'lan'").toString()));
+    EXPECT_EQ(logRows(), QStringList{"Thêm user | lan"});
+
+    // Shown again in a new window, with the password box empty.
+    w = open();
+    choose(*w, "lan");
+    EXPECT_EQ(ticked(*w, Grant::Chucnang), fn);
+    EXPECT_EQ(ticked(*w, Grant::Lop), (QStringList{"C12ABC01", "C12ABC02"}));
+    EXPECT_EQ(ticked(*w, Grant::Donvi), (QStringList{"BMT", "KTO", "TRU"}));
+    EXPECT_TRUE(w->txtPass->text().isEmpty());
+
+    // A second save with the password box empty keeps the password; an
+    // unticked class keeps its row with Ok = 0.
+    tick(*w, Grant::Lop, "C12ABC02", false);
+    ASSERT_TRUE(w->cmdLuu_Click());
+    EXPECT_EQ(classes("lan"), QStringList{"C12ABC01"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsLop WHERE MaUser = 'lan'"), 2);
+    EXPECT_EQ(modLogin::FindAccount("lan", "mk1").kind, modLogin::AccountKind::Staff);
+
+    // Signed in as the account: the main window's trees and the rights check show what was saved.
+    signInStaff("lan");
+    gKeyLSHLuu = "C";
+    EXPECT_EQ(treeCodes([](bmTreeView *t) { modTree::LoadTreeLop(t, nullptr, "R", true, false); }, 8, 0), QStringList{"C12ABC01"});
+    EXPECT_EQ(treeCodes([](bmTreeView *t) { modTree::LoadTreeLopHP(t, nullptr); }, 13, 1), QStringList{"121KTO010101"});
+    EXPECT_EQ(treeCodes([](bmTreeView *t) { modTree::LoadTreeDonvi(t, nullptr); }, 0, 0), (QStringList{"BMT", "KTO", "TRU"}));
+    EXPECT_EQ(treeCodes([](bmTreeView *t) { modTree::LoadTreeNhomphong(t, nullptr); }, 0, 0), (QStringList{"NP1", "NP2"}));
+    EXPECT_TRUE(modDeclares::CheckRight("HT_NHATKY"));
+    EXPECT_TRUE(modDeclares::CheckRight("QL_KQHT_NDL2"));
+    EXPECT_FALSE(modDeclares::CheckRight("HT_RIGHT"));
+    EXPECT_FALSE(modDeclares::CheckRight("QL_DKHP"));
+}
+
+TEST_P(Rights, TheSaveChecksNamesAndPasswords)
+{
+    struct Case {
+        const char *name, *fullName, *password, *refusal;
+    };
+    const Case cases[] = {
+        {"", "Lan", "p", "Chưa nhập user hoặc họ tên."},
+        {"lan", "  ", "p", "Chưa nhập user hoặc họ tên."},
+        {"Lê", "Lê", "p", "Tên user chứa khoảng trống hoặc dấu tiếng Việt."},
+        {"đoan", "Đoan", "p", "Tên user chứa khoảng trống hoặc dấu tiếng Việt."},
+        {"van a", "Văn A", "p", "Tên user chứa khoảng trống hoặc dấu tiếng Việt."},
+        {"ADMIN", "Quản trị", "p", "Tên user đã tồn tại."},
+        {"an", "Nguyễn An", "p", "Tên user trùng với mã giáo viên."},
+        {"lan", "Lan", "", "Chưa nhập mật khẩu."},
+        {"lan", "Lan", "   ", "Chưa nhập mật khẩu."},
+        {"O'Neil", "O'Neil; DROP TABLE Users", "p'1", ""},
+        {"NV2024", "Nhân viên", "p", ""},
+    };
+    for (const Case &c : cases) {
+        modRight::Edit e;
+        e.adding = true;
+        e.name = QString::fromUtf8(c.name);
+        e.fullName = QString::fromUtf8(c.fullName);
+        e.password = QString::fromUtf8(c.password);
+        EXPECT_EQ(modRight::Save(e).text, QString::fromUtf8(c.refusal)) << c.name;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Users"), 3);
+    const modRight::Account a = modRight::LoadAccount("o'neil");
+    EXPECT_EQ(a.name, "O'Neil");
+    EXPECT_EQ(a.fullName, "O'Neil; DROP TABLE Users");
+    EXPECT_EQ(modLogin::FindAccount("O'Neil", "p'1").name, "O'Neil");
+    EXPECT_EQ(logRows(), (QStringList{"Thêm user | O'Neil", "Thêm user | NV2024"}));
+
+    // The cross-check flag warns when it is ticked, not when it is cleared.
+    auto w = open();
+    messages.clear();
+    w->chkDoichung->setChecked(false);
+    w->chkDoichung->click();
+    w->chkDoichung->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("Nếu bạn chọn chế độ 'Nhập điểm đối chứng'"));
+}
+
+TEST_P(Rights, TheAdministrationRightAlwaysHasAHolder)
+{
+    // "admin" always keeps the right, whatever the boxes say.
+    modRight::Edit e;
+    e.selected = "admin";
+    e.fullName = "Quản trị";
+    ASSERT_FALSE(modRight::Save(e));
+    EXPECT_EQ(rights("admin"), QStringList{"HT_RIGHT"});
+    EXPECT_EQ(value("SELECT Quantri FROM Users WHERE MaUser = 'admin'").toInt(), 1);
+    EXPECT_EQ(modRight::Delete("Admin").text, "Không thể xóa user Admin.");
+
+    // Without "admin", the last holder cannot lose the right, by a save or a delete.
+    account("boss", "b", true, {"HT_RIGHT", "QL_DKHP"});
+    account("chi", "c", false, {"HT_RIGHT"});
+    conn().exec("DELETE FROM Rights WHERE MaUser = 'admin'");
+    conn().exec("DELETE FROM Users WHERE MaUser = 'admin'");
+    signInStaff("boss");
+    const QString lastHolder = "Chức năng 'Phân quyền sử dụng' không được phân quyền cho bất kỳ user nào.";
+    const QString lastHolderDelete =
+        "Sau khi xóa user hiện tại chức năng 'Phân quyền sử dụng' không được phân quyền cho bất kỳ user nào.";
+    e = {};
+    e.selected = "chi";
+    e.fullName = "Chi";
+    ASSERT_FALSE(modRight::Save(e)); // boss still holds it
+    EXPECT_TRUE(rights("chi").isEmpty());
+    e.selected = "boss";
+    e.ticked[size_t(Grant::Chucnang)] = modRight::codes({"QL_DKHP"});
+    EXPECT_EQ(modRight::Save(e).text, lastHolder);
+    EXPECT_EQ(rights("boss"), (QStringList{"HT_RIGHT", "QL_DKHP"})) << "a refused save writes nothing";
+    EXPECT_EQ(modRight::Delete("boss").text, lastHolderDelete);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Users WHERE MaUser = 'boss'"), 1);
+    // Given to another account first, it can go.
+    e.selected = "chi";
+    e.ticked[size_t(Grant::Chucnang)] = modRight::codes({"HT_RIGHT"});
+    ASSERT_FALSE(modRight::Save(e));
+    ASSERT_FALSE(modRight::Delete("boss"));
+    EXPECT_EQ(rights("chi"), QStringList{"HT_RIGHT"});
+}
+
+TEST_P(Rights, ANonAdministratorHandsOutOnlyWhatItHoldsAndResetsOnlyWhatItSees)
+{
+    account("lan", "l", false, {"HT_RIGHT", "QL_DKHP", "QL_KQHT"}, {"C12ABC01", "C12ABC02"}, {"121KTO010101"}, {"TRU", "KTO"},
+            {"NP1"});
+    account("minh", "m", false, {"QL_DKHP", "HT_BC"}, {"C12ABC01", "C13ABC01"}, {}, {"KXD"});
+    account("boss", "b", true, {"HT_RIGHT"});
+    signInStaff("lan");
+    auto w = open();
+    EXPECT_EQ(w->codeNode(Grant::Lop, "C13ABC01"), 0) << "only the classes lan holds are offered";
+    EXPECT_NE(w->codeNode(Grant::Lop, "C12ABC02"), 0);
+    EXPECT_EQ(w->codeNode(Grant::Donvi, "KXD"), 0);
+    EXPECT_FALSE(w->chkQuantri->isEnabled());
+    const int hidden = w->codeNode(Grant::Chucnang, "HT_BC");
+    ASSERT_NE(hidden, 0);
+    EXPECT_TRUE(w->bmTreeRight->item(hidden)->isDisabled());
+
+    choose(*w, "minh");
+    tick(*w, Grant::Lop, "C12ABC01", false);
+    tick(*w, Grant::Lop, "C12ABC02");
+    tick(*w, Grant::Chucnang, "QL_DKHP", false);
+    tick(*w, Grant::Chucnang, "QL"); // the group ticks what lan may hand out only
+    tick(*w, Grant::Chucnang, "QL_DKHP", false);
+    tick(*w, Grant::Donvi, "KTO");
+    w->chkQuantri->setChecked(true);
+    ASSERT_TRUE(w->cmdLuu_Click()) << messages.join(" / ").toStdString();
+    EXPECT_EQ(classes("minh"), (QStringList{"C12ABC02", "C13ABC01"})) << "C13ABC01 lies outside lan's sight and stays";
+    EXPECT_EQ(rights("minh"), (QStringList{"HT_BC", "QL_KQHT"}));
+    EXPECT_EQ(units("minh"), (QStringList{"KTO", "KXD", "TRU"}));
+    EXPECT_EQ(value("SELECT Quantri FROM Users WHERE MaUser = 'minh'").toInt(), 0);
+
+    // A save that names codes beyond lan's scope grants none of them.
+    modRight::Edit e;
+    e.selected = "minh";
+    e.fullName = "Minh";
+    e.ticked[size_t(Grant::Lop)] = modRight::codes({"C13ABCTS", "C12ABC02"});
+    e.ticked[size_t(Grant::Chucnang)] = modRight::codes({"QL_KQHT", "HT_BC", "QL_KQHT_NDL1", "DL_HP"});
+    e.ticked[size_t(Grant::Nhomphong)] = modRight::codes({"NP3"});
+    for (Grant g : modRight::kAllGrants)
+        for (const QString &k : e.ticked[size_t(g)].keys())
+            e.shown[size_t(g)].insert(k);
+    ASSERT_FALSE(modRight::Save(e));
+    EXPECT_EQ(classes("minh"), (QStringList{"C12ABC02", "C13ABC01"}));
+    EXPECT_EQ(rights("minh"), (QStringList{"HT_BC", "QL_KQHT"}));
+    EXPECT_TRUE(rooms("minh").isEmpty());
+
+    // An administrator's account is an administrator's to change.
+    e = {};
+    e.selected = "boss";
+    e.fullName = "Boss";
+    e.password = "new";
+    const QString refusal = "Chỉ quản trị hệ thống mới được sửa hoặc xóa tài khoản quản trị.";
+    EXPECT_EQ(modRight::Save(e).text, refusal);
+    EXPECT_EQ(modRight::Delete("boss").text, refusal);
+    EXPECT_EQ(modLogin::FindAccount("boss", "b").kind, modLogin::AccountKind::Staff);
+}
+
+TEST_P(Rights, DeletingKeepsTheLogAndRefusesAnAccountThatEnteredGrades)
+{
+    account("thu", "t", false, {"QL_DKHP"}, {"C12ABC01"});
+    row("Nhapdiem", {{"MaLHP", "121KTO010101"}, {"MaUser", "THU"}, {"Thoigian", QDateTime(QDate(2025, 5, 1), QTime(8, 0))}});
+    EXPECT_EQ(modRight::Delete("thu").text, "Không thể xóa vì user đã nhập điểm hoặc học phí.");
+    EXPECT_EQ(rights("thu"), QStringList{"QL_DKHP"});
+    EXPECT_EQ(classes("thu"), QStringList{"C12ABC01"});
+
+    account("vy", "v", false, {"QL_DKHP"}, {"C12ABC01"}, {}, {"KTO"});
+    row("Nhatky", {{"Thoigian", QDateTime(QDate(2025, 5, 1), QTime(8, 0))}, {"MaUser", "vy"}, {"Congviec", "Đăng nhập"}});
+    auto w = open();
+    choose(*w, "vy");
+    answers = {false};
+    w->cmdXoa_Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Users WHERE MaUser = 'vy'"), 1) << "No keeps the account";
+    w->cmdXoa_Click();
+    EXPECT_EQ(notices(), QStringList{"Xóa xong"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Users WHERE MaUser = 'vy'"), 0);
+    for (const char *t : {"Rights", "RightsLop", "RightsDonvi"})
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE MaUser = 'vy'").arg(QLatin1String(t))), 0) << t;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky WHERE MaUser = 'vy'"), 1) << "the account's log rows stay";
+    EXPECT_EQ(logRows(), (QStringList{"Đăng nhập | ", "Xóa | vy"}));
+    EXPECT_EQ(w->lstUser->findItems("vy", Qt::MatchExactly).size(), 0);
+}
+
+CAD_DB_TEST(Rights);
+
+} // namespace

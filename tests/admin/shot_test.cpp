@@ -1,0 +1,15 @@
+// Pictures of the administration windows on a generated institution.
+#include "testkit/ShotTest.h"
+
+namespace {
+
+class Shots : public testkit::ShotTest {};
+
+TEST_F(Shots, AccountsPasswordAndLog)
+{
+    EXPECT_EQ(shoot("frmRight", "frmRight.png"), "");
+    EXPECT_EQ(shoot("frmPass", "frmPass.png"), "");
+    EXPECT_EQ(shoot("frmNhatky", "frmNhatky.png", {"From=01/06/2025", "To=30/06/2025"}), "");
+}
+
+} // namespace

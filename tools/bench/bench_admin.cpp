@@ -1,0 +1,70 @@
+// The activity-log viewer on the generated institution: a span of ten days
+// holding 100,000 log rows listed for every account (the chooser, the read,
+// the time texts and the grid), beside one plain read of the same rows.
+// Figures only; nothing is asserted.
+#include "BenchKit.h"
+
+#include "admin/frmNhatky.h"
+#include "gen/Bulk.h"
+#include "shared/Globals.h"
+#include "shared/controls/bmSheet.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+// A span of its own, far from the generated history.
+const QDate kFirst(2001, 3, 1), kLast(2001, 3, 10);
+
+// Writes the span's rows once per institution: eight accounts, times spread
+// over the ten days, the texts the program's windows log.
+void ensureRows(db::Connection &c)
+{
+    const QVariantList span{QDateTime(kFirst, QTime(0, 0)), QDateTime(kLast.addDays(1), QTime(0, 0))};
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM Nhatky WHERE Thoigian >= ? AND Thoigian < ?"), span).toLongLong() >= kRows)
+        return;
+    static const char *const windows[] = {"Hồ sơ sinh viên", "Nhập điểm", "Thu học phí", "Phân quyền sử dụng", "Đăng nhập"};
+    static const char *const actions[] = {"Thêm", "Sửa", "Xóa", "Lưu", ""};
+    c.begin();
+    gen::Bulk rows(c, QStringLiteral("Nhatky"), {QStringLiteral("Thoigian"), QStringLiteral("MaUser"), QStringLiteral("Cuaso"),
+                                                  QStringLiteral("Congviec"), QStringLiteral("Ghichu")});
+    const int secondsInSpan = 10 * 24 * 3600;
+    for (int i = 0; i < kRows; ++i) {
+        const int s = int((qint64(i) * 7919) % secondsInSpan);
+        rows.add({gen::dateTimeText(kFirst.addDays(s / 86400), s / 3600 % 24, s / 60 % 60, s % 60),
+                  QStringLiteral("user%1").arg(i % 8), QString::fromUtf8(windows[i % 5]), QString::fromUtf8(actions[i % 5]),
+                  i % 3 ? QVariant(QStringLiteral("C23CNT%1_%2").arg(i % 40, 2, 10, QLatin1Char('0')).arg(i % 1000, 3, 10, QLatin1Char('0')))
+                        : QVariant()});
+    }
+    rows.flush();
+    c.commit();
+}
+
+const bool registered = [] {
+    benchkit::figure(
+        "Activity-log viewer: 100,000 rows of a span",
+        [](benchmark::State &st, db::Connection &c) {
+            ensureRows(c);
+            // Once before timing, as the floor's read is timed on a warm database and allocator.
+            delete new frmNhatky(kFirst, kLast);
+            int rows = 0;
+            for (auto _ : st) {
+                frmNhatky w(kFirst, kLast);
+                rows = w.Grid->Rows();
+            }
+            st.counters["rows"] = rows;
+        },
+        [](benchmark::State &st, db::Connection &c) {
+            ensureRows(c);
+            qint64 rows = 0;
+            for (auto _ : st)
+                rows = benchkit::readAll(c, QStringLiteral("SELECT ID, Thoigian, MaUser, Cuaso, Congviec, Ghichu FROM Nhatky "
+                                                           "WHERE Thoigian >= ? AND Thoigian < ? ORDER BY Thoigian DESC, ID DESC"),
+                                         {QDateTime(kFirst, QTime(0, 0)), QDateTime(kLast.addDays(1), QTime(0, 0))});
+            st.counters["rows"] = double(rows);
+        });
+    return true;
+}();
+
+} // namespace
+
+BENCHKIT_MAIN()
