@@ -3,6 +3,7 @@
 // shrink and then end with "…", tall bands cut between rows with their
 // headings repeated and kept spans whole, and the audit of what still does
 // not fit.
+#include "Cells.h"
 #include "reports/Layout.h"
 #include "reports/LayoutAudit.h"
 #include "reports/Render.h"
@@ -18,17 +19,7 @@ constexpr float kMargin = 1000;
 constexpr float kPrint = 11906 - 2 * kMargin; // print width of these reports
 const QString kLong = QStringLiteral("Giáo dục quốc phòng - an ninh - DH24OTO01, DH24TCNH01");
 
-Label *cell(Section &s, float left, float top, float width, float height, const QString &caption = {})
-{
-    Label *l = s.addLabel();
-    l->left = left;
-    l->top = top;
-    l->width = width;
-    l->height = height;
-    l->caption = caption;
-    l->borderLeft = l->borderRight = l->borderTop = l->borderBottom = BorderThin;
-    return l;
-}
+using reporttest::cell;
 
 class Sheet : public Report {
 public:

@@ -1,5 +1,6 @@
 // Renderers: spreadsheet cells from label edges, drawing of every control kind,
 // the barcode, and the designer shapes that take their rows from a data source.
+#include "Cells.h"
 #include "ReportFixture.h"
 
 #include "reports/Render.h"
@@ -14,17 +15,7 @@ using namespace report;
 
 namespace {
 
-Label *cell(Section &s, float left, float top, float width, float height, const QString &caption, int border = 1)
-{
-    Label *l = s.addLabel();
-    l->left = left;
-    l->top = top;
-    l->width = width;
-    l->height = height;
-    l->caption = caption;
-    l->borderLeft = l->borderRight = l->borderTop = l->borderBottom = border;
-    return l;
-}
+using reporttest::cell;
 
 QString cellsText(const Grid &g)
 {
