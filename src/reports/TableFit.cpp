@@ -225,7 +225,7 @@ TableMap findTable(const std::vector<Section *> &sections, float printWidth)
     return findTable(bands, printWidth);
 }
 
-float FitTable(std::vector<std::unique_ptr<Control>> &controls, const TableMap &table, float printWidth)
+float FitTable(std::vector<std::unique_ptr<Control>> &controls, TableMap &table, float printWidth)
 {
     float scale = 1;
     const std::vector<Range> rows = tableRows(controls, table, printWidth);
@@ -242,8 +242,10 @@ float FitTable(std::vector<std::unique_ptr<Control>> &controls, const TableMap &
             first = false;
             edges << x.lo << x.hi;
         }
-        // A band reaching past the table found at the start takes a fit of both.
-        TableMap t = table;
+        // A band reaching past the table known so far takes a fit of both, and
+        // the bands after it keep that fit (a last row holding fewer columns
+        // stands where it would in a full row).
+        TableMap &t = table;
         if (!t.active || lo < t.left - kTol || hi > t.right + kTol) {
             if (t.active) {
                 lo = std::min(lo, t.left);

@@ -36,9 +36,10 @@ TableMap findTable(const std::vector<Section *> &sections, float printWidth);
 // Moves and scales the rows of a band's controls that hold the table (a row
 // with a framed control reaching outside the print width or standing on the
 // table's edges); font sizes scale too, never below kMinFontSize. A band that
-// reaches further than the table found at the start gets its own fit. Then
+// reaches further than the table known so far widens it for itself and the
+// bands after it. Then
 // labels without borders whose boxes run past the print width are cut back to
 // it, so their text stays on the paper. Returns the scale used (1 for none).
-float FitTable(std::vector<std::unique_ptr<Control>> &controls, const TableMap &table, float printWidth);
+float FitTable(std::vector<std::unique_ptr<Control>> &controls, TableMap &table, float printWidth);
 
 } // namespace report
