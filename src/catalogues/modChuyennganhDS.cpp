@@ -81,6 +81,8 @@ Fault Check(const QString &level, const QString &maNG, const QVector<Row> &rows)
 void Save(const QString &maNG, QVector<Row> &rows)
 {
     db::Transaction tx(gConnection);
+    // Codes are made under one lock, held until the save commits.
+    db::dialect::lockName(gConnection, QStringLiteral("Chuyennganh"), QStringLiteral("MaCNG"));
     for (Row &r : rows) {
         const QString name = r.name.trimmed();
         const QVariant nameEN = textOrNull(r.nameEN.trimmed());

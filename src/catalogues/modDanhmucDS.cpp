@@ -341,6 +341,8 @@ void Save(const Layout &l, QVector<QStringList> &rows, const QVector<bool> &isNe
     };
 
     db::Transaction tx(gConnection);
+    // The catalogue's codes are made under one lock, held until the save commits.
+    db::dialect::lockName(gConnection, QStringLiteral("Danhmuc"), l.cat.table);
     for (int i = 0; i < rows.size(); ++i) {
         QStringList &cells = rows[i];
         bool ok = true;

@@ -156,6 +156,8 @@ Fault Check(const QString &level, const QVector<Row> &rows)
 void Save(const QString &level, QVector<Row> &rows)
 {
     db::Transaction tx(gConnection);
+    // The level's codes are made under one lock, held until the save commits.
+    db::dialect::lockName(gConnection, QStringLiteral("Hocphan"), level);
     for (Row &r : rows) {
         const QString code = r.maHP.trimmed();
         if (!r.isNew) {

@@ -3,6 +3,7 @@
 #include "shared/CodeMaker.h"
 #include "shared/Globals.h"
 #include "shared/ListFillers.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
 
@@ -67,6 +68,8 @@ QString TenKH(int year)
 
 QString TaoMaKHThS()
 {
+    // Held until the saving transaction commits (nothing outside one).
+    db::dialect::lockName(gConnection, QStringLiteral("Khoahoc"), QStringLiteral("T"));
     int k = 0;
     gConnection.forEach(QStringLiteral("SELECT MaKH FROM Khoahoc WHERE substr(MaKH, 1, 1) = 'T'"), {}, [&k](const QSqlQuery &q) {
         bool ok = false;

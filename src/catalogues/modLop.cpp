@@ -4,6 +4,7 @@
 #include "shared/CodeMaker.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
 
@@ -44,6 +45,8 @@ Class Load(const QString &maL)
 
 QString TaoMaL(const QString &prefix, bool admission)
 {
+    // Held until the saving transaction commits (nothing outside one).
+    db::dialect::lockName(gConnection, QStringLiteral("Lop.MaL"), prefix);
     if (admission)
         return classExists(prefix + QStringLiteral("TS")) ? QString() : prefix + QStringLiteral("TS");
     QSet<QString> taken;

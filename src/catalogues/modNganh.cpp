@@ -55,6 +55,8 @@ QVector<QPair<QString, QString>> Levels(const QString &letter)
 
 QString TaoMaNG(const QString &letter)
 {
+    // Held until the saving transaction commits (nothing outside one).
+    db::dialect::lockName(gConnection, QStringLiteral("Nganhhoc"), letter);
     int k = 0;
     gConnection.forEach(QStringLiteral("SELECT MaNG FROM Nganhhoc WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("MaNG"))),
                         {db::dialect::likePattern(letter, false, true)}, [&k](const QSqlQuery &q) {

@@ -123,6 +123,10 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
     if (!a)
         return res;
     db::Transaction tx(c);
+    // The course's rooms of the attempt are numbered, and their seats, under
+    // one lock: a second placement waits and then reads the codes and seats
+    // this one gave.
+    db::dialect::lockName(c, a->table, maHK + maHP);
 
     // Rooms in grid order; new ones get their codes now.
     struct Fill {

@@ -3,6 +3,7 @@
 #include "fees/modHocphi.h"
 #include "shared/Globals.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
 #include "shared/modHethong.h"
@@ -14,6 +15,9 @@ namespace modHocphi {
 namespace {
 
 const QString kNotOwner = QStringLiteral("Chỉ người đã thu khoản này mới được sửa hoặc xóa nó.");
+// What a save says when another workstation's write of the same student or
+// numbering still stood in its way (a database that stayed busy).
+const QString kMayKhac = QStringLiteral("Máy khác đang lưu khoản thu của sinh viên này nên chưa lưu được. Hãy lưu lại.");
 
 QString yearOf(const QString &column)
 {
@@ -29,26 +33,26 @@ qint64 startNumber(const QString &maLPT, int year)
     return n >= 1 && n < 9e15 ? qint64(n) : 1;
 }
 
+// Under the student's row, which the caller holds.
 qint64 nextLan(const QString &maSV, const QString &maHK)
 {
     return fees::money(gConnection.scalar(QStringLiteral("SELECT MAX(Lan) FROM Hocphi WHERE MaSV = ? AND MaHK = ?"),
                                           {maSV, maHK})) + 1;
 }
 
-bool lanTaken(const Payment &p)
+// Every write of a student's payments holds his row first: Lan, the
+// renumbering and the allocation that follows read what another
+// workstation's write of the same student has committed.
+void lockStudent(const QString &maSV)
 {
-    return gConnection.scalar(QStringLiteral("SELECT count(*) FROM Hocphi WHERE MaSV = ? AND MaHK = ? AND Lan = ?"),
-                              {p.maSV, p.maHK, p.lan})
-               .toLongLong() > 0;
+    db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {maSV});
 }
 
-bool numberTaken(const Payment &p)
+// The numbering of a receipt type in a year is held until the payment that
+// takes its next number commits.
+void lockNumbering(const QString &maLPT, int year)
 {
-    return !p.maLPT.isEmpty()
-           && gConnection.scalar(QStringLiteral("SELECT count(*) FROM Hocphi WHERE MaLPT = ? AND %1 = ? AND SoCT = ?")
-                                     .arg(yearOf(QStringLiteral("Ngaynop"))),
-                                 {p.maLPT, p.ngaynop.year(), p.soCT})
-                      .toLongLong() > 0;
+    db::dialect::lockName(gConnection, QStringLiteral("Hocphi.SoCT"), QStringLiteral("%1|%2").arg(maLPT).arg(year));
 }
 
 void check(const Payment &p)
@@ -91,89 +95,97 @@ qint64 SoPhieuthuMoi(const QString &maLPT, int year)
 
 Payment addPayment(Payment p, const PaymentLog &log)
 {
-    check(p);
-    p.maUser = gMaUser;
-    db::Transaction tx(gConnection);
-    for (int attempt = 1;; ++attempt) {
-        try {
-            // A savepoint: a collision undoes the insert alone.
-            db::Transaction sp(gConnection);
-            p.lan = nextLan(p.maSV, p.maHK);
-            if (!p.maLPT.isEmpty())
-                p.soCT = SoPhieuthuMoi(p.maLPT, p.ngaynop.year());
-            gConnection.exec(QStringLiteral("INSERT INTO Hocphi (MaSV, MaHK, MaKT, Lan, Lydo, Ghichu, SoCT, Sotien, thue, "
-                                            "Sotienthu, MaLPT, Ngaynop, MaUser, Hinhthucthanhtoan, IDDST) "
-                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                             {p.maSV, p.maHK, p.maKT, p.lan, p.lydo.trimmed(), p.ghichu.trimmed(), p.soCT, p.sotien, p.thue,
-                              p.sotienthu(), orNull(p.maLPT), QDateTime(p.ngaynop, QTime(0, 0)), p.maUser,
-                              orNull(p.hinhthuc.trimmed()), p.iddst});
-            sp.commit();
-            break;
-        } catch (const db::DbError &) {
-            // Another workstation stored the same Lan or receipt number first.
-            if (attempt >= 50 || !(lanTaken(p) || numberTaken(p)))
-                throw;
+    return db::DbError::reworded(kMayKhac, [&]() -> Payment {
+        check(p);
+        p.maUser = gMaUser;
+        db::Transaction tx(gConnection);
+        lockStudent(p.maSV);
+        p.lan = nextLan(p.maSV, p.maHK);
+        if (!p.maLPT.isEmpty()) {
+            lockNumbering(p.maLPT, p.ngaynop.year());
+            p.soCT = SoPhieuthuMoi(p.maLPT, p.ngaynop.year());
         }
-    }
-    if (p.maKT == MaKTHocphi)
-        PhanboHocphiSV(p.maSV);
-    writeLog(log, p);
-    tx.commit();
-    return p;
+        gConnection.exec(QStringLiteral("INSERT INTO Hocphi (MaSV, MaHK, MaKT, Lan, Lydo, Ghichu, SoCT, Sotien, thue, "
+                                        "Sotienthu, MaLPT, Ngaynop, MaUser, Hinhthucthanhtoan, IDDST) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {p.maSV, p.maHK, p.maKT, p.lan, p.lydo.trimmed(), p.ghichu.trimmed(), p.soCT, p.sotien, p.thue,
+                          p.sotienthu(), orNull(p.maLPT), QDateTime(p.ngaynop, QTime(0, 0)), p.maUser,
+                          orNull(p.hinhthuc.trimmed()), p.iddst});
+        p.id = gConnection.scalar(QStringLiteral("SELECT ID FROM Hocphi WHERE MaSV = ? AND MaHK = ? AND Lan = ?"),
+                                  {p.maSV, p.maHK, p.lan})
+                   .toLongLong();
+        if (p.maKT == MaKTHocphi)
+            PhanboHocphiSV(p.maSV);
+        writeLog(log, p);
+        tx.commit();
+        return p;
+    });
 }
 
-void updatePayment(const Payment &p, const PaymentLog &log, const QString &fromMaKT)
+Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fromMaKT)
 {
-    check(p);
-    const QString storedKT = fromMaKT.isEmpty() ? p.maKT : fromMaKT;
-    db::Transaction tx(gConnection);
-    const std::optional<Payment> stored = readPayment(p.maSV, p.maHK, p.lan);
-    if (!stored || stored->maKT != storedKT)
-        throw db::DbError(QStringLiteral("Không tìm thấy lần nộp này."));
-    requireOwner(*stored);
-    Payment q = p;
-    q.maUser = gMaUser;
-    if (!stored->maLPT.isEmpty()) {
-        q.maLPT = stored->maLPT;
-        q.soCT = stored->soCT;
-    }
-    gConnection.exec(QStringLiteral("UPDATE Hocphi SET MaKT = ?, Lydo = ?, Ghichu = ?, SoCT = ?, Sotien = ?, thue = ?, "
-                                    "Sotienthu = ?, MaLPT = ?, Ngaynop = ?, MaUser = ?, Hinhthucthanhtoan = ? "
-                                    "WHERE MaSV = ? AND MaHK = ? AND MaKT = ? AND Lan = ?"),
-                     {q.maKT, q.lydo.trimmed(), q.ghichu.trimmed(), q.soCT, q.sotien, q.thue, q.sotienthu(), orNull(q.maLPT),
-                      QDateTime(q.ngaynop, QTime(0, 0)), q.maUser, orNull(q.hinhthuc.trimmed()), q.maSV, q.maHK, storedKT,
-                      q.lan});
-    if (q.maKT == MaKTHocphi || storedKT == MaKTHocphi)
-        PhanboHocphiSV(q.maSV);
-    writeLog(log, q);
-    tx.commit();
+    return db::DbError::reworded(kMayKhac, [&]() -> Payment {
+        check(p);
+        const QString storedKT = fromMaKT.isEmpty() ? p.maKT : fromMaKT;
+        db::Transaction tx(gConnection);
+        lockStudent(p.maSV);
+        const std::optional<Payment> stored = readPayment(p.id);
+        if (!stored || stored->maSV.compare(p.maSV, Qt::CaseInsensitive) != 0
+            || stored->maHK.compare(p.maHK, Qt::CaseInsensitive) != 0 || stored->maKT != storedKT)
+            throw db::DbError(kPaymentGone);
+        requireOwner(*stored);
+        Payment q = p;
+        q.lan = stored->lan;
+        q.maUser = gMaUser;
+        if (!stored->maLPT.isEmpty()) {
+            q.maLPT = stored->maLPT;
+            q.soCT = stored->soCT;
+        }
+        gConnection.exec(QStringLiteral("UPDATE Hocphi SET MaKT = ?, Lydo = ?, Ghichu = ?, SoCT = ?, Sotien = ?, thue = ?, "
+                                        "Sotienthu = ?, MaLPT = ?, Ngaynop = ?, MaUser = ?, Hinhthucthanhtoan = ? WHERE ID = ?"),
+                         {q.maKT, q.lydo.trimmed(), q.ghichu.trimmed(), q.soCT, q.sotien, q.thue, q.sotienthu(), orNull(q.maLPT),
+                          QDateTime(q.ngaynop, QTime(0, 0)), q.maUser, orNull(q.hinhthuc.trimmed()), q.id});
+        if (q.maKT == MaKTHocphi || storedKT == MaKTHocphi)
+            PhanboHocphiSV(q.maSV);
+        writeLog(log, q);
+        tx.commit();
+        return q;
+    });
 }
 
-void deletePayment(const QString &maSV, const QString &maHK, const QString &maKT, qint64 lan, const PaymentLog &log)
+void deletePayment(const QString &maSV, qint64 id, const PaymentLog &log)
 {
-    db::Transaction tx(gConnection);
-    const std::optional<Payment> stored = readPayment(maSV, maHK, lan);
-    if (!stored || stored->maKT != maKT)
-        throw db::DbError(QStringLiteral("Không tìm thấy lần nộp này."));
-    requireOwner(*stored);
-    if (!stored->iddst.isNull() && !stored->iddst.toString().isEmpty())
-        gConnection.exec(QStringLiteral("UPDATE DanhsachthuCT SET Capnhat = 0 WHERE IDDST = ?"), {stored->iddst});
-    gConnection.exec(QStringLiteral("DELETE FROM Hocphi WHERE MaSV = ? AND MaHK = ? AND Lan = ?"), {maSV, maHK, lan});
-    // Close the gap in two passes so no intermediate value collides.
-    gConnection.exec(QStringLiteral("UPDATE Hocphi SET Lan = -Lan WHERE MaSV = ? AND MaHK = ? AND Lan > ?"), {maSV, maHK, lan});
-    gConnection.exec(QStringLiteral("UPDATE Hocphi SET Lan = -Lan - 1 WHERE MaSV = ? AND MaHK = ? AND Lan < 0"), {maSV, maHK});
-    if (maKT == MaKTHocphi)
-        PhanboHocphiSV(maSV);
-    writeLog(log, *stored);
-    tx.commit();
+    db::DbError::reworded(kMayKhac, [&]() {
+        db::Transaction tx(gConnection);
+        lockStudent(maSV);
+        const std::optional<Payment> stored = readPayment(id);
+        if (!stored || stored->maSV.compare(maSV, Qt::CaseInsensitive) != 0)
+            throw db::DbError(kPaymentGone);
+        requireOwner(*stored);
+        const QString maHK = stored->maHK;
+        if (!stored->iddst.isNull() && !stored->iddst.toString().isEmpty())
+            gConnection.exec(QStringLiteral("UPDATE DanhsachthuCT SET Capnhat = 0 WHERE IDDST = ?"), {stored->iddst});
+        gConnection.exec(QStringLiteral("DELETE FROM Hocphi WHERE ID = ?"), {id});
+        // Close the gap in two passes so no intermediate value collides.
+        gConnection.exec(QStringLiteral("UPDATE Hocphi SET Lan = -Lan WHERE MaSV = ? AND MaHK = ? AND Lan > ?"),
+                         {maSV, maHK, stored->lan});
+        gConnection.exec(QStringLiteral("UPDATE Hocphi SET Lan = -Lan - 1 WHERE MaSV = ? AND MaHK = ? AND Lan < 0"), {maSV, maHK});
+        if (stored->maKT == MaKTHocphi)
+            PhanboHocphiSV(maSV);
+        writeLog(log, *stored);
+        tx.commit();
+    });
 }
 
-std::optional<Payment> readPayment(const QString &maSV, const QString &maHK, qint64 lan)
+namespace {
+
+std::optional<Payment> readOne(const QString &where, const db::Params &params)
 {
     db::Recordset rs = gConnection.query(
         QStringLiteral("SELECT MaSV, MaHK, MaKT, Lan, SoCT, MaLPT, Ngaynop, Sotien, thue, Lydo, Ghichu, Hinhthucthanhtoan, "
-                       "MaUser, IDDST FROM Hocphi WHERE MaSV = ? AND MaHK = ? AND Lan = ?"),
-        {maSV, maHK, lan});
+                       "MaUser, IDDST, ID FROM Hocphi WHERE %1")
+            .arg(where),
+        params);
     if (rs.isEmpty())
         return std::nullopt;
     Payment p;
@@ -191,7 +203,20 @@ std::optional<Payment> readPayment(const QString &maSV, const QString &maHK, qin
     p.hinhthuc = rs.at(0, 11).toString();
     p.maUser = rs.at(0, 12).toString();
     p.iddst = rs.at(0, 13).variant();
+    p.id = rs.at(0, 14).toLongLong();
     return p;
+}
+
+} // namespace
+
+std::optional<Payment> readPayment(qint64 id)
+{
+    return readOne(QStringLiteral("ID = ?"), {id});
+}
+
+std::optional<Payment> readPayment(const QString &maSV, const QString &maHK, qint64 lan)
+{
+    return readOne(QStringLiteral("MaSV = ? AND MaHK = ? AND Lan = ?"), {maSV, maHK, lan});
 }
 
 } // namespace modHocphi

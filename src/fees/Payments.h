@@ -16,10 +16,12 @@ namespace modHocphi {
 // highest number of that type and year plus 1, or, for the first of the year,
 // the start number of the workstation settings (section PHIEUTHU, key
 // type + "_" + year; 1 when missing). Only a proposal: the number is made
-// again inside the transaction that stores the payment.
+// again inside the transaction that stores the payment, under a lock on the
+// type and year, so two workstations never draw the same one.
 qint64 SoPhieuthuMoi(const QString &maLPT, int year);
 
 struct Payment {
+    qint64 id = 0;         // the row's identity: set when stored, never changes
     QString maSV;
     QString maHK;          // the term, or "000" for the other fees
     QString maKT;          // fee item; "555" is tuition
@@ -47,23 +49,30 @@ struct PaymentLog {
 // Adds the payment for the signed-in account: Lan is the next of the
 // student's payments of that term (over every fee item); with a receipt type
 // the receipt number is made from its numbering. Both are made inside the
-// transaction against unique indexes, and made again when another workstation
-// took them first. Tuition is spread again over the enrolments. Returns the
-// payment as stored. Throws DbError with the message to show.
+// transaction, Lan under the student's row (which every payment write and
+// allocation of the student holds first) and the receipt number under a lock
+// on its type and year, so nothing is drawn twice and nothing is retried.
+// Tuition is spread again over the enrolments. Returns the payment as stored,
+// with its identity. Throws DbError with the message to show.
 Payment addPayment(Payment p, const PaymentLog &log);
 
-// Rewrites the stored payment (student, term, item, Lan) with p's values,
-// keeping its receipt number when a receipt type numbered it. Only the
-// account that entered the payment may change it. With fromMaKT the stored
-// row is the one of that item and moves to p's item, keeping its Lan.
-void updatePayment(const Payment &p, const PaymentLog &log, const QString &fromMaKT = {});
+// Rewrites the stored payment p.id (of p's student and term) with p's values,
+// keeping its receipt number when a receipt type numbered it, and its Lan. Only
+// the account that entered the payment may change it. With fromMaKT the stored
+// row is the one of that item and moves to p's item. Returns the payment as stored.
+Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fromMaKT = {});
 
-// Deletes the payment, releases its collection-list line and numbers the
-// student's remaining payments of the term 1, 2, 3 ... again. Only the
-// account that entered it may delete it.
-void deletePayment(const QString &maSV, const QString &maHK, const QString &maKT, qint64 lan, const PaymentLog &log);
+// Deletes the student's payment of that identity, releases its
+// collection-list line and numbers the student's remaining payments of the
+// term 1, 2, 3 ... again. Only the account that entered it may delete it.
+void deletePayment(const QString &maSV, qint64 id, const PaymentLog &log);
 
+// The stored payment of that identity.
+std::optional<Payment> readPayment(qint64 id);
 // The stored payment of the student and term with that Lan.
 std::optional<Payment> readPayment(const QString &maSV, const QString &maHK, qint64 lan);
+
+// Shown when the payment a window shows is no longer stored as it was shown.
+inline const QString kPaymentGone = QStringLiteral("Không tìm thấy lần nộp này. Có thể máy khác vừa xóa nó; hãy tải lại danh sách.");
 
 } // namespace modHocphi

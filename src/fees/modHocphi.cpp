@@ -2,10 +2,13 @@
 
 #include "fees/Money.h"
 #include "shared/Globals.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
+#include "shared/db/RowUpdate.h"
 #include "shared/modFillbar.h"
 
-#include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -21,10 +24,8 @@ struct Enrolment {
     bool hasSection = false;
     qint64 fee = 0;
     double percent = 0;
-    QVariant tthp;         // Null sorts first when money is given
-    QDateTime thoidiem;    // invalid (Null) likewise
+    qint64 order = 0;      // place among the student's enrolments when money is given
     std::optional<qint64> hocphi, miengiam, phainop, danop, conlai;
-    bool charge = false;   // in the scope whose charges are recomputed
     bool changed = false;
 };
 
@@ -39,76 +40,145 @@ std::optional<qint64> optMoney(const QVariant &v)
 // spread. The students' other enrolments are read too, since the allocation
 // walks all of them.
 struct Scope {
-    enum Kind { Student, Section, Term } kind;
-    QString code;
-    QString section; // Student: the one enrolment to charge (may be empty)
+    enum Kind { Students, Section, Term } kind;
+    QString code;         // Section, Term
+    QStringList students; // Students
+    QString section;      // Students: their enrolments there are charged (may be empty)
 };
 
-QString studentsOf(const Scope &s)
+// "B.MaSV IN (...)": the students of the scope, with their parameters.
+QString studentsOf(const Scope &s, db::Params &p)
 {
     switch (s.kind) {
-    case Scope::Student:
-        return QStringLiteral("B.MaSV = ?");
+    case Scope::Students:
+        return db::codelist::in(gConnection, QStringLiteral("B.MaSV"), s.students, p);
     case Scope::Section:
+        p << s.code;
         return QStringLiteral("B.MaSV IN (SELECT X.MaSV FROM SinhvienLopHP X WHERE X.MaLHP = ?)");
     case Scope::Term:
+        p << s.code;
         return QStringLiteral("B.MaSV IN (SELECT X.MaSV FROM SinhvienLopHP X JOIN LopHP Y ON Y.MaLHP = X.MaLHP "
                               "WHERE Y.MaHK = ?)");
     }
     return {};
 }
 
-bool sameCode(const QString &a, const QString &b)
+// Each student's allocation reads what is paid and allocated and then writes
+// from it: his row is held first, so a payment or a move of another
+// workstation waits until this one has committed and then reads its result.
+void lockStudents(const Scope &s)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (s.kind == Scope::Students) {
+        db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), s.students);
+        return;
+    }
+    db::Params p;
+    const QString where = studentsOf(s, p);
+    db::dialect::lockRowsIn(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"),
+                            QStringLiteral("SELECT B.MaSV FROM SinhvienLopHP B WHERE %1").arg(where), p);
 }
 
-QVector<Enrolment> load(const Scope &scope, QHash<QString, qint64> &paid)
+QString keyOf(const QString &maSV, const QString &maLHP)
+{
+    return maSV.toUpper() + QLatin1Char('|') + maLHP.toUpper();
+}
+
+// The enrolments a condition on B (SinhvienLopHP) and A (LopHP) selects,
+// with what the engine needs of each.
+QVector<Enrolment> loadRows(const QString &where, const db::Params &p)
 {
     QVector<Enrolment> rows;
     gConnection.forEach(
-        QStringLiteral("SELECT B.MaSV, B.MaLHP, A.MaHK, A.Tonghocphi, T.Miengiam, B.TTHP, B.Thoidiem, B.Hocphi, "
+        // The order money is given in, numbered by the database: term, then
+        // payment order, then registration time, a Null first, the section
+        // code last; no date is read.
+        QStringLiteral("SELECT B.MaSV, B.MaLHP, A.MaHK, A.Tonghocphi, T.Miengiam, "
+                       "row_number() OVER (PARTITION BY B.MaSV ORDER BY A.MaHK NULLS FIRST, B.TTHP NULLS FIRST, "
+                       "B.Thoidiem NULLS FIRST, B.MaLHP), B.Hocphi, "
                        "B.HocphiMiengiam, B.HocphiPhainop, B.HocphiDanop, B.HocphiConlai, A.MaLHP "
                        "FROM SinhvienLopHP B LEFT JOIN LopHP A ON A.MaLHP = B.MaLHP "
                        "LEFT JOIN TongketHK T ON T.MaSV = B.MaSV AND T.MaHK = substr(B.MaLHP, 1, 3) "
                        "WHERE %1")
-            .arg(studentsOf(scope)),
-        {scope.code}, [&](const QSqlQuery &q) {
+            .arg(where),
+        p, [&](const QSqlQuery &q) {
             Enrolment e;
             e.maSV = q.value(0).toString();
             e.maLHP = q.value(1).toString();
-            e.hasSection = !q.value(12).isNull();
+            e.hasSection = !q.value(11).isNull();
             e.maHK = e.hasSection ? q.value(2).toString() : QString();
             e.fee = fees::money(db::Value(q.value(3)));
             e.percent = db::Value(q.value(4)).toDouble();
-            e.tthp = q.value(5);
-            e.thoidiem = db::Value(q.value(6)).toDateTime();
-            e.hocphi = optMoney(q.value(7));
-            e.miengiam = optMoney(q.value(8));
-            e.phainop = optMoney(q.value(9));
-            e.danop = optMoney(q.value(10));
-            e.conlai = optMoney(q.value(11));
-            switch (scope.kind) {
-            case Scope::Student:
-                e.charge = !scope.section.isEmpty() && sameCode(e.maLHP, scope.section);
-                break;
-            case Scope::Section:
-                e.charge = sameCode(e.maLHP, scope.code);
-                break;
-            case Scope::Term:
-                e.charge = e.hasSection && sameCode(e.maHK, scope.code);
-                break;
-            }
+            e.order = q.value(5).toLongLong();
+            e.hocphi = optMoney(q.value(6));
+            e.miengiam = optMoney(q.value(7));
+            e.phainop = optMoney(q.value(8));
+            e.danop = optMoney(q.value(9));
+            e.conlai = optMoney(q.value(10));
             rows.append(std::move(e));
         });
-    gConnection.forEach(QStringLiteral("SELECT B.MaSV, CAST(SUM(P.Sotien) AS BIGINT) FROM Hocphi P "
-                                       "JOIN (SELECT DISTINCT B.MaSV FROM SinhvienLopHP B WHERE %1) B ON B.MaSV = P.MaSV "
-                                       "WHERE P.MaKT = ? GROUP BY B.MaSV")
-                            .arg(studentsOf(scope)),
-                        {scope.code, MaKTHocphi}, [&](const QSqlQuery &q) {
-                            paid.insert(q.value(0).toString().toUpper(), db::Value(q.value(1)).toLongLong());
-                        });
     return rows;
+}
+
+// The enrolments whose charges the scope recomputes.
+QString chargedIn(const Scope &s, db::Params &p)
+{
+    switch (s.kind) {
+    case Scope::Students: {
+        p << s.section;
+        return QStringLiteral("B.MaLHP = ? AND ") + db::codelist::in(gConnection, QStringLiteral("B.MaSV"), s.students, p);
+    }
+    case Scope::Section:
+        p << s.code;
+        return QStringLiteral("B.MaLHP = ?");
+    case Scope::Term:
+        p << s.code;
+        return QStringLiteral("A.MaHK = ?");
+    }
+    return {};
+}
+
+// Each student's payments and what his enrolments hold, by upper-case code:
+// one row per student of the scope, each total read through the student's
+// index, so the cost follows the students, not the size of the tables.
+void totals(const Scope &scope, QHash<QString, qint64> &paid, QHash<QString, qint64> &held)
+{
+    db::Params p;
+    QString students; // the scope's students, one column
+    switch (scope.kind) {
+    case Scope::Students: {
+        QStringList rows;
+        QSet<QString> seen;
+        for (const QString &s : scope.students) {
+            if (seen.contains(s.toUpper()))
+                continue;
+            seen.insert(s.toUpper());
+            rows << QLatin1Char('(') + db::dialect::codeParameter(gConnection) + QLatin1Char(')');
+            p << s;
+        }
+        if (rows.isEmpty())
+            return;
+        students = QStringLiteral("VALUES ") + rows.join(QStringLiteral(", "));
+        break;
+    }
+    case Scope::Section:
+        students = QStringLiteral("SELECT DISTINCT X.MaSV FROM SinhvienLopHP X WHERE X.MaLHP = ?");
+        p << scope.code;
+        break;
+    case Scope::Term:
+        students = QStringLiteral("SELECT DISTINCT X.MaSV FROM SinhvienLopHP X JOIN LopHP Y ON Y.MaLHP = X.MaLHP WHERE Y.MaHK = ?");
+        p << scope.code;
+        break;
+    }
+    p << MaKTHocphi;
+    gConnection.forEach(QStringLiteral("WITH V (c) AS (%1) SELECT V.c, "
+                                       "(SELECT SUM(B.HocphiDanop) FROM SinhvienLopHP B WHERE B.MaSV = V.c), "
+                                       "(SELECT SUM(P.Sotien) FROM Hocphi P WHERE P.MaSV = V.c AND P.MaKT = ?) FROM V")
+                            .arg(students),
+                        p, [&](const QSqlQuery &q) {
+                            const QString student = q.value(0).toString().toUpper();
+                            held.insert(student, fees::money(db::Value(q.value(1))));
+                            paid.insert(student, fees::money(db::Value(q.value(2))));
+                        });
 }
 
 void charge(Enrolment &e)
@@ -129,28 +199,6 @@ void charge(Enrolment &e)
     e.conlai = owed;
 }
 
-// Term, then payment order, then registration time; a Null sorts first. The
-// section code settles what the three keys leave equal.
-int compareOrder(const Enrolment &a, const Enrolment &b)
-{
-    if (const int c = a.maHK.compare(b.maHK); c != 0)
-        return c;
-    const bool an = a.tthp.isNull(), bn = b.tthp.isNull();
-    if (an != bn)
-        return an ? -1 : 1;
-    if (!an) {
-        const qint64 x = a.tthp.toLongLong(), y = b.tthp.toLongLong();
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    const bool at = !a.thoidiem.isValid(), bt = !b.thoidiem.isValid();
-    if (at != bt)
-        return at ? -1 : 1;
-    if (!at && a.thoidiem != b.thoidiem)
-        return a.thoidiem < b.thoidiem ? -1 : 1;
-    return a.maLHP.compare(b.maLHP, Qt::CaseInsensitive);
-}
-
 void allocate(QVector<Enrolment *> &mine, qint64 paid)
 {
     qint64 allocated = 0;
@@ -158,7 +206,7 @@ void allocate(QVector<Enrolment *> &mine, qint64 paid)
         allocated += e->danop.value_or(0);
     if (paid == allocated)
         return;
-    std::sort(mine.begin(), mine.end(), [](const Enrolment *a, const Enrolment *b) { return compareOrder(*a, *b) < 0; });
+    std::sort(mine.begin(), mine.end(), [](const Enrolment *a, const Enrolment *b) { return a->order < b->order; });
     if (paid > allocated) {
         qint64 rest = paid - allocated;
         for (Enrolment *e : mine) {
@@ -192,42 +240,83 @@ QVariant bindable(const std::optional<qint64> &v)
     return v ? QVariant(*v) : QVariant();
 }
 
+// A run reads the charged enrolments and each student's two totals; only a
+// student whose payments and allocation differ has all his enrolments read
+// and walked. Every changed row is written back in a few statements.
 void run(const Scope &scope, bool charges, bool allocation, const QString &progressText = {})
 {
     db::Transaction tx(gConnection);
-    QHash<QString, qint64> paid;
-    QVector<Enrolment> rows = load(scope, paid);
+    lockStudents(scope);
+    QVector<Enrolment> rows;  // every enrolment that may change, each once
+    QHash<QString, int> byKey; // its place in rows
+    QHash<QString, qint64> heldBefore; // what the charges released, by student
+    if (charges) {
+        db::Params p;
+        const QString where = chargedIn(scope, p);
+        rows = loadRows(where, p);
+        for (int i = 0; i < rows.size(); ++i) {
+            Enrolment &e = rows[i];
+            const qint64 before = e.danop.value_or(0);
+            charge(e);
+            heldBefore[e.maSV.toUpper()] += e.danop.value_or(0) - before;
+            byKey.insert(keyOf(e.maSV, e.maLHP), i);
+        }
+    }
     std::optional<modFillbar::Progress> progress;
     if (!progressText.isEmpty())
         progress.emplace(qint32(rows.size()), progressText);
-    if (charges)
-        for (Enrolment &e : rows)
-            if (e.charge)
-                charge(e);
     if (allocation) {
-        QHash<QString, QVector<Enrolment *>> byStudent;
-        for (Enrolment &e : rows)
-            byStudent[e.maSV.toUpper()].append(&e);
-        for (auto it = byStudent.begin(); it != byStudent.end(); ++it)
-            allocate(it.value(), paid.value(it.key()));
-    }
-    // The bar moves in steps of a few hundred rows: each step lets the
-    // windows repaint, which would cost more than the row itself.
-    constexpr qint32 kStep = 256;
-    qint32 pending = 0;
-    for (const Enrolment &e : rows) {
-        if (e.changed)
-            gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET Hocphi = ?, HocphiMiengiam = ?, HocphiPhainop = ?, "
-                                            "HocphiDanop = ?, HocphiConlai = ? WHERE MaSV = ? AND MaLHP = ?"),
-                             {bindable(e.hocphi), bindable(e.miengiam), bindable(e.phainop), bindable(e.danop),
-                              bindable(e.conlai), e.maSV, e.maLHP});
-        if (progress && ++pending == kStep) {
-            progress->step(pending);
-            pending = 0;
+        QHash<QString, qint64> paid, held;
+        totals(scope, paid, held);
+        QStringList walk; // students whose payments and allocation differ
+        QSet<QString> walking;
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
+            if (paid.value(it.key()) != it.value() + heldBefore.value(it.key())) {
+                walk << it.key();
+                walking.insert(it.key());
+            }
+        if (!walk.isEmpty()) {
+            // Few students by their codes; many through the scope's own condition.
+            db::Params p;
+            const QString where = walk.size() <= 500 ? db::codelist::in(gConnection, QStringLiteral("B.MaSV"), walk, p)
+                                                     : studentsOf(scope, p);
+            QHash<QString, QVector<Enrolment *>> byStudent;
+            for (Enrolment &full : loadRows(where, p)) {
+                const QString student = full.maSV.toUpper();
+                if (!walking.contains(student))
+                    continue;
+                const QString key = keyOf(full.maSV, full.maLHP);
+                auto at = byKey.constFind(key);
+                if (at == byKey.constEnd()) {
+                    byKey.insert(key, int(rows.size()));
+                    rows.append(std::move(full));
+                } else {
+                    // Charged above: keeps its new charge, takes its place in the order.
+                    rows[at.value()].order = full.order;
+                }
+            }
+            for (Enrolment &e : rows)
+                if (walking.contains(e.maSV.toUpper()))
+                    byStudent[e.maSV.toUpper()].append(&e);
+            for (auto it = byStudent.begin(); it != byStudent.end(); ++it)
+                allocate(it.value(), paid.value(it.key()));
         }
     }
-    if (progress && pending > 0)
-        progress->step(pending);
+    // The changed rows go back in a few multi-row statements.
+    using T = db::ColumnType;
+    db::RowUpdate update(gConnection, QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaSV"), QStringLiteral("MaLHP")},
+                         {{QStringLiteral("Hocphi"), T::BigInt},
+                          {QStringLiteral("HocphiMiengiam"), T::BigInt},
+                          {QStringLiteral("HocphiPhainop"), T::BigInt},
+                          {QStringLiteral("HocphiDanop"), T::BigInt},
+                          {QStringLiteral("HocphiConlai"), T::BigInt}});
+    for (const Enrolment &e : std::as_const(rows))
+        if (e.changed)
+            update.add({e.maSV, e.maLHP}, {bindable(e.hocphi), bindable(e.miengiam), bindable(e.phainop), bindable(e.danop),
+                                           bindable(e.conlai)});
+    update.flush();
+    if (progress)
+        progress->step(qint32(rows.size()));
     tx.commit();
 }
 
@@ -240,27 +329,33 @@ qint64 TinhMiengiam(qint64 fee, double percent)
 
 void TinhHocphiSV(const QString &maSV, const QString &maLHP)
 {
-    run({Scope::Student, maSV, maLHP}, true, false);
+    run({Scope::Students, {}, {maSV}, maLHP}, true, false);
 }
 
 void CapnhatHocphiLopHP(const QString &maLHP)
 {
-    run({Scope::Section, maLHP, {}}, true, false, QStringLiteral(" Đang cập nhật học phí . . ."));
+    run({Scope::Section, maLHP, {}, {}}, true, false, QStringLiteral(" Đang cập nhật học phí . . ."));
 }
 
 void PhanboHocphiSV(const QString &maSV)
 {
-    run({Scope::Student, maSV, {}}, false, true);
+    run({Scope::Students, {}, {maSV}, {}}, false, true);
+}
+
+void CapnhatHocphiDS(const QStringList &maSVs, const QString &maLHP)
+{
+    if (!maSVs.isEmpty())
+        run({Scope::Students, {}, maSVs, maLHP}, true, true);
 }
 
 void PhanboHocphiLopHP(const QString &maLHP)
 {
-    run({Scope::Section, maLHP, {}}, false, true, QStringLiteral(" Đang phân bổ học phí . . ."));
+    run({Scope::Section, maLHP, {}, {}}, false, true, QStringLiteral(" Đang phân bổ học phí . . ."));
 }
 
 void CapnhatHocphiHK(const QString &maHK)
 {
-    run({Scope::Term, maHK, {}}, true, true, QStringLiteral(" Đang cập nhật học phí . . ."));
+    run({Scope::Term, maHK, {}, {}}, true, true, QStringLiteral(" Đang cập nhật học phí . . ."));
 }
 
 } // namespace modHocphi

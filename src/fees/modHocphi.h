@@ -18,7 +18,8 @@ inline const QString MaKTHocphi = QStringLiteral("555");
 inline const QString MaHKToankhoa = QStringLiteral("000");
 
 // ---- Tuition engine. Each operation runs in one transaction (a savepoint in
-// the caller's) and writes only the enrolments whose values change.
+// the caller's) that first holds the rows of the students it allocates for,
+// and writes only the enrolments whose values change.
 
 // The enrolment's charge: the section's Tonghocphi, the exemption the
 // student has for the section's term (TongketHK.Miengiam, percent) rounded to
@@ -34,6 +35,11 @@ void CapnhatHocphiLopHP(const QString &maLHP);
 // a shortfall is taken back in the reverse order. Money never moves between
 // enrolments otherwise; a surplus nothing owes stays unallocated.
 void PhanboHocphiSV(const QString &maSV);
+// The students' enrolments in the section charged (TinhHocphiSV), then each
+// student's payments spread (PhanboHocphiSV), in one pass over their
+// enrolments: what a move of requests into enrolments needs for the students
+// it moved, and nobody else.
+void CapnhatHocphiDS(const QStringList &maSVs, const QString &maLHP);
 // PhanboHocphiSV for every student enrolled in the section.
 void PhanboHocphiLopHP(const QString &maLHP);
 // The whole term at once: the charge of every enrolment in the term's

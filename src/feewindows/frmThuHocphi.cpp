@@ -11,6 +11,7 @@
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
+#include "shared/db/Dialect.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
 #include "shared/modGlobal.h"
@@ -216,7 +217,9 @@ void frmThuHocphi::LoadLannop()
     XoaTrang();
     if (m_maSV.isEmpty() || m_maHK.isEmpty())
         return;
-    gConnection.forEach(QStringLiteral("SELECT Lan, SoCT, Sotien, Ngaynop, MaUser, Ghichu FROM Hocphi "
+    // A row keeps its payment's identity: Lan moves when another workstation
+    // deletes an earlier payment.
+    gConnection.forEach(QStringLiteral("SELECT ID, SoCT, Sotien, Ngaynop, MaUser, Ghichu FROM Hocphi "
                                        "WHERE MaSV = ? AND MaHK = ? AND MaKT = ? ORDER BY Lan"),
                         {m_maSV, m_maHK, modHocphi::MaKTHocphi}, [this](const QSqlQuery &q) {
                             const int r = GridLN->AddRow();
@@ -263,8 +266,7 @@ void frmThuHocphi::HienthiLannop(int row)
 {
     m_new = false;
     XoaTrang();
-    const std::optional<modHocphi::Payment> p =
-        modHocphi::readPayment(m_maSV, m_maHK, GridLN->CellData(row, 1).toLongLong());
+    const std::optional<modHocphi::Payment> p = modHocphi::readPayment(GridLN->CellData(row, 1).toLongLong());
     if (!p)
         return;
     showPayment(*p);
@@ -303,8 +305,8 @@ void frmThuHocphi::cmdSave_Click()
     try {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         if (rewrite) {
-            p->lan = GridLN->CellData(row, 1).toLongLong();
-            modHocphi::updatePayment(*p, logFor(kCuasoHP, QStringLiteral("Sửa thông tin")));
+            p->id = GridLN->CellData(row, 1).toLongLong();
+            *p = modHocphi::updatePayment(*p, logFor(kCuasoHP, QStringLiteral("Sửa thông tin")));
         } else {
             *p = modHocphi::addPayment(*p, logFor(kCuasoHP, QStringLiteral("Thu mới")));
         }
@@ -341,8 +343,7 @@ void frmThuHocphi::cmdDel_Click()
         return;
     try {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
-        modHocphi::deletePayment(m_maSV, m_maHK, modHocphi::MaKTHocphi, GridLN->CellData(row, 1).toLongLong(),
-                                 logFor(kCuasoHP, QStringLiteral("Xóa")));
+        modHocphi::deletePayment(m_maSV, GridLN->CellData(row, 1).toLongLong(), logFor(kCuasoHP, QStringLiteral("Xóa")));
     } catch (const db::DbError &e) {
         modMessage::MsgWarning(e.text());
         return;
@@ -380,6 +381,8 @@ void frmThuHocphi::cmdTTHP_Click()
         return;
     try {
         db::Transaction tx(gConnection);
+        // The student first, as every write of his enrolments holds him.
+        db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {m_maSV});
         for (int i = 1; i <= GridLHP->Rows(); ++i) {
             const QString maLHP = GridLHP->CellText(i, 2);
             if (!maLHP.isEmpty())

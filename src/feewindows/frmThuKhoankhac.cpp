@@ -26,7 +26,7 @@ using S = bmSheet;
 
 const QString kCuasoKK = QStringLiteral("Thu các khoản khác");
 
-enum LnColumn { lnSoCT = 2, lnSotien, lnNgaynop, lnNguoithu, lnMaKT, lnLan, lnGhichu };
+enum LnColumn { lnSoCT = 2, lnSotien, lnNgaynop, lnNguoithu, lnMaKT, lnID, lnGhichu };
 
 } // namespace
 
@@ -43,7 +43,7 @@ frmThuKhoankhac::frmThuKhoankhac(QWidget *parent)
     GridLN->AddColumn({}, QStringLiteral("Ngày nộp"), S::AlignCenter, 80, true, S::KindFixedDate);
     GridLN->AddColumn({}, QStringLiteral("Người thu"), S::AlignLeft, 140, true, S::KindFixedText);
     GridLN->AddColumn({}, QStringLiteral("MaKT"), S::AlignCenter, 60, false, S::KindFixedText);
-    GridLN->AddColumn({}, QStringLiteral("Lan"), S::AlignCenter, 40, false, S::KindFixedText);
+    GridLN->AddColumn({}, QStringLiteral("ID"), S::AlignCenter, 40, false, S::KindFixedText);
     GridLN->AddColumn({}, QStringLiteral("Ghi chú"), S::AlignLeft, 70, true, S::KindFixedText);
 
     connect(cboKhoanthu, &bmTxCombo::Click, this, [this] { cboKhoanthu_Click(); });
@@ -134,7 +134,8 @@ void frmThuKhoankhac::LoadLannop()
     GridLN->blockSignals(false);
     XoaTrang();
     if (!m_maSV.isEmpty()) {
-        gConnection.forEach(QStringLiteral("SELECT SoCT, Sotien, Ngaynop, MaUser, MaKT, Lan, Ghichu FROM Hocphi "
+        // The hidden column keeps the payment's identity, which never changes.
+        gConnection.forEach(QStringLiteral("SELECT SoCT, Sotien, Ngaynop, MaUser, MaKT, ID, Ghichu FROM Hocphi "
                                            "WHERE MaSV = ? AND MaHK = ? AND MaKT <> 'LPTL' ORDER BY Ngaynop, SoCT, Lan"),
                             {m_maSV, modHocphi::MaHKToankhoa}, [this](const QSqlQuery &q) {
                                 const int r = GridLN->AddRow();
@@ -146,7 +147,7 @@ void frmThuKhoankhac::LoadLannop()
                                                     modGlobal::GetFieldValue(QStringLiteral("Users"), QStringLiteral("MaUser"),
                                                                              q.value(3).toString(), QStringLiteral("Name")));
                                 GridLN->setCellText(r, lnMaKT, q.value(4).toString());
-                                GridLN->setCellText(r, lnLan, q.value(5).toString());
+                                GridLN->setCellText(r, lnID, q.value(5).toString());
                                 GridLN->setCellText(r, lnGhichu, q.value(6).toString());
                             });
     }
@@ -160,8 +161,7 @@ void frmThuKhoankhac::HienthiLannop(int row)
 {
     m_busy = true;
     XoaTrang();
-    const std::optional<modHocphi::Payment> p =
-        modHocphi::readPayment(m_maSV, modHocphi::MaHKToankhoa, GridLN->CellText(row, lnLan).toLongLong());
+    const std::optional<modHocphi::Payment> p = modHocphi::readPayment(GridLN->CellText(row, lnID).toLongLong());
     if (p) {
         showPayment(*p);
         const int at = cboKhoanthu->FindItem(p->maKT, bmTxCombo::bmSItemText);
@@ -202,8 +202,8 @@ void frmThuKhoankhac::cmdSave_Click()
     try {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         if (rewrite) {
-            p->lan = GridLN->CellText(row, lnLan).toLongLong();
-            modHocphi::updatePayment(*p, logFor(kCuasoKK, QStringLiteral("Sửa thông tin")), m_shownMaKT);
+            p->id = GridLN->CellText(row, lnID).toLongLong();
+            *p = modHocphi::updatePayment(*p, logFor(kCuasoKK, QStringLiteral("Sửa thông tin")), m_shownMaKT);
         } else {
             *p = modHocphi::addPayment(*p, logFor(kCuasoKK, QStringLiteral("Thêm mới")));
         }
@@ -232,8 +232,7 @@ void frmThuKhoankhac::cmdDel_Click()
         return;
     try {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
-        modHocphi::deletePayment(m_maSV, modHocphi::MaHKToankhoa, GridLN->CellText(row, lnMaKT),
-                                 GridLN->CellText(row, lnLan).toLongLong(), logFor(kCuasoKK, QStringLiteral("Xóa")));
+        modHocphi::deletePayment(m_maSV, GridLN->CellText(row, lnID).toLongLong(), logFor(kCuasoKK, QStringLiteral("Xóa")));
     } catch (const db::DbError &e) {
         modMessage::MsgWarning(e.text());
         return;

@@ -2,6 +2,7 @@
 // system, management, exam-room, report and help menus, and the running of a
 // key with its right checked again at dispatch.
 #include "mainwindow/MainLists.h"
+#include "mainwindow/TimetablePrints.h"
 #include "mainwindow/bmCmdBar.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/modMain.h"
@@ -370,8 +371,8 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
                      }};
 
     // Reports of the main menu and the class tree's report menu: built with their reports.
-    for (const char *key : {"mnuBC_DsLop", "mnuBC_TKBLHP", "mnuBC_TKBGV", "mnuBC_TKBSV", "mnuBC_TKBPH"})
-        later(key);
+    later("mnuBC_DsLop");
+    t << timetableprints::commands();
 
     // Items that only announce work in progress.
     info("mnuHS_Saochep");

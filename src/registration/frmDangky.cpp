@@ -375,16 +375,13 @@ void frmDangky::cmdHuy_Click()
     const QString maHK = modGlobal::GetFieldValue(QStringLiteral("LopHP"), QStringLiteral("MaLHP"), maLHP, QStringLiteral("MaHK"));
     const QString maHP = modGlobal::GetFieldValue(QStringLiteral("LopHP"), QStringLiteral("MaLHP"), maLHP, QStringLiteral("MaHP"));
     modDangkyHP::Loi loi;
-    // The lock as the grid shows it refuses at once; the cancel reads it again.
-    if (GridLHPDK->CellNumber(row, colKhoa) == 1) {
-        loi.text = modDangkyHP::kDaKhoa;
-    } else {
-        try {
-            loi = modDangkyHP::Huy(m_maSV, maLHP, kDangkyWindow, cmdHuy->text());
-        } catch (const db::DbError &e) {
-            modMessage::MsgCritical(e.text(), false);
-            return;
-        }
+    // The lock as the grid shows it refuses too, after the parallel-course
+    // test; the cancel also reads the stored one.
+    try {
+        loi = modDangkyHP::Huy(m_maSV, maLHP, kDangkyWindow, cmdHuy->text(), GridLHPDK->CellNumber(row, colKhoa) == 1);
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(e.text(), false);
+        return;
     }
     if (!loi.ok()) {
         modMessage::MsgWarning(loi.text, false);

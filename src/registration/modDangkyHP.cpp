@@ -6,6 +6,7 @@
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
 #include "timetable/Clash.h"
@@ -68,13 +69,19 @@ struct Checked {
 
 // Every test of every student on records read once: the section, the
 // students' records, course names and groups, and the clash test of the whole list.
-Checked checkAll(const QStringList &codes, const QString &maLHP, modDangkyHP::Cach cach)
+// forWrite: inside the writing transaction, where the students are held
+// after the section (every write of requests and enrolments holds them in
+// that order), so their other requests, read by the same-course, clash and
+// prerequisite tests, cannot change before the requests are written.
+Checked checkAll(const QStringList &codes, const QString &maLHP, modDangkyHP::Cach cach, bool forWrite = false)
 {
     using modDangkyHP::Cach;
     using modDangkyHP::Loi;
     Checked c;
     c.students = withoutRepeats(codes);
     c.section = readSection(maLHP);
+    if (forWrite && c.section.exists)
+        db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), c.students);
     const Section &sec = c.section;
     c.result.students.resize(c.students.size());
     if (!sec.exists) {
@@ -179,6 +186,10 @@ modDangkyHP::Loi firstFailure(const modDangkyHP::KetquaKiemtra &k)
     return loi;
 }
 
+// What a registration says when another workstation's write still stood in
+// its way (a database that stayed busy).
+const QString kMayKhac = QStringLiteral("Máy khác đang đăng ký cùng lúc nên chưa ghi được đăng ký này. Hãy đăng ký lại.");
+
 } // namespace
 
 namespace modDangkyHP {
@@ -196,44 +207,46 @@ Loi Kiemtra(const QStringList &students, const QString &maLHP, Cach cach)
 Loi Dangky(const QStringList &students, const QString &maLHP, Cach cach, const QDateTime &when, const QString &logWindow,
            const QString &logAction)
 {
-    db::Transaction tx(gConnection);
-    const Checked c = checkAll(students, maLHP, cach);
-    const Loi loi = firstFailure(c.result);
-    if (!loi.ok())
-        return loi;
-    if (c.students.isEmpty()) {
-        Loi none;
-        none.text = kChuaChonLHP;
-        return none;
-    }
-    // The log names a student as the window shows him: "Maso - Holot Ten"
-    // in the window of one student, "Holot Ten" for a list.
-    QHash<QString, QString> who;
-    db::Params p;
-    gConnection.forEach(QStringLiteral("SELECT MaSV, Maso, Holot, Ten FROM Sinhvien WHERE %1")
-                            .arg(db::codelist::in(gConnection, QStringLiteral("MaSV"), c.students, p)),
-                        p, [&](const QSqlQuery &q) {
-                            const QString name = db::Value(q.value(2)).toString() + QLatin1Char(' ') + db::Value(q.value(3)).toString();
-                            who.insert(q.value(0).toString().toUpper(),
-                                       cach == Cach::DanhSach || q.value(1).isNull() ? name
-                                                                                      : q.value(1).toString() + QStringLiteral(" - ") + name);
-                        });
-    for (const QString &maSV : c.students) {
-        if (!c.withRow.contains(maSV.toUpper()))
-            continue;
-        gConnection.exec(QStringLiteral("INSERT INTO Dangkyhoc (MaSV, MaLHP, Thoidiem, Capnhat, MaHK) VALUES (?, ?, ?, 0, ?)"),
-                         {maSV, maLHP, when, c.section.maHK});
-        modHethong::GhiNhatky(logWindow, logAction, who.value(maSV.toUpper()) + QStringLiteral(", ") + c.section.tenlop);
-    }
-    // The running count always equals the section's requests.
-    gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = (SELECT count(*) FROM Dangkyhoc "
-                                    "WHERE Dangkyhoc.MaLHP = LopHP.MaLHP) WHERE MaLHP = ?"),
-                     {maLHP});
-    tx.commit();
-    return {};
+    return db::DbError::reworded(kMayKhac, [&]() -> Loi {
+        db::Transaction tx(gConnection);
+        const Checked c = checkAll(students, maLHP, cach, true);
+        const Loi loi = firstFailure(c.result);
+        if (!loi.ok())
+            return loi;
+        if (c.students.isEmpty()) {
+            Loi none;
+            none.text = kChuaChonLHP;
+            return none;
+        }
+        // The log names a student as the window shows him: "Maso - Holot Ten"
+        // in the window of one student, "Holot Ten" for a list.
+        QHash<QString, QString> who;
+        db::Params p;
+        gConnection.forEach(QStringLiteral("SELECT MaSV, Maso, Holot, Ten FROM Sinhvien WHERE %1")
+                                .arg(db::codelist::in(gConnection, QStringLiteral("MaSV"), c.students, p)),
+                            p, [&](const QSqlQuery &q) {
+                                const QString name = db::Value(q.value(2)).toString() + QLatin1Char(' ') + db::Value(q.value(3)).toString();
+                                who.insert(q.value(0).toString().toUpper(),
+                                           cach == Cach::DanhSach || q.value(1).isNull() ? name
+                                                                                          : q.value(1).toString() + QStringLiteral(" - ") + name);
+                            });
+        for (const QString &maSV : c.students) {
+            if (!c.withRow.contains(maSV.toUpper()))
+                continue;
+            gConnection.exec(QStringLiteral("INSERT INTO Dangkyhoc (MaSV, MaLHP, Thoidiem, Capnhat, MaHK) VALUES (?, ?, ?, 0, ?)"),
+                             {maSV, maLHP, when, c.section.maHK});
+            modHethong::GhiNhatky(logWindow, logAction, who.value(maSV.toUpper()) + QStringLiteral(", ") + c.section.tenlop);
+        }
+        // The running count always equals the section's requests.
+        gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = (SELECT count(*) FROM Dangkyhoc "
+                                        "WHERE Dangkyhoc.MaLHP = LopHP.MaLHP) WHERE MaLHP = ?"),
+                         {maLHP});
+        tx.commit();
+        return {};
+    });
 }
 
-Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction)
+Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction, bool shownLocked)
 {
     db::Transaction tx(gConnection);
     const Section sec = readSection(maLHP);
@@ -243,12 +256,14 @@ Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, con
         loi.text = kChuaChonLHP;
         return loi;
     }
+    // The parallel-course test reads the student's other registrations.
+    db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {maSV});
     const grades::StudentRecord s = grades::loadStudent(maSV, modCTDT::kPhanKiemtra);
     const modCTDT::DuLieuKiemtra d = modCTDT::DuLieuKiemtra::load({maSV.left(8)});
     const QString needing = modCTDT::KiemtraHuySonghanh(s, d, maLHP, sec.maHP, sec.maHK);
     if (!needing.isEmpty())
         loi.text = kViphamSonghanh + needing;
-    else if (sec.lockDK == 1)
+    else if (shownLocked || sec.lockDK == 1)
         loi.text = kDaKhoa;
     else if (modDiem::CoDiemLHP(maSV, maLHP))
         loi.text = kDaCoDiem;

@@ -58,10 +58,12 @@ Loi Dangky(const QStringList &students, const QString &maLHP, Cach cach, const Q
 
 // Cancels the student's registration of the section: refused when another
 // registration of the term needs this course as its parallel course, when
-// the section is locked, or when the student has a grade row there; else the
-// request, the enrolment with its marks and attendance go, the section is
-// recounted and the student's payments are spread again, with the log entry,
-// in one transaction.
-Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction);
+// the section is locked, or when the student has a grade row there, tested in
+// that order; else the request, the enrolment with its marks and attendance
+// go, the section is recounted and the student's payments are spread again,
+// with the log entry, in one transaction. shownLocked: the lock as the
+// window shows it, which refuses like the stored one.
+Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction,
+        bool shownLocked = false);
 
 } // namespace modDangkyHP

@@ -16,6 +16,12 @@ QMap<QString, ShowRoutineEntry> &registry()
     return r;
 }
 
+QMap<QString, BatchRoutine> &batches()
+{
+    static QMap<QString, BatchRoutine> b;
+    return b;
+}
+
 PreviewHost &host()
 {
     static PreviewHost h;
@@ -58,6 +64,26 @@ QStringList showRoutineNames()
         if (it.value().make)
             names << it.key();
     return names;
+}
+
+void registerBatchRoutine(const QString &name, BatchRoutine run)
+{
+    batches().insert(name, std::move(run));
+}
+
+void runShowRoutine(const QString &name, const QVector<ReportArgs> &runs, const ReportSink &each)
+{
+    const ShowRoutineEntry *e = findShowRoutine(name);
+    if (!e)
+        return;
+    const auto batch = batches().constFind(name);
+    if (batch != batches().constEnd() && *batch) {
+        (*batch)(runs, each);
+        return;
+    }
+    for (const ReportArgs &a : runs)
+        if (!each(e->make(a)))
+            return;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 #include <memory>
 
@@ -52,6 +53,18 @@ void registerShowRoutine(const QString &name, const QString &rightCode, ShowRout
 void registerReportSamples(const QString &name, SampleMaker samples);
 const ShowRoutineEntry *findShowRoutine(const QString &name);
 QStringList showRoutineNames();
+
+// A routine run for many argument sets at once (the term timetables of every
+// student of a class): one report per set, in order, from one load of their
+// data. Each report goes to `each` as soon as it is built; false from `each`
+// stops the run.
+using ReportSink = std::function<bool(PreparedReport)>;
+using BatchRoutine = std::function<void(const QVector<ReportArgs> &runs, const ReportSink &each)>;
+// Gives a registered routine its form for many argument sets.
+void registerBatchRoutine(const QString &name, BatchRoutine run);
+// Runs a routine for every argument set: through its batch form when it has
+// one, else one call each. Nothing for a routine that is not registered.
+void runShowRoutine(const QString &name, const QVector<ReportArgs> &runs, const ReportSink &each);
 
 // Sets the hand-over global a caller would set before the routine (gMaHK,
 // gMaNH, gDSGV, gDSLop, gDSSV, gDSPH, gDSLopHP, gTieude1..3, gMaNDBaocao);

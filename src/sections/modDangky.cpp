@@ -1,6 +1,7 @@
 #include "sections/modDangky.h"
 
 #include "fees/modHocphi.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
@@ -15,6 +16,11 @@ const QString kRecount = QStringLiteral(
 const QString kEarlier = QStringLiteral(
     "EXISTS (SELECT 1 FROM SinhvienLopHP E JOIN LopHP F ON F.MaLHP = E.MaLHP, LopHP L "
     "WHERE L.MaLHP = ? AND E.MaSV = %1 AND F.MaHP = L.MaHP AND F.MaHK < L.MaHK)");
+
+// What the move says when another workstation's write still stood in its
+// way (a database that stayed busy).
+const QString kMayKhac =
+    QStringLiteral("Máy khác đang đăng ký vào lớp học phần này nên chưa cập nhật được. Hãy cập nhật lại.");
 
 } // namespace
 
@@ -48,35 +54,40 @@ KetquaDangky DangkyLopHP(const QString &maSV, const QString &maLHP, const QDateT
 
 int CapnhatDangky(const QString &maLHP, const QString &logWindow, const QString &logAction)
 {
-    db::Connection &c = gConnection;
-    db::Transaction tx(c);
-    QStringList moved;
-    c.forEach(QStringLiteral("SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0 ORDER BY Thoidiem, MaSV"),
-              {maLHP}, [&](const QSqlQuery &q) { moved << q.value(0).toString(); });
+    return db::DbError::reworded(kMayKhac, [&]() -> int {
+        db::Connection &c = gConnection;
+        db::Transaction tx(c);
+        // The section is held before its requests are read: a registration
+        // waits until the move has committed (and is then pending for the next
+        // one), so every request marked moved below is one this move enrolled.
+        db::dialect::lockRows(c, QStringLiteral("LopHP"), QStringLiteral("MaLHP"), {maLHP});
+        QStringList moved;
+        c.forEach(QStringLiteral("SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0 ORDER BY Thoidiem, MaSV"),
+                  {maLHP}, [&](const QSqlQuery &q) { moved << q.value(0).toString(); });
+        // Then the moved students, whose tuition is charged and spread below.
+        db::dialect::lockRows(c, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), moved);
 
-    c.exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP) SELECT D.MaSV, D.MaLHP FROM Dangkyhoc D "
-                          "WHERE D.MaLHP = ? AND D.Capnhat = 0 AND NOT EXISTS "
-                          "(SELECT 1 FROM SinhvienLopHP S WHERE S.MaSV = D.MaSV AND S.MaLHP = D.MaLHP)"),
-           {maLHP});
-    c.exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1, "
-                          "Thoidiem = (SELECT D.Thoidiem FROM Dangkyhoc D WHERE D.MaSV = SinhvienLopHP.MaSV "
-                          "AND D.MaLHP = SinhvienLopHP.MaLHP), "
-                          "Dangkymoi = CASE WHEN %1 THEN 0 ELSE 1 END "
-                          "WHERE MaLHP = ? AND MaSV IN (SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0)")
-               .arg(kEarlier.arg(QStringLiteral("SinhvienLopHP.MaSV"))),
-           {maLHP, maLHP, maLHP});
+        c.exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP) SELECT D.MaSV, D.MaLHP FROM Dangkyhoc D "
+                              "WHERE D.MaLHP = ? AND D.Capnhat = 0 AND NOT EXISTS "
+                              "(SELECT 1 FROM SinhvienLopHP S WHERE S.MaSV = D.MaSV AND S.MaLHP = D.MaLHP)"),
+               {maLHP});
+        c.exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1, "
+                              "Thoidiem = (SELECT D.Thoidiem FROM Dangkyhoc D WHERE D.MaSV = SinhvienLopHP.MaSV "
+                              "AND D.MaLHP = SinhvienLopHP.MaLHP), "
+                              "Dangkymoi = CASE WHEN %1 THEN 0 ELSE 1 END "
+                              "WHERE MaLHP = ? AND MaSV IN (SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0)")
+                   .arg(kEarlier.arg(QStringLiteral("SinhvienLopHP.MaSV"))),
+               {maLHP, maLHP, maLHP});
 
-    // Tuition: the charges of the section's enrolments, then the payments of
-    // its students, each in one pass over the section.
-    if (!moved.isEmpty()) {
-        modHocphi::CapnhatHocphiLopHP(maLHP);
-        modHocphi::PhanboHocphiLopHP(maLHP);
-    }
-    c.exec(QStringLiteral("UPDATE Dangkyhoc SET Capnhat = 1 WHERE MaLHP = ? AND Capnhat = 0"), {maLHP});
-    c.exec(kRecount, {maLHP});
-    modHethong::GhiNhatky(logWindow, logAction, maLHP);
-    tx.commit();
-    return int(moved.size());
+        // Tuition of the moved students only: their enrolment here charged, then
+        // their payments spread, in one pass over their enrolments.
+        modHocphi::CapnhatHocphiDS(moved, maLHP);
+        c.exec(QStringLiteral("UPDATE Dangkyhoc SET Capnhat = 1 WHERE MaLHP = ? AND Capnhat = 0"), {maLHP});
+        c.exec(kRecount, {maLHP});
+        modHethong::GhiNhatky(logWindow, logAction, maLHP);
+        tx.commit();
+        return int(moved.size());
+    });
 }
 
 bool XoaSVLopHP(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction,

@@ -60,6 +60,9 @@ namespace modLopHP {
 
 QString TaoMaLHP(const QString &prefix, db::Connection &c)
 {
+    // Inside a save the prefix's numbering is held until it commits, so a
+    // second workstation reads the code this one adds.
+    db::dialect::lockName(c, QStringLiteral("LopHP"), prefix);
     // The highest serial among codes of the prefix (12 characters, ending in two digits).
     int highest = 0;
     c.forEach(QStringLiteral("SELECT MaLHP FROM LopHP WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("MaLHP"))),

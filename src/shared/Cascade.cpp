@@ -6,6 +6,7 @@
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 #include "shared/modHoso.h"
+#include "shared/db/Dialect.h"
 
 namespace {
 
@@ -85,6 +86,9 @@ namespace modGlobal {
 void XoaSVLopHP(const QString &maSV, const QString &maLHP)
 {
     db::Transaction tx(gConnection);
+    // Section, then student: the order every write of enrolments holds them in.
+    db::dialect::lockRows(gConnection, QStringLiteral("LopHP"), QStringLiteral("MaLHP"), {maLHP});
+    db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {maSV});
     for (const char *table : kEnrolmentTables)
         gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaSV = ? AND MaLHP = ?").arg(QLatin1String(table)),
                          {maSV, maLHP});

@@ -81,8 +81,14 @@ QString TaoMaSVLop(const QString &maL)
     return n == 0 ? QString() : maL + QLatin1Char('_') + serial3(n);
 }
 
+void LockTeacherCodes(const QString &maDV)
+{
+    db::dialect::lockName(gConnection, QStringLiteral("Giaovien"), maDV);
+}
+
 QString TaoMaGVDonvi(const QString &maDV)
 {
+    LockTeacherCodes(maDV);
     const QSet<qint64> used =
         serialsInUse(QStringLiteral("SELECT MaGV FROM Giaovien WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("MaGV"))),
                      maDV, -1);

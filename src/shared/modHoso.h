@@ -15,6 +15,8 @@ QString MsgSTTQuaDai(); // the student-number serial has outgrown its width
 // or moving students into one class make their codes one after the other,
 // and a class is deleted only while nobody saves into it.
 void LockClassCodes(const QString &maL);
+// The same for the teacher codes of a unit.
+void LockTeacherCodes(const QString &maDV);
 // The class's first free student code: class code + "_" + 3 digits, the
 // first gap in the serials from 001; "" when 001 to 999 are all taken.
 // Takes the class's lock first, so the code stays free until the transaction ends.

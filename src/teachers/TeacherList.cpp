@@ -276,6 +276,7 @@ void WriteRow(const QVector<ListColumn> &columns, EditRow &row)
         row.code = db::insertWithFreshCode(
             gConnection,
             [&]() -> QString {
+                modHoso::LockTeacherCodes(unit);
                 const bool mine = first && !modHoso::TontaiMaGV(proposed);
                 first = false;
                 return mine ? proposed : TaoMaGV(unit, {});

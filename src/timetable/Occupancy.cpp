@@ -68,11 +68,22 @@ template <typename Sink>
 void loadSlots(db::Connection &c, const Request &r, Sink &&out)
 {
     QString owner, from = QStringLiteral("TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP");
+    // Values bound in the FROM clause come before those of the WHERE clause.
+    db::Params p;
     switch (r.owner) {
     case Owner::Student:
         owner = QStringLiteral("C.MaSV");
-        from += r.classes == StudentClasses::Registered ? QStringLiteral(" JOIN Dangkyhoc C ON C.MaLHP = A.MaLHP")
-                                                        : QStringLiteral(" JOIN SinhvienLopHP C ON C.MaLHP = A.MaLHP");
+        if (r.classes == StudentClasses::Either) {
+            // A section the student both asked for and is enrolled in counts once.
+            const QString asked = ownerFilter(c, r, QStringLiteral("MaSV"), p);
+            const QString enrolled = ownerFilter(c, r, QStringLiteral("MaSV"), p);
+            from += QStringLiteral(" JOIN (SELECT MaSV, MaLHP FROM Dangkyhoc WHERE %1 UNION "
+                                   "SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE %2) C ON C.MaLHP = A.MaLHP")
+                        .arg(asked, enrolled);
+        } else {
+            from += r.classes == StudentClasses::Registered ? QStringLiteral(" JOIN Dangkyhoc C ON C.MaLHP = A.MaLHP")
+                                                            : QStringLiteral(" JOIN SinhvienLopHP C ON C.MaLHP = A.MaLHP");
+        }
         break;
     case Owner::Teacher:
         owner = QStringLiteral("B.MaGV");
@@ -89,9 +100,10 @@ void loadSlots(db::Connection &c, const Request &r, Sink &&out)
         owner = QStringLiteral("B.MaNLHP");
         break;
     }
-    db::Params p{r.from, r.to.addDays(1)};
-    const QString where = ownerFilter(c, r, owner, p);
-    const QString sql = QStringLiteral("SELECT %1, A.MaLHP, A.Ngay, A.Tiet, A.Sotiet, A.MaPH, B.Tenlop, B.MaHP, B.MaGV "
+    p << r.from << r.to.addDays(1);
+    const QString where = r.owner == Owner::Student && r.classes == StudentClasses::Either ? QStringLiteral("1=1")
+                                                                                         : ownerFilter(c, r, owner, p);
+    const QString sql = QStringLiteral("SELECT %1, A.MaLHP, A.Ngay, A.Tiet, A.Sotiet, A.MaPH, B.Tenlop, B.MaHP, B.MaGV, A.Ghichu "
                                        "FROM %2 WHERE A.Ngay >= ? AND A.Ngay < ? AND %3")
                             .arg(owner, from, where);
     c.forEach(sql, p, [&](const QSqlQuery &q) {
@@ -105,6 +117,8 @@ void loadSlots(db::Connection &c, const Request &r, Sink &&out)
         b.tenlop = text(q, 6);
         b.maHP = text(q, 7);
         b.maGV = text(q, 8);
+        b.coGhichu = !q.value(9).isNull();
+        b.ghichu = text(q, 9);
         out(std::move(b));
     });
 }
@@ -115,12 +129,13 @@ void loadExams(db::Connection &c, const Request &r, int n, Sink &&out)
     // The attempt picks one of two fixed tables.
     const QString table = n == 1 ? QStringLiteral("Phongthi1") : QStringLiteral("Phongthi2");
     const QString key = n == 1 ? QStringLiteral("MaPT1") : QStringLiteral("MaPT2");
-    QString owner = QStringLiteral("NULL"), from = table + QStringLiteral(" P"), where;
+    QString owner = QStringLiteral("NULL"), from = table + QStringLiteral(" P"), where, course = QStringLiteral("NULL");
     db::Params p{r.from, r.to.addDays(1)};
     switch (r.owner) {
     case Owner::Student:
         owner = QStringLiteral("B.MaSV");
-        from += QStringLiteral(" JOIN SinhvienLopHP B ON B.%1 = P.%1").arg(key);
+        from += QStringLiteral(" JOIN SinhvienLopHP B ON B.%1 = P.%1 LEFT JOIN LopHP C ON C.MaLHP = B.MaLHP").arg(key);
+        course = QStringLiteral("C.MaHP");
         where = ownerFilter(c, r, owner, p);
         break;
     case Owner::Teacher:
@@ -139,8 +154,8 @@ void loadExams(db::Connection &c, const Request &r, int n, Sink &&out)
     for (const QString &code : r.codes)
         asked.insert(code.toUpper());
     const QString sql = QStringLiteral("SELECT %1, P.%2, P.Phongthi, P.Ngay, P.Gio, P.Phut, P.Thoigian, P.Tiet, P.Sotiet, "
-                                       "P.MaPH, P.MaGV1, P.MaGV2 FROM %3 WHERE P.Ngay >= ? AND P.Ngay < ? AND %4")
-                            .arg(owner, key, from, where);
+                                       "P.MaPH, P.MaGV1, P.MaGV2, %5 FROM %3 WHERE P.Ngay >= ? AND P.Ngay < ? AND %4")
+                            .arg(owner, key, from, where, course);
     c.forEach(sql, p, [&](const QSqlQuery &q) {
         Busy b;
         b.attempt = n;
@@ -154,6 +169,7 @@ void loadExams(db::Connection &c, const Request &r, int n, Sink &&out)
         b.tiet = q.value(7).toInt();
         b.sotiet = q.value(8).toInt();
         b.maPH = text(q, 9);
+        b.maHP = text(q, 12);
         if (r.owner != Owner::Teacher) {
             b.owner = text(q, 0);
             out(std::move(b));

@@ -18,9 +18,10 @@ namespace timetable {
 
 enum class Owner { Student, Teacher, Room, Section, Group };
 
-// A student's classes come from his registration requests (Dangkyhoc) or his
-// enrolments (SinhvienLopHP); his exams always from his enrolments' exam rooms.
-enum class StudentClasses { Registered, Enrolled };
+// A student's classes come from his registration requests (Dangkyhoc), his
+// enrolments (SinhvienLopHP) or either (a section counted once); his exams
+// always from his enrolments' exam rooms.
+enum class StudentClasses { Registered, Enrolled, Either };
 
 struct Busy {
     QString owner;  // the student, teacher, room, section or group it belongs to
@@ -29,8 +30,11 @@ struct Busy {
     int sotiet = 0;
     int attempt = 0; // 0: a class slot; 1 or 2: an exam sitting of that attempt
     QString maPH;
-    // A class slot.
+    // A class slot; a student's exam sitting carries the course of the
+    // section whose enrolment holds it in maHP.
     QString maLHP, tenlop, maHP, maGV;
+    QString ghichu;         // the slot's note
+    bool coGhichu = false;  // false for a Null note
     // An exam sitting; a sitting without a start time has no clock span.
     QString maPT, phongthi;
     bool coGio = false;

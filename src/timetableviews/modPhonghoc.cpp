@@ -4,6 +4,7 @@
 #include "catalogues/Common.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
 
@@ -17,6 +18,8 @@ QString LogGroups() { return QStringLiteral("Nhóm phòng"); }
 
 QString NextCode(const QString &table, const QString &column)
 {
+    // Held until the saving transaction commits (nothing outside one).
+    db::dialect::lockName(gConnection, table, column);
     int highest = 0;
     gConnection.forEach(QStringLiteral("SELECT %1 FROM %2").arg(column, table), {}, [&highest](const QSqlQuery &q) {
         const QString code = q.value(0).toString().trimmed();

@@ -1,6 +1,6 @@
 // Payments and receipt numbers: numbering by start, year and type, the
-// writes with their allocation and log entry, and two processes numbering
-// receipts of one type and year at the same time.
+// writes with their allocation and log entry. Several workstations at once:
+// tests/concurrency.
 #include "FeesDb.h"
 
 #include "fees/Payments.h"
@@ -8,8 +8,6 @@
 #include "shared/Globals.h"
 #include "shared/modDeclares.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QSet>
 
 using namespace feestest;
@@ -110,7 +108,7 @@ TEST_P(Payments, SaveAllocatesAndLogsInOneTransactionAndOnlyTheOwnerChangesIt)
     gMaUser = QStringLiteral("khach");
     p.sotien = 1;
     EXPECT_THROW(updatePayment(p, logOf(QStringLiteral("Sửa thông tin"))), db::DbError);
-    EXPECT_THROW(deletePayment(kPayer, QStringLiteral("231"), MaKTHocphi, 1, logOf(QStringLiteral("Xóa"))), db::DbError);
+    EXPECT_THROW(deletePayment(kPayer, p.id, logOf(QStringLiteral("Xóa"))), db::DbError);
     gMaUser = me;
     EXPECT_EQ(count(QStringLiteral("SELECT Sotien FROM Hocphi WHERE MaSV = ? AND Lan = 1"), {kPayer}), 600000);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 2);
@@ -124,7 +122,7 @@ TEST_P(Payments, SaveAllocatesAndLogsInOneTransactionAndOnlyTheOwnerChangesIt)
     EXPECT_EQ(held(kPayer, QStringLiteral("231CDM000101")), 400000);
 
     // Deleting the first renumbers the second and takes its money back.
-    deletePayment(kPayer, QStringLiteral("231"), MaKTHocphi, 1, logOf(QStringLiteral("Xóa")));
+    deletePayment(kPayer, p.id, logOf(QStringLiteral("Xóa")));
     const auto left = readPayment(kPayer, QStringLiteral("231"), 1);
     ASSERT_TRUE(left.has_value());
     EXPECT_EQ(left->sotien, 300000);
@@ -138,73 +136,41 @@ TEST_P(Payments, SaveAllocatesAndLogsInOneTransactionAndOnlyTheOwnerChangesIt)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi")), 1);
 }
 
-// Worker of the concurrency test: runs only in the processes it starts.
-constexpr int kPerWorker = 100;
-constexpr int kStudents = 7;
-
-TEST(PaymentWorker, SavesNumberedReceipts)
+TEST_P(Payments, APaymentKeepsItsIdentityWhileLanIsRenumbered)
 {
-    const QStringList cfg = qEnvironmentVariable("CADMOSTEL_FEES_WORKER").split(QLatin1Char('\n'));
-    if (cfg.size() < 5)
-        GTEST_SKIP() << "started by the concurrency test";
-    db::ConnectionSettings s{cfg.at(0), cfg.at(1), cfg.at(2), cfg.at(3)};
-    ASSERT_EQ(gConnection.open(s), QString());
-    gMaUser = QStringLiteral("quay") + cfg.at(4);
-    for (int i = 0; i < kPerWorker; ++i) {
-        const QString sv = QStringLiteral("C23CNT01_%1").arg(i % kStudents + 1, 3, 10, QLatin1Char('0'));
-        Payment p = payment(sv, QStringLiteral("000"), QStringLiteral("BHYT"), 563220, QStringLiteral("PT"), QDate(2030, 5, 1));
-        ASSERT_NO_THROW(addPayment(p, logOf(QStringLiteral("Thu mới")))) << i;
+    QList<Payment> stored;
+    for (int k = 1; k <= 3; ++k) {
+        Payment p = payment(kPayer, QStringLiteral("231"), MaKTHocphi, 100000 * k, {}, QDate(2023, 9, k));
+        p.soCT = 70 + k;
+        stored << addPayment(p, logOf(QStringLiteral("Thu mới")));
     }
-    gConnection.close();
-}
-
-TEST_P(Payments, TwoWorkstationsNumberReceiptsOfOneTypeAndYearTogether)
-{
-    for (int i = 3; i <= kStudents; ++i)
-        student(QStringLiteral("C23CNT01_%1").arg(i, 3, 10, QLatin1Char('0')));
-    modDeclares::WriteIni(QStringLiteral("PHIEUTHU"), QStringLiteral("PT_2030"), QStringLiteral("101"));
-    // Numbers of the same type in another year and a typed number stay as they are.
-    const QString other = QStringLiteral("C23CNT01_099");
-    student(other);
-    pay(other, QStringLiteral("000"), 1, QStringLiteral("BHYT"));
-    conn().exec(QStringLiteral("UPDATE Hocphi SET MaLPT = 'PT', SoCT = 101, Ngaynop = ? WHERE MaSV = ?"),
-                {QDateTime(QDate(2029, 12, 31), QTime(0, 0)), other});
-    const int before = count(QStringLiteral("SELECT count(*) FROM Hocphi"));
-
-    const db::ConnectionSettings &s = settings();
-    QList<QProcess *> workers;
-    for (int w = 1; w <= 2; ++w) {
-        auto *p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CADMOSTEL_FEES_WORKER"),
-                   QStringList{s.server, s.user, s.password, s.database, QString::number(w)}.join(QLatin1Char('\n')));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PaymentWorker.*")});
-        workers << p;
+    EXPECT_EQ(stored.at(2).lan, 3);
+    // Another window deletes the first: the third is now Lan 2, and the
+    // window that still shows it as Lan 3 changes that very payment.
+    deletePayment(kPayer, stored.at(0).id, logOf(QStringLiteral("Xóa")));
+    Payment shown = stored.at(2);
+    shown.ghichu = QStringLiteral("đã sửa");
+    EXPECT_EQ(updatePayment(shown, logOf(QStringLiteral("Sửa thông tin"))).lan, 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM Hocphi WHERE SoCT = 73")).toString(), QStringLiteral("đã sửa"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Lan FROM Hocphi WHERE SoCT = 73")).toInt(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi WHERE Ghichu = 'đã sửa'")), 1);
+    // A payment already deleted is refused, not looked for under its old Lan.
+    try {
+        updatePayment(stored.at(0), logOf(QStringLiteral("Sửa thông tin")));
+        ADD_FAILURE() << "a deleted payment was changed";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.text(), kPaymentGone);
     }
-    for (QProcess *p : std::as_const(workers)) {
-        EXPECT_TRUE(p->waitForFinished(300000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
-        delete p;
-    }
-
-    // Every number from the start used once, none lost; Lan without gaps.
-    QSet<qint64> numbers;
-    conn().forEach(QStringLiteral("SELECT SoCT FROM Hocphi WHERE MaLPT = 'PT' AND Ngaynop >= ?"), {QDate(2030, 1, 1)},
-                   [&](const QSqlQuery &q) { numbers.insert(q.value(0).toLongLong()); });
-    EXPECT_EQ(numbers.size(), 2 * kPerWorker);
-    for (qint64 n = 101; n < 101 + 2 * kPerWorker; ++n)
-        EXPECT_TRUE(numbers.contains(n)) << n;
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi")), before + 2 * kPerWorker);
-    conn().forEach(QStringLiteral("SELECT MaSV, count(*), MIN(Lan), MAX(Lan) FROM Hocphi GROUP BY MaSV"), {},
-                   [](const QSqlQuery &q) {
-                       EXPECT_EQ(q.value(2).toInt(), 1);
-                       EXPECT_EQ(q.value(3).toInt(), q.value(1).toInt()) << q.value(0).toString().toStdString();
-                   });
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 2 * kPerWorker);
-    EXPECT_EQ(count(QStringLiteral("SELECT SoCT FROM Hocphi WHERE MaSV = ?"), {other}), 101);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP")), 0);
+    // The newest deleted, the next payment never gets its identity again.
+    deletePayment(kPayer, stored.at(2).id, logOf(QStringLiteral("Xóa")));
+    const Payment next = addPayment(payment(kPayer, QStringLiteral("231"), MaKTHocphi, 5000, {}, QDate(2023, 9, 9)),
+                                    logOf(QStringLiteral("Thu mới")));
+    EXPECT_GT(next.id, stored.at(2).id);
+    EXPECT_EQ(next.lan, 2);
+    // Rows written without it (a fixture, an import) get one as well.
+    pay(kPayer, QStringLiteral("232"), 1, MaKTHocphi, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi WHERE ID IS NULL")), 0);
+    EXPECT_GT(count(QStringLiteral("SELECT ID FROM Hocphi WHERE MaHK = '232'")), next.id);
 }
 
 CAD_DB_TEST(Payments);

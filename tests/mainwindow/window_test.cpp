@@ -263,7 +263,7 @@ TEST_P(MainWindow, TheDispatcherRunsWhatTheRightsEnableAndRefusesTheRest)
         {"mnuHS_DelSV", Dispatch::Refused, Dispatch::Refused},
         {"mnuHS_Tinhtrang", Dispatch::Ran, Dispatch::Refused},
         {"mnuDS_theSV", Dispatch::Ran, Dispatch::Refused},
-        {"mnuBC_TKBLHP", Dispatch::Unavailable, Dispatch::Unavailable},
+        {"mnuBC_TKBLHP", Dispatch::Ran, Dispatch::Ran},
     };
     const auto verify = [&](bool staff) {
         for (const Case &c : cases)

@@ -88,6 +88,32 @@ TEST_P(RegistrationWindows, RegisterAndCancelOneStudent)
     EXPECT_EQ(w.GridLHPDK->Rows(), 0);
 }
 
+TEST_P(RegistrationWindows, CancelTestsTheParallelCourseBeforeTheLock)
+{
+    // 0104 needs 0105 alongside, and 0105's section is closed.
+    request(sv(1), P);
+    request(sv(1), S);
+    conn().exec(QStringLiteral("UPDATE LopHP SET LockDK = 1 WHERE MaLHP = ?"), {P});
+    frmDangky w(sv(1));
+    w.cboHocky->setListIndex(w.cboHocky->FindItem(kTerm, bmTxCombo::bmSItemText));
+    w.cboHocky_Click();
+    boxes.answer = controls::AnsYes;
+    const auto cancel = [&](const QString &maLHP) {
+        const int r = rowOf(w.GridLHPDK, frmDangky::colMaLHP, maLHP);
+        EXPECT_GT(r, 0);
+        w.GridLHPDK->setRow(r);
+        boxes.texts.clear();
+        w.cmdHuy_Click();
+        return boxes.texts.value(1);
+    };
+    EXPECT_EQ(cancel(P), modDangkyHP::kViphamSonghanh + QStringLiteral("\r\nLập trình cơ bản"));
+    // Once nothing needs it, the lock refuses.
+    cancel(S);
+    EXPECT_EQ(requests(S), 0);
+    EXPECT_EQ(cancel(P), modDangkyHP::kDaKhoa);
+    EXPECT_EQ(requests(P), 1);
+}
+
 TEST_P(RegistrationWindows, ListRegistrationWritesTheWholeListOrNothing)
 {
     for (int n : {1, 2}) {

@@ -270,6 +270,27 @@ TEST_P(Registration, MoveRewritesAnExistingEnrolmentAndJudgesRetakes)
     EXPECT_EQ(state(), (State{3, 0, 3, 3}));
 }
 
+TEST_P(Registration, MoveChargesAndAllocatesForTheMovedStudentsOnly)
+{
+    // A was moved before and holds a charge made before the fee changed; the
+    // move of B leaves A's enrolment as it stands and gives B his payment.
+    row("SinhvienLopHP", {{"MaSV", A}, {"MaLHP", L}, {"Hocphi", 700000}, {"HocphiMiengiam", 0}, {"HocphiPhainop", 700000},
+                          {"HocphiDanop", 0}, {"HocphiConlai", 700000}});
+    row("Hocphi", {{"MaSV", A}, {"MaHK", QStringLiteral("241")}, {"MaKT", QStringLiteral("555")}, {"Lan", 1}, {"Sotien", 100000},
+                   {"MaUser", QStringLiteral("thuquy")}});
+    row("Hocphi", {{"MaSV", B}, {"MaHK", QStringLiteral("241")}, {"MaKT", QStringLiteral("555")}, {"Lan", 1}, {"Sotien", 250000},
+                   {"MaUser", QStringLiteral("thuquy")}});
+    request(A, L, kT0, 1);
+    request(B, L, kT0);
+    EXPECT_EQ(modDangky::CapnhatDangky(L, QStringLiteral("DS"), QStringLiteral("Cập nhật")), 1);
+    const auto fees = [&](const QString &s) {
+        return QStringList{value(QStringLiteral("SELECT Hocphi FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {s, L}).toString(),
+                           value(QStringLiteral("SELECT HocphiDanop FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {s, L}).toString()};
+    };
+    EXPECT_EQ(fees(A), (QStringList{QStringLiteral("700000"), QStringLiteral("0")}));
+    EXPECT_EQ(fees(B), (QStringList{QStringLiteral("900000"), QStringLiteral("250000")}));
+}
+
 TEST_P(Registration, FailedMoveLeavesEverythingPending)
 {
     request(A, L, kT0);

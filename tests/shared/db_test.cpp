@@ -4,6 +4,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/RowUpdate.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modSQLsys.h"
@@ -286,6 +287,78 @@ TEST_P(DataLayer, TransactionRollsBackEveryStatement)
         tx.commit();
     }
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Sinhvien")).toInt(), 4);
+}
+
+// A clash with another workstation comes out worded by the program, the
+// server's text kept aside; other failures keep the server's text.
+TEST_P(DataLayer, ClashesAreWordedByTheProgram)
+{
+    Connection &c = conn();
+    const auto failure = [&](Connection &on, const QString &sql) -> DbError {
+        try {
+            on.exec(sql);
+        } catch (const DbError &e) {
+            return e;
+        }
+        ADD_FAILURE() << sql.toStdString() << " did not fail";
+        return DbError(QString());
+    };
+    const DbError duplicate = failure(c, QStringLiteral("INSERT INTO Lop (MaL) VALUES ('C12ABC01')"));
+    EXPECT_EQ(duplicate.kind(), DbError::Kind::Duplicate);
+    EXPECT_EQ(duplicate.text(), DbError::clashText(DbError::Kind::Duplicate));
+    EXPECT_NE(duplicate.serverText(), duplicate.text());
+    EXPECT_EQ(QString::fromUtf8(duplicate.what()), duplicate.text());
+    // A routine gives the clash its own words.
+    try {
+        DbError::reworded(QStringLiteral("Lớp vừa được thêm ở máy khác."),
+                          [&] { c.exec(QStringLiteral("INSERT INTO Lop (MaL) VALUES ('C12ABC02')")); });
+        ADD_FAILURE() << "no clash";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Lớp vừa được thêm ở máy khác."));
+        EXPECT_EQ(e.kind(), DbError::Kind::Duplicate);
+    }
+
+    // Another workstation holds what this one must write.
+    std::unique_ptr<Connection> other = openSecond();
+    c.begin();
+    c.exec(QStringLiteral("UPDATE Lop SET Tenlop = 'x' WHERE MaL = 'C12ABC01'"));
+    other->exec(isPostgres() ? QStringLiteral("SET lock_timeout = 100") : QStringLiteral("PRAGMA busy_timeout = 100"));
+    const DbError busy = failure(*other, isPostgres() ? QStringLiteral("UPDATE Lop SET Tenlop = 'y' WHERE MaL = 'C12ABC01'")
+                                                      : QStringLiteral("BEGIN IMMEDIATE"));
+    c.rollback();
+    EXPECT_EQ(busy.kind(), DbError::Kind::Busy);
+    EXPECT_EQ(busy.text(), DbError::clashText(DbError::Kind::Busy));
+
+    // Not a clash: the server's text, as before.
+    const DbError other2 = failure(c, QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL) VALUES ('C12ABC09_001', 'C99XXX99')"));
+    EXPECT_EQ(other2.kind(), DbError::Kind::Other);
+    EXPECT_EQ(other2.text(), other2.serverText());
+}
+
+// Many rows rewritten by key in a few statements: values, Nulls and codes
+// written in another case reach their rows; rows not listed stay.
+TEST_P(DataLayer, RowUpdateWritesEachRowByItsKey)
+{
+    Connection &c = conn();
+    Transaction rows(c);
+    for (int i = 6; i <= 450; ++i)
+        c.exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Tinhtrang, Diem) VALUES (?, 'C12ABC02', 1, 1)"),
+               {QStringLiteral("C12ABC02_%1").arg(i, 3, 10, QLatin1Char('0'))});
+    rows.commit();
+    RowUpdate u(c, QStringLiteral("Sinhvien"), {QStringLiteral("MaSV")},
+                {{QStringLiteral("Tinhtrang"), ColumnType::TinyInt}, {QStringLiteral("Ten"), ColumnType::Text},
+                 {QStringLiteral("Diem"), ColumnType::Real}});
+    for (int i = 6; i <= 450; i += 2)
+        u.add({QStringLiteral("c12abc02_%1").arg(i, 3, 10, QLatin1Char('0'))}, {i % 200, QStringLiteral("Tên %1").arg(i), QVariant()});
+    EXPECT_EQ(u.pending(), 223);
+    EXPECT_EQ(u.flush(), 223);
+    EXPECT_EQ(u.pending(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Tinhtrang FROM Sinhvien WHERE MaSV = 'C12ABC02_448'")).toInt(), 48);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C12ABC02_448'")).toString(), QStringLiteral("Tên 448"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE Diem IS NULL")).toInt(), 223);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C12ABC02_449'")).isNull(), true);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C12ABC01_001'")).toString(), QStringLiteral("Tên1"));
+    EXPECT_EQ(u.flush(), 0);
 }
 
 TEST_P(DataLayer, KeysCascadeOnUpdate)

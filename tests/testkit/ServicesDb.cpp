@@ -28,6 +28,11 @@ void ServicesDb::TearDown()
 
 void ServicesDb::row(const char *table, std::initializer_list<Field> fields)
 {
+    insertRow(conn(), table, fields);
+}
+
+void insertRow(db::Connection &c, const char *table, std::initializer_list<Field> fields)
+{
     QStringList names, marks;
     db::Params params;
     for (const Field &f : fields) {
@@ -35,7 +40,7 @@ void ServicesDb::row(const char *table, std::initializer_list<Field> fields)
         marks << QStringLiteral("?");
         params << f.second;
     }
-    conn().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+    c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                     .arg(QLatin1String(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                 params);
 }

@@ -9,12 +9,16 @@
 
 namespace testkit {
 
+using Field = std::pair<const char *, QVariant>;
+// Inserts one row with the given columns.
+void insertRow(db::Connection &c, const char *table, std::initializer_list<Field> fields);
+
 class ServicesDb : public SchemaTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    using Field = std::pair<const char *, QVariant>;
+    using Field = testkit::Field;
     // Inserts one row with the given columns.
     void row(const char *table, std::initializer_list<Field> fields);
     int count(const QString &sql, const db::Params &params = {});

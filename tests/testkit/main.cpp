@@ -3,6 +3,7 @@
 #include "shared/Application.h"
 #include "shared/Profile.h"
 #include "shared/modGlobal.h"
+#include "testkit/Race.h"
 #include "testkit/SchemaTest.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,12 @@ int main(int argc, char **argv)
     CadApplication app(argc, argv);
     profile() = InstitutionProfile();
     modGlobal::SetupGlobal();
+    // A writer of a race case started by a test of this executable.
+    if (const std::optional<int> writer = race::runWorkerIfAsked()) {
+        gConnection.close();
+        gLocalDB.close();
+        return *writer;
+    }
     const int rc = RUN_ALL_TESTS();
     testkit::dropSchemaTemplates();
     gConnection.close();

@@ -170,7 +170,10 @@ QString Connection::open(const ConnectionSettings &settings)
         if (m_engine == Engine::SQLite) {
             exec(QStringLiteral("PRAGMA foreign_keys = ON"));
             exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-            exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+            // A commit reaches the disk before it returns: a payment whose
+            // receipt was printed survives a power cut, and its number is
+            // never handed out again.
+            exec(QStringLiteral("PRAGMA synchronous = FULL"));
             const QVariant h = database().driver()->handle();
             if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
                 void *handle = *static_cast<void *const *>(h.data());
@@ -287,6 +290,33 @@ QVariant Connection::dateValue(const QVariant &v)
     return v;
 }
 
+DbError::Kind Connection::clashOf(Engine engine, const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    if (engine == Engine::PostgreSQL) {
+        // SQLSTATE: unique_violation; serialization_failure, deadlock_detected,
+        // lock_not_available.
+        if (code == QLatin1String("23505"))
+            return DbError::Kind::Duplicate;
+        if (code == QLatin1String("40001") || code == QLatin1String("40P01") || code == QLatin1String("55P03"))
+            return DbError::Kind::Busy;
+        return DbError::Kind::Other;
+    }
+    if (engine == Engine::SQLite) {
+        // Extended result codes: SQLITE_BUSY and SQLITE_LOCKED in any of their
+        // forms; SQLITE_CONSTRAINT_UNIQUE and _PRIMARYKEY.
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        if (!ok)
+            return DbError::Kind::Other;
+        if ((n & 0xff) == 5 || (n & 0xff) == 6)
+            return DbError::Kind::Busy;
+        if (n == 2067 || n == 1555)
+            return DbError::Kind::Duplicate;
+    }
+    return DbError::Kind::Other;
+}
+
 void Connection::fail(const QSqlError &error, const QString &sql) const
 {
     QString text = error.databaseText().trimmed();
@@ -295,6 +325,9 @@ void Connection::fail(const QSqlError &error, const QString &sql) const
     if (text.isEmpty())
         text = QStringLiteral("Lỗi cơ sở dữ liệu.");
     Q_UNUSED(sql);
+    const DbError::Kind clash = clashOf(m_engine, error);
+    if (clash != DbError::Kind::Other)
+        throw DbError(clash, text);
     throw DbError(text);
 }
 

@@ -109,6 +109,7 @@ private:
     void withStatement(const QString &sql, const Params &params, bool forwardOnly,
                        const std::function<void(QSqlQuery &)> &use);
     [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
+    static DbError::Kind clashOf(Engine engine, const QSqlError &error);
 
     QString m_name;
     Engine m_engine = Engine::None;

@@ -4,15 +4,69 @@
 
 namespace db {
 
-// A database failure: the text is the driver's description of the first error,
-// which is what the windows show.
+// A database failure: the text is what the windows show. For most failures it
+// is the driver's description of the first error; a clash with another
+// workstation (a key another one stored first, a lock or serialisation
+// failure, a busy database) carries the program's own text instead, so no
+// window ever shows the server's, and a window may put its own message in its
+// place (isClash()). The server's text stays in serverText() for the log.
 class DbError : public std::runtime_error {
 public:
+    enum class Kind {
+        Other,
+        Duplicate, // a unique key refused the row: another workstation stored it first
+        Busy,      // a deadlock, a serialisation or lock failure, or a database that stayed busy
+    };
+
     explicit DbError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    DbError(Kind kind, const QString &serverText)
+        : std::runtime_error(clashText(kind).toStdString()), m_text(clashText(kind)), m_server(serverText), m_kind(kind)
+    {
+    }
+
+    // The same clash worded by the routine or window it happened in.
+    DbError(const DbError &clash, const QString &text)
+        : std::runtime_error(text.toStdString()), m_text(text), m_server(clash.serverText()), m_kind(clash.kind())
+    {
+    }
+
     QString text() const { return m_text; }
+    Kind kind() const { return m_kind; }
+    bool isClash() const { return m_kind != Kind::Other; }
+    QString serverText() const { return m_server.isEmpty() ? m_text : m_server; }
+
+    // What a window shows for a clash when it has no message of its own.
+    static QString clashText(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Duplicate:
+            return QStringLiteral("Dữ liệu này vừa được lưu ở máy khác. Hãy tải lại rồi thử lại.");
+        case Kind::Busy:
+            return QStringLiteral("Máy khác đang lưu cùng dữ liệu này. Hãy thử lại sau giây lát.");
+        case Kind::Other:
+            break;
+        }
+        return {};
+    }
+
+    // Runs a write and gives a clash with another workstation the caller's
+    // own words; any other failure passes unchanged.
+    template <class Fn>
+    static auto reworded(const QString &text, Fn &&fn) -> decltype(fn())
+    {
+        try {
+            return fn();
+        } catch (const DbError &e) {
+            if (!e.isClash())
+                throw;
+            throw DbError(e, text);
+        }
+    }
 
 private:
     QString m_text;
+    QString m_server;
+    Kind m_kind = Kind::Other;
 };
 
 } // namespace db

@@ -1,4 +1,5 @@
 #include "shared/db/Dialect.h"
+#include "shared/db/CodeList.h"
 
 #include "shared/db/SqliteText.h"
 
@@ -173,6 +174,27 @@ void lockName(Connection &c, const QString &space, const QString &name)
     if (c.isPostgres())
         c.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), hashtext(upper(CAST(? AS text))))"),
                  {space, name});
+}
+
+void lockRows(Connection &c, const QString &table, const QString &keyColumn, const QStringList &codes)
+{
+    if (!c.isPostgres() || codes.isEmpty())
+        return;
+    Params p;
+    const QString where = codelist::in(c, keyColumn, codes, p);
+    c.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1 FOR NO KEY UPDATE").arg(keyColumn, table, where), p,
+              [](const QSqlQuery &) {});
+}
+
+void lockRowsIn(Connection &c, const QString &table, const QString &keyColumn, const QString &keysQuery,
+                const Params &params)
+{
+    if (!c.isPostgres())
+        return;
+    // The same order as lockRows, so two lockers of overlapping sets never
+    // wait for each other in a circle.
+    c.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1 FOR NO KEY UPDATE").arg(keyColumn, table, keysQuery),
+              params, [](const QSqlQuery &) {});
 }
 
 } // namespace db::dialect

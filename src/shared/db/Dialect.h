@@ -63,5 +63,18 @@ void lockDatabase(Connection &c, qint64 key);
 // the transaction ends, so transactions that take the same one run one after
 // another (SQLite's write transaction already does).
 void lockName(Connection &c, const QString &space, const QString &name);
+// Locks the rows of a table whose key column holds one of the codes, in the
+// order of their codes, until the transaction ends: a routine that reads
+// what it then writes (the student for his registrations and tuition, the
+// section for its requests) holds its owner first, so a second workstation
+// waits for the first to commit and then reads what it wrote. Keys that
+// point to the rows can still be written meanwhile (PostgreSQL's FOR NO KEY
+// UPDATE); on SQLite the write transaction already excludes the others.
+// table and keyColumn come from the program, never from outside.
+void lockRows(Connection &c, const QString &table, const QString &keyColumn, const QStringList &codes);
+// The same for the rows whose key is among those a query gives ("SELECT MaSV
+// FROM SinhvienLopHP WHERE MaLHP = ?"), for sets too large for a list of values.
+void lockRowsIn(Connection &c, const QString &table, const QString &keyColumn, const QString &keysQuery,
+                const Params &params);
 
 } // namespace db::dialect

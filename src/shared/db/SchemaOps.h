@@ -104,6 +104,13 @@ bool createIndex(Connection &c, const QString &table, const IndexDef &index);
 // Adds the column when the table lacks it. Rows already there get Null, as on
 // the original server, unless the column is NOT NULL (then they get its default).
 bool addColumn(Connection &c, const QString &table, const ColumnDef &col);
+// Adds a row identity to a table that has a key of its own: a whole number
+// that the database gives every new row (PostgreSQL: an identity column;
+// SQLite: a trigger counting in sqlite_sequence), never changes and is never
+// given again, even after the newest row is deleted; rows already there are
+// numbered. A unique index UX_<table>_<column> holds it. Returns whether it
+// was added.
+bool addRowIdentity(Connection &c, const QString &table, const QString &column);
 // Adds the foreign key when no object of its name exists.
 bool addForeignKey(Connection &c, const QString &table, const ForeignKeyDef &fk);
 // Gives the column the type, default and nullability of col when its type differs;

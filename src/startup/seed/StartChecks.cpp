@@ -269,6 +269,9 @@ void runStartChecks(db::Connection &c)
 
     if (addColumn(c, QStringLiteral("LopHP"), bigInt(QStringLiteral("Tonghocphi"))))
         fillFeeTotals(c);
+    // A payment's Lan is renumbered when an earlier one is deleted: windows
+    // address a payment by this number, which never changes.
+    db::schema::addRowIdentity(c, QStringLiteral("Hocphi"), QStringLiteral("ID"));
 
     addColumn(c, qt, text(QStringLiteral("MaHKbatdau"), 10));
     addColumn(c, qt, dateTime(QStringLiteral("Ngayhoctiep")));
