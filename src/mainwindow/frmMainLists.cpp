@@ -20,8 +20,11 @@
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modMessage.h"
+#include "shared/WindowManagement.h"
 
 #include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <memory>
 #include <tuple>
 
@@ -465,7 +468,18 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
             return;
         gDSSV = m.DSSVChon();
         handOverStudents(gDSSV);
-        m.OpenChild(QStringLiteral("frmFilter"), QStringLiteral("Danh mục hồ sơ"), true);
+        // One record list shows the chosen list; brought forward, it shows the list as it is now.
+        for (QWidget *w : modHethong::loadedForms()) {
+            if (!w->property("chosenList").toBool())
+                continue;
+            QMetaObject::invokeMethod(w, "ShowStudents", Q_ARG(QString, gDSSV));
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+                m.MDITab->setActiveSubWindow(sub);
+            w->raise();
+            return;
+        }
+        if (QWidget *w = m.OpenChild(QStringLiteral("frmFilter"), QStringLiteral("Danh mục hồ sơ")))
+            w->setProperty("chosenList", true);
     });
     add("mnuDS_TKTKBSV", names({"frmTKBThongkeSV"}), {}, [](frmMain &m) {
         if (!m.KiemtraDSChon(0))
@@ -501,13 +515,12 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
             groupReport(routine, show);
         });
     };
-    // Transcripts of both levels: the level of the class tree's node picks the
-    // form; the key needs only the undergraduate one to be built.
+    // Transcripts of both levels: the level of the class tree's node picks the form.
     const auto levelTranscript = [&add](const char *key, StudentSource source, const char *rightC, const char *routineC,
                                         void (*showC)(const QString &), const char *rightT, const char *routineT,
                                         void (*showT)(const QString &), bool allCourses) {
         const QString rc = QLatin1String(rightC), rt = QLatin1String(rightT);
-        add(key, {}, {QLatin1String(routineC)}, [=](frmMain &m) {
+        add(key, {}, {QLatin1String(routineC), QLatin1String(routineT)}, [=](frmMain &m) {
             if (!source.check(m, 6))
                 return;
             source.build(m);
