@@ -190,6 +190,18 @@ TEST_F(RenderAll, ReportsThatLostTextReadBackInsideThePrintableAreaWithTheirValu
     const QString sheetNumber = pick(QStringLiteral("SELECT Maso FROM Sinhvien WHERE MaSV = ?"), {sheetStudent});
     const QString sheetClass =
         pick(QStringLiteral("SELECT L.Tenlop FROM Sinhvien A JOIN Lop L ON L.MaL = A.MaL WHERE A.MaSV = ?"), {sheetStudent});
+    // The master's student with the longest name, and the longest defended thesis title.
+    const QString master = pick(QStringLiteral("SELECT Holot || ' ' || Ten FROM Sinhvien WHERE substr(MaL, 1, 1) = 'T' "
+                                               "ORDER BY length(Holot) + length(Ten) DESC, MaSV LIMIT 1"));
+    const QString defended = pick(QStringLiteral("SELECT S.TenDetai FROM Sinhvien S, Baove B WHERE S.MaSV = B.MaSV "
+                                                 "ORDER BY length(S.TenDetai) DESC, S.MaSV LIMIT 1"));
+    // The longest family and middle name of the largest class.
+    const QString largestClass = pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE MaL IS NOT NULL GROUP BY MaL "
+                                                     "ORDER BY count(*) DESC, MaL LIMIT 1"));
+    const QString holot =
+        pick(QStringLiteral("SELECT Holot FROM Sinhvien WHERE MaL = ? ORDER BY length(Holot) DESC, MaSV LIMIT 1"), {largestClass});
+    // The teacher of the longest name is printed beside the busiest one in the teachers' weekly timetable.
+    const QString teacher = pick(QStringLiteral("SELECT Hoten FROM Giaovien ORDER BY length(Hoten) DESC, MaGV LIMIT 1"));
     struct Case {
         const char *file, *maBC;
         QStringList values;
@@ -210,6 +222,9 @@ TEST_F(RenderAll, ReportsThatLostTextReadBackInsideThePrintableAreaWithTheirValu
         {"ShowRptTongketHK-1", "BTKHK", {QStringLiteral("Stt")}},
         {"ShowRptBangTN-1", "DSBTN", {QStringLiteral("SỐ VÀO SỔ")}},
         {"ShowRptBangTNThS-1", "DSBTNTHS", {}},
+        {"ShowRptBDSinhvienTNThS-1", "BDSVTNTHS", {master.toUpper(), defended, QStringLiteral("Người lập")}},
+        {"ShowRptDSLop-1", "DSLOP", {holot}},
+        {"ShowRptTKBTuanGV-1", "TKBGV", {teacher, QStringLiteral("Chủ nhật")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
