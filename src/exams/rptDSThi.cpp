@@ -2,6 +2,7 @@
 
 #include "exams/modPhongthi.h"
 
+#include "reports/ReportSamples.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "reports/ReportText.h"
@@ -209,7 +210,6 @@ void rptDSThi::VeBang()
         m_cells[i - 1] = AddLabelDetail(*this, cellLeft, 0, w, RH, QString(), QStringLiteral("Arial"), false, false, false, 10,
                                         (i == 3 || i == 4) ? 0 : 2, 1, QStringLiteral("NDTAB"), i == 4 ? BorderNone : BorderThin,
                                         BorderNone, BorderNone, BorderThin);
-        m_cells[i - 1]->wordWrap = false;
         cellLeft += w;
     }
     m_cells[kCot - 1]->borderRight = BorderThick;
@@ -282,10 +282,17 @@ report::PreparedReport makeList(const report::ReportArgs &a, bool room)
 }
 
 [[maybe_unused]] const bool kExamListRoutines = [] {
+    using namespace report::samples;
     report::registerShowRoutine(QStringLiteral("ShowRptDSThiLHP"), QStringLiteral("BC_DSTHI"),
-                                [](const report::ReportArgs &a) { return makeList(a, false); });
+                                [](const report::ReportArgs &a) { return makeList(a, false); }, [] {
+                                    return QVector<report::ReportSample>{
+                                        sample(QStringLiteral("long names"), {{QStringLiteral("sMaLHP"), sectionOfLongestName()}})};
+                                });
     report::registerShowRoutine(QStringLiteral("ShowRptDSThiPhong"), QStringLiteral("BC_DSTHI"),
-                                [](const report::ReportArgs &a) { return makeList(a, true); });
+                                [](const report::ReportArgs &a) { return makeList(a, true); }, [] {
+                                    return QVector<report::ReportSample>{
+                                        sample(QStringLiteral("long names"), {{QStringLiteral("sMaPT"), examRoomOfLongestName()}})};
+                                });
     return true;
 }();
 

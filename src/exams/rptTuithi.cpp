@@ -2,6 +2,7 @@
 
 #include "exams/modPhongthi.h"
 
+#include "reports/ReportSamples.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "reports/ReportText.h"
@@ -227,12 +228,19 @@ report::PreparedReport makeCovers(const report::ReportArgs &a, const QString &ma
 }
 
 [[maybe_unused]] const bool kEnvelopeRoutines = [] {
+    // Three rooms: a page of two covers and one alone; the longest course and room names first.
+    const report::SampleMaker rooms = [] {
+        using namespace report::samples;
+        const QStringList codes = pickAll(QStringLiteral("SELECT A.MaPT1 FROM Phongthi1 A JOIN Hocphan H ON H.MaHP = substr(A.MaPT1, 4, 4) "
+                                                         "ORDER BY length(H.Hocphan) + length(A.Phongthi) DESC, A.MaPT1 LIMIT 3"));
+        return QVector<report::ReportSample>{sample(QStringLiteral("long names"), {{QStringLiteral("MaPTs"), quoted(codes)}})};
+    };
     report::registerShowRoutine(QStringLiteral("ShowRptTuidethi"), QStringLiteral("BC_TUIDETHI"), [](const report::ReportArgs &a) {
         return makeCovers<rptTuidethi>(a, QStringLiteral("TUIDETHI"), QStringLiteral("Nhãn túi đề"));
-    });
+    }, rooms);
     report::registerShowRoutine(QStringLiteral("ShowRptTuibaithi"), QStringLiteral("BC_TUIBAITHI"), [](const report::ReportArgs &a) {
         return makeCovers<rptTuibaithi>(a, QStringLiteral("TUIBAITHI"), QStringLiteral("Nhãn túi bài"));
-    });
+    }, rooms);
     return true;
 }();
 

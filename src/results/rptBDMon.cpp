@@ -246,8 +246,8 @@ void rptBDMon::loadMarks()
 float rptBDMon::width(int position) const
 {
     if (position <= gDorongcot.count())
-        return float(gDorongcot[position]) * m_scale;
-    return float(m_kind == 1 ? kWidths1[position - 1] : kWidths2[position - 1]) * m_scale;
+        return float(gDorongcot[position]);
+    return float(m_kind == 1 ? kWidths1[position - 1] : kWidths2[position - 1]);
 }
 
 void rptBDMon::ReportStart()
@@ -264,14 +264,8 @@ void rptBDMon::SetupRpt()
     KeoTieudeRptHeader(*this, W);
 
     pageHeader().clear();
-    m_scale = 1;
-    float x = m_kind == 1 ? headerKind1(100) : headerKind2(100);
-    // A table wider than the paper is narrowed to the print width rather than cut.
-    if (x > W && x > 0) {
-        m_scale = W / x;
-        pageHeader().clear();
-        x = m_kind == 1 ? headerKind1(100) : headerKind2(100);
-    }
+    const float x = m_kind == 1 ? headerKind1(100) : headerKind2(100);
+    // Centred; the layout scales a table wider than the paper to the print width.
     const float offset = (W - x) / 2;
     for (int i = 0; i < pageHeader().count(); ++i)
         if (auto *l = dynamic_cast<report::Label *>(pageHeader().at(i)))
