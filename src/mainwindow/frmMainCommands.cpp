@@ -141,10 +141,6 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
     const auto info = [&t](const char *key) {
         t << MenuCommand{QLatin1String(key), {}, {}, [](frmMain &) { modMessage::MsgInfo(underConstruction()); }};
     };
-    // A command of a later part of the program: known here, disabled until it is built.
-    const auto later = [&t](const char *key, QStringList forms = {}, QStringList reports = {}) {
-        t << MenuCommand{QLatin1String(key), std::move(forms), std::move(reports), {}};
-    };
     // A management window opened after its selection test, as a child or modally.
     const auto window = [&t](const char *key, Test test, const char *form, bool child, const char *prefix,
                              bool withNode) {
@@ -371,7 +367,7 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
                      }};
 
     // Reports of the main menu and the class tree's report menu: built with their reports.
-    later("mnuBC_DsLop");
+    window("mnuBC_DsLop", Test::Class, "frmOptDSLop", false, "", false);
     t << timetableprints::commands();
 
     // Items that only announce work in progress.

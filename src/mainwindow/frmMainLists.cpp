@@ -20,8 +20,11 @@
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modMessage.h"
+#include "shared/WindowManagement.h"
 
 #include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <memory>
 #include <tuple>
 
@@ -465,7 +468,18 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
             return;
         gDSSV = m.DSSVChon();
         handOverStudents(gDSSV);
-        m.OpenChild(QStringLiteral("frmFilter"), QStringLiteral("Danh mục hồ sơ"), true);
+        // One record list shows the chosen list; brought forward, it shows the list as it is now.
+        for (QWidget *w : modHethong::loadedForms()) {
+            if (!w->property("chosenList").toBool())
+                continue;
+            QMetaObject::invokeMethod(w, "ShowStudents", Q_ARG(QString, gDSSV));
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+                m.MDITab->setActiveSubWindow(sub);
+            w->raise();
+            return;
+        }
+        if (QWidget *w = m.OpenChild(QStringLiteral("frmFilter"), QStringLiteral("Danh mục hồ sơ")))
+            w->setProperty("chosenList", true);
     });
     add("mnuDS_TKTKBSV", names({"frmTKBThongkeSV"}), {}, [](frmMain &m) {
         if (!m.KiemtraDSChon(0))

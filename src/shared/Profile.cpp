@@ -67,6 +67,7 @@ InstitutionProfile InstitutionProfile::load(const QString &path)
     p.ShowWebCapnhat = readBool(f, "ShowWebCapnhat", p.ShowWebCapnhat);
     p.HocphiTuychon = readBool(f, "HocphiTuychon", p.HocphiTuychon);
     p.DungPhieuthu153 = readBool(f, "DungPhieuthu153", p.DungPhieuthu153);
+    p.HienSaochepLop = readBool(f, "HienSaochepLop", p.HienSaochepLop);
     const int layout = readText(f, "MauPhieuthu", QString()).toInt(&ok);
     if (ok && layout >= 0 && layout <= 2)
         p.MauPhieuthu = layout;

@@ -41,6 +41,8 @@ struct InstitutionProfile {
     int DorongDonviPhieuthu = 5000;
     // The official receipt prints the server's date and time at the foot of each copy.
     bool InNgaygioPhieuthu = true;
+    // The record list copies its students to a class instead of moving them into the chosen list.
+    bool HienSaochepLop = false;
     // Reports and catalogues.
     bool TieudeDonviRong = false;
     bool HienthiTenEN = false;

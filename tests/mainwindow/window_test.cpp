@@ -258,7 +258,7 @@ TEST_P(MainWindow, TheDispatcherRunsWhatTheRightsEnableAndRefusesTheRest)
         {"mnuHT_Phanquyen", Dispatch::Refused, Dispatch::Refused},
         {"mnuHT_Nhatky", Dispatch::Refused, Dispatch::Refused},
         {"mnuHT_Matkhau", Dispatch::Ran, Dispatch::Ran},
-        {"mnuBC_DsLop", Dispatch::Unavailable, Dispatch::Unavailable},
+        {"mnuBC_DsLop", Dispatch::Ran, Dispatch::Ran},
         {"mnuHS_Chitiet", Dispatch::Ran, Dispatch::Ran},
         {"mnuHS_DelSV", Dispatch::Refused, Dispatch::Refused},
         {"mnuHS_Tinhtrang", Dispatch::Ran, Dispatch::Refused},

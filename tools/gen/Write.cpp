@@ -3,6 +3,7 @@
 #include "gen/Bulk.h"
 #include "gen/Model.h"
 
+#include "lists/Conditions.h"
 #include "shared/Rounding.h"
 #include "shared/db/Connection.h"
 #include "shared/modHethong.h"
@@ -124,6 +125,8 @@ public:
         fees();
         accounts(adminPassword);
         theses();
+        conditionSets();
+        classListColumns();
     }
 
     QVector<QPair<QString, qint64>> rows;
@@ -191,6 +194,8 @@ private:
     void fees();
     void accounts(const QString &adminPassword);
     void theses();
+    void conditionSets();
+    void classListColumns();
 
     db::Connection &c;
     const Model &m;
@@ -1095,6 +1100,63 @@ void Writer::accounts(const QString &adminPassword)
                      k % 2 && !m.students.isEmpty() ? QVariant(m.students.at(int((day * 8 + k) % m.students.size())).code) : QVariant()});
         }
     done(QStringLiteral("Nhatky"), log);
+}
+
+void Writer::conditionSets()
+{
+    // The saved selections the training office runs over its classes.
+    using conditions::Condition;
+    const auto cond = [](int group, const char *column, int op, const char *value, int kind) {
+        return conditions::OnColumn(group, QLatin1String(column), op, QString::fromUtf8(value), kind);
+    };
+    const Condition minority = conditions::OnLookup(1, QStringLiteral("Dân tộc"), QStringLiteral("Dantoc"), QStringLiteral("Dantoc"),
+                                                    QStringLiteral("MaDT"), conditions::OpNotEqual, QStringLiteral("Kinh"));
+    const struct {
+        const char *thongtin;
+        QVector<Condition> conds;
+    } sets[] = {
+        {"Sinh viên nữ", {cond(1, "Gioitinh", conditions::OpEqual, "1", conditions::KindNumber)}},
+        {"Sinh viên dân tộc thiểu số", {minority}},
+        {"Tên bắt đầu bởi \"N\", sinh trước năm 2004",
+         {cond(1, "Ten", conditions::OpBegins, "N", conditions::KindText),
+          cond(2, "Ngaysinh", conditions::OpLess, "01/01/2004", conditions::KindDate)}},
+        {"Số điện thoại có 098", {cond(1, "Dienthoai", conditions::OpContains, "098", conditions::KindText)}},
+    };
+    int n = 0, lines = 0;
+    for (const auto &set : sets) {
+        const QString id = QStringLiteral("%1").arg(++n, 3, 10, QLatin1Char('0'));
+        c.exec(QStringLiteral("INSERT INTO Thongtin (IDTT, Thongtin, TT, sSQL) VALUES (?, ?, ?, ?)"),
+               {id, QString::fromUtf8(set.thongtin), n, conditions::DisplaySql(set.conds)});
+        QHash<int, int> tt;
+        for (const Condition &k : set.conds) {
+            c.exec(QStringLiteral("INSERT INTO Dieukien (IDTT, Nhom, TT, Tieudecot, Tencot, Pheptoan, Giatri, KieuDL, Tenbang, TencotLK) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {id, k.group, ++tt[k.group], k.caption, k.column, k.op, k.value, k.kind, k.table,
+                    k.link.isEmpty() ? QVariant() : QVariant(k.link)});
+            ++lines;
+        }
+    }
+    done(QStringLiteral("Thongtin"), n);
+    done(QStringLiteral("Dieukien"), lines);
+}
+
+void Writer::classListColumns()
+{
+    // The class list prints the number, the names, birth, sex, ethnic group,
+    // birthplace and the father's name, with a column to sign in.
+    const struct {
+        const char *fld;
+        int wdth, algn;
+    } printed[] = {{"Maso", 75, 2}, {"Holot", 130, 0}, {"Ten", 55, 0}, {"Gioitinh", 35, 2}, {"Ngaysinh", 75, 2},
+                   {"MaDT", 60, 0}, {"Noisinh", 110, 0}};
+    qint64 n = 0;
+    for (const auto &p : printed)
+        n += c.exec(QStringLiteral("UPDATE TabCfg SET InDS = 1, Wdth = ?, Algn = ? WHERE FldName = ? AND TblName = 'SinhVien'"),
+                    {p.wdth, p.algn, QLatin1String(p.fld)});
+    n += c.exec(QStringLiteral("INSERT INTO TabCfg (FldName, TblName, Tengoi, TenCot, Width, Wdth, Show, InDS, Align, Algn, Type, STT) "
+                               "VALUES ('Hotencha', 'QuanheGD', ?, ?, 0, 120, 0, 1, 0, 0, 0, 90)"),
+                {QStringLiteral("Họ tên cha"), QStringLiteral("Họ tên cha")});
+    done(QStringLiteral("TabCfg"), n);
 }
 
 void Writer::theses()

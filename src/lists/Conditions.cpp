@@ -1,0 +1,529 @@
+#include "lists/Conditions.h"
+
+#include "lists/RecordList.h"
+#include "shared/Globals.h"
+#include "shared/ListColumns.h"
+#include "shared/db/Catalogue.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
+#include "students/rptInThe.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QSqlQuery>
+
+namespace conditions {
+
+namespace {
+
+const QString kSinhvien = QStringLiteral("Sinhvien");
+
+bool same(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+int xtypeOf(const QString &table, const QString &column)
+{
+    for (const db::ColumnInfo &ci : db::columnsOf(gConnection, table))
+        if (same(ci.name, column))
+            return ci.xtype;
+    return 0;
+}
+
+// The table and column a condition tests, as the catalogue and the foreign
+// keys of Sinhvien allow them; throws DbError for anything else.
+struct Source {
+    QString table;  // checked table name
+    QString column; // checked column name
+    QString link;   // checked key column, "" for Sinhvien's own columns
+    int kind = KindText;
+};
+
+Source checkedSource(const Condition &c)
+{
+    Source s;
+    if (same(c.table.trimmed(), kSinhvien) && c.link.trimmed().isEmpty()) {
+        s.table = kSinhvien;
+    } else {
+        recordlist::EnsureLookups();
+        for (int i = 0; i < gSoTruongSV && i < gDSTruongSV.size(); ++i) {
+            const TruongFK &fk = gDSTruongSV.at(i);
+            if (same(fk.Table, c.table.trimmed()) && same(fk.KeyColumn, c.link.trimmed())) {
+                s.table = db::checkedTable(gConnection, fk.Table);
+                s.link = db::checkedColumn(gConnection, kSinhvien, fk.KeyColumn);
+                db::checkedColumn(gConnection, s.table, s.link);
+                break;
+            }
+        }
+        if (s.table.isEmpty())
+            throw db::DbError(QStringLiteral("Bảng %1 không được dùng trong điều kiện lọc.").arg(c.table));
+    }
+    s.column = db::checkedColumn(gConnection, s.table, c.column);
+    s.kind = KindOfXtype(xtypeOf(s.table, s.column));
+    return s;
+}
+
+bool numberValue(const QString &text, double *v)
+{
+    bool ok = false;
+    *v = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok;
+}
+
+QString comparison(int op)
+{
+    switch (op) {
+    case OpEqual:
+        return QStringLiteral("=");
+    case OpGreater:
+        return QStringLiteral(">");
+    case OpGreaterEqual:
+        return QStringLiteral(">=");
+    case OpLess:
+        return QStringLiteral("<");
+    case OpLessEqual:
+        return QStringLiteral("<=");
+    case OpNotEqual:
+        return QStringLiteral("<>");
+    default:
+        return {};
+    }
+}
+
+// One condition as SQL over expr with its value appended to params.
+QString predicate(const QString &expr, const Condition &c, int kind, db::Params &params)
+{
+    const QString cmp = comparison(c.op);
+    if (!cmp.isEmpty()) {
+        switch (kind) {
+        case KindNumber: {
+            double v = 0;
+            if (!numberValue(c.value, &v))
+                throw db::DbError(QStringLiteral("Giá trị \"%1\" của cột %2 không phải là số.").arg(c.value, c.caption));
+            params << v;
+            return QStringLiteral("(%1 %2 ?)").arg(expr, cmp);
+        }
+        case KindDate: {
+            const QDateTime d = listcols::CellDate(c.value);
+            if (!d.isValid())
+                throw db::DbError(QStringLiteral("Kiểu ngày tháng không hợp lệ."));
+            params << QDateTime(d.date(), QTime(0, 0));
+            return QStringLiteral("(%1 %2 ?)").arg(expr, cmp);
+        }
+        default:
+            params << c.value;
+            return QStringLiteral("(%1 %2 %3)").arg(expr, cmp, db::dialect::codeParameter(gConnection));
+        }
+    }
+    if (c.op < OpBegins || c.op > OpNotContains)
+        throw db::DbError(QStringLiteral("Phép toán không hợp lệ."));
+    if (kind == KindDate)
+        throw db::DbError(QStringLiteral("Phép toán không áp dụng được cho kiểu ngày tháng."));
+    // The typed text is matched as it stands: % and _ in it are no wildcards.
+    params << db::dialect::likePattern(c.value, c.op != OpBegins, c.op != OpEnds);
+    const QString subject = kind == KindNumber ? QStringLiteral("CAST(%1 AS TEXT)").arg(expr) : expr;
+    const QString like = QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(subject, db::dialect::codeParameter(gConnection));
+    return c.op == OpNotContains ? QStringLiteral("(NOT (%1))").arg(like) : QStringLiteral("(%1)").arg(like);
+}
+
+// The predicate text of older programs, kept readable in sSQL.
+QString displayPredicate(const Condition &c)
+{
+    const QString col = c.table + QLatin1Char('.') + c.column;
+    QString v = c.value;
+    v.replace(QLatin1Char('\''), QLatin1String("''"));
+    switch (c.op) {
+    case OpBegins:
+        return QStringLiteral("(%1 Like N'%2%')").arg(col, v);
+    case OpEnds:
+        return QStringLiteral("(%1 Like N'%%2')").arg(col, v);
+    case OpContains:
+        return QStringLiteral("(%1 Like N'%%2%')").arg(col, v);
+    case OpNotContains:
+        return QStringLiteral("(Not(%1 Like N'%%2%'))").arg(col, v);
+    default:
+        break;
+    }
+    QString form;
+    if (c.kind == KindNumber) {
+        form = v;
+    } else if (c.kind == KindDate) {
+        const QDate d = listcols::CellDate(c.value).date();
+        form = QStringLiteral("CONVERT(DATETIME, '%1-%2-%3', 102)")
+                   .arg(d.year())
+                   .arg(d.month(), 2, 10, QLatin1Char('0'))
+                   .arg(d.day(), 2, 10, QLatin1Char('0'));
+    } else {
+        form = QStringLiteral("N'%1'").arg(v);
+    }
+    return QStringLiteral("(%1%2%3)").arg(col, TenPheptoan(c.op), form);
+}
+
+QString statusIn(const QList<int> &statuses, db::Params &params)
+{
+    QStringList marks;
+    for (int s : statuses) {
+        marks << QStringLiteral("?");
+        params << s;
+    }
+    return marks.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("Sinhvien.Tinhtrang IN (%1)").arg(marks.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+QString TenPheptoan(int op)
+{
+    switch (op) {
+    case OpEqual:
+    case OpGreater:
+    case OpGreaterEqual:
+    case OpLess:
+    case OpLessEqual:
+    case OpNotEqual:
+        return comparison(op);
+    case OpBegins:
+        return QStringLiteral("Bắt đầu bởi");
+    case OpEnds:
+        return QStringLiteral("Kết thúc bởi");
+    case OpContains:
+        return QStringLiteral("Chứa");
+    case OpNotContains:
+        return QStringLiteral("Không chứa");
+    default:
+        return {};
+    }
+}
+
+int KindOfXtype(int xtype)
+{
+    switch (xtype) {
+    case 48:
+    case 52:
+    case 56:
+    case 127:
+    case 59:
+    case 62:
+    case 106:
+    case 108:
+    case 104:
+        return KindNumber;
+    case 58:
+    case 61:
+        return KindDate;
+    default:
+        return KindText;
+    }
+}
+
+Condition OnColumn(int group, const QString &column, int op, const QString &value, int kind)
+{
+    Condition c;
+    c.group = group;
+    c.caption = column;
+    c.column = column;
+    c.op = op;
+    c.value = value;
+    c.kind = kind;
+    return c;
+}
+
+Condition OnLookup(int group, const QString &caption, const QString &table, const QString &nameColumn, const QString &link, int op,
+                   const QString &value)
+{
+    Condition c = OnColumn(group, nameColumn, op, value, KindText);
+    c.caption = caption;
+    c.table = table;
+    c.link = link;
+    return c;
+}
+
+bool IsNewKey(const QString &id)
+{
+    return id.trimmed().toInt() == 0;
+}
+
+QVector<OfferedColumn> OfferedColumns()
+{
+    recordlist::EnsureLookups();
+    QHash<QString, int> xtypes; // lower-case Sinhvien column -> type code
+    for (const db::ColumnInfo &ci : db::columnsOf(gConnection, kSinhvien))
+        xtypes.insert(ci.name.toLower(), ci.xtype);
+    QVector<OfferedColumn> out;
+    for (const recordlist::LayoutRow &r : recordlist::LoadLayout()) {
+        const auto it = xtypes.constFind(r.tencot.toLower());
+        // Pictures (type 34) are never tested.
+        if (it == xtypes.constEnd() || *it == 34 || !db::isIdentifier(r.tencot))
+            continue;
+        OfferedColumn o;
+        o.caption = r.tenhienthi;
+        o.column = r.tencot;
+        o.table = kSinhvien;
+        o.kind = KindOfXtype(*it);
+        for (int i = 0; i < gSoTruongSV && i < gDSTruongSV.size(); ++i) {
+            const TruongFK &fk = gDSTruongSV.at(i);
+            if (same(fk.KeyColumn, r.tencot)) {
+                o.column = fk.NameColumn;
+                o.table = fk.Table;
+                o.link = fk.KeyColumn;
+                o.kind = KindOfXtype(xtypeOf(fk.Table, fk.NameColumn));
+                break;
+            }
+        }
+        out << o;
+    }
+    return out;
+}
+
+ConditionSet Load(const QString &id)
+{
+    ConditionSet set;
+    set.id = id;
+    if (IsNewKey(id))
+        return set;
+    set.thongtin = gConnection.scalar(QStringLiteral("SELECT Thongtin FROM Thongtin WHERE IDTT = ?"), {id}).toString();
+    gConnection.forEach(QStringLiteral("SELECT Nhom, Tieudecot, Tencot, Pheptoan, Giatri, KieuDL, Tenbang, TencotLK FROM Dieukien "
+                                       "WHERE IDTT = ? AND Nhom BETWEEN 1 AND 3 ORDER BY Nhom, TT"),
+                        {id}, [&set](const QSqlQuery &q) {
+                            Condition c;
+                            c.group = q.value(0).toInt();
+                            c.caption = db::Value(q.value(1)).toString();
+                            c.column = db::Value(q.value(2)).toString().trimmed();
+                            c.op = q.value(3).toInt();
+                            c.value = db::Value(q.value(4)).toString();
+                            c.kind = q.value(5).toInt();
+                            c.table = db::Value(q.value(6)).toString().trimmed();
+                            c.link = db::Value(q.value(7)).toString().trimmed();
+                            set.conditions << c;
+                        });
+    return set;
+}
+
+Problem Check(QVector<Condition> &conds, const QString &thongtin)
+{
+    int complete = 0;
+    for (int i = 0; i < conds.size(); ++i) {
+        Condition &c = conds[i];
+        if (!c.complete())
+            continue;
+        if (c.kind == KindDate) {
+            if (c.op >= OpBegins)
+                return {i, QStringLiteral("Phép toán không áp dụng được cho kiểu ngày tháng.")};
+            const QDateTime d = listcols::CellDate(c.value);
+            if (!d.isValid())
+                return {i, QStringLiteral("Kiểu ngày tháng không hợp lệ.")};
+            c.value = d.date().toString(QStringLiteral("dd/MM/yyyy"));
+        } else if (c.kind == KindNumber && c.op < OpBegins) {
+            double v = 0;
+            if (!numberValue(c.value, &v))
+                return {i, QStringLiteral("Giá trị phải là số.")};
+        }
+        ++complete;
+    }
+    if (complete == 0)
+        return {-1, QStringLiteral("Chưa nhập điều kiện để lọc.")};
+    if (thongtin.trimmed().isEmpty())
+        return {-1, QStringLiteral("Chưa nhập thông tin.")};
+    return {};
+}
+
+QString TaoIDTT()
+{
+    int n = 0;
+    gConnection.forEach(QStringLiteral("SELECT IDTT FROM Thongtin"), {}, [&n](const QSqlQuery &q) {
+        n = std::max(n, db::Value(q.value(0)).toString().trimmed().toInt());
+    });
+    return n >= 999 ? QString() : QStringLiteral("%1").arg(n + 1, 3, 10, QLatin1Char('0'));
+}
+
+QString Save(ConditionSet &set)
+{
+    QVector<Condition> kept;
+    for (const Condition &c : std::as_const(set.conditions))
+        if (c.complete() && c.group >= 1 && c.group <= kGroups) {
+            checkedSource(c);
+            kept << c;
+        }
+    std::stable_sort(kept.begin(), kept.end(), [](const Condition &a, const Condition &b) { return a.group < b.group; });
+
+    db::Transaction tx(gConnection);
+    // Keys are made one workstation at a time; the primary key refuses a clash.
+    db::dialect::lockName(gConnection, QStringLiteral("Thongtin"), QStringLiteral("IDTT"));
+    QString id = set.id.trimmed();
+    const bool stored = !IsNewKey(id) && !gConnection.scalar(QStringLiteral("SELECT 1 FROM Thongtin WHERE IDTT = ?"), {id}).isNull();
+    if (stored) {
+        gConnection.exec(QStringLiteral("UPDATE Thongtin SET Thongtin = ? WHERE IDTT = ?"), {set.thongtin, id});
+    } else {
+        id = TaoIDTT();
+        if (id.isEmpty())
+            throw db::DbError(QStringLiteral("Đã dùng hết mã điều kiện từ 001 đến 999."));
+        gConnection.exec(QStringLiteral("INSERT INTO Thongtin (IDTT, Thongtin, TT) VALUES (?, ?, 999)"), {id, set.thongtin});
+    }
+    gConnection.exec(QStringLiteral("DELETE FROM Dieukien WHERE IDTT = ?"), {id});
+    int group = 0, tt = 0;
+    for (const Condition &c : std::as_const(kept)) {
+        tt = c.group == group ? tt + 1 : 1;
+        group = c.group;
+        gConnection.exec(QStringLiteral("INSERT INTO Dieukien (IDTT, Nhom, TT, Tieudecot, Tencot, Pheptoan, Giatri, KieuDL, Tenbang, "
+                                        "TencotLK) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {id, c.group, tt, c.caption, c.column, c.op, c.value, c.kind, c.table,
+                          c.link.isEmpty() ? QVariant() : QVariant(c.link)});
+    }
+    gConnection.exec(QStringLiteral("UPDATE Thongtin SET sSQL = ? WHERE IDTT = ?"), {DisplaySql(kept), id});
+    tx.commit();
+    set.id = id;
+    set.conditions = kept;
+    return id;
+}
+
+void Delete(const QString &id)
+{
+    db::Transaction tx(gConnection);
+    gConnection.exec(QStringLiteral("DELETE FROM Dieukien WHERE IDTT = ?"), {id});
+    gConnection.exec(QStringLiteral("DELETE FROM Thongtin WHERE IDTT = ?"), {id});
+    tx.commit();
+}
+
+void SaveOrder(const QStringList &ids)
+{
+    db::Transaction tx(gConnection);
+    for (int i = 0; i < ids.size(); ++i)
+        gConnection.exec(QStringLiteral("UPDATE Thongtin SET TT = ? WHERE IDTT = ?"), {i + 1, ids.at(i)});
+    tx.commit();
+}
+
+QString DisplaySql(const QVector<Condition> &conds)
+{
+    QString select = QStringLiteral("select MaSV from Sinhvien");
+    QString w;
+    QStringList joined;
+    for (const Condition &c : conds) {
+        if (!c.complete() || c.link.isEmpty())
+            continue;
+        const QString key = c.table.toLower() + QLatin1Char('.') + c.link.toLower();
+        if (joined.contains(key))
+            continue;
+        joined << key;
+        select += QStringLiteral(", ") + c.table;
+        w += QStringLiteral("And(Sinhvien.%1=%2.%1)").arg(c.link, c.table);
+    }
+    for (int g = 1; g <= kGroups; ++g) {
+        QStringList preds;
+        for (const Condition &c : conds)
+            if (c.complete() && c.group == g)
+                preds << displayPredicate(c);
+        if (!preds.isEmpty())
+            w += QStringLiteral("And(") + preds.join(QStringLiteral("Or")) + QLatin1Char(')');
+    }
+    if (w.startsWith(QLatin1String("And")))
+        w.remove(0, 3);
+    return w.isEmpty() ? select : select + QStringLiteral(" where ") + w;
+}
+
+Query Compile(const QVector<Condition> &conds, const QStringList &classes, const QList<int> &statuses, bool countOnly)
+{
+    Query q;
+    // One alias per linked table and key column, so a table reached through
+    // two keys is joined twice.
+    QStringList joinKeys;
+    QString joins;
+    QStringList groups;
+    db::Params condParams;
+    for (int g = 1; g <= kGroups; ++g) {
+        QStringList preds;
+        for (const Condition &c : conds) {
+            if (!c.complete() || c.group != g)
+                continue;
+            const Source s = checkedSource(c);
+            QString expr;
+            if (s.link.isEmpty()) {
+                expr = QStringLiteral("Sinhvien.") + s.column;
+            } else {
+                const QString key = s.table.toLower() + QLatin1Char('.') + s.link.toLower();
+                int n = int(joinKeys.indexOf(key));
+                if (n < 0) {
+                    joinKeys << key;
+                    n = int(joinKeys.size()) - 1;
+                    // Left joins: a student without a linked row is judged by the other conditions alone.
+                    joins += QStringLiteral(" LEFT JOIN %1 L%2 ON Sinhvien.%3 = L%2.%3").arg(s.table).arg(n + 1).arg(s.link);
+                }
+                expr = QStringLiteral("L%1.%2").arg(n + 1).arg(s.column);
+            }
+            preds << predicate(expr, c, s.kind, condParams);
+        }
+        if (!preds.isEmpty())
+            groups << QLatin1Char('(') + preds.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    const QString classIn = db::codelist::in(gConnection, QStringLiteral("Sinhvien.MaL"), classes, q.params);
+    const QString statusTerm = statusIn(statuses, q.params);
+    q.params += condParams;
+    q.sql = QStringLiteral("SELECT %1 FROM Sinhvien%2 WHERE %3 AND %4")
+                .arg(countOnly ? QStringLiteral("count(*)") : QStringLiteral("Sinhvien.MaSV"), joins, classIn, statusTerm);
+    if (!groups.isEmpty())
+        q.sql += QStringLiteral(" AND ") + groups.join(QStringLiteral(" AND "));
+    if (!countOnly)
+        q.sql += QStringLiteral(" ORDER BY Sinhvien.MaL, Sinhvien.TT, Sinhvien.MaSV");
+    return q;
+}
+
+QVector<SetCount> CountAll(const QStringList &classes, const QList<int> &statuses)
+{
+    QVector<SetCount> out;
+    gConnection.forEach(QStringLiteral("SELECT IDTT, Thongtin FROM Thongtin ORDER BY TT, IDTT"), {}, [&out](const QSqlQuery &q) {
+        out.append({db::Value(q.value(0)).toString(), db::Value(q.value(1)).toString(), 0, {}});
+    });
+    // The conditions of every set in one read.
+    QHash<QString, QVector<Condition>> byId;
+    gConnection.forEach(QStringLiteral("SELECT IDTT, Nhom, Tieudecot, Tencot, Pheptoan, Giatri, KieuDL, Tenbang, TencotLK FROM Dieukien "
+                                       "ORDER BY IDTT, Nhom, TT"),
+                        {}, [&byId](const QSqlQuery &q) {
+                            Condition c;
+                            c.group = q.value(1).toInt();
+                            c.caption = db::Value(q.value(2)).toString();
+                            c.column = db::Value(q.value(3)).toString().trimmed();
+                            c.op = q.value(4).toInt();
+                            c.value = db::Value(q.value(5)).toString();
+                            c.kind = q.value(6).toInt();
+                            c.table = db::Value(q.value(7)).toString().trimmed();
+                            c.link = db::Value(q.value(8)).toString().trimmed();
+                            byId[db::Value(q.value(0)).toString().toLower()] << c;
+                        });
+    for (SetCount &s : out) {
+        try {
+            const Query q = Compile(byId.value(s.id.toLower()), classes, statuses, true);
+            s.count = gConnection.scalar(q.sql, q.params).toLongLong();
+        } catch (const db::DbError &e) {
+            s.error = e.text();
+        }
+    }
+    return out;
+}
+
+qint64 ClassSize(const QStringList &classes, const QList<int> &statuses)
+{
+    const Query q = Compile({}, classes, statuses, true);
+    return gConnection.scalar(q.sql, q.params).toLongLong();
+}
+
+QString TinhTile(qint64 count, qint64 classSize)
+{
+    if (classSize == 0)
+        return {};
+    if (count == 0)
+        return QStringLiteral("0 %");
+    return QString::number(double(count) / double(classSize) * 100.0, 'f', 2) + QStringLiteral(" %");
+}
+
+QStringList TaoDanhsach(const QString &id, const QStringList &classes, const QList<int> &statuses)
+{
+    QStringList codes;
+    if (!gConnection.scalar(QStringLiteral("SELECT 1 FROM Thongtin WHERE IDTT = ?"), {id}).isNull()) {
+        const Query q = Compile(Load(id).conditions, classes, statuses, false);
+        gConnection.forEach(q.sql, q.params, [&codes](const QSqlQuery &r) { codes << db::Value(r.value(0)).toString(); });
+    }
+    // The same writer as the student cards: this program's rows only, in one transaction.
+    studentcards::FillWorkingList(codes);
+    return codes;
+}
+
+} // namespace conditions

@@ -1,0 +1,52 @@
+#pragma once
+// Student positions (ChucvuSV): the position a student holds in a term is
+// TongketHK.MaCVSV of the class's students, in a course section
+// SinhvienLopHP.MaCVSV of the enrolled students. Reads are one query each;
+// every save is one transaction with its log entry.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace positions {
+
+// Where the positions are kept: a home class in a term, or a course section.
+struct Place {
+    QString maL;   // class code (home class)
+    QString maHK;  // term code (home class)
+    QString maLHP; // section code (course section)
+    bool section() const { return !maLHP.isEmpty(); }
+};
+
+struct Item {
+    QString code; // MaCVSV
+    QString name; // ChucvuSV
+};
+// The catalogue in TT order.
+QVector<Item> Catalogue();
+
+struct Row {
+    QString maSV, maso, holot, ten, ngaysinh;
+    QString code; // "" for none
+    QString name;
+};
+// A class's students of the shown statuses in class order with their
+// position of the term (a code the catalogue lacks shows nothing); a
+// section's enrolled students of every status in the section's order with
+// their position (a code the catalogue lacks is kept, without a name).
+QVector<Row> Load(const Place &place, const QList<int> &statuses);
+
+struct Assignment {
+    QString maSV;
+    QString code; // "" writes Null
+};
+// Writes every row's position and the log entry in one transaction. A class
+// student given a position gets his term row when he has none; an empty
+// term code is refused (DbError) before anything is written.
+void Save(const Place &place, const QVector<Assignment> &rows, const QString &logWindow, const QString &logAction,
+          const QString &logNote);
+// Gives the listed students of a class the position each held in the term
+// before (HockyTruoc), Null for those who held none; one transaction.
+void CopyPrevious(const Place &place, const QStringList &students);
+
+} // namespace positions

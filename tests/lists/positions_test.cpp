@@ -1,0 +1,179 @@
+// Student positions on both engines: a class's positions of a term and a
+// section's positions, loaded in one read, saved in one transaction with the
+// log entry; term rows made only for a student given a position; the copy of
+// the term before after the question about unsaved edits; no row under an
+// empty term; the rights of staff and teacher accounts.
+#include "ListsDb.h"
+#include "../shared/MessageBoxes.h"
+
+#include "lists/frmChucvu.h"
+#include "shared/Globals.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
+
+#include <QToolButton>
+#include <memory>
+
+namespace positions_test {
+
+const QString kClass = QStringLiteral("C12ABC01");
+const QString kSection = QStringLiteral("121KTO010101");
+
+class Positions : public ListsDb {
+protected:
+    void SetUp() override
+    {
+        ListsDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const auto &[ma, ten, tt] : {std::tuple{"LT", "Lớp trưởng", 1}, {"LP", "Lớp phó", 2}, {"BT", "Bí thư", 3}})
+            row("ChucvuSV", {{"MaCVSV", ma}, {"ChucvuSV", QString::fromUtf8(ten)}, {"TT", tt}});
+        // Term 3 of 2011-2012 is the term before term 1 of 2012-2013.
+        row("TongketHK", {{"MaSV", "C12ABC01_001"}, {"MaHK", "113"}, {"MaCVSV", "LT"}});
+        row("TongketHK", {{"MaSV", "C12ABC01_002"}, {"MaHK", "113"}, {"MaCVSV", "BT"}});
+        row("TongketHK", {{"MaSV", "C12ABC01_003"}, {"MaHK", "121"}, {"MaCVSV", "LP"}});
+        // A code the catalogue no longer has.
+        row("TongketHK", {{"MaSV", "C12ABC01_004"}, {"MaHK", "121"}, {"MaCVSV", "XX"}});
+        row("Hocphan", {{"MaHP", "0101"}, {"Hocphan", "Toán"}});
+        row("LopHP", {{"MaLHP", kSection}, {"Tenlop", "Toán 01"}, {"MaHK", "121"}, {"MaHP", "0101"}});
+        const struct {
+            const char *sv;
+            int tt;
+            const char *cv;
+        } enrolled[] = {{"C12ABC02_001", 2, "LT"}, {"C12ABC01_005", 1, nullptr}, {"C13ABC01_001", 3, "XX"}};
+        for (const auto &e : enrolled)
+            row("SinhvienLopHP", {{"MaSV", e.sv}, {"MaLHP", kSection}, {"TT", e.tt}, {"MaCVSV", e.cv ? QVariant(QLatin1String(e.cv)) : QVariant()}});
+        grant({QStringLiteral("QL_CV_LSH"), QStringLiteral("QL_CV_LHP")});
+    }
+    std::unique_ptr<frmChucvu> openClass(const QString &term)
+    {
+        positions::Place p;
+        p.maL = kClass;
+        auto w = std::make_unique<frmChucvu>(p);
+        w->cboHocky->setListIndex(w->cboHocky->FindItem(term, bmTxCombo::bmSItemText));
+        w->cboHocky_Click();
+        return w;
+    }
+    std::unique_ptr<frmChucvu> openSection()
+    {
+        positions::Place p;
+        p.maLHP = kSection;
+        auto w = std::make_unique<frmChucvu>(p);
+        w->LoadData();
+        return w;
+    }
+    static QStringList shown(const frmChucvu &w)
+    {
+        QStringList out;
+        for (int r = 1; r <= w.Grid->Rows(); ++r)
+            out << w.Grid->CellText(r, frmChucvu::colMaSV) + QLatin1Char(' ') + w.Grid->CellText(r, frmChucvu::colChucvu) +
+                       QLatin1Char('/') + w.Grid->CellData(r, frmChucvu::colChucvu);
+        return out;
+    }
+    QStringList stored(const char *term)
+    {
+        return codes(QStringLiteral("SELECT MaSV || ':' || COALESCE(MaCVSV, '-') FROM TongketHK WHERE MaHK = ? ORDER BY MaSV"),
+                     {QLatin1String(term)});
+    }
+};
+
+TEST_P(Positions, AClassTermIsLoadedSavedAndLoggedInOneGo)
+{
+    auto w = openClass(QStringLiteral("121"));
+    EXPECT_EQ(w->termCode(), QStringLiteral("121"));
+    // Shown statuses only, in class order; a code the catalogue lacks shows nothing.
+    EXPECT_EQ(shown(*w), (QStringList{QStringLiteral("C12ABC01_001 /"), QStringLiteral("C12ABC01_002 /"),
+                                      QStringLiteral("C12ABC01_003 Lớp phó/LP"), QStringLiteral("C12ABC01_004 /")}));
+    EXPECT_EQ(w->Grid->CellText(1, frmChucvu::colNgaysinh), QStringLiteral("05/03/1994"));
+    w->Grid->SetCell(1, frmChucvu::colChucvu, QStringLiteral("Bí thư"), QStringLiteral("BT"));
+    w->Grid->SetCell(3, frmChucvu::colChucvu, QString(), QString());
+    w->DaSua = true;
+    ASSERT_TRUE(w->Save());
+    // A term row is made only for the student given a position; emptied and
+    // unknown positions are stored as Null.
+    EXPECT_EQ(stored("121"), (QStringList{QStringLiteral("C12ABC01_001:BT"), QStringLiteral("C12ABC01_003:-"), QStringLiteral("C12ABC01_004:-")}));
+    EXPECT_EQ(codes(QStringLiteral("SELECT Cuaso || '|' || Congviec || '|' || Ghichu FROM Nhatky")),
+              QStringList{QStringLiteral("Chức vụ lớp|Lưu chức vụ|Học kỳ 1 năm học 2012-2013 Kế toán 12/1")});
+    EXPECT_EQ(notices(), QStringList{QStringLiteral("Lưu xong")});
+    EXPECT_FALSE(w->DaSua);
+    // Saving again writes the same and logs again.
+    ASSERT_TRUE(w->Save());
+    EXPECT_EQ(stored("121"), (QStringList{QStringLiteral("C12ABC01_001:BT"), QStringLiteral("C12ABC01_003:-"), QStringLiteral("C12ABC01_004:-")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 2);
+}
+
+TEST_P(Positions, CopyingTheTermBeforeAsksAboutEditsAndClearsThoseWithout)
+{
+    auto w = openClass(QStringLiteral("121"));
+    // An unsaved edit: the answer No drops it, and the copy goes on.
+    w->Grid->SetCell(4, frmChucvu::colChucvu, QStringLiteral("Lớp trưởng"), QStringLiteral("LT"));
+    w->DaSua = true;
+    answers = {false};
+    w->cmdCopy_Click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Bạn muốn lưu dữ liệu hiện tại không?")});
+    EXPECT_EQ(stored("121"), (QStringList{QStringLiteral("C12ABC01_001:LT"), QStringLiteral("C12ABC01_002:BT"),
+                                          QStringLiteral("C12ABC01_003:-"), QStringLiteral("C12ABC01_004:-")}));
+    EXPECT_EQ(shown(*w).first(), QStringLiteral("C12ABC01_001 Lớp trưởng/LT"));
+    EXPECT_EQ(notices(), QStringList{QStringLiteral("Sao chép xong")});
+    // The copy writes no log entry.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 0);
+}
+
+TEST_P(Positions, NothingIsWrittenWithoutATermOrWithoutTheRight)
+{
+    auto w = openClass(QStringLiteral("121"));
+    // Typing over the term leaves no term: save and copy refuse.
+    w->cboHocky->setEditText(QStringLiteral("12"));
+    EXPECT_EQ(w->termCode(), QString());
+    w->Grid->SetCell(1, frmChucvu::colChucvu, QStringLiteral("Bí thư"), QStringLiteral("BT"));
+    EXPECT_FALSE(w->Save());
+    w->cmdCopy_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TongketHK WHERE MaHK = '' OR MaHK IS NULL")), 0);
+    EXPECT_EQ(stored("121"), (QStringList{QStringLiteral("C12ABC01_003:LP"), QStringLiteral("C12ABC01_004:XX")}));
+    // A school-year line is no term.
+    messages.clear();
+    w->cboHocky->setListIndex(w->cboHocky->FindItem(QStringLiteral("12"), bmTxCombo::bmSItemText));
+    w->cboHocky_Click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Cần phải chọn học kỳ.")});
+    EXPECT_EQ(w->cboHocky->ListIndex(), -1);
+
+    // Without the right the list is read-only; a teacher edits the classes he advises.
+    grant({});
+    auto ro = openClass(QStringLiteral("121"));
+    EXPECT_FALSE(ro->cmdSave->isEnabled());
+    EXPECT_FALSE(ro->Grid->Editable());
+    EXPECT_FALSE(ro->Save());
+    row("Giaovien", {{"MaGV", "KTO001"}, {"Hoten", "Nguyễn An"}});
+    conn().exec(QStringLiteral("UPDATE Lop SET MaGV = 'KTO001' WHERE MaL = ?"), {kClass});
+    gLaQuantri = false;
+    gMaGV = QStringLiteral("KTO001");
+    EXPECT_TRUE(openClass(QStringLiteral("121"))->cmdCopy->isEnabled());
+    gMaGV = QStringLiteral("KTO002");
+    EXPECT_FALSE(openClass(QStringLiteral("121"))->cmdSave->isEnabled());
+    gMaGV.clear();
+    gLaQuantri = true;
+}
+
+TEST_P(Positions, ASectionKeepsItsOrderItsStudentsOfEveryStatusAndUnknownCodes)
+{
+    auto w = openSection();
+    EXPECT_EQ(w->cboHocky, nullptr);
+    EXPECT_EQ(w->cmdCopy, nullptr);
+    EXPECT_EQ(shown(*w), (QStringList{QStringLiteral("C12ABC01_005 /"), QStringLiteral("C12ABC02_001 Lớp trưởng/LT"),
+                                      QStringLiteral("C13ABC01_001 /XX")}));
+    w->Grid->SetCell(1, frmChucvu::colChucvu, QStringLiteral("Lớp phó"), QStringLiteral("LP"));
+    w->Grid->SetCell(2, frmChucvu::colChucvu, QString(), QString());
+    ASSERT_TRUE(w->Save());
+    EXPECT_EQ(codes(QStringLiteral("SELECT MaSV || ':' || COALESCE(MaCVSV, '-') FROM SinhvienLopHP ORDER BY MaSV")),
+              (QStringList{QStringLiteral("C12ABC01_005:LP"), QStringLiteral("C12ABC02_001:-"), QStringLiteral("C13ABC01_001:XX")}));
+    EXPECT_EQ(codes(QStringLiteral("SELECT Cuaso || '|' || Ghichu FROM Nhatky")),
+              QStringList{QStringLiteral("Chức vụ lớp HP|121KTO010101 - Toán 01")});
+    // Teachers hold no staff right, whatever their login is called.
+    gLaQuantri = false;
+    EXPECT_FALSE(openSection()->cmdSave->isEnabled());
+    gLaQuantri = true;
+}
+
+CAD_DB_TEST(Positions);
+
+} // namespace positions_test
