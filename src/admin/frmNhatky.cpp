@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -119,7 +121,7 @@ void frmNhatky::Refresh()
     }
     // The rows of every account first; the chooser is made from what they hold.
     QHash<QString, qint64> counts;
-    fill(modNhatky::kAll, modNhatky::Count(fromDay->date(), toDay->date()), &counts);
+    fill(modNhatky::kAll, &counts);
     const QSignalBlocker quiet(cboUser);
     cboUser->Clear();
     for (const modNhatky::UserItem &u : modNhatky::Items(counts))
@@ -132,37 +134,44 @@ void frmNhatky::Load()
 {
     const QString key = cboUser->SelItemText();
     if (!key.isEmpty())
-        fill(key, cboUser->ItemData(cboUser->ListIndex()), nullptr);
+        fill(key, nullptr);
 }
 
-void frmNhatky::fill(const QString &key, qint64 expected, QHash<QString, qint64> *counts)
+void frmNhatky::fill(const QString &key, QHash<QString, qint64> *counts)
 {
     setProperty("loading", true);
     {
         Busy busy(this);
-        modFillbar::Progress progress(qint32(std::min<qint64>(expected, std::numeric_limits<qint32>::max())),
-                                      QStringLiteral(" Đang nạp dữ liệu . . ."));
-        Grid->setRedraw(false);
-        Grid->ClearRows();
-        Grid->setRows(int(expected));
-        int r = 0;
-        // Whatever another workstation logged since the count still finds a place.
+        // One read, counted as it arrives: no count is asked for first, and
+        // what another workstation logs meanwhile cannot make the two differ.
+        std::array<std::vector<QString>, colID + 1> texts;
         modNhatky::Load(fromDay->date(), toDay->date(), key, [&](const modNhatky::Row &row) {
-            if (++r > Grid->Rows())
-                Grid->AddRow();
-            Grid->setCellText(r, colStt, QString::number(r));
-            Grid->setCellText(r, colThoigian, row.thoigian);
-            Grid->setCellText(r, colUser, row.user);
-            Grid->setCellText(r, colCuaso, row.cuaso);
-            Grid->setCellText(r, colCongviec, row.congviec);
-            Grid->setCellText(r, colGhichu, row.ghichu);
-            Grid->setCellText(r, colID, QString::number(row.id));
+            texts[colThoigian].push_back(row.thoigian);
+            texts[colUser].push_back(row.user);
+            texts[colCuaso].push_back(row.cuaso);
+            texts[colCongviec].push_back(row.congviec);
+            texts[colGhichu].push_back(row.ghichu);
+            texts[colID].push_back(QString::number(row.id));
             if (counts)
                 ++(*counts)[row.key];
+        });
+        const int rows = int(texts[colThoigian].size());
+        modFillbar::Progress progress(rows, QStringLiteral(" Đang nạp dữ liệu . . ."));
+        Grid->setRedraw(false);
+        Grid->ClearRows();
+        Grid->setRows(rows);
+        // The grid takes whole columns; the row numbers are made in steps
+        // that advance the display.
+        std::vector<QString> &stt = texts[colStt];
+        stt.reserve(size_t(rows));
+        for (int r = 1; r <= rows; ++r) {
+            stt.push_back(QString::number(r));
             if (r % kStep == 0)
                 progress.step(kStep);
-        });
-        Grid->setRows(r);
+        }
+        for (int c = colStt; c <= colID; ++c)
+            if (c != colChon)
+                Grid->setColumnTexts(c, std::move(texts[size_t(c)]));
         Grid->setRedraw(true);
     }
     DropFilters();

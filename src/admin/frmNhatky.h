@@ -30,9 +30,9 @@ public:
     void cmdDel_Click();
 
 private:
-    // Fills the grid with the rows of one account (or all), `expected` of
-    // them; counts the rows of each account into *counts when given.
-    void fill(const QString &key, qint64 expected, QHash<QString, qint64> *counts);
+    // Fills the grid with the rows of one account (or all); counts the rows
+    // of each account into *counts when given.
+    void fill(const QString &key, QHash<QString, qint64> *counts);
 
 protected:
     void PrintTitles(QString &tieude1, QString &tieude2) const override;

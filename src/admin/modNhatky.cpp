@@ -90,12 +90,6 @@ QVector<UserItem> Users(const QDate &first, const QDate &last)
     return Items(counts);
 }
 
-qint64 Count(const QDate &first, const QDate &last)
-{
-    db::Params params;
-    return gConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM Nhatky") + spanWhere(first, last, params), params).toLongLong();
-}
-
 QString TimeText(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QString) {

@@ -25,8 +25,6 @@ struct UserItem {
 QVector<UserItem> Users(const QDate &first, const QDate &last);
 // The same items for accounts already counted (account as stored -> rows).
 QVector<UserItem> Items(const QHash<QString, qint64> &counts);
-// The number of log rows in the span.
-qint64 Count(const QDate &first, const QDate &last);
 
 struct Row {
     qint64 id = 0;

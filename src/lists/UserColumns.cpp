@@ -1,5 +1,6 @@
 #include "lists/UserColumns.h"
 
+#include "shared/ColumnAlign.h"
 #include "shared/Globals.h"
 #include "shared/db/Catalogue.h"
 #include "shared/db/DbError.h"
@@ -108,16 +109,18 @@ QString TypeLabel(const QString &kieu)
 
 const QVector<AlignItem> &Alignments()
 {
-    static const QVector<AlignItem> items{{QStringLiteral("Left"), 0}, {QStringLiteral("Right"), 2}, {QStringLiteral("Center"), 1}};
+    static const QVector<AlignItem> items = [] {
+        QVector<AlignItem> v;
+        for (const QString &w : columnalign::Words())
+            v.append({w, columnalign::FromWord(w)});
+        return v;
+    }();
     return items;
 }
 
 QString AlignLabel(int code)
 {
-    for (const AlignItem &a : Alignments())
-        if (a.code == code)
-            return a.label;
-    return {};
+    return columnalign::Word(code);
 }
 
 bool IsUserColumnName(const QString &name)
@@ -144,7 +147,7 @@ QVector<UserColumn> Load(const QString &reg)
                             u.tencot = db::Value(q.value(1)).toString();
                             u.kieu = db::Value(q.value(2)).toString();
                             u.width = q.value(3).toInt();
-                            u.align = q.value(4).isNull() ? -1 : q.value(4).toInt();
+                            u.align = columnalign::FromAlign(q.value(4));
                             u.show = db::Value(q.value(5)).toBool();
                             rows << u;
                         });

@@ -23,12 +23,13 @@ const QVector<TypeItem> &Types();
 QString TypeLabel(const QString &kieu);
 const TypeItem *TypeOf(const QString &kieu);
 
-// Alignments offered, in list order: Left 0, Right 2, Center 1.
+// Alignments offered, in list order: Left 0, Right 2, Center 1 (shared/ColumnAlign.h).
 struct AlignItem {
     QString label;
     int code;
 };
 const QVector<AlignItem> &Alignments();
+// "Left", "Center" or "Right"; a code outside 0 to 2 reads as right, as every set's Align does.
 QString AlignLabel(int code);
 
 // "Fld" and two digits.

@@ -82,7 +82,7 @@ void frmOptionDS::LoadData()
         Grid->SetCell(r, ColKieu, usercolumns::TypeLabel(u.kieu), u.kieu);
         Grid->SetCell(r, ColHien, u.show ? QStringLiteral("1") : QStringLiteral("0"));
         Grid->SetCell(r, ColRong, QString::number(u.width));
-        Grid->SetCell(r, ColCanh, usercolumns::AlignLabel(u.align), u.align < 0 ? QString() : QString::number(u.align));
+        Grid->SetCell(r, ColCanh, usercolumns::AlignLabel(u.align), QString::number(u.align));
         Grid->SetCell(r, ColFld, u.fldName);
     }
     renumber();
@@ -205,21 +205,35 @@ bool frmOptionDS::cmdSave_Click()
 
 void frmOptionDS::cmdExit_Click()
 {
-    if (teachers()) {
-        if (frmDSGV *list = frmDSGV::instance()) {
-            list->SetupGrid();
-            list->LoadDanhsach();
-        }
-        close();
-        return;
-    }
-    if (frmDS *list = frmDS::instance()) {
-        list->SetupGrid();
-        if (gKeyLSH.size() >= 3)
-            list->LoadDanhsach();
-    }
+    if (teachers())
+        listrefresh::TeacherList();
+    else
+        listrefresh::StudentList();
     close();
 }
+
+namespace listrefresh {
+
+void StudentList()
+{
+    frmDS *list = frmDS::instance();
+    if (!list || !list->TestSave())
+        return;
+    list->SetupGrid();
+    if (gKeyLSH.size() >= 3)
+        list->LoadDanhsach();
+}
+
+void TeacherList()
+{
+    frmDSGV *list = frmDSGV::instance();
+    if (!list || !list->TestSave())
+        return;
+    list->SetupGrid();
+    list->LoadDanhsach();
+}
+
+} // namespace listrefresh
 
 CAD_REGISTER_FORM(frmOptionDS, {}, [](const forms::Args &) -> QWidget * { return new frmOptionDS; })
 // The same editor over the teachers' own columns.

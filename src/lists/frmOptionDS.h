@@ -43,3 +43,11 @@ private:
     bool teachers() const;
     QString m_register;
 };
+
+// The main list windows after their column sets changed: each builds its
+// columns again and lists what it listed. Unsaved edits of a list are asked
+// about first; a list whose save was refused stays as it is.
+namespace listrefresh {
+void StudentList();
+void TeacherList();
+} // namespace listrefresh

@@ -515,13 +515,12 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
             groupReport(routine, show);
         });
     };
-    // Transcripts of both levels: the level of the class tree's node picks the
-    // form; the key needs only the undergraduate one to be built.
+    // Transcripts of both levels: the level of the class tree's node picks the form.
     const auto levelTranscript = [&add](const char *key, StudentSource source, const char *rightC, const char *routineC,
                                         void (*showC)(const QString &), const char *rightT, const char *routineT,
                                         void (*showT)(const QString &), bool allCourses) {
         const QString rc = QLatin1String(rightC), rt = QLatin1String(rightT);
-        add(key, {}, {QLatin1String(routineC)}, [=](frmMain &m) {
+        add(key, {}, {QLatin1String(routineC), QLatin1String(routineT)}, [=](frmMain &m) {
             if (!source.check(m, 6))
                 return;
             source.build(m);

@@ -8,15 +8,12 @@
 #include "reports/ShowSuccess.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
+#include "shared/WindowManagement.h"
 #include "shared/controls/bmTreeView.h"
 #include "shared/db/DbError.h"
 #include "shared/modHethong.h"
 #include "shared/modMessage.h"
 #include "shared/modTree.h"
-
-#include <QDialog>
-#include <QEventLoop>
-#include <QPointer>
 
 namespace {
 
@@ -34,21 +31,7 @@ bool frmMain::ShowModal(const QString &formName, const QMap<QString, QString> &a
         modMessage::MsgWarning(QStringLiteral("Chức năng này chưa có trong chương trình."));
         return false;
     }
-    QWidget *w = forms::create(formName, args);
-    if (auto *d = qobject_cast<QDialog *>(w)) {
-        d->exec();
-        return true;
-    }
-    // A window that is no dialog is shown modally until it closes.
-    QPointer<QWidget> p(w);
-    w->setWindowModality(Qt::ApplicationModal);
-    w->show();
-    QEventLoop loop;
-    connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
-    while (p && p->isVisible())
-        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 100);
-    if (p)
-        p->close();
+    modHethong::ShowModalWindow(forms::create(formName, args));
     return true;
 }
 

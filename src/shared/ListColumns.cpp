@@ -1,5 +1,6 @@
 #include "shared/ListColumns.h"
 
+#include "shared/ColumnAlign.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
@@ -151,7 +152,7 @@ QVector<ListColumn> ColumnSet(const ListShape &shape)
         ListColumn c;
         c.key = key;
         c.caption = caption;
-        c.align = align >= 0 && align <= 2 ? align : 0;
+        c.align = align;
         c.width = std::max(0, width);
         c.lookup = user ? 0 : shape.lookupIndexOf(key);
         const int xtype = xtypes.value(key.toLower(), -1);
@@ -170,8 +171,8 @@ QVector<ListColumn> ColumnSet(const ListShape &shape)
     QVector<SetRow> rows;
     const auto read = [&rows](bool user) {
         return [&rows, user](const QSqlQuery &q) {
-            rows.append({q.value(0).toString().trimmed(), db::Value(q.value(1)).toString(), q.value(2).toInt(),
-                         q.value(3).toInt(), user});
+            rows.append({q.value(0).toString().trimmed(), db::Value(q.value(1)).toString(),
+                         columnalign::FromAlign(q.value(2)), q.value(3).toInt(), user});
         };
     };
     // The set names come from the list's own shape, never from the user.

@@ -4,12 +4,14 @@
 #include "shared/Globals.h"
 #include "shared/Rounding.h"
 #include "shared/db/Catalogue.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modDocso.h"
 #include "shared/modGlobal.h"
 
 #include <QLocale>
+#include <QSqlQuery>
 #include <QSet>
 
 namespace {
@@ -213,18 +215,31 @@ QString GetTenSVNgaysinh(const QString &maSV)
 
 QString GetTenGV(const QString &maGV)
 {
+    return GetTenGVs({maGV}).value(maGV.toUpper());
+}
+
+QHash<QString, QString> GetTenGVs(const QStringList &maGVs)
+{
+    QHash<QString, QString> out;
+    if (maGVs.isEmpty())
+        return out;
     const QString abbr = gTiengViet ? QStringLiteral("Viettat") : QStringLiteral("ViettatEN");
-    const db::Recordset rs = open(QStringLiteral("SELECT Holot, Ten, MaHH, MaHV FROM Giaovien WHERE MaGV = ?"), {maGV});
-    if (rs.Eof())
-        return {};
-    QString prefix;
-    if (!rs[QStringLiteral("MaHH")].isNull())
-        prefix += GetFieldValue(QStringLiteral("Hocham"), QStringLiteral("MaHH"), rs[QStringLiteral("MaHH")].variant(), abbr)
-                  + QLatin1Char('.');
-    if (!rs[QStringLiteral("MaHV")].isNull())
-        prefix += GetFieldValue(QStringLiteral("Hocvi"), QStringLiteral("MaHV"), rs[QStringLiteral("MaHV")].variant(), abbr)
-                  + QLatin1Char('.');
-    return (prefix + QLatin1Char(' ') + joinName(rs)).trimmed();
+    db::Params params;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("G.MaGV"), maGVs, params);
+    // A title or degree code without its catalogue row still gets its dot.
+    gConnection.forEach(QStringLiteral("SELECT G.MaGV, G.Holot, G.Ten, G.MaHH, G.MaHV, H.%1, V.%1 FROM Giaovien G "
+                                       "LEFT JOIN Hocham H ON H.MaHH = G.MaHH LEFT JOIN Hocvi V ON V.MaHV = G.MaHV WHERE %2")
+                            .arg(abbr, in),
+                        params, [&out](const QSqlQuery &q) {
+                            QString prefix;
+                            if (!q.value(3).isNull())
+                                prefix += q.value(5).toString() + QLatin1Char('.');
+                            if (!q.value(4).isNull())
+                                prefix += q.value(6).toString() + QLatin1Char('.');
+                            const QString name = q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString();
+                            out.insert(q.value(0).toString().toUpper(), (prefix + QLatin1Char(' ') + name).trimmed());
+                        });
+    return out;
 }
 
 QString GetTenLHP(const QString &maLHP)

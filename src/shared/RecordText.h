@@ -1,5 +1,7 @@
 #pragma once
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 // The texts under which windows, messages, log notes and reports show a
 // record: each lookup runs its own query and changes nothing. A code that
@@ -48,6 +50,9 @@ QString GetTenSV(const QString &maSV);
 QString GetTenSVNgaysinh(const QString &maSV);
 // Title and degree abbreviations, then the name: "PGS.TS. Nguyễn Văn A".
 QString GetTenGV(const QString &maGV);
+// The same for many teachers in one read, by upper-case code; a code no
+// teacher has is left out.
+QHash<QString, QString> GetTenGVs(const QStringList &maGVs);
 // Tenlop - code as passed - course name.
 QString GetTenLHP(const QString &maLHP);
 // A column of the student's latest defence attempt, as text.

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -87,6 +89,23 @@ void ShowMDIForm(QWidget *w, const QString &caption, const QString &other)
         if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
             mdi->setActiveSubWindow(sub);
     w->activateWindow();
+}
+
+void ShowModalWindow(QWidget *w)
+{
+    if (auto *d = qobject_cast<QDialog *>(w)) {
+        d->exec();
+        return;
+    }
+    QPointer<QWidget> p(w);
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+    QEventLoop loop;
+    QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+    while (p && p->isVisible())
+        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 100);
+    if (p)
+        p->close();
 }
 
 bool CloseLoadedForms(const QWidget *except)

@@ -11,6 +11,10 @@ namespace modHethong {
 // closes the first other window named `other` (not w itself), then shows
 // w in front.
 void ShowMDIForm(QWidget *w, const QString &caption, const QString &other = QString());
+// Shows a window modally until it closes: a dialog runs its own loop, any
+// other window is made application-modal and waited for. The window is
+// deleted when it closes if it asks to be (WA_DeleteOnClose).
+void ShowModalWindow(QWidget *w);
 // A window that may hold edits not saved yet.
 class HoldsEdits {
 public:

@@ -73,6 +73,9 @@ bool CopyFileTo(const QString &source, const QString &target)
 {
     if (!QFileInfo(source).isFile())
         return false;
+    // A copy onto itself would remove the only copy before reading it.
+    if (QFileInfo::exists(target) && QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        return false;
     if (QFileInfo::exists(target)) {
         QFile t(target);
         t.setPermissions(t.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);

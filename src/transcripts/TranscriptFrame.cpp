@@ -26,6 +26,24 @@ QString averageText(const QVariant &v)
     return v.isNull() ? QString() : QString::number(db::Value(v).toDouble(), 'f', 2);
 }
 
+namespace {
+
+// A lookup through the cache when there is one.
+template <typename T, typename F>
+T cached(QHash<QString, T> *cache, const QString &key, F read)
+{
+    if (!cache)
+        return read();
+    const auto it = cache->constFind(key);
+    if (it != cache->constEnd())
+        return it.value();
+    const T v = read();
+    cache->insert(key, v);
+    return v;
+}
+
+} // namespace
+
 float layoutParticulars(report::Report &r, const Particulars &p, const Row &student, const QString &maSV, float y)
 {
     const QString arial = QStringLiteral("Arial");
@@ -48,14 +66,25 @@ float layoutParticulars(report::Report &r, const Particulars &p, const Row &stud
     pair(p.x0, p.w1, QStringLiteral("ngaysinh"), bornText, p.w2, false);
     pair(right, p.w3, QStringLiteral("noisinh"), text(field("Noisinh")), p.w4, false);
     y += p.rowHeight;
-    pair(p.x0, p.w1, QStringLiteral("lop"), GetTenlop(text(field("MaL"))), p.w2, false);
-    pair(right, p.w3, QStringLiteral("khoahoc"), modGlobal::GetKhoahocSV(maSV), p.w4, false);
+    ParticularsCache *c = p.cache;
+    const QString maL = text(field("MaL"));
+    const QString major = maSV.left(1) + maSV.mid(3, 3);
+    pair(p.x0, p.w1, QStringLiteral("lop"), cached(c ? &c->classes : nullptr, maL, [&] { return GetTenlop(maL); }), p.w2, false);
+    // A college student's course years follow the student's own first term.
+    const bool byIntake = !maSV.startsWith(QLatin1Char('C'), Qt::CaseInsensitive);
+    pair(right, p.w3, QStringLiteral("khoahoc"),
+         cached(c && byIntake ? &c->intakes : nullptr, maSV.left(3), [&] { return modGlobal::GetKhoahocSV(maSV); }), p.w4, false);
     y += p.rowHeight;
-    pair(p.x0, p.w1, QStringLiteral("bacdaotao"), GetTenBang(maSV.left(1) + maSV.mid(3, 3)), p.w2, false);
+    pair(p.x0, p.w1, QStringLiteral("bacdaotao"), cached(c ? &c->degrees : nullptr, major, [&] { return GetTenBang(major); }),
+         p.w2, false);
     pair(right, p.w3, QStringLiteral("hedaotao"), GetNoidungBC(QStringLiteral("chinhquy")), p.w4, false);
     y += p.rowHeight;
-    QString nganh, chuyennganh;
-    GetNganhSV(maSV, nganh, chuyennganh);
+    const auto [nganh, chuyennganh] =
+        cached(c ? &c->majors : nullptr, major + QLatin1Char('|') + text(field("MaCNG")), [&] {
+            QPair<QString, QString> names;
+            GetNganhSV(maSV, names.first, names.second);
+            return names;
+        });
     pair(p.x0, p.w1, QStringLiteral("nganhdaotao"), nganh, p.w2, false);
     if (!chuyennganh.isEmpty())
         pair(right, p.w3, QStringLiteral("chuyennganh"), chuyennganh, p.w4, false);

@@ -5,6 +5,7 @@
 #include "reports/Report.h"
 
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -18,9 +19,25 @@ QString plainNumber(double v);
 // An average as "0.00"; empty for Null.
 QString averageText(const QVariant &v);
 
+// The names the particulars look up, kept for one report: the students of a
+// group share their class, intake and major, so each is read once, not once
+// per student.
+struct ParticularsCache {
+    QHash<QString, QString> classes, intakes, degrees;
+    QHash<QString, QPair<QString, QString>> majors; // major and specialisation by major code and MaCNG
+    void clear()
+    {
+        classes.clear();
+        intakes.clear();
+        degrees.clear();
+        majors.clear();
+    }
+};
+
 struct Particulars {
     float x0 = 0, w1 = 0, w2 = 0, w3 = 0, w4 = 0, rowHeight = 0;
     QString numberKey = QStringLiteral("masv"); // the label of the student number
+    ParticularsCache *cache = nullptr;
 };
 // The five rows of particulars from y; returns the top of the fifth row.
 float layoutParticulars(report::Report &r, const Particulars &p, const Row &student, const QString &maSV, float y);

@@ -37,11 +37,17 @@ struct TableSpec {
     int scanFrom, scanTo;
 };
 
-const TableSpec &tableOf(Kind kind)
+const TableSpec &tableOf(Kind kind, Level level)
 {
     static const TableSpec transcript{{{5, "stt", 2}, {6, "nam", 2}, {7, "mahp", 2}, {8, "hocphan", 0}, {9, "sotc", 2},
                                        {10, "diem10", 2}, {11, "diemchu", 2}, {12, "diem4", 2}, {13, "ghichu", 0}},
                                       10, 12, "thangdiem", 13, 5};
+    // The master's table heads its second column with the term.
+    static const TableSpec master{{{5, "stt", 2}, {6, "hocky", 2}, {7, "mahp", 2}, {8, "hocphan", 0}, {9, "sotc", 2},
+                                   {10, "diem10", 2}, {11, "diemchu", 2}, {12, "diem4", 2}, {13, "ghichu", 0}},
+                                  10, 12, "thangdiem", 13, 5};
+    if (level == Level::Master)
+        return master;
     static const TableSpec certificate{{{8, "stt", 2}, {9, "nam", 2}, {10, "hocphan", 0}, {11, "sotc", 2},
                                         {12, "diem10", 2}, {13, "diemchu", 2}, {14, "diem4", 2}, {15, "ghichu", 0}},
                                        12, 14, "diem", 15, 8};
@@ -56,12 +62,15 @@ QString conductBand(const StudentData &s)
     return modRenluyen::XeploaiRL(text(s.field(QStringLiteral("DiemRLTL"))));
 }
 
-// Null term codes sort first, as the server this layout was made for sorts them.
+// Null term codes sort first, as the server this layout was made for sorts
+// them; the course code settles the rest, so both engines print one order.
 bool termOrder(const CourseLine &a, const CourseLine &b)
 {
     if (a.maHK != b.maHK)
         return a.maHK < b.maHK;
-    return a.maLHP < b.maLHP;
+    if (a.maLHP != b.maLHP)
+        return a.maLHP < b.maLHP;
+    return a.maHP < b.maHP;
 }
 
 float heightSetting(const QString &maBC, const QString &column, float fallback)
@@ -73,25 +82,26 @@ float heightSetting(const QString &maBC, const QString &column, float fallback)
 
 } // namespace
 
-QString reportCodeOf(Kind kind)
+QString reportCodeOf(Kind kind, Level level)
 {
+    const QString suffix = level == Level::Master ? QStringLiteral("THS") : QString();
     switch (kind) {
-    case Kind::Cumulative: return QStringLiteral("BDSVTL");
-    case Kind::Graduation: return QStringLiteral("BDSVTN");
-    case Kind::StudyRecord: return QStringLiteral("BDSVHT");
-    case Kind::Certificate: return QStringLiteral("GCNKQHT");
+    case Kind::Cumulative: return QStringLiteral("BDSVTL") + suffix;
+    case Kind::Graduation: return QStringLiteral("BDSVTN") + suffix;
+    case Kind::StudyRecord: return QStringLiteral("BDSVHT") + suffix;
+    case Kind::Certificate: return QStringLiteral("GCNKQHT") + suffix;
     }
     return {};
 }
 
 QVector<CourseLine> chooseCourses(Kind kind, const QVector<CourseLine> &results, const QStringList &curriculum,
-                                  float passMark, const QStringList &courseList)
+                                  float passMark, const QStringList &courseList, const QString &leftOut)
 {
     QVector<CourseLine> out;
     const bool chosen = kind == Kind::StudyRecord && !courseList.isEmpty();
     const QStringList &listed = chosen ? courseList : curriculum;
     for (const CourseLine &c : results) {
-        if (!listed.contains(c.maHP))
+        if (!listed.contains(c.maHP, Qt::CaseInsensitive) || (!leftOut.isEmpty() && c.maHP.compare(leftOut, Qt::CaseInsensitive) == 0))
             continue;
         if (kind != Kind::StudyRecord && !(c.loai == 1 || (c.hasDhp && c.dhp >= passMark)))
             continue;
@@ -119,9 +129,24 @@ QStringList studyYears(const QVector<CourseLine> &courses, const QString &firstT
     return out;
 }
 
-rptTranscript::rptTranscript(Kind kind) : m_kind(kind)
+QStringList termTexts(const QVector<CourseLine> &courses)
 {
-    reportCode = reportCodeOf(kind);
+    QStringList out;
+    QString previous;
+    for (const CourseLine &c : courses) {
+        if (!c.maHK.isEmpty() && c.maHK != previous) {
+            previous = c.maHK;
+            out << modGlobal::TenHockyNgan(c.maHK, true);
+        } else {
+            out << QString();
+        }
+    }
+    return out;
+}
+
+rptTranscript::rptTranscript(Kind kind, Level level) : m_kind(kind), m_level(level)
+{
+    reportCode = reportCodeOf(kind, level);
 }
 
 float rptTranscript::width(int entry) const
@@ -129,18 +154,30 @@ float rptTranscript::width(int entry) const
     return entry >= 1 && entry <= gDorongcot.count() ? float(gDorongcot[entry]) : 0.0f;
 }
 
-float rptTranscript::blockX(int block) const
+float rptTranscript::blockWidth() const
 {
     float b = 0;
-    for (const Column &c : tableOf(m_kind).columns)
+    for (const Column &c : tableOf(m_kind, m_level).columns)
         b += width(c.entry);
+    return b;
+}
+
+float rptTranscript::detailsX() const
+{
+    return (mRong - (width(1) + width(2) + width(3) + width(4))) / 2;
+}
+
+float rptTranscript::blockX(int block) const
+{
+    const float b = blockWidth();
     const float x1 = (mRong - float(mSocot) * b - float(mSocot - 1) * 100) / 2;
     return x1 + float(block - 1) * (b + 100);
 }
 
 void rptTranscript::SetupReport(const QString &sMaSVs, const QString &sMaHPs)
 {
-    mMaBC = reportCodeOf(m_kind);
+    mMaBC = reportCodeOf(m_kind, m_level);
+    m_lookups.clear();
     mDSMaSV = sMaSVs;
     const QStringList codes = db::codelist::parse(sMaSVs);
     if (m_kind != Kind::StudyRecord && !codes.isEmpty())
@@ -158,7 +195,7 @@ void rptTranscript::SetupReport(const QString &sMaSVs, const QString &sMaHPs)
         mDvCT = dv.toInt() != 0 || dv.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         mDonviKy = mDvCT ? (gTiengViet ? gDonviCQ : gDonviCQEN) : (gTiengViet ? gDonviKy : gDonviKyEN);
     }
-    const TableSpec &spec = tableOf(m_kind);
+    const TableSpec &spec = tableOf(m_kind, m_level);
     mCotCuoi = TimCotCuoi(gDorongcot, spec.scanFrom, spec.scanTo);
     mShowRenluyen = modRenluyen::GetShowRenluyen();
 
@@ -168,7 +205,7 @@ void rptTranscript::SetupReport(const QString &sMaSVs, const QString &sMaHPs)
     for (const StudentData &s : students) {
         const float end = TaoBangdiem(s, y);
         y = advanceToPage(y, end, mCao);
-        if (profile().DaotaoTiengAnh)
+        if (profile().DaotaoTiengAnh && m_level == Level::College)
             notes(y);
         progress.step();
     }
@@ -180,7 +217,7 @@ void rptTranscript::ReportStart()
     ClearHyperlinks(*this);
 }
 
-QVector<StudentData> rptTranscript::loadGroup(const QStringList &codes, const QStringList &courseList) const
+QVector<StudentData> rptTranscript::loadGroup(const QStringList &codes, const QStringList &courseList)
 {
     QVector<StudentData> out;
     QHash<QString, int> at;
@@ -235,14 +272,18 @@ QVector<StudentData> rptTranscript::loadGroup(const QStringList &codes, const QS
             c.name = text(q.value(10));
             results[text(q.value(0))].append(c);
         });
-    for (StudentData &s : out)
-        s.courses = chooseCourses(m_kind, results.value(s.maSV), s.curriculum, mDiemDat, courseList);
+    const QString leftOut = m_level == Level::Master ? QString::fromLatin1(kMaHPLuanvan) : QString();
+    for (StudentData &s : out) {
+        s.results = results.value(s.maSV);
+        s.courses = chooseCourses(m_kind, s.results, s.curriculum, mDiemDat, courseList, leftOut);
+    }
+    loadMore(out);
     return out;
 }
 
 void rptTranscript::TaoTieudeBang(float top)
 {
-    const TableSpec &spec = tableOf(m_kind);
+    const TableSpec &spec = tableOf(m_kind, m_level);
     int visibleGrades = 0;
     float gradeWidth = 0;
     for (int e = spec.gradeFirst; e <= spec.gradeLast; ++e) {
@@ -281,9 +322,11 @@ void rptTranscript::TaoTieudeBang(float top)
 
 float rptTranscript::courseTable(const StudentData &s, float top, float *creditSum)
 {
-    const TableSpec &spec = tableOf(m_kind);
+    const TableSpec &spec = tableOf(m_kind, m_level);
     const QString firstTerm = text(s.field(QStringLiteral("MaHKdau")));
-    const QStringList years = studyYears(s.courses, firstTerm);
+    // The second column: the study year, or the term on master's transcripts.
+    const QString periodKey = QLatin1String(spec.columns[1].key);
+    const QStringList periods = m_level == Level::Master ? termTexts(s.courses) : studyYears(s.courses, firstTerm);
     const Flow flow = planFlow(int(s.courses.size()), mSocot, top, mCao, mChieucaoDong, mChieucaoTieude);
     for (float h : flow.headers)
         TaoTieudeBang(h);
@@ -295,7 +338,7 @@ float rptTranscript::courseTable(const StudentData &s, float top, float *creditS
             if (creditSum)
                 *creditSum += credits;
             t.insert(QStringLiteral("stt"), QString::number(r.index));
-            t.insert(QStringLiteral("nam"), years[r.index - 1]);
+            t.insert(periodKey, periods[r.index - 1]);
             t.insert(QStringLiteral("mahp"), c.maso);
             t.insert(QStringLiteral("hocphan"), c.name);
             t.insert(QStringLiteral("sotc"), plainNumber(credits));
@@ -309,7 +352,7 @@ float rptTranscript::courseTable(const StudentData &s, float top, float *creditS
             const QString key = QLatin1String(col.key);
             const QString caption = t.value(key);
             int topLine = 1;
-            if (key == QLatin1String("nam"))
+            if (key == periodKey)
                 topLine = (!caption.isEmpty() || r.afterBreak || r.firstOfBlock) ? 1 : 0;
             report::Label *l = AddRptLabel(*this, x, r.y, width(col.entry), mChieucaoDong, caption, kArial, false, false, false,
                                            10, col.align, 1, QStringLiteral("NDTAB"), 1, CoCotCuoi(mCotCuoi, col.entry), topLine,
@@ -332,6 +375,9 @@ float rptTranscript::infoArea(const StudentData &s, float y, float x0)
     p.w3 = width(3);
     p.w4 = width(4);
     p.rowHeight = mChieucaoDong;
+    if (m_level == Level::Master)
+        p.numberKey = QStringLiteral("maso");
+    p.cache = &m_lookups;
     return layoutParticulars(*this, p, s.row, s.maSV, y);
 }
 
@@ -393,31 +439,12 @@ float rptTranscript::certificateInfo(const StudentData &s, float y, float x0)
     return y;
 }
 
-float rptTranscript::TaoBangdiem(const StudentData &s, float top)
+float rptTranscript::closingLines(const StudentData &s, float y, float credits)
 {
-    float y = top;
     const float w1 = width(1), w2 = width(2), w3 = width(3), w4 = width(4);
-    const float x0 = (mRong - (w1 + w2 + w3 + w4)) / 2;
+    const float x0 = detailsX();
     const bool english = profile().DaotaoTiengAnh;
     const QString detail = QStringLiteral("Detail");
-    BuildRptHeader(*this, mMaBC, y, GetNoidungBC(QStringLiteral("so")), GetNgayky(mMaBC), detail);
-    y += 400;
-    AddRptLabel(*this, 0, y, mRong, 360, GetTruongBaocao(mMaBC, QStringLiteral("Tieude")).toUpper(), kArial, true, false, false,
-                14, 2, 0, QStringLiteral("TDBC1"), 0, 0, 0, 0, detail);
-    if (m_kind == Kind::Certificate) {
-        y += 400;
-        AddRptLabel(*this, 0, y, mRong, 360,
-                    (GetNoidungBC(QStringLiteral("hieutruong")) + QLatin1Char(' ') + mDonviKy + QLatin1Char(' ') +
-                     GetNoidungBC(QStringLiteral("chungnhan"))).toUpper(),
-                    kArial, true, false, false, 13, 2, 0, QStringLiteral("TDBC3"), 0, 0, 0, 0, detail);
-    }
-    y += 360 + 300;
-    if (s.hasRow)
-        y = m_kind == Kind::Certificate ? certificateInfo(s, y, x0) : infoArea(s, y, x0);
-    y += mChieucaoDong + 200;
-    float credits = 0;
-    y = courseTable(s, y, &credits);
-
     auto line = [&](float x, float w, const QString &caption, const QString &key) {
         AddRptLabel(*this, x, y, w, mChieucaoDong, caption, kArial, false, false, false, 10, 0, 1, key, 0, 0, 0, 0, detail);
     };
@@ -479,6 +506,33 @@ float rptTranscript::TaoBangdiem(const StudentData &s, float top)
         y += 200;
         break;
     }
+    return y;
+}
+
+float rptTranscript::TaoBangdiem(const StudentData &s, float top)
+{
+    float y = top;
+    const float x0 = detailsX();
+    const QString detail = QStringLiteral("Detail");
+    BuildRptHeader(*this, mMaBC, y, GetNoidungBC(QStringLiteral("so")), GetNgayky(mMaBC), detail);
+    y += 400;
+    AddRptLabel(*this, 0, y, mRong, 360, GetTruongBaocao(mMaBC, QStringLiteral("Tieude")).toUpper(), kArial, true, false, false,
+                14, 2, 0, QStringLiteral("TDBC1"), 0, 0, 0, 0, detail);
+    if (m_kind == Kind::Certificate) {
+        y += 400;
+        AddRptLabel(*this, 0, y, mRong, 360,
+                    (GetNoidungBC(QStringLiteral("hieutruong")) + QLatin1Char(' ') + mDonviKy + QLatin1Char(' ') +
+                     GetNoidungBC(QStringLiteral("chungnhan"))).toUpper(),
+                    kArial, true, false, false, 13, 2, 0, QStringLiteral("TDBC3"), 0, 0, 0, 0, detail);
+    }
+    y += 360 + 300;
+    if (s.hasRow)
+        y = m_kind == Kind::Certificate ? certificateInfo(s, y, x0) : infoArea(s, y, x0);
+    y += mChieucaoDong + 200;
+    float credits = 0;
+    y = courseTable(s, y, &credits);
+
+    y = closingLines(s, y, credits);
     BuildRptSignature(mMaBC, *this, y, QStringLiteral("No"), detail);
     return y;
 }

@@ -231,6 +231,29 @@ TEST(Grid, HundredThousandRowsFillAndFilterInBulk)
     std::printf("[grid] 100,000 rows filled, filtered and swapped in %lld ms\n", qint64(t.elapsed()));
 }
 
+TEST(Grid, AWholeColumnIsTakenAtOnceAndShowsInAnOpenGrid)
+{
+    bmSheet g;
+    setupGrid(g);
+    g.setRows(3);
+    g.SetCell(2, 3, QStringLiteral("cũ"), QStringLiteral("k2"));
+    g.setRowSelected(2, false);
+    QSignalSpy changed(g.model(), &QAbstractItemModel::dataChanged);
+    // Too many texts are cut to the rows, too few leave the rest empty.
+    g.setColumnTexts(3, {QStringLiteral("An"), QStringLiteral("Bình"), QStringLiteral("Chi"), QStringLiteral("Dư")});
+    g.setColumnTexts(1, {QStringLiteral("1")});
+    g.setColumnTexts(9, {QStringLiteral("no such column")});
+    EXPECT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.CellText(2, 3), "Bình");
+    EXPECT_EQ(g.CellData(2, 3), "k2") << "the data stays";
+    EXPECT_EQ(g.CellText(3, 3), "Chi");
+    EXPECT_EQ(g.CellText(1, 1), "1");
+    EXPECT_EQ(g.CellText(3, 1), "");
+    // The view learns of the change of the rows it shows.
+    EXPECT_EQ(changed.size(), 2);
+    EXPECT_EQ(g.model()->index(1, 2).data().toString(), "Chi");
+}
+
 TEST(Grid, EditingRaisesTheEventsAndRespectsEditable)
 {
     bmSheet g;

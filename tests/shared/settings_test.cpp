@@ -1,4 +1,5 @@
 #include "grades/modDiem.h"
+#include "shared/ColumnAlign.h"
 #include "shared/Ini.h"
 #include "shared/Paths.h"
 #include "shared/Profile.h"
@@ -14,6 +15,36 @@
 #include <QTemporaryDir>
 
 namespace {
+
+// The column sets' Align, the editors' words and the class list's Algn,
+// read and written through one table.
+TEST(ColumnAlign, EveryStoredFormMapsOneWay)
+{
+    namespace ca = columnalign;
+    const struct {
+        QVariant align; // as a set stores it
+        int code;
+        const char *word;
+        int algn; // the class list's code for it
+    } cases[] = {
+        {0, ca::Left, "Left", 0}, {1, ca::Center, "Center", 2}, {2, ca::Right, "Right", 1},
+        // Any other number is right; Null or no number is left.
+        {5, ca::Right, "Right", 1}, {-1, ca::Right, "Right", 1}, {QVariant(), ca::Left, "Left", 0},
+        {QStringLiteral("x"), ca::Left, "Left", 0},
+    };
+    for (const auto &c : cases) {
+        const int code = ca::FromAlign(c.align);
+        EXPECT_EQ(code, c.code) << c.align.toString().toStdString();
+        EXPECT_EQ(ca::Word(code), c.word);
+        EXPECT_EQ(ca::FromWord(QLatin1String(c.word)), code);
+        EXPECT_EQ(ca::ToAlgn(code), c.algn);
+        EXPECT_EQ(ca::FromAlgn(c.algn), code);
+    }
+    // An unknown word is centre, as the column-set window saves it.
+    EXPECT_EQ(ca::FromWord(QStringLiteral(" right ")), ca::Right);
+    EXPECT_EQ(ca::FromWord(QStringLiteral("giữa")), ca::Center);
+    EXPECT_EQ(ca::Words(), (QStringList{"Left", "Right", "Center"}));
+}
 
 TEST(Ini, PrivateProfileBehaviour)
 {

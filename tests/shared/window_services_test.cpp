@@ -422,6 +422,9 @@ TEST(Files, DeleteCopyCreateAndTest)
     EXPECT_TRUE(modFiles::CopyFileTo(base + QStringLiteral("/.hidden.tmp"), deep + QStringLiteral("/copy.obj")));
     EXPECT_EQ(modFiles::GetFileSize(deep + QStringLiteral("/copy.obj")), 1);
     EXPECT_FALSE(modFiles::CopyFileTo(base + QStringLiteral("/missing"), deep + QStringLiteral("/c2")));
+    // A copy onto itself fails and leaves the file, also by another spelling of its path.
+    EXPECT_FALSE(modFiles::CopyFileTo(deep + QStringLiteral("/copy.obj"), base + QStringLiteral("/x/y/../y/z/copy.obj")));
+    EXPECT_EQ(modFiles::GetFileSize(deep + QStringLiteral("/copy.obj")), 1);
     EXPECT_TRUE(modFiles::CanOpenFile(deep + QStringLiteral("/copy.obj")));
     EXPECT_FALSE(modFiles::CanOpenFile(base + QStringLiteral("/missing")));
     EXPECT_FALSE(modFiles::CanOpenFile(deep));

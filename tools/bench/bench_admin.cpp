@@ -1,6 +1,7 @@
 // The activity-log viewer on the generated institution: a span of ten days
 // holding 100,000 log rows listed for every account (the chooser, the read,
 // the time texts and the grid), beside one plain read of the same rows.
+// The window is meant to stay within 3x of that read on both engines.
 // Figures only; nothing is asserted.
 #include "BenchKit.h"
 

@@ -409,6 +409,17 @@ void SheetModel::setText(int r, int c, const QString &t)
     changed(r, c);
 }
 
+void SheetModel::setColumnTexts(int c, std::vector<QString> &&texts)
+{
+    texts.resize(size_t(rows()));
+    m_cols[size_t(c)].text = std::move(texts);
+    if (m_bulk)
+        return;
+    const int shown = rowCount();
+    if (shown > 0)
+        emit dataChanged(index(0, c), index(shown - 1, c));
+}
+
 QString SheetModel::cellData(int r, int c) const
 {
     const auto &v = m_cols[size_t(c)].data;

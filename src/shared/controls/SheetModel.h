@@ -83,6 +83,8 @@ public:
 
     QString text(int r, int c) const { return m_cols[size_t(c)].text[size_t(r)]; }
     void setText(int r, int c, const QString &t);
+    // Takes a whole column's texts in one step (cut or padded to the rows).
+    void setColumnTexts(int c, std::vector<QString> &&texts);
     QString cellData(int r, int c) const;
     void setCellData(int r, int c, const QString &d);
     qint64 itemData(int r, int c) const;

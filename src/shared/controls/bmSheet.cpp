@@ -484,6 +484,12 @@ void bmSheet::setCellText(int row, int col, const QString &text)
         m_model->setText(row - 1, col - 1, text);
 }
 
+void bmSheet::setColumnTexts(int col, std::vector<QString> texts)
+{
+    if (col >= 1 && col <= Cols())
+        m_model->setColumnTexts(col - 1, std::move(texts));
+}
+
 QString bmSheet::CellData(int row, int col) const
 {
     return validCell(row, col) ? m_model->cellData(row - 1, col - 1) : QString();

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QTableView>
+#include <vector>
 
 class SheetModel;
 class bmTxCombo;
@@ -105,6 +106,9 @@ public:
     // Cells.
     QString CellText(int row, int col) const;
     void setCellText(int row, int col, const QString &text);
+    // Sets the texts of a whole column at once, texts[0] in row 1: the fast
+    // way to fill a long list. Extra texts are dropped, missing ones empty.
+    void setColumnTexts(int col, std::vector<QString> texts);
     QString CellValue(int row, int col) const { return CellText(row, col); }
     QString CellData(int row, int col) const;
     void setCellData(int row, int col, const QString &data);

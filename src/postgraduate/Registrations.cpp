@@ -1,0 +1,36 @@
+// What the postgraduate area registers with the report engine: the master's
+// transcripts, by the names the main window and the student dossier call.
+#include "postgraduate/rptBDSinhvienThS.h"
+#include "reports/ShowReport.h"
+#include "shared/Globals.h"
+#include "shared/modGlobal.h"
+
+namespace {
+
+// The students come as sMaSVs (one group of the show-routine's batches).
+template <class Designer>
+report::ShowRoutine transcript(const char *title)
+{
+    return [title](const report::ReportArgs &args) {
+        auto r = std::make_shared<Designer>();
+        modGlobal::LoadDorongcot(r->reportCode);
+        gBaocao = r;
+        // The study record prints the courses the dossier ticked; with none,
+        // each student's own curriculum. The hand-over is read, never filled.
+        const QString courses = r->kind() == transcripts::Kind::StudyRecord ? args.value(QStringLiteral("sMaHPs"), gDSHocphan) : QString();
+        r->SetupReport(args.value(QStringLiteral("sMaSVs")), courses);
+        return report::PreparedReport{r, QString::fromUtf8(title)};
+    };
+}
+
+[[maybe_unused]] const bool kMasterTranscripts = [] {
+    report::registerShowRoutine(QStringLiteral("ShowRptBDSinhvienTNThS"), QStringLiteral("BC_BDSVTNTHS"),
+                                transcript<rptBDSinhvienTNThS>("Bđ tốt nghiệp"));
+    report::registerShowRoutine(QStringLiteral("ShowRptBDSinhvienHTThS"), QStringLiteral("BC_BDSVHTTHS"),
+                                transcript<rptBDSinhvienHTThS>("Bđ học tập"));
+    report::registerShowRoutine(QStringLiteral("ShowRptBDSinhvienTLThS"), QStringLiteral("BC_BDSVTLTHS"),
+                                transcript<rptBDSinhvienTLThS>("Bđ tích lũy"));
+    return true;
+}();
+
+} // namespace
