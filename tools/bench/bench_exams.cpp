@@ -32,18 +32,24 @@ Course biggestCourse(db::Connection &c)
     return k;
 }
 
+// The course's enrolments and attendance rows, read once.
+qint64 readCourseRows(db::Connection &c, const Course &k)
+{
+    qint64 rows = 0;
+    for (const char *table : {"SinhvienLopHP", "Diemdanh"}) {
+        db::Params p;
+        const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), k.sections, p);
+        rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(QLatin1String(table), in), p);
+    }
+    return rows;
+}
+
 void readCourse(benchmark::State &st, db::Connection &c)
 {
     const Course k = biggestCourse(c);
     qint64 rows = 0;
-    for (auto _ : st) {
-        db::Params p;
-        const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), k.sections, p);
-        rows = benchkit::readAll(c, QStringLiteral("SELECT * FROM SinhvienLopHP WHERE %1").arg(in), p);
-        db::Params p2;
-        const QString in2 = db::codelist::in(c, QStringLiteral("MaLHP"), k.sections, p2);
-        rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM Diemdanh WHERE %1").arg(in2), p2);
-    }
+    for (auto _ : st)
+        rows = readCourseRows(c, k);
     st.counters["rows"] = double(rows);
 }
 
@@ -64,12 +70,7 @@ void placeFloor(benchmark::State &st, db::Connection &c)
     const QString row = QStringLiteral("(%1, %1, CAST(? AS INTEGER))").arg(code);
     qint64 rows = 0;
     for (auto _ : st) {
-        db::Params p;
-        const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), k.sections, p);
-        rows = benchkit::readAll(c, QStringLiteral("SELECT * FROM SinhvienLopHP WHERE %1").arg(in), p);
-        db::Params p2;
-        const QString in2 = db::codelist::in(c, QStringLiteral("MaLHP"), k.sections, p2);
-        rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM Diemdanh WHERE %1").arg(in2), p2);
+        rows = readCourseRows(c, k);
         c.begin();
         for (int from = 0; from < keys.size(); from += 6000) {
             QStringList values;
