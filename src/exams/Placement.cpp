@@ -9,6 +9,7 @@
 #include "shared/RecordText.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/RowUpdate.h"
 #include "shared/db/Value.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
@@ -85,11 +86,13 @@ struct Placed {
     bool postponed;
 };
 
-// The placements, a few hundred rows per statement; each row still only where
-// the enrolment has no room of the attempt.
+// The placements, the whole of a course in one statement as a rule; each row
+// still only where the enrolment has no room of the attempt.
 void writePlaced(db::Connection &c, const Attempt &a, const QVector<Placed> &rows)
 {
-    constexpr int kChunk = 200;
+    // 5 bound values a row: 30,000 values stay inside both engines' limits
+    // (SQLite 32,766, PostgreSQL 65,535).
+    constexpr int kChunk = 6000;
     const QString code = db::dialect::codeParameter(c);
     const QString row = QStringLiteral("(%1, %1, %1, CAST(? AS INTEGER), CAST(? AS INTEGER))").arg(code);
     for (int from = 0; from < rows.size(); from += kChunk) {
@@ -135,6 +138,22 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
         int quota;
     };
     QVector<Fill> fills;
+    // The rooms that have a code and are still there get their names in one
+    // statement; one gone meanwhile is made again under its code.
+    QSet<QString> present;
+    {
+        QStringList known;
+        for (const RoomPlan &r : std::as_const(rooms))
+            if (!r.maPT.isEmpty())
+                known << r.maPT;
+        if (!known.isEmpty()) {
+            db::Params p;
+            const QString in = db::codelist::in(c, a->key, known, p);
+            c.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(a->key, a->table, in), p,
+                      [&present](const QSqlQuery &q) { present.insert(q.value(0).toString().toUpper()); });
+        }
+    }
+    db::RowUpdate names(c, a->table, {a->key}, {{QStringLiteral("Phongthi"), db::ColumnType::Text}});
     for (RoomPlan &r : rooms) {
         if (r.maPT.isEmpty()) {
             r.maPT = db::insertWithFreshCode(
@@ -146,12 +165,15 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
                     return !c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(a->table, a->key), {code}).isNull();
                 },
                 QStringLiteral("Học phần đã đủ 99 phòng thi của lần thi này, không thể thêm phòng."));
-        } else if (c.exec(QStringLiteral("UPDATE %1 SET Phongthi = ? WHERE %2 = ?").arg(a->table, a->key), {r.phongthi, r.maPT}) == 0) {
+        } else if (present.contains(r.maPT.toUpper())) {
+            names.add({r.maPT}, {r.phongthi});
+        } else {
             c.exec(QStringLiteral("INSERT INTO %1 (%2, Phongthi) VALUES (?, ?)").arg(a->table, a->key), {r.maPT, r.phongthi});
         }
         if (r.quota != 0)
             fills.append({r.maPT, r.quota});
     }
+    names.flush();
 
     if (!fills.isEmpty() && !candidates.isEmpty()) {
         // The sittings and greatest seats of the rooms to fill, and every

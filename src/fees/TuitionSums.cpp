@@ -181,18 +181,27 @@ qint64 TongConthieuSV(const QString &maSV)
 
 QMap<QString, qint64> TongConthieuDS(const QStringList &maSVs)
 {
+    return TongConthieuDenHKCacSV(maSVs, {});
+}
+QMap<QString, qint64> TongConthieuDenHKCacSV(const QStringList &maSVs, const QString &maHK)
+{
+    const TermTest t = maHK.isEmpty() ? TermTest::None : TermTest::UpTo;
     QMap<QString, qint64> owed;
     db::Params p;
     const QString in = db::codelist::in(gConnection, QStringLiteral("B.MaSV"), maSVs, p);
+    if (t != TermTest::None)
+        p << maHK;
     gConnection.forEach(QStringLiteral("SELECT B.MaSV, SUM(B.HocphiPhainop) FROM LopHP A "
-                                       "JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP WHERE %1 GROUP BY B.MaSV")
-                            .arg(in),
+                                       "JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP WHERE %1%2 GROUP BY B.MaSV")
+                            .arg(in, termCondition(QStringLiteral("A.MaHK"), t)),
                         p, [&](const QSqlQuery &q) { owed[q.value(0).toString().toUpper()] += fees::money(q.value(1)); });
     db::Params p2;
     const QString in2 = db::codelist::in(gConnection, QStringLiteral("MaSV"), maSVs, p2);
+    if (t != TermTest::None)
+        p2 << maHK;
     p2 << MaKTHocphi;
-    gConnection.forEach(QStringLiteral("SELECT MaSV, SUM(Sotien) FROM Hocphi WHERE %1 AND MaKT = ? GROUP BY MaSV")
-                            .arg(in2),
+    gConnection.forEach(QStringLiteral("SELECT MaSV, SUM(Sotien) FROM Hocphi WHERE %1%2 AND MaKT = ? GROUP BY MaSV")
+                            .arg(in2, termCondition(QStringLiteral("MaHK"), t)),
                         p2, [&](const QSqlQuery &q) { owed[q.value(0).toString().toUpper()] -= fees::money(q.value(1)); });
     return owed;
 }

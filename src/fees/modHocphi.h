@@ -83,6 +83,8 @@ inline qint64 TongConthieuSV2(const QString &maSV) { return TongConthieuSV(maSV)
 // TongConthieuSV of many students in two queries, by upper-case student code;
 // a student without enrolments or payments is absent (owes 0).
 QMap<QString, qint64> TongConthieuDS(const QStringList &maSVs);
+// TongConthieuDenHK of many students in two queries, by upper-case student code.
+QMap<QString, qint64> TongConthieuDenHKCacSV(const QStringList &maSVs, const QString &maHK);
 // What is allocated to the student's enrolments.
 qint64 TongPhanboSV(const QString &maSV);
 

@@ -2,6 +2,7 @@
 #include "grades/modDiem.h"
 
 #include "shared/Globals.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/Recordset.h"
 
 namespace modDiem {
@@ -11,17 +12,31 @@ using grades::StudentRecord;
 
 namespace {
 
+// The measures of a term, "kind: reason, ...", of each of the students (by
+// upper-case code; a student without any is absent), in one query.
+QHash<QString, QString> listsOf(const QString &table, const QString &kindTable, const QString &kindKey, const QString &kindName,
+                                const QStringList &maSVs, const QString &maHK)
+{
+    QHash<QString, QStringList> entries;
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("K.MaSV"), maSVs, p);
+    p << maHK;
+    gConnection.forEach(QStringLiteral("SELECT K.MaSV, H.%3, K.Lydo FROM %1 K JOIN %2 H ON K.%4 = H.%4 "
+                                       "WHERE %5 AND K.MaHK = ? ORDER BY K.MaSV, K.TT, K.ID")
+                            .arg(table, kindTable, kindName, kindKey, in),
+                        p, [&](const QSqlQuery &q) {
+                            entries[q.value(0).toString().toUpper()] << q.value(1).toString() + QStringLiteral(": ") + q.value(2).toString();
+                        });
+    QHash<QString, QString> out;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        out.insert(it.key(), it.value().join(QStringLiteral(", ")));
+    return out;
+}
+
 QString listOf(const QString &table, const QString &kindTable, const QString &kindKey, const QString &kindName,
                const QString &maSV, const QString &maHK)
 {
-    QStringList entries;
-    gConnection.forEach(QStringLiteral("SELECT H.%3, K.Lydo FROM %1 K JOIN %2 H ON K.%4 = H.%4 "
-                                       "WHERE K.MaSV = ? AND K.MaHK = ? ORDER BY K.TT, K.ID")
-                            .arg(table, kindTable, kindName, kindKey),
-                        {maSV, maHK}, [&](const QSqlQuery &q) {
-                            entries << q.value(0).toString() + QStringLiteral(": ") + q.value(1).toString();
-                        });
-    return entries.join(QStringLiteral(", "));
+    return listsOf(table, kindTable, kindKey, kindName, {maSV}, maHK).value(maSV.toUpper());
 }
 
 QString yearList(const std::function<QString(const QString &)> &ofTerm, const QString &maNH)
@@ -155,6 +170,12 @@ QString DSKyluatHK(const QString &maSV, const QString &maHK)
 {
     return listOf(QStringLiteral("QTKyluat"), QStringLiteral("HinhthucKL"), QStringLiteral("MaHTKL"),
                   QStringLiteral("HinhthucKL"), maSV, maHK);
+}
+
+QHash<QString, QString> DSKyluatHKCacSV(const QStringList &maSVs, const QString &maHK)
+{
+    return listsOf(QStringLiteral("QTKyluat"), QStringLiteral("HinhthucKL"), QStringLiteral("MaHTKL"), QStringLiteral("HinhthucKL"),
+                   maSVs, maHK);
 }
 
 QString DSKyluatNH(const QString &maSV, const QString &maNH)

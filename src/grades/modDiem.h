@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -138,6 +139,8 @@ QString GetDiemNHHP(const QString &maSV, const QString &maHP, const QString &maN
 bool CoHPTrongCTDT(const QString &maSV, const QString &maHP);
 bool CoDiemLHP(const QString &maSV, const QString &maLHP);
 QString DSKyluatHK(const QString &maSV, const QString &maHK);
+// DSKyluatHK of many students in one query, by upper-case code (absent: none).
+QHash<QString, QString> DSKyluatHKCacSV(const QStringList &maSVs, const QString &maHK);
 QString DSKyluatNH(const QString &maSV, const QString &maNH);
 QString DSKhenthuongHK(const QString &maSV, const QString &maHK);
 QString DSKhenthuongNH(const QString &maSV, const QString &maNH);

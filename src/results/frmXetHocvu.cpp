@@ -192,7 +192,8 @@ void frmXetHocvu::LoadData(const QString &maL)
                             summary.insert(q.value(0).toString(), v);
                         });
     // The credits of the term come from every student's record, read once for the class.
-    const QVector<grades::StudentRecord> records = grades::loadClasses({maL}, grades::Curriculum | grades::Enrolments);
+    const QVector<grades::StudentRecord> records =
+        grades::loadClasses({maL}, grades::Curriculum | grades::Enrolments | grades::Disciplines);
     QHash<QString, const grades::StudentRecord *> recordOf;
     for (const grades::StudentRecord &rec : records)
         recordOf.insert(rec.maSV.toUpper(), &rec);
@@ -200,6 +201,16 @@ void frmXetHocvu::LoadData(const QString &maL)
         const grades::StudentRecord *rec = recordOf.value(maSV.toUpper());
         return rec ? grades::creditsOfTerm(*rec, m_maHK, onlyNew) : modDiem::TongSotinchiHK(maSV, m_maHK, onlyNew);
     };
+    const auto disciplines = [&](const QString &maSV) {
+        const grades::StudentRecord *rec = recordOf.value(maSV.toUpper());
+        return rec ? grades::disciplineCount(*rec, m_maHK) : modDiem::DemKyluatHocvu(maSV, m_maHK);
+    };
+    // The measures of the term and what is owed, for the whole class at once.
+    QStringList codes;
+    for (const results::Student &s : students)
+        codes << s.maSV;
+    const QHash<QString, QString> measures = modDiem::DSKyluatHKCacSV(codes, m_maHK);
+    const QMap<QString, qint64> owed = modHocphi::TongConthieuDenHKCacSV(codes, m_maHK);
     for (const results::Student &s : students) {
         const int r = Grid->AddRow();
         Grid->setCellText(r, 1, QString::number(r));
@@ -226,9 +237,9 @@ void frmXetHocvu::LoadData(const QString &maL)
             Grid->setCellText(r, colGhichuKQ, v[8].toString());
             Grid->setCellText(r, colGhichu, v[9].toString());
         }
-        Grid->setCellText(r, colKyluat, modDiem::DSKyluatHK(s.maSV, m_maHK));
-        Grid->setCellText(r, colSoKyluat, QString::number(modDiem::DemKyluatHocvu(s.maSV, m_maHK)));
-        Grid->setCellText(r, colHocphi, FormatSo(modHocphi::TongConthieuDenHK(s.maSV, m_maHK)));
+        Grid->setCellText(r, colKyluat, measures.value(s.maSV.toUpper()));
+        Grid->setCellText(r, colSoKyluat, QString::number(disciplines(s.maSV)));
+        Grid->setCellText(r, colHocphi, FormatSo(owed.value(s.maSV.toUpper())));
         Grid->setCellText(r, colLop, tenLop);
         progress.step();
     }

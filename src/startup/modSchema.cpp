@@ -118,12 +118,15 @@ void EnsureIndexes(db::Connection &c)
     // PostgreSQL, waits for a lock on the table even when the index is there.
     struct Wanted {
         const char *table, *column;
+        const char *then = nullptr; // a second column after the first, if any
     };
     static const Wanted wanted[] = {
         {"Sinhvien", "MaL"}, {"Lop", "MaNG"},   {"LopHP", "MaHP"},    {"LopHP", "MaGV"}, {"LopHP", "MaDV"},
         {"Giaovien", "MaDV"}, {"Ketqua", "MaHP"}, {"Hocphi", "MaSV"}, {"TKB", "Ngay"},
         // The candidates of an exam room (lists, counts, clash tests).
         {"SinhvienLopHP", "MaPT1"}, {"SinhvienLopHP", "MaPT2"},
+        // The postponed candidates of a course: few enrolments of any term are.
+        {"SinhvienLopHP", "Hoanthi", "MaLHP"},
     };
     for (const Wanted &w : wanted) {
         const QString table = QLatin1String(w.table), column = QLatin1String(w.column);
@@ -131,7 +134,8 @@ void EnsureIndexes(db::Connection &c)
         if (db::schema::objectExists(c, name) || !db::schema::hasColumn(c, table, column))
             continue;
         // Another program may be creating it at the same moment.
-        c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(name, table, column));
+        const QString columns = w.then ? column + QStringLiteral(", ") + QLatin1String(w.then) : column;
+        c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(name, table, columns));
     }
 }
 

@@ -115,6 +115,15 @@ TEST_P(ExamRooms, RoomCodesCountPerAttemptAndStopAt99)
     QVector<exams::RoomPlan> more{{"241010108", "Renamed", 0}, {{}, "N100", 0}};
     EXPECT_THROW(exams::place(conn(), 1, "241", "0101", more, {}, "w", "a", "n"), db::DbError);
     EXPECT_EQ(str("SELECT Phongthi FROM Phongthi1 WHERE MaPT1 = '241010108'"), "N1");
+
+    // Known rooms take their new names; one gone
+    // meanwhile is made again under its code; the others keep theirs.
+    QVector<exams::RoomPlan> named{{"241010108", "Renamed", 0}, {"241010150", "Back", 0}, {"241010109", "N2b", 0}};
+    exams::place(conn(), 1, "241", "0101", named, {}, "w", "a", "n");
+    EXPECT_EQ(str("SELECT Phongthi FROM Phongthi1 WHERE MaPT1 = '241010108'"), "Renamed");
+    EXPECT_EQ(str("SELECT Phongthi FROM Phongthi1 WHERE MaPT1 = '241010150'"), "Back");
+    EXPECT_EQ(str("SELECT Phongthi FROM Phongthi1 WHERE MaPT1 = '241010109'"), "N2b");
+    EXPECT_EQ(str("SELECT Phongthi FROM Phongthi1 WHERE MaPT1 = '241010107'"), "P7");
 }
 
 TEST_P(ExamRooms, PlacementSeatsClashesAndPostponed)

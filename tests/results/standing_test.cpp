@@ -2,6 +2,7 @@
 // classes through the grade engine and lists them class after class; the
 // term check stops everything; notes are saved as typed; both engines.
 #include "../shared/MessageBoxes.h"
+#include "fees/modHocphi.h"
 #include "grades/modDiem.h"
 #include "mainwindow/frmMain.h"
 #include "results/frmXetHocvu.h"
@@ -10,11 +11,13 @@
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
+#include "shared/modDocso.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
 #include <memory>
+#include <tuple>
 
 namespace standing_window_test {
 
@@ -87,6 +90,42 @@ TEST_P(StandingWindow, ReviewsTheTermAndListsTheClassesInNameOrder)
     auto one = open({QStringLiteral("C12AAA01")});
     EXPECT_FALSE(one->Grid->ColVisible(frmXetHocvu::colLop));
     EXPECT_EQ(one->Grid->Rows(), 1);
+}
+
+TEST_P(StandingWindow, ClassWideMeasuresAndDebtsMatchEachStudentsOwn)
+{
+    // A second student of the class; measures of the term out of order, one
+    // of another term; fees payable and paid in the term, before and after.
+    const QString kTwo = QStringLiteral("C12ZZZ01_002");
+    row("Sinhvien", {{"MaSV", kTwo}, {"MaL", QStringLiteral("C12ZZZ01")}, {"TT", 2}, {"MaHKdau", QStringLiteral("121")},
+                     {"Tinhtrang", 0}, {"Holot", QStringLiteral("Lê")}, {"Ten", QStringLiteral("002")}});
+    row("HinhthucKL", {{"MaHTKL", QStringLiteral("KL1")}, {"HinhthucKL", QStringLiteral("Khiển trách")}, {"XetHV", 1}});
+    row("HinhthucKL", {{"MaHTKL", QStringLiteral("KL2")}, {"HinhthucKL", QStringLiteral("Cảnh cáo")}, {"XetHV", 0}});
+    row("QTKyluat", {{"MaSV", kWeak}, {"MaHK", QStringLiteral("121")}, {"MaHTKL", QStringLiteral("KL2")}, {"Lydo", QStringLiteral("b")}, {"TT", 2}});
+    row("QTKyluat", {{"MaSV", kWeak}, {"MaHK", QStringLiteral("121")}, {"MaHTKL", QStringLiteral("KL1")}, {"Lydo", QStringLiteral("a")}, {"TT", 1}});
+    row("QTKyluat", {{"MaSV", kTwo}, {"MaHK", QStringLiteral("122")}, {"MaHTKL", QStringLiteral("KL1")}, {"Lydo", QStringLiteral("c")}, {"TT", 1}});
+    conn().exec("UPDATE SinhvienLopHP SET HocphiPhainop = 900000 WHERE MaSV = ?", {kWeak});
+    row("LopHP", {{"MaLHP", QStringLiteral("122CDM100101")}, {"MaHK", QStringLiteral("122")}, {"MaHP", QStringLiteral("1001")}, {"MaKND", 1}});
+    row("SinhvienLopHP", {{"MaSV", kTwo}, {"MaLHP", QStringLiteral("122CDM100101")}, {"HocphiPhainop", 500000}});
+    row("SinhvienLopHP", {{"MaSV", kTwo}, {"MaLHP", QStringLiteral("121CDM100101")}, {"HocphiPhainop", 300000}});
+    for (const auto &[sv, hk, lan, amount] : {std::tuple{kWeak, "121", 1, 400000}, std::tuple{kWeak, "122", 1, 100000},
+                                              std::tuple{kTwo, "000", 1, 50000}})
+        row("Hocphi", {{"MaSV", sv}, {"MaHK", QLatin1String(hk)}, {"MaKT", QStringLiteral("555")}, {"Lan", lan}, {"Sotien", amount}, {"thue", 0}});
+
+    Boxes boxes;
+    auto w = open({QStringLiteral("C12ZZZ01")});
+    ASSERT_EQ(w->Grid->Rows(), 2);
+    using W = frmXetHocvu;
+    for (int r = 1; r <= 2; ++r) {
+        const QString sv = w->Grid->CellText(r, W::colMaSV);
+        EXPECT_EQ(w->Grid->CellText(r, W::colKyluat), modDiem::DSKyluatHK(sv, QStringLiteral("121"))) << r;
+        EXPECT_EQ(w->Grid->CellText(r, W::colSoKyluat), QString::number(modDiem::DemKyluatHocvu(sv, QStringLiteral("121")))) << r;
+        EXPECT_EQ(w->Grid->CellText(r, W::colHocphi), FormatSo(modHocphi::TongConthieuDenHK(sv, QStringLiteral("121")))) << r;
+    }
+    EXPECT_EQ(w->Grid->CellText(1, W::colKyluat), QStringLiteral("Khiển trách: a, Cảnh cáo: b"));
+    EXPECT_EQ(w->Grid->CellText(1, W::colSoKyluat), QStringLiteral("1"));
+    EXPECT_EQ(w->Grid->CellText(2, W::colKyluat), QString());
+    EXPECT_EQ(w->Grid->CellText(2, W::colHocphi), FormatSo(250000));
 }
 
 TEST_P(StandingWindow, ASchoolYearLineIsRefusedAndNothingIsReviewed)

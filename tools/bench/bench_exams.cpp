@@ -1,7 +1,8 @@
 // Exams on the generated institution: the eligibility review of every
 // enrolment of the course with the most enrolments, and the placement of all
 // of them into 40 exam rooms with sittings (clash tests included), each beside
-// a plain read of the course's enrolment and attendance rows. Figures only.
+// a plain read of the course's enrolment and attendance rows (and, beside the
+// placement, a plain update of every enrolment's seat). Figures only.
 // The rooms sit at one time on the term's last day but one.
 #include "BenchKit.h"
 
@@ -31,17 +32,61 @@ Course biggestCourse(db::Connection &c)
     return k;
 }
 
+// The course's enrolments and attendance rows, read once.
+qint64 readCourseRows(db::Connection &c, const Course &k)
+{
+    qint64 rows = 0;
+    for (const char *table : {"SinhvienLopHP", "Diemdanh"}) {
+        db::Params p;
+        const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), k.sections, p);
+        rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(QLatin1String(table), in), p);
+    }
+    return rows;
+}
+
 void readCourse(benchmark::State &st, db::Connection &c)
 {
     const Course k = biggestCourse(c);
     qint64 rows = 0;
-    for (auto _ : st) {
+    for (auto _ : st)
+        rows = readCourseRows(c, k);
+    st.counters["rows"] = double(rows);
+}
+
+// The placement's floor: the same read, and the one write the placement cannot
+// do without, a plain multi-row update of every enrolment's room and seat (in
+// a transaction rolled back after each run; the rollback is not timed).
+void placeFloor(benchmark::State &st, db::Connection &c)
+{
+    const Course k = biggestCourse(c);
+    QVector<QPair<QString, QString>> keys;
+    {
         db::Params p;
         const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), k.sections, p);
-        rows = benchkit::readAll(c, QStringLiteral("SELECT * FROM SinhvienLopHP WHERE %1").arg(in), p);
-        db::Params p2;
-        const QString in2 = db::codelist::in(c, QStringLiteral("MaLHP"), k.sections, p2);
-        rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM Diemdanh WHERE %1").arg(in2), p2);
+        c.forEach(QStringLiteral("SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE %1").arg(in), p,
+                  [&](const QSqlQuery &q) { keys.append({q.value(0).toString(), q.value(1).toString()}); });
+    }
+    const QString code = c.isSQLite() ? QStringLiteral("?") : QStringLiteral("CAST(? AS citext)");
+    const QString row = QStringLiteral("(%1, %1, CAST(? AS INTEGER))").arg(code);
+    qint64 rows = 0;
+    for (auto _ : st) {
+        rows = readCourseRows(c, k);
+        c.begin();
+        for (int from = 0; from < keys.size(); from += 6000) {
+            QStringList values;
+            db::Params w;
+            for (int i = from; i < std::min<qsizetype>(from + 6000, keys.size()); ++i) {
+                values << row;
+                w << keys.at(i).first << keys.at(i).second << i + 1;
+            }
+            c.exec(QStringLiteral("UPDATE SinhvienLopHP SET TTPT1 = v.column3 FROM (VALUES %1) AS v "
+                                  "WHERE SinhvienLopHP.MaSV = v.column1 AND SinhvienLopHP.MaLHP = v.column2")
+                       .arg(values.join(QStringLiteral(", "))),
+                   w);
+        }
+        st.PauseTiming();
+        c.rollback();
+        st.ResumeTiming();
     }
     st.counters["rows"] = double(rows);
 }
@@ -105,7 +150,7 @@ void placement(benchmark::State &st, db::Connection &c)
 
 const bool registered = [] {
     benchkit::figure("Exam eligibility of the largest course", eligibility, readCourse);
-    benchkit::figure("Placement of the largest course in 40 exam rooms", placement, readCourse);
+    benchkit::figure("Placement of the largest course in 40 exam rooms", placement, placeFloor);
     return true;
 }();
 

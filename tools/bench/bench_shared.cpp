@@ -126,9 +126,12 @@ const bool registered = [] {
         },
         [graduate](benchmark::State &st, db::Connection &c) {
             const QString sv = graduate(c);
-            static const char *const tables[] = {"Diemdanh", "Dangkyhoc", "Danhsachthu", "Hocphi", "Ketqua", "KetquaLopHP1",
-                                                 "KetquaLopHP2", "QTHoctap", "QTKhenthuong", "QTKyluat", "QTTamtru", "QuanheGD",
-                                                 "TongketHK", "TongketNH", "SinhvienLopHP", "Sinhvien"};
+            // Every table the delete empties of the student's rows.
+            static const char *const tables[] = {"Diemdanh",  "Dangkyhoc", "Danhsachthu",    "Hocphi",         "Ketqua",
+                                                 "KetquaLopHP1", "KetquaLopHP2", "KetquaLopHP1DC", "KetquaLopHP2DC", "QTCongtac",
+                                                 "QTHoctap",  "QTKhenthuong", "QTKyluat",     "QTTamtru",       "QuanheGD",
+                                                 "TongketHK", "TongketNH", "SinhvienLopHP",  "Hoidong",        "Baove",
+                                                 "Sinhvien"};
             qint64 rows = 0;
             for (auto _ : st) {
                 rows = 0;

@@ -2,7 +2,8 @@
 // 300-student registration list against a section that meets every week, the
 // copy of a section's week into fourteen later weeks, and the weekly occupancy
 // of every room over the term under way, each beside a plain read of that
-// term's timetable rows. Figures only.
+// term's timetable rows (and, for the occupancy, its exam sittings). Figures
+// only.
 #include "BenchKit.h"
 
 #include "gen/Generator.h"
@@ -37,6 +38,24 @@ void readTerm(benchmark::State &st, db::Connection &c)
     qint64 rows = 0;
     for (auto _ : st)
         rows = benchkit::readAll(c, sql, {kTerm});
+    st.counters["rows"] = double(rows);
+}
+
+// The occupancy's floor: the term's slots, and the exam sittings of both
+// attempts within the term's dates, which the occupancy of a room also holds.
+void readTermWithExams(benchmark::State &st, db::Connection &c)
+{
+    const QDate start = termStart(c);
+    const int weeks = c.scalar(QStringLiteral("SELECT Sotuan FROM Hocky WHERE MaHK = ?"), {kTerm}).toInt();
+    const db::Params span{start, start.addDays(7 * weeks)};
+    qint64 rows = 0;
+    for (auto _ : st) {
+        rows = benchkit::readAll(c, QStringLiteral("SELECT A.* FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHK = ?"),
+                                 {kTerm});
+        for (const char *table : {"Phongthi1", "Phongthi2"})
+            rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM %1 WHERE Ngay >= ? AND Ngay < ?").arg(QLatin1String(table)),
+                                      span);
+    }
     st.counters["rows"] = double(rows);
 }
 
@@ -125,7 +144,7 @@ void weekViews(benchmark::State &st, db::Connection &c, timetable::WeekOf kind)
 const bool registered = [] {
     benchkit::figure("Clash test of 300 students against a section", registrationList, readTerm);
     benchkit::figure("Copy of a section's week to 14 weeks", copyWeek, readTerm);
-    benchkit::figure("Occupancy of every room over a term", roomsOfTerm, readTerm);
+    benchkit::figure("Occupancy of every room over a term", roomsOfTerm, readTermWithExams);
     benchkit::figure("Week views of a teacher for every week of a term",
                      [](benchmark::State &st, db::Connection &c) { weekViews(st, c, timetable::WeekOf::Teacher); }, readTerm);
     benchkit::figure("Week views of a room for every week of a term",
