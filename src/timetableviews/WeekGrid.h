@@ -25,6 +25,11 @@ public:
     // A cell's colour as the grid stores it (0x00BBGGRR).
     quint32 Colour(int row, int col) const;
 
+    // Opens, read-only, the slot or the exam sitting of a block's hidden key
+    // ("MaLHP$date$period" or "MaPT$attempt"); nothing for any other text, or
+    // for a sitting when exams is false.
+    static void OpenBlock(const QString &key, bool exams, QWidget *parent);
+
 private:
     QDate m_first;
 };

@@ -219,24 +219,7 @@ void frmTKBTuanXem::Grid_DblClick(int row, int col)
 {
     if (row < 1 || col < 2)
         return;
-    const QStringList parts = Grid->CellData(row, col).split(QLatin1Char('$'));
-    gChoSua = false;
-    if (parts.size() == 3) {
-        frmTKBTuanDetail dlg(parts.at(0), parts.at(1), parts.at(2).toInt(), 0, false, this);
-        dlg.exec();
-        return;
-    }
-    if (parts.size() != 2)
-        return;
-    // The exam sitting editor, read-only, when the program has it.
-    const QString form = QStringLiteral("frmPhongthiLichInfo");
-    if (!forms::isRegistered(form))
-        return;
-    std::unique_ptr<QWidget> w(forms::create(form, {{QStringLiteral("MaPT"), parts.at(0)},
-                                                    {QStringLiteral("Lanthi"), parts.at(1)},
-                                                    {QStringLiteral("ChoSua"), QStringLiteral("0")}}));
-    if (auto *d = qobject_cast<QDialog *>(w.get()))
-        d->exec();
+    WeekGrid::OpenBlock(Grid->CellData(row, col), true, this);
 }
 
 void frmTKBTuanXem::cmdPrint_Click()
