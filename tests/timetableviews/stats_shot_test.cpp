@@ -11,7 +11,7 @@
 
 #include <QSqlQuery>
 
-namespace {
+namespace stats_shot_test {
 
 class StatsShots : public testkit::ShotTest {
 protected:
@@ -91,4 +91,4 @@ TEST_F(StatsShots, StatisticsWindows)
               "");
 }
 
-} // namespace
+} // namespace stats_shot_test

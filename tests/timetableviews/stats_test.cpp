@@ -24,7 +24,7 @@
 
 using namespace modTKBThongke;
 
-namespace {
+namespace stats_test {
 
 const QDate kMon(2024, 9, 2);
 const QString kL1 = QStringLiteral("241ABC010101"), kL2 = QStringLiteral("241ABC010201"), kL3 = QStringLiteral("241ABC019901"),
@@ -288,6 +288,7 @@ TEST_P(StatsTest, GroupWeekShowsTheGroupsSectionsOfItsTermOnly)
     EXPECT_EQ(w.Grid->CellData(5, 3), kL3 + "$03/09/2024$5");
 }
 
-} // namespace
+} // namespace stats_test
 
+using stats_test::StatsTest;
 CAD_DB_TEST(StatsTest);
