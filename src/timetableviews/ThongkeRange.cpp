@@ -1,5 +1,6 @@
 #include "timetableviews/ThongkeRange.h"
 
+#include "shared/DayBox.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/DbError.h"
 #include "shared/modMessage.h"
@@ -9,19 +10,6 @@
 #include <QLabel>
 #include <QToolButton>
 
-namespace {
-
-QDateEdit *calendar(QWidget *parent, const char *name)
-{
-    auto *box = new QDateEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    box->setCalendarPopup(true);
-    return box;
-}
-
-} // namespace
-
 ThongkeRange::ThongkeRange(QWidget *parent) : ListWindow(parent)
 {
     asksBeforeClosing = false;
@@ -29,12 +17,12 @@ ThongkeRange::ThongkeRange(QWidget *parent) : ListWindow(parent)
     auto *lblNgay = new QLabel(QStringLiteral("Từ ngày :"), bmBar);
     lblNgay->setObjectName(QStringLiteral("lblNgay"));
     barLayout->addWidget(lblNgay);
-    licTungay = calendar(bmBar, "licTungay");
+    licTungay = listwin::DayBox(bmBar, QStringLiteral("licTungay"));
     barLayout->addWidget(licTungay);
     auto *lblDen = new QLabel(QStringLiteral("Đến ngày :"), bmBar);
     lblDen->setObjectName(QStringLiteral("bmLabel1"));
     barLayout->addWidget(lblDen);
-    licDenngay = calendar(bmBar, "licDenngay");
+    licDenngay = listwin::DayBox(bmBar, QStringLiteral("licDenngay"));
     barLayout->addWidget(licDenngay);
     cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"),
                            [this] { Refresh(); });

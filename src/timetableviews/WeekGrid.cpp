@@ -8,6 +8,9 @@
 #include "shared/Globals.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QHeaderView>
 #include <memory>
 
@@ -104,4 +107,22 @@ void WeekGrid::OpenBlock(const QString &key, bool exams, QWidget *parent)
                                                     {QStringLiteral("ChoSua"), QStringLiteral("0")}}));
     if (auto *d = qobject_cast<QDialog *>(w.get()))
         d->exec();
+}
+
+void WeekGrid::LayOut(QWidget *window, QLayout *top, WeekGrid *grid, QWidget *exit)
+{
+    auto *bottom = new QHBoxLayout;
+    auto *luuy = new QLabel(QStringLiteral("<u>Lưu ý:</u>"), window);
+    luuy->setObjectName(QStringLiteral("bmLabel2"));
+    auto *lblLuuy = new QLabel(QStringLiteral("Buổi sáng (1 - 6), chiều (7 - 12), tối (13 - 18)"), window);
+    lblLuuy->setObjectName(QStringLiteral("lblLuuy"));
+    bottom->addWidget(luuy);
+    bottom->addWidget(lblLuuy);
+    bottom->addStretch();
+    bottom->addWidget(exit);
+    auto *main = new QVBoxLayout(window);
+    main->addLayout(top);
+    main->addWidget(grid, 1);
+    main->addLayout(bottom);
+    window->resize(870, 560);
 }

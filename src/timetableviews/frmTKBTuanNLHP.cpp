@@ -53,20 +53,7 @@ frmTKBTuanNLHP::frmTKBTuanNLHP(const QString &maNLHP, QWidget *parent)
     top->addWidget(cboTuan);
     top->addStretch();
     top->addWidget(cmdExcel);
-    auto *bottom = new QHBoxLayout;
-    auto *luuy = new QLabel(QStringLiteral("<u>Lưu ý:</u>"), this);
-    luuy->setObjectName(QStringLiteral("bmLabel2"));
-    auto *lblLuuy = new QLabel(QStringLiteral("Buổi sáng (1 - 6), chiều (7 - 12), tối (13 - 18)"), this);
-    lblLuuy->setObjectName(QStringLiteral("lblLuuy"));
-    bottom->addWidget(luuy);
-    bottom->addWidget(lblLuuy);
-    bottom->addStretch();
-    bottom->addWidget(cmdExit);
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(top);
-    main->addWidget(Grid, 1);
-    main->addLayout(bottom);
-    resize(870, 560);
+    WeekGrid::LayOut(this, top, Grid, cmdExit);
 
     connect(cboNhomLHP, &bmTxCombo::Click, this, &frmTKBTuanNLHP::cboNhomLHP_Click);
     // Typing another text forgets the group's term until a group is chosen.

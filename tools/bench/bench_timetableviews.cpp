@@ -198,12 +198,12 @@ void termStudentsFloor(benchmark::State &st, db::Connection &c)
     st.counters["pages"] = pages;
 }
 
-// The first 2,000 students enrolled in the term's sections.
+// 2,000 students, those enrolled in the term's sections first.
 QStringList chosenStudents(db::Connection &c)
 {
     QStringList codes;
-    c.forEach(QStringLiteral("SELECT DISTINCT A.MaSV FROM SinhvienLopHP A JOIN LopHP B ON B.MaLHP = A.MaLHP WHERE B.MaHK = ? "
-                             "ORDER BY A.MaSV"),
+    c.forEach(QStringLiteral("SELECT S.MaSV FROM Sinhvien S ORDER BY CASE WHEN EXISTS (SELECT 1 FROM SinhvienLopHP A "
+                             "JOIN LopHP B ON B.MaLHP = A.MaLHP WHERE A.MaSV = S.MaSV AND B.MaHK = ?) THEN 0 ELSE 1 END, S.MaSV"),
               {kTerm}, [&](const QSqlQuery &q) {
                   if (codes.size() < 2000)
                       codes << q.value(0).toString();
