@@ -1,7 +1,10 @@
 // What the theses area registers with the report engine.
 #include "reports/ShowReport.h"
 #include "shared/Globals.h"
+#include "theses/rptQDGiaodetaiLVDS.h"
 #include "theses/rptQDHoidongCLV.h"
+#include "theses/rptQDHoidongCLVDS.h"
+#include "theses/rptThumoiHDThS.h"
 
 namespace {
 
@@ -21,6 +24,15 @@ report::PreparedReport prepare(const report::ReportArgs &a, const QString &title
     });
     report::registerShowRoutine(QStringLiteral("ShowRptQDHoidongCLV"), QStringLiteral("BC_QDHDCLV"), [](const report::ReportArgs &a) {
         return prepare<rptQDHoidongCLV>(a, QStringLiteral("QĐ hội đồng"));
+    });
+    report::registerShowRoutine(QStringLiteral("ShowRptQDGiaodetaiLVDS"), QStringLiteral("BC_QDGDTLVDS"), [](const report::ReportArgs &a) {
+        return prepare<rptQDGiaodetaiLVDS>(a, QStringLiteral("DS giao đề tài"));
+    });
+    report::registerShowRoutine(QStringLiteral("ShowRptQDHoidongCLVDS"), QStringLiteral("BC_QDHDCLVDS"), [](const report::ReportArgs &a) {
+        return prepare<rptQDHoidongCLVDS>(a, QStringLiteral("DS thù lao"));
+    });
+    report::registerShowRoutine(QStringLiteral("ShowRptThumoiHDThS"), QStringLiteral("BC_TMHDTHS"), [](const report::ReportArgs &a) {
+        return prepare<rptThumoiHDThS>(a, QStringLiteral("Thư mời HĐ"));
     });
     return true;
 }();
