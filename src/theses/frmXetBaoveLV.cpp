@@ -23,14 +23,12 @@ namespace {
 
 // The window's name in the activity log.
 const QString kXetBaoveTag = QStringLiteral("Xét điều kiện bảo vệ LV");
-const QString kRight = QStringLiteral("TK_XETBVLV");
+const QString kXetBaoveRight = QStringLiteral("TK_XETBVLV");
 // Tags of the course columns and of the two course-list columns.
-const QString kCourseTag = QStringLiteral("HP"), kListTag = QStringLiteral("x");
+const QString kXetBaoveCourseTag = QStringLiteral("HP"), kXetBaoveListTag = QStringLiteral("x");
 
 } // namespace
 
-using namespace classreview;
-using graduation::singleText;
 
 frmXetBaoveLV::frmXetBaoveLV(const QString &maL, QWidget *parent)
     : ClassReviewWindow(kXetBaoveTag, colMaSV, colHolot, colTen, parent), m_maL(maL)
@@ -87,7 +85,7 @@ void frmXetBaoveLV::ChonChuyennganh()
     m_maCNG = cboCN->ListIndex() >= 0 ? cboCN->SelItemText() : QString();
     m_ct = xetbaove::loadCurriculum(m_maL, m_maCNG);
     SetupGrid();
-    lblTongTC->setText(QStringLiteral("Tổng số tín chỉ quy định : ") + singleText(m_ct.total));
+    lblTongTC->setText(QStringLiteral("Tổng số tín chỉ quy định : ") + graduation::singleText(m_ct.total));
     LoadData();
 }
 
@@ -104,33 +102,33 @@ void frmXetBaoveLV::SetupGrid()
     add(QStringLiteral("Tên"), 60, S::AlignLeft, S::KindFixedText);
     add(QStringLiteral("Ngày sinh"), 80, S::AlignCenter, S::KindFixedDate);
     for (const graduation::CourseColumn &c : std::as_const(m_ct.columns)) {
-        QColor back = kWhite;
+        QColor back = classreview::kWhite;
         if (c.category == graduation::Category::Group)
-            back = c.group % 2 == 0 ? kLightBlue : kLightYellow;
+            back = c.group % 2 == 0 ? classreview::kLightBlue : classreview::kLightYellow;
         else if (c.category == graduation::Category::Conditional)
-            back = kLightGreen;
+            back = classreview::kLightGreen;
         const int col = add(c.caption, 60, S::AlignCenter, S::KindFixedNumber, back, c.category != graduation::Category::Conditional);
         Grid->setColKey(col, c.maHP);
-        Grid->setColTag(col, kCourseTag);
+        Grid->setColTag(col, kXetBaoveCourseTag);
     }
     colDTB = add(QStringLiteral("ĐTB tích lũy"), 60, S::AlignCenter, S::KindFixedNumber, {}, true, QStringLiteral("0.00"));
-    colTCTL = add(QStringLiteral("Tổng số TCTL"), 60, S::AlignCenter, S::KindFixedNumber, kLightBlue);
-    colBatbuoc = add(QStringLiteral("Số TCTL bắt buộc"), 60, S::AlignCenter, S::KindFixedNumber, kLightBlue);
+    colTCTL = add(QStringLiteral("Tổng số TCTL"), 60, S::AlignCenter, S::KindFixedNumber, classreview::kLightBlue);
+    colBatbuoc = add(QStringLiteral("Số TCTL bắt buộc"), 60, S::AlignCenter, S::KindFixedNumber, classreview::kLightBlue);
     colNhom1 = Grid->Cols() + 1;
     for (int i = 0; i < int(m_ct.groups.size()); ++i) {
         const QString name = m_ct.groupNames.value(i);
         add(QStringLiteral("Số TCTL tự chọn ") + (name.isEmpty() ? m_ct.groups.at(i).code : name), 90, S::AlignCenter, S::KindFixedNumber,
-            kLightBlue);
+            classreview::kLightBlue);
     }
-    colDieukien = add(QStringLiteral("Số TCTL điều kiện"), 60, S::AlignCenter, S::KindFixedNumber, kLightBlue);
-    colTCThilai = add(QStringLiteral("Số TC học, thi lại"), 60, S::AlignCenter, S::KindFixedNumber, kLightYellow, false);
-    colHPThilai = add(QStringLiteral("Các HP học lại, thi lại"), 100, S::AlignLeft, S::KindFixedText, kLightYellow, false);
-    colTCCaithien = add(QStringLiteral("Số TC học cải thiện"), 60, S::AlignCenter, S::KindFixedNumber, kLightYellow, false);
-    colHPCaithien = add(QStringLiteral("Các HP học cải thiện"), 100, S::AlignLeft, S::KindFixedText, kLightYellow, false);
-    Grid->setColTag(colHPThilai, kListTag);
-    Grid->setColTag(colHPCaithien, kListTag);
-    colKyluat = add(QStringLiteral("Kỷ luật"), 80, S::AlignLeft, S::KindFixedText, kLightBlue);
-    colSoKyluat = add(QStringLiteral("Số lần bị kỷ luật"), 60, S::AlignCenter, S::KindFixedNumber, kLightBlue);
+    colDieukien = add(QStringLiteral("Số TCTL điều kiện"), 60, S::AlignCenter, S::KindFixedNumber, classreview::kLightBlue);
+    colTCThilai = add(QStringLiteral("Số TC học, thi lại"), 60, S::AlignCenter, S::KindFixedNumber, classreview::kLightYellow, false);
+    colHPThilai = add(QStringLiteral("Các HP học lại, thi lại"), 100, S::AlignLeft, S::KindFixedText, classreview::kLightYellow, false);
+    colTCCaithien = add(QStringLiteral("Số TC học cải thiện"), 60, S::AlignCenter, S::KindFixedNumber, classreview::kLightYellow, false);
+    colHPCaithien = add(QStringLiteral("Các HP học cải thiện"), 100, S::AlignLeft, S::KindFixedText, classreview::kLightYellow, false);
+    Grid->setColTag(colHPThilai, kXetBaoveListTag);
+    Grid->setColTag(colHPCaithien, kXetBaoveListTag);
+    colKyluat = add(QStringLiteral("Kỷ luật"), 80, S::AlignLeft, S::KindFixedText, classreview::kLightBlue);
+    colSoKyluat = add(QStringLiteral("Số lần bị kỷ luật"), 60, S::AlignCenter, S::KindFixedNumber, classreview::kLightBlue);
     colHocphi = add(QStringLiteral("Học phí thiếu"), 80, S::AlignRight, S::KindFixedNumber);
     colKetqua = add(QStringLiteral("Kết quả xét"), 120, S::AlignLeft, S::KindFixedText);
     colBaove = add(QStringLiteral("Được bảo vệ LV"), 70, S::AlignCenter, S::KindCheck);
@@ -139,7 +137,7 @@ void frmXetBaoveLV::SetupGrid()
 
 void frmXetBaoveLV::SetRight()
 {
-    const bool may = modDeclares::CheckRight(kRight);
+    const bool may = modDeclares::CheckRight(kXetBaoveRight);
     cmdSave->setEnabled(may);
     cmdXet->setEnabled(may);
     Grid->setEditable(may);
@@ -169,19 +167,19 @@ void frmXetBaoveLV::LoadData()
             for (int i = 0; i < courseColumns(); ++i) {
                 Grid->setCellText(r, colFirstCourse + i, a.grades.at(i));
                 if (a.failed.at(i))
-                    Grid->setCellBackColor(r, colFirstCourse + i, kLightRed);
+                    Grid->setCellBackColor(r, colFirstCourse + i, classreview::kLightRed);
             }
             if (!a.averageShown.isNull())
                 Grid->setCellText(r, colDTB, QString::number(a.averageShown.toDouble(), 'f', 2));
             if (!a.sotinchiTL.isNull())
-                Grid->setCellText(r, colTCTL, singleText(float(a.sotinchiTL.toDouble())));
-            Grid->setCellText(r, colBatbuoc, singleText(a.compulsory));
+                Grid->setCellText(r, colTCTL, graduation::singleText(float(a.sotinchiTL.toDouble())));
+            Grid->setCellText(r, colBatbuoc, graduation::singleText(a.compulsory));
             for (int g = 0; g < int(a.groups.size()); ++g)
-                Grid->setCellText(r, colNhom1 + g, singleText(a.groups.at(g)));
-            Grid->setCellText(r, colDieukien, singleText(a.conditional));
-            Grid->setCellText(r, colTCThilai, singleText(a.retakeCredits));
+                Grid->setCellText(r, colNhom1 + g, graduation::singleText(a.groups.at(g)));
+            Grid->setCellText(r, colDieukien, graduation::singleText(a.conditional));
+            Grid->setCellText(r, colTCThilai, graduation::singleText(a.retakeCredits));
             Grid->setCellText(r, colHPThilai, a.retakeNames);
-            Grid->setCellText(r, colTCCaithien, singleText(a.improvementCredits));
+            Grid->setCellText(r, colTCCaithien, graduation::singleText(a.improvementCredits));
             Grid->setCellText(r, colHPCaithien, a.improvementNames);
             Grid->setCellText(r, colKyluat, a.discipline);
             Grid->setCellText(r, colSoKyluat, QString::number(a.disciplineCount));
@@ -214,7 +212,7 @@ void frmXetBaoveLV::cmdXet_Click()
 bool frmXetBaoveLV::Save()
 {
     // The right holds where the save runs, not only on its button.
-    if (!modDeclares::CheckRight(kRight))
+    if (!modDeclares::CheckRight(kXetBaoveRight))
         return false;
     Grid->EndEdit();
     if (!notesFit(colGhichu, xetbaove::kGhichuMax))
@@ -243,7 +241,7 @@ bool frmXetBaoveLV::Save()
 
 void frmXetBaoveLV::openCourse(int row, int col)
 {
-    if (row <= 0 || col <= 0 || Grid->ColTag(col) != kCourseTag)
+    if (row <= 0 || col <= 0 || Grid->ColTag(col) != kXetBaoveCourseTag)
         return;
     gMaSVChon = Grid->CellText(row, colMaSV);
     gMaHPChon = Grid->ColKey(col);

@@ -11,13 +11,13 @@
 
 namespace {
 
-const QString kArial = QStringLiteral("Arial");
+const QString kArialDS = QStringLiteral("Arial");
 // Column codes (also the codes of their caption texts), in the order of the widths.
-const char *const kColumns[7] = {"stt", "maso", "hovaten", "lop", "tendetai", "canbohuongdan", "ghichu"};
-const int kAlign[7] = {report::AlignCenter, report::AlignCenter, report::AlignLeft, report::AlignCenter,
+const char *const kTopicColumns[7] = {"stt", "maso", "hovaten", "lop", "tendetai", "canbohuongdan", "ghichu"};
+const int kTopicAlign[7] = {report::AlignCenter, report::AlignCenter, report::AlignLeft, report::AlignCenter,
                        report::AlignLeft,   report::AlignLeft,   report::AlignLeft};
 
-float width(int i)
+float topicWidth(int i)
 {
     return i >= 1 && i <= gDorongcot.count() ? float(gDorongcot[i]) : 0.0f;
 }
@@ -63,16 +63,16 @@ void rptQDGiaodetaiLVDS::SetupRpt()
     float y = 0;
     BuildRptHeader(*this, m_maBC, y, QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("ReportHeader"));
     y += 400;
-    AddLabelReportHeader(*this, 0, y, W, 360, GetTruongBaocao(m_maBC, QStringLiteral("Tieude")).toUpper(), kArial, true, false, false, 14,
+    AddLabelReportHeader(*this, 0, y, W, 360, GetTruongBaocao(m_maBC, QStringLiteral("Tieude")).toUpper(), kArialDS, true, false, false, 14,
                          report::AlignCenter, report::AlignTop, QStringLiteral("TDBC1"));
     y += 360 + 50;
     AddLabelReportHeader(*this, 0, y, W, 360, QStringLiteral("(") + GetNoidungBC(QStringLiteral("banhanhkemtheo")) + QLatin1Char(' ') + m_coquan
                                                   + QLatin1Char(')'),
-                         kArial, false, false, false, 10, report::AlignCenter, report::AlignTop, QStringLiteral("ND"));
+                         kArialDS, false, false, false, 10, report::AlignCenter, report::AlignTop, QStringLiteral("ND"));
     y += 360 + 100;
     const QString extra = GetNoidungBC(QStringLiteral("tieudebosung"));
     if (!extra.isEmpty()) {
-        AddLabelReportHeader(*this, 0, y, W, 300, extra, kArial, true, false, false, 12, report::AlignCenter, report::AlignTop,
+        AddLabelReportHeader(*this, 0, y, W, 300, extra, kArialDS, true, false, false, 12, report::AlignCenter, report::AlignTop,
                              QStringLiteral("TDBC3"));
         y += 300;
     }
@@ -80,25 +80,25 @@ void rptQDGiaodetaiLVDS::SetupRpt()
 
     float total = 0;
     for (int i = 1; i <= 7; ++i)
-        total += width(i);
+        total += topicWidth(i);
     const float L = (W - total) / 2;
     float x = L;
     for (int i = 1; i <= 7; ++i) {
-        AddLabelPageHeader(*this, x, 100, width(i), m_headerHeight, GetNoidungBC(QLatin1String(kColumns[i - 1])), kArial, true, false, false,
+        AddLabelPageHeader(*this, x, 100, topicWidth(i), m_headerHeight, GetNoidungBC(QLatin1String(kTopicColumns[i - 1])), kArialDS, true, false, false,
                            10, report::AlignCenter, report::AlignMiddle, QStringLiteral("TDTAB"), i == 1 ? report::BorderThick : report::BorderThin,
                            i == 7 ? report::BorderThick : report::BorderNone, report::BorderThick, report::BorderThick);
-        x += width(i);
+        x += topicWidth(i);
     }
     pageHeader().height = m_headerHeight;
     x = L;
     for (int i = 1; i <= 7; ++i) {
-        m_cells[size_t(i - 1)] = AddLabelDetail(*this, x, 0, width(i), m_rowHeight, QString(), kArial, false, false, false, 10, kAlign[i - 1],
+        m_cells[size_t(i - 1)] = AddLabelDetail(*this, x, 0, topicWidth(i), m_rowHeight, QString(), kArialDS, false, false, false, 10, kTopicAlign[i - 1],
                                                 report::AlignMiddle, QStringLiteral("NDTAB"), i == 1 ? report::BorderThick : report::BorderThin,
                                                 i == 7 ? report::BorderThick : report::BorderNone, report::BorderNone, report::BorderThin);
-        x += width(i);
+        x += topicWidth(i);
     }
     detail().height = m_rowHeight;
-    m_count = AddLabelReportFooter(*this, 0, 100, W, 300, QString(), kArial, false, false, false, 10, report::AlignLeft, report::AlignTop,
+    m_count = AddLabelReportFooter(*this, 0, 100, W, 300, QString(), kArialDS, false, false, false, 10, report::AlignLeft, report::AlignTop,
                                    QStringLiteral("ND"));
     float top = 100 + 300 + 135;
     BuildRptSignature(m_maBC, *this, top, GetNgayky(m_maBC), QStringLiteral("ReportFooter"));

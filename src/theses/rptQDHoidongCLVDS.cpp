@@ -14,10 +14,10 @@
 
 namespace {
 
-const QString kArial = QStringLiteral("Arial");
-constexpr int kWidths = 10;
+const QString kArialFee = QStringLiteral("Arial");
+constexpr int kFeeWidths = 10;
 
-float w(int i)
+float feeW(int i)
 {
     return i >= 1 && i <= gDorongcot.count() ? float(gDorongcot[i]) : 0.0f;
 }
@@ -31,7 +31,7 @@ rptQDHoidongCLVDS::rptQDHoidongCLVDS()
 
 int rptQDHoidongCLVDS::CotCuoi()
 {
-    if (gDorongcot.count() < kWidths)
+    if (gDorongcot.count() < kFeeWidths)
         return 0;
     if (gDorongcot[10] != 0)
         return 6;
@@ -58,7 +58,7 @@ void rptQDHoidongCLVDS::SetupReport(const QString &sMaSVs)
     LoadNoidungBC(m_maBC);
     m_suffix = gTiengViet ? QString() : QStringLiteral("EN");
     modGlobal::LoadDorongcot(m_maBC);
-    if (gDorongcot.count() < kWidths)
+    if (gDorongcot.count() < kFeeWidths)
         throw db::DbError(QStringLiteral("Báo cáo %1 thiếu độ rộng cột.").arg(m_maBC));
     m_cotCuoi = CotCuoi();
 
@@ -102,17 +102,17 @@ float rptQDHoidongCLVDS::VeHocvien(const modLuanvan::Detai &sv, float y)
     const modLuanvan::Dotbaove dot = m_dot.value(sv.maSV.toUpper());
     const auto label = [this](float x, float top, float width, float h, const QString &text, bool bold, float size, int align,
                               const QString &key, int l = 0, int r = 0, int t = 0, int b = 0) {
-        return AddLabelDetail(*this, x, top, width, h, text, kArial, bold, false, false, size, align, report::AlignMiddle, key, l, r, t, b);
+        return AddLabelDetail(*this, x, top, width, h, text, kArialFee, bold, false, false, size, align, report::AlignMiddle, key, l, r, t, b);
     };
 
     BuildRptHeader(*this, m_maBC, y, QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("Detail"));
     y += 450;
-    AddLabelDetail(*this, 0, y, P, 360, GetTruongBaocao(m_maBC, QStringLiteral("Tieude")).toUpper(), kArial, true, false, false, 14,
+    AddLabelDetail(*this, 0, y, P, 360, GetTruongBaocao(m_maBC, QStringLiteral("Tieude")).toUpper(), kArialFee, true, false, false, 14,
                    report::AlignCenter, report::AlignTop, QStringLiteral("TDBC1"));
     y += 700;
 
     // The student block: two caption-value pairs a row, centred on their columns.
-    const float L = (P - w(1) - w(2) - w(3) - w(4)) / 2;
+    const float L = (P - feeW(1) - feeW(2) - feeW(3) - feeW(4)) / 2;
     QString born;
     if (sv.ngaysinh.isValid()) {
         born = sv.ngaysinh.toString(QStringLiteral("dd/MM/yyyy"));
@@ -132,29 +132,29 @@ float rptQDHoidongCLVDS::VeHocvien(const modLuanvan::Detai &sv, float y)
     };
     for (int row = 0; row < 3; ++row) {
         float x = L;
-        label(x, y, w(1), 360, block[row].c1, false, 10, report::AlignLeft, QStringLiteral("TD"));
-        x += w(1);
-        label(x, y, w(2), 360, block[row].v1, block[row].boldValue, 10, report::AlignLeft, QStringLiteral("ND"));
-        x += w(2);
+        label(x, y, feeW(1), 360, block[row].c1, false, 10, report::AlignLeft, QStringLiteral("TD"));
+        x += feeW(1);
+        label(x, y, feeW(2), 360, block[row].v1, block[row].boldValue, 10, report::AlignLeft, QStringLiteral("ND"));
+        x += feeW(2);
         if (row < 2) {
-            label(x, y, w(3), 360, block[row].c3, false, 10, report::AlignLeft, QStringLiteral("TD"));
-            label(x + w(3), y, w(4), 360, block[row].v3, false, 10, report::AlignLeft, QStringLiteral("ND"));
+            label(x, y, feeW(3), 360, block[row].c3, false, 10, report::AlignLeft, QStringLiteral("TD"));
+            label(x + feeW(3), y, feeW(4), 360, block[row].v3, false, 10, report::AlignLeft, QStringLiteral("ND"));
         }
         y += 360;
     }
     y += 200;
 
     // The member table: left and top borders; the money columns close the right edge.
-    const float T = (P - w(5) - w(6) - w(7) - w(8) - w(9) - w(10)) / 2;
-    const float TW = w(5) + w(6) + w(7) + w(8) + w(9) + w(10);
+    const float T = (P - feeW(5) - feeW(6) - feeW(7) - feeW(8) - feeW(9) - feeW(10)) / 2;
+    const float TW = feeW(5) + feeW(6) + feeW(7) + feeW(8) + feeW(9) + feeW(10);
     const QString headings[6] = {GetNoidungBC(QStringLiteral("stt")),       GetNoidungBC(QStringLiteral("hovaten")),
                                  GetNoidungBC(QStringLiteral("coquan")),    GetNoidungBC(QStringLiteral("chuctrach")),
                                  GetNoidungBC(QStringLiteral("sotien")),    GetNoidungBC(QStringLiteral("kynhan"))};
     const auto rightOf = [this](int c) { return c >= 5 ? LaCotCuoi(c, -1) : 0; };
     float x = T;
     for (int c = 1; c <= 6; ++c) {
-        label(x, y, w(c + 4), m_headerHeight, headings[c - 1], true, 10, report::AlignCenter, QStringLiteral("TDTAB"), 1, rightOf(c), 1, 0);
-        x += w(c + 4);
+        label(x, y, feeW(c + 4), m_headerHeight, headings[c - 1], true, 10, report::AlignCenter, QStringLiteral("TDTAB"), 1, rightOf(c), 1, 0);
+        x += feeW(c + 4);
     }
     y += m_headerHeight;
     qint64 total = 0;
@@ -166,17 +166,17 @@ float rptQDHoidongCLVDS::VeHocvien(const modLuanvan::Detai &sv, float y)
         const int align[6] = {report::AlignCenter, report::AlignLeft, report::AlignLeft, report::AlignLeft, report::AlignRight, report::AlignLeft};
         x = T;
         for (int c = 1; c <= 6; ++c) {
-            label(x, y, w(c + 4), m_rowHeight, cells[c - 1], false, 10, align[c - 1], QStringLiteral("NDTAB"), 1, rightOf(c), 1, 0);
-            x += w(c + 4);
+            label(x, y, feeW(c + 4), m_rowHeight, cells[c - 1], false, 10, align[c - 1], QStringLiteral("NDTAB"), 1, rightOf(c), 1, 0);
+            x += feeW(c + 4);
         }
         total += m.thulao;
         y += m_rowHeight;
     }
-    label(T, y, w(5) + w(6) + w(7) + w(8), 360, GetNoidungBC(QStringLiteral("tongcong")) + QStringLiteral(" :"), true, 10, report::AlignCenter,
+    label(T, y, feeW(5) + feeW(6) + feeW(7) + feeW(8), 360, GetNoidungBC(QStringLiteral("tongcong")) + QStringLiteral(" :"), true, 10, report::AlignCenter,
           QStringLiteral("NDTAB"), 1, 0, 1, 0);
-    label(T + w(5) + w(6) + w(7) + w(8), y, w(9), 360, FormatSo(total), true, 10, report::AlignRight, QStringLiteral("NDTAB"), 1, rightOf(5),
+    label(T + feeW(5) + feeW(6) + feeW(7) + feeW(8), y, feeW(9), 360, FormatSo(total), true, 10, report::AlignRight, QStringLiteral("NDTAB"), 1, rightOf(5),
           1, 0);
-    label(T + w(5) + w(6) + w(7) + w(8) + w(9), y, w(10), 360, QString(), true, 10, report::AlignCenter, QStringLiteral("NDTAB"), 1,
+    label(T + feeW(5) + feeW(6) + feeW(7) + feeW(8) + feeW(9), y, feeW(10), 360, QString(), true, 10, report::AlignCenter, QStringLiteral("NDTAB"), 1,
           rightOf(6), 1, 0);
     y += 360;
     const QString words = gTiengViet ? DocsoVN(total) : modDocsoEN::DocsoEN(total);

@@ -14,9 +14,9 @@
 
 namespace {
 
-const QString kArial = QStringLiteral("Arial");
+const QString kArialTM = QStringLiteral("Arial");
 
-float width(int i)
+float letterWidth(int i)
 {
     return i >= 1 && i <= gDorongcot.count() ? float(gDorongcot[i]) : 0.0f;
 }
@@ -88,10 +88,10 @@ void rptThumoiHDThS::TaoThumoiSV(const modLuanvan::Detai &sv, float &y)
 
 float rptThumoiHDThS::TaoThumoi(const modLuanvan::Detai &sv, const modLuanvan::Dotbaove &dot, const modLuanvan::ThanhvienHD &m, float y)
 {
-    const float W = m_W, R = m_R, c1 = width(1), c2 = width(2);
+    const float W = m_W, R = m_R, c1 = letterWidth(1), c2 = letterWidth(2);
     const auto line = [this](float x, float top, float w, float h, const QString &text, bool bold, bool underline, float size, int align,
                              int valign, const QString &key) {
-        return AddLabelDetail(*this, x, top, w, h, text, kArial, bold, false, underline, size, align, valign, key);
+        return AddLabelDetail(*this, x, top, w, h, text, kArialTM, bold, false, underline, size, align, valign, key);
     };
     BuildRptHeader(*this, m_maBC, y, QStringLiteral("No"), GetNgayky(m_maBC), QStringLiteral("Detail"));
     y += 200;
