@@ -17,31 +17,31 @@ ClassReviewWindow::ClassReviewWindow(const QString &tag, int colMaSV, int colHol
 
 void ClassReviewWindow::addReviewButtons(unsigned which, const QString &saveTip, bool printRows)
 {
-    if (which & Save)
+    if (which & BtnSave)
         cmdSave = addButton(QStringLiteral("cmdSave"), saveTip, QStringLiteral("Lưu"), [this] { Save(); });
-    if (which & Excel)
+    if (which & BtnExcel)
         cmdExcel = addButton(QStringLiteral("cmdExcel"), QStringLiteral("Chuyển sang Excel"), QStringLiteral("Excel"),
                              [this] { cmdExcel_Click(); });
-    if (which & Print)
+    if (which & BtnPrint)
         cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("In danh sách từ Grid"), QStringLiteral("In"), [this, printRows] {
             if (printRows)
                 cmdPrintRows_Click();
             else
                 cmdPrint_Click();
         });
-    if (which & Filter)
+    if (which & BtnFilter)
         cmdFilter = addButton(QStringLiteral("cmdFilter"), QStringLiteral("Lọc danh sách"), QStringLiteral("Lọc"),
                               [this] { cmdFilter_Click(); });
-    if (which & Refresh)
+    if (which & BtnRefresh)
         cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"),
                                [this] { cmdRefresh_Click(); });
-    if (which & Sort)
+    if (which & BtnSort)
         cmdSX = addButton(QStringLiteral("cmdSX"), QStringLiteral("Sắp xếp danh sách"), QStringLiteral("Sắp xếp"),
                           [this] { cmdSX_Click(); });
-    if (which & ChosenList)
+    if (which & BtnChosenList)
         cmdDSchon = addButton(QStringLiteral("cmdDSchon"), QStringLiteral("Chuyển vào danh sách"), QStringLiteral("Chọn"),
                               [this] { cmdDSchon_Click(); });
-    if (which & ShowHide)
+    if (which & BtnShowHide)
         cmdShowHide = addButton(QStringLiteral("cmdShowHide"), QStringLiteral("Ẩn/hiện cột"), QStringLiteral("Ẩn/hiện"),
                                 [this] { cmdShowHide_Click(); });
 }

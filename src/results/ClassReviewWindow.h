@@ -38,7 +38,16 @@ protected:
     // the student code and name columns of its grid.
     ClassReviewWindow(const QString &tag, int colMaSV, int colHolot, int colTen, QWidget *parent = nullptr);
 
-    enum Button : unsigned { Save = 1, Excel = 2, Print = 4, Filter = 8, Refresh = 16, Sort = 32, ChosenList = 64, ShowHide = 128 };
+    enum Button : unsigned {
+        BtnSave = 1,
+        BtnExcel = 2,
+        BtnPrint = 4,
+        BtnFilter = 8,
+        BtnRefresh = 16,
+        BtnSort = 32,
+        BtnChosenList = 64,
+        BtnShowHide = 128
+    };
     // The family's buttons in the order of the bar. saveTip: the save
     // button's tip (also the action of the log entry); printRows: the print
     // refuses an empty grid.

@@ -35,13 +35,13 @@ frmXetBaoveLV::frmXetBaoveLV(const QString &maL, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmXetBaoveLV"));
     DSLop = QStringList{maL};
-    addReviewButtons(Save | Excel | Print | Filter | Refresh | Sort);
+    addReviewButtons(BtnSave | BtnExcel | BtnPrint | BtnFilter | BtnRefresh | BtnSort);
     addScaleOptions(modDiem::ThangXeploai(), [this] { LoadData(); });
-    addReviewButtons(ChosenList);
+    addReviewButtons(BtnChosenList);
     cmdXet = addButton(QStringLiteral("cmdXet"), QStringLiteral("Xét điều kiện bảo vệ"), QStringLiteral("Xét"), [this] { cmdXet_Click(); });
     lblTongTC = new QLabel(bmBar);
     lblTongTC->setObjectName(QStringLiteral("lblTongTC"));
-    addReviewButtons(ShowHide);
+    addReviewButtons(BtnShowHide);
     barLayout->addWidget(new QLabel(QStringLiteral("Chuyên ngành :"), bmBar));
     cboCN = new bmTxCombo(bmBar);
     cboCN->setObjectName(QStringLiteral("cboCN"));
@@ -53,7 +53,10 @@ frmXetBaoveLV::frmXetBaoveLV(const QString &maL, QWidget *parent)
     lblTongTC->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     barLayout->addWidget(lblTongTC);
 
-    reload = [this] { LoadData(); };
+    reload = [this] {
+        if (TestSave())
+            LoadData();
+    };
     connectGrid();
     connect(cboCN, &bmTxCombo::Click, this, [this] { ChonChuyennganh(); });
     // Typing in the combo leaves no specialisation chosen; nothing is reloaded.
@@ -115,11 +118,8 @@ void frmXetBaoveLV::SetupGrid()
     colTCTL = add(QStringLiteral("Tổng số TCTL"), 60, S::AlignCenter, S::KindFixedNumber, classreview::kLightBlue);
     colBatbuoc = add(QStringLiteral("Số TCTL bắt buộc"), 60, S::AlignCenter, S::KindFixedNumber, classreview::kLightBlue);
     colNhom1 = Grid->Cols() + 1;
-    for (int i = 0; i < int(m_ct.groups.size()); ++i) {
-        const QString name = m_ct.groupNames.value(i);
-        add(QStringLiteral("Số TCTL tự chọn ") + (name.isEmpty() ? m_ct.groups.at(i).code : name), 90, S::AlignCenter, S::KindFixedNumber,
-            classreview::kLightBlue);
-    }
+    for (const graduation::ElectiveGroup &g : std::as_const(m_ct.groups))
+        add(QStringLiteral("Số TCTL tự chọn ") + g.shortName, 90, S::AlignCenter, S::KindFixedNumber, classreview::kLightBlue);
     colDieukien = add(QStringLiteral("Số TCTL điều kiện"), 60, S::AlignCenter, S::KindFixedNumber, classreview::kLightBlue);
     colTCThilai = add(QStringLiteral("Số TC học, thi lại"), 60, S::AlignCenter, S::KindFixedNumber, classreview::kLightYellow, false);
     colHPThilai = add(QStringLiteral("Các HP học lại, thi lại"), 100, S::AlignLeft, S::KindFixedText, classreview::kLightYellow, false);
@@ -220,7 +220,7 @@ bool frmXetBaoveLV::Save()
     QVector<xetbaove::Decision> rows;
     for (int r = 1; r <= Grid->Rows(); ++r) {
         const QString maSV = Grid->CellText(r, colMaSV);
-        xetbaove::Decision d = m_figures.value(maSV.toUpper(), xetbaove::Decision{maSV});
+        xetbaove::Decision d = m_figures.value(maSV.toUpper());
         d.maSV = maSV;
         d.baoveLV = Grid->CellText(r, colBaove).toInt() != 0 ? 1 : 0;
         d.ghichu = Grid->CellText(r, colGhichu);

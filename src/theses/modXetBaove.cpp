@@ -65,19 +65,6 @@ Curriculum loadCurriculum(const QString &maL, const QString &maCNG)
     c.requiredConditional = c.creditsOf(c.conditional);
     c.total = c.requiredCompulsory + c.groupCredits + c.requiredConditional;
 
-    // The groups' short names head their credit columns.
-    QHash<QString, QString> names;
-    if (!c.groups.isEmpty()) {
-        QStringList codes;
-        for (const graduation::ElectiveGroup &g : std::as_const(c.groups))
-            codes << g.code;
-        db::Params p;
-        const QString in = db::codelist::in(gConnection, QStringLiteral("MaNHPTC"), codes, p);
-        gConnection.forEach(QStringLiteral("SELECT MaNHPTC, Viettat FROM NhomHPTC WHERE %1").arg(in), p,
-                            [&](const QSqlQuery &q) { names.insert(readText(q, 0).toUpper(), readText(q, 1)); });
-    }
-    for (const graduation::ElectiveGroup &g : std::as_const(c.groups))
-        c.groupNames << names.value(g.code.toUpper());
     return c;
 }
 
@@ -201,7 +188,7 @@ void save(const QVector<Decision> &rows, bool storeDtbtl, const QString &window,
                                                     "WHERE MaSV = ?");
     db::Transaction tx(gConnection);
     for (const Decision &d : rows) {
-        db::Params p{d.ghichu.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(d.ghichu), d.baoveLV ? 1 : 0, d.dtbtlBon,
+        db::Params p{d.ghichu.isEmpty() ? QVariant() : QVariant(d.ghichu), d.baoveLV ? 1 : 0, d.dtbtlBon,
                      d.sotinchiTL};
         if (storeDtbtl)
             p << d.dtbtl;

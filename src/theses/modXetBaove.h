@@ -19,10 +19,9 @@ namespace xetbaove {
 
 // The curriculum of a class as the review lists it: the thesis course never
 // counts among the compulsory or conditional courses, and a group counts only
-// when some course of it other than the thesis is listed.
-struct Curriculum : graduation::Requirements {
-    QStringList groupNames; // NhomHPTC.Viettat by group position ("" when none)
-};
+// when some course of it other than the thesis is listed. Groups are matched
+// with their rule rows by code; a group without one is shown, never tested.
+struct Curriculum : graduation::Requirements {};
 Curriculum loadCurriculum(const QString &maL, const QString &maCNG);
 
 // The average the verdict needs.

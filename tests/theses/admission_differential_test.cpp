@@ -165,7 +165,7 @@ protected:
         if (HasFatalFailure())
             return;
         gen::Options o;
-        o.students = 400;
+        o.students = 1000;
         o.seed = 5;
         gen::fill(conn(), o);
     }
@@ -189,7 +189,7 @@ TEST_P(AdmissionDifferential, SetBasedReviewEqualsTheRulesOneValueAtATime)
     // alone and with every specialisation of its major.
     QVector<QPair<QString, QString>> parts;
     QStringList classes;
-    conn().forEach(QStringLiteral("SELECT MaL FROM Sinhvien WHERE MaL LIKE 'T%' GROUP BY MaL ORDER BY count(*) DESC, MaL LIMIT 2"), {},
+    conn().forEach(QStringLiteral("SELECT MaL FROM Sinhvien WHERE MaL LIKE 'T%' GROUP BY MaL ORDER BY count(*) DESC, MaL LIMIT 4"), {},
                    [&](const QSqlQuery &q) { classes << q.value(0).toString(); });
     ASSERT_FALSE(classes.isEmpty());
     for (const QString &maL : std::as_const(classes)) {

@@ -20,8 +20,10 @@ public:
         ThesesDb::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
+        conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaUser = 'admin' AND MaND = 'TK_XETBVLV'"));
+        conn().exec(QStringLiteral("DELETE FROM HinhthucKL WHERE MaHTKL = 'KL1'"));
         row("Rights", {{"MaUser", QStringLiteral("admin")}, {"MaND", QStringLiteral("TK_XETBVLV")}, {"Ok", 1}});
-        row("NhomHPTC", {{"MaNHPTC", QStringLiteral("G1")}, {"NhomHPTC", QStringLiteral("Tự chọn 1")}, {"Viettat", QStringLiteral("TC1")}});
+        row("NhomHPTC", {{"MaNHPTC", QStringLiteral("G1")}, {"NhomHPTC", QStringLiteral("TC1")}});
         row("NhomHPTCLop", {{"MaL", kClass}, {"MaNHPTC", QStringLiteral("G1")}, {"Dieukienchon", QStringLiteral("=")}, {"SoTCchon", 6}});
         row("HinhthucKL", {{"MaHTKL", QStringLiteral("KL1")}, {"HinhthucKL", QStringLiteral("Khiển trách")}, {"XetTN", 1}});
         const struct {
@@ -33,6 +35,7 @@ public:
         int id = 0;
         for (const auto &c : courses) {
             const QString maHP = QLatin1String(c.maHP);
+            conn().exec(QStringLiteral("DELETE FROM Hocphan WHERE MaHP = ?"), {maHP});
             row("Hocphan", {{"MaHP", maHP}, {"Hocphan", QStringLiteral("Học phần ") + maHP}, {"Viettat", QStringLiteral("HP") + maHP}});
             row("CTDTLop", {{"MaL", kClass}, {"MaHP", maHP}, {"MaCN", QStringLiteral("000")}, {"Sotinchi", c.credits},
                             {"Dieukien", c.dieukien}, {"MaNHPTC", c.group ? QVariant(QLatin1String(c.group)) : QVariant()},
@@ -85,7 +88,7 @@ TEST_P(Admission, CurriculumLeavesTheThesisOutAndTotalsTheNeeds)
     EXPECT_EQ(c.compulsory, (QStringList{QStringLiteral("M01"), QStringLiteral("M02")}));
     EXPECT_EQ(c.conditional, QStringList{QStringLiteral("C01")});
     ASSERT_EQ(c.groups.size(), 1);
-    EXPECT_EQ(c.groupNames, QStringList{QStringLiteral("TC1")});
+    EXPECT_EQ(c.groups.at(0).shortName, QStringLiteral("TC1"));
     EXPECT_FLOAT_EQ(c.requiredCompulsory, 5);
     EXPECT_FLOAT_EQ(c.total, 5 + 6 + 2);
     QStringList captions;
