@@ -2,6 +2,7 @@
 
 #include "mainwindow/frmMain.h"
 #include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
 #include "shared/modMessage.h"
 
 #include <QButtonGroup>
@@ -15,35 +16,58 @@ ClassReviewWindow::ClassReviewWindow(const QString &tag, int colMaSV, int colHol
 {
 }
 
-void ClassReviewWindow::addReviewButtons(unsigned which, const QString &saveTip, bool printRows)
+QToolButton *ClassReviewWindow::addReviewButton(Btn b, const std::function<void()> &handler, const QString &tip)
 {
-    if (which & BtnSave)
-        cmdSave = addButton(QStringLiteral("cmdSave"), saveTip, QStringLiteral("Lưu"), [this] { Save(); });
-    if (which & BtnExcel)
-        cmdExcel = addButton(QStringLiteral("cmdExcel"), QStringLiteral("Chuyển sang Excel"), QStringLiteral("Excel"),
-                             [this] { cmdExcel_Click(); });
-    if (which & BtnPrint)
-        cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("In danh sách từ Grid"), QStringLiteral("In"), [this, printRows] {
-            if (printRows)
-                cmdPrintRows_Click();
-            else
-                cmdPrint_Click();
-        });
-    if (which & BtnFilter)
-        cmdFilter = addButton(QStringLiteral("cmdFilter"), QStringLiteral("Lọc danh sách"), QStringLiteral("Lọc"),
-                              [this] { cmdFilter_Click(); });
-    if (which & BtnRefresh)
-        cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"),
-                               [this] { cmdRefresh_Click(); });
-    if (which & BtnSort)
-        cmdSX = addButton(QStringLiteral("cmdSX"), QStringLiteral("Sắp xếp danh sách"), QStringLiteral("Sắp xếp"),
-                          [this] { cmdSX_Click(); });
-    if (which & BtnChosenList)
-        cmdDSchon = addButton(QStringLiteral("cmdDSchon"), QStringLiteral("Chuyển vào danh sách"), QStringLiteral("Chọn"),
-                              [this] { cmdDSchon_Click(); });
-    if (which & BtnShowHide)
-        cmdShowHide = addButton(QStringLiteral("cmdShowHide"), QStringLiteral("Ẩn/hiện cột"), QStringLiteral("Ẩn/hiện"),
-                                [this] { cmdShowHide_Click(); });
+    struct Kind {
+        const char *name, *tip, *text;
+        QToolButton *ClassReviewWindow::*member;
+        std::function<void()> own;
+    };
+    const auto kind = [this](Btn k) -> Kind {
+        switch (k) {
+        case Btn::Save:
+            return {"cmdSave", "Lưu dữ liệu", "Lưu", &ClassReviewWindow::cmdSave, [this] { Save(); }};
+        case Btn::Excel:
+            return {"cmdExcel", "Chuyển sang Excel", "Excel", &ClassReviewWindow::cmdExcel, [this] { cmdExcel_Click(); }};
+        case Btn::Paste:
+            return {"cmdPaste", "Dán từ Clipboard", "Dán", &ClassReviewWindow::cmdPaste, [this] { cmdPaste_Click(); }};
+        case Btn::Print:
+            return {"cmdPrint", "In danh sách từ Grid", "In", &ClassReviewWindow::cmdPrint, [this] { cmdPrint_Click(); }};
+        case Btn::Filter:
+            return {"cmdFilter", "Lọc danh sách", "Lọc", &ClassReviewWindow::cmdFilter, [this] { cmdFilter_Click(); }};
+        case Btn::Refresh:
+            return {"cmdRefresh", "Cập nhật lại danh sách", "Nạp lại", &ClassReviewWindow::cmdRefresh, [this] { cmdRefresh_Click(); }};
+        case Btn::Sort:
+            return {"cmdSX", "Sắp xếp danh sách", "Sắp xếp", &ClassReviewWindow::cmdSX, [this] { cmdSX_Click(); }};
+        case Btn::ChosenList:
+            return {"cmdDSchon", "Chuyển vào danh sách", "Chọn", &ClassReviewWindow::cmdDSchon, [this] { cmdDSchon_Click(); }};
+        case Btn::ShowHide:
+            break;
+        }
+        return {"cmdShowHide", "Ẩn/hiện cột", "Ẩn/hiện", &ClassReviewWindow::cmdShowHide, [this] { cmdShowHide_Click(); }};
+    };
+    const Kind k = kind(b);
+    QToolButton *button = addButton(QLatin1String(k.name), tip.isEmpty() ? QString::fromUtf8(k.tip) : tip, QString::fromUtf8(k.text),
+                                    handler ? handler : k.own);
+    this->*k.member = button;
+    return button;
+}
+
+bmTxCombo *ClassReviewWindow::addPeriodChooser(bool year, const std::function<void()> &chosen, const std::function<void()> &cleared)
+{
+    barLayout->addWidget(new QLabel(year ? QStringLiteral("Năm học :") : QStringLiteral("Học kỳ :"), bmBar));
+    auto *combo = new bmTxCombo(bmBar);
+    combo->setObjectName(year ? QStringLiteral("cboNamhoc") : QStringLiteral("cboHocky"));
+    combo->setEditable(true);
+    combo->setMinimumWidth(150);
+    (year ? cboNamhoc : cboHocky) = combo;
+    barLayout->addWidget(combo);
+    connect(combo, &bmTxCombo::Click, this, [chosen] { chosen(); });
+    connect(combo, &QComboBox::editTextChanged, this, [combo, cleared](const QString &text) {
+        if (combo->ListIndex() < 0 || text != combo->List(combo->ListIndex()))
+            cleared();
+    });
+    return combo;
 }
 
 void ClassReviewWindow::addScaleOptions(const QString &initial, const std::function<void()> &changed)
@@ -70,17 +94,19 @@ void ClassReviewWindow::addScaleOptions(const QString &initial, const std::funct
     });
 }
 
-void ClassReviewWindow::cmdDSchon_Click()
+void ClassReviewWindow::fillChosenList(const QList<int> &rows)
 {
     frmMain *m = frmMain::instance();
     if (!m || !m->GridDS)
         return;
     m->GridDS->ClearRows();
-    for (int r = 1; r <= Grid->Rows(); ++r) {
-        if (Grid->RowSelected(r))
-            m->AddChosenRow(m->GridDS, Grid->CellText(r, m_colHolot) + QLatin1Char(' ') + Grid->CellText(r, m_colTen),
-                            Grid->CellText(r, m_colMaSV));
-    }
+    for (int r : rows)
+        m->AddChosenRow(m->GridDS, Grid->CellText(r, m_colHolot) + QLatin1Char(' ') + Grid->CellText(r, m_colTen), Grid->CellText(r, m_colMaSV));
+}
+
+void ClassReviewWindow::cmdDSchon_Click()
+{
+    fillChosenList(Grid->SelectedRows());
 }
 
 bool ClassReviewWindow::notesFit(int col, int max)

@@ -35,13 +35,19 @@ frmXetBaoveLV::frmXetBaoveLV(const QString &maL, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmXetBaoveLV"));
     DSLop = QStringList{maL};
-    addReviewButtons(BtnSave | BtnExcel | BtnPrint | BtnFilter | BtnRefresh | BtnSort);
+    addReviewButton(Btn::Save);
+    addReviewButton(Btn::Excel);
+    // An empty grid is not printed.
+    addReviewButton(Btn::Print, [this] { cmdPrintRows_Click(); });
+    addReviewButton(Btn::Filter);
+    addReviewButton(Btn::Refresh);
+    addReviewButton(Btn::Sort);
     addScaleOptions(modDiem::ThangXeploai(), [this] { LoadData(); });
-    addReviewButtons(BtnChosenList);
+    addReviewButton(Btn::ChosenList);
     cmdXet = addButton(QStringLiteral("cmdXet"), QStringLiteral("Xét điều kiện bảo vệ"), QStringLiteral("Xét"), [this] { cmdXet_Click(); });
     lblTongTC = new QLabel(bmBar);
     lblTongTC->setObjectName(QStringLiteral("lblTongTC"));
-    addReviewButtons(BtnShowHide);
+    addReviewButton(Btn::ShowHide);
     barLayout->addWidget(new QLabel(QStringLiteral("Chuyên ngành :"), bmBar));
     cboCN = new bmTxCombo(bmBar);
     cboCN->setObjectName(QStringLiteral("cboCN"));
