@@ -300,11 +300,6 @@ Settings ReadSettings(PassStore *store)
     return s;
 }
 
-bool HasPassword()
-{
-    return !ReadSettings().password.isEmpty();
-}
-
 PassStore SaveSettings(const Settings &s)
 {
     using modDeclares::WriteIni;

@@ -33,8 +33,6 @@ Settings ReadSettings(PassStore *store = nullptr);
 // Writes the seven settings. An empty password keeps the one stored. Returns
 // where the password went (None when it was left as it was).
 PassStore SaveSettings(const Settings &s);
-// True when a password is stored somewhere.
-bool HasPassword();
 // Whether the desktop's secret store answers (asked once per run).
 bool SecretStoreAvailable();
 
