@@ -79,7 +79,9 @@ QString verdictOf(const Curriculum &c, const Admission &a)
         const QString head = QStringLiteral("Số TCTL tự chọn nhóm ") + QString::number(i + 1);
         if (!g.hasRule)
             continue;
-        if (g.rule == QLatin1String("=") && got != g.toChoose)
+        // A group is full once its passed credits reach the quota, under "=" as
+        // under ">=", as registration and graduation judge it.
+        if (g.rule == QLatin1String("=") && got < g.toChoose)
             return head + QStringLiteral(" <> ") + singleText(g.toChoose);
         if (g.rule == QLatin1String(">=") && got < g.toChoose)
             return head + QStringLiteral(" < ") + singleText(g.toChoose);

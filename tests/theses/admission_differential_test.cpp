@@ -142,7 +142,7 @@ struct Ref {
             return QStringLiteral("Số TCTL bắt buộc < ") + single(reqNeed);
         for (int g = 0; g < int(groupCodes.size()); ++g) {
             const float got = passed(sv, groupCourses.at(g));
-            if (rule.at(g) == QLatin1String("=") && got != need.at(g))
+            if (rule.at(g) == QLatin1String("=") && got < need.at(g))
                 return QStringLiteral("Số TCTL tự chọn nhóm %1 <> ").arg(g + 1) + single(need.at(g));
             if (rule.at(g) == QLatin1String(">=") && got < need.at(g))
                 return QStringLiteral("Số TCTL tự chọn nhóm %1 < ").arg(g + 1) + single(need.at(g));
