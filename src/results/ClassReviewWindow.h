@@ -27,8 +27,9 @@ public:
     // The scale shown: "Bon" four-point, "" ten-point.
     QString scaleSuffix() const { return m_thang; }
     // Hands the rows the user selected, in grid order, to the main window's
-    // chosen list (name from the name columns, the student code as data).
-    void cmdDSchon_Click();
+    // chosen list (name from the name columns, the student code as data); a
+    // window that hands other rows overrides it.
+    virtual void cmdDSchon_Click();
 
     QToolButton *cmdSave = nullptr, *cmdExcel = nullptr, *cmdPaste = nullptr, *cmdPrint = nullptr, *cmdFilter = nullptr,
                 *cmdRefresh = nullptr, *cmdSX = nullptr, *cmdDSchon = nullptr, *cmdShowHide = nullptr;
