@@ -32,6 +32,7 @@ enum class Sel {
     None,         // nothing
     Class,        // a class of the class tree
     MasterClass,  // a master's class
+    AnyClassNode, // any node of the class tree with classes under it
     ClassTree3,   // a course year or below with classes under it
     ClassTree6,   // a major or below
     ClassTree8,   // a class
@@ -149,17 +150,17 @@ const Row kRows[] = {
     {"mnuBC_TKBPH", Sel::RoomGroups, "frmChonTuan", M, "", nullptr, nullptr, T},
     {"mnuBC_PhulucHDGD", Sel::Units, "frmHocky", M, "", "BC_PLHDGD", nullptr, T},
     // Tools.
-    {"mnuCC_HocphiLSH", Sel::Row, nullptr, M, "", nullptr, "CC_TKHP", S},
-    {"mnuCC_HocphiLHP", Sel::Row, nullptr, M, "", nullptr, "CC_TKHP", S},
-    {"mnuCC_FilterHS", Sel::Row, nullptr, M, "", nullptr, "CC_LOCHS", T},
-    {"mnuCC_ThongkeDK", Sel::Row, nullptr, M, "", nullptr, "CC_TKHS", T},
-    {"mnuCC_TKSLmolop", Sel::Row, nullptr, M, "", nullptr, "CC_TKSLML", S},
-    {"mnuCC_TKDangky", Sel::Row, nullptr, M, "", nullptr, "CC_TKDK", S},
+    {"mnuCC_HocphiLSH", Sel::ClassTree3, "frmHocphi", C, "Thống kê học phí ", nullptr, "CC_TKHP", S},
+    {"mnuCC_HocphiLHP", Sel::SectionTree3, "frmHocphi_LopHP", C, "Thống kê học phí ", nullptr, "CC_TKHP", S},
+    {"mnuCC_FilterHS", Sel::ClassTree3, "frmFilter", C, "Danh mục hồ sơ ", nullptr, "CC_LOCHS", T},
+    {"mnuCC_ThongkeDK", Sel::ClassTree3, "frmFilterDK", C, "Thống kê dữ liệu ", nullptr, "CC_TKHS", T},
+    {"mnuCC_TKSLmolop", Sel::AnyClassNode, "frmSoluongMolop", C, "Thống kê mở lớp ", nullptr, "CC_TKSLML", S},
+    {"mnuCC_TKDangky", Sel::ClassTree3, "frmDangkyThongke", C, "Thống kê đăng ký ", nullptr, "CC_TKDK", S},
     {"mnuCC_TKTonghop", Sel::Own, nullptr, M, "", nullptr, "CC_TKTH", S},
-    {"mnuCC_TKLichSV", Sel::Row, nullptr, M, "", nullptr, "CC_TKTKB_SV", T},
-    {"mnuCC_TKLichGV", Sel::Row, nullptr, M, "", nullptr, "CC_TKTKB_GV", T},
-    {"mnuCC_TKLichPH", Sel::Row, nullptr, M, "", nullptr, "CC_TKTKB_PH", T},
-    {"mnuCC_TKGiangday", Sel::Row, nullptr, M, "", nullptr, "CC_TKGD", S},
+    {"mnuCC_TKLichSV", Sel::ClassTree6, "frmTKBThongkeSV", C, "Thống kê TKB SV", nullptr, "CC_TKTKB_SV", T},
+    {"mnuCC_TKLichGV", Sel::Units, "frmTKBThongkeGV", C, "Thống kê TKB GV", nullptr, "CC_TKTKB_GV", T},
+    {"mnuCC_TKLichPH", Sel::RoomGroups, "frmTKBThongkePH", C, "Thống kê TKB phòng", nullptr, "CC_TKTKB_PH", T},
+    {"mnuCC_TKGiangday", Sel::Units, "frmGiaovienThongke", C, "TK giảng dạy", nullptr, "CC_TKGD", S},
     {"mnuCC_Phanlop", Sel::Own, nullptr, M, "", nullptr, nullptr, S},
     {"mnuCC_Email", Sel::Row, nullptr, M, "", nullptr, nullptr, T},
     // Help.
@@ -241,7 +242,7 @@ const Row kRows[] = {
     {"mnuDSLHP_DSthiGDL1Phong", Sel::Row, nullptr, M, "", nullptr, nullptr, S},
     {"mnuDSLHP_XoaPT", Sel::Row, nullptr, M, "", nullptr, nullptr, T},
     {"mnuDSLHP_XoaDS", Sel::Row, nullptr, M, "", nullptr, nullptr, T},
-    {"mnuDSGV_TKTKBGV", Sel::ChosenGV, "frmTKBThongkeGV", C, "", nullptr, "CC_TKTKB_GV", T},
+    {"mnuDSGV_TKTKBGV", Sel::ChosenGV, "frmTKBThongkeGV", C, "Thống kê TKB GV", nullptr, "CC_TKTKB_GV", T},
     {"mnuDSGV_ChuyenDV", Sel::Row, nullptr, M, "", nullptr, "QL_HS_GV_MOVE", S},
     {"mnuDSGV_PhulucHDGD", Sel::ChosenGV, "frmHocky", M, "", "BC_PLHDGD", nullptr, T},
     {"mnuDSGV_SaochepDV", Sel::Own, nullptr, M, "", nullptr, nullptr, S},
@@ -249,7 +250,7 @@ const Row kRows[] = {
     {"mnuDSGV_XoaDS", Sel::Row, nullptr, M, "", nullptr, nullptr, T},
     {"mnuDSPH_XoaPT", Sel::Row, nullptr, M, "", nullptr, nullptr, T},
     {"mnuDSPH_XoaDS", Sel::Row, nullptr, M, "", nullptr, nullptr, T},
-    {"mnuDSPH_TKTKBPH", Sel::ChosenPH, "frmTKBThongkePH", C, "", nullptr, "CC_TKTKB_PH", T},
+    {"mnuDSPH_TKTKBPH", Sel::ChosenPH, "frmTKBThongkePH", C, "Thống kê TKB PH", nullptr, "CC_TKTKB_PH", T},
 };
 // clang-format on
 
@@ -312,6 +313,9 @@ protected:
         case Sel::MasterClass:
             lsh("T15QTK01", "C12ABC01", which);
             return which == 1 ? QStringLiteral("Không áp dụng cho bậc ĐH-CĐ.") : QStringLiteral("Phải chọn lớp.");
+        case Sel::AnyClassNode:
+            lsh("C", "", which);
+            return {};
         case Sel::ClassTree3:
             lsh("C12", "C", which);
             return QStringLiteral("Chỉ được chọn mức cao nhất là khóa học.");
@@ -468,7 +472,7 @@ TEST_P(MenuKeys, EveryKeyOfTheMenuFileOpensItsWindowOrReportWarnsOrIsShut)
 
         // With no node and with the wrong kind: the warning, and nothing opens.
         for (int which : {2, 1}) {
-            if (r.sel == Sel::None || (which == 1 && !hasWrongKind(r.sel)))
+            if (r.sel == Sel::None || r.sel == Sel::AnyClassNode || (which == 1 && !hasWrongKind(r.sel)))
                 continue;
             const QString warning = choose(r.sel, which);
             messages.clear();
