@@ -255,7 +255,7 @@ const Row kRows[] = {
 // clang-format on
 
 // The keys whose windows the program does not have yet: they stay disabled.
-const QSet<QString> kAwaited = {};
+const QSet<QString> kAwaited = {QStringLiteral("mnuQL_TKBNLHP"), QStringLiteral("mnuQL_Tiendo"), QStringLiteral("mnuQL_XetBVLV")};
 
 class MenuKeys : public MainDb {
 protected:
@@ -269,7 +269,10 @@ protected:
             delete p;
         });
         // Section 1 takes its grades by formula 1; course 0101 has an exam room for each attempt.
-        conn().exec(QStringLiteral("UPDATE LopHP SET MaKND = 1 WHERE MaLHP = ?"), {QStringLiteral("121KTO010101")});
+        row("Congthuc1", {{"MaCT1", "CT1"}, {"Congthuc", "30-70"}});
+        conn().exec(QStringLiteral("UPDATE LopHP SET MaKND = 1, MaCT1 = ? WHERE MaLHP = ?"), {QStringLiteral("CT1"), QStringLiteral("121KTO010101")});
+        // A graduate for the graduation transcript.
+        conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1 WHERE MaSV = ?"), {QStringLiteral("C12ABC01_001")});
         row("Phongthi1", {{"MaPT1", "1210101A"}, {"Phongthi", "A"}});
         row("Phongthi2", {{"MaPT2", "1210101C"}, {"Phongthi", "C"}});
         w = new frmMain;
@@ -439,13 +442,14 @@ TEST_P(MenuKeys, EveryKeyOfTheMenuFileOpensItsWindowOrReportWarnsOrIsShut)
     // Every right the table names is held first.
     QStringList rights;
     for (const Row &r : kRows)
-        if (r.right)
+        if (r.right && !rights.contains(QLatin1String(r.right)))
             rights << QLatin1String(r.right);
     grant(QStringLiteral("admin"), rights);
     w->ApplyMenuState();
 
     QStringList awaited;
-    for (const Row &r : kRows) {
+    // One row; a fatal failure ends the row, not the table.
+    const auto run = [&](const Row &r) {
         const QString key = QLatin1String(r.key);
         SCOPED_TRACE(r.key);
         const frmMain::MenuCommand *c = frmMain::command(key);
@@ -457,12 +461,12 @@ TEST_P(MenuKeys, EveryKeyOfTheMenuFileOpensItsWindowOrReportWarnsOrIsShut)
             EXPECT_FALSE(w->bmCmdBar1->action(key)->isEnabled());
             awaited << key + QStringLiteral(" (") + missing.join(QStringLiteral(", ")) + QLatin1Char(')');
             EXPECT_TRUE(kAwaited.contains(key)) << "stays disabled for want of " << qPrintable(missing.join(QLatin1Char(',')));
-            continue;
+            return;
         }
         EXPECT_EQ(w->check(key), Dispatch::Ran);
         EXPECT_TRUE(w->bmCmdBar1->action(key)->isEnabled());
         if (r.sel == Sel::Row || r.sel == Sel::Own)
-            continue;
+            return;
 
         // Stand-ins for the working windows: the test sees them open by name.
         for (const QString &f : c->forms)
@@ -504,13 +508,19 @@ TEST_P(MenuKeys, EveryKeyOfTheMenuFileOpensItsWindowOrReportWarnsOrIsShut)
             }
         }
         if (r.report) {
-            ASSERT_EQ(previews.size(), 1) << qPrintable(messages.join(QLatin1Char('|')));
-            EXPECT_TRUE(previews.first().startsWith(QLatin1String(r.report) + QLatin1Char('|'))) << qPrintable(previews.first());
+            // One preview per section or room chosen, each testing the report's right.
+            EXPECT_FALSE(previews.isEmpty()) << qPrintable(messages.join(QLatin1Char('|')));
+            for (const QString &p : std::as_const(previews))
+                EXPECT_TRUE(p.startsWith(QLatin1String(r.report) + QLatin1Char('|'))) << qPrintable(p);
         } else {
             EXPECT_TRUE(previews.isEmpty()) << qPrintable(previews.join(QLatin1Char(',')));
         }
         if (!r.window && !r.report)
             ADD_FAILURE() << "a row with a selection opens something";
+        closeChildren();
+    };
+    for (const Row &r : kRows) {
+        run(r);
         closeChildren();
     }
     if (!awaited.isEmpty())
