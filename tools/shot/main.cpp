@@ -165,6 +165,7 @@ forms::Args sampleArgs()
     if (const db::Value d = gConnection.scalar(QStringLiteral("SELECT Ngay FROM TKB ORDER BY MaLHP, Ngay, Tiet LIMIT 1")); !d.isNull())
         a.insert(QStringLiteral("Ngay"), d.toDate().toString(QStringLiteral("dd/MM/yyyy")));
     a.insert(QStringLiteral("MaHK"), a.value(QStringLiteral("MaLHP")).left(3));
+    a.insert(QStringLiteral("form"), QStringLiteral("demoDanhsach"));
     return a;
 }
 
@@ -174,6 +175,8 @@ int drawAll(const Options &o)
     if (!QDir().mkpath(o.all))
         return fail(QStringLiteral("cannot use the folder ") + o.all);
     const forms::Args sample = sampleArgs();
+    // The main window's choice that working windows read when they open: a class and a section.
+    const QString cls = sample.value(QStringLiteral("MaL")), section = sample.value(QStringLiteral("MaLHP"));
     QStringList failed;
     int drawn = 0;
     QStringList names = forms::names();
@@ -183,6 +186,9 @@ int drawAll(const Options &o)
         std::fflush(stderr);
         QString why;
         try {
+            gKeyLSH = cls;
+            gKeyLHP = section;
+            gBacDTLHP = cls.left(1);
             forms::Args args;
             for (const QString &k : forms::requiredArgs(name))
                 args.insert(k, sample.value(k));
@@ -204,7 +210,9 @@ int drawAll(const Options &o)
         } catch (const std::exception &e) {
             why = QString::fromUtf8(e.what());
         }
-        // What the window left open goes with it.
+        // What the window left open goes with it, and so does the grid it
+        // handed over: the next window starts as if opened alone.
+        gGrid = nullptr;
         for (QWidget *top : QApplication::topLevelWidgets())
             if (top->isVisible())
                 top->close();
