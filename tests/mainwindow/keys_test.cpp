@@ -275,6 +275,11 @@ protected:
         conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1 WHERE MaSV = ?"), {QStringLiteral("C12ABC01_001")});
         row("Phongthi1", {{"MaPT1", "1210101A"}, {"Phongthi", "A"}});
         row("Phongthi2", {{"MaPT2", "1210101C"}, {"Phongthi", "C"}});
+        // The room's student sits the section graded by formula 1, so the room has a formula.
+        conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = ? WHERE MaSV = ? AND MaLHP = ?"),
+                    {QStringLiteral("1210101A"), QStringLiteral("C12ABC01_001"), QStringLiteral("121KTO010101")});
+        // A room without one would ask for it: no dialog may wait for an answer here.
+        registerFakeForm(QStringLiteral("frmOptDSGDThi1"), true);
         w = new frmMain;
         for (QTimer *t : {w->Timer1, w->Timer2, w->timNetRenew})
             t->stop();
