@@ -254,8 +254,16 @@ const Row kRows[] = {
 };
 // clang-format on
 
-// The keys whose windows the program does not have yet: they stay disabled.
-const QSet<QString> kAwaited = {QStringLiteral("mnuQL_TKBNLHP"), QStringLiteral("mnuQL_Tiendo"), QStringLiteral("mnuQL_XetBVLV")};
+// The keys whose windows or reports the program does not have yet: they stay
+// disabled, and are named. Remove a key here when its window lands.
+const QSet<QString> kAwaited = [] {
+    QSet<QString> keys;
+    for (const char *k : {"mnuQL_TKBNLHP", "mnuQL_Tiendo", "mnuQL_XetBVLV", "mnuCC_TKLichSV", "mnuCC_TKLichGV", "mnuCC_TKLichPH",
+                          "mnuDS_TKTKBSV", "mnuDSGV_TKTKBGV", "mnuDSPH_TKTKBPH", "mnuDS_QDDetaiLVDS", "mnuDS_QDHoidongCLVDS",
+                          "mnuDS_TMHDCLV"})
+        keys.insert(QLatin1String(k));
+    return keys;
+}();
 
 class MenuKeys : public MainDb {
 protected:
