@@ -256,14 +256,7 @@ const Row kRows[] = {
 
 // The keys whose windows or reports the program does not have yet: they stay
 // disabled, and are named. Remove a key here when its window lands.
-const QSet<QString> kAwaited = [] {
-    QSet<QString> keys;
-    for (const char *k : {"mnuQL_TKBNLHP", "mnuQL_Tiendo", "mnuQL_XetBVLV", "mnuCC_TKLichSV", "mnuCC_TKLichGV", "mnuCC_TKLichPH",
-                          "mnuDS_TKTKBSV", "mnuDSGV_TKTKBGV", "mnuDSPH_TKTKBPH", "mnuDS_QDDetaiLVDS", "mnuDS_QDHoidongCLVDS",
-                          "mnuDS_TMHDCLV"})
-        keys.insert(QLatin1String(k));
-    return keys;
-}();
+const QSet<QString> kAwaited;
 
 class MenuKeys : public MainDb {
 protected:
@@ -301,17 +294,26 @@ protected:
         MainDb::TearDown();
     }
 
+    // The tree's tab in front, even when a list window of another tab was the
+    // last one activated (the user clicks the tab itself then).
+    void showTab(int tab)
+    {
+        w->ChonTab(tab);
+        if (w->currentTab() != tab)
+            w->bmTab->setCurrentIndex(tab - 1);
+    }
+
     // Chooses the node a selection passes with (right), fails with (wrong),
     // or nothing; returns the warning expected when it fails.
     QString choose(Sel sel, int which)
     {
         const auto lsh = [this](const char *right, const char *wrong, int which) {
-            w->ChonTab(1);
+            showTab(1);
             gKeyLSH = which == 0 ? QLatin1String(right) : which == 1 ? QLatin1String(wrong) : QString();
             w->bmTreeLSH->setSelectedNode(w->bmTreeLSH->FindKey(gKeyLSH));
         };
         const auto lhp = [this](const char *right, const char *wrong, int which) {
-            w->ChonTab(2);
+            showTab(2);
             gBacDTLHP = QStringLiteral("C");
             gKeyLHP = which == 0 ? QLatin1String(right) : which == 1 ? QLatin1String(wrong) : QString();
             w->bmTreeLHP->setSelectedNode(w->bmTreeLHP->FindKey(gBacDTLHP + gKeyLHP));
