@@ -30,7 +30,7 @@ protected:
         o.students = 300;
         o.seed = 11;
         gen::fill(conn(), o);
-        term = gen::kCurrentTerm;
+        term = gen::currentTerm();
         start = conn().scalar("SELECT Ngaybatdau FROM Hocky WHERE MaHK = ?", {term}).toDate();
         // Sittings over class slots of the same teachers and students, both
         // attempts, a teacher in both invigilator columns, one of no periods.

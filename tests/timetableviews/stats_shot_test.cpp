@@ -25,7 +25,7 @@ protected:
 
 TEST_F(StatsShots, StatisticsWindows)
 {
-    const QString term = QLatin1String(gen::kCurrentTerm);
+    const QString term = gen::currentTerm();
     const QDate start = m_db.scalar(QStringLiteral("SELECT Ngaybatdau FROM Hocky WHERE MaHK = ?"), {term}).toDate();
     ASSERT_TRUE(start.isValid());
     const QString from = modTKB::NgayText(start), to = modTKB::NgayText(start.addDays(6));

@@ -209,7 +209,7 @@ QStringList chosenStudents(db::Connection &c)
     QStringList codes;
     c.forEach(QStringLiteral("SELECT S.MaSV FROM Sinhvien S ORDER BY CASE WHEN EXISTS (SELECT 1 FROM SinhvienLopHP A "
                              "JOIN LopHP B ON B.MaLHP = A.MaLHP WHERE A.MaSV = S.MaSV AND B.MaHK = ?) THEN 0 ELSE 1 END, S.MaSV"),
-              {kTerm}, [&](const QSqlQuery &q) {
+              {currentTerm()}, [&](const QSqlQuery &q) {
                   if (codes.size() < 2000)
                       codes << q.value(0).toString();
               });
