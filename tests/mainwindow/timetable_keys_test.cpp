@@ -7,6 +7,7 @@
 #include "mainwindow/TimetablePrints.h"
 #include "mainwindow/frmMain.h"
 #include "reports/ShowReport.h"
+#include "shared/FormRegistry.h"
 #include "shared/controls/bmTreeView.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modFillbar.h"
@@ -38,6 +39,11 @@ protected:
         MainDb::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
+        // The real week chooser, whatever stand-in an earlier test of this
+        // program put under its name.
+        forms::registerForm(QStringLiteral("frmChonTuan"), {}, [](const forms::Args &a) {
+            return new frmChonTuan(a.value(QStringLiteral("BacDT")), a.value(QStringLiteral("MaHKNam")));
+        });
         report::setPreviewHost([this](QWidget *w, const QString &caption, const QString &) {
             captions << caption;
             reports << gBaocao;

@@ -167,6 +167,9 @@ protected:
         gen::Options o;
         o.students = 1000;
         o.seed = 5;
+        // A calendar whose master's classes have finished their courses, so
+        // that both verdicts occur.
+        o.today = QDate(2025, 3, 1);
         gen::fill(conn(), o);
     }
     QString averages(const QString &maL)

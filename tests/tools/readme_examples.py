@@ -53,11 +53,14 @@ def main():
             continue
         words = [os.path.join(bin_dir, tool)] + [
             {"DIR": home, "NAME": "admin"}.get(w, w) for w in words[1:]]
-        out = words[words.index("--out") + 1]
+        # A file after --out, or the folder after --all that gets one file per window.
+        out = words[words.index("--out" if "--out" in words else "--all") + 1]
         result = subprocess.run(words, cwd=work, env=env, capture_output=True, text=True, timeout=300)
         ran += 1
         written = os.path.join(work, out)
-        if result.returncode != 0 or not os.path.isfile(written) or os.path.getsize(written) == 0:
+        made = (os.path.isfile(written) and os.path.getsize(written) > 0) or (
+            os.path.isdir(written) and len(os.listdir(written)) > 0)
+        if result.returncode != 0 or not made:
             failures.append(f"{command}\n  exit {result.returncode}: {result.stderr.strip()}")
     print(f"{ran} examples run")
     if ran == 0:
