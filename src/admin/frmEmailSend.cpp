@@ -278,8 +278,14 @@ void frmEmailSend::sendDone(const modEmail::Message &m, const modEmail::SendResu
         note += QStringLiteral("; Cc: ") + cc.join(QStringLiteral(", "));
     if (!m.attachments.isEmpty())
         note += QStringLiteral("; %1 file đính kèm").arg(m.attachments.size());
-    modHethong::GhiNhatky(windowTitle(), QStringLiteral("Gửi"), note.left(500));
-    ShowSuccess(QStringLiteral("Đã gửi xong"));
+    // The server has the message: a log that cannot be written must not make
+    // the window look unsent, or the user would send it a second time.
+    try {
+        modHethong::GhiNhatky(windowTitle(), QStringLiteral("Gửi"), note.left(500));
+        ShowSuccess(QStringLiteral("Đã gửi xong"));
+    } catch (const std::exception &e) {
+        modMessage::MsgInfo(QStringLiteral("Đã gửi xong, nhưng không ghi được nhật ký: %1").arg(QString::fromUtf8(e.what())));
+    }
     Grid->ClearRows();
     accept();
     emit sendFinished(true);

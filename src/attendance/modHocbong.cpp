@@ -7,6 +7,7 @@
 #include "shared/Globals.h"
 #include "shared/db/Connection.h"
 #include "shared/db/Value.h"
+#include "shared/modDeclares.h"
 #include "shared/modHethong.h"
 
 #include <QHash>
@@ -198,6 +199,9 @@ void saveNotes(const QString &code, const QVector<Note> &notes, const QString &w
 {
     const QString table = summaryTable(code), key = summaryKey(code);
     db::Transaction tx(gConnection);
+    // The right may have been taken since the window was opened.
+    if (!modDeclares::CheckRight(isYear(code) ? QStringLiteral("TK_XETHBNH") : QStringLiteral("TK_XETHBHK")))
+        throw db::DbError(QStringLiteral("Bạn không có quyền lưu kết quả xét học bổng, dữ liệu chưa được lưu."));
     for (const Note &n : notes) {
         if (!n.text.isEmpty()) {
             if (isYear(code))

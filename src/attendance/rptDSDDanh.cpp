@@ -2,6 +2,7 @@
 
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
+#include "reports/ReportSamples.h"
 #include "reports/ReportText.h"
 #include "reports/ShowReport.h"
 #include "shared/Bilingual.h"
@@ -152,12 +153,8 @@ void rptDSDDanh::SetupRpt()
     BuildRptHeader(*this, kMaBC, top, QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("ReportHeader"));
     KeoTieudeRptHeader(*this, P);
 
-    QVector<float> w = columnWidths();
-    // A table wider than the paper is scaled down to the print width, never cut off.
-    const float total = w[0] + w[1] + w[2] + w[3] + w[4] + w[5] + float(n) * w[6] + 2 * w[7] + w[8];
-    if (total > P && total > 0)
-        for (float &x : w)
-            x = x * P / total;
+    // The layout scales a table wider than the paper to the print width.
+    const QVector<float> w = columnWidths();
 
     struct Place {
         report::Label *label;
@@ -233,7 +230,6 @@ void rptDSDDanh::SetupRpt()
         l->fontSize = 9;
         l->alignment = c.align;
         l->verticalAlignment = report::AlignMiddle;
-        l->wordWrap = false;
         l->borderLeft = c.leftBorder;
         l->borderBottom = report::BorderThin;
         x += c.width;
@@ -300,7 +296,10 @@ report::PreparedReport makeRptDSDDanh(const report::ReportArgs &args)
 }
 
 [[maybe_unused]] const bool kRollCallRegistered = [] {
-    report::registerShowRoutine(QStringLiteral("ShowRptDSDDanh"), QStringLiteral("BC_DSDDA"), makeRptDSDDanh);
+    report::registerShowRoutine(QStringLiteral("ShowRptDSDDanh"), QStringLiteral("BC_DSDDA"), makeRptDSDDanh, [] {
+        using namespace report::samples;
+        return QVector<report::ReportSample>{sample(QStringLiteral("long names"), {{QStringLiteral("MaLHP"), sectionOfLongestName()}})};
+    });
     seed::addBaseRows(&rptDSDDanh::SeedColumns);
     return true;
 }();

@@ -25,7 +25,7 @@ QVector<QPair<QString, QString>> Majors(const QString &level)
     db::Recordset rs = gConnection.query(QStringLiteral("SELECT MaNG, Chuyennganh, Thuocnganh, Dacdiem FROM Nganhhoc WHERE %1 "
                                                         "ORDER BY MaNG")
                                              .arg(db::dialect::likeLiteral(QStringLiteral("MaNG"))),
-                                         {db::dialect::likePattern(level, false, true)});
+                                         {db::dialect::likePrefix(level)});
     for (int i = 0; i < rs.rowCount(); ++i) {
         const bool specialization = rs.at(i, 1).toInt() != 0;
         out.append({rs.at(i, 0).toString(), rs.at(i, specialization ? 2 : 3).toString()});

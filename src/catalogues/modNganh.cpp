@@ -59,7 +59,7 @@ QString TaoMaNG(const QString &letter)
     db::dialect::lockName(gConnection, QStringLiteral("Nganhhoc"), letter);
     int k = 0;
     gConnection.forEach(QStringLiteral("SELECT MaNG FROM Nganhhoc WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("MaNG"))),
-                        {db::dialect::likePattern(letter, false, true)}, [&k](const QSqlQuery &q) {
+                        {db::dialect::likePrefix(letter)}, [&k](const QSqlQuery &q) {
                             bool ok = false;
                             const QString code = q.value(0).toString().trimmed();
                             const QString digits = code.right(3);

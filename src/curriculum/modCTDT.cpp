@@ -6,6 +6,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Connection.h"
 #include "shared/db/Recordset.h"
+#include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 
@@ -338,6 +339,7 @@ void SaochepCTDTLop(const QString &source, const QString &target)
     const Bang &lop = bang(Loai::Lop);
     db::Connection &c = gConnection;
     db::Transaction tx(c);
+    modDeclares::RequireRight({lop.rightAdd, lop.rightEdit});
     QStringList parts{kMaCNChung};
     if (same(NganhLop(source), NganhLop(target))) {
         c.forEach(QStringLiteral("SELECT MaCNG FROM Chuyennganh WHERE MaNG = ? ORDER BY MaCNG"), {NganhLop(source)},
@@ -365,6 +367,7 @@ void SaochepCTDT(const QString &source, const QString &target)
     const Bang &khung = bang(Loai::Khung);
     db::Connection &c = gConnection;
     db::Transaction tx(c);
+    modDeclares::RequireRight({khung.rightAdd, khung.rightEdit});
     const db::Recordset rows =
         c.query(QStringLiteral("SELECT * FROM CTDT WHERE MaNG = ? AND MaCN = ?"), {source, kMaCNChung});
     const QStringList courses = copyRows(c, khung, khung, rows, target, 0);

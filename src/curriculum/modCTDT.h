@@ -94,10 +94,12 @@ void ApKhungCTDT(const QString &maL);
 // Copies a class curriculum onto another class: the common part and, when both
 // belong to the same major, each of its specialisations; terms moved by the
 // difference of the course years; the target's elective groups replaced by
-// the source's. Refused (DbError) when both are the same class.
+// the source's. Refused (DbError) when both are the same class, and unless
+// the account may add or edit class curricula (checked in the transaction).
 void SaochepCTDTLop(const QString &source, const QString &target);
 // Copies a frame's common part and elective groups onto another major. Groups
 // of the target that the source lacks go, unless a target row still names them.
+// Refused (DbError) unless the account may add or edit frames.
 void SaochepCTDT(const QString &source, const QString &target);
 
 // The curriculum's courses other than the one given, by name (the lists of

@@ -56,8 +56,9 @@ QString nextRoomCode(db::Connection &c, int lan, const QString &maHK, const QStr
     if (!a)
         return {};
     const QString prefix = maHK + maHP;
-    const QString last = c.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 LIKE ?").arg(a->key, a->table),
-                                  {prefix + QLatin1Char('%')})
+    const QString last = c.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3")
+                                      .arg(a->key, a->table, db::dialect::likeLiteral(a->key)),
+                                  {db::dialect::likePrefix(prefix)})
                              .toString();
     const int serial = last.isEmpty() ? 1 : last.right(2).toInt() + 1;
     // Two digits: a hundredth room would reuse a code, so there is none.

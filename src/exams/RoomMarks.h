@@ -21,19 +21,27 @@ struct RoomMark {
 
 struct MarksResult {
     int written = 0;
-    QStringList lockedSections; // sections whose grade entry is locked: their rows are left as they were
+    // Sections outside the account's scope (by name): their rows are left as they were.
+    QStringList skippedSections;
 };
+
+// The right of the attempt's exam marks by room.
+QString roomMarksRight(int lan);
 
 // The sections of the rows whose formula kind is neither 1 nor 2 (their
 // marks have no table); empty when every row has one.
 QStringList sectionsWithoutKind(db::Connection &c, const QVector<RoomMark> &rows);
 
 // Writes the attempt's marks (a missing marks row is made) and recomputes
-// each grade, with the log entry, in one transaction. Callers refuse rows of
-// sections without a kind first; rows of locked sections are skipped.
+// each grade, with the log entry, in one transaction. Inside it the sections'
+// rows are locked, the account's right is read again (refused with a
+// db::DbError carrying the message when gone) and only the sections of its
+// scope are written; a staff account writes whatever the teachers' entry
+// deadline, as in the section's own window. Callers refuse rows of sections
+// without a kind first.
 MarksResult saveRoomMarks(db::Connection &c, int lan, const QVector<RoomMark> &rows, const QString &logWindow,
                           const QString &logAction, const QString &logNote);
-// Clears the attempt's marks of the rows (marks row and enrolment) and recomputes.
+// Clears the attempt's marks of the rows (marks row and enrolment) and recomputes, under the same checks.
 MarksResult clearRoomMarks(db::Connection &c, int lan, const QVector<RoomMark> &rows, const QString &logWindow,
                            const QString &logAction, const QString &logNote);
 

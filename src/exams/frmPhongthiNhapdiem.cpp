@@ -130,7 +130,7 @@ void frmPhongthiNhapdiem::SetupGrid()
 
 QString frmPhongthiNhapdiem::rightCode() const
 {
-    return m_lan == 2 ? QStringLiteral("QL_KQHT_NDTL2P") : QStringLiteral("QL_KQHT_NDTL1P");
+    return exams::roomMarksRight(m_lan);
 }
 
 void frmPhongthiNhapdiem::SetRight()
@@ -254,13 +254,21 @@ bool frmPhongthiNhapdiem::Save()
         return false;
     }
     exams::MarksResult res;
-    {
+    try {
         Busy busy(this);
         res = exams::saveRoomMarks(gConnection, m_lan, rows, kNhapdiemTag, cmdSave->toolTip(), GetPhongthiHienthi(m_maPT, m_lan));
+    } catch (const db::DbError &e) {
+        modMessage::MsgWarning(e.text());
+        return false;
     }
     DaSua = false;
-    if (!res.lockedSections.isEmpty())
-        modMessage::MsgWarning(QStringLiteral("Lớp học phần đã khóa nhập điểm, không lưu: ") + res.lockedSections.join(QStringLiteral(", ")));
+    if (!res.skippedSections.isEmpty()) {
+        modMessage::MsgWarning(QStringLiteral("Đã lưu điểm thi của %1 sinh viên. Không lưu điểm các lớp học phần ngoài phạm vi "
+                                              "quyền của bạn: ")
+                                   .arg(res.written) +
+                               res.skippedSections.join(QStringLiteral(", ")));
+        return true;
+    }
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }
@@ -278,14 +286,21 @@ void frmPhongthiNhapdiem::cmdDel_Click()
         return;
     }
     exams::MarksResult res;
-    {
+    try {
         Busy busy(this);
         res = exams::clearRoomMarks(gConnection, m_lan, rows, kNhapdiemTag, cmdDel->toolTip(), GetPhongthiHienthi(m_maPT, m_lan));
+    } catch (const db::DbError &e) {
+        modMessage::MsgWarning(e.text());
+        return;
     }
     DaSua = false;
-    if (!res.lockedSections.isEmpty())
-        modMessage::MsgWarning(QStringLiteral("Lớp học phần đã khóa nhập điểm, không xóa: ") + res.lockedSections.join(QStringLiteral(", ")));
-    ShowSuccess(QStringLiteral("Xóa xong"));
+    if (!res.skippedSections.isEmpty())
+        modMessage::MsgWarning(QStringLiteral("Đã xóa điểm thi của %1 sinh viên. Không xóa điểm các lớp học phần ngoài phạm vi "
+                                              "quyền của bạn: ")
+                                   .arg(res.written) +
+                               res.skippedSections.join(QStringLiteral(", ")));
+    else
+        ShowSuccess(QStringLiteral("Xóa xong"));
     chonPhong();
 }
 

@@ -16,6 +16,7 @@
 #include "shared/modFillbar.h"
 #include "shared/modGlobal.h"
 #include "shared/modMessage.h"
+#include "shared/db/Dialect.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -469,8 +470,9 @@ CAD_REGISTER_FORM(frmPhongthiTochuc, {}, [](const forms::Args &a) -> QWidget * {
     const QString key = a.value(QStringLiteral("Key"), gKeyLHP).trimmed();
     QStringList sections = db::codelist::parse(a.value(QStringLiteral("Sections"), gDSLopHP));
     if (sections.isEmpty())
-        gConnection.forEach(QStringLiteral("SELECT MaLHP FROM LopHP WHERE MaLHP LIKE ? ORDER BY MaLHP"),
-                            {key.left(3) + key.mid(3, 3) + key.mid(6, 4) + QLatin1Char('%')},
+        gConnection.forEach(QStringLiteral("SELECT MaLHP FROM LopHP WHERE %1 ORDER BY MaLHP")
+                                .arg(db::dialect::likeLiteral(QStringLiteral("MaLHP"))),
+                            {db::dialect::likePrefix(key.left(3) + key.mid(3, 3) + key.mid(6, 4))},
                             [&](const QSqlQuery &q) { sections << q.value(0).toString(); });
     return new frmPhongthiTochuc(key, sections);
 })

@@ -70,8 +70,8 @@ QVector<ExamRoom> roomsOfCourses(db::Connection &c, const QStringList &prefixes,
     db::Params p;
     QStringList likes;
     for (const QString &prefix : prefixes) {
-        likes << QStringLiteral("P.%1 LIKE ?").arg(a->key);
-        p << prefix + QLatin1Char('%');
+        likes << db::dialect::likeLiteral(QStringLiteral("P.") + a->key);
+        p << db::dialect::likePrefix(prefix);
     }
     c.forEach(QStringLiteral("SELECT %1 FROM %2 P WHERE %3 ORDER BY %4, P.%5")
                   .arg(roomColumns(*a), a->table, likes.join(QStringLiteral(" OR ")),
@@ -113,8 +113,8 @@ QVector<ScheduleRow> scheduleRows(db::Connection &c, const QStringList &prefixes
     } else {
         QStringList likes;
         for (const QString &prefix : prefixes) {
-            likes << QStringLiteral("P.%1 LIKE ?").arg(a->key);
-            p << prefix + QLatin1Char('%');
+            likes << db::dialect::likeLiteral(QStringLiteral("P.") + a->key);
+            p << db::dialect::likePrefix(prefix);
         }
         where = QLatin1Char('(') + likes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }

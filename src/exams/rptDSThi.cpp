@@ -2,6 +2,7 @@
 
 #include "exams/modPhongthi.h"
 
+#include "reports/ReportSamples.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "reports/ReportText.h"
@@ -68,9 +69,7 @@ void rptDSThi::LoadThongsoBC()
     // A report without its settings row prints with ordinary heights.
     m_rowHeight = rh.toInt() > 0 ? rh.toInt() : 300;
     m_headerHeight = hh.toInt() > 0 ? hh.toInt() : 600;
-    QString title = GetTruongBaocao(kMaBC, QStringLiteral("Tieude"));
-    if (title.isEmpty())
-        title = gTiengViet ? QStringLiteral("Danh sách thi") : QStringLiteral("Exam list");
+    QString title = GetTieudeBaocao(kMaBC, QStringLiteral("Danh sách thi"), QStringLiteral("Exam list"));
     if (m_lan != 1)
         title += QLatin1Char(' ') + GetNoidungBC(QStringLiteral("l2"));
     lblTieude1->caption = title.toUpper();
@@ -211,7 +210,6 @@ void rptDSThi::VeBang()
         m_cells[i - 1] = AddLabelDetail(*this, cellLeft, 0, w, RH, QString(), QStringLiteral("Arial"), false, false, false, 10,
                                         (i == 3 || i == 4) ? 0 : 2, 1, QStringLiteral("NDTAB"), i == 4 ? BorderNone : BorderThin,
                                         BorderNone, BorderNone, BorderThin);
-        m_cells[i - 1]->wordWrap = false;
         cellLeft += w;
     }
     m_cells[kCot - 1]->borderRight = BorderThick;
@@ -284,10 +282,17 @@ report::PreparedReport makeList(const report::ReportArgs &a, bool room)
 }
 
 [[maybe_unused]] const bool kExamListRoutines = [] {
+    using namespace report::samples;
     report::registerShowRoutine(QStringLiteral("ShowRptDSThiLHP"), QStringLiteral("BC_DSTHI"),
-                                [](const report::ReportArgs &a) { return makeList(a, false); });
+                                [](const report::ReportArgs &a) { return makeList(a, false); }, [] {
+                                    return QVector<report::ReportSample>{
+                                        sample(QStringLiteral("long names"), {{QStringLiteral("sMaLHP"), sectionOfLongestName()}})};
+                                });
     report::registerShowRoutine(QStringLiteral("ShowRptDSThiPhong"), QStringLiteral("BC_DSTHI"),
-                                [](const report::ReportArgs &a) { return makeList(a, true); });
+                                [](const report::ReportArgs &a) { return makeList(a, true); }, [] {
+                                    return QVector<report::ReportSample>{
+                                        sample(QStringLiteral("long names"), {{QStringLiteral("sMaPT"), examRoomOfLongestName()}})};
+                                });
     return true;
 }();
 

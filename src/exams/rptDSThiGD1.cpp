@@ -2,6 +2,7 @@
 
 #include "exams/modPhongthi.h"
 
+#include "reports/ReportSamples.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "reports/ReportText.h"
@@ -81,7 +82,8 @@ void rptDSThiGD1::LoadThongsoBC()
                             m_captions << q.value(0).toString() + QStringLiteral(" (") +
                                               QString::number(q.value(1).toDouble()) + QLatin1Char(')');
                         });
-    QString title = GetTruongBaocao(kMaBCGD1, QStringLiteral("Tieude"));
+    QString title = GetTieudeBaocao(kMaBCGD1, QStringLiteral("Danh sách thi, ghi điểm"),
+                                    QStringLiteral("Exam attendance and grade sheet"));
     if (m_lan != 1)
         title += QLatin1Char(' ') + GetNoidungBC(QStringLiteral("l2"));
     lblTieude1->caption = title.toUpper();
@@ -206,7 +208,7 @@ void rptDSThiGD1::VeBang()
     note->borderRight = BorderThick;
     pageHeader().height = 100 + full;
 
-    // A table wider than the page overhangs both margins equally.
+    // Centred; the layout scales a table wider than the page to the print width.
     const float offset = (W - x) / 2;
     for (Label *l : std::as_const(heads))
         l->left += offset;
@@ -216,7 +218,6 @@ void rptDSThiGD1::VeBang()
     const auto cell = [&](float w, int align, int borderLeft) {
         Label *c = AddLabelDetail(*this, cellLeft, 0, w, RH, QString(), QStringLiteral("Arial"), false, false, false, 10, align, 1,
                                   QStringLiteral("NDTAB"), borderLeft, BorderNone, BorderNone, BorderThin);
-        c->wordWrap = false;
         m_cells << c;
         cellLeft += w;
         return c;
@@ -317,10 +318,21 @@ report::PreparedReport makeSheet(const report::ReportArgs &a, bool room)
 }
 
 [[maybe_unused]] const bool kGradeSheetRoutines = [] {
+    // The widest sheet: the formula with the most components and three attempts.
+    const auto widest = [](const char *key, const QString &code) {
+        using namespace report::samples;
+        const QString formula = pick(QStringLiteral("SELECT MaCT1 FROM Congthuc1CT GROUP BY MaCT1 ORDER BY count(*) DESC, MaCT1 LIMIT 1"));
+        return QVector<report::ReportSample>{
+            sample(QStringLiteral("long names"), {{QLatin1String(key), code}, {QStringLiteral("sMaCT1"), formula}}),
+            sample(QStringLiteral("long names, widest formula, three attempts"),
+                   {{QLatin1String(key), code}, {QStringLiteral("sMaCT1"), formula}, {QStringLiteral("nSolanthi"), QStringLiteral("3")}})};
+    };
     report::registerShowRoutine(QStringLiteral("ShowRptDSThiGD1LHP"), QStringLiteral("BC_DSTHIGD1"),
-                                [](const report::ReportArgs &a) { return makeSheet(a, false); });
+                                [](const report::ReportArgs &a) { return makeSheet(a, false); },
+                                [widest] { return widest("sMaLHP", report::samples::sectionOfLongestName()); });
     report::registerShowRoutine(QStringLiteral("ShowRptDSThiGD1Phong"), QStringLiteral("BC_DSTHIGD1"),
-                                [](const report::ReportArgs &a) { return makeSheet(a, true); });
+                                [](const report::ReportArgs &a) { return makeSheet(a, true); },
+                                [widest] { return widest("sMaPT", report::samples::examRoomOfLongestName()); });
     return true;
 }();
 

@@ -2,6 +2,7 @@
 
 #include "exams/modPhongthi.h"
 
+#include "reports/ReportSamples.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "reports/ReportText.h"
@@ -38,7 +39,8 @@ QString HanNopBaithi(const QDate &ngaythi)
     return ngaythi.isValid() ? ngaythi.addDays(kHanNop).toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-rptTuithiBase::rptTuithiBase(const QString &maBC, int columns) : m_columns(columns)
+rptTuithiBase::rptTuithiBase(const QString &maBC, int columns, const QString &titleVN, const QString &titleEN)
+    : m_columns(columns), m_titleVN(titleVN), m_titleEN(titleEN)
 {
     reportCode = maBC;
     reportHeader().height = 0;
@@ -105,7 +107,7 @@ void rptTuithiBase::TaoNhanPhongthi(const exams::ExamRoom &room, float top)
     float y = top + 150;
     BuildRptHeaderDonvi(*this, reportCode, y, QStringLiteral("Detail"));
     y += 300;
-    label(0, y, m_w, m_hh, GetTruongBaocao(reportCode, QStringLiteral("Tieude")).toUpper(), true, 14, 2, 1, "TDBC1");
+    label(0, y, m_w, m_hh, GetTieudeBaocao(reportCode, m_titleVN, m_titleEN).toUpper(), true, 14, 2, 1, "TDBC1");
     y += m_hh + 300;
     const QString hocphan = modGlobal::GetFieldValue(QStringLiteral("Hocphan"), QStringLiteral("MaHP"), room.maPT.mid(3, 4),
                                                      gTiengViet ? QStringLiteral("Hocphan") : QStringLiteral("HocphanEN"));
@@ -152,7 +154,8 @@ void rptTuithiBase::ReportStart()
     ClearHyperlinks(*this);
 }
 
-rptTuidethi::rptTuidethi() : rptTuithiBase(QStringLiteral("TUIDETHI"), 4)
+rptTuidethi::rptTuidethi()
+    : rptTuithiBase(QStringLiteral("TUIDETHI"), 4, QStringLiteral("Túi đựng đề thi"), QStringLiteral("Exam paper envelope"))
 {
     m_lecturer = true;
 }
@@ -176,7 +179,10 @@ void rptTuidethi::TaoPhanduoi(const exams::ExamRoom &, float y)
     }
 }
 
-rptTuibaithi::rptTuibaithi() : rptTuithiBase(QStringLiteral("TUIBAITHI"), 5) {}
+rptTuibaithi::rptTuibaithi()
+    : rptTuithiBase(QStringLiteral("TUIBAITHI"), 5, QStringLiteral("Túi đựng bài thi"), QStringLiteral("Answer script envelope"))
+{
+}
 
 void rptTuibaithi::TaoPhanduoi(const exams::ExamRoom &room, float y)
 {
@@ -222,12 +228,19 @@ report::PreparedReport makeCovers(const report::ReportArgs &a, const QString &ma
 }
 
 [[maybe_unused]] const bool kEnvelopeRoutines = [] {
+    // Three rooms: a page of two covers and one alone; the longest course and room names first.
+    const report::SampleMaker rooms = [] {
+        using namespace report::samples;
+        const QStringList codes = pickAll(QStringLiteral("SELECT A.MaPT1 FROM Phongthi1 A JOIN Hocphan H ON H.MaHP = substr(A.MaPT1, 4, 4) "
+                                                         "ORDER BY length(H.Hocphan) + length(A.Phongthi) DESC, A.MaPT1 LIMIT 3"));
+        return QVector<report::ReportSample>{sample(QStringLiteral("long names"), {{QStringLiteral("MaPTs"), quoted(codes)}})};
+    };
     report::registerShowRoutine(QStringLiteral("ShowRptTuidethi"), QStringLiteral("BC_TUIDETHI"), [](const report::ReportArgs &a) {
         return makeCovers<rptTuidethi>(a, QStringLiteral("TUIDETHI"), QStringLiteral("Nhãn túi đề"));
-    });
+    }, rooms);
     report::registerShowRoutine(QStringLiteral("ShowRptTuibaithi"), QStringLiteral("BC_TUIBAITHI"), [](const report::ReportArgs &a) {
         return makeCovers<rptTuibaithi>(a, QStringLiteral("TUIBAITHI"), QStringLiteral("Nhãn túi bài"));
-    });
+    }, rooms);
     return true;
 }();
 

@@ -23,7 +23,8 @@ public:
     float coverWidth() const { return m_w; }
 
 protected:
-    explicit rptTuithiBase(const QString &maBC, int columns);
+    // The titles are those printed when the report's settings hold none in that language.
+    rptTuithiBase(const QString &maBC, int columns, const QString &titleVN, const QString &titleEN);
     // The part of one cover below the information block, from y.
     virtual void TaoPhanduoi(const exams::ExamRoom &room, float y) = 0;
     report::Label *label(float left, float top, float width, float height, const QString &caption, bool bold,
@@ -39,6 +40,7 @@ protected:
 private:
     void TaoNhanPhongthi(const exams::ExamRoom &room, float top);
     int m_columns;
+    QString m_titleVN, m_titleEN;
 };
 
 class rptTuidethi : public rptTuithiBase {

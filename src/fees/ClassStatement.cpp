@@ -68,8 +68,8 @@ QHash<QString, Charges> chargesOf(const QString &maL, const QString &termTest, c
     if (!termTest.isEmpty())
         p << maHK;
     QHash<QString, Charges> out;
-    gConnection.forEach(QStringLiteral("SELECT B.MaSV, CAST(SUM(B.Hocphi) AS BIGINT), CAST(SUM(B.HocphiMiengiam) AS BIGINT), "
-                                       "CAST(SUM(B.HocphiPhainop) AS BIGINT) FROM LopHP A JOIN SinhvienLopHP B "
+    gConnection.forEach(QStringLiteral("SELECT B.MaSV, SUM(B.Hocphi), SUM(B.HocphiMiengiam), "
+                                       "SUM(B.HocphiPhainop) FROM LopHP A JOIN SinhvienLopHP B "
                                        "ON A.MaLHP = B.MaLHP JOIN Sinhvien S ON S.MaSV = B.MaSV WHERE S.MaL = ?%1 "
                                        "GROUP BY B.MaSV")
                             .arg(termTest),
@@ -90,7 +90,7 @@ QHash<QString, QMap<QString, qint64>> paymentsOf(const QString &maL, const QStri
     if (!termTest.isEmpty())
         p << maHK;
     QHash<QString, QMap<QString, qint64>> out;
-    gConnection.forEach(QStringLiteral("SELECT H.MaSV, H.MaHK, CAST(SUM(H.Sotien) AS BIGINT) FROM Hocphi H "
+    gConnection.forEach(QStringLiteral("SELECT H.MaSV, H.MaHK, SUM(H.Sotien) FROM Hocphi H "
                                        "JOIN Sinhvien S ON S.MaSV = H.MaSV WHERE S.MaL = ? AND H.MaKT = ?%1 "
                                        "GROUP BY H.MaSV, H.MaHK")
                             .arg(termTest),

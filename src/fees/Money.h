@@ -14,16 +14,15 @@ qint64 money(const db::Value &v);
 // numerator / denominator rounded half to even (denominator > 0).
 qint64 divHalfEven(qint64 numerator, qint64 denominator);
 
-// A percentage in ten-thousandths of a percent, read as the decimal it was
-// written as: a single-precision 33.3 (33.299999237...) counts as 33.3.
-qint64 percentUnits(double percent);
-
-// amount x percent / 100 in whole dong, rounded once, halves to even.
+// amount x percent / 100 in whole dong, rounded once, halves to even. The
+// percentage counts as the decimal it was written as: a single-precision
+// 33.3 (33.299999237...) is 33.3, 33.33333 is 33.33333.
 qint64 percentOf(qint64 amount, double percent);
 
 // VAT of an amount at a whole-number rate, computed once; the amount
-// collected is always amount + tax.
-inline qint64 taxOf(qint64 amount, qint64 rate) { return divHalfEven(amount * rate, 100); }
-inline qint64 collectedOf(qint64 amount, qint64 rate) { return amount + taxOf(amount, rate); }
+// collected is always amount + tax. Both throw DbError rather than wrap
+// when the result does not fit 64 bits.
+qint64 taxOf(qint64 amount, qint64 rate);
+qint64 collectedOf(qint64 amount, qint64 rate);
 
 } // namespace fees

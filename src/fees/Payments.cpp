@@ -6,6 +6,7 @@
 #include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
+#include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 
 #include <QDateTime>
@@ -63,8 +64,17 @@ void check(const Payment &p)
         throw db::DbError(QStringLiteral("Chưa chọn học kỳ hoặc khoản thu."));
     if (!p.ngaynop.isValid())
         throw db::DbError(QStringLiteral("Ngày nộp không hợp lệ."));
+    if (p.sotien <= 0 || p.sotien > modGlobal::kTienToida)
+        throw db::DbError(QStringLiteral("Số tiền không hợp lệ."));
     if (p.thue < 0)
         throw db::DbError(QStringLiteral("Thuế suất không hợp lệ."));
+    (void)p.sotienthu(); // refuses a tax that does not fit 64 bits
+}
+
+// Tuition is collected under one right, the other fees under another.
+void requireCollectRight(const Payment &p)
+{
+    modDeclares::RequireRight({p.maHK == MaHKToankhoa ? QStringLiteral("QL_HP_NHAPKK") : QStringLiteral("QL_HP_NHAPHP")});
 }
 
 QVariant orNull(const QString &text)
@@ -100,6 +110,7 @@ Payment addPayment(Payment p, const PaymentLog &log)
         p.maUser = gMaUser;
         db::Transaction tx(gConnection);
         lockStudent(p.maSV);
+        requireCollectRight(p);
         p.lan = nextLan(p.maSV, p.maHK);
         if (!p.maLPT.isEmpty()) {
             lockNumbering(p.maLPT, p.ngaynop.year());
@@ -137,10 +148,10 @@ Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fr
         Payment q = p;
         q.lan = stored->lan;
         q.maUser = gMaUser;
-        if (!stored->maLPT.isEmpty()) {
-            q.maLPT = stored->maLPT;
-            q.soCT = stored->soCT;
-        }
+        // A receipt already handed out keeps its type and number.
+        q.maLPT = stored->maLPT;
+        q.soCT = stored->soCT;
+        q.iddst = stored->iddst;
         gConnection.exec(QStringLiteral("UPDATE Hocphi SET MaKT = ?, Lydo = ?, Ghichu = ?, SoCT = ?, Sotien = ?, thue = ?, "
                                         "Sotienthu = ?, MaLPT = ?, Ngaynop = ?, MaUser = ?, Hinhthucthanhtoan = ? WHERE ID = ?"),
                          {q.maKT, q.lydo.trimmed(), q.ghichu.trimmed(), q.soCT, q.sotien, q.thue, q.sotienthu(), orNull(q.maLPT),

@@ -46,7 +46,10 @@ struct PaymentLog {
     std::function<QString(const Payment &)> note;
 };
 
-// Adds the payment for the signed-in account: Lan is the next of the
+// Adds the payment for the signed-in account, which must hold the right to
+// collect tuition (QL_HP_NHAPHP) or, for the other fees, QL_HP_NHAPKK,
+// checked inside the transaction. An amount of 0 or less, above
+// modGlobal::kTienToida, or whose tax does not fit 64 bits is refused. Lan is the next of the
 // student's payments of that term (over every fee item); with a receipt type
 // the receipt number is made from its numbering. Both are made inside the
 // transaction, Lan under the student's row (which every payment write and
@@ -57,9 +60,10 @@ struct PaymentLog {
 Payment addPayment(Payment p, const PaymentLog &log);
 
 // Rewrites the stored payment p.id (of p's student and term) with p's values,
-// keeping its receipt number when a receipt type numbered it, and its Lan. Only
-// the account that entered the payment may change it. With fromMaKT the stored
-// row is the one of that item and moves to p's item. Returns the payment as stored.
+// keeping its Lan and its receipt type and number as stored (the receipt
+// handed out is that one). Only the account that entered the payment may
+// change it. With fromMaKT the stored row is the one of that item and moves
+// to p's item. Returns the payment as stored, whose receipt is printed.
 Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fromMaKT = {});
 
 // Deletes the student's payment of that identity, releases its

@@ -1,7 +1,9 @@
 // The receipt print routines and their show-routines: the payment windows
 // print through the modal preview, the renderer and the batch tools by name.
 #include "fees/ReceiptKit.h"
+#include "fees/modHocphi.h"
 #include "fees/rptPhieuthu.h"
+#include "reports/ReportSamples.h"
 
 #include "shared/Globals.h"
 
@@ -10,6 +12,8 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Phiếu thu");
+// The reason of the samples: as long as the receipt's one-line field takes.
+const QString kLongReason = QStringLiteral("Học phí học kỳ 1 năm học 2024-2025 và bảo hiểm y tế, bảo hiểm tai nạn");
 
 report::PreparedReport makePhieuthu(const QString &soCT, const QDate &ngay, const QString &maSV, const QString &noidungthu,
                                     qint64 sotien, bool bansao, bool inmau, bool innoidung)
@@ -85,6 +89,13 @@ void RegisterShowRoutines()
                             a.value(QStringLiteral("MaSV")), a.value(QStringLiteral("Noidungthu")),
                             argMoney(a, QStringLiteral("Sotien")), argFlag(a, QStringLiteral("Bansao"), false),
                             argFlag(a, QStringLiteral("Inmau"), true), argFlag(a, QStringLiteral("Innoidung"), true));
+    }, [] {
+        using namespace report::samples;
+        return QVector<report::ReportSample>{sample(
+            QStringLiteral("long name and reason, large amount"),
+            {{QStringLiteral("SoCT"), QStringLiteral("123456")}, {QStringLiteral("Ngay"), QStringLiteral("05/09/2024")},
+             {QStringLiteral("MaSV"), longestNamedStudents(1).value(0)}, {QStringLiteral("Sotien"), QStringLiteral("187654321")},
+             {QStringLiteral("Noidungthu"), kLongReason}})};
     });
     // The same with Loaiphi, Hinhthuc and Lydo in place of Noidungthu.
     report::registerShowRoutine(QStringLiteral("ShowRptPhieuthu153"), right, [](const ReportArgs &a) {
@@ -93,11 +104,30 @@ void RegisterShowRoutines()
                                a.value(QStringLiteral("MaSV")), a.value(QStringLiteral("Lydo")),
                                argMoney(a, QStringLiteral("Sotien")), argFlag(a, QStringLiteral("Bansao"), false),
                                argFlag(a, QStringLiteral("Inmau"), true), argFlag(a, QStringLiteral("Innoidung"), true));
+    }, [] {
+        using namespace report::samples;
+        return QVector<report::ReportSample>{sample(
+            QStringLiteral("long name and reason, large amount"),
+            {{QStringLiteral("SoCT"), QStringLiteral("123456")}, {QStringLiteral("Ngay"), QStringLiteral("05/09/2024")},
+             {QStringLiteral("MaSV"), longestNamedStudents(1).value(0)}, {QStringLiteral("Sotien"), QStringLiteral("187654321")},
+             {QStringLiteral("Loaiphi"), modHocphi::MaKTHocphi}, {QStringLiteral("Hinhthuc"), QStringLiteral("Tiền mặt")},
+             {QStringLiteral("Lydo"), kLongReason}})};
     });
     // The stored payment MaSV, MaHK, Lan; Bansao.
     report::registerShowRoutine(QStringLiteral("ShowRptPhieuthuGTGT"), right, [](const ReportArgs &a) {
         return makePhieuthuGTGT(a.value(QStringLiteral("MaSV")), a.value(QStringLiteral("MaHK")),
                                 a.value(QStringLiteral("Lan")).toLongLong(), argFlag(a, QStringLiteral("Bansao"), false));
+    }, [] {
+        using namespace report::samples;
+        // The stored payment of the student with the longest name.
+        const db::Recordset rs = gConnection.query(
+            QStringLiteral("SELECT H.MaSV, H.MaHK, H.Lan FROM Hocphi H JOIN Sinhvien A ON A.MaSV = H.MaSV "
+                           "ORDER BY length(A.Holot) + length(A.Ten) DESC, H.MaSV, H.MaHK, H.Lan LIMIT 1"));
+        if (rs.isEmpty())
+            return QVector<report::ReportSample>();
+        return QVector<report::ReportSample>{sample(QStringLiteral("long name"), {{QStringLiteral("MaSV"), rs.at(0, 0).toString()},
+                                                                                   {QStringLiteral("MaHK"), rs.at(0, 1).toString()},
+                                                                                   {QStringLiteral("Lan"), rs.at(0, 2).toString()}})};
     });
 }
 

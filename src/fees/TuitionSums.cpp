@@ -46,7 +46,7 @@ QString classCondition(const QString &column)
 
 QString classPattern(const QString &maL)
 {
-    return db::dialect::likePattern(maL, false, true);
+    return db::dialect::likePrefix(maL);
 }
 
 enum class TermTest { None, Equal, UpTo };
@@ -69,7 +69,7 @@ qint64 studentEnrolments(Col c, const QString &maSV, const QString &maHK, TermTe
     db::Params p{maSV};
     if (t != TermTest::None)
         p << maHK;
-    return total(QStringLiteral("SELECT CAST(SUM(B.%1) AS BIGINT) FROM LopHP A JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP "
+    return total(QStringLiteral("SELECT SUM(B.%1) FROM LopHP A JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP "
                                 "WHERE B.MaSV = ?%2")
                      .arg(colName(c), termCondition(QStringLiteral("A.MaHK"), t)),
                  p);
@@ -81,14 +81,14 @@ qint64 studentPayments(const QString &maSV, const QString &maHK, const QString &
     if (t != TermTest::None)
         p << maHK;
     p << maKT;
-    return total(QStringLiteral("SELECT CAST(SUM(Sotien) AS BIGINT) FROM Hocphi WHERE MaSV = ?%1 AND MaKT = ?")
+    return total(QStringLiteral("SELECT SUM(Sotien) FROM Hocphi WHERE MaSV = ?%1 AND MaKT = ?")
                      .arg(termCondition(QStringLiteral("MaHK"), t)),
                  p);
 }
 
 qint64 classEnrolments(Col c, const QString &maL, const QString &maHK, TermTest t)
 {
-    return total(QStringLiteral("SELECT CAST(SUM(B.%1) AS BIGINT) FROM LopHP A JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP "
+    return total(QStringLiteral("SELECT SUM(B.%1) FROM LopHP A JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP "
                                 "WHERE %2%3")
                      .arg(colName(c), classCondition(QStringLiteral("B.MaSV")), termCondition(QStringLiteral("A.MaHK"), t)),
                  {classPattern(maL), maHK});
@@ -96,14 +96,14 @@ qint64 classEnrolments(Col c, const QString &maL, const QString &maHK, TermTest 
 
 qint64 classPayments(const QString &maL, const QString &maHK, const QString &maKT, TermTest t)
 {
-    return total(QStringLiteral("SELECT CAST(SUM(Sotien) AS BIGINT) FROM Hocphi WHERE %1%2 AND MaKT = ?")
+    return total(QStringLiteral("SELECT SUM(Sotien) FROM Hocphi WHERE %1%2 AND MaKT = ?")
                      .arg(classCondition(QStringLiteral("MaSV")), termCondition(QStringLiteral("MaHK"), t)),
                  {classPattern(maL), maHK, maKT});
 }
 
 qint64 sectionEnrolments(Col c, const QString &maLHP)
 {
-    return total(QStringLiteral("SELECT CAST(SUM(%1) AS BIGINT) FROM SinhvienLopHP WHERE MaLHP = ?").arg(colName(c)), {maLHP});
+    return total(QStringLiteral("SELECT SUM(%1) FROM SinhvienLopHP WHERE MaLHP = ?").arg(colName(c)), {maLHP});
 }
 
 } // namespace
@@ -191,7 +191,7 @@ QMap<QString, qint64> TongConthieuDenHKCacSV(const QStringList &maSVs, const QSt
     const QString in = db::codelist::in(gConnection, QStringLiteral("B.MaSV"), maSVs, p);
     if (t != TermTest::None)
         p << maHK;
-    gConnection.forEach(QStringLiteral("SELECT B.MaSV, CAST(SUM(B.HocphiPhainop) AS BIGINT) FROM LopHP A "
+    gConnection.forEach(QStringLiteral("SELECT B.MaSV, SUM(B.HocphiPhainop) FROM LopHP A "
                                        "JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP WHERE %1%2 GROUP BY B.MaSV")
                             .arg(in, termCondition(QStringLiteral("A.MaHK"), t)),
                         p, [&](const QSqlQuery &q) { owed[q.value(0).toString().toUpper()] += fees::money(q.value(1)); });
@@ -200,14 +200,14 @@ QMap<QString, qint64> TongConthieuDenHKCacSV(const QStringList &maSVs, const QSt
     if (t != TermTest::None)
         p2 << maHK;
     p2 << MaKTHocphi;
-    gConnection.forEach(QStringLiteral("SELECT MaSV, CAST(SUM(Sotien) AS BIGINT) FROM Hocphi WHERE %1%2 AND MaKT = ? GROUP BY MaSV")
+    gConnection.forEach(QStringLiteral("SELECT MaSV, SUM(Sotien) FROM Hocphi WHERE %1%2 AND MaKT = ? GROUP BY MaSV")
                             .arg(in2, termCondition(QStringLiteral("MaHK"), t)),
                         p2, [&](const QSqlQuery &q) { owed[q.value(0).toString().toUpper()] -= fees::money(q.value(1)); });
     return owed;
 }
 qint64 TongPhanboSV(const QString &maSV)
 {
-    return total(QStringLiteral("SELECT CAST(SUM(HocphiDanop) AS BIGINT) FROM SinhvienLopHP WHERE MaSV = ? AND HocphiDanop <> 0"),
+    return total(QStringLiteral("SELECT SUM(HocphiDanop) FROM SinhvienLopHP WHERE MaSV = ? AND HocphiDanop <> 0"),
                  {maSV});
 }
 
@@ -274,8 +274,8 @@ QMap<QString, StudentSums> TongHocphiCacSV(const QString &maL, const QString &ma
     if (t != TermTest::None)
         p << maHK;
     QMap<QString, StudentSums> out;
-    gConnection.forEach(QStringLiteral("SELECT B.MaSV, CAST(SUM(B.Hocphi) AS BIGINT), CAST(SUM(B.HocphiMiengiam) AS BIGINT), "
-                                       "CAST(SUM(B.HocphiPhainop) AS BIGINT) FROM LopHP A JOIN SinhvienLopHP B "
+    gConnection.forEach(QStringLiteral("SELECT B.MaSV, SUM(B.Hocphi), SUM(B.HocphiMiengiam), "
+                                       "SUM(B.HocphiPhainop) FROM LopHP A JOIN SinhvienLopHP B "
                                        "ON A.MaLHP = B.MaLHP WHERE %1%2 GROUP BY B.MaSV")
                             .arg(classCondition(QStringLiteral("B.MaSV")), termCondition(QStringLiteral("A.MaHK"), t)),
                         p, [&](const QSqlQuery &q) {
@@ -286,7 +286,7 @@ QMap<QString, StudentSums> TongHocphiCacSV(const QString &maL, const QString &ma
                         });
     db::Params pp = p;
     pp << MaKTHocphi;
-    gConnection.forEach(QStringLiteral("SELECT MaSV, CAST(SUM(Sotien) AS BIGINT) FROM Hocphi WHERE %1%2 AND MaKT = ? "
+    gConnection.forEach(QStringLiteral("SELECT MaSV, SUM(Sotien) FROM Hocphi WHERE %1%2 AND MaKT = ? "
                                        "GROUP BY MaSV")
                             .arg(classCondition(QStringLiteral("MaSV")), termCondition(QStringLiteral("MaHK"), t)),
                         pp, [&](const QSqlQuery &q) { out[q.value(0).toString()].paid = fees::money(db::Value(q.value(1))); });

@@ -5,9 +5,11 @@
 #include "fees/modHocphi.h"
 
 #include "reports/ReportBuilders.h"
+#include "reports/ReportSamples.h"
 #include "reports/ReportHeader.h"
 #include "shared/Globals.h"
 #include "shared/modDeclares.h"
+#include "shared/db/Value.h"
 #include "shared/modDocso.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
@@ -176,13 +178,9 @@ void rptDSNopHphi::ReportStart()
     KeoTieudeRptHeader(*this, W);
 
     const int n = int(m_columns.size());
-    // A table wider than the print width is scaled down to it.
-    float wide = 0;
-    for (const Column &c : std::as_const(m_columns))
-        wide += std::max(c.width, 0.0f);
-    if (wide > W && wide > 0)
-        for (Column &c : m_columns)
-            c.width = std::max(c.width, 0.0f) * W / wide;
+    // The layout scales a table wider than the print width to it.
+    for (Column &c : m_columns)
+        c.width = std::max(c.width, 0.0f);
     QVector<report::Label *> heads;
     float left = 0;
     for (int i = 0; i < n; ++i) {
@@ -203,7 +201,6 @@ void rptDSNopHphi::ReportStart()
         heads << h;
 
         report::Label *d = cellLabel(detail(), QStringLiteral("fld%1").arg(i + 1));
-        d->wordWrap = false;
         d->width = c.width;
         d->left = h->left;
         d->height = float(m_rowHeight);
@@ -329,16 +326,10 @@ void rptDSNopHphiNhom::ReportStart()
     KeoTieudeRptHeader(*this, PW);
 
     modGlobal::LoadDorongcot(kBK_HPN);
+    // The layout scales a table wider than the print width to it.
     float w[12] = {};
-    float wide = 0;
-    for (int i = 1; i <= 11; ++i) {
+    for (int i = 1; i <= 11; ++i)
         w[i] = float(i <= gDorongcot.count() ? std::max(gDorongcot[i], 0) : kGroupedWidths[i - 1]);
-        wide += w[i];
-    }
-    // A table wider than the print width is scaled down to it.
-    if (wide > PW && wide > 0)
-        for (int i = 1; i <= 11; ++i)
-            w[i] *= PW / wide;
 
     report::Section &gh = addGroup(QStringLiteral("ghNhom"), QStringLiteral("gfNhom"));
     report::Section &gf = *section(QStringLiteral("gfNhom"));
@@ -402,7 +393,6 @@ void rptDSNopHphiNhom::ReportStart()
     x = offset;
     for (int i = 1; i <= 11; ++i) {
         report::Label *c = cellLabel(detail(), QStringLiteral("cell%1").arg(i));
-        c->wordWrap = false;
         c->left = x;
         c->width = w[i];
         c->height = RH;
@@ -569,6 +559,12 @@ void RegisterListRoutines()
             part = rows.mid(sheets.at(sheet - 1).first - 1, sheets.at(sheet - 1).second - sheets.at(sheet - 1).first + 1);
         return makeDSNopHphi(sheet, a.value(QStringLiteral("Tieude1"), QStringLiteral("BẢNG KÊ DANH SÁCH NỘP HỌC PHÍ")),
                              a.value(QStringLiteral("Tieude2")), part, f.byDate);
+    }, [] {
+        using namespace report::samples;
+        // The last day tuition was paid on.
+        const QDate day = db::Value(gConnection.scalar(QStringLiteral("SELECT max(Ngaynop) FROM Hocphi WHERE MaKT = ?"), {MaKTHocphi})).toDate();
+        const QString d = day.toString(QStringLiteral("dd/MM/yyyy"));
+        return QVector<report::ReportSample>{sample(QStringLiteral("one day"), {{QStringLiteral("From"), d}, {QStringLiteral("To"), d}})};
     });
     // From, To (dd/MM/yyyy) or MaHK; MaL, MaUser ("ALL" by default);
     // Phannhom 1 by class, 2 by cashier; Tieude1, Tieude2.
@@ -584,6 +580,15 @@ void RegisterListRoutines()
         o.tieude1 = a.value(QStringLiteral("Tieude1"), QStringLiteral("BẢNG KÊ DANH SÁCH NỘP HỌC PHÍ"));
         o.tieude2 = a.value(QStringLiteral("Tieude2"));
         return makeDSNopHphiNhom(o);
+    }, [] {
+        using namespace report::samples;
+        const QString maHK = pick(QStringLiteral("SELECT MaHK FROM Hocphi WHERE MaHK <> '000' GROUP BY MaHK ORDER BY MaHK DESC LIMIT 1"));
+        const QString maL = pick(QStringLiteral("SELECT A.MaL FROM Hocphi H JOIN Sinhvien A ON A.MaSV = H.MaSV WHERE H.MaHK = ? "
+                                                "ORDER BY length(A.Holot) + length(A.Ten) DESC, A.MaL LIMIT 1"),
+                                 {maHK});
+        return QVector<report::ReportSample>{
+            sample(QStringLiteral("by class"), {{QStringLiteral("MaHK"), maHK}, {QStringLiteral("MaL"), maL}}),
+            sample(QStringLiteral("by cashier"), {{QStringLiteral("MaHK"), maHK}, {QStringLiteral("MaL"), maL}, {QStringLiteral("Phannhom"), QStringLiteral("2")}})};
     });
 }
 

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -31,24 +30,15 @@ namespace {
 
 using S = bmSheet;
 
+// The highest tax rate a payment may carry, in percent.
+constexpr qint64 kThueToida = 1000;
+
 QLineEdit *box(QWidget *parent, const char *name, bool readOnly = false)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setReadOnly(readOnly);
     return e;
-}
-
-// A money text as typed: thousands separators and blanks dropped, then a
-// plain number; nullopt when it is none.
-std::optional<double> moneyNumber(const QString &text)
-{
-    QString t = text;
-    t.remove(QLatin1Char(',')).remove(QLatin1Char(' '));
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!number.match(t).hasMatch())
-        return std::nullopt;
-    return t.toDouble();
 }
 
 } // namespace
@@ -161,8 +151,8 @@ void PaymentEntry::buildLayout(QWidget *middle, QWidget *extraLabel, QWidget *ex
     connect(txtSotien, &QLineEdit::textEdited, this, [this] { TinhSotienthu(); });
     connect(txtThue, &QLineEdit::textEdited, this, [this] { TinhSotienthu(); });
     connect(txtSotien, &QLineEdit::editingFinished, this, [this] {
-        if (moneyNumber(txtSotien->text()))
-            txtSotien->setText(FormatSo(modGlobal::ValTien(txtSotien->text())));
+        if (const std::optional<qint64> amount = modGlobal::DocTien(txtSotien->text()))
+            txtSotien->setText(FormatSo(*amount));
     });
     connect(cboLoaiphieu, &bmTxCombo::Click, this, [this] { chooseReceiptType(); });
     resize(820, 720);
@@ -249,9 +239,14 @@ void PaymentEntry::chooseStudent(int row)
 
 void PaymentEntry::TinhSotienthu()
 {
-    const qint64 amount = modGlobal::ValTien(txtSotien->text());
-    const qint64 rate = modGlobal::ValTien(txtThue->text());
-    txtSotienthu->setText(FormatSo(fees::collectedOf(amount, rate)));
+    const std::optional<qint64> amount = modGlobal::DocTien(txtSotien->text());
+    const std::optional<qint64> rate = modGlobal::DocTien(txtThue->text());
+    // While a box holds no valid number there is nothing to collect yet.
+    if (!amount || !rate || *rate > kThueToida) {
+        txtSotienthu->clear();
+        return;
+    }
+    txtSotienthu->setText(FormatSo(fees::collectedOf(*amount, *rate)));
 }
 
 void PaymentEntry::resetFields()
@@ -274,9 +269,10 @@ void PaymentEntry::showPayment(const modHocphi::Payment &p)
 {
     txtSotien->setText(FormatSo(p.sotien));
     const bool typed = p.maLPT.isEmpty();
-    txtSophieu->setEnabled(typed);
+    // The receipt of a stored payment is handed out: its type and number stay.
+    txtSophieu->setEnabled(false);
     txtNgaynop->setEnabled(typed);
-    cboLoaiphieu->setEnabled(!typed);
+    cboLoaiphieu->setEnabled(false);
     cboLoaiphieu->setListIndex(typed ? -1 : cboLoaiphieu->FindItem(p.maLPT, bmTxCombo::bmSItemText));
     txtSophieu->setText(QString::number(p.soCT));
     txtNgaynop->setText(p.ngaynop.toString(QStringLiteral("dd/MM/yyyy")));
@@ -324,12 +320,12 @@ std::optional<modHocphi::Payment> PaymentEntry::paymentFromFields()
     const QDate day = QDate::fromString(txtNgaynop->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
     if (!day.isValid())
         return fail(QStringLiteral("Ngày nộp không hợp lệ."), txtNgaynop);
-    // The amount is read once, to whole dong, and that is what must be above 0.
-    const qint64 amount = moneyNumber(txtSotien->text()) ? modGlobal::ValTien(txtSotien->text()) : 0;
-    if (amount <= 0)
+    // Whole dong: "1.500" is one thousand five hundred, "1,5" no amount at all.
+    const std::optional<qint64> amount = modGlobal::DocTien(txtSotien->text());
+    if (!amount || *amount <= 0)
         return fail(QStringLiteral("Số tiền không hợp lệ."), txtSotien);
-    const std::optional<double> rate = moneyNumber(txtThue->text());
-    if (!rate || *rate < 0 || *rate > 1000)
+    const std::optional<qint64> rate = modGlobal::DocTien(txtThue->text());
+    if (!rate || *rate > kThueToida)
         return fail(QStringLiteral("Thuế suất không hợp lệ."), txtThue);
     TinhSotienthu();
     modHocphi::Payment p;
@@ -337,8 +333,8 @@ std::optional<modHocphi::Payment> PaymentEntry::paymentFromFields()
     p.soCT = soCT;
     p.maLPT = cboLoaiphieu->isEnabled() ? cboLoaiphieu->SelItemText() : QString();
     p.ngaynop = day;
-    p.sotien = amount;
-    p.thue = int(modGlobal::ValTien(txtThue->text()));
+    p.sotien = *amount;
+    p.thue = int(*rate);
     p.lydo = txtLydo->text().trimmed();
     p.ghichu = txtGhichu->text().trimmed();
     p.hinhthuc = txtHinhthuc->text().trimmed();

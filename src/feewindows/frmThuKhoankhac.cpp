@@ -74,8 +74,14 @@ frmThuKhoankhac::frmThuKhoankhac(QWidget *parent)
 
 bool frmThuKhoankhac::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtSotien && event->type() == QEvent::FocusIn)
-        txtSotien->setText(QString::number(modGlobal::ValTien(txtSotien->text())));
+    // Plain digits to edit; a text that is no amount stays as typed.
+    if (watched == txtSotien && event->type() == QEvent::FocusIn) {
+        const QString t = txtSotien->text().trimmed();
+        if (t.isEmpty())
+            txtSotien->setText(QStringLiteral("0"));
+        else if (const std::optional<qint64> amount = modGlobal::DocTien(t))
+            txtSotien->setText(QString::number(*amount));
+    }
     return PaymentEntry::eventFilter(watched, event);
 }
 

@@ -2,7 +2,14 @@
 
 #include "shared/Globals.h"
 #include "shared/Profile.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <optional>
 
 namespace modDiem {
 
@@ -50,7 +57,8 @@ GradeRow kind1(const MarkRow &row)
             ++filled;
         }
     }
-    if (filled == n) {
+    // A formula without components besides the exam gives no grade.
+    if (n > 0 && filled == n) {
         for (int a = 0; a < 2; ++a) {
             if (!hasGrade(row.exam[a]))
                 continue;
@@ -260,33 +268,112 @@ QString TBThanhphanLHP2(const QString &maSV, const QString &maLHP)
     return text;
 }
 
+namespace {
+
+// The section that gives a student his course result: the best graded one
+// (ungraded ones after the graded, ties by the higher code), or under the
+// latest-section rule the one of the latest term. Codes compare as the
+// database compares them, without regard to case.
+struct Enrolment {
+    QString maLHP, maHK;
+    QVariant dhp, dhpBon, dhpChu;
+};
+
+bool comesFirst(const Enrolment &a, const Enrolment &b, bool latest)
+{
+    const int byCode = a.maLHP.toLower().compare(b.maLHP.toLower());
+    if (latest) {
+        const int byTerm = a.maHK.toLower().compare(b.maHK.toLower());
+        return byTerm != 0 ? byTerm > 0 : byCode > 0;
+    }
+    const bool ga = !a.dhp.isNull(), gb = !b.dhp.isNull();
+    if (ga != gb)
+        return ga;
+    if (ga && a.dhp.toDouble() != b.dhp.toDouble())
+        return a.dhp.toDouble() > b.dhp.toDouble();
+    return byCode > 0;
+}
+
+} // namespace
+
 void CapnhatKetqua(const QString &maSV, const QString &maHP)
 {
-    const bool latest = profile().KetquaLanCuoi && maSV.startsWith(QLatin1Char('C'), Qt::CaseInsensitive);
-    const QString order = latest ? QStringLiteral("B.MaHK DESC, A.MaLHP DESC") : QStringLiteral("A.DHP DESC NULLS LAST, A.MaLHP DESC");
-    db::Transaction tx(gConnection);
-    const db::Recordset best = gConnection.query(
-        QStringLiteral("SELECT A.MaLHP, A.DHP, A.DHPBon, A.DHPChu FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP "
-                       "WHERE A.MaSV = ? AND B.MaHP = ? ORDER BY %1 LIMIT 1")
-            .arg(order),
-        {maSV, maHP});
-    if (!best.isEmpty() && !best.at(0, 1).isNull()) {
-        const QString maLHP = best.at(0, 0).toString();
-        const QVariantList values{best.at(0, 1).variant(), best.at(0, 2).variant(), best.at(0, 3).variant(), maLHP,
-                                  maLHP.left(3), maSV, maHP};
-        if (gConnection.exec(QStringLiteral("UPDATE Ketqua SET DHP = ?, DHPBon = ?, DHPChu = ?, MaLHP = ?, Loai = 0, "
-                                            "Ghichu = NULL, MaHK = ? WHERE MaSV = ? AND MaHP = ?"),
-                             values) == 0)
-            gConnection.exec(QStringLiteral("INSERT INTO Ketqua (DHP, DHPBon, DHPChu, MaLHP, Loai, Ghichu, MaHK, MaSV, MaHP) "
-                                            "VALUES (?, ?, ?, ?, 0, NULL, ?, ?, ?)"),
-                             values);
-    } else {
-        // Only a section result goes with its section: an exemption or a
-        // transferred grade is kept when no graded section replaces it.
-        gConnection.exec(QStringLiteral("DELETE FROM Ketqua WHERE MaSV = ? AND MaHP = ? AND COALESCE(Loai, 0) = 0"),
-                         {maSV, maHP});
+    updateCourseResults({maSV}, maHP);
+}
+
+void updateCourseResults(const QStringList &students, const QString &maHP)
+{
+    if (students.isEmpty())
+        return;
+    const bool lastRule = profile().KetquaLanCuoi;
+    // Its own transaction when called alone; a caller's otherwise, without a savepoint's round trips.
+    std::optional<db::Transaction> tx;
+    if (gConnection.transactionDepth() == 0)
+        tx.emplace(gConnection);
+    QHash<QString, Enrolment> chosen;
+    {
+        db::Params p;
+        QVector<QVariantList> rows;
+        for (const QString &maSV : students)
+            rows << QVariantList{maSV};
+        p << maHP;
+        const QString table = db::dialect::rowsTable(gConnection, {QStringLiteral("code")}, rows, p, QStringLiteral("S"));
+        gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHK, A.DHP, A.DHPBon, A.DHPChu FROM SinhvienLopHP A "
+                                           "JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHP = ? AND A.MaSV IN (SELECT S.column1 FROM %1)")
+                                .arg(table),
+                            p, [&](const QSqlQuery &q) {
+                                const QString maSV = db::Value(q.value(0)).toString();
+                                // The latest section counts for the students of the college and university levels.
+                                const bool latest = lastRule && maSV.startsWith(QLatin1Char('C'), Qt::CaseInsensitive);
+                                const Enrolment e{db::Value(q.value(1)).toString(), db::Value(q.value(2)).toString(),
+                                                  db::Value(q.value(3)).variant(), db::Value(q.value(4)).variant(),
+                                                  db::Value(q.value(5)).variant()};
+                                auto it = chosen.find(maSV.toUpper());
+                                if (it == chosen.end())
+                                    chosen.insert(maSV.toUpper(), e);
+                                else if (comesFirst(e, *it, latest))
+                                    *it = e;
+                            });
     }
-    tx.commit();
+    // Graded: the result row is made or rewritten; otherwise only a section
+    // result goes: an exemption or a transferred grade is kept.
+    QVector<QPair<QString, Enrolment>> graded;
+    QStringList ungraded;
+    QSet<QString> seen;
+    for (const QString &maSV : students) {
+        if (seen.contains(maSV.toUpper()))
+            continue;
+        seen.insert(maSV.toUpper());
+        const auto it = chosen.constFind(maSV.toUpper());
+        if (it != chosen.constEnd() && !it->dhp.isNull())
+            graded.append({maSV, *it});
+        else
+            ungraded << maSV;
+    }
+    // Rows in one order for every writer, so two saves never wait on each other crosswise.
+    std::sort(graded.begin(), graded.end(), [](const auto &a, const auto &b) { return a.first.toLower() < b.first.toLower(); });
+    if (!graded.isEmpty()) {
+        QVector<QVariantList> rows;
+        rows.reserve(graded.size());
+        for (const auto &g : std::as_const(graded))
+            rows << QVariantList{g.first, g.second.dhp, g.second.dhpBon, g.second.dhpChu, g.second.maLHP, g.second.maLHP.left(3)};
+        db::Params p{maHP};
+        const QString code = QStringLiteral("code"), number = QStringLiteral("double precision"), text = QStringLiteral("text");
+        const QString table = db::dialect::rowsTable(gConnection, {code, number, number, text, code, code}, rows, p);
+        gConnection.exec(QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, DHP, DHPBon, DHPChu, MaLHP, MaHK, Loai, Ghichu) "
+                                        "SELECT V.column1, %2, V.column2, V.column3, V.column4, V.column5, V.column6, 0, NULL FROM %1 "
+                                        "WHERE 1 = 1 ON CONFLICT (MaSV, MaHP) DO UPDATE SET DHP = excluded.DHP, DHPBon = excluded.DHPBon, "
+                                        "DHPChu = excluded.DHPChu, MaLHP = excluded.MaLHP, MaHK = excluded.MaHK, Loai = 0, Ghichu = NULL")
+                             .arg(table, db::dialect::codeParameter(gConnection)),
+                         p);
+    }
+    if (!ungraded.isEmpty()) {
+        db::Params p{maHP};
+        const QString in = db::codelist::inOne(gConnection, QStringLiteral("MaSV"), ungraded, p);
+        gConnection.exec(QStringLiteral("DELETE FROM Ketqua WHERE MaHP = ? AND COALESCE(Loai, 0) = 0 AND %1").arg(in), p);
+    }
+    if (tx)
+        tx->commit();
 }
 
 } // namespace modDiem

@@ -107,6 +107,9 @@ void TinhDiemLHP2(const QString &maSV, const QString &maLHP, int lanThi);
 QString TBThanhphanLHP2(const QString &maSV, const QString &maLHP);
 // Rebuilds the student's course result from the best (or latest) section.
 void CapnhatKetqua(const QString &maSV, const QString &maHP);
+// The same for several students of one course: their enrolments in the
+// course read at once, the results written a few hundred rows per statement.
+void updateCourseResults(const QStringList &students, const QString &maHP);
 
 // ---- Terms, credits, lookups ----------------------------------------------
 

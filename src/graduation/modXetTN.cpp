@@ -148,7 +148,7 @@ struct StoredRow {
 QString codesOfClass(const QString &maL, db::Params &p)
 {
     QString sql = db::dialect::likeLiteral(QStringLiteral("A.MaSV"));
-    p << db::dialect::likePattern(maL, false, true);
+    p << db::dialect::likePrefix(maL);
     bool ascii = !maL.isEmpty();
     for (const QChar ch : maL)
         ascii = ascii && ch.unicode() < 128;
@@ -287,9 +287,8 @@ QString verdictOf(const Requirements &req, const StudentReview &s)
         const ElectiveGroup &g = req.groups.at(i);
         const float got = i < int(s.groups.size()) ? s.groups.at(i) : 0.0f;
         const QString head = QStringLiteral("Số TCTL tự chọn nhóm ") + QString::number(i + 1);
-        if (g.rule == QLatin1String("=") && got != g.toChoose)
-            return head + QStringLiteral(" <> ") + singleText(g.toChoose);
-        if (g.rule == QLatin1String(">=") && got < g.toChoose)
+        // "=" and ">=" alike are met once the passed credits reach the quota.
+        if ((g.rule == QLatin1String("=") || g.rule == QLatin1String(">=")) && got < g.toChoose)
             return head + QStringLiteral(" < ") + singleText(g.toChoose);
     }
     if (s.conditional < req.requiredConditional)

@@ -1,5 +1,6 @@
 #include "graduation/rptBangTN.h"
 
+#include "reports/ReportSamples.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "reports/ShowReport.h"
@@ -162,10 +163,6 @@ rptBangTN::rptBangTN()
     pageFooter().height = 0;
     reportFooter().height = 3200;
     lblSum = designLabel(reportFooter(), "lblSum", "sum", "NDKHAC", 0, 45, 4065, 300);
-    // One-line values shrink to their box rather than wrap out of it.
-    for (report::Label *l : {lblSTTDtl, lblHoten, lblNgaysinh, lblNoisinh, lblDantoc, lblNganhhoc, lblSohieu, lblNguoik, lblNgayk,
-                             lblSoQDTN, lblNguoikQDTN, lblNgaykQDTN})
-        l->wordWrap = false;
 }
 
 void rptBangTN::SetupReport(const QString &key, const QString &classes)
@@ -328,6 +325,13 @@ namespace {
         gBaocao = r;
         r->SetupReport(a.value(QStringLiteral("Ma"), gKeyLSH), a.value(QStringLiteral("MaLs"), gDSLop));
         return report::PreparedReport{r, QStringLiteral("Sổ cấp bằng")};
+    }, [] {
+        using namespace report::samples;
+        // The class of the graduate with the longest name.
+        const QString maL = pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE Hangtotnghiep IS NOT NULL AND substr(MaL, 1, 1) = 'C' "
+                                                "ORDER BY length(Holot) + length(Ten) DESC, MaSV LIMIT 1"));
+        return QVector<report::ReportSample>{
+            sample(QStringLiteral("long names"), {{QStringLiteral("Ma"), maL}, {QStringLiteral("MaLs"), quoted({maL})}})};
     });
     return true;
 }();

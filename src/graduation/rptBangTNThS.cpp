@@ -1,5 +1,6 @@
 #include "graduation/rptBangTNThS.h"
 
+#include "reports/ReportSamples.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "reports/ReportText.h"
@@ -238,6 +239,11 @@ namespace {
         gBaocao = r;
         r->SetupReport(a.value(QStringLiteral("MaLs"), gDSLop));
         return report::PreparedReport{r, QStringLiteral("Sổ cấp bằng")};
+    }, [] {
+        using namespace report::samples;
+        return QVector<report::ReportSample>{sample(
+            QStringLiteral("master's classes"),
+            {{QStringLiteral("MaLs"), quoted(pickAll(QStringLiteral("SELECT MaL FROM Lop WHERE substr(MaL, 1, 1) = 'T' ORDER BY MaL")))}})};
     });
     return true;
 }();

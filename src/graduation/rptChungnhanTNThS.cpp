@@ -1,5 +1,6 @@
 #include "graduation/rptChungnhanTNThS.h"
 
+#include "reports/ReportSamples.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "reports/ReportText.h"
@@ -11,7 +12,6 @@
 #include "shared/db/Value.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
-#include "transcripts/TranscriptFlow.h"
 
 namespace {
 
@@ -59,7 +59,6 @@ void rptChungnhanTNThS::SetupReport(const QString &students)
     m_certifies = GetNoidungBC(QStringLiteral("chungnhan")).toUpper();
 
     SetupPage(*this, kMaBCCN);
-    const float pageHeight = paperHeight() - pageSettings.topMargin - pageSettings.bottomMargin;
     db::Params p;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), students, p);
     db::Recordset rs = gConnection.query(QStringLiteral("SELECT * FROM Sinhvien WHERE %1 ORDER BY Ten, Holot, MaSV").arg(in), p);
@@ -68,10 +67,11 @@ void rptChungnhanTNThS::SetupReport(const QString &students)
     detail().clear();
     bool started = false;
     while (report::nextRow(rs, started)) {
-        const float end = certificate(y, rs);
-        ++m_count;
         // Each certificate starts on a page of its own.
-        y = transcripts::advanceToPage(y, end, pageHeight);
+        if (m_count > 0)
+            detail().newPageAt(y);
+        y = certificate(y, rs);
+        ++m_count;
     }
     if (m_count == 0)
         detail().height = 0;
@@ -126,6 +126,7 @@ float rptChungnhanTNThS::certificate(float top, const db::Recordset &rs)
                    QStringLiteral("ND"));
     rowTop += m_bodyHeight + 100;
     BuildRptSignature(kMaBCCN, *this, rowTop, QStringLiteral("No"), QStringLiteral("Detail"));
+    detail().keepTogether(top, rowTop);
     modHethong::GhiNhatky(QStringLiteral("Giấy chứng nhận tốt nghiệp - Thạc sĩ"), QString(), GetSVHienthi(maSV));
     return rowTop;
 }
@@ -145,6 +146,10 @@ namespace {
         gBaocao = r;
         r->SetupReport(a.value(QStringLiteral("DSSV"), gDSSV));
         return report::PreparedReport{r, QStringLiteral("Giấy CN tốt nghiệp")};
+    }, [] {
+        using namespace report::samples;
+        return QVector<report::ReportSample>{
+            sample(QStringLiteral("long names"), {{QStringLiteral("DSSV"), quoted(longestNamedStudents(3, QStringLiteral("T")))}})};
     });
     return true;
 }();

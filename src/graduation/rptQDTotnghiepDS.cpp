@@ -2,6 +2,7 @@
 
 #include "grades/modDiem.h"
 #include "graduation/modXetTN.h"
+#include "reports/ReportSamples.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "reports/ReportText.h"
@@ -174,6 +175,10 @@ namespace {
         gBaocao = r;
         r->SetupReport(a.value(QStringLiteral("DSSV"), gDSSV));
         return report::PreparedReport{r, QStringLiteral("DS tốt nghiệp")};
+    }, [] {
+        using namespace report::samples;
+        return QVector<report::ReportSample>{
+            sample(QStringLiteral("long names"), {{QStringLiteral("DSSV"), quoted(longestNamedStudents(30, QStringLiteral("T")))}})};
     });
     return true;
 }();

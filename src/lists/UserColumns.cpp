@@ -8,7 +8,7 @@
 #include "shared/modDeclares.h"
 
 #include <QRegularExpression>
-#include <algorithm>
+#include <QSet>
 
 namespace usercolumns {
 
@@ -162,19 +162,15 @@ QVector<UserColumn> Load(const QString &reg)
 
 QString NextName(const QStringList &existing)
 {
-    QStringList names;
+    QSet<int> taken;
     for (const QString &n : existing)
         if (IsUserColumnName(n))
-            names << n;
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    int n = 1;
-    for (const QString &name : std::as_const(names)) {
-        if (name.right(2).toInt() != n)
-            break;
-        ++n;
-    }
-    return n > 99 ? QString() : QStringLiteral("Fld%1").arg(n, 2, 10, QLatin1Char('0'));
+            taken.insert(n.right(2).toInt());
+    // The first free of Fld01 to Fld99, then Fld00.
+    for (int n = 1; n <= 99; ++n)
+        if (!taken.contains(n))
+            return QStringLiteral("Fld%1").arg(n, 2, 10, QLatin1Char('0'));
+    return taken.contains(0) ? QString() : QStringLiteral("Fld00");
 }
 
 QString TaoTenFldSV()
@@ -213,7 +209,7 @@ void Save(const QString &reg, QVector<UserColumn> &columns)
             } else {
                 name = NextName(gConnection.columns(target));
                 if (name.isEmpty())
-                    throw db::DbError(QStringLiteral("Đã dùng hết các tên cột từ Fld01 đến Fld99."));
+                    throw db::DbError(QStringLiteral("Đã dùng hết các tên cột từ Fld00 đến Fld99."));
                 db::schema::addColumn(gConnection, target, named(*type, name));
             }
             const db::Params values{u.tencot, u.width, u.align, u.show ? 1 : 0, type->kieu, i + 1, name};

@@ -51,8 +51,8 @@ QString TableOf(const QString &reg);
 // The register's rows in TT order whose column exists in its table.
 QVector<UserColumn> Load(const QString &reg);
 
-// The first free name after the run Fld01, Fld02, ... of the existing names;
-// "" when all 99 are used.
+// The first name of Fld01 to Fld99 that none of the existing names takes,
+// then Fld00; "" when all hundred are used.
 QString NextName(const QStringList &existing);
 // The same over the columns of Sinhvien (Giaovien).
 QString TaoTenFldSV();

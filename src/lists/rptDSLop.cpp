@@ -2,6 +2,7 @@
 
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
+#include "reports/ReportSamples.h"
 #include "shared/Globals.h"
 #include "shared/Headings.h"
 #include "shared/RecordText.h"
@@ -191,8 +192,23 @@ report::PreparedReport ShowRptDSLop(const report::ReportArgs &args)
 
 namespace {
 
+// The largest class, in each of the three scopes (the class, its major in its
+// course year, its whole course year).
+QVector<report::ReportSample> classListSamples()
+{
+    using namespace report::samples;
+    const QString maL = pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE MaL IS NOT NULL GROUP BY MaL ORDER BY count(*) DESC, MaL LIMIT 1"));
+    if (maL.isEmpty())
+        return {};
+    QVector<report::ReportSample> out;
+    for (const char *scope : {"0", "1", "2"})
+        out << sample(QStringLiteral("largest class, scope ") + QLatin1String(scope),
+                      {{QStringLiteral("MaL"), maL}, {QStringLiteral("Intheo"), QLatin1String(scope)}});
+    return out;
+}
+
 [[maybe_unused]] const bool kClassListRegistered = [] {
-    report::registerShowRoutine(QStringLiteral("ShowRptDSLop"), QStringLiteral("BC_DSLOP"), ShowRptDSLop);
+    report::registerShowRoutine(QStringLiteral("ShowRptDSLop"), QStringLiteral("BC_DSLOP"), ShowRptDSLop, classListSamples);
     return true;
 }();
 

@@ -521,7 +521,7 @@ QString frmMain::TaoDSPhongthiHocphan(const QString &maHK, const QString &maHP, 
     const QString key = QStringLiteral("MaPT%1").arg(lan);
     gConnection.forEach(QStringLiteral("SELECT %1 FROM Phongthi%2 WHERE %3 ORDER BY %1")
                             .arg(key, QString::number(lan), db::dialect::likeLiteral(key)),
-                        {db::dialect::likePattern(maHK + maHP, false, true)}, [&out](const QSqlQuery &q) {
+                        {db::dialect::likePrefix(maHK + maHP)}, [&out](const QSqlQuery &q) {
                             out += QStringLiteral(",'") + q.value(0).toString().replace(QLatin1Char('\''), QLatin1String("''"))
                                    + QLatin1Char('\'');
                         });

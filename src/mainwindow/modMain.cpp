@@ -86,7 +86,7 @@ QString LogWindow()
 bool TontaiLopKhoa(const QString &maKH)
 {
     return exists(QStringLiteral("SELECT 1 FROM Lop WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("MaL"))),
-                  {db::dialect::likePattern(maKH, false, true)});
+                  {db::dialect::likePrefix(maKH)});
 }
 
 bool TontaiLopNganh(const QString &keyNganh)
@@ -247,7 +247,7 @@ QString DSPhongthiHocphan(const QString &maHK, const QString &maHP, int lan)
     const QString column = QStringLiteral("MaPT") + n;
     return quotedColumn(QStringLiteral("SELECT %1 FROM Phongthi%2 WHERE %3 ORDER BY %1")
                             .arg(column, n, db::dialect::likeLiteral(column)),
-                        {db::dialect::likePattern(maHK + maHP, false, true)});
+                        {db::dialect::likePrefix(maHK + maHP)});
 }
 
 bool IsMailAddress(const QString &address)

@@ -1,6 +1,7 @@
 // What the postgraduate area registers with the report engine: the master's
 // transcripts, by the names the main window and the student dossier call.
 #include "postgraduate/rptBDSinhvienThS.h"
+#include "reports/ReportSamples.h"
 #include "reports/ShowReport.h"
 #include "shared/Globals.h"
 #include "shared/modGlobal.h"
@@ -23,13 +24,28 @@ report::ShowRoutine transcript(const char *title)
     };
 }
 
+// The master's students with the longest names and, when there is one, the
+// student of the longest defended thesis title, in one and in two course blocks.
+QVector<report::ReportSample> masterSamples()
+{
+    using namespace report::samples;
+    QStringList students = longestNamedStudents(2, QStringLiteral("T"));
+    const QString thesis =
+        pick(QStringLiteral("SELECT S.MaSV FROM Sinhvien S, Baove B WHERE S.MaSV = B.MaSV ORDER BY length(S.TenDetai) DESC, S.MaSV"));
+    if (!thesis.isEmpty() && !students.contains(thesis))
+        students << thesis;
+    QVector<report::ReportSample> out{sample(QStringLiteral("long names and thesis"), {{QStringLiteral("sMaSVs"), quoted(students)}})};
+    out << twoBlocks(out.first());
+    return out;
+}
+
 [[maybe_unused]] const bool kMasterTranscripts = [] {
     report::registerShowRoutine(QStringLiteral("ShowRptBDSinhvienTNThS"), QStringLiteral("BC_BDSVTNTHS"),
-                                transcript<rptBDSinhvienTNThS>("Bđ tốt nghiệp"));
+                                transcript<rptBDSinhvienTNThS>("Bđ tốt nghiệp"), masterSamples);
     report::registerShowRoutine(QStringLiteral("ShowRptBDSinhvienHTThS"), QStringLiteral("BC_BDSVHTTHS"),
-                                transcript<rptBDSinhvienHTThS>("Bđ học tập"));
+                                transcript<rptBDSinhvienHTThS>("Bđ học tập"), masterSamples);
     report::registerShowRoutine(QStringLiteral("ShowRptBDSinhvienTLThS"), QStringLiteral("BC_BDSVTLTHS"),
-                                transcript<rptBDSinhvienTLThS>("Bđ tích lũy"));
+                                transcript<rptBDSinhvienTLThS>("Bđ tích lũy"), masterSamples);
     return true;
 }();
 

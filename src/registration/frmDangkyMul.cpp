@@ -17,6 +17,7 @@
 #include "shared/db/Value.h"
 #include "shared/modDeclares.h"
 #include "shared/modMessage.h"
+#include "shared/db/Dialect.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,9 +133,10 @@ void frmDangkyMul::LoadHocphan()
     const QString level = m_maL.isEmpty() ? QStringLiteral("C") : m_maL.left(1);
     gConnection.forEach(QStringLiteral("SELECT DISTINCT B.Hocphan, B.MaHP FROM CTDTLop A JOIN Hocphan B ON A.MaHP = B.MaHP "
                                        "WHERE A.MaL = ? AND A.MaHP IN (SELECT substr(L.MaLHP, 7, 4) FROM LopHP L "
-                                       "WHERE L.MaLHP LIKE ? AND %1) ORDER BY B.Hocphan, B.MaHP")
-                            .arg(MaHPLevelCondition(QStringLiteral("substr(L.MaLHP, 7, 4)"), level)),
-                        {m_maL, m_maHK + QLatin1Char('%')}, [&](const QSqlQuery &q) {
+                                       "WHERE %1 AND %2) ORDER BY B.Hocphan, B.MaHP")
+                            .arg(db::dialect::likeLiteral(QStringLiteral("L.MaLHP")),
+                                 MaHPLevelCondition(QStringLiteral("substr(L.MaLHP, 7, 4)"), level)),
+                        {m_maL, db::dialect::likePrefix(m_maHK)}, [&](const QSqlQuery &q) {
                             cboHocphan->AddItem(mulCell(q.value(0)), -1, false, -1, q.value(1).toString());
                         });
     if (cboHocphan->ListCount() == 0) {

@@ -1,5 +1,6 @@
 #include "registration/rptKQDangkyhoc.h"
 
+#include "reports/ReportSamples.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "reports/ReportText.h"
@@ -23,8 +24,6 @@ const QString kKQDKH = QStringLiteral("KQDKH");
 const char *const kCotKQDKH[] = {"stt", "malhp", "tenlhp", "hocphan", "giaovien", "sotc", "tkb", "tuanhoc", "hocphi", "ghichu"};
 // Alignment of each column's row cells: 0 left, 1 right, 2 centre.
 const int kCanhKQDKH[] = {2, 2, 2, 0, 0, 2, 0, 0, 1, 2};
-// Room the signature block takes below the total row.
-constexpr float kChukyKQDKH = 2200;
 
 QString kqText(const QVariant &v)
 {
@@ -61,22 +60,14 @@ void rptKQDangkyhoc::SetupReport(const QString &sMaSVs, const QString &maHK)
     reportCode = kKQDKH;
     SetupPage(*this, kKQDKH);
     mRong = PrintWidthOf(*this);
-    mCao = paperHeight() - pageSettings.topMargin - pageSettings.bottomMargin;
     mChieucaoDong = kqSetting(QStringLiteral("RowHeight"), 300);
     mChieucaoTieude = kqSetting(QStringLiteral("HeaderHeight"), 600);
     LoadNoidungBC(kKQDKH);
     if (gDorongcot.count() < 10)
         throw db::DbError(QStringLiteral("Báo cáo KQDKH chưa có đủ độ rộng của 10 cột."));
-    float total = 0;
     mDorong.clear();
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= 10; ++i)
         mDorong << float(gDorongcot[i]);
-        total += mDorong.last();
-    }
-    // A table wider than the paper is narrowed to the print width.
-    if (total > mRong && total > 0)
-        for (float &w : mDorong)
-            w = w * mRong / total;
 
     // The group's students and their sections of the term, read once.
     const QStringList codes = db::codelist::parse(sMaSVs);
@@ -115,13 +106,14 @@ void rptKQDangkyhoc::SetupReport(const QString &sMaSVs, const QString &maHK)
                         });
 
     modFillbar::Progress progress(qint32(students.size()), QStringLiteral(" Đang tạo báo cáo . . ."));
+    // One strip, each student starting a page.
     float origin = 0;
-    mSotrang = 0;
     for (const SinhvienKQ &s : std::as_const(students)) {
+        if (origin > 0)
+            detail().newPageAt(origin);
         origin = VeKetquaSV(s, maHK, origin);
         progress.step();
     }
-    detail().height = origin;
 }
 
 void rptKQDangkyhoc::ReportStart()
@@ -169,17 +161,7 @@ float rptKQDangkyhoc::VeKetquaSV(const SinhvienKQ &s, const QString &maHK, float
     identity(y, QStringLiteral("lop"), s.lop, x0 + 5000, 2000, false);
     y += 400;
 
-    int pages = 1;
-    float pageEnd = origin + mCao;
-    // A row or the total that does not fit goes on to a new page under the header row again.
-    const auto room = [&](float need) {
-        if (y + need <= pageEnd)
-            return;
-        origin += mCao;
-        pageEnd = origin + mCao;
-        ++pages;
-        y = headerRow(origin);
-    };
+    const float headingTop = y;
     y = headerRow(y);
     float tableLeft = mRong;
     for (float w : std::as_const(mDorong))
@@ -188,8 +170,9 @@ float rptKQDangkyhoc::VeKetquaSV(const SinhvienKQ &s, const QString &maHK, float
     double credits = 0;
     qint64 fee = 0;
     int n = 0;
+    float lastRow = y;
     for (const Dong &d : s.rows) {
-        room(mChieucaoDong);
+        lastRow = y;
         const QString fees = d.hocphi.isNull() ? QString() : FormatSo(d.hocphi.toLongLong());
         const QString cells[10] = {QString::number(++n), d.maLHP,  d.tenlop,  d.hocphan, d.giaovien,
                                    d.soTC.isNull() ? QString() : QString::number(d.soTC.toDouble()),
@@ -201,14 +184,13 @@ float rptKQDangkyhoc::VeKetquaSV(const SinhvienKQ &s, const QString &maHK, float
         float x = tableLeft;
         for (int i = 0; i < 10; ++i) {
             report::Label *l = kqCell(*this, x, y, mDorong.at(i), mChieucaoDong, cells[i], false, kCanhKQDKH[i],
-                                      QStringLiteral("NDTAB"), i == 9, false);
+                                      QStringLiteral("NDTAB"), i == 9, true);
             if (i == 0 || i == 5 || i == 8)
                 kqNumber(l);
             x += mDorong.at(i);
         }
         y += mChieucaoDong;
     }
-    room(mChieucaoDong);
     const float w15 = mDorong.at(0) + mDorong.at(1) + mDorong.at(2) + mDorong.at(3) + mDorong.at(4);
     const float w78 = mDorong.at(6) + mDorong.at(7);
     float x = tableLeft;
@@ -222,16 +204,14 @@ float rptKQDangkyhoc::VeKetquaSV(const SinhvienKQ &s, const QString &maHK, float
     kqNumber(kqCell(*this, x, y, mDorong.at(8), mChieucaoDong, FormatSo(fee), false, 1, QStringLiteral("NDTAB"), false, true));
     x += mDorong.at(8);
     kqCell(*this, x, y, mDorong.at(9), mChieucaoDong, QString(), false, 2, QStringLiteral("NDTAB"), true, true);
-    y += mChieucaoDong + 100;
-    if (y + kChukyKQDKH > pageEnd) {
-        origin += mCao;
-        pageEnd = origin + mCao;
-        ++pages;
-        y = origin;
-    }
+    y += mChieucaoDong;
+    // Rows running onto the next page go under the header row again; the last
+    // row, the total and the signatures stay together.
+    detail().repeatHeading(headingTop, headingTop + mChieucaoTieude, y);
+    y += 100;
     BuildRptSignature(kKQDKH, *this, y, GetNgayky(kKQDKH), QStringLiteral("Detail"));
-    mSotrang += pages;
-    return pageEnd;
+    detail().keepTogether(lastRow, y);
+    return y;
 }
 
 namespace {
@@ -243,6 +223,11 @@ namespace {
         gBaocao = r;
         r->SetupReport(args.value(QStringLiteral("MaSVs")), args.value(QStringLiteral("MaHK")));
         return report::PreparedReport{r, QStringLiteral("Kq đăng ký")};
+    }, [] {
+        using namespace report::samples;
+        const QStringList students = longestNamedStudents(3, QStringLiteral("C"));
+        return QVector<report::ReportSample>{sample(QStringLiteral("long names"), {{QStringLiteral("MaSVs"), quoted(students)},
+                                                                                   {QStringLiteral("MaHK"), busiestTermOf(students.value(0))}})};
     });
     return true;
 }();

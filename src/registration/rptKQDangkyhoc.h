@@ -2,9 +2,9 @@
 // The registration result of a term: one page per student with the heading,
 // the title, the term, the student's identity, the sections the student is
 // enrolled in (section, course, teacher, credits, timetable, weeks, tuition
-// due) with their total, and the signatures. A list longer than the page
-// goes on to the next page under its header row again; a table wider than
-// the paper is narrowed to the print width.
+// due) with their total, and the signatures. The students lie one under the
+// other in one detail strip, each starting a page; the layout repeats the
+// header row over a list longer than the page and fits the table to it.
 #include "reports/Report.h"
 
 #include <QString>
@@ -17,12 +17,10 @@ public:
     void SetupReport(const QString &sMaSVs, const QString &maHK);
     void ReportStart() override;
 
-    // Print width and height, row and header heights (twips).
-    float mRong = 0, mCao = 0, mChieucaoDong = 300, mChieucaoTieude = 600;
-    // The ten column widths after narrowing to the print width.
+    // Print width, row and header heights (twips).
+    float mRong = 0, mChieucaoDong = 300, mChieucaoTieude = 600;
+    // The ten column widths as seeded.
     QVector<float> mDorong;
-    // Pages the report takes (a student takes one or more).
-    int mSotrang = 0;
 
     struct Dong {
         QString maLHP, tenlop, hocphan, giaovien, tkb, tuanhoc;
@@ -34,7 +32,7 @@ public:
     };
 
 private:
-    // Lays out one student from the top of a page; returns the top of the next free page.
+    // Lays out one student from origin; returns where the next one starts.
     float VeKetquaSV(const SinhvienKQ &s, const QString &maHK, float origin);
     float headerRow(float y);
 };

@@ -1,5 +1,9 @@
 #include "reports/Layout.h"
 
+#include "reports/BandFit.h"
+#include "reports/LayoutAudit.h"
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace report {
@@ -13,11 +17,6 @@ public:
     void pageDone(Page &&page) override { pages.append(std::move(page)); }
     QVector<Page> pages;
 };
-
-float visibleHeight(const Section &s)
-{
-    return s.visible ? s.contentHeight() : 0.0f;
-}
 } // namespace
 
 QRectF controlRect(const Control &c)
@@ -47,6 +46,14 @@ QRectF controlRect(const Control &c)
     return {};
 }
 
+bool showsIn(const Control &c, qreal top, qreal bottom)
+{
+    const QRectF r = controlRect(c);
+    if (c.type() == ControlType::Line)
+        return r.bottom() >= top && r.top() < bottom;
+    return r.bottom() > top + kEps && r.top() < bottom - kEps;
+}
+
 QVector<PlacedControl> placedControls(const Page &page, bool visibleOnly)
 {
     QVector<PlacedControl> out;
@@ -54,8 +61,7 @@ QVector<PlacedControl> placedControls(const Page &page, bool visibleOnly)
         const QRectF clip(0, b.y, page.width, b.height);
         for (const auto &c : b.content->controls) {
             const QRectF r = controlRect(*c).translated(b.x, b.y - b.sliceTop);
-            // Lines have no area: compare the vertical extents.
-            if (visibleOnly && (r.bottom() < clip.top() || r.top() >= clip.bottom()))
+            if (visibleOnly && !showsIn(*c, b.sliceTop, b.sliceTop + b.height))
                 continue;
             out.append({c.get(), &b, r, clip});
         }
@@ -79,12 +85,22 @@ QVector<Page> Layout::run()
     return std::move(c.pages);
 }
 
+QRectF printableArea(const Report &r)
+{
+    const PageSettings &ps = r.pageSettings;
+    return QRectF(ps.leftMargin, ps.topMargin, r.paperWidth() - ps.leftMargin - ps.rightMargin,
+                  r.paperHeight() - ps.topMargin - ps.bottomMargin);
+}
+
 void Layout::run(PageSink &sink)
 {
     m_sink = &sink;
     m_pageCount = 0;
     Report &r = m_report;
+    r.layoutFaults().clear();
     r.ReportStart();
+    m_printWidth = float(printableArea(r).width());
+    m_table = findTable(r.sections(), m_printWidth);
     startPage();
 
     const int groups = r.groupCount();
@@ -130,11 +146,25 @@ void Layout::run(PageSink &sink)
     m_sink = nullptr;
 }
 
-float Layout::freshBodyHeight() const
+float Layout::fittedHeight(const Section &section)
+{
+    if (!section.visible || section.contentHeight() <= 0)
+        return 0;
+    BandContent content;
+    content.height = section.contentHeight();
+    for (int i = 0; i < section.count(); ++i)
+        if (section.at(i)->visible)
+            content.controls.push_back(section.at(i)->clone());
+    FitTable(content.controls, m_table, m_printWidth);
+    fitText(content);
+    return content.height;
+}
+
+float Layout::freshBodyHeight()
 {
     const PageSettings &ps = m_report.pageSettings;
-    return m_report.paperHeight() - ps.bottomMargin - visibleHeight(m_report.pageFooter()) - ps.topMargin
-           - visibleHeight(m_report.pageHeader());
+    return m_report.paperHeight() - ps.bottomMargin - fittedHeight(m_report.pageFooter()) - ps.topMargin
+           - fittedHeight(m_report.pageHeader());
 }
 
 void Layout::startPage()
@@ -147,9 +177,10 @@ void Layout::startPage()
     m_page.number = m_pageCount;
     m_page.width = r.paperWidth();
     m_page.height = r.paperHeight();
+    m_waiting.clear();
     m_y = ps.topMargin;
     m_bodyTop = m_y;
-    m_bodyBottom = r.paperHeight() - ps.bottomMargin - visibleHeight(r.pageFooter());
+    m_bodyBottom = r.paperHeight() - ps.bottomMargin - fittedHeight(r.pageFooter());
     if (freshBodyHeight() <= kEps)
         throw std::runtime_error("The page header and footer leave no room on the page.");
     if (m_pageCount == 1) {
@@ -160,6 +191,11 @@ void Layout::startPage()
     }
     Section &ph = r.pageHeader();
     if (const auto content = format(ph)) {
+        // Under a report header that leaves no room for it, the page header starts the next page.
+        if (m_y > m_bodyTop + kEps && m_y + content->height > m_bodyBottom + kEps) {
+            newPage();
+            return;
+        }
         putSlice(content, ph, 0, content->height);
         m_y += content->height;
     }
@@ -173,6 +209,7 @@ void Layout::finishPage()
         m_y = m_report.paperHeight() - m_report.pageSettings.bottomMargin - content->height;
         putSlice(content, pf, 0, content->height);
     }
+    auditPage(m_page, printableArea(m_report), m_report.layoutFaults());
     m_sink->pageDone(std::move(m_page));
     m_page = Page();
 }
@@ -183,7 +220,7 @@ void Layout::newPage()
     startPage();
 }
 
-std::shared_ptr<BandContent> Layout::format(Section &section) const
+std::shared_ptr<BandContent> Layout::format(Section &section)
 {
     if (section.onFormat)
         section.onFormat();
@@ -194,18 +231,34 @@ std::shared_ptr<BandContent> Layout::format(Section &section) const
         return nullptr;
     auto content = std::make_shared<BandContent>();
     content->height = h;
+    content->marks = section.marks;
     content->controls.reserve(size_t(section.count()));
     for (int i = 0; i < section.count(); ++i) {
         const Control *c = section.at(i);
         if (c->visible)
             content->controls.push_back(c->clone());
     }
+    FitTable(content->controls, m_table, m_printWidth);
+    fitText(*content);
     return content;
 }
 
 void Layout::putSlice(const std::shared_ptr<const BandContent> &content, const Section &section, float sliceTop,
-                      float height)
+                      float height, bool repeated)
 {
+    for (const BandContent::Note &n : content->notes) {
+        const Control &c = *content->controls[size_t(n.control)];
+        const float top = float(controlRect(c).top());
+        if (repeated || top < sliceTop - kEps || (top >= sliceTop + height - kEps && sliceTop + height < content->height - kEps))
+            continue;
+        LayoutFault f;
+        f.kind = LayoutFault::TextCut;
+        f.page = m_pageCount;
+        f.band = section.name();
+        f.control = controlName(c, n.control);
+        f.detail = n.detail;
+        m_report.layoutFaults().push_back(std::move(f));
+    }
     PlacedBand b;
     b.section = section.name();
     b.kind = section.kind();
@@ -213,9 +266,54 @@ void Layout::putSlice(const std::shared_ptr<const BandContent> &content, const S
     b.y = float(m_y);
     b.sliceTop = sliceTop;
     b.height = height;
-    b.width = m_report.printWidth;
+    b.width = m_printWidth;
     b.content = content;
+    const bool heading = section.kind() == SectionKind::GroupHeader || section.kind() == SectionKind::PageHeader;
+    if (heading && sliceTop == 0 && height >= content->height)
+        m_waiting << int(m_page.bands.size());
+    else
+        m_waiting.clear();
     m_page.bands.append(std::move(b));
+}
+
+float Layout::cutAt(const BandContent &content, float offset, float room) const
+{
+    const float limit = offset + room;
+    // A new page asked for before the room ends.
+    for (float b : content.marks.breaks)
+        if (b > offset + kEps && b <= limit + kEps && b < content.height - kEps)
+            return b;
+    if (limit >= content.height - kEps)
+        return content.height;
+    // Never through a label, a box, a picture or a span kept together; spans
+    // taller than a page could not be kept anyway.
+    const float page = float(m_bodyBottom - m_bodyTop);
+    std::vector<std::pair<float, float>> spans;
+    for (const auto &c : content.controls) {
+        if (c->type() == ControlType::Line)
+            continue;
+        const QRectF r = controlRect(*c);
+        if (r.bottom() > offset + kEps && r.top() < limit - kEps && r.height() <= page)
+            spans.emplace_back(float(r.top()), float(r.bottom()));
+    }
+    for (const BandMarks::Span &k : content.marks.keeps)
+        if (k.bottom > offset + kEps && k.top < limit - kEps && k.bottom - k.top <= page)
+            spans.emplace_back(k.top, k.bottom);
+    float cut = limit;
+    // Moving the cut up to a span's top may land inside another span: repeat until clear.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto &s : spans)
+            if (s.first < cut - kEps && s.second > cut + kEps) {
+                cut = s.first;
+                moved = true;
+            }
+    }
+    // A heading row does not stay alone at the page foot.
+    for (const BandMarks::Heading &h : content.marks.headings)
+        if (h.top < cut - kEps && cut <= h.bottom + kEps && h.tableBottom > h.bottom + kEps)
+            cut = h.top;
+    return cut;
 }
 
 void Layout::place(Section &section)
@@ -224,33 +322,75 @@ void Layout::place(Section &section)
     if (!content)
         return;
     const float h = content->height;
+    bool hasBreak = false;
+    for (float b : content->marks.breaks)
+        hasBreak = hasBreak || (b > kEps && b < h - kEps);
 
-    if (h <= m_bodyBottom - m_y + kEps) {
+    if (!hasBreak && h <= m_bodyBottom - m_y + kEps) {
         putSlice(content, section, 0, h);
         m_y += h;
         return;
     }
-    // Kept together on a new page when it fits there.
-    if (h <= freshBodyHeight() + kEps && m_y > m_bodyTop + kEps) {
-        newPage();
-        putSlice(content, section, 0, h);
-        m_y += h;
-        return;
-    }
-    // Taller than a page: cut exactly where each page's room ends.
-    double offset = 0;
-    while (offset < h - kEps) {
-        const double room = m_bodyBottom - m_y;
-        if (room <= kEps) {
-            newPage();
-            continue;
+    // Kept together on a new page when it fits there and the page gives more
+    // room than this one, with the headings waiting for it at this one's foot.
+    const float fresh = freshBodyHeight();
+    const bool moreRoom = fresh > m_bodyBottom - m_y + kEps;
+    if (!hasBreak && h <= fresh + kEps && moreRoom) {
+        QVector<PlacedBand> moved;
+        if (!m_waiting.isEmpty()) {
+            const int first = m_waiting.first();
+            bool under = false;
+            for (int i = 0; i < first; ++i)
+                under = under || m_page.bands.at(i).kind != SectionKind::PageHeader;
+            float groupHeadings = 0;
+            for (int i = first; i < m_page.bands.size(); ++i)
+                if (m_page.bands.at(i).kind == SectionKind::GroupHeader)
+                    groupHeadings += m_page.bands.at(i).height;
+            if (under && h + groupHeadings <= fresh + kEps) {
+                for (int i = first; i < m_page.bands.size(); ++i)
+                    if (m_page.bands.at(i).kind == SectionKind::GroupHeader)
+                        moved << m_page.bands.at(i);
+                m_page.bands.resize(first);
+            }
         }
-        const double slice = std::min(room, h - offset);
-        putSlice(content, section, float(offset), float(slice));
-        m_y += slice;
-        offset += slice;
-        if (offset < h - kEps)
-            newPage();
+        newPage();
+        for (PlacedBand b : std::as_const(moved)) {
+            b.y = float(m_y);
+            m_y += b.height;
+            m_page.bands.append(std::move(b));
+        }
+        putSlice(content, section, 0, h);
+        m_y += h;
+        return;
+    }
+    // Taller than the room: cut between its rows, each slice on a page of its own.
+    float offset = 0;
+    bool atTop = !moreRoom;
+    while (offset < h - kEps) {
+        const float room = float(m_bodyBottom - m_y);
+        float cut = room > kEps ? cutAt(*content, offset, room) : offset;
+        if (cut <= offset + kEps) {
+            if (!atTop) {
+                newPage();
+                atTop = true;
+                continue;
+            }
+            // Nothing whole fits a fresh page: cut where the page ends.
+            cut = offset + std::max(room, 1.0f);
+        }
+        putSlice(content, section, offset, cut - offset);
+        m_y += cut - offset;
+        offset = cut;
+        if (offset >= h - kEps)
+            break;
+        newPage();
+        atTop = true;
+        // The heading rows of a table cut by the page end come again over its rest.
+        for (const BandMarks::Heading &hd : content->marks.headings)
+            if (hd.bottom <= offset + kEps && offset < hd.tableBottom - kEps && hd.bottom > hd.top) {
+                putSlice(content, section, hd.top, hd.bottom - hd.top, true);
+                m_y += hd.bottom - hd.top;
+            }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "reports/Render.h"
 
+#include "reports/TextFit.h"
 #include "shared/Paths.h"
 
 #include <QBuffer>
@@ -27,25 +28,10 @@ namespace {
 // Pen widths: a thin line is one pixel of the designer's 96 dpi screen.
 constexpr float kThin = 15;
 constexpr float kThick = 45;
-// Text keeps off the cell borders.
-constexpr float kTextPad = 30;
 
 std::runtime_error failure(const QString &text)
 {
     return std::runtime_error(text.toStdString());
-}
-
-QFont makeFont(const QString &name, float size, bool bold, bool italic, bool underline)
-{
-    // Sized in twips (pixels of the twip coordinate space), so text measures
-    // the same on every device the page is drawn on.
-    QFont f(name);
-    f.setPixelSize(std::max(1, int(size * 20 + 0.5f)));
-    f.setBold(bold);
-    f.setItalic(italic);
-    f.setUnderline(underline);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
 }
 
 Qt::PenStyle penStyle(int style)
@@ -75,87 +61,42 @@ void drawBorder(QPainter &p, int style, const QPointF &a, const QPointF &b)
     p.drawLine(a, b);
 }
 
-// Fonts and their metrics, made once per style: pages repeat a handful of them.
-struct FontEntry {
-    QFont font;
-    QFontMetricsF metrics;
-};
-
-struct FontKey {
-    QString name;
-    float size;
-    int style;
-    bool operator==(const FontKey &o) const { return size == o.size && style == o.style && name == o.name; }
-};
-
-size_t qHash(const FontKey &k, size_t seed = 0)
-{
-    return qHashMulti(seed, k.name, k.size, k.style);
-}
-
-const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic, bool underline)
-{
-    // Asked for by every label drawn: a key without formatting.
-    static QHash<FontKey, std::shared_ptr<FontEntry>> cache;
-    const FontKey key{name, size, int(bold) | int(italic) << 1 | int(underline) << 2};
-    std::shared_ptr<FontEntry> &e = cache[key];
-    if (!e) {
-        const QFont f = makeFont(name, size, bold, italic, underline);
-        e = std::make_shared<FontEntry>(FontEntry{f, QFontMetricsF(f)});
-    }
-    return *e;
-}
-
-// The widest line of a caption on one line, in twips.
-qreal lineWidth(const QFontMetricsF &m, const QString &caption)
-{
-    qreal w = 0;
-    for (const QString &line : caption.split(QLatin1Char('\n')))
-        w = std::max(w, m.horizontalAdvance(line));
-    return w;
-}
-
-// A label that does not wrap draws its caption smaller when it would not fit its width.
-float shrunkSize(const Label &l)
-{
-    if (l.wordWrap || l.angle != 0 || l.caption.isEmpty())
-        return l.fontSize;
-    const qreal room = l.width - 2 * kTextPad;
-    const qreal need = lineWidth(fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline).metrics, l.caption);
-    if (room <= 0 || need <= room)
-        return l.fontSize;
-    // Sizes go by 0.05 point (one twip of font height): rounded down, so the text fits.
-    return std::max(1.0f, std::floor(float(l.fontSize * room / need) * 20.0f) / 20.0f);
-}
-
 void paintLabel(QPainter &p, const Label &l)
 {
     const QRectF r(l.left, l.top, l.width, l.height);
     if (l.opaque)
         p.fillRect(r, l.backColor);
     if (!l.caption.isEmpty() && l.width > 0 && l.height > 0) {
-        const FontEntry &fe = fontFor(l.fontName, shrunkSize(l), l.bold, l.italic, l.underline);
+        // The layout has fitted the size; a label drawn without it still shrinks to its width.
+        const FontEntry &fe = l.wordWrap && l.angle == 0
+                                  ? fontOf(l)
+                                  : fontFor(l.fontName, fittedFontSize(l), l.bold, l.italic, l.underline);
         int flags = l.alignment == AlignRight ? Qt::AlignRight : l.alignment == AlignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
         flags |= l.verticalAlignment == AlignMiddle ? Qt::AlignVCenter
                  : l.verticalAlignment == AlignBottom ? Qt::AlignBottom
                                                         : Qt::AlignTop;
-        if (l.wordWrap)
-            flags |= Qt::TextWordWrap;
         const bool turned = l.angle != 0;
         QRectF box = r;
         if (turned) {
-            const bool quarter = (l.angle / 900) % 2 != 0 && l.angle % 900 == 0;
+            const bool quarter = quarterTurned(l);
             const qreal w = quarter ? r.height() : r.width();
             const qreal h = quarter ? r.width() : r.height();
             box = QRectF(-w / 2, -h / 2, w, h);
         }
-        const QRectF text = box.adjusted(kTextPad, 0, -kTextPad, 0);
-        // Most texts fit on one line of their box; only the others are measured
-        // in full and clipped.
-        const bool oneLine = !l.caption.contains(QLatin1Char('\n'))
-                             && fe.metrics.horizontalAdvance(l.caption) <= text.width()
+        const QRectF text = box.adjusted(l.padding, 0, -l.padding, 0);
+        // Most texts fit on one line of their box; the others are broken into
+        // the lines the layout measured, and cut at the box if still too big.
+        QString caption = l.caption;
+        const bool oneLine = !caption.contains(QLatin1Char('\n'))
+                             && fe.metrics.horizontalAdvance(caption) <= text.width()
                              && fe.metrics.height() <= box.height();
-        const bool clip = !oneLine && !box.contains(fe.metrics.boundingRect(text, flags, l.caption));
+        bool clip = false;
+        if (!oneLine) {
+            const QStringList lines = captionLines(l, fe.metrics, text.width());
+            caption = lines.join(QLatin1Char('\n'));
+            clip = widestLine(fe.metrics, lines) > text.width() + 0.5
+                   || linesHeight(fe.metrics, int(lines.size())) > box.height() + 0.5;
+        }
         const bool save = turned || clip;
         if (save) {
             p.save();
@@ -170,7 +111,7 @@ void paintLabel(QPainter &p, const Label &l)
             p.setFont(fe.font);
         if (p.pen().color() != l.foreColor || p.pen().style() != Qt::SolidLine)
             p.setPen(l.foreColor);
-        p.drawText(text, oneLine ? flags & ~Qt::TextWordWrap : flags, l.caption);
+        p.drawText(text, flags, caption);
         if (save)
             p.restore();
     }
@@ -225,7 +166,7 @@ void paintBarcode(QPainter &p, const Barcode &b)
     qreal textHeight = 0;
     QFont f;
     if (b.showCaption) {
-        f = makeFont(b.fontName, b.fontSize, false, false, false);
+        f = fontFor(b.fontName, b.fontSize, false, false, false).font;
         textHeight = std::min<qreal>(QFontMetricsF(f).height(), b.height / 2);
     }
     const qreal barHeight = b.height - textHeight;
@@ -283,18 +224,17 @@ const char *const kCode128[] = {
 
 float captionHeight(const Label &l)
 {
-    ensureReportFonts();
-    if (l.caption.isEmpty() || l.width <= 2 * kTextPad)
+    if (l.caption.isEmpty() || l.width <= 2 * l.padding)
         return 0;
-    const FontEntry &fe = fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline);
-    const QRectF room(0, 0, l.width - 2 * kTextPad, 1.0e7);
-    return float(fe.metrics.boundingRect(room, Qt::TextWordWrap, l.caption).height());
+    Label wrapping = l;
+    wrapping.wordWrap = true;
+    const FontEntry &fe = fontOf(l);
+    return float(linesHeight(fe.metrics, int(captionLines(wrapping, fe.metrics, l.width - 2 * l.padding).size())));
 }
 
 float drawnFontSize(const Label &l)
 {
-    ensureReportFonts();
-    return shrunkSize(l);
+    return l.wordWrap && l.angle == 0 ? l.fontSize : fittedFontSize(l);
 }
 
 std::runtime_error writeError(const QString &path)
@@ -374,11 +314,8 @@ void paintPage(QPainter &painter, const Page &page)
         for (const auto &c : b.content->controls) {
             // What lies wholly outside the slice is not drawn at all, so its
             // text does not sit hidden in the file (search, copy, pdftotext).
-            if (cut) {
-                const QRectF r = controlRect(*c);
-                if (r.bottom() < b.sliceTop || r.top() >= b.sliceTop + b.height)
-                    continue;
-            }
+            if (cut && !showsIn(*c, b.sliceTop, b.sliceTop + b.height))
+                continue;
             paintControl(painter, *c);
         }
         if (cut)

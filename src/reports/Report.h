@@ -4,6 +4,23 @@
 // footer) holding controls placed in twips from the section's top left corner.
 // A designer derives from Report, builds or fills its sections in its set-up
 // and in the start / fetch / end events, and Layout turns it into pages.
+//
+// A designer states content and widths only; the layout makes them fit, for
+// every report alike:
+// - a table (bordered labels, lines, boxes) wider than the printable width, or
+//   reaching past it, is scaled to it, fonts with it (TableFit.h);
+// - a wrapping label (wordWrap, the default) whose text needs more lines than
+//   its box holds grows, with the labels of its row, and everything under it
+//   moves down; a label fixed to one line (wordWrap = false) shrinks its text,
+//   never below 6.5 pt, then ends with "…" (TextFit.h);
+// - a band that does not fit the rest of the page moves whole to the next one,
+//   under the page header; a band taller than a page is cut between its rows,
+//   never through a label, and the marks of a tall band (Section::keepTogether,
+//   newPageAt, repeatHeading) say what else stays together, where pages start
+//   and which heading rows repeat over a table continued on the next page;
+// - whatever still does not fit is counted (Report::layoutFaults).
+// So a designer does no page arithmetic, measures no text and scales nothing:
+// it places its rows one under the other from its own widths and heights.
 #include "shared/db/Recordset.h"
 
 #include <QColor>
@@ -60,6 +77,8 @@ public:
     int alignment = AlignLeft;
     int verticalAlignment = AlignTop;
     bool wordWrap = true;
+    // Twips of the box kept free left and right of the text.
+    float padding = 30;
     int angle = 0; // tenths of a degree, counter-clockwise (900 reads bottom to top)
     bool opaque = false;
     QColor backColor = Qt::white;
@@ -123,6 +142,41 @@ public:
 
 enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
 
+// Marks of a band laid out as a long document (band twips): spans not to cut,
+// forced page starts and heading rows printed again over the rest of their
+// table when it continues on a new page.
+struct BandMarks {
+    struct Span {
+        float top, bottom;
+    };
+    struct Heading {
+        float top, bottom, tableBottom;
+    };
+    std::vector<Span> keeps;
+    std::vector<float> breaks;
+    std::vector<Heading> headings;
+
+    bool empty() const { return keeps.empty() && breaks.empty() && headings.empty(); }
+    void clear()
+    {
+        keeps.clear();
+        breaks.clear();
+        headings.clear();
+    }
+    // Space of height by put in at y: marks at or under it move down, spans across it grow.
+    void insertSpace(float y, float by);
+};
+
+// What the layout found it could not make fit (the layout audit).
+struct LayoutFault {
+    enum Kind { TextCut, OutsidePrintable, Overlap };
+    Kind kind = TextCut;
+    int page = 0;
+    QString band;    // section name
+    QString control; // control name, or "#n" (its place in the section) and the start of its text
+    QString detail;
+};
+
 class Section {
 public:
     Section(QString name, SectionKind kind, float sectionHeight)
@@ -162,7 +216,21 @@ public:
     // The first control of that name (exact), or nullptr.
     Control *find(const QString &controlName) const;
     Label *label(const QString &controlName) const;
-    void clear() { m_controls.clear(); }
+    // Removes every control and mark.
+    void clear()
+    {
+        m_controls.clear();
+        marks.clear();
+    }
+
+    // A long document in one band: the layout keeps [top, bottom) on one
+    // page, starts a new page at y, and prints the heading rows [top, bottom)
+    // again at the top of a new page when the table under them (down to
+    // tableBottom) is cut by the page end.
+    void keepTogether(float top, float bottom) { marks.keeps.push_back({top, bottom}); }
+    void newPageAt(float y) { marks.breaks.push_back(y); }
+    void repeatHeading(float top, float bottom, float tableBottom) { marks.headings.push_back({top, bottom, tableBottom}); }
+    BandMarks marks;
 
     // The height the section prints with: its own height, grown to the lowest
     // visible control.
@@ -263,6 +331,10 @@ public:
     const QVector<Page> &run();
     bool hasRun() const { return m_ran; }
 
+    // What the last layout of the report could not make fit.
+    const std::vector<LayoutFault> &layoutFaults() const { return m_faults; }
+    std::vector<LayoutFault> &layoutFaults() { return m_faults; }
+
 private:
     Section *makeSection(const QString &name, SectionKind kind, float height);
 
@@ -276,6 +348,7 @@ private:
     int m_pageNumber = 0;
     bool m_ran = false;
     std::unique_ptr<QVector<Page>> m_pages;
+    std::vector<LayoutFault> m_faults;
 };
 
 } // namespace report

@@ -61,6 +61,17 @@ QString GetTruongBaocao(const QString &maBC, const QString &column)
     return ChonNgonngu(rs.value(0).toInt(), rs.value(1).toString().trimmed(), rs.value(2).toString().trimmed());
 }
 
+QString GetTieudeBaocao(const QString &maBC, const QString &defaultVN, const QString &defaultEN)
+{
+    const QString colEN = db::checkedColumn(gConnection, QStringLiteral("Baocao"), QStringLiteral("TieudeEN"));
+    db::Recordset rs =
+        gConnection.query(QStringLiteral("SELECT Ngonngu, Tieude, %1 FROM Baocao WHERE MaBC = ?").arg(colEN), {maBC});
+    const int mode = rs.Eof() ? 0 : rs.value(0).toInt();
+    const QString vn = rs.Eof() ? QString() : rs.value(1).toString().trimmed();
+    const QString en = rs.Eof() ? QString() : rs.value(2).toString().trimmed();
+    return ChonNgonngu(mode, vn.isEmpty() ? defaultVN : vn, en.isEmpty() ? defaultEN : en);
+}
+
 float GetChieucaoND(const QString &maBC, const QString &maNDBC)
 {
     const QString v = modGlobal::GetFieldValue2(QStringLiteral("NoidungBC"), QStringLiteral("MaBC"), maBC,

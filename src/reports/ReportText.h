@@ -14,6 +14,9 @@ void LoadNoidungBC(const QString &maBC);
 QString ChonNgonngu(int mode, const QString &vn, const QString &en);
 // A Baocao column and its EN twin in the report's mode.
 QString GetTruongBaocao(const QString &maBC, const QString &column);
+// The report's title (Tieude, TieudeEN) in its mode; a half left empty in the
+// settings is the report's own default in that language.
+QString GetTieudeBaocao(const QString &maBC, const QString &defaultVN, const QString &defaultEN);
 // A column of the current row and its EN twin in a mode.
 QString GetTruongVNEN(const db::Recordset &rs, const QString &column, int mode);
 // Height of a text's row in the report's language (twips); 0 when none.

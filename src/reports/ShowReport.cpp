@@ -36,20 +36,34 @@ void keepInBaocao(std::shared_ptr<Report> r)
 }
 } // namespace
 
-void registerShowRoutine(const QString &name, const QString &rightCode, ShowRoutine make)
+void registerShowRoutine(const QString &name, const QString &rightCode, ShowRoutine make, SampleMaker samples)
 {
-    registry().insert(name, {name, rightCode, std::move(make)});
+    // Samples given before the routine (another area's) are kept.
+    if (!samples)
+        samples = registry().value(name).samples;
+    registry().insert(name, {name, rightCode, std::move(make), std::move(samples)});
+}
+
+void registerReportSamples(const QString &name, SampleMaker samples)
+{
+    ShowRoutineEntry &e = registry()[name];
+    e.name = name;
+    e.samples = std::move(samples);
 }
 
 const ShowRoutineEntry *findShowRoutine(const QString &name)
 {
     const auto it = registry().constFind(name);
-    return it == registry().constEnd() ? nullptr : &it.value();
+    return it == registry().constEnd() || !it.value().make ? nullptr : &it.value();
 }
 
 QStringList showRoutineNames()
 {
-    return registry().keys();
+    QStringList names;
+    for (auto it = registry().cbegin(); it != registry().cend(); ++it)
+        if (it.value().make)
+            names << it.key();
+    return names;
 }
 
 void registerBatchRoutine(const QString &name, BatchRoutine run)
@@ -72,9 +86,10 @@ void runShowRoutine(const QString &name, const QVector<ReportArgs> &runs, const 
             return;
 }
 
-bool setHandOverGlobal(const QString &name, const QString &value)
+namespace {
+const QMap<QString, QString *> &handOverGlobals()
 {
-    const QMap<QString, QString *> globals{
+    static const QMap<QString, QString *> globals{
         {QStringLiteral("gMaHK"), &gMaHK},       {QStringLiteral("gMaNH"), &gMaNH},
         {QStringLiteral("gDSGV"), &gDSGV},       {QStringLiteral("gDSLop"), &gDSLop},
         {QStringLiteral("gDSSV"), &gDSSV},       {QStringLiteral("gDSPH"), &gDSPH},
@@ -82,7 +97,19 @@ bool setHandOverGlobal(const QString &name, const QString &value)
         {QStringLiteral("gTieude2"), &gTieude2}, {QStringLiteral("gTieude3"), &gTieude3},
         {QStringLiteral("gMaNDBaocao"), &gMaNDBaocao},
     };
-    QString *g = globals.value(name);
+    return globals;
+}
+} // namespace
+
+void clearHandOverGlobals()
+{
+    for (QString *g : handOverGlobals())
+        g->clear();
+}
+
+bool setHandOverGlobal(const QString &name, const QString &value)
+{
+    QString *g = handOverGlobals().value(name);
     if (!g)
         return false;
     *g = value;

@@ -26,14 +26,31 @@ struct PreparedReport {
 using ReportArgs = QMap<QString, QString>;
 using ShowRoutine = std::function<PreparedReport(const ReportArgs &)>;
 
+// Arguments a show-routine is tried with when every report is rendered
+// without a screen (cadmostel-render --all): picked from the database at hand
+// so that they reach what strains a page most (the longest names, the widest
+// tables of its seeded widths, both course layouts). Hand-over globals go in
+// args like the routine's own arguments; settings are workstation keys
+// ("SECTION/Key") set for the sample and put back after it.
+struct ReportSample {
+    QString label;
+    ReportArgs args;
+    QMap<QString, QString> settings;
+};
+using SampleMaker = std::function<QVector<ReportSample>()>;
+
 struct ShowRoutineEntry {
     QString name;
     QString rightCode; // right code the callers of the routine set in gMaNDBaocao
     ShowRoutine make;
+    SampleMaker samples;
 };
 
-// Registers (or replaces) a show-routine.
-void registerShowRoutine(const QString &name, const QString &rightCode, ShowRoutine make);
+// Registers (or replaces) a show-routine, with the samples it is rendered
+// with by cadmostel-render --all (every routine brings its own).
+void registerShowRoutine(const QString &name, const QString &rightCode, ShowRoutine make, SampleMaker samples = {});
+// Gives a routine registered elsewhere its samples.
+void registerReportSamples(const QString &name, SampleMaker samples);
 const ShowRoutineEntry *findShowRoutine(const QString &name);
 QStringList showRoutineNames();
 
@@ -53,6 +70,8 @@ void runShowRoutine(const QString &name, const QVector<ReportArgs> &runs, const 
 // gMaNH, gDSGV, gDSLop, gDSSV, gDSPH, gDSLopHP, gTieude1..3, gMaNDBaocao);
 // false for any other name.
 bool setHandOverGlobal(const QString &name, const QString &value);
+// Empties every hand-over global (between two reports run by a tool).
+void clearHandOverGlobals();
 
 // Hands a prepared report to a new frmPrev (whose rights check reads
 // gMaNDBaocao), captions it, closes the top-level window named formClose and

@@ -1,28 +1,276 @@
 #include "reports/TableFit.h"
 
+#include "reports/TextFit.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace report {
 
-float FitTable(std::initializer_list<Section *> sections, float tableWidth, float printWidth)
+namespace {
+
+// Twips a control may stand past an edge before it counts as outside (float noise of twip sums).
+constexpr float kTol = 2;
+
+struct Range {
+    float lo, hi;
+};
+
+Range xRange(const Control &c)
 {
-    const bool fits = tableWidth <= printWidth || tableWidth <= 0;
-    const float factor = fits ? 1.0f : printWidth / tableWidth;
-    const float shift = fits ? (printWidth - tableWidth) / 2 : 0.0f;
-    for (Section *s : sections) {
-        for (int i = 0; i < s->count(); ++i) {
-            Control *c = s->at(i);
-            if (c->type() == ControlType::Label) {
-                auto *l = static_cast<Label *>(c);
-                l->left = l->left * factor + shift;
-                l->width *= factor;
-                l->fontSize *= factor;
-            } else if (c->type() == ControlType::Line) {
-                auto *l = static_cast<Line *>(c);
-                l->x1 = l->x1 * factor + shift;
-                l->x2 = l->x2 * factor + shift;
-            }
+    switch (c.type()) {
+    case ControlType::Label: {
+        const auto &l = static_cast<const Label &>(c);
+        return {l.left, l.left + l.width};
+    }
+    case ControlType::Line: {
+        const auto &l = static_cast<const Line &>(c);
+        return {std::min(l.x1, l.x2), std::max(l.x1, l.x2)};
+    }
+    case ControlType::Image: {
+        const auto &i = static_cast<const Image &>(c);
+        return {i.left, i.left + i.width};
+    }
+    case ControlType::Rectangle: {
+        const auto &r = static_cast<const Rectangle &>(c);
+        return {r.left, r.left + r.width};
+    }
+    case ControlType::Barcode: {
+        const auto &b = static_cast<const Barcode &>(c);
+        return {b.left, b.left + b.width};
+    }
+    }
+    return {0, 0};
+}
+
+Range yRange(const Control &c)
+{
+    switch (c.type()) {
+    case ControlType::Line: {
+        const auto &l = static_cast<const Line &>(c);
+        return {std::min(l.y1, l.y2), std::max(l.y1, l.y2)};
+    }
+    case ControlType::Label:
+        return {static_cast<const Label &>(c).top, c.bottom()};
+    case ControlType::Image:
+        return {static_cast<const Image &>(c).top, c.bottom()};
+    case ControlType::Rectangle:
+        return {static_cast<const Rectangle &>(c).top, c.bottom()};
+    case ControlType::Barcode:
+        return {static_cast<const Barcode &>(c).top, c.bottom()};
+    }
+    return {0, 0};
+}
+
+bool outside(const Range &x, float printWidth)
+{
+    return x.lo < -kTol || x.hi > printWidth + kTol;
+}
+
+bool onEdge(float x, const QVector<float> &edges)
+{
+    const auto it = std::lower_bound(edges.begin(), edges.end(), x - 1.0f);
+    return it != edges.end() && *it <= x + 1.0f;
+}
+
+// A row of the table: a framed control outside the print width, or one whose sides stand on the table's edges.
+bool tableControl(const Control &c, const TableMap &table, float printWidth)
+{
+    if (!c.visible || !framed(c))
+        return false;
+    const Range x = xRange(c);
+    if (outside(x, printWidth))
+        return true;
+    return table.active && x.hi > x.lo + kTol && x.lo >= table.left - kTol && x.hi <= table.right + kTol
+           && onEdge(x.lo, table.edges) && onEdge(x.hi, table.edges);
+}
+
+// The rows (vertical spans) of a band that hold the table.
+std::vector<Range> tableRows(const std::vector<std::unique_ptr<Control>> &controls, const TableMap &table, float printWidth)
+{
+    std::vector<Range> rows;
+    for (const auto &c : controls)
+        if (tableControl(*c, table, printWidth))
+            rows.push_back(yRange(*c));
+    std::sort(rows.begin(), rows.end(), [](const Range &a, const Range &b) { return a.lo < b.lo; });
+    std::vector<Range> merged;
+    for (const Range &r : rows) {
+        if (!merged.empty() && r.lo <= merged.back().hi + kTol)
+            merged.back().hi = std::max(merged.back().hi, r.hi);
+        else
+            merged.push_back(r);
+    }
+    return merged;
+}
+
+bool inRows(const Control &c, const std::vector<Range> &rows)
+{
+    const Range y = yRange(c);
+    const bool flat = y.hi - y.lo <= kTol;
+    for (const Range &r : rows) {
+        if (flat ? (y.lo >= r.lo - kTol && y.lo <= r.hi + kTol) : (y.lo < r.hi - kTol && y.hi > r.lo + kTol))
+            return true;
+    }
+    return false;
+}
+
+TableMap mapOver(float left, float right, QVector<float> edges, float printWidth)
+{
+    TableMap t;
+    t.active = true;
+    t.left = left;
+    t.right = right;
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    t.edges = std::move(edges);
+    const float width = right - left;
+    t.from = left;
+    if (width > printWidth) {
+        t.scale = printWidth / width;
+        t.to = 0;
+    } else {
+        t.to = std::clamp(left, 0.0f, printWidth - width);
+    }
+    return t;
+}
+
+void mapControl(Control &c, const TableMap &t)
+{
+    const float s = t.scale;
+    switch (c.type()) {
+    case ControlType::Label: {
+        auto &l = static_cast<Label &>(c);
+        l.left = t.map(l.left);
+        l.width *= s;
+        if (s < 1) {
+            l.fontSize = std::max(l.fontSize * s, std::min(l.fontSize, kMinFontSize));
+            l.padding = std::max(l.padding * s, std::min(l.padding, kMinPad));
+        }
+        break;
+    }
+    case ControlType::Line: {
+        auto &l = static_cast<Line &>(c);
+        l.x1 = t.map(l.x1);
+        l.x2 = t.map(l.x2);
+        break;
+    }
+    case ControlType::Image: {
+        auto &i = static_cast<Image &>(c);
+        i.left = t.map(i.left);
+        i.width *= s;
+        break;
+    }
+    case ControlType::Rectangle: {
+        auto &r = static_cast<Rectangle &>(c);
+        r.left = t.map(r.left);
+        r.width *= s;
+        break;
+    }
+    case ControlType::Barcode: {
+        auto &b = static_cast<Barcode &>(c);
+        b.left = t.map(b.left);
+        b.width *= s;
+        if (s < 1)
+            b.fontSize = std::max(b.fontSize * s, std::min(b.fontSize, kMinFontSize));
+        break;
+    }
+    }
+}
+
+} // namespace
+
+bool framed(const Control &c)
+{
+    if (c.type() != ControlType::Label)
+        return true;
+    const auto &l = static_cast<const Label &>(c);
+    return l.opaque || l.borderLeft != BorderNone || l.borderRight != BorderNone || l.borderTop != BorderNone
+           || l.borderBottom != BorderNone;
+}
+
+TableMap findTable(const std::vector<const std::vector<std::unique_ptr<Control>> *> &bands, float printWidth)
+{
+    bool any = false;
+    float left = 0, right = 0;
+    QVector<float> edges;
+    for (const auto *controls : bands) {
+        const std::vector<Range> rows = tableRows(*controls, TableMap(), printWidth);
+        if (rows.empty())
+            continue;
+        for (const auto &c : *controls) {
+            if (!c->visible || !framed(*c) || !inRows(*c, rows))
+                continue;
+            const Range x = xRange(*c);
+            left = any ? std::min(left, x.lo) : x.lo;
+            right = any ? std::max(right, x.hi) : x.hi;
+            any = true;
+            edges << x.lo << x.hi;
         }
     }
-    return factor;
+    return any ? mapOver(left, right, edges, printWidth) : TableMap();
+}
+
+TableMap findTable(const std::vector<Section *> &sections, float printWidth)
+{
+    std::vector<std::vector<std::unique_ptr<Control>>> copies(sections.size());
+    std::vector<const std::vector<std::unique_ptr<Control>> *> bands;
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const Section *s = sections[i];
+        if (!s->visible)
+            continue;
+        for (int k = 0; k < s->count(); ++k)
+            copies[i].push_back(s->at(k)->clone());
+        bands.push_back(&copies[i]);
+    }
+    return findTable(bands, printWidth);
+}
+
+float FitTable(std::vector<std::unique_ptr<Control>> &controls, TableMap &table, float printWidth)
+{
+    float scale = 1;
+    const std::vector<Range> rows = tableRows(controls, table, printWidth);
+    if (!rows.empty()) {
+        float lo = 0, hi = 0;
+        bool first = true;
+        QVector<float> edges;
+        for (const auto &c : controls) {
+            if (!c->visible || !framed(*c) || !inRows(*c, rows))
+                continue;
+            const Range x = xRange(*c);
+            lo = first ? x.lo : std::min(lo, x.lo);
+            hi = first ? x.hi : std::max(hi, x.hi);
+            first = false;
+            edges << x.lo << x.hi;
+        }
+        // A band reaching past the table known so far takes a fit of both, and
+        // the bands after it keep that fit (a last row holding fewer columns
+        // stands where it would in a full row).
+        TableMap &t = table;
+        if (!t.active || lo < t.left - kTol || hi > t.right + kTol) {
+            if (t.active) {
+                lo = std::min(lo, t.left);
+                hi = std::max(hi, t.right);
+                edges += t.edges;
+            }
+            t = mapOver(lo, hi, edges, printWidth);
+        }
+        for (auto &c : controls)
+            if (inRows(*c, rows))
+                mapControl(*c, t);
+        scale = t.scale;
+    }
+    // Loose text stays on the paper: its box is cut back to the print width.
+    for (auto &c : controls) {
+        if (c->type() != ControlType::Label || !c->visible || framed(*c))
+            continue;
+        auto &l = static_cast<Label &>(*c);
+        const float lo = std::max(l.left, 0.0f), hi = std::min(l.left + l.width, printWidth);
+        if ((l.left < -kTol || l.left + l.width > printWidth + kTol) && hi - lo > 2 * l.padding) {
+            l.left = lo;
+            l.width = hi - lo;
+        }
+    }
+    return scale;
 }
 
 } // namespace report

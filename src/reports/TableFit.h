@@ -1,18 +1,45 @@
 #pragma once
-// A table laid out from x = 0 across a print width: centred when it fits,
-// scaled down to the print width when it is wider, so nothing is cut off at
-// the paper's edges.
+// Tables that reach past the printable width, fitted by the layout for every
+// report: a designer lays its columns out from x = 0 (or centred on the print
+// width) at their stated widths, and the layout scales a table wider than the
+// print width down to it, fonts with it, and moves one that only sticks out
+// back inside. Only the rows of a band that hold the table move; titles and
+// signatures around a table printed in the same band keep their places.
 #include "reports/Report.h"
 
-#include <initializer_list>
+#include <QVector>
+#include <memory>
+#include <vector>
 
 namespace report {
 
-// Places the labels and lines of the sections that make up a table of width
-// tableWidth: a table that fits moves right by half the room left over; a
-// wider one has every position, width and font size multiplied by
-// printWidth / tableWidth. Run it after the font pass of the report's text
-// styles, which would set the fonts back. Returns the factor (1 when it fits).
-float FitTable(std::initializer_list<Section *> sections, float tableWidth, float printWidth);
+// Where the table goes: x' = (x - from) * scale + to, over [left, right] as designed.
+struct TableMap {
+    bool active = false;
+    float left = 0, right = 0;
+    float from = 0, scale = 1, to = 0;
+    // Edges of the table's columns as designed: a band whose framed controls
+    // all stand on them (a totals row narrower than the table) belongs to it.
+    QVector<float> edges;
+    float map(float x) const { return (x - from) * scale + to; }
+};
+
+// True for a control that draws lines or fills: a label with a border or a
+// fill, a line, a box, a picture or a barcode.
+bool framed(const Control &c);
+
+// The table of a report's sections as they stand: the union of the framed
+// controls of the bands that reach outside [0, printWidth]; inactive when none does.
+TableMap findTable(const std::vector<const std::vector<std::unique_ptr<Control>> *> &bands, float printWidth);
+TableMap findTable(const std::vector<Section *> &sections, float printWidth);
+
+// Moves and scales the rows of a band's controls that hold the table (a row
+// with a framed control reaching outside the print width or standing on the
+// table's edges); font sizes scale too, never below kMinFontSize. A band that
+// reaches further than the table known so far widens it for itself and the
+// bands after it. Then
+// labels without borders whose boxes run past the print width are cut back to
+// it, so their text stays on the paper. Returns the scale used (1 for none).
+float FitTable(std::vector<std::unique_ptr<Control>> &controls, TableMap &table, float printWidth);
 
 } // namespace report

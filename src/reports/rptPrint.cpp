@@ -89,6 +89,12 @@ void rptPrint::ReportStart()
 void rptPrint::TaoCotBC()
 {
     db::Connection &local = modGridPrint::localTables();
+    // A table wider than upright paper turns it: scaled less, its print stays readable.
+    const float wide = float(local.scalar(QStringLiteral("SELECT SUM(Width * Hienthi) FROM Config")).toDouble()) * modGridPrint::kTwipsPerPixel;
+    if (pageSettings.orientation == report::PageSettings::Portrait && wide > PrintWidthOf(*this)) {
+        pageSettings.orientation = report::PageSettings::Landscape;
+        printWidth = PrintWidthOf(*this);
+    }
     const float W = PrintWidthOf(*this);
     float top = 0;
     BuildRptHeader(*this, kMaBC, top, QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("ReportHeader"));
@@ -152,14 +158,7 @@ void rptPrint::TaoCotBC()
             ++counted;
         m_heads << h;
     }
-    // A table wider than the print width is scaled down to it, so no column
-    // falls off the paper.
-    m_scale = left > W && left > 0 ? W / left : 1;
-    if (m_scale < 1)
-        for (report::Label *h : std::as_const(m_heads)) {
-            h->left *= m_scale;
-            h->width *= m_scale;
-        }
+    // A table wider than the print width: the layout scales it down to it.
     if (lastShown >= 0)
         m_heads.at(lastShown)->borderRight = report::BorderThick;
     const bool fullName = surname >= 0 && givenName == surname + 1;
@@ -324,5 +323,5 @@ int rptPrint::DorongNhomCot(int first, int count) const
 {
     const db::Value sum = modGridPrint::localTables().scalar(
         QStringLiteral("SELECT SUM(Width * Hienthi) FROM Config WHERE TT >= ? AND TT <= ?"), {first, first + count - 1});
-    return int(float(int(std::trunc(sum.toDouble())) * modGridPrint::kTwipsPerPixel) * m_scale);
+    return int(std::trunc(sum.toDouble())) * modGridPrint::kTwipsPerPixel;
 }

@@ -32,8 +32,6 @@ private:
 
     int m_rowHeight = 0;
     int m_headerHeight = 0;
-    // Below 1 when the columns were wider than the print width and shrunk to it.
-    float m_scale = 1;
     db::Recordset m_rows;
     int m_rowCount = 0;
     bool m_started = false;

@@ -3,6 +3,7 @@
 #include "grades/modDiem.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
@@ -11,7 +12,9 @@
 #include "shared/modHethong.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
+#include <functional>
 
 namespace gradeentry {
 
@@ -474,25 +477,115 @@ QString logNote(const Sheet &s)
     return s.tenlop;
 }
 
-// A teacher's entry may have been closed, or his flags taken, since the sheet
-// was opened: read them again inside the saving transaction.
-void recheckTeacherEntry(const Sheet &s)
+constexpr int kNoteLength = 255;
+
+// The sections of the sheet's rows, each once.
+QStringList sectionsOf(const Sheet &s)
 {
-    if (gLaQuantri || s.variant.byRoom)
-        return;
+    if (!s.variant.byRoom)
+        return {s.maLHP};
+    QStringList out;
+    QSet<QString> seen;
+    for (const Student &st : s.students)
+        if (!seen.contains(st.maLHP.toUpper())) {
+            seen.insert(st.maLHP.toUpper());
+            out << st.maLHP;
+        }
+    return out;
+}
+
+// What the account may write now, read inside the writing transaction after
+// the sections' rows are locked: the rights (or a teacher's section flags)
+// and each section's scope and lock. A section window refuses the whole
+// write; by room only the sections outside the scope are left out.
+struct Access {
+    QSet<QString> writable; // upper-case section codes
+    QStringList skipped;    // by room: sections left out, by name
+};
+
+Access lockAndCheck(const Sheet &s, bool deleting)
+{
+    const QHash<QString, modDeclares::GradeSection> found = modDeclares::lockGradeSections(gConnection, sectionsOf(s));
     const QString a = QString::number(s.variant.attempt);
-    const db::Recordset sec = gConnection.query(
-        QStringLiteral("SELECT LockND, NhapdiemKiemtraL%1, NhapdiemThiL%1 FROM LopHP WHERE MaLHP = ?").arg(a), {s.maLHP});
-    if (sec.isEmpty() || sec.at(0, 0).toInt() != 0)
-        throw db::DbError(QStringLiteral("Lớp học phần %1 đã khóa nhập điểm, dữ liệu chưa được lưu.").arg(s.tenlop));
-    for (const Column &c : s.columns) {
-        if (!c.editable)
-            continue;
-        const bool allowed = c.role == Role::Coursework ? sec.at(0, 1).toInt() != 0
-                             : c.role == Role::Exam     ? sec.at(0, 2).toInt() != 0
-                                                        : sec.at(0, 1).toInt() != 0 || sec.at(0, 2).toInt() != 0;
-        if (!allowed)
-            throw db::DbError(QStringLiteral("Bạn không còn quyền nhập điểm lớp học phần %1, dữ liệu chưa được lưu.").arg(s.tenlop));
+    bool coursework = false, exam = false;
+    if (s.variant.byRoom || gLaQuantri) {
+        const QString p = s.variant.byRoom ? QStringLiteral("P") : QString();
+        const QString ktr = QStringLiteral("QL_KQHT_NDL%1%2_KTR").arg(a, p), thi = QStringLiteral("QL_KQHT_NDL%1%2_THI").arg(a, p);
+        const QStringList held = modDeclares::rightsHeld({ktr, thi});
+        coursework = held.contains(ktr, Qt::CaseInsensitive);
+        exam = held.contains(thi, Qt::CaseInsensitive);
+    } else {
+        const db::Recordset flags = gConnection.query(
+            QStringLiteral("SELECT NhapdiemKiemtraL%1, NhapdiemThiL%1 FROM LopHP WHERE MaLHP = ?").arg(a), {s.maLHP});
+        coursework = !flags.isEmpty() && flags.at(0, 0).toInt() != 0;
+        exam = !flags.isEmpty() && flags.at(0, 1).toInt() != 0;
+    }
+    const QString where = s.variant.byRoom ? QStringLiteral("phòng thi ") + s.roomName : QStringLiteral("lớp học phần ") + s.tenlop;
+    const Refused noRight(QStringLiteral("Bạn không còn quyền nhập điểm %1, dữ liệu chưa được lưu.").arg(where));
+    bool allowed = coursework || exam;
+    if (deleting) {
+        // The second attempt clears only its exam mark; the first clears every mark.
+        allowed = s.variant.attempt == 2 ? exam : coursework && exam;
+    } else {
+        for (const Column &c : s.columns)
+            if (c.editable && ((c.role == Role::Coursework && !coursework) || (c.role == Role::Exam && !exam)))
+                allowed = false;
+    }
+    if (!allowed)
+        throw noRight;
+
+    Access out;
+    if (!s.variant.byRoom) {
+        const auto it = found.constFind(s.maLHP.toUpper());
+        if (it == found.constEnd())
+            throw Refused(QStringLiteral("Không có lớp học phần %1.").arg(s.maLHP));
+        if (!it->inScope) {
+            if (!gLaQuantri && it->locked)
+                throw Refused(QStringLiteral("Lớp học phần %1 đã khóa nhập điểm, dữ liệu chưa được lưu.").arg(s.tenlop));
+            throw noRight;
+        }
+        out.writable.insert(s.maLHP.toUpper());
+        return out;
+    }
+    for (const QString &code : sectionsOf(s)) {
+        const auto it = found.constFind(code.toUpper());
+        if (it != found.constEnd() && it->inScope)
+            out.writable.insert(code.toUpper());
+        else
+            out.skipped << (it != found.constEnd() && !it->tenlop.isEmpty() ? it->tenlop : code);
+    }
+    return out;
+}
+
+// A typed input in the form a load of its stored value shows ("7.0", "07",
+// " 8" and "6.50" become "7", "7", "8" and "6.5"), or a refusal: a mark must
+// be empty or a number from 0 to 10, the forced fail empty, 0 or 1.
+QString normalisedInput(const Student &st, const Column &c, const QString &text)
+{
+    const QString t = text.trimmed();
+    const auto refuse = [&] {
+        return Refused(QStringLiteral("Điểm không hợp lệ: %1, cột %2 (\"%3\"), dữ liệu chưa được lưu.").arg(nameOf(st), c.caption, t));
+    };
+    switch (c.role) {
+    case Role::Coursework:
+    case Role::Exam: {
+        if (!validMark(t))
+            throw refuse();
+        if (t.isEmpty())
+            return {};
+        const float v = float(t.toDouble());
+        return QString::number(v == 0.0f ? 0.0f : v, 'g', 7);
+    }
+    case Role::Fail:
+        if (!t.isEmpty() && t != QLatin1String("0") && t != QLatin1String("1"))
+            throw refuse();
+        return t;
+    case Role::Note:
+        if (text.size() > kNoteLength)
+            throw Refused(QStringLiteral("Ghi chú của %1 dài quá %2 ký tự, dữ liệu chưa được lưu.").arg(nameOf(st)).arg(kNoteLength));
+        return text;
+    default:
+        return text;
     }
 }
 
@@ -508,94 +601,227 @@ QVariant secondAttempt(const Student &st, const QString &grade, float passMark)
     return st.thiL1 == 1 ? QVariant(1) : QVariant(QMetaType(QMetaType::Int));
 }
 
+// The students of a section among rows, by section in first-seen order.
+QVector<QPair<QString, QStringList>> bySection(const QVector<const Student *> &rows)
+{
+    QVector<QPair<QString, QStringList>> out;
+    QHash<QString, int> at;
+    for (const Student *st : rows) {
+        const QString key = st->maLHP.toUpper();
+        auto it = at.find(key);
+        if (it == at.end()) {
+            it = at.insert(key, int(out.size()));
+            out.append({st->maLHP, {}});
+        }
+        out[*it].second << st->maSV;
+    }
+    return out;
+}
+
+// The type of a column's values in a list of rows: numbers, whole numbers or texts.
+QString valueType(const Column &c)
+{
+    if (c.role == Role::Fail)
+        return QStringLiteral("integer");
+    if (c.role == Role::Letter || c.role == Role::Note)
+        return QStringLiteral("text");
+    return QStringLiteral("double precision");
+}
+
+// The rows' section and student codes, then their values, as one bound table V.
+QString rowsOf(const QStringList &types, const QVector<const Student *> &rows,
+               const std::function<void(const Student &, QVariantList &)> &values, db::Params &p)
+{
+    QVector<QVariantList> table;
+    table.reserve(rows.size());
+    for (const Student *st : rows) {
+        QVariantList row{st->maLHP, st->maSV};
+        values(*st, row);
+        table << row;
+    }
+    return db::dialect::rowsTable(gConnection, QStringList{QStringLiteral("code"), QStringLiteral("code")} + types, table, p);
+}
+
+// Sets the columns of existing rows of a table, keyed by section and student,
+// in one statement: each row is changed once in the save.
+void updateRows(const QString &table, const QStringList &columns, const QStringList &types,
+                const QVector<const Student *> &rows, const std::function<void(const Student &, QVariantList &)> &values)
+{
+    if (rows.isEmpty())
+        return;
+    QStringList sets;
+    for (int k = 0; k < columns.size(); ++k)
+        sets << QStringLiteral("%1 = V.column%2").arg(columns.at(k)).arg(k + 3);
+    db::Params p;
+    gConnection.exec(QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE %1.MaLHP = V.column1 AND %1.MaSV = V.column2")
+                         .arg(table, sets.join(QStringLiteral(", ")), rowsOf(types, rows, values, p)),
+                     p);
+}
+
+// Turns what a write that met another workstation's can still run into into
+// the window's own message.
+template<typename F>
+auto guarded(F f)
+{
+    try {
+        return f();
+    } catch (const Refused &) {
+        throw;
+    } catch (const db::DbError &e) {
+        if (e.isClash())
+            throw Refused(kSavedElsewhere);
+        throw;
+    }
+}
+
 } // namespace
 
-QStringList save(Sheet &s, const QString &window)
+SaveResult save(Sheet &s, const QString &window)
 {
     if (s.variant.byRoom && s.room.isEmpty())
-        throw db::DbError(QStringLiteral("Chưa chọn phòng thi."));
+        throw Refused(QStringLiteral("Chưa chọn phòng thi."));
+    // Typed inputs are checked and brought to their stored form once, here;
+    // what the account may not type stays as it was read.
+    for (Student &st : s.students)
+        for (int i = 0; i < s.columns.size(); ++i) {
+            const Column &c = s.columns.at(i);
+            if (isInput(c.role))
+                st.cells[i] = c.editable ? normalisedInput(st, c, st.cells.at(i)) : st.loaded.at(i);
+        }
     computeAll(s);
-    db::Transaction tx(gConnection);
-    recheckTeacherEntry(s);
-    // Marks another save wrote since this sheet was read must not be overwritten.
-    const SheetRows now = readRows(s);
-    const QHash<QString, int> by = rowsByKey(now.marks);
-    QStringList conflicts;
-    for (const Student &st : s.students) {
-        const QStringList current = cellsOf(s, now.marks, by.value(keyOf(st), -1));
-        for (int i = 0; i < s.columns.size(); ++i)
-            if (isInput(s.columns.at(i).role) && current.at(i) != st.loaded.at(i)) {
-                conflicts << nameOf(st);
-                break;
-            }
-    }
-    if (!conflicts.isEmpty())
-        return conflicts;
 
     // What this account writes: the marks it may type and every computed grade.
-    QVector<int> written;
+    QVector<int> written, enrolCols;
     for (int i = 0; i < s.columns.size(); ++i) {
         const Column &c = s.columns.at(i);
         if (c.editable || !isInput(c.role))
             written << i;
-    }
-    QStringList sets, names;
-    for (int i : written) {
-        sets << s.columns.at(i).key + QStringLiteral(" = ?");
-        names << s.columns.at(i).key;
-    }
-    const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE MaLHP = ? AND MaSV = ?").arg(s.markTable(), sets.join(QStringLiteral(", ")));
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2, MaLHP, MaSV) VALUES (%3?, ?)")
-                               .arg(s.markTable(), names.join(QStringLiteral(", ")), QStringLiteral("?, ").repeated(int(names.size())));
-
-    QStringList enrolSets;
-    QVector<int> enrolCols;
-    for (int i = 0; i < s.columns.size(); ++i) {
-        const Column &c = s.columns.at(i);
         const bool grade = c.role == Role::AttemptGrade || c.role == Role::Grade || c.role == Role::Letter || c.role == Role::FourPoint;
-        if (grade || (c.role == Role::Exam && c.editable)) {
-            enrolSets << c.key + QStringLiteral(" = ?");
+        if (grade || (c.role == Role::Exam && c.editable))
             enrolCols << i;
-        }
     }
-    // Only a first-attempt save decides who sits the second.
-    const bool first = s.variant.attempt == 1;
-    if (first)
-        enrolSets << QStringLiteral("ThiL2 = ?");
-    const QString enrol =
-        QStringLiteral("UPDATE SinhvienLopHP SET %1 WHERE MaLHP = ? AND MaSV = ?").arg(enrolSets.join(QStringLiteral(", ")));
-    const int dhp1 = s.column(QStringLiteral("DHP1"));
 
-    modFillbar::Progress progress(qint32(s.students.size()), QStringLiteral(" Đang lưu dữ liệu . . ."));
-    for (const Student &st : s.students) {
-        progress.step();
+    QSet<QString> writable;
+    const SaveResult result = guarded([&] {
+        SaveResult r;
+        db::Transaction tx(gConnection);
+        const Access access = lockAndCheck(s, false);
+        writable = access.writable;
+        r.skipped = access.skipped;
+        QVector<const Student *> rows;
+        for (const Student &st : s.students)
+            if (writable.contains(st.maLHP.toUpper()))
+                rows << &st;
+
+        // Marks another save wrote since this sheet was read must not be
+        // overwritten: read again now that the sections are locked.
+        QStringList keys{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
+        for (const Column &c : s.columns)
+            if (isInput(c.role))
+                keys << c.key;
+        QVector<int> inputs;
+        for (int i = 0; i < s.columns.size(); ++i)
+            if (isInput(s.columns.at(i).role))
+                inputs << i;
         db::Params p;
-        for (int i : written)
-            p << storedValue(s.columns.at(i), st.cells.at(i));
-        p << st.maLHP << st.maSV;
-        if (gConnection.exec(update, p) == 0)
-            gConnection.exec(insert, p);
-        db::Params e;
-        for (int i : enrolCols)
-            e << storedValue(s.columns.at(i), st.cells.at(i));
-        if (first)
-            e << secondAttempt(st, st.cells.at(dhp1), s.diemDat);
-        e << st.maLHP << st.maSV;
-        gConnection.exec(enrol, e);
-        modDiem::CapnhatKetqua(st.maSV, s.maHP);
-    }
-    if (gLaQuantri && first && !s.variant.byRoom) {
-        const QString stamp = db::dialect::now(gConnection);
-        if (gConnection.exec(QStringLiteral("UPDATE Nhapdiem SET Thoigian = %1 WHERE MaLHP = ? AND MaUser = ?").arg(stamp),
-                             {s.maLHP, gMaUser}) == 0)
-            gConnection.exec(QStringLiteral("INSERT INTO Nhapdiem (MaLHP, MaUser, Thoigian) VALUES (?, ?, %1)").arg(stamp),
+        const QString sections = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), p);
+        QHash<QString, QStringList> by; // stored inputs by student and section
+        gConnection.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(keys.join(QStringLiteral(", ")), s.markTable(), sections), p,
+                            [&](const QSqlQuery &q) {
+                                QStringList cells;
+                                for (int k = 0; k < inputs.size(); ++k)
+                                    cells << cellText(s.columns.at(inputs.at(k)), db::Value(q.value(k + 2)));
+                                by.insert(db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|') +
+                                              db::Value(q.value(1)).toString().toUpper(),
+                                          cells);
+                            });
+        for (const Student *st : rows) {
+            const auto it = by.constFind(keyOf(*st));
+            for (int k = 0; k < inputs.size(); ++k)
+                if ((it == by.constEnd() ? QString() : it->at(k)) != st->loaded.at(inputs.at(k))) {
+                    r.conflicts << nameOf(*st);
+                    break;
+                }
+        }
+        if (!r.conflicts.isEmpty())
+            return r;
+
+        // The mark rows: those read above rewritten, the others made, a few
+        // hundred per statement.
+        QStringList names, types;
+        for (int i : written) {
+            names << s.columns.at(i).key;
+            types << valueType(s.columns.at(i));
+        }
+        const auto markValues = [&](const Student &st, QVariantList &v) {
+            for (int i : written)
+                v << storedValue(s.columns.at(i), st.cells.at(i));
+        };
+        QVector<const Student *> existing, missing;
+        for (const Student *st : rows)
+            (by.contains(keyOf(*st)) ? existing : missing) << st;
+        updateRows(s.markTable(), names, types, existing, markValues);
+        if (!missing.isEmpty()) {
+            QStringList excluded, picked;
+            for (int k = 0; k < names.size(); ++k) {
+                excluded << QStringLiteral("%1 = excluded.%1").arg(names.at(k));
+                picked << QStringLiteral("V.column%1").arg(k + 3);
+            }
+            db::Params v;
+            // A row another writer made meanwhile is rewritten, not refused.
+            gConnection.exec(QStringLiteral("INSERT INTO %1 (MaLHP, MaSV, %2) SELECT V.column1, V.column2, %3 FROM %4 WHERE 1 = 1 "
+                                            "ON CONFLICT (MaLHP, MaSV) DO UPDATE SET %5")
+                                 .arg(s.markTable(), names.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")),
+                                      rowsOf(types, missing, markValues, v), excluded.join(QStringLiteral(", "))),
+                             v);
+        }
+
+        // The enrolments: the grades, the exam marks the account typed and,
+        // after a first-attempt save, who sits the second.
+        QStringList enrolNames, enrolTypes;
+        for (int i : enrolCols) {
+            enrolNames << s.columns.at(i).key;
+            enrolTypes << valueType(s.columns.at(i));
+        }
+        const bool first = s.variant.attempt == 1;
+        if (first) {
+            enrolNames << QStringLiteral("ThiL2");
+            enrolTypes << QStringLiteral("integer");
+        }
+        const int dhp1 = s.column(QStringLiteral("DHP1"));
+        updateRows(QStringLiteral("SinhvienLopHP"), enrolNames, enrolTypes, rows, [&](const Student &st, QVariantList &v) {
+            for (int i : enrolCols)
+                v << storedValue(s.columns.at(i), st.cells.at(i));
+            if (first)
+                v << secondAttempt(st, st.cells.at(dhp1), s.diemDat);
+        });
+
+        // The course results follow; a save of another section of the course
+        // waits here, so each reads the other's grades as committed.
+        QStringList students;
+        for (const Student *st : rows)
+            students << st->maSV;
+        db::dialect::lockName(gConnection, QStringLiteral("Ketqua"), s.maHP);
+        modDiem::updateCourseResults(students, s.maHP);
+
+        if (gLaQuantri && s.variant.attempt == 1 && !s.variant.byRoom)
+            gConnection.exec(QStringLiteral("INSERT INTO Nhapdiem (MaLHP, MaUser, Thoigian) VALUES (?, ?, %1) "
+                                            "ON CONFLICT (MaLHP, MaUser) DO UPDATE SET Thoigian = excluded.Thoigian")
+                                 .arg(db::dialect::now(gConnection)),
                              {s.maLHP, gMaUser});
-    }
-    modHethong::GhiNhatky(window, logAction(s, QStringLiteral("Lưu")), logNote(s));
-    tx.commit();
+        modHethong::GhiNhatky(window, logAction(s, QStringLiteral("Lưu")), logNote(s));
+        tx.commit();
+        r.written = int(rows.size());
+        return r;
+    });
+    if (!result.conflicts.isEmpty())
+        return result;
+    // The baseline of the next save is what was stored, as a load shows it.
     for (Student &st : s.students)
-        st.loaded = st.cells;
-    return {};
+        if (writable.contains(st.maLHP.toUpper()))
+            for (int i : std::as_const(written))
+                st.loaded[i] = st.cells.at(i);
+    return result;
 }
 
 namespace {
@@ -625,48 +851,59 @@ QStringList clearSecondAttempt(const Sheet &s, const QString &where, const db::P
     return touched;
 }
 
+const QString kClearEnrolment = QStringLiteral("UPDATE SinhvienLopHP SET CT1 = NULL, CT2 = NULL, DHP1 = NULL, DHP2 = NULL, "
+                                               "DHP = NULL, DHPBon = NULL, DHPChu = NULL, ThiL2 = NULL WHERE ");
+
 } // namespace
 
-void deleteGrades(Sheet &s, const QString &window)
+QStringList deleteGrades(Sheet &s, const QString &window)
 {
     if (s.variant.byRoom && s.room.isEmpty())
-        throw db::DbError(QStringLiteral("Chưa chọn phòng thi."));
-    db::Transaction tx(gConnection);
-    QStringList touched;
-    for (const Student &st : s.students)
-        touched << st.maSV;
-    if (s.variant.byRoom) {
-        // Only the candidates listed, each in his own section.
-        for (const Student &st : s.students) {
+        throw Refused(QStringLiteral("Chưa chọn phòng thi."));
+    const QStringList skipped = guarded([&] {
+        db::Transaction tx(gConnection);
+        const Access access = lockAndCheck(s, true);
+        QStringList touched;
+        if (s.variant.byRoom) {
+            // Only the candidates listed, each in his own section.
+            QVector<const Student *> rows;
+            for (const Student &st : s.students)
+                if (access.writable.contains(st.maLHP.toUpper()))
+                    rows << &st;
+            for (const auto &section : bySection(rows)) {
+                db::Params p{section.first};
+                const QString where =
+                    QStringLiteral("MaLHP = ? AND ") + db::codelist::inOne(gConnection, QStringLiteral("MaSV"), section.second, p);
+                if (s.variant.attempt == 1) {
+                    gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(s.markTable(), where), p);
+                    gConnection.exec(kClearEnrolment + where, p);
+                } else {
+                    clearSecondAttempt(s, where, p);
+                }
+                touched << section.second;
+            }
+        } else {
+            for (const Student &st : s.students)
+                touched << st.maSV;
             if (s.variant.attempt == 1) {
-                gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaLHP = ? AND MaSV = ?").arg(s.markTable()), {st.maLHP, st.maSV});
-                gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET CT1 = NULL, CT2 = NULL, DHP1 = NULL, DHP2 = NULL, DHP = NULL, "
-                                                "DHPBon = NULL, DHPChu = NULL, ThiL2 = NULL WHERE MaLHP = ? AND MaSV = ?"),
-                                 {st.maLHP, st.maSV});
+                gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaLHP = ?").arg(s.markTable()), {s.maLHP});
+                gConnection.exec(QStringLiteral("DELETE FROM Nhapdiem WHERE MaLHP = ?"), {s.maLHP});
+                gConnection.exec(kClearEnrolment + QStringLiteral("MaLHP = ?"), {s.maLHP});
             } else {
-                clearSecondAttempt(s, QStringLiteral("MaLHP = ? AND MaSV = ?"), {st.maLHP, st.maSV});
+                // Every second attempt of the section goes, listed or not, and each
+                // changed student's course result follows.
+                touched << clearSecondAttempt(s, QStringLiteral("MaLHP = ?"), {s.maLHP});
             }
         }
-    } else if (s.variant.attempt == 1) {
-        gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaLHP = ?").arg(s.markTable()), {s.maLHP});
-        gConnection.exec(QStringLiteral("DELETE FROM Nhapdiem WHERE MaLHP = ?"), {s.maLHP});
-        gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET CT1 = NULL, CT2 = NULL, DHP1 = NULL, DHP2 = NULL, DHP = NULL, "
-                                        "DHPBon = NULL, DHPChu = NULL, ThiL2 = NULL WHERE MaLHP = ?"),
-                         {s.maLHP});
-    } else {
-        // Every second attempt of the section goes, listed or not, and each
-        // changed student's course result follows.
-        touched << clearSecondAttempt(s, QStringLiteral("MaLHP = ?"), {s.maLHP});
-    }
-    touched.removeDuplicates();
-    modFillbar::Progress progress(qint32(touched.size()), QStringLiteral(" Đang xóa dữ liệu . . ."));
-    for (const QString &maSV : std::as_const(touched)) {
-        progress.step();
-        modDiem::CapnhatKetqua(maSV, s.maHP);
-    }
-    modHethong::GhiNhatky(window, logAction(s, QStringLiteral("Xóa")), logNote(s));
-    tx.commit();
+        touched.removeDuplicates();
+        db::dialect::lockName(gConnection, QStringLiteral("Ketqua"), s.maHP);
+        modDiem::updateCourseResults(touched, s.maHP);
+        modHethong::GhiNhatky(window, logAction(s, QStringLiteral("Xóa")), logNote(s));
+        tx.commit();
+        return access.skipped;
+    });
     reload(s);
+    return skipped;
 }
 
 } // namespace gradeentry

@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/db/DbError.h"
+
 #include <QDate>
 #include <QPair>
 #include <QString>
@@ -89,14 +91,36 @@ bool hasCheckCopy(const Sheet &sheet);
 // copy; marks the copy leaves empty and students it lacks are not compared.
 QVector<QPair<int, int>> checkCopyMismatches(const Sheet &sheet);
 
-// Saves every student's editable marks, the grades, the enrolment, the course
-// results, the entry record and the log in one transaction. When another
-// save changed marks of some students since they were loaded, nothing is
-// written and their names are returned; otherwise the list is empty.
-QStringList save(Sheet &sheet, const QString &window);
+// A save or delete the program refuses with its own message (a right or the
+// teachers' lock gone since the sheet was read, a mark that is no mark, a save
+// from another workstation at the same moment): nothing is written.
+class Refused : public db::DbError {
+public:
+    using db::DbError::DbError;
+};
 
-// Deletes the section's grades of the variant's attempt in one transaction
-// and reloads the sheet.
-void deleteGrades(Sheet &sheet, const QString &window);
+inline const QString kSavedElsewhere = QStringLiteral(
+    "Bảng điểm vừa được lưu ở máy khác, dữ liệu chưa được lưu. Hãy nạp lại danh sách rồi lưu lần nữa.");
+
+struct SaveResult {
+    // Students whose marks another save changed since they were read: nothing is written.
+    QStringList conflicts;
+    // By room: sections outside the account's scope, whose candidates are not written.
+    QStringList skipped;
+    int written = 0; // rows written
+};
+
+// Saves every student's editable marks, the grades, the enrolment, the course
+// results, the entry record and the log in one transaction. Typed marks are
+// checked and stored in the form a load shows them, which becomes the sheet's
+// baseline for the next save. The rights, the sections' scope and the
+// teachers' lock are read again inside the transaction, under a lock of the
+// sections' rows. Throws Refused, or db::DbError for any other failure.
+SaveResult save(Sheet &sheet, const QString &window);
+
+// Deletes the section's grades of the variant's attempt in one transaction,
+// under the same checks, and reloads the sheet. By room, returns the sections
+// left out as outside the account's scope.
+QStringList deleteGrades(Sheet &sheet, const QString &window);
 
 } // namespace gradeentry

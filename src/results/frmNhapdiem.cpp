@@ -332,11 +332,14 @@ bool frmNhapdiem::SaveGrades()
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text(), false);
         return false;
     }
-    QStringList conflicts;
+    gradeentry::SaveResult result;
     {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         try {
-            conflicts = gradeentry::save(m_sheet, windowTag());
+            result = gradeentry::save(m_sheet, windowTag());
+        } catch (const gradeentry::Refused &e) {
+            modMessage::MsgWarning(e.text(), false);
+            return false;
         } catch (const db::DbError &e) {
             modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text(), false);
             return false;
@@ -346,15 +349,23 @@ bool frmNhapdiem::SaveGrades()
             fillRow(row);
         m_filling = false;
     }
-    if (!conflicts.isEmpty()) {
+    if (!result.conflicts.isEmpty()) {
         modMessage::MsgWarning(QStringLiteral("Điểm của các sinh viên sau đã được người khác sửa sau khi nạp danh sách, "
                                               "dữ liệu chưa được lưu:\r\n")
-                                   + conflicts.join(QStringLiteral("\r\n")),
+                                   + result.conflicts.join(QStringLiteral("\r\n")),
                                false);
         return false;
     }
-    ShowSuccess(QStringLiteral("Lưu xong"));
     DaSua = false;
+    if (!result.skipped.isEmpty()) {
+        modMessage::MsgWarning(QStringLiteral("Đã lưu điểm của %1 sinh viên. Không lưu điểm các lớp học phần ngoài phạm vi "
+                                              "quyền của bạn:\r\n")
+                                   .arg(result.written)
+                                   + result.skipped.join(QStringLiteral("\r\n")),
+                               false);
+        return true;
+    }
+    ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }
 
@@ -384,16 +395,26 @@ void frmNhapdiem::DeleteGrades()
                                                           : QStringLiteral("Bạn muốn xoá bảng điểm?");
     if (!modMessage::MsgYesNo(question))
         return;
+    QStringList skipped;
     {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         try {
-            gradeentry::deleteGrades(m_sheet, windowTag());
+            skipped = gradeentry::deleteGrades(m_sheet, windowTag());
+        } catch (const gradeentry::Refused &e) {
+            modMessage::MsgWarning(e.text(), false);
+            return;
         } catch (const db::DbError &e) {
             modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text(), false);
             return;
         }
     }
     LoadDiemLHP();
+    if (!skipped.isEmpty()) {
+        modMessage::MsgWarning(QStringLiteral("Không xóa điểm các lớp học phần ngoài phạm vi quyền của bạn:\r\n") +
+                                   skipped.join(QStringLiteral("\r\n")),
+                               false);
+        return;
+    }
     ShowSuccess(QStringLiteral("Xóa xong"));
 }
 

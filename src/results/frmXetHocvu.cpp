@@ -254,6 +254,11 @@ bool frmXetHocvu::Save()
         Busy busy(this);
         modFillbar::Progress progress(Grid->Rows(), QStringLiteral(" Đang lưu dữ liệu . . ."));
         db::Transaction tx(gConnection);
+        // The right may have been taken since the window was opened.
+        if (!modDeclares::CheckRight(QStringLiteral("TK_XETHVHK"))) {
+            modMessage::MsgWarning(QStringLiteral("Bạn không có quyền lưu kết quả xét học vụ, dữ liệu chưa được lưu."));
+            return false;
+        }
         for (int r = 1; r <= Grid->Rows(); ++r) {
             const QString maSV = Grid->CellText(r, colMaSV);
             const QString note = Grid->CellText(r, colGhichu);

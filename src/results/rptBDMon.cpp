@@ -65,6 +65,15 @@ bool sectionFlag(const QString &maLHP, const QString &column)
     return !rs.isEmpty() && rs.at(0, 0).toBool();
 }
 
+bool hasSecondAttempt(const QString &maLHP)
+{
+    return !gConnection
+                .scalar(QStringLiteral("SELECT 1 FROM KetquaLopHP1 WHERE MaLHP = ? AND (CT2 IS NOT NULL OR DHP2 IS NOT NULL) "
+                                       "UNION ALL SELECT 1 FROM SinhvienLopHP WHERE MaLHP = ? AND CT2 IS NOT NULL LIMIT 1"),
+                        {maLHP, maLHP})
+                .isNull();
+}
+
 } // namespace
 
 rptBDMon::rptBDMon(int kind) : m_kind(kind), m_code(kind == 1 ? QStringLiteral("BDLHP1") : QStringLiteral("BDLHP2"))
@@ -116,9 +125,11 @@ void rptBDMon::SetupReportBD(const QString &maLHP, int lan)
 {
     const QString formulaColumn = m_kind == 1 ? QStringLiteral("MaCT1") : QStringLiteral("MaCT2");
     const QString formula = modGlobal::GetFieldValue(QStringLiteral("LopHP"), QStringLiteral("MaLHP"), maLHP, formulaColumn);
-    // Kind 2 always shows two attempts; kind 1 a second one when the section asks for it.
+    // Kind 2 always shows two attempts; kind 1 the second one on its own
+    // sheet and whenever the section holds second-attempt marks, so no stored
+    // mark is left off and no sheet carries an empty column.
     int attempts = m_kind == 1 ? 1 : 2;
-    if (m_kind == 1 && sectionFlag(maLHP, QStringLiteral("L2")))
+    if (m_kind == 1 && (lan == 2 || hasSecondAttempt(maLHP)))
         attempts = 2;
     if (sectionFlag(maLHP, QStringLiteral("L3")))
         attempts = 3;
@@ -235,8 +246,8 @@ void rptBDMon::loadMarks()
 float rptBDMon::width(int position) const
 {
     if (position <= gDorongcot.count())
-        return float(gDorongcot[position]) * m_scale;
-    return float(m_kind == 1 ? kWidths1[position - 1] : kWidths2[position - 1]) * m_scale;
+        return float(gDorongcot[position]);
+    return float(m_kind == 1 ? kWidths1[position - 1] : kWidths2[position - 1]);
 }
 
 void rptBDMon::ReportStart()
@@ -253,14 +264,8 @@ void rptBDMon::SetupRpt()
     KeoTieudeRptHeader(*this, W);
 
     pageHeader().clear();
-    m_scale = 1;
-    float x = m_kind == 1 ? headerKind1(100) : headerKind2(100);
-    // A table wider than the paper is narrowed to the print width rather than cut.
-    if (x > W && x > 0) {
-        m_scale = W / x;
-        pageHeader().clear();
-        x = m_kind == 1 ? headerKind1(100) : headerKind2(100);
-    }
+    const float x = m_kind == 1 ? headerKind1(100) : headerKind2(100);
+    // Centred; the layout scales a table wider than the paper to the print width.
     const float offset = (W - x) / 2;
     for (int i = 0; i < pageHeader().count(); ++i)
         if (auto *l = dynamic_cast<report::Label *>(pageHeader().at(i)))

@@ -64,7 +64,6 @@ private:
     int nLan = 0;
     bool bCoDiem = false;
     float m_rowHeight = 0, m_headerHeight = 0;
-    float m_scale = 1; // below 1 when the table is narrowed to the paper
     // Kind 1: captions of the components, the exam last; kind 2: marks of each coefficient.
     QStringList TenLD;
     std::array<int, 3> m_counts{0, 0, 0};

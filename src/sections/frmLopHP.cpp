@@ -280,7 +280,9 @@ void frmLopHP::cboLoaiLHP_Click()
 
 void frmLopHP::formatMoney(QLineEdit *box)
 {
-    box->setText(FormatSo(modGlobal::ValTien(box->text())));
+    // A text that is no amount stays as typed, for the save to refuse.
+    if (const std::optional<qint64> amount = modGlobal::DocTien(box->text()))
+        box->setText(FormatSo(*amount));
 }
 
 bool frmLopHP::refuse(int page, const QString &warning, QWidget *focus)
@@ -329,8 +331,13 @@ void frmLopHP::cmdOk_Click()
         return void(refuse(PageChung, QStringLiteral("Chưa chọn công thức điểm."), cboCongthuc));
     if (cboLoaiLHP->ListIndex() < 0)
         return void(refuse(PageChung, QStringLiteral("Chưa chọn loại lớp."), cboLoaiLHP));
-    if (modGlobal::ValTien(txtHocphi->text()) == 0 && !profile().HocphiTuychon)
+    const std::optional<qint64> hocphi = modGlobal::DocTien(txtHocphi->text());
+    if (!hocphi || (*hocphi == 0 && !profile().HocphiTuychon))
         return void(refuse(PageChung, QStringLiteral("Chưa nhập học phí."), txtHocphi));
+    const bool noDongia = txtDongia->text().trimmed().isEmpty();
+    const std::optional<qint64> dongia = noDongia ? std::optional<qint64>(0) : modGlobal::DocTien(txtDongia->text());
+    if (!dongia)
+        return void(refuse(PageChung, QStringLiteral("Đơn giá không hợp lệ."), txtDongia));
     if (cboGiaovien->ListIndex() < 0 || cboGiaovien->SelItemText().isEmpty())
         return void(refuse(PageTKB, QStringLiteral("Chưa chọn giáo viên."), cboGiaovien));
     if (DocSo(txtSoTC->text()) == 0)
@@ -362,8 +369,8 @@ void frmLopHP::cmdOk_Click()
     in.maLLHP = cboLoaiLHP->SelItemText();
     in.maLP = cboLoaiphong->ListIndex() >= 0 ? cboLoaiphong->SelItemText() : QString();
     in.maNLHP = group;
-    in.hocphi = modGlobal::ValTien(txtHocphi->text());
-    in.dongia = DocSo(txtDongia->text()) != 0 ? modGlobal::ValTien(txtDongia->text()) : 0;
+    in.hocphi = *hocphi;
+    in.dongia = *dongia;
     in.soTC = double(float(DocSo(txtSoTC->text())));
     in.tongsotiet = int(periods);
     in.sotiettuan = int(DocSo(txtSotiettuan->text()));

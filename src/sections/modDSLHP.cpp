@@ -20,7 +20,7 @@ QVector<DongLHP> DanhsachLHP(const QString &key, const QString &bacDT, const Ngu
         level = db::dialect::courseLevel(QStringLiteral("substr(A.MaLHP, 7, 4)"), '3', '4');
     else
         return rows;
-    db::Params params{db::dialect::likePattern(key, false, true)};
+    db::Params params{db::dialect::likePrefix(key)};
     QString scope;
     if (who.staff) {
         scope = QStringLiteral("EXISTS (SELECT 1 FROM RightsLopHP R WHERE R.MaLHP = A.MaLHP AND R.MaUser = ? AND R.Ok = 1)");

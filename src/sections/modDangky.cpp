@@ -26,32 +26,6 @@ const QString kMayKhac =
 
 namespace modDangky {
 
-KetquaDangky DangkyLopHP(const QString &maSV, const QString &maLHP, const QDateTime &when)
-{
-    db::Transaction tx(gConnection);
-    // On PostgreSQL the row lock serialises registrations of one section;
-    // SQLite's write transaction already does.
-    const db::Recordset lhp = gConnection.query(
-        QStringLiteral("SELECT MaHK, LockDK, Soluong FROM LopHP WHERE MaLHP = ?%1")
-            .arg(gConnection.isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()),
-        {maLHP});
-    if (lhp.isEmpty())
-        return KetquaDangky::KhongCoLop;
-    if (gConnection.scalar(QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"), {maSV, maLHP})
-            .toInt() > 0)
-        return KetquaDangky::DaDangky;
-    if (lhp.value(QStringLiteral("LockDK")).toInt() == 1)
-        return KetquaDangky::BiKhoa;
-    const int taken = gConnection.scalar(QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaLHP = ?"), {maLHP}).toInt();
-    if (taken >= lhp.value(QStringLiteral("Soluong")).toInt())
-        return KetquaDangky::HetCho;
-    gConnection.exec(QStringLiteral("INSERT INTO Dangkyhoc (MaSV, MaLHP, Thoidiem, Capnhat, MaHK) VALUES (?, ?, ?, 0, ?)"),
-                     {maSV, maLHP, when, lhp.value(QStringLiteral("MaHK")).toString()});
-    gConnection.exec(kRecount, {maLHP});
-    tx.commit();
-    return KetquaDangky::Ok;
-}
-
 int CapnhatDangky(const QString &maLHP, const QString &logWindow, const QString &logAction)
 {
     return db::DbError::reworded(kMayKhac, [&]() -> int {

@@ -9,12 +9,6 @@
 // count LopHP.Dadangky, which always equals its number of requests.
 namespace modDangky {
 
-enum class KetquaDangky { Ok, DaDangky, BiKhoa, HetCho, KhongCoLop };
-
-// Writes a pending request when the section is open and has a free place,
-// tested and written in one transaction that holds the section row.
-KetquaDangky DangkyLopHP(const QString &maSV, const QString &maLHP, const QDateTime &when);
-
 // Moves every pending request of the section into an enrolment (first
 // attempt or retake, eligible for the first exam, registration time copied),
 // charges the moved students' tuition and spreads their payments, marks the

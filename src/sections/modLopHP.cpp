@@ -66,7 +66,7 @@ QString TaoMaLHP(const QString &prefix, db::Connection &c)
     // The highest serial among codes of the prefix (12 characters, ending in two digits).
     int highest = 0;
     c.forEach(QStringLiteral("SELECT MaLHP FROM LopHP WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("MaLHP"))),
-              {db::dialect::likePattern(prefix, false, true)}, [&](const QSqlQuery &q) {
+              {db::dialect::likePrefix(prefix)}, [&](const QSqlQuery &q) {
                   const QString code = q.value(0).toString();
                   bool ok = false;
                   const int serial = code.right(2).toInt(&ok);

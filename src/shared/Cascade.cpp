@@ -51,32 +51,31 @@ void XoaSVHet(const QString &maSV)
 
 void XoaGVHet(const QString &maGV)
 {
-    QString note;
-    {
-        db::Transaction tx(gConnection);
-        bool busy = countWhere(QStringLiteral("LopHP"), QStringLiteral("MaGV"), maGV) > 0;
-        for (const char *table : {"Phongthi1", "Phongthi2"})
-            for (const char *column : kInvigilatorColumns)
-                if (!busy && modGlobal::KiemtraCotSys(QLatin1String(table), QLatin1String(column)))
-                    busy = countWhere(QLatin1String(table), QLatin1String(column), maGV) > 0;
-        if (busy)
-            throw db::DbError(QStringLiteral("Không xoá được giáo viên %1: giáo viên còn dạy lớp học phần hoặc coi thi.")
-                                  .arg(GetGVHienthi(maGV)));
-        // A supervisor or committee member stays: a thesis must not lose them unnoticed.
-        if (countWhere(QStringLiteral("Sinhvien"), QStringLiteral("MaGVHD"), maGV) > 0
-            || countWhere(QStringLiteral("Hoidong"), QStringLiteral("MaGV"), maGV) > 0)
-            throw db::DbError(
-                QStringLiteral("Không xoá được giáo viên %1: giáo viên còn hướng dẫn luận văn hoặc ở trong hội đồng bảo vệ.")
-                    .arg(GetGVHienthi(maGV)));
-        gConnection.exec(QStringLiteral("DELETE FROM QTCongtacGV WHERE MaGV = ?"), {maGV});
-        gConnection.exec(QStringLiteral("DELETE FROM QuanheGDGV WHERE MaGV = ?"), {maGV});
-        // Classes the teacher advised keep no reference to a teacher who is gone.
-        gConnection.exec(QStringLiteral("UPDATE Lop SET MaGV = NULL, GVCN = NULL WHERE MaGV = ?"), {maGV});
-        note = GetGVHienthi(maGV);
-        gConnection.exec(QStringLiteral("DELETE FROM Giaovien WHERE MaGV = ?"), {maGV});
-        tx.commit();
-    }
+    db::Transaction tx(gConnection);
+    bool busy = countWhere(QStringLiteral("LopHP"), QStringLiteral("MaGV"), maGV) > 0;
+    for (const char *table : {"Phongthi1", "Phongthi2"})
+        for (const char *column : kInvigilatorColumns)
+            if (!busy && modGlobal::KiemtraCotSys(QLatin1String(table), QLatin1String(column)))
+                busy = countWhere(QLatin1String(table), QLatin1String(column), maGV) > 0;
+    if (busy)
+        throw db::DbError(QStringLiteral("Không xoá được giáo viên %1: giáo viên còn dạy lớp học phần hoặc coi thi.")
+                              .arg(GetGVHienthi(maGV)));
+    // A supervisor or committee member stays: a thesis must not lose them unnoticed.
+    if (countWhere(QStringLiteral("Sinhvien"), QStringLiteral("MaGVHD"), maGV) > 0
+        || countWhere(QStringLiteral("Hoidong"), QStringLiteral("MaGV"), maGV) > 0)
+        throw db::DbError(
+            QStringLiteral("Không xoá được giáo viên %1: giáo viên còn hướng dẫn luận văn hoặc ở trong hội đồng bảo vệ.")
+                .arg(GetGVHienthi(maGV)));
+    // A home class keeps its adviser: the class is given another one first.
+    if (countWhere(QStringLiteral("Lop"), QStringLiteral("MaGV"), maGV) > 0)
+        throw db::DbError(QStringLiteral("Không xoá được giáo viên %1: giáo viên còn là giáo viên chủ nhiệm của lớp.")
+                              .arg(GetGVHienthi(maGV)));
+    gConnection.exec(QStringLiteral("DELETE FROM QTCongtacGV WHERE MaGV = ?"), {maGV});
+    gConnection.exec(QStringLiteral("DELETE FROM QuanheGDGV WHERE MaGV = ?"), {maGV});
+    const QString note = GetGVHienthi(maGV);
+    gConnection.exec(QStringLiteral("DELETE FROM Giaovien WHERE MaGV = ?"), {maGV});
     modHethong::GhiNhatky(QString(), QStringLiteral("Xoá giáo viên"), note);
+    tx.commit();
 }
 
 } // namespace modHoso

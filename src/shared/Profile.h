@@ -9,12 +9,13 @@ struct InstitutionProfile {
     QString MaDV = QStringLiteral("CDM");
     QString Donvi = QStringLiteral("TRƯỜNG ĐẠI HỌC CADMOSTEL");
     QString DonviThe = QStringLiteral("TRƯỜNG ĐẠI HỌC CADMOSTEL");
-    QString DonviKy = QStringLiteral("HIỆU TRƯỞNG");
+    // The institution's name in issuer lines ("HIỆU TRƯỞNG " + this + " CHỨNG NHẬN").
+    QString DonviKy = QStringLiteral("TRƯỜNG ĐẠI HỌC CADMOSTEL");
     QString DonviCQ = QStringLiteral("BỘ GIÁO DỤC VÀ ĐÀO TẠO");
     QString DonviCT;
     QString DonviEN = QStringLiteral("CADMOSTEL UNIVERSITY");
     QString DonviTheEN = QStringLiteral("CADMOSTEL UNIVERSITY");
-    QString DonviKyEN = QStringLiteral("RECTOR");
+    QString DonviKyEN = QStringLiteral("CADMOSTEL UNIVERSITY");
     QString DonviCQEN = QStringLiteral("MINISTRY OF EDUCATION AND TRAINING");
     QString DonviCTEN;
     // Place of signing and default signer that seeded report rows receive.

@@ -3,6 +3,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+// Kept in every program file that links this (see kFileVersionTag).
+extern "C" [[gnu::used]] const char cadmostelFileVersion[] = "CadmostelFileVersion=" CADMOSTEL_VERSION;
+
 namespace version {
 
 bool isWellFormed(const QString &v)

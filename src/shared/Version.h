@@ -11,6 +11,10 @@ inline constexpr const char *kProgram = CADMOSTEL_VERSION;
 // versions such as 2.10 never change it by accident.
 inline constexpr int kSchema = 22;
 
+// The program's file carries "CadmostelFileVersion=" + kProgram + NUL, so
+// the updater reads the installed version from the file without starting it.
+inline constexpr const char *kFileVersionTag = "CadmostelFileVersion=";
+
 // Compares dotted versions part by part as numbers (2.10 is newer than 2.9);
 // missing parts count as 0. Returns <0, 0 or >0.
 int compare(const QString &a, const QString &b);

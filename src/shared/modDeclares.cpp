@@ -1,8 +1,10 @@
 #include "shared/modDeclares.h"
 
 #include "shared/Globals.h"
+#include "shared/db/DbError.h"
 #include "shared/Ini.h"
 #include "shared/Paths.h"
+#include "shared/db/CodeList.h"
 
 namespace modDeclares {
 
@@ -33,6 +35,54 @@ bool CheckRight(const QString &maND)
         return false;
     return gConnection.scalar(QStringLiteral("SELECT Ok FROM Rights WHERE MaUser = ? AND MaND = ?"), {gMaUser, maND})
         .toBool();
+}
+
+QHash<QString, GradeSection> lockGradeSections(db::Connection &c, const QStringList &codes)
+{
+    QHash<QString, GradeSection> out;
+    if (codes.isEmpty())
+        return out;
+    // A staff account's scope comes with the locked rows, in the same read.
+    db::Params p{gMaUser};
+    const QString in = db::codelist::in(c, QStringLiteral("L.MaLHP"), codes, p);
+    c.forEach(QStringLiteral("SELECT L.MaLHP, L.MaHP, L.MaKND, L.LockND, L.MaGV, L.Tenlop, "
+                             "(SELECT count(*) FROM RightsLopHP R WHERE R.MaLHP = L.MaLHP AND R.MaUser = ? AND R.Ok = 1) "
+                             "FROM LopHP L WHERE %1 ORDER BY L.MaLHP%2")
+                  .arg(in, c.isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()),
+              p, [&out](const QSqlQuery &q) {
+                  GradeSection s;
+                  s.maLHP = db::Value(q.value(0)).toString();
+                  s.maHP = db::Value(q.value(1)).toString();
+                  s.kind = db::Value(q.value(2)).toInt();
+                  s.locked = db::Value(q.value(3)).toInt() != 0;
+                  s.tenlop = db::Value(q.value(5)).toString();
+                  // A teacher's own sections while his entry is open, as his section tree shows them.
+                  s.inScope = gLaQuantri ? db::Value(q.value(6)).toInt() > 0
+                                         : !s.locked && !gMaGV.isEmpty() &&
+                                               db::Value(q.value(4)).toString().compare(gMaGV, Qt::CaseInsensitive) == 0;
+                  out.insert(s.maLHP.toUpper(), s);
+              });
+    return out;
+}
+
+QStringList rightsHeld(const QStringList &codes)
+{
+    QStringList held;
+    if (!gLaQuantri || codes.isEmpty())
+        return held;
+    db::Params p{gMaUser};
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaND"), codes, p);
+    gConnection.forEach(QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok = 1 AND %1").arg(in), p,
+                        [&held](const QSqlQuery &q) { held << db::Value(q.value(0)).toString(); });
+    return held;
+}
+
+void RequireRight(std::initializer_list<QString> anyOf)
+{
+    for (const QString &r : anyOf)
+        if (CheckRight(r))
+            return;
+    throw db::DbError(QStringLiteral("Không được phân quyền sử dụng."));
 }
 
 QString iniPath()

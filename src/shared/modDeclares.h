@@ -1,7 +1,10 @@
 #pragma once
 #include "shared/db/Recordset.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <initializer_list>
 
 namespace modDeclares {
 
@@ -23,6 +26,27 @@ void WriteIniDB(const QString &section, const QString &name, const QString &valu
 // the code has Ok set. A teacher account (gLaQuantri false) holds none, even
 // when its login equals a staff account's name.
 bool CheckRight(const QString &maND);
+// For write routines, inside their transaction: throws db::DbError with
+// "Không được phân quyền sử dụng." unless the account holds one of the rights.
+void RequireRight(std::initializer_list<QString> anyOf);
+
+// A course section as a write of its grades finds it inside its transaction.
+struct GradeSection {
+    QString maLHP, maHP, tenlop;
+    int kind = 0;         // LopHP.MaKND
+    bool locked = false;  // LockND: the teachers' grade entry is closed
+    bool inScope = false; // the signed-in account may write its grades
+};
+// Locks the rows of the sections until the transaction ends, in code order
+// (PostgreSQL; SQLite's write transaction already holds the database), and
+// reads them with the account's scope: a staff account writes the sections of
+// its scope (RightsLopHP), a teacher his own sections while their entry is
+// open. Keyed by upper-case code; a section that does not exist is absent.
+QHash<QString, GradeSection> lockGradeSections(db::Connection &c, const QStringList &codes);
+
+// Of the rights, those the signed-in staff account holds (as CheckRight
+// tells each), read at once.
+QStringList rightsHeld(const QStringList &codes);
 
 // Path of the workstation INI file.
 QString iniPath();

@@ -268,6 +268,25 @@ qint64 ValTien(const QString &text)
     return rounding::halfEven(LeadingNumber(s));
 }
 
+std::optional<qint64> DocTien(const QString &text)
+{
+    // One to three digits, then groups of three, each after one separator.
+    static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}([.,\\s][0-9]{3})*$"));
+    static const QRegularExpression plain(QStringLiteral("^[0-9]+$"));
+    const QString t = text.trimmed();
+    if (!plain.match(t).hasMatch() && !grouped.match(t).hasMatch())
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : t) {
+        if (!c.isDigit())
+            continue;
+        value = value * 10 + c.digitValue();
+        if (value > kTienToida)
+            return std::nullopt;
+    }
+    return value;
+}
+
 QString PadZero(qint64 number, int width)
 {
     if (width < 0)

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace modGlobal {
 
@@ -63,6 +64,14 @@ void XoaSVLopHP(const QString &maSV, const QString &maLHP);
 // Value of a money text: thousands commas and blanks ignored, the leading
 // number read ("." decimals), rounded half to even; 0 when there is none.
 qint64 ValTien(const QString &text);
+// Money is whole dong, and an amount stays well inside 64 bits so that a tax
+// rate or a sum over many rows never overflows.
+inline constexpr qint64 kTienToida = 999'999'999'999'999;
+// A money field as typed: digits, with ".", "," or blanks only as thousands
+// separators ("1.500", "1,500" and "1 500" are all 1500), blanks around it
+// ignored. nullopt for anything else (a decimal part, a sign, letters, an
+// empty text) and for amounts above kTienToida.
+std::optional<qint64> DocTien(const QString &text);
 // The last width characters of width zeros followed by the number: (7, 2) gives "07".
 QString PadZero(qint64 number, int width);
 // Non-overlapping occurrences of search in text (exact, case-sensitive).

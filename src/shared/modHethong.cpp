@@ -2,10 +2,8 @@
 
 #include "shared/Globals.h"
 #include "shared/db/Dialect.h"
-#include "shared/modUniAbc.h"
 
 #include <sodium.h>
-#include <algorithm>
 #include <stdexcept>
 
 namespace modHethong {
@@ -32,25 +30,35 @@ QString ScrambleText(const QString &text)
     return out;
 }
 
+namespace {
+
+// Widths of the log's text columns: a longer text is cut, never refused.
+constexpr int kMaUserWidth = 50;
+constexpr int kCuasoWidth = 200;
+constexpr int kCongviecWidth = 500;
+constexpr int kGhichuWidth = 500;
+
+QString cut(const QString &text, int width)
+{
+    if (text.size() <= width)
+        return text;
+    // Never split a character made of two UTF-16 units.
+    const int n = text.at(width - 1).isHighSurrogate() ? width - 1 : width;
+    return text.left(n);
+}
+
+} // namespace
+
 void GhiNhatky(const QString &cuaso, const QString &congviec, const QString &ghichu)
 {
-    try {
-        QString action = congviec;
-        action.remove(QLatin1Char('&'));
-        const QString note = ghichu.trimmed();
-        // A name holding a character beyond the 8-bit range is already Unicode.
-        const bool unicode = std::any_of(cuaso.cbegin(), cuaso.cend(), [](QChar c) { return c.unicode() > 0xFF; });
-        const QString window = unicode ? cuaso.normalized(QString::NormalizationForm_C) : modUniAbc::CP1258ToUni(cuaso);
-        // A savepoint inside the caller's transaction, so a failed insert
-        // never spoils the work being logged.
-        db::Transaction tx(gConnection);
-        gConnection.exec(QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) "
-                                        "VALUES (%1, ?, ?, ?, ?)")
-                             .arg(db::dialect::now(gConnection)),
-                         {gMaUser, window, action, note.isEmpty() ? QVariant() : QVariant(note)});
-        tx.commit();
-    } catch (...) {
-    }
+    QString action = congviec;
+    action.remove(QLatin1Char('&'));
+    const QString note = cut(ghichu.trimmed(), kGhichuWidth);
+    gConnection.exec(QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) "
+                                    "VALUES (%1, ?, ?, ?, ?)")
+                         .arg(db::dialect::now(gConnection)),
+                     {cut(gMaUser, kMaUserWidth), cut(cuaso.normalized(QString::NormalizationForm_C), kCuasoWidth),
+                      cut(action, kCongviecWidth), note.isEmpty() ? QVariant() : QVariant(note)});
 }
 
 bool IsQuantri(const QString &maUser)

@@ -12,11 +12,11 @@ namespace modHethong {
 QString ScrambleText(const QString &text);
 
 // Writes one activity-log row: the server's time, gMaUser, the window's
-// display name (held in Windows-1258, stored in Unicode; a name that already
-// holds a character beyond the 8-bit range is taken as Unicode), the action without
-// any "&" and the note trimmed (Null when empty). Values are bound, so quotes
-// in a name are stored as they are. Never throws: the action being logged has
-// already happened. Inside an open transaction the row belongs to it.
+// display name (Unicode, as every caller passes it), the action without any
+// "&" and the note trimmed (Null when empty), each cut to its column's width.
+// Values are bound, so quotes in a name are stored as they are. Inside an
+// open transaction the row belongs to it; a failed write throws DbError, so
+// the action it logs fails with it rather than going unlogged.
 void GhiNhatky(const QString &cuaso, const QString &congviec, const QString &ghichu);
 
 // True when the staff account is an administrator (Users.Quantri).

@@ -28,7 +28,7 @@ namespace {
 QSet<qint64> serialsInUse(const QString &sql, const QString &prefix, int serialFrom)
 {
     QSet<qint64> used;
-    gConnection.forEach(sql, {db::dialect::likePattern(prefix, false, true)}, [&](const QSqlQuery &q) {
+    gConnection.forEach(sql, {db::dialect::likePrefix(prefix)}, [&](const QSqlQuery &q) {
         const QString code = q.value(0).toString();
         const QString serial = serialFrom < 0 ? code.right(3) : code.mid(serialFrom);
         used.insert(qint64(LeadingNumber(serial)));
@@ -177,7 +177,7 @@ void TinhTuoiSV(const QString &prefix)
     const db::Recordset rs = gConnection.query(
         QStringLiteral("SELECT MaSV, %1 AS Sinh, NgayDangCS, NgayDoanTN FROM Sinhvien WHERE %2")
             .arg(birth, db::dialect::likeLiteral(QStringLiteral("MaSV"))),
-        {db::dialect::likePattern(prefix, false, true)});
+        {db::dialect::likePrefix(prefix)});
     db::Transaction tx(gConnection);
     for (int r = 0; r < rs.rowCount(); ++r) {
         const QString maSV = rs.at(r, 0).toString();

@@ -50,13 +50,13 @@ void GhiQTHoctap(const QString &maSV, const QString &noidung, const QString &ghi
 void TinhTuoiSV(const QString &prefix);
 
 // Deletes a student and every row that hangs on the student code, in one
-// transaction; the registration counts of the student's sections go down by
-// the enrolments deleted. The log entry is written once it has committed.
+// transaction with its log entry; the registration counts of the student's
+// sections go down by the enrolments deleted.
 void XoaSVHet(const QString &maSV);
-// Deletes a teacher with work history, family and committee seats in one
-// transaction; supervised students and advised classes lose the teacher.
-// Refused (DbError) while the teacher teaches a section or invigilates an
-// exam room. The log entry is written once it has committed.
+// Deletes a teacher with work history and family in one transaction with its
+// log entry. Refused (DbError) while the teacher teaches a section,
+// invigilates an exam room, supervises a thesis, sits on a committee or
+// advises a home class.
 void XoaGVHet(const QString &maGV);
 
 } // namespace modHoso

@@ -55,6 +55,15 @@ QString GetServerVersion()
 
 QString GetServerVersion(const QUrl &url, int timeoutMs)
 {
+    const QString text = FetchVersionFile(url, timeoutMs);
+    DelayEvents(100);
+    return VersionOf(text);
+}
+
+QString FetchVersionFile(const QUrl &url, int timeoutMs, bool *ok)
+{
+    if (ok)
+        *ok = false;
     if (!url.isValid() || !QCoreApplication::instance())
         return {};
     QString text;
@@ -77,14 +86,18 @@ QString GetServerVersion(const QUrl &url, int timeoutMs)
         if (!reply->isFinished())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
+        if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
             text = QString::fromUtf8(reply->readAll());
+            if (ok)
+                *ok = true;
+        }
         delete reply;
     } catch (...) {
+        if (ok)
+            *ok = false;
         return {};
     }
-    DelayEvents(100);
-    return VersionOf(text);
+    return text;
 }
 
 QString VersionOf(const QString &versionFile)
@@ -109,7 +122,7 @@ bool IsPlainFileName(const QString &name)
     return true;
 }
 
-QVector<FilePair> ReadFilePairs(const QString &versionFile)
+QVector<FilePair> ReadFilePairs(const QString &versionFile, QStringList *refused)
 {
     QString text = versionFile;
     text.remove(QStringLiteral("\r\n"));
@@ -121,8 +134,18 @@ QVector<FilePair> ReadFilePairs(const QString &versionFile)
         const QString server = between(text, QStringLiteral("<File2>"), QStringLiteral("</File2>"), &end);
         if (end < 0)
             break;
+        // A hash belongs to this pair when it comes before the next pair.
+        QString sha256;
+        const qsizetype next = text.indexOf(QStringLiteral("<File1>"), end);
+        const qsizetype hashAt = text.indexOf(QStringLiteral("<SHA256>"), end);
+        if (hashAt >= 0 && (next < 0 || hashAt < next))
+            sha256 = between(text.mid(end), QStringLiteral("<SHA256>"), QStringLiteral("</SHA256>")).toLower();
         if (IsPlainFileName(local) && IsPlainFileName(server))
-            pairs.append({local, server});
+            pairs.append({local, server, sha256});
+        else if (refused)
+            for (const QString &name : {local, server})
+                if (!IsPlainFileName(name))
+                    refused->append(name);
         text = text.mid(end);
     }
     return pairs;

@@ -2,6 +2,7 @@
 #include "shared/Version.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVector>
 
@@ -22,6 +23,9 @@ void DelayEvents(int count);
 // the markers. Never throws.
 QString GetServerVersion();
 QString GetServerVersion(const QUrl &url, int timeoutMs = 10000);
+// The whole version file as text; ok (when given) tells whether it was read
+// (status 2xx within the time-out and the size limit). Never throws.
+QString FetchVersionFile(const QUrl &url, int timeoutMs = 10000, bool *ok = nullptr);
 
 // The text between the first "<Version>" and the first "</Version>", unchanged
 // (blanks included); "" when either is missing or they come in the wrong order.
@@ -36,10 +40,14 @@ bool IsNewer(const QString &serverVersion, const QString &programVersion);
 struct FilePair {
     QString local;
     QString server;
+    // Lower-case hex SHA-256 of the server's file when the pair gives one
+    // (<SHA256> after its <File2>), else "".
+    QString sha256;
 };
 // The pairs in file order, after every CR LF and blank is removed. Only plain
-// file names are accepted; a pair naming a path ("/", "\", "..", ":") is left out.
-QVector<FilePair> ReadFilePairs(const QString &versionFile);
+// file names are accepted; a pair naming a path ("/", "\", "..", ":") is left
+// out, and its offending names are added to refused when given.
+QVector<FilePair> ReadFilePairs(const QString &versionFile, QStringList *refused = nullptr);
 // A local file's name on the server: the first pair whose local name occurs in
 // it (case-sensitive) has every such occurrence replaced by its server name.
 QString ServerNameOf(const QString &localName, const QVector<FilePair> &pairs);

@@ -12,7 +12,8 @@ QDateTime ServerNow()
 
 QString GetServerNow(const QString &format)
 {
-    return ServerNow().toString(format);
+    // No format: the general date and time of the program's own settings.
+    return ServerNow().toString(format.isEmpty() ? QStringLiteral("dd/MM/yyyy HH:mm:ss") : format);
 }
 
 static QDate parseDay(const QString &date)

@@ -4,7 +4,8 @@
 
 namespace modSysDate {
 
-// The database server's clock, formatted ("dd/MM/yyyy HH:mm:ss" style).
+// The database server's clock, formatted; an empty format gives the general
+// date and time, "dd/MM/yyyy HH:mm:ss".
 QString GetServerNow(const QString &format);
 QDateTime ServerNow();
 // Bound values for the start and the end of the day a dd/MM/yyyy text names;

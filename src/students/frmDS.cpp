@@ -606,7 +606,7 @@ QString classesUnder(const QString &key)
 {
     QStringList codes;
     gConnection.forEach(QStringLiteral("SELECT MaL FROM Lop WHERE %1 ORDER BY MaL").arg(db::dialect::likeLiteral(QStringLiteral("MaL"))),
-                        {db::dialect::likePattern(key, false, true)},
+                        {db::dialect::likePrefix(key)},
                         [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
     return db::codelist::make(codes);
 }

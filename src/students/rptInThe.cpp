@@ -1,5 +1,6 @@
 #include "students/rptInThe.h"
 
+#include "reports/ReportSamples.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "shared/Globals.h"
@@ -330,7 +331,11 @@ report::PreparedReport MakeRptInThe(const report::ReportArgs &args)
 
 void RegisterShowRoutines()
 {
-    report::registerShowRoutine(QStringLiteral("ShowRptInThe"), QStringLiteral("BC_THESV"), MakeRptInThe);
+    report::registerShowRoutine(QStringLiteral("ShowRptInThe"), QStringLiteral("BC_THESV"), MakeRptInThe, [] {
+        using namespace report::samples;
+        const QString maL = pick(QStringLiteral("SELECT MaL FROM Sinhvien ORDER BY length(Holot) + length(Ten) DESC, MaSV LIMIT 1"));
+        return QVector<report::ReportSample>{sample(QStringLiteral("long names"), {{QStringLiteral("MaL"), maL}})};
+    });
 }
 
 } // namespace studentcards

@@ -1,5 +1,6 @@
 // What the summaries area registers with the report engine: the show-routines
 // of the three summary sheets, by the names the options dialogs and the tools call.
+#include "reports/ReportSamples.h"
 #include "reports/ReportText.h"
 #include "reports/ShowReport.h"
 #include "shared/Globals.h"
@@ -39,7 +40,16 @@ report::ShowRoutine makeSheet(modTongket::Kind kind)
 [[maybe_unused]] const bool kSummarySheets = [] {
     for (modTongket::Kind k : {modTongket::Kind::Term, modTongket::Kind::Year, modTongket::Kind::Cumulative}) {
         const modTongket::Spec &sp = modTongket::spec(k);
-        report::registerShowRoutine(QLatin1String(sp.routine), QStringLiteral("BC_") + QLatin1String(sp.reportCode), makeSheet(k));
+        report::registerShowRoutine(QLatin1String(sp.routine), QStringLiteral("BC_") + QLatin1String(sp.reportCode), makeSheet(k), [k] {
+            using namespace report::samples;
+            // The class of the student with the longest name, in the term its students took the most sections.
+            const QString maSV = longestNamedStudents(1, QStringLiteral("C")).value(0);
+            const QString maL = pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE MaSV = ?"), {maSV});
+            const QString term = busiestTermOf(maSV);
+            return QVector<report::ReportSample>{sample(
+                QStringLiteral("long names"), {{QStringLiteral("sMaLs"), quoted({maL})},
+                                               {QStringLiteral("Period"), k == modTongket::Kind::Year ? term.left(2) : term}})};
+        });
     }
     return true;
 }();

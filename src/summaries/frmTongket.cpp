@@ -333,8 +333,13 @@ bool frmTongket::Save()
         for (int r = 1; r <= Grid->Rows(); ++r)
             notes << modTongket::Note{Grid->CellText(r, 2), Grid->CellText(r, note)};
         const QString periodName = sp.yearly ? modGlobal::TenNamhoc(m_period, true) : modGlobal::TenHocky(m_period, true);
-        modTongket::saveNotes(m_kind, m_period, notes, QString::fromUtf8(sp.logTag), cmdSave->toolTip(),
-                              m_title + QStringLiteral(" - ") + periodName);
+        try {
+            modTongket::saveNotes(m_kind, m_period, notes, QString::fromUtf8(sp.logTag), cmdSave->toolTip(),
+                                  m_title + QStringLiteral(" - ") + periodName);
+        } catch (const db::DbError &e) {
+            modMessage::MsgCritical(e.text());
+            return false;
+        }
     }
     DaSua = false;
     ShowSuccess(QStringLiteral("Lưu xong"));

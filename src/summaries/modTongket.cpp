@@ -7,6 +7,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Value.h"
+#include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 #include "students/StudentList.h"
@@ -665,6 +666,9 @@ void saveNotes(Kind kind, const QString &period, const QVector<Note> &notes, con
     const QString sql = year ? QStringLiteral("UPDATE TongketNH SET %1 = ? WHERE MaSV = ? AND MaNH = ?").arg(column)
                              : QStringLiteral("UPDATE TongketHK SET %1 = ? WHERE MaSV = ? AND MaHK = ?").arg(column);
     db::Transaction tx(gConnection);
+    // The right may have been taken since the window was opened.
+    if (!modDeclares::CheckRight(QLatin1String(spec(kind).right)))
+        throw db::DbError(QStringLiteral("Bạn không có quyền lưu ghi chú tổng kết, dữ liệu chưa được lưu."));
     for (const Note &n : notes) {
         // A note for a student without a summary row makes the row, so it is kept.
         if (!n.text.isEmpty()) {

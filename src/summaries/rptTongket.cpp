@@ -3,9 +3,7 @@
 #include "reports/ReportBuilders.h"
 #include "reports/ReportExtras.h"
 #include "reports/ReportHeader.h"
-#include "reports/Render.h"
 #include "reports/ReportText.h"
-#include "reports/TableFit.h"
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
@@ -173,8 +171,7 @@ void rptTongket::SetupRpt()
     const QVector<Trailing> &tail = trailing();
     for (int i = 0; i < int(tail.size()); ++i)
         title(GetNoidungBC(QLatin1String(tail.at(i).text)), width(tail.at(i).entry), i == int(tail.size()) - 1);
-    m_tableWidth = x;
-    pageHeader().height = 2 * H + 100;
+    pageHeader().height = H + 100;
 
     // Detail labels, left to right from the table's left edge.
     x = 0;
@@ -204,7 +201,7 @@ void rptTongket::SetupRpt()
                            report::BorderThin);
     detail().height = R;
 
-    // Statistics lines, signatures, styles, then the table placed and the course notes.
+    // Statistics lines, signatures, styles, then the course notes; the layout fits a table wider than the paper.
     float y = 0;
     m_classLine = m_conductLine = nullptr;
     // One line each: a long line prints smaller rather than running into the next.
@@ -225,8 +222,6 @@ void rptTongket::SetupRpt()
     y += 135;
     BuildRptSignature(m_maBC, *this, y, GetNgayky(m_maBC), QStringLiteral("ReportFooter"));
     SetupRptHeader(*this, m_maBC, W);
-    // A table wider than the paper is scaled down to it rather than cut at both margins.
-    m_scale = report::FitTable({&pageHeader(), &detail()}, m_tableWidth, W);
     AddGhichuBangdiem(*this, m_maBC, db::codelist::make(courseCodes), y + 200);
     ClearHyperlinks(*this);
 }
@@ -279,29 +274,12 @@ void rptTongket::fillRow(const modTongket::Row &r)
         ++m_conductCounts[size_t(std::clamp(r.conductBand, 0, 7))];
 }
 
-void rptTongket::fitRowHeight()
-{
-    // A row grows to its tallest wrapped text (long award lists), every cell with it, so the ruling stays whole.
-    float h = m_rowHeight;
-    for (QVector<report::Label *> *group : {&m_fixed, &m_trailing})
-        for (report::Label *l : std::as_const(*group))
-            if (l && l->visible && l->wordWrap && !l->caption.isEmpty())
-                h = std::max(h, report::captionHeight(*l));
-    for (QVector<report::Label *> *group : {&m_fixed, &m_cells, &m_trailing})
-        for (report::Label *l : std::as_const(*group))
-            if (l)
-                l->height = h;
-    detail().height = h;
-}
-
 void rptTongket::FetchData(bool &eof)
 {
     ClearDetail();
-    fitRowHeight();
     if (m_next < int(m_summary.rows.size())) {
         ++m_counter;
         fillRow(m_summary.rows.at(m_next++));
-        fitRowHeight();
         eof = false;
         return;
     }

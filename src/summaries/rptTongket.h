@@ -26,9 +26,6 @@ public:
 
     modTongket::Kind kind() const { return m_kind; }
     const modTongket::Summary &summary() const { return m_summary; }
-    // The factor the table was scaled by to fit the print width (1 when it fits).
-    float tableScale() const { return m_scale; }
-    float tableWidth() const { return m_tableWidth; }
     const modDiem::ClassCounts &classCounts() const { return m_classCounts; }
     const modDiem::ClassCounts &conductCounts() const { return m_conductCounts; }
 
@@ -46,7 +43,6 @@ private:
     void SetupRpt();
     void ClearDetail();
     void fillRow(const modTongket::Row &r);
-    void fitRowHeight();
 
     modTongket::Kind m_kind;
     QString m_maBC;
@@ -57,7 +53,6 @@ private:
     bool m_classStats = false, m_conductStats = false;
     int m_next = 0, m_fillers = 0;
     qint64 m_counter = 0;
-    float m_scale = 1, m_tableWidth = 0;
     modDiem::ClassCounts m_classCounts{}, m_conductCounts{};
 
     QVector<report::Label *> m_fixed;    // row number, number, family name, given name, birth date, class

@@ -40,7 +40,7 @@ int serialOf(const QString &unit, const QString &code)
 const char *const kTeacherReferences[][2] = {
     {"LopHP", "MaGV"},      {"Phongthi1", "MaGV1"}, {"Phongthi1", "MaGV2"}, {"Phongthi1", "MaGVCT"},
     {"Phongthi2", "MaGV1"}, {"Phongthi2", "MaGV2"}, {"Phongthi2", "MaGVCT"}, {"Hoidong", "MaGV"},
-    {"Sinhvien", "MaGVHD"},
+    {"Sinhvien", "MaGVHD"}, {"Lop", "MaGV"},
 };
 
 } // namespace
@@ -173,7 +173,7 @@ QSet<int> StoredSerials(const QString &unit)
     if (unit.size() != 3)
         return out;
     gConnection.forEach(QStringLiteral("SELECT MaGV FROM Giaovien WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("MaGV"))),
-                        {db::dialect::likePattern(unit + QLatin1Char('_'), false, true)}, [&](const QSqlQuery &q) {
+                        {db::dialect::likePrefix(unit + QLatin1Char('_'))}, [&](const QSqlQuery &q) {
                             if (const int n = serialOf(unit, q.value(0).toString()))
                                 out.insert(n);
                         });

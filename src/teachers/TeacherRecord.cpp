@@ -11,6 +11,7 @@
 #include "shared/modHethong.h"
 #include "shared/modHoso.h"
 #include "teachers/TeacherList.h"
+#include "shared/db/Dialect.h"
 
 namespace teacherrecord {
 
@@ -156,7 +157,9 @@ CheckFailure CheckRecord(RecordData &d)
 
 int TaoTTGV(const QString &prefix)
 {
-    const db::Value v = gConnection.scalar(QStringLiteral("SELECT MAX(TT) FROM Giaovien WHERE MaGV LIKE ?"), {prefix + QLatin1Char('%')});
+    const db::Value v = gConnection.scalar(
+        QStringLiteral("SELECT MAX(TT) FROM Giaovien WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("MaGV"))),
+        {db::dialect::likePrefix(prefix)});
     return v.isNull() ? 0 : v.toInt() + 1;
 }
 

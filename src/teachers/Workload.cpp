@@ -4,6 +4,7 @@
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Value.h"
+#include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 
@@ -224,6 +225,7 @@ void saveDeadlines(const QVector<DeadlineRow> &rows, const QDateTime &now, const
         return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
     };
     db::Transaction tx(gConnection);
+    modDeclares::RequireRight({QStringLiteral("QL_THGVND")});
     for (const DeadlineRow &r : rows)
         gConnection.exec(QStringLiteral("UPDATE LopHP SET NhapdiemKiemtraL1 = ?, NhapdiemThiL1 = ?, NhapdiemKiemtraL2 = ?, "
                                         "NhapdiemThiL2 = ?, Nhapdiemtungay = ?, Nhapdiemdenngay = ?, LockND = ? WHERE MaLHP = ?"),

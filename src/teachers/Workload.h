@@ -53,7 +53,8 @@ QVector<DeadlineRow> loadDeadlines(const QString &quotedSections, int keyLength)
 // The first row whose dates are refused, with its warning; -1 when all pass.
 int checkDeadlines(const QVector<DeadlineRow> &rows, QString *warning);
 // Writes the rows' flags, dates and locks, then locks every section of the
-// database by its dates at the moment now, and logs; one transaction.
+// database by its dates at the moment now, and logs; one transaction, which
+// first checks the right QL_THGVND (DbError without it).
 void saveDeadlines(const QVector<DeadlineRow> &rows, const QDateTime &now, const QString &note);
 
 } // namespace workload

@@ -27,11 +27,6 @@ const char *const kKeys[kColumns] = {"stt",     "malhp",  "tenlhp", "hocphan", "
 // Alignment of each column's cells: 0 left, 1 right, 2 centre.
 constexpr int kAlign[kColumns] = {2, 2, 0, 0, 2, 0, 0, 2, 2, 2, 2, 2, 1, 2, 1, 2};
 
-qint64 whole(float v)
-{
-    return qint64(std::nearbyint(double(v)));
-}
-
 float setting(const QString &column)
 {
     return float(modGlobal::GetFieldValue(QStringLiteral("Baocao"), QStringLiteral("MaBC"), kCode, column).toDouble());
@@ -67,16 +62,12 @@ void rptPhulucHDGD::SetupReport(const QString &sMaGVs, const QString &sMaHK)
     m_maHK = sMaHK;
     SetupPage(*this, kCode);
     m_w = PrintWidthOf(*this);
-    m_h = paperHeight() - pageSettings.topMargin - pageSettings.bottomMargin;
     m_rh = setting(QStringLiteral("RowHeight"));
     m_hh = setting(QStringLiteral("HeaderHeight"));
     LoadNoidungBC(kCode);
     m_suffix = gTiengViet ? QString() : QStringLiteral("EN");
     m_ngonngu = int(setting(QStringLiteral("Ngonngu")));
     detail().clear();
-    // The page cut needs a page at least a twip high.
-    if (m_h < 1)
-        m_h = 1;
 
     QStringList teachers;
     db::Params p;
@@ -86,11 +77,12 @@ void rptPhulucHDGD::SetupReport(const QString &sMaGVs, const QString &sMaHK)
                             .arg(in),
                         p, [&](const QSqlQuery &q) { teachers << db::Value(q.value(0)).toString(); });
     modFillbar::Progress progress(qint32(teachers.size()), QStringLiteral(" Đang tạo báo cáo . . ."));
+    // One strip: the annexes one under the other, each starting a page.
     float y = 0;
     for (const QString &maGV : std::as_const(teachers)) {
-        const float end = TaoPhuluc(maGV, y);
-        while (y < end)
-            y += m_h;
+        if (y > 0)
+            detail().newPageAt(y);
+        y = TaoPhuluc(maGV, y);
         progress.step();
     }
 }
@@ -162,26 +154,23 @@ float rptPhulucHDGD::TaoPhuluc(const QString &maGV, float y)
             rows << r;
         });
 
-    const qint64 H = qMax<qint64>(1, whole(m_h));
+    // Every row closes its own cells; the layout repeats the heading over rows
+    // that run onto the next page.
+    const float headingTop = y - m_hh;
     const bool totals = width(15) != 0;
     qint64 total = 0;
+    float lastRow = y;
     for (int i = 0; i < rows.size(); ++i) {
         const Row &r = rows.at(i);
-        // The last row before a page end closes the table there.
-        const bool bottom = (!totals && i + 1 == rows.size()) || whole(y + 2 * m_rh) / H > whole(y + m_rh) / H;
         float x = m_left;
+        lastRow = y;
         for (int c = 0; c < kColumns; ++c) {
             AddRptLabel(*this, x, y, width(c + 1), m_rh, r.cells[c], kArial, false, false, false, 10, kAlign[c], report::AlignMiddle,
-                        QStringLiteral("NDTAB"), 1, c + 1 == kColumns ? 1 : 0, 1, bottom ? 1 : 0, detailBand);
+                        QStringLiteral("NDTAB"), 1, c + 1 == kColumns ? 1 : 0, 1, 1, detailBand);
             x += width(c + 1);
         }
         total += r.amount;
         y += m_rh;
-        if (whole(y + m_rh) / H > whole(y) / H) {
-            y = y + m_h - float(whole(y) % H);
-            VeTieudeBang(y);
-            y += m_hh;
-        }
     }
 
     if (totals) {
@@ -201,17 +190,19 @@ float rptPhulucHDGD::TaoPhuluc(const QString &maGV, float y)
                         report::AlignCenter, report::AlignMiddle, QStringLiteral("NDTAB"), 1, 1, 1, 0, detailBand);
             y += m_rh;
         }
-        const int lineCount = m_ngonngu > 1 && pageSettings.orientation == report::PageSettings::Portrait ? 2 : 1;
         const QString digits = QString::number(net);
-        AddRptLabel(*this, m_left, y, m_table, float(lineCount) * m_rh,
+        AddRptLabel(*this, m_left, y, m_table, m_rh,
                     GetNoidungBC(QStringLiteral("vietbangchu")) + QStringLiteral(" : ") +
                         ChonNgonngu(m_ngonngu, DocsoVN(net), modDocsoEN::DocsoEN(digits)),
                     kArial, true, false, false, 10, report::AlignCenter, report::AlignMiddle, QStringLiteral("NDTAB"), 1, 1, 1, 1,
                     detailBand);
-        y += float(lineCount) * m_rh;
+        y += m_rh;
     }
+    detail().repeatHeading(headingTop, headingTop + m_hh, y);
     y += 200;
     BuildRptSignature(kCode, *this, y, QStringLiteral("No"), detailBand);
+    // The last row, the totals, the amount in words and the signers stay on one page.
+    detail().keepTogether(lastRow, y);
     return y;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The teaching-contract annex: for each teacher of a list, his sections of a
 // term with their timetable facts and pay, the total, the income tax, the
-// total after tax in words and the signers. Every annex starts a page; the
-// labels lie in one detail strip that the pages cut at the printable height.
+// total after tax in words and the signers. The annexes lie one under the
+// other in one detail strip, each starting a page; the layout repeats the
+// table's heading on the pages it continues on and keeps the totals and the
+// signers together.
 #include "reports/Report.h"
 #include "reports/ShowReport.h"
 
@@ -26,7 +28,7 @@ private:
 
     QString m_maHK, m_suffix;
     int m_ngonngu = 0;
-    float m_w = 0, m_h = 0, m_rh = 0, m_hh = 0, m_left = 0, m_table = 0;
+    float m_w = 0, m_rh = 0, m_hh = 0, m_left = 0, m_table = 0;
 };
 
 namespace contractannex {

@@ -1,4 +1,5 @@
 // What the theses area registers with the report engine.
+#include "reports/ReportSamples.h"
 #include "reports/ShowReport.h"
 #include "shared/Globals.h"
 #include "theses/rptQDHoidongCLV.h"
@@ -15,13 +16,25 @@ report::PreparedReport prepare(const report::ReportArgs &a, const QString &title
     return report::PreparedReport{r, title};
 }
 
+// The master's students of the longest topics, names and largest committees.
+QVector<report::ReportSample> decisionSamples()
+{
+    using namespace report::samples;
+    QStringList students = pickAll(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE substr(MaL, 1, 1) = 'T' "
+                                                  "ORDER BY length(COALESCE(TenDetai, '')) DESC, MaSV LIMIT 2"));
+    students << pickAll(QStringLiteral("SELECT MaSV FROM Hoidong GROUP BY MaSV ORDER BY count(*) DESC, MaSV LIMIT 1"));
+    students << longestNamedStudents(1, QStringLiteral("T"));
+    students.removeDuplicates();
+    return {sample(QStringLiteral("long topics and names"), {{QStringLiteral("DSSV"), quoted(students)}})};
+}
+
 [[maybe_unused]] const bool kThesisRoutines = [] {
-    report::registerShowRoutine(QStringLiteral("ShowRptQDGiaodetaiLV"), QStringLiteral("BC_QDGDTLV"), [](const report::ReportArgs &a) {
-        return prepare<rptQDGiaodetaiLV>(a, QStringLiteral("QĐ giao đề tài"));
-    });
-    report::registerShowRoutine(QStringLiteral("ShowRptQDHoidongCLV"), QStringLiteral("BC_QDHDCLV"), [](const report::ReportArgs &a) {
-        return prepare<rptQDHoidongCLV>(a, QStringLiteral("QĐ hội đồng"));
-    });
+    report::registerShowRoutine(
+        QStringLiteral("ShowRptQDGiaodetaiLV"), QStringLiteral("BC_QDGDTLV"),
+        [](const report::ReportArgs &a) { return prepare<rptQDGiaodetaiLV>(a, QStringLiteral("QĐ giao đề tài")); }, decisionSamples);
+    report::registerShowRoutine(
+        QStringLiteral("ShowRptQDHoidongCLV"), QStringLiteral("BC_QDHDCLV"),
+        [](const report::ReportArgs &a) { return prepare<rptQDHoidongCLV>(a, QStringLiteral("QĐ hội đồng")); }, decisionSamples);
     return true;
 }();
 

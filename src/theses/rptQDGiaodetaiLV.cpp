@@ -10,7 +10,6 @@
 #include "shared/modDocso.h"
 #include "shared/modFillbar.h"
 #include "shared/modGlobal.h"
-#include "transcripts/TranscriptFlow.h"
 
 namespace {
 
@@ -40,7 +39,6 @@ void rptQDGiaodetaiLV::SetupReport(const QString &sMaSVs)
 {
     SetupPage(*this, m_maBC);
     m_W = PrintWidthOf(*this);
-    m_H = paperHeight() - pageSettings.topMargin - pageSettings.bottomMargin;
     LoadNoidungBC(m_maBC);
     const bool dvCT = gConnection.scalar(QStringLiteral("SELECT DvCT FROM Baocao WHERE MaBC = ?"), {m_maBC}).toInt() != 0;
     m_coquan = dvCT ? (gTiengViet ? gDonviCQ : gDonviCQEN) : (gTiengViet ? gDonviKy : gDonviKyEN);
@@ -52,11 +50,12 @@ void rptQDGiaodetaiLV::SetupReport(const QString &sMaSVs)
     m_documents = 0;
     {
         modFillbar::Progress progress(int(students.size()), QStringLiteral(" Đang tạo báo cáo . . ."));
+        // One strip, each document starting a page.
         float y = 0;
         for (const modLuanvan::Detai &sv : students) {
-            const float bottom = VeQuyetdinh(sv, y);
-            // The next document starts at the top of a page.
-            y = transcripts::advanceToPage(y, bottom, m_H);
+            if (y > 0)
+                detail().newPageAt(y);
+            y = VeQuyetdinh(sv, y);
             ++m_documents;
             progress.step();
         }

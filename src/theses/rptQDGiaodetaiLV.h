@@ -28,9 +28,8 @@ public:
     QString GetCanboHD(const modLuanvan::Detai &sv) const;
 
     int documents() const { return m_documents; }
-    // Printable width and height (twips) after the page settings.
+    // Printable width (twips) after the page settings.
     float printableWidth() const { return m_W; }
-    float printableHeight() const { return m_H; }
 
 protected:
     explicit rptQDGiaodetaiLV(const QString &maBC);
@@ -48,7 +47,7 @@ protected:
     static QString SoQD(const QString &number);
 
     QString m_maBC;
-    float m_W = 0, m_H = 0;
+    float m_W = 0;
     // The issuing body named after the head's title.
     QString m_coquan;
 

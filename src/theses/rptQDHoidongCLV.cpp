@@ -73,10 +73,12 @@ float rptQDHoidongCLV::VeQuyetdinh(const modLuanvan::Detai &sv, float top)
     const float decisionEnd =
         VeTrangQuyetdinh(sv, top, GetSoQD(dot), GetNgayQD(dot), QString(9, QLatin1Char(' ')) + GetNoidungBC(QStringLiteral("dsthanhvien")));
 
-    // The member list starts a page below the document's start, or on the
-    // first page after the decision when that runs longer.
+    // The member list starts on the page after the decision; its heading
+    // stays with the table's first row and repeats over rows on later pages.
     const float W = m_W;
-    float y = transcripts::advanceToPage(top + m_H, decisionEnd, m_H);
+    float y = decisionEnd;
+    detail().newPageAt(y);
+    const float listTop = y;
     float total = 0;
     for (int c = 1; c <= kColumns; ++c)
         total += memberColumnWidth(c);
@@ -100,7 +102,9 @@ float rptQDHoidongCLV::VeQuyetdinh(const modLuanvan::Detai &sv, float top)
                        report::AlignMiddle, QStringLiteral("TDTAB"), 1, rightBorder(c), 1, 0);
         x += memberColumnWidth(c);
     }
+    const float headerTop = y;
     y += m_headerHeight;
+    detail().keepTogether(listTop, y + m_rowHeight);
 
     const int n = int(dot.thanhvien.size());
     for (int k = 1; k <= n; ++k) {
@@ -111,11 +115,12 @@ float rptQDHoidongCLV::VeQuyetdinh(const modLuanvan::Detai &sv, float top)
         for (int c = 1; c <= kColumns; ++c) {
             AddLabelDetail(*this, x, y, memberColumnWidth(c), m_rowHeight, cells[c - 1], kArialHD, false, false, false, 10,
                            c == 1 ? report::AlignCenter : report::AlignLeft, report::AlignMiddle, QStringLiteral("NDTAB"), 1,
-                           rightBorder(c), 1, k == n ? 1 : 0);
+                           rightBorder(c), 1, 1);
             x += memberColumnWidth(c);
         }
         y += m_rowHeight;
     }
+    detail().repeatHeading(headerTop, headerTop + m_headerHeight, y);
     y += 200;
     // The closing line starts at the table's left edge and ends at the right margin.
     AddLabelDetail(*this, left, y, W - left, 400,

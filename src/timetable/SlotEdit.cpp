@@ -209,6 +209,10 @@ void deleteWeek(const QString &maLHP, const QDate &first, const QString &weekCap
     const Section s = sectionOf(maLHP);
     db::Transaction tx(gConnection);
     gConnection.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay >= ? AND Ngay < ?"), {maLHP, first, first.addDays(7)});
+    // As for one slot: a part of a day left without a slot keeps no
+    // attendance, and here no slot of the week is left.
+    gConnection.exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaLHP = ? AND Ngay >= ? AND Ngay < ?"),
+                     {maLHP, first, first.addDays(7)});
     updateSection(maLHP);
     modHethong::GhiNhatky(LogWeek(), QStringLiteral("Xóa tuần"), weekCaption + QStringLiteral(" - ") + s.tenlop);
     tx.commit();

@@ -63,7 +63,8 @@ QVector<QDate> termWeeks(const QString &maLHP);
 
 // Deletes every slot of the section in the week, with its timetable text,
 // teaching weeks and log entry (note: the week's caption and the section's
-// name), in one transaction. Attendance of the week stays as it is.
+// name), in one transaction. The week's attendance goes with its slots, as
+// for deleteSlot a part of a day that keeps no slot keeps no attendance.
 void deleteWeek(const QString &maLHP, const QDate &first, const QString &weekCaption);
 
 // Copies the week into each later week up to and including `last`, within the

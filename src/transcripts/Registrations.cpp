@@ -1,5 +1,6 @@
 // What the transcripts area registers with the report engine: the show-routines
 // of its designers, by the names the main window and the tools call.
+#include "reports/ReportSamples.h"
 #include "reports/ShowReport.h"
 #include "shared/Globals.h"
 #include "shared/modGlobal.h"
@@ -51,30 +52,63 @@ report::ShowRoutine makeCertificate(transcripts::CertificateLayout layout, const
     };
 }
 
+// The three college students with the longest names, in one and in two course
+// blocks; and the one of the longest specialisation, in the period of his own
+// busiest term.
+QVector<report::ReportSample> transcriptSamples(const QString &listKey, bool blocks, const QString &periodKey = {})
+{
+    using namespace report::samples;
+    const auto argsFor = [&](const QStringList &students) {
+        report::ReportArgs args{{listKey, quoted(students)}};
+        if (periodKey == QLatin1String("MaHK"))
+            args.insert(periodKey, busiestTermOf(students.value(0)));
+        else if (periodKey == QLatin1String("MaNH"))
+            args.insert(periodKey, busiestTermOf(students.value(0)).left(2));
+        return args;
+    };
+    QVector<report::ReportSample> out{sample(QStringLiteral("long names"), argsFor(longestNamedStudents(3, QStringLiteral("C"))))};
+    if (blocks)
+        out << twoBlocks(out.first());
+    const QString specialised = longestSpecialisedStudent(QStringLiteral("C"));
+    if (!specialised.isEmpty())
+        out << sample(QStringLiteral("long specialisation"), argsFor({specialised}));
+    return out;
+}
+
 [[maybe_unused]] const bool kTranscriptRoutines = [] {
     using transcripts::Kind;
     report::registerShowRoutine(QStringLiteral("ShowRptBDSinhvienTL"), QStringLiteral("BC_BDSVTL"),
-                                makeTranscript(Kind::Cumulative, "Bđ tích lũy"));
+                                makeTranscript(Kind::Cumulative, "Bđ tích lũy"),
+                                [] { return transcriptSamples(QStringLiteral("sMaSVs"), true); });
     report::registerShowRoutine(QStringLiteral("ShowRptBDSinhvienTN"), QStringLiteral("BC_BDSVTN"),
-                                makeTranscript(Kind::Graduation, "Bđ tốt nghiệp"));
+                                makeTranscript(Kind::Graduation, "Bđ tốt nghiệp"),
+                                [] { return transcriptSamples(QStringLiteral("sMaSVs"), true); });
     report::registerShowRoutine(QStringLiteral("ShowRptBDSinhvienHT"), QStringLiteral("BC_BDSVHT"),
-                                makeTranscript(Kind::StudyRecord, "Bđ học tập"));
+                                makeTranscript(Kind::StudyRecord, "Bđ học tập"),
+                                [] { return transcriptSamples(QStringLiteral("sMaSVs"), true); });
     report::registerShowRoutine(QStringLiteral("ShowRptChungnhanKQHT"), QStringLiteral("BC_GCNKQHT"),
-                                makeTranscript(Kind::Certificate, "Giấy CN KQHT"));
+                                makeTranscript(Kind::Certificate, "Giấy CN KQHT"),
+                                [] { return transcriptSamples(QStringLiteral("sMaSVs"), true); });
     using transcripts::Period;
     report::registerShowRoutine(QStringLiteral("ShowRptBDSinhvienHK"), QStringLiteral("BC_BDSVHK"),
-                                makeTermTranscript(Period::Term, "Bđ học kỳ"));
+                                makeTermTranscript(Period::Term, "Bđ học kỳ"),
+                                [] { return transcriptSamples(QStringLiteral("sMaSVs"), false, QStringLiteral("MaHK")); });
     report::registerShowRoutine(QStringLiteral("ShowRptBDSinhvienNH"), QStringLiteral("BC_BDSVNH"),
-                                makeTermTranscript(Period::Year, "Bđ năm học "));
+                                makeTermTranscript(Period::Year, "Bđ năm học "),
+                                [] { return transcriptSamples(QStringLiteral("sMaSVs"), false, QStringLiteral("MaNH")); });
     report::registerShowRoutine(QStringLiteral("ShowRptBDSinhvienQT"), QStringLiteral("BC_BDSVQT"),
-                                makeTermTranscript(Period::WholeCourse, "Bđ quá trình "));
+                                makeTermTranscript(Period::WholeCourse, "Bđ quá trình "),
+                                [] { return transcriptSamples(QStringLiteral("sMaSVs"), false); });
     using transcripts::CertificateLayout;
     report::registerShowRoutine(QStringLiteral("ShowRptChungnhan"), QStringLiteral("BC_GCN"),
-                                makeCertificate(CertificateLayout::Certificate, "Giấy chứng nhận"));
+                                makeCertificate(CertificateLayout::Certificate, "Giấy chứng nhận"),
+                                [] { return transcriptSamples(QStringLiteral("DSSV"), false); });
     report::registerShowRoutine(QStringLiteral("ShowRptChungnhan2"), QStringLiteral("BC_GCN2"),
-                                makeCertificate(CertificateLayout::Certificate2, "Giấy chứng nhận"));
+                                makeCertificate(CertificateLayout::Certificate2, "Giấy chứng nhận"),
+                                [] { return transcriptSamples(QStringLiteral("DSSV"), false); });
     report::registerShowRoutine(QStringLiteral("ShowRptChungnhanTNTT"), QStringLiteral("BC_GCNTNTT"),
-                                makeCertificate(CertificateLayout::ProvisionalGraduation, "Giấy CN TNTT"));
+                                makeCertificate(CertificateLayout::ProvisionalGraduation, "Giấy CN TNTT"),
+                                [] { return transcriptSamples(QStringLiteral("DSSV"), false); });
     return true;
 }();
 

@@ -1,40 +1,6 @@
 #include "transcripts/TranscriptFlow.h"
 
-#include <cmath>
-
 namespace transcripts {
-
-long long roundHalfEven(double v)
-{
-    return std::llrint(v); // the default rounding mode sends halves to the even number
-}
-
-int pageOf(float y, float pageHeight)
-{
-    const long long h = roundHalfEven(pageHeight);
-    if (h <= 0)
-        return 0;
-    const long long v = roundHalfEven(y);
-    return int(v >= 0 ? v / h : -((-v + h - 1) / h));
-}
-
-float nextPageTop(float y, float pageHeight)
-{
-    const long long h = roundHalfEven(pageHeight);
-    if (h <= 0)
-        return y;
-    return float(double(y) + double(pageHeight) - double(roundHalfEven(y) % h));
-}
-
-float advanceToPage(float start, float end, float pageHeight)
-{
-    if (pageHeight <= 0)
-        return end;
-    float y = start;
-    while (y < end)
-        y += pageHeight;
-    return y;
-}
 
 int clampBlocks(int value)
 {
@@ -58,87 +24,33 @@ int CoCotCuoi(int lastColumn, int from, int to)
     return (lastColumn >= from && lastColumn <= to) ? 1 : 0;
 }
 
-Flow planFlow(int courses, int blocks, float top, float pageHeight, float rowHeight, float headerHeight)
+Flow planFlow(int courses, int blocks, float top, float rowHeight, float headerHeight)
 {
     blocks = clampBlocks(blocks);
     Flow f;
-    auto crosses = [&](float y, float h) { return pageOf(y + h, pageHeight) > pageOf(y, pageHeight); };
-    const auto atPageTop = [&](float y) {
-        const long long h = roundHalfEven(pageHeight);
-        return h <= 0 || roundHalfEven(y) % h == 0;
-    };
-
-    float y = top;
-    // The header goes to the next page when it and the first row would cross the foot.
-    const float need = headerHeight + (courses > 0 ? rowHeight : 0.0f);
-    if (crosses(y, need) && !atPageTop(y))
-        y = nextPageTop(y, pageHeight);
-    f.headers.append(y);
-    y += headerHeight;
-    const float tableTop = y;
-
+    f.headers.append(top);
+    const float tableTop = top + headerHeight;
     int n = courses;
     if (n % blocks != 0)
         ++n;
     if (n == 0) {
-        f.end = y;
+        f.end = tableTop;
         return f;
     }
-    const int r = int(roundHalfEven(double(n) / blocks));
+    const int r = (n + blocks - 1) / blocks;
     f.perBlock = r;
-    int b = 1;
-    bool afterBreak = false;
     for (int i = 1; i <= n; ++i) {
         RowSlot s;
         s.index = i;
-        s.block = b;
-        s.y = y;
-        s.bottomLine = i % r == 0 || crosses(y + rowHeight, rowHeight);
-        s.afterBreak = afterBreak;
-        s.firstOfBlock = i == 1 || (i - 1) % r == 0;
+        s.block = (i - 1) / r + 1;
+        s.y = tableTop + float((i - 1) % r) * rowHeight;
+        s.bottomLine = i % r == 0 || i == n;
+        s.firstOfBlock = (i - 1) % r == 0;
         s.filler = i > courses;
         f.rows.append(s);
-        if (i % r == 0 && i != n) {
-            y = tableTop;
-            ++b;
-        } else {
-            y += rowHeight;
-        }
-        afterBreak = false;
-        if (i != n && crosses(y, rowHeight)) {
-            y = nextPageTop(y, pageHeight);
-            if (!f.headers.contains(y))
-                f.headers.append(y);
-            afterBreak = true;
-            y += headerHeight;
-        }
     }
-    f.end = y;
+    f.end = tableTop + float(r) * rowHeight;
     return f;
-}
-
-Stack planStack(int rows, float top, float pageHeight, float rowHeight, float headerHeight)
-{
-    Stack st;
-    auto crosses = [&](float y, float h) { return pageOf(y + h, pageHeight) > pageOf(y, pageHeight); };
-    const long long h = roundHalfEven(pageHeight);
-    float y = top;
-    const float need = headerHeight + (rows > 0 ? rowHeight : 0.0f);
-    if (crosses(y, need) && h > 0 && roundHalfEven(y) % h != 0)
-        y = nextPageTop(y, pageHeight);
-    st.headers.append(y);
-    y += headerHeight;
-    for (int i = 0; i < rows; ++i) {
-        st.rows.append({y, crosses(y + rowHeight, rowHeight)});
-        y += rowHeight;
-        if (i != rows - 1 && crosses(y, rowHeight)) {
-            y = nextPageTop(y, pageHeight);
-            st.headers.append(y);
-            y += headerHeight;
-        }
-    }
-    st.end = y;
-    return st;
 }
 
 } // namespace transcripts

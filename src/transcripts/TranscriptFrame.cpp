@@ -91,13 +91,15 @@ float layoutParticulars(report::Report &r, const Particulars &p, const Row &stud
     return y;
 }
 
-void layoutNotes(report::Report &r, float pageTop, float width)
+float layoutNotes(report::Report &r, float top, float width)
 {
     const QString arial = QStringLiteral("Arial");
-    AddRptLabel(r, 0, pageTop - 700, width, 300, gTiengViet ? QStringLiteral("Ghi chú:") : QStringLiteral("Notes:"), arial,
+    AddRptLabel(r, 0, top + 200, width, 300, gTiengViet ? QStringLiteral("Ghi chú:") : QStringLiteral("Notes:"), arial,
                 false, false, true, 10, 0, 1, QStringLiteral("NDKHAC"), 0, 0, 0, 0, QStringLiteral("Detail"));
-    AddRptLabel(r, 0, pageTop - 400, width, 300, modDiem::ChuthichThang10(), arial, false, false, false, 10, 0, 1,
+    AddRptLabel(r, 0, top + 500, width, 300, modDiem::ChuthichThang10(), arial, false, false, false, 10, 0, 1,
                 QStringLiteral("NDKHAC"), 0, 0, 0, 0, QStringLiteral("Detail"));
+    r.detail().keepTogether(top, top + 800);
+    return top + 800;
 }
 
 } // namespace transcripts

@@ -1,7 +1,7 @@
 #pragma once
 // What every transcript designer shares besides its course table: the
-// student's particulars under the title, the notes at the foot of a student's
-// last page, and the grade texts read from a row.
+// student's particulars under the title, the notes under a student's
+// transcript, and the grade texts read from a row.
 #include "reports/Report.h"
 
 #include <QHash>
@@ -41,7 +41,7 @@ struct Particulars {
 };
 // The five rows of particulars from y; returns the top of the fifth row.
 float layoutParticulars(report::Report &r, const Particulars &p, const Row &student, const QString &maSV, float y);
-// The notes and the 10-point legend just above the page top that follows a student.
-void layoutNotes(report::Report &r, float pageTop, float width);
+// The notes and the 10-point legend from top, kept together; returns their foot.
+float layoutNotes(report::Report &r, float top, float width);
 
 } // namespace transcripts

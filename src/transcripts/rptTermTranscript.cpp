@@ -13,6 +13,7 @@
 #include "shared/modFillbar.h"
 #include "shared/modGlobal.h"
 #include "transcripts/TranscriptFlow.h"
+#include "shared/db/Dialect.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -121,7 +122,6 @@ void rptTermTranscript::SetupReport(const QString &sMaSVs, const QString &period
     mKy = m_period == Period::WholeCourse ? QString() : period.trimmed();
     SetupPage(*this, mMaBC);
     mRong = PrintWidthOf(*this);
-    mCao = paperHeight() - pageSettings.topMargin - pageSettings.bottomMargin;
     mChieucaoDong = sectionHeight(mMaBC, QStringLiteral("RowHeight"), 300);
     mChieucaoTieude = sectionHeight(mMaBC, QStringLiteral("HeaderHeight"), 600);
     LoadNoidungBC(mMaBC);
@@ -131,12 +131,14 @@ void rptTermTranscript::SetupReport(const QString &sMaSVs, const QString &period
 
     const QVector<TermStudent> students = loadGroup(db::codelist::parse(sMaSVs));
     modFillbar::Progress progress(qint32(students.size()), QStringLiteral(" Đang tạo báo cáo . . ."));
+    // One strip, each student starting a page.
     float y = 0;
     for (const TermStudent &s : students) {
-        const float end = TaoBangdiem(s, y);
-        y = advanceToPage(y, end, mCao);
+        if (y > 0)
+            detail().newPageAt(y);
+        y = TaoBangdiem(s, y);
         if (profile().DaotaoTiengAnh)
-            layoutNotes(*this, y, mRong);
+            y = layoutNotes(*this, y, mRong);
         progress.step();
     }
 }
@@ -180,8 +182,8 @@ QVector<TermStudent> rptTermTranscript::loadGroup(const QStringList &codes) cons
         periodTest = QStringLiteral(" AND B.MaHK = ?");
         periodParams << mKy;
     } else if (m_period == Period::Year) {
-        periodTest = QStringLiteral(" AND B.MaHK LIKE ?");
-        periodParams << mKy + QLatin1Char('%');
+        periodTest = QStringLiteral(" AND ") + db::dialect::likeLiteral(QStringLiteral("B.MaHK"));
+        periodParams << db::dialect::likePrefix(mKy);
     }
     QString nameColumn = QStringLiteral("Hocphan") + mNgonngu;
     if (!mNgonngu.isEmpty() && !modGlobal::KiemtraCot(QStringLiteral("Hocphan"), nameColumn))
@@ -305,7 +307,7 @@ void rptTermTranscript::TaoTieudeBang(float top)
     cell(width(18), top, mChieucaoTieude, QStringLiteral("ghichu"), CoCotCuoi(mCotCuoi, 18));
 }
 
-void rptTermTranscript::sectionRow(const TermStudent &s, const SectionLine &line, int number, float y, bool bottom)
+void rptTermTranscript::sectionRow(const TermStudent &s, const SectionLine &line, int number, float y)
 {
     QStringList cells;
     // The running number keeps a sign position in the period tables.
@@ -314,23 +316,17 @@ void rptTermTranscript::sectionRow(const TermStudent &s, const SectionLine &line
     cells << gradeTexts(line);
     float x = mLe;
     for (int e = 5; e <= 18; ++e) {
-        report::Label *l = AddRptLabel(*this, x, y, width(e), mChieucaoDong, cells[e - 5], kFont, false, false, false, 10,
-                                       e == 9 ? 0 : 2, 1, QStringLiteral("NDTAB"), 1, CoCotCuoi(mCotCuoi, e), 1, bottom ? 1 : 0,
-                                       kDetail);
-        // A row has one height: a long name shrinks instead of running into the next row.
-        if (l)
-            l->wordWrap = false;
+        // A long name wraps; the layout makes the whole row taller.
+        AddRptLabel(*this, x, y, width(e), mChieucaoDong, cells[e - 5], kFont, false, false, false, 10, e == 9 ? 0 : 2, 1,
+                    QStringLiteral("NDTAB"), 1, CoCotCuoi(mCotCuoi, e), 1, 1, kDetail);
         x += width(e);
     }
 }
 
-void rptTermTranscript::fullRow(float y, const QString &caption, bool bold, const QString &formatKey, bool bottom)
+void rptTermTranscript::fullRow(float y, const QString &caption, bool bold, const QString &formatKey)
 {
-    report::Label *l = AddRptLabel(*this, mLe, y, mTongRong, mChieucaoDong, caption, kFont, bold, false, false, 10, 0, 1,
-                                   formatKey, 1, 1, 1, bottom ? 1 : 0, kDetail);
-    // One line of the table: a long summary shrinks to the row rather than spill over the next.
-    if (l)
-        l->wordWrap = false;
+    AddRptLabel(*this, mLe, y, mTongRong, mChieucaoDong, caption, kFont, bold, false, false, 10, 0, 1, formatKey, 1, 1, 1, 1,
+                kDetail);
 }
 
 float rptTermTranscript::sectionTable(const TermStudent &s, float top)
@@ -339,54 +335,47 @@ float rptTermTranscript::sectionTable(const TermStudent &s, float top)
     for (int e = 5; e <= 18; ++e)
         mTongRong += width(e);
     mLe = (mRong - mTongRong) / 2;
+    // The rows one under the other; the layout repeats the header row over
+    // the rows that run onto the next page.
+    const float headerTop = top;
+    TaoTieudeBang(top);
+    float y = top + mChieucaoTieude;
     if (m_period != Period::WholeCourse) {
-        const Stack st = planStack(int(s.sections.size()), top, mCao, mChieucaoDong, mChieucaoTieude);
-        for (float h : st.headers)
-            TaoTieudeBang(h);
-        for (int i = 0; i < st.rows.size(); ++i)
-            sectionRow(s, s.sections[i], i + 1, st.rows[i].y, i == st.rows.size() - 1 || st.rows[i].pageEnd);
-        return st.end;
+        for (int i = 0; i < s.sections.size(); ++i) {
+            sectionRow(s, s.sections[i], i + 1, y);
+            y += mChieucaoDong;
+        }
+        detail().repeatHeading(headerTop, headerTop + mChieucaoTieude, y);
+        return y;
     }
     // Term by term: a heading row, the term's sections, its summary line.
-    struct Item {
-        int kind; // 0 heading, 1 section, 2 summary
-        int index;
-        QString maHK;
-    };
-    QVector<Item> items;
+    int number = 0;
     for (int i = 0; i < s.sections.size(); ++i) {
         const QString term = s.sections[i].maHK;
-        if (i == 0 || term != s.sections[i - 1].maHK)
-            items.append({0, i, term});
-        items.append({1, i, term});
-        if (i == s.sections.size() - 1 || s.sections[i + 1].maHK != term)
-            items.append({2, i, term});
-    }
-    const Stack st = planStack(int(items.size()), top, mCao, mChieucaoDong, mChieucaoTieude);
-    for (float h : st.headers)
-        TaoTieudeBang(h);
-    int number = 0;
-    for (int i = 0; i < items.size(); ++i) {
-        const Item &it = items[i];
-        const StackRow &slot = st.rows[i];
-        if (it.kind == 0) {
+        if (i == 0 || term != s.sections[i - 1].maHK) {
             number = 0;
-            fullRow(slot.y, modGlobal::TenHocky(it.maHK, false), true, QStringLiteral("TDTAB"), slot.pageEnd);
-        } else if (it.kind == 1) {
-            sectionRow(s, s.sections[it.index], ++number, slot.y, slot.pageEnd);
-        } else {
-            const TermFigures f = termFigures(s.record, it.maHK);
-            const Row stored = s.termRows.value(it.maHK.toUpper());
+            fullRow(y, modGlobal::TenHocky(term, false), true, QStringLiteral("TDTAB"));
+            // A term's heading row goes with its first section.
+            detail().keepTogether(y, y + 2 * mChieucaoDong);
+            y += mChieucaoDong;
+        }
+        sectionRow(s, s.sections[i], ++number, y);
+        y += mChieucaoDong;
+        if (i == s.sections.size() - 1 || s.sections[i + 1].maHK != term) {
+            const TermFigures f = termFigures(s.record, term);
+            const Row stored = s.termRows.value(term.toUpper());
             auto k = [](const char *name) { return GetNoidungBC(QLatin1String(name)) + QStringLiteral(": "); };
-            const QString caption = k("ketqua") + k("sotcdangky") + plainNumber(grades::creditsOfTerm(s.record, it.maHK, false)) +
-                                    QStringLiteral("; ") + k("sotcmoi") + plainNumber(grades::creditsOfTerm(s.record, it.maHK, true)) +
+            const QString caption = k("ketqua") + k("sotcdangky") + plainNumber(grades::creditsOfTerm(s.record, term, false)) +
+                                    QStringLiteral("; ") + k("sotcmoi") + plainNumber(grades::creditsOfTerm(s.record, term, true)) +
                                     QStringLiteral("; ") + k("dtbhocky") + f.termAverage + QStringLiteral("; ") + k("dtbtichluy") +
                                     f.cumulativeAverage + QStringLiteral("; ") + k("sotctichluytudau") + f.accumulatedCredits +
                                     QStringLiteral("; ") + k("diemrenluyen") + numberOrEmpty(stored.value(QStringLiteral("diemrl")));
-            fullRow(slot.y, caption, false, QStringLiteral("NDKHAC"), slot.pageEnd || i == items.size() - 1);
+            fullRow(y, caption, false, QStringLiteral("NDKHAC"));
+            y += mChieucaoDong;
         }
     }
-    return st.end;
+    detail().repeatHeading(headerTop, headerTop + mChieucaoTieude, y);
+    return y;
 }
 
 float rptTermTranscript::summary(const TermStudent &s, float top)
@@ -461,10 +450,13 @@ float rptTermTranscript::TaoBangdiem(const TermStudent &s, float top)
         y = layoutParticulars(*this, p, s.row, s.maSV, y);
     y += mChieucaoDong + 200;
     y = sectionTable(s, y);
+    // The last row, the figures and the signatures stay on one page.
+    const float lastRow = y - mChieucaoDong;
     if (m_period != Period::WholeCourse)
         y = summary(s, y);
     y += 200;
     BuildRptSignature(mMaBC, *this, y, QStringLiteral("No"), kDetail);
+    detail().keepTogether(lastRow, y);
     return y;
 }
 

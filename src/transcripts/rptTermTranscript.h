@@ -64,7 +64,7 @@ public:
     void ReportStart() override;
 
     QString mMaBC, mDSMaSV, mNgonngu, mKy;
-    float mRong = 0, mCao = 0, mChieucaoDong = 0, mChieucaoTieude = 0, mLe = 0, mTongRong = 0;
+    float mRong = 0, mChieucaoDong = 0, mChieucaoTieude = 0, mLe = 0, mTongRong = 0;
     int mCotCuoi = 0;
     bool mShowRenluyen = false;
 
@@ -73,8 +73,8 @@ private:
     float TaoBangdiem(const TermStudent &s, float top);
     void TaoTieudeBang(float top);
     float sectionTable(const TermStudent &s, float top);
-    void sectionRow(const TermStudent &s, const SectionLine &line, int number, float y, bool bottom);
-    void fullRow(float y, const QString &caption, bool bold, const QString &formatKey, bool bottom);
+    void sectionRow(const TermStudent &s, const SectionLine &line, int number, float y);
+    void fullRow(float y, const QString &caption, bool bold, const QString &formatKey);
     float summary(const TermStudent &s, float top);
     float width(int entry) const;
 

@@ -185,7 +185,6 @@ void rptTranscript::SetupReport(const QString &sMaSVs, const QString &sMaHPs)
     mSocot = clampBlocks(modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("SocotBD"), QStringLiteral("1")).toInt());
     SetupPage(*this, mMaBC);
     mRong = PrintWidthOf(*this);
-    mCao = paperHeight() - pageSettings.topMargin - pageSettings.bottomMargin;
     mChieucaoDong = heightSetting(mMaBC, QStringLiteral("RowHeight"), 350);
     mChieucaoTieude = heightSetting(mMaBC, QStringLiteral("HeaderHeight"), 650);
     LoadNoidungBC(mMaBC);
@@ -201,12 +200,14 @@ void rptTranscript::SetupReport(const QString &sMaSVs, const QString &sMaHPs)
 
     const QVector<StudentData> students = loadGroup(codes, db::codelist::parse(sMaHPs));
     modFillbar::Progress progress(qint32(students.size()), QStringLiteral(" Đang tạo báo cáo . . ."));
+    // One strip, each student starting a page.
     float y = 0;
     for (const StudentData &s : students) {
-        const float end = TaoBangdiem(s, y);
-        y = advanceToPage(y, end, mCao);
+        if (y > 0)
+            detail().newPageAt(y);
+        y = TaoBangdiem(s, y);
         if (profile().DaotaoTiengAnh && m_level == Level::College)
-            notes(y);
+            y = layoutNotes(*this, y, mRong);
         progress.step();
     }
 }
@@ -327,9 +328,10 @@ float rptTranscript::courseTable(const StudentData &s, float top, float *creditS
     // The second column: the study year, or the term on master's transcripts.
     const QString periodKey = QLatin1String(spec.columns[1].key);
     const QStringList periods = m_level == Level::Master ? termTexts(s.courses) : studyYears(s.courses, firstTerm);
-    const Flow flow = planFlow(int(s.courses.size()), mSocot, top, mCao, mChieucaoDong, mChieucaoTieude);
-    for (float h : flow.headers)
-        TaoTieudeBang(h);
+    const Flow flow = planFlow(int(s.courses.size()), mSocot, top, mChieucaoDong, mChieucaoTieude);
+    TaoTieudeBang(top);
+    // The layout repeats the header row over the rows that run onto the next page.
+    detail().repeatHeading(top, top + mChieucaoTieude, flow.end);
     for (const RowSlot &r : flow.rows) {
         QHash<QString, QString> t;
         if (!r.filler) {
@@ -351,15 +353,14 @@ float rptTranscript::courseTable(const StudentData &s, float top, float *creditS
         for (const Column &col : spec.columns) {
             const QString key = QLatin1String(col.key);
             const QString caption = t.value(key);
-            int topLine = 1;
-            if (key == periodKey)
-                topLine = (!caption.isEmpty() || r.afterBreak || r.firstOfBlock) ? 1 : 0;
-            report::Label *l = AddRptLabel(*this, x, r.y, width(col.entry), mChieucaoDong, caption, kArial, false, false, false,
-                                           10, col.align, 1, QStringLiteral("NDTAB"), 1, CoCotCuoi(mCotCuoi, col.entry), topLine,
-                                           r.bottomLine ? 1 : 0, QStringLiteral("Detail"));
-            // A row has one height: a long name shrinks instead of running into the next row.
-            if (l)
-                l->wordWrap = false;
+            // The year (or term) column runs down its rows without rules between
+            // them; every other cell closes itself, so a page end leaves no row open.
+            const bool period = key == periodKey;
+            const int topLine = !period || !caption.isEmpty() || r.firstOfBlock ? 1 : 0;
+            const int bottomLine = !period || r.bottomLine ? 1 : 0;
+            // A long name wraps; the layout makes the whole row taller.
+            AddRptLabel(*this, x, r.y, width(col.entry), mChieucaoDong, caption, kArial, false, false, false, 10, col.align, 1,
+                        QStringLiteral("NDTAB"), 1, CoCotCuoi(mCotCuoi, col.entry), topLine, bottomLine, QStringLiteral("Detail"));
             x += width(col.entry);
         }
     }
@@ -531,15 +532,13 @@ float rptTranscript::TaoBangdiem(const StudentData &s, float top)
     y += mChieucaoDong + 200;
     float credits = 0;
     y = courseTable(s, y, &credits);
+    // The last row, the closing lines and the signatures stay on one page.
+    const float lastRow = y - mChieucaoDong;
 
     y = closingLines(s, y, credits);
     BuildRptSignature(mMaBC, *this, y, QStringLiteral("No"), detail);
+    report::Report::detail().keepTogether(lastRow, y);
     return y;
-}
-
-void rptTranscript::notes(float y)
-{
-    layoutNotes(*this, y, mRong);
 }
 
 } // namespace transcripts

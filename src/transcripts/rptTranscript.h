@@ -2,7 +2,7 @@
 // The per-student transcripts that list a student's courses in side-by-side
 // blocks: cumulative, graduation, study record and the certificate of study
 // results. One designer with the variant as a parameter: they share the
-// frame (settings, members, page advance, notes) and the course blocks, and
+// frame (settings, members, a page per student, notes) and the course blocks, and
 // differ in their information area, course filter and closing lines. The
 // level is a second parameter: master's transcripts print each course's term
 // instead of the study year, never list the thesis course and have report
@@ -76,7 +76,7 @@ public:
     Level level() const { return m_level; }
 
     QString mMaBC, mDSMaSV, mNgonngu, mDonviKy;
-    float mDiemDat = 0, mRong = 0, mCao = 0, mChieucaoDong = 0, mChieucaoTieude = 0;
+    float mDiemDat = 0, mRong = 0, mChieucaoDong = 0, mChieucaoTieude = 0;
     int mSocot = 1, mCotCuoi = 0;
     bool mDvCT = false;
     bool mShowRenluyen = false;
@@ -102,7 +102,6 @@ private:
     float courseTable(const StudentData &s, float top, float *creditSum);
     float infoArea(const StudentData &s, float y, float x0);
     float certificateInfo(const StudentData &s, float y, float x0);
-    void notes(float y);
     float blockX(int block) const;
 
     Kind m_kind;

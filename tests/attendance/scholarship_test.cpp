@@ -183,8 +183,16 @@ TEST_P(Scholarship, NotesAreSavedAsTypedAndEmptyNotesAddNoRow)
     w->ChonKy();
     EXPECT_EQ(w->Grid->CellText(rowOf(*w, kGood), W::colGhichu), QStringLiteral("Đề nghị'; drop table Sinhvien --"));
 
-    // Without the right nothing may be saved.
+    // The right taken while the window is open: the save is refused and writes nothing.
     conn().exec(QStringLiteral("DELETE FROM Rights"));
+    w->Grid->setCellText(rowOf(*w, kLate), W::colGhichu, QStringLiteral("Muộn"));
+    boxes.texts.clear();
+    EXPECT_FALSE(w->Save());
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(value(QStringLiteral("SELECT GhichuHB FROM TongketHK WHERE MaSV = ? AND MaHK = '121'"), {kLate}).isNull());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 2);
+
+    // Without the right nothing may be saved.
     auto other = open(frmHocbong::Period::Term, QStringLiteral("121"));
     EXPECT_FALSE(other->cmdSave->isEnabled());
     EXPECT_FALSE(other->cmdPaste->isEnabled());

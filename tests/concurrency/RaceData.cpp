@@ -32,6 +32,16 @@ void institution()
     put("Users", {{"MaUser", QStringLiteral("admin")}, {"Name", QStringLiteral("Quản trị")}, {"Quantri", 1}});
     for (int w = 0; w < 4; ++w)
         put("Users", {{"MaUser", cashier(w)}, {"Name", QStringLiteral("Thu ngân %1").arg(w)}, {"Quantri", 0}});
+    // Every account here collects tuition and the other fees.
+    for (int w = -1; w < 4; ++w)
+        for (const char *right : {"QL_HP_NHAPHP", "QL_HP_NHAPKK"})
+            put("Rights", {{"MaUser", w < 0 ? QStringLiteral("admin") : cashier(w)}, {"MaND", QLatin1String(right)}, {"Ok", 1}});
+}
+
+void signIn(const QString &user)
+{
+    gMaUser = user;
+    gLaQuantri = true; // a staff account, whose rights are read from Rights
 }
 
 void students(int count)

@@ -17,6 +17,8 @@ inline const QString kLater = QStringLiteral("242");
 inline const QString kUnit = QStringLiteral("CNT");
 // The cashier account of writer w (its payments may be changed by it alone).
 QString cashier(int writer);
+// Signs the writer in as that staff account.
+void signIn(const QString &user);
 // C23CNT01_001 ... for n = 1 ...
 QString student(int n);
 

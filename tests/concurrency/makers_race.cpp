@@ -226,7 +226,7 @@ const bool makersCase = race::registerCase({
             for (int n = 1; n <= kSeated; ++n)
                 put("SinhvienLopHP", {{"MaSV", student(n)}, {"MaLHP", kSeatSection}, {"ThiL1", 1}, {"Dangkymoi", 1}});
         },
-    .begin = [](int) { gMaUser = QStringLiteral("admin"); },
+    .begin = [](int) { signIn(QStringLiteral("admin")); },
     .act =
         [](int writer, int round) {
             const int m = round % int(makers().size());

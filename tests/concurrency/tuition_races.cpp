@@ -60,7 +60,7 @@ const bool allocationCase = race::registerCase({
                 enrol(student(n), kLate, 2000000);
             }
         },
-    .begin = [](int writer) { gMaUser = cashier(writer); },
+    .begin = [](int writer) { signIn(cashier(writer)); },
     .act =
         [](int writer, int round) {
             return race::attempt([&] {
@@ -105,7 +105,7 @@ const bool receiptsCase = race::registerCase({
             gConnection.exec(QStringLiteral("UPDATE Hocphi SET MaLPT = 'PT', MaKT = 'BHYT', Ngaynop = ?"),
                              {QDateTime(QDate(2029, 12, 31), QTime(0, 0))});
         },
-    .begin = [](int writer) { gMaUser = cashier(writer); },
+    .begin = [](int writer) { signIn(cashier(writer)); },
     .act =
         [](int writer, int round) {
             return race::attempt([&] {
@@ -169,7 +169,7 @@ const bool identityCase = race::registerCase({
         },
     .begin =
         [](int) {
-            gMaUser = QStringLiteral("admin");
+            signIn(QStringLiteral("admin"));
             // What each window shows: the payments as read before anyone acts.
             gConnection.forEach(QStringLiteral("SELECT ID, SoCT FROM Hocphi"), {}, [](const QSqlQuery &q) {
                 const qint64 soCT = q.value(1).toLongLong();

@@ -145,6 +145,28 @@ TEST_P(Curriculum, CopyingAFrameKeepsTheGroupsItsRowsStillName)
     EXPECT_EQ(rows(QStringLiteral("CABC")), before);
 }
 
+TEST_P(Curriculum, CopiesNeedTheRightToAddOrEditTheTarget)
+{
+    const QString src = QStringLiteral("C14ABC01"), dst = QStringLiteral("C15ABC01");
+    ApKhungCTDT(src);
+    course(dst, QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("151"), 2);
+    const QStringList classBefore = rows(dst), frameBefore = rows(QStringLiteral("CXYZ"));
+    const int logBefore = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
+    // Neither add nor edit: refused, nothing copied, nothing logged.
+    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaND IN ('QL_CT_TT_ADD', 'QL_CT_TT_EDT', 'QL_CT_KHU_ADD', 'QL_CT_KHU_EDT')"));
+    EXPECT_THROW(SaochepCTDTLop(src, dst), db::DbError);
+    EXPECT_THROW(SaochepCTDT(QStringLiteral("CABC"), QStringLiteral("CXYZ")), db::DbError);
+    EXPECT_EQ(rows(dst), classBefore);
+    EXPECT_EQ(rows(QStringLiteral("CXYZ")), frameBefore);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logBefore);
+    // Either right is enough, each for its own kind of curriculum.
+    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 1 WHERE MaND IN ('QL_CT_TT_EDT', 'QL_CT_KHU_ADD')"));
+    SaochepCTDTLop(src, dst);
+    EXPECT_NE(rows(dst), classBefore);
+    SaochepCTDT(QStringLiteral("CABC"), QStringLiteral("CXYZ"));
+    EXPECT_NE(rows(QStringLiteral("CXYZ")), frameBefore);
+}
+
 Dong dong(const char *ten, const char *ma, const char *hk, double tc, double lt, double th, double dk = 0,
           const char *nhom = "")
 {

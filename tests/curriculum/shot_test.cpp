@@ -17,8 +17,17 @@ TEST_F(CurriculumShots, EditorsAndDialogsOfAGeneratedCurriculum)
                                                     "THEN 1 ELSE 0 END, MaHK, ID LIMIT 1"),
                                      {cls});
     EXPECT_EQ(shoot(QStringLiteral("frmCTDT"), QStringLiteral("frmCTDT.png"), {QStringLiteral("Key=") + major}), "");
-    EXPECT_EQ(shoot(QStringLiteral("frmCTDTTT"), QStringLiteral("frmCTDTTT.png"), {QStringLiteral("Key=") + cls}), "");
-    EXPECT_EQ(shoot(QStringLiteral("frmCTDT_NhomTC"), QStringLiteral("frmCTDT_NhomTC.png"), {QStringLiteral("MaNG=") + major}), "");
+    // The class's common part, course by course.
+    EXPECT_EQ(shoot(QStringLiteral("frmCTDTTT"), QStringLiteral("frmCTDTTT.png"), {QStringLiteral("Key=") + cls},
+                    picks(QStringLiteral("SELECT H.Hocphan FROM CTDTLop C JOIN Hocphan H ON H.MaHP = C.MaHP "
+                                         "WHERE C.MaL = ? AND C.MaCN = '000'"),
+                          {cls})),
+              "");
+    EXPECT_EQ(shoot(QStringLiteral("frmCTDT_NhomTC"), QStringLiteral("frmCTDT_NhomTC.png"), {QStringLiteral("MaNG=") + major},
+                    picks(QStringLiteral("SELECT G.NhomHPTC FROM NhomHPTCNganh N JOIN NhomHPTC G ON G.MaNHPTC = N.MaNHPTC "
+                                         "WHERE N.MaNG = ?"),
+                          {major})),
+              "");
     EXPECT_EQ(shoot(QStringLiteral("frmCTDTTT_NhomTC"), QStringLiteral("frmCTDTTT_NhomTC.png"), {QStringLiteral("MaL=") + cls}), "");
     EXPECT_EQ(shoot(QStringLiteral("frmCTDT_RB"), QStringLiteral("frmCTDT_RB.png"),
                     {QStringLiteral("MaNG=") + major, QStringLiteral("MaCN=000"), QStringLiteral("MaHP=") + course}),

@@ -105,6 +105,15 @@ TEST_P(CoversPdf, AnswerScriptCovers)
         EXPECT_TRUE(t.contains(QStringLiteral("5 March, 2010")));
         EXPECT_TRUE(t.contains(QStringLiteral("19 March, 2010")));
         EXPECT_TRUE(t.contains(QStringLiteral("Deadline")));
+        // No English title is kept in the settings: the report's own.
+        EXPECT_TRUE(t.contains(QStringLiteral("ANSWER SCRIPT ENVELOPE"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("TÚI ĐỰNG BÀI THI")));
+    }
+    {
+        // Both languages: each half of the title, the English one from the report.
+        conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 2 WHERE MaBC = ?"), {QStringLiteral("TUIDETHI")});
+        const QString t = text(run(QStringLiteral("ShowRptTuidethi"), QStringLiteral("'2410102'")));
+        EXPECT_TRUE(t.contains(QStringLiteral("TÚI ĐỰNG ĐỀ THI/ EXAM PAPER ENVELOPE"))) << t.toStdString();
     }
     // No room of the attempt: an empty report.
     EXPECT_FLOAT_EQ((run(QStringLiteral("ShowRptTuidethi"), QStringLiteral("'2410109'")), m_last.report->detail().height), 0);

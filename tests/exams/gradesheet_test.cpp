@@ -130,6 +130,15 @@ TEST_P(GradeSheet, SectionAndRoomRows)
         EXPECT_TRUE(t.contains("M3 "));
         EXPECT_FALSE(t.contains("M1 ") || t.contains("M2 "));
     }
+    {
+        // In English, without an English title in the settings: the sheet's own.
+        conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'DSTHIGD1'"));
+        auto r = make({{"MaLHP", kS1}, {"MaCT1", "F1"}, {"Solanthi", "1"}, {"Lanthi", "1"}}, "ShowRptDSThiGD1LHP");
+        ASSERT_TRUE(r);
+        const QString t = print(*r);
+        EXPECT_TRUE(t.contains("EXAM ATTENDANCE AND GRADE SHEET")) << t.toStdString();
+        EXPECT_FALSE(t.contains("GHI ĐIỂM"));
+    }
 }
 
 } // namespace

@@ -98,6 +98,12 @@ TEST_P(ExamRooms, RoomCodesCountPerAttemptAndStopAt99)
     EXPECT_EQ(exams::nextRoomCode(conn(), 2, "241", "0101"), "241010113");
     room(1, "241010199", "P99");
     EXPECT_EQ(exams::nextRoomCode(conn(), 1, "241", "0101"), "");
+    // A course code with a wildcard character counts its own rooms only.
+    EXPECT_EQ(exams::nextRoomCode(conn(), 1, "241", "01_1"), "24101_101");
+    EXPECT_EQ(exams::nextRoomCode(conn(), 1, "24_", "0101"), "24_010101");
+    EXPECT_TRUE(exams::roomsOfCourse(conn(), "24_", "0101", 1).isEmpty());
+    EXPECT_TRUE(exams::roomsOfCourses(conn(), {QStringLiteral("2410%")}, 1).isEmpty());
+    EXPECT_EQ(exams::roomsOfCourse(conn(), "241", "0101", 1).size(), 2);
 
     // Two new rooms get consecutive serials in order; the hundredth is refused, nothing written.
     conn().exec("DELETE FROM Phongthi1 WHERE MaPT1 = '241010199'");

@@ -22,18 +22,27 @@ TEST_F(ExamShots, OrganisationAdjustmentScheduleAndSitting)
     EXPECT_EQ(shoot(QStringLiteral("frmPhongthiTochuc"), QStringLiteral("frmPhongthiTochuc.png"),
                     {QStringLiteral("Key=") + (waiting.isEmpty() ? section : waiting).left(10)}),
               "");
-    EXPECT_EQ(shoot(QStringLiteral("frmPhongthiHieuchinh"), QStringLiteral("frmPhongthiHieuchinh.png"), {key}), "");
-    EXPECT_EQ(shoot(QStringLiteral("frmPhongthiNhapdiem"), QStringLiteral("frmPhongthiNhapdiem.png"), {key}), "");
+    // The course whose rooms the windows show.
+    const QStringList seated = picks(QStringLiteral("SELECT Hocphan FROM Hocphan WHERE MaHP = ?"), {room.mid(3, 4)});
+    ASSERT_FALSE(seated.isEmpty());
+    EXPECT_EQ(shoot(QStringLiteral("frmPhongthiHieuchinh"), QStringLiteral("frmPhongthiHieuchinh.png"), {key}, seated), "");
+    EXPECT_EQ(shoot(QStringLiteral("frmPhongthiNhapdiem"), QStringLiteral("frmPhongthiNhapdiem.png"), {key}, seated), "");
     EXPECT_EQ(shoot(QStringLiteral("frmPhongthiLich"), QStringLiteral("frmPhongthiLich.png"),
-                    {QStringLiteral("Courses=''") + QStringLiteral(",'") + room.left(7) + QLatin1Char('\'')}),
+                    {QStringLiteral("Courses=''") + QStringLiteral(",'") + room.left(7) + QLatin1Char('\'')},
+                    picks(QStringLiteral("SELECT MaPT1 FROM Phongthi1 WHERE MaPT1 LIKE ?"), {room.left(7) + QLatin1Char('%')})),
               "");
     EXPECT_EQ(shoot(QStringLiteral("frmPhongthiLichInfo"), QStringLiteral("frmPhongthiLichInfo.png"),
-                    {QStringLiteral("MaPT=") + room, QStringLiteral("Lanthi=1"), QStringLiteral("ChoSua=1")}),
+                    {QStringLiteral("MaPT=") + room, QStringLiteral("Lanthi=1"), QStringLiteral("ChoSua=1")},
+                    picks(QStringLiteral("SELECT Phongthi FROM Phongthi1 WHERE MaPT1 = ? UNION ALL "
+                                         "SELECT G.Hoten FROM Phongthi1 P JOIN Giaovien G ON G.MaGV = P.MaGV1 WHERE P.MaPT1 = ?"),
+                          {room, room})),
               "");
     EXPECT_EQ(shoot(QStringLiteral("frmHoanthi"), QStringLiteral("frmHoanthi.png"),
                     {QStringLiteral("Sections=''") + QStringLiteral(",'") + section + QLatin1Char('\'')}),
               "");
-    EXPECT_EQ(shoot(QStringLiteral("frmXetThi"), QStringLiteral("frmXetThi.png"), {QStringLiteral("Key=") + section}), "");
+    EXPECT_EQ(shoot(QStringLiteral("frmXetThi"), QStringLiteral("frmXetThi.png"), {QStringLiteral("Key=") + section},
+                    picks(QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ?"), {section})),
+              "");
     EXPECT_EQ(shoot(QStringLiteral("frmOptDSGDThi1"), QStringLiteral("frmOptDSGDThi1.png"), {}), "");
 }
 

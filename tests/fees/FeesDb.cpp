@@ -18,6 +18,9 @@ void FeesDb::SetUp()
         return;
     gMaUser = QStringLiteral("thuquy");
     row("Users", {{"MaUser", QStringLiteral("thuquy")}, {"Name", QStringLiteral("Lê Thị Thu")}, {"Quantri", 0}});
+    // The cashier collects tuition and the other fees.
+    for (const char *right : {"QL_HP_NHAPHP", "QL_HP_NHAPKK"})
+        row("Rights", {{"MaUser", QStringLiteral("thuquy")}, {"MaND", QLatin1String(right)}, {"Ok", 1}});
     row("Lop", {{"MaL", QStringLiteral("C23CNT01")}, {"Tenlop", QStringLiteral("CNTT 2023 A")}});
 }
 

@@ -104,7 +104,7 @@ TEST_P(Differential, TermRecomputationEqualsThePerEnrolmentRules)
     o.students = 300;
     gen::fill(conn(), o);
     auto &c = conn();
-    const QString term = QString::fromLatin1(gen::kCurrentTerm);
+    const QString term = gen::currentTerm();
     // Stir the data so the run has work: exemptions (some fractional), fees
     // changed, allocations lost or inflated, payments added and removed.
     c.exec(QStringLiteral("UPDATE TongketHK SET Miengiam = 33.3 WHERE substr(MaSV, 11, 2) IN ('01', '07')"));

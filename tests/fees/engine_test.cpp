@@ -40,6 +40,11 @@ TEST(FeesMoney, PercentagesAndTaxRoundOnceHalvesToEven)
         {1500, double(0.1f), 2}, // 1.5
         {1234565, 10, 123456}, // 123456.5
         {5000000000LL, 10, 500000000}, // beyond 32 bits
+        // More than four decimals: the exact share 999,999.9 is rounded once, not
+        // the share of a percentage first cut to 33.3333.
+        {3000000, double(33.33333f), 1000000},
+        {3000000, double(12.34567f), 370370}, // 370370.1
+        {200000, double(0.000015f), 0},       // 0.03
     };
     for (const auto &r : rows)
         EXPECT_EQ(TinhMiengiam(r.amount, r.percent), r.share) << r.amount << " at " << r.percent;
@@ -48,6 +53,9 @@ TEST(FeesMoney, PercentagesAndTaxRoundOnceHalvesToEven)
     EXPECT_EQ(fees::collectedOf(25, 10), 27);
     EXPECT_EQ(fees::collectedOf(1234565, 10), 1234565 + 123456);
     EXPECT_EQ(fees::collectedOf(300000000, 10), 330000000);
+    // A tax past 64 bits is refused, never wrapped.
+    EXPECT_THROW(fees::taxOf(900'000'000'000'000, 2'000'000'000), db::DbError);
+    EXPECT_THROW(fees::collectedOf(9'000'000'000'000'000'000, 10), db::DbError);
     EXPECT_EQ(fees::divHalfEven(-5, 2), -2);
     EXPECT_EQ(fees::divHalfEven(-7, 2), -4);
 }

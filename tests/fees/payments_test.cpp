@@ -113,11 +113,17 @@ TEST_P(Payments, SaveAllocatesAndLogsInOneTransactionAndOnlyTheOwnerChangesIt)
     EXPECT_EQ(count(QStringLiteral("SELECT Sotien FROM Hocphi WHERE MaSV = ? AND Lan = 1"), {kPayer}), 600000);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 2);
 
-    // The owner lowers the first; the allocation follows; the receipt number stays.
+    // The owner lowers the first; the allocation follows; the receipt's type
+    // and number stay, and the payment handed back for its receipt is the stored one.
     p.sotien = 100000;
     p.soCT = 999;
-    updatePayment(p, logOf(QStringLiteral("Sửa thông tin")));
+    p.maLPT = QStringLiteral("HQ");
+    const Payment rewritten = updatePayment(p, logOf(QStringLiteral("Sửa thông tin")));
+    EXPECT_EQ(rewritten.soCT, 1);
+    EXPECT_EQ(rewritten.maLPT, QStringLiteral("HP"));
+    EXPECT_EQ(rewritten.sotien, 100000);
     EXPECT_EQ(readPayment(kPayer, QStringLiteral("231"), 1)->soCT, 1);
+    EXPECT_EQ(readPayment(kPayer, QStringLiteral("231"), 1)->maLPT, QStringLiteral("HP"));
     EXPECT_EQ(readPayment(kPayer, QStringLiteral("231"), 1)->sotienthu(), 110000);
     EXPECT_EQ(held(kPayer, QStringLiteral("231CDM000101")), 400000);
 
@@ -134,6 +140,59 @@ TEST_P(Payments, SaveAllocatesAndLogsInOneTransactionAndOnlyTheOwnerChangesIt)
     EXPECT_THROW(addPayment(payment(kPayer, QStringLiteral("231"), MaKTHocphi, 5, {}, QDate()), logOf(QStringLiteral("Thu mới"))),
                  db::DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi")), 1);
+}
+
+TEST_P(Payments, TypedReceiptNumberStaysWhenThePaymentIsChanged)
+{
+    Payment p = payment(kPayer, QStringLiteral("000"), QStringLiteral("KTX"), 1500000, {}, QDate(2031, 3, 1));
+    p.soCT = 100;
+    p = addPayment(p, logOf(QStringLiteral("Thu mới")));
+    p.soCT = 101;
+    p.sotien = 1400000;
+    const Payment stored = updatePayment(p, logOf(QStringLiteral("Sửa thông tin")));
+    EXPECT_EQ(stored.soCT, 100);
+    EXPECT_EQ(readPayment(kPayer, QStringLiteral("000"), p.lan)->soCT, 100);
+    EXPECT_EQ(readPayment(kPayer, QStringLiteral("000"), p.lan)->sotien, 1400000);
+}
+
+TEST_P(Payments, WritesRefuseWhatNoWindowMayStore)
+{
+    section(QStringLiteral("231CDM000101"), 0);
+    enrol(kPayer, QStringLiteral("231CDM000101"), 1000000, 0);
+    const QDate day(2023, 9, 5);
+    const auto tuition = [&](qint64 amount, int rate) {
+        Payment p = payment(kPayer, QStringLiteral("231"), MaKTHocphi, amount, {}, day);
+        p.soCT = 7;
+        p.thue = rate;
+        return p;
+    };
+    // No amount, a negative one, an amount past the cap, a tax that does not fit 64 bits.
+    const struct {
+        qint64 amount;
+        int rate;
+    } bad[] = {{0, 0}, {-500000, 0}, {1'000'000'000'000'000, 0}, {9'000'000'000'000'000, 10}, {900'000'000'000'000, 2'000'000'000}};
+    for (const auto &b : bad)
+        EXPECT_THROW(addPayment(tuition(b.amount, b.rate), logOf(QStringLiteral("Thu mới"))), db::DbError) << b.amount;
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi")), 0);
+    EXPECT_EQ(held(kPayer, QStringLiteral("231CDM000101")), 0);
+
+    // The right to collect is read inside the transaction: tuition needs
+    // QL_HP_NHAPHP, the other fees QL_HP_NHAPKK.
+    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaUser = ? AND MaND = 'QL_HP_NHAPHP'"), {gMaUser});
+    EXPECT_THROW(addPayment(tuition(500000, 0), logOf(QStringLiteral("Thu mới"))), db::DbError);
+    Payment other = payment(kPayer, QStringLiteral("000"), QStringLiteral("KTX"), 1500000, {}, day);
+    EXPECT_EQ(addPayment(other, logOf(QStringLiteral("Thu mới"))).lan, 1);
+    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaUser = ?"), {gMaUser});
+    EXPECT_THROW(addPayment(other, logOf(QStringLiteral("Thu mới"))), db::DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 1);
+
+    // A payment whose log entry cannot be written is not stored either.
+    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 1 WHERE MaUser = ?"), {gMaUser});
+    conn().exec(QStringLiteral("ALTER TABLE Nhatky RENAME TO NhatkyCu"));
+    EXPECT_THROW(addPayment(tuition(500000, 0), logOf(QStringLiteral("Thu mới"))), db::DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi WHERE MaHK = '231'")), 0);
+    EXPECT_EQ(held(kPayer, QStringLiteral("231CDM000101")), 0);
 }
 
 TEST_P(Payments, APaymentKeepsItsIdentityWhileLanIsRenumbered)

@@ -11,6 +11,7 @@
 #include "testkit/Tools.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -98,6 +99,9 @@ TEST_P(Receipts, FullReceiptTwoCopiesWithAmountInWordsAndCutLine)
     EXPECT_TRUE(text.contains(QStringLiteral("Ngày 5 tháng 9 năm 2023")));
     EXPECT_TRUE(text.contains(QStringLiteral("Lê Thị Thu")));
     EXPECT_TRUE(text.contains(QStringLiteral("CNTT 2023 A")));
+    // Each copy carries the server's date and time of printing.
+    static const QRegularExpression printedAt(QStringLiteral("\\b\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}:\\d{2}\\b"));
+    EXPECT_EQ(text.count(printedAt), 2) << text.toStdString();
     // The cut line follows each copy after which another would fit: the first.
     EXPECT_EQ(dashedLines(pages.at(0)), 1);
 }

@@ -122,6 +122,34 @@ TEST_P(Sums, GenericColumnTotalRoundsItsRunningTotal)
               0);
 }
 
+TEST_P(Sums, FractionsLeftByOlderDataAreRoundedOnceHalvesToEven)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "the money columns are bigint on PostgreSQL: no fraction can be stored";
+    // C (class C23CNT02) holds exemptions of 1, 0.5 and 0.25 + 0.25 in three sections of 241.
+    const QString c = QStringLiteral("C23CNT02_002");
+    student(c);
+    const struct {
+        const char *section;
+        double exempt;
+    } rows[] = {{"241CDM000101", 1}, {"241CDM000102", 0.5}, {"241CDM000103", 0.25}, {"241CDM000104", 0.25}};
+    for (const auto &r : rows) {
+        section(QLatin1String(r.section), 0);
+        row("SinhvienLopHP", {{"MaSV", c}, {"MaLHP", QLatin1String(r.section)}, {"Hocphi", 1000},
+                              {"HocphiMiengiam", r.exempt}, {"HocphiPhainop", 1000 - r.exempt}, {"HocphiDanop", 0},
+                              {"HocphiConlai", 1000 - r.exempt}});
+    }
+    // 2 exempt in all (not the 1 that truncating each sum to whole dong gives), 3998 payable.
+    EXPECT_EQ(TongMiengiamHK(c, QStringLiteral("241")), 2);
+    EXPECT_EQ(TongMiengiamSV(c), 2);
+    EXPECT_EQ(TongPhainopHK(c, QStringLiteral("241")), 3998);
+    EXPECT_EQ(TongConthieuSV(c), 3998);
+    EXPECT_EQ(TongMiengiamNhomHK(QStringLiteral("C23CNT02"), QStringLiteral("241")), 2);
+    EXPECT_EQ(TongHocphiCacSV(QStringLiteral("C23CNT02"), QStringLiteral("241"), Span::Term).value(c).exempted, 2);
+    // One section alone: 0.5 is 0, halves to even.
+    EXPECT_EQ(TongMiengiamLopHP(QStringLiteral("241CDM000102")), 0);
+}
+
 CAD_DB_TEST(Sums);
 
 // A grid's column total takes the shown rows only, and the leading number of

@@ -77,7 +77,7 @@ protected:
         return out;
     }
 
-    const QString m_term = QString::fromLatin1(gen::kCurrentTerm);
+    const QString m_term = gen::currentTerm();
     QDate m_from, m_to;
     QVector<FeeMajor> m_tuition;
     QTemporaryDir m_dir;

@@ -8,12 +8,16 @@
 #include "feewindows/frmThuHocphi.h"
 #include "feewindows/frmThuKhoankhac.h"
 #include "fees/modHocphi.h"
+#include "reports/Layout.h"
+#include "reports/frmPrev.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDeclares.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QRadioButton>
 #include <QPushButton>
 
@@ -27,6 +31,30 @@ const QString kA = QStringLiteral("231CNT0101AA"), kB = QStringLiteral("231CNT01
 void ini(const char *section, const char *key, const QString &value)
 {
     modDeclares::WriteIni(QLatin1String(section), QLatin1String(key), value);
+}
+
+// Runs the action, closing each receipt preview it opens and keeping the
+// texts printed on it.
+QStringList printed(const std::function<void()> &action)
+{
+    QStringList texts;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *preview = qobject_cast<frmPrev2 *>(top);
+            if (!preview || !preview->isVisible())
+                continue;
+            for (const report::Page &page : preview->ARV->pages())
+                for (const report::PlacedControl &pc : report::placedControls(page))
+                    if (pc.control->type() == report::ControlType::Label)
+                        texts << static_cast<const report::Label *>(pc.control)->caption;
+            preview->reject();
+        }
+    });
+    closer.start();
+    action();
+    return texts;
 }
 
 class PaymentWindows : public FeesDb {
@@ -130,7 +158,18 @@ TEST_P(PaymentWindows, AmountIsReadOnceAndMustBeAboveZero)
     const struct {
         const char *typed;
         qint64 stored; // 0: refused
-    } cases[] = {{"0", 0}, {"abc", 0}, {"-5", 0}, {"0.4", 0}, {"1,500,000", 1500000}, {"250000.5", 250000}};
+    } cases[] = {{"0", 0},
+                 {"abc", 0},
+                 {"-5", 0},
+                 {"0.4", 0},
+                 {"1,500,000", 1500000},
+                 {"250000.5", 0},   // whole dong: no decimal part
+                 {"1,5", 0},
+                 {"1.500", 1500},   // "." groups thousands as well
+                 {"1.500.000", 1500000},
+                 {" 2 500 000 ", 2500000},
+                 {"12,34", 0},      // not a group of three
+                 {"1000000000000000", 0}}; // past the cap
     auto w = open();
     for (const auto &c : cases) {
         Boxes boxes;
@@ -144,6 +183,38 @@ TEST_P(PaymentWindows, AmountIsReadOnceAndMustBeAboveZero)
         EXPECT_EQ(stored, c.stored) << c.typed;
         EXPECT_EQ(boxes.texts.contains(QStringLiteral("Số tiền không hợp lệ.")), c.stored == 0) << c.typed;
     }
+}
+
+TEST_P(PaymentWindows, StoredPaymentPrintsItsStoredReceiptNumber)
+{
+    ini("OPTION", "Inphieuthu", QStringLiteral("1")); // the plain receipt of the default profile
+    Boxes boxes;
+    auto w = open();
+    typePayment(*w, QStringLiteral("1,000,000"));
+    QStringList texts = printed([&] { w->cmdSave_Click(); });
+    EXPECT_TRUE(texts.contains(QStringLiteral("Số : 000100"))) << texts.join(QLatin1Char('|')).toStdString();
+
+    // Choosing the stored payment: its receipt type and number are shown, not offered.
+    w->GridLN->setRow(1);
+    w->HienthiLannop(1);
+    EXPECT_EQ(w->txtSophieu->text(), QStringLiteral("100"));
+    EXPECT_FALSE(w->txtSophieu->isEnabled());
+    EXPECT_FALSE(w->cboLoaiphieu->isEnabled());
+    // Even a type chosen again by code draws no number into the printed receipt.
+    w->cboLoaiphieu->setListIndex(w->cboLoaiphieu->FindItem(QStringLiteral("Q1"), bmTxCombo::bmSItemText));
+    emit w->cboLoaiphieu->Click();
+    w->txtSotien->setText(QStringLiteral("900,000"));
+    texts = printed([&] { w->cmdSave_Click(); });
+    EXPECT_TRUE(texts.contains(QStringLiteral("Số : 000100"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Số : 000101")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("900,000")));
+    EXPECT_EQ(payments(), (QVector<QVector<qint64>>{{1, 100, 900000}}));
+
+    // 101 is still the next number, given once.
+    w->cmdNew_Click();
+    typePayment(*w, QStringLiteral("100,000"));
+    printed([&] { w->cmdSave_Click(); });
+    EXPECT_EQ(payments(), (QVector<QVector<qint64>>{{1, 100, 900000}, {2, 101, 100000}}));
 }
 
 TEST_P(PaymentWindows, AnotherAccountsPaymentCannotBeChangedOrDeleted)
@@ -203,6 +274,45 @@ TEST_P(PaymentWindows, OtherFeesShareOneNumbering)
     w.cmdDel_Click();
     EXPECT_EQ(count(QStringLiteral("SELECT Lan FROM Hocphi WHERE MaHK = '000' AND MaKT = 'BHYT'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi")), 1);
+}
+
+// The other-fee window keeps the data in step as the tuition window does: a
+// tuition payment taken there is spread over the enrolments at once (else
+// they show it owed until some later run), a deleted payment frees its
+// collection-list line (else the line counts as posted for ever), and a tax
+// rate that is no rate is refused.
+TEST_P(PaymentWindows, OtherFeeWindowKeepsTuitionAndListsInStep)
+{
+    ini("OPTION", "Sophieuthutudong", QStringLiteral("0"));
+    row("Khoanthu", {{"MaKT", QStringLiteral("555")}, {"Khoanthu", QStringLiteral("Học phí")}});
+    Boxes boxes;
+    boxes.answer = controls::AnsYes;
+    frmThuKhoankhac w;
+    w.cboKhoanthu->setListIndex(w.cboKhoanthu->FindItem(QStringLiteral("555"), bmTxCombo::bmSItemText));
+    w.cboKhoanthu_Click();
+    w.txtSophieu->setText(QStringLiteral("9"));
+    w.txtNgaynop->setText(QStringLiteral("05/09/2023"));
+    w.txtSotien->setText(QStringLiteral("2,500,000"));
+    w.txtThue->setText(QStringLiteral("-10"));
+    w.cmdSave_Click();
+    EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Thuế suất không hợp lệ.")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi")), 0);
+    w.txtThue->setText(QStringLiteral("0"));
+    w.cmdSave_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi WHERE MaHK = '000' AND MaKT = '555'")), 1);
+    EXPECT_EQ(held(kSV, kA), 2000000);
+    EXPECT_EQ(held(kSV, kB), 500000);
+
+    // Posted from a collection line: deleting the payment frees the line.
+    row("DanhsachthuCT", {{"Capnhat", 1}});
+    conn().exec(QStringLiteral("UPDATE Hocphi SET IDDST = (SELECT MAX(IDDST) FROM DanhsachthuCT)"));
+    ASSERT_EQ(w.GridLN->Rows(), 1);
+    w.GridLN->setRow(1);
+    w.HienthiLannop(1);
+    w.cmdDel_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT Capnhat FROM DanhsachthuCT")), 0);
+    EXPECT_EQ(held(kSV, kA), 0);
 }
 
 TEST_P(PaymentWindows, SearchFindsByPrefixWithoutChoosing)

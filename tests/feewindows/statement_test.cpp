@@ -80,7 +80,7 @@ protected:
 
 TEST_P(Statement, TermStatementEqualsThePerStudentSums)
 {
-    const QString current = QString::fromLatin1(gen::kCurrentTerm);
+    const QString current = gen::currentTerm();
     const QString earlier = conn().scalar(QStringLiteral("SELECT MAX(MaHK) FROM LopHP WHERE MaHK < ?"), {current}).toString();
     int owing = 0, compared = 0;
     for (const QString &maL : std::as_const(m_classes)) {
@@ -143,7 +143,7 @@ TEST_P(Statement, WholeCourseEqualsThePerTermSums)
 TEST_P(Statement, WindowLayoutsAndPrintedTotals)
 {
     Boxes boxes;
-    const QString term = QString::fromLatin1(gen::kCurrentTerm);
+    const QString term = gen::currentTerm();
     frmHocphi w(m_classes.mid(0, 2), QStringLiteral("Khoa CNTT"));
     const auto choose = [&](const QString &key) {
         w.cboHocky->setListIndex(w.cboHocky->FindItem(key, bmTxCombo::bmSItemText));

@@ -9,9 +9,14 @@
 #include "shared/db/Recordset.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
+#include "timetable/SlotEdit.h"
 #include "testkit/TestDb.h"
+#include "testkit/Tools.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <cmath>
 #include <QTemporaryDir>
 
 using testkit::Engine;
@@ -202,9 +207,9 @@ TEST_P(GeneratedInstitution, OpensThroughItsIniWithConsistentData)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaHK <> substr(MaLHP, 1, 3)")), 0);
 
     // The term under way has enrolments without grades; earlier ones are graded.
-    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE substr(MaLHP, 1, 3) = ?"), {QLatin1String(gen::kCurrentTerm)}), 0);
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE substr(MaLHP, 1, 3) = ?"), {gen::currentTerm()}), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE substr(MaLHP, 1, 3) = ? AND DHP IS NOT NULL"),
-                    {QLatin1String(gen::kCurrentTerm)}),
+                    {gen::currentTerm()}),
               0);
     EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE DHP2 IS NOT NULL")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE DHP IS NOT NULL AND DHP < DHP1")), 0);
@@ -230,6 +235,89 @@ TEST_P(GeneratedInstitution, OpensThroughItsIniWithConsistentData)
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE Ok = 1 AND MaUser = 'admin'").arg(t.at(0))),
                   count(QStringLiteral("SELECT count(*) FROM %1").arg(t.at(1))))
             << scope;
+    }
+}
+
+// The calendar is laid around the day of the run: its school year is the
+// last one, and the term holding it is under way.
+TEST_P(GeneratedInstitution, LastSchoolYearHoldsTheDayOfTheRun)
+{
+    const struct {
+        QDate today;
+        const char *current, *firstIntake;
+    } days[] = {{QDate(2026, 3, 10), "252", "C21"}, {QDate(2026, 12, 14), "261", "C22"}, {QDate(2025, 7, 1), "242", "C20"}};
+    EXPECT_EQ(gen::currentTerm(QDate(2026, 3, 10)), QStringLiteral("252"));
+    m_options.students = 60;
+    m_options.replace = true;
+    for (const auto &d : days) {
+        SCOPED_TRACE(d.current);
+        m_options.today = d.today;
+        gen::generate(m_options);
+        ASSERT_TRUE(openWithHome(m_home.path()).isEmpty());
+        const QString current = QLatin1String(d.current);
+        EXPECT_EQ(gen::currentTerm(d.today), current);
+        // Sections up to the term under way and none after it; that term has no grades.
+        EXPECT_EQ(gConnection.scalar(QStringLiteral("SELECT max(MaHK) FROM LopHP")).toString(), current);
+        EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE substr(MaLHP, 1, 3) = ?"), {current}), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE substr(MaLHP, 1, 3) = ? AND DHP IS NOT NULL"),
+                        {current}),
+                  0);
+        EXPECT_EQ(gConnection.scalar(QStringLiteral("SELECT min(MaKH) FROM Khoahoc WHERE MaKH LIKE 'C%'")).toString(),
+                  QLatin1String(d.firstIntake));
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocky WHERE MaHK = ?"), {current}), 1);
+        gConnection.close();
+    }
+}
+
+// The fee columns of every enrolment add up as the tuition engine keeps them,
+// and every timetabled section carries its timetable text.
+TEST_P(GeneratedInstitution, FeeColumnsAddUpAndSectionsCarryTheirTimetable)
+{
+    gen::generate(m_options);
+    ASSERT_TRUE(openWithHome(m_home.path()).isEmpty());
+    int checked = 0, exempted = 0;
+    gConnection.forEach(QStringLiteral("SELECT B.MaSV, B.MaLHP, A.Tonghocphi, T.Miengiam, B.Hocphi, B.HocphiMiengiam, B.HocphiPhainop, "
+                                       "B.HocphiDanop, B.HocphiConlai FROM SinhvienLopHP B JOIN LopHP A ON A.MaLHP = B.MaLHP "
+                                       "LEFT JOIN TongketHK T ON T.MaSV = B.MaSV AND T.MaHK = A.MaHK"),
+                        {}, [&](const QSqlQuery &q) {
+                            const qint64 fee = q.value(2).toLongLong(), charged = q.value(4).toLongLong();
+                            const qint64 exempt = q.value(5).toLongLong(), payable = q.value(6).toLongLong();
+                            const qint64 paid = q.value(7).toLongLong(), owed = q.value(8).toLongLong();
+                            const double percent = q.value(3).isNull() ? 0.0 : q.value(3).toDouble();
+                            const std::string at = (q.value(0).toString() + QLatin1Char('/') + q.value(1).toString()).toStdString();
+                            EXPECT_EQ(charged, fee) << at;
+                            // The term's exemption percentage of the charge, in whole dong.
+                            EXPECT_EQ(exempt, qint64(std::llround(double(fee) * percent / 100.0))) << at;
+                            EXPECT_EQ(payable, charged - exempt) << at;
+                            EXPECT_EQ(owed, payable - paid) << at;
+                            EXPECT_GE(paid, 0) << at;
+                            EXPECT_LE(paid, payable) << at;
+                            ++checked;
+                            exempted += exempt > 0;
+                        });
+    EXPECT_GT(checked, 1000);
+    EXPECT_GT(exempted, 0);
+    // What is held by the enrolments never exceeds what the student paid in tuition.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM (SELECT MaSV, SUM(HocphiDanop) AS held FROM SinhvienLopHP GROUP BY MaSV) H "
+                                   "WHERE H.held > (SELECT COALESCE(SUM(Sotien), 0) FROM Hocphi P WHERE P.MaSV = H.MaSV "
+                                   "AND P.MaKT = '555')")),
+              0);
+
+    // The timetable text of a section is its first week's meetings, as the program writes it.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LopHP A WHERE (A.TKB IS NULL) <> "
+                                   "(NOT EXISTS (SELECT 1 FROM TKB B WHERE B.MaLHP = A.MaLHP))")),
+              0);
+    QStringList sample;
+    gConnection.forEach(QStringLiteral("SELECT MaLHP FROM LopHP WHERE TKB IS NOT NULL ORDER BY MaLHP"), {},
+                        [&](const QSqlQuery &q) {
+                            if (sample.size() < 40)
+                                sample << q.value(0).toString();
+                        });
+    ASSERT_FALSE(sample.isEmpty());
+    for (const QString &s : std::as_const(sample)) {
+        const QString stored = gConnection.scalar(QStringLiteral("SELECT TKB FROM LopHP WHERE MaLHP = ?"), {s}).toString();
+        timetable::CapnhatTKBLopHP(s);
+        EXPECT_EQ(stored, gConnection.scalar(QStringLiteral("SELECT TKB FROM LopHP WHERE MaLHP = ?"), {s}).toString()) << s.toStdString();
     }
 }
 
@@ -284,7 +372,7 @@ TEST(GeneratedInstitutionSeed, SameSeedSameData)
 
     const auto names = [](quint64 seed) {
         QStringList out;
-        for (const gen::Student &s : gen::plan(100, seed).students)
+        for (const gen::Student &s : gen::plan(100, seed, QDate(2026, 3, 10)).students)
             out << s.p.holot + QLatin1Char(' ') + s.p.ten;
         return out;
     };
@@ -293,3 +381,15 @@ TEST(GeneratedInstitutionSeed, SameSeedSameData)
 }
 
 } // namespace
+
+// Every tool answers --help with its usage on standard output and ends cleanly.
+TEST(ToolCommandLines, HelpPrintsUsageAndExitsCleanly)
+{
+    for (const char *tool : {"cadmostel-gen", "cadmostel-render", "cadmostel-shot", "vlxmsg-demo"}) {
+        SCOPED_TRACE(tool);
+        ASSERT_TRUE(QFileInfo::exists(testkit::toolPath(QLatin1String(tool)))) << "build " << tool << " first";
+        const testkit::ToolRun run = testkit::runTool(QLatin1String(tool), {QStringLiteral("--help")}, 60000);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("sage"))) << run.out.toStdString();
+    }
+}

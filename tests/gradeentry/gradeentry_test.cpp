@@ -50,16 +50,29 @@ protected:
         grant(QStringLiteral("QL_KQHT_NDL1_KTR"));
         grant(QStringLiteral("QL_KQHT_NDL1_THI"));
         grant(QStringLiteral("QL_KQHT_NDL2_THI"));
+        for (const QString &section : {kKind1, kKind2})
+            scope(section);
+        // The sections' teacher, for the teacher accounts of some tests.
+        m_teacher = gMaGV;
+        gMaGV = QStringLiteral("GV01");
+        conn().exec(QStringLiteral("UPDATE LopHP SET MaGV = 'GV01', LockND = 0"));
     }
     void TearDown() override
     {
         gMaUser = m_user;
         gLaQuantri = m_staff;
+        gMaGV = m_teacher;
         testkit::SchemaTest::TearDown();
     }
     void grant(const QString &right)
     {
         conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {gMaUser, right});
+    }
+    // The section among those the account sees and writes.
+    void scope(const QString &section)
+    {
+        conn().exec(QStringLiteral("INSERT INTO RightsLopHP (MaUser, MaLHP, Ok, Nochild, Expand) VALUES (?, ?, 1, 1, 1)"),
+                    {gMaUser, section});
     }
     static void type(Sheet &s, int student, const QString &key, const QString &text)
     {
@@ -77,7 +90,7 @@ protected:
         return conn().scalar(QStringLiteral("SELECT DHP FROM Ketqua WHERE MaSV = ? AND MaHP = ?"), {sv, kCourse}).toString();
     }
 
-    QString m_user;
+    QString m_user, m_teacher;
     bool m_staff = false;
 };
 
@@ -94,7 +107,7 @@ TEST_P(GradeEntry, KindOneSaveWritesMarksEnrolmentResultsAndLog)
     type(s, 1, QStringLiteral("C01"), QStringLiteral("3"));
     type(s, 1, QStringLiteral("C02"), QStringLiteral("3"));
     type(s, 1, QStringLiteral("CT1"), QStringLiteral("3"));
-    EXPECT_TRUE(gradeentry::save(s, QStringLiteral("Nhập điểm")).isEmpty());
+    EXPECT_TRUE(gradeentry::save(s, QStringLiteral("Nhập điểm")).conflicts.isEmpty());
 
     EXPECT_EQ(cell(s, 0, QStringLiteral("DHP1")), QStringLiteral("7.1"));
     EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("C02"), kOne, kKind1), QStringLiteral("8"));
@@ -125,11 +138,11 @@ TEST_P(GradeEntry, SaveOverMarksChangedElsewhereIsRefused)
     Sheet mine = gradeentry::load(kKind1, Variant{1, 1});
     Sheet theirs = gradeentry::load(kKind1, Variant{1, 1});
     type(theirs, 0, QStringLiteral("CT1"), QStringLiteral("9"));
-    ASSERT_TRUE(gradeentry::save(theirs, {}).isEmpty());
+    ASSERT_TRUE(gradeentry::save(theirs, {}).conflicts.isEmpty());
 
     type(mine, 0, QStringLiteral("C01"), QStringLiteral("6"));
     type(mine, 1, QStringLiteral("CT1"), QStringLiteral("4"));
-    const QStringList refused = gradeentry::save(mine, {});
+    const QStringList refused = gradeentry::save(mine, {}).conflicts;
     ASSERT_EQ(refused.size(), 1);
     EXPECT_TRUE(refused.at(0).contains(QStringLiteral("An")));
     // Nothing of the refused save is written, and the other save stands.
@@ -146,7 +159,7 @@ TEST_P(GradeEntry, SaveFromASecondConnectionSeesTheFirst)
     auto second = openSecond();
     second->exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, CT1) VALUES (?, ?, 8)"), {kKind1, kTwo});
     type(s, 1, QStringLiteral("CT1"), QStringLiteral("2"));
-    EXPECT_EQ(gradeentry::save(s, {}).size(), 1);
+    EXPECT_EQ(gradeentry::save(s, {}).conflicts.size(), 1);
     EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kTwo, kKind1), QStringLiteral("8"));
 }
 
@@ -162,7 +175,7 @@ TEST_P(GradeEntry, AnAccountWritesOnlyTheMarksItMayType)
     // A coursework cell changed behind the rights (a paste, say) is not stored.
     type(s, 0, QStringLiteral("C01"), QStringLiteral("10"));
     type(s, 0, QStringLiteral("CT1"), QStringLiteral("6"));
-    ASSERT_TRUE(gradeentry::save(s, {}).isEmpty());
+    ASSERT_TRUE(gradeentry::save(s, {}).conflicts.isEmpty());
     EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("C01"), kOne, kKind1), QStringLiteral("5"));
     EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kOne, kKind1), QStringLiteral("6"));
 
@@ -186,7 +199,7 @@ TEST_P(GradeEntry, KindTwoColumnsGradesAndDelete)
     type(s, 0, QStringLiteral("C31"), QStringLiteral("9"));
     type(s, 0, QStringLiteral("CT1"), QStringLiteral("6"));
     type(s, 1, QStringLiteral("DiemF"), QStringLiteral("1"));
-    ASSERT_TRUE(gradeentry::save(s, QStringLiteral("Nhập điểm")).isEmpty());
+    ASSERT_TRUE(gradeentry::save(s, QStringLiteral("Nhập điểm")).conflicts.isEmpty());
     EXPECT_EQ(cell(s, 0, QStringLiteral("TBHS")), QStringLiteral("8.2"));
     EXPECT_EQ(cell(s, 0, QStringLiteral("DHP1")), QStringLiteral("7.1"));
     EXPECT_EQ(cell(s, 1, QStringLiteral("DHP1")), QStringLiteral("0.0"));
@@ -226,7 +239,7 @@ TEST_P(GradeEntry, SecondAttemptTypesOnlyItsExamAndDeleteRestoresTheFirst)
     for (const gradeentry::Column &c : s.columns)
         EXPECT_EQ(c.editable, c.key == QStringLiteral("CT2") || c.key == QStringLiteral("Ghichu")) << c.key.toStdString();
     type(s, 0, QStringLiteral("CT2"), QStringLiteral("8"));
-    ASSERT_TRUE(gradeentry::save(s, {}).isEmpty());
+    ASSERT_TRUE(gradeentry::save(s, {}).conflicts.isEmpty());
     EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("DHP2"), kOne, kKind1).toFloat(), 5.5f);
     EXPECT_EQ(result(kOne).toFloat(), 5.5f);
     EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("CT1"), kOne, kKind1).toFloat(), 3.0f);
@@ -263,7 +276,7 @@ TEST_P(GradeEntry, SecondAttemptAdmissionIsThreeValued)
         type(s, 0, QStringLiteral("C01"), QStringLiteral("5"));
         type(s, 0, QStringLiteral("C02"), QStringLiteral("5"));
         type(s, 0, QStringLiteral("CT1"), QLatin1String(c.exam));
-        ASSERT_TRUE(gradeentry::save(s, {}).isEmpty());
+        ASSERT_TRUE(gradeentry::save(s, {}).conflicts.isEmpty());
         const QVariant got = conn().scalar(QStringLiteral("SELECT ThiL2 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1});
         EXPECT_EQ(got.isNull() ? QStringLiteral("NULL") : QString::number(got.toInt()), QLatin1String(c.thiL2))
             << c.thiL1 << " " << c.exam;
@@ -291,6 +304,7 @@ TEST_P(GradeEntry, ByRoomSavesEachCandidateToHisOwnSection)
     conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, Tenlop) VALUES (?, '121', ?, 1, 'F1', 'Lớp ba')"),
                 {other, kCourse});
     conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1) VALUES (?, ?, 1, 1)"), {kThree, other});
+    scope(other);
     conn().exec(QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi) VALUES ('121100101', 'P.01'), ('121100102', 'P.02'), "
                                "('121100103', 'P.03')"));
     // Room 1: a candidate of each kind-1 section; room 2: a kind-2 section too; room 3: nobody.
@@ -320,7 +334,7 @@ TEST_P(GradeEntry, ByRoomSavesEachCandidateToHisOwnSection)
         type(s, k, QStringLiteral("C02"), k == 0 ? QStringLiteral("8") : QStringLiteral("2"));
         type(s, k, QStringLiteral("CT1"), k == 0 ? QStringLiteral("7") : QStringLiteral("2"));
     }
-    ASSERT_TRUE(gradeentry::save(s, {}).isEmpty());
+    ASSERT_TRUE(gradeentry::save(s, {}).conflicts.isEmpty());
     EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("DHP1"), kThree, other).toFloat(), 7.1f);
     EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("CT1"), kOne, kKind1).toFloat(), 2.0f);
     EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("ThiL2"), kOne, kKind1).toInt(), 1);
@@ -336,6 +350,165 @@ TEST_P(GradeEntry, ByRoomSavesEachCandidateToHisOwnSection)
     gradeentry::deleteGrades(s, {});
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KetquaLopHP1")).toInt(), 0);
     EXPECT_TRUE(result(kThree).isEmpty());
+}
+
+TEST_P(GradeEntry, SecondSaveFromOneSheetStartsFromWhatTheFirstStored)
+{
+    // Typed forms of a mark, and the form a load shows it in.
+    const struct {
+        const char *typed;
+        const char *shown;
+    } cases[] = {{"7.0", "7"}, {"6.50", "6.5"}, {" 8", "8"}, {"07", "7"}};
+    for (const auto &c : cases) {
+        conn().exec(QStringLiteral("DELETE FROM KetquaLopHP1"));
+        Sheet s = gradeentry::load(kKind1, Variant{1, 1});
+        type(s, 0, QStringLiteral("C01"), QLatin1String(c.typed));
+        type(s, 0, QStringLiteral("C02"), QStringLiteral("5"));
+        type(s, 0, QStringLiteral("CT1"), QLatin1String(c.typed));
+        ASSERT_TRUE(gradeentry::save(s, {}).conflicts.isEmpty()) << c.typed;
+        EXPECT_EQ(cell(s, 0, QStringLiteral("CT1")), QLatin1String(c.shown));
+        EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kOne, kKind1).toFloat(), QString::fromLatin1(c.shown).toFloat());
+        // The next save from the same sheet goes through, and so does the one after a further change.
+        type(s, 1, QStringLiteral("CT1"), QStringLiteral("4"));
+        EXPECT_TRUE(gradeentry::save(s, {}).conflicts.isEmpty()) << c.typed;
+        type(s, 0, QStringLiteral("C02"), QStringLiteral("6.0"));
+        EXPECT_TRUE(gradeentry::save(s, {}).conflicts.isEmpty()) << c.typed;
+        EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kTwo, kKind1), QStringLiteral("4"));
+        EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("C02"), kOne, kKind1), QStringLiteral("6"));
+        // The sheet shows what a load shows.
+        const Sheet again = gradeentry::load(kKind1, Variant{1, 1});
+        EXPECT_EQ(again.students.at(0).cells, s.students.at(0).cells) << c.typed;
+        EXPECT_EQ(again.students.at(1).cells, s.students.at(1).cells) << c.typed;
+    }
+}
+
+TEST_P(GradeEntry, TheSaveItselfRefusesWhatIsNoMark)
+{
+    const struct {
+        const char *column;
+        const char *typed;
+    } cases[] = {{"C01", "abc"}, {"CT1", "10.5"}, {"CT1", "-1"}, {"C02", "7,5"}, {"CT1", "nan"}, {"DiemF", "2"}};
+    for (const auto &c : cases) {
+        Sheet s = gradeentry::load(kKind1, Variant{1, 1});
+        type(s, 0, QStringLiteral("C01"), QStringLiteral("5"));
+        type(s, 0, QStringLiteral("C02"), QStringLiteral("5"));
+        type(s, 1, QStringLiteral("CT1"), QStringLiteral("5"));
+        type(s, 0, QLatin1String(c.column), QLatin1String(c.typed));
+        EXPECT_THROW(gradeentry::save(s, {}), gradeentry::Refused) << c.column << " " << c.typed;
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KetquaLopHP1")).toInt(), 0) << c.typed;
+        // What was typed stays in the sheet.
+        EXPECT_EQ(cell(s, 0, QLatin1String(c.column)), QLatin1String(c.typed));
+    }
+}
+
+TEST_P(GradeEntry, RightsAndLockAreReadAgainWhereTheWriteRuns)
+{
+    const auto reset = [this] {
+        conn().exec(QStringLiteral("DELETE FROM Rights"));
+        for (const char *right : {"QL_KQHT_NDL1_KTR", "QL_KQHT_NDL1_THI"})
+            grant(QLatin1String(right));
+        conn().exec(QStringLiteral("UPDATE RightsLopHP SET Ok = 1"));
+        conn().exec(QStringLiteral("UPDATE LopHP SET MaGV = 'GV01', LockND = 0, NhapdiemKiemtraL1 = 1, NhapdiemThiL1 = 1"));
+        conn().exec(QStringLiteral("DELETE FROM KetquaLopHP1"));
+        conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1) VALUES (?, ?, 5, 5, 5)"), {kKind1, kOne});
+    };
+    // What another workstation changes while the window is open.
+    const struct {
+        bool teacher;
+        const char *change;
+    } cases[] = {
+        {true, "UPDATE LopHP SET LockND = 1"},
+        {true, "UPDATE LopHP SET NhapdiemThiL1 = 0"},
+        {true, "UPDATE LopHP SET MaGV = 'GV02'"},
+        {false, "DELETE FROM Rights WHERE MaND = 'QL_KQHT_NDL1_THI'"},
+        {false, "DELETE FROM Rights WHERE MaND = 'QL_KQHT_NDL1_KTR'"},
+        {false, "UPDATE RightsLopHP SET Ok = 0"},
+    };
+    for (const auto &c : cases)
+        for (const bool deleting : {false, true}) {
+            reset();
+            gLaQuantri = !c.teacher;
+            Sheet s = gradeentry::load(kKind1, Variant{1, 1});
+            ASSERT_TRUE(s.mayDelete()) << c.change;
+            type(s, 0, QStringLiteral("CT1"), QStringLiteral("9"));
+            openSecond()->exec(QLatin1String(c.change));
+            if (deleting)
+                EXPECT_THROW(gradeentry::deleteGrades(s, {}), gradeentry::Refused) << c.change;
+            else
+                EXPECT_THROW(gradeentry::save(s, {}), gradeentry::Refused) << c.change;
+            EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kOne, kKind1), QStringLiteral("5")) << c.change;
+            EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Nhatky")).toInt(), 0) << c.change;
+        }
+    // Unchanged, both go through.
+    reset();
+    gLaQuantri = false;
+    Sheet s = gradeentry::load(kKind1, Variant{1, 1});
+    type(s, 0, QStringLiteral("CT1"), QStringLiteral("9"));
+    EXPECT_TRUE(gradeentry::save(s, {}).conflicts.isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kOne, kKind1), QStringLiteral("9"));
+    gradeentry::deleteGrades(s, {});
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KetquaLopHP1")).toInt(), 0);
+}
+
+TEST_P(GradeEntry, FormulaWithoutComponentsGivesNoGrade)
+{
+    conn().exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F0', '001', 1)"));
+    conn().exec(QStringLiteral("UPDATE LopHP SET MaCT1 = 'F0' WHERE MaLHP = ?"), {kKind1});
+    Sheet s = gradeentry::load(kKind1, Variant{1, 1});
+    EXPECT_EQ(s.column(QStringLiteral("C01")), -1);
+    EXPECT_FLOAT_EQ(s.columns.at(s.column(QStringLiteral("CT1"))).weight, 1.0f);
+    type(s, 0, QStringLiteral("CT1"), QStringLiteral("8"));
+    type(s, 1, QStringLiteral("CT1"), QStringLiteral("8"));
+    type(s, 1, QStringLiteral("DiemF"), QStringLiteral("1"));
+    ASSERT_TRUE(gradeentry::save(s, {}).conflicts.isEmpty());
+    for (const char *column : {"DHP1", "DHP", "DHPchu"})
+        EXPECT_TRUE(cell(s, 0, QLatin1String(column)).isEmpty()) << column;
+    EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT DHP FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1}).isNull());
+    EXPECT_TRUE(result(kOne).isEmpty());
+    // A forced fail still fails.
+    EXPECT_EQ(cell(s, 1, QStringLiteral("DHP")), QStringLiteral("0.0"));
+    EXPECT_EQ(cell(s, 1, QStringLiteral("DHPchu")), QStringLiteral("F"));
+    // The engine's recomputation of a stored row agrees.
+    modDiem::TinhDiemLHP1(kOne, kKind1, 1);
+    EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT DHP1 FROM KetquaLopHP1 WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1}).isNull());
+}
+
+TEST_P(GradeEntry, ByRoomWritesOnlyTheSectionsOfTheAccountsScope)
+{
+    const QString other = QStringLiteral("121CDM100103");
+    const QString kThree = QStringLiteral("C12ABC01_003");
+    conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, 'C12ABC01', '003', 'Lê', 'Cường')"), {kThree});
+    conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, Tenlop, LockND) VALUES (?, '121', ?, 1, 'F1', 'Lớp ba', 0)"),
+                {other, kCourse});
+    conn().exec(QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi) VALUES ('121100101', 'P.01')"));
+    conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1, MaPT1, TTPT1) VALUES (?, ?, 1, 1, '121100101', 1)"),
+                {kThree, other});
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = '121100101', TTPT1 = 2 WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1});
+    // The teachers' deadline of the section in scope has passed: it binds teachers only.
+    conn().exec(QStringLiteral("UPDATE LopHP SET LockND = 1 WHERE MaLHP = ?"), {kKind1});
+    grant(QStringLiteral("QL_KQHT_NDL1P_KTR"));
+    grant(QStringLiteral("QL_KQHT_NDL1P_THI"));
+
+    Sheet s = gradeentry::loadRoomSheet(QStringLiteral("121"), kCourse, 1);
+    ASSERT_EQ(gradeentry::chooseRoom(s, QStringLiteral("121100101"), QStringLiteral("P.01")), QString());
+    ASSERT_EQ(s.students.size(), 2);
+    for (int k : {0, 1})
+        for (const char *column : {"C01", "C02", "CT1"})
+            type(s, k, QLatin1String(column), QStringLiteral("6"));
+    const gradeentry::SaveResult r = gradeentry::save(s, {});
+    EXPECT_TRUE(r.conflicts.isEmpty());
+    EXPECT_EQ(r.written, 1);
+    EXPECT_EQ(r.skipped, QStringList{QStringLiteral("Lớp ba")});
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kOne, kKind1), QStringLiteral("6"));
+    EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("DHP"), kOne, kKind1).toFloat(), 6.0f);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KetquaLopHP1 WHERE MaLHP = ?"), {other}).toInt(), 0);
+    EXPECT_TRUE(result(kThree).isEmpty());
+
+    // The delete leaves the section outside the scope alone too.
+    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, CT1) VALUES (?, ?, 3)"), {other, kThree});
+    EXPECT_EQ(gradeentry::deleteGrades(s, {}), QStringList{QStringLiteral("Lớp ba")});
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KetquaLopHP1 WHERE MaLHP = ?"), {kKind1}).toInt(), 0);
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kThree, other), QStringLiteral("3"));
 }
 
 CAD_DB_TEST(GradeEntry);

@@ -119,6 +119,24 @@ TEST_P(GradeSheet, KindOneShowsComponentsExamAndGrades)
     EXPECT_FALSE(two.contains(QStringLiteral("Bình")));
 }
 
+TEST_P(GradeSheet, KindOneSecondAttemptShowsItsExamAndGrade)
+{
+    // The second attempt's stored marks: exam 4.0, grade 4.4 beside the first's 6 and 7.0.
+    conn().exec(QStringLiteral("UPDATE KetquaLopHP1 SET CT2 = 4, DHP2 = 4.4 WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1});
+    for (const int lan : {2, 1}) {
+        const QString text = sheet1(lan, [this](rptBDMon &r) { return print(r); });
+        EXPECT_TRUE(text.contains(QStringLiteral("1 M001 Nguyễn Văn An 05/03/2004 ABC-K12 7.5 8 6 4 7.0 4.4"))) << lan << "\n"
+                                                                                                               << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("L1")) && text.contains(QStringLiteral("L2"))) << lan;
+    }
+    // A section nobody sat a second attempt of keeps one attempt column on its first-attempt sheet.
+    conn().exec(QStringLiteral("UPDATE KetquaLopHP1 SET CT2 = NULL, DHP2 = NULL"));
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET CT2 = NULL"));
+    const QString first = sheet1(1, [this](rptBDMon &r) { return print(r); });
+    EXPECT_TRUE(first.contains(QStringLiteral("ABC-K12 7.5 8 6 7.0"))) << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("L2"))) << first.toStdString();
+}
+
 TEST_P(GradeSheet, KindTwoGroupsMarksByCoefficientWithTheirMean)
 {
     for (bool heso : {false, true}) {

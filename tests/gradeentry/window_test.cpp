@@ -33,6 +33,8 @@ protected:
                     {kSection});
         conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1) VALUES (?, ?, 1, 1)"), {kSv, kSection});
         conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02) VALUES (?, ?, 6, 8)"), {kSection, kSv});
+        conn().exec(QStringLiteral("INSERT INTO RightsLopHP (MaUser, MaLHP, Ok, Nochild, Expand) VALUES (?, ?, 1, 1, 1)"),
+                    {gMaUser, kSection});
     }
     void TearDown() override
     {
@@ -85,6 +87,32 @@ TEST_P(EntryWindow, TypedMarksAreCheckedComputedAndSaved)
     EXPECT_TRUE(w.SaveGrades());
     EXPECT_FALSE(w.DaSua);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT DHP FROM SinhvienLopHP WHERE MaSV = ?"), {kSv}).toFloat(), 7.1f);
+}
+
+TEST_P(EntryWindow, SavingTwiceAndRefreshingAfterASave)
+{
+    grant(QStringLiteral("QL_KQHT_NDL1_KTR"));
+    grant(QStringLiteral("QL_KQHT_NDL1_THI"));
+    Boxes boxes;
+    frmNhapdiem w(kSection, {1, 1});
+    bmSheet *g = w.grid();
+    const int c01 = g->ColIndex(QStringLiteral("C01"));
+    const int ct1 = g->ColIndex(QStringLiteral("CT1"));
+    g->setCellText(1, ct1, QStringLiteral("7.0"));
+    emit g->CellEdited(1, ct1);
+    ASSERT_TRUE(w.SaveGrades());
+    // The grid shows the mark as stored.
+    EXPECT_EQ(g->CellText(1, ct1), QStringLiteral("7"));
+    g->setCellText(1, c01, QStringLiteral("6.50"));
+    emit g->CellEdited(1, c01);
+    EXPECT_TRUE(w.SaveGrades());
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT C01 FROM KetquaLopHP1 WHERE MaSV = ?"), {kSv}).toFloat(), 6.5f);
+    EXPECT_FALSE(w.DaSua);
+    // No question was asked and no warning given; the refresh asks nothing either.
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    w.findChild<QToolButton *>(QStringLiteral("cmdRefresh"))->click();
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_EQ(g->CellText(1, c01), QStringLiteral("6.5"));
 }
 
 TEST_P(EntryWindow, ButtonsFollowTheRights)

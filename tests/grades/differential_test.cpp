@@ -341,7 +341,7 @@ TEST_P(Differential, CourseYearReviewMatchesTheOneQueryReference)
                            .arg(in),
                        p, [&](const QSqlQuery &q) { terms << q.value(0).toString(); });
     }
-    terms << QLatin1String(gen::kCurrentTerm);
+    terms << gen::currentTerm();
     terms.removeDuplicates();
     ASSERT_GE(terms.size(), 4);
 

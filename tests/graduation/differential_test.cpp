@@ -229,9 +229,8 @@ TEST_P(GraduationDifferential, SetBasedReviewEqualsTheRulesOneValueAtATime)
             for (int g = 0; verdict.isEmpty() && g < int(ref.groupCodes.size()); ++g) {
                 const float e = ref.earned(s.maSV, ref.groupCourses.at(g));
                 const QString n = QString::number(double(ref.toChoose.at(g)), 'g', 7);
-                if (ref.rules.at(g) == QLatin1String("=") && e != ref.toChoose.at(g))
-                    verdict = QStringLiteral("Số TCTL tự chọn nhóm %1 <> ").arg(g + 1) + n;
-                else if (ref.rules.at(g) == QLatin1String(">=") && e < ref.toChoose.at(g))
+                // A group is met once its passed credits reach the quota, under "=" as under ">=".
+                if ((ref.rules.at(g) == QLatin1String("=") || ref.rules.at(g) == QLatin1String(">=")) && e < ref.toChoose.at(g))
                     verdict = QStringLiteral("Số TCTL tự chọn nhóm %1 < ").arg(g + 1) + n;
             }
             if (verdict.isEmpty() && s.conditional < ref.reqConditional)

@@ -62,8 +62,9 @@ TEST_P(GraduationRules, VerdictsAndClassifications)
         const char *verdict, *classification;
     } cases[] = {
         {1, "", "Giỏi"},
-        {2, "Số TCTL tự chọn nhóm 1 <> 6", ""},
-        {3, "Số TCTL tự chọn nhóm 1 <> 6", ""},
+        {2, "Số TCTL tự chọn nhóm 1 < 6", ""},
+        {3, "", "Giỏi"}, // 7 of 6 under "=": the quota is reached
+
         {4, "Điểm RL < 50", ""},
         {5, "ĐTB TL < 2.00", ""},
         {6, "", "Khá"},  // retakes 7 of 120: 5.8 %
@@ -83,6 +84,7 @@ TEST_P(GraduationRules, VerdictsAndClassifications)
     }
     // What the rows show besides the verdict.
     EXPECT_EQ(got.value(sv(1)).groups, QVector<float>{6});
+    EXPECT_EQ(got.value(sv(3)).groups, QVector<float>{7});
     EXPECT_FLOAT_EQ(got.value(sv(1)).gpaBon, 3.4f);
     EXPECT_FLOAT_EQ(got.value(sv(6)).retakeCredits, 7);
     EXPECT_EQ(got.value(sv(6)).retakeNames, QStringLiteral("HP1002 (6), HP1003 (1)"));

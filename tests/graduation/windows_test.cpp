@@ -61,7 +61,7 @@ TEST_P(GraduationWindows, ReviewDecidesSavesAndChangesStatus)
     const int r3 = rowOf(g, frmXetTotnghiep::colMaSV, code(3)), r4 = rowOf(g, frmXetTotnghiep::colMaSV, code(4));
     EXPECT_EQ(g->CellText(r1, w->colKetqua), QString());
     EXPECT_EQ(g->CellText(r1, w->colHang), QStringLiteral("Giỏi"));
-    EXPECT_EQ(g->CellText(r2, w->colKetqua), QStringLiteral("Số TCTL tự chọn nhóm 1 <> 6"));
+    EXPECT_EQ(g->CellText(r2, w->colKetqua), QStringLiteral("Số TCTL tự chọn nhóm 1 < 6"));
     EXPECT_EQ(g->CellText(r1, w->colNhom1), QStringLiteral("6"));
     EXPECT_EQ(g->CellText(r1, w->colDTB), QStringLiteral("3.40"));
     const int failed = frmXetTotnghiep::colFirstCourse + 6; // 2004

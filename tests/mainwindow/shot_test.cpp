@@ -10,7 +10,8 @@ TEST_F(MainShots, TreesAndTheStudentListOfAClass)
 {
     const QString cls = pick(QStringLiteral("SELECT MaL FROM Sinhvien GROUP BY MaL ORDER BY count(*) DESC, MaL LIMIT 1"));
     ASSERT_FALSE(cls.isEmpty());
-    EXPECT_EQ(shoot(QStringLiteral("frmMain"), QStringLiteral("frmMain.png"), {QStringLiteral("Tab=1"), QStringLiteral("Key=") + cls}),
+    EXPECT_EQ(shoot(QStringLiteral("frmMain"), QStringLiteral("frmMain.png"), {QStringLiteral("Tab=1"), QStringLiteral("Key=") + cls},
+                    picks(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ? AND Tinhtrang = 0"), {cls})),
               "");
 }
 

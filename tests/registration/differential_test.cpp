@@ -121,7 +121,7 @@ TEST_P(RuleDifferential, RecordChecksEqualTheChecksQueryByQuery)
     gen::Options o;
     o.students = 300;
     gen::fill(conn(), o);
-    const QString term = QString::fromLatin1(gen::kCurrentTerm);
+    const QString term = gen::currentTerm();
     // Small quotas, so that students have filled some groups.
     c().exec(QStringLiteral("UPDATE NhomHPTCLop SET SoTCchon = 3"));
     // The course year whose students passed the most electives, so that full groups occur.

@@ -32,6 +32,24 @@ protected:
             s << QString::number(n);
         return s.join(QLatin1Char(','));
     }
+    // Credits of a student's enrolments of the term (first-time ones only when
+    // asked), each course counted with its credits in his class's curriculum
+    // (common part or his specialisation), 0 outside it.
+    float creditsOfTerm(const QString &maSV, const QString &term, bool onlyNew)
+    {
+        const QString spec = c().scalar(QStringLiteral("SELECT MaCNG FROM Sinhvien WHERE MaSV = ?"), {maSV}).toString();
+        float sum = 0;
+        for (const QString &hp : column(QStringLiteral("SELECT B.MaHP FROM SinhvienLopHP A, LopHP B WHERE A.MaLHP = B.MaLHP "
+                                                       "AND A.MaSV = ? AND B.MaHK = ?%1")
+                                            .arg(onlyNew ? QStringLiteral(" AND A.Dangkymoi = 1") : QString()),
+                                        {maSV, term})) {
+            const db::Value credits = c().scalar(QStringLiteral("SELECT Sotinchi FROM CTDTLop WHERE MaL = ? AND MaHP = ? "
+                                                                "AND (MaCN = '000' OR MaCN = ?) ORDER BY MaCN"),
+                                                 {maSV.left(8), hp, spec});
+            sum += credits.isNull() ? 0.0f : credits.toFloat();
+        }
+        return sum;
+    }
     // The courses a student is expected to take: the walk over his class's curriculum.
     QSet<QString> expectedCourses(const QString &maSV, const QString &term, const QString &ref)
     {
@@ -60,7 +78,7 @@ TEST_P(ForecastDifferential, ForecastAndStatisticsEqualTheCountsQueryByQuery)
     gen::Options o;
     o.students = 150;
     gen::fill(conn(), o);
-    const QString term = QString::fromLatin1(gen::kCurrentTerm);
+    const QString term = gen::currentTerm();
     const QString ref = modDiem::HockyTruoc(term);
     // The smallest course year with studying students registered in the term.
     const QString year = c().scalar(QStringLiteral("SELECT substr(S.MaL, 1, 3) FROM Sinhvien S WHERE S.Tinhtrang = 0 AND EXISTS "
@@ -184,8 +202,8 @@ TEST_P(ForecastDifferential, ForecastAndStatisticsEqualTheCountsQueryByQuery)
                     EXPECT_EQ(o.hoclai, retake);
                     filled += !cell.isEmpty();
                 }
-                EXPECT_FLOAT_EQ(r.tc, modDiem::TongSotinchiHK(sv, term, false));
-                EXPECT_FLOAT_EQ(r.tcMoi, modDiem::TongSotinchiHK(sv, term, true));
+                EXPECT_FLOAT_EQ(r.tc, creditsOfTerm(sv, term, false)) << sv.toStdString();
+                EXPECT_FLOAT_EQ(r.tcMoi, creditsOfTerm(sv, term, true)) << sv.toStdString();
             }
         }
         EXPECT_EQ(row, t.rows.size());

@@ -6,6 +6,7 @@
 #include "gen/Generator.h"
 #include "registration/rptKQDangkyhoc.h"
 #include "reports/Layout.h"
+#include "reports/LayoutAudit.h"
 #include "reports/Render.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Value.h"
@@ -39,7 +40,7 @@ TEST_P(RegistrationReport, OnePagePerStudentWithTotalsInBothLanguages)
     gen::Options o;
     o.students = 80;
     gen::fill(conn(), o);
-    const QString term = QString::fromLatin1(gen::kCurrentTerm);
+    const QString term = gen::currentTerm();
     const QString maL = conn()
                             .scalar(QStringLiteral("SELECT S.MaL FROM SinhvienLopHP E JOIN Sinhvien S ON S.MaSV = E.MaSV "
                                                    "JOIN LopHP L ON L.MaLHP = E.MaLHP WHERE L.MaHK = ? GROUP BY S.MaL "
@@ -106,17 +107,16 @@ TEST_P(LongRegistrationReport, ALongListGoesOnUnderItsHeaderRowAndTheTableFitsTh
     rptKQDangkyhoc r;
     const QString text = printKQDKH({sv(1), sv(2)}, kTerm, dir.filePath(QStringLiteral("long.pdf")), &pages, &r);
     EXPECT_GE(pages, 3);
-    EXPECT_EQ(pages, r.mSotrang);
+    EXPECT_TRUE(r.layoutFaults().empty()) << report::describeFaults(r.layoutFaults(), r.reportCode).join('\n').toStdString();
     // Every page of student 1 repeats the header row; the list runs 1 to 70 once.
     EXPECT_EQ(text.count(QStringLiteral("Mã LHP")), pages);
     EXPECT_TRUE(text.contains(QStringLiteral("7.000.000")) || text.contains(QStringLiteral("7,000,000"))) << "tuition total";
     EXPECT_TRUE(text.contains(QStringLiteral("210")));
-    // The seeded widths are wider than portrait A4: the table is narrowed to the print width.
+    // The seeded widths are wider than portrait A4: the layout narrows the table to the print width.
     float total = 0;
     for (float w : r.mDorong)
         total += w;
-    EXPECT_LE(total, r.mRong + 1);
-    EXPECT_GT(total, r.mRong - 1);
+    EXPECT_GT(total, r.mRong);
     // The second student starts on a page of his own, after all of the first's.
     const QString last = testkit::pdfText(dir.filePath(QStringLiteral("long.pdf")),
                                           {QStringLiteral("-f"), QString::number(pages), QStringLiteral("-l"), QString::number(pages)});

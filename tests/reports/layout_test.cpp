@@ -134,7 +134,8 @@ TEST(Layout, SectionsGrowToTheirContent)
 {
     RowsReport r(2, 300);
     Label *h = r.heading(100);
-    h->top = 300; // the heading cells reach below the height the designer gave
+    h->top = 100; // the heading cells reach below the height the designer gave
+    h->height = 300;
     Label *hidden = r.pageHeader().addLabel();
     hidden->top = 5000;
     hidden->height = 300;

@@ -1,5 +1,6 @@
 // Renderers: spreadsheet cells from label edges, drawing of every control kind,
 // the barcode, and the designer shapes that take their rows from a data source.
+#include "Cells.h"
 #include "ReportFixture.h"
 
 #include "reports/Render.h"
@@ -14,17 +15,7 @@ using namespace report;
 
 namespace {
 
-Label *cell(Section &s, float left, float top, float width, float height, const QString &caption, int border = 1)
-{
-    Label *l = s.addLabel();
-    l->left = left;
-    l->top = top;
-    l->width = width;
-    l->height = height;
-    l->caption = caption;
-    l->borderLeft = l->borderRight = l->borderTop = l->borderBottom = border;
-    return l;
-}
+using reporttest::cell;
 
 QString cellsText(const Grid &g)
 {
@@ -217,7 +208,7 @@ TEST(Render, EveryControlKindDraws)
     Barcode *code = d.addBarcode();
     code->left = 4200;
     code->top = 1000;
-    code->width = 2400;
+    code->width = 2200; // inside the print width (6480), so the layout leaves the row where it is
     code->height = 1000;
     code->caption = QStringLiteral("C09CNT01_001");
     const QVector<Page> pages = Layout(r).run();
@@ -235,7 +226,7 @@ TEST(Render, EveryControlKindDraws)
     EXPECT_LT(at(360 + 800, 360 + 1500).lightness(), 128);           // the box's left side
     EXPECT_EQ(at(360 + 1300, 360 + 1500), QColor(Qt::white));        // inside the box
     int dark = 0;
-    for (int x = 4200; x < 6600; x += 10)
+    for (int x = 4200; x < 6400; x += 10)
         dark += at(360 + x, 360 + 1300).lightness() < 128;
     EXPECT_GT(dark, 40); // bars
     EXPECT_EQ(at(360 + 300, 360 + 2000 - 10), QColor(Qt::black));    // thick bottom border of the turned label

@@ -17,10 +17,12 @@ TEST_F(ResultShots, StandingReviewAndConductScores)
                               {first});
     EXPECT_EQ(shoot(QStringLiteral("frmXetHocvu"), QStringLiteral("frmXetHocvu.png"),
                     {QStringLiteral("Classes='','%1','%2'").arg(first, second), QStringLiteral("MaHK=") + term,
-                     QStringLiteral("Title=") + first.left(3)}),
+                     QStringLiteral("Title=") + first.left(3)},
+                    picks(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ? AND Tinhtrang = 0"), {first})),
               "");
     EXPECT_EQ(shoot(QStringLiteral("frmRenluyen"), QStringLiteral("frmRenluyen.png"),
-                    {QStringLiteral("Key=") + first, QStringLiteral("MaNH=") + term.left(2)}),
+                    {QStringLiteral("Key=") + first, QStringLiteral("MaNH=") + term.left(2)},
+                    picks(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ? AND Tinhtrang = 0"), {first})),
               "");
 }
 

@@ -151,6 +151,7 @@ TEST_P(StandingWindow, ASchoolYearLineIsRefusedAndNothingIsReviewed)
 TEST_P(StandingWindow, NotesAreSavedAsTyped)
 {
     Boxes boxes;
+    row("Rights", {{"MaUser", gMaUser}, {"MaND", QStringLiteral("TK_XETHVHK")}, {"Ok", 1}});
     auto w = open({QStringLiteral("C12ZZZ01"), QStringLiteral("C12AAA01")});
     ASSERT_EQ(w->Grid->Rows(), 2);
     w->Grid->setCellText(1, frmXetHocvu::colGhichu, QStringLiteral("Gặp GVCN'; drop table Sinhvien --"));
@@ -162,6 +163,15 @@ TEST_P(StandingWindow, NotesAreSavedAsTyped)
     EXPECT_TRUE(value(QStringLiteral("SELECT GhichuHV FROM TongketHK WHERE MaSV = ? AND MaHK = '121'"), {kGood}).isNull());
     EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM Nhatky")).toString(), QStringLiteral("Khoa 12 - Hk1 2012-2013"));
     EXPECT_FALSE(w->DaSua);
+
+    // The right taken while the window is open: the save is refused and writes nothing.
+    conn().exec(QStringLiteral("DELETE FROM Rights"));
+    w->Grid->setCellText(2, frmXetHocvu::colGhichu, QStringLiteral("Muộn"));
+    boxes.texts.clear();
+    EXPECT_FALSE(w->Save());
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(value(QStringLiteral("SELECT GhichuHV FROM TongketHK WHERE MaSV = ? AND MaHK = '121'"), {kGood}).isNull());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 1);
 }
 
 CAD_DB_TEST(StandingWindow);

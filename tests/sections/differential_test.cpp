@@ -65,7 +65,7 @@ TEST_P(MoveDifferential, SetBasedMoveEqualsTheMoveRequestByRequest)
     o.students = 300;
     gen::fill(conn(), o);
     auto &c = conn();
-    const QString term = QString::fromLatin1(gen::kCurrentTerm);
+    const QString term = gen::currentTerm();
     // The current term's busiest section: some enrolments dropped (new ones
     // to make), the rest kept with their requests pending again; students of
     // other sections of the same course asking too (retakes and same-term

@@ -1,6 +1,7 @@
 // Section codes, fees, grade-entry locks, saving a section and the life of a
 // registration, on both engines.
 #include "SectionsDb.h"
+#include "registration/modDangkyHP.h"
 
 #include "sections/modDangky.h"
 #include "sections/modLopHP.h"
@@ -175,6 +176,9 @@ protected:
         for (const QString &s : {A, B, C})
             student(s);
         section(L, 2, 900000);
+        // The course is in the class's curriculum, so the registration rules let it through.
+        row("CTDTLop", {{"MaL", QStringLiteral("C23CNT01")}, {"MaHP", QStringLiteral("2105")}, {"MaCN", QStringLiteral("000")},
+                        {"Sotinchi", 3}, {"Hocky", 1}, {"ID", 1}, {"Khongtinhdiem", 0}});
     }
 
 public:
@@ -190,8 +194,14 @@ protected:
     State state()
     {
         return {count(QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaLHP = ?"), {L}),
-                modDangky::DemDangkyChuaCapnhat(L),
+                count(QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0"), {L}),
                 count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaLHP = ?"), {L}), dadangky(L)};
+    }
+    // A request as the registration window of one student makes it; the message of a refusal.
+    QString registerInto(const QString &maSV, const QString &maLHP, const QDateTime &when)
+    {
+        return modDangkyHP::Dangky({maSV}, maLHP, modDangkyHP::Cach::MotSV, when, QStringLiteral("DS"), QStringLiteral("Đăng ký"))
+            .text;
     }
 };
 
@@ -199,12 +209,11 @@ std::ostream &operator<<(std::ostream &os, const Registration::State &s);
 
 TEST_P(Registration, RequestEnrolmentAndRemovalKeepTheCount)
 {
-    using R = modDangky::KetquaDangky;
-    EXPECT_EQ(modDangky::DangkyLopHP(A, L, kT0.addSecs(60)), R::Ok);
-    EXPECT_EQ(modDangky::DangkyLopHP(B, L, kT0), R::Ok);
-    EXPECT_EQ(modDangky::DangkyLopHP(A, L, kT0), R::DaDangky);
-    EXPECT_EQ(modDangky::DangkyLopHP(C, L, kT0), R::HetCho);
-    EXPECT_EQ(modDangky::DangkyLopHP(C, QStringLiteral("241CNT210599"), kT0), R::KhongCoLop);
+    EXPECT_EQ(registerInto(A, L, kT0.addSecs(60)), QString());
+    EXPECT_EQ(registerInto(B, L, kT0), QString());
+    EXPECT_EQ(registerInto(A, L, kT0), modDangkyHP::kDaDangkyLHP);
+    EXPECT_EQ(registerInto(C, L, kT0), modDangkyHP::kDuSoluong);
+    EXPECT_EQ(registerInto(C, QStringLiteral("241CNT210599"), kT0), modDangkyHP::kChuaChonLHP);
     EXPECT_EQ(state(), (State{2, 2, 0, 2}));
 
     EXPECT_EQ(modDangky::CapnhatDangky(L, QStringLiteral("DS"), QStringLiteral("Cập nhật")), 2);
@@ -224,7 +233,7 @@ TEST_P(Registration, RequestEnrolmentAndRemovalKeepTheCount)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logs + 1);
 
     // A pending request is cancelled by the same routine; the place is free again.
-    EXPECT_EQ(modDangky::DangkyLopHP(C, L, kT0), R::Ok);
+    EXPECT_EQ(registerInto(C, L, kT0), QString());
     EXPECT_TRUE(modDangky::XoaSVLopHP(C, L, QStringLiteral("DS"), QStringLiteral("Hủy"), C));
     EXPECT_EQ(state(), (State{1, 0, 1, 1}));
 
@@ -235,7 +244,8 @@ TEST_P(Registration, RequestEnrolmentAndRemovalKeepTheCount)
 
     // Closed for registration.
     conn().exec(QStringLiteral("UPDATE LopHP SET LockDK = 1, Soluong = 10"));
-    EXPECT_EQ(modDangky::DangkyLopHP(C, L, kT0), R::BiKhoa);
+    EXPECT_EQ(registerInto(C, L, kT0), modDangkyHP::kDaKhoa);
+    EXPECT_EQ(state(), (State{1, 0, 1, 1}));
 }
 
 TEST_P(Registration, MoveRewritesAnExistingEnrolmentAndJudgesRetakes)

@@ -15,11 +15,14 @@ class Accounts : public testkit::ServicesDb {};
 
 TEST_P(Accounts, LogKeepsEveryValueAsGiven)
 {
-    GhiNhatky(QStringLiteral("Ðãng nhâòp"), QStringLiteral("&Thêm sinh viên"), QStringLiteral("  O'Neil - C12ABC01  "));
+    GhiNhatky(QStringLiteral("Đăng nhập"), QStringLiteral("&Thêm sinh viên"), QStringLiteral("  O'Neil - C12ABC01  "));
     GhiNhatky(QString(), QStringLiteral("Xoá & sửa"), QStringLiteral("   "));
     GhiNhatky(QStringLiteral("Lý lịch giáo viên"), QString(), QString());
+    // Names whose letters all lie below U+0100 are Unicode as well, not Windows-1258.
+    GhiNhatky(QStringLiteral("Hoãn thi"), QString(), QString());
+    GhiNhatky(QStringLiteral("Nhóm phòng"), QString(), QString());
     db::Recordset rs = conn().query(QStringLiteral("SELECT MaUser, Cuaso, Congviec, Ghichu, Thoigian FROM Nhatky ORDER BY ID"));
-    ASSERT_EQ(rs.RecordCount(), 3);
+    ASSERT_EQ(rs.RecordCount(), 5);
     EXPECT_EQ(rs[QStringLiteral("MaUser")].toString(), QStringLiteral("admin"));
     EXPECT_EQ(rs[QStringLiteral("Cuaso")].toString(), QStringLiteral("Đăng nhập"));
     EXPECT_EQ(rs[QStringLiteral("Congviec")].toString(), QStringLiteral("Thêm sinh viên"));
@@ -31,6 +34,23 @@ TEST_P(Accounts, LogKeepsEveryValueAsGiven)
     EXPECT_TRUE(rs[QStringLiteral("Ghichu")].isNull());
     rs.MoveNext();
     EXPECT_EQ(rs[QStringLiteral("Cuaso")].toString(), QStringLiteral("Lý lịch giáo viên"));
+    rs.MoveNext();
+    EXPECT_EQ(rs[QStringLiteral("Cuaso")].toString(), QStringLiteral("Hoãn thi"));
+    rs.MoveNext();
+    EXPECT_EQ(rs[QStringLiteral("Cuaso")].toString(), QStringLiteral("Nhóm phòng"));
+}
+
+TEST_P(Accounts, LogTextsLongerThanTheirColumnsAreCut)
+{
+    const QString note = QStringLiteral("Nguyễn Văn A - ").repeated(40);   // 600 characters
+    const QString window = QStringLiteral("Thu học phí ").repeated(20);     // 240
+    const QString action = QStringLiteral("&Sửa ") + QString(600, QLatin1Char('x'));
+    GhiNhatky(window, action, note);
+    db::Recordset rs = conn().query(QStringLiteral("SELECT Cuaso, Congviec, Ghichu FROM Nhatky"));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs[QStringLiteral("Cuaso")].toString(), window.left(200));
+    EXPECT_EQ(rs[QStringLiteral("Congviec")].toString(), (QStringLiteral("Sửa ") + QString(600, QLatin1Char('x'))).left(500));
+    EXPECT_EQ(rs[QStringLiteral("Ghichu")].toString(), note.trimmed().left(500));
 }
 
 TEST_P(Accounts, LogTimeIsTheDatabaseClockInLocalTime)
@@ -52,19 +72,22 @@ TEST_P(Accounts, LogTimeIsTheDatabaseClockInLocalTime)
     EXPECT_LT(skew, 120) << logged.toString().toStdString();
 }
 
-TEST_P(Accounts, FailedLogNeitherThrowsNorSpoilsTheCallersTransaction)
+TEST_P(Accounts, FailedLogFailsTheWorkItLogs)
 {
     row("Users", {{"MaUser", QStringLiteral("a")}});
-    {
+    conn().exec(QStringLiteral("ALTER TABLE Nhatky RENAME TO NhatkyCu"));
+    // The work and its log entry are one: a log row that cannot be written
+    // takes the work down with it, nothing commits unlogged.
+    const auto work = [&] {
         db::Transaction tx(conn());
         conn().exec(QStringLiteral("UPDATE Users SET Name = ? WHERE MaUser = ?"), {QStringLiteral("Tên"), QStringLiteral("a")});
-        conn().exec(QStringLiteral("DROP TABLE Nhatky"));
-        // The insert fails; the work being logged goes on and commits.
-        EXPECT_NO_THROW(GhiNhatky(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")));
+        GhiNhatky(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"));
         tx.commit();
-    }
-    EXPECT_EQ(value(QStringLiteral("SELECT Name FROM Users")).toString(), QStringLiteral("Tên"));
-    EXPECT_NO_THROW(GhiNhatky(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")));
+    };
+    EXPECT_THROW(work(), db::DbError);
+    EXPECT_EQ(conn().transactionDepth(), 0);
+    EXPECT_TRUE(value(QStringLiteral("SELECT Name FROM Users WHERE MaUser = ?"), {QStringLiteral("a")}).isNull());
+    EXPECT_THROW(GhiNhatky(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")), db::DbError);
 }
 
 TEST_P(Accounts, RightsBelongToStaffAccountsOnly)

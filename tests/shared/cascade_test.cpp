@@ -118,14 +118,18 @@ TEST_P(Cascades, TeacherLeavesNoReferenceBehind)
     conn().exec(QStringLiteral("UPDATE Sinhvien SET MaGVHD = NULL"));
     row("QTCongtacGV", {{"MaGV", QStringLiteral("CDM001")}});
     row("QuanheGDGV", {{"MaGV", QStringLiteral("CDM001")}});
+    // The adviser of a class stays until the class has another one.
+    EXPECT_THROW(modHoso::XoaGVHet(QStringLiteral("CDM001")), db::DbError);
+    EXPECT_EQ(value(QStringLiteral("SELECT MaGV FROM Lop")).toString(), QStringLiteral("CDM001"));
+    EXPECT_EQ(value(QStringLiteral("SELECT GVCN FROM Lop")).toString(), QStringLiteral("Phạm Hoa"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTCongtacGV")), 1);
+    EXPECT_EQ(logRows(), 0);
+    conn().exec(QStringLiteral("UPDATE Lop SET MaGV = 'CDM002', GVCN = 'Lê Minh'"));
     modHoso::XoaGVHet(QStringLiteral("CDM001"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'CDM001'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTCongtacGV")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QuanheGDGV")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hoidong")), 2);
-    // The class loses its adviser.
-    EXPECT_TRUE(value(QStringLiteral("SELECT MaGV FROM Lop")).isNull());
-    EXPECT_TRUE(value(QStringLiteral("SELECT GVCN FROM Lop")).isNull());
     EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM Nhatky WHERE Congviec = ?"), {QStringLiteral("Xoá giáo viên")}).toString(),
               QStringLiteral("Phạm Thị Hoa"));
 }
@@ -153,6 +157,7 @@ TEST_P(Cascades, TeacherStillTeachingInvigilatingSupervisingOrOnACommitteeIsRefu
 TEST_P(Cascades, FailedTeacherDeleteChangesNothing)
 {
     conn().exec(QStringLiteral("UPDATE Sinhvien SET MaGVHD = NULL"));
+    conn().exec(QStringLiteral("UPDATE Lop SET MaGV = NULL"));
     row("QTCongtacGV", {{"MaGV", QStringLiteral("CDM001")}});
     breakTable("QuanheGDGV");
     EXPECT_THROW(modHoso::XoaGVHet(QStringLiteral("CDM001")), db::DbError);

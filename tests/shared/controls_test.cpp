@@ -409,6 +409,34 @@ TEST(Grid, NarrowHeaderShowsTheCaptionStartWithTheWholeCaptionAsTip)
     // Elided at the end ("Số…"), not centred and cut at both ends ("ố tín c").
     EXPECT_EQ(g.horizontalHeader()->textElideMode(), Qt::ElideRight);
     EXPECT_EQ(g.model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Số tín chỉ"));
+    const QFontMetrics m(g.horizontalHeader()->font());
+    const int room = m.horizontalAdvance(QStringLiteral("Số tín")) + 2;
+    struct Case {
+        QString caption;
+        int width;
+        QString shown; // empty: elided, to be checked by its start
+    } cases[] = {
+        {QStringLiteral("Số tín chỉ"), 1000, QStringLiteral("Số tín chỉ")},
+        {QStringLiteral("Số tín chỉ"), room, QString()},
+        // Each line of a two-line caption on its own.
+        {QStringLiteral("Số tín\nchỉ tích lũy"), room, QString()},
+    };
+    for (const Case &c : cases) {
+        const QString shown = bmSheet::ElidedCaption(c.caption, m, c.width);
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(shown, c.shown);
+            continue;
+        }
+        const QStringList lines = shown.split(QLatin1Char('\n')), whole = c.caption.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), whole.size()) << c.caption.toStdString();
+        for (int i = 0; i < lines.size(); ++i) {
+            EXPECT_LE(m.horizontalAdvance(lines.at(i)), c.width) << lines.at(i).toStdString();
+            if (lines.at(i) == whole.at(i))
+                continue;
+            EXPECT_TRUE(lines.at(i).endsWith(QChar(0x2026))) << lines.at(i).toStdString();
+            EXPECT_TRUE(whole.at(i).startsWith(lines.at(i).chopped(1))) << lines.at(i).toStdString();
+        }
+    }
 }
 
 TEST(Combo, ItemsCarryTextKeyDataAndTicks)

@@ -11,6 +11,7 @@
 #include "shared/modSysDate.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace db;
@@ -253,6 +254,25 @@ TEST_P(DataLayer, CodeListsAreBound)
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE ") + where, p).toInt(), 2);
 }
 
+TEST_P(DataLayer, CodePrefixesMatchTheirCharactersOnly)
+{
+    // A class code with a wildcard character begins nothing but its own students' codes.
+    conn().exec(QStringLiteral("INSERT INTO Lop (MaL, Tenlop) VALUES (?, ?)"), {QStringLiteral("C12_BC01"), QStringLiteral("Lớp _")});
+    conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL) VALUES (?, ?)"), {QStringLiteral("C12_BC01_001"), QStringLiteral("C12_BC01")});
+    const auto count = [&](const QString &prefix) {
+        return conn()
+            .scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE %1").arg(dialect::likeLiteral(QStringLiteral("MaSV"))),
+                    {dialect::likePrefix(prefix)})
+            .toInt();
+    };
+    EXPECT_EQ(count(QStringLiteral("C12ABC01")), 5);
+    EXPECT_EQ(count(QStringLiteral("C12_BC01")), 1);
+    EXPECT_EQ(count(QStringLiteral("C12%")), 0);
+    EXPECT_EQ(count(QStringLiteral("C12\\")), 0);
+    EXPECT_EQ(count(QStringLiteral("c12abc01_00")), 5); // codes compare in any case
+    EXPECT_EQ(count(QString()), 6);
+}
+
 TEST_P(DataLayer, TransactionRollsBackEveryStatement)
 {
     try {
@@ -287,6 +307,44 @@ TEST_P(DataLayer, TransactionRollsBackEveryStatement)
         tx.commit();
     }
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Sinhvien")).toInt(), 4);
+}
+
+// Codes and rows bound as one value read back as they went in, whatever they hold.
+TEST_P(DataLayer, CodesAndRowsBoundAsOneValue)
+{
+    Connection &c = conn();
+    const QStringList odd{QStringLiteral("A,B"), QStringLiteral("Q\"uote"), QStringLiteral("back\\slash"), QStringLiteral("{x}"),
+                          QStringLiteral("c12abc02")};
+    for (const QString &code : odd.mid(0, 4))
+        c.exec(QStringLiteral("INSERT INTO Lop (MaL, Tenlop) VALUES (?, ?)"), {code, code});
+    Params p;
+    const QString in = codelist::inOne(c, QStringLiteral("MaL"), odd, p);
+    QStringList found;
+    c.forEach(QStringLiteral("SELECT MaL FROM Lop WHERE %1 ORDER BY Tenlop").arg(in), p,
+              [&](const QSqlQuery &q) { found << q.value(0).toString(); });
+    // Every odd code, and a code in another case.
+    EXPECT_EQ(found.size(), 5) << found.join(QLatin1Char('|')).toStdString();
+    Params none;
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Lop WHERE %1").arg(codelist::inOne(c, QStringLiteral("MaL"), {}, none)), none).toInt(), 0);
+
+    const QVector<QVariantList> rows{{QStringLiteral("c12abc01"), 7.25, 3, QStringLiteral("Lớp \"một\"")},
+                                     {QStringLiteral("C12ABC02"), QVariant(), QVariant(), QVariant()}};
+    Params r;
+    const QString table = dialect::rowsTable(c, {QStringLiteral("code"), QStringLiteral("double precision"), QStringLiteral("integer"),
+                                                 QStringLiteral("text")},
+                                             rows, r);
+    c.exec(QStringLiteral("UPDATE Lop SET Tenlop = V.column4 FROM %1 WHERE Lop.MaL = V.column1").arg(table), r);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Tenlop FROM Lop WHERE MaL = 'C12ABC01'")).toString(), QStringLiteral("Lớp \"một\""));
+    EXPECT_TRUE(c.scalar(QStringLiteral("SELECT Tenlop FROM Lop WHERE MaL = 'C12ABC02'")).isNull());
+    Params v;
+    const QString again = dialect::rowsTable(c, {QStringLiteral("code"), QStringLiteral("double precision"), QStringLiteral("integer"),
+                                                 QStringLiteral("text")},
+                                             rows, v);
+    const Recordset back = c.query(QStringLiteral("SELECT V.column2 * 2, V.column3 + 1, V.column2 IS NULL FROM %1 ORDER BY V.column2 IS NULL").arg(again), v);
+    ASSERT_EQ(back.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(back.at(0, 0).toDouble(), 14.5);
+    EXPECT_EQ(back.at(0, 1).toInt(), 4);
+    EXPECT_EQ(back.at(1, 2).toInt(), 1);
 }
 
 // A clash with another workstation comes out worded by the program, the

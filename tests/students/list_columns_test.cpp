@@ -28,6 +28,11 @@ TEST(UserColumnNames, FirstFreeNumberAfterTheRun)
     QStringList all;
     for (int i = 1; i <= 99; ++i)
         all << QStringLiteral("Fld%1").arg(i, 2, 10, QLatin1Char('0'));
+    // Fld00 comes last; a name of the run after it is still taken first.
+    EXPECT_EQ(NextName(all), QStringLiteral("Fld00"));
+    EXPECT_EQ(NextName({QStringLiteral("Fld00")}), QStringLiteral("Fld01"));
+    EXPECT_EQ(NextName({QStringLiteral("Fld00"), QStringLiteral("Fld01")}), QStringLiteral("Fld02"));
+    all << QStringLiteral("Fld00");
     EXPECT_EQ(NextName(all), QString());
     EXPECT_FALSE(usercolumns::IsUserColumnName(QStringLiteral("Holot")));
     EXPECT_FALSE(usercolumns::IsUserColumnName(QStringLiteral("Fld1; DROP TABLE Sinhvien")));

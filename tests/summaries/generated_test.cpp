@@ -9,6 +9,7 @@
 #include "gen/Generator.h"
 #include "grades/modDiem.h"
 #include "reports/Layout.h"
+#include "reports/LayoutAudit.h"
 #include "reports/Render.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportText.h"
@@ -229,6 +230,12 @@ protected:
         r->SetupReport(db::codelist::make(m_classes), o.period, o.attempt, o.scale, o.letter,
                        db::codelist::make(modTongket::studentsOfClasses(m_classes)));
         const QVector<report::Page> pages = report::Layout(*r).run();
+        // The cells as printed: a name too long for its narrow column wraps, so the PDF's lines break it.
+        m_captions.clear();
+        for (const report::Page &p : pages)
+            for (const report::PlacedControl &pc : report::placedControls(p))
+                if (pc.control->type() == report::ControlType::Label)
+                    m_captions << static_cast<const report::Label *>(pc.control)->caption;
         const QString file = m_dir.filePath(code + QString::number(language) + QStringLiteral(".pdf"));
         report::exportPdf(pages, file);
         // One line per label row; the statistics may wrap, so blanks are evened out.
@@ -236,6 +243,7 @@ protected:
     }
 
     QString m_scale, m_shown;
+    QStringList m_captions;
     QStringList m_classes;
     QString m_term;
     QTemporaryDir m_dir;
@@ -334,7 +342,7 @@ TEST_P(GeneratedSummary, SheetsOfTwoClassesInBothLanguages)
         const QString text = sheet(c.kind, o, r, 0);
         ASSERT_FALSE(r->summary().rows.isEmpty());
         for (const QString &n : std::as_const(names))
-            EXPECT_TRUE(text.contains(n)) << n.toStdString();
+            EXPECT_TRUE(m_captions.contains(n)) << n.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Họ và tên")));
         // The statistics line counts every classified student once.
         const QRegularExpressionMatch m = statistics(QString::fromUtf8(c.titleVn), vn).match(text);
@@ -346,15 +354,8 @@ TEST_P(GeneratedSummary, SheetsOfTwoClassesInBothLanguages)
             if (row.classified && row.classNumber >= 1 && row.classNumber <= 6)
                 ++classified;
         EXPECT_EQ(counted, classified);
-        // The fixed columns alone are wider than portrait A4: the table is scaled to the print width.
-        EXPECT_LT(r->tableScale(), 1.0f);
-        const float W = PrintWidthOf(*r);
-        for (int i = 0; i < r->pageHeader().count(); ++i) {
-            if (auto *l = dynamic_cast<const report::Label *>(r->pageHeader().at(i))) {
-                EXPECT_GE(l->left, -1.0f) << l->caption.toStdString();
-                EXPECT_LE(l->left + l->width, W + 1) << l->caption.toStdString();
-            }
-        }
+        // The fixed columns alone are wider than portrait A4: the layout scales the table to the print width.
+        EXPECT_TRUE(r->layoutFaults().empty()) << report::describeFaults(r->layoutFaults(), r->reportCode).join('\n').toStdString();
 
         const QString english = sheet(c.kind, o, r, 1);
         EXPECT_TRUE(english.contains(QStringLiteral("Full name")));

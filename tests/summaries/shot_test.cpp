@@ -8,7 +8,9 @@ class SummaryShots : public testkit::ShotTest {};
 
 TEST_F(SummaryShots, WindowsAndOptionDialogs)
 {
-    const QString first = pick(QStringLiteral("SELECT MaL FROM Sinhvien GROUP BY MaL ORDER BY count(*) DESC, MaL LIMIT 1"));
+    // The largest class with graded terms.
+    const QString first = pick(QStringLiteral("SELECT C.MaL FROM SinhvienLopHP A INNER JOIN Sinhvien C ON A.MaSV = C.MaSV "
+                                            "WHERE A.DHP IS NOT NULL GROUP BY C.MaL ORDER BY count(DISTINCT C.MaSV) DESC, C.MaL LIMIT 1"));
     const QString second = pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE MaL <> ? AND substr(MaL, 1, 6) = ? GROUP BY MaL "
                                                "ORDER BY count(*) DESC, MaL LIMIT 1"),
                                 {first, first.left(6)});
@@ -21,9 +23,10 @@ TEST_F(SummaryShots, WindowsAndOptionDialogs)
         const char *form;
         QString period;
     } windows[] = {{"frmTongketHK", term}, {"frmTongketNH", term.left(2)}, {"frmTongketTL", term}};
+    const QStringList students = picks(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ? AND Tinhtrang = 0"), {first});
     for (const auto &w : windows)
         EXPECT_EQ(shoot(QLatin1String(w.form), QLatin1String(w.form) + QStringLiteral(".png"),
-                        {classes, QStringLiteral("Period=") + w.period, QStringLiteral("Title=") + first.left(6)}),
+                        {classes, QStringLiteral("Period=") + w.period, QStringLiteral("Title=") + first.left(6)}, students),
                   "");
     for (const char *form : {"frmOptTongketHK", "frmOptTongketNH", "frmOptTongketTL"})
         EXPECT_EQ(shoot(QLatin1String(form), QLatin1String(form) + QStringLiteral(".png")), "");

@@ -234,6 +234,8 @@ TEST_P(SummaryWindow, NotesAreSavedAsTypedAndMakeTheirRow)
     for (const Case &c : cases) {
         SCOPED_TRACE(modTongket::spec(c.kind).form);
         Boxes boxes;
+        conn().exec(QStringLiteral("DELETE FROM Rights"));
+        row("Rights", {{"MaUser", gMaUser}, {"MaND", QLatin1String(modTongket::spec(c.kind).right)}, {"Ok", 1}});
         auto w = open(c.kind, {kA}, QLatin1String(c.period));
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE MaSV = ? AND %3 = ?")
                                 .arg(QLatin1String(c.column), QLatin1String(c.table), QLatin1String(c.key));
@@ -254,6 +256,15 @@ TEST_P(SummaryWindow, NotesAreSavedAsTypedAndMakeTheirRow)
         EXPECT_TRUE(value(sql, {kA1, QLatin1String(c.period)}).isNull());
         w->Reload();
         EXPECT_EQ(w->Grid->CellText(rowOf(*w, kA2), nc), note);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = ?"), {QString::fromUtf8(modTongket::spec(c.kind).logTag)}), 2);
+
+        // The right taken while the window is open: the save is refused and writes nothing.
+        conn().exec(QStringLiteral("DELETE FROM Rights"));
+        w->Grid->setCellText(rowOf(*w, kA1), nc, QStringLiteral("muộn"));
+        boxes.texts.clear();
+        EXPECT_FALSE(w->Save());
+        EXPECT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(value(sql, {kA1, QLatin1String(c.period)}).isNull());
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = ?"), {QString::fromUtf8(modTongket::spec(c.kind).logTag)}), 2);
     }
 }

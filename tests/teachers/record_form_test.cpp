@@ -7,6 +7,7 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "teachers/frmDSGV.h"
+#include "teachers/TeacherRecord.h"
 #include "teachers/frmHosoGV.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,16 @@ TEST_P(TeacherRecord, ANewTeacherIsSavedWithPhotoFamilyAndWorkHistoryAndLoadsBac
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'KTO003' AND Hinh_anh IS NULL AND MaHV IS NULL")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Congviec = 'Sửa giáo viên'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QuanheGDGV")), 2);
+}
+
+TEST_P(TeacherRecord, TheNextOrderCountsTheUnitsOwnTeachersOnly)
+{
+    row("Giaovien", {{"MaGV", QStringLiteral("K_O001")}, {"MaDV", QStringLiteral("KTO")}, {"Ten", QStringLiteral("Sơn")}, {"TT", 7}});
+    row("Giaovien", {{"MaGV", QStringLiteral("KXO001")}, {"MaDV", QStringLiteral("KTO")}, {"Ten", QStringLiteral("Nam")}, {"TT", 40}});
+    // "_" in a unit code is that character, never any character.
+    EXPECT_EQ(teacherrecord::TaoTTGV(QStringLiteral("K_O")), 8);
+    EXPECT_EQ(teacherrecord::TaoTTGV(QStringLiteral("KXO")), 41);
+    EXPECT_EQ(teacherrecord::TaoTTGV(QStringLiteral("K%")), 0);
 }
 
 TEST_P(TeacherRecord, AFamilyMemberOfAnUnknownRelationSurvivesALoadAndSave)

@@ -35,7 +35,10 @@ TEST_F(TeacherShots, TeacherListOfAGeneratedUnitAndTheColumnEditor)
                                  "('Fld02', 'Ghi chú hợp đồng', 120, 0, 0, 'nvarchar(250)', 2)"));
         m_db.exec(QStringLiteral("UPDATE Giaovien SET Fld01 = 270"));
     }
-    EXPECT_EQ(shoot(QStringLiteral("frmDSGV"), QStringLiteral("frmDSGV.png"), {QStringLiteral("Key=") + unit}), "");
+    // Every teacher of the unit, with the institution's own column.
+    EXPECT_EQ(shoot(QStringLiteral("frmDSGV"), QStringLiteral("frmDSGV.png"), {QStringLiteral("Key=") + unit},
+                    picks(QStringLiteral("SELECT MaGV FROM Giaovien WHERE MaDV = ?"), {unit}) << QStringLiteral("Số tiết chuẩn")),
+              "");
     EXPECT_EQ(shoot(QStringLiteral("frmOptionGV"), QStringLiteral("frmOptionGV.png")), "");
 }
 
@@ -56,7 +59,8 @@ TEST_F(TeacherShots, WorkloadOfTheUnitsAndTheListsBehindIt)
                     {QStringLiteral("MaGV=") + teacher, QStringLiteral("MaHK=") + term}),
               "");
     EXPECT_EQ(shoot(QStringLiteral("frmGiaovienPhongthi"), QStringLiteral("frmGiaovienPhongthi.png"),
-                    {QStringLiteral("MaGV=") + teacher, QStringLiteral("MaHK=") + term}),
+                    {QStringLiteral("MaGV=") + teacher, QStringLiteral("MaHK=") + term},
+                    picks(QStringLiteral("SELECT MaPT1 FROM Phongthi1 WHERE substr(MaPT1, 1, 3) = ? AND MaGV1 = ?"), {term, teacher})),
               "");
     const QString sections = pick(QStringLiteral("SELECT min(MaLHP) FROM LopHP WHERE MaHK = ?"), {term});
     EXPECT_EQ(shoot(QStringLiteral("frmThoihanGVND"), QStringLiteral("frmThoihanGVND.png"),
@@ -70,7 +74,9 @@ TEST_F(TeacherShots, RecordFormOfATeacherWithFamilyAndWorkHistory)
                                              "AND EXISTS (SELECT 1 FROM QuanheGDGV F WHERE F.MaGV = A.MaGV) ORDER BY A.MaGV LIMIT 1"));
     ASSERT_FALSE(maGV.isEmpty());
     EXPECT_EQ(shoot(QStringLiteral("frmHosoGV"), QStringLiteral("frmHosoGV.png"),
-                    {QStringLiteral("MaGV=") + maGV, QStringLiteral("Key=") + maGV.left(3)}),
+                    {QStringLiteral("MaGV=") + maGV, QStringLiteral("Key=") + maGV.left(3)},
+                    picks(QStringLiteral("SELECT Hoten FROM Giaovien WHERE MaGV = ? UNION ALL SELECT Diachi FROM Giaovien WHERE MaGV = ?"),
+                          {maGV, maGV})),
               "");
 }
 

@@ -86,6 +86,27 @@ TEST_P(TeacherColumns, AddedColumnsChangeGiaovienAndShowInTheTeacherList)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TabCfgGV2")), 1);
 }
 
+TEST_P(TeacherColumns, Fld00IsTheLastFreeName)
+{
+    for (int i = 1; i <= 99; ++i)
+        db::schema::addColumn(conn(), QStringLiteral("Giaovien"),
+                              db::col::integer(QStringLiteral("Fld%1").arg(i, 2, 10, QLatin1Char('0'))));
+    QVector<usercolumns::UserColumn> added{{{}, QStringLiteral("Số tiết"), QStringLiteral("int"), 50, 2, true}};
+    usercolumns::Save(QStringLiteral("TabCfgGV2"), added);
+    EXPECT_TRUE(has("Giaovien", "Fld00"));
+    EXPECT_EQ(count(QStringLiteral("SELECT TT FROM TabCfgGV2 WHERE FldName = 'Fld00'")), 1);
+    // With all hundred names taken the save is refused with the editor's message, and nothing changes.
+    added << usercolumns::UserColumn{{}, QStringLiteral("Ghi chú"), QStringLiteral("int"), 50, 2, true};
+    try {
+        usercolumns::Save(QStringLiteral("TabCfgGV2"), added);
+        ADD_FAILURE() << "a hundred and first column was added";
+    } catch (const usercolumns::SaveError &e) {
+        EXPECT_EQ(e.row, 1);
+        EXPECT_TRUE(e.text.contains(QStringLiteral("Fld00"))) << e.text.toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TabCfgGV2")), 1);
+}
+
 TEST_P(TeacherColumns, WithoutTheRightNoAccountChangesTheTable)
 {
     const bool savedStaff = gLaQuantri;

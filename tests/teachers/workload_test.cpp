@@ -127,6 +127,17 @@ TEST_P(Workload, EverySectionIsLockedByItsDaysAtTheMoment)
         {QDateTime(QDate(2026, 3, 11), QTime(0, 0)), {0, 1, 1, 0, 1}},
         {QDateTime(QDate(2026, 3, 11), QTime(9, 0)), {1, 1, 1, 0, 1}},
     };
+    // The save checks the right inside its transaction: refused without it.
+    const auto fromOf = [&](const QString &s) {
+        return conn().scalar(QStringLiteral("SELECT Nhapdiemtungay FROM LopHP WHERE MaLHP = ?"), {s}).toDateTime();
+    };
+    const QDateTime before = fromOf(sections.at(0));
+    gMaUser = QStringLiteral("khach");
+    gLaQuantri = true;
+    EXPECT_THROW(workload::saveDeadlines(rows, moments[0].now, QStringLiteral("121")), db::DbError);
+    EXPECT_EQ(fromOf(sections.at(0)), before);
+    // The generated administrator holds every right.
+    gMaUser = QStringLiteral("admin");
     for (const auto &m : moments) {
         workload::saveDeadlines(rows, m.now, QStringLiteral("121"));
         for (int i = 0; i < 4; ++i)

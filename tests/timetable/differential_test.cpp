@@ -261,7 +261,7 @@ protected:
         o.seed = 11;
         gen::fill(conn(), o);
         // Section groups: every three sections of the term in code order.
-        term = gen::kCurrentTerm;
+        term = gen::currentTerm();
         QStringList sections;
         conn().forEach("SELECT MaLHP FROM LopHP WHERE MaHK = ? ORDER BY MaLHP", {term},
                        [&](const QSqlQuery &q) { sections << q.value(0).toString(); });

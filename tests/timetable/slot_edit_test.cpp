@@ -129,6 +129,27 @@ TEST_P(SlotEdit, DeletingOneSlotKeepsAnotherSlotsAttendance)
     EXPECT_EQ(slotCount(kS3), 1);
 }
 
+TEST_P(SlotEdit, DeletingAWeekTakesItsAttendanceAsDeletingItsSlotsWould)
+{
+    // Week 1: Monday morning and Wednesday afternoon; week 2: Monday morning.
+    slot(kS3, kStart, 1, 2, "A101");
+    slot(kS3, kStart.addDays(2), 7, 2, "A101");
+    slot(kS3, kStart.addDays(7), 1, 2, "A101");
+    row("Diemdanh", {{"MaSV", "SV1"}, {"MaLHP", kS3}, {"Ngay", kStart}, {"Buoi", 0}, {"Tiet1", 1}, {"Phep", 0}, {"Sotietvang", 1}});
+    row("Diemdanh", {{"MaSV", "SV1"}, {"MaLHP", kS3}, {"Ngay", kStart.addDays(2)}, {"Buoi", 1}, {"Tiet1", 1}, {"Phep", 0},
+                     {"Sotietvang", 1}});
+    row("Diemdanh", {{"MaSV", "SV1"}, {"MaLHP", kS3}, {"Ngay", kStart.addDays(7)}, {"Buoi", 0}, {"Tiet2", 1}, {"Phep", 0},
+                     {"Sotietvang", 1}});
+    // Another section's attendance on the same day stays.
+    row("Diemdanh", {{"MaSV", "SV1"}, {"MaLHP", kS4}, {"Ngay", kStart}, {"Buoi", 0}, {"Tiet1", 1}, {"Phep", 0}, {"Sotietvang", 1}});
+
+    deleteWeek(kS3, kStart, "Tuần 01 (02/09/2024)");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Diemdanh WHERE MaLHP = ? AND Ngay < ?", {kS3, kStart.addDays(7)}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Diemdanh WHERE MaLHP = ? AND Ngay = ?", {kS3, kStart.addDays(7)}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Diemdanh WHERE MaLHP = ?", {kS4}), 1);
+    EXPECT_EQ(slotCount(kS3), 1);
+}
+
 TEST_P(SlotEdit, PasteAndCopyToLaterWeeksStopAtThePlannedTotal)
 {
     // Week 1: Monday 1-3, Tuesday 1-2 (5 periods); 12 planned.

@@ -178,7 +178,7 @@ protected:
         o.students = 300;
         o.seed = 5;
         gen::fill(conn(), o);
-        term = gen::kCurrentTerm;
+        term = gen::currentTerm();
         start = conn().scalar("SELECT Ngaybatdau FROM Hocky WHERE MaHK = ?", {term}).toDate();
         // Exam sittings of some sections: one at the start of a class of the
         // same teacher, the others in free evening periods, one without periods.

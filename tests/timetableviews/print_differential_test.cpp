@@ -207,7 +207,7 @@ protected:
         o.students = 300;
         o.seed = 7;
         gen::fill(conn(), o);
-        term = gen::kCurrentTerm;
+        term = gen::currentTerm();
         start = conn().scalar("SELECT Ngaybatdau FROM Hocky WHERE MaHK = ?", {term}).toDate();
         // Slots to strain the walk: no periods, Null periods, past the part's end, notes.
         const db::Recordset rs = conn().query(

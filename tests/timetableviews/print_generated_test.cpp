@@ -2,7 +2,7 @@
 // arguments the reports are shown at their fullest with (modInTKB::Samples):
 // in the weekly report of each kind every class and sitting of the week is a
 // cell in its day's column, level with its first period's number, as tall as
-// its rows, overlapping no other cell, and its text is read back from the PDF;
+// its rows (grown with their text), overlapping no other cell, and its text is read back from the PDF;
 // the term report of the busiest teacher over ten weeks has one block for each
 // week a plain query finds him busy in.
 #include "gen/Generator.h"
@@ -89,15 +89,21 @@ TEST_P(PrintGenerated, EveryItemOfTheWeekIsACellInItsDayAndPeriod)
                 for (const Cell &cell : band.cells) {
                     const QString caption = cell.lines.join(QLatin1Char('\n'));
                     const qreal x = left + kBuoiRong + kTietRong + cell.day * kNgayRong;
-                    // The cell in its day's column, as tall as its rows, level with its first period's number.
+                    // The cell in its day's column, level with its first period's number
+                    // and ending with its last (rows grow with a wrapped text, never shrink).
                     bool found = false;
+                    const auto level = [&](int period, const Placed &c, bool top) {
+                        for (const Placed &n : numbers[period])
+                            if (n.page == c.page && near(n.rect.left(), left + kBuoiRong) &&
+                                near(top ? n.rect.top() : n.rect.bottom(), top ? c.rect.top() : c.rect.bottom()))
+                                return true;
+                        return false;
+                    };
                     for (auto it = cells.constFind(caption); it != cells.cend() && it.key() == caption && !found; ++it) {
                         const Placed &c = it.value();
-                        if (!near(c.rect.left(), x) || !near(c.rect.height(), cell.rows * st.rowHeight))
+                        if (!near(c.rect.left(), x) || c.rect.height() < cell.rows * st.rowHeight - 1)
                             continue;
-                        for (const Placed &n : numbers[cell.row + 1])
-                            if (n.page == c.page && near(n.rect.top(), c.rect.top()) && near(n.rect.left(), left + kBuoiRong))
-                                found = true;
+                        found = level(cell.row + 1, c, true) && level(cell.row + cell.rows, c, false);
                         if (found)
                             placed << c;
                     }

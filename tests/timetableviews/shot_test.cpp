@@ -10,11 +10,16 @@ TEST_F(RoomShots, RoomListGroupDialogAndWeekChooser)
 {
     const QString group = pick(QStringLiteral("SELECT MaNP FROM Phonghoc GROUP BY MaNP ORDER BY count(*) DESC, MaNP LIMIT 1"));
     ASSERT_FALSE(group.isEmpty());
-    EXPECT_EQ(shoot(QStringLiteral("frmDSPH"), QStringLiteral("frmDSPH.png"), {QStringLiteral("Key=") + group}), "");
-    EXPECT_EQ(shoot(QStringLiteral("frmNhomphong"), QStringLiteral("frmNhomphong.png"),
-                    {QStringLiteral("add=0"), QStringLiteral("key=") + group}),
+    EXPECT_EQ(shoot(QStringLiteral("frmDSPH"), QStringLiteral("frmDSPH.png"), {QStringLiteral("Key=") + group},
+                    picks(QStringLiteral("SELECT Tenphong FROM Phonghoc WHERE MaNP = ?"), {group})),
               "");
-    EXPECT_EQ(shoot(QStringLiteral("frmChonTuan"), QStringLiteral("frmChonTuan.png"), {QStringLiteral("MaHKNam=2024")}), "");
+    EXPECT_EQ(shoot(QStringLiteral("frmNhomphong"), QStringLiteral("frmNhomphong.png"),
+                    {QStringLiteral("add=0"), QStringLiteral("key=") + group},
+                    picks(QStringLiteral("SELECT Nhomphong FROM Nhomphong WHERE MaNP = ?"), {group})),
+              "");
+    EXPECT_EQ(shoot(QStringLiteral("frmChonTuan"), QStringLiteral("frmChonTuan.png"),
+                    {QStringLiteral("MaHKNam=%1").arg(2000 + currentTerm().left(2).toInt())}),
+              "");
 }
 
 } // namespace
@@ -26,7 +31,7 @@ namespace {
 // a student registered in it, its room, and the slot editor on its first slot.
 TEST_F(RoomShots, WeeklyTimetablesAndSlotEditor)
 {
-    const QString term = QStringLiteral("242");
+    const QString term = currentTerm();
     const QString section = pick(QStringLiteral("SELECT A.MaLHP FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHK = ? "
                                                 "GROUP BY A.MaLHP ORDER BY COUNT(*) DESC, A.MaLHP LIMIT 1"),
                                  {term});
@@ -48,15 +53,28 @@ TEST_F(RoomShots, WeeklyTimetablesAndSlotEditor)
               {maPT, first.addDays(1), teacher, room});
     m_db.exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = ? WHERE MaSV = ? AND MaLHP = ?"), {maPT, student, section});
 
-    EXPECT_EQ(shoot(QStringLiteral("frmTKBTuan"), QStringLiteral("frmTKBTuan.png"), {QStringLiteral("MaLHP=") + section}), "");
+    const QStringList name = picks(QStringLiteral("SELECT Tenlop FROM LopHP WHERE MaLHP = ?"), {section});
+    const QStringList teacherName = picks(QStringLiteral("SELECT Hoten FROM Giaovien WHERE MaGV = ?"), {teacher});
+    const QStringList roomName = picks(QStringLiteral("SELECT Tenphong FROM Phonghoc WHERE MaPH = ?"), {room});
+    EXPECT_EQ(shoot(QStringLiteral("frmTKBTuan"), QStringLiteral("frmTKBTuan.png"), {QStringLiteral("MaLHP=") + section}, name + roomName),
+              "");
     EXPECT_EQ(shoot(QStringLiteral("frmTKBTuanDetail"), QStringLiteral("frmTKBTuanDetail.png"),
                     {QStringLiteral("MaLHP=") + section, QStringLiteral("Ngay=") + first.toString(QStringLiteral("dd/MM/yyyy")),
-                     QStringLiteral("Tiet=") + tiet, QStringLiteral("Sotiettrong=6"), QStringLiteral("ChoSua=1")}),
+                     QStringLiteral("Tiet=") + tiet, QStringLiteral("Sotiettrong=6"), QStringLiteral("ChoSua=1")},
+                    name + teacherName + roomName),
               "");
     const QStringList onWeek{QStringLiteral("MaHK=") + term, QStringLiteral("Tuan=") + week};
-    EXPECT_EQ(shoot(QStringLiteral("frmTKBTuanGV"), QStringLiteral("frmTKBTuanGV.png"), QStringList{QStringLiteral("MaGV=") + teacher} + onWeek), "");
-    EXPECT_EQ(shoot(QStringLiteral("frmTKBTuanSV"), QStringLiteral("frmTKBTuanSV.png"), QStringList{QStringLiteral("MaSV=") + student} + onWeek), "");
-    EXPECT_EQ(shoot(QStringLiteral("frmTKBTuanPH"), QStringLiteral("frmTKBTuanPH.png"), QStringList{QStringLiteral("MaPH=") + room} + onWeek), "");
+    // The section's meeting that week, and the exam the teacher invigilates and the student sits.
+    const QStringList exam{QStringLiteral("18:00-19:30")};
+    EXPECT_EQ(shoot(QStringLiteral("frmTKBTuanGV"), QStringLiteral("frmTKBTuanGV.png"), QStringList{QStringLiteral("MaGV=") + teacher} + onWeek,
+                    name + teacherName + exam),
+              "");
+    EXPECT_EQ(shoot(QStringLiteral("frmTKBTuanSV"), QStringLiteral("frmTKBTuanSV.png"), QStringList{QStringLiteral("MaSV=") + student} + onWeek,
+                    name + exam + picks(QStringLiteral("SELECT Maso FROM Sinhvien WHERE MaSV = ?"), {student})),
+              "");
+    EXPECT_EQ(shoot(QStringLiteral("frmTKBTuanPH"), QStringLiteral("frmTKBTuanPH.png"), QStringList{QStringLiteral("MaPH=") + room} + onWeek,
+                    name + roomName),
+              "");
 }
 
 } // namespace

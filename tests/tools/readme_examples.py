@@ -40,7 +40,8 @@ def main():
     home = os.path.join(work, "home")
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     env.pop("CADMOSTEL_HOME", None)
-    subprocess.run([os.path.join(bin_dir, "cadmostel-gen"), "--home", home, "--students", "300"],
+    # The day the examples' class codes and terms were written for.
+    subprocess.run([os.path.join(bin_dir, "cadmostel-gen"), "--home", home, "--students", "300", "--today", "01/03/2025"],
                    check=True, env=env, stdout=subprocess.DEVNULL)
     failures, ran = [], 0
     for command in example_commands(readme):

@@ -1,5 +1,5 @@
-// Page arithmetic, the flow of course rows into blocks, the last visible
-// column, the course choice of each transcript and the study years.
+// The flow of course rows into blocks, the last visible column, the course
+// choice of each transcript and the study years.
 #include "transcripts/TranscriptFlow.h"
 #include "transcripts/rptTranscript.h"
 
@@ -9,18 +9,17 @@ using namespace transcripts;
 
 namespace {
 
-constexpr float kPage = 10000, kRow = 300, kHeader = 600;
+constexpr float kRow = 300, kHeader = 600;
 
 QString rowsText(const Flow &f)
 {
     QStringList out;
     for (const RowSlot &r : f.rows)
-        out << QStringLiteral("%1:b%2@%3%4%5%6")
+        out << QStringLiteral("%1:b%2@%3%4%5")
                    .arg(r.filler ? QStringLiteral("_") : QString::number(r.index))
                    .arg(r.block)
                    .arg(double(r.y))
                    .arg(r.bottomLine ? QStringLiteral("B") : QString())
-                   .arg(r.afterBreak ? QStringLiteral("A") : QString())
                    .arg(r.firstOfBlock ? QStringLiteral("F") : QString());
     return out.join(QLatin1Char(' '));
 }
@@ -52,54 +51,11 @@ TEST(TranscriptFlow, RowsFillEqualBlocksWithAFillerRow)
         {0, 2, "", 600},
     };
     for (const Case &c : cases) {
-        const Flow f = planFlow(c.courses, c.blocks, 0, kPage, kRow, kHeader);
+        const Flow f = planFlow(c.courses, c.blocks, 0, kRow, kHeader);
         EXPECT_EQ(rowsText(f), QString::fromLatin1(c.rows)) << c.courses << "/" << c.blocks;
         EXPECT_EQ(f.end, c.end) << c.courses << "/" << c.blocks;
         EXPECT_EQ(f.headers, QVector<float>{0}) << c.courses << "/" << c.blocks;
     }
-}
-
-TEST(TranscriptFlow, RowsThatWouldCrossThePageFootMoveUnderARepeatedHeader)
-{
-    // Header at 8500, rows from 9100: 9100 and 9400 fit, 9700 would end at the foot.
-    const Flow f = planFlow(4, 1, 8500, kPage, kRow, kHeader);
-    EXPECT_EQ(rowsText(f), QStringLiteral("1:b1@9100F 2:b1@9400B 3:b1@10600A 4:b1@10900B"));
-    EXPECT_EQ(f.headers, QVector<float>({8500, 10000}));
-    EXPECT_EQ(f.end, 11200);
-
-    // Two blocks over the same foot: the header of the new page is placed once.
-    const Flow two = planFlow(8, 2, 8500, kPage, kRow, kHeader);
-    EXPECT_EQ(two.headers, QVector<float>({8500, 10000}));
-    EXPECT_EQ(rowsText(two), QStringLiteral("1:b1@9100F 2:b1@9400B 3:b1@10600A 4:b1@10900B "
-                                            "5:b2@9100F 6:b2@9400B 7:b2@10600A 8:b2@10900B"));
-}
-
-TEST(TranscriptFlow, NoHeaderStandsAloneAtAPageFoot)
-{
-    // A header whose first row would cross the foot starts the next page.
-    Flow f = planFlow(2, 2, 9200, kPage, kRow, kHeader);
-    EXPECT_EQ(f.headers, QVector<float>{10000});
-    EXPECT_EQ(rowsText(f), QStringLiteral("1:b1@10600BF 2:b2@10600BF"));
-    // A header that fits with its first row stays.
-    f = planFlow(1, 1, 9000, kPage, kRow, kHeader);
-    EXPECT_EQ(f.headers, QVector<float>{9000});
-    // A last row just above the foot is not followed by a header on the next page.
-    f = planFlow(2, 1, 8500, kPage, kRow, kHeader);
-    EXPECT_EQ(rowsText(f), QStringLiteral("1:b1@9100F 2:b1@9400B"));
-    EXPECT_EQ(f.headers, QVector<float>{8500});
-    EXPECT_EQ(f.end, 9700);
-}
-
-TEST(TranscriptFlow, PagesAndTheAdvanceBetweenStudents)
-{
-    EXPECT_EQ(advanceToPage(0, 2 * kPage, kPage), 2 * kPage);
-    EXPECT_EQ(advanceToPage(0, 1.2f * kPage, kPage), 2 * kPage);
-    EXPECT_EQ(advanceToPage(kPage, kPage + 1, kPage), 2 * kPage);
-    // Halves go to the even twip.
-    EXPECT_EQ(pageOf(9998.5f, kPage), 0);
-    EXPECT_EQ(pageOf(9999.5f, kPage), 1);
-    EXPECT_EQ(pageOf(10000.5f, kPage), 1);
-    EXPECT_EQ(nextPageTop(12345, kPage), 20000);
 }
 
 TEST(TranscriptFlow, LastVisibleColumn)

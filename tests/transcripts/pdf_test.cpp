@@ -13,7 +13,9 @@
 #include "testkit/TestDb.h"
 #include "testkit/Tools.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -49,7 +51,7 @@ protected:
     }
 
     // The report as text, with its page count.
-    QString print(Kind kind, int *pages, const QString &courses = {})
+    QString print(Kind kind, int *pages, const QString &courses = {}, const QStringList &options = {})
     {
         modGlobal::LoadDorongcot(reportCodeOf(kind));
         rptTranscript r(kind);
@@ -58,7 +60,7 @@ protected:
         *pages = int(out.size());
         const QString file = m_dir.filePath(reportCodeOf(kind) + QStringLiteral(".pdf"));
         report::exportPdf(out, file);
-        return testkit::pdfText(file);
+        return testkit::pdfText(file, options);
     }
 
     void setLanguage(Kind kind, int mode)
@@ -84,16 +86,6 @@ TEST_P(TranscriptPdf, EveryTranscriptOfAClassInBothLanguages)
 {
     ASSERT_GE(m_codes.size(), 2);
     const QString before = fingerprint();
-    // The first student's best passed course, as the reference reads it.
-    const QString code = m_codes.first();
-    float passMark = modGlobal::GetDiemDat(code.left(1));
-    QString grade;
-    conn().forEach(QStringLiteral("SELECT A.DHP FROM Ketqua A, Hocphan B WHERE A.MaHP = B.MaHP AND A.MaSV = ? AND A.DHP >= ? "
-                                  "ORDER BY A.DHP DESC"),
-                   {code, passMark}, [&](const QSqlQuery &q) {
-                       if (grade.isEmpty())
-                           grade = QString::number(q.value(0).toDouble(), 'f', 1);
-                   });
 
     struct Case {
         Kind kind;
@@ -108,9 +100,6 @@ TEST_P(TranscriptPdf, EveryTranscriptOfAClassInBothLanguages)
             EXPECT_TRUE(text.contains(name)) << name.toStdString() << " in " << reportCodeOf(c.kind).toStdString();
         // Each student starts a page of its own.
         EXPECT_GE(pages, m_codes.size()) << reportCodeOf(c.kind).toStdString();
-        if (!grade.isEmpty()) {
-            EXPECT_TRUE(text.contains(grade)) << grade.toStdString();
-        }
         if (c.kind == Kind::Cumulative) {
             EXPECT_TRUE(text.contains(QStringLiteral("Tổng số tín chỉ tích lũy : "))) << text.left(3000).toStdString();
         }
@@ -122,6 +111,42 @@ TEST_P(TranscriptPdf, EveryTranscriptOfAClassInBothLanguages)
         setLanguage(c.kind, 0);
     }
     EXPECT_EQ(fingerprint(), before);
+}
+
+TEST_P(TranscriptPdf, CumulativeTranscriptListsEachPassedCourseOfTheCurriculumWithItsGrade)
+{
+    // The first student's courses as the curriculum and the results tables
+    // hold them: passed (or exempted) courses of his class's common part and
+    // specialisation, with their grades and credits.
+    const QString code = m_codes.first();
+    m_codes = QStringList{code};
+    const QString specialisation = conn().scalar(QStringLiteral("SELECT MaCNG FROM Sinhvien WHERE MaSV = ?"), {code}).toString();
+    struct Line {
+        QString name, grade;
+    };
+    QVector<Line> lines;
+    double credits = 0;
+    conn().forEach(QStringLiteral("SELECT H.Hocphan, K.DHP, K.Loai, C.Sotinchi FROM Ketqua K JOIN Hocphan H ON H.MaHP = K.MaHP "
+                                  "JOIN CTDTLop C ON C.MaHP = K.MaHP AND C.MaL = ? AND (C.MaCN = '000' OR C.MaCN = ?) "
+                                  "WHERE K.MaSV = ? AND (K.Loai = 1 OR K.DHP >= ?)"),
+                   {code.left(8), specialisation, code, double(modGlobal::GetDiemDat(code.left(1)))}, [&](const QSqlQuery &q) {
+                       lines << Line{q.value(0).toString(), q.value(1).isNull() ? QString()
+                                                                                 : QString::number(q.value(1).toDouble(), 'f', 1)};
+                       credits += q.value(3).toDouble();
+                   });
+    ASSERT_GE(lines.size(), 5);
+    int pages = 0;
+    const QString text = print(Kind::Cumulative, &pages, {}, {QStringLiteral("-layout")});
+    const QStringList rows = text.split(QLatin1Char('\n'));
+    for (const Line &l : std::as_const(lines)) {
+        const bool shown = std::any_of(rows.cbegin(), rows.cend(), [&](const QString &row) {
+            static const QRegularExpression word(QStringLiteral("\\s+"));
+            return row.contains(l.name.left(24)) && (l.grade.isEmpty() || row.split(word, Qt::SkipEmptyParts).contains(l.grade));
+        });
+        EXPECT_TRUE(shown) << l.name.toStdString() << " " << l.grade.toStdString() << "\n" << text.toStdString();
+    }
+    // No other course: the credits they add up to.
+    EXPECT_TRUE(text.contains(QStringLiteral("Tổng số tín chỉ tích lũy : %1").arg(credits))) << credits << "\n" << text.toStdString();
 }
 
 TEST_P(TranscriptPdf, StudyRecordOfChosenCourses)

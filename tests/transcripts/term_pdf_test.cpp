@@ -10,6 +10,7 @@
 #include "grades/modDiem.h"
 #include "mainwindow/frmMain.h"
 #include "reports/Layout.h"
+#include "reports/LayoutAudit.h"
 #include "reports/Render.h"
 #include "shared/RecordText.h"
 #include "shared/db/CodeList.h"
@@ -65,6 +66,7 @@ protected:
     QString pdf(R &r, const QString &name, int *pages)
     {
         const QVector<report::Page> out = report::Layout(r).run();
+        EXPECT_TRUE(r.layoutFaults().empty()) << report::describeFaults(r.layoutFaults(), name).join(QLatin1Char('\n')).toStdString();
         *pages = int(out.size());
         const QString file = m_dir.filePath(name + QStringLiteral(".pdf"));
         report::exportPdf(out, file);
@@ -131,8 +133,9 @@ TEST_P(SectionTranscripts, TermYearAndWholeCourseInBothLanguagesWriteNothing)
         if (!grade.isEmpty()) {
             EXPECT_TRUE(text.contains(grade)) << grade.toStdString() << " in " << code.toStdString();
         }
+        // A full-width line of the table may wrap.
         if (c.period == Period::WholeCourse) {
-            EXPECT_TRUE(text.contains(QStringLiteral("Số tín chỉ tích lũy từ đầu: "))) << text.left(3000).toStdString();
+            EXPECT_TRUE(text.simplified().contains(QStringLiteral("Số tín chỉ tích lũy từ đầu: "))) << text.left(3000).toStdString();
         } else {
             EXPECT_TRUE(text.contains(QStringLiteral("Số tín chỉ đăng ký : "))) << text.left(3000).toStdString();
         }
@@ -240,6 +243,11 @@ TEST_P(SectionTranscripts, CertificatesOnePagePerStudentInGivenNameOrderWithALog
         }
         if (layout == CertificateLayout::ProvisionalGraduation) {
             EXPECT_TRUE(text.contains(QStringLiteral("7.50"))) << text.toStdString();
+        }
+        if (layout == CertificateLayout::Certificate) {
+            // The default profile names the institution in the issuer line, not a title twice.
+            EXPECT_EQ(text.count(QStringLiteral("HIỆU TRƯỞNG TRƯỜNG ĐẠI HỌC CADMOSTEL")), 3) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("HIỆU TRƯỞNG HIỆU TRƯỞNG")));
         }
         EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Nhatky")).toInt(), logBefore + 3) << code.toStdString();
 

@@ -1,6 +1,4 @@
-// The section table's grade texts, the year's closing cumulative average and
-// the flow of full-width rows under a repeated header.
-#include "transcripts/TranscriptFlow.h"
+// The section table's grade texts and the year's closing cumulative average.
 #include "transcripts/rptTermTranscript.h"
 
 #include <gtest/gtest.h>
@@ -49,38 +47,3 @@ TEST(TermTranscript, YearCumulativeIsTheLatestTermHoldingOne)
     EXPECT_EQ(yearCumulative(rows, QStringLiteral("24")), QString());
 }
 
-TEST(TermTranscript, RowsUnderARepeatedHeader)
-{
-    constexpr float kPage = 3000, kRow = 300, kHeader = 600;
-    struct Case {
-        const char *name;
-        int rows;
-        float top;
-        QVector<float> headers;
-        QVector<float> ys;
-        QVector<bool> pageEnds;
-        float end;
-    } cases[] = {
-        {"fits", 3, 0, {0}, {600, 900, 1200}, {false, false, false}, 1500},
-        // The page holds the header and seven rows: the eighth goes under a new header.
-        {"breaks", 9, 0, {0, 3000}, {600, 900, 1200, 1500, 1800, 2100, 2400, 3600, 3900}, {false, false, false, false, false, false, true, false, false}, 4200},
-        // The last row ends the page: no header stands alone on the next one.
-        {"ends the page", 7, 0, {0}, {600, 900, 1200, 1500, 1800, 2100, 2400}, {false, false, false, false, false, false, true}, 2700},
-        // Header and first row would cross the foot: both go to the next page.
-        {"header moves", 1, 2500, {3000}, {3600}, {false}, 3900},
-        {"no rows", 0, 100, {100}, {}, {}, 700},
-    };
-    for (const Case &c : cases) {
-        const Stack st = planStack(c.rows, c.top, kPage, kRow, kHeader);
-        EXPECT_EQ(st.headers, c.headers) << c.name;
-        QVector<float> ys;
-        QVector<bool> ends;
-        for (const StackRow &r : st.rows) {
-            ys << r.y;
-            ends << r.pageEnd;
-        }
-        EXPECT_EQ(ys, c.ys) << c.name;
-        EXPECT_EQ(ends, c.pageEnds) << c.name;
-        EXPECT_EQ(st.end, c.end) << c.name;
-    }
-}

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kTerm = QLatin1String(gen::kCurrentTerm);
+const QString kTerm = gen::currentTerm();
 
 const QString kStudents = QStringLiteral("SELECT X.MaSV FROM SinhvienLopHP X JOIN LopHP Y ON Y.MaLHP = X.MaLHP WHERE Y.MaHK = ?");
 

@@ -1,7 +1,8 @@
 // Grade entry and grade sheets on the generated institution: a section of
 // about 120 students loaded and saved whole, and the grade sheets of 50
 // sections laid out and written to PDF, each beside a plain read of the rows
-// it reads (and for the sheets, the same pages written by a plain painter).
+// it reads (for the save, also a plain update of the rows it writes, committed;
+// for the sheets, the same pages written by a plain painter).
 // Figures only.
 #include "BenchKit.h"
 
@@ -55,7 +56,7 @@ void saveSection(benchmark::State &st, db::Connection &c)
     gradeentry::Sheet sheet = gradeentry::load(section, {1, 1});
     for (auto _ : st) {
         // The marks as they are: every row's grades and results are written again.
-        if (!gradeentry::save(sheet, QStringLiteral("bench")).isEmpty())
+        if (!gradeentry::save(sheet, QStringLiteral("bench")).conflicts.isEmpty())
             st.SkipWithError("refused");
     }
     st.counters["rows"] = double(sheet.students.size());
@@ -68,6 +69,45 @@ void readSection(benchmark::State &st, db::Connection &c)
     for (auto _ : st)
         rows = readSections(c, one);
     st.counters["rows"] = double(rows);
+}
+
+// The save's floor: the same read, and the writes a save cannot do without,
+// committed as one transaction: a plain multi-row update of every student's
+// mark row and of his enrolment, each with its stored values (on SQLite the
+// commit's flush to disk is most of it).
+void saveFloor(benchmark::State &st, db::Connection &c)
+{
+    const QString section = sectionNear120(c);
+    struct Row {
+        QString maSV;
+        QVariant ct1, dhp;
+    };
+    QVector<Row> rows;
+    c.forEach(QStringLiteral("SELECT B.MaSV, K.CT1, B.DHP FROM SinhvienLopHP B LEFT JOIN KetquaLopHP1 K ON K.MaLHP = B.MaLHP AND "
+                             "K.MaSV = B.MaSV WHERE B.MaLHP = ?"),
+              {section}, [&](const QSqlQuery &q) { rows.append({q.value(0).toString(), q.value(1), q.value(2)}); });
+    const QString code = c.isSQLite() ? QStringLiteral("?") : QStringLiteral("CAST(? AS citext)");
+    const QString row = QStringLiteral("(%1, %1, CAST(? AS DOUBLE PRECISION))").arg(code);
+    const auto update = [&](const QString &table, const QString &column, auto value) {
+        QStringList values;
+        db::Params p;
+        for (const Row &r : rows) {
+            values << row;
+            p << section << r.maSV << value(r);
+        }
+        c.exec(QStringLiteral("UPDATE %1 SET %2 = v.column3 FROM (VALUES %3) AS v WHERE %1.MaLHP = v.column1 AND %1.MaSV = v.column2")
+                   .arg(table, column, values.join(QStringLiteral(", "))),
+               p);
+    };
+    qint64 read = 0;
+    for (auto _ : st) {
+        read = readSections(c, {section});
+        c.begin();
+        update(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), [](const Row &r) { return r.ct1; });
+        update(QStringLiteral("SinhvienLopHP"), QStringLiteral("DHP"), [](const Row &r) { return r.dhp; });
+        c.commit();
+    }
+    st.counters["rows"] = double(read);
 }
 
 QVector<report::Page> sheetOf(const QString &section)
@@ -119,7 +159,7 @@ void readSheets(benchmark::State &st, db::Connection &c)
 
 const bool registered = [] {
     benchkit::figure("Grade entry: load a section of about 120", loadSection, readSection);
-    benchkit::figure("Grade entry: save a section of about 120", saveSection, readSection);
+    benchkit::figure("Grade entry: save a section of about 120", saveSection, saveFloor);
     benchkit::figure("Grade sheets of 50 sections to PDF", printSheets, readSheets);
     return true;
 }();

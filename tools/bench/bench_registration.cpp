@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kTerm = QLatin1String(gen::kCurrentTerm);
+const QString kTerm = gen::currentTerm();
 
 const QString kStudents = QStringLiteral("SELECT DISTINCT C.MaSV FROM Dangkyhoc C JOIN LopHP B ON B.MaLHP = C.MaLHP "
                                          "WHERE B.MaHK = ? ORDER BY C.MaSV LIMIT 300");

@@ -18,7 +18,7 @@ constexpr int kRequests = 300;
 // the caller's transaction, which is rolled back afterwards.
 QString prepare(db::Connection &c)
 {
-    const QString term = QString::fromLatin1(gen::kCurrentTerm);
+    const QString term = gen::currentTerm();
     const QString source = c.scalar(QStringLiteral("SELECT MaLHP FROM LopHP WHERE MaHK = ? ORDER BY MaLHP LIMIT 1"), {term}).toString();
     const QString code = source.left(10) + QStringLiteral("98");
     c.exec(QStringLiteral("INSERT INTO LopHP (MaLHP, Tenlop, MaHK, MaHP, MaGV, MaDV, Soluong, Dadangky, Tonghocphi, LockDK, LockND) "

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kTerm = QLatin1String(gen::kCurrentTerm);
+const QString kTerm = gen::currentTerm();
 
 // The section of the term with the most weeks of slots, and its first slot date.
 QString busiestSection(db::Connection &c)

@@ -21,16 +21,21 @@
 
 namespace {
 
-const QString kTerm = QLatin1String(gen::kCurrentTerm);
+// The term under way in the generated institution, laid around today.
+const QString &currentTerm()
+{
+    static const QString term = gen::currentTerm();
+    return term;
+}
 
 QDate termStart(db::Connection &c)
 {
-    return c.scalar(QStringLiteral("SELECT Ngaybatdau FROM Hocky WHERE MaHK = ?"), {kTerm}).toDate();
+    return c.scalar(QStringLiteral("SELECT Ngaybatdau FROM Hocky WHERE MaHK = ?"), {currentTerm()}).toDate();
 }
 
 int termWeeks(db::Connection &c)
 {
-    return c.scalar(QStringLiteral("SELECT Sotuan FROM Hocky WHERE MaHK = ?"), {kTerm}).toInt();
+    return c.scalar(QStringLiteral("SELECT Sotuan FROM Hocky WHERE MaHK = ?"), {currentTerm()}).toInt();
 }
 
 // The first day of the week of the term with the most class periods.
@@ -38,7 +43,7 @@ QDate busiestWeek(db::Connection &c)
 {
     const QDate start = termStart(c);
     QHash<int, int> periods;
-    c.forEach(QStringLiteral("SELECT A.Ngay FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHK = ?"), {kTerm},
+    c.forEach(QStringLiteral("SELECT A.Ngay FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHK = ?"), {currentTerm()},
               [&](const QSqlQuery &q) { ++periods[int(start.daysTo(q.value(0).toDate()) / 7)]; });
     int best = 0;
     for (auto it = periods.cbegin(); it != periods.cend(); ++it)
@@ -60,7 +65,7 @@ QStringList busiestClass(db::Connection &c)
     const QString maL = c.scalar(QStringLiteral("SELECT S.MaL FROM SinhvienLopHP A JOIN Sinhvien S ON S.MaSV = A.MaSV "
                                                 "JOIN LopHP B ON B.MaLHP = A.MaLHP WHERE B.MaHK = ? "
                                                 "GROUP BY S.MaL ORDER BY COUNT(*) DESC, S.MaL LIMIT 1"),
-                                 {kTerm})
+                                 {currentTerm()})
                               .toString();
     QStringList codes;
     c.forEach(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ? ORDER BY MaSV"), {maL},
@@ -72,7 +77,7 @@ report::ReportArgs weeklyArgs(const QDate &week, const QStringList &teachers)
 {
     return {{QStringLiteral("Tuan"), modTKB::NgayText(week)},
             {QStringLiteral("MaGVs"), db::codelist::make(teachers)},
-            {QStringLiteral("MaHKTuan"), kTerm}};
+            {QStringLiteral("MaHKTuan"), currentTerm()}};
 }
 
 QVector<report::ReportArgs> termArgs(db::Connection &c, const QStringList &students)
@@ -84,7 +89,7 @@ QVector<report::ReportArgs> termArgs(db::Connection &c, const QStringList &stude
         runs << report::ReportArgs{{QStringLiteral("MaSV"), s},
                                    {QStringLiteral("Tuantu"), modTKB::NgayText(start)},
                                    {QStringLiteral("Tuanden"), modTKB::NgayText(last)},
-                                   {QStringLiteral("MaHKTuan"), kTerm}};
+                                   {QStringLiteral("MaHKTuan"), currentTerm()}};
     return runs;
 }
 

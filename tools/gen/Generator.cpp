@@ -57,6 +57,11 @@ bool hasRows(db::Connection &c, const char *table)
 
 } // namespace
 
+QString currentTerm(const QDate &today)
+{
+    return calendarOf(today).currentTerm();
+}
+
 void writeIni(const QString &home, const db::ConnectionSettings &s)
 {
     IniFile ini(QDir(home).filePath(QStringLiteral("Cadmostel.ini")));
@@ -81,7 +86,9 @@ Summary fill(db::Connection &c, const Options &o)
     note(o, QStringLiteral("schema: ") + elapsed(step));
 
     step.restart();
-    const Model m = plan(o.students, o.seed);
+    if (!o.today.isValid() || o.today.year() < 2004 || o.today.year() > 2098)
+        throw db::DbError(QStringLiteral("The day of the calendar must lie in the years 2004 to 2098."));
+    const Model m = plan(o.students, o.seed, o.today);
     note(o, QStringLiteral("plan: %1 students, %2 sections, %3 enrolments: %4")
                 .arg(m.students.size())
                 .arg(m.sections.size())

@@ -1,6 +1,7 @@
 #pragma once
 #include "shared/db/Connection.h"
 
+#include <QDate>
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -10,7 +11,8 @@
 // database that holds the program's current schema and a deterministic,
 // realistic institution (units, majors, curricula, classes, students with their
 // records, teachers, sections over five school years with registrations,
-// grades, exams, timetables, attendance, fees and receipts, accounts).
+// grades, exams, timetables, attendance, fees and receipts, accounts). The
+// last school year is the one holding the day of the run.
 namespace gen {
 
 struct Options {
@@ -18,6 +20,7 @@ struct Options {
     QString pg;                    // PostgreSQL conninfo ("host=... port=... user=... dbname=..."); empty: SQLite
     int students = 500;
     quint64 seed = 1;
+    QDate today = QDate::currentDate(); // the day the calendar is laid around
     QString adminPassword = QStringLiteral("admin");
     bool replace = false;          // drop an existing database first instead of refusing
     std::function<void(const QString &)> progress; // notes of the steps, for the command line
@@ -32,8 +35,11 @@ struct Summary {
 // Fixed facts of every generated institution.
 inline constexpr const char *kAdminUser = "admin";
 inline constexpr const char *kTeacherLogin = "gv"; // Giaovien.Maso; the same password as the administrator
-inline constexpr const char *kCurrentTerm = "242"; // the term under way, without grades yet
 inline constexpr const char *kDatabaseFile = "Cadmostel.db";
+
+// The term under way on the day, without grades yet: term 1 from August,
+// term 2 from January to July ("261" on 14/12/2026, "252" on 10/03/2026).
+QString currentTerm(const QDate &today = QDate::currentDate());
 
 // Creates the workstation folder, its INI file and the database (SQLite in the
 // folder, or the PostgreSQL database of o.pg, created when missing), brings the

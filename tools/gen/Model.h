@@ -33,14 +33,23 @@ inline QVector<int> indexes(qsizetype n)
     return v;
 }
 
-// The institution's calendar: main terms 1 and 2 of the school years 2020-2021
-// to 2024-2025 carry sections; term 2 of 2024-2025 is under way.
-inline constexpr int kFirstYear = 20;
-inline constexpr int kCurrentYear = 24;
-inline constexpr int kSectionTerms = (kCurrentYear - kFirstYear + 1) * 2;
-inline constexpr int kCurrentTermIndex = kSectionTerms - 1;
-// The year the derived ages are counted in.
-inline constexpr int kReferenceYear = 2025;
+// The institution's calendar: main terms 1 and 2 of five school years carry
+// sections, the last school year being the one that holds the day of the
+// run. The term holding that day (term 2 through the summer) is under way,
+// without grades; no term after it has sections.
+struct Calendar {
+    int firstYear = 0;        // two digits of the first school year's first year: 22 for 2022-2023
+    int currentYear = 0;      // the same of the school year holding the day
+    int currentTermIndex = 0; // among the section terms, which are numbered from 0
+    int sectionTerms() const { return currentTermIndex + 1; }
+    // The year the derived ages are counted in.
+    int referenceYear() const { return 2001 + currentYear; }
+    QString currentTerm() const; // "261"
+    // Index of term 1 or 2 of a school year among the section terms, -1 outside them.
+    int sectionTermIndex(int yy, int number) const;
+};
+// The calendar of a run on the given day (years 2004 to 2098).
+Calendar calendarOf(const QDate &today);
 
 // A section's weekly block: six days x morning and afternoon x two blocks of
 // three periods, then the evening blocks.
@@ -66,7 +75,6 @@ struct Term {
     QDate start;
     QDate end;
     int weeks = 0;
-    bool graded() const { return index < kCurrentTermIndex; }
     int index = -1; // among the section terms, -1 for a summer term or a future one
     QString name() const; // "Hk2 2024-2025"
     QString schoolYear() const; // "2024-2025"
@@ -121,7 +129,7 @@ struct Klass {
     // Section term index of each term of the programme (index h-1), -1 beyond the calendar.
     QVector<int> terms;
     int lastTermIndex() const;
-    bool finished() const; // the programme ended before the current term
+    bool finished(int currentTermIndex) const; // the programme ended before the current term
 };
 
 struct Person {
@@ -151,6 +159,7 @@ struct Student {
     bool onLeave = false;
     QString specialisation;
     bool dorm = false;
+    int waiverPercent = 0; // tuition exemption of every term (TongketHK.Miengiam)
     // Results kept on the record.
     float dtbtl = kNoGrade, dtbtlBon = kNoGrade, creditsTL = 0, conductTL = kNoGrade;
     int graduationClass = 0; // 1..5, 0 none
@@ -251,6 +260,7 @@ struct Absence {
 
 struct Model {
     quint64 seed = 1;
+    Calendar cal;
     QVector<Term> terms;      // every Hocky row
     QVector<int> sectionTerm; // section term index -> index into terms
     QVector<Course> courses;
@@ -278,8 +288,8 @@ struct Model {
     const Term &sectionTermAt(int i) const { return terms.at(sectionTerm.at(i)); }
 };
 
-// Plans the whole institution for n students (deterministic for a seed).
-Model plan(int students, quint64 seed);
+// Plans the whole institution for n students (deterministic for a seed and a day).
+Model plan(int students, quint64 seed, const QDate &today);
 
 // Writes the model into a database that holds the current schema, inside the
 // caller's transaction; returns the rows written per table, in writing order.

@@ -2,7 +2,9 @@
 // stream of its own (the run's seed, a tag and the entity), so the same seed
 // gives the same institution, and sizes change only what depends on them.
 #include "gen/Model.h"
+#include "fees/Money.h"
 #include "grades/modDiem.h"
+#include "shared/Terms.h"
 
 #include <algorithm>
 #include <functional>
@@ -62,11 +64,36 @@ int Klass::lastTermIndex() const
     return last;
 }
 
-bool Klass::finished() const
+bool Klass::finished(int currentTermIndex) const
 {
     if (terms.isEmpty() || admission)
         return false;
-    return terms.last() >= 0 && terms.last() < kCurrentTermIndex;
+    return terms.last() >= 0 && terms.last() < currentTermIndex;
+}
+
+QString Calendar::currentTerm() const
+{
+    return QStringLiteral("%1%2").arg(currentYear, 2, 10, QLatin1Char('0')).arg(currentTermIndex % 2 + 1);
+}
+
+int Calendar::sectionTermIndex(int yy, int number) const
+{
+    if (number < 1 || number > 2)
+        return -1;
+    const int i = (yy - firstYear) * 2 + number - 1;
+    return i >= 0 && i < sectionTerms() ? i : -1;
+}
+
+Calendar calendarOf(const QDate &today)
+{
+    // The school year and term the program itself takes for the day: term 1
+    // from August, term 2 from January, the summer after term 2.
+    const QString running = terms::runningTerm(today);
+    Calendar c;
+    c.currentYear = running.left(2).toInt();
+    c.firstYear = c.currentYear - 4;
+    c.currentTermIndex = 8 + (running.endsWith(QLatin1Char('1')) ? 0 : 1);
+    return c;
 }
 
 namespace {
@@ -79,14 +106,6 @@ QString pad(int n, int width)
 QString termCode(int yy, int number)
 {
     return pad(yy, 2) + QString::number(number);
-}
-
-int sectionTermIndex(int yy, int number)
-{
-    if (number < 1 || number > 2)
-        return -1;
-    const int i = (yy - kFirstYear) * 2 + number - 1;
-    return i >= 0 && i < kSectionTerms ? i : -1;
 }
 
 QDate mondayOnOrAfter(QDate d)
@@ -136,11 +155,11 @@ public:
         sectionsPlan();
         teachers();
         rooms();
-        for (int i = 0; i <= kCurrentTermIndex; ++i)
+        for (int i = 0; i <= m.cal.currentTermIndex; ++i)
             schedule(i);
         studies();
         results();
-        for (int i = 0; i < kCurrentTermIndex; ++i)
+        for (int i = 0; i < m.cal.currentTermIndex; ++i)
             exams(i);
         fees();
         absences();
@@ -204,8 +223,8 @@ private:
 
 void Planner::terms()
 {
-    m.sectionTerm.fill(-1, kSectionTerms);
-    for (int yy = kFirstYear; yy <= kCurrentYear + 1; ++yy) {
+    m.sectionTerm.fill(-1, m.cal.sectionTerms());
+    for (int yy = m.cal.firstYear; yy <= m.cal.currentYear + 1; ++yy) {
         for (int number = 1; number <= 3; ++number) {
             Term t;
             t.year = yy;
@@ -222,7 +241,7 @@ void Planner::terms()
                 t.weeks = 6;
             }
             t.end = t.start.addDays(7 * t.weeks - 1);
-            t.index = sectionTermIndex(yy, number);
+            t.index = m.cal.sectionTermIndex(yy, number);
             if (t.index >= 0)
                 m.sectionTerm[t.index] = int(m.terms.size());
             m.terms << t;
@@ -454,7 +473,7 @@ void Planner::classesAndStudents()
     const int nA = n >= 200 ? qMax(3, n / 200) : 0;
     const int nC = qMax(1, n - nT - nA);
 
-    // Undergraduate intakes of 2020 to 2024, growing a little each year.
+    // Undergraduate intakes of the five school years, growing a little each year.
     const QVector<double> shares{0.18, 0.19, 0.20, 0.21, 0.22};
     QVector<int> sizes;
     int given = 0;
@@ -511,7 +530,7 @@ void Planner::classesAndStudents()
         if (!admission) {
             const int startYear = in.year % 100;
             for (int h = 1; h <= mj.def->terms; ++h)
-                k.terms << sectionTermIndex(startYear + (h - 1) / 2, (h - 1) % 2 + 1);
+                k.terms << m.cal.sectionTermIndex(startYear + (h - 1) / 2, (h - 1) % 2 + 1);
         }
         m.intakes[intake].classes << int(m.classes.size());
         m.classes << k;
@@ -527,8 +546,8 @@ void Planner::classesAndStudents()
 
     for (int i = 0; i < sizes.size(); ++i) {
         Intake in;
-        in.year = 2000 + kFirstYear + i;
-        in.code = QStringLiteral("C") + pad(kFirstYear + i, 2);
+        in.year = 2000 + m.cal.firstYear + i;
+        in.code = QStringLiteral("C") + pad(m.cal.firstYear + i, 2);
         in.level = QLatin1Char('C');
         m.intakes << in;
         const int intake = int(m.intakes.size()) - 1;
@@ -542,13 +561,13 @@ void Planner::classesAndStudents()
         if (i + 1 == sizes.size() && nA > 0)
             fill(makeClass(intake, collegeMajors.first(), true), nA);
     }
-    // Master's cohorts of 2023 and 2024.
+    // Master's cohorts of the last two school years.
     if (nT > 0) {
         const int first = nT * 45 / 100;
         const QVector<int> cohorts{first, nT - first};
         for (int c = 0; c < cohorts.size(); ++c) {
             Intake in;
-            in.year = 2023 + c;
+            in.year = 2000 + m.cal.currentYear - 1 + c;
             in.code = QStringLiteral("T") + pad(c + 1, 2);
             in.level = QLatin1Char('T');
             m.intakes << in;
@@ -616,11 +635,11 @@ void Planner::student(int index, int klass, int serial)
     // Terms this student's class has had so far.
     QVector<int> had;
     for (int t : cl.terms)
-        if (t >= 0 && t <= kCurrentTermIndex)
+        if (t >= 0 && t <= m.cal.currentTermIndex)
             had << t;
     if (had.size() >= 2 && r.chance(0.008 * had.size()))
         s.dropAt = had.at(r.range(1, int(had.size()) - 1));
-    else if (had.size() >= 2 && !cl.finished() && r.chance(0.01))
+    else if (had.size() >= 2 && !cl.finished(m.cal.currentTermIndex) && r.chance(0.01))
         s.onLeave = true;
     if (mj.level == QLatin1Char('C') && mj.def->track != data::Track::Languages && r.chance(0.02))
         s.exemptCourse = QStringLiteral("0601");
@@ -636,8 +655,8 @@ void Planner::student(int index, int klass, int serial)
 
 void Planner::sectionsPlan()
 {
-    sectionsOfTerm.resize(kSectionTerms);
-    for (int i = 0; i <= kCurrentTermIndex; ++i) {
+    sectionsOfTerm.resize(m.cal.sectionTerms());
+    for (int i = 0; i <= m.cal.currentTermIndex; ++i) {
         QMap<int, QVector<int>> groups; // course -> classes, in course order
         for (int k = 0; k < m.classes.size(); ++k) {
             const Klass &cl = m.classes.at(k);
@@ -700,7 +719,7 @@ void Planner::teachers()
     QMap<QString, QVector<int>> perTerm;
     for (const data::UnitDef &u : data::units())
         if (u.teaching)
-            perTerm[QString::fromLatin1(u.code)] = QVector<int>(kSectionTerms, 0);
+            perTerm[QString::fromLatin1(u.code)] = QVector<int>(m.cal.sectionTerms(), 0);
     QSet<QString> parents;
     for (const data::UnitDef &u : data::units())
         parents.insert(QString::fromLatin1(u.parent));
@@ -731,8 +750,8 @@ void Planner::teachers()
             t.position = k == 1 ? QStringLiteral("TBM") : (r.chance(0.2) ? QStringLiteral("GVC") : QStringLiteral("GV"));
             if (r.chance(0.04))
                 t.visiting = QStringLiteral("Trường Đại học Bách khoa Hà Nội");
-            t.busy.fill(0, kSectionTerms);
-            t.load.fill(0, kSectionTerms);
+            t.busy.fill(0, m.cal.sectionTerms());
+            t.load.fill(0, m.cal.sectionTerms());
             m.teachersOfDept[dept] << int(m.teachers.size());
             m.teachers << t;
         }
@@ -767,7 +786,7 @@ void Planner::rooms()
 {
     // Rooms for the busiest term at most 22 of the 24 day blocks each.
     int lt = 0, halls = 0, labs = 0;
-    for (int i = 0; i <= kCurrentTermIndex; ++i) {
+    for (int i = 0; i <= m.cal.currentTermIndex; ++i) {
         int a = 0, b = 0, c = 0;
         for (int s : sectionsOfTerm.at(i)) {
             const Section &sec = m.sections.at(s);
@@ -807,7 +826,7 @@ void Planner::rooms()
         r.type = type;
         r.group = group;
         r.seats = seats;
-        r.busy.fill(0, kSectionTerms);
+        r.busy.fill(0, m.cal.sectionTerms());
         m.rooms << r;
     };
     for (int k = 0; k < lt; ++k)
@@ -822,7 +841,7 @@ void Planner::rooms()
 void Planner::schedule(int i)
 {
     if (classBusy.isEmpty())
-        classBusy.fill(QVector<quint64>(kSectionTerms, 0), m.classes.size());
+        classBusy.fill(QVector<quint64>(m.cal.sectionTerms(), 0), m.classes.size());
     QVector<int> order = sectionsOfTerm.at(i);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return m.sections.at(a).planned > m.sections.at(b).planned;
@@ -908,7 +927,7 @@ bool Planner::active(const Student &s, int term) const
         return false;
     if (s.dropAt >= 0 && term >= s.dropAt)
         return false;
-    return !(s.onLeave && term == kCurrentTermIndex);
+    return !(s.onLeave && term == m.cal.currentTermIndex);
 }
 
 void Planner::enrol(int student, int section, bool first)
@@ -981,7 +1000,7 @@ void Planner::studies()
     enrolmentsOfStudent.resize(m.students.size());
     pending.resize(m.students.size());
     m.enrolments.reserve(m.students.size() * 36);
-    for (int i = 0; i <= kCurrentTermIndex; ++i) {
+    for (int i = 0; i <= m.cal.currentTermIndex; ++i) {
         // The classes' own sections.
         for (int si : sectionsOfTerm.at(i)) {
             const Section &s = m.sections.at(si);
@@ -1025,7 +1044,7 @@ void Planner::studies()
             sortByStudentCode(s.enrolments);
             for (int k = 0; k < s.enrolments.size(); ++k)
                 m.enrolments[s.enrolments.at(k)].tt = k + 1;
-            if (i == kCurrentTermIndex)
+            if (i == m.cal.currentTermIndex)
                 continue;
             for (int ei : s.enrolments) {
                 Enrolment &e = m.enrolments[ei];
@@ -1066,7 +1085,7 @@ void Planner::results()
             own.insert(it.key(), r);
         }
         const int firstTerm = cl.terms.isEmpty() ? -1 : cl.terms.first();
-        const bool started = firstTerm >= 0 && firstTerm < kCurrentTermIndex;
+        const bool started = firstTerm >= 0 && firstTerm < m.cal.currentTermIndex;
         if (started && !stu.exemptCourse.isEmpty()) {
             Result r;
             r.student = st;
@@ -1099,7 +1118,7 @@ void Planner::results()
         int ordinal = 0, warnings = 0;
         double conductSum = 0;
         for (auto it = byTerm.cbegin(); it != byTerm.cend(); ++it) {
-            if (it.key() >= kCurrentTermIndex)
+            if (it.key() >= m.cal.currentTermIndex)
                 continue;
             double sum = 0, sumBon = 0, credits = 0;
             for (int ei : it.value()) {
@@ -1156,7 +1175,7 @@ void Planner::results()
         }
 
         // Graduation: the programme is over and every course of it is passed.
-        if (!cl.finished() || stu.dropAt >= 0)
+        if (!cl.finished(m.cal.currentTermIndex) || stu.dropAt >= 0)
             continue;
         bool all = true;
         for (const FrameRow &row : m.majors.at(cl.major).frame) {
@@ -1333,13 +1352,13 @@ void Planner::fees()
     for (int k = 1; k <= desks; ++k)
         m.desks << QStringLiteral("PT%1").arg(k);
     for (int st = 0; st < m.students.size(); ++st) {
-        const Student &stu = m.students.at(st);
+        Student &stu = m.students[st];
         const QString desk = m.desks.at(int(hashText(stu.code) % std::uint64_t(desks)));
-        int waiverPercent = 0;
         if (stu.policy == QLatin1String("CT") || stu.policy == QLatin1String("MC"))
-            waiverPercent = 100;
+            stu.waiverPercent = 100;
         else if (!stu.policy.isEmpty())
-            waiverPercent = 50;
+            stu.waiverPercent = 50;
+        const int waiverPercent = stu.waiverPercent;
         const QMap<int, QVector<int>> byTerm = enrolmentsByTerm(st);
         QVector<Payment> other; // fees of the whole course, numbered together
         for (auto it = byTerm.cbegin(); it != byTerm.cend(); ++it) {
@@ -1354,13 +1373,14 @@ void Planner::fees()
                 const Section &s = m.sections.at(e.section);
                 const double factor = s.type == QLatin1String("TH") ? 1.2 : 1.0;
                 e.fee = qint64(std::llround(double(s.feePerCredit) * m.courses.at(s.course).credits * factor));
-                e.waiver = e.fee * waiverPercent / 100;
+                // As the tuition engine charges it, so a recomputation changes nothing.
+                e.waiver = fees::percentOf(e.fee, waiverPercent);
                 due += e.fee - e.waiver;
             }
             Rng r = rng("fee", std::uint64_t(st) * 32 + std::uint64_t(it.key()));
             qint64 paying = due;
             const double p = r.uniform();
-            if (it.key() == kCurrentTermIndex) {
+            if (it.key() == m.cal.currentTermIndex) {
                 if (p >= 0.88)
                     paying = 0;
                 else if (p >= 0.8)
@@ -1447,7 +1467,7 @@ void Planner::fees()
 
 void Planner::absences()
 {
-    for (int si : sectionsOfTerm.at(kCurrentTermIndex)) {
+    for (int si : sectionsOfTerm.at(m.cal.currentTermIndex)) {
         const Section &s = m.sections.at(si);
         if (!s.timetabled())
             continue;
@@ -1479,10 +1499,11 @@ void Planner::absences()
 
 } // namespace
 
-Model plan(int students, quint64 seed)
+Model plan(int students, quint64 seed, const QDate &today)
 {
     Model m;
     m.seed = seed;
+    m.cal = calendarOf(today);
     Planner(m, qMax(1, students)).run();
     return m;
 }

@@ -3,10 +3,12 @@
 #include "gen/Bulk.h"
 #include "gen/Model.h"
 
+#include "fees/Money.h"
 #include "lists/Conditions.h"
 #include "shared/Rounding.h"
 #include "shared/db/Connection.h"
 #include "shared/modHethong.h"
+#include "timetable/PeriodGrid.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -530,7 +532,9 @@ void Writer::students()
                                        QStringLiteral("Tập đoàn Viettel"), QStringLiteral("Sở Kế hoạch và Đầu tư Hà Nội"),
                                        QStringLiteral("Trường THPT Chu Văn An"), QStringLiteral("Công ty TNHH Samsung Electronics Việt Nam"),
                                        QStringLiteral("Tổng công ty Điện lực miền Bắc"), QStringLiteral("Công ty Cổ phần Vinamilk")};
-    const QDate decision(2024, 8, 20);
+    // Last year's graduates were decided at the start of the school year.
+    const int year = 2000 + m.cal.currentYear;
+    const QDate decision(year, 8, 20);
     for (int st : studentOrder) {
         const Student &s = m.students.at(st);
         const Klass &cl = m.classes.at(s.klass);
@@ -554,9 +558,9 @@ void Writer::students()
                          s.p.family, QStringLiteral("12/12"), opt(s.p.youthUnion), opt(s.p.party), s.p.idNumber, s.p.idDate,
                          QStringLiteral("Cục Cảnh sát quản lý hành chính về trật tự xã hội"),
                          r.chance(0.4) ? QVariant(QStringLiteral("1") + r.digits(12)) : QVariant(),
-                         kReferenceYear - s.p.birth.year(),
-                         s.p.party.isValid() ? QVariant(kReferenceYear - s.p.party.year()) : QVariant(),
-                         s.p.youthUnion.isValid() ? QVariant(kReferenceYear - s.p.youthUnion.year()) : QVariant(),
+                         m.cal.referenceYear() - s.p.birth.year(),
+                         s.p.party.isValid() ? QVariant(m.cal.referenceYear() - s.p.party.year()) : QVariant(),
+                         s.p.youthUnion.isValid() ? QVariant(m.cal.referenceYear() - s.p.youthUnion.year()) : QVariant(),
                          master ? QVariant() : QVariant(pad(r.range(1, 64), 2) + r.digits(6)),
                          master ? QVariant() : QVariant(mon[0]), master ? QVariant() : QVariant(mon[1]),
                          master ? QVariant() : QVariant(mon[2]), master ? QVariant() : QVariant(priority),
@@ -574,7 +578,7 @@ void Writer::students()
                          graduated ? QVariant(QString::number(s.diplomaSerial)) : QVariant(),
                          graduated ? QVariant(decision.addDays(10)) : QVariant(),
                          graduated ? QVariant(QStringLiteral("PGS.TS. Nguyễn Văn Hùng")) : QVariant(),
-                         graduated ? QVariant(QStringLiteral("2024/%1").arg(s.diplomaSerial, 5, 10, QLatin1Char('0'))) : QVariant(),
+                         graduated ? QVariant(QStringLiteral("%1/%2").arg(year).arg(s.diplomaSerial, 5, 10, QLatin1Char('0'))) : QVariant(),
                          s.maso.toLower() + QStringLiteral("@sv.cadmostel.edu.vn"), int(s.status), opt(s.specialisation),
                          master ? QVariant(r.chance(0.6) ? QStringLiteral("B1") : QStringLiteral("B2")) : QVariant(),
                          master ? QVariant(employers.at(r.below(int(employers.size())))) : QVariant(),
@@ -617,12 +621,12 @@ void Writer::records()
             event(s, QDateTime(t.start.addDays(-7), QTime(9, 0), Qt::UTC), QStringLiteral("Thôi học"),
                   QStringLiteral("%1/QĐ-CDM").arg(300 + st % 400), t.start, {}, QStringLiteral("Hoàn cảnh gia đình khó khăn"), t.code);
         } else if (s.status == Status::OnLeave) {
-            const Term &t = m.sectionTermAt(kCurrentTermIndex);
+            const Term &t = m.sectionTermAt(m.cal.currentTermIndex);
             event(s, QDateTime(t.start.addDays(-7), QTime(9, 0), Qt::UTC), QStringLiteral("Tạm nghỉ học"),
                   QStringLiteral("%1/QĐ-CDM").arg(700 + st % 200), t.start, t.start.addYears(1).addDays(-1),
                   QStringLiteral("Nghỉ ốm dài ngày"), t.code);
         } else if (s.status == Status::Graduated) {
-            event(s, QDateTime(QDate(2024, 8, 20), QTime(10, 0), Qt::UTC), QStringLiteral("Tốt nghiệp"),
+            event(s, QDateTime(QDate(2000 + m.cal.currentYear, 8, 20), QTime(10, 0), Qt::UTC), QStringLiteral("Tốt nghiệp"),
                   QStringLiteral("%1/QĐ-CDM").arg(1500 + s.klass), {}, {}, {}, {});
         }
         if (m.majors.at(cl.major).level == QLatin1Char('T')) {
@@ -738,23 +742,31 @@ void Writer::sections()
              {"MaLHP", "Tenlop", "MaHK", "MaHP", "MaGV", "MaDV", "MaKND", "MaCT1", "MaCT2", "MaLLHP", "Hocphi",
               "Soluong", "Dadangky", "LockDK", "LockND", "NhapdiemThiL1", "NhapdiemThiL2", "SoTC", "Tongsotiet",
               "Sotiettuan", "MaLP", "Tuanhoc", "NhapdiemKiemtraL1", "NhapdiemKiemtraL2", "Nhapdiemtungay",
-              "Nhapdiemdenngay", "Dongia", "Tonghocphi"});
+              "Nhapdiemdenngay", "Dongia", "Tonghocphi", "TKB"});
     for (int si : sectionOrder) {
         const Section &s = m.sections.at(si);
         const Course &co = m.courses.at(s.course);
         const Term &t = m.termOf(s);
-        const bool graded = s.term < kCurrentTermIndex;
+        const bool graded = s.term < m.cal.currentTermIndex;
         const int periods = co.periods();
         const int weeks = co.weeks();
         const double factor = s.type == QLatin1String("TH") ? 1.2 : 1.0;
         const QDate entryFrom = t.start.addDays(7 * 15);
+        // The timetable text the program keeps: the first week's meeting, "T3(7-9)B2.101".
+        QVariant tkb;
+        if (s.timetabled()) {
+            const Slot slot = slotAt(s.slot);
+            const int tiet = slot.part * 6 + slot.half * 3 + 1;
+            tkb = modTKB::TenThuNgan(t.start.addDays(slot.day)) + QStringLiteral("(%1-%2)").arg(tiet).arg(tiet + periods - 1) +
+                  m.rooms.at(s.room).name;
+        }
         lhp.add({s.code, s.name, t.code, co.code, opt(s.teacher, [&](int i) { return teacherCode(i); }), s.dept, s.kind,
                  s.kind == 1 ? QVariant(s.formula) : QVariant(), s.kind == 2 ? QVariant(s.formula) : QVariant(), s.type,
                  s.feePerCredit, s.capacity, s.enrolled, graded ? 1 : 0, graded ? 1 : 0, graded ? 1 : 0, graded ? 1 : 0,
                  co.credits, co.credits * 15, s.timetabled() ? QVariant(periods) : QVariant(),
                  s.room >= 0 ? QVariant(m.rooms.at(s.room).type) : QVariant(),
                  s.timetabled() ? QVariant(QStringLiteral("1-%1").arg(weeks)) : QVariant(), graded ? 1 : 0, graded ? 1 : 0,
-                 entryFrom, entryFrom.addDays(35), 80000, qint64(std::llround(s.feePerCredit * co.credits * factor))});
+                 entryFrom, entryFrom.addDays(35), 80000, qint64(std::llround(s.feePerCredit * co.credits * factor)), tkb});
     }
     done(QStringLiteral("LopHP"), lhp);
 
@@ -802,13 +814,13 @@ void Writer::studies()
     QVector<Request> wanted;
     QSet<QPair<int, int>> taken;
     for (const Enrolment &e : m.enrolments)
-        if (m.sections.at(e.section).term == kCurrentTermIndex) {
+        if (m.sections.at(e.section).term == m.cal.currentTermIndex) {
             wanted << Request{e.student, e.section, e.registered, 1};
             taken.insert({e.student, e.section});
         }
     QHash<QString, QVector<int>> currentOfDept;
     for (int si : sectionOrder)
-        if (m.sections.at(si).term == kCurrentTermIndex)
+        if (m.sections.at(si).term == m.cal.currentTermIndex)
             currentOfDept[m.sections.at(si).dept] << si;
     for (int st = 0; st < m.students.size(); ++st) {
         Rng r = rng("waiting", std::uint64_t(st));
@@ -844,10 +856,10 @@ void Writer::studies()
     for (int ei : byStudent) {
         const Enrolment &e = m.enrolments.at(ei);
         const Section &s = m.sections.at(e.section);
-        const bool current = s.term == kCurrentTermIndex;
+        const bool current = s.term == m.cal.currentTermIndex;
         enrol.add({m.students.at(e.student).code, s.code, e.registered, e.first ? 1 : 0, e.tt,
                    e.tt == 1 ? QVariant(QStringLiteral("LT")) : QVariant(), num(e.ct1), num(e.ct2), num(e.dhp1), num(e.dhp2),
-                   num(e.dhp), bon(e.dhp), letter(e.dhp), e.fee, e.waiver, e.paid, e.fee - e.waiver - e.paid, e.fee,
+                   num(e.dhp), bon(e.dhp), letter(e.dhp), e.fee - e.waiver, e.waiver, e.paid, e.fee - e.waiver - e.paid, e.fee,
                    current ? QVariant() : QVariant(e.absences), e.thi1 ? 1 : 0, e.thi2 ? 1 : 0, opt(e.room1, roomCode),
                    opt(e.room2, roomCode), e.room1 >= 0 ? QVariant(e.seat1) : QVariant(),
                    e.room2 >= 0 ? QVariant(e.seat2) : QVariant(), hasGrade(e.ct1) ? 1 : 0, hasGrade(e.ct2) ? 1 : 0});
@@ -863,7 +875,7 @@ void Writer::studies()
                                            "DHPBon", "DHPChu"});
         for (int si : sectionOrder) {
             const Section &s = m.sections.at(si);
-            if (s.kind != kind || s.term == kCurrentTermIndex)
+            if (s.kind != kind || s.term == m.cal.currentTermIndex)
                 continue;
             QVector<int> list = s.enrolments;
             std::sort(list.begin(), list.end(), [&](int a, int b) {
@@ -886,7 +898,7 @@ void Writer::studies()
     Bulk entered(c, QStringLiteral("Nhapdiem"), {"MaLHP", "MaUser", "Thoigian"});
     for (int si : sectionOrder) {
         const Section &s = m.sections.at(si);
-        if (s.term < kCurrentTermIndex && !s.enrolments.isEmpty())
+        if (s.term < m.cal.currentTermIndex && !s.enrolments.isEmpty())
             entered.add({s.code, QStringLiteral("admin"), QDateTime(m.termOf(s).start.addDays(7 * 17 + 2), QTime(16, 30), Qt::UTC)});
     }
     done(QStringLiteral("Nhapdiem"), entered);
@@ -912,7 +924,7 @@ void Writer::studies()
 
     Bulk terms(c, QStringLiteral("TongketHK"),
                {"MaSV", "MaHK", "DTB", "DTBBon", "DTBTL", "DTBTLBon", "SotinchiTL", "DTBHB", "DiemRL", "KQxetHV", "SttHK",
-                "XHhoc", "MaCVSV", "SolanCC", "SotinchiMin", "SotinchiMax"});
+                "XHhoc", "MaCVSV", "SolanCC", "SotinchiMin", "SotinchiMax", "Miengiam"});
     Bulk years(c, QStringLiteral("TongketNH"),
                {"MaSV", "MaNH", "DTBHB", "DiemRL", "DiemRLTL", "DTB1", "DTB2", "DTB", "DTBBon"});
     struct Year {
@@ -921,11 +933,16 @@ void Writer::studies()
         int conduct[2] = {0, 0};
     };
     QMap<QPair<int, int>, Year> byYear; // (student rank, year)
+    const auto exemption = [&](int st) {
+        const int percent = m.students.at(st).waiverPercent;
+        return percent ? QVariant(percent) : QVariant();
+    };
     for (const TermSummary &ts : summariesInOrder()) {
         const Term &t = m.sectionTermAt(ts.term);
         terms.add({m.students.at(ts.student).code, t.code, num(ts.dtb), num(ts.dtbBon, 2), num(ts.dtbtl), num(ts.dtbtlBon, 2),
                    double(ts.credits), num(ts.dtb), ts.conduct, opt(ts.standing), ts.ordinal,
-                   ts.classification ? QVariant(ts.classification) : QVariant(), opt(ts.role), ts.warnings, 14, 25});
+                   ts.classification ? QVariant(ts.classification) : QVariant(), opt(ts.role), ts.warnings, 14, 25,
+                   exemption(ts.student)});
         Year &y = byYear[{studentRank.at(ts.student), t.year}];
         y.dtb[t.number - 1] = ts.dtb;
         y.bon[t.number - 1] = ts.dtbBon;
@@ -960,6 +977,16 @@ void Writer::studies()
                    soFar.second ? num(round1(float(soFar.first / soFar.second))) : QVariant(), num(y.dtb[0]), num(y.dtb[1]),
                    num(dtb), n ? num(float(bon / n), 2) : QVariant()});
     }
+    // The current term has no summaries yet; its exemptions are entered ahead.
+    QSet<int> enrolledNow;
+    for (const Enrolment &e : m.enrolments)
+        if (m.sections.at(e.section).term == m.cal.currentTermIndex)
+            enrolledNow.insert(e.student);
+    const QString current = m.cal.currentTerm();
+    for (int st : studentOrder)
+        if (m.students.at(st).waiverPercent != 0 && enrolledNow.contains(st))
+            terms.add({m.students.at(st).code, current, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                       QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 0, 14, 25, exemption(st)});
     done(QStringLiteral("TongketHK"), terms);
     done(QStringLiteral("TongketNH"), years);
 
@@ -1028,8 +1055,9 @@ void Writer::fees()
     // A health-insurance collection list of the newest intake.
     Bulk lists(c, QStringLiteral("Bangkethu"), {"MaBKT", "Bangkethu"});
     Bulk lines(c, QStringLiteral("Danhsachthu"), {"MaBKT", "MaSV", "MaKT", "MaHK", "TT", "Trangthai"});
-    const QString list = QStringLiteral("BHYT2025");
-    lists.add({list, QStringLiteral("Thu bảo hiểm y tế năm 2025")});
+    const int insuranceYear = 2001 + m.cal.currentYear;
+    const QString list = QStringLiteral("BHYT%1").arg(insuranceYear);
+    lists.add({list, QStringLiteral("Thu bảo hiểm y tế năm %1").arg(insuranceYear)});
     lists.flush();
     int tt = 0;
     const int newest = m.intakes.isEmpty() ? -1 : [&] {
@@ -1184,7 +1212,9 @@ void Writer::theses()
         const Student &s = m.students.at(st);
         const Klass &cl = m.classes.at(s.klass);
         const Major &mj = m.majors.at(cl.major);
-        if (mj.level != QLatin1Char('T') || m.intakes.at(cl.intake).year != 2023 || s.status == Status::Dropped)
+        // The older master's cohort writes its theses this year.
+        if (mj.level != QLatin1Char('T') || m.intakes.at(cl.intake).year != 1999 + m.cal.currentYear
+            || s.status == Status::Dropped)
             continue;
         Rng r = rng("thesis", std::uint64_t(st));
         const QVector<int> pool = m.teachersOfDept.value(QString::fromLatin1(mj.def->primary));
@@ -1202,7 +1232,7 @@ void Writer::theses()
         assigned += c.exec(QStringLiteral("UPDATE Sinhvien SET QDDetai = ?, TenDetai = ?, TenDetaiEN = ?, MaGVHD = ?, NgayQDDetai = ? "
                                           "WHERE MaSV = ?"),
                            {QStringLiteral("%1/QĐ-CDM").arg(950 + st % 50), topics.at(kind).arg(place), topicsEN.at(kind).arg(place),
-                            m.teachers.at(supervisor).code, QDate(2024, 10, 15), s.code});
+                            m.teachers.at(supervisor).code, QDate(2000 + m.cal.currentYear, 10, 15), s.code});
         // A committee of five distinct teachers, the supervisor not among them.
         QVector<int> members;
         for (int k = 0; members.size() < 5 && k < m.teachers.size(); ++k) {
@@ -1219,14 +1249,14 @@ void Writer::theses()
         // so the draws above stay as they were).
         Rng more = rng("defence", std::uint64_t(st));
         static const QStringList hours{QStringLiteral("8g00"), QStringLiteral("9g30"), QStringLiteral("14g00"), QStringLiteral("15g30")};
-        defenceRows << QVariantList{s.code, 1, QStringLiteral("%1/QĐ-CDM").arg(1100 + st % 50), QDate(2025, 6, 20).addDays(r.below(10)),
-                                    QDate(2025, 5, 15), hours.at(more.below(int(hours.size()))),
+        defenceRows << QVariantList{s.code, 1, QStringLiteral("%1/QĐ-CDM").arg(1100 + st % 50), QDate(2001 + m.cal.currentYear, 6, 20).addDays(r.below(10)),
+                                    QDate(2001 + m.cal.currentYear, 5, 15), hours.at(more.below(int(hours.size()))),
                                     QStringLiteral("Phòng họp A.%1").arg(201 + more.below(4))};
         if (members.size() == roles.size() && more.chance(0.1)) {
             for (int k = 0; k < members.size(); ++k)
                 committeeRows << QVariantList{s.code, 2, roles.at(k), m.teachers.at(members.at((k + 1) % members.size())).code};
-            defenceRows << QVariantList{s.code, 2, QStringLiteral("%1/QĐ-CDM").arg(1300 + st % 50), QDate(2025, 9, 25).addDays(more.below(5)),
-                                        QDate(2025, 9, 5), hours.at(more.below(int(hours.size()))), QStringLiteral("Hội trường B")};
+            defenceRows << QVariantList{s.code, 2, QStringLiteral("%1/QĐ-CDM").arg(1300 + st % 50), QDate(2001 + m.cal.currentYear, 9, 25).addDays(more.below(5)),
+                                        QDate(2001 + m.cal.currentYear, 9, 5), hours.at(more.below(int(hours.size()))), QStringLiteral("Hội trường B")};
         }
         // Defended theses are graded from 5.0 to 9.4, so some fall short of the 5.5 that graduates.
         theses << qMakePair(s.code, 5.0 + r.below(45) / 10.0);

@@ -14,7 +14,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("cadmostel-gen"));
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Creates a workstation folder with a generated institution."));
-    p.addHelpOption();
+    const QCommandLineOption help = p.addHelpOption();
     const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("Workstation folder to create."), QStringLiteral("DIR"));
     const QCommandLineOption pg(QStringLiteral("pg"),
                                 QStringLiteral("PostgreSQL database, \"host=... port=... user=... dbname=...\" (default: SQLite in DIR)."),
@@ -26,12 +26,24 @@ int main(int argc, char **argv)
     const QCommandLineOption password(QStringLiteral("admin-password"),
                                       QStringLiteral("Password of the accounts admin and gv (default admin)."),
                                       QStringLiteral("P"), QStringLiteral("admin"));
+    const QCommandLineOption today(QStringLiteral("today"),
+                                   QStringLiteral("The day the calendar is laid around, dd/MM/yyyy (default: today); its "
+                                                  "school year is the last one."),
+                                   QStringLiteral("DATE"));
     const QCommandLineOption replace(QStringLiteral("replace"), QStringLiteral("Make an existing database anew."));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Print nothing but errors."));
-    p.addOptions({home, pg, students, seed, password, replace, quiet});
-    p.process(app);
+    p.addOptions({home, pg, students, seed, password, today, replace, quiet});
 
     QTextStream out(stdout), err(stderr);
+    // Parsed here rather than by process(), which ends the program from inside.
+    if (!p.parse(app.arguments())) {
+        err << "cadmostel-gen: " << p.errorText() << '\n';
+        return 2;
+    }
+    if (p.isSet(help)) {
+        out << p.helpText();
+        return 0;
+    }
     bool okN = false, okS = false;
     gen::Options o;
     o.home = p.value(home);
@@ -40,8 +52,11 @@ int main(int argc, char **argv)
     o.seed = p.value(seed).toULongLong(&okS);
     o.adminPassword = p.value(password);
     o.replace = p.isSet(replace);
-    if (o.home.isEmpty() || !okN || !okS || !p.positionalArguments().isEmpty()) {
-        err << "usage: cadmostel-gen --home DIR [--pg CONNINFO] --students N --seed S [--admin-password P] [--replace]\n";
+    if (p.isSet(today))
+        o.today = QDate::fromString(p.value(today), QStringLiteral("dd/MM/yyyy"));
+    if (o.home.isEmpty() || !okN || !okS || !o.today.isValid() || !p.positionalArguments().isEmpty()) {
+        err << "usage: cadmostel-gen --home DIR [--pg CONNINFO] --students N --seed S [--today dd/MM/yyyy] "
+               "[--admin-password P] [--replace]\n";
         return 2;
     }
     const bool verbose = !p.isSet(quiet);

@@ -1,6 +1,7 @@
 #include "rptMau.h"
 
 #include "reports/ReportBuilders.h"
+#include "reports/ReportSamples.h"
 #include "reports/ReportHeader.h"
 #include "reports/ReportText.h"
 #include "shared/Globals.h"
@@ -125,5 +126,20 @@ report::PreparedReport MakeRptMau(const report::ReportArgs &args)
 
 void registerRptMau()
 {
-    report::registerShowRoutine(QStringLiteral("ShowRptMau"), QStringLiteral("BC_MAU"), MakeRptMau);
+    using report::samples::sample;
+    report::registerShowRoutine(QStringLiteral("ShowRptMau"), QStringLiteral("BC_MAU"), MakeRptMau, [] {
+        // Only a database that holds the sample's settings row and right prints it.
+        if (report::samples::pick(QStringLiteral("SELECT MaBC FROM Baocao WHERE MaBC = ?"), {kMaBC}).isEmpty())
+            return QVector<report::ReportSample>();
+        return QVector<report::ReportSample>{sample(QStringLiteral("long title"),
+                                                    {{QStringLiteral("Tieude2"), QStringLiteral("Các báo cáo của phòng đào tạo, "
+                                                                                                "khảo thí và bảo đảm chất lượng giáo dục")}})};
+    });
+    // The grid print over the fixture list, two pages long.
+    report::registerReportSamples(QStringLiteral("ShowRptPrint"), [] {
+        return QVector<report::ReportSample>{
+            sample(QStringLiteral("fixture list"), {{QStringLiteral("form"), QStringLiteral("demoDanhsach")},
+                                                    {QStringLiteral("rows"), QStringLiteral("60")},
+                                                    {QStringLiteral("gTieude1"), QStringLiteral("DANH SÁCH SINH VIÊN")}})};
+    });
 }

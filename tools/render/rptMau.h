@@ -28,5 +28,6 @@ private:
 
 // Makes and sets up the sample; arguments: Tieude2 (the second title line).
 report::PreparedReport MakeRptMau(const report::ReportArgs &args);
-// ShowRptMau in the show-routine registry (right code "BC_MAU").
+// ShowRptMau in the show-routine registry (right code "BC_MAU"), and the
+// samples of the grid print over the fixture list.
 void registerRptMau();

@@ -1,12 +1,17 @@
 // cadmostel-shot [--home DIR [--user NAME]] --window FORMNAME [--arg KEY=VALUE]...
-//                [--size WxH] [--timeout SECONDS] --out FILE.png
+//                [--size WxH] [--timeout SECONDS] [--texts FILE.txt] --out FILE.png
 //
 // Opens the workstation folder DIR (its Cadmostel.ini names the database;
 // without --home a throw-away folder, enough for windows that need no
 // account), signs in as NAME (a staff account of Users or a teacher's login of
 // Giaovien) without the sign-in window, builds the window registered as
 // FORMNAME with the arguments given, waits until it has loaded and writes a
-// PNG of it. Exits non-zero with a message when it cannot.
+// PNG of it; with --texts, also the texts the window shows (its title,
+// labels, buttons, boxes, tabs, and the headings and cells of its grids,
+// lists and trees), one a line. Exits non-zero with a message when it cannot.
+// Every message box the window raises is answered harmlessly and written to
+// the error output as "cadmostel-shot: message: TEXT", a critical one as
+// "cadmostel-shot: critical: TEXT".
 #include "ToolSignIn.h"
 #include "reports/modRpt.h"
 #include "shared/Application.h"
@@ -19,7 +24,15 @@
 #include "shared/modGlobal.h"
 #include "shared/modMessage.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -29,8 +42,12 @@
 
 namespace {
 
+const char *const kUsage = "usage: cadmostel-shot [--home DIR [--user NAME]] --window FORMNAME "
+                           "[--arg KEY=VALUE]... [--size WxH] [--timeout SECONDS] [--texts FILE.txt] --out FILE.png";
+
 struct Options {
-    QString home, user, window, out;
+    bool help = false;
+    QString home, user, window, out, texts;
     forms::Args args;
     QSize size;
     int timeoutSeconds = 60;
@@ -55,7 +72,10 @@ bool parse(int argc, char **argv, Options &o, QString &error)
             return true;
         };
         QString v;
-        if (a == QLatin1String("--home")) {
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            o.help = true;
+            return true;
+        } else if (a == QLatin1String("--home")) {
             if (!next(o.home))
                 return false;
         } else if (a == QLatin1String("--user")) {
@@ -66,6 +86,9 @@ bool parse(int argc, char **argv, Options &o, QString &error)
                 return false;
         } else if (a == QLatin1String("--out")) {
             if (!next(o.out))
+                return false;
+        } else if (a == QLatin1String("--texts")) {
+            if (!next(o.texts))
                 return false;
         } else if (a == QLatin1String("--arg")) {
             if (!next(v))
@@ -99,11 +122,60 @@ bool parse(int argc, char **argv, Options &o, QString &error)
         return false;
     }
     if (o.window.isEmpty() || o.out.isEmpty()) {
-        error = QStringLiteral("usage: cadmostel-shot [--home DIR [--user NAME]] --window FORMNAME "
-                               "[--arg KEY=VALUE]... [--size WxH] [--timeout SECONDS] --out FILE.png");
+        error = QString::fromLatin1(kUsage);
         return false;
     }
     return true;
+}
+
+void addText(QStringList &out, const QString &text)
+{
+    const QString t = text.simplified();
+    if (!t.isEmpty())
+        out << t;
+}
+
+// Headings and display texts of an item view's model, children included.
+void addModel(QStringList &out, const QAbstractItemModel *m, const QModelIndex &parent, int &budget)
+{
+    if (!parent.isValid())
+        for (int c = 0; c < m->columnCount(); ++c)
+            addText(out, m->headerData(c, Qt::Horizontal).toString());
+    for (int r = 0; r < m->rowCount(parent) && budget > 0; ++r) {
+        for (int c = 0; c < m->columnCount(parent); ++c, --budget)
+            addText(out, m->index(r, c, parent).data().toString());
+        const QModelIndex first = m->index(r, 0, parent);
+        if (m->hasChildren(first))
+            addModel(out, m, first, budget);
+    }
+}
+
+// What the window shows in words, for a test to compare with the data.
+QStringList windowTexts(QWidget *w)
+{
+    QStringList out;
+    addText(out, w->windowTitle());
+    int budget = 200000;
+    for (QWidget *c : w->findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(w))
+            continue;
+        if (auto *l = qobject_cast<QLabel *>(c))
+            addText(out, l->text());
+        else if (auto *b = qobject_cast<QAbstractButton *>(c))
+            addText(out, b->text());
+        else if (auto *e = qobject_cast<QLineEdit *>(c))
+            addText(out, e->text());
+        else if (auto *box = qobject_cast<QComboBox *>(c))
+            addText(out, box->currentText());
+        else if (auto *t = qobject_cast<QTextEdit *>(c))
+            addText(out, t->toPlainText());
+        else if (auto *tabs = qobject_cast<QTabBar *>(c))
+            for (int i = 0; i < tabs->count(); ++i)
+                addText(out, tabs->tabText(i));
+        else if (auto *v = qobject_cast<QAbstractItemView *>(c); v && v->model())
+            addModel(out, v->model(), {}, budget);
+    }
+    return out;
 }
 
 // Lets the window load: events run until no progress display, waiting notice
@@ -134,6 +206,10 @@ int main(int argc, char **argv)
     QString error;
     if (!parse(argc, argv, o, error))
         return fail(error, 1);
+    if (o.help) {
+        std::printf("%s\n", kUsage);
+        return 0;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir scratch;
@@ -149,7 +225,8 @@ int main(int argc, char **argv)
     CadApplication app(argc, argv);
     // Nobody can answer a box here: say what it said and take the harmless answer.
     controls::setMessageHandler([](const controls::MessageRequest &r) {
-        std::fprintf(stderr, "cadmostel-shot: message: %s\n", qPrintable(r.text));
+        const bool critical = (r.flags & 0x70) == controls::MsgIconStop;
+        std::fprintf(stderr, "cadmostel-shot: %s: %s\n", critical ? "critical" : "message", qPrintable(r.text));
         return (r.flags & 7) == controls::MsgYesNoButtons ? int(controls::AnsNo) : int(controls::AnsOK);
     });
     try {
@@ -174,6 +251,12 @@ int main(int argc, char **argv)
         const QPixmap picture = w->grab();
         if (picture.isNull() || !picture.save(o.out, "PNG"))
             return fail(QStringLiteral("cannot write ") + o.out);
+        if (!o.texts.isEmpty()) {
+            QFile f(o.texts);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+                return fail(QStringLiteral("cannot write ") + o.texts);
+            f.write((windowTexts(w).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        }
         w->close();
         modGlobal::UnloadAll(true);
         return 0;

@@ -220,6 +220,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc >= 2 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0)) {
+        std::printf("usage: vlxmsg-demo OUTDIR\n");
+        return 0;
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: vlxmsg-demo OUTDIR\n");
         return 2;

@@ -11,9 +11,36 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
 namespace {
+
+// The column headings: a caption wider than its section shows its start and
+// an ellipsis on each of its lines (the styles centre and cut it at both
+// ends otherwise); the model gives the whole caption as the tooltip.
+class SheetHeader : public QHeaderView {
+public:
+    explicit SheetHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logicalIndex);
+        opt.rect = rect;
+        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
+        opt.text = bmSheet::ElidedCaption(opt.text, opt.fontMetrics, label.width());
+        const QPointF origin = painter->brushOrigin();
+        painter->setBrushOrigin(opt.rect.topLeft());
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        painter->setBrushOrigin(origin);
+    }
+};
 
 // Editors of the cells: a line edit for typed kinds, the column's list for
 // lookup columns that have one.
@@ -69,6 +96,7 @@ private:
 
 bmSheet::bmSheet(QWidget *parent) : QTableView(parent), m_model(new SheetModel(this))
 {
+    setHorizontalHeader(new SheetHeader(this));
     setModel(m_model);
     setItemDelegate(new SheetDelegate(this, m_model));
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -79,8 +107,6 @@ bmSheet::bmSheet(QWidget *parent) : QTableView(parent), m_model(new SheetModel(t
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    // A caption wider than its column shows its start and an ellipsis, never
-    // a centred middle cut at both ends.
     horizontalHeader()->setTextElideMode(Qt::ElideRight);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -111,6 +137,15 @@ bmSheet::bmSheet(QWidget *parent) : QTableView(parent), m_model(new SheetModel(t
 }
 
 bmSheet::~bmSheet() = default;
+
+QString bmSheet::ElidedCaption(const QString &caption, const QFontMetrics &metrics, int width)
+{
+    QStringList lines = caption.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (metrics.horizontalAdvance(line) > width)
+            line = metrics.elidedText(line, Qt::ElideRight, width);
+    return lines.join(QLatin1Char('\n'));
+}
 
 bool bmSheet::validCell(int row, int col) const
 {

@@ -37,6 +37,10 @@ public:
     explicit bmSheet(QWidget *parent = nullptr);
     ~bmSheet() override;
 
+    // A column caption as its heading shows it in a width: each line that is
+    // too wide keeps its start and ends with "…"; the tooltip shows it whole.
+    static QString ElidedCaption(const QString &caption, const QFontMetrics &metrics, int width);
+
     // Columns. A width of 0 creates the column hidden. Returns its number.
     int AddColumn(const QString &key, const QString &caption, int alignment = AlignLeft, int width = 80,
                   bool visible = true, int kind = KindText, const QColor &back = QColor(),

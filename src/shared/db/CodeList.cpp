@@ -84,6 +84,25 @@ QString in(const Connection &c, const QString &column, const QString &quoted, Pa
     return build(c, column, parse(quoted), params, false);
 }
 
+QString inOne(const Connection &c, const QString &column, const QStringList &codes, Params &params)
+{
+    if (codes.isEmpty())
+        return QStringLiteral("1=0");
+    if (c.isSQLite()) {
+        params << QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact));
+        return column + QStringLiteral(" IN (SELECT value FROM json_each(?))");
+    }
+    // An array literal: every code quoted, its quotes and backslashes escaped.
+    QString array = QStringLiteral("{");
+    for (int i = 0; i < codes.size(); ++i) {
+        QString code = codes.at(i);
+        code.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+        array += (i ? QStringLiteral(",\"") : QStringLiteral("\"")) + code + QLatin1Char('"');
+    }
+    params << array + QLatin1Char('}');
+    return column + QStringLiteral(" = ANY(CAST(? AS citext[]))");
+}
+
 QString notIn(const Connection &c, const QString &column, const QStringList &codes, Params &params)
 {
     return build(c, column, codes, params, true);

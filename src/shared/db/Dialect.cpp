@@ -3,6 +3,9 @@
 
 #include "shared/db/SqliteText.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace db::dialect {
 
 QString now(const Connection &c)
@@ -68,6 +71,11 @@ QString likePattern(const QString &typed, bool prefix, bool suffix)
     if (suffix)
         p.append(QLatin1Char('%'));
     return p;
+}
+
+QString likePrefix(const QString &code)
+{
+    return likePattern(code, false, true);
 }
 
 QString orderText(const Connection &c, const QString &expr)
@@ -161,6 +169,42 @@ void ensureTypes(Connection &c)
         c.exec(QStringLiteral("CREATE COLLATION \"vi-x-icu\" (provider = icu, locale = 'vi')"));
     domain("tinyint", "smallint CHECK (VALUE BETWEEN 0 AND 255)");
     domain("sqlbit", "smallint CHECK (VALUE IN (0, 1))");
+}
+
+QString rowsTable(const Connection &c, const QStringList &types, const QVector<QVariantList> &rows, Params &params,
+                  const QString &alias)
+{
+    QJsonArray all;
+    for (const QVariantList &row : rows) {
+        QJsonArray values;
+        for (const QVariant &value : row) {
+            const QVariant v = Connection::bindable(value);
+            if (v.isNull())
+                values.append(QJsonValue::Null);
+            else if (v.typeId() == QMetaType::QString)
+                values.append(v.toString());
+            else if (v.typeId() == QMetaType::Double)
+                values.append(v.toDouble());
+            else if (v.canConvert<qint64>() && v.typeId() != QMetaType::QByteArray)
+                values.append(v.toLongLong());
+            else
+                values.append(v.toString());
+        }
+        all.append(values);
+    }
+    params << QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+    QStringList columns;
+    for (int k = 0; k < types.size(); ++k) {
+        // SQLite keeps the JSON value's own type; PostgreSQL gets its text, cast.
+        if (c.isSQLite()) {
+            columns << QStringLiteral("J.value ->> %1 AS column%2").arg(k).arg(k + 1);
+        } else {
+            const QString type = types.at(k) == QLatin1String("code") ? QStringLiteral("citext") : types.at(k);
+            columns << QStringLiteral("CAST(J.value ->> %1 AS %2) AS column%3").arg(k).arg(type).arg(k + 1);
+        }
+    }
+    const QString source = c.isSQLite() ? QStringLiteral("json_each(?) AS J") : QStringLiteral("json_array_elements(CAST(? AS json)) AS J");
+    return QStringLiteral("(SELECT %1 FROM %2) AS %3").arg(columns.join(QStringLiteral(", ")), source, alias);
 }
 
 void lockDatabase(Connection &c, qint64 key)

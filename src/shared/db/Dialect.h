@@ -28,6 +28,9 @@ QString courseLevel(const QString &column, char lo, char hi);
 // Returns "expr LIKE ? ESCAPE '\'" and the pattern for the bound value.
 QString likeLiteral(const QString &expr);
 QString likePattern(const QString &typed, bool prefix = true, bool suffix = true);
+// The pattern of likeLiteral for "begins with the code": a code holding % or _
+// matches only codes that begin with exactly those characters.
+QString likePrefix(const QString &code);
 // A text expression for ORDER BY in Vietnamese order, upper and lower case alike
 // (SQLite: the connection's own collation; PostgreSQL: ICU's Vietnamese).
 QString orderText(const Connection &c, const QString &expr);
@@ -55,6 +58,14 @@ void ensureTypes(Connection &c);
 // column so that the column's index serves ("?" on SQLite, a citext cast on
 // PostgreSQL, where an untyped text would compare the column as plain text).
 QString codeParameter(const Connection &c);
+
+// Rows of values bound as one value (a JSON array of rows) and read as a
+// table: "(SELECT ...) AS alias", whose columns alias.column1, column2, ...
+// hold each row's values typed as `types` names them: "code" (a code column's
+// type), "text", "integer" or "double precision". The statement text is one
+// whatever the number of rows, and no value is bound one by one.
+QString rowsTable(const Connection &c, const QStringList &types, const QVector<QVariantList> &rows, Params &params,
+                  const QString &alias = QStringLiteral("V"));
 
 // Takes a lock that serialises schema changes of the whole database until the
 // transaction ends (SQLite's write transaction already does).

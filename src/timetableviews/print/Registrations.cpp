@@ -11,14 +11,27 @@
 
 namespace {
 
+// The samples cadmostel-render --all prints them with: the busiest entity
+// of each kind in its busiest week beside the one of the longest name, and
+// over the term's first weeks.
+QVector<report::ReportSample> samplesOf(modInTKB::WeekOf of, bool term)
+{
+    QVector<report::ReportSample> out;
+    for (const modInTKB::Sample &s : modInTKB::Samples(of, term))
+        out << report::ReportSample{s.label, s.args, {}};
+    return out;
+}
+
 [[maybe_unused]] const bool kTimetablePrints = [] {
     for (const modInTKB::WeekOf of : modInTKB::allKinds()) {
         const modInTKB::Kind &k = modInTKB::kindOf(of);
         const QString right = QLatin1String(k.rightCode);
-        report::registerShowRoutine(QLatin1String(k.weeklyRoutine), right,
-                                    [of](const report::ReportArgs &a) { return modInTKB::MakeWeeklyReport(of, a); });
-        report::registerShowRoutine(QLatin1String(k.termRoutine), right,
-                                    [of](const report::ReportArgs &a) { return modInTKB::MakeTermReport(of, a); });
+        report::registerShowRoutine(
+            QLatin1String(k.weeklyRoutine), right, [of](const report::ReportArgs &a) { return modInTKB::MakeWeeklyReport(of, a); },
+            [of] { return samplesOf(of, false); });
+        report::registerShowRoutine(
+            QLatin1String(k.termRoutine), right, [of](const report::ReportArgs &a) { return modInTKB::MakeTermReport(of, a); },
+            [of] { return samplesOf(of, true); });
         report::registerBatchRoutine(QLatin1String(k.termRoutine),
                                      [of](const QVector<report::ReportArgs> &runs, const report::ReportSink &each) {
                                          modInTKB::MakeTermReports(of, runs, each);

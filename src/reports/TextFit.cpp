@@ -1,0 +1,202 @@
+#include "reports/TextFit.h"
+
+#include "reports/Render.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace report {
+
+namespace {
+
+struct FontKey {
+    QString name;
+    float size;
+    int style;
+    bool operator==(const FontKey &o) const { return size == o.size && style == o.style && name == o.name; }
+};
+
+size_t qHash(const FontKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.name, k.size, k.style);
+}
+
+bool breaksAfter(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char(',') || c == QLatin1Char('.')
+           || c == QLatin1Char('_') || c == QLatin1Char(';') || c == QLatin1Char(':');
+}
+
+// A word longer than the line, cut into pieces that fit: after a slash, dash
+// or comma when the piece has one, else between two characters.
+void breakWord(const QString &word, const QFontMetricsF &m, qreal room, QStringList &out, QString &line)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+    qsizetype start = 0;
+    qsizetype last = 0;
+    qsizetype mark = -1; // the last break after a punctuation mark in the piece
+    for (qsizetype at = graphemes.toNextBoundary(); at != -1; at = graphemes.toNextBoundary()) {
+        if (m.horizontalAdvance(word.mid(start, at - start)) > room && last > start) {
+            const qsizetype cut = mark > start ? mark : last;
+            out << word.mid(start, cut - start);
+            start = cut;
+            mark = -1;
+            // What follows the mark may still be too long for one line.
+            if (m.horizontalAdvance(word.mid(start, at - start)) > room && last > start) {
+                out << word.mid(start, last - start);
+                start = last;
+            }
+        }
+        if (breaksAfter(word.at(at - 1)) && at < word.size())
+            mark = at;
+        last = at;
+    }
+    line = word.mid(start);
+}
+
+} // namespace
+
+const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic, bool underline)
+{
+    // Asked for by every label measured or drawn: a key without formatting.
+    static QHash<FontKey, std::shared_ptr<FontEntry>> cache;
+    const FontKey key{name, size, int(bold) | int(italic) << 1 | int(underline) << 2};
+    std::shared_ptr<FontEntry> &e = cache[key];
+    if (!e) {
+        ensureReportFonts();
+        // Sized in twips, so text measures the same on every device the page is drawn on.
+        QFont f(name);
+        f.setPixelSize(std::max(1, int(size * 20 + 0.5f)));
+        f.setBold(bold);
+        f.setItalic(italic);
+        f.setUnderline(underline);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        e = std::make_shared<FontEntry>(FontEntry{f, QFontMetricsF(f)});
+    }
+    return *e;
+}
+
+const FontEntry &fontOf(const Label &l)
+{
+    return fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline);
+}
+
+bool quarterTurned(const Label &l)
+{
+    return l.angle % 1800 != 0 && l.angle % 900 == 0;
+}
+
+float lineRoom(const Label &l)
+{
+    return (quarterTurned(l) ? l.height : l.width) - 2 * l.padding;
+}
+
+float stackRoom(const Label &l)
+{
+    return quarterTurned(l) ? l.width : l.height;
+}
+
+QStringList captionLines(const Label &l, const QFontMetricsF &m, qreal room)
+{
+    const QStringList paragraphs = l.caption.split(QLatin1Char('\n'));
+    if (!l.wordWrap || l.angle != 0)
+        return paragraphs;
+    QStringList out;
+    for (const QString &p : paragraphs) {
+        if (m.horizontalAdvance(p) <= room) {
+            out << p;
+            continue;
+        }
+        // Greedy, word by word; spaces at a break are dropped, the indentation
+        // of the first line kept when the first word fits after it.
+        qsizetype lead = 0;
+        while (lead < p.size() && p.at(lead) == QLatin1Char(' '))
+            ++lead;
+        QString line = p.left(lead);
+        bool fresh = true;
+        const QStringList words = p.mid(lead).split(QLatin1Char(' '));
+        for (const QString &w : words) {
+            if (!fresh) {
+                const QString candidate = line + QLatin1Char(' ') + w;
+                if (m.horizontalAdvance(candidate) <= room) {
+                    line = candidate;
+                    continue;
+                }
+                out << line;
+                line.clear();
+            }
+            fresh = false;
+            if (m.horizontalAdvance(line + w) <= room) {
+                line += w;
+                continue;
+            }
+            line.clear();
+            if (m.horizontalAdvance(w) <= room)
+                line = w;
+            else
+                breakWord(w, m, room, out, line);
+        }
+        out << line;
+    }
+    return out;
+}
+
+QStringList captionLines(const Label &l)
+{
+    return captionLines(l, fontOf(l).metrics, lineRoom(l));
+}
+
+qreal linesHeight(const QFontMetricsF &m, int lines)
+{
+    return lines <= 0 ? 0 : lines * m.height() + (lines - 1) * m.leading();
+}
+
+qreal widestLine(const QFontMetricsF &m, const QStringList &lines)
+{
+    qreal w = 0;
+    for (const QString &line : lines)
+        w = std::max(w, m.horizontalAdvance(line));
+    return w;
+}
+
+namespace {
+
+// The size at which the widest of the pieces fits the label's line, never
+// below kMinFontSize (nor above its own size).
+float sizeToFit(const Label &l, const QStringList &pieces)
+{
+    const qreal room = lineRoom(l);
+    const qreal need = widestLine(fontOf(l).metrics, pieces);
+    if (room <= 0 || need <= room)
+        return l.fontSize;
+    // Sizes go by 0.05 point (one twip of font height), rounded down; text does
+    // not narrow exactly in proportion, so the size steps down until it fits.
+    const float floor = std::min(l.fontSize, kMinFontSize);
+    float size = std::max(floor, std::floor(float(l.fontSize * room / need) * 20.0f) / 20.0f);
+    while (size > floor && widestLine(fontFor(l.fontName, size, l.bold, l.italic, l.underline).metrics, pieces) > room)
+        size = std::max(floor, size - 0.05f);
+    return size;
+}
+
+} // namespace
+
+float fittedFontSize(const Label &l)
+{
+    if (l.caption.isEmpty())
+        return l.fontSize;
+    return sizeToFit(l, l.caption.split(QLatin1Char('\n')));
+}
+
+float wordFittedFontSize(const Label &l)
+{
+    if (l.caption.isEmpty())
+        return l.fontSize;
+    static const QRegularExpression space(QStringLiteral("[ \n]"));
+    return sizeToFit(l, l.caption.split(space, Qt::SkipEmptyParts));
+}
+
+} // namespace report

@@ -1,0 +1,55 @@
+#pragma once
+// How a label's text is measured and broken into lines. The layout fits every
+// label with these before it places a band, and the renderers draw the lines
+// the same rules give, so what was measured is what prints.
+#include "reports/Report.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+#include <QStringList>
+
+namespace report {
+
+// Text keeps this far off the left and right sides of its box (twips) unless
+// the label says otherwise; a scaled table narrows it, never below kMinPad.
+constexpr float kTextPad = 30;
+constexpr float kMinPad = 10;
+// The smallest print that stays readable: no label is fitted below it.
+constexpr float kMinFontSize = 6.5f;
+
+struct FontEntry {
+    QFont font;
+    QFontMetricsF metrics;
+};
+// A report font sized in twips (pixels of the twip space), made once per style.
+const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic, bool underline);
+const FontEntry &fontOf(const Label &l);
+
+// True when the label is turned a quarter (its text runs along its height).
+bool quarterTurned(const Label &l);
+// Room the text has along its lines: the box's width (height when turned a
+// quarter) less the padding.
+float lineRoom(const Label &l);
+// Room the text has across its lines: the box's height (width when turned).
+float stackRoom(const Label &l);
+
+// The lines a caption prints as in a line length: a wrapping label breaks at
+// spaces, and inside a word only where the word alone is longer than the
+// line; a label fixed to one line keeps its own lines.
+QStringList captionLines(const Label &l, const QFontMetricsF &m, qreal room);
+QStringList captionLines(const Label &l);
+// The height that many lines take, as Qt lays them out.
+qreal linesHeight(const QFontMetricsF &m, int lines);
+// The widest of the lines.
+qreal widestLine(const QFontMetricsF &m, const QStringList &lines);
+
+// The font size a label fixed to one line takes so its widest line fits its
+// width, never below kMinFontSize (nor above its own size).
+float fittedFontSize(const Label &l);
+// The font size a wrapping label takes so its longest word fits one line
+// (a code or a number is not split while a smaller print still holds it),
+// never below kMinFontSize.
+float wordFittedFontSize(const Label &l);
+
+} // namespace report

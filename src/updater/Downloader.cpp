@@ -1,0 +1,118 @@
+#include "updater/Downloader.h"
+
+#include "updater/modUpdate.h"
+
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+
+Downloader::Downloader(QObject *parent) : QObject(parent), m_net(new QNetworkAccessManager(this)) {}
+
+Downloader::~Downloader()
+{
+    if (!m_files.isEmpty())
+        CancelAllDownload();
+}
+
+void Downloader::BeginDownload(const QUrl &Url, const QString &SaveFile)
+{
+    const QString scheme = Url.scheme().toLower();
+    QString why;
+    if (!Url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        why = QStringLiteral("Địa chỉ không hợp lệ: ") + Url.toString();
+    else if (SaveFile.isEmpty() || m_reads.contains(SaveFile) || m_files.contains(SaveFile))
+        why = QStringLiteral("Tệp tin đang được tải: ") + SaveFile;
+    if (!why.isEmpty()) {
+        modUpdate::UpdMsgError(QStringLiteral("Lỗi xảy ra khi gọi hàm BeginDownload()\r\n") + why);
+        return;
+    }
+    QNetworkRequest request(Url);
+    // Never from https down to http; certificates are verified (no error is ignored).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(m_readTimeout);
+    QNetworkReply *reply = m_net->get(request);
+    m_reads.insert(SaveFile, reply);
+    m_files << SaveFile;
+    m_status << Running;
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, SaveFile](qint64 received, qint64 total) {
+        // An error page's bytes are no progress of the file.
+        if (total > 0 && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200)
+            emit DownloadProgress(received, total, SaveFile);
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, SaveFile] { finished(reply, SaveFile); });
+}
+
+bool Downloader::CancelAllDownload()
+{
+    const auto reads = m_reads;
+    m_reads.clear();
+    for (QNetworkReply *reply : reads) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    m_files.clear();
+    m_status.clear();
+    return true;
+}
+
+void Downloader::finished(QNetworkReply *reply, const QString &path)
+{
+    if (m_reads.value(path) != reply)
+        return;
+    m_reads.remove(path);
+    reply->deleteLater();
+
+    const QByteArray data = reply->isOpen() ? reply->readAll() : QByteArray();
+    const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    // Complete only with status 200 and, where the server gave a length, every byte of it.
+    const bool complete = reply->error() == QNetworkReply::NoError && http == 200
+                          && (!length.isValid() || length.toLongLong() == data.size());
+    if (!complete) {
+        setStatus(path, Failed);
+        emit DownloadError(path, QStringLiteral("Error"));
+        UpdCheckAllDone();
+        return;
+    }
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    if (!written) {
+        const QString name = QFileInfo(path).fileName().toLower();
+        if (name == QLatin1String("cadmostel.exe") || name == QLatin1String("cadmostel"))
+            modUpdate::UpdMsgWarning(QStringLiteral("Có ứng dụng Cadmostel đang chạy\r\nBạn phải đóng tất cả các ứng dụng này rồi cập nhật lại."));
+        else
+            modUpdate::UpdMsgWarning(QStringLiteral("Tệp tin ") + path + QStringLiteral(" có thể đang được mở, bạn phải đóng rồi cập nhật lại."));
+        // A file that could not be written did not arrive: it fails the batch.
+        setStatus(path, Failed);
+        emit DownloadError(path, QStringLiteral("Denied"));
+        UpdCheckAllDone();
+        return;
+    }
+    setStatus(path, Received);
+    emit DownloadComplete(data.size(), path);
+    UpdCheckAllDone();
+}
+
+void Downloader::setStatus(const QString &path, quint8 status)
+{
+    const qsizetype i = m_files.indexOf(path);
+    if (i >= 0)
+        m_status[i] = status;
+}
+
+void Downloader::UpdCheckAllDone()
+{
+    QStringList failed;
+    for (qsizetype i = 0; i < m_files.size(); ++i) {
+        if (m_status.at(i) == Running)
+            return;
+        if (m_status.at(i) == Failed)
+            failed << m_files.at(i);
+    }
+    CancelAllDownload();
+    emit DownloadAllComplete(failed);
+}

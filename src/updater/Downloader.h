@@ -1,0 +1,55 @@
+#pragma once
+// The updater's downloader: fetches files from the update server, one
+// request per file, into local files, and reports progress, failure and
+// completion per file and the end of each batch.
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <QVector>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+class Downloader : public QObject {
+    Q_OBJECT
+public:
+    // Status of a pending read: running, failed, all data received and written.
+    enum Status : quint8 { Failed = 0, Received = 6, Running = 255 };
+
+    explicit Downloader(QObject *parent = nullptr);
+    ~Downloader() override;
+
+    // Starts the read of Url into the local file SaveFile (a path stands at
+    // most once in a batch). A read that cannot start shows why and is not
+    // added to the batch.
+    void BeginDownload(const QUrl &Url, const QString &SaveFile);
+    // Cancels every pending read (their files are not written) and empties the lists.
+    bool CancelAllDownload();
+
+    // A read that receives nothing for this long fails (milliseconds).
+    void setReadTimeout(int ms) { m_readTimeout = ms; }
+    int readTimeout() const { return m_readTimeout; }
+
+    const QStringList &PendingFiles() const { return m_files; }
+    const QVector<quint8> &PendingStatus() const { return m_status; }
+
+signals:
+    void DownloadProgress(qint64 CurBytes, qint64 MaxBytes, const QString &SaveFile);
+    // Error: "Error" when the read failed, "Denied" when the file could not be written.
+    void DownloadError(const QString &SaveFile, const QString &Error);
+    void DownloadComplete(qint64 MaxBytes, const QString &SaveFile);
+    // Once per batch, when no read is running any more: the paths that did not arrive.
+    void DownloadAllComplete(const QStringList &FileNotDownload);
+
+private:
+    void finished(QNetworkReply *reply, const QString &path);
+    void setStatus(const QString &path, quint8 status);
+    void UpdCheckAllDone();
+
+    QNetworkAccessManager *m_net = nullptr;
+    QHash<QString, QNetworkReply *> m_reads;
+    QStringList m_files;
+    QVector<quint8> m_status;
+    int m_readTimeout = 30000;
+};

@@ -1,0 +1,110 @@
+#pragma once
+// What the updater fetches and how it decides: the version file's version and
+// file pairs, the program folder's files less the skip list, the server name,
+// address and local path of each download, the installed version, and the
+// staging folder from which a complete download is swapped into the program
+// folder. No widgets here.
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVector>
+#include <functional>
+
+namespace modUpdate {
+
+// Title of the updater's message boxes.
+inline constexpr const char *kTitle = "Cadmostel NetRenew";
+
+// One pair of the version file: the name in the program folder, the name
+// under which the update folder holds it, and whether it has arrived.
+struct FileEntry {
+    FileEntry() = default;
+    FileEntry(QString file1, QString file2, QString hash = {})
+        : File1(std::move(file1)), File2(std::move(file2)), sha256(std::move(hash)) {}
+    QString File1;
+    QString File2;
+    bool Done = false;
+    QString sha256; // the server file's SHA-256 when the version file gives one
+};
+
+// The version file as the updater reads it.
+struct VersionFile {
+    bool read = false;      // the file could be read at all
+    QString version;        // between <Version> and </Version>, unchanged; "" when missing
+    QVector<FileEntry> files; // the pairs with plain names, less the protected files
+    QStringList refused;    // names with a folder part, "..", a drive or a control character
+};
+
+// Parses a version file's text (blanks and CR LF are removed from the pairs).
+VersionFile ParseVersionFile(const QString &text);
+// Reads the version file from the update folder.
+VersionFile ReadVersionFile(const QUrl &updateFolder, int timeoutMs = 10000);
+
+// Files never listed from the program folder: the workstation INI, local
+// data, the main program, the updater itself, the uninstaller and the
+// program's shortcut (compared ignoring case).
+bool IsSkipped(const QString &name);
+// Files the server may never replace, even when the version file names them:
+// the skip list less the main program, whose new version is what an update brings.
+bool IsProtected(const QString &name);
+
+// The program folder's plain files (no folders, no hidden files) by name, less the skip list.
+QStringList FolderListing(const QString &programFolder);
+// The download set: the folder's files, then the version file's names not yet
+// listed (compared ignoring case), in version-file order.
+QStringList DownloadSet(const QStringList &folderFiles, const QVector<FileEntry> &files);
+
+// The name under which the server holds a local file: File2 of the pair whose
+// File1 is the same name (ignoring case); the name itself when none is.
+QString UpdServerFileName(const QString &name, const QVector<FileEntry> &files);
+// The address of a file of the update folder, its name percent-encoded.
+QUrl DownloadUrl(const QUrl &updateFolder, const QString &serverName);
+
+// False when the version file gives a SHA-256 for the file and the downloaded
+// file at path has another one.
+bool HashMatches(const QVector<FileEntry> &files, const QString &name, const QString &path);
+// Marks the pair of a file that arrived (by its name, ignoring case); false when none matches.
+bool MarkDone(QVector<FileEntry> &files, const QString &name);
+// True when every pair has arrived (also when there is none).
+bool UpdAllFilesDone(const QVector<FileEntry> &files);
+
+// A download row's percentage ("33%") and the size still to come ("1.91 MB", "488.3 KB").
+QString PercentText(qint64 curBytes, qint64 maxBytes);
+QString RemainText(qint64 curBytes, qint64 maxBytes);
+
+// The installed main program's version as its file carries it; "" when the
+// file is missing or carries none.
+QString LocalVersionOf(const QString &programFolder);
+// True when the server's version is numerically newer than the installed one
+// (2.2.0.10 is newer than 2.2.0.9); an empty installed version is always older.
+bool ServerIsNewer(const QString &serverVersion, const QString &localVersion);
+
+// The installation's option AnLienheTacgia (Cadmostel.profile of the program
+// folder, section PROFILE): the help texts leave out the contact lines.
+bool AnLienheTacgia(const QString &programFolder);
+
+// True when a main program started from this program folder is running.
+// Tests replace the check.
+bool MainProgramRunning(const QString &programFolder);
+void setMainProgramCheck(std::function<bool(const QString &)> check);
+
+// The folder beside the program files into which a run downloads, and the
+// one that holds the replaced files while a swap runs.
+QString StagingFolder(const QString &programFolder);
+QString BackupFolder(const QString &programFolder);
+// Empties and recreates the staging folder; "" or what went wrong.
+QString PrepareStaging(const QString &programFolder);
+// Removes the staging and backup folders.
+void ClearStaging(const QString &programFolder);
+// Moves the staged files into the program folder, each by rename. When one
+// cannot be moved, every file already moved is put back, so the folder is as
+// it was. Returns "" or what went wrong.
+QString SwapIn(const QString &programFolder, const QStringList &names);
+
+// The updater's message boxes, titled "Cadmostel NetRenew".
+bool UpdMsgQuestion(const QString &text);
+void UpdMsgError(const QString &text);
+void UpdMsgInfo(const QString &text);
+void UpdMsgWarning(const QString &text);
+
+} // namespace modUpdate

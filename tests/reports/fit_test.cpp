@@ -1,0 +1,355 @@
+// The layout's fitting, for every report alike: tables scaled to the print
+// width, wrapping labels that grow their rows, labels fixed to one line that
+// shrink and then end with "…", tall bands cut between rows with their
+// headings repeated and kept spans whole, and the audit of what still does
+// not fit.
+#include "Cells.h"
+#include "reports/Layout.h"
+#include "reports/LayoutAudit.h"
+#include "reports/Render.h"
+#include "reports/TextFit.h"
+
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace fit_test {
+
+constexpr float kMargin = 1000;
+constexpr float kPrint = 11906 - 2 * kMargin; // print width of these reports
+const QString kLong = QStringLiteral("Giáo dục quốc phòng - an ninh - DH24OTO01, DH24TCNH01");
+
+using reporttest::cell;
+
+class Sheet : public Report {
+public:
+    explicit Sheet(int rows) : m_rows(rows)
+    {
+        pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
+    }
+    void FetchData(bool &eof) override
+    {
+        eof = m_next >= m_rows;
+        if (!eof && rowText)
+            rowText(++m_next);
+        else if (!eof)
+            ++m_next;
+    }
+    std::function<void(int)> rowText;
+
+private:
+    int m_rows;
+    int m_next = 0;
+};
+
+const Label *labelOf(const Page &p, const QString &caption)
+{
+    const auto found = findLabels(p, caption);
+    return found.isEmpty() ? nullptr : static_cast<const Label *>(found.first().control);
+}
+
+QRectF placedRect(const Page &p, const QString &caption)
+{
+    const auto found = findLabels(p, caption);
+    return found.isEmpty() ? QRectF() : found.first().rect;
+}
+
+TEST(Fit, AWideTableIsScaledToThePrintWidthAndItsTitleIsLeftAlone)
+{
+    Sheet r(3);
+    Label *title = r.reportHeader().addLabel();
+    title->caption = QStringLiteral("DANH SÁCH");
+    title->width = kPrint;
+    title->height = 400;
+    title->alignment = AlignCenter;
+    // Eight columns of 1600 twips from the left edge: 12,800 on 9,906.
+    const float table = 8 * 1600, left = 0;
+    QVector<Label *> cells;
+    for (int c = 0; c < 8; ++c) {
+        cell(r.pageHeader(), left + c * 1600, 0, 1600, 400, QStringLiteral("Cột %1").arg(c + 1))->fontSize = 10;
+        cells << cell(r.detail(), left + c * 1600, 0, 1600, 300);
+    }
+    // The totals row spans the first six columns only, inside the print width
+    // but standing on the table's edges.
+    cell(r.reportFooter(), left, 0, 6 * 1600, 300, QStringLiteral("Tổng cộng"));
+    r.rowText = [&](int n) { cells[0]->caption = QString::number(n); };
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_EQ(pages.size(), 1);
+    const Page &p = pages.first();
+    const float factor = kPrint / table;
+    for (int c = 0; c < 8; ++c) {
+        const QRectF h = placedRect(p, QStringLiteral("Cột %1").arg(c + 1));
+        EXPECT_NEAR(h.left(), kMargin + c * 1600 * factor, 0.5) << c;
+        EXPECT_NEAR(h.width(), 1600 * factor, 0.5) << c;
+        EXPECT_NEAR(labelOf(p, QStringLiteral("Cột %1").arg(c + 1))->fontSize, 10 * factor, 0.01);
+    }
+    // Detail rows and the narrower totals row take the same columns.
+    EXPECT_NEAR(placedRect(p, QStringLiteral("3")).left(), kMargin, 0.5);
+    EXPECT_NEAR(placedRect(p, QStringLiteral("Tổng cộng")).width(), 6 * 1600 * factor, 0.5);
+    // The title keeps its place and size.
+    EXPECT_NEAR(placedRect(p, QStringLiteral("DANH SÁCH")).width(), kPrint, 0.5);
+    EXPECT_FLOAT_EQ(labelOf(p, QStringLiteral("DANH SÁCH"))->fontSize, 10);
+    EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
+
+    // Scaled far down, fonts stop at the smallest readable size.
+    Sheet narrow(1);
+    narrow.pageSettings.rightMargin = 11906 - kMargin - 3000;
+    for (int c = 0; c < 8; ++c)
+        cell(narrow.detail(), c * 1600, 0, 1600, 300, QStringLiteral("%1").arg(c + 1));
+    const QVector<Page> small = Layout(narrow).run();
+    EXPECT_FLOAT_EQ(labelOf(small.first(), QStringLiteral("1"))->fontSize, kMinFontSize);
+}
+
+TEST(Fit, AWrappingLabelGrowsItsRowAndMovesWhatIsUnder)
+{
+    Sheet r(2);
+    Label *name = cell(r.detail(), 0, 0, 2000, 300);
+    Label *code = cell(r.detail(), 2000, 0, 1500, 300);
+    Line *rule = r.detail().addLine(); // a rule under the row
+    rule->x1 = 0;
+    rule->x2 = 3500;
+    rule->y1 = rule->y2 = 300;
+    Label *under = r.detail().addLabel(); // a note under the row
+    under->top = 320;
+    under->width = 3500;
+    under->height = 250;
+    under->caption = QStringLiteral("ghi chú");
+    r.detail().height = 570;
+    r.rowText = [&](int n) {
+        name->caption = n == 1 ? kLong : QStringLiteral("An");
+        code->caption = QStringLiteral("C%1").arg(n);
+    };
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_EQ(pages.size(), 1);
+    QVector<const PlacedBand *> rows;
+    for (const PlacedBand &b : pages.first().bands)
+        rows << &b;
+    ASSERT_EQ(rows.size(), 2);
+    const BandContent &grown = *rows.at(0)->content;
+    const auto &l0 = static_cast<const Label &>(*grown.controls.at(0));
+    const auto &l1 = static_cast<const Label &>(*grown.controls.at(1));
+    const auto &line = static_cast<const Line &>(*grown.controls.at(2));
+    const auto &note = static_cast<const Label &>(*grown.controls.at(3));
+    EXPECT_GT(l0.height, 600) << "the long name takes three lines or more";
+    EXPECT_FLOAT_EQ(l1.height, l0.height) << "the row grows as one";
+    EXPECT_LE(captionHeight(l0), l0.height);
+    EXPECT_FLOAT_EQ(line.y1, l0.height);
+    EXPECT_FLOAT_EQ(note.top, 320 + l0.height - 300);
+    EXPECT_FLOAT_EQ(grown.height, note.top + note.height);
+    EXPECT_FLOAT_EQ(rows.at(1)->y, rows.at(0)->y + grown.height) << "the next row comes under the grown one";
+    EXPECT_FLOAT_EQ(rows.at(1)->content->height, 570) << "a short row keeps its height";
+    EXPECT_TRUE(r.layoutFaults().empty());
+}
+
+TEST(Fit, ALabelFixedToOneLineShrinksThenEndsWithAnEllipsis)
+{
+    struct Case {
+        float width;
+        bool shrinks, cut;
+    };
+    const Case cases[] = {{8000, false, false}, {3000, true, false}, {600, true, true}};
+    for (const Case &c : cases) {
+        Sheet r(1);
+        Label *l = r.detail().addLabel();
+        l->width = c.width;
+        l->height = 300;
+        l->fontSize = 10;
+        l->wordWrap = false;
+        l->caption = QStringLiteral("Nguyễn Thị Phương Thảo - DH24OTO01");
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_EQ(pages.size(), 1);
+        const auto &drawn = static_cast<const Label &>(*pages.first().bands.first().content->controls.at(0));
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(drawn.fontSize < 10, c.shrinks);
+        EXPECT_GE(drawn.fontSize, kMinFontSize);
+        EXPECT_FLOAT_EQ(drawn.height, 300) << "one line: the row keeps its height";
+        EXPECT_EQ(drawn.caption.endsWith(QChar(0x2026)), c.cut);
+        EXPECT_LE(fontFor(drawn.fontName, drawn.fontSize, false, false, false).metrics.horizontalAdvance(drawn.caption),
+                  drawn.width - 2 * drawn.padding);
+        // A caption cut short is counted.
+        EXPECT_EQ(r.layoutFaults().size(), c.cut ? 1u : 0u);
+    }
+}
+
+TEST(Fit, ATurnedHeadingGrowsAlongItsText)
+{
+    Sheet r(1);
+    Label *turned = cell(r.pageHeader(), 0, 0, 300, 600, QStringLiteral("Giáo dục quốc phòng - an ninh"));
+    turned->angle = 900;
+    cell(r.pageHeader(), 300, 0, 2000, 600, QStringLiteral("Họ và tên"));
+    const QVector<Page> pages = Layout(r).run();
+    const BandContent &h = *pages.first().bands.first().content;
+    const auto &t = static_cast<const Label &>(*h.controls.at(0));
+    EXPECT_GT(t.height, 600);
+    EXPECT_FLOAT_EQ(static_cast<const Label &>(*h.controls.at(1)).height, t.height);
+    EXPECT_FLOAT_EQ(t.fontSize, 10);
+    EXPECT_TRUE(r.layoutFaults().empty());
+}
+
+// A long document in one band: three parts, each a heading row and rows.
+class Document : public Report {
+public:
+    Document(int parts, int rows)
+    {
+        pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
+        Section &d = detail();
+        float y = 0;
+        for (int p = 1; p <= parts; ++p) {
+            if (p > 1)
+                d.newPageAt(y);
+            cell(d, 0, y, 5000, 400, QStringLiteral("Phần %1").arg(p))->borderTop = BorderNone;
+            y += 600;
+            const float head = y;
+            cell(d, 0, y, 5000, 500, QStringLiteral("Tiêu đề %1").arg(p));
+            y += 500;
+            for (int i = 1; i <= rows; ++i) {
+                // Every fifth row wraps to three lines.
+                cell(d, 0, y, 2500, 300, QStringLiteral("%1.%2").arg(p).arg(i));
+                cell(d, 2500, y, 2500, 300, i % 5 == 0 ? kLong : QStringLiteral("dòng"));
+                y += 300;
+            }
+            d.repeatHeading(head, head + 500, y);
+            const float last = y - 300;
+            cell(d, 0, y + 100, 5000, 1500, QStringLiteral("Chữ ký %1").arg(p));
+            y += 1600;
+            d.keepTogether(last, y);
+        }
+    }
+};
+
+TEST(Fit, ATallBandIsCutBetweenRowsWithItsHeadingRepeatedAndItsKeptSpansWhole)
+{
+    Document r(2, 60);
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_GE(pages.size(), 4);
+    const float bottom = 16838 - kMargin;
+    int part = 0;
+    for (const Page &p : pages) {
+        SCOPED_TRACE(p.number);
+        // Nothing crosses the page foot: every label lies whole inside its slice.
+        for (const PlacedControl &pc : placedControls(p)) {
+            EXPECT_GE(pc.rect.top(), pc.clip.top() - 0.01);
+            EXPECT_LE(pc.rect.bottom(), pc.clip.bottom() + 0.01);
+            EXPECT_LE(pc.rect.bottom(), bottom + 0.01);
+        }
+        if (!findLabels(p, QStringLiteral("Phần %1").arg(part + 1)).isEmpty()) {
+            ++part;
+            EXPECT_EQ(p.bands.size(), 1) << "a part starts a page";
+            continue;
+        }
+        // A page that goes on with a part's rows starts with its heading.
+        const QVector<PlacedControl> all = placedControls(p);
+        ASSERT_FALSE(all.isEmpty());
+        EXPECT_EQ(static_cast<const Label *>(all.first().control)->caption, QStringLiteral("Tiêu đề %1").arg(part));
+        EXPECT_FLOAT_EQ(float(all.first().rect.top()), kMargin);
+    }
+    EXPECT_EQ(part, 2);
+    // The last row and the signature stand on one page.
+    for (int p = 1; p <= 2; ++p) {
+        int last = -1, signature = -1;
+        for (const Page &page : pages) {
+            if (!findLabels(page, QStringLiteral("%1.60").arg(p)).isEmpty())
+                last = page.number;
+            if (!findLabels(page, QStringLiteral("Chữ ký %1").arg(p)).isEmpty())
+                signature = page.number;
+        }
+        EXPECT_EQ(last, signature) << p;
+    }
+    EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
+}
+
+TEST(Fit, APageHeaderWithoutRoomUnderTheReportHeaderStartsTheNextPage)
+{
+    // A cover that fills the first page, then a table under its heading.
+    Sheet r(3);
+    r.reportHeader().height = 16838 - 2 * kMargin - 100;
+    cell(r.reportHeader(), 0, 0, 5000, 400, QStringLiteral("Bìa"));
+    cell(r.pageHeader(), 0, 0, 5000, 500, QStringLiteral("Tiêu đề"));
+    Label *row = cell(r.detail(), 0, 0, 5000, 300);
+    r.rowText = [&](int n) { row->caption = QString::number(n); };
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(findLabels(pages.at(0), QStringLiteral("Tiêu đề")).isEmpty());
+    EXPECT_EQ(findLabels(pages.at(1), QStringLiteral("Tiêu đề")).size(), 1);
+    EXPECT_EQ(findLabels(pages.at(1), QStringLiteral("1")).size(), 1);
+}
+
+TEST(Fit, TheAuditCountsInkOutsideThePrintableAreaAndTextsOverEachOther)
+{
+    Sheet r(1);
+    Label *a = r.detail().addLabel();
+    a->width = 3000;
+    a->height = 300;
+    a->caption = QStringLiteral("Trần Văn An");
+    Label *b = r.detail().addLabel(); // drawn over the first
+    b->left = 200;
+    b->width = 3000;
+    b->height = 300;
+    b->caption = QStringLiteral("Lê Thị Bình");
+    b->name = QStringLiteral("lblTen");
+    Label *above = r.detail().addLabel(); // a note placed above its band, in the top margin
+    above->top = -600;
+    above->width = 3000;
+    above->height = 300;
+    above->caption = QStringLiteral("Ghi chú");
+    above->name = QStringLiteral("lblTren");
+    Layout(r).run();
+    int outside = 0, over = 0;
+    for (const LayoutFault &f : r.layoutFaults()) {
+        EXPECT_EQ(f.band, QStringLiteral("Detail"));
+        EXPECT_EQ(f.page, 1);
+        outside += f.kind == LayoutFault::OutsidePrintable && f.control == QStringLiteral("lblTren");
+        over += f.kind == LayoutFault::Overlap;
+    }
+    EXPECT_EQ(outside, 1);
+    EXPECT_EQ(over, 1);
+    EXPECT_EQ(r.layoutFaults().size(), 2u);
+    const QString lines = describeFaults(r.layoutFaults(), r.reportCode).join('|');
+    EXPECT_TRUE(lines.contains(QStringLiteral("lblTen")) && lines.contains(QStringLiteral("Trần Văn An"))) << lines.toStdString();
+}
+
+TEST(Fit, AWrappingLabelShrinksForItsLongestWordBeforeItBreaksIt)
+{
+    struct Case {
+        float width;
+        bool shrinks, oneLine;
+    };
+    // Roomy: as it is; a little narrow: smaller print, the number whole on one
+    // line; far too narrow: the smallest print, and the number broken.
+    const Case cases[] = {{3000, false, true}, {1000, true, true}, {400, true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        Sheet r(1);
+        Label *l = cell(r.detail(), 0, 0, c.width, 300, QStringLiteral("20CNTT0116"));
+        l->fontSize = 10;
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_EQ(pages.size(), 1);
+        const auto &drawn = static_cast<const Label &>(*pages.first().bands.first().content->controls.at(0));
+        EXPECT_EQ(drawn.fontSize < 10, c.shrinks);
+        EXPECT_GE(drawn.fontSize, kMinFontSize);
+        EXPECT_EQ(captionLines(drawn).size() == 1, c.oneLine) << captionLines(drawn).join('|').toStdString();
+        EXPECT_EQ(drawn.height > 300, !c.oneLine) << "the row grows only for a second line";
+        EXPECT_TRUE(r.layoutFaults().empty());
+    }
+}
+
+TEST(Fit, WordsLongerThanTheLineBreakAfterTheirPunctuation)
+{
+    Label l;
+    l.width = 1500;
+    l.fontSize = 10;
+    l.caption = QStringLiteral("16/12/2004 DH24OTO01,DH24TCNH01");
+    QStringList lines = captionLines(l);
+    EXPECT_EQ(lines, QStringList({QStringLiteral("16/12/2004"), QStringLiteral("DH24OTO01,"), QStringLiteral("DH24TCNH01")}))
+        << lines.join('|').toStdString();
+    // Narrower, the date breaks after a slash; no character is lost.
+    l.width = 700;
+    lines = captionLines(l);
+    EXPECT_EQ(lines.first(), QStringLiteral("16/12/")) << lines.join('|').toStdString();
+    EXPECT_EQ(lines.join(QString()), QStringLiteral("16/12/2004DH24OTO01,DH24TCNH01")) << "only the spaces at breaks go";
+    const QFontMetricsF m = fontOf(l).metrics;
+    for (const QString &line : lines)
+        EXPECT_LE(m.horizontalAdvance(line), l.width - 2 * l.padding) << line.toStdString();
+}
+
+} // namespace fit_test

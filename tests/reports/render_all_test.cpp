@@ -1,0 +1,261 @@
+// Every report of the program, as cadmostel-render --all prints it with the
+// samples each show-routine registers, on a small generated institution in
+// Vietnamese and in English: the layout audit finds nothing, and the reports
+// that used to lose text read back with pdftotext -bbox with every word
+// inside the printable area and their longest values whole.
+#include "reports/PaperSizes.h"
+#include "shared/db/Connection.h"
+#include "testkit/Tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace render_all_test {
+
+struct Generated {
+    QTemporaryDir dir;
+    QString error;
+    QHash<QString, testkit::ToolRun> runs; // by language
+};
+
+Generated &generated()
+{
+    static Generated g;
+    return g;
+}
+
+QString home()
+{
+    return generated().dir.filePath(QStringLiteral("home"));
+}
+
+QString pdfFolder(const QString &language)
+{
+    return generated().dir.filePath(language);
+}
+
+struct Word {
+    QString text;
+    double x0, y0, x1, y1;
+};
+struct PdfPage {
+    double width = 0, height = 0;
+    QVector<Word> words;
+};
+
+// The pages and words of pdftotext -bbox, in its reading order.
+QVector<PdfPage> wordsOf(const QString &file)
+{
+    QVector<PdfPage> pages;
+    const QString xml = testkit::pdfText(file, {QStringLiteral("-bbox")});
+    static const QRegularExpression page(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">"));
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.-]+)\" yMin=\"([\\d.-]+)\" xMax=\"([\\d.-]+)\" yMax=\"([\\d.-]+)\">([^<]*)</word>"));
+    for (const QString &part : xml.split(QStringLiteral("</page>"))) {
+        const QRegularExpressionMatch p = page.match(part);
+        if (!p.hasMatch())
+            continue;
+        PdfPage pg;
+        pg.width = p.captured(1).toDouble();
+        pg.height = p.captured(2).toDouble();
+        for (auto it = word.globalMatch(part); it.hasNext();) {
+            const QRegularExpressionMatch w = it.next();
+            QString text = w.captured(5);
+            text.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                .replace(QStringLiteral("&gt;"), QStringLiteral(">")).replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+            pg.words.append({text, w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3).toDouble(),
+                             w.captured(4).toDouble()});
+        }
+        pages.append(pg);
+    }
+    return pages;
+}
+
+// True when the words of value print whole and in order, close to each other
+// (a wrapped cell reads on over its next lines).
+bool printedWhole(const QVector<PdfPage> &pages, const QString &value)
+{
+    const QStringList tokens = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const PdfPage &p : pages)
+        for (int i = 0; i < p.words.size(); ++i) {
+            if (p.words.at(i).text != tokens.first())
+                continue;
+            int at = i, k = 1;
+            for (int j = i + 1; j < p.words.size() && j <= at + 40 && k < tokens.size(); ++j)
+                if (p.words.at(j).text == tokens.at(k)) {
+                    at = j;
+                    ++k;
+                }
+            if (k == tokens.size())
+                return true;
+        }
+    return false;
+}
+
+class RenderAll : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Generated &g = generated();
+        if (!g.runs.isEmpty() || !g.error.isEmpty())
+            return;
+        // A small institution keeps the run short; its longest names and widest
+        // sections still make the samples.
+        const testkit::ToolRun gen = testkit::runTool(
+            QStringLiteral("cadmostel-gen"),
+            {QStringLiteral("--home"), home(), QStringLiteral("--students"), QStringLiteral("300"), QStringLiteral("--seed"),
+             QStringLiteral("1"), QStringLiteral("--quiet")});
+        if (gen.exitCode != 0) {
+            g.error = QStringLiteral("cadmostel-gen: ") + gen.err;
+            return;
+        }
+        for (const QString &language : {QStringLiteral("vi"), QStringLiteral("en")})
+            g.runs.insert(language, testkit::runTool(QStringLiteral("cadmostel-render"),
+                                                     {QStringLiteral("--home"), home(), QStringLiteral("--user"),
+                                                      QStringLiteral("admin"), QStringLiteral("--all"), QStringLiteral("--lang"),
+                                                      language, QStringLiteral("--out"), pdfFolder(language)},
+                                                     600000));
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::exists(testkit::toolPath(QStringLiteral("cadmostel-render")))) << "build cadmostel-render first";
+        ASSERT_TRUE(generated().error.isEmpty()) << generated().error.toStdString();
+        db::ConnectionSettings s;
+        s.database = QDir(home()).filePath(QStringLiteral("Cadmostel.db"));
+        ASSERT_EQ(m_db.open(s), "");
+    }
+
+    QString pick(const QString &sql, const db::Params &params = {}) { return m_db.scalar(sql, params).toString(); }
+
+    // The printable area of a report's paper in points, from its settings row.
+    QRectF printable(const QString &maBC, const PdfPage &page)
+    {
+        const db::Recordset rs =
+            m_db.query(QStringLiteral("SELECT Letrai, Lephai, Letren, Leduoi FROM Baocao WHERE MaBC = ?"), {maBC});
+        EXPECT_FALSE(rs.isEmpty()) << maBC.toStdString();
+        const auto pt = [&](int column) { return rs.isEmpty() ? 0.0 : rs.at(0, column).toDouble() * report::kTwipsPerMm / 20; };
+        return QRectF(QPointF(pt(0), pt(2)), QPointF(page.width - pt(1), page.height - pt(3)));
+    }
+
+    db::Connection m_db;
+};
+
+TEST_F(RenderAll, EveryReportInBothLanguagesPrintsWithoutALayoutFault)
+{
+    for (const QString &language : {QStringLiteral("vi"), QStringLiteral("en")}) {
+        const testkit::ToolRun &run = generated().runs.value(language);
+        SCOPED_TRACE(language.toStdString());
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        // One line per report, then the count of everything.
+        EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\\d+ reports, \\d+ pages, 0 layout faults, 0 errors, "
+                                                                       "0 routines without samples"))))
+            << run.out.toStdString();
+        EXPECT_GT(run.out.count(QStringLiteral("layout: 0 faults")), 40) << run.out.toStdString();
+    }
+}
+
+TEST_F(RenderAll, ReportsThatLostTextReadBackInsideThePrintableAreaWithTheirValuesWhole)
+{
+    // The student with the longest name heads the transcripts and his class's sheets.
+    const QString longest = pick(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE substr(MaL, 1, 1) = 'C' "
+                                                "ORDER BY length(Holot) + length(Ten) DESC, MaSV LIMIT 1"));
+    const QString name = pick(QStringLiteral("SELECT Holot || ' ' || Ten FROM Sinhvien WHERE MaSV = ?"), {longest});
+    ASSERT_FALSE(name.isEmpty());
+    // The longest course name among the sections of the teacher of the annex sample.
+    const QString annexCourse =
+        pick(QStringLiteral("SELECT H.Hocphan FROM LopHP L JOIN Hocphan H ON H.MaHP = L.MaHP WHERE L.MaGV = ? AND L.MaHK = ? "
+                            "ORDER BY length(H.Hocphan) DESC LIMIT 1"),
+             {pick(QStringLiteral("SELECT MaGV FROM LopHP WHERE MaGV IS NOT NULL GROUP BY MaGV, MaHK "
+                                  "ORDER BY count(*) DESC, MaGV, MaHK LIMIT 1")),
+              pick(QStringLiteral("SELECT MaHK FROM LopHP WHERE MaGV IS NOT NULL GROUP BY MaGV, MaHK "
+                                  "ORDER BY count(*) DESC, MaGV, MaHK LIMIT 1"))});
+    // The longest thesis title among the master's students of the decision list.
+    const QString thesis = pick(QStringLiteral("SELECT TenDetai FROM (SELECT TenDetai FROM Sinhvien WHERE substr(MaL, 1, 1) = 'T' "
+                                               "ORDER BY length(Holot) + length(Ten) DESC, MaSV LIMIT 30) AS T "
+                                               "ORDER BY length(TenDetai) DESC LIMIT 1"));
+    // The student of the longest specialisation, in his own term transcript.
+    const QString specialisation =
+        pick(QStringLiteral("SELECT C.Chuyennganh FROM Sinhvien A JOIN Chuyennganh C ON C.MaCNG = A.MaCNG "
+                            "WHERE substr(A.MaL, 1, 1) = 'C' ORDER BY length(C.Chuyennganh) DESC LIMIT 1"));
+    // The student number and class of the longest name on the grade sheet: one
+    // word each, kept on one line.
+    const QString sheetStudent =
+        pick(QStringLiteral("SELECT A.MaSV FROM SinhvienLopHP B JOIN Sinhvien A ON A.MaSV = B.MaSV JOIN LopHP L ON L.MaLHP = B.MaLHP "
+                            "WHERE L.MaCT1 IS NOT NULL ORDER BY length(A.Holot) + length(A.Ten) DESC, B.MaLHP LIMIT 1"));
+    const QString sheetNumber = pick(QStringLiteral("SELECT Maso FROM Sinhvien WHERE MaSV = ?"), {sheetStudent});
+    const QString sheetClass =
+        pick(QStringLiteral("SELECT L.Tenlop FROM Sinhvien A JOIN Lop L ON L.MaL = A.MaL WHERE A.MaSV = ?"), {sheetStudent});
+    // The master's student with the longest name, and the longest defended thesis title.
+    const QString master = pick(QStringLiteral("SELECT Holot || ' ' || Ten FROM Sinhvien WHERE substr(MaL, 1, 1) = 'T' "
+                                               "ORDER BY length(Holot) + length(Ten) DESC, MaSV LIMIT 1"));
+    const QString defended = pick(QStringLiteral("SELECT S.TenDetai FROM Sinhvien S, Baove B WHERE S.MaSV = B.MaSV "
+                                                 "ORDER BY length(S.TenDetai) DESC, S.MaSV LIMIT 1"));
+    // The longest family and middle name of the largest class.
+    const QString largestClass = pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE MaL IS NOT NULL GROUP BY MaL "
+                                                     "ORDER BY count(*) DESC, MaL LIMIT 1"));
+    const QString holot =
+        pick(QStringLiteral("SELECT Holot FROM Sinhvien WHERE MaL = ? ORDER BY length(Holot) DESC, MaSV LIMIT 1"), {largestClass});
+    // The teacher of the longest name is printed beside the busiest one in the teachers' weekly timetable.
+    const QString teacher = pick(QStringLiteral("SELECT Hoten FROM Giaovien ORDER BY length(Hoten) DESC, MaGV LIMIT 1"));
+    struct Case {
+        const char *file, *maBC;
+        QStringList values;
+    } cases[] = {
+        {"ShowRptDSThiGD1LHP-2", "DSTHIGD1", {QStringLiteral("Stt"), QStringLiteral("Họ và tên"), QStringLiteral("Ghi chú")}},
+        {"ShowRptDSThiLHP-1", "DSTHI", {QStringLiteral("Stt")}},
+        {"ShowRptBDSinhvienTL-2", "BDSVTL", {name.toUpper()}},
+        {"ShowRptBDSinhvienTN-2", "BDSVTN", {name.toUpper()}},
+        {"ShowRptBDSinhvienHT-2", "BDSVHT", {name.toUpper()}},
+        {"ShowRptChungnhanKQHT-2", "GCNKQHT", {name.toUpper()}},
+        {"ShowRptBDSinhvienHK-1", "BDSVHK", {name.toUpper()}},
+        {"ShowRptBDSinhvienHK-2", "BDSVHK", {specialisation}},
+        {"ShowRptBDSinhvienNH-1", "BDSVNH", {name.toUpper()}},
+        {"ShowRptBDSinhvienQT-1", "BDSVQT", {name.toUpper()}},
+        {"ShowRptQDTotnghiepDS-1", "QDCNTNDS", {thesis}},
+        {"ShowRptPhulucHDGD-1", "PLHDGD", {annexCourse, QStringLiteral("Người lập")}},
+        {"ShowRptBangdiem1-1", "BDLHP1", {QStringLiteral("Stt"), sheetNumber, sheetClass}},
+        {"ShowRptTongketHK-1", "BTKHK", {QStringLiteral("Stt")}},
+        {"ShowRptBangTN-1", "DSBTN", {QStringLiteral("SỐ VÀO SỔ")}},
+        {"ShowRptBangTNThS-1", "DSBTNTHS", {}},
+        {"ShowRptBDSinhvienTNThS-1", "BDSVTNTHS", {master.toUpper(), defended, QStringLiteral("Người lập")}},
+        {"ShowRptDSLop-1", "DSLOP", {holot}},
+        {"ShowRptTKBTuanGV-1", "TKBGV", {teacher, QStringLiteral("Chủ nhật")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = QDir(pdfFolder(QStringLiteral("vi"))).filePath(QLatin1String(c.file) + QStringLiteral(".pdf"));
+        ASSERT_TRUE(QFile::exists(file));
+        const QVector<PdfPage> pages = wordsOf(file);
+        ASSERT_FALSE(pages.isEmpty());
+        int words = 0;
+        for (const PdfPage &p : pages) {
+            const QRectF area = printable(QLatin1String(c.maBC), p).adjusted(-1, -1, 1, 1);
+            for (const Word &w : p.words) {
+                ++words;
+                EXPECT_TRUE(area.contains(QRectF(QPointF(w.x0, w.y0), QPointF(w.x1, w.y1))))
+                    << w.text.toStdString() << " at " << w.x0 << "," << w.y0 << " - " << w.x1 << "," << w.y1;
+            }
+        }
+        EXPECT_GT(words, 20);
+        for (const QString &v : c.values) {
+            ASSERT_FALSE(v.isEmpty());
+            EXPECT_TRUE(printedWhole(pages, v)) << v.toStdString();
+        }
+    }
+    // The exam sheet numbers its rows in full.
+    const QVector<PdfPage> sheet =
+        wordsOf(QDir(pdfFolder(QStringLiteral("vi"))).filePath(QStringLiteral("ShowRptDSThiGD1LHP-2.pdf")));
+    QStringList numbers;
+    for (const PdfPage &p : sheet)
+        for (const Word &w : p.words)
+            numbers << w.text;
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_TRUE(numbers.contains(QString::number(n))) << n;
+}
+
+} // namespace render_all_test

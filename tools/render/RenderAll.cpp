@@ -1,0 +1,179 @@
+#include "RenderAll.h"
+
+#include "reports/LayoutAudit.h"
+#include "reports/Render.h"
+#include "reports/ShowReport.h"
+#include "reports/frmPrev.h"
+#include "shared/Globals.h"
+#include "shared/db/DbError.h"
+#include "shared/db/Connection.h"
+#include "shared/modDeclares.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPair>
+#include <QSqlQuery>
+
+namespace renderall {
+
+void print(FILE *f, const QString &text)
+{
+    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), f);
+    std::fflush(f);
+}
+
+QStringList faultLines(const std::vector<report::LayoutFault> &faults, const QString &reportCode)
+{
+    if (faults.empty())
+        return {QStringLiteral("layout: 0 faults")};
+    QStringList out{QStringLiteral("layout: %1 faults").arg(faults.size())};
+    for (const QString &line : report::describeFaults(faults, reportCode))
+        out << QStringLiteral("  ") + line;
+    return out;
+}
+
+namespace {
+
+// Every report's language set for the run, put back as it was at the end.
+class LanguageForRun {
+public:
+    explicit LanguageForRun(int mode) : m_active(mode >= 0)
+    {
+        if (!m_active)
+            return;
+        gConnection.forEach(QStringLiteral("SELECT MaBC, Ngonngu FROM Baocao"), {}, [&](const QSqlQuery &q) {
+            m_stored.append({q.value(0).toString(), q.value(1)});
+        });
+        gConnection.exec(QStringLiteral("UPDATE Baocao SET Ngonngu = ?"), {mode});
+    }
+    ~LanguageForRun()
+    {
+        if (!m_active)
+            return;
+        try {
+            db::Transaction t(gConnection);
+            for (const auto &s : std::as_const(m_stored))
+                gConnection.exec(QStringLiteral("UPDATE Baocao SET Ngonngu = ? WHERE MaBC = ?"), {s.second, s.first});
+            t.commit();
+        } catch (const std::exception &e) {
+            print(stderr, QStringLiteral("Không đặt lại được ngôn ngữ báo cáo: ") + QString::fromUtf8(e.what()));
+        }
+    }
+
+private:
+    bool m_active;
+    QVector<QPair<QString, QVariant>> m_stored;
+};
+
+// The workstation file as it was before a sample's settings, written back after.
+class SettingsForSample {
+public:
+    explicit SettingsForSample(const QMap<QString, QString> &settings)
+    {
+        if (settings.isEmpty())
+            return;
+        QFile f(modDeclares::iniPath());
+        m_existed = f.open(QIODevice::ReadOnly);
+        if (m_existed)
+            m_bytes = f.readAll();
+        m_active = true;
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
+            const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+            modDeclares::WriteIni(it.key().left(slash), it.key().mid(slash + 1), it.value());
+        }
+    }
+    ~SettingsForSample()
+    {
+        if (!m_active)
+            return;
+        QFile f(modDeclares::iniPath());
+        if (!m_existed)
+            f.remove();
+        else if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(m_bytes);
+    }
+
+private:
+    bool m_active = false;
+    bool m_existed = false;
+    QByteArray m_bytes;
+};
+
+QString fileName(const QString &routine, int n)
+{
+    return QStringLiteral("%1-%2.pdf").arg(routine).arg(n);
+}
+
+} // namespace
+
+int run(const Options &o)
+{
+    const int mode = o.language == QLatin1String("en") ? 1 : o.language == QLatin1String("vi") ? 0 : -1;
+    if (!o.outDir.isEmpty())
+        QDir().mkpath(o.outDir);
+    LanguageForRun language(mode);
+    int reports = 0, pages = 0, faults = 0, errors = 0, bare = 0;
+    for (const QString &name : report::showRoutineNames()) {
+        if (!o.only.isEmpty() && !o.only.contains(name))
+            continue;
+        const report::ShowRoutineEntry *entry = report::findShowRoutine(name);
+        QVector<report::ReportSample> samples;
+        try {
+            if (entry->samples)
+                samples = entry->samples();
+        } catch (const std::exception &e) {
+            print(stdout, QStringLiteral("%1: error choosing its samples: %2").arg(name, QString::fromUtf8(e.what())));
+            ++errors;
+            continue;
+        }
+        if (!entry->samples) {
+            print(stdout, QStringLiteral("%1: no sample arguments registered").arg(name));
+            ++bare;
+            continue;
+        }
+        // A routine may find nothing to print in this database (a designer of the tools).
+        if (samples.isEmpty()) {
+            print(stdout, QStringLiteral("%1: nothing to sample in this database").arg(name));
+            continue;
+        }
+        for (int i = 0; i < samples.size(); ++i) {
+            const report::ReportSample &s = samples.at(i);
+            const QString head = QStringLiteral("%1 [%2]").arg(name, s.label);
+            ++reports;
+            try {
+                SettingsForSample settings(s.settings);
+                report::clearHandOverGlobals();
+                gMaNDBaocao = entry->rightCode;
+                for (auto it = s.args.cbegin(); it != s.args.cend(); ++it)
+                    report::setHandOverGlobal(it.key(), it.value());
+                if (!KiemtraQuyenBC()) {
+                    print(stdout, QStringLiteral("%1: error: no right %2").arg(head, gMaNDBaocao));
+                    ++errors;
+                    continue;
+                }
+                const report::PreparedReport prepared = entry->make(s.args);
+                const QVector<report::Page> &laid = prepared.report->run();
+                if (!o.outDir.isEmpty())
+                    report::exportPdf(laid, QDir(o.outDir).filePath(fileName(name, i + 1)), prepared.title);
+                const auto &found = prepared.report->layoutFaults();
+                const QStringList lines = faultLines(found, prepared.report->reportCode);
+                print(stdout, QStringLiteral("%1: %2 pages, %3").arg(head).arg(laid.size()).arg(lines.first()));
+                for (int k = 1; k < lines.size(); ++k)
+                    print(stdout, lines.at(k));
+                pages += int(laid.size());
+                faults += int(found.size());
+            } catch (const db::DbError &e) {
+                print(stdout, QStringLiteral("%1: error: %2").arg(head, e.text()));
+                ++errors;
+            } catch (const std::exception &e) {
+                print(stdout, QStringLiteral("%1: error: %2").arg(head, QString::fromUtf8(e.what())));
+                ++errors;
+            }
+        }
+    }
+    print(stdout, QStringLiteral("%1 reports, %2 pages, %3 layout faults, %4 errors, %5 routines without samples")
+                      .arg(reports).arg(pages).arg(faults).arg(errors).arg(bare));
+    return faults == 0 && errors == 0 && bare == 0 ? 0 : 1;
+}
+
+} // namespace renderall
