@@ -1,6 +1,7 @@
 #include "admin/frmNhatky.h"
 
 #include "reports/ShowSuccess.h"
+#include "shared/DayBox.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
@@ -27,15 +28,6 @@ QString dayText(const QDate &d)
     return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QDateEdit *dayBox(QWidget *parent, const char *name)
-{
-    auto *box = new QDateEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    box->setCalendarPopup(true);
-    return box;
-}
-
 } // namespace
 
 frmNhatky::frmNhatky(const QDate &first, const QDate &last, QWidget *parent) : ListWindow(parent)
@@ -47,10 +39,10 @@ frmNhatky::frmNhatky(const QDate &first, const QDate &last, QWidget *parent) : L
     reload = [this] { Refresh(); };
 
     barLayout->addWidget(new QLabel(QStringLiteral("Từ ngày :"), bmBar));
-    fromDay = dayBox(bmBar, "fromDay");
+    fromDay = listwin::DayBox(bmBar, QStringLiteral("fromDay"));
     barLayout->addWidget(fromDay);
     barLayout->addWidget(new QLabel(QStringLiteral("Đến ngày :"), bmBar));
-    toDay = dayBox(bmBar, "toDay");
+    toDay = listwin::DayBox(bmBar, QStringLiteral("toDay"));
     barLayout->addWidget(toDay);
     barLayout->addWidget(new QLabel(QStringLiteral("Người dùng :"), bmBar));
     cboUser = new bmTxCombo(bmBar);

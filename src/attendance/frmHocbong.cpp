@@ -30,51 +30,31 @@ QString creditText(float v)
 } // namespace
 
 frmHocbong::frmHocbong(Period period, const QStringList &classes, const QString &title, QWidget *parent)
-    : ListWindow(parent), m_period(period), m_title(title)
+    : ClassReviewWindow(QString(), colMaSV, colHolot, colTen, parent), m_period(period), m_title(title)
 {
     setObjectName(period == Period::Year ? QStringLiteral("frmHocbongNH") : QStringLiteral("frmHocbongHK"));
     DSLop = classes;
-    barLayout->addWidget(new QLabel(period == Period::Year ? QStringLiteral("Năm học :") : QStringLiteral("Học kỳ :"), bmBar));
-    auto *combo = new bmTxCombo(bmBar);
-    combo->setEditable(true);
-    combo->setMinimumWidth(150);
-    if (period == Period::Year) {
-        cboNamhoc = combo;
-        combo->setObjectName(QStringLiteral("cboNamhoc"));
-    } else {
-        cboHocky = combo;
-        combo->setObjectName(QStringLiteral("cboHocky"));
-    }
-    barLayout->addWidget(combo);
+    // Typing in the chooser leaves no term (year) chosen until a line is picked again.
+    bmTxCombo *combo = addPeriodChooser(period == Period::Year, [this] { ChonKy(); }, [this] {
+        m_code.clear();
+        updateButtons();
+    });
     chkChitiet = new QCheckBox(QStringLiteral("Hiển thị chi tiết"), bmBar);
     chkChitiet->setObjectName(QStringLiteral("chkChitiet"));
     barLayout->addWidget(chkChitiet);
-    cmdSave = addButton(QStringLiteral("cmdSave"), QStringLiteral("Lưu dữ liệu"), QStringLiteral("Lưu"), [this] { Save(); });
-    cmdExcel = addButton(QStringLiteral("cmdExcel"), QStringLiteral("Chuyển sang Excel"), QStringLiteral("Excel"),
-                         [this] { cmdExcel_Click(); });
-    cmdPaste = addButton(QStringLiteral("cmdPaste"), QStringLiteral("Dán từ Clipboard"), QStringLiteral("Dán"),
-                         [this] { cmdPaste_Click(); });
-    cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("In danh sách từ Grid"), QStringLiteral("In"), [this] {
+    addReviewButton(Btn::Save);
+    addReviewButton(Btn::Excel);
+    addReviewButton(Btn::Paste);
+    addReviewButton(Btn::Print, [this] {
         if (checkChoice())
             cmdPrint_Click();
     });
-    cmdFilter = addButton(QStringLiteral("cmdFilter"), QStringLiteral("Lọc danh sách"), QStringLiteral("Lọc"),
-                          [this] { cmdFilter_Click(); });
-    cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"),
-                           [this] { ChonKy(); });
-    cmdSX = addButton(QStringLiteral("cmdSX"), QStringLiteral("Sắp xếp danh sách"), QStringLiteral("Sắp xếp"),
-                      [this] { cmdSX_Click(); });
+    addReviewButton(Btn::Filter);
+    addReviewButton(Btn::Refresh, [this] { ChonKy(); });
+    addReviewButton(Btn::Sort);
     barLayout->addStretch(1);
 
     reload = [this] { ChonKy(); };
-    connect(combo, &bmTxCombo::Click, this, [this] { ChonKy(); });
-    // Typing in the chooser leaves no term (year) chosen until a line is picked again.
-    connect(combo, &QComboBox::editTextChanged, this, [this, combo](const QString &text) {
-        if (combo->ListIndex() < 0 || text != combo->List(combo->ListIndex())) {
-            m_code.clear();
-            updateButtons();
-        }
-    });
     connect(chkChitiet, &QCheckBox::clicked, this, [this] { chkChitiet_Click(); });
     connectGrid();
 

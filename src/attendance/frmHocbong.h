@@ -4,11 +4,11 @@
 // year recomputes and lists every student's scholarship average with conduct,
 // credits, low marks, terms studied, awards and discipline; the staff may save
 // a note per student. The window decides nothing and colours nothing.
-#include "shared/ListWindow.h"
+#include "results/ClassReviewWindow.h"
 
 class QCheckBox;
 
-class frmHocbong : public ListWindow {
+class frmHocbong : public ClassReviewWindow {
     Q_OBJECT
 public:
     enum class Period { Term, Year };
@@ -49,8 +49,6 @@ public:
     bmTxCombo *chooser() const { return m_period == Period::Year ? cboNamhoc : cboHocky; }
     QString code() const { return m_code; }
 
-    QToolButton *cmdSave = nullptr, *cmdExcel = nullptr, *cmdPaste = nullptr, *cmdPrint = nullptr, *cmdFilter = nullptr,
-                *cmdRefresh = nullptr, *cmdSX = nullptr;
     QCheckBox *chkChitiet = nullptr;
 
 protected:

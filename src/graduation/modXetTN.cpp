@@ -36,6 +36,8 @@ QString readText(const QSqlQuery &q, int i)
     return q.value(i).isNull() ? QString() : q.value(i).toString();
 }
 
+} // namespace
+
 // The earned test of a result: an exemption, or a ten-point grade that reaches the pass mark
 // once brought to its one-decimal text.
 bool earned(const grades::StudentRecord &rec, const QString &maHP, float passMark)
@@ -122,6 +124,24 @@ void creditsAndNames(const Requirements &req, const QStringList &courses, float 
     names = parts.join(QStringLiteral(", "));
 }
 
+QString disciplinesInForce(const grades::StudentRecord &rec, const QDate &today, int &count)
+{
+    count = 0;
+    QStringList active;
+    for (const grades::Discipline &d : rec.discipline) {
+        if (!d.graduation)
+            continue;
+        ++count;
+        // A measure is in force through its last day.
+        if (d.until.isValid() && d.until >= today)
+            active << d.kind + QStringLiteral(": ") + d.reason + QStringLiteral(" (") + d.until.toString(QStringLiteral("dd/MM/yyyy"))
+                          + QLatin1Char(')');
+    }
+    return active.join(QStringLiteral(", "));
+}
+
+namespace {
+
 QVariant nullDouble()
 {
     return QVariant(QMetaType(QMetaType::Double));
@@ -140,6 +160,8 @@ struct StoredRow {
     QVariant dtbtl, dtbtlBon, sotinchiTL, diemRLTL, totnghiep;
     QString maHKTN, ghichu;
 };
+
+} // namespace
 
 
 // "A.MaSV LIKE ?" for the codes that begin with a class code, its pattern
@@ -160,7 +182,6 @@ QString codesOfClass(const QString &maL, db::Params &p)
     return sql;
 }
 
-} // namespace
 
 QString singleText(float value)
 {
@@ -425,17 +446,7 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
         s.improvements = improvementsOf(rec, s.retakes);
         creditsAndNames(req, s.improvements, s.improvementCredits, s.improvementNames);
         s.conduct = r.diemRLTL.isNull() ? -1.0f : float(r.diemRLTL.toDouble());
-        QStringList active;
-        for (const grades::Discipline &d : rec.discipline) {
-            if (!d.graduation)
-                continue;
-            ++s.disciplineCount;
-            // A measure is in force through its last day.
-            if (d.until.isValid() && d.until >= o.today)
-                active << d.kind + QStringLiteral(": ") + d.reason + QStringLiteral(" (") + d.until.toString(QStringLiteral("dd/MM/yyyy"))
-                              + QLatin1Char(')');
-        }
-        s.discipline = active.join(QStringLiteral(", "));
+        s.discipline = disciplinesInForce(rec, o.today, s.disciplineCount);
         s.owed = owed.value(r.maSV.toUpper(), 0);
         s.verdict = verdictOf(req, s);
         if (s.verdict.isEmpty())
@@ -449,9 +460,6 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
     return out;
 }
 
-namespace {
-
-// "A.Tinhtrang IN (?, ...)" with the statuses appended; nothing matches an empty list.
 QString statusCondition(const QList<int> &statuses, db::Params &p)
 {
     QStringList marks;
@@ -461,6 +469,8 @@ QString statusCondition(const QList<int> &statuses, db::Params &p)
     }
     return marks.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("A.Tinhtrang IN (%1)").arg(marks.join(QLatin1Char(',')));
 }
+
+namespace {
 
 // The leading number of a cell's text, as the grid reads it; 0 when none.
 float leadingNumber(const QString &text)

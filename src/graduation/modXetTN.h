@@ -4,12 +4,18 @@
 // student, the credits earned per category, retaken and improved courses,
 // conduct, discipline, tuition owed, the verdict and the classification. The
 // whole class is read in a few queries and judged in memory.
+#include "shared/db/Connection.h"
+
 #include <QDate>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+namespace grades {
+struct StudentRecord;
+}
 
 namespace graduation {
 
@@ -106,6 +112,28 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
 QString verdictOf(const Requirements &req, const StudentReview &s);
 // The retake share in percent; 0 when the class prescribes no credits.
 float retakeShare(const Requirements &req, float retakeCredits);
+
+// ---- the pieces the reviews of a class share ---------------------------------
+// (graduation and the master's admission to the thesis defence)
+
+// "A.MaSV LIKE ?" (with a range first on SQLite) for the codes that begin with
+// a class code; the bound values are appended to p.
+QString codesOfClass(const QString &maL, db::Params &p);
+// "A.Tinhtrang IN (?, ...)" with the statuses appended; nothing matches an empty list.
+QString statusCondition(const QList<int> &statuses, db::Params &p);
+// Curriculum credits of the listed courses the student has earned: an
+// exemption, or a ten-point result whose one-decimal text reaches the pass mark.
+float earnedCredits(const Requirements &req, const grades::StudentRecord &rec, const QStringList &courses);
+// Courses whose first term's best enrolment has a final grade and either that
+// grade or its first attempt (empty counts 0) is below the pass mark.
+QStringList retakesOf(const grades::StudentRecord &rec, float passMark);
+// Courses taken in more than one section that are not retakes.
+QStringList improvementsOf(const grades::StudentRecord &rec, const QStringList &retakes);
+// Credits and "short name (credits)" of the curriculum rows of the listed courses.
+void creditsAndNames(const Requirements &req, const QStringList &courses, float &credits, QString &names);
+// The measures counted in graduation reviews that are in force on the day
+// ("kind: reason (dd/MM/yyyy)", joined by ", "); count gets every such measure.
+QString disciplinesInForce(const grades::StudentRecord &rec, const QDate &today, int &count);
 
 // ---- master's classes --------------------------------------------------------
 

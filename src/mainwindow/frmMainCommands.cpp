@@ -207,8 +207,7 @@ QVector<frmMain::MenuCommand> frmMain::systemCommands()
                                                                                                  QStringLiteral("MaLHP"), gKeyLHP,
                                                                                                  QStringLiteral("MaNLHP"))
                                                                     : QString();
-                         modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaNLHP"), group);
-                         m.ShowModal(QStringLiteral("frmTKBTuanNLHP"));
+                         m.ShowModal(QStringLiteral("frmTKBTuanNLHP"), {{QStringLiteral("MaNLHP"), group}});
                      }};
     modal("mnuQL_HP_ThuHP", "frmThuHocphi");
     modal("mnuQL_HP_ThuKK", "frmThuKhoankhac");

@@ -26,26 +26,16 @@ const QString kDangkyCNWindow = QStringLiteral("Đăng ký chuyên ngành");
 
 } // namespace
 
-frmDangkyCN::frmDangkyCN(const QStringList &classes, const QString &title, QWidget *parent) : ListWindow(parent), m_title(title)
+frmDangkyCN::frmDangkyCN(const QStringList &classes, const QString &title, QWidget *parent)
+    : ClassReviewWindow(QString(), colMaSV, colHolot, colTen, parent), m_title(title)
 {
     setObjectName(QStringLiteral("frmDangkyCN"));
     DSLop = classes;
     // The major of the first class: its level letter and characters 4 to 6.
     if (!DSLop.isEmpty())
         m_maNG = DSLop.first().left(1) + DSLop.first().mid(3, 3);
-    cmdSave = addButton(QStringLiteral("cmdSave"), QStringLiteral("Lưu dữ liệu"), QStringLiteral("Lưu"), [this] { Save(); });
-    cmdExcel = addButton(QStringLiteral("cmdExcel"), QStringLiteral("Chuyển sang Excel"), QStringLiteral("Excel"),
-                         [this] { cmdExcel_Click(); });
-    cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("In danh sách từ Grid"), QStringLiteral("In"),
-                         [this] { cmdPrint_Click(); });
-    cmdSX = addButton(QStringLiteral("cmdSX"), QStringLiteral("Sắp xếp danh sách"), QStringLiteral("Sắp xếp"),
-                      [this] { cmdSX_Click(); });
-    cmdFilter = addButton(QStringLiteral("cmdFilter"), QStringLiteral("Lọc danh sách"), QStringLiteral("Lọc"),
-                          [this] { cmdFilter_Click(); });
-    cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"),
-                           [this] { cmdRefresh_Click(); });
-    cmdDSchon = addButton(QStringLiteral("cmdDSchon"), QStringLiteral("Chuyển vào danh sách"), QStringLiteral("Chọn"),
-                          [this] { cmdDSchon_Click(); });
+    for (const Btn b : {Btn::Save, Btn::Excel, Btn::Print, Btn::Sort, Btn::Filter, Btn::Refresh, Btn::ChosenList})
+        addReviewButton(b);
     barLayout->addStretch(1);
 
     cboCN = new bmTxCombo(this);
@@ -156,17 +146,6 @@ bool frmDangkyCN::Save()
     ShowSuccess(QStringLiteral("Lưu xong"));
     DaSua = false;
     return true;
-}
-
-void frmDangkyCN::cmdDSchon_Click()
-{
-    frmMain *m = frmMain::instance();
-    if (!m || !m->GridDS)
-        return;
-    m->GridDS->ClearRows();
-    for (int r : Grid->SelectedRows())
-        m->AddChosenRow(m->GridDS, Grid->CellText(r, colHolot) + QLatin1Char(' ') + Grid->CellText(r, colTen),
-                        Grid->CellText(r, colMaSV));
 }
 
 void frmDangkyCN::PrintTitles(QString &tieude1, QString &tieude2) const

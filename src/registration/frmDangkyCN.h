@@ -3,9 +3,9 @@
 // specialisation; an entitled user assigns each one a specialisation of the
 // major.
 #include "registration/modGhinhan.h"
-#include "shared/ListWindow.h"
+#include "results/ClassReviewWindow.h"
 
-class frmDangkyCN : public ListWindow {
+class frmDangkyCN : public ClassReviewWindow {
     Q_OBJECT
 public:
     frmDangkyCN(const QStringList &classes, const QString &title, QWidget *parent = nullptr);
@@ -16,13 +16,10 @@ public:
     void LoadData(const QString &maL) override;
     void SetRight() override;
     bool Save() override;
-    void cmdDSchon_Click();
     QVector<modChuyennganh::Dong> rows() const;
 
     QString majorCode() const { return m_maNG; }
 
-    QToolButton *cmdSave = nullptr, *cmdExcel = nullptr, *cmdPrint = nullptr, *cmdSX = nullptr, *cmdFilter = nullptr,
-                *cmdRefresh = nullptr, *cmdDSchon = nullptr;
     bmTxCombo *cboCN = nullptr;
 
 protected:

@@ -37,58 +37,24 @@ QString kldkNumber(const QVariant &v)
 } // namespace
 
 frmDangkyKhoiluong::frmDangkyKhoiluong(const QStringList &classes, const QString &title, QWidget *parent)
-    : ListWindow(parent), m_title(title)
+    : ClassReviewWindow(QString(), colMaSV, colHolot, colTen, parent), m_title(title)
 {
     setObjectName(QStringLiteral("frmDangkyKhoiluong"));
     DSLop = classes;
     cmdKLDK = addButton(QStringLiteral("cmdKLDK"), QStringLiteral("Nạp khối lượng mặc định"), QStringLiteral("Mặc định"),
                         [this] { GanKLDKMacdinh(); });
-    cmdSave = addButton(QStringLiteral("cmdSave"), QStringLiteral("Lưu kết quả"), QStringLiteral("Lưu"), [this] { Save(); });
-    cmdPaste = addButton(QStringLiteral("cmdPaste"), QStringLiteral("Dán từ Clipboard"), QStringLiteral("Dán"),
-                         [this] { cmdPaste_Click(); });
-    cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("In danh sách từ Grid"), QStringLiteral("In"),
-                         [this] { cmdPrint_Click(); });
-    cmdExcel = addButton(QStringLiteral("cmdExcel"), QStringLiteral("Chuyển sang Excel"), QStringLiteral("Excel"),
-                         [this] { cmdExcel_Click(); });
-    cmdSX = addButton(QStringLiteral("cmdSX"), QStringLiteral("Sắp xếp danh sách"), QStringLiteral("Sắp xếp"),
-                      [this] { cmdSX_Click(); });
-    cmdFilter = addButton(QStringLiteral("cmdFilter"), QStringLiteral("Lọc danh sách"), QStringLiteral("Lọc"),
-                          [this] { cmdFilter_Click(); });
-    cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"),
-                           [this] { NapHocky(); });
-    barLayout->addWidget(new QLabel(QStringLiteral("Học kỳ :"), bmBar));
-    cboHocky = new bmTxCombo(bmBar);
-    cboHocky->setObjectName(QStringLiteral("cboHocky"));
-    cboHocky->setEditable(true);
-    cboHocky->setMinimumWidth(150);
-    barLayout->addWidget(cboHocky);
-    barLayout->addWidget(new QLabel(QStringLiteral("Thang điểm"), bmBar));
-    optThang4 = new QRadioButton(QStringLiteral("4"), bmBar);
-    optThang4->setObjectName(QStringLiteral("optThang4"));
-    optThang10 = new QRadioButton(QStringLiteral("10"), bmBar);
-    optThang10->setObjectName(QStringLiteral("optThang10"));
-    auto *group = new QButtonGroup(this);
-    group->addButton(optThang4);
-    group->addButton(optThang10);
-    optThang4->setChecked(true);
-    barLayout->addWidget(optThang4);
-    barLayout->addWidget(optThang10);
+    addReviewButton(Btn::Save, {}, QStringLiteral("Lưu kết quả"));
+    addReviewButton(Btn::Paste);
+    addReviewButton(Btn::Print);
+    addReviewButton(Btn::Excel);
+    addReviewButton(Btn::Sort);
+    addReviewButton(Btn::Filter);
+    addReviewButton(Btn::Refresh, [this] { NapHocky(); });
+    addPeriodChooser(false, [this] { NapHocky(); }, [this] { m_maHK.clear(); });
+    addScaleOptions(QStringLiteral("Bon"), [this] { NapHocky(); });
     barLayout->addStretch(1);
 
     reload = [this] { NapHocky(); };
-    connect(cboHocky, &bmTxCombo::Click, this, [this] { NapHocky(); });
-    connect(cboHocky, &QComboBox::editTextChanged, this, [this](const QString &text) {
-        if (cboHocky->ListIndex() < 0 || text != cboHocky->List(cboHocky->ListIndex()))
-            m_maHK.clear();
-    });
-    connect(optThang4, &QRadioButton::clicked, this, [this] {
-        m_thang = QStringLiteral("Bon");
-        NapHocky();
-    });
-    connect(optThang10, &QRadioButton::clicked, this, [this] {
-        m_thang.clear();
-        NapHocky();
-    });
     connectGrid();
 
     SetupGrid();

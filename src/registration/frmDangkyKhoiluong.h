@@ -3,11 +3,9 @@
 // take in a term, with a note, beside the student's standing after the
 // previous term, the tuition owed and the credits already enrolled.
 #include "registration/modGhinhan.h"
-#include "shared/ListWindow.h"
+#include "results/ClassReviewWindow.h"
 
-class QRadioButton;
-
-class frmDangkyKhoiluong : public ListWindow {
+class frmDangkyKhoiluong : public ClassReviewWindow {
     Q_OBJECT
 public:
     frmDangkyKhoiluong(const QStringList &classes, const QString &title, QWidget *parent = nullptr);
@@ -44,9 +42,7 @@ public:
 
     QString termCode() const { return m_maHK; }
 
-    QToolButton *cmdKLDK = nullptr, *cmdSave = nullptr, *cmdPaste = nullptr, *cmdPrint = nullptr, *cmdExcel = nullptr,
-                *cmdSX = nullptr, *cmdFilter = nullptr, *cmdRefresh = nullptr;
-    QRadioButton *optThang4 = nullptr, *optThang10 = nullptr;
+    QToolButton *cmdKLDK = nullptr;
 
 protected:
     void PrintTitles(QString &tieude1, QString &tieude2) const override;
@@ -54,5 +50,4 @@ protected:
 private:
     QString m_title;
     QString m_maHK, m_truoc;
-    QString m_thang = QStringLiteral("Bon");
 };

@@ -20,11 +20,8 @@
 #include "shared/modHethong.h"
 #include "shared/modMessage.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QLabel>
-#include <QRadioButton>
 #include <QSqlQuery>
 #include <QToolButton>
 
@@ -39,59 +36,27 @@ QString numberText(const QVariant &v)
 
 } // namespace
 
-frmXetHocvu::frmXetHocvu(const QStringList &classes, const QString &title, QWidget *parent) : ListWindow(parent), m_title(title)
+frmXetHocvu::frmXetHocvu(const QStringList &classes, const QString &title, QWidget *parent)
+    : ClassReviewWindow(kXetHocvuTag, colMaSV, colHolot, colTen, parent), m_title(title)
 {
     setObjectName(QStringLiteral("frmXetHocvu"));
     DSLop = classes;
-    cmdSave = addButton(QStringLiteral("cmdSave"), QStringLiteral("Lưu kết quả"), QStringLiteral("Lưu"), [this] { Save(); });
-    cmdExcel = addButton(QStringLiteral("cmdExcel"), QStringLiteral("Chuyển sang Excel"), QStringLiteral("Excel"),
-                         [this] { cmdExcel_Click(); });
-    cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"),
-                           [this] { XetHocvu(); });
-    cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("In danh sách từ Grid"), QStringLiteral("In"),
-                         [this] { cmdPrint_Click(); });
-    cmdFilter = addButton(QStringLiteral("cmdFilter"), QStringLiteral("Lọc danh sách"), QStringLiteral("Lọc"),
-                          [this] { cmdFilter_Click(); });
-    cmdSX = addButton(QStringLiteral("cmdSX"), QStringLiteral("Sắp xếp danh sách"), QStringLiteral("Sắp xếp"),
-                      [this] { cmdSX_Click(); });
-    cmdDSchon = addButton(QStringLiteral("cmdDSchon"), QStringLiteral("Chuyển vào danh sách"), QStringLiteral("Chọn"),
-                          [this] { cmdDSchon_Click(); });
-    barLayout->addWidget(new QLabel(QStringLiteral("Học kỳ :"), bmBar));
-    cboHocky = new bmTxCombo(bmBar);
-    cboHocky->setObjectName(QStringLiteral("cboHocky"));
-    cboHocky->setEditable(true);
-    cboHocky->setMinimumWidth(150);
-    barLayout->addWidget(cboHocky);
-    barLayout->addWidget(new QLabel(QStringLiteral("Thang điểm"), bmBar));
-    optThang4 = new QRadioButton(QStringLiteral("4"), bmBar);
-    optThang4->setObjectName(QStringLiteral("optThang4"));
-    optThang10 = new QRadioButton(QStringLiteral("10"), bmBar);
-    optThang10->setObjectName(QStringLiteral("optThang10"));
-    auto *group = new QButtonGroup(this);
-    group->addButton(optThang4);
-    group->addButton(optThang10);
-    optThang4->setChecked(true);
-    barLayout->addWidget(optThang4);
-    barLayout->addWidget(optThang10);
+    addReviewButton(Btn::Save, {}, QStringLiteral("Lưu kết quả"));
+    addReviewButton(Btn::Excel);
+    addReviewButton(Btn::Refresh, [this] { XetHocvu(); });
+    addReviewButton(Btn::Print);
+    addReviewButton(Btn::Filter);
+    addReviewButton(Btn::Sort);
+    addReviewButton(Btn::ChosenList);
+    // Typing in the chooser leaves no term chosen until a line is picked again.
+    addPeriodChooser(false, [this] { XetHocvu(); }, [this] {
+        m_maHK.clear();
+        updateTermButtons();
+    });
+    addScaleOptions(QStringLiteral("Bon"), [this] { XetHocvu(); });
     barLayout->addStretch(1);
 
     reload = [this] { XetHocvu(); };
-    connect(cboHocky, &bmTxCombo::Click, this, [this] { XetHocvu(); });
-    // Typing in the chooser leaves no term chosen until a line is picked again.
-    connect(cboHocky, &QComboBox::editTextChanged, this, [this](const QString &text) {
-        if (cboHocky->ListIndex() < 0 || text != cboHocky->List(cboHocky->ListIndex())) {
-            m_maHK.clear();
-            updateTermButtons();
-        }
-    });
-    connect(optThang4, &QRadioButton::clicked, this, [this] {
-        m_thang = QStringLiteral("Bon");
-        XetHocvu();
-    });
-    connect(optThang10, &QRadioButton::clicked, this, [this] {
-        m_thang.clear();
-        XetHocvu();
-    });
     connectGrid();
 
     SetupGrid();
@@ -268,7 +233,7 @@ bool frmXetHocvu::Save()
                              {note.isEmpty() ? QVariant() : QVariant(note), maSV, m_maHK});
             progress.step();
         }
-        modHethong::GhiNhatky(kXetHocvuTag, cmdSave->toolTip(), m_title + QStringLiteral(" - ") + modGlobal::TenHocky(m_maHK, true));
+        modHethong::GhiNhatky(m_tag, cmdSave->toolTip(), m_title + QStringLiteral(" - ") + modGlobal::TenHocky(m_maHK, true));
         tx.commit();
     }
     DaSua = false;
@@ -278,15 +243,12 @@ bool frmXetHocvu::Save()
 
 void frmXetHocvu::cmdDSchon_Click()
 {
-    frmMain *m = frmMain::instance();
-    if (!m || !m->GridDS)
-        return;
-    m->GridDS->ClearRows();
+    QList<int> shown;
     for (int r = 1; r <= Grid->Rows(); ++r) {
         if (Grid->RowSelected(r))
-            m->AddChosenRow(m->GridDS, Grid->CellText(r, colHolot) + QLatin1Char(' ') + Grid->CellText(r, colTen),
-                            Grid->CellText(r, colMaSV));
+            shown << r;
     }
+    fillChosenList(shown);
 }
 
 void frmXetHocvu::PrintTitles(QString &tieude1, QString &tieude2) const

@@ -3,12 +3,9 @@
 // class tree: choosing a term recomputes every student's averages, credits and
 // verdict through the grade engine, then lists them with conduct, credits,
 // discipline, tuition owed and a note the staff may save.
-#include "shared/ListWindow.h"
+#include "results/ClassReviewWindow.h"
 
-class QLabel;
-class QRadioButton;
-
-class frmXetHocvu : public ListWindow {
+class frmXetHocvu : public ClassReviewWindow {
     Q_OBJECT
 public:
     frmXetHocvu(const QStringList &classes, const QString &title, QWidget *parent = nullptr);
@@ -44,14 +41,10 @@ public:
 
     // The term chooser's Click, the refresh button and the scale switch.
     void XetHocvu();
-    void cmdDSchon_Click();
+    // Hands the rows the filters left shown, not the highlighted ones.
+    void cmdDSchon_Click() override;
 
     QString termCode() const { return m_maHK; }
-    QString scaleSuffix() const { return m_thang; }
-
-    QToolButton *cmdSave = nullptr, *cmdExcel = nullptr, *cmdRefresh = nullptr, *cmdPrint = nullptr, *cmdFilter = nullptr,
-                *cmdSX = nullptr, *cmdDSchon = nullptr;
-    QRadioButton *optThang4 = nullptr, *optThang10 = nullptr;
 
 protected:
     void PrintTitles(QString &tieude1, QString &tieude2) const override;
@@ -61,5 +54,4 @@ private:
 
     QString m_title;
     QString m_maHK;
-    QString m_thang = QStringLiteral("Bon");
 };

@@ -80,40 +80,30 @@ QString fieldText(const modTongket::Row &r, frmTongket::Trailing t)
 } // namespace
 
 frmTongket::frmTongket(Kind kind, const QStringList &classes, const QString &title, QWidget *parent)
-    : ListWindow(parent), m_kind(kind), m_title(title)
+    // The student code and name sit in the fixed columns 2, 4 and 5.
+    : ClassReviewWindow(QString::fromUtf8(modTongket::spec(kind).logTag), 2, 4, 5, parent), m_kind(kind), m_title(title)
 {
     const modTongket::Spec &sp = modTongket::spec(kind);
     setObjectName(QLatin1String(sp.form));
     DSLop = classes;
+    // No scale is in force until a period is loaded.
+    m_thang.clear();
     m_loading = true;
-    cmdSave = addButton(QStringLiteral("cmdSave"), QStringLiteral("Lưu dữ liệu"), QStringLiteral("Lưu"), [this] { Save(); });
-    cmdExcel = addButton(QStringLiteral("cmdExcel"), QStringLiteral("Chuyển sang Excel"), QStringLiteral("Excel"),
-                         [this] { cmdExcel_Click(); });
-    cmdPaste = addButton(QStringLiteral("cmdPaste"), QStringLiteral("Dán từ Clipboard"), QStringLiteral("Dán"),
-                         [this] { cmdPaste_Click(); });
-    cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("In danh sách từ Grid"), QStringLiteral("In"), [this] {
+    addReviewButton(Btn::Save);
+    addReviewButton(Btn::Excel);
+    addReviewButton(Btn::Paste);
+    addReviewButton(Btn::Print, [this] {
         if (checkPeriod())
             cmdPrint_Click();
     });
-    cmdFilter = addButton(QStringLiteral("cmdFilter"), QStringLiteral("Lọc danh sách"), QStringLiteral("Lọc"),
-                          [this] { cmdFilter_Click(); });
-    cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"),
-                           [this] { Reload(); });
-    cmdSX = addButton(QStringLiteral("cmdSX"), QStringLiteral("Sắp xếp danh sách"), QStringLiteral("Sắp xếp"),
-                      [this] { cmdSX_Click(); });
-
-    auto *lblPeriod = new QLabel(sp.yearly ? QStringLiteral("Năm học :") : QStringLiteral("Học kỳ :"), bmBar);
-    lblPeriod->setObjectName(QStringLiteral("lblHocky"));
-    barLayout->addWidget(lblPeriod);
-    cboPeriod = new bmTxCombo(bmBar);
-    cboPeriod->setObjectName(sp.yearly ? QStringLiteral("cboNamhoc") : QStringLiteral("cboHocky"));
-    cboPeriod->setEditable(true);
-    cboPeriod->setMinimumWidth(150);
-    barLayout->addWidget(cboPeriod);
-    if (sp.yearly)
-        cboNamhoc = cboPeriod;
-    else
-        cboHocky = cboPeriod;
+    addReviewButton(Btn::Filter);
+    addReviewButton(Btn::Refresh, [this] { Reload(); });
+    addReviewButton(Btn::Sort);
+    // Typing in the chooser leaves no period chosen until a line is picked again.
+    cboPeriod = addPeriodChooser(sp.yearly, [this] { Reload(); }, [this] {
+        m_period.clear();
+        updateButtons();
+    });
     if (sp.hasAttempt) {
         auto *lblLan = new QLabel(QStringLiteral("Lần :"), bmBar);
         lblLan->setObjectName(QStringLiteral("bmLabel2"));
@@ -148,14 +138,6 @@ frmTongket::frmTongket(Kind kind, const QStringList &classes, const QString &tit
         optThang10->setChecked(true);
 
     reload = [this] { Reload(); };
-    connect(cboPeriod, &bmTxCombo::Click, this, [this] { Reload(); });
-    // Typing in the chooser leaves no period chosen until a line is picked again.
-    connect(cboPeriod, &QComboBox::editTextChanged, this, [this](const QString &text) {
-        if (cboPeriod->ListIndex() < 0 || text != cboPeriod->List(cboPeriod->ListIndex())) {
-            m_period.clear();
-            updateButtons();
-        }
-    });
     if (cboLan)
         connect(cboLan, &bmTxCombo::Click, this, [this] {
             showScale();
@@ -197,7 +179,7 @@ modTongket::Options frmTongket::options() const
     o.kind = m_kind;
     o.period = m_period;
     o.attempt = m_attempt;
-    o.scale = m_scale;
+    o.scale = m_thang;
     o.letter = m_letter;
     return o;
 }
@@ -279,7 +261,7 @@ void frmTongket::Reload()
     m_period = cboPeriod->SelItemText();
     m_attempt = cboLan ? cboLan->SelItemText() : QString();
     const bool final = m_attempt.isEmpty();
-    m_scale = final && (optThang4->isChecked() || optThangChu->isChecked()) ? QStringLiteral("Bon") : QString();
+    m_thang = final && (optThang4->isChecked() || optThangChu->isChecked()) ? QStringLiteral("Bon") : QString();
     m_letter = final && optThangChu->isChecked();
     setProperty("loading", true);
     {
@@ -334,7 +316,7 @@ bool frmTongket::Save()
             notes << modTongket::Note{Grid->CellText(r, 2), Grid->CellText(r, note)};
         const QString periodName = sp.yearly ? modGlobal::TenNamhoc(m_period, true) : modGlobal::TenHocky(m_period, true);
         try {
-            modTongket::saveNotes(m_kind, m_period, notes, QString::fromUtf8(sp.logTag), cmdSave->toolTip(),
+            modTongket::saveNotes(m_kind, m_period, notes, m_tag, cmdSave->toolTip(),
                                   m_title + QStringLiteral(" - ") + periodName);
         } catch (const db::DbError &e) {
             modMessage::MsgCritical(e.text());

@@ -4,13 +4,10 @@
 // classes took in the period, the credits, averages, classification, conduct,
 // awards and discipline, and a note the staff may save. One window class; the
 // kind decides the period chooser, the columns and the note it saves.
-#include "shared/ListWindow.h"
+#include "results/ClassReviewWindow.h"
 #include "summaries/modTongket.h"
 
-class QLabel;
-class QRadioButton;
-
-class frmTongket : public ListWindow {
+class frmTongket : public ClassReviewWindow {
     Q_OBJECT
 public:
     frmTongket(modTongket::Kind kind, const QStringList &classes, const QString &title, QWidget *parent = nullptr);
@@ -49,9 +46,7 @@ public:
     bmTxCombo *cboPeriod = nullptr; // cboHocky or cboNamhoc
     bmTxCombo *cboLan = nullptr;    // term and year only
     QLabel *lblThang = nullptr;
-    QRadioButton *optThang10 = nullptr, *optThang4 = nullptr, *optThangChu = nullptr;
-    QToolButton *cmdSave = nullptr, *cmdExcel = nullptr, *cmdPaste = nullptr, *cmdPrint = nullptr, *cmdFilter = nullptr,
-                *cmdRefresh = nullptr, *cmdSX = nullptr;
+    QRadioButton *optThangChu = nullptr; // beside the family's 10 and 4
 
 protected:
     void PrintTitles(QString &tieude1, QString &tieude2) const override;
@@ -65,7 +60,7 @@ private:
 
     modTongket::Kind m_kind;
     QString m_title;
-    QString m_period, m_attempt, m_scale;
+    QString m_period, m_attempt;
     bool m_letter = false;
     bool m_loading = false;
     QVector<modTongket::Course> m_courses;

@@ -2,7 +2,10 @@
 #include "reports/ReportSamples.h"
 #include "reports/ShowReport.h"
 #include "shared/Globals.h"
+#include "theses/rptQDGiaodetaiLVDS.h"
 #include "theses/rptQDHoidongCLV.h"
+#include "theses/rptQDHoidongCLVDS.h"
+#include "theses/rptThumoiHDThS.h"
 
 namespace {
 
@@ -35,6 +38,15 @@ QVector<report::ReportSample> decisionSamples()
     report::registerShowRoutine(
         QStringLiteral("ShowRptQDHoidongCLV"), QStringLiteral("BC_QDHDCLV"),
         [](const report::ReportArgs &a) { return prepare<rptQDHoidongCLV>(a, QStringLiteral("QĐ hội đồng")); }, decisionSamples);
+    report::registerShowRoutine(
+        QStringLiteral("ShowRptQDGiaodetaiLVDS"), QStringLiteral("BC_QDGDTLVDS"),
+        [](const report::ReportArgs &a) { return prepare<rptQDGiaodetaiLVDS>(a, QStringLiteral("DS giao đề tài")); }, decisionSamples);
+    report::registerShowRoutine(
+        QStringLiteral("ShowRptQDHoidongCLVDS"), QStringLiteral("BC_QDHDCLVDS"),
+        [](const report::ReportArgs &a) { return prepare<rptQDHoidongCLVDS>(a, QStringLiteral("DS thù lao")); }, decisionSamples);
+    report::registerShowRoutine(
+        QStringLiteral("ShowRptThumoiHDThS"), QStringLiteral("BC_TMHDTHS"),
+        [](const report::ReportArgs &a) { return prepare<rptThumoiHDThS>(a, QStringLiteral("Thư mời HĐ")); }, decisionSamples);
     return true;
 }();
 

@@ -252,7 +252,7 @@ QHash<QString, Dotbaove> DotbaoveCuoi(const QStringList &maSVs)
     p.clear();
     in = db::codelist::in(gConnection, QStringLiteral("H.MaSV"), maSVs, p);
     gConnection.forEach(
-        QStringLiteral("SELECT H.MaSV, H.MaCTHD, H.MaGV, C.Chuctrach, C.ChuctrachEN, C.TT, G.Coquancongtac FROM Hoidong H "
+        QStringLiteral("SELECT H.MaSV, H.MaCTHD, H.MaGV, C.Chuctrach, C.ChuctrachEN, C.TT, G.Coquancongtac, C.Thulao FROM Hoidong H "
                        "INNER JOIN ChuctrachHD C ON C.MaCTHD = H.MaCTHD LEFT JOIN Giaovien G ON G.MaGV = H.MaGV WHERE %1 "
                        "AND H.Lanthu = (SELECT MAX(X.Lanthu) FROM Baove X WHERE X.MaSV = H.MaSV) ORDER BY H.MaSV, C.TT, H.MaCTHD")
             .arg(in),
@@ -261,7 +261,7 @@ QHash<QString, Dotbaove> DotbaoveCuoi(const QStringList &maSVs)
             if (it == out.end())
                 return;
             it->thanhvien << ThanhvienHD{q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
-                                         q.value(5).toInt(), q.value(6).toString()};
+                                         q.value(5).toInt(), q.value(6).toString(), q.value(7).toLongLong()};
         });
     return out;
 }

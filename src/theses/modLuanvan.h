@@ -109,6 +109,7 @@ struct ThanhvienHD {
     QString chuctrach, chuctrachEN;
     int tt = 0;
     QString coquancongtac; // the teacher's workplace
+    qint64 thulao = 0;     // the role's fee in whole dong (Null counts 0)
 };
 
 // A student's latest defence attempt: the highest Lanthu of Baove.

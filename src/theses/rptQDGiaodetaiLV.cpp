@@ -90,7 +90,7 @@ QString rptQDGiaodetaiLV::GetNgayQD(const modLuanvan::Detai &sv) const
     return modLuanvan::NgayText(sv.ngayQDDetai);
 }
 
-QString rptQDGiaodetaiLV::GetCanboHD(const modLuanvan::Detai &sv) const
+QString rptQDGiaodetaiLV::GetCanboHD(const modLuanvan::Detai &sv)
 {
     if (sv.maGVHD.isEmpty())
         return {};

@@ -25,7 +25,7 @@ public:
     // The decision date (dd/MM/yyyy), "" when none.
     QString GetNgayQD(const modLuanvan::Detai &sv) const;
     // The supervisor with titles, and the workplace after a comma.
-    QString GetCanboHD(const modLuanvan::Detai &sv) const;
+    static QString GetCanboHD(const modLuanvan::Detai &sv);
 
     int documents() const { return m_documents; }
     // Printable width (twips) after the page settings.

@@ -120,8 +120,12 @@ void loadSlots(db::Connection &c, const Request &r, Sink &&out)
         break;
     }
     p << r.from << r.to.addDays(1);
-    const QString where = r.owner == Owner::Student && r.classes == StudentClasses::Either ? QStringLiteral("1=1")
-                                                                                         : ownerFilter(c, r, owner, p);
+    QString where = r.owner == Owner::Student && r.classes == StudentClasses::Either ? QStringLiteral("1=1")
+                                                                                   : ownerFilter(c, r, owner, p);
+    if (!r.term.isEmpty()) {
+        where += QStringLiteral(" AND B.MaHK = ?");
+        p << r.term;
+    }
     const QString sql = QStringLiteral("SELECT %1, A.MaLHP, A.Ngay, A.Tiet, A.Sotiet, A.MaPH, B.Tenlop, B.MaHP, B.MaGV, A.Ghichu "
                                        "FROM %2 WHERE %4A.Ngay >= ? AND A.Ngay < ? AND %3")
                             .arg(owner, from, where, joined);
@@ -204,10 +208,12 @@ void loadExams(db::Connection &c, const Request &r, int n, Sink &&out)
         auto wanted = [&](const QString &gv) { return !gv.isEmpty() && (r.everyone || asked.contains(gv.toUpper())); };
         if (wanted(gv1)) {
             b.owner = gv1;
+            b.giamthi = 1;
             out(Busy(b));
         }
         if (wanted(gv2) && gv2.compare(gv1, Qt::CaseInsensitive) != 0) {
             b.owner = gv2;
+            b.giamthi = 2;
             out(std::move(b));
         }
     });

@@ -39,6 +39,7 @@ struct Busy {
     QString maPT, phongthi;
     bool coGio = false;
     int gio = 0, phut = 0, thoigian = 0;
+    int giamthi = 0; // a teacher's sitting: 1 or 2, the invigilator column that names him
 
     bool isExam() const { return attempt != 0; }
     // Last period for the weekly layouts: a sitting stored with no periods
@@ -65,6 +66,7 @@ struct Request {
     QStringList studentsOfSections; // Student: the students enrolled in any of these sections instead of the codes
     StudentClasses classes = StudentClasses::Registered;
     bool exams = true;          // Section and Group have none
+    QString term;               // class slots of the sections of this term only (empty: any)
     QDate from, to;             // both days included
 };
 

@@ -2,8 +2,17 @@
 
 #include "shared/controls/Color.h"
 #include "timetable/PeriodGrid.h"
+#include "timetableviews/frmTKBTuanDetail.h"
 
+#include "shared/FormRegistry.h"
+#include "shared/Globals.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QHeaderView>
+#include <memory>
 
 using namespace timetable;
 
@@ -76,4 +85,44 @@ QDate WeekGrid::dateOf(int col) const
 quint32 WeekGrid::Colour(int row, int col) const
 {
     return controls::toOle(CellBackColor(row, col));
+}
+
+void WeekGrid::OpenBlock(const QString &key, bool exams, QWidget *parent)
+{
+    const QStringList parts = key.split(QLatin1Char('$'));
+    if (key.isEmpty() || parts.size() < 2 || parts.size() > 3)
+        return;
+    gChoSua = false;
+    if (parts.size() == 3) {
+        frmTKBTuanDetail dlg(parts.at(0), parts.at(1), parts.at(2).toInt(), 0, false, parent);
+        dlg.exec();
+        return;
+    }
+    // The exam sitting editor, read-only, when the program has it.
+    const QString form = QStringLiteral("frmPhongthiLichInfo");
+    if (!exams || !forms::isRegistered(form))
+        return;
+    std::unique_ptr<QWidget> w(forms::create(form, {{QStringLiteral("MaPT"), parts.at(0)},
+                                                    {QStringLiteral("Lanthi"), parts.at(1)},
+                                                    {QStringLiteral("ChoSua"), QStringLiteral("0")}}));
+    if (auto *d = qobject_cast<QDialog *>(w.get()))
+        d->exec();
+}
+
+void WeekGrid::LayOut(QWidget *window, QLayout *top, WeekGrid *grid, QWidget *exit)
+{
+    auto *bottom = new QHBoxLayout;
+    auto *luuy = new QLabel(QStringLiteral("<u>Lưu ý:</u>"), window);
+    luuy->setObjectName(QStringLiteral("bmLabel2"));
+    auto *lblLuuy = new QLabel(QStringLiteral("Buổi sáng (1 - 6), chiều (7 - 12), tối (13 - 18)"), window);
+    lblLuuy->setObjectName(QStringLiteral("lblLuuy"));
+    bottom->addWidget(luuy);
+    bottom->addWidget(lblLuuy);
+    bottom->addStretch();
+    bottom->addWidget(exit);
+    auto *main = new QVBoxLayout(window);
+    main->addLayout(top);
+    main->addWidget(grid, 1);
+    main->addLayout(bottom);
+    window->resize(870, 560);
 }

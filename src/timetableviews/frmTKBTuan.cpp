@@ -88,20 +88,7 @@ frmTKBTuan::frmTKBTuan(const QString &maLHP, QWidget *parent)
     top->addStretch();
     for (QToolButton *b : {cmdPaste, cmdCopy, cmdDel, cmdPrint, cmdExcel})
         top->addWidget(b);
-    auto *bottom = new QHBoxLayout;
-    auto *luuy = new QLabel(QStringLiteral("<u>Lưu ý:</u>"), this);
-    luuy->setObjectName(QStringLiteral("bmLabel2"));
-    auto *lblLuuy = new QLabel(QStringLiteral("Buổi sáng (1 - 6), chiều (7 - 12), tối (13 - 18)"), this);
-    lblLuuy->setObjectName(QStringLiteral("lblLuuy"));
-    bottom->addWidget(luuy);
-    bottom->addWidget(lblLuuy);
-    bottom->addStretch();
-    bottom->addWidget(cmdExit);
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(top);
-    main->addWidget(Grid, 1);
-    main->addLayout(bottom);
-    resize(870, 560);
+    WeekGrid::LayOut(this, top, Grid, cmdExit);
 
     connect(cboTuan, &bmTxCombo::Click, this, &frmTKBTuan::cboTuan_Click);
     connect(Grid, &bmSheet::DblClick, this, &frmTKBTuan::Grid_DblClick);

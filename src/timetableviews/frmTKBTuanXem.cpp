@@ -96,20 +96,7 @@ frmTKBTuanXem::frmTKBTuanXem(WeekOf kind, const QString &code, QWidget *parent)
     top->addStretch();
     top->addWidget(cmdPrint);
     top->addWidget(cmdExcel);
-    auto *bottom = new QHBoxLayout;
-    auto *luuy = new QLabel(QStringLiteral("<u>Lưu ý:</u>"), this);
-    luuy->setObjectName(QStringLiteral("bmLabel2"));
-    auto *lblLuuy = new QLabel(QStringLiteral("Buổi sáng (1 - 6), chiều (7 - 12), tối (13 - 18)"), this);
-    lblLuuy->setObjectName(QStringLiteral("lblLuuy"));
-    bottom->addWidget(luuy);
-    bottom->addWidget(lblLuuy);
-    bottom->addStretch();
-    bottom->addWidget(cmdExit);
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(top);
-    main->addWidget(Grid, 1);
-    main->addLayout(bottom);
-    resize(870, 560);
+    WeekGrid::LayOut(this, top, Grid, cmdExit);
 
     connect(chkHocky, &QCheckBox::clicked, this, &frmTKBTuanXem::chkHocky_Click);
     connect(cboHocky, &bmTxCombo::Click, this, &frmTKBTuanXem::cboHocky_Click);
@@ -219,24 +206,7 @@ void frmTKBTuanXem::Grid_DblClick(int row, int col)
 {
     if (row < 1 || col < 2)
         return;
-    const QStringList parts = Grid->CellData(row, col).split(QLatin1Char('$'));
-    gChoSua = false;
-    if (parts.size() == 3) {
-        frmTKBTuanDetail dlg(parts.at(0), parts.at(1), parts.at(2).toInt(), 0, false, this);
-        dlg.exec();
-        return;
-    }
-    if (parts.size() != 2)
-        return;
-    // The exam sitting editor, read-only, when the program has it.
-    const QString form = QStringLiteral("frmPhongthiLichInfo");
-    if (!forms::isRegistered(form))
-        return;
-    std::unique_ptr<QWidget> w(forms::create(form, {{QStringLiteral("MaPT"), parts.at(0)},
-                                                    {QStringLiteral("Lanthi"), parts.at(1)},
-                                                    {QStringLiteral("ChoSua"), QStringLiteral("0")}}));
-    if (auto *d = qobject_cast<QDialog *>(w.get()))
-        d->exec();
+    WeekGrid::OpenBlock(Grid->CellData(row, col), true, this);
 }
 
 void frmTKBTuanXem::cmdPrint_Click()

@@ -233,6 +233,11 @@ TEST_P(SaveDifferential, SetBasedSaveMatchesTheOneValueReference)
     for (const bool latest : {false, true}) {
         profile().KetquaLanCuoi = latest;
         compare(one, {1, 1}, latest ? 3 : 1);
+        // The first save decides who sits the second attempt; admit some
+        // whatever marks it was given.
+        conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL2 = 1 WHERE MaLHP = ? AND MaSV IN "
+                                   "(SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ? ORDER BY MaSV LIMIT 10)"),
+                    {one, one});
         compare(one, {1, 2}, latest ? 4 : 2);
         if (!two.isEmpty())
             compare(two, {2, 1}, latest ? 5 : 6);

@@ -102,8 +102,18 @@ bool FakeList::AskSave()
     return !keepEdits;
 }
 
+const QSet<QString> &programForms()
+{
+    static const QSet<QString> names = [] {
+        const QStringList all = forms::names();
+        return QSet<QString>(all.begin(), all.end());
+    }();
+    return names;
+}
+
 void registerFakeLists()
 {
+    programForms();
     for (const char *name : {"frmDS", "frmDSLHP", "frmDSGV", "frmDSPH"}) {
         const QString n = QLatin1String(name);
         forms::registerForm(n, {}, [n](const forms::Args &) { return new FakeList(n); });
@@ -127,6 +137,7 @@ forms::Args &lastFormArgs()
 
 void registerFakeForm(const QString &name, bool dialog)
 {
+    programForms();
     forms::registerForm(name, {}, [name, dialog](const forms::Args &args) -> QWidget * {
         openedForms() << name;
         lastFormArgs() = args;

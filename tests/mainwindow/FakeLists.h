@@ -4,6 +4,7 @@
 // asks for into its grid and records the members called.
 #include "shared/FormRegistry.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
@@ -35,6 +36,10 @@ private:
 
 // Registers the four stand-ins (again) under the list windows' names.
 void registerFakeLists();
+
+// The windows the program itself registers, as they stood before the first
+// stand-in replaced or added any.
+const QSet<QString> &programForms();
 
 // A working window or dialog of another subsystem, registered under its form
 // name: a dialog closes itself as soon as it shows (with gDongY set to

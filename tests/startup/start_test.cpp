@@ -3,6 +3,7 @@
 #include "LoginFixture.h"
 
 #include "shared/Globals.h"
+#include "shared/Paths.h"
 #include "shared/Profile.h"
 #include "shared/modDeclares.h"
 #include "shared/modHethong.h"
@@ -240,14 +241,31 @@ TEST_P(StartLoad, LoadPreparesTheDatabaseAndTheBirthDateColumn)
 TEST_P(StartLoad, NewerDatabaseEndsTheStartUntouched)
 {
     conn().exec(QStringLiteral("UPDATE Version SET VersionID = ?"), {version::kSchema + 1});
+    // A program folder whose updater only leaves a mark: the real one would
+    // stay open waiting for its user.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString updater = folder.filePath(QLatin1String(modLogin::kUpdaterFile));
+    const QString mark = folder.filePath(QStringLiteral("started"));
+    {
+        QFile f(updater);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(mark).toUtf8());
+    }
+    QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString savedFolder = paths::programFolder();
+    paths::setProgramFolder(folder.path());
     frmLogin w;
-    EXPECT_FALSE(w.Load());
+    const bool loaded = w.Load();
+    paths::setProgramFolder(savedFolder == QCoreApplication::applicationDirPath() ? QString() : savedFolder);
+    EXPECT_FALSE(loaded);
     ASSERT_GE(messages.size(), 1);
     EXPECT_EQ(messages.first(), modSchema::NewerDatabaseMessage());
-    // Here the updater is not in the program folder: its own message says so.
-    if (messages.size() > 1) {
-        EXPECT_TRUE(messages[1].contains(QLatin1String(modLogin::kUpdaterFile)));
-    }
+    EXPECT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
+    // The updater was started.
+    for (int i = 0; i < 100 && !QFile::exists(mark); ++i)
+        QTest::qWait(50);
+    EXPECT_TRUE(QFile::exists(mark));
     EXPECT_EQ(modSchema::StoredVersion(conn()), version::kSchema + 1);
     EXPECT_FALSE(gLocalDB.isOpen());
 }

@@ -15,4 +15,11 @@ TEST_F(ThesisShots, TopicsAndCommitteesOfAGeneratedMastersClass)
     EXPECT_EQ(shoot(QStringLiteral("frmHoidong"), QStringLiteral("frmHoidong.png"), {QStringLiteral("Key=") + maL}), "");
 }
 
+TEST_F(ThesisShots, AdmissionReviewOfAGeneratedMastersClass)
+{
+    const QString maL = pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE MaL LIKE 'T%' GROUP BY MaL ORDER BY count(*) DESC, MaL LIMIT 1"));
+    ASSERT_FALSE(maL.isEmpty());
+    EXPECT_EQ(shoot(QStringLiteral("frmXetBaoveLV"), QStringLiteral("frmXetBaoveLV.png"), {QStringLiteral("Key=") + maL}), "");
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
 #include "timetable/PeriodGrid.h"
+#include "timetableviews/modTKBThongke.h"
 #include "timetableviews/print/rptTKB.h"
 
 #include <QTemporaryDir>
@@ -202,9 +203,103 @@ void termStudentsFloor(benchmark::State &st, db::Connection &c)
     st.counters["pages"] = pages;
 }
 
+// 2,000 students, those enrolled in the term's sections first.
+QStringList chosenStudents(db::Connection &c)
+{
+    QStringList codes;
+    c.forEach(QStringLiteral("SELECT S.MaSV FROM Sinhvien S ORDER BY CASE WHEN EXISTS (SELECT 1 FROM SinhvienLopHP A "
+                             "JOIN LopHP B ON B.MaLHP = A.MaLHP WHERE A.MaSV = S.MaSV AND B.MaHK = ?) THEN 0 ELSE 1 END, S.MaSV"),
+              {currentTerm()}, [&](const QSqlQuery &q) {
+                  if (codes.size() < 2000)
+                      codes << q.value(0).toString();
+              });
+    return codes;
+}
+
+void busyStudents(benchmark::State &st, db::Connection &c)
+{
+    const QDate week = busiestWeek(c);
+    const QStringList students = chosenStudents(c);
+    int busy = 0;
+    for (auto _ : st) {
+        const modTKBThongke::SoBan s = modTKBThongke::DemBan(c, modTKBThongke::Ai::SinhVien, students, week, week.addDays(6));
+        busy = 0;
+        for (const QStringList &cell : s.ai)
+            busy += int(cell.size());
+    }
+    st.counters["students"] = double(students.size());
+    st.counters["busy"] = busy;
+}
+
+// The enrolled students' class slots and sittings of the week, read once.
+void busyStudentsFloor(benchmark::State &st, db::Connection &c)
+{
+    const QDate week = busiestWeek(c);
+    const QStringList students = chosenStudents(c);
+    qint64 rows = 0;
+    for (auto _ : st) {
+        db::Params p1{week, week.addDays(7)}, p2{week, week.addDays(7)}, p3{week, week.addDays(7)};
+        const QString a = db::codelist::in(c, QStringLiteral("C.MaSV"), students, p1);
+        const QString b = db::codelist::in(c, QStringLiteral("B.MaSV"), students, p2);
+        const QString d = db::codelist::in(c, QStringLiteral("B.MaSV"), students, p3);
+        rows = benchkit::readAll(c, QStringLiteral("SELECT C.MaSV, A.Ngay, A.Tiet, A.Sotiet FROM TKB A JOIN SinhvienLopHP C ON C.MaLHP = A.MaLHP "
+                                                   "WHERE A.Ngay >= ? AND A.Ngay < ? AND %1").arg(a),
+                                 p1)
+               + benchkit::readAll(c, QStringLiteral("SELECT B.MaSV, P.Ngay, P.Tiet, P.Sotiet FROM Phongthi1 P JOIN SinhvienLopHP B ON "
+                                                     "B.MaPT1 = P.MaPT1 WHERE P.Ngay >= ? AND P.Ngay < ? AND %1").arg(b),
+                                   p2)
+               + benchkit::readAll(c, QStringLiteral("SELECT B.MaSV, P.Ngay, P.Tiet, P.Sotiet FROM Phongthi2 P JOIN SinhvienLopHP B ON "
+                                                     "B.MaPT2 = P.MaPT2 WHERE P.Ngay >= ? AND P.Ngay < ? AND %1").arg(d),
+                                   p3);
+    }
+    st.counters["rows"] = double(rows);
+}
+
+QStringList allRooms(db::Connection &c)
+{
+    QStringList codes;
+    c.forEach(QStringLiteral("SELECT MaPH FROM Phonghoc ORDER BY MaPH"), {}, [&](const QSqlQuery &q) { codes << q.value(0).toString(); });
+    return codes;
+}
+
+void roomUsage(benchmark::State &st, db::Connection &c)
+{
+    const QDate from = termStart(c);
+    const QStringList rooms = allRooms(c);
+    int blocks = 0;
+    for (auto _ : st) {
+        const QVector<modTKBThongke::Phong> v = modTKBThongke::SudungPhong(c, rooms, from, from.addDays(30));
+        blocks = 0;
+        for (const modTKBThongke::Phong &ph : v)
+            blocks += int(ph.khoi.size());
+    }
+    st.counters["rooms"] = double(rooms.size());
+    st.counters["blocks"] = blocks;
+}
+
+// The rooms, their slots and sittings of the 31 days and the names they show, read once.
+void roomUsageFloor(benchmark::State &st, db::Connection &c)
+{
+    const QDate from = termStart(c);
+    const db::Params p{from, from.addDays(31)};
+    qint64 rows = 0;
+    for (auto _ : st)
+        rows = benchkit::readAll(c, QStringLiteral("SELECT MaPH, Tenphong, Socho FROM Phonghoc"))
+               + benchkit::readAll(c, QStringLiteral("SELECT A.MaPH, A.MaLHP, A.Ngay, A.Tiet, A.Sotiet, B.Tenlop, B.MaHP, B.MaGV FROM TKB A "
+                                                     "LEFT JOIN LopHP B ON B.MaLHP = A.MaLHP WHERE A.Ngay >= ? AND A.Ngay < ?"),
+                                   p)
+               + benchkit::readAll(c, QStringLiteral("SELECT * FROM Phongthi1 WHERE Ngay >= ? AND Ngay < ?"), p)
+               + benchkit::readAll(c, QStringLiteral("SELECT * FROM Phongthi2 WHERE Ngay >= ? AND Ngay < ?"), p)
+               + benchkit::readAll(c, QStringLiteral("SELECT MaHP, Viettat FROM Hocphan"))
+               + benchkit::readAll(c, QStringLiteral("SELECT MaGV, Viettat FROM Giaovien"));
+    st.counters["rows"] = double(rows);
+}
+
 const bool registered = [] {
     benchkit::figure("Weekly timetables of every teacher to one PDF", weeklyTeachers, weeklyTeachersFloor);
     benchkit::figure("Term timetables of a class's students, a PDF each", termStudents, termStudentsFloor);
+    benchkit::figure("Busy counts of 2,000 chosen students over a week", busyStudents, busyStudentsFloor);
+    benchkit::figure("Room usage of every room over 31 days", roomUsage, roomUsageFloor);
     return true;
 }();
 

@@ -1261,6 +1261,10 @@ void Writer::theses()
         // Defended theses are graded from 5.0 to 9.4, so some fall short of the 5.5 that graduates.
         theses << qMakePair(s.code, 5.0 + r.below(45) / 10.0);
     }
+    // The fee of each role, paid to its member at every defence.
+    for (const auto &[role, fee] : {std::pair{"CT", 1200000}, std::pair{"PB1", 1000000}, std::pair{"PB2", 1000000}})
+        c.exec(QStringLiteral("UPDATE ChuctrachHD SET Thulao = ? WHERE MaCTHD = ?"), {fee, QLatin1String(role)});
+    c.exec(QStringLiteral("UPDATE ChuctrachHD SET Thulao = 832000 WHERE Thulao IS NULL"));
     Bulk committee(c, QStringLiteral("Hoidong"), {"MaSV", "Lanthu", "MaCTHD", "MaGV"});
     for (const QVariantList &row : committeeRows)
         committee.add(row);

@@ -1,5 +1,6 @@
 // cadmostel-shot [--home DIR [--user NAME]] --window FORMNAME [--arg KEY=VALUE]...
 //                [--size WxH] [--timeout SECONDS] [--texts FILE.txt] --out FILE.png
+// cadmostel-shot --home DIR --user NAME --all OUTDIR [--timeout SECONDS]
 //
 // Opens the workstation folder DIR (its Cadmostel.ini names the database;
 // without --home a throw-away folder, enough for windows that need no
@@ -12,6 +13,10 @@
 // Every message box the window raises is answered harmlessly and written to
 // the error output as "cadmostel-shot: message: TEXT", a critical one as
 // "cadmostel-shot: critical: TEXT".
+//
+// With --all it draws every registered window in turn into OUTDIR/FORMNAME.png,
+// the arguments a window needs taken from the first rows of the database, and
+// exits non-zero after naming each window it could not draw.
 #include "ToolSignIn.h"
 #include "reports/modRpt.h"
 #include "shared/Application.h"
@@ -26,11 +31,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QElapsedTimer>
@@ -47,7 +55,7 @@ const char *const kUsage = "usage: cadmostel-shot [--home DIR [--user NAME]] --w
 
 struct Options {
     bool help = false;
-    QString home, user, window, out, texts;
+    QString home, user, window, out, texts, all;
     forms::Args args;
     QSize size;
     int timeoutSeconds = 60;
@@ -83,6 +91,9 @@ bool parse(int argc, char **argv, Options &o, QString &error)
                 return false;
         } else if (a == QLatin1String("--window")) {
             if (!next(o.window))
+                return false;
+        } else if (a == QLatin1String("--all")) {
+            if (!next(o.all))
                 return false;
         } else if (a == QLatin1String("--out")) {
             if (!next(o.out))
@@ -120,6 +131,13 @@ bool parse(int argc, char **argv, Options &o, QString &error)
     if (o.home.isEmpty() && !o.user.isEmpty()) {
         error = QStringLiteral("--user needs --home, the workstation folder whose database holds the account");
         return false;
+    }
+    if (!o.all.isEmpty()) {
+        if (o.user.isEmpty() || !o.window.isEmpty()) {
+            error = QStringLiteral("--all needs --home and --user, and no --window");
+            return false;
+        }
+        return true;
     }
     if (o.window.isEmpty() || o.out.isEmpty()) {
         error = QString::fromLatin1(kUsage);
@@ -198,6 +216,89 @@ bool waitLoaded(QWidget *w, int timeoutSeconds)
     return false;
 }
 
+// The value of each argument a registered window may need, from the first
+// rows of the database (a term is the first three characters of a section).
+forms::Args sampleArgs()
+{
+    forms::Args a;
+    const auto first = [&a](const char *name, const char *sql) {
+        const db::Value v = gConnection.scalar(QLatin1String(sql));
+        if (!v.isNull())
+            a.insert(QLatin1String(name), v.toString());
+    };
+    first("MaSV", "SELECT MaSV FROM Sinhvien ORDER BY MaSV LIMIT 1");
+    first("MaL", "SELECT MaL FROM Lop ORDER BY MaL LIMIT 1");
+    first("MaNG", "SELECT MaNG FROM Nganhhoc ORDER BY MaNG LIMIT 1");
+    first("MaLHP", "SELECT MaLHP FROM TKB ORDER BY MaLHP, Ngay, Tiet LIMIT 1");
+    if (!a.contains(QStringLiteral("MaLHP")))
+        first("MaLHP", "SELECT MaLHP FROM LopHP ORDER BY MaLHP LIMIT 1");
+    first("Ngay", "SELECT Ngay FROM TKB ORDER BY MaLHP, Ngay, Tiet LIMIT 1");
+    first("Tiet", "SELECT Tiet FROM TKB ORDER BY MaLHP, Ngay, Tiet LIMIT 1");
+    if (const db::Value d = gConnection.scalar(QStringLiteral("SELECT Ngay FROM TKB ORDER BY MaLHP, Ngay, Tiet LIMIT 1")); !d.isNull())
+        a.insert(QStringLiteral("Ngay"), d.toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    a.insert(QStringLiteral("MaHK"), a.value(QStringLiteral("MaLHP")).left(3));
+    a.insert(QStringLiteral("form"), QStringLiteral("demoDanhsach"));
+    return a;
+}
+
+// Draws every registered window in turn; each that fails is named.
+int drawAll(const Options &o)
+{
+    if (!QDir().mkpath(o.all))
+        return fail(QStringLiteral("cannot use the folder ") + o.all);
+    const forms::Args sample = sampleArgs();
+    // The main window's choice that working windows read when they open: a class and a section.
+    const QString cls = sample.value(QStringLiteral("MaL")), section = sample.value(QStringLiteral("MaLHP"));
+    QStringList failed;
+    int drawn = 0;
+    QStringList names = forms::names();
+    names.sort();
+    for (const QString &name : names) {
+        std::fprintf(stderr, "cadmostel-shot: drawing %s\n", qPrintable(name));
+        std::fflush(stderr);
+        QString why;
+        try {
+            gKeyLSH = cls;
+            gKeyLHP = section;
+            gBacDTLHP = cls.left(1);
+            forms::Args args;
+            for (const QString &k : forms::requiredArgs(name))
+                args.insert(k, sample.value(k));
+            QPointer<QWidget> w = forms::create(name, args);
+            w->show();
+            if (!waitLoaded(w, o.timeoutSeconds))
+                why = QStringLiteral("did not finish loading");
+            else if (!w)
+                why = QStringLiteral("closed itself before it could be drawn");
+            else if (w->grab().save(QDir(o.all).filePath(name + QStringLiteral(".png")), "PNG"))
+                ++drawn;
+            else
+                why = QStringLiteral("no picture");
+            delete w;
+        } catch (const forms::FormError &e) {
+            why = e.text();
+        } catch (const db::DbError &e) {
+            why = e.text();
+        } catch (const std::exception &e) {
+            why = QString::fromUtf8(e.what());
+        }
+        // What the window left open goes with it, and so does the grid it
+        // handed over: the next window starts as if opened alone.
+        gGrid = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                top->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!why.isEmpty())
+            failed << name + QStringLiteral(": ") + why;
+    }
+    for (const QString &f : failed)
+        std::fprintf(stderr, "cadmostel-shot: cannot draw %s\n", qPrintable(f));
+    std::printf("%d windows drawn, %d not\n", drawn, int(failed.size()));
+    modGlobal::UnloadAll(true);
+    return failed.isEmpty() ? 0 : 3;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -242,6 +343,8 @@ int main(int argc, char **argv)
             if (!who.isEmpty())
                 return fail(who);
         }
+        if (!o.all.isEmpty())
+            return drawAll(o);
         QWidget *w = forms::create(o.window, o.args);
         if (o.size.isValid())
             w->resize(o.size);
