@@ -44,6 +44,30 @@ float twoDecimals(float value)
     return float(rounding::halfAwayFromZero(double(value), 2));
 }
 
+// Each course's first row, and the courses left out of averages, by upper-case code.
+void indexCurriculum(const QVector<CurriculumRow> &rows, QHash<QString, int> &byCourse, QSet<QString> &notAveraged)
+{
+    byCourse.clear();
+    notAveraged.clear();
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QString key = rows.at(i).maHP.toUpper();
+        if (!byCourse.contains(key))
+            byCourse.insert(key, i);
+        if (rows.at(i).notAveraged)
+            notAveraged.insert(key);
+    }
+}
+
+void indexRows(StudentRecord &r)
+{
+    r.enrolmentsByCourse.clear();
+    r.resultsByCourse.clear();
+    for (int i = 0; i < int(r.enrolments.size()); ++i)
+        r.enrolmentsByCourse[r.enrolments.at(i).maHP.toUpper()] << i;
+    for (int i = 0; i < int(r.results.size()); ++i)
+        r.resultsByCourse[r.results.at(i).maHP.toUpper()] << i;
+}
+
 struct Loader {
     QString where; // condition on Sinhvien S
     db::Params params;
@@ -155,8 +179,9 @@ struct Loader {
                                     if (StudentRecord *s = find(q))
                                         s->registrations << Registration{readText(q, 1), readText(q, 2), readText(q, 3)};
                                 });
+        // The curriculum's look-ups came with it.
         for (StudentRecord &r : records)
-            r.buildIndex();
+            indexRows(r);
         if (parts & Terms)
             gConnection.forEach(
                 QStringLiteral("SELECT MaSV, MaHK, %2 FROM TongketHK WHERE %1").arg(of("MaSV", nullptr, p), QLatin1String(kTermFigures)),
@@ -204,12 +229,31 @@ struct Loader {
                                 c.songhanh = readText(q, 9);
                                 byHome[readText(q, 0).toUpper()] << qMakePair(readText(q, 2), c);
                             });
+        // One copy of a curriculum and its look-ups for each home class and
+        // specialisation, shared by its students (the containers share their
+        // data until written).
+        struct Plan {
+            QVector<CurriculumRow> rows;
+            QHash<QString, int> byCourse;
+            QSet<QString> notAveraged;
+        };
+        QHash<QString, Plan> plans; // home class | specialisation, upper case
         for (StudentRecord &r : records) {
-            const auto &rows = byHome[r.maSV.left(8).toUpper()];
-            r.curriculum.reserve(rows.size());
-            for (const auto &row : std::as_const(rows))
-                if (sameCode(row.first, kCommonPart) || sameCode(row.first, r.maCNG))
-                    r.curriculum << row.second;
+            const QString home = r.maSV.left(8).toUpper();
+            const QString key = home + QLatin1Char('|') + r.maCNG.toUpper();
+            auto it = plans.find(key);
+            if (it == plans.end()) {
+                Plan plan;
+                const auto &rows = byHome[home];
+                for (const auto &row : std::as_const(rows))
+                    if (sameCode(row.first, kCommonPart) || sameCode(row.first, r.maCNG))
+                        plan.rows << row.second;
+                indexCurriculum(plan.rows, plan.byCourse, plan.notAveraged);
+                it = plans.insert(key, plan);
+            }
+            r.curriculum = it->rows;
+            r.curriculumByCourse = it->byCourse;
+            r.notAveragedCourses = it->notAveraged;
         }
     }
 };
@@ -262,21 +306,8 @@ GradeColumn gradeColumn(const QString &name)
 
 void StudentRecord::buildIndex()
 {
-    enrolmentsByCourse.clear();
-    resultsByCourse.clear();
-    curriculumByCourse.clear();
-    notAveragedCourses.clear();
-    for (int i = 0; i < int(enrolments.size()); ++i)
-        enrolmentsByCourse[enrolments.at(i).maHP.toUpper()] << i;
-    for (int i = 0; i < int(results.size()); ++i)
-        resultsByCourse[results.at(i).maHP.toUpper()] << i;
-    for (int i = 0; i < int(curriculum.size()); ++i) {
-        const QString key = curriculum.at(i).maHP.toUpper();
-        if (!curriculumByCourse.contains(key))
-            curriculumByCourse.insert(key, i);
-        if (curriculum.at(i).notAveraged)
-            notAveragedCourses.insert(key);
-    }
+    indexRows(*this);
+    indexCurriculum(curriculum, curriculumByCourse, notAveragedCourses);
 }
 
 const CurriculumRow *StudentRecord::curriculumRow(const QString &maHP) const

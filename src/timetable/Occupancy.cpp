@@ -30,6 +30,15 @@ bool Exclude::matches(const Busy &b) const
 
 namespace {
 
+// Many students (all of some sections) over a few days: the rows of the
+// days lead the join, whatever each student has on other days. SQLite keeps
+// the tables of a CROSS JOIN in the order written; PostgreSQL plans it as any
+// inner join.
+bool fromTheDays(const Request &r)
+{
+    return r.owner == Owner::Student && !r.studentsOfSections.isEmpty() && r.classes != StudentClasses::Either;
+}
+
 // The condition that a column names one of the owners asked about.
 QString ownerFilter(db::Connection &c, const Request &r, const QString &column, db::Params &p)
 {
@@ -39,9 +48,15 @@ QString ownerFilter(db::Connection &c, const Request &r, const QString &column, 
         p << r.studentsOfSection;
         return column + QStringLiteral(" IN (SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ?)");
     }
-    if (!r.studentsOfSections.isEmpty())
-        return column + QStringLiteral(" IN (SELECT MaSV FROM SinhvienLopHP WHERE ") +
-               db::codelist::in(c, QStringLiteral("MaLHP"), r.studentsOfSections, p) + QLatin1Char(')');
+    if (!r.studentsOfSections.isEmpty()) {
+        const QString in = db::codelist::in(c, QStringLiteral("K.MaLHP"), r.studentsOfSections, p);
+        // Tested on each row the days' rows lead to (column is qualified
+        // there): as a list SQLite, without statistics, would start from
+        // every student's enrolments.
+        if (fromTheDays(r))
+            return QStringLiteral("EXISTS (SELECT 1 FROM SinhvienLopHP K WHERE K.MaSV = %1 AND %2)").arg(column, in);
+        return column + QStringLiteral(" IN (SELECT K.MaSV FROM SinhvienLopHP K WHERE %1)").arg(in);
+    }
     return db::codelist::in(c, column, r.codes, p);
 }
 
@@ -67,7 +82,7 @@ QString text(const QSqlQuery &q, int i)
 template <typename Sink>
 void loadSlots(db::Connection &c, const Request &r, Sink &&out)
 {
-    QString owner, from = QStringLiteral("TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP");
+    QString owner, from = QStringLiteral("TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP"), joined;
     // Values bound in the FROM clause come before those of the WHERE clause.
     db::Params p;
     switch (r.owner) {
@@ -80,6 +95,10 @@ void loadSlots(db::Connection &c, const Request &r, Sink &&out)
             from += QStringLiteral(" JOIN (SELECT MaSV, MaLHP FROM Dangkyhoc WHERE %1 UNION "
                                    "SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE %2) C ON C.MaLHP = A.MaLHP")
                         .arg(asked, enrolled);
+        } else if (fromTheDays(r)) {
+            from += r.classes == StudentClasses::Registered ? QStringLiteral(" CROSS JOIN Dangkyhoc C")
+                                                            : QStringLiteral(" CROSS JOIN SinhvienLopHP C");
+            joined = QStringLiteral("C.MaLHP = A.MaLHP AND ");
         } else {
             from += r.classes == StudentClasses::Registered ? QStringLiteral(" JOIN Dangkyhoc C ON C.MaLHP = A.MaLHP")
                                                             : QStringLiteral(" JOIN SinhvienLopHP C ON C.MaLHP = A.MaLHP");
@@ -108,8 +127,8 @@ void loadSlots(db::Connection &c, const Request &r, Sink &&out)
         p << r.term;
     }
     const QString sql = QStringLiteral("SELECT %1, A.MaLHP, A.Ngay, A.Tiet, A.Sotiet, A.MaPH, B.Tenlop, B.MaHP, B.MaGV, A.Ghichu "
-                                       "FROM %2 WHERE A.Ngay >= ? AND A.Ngay < ? AND %3")
-                            .arg(owner, from, where);
+                                       "FROM %2 WHERE %4A.Ngay >= ? AND A.Ngay < ? AND %3")
+                            .arg(owner, from, where, joined);
     c.forEach(sql, p, [&](const QSqlQuery &q) {
         Busy b;
         b.owner = text(q, 0);
@@ -138,9 +157,14 @@ void loadExams(db::Connection &c, const Request &r, int n, Sink &&out)
     switch (r.owner) {
     case Owner::Student:
         owner = QStringLiteral("B.MaSV");
-        from += QStringLiteral(" JOIN SinhvienLopHP B ON B.%1 = P.%1 LEFT JOIN LopHP C ON C.MaLHP = B.MaLHP").arg(key);
         course = QStringLiteral("C.MaHP");
         where = ownerFilter(c, r, owner, p);
+        if (fromTheDays(r)) {
+            from += QStringLiteral(" CROSS JOIN SinhvienLopHP B LEFT JOIN LopHP C ON C.MaLHP = B.MaLHP");
+            where = QStringLiteral("B.%1 = P.%1 AND %2").arg(key, where);
+        } else {
+            from += QStringLiteral(" JOIN SinhvienLopHP B ON B.%1 = P.%1 LEFT JOIN LopHP C ON C.MaLHP = B.MaLHP").arg(key);
+        }
         break;
     case Owner::Teacher:
         where = QStringLiteral("(%1 OR %2)").arg(ownerFilter(c, r, QStringLiteral("P.MaGV1"), p),

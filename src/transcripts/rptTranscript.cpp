@@ -242,7 +242,7 @@ QVector<StudentData> rptTranscript::loadGroup(const QStringList &codes, const QS
         found << s.maSV;
     for (grades::StudentRecord &r : grades::loadStudents(found, grades::Curriculum)) {
         StudentData &s = out[at.value(r.maSV)];
-        for (const grades::CurriculumRow &c : r.curriculum)
+        for (const grades::CurriculumRow &c : std::as_const(r.curriculum))
             s.curriculum << c.maHP;
         s.record = std::move(r);
     }

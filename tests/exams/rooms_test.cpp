@@ -324,6 +324,20 @@ TEST_P(PlacementDifferential, RoomsAndSeatsMatchTheReference)
     cands.append(cands.at(1)); // the same enrolment twice
     // One placed beforehand, as from another workstation.
     c.exec("UPDATE SinhvienLopHP SET MaPT1 = ?, TTPT1 = 40 WHERE MaSV = ? AND MaLHP = ?", {prefix + "03", cands[3].maSV, cands[3].maLHP});
+    // Two candidates already sit another course's exam (each attempt) during the first room.
+    for (int n : {1, 2}) {
+        const exams::PlacementCandidate &k = cands.at(n == 1 ? 0 : 4);
+        db::Params p{k.maSV};
+        const QString other = c.scalar(QStringLiteral("SELECT MaLHP FROM SinhvienLopHP WHERE MaSV = ? AND %1 LIMIT 1")
+                                           .arg(db::codelist::notIn(c, QStringLiteral("MaLHP"), sections, p)),
+                                       p)
+                                  .toString();
+        ASSERT_FALSE(other.isEmpty()) << "the generated student has another course";
+        const QString code = QStringLiteral("X%1").arg(n) + prefix;
+        c.exec(QStringLiteral("INSERT INTO Phongthi%1 (MaPT%1, Phongthi, Ngay, Gio, Phut, Thoigian) VALUES (?, 'X', ?, 7, 30, 60)").arg(n),
+               {code, day.addDays(400)});
+        c.exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT%1 = ? WHERE MaSV = ? AND MaLHP = ?").arg(n), {code, k.maSV, other});
+    }
     const int share = int(cands.size()) / 3;
     const QVector<exams::RoomPlan> plan{{prefix + "01", "P1", share}, {prefix + "02", "P2", share}, {prefix + "03", "P3", share}};
 
@@ -398,6 +412,7 @@ TEST_P(PlacementDifferential, RoomsAndSeatsMatchTheReference)
     EXPECT_EQ(got.warnings, want.warnings);
     EXPECT_EQ(gotState, wantState);
     EXPECT_GT(want.warnings.size(), 2) << "clashes and the placed ones are met";
+    EXPECT_EQ(want.warnings.filter(QStringLiteral("phòng P1\r\n")).size(), 2) << "both exams of another course are met";
     EXPECT_GE(want.placed, share);
 }
 
