@@ -91,8 +91,8 @@ QRectF textRect(const Label &l)
     if (l.caption.isEmpty() || l.width <= 0 || l.height <= 0)
         return {};
     const FontEntry &fe = fontOf(l);
-    const QStringList lines = captionLines(l, fe.metrics, lineRoom(l));
-    const qreal w = widestLine(fe.metrics, lines);
+    const QStringList lines = captionLines(l, fe, lineRoom(l));
+    const qreal w = widestLine(fe, lines);
     const qreal h = linesHeight(fe.metrics, int(lines.size()));
     if (l.angle != 0) {
         if (!quarterTurned(l))
@@ -137,7 +137,7 @@ void fitText(BandContent &b)
         if (l.wordWrap && quarterTurned(l)) {
             // Text turned a quarter runs along the box's height: the box grows to its length.
             const FontEntry &fe = fontOf(l);
-            const qreal length = widestLine(fe.metrics, l.caption.split(QLatin1Char('\n')));
+            const qreal length = widestLine(fe, l.caption.split(QLatin1Char('\n')));
             if (length > room + kGrowSlack)
                 needs.push_back({i, float(l.height + (length - room))});
             if (linesHeight(fe.metrics, int(l.caption.count(QLatin1Char('\n')) + 1)) > stackRoom(l) + kGrowSlack)
@@ -149,7 +149,7 @@ void fitText(BandContent &b)
             l.fontSize = fittedFontSize(l);
             const FontEntry &fe = fontOf(l);
             QStringList lines = l.caption.split(QLatin1Char('\n'));
-            if (widestLine(fe.metrics, lines) > room) {
+            if (widestLine(fe, lines) > room) {
                 note(i, QStringLiteral("cut to fit at %1 pt: \"%2\"").arg(l.fontSize).arg(excerpt(l.caption)));
                 for (QString &line : lines)
                     line = fe.metrics.elidedText(line, Qt::ElideRight, room);
@@ -168,8 +168,8 @@ void fitText(BandContent &b)
         const FontEntry &fe = fontOf(l);
         // Most texts stand on one line of their box; only the others are broken into lines.
         qreal h = fe.metrics.height();
-        if (l.caption.contains(QLatin1Char('\n')) || fe.metrics.horizontalAdvance(l.caption) > room)
-            h = linesHeight(fe.metrics, int(captionLines(l, fe.metrics, room).size()));
+        if (l.caption.contains(QLatin1Char('\n')) || fe.advance(l.caption) > room)
+            h = linesHeight(fe.metrics, int(captionLines(l, fe, room).size()));
         if (h > l.height + kGrowSlack)
             needs.push_back({i, float(h)});
     }

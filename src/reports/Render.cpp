@@ -88,13 +88,13 @@ void paintLabel(QPainter &p, const Label &l)
         // the lines the layout measured, and cut at the box if still too big.
         QString caption = l.caption;
         const bool oneLine = !caption.contains(QLatin1Char('\n'))
-                             && fe.metrics.horizontalAdvance(caption) <= text.width()
+                             && fe.advance(caption) <= text.width()
                              && fe.metrics.height() <= box.height();
         bool clip = false;
         if (!oneLine) {
-            const QStringList lines = captionLines(l, fe.metrics, text.width());
+            const QStringList lines = captionLines(l, fe, text.width());
             caption = lines.join(QLatin1Char('\n'));
-            clip = widestLine(fe.metrics, lines) > text.width() + 0.5
+            clip = widestLine(fe, lines) > text.width() + 0.5
                    || linesHeight(fe.metrics, int(lines.size())) > box.height() + 0.5;
         }
         const bool save = turned || clip;
@@ -229,7 +229,7 @@ float captionHeight(const Label &l)
     Label wrapping = l;
     wrapping.wordWrap = true;
     const FontEntry &fe = fontOf(l);
-    return float(linesHeight(fe.metrics, int(captionLines(wrapping, fe.metrics, l.width - 2 * l.padding).size())));
+    return float(linesHeight(fe.metrics, int(captionLines(wrapping, fe, l.width - 2 * l.padding).size())));
 }
 
 float drawnFontSize(const Label &l)

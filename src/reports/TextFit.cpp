@@ -33,20 +33,20 @@ bool breaksAfter(QChar c)
 
 // A word longer than the line, cut into pieces that fit: after a slash, dash
 // or comma when the piece has one, else between two characters.
-void breakWord(const QString &word, const QFontMetricsF &m, qreal room, QStringList &out, QString &line)
+void breakWord(const QString &word, const FontEntry &m, qreal room, QStringList &out, QString &line)
 {
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
     qsizetype start = 0;
     qsizetype last = 0;
     qsizetype mark = -1; // the last break after a punctuation mark in the piece
     for (qsizetype at = graphemes.toNextBoundary(); at != -1; at = graphemes.toNextBoundary()) {
-        if (m.horizontalAdvance(word.mid(start, at - start)) > room && last > start) {
+        if (m.advance(word.mid(start, at - start)) > room && last > start) {
             const qsizetype cut = mark > start ? mark : last;
             out << word.mid(start, cut - start);
             start = cut;
             mark = -1;
             // What follows the mark may still be too long for one line.
-            if (m.horizontalAdvance(word.mid(start, at - start)) > room && last > start) {
+            if (m.advance(word.mid(start, at - start)) > room && last > start) {
                 out << word.mid(start, last - start);
                 start = last;
             }
@@ -59,6 +59,19 @@ void breakWord(const QString &word, const QFontMetricsF &m, qreal room, QStringL
 }
 
 } // namespace
+
+qreal FontEntry::advance(const QString &text) const
+{
+    const auto it = advances.constFind(text);
+    if (it != advances.constEnd())
+        return it.value();
+    // Kept to a bound: a long report's unique texts would otherwise stay for the program's life.
+    if (advances.size() >= 65536)
+        advances.clear();
+    const qreal w = metrics.horizontalAdvance(text);
+    advances.insert(text, w);
+    return w;
+}
 
 const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic, bool underline)
 {
@@ -75,7 +88,7 @@ const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic
         f.setItalic(italic);
         f.setUnderline(underline);
         f.setHintingPreference(QFont::PreferNoHinting);
-        e = std::make_shared<FontEntry>(FontEntry{f, QFontMetricsF(f)});
+        e = std::make_shared<FontEntry>(FontEntry{f, QFontMetricsF(f), {}});
     }
     return *e;
 }
@@ -100,14 +113,14 @@ float stackRoom(const Label &l)
     return quarterTurned(l) ? l.width : l.height;
 }
 
-QStringList captionLines(const Label &l, const QFontMetricsF &m, qreal room)
+QStringList captionLines(const Label &l, const FontEntry &m, qreal room)
 {
     const QStringList paragraphs = l.caption.split(QLatin1Char('\n'));
     if (!l.wordWrap || l.angle != 0)
         return paragraphs;
     QStringList out;
     for (const QString &p : paragraphs) {
-        if (m.horizontalAdvance(p) <= room) {
+        if (m.advance(p) <= room) {
             out << p;
             continue;
         }
@@ -122,7 +135,7 @@ QStringList captionLines(const Label &l, const QFontMetricsF &m, qreal room)
         for (const QString &w : words) {
             if (!fresh) {
                 const QString candidate = line + QLatin1Char(' ') + w;
-                if (m.horizontalAdvance(candidate) <= room) {
+                if (m.advance(candidate) <= room) {
                     line = candidate;
                     continue;
                 }
@@ -130,12 +143,12 @@ QStringList captionLines(const Label &l, const QFontMetricsF &m, qreal room)
                 line.clear();
             }
             fresh = false;
-            if (m.horizontalAdvance(line + w) <= room) {
+            if (m.advance(line + w) <= room) {
                 line += w;
                 continue;
             }
             line.clear();
-            if (m.horizontalAdvance(w) <= room)
+            if (m.advance(w) <= room)
                 line = w;
             else
                 breakWord(w, m, room, out, line);
@@ -147,7 +160,7 @@ QStringList captionLines(const Label &l, const QFontMetricsF &m, qreal room)
 
 QStringList captionLines(const Label &l)
 {
-    return captionLines(l, fontOf(l).metrics, lineRoom(l));
+    return captionLines(l, fontOf(l), lineRoom(l));
 }
 
 qreal linesHeight(const QFontMetricsF &m, int lines)
@@ -155,11 +168,11 @@ qreal linesHeight(const QFontMetricsF &m, int lines)
     return lines <= 0 ? 0 : lines * m.height() + (lines - 1) * m.leading();
 }
 
-qreal widestLine(const QFontMetricsF &m, const QStringList &lines)
+qreal widestLine(const FontEntry &fe, const QStringList &lines)
 {
     qreal w = 0;
     for (const QString &line : lines)
-        w = std::max(w, m.horizontalAdvance(line));
+        w = std::max(w, fe.advance(line));
     return w;
 }
 
@@ -170,14 +183,14 @@ namespace {
 float sizeToFit(const Label &l, const QStringList &pieces)
 {
     const qreal room = lineRoom(l);
-    const qreal need = widestLine(fontOf(l).metrics, pieces);
+    const qreal need = widestLine(fontOf(l), pieces);
     if (room <= 0 || need <= room)
         return l.fontSize;
     // Sizes go by 0.05 point (one twip of font height), rounded down; text does
     // not narrow exactly in proportion, so the size steps down until it fits.
     const float floor = std::min(l.fontSize, kMinFontSize);
     float size = std::max(floor, std::floor(float(l.fontSize * room / need) * 20.0f) / 20.0f);
-    while (size > floor && widestLine(fontFor(l.fontName, size, l.bold, l.italic, l.underline).metrics, pieces) > room)
+    while (size > floor && widestLine(fontFor(l.fontName, size, l.bold, l.italic, l.underline), pieces) > room)
         size = std::max(floor, size - 0.05f);
     return size;
 }

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,12 @@ constexpr float kMinFontSize = 6.5f;
 struct FontEntry {
     QFont font;
     QFontMetricsF metrics;
+    // The advance of a text, shaped once: a label is measured several times
+    // while its band is fitted and again when drawn, and most texts of a
+    // report (headings, marks, dates) recur on every page.
+    qreal advance(const QString &text) const;
+
+    mutable QHash<QString, qreal> advances;
 };
 // A report font sized in twips (pixels of the twip space), made once per style.
 const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic, bool underline);
@@ -37,12 +44,12 @@ float stackRoom(const Label &l);
 // The lines a caption prints as in a line length: a wrapping label breaks at
 // spaces, and inside a word only where the word alone is longer than the
 // line; a label fixed to one line keeps its own lines.
-QStringList captionLines(const Label &l, const QFontMetricsF &m, qreal room);
+QStringList captionLines(const Label &l, const FontEntry &fe, qreal room);
 QStringList captionLines(const Label &l);
 // The height that many lines take, as Qt lays them out.
 qreal linesHeight(const QFontMetricsF &m, int lines);
 // The widest of the lines.
-qreal widestLine(const QFontMetricsF &m, const QStringList &lines);
+qreal widestLine(const FontEntry &fe, const QStringList &lines);
 
 // The font size a label fixed to one line takes so its widest line fits its
 // width, never below kMinFontSize (nor above its own size).
