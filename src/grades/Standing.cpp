@@ -116,7 +116,7 @@ void XetHocvuLop(const QString &maL, const QString &maHK)
     reviewStanding({maL}, {maHK});
 }
 
-void reviewStanding(const QStringList &classes, const QStringList &terms)
+void reviewStanding(const QStringList &classes, const QStringList &terms, QVector<grades::StudentRecord> *loaded)
 {
     using namespace grades;
     QVector<StudentRecord> students = loadClasses(classes, Everything);
@@ -159,6 +159,8 @@ void reviewStanding(const QStringList &classes, const QStringList &terms)
     db::Transaction tx(gConnection);
     writer.flush();
     tx.commit();
+    if (loaded)
+        *loaded = std::move(students);
 }
 
 } // namespace modDiem

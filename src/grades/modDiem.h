@@ -6,6 +6,10 @@
 #include <QVector>
 #include <array>
 
+namespace grades {
+struct StudentRecord;
+}
+
 // The grade engine: scales and classifications, the course grade of a section,
 // the official course result, term arithmetic, credits, best-grade lookups,
 // averages and the academic-standing review. Grades are single precision; a
@@ -169,8 +173,11 @@ void XetHocvuLop(const QString &maL, const QString &maHK);
 // The review of every student of home classes over terms in order (earlier
 // verdicts count for later terms): averages, verdicts and the term rows they
 // need, read once and written in one transaction; a row whose figures did not
-// change is not written again.
-void reviewStanding(const QStringList &classes, const QStringList &terms);
+// change is not written again. The records it read, as they stand after the
+// review, are handed to `loaded` when given, so a caller that lists the same
+// students need not read them again.
+void reviewStanding(const QStringList &classes, const QStringList &terms,
+                    QVector<grades::StudentRecord> *loaded = nullptr);
 void XetHocvuSV(const QString &maSV, const QString &maHK);
 int NamthuSV(float sotinchiTL, float sotinchiCTDT, int sohockyCTDT);
 int DemKyluatHocvu(const QString &maSV, const QString &maHK);

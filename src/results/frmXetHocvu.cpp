@@ -131,8 +131,11 @@ void frmXetHocvu::XetHocvu()
     setProperty("loading", true);
     {
         Busy busy(this);
-        modDiem::reviewStanding(DSLop, {m_maHK});
+        modDiem::reviewStanding(DSLop, {m_maHK}, &m_reviewed);
+        m_haveReviewed = true;
         LoadAll();
+        m_haveReviewed = false;
+        m_reviewed.clear();
     }
     DaSua = false;
     setProperty("loading", false);
@@ -157,11 +160,14 @@ void frmXetHocvu::LoadData(const QString &maL)
                             summary.insert(q.value(0).toString(), v);
                         });
     // The credits of the term come from every student's record, read once for the class.
-    const QVector<grades::StudentRecord> records =
-        grades::loadClasses({maL}, grades::Curriculum | grades::Enrolments | grades::Disciplines);
+    QVector<grades::StudentRecord> records;
+    if (!m_haveReviewed)
+        records = grades::loadClasses({maL}, grades::Curriculum | grades::Enrolments | grades::Disciplines);
     QHash<QString, const grades::StudentRecord *> recordOf;
-    for (const grades::StudentRecord &rec : records)
-        recordOf.insert(rec.maSV.toUpper(), &rec);
+    for (const grades::StudentRecord &rec : std::as_const(m_haveReviewed ? m_reviewed : records)) {
+        if (!m_haveReviewed || rec.maL.compare(maL, Qt::CaseInsensitive) == 0)
+            recordOf.insert(rec.maSV.toUpper(), &rec);
+    }
     const auto credits = [&](const QString &maSV, bool onlyNew) {
         const grades::StudentRecord *rec = recordOf.value(maSV.toUpper());
         return rec ? grades::creditsOfTerm(*rec, m_maHK, onlyNew) : modDiem::TongSotinchiHK(maSV, m_maHK, onlyNew);

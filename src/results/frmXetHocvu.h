@@ -3,6 +3,7 @@
 // class tree: choosing a term recomputes every student's averages, credits and
 // verdict through the grade engine, then lists them with conduct, credits,
 // discipline, tuition owed and a note the staff may save.
+#include "grades/StudentRecord.h"
 #include "results/ClassReviewWindow.h"
 
 class frmXetHocvu : public ClassReviewWindow {
@@ -54,4 +55,7 @@ private:
 
     QString m_title;
     QString m_maHK;
+    // The records the review just read, listed without reading them again.
+    QVector<grades::StudentRecord> m_reviewed;
+    bool m_haveReviewed = false;
 };
