@@ -26,12 +26,15 @@ struct Pick {
     qint64 students = 0;
 };
 
-// The course year (level C) with the most students, its classes and its latest graded term.
+// The course year (level C) with the most students among those already graded,
+// its classes and its latest graded term. The newest intake has no grade yet:
+// its summary is empty and would time nothing.
 Pick pickYear(db::Connection &c)
 {
     Pick p;
     QString year;
     c.forEach(QStringLiteral("SELECT substr(MaL, 1, 3), count(*) FROM Sinhvien WHERE MaL LIKE 'C%' AND MaL NOT LIKE '%TS' "
+                             "AND substr(MaL, 1, 3) IN (SELECT DISTINCT substr(MaSV, 1, 3) FROM SinhvienLopHP WHERE DHP IS NOT NULL) "
                              "GROUP BY substr(MaL, 1, 3) ORDER BY count(*) DESC, substr(MaL, 1, 3) LIMIT 1"),
               {}, [&](const QSqlQuery &q) {
                   year = q.value(0).toString();
