@@ -426,9 +426,15 @@ QVector<Course> courseColumns(const Options &o, const QStringList &classes)
     if (classes.isEmpty())
         return out;
     // Courses taken by a student of the classes (the first 8 characters of a student code are the class code).
+    // The codes are picked from the students, not from every enrolment and result of the institution:
+    // each of those rows belongs to a student.
     db::Params p;
     const QString inClasses = db::codelist::in(gConnection, QStringLiteral("MaL"), classes, p);
-    const QString takenBy = db::codelist::in(gConnection, QStringLiteral("substr(A.MaSV, 1, 8)"), classes, p);
+    const auto studentsOf = [&classes](db::Params &params) {
+        return QStringLiteral("A.MaSV IN (SELECT MaSV FROM Sinhvien WHERE %1)")
+            .arg(db::codelist::in(gConnection, QStringLiteral("substr(MaSV, 1, 8)"), classes, params));
+    };
+    const QString takenBy = studentsOf(p);
     QString taken;
     switch (o.kind) {
     case Kind::Term:
@@ -443,7 +449,7 @@ QVector<Course> courseColumns(const Options &o, const QStringList &classes)
     case Kind::Cumulative: {
         taken = QStringLiteral("SELECT B.MaHP FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 AND B.MaHK <= ?").arg(takenBy);
         p << o.period;
-        const QString recordedBy = db::codelist::in(gConnection, QStringLiteral("substr(A.MaSV, 1, 8)"), classes, p);
+        const QString recordedBy = studentsOf(p);
         taken += QStringLiteral(" UNION SELECT A.MaHP FROM Ketqua A WHERE %1 AND A.MaHK <= ?").arg(recordedBy);
         p << o.period;
         break;
