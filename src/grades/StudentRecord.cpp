@@ -62,6 +62,8 @@ void indexRows(StudentRecord &r)
 {
     r.enrolmentsByCourse.clear();
     r.resultsByCourse.clear();
+    r.enrolmentsByCourse.reserve(r.enrolments.size());
+    r.resultsByCourse.reserve(r.results.size());
     for (int i = 0; i < int(r.enrolments.size()); ++i)
         r.enrolmentsByCourse[r.enrolments.at(i).maHP.toUpper()] << i;
     for (int i = 0; i < int(r.results.size()); ++i)
@@ -81,10 +83,19 @@ struct Loader {
     QStringList codes;
     QString students(const QString &column, db::Params &p) const { return db::codelist::in(gConnection, column, codes, p); }
 
+    // The reads come ordered by student: a row of the student just found is
+    // matched on its code as read, without folding and hashing it again.
+    QString lastCode;
+    StudentRecord *lastRecord = nullptr;
     StudentRecord *find(const QSqlQuery &q)
     {
-        const auto it = byCode.constFind(q.value(0).toString().toUpper());
-        return it == byCode.constEnd() ? nullptr : &records[it.value()];
+        const QString code = q.value(0).toString();
+        if (code == lastCode && !code.isNull())
+            return lastRecord;
+        const auto it = byCode.constFind(code.toUpper());
+        lastCode = code;
+        lastRecord = it == byCode.constEnd() ? nullptr : &records[it.value()];
+        return lastRecord;
     }
 
     void run(unsigned parts)
@@ -136,7 +147,7 @@ struct Loader {
                         e.dhpBon = readGrade(q, 7);
                         e.dhpChu = readText(q, 8);
                         e.isNew = q.value(9).toInt() == 1;
-                        s->enrolments << e;
+                        s->enrolments << std::move(e);
                     }
                 });
         if (parts & Results)
@@ -153,7 +164,7 @@ struct Loader {
                                         r.dhp = readGrade(q, 4);
                                         r.dhpBon = readGrade(q, 5);
                                         r.dhpChu = readText(q, 6);
-                                        s->results << r;
+                                        s->results << std::move(r);
                                     }
                                 });
         if (parts & Disciplines)

@@ -165,3 +165,7 @@ void createTermRow(const QString &maSV, const QString &maHK);
 void createYearRow(const QString &maSV, const QString &maNH);
 
 } // namespace grades
+
+// Rows of a record are moved, not copied, when their lists grow.
+Q_DECLARE_TYPEINFO(grades::Enrolment, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(grades::Result, Q_RELOCATABLE_TYPE);
