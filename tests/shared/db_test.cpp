@@ -512,6 +512,12 @@ TEST_P(DataLayer, Catalogue)
     ASSERT_EQ(cols.size(), 2);
     EXPECT_TRUE(cols[0].identity);
     EXPECT_FALSE(cols[1].identity);
+    // The facts are kept per connection, and a schema change is seen at once.
+    EXPECT_TRUE(foreignKeysOf(conn(), QStringLiteral("Lop2")).isEmpty());
+    conn().exec(QStringLiteral("ALTER TABLE Nhatky ADD Thoigian %1").arg(dialect::typeDateTime(conn())));
+    conn().exec(QStringLiteral("CREATE TABLE Lop2 (MaL %1 PRIMARY KEY REFERENCES Lop(MaL))").arg(dialect::typeText(conn(), 8)));
+    EXPECT_EQ(columnsOf(conn(), QStringLiteral("Nhatky")).size(), 3);
+    EXPECT_EQ(foreignKeysOf(conn(), QStringLiteral("Lop2")).size(), 1);
 }
 
 TEST_P(DataLayer, IdentityRowsComeBackFromAddNew)
