@@ -77,9 +77,10 @@ struct Loader {
 
     // The students read, by code: each read below names them rather than
     // repeating the students' condition, which PostgreSQL answers by scanning
-    // the students again for every read.
+    // the students again for every read. They travel as one bound value: a
+    // list of thousands of marks costs SQLite more to parse than the read.
     QStringList codes;
-    QString students(const QString &column, db::Params &p) const { return db::codelist::in(gConnection, column, codes, p); }
+    QString students(const QString &column, db::Params &p) const { return db::codelist::inOne(gConnection, column, codes, p); }
 
     StudentRecord *find(const QSqlQuery &q)
     {
@@ -369,7 +370,7 @@ QVector<StudentRecord> loadClasses(const QStringList &classes, unsigned parts)
 QVector<StudentRecord> loadStudents(const QStringList &codes, unsigned parts)
 {
     Loader l;
-    l.where = db::codelist::in(gConnection, QStringLiteral("S.MaSV"), codes, l.params);
+    l.where = db::codelist::inOne(gConnection, QStringLiteral("S.MaSV"), codes, l.params);
     l.run(parts);
     return l.records;
 }
