@@ -41,7 +41,7 @@ QString readText(const QSqlQuery &q, int i)
 
 float twoDecimals(float value)
 {
-    return float(rounding::halfAwayFromZero(double(value), 2));
+    return float(rounding::singleHalfAwayFromZero(value, 2));
 }
 
 // Each course's first row, and the courses left out of averages, by upper-case code.
@@ -699,7 +699,7 @@ QVariant averageValue(float value)
 {
     if (!modDiem::hasGrade(value))
         return QVariant(QMetaType(QMetaType::Double));
-    return QString::number(rounding::halfAwayFromZero(double(value), 2), 'f', 2).toDouble();
+    return QString::number(rounding::singleHalfAwayFromZero(value, 2), 'f', 2).toDouble();
 }
 
 QVariant creditsValue(float value)
