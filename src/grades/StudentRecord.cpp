@@ -570,17 +570,43 @@ Figure cumulative(const StudentRecord &s, const QString &maHK, GradeColumn c)
 
     float total = 0.0f, graded = 0.0f, sum = 0.0f;
     for (const QString &maHP : std::as_const(courses)) {
-        const QString r = bestUpTo(s, maHP, maHK, c);
-        if (r.isEmpty())
+        // What bestUpTo gives for the column and for the letter, from one
+        // search and without the text: the grade as shown is round1's.
+        const Enrolment *e = bestEnrolment(s, maHP, [&](const Enrolment &x) { return termUpTo(x.maHK, maHK); });
+        const Result *r = nullptr;
+        for (int i : s.resultsByCourse.value(maHP.toUpper())) {
+            const Result &x = s.results.at(i);
+            if (x.loai != 0 && x.hasTerm && termUpTo(x.maHK, maHK)) {
+                r = &x;
+                break;
+            }
+        }
+        float grade = modDiem::kNoGrade;
+        bool exempt = false, found = false;
+        if (e && modDiem::hasGrade(numericValue(*e, c))) {
+            grade = modDiem::round1(numericValue(*e, c));
+            found = true;
+        } else if (r && r->loai == 1) {
+            exempt = true;
+        } else if (r) {
+            const float g = c == GradeColumn::DHP ? r->dhp : r->dhpBon;
+            found = modDiem::hasGrade(g);
+            grade = modDiem::round1(g);
+        }
+        if (!exempt && !found)
             continue;
-        const bool exempt = r == QLatin1String("M");
-        if (!exempt && !modDiem::letterPasses(bestUpTo(s, maHP, maHK, GradeColumn::DHPChu), passLetter))
-            continue;
+        if (!exempt) {
+            const QString letter = e && !e->dhpChu.isEmpty() ? e->dhpChu
+                                   : r                      ? (r->loai == 1 ? QStringLiteral("M") : r->dhpChu)
+                                                            : QString();
+            if (!modDiem::letterPasses(letter, passLetter))
+                continue;
+        }
         const float cr = credits(s, maHP);
         total += cr;
         if (!exempt) {
             graded += cr;
-            sum += cr * r.toFloat();
+            sum += cr * grade;
         }
     }
     Figure f;
