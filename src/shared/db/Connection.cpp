@@ -197,6 +197,7 @@ void Connection::close()
     m_pkCache.clear();
     m_columnCache.clear();
     m_tableCache.clear();
+    m_facts.clear();
     m_depth = 0;
     if (QSqlDatabase::contains(m_name)) {
         {
@@ -216,6 +217,7 @@ void Connection::resetCaches()
     m_pkCache.clear();
     m_columnCache.clear();
     m_tableCache.clear();
+    m_facts.clear();
 }
 
 QVariant Connection::bindable(const QVariant &v)
