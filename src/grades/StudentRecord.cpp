@@ -41,7 +41,7 @@ QString readText(const QSqlQuery &q, int i)
 
 float twoDecimals(float value)
 {
-    return float(rounding::halfAwayFromZero(double(value), 2));
+    return float(rounding::singleHalfAwayFromZero(value, 2));
 }
 
 // Each course's first row, and the courses left out of averages, by upper-case code.
@@ -79,9 +79,10 @@ struct Loader {
 
     // The students read, by code: each read below names them rather than
     // repeating the students' condition, which PostgreSQL answers by scanning
-    // the students again for every read.
+    // the students again for every read. They travel as one bound value: a
+    // list of thousands of marks costs SQLite more to parse than the read.
     QStringList codes;
-    QString students(const QString &column, db::Params &p) const { return db::codelist::in(gConnection, column, codes, p); }
+    QString students(const QString &column, db::Params &p) const { return db::codelist::inOne(gConnection, column, codes, p); }
 
     // The reads come ordered by student: a row of the student just found is
     // matched on its code as read, without folding and hashing it again.
@@ -380,7 +381,7 @@ QVector<StudentRecord> loadClasses(const QStringList &classes, unsigned parts)
 QVector<StudentRecord> loadStudents(const QStringList &codes, unsigned parts)
 {
     Loader l;
-    l.where = db::codelist::in(gConnection, QStringLiteral("S.MaSV"), codes, l.params);
+    l.where = db::codelist::inOne(gConnection, QStringLiteral("S.MaSV"), codes, l.params);
     l.run(parts);
     return l.records;
 }
@@ -580,17 +581,43 @@ Figure cumulative(const StudentRecord &s, const QString &maHK, GradeColumn c)
 
     float total = 0.0f, graded = 0.0f, sum = 0.0f;
     for (const QString &maHP : std::as_const(courses)) {
-        const QString r = bestUpTo(s, maHP, maHK, c);
-        if (r.isEmpty())
+        // What bestUpTo gives for the column and for the letter, from one
+        // search and without the text: the grade as shown is round1's.
+        const Enrolment *e = bestEnrolment(s, maHP, [&](const Enrolment &x) { return termUpTo(x.maHK, maHK); });
+        const Result *r = nullptr;
+        for (int i : s.resultsByCourse.value(maHP.toUpper())) {
+            const Result &x = s.results.at(i);
+            if (x.loai != 0 && x.hasTerm && termUpTo(x.maHK, maHK)) {
+                r = &x;
+                break;
+            }
+        }
+        float grade = modDiem::kNoGrade;
+        bool exempt = false, found = false;
+        if (e && modDiem::hasGrade(numericValue(*e, c))) {
+            grade = modDiem::round1(numericValue(*e, c));
+            found = true;
+        } else if (r && r->loai == 1) {
+            exempt = true;
+        } else if (r) {
+            const float g = c == GradeColumn::DHP ? r->dhp : r->dhpBon;
+            found = modDiem::hasGrade(g);
+            grade = modDiem::round1(g);
+        }
+        if (!exempt && !found)
             continue;
-        const bool exempt = r == QLatin1String("M");
-        if (!exempt && !modDiem::letterPasses(bestUpTo(s, maHP, maHK, GradeColumn::DHPChu), passLetter))
-            continue;
+        if (!exempt) {
+            const QString letter = e && !e->dhpChu.isEmpty() ? e->dhpChu
+                                   : r                      ? (r->loai == 1 ? QStringLiteral("M") : r->dhpChu)
+                                                            : QString();
+            if (!modDiem::letterPasses(letter, passLetter))
+                continue;
+        }
         const float cr = credits(s, maHP);
         total += cr;
         if (!exempt) {
             graded += cr;
-            sum += cr * r.toFloat();
+            sum += cr * grade;
         }
     }
     Figure f;
@@ -709,7 +736,7 @@ QVariant averageValue(float value)
 {
     if (!modDiem::hasGrade(value))
         return QVariant(QMetaType(QMetaType::Double));
-    return QString::number(rounding::halfAwayFromZero(double(value), 2), 'f', 2).toDouble();
+    return QString::number(rounding::singleHalfAwayFromZero(value, 2), 'f', 2).toDouble();
 }
 
 QVariant creditsValue(float value)

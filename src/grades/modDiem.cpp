@@ -36,14 +36,14 @@ float round1(float value)
 {
     if (!hasGrade(value))
         return kNoGrade;
-    return float(rounding::halfAwayFromZero(double(value), 1));
+    return float(rounding::singleHalfAwayFromZero(value, 1));
 }
 
 QString gradeText(float value)
 {
     if (!hasGrade(value))
         return {};
-    return QString::number(rounding::halfAwayFromZero(double(value), 1), 'f', 1);
+    return QString::number(rounding::singleHalfAwayFromZero(value, 1), 'f', 1);
 }
 
 QString HockyHientai(const QDate &today)

@@ -177,9 +177,14 @@ QVector<DongDuBao> DuBaoMolop(const QStringList &classes, const QString &maHK)
                                 candidates.insert(q.value(0).toString().toUpper());
                         });
     QStringList homes;
-    for (const QString &c : std::as_const(codes))
-        if (!homes.contains(c.left(8), Qt::CaseInsensitive))
-            homes << c.left(8);
+    QHash<QString, int> homeIndex; // upper home class -> its place in homes
+    for (const QString &c : std::as_const(codes)) {
+        const QString home = c.left(8);
+        if (!homeIndex.contains(home.toUpper())) {
+            homeIndex.insert(home.toUpper(), int(homes.size()));
+            homes << home;
+        }
+    }
     const QVector<grades::StudentRecord> records = grades::loadStudents(codes, modCTDT::kPhanKiemtra | grades::Terms);
     const modCTDT::DuLieuKiemtra d = modCTDT::DuLieuKiemtra::load(homes);
 
@@ -215,16 +220,21 @@ QVector<DongDuBao> DuBaoMolop(const QStringList &classes, const QString &maHK)
         const grades::StudentRecord *s;
         bool candidate;
         const QSet<QString> *expected;
+        int home;
     };
     QVector<Who> who;
     who.reserve(records.size());
     for (const grades::StudentRecord &s : records) {
         const QString key = s.maSV.toUpper();
         const auto e = expected.constFind(key);
-        who.append({&s, candidates.contains(key), e == expected.constEnd() ? nullptr : &*e});
+        who.append({&s, candidates.contains(key), e == expected.constEnd() ? nullptr : &*e,
+                    homeIndex.value(s.maSV.left(8).toUpper(), -1)});
     }
+    QStringList groups(homes.size()); // the course's elective group in each home class
     for (DongDuBao &row : out) {
         const QString course = row.maHP.toUpper();
+        for (int h = 0; h < homes.size(); ++h)
+            groups[h] = d.nhomHP.value(homes.at(h).toUpper() + QLatin1Char('|') + course);
         for (const Who &w : std::as_const(who)) {
             const grades::StudentRecord &s = *w.s;
             // The best grade of the course up to the reference term.
@@ -242,9 +252,15 @@ QVector<DongDuBao> DuBaoMolop(const QStringList &classes, const QString &maHK)
             row.nodiem += owing;
             if (passed || owing || !w.candidate)
                 continue;
-            if (modCTDT::KiemtraDieukienHP(s, d, row.maHP, maHK)) {
+            // A row without rules meets them; the group of the home class
+            // found once for the course, as KiemtraNhomTuchon finds it.
+            const grades::CurriculumRow *c = s.curriculumRow(course);
+            const bool unruled = !c || (c->tienquyet.isEmpty() && c->hoctruoc.isEmpty() && c->songhanh.isEmpty());
+            if (unruled || modCTDT::KiemtraDieukienHP(s, d, row.maHP, maHK)) {
                 ++row.dudieukien;
-                if (modCTDT::KiemtraNhomTuchon(s, d, row.maHP, maHK))
+                const QString group = w.home < 0 ? d.nhomHP.value(s.maSV.left(8).toUpper() + QLatin1Char('|') + course)
+                                                 : groups.at(w.home);
+                if (group.isEmpty() || !modCTDT::DaDuNhomTuchon(s, d, group, maHK))
                     ++row.canhoc;
             }
             if (w.expected && w.expected->contains(course))

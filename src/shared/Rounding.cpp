@@ -62,6 +62,22 @@ double halfAwayFromZero(double value, int digits)
     return value < 0 ? -r : r;
 }
 
+double singleHalfAwayFromZero(float value, int digits)
+{
+    // Below a million with at most six digits, the value times 10^digits is
+    // exact in a double, and no single lies within the 15th significant digit
+    // of a half without being one: scaling and rounding the scaled value
+    // comes to what reading it to 15 digits first does. std::round takes
+    // halves away from zero, and a double divided by 10^digits is the double
+    // nearest the decimal, as the text route's strtod gives it.
+    static constexpr double kScale[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    const double v = double(value);
+    if (v == 0.0 || digits < 0 || digits > 6 || !(std::fabs(v) < 1e6))
+        return halfAwayFromZero(v, digits);
+    const double r = std::round(v * kScale[digits]) / kScale[digits];
+    return r == 0.0 ? 0.0 : r;
+}
+
 qint64 halfEven(double value)
 {
     if (std::isnan(value) || value >= 9223372036854775807.0 || value < -9223372036854775808.0)

@@ -11,6 +11,10 @@ namespace rounding {
 // value is rounded as the double it converts to (6.45f is 6.4499998...).
 double halfAwayFromZero(double value, int digits = 0);
 
+// The same for a single-precision value (a grade, a mark), without going
+// through text: what halfAwayFromZero(double(value), digits) gives.
+double singleHalfAwayFromZero(float value, int digits);
+
 // |value| read to 15 significant digits, as a spreadsheet shows it: the
 // digits and the power of ten of the first (1234.5 gives "123450000000000", 3).
 struct SignificantDigits {

@@ -1,9 +1,11 @@
 // Scales, classifications, the course-grade formula and term arithmetic:
 // pure functions checked against tables of worked cases.
+#include "grades/StudentRecord.h"
 #include "grades/modDiem.h"
 
 #include "shared/Globals.h"
 #include "shared/Profile.h"
+#include "shared/Rounding.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +246,84 @@ TEST(YearOfStudy, ThirtyCreditsAYearOverEightTerms)
                           {50, 0.4f, 8, 0}};
     for (const Case &c : cases)
         EXPECT_EQ(NamthuSV(c.accumulated, c.total, c.terms), c.year) << c.accumulated << "/" << c.total << "/" << c.terms;
+}
+
+// The cumulative average against the same sum over the grades as bestUpTo
+// shows them, on a record where the grade, the exemption and the letter come
+// from enrolments and results in every combination.
+TEST(CumulativeAverage, EqualsTheSumOverTheShownGrades)
+{
+    using namespace grades;
+    StudentRecord s;
+    s.maSV = QStringLiteral("C2600101_001");
+    const auto enrol = [&](const char *hp, const char *hk, float dhp, float bon, const char *letter) {
+        Enrolment e;
+        e.maHP = QLatin1String(hp);
+        e.maHK = QLatin1String(hk);
+        e.dhp = dhp;
+        e.dhpBon = bon;
+        e.dhpChu = QLatin1String(letter);
+        s.enrolments << e;
+    };
+    const auto result = [&](const char *hp, const char *hk, int loai, float dhp, const char *letter) {
+        Result r;
+        r.maHP = QLatin1String(hp);
+        r.maHK = QLatin1String(hk);
+        r.hasTerm = hk[0] != 0;
+        r.loai = loai;
+        r.dhp = dhp;
+        r.dhpBon = dhp < 0 ? dhp : dhp / 2.5f;
+        r.dhpChu = QLatin1String(letter);
+        s.results << r;
+    };
+    enrol("0101", "241", 6.45f, 2.45f, "C");        // rounds down as a single
+    enrol("0101", "242", 3.0f, 1.0f, "F");          // a worse later attempt
+    enrol("0102", "241", kNoGrade, kNoGrade, "");   // no grade: the result answers
+    result("0102", "241", 1, kNoGrade, "");         // exempt
+    enrol("0103", "241", 7.25f, 3.05f, "");         // grade without letter: the result's letter
+    result("0103", "241", 2, 7.0f, "B");
+    enrol("0104", "241", 8.95f, 3.95f, "");         // letter from an exemption
+    result("0104", "241", 1, kNoGrade, "");
+    result("0105", "241", 2, 5.55f, "D");           // result only
+    result("0106", "241", 2, kNoGrade, "D");        // result without grade
+    enrol("0107", "241", 9.0f, 4.0f, "F");          // failing letter
+    enrol("0108", "243", 9.0f, 4.0f, "A");          // after the term asked
+    result("0109", "", 2, 9.0f, "A");               // a result without term
+    result("0110", "241", 0, 9.0f, "A");            // kind 0 counts for nothing
+    enrol("0110", "241", 4.0f, 1.0f, "D");
+    for (int i = 0; i < 11; ++i) {
+        CurriculumRow c;
+        c.maHP = QStringLiteral("01%1").arg(i, 2, 10, QLatin1Char('0'));
+        c.credits = float(1 + i % 4);
+        c.creditsNull = false;
+        s.curriculumByCourse.insert(c.maHP, int(s.curriculum.size()));
+        s.curriculum << c;
+    }
+    for (int i = 0; i < int(s.enrolments.size()); ++i)
+        s.enrolmentsByCourse[s.enrolments.at(i).maHP] << i;
+    for (int i = 0; i < int(s.results.size()); ++i)
+        s.resultsByCourse[s.results.at(i).maHP] << i;
+
+    for (const GradeColumn c : {GradeColumn::DHP, GradeColumn::DHPBon}) {
+        float total = 0, graded = 0, sum = 0;
+        for (const CurriculumRow &row : std::as_const(s.curriculum)) {
+            const QString r = bestUpTo(s, row.maHP, QStringLiteral("242"), c);
+            if (r.isEmpty())
+                continue;
+            const bool exempt = r == QLatin1String("M");
+            if (!exempt && !letterPasses(bestUpTo(s, row.maHP, QStringLiteral("242"), GradeColumn::DHPChu), QStringLiteral("D")))
+                continue;
+            total += row.credits;
+            if (!exempt) {
+                graded += row.credits;
+                sum += row.credits * r.toFloat();
+            }
+        }
+        const Figure f = cumulative(s, QStringLiteral("242"), c);
+        ASSERT_TRUE(f.createsRow);
+        EXPECT_EQ(f.value, float(rounding::halfAwayFromZero(double(sum / graded), 2))) << int(c);
+        EXPECT_EQ(f.credits, total) << int(c);
+    }
 }
 
 } // namespace scales_test

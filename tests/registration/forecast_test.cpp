@@ -103,7 +103,7 @@ TEST_P(ForecastDifferential, ForecastAndStatisticsEqualTheCountsQueryByQuery)
                                        pc);
     ASSERT_EQ(actual.size(), courses.size());
     QHash<QString, QSet<QString>> expectedOf;
-    int expectedTotal = 0;
+    int expectedTotal = 0, open = 0, eligibleTotal = 0, needTotal = 0;
     for (int i = 0; i < courses.size(); ++i) {
         const QString hp = courses.at(i);
         db::Params p;
@@ -123,6 +123,7 @@ TEST_P(ForecastDifferential, ForecastAndStatisticsEqualTheCountsQueryByQuery)
         for (const QString &sv : candidates) {
             if (passed.contains(sv) || owing.contains(sv))
                 continue;
+            ++open;
             if (modCTDT::KiemtraDieukienHP(sv, hp, term)) {
                 ++eligible;
                 need += modCTDT::KiemtraNhomTuchon(sv, hp, term);
@@ -140,9 +141,13 @@ TEST_P(ForecastDifferential, ForecastAndStatisticsEqualTheCountsQueryByQuery)
         EXPECT_EQ(a.dukien, expected) << hp.toStdString();
         EXPECT_EQ(a.tong(), expected + int(owing.size()));
         expectedTotal += expected;
+        eligibleTotal += eligible;
+        needTotal += need;
     }
-    // The generated year exercises the counts.
+    // The generated year exercises the counts, the course rules and the full elective groups.
     EXPECT_GT(expectedTotal, 0);
+    EXPECT_LT(eligibleTotal, open);
+    EXPECT_LT(needTotal, eligibleTotal);
 
     // ---- the statistics, cell by cell, from both tables ----
     for (const auto nguon : {modThongkeDK::Nguon::Capnhat, modThongkeDK::Nguon::Dangky}) {

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 using namespace modUniAbc;
 
@@ -170,6 +173,32 @@ TEST(Rounding, BothRules)
     for (const auto &c : even)
         EXPECT_EQ(rounding::halfEven(c.v), c.expected) << c.v;
     EXPECT_THROW(rounding::halfEven(1e19), std::overflow_error);
+}
+
+// The single-precision route must give the very double the text route gives,
+// sign of zero included, most of all on the singles nearest a half.
+TEST(Rounding, SingleMatchesTextRoute)
+{
+    const auto same = [](float f, int digits) {
+        const double a = rounding::singleHalfAwayFromZero(f, digits), b = rounding::halfAwayFromZero(double(f), digits);
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    for (int digits = 0; digits <= 3; ++digits) {
+        const double scale = std::pow(10.0, digits);
+        for (int k = 0; k <= 20000; ++k) {
+            float f = float((k + 0.5) / scale);
+            for (int step = 0; step < 6; ++step)
+                f = std::nextafter(f, 0.0f);
+            for (int step = 0; step < 12; ++step, f = std::nextafter(f, 1e9f)) {
+                ASSERT_TRUE(same(f, digits)) << f << " to " << digits;
+                ASSERT_TRUE(same(-f, digits)) << -f << " to " << digits;
+            }
+        }
+    }
+    for (const float f : {0.0f, -0.0f, 0.004f, -0.004f, 0.05f, -0.05f, 999999.94f, 1e6f, 6.45f, 9.95f, 1e30f,
+                          std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+        for (int digits : {0, 1, 2, 6, 7})
+            EXPECT_TRUE(same(f, digits)) << f << " to " << digits;
 }
 
 TEST(Docso, VietnameseWords)
