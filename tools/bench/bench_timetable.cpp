@@ -41,8 +41,9 @@ void readTerm(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = double(rows);
 }
 
-// The occupancy's floor: the term's slots, and the exam sittings of both
-// attempts within the term's dates, which the occupancy of a room also holds.
+// The occupancy's floor: the periods within the term's dates with the
+// section's name, course and teacher each shows, and the exam sittings of both
+// attempts within those dates, which the occupancy of a room also holds.
 void readTermWithExams(benchmark::State &st, db::Connection &c)
 {
     const QDate start = termStart(c);
@@ -50,8 +51,9 @@ void readTermWithExams(benchmark::State &st, db::Connection &c)
     const db::Params span{start, start.addDays(7 * weeks)};
     qint64 rows = 0;
     for (auto _ : st) {
-        rows = benchkit::readAll(c, QStringLiteral("SELECT A.* FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHK = ?"),
-                                 {kTerm});
+        rows = benchkit::readAll(c, QStringLiteral("SELECT A.*, B.Tenlop, B.MaHP, B.MaGV FROM TKB A LEFT JOIN LopHP B "
+                                                   "ON A.MaLHP = B.MaLHP WHERE A.Ngay >= ? AND A.Ngay < ?"),
+                                 span);
         for (const char *table : {"Phongthi1", "Phongthi2"})
             rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM %1 WHERE Ngay >= ? AND Ngay < ?").arg(QLatin1String(table)),
                                       span);
