@@ -139,6 +139,44 @@ TEST_P(DataLayer, RepeatedWalksNestAndSurviveAThrowingCallback)
                  DbError);
 }
 
+// A snapshot keeps its rows packed; every value of every column type, null or
+// not, reads back as the driver gave it (dates as the data layer reads them).
+TEST_P(DataLayer, RecordsetValuesMatchThePlainQueryForEveryType)
+{
+    Connection &c = conn();
+    c.exec(QStringLiteral("CREATE TABLE Kieu (ID %1, T %2, N %3, S %4, I %5, B %6, R %7, F %8, D %9, X %10, A %11)")
+               .arg(dialect::typeIdentity(c), dialect::typeText(c, 20), dialect::typeLongText(c), dialect::typeSmallInt(c),
+                    dialect::typeInt(c), dialect::typeBigInt(c), dialect::typeReal(c), dialect::typeFloat(c),
+                    dialect::typeDateTime(c), dialect::typeBit(c), dialect::typeImage(c)));
+    const QString insert = QStringLiteral("INSERT INTO Kieu (T, N, S, I, B, R, F, D, X, A) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    c.exec(insert, {QStringLiteral("Nguyễn"), QStringLiteral("dài"), 3, 70000, Q_INT64_C(9000000000), 6.5f, 7.25,
+                    QDateTime(QDate(2024, 5, 6), QTime(7, 30, 15)), 1, QByteArray::fromHex("00016162")});
+    c.exec(insert, {QString(), QString(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                    QVariant()});
+    c.exec(insert, {QStringLiteral(""), QStringLiteral("x"), -1, 0, Q_INT64_C(-5), 0.0f, -2.5, QDateTime(QDate(2001, 2, 3), QTime()),
+                    0, QByteArray("")});
+    const QString sql = QStringLiteral("SELECT * FROM Kieu ORDER BY ID");
+    const Recordset rs = Recordset::open(c, sql);
+    QSqlQuery q = c.select(sql);
+    QVector<bool> dates;
+    int row = 0;
+    while (q.next()) {
+        if (row == 0)
+            dates = Connection::dateColumns(q);
+        ASSERT_LT(row, rs.rowCount());
+        for (int i = 0; i < rs.fieldCount(); ++i) {
+            const QVariant want = Connection::readValue(q, i, dates);
+            const QVariant got = rs.at(row, i).variant();
+            EXPECT_EQ(got.isNull(), want.isNull()) << row << " " << rs.fieldName(i).toStdString();
+            EXPECT_EQ(got.metaType(), want.metaType()) << row << " " << rs.fieldName(i).toStdString();
+            EXPECT_EQ(got, want) << row << " " << rs.fieldName(i).toStdString();
+        }
+        ++row;
+    }
+    EXPECT_EQ(row, rs.rowCount());
+    EXPECT_EQ(row, 3);
+}
+
 TEST_P(DataLayer, QuoteRoundTripsThroughRecordsetUpdate)
 {
     Recordset rs = Recordset::open(conn(), QStringLiteral("select * from Sinhvien where MaSV = ?"),
@@ -514,6 +552,12 @@ TEST_P(DataLayer, Catalogue)
     ASSERT_EQ(cols.size(), 2);
     EXPECT_TRUE(cols[0].identity);
     EXPECT_FALSE(cols[1].identity);
+    // The facts are kept per connection, and a schema change is seen at once.
+    EXPECT_TRUE(foreignKeysOf(conn(), QStringLiteral("Lop2")).isEmpty());
+    conn().exec(QStringLiteral("ALTER TABLE Nhatky ADD Thoigian %1").arg(dialect::typeDateTime(conn())));
+    conn().exec(QStringLiteral("CREATE TABLE Lop2 (MaL %1 PRIMARY KEY REFERENCES Lop(MaL))").arg(dialect::typeText(conn(), 8)));
+    EXPECT_EQ(columnsOf(conn(), QStringLiteral("Nhatky")).size(), 3);
+    EXPECT_EQ(foreignKeysOf(conn(), QStringLiteral("Lop2")).size(), 1);
 }
 
 TEST_P(DataLayer, IdentityRowsComeBackFromAddNew)

@@ -84,7 +84,37 @@ QStringList tables(Connection &c)
     return out;
 }
 
+namespace {
+
+// A catalogue fact read once per connection until its caches are reset (DDL, reconnect).
+template <typename T, typename Read>
+T kept(Connection &c, const QString &key, Read read)
+{
+    if (const std::shared_ptr<const void> f = c.fact(key))
+        return *static_cast<const T *>(f.get());
+    auto fact = std::make_shared<const T>(read());
+    c.keepFact(key, fact);
+    return *fact;
+}
+
+QVector<ColumnInfo> readColumns(Connection &c, const QString &table);
+QVector<ForeignKeyInfo> readForeignKeys(Connection &c, const QString &table);
+
+} // namespace
+
 QVector<ColumnInfo> columnsOf(Connection &c, const QString &table)
+{
+    return kept<QVector<ColumnInfo>>(c, QStringLiteral("columns:") + table, [&] { return readColumns(c, table); });
+}
+
+QVector<ForeignKeyInfo> foreignKeysOf(Connection &c, const QString &table)
+{
+    return kept<QVector<ForeignKeyInfo>>(c, QStringLiteral("foreign keys:") + table, [&] { return readForeignKeys(c, table); });
+}
+
+namespace {
+
+QVector<ColumnInfo> readColumns(Connection &c, const QString &table)
 {
     QVector<ColumnInfo> out;
     if (c.isSQLite()) {
@@ -145,7 +175,7 @@ QVector<ColumnInfo> columnsOf(Connection &c, const QString &table)
     return out;
 }
 
-QVector<ForeignKeyInfo> foreignKeysOf(Connection &c, const QString &table)
+QVector<ForeignKeyInfo> readForeignKeys(Connection &c, const QString &table)
 {
     QVector<ForeignKeyInfo> out;
     if (c.isSQLite()) {
@@ -212,6 +242,8 @@ QVector<ForeignKeyInfo> foreignKeysOf(Connection &c, const QString &table)
     }
     return out;
 }
+
+} // namespace
 
 qint64 objectId(Connection &c, const QString &name)
 {

@@ -245,6 +245,7 @@ void Connection::close()
     m_tableCache.clear();
     if (m_kept)
         *m_kept = Kept();
+    m_facts.clear();
     m_depth = 0;
     if (QSqlDatabase::contains(m_name)) {
         {
@@ -266,6 +267,7 @@ void Connection::resetCaches()
     m_tableCache.clear();
     if (m_kept)
         *m_kept = Kept();
+    m_facts.clear();
 }
 
 QVariant Connection::bindable(const QVariant &v)

@@ -95,6 +95,11 @@ public:
     bool tableExists(const QString &table);
     // Columns of a table in order (cached until resetCaches).
     QStringList columns(const QString &table);
+    // Other facts read from the catalogue, kept under a key by the routines
+    // that read them until resetCaches: a list window asks for the same
+    // tables' columns and keys every time it opens.
+    std::shared_ptr<const void> fact(const QString &key) const { return m_facts.value(key); }
+    void keepFact(const QString &key, std::shared_ptr<const void> fact) { m_facts.insert(key, std::move(fact)); }
 
     // The name PostgreSQL shows for the connections this program opens from
     // now on (pg_stat_activity.application_name); letters, digits and "-".
@@ -139,6 +144,7 @@ private:
     struct Kept;
     int m_keepDepth = 0;
     std::unique_ptr<Kept> m_kept;
+    QHash<QString, std::shared_ptr<const void>> m_facts;
 };
 
 // Scoped transaction: commits on commit(), rolls back if left without it.

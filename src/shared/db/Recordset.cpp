@@ -66,7 +66,7 @@ QString singleTable(const QString &sql)
 // free; a value is unpacked when asked for.
 // Rows with a value of another type (and rows changed here) are kept as lists
 // of variants.
-enum PackTag : char { TagNull, TagNullText, TagText, TagDateText, TagLongLong, TagInt, TagDouble, TagBytes, TagDateTime };
+enum PackTag : char { TagNull, TagNullText, TagText, TagDateText, TagLongLong, TagInt, TagDouble, TagBytes, TagDateTime, TagBool, TagULongLong };
 
 // The packed rows being written: the bytes in use are counted here and the
 // array grows in large steps, since QByteArray's resize costs more than the
@@ -142,6 +142,12 @@ bool pack(Packer &out, const QVariant &v, bool date)
     case QMetaType::Double:
         put<double>(tagged(out, TagDouble, 8), v.toDouble());
         return true;
+    case QMetaType::ULongLong: // what PostgreSQL's driver gives for some bigints
+        put<quint64>(tagged(out, TagULongLong, 8), v.toULongLong());
+        return true;
+    case QMetaType::Bool: // PostgreSQL's booleans
+        put<qint8>(tagged(out, TagBool, 1), qint8(v.toBool()));
+        return true;
     case QMetaType::QDateTime: {
         // PostgreSQL's timestamps: the day and time, rebuilt in the same zone.
         const QDateTime &dt = *static_cast<const QDateTime *>(v.constData());
@@ -210,6 +216,18 @@ QVariant unpack(const char *p, int field)
                 return QVariant(v);
             break;
         }
+        case TagULongLong: {
+            const quint64 v = take<quint64>(p);
+            if (wanted)
+                return QVariant(qulonglong(v));
+            break;
+        }
+        case TagBool: {
+            const qint8 v = take<qint8>(p);
+            if (wanted)
+                return QVariant(v != 0);
+            break;
+        }
         case TagDateTime: {
             const qint64 day = take<qint64>(p);
             const qint32 ms = take<qint32>(p);
@@ -272,17 +290,29 @@ Recordset Recordset::open(Connection &c, const QString &sql, const Params &param
             dates.resize(n);
             first = false;
         }
-        // Packed in place; a row that cannot be packed is taken back.
+        // Packed in place; a row that cannot be packed is taken back and kept
+        // as its values, each read from the driver once (a PostgreSQL
+        // timestamp costs a time-zone look-up every time it is read).
         const qsizetype start = rows.used;
-        bool packed = true;
-        for (int i = 0; i < n && packed; ++i)
-            packed = pack(rows, q.value(i), dates.at(i));
-        if (packed) {
+        int packed = 0;
+        QVariant failed;
+        for (; packed < n; ++packed) {
+            QVariant v = q.value(packed);
+            if (!pack(rows, v, dates.at(packed))) {
+                failed = std::move(v);
+                break;
+            }
+        }
+        if (packed == n) {
             rs.m_cells.append(QVariant(qlonglong(start)));
         } else {
-            rows.used = start;
             QVector<QVariant> row(n);
-            for (int i = 0; i < n; ++i)
+            const char *p = rows.bytes.constData() + start;
+            for (int i = 0; i < packed; ++i)
+                row[i] = unpack(p, i);
+            rows.used = start;
+            row[packed] = dates.at(packed) ? Connection::dateValue(failed) : failed;
+            for (int i = packed + 1; i < n; ++i)
                 row[i] = Connection::readValue(q, i, dates);
             rs.m_cells.append(QVariant(row));
         }
