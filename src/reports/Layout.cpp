@@ -54,17 +54,72 @@ bool showsIn(const Control &c, qreal top, qreal bottom)
     return r.bottom() > top + kEps && r.top() < bottom - kEps;
 }
 
+void BandContent::index()
+{
+    // Few controls are quicker gone through than sorted.
+    constexpr size_t kWorth = 64;
+    // Controls taller than this (frames, tall pictures) are not in the sorted
+    // run, so a slice looks back no further than this above its top.
+    constexpr float kTall = 2880;
+    byTop.clear();
+    tall.clear();
+    reach = 0;
+    indexed = controls.size() >= kWorth;
+    if (!indexed)
+        return;
+    byTop.reserve(controls.size());
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const QRectF r = controlRect(*controls[i]);
+        if (r.height() > kTall) {
+            tall.push_back(int(i));
+            continue;
+        }
+        byTop.push_back({float(r.top()), float(r.bottom()), int(i)});
+        reach = std::max(reach, float(r.height()));
+    }
+    std::sort(byTop.begin(), byTop.end(), [](const Reach &a, const Reach &b) { return a.top < b.top; });
+}
+
+std::vector<int> BandContent::near(qreal top, qreal bottom) const
+{
+    std::vector<int> out;
+    if (!indexed) {
+        out.resize(controls.size());
+        for (size_t i = 0; i < controls.size(); ++i)
+            out[i] = int(i);
+        return out;
+    }
+    // A twip either side covers the float noise of the tests made afterwards.
+    const float from = float(top) - reach - 1, lo = float(top) - 1, hi = float(bottom) + 1;
+    auto it = std::lower_bound(byTop.begin(), byTop.end(), from, [](const Reach &r, float v) { return r.top < v; });
+    for (; it != byTop.end() && it->top < hi; ++it)
+        if (it->bottom >= lo)
+            out.push_back(it->control);
+    for (int i : tall) {
+        const QRectF r = controlRect(*controls[size_t(i)]);
+        if (r.top() < hi && r.bottom() >= lo)
+            out.push_back(i);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 QVector<PlacedControl> placedControls(const Page &page, bool visibleOnly)
 {
     QVector<PlacedControl> out;
     for (const PlacedBand &b : page.bands) {
         const QRectF clip(0, b.y, page.width, b.height);
-        for (const auto &c : b.content->controls) {
-            const QRectF r = controlRect(*c).translated(b.x, b.y - b.sliceTop);
+        const auto visit = [&](const Control *c) {
             if (visibleOnly && !showsIn(*c, b.sliceTop, b.sliceTop + b.height))
-                continue;
-            out.append({c.get(), &b, r, clip});
-        }
+                return;
+            out.append({c, &b, controlRect(*c).translated(b.x, b.y - b.sliceTop), clip});
+        };
+        if (visibleOnly)
+            for (int i : b.content->near(b.sliceTop, b.sliceTop + b.height))
+                visit(b.content->controls[size_t(i)].get());
+        else
+            for (const auto &c : b.content->controls)
+                visit(c.get());
     }
     return out;
 }
@@ -240,6 +295,7 @@ std::shared_ptr<BandContent> Layout::format(Section &section)
     }
     FitTable(content->controls, m_table, m_printWidth);
     fitText(*content);
+    content->index();
     return content;
 }
 
@@ -289,7 +345,8 @@ float Layout::cutAt(const BandContent &content, float offset, float room) const
     // taller than a page could not be kept anyway.
     const float page = float(m_bodyBottom - m_bodyTop);
     std::vector<std::pair<float, float>> spans;
-    for (const auto &c : content.controls) {
+    for (int i : content.near(offset, limit)) {
+        const Control *c = content.controls[size_t(i)].get();
         if (c->type() == ControlType::Line)
             continue;
         const QRectF r = controlRect(*c);

@@ -26,6 +26,24 @@ struct BandContent {
         QString detail;
     };
     std::vector<Note> notes;
+
+    // A long band (a report laid out on one strip) is cut into many slices:
+    // index() sorts its controls down the band once they are final, so each
+    // slice finds what it shows without going through every control.
+    void index();
+    // In drawing order, the controls that may show in [top, bottom): all that
+    // reach into it and maybe a few more (callers still test showsIn); every
+    // control when the band is not indexed.
+    std::vector<int> near(qreal top, qreal bottom) const;
+
+    struct Reach {
+        float top, bottom;
+        int control;
+    };
+    std::vector<Reach> byTop; // by top, the controls no taller than `reach`
+    std::vector<int> tall;    // the others, tested on every slice
+    float reach = 0;
+    bool indexed = false;
 };
 
 // One printing of a section on a page, or the slice of it that fits.

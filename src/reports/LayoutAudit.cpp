@@ -87,7 +87,12 @@ void auditPage(const Page &page, const QRectF &printable, std::vector<LayoutFaul
         // what its slice shows (the renderer clips it there).
         const bool cut = b.sliceTop > 0 || b.height < content.height;
         const qreal sliceTop = cut ? b.sliceTop : -1e9, sliceBottom = cut ? b.sliceTop + b.height : 1e9;
-        for (size_t i = 0; i < content.controls.size(); ++i) {
+        std::vector<int> shownHere;
+        if (cut)
+            shownHere = content.near(sliceTop, sliceBottom);
+        const size_t count = cut ? shownHere.size() : content.controls.size();
+        for (size_t k = 0; k < count; ++k) {
+            const size_t i = cut ? size_t(shownHere[k]) : k;
             const Control &c = *content.controls[i];
             if (cut && !showsIn(c, sliceTop, sliceBottom))
                 continue;

@@ -311,12 +311,17 @@ void paintPage(QPainter &painter, const Page &page)
             painter.setClipRect(QRectF(0, b.y, page.width, b.height), Qt::IntersectClip);
         }
         painter.translate(b.x, b.y - b.sliceTop);
-        for (const auto &c : b.content->controls) {
-            // What lies wholly outside the slice is not drawn at all, so its
-            // text does not sit hidden in the file (search, copy, pdftotext).
-            if (cut && !showsIn(*c, b.sliceTop, b.sliceTop + b.height))
-                continue;
-            paintControl(painter, *c);
+        // What lies wholly outside the slice is not drawn at all, so its
+        // text does not sit hidden in the file (search, copy, pdftotext).
+        if (cut) {
+            for (int i : b.content->near(b.sliceTop, b.sliceTop + b.height)) {
+                const Control &c = *b.content->controls[size_t(i)];
+                if (showsIn(c, b.sliceTop, b.sliceTop + b.height))
+                    paintControl(painter, c);
+            }
+        } else {
+            for (const auto &c : b.content->controls)
+                paintControl(painter, *c);
         }
         if (cut)
             painter.restore();

@@ -70,10 +70,11 @@ float layoutParticulars(report::Report &r, const Particulars &p, const Row &stud
     const QString maL = text(field("MaL"));
     const QString major = maSV.left(1) + maSV.mid(3, 3);
     pair(p.x0, p.w1, QStringLiteral("lop"), cached(c ? &c->classes : nullptr, maL, [&] { return GetTenlop(maL); }), p.w2, false);
-    // A college student's course years follow the student's own first term.
+    // A college student's course years follow the student's own first term and the major's length.
     const bool byIntake = !maSV.startsWith(QLatin1Char('C'), Qt::CaseInsensitive);
+    const QString intakeKey = byIntake ? maSV.left(3) : major + QLatin1Char('|') + text(field("MaHKdau"));
     pair(right, p.w3, QStringLiteral("khoahoc"),
-         cached(c && byIntake ? &c->intakes : nullptr, maSV.left(3), [&] { return modGlobal::GetKhoahocSV(maSV); }), p.w4, false);
+         cached(c && (byIntake || student.contains(QStringLiteral("mahkdau"))) ? &c->intakes : nullptr, intakeKey, [&] { return modGlobal::GetKhoahocSV(maSV); }), p.w4, false);
     y += p.rowHeight;
     pair(p.x0, p.w1, QStringLiteral("bacdaotao"), cached(c ? &c->degrees : nullptr, major, [&] { return GetTenBang(major); }),
          p.w2, false);

@@ -117,6 +117,9 @@ float rptTermTranscript::width(int entry) const
 
 void rptTermTranscript::SetupReport(const QString &sMaSVs, const QString &period)
 {
+    // Settings and names repeat from student to student: each is read once.
+    db::Connection::ReadsKept keep(gConnection);
+    m_lookups.clear();
     mMaBC = reportCodeOf(m_period);
     mDSMaSV = sMaSVs;
     mKy = m_period == Period::WholeCourse ? QString() : period.trimmed();
@@ -430,6 +433,7 @@ float rptTermTranscript::TaoBangdiem(const TermStudent &s, float top)
     p.w4 = width(4);
     p.x0 = (mRong - (p.w1 + p.w2 + p.w3 + p.w4)) / 2;
     p.rowHeight = mChieucaoDong;
+    p.cache = &m_lookups;
     if (m_period == Period::WholeCourse)
         p.numberKey = QStringLiteral("maso");
     BuildRptHeader(*this, mMaBC, y, GetNoidungBC(QStringLiteral("so")), GetNgayky(mMaBC), kDetail);

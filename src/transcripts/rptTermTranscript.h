@@ -79,6 +79,7 @@ private:
     float width(int entry) const;
 
     Period m_period;
+    ParticularsCache m_lookups;
 };
 
 } // namespace transcripts

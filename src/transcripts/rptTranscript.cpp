@@ -176,6 +176,8 @@ float rptTranscript::blockX(int block) const
 
 void rptTranscript::SetupReport(const QString &sMaSVs, const QString &sMaHPs)
 {
+    // Settings and names repeat from student to student: each is read once.
+    db::Connection::ReadsKept keep(gConnection);
     mMaBC = reportCodeOf(m_kind, m_level);
     m_lookups.clear();
     mDSMaSV = sMaSVs;

@@ -4,6 +4,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/StatementCount.h"
 #include "shared/db/RowUpdate.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
@@ -50,6 +51,45 @@ protected:
                     6.4f + float(i), i % 2});
     }
 };
+
+// Kept reads answer a repeated lookup without a statement, each by its own
+// values; a write forgets them, and so does the end of the scope.
+TEST_P(DataLayer, KeptReadsRepeatNoStatementAndAWriteForgetsThem)
+{
+    Connection &c = conn();
+    const QString name = QStringLiteral("SELECT Tenlop FROM Lop WHERE MaL = ?");
+    const QString rows = QStringLiteral("SELECT MaSV, Ten FROM Sinhvien WHERE MaL = ? ORDER BY MaSV");
+    const QString a = QStringLiteral("C12ABC01"), b = QStringLiteral("C12ABC02");
+    {
+        Connection::ReadsKept keep(c);
+        EXPECT_EQ(c.scalar(name, {a}).toString(), QStringLiteral("Lớp A"));
+        EXPECT_EQ(c.scalar(name, {b}).toString(), QStringLiteral("Lớp B"));
+        Recordset first = c.query(rows, {a});
+        first.MoveLast();
+        const qint64 before = statementsSent();
+        EXPECT_EQ(c.scalar(name, {a}).toString(), QStringLiteral("Lớp A"));
+        EXPECT_EQ(c.scalar(name, {b}).toString(), QStringLiteral("Lớp B"));
+        // A kept snapshot comes back at its first row, whatever a copy did since.
+        const Recordset again = c.query(rows, {a});
+        EXPECT_EQ(statementsSent(), before);
+        EXPECT_EQ(again.rowCount(), 5);
+        EXPECT_EQ(again.value(QStringLiteral("Ten")).toString(), QStringLiteral("Tên1"));
+
+        c.exec(QStringLiteral("UPDATE Lop SET Tenlop = ? WHERE MaL = ?"), {QStringLiteral("Lớp A1"), a});
+        EXPECT_EQ(c.scalar(name, {a}).toString(), QStringLiteral("Lớp A1"));
+        // Inside a transaction every read runs: it may be one that locks.
+        c.begin();
+        const qint64 inside = statementsSent();
+        c.scalar(name, {b});
+        c.scalar(name, {b});
+        EXPECT_EQ(statementsSent(), inside + 2);
+        c.rollback();
+    }
+    c.exec(QStringLiteral("UPDATE Lop SET Tenlop = ? WHERE MaL = ?"), {QStringLiteral("Lớp B1"), b});
+    const qint64 after = statementsSent();
+    EXPECT_EQ(c.scalar(name, {b}).toString(), QStringLiteral("Lớp B1"));
+    EXPECT_EQ(statementsSent(), after + 1);
+}
 
 // A walk whose callback runs other queries still sees every row.
 TEST_P(DataLayer, WalkWithQueriesInsideSeesEveryRow)

@@ -65,6 +65,52 @@ Connection::Connection()
 {
 }
 
+// Reads kept while a ReadsKept lives, by statement text and values.
+struct Connection::Kept {
+    template <typename T>
+    using Runs = QHash<QString, QVector<QPair<Params, T>>>;
+    Runs<Recordset> rows;
+    Runs<Value> values;
+
+    // Only plain reads are kept: a statement that writes runs every time.
+    static bool keeps(const QString &sql)
+    {
+        return QStringView(sql).trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+    }
+
+    // The text with its values, so many lookups of one statement stay quick to find.
+    static QString keyOf(const QString &sql, const Params &params)
+    {
+        QString key = sql;
+        for (const QVariant &v : params)
+            key += QLatin1Char('\x1f') + QString::number(v.typeId()) + QLatin1Char(':') + v.toString();
+        return key;
+    }
+
+    template <typename T>
+    static const T *find(const Runs<T> &runs, const QString &key, const Params &params)
+    {
+        const auto it = runs.constFind(key);
+        if (it != runs.constEnd())
+            for (const auto &run : *it)
+                if (run.first == params)
+                    return &run.second;
+        return nullptr;
+    }
+};
+
+Connection::ReadsKept::ReadsKept(Connection &c) : m_c(c)
+{
+    if (c.m_keepDepth++ == 0)
+        c.m_kept = std::make_unique<Kept>();
+}
+
+Connection::ReadsKept::~ReadsKept()
+{
+    if (--m_c.m_keepDepth == 0)
+        m_c.m_kept.reset();
+}
+
 Connection::~Connection()
 {
     // At process exit Qt's connection registry may already be gone.
@@ -197,6 +243,8 @@ void Connection::close()
     m_pkCache.clear();
     m_columnCache.clear();
     m_tableCache.clear();
+    if (m_kept)
+        *m_kept = Kept();
     m_facts.clear();
     m_depth = 0;
     if (QSqlDatabase::contains(m_name)) {
@@ -217,6 +265,8 @@ void Connection::resetCaches()
     m_pkCache.clear();
     m_columnCache.clear();
     m_tableCache.clear();
+    if (m_kept)
+        *m_kept = Kept();
     m_facts.clear();
 }
 
@@ -385,6 +435,8 @@ int Connection::exec(const QString &sql, const Params &params)
                                         QRegularExpression::CaseInsensitiveOption);
     if (ddl.match(sql).hasMatch())
         resetCaches();
+    if (m_kept)
+        *m_kept = Kept();
     if (params.isEmpty()) {
         QSqlQuery q = run(sql, params, true);
         return q.numRowsAffected();
@@ -475,16 +527,33 @@ void Connection::forEach(const QString &sql, const Params &params,
 
 Recordset Connection::query(const QString &sql, const Params &params)
 {
-    return Recordset::open(*this, sql, params);
+    // Not inside a transaction: a read there may be one that locks.
+    const bool keep = m_kept && m_depth == 0 && Kept::keeps(sql);
+    const QString key = keep ? Kept::keyOf(sql, params) : QString();
+    if (keep)
+        if (const Recordset *rs = Kept::find(m_kept->rows, key, params))
+            return *rs;
+    Recordset rs = Recordset::open(*this, sql, params);
+    if (keep)
+        m_kept->rows[key].append({params, rs});
+    return rs;
 }
 
 Value Connection::scalar(const QString &sql, const Params &params)
 {
+    // Not inside a transaction: a read there may be one that locks.
+    const bool keep = m_kept && m_depth == 0 && Kept::keeps(sql);
+    const QString key = keep ? Kept::keyOf(sql, params) : QString();
+    if (keep)
+        if (const Value *v = Kept::find(m_kept->values, key, params))
+            return *v;
     Value v;
     withStatement(sql, params, true, [&v](QSqlQuery &q) {
         if (q.next())
             v = Value(readValue(q, 0, dateColumns(q)));
     });
+    if (keep)
+        m_kept->values[key].append({params, v});
     return v;
 }
 

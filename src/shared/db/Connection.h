@@ -66,6 +66,21 @@ public:
     // Runs a query and hands back the driver's forward-only cursor.
     QSqlQuery select(const QString &sql, const Params &params = {}) { return run(sql, params, true); }
 
+    // While one lives, query() and scalar() give back what the same text with
+    // the same values gave before instead of asking the database again: a long
+    // read-only job (a report over many students) looks the same setting or
+    // name up once per row. A write through exec() forgets what was kept.
+    class ReadsKept {
+    public:
+        explicit ReadsKept(Connection &c);
+        ~ReadsKept();
+        ReadsKept(const ReadsKept &) = delete;
+        ReadsKept &operator=(const ReadsKept &) = delete;
+
+    private:
+        Connection &m_c;
+    };
+
     // Transactions nest: the outermost begins and commits, inner ones are savepoints.
     void begin();
     void commit();
@@ -126,6 +141,9 @@ private:
     QHash<QString, QStringList> m_pkCache;
     QHash<QString, QStringList> m_columnCache;
     QHash<QString, bool> m_tableCache;
+    struct Kept;
+    int m_keepDepth = 0;
+    std::unique_ptr<Kept> m_kept;
     QHash<QString, std::shared_ptr<const void>> m_facts;
 };
 
