@@ -17,52 +17,107 @@ constexpr float kOnLine = 0.5f;
 // overlapping by a line's width) lies under the row and moves with what follows.
 constexpr float kOverlap = 45;
 
-// Space of height `by` put in at y: controls under y move down, those across
-// it or ending on it grow, lines stretch.
-void insertSpace(BandContent &b, float y, float by)
-{
-    const auto shift = [&](float &top, float &height, bool stretch) {
-        if (top >= y - kOverlap && top + height > y + kOnLine)
-            top += by;
-        else if (top >= y - kOnLine)
-            top += by;
-        else if (stretch && top + height >= y - kOnLine)
-            height += by;
-    };
-    for (auto &c : b.controls) {
-        switch (c->type()) {
+// Space put in at y, by high: controls under y move down, those across it or
+// ending on it grow, lines stretch. A long band (a transcript of many
+// students is one strip) has many growing rows; each row's space is kept in
+// a list and every control takes the whole list in one pass, skipping at
+// once the rows above it, rather than every row moving every control.
+struct Insertions {
+    std::vector<float> y, by; // y as the band stands when the space goes in
+    std::vector<double> before{0}; // space put in before each: before[k] = by[0] + … + by[k-1]
+    std::vector<double> origin;    // y less the space before it: rises by more than kOnLine each time
+
+    size_t size() const { return y.size(); }
+    void add(float at, float height)
+    {
+        y.push_back(at);
+        by.push_back(height);
+        origin.push_back(double(at) - before.back());
+        before.push_back(before.back() + double(height));
+    }
+    // The first space from `from` on that no longer moves a value v (as it
+    // stood after space `from`), a value moving when it is at or under the
+    // space's y less tol.
+    size_t firstNotMoving(float v, float tol, size_t from) const
+    {
+        const double base = double(v) - before[from];
+        return size_t(std::partition_point(origin.begin() + qsizetype(from), origin.end(),
+                                           [&](double o) { return base >= o - double(tol); })
+                      - origin.begin());
+    }
+    // A mark or a line's end: moves with every space at or above it.
+    void moveValue(float &v, float tol, size_t from) const
+    {
+        const size_t k = firstNotMoving(v, tol, from);
+        if (k > from)
+            v = float(double(v) + (before[k] - before[from]));
+    }
+    // A box: moves with the spaces above it, then grows with those across it.
+    void moveBox(float &top, float &height, bool stretch, size_t from) const
+    {
+        size_t k = firstNotMoving(top, kOnLine, from);
+        if (k > from)
+            top = float(double(top) + (before[k] - before[from]));
+        for (; k < size(); ++k) {
+            const float at = y[k];
+            if (top >= at - kOverlap && top + height > at + kOnLine)
+                top += by[k];
+            else if (top >= at - kOnLine)
+                top += by[k];
+            else if (stretch && top + height >= at - kOnLine)
+                height += by[k];
+            else
+                break; // the spaces after it lie lower still
+        }
+    }
+    // Spaces from `from` on put into one control.
+    void apply(Control &c, size_t from) const
+    {
+        switch (c.type()) {
         case ControlType::Label: {
-            auto &l = static_cast<Label &>(*c);
-            shift(l.top, l.height, true);
+            auto &l = static_cast<Label &>(c);
+            moveBox(l.top, l.height, true, from);
             break;
         }
         case ControlType::Rectangle: {
-            auto &r = static_cast<Rectangle &>(*c);
-            shift(r.top, r.height, true);
+            auto &r = static_cast<Rectangle &>(c);
+            moveBox(r.top, r.height, true, from);
             break;
         }
         case ControlType::Image: {
-            auto &i = static_cast<Image &>(*c);
-            shift(i.top, i.height, false);
+            auto &i = static_cast<Image &>(c);
+            moveBox(i.top, i.height, false, from);
             break;
         }
         case ControlType::Barcode: {
-            auto &bc = static_cast<Barcode &>(*c);
-            shift(bc.top, bc.height, false);
+            auto &bc = static_cast<Barcode &>(c);
+            moveBox(bc.top, bc.height, false, from);
             break;
         }
         case ControlType::Line: {
-            auto &l = static_cast<Line &>(*c);
-            if (l.y1 >= y - kOnLine)
-                l.y1 += by;
-            if (l.y2 >= y - kOnLine)
-                l.y2 += by;
+            auto &l = static_cast<Line &>(c);
+            moveValue(l.y1, kOnLine, from);
+            moveValue(l.y2, kOnLine, from);
             break;
         }
         }
     }
-    b.marks.insertSpace(y, by);
-}
+    void apply(BandMarks &m) const
+    {
+        constexpr float eps = 0.5f;
+        for (BandMarks::Span &sp : m.keeps) {
+            moveValue(sp.top, eps, 0);
+            moveValue(sp.bottom, eps, 0);
+        }
+        for (float &b : m.breaks)
+            moveValue(b, eps, 0);
+        for (BandMarks::Heading &h : m.headings) {
+            moveValue(h.top, eps, 0);
+            moveValue(h.bottom, eps, 0);
+            moveValue(h.tableBottom, eps, 0);
+        }
+    }
+};
 
 QString excerpt(const QString &text)
 {
@@ -179,15 +234,29 @@ void fitText(BandContent &b)
     // lowest control: room the designer left under it takes the growth first.
     std::stable_sort(needs.begin(), needs.end(),
                      [&](const Need &a, const Need &c) { return label(a.index).bottom() < label(c.index).bottom(); });
+    Insertions spaces;
+    // How many of the spaces each control has taken so far: a growing label
+    // is brought up to date before its foot and height are read.
+    std::vector<size_t> taken(b.controls.size(), 0);
+    const auto current = [&](int i) -> Label & {
+        spaces.apply(*b.controls[size_t(i)], taken[size_t(i)]);
+        taken[size_t(i)] = spaces.size();
+        return label(i);
+    };
     for (size_t k = 0; k < needs.size();) {
-        const float y = label(needs[k].index).bottom();
+        const float y = current(needs[k].index).bottom();
         float by = 0;
         size_t j = k;
-        for (; j < needs.size() && std::abs(label(needs[j].index).bottom() - y) <= kOnLine; ++j)
+        for (; j < needs.size() && std::abs(current(needs[j].index).bottom() - y) <= kOnLine; ++j)
             by = std::max(by, needs[j].height - label(needs[j].index).height);
         if (by > 0)
-            insertSpace(b, y, std::ceil(by));
+            spaces.add(y, std::ceil(by));
         k = j;
+    }
+    if (spaces.size() > 0) {
+        for (size_t i = 0; i < b.controls.size(); ++i)
+            spaces.apply(*b.controls[i], taken[i]);
+        spaces.apply(b.marks);
     }
     if (!needs.empty())
         for (const auto &c : b.controls)

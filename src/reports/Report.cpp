@@ -30,28 +30,6 @@ float Section::contentHeight() const
     return h;
 }
 
-void BandMarks::insertSpace(float y, float by)
-{
-    constexpr float eps = 0.5f;
-    for (Span &s : keeps) {
-        if (s.top >= y - eps)
-            s.top += by;
-        if (s.bottom >= y - eps)
-            s.bottom += by;
-    }
-    for (float &b : breaks)
-        if (b >= y - eps)
-            b += by;
-    for (Heading &h : headings) {
-        if (h.top >= y - eps)
-            h.top += by;
-        if (h.bottom >= y - eps)
-            h.bottom += by;
-        if (h.tableBottom >= y - eps)
-            h.tableBottom += by;
-    }
-}
-
 bool nextRow(db::Recordset &rows, bool &started)
 {
     if (!started) {

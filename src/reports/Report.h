@@ -163,8 +163,6 @@ struct BandMarks {
         breaks.clear();
         headings.clear();
     }
-    // Space of height by put in at y: marks at or under it move down, spans across it grow.
-    void insertSpace(float y, float by);
 };
 
 // What the layout found it could not make fit (the layout audit).

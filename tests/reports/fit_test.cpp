@@ -7,6 +7,7 @@
 #include "reports/Layout.h"
 #include "reports/LayoutAudit.h"
 #include "reports/Render.h"
+#include "reports/BandFit.h"
 #include "reports/TextFit.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,107 @@ TEST(Fit, AWrappingLabelGrowsItsRowAndMovesWhatIsUnder)
     EXPECT_FLOAT_EQ(rows.at(1)->y, rows.at(0)->y + grown.height) << "the next row comes under the grown one";
     EXPECT_FLOAT_EQ(rows.at(1)->content->height, 570) << "a short row keeps its height";
     EXPECT_TRUE(r.layoutFaults().empty());
+}
+
+// A long strip (many students' transcripts in one band): every growing row
+// pushes down all under it. Each row must start where the grown row above it
+// ends, the frame and the table's rules stretch by the whole growth, a cell
+// across two rows grows with the first and then makes the second grow for
+// what it still lacks, and the kept spans, page start and heading move with
+// the rows they mark.
+TEST(Fit, ManyGrowingRowsOfOneLongBandStackAsIfGrownOneByOne)
+{
+    constexpr int kRows = 40;
+    constexpr float kRow = 300;
+    constexpr int kMerged = 20; // a cell over rows 20 and 21
+    BandContent b;
+    const auto label = [&](float left, float top, float width, float height, const QString &caption) {
+        auto l = std::make_unique<Label>();
+        l->left = left;
+        l->top = top;
+        l->width = width;
+        l->height = height;
+        l->caption = caption;
+        Label *raw = l.get();
+        b.controls.push_back(std::move(l));
+        return raw;
+    };
+    const auto line = [&](float x1, float y1, float x2, float y2) {
+        auto l = std::make_unique<Line>();
+        l->x1 = x1;
+        l->y1 = y1;
+        l->x2 = x2;
+        l->y2 = y2;
+        Line *raw = l.get();
+        b.controls.push_back(std::move(l));
+        return raw;
+    };
+    auto frame = std::make_unique<Rectangle>();
+    frame->width = 6000;
+    frame->height = kRows * kRow;
+    Rectangle *box = frame.get();
+    b.controls.push_back(std::move(frame));
+    Line *column = line(1500, 0, 1500, kRows * kRow);
+    std::vector<Label *> names, codes;
+    std::vector<Line *> rules;
+    for (int r = 0; r < kRows; ++r) {
+        // Every third name wraps, to two, three or four lines.
+        const QString name = r % 3 == 0 ? kLong.left(12 + 14 * (r % 4)) : QStringLiteral("An %1").arg(r);
+        names.push_back(r == kMerged || r == kMerged + 1 ? nullptr : label(0, r * kRow, 1500, kRow, name));
+        codes.push_back(label(1500, r * kRow, 900, kRow, QStringLiteral("C%1").arg(r)));
+        rules.push_back(line(0, (r + 1) * kRow, 6000, (r + 1) * kRow));
+    }
+    Label *merged = label(0, kMerged * kRow, 1500, 2 * kRow, kLong + QLatin1Char(' ') + kLong);
+    for (int g = 0; g < kRows / 5; ++g)
+        b.marks.keeps.push_back({g * 5 * kRow, (g * 5 + 5) * kRow});
+    b.marks.breaks.push_back(15 * kRow);
+    b.marks.headings.push_back({0, kRow, kRows * kRow});
+    b.height = kRows * kRow;
+
+    fitText(b);
+
+    // The heights the rows take, grown one after the other from the top.
+    const auto need = [](const Label &l) { return captionHeight(l); };
+    const auto growth = [](float needed, float height) { return needed > height + 1 ? std::ceil(needed - height) : 0.0f; };
+    std::vector<float> top(kRows + 1, 0);
+    float mergedHeight = 2 * kRow;
+    for (int r = 0; r < kRows; ++r) {
+        float by = growth(need(*codes[r]), kRow);
+        if (names[r])
+            by = std::max(by, growth(need(*names[r]), kRow));
+        if (r == kMerged) // the cell across this row's foot grows with it
+            mergedHeight += by;
+        if (r == kMerged + 1)
+            by = std::max(by, growth(need(*merged), mergedHeight));
+        top[r + 1] = top[r] + kRow + by;
+    }
+    ASSERT_GT(top[kRows], kRows * kRow + 10 * kRow) << "many rows grew";
+    for (int r = 0; r < kRows; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_FLOAT_EQ(codes[r]->top, top[r]);
+        EXPECT_FLOAT_EQ(codes[r]->bottom(), top[r + 1]);
+        if (names[r]) {
+            EXPECT_FLOAT_EQ(names[r]->bottom(), top[r + 1]);
+        }
+        EXPECT_FLOAT_EQ(rules[r]->y1, top[r + 1]);
+        EXPECT_FLOAT_EQ(rules[r]->y2, top[r + 1]);
+    }
+    EXPECT_FLOAT_EQ(merged->top, top[kMerged]);
+    EXPECT_FLOAT_EQ(merged->bottom(), top[kMerged + 2]);
+    EXPECT_LE(need(*merged), merged->height);
+    EXPECT_FLOAT_EQ(box->top, 0);
+    EXPECT_FLOAT_EQ(box->height, top[kRows]);
+    EXPECT_FLOAT_EQ(column->y1, 0);
+    EXPECT_FLOAT_EQ(column->y2, top[kRows]);
+    EXPECT_FLOAT_EQ(b.height, top[kRows]);
+    for (int g = 0; g < kRows / 5; ++g) {
+        EXPECT_FLOAT_EQ(b.marks.keeps[size_t(g)].top, top[g * 5]);
+        EXPECT_FLOAT_EQ(b.marks.keeps[size_t(g)].bottom, top[g * 5 + 5]);
+    }
+    EXPECT_FLOAT_EQ(b.marks.breaks[0], top[15]);
+    EXPECT_FLOAT_EQ(b.marks.headings[0].top, 0);
+    EXPECT_FLOAT_EQ(b.marks.headings[0].bottom, top[1]);
+    EXPECT_FLOAT_EQ(b.marks.headings[0].tableBottom, top[kRows]);
 }
 
 TEST(Fit, ALabelFixedToOneLineShrinksThenEndsWithAnEllipsis)
