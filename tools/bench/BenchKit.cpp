@@ -12,11 +12,13 @@
 #include <QDir>
 #include <sqlite3.h>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QPdfWriter>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <unistd.h>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -48,6 +50,20 @@ std::unique_ptr<QTemporaryDir> s_tempHome;
 int s_current = -1;
 
 const char *const kFloor = "/floor";
+
+// What each figure's floor does, noted while it runs and printed under the
+// table: the tables its plain reads read, the pages it writes, anything else.
+struct FloorNote {
+    std::vector<std::string> tables;
+    int pages = -1;
+    std::vector<std::string> also;
+};
+std::map<std::string, FloorNote> &floorNotes()
+{
+    static std::map<std::string, FloorNote> notes;
+    return notes;
+}
+FloorNote *s_floorNote = nullptr;
 
 db::Connection &openOn(Engine e)
 {
@@ -183,6 +199,20 @@ public:
             }
             std::printf("%-48s %-11s %12s %12s %8s\n", figure.c_str(), engine.c_str(), timeText, floorText, ratioText);
         }
+        if (floorNotes().empty())
+            return;
+        std::printf("\nfloors: each reads the rows its job reads once, with a plain forward-only query\n");
+        for (const auto &[figure, note] : floorNotes()) {
+            std::string text;
+            for (const std::string &t : note.tables)
+                text += (text.empty() ? "reads " : ", ") + t;
+            if (note.pages >= 0)
+                text += (text.empty() ? "" : "; ") + std::string("writes the job's ") + std::to_string(note.pages)
+                        + " pages and texts with a plain QPdfWriter";
+            for (const std::string &a : note.also)
+                text += (text.empty() ? "" : "; ") + a;
+            std::printf("  %s: %s\n", figure.c_str(), text.empty() ? "see its bench source" : text.c_str());
+        }
     }
 };
 
@@ -306,8 +336,16 @@ int PlainPages::write(const QString &path) const
     return int(m_pages.size());
 }
 
+void noteFloor(const std::string &what)
+{
+    if (s_floorNote && std::find(s_floorNote->also.begin(), s_floorNote->also.end(), what) == s_floorNote->also.end())
+        s_floorNote->also.push_back(what);
+}
+
 void pagesFloor(benchmark::State &st, const PlainPages &pages, const std::function<qint64()> &read)
 {
+    if (s_floorNote)
+        s_floorNote->pages = pages.pages();
     QTemporaryDir dir;
     qint64 rows = 0;
     for (auto _ : st) {
@@ -331,6 +369,16 @@ void Shares::report(benchmark::State &st) const
 
 qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
 {
+    if (s_floorNote) {
+        static const QRegularExpression table(QStringLiteral("\\b(?:from|join)\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        for (auto it = table.globalMatch(sql); it.hasNext();) {
+            const std::string t = it.next().captured(1).toStdString();
+            std::vector<std::string> &tables = s_floorNote->tables;
+            if (std::find(tables.begin(), tables.end(), t) == tables.end())
+                tables.push_back(t);
+        }
+    }
     QSqlQuery q = c.select(sql, params);
     qint64 rows = 0;
     const int columns = q.record().count();
@@ -393,8 +441,17 @@ int main(int argc, char **argv)
             };
             const std::string name = f.name + "/" + engineName(e);
             add(name, f.body);
-            if (f.floor)
-                add(name + kFloor, f.floor);
+            if (f.floor) {
+                const std::string figureName = f.name;
+                const Body floor = f.floor;
+                add(name + kFloor, [figureName, floor](benchmark::State &st, db::Connection &c) {
+                    struct Noting {
+                        explicit Noting(FloorNote *n) { s_floorNote = n; }
+                        ~Noting() { s_floorNote = nullptr; }
+                    } noting(&floorNotes()[figureName]);
+                    floor(st, c);
+                });
+            }
         }
     }
     Reporter reporter;

@@ -51,6 +51,9 @@ void figure(const std::string &name, Body body, Body floor = {});
 // Reads every column of every row of a query once, with a forward-only query
 // and nothing kept: the floor of a figure. Returns the number of rows.
 qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params = {});
+// Says what else a floor does than its plain reads and pages (printed under
+// the table with the tables it read and the pages it wrote).
+void noteFloor(const std::string &what);
 
 // The PDF engine's own floor for a report: its finished pages reduced to what
 // ends on paper (texts in their boxes with their fonts, border strokes), to be

@@ -99,6 +99,7 @@ void saveFloor(benchmark::State &st, db::Connection &c)
                    .arg(table, column, values.join(QStringLiteral(", "))),
                p);
     };
+    benchkit::noteFloor("one committed multi-row update of the marks and of the enrolments it saves");
     qint64 read = 0;
     for (auto _ : st) {
         read = readSections(c, {section});

@@ -92,10 +92,19 @@ const bool registered = [] {
     const auto treeFloor = [](const QString &sql) {
         return [sql](benchmark::State &st, db::Connection &c) { floorOf(st, c, sql, {gMaUser}); };
     };
+    // The class tree groups its classes under their course years and majors, which it reads too.
     benchkit::figure("Tree of home classes",
                      tree([](bmTreeView *t) { modTree::LoadTreeLop(t, nullptr, QStringLiteral("Lớp"), true, false); }),
-                     treeFloor(QStringLiteral("SELECT A.MaL, A.Tenlop FROM Lop A INNER JOIN RightsLop B ON A.MaL = B.MaL "
-                                              "WHERE B.MaUser = ? AND B.Ok = 1")));
+                     [](benchmark::State &st, db::Connection &c) {
+                         qint64 rows = 0;
+                         for (auto _ : st)
+                             rows = benchkit::readAll(c, QStringLiteral("SELECT A.MaL, A.Tenlop FROM Lop A INNER JOIN RightsLop B "
+                                                                        "ON A.MaL = B.MaL WHERE B.MaUser = ? AND B.Ok = 1"),
+                                                      {gMaUser})
+                                    + benchkit::readAll(c, QStringLiteral("SELECT MaKH, Khoahoc FROM Khoahoc"))
+                                    + benchkit::readAll(c, QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc"));
+                         st.counters["rows"] = double(rows);
+                     });
     benchkit::figure("Tree of course sections", tree([](bmTreeView *t) { modTree::LoadTreeLopHP(t, nullptr); }),
                      treeFloor(QStringLiteral("SELECT A.MaLHP, A.Tenlop, B.Hocphan, C.Donvi FROM LopHP A INNER JOIN Hocphan B "
                                               "ON A.MaHP = B.MaHP INNER JOIN Donvi C ON A.MaDV = C.MaDV WHERE A.MaLHP IN "
