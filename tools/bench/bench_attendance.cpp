@@ -88,7 +88,9 @@ void readAttendance(benchmark::State &st, db::Connection &c)
     qint64 rows = 0;
     for (auto _ : st)
         rows = benchkit::readAll(c, QStringLiteral("SELECT * FROM TKB WHERE MaLHP = ?"), {section})
-               + benchkit::readAll(c, QStringLiteral("SELECT * FROM SinhvienLopHP WHERE MaLHP = ?"), {section})
+               + benchkit::readAll(c, QStringLiteral("SELECT B.*, A.Maso, A.Holot, A.Ten, A.Ngaysinh FROM SinhvienLopHP B "
+                                                     "JOIN Sinhvien A ON A.MaSV = B.MaSV WHERE B.MaLHP = ?"),
+                                   {section})
                + benchkit::readAll(c, QStringLiteral("SELECT * FROM Diemdanh WHERE MaLHP = ?"), {section});
     st.counters["rows"] = double(rows);
 }
