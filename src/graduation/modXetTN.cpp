@@ -174,10 +174,11 @@ QString codesOfClass(const QString &maL, db::Params &p)
     bool ascii = !maL.isEmpty();
     for (const QChar ch : maL)
         ascii = ascii && ch.unicode() < 128;
-    if (gConnection.isSQLite() && ascii) {
+    if (ascii && db::dialect::bytewiseOrder(gConnection)) {
+        // The range finds the class's codes through the index; the LIKE keeps exactly them.
         sql = QStringLiteral("A.MaSV >= ? AND A.MaSV < ? AND ") + sql;
         p.insert(p.size() - 1, maL);
-        p.insert(p.size() - 1, maL + QChar(0xFFFF));
+        p.insert(p.size() - 1, gConnection.isSQLite() ? maL + QChar(0xFFFF) : maL + QString::fromUcs4(U"\U0010FFFF"));
     }
     return sql;
 }

@@ -4,6 +4,7 @@
 #include "shared/db/SqliteText.h"
 
 #include <QJsonArray>
+#include <memory>
 #include <QJsonDocument>
 
 namespace db::dialect {
@@ -76,6 +77,25 @@ QString likePattern(const QString &typed, bool prefix, bool suffix)
 QString likePrefix(const QString &code)
 {
     return likePattern(code, false, true);
+}
+
+bool bytewiseOrder(Connection &c)
+{
+    if (c.isSQLite())
+        return true;
+    const QString key = QStringLiteral("bytewise order");
+    if (const std::shared_ptr<const void> f = c.fact(key))
+        return *static_cast<const bool *>(f.get());
+    // Servers before 15 have no locale provider column (libc then): read through
+    // the row's JSON so the statement runs on every version.
+    const QString collation = c.scalar(QStringLiteral("SELECT CASE WHEN coalesce(to_jsonb(d) ->> 'datlocprovider', 'c') = 'c' "
+                                                      "THEN datcollate END FROM pg_database d WHERE datname = current_database()"))
+                                  .toString();
+    const bool bytewise = collation == QLatin1String("C") || collation == QLatin1String("POSIX")
+                          || collation.compare(QLatin1String("C.UTF-8"), Qt::CaseInsensitive) == 0
+                          || collation.compare(QLatin1String("C.utf8"), Qt::CaseInsensitive) == 0;
+    c.keepFact(key, std::make_shared<const bool>(bytewise));
+    return bytewise;
 }
 
 QString orderText(const Connection &c, const QString &expr)

@@ -31,6 +31,11 @@ QString likePattern(const QString &typed, bool prefix = true, bool suffix = true
 // The pattern of likeLiteral for "begins with the code": a code holding % or _
 // matches only codes that begin with exactly those characters.
 QString likePrefix(const QString &code);
+// True when the database orders texts by their bytes (SQLite; PostgreSQL whose
+// database collation is C or C.UTF-8): a range [code, code + the last
+// character) then holds every text that begins with an ASCII code, so a prefix
+// can be found through the column's index (PostgreSQL's LIKE on citext uses none).
+bool bytewiseOrder(Connection &c);
 // A text expression for ORDER BY in Vietnamese order, upper and lower case alike
 // (SQLite: the connection's own collation; PostgreSQL: ICU's Vietnamese).
 QString orderText(const Connection &c, const QString &expr);
