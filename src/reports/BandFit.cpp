@@ -60,9 +60,7 @@ struct Insertions {
             top = float(double(top) + (before[k] - before[from]));
         for (; k < size(); ++k) {
             const float at = y[k];
-            if (top >= at - kOverlap && top + height > at + kOnLine)
-                top += by[k];
-            else if (top >= at - kOnLine)
+            if (top >= at - kOnLine || (top >= at - kOverlap && top + height > at + kOnLine))
                 top += by[k];
             else if (stretch && top + height >= at - kOnLine)
                 height += by[k];

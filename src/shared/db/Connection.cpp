@@ -87,15 +87,23 @@ struct Connection::Kept {
         return key;
     }
 
-    template <typename T>
-    static const T *find(const Runs<T> &runs, const QString &key, const Params &params)
+    // What `read` gives, kept or read and kept. Not inside a transaction: a
+    // read there may be one that locks.
+    template <typename T, typename Read>
+    static T through(Kept *kept, Runs<T> Kept::*runs, bool inTransaction, const QString &sql, const Params &params, Read read)
     {
-        const auto it = runs.constFind(key);
-        if (it != runs.constEnd())
+        if (!kept || inTransaction || !keeps(sql))
+            return read();
+        const QString key = keyOf(sql, params);
+        const auto it = (kept->*runs).constFind(key);
+        if (it != (kept->*runs).constEnd())
             for (const auto &run : *it)
                 if (run.first == params)
-                    return &run.second;
-        return nullptr;
+                    return run.second;
+        // Looked up again: the read may keep reads of its own.
+        T value = read();
+        (kept->*runs)[key].append({params, value});
+        return value;
     }
 };
 
@@ -527,34 +535,20 @@ void Connection::forEach(const QString &sql, const Params &params,
 
 Recordset Connection::query(const QString &sql, const Params &params)
 {
-    // Not inside a transaction: a read there may be one that locks.
-    const bool keep = m_kept && m_depth == 0 && Kept::keeps(sql);
-    const QString key = keep ? Kept::keyOf(sql, params) : QString();
-    if (keep)
-        if (const Recordset *rs = Kept::find(m_kept->rows, key, params))
-            return *rs;
-    Recordset rs = Recordset::open(*this, sql, params);
-    if (keep)
-        m_kept->rows[key].append({params, rs});
-    return rs;
+    return Kept::through(m_kept.get(), &Kept::rows, m_depth > 0, sql, params,
+                         [&] { return Recordset::open(*this, sql, params); });
 }
 
 Value Connection::scalar(const QString &sql, const Params &params)
 {
-    // Not inside a transaction: a read there may be one that locks.
-    const bool keep = m_kept && m_depth == 0 && Kept::keeps(sql);
-    const QString key = keep ? Kept::keyOf(sql, params) : QString();
-    if (keep)
-        if (const Value *v = Kept::find(m_kept->values, key, params))
-            return *v;
-    Value v;
-    withStatement(sql, params, true, [&v](QSqlQuery &q) {
-        if (q.next())
-            v = Value(readValue(q, 0, dateColumns(q)));
+    return Kept::through(m_kept.get(), &Kept::values, m_depth > 0, sql, params, [&] {
+        Value v;
+        withStatement(sql, params, true, [&v](QSqlQuery &q) {
+            if (q.next())
+                v = Value(readValue(q, 0, dateColumns(q)));
+        });
+        return v;
     });
-    if (keep)
-        m_kept->values[key].append({params, v});
-    return v;
 }
 
 void Connection::begin()
