@@ -28,6 +28,9 @@ public:
                 return key;
             case TickRole:
                 return tick;
+            case Qt::ToolTipRole:
+                // A caption cut by the tree's width shows whole on hover.
+                return QTreeWidgetItem::data(column, Qt::DisplayRole);
             default:
                 break;
             }
