@@ -122,9 +122,9 @@ void loadSlots(db::Connection &c, const Request &r, Sink &&out)
     p << r.from << r.to.addDays(1);
     QString where = r.owner == Owner::Student && r.classes == StudentClasses::Either ? QStringLiteral("1=1")
                                                                                    : ownerFilter(c, r, owner, p);
-    if (!r.term.isEmpty()) {
+    if (r.term) {
         where += QStringLiteral(" AND B.MaHK = ?");
-        p << r.term;
+        p << *r.term;
     }
     const QString sql = QStringLiteral("SELECT %1, A.MaLHP, A.Ngay, A.Tiet, A.Sotiet, A.MaPH, B.Tenlop, B.MaHP, B.MaGV, A.Ghichu "
                                        "FROM %2 WHERE %4A.Ngay >= ? AND A.Ngay < ? AND %3")
@@ -211,7 +211,7 @@ void loadExams(db::Connection &c, const Request &r, int n, Sink &&out)
             b.giamthi = 1;
             out(Busy(b));
         }
-        if (wanted(gv2) && gv2.compare(gv1, Qt::CaseInsensitive) != 0) {
+        if (wanted(gv2) && (r.eachSeat || gv2.compare(gv1, Qt::CaseInsensitive) != 0)) {
             b.owner = gv2;
             b.giamthi = 2;
             out(std::move(b));
@@ -235,6 +235,18 @@ bool before(const Busy &a, const Busy &b)
 
 } // namespace
 
+Request Request::view(Owner owner, const QStringList &codes, const QDate &from, const QDate &to)
+{
+    Request r;
+    r.owner = owner;
+    r.codes = codes;
+    r.classes = StudentClasses::Either;
+    r.exams = owner != Owner::Section && owner != Owner::Group;
+    r.from = from;
+    r.to = to;
+    return r;
+}
+
 Occupancy Occupancy::load(db::Connection &c, const Request &r)
 {
     Occupancy o;
@@ -249,7 +261,8 @@ Occupancy Occupancy::load(db::Connection &c, const Request &r)
             k = b.owner.toUpper();
         o.m_byOwner[k].append(std::move(b));
     };
-    loadSlots(c, r, add);
+    if (!r.term || !r.term->isEmpty())
+        loadSlots(c, r, add);
     if (r.exams) {
         loadExams(c, r, 1, add);
         loadExams(c, r, 2, add);
