@@ -37,10 +37,18 @@ namespace on_screen_test {
 const QString kPassword = QStringLiteral("Mat khau 1");
 const QString kClass = QStringLiteral("C20CNT01"), kSection = QStringLiteral("201CNT110101");
 
-// One xdotool command; false when it failed.
+// One xdotool command; false when it failed or did not end within 20 seconds
+// (a search for a window that never shows waits forever).
 bool xdotool(const QStringList &args)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 // Lets events run until the condition holds or ten seconds pass.
