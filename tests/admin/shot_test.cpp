@@ -7,12 +7,12 @@ class Shots : public testkit::ShotTest {};
 
 TEST_F(Shots, AccountsPasswordAndLog)
 {
-    // The accounts, the first one's name, the rights and scope trees.
+    // The accounts, the first one's name, the rights tree and the class tree.
     QStringList accounts = picks("SELECT MaUser FROM Users ORDER BY MaUser");
     ASSERT_GE(accounts.size(), 2);
     accounts << pick("SELECT Name FROM Users ORDER BY MaUser LIMIT 1")
              << pick("SELECT Noidung FROM Noidung WHERE MaNDcha = 'ROOT' ORDER BY TT LIMIT 1")
-             << pick("SELECT MaL FROM Lop ORDER BY MaL LIMIT 1");
+             << pick("SELECT Tenlop FROM Lop ORDER BY MaL LIMIT 1");
     EXPECT_EQ(shoot("frmRight", "frmRight.png", {}, accounts), "");
 
     EXPECT_EQ(shoot("frmPass", "frmPass.png", {}, {"Mật khẩu cũ :", "Gõ lại mật khẩu mới :"}), "");
