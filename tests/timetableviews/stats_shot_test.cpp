@@ -46,21 +46,25 @@ protected:
         return counts;
     }
     // The same from the data: for each day of the range and period, how many
-    // of the codes have a class then; pairs gives each code's sections.
-    QMap<int, int> busyCounts(const QString &pairs, const QStringList &codes, const QDate &from, const QDate &to)
+    // of the codes are busy then. `schedule` gives code, day, first period
+    // and periods of every class and exam sitting, each part of it taking the
+    // range's first and last day.
+    QMap<int, int> busyCounts(const QString &schedule, const QStringList &codes, const QDate &from, const QDate &to)
     {
-        db::Params p{from, to};
-        const QString in = db::codelist::in(m_db, QStringLiteral("X.code"), codes, p);
+        QSet<QString> asked;
+        for (const QString &c : codes)
+            asked.insert(c.toUpper());
+        db::Params p;
+        for (qsizetype k = 0; k < schedule.count(QLatin1Char('?')) / 2; ++k)
+            p << from << to;
         QHash<QPair<QDate, int>, QSet<QString>> busy;
-        m_db.forEach(QStringLiteral("SELECT T.Ngay, T.Tiet, T.Sotiet, X.code FROM TKB T JOIN (%1) X ON X.MaLHP = T.MaLHP "
-                                    "WHERE T.Ngay >= ? AND T.Ngay <= ? AND %2")
-                         .arg(pairs, in),
-                     p, [&](const QSqlQuery &q) {
-                         const QDate day = q.value(0).toDate();
-                         const int tiet = q.value(1).toInt();
-                         for (int k = 0; k < qMax(1, q.value(2).toInt()); ++k)
-                             busy[{day, tiet + k}].insert(q.value(3).toString());
-                     });
+        m_db.forEach(schedule, p, [&](const QSqlQuery &q) {
+            const QString code = q.value(0).toString().toUpper();
+            if (!asked.contains(code))
+                return;
+            for (int k = 0; k < qMax(1, q.value(3).toInt()); ++k)
+                busy[{q.value(1).toDate(), q.value(2).toInt() + k}].insert(code);
+        });
         QMap<int, int> counts;
         for (const QSet<QString> &who : std::as_const(busy))
             ++counts[int(who.size())];
@@ -119,12 +123,26 @@ TEST_F(StatsShots, StatisticsWindows)
                              {term});
     const QStringList students = list(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ? ORDER BY MaSV"), {maL});
     ASSERT_FALSE(students.isEmpty());
-    // A student's classes are his enrolments and his requests, each section once.
-    const QString studentSections = QStringLiteral("SELECT MaSV AS code, MaLHP FROM SinhvienLopHP UNION SELECT MaSV, MaLHP FROM Dangkyhoc");
+    // A student's classes are his enrolments and his requests, each section
+    // once, and his exam sittings; a teacher's his sections and the sittings
+    // he invigilates.
+    const QString studentSchedule = QStringLiteral(
+        "SELECT B.MaSV, T.Ngay, T.Tiet, T.Sotiet FROM TKB T JOIN (SELECT MaSV, MaLHP FROM SinhvienLopHP UNION "
+        "SELECT MaSV, MaLHP FROM Dangkyhoc) B ON B.MaLHP = T.MaLHP WHERE T.Ngay >= ? AND T.Ngay <= ? "
+        "UNION ALL SELECT B.MaSV, P.Ngay, P.Tiet, P.Sotiet FROM Phongthi1 P JOIN SinhvienLopHP B ON B.MaPT1 = P.MaPT1 "
+        "WHERE P.Ngay >= ? AND P.Ngay <= ? "
+        "UNION ALL SELECT B.MaSV, P.Ngay, P.Tiet, P.Sotiet FROM Phongthi2 P JOIN SinhvienLopHP B ON B.MaPT2 = P.MaPT2 "
+        "WHERE P.Ngay >= ? AND P.Ngay <= ?");
+    const QString teacherSchedule = QStringLiteral(
+        "SELECT L.MaGV, T.Ngay, T.Tiet, T.Sotiet FROM TKB T JOIN LopHP L ON L.MaLHP = T.MaLHP WHERE T.Ngay >= ? AND T.Ngay <= ? "
+        "UNION ALL SELECT MaGV1, Ngay, Tiet, Sotiet FROM Phongthi1 WHERE Ngay >= ? AND Ngay <= ? "
+        "UNION ALL SELECT MaGV2, Ngay, Tiet, Sotiet FROM Phongthi1 WHERE Ngay >= ? AND Ngay <= ? "
+        "UNION ALL SELECT MaGV1, Ngay, Tiet, Sotiet FROM Phongthi2 WHERE Ngay >= ? AND Ngay <= ? "
+        "UNION ALL SELECT MaGV2, Ngay, Tiet, Sotiet FROM Phongthi2 WHERE Ngay >= ? AND Ngay <= ?");
     EXPECT_EQ(shoot(QStringLiteral("frmTKBThongkeSV"), QStringLiteral("frmTKBThongkeSV.png"),
                     QStringList{QStringLiteral("Codes=") + db::codelist::make(students)} + range),
               "");
-    const QMap<int, int> studentCounts = busyCounts(studentSections, students, start, start.addDays(6));
+    const QMap<int, int> studentCounts = busyCounts(studentSchedule, students, start, start.addDays(6));
     EXPECT_FALSE(studentCounts.isEmpty());
     EXPECT_EQ(shownCounts(), studentCounts);
     const QStringList teachers = list(QStringLiteral("SELECT DISTINCT MaGV FROM LopHP WHERE MaHK = ? AND MaGV IS NOT NULL ORDER BY 1"), {term});
@@ -132,8 +150,7 @@ TEST_F(StatsShots, StatisticsWindows)
     EXPECT_EQ(shoot(QStringLiteral("frmTKBThongkeGV"), QStringLiteral("frmTKBThongkeGV.png"),
                     QStringList{QStringLiteral("Codes=") + db::codelist::make(teachers)} + range),
               "");
-    const QMap<int, int> teacherCounts =
-        busyCounts(QStringLiteral("SELECT MaGV AS code, MaLHP FROM LopHP WHERE MaGV IS NOT NULL"), teachers, start, start.addDays(6));
+    const QMap<int, int> teacherCounts = busyCounts(teacherSchedule, teachers, start, start.addDays(6));
     EXPECT_FALSE(teacherCounts.isEmpty());
     EXPECT_EQ(shownCounts(), teacherCounts);
 
