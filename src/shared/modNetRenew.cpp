@@ -145,11 +145,23 @@ bool IsPlainFileName(const QString &name)
 
 QVector<FilePair> ReadFilePairs(const QString &versionFile, QStringList *refused)
 {
-    QString text = versionFile;
-    text.remove(QStringLiteral("\r\n"));
-    text.remove(QLatin1Char(' '));
+    // CR LF pairs and blanks carry no meaning: dropped in one pass.
+    QString text(versionFile.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    const QChar *in = versionFile.constData();
+    const QChar *const stop = in + versionFile.size();
+    for (; in != stop; ++in) {
+        if (*in == QLatin1Char(' '))
+            continue;
+        if (*in == QLatin1Char('\r') && in + 1 != stop && in[1] == QLatin1Char('\n')) {
+            ++in;
+            continue;
+        }
+        *out++ = *in;
+    }
+    text.truncate(out - text.constData());
     const QStringView all(text);
-    const QLatin1StringView open1("<File1>");
+    const QStringView open1(u"<File1>");
     QVector<FilePair> pairs;
     // Each pair is read inside its own stretch of text, up to the next <File1>,
     // so a pair that lacks a part never takes the next one's, and the whole

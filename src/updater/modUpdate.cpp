@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <sodium.h>
@@ -153,10 +152,15 @@ QString freshFolder(const QString &path)
     return {};
 }
 
-const QRegularExpression &sha256Form()
+// 64 lower-case hex digits.
+bool isSha256(const QString &hex)
 {
-    static const QRegularExpression re(QStringLiteral("^[0-9a-f]{64}$"));
-    return re;
+    if (hex.size() != 64)
+        return false;
+    for (const QChar c : hex)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    return true;
 }
 
 // The profile's key, decoded; empty when it is not 32 bytes of base64.
@@ -181,7 +185,7 @@ VersionFile ParseVersionFile(const QString &text)
         if (IsProtected(p.local))
             continue;
         // Without its length and hash a file could not be checked before the swap.
-        if (p.size < 0 || !sha256Form().match(p.sha256).hasMatch()) {
+        if (p.size < 0 || !isSha256(p.sha256)) {
             vf.refused.append(p.local + QStringLiteral(" (thiếu <Size> hoặc <SHA256>)"));
             continue;
         }
