@@ -115,7 +115,7 @@ bool isOwnFolder(const QString &path)
 #endif
 }
 
-bool exists(const QString &path)
+bool pathExists(const QString &path)
 {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(fsPath(path), ec));
@@ -124,7 +124,7 @@ bool exists(const QString &path)
 // "" when path is absent or a plain folder of this user, else why it may not be used.
 QString foreignFolder(const QString &path)
 {
-    if (!exists(path) || isOwnFolder(path))
+    if (!pathExists(path) || isOwnFolder(path))
         return {};
     return QStringLiteral("Thư mục tạm ") + QDir::toNativeSeparators(path)
            + QStringLiteral(" đã có nhưng không phải là thư mục của chương trình (một liên kết, một tệp tin hoặc thư mục của người khác).\r\n"
