@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Student and teacher codes and numbers, study history, year counts and the
@@ -58,5 +59,11 @@ void XoaSVHet(const QString &maSV);
 // invigilates an exam room, supervises a thesis, sits on a committee or
 // advises a home class.
 void XoaGVHet(const QString &maGV);
+// Inside a save that writes rows naming teachers (a supervisor, a committee
+// member): holds those teachers until the transaction ends, so a delete of
+// one waits for the save and then counts its rows (XoaGVHet refuses), and
+// returns the codes among them that no longer exist, which the save must
+// refuse. Empty codes are skipped.
+QStringList HoldTeachers(const QStringList &codes);
 
 } // namespace modHoso
