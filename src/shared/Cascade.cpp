@@ -34,17 +34,20 @@ int countWhere(const QString &table, const QString &column, const QString &value
 
 namespace modHoso {
 
-void XoaSVHet(const QString &maSV)
+void HoldStudentForDelete(const QString &maSV)
 {
-    db::Transaction tx(gConnection);
     // Sections first, then the student, in the order every write of
-    // enrolments and payments holds them; held for the delete, a payment or
-    // a registration being saved for him is waited for, and one that comes
-    // later finds him gone.
+    // enrolments and payments holds them.
     const QString ofStudent = QStringLiteral("SELECT MaLHP FROM SinhvienLopHP WHERE MaSV = ? UNION "
                                              "SELECT MaLHP FROM Dangkyhoc WHERE MaSV = ?");
     db::dialect::lockRowsIn(gConnection, QStringLiteral("LopHP"), QStringLiteral("MaLHP"), ofStudent, {maSV, maSV});
     db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {maSV}, db::dialect::RowLock::Delete);
+}
+
+void XoaSVHet(const QString &maSV)
+{
+    db::Transaction tx(gConnection);
+    HoldStudentForDelete(maSV);
     // The sections lose the student's enrolments from their counts.
     gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = Dadangky - 1 WHERE Dadangky > 0 "
                                     "AND MaLHP IN (SELECT MaLHP FROM SinhvienLopHP WHERE MaSV = ?)"),

@@ -50,6 +50,10 @@ void GhiQTHoctap(const QString &maSV, const QString &noidung, const QString &ghi
 // with the prefix, in one transaction.
 void TinhTuoiSV(const QString &prefix);
 
+// Inside a transaction, holds a student about to be deleted and the sections
+// he is in or asked for: a payment or a registration being saved for him is
+// waited for, and one that comes later finds him gone.
+void HoldStudentForDelete(const QString &maSV);
 // Deletes a student and every row that hangs on the student code, in one
 // transaction with its log entry; the registration counts of the student's
 // sections go down by the enrolments deleted.

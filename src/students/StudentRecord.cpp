@@ -545,6 +545,8 @@ SaveResult SaveRecord(const RecordData &d, const QString &cuaso)
 void DeleteRecord(const QString &maSV, const recordsave::Snapshot &loaded, const FieldSet &fields)
 {
     db::Transaction tx(gConnection);
+    // Held as the delete holds him, before he is compared.
+    modHoso::HoldStudentForDelete(maSV);
     recordsave::requireAsLoaded(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), maSV, loaded,
                                 [&] { return storedNow(maSV, fields); }, true);
     modHoso::XoaSVHet(maSV);
