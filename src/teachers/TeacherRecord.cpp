@@ -164,6 +164,11 @@ CheckFailure CheckRecord(RecordData &d)
             return f;
         }
     }
+    if (const QString clash = modHethong::TeacherLoginProblem(maso, d.bThem ? QString() : d.maGV); !clash.isEmpty()) {
+        f.message = clash;
+        f.column = QStringLiteral("Maso");
+        return f;
+    }
     for (const BoundField &b : BoundFields()) {
         if (!b.date)
             continue;
@@ -218,8 +223,10 @@ SaveResult SaveRecord(const RecordData &d)
 
     db::Transaction tx(gConnection);
     const QString unit = d.bThem ? (d.unit.isEmpty() ? d.maGV.left(3) : d.unit) : d.maGV.left(3);
-    // The unit's lock first: its codes and numbers are made one save after another.
+    // The unit's lock first: its codes and numbers are made one save after
+    // another; then the account names, against which the login is checked.
     modHoso::LockTeacherCodes(unit);
+    modHethong::LockAccountNames();
     QString maGV = d.maGV;
     if (!d.bThem)
         recordsave::requireAsLoaded(gConnection, QStringLiteral("Giaovien"), QStringLiteral("MaGV"), maGV, d.loaded,
@@ -238,6 +245,10 @@ SaveResult SaveRecord(const RecordData &d)
         if (maso.isEmpty())
             throw recordsave::Refused(message);
     }
+    // The login (the number) is checked again where it is written, against
+    // staff names made meanwhile.
+    if (const QString clash = modHethong::TeacherLoginProblem(maso, d.bThem ? QString() : d.maGV); !clash.isEmpty())
+        throw db::DbError(clash);
     result.maso = maso;
     values[names.indexOf(QStringLiteral("Maso"))] = maso.isEmpty() ? QVariant() : QVariant(maso);
 
