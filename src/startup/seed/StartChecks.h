@@ -20,5 +20,9 @@ void seedFeeListColumns(db::Connection &c);
 // from being made: they are named in the error log, the start goes on, and a
 // later start makes it once they are mended. True when the index exists.
 bool uniqueStudentNumbers(db::Connection &c);
+// English report texts that were seeded as Vietnamese without its accents
+// become English, where still as seeded; the whole-course transcript's
+// averages name their scale.
+void renewEnglishTexts(db::Connection &c);
 
 } // namespace modSeed
