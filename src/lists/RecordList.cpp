@@ -39,7 +39,7 @@ struct InstalledRow {
     bool hienthi;
 };
 const InstalledRow kInstalled[] = {
-    {"MaSV", "Mã sinh viên", 1, 95, true},      {"Maso", "Mã số", 1, 80, true},
+    {"MaSV", "Mã sinh viên", 1, 110, true},     {"Maso", "Mã số", 1, 80, true},
     {"Holot", "Họ lót", 0, 150, true},          {"Ten", "Tên", 0, 70, true},
     {"Gioitinh", "Nữ", 1, 40, true},            {"Ngaysinh", "Ngày sinh", 1, 85, true},
     {"Noisinh", "Nơi sinh", 0, 120, true},      {"MaDT", "Dân tộc", 0, 90, true},

@@ -165,7 +165,7 @@ TEST_P(ClassList, TheClassItsMajorAndItsCourseYearReadBackFromThePdf)
     q.maL = QStringLiteral("C13ABC01");
     const QString year = pdf(q);
     EXPECT_TRUE(year.contains(QStringLiteral("KHÓA 13"))) << year.toStdString();
-    EXPECT_EQ(numbered(year), (QStringList{QStringLiteral("1 SV001 Hà")}));
+    EXPECT_EQ(numbered(year), (QStringList{QStringLiteral("1 SVC001 Hà")}));
     // Nobody left: the headings, the titles and the blank rows.
     q.conditions = {condition(Connector::None, "Ten", "Like N", QStringLiteral("Không ai"))};
     const QString none = pdf(q, &rows);

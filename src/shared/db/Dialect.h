@@ -87,10 +87,21 @@ void lockName(Connection &c, const QString &space, const QString &name);
 // point to the rows can still be written meanwhile (PostgreSQL's FOR NO KEY
 // UPDATE); on SQLite the write transaction already excludes the others.
 // table and keyColumn come from the program, never from outside.
-void lockRows(Connection &c, const QString &table, const QString &keyColumn, const QStringList &codes);
+// How strongly the rows are held:
+//   Write  - the routine writes them or what hangs on them (the default above);
+//   Delete - it deletes them: it also waits for, and then keeps out, every
+//            transaction that holds them with Keep;
+//   Keep   - it writes rows naming them: they may be written meanwhile but
+//            not deleted until it ends.
+enum class RowLock { Write, Delete, Keep };
+void lockRows(Connection &c, const QString &table, const QString &keyColumn, const QStringList &codes,
+              RowLock how = RowLock::Write);
 // The same for the rows whose key is among those a query gives ("SELECT MaSV
 // FROM SinhvienLopHP WHERE MaLHP = ?"), for sets too large for a list of values.
 void lockRowsIn(Connection &c, const QString &table, const QString &keyColumn, const QString &keysQuery,
-                const Params &params);
+                const Params &params, RowLock how = RowLock::Write);
+// The clause ending a SELECT that holds the rows it reads as lockRows does
+// (empty on SQLite, whose write transaction already holds everything).
+QString rowLockClause(const Connection &c, RowLock how = RowLock::Write);
 
 } // namespace db::dialect
