@@ -375,15 +375,17 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // The same figures timed by a run with QT_HASH_SEED=0, by full name.
-    std::map<std::string, Time> seedZero;
+    // The heaviest figures timed again, by full name, each alone in a run of
+    // its own with Qt's default hash and in one with QT_HASH_SEED=0, so that
+    // the two differ in the hash function only.
+    std::map<std::string, Time> again, seedZero;
 
     void printTable() const
     {
         const bool seeds = !seedZero.empty();
         std::printf("\n%-48s %-11s %12s %12s %8s", "figure", "engine", "time", "floor", "ratio");
         if (seeds)
-            std::printf(" %12s %7s", "seed 0", "moved");
+            std::printf(" %12s %12s %7s", "again", "seed 0", "moved");
         std::printf("\n");
         for (const std::string &name : order) {
             if (name.size() > std::strlen(kFloor) && name.compare(name.size() - std::strlen(kFloor), std::string::npos, kFloor) == 0)
@@ -401,15 +403,17 @@ public:
                     std::snprintf(ratioText, sizeof ratioText, "%.2f", t.value / floor->second.value);
             }
             std::printf("%-48s %-11s %12s %12s %8s", figure.c_str(), engine.c_str(), timeText, floorText, ratioText);
-            const auto zero = seedZero.find(name);
-            if (zero != seedZero.end() && zero->second.unit == t.unit && zero->second.value > 0)
-                std::printf(" %9.2f %s %6.2fx", zero->second.value, zero->second.unit.c_str(),
-                            std::max(t.value, zero->second.value) / std::min(t.value, zero->second.value));
+            const auto zero = seedZero.find(name), one = again.find(name);
+            if (zero != seedZero.end() && one != again.end() && zero->second.unit == one->second.unit && zero->second.value > 0
+                && one->second.value > 0)
+                std::printf(" %9.2f %s %9.2f %s %6.2fx", one->second.value, one->second.unit.c_str(), zero->second.value,
+                            zero->second.unit.c_str(),
+                            std::max(one->second.value, zero->second.value) / std::min(one->second.value, zero->second.value));
             std::printf("\n");
         }
         if (seeds)
-            std::printf("\nseed 0: the figure timed again by a run with QT_HASH_SEED=0 (Qt's plain string hash); "
-                        "moved: the larger time over the smaller\n");
+            std::printf("\nagain: the figure timed again alone with Qt's default hash; seed 0: the same with QT_HASH_SEED=0 "
+                        "(Qt's plain string hash); moved: the larger of the two over the smaller\n");
         if (floorNotes().empty())
             return;
         std::printf("\nfloors: each reads the rows its job reads once, with a plain forward-only query\n");
@@ -446,9 +450,9 @@ public:
     }
 };
 
-// Runs the figures again in a second process with Qt's plain string hash
-// (QT_HASH_SEED=0) on the same institutions; their times by full name.
-std::map<std::string, Reporter::Time> timesWithSeedZero(const QString &program, const std::vector<std::string> &names)
+// Runs the figures again in a second process on the same institutions, with
+// Qt's default hash or its plain one (QT_HASH_SEED=0); their times by full name.
+std::map<std::string, Reporter::Time> timesInChild(const QString &program, const std::vector<std::string> &names, bool seedZero)
 {
     std::map<std::string, Reporter::Time> out;
     if (names.empty())
@@ -466,7 +470,11 @@ std::map<std::string, Reporter::Time> timesWithSeedZero(const QString &program, 
     QTemporaryDir dir;
     const QString json = dir.filePath(QStringLiteral("seed0.json"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_HASH_SEED"), QStringLiteral("0"));
+    if (seedZero)
+        env.insert(QStringLiteral("QT_HASH_SEED"), QStringLiteral("0"));
+    else
+        env.remove(QStringLiteral("QT_HASH_SEED"));
+    env.insert(QStringLiteral("CADMOSTEL_BENCH_CHILD"), QStringLiteral("1"));
     env.insert(QStringLiteral("CADMOSTEL_BENCH_TODAY"), today().toString(QStringLiteral("dd/MM/yyyy")));
     env.insert(QStringLiteral("CADMOSTEL_BENCH_HOME"), s_institutions[int(Engine::SQLite)].home);
     if (s_institutions[int(Engine::PostgreSQL)].available)
@@ -477,12 +485,12 @@ std::map<std::string, Reporter::Time> timesWithSeedZero(const QString &program, 
     child.setProcessEnvironment(env);
     child.setStandardOutputFile(QProcess::nullDevice());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    std::printf("\ntiming %zu figures again with QT_HASH_SEED=0 ...\n", names.size());
+    std::printf("\ntiming %zu figures again%s ...\n", names.size(), seedZero ? " with QT_HASH_SEED=0" : "");
     std::fflush(stdout);
     child.start(program, {QStringLiteral("--benchmark_filter=^(%1)/min_warmup_time").arg(alternatives.join(QLatin1Char('|'))),
                           QStringLiteral("--benchmark_out=") + json, QStringLiteral("--benchmark_out_format=json")});
     if (!child.waitForFinished(-1) || child.exitCode() != 0) {
-        std::fprintf(stderr, "the run with QT_HASH_SEED=0 failed\n");
+        std::fprintf(stderr, "the second run failed\n");
         return out;
     }
     QFile f(json);
@@ -893,8 +901,11 @@ int main(int argc, char **argv)
     }
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (!qEnvironmentVariableIsSet("QT_HASH_SEED"))
-        reporter.seedZero = timesWithSeedZero(program, reporter.heavy(50));
+    if (!qEnvironmentVariableIsSet("QT_HASH_SEED") && !qEnvironmentVariableIsSet("CADMOSTEL_BENCH_CHILD")) {
+        const std::vector<std::string> heavy = reporter.heavy(50);
+        reporter.again = timesInChild(program, heavy, false);
+        reporter.seedZero = timesInChild(program, heavy, true);
+    }
     reporter.printTable();
     benchmark::Shutdown();
     cleanup();

@@ -48,8 +48,9 @@
 // of their columns its statements read beside those its floor reads (SQLite's
 // own analysis of every statement each sent in its first run; statements both
 // send alike are the bench's choice of data and left out), and, for the
-// heaviest figures, their time again in a run with QT_HASH_SEED=0: a figure
-// whose hot loop hashes texts moves with the hash function.
+// heaviest figures, their time again in two runs of their own, one with Qt's
+// default hash and one with QT_HASH_SEED=0: a figure whose hot loop hashes
+// texts moves with the hash function.
 namespace benchkit {
 
 // The day the institution is laid around, and the term under way on it.
