@@ -117,7 +117,8 @@ void writeReceiptTexts(const QString &home)
         {"PHIEUTHUGTGT", "lblLuuy", "(Cần kiểm tra, đối chiếu khi lập, giao, nhận hóa đơn)"},
     };
     for (const auto &t : texts)
-        if (!ini.write(QLatin1String(t.section), QLatin1String(t.key), modUniAbc::UniToTCVN3(QString::fromUtf8(t.text))))
+        if (!ini.write(QLatin1String(t.section), QLatin1String(t.key),
+                       modUniAbc::ToStored(QString::fromUtf8(t.text), modUniAbc::Stored::TCVN3)))
             throw db::DbError(QStringLiteral("Không ghi được tệp %1").arg(ini.path()));
 }
 
