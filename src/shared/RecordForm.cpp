@@ -244,10 +244,11 @@ void RecordForm::setCode(const QString &code)
 
 void RecordForm::SetRight()
 {
-    const bool add = modDeclares::CheckRight(m_kind.addRight);
-    const bool edit = modDeclares::CheckRight(m_kind.editRight);
+    const modDeclares::Rights rights({m_kind.addRight, m_kind.editRight, m_kind.deleteRight});
+    const bool add = rights.has(m_kind.addRight);
+    const bool edit = rights.has(m_kind.editRight);
     cmdNew->setEnabled(add);
-    cmdDel->setEnabled(modDeclares::CheckRight(m_kind.deleteRight));
+    cmdDel->setEnabled(rights.has(m_kind.deleteRight));
     for (QToolButton *b : {cmdSave, cmdThem, cmdXoa})
         if (b)
             b->setEnabled(add || edit);

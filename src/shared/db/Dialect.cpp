@@ -38,6 +38,11 @@ QString dateOnly(const Connection &c, const QString &expr)
                         : QStringLiteral("date_trunc('day', %1)").arg(expr);
 }
 
+QString dayValue(const Connection &c, const QString &expr)
+{
+    return c.isSQLite() ? expr : QStringLiteral("CAST(%1 AS date)").arg(expr);
+}
+
 QString daysBetween(const Connection &c, const QString &a, const QString &b)
 {
     return c.isSQLite() ? QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(a, b)

@@ -17,6 +17,10 @@ QString month(const Connection &c, const QString &expr);
 QString day(const Connection &c, const QString &expr);
 // The date part of a date-time expression, as a date-time at midnight.
 QString dateOnly(const Connection &c, const QString &expr);
+// A date-time column read for its day alone: PostgreSQL hands back a date,
+// which its driver reads without the time-zone conversion that every
+// timestamp value costs; SQLite its stored text.
+QString dayValue(const Connection &c, const QString &expr);
 // Whole days from a to b (b - a).
 QString daysBetween(const Connection &c, const QString &a, const QString &b);
 // A number as text without trailing decimals.
