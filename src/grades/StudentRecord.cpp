@@ -112,30 +112,26 @@ public:
     // Numbers a record's rows (curriculum rows too when given), then renumbers them.
     void rows(StudentRecord &r, bool curriculum)
     {
-        if (curriculum)
-            for (CurriculumRow &c : r.curriculum)
-                c.code = provisional(c.maHP);
-        for (Enrolment &e : r.enrolments)
-            e.course = provisional(e.maHP);
-        for (Result &x : r.results)
-            x.course = provisional(x.maHP);
-        for (Registration &x : r.registrations)
-            x.course = provisional(x.maHP);
+        eachCourse(r, curriculum, [this](int &n, const QString &maHP) { n = provisional(maHP); });
     }
     void renumber(StudentRecord &r, bool curriculum) const
     {
-        if (curriculum)
-            for (CurriculumRow &c : r.curriculum)
-                c.code = final(c.code);
-        for (Enrolment &e : r.enrolments)
-            e.course = final(e.course);
-        for (Result &x : r.results)
-            x.course = final(x.course);
-        for (Registration &x : r.registrations)
-            x.course = final(x.course);
+        eachCourse(r, curriculum, [this](int &n, const QString &) { n = final(n); });
     }
 
 private:
+    template <class F> static void eachCourse(StudentRecord &r, bool curriculum, F f)
+    {
+        if (curriculum)
+            for (CurriculumRow &c : r.curriculum)
+                f(c.code, c.maHP);
+        for (Enrolment &e : r.enrolments)
+            f(e.course, e.maHP);
+        for (Result &x : r.results)
+            f(x.course, x.maHP);
+        for (Registration &x : r.registrations)
+            f(x.course, x.maHP);
+    }
     QHash<QString, int> m_byUpper;
     QStringList m_spelling;
     QVector<int> m_final;
