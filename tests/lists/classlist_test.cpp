@@ -158,9 +158,9 @@ TEST_P(ClassList, TheClassItsMajorAndItsCourseYearReadBackFromThePdf)
     const QString major = pdf(q);
     EXPECT_EQ(numbered(major).size(), 7) << major.toStdString();
     EXPECT_TRUE(numbered(major).contains(QStringLiteral("5 SV003 O'Brien"))) << major.toStdString();
-    EXPECT_EQ(names(q), (QStringList{QStringLiteral("SV001|An"), QStringLiteral("SV001|Anh"), QStringLiteral("SV002|Bình"),
-                                     QStringLiteral("SV002|Cường"), QStringLiteral("SV003|O'Brien"),
-                                     QStringLiteral("SV003|Xa'; drop table Sinhvien; --"), QStringLiteral("SV004|Lan 50%")}));
+    EXPECT_EQ(names(q), (QStringList{QStringLiteral("SV001|An"), QStringLiteral("SVB001|Anh"), QStringLiteral("SV002|Bình"),
+                                     QStringLiteral("SVB002|Cường"), QStringLiteral("SV003|O'Brien"),
+                                     QStringLiteral("SVB003|Xa'; drop table Sinhvien; --"), QStringLiteral("SV004|Lan 50%")}));
     q.scope = 2;
     q.maL = QStringLiteral("C13ABC01");
     const QString year = pdf(q);
