@@ -131,7 +131,6 @@ void frmPhongthiLich::LoadRows()
         }
         Grid->setRedraw(true);
     }
-    DaSua = false;
     setProperty("loading", false);
 }
 

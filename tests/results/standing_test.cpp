@@ -162,7 +162,7 @@ TEST_P(StandingWindow, NotesAreSavedAsTyped)
               QStringLiteral("Gặp GVCN'; drop table Sinhvien --"));
     EXPECT_TRUE(value(QStringLiteral("SELECT GhichuHV FROM TongketHK WHERE MaSV = ? AND MaHK = '121'"), {kGood}).isNull());
     EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM Nhatky")).toString(), QStringLiteral("Khoa 12 - Hk1 2012-2013"));
-    EXPECT_FALSE(w->DaSua);
+    EXPECT_FALSE(w->DaSua());
 
     // The right taken while the window is open: the save is refused and writes nothing.
     conn().exec(QStringLiteral("DELETE FROM Rights"));
