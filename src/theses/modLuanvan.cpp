@@ -131,7 +131,7 @@ QVector<Detai> DetaiSinhvien(const QStringList &maSVs)
 
 namespace {
 
-const QString kStale = QStringLiteral("%1 vừa được sửa hoặc xóa ở máy khác: %2. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại.");
+const QString kStale = QStringLiteral("%1 của %2 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại.");
 
 // Refuses the save when a teacher a row now names (in one of the fields) is
 // no longer a teacher. The teachers' rows stay locked until the save ends, so
@@ -187,7 +187,7 @@ gridsave::Table BangDetai(const LogEntry &log)
     c.keys = QStringList{QStringLiteral("MaSV")};
     c.columns = {{QStringLiteral("QDDetai"), K::Trimmed},    {QStringLiteral("NgayQDDetai"), K::Date}, {QStringLiteral("TenDetai"), K::Trimmed},
                  {QStringLiteral("TenDetaiEN"), K::Trimmed}, {QStringLiteral("MaGVHD"), K::Trimmed},   {QStringLiteral("GhichuDetai"), K::Trimmed}};
-    gridsave::Table t = gridsave::columnsTable(c, kStale.arg(QStringLiteral("Đề tài của"), QStringLiteral("%1")));
+    gridsave::Table t = gridsave::columnsTable(c, kStale.arg(QStringLiteral("Đề tài"), QStringLiteral("%1")));
     t.check = [](const QVector<gridsave::Row> &rows) { checkTeachers(rows, {4}); };
     t.finish = [log](const QVector<gridsave::Row> &) { writeLog(log); };
     return t;
@@ -216,7 +216,7 @@ gridsave::Table BangHoidong(Lanthu lan, const QStringList &roles, const LogEntry
         t.fields << TruongThanhvien(role);
     const int firstDefence = int(t.fields.size());
     t.fields << TruongBaove();
-    t.staleText = kStale.arg(QStringLiteral("Hội đồng của"), QStringLiteral("%1"));
+    t.staleText = kStale.arg(QStringLiteral("Hội đồng"), QStringLiteral("%1"));
     const auto codesOf = [](const QVector<gridsave::Row> &rows) {
         QStringList codes;
         for (const gridsave::Row &r : rows)

@@ -247,10 +247,11 @@ TEST_P(Curriculum, ASaveWritesTheChangedRowsAndKeepsTheConstraintsAndOthersRows)
     // Another workstation adds a course to the part after the load.
     course(frame, QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("101"), 2);
 
-    // The second row moves to term 112 and takes the group G1; a row is added.
+    // The second row (term 112, group G1) moves to term 131 and leaves its group; a row is added.
     QVector<gridsave::Row> save{loaded.at(1)};
-    save[0].values[1] = QStringLiteral("112");
-    save[0].values[5] = QStringLiteral("G1");
+    ASSERT_EQ(save[0].values[1], QStringLiteral("112"));
+    save[0].values[1] = QStringLiteral("131");
+    save[0].values[5] = QString();
     gridsave::Row added = testkit::addedRow({QStringLiteral("0107"), QStringLiteral("131"), QStringLiteral("3"), QStringLiteral("0"),
                                              QStringLiteral("0"), QString(), QStringLiteral("3"), QString(), QStringLiteral("9")});
     added.gridRow = 9;
@@ -259,8 +260,8 @@ TEST_P(Curriculum, ASaveWritesTheChangedRowsAndKeepsTheConstraintsAndOthersRows)
     gridsave::save(BangPhan(Loai::Khung, frame, QStringLiteral("000"), QStringLiteral("&Lưu"), QStringLiteral("Kỹ thuật ABC")), save);
 
     const QString changed = loaded.at(1).key.at(0);
-    EXPECT_EQ(field(frame, changed, QStringLiteral("000"), QStringLiteral("MaHK")).toString(), QStringLiteral("112"));
-    EXPECT_EQ(field(frame, changed, QStringLiteral("000"), QStringLiteral("MaNHPTC")).toString().trimmed(), QStringLiteral("G1"));
+    EXPECT_EQ(field(frame, changed, QStringLiteral("000"), QStringLiteral("MaHK")).toString(), QStringLiteral("131"));
+    EXPECT_TRUE(field(frame, changed, QStringLiteral("000"), QStringLiteral("MaNHPTC")).isNull());
     EXPECT_EQ(field(frame, changed, QStringLiteral("000"), QStringLiteral("Tienquyet")).toString(), constraint);
     EXPECT_EQ(field(frame, QStringLiteral("0107"), QStringLiteral("000"), QStringLiteral("ID")).toInt(), 9);
     EXPECT_DOUBLE_EQ(field(frame, QStringLiteral("0107"), QStringLiteral("000"), QStringLiteral("SotinchiTH")).toDouble(), 0);
@@ -275,7 +276,7 @@ TEST_P(Curriculum, ASaveWritesTheChangedRowsAndKeepsTheConstraintsAndOthersRows)
     QVector<gridsave::Row> stale{loaded.at(1)};
     stale[0].values[2] = QStringLiteral("5");
     EXPECT_THROW(gridsave::save(BangPhan(Loai::Khung, frame, QStringLiteral("000"), QStringLiteral("&Lưu"), {}), stale), gridsave::Refused);
-    EXPECT_EQ(field(frame, changed, QStringLiteral("000"), QStringLiteral("MaHK")).toString(), QStringLiteral("112"));
+    EXPECT_EQ(field(frame, changed, QStringLiteral("000"), QStringLiteral("MaHK")).toString(), QStringLiteral("131"));
 }
 
 TEST_P(Curriculum, ConstraintTextsOfOneRow)

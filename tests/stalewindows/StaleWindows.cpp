@@ -169,6 +169,10 @@ void runGrid(Env &env, const Case &c)
     ASSERT_FALSE(ga->HasChanges()) << "unsaved changes right after the load";
     // Two rows whose cell the user may change.
     int col = c.col, r1 = 0, r2 = 0;
+    for (int k = 1; k <= ga->Cols() && !c.caption.isEmpty() && !col; ++k)
+        if (ga->ColSaved(k) && ga->ColCaption(k) == c.caption)
+            col = k;
+    ASSERT_TRUE(c.caption.isEmpty() || col) << "no saved column " << c.caption.toStdString();
     for (int r = 1; r <= ga->Rows() && !r2; ++r) {
         const int here = col ? (ga->CellEditable(r, col) ? col : 0) : firstEditable(ga, r);
         if (!here || (r1 && here != col))
@@ -176,7 +180,7 @@ void runGrid(Env &env, const Case &c)
         col = here;
         (r1 ? r2 : r1) = r;
     }
-    ASSERT_GT(r2, 0) << "fewer than two rows to change (" << ga->Rows() << " rows)";
+    ASSERT_GT(r2, 0) << "fewer than two rows to change (" << ga->Rows() << " rows): " << env.boxes().join(QLatin1Char('|')).toStdString();
     const auto value = [&](bmSheet *g, int row, int n) { return c.value ? c.value(g, row, col, n) : kindValue(g, row, col, n); };
     const auto set = [&](QWidget *w, bmSheet *g, int row, const QString &v) {
         if (c.set)

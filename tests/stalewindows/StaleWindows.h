@@ -42,8 +42,10 @@ struct Case {
     QString form;
     // The window's arguments on the generated institution.
     std::function<forms::Args(Env &env)> args;
-    // The grid column changed (0: the first saved column the user may edit).
+    // The grid column changed (0: the first saved column the user may edit),
+    // or the saved column of this caption.
     int col = 0;
+    QString caption;
     // The value written by a workstation's n-th change of a cell (0: empty: by the column's kind).
     std::function<QString(bmSheet *grid, int row, int col, int n)> value;
     // Sets a cell as the user would (empty: the cell's text, or its code in a lookup).
