@@ -373,8 +373,9 @@ QVector<QStringList> LoadRows(const Request &request)
                                         t = (c.date ? listcols::DateValueText(v) : db::Value(v).toString()).trimmed();
                                     break;
                                 case Cell::Sex:
-                                    if (!v.isNull())
-                                        t = db::Value(v).toDouble() != 0 ? QStringLiteral("Nữ") : QStringLiteral("Nam");
+                                    // The column is headed "Nữ": it marks the women, as the lists' grids do.
+                                    if (!v.isNull() && db::Value(v).toDouble() != 0)
+                                        t = QStringLiteral("x");
                                     break;
                                 case Cell::Lookup:
                                     if (!v.isNull())

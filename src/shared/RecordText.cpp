@@ -306,7 +306,10 @@ QString TenNamhoc(const QString &maNH, bool shortForm)
 {
     const int y = 2000 + int(LeadingNumber(maNH));
     const QString years = QStringLiteral("%1-%2").arg(y).arg(y + 1);
-    return shortForm ? years : QStringLiteral("Năm học ") + years;
+    if (shortForm)
+        return years;
+    // An English report names the year in English, as it names its terms.
+    return (gTiengViet ? QStringLiteral("Năm học ") : QStringLiteral("School year ")) + years;
 }
 
 QString TenHockyNgan(const QString &maHK, bool twoDigitYears)

@@ -217,7 +217,9 @@ QString NextTeacherNumber(int width, const QStringList &numbers, const std::func
 
 bool NumberTaken(const QString &maso)
 {
-    return modHoso::TrungMasoSV(maso, QString(), true) || modHoso::TrungMasoGV(maso, QString(), true);
+    // A teacher's number is his login too: a staff account's name is taken.
+    return modHoso::TrungMasoSV(maso, QString(), true) || modHoso::TrungMasoGV(maso, QString(), true) ||
+           modHethong::StaffNameTaken(maso);
 }
 
 int SerialWidth()
@@ -235,6 +237,19 @@ listcols::CheckResult CheckRows(const QVector<ListColumn> &columns, const QVecto
 {
     return listcols::CheckRows(Shape(), columns, rows, first, last, QStringLiteral("Mã GV đã tồn tại."));
 }
+
+namespace {
+
+// Under the account-name lock, so that an account made meanwhile cannot take the number.
+void checkLogin(const QString &maso, const QString &maGV)
+{
+    modHethong::LockAccountNames();
+    const QString clash = modHethong::TeacherLoginProblem(maso, maGV);
+    if (!clash.isEmpty())
+        throw db::DbError(clash);
+}
+
+} // namespace
 
 gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<listcols::LookupItems> &lookups)
 {
@@ -257,6 +272,9 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<list
                 values[maso] = fresh;
             }
         }
+        // A teacher's number is his login: no staff account may hold it.
+        if (maso >= 0)
+            checkLogin(values.at(maso).toString(), {});
         const QString proposed = row.key.value(0);
         const QString unit = proposed.left(3);
         if (unit.size() != 3 || proposed.mid(3, 1) != QLatin1String("_"))
@@ -286,8 +304,18 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<list
         gConnection.exec(QStringLiteral("UPDATE Giaovien SET Hoten = Holot || ' ' || Ten WHERE MaGV = ?"), {row.key.value(0)});
         gConnection.exec(QStringLiteral("UPDATE Giaovien SET Viettat = Ten WHERE Viettat IS NULL"));
     };
-    return listcols::SaveTable(save, QStringLiteral("Hồ sơ giáo viên %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp "
-                                                    "lại danh sách rồi sửa lại."));
+    gridsave::Table t = listcols::SaveTable(save, QStringLiteral("Hồ sơ giáo viên %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được "
+                                                                 "lưu; hãy nạp lại danh sách rồi sửa lại."));
+    const qsizetype maso = t.fields.indexOf(QStringLiteral("Maso"));
+    if (maso >= 0) {
+        const auto write = t.write;
+        t.write = [write, maso](gridsave::Row &row) {
+            if (!row.added && row.changed(int(maso)))
+                checkLogin(row.values.at(maso), row.key.value(0));
+            write(row);
+        };
+    }
+    return t;
 }
 
 QStringList MissingCodes(const QStringList &codes)

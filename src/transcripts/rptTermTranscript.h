@@ -50,7 +50,7 @@ struct TermStudent {
     Row row;
     QVector<SectionLine> sections; // in term, then enrolment order
     grades::StudentRecord record;
-    QHash<QString, Row> termRows; // TongketHK by upper-case term code
+    QHash<QString, Row> termRows; // TongketHK by term code (db::codeKey)
     Row yearRow;                  // TongketNH of the year
 };
 
@@ -73,6 +73,8 @@ private:
     float TaoBangdiem(const TermStudent &s, float top);
     void TaoTieudeBang(float top);
     float sectionTable(const TermStudent &s, float top);
+    // A term's closing line of the whole-course table: its credits and the figures it has.
+    QString termLine(const TermStudent &s, const QString &term) const;
     void sectionRow(const TermStudent &s, const SectionLine &line, int number, float y);
     void fullRow(float y, const QString &caption, bool bold, const QString &formatKey);
     float summary(const TermStudent &s, float top);

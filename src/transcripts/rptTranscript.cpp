@@ -8,6 +8,7 @@
 #include "shared/Bilingual.h"
 #include "shared/Profile.h"
 #include "shared/RecordText.h"
+#include "shared/db/CodeKey.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Value.h"
 #include "shared/modDeclares.h"
@@ -234,7 +235,7 @@ QVector<StudentData> rptTranscript::loadGroup(const QStringList &codes, const QS
                                 s.row.insert(rec.fieldName(i).toLower(), q.value(i));
                             s.maSV = text(s.field(QStringLiteral("MaSV")));
                             s.hasRow = true;
-                            at.insert(s.maSV, int(out.size()));
+                            at.insert(db::codeKey(s.maSV), int(out.size()));
                             out.append(s);
                         });
     if (out.isEmpty())
@@ -243,7 +244,7 @@ QVector<StudentData> rptTranscript::loadGroup(const QStringList &codes, const QS
     for (const StudentData &s : out)
         found << s.maSV;
     for (grades::StudentRecord &r : grades::loadStudents(found, grades::Curriculum)) {
-        StudentData &s = out[at.value(r.maSV)];
+        StudentData &s = out[at.value(db::codeKey(r.maSV))];
         for (const grades::CurriculumRow &c : std::as_const(r.curriculum))
             s.curriculum << c.maHP;
         s.record = std::move(r);
@@ -273,11 +274,11 @@ QVector<StudentData> rptTranscript::loadGroup(const QStringList &codes, const QS
             c.note = text(q.value(8));
             c.maso = text(q.value(9));
             c.name = text(q.value(10));
-            results[text(q.value(0))].append(c);
+            results[db::codeKey(text(q.value(0)))].append(c);
         });
     const QString leftOut = m_level == Level::Master ? QString::fromLatin1(kMaHPLuanvan) : QString();
     for (StudentData &s : out) {
-        s.results = results.value(s.maSV);
+        s.results = results.value(db::codeKey(s.maSV));
         s.courses = chooseCourses(m_kind, s.results, s.curriculum, mDiemDat, courseList, leftOut);
     }
     loadMore(out);
@@ -475,7 +476,7 @@ float rptTranscript::closingLines(const StudentData &s, float y, float credits)
             line(x0 + w1 + w2, w3 + w4, GetNoidungBC(QStringLiteral("sotctichluy")) + QStringLiteral(" : ") + text(s.field(QStringLiteral("SotinchiTL"))), td);
             y += mChieucaoDong;
             line(x0, w1 + w2, GetNoidungBC(QStringLiteral("dtbc4")) + QStringLiteral(" : ") + avg("DTBTLBon"), td);
-            line(x0 + w1 + w2, w3 + w4, GetNoidungBC(QStringLiteral("xeploaitn")) + QStringLiteral(" : ") + text(s.field(QStringLiteral("Hangtotnghiep"))), td);
+            line(x0 + w1 + w2, w3 + w4, GetNoidungBC(QStringLiteral("xeploaitn")) + QStringLiteral(" : ") + modDiem::XeploaiTiengAnh(text(s.field(QStringLiteral("Hangtotnghiep")))), td);
         }
         y += mChieucaoDong;
         if (mShowRenluyen) {

@@ -143,10 +143,11 @@ TEST_P(ClassList, TheClassItsMajorAndItsCourseYearReadBackFromThePdf)
     EXPECT_EQ(rows, 6);
     const QStringList lines = numbered(text);
     ASSERT_GE(lines.size(), 4) << text.toStdString();
-    EXPECT_EQ(lines.at(0), QStringLiteral("1 SV001 Nguyễn Văn An Nam Kinh Khu vực 1 Nguyễn Văn Cha"));
-    EXPECT_EQ(lines.at(1), QStringLiteral("2 SV002 Trần Thị Bình Nữ Tày Khu vực 1"));
-    EXPECT_EQ(lines.at(2), QStringLiteral("3 SV003 Lê O'Brien Nam Khu vực 1"));
-    EXPECT_EQ(lines.at(3), QStringLiteral("4 SV004 Phạm Lan 50% Nữ Khu vực 1"));
+    // The column headed "Nữ" marks the women only.
+    EXPECT_EQ(lines.at(0), QStringLiteral("1 SV001 Nguyễn Văn An Kinh Khu vực 1 Nguyễn Văn Cha"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("2 SV002 Trần Thị Bình x Tày Khu vực 1"));
+    EXPECT_EQ(lines.at(2), QStringLiteral("3 SV003 Lê O'Brien Khu vực 1"));
+    EXPECT_EQ(lines.at(3), QStringLiteral("4 SV004 Phạm Lan 50% x Khu vực 1"));
     EXPECT_FALSE(text.contains(QStringLiteral("Thu_Hà")));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = ?"), {QStringLiteral("In DS lớp")}), 1);
 
@@ -209,9 +210,9 @@ TEST_P(ClassList, ConditionsAndSortsStayValuesInsideTheirScope)
     q.scope = 1;
     q.columns = {column("Ten"), column("Gioitinh")};
     q.sorts = {{offered("Gioitinh").id, QStringLiteral("Gioitinh"), false}, {offered("Ten").id, QStringLiteral("Ten"), true}};
-    EXPECT_EQ(names(q), (QStringList{QStringLiteral("Xa'; drop table Sinhvien; --|Nam"), QStringLiteral("O'Brien|Nam"),
-                                     QStringLiteral("Cường|Nam"), QStringLiteral("An|Nam"), QStringLiteral("Lan 50%|Nữ"),
-                                     QStringLiteral("Bình|Nữ"), QStringLiteral("Anh|Nữ")}));
+    EXPECT_EQ(names(q), (QStringList{QStringLiteral("Xa'; drop table Sinhvien; --|"), QStringLiteral("O'Brien|"),
+                                     QStringLiteral("Cường|"), QStringLiteral("An|"), QStringLiteral("Lan 50%|x"),
+                                     QStringLiteral("Bình|x"), QStringLiteral("Anh|x")}));
     // A criterion naming what the set does not offer is refused.
     q.sorts = {{offered("Ten").id, QStringLiteral("Ten; DELETE FROM Sinhvien"), false}};
     EXPECT_THROW(classlist::LoadRows(q), db::DbError);
@@ -242,7 +243,7 @@ TEST_P(ClassList, EveryCellMatchesItsOwnQuery)
         const QStringList expected{
             maSV,
             one(QStringLiteral("SELECT Holot FROM Sinhvien WHERE MaSV = ?"), maSV),
-            sex.isEmpty() ? QString() : sex.toInt() != 0 ? QStringLiteral("Nữ") : QStringLiteral("Nam"),
+            sex.isEmpty() || sex.toInt() == 0 ? QString() : QStringLiteral("x"),
             born.isNull() ? QString() : db::Value(born).toDate().toString(QStringLiteral("dd/MM/yyyy")),
             dt.isEmpty() ? QString() : one(QStringLiteral("SELECT Dantoc FROM Dantoc WHERE MaDT = ?"), dt),
             one(QStringLiteral("SELECT Mon1 FROM Sinhvien WHERE MaSV = ?"), maSV),
@@ -341,6 +342,45 @@ TEST_P(ClassList, TheDialogChecksSortsAndStoresChoicesOnlyWithTheRight)
                     {idOf("Ten")}),
               QStringList{QStringLiteral("Tên gọi|75|2|1|Tên")});
     EXPECT_EQ(count(QStringLiteral("SELECT STT FROM TabCfg WHERE ID = ?"), {idOf("Ten")}), r);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<frmPrev *>(top)) {
+            p->close();
+            p->deleteLater();
+        }
+}
+
+// Opening and saving changes nothing the user did not touch: an alignment
+// code the list does not name stays as stored, and no sort criterion is
+// chosen until the user picks one from the columns offered.
+TEST_P(ClassList, TheDialogKeepsStoredCodesAndStartsWithNoSortChosen)
+{
+    gKeyLSH = QStringLiteral("C12ABC01");
+    grant({QStringLiteral("QL_HS_SV_EDT")});
+    conn().exec(QStringLiteral("UPDATE TabCfg SET InDS = 1, Wdth = 60, Algn = 5 WHERE FldName = 'Ten' AND TblName = 'SinhVien'"));
+    const QString id =
+        QString::number(value(QStringLiteral("SELECT ID FROM TabCfg WHERE FldName = 'Ten' AND TblName = 'SinhVien'")).toLongLong());
+    frmOptDSLop d;
+    const QVector<classlist::SetRow> offered = classlist::Offered();
+    ASSERT_FALSE(offered.isEmpty());
+    for (bmTxCombo *c : d.cboTcSx) {
+        EXPECT_EQ(c->ListIndex(), -1);
+        ASSERT_EQ(c->ListCount(), offered.size());
+        EXPECT_EQ(c->List(0), offered.first().tengoi);
+    }
+    EXPECT_TRUE(d.request().sorts.isEmpty());
+    int r = 0;
+    for (int i = 1; i <= d.Grid->Rows(); ++i)
+        if (d.Grid->CellText(i, frmOptDSLop::colID) == id)
+            r = i;
+    ASSERT_GT(r, 0);
+    EXPECT_EQ(d.Grid->CellText(r, frmOptDSLop::colAlign), QStringLiteral("Center"));
+    ASSERT_TRUE(d.cmdOk_Click());
+    EXPECT_EQ(value(QStringLiteral("SELECT Algn FROM TabCfg WHERE ID = ?"), {id}).toInt(), 5);
+    // Chosen in the list, the alignment is the one picked.
+    frmOptDSLop again;
+    again.Grid->SetCell(r, frmOptDSLop::colAlign, QStringLiteral("Right"), QStringLiteral("1"));
+    ASSERT_TRUE(again.cmdOk_Click());
+    EXPECT_EQ(value(QStringLiteral("SELECT Algn FROM TabCfg WHERE ID = ?"), {id}).toInt(), 1);
     for (QWidget *top : QApplication::topLevelWidgets())
         if (auto *p = qobject_cast<frmPrev *>(top)) {
             p->close();

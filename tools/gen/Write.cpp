@@ -5,12 +5,15 @@
 
 #include "fees/Money.h"
 #include "lists/Conditions.h"
+#include "lists/RecordList.h"
 #include "shared/Rounding.h"
+#include "shared/Terms.h"
 #include "shared/db/Connection.h"
 #include "shared/modHethong.h"
 #include "timetable/PeriodGrid.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -75,6 +78,52 @@ QString shortName(const QString &name)
         if (w.at(0).isLetterOrNumber())
             s += w.at(0).toUpper();
     return s;
+}
+
+// English short name of a course: the name itself when short, else its words
+// shortened as English readers do ("Prob. & Stat."); initials mean nothing there.
+QString shortNameEN(const QString &name)
+{
+    if (name.size() <= 20)
+        return name;
+    static const QHash<QString, QString> usual{
+        {QStringLiteral("Accounting"), QStringLiteral("Acc.")},   {QStringLiteral("Advanced"), QStringLiteral("Adv.")},
+        {QStringLiteral("Application"), QStringLiteral("App.")},  {QStringLiteral("Applications"), QStringLiteral("Apps")},
+        {QStringLiteral("Communist"), QStringLiteral("Comm.")},   {QStringLiteral("Computing"), QStringLiteral("Comp.")},
+        {QStringLiteral("Computer"), QStringLiteral("Comp.")},    {QStringLiteral("Development"), QStringLiteral("Dev.")},
+        {QStringLiteral("Economics"), QStringLiteral("Econ.")},   {QStringLiteral("Economy"), QStringLiteral("Econ.")},
+        {QStringLiteral("Education"), QStringLiteral("Educ.")},   {QStringLiteral("Engineering"), QStringLiteral("Eng.")},
+        {QStringLiteral("Financial"), QStringLiteral("Fin.")},    {QStringLiteral("Graduation"), QStringLiteral("Grad.")},
+        {QStringLiteral("Information"), QStringLiteral("Info.")}, {QStringLiteral("International"), QStringLiteral("Int.")},
+        {QStringLiteral("Introduction"), QStringLiteral("Intro.")}, {QStringLiteral("Management"), QStringLiteral("Mgmt.")},
+        {QStringLiteral("Marketing"), QStringLiteral("Mkt.")},    {QStringLiteral("Mathematics"), QStringLiteral("Math.")},
+        {QStringLiteral("Principles"), QStringLiteral("Princ.")}, {QStringLiteral("Probability"), QStringLiteral("Prob.")},
+        {QStringLiteral("Programming"), QStringLiteral("Prog.")}, {QStringLiteral("Resource"), QStringLiteral("Res.")},
+        {QStringLiteral("Software"), QStringLiteral("Softw.")},   {QStringLiteral("Statistics"), QStringLiteral("Stat.")},
+        {QStringLiteral("System"), QStringLiteral("Sys.")},       {QStringLiteral("Systems"), QStringLiteral("Sys.")},
+        {QStringLiteral("Technology"), QStringLiteral("Tech.")},  {QStringLiteral("Vietnam"), QStringLiteral("VN")},
+    };
+    static const QStringList small{QStringLiteral("of"), QStringLiteral("the"), QStringLiteral("to"), QStringLiteral("for"),
+                                   QStringLiteral("in"), QStringLiteral("with"), QStringLiteral("on")};
+    const auto shorten = [](const QString &w) {
+        if (usual.contains(w))
+            return usual.value(w);
+        return w.size() > 7 ? w.left(5) + QLatin1Char('.') : w;
+    };
+    QStringList out;
+    for (const QString &w : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (small.contains(w.toLower()))
+            continue;
+        if (w.compare(QLatin1String("and"), Qt::CaseInsensitive) == 0) {
+            out << QStringLiteral("&");
+            continue;
+        }
+        QStringList parts;
+        for (const QString &p : w.split(QLatin1Char('-')))
+            parts << shorten(p);
+        out << parts.join(QLatin1Char('-'));
+    }
+    return out.join(QLatin1Char(' '));
 }
 
 QString nationalCode(const QString &major)
@@ -260,13 +309,14 @@ void Writer::curriculum(Bulk &frame, Bulk &groups, const QString &owner, const M
         const Course &co = m.courses.at(row.course);
         id = row.term == lastTerm ? id + 1 : 1;
         lastTerm = row.term;
-        frame.add({owner, co.code, row.term, co.credits, co.lab() ? co.credits - 1 : co.credits, co.lab() ? 1 : 0,
+        frame.add({owner, co.code, row.specialisation.isEmpty() ? QStringLiteral("000") : row.specialisation, row.term, co.credits,
+                   co.lab() ? co.credits - 1 : co.credits, co.lab() ? 1 : 0,
                    co.condition() ? 1 : 0, opt(row.group), opt(row.tienquyet), opt(row.hoctruoc), opt(row.songhanh), id,
                    QStringLiteral("%1%2").arg(firstYear + (row.term - 1) / 2, 2, 10, QLatin1Char('0')).arg((row.term - 1) % 2 + 1),
                    (co.condition() || co.code == QLatin1String("3000")) ? 1 : 0});
     }
     if (!mj.electives.isEmpty())
-        groups.add({owner, QStringLiteral("TC1"), QStringLiteral(">="), mj.electiveCredits, 1});
+        groups.add({owner, QStringLiteral("TC1"), mj.electiveRule, mj.electiveCredits, 1});
 }
 
 void Writer::catalogues()
@@ -407,7 +457,7 @@ void Writer::curricula()
                  {"MaHP", "Hocphan", "Viettat", "Maso", "HocphanEN", "ViettatEN", "HocphanVN", "ViettatVN"});
     qint64 extra = 0;
     for (const Course &co : m.courses) {
-        const QVariantList row{co.code, co.name, shortName(co.name), co.code, co.nameEN, shortName(co.nameEN), co.name,
+        const QVariantList row{co.code, co.name, shortName(co.name), co.code, co.nameEN, shortNameEN(co.nameEN), co.name,
                                shortName(co.name)};
         if (co.code == QLatin1String("3000"))
             extra += c.exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan, Viettat, Maso, HocphanEN, ViettatEN, HocphanVN, "
@@ -420,7 +470,7 @@ void Writer::curricula()
     done(QStringLiteral("Hocphan"), courses.count() + extra);
 
     Bulk frame(c, QStringLiteral("CTDT"),
-               {"MaNG", "MaHP", "Hocky", "Sotinchi", "SotinchiLT", "SotinchiTH", "Dieukien", "MaNHPTC", "Tienquyet", "Hoctruoc",
+               {"MaNG", "MaHP", "MaCN", "Hocky", "Sotinchi", "SotinchiLT", "SotinchiTH", "Dieukien", "MaNHPTC", "Tienquyet", "Hoctruoc",
                 "Songhanh", "ID", "MaHK", "Khongtinhdiem"});
     Bulk groups(c, QStringLiteral("NhomHPTCNganh"), {"MaNG", "MaNHPTC", "Dieukienchon", "SoTCchon", "TT"});
     // A major's frame terms count the years from 10.
@@ -499,7 +549,7 @@ void Writer::classes()
     done(QStringLiteral("Lop"), lop);
 
     Bulk frame(c, QStringLiteral("CTDTLop"),
-               {"MaL", "MaHP", "Hocky", "Sotinchi", "SotinchiLT", "SotinchiTH", "Dieukien", "MaNHPTC", "Tienquyet", "Hoctruoc",
+               {"MaL", "MaHP", "MaCN", "Hocky", "Sotinchi", "SotinchiLT", "SotinchiTH", "Dieukien", "MaNHPTC", "Tienquyet", "Hoctruoc",
                 "Songhanh", "ID", "MaHK", "Khongtinhdiem"});
     Bulk groups(c, QStringLiteral("NhomHPTCLop"), {"MaL", "MaNHPTC", "Dieukienchon", "SoTCchon", "TT"});
     for (const Klass &cl : m.classes) {
@@ -1134,8 +1184,11 @@ void Writer::conditionSets()
 {
     // The saved selections the training office runs over its classes.
     using conditions::Condition;
+    // Captioned as the condition editor offers the column.
     const auto cond = [](int group, const char *column, int op, const char *value, int kind) {
-        return conditions::OnColumn(group, QLatin1String(column), op, QString::fromUtf8(value), kind);
+        conditions::Condition k = conditions::OnColumn(group, QLatin1String(column), op, QString::fromUtf8(value), kind);
+        k.caption = recordlist::InstalledCaption(k.column);
+        return k;
     };
     const Condition minority = conditions::OnLookup(1, QStringLiteral("Dân tộc"), QStringLiteral("Dantoc"), QStringLiteral("Dantoc"),
                                                     QStringLiteral("MaDT"), conditions::OpNotEqual, QStringLiteral("Kinh"));
@@ -1208,6 +1261,17 @@ void Writer::theses()
     QVector<QVariantList> committeeRows, defenceRows;
     QVector<QPair<QString, double>> theses; // student, thesis grade
     qint64 assigned = 0;
+    // Defences lie before the day of the run: the first attempts in late June
+    // of the school year, or earlier when that day comes first, with room for
+    // a second attempt about three months later; topics are given four months
+    // before the committees sit.
+    const QDate lastDay = m.cal.today.addDays(-1);
+    const QDate defenceDay = qMin(QDate(2001 + m.cal.currentYear, 6, 20), lastDay.addDays(-105));
+    const QDate topicDay = qMin(QDate(2000 + m.cal.currentYear, 10, 15), defenceDay.addDays(-150));
+    // The grade belongs to the main term of the defence (June and July close term 2).
+    QString defenceTerm = terms::runningTerm(defenceDay);
+    if (defenceTerm.endsWith(QLatin1Char('3')))
+        defenceTerm.replace(2, 1, QLatin1Char('2'));
     for (int st = 0; st < m.students.size(); ++st) {
         const Student &s = m.students.at(st);
         const Klass &cl = m.classes.at(s.klass);
@@ -1232,7 +1296,7 @@ void Writer::theses()
         assigned += c.exec(QStringLiteral("UPDATE Sinhvien SET QDDetai = ?, TenDetai = ?, TenDetaiEN = ?, MaGVHD = ?, NgayQDDetai = ? "
                                           "WHERE MaSV = ?"),
                            {QStringLiteral("%1/QĐ-CDM").arg(950 + st % 50), topics.at(kind).arg(place), topicsEN.at(kind).arg(place),
-                            m.teachers.at(supervisor).code, QDate(2000 + m.cal.currentYear, 10, 15), s.code});
+                            m.teachers.at(supervisor).code, topicDay, s.code});
         // A committee of five distinct teachers, the supervisor not among them.
         QVector<int> members;
         for (int k = 0; members.size() < 5 && k < m.teachers.size(); ++k) {
@@ -1249,14 +1313,14 @@ void Writer::theses()
         // so the draws above stay as they were).
         Rng more = rng("defence", std::uint64_t(st));
         static const QStringList hours{QStringLiteral("8g00"), QStringLiteral("9g30"), QStringLiteral("14g00"), QStringLiteral("15g30")};
-        defenceRows << QVariantList{s.code, 1, QStringLiteral("%1/QĐ-CDM").arg(1100 + st % 50), QDate(2001 + m.cal.currentYear, 6, 20).addDays(r.below(10)),
-                                    QDate(2001 + m.cal.currentYear, 5, 15), hours.at(more.below(int(hours.size()))),
+        defenceRows << QVariantList{s.code, 1, QStringLiteral("%1/QĐ-CDM").arg(1100 + st % 50), defenceDay.addDays(r.below(10)),
+                                    defenceDay.addDays(-36), hours.at(more.below(int(hours.size()))),
                                     QStringLiteral("Phòng họp A.%1").arg(201 + more.below(4))};
         if (members.size() == roles.size() && more.chance(0.1)) {
             for (int k = 0; k < members.size(); ++k)
                 committeeRows << QVariantList{s.code, 2, roles.at(k), m.teachers.at(members.at((k + 1) % members.size())).code};
-            defenceRows << QVariantList{s.code, 2, QStringLiteral("%1/QĐ-CDM").arg(1300 + st % 50), QDate(2001 + m.cal.currentYear, 9, 25).addDays(more.below(5)),
-                                        QDate(2001 + m.cal.currentYear, 9, 5), hours.at(more.below(int(hours.size()))), QStringLiteral("Hội trường B")};
+            defenceRows << QVariantList{s.code, 2, QStringLiteral("%1/QĐ-CDM").arg(1300 + st % 50), defenceDay.addDays(97 + more.below(5)),
+                                        defenceDay.addDays(77), hours.at(more.below(int(hours.size()))), QStringLiteral("Hội trường B")};
         }
         // Defended theses are graded from 5.0 to 9.4, so some fall short of the 5.5 that graduates.
         theses << qMakePair(s.code, 5.0 + r.below(45) / 10.0);
@@ -1277,9 +1341,9 @@ void Writer::theses()
     qint64 graded = 0;
     for (const auto &[code, grade] : std::as_const(theses)) {
         c.exec(QStringLiteral("UPDATE Sinhvien SET BaoveLV = 1 WHERE MaSV = ?"), {code});
-        graded += c.exec(QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, Loai, DHP, MaHK) VALUES (?, '3000', 0, ?, '242') "
+        graded += c.exec(QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, Loai, DHP, MaHK) VALUES (?, '3000', 0, ?, ?) "
                                         "ON CONFLICT DO NOTHING"),
-                         {code, grade});
+                         {code, grade, defenceTerm});
     }
     done(QStringLiteral("Ketqua theses"), graded);
 }

@@ -259,6 +259,7 @@ void runStartChecks(db::Connection &c)
     addReport(c, kBDSVTLTHS, kMasterTranscriptColumns, cumulativeTexts({"masv", "nam"}));
     seedWholeCourse(c);
     seedFeeListColumns(c);
+    renewEnglishTexts(c);
 
     const QString qt = QStringLiteral("QTHoctap");
     addColumn(c, qt, text(QStringLiteral("Quyetdinh"), 200));

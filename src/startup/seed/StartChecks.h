@@ -15,5 +15,9 @@ void runStartChecks(db::Connection &c = gConnection);
 // The column sets of the two fee-payment lists, when an installation has none
 // (the grouped list holds only the number column its upgrade step added).
 void seedFeeListColumns(db::Connection &c);
+// English report texts that were seeded as Vietnamese without its accents
+// become English, where still as seeded; the whole-course transcript's
+// averages name their scale.
+void renewEnglishTexts(db::Connection &c);
 
 } // namespace modSeed

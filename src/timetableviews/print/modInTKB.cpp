@@ -281,7 +281,7 @@ QVector<Entity> LoadEntities(db::Connection &c, WeekOf of, const QStringList &co
         }
         case WeekOf::Section:
             e.caption = db::Value(q.value(1)).toString();
-            e.name = QStringLiteral("Lớp ") + e.caption + QStringLiteral(" - ") + e.code + QStringLiteral(" - ") +
+            e.name = (gTiengViet ? QStringLiteral("Lớp ") : QStringLiteral("Class ")) + e.caption + QStringLiteral(" - ") + e.code + QStringLiteral(" - ") +
                      db::Value(q.value(2)).toString();
             break;
         }
