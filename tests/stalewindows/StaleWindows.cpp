@@ -94,8 +94,11 @@ QString shown(const bmSheet *g, int row, int col)
 QString kindValue(bmSheet *g, int row, int col, int n)
 {
     switch (g->ColDataType(col)) {
-    case bmSheet::KindNumber:
-        return QString::number(6 + n);
+    case bmSheet::KindNumber: {
+        // A mark of the scale, never the one the cell holds.
+        const QString v = QString::number(6 + n);
+        return g->CellText(row, col).trimmed() == v ? QString::number(1 + n) : v;
+    }
     case bmSheet::KindDate:
         return QDate(2024, 10, 10 + n).toString(QStringLiteral("dd/MM/yyyy"));
     case bmSheet::KindCheck:

@@ -171,16 +171,22 @@ TEST_P(StaleWindows, EveryWindowWithASaveIsInTheTable)
                              {QStringLiteral("Tiet"), QStringLiteral("1")}};
     gKeyLSH = maL;
     gKeyLHP = section;
-    // Grid windows that save through the shared grid save but whose case is
-    // not written yet; named on every run until they are added.
+    // Windows whose save writes one record or settings, no rows of a grid.
+    const QStringList noRows{QStringLiteral("frmBaocaoSetup"), QStringLiteral("frmDiemdanhInfo"),     QStringLiteral("frmDieukien"),
+                             QStringLiteral("frmEmailSMTP"),   QStringLiteral("frmKhoahocThS"),       QStringLiteral("frmOption"),
+                             QStringLiteral("frmPhongthiLichInfo"), QStringLiteral("frmRight"),      QStringLiteral("frmTKBTuanDetail")};
+    // Windows that save rows but whose case is not written yet; named on
+    // every run until they are added. Grade entry and payments keep their
+    // own checks and races (tests/gradeentry, tests/concurrency).
     const QStringList notYet{QStringLiteral("frmCTDT"),         QStringLiteral("frmCTDTTT"),         QStringLiteral("frmCTDT_NhomTC"),
-                             QStringLiteral("frmCTDTTT_NhomTC"), QStringLiteral("frmDSGV"),           QStringLiteral("frmDSLHP"),
-                             QStringLiteral("frmDSPH"),          QStringLiteral("frmDangkyKhoiluong"), QStringLiteral("frmDataSys"),
-                             QStringLiteral("frmHoanthi"),       QStringLiteral("frmMain"),           QStringLiteral("frmMienchuyen"),
-                             QStringLiteral("frmNhapdiem1"),     QStringLiteral("frmNhapdiem1L2"),    QStringLiteral("frmNhapdiem2"),
-                             QStringLiteral("frmNhapdiem2L2"),   QStringLiteral("frmNhapdiemP1"),     QStringLiteral("frmNhapdiemP1L2"),
-                             QStringLiteral("frmOptionDS"),      QStringLiteral("frmOptionGV"),       QStringLiteral("frmPhongthiNhapdiem"),
-                             QStringLiteral("frmPhongthiTochuc"), QStringLiteral("frmThoihanGVND"),   QStringLiteral("frmXetTotnghiep")};
+                             QStringLiteral("frmCTDTTT_NhomTC"), QStringLiteral("frmDS"),             QStringLiteral("frmDSGV"),
+                             QStringLiteral("frmDSLHP"),         QStringLiteral("frmDSPH"),           QStringLiteral("frmDangkyKhoiluong"),
+                             QStringLiteral("frmDataSys"),       QStringLiteral("frmHoanthi"),        QStringLiteral("frmMain"),
+                             QStringLiteral("frmMienchuyen"),    QStringLiteral("frmNhapdiem1"),      QStringLiteral("frmNhapdiem1L2"),
+                             QStringLiteral("frmNhapdiem2"),     QStringLiteral("frmNhapdiem2L2"),    QStringLiteral("frmNhapdiemP1"),
+                             QStringLiteral("frmNhapdiemP1L2"),  QStringLiteral("frmOptionDS"),       QStringLiteral("frmOptionGV"),
+                             QStringLiteral("frmPhongthiNhapdiem"), QStringLiteral("frmPhongthiTochuc"), QStringLiteral("frmThoihanGVND"),
+                             QStringLiteral("frmThuHocphi"),     QStringLiteral("frmThuKhoankhac"),   QStringLiteral("frmXetTotnghiep")};
     QStringList missing, pending;
     for (const QString &name : forms::names()) {
         forms::Args args;
@@ -192,15 +198,11 @@ TEST_P(StaleWindows, EveryWindowWithASaveIsInTheTable)
         } catch (const std::exception &) {
             continue;
         }
-        // A window saves rows when its save button writes a grid whose
-        // columns are tied to stored fields (the shared grid save), or when
-        // it is a record window.
-        bool button = false;
+        bool saves = false;
         for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
-            button = button || b->objectName() == QLatin1String("cmdSave") || b->objectName() == QLatin1String("cmdLuu");
-        const bool saves = button && (stale::savedGrid(w) || stale::ownedElsewhere().contains(name));
+            saves = saves || b->objectName() == QLatin1String("cmdSave") || b->objectName() == QLatin1String("cmdLuu");
         delete w;
-        if (!saves || listed.contains(name))
+        if (!saves || listed.contains(name) || noRows.contains(name))
             continue;
         (stale::ownedElsewhere().contains(name) || notYet.contains(name) ? pending : missing) << name;
     }
