@@ -20,6 +20,8 @@ QString GetSVHienthi(const QString &maSV);
 // Name - birth date (the teacher's gNgaysinhField column, when it has one).
 QString GetGVHienthi(const QString &maGV);
 QString GetTenlop(const QString &maL);
+// The names of many classes in one read, by upper-case code.
+QHash<QString, QString> GetTenlops(const QStringList &classes);
 QString GetTenDonvi(const QString &maDV);
 // Tennganh of the code's major.
 QString GetTennganh(const QString &code);

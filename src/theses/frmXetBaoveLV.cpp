@@ -207,7 +207,9 @@ void frmXetBaoveLV::cmdXet_Click()
         Busy busy(this);
         modFillbar::Progress progress(Grid->Rows(), QStringLiteral(" Đang xét điều kiện . . ."));
         for (int r = 1; r <= Grid->Rows(); ++r) {
-            Grid->setCellText(r, colBaove, Grid->CellText(r, colKetqua).isEmpty() ? QStringLiteral("1") : QStringLiteral("0"));
+            const QString verdict = Grid->CellText(r, colKetqua).isEmpty() ? QStringLiteral("1") : QStringLiteral("0");
+            // A tick the review turns differs from the loaded one: an unsaved change.
+            Grid->setCellText(r, colBaove, verdict);
             progress.step();
         }
     }

@@ -4,10 +4,11 @@
 #include "shared/grid/CellText.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/DbError.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
+#include "shared/modHoso.h"
 
-#include <QSet>
 #include <QSqlQuery>
 
 namespace modLuanvan {
@@ -133,9 +134,10 @@ namespace {
 
 const QString kStale = QStringLiteral("%1 của %2 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại.");
 
-// Refuses the save when a teacher a row now names (in one of the fields) is
-// no longer a teacher. The teachers' rows stay locked until the save ends, so
-// a delete of one of them waits for it and then sees the new reference.
+// Refuses the save when a teacher a row names anew (in one of the fields) is
+// no longer a teacher. The teachers stay held until the save ends, so a
+// delete of one of them waits for it and then sees the new reference; a code
+// the row already held is left as it was.
 void checkTeachers(const QVector<gridsave::Row> &rows, const QVector<int> &fields)
 {
     QStringList codes;
@@ -143,24 +145,11 @@ void checkTeachers(const QVector<gridsave::Row> &rows, const QVector<int> &field
         for (int f : fields)
             if (r.changed(f) && !r.values.at(f).trimmed().isEmpty())
                 codes << r.values.at(f).trimmed();
-    if (codes.isEmpty())
-        return;
-    codes.removeDuplicates();
-    db::dialect::lockRows(gConnection, QStringLiteral("Giaovien"), QStringLiteral("MaGV"), codes);
-    QSet<QString> found;
-    db::Params p;
-    gConnection.forEach(QStringLiteral("SELECT MaGV FROM Giaovien WHERE %1").arg(db::codelist::in(gConnection, QStringLiteral("MaGV"), codes, p)),
-                        p, [&found](const QSqlQuery &q) { found.insert(q.value(0).toString().trimmed().toUpper()); });
-    for (const gridsave::Row &r : rows)
-        for (int f : fields) {
-            const QString code = r.values.at(f).trimmed();
-            if (!r.changed(f) || code.isEmpty() || found.contains(code.toUpper()))
-                continue;
-            const QString teacher = r.shown.value(f).trimmed().isEmpty() ? code : QStringLiteral("%1 (%2)").arg(r.shown.at(f).trimmed(), code);
-            throw gridsave::Refused(QStringLiteral("Giáo viên %1 của %2 không còn trong danh sách giáo viên (có thể đã bị xóa ở máy "
-                                                   "khác). Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi chọn lại giáo viên.")
-                                        .arg(teacher, r.name));
-        }
+    const QStringList missing = modHoso::HoldTeachers(codes);
+    if (!missing.isEmpty())
+        throw gridsave::Refused(QStringLiteral("Giáo viên %1 vừa bị xóa ở máy khác nên dữ liệu chưa được lưu. "
+                                               "Hãy tải lại rồi chọn giáo viên khác.")
+                                    .arg(missing.join(QStringLiteral(", "))));
 }
 
 void writeLog(const LogEntry &log)

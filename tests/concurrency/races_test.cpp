@@ -21,6 +21,11 @@ TEST_P(Races, EditsAndDeletesReachTheShownPayment) { expectClean("payment identi
 TEST_P(Races, EveryCodeAndNumberIsMadeOnce) { expectClean("code makers"); }
 // Stale windows saving one row at once: one wins, none is lost or written over.
 TEST_P(Races, StaleGridSavesKeepTheWinner) { expectClean("stale grid saves"); }
+// Student numbers typed alike or made for one class: each held once.
+TEST_P(Races, ATypedStudentNumberIsStoredOnce) { expectClean("typed student numbers"); }
+TEST_P(Races, MadeStudentNumbersAreEachStoredOnce) { expectClean("made student numbers"); }
+// A grade saved while its student is taken out of the section.
+TEST_P(Races, AGradeSaveAndTheRemovalOfItsStudentNeverBothPass) { expectClean("grade save and removal"); }
 
 CAD_DB_TEST(Races);
 

@@ -300,13 +300,9 @@ TEST(CumulativeAverage, EqualsTheSumOverTheShownGrades)
         c.maHP = QStringLiteral("01%1").arg(i, 2, 10, QLatin1Char('0'));
         c.credits = float(1 + i % 4);
         c.creditsNull = false;
-        s.curriculumByCourse.insert(c.maHP, int(s.curriculum.size()));
         s.curriculum << c;
     }
-    for (int i = 0; i < int(s.enrolments.size()); ++i)
-        s.enrolmentsByCourse[s.enrolments.at(i).maHP] << i;
-    for (int i = 0; i < int(s.results.size()); ++i)
-        s.resultsByCourse[s.results.at(i).maHP] << i;
+    s.buildIndex();
 
     for (const GradeColumn c : {GradeColumn::DHP, GradeColumn::DHPBon}) {
         float total = 0, graded = 0, sum = 0;

@@ -7,6 +7,9 @@
 #include "startup/UpgradeSeeds.h"
 #include "startup/modSchema.h"
 #include "startup/seed/StartChecks.h"
+#include "shared/ErrorLog.h"
+
+#include <QFile>
 
 #include <QSqlRecord>
 
@@ -413,6 +416,45 @@ class StartRepairs : public testkit::DbTest {
 protected:
     int count(const QString &sql, const Params &p = {}) { return conn().scalar(sql, p).toInt(); }
 };
+
+// Student numbers stored twice before the unique index keep it from being
+// made: the start goes on and names them in the log; once they are mended a
+// start makes it, and then a number, but not an empty one, is held once.
+TEST_P(StartRepairs, StudentNumbersStoredTwiceAreNamedAndTheIndexWaits)
+{
+    Connection &c = conn();
+    ASSERT_EQ(modSchema::Upgrade(c), modSchema::UpgradeResult::Upgraded);
+    const struct {
+        const char *maSV, *maso;
+    } stored[] = {{"C12ABC01_001", "CNT01"}, {"C12ABC01_002", "cnt01"}, {"C12ABC01_003", "CNT03"},
+                  {"C12ABC01_004", "CNT04"}, {"C12ABC01_005", "CNT04"}, {"C12ABC01_006", ""},
+                  {"C12ABC01_007", ""},      {"C12ABC01_008", nullptr}, {"C12ABC01_009", nullptr}};
+    for (const auto &s : stored)
+        c.exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso) VALUES (?, 'C12ABC01', ?)"),
+               {QLatin1String(s.maSV), s.maso ? QVariant(QString::fromLatin1(s.maso)) : QVariant()});
+    QFile::remove(errorlog::file());
+    ASSERT_NO_THROW(upgradeCalls::EveryStartRepairs(c));
+    EXPECT_FALSE(db::schema::objectExists(c, QStringLiteral("UX_Sinhvien_Maso")));
+    QFile log(errorlog::file());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("C12ABC01_001, C12ABC01_002"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("CNT04 (C12ABC01_004, C12ABC01_005)"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("CNT03"))) << logged.toStdString();
+
+    c.exec(QStringLiteral("UPDATE Sinhvien SET Maso = 'CNT02' WHERE MaSV = 'C12ABC01_002'"));
+    c.exec(QStringLiteral("UPDATE Sinhvien SET Maso = 'CNT05' WHERE MaSV = 'C12ABC01_005'"));
+    upgradeCalls::EveryStartRepairs(c);
+    EXPECT_TRUE(db::schema::objectExists(c, QStringLiteral("UX_Sinhvien_Maso")));
+    try {
+        c.exec(QStringLiteral("UPDATE Sinhvien SET Maso = 'Cnt03' WHERE MaSV = 'C12ABC01_001'"));
+        ADD_FAILURE() << "a number held twice";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Duplicate);
+    }
+    c.exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso) VALUES ('C12ABC01_010', 'C12ABC01', '')"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE Maso = ''")), 3);
+}
 
 // A database made before the grade engine gets the columns it writes.
 TEST_P(StartRepairs, GradeEngineColumnsAreAddedToOlderDatabases)

@@ -1,16 +1,18 @@
 // The defence committees window on both engines: committees and defences
 // round trip over three attempts, each save touching its own attempt only;
 // the checks that refuse a save before anything is written; unsaved edits
-// kept under their attempt; and a teacher who sits on a committee cannot be
-// deleted.
+// kept under their attempt; a teacher who sits on a committee cannot be
+// deleted, and one deleted elsewhere is named by no save.
 #include "../shared/MessageBoxes.h"
 #include "ThesesDb.h"
 
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/DbError.h"
+#include "shared/grid/GridSave.h"
 #include "shared/modHoso.h"
 #include "theses/frmHoidong.h"
+#include "theses/modLuanvan.h"
 
 namespace theses_test {
 
@@ -195,6 +197,42 @@ TEST_P(Committees, ATeacherOnACommitteeOrSupervisingCannotBeDeleted)
     // A teacher on no committee and supervising nobody goes.
     modHoso::XoaGVHet(QStringLiteral("KT_004"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'KT_004'")), 0);
+}
+
+// A window that named a teacher another workstation deleted since saves
+// nothing: no committee member or supervisor names a teacher who is gone.
+TEST_P(Committees, ASaveNamingATeacherDeletedElsewhereWritesNothing)
+{
+    const QString refusal = QStringLiteral("Giáo viên KT_004 vừa bị xóa ở máy khác nên dữ liệu chưa được lưu. "
+                                           "Hãy tải lại rồi chọn giáo viên khác.");
+    {
+        frmHoidong w(kClass);
+        member(w, 2, QStringLiteral("UV"), QStringLiteral("KT_004"));
+        modHoso::XoaGVHet(QStringLiteral("KT_004"));
+        Boxes boxes;
+        EXPECT_FALSE(w.Save());
+        EXPECT_EQ(boxes.texts, QStringList{refusal});
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hoidong")), 0);
+
+    // The topic save the same way, its supervisor newly named.
+    ASSERT_TRUE(value(QStringLiteral("SELECT MaGVHD FROM Sinhvien WHERE MaSV = ?"), {sv(1)}).isNull());
+    const gridsave::Table topics = modLuanvan::BangDetai({});
+    gridsave::Row r;
+    r.key = QStringList{sv(1)};
+    r.name = sv(1);
+    for (int i = 0; i < topics.fields.size(); ++i) {
+        r.loaded << QString();
+        r.values << (topics.fields.at(i) == QLatin1String("MaGVHD") ? QStringLiteral("KT_004") : QString());
+    }
+    QVector<gridsave::Row> rows{r};
+    try {
+        gridsave::save(topics, rows);
+        ADD_FAILURE() << "saved";
+    } catch (const gridsave::Refused &e) {
+        EXPECT_EQ(e.text(), refusal);
+    }
+    EXPECT_TRUE(value(QStringLiteral("SELECT MaGVHD FROM Sinhvien WHERE MaSV = ?"), {sv(1)}).isNull());
 }
 
 CAD_DB_TEST(Committees);
