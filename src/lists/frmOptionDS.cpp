@@ -213,7 +213,7 @@ bool frmOptionDS::cmdSave_Click()
         gridsave::save(table, rows);
         tx.commit();
     } catch (const db::DbError &e) {
-        modMessage::MsgWarning(e.text(), false);
+        listwin::ShowSaveError(Grid, e, true);
         return false;
     }
     SavedRows.saved(rows);

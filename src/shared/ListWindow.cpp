@@ -83,11 +83,25 @@ bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table, QVec
     try {
         gridsave::save(table, rows);
     } catch (const db::DbError &e) {
-        modMessage::MsgWarning(e.text(), false);
+        ShowSaveError(binding.grid(), e);
         return false;
     }
     binding.saved(rows);
     return true;
+}
+
+void ShowSaveError(bmSheet *grid, const db::DbError &e, bool namesRow)
+{
+    const auto *failed = dynamic_cast<const gridsave::RowFailed *>(&e);
+    if (!failed) {
+        modMessage::MsgWarning(e.text(), false);
+        return;
+    }
+    if (grid && failed->gridRow() > 0)
+        grid->setRow(failed->gridRow());
+    modMessage::MsgCritical(namesRow ? QStringLiteral("Lỗi xảy ra tại hàng %1\r\n%2").arg(failed->gridRow()).arg(e.text())
+                                     : QStringLiteral("Lỗi xảy ra: \r\n") + e.text(),
+                            false);
 }
 
 bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table)

@@ -54,6 +54,10 @@ bool TestSave(bool daSua, const std::function<bool()> &save, const QString &ques
 // false then. Every window that saves a grid goes through here.
 bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table, QVector<gridsave::Row> &rows);
 bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table);
+// Shows why a grid save failed: a refusal as it is worded; a row whose write
+// failed becomes the current row and its error reads "Lỗi xảy ra: ..." or,
+// with namesRow, "Lỗi xảy ra tại hàng N ...".
+void ShowSaveError(bmSheet *grid, const db::DbError &e, bool namesRow = false);
 
 // A term line (3-character code) must be chosen: "Chưa chọn học kỳ." when
 // nothing is, "Cần phải chọn học kỳ." and the choice cleared for a school

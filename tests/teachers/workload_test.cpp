@@ -102,6 +102,8 @@ TEST_P(Workload, EverySectionIsLockedByItsDaysAtTheMoment)
     const QString other = conn().scalar(QStringLiteral("SELECT max(MaLHP) FROM LopHP")).toString();
     conn().exec(QStringLiteral("UPDATE LopHP SET Nhapdiemtungay = ?, Nhapdiemdenngay = ?, LockND = 0 WHERE MaLHP = ?"),
                 {QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 1, 5), QTime(0, 0)), other});
+    // A flag never set: a save that wrote every cell would store it as 0.
+    conn().exec(QStringLiteral("UPDATE LopHP SET NhapdiemKiemtraL2 = NULL WHERE MaLHP = ?"), {sections.at(0)});
 
     // The grid's fields: NhapdiemKiemtraL1, NhapdiemThiL1, NhapdiemKiemtraL2,
     // NhapdiemThiL2, Nhapdiemtungay, Nhapdiemdenngay, LockND.

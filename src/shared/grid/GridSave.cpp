@@ -55,8 +55,15 @@ void save(const Table &t, QVector<Row> &rows)
         throw Refused(t.staleText.arg(namesText(stale)));
     if (t.check)
         t.check(rows);
-    for (Row &r : rows)
-        t.write(r);
+    for (Row &r : rows) {
+        try {
+            t.write(r);
+        } catch (const Refused &) {
+            throw;
+        } catch (const db::DbError &e) {
+            throw RowFailed(e, r.gridRow);
+        }
+    }
     if (t.finish)
         t.finish(rows);
     // What the rows hold now, in the form a load shows it, is their next

@@ -60,6 +60,17 @@ public:
     using db::DbError::DbError;
 };
 
+// Writing one row failed (the database refused it, a value did not convert):
+// the grid row it came from, so the window can show where; nothing was written.
+class RowFailed : public db::DbError {
+public:
+    RowFailed(const db::DbError &failure, int gridRow) : db::DbError(failure, failure.text()), m_gridRow(gridRow) {}
+    int gridRow() const { return m_gridRow; }
+
+private:
+    int m_gridRow = 0;
+};
+
 // How one window's rows are stored.
 struct Table {
     QStringList fields;
@@ -81,8 +92,8 @@ struct Table {
 };
 
 // Writes the rows in one transaction as described above; no rows, nothing
-// happens. Throws Refused, or db::DbError for any other failure, with nothing
-// written. Afterwards every row's loaded and values hold what is stored.
+// happens. Throws Refused, RowFailed when a row's write failed, or
+// db::DbError for any other failure, with nothing written. Afterwards every row's loaded and values hold what is stored.
 void save(const Table &table, QVector<Row> &rows);
 
 // ----- fields that are columns of one table -----
