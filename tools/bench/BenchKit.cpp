@@ -22,6 +22,7 @@
 #include <QPdfWriter>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <unistd.h>
 #include <algorithm>
@@ -249,6 +250,29 @@ void printAccess(const std::string &figure)
     if (!a.writes.empty() || !b.writes.empty())
         std::printf("; writes %s|%s", writes(a).c_str(), writes(b).c_str());
     std::printf("\n");
+    // Where the two differ, the columns only one of them reads.
+    const auto only = [](const std::set<std::string> &x, const std::set<std::string> &y) {
+        std::string out;
+        for (const std::string &col : x)
+            if (!y.count(col))
+                out += (out.empty() ? "" : " ") + col;
+        return out.empty() ? std::string("-") : out;
+    };
+    // CADMOSTEL_BENCH_STATEMENTS=1 lists the statement texts themselves, to write a floor from.
+    if (qEnvironmentVariableIsSet("CADMOSTEL_BENCH_STATEMENTS")) {
+        const auto shown = [](const std::string &sql) { return sql.size() <= 400 ? sql : sql.substr(0, 400) + " ..."; };
+        for (const std::string &sql : jobTexts)
+            std::printf("    job: %s\n", shown(sql).c_str());
+        for (const std::string &sql : floorTexts)
+            std::printf("    floor: %s\n", shown(sql).c_str());
+    }
+    static const std::set<std::string> none;
+    for (const std::string &t : tables) {
+        const auto x = a.reads.find(t), y = b.reads.find(t);
+        const std::set<std::string> &jc = x == a.reads.end() ? none : x->second, &fc = y == b.reads.end() ? none : y->second;
+        if (jc != fc)
+            std::printf("    %s: job only %s; floor only %s\n", t.c_str(), only(jc, fc).c_str(), only(fc, jc).c_str());
+    }
 }
 
 db::Connection &openOn(Engine e)
@@ -350,6 +374,20 @@ std::string ownName(std::string name)
     return name;
 }
 
+// The processor the figures were taken on, as the kernel names it.
+std::string cpuModel()
+{
+    QFile f(QStringLiteral("/proc/cpuinfo"));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("model name")) {
+                const int colon = line.indexOf(':');
+                if (colon >= 0)
+                    return line.mid(colon + 1).trimmed().toStdString();
+            }
+    return "an unnamed processor";
+}
+
 // Keeps the console output and gathers the times for the table.
 class Reporter : public benchmark::ConsoleReporter {
 public:
@@ -383,6 +421,7 @@ public:
     void printTable() const
     {
         const bool seeds = !seedZero.empty();
+        std::printf("\non %s, %d logical CPUs\n", cpuModel().c_str(), QThread::idealThreadCount());
         std::printf("\n%-48s %-11s %12s %12s %8s", "figure", "engine", "time", "floor", "ratio");
         if (seeds)
             std::printf(" %12s %12s %7s", "again", "seed 0", "moved");
@@ -429,7 +468,7 @@ public:
             std::printf("  %s: %s\n", figure.c_str(), text.empty() ? "see its bench source" : text.c_str());
         }
         std::printf("\nwhat each figure and its floor read: table job|floor columns (* where they read other columns), "
-                    "and the tables they write\n");
+                    "and the tables they write; under a table whose columns differ, those only one of them reads\n");
         for (const auto &[figure, note] : floorNotes())
             printAccess(figure);
     }

@@ -47,7 +47,9 @@
 // Under the table the run prints, for each figure, the tables and the number
 // of their columns its statements read beside those its floor reads (SQLite's
 // own analysis of every statement each sent in its first run; statements both
-// send alike are the bench's choice of data and left out), and, for the
+// send alike are the bench's choice of data and left out), under a table
+// whose columns differ those only one of them reads (with
+// CADMOSTEL_BENCH_STATEMENTS=1 also the statement texts), and, for the
 // heaviest figures, their time again in two runs of their own, one with Qt's
 // default hash and one with QT_HASH_SEED=0: a figure whose hot loop hashes
 // texts moves with the hash function.
