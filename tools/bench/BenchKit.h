@@ -69,6 +69,19 @@ void figure(const std::string &name, Body body, Body floor = {});
 // Reads every column of every row of a query once, with a forward-only query
 // and nothing kept: the floor of a figure. Returns the number of rows.
 qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params = {});
+// The reads of a load of the student records of some classes, each once, as
+// the grade engine reads them: the students, and as asked their curriculum,
+// enrolments, results, discipline, registrations and term figures. A floor's
+// share for the jobs built on those records. Returns the number of rows.
+enum RecordPart : unsigned {
+    Curriculum = 1,
+    Enrolments = 2,
+    Results = 4,
+    Disciplines = 8,
+    Registrations = 16,
+    Terms = 32,
+};
+qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts);
 // Says what else a floor does than its plain reads and pages (printed under
 // the table with the tables it read and the pages it wrote).
 void noteFloor(const std::string &what);
