@@ -778,6 +778,50 @@ qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts
 
 namespace {
 
+QString columnSetSql(const QString &set)
+{
+    return QStringLiteral("SELECT FldName, TenCot, Align, Width FROM %1 WHERE TblName = ? AND Show = 1 ORDER BY STT, ID").arg(set);
+}
+
+QString userSetSql(const QString &set)
+{
+    return QStringLiteral("SELECT FldName, Tencot, Align, Width FROM %1 WHERE Show = 1 ORDER BY TT").arg(set);
+}
+
+} // namespace
+
+QStringList ListWindow::shown(db::Connection &c) const
+{
+    QStringList out;
+    const auto add = [&out](const QSqlQuery &q) {
+        const QString column = q.value(0).toString().trimmed();
+        if (!out.contains(column, Qt::CaseInsensitive))
+            out << column;
+    };
+    c.forEach(columnSetSql(set), {table}, add);
+    c.forEach(userSetSql(userSet), {}, add);
+    return out;
+}
+
+qint64 ListWindow::readFrame(db::Connection &c, const QStringList &shown) const
+{
+    qint64 rows = readAll(c, columnSetSql(set), {table}) + readAll(c, userSetSql(userSet));
+    db::Params p{gMaUser};
+    rows += readAll(c, QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok <> 0 AND %1")
+                           .arg(db::codelist::in(c, QStringLiteral("MaND"), rights, p)),
+                    p);
+    QStringList parts;
+    for (const TruongFK &fk : lookups)
+        if (shown.contains(fk.KeyColumn, Qt::CaseInsensitive))
+            parts << QStringLiteral("SELECT %1, %2 FROM %3").arg(fk.KeyColumn, fk.NameColumn, fk.Table);
+    parts.removeDuplicates();
+    if (!parts.isEmpty())
+        rows += readAll(c, parts.join(QStringLiteral(" UNION ALL ")));
+    return rows;
+}
+
+namespace {
+
 int columnAt(const QStringList &columns, const QString &name)
 {
     for (int i = 0; i < int(columns.size()); ++i)

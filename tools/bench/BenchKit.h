@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/Globals.h"
 #include "shared/db/Connection.h"
 
 #include "reports/Layout.h"
@@ -82,6 +83,19 @@ enum RecordPart : unsigned {
     Terms = 32,
 };
 qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts);
+// A list window's frame, for its floor: its column set (set, rows of table)
+// and the register's (userSet), the rights it checks, and the look-ups its
+// table's columns name (key, name, table).
+struct ListWindow {
+    QString table, set, userSet;
+    QStringList rights;
+    QVector<TruongFK> lookups;
+    // The columns the window shows, in its order (read untimed, as it reads them).
+    QStringList shown(db::Connection &c) const;
+    // Reads the column sets, the rights and, in one statement, the code and
+    // name of each look-up a shown column names; returns the rows read.
+    qint64 readFrame(db::Connection &c, const QStringList &shown) const;
+};
 // Says what else a floor does than its plain reads and pages (printed under
 // the table with the tables it read and the pages it wrote).
 void noteFloor(const std::string &what);
