@@ -681,6 +681,16 @@ int PlainPages::write(const QString &path) const
     return int(m_pages.size());
 }
 
+Untimed::Untimed() : m_saved(s_tracing)
+{
+    s_tracing = nullptr;
+}
+
+Untimed::~Untimed()
+{
+    s_tracing = static_cast<Trace *>(m_saved);
+}
+
 void noteFloor(const std::string &what)
 {
     if (s_floorNote && std::find(s_floorNote->also.begin(), s_floorNote->also.end(), what) == s_floorNote->also.end())

@@ -96,6 +96,18 @@ struct ListWindow {
     // name of each look-up a shown column names; returns the rows read.
     qint64 readFrame(db::Connection &c, const QStringList &shown) const;
 };
+// While it lives, what a floor's setup sends (an untimed run of its job, to
+// learn what the job writes) is not counted among the floor's reads.
+class Untimed {
+public:
+    Untimed();
+    ~Untimed();
+    Untimed(const Untimed &) = delete;
+    Untimed &operator=(const Untimed &) = delete;
+
+private:
+    void *m_saved;
+};
 // Says what else a floor does than its plain reads and pages (printed under
 // the table with the tables it read and the pages it wrote).
 void noteFloor(const std::string &what);
