@@ -681,6 +681,62 @@ int PlainPages::write(const QString &path) const
     return int(m_pages.size());
 }
 
+QVector<QVariantList> rowsChangedBy(db::Connection &c, const QString &sql, const db::Params &params, int keyColumns,
+                                    const std::function<void()> &job)
+{
+    const Untimed untimed;
+    const auto snapshot = [&] {
+        QHash<QString, QVariantList> out;
+        c.forEach(sql, params, [&](const QSqlQuery &q) {
+            QVariantList row;
+            QString key;
+            for (int i = 0; i < q.record().count(); ++i) {
+                row << (q.value(i).isNull() ? QVariant() : q.value(i));
+                if (i < keyColumns)
+                    key += q.value(i).toString().toUpper() + QChar(0x1f);
+            }
+            out.insert(key, row);
+        });
+        return out;
+    };
+    const QHash<QString, QVariantList> before = snapshot();
+    job();
+    QVector<QVariantList> changed;
+    const QHash<QString, QVariantList> after = snapshot();
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (before.value(it.key()) != it.value())
+            changed << it.value();
+    return changed;
+}
+
+void updateRows(db::Connection &c, const QString &table, const QStringList &key, const QStringList &columns, const QString &type,
+                const QVector<QVariantList> &rows)
+{
+    const QString code = c.isSQLite() ? QStringLiteral("?") : QStringLiteral("CAST(? AS citext)");
+    QStringList marks, sets, match;
+    for (int i = 0; i < key.size(); ++i) {
+        marks << code;
+        match << QStringLiteral("%1.%2 = v.column%3").arg(table, key.at(i)).arg(i + 1);
+    }
+    for (int i = 0; i < columns.size(); ++i) {
+        marks << QStringLiteral("CAST(? AS %1)").arg(type);
+        sets << QStringLiteral("%1 = v.column%2").arg(columns.at(i)).arg(key.size() + i + 1);
+    }
+    const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const int perStatement = std::max<int>(1, 30000 / int(marks.size()));
+    for (int from = 0; from < rows.size(); from += perStatement) {
+        QStringList values;
+        db::Params p;
+        for (int i = from; i < std::min<int>(from + perStatement, int(rows.size())); ++i) {
+            values << row;
+            p += rows.at(i);
+        }
+        c.exec(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %4")
+                   .arg(table, sets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), match.join(QStringLiteral(" AND "))),
+               p);
+    }
+}
+
 Untimed::Untimed() : m_saved(s_tracing)
 {
     s_tracing = nullptr;

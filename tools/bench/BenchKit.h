@@ -108,6 +108,15 @@ public:
 private:
     void *m_saved;
 };
+// The rows of a statement (its first keyColumns columns the key) that a run
+// of job changes, as they are after it: a write floor learns from one
+// untimed run of its job which rows to write.
+QVector<QVariantList> rowsChangedBy(db::Connection &c, const QString &sql, const db::Params &params, int keyColumns,
+                                    const std::function<void()> &job);
+// One plain multi-row update of table from rows laid out as rowsChangedBy
+// gives them: the key columns, then the columns set, of the given SQL types.
+void updateRows(db::Connection &c, const QString &table, const QStringList &key, const QStringList &columns, const QString &type,
+                const QVector<QVariantList> &rows);
 // Says what else a floor does than its plain reads and pages (printed under
 // the table with the tables it read and the pages it wrote).
 void noteFloor(const std::string &what);

@@ -18,6 +18,9 @@ namespace {
 
 const QString kTerm = benchkit::currentTerm();
 
+const QStringList kFeeColumns = {QStringLiteral("Hocphi"), QStringLiteral("HocphiMiengiam"), QStringLiteral("HocphiPhainop"),
+                                  QStringLiteral("HocphiDanop"), QStringLiteral("HocphiConlai")};
+
 const QString kStudents = QStringLiteral("SELECT X.MaSV FROM SinhvienLopHP X JOIN LopHP Y ON Y.MaLHP = X.MaLHP WHERE Y.MaHK = ?");
 
 const bool registered = [] {
@@ -54,31 +57,12 @@ const bool registered = [] {
                    {kTerm});
             charged.add(QStringLiteral("SinhvienLopHP"), enrolments, {kTerm});
             charged.take();
-            const QString fees = QStringLiteral("SELECT B.MaSV, B.MaLHP, B.Hocphi, B.HocphiMiengiam, B.HocphiPhainop, B.HocphiDanop, "
-                                                "B.HocphiConlai FROM SinhvienLopHP B JOIN LopHP A ON A.MaLHP = B.MaLHP WHERE A.MaHK = ?");
-            const auto snapshot = [&] {
-                QHash<QString, QVariantList> out;
-                c.forEach(fees, {kTerm}, [&](const QSqlQuery &q) {
-                    QVariantList row;
-                    for (int i = 0; i < 7; ++i)
-                        row << (q.value(i).isNull() ? QVariant() : q.value(i));
-                    out.insert(q.value(0).toString() + QChar(0x1f) + q.value(1).toString(), row);
-                });
-                return out;
-            };
-            QVector<QVariantList> changed;
-            {
-                const benchkit::Untimed untimed;
-                const QHash<QString, QVariantList> was = snapshot();
-                modHocphi::CapnhatHocphiHK(kTerm);
-                for (const auto &[key, row] : snapshot().asKeyValueRange())
-                    if (was.value(key) != row)
-                        changed << row;
-                charged.putBack();
-            }
-            const QString code = c.isSQLite() ? QStringLiteral("?") : QStringLiteral("CAST(? AS citext)");
-            const QString money = c.isSQLite() ? QStringLiteral("CAST(? AS REAL)") : QStringLiteral("CAST(? AS DOUBLE PRECISION)");
-            const QString row = QStringLiteral("(%1, %1, %2, %2, %2, %2, %2)").arg(code, money);
+            const QVector<QVariantList> changed = benchkit::rowsChangedBy(
+                c,
+                QStringLiteral("SELECT B.MaSV, B.MaLHP, B.Hocphi, B.HocphiMiengiam, B.HocphiPhainop, B.HocphiDanop, B.HocphiConlai "
+                               "FROM SinhvienLopHP B JOIN LopHP A ON A.MaLHP = B.MaLHP WHERE A.MaHK = ?"),
+                {kTerm}, 2, [] { modHocphi::CapnhatHocphiHK(kTerm); });
+            charged.putBack();
             benchkit::noteFloor("one committed multi-row update of the enrolments whose charges the job changes");
             const QString students = QStringLiteral("B.MaSV IN (SELECT DISTINCT X.MaSV FROM SinhvienLopHP X JOIN LopHP Y ON Y.MaLHP = X.MaLHP "
                                                     "WHERE Y.MaHK = ?)");
@@ -96,19 +80,8 @@ const bool registered = [] {
                                          .arg(students),
                                   {kTerm});
                 db::Transaction tx(c);
-                for (int from = 0; from < changed.size(); from += 2000) {
-                    QStringList values;
-                    db::Params w;
-                    for (int i = from; i < std::min<qsizetype>(from + 2000, changed.size()); ++i) {
-                        values << row;
-                        w += changed.at(i);
-                    }
-                    c.exec(QStringLiteral("UPDATE SinhvienLopHP SET Hocphi = v.column3, HocphiMiengiam = v.column4, HocphiPhainop = v.column5, "
-                                          "HocphiDanop = v.column6, HocphiConlai = v.column7 FROM (VALUES %1) AS v "
-                                          "WHERE SinhvienLopHP.MaSV = v.column1 AND SinhvienLopHP.MaLHP = v.column2")
-                               .arg(values.join(QStringLiteral(", "))),
-                           w);
-                }
+                benchkit::updateRows(c, QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaSV"), QStringLiteral("MaLHP")}, kFeeColumns,
+                                     QStringLiteral("DOUBLE PRECISION"), changed);
                 tx.commit();
                 charged.putBack(st);
             }
