@@ -1,8 +1,8 @@
 // Exams on the generated institution: the eligibility review of every
 // enrolment of the course with the most enrolments, and the placement of all
 // of them into 40 exam rooms with sittings (clash tests included), each beside
-// a plain read of the course's enrolment and attendance rows (and, beside the
-// placement, a plain update of every enrolment's seat). Figures only.
+// a plain read of the columns and rows it reads (and, beside the placement, a
+// plain update of every enrolment's room and seat). Figures only.
 // The rooms sit at one time on the term's last day but one.
 #include "BenchKit.h"
 

@@ -2,7 +2,8 @@
 // registrations, timetable clash, prerequisite, taken-before and parallel
 // courses) for 300 students of the term under way into its busiest section,
 // beside a plain read of the rows those tests read: the students' curriculum,
-// enrolments, results and registrations, and the term's timetable. And the
+// enrolments, results and registrations, and what they have on the section's
+// days. And the
 // opening forecast of the term for one course year, beside one plain read of
 // its students' records. Figures only.
 #include "BenchKit.h"

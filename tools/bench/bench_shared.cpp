@@ -1,6 +1,7 @@
 // Shared services on the generated institution: a Recordset walk, the student
 // lists of a class and of a course year, the four trees and a cascaded delete,
-// each beside a plain read of the same rows. Figures only; nothing is asserted.
+// each beside a plain read of what it reads (for a walk, the fields it reads
+// of the same rows). Figures only; nothing is asserted.
 #include "BenchKit.h"
 
 #include "shared/Globals.h"
