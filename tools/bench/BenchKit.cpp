@@ -1,6 +1,7 @@
 #include "BenchKit.h"
 
 #include "gen/Generator.h"
+#include "grades/StudentRecord.h"
 #include "shared/Application.h"
 #include "shared/Globals.h"
 #include "shared/Profile.h"
@@ -809,32 +810,32 @@ qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts
     const QString in = db::codelist::in(c, QStringLiteral("MaL"), classes, p);
     const QString of = QStringLiteral("%1 IN (SELECT MaSV FROM Sinhvien WHERE ") + in + QLatin1Char(')');
     qint64 rows = readAll(c, QStringLiteral("SELECT MaSV, MaL, MaCNG, MaHKdau FROM Sinhvien WHERE %1 ORDER BY MaL, TT, MaSV").arg(in), p);
-    if (parts & Curriculum)
+    if (parts & grades::Curriculum)
         rows += readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh "
                                           "FROM CTDTLop WHERE MaL IN (SELECT substr(MaSV, 1, 8) FROM Sinhvien WHERE %1) "
                                           "ORDER BY MaL, MaHP, MaCN")
                                 .arg(in),
                         p);
-    if (parts & Enrolments)
+    if (parts & grades::Enrolments)
         rows += readAll(c, QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, A.Dangkymoi "
                                           "FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 ORDER BY A.MaSV, A.MaLHP")
                                 .arg(of.arg(QStringLiteral("A.MaSV"))),
                         p);
-    if (parts & Results)
+    if (parts & grades::Results)
         rows += readAll(c, QStringLiteral("SELECT MaSV, MaHP, Loai, MaHK, DHP, DHPBon, DHPChu FROM Ketqua WHERE %1 ORDER BY MaSV, MaHP")
                                 .arg(of.arg(QStringLiteral("MaSV"))),
                         p);
-    if (parts & Disciplines)
+    if (parts & grades::Disciplines)
         rows += readAll(c, QStringLiteral("SELECT K.MaSV, K.MaHK, H.XetHV, H.XetTN, K.Denngay, H.HinhthucKL, K.Lydo FROM QTKyluat K "
                                           "LEFT JOIN HinhthucKL H ON K.MaHTKL = H.MaHTKL WHERE %1 ORDER BY K.MaSV, K.MaHK, K.TT")
                                 .arg(of.arg(QStringLiteral("K.MaSV"))),
                         p);
-    if (parts & Registrations)
+    if (parts & grades::Registrations)
         rows += readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHP, B.MaHK FROM Dangkyhoc A JOIN LopHP B ON A.MaLHP = B.MaLHP "
                                           "WHERE %1 ORDER BY A.MaSV, A.MaLHP")
                                 .arg(of.arg(QStringLiteral("A.MaSV"))),
                         p);
-    if (parts & Terms)
+    if (parts & grades::Terms)
         rows += readAll(c, QStringLiteral("SELECT MaSV, MaHK, DTB, DTBTL, DTBBon, DTBTLBon, SotinchiTL, XHnam, XHhoc, SttHK, KQxetHV, "
                                           "GhichuKQxetHV FROM TongketHK WHERE %1")
                                 .arg(of.arg(QStringLiteral("MaSV"))),

@@ -71,17 +71,10 @@ void figure(const std::string &name, Body body, Body floor = {});
 // and nothing kept: the floor of a figure. Returns the number of rows.
 qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params = {});
 // The reads of a load of the student records of some classes, each once, as
-// the grade engine reads them: the students, and as asked their curriculum,
-// enrolments, results, discipline, registrations and term figures. A floor's
-// share for the jobs built on those records. Returns the number of rows.
-enum RecordPart : unsigned {
-    Curriculum = 1,
-    Enrolments = 2,
-    Results = 4,
-    Disciplines = 8,
-    Registrations = 16,
-    Terms = 32,
-};
+// the grade engine reads them: the students, and the parts asked for
+// (grades::Part: curriculum, enrolments, results, discipline, registrations,
+// term figures). A floor's share for the jobs built on those records.
+// Returns the number of rows.
 qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts);
 // A list window's frame, for its floor: its column set (set, rows of table)
 // and the register's (userSet), the rights it checks, and the look-ups its

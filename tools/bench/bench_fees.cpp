@@ -6,6 +6,8 @@
 // so every one does the same work.
 #include "BenchKit.h"
 
+#include "grades/StudentRecord.h"
+
 #include "fees/ClassStatement.h"
 #include "fees/modHocphi.h"
 #include "gen/Generator.h"
@@ -23,21 +25,26 @@ const QStringList kFeeColumns = {QStringLiteral("Hocphi"), QStringLiteral("Hocph
 
 const QString kStudents = QStringLiteral("SELECT X.MaSV FROM SinhvienLopHP X JOIN LopHP Y ON Y.MaLHP = X.MaLHP WHERE Y.MaHK = ?");
 
+// Exemptions for some of the term's students, so the charges change
+// something each run; before keeps the term's rows as they were (put back at
+// the end), charged the enrolments a run rewrites (put back after each run).
+void exemptSome(db::Connection &c, benchkit::Keep &before, benchkit::Keep &charged)
+{
+    before.add(QStringLiteral("TongketHK"), QStringLiteral("MaHK = ?"), {kTerm});
+    before.take();
+    c.exec(QStringLiteral("UPDATE TongketHK SET Miengiam = 25 WHERE MaHK = ? AND substr(MaSV, 12, 1) IN ('1', '5')"), {kTerm});
+    charged.add(QStringLiteral("SinhvienLopHP"), QStringLiteral("MaSV IN (%1)").arg(kStudents), {kTerm});
+    charged.take();
+}
+
 const bool registered = [] {
     benchkit::figure(
         "Tuition of a term: every charge and allocation",
         [](benchmark::State &st, db::Connection &c) {
             // Each run commits as the user's update does; the enrolments it
             // rewrites are put back after it, and the exemptions at the end.
-            const QString enrolments = QStringLiteral("MaSV IN (%1)").arg(kStudents);
             benchkit::Keep before(c), charged(c);
-            before.add(QStringLiteral("TongketHK"), QStringLiteral("MaHK = ?"), {kTerm});
-            before.take();
-            // Exemptions for some, so the charges change something each run.
-            c.exec(QStringLiteral("UPDATE TongketHK SET Miengiam = 25 WHERE MaHK = ? AND substr(MaSV, 12, 1) IN ('1', '5')"),
-                   {kTerm});
-            charged.add(QStringLiteral("SinhvienLopHP"), enrolments, {kTerm});
-            charged.take();
+            exemptSome(c, before, charged);
             for (auto _ : st) {
                 modHocphi::CapnhatHocphiHK(kTerm);
                 charged.putBack(st);
@@ -49,14 +56,8 @@ const bool registered = [] {
         // enrolments whose charges the job changes written once, committed
         // (found by one untimed run of the job, put back after each run).
         [](benchmark::State &st, db::Connection &c) {
-            const QString enrolments = QStringLiteral("MaSV IN (%1)").arg(kStudents);
             benchkit::Keep before(c), charged(c);
-            before.add(QStringLiteral("TongketHK"), QStringLiteral("MaHK = ?"), {kTerm});
-            before.take();
-            c.exec(QStringLiteral("UPDATE TongketHK SET Miengiam = 25 WHERE MaHK = ? AND substr(MaSV, 12, 1) IN ('1', '5')"),
-                   {kTerm});
-            charged.add(QStringLiteral("SinhvienLopHP"), enrolments, {kTerm});
-            charged.take();
+            exemptSome(c, before, charged);
             const QVector<QVariantList> changed = benchkit::rowsChangedBy(
                 c,
                 QStringLiteral("SELECT B.MaSV, B.MaLHP, B.Hocphi, B.HocphiMiengiam, B.HocphiPhainop, B.HocphiDanop, B.HocphiConlai "
@@ -133,7 +134,7 @@ const bool registered = [] {
                                       .arg(in);
             for (auto _ : st) {
                 benchkit::readAll(c, students, p);
-                benchkit::readRecords(c, classes, benchkit::Curriculum | benchkit::Enrolments);
+                benchkit::readRecords(c, classes, grades::Curriculum | grades::Enrolments);
                 benchkit::readAll(c, charges, db::Params{kTerm, kTerm, kTerm} + p + db::Params{kTerm});
                 benchkit::readAll(c, payments, db::Params{QStringLiteral("555")} + p + db::Params{kTerm});
                 benchkit::readAll(c, owing, p + db::Params{kTerm});

@@ -5,6 +5,8 @@
 // Figures only.
 #include "BenchKit.h"
 
+#include "grades/StudentRecord.h"
+
 #include "grades/modDiem.h"
 #include "shared/db/CodeList.h"
 
@@ -66,7 +68,7 @@ const bool registered = [] {
         },
         [](benchmark::State &st, db::Connection &c) {
             readRecords(st, c, courseYear(c, 200, false),
-                        benchkit::Curriculum | benchkit::Enrolments | benchkit::Results | benchkit::Disciplines | benchkit::Terms);
+                        grades::Curriculum | grades::Enrolments | grades::Results | grades::Disciplines | grades::Terms);
         });
     benchkit::figure(
         "Cumulative averages of a course year",
@@ -77,7 +79,7 @@ const bool registered = [] {
             st.counters["students"] = double(y.students.size());
         },
         [](benchmark::State &st, db::Connection &c) {
-            readRecords(st, c, courseYear(c, 2000, true), benchkit::Curriculum | benchkit::Enrolments | benchkit::Results | benchkit::Terms);
+            readRecords(st, c, courseYear(c, 2000, true), grades::Curriculum | grades::Enrolments | grades::Results | grades::Terms);
         });
     return true;
 }();

@@ -8,6 +8,8 @@
 // its students' records. Figures only.
 #include "BenchKit.h"
 
+#include "grades/StudentRecord.h"
+
 #include "gen/Generator.h"
 #include "registration/modDangkyHP.h"
 #include "registration/modThongkeDK.h"
@@ -134,8 +136,8 @@ void readYear(benchmark::State &st, db::Connection &c)
     h += p;
     qint64 rows = 0;
     for (auto _ : st) {
-        rows = benchkit::readRecords(c, classes, benchkit::Curriculum | benchkit::Enrolments | benchkit::Results | benchkit::Registrations
-                                                     | benchkit::Terms);
+        rows = benchkit::readRecords(c, classes, grades::Curriculum | grades::Enrolments | grades::Results | grades::Registrations
+                                                     | grades::Terms);
         rows += benchkit::readAll(c, QStringLiteral("SELECT MaSV, MaL, Tinhtrang FROM Sinhvien WHERE ") + homes, h);
         rows += benchkit::readAll(c, QStringLiteral("SELECT MaL, MaHP, Sotinchi FROM CTDTLop WHERE %1 ORDER BY MaL, MaCN, MaHK, ID").arg(in), p);
         rows += benchkit::readAll(c, QStringLiteral("SELECT MaL, MaNHPTC, SoTCchon, Dieukienchon FROM NhomHPTCLop WHERE ") + in, p);

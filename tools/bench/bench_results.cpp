@@ -3,6 +3,8 @@
 // beside a plain read of the columns and rows the review reads. Figures only.
 #include "BenchKit.h"
 
+#include "grades/StudentRecord.h"
+
 #include "results/frmXetHocvu.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
@@ -87,7 +89,7 @@ void readReview(benchmark::State &st, db::Connection &c)
     qint64 rows = 0;
     for (auto _ : st) {
         rows = benchkit::readRecords(c, p.classes,
-                                     benchkit::Curriculum | benchkit::Enrolments | benchkit::Results | benchkit::Disciplines | benchkit::Terms);
+                                     grades::Curriculum | grades::Enrolments | grades::Results | grades::Disciplines | grades::Terms);
         for (const auto &r : reads)
             rows += benchkit::readAll(c, r.first, r.second);
     }

@@ -4,6 +4,8 @@
 // the sheet, its pages written by a plain painter). Figures only.
 #include "BenchKit.h"
 
+#include "grades/StudentRecord.h"
+
 #include "reports/Layout.h"
 #include "reports/Render.h"
 #include "reports/ReportText.h"
@@ -82,7 +84,7 @@ qint64 readRows(db::Connection &c, const Pick &p, bool window)
              .arg(in),
          with({p.term.left(2)})},
     };
-    qint64 rows = benchkit::readRecords(c, p.classes, benchkit::Curriculum | benchkit::Enrolments | benchkit::Results);
+    qint64 rows = benchkit::readRecords(c, p.classes, grades::Curriculum | grades::Enrolments | grades::Results);
     for (const auto &r : reads)
         rows += benchkit::readAll(c, r.first, r.second);
     return rows;
