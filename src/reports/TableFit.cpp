@@ -114,7 +114,68 @@ bool inRows(const Control &c, const std::vector<Range> &rows)
     return false;
 }
 
-TableMap mapOver(float left, float right, QVector<float> edges, float printWidth)
+// What a label of the table needs of its column's width to print its text at the smallest size.
+float needOf(const Label &l)
+{
+    if (l.angle != 0)
+        return 0;
+    const float pad = 2 * std::min(l.padding, kMinPad);
+    if (!l.wordWrap && l.caption.trimmed().isEmpty())
+        return l.width; // a value on one line still to come: its column keeps its width
+    if (l.caption.trimmed().isEmpty())
+        return 0;
+    const FontEntry &fe = fontFor(l.fontName, std::min(l.fontSize, kMinFontSize), l.bold, l.italic, l.underline);
+    QStringList pieces;
+    for (const QString &p : l.caption.split(QLatin1Char('\n')))
+        pieces << (l.wordWrap ? wordsOf(p) : QStringList{p});
+    return float(widestLine(fe, pieces)) + pad;
+}
+
+// Column by column: each column keeps what its text needs, the others give
+// the rest evenly; none when the needs alone are wider than the print width.
+QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNeed> &needs, float printWidth)
+{
+    const int n = int(edges.size()) - 1;
+    if (n < 1)
+        return {};
+    QVector<float> width(n), need(n, 0);
+    for (int k = 0; k < n; ++k)
+        width[k] = edges[k + 1] - edges[k];
+    bool any = false;
+    for (const ColumnNeed &c : needs) {
+        const auto a = std::lower_bound(edges.begin(), edges.end(), c.lo - 1.0f) - edges.begin();
+        if (a >= n || std::abs(edges[a] - c.lo) > 1 || std::abs(edges[a + 1] - c.hi) > 1)
+            continue; // only a text standing in one column sets its need
+        need[a] = std::max(need[a], c.need);
+        any = true;
+    }
+    if (!any)
+        return {};
+    const auto total = [&](float s) {
+        float sum = 0;
+        for (int k = 0; k < n; ++k)
+            sum += std::max(need[k], width[k] * s);
+        return sum;
+    };
+    if (total(0) > printWidth + kTol)
+        return {};
+    // Even scaling already leaves every column its need: nothing to place.
+    float all = 0;
+    for (float w : width)
+        all += w;
+    if (total(printWidth / all) <= printWidth + kTol)
+        return {};
+    float lo = 0, hi = 1;
+    for (int i = 0; i < 40 && hi - lo > 1e-5f; ++i)
+        (total((lo + hi) / 2) > printWidth ? hi : lo) = (lo + hi) / 2;
+    QVector<float> placed(n + 1);
+    placed[0] = 0;
+    for (int k = 0; k < n; ++k)
+        placed[k + 1] = placed[k] + std::max(need[k], width[k] * lo);
+    return placed;
+}
+
+TableMap mapOver(float left, float right, QVector<float> edges, float printWidth, QVector<ColumnNeed> needs = {})
 {
     TableMap t;
     t.active = true;
@@ -123,15 +184,30 @@ TableMap mapOver(float left, float right, QVector<float> edges, float printWidth
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     t.edges = std::move(edges);
+    t.needs = std::move(needs);
     const float width = right - left;
     t.from = left;
     if (width > printWidth) {
         t.scale = printWidth / width;
         t.to = 0;
+        t.placed = placeColumns(t.edges, t.needs, printWidth);
     } else {
         t.to = std::clamp(left, 0.0f, printWidth - width);
     }
     return t;
+}
+
+// The needs of the table's labels in a band.
+void addNeeds(const std::vector<std::unique_ptr<Control>> &controls, const std::vector<Range> &rows, QVector<ColumnNeed> &needs)
+{
+    for (const auto &c : controls) {
+        if (!c->visible || c->type() != ControlType::Label || !framed(*c) || !inRows(*c, rows))
+            continue;
+        const auto &l = static_cast<const Label &>(*c);
+        const float need = needOf(l);
+        if (need > 0)
+            needs.append({l.left, l.left + l.width, need});
+    }
 }
 
 void mapControl(Control &c, const TableMap &t)
@@ -140,8 +216,9 @@ void mapControl(Control &c, const TableMap &t)
     switch (c.type()) {
     case ControlType::Label: {
         auto &l = static_cast<Label &>(c);
+        const float right = t.map(l.left + l.width);
         l.left = t.map(l.left);
-        l.width *= s;
+        l.width = right - l.left;
         if (s < 1) {
             l.fontSize = std::max(l.fontSize * s, std::min(l.fontSize, kMinFontSize));
             l.padding = std::max(l.padding * s, std::min(l.padding, kMinPad));
@@ -156,20 +233,23 @@ void mapControl(Control &c, const TableMap &t)
     }
     case ControlType::Image: {
         auto &i = static_cast<Image &>(c);
+        const float right = t.map(i.left + i.width);
         i.left = t.map(i.left);
-        i.width *= s;
+        i.width = right - i.left;
         break;
     }
     case ControlType::Rectangle: {
         auto &r = static_cast<Rectangle &>(c);
+        const float right = t.map(r.left + r.width);
         r.left = t.map(r.left);
-        r.width *= s;
+        r.width = right - r.left;
         break;
     }
     case ControlType::Barcode: {
         auto &b = static_cast<Barcode &>(c);
+        const float right = t.map(b.left + b.width);
         b.left = t.map(b.left);
-        b.width *= s;
+        b.width = right - b.left;
         if (s < 1)
             b.fontSize = std::max(b.fontSize * s, std::min(b.fontSize, kMinFontSize));
         break;
@@ -178,6 +258,20 @@ void mapControl(Control &c, const TableMap &t)
 }
 
 } // namespace
+
+float TableMap::map(float x) const
+{
+    if (placed.size() != edges.size() || edges.size() < 2)
+        return (x - from) * scale + to;
+    if (x <= edges.first())
+        return placed.first() + (x - edges.first()) * scale;
+    if (x >= edges.last())
+        return placed.last() + (x - edges.last()) * scale;
+    const auto it = std::upper_bound(edges.begin(), edges.end(), x);
+    const qsizetype k = it - edges.begin() - 1;
+    const float span = edges[k + 1] - edges[k];
+    return placed[k] + (span > 0 ? (x - edges[k]) / span * (placed[k + 1] - placed[k]) : 0);
+}
 
 bool framed(const Control &c)
 {
@@ -193,6 +287,7 @@ TableMap findTable(const std::vector<const std::vector<std::unique_ptr<Control>>
     bool any = false;
     float left = 0, right = 0;
     QVector<float> edges;
+    QVector<ColumnNeed> needs;
     for (const auto *controls : bands) {
         const std::vector<Range> rows = tableRows(*controls, TableMap(), printWidth);
         if (rows.empty())
@@ -206,8 +301,18 @@ TableMap findTable(const std::vector<const std::vector<std::unique_ptr<Control>>
             any = true;
             edges << x.lo << x.hi;
         }
+        addNeeds(*controls, rows, needs);
     }
-    return any ? mapOver(left, right, edges, printWidth) : TableMap();
+    // The rows that stand on the table's edges (the detail rows under a wide heading) add their needs.
+    if (any) {
+        const TableMap first = mapOver(left, right, edges, printWidth);
+        for (const auto *controls : bands) {
+            const std::vector<Range> rows = tableRows(*controls, first, printWidth);
+            if (!rows.empty() && tableRows(*controls, TableMap(), printWidth).empty())
+                addNeeds(*controls, rows, needs);
+        }
+    }
+    return any ? mapOver(left, right, edges, printWidth, needs) : TableMap();
 }
 
 TableMap findTable(const std::vector<Section *> &sections, float printWidth)
@@ -247,12 +352,15 @@ float FitTable(std::vector<std::unique_ptr<Control>> &controls, TableMap &table,
         // stands where it would in a full row).
         TableMap &t = table;
         if (!t.active || lo < t.left - kTol || hi > t.right + kTol) {
+            QVector<ColumnNeed> needs;
             if (t.active) {
                 lo = std::min(lo, t.left);
                 hi = std::max(hi, t.right);
                 edges += t.edges;
+                needs = t.needs;
             }
-            t = mapOver(lo, hi, edges, printWidth);
+            addNeeds(controls, rows, needs);
+            t = mapOver(lo, hi, edges, printWidth, needs);
         }
         for (auto &c : controls)
             if (inRows(*c, rows))

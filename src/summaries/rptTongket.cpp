@@ -120,6 +120,7 @@ void rptTongket::ReportStart()
 {
     SetupPage(*this, m_maBC);
     SetupRpt();
+    documentIdentity = {lblTieude2->caption};
 }
 
 void rptTongket::SetupRpt()
@@ -194,6 +195,9 @@ void rptTongket::SetupRpt()
             << cell(width(4), report::AlignLeft, false, false, report::BorderNone)
             << cell(width(5), report::AlignCenter, false, false, report::BorderThin)
             << cell(width(6), report::AlignCenter, false, false, report::BorderThin);
+    // Codes, dates and classes print on one line: their columns keep their width.
+    for (int i : {1, 4, 5})
+        m_fixed[i]->wordWrap = false;
     for (int i = 0; i < int(m_summary.courses.size()); ++i)
         m_cells << cell(w7, report::AlignCenter, false, false, report::BorderThin);
     for (int i = 0; i < int(tail.size()); ++i)

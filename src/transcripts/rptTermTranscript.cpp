@@ -298,10 +298,12 @@ void rptTermTranscript::TaoTieudeBang(float top)
             continue;
         }
         const float gx = x;
-        cell(w, top, 300, group, right);
+        // A low heading row still splits in two: the layout grows both halves to their text.
+        const float split = std::min(300.0f, mChieucaoTieude / 2);
+        cell(w, top, split, group, right);
         x = gx;
         for (int e = first; e < first + 3; ++e) {
-            cell(width(e), top + 300, mChieucaoTieude - 300, QLatin1String(subs[e - first]), CoCotCuoi(mCotCuoi, e));
+            cell(width(e), top + split, mChieucaoTieude - split, QLatin1String(subs[e - first]), CoCotCuoi(mCotCuoi, e));
             x += width(e);
         }
     }
@@ -436,6 +438,7 @@ float rptTermTranscript::TaoBangdiem(const TermStudent &s, float top)
     p.cache = &m_lookups;
     if (m_period == Period::WholeCourse)
         p.numberKey = QStringLiteral("maso");
+    detail().startDocument(top, studentIdentity(s.row, s.maSV));
     BuildRptHeader(*this, mMaBC, y, GetNoidungBC(QStringLiteral("so")), GetNgayky(mMaBC), kDetail);
     y += 400;
     AddRptLabel(*this, 0, y, mRong, 360, GetTruongBaocao(mMaBC, QStringLiteral("Tieude")).toUpper(), kFont, true, false, false,
