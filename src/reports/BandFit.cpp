@@ -193,6 +193,18 @@ QRectF textRect(const Label &l)
     return QRectF(x, y, w, h) & box;
 }
 
+// A text that does not fit its box at the smallest size takes from its
+// margins, down to kMinPad, before it is cut: a word stays whole and still
+// clear of the rules. Returns the room left for the text.
+static float narrowMargins(Label &l, qreal need)
+{
+    const float room = lineRoom(l);
+    if (need <= room || l.fontSize > kMinFontSize || l.padding <= kMinPad || l.angle != 0)
+        return room;
+    l.padding = std::max(kMinPad, std::min(l.padding, float(l.width - need) / 2));
+    return lineRoom(l);
+}
+
 void fitText(BandContent &b)
 {
     const auto note = [&](int i, const QString &what, LayoutFault::Kind kind = LayoutFault::TextCut) {
@@ -210,7 +222,7 @@ void fitText(BandContent &b)
         Label &l = label(i);
         if (!l.visible || l.caption.isEmpty() || l.width <= 0 || l.height <= 0)
             continue;
-        const float room = lineRoom(l);
+        float room = lineRoom(l);
         if (room <= 0) {
             if (!l.caption.trimmed().isEmpty())
                 note(i, QStringLiteral("no room for its text"));
@@ -231,6 +243,7 @@ void fitText(BandContent &b)
             l.fontSize = fittedFontSize(l);
             const FontEntry &fe = fontOf(l);
             QStringList lines = l.caption.split(QLatin1Char('\n'));
+            room = narrowMargins(l, widestLine(fe, lines));
             if (widestLine(fe, lines) > room) {
                 note(i, QStringLiteral("cut to fit at %1 pt: \"%2\"").arg(l.fontSize).arg(excerpt(l.caption)));
                 for (QString &line : lines)
@@ -248,6 +261,12 @@ void fitText(BandContent &b)
         }
         l.fontSize = wordFittedFontSize(l);
         const FontEntry &fe = fontOf(l);
+        {
+            QStringList words;
+            for (const QString &p : l.caption.split(QLatin1Char('\n')))
+                words << wordsOf(p);
+            room = narrowMargins(l, widestLine(fe, words));
+        }
         // Most texts stand on one line of their box; only the others are broken into lines.
         qreal h = fe.metrics.height();
         if (l.caption.contains(QLatin1Char('\n')) || fe.advance(l.caption) > room) {

@@ -119,7 +119,7 @@ float needOf(const Label &l)
 {
     if (l.angle != 0)
         return 0;
-    const float pad = 2 * std::min(l.padding, kMinPad);
+    const float pad = 2 * l.padding + 1;
     if (!l.wordWrap && l.caption.trimmed().isEmpty())
         return l.width; // a value on one line still to come: its column keeps its width
     if (l.caption.trimmed().isEmpty())
@@ -141,20 +141,47 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
     QVector<float> width(n), need(n, 0);
     for (int k = 0; k < n; ++k)
         width[k] = edges[k + 1] - edges[k];
-    bool any = false;
+    // A text over several columns: what they lack goes to the widest of them.
+    struct Span {
+        int from, to, widest;
+        float need;
+    };
+    std::vector<Span> spans;
+    const auto edgeAt = [&](float x) {
+        const auto k = std::lower_bound(edges.begin(), edges.end(), x - 1.0f) - edges.begin();
+        return k <= n && std::abs(edges[k] - x) <= 1 ? int(k) : -1;
+    };
     for (const ColumnNeed &c : needs) {
-        const auto a = std::lower_bound(edges.begin(), edges.end(), c.lo - 1.0f) - edges.begin();
-        if (a >= n || std::abs(edges[a] - c.lo) > 1 || std::abs(edges[a + 1] - c.hi) > 1)
-            continue; // only a text standing in one column sets its need
-        need[a] = std::max(need[a], c.need);
-        any = true;
+        const int a = edgeAt(c.lo), b = edgeAt(c.hi);
+        if (a < 0 || b <= a)
+            continue;
+        if (b == a + 1) {
+            need[a] = std::max(need[a], c.need);
+            continue;
+        }
+        int widest = a;
+        for (int k = a + 1; k < b; ++k)
+            if (width[k] > width[widest])
+                widest = k;
+        spans.push_back({a, b, widest, c.need});
     }
-    if (!any)
-        return {};
+    const auto widths = [&](float s) {
+        QVector<float> w(n);
+        for (int k = 0; k < n; ++k)
+            w[k] = std::max(need[k], width[k] * s);
+        for (const Span &sp : spans) {
+            float sum = 0;
+            for (int k = sp.from; k < sp.to; ++k)
+                sum += w[k];
+            if (sum < sp.need)
+                w[sp.widest] += sp.need - sum;
+        }
+        return w;
+    };
     const auto total = [&](float s) {
         float sum = 0;
-        for (int k = 0; k < n; ++k)
-            sum += std::max(need[k], width[k] * s);
+        for (float w : widths(s))
+            sum += w;
         return sum;
     };
     if (total(0) > printWidth + kTol)
@@ -168,10 +195,11 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
     float lo = 0, hi = 1;
     for (int i = 0; i < 40 && hi - lo > 1e-5f; ++i)
         (total((lo + hi) / 2) > printWidth ? hi : lo) = (lo + hi) / 2;
+    const QVector<float> w = widths(lo);
     QVector<float> placed(n + 1);
     placed[0] = 0;
     for (int k = 0; k < n; ++k)
-        placed[k + 1] = placed[k] + std::max(need[k], width[k] * lo);
+        placed[k + 1] = placed[k] + w[k];
     return placed;
 }
 
@@ -255,6 +283,51 @@ void mapControl(Control &c, const TableMap &t)
         break;
     }
     }
+}
+
+// A table that fits the page but has a word wider than its column at the
+// smallest print (a heading word): the column takes the width it needs from
+// the others of the band's table, which keeps its width. A band under a
+// table known from the report's sections is left to that table's fit.
+void widenForNeeds(std::vector<std::unique_ptr<Control>> &controls)
+{
+    std::vector<Range> rows;
+    float lo = 0, hi = 0;
+    QVector<float> edges;
+    for (const auto &c : controls) {
+        if (!c->visible || !framed(*c))
+            continue;
+        const Range x = xRange(*c);
+        lo = edges.isEmpty() ? x.lo : std::min(lo, x.lo);
+        hi = edges.isEmpty() ? x.hi : std::max(hi, x.hi);
+        edges << x.lo << x.hi;
+        rows.push_back(yRange(*c));
+    }
+    if (edges.isEmpty())
+        return;
+    QVector<ColumnNeed> needs;
+    bool short_ = false;
+    for (const auto &c : controls) {
+        if (!c->visible || c->type() != ControlType::Label || !framed(*c))
+            continue;
+        const auto &l = static_cast<const Label &>(*c);
+        const float need = needOf(l);
+        if (need <= 0)
+            continue;
+        needs.append({l.left, l.left + l.width, need});
+        short_ = short_ || need > l.width + kTol;
+    }
+    if (!short_)
+        return;
+    TableMap t = mapOver(lo, hi, edges, hi - lo);
+    t.placed = placeColumns(t.edges, needs, hi - lo);
+    if (t.placed.isEmpty())
+        return;
+    for (float &x : t.placed)
+        x += lo;
+    for (auto &c : controls)
+        if (inRows(*c, rows))
+            mapControl(*c, t);
 }
 
 } // namespace
@@ -366,6 +439,8 @@ float FitTable(std::vector<std::unique_ptr<Control>> &controls, TableMap &table,
             if (inRows(*c, rows))
                 mapControl(*c, t);
         scale = t.scale;
+    } else if (!table.active) {
+        widenForNeeds(controls);
     }
     // Loose text stays on the paper: its box is cut back to the print width.
     for (auto &c : controls) {

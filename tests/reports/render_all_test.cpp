@@ -287,14 +287,14 @@ TEST_F(RenderAll, EveryPageOfAWholeClassTranscriptNamesItsStudent)
     const QString maL = pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE substr(MaL, 1, 1) = 'C' GROUP BY MaL "
                                             "ORDER BY count(*) DESC, MaL LIMIT 1"));
     const db::Recordset students =
-        m_db.query(QStringLiteral("SELECT upper(Holot || ' ' || Ten), Maso FROM Sinhvien WHERE MaL = ?"), {maL});
+        m_db.query(QStringLiteral("SELECT upper(Holot || ' ' || Ten), Maso FROM Sinhvien WHERE MaL = ? ORDER BY TT, MaSV LIMIT 50"), {maL});
     ASSERT_GE(students.rowCount(), 20);
     for (const char *routine : {"ShowRptBDSinhvienQT", "ShowRptBDSinhvienTN", "ShowRptBDSinhvienHK"}) {
         SCOPED_TRACE(routine);
         const QString file = sampleFile(QStringLiteral("vi"), QLatin1String(routine), QStringLiteral("a whole class"));
         ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
         const QStringList pages = pageTexts(file);
-        ASSERT_GT(pages.size(), students.rowCount() - 1);
+        ASSERT_GE(pages.size(), students.rowCount());
         for (int p = 0; p < pages.size(); ++p) {
             const QString text = pages.at(p).simplified();
             bool named = false;
