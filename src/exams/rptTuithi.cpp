@@ -82,9 +82,11 @@ void rptTuithiBase::SetupReport(const QString &maPTs, int lanthi)
     LoadNoidungBC(reportCode);
     m_x0 = float((m_c[1] + m_c[2] + m_c[3] + m_c[4]) > 0 ? (m_w - float(m_c[1] + m_c[2] + m_c[3] + m_c[4])) / 2 : 0);
 
+    // A course (term and course code, 7 characters) brings all its rooms; a
+    // room's own code (9 characters) brings that room.
     QStringList prefixes;
     for (const QString &code : db::codelist::parse(maPTs))
-        if (code.size() == 7)
+        if (code.size() == 7 || code.size() == 9)
             prefixes << code;
     const QVector<exams::ExamRoom> rooms = exams::roomsOfCourses(gConnection, prefixes, lanthi);
     float y = 0;
@@ -231,12 +233,16 @@ report::PreparedReport makeCovers(const report::ReportArgs &a, const QString &ma
 }
 
 [[maybe_unused]] const bool kEnvelopeRoutines = [] {
-    // Three rooms: a page of two covers and one alone; the longest course and room names first.
+    // The rooms of the course with the longest name and room name, as the menu
+    // hands them over (term and course code), and three rooms by their own codes:
+    // a page of two covers and one alone.
     const report::SampleMaker rooms = [] {
         using namespace report::samples;
         const QStringList codes = pickAll(QStringLiteral("SELECT A.MaPT1 FROM Phongthi1 A JOIN Hocphan H ON H.MaHP = substr(A.MaPT1, 4, 4) "
                                                          "ORDER BY length(H.Hocphan) + length(A.Phongthi) DESC, A.MaPT1 LIMIT 3"));
-        return QVector<report::ReportSample>{sample(QStringLiteral("long names"), {{QStringLiteral("MaPTs"), quoted(codes)}})};
+        return QVector<report::ReportSample>{
+            sample(QStringLiteral("course of long names"), {{QStringLiteral("MaPTs"), quoted({codes.value(0).left(7)})}}),
+            sample(QStringLiteral("three rooms"), {{QStringLiteral("MaPTs"), quoted(codes)}})};
     };
     report::registerShowRoutine(QStringLiteral("ShowRptTuidethi"), QStringLiteral("BC_TUIDETHI"), [](const report::ReportArgs &a) {
         return makeCovers<rptTuidethi>(a, QStringLiteral("TUIDETHI"), QStringLiteral("Nhãn túi đề"));

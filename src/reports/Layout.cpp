@@ -842,6 +842,11 @@ void Layout::placeBand(const std::shared_ptr<BandContent> &content, const Sectio
         m_y += h;
         return;
     }
+    // An empty row left for writing in fills the room a page has; carried
+    // alone to a new page it would make a page without data.
+    if (section.kind() == SectionKind::Detail && !hasBreak && !pours && pageHasData()
+        && std::none_of(content->controls.begin(), content->controls.end(), [](const auto &c) { return hasText(*c); }))
+        return;
     Continuation next;
     next.groups = m_bandInfo.openGroups;
     next.document = m_bandInfo.startsDocument ? -1 : m_document;

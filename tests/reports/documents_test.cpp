@@ -238,10 +238,11 @@ TEST(Documents, AGroupGoingOnRepeatsItsLabelAndHeadingAndItsTotalKeepsARow)
     }
 }
 
-// A class list whose rows draw only their top rule.
+// A class list whose rows draw only their top rule, and `fillers` empty rows
+// after them for names written in by hand.
 class ClassList : public Report {
 public:
-    explicit ClassList(int rows) : m_rows(rows)
+    explicit ClassList(int rows, int fillers = 0) : m_rows(rows), m_fillers(fillers)
     {
         pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
         documentIdentity = {QStringLiteral("LỚP CĐ24")};
@@ -256,15 +257,18 @@ public:
     }
     void FetchData(bool &eof) override
     {
-        eof = m_next >= m_rows;
-        if (!eof) {
-            m_no->caption = QString::number(++m_next);
+        eof = m_next >= m_rows + m_fillers;
+        if (!eof && m_next++ < m_rows) {
+            m_no->caption = QString::number(m_next);
             m_name->caption = QStringLiteral("Tên %1").arg(m_next);
+        } else if (!eof) {
+            m_no->caption.clear();
+            m_name->caption.clear();
         }
     }
 
 private:
-    int m_rows, m_next = 0;
+    int m_rows, m_fillers, m_next = 0;
     Label *m_no, *m_name;
 };
 
@@ -289,6 +293,24 @@ TEST(Documents, EveryPagesLastTableRowIsClosed)
         EXPECT_TRUE(captionsOf(p).contains(QStringLiteral("LỚP CĐ24")));
     }
     EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+}
+
+TEST(Documents, EmptyRowsForWritingInFillAPageButNeverMakeOne)
+{
+    // Around the rows a first page holds, so the empty rows meet its foot.
+    for (int rows = 38; rows <= 48; ++rows) {
+        SCOPED_TRACE(rows);
+        ClassList r(rows, 5);
+        const QVector<Page> pages = Layout(r).run();
+        for (const Page &p : pages) {
+            SCOPED_TRACE(p.number);
+            bool row = false;
+            for (const QString &c : captionsOf(p))
+                row = row || c.startsWith(QStringLiteral("Tên "));
+            EXPECT_TRUE(row) << captionsOf(p).join('|').toStdString();
+        }
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+    }
 }
 
 TEST(Documents, AReportWithNothingToPrintSaysSo)

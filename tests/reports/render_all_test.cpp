@@ -287,7 +287,7 @@ TEST_F(RenderAll, EveryPageOfAWholeClassTranscriptNamesItsStudent)
     const QString maL = pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE substr(MaL, 1, 1) = 'C' GROUP BY MaL "
                                             "ORDER BY count(*) DESC, MaL LIMIT 1"));
     const db::Recordset students =
-        m_db.query(QStringLiteral("SELECT upper(Holot || ' ' || Ten), Maso FROM Sinhvien WHERE MaL = ? ORDER BY TT, MaSV LIMIT 50"), {maL});
+        m_db.query(QStringLiteral("SELECT Holot || ' ' || Ten, Maso FROM Sinhvien WHERE MaL = ? ORDER BY TT, MaSV LIMIT 50"), {maL});
     ASSERT_GE(students.rowCount(), 20);
     for (const char *routine : {"ShowRptBDSinhvienQT", "ShowRptBDSinhvienTN", "ShowRptBDSinhvienHK"}) {
         SCOPED_TRACE(routine);
@@ -299,7 +299,7 @@ TEST_F(RenderAll, EveryPageOfAWholeClassTranscriptNamesItsStudent)
             const QString text = pages.at(p).simplified();
             bool named = false;
             for (int i = 0; i < students.rowCount() && !named; ++i)
-                named = text.contains(students.at(i, 0).toString()) && text.contains(students.at(i, 1).toString());
+                named = text.contains(students.at(i, 0).toString().toUpper()) && text.contains(students.at(i, 1).toString());
             EXPECT_TRUE(named) << "page " << p + 1;
         }
     }
