@@ -4,6 +4,7 @@
 #include "shared/FormRegistry.h"
 #include "shared/MainHost.h"
 #include "shared/WindowManagement.h"
+#include "shared/modDeclares.h"
 #include "shared/modMessage.h"
 
 #include <QCheckBox>
@@ -91,6 +92,19 @@ void frmEmailSMTP::showPassStore(modEmail::PassStore store)
                                                "của máy, chỉ tài khoản của bạn đọc được."));
 }
 
+modEmail::Settings frmEmailSMTP::boxes() const
+{
+    modEmail::Settings s;
+    s.server = txtServer->text().trimmed();
+    s.port = txtPort->text().trimmed().toInt();
+    s.user = txtUser->text().trimmed();
+    s.password = txtPass->text().trimmed();
+    s.ssl = chkSSL->isChecked();
+    s.name = txtName->text().trimmed();
+    s.email = txtEmail->text().trimmed();
+    return s;
+}
+
 void frmEmailSMTP::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -113,11 +127,17 @@ bool frmEmailSMTP::cmdSave_Click()
         {txtName, u"Chưa nhập tên người gửi."},
         {txtEmail, u"Chưa nhập email người gửi."},
     };
+    // The stored password serves only the server, port and account it was saved with.
+    const bool keepsPassword = m_hasPassword && !modEmail::ConnectionChanged(boxes());
     for (const auto &c : checks) {
-        if (c.box == txtPass && m_hasPassword)
+        if (c.box == txtPass && keepsPassword)
             continue;
         if (c.box->text().trimmed().isEmpty()) {
-            modMessage::MsgWarning(QString::fromUtf16(c.warning));
+            QString warning = QString::fromUtf16(c.warning);
+            if (c.box == txtPass && m_hasPassword)
+                warning += QStringLiteral("\r\nMáy chủ, cổng hoặc tài khoản đã đổi: mật khẩu đã lưu không được gửi tới "
+                                          "máy chủ mới, hãy nhập lại mật khẩu.");
+            modMessage::MsgWarning(warning);
             c.box->setFocus();
             return false;
         }
@@ -134,15 +154,12 @@ bool frmEmailSMTP::cmdSave_Click()
         txtPort->setFocus();
         return false;
     }
-    modEmail::Settings s;
-    s.server = txtServer->text().trimmed();
-    s.port = port;
-    s.user = txtUser->text().trimmed();
-    s.password = txtPass->text().trimmed();
-    s.ssl = chkSSL->isChecked();
-    s.name = txtName->text().trimmed();
-    s.email = txtEmail->text().trimmed();
-    modEmail::SaveSettings(s);
+    const modEmail::Saved saved = modEmail::SaveSettings(boxes());
+    if (!saved.ok) {
+        modMessage::MsgCritical(QStringLiteral("Không ghi được tệp cấu hình %1. Cấu hình gửi email chưa được lưu đủ.")
+                                    .arg(modDeclares::iniPath()));
+        return false;
+    }
     ShowSuccess(QStringLiteral("Lưu xong"));
     accept();
     return true;

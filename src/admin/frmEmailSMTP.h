@@ -10,7 +10,8 @@ class QPushButton;
 
 // The workstation's mail settings: the SMTP server with its account and the
 // sender. A stored password is never put back into its box: the box stays
-// empty and saving it empty keeps the stored one.
+// empty, and saving it empty keeps the stored one while the server, port and
+// account stay as they were; otherwise the window asks for it again.
 class frmEmailSMTP : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ protected:
 
 private:
     void showPassStore(modEmail::PassStore store);
+    // The settings as the boxes hold them.
+    modEmail::Settings boxes() const;
 
     bool m_placed = false;
     bool m_hasPassword = false;

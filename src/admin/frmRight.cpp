@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -144,7 +145,11 @@ void frmRight::buildLayout()
     right->addLayout(buttons);
     top->addLayout(right, 1);
 
-    connect(lstUser, &QListWidget::itemClicked, this, [this] { lstUser_Click(); });
+    // Keys, mouse or code: whatever makes an entry current shows its account.
+    connect(lstUser, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *current) {
+        if (current)
+            lstUser_Click();
+    });
     connect(cmdThem, &QPushButton::clicked, this, [this] { cmdThem_Click(); });
     connect(cmdLuu, &QPushButton::clicked, this, [this] { cmdLuu_Click(); });
     connect(cmdXoa, &QPushButton::clicked, this, [this] { cmdXoa_Click(); });
@@ -260,12 +265,15 @@ QString frmRight::nodeCode(Grant g, int node) const
 
 void frmRight::LoadUsers()
 {
-    lstUser->clear();
-    lstUser->addItems(modRight::LoadUsers());
-    if (lstUser->count() > 0) {
-        lstUser->setCurrentRow(0);
-        lstUser_Click();
+    {
+        const QSignalBlocker quiet(lstUser);
+        lstUser->clear();
+        lstUser->addItems(modRight::LoadUsers());
+        lstUser->setCurrentRow(lstUser->count() > 0 ? 0 : -1);
     }
+    m_shown.clear();
+    if (lstUser->count() > 0)
+        lstUser_Click();
 }
 
 void frmRight::clearTicks()
@@ -312,7 +320,21 @@ void frmRight::lstUser_Click()
     UserMoi = false;
     if (DaRutgon)
         showAllNodes();
-    showAccount(modRight::LoadAccount(item->text()));
+    const modRight::Account a = modRight::LoadAccount(item->text());
+    m_shown = a.name;
+    showAccount(a);
+}
+
+QString frmRight::shownDiffers() const
+{
+    const QListWidgetItem *item = lstUser->currentItem();
+    if (m_shown.isEmpty() || !item)
+        return QStringLiteral("Chưa chọn tên User.");
+    if (item->text().compare(m_shown, Qt::CaseInsensitive) != 0)
+        return QStringLiteral("Tài khoản đang hiển thị (%1) không phải tài khoản được chọn trong danh sách (%2). "
+                              "Hãy chọn lại tài khoản.")
+            .arg(m_shown, item->text());
+    return {};
 }
 
 void frmRight::treeTicked(Grant g, int node)
@@ -345,8 +367,7 @@ modRight::Edit frmRight::edit() const
 {
     modRight::Edit e;
     e.adding = UserMoi;
-    if (const QListWidgetItem *item = lstUser->currentItem())
-        e.selected = item->text();
+    e.selected = m_shown;
     e.name = txtUser->text();
     e.fullName = txtName->text();
     e.password = txtPass->text();
@@ -368,6 +389,12 @@ bool frmRight::cmdLuu_Click()
 {
     txtUser->setText(txtUser->text().trimmed());
     txtName->setText(txtName->text().trimmed());
+    // The boxes belong to the account shown: never saved over another one.
+    if (!UserMoi)
+        if (const QString differs = shownDiffers(); !differs.isEmpty()) {
+            modMessage::MsgWarning(differs);
+            return false;
+        }
     const modRight::Edit e = edit();
     modRight::Refusal r;
     {
@@ -380,9 +407,9 @@ bool frmRight::cmdLuu_Click()
             w->setFocus();
         return false;
     }
-    const QString name = e.adding ? e.name.trimmed() : e.selected;
     if (e.adding) {
-        lstUser->addItem(name);
+        const QSignalBlocker quiet(lstUser);
+        lstUser->addItem(e.name.trimmed());
         lstUser->setCurrentRow(lstUser->count() - 1);
     }
     // Shows what was stored: the password box empty again, the rights as granted.
@@ -393,12 +420,12 @@ bool frmRight::cmdLuu_Click()
 
 void frmRight::cmdXoa_Click()
 {
-    const QListWidgetItem *item = lstUser->currentItem();
-    if (!item) {
-        modMessage::MsgWarning(QStringLiteral("Chưa chọn tên User."));
+    // Deletes the account the boxes show, and only while the list agrees.
+    if (const QString differs = UserMoi ? QStringLiteral("Chưa chọn tên User.") : shownDiffers(); !differs.isEmpty()) {
+        modMessage::MsgWarning(differs);
         return;
     }
-    const QString name = item->text();
+    const QString name = m_shown;
     if (name.toLower() == modRight::kAdminName) {
         modMessage::MsgWarning(QStringLiteral("Không thể xóa user Admin."));
         return;
@@ -414,11 +441,14 @@ void frmRight::cmdXoa_Click()
         modMessage::MsgWarning(r.text);
         return;
     }
-    delete lstUser->takeItem(lstUser->currentRow());
-    if (lstUser->count() > 0) {
-        lstUser->setCurrentRow(0);
-        lstUser_Click();
+    {
+        const QSignalBlocker quiet(lstUser);
+        delete lstUser->takeItem(lstUser->currentRow());
+        lstUser->setCurrentRow(lstUser->count() > 0 ? 0 : -1);
     }
+    m_shown.clear();
+    if (lstUser->count() > 0)
+        lstUser_Click();
     ShowSuccess(QStringLiteral("Xóa xong"));
 }
 

@@ -40,6 +40,7 @@ public:
     bool DaRutgon = false;
 
     void LoadUsers();
+    // Shows the list's current account; Save and Delete then act on it.
     void lstUser_Click();
     void cmdThem_Click();
     // False when the save was refused.
@@ -72,6 +73,9 @@ private:
     void chkDoichung_Click();
     modRight::Edit edit() const;
     void showAllNodes();
+    // Why Save or Delete may not act: no account shown, or the list's current
+    // entry is not the account shown; "" when they may.
+    QString shownDiffers() const;
 
     bmImageList *m_images = nullptr;
     bool m_placed = false;
@@ -82,4 +86,6 @@ private:
     // Function-tree nodes of rights the signed-in account cannot hand out,
     // with the tick the shown account has there.
     QHash<int, bool> m_fixed;
+    // The stored name of the account the boxes show ("" for none).
+    QString m_shown;
 };

@@ -64,6 +64,17 @@ std::optional<QString> readSecret()
     return job.textData();
 }
 
+// True when the store holds no password of ours afterwards (or there is no store).
+bool deleteSecret()
+{
+    if (!SecretStoreAvailable())
+        return true;
+    QKeychain::DeletePasswordJob job(kService);
+    job.setKey(keychainKey());
+    const QKeychain::Error e = runJob(job);
+    return e == QKeychain::NoError || e == QKeychain::EntryNotFound;
+}
+
 bool writeSecret(const QString &password)
 {
     if (!SecretStoreAvailable())
@@ -83,14 +94,36 @@ QString iniPassword()
     }
 }
 
+// The settings of the INI file but the password.
+Settings storedWithoutPassword()
+{
+    const auto ini = [](const char *key, const QString &def) {
+        return modDeclares::ReadIni(kSection, QLatin1String(key), def).trimmed();
+    };
+    Settings s;
+    s.server = ini("SMTPServer", {});
+    bool ok = false;
+    s.port = ini("SMTPPort", QStringLiteral("465")).toInt(&ok);
+    if (!ok)
+        s.port = 0;
+    s.user = ini("SMTPUser", {});
+    s.ssl = ini("SMTPSSL", QStringLiteral("1")).toInt() == 1;
+    s.name = ini("SMTPName", {});
+    s.email = ini("SMTPEmail", {});
+    return s;
+}
+
 bool hasLineBreak(const QString &s)
 {
     return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
 }
 
+// A plain address: no blank, no control character (NUL, DEL and C1 too, which
+// would cut or change the envelope) and none of the marks that end one.
 bool isAddress(const QString &a)
 {
-    static const QRegularExpression re(QStringLiteral(R"(^[^\s@<>(),;:"\[\]\\]+@[^\s@<>(),;:"\[\]\\]+$)"));
+    static const QRegularExpression re(QStringLiteral(
+        R"(^[^\s\x{0}-\x{1f}\x{7f}-\x{9f}@<>(),;:"\[\]\\]+@[^\s\x{0}-\x{1f}\x{7f}-\x{9f}@<>(),;:"\[\]\\]+$)"));
     return re.match(a).hasMatch();
 }
 
@@ -99,11 +132,33 @@ struct Mailbox {
     QString address;
 };
 
+// The pieces of a recipients text between commas or semicolons, those inside
+// a quoted name ("Phòng, Khoa" <a@x>) excepted.
+QStringList splitRecipients(const QString &text)
+{
+    QStringList out{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted && c == QLatin1Char('\\') && i + 1 < text.size()) {
+            out.last() += c;
+            out.last() += text.at(++i);
+            continue;
+        }
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (!quoted && (c == QLatin1Char(',') || c == QLatin1Char(';')))
+            out << QString();
+        else
+            out.last() += c;
+    }
+    return out;
+}
+
 QList<Mailbox> parseMailboxes(const QString &text, QString *bad)
 {
     QList<Mailbox> out;
-    static const QRegularExpression sep(QStringLiteral("[,;]"));
-    for (const QString &raw : text.split(sep)) {
+    for (const QString &raw : splitRecipients(text)) {
         const QString piece = raw.trimmed();
         if (piece.isEmpty())
             continue;
@@ -112,8 +167,16 @@ QList<Mailbox> parseMailboxes(const QString &text, QString *bad)
         if (lt >= 0 && piece.endsWith(QLatin1Char('>'))) {
             m.address = piece.mid(lt + 1, piece.size() - lt - 2).trimmed();
             m.name = piece.left(lt).trimmed();
-            if (m.name.size() >= 2 && m.name.startsWith(QLatin1Char('"')) && m.name.endsWith(QLatin1Char('"')))
-                m.name = m.name.mid(1, m.name.size() - 2);
+            if (m.name.size() >= 2 && m.name.startsWith(QLatin1Char('"')) && m.name.endsWith(QLatin1Char('"'))) {
+                // A quoted name as typed: its quoted pairs stand for their second character.
+                const QString inner = m.name.mid(1, m.name.size() - 2);
+                m.name.clear();
+                for (qsizetype i = 0; i < inner.size(); ++i) {
+                    if (inner.at(i) == QLatin1Char('\\') && i + 1 < inner.size())
+                        ++i;
+                    m.name += inner.at(i);
+                }
+            }
         } else {
             m.address = piece;
         }
@@ -131,7 +194,25 @@ QByteArray mailboxHeader(const Mailbox &m)
 {
     if (m.name.isEmpty())
         return m.address.toUtf8();
-    return EncodeHeader(m.name) + " <" + m.address.toUtf8() + '>';
+    return DisplayName(m.name) + " <" + m.address.toUtf8() + '>';
+}
+
+bool isPlainAscii(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7f)
+            return false;
+    return true;
+}
+
+// The sender and the recipients, read once for the headers and the envelope alike.
+struct Addresses {
+    Mailbox from;
+    QList<Mailbox> to, cc;
+};
+Addresses addressesOf(const Settings &s, const Message &m)
+{
+    return {{s.name.trimmed(), s.email.trimmed()}, parseMailboxes(m.to, nullptr), parseMailboxes(m.cc, nullptr)};
 }
 
 // "Name: value" folded onto lines of at most 78 characters where it can.
@@ -273,19 +354,7 @@ bool SecretStoreAvailable()
 
 Settings ReadSettings(PassStore *store)
 {
-    const auto ini = [](const char *key, const QString &def) {
-        return modDeclares::ReadIni(kSection, QLatin1String(key), def).trimmed();
-    };
-    Settings s;
-    s.server = ini("SMTPServer", {});
-    bool ok = false;
-    s.port = ini("SMTPPort", QStringLiteral("465")).toInt(&ok);
-    if (!ok)
-        s.port = 0;
-    s.user = ini("SMTPUser", {});
-    s.ssl = ini("SMTPSSL", QStringLiteral("1")).toInt() == 1;
-    s.name = ini("SMTPName", {});
-    s.email = ini("SMTPEmail", {});
+    Settings s = storedWithoutPassword();
     PassStore where = PassStore::None;
     if (const auto secret = readSecret(); secret && !secret->isEmpty()) {
         s.password = *secret;
@@ -300,29 +369,50 @@ Settings ReadSettings(PassStore *store)
     return s;
 }
 
-PassStore SaveSettings(const Settings &s)
+bool ConnectionChanged(const Settings &s)
 {
-    using modDeclares::WriteIni;
-    WriteIni(kSection, QStringLiteral("SMTPServer"), s.server.trimmed());
-    WriteIni(kSection, QStringLiteral("SMTPPort"), QString::number(s.port));
-    WriteIni(kSection, QStringLiteral("SMTPUser"), s.user.trimmed());
-    PassStore where = PassStore::None;
+    const Settings stored = storedWithoutPassword();
+    // Host names compare without case; the account as the server reads it.
+    return stored.server.compare(s.server.trimmed(), Qt::CaseInsensitive) != 0 || stored.port != s.port ||
+           stored.user != s.user.trimmed();
+}
+
+Saved SaveSettings(const Settings &s)
+{
+    Saved out;
+    const auto write = [&out](const char *key, const QString &value) {
+        out.ok = out.ok && modDeclares::WriteIni(kSection, QLatin1String(key), value);
+        return out.ok;
+    };
     const QString pass = s.password.trimmed();
+    // The stored password belongs to the stored server and account: it goes
+    // before they change, so no other server is ever sent it.
+    if (pass.isEmpty() && ConnectionChanged(s)) {
+        if (!write("SMTPPass", QString()) || !deleteSecret()) {
+            out.ok = false;
+            return out;
+        }
+        out.passwordDropped = true;
+    }
+    if (!write("SMTPServer", s.server.trimmed()) || !write("SMTPPort", QString::number(s.port)) ||
+        !write("SMTPUser", s.user.trimmed()))
+        return out;
     if (!pass.isEmpty()) {
         if (writeSecret(pass)) {
             // The old copy in the file goes once the store holds the password.
-            WriteIni(kSection, QStringLiteral("SMTPPass"), QString());
-            where = PassStore::SecretStore;
+            if (!write("SMTPPass", QString()))
+                return out;
+            out.store = PassStore::SecretStore;
         } else {
-            WriteIni(kSection, QStringLiteral("SMTPPass"), modUniAbc::StrToHex(pass));
+            if (!write("SMTPPass", modUniAbc::StrToHex(pass)))
+                return out;
             QFile::setPermissions(modDeclares::iniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            where = PassStore::IniFile;
+            out.store = PassStore::IniFile;
         }
     }
-    WriteIni(kSection, QStringLiteral("SMTPSSL"), s.ssl ? QStringLiteral("1") : QStringLiteral("0"));
-    WriteIni(kSection, QStringLiteral("SMTPName"), s.name.trimmed());
-    WriteIni(kSection, QStringLiteral("SMTPEmail"), s.email.trimmed());
-    return where;
+    if (write("SMTPSSL", s.ssl ? QStringLiteral("1") : QStringLiteral("0")) && write("SMTPName", s.name.trimmed()))
+        write("SMTPEmail", s.email.trimmed());
+    return out;
 }
 
 QStringList ParseAddresses(const QString &text, QString *bad)
@@ -364,18 +454,45 @@ QString CheckBeforeSend(const Settings &s, const Message &m)
     return {};
 }
 
-QByteArray EncodeHeader(const QString &text)
+QByteArray EncodeHeader(const QString &text, int lead)
 {
-    bool plain = true;
-    for (QChar c : text)
-        plain = plain && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    constexpr int kLine = 78;
     // "=?" in plain text would read as an encoded word.
-    if (plain && !text.contains(QStringLiteral("=?")))
-        return text.toLatin1();
-    // Encoded words of at most 75 characters: 45 bytes of UTF-8 each, cut
-    // between characters, joined by folding white space.
+    if (isPlainAscii(text) && !text.contains(QStringLiteral("=?"))) {
+        const QByteArray plain = text.toLatin1();
+        if (lead + plain.size() <= kLine)
+            return plain;
+        // Folded before a blank that a word follows, so unfolding gives the text back.
+        QByteArray out;
+        qsizetype line = lead, start = 0;
+        bool fits = true;
+        const auto piece = [&](qsizetype from, qsizetype to) {
+            const QByteArray p = plain.mid(from, to - from);
+            if (!out.isEmpty() && line + p.size() > kLine) {
+                out += "\r\n";
+                line = 0;
+            }
+            out += p;
+            line += p.size();
+            fits = fits && line <= kLine;
+        };
+        for (qsizetype i = 1; i + 1 < plain.size(); ++i)
+            if (plain[i] == ' ' && plain[i + 1] != ' ') {
+                piece(start, i);
+                start = i;
+            }
+        piece(start, plain.size());
+        if (fits)
+            return out;
+    }
+    // Encoded words of at most 75 characters, each on a line of at most 78
+    // with what precedes it, cut between characters, joined by folding white space.
     QByteArray out;
     QByteArray chunk;
+    const auto room = [&] {
+        const int width = std::min(75, (out.isEmpty() ? kLine - lead : kLine - 1)) - 12; // "=?UTF-8?B?" "?="
+        return std::max(3, width / 4 * 3);
+    };
     const auto flush = [&] {
         if (chunk.isEmpty())
             return;
@@ -388,7 +505,7 @@ QByteArray EncodeHeader(const QString &text)
         qsizetype len = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QByteArray ch = text.mid(i, len).toUtf8();
         i += len - 1;
-        if (chunk.size() + ch.size() > 45)
+        if (!chunk.isEmpty() && chunk.size() + ch.size() > room())
             flush();
         chunk += ch;
     }
@@ -396,20 +513,40 @@ QByteArray EncodeHeader(const QString &text)
     return out;
 }
 
+QByteArray DisplayName(const QString &name)
+{
+    if (!isPlainAscii(name) || name.contains(QStringLiteral("=?")))
+        return EncodeHeader(name);
+    // Words of atext joined by single blanks go as they are.
+    static const QRegularExpression atoms(QStringLiteral(R"(^[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+( [A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*$)"));
+    QByteArray plain = name.toLatin1();
+    if (atoms.match(name).hasMatch())
+        return plain;
+    plain.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + plain + '"';
+}
+
+QStringList Envelope(const Settings &s, const Message &m)
+{
+    const Addresses a = addressesOf(s, m);
+    QStringList out{a.from.address};
+    for (const Mailbox &b : a.to + a.cc)
+        out << b.address;
+    return out;
+}
+
 QByteArray BuildMime(const Settings &s, const Message &m, QString *error)
 {
-    const QList<Mailbox> to = parseMailboxes(m.to, nullptr);
-    const QList<Mailbox> cc = parseMailboxes(m.cc, nullptr);
-    const Mailbox from{s.name.trimmed(), s.email.trimmed()};
-    const QByteArray domain = from.address.mid(from.address.indexOf(QLatin1Char('@')) + 1).toUtf8();
+    const Addresses a = addressesOf(s, m);
+    const QByteArray domain = a.from.address.mid(a.from.address.indexOf(QLatin1Char('@')) + 1).toUtf8();
 
     QByteArray head;
     head += "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1() + "\r\n";
-    head += addressHeader("From", {from});
-    head += addressHeader("To", to);
-    if (!cc.isEmpty())
-        head += addressHeader("Cc", cc);
-    head += "Subject: " + EncodeHeader(m.subject) + "\r\n";
+    head += addressHeader("From", {a.from});
+    head += addressHeader("To", a.to);
+    if (!a.cc.isEmpty())
+        head += addressHeader("Cc", a.cc);
+    head += "Subject: " + EncodeHeader(m.subject, 9) + "\r\n";
     head += "Message-ID: <" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + '.' +
             QByteArray::number(QDateTime::currentMSecsSinceEpoch(), 36) + '@' + domain + ">\r\n";
     head += "MIME-Version: 1.0\r\n";
@@ -476,9 +613,10 @@ SendResult Send(const Settings &s, const Message &m, SendControl *control)
                                .toUtf8();
     const QByteArray user = s.user.toUtf8();
     const QByteArray pass = s.password.toUtf8();
-    const QByteArray mailFrom = '<' + s.email.trimmed().toUtf8() + '>';
+    const QStringList envelope = Envelope(s, m);
+    const QByteArray mailFrom = '<' + envelope.first().toUtf8() + '>';
     std::unique_ptr<curl_slist, SlistDeleter> rcpt;
-    for (const QString &a : ParseAddresses(m.to) + ParseAddresses(m.cc))
+    for (const QString &a : envelope.mid(1))
         rcpt.reset(curl_slist_append(rcpt.release(), ('<' + a.toUtf8() + '>').constData()));
     const QByteArray caFile = qgetenv("CADMOSTEL_SMTP_CA");
     char detail[CURL_ERROR_SIZE] = {};

@@ -30,9 +30,20 @@ enum class PassStore { None, SecretStore, IniFile };
 // The settings with their defaults (port 465, SSL on, everything else empty);
 // the password from the secret store, else from the INI file.
 Settings ReadSettings(PassStore *store = nullptr);
-// Writes the seven settings. An empty password keeps the one stored. Returns
-// where the password went (None when it was left as it was).
-PassStore SaveSettings(const Settings &s);
+// True when the server, port or account differ from the stored ones: the
+// stored password is then not theirs.
+bool ConnectionChanged(const Settings &s);
+
+struct Saved {
+    bool ok = true;                    // every setting written
+    PassStore store = PassStore::None; // where a new password went (None: none given)
+    bool passwordDropped = false;      // the stored one went with the old connection
+};
+// Writes the seven settings. An empty password keeps the stored one only
+// while the server, port and account stay the same; otherwise the stored
+// password is dropped first, so it never reaches another server. Stops at
+// the first setting it cannot write (ok false).
+Saved SaveSettings(const Settings &s);
 // Whether the desktop's secret store answers (asked once per run).
 bool SecretStoreAvailable();
 
@@ -52,8 +63,17 @@ QStringList ParseAddresses(const QString &text, QString *bad = nullptr);
 // settings missing, a line break in a header, a malformed address, an
 // attachment that cannot be read.
 QString CheckBeforeSend(const Settings &s, const Message &m);
-// RFC 2047 encoded-word form of a header text (unchanged when plain ASCII).
-QByteArray EncodeHeader(const QString &text);
+// A header text as it goes out after `lead` characters of its first line:
+// plain ASCII as it is, folded at blanks onto lines of at most 78
+// characters; anything else (and an ASCII word too long to fold) as RFC 2047
+// encoded words within the same line limit.
+QByteArray EncodeHeader(const QString &text, int lead = 0);
+// A display name as RFC 5322 writes it: plain words as they are, other ASCII
+// in quotes (`"Evil: x"`), other text as encoded words.
+QByteArray DisplayName(const QString &name);
+// The addresses the server is given (MAIL FROM, then RCPT TO in order): those
+// of the From, To and Cc headers, the same texts.
+QStringList Envelope(const Settings &s, const Message &m);
 // The whole message (headers, UTF-8 plain body, attachments) as sent.
 // Reads every attachment; an unreadable one gives an empty result and *error.
 QByteArray BuildMime(const Settings &s, const Message &m, QString *error);

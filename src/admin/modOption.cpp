@@ -1,6 +1,5 @@
 #include "admin/modOption.h"
 
-#include "shared/Ini.h"
 #include "shared/Paths.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
@@ -50,8 +49,7 @@ int ReadList(const ListKey &k)
 
 QString ReadText(const QString &section, const QString &key, const QString &def)
 {
-    const QString v = raw(section, key);
-    return v == kMissing ? def : modUniAbc::TCVN3ToUni(v);
+    return modDeclares::ReadIniText(section, key, def, modUniAbc::Stored::TCVN3);
 }
 
 QString StatusFlags(const QString &stored)
@@ -76,7 +74,7 @@ const QStringList &StatusNames()
 
 void Writer::put(const QString &section, const QString &key, const QString &value)
 {
-    if (!IniFile(modDeclares::iniPath()).write(section, key, value))
+    if (!modDeclares::WriteIni(section, key, value))
         m_ok = false;
 }
 
@@ -92,7 +90,8 @@ void Writer::putFlag(const QString &section, const QString &key, bool on)
 
 void Writer::putText(const QString &section, const QString &key, const QString &text)
 {
-    put(section, key, modUniAbc::UniToTCVN3(text));
+    if (!modDeclares::WriteIniText(section, key, text, modUniAbc::Stored::TCVN3))
+        m_ok = false;
 }
 
 Unit ReadUnit()

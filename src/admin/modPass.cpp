@@ -25,7 +25,8 @@ QString Change(const QString &oldPassword, const QString &newPassword, const QSt
     if (rs.isEmpty() || key.isEmpty())
         throw db::DbError(QStringLiteral("Tài khoản %1 không còn trong cơ sở dữ liệu.").arg(gMaUser));
     const auto legacy = staff ? modHethong::LegacyPassword::Scrambled : modHethong::LegacyPassword::Plain;
-    if (modHethong::CheckPassword(rs.at(0, 0), oldPassword, legacy) == modHethong::PasswordMatch::No)
+    if (modHethong::CheckPassword(rs.at(0, 0), oldPassword, legacy, modHethong::Compare::Exact) ==
+        modHethong::PasswordMatch::No)
         return QStringLiteral("Mật khẩu cũ không hợp lệ.");
     if (repeat != newPassword)
         return QStringLiteral("Mật khẩu mới nhập lại không chính xác.");

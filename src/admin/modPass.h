@@ -7,9 +7,10 @@ namespace modPass {
 
 QString LogWindow(); // "Đổi mật khẩu"
 
-// Checks the old password against the stored one (as sign-in does: blanks
-// around a password do not count, a Null stored value matches nothing) and
-// that the repeat is the new password exactly as typed; then stores the new
+// Checks the old password against the stored one exactly: a blank at either
+// end or another letter case is another password, an entry of blanks only is
+// the empty password, a Null stored value matches nothing. Then checks that
+// the repeat is the new password exactly as typed, and stores the new
 // password's hash with the log entry, in one transaction. Returns the warning
 // of a refused check, "" when changed. Throws db::DbError when the account's
 // row is gone or the database fails.

@@ -1,11 +1,9 @@
 #include "admin/modRight.h"
 
 #include "shared/Globals.h"
-#include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
 #include "shared/modHethong.h"
-#include "shared/modUniAbc.h"
 
 #include <functional>
 
@@ -41,7 +39,7 @@ Codes grantedCodes(Grant g, const QString &user)
 // already serialises them).
 void lockAccounts()
 {
-    db::dialect::lockName(gConnection, QStringLiteral("Users"), QStringLiteral("accounts"));
+    modHethong::LockAccountNames();
 }
 
 bool mayAdminister()
@@ -187,10 +185,20 @@ Grantable GrantableBy(const QString &maUser)
 
 bool NameAllowed(const QString &name)
 {
-    const QString n = name.trimmed();
-    QString plain = modUniAbc::TCVN3ToKhongdau(n);
-    plain.remove(QLatin1Char(' '));
-    return n.toLower() == plain.toLower();
+    return modHethong::AccountNameProblem(name.trimmed()).isEmpty();
+}
+
+bool MayGrantWhole(const Grantable &g, const Account &a)
+{
+    if (g.everything)
+        return true;
+    if (a.quantri)
+        return false;
+    for (Grant t : kAllGrants)
+        for (const QString &upper : a.granted[size_t(t)].keys())
+            if (!g.allows(t, upper))
+                return false;
+    return true;
 }
 
 Refusal Save(Edit e)
@@ -201,8 +209,10 @@ Refusal Save(Edit e)
         e.name = e.selected.trimmed();
     if (e.name.isEmpty() || e.fullName.isEmpty())
         return {QStringLiteral("Chưa nhập user hoặc họ tên."), QStringLiteral("txtUser")};
-    if (!NameAllowed(e.name))
-        return {QStringLiteral("Tên user chứa khoảng trống hoặc dấu tiếng Việt."), QStringLiteral("txtUser")};
+    // A stored account keeps its name: only a new name is judged.
+    if (e.adding)
+        if (const QString problem = modHethong::AccountNameProblem(e.name); !problem.isEmpty())
+            return {problem, QStringLiteral("txtUser")};
     const bool keepPassword = e.password.trimmed().isEmpty();
     const Refusal noPassword{QStringLiteral("Chưa nhập mật khẩu."), QStringLiteral("txtPass")};
     if (e.adding && keepPassword)
@@ -218,7 +228,7 @@ Refusal Save(Edit e)
     if (e.adding) {
         if (!gConnection.scalar(QStringLiteral("SELECT MaUser FROM Users WHERE MaUser = ?"), {e.name}).isNull())
             return {QStringLiteral("Tên user đã tồn tại."), QStringLiteral("txtUser")};
-        if (!gConnection.scalar(QStringLiteral("SELECT Maso FROM Giaovien WHERE Maso = ? LIMIT 1"), {e.name}).isNull())
+        if (modHethong::TeacherLoginTaken(e.name))
             return {QStringLiteral("Tên user trùng với mã giáo viên."), QStringLiteral("txtUser")};
     }
     const db::Recordset stored =
@@ -235,6 +245,11 @@ Refusal Save(Edit e)
     }
     if (!exists && keepPassword)
         return noPassword;
+    // Whoever sets a password signs in with that account's rights: only over
+    // an account holding nothing the saver could not grant itself.
+    if (exists && !keepPassword && !MayGrantWhole(grantable, LoadAccount(e.name)))
+        return {QStringLiteral("Chỉ được đặt mật khẩu cho tài khoản có các quyền và phạm vi mà bạn cũng cấp được."),
+                QStringLiteral("txtPass")};
     Codes &rights = e.ticked[size_t(Grant::Chucnang)];
     if (adminName) {
         e.quantri = true;

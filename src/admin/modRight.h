@@ -74,8 +74,11 @@ struct Grantable {
 };
 Grantable GrantableBy(const QString &maUser);
 
-// The trimmed name holds no blank and no accented Vietnamese letter (đ too).
+// The trimmed name may name a new account (modHethong::AccountNameProblem).
 bool NameAllowed(const QString &name);
+// Everything the account holds, rights and scopes, is the granter's to hand
+// out; never for an administrator's account unless the granter is one.
+bool MayGrantWhole(const Grantable &g, const Account &a);
 
 // What the editor hands to a save.
 struct Edit {
@@ -95,8 +98,9 @@ struct Edit {
 // one transaction; a refusal writes nothing. The signed-in account (gMaUser)
 // must hold HT_RIGHT; it grants only what it may hand out (GrantableBy), and
 // a non-administrator resets only codes it was shown and may hand out, leaves
-// the administrator flag as stored and cannot change an administrator's
-// account. A ticked unit or room group also grants the groups above it.
+// the administrator flag as stored, cannot change an administrator's account
+// and sets the password only of an account it may grant whole (MayGrantWhole).
+// A new name must be free among staff names and teacher logins. A ticked unit or room group also grants the groups above it.
 // Runs on the shared connection; throws db::DbError when the database fails.
 Refusal Save(Edit e);
 

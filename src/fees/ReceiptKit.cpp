@@ -69,9 +69,7 @@ void applyCaptions(report::Report &r, const QString &iniSection)
 
 QString iniText(const QString &section, const QString &key, const QString &def)
 {
-    const QString missing(QChar(1));
-    const QString raw = modDeclares::ReadIni(section, key, missing);
-    return raw == missing ? def : modUniAbc::TCVN3ToUni(raw);
+    return modDeclares::ReadIniText(section, key, def, modUniAbc::Stored::TCVN3);
 }
 
 qint64 iniNumber(const QString &section, const QString &key, qint64 def)

@@ -255,8 +255,8 @@ void PaymentEntry::resetFields()
     txtGhichu->clear();
     txtNgaynop->setText(modSysDate::GetServerNow(QStringLiteral("dd/MM/yyyy")));
     txtThue->setText(modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("Thue"), QStringLiteral("0")));
-    txtHinhthuc->setText(modUniAbc::TCVN3ToUni(modDeclares::ReadIni(iniSection(), QStringLiteral("Hinhthucthanhtoan"),
-                                                                     modUniAbc::UniToTCVN3(QStringLiteral("Tiền mặt")))));
+    txtHinhthuc->setText(modDeclares::ReadIniText(iniSection(), QStringLiteral("Hinhthucthanhtoan"), QStringLiteral("Tiền mặt"),
+                                                  modUniAbc::Stored::TCVN3));
     cboLoaiphieu->setListIndex(-1);
     txtSophieu->setEnabled(!m_autoNumber);
     txtNgaynop->setEnabled(!m_autoNumber);

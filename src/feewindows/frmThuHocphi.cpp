@@ -315,7 +315,7 @@ void frmThuHocphi::cmdSave_Click()
         return;
     }
     txtSophieu->setText(QString::number(p->soCT));
-    modDeclares::WriteIni(iniSection(), QStringLiteral("Hinhthucthanhtoan"), modUniAbc::UniToTCVN3(txtHinhthuc->text()));
+    modDeclares::WriteIniText(iniSection(), QStringLiteral("Hinhthucthanhtoan"), txtHinhthuc->text(), modUniAbc::Stored::TCVN3);
     // The payment and its allocation are committed: the receipt comes after.
     printReceipt(*p, rewrite, QStringLiteral("Học phí"));
     LoadLHP();

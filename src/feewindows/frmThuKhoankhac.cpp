@@ -107,8 +107,7 @@ void frmThuKhoankhac::proposeForItem()
         return;
     }
     const QString name = cboKhoanthu->List(cboKhoanthu->ListIndex());
-    txtLydo->setText(modUniAbc::CP1258ToUni(modDeclares::ReadIni(iniSection(), QStringLiteral("Lydo_") + m_maKT,
-                                                                  modUniAbc::UniToCP1258(name))));
+    txtLydo->setText(modDeclares::ReadIniText(iniSection(), QStringLiteral("Lydo_") + m_maKT, name, modUniAbc::Stored::CP1258));
     txtSotien->setText(modDeclares::ReadIni(iniSection(), QStringLiteral("Sotien_") + m_maKT, QString()));
     TinhSotienthu();
 }
@@ -219,9 +218,9 @@ void frmThuKhoankhac::cmdSave_Click()
     }
     const QString amountText = txtSotien->text();
     modDeclares::WriteIni(iniSection(), QStringLiteral("MaKT"), m_maKT);
-    modDeclares::WriteIni(iniSection(), QStringLiteral("Lydo_") + m_maKT, modUniAbc::UniToCP1258(txtLydo->text()));
+    modDeclares::WriteIniText(iniSection(), QStringLiteral("Lydo_") + m_maKT, txtLydo->text(), modUniAbc::Stored::CP1258);
     modDeclares::WriteIni(iniSection(), QStringLiteral("Sotien_") + m_maKT, amountText);
-    modDeclares::WriteIni(iniSection(), QStringLiteral("Hinhthucthanhtoan"), modUniAbc::UniToTCVN3(txtHinhthuc->text()));
+    modDeclares::WriteIniText(iniSection(), QStringLiteral("Hinhthucthanhtoan"), txtHinhthuc->text(), modUniAbc::Stored::TCVN3);
     printReceipt(*p, rewrite, cboKhoanthu->List(cboKhoanthu->ListIndex()));
     LoadLannop();
     txtNoidung->setFocus();

@@ -83,6 +83,14 @@ listcols::ListShape shape()
 
 } // namespace
 
+QString InstalledCaption(const QString &tencot)
+{
+    for (const InstalledRow &r : kInstalled)
+        if (tencot.compare(QLatin1String(r.tencot), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(r.tenhienthi);
+    return {};
+}
+
 QVector<LayoutRow> LoadLayout()
 {
     openLocal();

@@ -23,6 +23,9 @@ struct LayoutRow {
 // The record column set in Thutu order. The local file is opened when it is
 // not (and gets the set with its installed rows when it has none).
 QVector<LayoutRow> LoadLayout();
+// The caption a new workstation's record column set gives a Sinhvien column
+// ("" for a column the set lacks).
+QString InstalledCaption(const QString &tencot);
 // Writes the rows by column name: a row found is updated, a missing one added;
 // one transaction on the local file.
 void SaveLayout(const QVector<LayoutRow> &rows);

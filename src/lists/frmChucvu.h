@@ -34,6 +34,8 @@ public:
     void cmdRefresh_Click();
     // The positions of the term before, after the question about unsaved edits.
     void cmdCopy_Click();
+    // The generic print of the list; a class's list only under the term it shows.
+    void cmdPrint_Click();
 
     QToolButton *cmdRefresh = nullptr, *cmdSave = nullptr, *cmdPrint = nullptr, *cmdSX = nullptr, *cmdFilter = nullptr,
                 *cmdExcel = nullptr, *cmdCopy = nullptr;

@@ -162,13 +162,14 @@ frmOptDSLop::frmOptDSLop(QWidget *parent) : QDialog(parent), m_maL(gKeyLSH)
     GridDk->AddColumn(QStringLiteral("dk"), QString(), bmSheet::AlignLeft, 300, true, bmSheet::KindFixedText);
     GridDk->setEditable(false);
     m_offered = classlist::Offered();
-    for (int k = 0; k < 3; ++k)
-        cboTcSx[k]->AddItem(QString(), -1, false, -1, QString(), 0);
     for (const classlist::SetRow &r : std::as_const(m_offered)) {
         for (int k = 0; k < 3; ++k)
             cboTcSx[k]->AddItem(r.tengoi, -1, false, -1, r.fldName, r.id);
         cboDk->AddItem(r.tengoi, -1, false, -1, r.fldName, r.id);
     }
+    // Nothing is chosen until the user picks a column.
+    for (int k = 0; k < 3; ++k)
+        cboTcSx[k]->setListIndex(-1);
     cboDk->setListIndex(-1);
     LoadCot();
     setConnectorsEnabled();
@@ -208,7 +209,7 @@ void frmOptDSLop::LoadCot()
         Grid->SetCell(r, colUse, s.inDs ? QStringLiteral("1") : QStringLiteral("0"));
         Grid->SetCell(r, colName, s.tengoi);
         Grid->SetCell(r, colWidth, QString::number(s.wdth));
-        Grid->SetCell(r, colAlign, alignText(s.algn), QString::number(s.algn == 0 || s.algn == 1 ? s.algn : 2));
+        Grid->SetCell(r, colAlign, alignText(s.algn), QString::number(s.algn));
         Grid->SetCell(r, colRow, QString::number(i));
     }
 }
@@ -231,8 +232,12 @@ classlist::SetRow frmOptDSLop::rowAt(int r) const
     row.inDs = LeadingNumber(Grid->CellText(r, colUse)) != 0;
     row.tengoi = name;
     row.wdth = width;
+    // The cell keeps the stored code until the user picks an alignment, so a
+    // code the list does not name survives opening and saving.
+    bool stored = false;
+    const int code = Grid->CellData(r, colAlign).toInt(&stored);
     const QString align = Grid->CellText(r, colAlign);
-    row.algn = align == QLatin1String("Left") ? 0 : align == QLatin1String("Right") ? 1 : 2;
+    row.algn = stored ? code : align == QLatin1String("Left") ? 0 : align == QLatin1String("Right") ? 1 : 2;
     // A column added for this printing is titled with its name.
     if (row.blank())
         row.tencot = name;
@@ -343,7 +348,7 @@ classlist::Request frmOptDSLop::request() const
     }
     q.conditions = m_conditions;
     for (int k = 0; k < 3; ++k)
-        if (cboTcSx[k]->ListIndex() > 0)
+        if (cboTcSx[k]->ListIndex() >= 0)
             q.sorts.append({cboTcSx[k]->ItemData(cboTcSx[k]->ListIndex()), cboTcSx[k]->SelItemText(), optGiam[k]->isChecked()});
     return q;
 }
@@ -351,7 +356,7 @@ classlist::Request frmOptDSLop::request() const
 bool frmOptDSLop::cmdOk_Click()
 {
     for (int k = 0; k < 3; ++k) {
-        if (cboTcSx[k]->ListIndex() <= 0)
+        if (cboTcSx[k]->ListIndex() < 0)
             continue;
         const QString id = QString::number(cboTcSx[k]->ItemData(cboTcSx[k]->ListIndex()));
         bool used = false;

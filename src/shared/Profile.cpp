@@ -93,6 +93,7 @@ InstitutionProfile InstitutionProfile::load(const QString &path)
     const QString server = readText(f, "UpdateServer", p.UpdateServer).trimmed();
     if (!server.isEmpty())
         p.UpdateServer = server;
+    p.UpdateKey = readText(f, "UpdateKey", p.UpdateKey).trimmed();
     return p;
 }
 

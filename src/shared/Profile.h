@@ -69,6 +69,9 @@ struct InstitutionProfile {
     // Update server (scheme and host) from which the program and the updater
     // read the version file and the program files.
     QString UpdateServer = QStringLiteral("http://localhost");
+    // Base64 Ed25519 public key against which the updater checks the version
+    // file's signature; without it nothing is installed.
+    QString UpdateKey;
 
     bool AnThuonghieu() const { return !ShowTieude; }
 

@@ -95,9 +95,27 @@ QString ReadIni(const QString &section, const QString &key, const QString &def)
     return IniFile(iniPath()).read(section, key, def);
 }
 
-void WriteIni(const QString &section, const QString &key, const QString &value)
+bool WriteIni(const QString &section, const QString &key, const QString &value)
 {
-    IniFile(iniPath()).write(section, key, value);
+    return IniFile(iniPath()).write(section, key, value);
+}
+
+QString ReadIniText(const QString &section, const QString &key, const QString &def, modUniAbc::Stored form)
+{
+    // Stands for an absent key: no INI value can hold it.
+    const QString missing(QChar(1));
+    const QString stored = ReadIni(section, key, missing);
+    return stored == missing ? def : modUniAbc::FromStored(stored, form);
+}
+
+bool WriteIniText(const QString &section, const QString &key, const QString &text, modUniAbc::Stored form)
+{
+    const QString t = text.trimmed();
+    QString stored = modUniAbc::ToStored(t, form);
+    // The file drops one pair of quotes around a value.
+    if (stored.size() >= 2 && stored.startsWith(QLatin1Char('"')) && stored.endsWith(QLatin1Char('"')))
+        stored = modUniAbc::kStoredUnicode + t;
+    return WriteIni(section, key, stored);
 }
 
 QString ReadIniDB(const QString &section, const QString &name, const QString &def)

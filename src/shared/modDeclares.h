@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/db/Recordset.h"
+#include "shared/modUniAbc.h"
 
 #include <QHash>
 #include <QString>
@@ -17,7 +18,15 @@ void TimRS(db::Recordset &rs, const QString &criterion);
 
 // The workstation file's value, or the default.
 QString ReadIni(const QString &section, const QString &key, const QString &def = {});
-void WriteIni(const QString &section, const QString &key, const QString &value);
+// False when the file could not be written (nothing changed then).
+bool WriteIni(const QString &section, const QString &key, const QString &value);
+// A text the Parts keep in an 8-bit form (TCVN3: receipt data and captions;
+// Windows-1258: the fee reasons), read back in Unicode, the default when the
+// key is absent. A text the form cannot hold whole (a toned capital in TCVN3,
+// a letter of another language) is stored in a marked Unicode form that
+// reads back the same (modUniAbc::ToStored); blanks around it are not kept.
+QString ReadIniText(const QString &section, const QString &key, const QString &def, modUniAbc::Stored form);
+bool WriteIniText(const QString &section, const QString &key, const QString &text, modUniAbc::Stored form);
 // The shared settings table IniString.
 QString ReadIniDB(const QString &section, const QString &name, const QString &def = {});
 void WriteIniDB(const QString &section, const QString &name, const QString &value);

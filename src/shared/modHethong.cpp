@@ -2,6 +2,7 @@
 
 #include "shared/Globals.h"
 #include "shared/db/Dialect.h"
+#include "shared/modUniAbc.h"
 
 #include <sodium.h>
 #include <stdexcept>
@@ -33,7 +34,7 @@ QString ScrambleText(const QString &text)
 namespace {
 
 // Widths of the log's text columns: a longer text is cut, never refused.
-constexpr int kMaUserWidth = 50;
+constexpr int kMaUserWidth = kLogUserWidth;
 constexpr int kCuasoWidth = 200;
 constexpr int kCongviecWidth = 500;
 constexpr int kGhichuWidth = 500;
@@ -107,15 +108,18 @@ bool IsPasswordHash(const QString &stored)
     return stored.startsWith(QLatin1String(crypto_pwhash_STRPREFIX));
 }
 
-PasswordMatch CheckPassword(const db::Value &stored, const QString &typed, LegacyPassword legacy)
+PasswordMatch CheckPassword(const db::Value &stored, const QString &typed, LegacyPassword legacy, Compare compare)
 {
     if (stored.isNull())
         return PasswordMatch::No;
     const QString value = stored.toString();
+    const bool blank = typed.trimmed().isEmpty();
     if (IsPasswordHash(value)) {
         initSodium();
         const QByteArray hash = value.trimmed().toLatin1();
-        const QByteArray plain = typed.trimmed().toUtf8();
+        // Hashes are made of the trimmed password: an exact entry with a blank
+        // at either end is another password and fails here.
+        const QByteArray plain = (compare == Compare::Trimmed || blank ? typed.trimmed() : typed).toUtf8();
         if (crypto_pwhash_str_verify(hash.constData(), plain.constData(), quint64(plain.size())) != 0)
             return PasswordMatch::No;
         const bool outdated = crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
@@ -124,7 +128,60 @@ PasswordMatch CheckPassword(const db::Value &stored, const QString &typed, Legac
         return outdated ? PasswordMatch::YesRehash : PasswordMatch::Yes;
     }
     const QString clear = legacy == LegacyPassword::Scrambled ? ScrambleText(value) : value;
-    return clear.trimmed() == typed.trimmed() ? PasswordMatch::YesRehash : PasswordMatch::No;
+    const bool same = compare == Compare::Trimmed ? clear.trimmed() == typed.trimmed()
+                                                  : clear == (blank ? QStringLiteral(" ") : typed);
+    return same ? PasswordMatch::YesRehash : PasswordMatch::No;
+}
+
+QString AccountNameProblem(const QString &name)
+{
+    if (name.size() > kLogUserWidth)
+        return QStringLiteral("Tên user dài quá %1 ký tự.").arg(kLogUserWidth);
+    static const QString marks = QStringLiteral("._-@'");
+    bool blankOrAccent = false, other = false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || marks.contains(c))
+            continue;
+        if (u == ' ' || modUniAbc::UnicodeAlphabet().contains(c))
+            blankOrAccent = true;
+        else
+            other = true;
+    }
+    if (other)
+        return QStringLiteral("Tên user chỉ được gồm chữ cái không dấu, chữ số và các dấu . _ - @ '");
+    if (blankOrAccent)
+        return QStringLiteral("Tên user chứa khoảng trống hoặc dấu tiếng Việt.");
+    return {};
+}
+
+void LockAccountNames()
+{
+    db::dialect::lockName(gConnection, QStringLiteral("Users"), QStringLiteral("accounts"));
+}
+
+bool StaffNameTaken(const QString &name)
+{
+    return !gConnection.scalar(QStringLiteral("SELECT MaUser FROM Users WHERE MaUser = ?"), {name.trimmed()}).isNull();
+}
+
+bool TeacherLoginTaken(const QString &login, const QString &exceptMaGV)
+{
+    return !gConnection
+                .scalar(QStringLiteral("SELECT Maso FROM Giaovien WHERE Maso = ? AND MaGV <> ? LIMIT 1"),
+                        {login.trimmed(), exceptMaGV})
+                .isNull();
+}
+
+QString TeacherLoginProblem(const QString &login, const QString &maGV)
+{
+    const QString l = login.trimmed();
+    if (l.isEmpty() || !StaffNameTaken(l))
+        return {};
+    if (!maGV.isEmpty() &&
+        !gConnection.scalar(QStringLiteral("SELECT MaGV FROM Giaovien WHERE MaGV = ? AND Maso = ?"), {maGV, l}).isNull())
+        return {};
+    return QStringLiteral("Mã giáo viên %1 trùng với tên một tài khoản người dùng.").arg(l);
 }
 
 } // namespace modHethong

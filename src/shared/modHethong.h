@@ -11,6 +11,9 @@ namespace modHethong {
 // gives the text back.
 QString ScrambleText(const QString &text);
 
+// Characters of an account name the activity log keeps (Nhatky.MaUser).
+inline constexpr int kLogUserWidth = 50;
+
 // Writes one activity-log row: the server's time, gMaUser, the window's
 // display name (Unicode, as every caller passes it), the action without any
 // "&" and the note trimmed (Null when empty), each cut to its column's width.
@@ -48,7 +51,30 @@ enum class PasswordMatch {
     // Matched a legacy (or outdated) value: the caller stores HashPassword(typed) in its place.
     YesRehash,
 };
+// How a typed password is compared: as at sign-in, blanks at either end do
+// not count; exactly, as the password change compares the old password (an
+// entry of blanks only stands for the empty password).
+enum class Compare { Trimmed, Exact };
 // Compares a typed password with a stored value; a Null stored value never matches.
-PasswordMatch CheckPassword(const db::Value &stored, const QString &typed, LegacyPassword legacy);
+PasswordMatch CheckPassword(const db::Value &stored, const QString &typed, LegacyPassword legacy,
+                            Compare compare = Compare::Trimmed);
+
+// Why a new staff account name cannot be used, "" when it can: only letters
+// without marks, digits and the marks . _ - @ ' (no blank, no accented
+// Vietnamese letter, no control, format or invisible character, no look-alike
+// letter of another script), and at most kLogUserWidth characters, so the log
+// names every account apart. The name is taken as typed (trim it first).
+QString AccountNameProblem(const QString &name);
+
+// Staff account names and teacher logins are one set of names: sign-in and
+// the log tell an account only by its name. Inside the transaction that
+// creates or renames one, LockAccountNames first, then the check.
+void LockAccountNames();
+bool StaffNameTaken(const QString &name);
+// A teacher other than exceptMaGV has the login.
+bool TeacherLoginTaken(const QString &login, const QString &exceptMaGV = {});
+// Why teacher maGV ("" for a new one) may not take the login: a staff account
+// has that name. A login the teacher already holds stays his. "" when it may.
+QString TeacherLoginProblem(const QString &login, const QString &maGV);
 
 } // namespace modHethong

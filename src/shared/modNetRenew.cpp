@@ -27,6 +27,22 @@ QString between(const QString &text, const QString &open, const QString &close, 
         *end = b + close.size();
     return text.mid(a + open.size(), b - a - open.size());
 }
+
+// The text between open and close, both searched from *from on; *from moves
+// past close. When either is missing *whole becomes false.
+QStringView inside(QStringView text, QStringView open, QStringView close, qsizetype *from, bool *whole)
+{
+    if (!*whole)
+        return {};
+    const qsizetype a = text.indexOf(open, *from);
+    const qsizetype b = a < 0 ? -1 : text.indexOf(close, a + open.size());
+    if (b < 0) {
+        *whole = false;
+        return {};
+    }
+    *from = b + close.size();
+    return text.mid(a + open.size(), b - a - open.size());
+}
 } // namespace
 
 QUrl UpdateFolder()
@@ -62,11 +78,16 @@ QString GetServerVersion(const QUrl &url, int timeoutMs)
 
 QString FetchVersionFile(const QUrl &url, int timeoutMs, bool *ok)
 {
+    return QString::fromUtf8(FetchSmallFile(url, timeoutMs, ok));
+}
+
+QByteArray FetchSmallFile(const QUrl &url, int timeoutMs, bool *ok)
+{
     if (ok)
         *ok = false;
     if (!url.isValid() || !QCoreApplication::instance())
         return {};
-    QString text;
+    QByteArray bytes;
     try {
         QNetworkAccessManager manager;
         QNetworkRequest request(url);
@@ -87,7 +108,7 @@ QString FetchVersionFile(const QUrl &url, int timeoutMs, bool *ok)
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-            text = QString::fromUtf8(reply->readAll());
+            bytes = reply->readAll();
             if (ok)
                 *ok = true;
         }
@@ -97,7 +118,7 @@ QString FetchVersionFile(const QUrl &url, int timeoutMs, bool *ok)
             *ok = false;
         return {};
     }
-    return text;
+    return bytes;
 }
 
 QString VersionOf(const QString &versionFile)
@@ -124,29 +145,60 @@ bool IsPlainFileName(const QString &name)
 
 QVector<FilePair> ReadFilePairs(const QString &versionFile, QStringList *refused)
 {
-    QString text = versionFile;
-    text.remove(QStringLiteral("\r\n"));
-    text.remove(QLatin1Char(' '));
+    // CR LF pairs and blanks carry no meaning: dropped in one pass.
+    QString text(versionFile.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    const QChar *in = versionFile.constData();
+    const QChar *const stop = in + versionFile.size();
+    for (; in != stop; ++in) {
+        if (*in == QLatin1Char(' '))
+            continue;
+        if (*in == QLatin1Char('\r') && in + 1 != stop && in[1] == QLatin1Char('\n')) {
+            ++in;
+            continue;
+        }
+        *out++ = *in;
+    }
+    text.truncate(out - text.constData());
+    const QStringView all(text);
+    const QStringView open1(u"<File1>");
     QVector<FilePair> pairs;
-    while (text.contains(QStringLiteral("<File1>"))) {
-        qsizetype end = -1;
-        const QString local = between(text, QStringLiteral("<File1>"), QStringLiteral("</File1>"));
-        const QString server = between(text, QStringLiteral("<File2>"), QStringLiteral("</File2>"), &end);
-        if (end < 0)
-            break;
-        // A hash belongs to this pair when it comes before the next pair.
-        QString sha256;
-        const qsizetype next = text.indexOf(QStringLiteral("<File1>"), end);
-        const qsizetype hashAt = text.indexOf(QStringLiteral("<SHA256>"), end);
-        if (hashAt >= 0 && (next < 0 || hashAt < next))
-            sha256 = between(text.mid(end), QStringLiteral("<SHA256>"), QStringLiteral("</SHA256>")).toLower();
-        if (IsPlainFileName(local) && IsPlainFileName(server))
-            pairs.append({local, server, sha256});
+    // Each pair is read inside its own stretch of text, up to the next <File1>,
+    // so a pair that lacks a part never takes the next one's, and the whole
+    // text is walked once.
+    for (qsizetype at = all.indexOf(open1); at >= 0;) {
+        const qsizetype next = all.indexOf(open1, at + open1.size());
+        const QStringView pair = all.mid(at, (next < 0 ? all.size() : next) - at);
+        at = next;
+        qsizetype end = 0;
+        bool whole = true;
+        const QStringView local = inside(pair, u"<File1>", u"</File1>", &end, &whole);
+        const QStringView server = inside(pair, u"<File2>", u"</File2>", &end, &whole);
+        if (!whole) {
+            if (refused)
+                refused->append(pair.left(80).toString());
+            continue;
+        }
+        FilePair p{local.toString(), server.toString(), {}, -1};
+        const QStringView tail = pair.mid(end);
+        qsizetype after = 0;
+        bool found = true;
+        const QStringView hash = inside(tail, u"<SHA256>", u"</SHA256>", &after, &found);
+        if (found)
+            p.sha256 = hash.toString().toLower();
+        after = 0;
+        found = true;
+        const QStringView size = inside(tail, u"<Size>", u"</Size>", &after, &found);
+        bool number = false;
+        const qint64 n = found ? size.toLongLong(&number) : -1;
+        if (number && n >= 0 && !size.startsWith(u'+'))
+            p.size = n;
+        if (IsPlainFileName(p.local) && IsPlainFileName(p.server))
+            pairs.append(p);
         else if (refused)
-            for (const QString &name : {local, server})
+            for (const QString &name : {p.local, p.server})
                 if (!IsPlainFileName(name))
                     refused->append(name);
-        text = text.mid(end);
     }
     return pairs;
 }

@@ -26,6 +26,8 @@ QString GetServerVersion(const QUrl &url, int timeoutMs = 10000);
 // The whole version file as text; ok (when given) tells whether it was read
 // (status 2xx within the time-out and the size limit). Never throws.
 QString FetchVersionFile(const QUrl &url, int timeoutMs = 10000, bool *ok = nullptr);
+// The bytes of a small file of the update folder, read as FetchVersionFile reads.
+QByteArray FetchSmallFile(const QUrl &url, int timeoutMs = 10000, bool *ok = nullptr);
 
 // The text between the first "<Version>" and the first "</Version>", unchanged
 // (blanks included); "" when either is missing or they come in the wrong order.
@@ -43,10 +45,14 @@ struct FilePair {
     // Lower-case hex SHA-256 of the server's file when the pair gives one
     // (<SHA256> after its <File2>), else "".
     QString sha256;
+    // The file's length when the pair gives one (<Size> after its <File2>), else -1.
+    qint64 size = -1;
 };
 // The pairs in file order, after every CR LF and blank is removed. Only plain
 // file names are accepted; a pair naming a path ("/", "\", "..", ":") is left
-// out, and its offending names are added to refused when given.
+// out, and its offending names are added to refused when given. A pair that
+// lacks a part (its </File1>, <File2> or </File2> before the next <File1>) is
+// left out too, and its text is added to refused.
 QVector<FilePair> ReadFilePairs(const QString &versionFile, QStringList *refused = nullptr);
 // A local file's name on the server: the first pair whose local name occurs in
 // it (case-sensitive) has every such occurrence replaced by its server name.

@@ -201,6 +201,26 @@ QString TCVN3ToUni(const QString &text)
     return mapWith(text, tables().tcvn3ToUni);
 }
 
+namespace {
+QString decodeStored(const QString &stored, Stored form)
+{
+    return form == Stored::TCVN3 ? TCVN3ToUni(stored) : CP1258ToUni(stored);
+}
+} // namespace
+
+QString ToStored(const QString &text, Stored form)
+{
+    const QString coded = form == Stored::TCVN3 ? UniToTCVN3(text) : UniToCP1258(text);
+    if (!coded.startsWith(kStoredUnicode) && decodeStored(coded, form) == text)
+        return coded;
+    return kStoredUnicode + text;
+}
+
+QString FromStored(const QString &stored, Stored form)
+{
+    return stored.startsWith(kStoredUnicode) ? stored.mid(kStoredUnicode.size()) : decodeStored(stored, form);
+}
+
 QString UniToCP1258(const QString &text)
 {
     QString out;

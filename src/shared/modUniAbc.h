@@ -23,6 +23,13 @@ QString ConvertUniTCVN3(const QString &text, bool toTCVN3);
 // capital (Ắ gives Ă) or its lower-case letter (Á gives á).
 QString UniToTCVN3(const QString &text);
 QString TCVN3ToUni(const QString &text);
+// A text as a store that keeps an 8-bit form holds it: in that form when it
+// reads back the same, else marked with kStoredUnicode and kept as it is
+// (TCVN3 would change "TRƯỜNG" or "Zürich"); FromStored gives the text back.
+enum class Stored { TCVN3, CP1258 };
+inline const QString kStoredUnicode = QStringLiteral("UTF8:");
+QString ToStored(const QString &text, Stored form);
+QString FromStored(const QString &stored, Stored form);
 // Windows-1258: letters the code page holds are written as one code, the
 // others as the base letter followed by a combining tone mark code.
 QString UniToCP1258(const QString &text);

@@ -5,6 +5,7 @@
 #include "shared/WindowManagement.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
+#include "shared/modHethong.h"
 #include "shared/modMessage.h"
 #include "startup/StartLog.h"
 #include "startup/modLogin.h"
@@ -61,12 +62,18 @@ void frmLogin::cmdLogin_Click()
     const QString pass = txtPass->text();
     QString error;
     try {
-        Account a = modLogin::FindAccount(name, pass);
+        QString refusal;
+        Account a = modLogin::FindAccount(name, pass, gConnection, &refusal);
         if (a.kind == AccountKind::None && modLogin::NoStaffAccount()) {
             // A new database: the first staff account is made from what was typed.
             if (name.trimmed().isEmpty() || pass.trimmed().isEmpty()) {
                 modMessage::MsgWarning(QStringLiteral("Cơ sở dữ liệu chưa có tài khoản người dùng.\r\n"
                                                       "Nhập tên và mật khẩu của tài khoản quản trị cần tạo."));
+                return;
+            }
+            if (const QString problem = modHethong::AccountNameProblem(name.trimmed()); !problem.isEmpty()) {
+                modMessage::MsgWarning(problem);
+                txtUser->setFocus();
                 return;
             }
             if (!modMessage::MsgYesNo(QStringLiteral("Cơ sở dữ liệu chưa có tài khoản người dùng.\r\n"
@@ -76,7 +83,7 @@ void frmLogin::cmdLogin_Click()
             a = modLogin::CreateFirstAdministrator(name, pass);
         }
         if (a.kind == AccountKind::None) {
-            modMessage::MsgWarning(modLogin::InvalidAccountText());
+            modMessage::MsgWarning(refusal.isEmpty() ? modLogin::InvalidAccountText() : refusal);
             txtPass->setFocus();
             return;
         }

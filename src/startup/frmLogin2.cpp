@@ -35,9 +35,10 @@ void frmLogin2::cmdLogin_Click()
     QStringList errors;
     bool changed = false;
     try {
-        const Account a = modLogin::FindAccount(txtUser->text(), txtPass->text());
+        QString refusal;
+        const Account a = modLogin::FindAccount(txtUser->text(), txtPass->text(), gConnection, &refusal);
         if (a.kind == AccountKind::None) {
-            modMessage::MsgWarning(modLogin::InvalidAccountText());
+            modMessage::MsgWarning(refusal.isEmpty() ? modLogin::InvalidAccountText() : refusal);
             return;
         }
         modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("CurrentUser"), a.name);

@@ -119,7 +119,7 @@ PasswordMatch checkTeacher(db::Connection &c, const QString &where, const QVaria
 
 } // namespace
 
-Account FindAccount(const QString &typedName, const QString &typedPassword, db::Connection &c)
+Account FindAccount(const QString &typedName, const QString &typedPassword, db::Connection &c, QString *refusal)
 {
     const QString name = typedName.trimmed();
     Account a;
@@ -132,6 +132,15 @@ Account FindAccount(const QString &typedName, const QString &typedPassword, db::
         return a;
     }
     checkTeacher(c, QStringLiteral("Maso"), name, typedPassword, &a);
+    // Names older than the rule that keeps logins and staff names apart.
+    if (a.kind == AccountKind::Teacher &&
+        !c.scalar(QStringLiteral("SELECT MaUser FROM Users WHERE MaUser = ?"), {a.name}).isNull()) {
+        if (refusal)
+            *refusal = QStringLiteral("Tên đăng nhập %1 của giáo viên trùng với một tài khoản người dùng. "
+                                      "Hãy nhờ quản trị đổi mã giáo viên trong hồ sơ giáo viên.")
+                           .arg(a.name);
+        a = {};
+    }
     return a;
 }
 
@@ -145,10 +154,14 @@ Account CreateFirstAdministrator(const QString &name, const QString &password, d
     const QString user = name.trimmed();
     if (user.isEmpty() || password.trimmed().isEmpty())
         throw db::DbError(QStringLiteral("Tài khoản quản trị cần có tên và mật khẩu."));
+    if (const QString problem = modHethong::AccountNameProblem(user); !problem.isEmpty())
+        throw db::DbError(problem);
     const QString hash = modHethong::HashPassword(password);
     db::Transaction tx(c);
     if (!NoStaffAccount(c))
         throw db::DbError(QStringLiteral("Cơ sở dữ liệu đã có tài khoản người dùng."));
+    if (!c.scalar(QStringLiteral("SELECT Maso FROM Giaovien WHERE Maso = ? LIMIT 1"), {user}).isNull())
+        throw db::DbError(QStringLiteral("Tên user trùng với mã giáo viên."));
     c.exec(QStringLiteral("INSERT INTO Users (MaUser, pass, Name, Quantri, Doichung) VALUES (?, ?, ?, ?, ?)"),
            {user, hash, QStringLiteral("Quản trị hệ thống"), 1, 0});
     c.exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) SELECT ?, MaND, 1 FROM Noidung"), {user});

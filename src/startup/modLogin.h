@@ -35,8 +35,11 @@ struct Account {
 // match falls through to the teachers. Blanks around either password do not
 // count; letters' case does. A Null stored password matches nothing. A legacy
 // stored value (scrambled staff password, clear teacher password) that
-// matched is replaced by its hash. Throws db::DbError.
-Account FindAccount(const QString &typedName, const QString &typedPassword, db::Connection &c = gConnection);
+// matched is replaced by its hash. A teacher whose login is also a staff
+// account's name is refused, *refusal saying why: the log could not tell the
+// two apart. Throws db::DbError.
+Account FindAccount(const QString &typedName, const QString &typedPassword, db::Connection &c = gConnection,
+                    QString *refusal = nullptr);
 
 // True when Users holds no account: the sign-in window then offers to create
 // the first administrator.

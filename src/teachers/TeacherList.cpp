@@ -217,7 +217,9 @@ QString NextTeacherNumber(int width, const QStringList &numbers, const std::func
 
 bool NumberTaken(const QString &maso)
 {
-    return modHoso::TrungMasoSV(maso, QString(), true) || modHoso::TrungMasoGV(maso, QString(), true);
+    // A teacher's number is his login too: a staff account's name is taken.
+    return modHoso::TrungMasoSV(maso, QString(), true) || modHoso::TrungMasoGV(maso, QString(), true) ||
+           modHethong::StaffNameTaken(maso);
 }
 
 int SerialWidth()
@@ -252,6 +254,12 @@ void WriteRow(const QVector<ListColumn> &columns, EditRow &row)
                 throw db::DbError(message);
             row.texts[masoIndex] = fresh;
         }
+    }
+    if (masoIndex >= 0) {
+        modHethong::LockAccountNames();
+        const QString clash = modHethong::TeacherLoginProblem(row.texts.value(masoIndex), row.isNew ? QString() : row.code);
+        if (!clash.isEmpty())
+            throw db::DbError(clash);
     }
     QStringList names;
     db::Params values;

@@ -142,6 +142,11 @@ CheckFailure CheckRecord(RecordData &d)
             return f;
         }
     }
+    if (const QString clash = modHethong::TeacherLoginProblem(maso, d.bThem ? QString() : d.maGV); !clash.isEmpty()) {
+        f.message = clash;
+        f.column = QStringLiteral("Maso");
+        return f;
+    }
     for (const BoundField &b : BoundFields()) {
         if (!b.date)
             continue;
@@ -195,6 +200,12 @@ SaveResult SaveRecord(const RecordData &d)
     }
 
     db::Transaction tx(gConnection);
+    // The login is checked again where it is written, against staff names
+    // made meanwhile.
+    modHethong::LockAccountNames();
+    if (const QString clash = modHethong::TeacherLoginProblem(d.texts.value(QStringLiteral("Maso")), d.bThem ? QString() : d.maGV);
+        !clash.isEmpty())
+        throw db::DbError(clash);
     QString maGV = d.maGV;
     if (!d.bThem && modHoso::TontaiMaGV(maGV)) {
         // An existing row keeps its unit, so a teacher moved elsewhere stays there.

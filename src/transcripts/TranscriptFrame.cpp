@@ -6,6 +6,7 @@
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
+#include "shared/db/CodeKey.h"
 #include "shared/db/Value.h"
 #include "shared/modGlobal.h"
 
@@ -34,11 +35,11 @@ T cached(QHash<QString, T> *cache, const QString &key, F read)
 {
     if (!cache)
         return read();
-    const auto it = cache->constFind(key);
+    const auto it = cache->constFind(db::codeKey(key));
     if (it != cache->constEnd())
         return it.value();
     const T v = read();
-    cache->insert(key, v);
+    cache->insert(db::codeKey(key), v);
     return v;
 }
 

@@ -8,6 +8,7 @@
 #include "shared/Globals.h"
 #include "shared/Profile.h"
 #include "shared/RecordText.h"
+#include "shared/db/CodeKey.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Value.h"
 #include "shared/modFillbar.h"
@@ -43,7 +44,7 @@ Row rowOf(const QSqlQuery &q)
 
 QString key(const QString &maSV, const QString &maLHP)
 {
-    return maSV.toUpper() + QLatin1Char('|') + maLHP.toUpper();
+    return db::codeKey(maSV) + QLatin1Char('|') + db::codeKey(maLHP);
 }
 
 QString numberOrEmpty(const QVariant &v)
@@ -97,7 +98,7 @@ TermFigures termFigures(const grades::StudentRecord &record, const QString &maHK
 QString yearCumulative(const QHash<QString, Row> &termRows, const QString &maNH)
 {
     for (const char digit : {'3', '2', '1'}) {
-        const Row r = termRows.value((maNH + QLatin1Char(digit)).toUpper());
+        const Row r = termRows.value(db::codeKey(maNH + QLatin1Char(digit)));
         const QVariant v = r.value(QStringLiteral("dtbtl"));
         if (!v.isNull())
             return averageText(v);
@@ -165,7 +166,7 @@ QVector<TermStudent> rptTermTranscript::loadGroup(const QStringList &codes) cons
                                 s.row = rowOf(q);
                                 s.maSV = text(s.row.value(QStringLiteral("masv")));
                                 s.hasRow = true;
-                                at.insert(s.maSV.toUpper(), int(out.size()));
+                                at.insert(db::codeKey(s.maSV), int(out.size()));
                                 out.append(s);
                             });
     }
@@ -176,7 +177,7 @@ QVector<TermStudent> rptTermTranscript::loadGroup(const QStringList &codes) cons
         found << s.maSV;
     const unsigned parts = grades::Curriculum | grades::Enrolments | (m_period == Period::WholeCourse ? grades::Results : 0u);
     for (grades::StudentRecord &r : grades::loadStudents(found, parts))
-        out[at.value(r.maSV.toUpper())].record = std::move(r);
+        out[at.value(db::codeKey(r.maSV))].record = std::move(r);
 
     // The period's enrolments: one term, the terms of a year, or all.
     QString periodTest;
@@ -211,7 +212,7 @@ QVector<TermStudent> rptTermTranscript::loadGroup(const QStringList &codes) cons
                 l.maHK = text(q.value(6));
                 l.maso = text(q.value(7));
                 l.name = text(q.value(8));
-                out[at.value(text(q.value(0)).toUpper())].sections.append(l);
+                out[at.value(db::codeKey(text(q.value(0))))].sections.append(l);
             });
     }
     for (TermStudent &s : out) {
@@ -253,8 +254,8 @@ QVector<TermStudent> rptTermTranscript::loadGroup(const QStringList &codes) cons
         const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), found, p);
         gConnection.forEach(QStringLiteral("SELECT * FROM TongketHK WHERE %1").arg(in), p, [&](const QSqlQuery &q) {
             const Row r = rowOf(q);
-            out[at.value(text(r.value(QStringLiteral("masv"))).toUpper())].termRows.insert(
-                text(r.value(QStringLiteral("mahk"))).toUpper(), r);
+            out[at.value(db::codeKey(text(r.value(QStringLiteral("masv")))))].termRows.insert(
+                db::codeKey(text(r.value(QStringLiteral("mahk")))), r);
         });
     }
     if (m_period == Period::Year) {
@@ -263,7 +264,7 @@ QVector<TermStudent> rptTermTranscript::loadGroup(const QStringList &codes) cons
         p << mKy;
         gConnection.forEach(QStringLiteral("SELECT * FROM TongketNH WHERE %1 AND MaNH = ?").arg(in), p, [&](const QSqlQuery &q) {
             const Row r = rowOf(q);
-            out[at.value(text(r.value(QStringLiteral("masv"))).toUpper())].yearRow = r;
+            out[at.value(db::codeKey(text(r.value(QStringLiteral("masv")))))].yearRow = r;
         });
     }
     return out;
@@ -368,7 +369,7 @@ float rptTermTranscript::sectionTable(const TermStudent &s, float top)
         y += mChieucaoDong;
         if (i == s.sections.size() - 1 || s.sections[i + 1].maHK != term) {
             const TermFigures f = termFigures(s.record, term);
-            const Row stored = s.termRows.value(term.toUpper());
+            const Row stored = s.termRows.value(db::codeKey(term));
             auto k = [](const char *name) { return GetNoidungBC(QLatin1String(name)) + QStringLiteral(": "); };
             const QString caption = k("ketqua") + k("sotcdangky") + plainNumber(grades::creditsOfTerm(s.record, term, false)) +
                                     QStringLiteral("; ") + k("sotcmoi") + plainNumber(grades::creditsOfTerm(s.record, term, true)) +
@@ -398,7 +399,7 @@ float rptTermTranscript::summary(const TermStudent &s, float top)
     if (m_period == Period::Term) {
         all = grades::creditsOfTerm(s.record, mKy, false);
         fresh = grades::creditsOfTerm(s.record, mKy, true);
-        const Row r = s.termRows.value(mKy.toUpper());
+        const Row r = s.termRows.value(db::codeKey(mKy));
         average = averageText(r.value(QStringLiteral("dtb")));
         cumulativeAverage = averageText(r.value(QStringLiteral("dtbtl")));
         conduct = modRenluyen::XeploaiRL(text(r.value(QStringLiteral("diemrl"))));

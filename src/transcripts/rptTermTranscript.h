@@ -50,7 +50,7 @@ struct TermStudent {
     Row row;
     QVector<SectionLine> sections; // in term, then enrolment order
     grades::StudentRecord record;
-    QHash<QString, Row> termRows; // TongketHK by upper-case term code
+    QHash<QString, Row> termRows; // TongketHK by term code (db::codeKey)
     Row yearRow;                  // TongketNH of the year
 };
 

@@ -8,6 +8,7 @@
 #include "shared/Bilingual.h"
 #include "shared/Profile.h"
 #include "shared/RecordText.h"
+#include "shared/db/CodeKey.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Value.h"
 #include "shared/modDeclares.h"
@@ -237,7 +238,7 @@ QVector<StudentData> rptTranscript::loadGroup(const QStringList &codes, const QS
                                 s.row.insert(rec.fieldName(i).toLower(), q.value(i));
                             s.maSV = text(s.field(QStringLiteral("MaSV")));
                             s.hasRow = true;
-                            at.insert(s.maSV, int(out.size()));
+                            at.insert(db::codeKey(s.maSV), int(out.size()));
                             out.append(s);
                         });
     if (out.isEmpty())
@@ -246,7 +247,7 @@ QVector<StudentData> rptTranscript::loadGroup(const QStringList &codes, const QS
     for (const StudentData &s : out)
         found << s.maSV;
     for (grades::StudentRecord &r : grades::loadStudents(found, grades::Curriculum)) {
-        StudentData &s = out[at.value(r.maSV)];
+        StudentData &s = out[at.value(db::codeKey(r.maSV))];
         for (const grades::CurriculumRow &c : std::as_const(r.curriculum))
             s.curriculum << c.maHP;
         s.record = std::move(r);
@@ -276,11 +277,11 @@ QVector<StudentData> rptTranscript::loadGroup(const QStringList &codes, const QS
             c.note = text(q.value(8));
             c.maso = text(q.value(9));
             c.name = text(q.value(10));
-            results[text(q.value(0))].append(c);
+            results[db::codeKey(text(q.value(0)))].append(c);
         });
     const QString leftOut = m_level == Level::Master ? QString::fromLatin1(kMaHPLuanvan) : QString();
     for (StudentData &s : out) {
-        s.results = results.value(s.maSV);
+        s.results = results.value(db::codeKey(s.maSV));
         s.courses = chooseCourses(m_kind, s.results, s.curriculum, mDiemDat, courseList, leftOut);
     }
     loadMore(out);

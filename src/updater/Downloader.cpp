@@ -2,11 +2,13 @@
 
 #include "updater/modUpdate.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTimer>
 
 Downloader::Downloader(QObject *parent) : QObject(parent), m_net(new QNetworkAccessManager(this)) {}
 
@@ -16,7 +18,7 @@ Downloader::~Downloader()
         CancelAllDownload();
 }
 
-void Downloader::BeginDownload(const QUrl &Url, const QString &SaveFile)
+void Downloader::BeginDownload(const QUrl &Url, const QString &SaveFile, qint64 Size, const QString &Sha256)
 {
     const QString scheme = Url.scheme().toLower();
     QString why;
@@ -35,9 +37,20 @@ void Downloader::BeginDownload(const QUrl &Url, const QString &SaveFile)
     request.setTransferTimeout(m_readTimeout);
     QNetworkReply *reply = m_net->get(request);
     m_reads.insert(SaveFile, reply);
+    m_expected.insert(SaveFile, {Size, Sha256});
     m_files << SaveFile;
     m_status << Running;
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, SaveFile](qint64 received, qint64 total) {
+    // A server that trickles bytes passes the inactivity time-out; this one ends it.
+    auto *limit = new QTimer(reply);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, reply, &QNetworkReply::abort);
+    limit->start(m_timeLimit);
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, SaveFile, Size](qint64 received, qint64 total) {
+        // More than the file's length is not the file: no need to hold it all.
+        if (Size >= 0 && received > Size) {
+            reply->abort();
+            return;
+        }
         // An error page's bytes are no progress of the file.
         if (total > 0 && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200)
             emit DownloadProgress(received, total, SaveFile);
@@ -49,6 +62,7 @@ bool Downloader::CancelAllDownload()
 {
     const auto reads = m_reads;
     m_reads.clear();
+    m_expected.clear();
     for (QNetworkReply *reply : reads) {
         reply->disconnect(this);
         reply->abort();
@@ -64,14 +78,19 @@ void Downloader::finished(QNetworkReply *reply, const QString &path)
     if (m_reads.value(path) != reply)
         return;
     m_reads.remove(path);
+    const Expected expected = m_expected.take(path);
     reply->deleteLater();
 
     const QByteArray data = reply->isOpen() ? reply->readAll() : QByteArray();
     const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    // Complete only with status 200 and, where the server gave a length, every byte of it.
+    // Complete only with status 200, every byte the server announced, and the
+    // length and hash the caller expects: a body cut short without a length is no file.
     const bool complete = reply->error() == QNetworkReply::NoError && http == 200
-                          && (!length.isValid() || length.toLongLong() == data.size());
+                          && (!length.isValid() || length.toLongLong() == data.size())
+                          && (expected.size < 0 || expected.size == data.size())
+                          && (expected.sha256.isEmpty()
+                              || QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() == expected.sha256.toLatin1());
     if (!complete) {
         setStatus(path, Failed);
         emit DownloadError(path, QStringLiteral("Error"));

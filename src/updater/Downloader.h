@@ -1,7 +1,8 @@
 #pragma once
 // The updater's downloader: fetches files from the update server, one
 // request per file, into local files, and reports progress, failure and
-// completion per file and the end of each batch.
+// completion per file and the end of each batch. A file whose length and
+// hash are given is written only when it has exactly those.
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -22,14 +23,19 @@ public:
 
     // Starts the read of Url into the local file SaveFile (a path stands at
     // most once in a batch). A read that cannot start shows why and is not
-    // added to the batch.
-    void BeginDownload(const QUrl &Url, const QString &SaveFile);
+    // added to the batch. With Size (bytes) and Sha256 (lower-case hex) the
+    // read fails unless the body has exactly that length and hash, whatever
+    // the server's headers say.
+    void BeginDownload(const QUrl &Url, const QString &SaveFile, qint64 Size = -1, const QString &Sha256 = {});
     // Cancels every pending read (their files are not written) and empties the lists.
     bool CancelAllDownload();
 
     // A read that receives nothing for this long fails (milliseconds).
     void setReadTimeout(int ms) { m_readTimeout = ms; }
     int readTimeout() const { return m_readTimeout; }
+    // A read still running after this long fails, however steadily bytes come (milliseconds).
+    void setTimeLimit(int ms) { m_timeLimit = ms; }
+    int timeLimit() const { return m_timeLimit; }
 
     const QStringList &PendingFiles() const { return m_files; }
     const QVector<quint8> &PendingStatus() const { return m_status; }
@@ -43,13 +49,19 @@ signals:
     void DownloadAllComplete(const QStringList &FileNotDownload);
 
 private:
+    struct Expected {
+        qint64 size = -1;
+        QString sha256;
+    };
     void finished(QNetworkReply *reply, const QString &path);
     void setStatus(const QString &path, quint8 status);
     void UpdCheckAllDone();
 
     QNetworkAccessManager *m_net = nullptr;
     QHash<QString, QNetworkReply *> m_reads;
+    QHash<QString, Expected> m_expected;
     QStringList m_files;
     QVector<quint8> m_status;
     int m_readTimeout = 30000;
+    int m_timeLimit = 15 * 60 * 1000;
 };

@@ -302,16 +302,24 @@ QString frmUpdate::contactLines(const QString &afterName) const
 
 void frmUpdate::UpdGetServerVersion()
 {
-    const modUpdate::VersionFile vf = modUpdate::ReadVersionFile(m_updateFolder);
+    const modUpdate::VersionFile vf = modUpdate::ReadVersionFile(m_updateFolder, m_programFolder);
     modNetRenew::DelayEvents(100);
     ServerVersion = vf.version;
     gConnected = !ServerVersion.isEmpty();
+    m_untrusted = vf.untrusted;
+    if (gConnected) {
+        gFileList = vf.files;
+        m_refused = vf.refused;
+    } else {
+        gFileList.clear();
+        m_refused.clear();
+    }
 }
 
 void frmUpdate::UpdAddFileNode(const QString &name)
 {
     for (int i = 0; i < lstList->topLevelItemCount(); ++i)
-        if (lstList->topLevelItem(i)->text(0).compare(name, Qt::CaseInsensitive) == 0)
+        if (lstList->topLevelItem(i)->text(0) == name)
             return;
     auto *node = new QTreeWidgetItem(lstList, {name});
     node->setIcon(0, rowIcon(IconNew));
@@ -321,12 +329,9 @@ void frmUpdate::cmdConnect_Click()
 {
     UpdSetBusy(false);
     UpdSetStatus(QStringLiteral("Đang kết nối . . ."));
-    UpdShowHint(kWait, {}, {});
-    // One read gives the version and the pairs.
-    const modUpdate::VersionFile vf = modUpdate::ReadVersionFile(m_updateFolder);
-    modNetRenew::DelayEvents(100);
-    ServerVersion = vf.version;
-    gConnected = !ServerVersion.isEmpty();
+    UpdShowHint({}, kWait, {});
+    // One read gives the version and the files, once the signature holds.
+    UpdGetServerVersion();
     UpdSetBusy(true);
     if (gConnected) {
         lblVersion->setText(ServerVersion);
@@ -334,13 +339,18 @@ void frmUpdate::cmdConnect_Click()
         UpdShowHint(kClick, QStringLiteral("Cập nhật"), QStringLiteral("để tải về phiên bản mới nhất"));
         if (modUpdate::MainProgramRunning(m_programFolder))
             modUpdate::UpdMsgWarning(QStringLiteral("Để cập nhật thành công\r\nBạn phải đóng các ứng dụng Cadmostel đang chạy trước khi cập nhật."));
-        gFileList = vf.files;
-        m_refused = vf.refused;
         if (!m_refused.isEmpty())
-            modUpdate::UpdMsgWarning(QStringLiteral("Máy chủ cập nhật ghi tên tệp tin không hợp lệ (chỉ nhận tên tệp tin, không có thư mục):\r\n")
+            modUpdate::UpdMsgWarning(QStringLiteral("Máy chủ cập nhật ghi tên tệp tin không hợp lệ (chỉ nhận tên tệp tin, không có thư mục; "
+                                                    "mỗi tệp đủ <File1>, <File2>, <Size> và <SHA256>):\r\n")
                                      + m_refused.join(QStringLiteral("\r\n")));
+        // The list now shows what the update brings: only these files are written.
+        lstList->clear();
         for (const modUpdate::FileEntry &e : std::as_const(gFileList))
             UpdAddFileNode(e.File1);
+    } else if (!m_untrusted.isEmpty()) {
+        UpdFinishMode(m_untrusted, true);
+        UpdSetStatus(QStringLiteral("Bản cập nhật chưa được xác thực"));
+        UpdShowHint(kClick, QStringLiteral("Kết nối"), QStringLiteral("để tìm phiên bản mới nhất"));
     } else {
         UpdFinishMode(QStringLiteral("Kết nối mạng Internet bị lỗi\r\n\r\nTrong trường hợp không thể cập nhật trực tuyến, bạn có thể liên hệ với tác giả\r\n")
                           + contactLines(QStringLiteral(" để được hỗ trợ:")),
@@ -354,17 +364,17 @@ void frmUpdate::cmdConnect_Click()
 
 void frmUpdate::cmdUpdate_Click()
 {
-    if (m_updating)
+    if (m_updating || !gConnected)
         return;
     LocalVersion = modUpdate::LocalVersionOf(m_programFolder);
     if (!modUpdate::ServerIsNewer(ServerVersion, LocalVersion)
         && !modUpdate::UpdMsgQuestion(QStringLiteral("Phiên bản hiện đang sử dụng là ") + LocalVersion
                                       + QStringLiteral("\r\nBạn có muốn cập nhật lại không?")))
         return;
+    // Cancel stays usable: the window can always be left, the batch then ends unfinished.
     cmdUpdate->setEnabled(false);
-    cmdCancel->setEnabled(false);
     UpdSetStatus(QStringLiteral("Đang cập nhật . . ."));
-    UpdShowHint(kWait, {}, {});
+    UpdShowHint({}, kWait, {});
     lstList->hide();
     lstDownload->show();
     lstDownload->clear();
@@ -383,10 +393,11 @@ void frmUpdate::cmdUpdate_Click()
         auto *item = new QTreeWidgetItem(lstDownload, {QStringLiteral(" ") + name});
         markRowFailed(item, QStringLiteral("Denied"));
     }
-    for (int i = 0; i < lstList->topLevelItemCount(); ++i) {
-        const QString name = lstList->topLevelItem(i)->text(0);
-        m_batch << name;
-        DownloadaFile(name, modUpdate::DownloadUrl(m_updateFolder, modUpdate::UpdServerFileName(name, gFileList)), name);
+    // Only the files the signed version file names are fetched, each checked
+    // against its length and hash before it may be swapped in.
+    for (const modUpdate::FileEntry &e : std::as_const(gFileList)) {
+        m_batch << e.File1;
+        DownloadaFile(e.File1, modUpdate::DownloadUrl(m_updateFolder, modUpdate::UpdServerFileName(e.File1, gFileList)), e.File1);
     }
     // Nothing to fetch, or nothing could start: the batch ends at once.
     if (Downloader1->PendingFiles().isEmpty())
@@ -422,6 +433,11 @@ void frmUpdate::UpdStartDownload(const QUrl &url, const QString &path, const QSt
                          .arg(barColor(index).name()));
     layout->addWidget(b, 0, Qt::AlignVCenter);
     lstDownload->setItemWidget(item, ColProgress, cell);
+    for (const modUpdate::FileEntry &e : std::as_const(gFileList))
+        if (e.File1 == QFileInfo(path).fileName()) {
+            Downloader1->BeginDownload(url, path, e.size, e.sha256);
+            return;
+        }
     Downloader1->BeginDownload(url, path);
 }
 
@@ -472,11 +488,6 @@ void frmUpdate::Downloader1_DownloadComplete(qint64 MaxBytes, const QString &Sav
 {
     Q_UNUSED(MaxBytes);
     const QString name = QFileInfo(SaveFile).fileName();
-    if (!modUpdate::HashMatches(gFileList, name, SaveFile)) {
-        if (QTreeWidgetItem *item = row(SaveFile))
-            markRowFailed(item, QStringLiteral("Error"));
-        return;
-    }
     m_arrived.insert(name);
     modUpdate::MarkDone(gFileList, name);
     // A file whose server gave no length shows complete once written.
@@ -512,7 +523,10 @@ void frmUpdate::Downloader1_DownloadAllComplete(const QStringList &FileNotDownlo
     } else {
         modUpdate::UpdMsgError(kFailed);
         UpdGetServerVersion();
-        if (gConnected) {
+        if (!m_untrusted.isEmpty()) {
+            UpdFinishMode(m_untrusted, true);
+            UpdSetStatus(QStringLiteral("Bản cập nhật chưa được xác thực"));
+        } else if (gConnected) {
             UpdSetStatus(QStringLiteral("Đã kết nối thành công"));
             UpdShowHint(kClick, QStringLiteral("Cập nhật"), QStringLiteral("để tải về phiên bản mới nhất"));
             cmdUpdate->setEnabled(true);
@@ -536,8 +550,22 @@ void frmUpdate::cmdHelp_Click()
 
 void frmUpdate::cmdCancel_Click()
 {
-    if (modUpdate::UpdMsgQuestion(QStringLiteral("Bạn muốn thoát khỏi Cadmostel NetRenew?")))
-        done(QDialog::Rejected);
+    if (!modUpdate::UpdMsgQuestion(QStringLiteral("Bạn muốn thoát khỏi Cadmostel NetRenew?")))
+        return;
+    UpdStopBatch();
+    done(QDialog::Rejected);
+}
+
+void frmUpdate::UpdStopBatch()
+{
+    if (!m_updating)
+        return;
+    // Nothing of an unfinished batch reaches the program folder.
+    m_updating = false;
+    Downloader1->CancelAllDownload();
+    modUpdate::ClearStaging(m_programFolder);
+    UpdSetStatus(QStringLiteral("Đã dừng cập nhật"));
+    emit updateFinished(false);
 }
 
 void frmUpdate::cmdFinish_Click()
@@ -547,20 +575,16 @@ void frmUpdate::cmdFinish_Click()
 
 void frmUpdate::reject()
 {
-    // Escape asks like the Cancel button; while Cancel is disabled only Finish leaves.
-    if (cmdCancel->isVisible() && cmdCancel->isEnabled())
+    // Escape asks like the Cancel button; where Finish is shown, it leaves.
+    if (!cmdCancel->isHidden())
         cmdCancel_Click();
-    else if (cmdFinish->isVisible())
+    else
         cmdFinish_Click();
 }
 
 void frmUpdate::closeEvent(QCloseEvent *event)
 {
-    if (m_updating) {
-        Downloader1->CancelAllDownload();
-        modUpdate::ClearStaging(m_programFolder);
-        m_updating = false;
-    }
+    UpdStopBatch();
     gFileList.clear();
     QDialog::closeEvent(event);
 }

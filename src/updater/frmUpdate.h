@@ -1,8 +1,8 @@
 #pragma once
 // The updater's one window: lists the program folder's files, connects to the
-// update server, fetches the download set with one coloured bar per file into
-// a staging folder, swaps it into the program folder when every file arrived,
-// and reports the result.
+// update server and checks the version file's signature, fetches the files it
+// names with one coloured bar per file into a staging folder, swaps them into
+// the program folder when every file arrived whole, and reports the result.
 #include "updater/modUpdate.h"
 
 #include <QColor>
@@ -76,6 +76,8 @@ private:
     void UpdSetStatus(const QString &text);
     void UpdShowHint(const QString &click, const QString &button, const QString &end);
     void UpdFinishMode(const QString &text, bool isError);
+    // Ends a running batch unfinished: reads cancelled, staging removed.
+    void UpdStopBatch();
     void UpdRefreshBars();
     void UpdGetServerVersion();
     void UpdAddFileNode(const QString &name);
@@ -93,6 +95,7 @@ private:
     QString m_programFolder;
     QUrl m_updateFolder;
     QStringList m_refused;  // names of the version file that were refused
+    QString m_untrusted;    // why the last version file read was not trusted
     QStringList m_batch;    // the file names of the running batch
     QSet<QString> m_arrived; // those whose download was written to the staging folder
     bool m_updating = false;

@@ -1,21 +1,27 @@
 #include "updater/modUpdate.h"
 
 #include "shared/Ini.h"
+#include "shared/Profile.h"
 #include "shared/Version.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/modNetRenew.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
+#include <sodium.h>
+
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace modUpdate {
 
@@ -26,13 +32,6 @@ const QSet<QString> &protectedNames()
 {
     static const QSet<QString> names{
         QStringLiteral("cadmostel.ini"),
-        QStringLiteral("cadmostel.mdb"),
-        QStringLiteral("cadmostel.db"),
-        QStringLiteral("cadmostel.db-wal"),
-        QStringLiteral("cadmostel.db-shm"),
-        QStringLiteral("cadmostel.local.db"),
-        QStringLiteral("cadmostel.local.db-wal"),
-        QStringLiteral("cadmostel.local.db-shm"),
         QStringLiteral("cadmostel.log"),
         QStringLiteral("cadmostel.profile"),
         QStringLiteral("cadmostelnetrenew"),
@@ -41,6 +40,15 @@ const QSet<QString> &protectedNames()
         QStringLiteral("quan ly dao tao tin chi cadmostel.url"),
     };
     return names;
+}
+
+// The local databases: a name that begins with one of these is the database
+// or one of its journals (-journal, -wal, -shm), which SQLite would replay.
+const QStringList &databasePrefixes()
+{
+    static const QStringList prefixes{QStringLiteral("cadmostel.db"), QStringLiteral("cadmostel.local.db"),
+                                      QStringLiteral("cadmostel.mdb")};
+    return prefixes;
 }
 
 // The main program's file, on either kind of system.
@@ -94,6 +102,76 @@ std::filesystem::path fsPath(const QString &path)
     return std::filesystem::path(path.toStdU16String());
 }
 
+// True when path is a folder itself (not a link to one) and belongs to this user.
+bool isOwnFolder(const QString &path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(fsPath(path), ec)))
+        return false;
+#ifdef Q_OS_UNIX
+    return QFileInfo(path).ownerId() == uint(::geteuid());
+#else
+    return true;
+#endif
+}
+
+bool pathExists(const QString &path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(fsPath(path), ec));
+}
+
+// "" when path is absent or a plain folder of this user, else why it may not be used.
+QString foreignFolder(const QString &path)
+{
+    if (!pathExists(path) || isOwnFolder(path))
+        return {};
+    return QStringLiteral("Thư mục tạm ") + QDir::toNativeSeparators(path)
+           + QStringLiteral(" đã có nhưng không phải là thư mục của chương trình (một liên kết, một tệp tin hoặc thư mục của người khác).\r\n"
+                            "Hãy xóa nó rồi cập nhật lại.");
+}
+
+// Removes a plain folder of this user with what it holds; links inside are
+// removed, never followed. Anything else at path is left alone.
+void removeOwnFolder(const QString &path)
+{
+    if (!isOwnFolder(path))
+        return;
+    std::error_code ec;
+    std::filesystem::remove_all(fsPath(path), ec);
+}
+
+// Makes path a new, empty folder; "" or what went wrong.
+QString freshFolder(const QString &path)
+{
+    if (const QString why = foreignFolder(path); !why.isEmpty())
+        return why;
+    removeOwnFolder(path);
+    if (!QDir().mkdir(path) || !isOwnFolder(path))
+        return QStringLiteral("Không tạo được thư mục tạm ") + QDir::toNativeSeparators(path);
+    return {};
+}
+
+// 64 lower-case hex digits.
+bool isSha256(const QString &hex)
+{
+    if (hex.size() != 64)
+        return false;
+    for (const QChar c : hex)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    return true;
+}
+
+// The profile's key, decoded; empty when it is not 32 bytes of base64.
+QByteArray publicKeyBytes(const QString &key)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(key.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != crypto_sign_PUBLICKEYBYTES)
+        return {};
+    return decoded.decoded;
+}
+
 } // namespace
 
 VersionFile ParseVersionFile(const QString &text)
@@ -102,35 +180,111 @@ VersionFile ParseVersionFile(const QString &text)
     vf.read = true;
     vf.version = modNetRenew::VersionOf(text);
     const QVector<modNetRenew::FilePair> pairs = modNetRenew::ReadFilePairs(text, &vf.refused);
-    for (const modNetRenew::FilePair &p : pairs)
-        if (!IsProtected(p.local))
-            vf.files.append({p.local, p.server, p.sha256});
+    QSet<QString> listed;
+    for (const modNetRenew::FilePair &p : pairs) {
+        if (IsProtected(p.local))
+            continue;
+        // Without its length and hash a file could not be checked before the swap.
+        if (p.size < 0 || !isSha256(p.sha256)) {
+            vf.refused.append(p.local + QStringLiteral(" (thiếu <Size> hoặc <SHA256>)"));
+            continue;
+        }
+        // A name listed twice keeps its first pair, as the list of files does.
+        if (listed.contains(p.local))
+            continue;
+        listed.insert(p.local);
+        vf.files.append({p.local, p.server, p.sha256, p.size});
+    }
     return vf;
 }
 
-VersionFile ReadVersionFile(const QUrl &updateFolder, int timeoutMs)
+VersionFile ReadVersionFile(const QUrl &updateFolder, const QString &programFolder, int timeoutMs)
 {
     bool ok = false;
-    const QString text = modNetRenew::FetchVersionFile(updateFolder.resolved(QUrl(QStringLiteral("CadmostelNetRenew.xml"))), timeoutMs, &ok);
+    const QByteArray text = modNetRenew::FetchSmallFile(updateFolder.resolved(QUrl(QLatin1String(kVersionFileName))), timeoutMs, &ok);
     if (!ok)
         return {};
-    return ParseVersionFile(text);
+    const QString profilePath = QDir(programFolder).filePath(QLatin1String(kProfileName));
+    const QString key = InstitutionProfile::load(profilePath).UpdateKey;
+    QByteArray signature;
+    if (!publicKeyBytes(key).isEmpty())
+        signature = modNetRenew::FetchSmallFile(updateFolder.resolved(QUrl(QLatin1String(kSignatureFileName))), timeoutMs, &ok);
+    const Trust trust = CheckSignature(text, ok ? signature : QByteArray(), key);
+    if (trust != Trust::Verified) {
+        VersionFile vf;
+        vf.read = true;
+        vf.untrusted = TrustText(trust, profilePath);
+        return vf;
+    }
+    return ParseVersionFile(QString::fromUtf8(text));
+}
+
+QByteArray SignatureBytes(const QByteArray &file)
+{
+    if (file.size() == crypto_sign_BYTES)
+        return file;
+    const auto decoded = QByteArray::fromBase64Encoding(file.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != crypto_sign_BYTES)
+        return {};
+    return decoded.decoded;
+}
+
+Trust CheckSignature(const QByteArray &data, const QByteArray &signature, const QString &publicKey)
+{
+    if (publicKey.trimmed().isEmpty())
+        return Trust::NoKey;
+    const QByteArray key = publicKeyBytes(publicKey);
+    if (key.isEmpty())
+        return Trust::BadKey;
+    if (signature.isEmpty())
+        return Trust::NoSignature;
+    const QByteArray sig = SignatureBytes(signature);
+    if (sig.isEmpty() || sodium_init() < 0)
+        return Trust::BadSignature;
+    const int rc = crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(sig.constData()),
+                                               reinterpret_cast<const unsigned char *>(data.constData()), quint64(data.size()),
+                                               reinterpret_cast<const unsigned char *>(key.constData()));
+    return rc == 0 ? Trust::Verified : Trust::BadSignature;
+}
+
+QString TrustText(Trust trust, const QString &profilePath)
+{
+    const QString how = QStringLiteral("Ghi khóa công khai do nơi phát hành bản cập nhật cung cấp (base64) vào dòng UpdateKey= của mục [PROFILE] "
+                                       "trong tệp ")
+                        + QDir::toNativeSeparators(profilePath) + QStringLiteral(" rồi kết nối lại.");
+    switch (trust) {
+    case Trust::Verified:
+        return {};
+    case Trust::NoKey:
+        return QStringLiteral("Chưa có khóa kiểm tra bản cập nhật nên không cập nhật được.\r\n") + how;
+    case Trust::BadKey:
+        return QStringLiteral("Khóa kiểm tra bản cập nhật (UpdateKey) không hợp lệ: phải là 32 byte viết theo base64.\r\n") + how;
+    case Trust::NoSignature:
+        return QStringLiteral("Máy chủ cập nhật không có chữ ký ") + QLatin1String(kSignatureFileName)
+               + QStringLiteral(" của tệp phiên bản: không cập nhật gì.");
+    case Trust::BadSignature:
+        break;
+    }
+    return QStringLiteral("Chữ ký của tệp phiên bản ") + QLatin1String(kVersionFileName)
+           + QStringLiteral(" không khớp với khóa UpdateKey: tệp đã bị thay đổi hoặc được ký bằng khóa khác. Không cập nhật gì.\r\n"
+                            "Nếu nơi phát hành đã đổi khóa: ")
+           + how;
 }
 
 bool IsSkipped(const QString &name)
 {
-    const QString lower = name.toLower();
-    if (protectedNames().contains(lower))
-        return true;
-    for (const QString &p : mainProgramNames())
-        if (lower == p.toLower())
-            return true;
-    return false;
+    return IsProtected(name) || mainProgramNames().contains(name, Qt::CaseInsensitive);
 }
 
 bool IsProtected(const QString &name)
 {
-    return protectedNames().contains(name.toLower());
+    const QString lower = name.toLower();
+    if (protectedNames().contains(lower))
+        return true;
+    for (const QString &prefix : databasePrefixes())
+        if (lower.startsWith(prefix))
+            return true;
+    return false;
 }
 
 QStringList FolderListing(const QString &programFolder)
@@ -143,19 +297,10 @@ QStringList FolderListing(const QString &programFolder)
     return out;
 }
 
-QStringList DownloadSet(const QStringList &folderFiles, const QVector<FileEntry> &files)
-{
-    QStringList set = folderFiles;
-    for (const FileEntry &e : files)
-        if (!set.contains(e.File1, Qt::CaseInsensitive))
-            set << e.File1;
-    return set;
-}
-
 QString UpdServerFileName(const QString &name, const QVector<FileEntry> &files)
 {
     for (const FileEntry &e : files)
-        if (e.File1.compare(name, Qt::CaseInsensitive) == 0)
+        if (e.File1 == name)
             return e.File2;
     return name;
 }
@@ -173,23 +318,10 @@ QUrl DownloadUrl(const QUrl &updateFolder, const QString &serverName)
     return url;
 }
 
-bool HashMatches(const QVector<FileEntry> &files, const QString &name, const QString &path)
-{
-    for (const FileEntry &e : files)
-        if (e.File1.compare(name, Qt::CaseInsensitive) == 0) {
-            if (e.sha256.isEmpty())
-                return true;
-            QFile f(path);
-            QCryptographicHash hash(QCryptographicHash::Sha256);
-            return f.open(QIODevice::ReadOnly) && hash.addData(&f) && QString::fromLatin1(hash.result().toHex()) == e.sha256;
-        }
-    return true;
-}
-
 bool MarkDone(QVector<FileEntry> &files, const QString &name)
 {
     for (FileEntry &e : files)
-        if (e.File1.compare(name, Qt::CaseInsensitive) == 0) {
+        if (e.File1 == name) {
             e.Done = true;
             return true;
         }
@@ -283,16 +415,18 @@ QString BackupFolder(const QString &programFolder)
 
 QString PrepareStaging(const QString &programFolder)
 {
-    ClearStaging(programFolder);
-    if (!QDir().mkpath(StagingFolder(programFolder)))
-        return QStringLiteral("Không tạo được thư mục tạm ") + StagingFolder(programFolder);
-    return {};
+    // Both are checked before anything is removed or fetched.
+    for (const QString &folder : {StagingFolder(programFolder), BackupFolder(programFolder)})
+        if (const QString why = foreignFolder(folder); !why.isEmpty())
+            return why;
+    removeOwnFolder(BackupFolder(programFolder));
+    return freshFolder(StagingFolder(programFolder));
 }
 
 void ClearStaging(const QString &programFolder)
 {
-    QDir(StagingFolder(programFolder)).removeRecursively();
-    QDir(BackupFolder(programFolder)).removeRecursively();
+    removeOwnFolder(StagingFolder(programFolder));
+    removeOwnFolder(BackupFolder(programFolder));
 }
 
 QString SwapIn(const QString &programFolder, const QStringList &names)
@@ -300,12 +434,15 @@ QString SwapIn(const QString &programFolder, const QStringList &names)
     const QDir program(programFolder);
     const QDir staging(StagingFolder(programFolder));
     const QDir backup(BackupFolder(programFolder));
-    QDir(backup).removeRecursively();
-    if (!QDir().mkpath(backup.path()))
-        return QStringLiteral("Không tạo được thư mục tạm ") + backup.path();
+    if (!isOwnFolder(staging.path())) {
+        const QString why = foreignFolder(staging.path());
+        return why.isEmpty() ? QStringLiteral("Không tìm thấy thư mục tạm ") + QDir::toNativeSeparators(staging.path()) : why;
+    }
     for (const QString &name : names)
         if (!modNetRenew::IsPlainFileName(name) || IsProtected(name) || !QFileInfo(staging.filePath(name)).isFile())
             return QStringLiteral("Tệp tin ") + name + QStringLiteral(" không được cập nhật.");
+    if (const QString why = freshFolder(backup.path()); !why.isEmpty())
+        return why;
 
     // Each replaced file goes to the backup folder first, so a failed move can be undone.
     struct Moved {

@@ -1,9 +1,9 @@
 #pragma once
-// What the updater fetches and how it decides: the version file's version and
-// file pairs, the program folder's files less the skip list, the server name,
-// address and local path of each download, the installed version, and the
-// staging folder from which a complete download is swapped into the program
-// folder. No widgets here.
+// What the updater fetches and how it decides: the signed version file's
+// version and files (each with its size and SHA-256), the server name and
+// address of each download, the installed version, and the staging folder
+// from which a complete, checked download is swapped into the program folder.
+// No widgets here.
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -19,51 +19,67 @@ inline constexpr const char *kTitle = "Cadmostel NetRenew";
 // under which the update folder holds it, and whether it has arrived.
 struct FileEntry {
     FileEntry() = default;
-    FileEntry(QString file1, QString file2, QString hash = {})
-        : File1(std::move(file1)), File2(std::move(file2)), sha256(std::move(hash)) {}
+    FileEntry(QString file1, QString file2, QString hash = {}, qint64 bytes = -1)
+        : File1(std::move(file1)), File2(std::move(file2)), sha256(std::move(hash)), size(bytes) {}
     QString File1;
     QString File2;
     bool Done = false;
-    QString sha256; // the server file's SHA-256 when the version file gives one
+    QString sha256;    // the file's SHA-256, lower-case hex
+    qint64 size = -1;  // the file's length in bytes
 };
 
 // The version file as the updater reads it.
 struct VersionFile {
     bool read = false;      // the file could be read at all
-    QString version;        // between <Version> and </Version>, unchanged; "" when missing
-    QVector<FileEntry> files; // the pairs with plain names, less the protected files
-    QStringList refused;    // names with a folder part, "..", a drive or a control character
+    QString version;        // between <Version> and </Version>, unchanged; "" when missing or not trusted
+    QVector<FileEntry> files; // the pairs with plain names, size and hash, less the protected files
+    QStringList refused;    // names with a folder part, "..", a drive or a control character; pairs lacking a part
+    QString untrusted;      // why the file is not trusted ("" when its signature holds)
 };
 
+// The version file, its detached signature and the profile that holds the key.
+inline constexpr const char *kVersionFileName = "CadmostelNetRenew.xml";
+inline constexpr const char *kSignatureFileName = "CadmostelNetRenew.xml.sig";
+inline constexpr const char *kProfileName = "Cadmostel.profile";
+
 // Parses a version file's text (blanks and CR LF are removed from the pairs).
+// Every file must come with its <Size> and <SHA256>; one without is refused.
 VersionFile ParseVersionFile(const QString &text);
-// Reads the version file from the update folder.
-VersionFile ReadVersionFile(const QUrl &updateFolder, int timeoutMs = 10000);
+// Reads the version file and its signature from the update folder and checks
+// the signature against the key UpdateKey of the program folder's profile.
+// An untrusted file gives neither version nor files, and says why.
+VersionFile ReadVersionFile(const QUrl &updateFolder, const QString &programFolder, int timeoutMs = 10000);
+
+// How a version file's signature stands against a key.
+enum class Trust { Verified, NoKey, BadKey, NoSignature, BadSignature };
+// Checks the detached Ed25519 signature (64 bytes, raw or base64) of data
+// against the base64 public key.
+Trust CheckSignature(const QByteArray &data, const QByteArray &signature, const QString &publicKey);
+// What the window tells the user for each outcome but Verified, with how to set the key.
+QString TrustText(Trust trust, const QString &profilePath);
+// The 64 bytes of a signature given raw or in base64; empty when it is neither.
+QByteArray SignatureBytes(const QByteArray &file);
 
 // Files never listed from the program folder: the workstation INI, local
 // data, the main program, the updater itself, the uninstaller and the
 // program's shortcut (compared ignoring case).
 bool IsSkipped(const QString &name);
 // Files the server may never replace, even when the version file names them:
-// the skip list less the main program, whose new version is what an update brings.
+// the skip list less the main program, whose new version is what an update
+// brings, and every name that begins with a local database's file name
+// (its journals), compared ignoring case.
 bool IsProtected(const QString &name);
 
 // The program folder's plain files (no folders, no hidden files) by name, less the skip list.
 QStringList FolderListing(const QString &programFolder);
-// The download set: the folder's files, then the version file's names not yet
-// listed (compared ignoring case), in version-file order.
-QStringList DownloadSet(const QStringList &folderFiles, const QVector<FileEntry> &files);
 
 // The name under which the server holds a local file: File2 of the pair whose
-// File1 is the same name (ignoring case); the name itself when none is.
+// File1 is exactly the same name; the name itself when none is.
 QString UpdServerFileName(const QString &name, const QVector<FileEntry> &files);
 // The address of a file of the update folder, its name percent-encoded.
 QUrl DownloadUrl(const QUrl &updateFolder, const QString &serverName);
 
-// False when the version file gives a SHA-256 for the file and the downloaded
-// file at path has another one.
-bool HashMatches(const QVector<FileEntry> &files, const QString &name, const QString &path);
-// Marks the pair of a file that arrived (by its name, ignoring case); false when none matches.
+// Marks the pair of a file that arrived (by its exact name); false when none matches.
 bool MarkDone(QVector<FileEntry> &files, const QString &name);
 // True when every pair has arrived (also when there is none).
 bool UpdAllFilesDone(const QVector<FileEntry> &files);
@@ -92,9 +108,12 @@ void setMainProgramCheck(std::function<bool(const QString &)> check);
 // one that holds the replaced files while a swap runs.
 QString StagingFolder(const QString &programFolder);
 QString BackupFolder(const QString &programFolder);
-// Empties and recreates the staging folder; "" or what went wrong.
+// Makes a fresh, empty staging folder; "" or what went wrong. Either folder
+// found as anything but a plain folder of this user (a link, a file) is left
+// as it is and fails the run.
 QString PrepareStaging(const QString &programFolder);
-// Removes the staging and backup folders.
+// Removes the staging and backup folders where they are plain folders of this
+// user, never following a link.
 void ClearStaging(const QString &programFolder);
 // Moves the staged files into the program folder, each by rename. When one
 // cannot be moved, every file already moved is put back, so the folder is as

@@ -312,6 +312,35 @@ TEST_F(MailSend, AMessageArrivesIntactOverStartTlsAndOverTls)
     EXPECT_TRUE(got2[0]["attachments"].toArray().isEmpty());
 }
 
+TEST_F(MailSend, QuotedNamesAndLongSubjectsArriveAsTyped)
+{
+    const QString longSubject = QStringLiteral("Thong bao ve viec dang ky hoc phan ").repeated(9).trimmed();
+    const QString longWord = QStringLiteral("Ma-so-") + QString(120, QLatin1Char('7'));
+    for (const QString &subject : {longSubject, longWord}) {
+        host().starttls.clear();
+        modEmail::Message m;
+        m.to = QStringLiteral("\"Evil: x\" <a@x.test>, Bcc <b@x.test>");
+        m.cc = QStringLiteral("\"Phong, Dao tao\" <c@x.test>");
+        m.subject = subject;
+        m.body = QStringLiteral("Nội dung");
+        const modEmail::SendResult r = modEmail::Send(settingsFor(host().starttls, false), m);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const QList<QJsonObject> got = host().starttls.received();
+        ASSERT_EQ(got.size(), 1);
+        const QJsonObject mail = got[0];
+        EXPECT_EQ(mail["subject"].toString(), subject);
+        const QStringList lines = mail["raw_subject"].toString().split(QStringLiteral("\r\n"));
+        EXPECT_LE(lines.first().size() + 8, 78) << "with \"Subject:\" before it";
+        for (const QString &line : lines)
+            EXPECT_LE(line.size(), 78) << line.toStdString();
+        EXPECT_EQ(mail["to"].toString(), QStringLiteral("\"Evil: x\" <a@x.test>, Bcc <b@x.test>"));
+        EXPECT_EQ(mail["cc"].toString(), QStringLiteral("\"Phong, Dao tao\" <c@x.test>"));
+        // The envelope and the headers name the same mailboxes.
+        EXPECT_EQ(mail["mail_from"].toString(), kUser);
+        EXPECT_EQ(mail["rcpt"].toVariant().toStringList(), (QStringList{"a@x.test", "b@x.test", "c@x.test"}));
+    }
+}
+
 TEST_F(MailSend, RefusalsGiveClearMessagesAndSendNothing)
 {
     modEmail::Message m;
@@ -398,6 +427,11 @@ TEST_F(MailSend, HeadersAndSettingsAreCheckedBeforeSending)
         {"LF in subject", [](auto &, auto &msg) { msg.subject = "Thử\r\nBcc: b@y.test"; }, "Tiêu đề không được chứa"},
         {"CR in sender", [](auto &s, auto &) { s.name = "A\rBcc: b@y.test"; }, "xuống dòng"},
         {"bad address", [](auto &, auto &msg) { msg.to = "a@x.test, không phải địa chỉ"; }, "không hợp lệ: không phải địa chỉ"},
+        // A NUL would cut the envelope's address short of the header's.
+        {"NUL in To", [](auto &, auto &msg) { msg.to = QStringLiteral("a@x.test") + QChar(0) + "b.test"; }, "không hợp lệ"},
+        {"DEL in Cc", [](auto &, auto &msg) { msg.cc = QStringLiteral("a\x7f@x.test"); }, "không hợp lệ"},
+        {"C1 in To", [](auto &, auto &msg) { msg.to = QStringLiteral("a@x") + QChar(0x85) + "test"; }, "không hợp lệ"},
+        {"NUL in sender", [](auto &s, auto &) { s.email = QStringLiteral("a@x.test") + QChar(0); }, "Email người gửi không hợp lệ"},
         {"only commas", [](auto &, auto &msg) { msg.to = " , ,"; }, "Chưa nhập email cần gửi tới."},
     };
     for (const Case &c : cases) {
@@ -410,6 +444,34 @@ TEST_F(MailSend, HeadersAndSettingsAreCheckedBeforeSending)
     EXPECT_EQ(modEmail::ParseAddresses(QStringLiteral("a@x.test, \"B\" <b@y.test>; c@z.test")),
               (QStringList{"a@x.test", "b@y.test", "c@z.test"}));
     EXPECT_EQ(modEmail::EncodeHeader(QStringLiteral("Plain subject")), QByteArray("Plain subject"));
+
+    // Display names as RFC 5322 writes them.
+    const std::pair<QString, QByteArray> names[] = {
+        {"Nguyen Van A", "Nguyen Van A"},
+        {"Evil: x", "\"Evil: x\""},
+        {"a, b", "\"a, b\""},
+        {"P. Dao tao", "\"P. Dao tao\""},
+        {"say \"hi\" \\ bye", "\"say \\\"hi\\\" \\\\ bye\""},
+        {"Trần", "=?UTF-8?B?VHLhuqdu?="},
+    };
+    for (const auto &[name, header] : names)
+        EXPECT_EQ(modEmail::DisplayName(name), header) << name.toStdString();
+
+    // Headers keep to 78 characters a line, however long the subject.
+    const QString words = QStringLiteral("Lich thi hoc ky 2 ").repeated(20).trimmed();
+    const QString word = QString(200, QLatin1Char('x'));
+    for (const QString &subject : {words, word, words + QStringLiteral(" Tiếng Việt")}) {
+        const QByteArray folded = "Subject: " + modEmail::EncodeHeader(subject, 9);
+        for (const QByteArray &line : folded.split('\n'))
+            EXPECT_LE(line.trimmed().size(), 78) << line.toStdString();
+    }
+    EXPECT_EQ(QString::fromLatin1(modEmail::EncodeHeader(words, 9)).remove(QStringLiteral("\r\n")), words)
+        << "plain words fold at their blanks and unfold to the text";
+
+    // The envelope names exactly the header's addresses.
+    m.to = QStringLiteral("\"Evil: x\" <a@x.test>; b@y.test");
+    m.cc = QStringLiteral("Trần <c@z.test>");
+    EXPECT_EQ(modEmail::Envelope(ok, m), (QStringList{kUser, "a@x.test", "b@y.test", "c@z.test"}));
 }
 
 // The two windows, with the log on both engines.
@@ -480,15 +542,86 @@ TEST_P(MailWindows, SettingsStartEmptyAndKeepThePasswordOutOfTheBox)
             << "the file holding the password is its owner's only";
     }
 
-    // Opened again: the password stays out of its box, and an empty box keeps it.
+    // Opened again: the password stays out of its box, and an empty box keeps
+    // it while the server, port and account stay.
     frmEmailSMTP w;
     EXPECT_EQ(w.txtPass->text(), QString());
     EXPECT_FALSE(w.txtPass->placeholderText().isEmpty());
     EXPECT_FALSE(w.chkSSL->isChecked());
-    w.txtServer->setText(QStringLiteral("smtp.truong.test"));
+    w.chkSSL->setChecked(true);
+    w.txtName->setText(QStringLiteral("Phòng Đào tạo Sau đại học"));
     EXPECT_TRUE(w.cmdSave_Click());
     EXPECT_EQ(modEmail::ReadSettings().password, "bí mật");
-    EXPECT_EQ(ini("SMTPServer"), "smtp.truong.test");
+    EXPECT_EQ(ini("SMTPSSL"), "1");
+
+    // Another server, port or account: the window asks for the password again and writes nothing.
+    const std::pair<QLineEdit *, QString> moves[] = {
+        {w.txtServer, "smtp.khac.test"}, {w.txtPort, "2525"}, {w.txtUser, "khac@truong.test"}};
+    for (const auto &[box, text] : moves) {
+        const QString before = box->text();
+        box->setText(text);
+        messages.clear();
+        EXPECT_FALSE(w.cmdSave_Click());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Chưa nhập mật khẩu."))) << messages[0].toStdString();
+        EXPECT_EQ(ini("SMTPServer"), "mail.truong.test");
+        EXPECT_EQ(ini("SMTPPort"), "587");
+        EXPECT_EQ(modEmail::ReadSettings().password, "bí mật");
+        box->setText(before);
+    }
+    // Typed again, it goes with the new server.
+    w.txtServer->setText(QStringLiteral("smtp.khac.test"));
+    w.txtPass->setText(QStringLiteral("mới"));
+    EXPECT_TRUE(w.cmdSave_Click());
+    EXPECT_EQ(ini("SMTPServer"), "smtp.khac.test");
+    EXPECT_EQ(modEmail::ReadSettings().password, "mới");
+}
+
+TEST_P(MailWindows, TheStoredPasswordNeverReachesAnotherServer)
+{
+    if (!host().skip.empty())
+        GTEST_SKIP() << host().skip;
+    qputenv("CADMOSTEL_SMTP_CA", host().cert().toLocal8Bit());
+    modEmail::Settings s = settingsFor(host().starttls, false);
+    ASSERT_TRUE(modEmail::SaveSettings(s).ok);
+    modEmail::Message m;
+    m.to = QStringLiteral("an.nguyen@sv.test");
+    m.subject = QStringLiteral("Thử");
+    m.body = QStringLiteral("Thử");
+
+    // Pointed at the other loopback server with the password box empty: the
+    // stored password is dropped, and the send is refused before connecting.
+    s.port = host().smtps.port;
+    s.ssl = true;
+    s.password.clear();
+    const modEmail::Saved saved = modEmail::SaveSettings(s);
+    EXPECT_TRUE(saved.ok);
+    EXPECT_TRUE(saved.passwordDropped);
+    EXPECT_EQ(ini("SMTPPass"), QString());
+    const modEmail::Settings now = modEmail::ReadSettings();
+    EXPECT_EQ(now.port, host().smtps.port);
+    EXPECT_EQ(now.password, QString());
+    host().smtps.clear();
+    const modEmail::SendResult r = modEmail::Send(now, m);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("Chưa cấu hình gửi email"))) << r.error.toStdString();
+    EXPECT_TRUE(host().smtps.received().isEmpty());
+
+    // A settings save that cannot write its file says so.
+    QFile::remove(modDeclares::iniPath());
+    ASSERT_TRUE(QDir().mkpath(modDeclares::iniPath()));
+    frmEmailSMTP w;
+    w.txtServer->setText(QStringLiteral("127.0.0.1"));
+    w.txtUser->setText(kUser);
+    w.txtPass->setText(kPass);
+    w.txtName->setText(QStringLiteral("Phòng Đào tạo"));
+    w.txtEmail->setText(kUser);
+    messages.clear();
+    EXPECT_FALSE(w.cmdSave_Click());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Không ghi được tệp cấu hình"))) << messages[0].toStdString();
+    EXPECT_TRUE(notices().isEmpty());
+    QDir(modDeclares::iniPath()).removeRecursively();
 }
 
 TEST_P(MailWindows, TheSendWindowSendsOnceAndLogsIt)

@@ -5,6 +5,7 @@
 
 #include "admin/frmOption.h"
 #include "admin/modOption.h"
+#include "fees/ReceiptKit.h"
 #include "shared/Globals.h"
 #include "shared/Ini.h"
 #include "shared/controls/bmSheet.h"
@@ -236,6 +237,34 @@ TEST_P(Options, EveryOptionComesBackAsSaved)
     W again;
     EXPECT_FALSE(again.chkInphieu->isChecked());
     EXPECT_FALSE(again.optTheomau->isEnabled());
+}
+
+TEST_P(Options, TextsTCVN3CannotHoldComeBackUnchanged)
+{
+    const QString upper = QStringLiteral("TRƯỜNG ĐẠI HỌC CADMOSTEL");
+    const QString foreign = QStringLiteral("Zürich, Schweiz");
+    const QString plain = QStringLiteral("Số 12 đường Lê Lợi");
+    {
+        W w;
+        w.txtAddrDv->setText(plain);
+        w.txtTaikhoanDv->setText(upper);
+        w.txtIntai->setText(foreign);
+        ASSERT_TRUE(w.cmdSave_Click());
+    }
+    // What TCVN3 holds stays TCVN3; the rest is kept whole.
+    EXPECT_EQ(ini(modOption::kDonvi, "Diachi"), modUniAbc::UniToTCVN3(plain));
+    W w;
+    EXPECT_EQ(w.txtAddrDv->text(), plain);
+    EXPECT_EQ(w.txtTaikhoanDv->text(), upper);
+    EXPECT_EQ(w.txtIntai->text(), foreign);
+    // Receipts read the same texts.
+    EXPECT_EQ(receipts::iniText(modOption::kDonvi, "Taikhoan"), upper);
+    EXPECT_EQ(receipts::iniText(modOption::kPhieuthu153, "Intai"), foreign);
+    // A second save changes nothing.
+    ASSERT_TRUE(w.cmdSave_Click());
+    W again;
+    EXPECT_EQ(again.txtTaikhoanDv->text(), upper);
+    EXPECT_EQ(again.txtIntai->text(), foreign);
 }
 
 TEST_P(Options, DamagedValuesFallBackAndTheStatusListIsNeverEmpty)

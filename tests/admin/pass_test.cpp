@@ -32,9 +32,12 @@ TEST_P(Pass, StaffAndTeachersChangeTheirOwnPassword)
     account("an", "staff", false, {});
 
     signInStaff("lan");
-    EXPECT_FALSE(change("Cu", "moi", "moi"));
+    // The old password compares exactly: case and blanks at either end count.
+    for (const char *wrong : {"Cu", "cu ", " cu", "cu\t"})
+        EXPECT_FALSE(change(wrong, "moi", "moi")) << wrong;
     EXPECT_FALSE(change("cu", "moi", "moi "));
-    EXPECT_EQ(messages, (QStringList{"Mật khẩu cũ không hợp lệ.", "Mật khẩu mới nhập lại không chính xác."}));
+    EXPECT_EQ(messages, (QStringList{"Mật khẩu cũ không hợp lệ.", "Mật khẩu cũ không hợp lệ.", "Mật khẩu cũ không hợp lệ.",
+                                     "Mật khẩu cũ không hợp lệ.", "Mật khẩu mới nhập lại không chính xác."}));
     EXPECT_TRUE(logRows().isEmpty());
     EXPECT_TRUE(change("cu", "moi", "moi"));
     EXPECT_EQ(notices(), QStringList{"Đổi thành công"});
@@ -43,13 +46,20 @@ TEST_P(Pass, StaffAndTeachersChangeTheirOwnPassword)
     EXPECT_EQ(value("SELECT Cuaso || '|' || Congviec FROM Nhatky").toString(), "Đổi mật khẩu|Lưu");
 
     signInTeacher("an", "BMT001");
+    EXPECT_FALSE(change("gv1 ", "gv2", "gv2")) << "a legacy clear password compares exactly too";
     EXPECT_TRUE(change("gv1", "gv2", "gv2"));
-    EXPECT_TRUE(modHethong::IsPasswordHash(value("SELECT Matkhau FROM Giaovien WHERE MaGV = 'BMT001'").toString()));
+    const db::Value stored = value("SELECT Matkhau FROM Giaovien WHERE MaGV = 'BMT001'");
+    EXPECT_TRUE(modHethong::IsPasswordHash(stored.toString()));
+    using modHethong::LegacyPassword;
+    EXPECT_NE(modHethong::CheckPassword(stored, "gv2", LegacyPassword::Plain), modHethong::PasswordMatch::No);
+    EXPECT_EQ(modHethong::CheckPassword(stored, "gv1", LegacyPassword::Plain), modHethong::PasswordMatch::No);
     EXPECT_EQ(modLogin::FindAccount("an", "staff").kind, modLogin::AccountKind::Staff) << "the staff account is untouched";
+    // Signing in by that login is refused while a staff account has the name.
+    EXPECT_EQ(modLogin::FindAccount("an", "gv2").kind, modLogin::AccountKind::None);
+    conn().exec("DELETE FROM Users WHERE MaUser = 'an'");
     const modLogin::Account teacher = modLogin::FindAccount("an", "gv2");
     EXPECT_EQ(teacher.kind, modLogin::AccountKind::Teacher);
     EXPECT_EQ(teacher.maGV, "BMT001");
-    EXPECT_EQ(modLogin::FindAccount("an", "gv1").kind, modLogin::AccountKind::None);
 }
 
 TEST_P(Pass, BlankAndMissingPasswords)
@@ -58,13 +68,15 @@ TEST_P(Pass, BlankAndMissingPasswords)
     conn().exec("INSERT INTO Users (MaUser, pass, Name, Quantri) VALUES ('trong', ?, 'Trống', 0)", {modHethong::ScrambleText(" ")});
     signInStaff("trong");
     EXPECT_TRUE(change("", "   ", "   "));
+    // Stored hashed now: an entry of blanks still stands for it.
+    EXPECT_TRUE(change("  ", "", ""));
     EXPECT_EQ(modLogin::FindAccount("trong", "").kind, modLogin::AccountKind::Staff);
     // A Null password matches nothing, an empty entry included.
     conn().exec("UPDATE Users SET pass = NULL WHERE MaUser = 'trong'");
     messages.clear();
     EXPECT_FALSE(change("", "x", "x"));
     EXPECT_EQ(messages, QStringList{"Mật khẩu cũ không hợp lệ."});
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 2);
 }
 
 CAD_DB_TEST(Pass);

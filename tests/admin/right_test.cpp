@@ -11,11 +11,15 @@
 #include "shared/modHethong.h"
 #include "shared/modTree.h"
 #include "startup/modLogin.h"
+#include "teachers/TeacherList.h"
+#include "teachers/TeacherRecord.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTest>
 #include <QTreeWidgetItem>
 #include <memory>
 
@@ -168,6 +172,17 @@ TEST_P(Rights, TheSaveChecksNamesAndPasswords)
         {"lan", "Lan", "   ", "Chưa nhập mật khẩu."},
         {"O'Neil", "O'Neil; DROP TABLE Users", "p'1", ""},
         {"NV2024", "Nhân viên", "p", ""},
+        // Look-alikes and invisible characters would show as another account.
+        {"\xd0\xb0" "dmin", "Cyrillic a", "p", "Tên user chỉ được gồm chữ cái không dấu"},
+        {"ad\xe2\x80\x8bmin", "zero-width space", "p", "Tên user chỉ được gồm chữ cái không dấu"},
+        {"ad\xc2\xa0min", "no-break space", "p", "Tên user chỉ được gồm chữ cái không dấu"},
+        {"ad\tmin", "tab", "p", "Tên user chỉ được gồm chữ cái không dấu"},
+        {"ad\nmin", "line feed", "p", "Tên user chỉ được gồm chữ cái không dấu"},
+        {"ad\x7fmin", "delete", "p", "Tên user chỉ được gồm chữ cái không dấu"},
+        {"ad\xc3\xbcmin", "Latin-1 letter", "p", "Tên user chỉ được gồm chữ cái không dấu"},
+        // The log keeps 50 characters of a name: a longer one would be logged as another.
+        {"nv-0123456789-0123456789-0123456789-0123456789-0123456789", "Dài", "p", "Tên user dài quá 50 ký tự."},
+        {"nv.phong_dao-tao@truong.x-0123456789-0123456789-ab", "Vừa 50", "p", ""},
     };
     for (const Case &c : cases) {
         modRight::Edit e;
@@ -175,14 +190,22 @@ TEST_P(Rights, TheSaveChecksNamesAndPasswords)
         e.name = QString::fromUtf8(c.name);
         e.fullName = QString::fromUtf8(c.fullName);
         e.password = QString::fromUtf8(c.password);
-        EXPECT_EQ(modRight::Save(e).text, QString::fromUtf8(c.refusal)) << c.name;
+        const QString got = modRight::Save(e).text, expected = QString::fromUtf8(c.refusal);
+        EXPECT_TRUE(expected.isEmpty() ? got.isEmpty() : got.startsWith(expected)) << c.name << ": " << got.toStdString();
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Users"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Users"), 4);
+    modRight::Edit longName;
+    longName.adding = true;
+    longName.name = QString(300, QLatin1Char('x'));
+    longName.fullName = "Dài";
+    longName.password = "p";
+    EXPECT_EQ(modRight::Save(longName).text, "Tên user dài quá 50 ký tự.");
     const modRight::Account a = modRight::LoadAccount("o'neil");
     EXPECT_EQ(a.name, "O'Neil");
     EXPECT_EQ(a.fullName, "O'Neil; DROP TABLE Users");
     EXPECT_EQ(modLogin::FindAccount("O'Neil", "p'1").name, "O'Neil");
-    EXPECT_EQ(logRows(), (QStringList{"Thêm user | O'Neil", "Thêm user | NV2024"}));
+    EXPECT_EQ(logRows(), (QStringList{"Thêm user | O'Neil", "Thêm user | NV2024",
+                                      "Thêm user | nv.phong_dao-tao@truong.x-0123456789-0123456789-ab"}));
 
     // The cross-check flag warns when it is ticked, not when it is cleared.
     auto w = open();
@@ -192,6 +215,133 @@ TEST_P(Rights, TheSaveChecksNamesAndPasswords)
     w->chkDoichung->click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith("Nếu bạn chọn chế độ 'Nhập điểm đối chứng'"));
+}
+
+TEST_P(Rights, StaffNamesAndTeacherLoginsNeverCoincide)
+{
+    // A new staff name may not be a teacher's login ("an"), in any case.
+    modRight::Edit e;
+    e.adding = true;
+    e.name = "AN";
+    e.fullName = "An";
+    e.password = "p";
+    EXPECT_EQ(modRight::Save(e).text, "Tên user trùng với mã giáo viên.");
+
+    // Nor may a teacher take a staff name: in the record window, checked and
+    // checked again where the row is written, and in the list.
+    using namespace teacherrecord;
+    RecordData d;
+    d.maGV = "BMT001";
+    d.unit = "BMT";
+    d.hoten = "Nguyễn An";
+    d.texts.insert("Maso", "ADMIN");
+    const CheckFailure f = CheckRecord(d);
+    EXPECT_EQ(f.message, "Mã giáo viên ADMIN trùng với tên một tài khoản người dùng.");
+    EXPECT_EQ(f.column, "Maso");
+    EXPECT_THROW(SaveRecord(d), db::DbError);
+    RecordData fresh = d;
+    fresh.maGV = "BMT";
+    fresh.bThem = true;
+    EXPECT_TRUE(CheckRecord(fresh).failed());
+    teacherlist::ListColumn maso;
+    maso.key = "Maso";
+    teacherlist::EditRow row{"BMT001", false, 1, {"admin"}, {QString()}};
+    EXPECT_THROW(teacherlist::WriteRow({maso}, row), db::DbError);
+    EXPECT_EQ(value("SELECT Maso FROM Giaovien WHERE MaGV = 'BMT001'").toString(), "an");
+    EXPECT_TRUE(teacherlist::NumberTaken("Admin")) << "made numbers pass over staff names";
+
+    // A login that clashes from older data: the teacher cannot sign in (his
+    // log rows would read as the staff account's), and his other edits still save.
+    conn().exec("UPDATE Giaovien SET Maso = 'ADMIN', Matkhau = ? WHERE MaGV = 'BMT001'", {modHethong::HashPassword("gv")});
+    QString refusal;
+    EXPECT_EQ(modLogin::FindAccount("ADMIN", "gv", gConnection, &refusal).kind, modLogin::AccountKind::None);
+    EXPECT_TRUE(refusal.contains("trùng với một tài khoản người dùng")) << refusal.toStdString();
+    EXPECT_EQ(modLogin::FindAccount("admin", "quantri").kind, modLogin::AccountKind::Staff);
+    d.texts.insert("Maso", "ADMIN");
+    d.texts.insert("Noisinh", "Huế");
+    ASSERT_FALSE(CheckRecord(d).failed());
+    EXPECT_NO_THROW(SaveRecord(d));
+}
+
+TEST_P(Rights, ANonAdministratorSetsOnlyThePasswordsOfAccountsItCouldGrantWhole)
+{
+    account("lan", "l", false, {"HT_RIGHT", "QL_DKHP", "QL_KQHT"}, {"C12ABC01", "C12ABC02"}, {}, {"KTO"});
+    account("poor", "p0", false, {"QL_DKHP"}, {"C12ABC01"}, {}, {"KTO"});
+    // Each holds one thing lan could not grant: a right, a class, a unit.
+    account("rich1", "r1", false, {"QL_DKHP", "HT_BC"});
+    account("rich2", "r2", false, {"QL_DKHP"}, {"C13ABC01"});
+    account("rich3", "r3", false, {}, {}, {}, {"KXD"});
+    signInStaff("lan");
+    const auto setPassword = [](const QString &name) {
+        modRight::Edit e;
+        e.selected = name;
+        e.fullName = name;
+        e.password = "chiem";
+        // The saver hands out again what it sees the account hold.
+        const modRight::Account a = modRight::LoadAccount(name);
+        for (Grant g : modRight::kAllGrants)
+            e.ticked[size_t(g)] = a.granted[size_t(g)];
+        return modRight::Save(e).text;
+    };
+    for (const char *rich : {"rich1", "rich2", "rich3"}) {
+        EXPECT_EQ(setPassword(rich), "Chỉ được đặt mật khẩu cho tài khoản có các quyền và phạm vi mà bạn cũng cấp được.")
+            << rich;
+        EXPECT_EQ(modLogin::FindAccount(rich, "chiem").kind, modLogin::AccountKind::None) << rich;
+    }
+    EXPECT_EQ(modLogin::FindAccount("rich1", "r1").kind, modLogin::AccountKind::Staff);
+    EXPECT_EQ(rights("rich1"), (QStringList{"HT_BC", "QL_DKHP"}));
+    EXPECT_TRUE(logRows().isEmpty());
+
+    EXPECT_EQ(setPassword("poor"), QString());
+    EXPECT_EQ(modLogin::FindAccount("poor", "chiem").kind, modLogin::AccountKind::Staff);
+    // Without a new password lan still edits what it may of a richer account.
+    modRight::Edit e;
+    e.selected = "rich1";
+    e.fullName = "Giàu";
+    EXPECT_EQ(modRight::Save(e).text, QString());
+    EXPECT_EQ(modLogin::FindAccount("rich1", "r1").kind, modLogin::AccountKind::Staff);
+}
+
+TEST_P(Rights, KeysMoveTheShownAccountAndSaveAndDeleteActOnIt)
+{
+    account("lan", "l", false, {"QL_DKHP"});
+    account("minh", "m", false, {"QL_DKHP"});
+    account("vy", "v", false, {"QL_DKHP"});
+    auto w = open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    choose(*w, "lan");
+    w->lstUser->setFocus();
+    QTest::keyClick(w->lstUser, Qt::Key_Down);
+    ASSERT_EQ(w->lstUser->currentItem()->text(), "minh");
+    EXPECT_EQ(w->txtUser->text(), "minh") << "the account follows the keys";
+    EXPECT_EQ(w->txtName->text(), "Người minh");
+
+    w->txtName->setText("Minh đã sửa");
+    ASSERT_TRUE(w->cmdLuu_Click()) << messages.join(" / ").toStdString();
+    EXPECT_EQ(value("SELECT Name FROM Users WHERE MaUser = 'minh'").toString(), "Minh đã sửa");
+    EXPECT_EQ(value("SELECT Name FROM Users WHERE MaUser = 'lan'").toString(), "Người lan");
+
+    QTest::keyClick(w->lstUser, Qt::Key_Down);
+    EXPECT_EQ(w->txtUser->text(), "vy");
+    w->cmdXoa_Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Users WHERE MaUser = 'vy'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Users WHERE MaUser IN ('lan', 'minh')"), 2);
+
+    // Should the list and the boxes ever part, neither button acts.
+    choose(*w, "lan");
+    {
+        const QSignalBlocker quiet(w->lstUser);
+        w->lstUser->setCurrentRow(int(w->lstUser->row(w->lstUser->findItems("minh", Qt::MatchExactly).first())));
+    }
+    messages.clear();
+    w->txtName->setText("Ghi đè");
+    EXPECT_FALSE(w->cmdLuu_Click());
+    w->cmdXoa_Click();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith("Tài khoản đang hiển thị (lan)")) << messages[0].toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Users WHERE MaUser IN ('lan', 'minh')"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Users WHERE Name = 'Ghi đè'"), 0);
 }
 
 TEST_P(Rights, TheAdministrationRightAlwaysHasAHolder)

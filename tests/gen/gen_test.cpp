@@ -3,6 +3,7 @@
 // program's own connection routine opens.
 #include "gen/Generator.h"
 #include "gen/Model.h"
+#include "lists/RecordList.h"
 
 #include "shared/Globals.h"
 #include "shared/db/Catalogue.h"
@@ -13,6 +14,7 @@
 #include "testkit/TestDb.h"
 #include "testkit/Tools.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -318,6 +320,90 @@ TEST_P(GeneratedInstitution, FeeColumnsAddUpAndSectionsCarryTheirTimetable)
         const QString stored = gConnection.scalar(QStringLiteral("SELECT TKB FROM LopHP WHERE MaLHP = ?"), {s}).toString();
         timetable::CapnhatTKBLopHP(s);
         EXPECT_EQ(stored, gConnection.scalar(QStringLiteral("SELECT TKB FROM LopHP WHERE MaLHP = ?"), {s}).toString()) << s.toStdString();
+    }
+}
+
+// What a newcomer, a test or a bench meets is what an institution would have:
+// defences that took place before the day of the run, condition sets
+// captioned as the condition editor offers their columns, receipt captions in
+// the workstation file, and master's curricula with specialisations, an
+// elective group and a conditional course.
+TEST_P(GeneratedInstitution, DataAsAnInstitutionHasThem)
+{
+    m_options.today = QDate(2025, 3, 1);
+    gen::generate(m_options);
+    ASSERT_TRUE(openWithHome(m_home.path()).isEmpty());
+    const QDate today = m_options.today;
+
+    // Topics, committees and defences in their order, all before the day.
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM Baove")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Baove WHERE Ngaybaove >= ? OR NgayQDHoidong >= Ngaybaove"), {today}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien S JOIN Baove B ON B.MaSV = S.MaSV WHERE S.NgayQDDetai >= B.NgayQDHoidong")),
+              0);
+    // The thesis grades belong to the term of the defence, a term that has begun.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ketqua K LEFT JOIN Hocky H ON H.MaHK = K.MaHK "
+                                   "WHERE K.MaHP = '3000' AND (H.MaHK IS NULL OR H.Ngaybatdau > ?)"),
+                    {today}),
+              0);
+
+    // Condition sets name their columns as the user picks them.
+    int conditionRows = 0;
+    gConnection.forEach(QStringLiteral("SELECT Tieudecot, Tencot, Tenbang FROM Dieukien"), {}, [&](const QSqlQuery &q) {
+        ++conditionRows;
+        const QString caption = q.value(0).toString(), column = q.value(1).toString();
+        EXPECT_NE(caption, column);
+        if (q.value(2).toString().compare(QLatin1String("Sinhvien"), Qt::CaseInsensitive) == 0) {
+            EXPECT_EQ(caption, recordlist::InstalledCaption(column)) << column.toStdString();
+        }
+    });
+    EXPECT_GT(conditionRows, 0);
+
+    // The blank receipt prints its form under the unit's particulars: form
+    // number, title and signatures (the field captions go with the content).
+    const QString pdf = QDir(m_home.path()).filePath(QStringLiteral("blank.pdf"));
+    const testkit::ToolRun run = testkit::runTool(
+        QStringLiteral("cadmostel-render"),
+        {QStringLiteral("--home"), m_home.path(), QStringLiteral("--user"), QLatin1String(gen::kAdminUser), QStringLiteral("--show"),
+         QStringLiteral("ShowRptPhieuthu"), QStringLiteral("--arg"), QStringLiteral("Inmau=1"), QStringLiteral("--arg"),
+         QStringLiteral("Innoidung=0"), QStringLiteral("--out"), pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString blank = testkit::pdfText(pdf).simplified();
+    for (const char *t : {"PHIẾU THU", "Mẫu số: C38-BB", "Bộ Tài chính", "Địa chỉ: Số 1 đường Cadmostel", "Người nộp tiền",
+                          "Người thu tiền", "(Ký, ghi rõ họ tên)", "đối chiếu khi cần"})
+        EXPECT_TRUE(blank.contains(QString::fromUtf8(t))) << t << "\n" << blank.toStdString();
+
+    // Every master's class: a conditional course, an elective group with its
+    // quota, and a course of each specialisation of its major, taken by that
+    // specialisation's students only.
+    const QStringList masters = [] {
+        QStringList out;
+        gConnection.forEach(QStringLiteral("SELECT MaL FROM Lop WHERE MaL LIKE 'T%' ORDER BY MaL"), {},
+                            [&](const QSqlQuery &q) { out << q.value(0).toString(); });
+        return out;
+    }();
+    ASSERT_FALSE(masters.isEmpty());
+    for (const QString &maL : masters) {
+        SCOPED_TRACE(maL.toStdString());
+        EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM CTDTLop WHERE MaL = ? AND Dieukien = 1"), {maL}), 0);
+        EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM CTDTLop A JOIN NhomHPTCLop G ON G.MaL = A.MaL AND G.MaNHPTC = A.MaNHPTC "
+                                       "WHERE A.MaL = ? AND G.SoTCchon > 0"),
+                        {maL}),
+                  1);
+        const QString major = maL.left(1) + maL.mid(3, 3);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT A.MaCN) FROM CTDTLop A JOIN Chuyennganh C ON C.MaCNG = A.MaCN "
+                                       "WHERE A.MaL = ? AND C.MaNG = ?"),
+                        {maL, major}),
+                  count(QStringLiteral("SELECT count(*) FROM Chuyennganh WHERE MaNG = ?"), {major}));
+        EXPECT_GE(count(QStringLiteral("SELECT count(*) FROM Chuyennganh WHERE MaNG = ?"), {major}), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaL = ? AND (MaCNG IS NULL OR MaCNG NOT IN "
+                                       "(SELECT MaCNG FROM Chuyennganh WHERE MaNG = ?))"),
+                        {maL, major}),
+                  0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP E JOIN Sinhvien S ON S.MaSV = E.MaSV "
+                                       "JOIN LopHP L ON L.MaLHP = E.MaLHP JOIN CTDTLop A ON A.MaL = S.MaL AND A.MaHP = L.MaHP "
+                                       "WHERE S.MaL = ? AND A.MaCN <> '000' AND A.MaCN <> S.MaCNG"),
+                        {maL}),
+                  0);
     }
 }
 

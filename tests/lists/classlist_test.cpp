@@ -348,6 +348,45 @@ TEST_P(ClassList, TheDialogChecksSortsAndStoresChoicesOnlyWithTheRight)
         }
 }
 
+// Opening and saving changes nothing the user did not touch: an alignment
+// code the list does not name stays as stored, and no sort criterion is
+// chosen until the user picks one from the columns offered.
+TEST_P(ClassList, TheDialogKeepsStoredCodesAndStartsWithNoSortChosen)
+{
+    gKeyLSH = QStringLiteral("C12ABC01");
+    grant({QStringLiteral("QL_HS_SV_EDT")});
+    conn().exec(QStringLiteral("UPDATE TabCfg SET InDS = 1, Wdth = 60, Algn = 5 WHERE FldName = 'Ten' AND TblName = 'SinhVien'"));
+    const QString id =
+        QString::number(value(QStringLiteral("SELECT ID FROM TabCfg WHERE FldName = 'Ten' AND TblName = 'SinhVien'")).toLongLong());
+    frmOptDSLop d;
+    const QVector<classlist::SetRow> offered = classlist::Offered();
+    ASSERT_FALSE(offered.isEmpty());
+    for (bmTxCombo *c : d.cboTcSx) {
+        EXPECT_EQ(c->ListIndex(), -1);
+        ASSERT_EQ(c->ListCount(), offered.size());
+        EXPECT_EQ(c->List(0), offered.first().tengoi);
+    }
+    EXPECT_TRUE(d.request().sorts.isEmpty());
+    int r = 0;
+    for (int i = 1; i <= d.Grid->Rows(); ++i)
+        if (d.Grid->CellText(i, frmOptDSLop::colID) == id)
+            r = i;
+    ASSERT_GT(r, 0);
+    EXPECT_EQ(d.Grid->CellText(r, frmOptDSLop::colAlign), QStringLiteral("Center"));
+    ASSERT_TRUE(d.cmdOk_Click());
+    EXPECT_EQ(value(QStringLiteral("SELECT Algn FROM TabCfg WHERE ID = ?"), {id}).toInt(), 5);
+    // Chosen in the list, the alignment is the one picked.
+    frmOptDSLop again;
+    again.Grid->SetCell(r, frmOptDSLop::colAlign, QStringLiteral("Right"), QStringLiteral("1"));
+    ASSERT_TRUE(again.cmdOk_Click());
+    EXPECT_EQ(value(QStringLiteral("SELECT Algn FROM TabCfg WHERE ID = ?"), {id}).toInt(), 1);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<frmPrev *>(top)) {
+            p->close();
+            p->deleteLater();
+        }
+}
+
 CAD_DB_TEST(ClassList);
 
 } // namespace classlist_test

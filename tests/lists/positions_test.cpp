@@ -7,6 +7,7 @@
 #include "../shared/MessageBoxes.h"
 
 #include "lists/frmChucvu.h"
+#include "reports/GridPrint.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
@@ -172,6 +173,47 @@ TEST_P(Positions, ASectionKeepsItsOrderItsStudentsOfEveryStatusAndUnknownCodes)
     gLaQuantri = false;
     EXPECT_FALSE(openSection()->cmdSave->isEnabled());
     gLaQuantri = true;
+}
+
+// The list prints only under the term it was loaded for, and never empty; the
+// position list holds the catalogue's positions and nothing else.
+TEST_P(Positions, PrintingNeedsTheTermShownAndRows)
+{
+    QStringList printed;
+    listwin::setGridPrinter([&](bmSheet *grid, const QString &form, const QString &t1, const QString &t2, QWidget *) {
+        // Compared in capitals, whichever layer puts the titles in them.
+        printed << form + QLatin1Char('|') + t1.toUpper() + QLatin1Char('|') + t2.toUpper() + QLatin1Char('|') + QString::number(grid->Rows());
+        return true;
+    });
+    auto w = openClass(QStringLiteral("121"));
+    QStringList items;
+    for (int i = 0; i < w->cboCV->ListCount(); ++i)
+        items << w->cboCV->List(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Lớp trưởng"), QStringLiteral("Lớp phó"), QStringLiteral("Bí thư")}));
+
+    w->cmdPrint_Click();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed.first().startsWith(QStringLiteral("frmChucvu|QUẢN LÝ CHỨC VỤ SINH VIÊN HỌC KỲ 1 NĂM HỌC 2012-2013|")))
+        << printed.first().toStdString();
+    // Typed over, the box names no term: the rows of term 121 are not printed.
+    printed.clear();
+    messages.clear();
+    w->cboHocky->setEditText(QStringLiteral("12"));
+    w->cmdPrint_Click();
+    EXPECT_TRUE(printed.isEmpty()) << printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Chưa chọn học kỳ.")});
+
+    // A section's list has no term; an empty one is refused.
+    auto s = openSection();
+    s->cmdPrint_Click();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed.first(), QStringLiteral("frmChucvuLopHP|QUẢN LÝ CHỨC VỤ SINH VIÊN |LỚP HỌC PHẦN: TOÁN 01 (121KTO010101)|3"));
+    s->Grid->ClearRows();
+    messages.clear();
+    s->cmdPrint_Click();
+    EXPECT_EQ(printed.size(), 1);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Không có dữ liệu để in.")});
+    listwin::setGridPrinter(&modGridPrint::PrintGrid);
 }
 
 CAD_DB_TEST(Positions);

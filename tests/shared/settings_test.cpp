@@ -1,5 +1,6 @@
 #include "grades/modDiem.h"
 #include "shared/ColumnAlign.h"
+#include "shared/Globals.h"
 #include "shared/Ini.h"
 #include "shared/Paths.h"
 #include "shared/Profile.h"
@@ -122,6 +123,63 @@ TEST(Paths, WorkstationFolderNeverInsideABuildFolder)
         qunsetenv("XDG_DATA_HOME");
     else
         qputenv("XDG_DATA_HOME", savedData);
+}
+
+// Files other tools wrote: an 8-bit byte spoils only its own value, UTF-16
+// files read, and a file that cannot be written is reported, not replaced.
+TEST(Ini, ForeignEncodingsAndFailedWrites)
+{
+    QTemporaryDir dir;
+    const auto file = [&](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString unit = QStringLiteral("Trường Đại học Cadmostel");
+    const QByteArray mixed = "[DONVI]\r\nTen=" + unit.toUtf8() + "\r\nCu=\xb8m \xb5\r\nDiachi=" +
+                             QStringLiteral("Huế").toUtf8() + "\r\n";
+    const IniFile eight(file("mixed.ini", mixed));
+    EXPECT_EQ(eight.read(QStringLiteral("DONVI"), QStringLiteral("Ten"), {}), unit);
+    EXPECT_EQ(eight.read(QStringLiteral("DONVI"), QStringLiteral("Diachi"), {}), QStringLiteral("Huế"));
+    EXPECT_EQ(eight.read(QStringLiteral("DONVI"), QStringLiteral("Cu"), {}), QString::fromLatin1("\xb8m \xb5"));
+    // A write keeps every other value as it read.
+    ASSERT_TRUE(eight.write(QStringLiteral("DONVI"), QStringLiteral("MST"), QStringLiteral("0300000000")));
+    EXPECT_EQ(eight.read(QStringLiteral("DONVI"), QStringLiteral("Ten"), {}), unit);
+    EXPECT_EQ(eight.read(QStringLiteral("DONVI"), QStringLiteral("Cu"), {}), QString::fromLatin1("\xb8m \xb5"));
+
+    const QString text = QStringLiteral("[OPTION]\r\nSMTPName=Phòng Đào tạo\r\nRowAdds=3\r\n");
+    QByteArray le("\xff\xfe"), be("\xfe\xff");
+    for (const QChar c : text) {
+        le += char(c.unicode() & 0xff);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xff);
+    }
+    for (const auto &[name, bytes] : {std::pair{"le.ini", le}, {"be.ini", be}}) {
+        const IniFile wide(file(name, bytes));
+        EXPECT_EQ(wide.read(QStringLiteral("OPTION"), QStringLiteral("SMTPName"), {}), QStringLiteral("Phòng Đào tạo")) << name;
+        ASSERT_TRUE(wide.write(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), QStringLiteral("4")));
+        EXPECT_EQ(wide.read(QStringLiteral("OPTION"), QStringLiteral("SMTPName"), {}), QStringLiteral("Phòng Đào tạo")) << name;
+        EXPECT_EQ(wide.read(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), {}), QStringLiteral("4")) << name;
+    }
+
+    // A path that cannot be written (here a folder) fails the write.
+    const IniFile blocked(dir.filePath(QStringLiteral("blocked.ini")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("blocked.ini")));
+    EXPECT_FALSE(blocked.write(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), QStringLiteral("1")));
+    const QString savedIni = gIniFile;
+    const QByteArray savedHome = qgetenv("CADMOSTEL_HOME");
+    qputenv("CADMOSTEL_HOME", dir.path().toLocal8Bit());
+    gIniFile = QStringLiteral("blocked.ini");
+    EXPECT_FALSE(modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), QStringLiteral("1")));
+    gIniFile = QStringLiteral("ok.ini");
+    EXPECT_TRUE(modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), QStringLiteral("1")));
+    gIniFile = savedIni;
+    if (savedHome.isNull())
+        qunsetenv("CADMOSTEL_HOME");
+    else
+        qputenv("CADMOSTEL_HOME", savedHome);
 }
 
 TEST(Ini, ScrambledPasswordSurvivesTheFile)

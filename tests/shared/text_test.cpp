@@ -123,6 +123,35 @@ TEST(UniAbc, Texts)
     EXPECT_EQ(MapChars(QStringLiteral("abca"), QStringLiteral("aa"), QStringLiteral("xy")), QStringLiteral("xbcx"));
 }
 
+// What an 8-bit store cannot hold is kept whole in the marked form; what it
+// can hold stays in the store's own form.
+TEST(UniAbc, StoredFormsGiveEveryTextBack)
+{
+    const struct {
+        QString text;
+        Stored form;
+        bool plain; // kept in the 8-bit form
+    } cases[] = {
+        {QStringLiteral("Trường Đại học Huế"), Stored::TCVN3, true},
+        {QStringLiteral("TRƯỜNG ĐẠI HỌC"), Stored::TCVN3, false},
+        {QStringLiteral("Zürich"), Stored::TCVN3, false},
+        {QStringLiteral("© 2025"), Stored::TCVN3, false},
+        {QStringLiteral("UTF8: như gõ"), Stored::TCVN3, false},
+        {QStringLiteral("Học phí học kỳ 1"), Stored::CP1258, true},
+        {QStringLiteral("Zürich"), Stored::CP1258, true},
+        {QStringLiteral("Ðức (Latin Eth)"), Stored::CP1258, false},
+        {QStringLiteral("Þórr"), Stored::CP1258, false},
+    };
+    for (const auto &c : cases) {
+        const QString stored = ToStored(c.text, c.form);
+        EXPECT_EQ(FromStored(stored, c.form), c.text) << c.text.toStdString();
+        EXPECT_EQ(!stored.startsWith(kStoredUnicode), c.plain) << c.text.toStdString();
+    }
+    EXPECT_EQ(ToStored(QStringLiteral("Không thể"), Stored::TCVN3), QStringLiteral("Kh«ng thÓ"));
+    // Stores written before keep reading as they did.
+    EXPECT_EQ(FromStored(QStringLiteral("Kh«ng thÓ"), Stored::TCVN3), QStringLiteral("Không thể"));
+}
+
 TEST(UniAbc, SortKeys)
 {
     const struct { const char16_t *word; const char *key; } keys[] = {

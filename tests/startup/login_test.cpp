@@ -89,9 +89,15 @@ TEST_P(Login, TeacherWithAStaffAccountsNameGetsNoStaffRights)
     grant(QStringLiteral("gv01"), QStringLiteral("QL_HS_SV_ADD"));
     teacher(QStringLiteral("CDM007"), QStringLiteral("gv01"), HashPassword(QStringLiteral("teacher-pass")));
 
-    modLogin::Account a = FindAccount(QStringLiteral("gv01"), QStringLiteral("teacher-pass"));
-    ASSERT_EQ(a.kind, AccountKind::Teacher);
-    modLogin::SignIn(a, modLogin::LoginTitle());
+    // Data older than the rule that keeps the names apart: the teacher is
+    // refused, since the log would show his work as the staff account's.
+    QString refusal;
+    EXPECT_EQ(FindAccount(QStringLiteral("gv01"), QStringLiteral("teacher-pass"), gConnection, &refusal).kind,
+              AccountKind::None);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("trùng với một tài khoản người dùng"))) << refusal.toStdString();
+    // A teacher session of that login still holds none of the staff account's rights.
+    modLogin::Account a{AccountKind::Teacher, QStringLiteral("gv01"), QStringLiteral("CDM007")};
+    modLogin::SetSignedIn(a);
     EXPECT_EQ(gMaUser, QStringLiteral("gv01"));
     EXPECT_FALSE(gLaQuantri);
     EXPECT_EQ(gMaGV, QStringLiteral("CDM007"));

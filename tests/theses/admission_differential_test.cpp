@@ -201,11 +201,21 @@ TEST_P(AdmissionDifferential, SetBasedReviewEqualsTheRulesOneValueAtATime)
                        [&](const QSqlQuery &q) { parts << qMakePair(maL, q.value(0).toString()); });
     }
     int students = 0, admitted = 0;
+    // The paths the curricula take: their conditional courses, their elective
+    // groups, and a specialisation's own courses beside the common part.
+    int withConditional = 0, withGroups = 0, withOwnCourses = 0;
+    QHash<QString, int> commonPart;
     for (const auto &[maL, maCN] : std::as_const(parts)) {
         SCOPED_TRACE((maL + QLatin1Char('/') + maCN).toStdString());
         Ref ref;
         ref.build(maL, maCN);
         const xetbaove::Curriculum c = xetbaove::loadCurriculum(maL, maCN);
+        withConditional += c.conditional.isEmpty() ? 0 : 1;
+        withGroups += c.groups.isEmpty() ? 0 : 1;
+        if (maCN.isEmpty())
+            commonPart.insert(maL, int(c.compulsory.size()));
+        else if (c.compulsory.size() > commonPart.value(maL))
+            ++withOwnCourses;
         EXPECT_EQ(c.compulsory, ref.required);
         EXPECT_EQ(c.conditional, ref.conditional);
         ASSERT_EQ(c.groups.size(), ref.groupCodes.size());
@@ -282,6 +292,9 @@ TEST_P(AdmissionDifferential, SetBasedReviewEqualsTheRulesOneValueAtATime)
             }
         }
     }
+    EXPECT_GT(withConditional, 0);
+    EXPECT_GT(withGroups, 0);
+    EXPECT_GT(withOwnCourses, 0);
     // The data exercise both outcomes.
     EXPECT_GT(students, 20);
     EXPECT_GT(admitted, 0);

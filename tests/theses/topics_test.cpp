@@ -7,10 +7,21 @@
 #include "ThesesDb.h"
 
 #include "mainwindow/frmMain.h"
+#include "reports/Layout.h"
+#include "reports/ShowReport.h"
+#include "reports/frmPrev.h"
+#include "reports/modRpt.h"
+#include "shared/Globals.h"
 #include "shared/Profile.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "theses/frmDetai.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
 
 namespace theses_test {
 
@@ -156,10 +167,99 @@ TEST_P(Topics, WithoutTheRightTheListIsReadOnly)
 
 CAD_DB_TEST(Topics);
 
-TEST(ThesisMenu, TheFourKeysOpenTheirWindowsAndReports)
+// The main window's four thesis keys on a master's class: the topics and
+// committees windows open as its children listing the class, and the two
+// decisions print for the chosen students (the committee's for those admitted).
+class ThesisMenu : public ThesesDb {
+protected:
+    void SetUp() override
+    {
+        ThesesDb::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        modRpt::RegisterShowRoutines();
+        // The texts of each preview's pages, as the viewer laid them out.
+        report::setPreviewHost([this](QWidget *preview, const QString &caption, const QString &) {
+            QStringList texts;
+            if (auto *p = qobject_cast<frmPrev *>(preview))
+                for (const report::Page &page : p->ARV->pages())
+                    for (const report::PlacedControl &c : report::placedControls(page))
+                        if (c.control->type() == report::ControlType::Label)
+                            texts << static_cast<const report::Label *>(c.control)->caption;
+            printed << caption;
+            reports << texts;
+            delete preview;
+        });
+        w = new frmMain;
+        for (QTimer *t : {w->Timer1, w->Timer2, w->timNetRenew})
+            t->stop();
+    }
+    void TearDown() override
+    {
+        report::setPreviewHost({});
+        delete w;
+        ThesesDb::TearDown();
+    }
+    // The cells of the child window opened under a form name ("" when none is open).
+    QStringList childCells(const QString &form)
+    {
+        for (QMdiSubWindow *sub : w->MDITab->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() == form) {
+                QStringList cells;
+                const auto *grid = sub->widget()->findChild<bmSheet *>(QStringLiteral("Grid"));
+                for (int r = 1; grid && r <= grid->Rows(); ++r)
+                    for (int c = 1; c <= grid->Cols(); ++c)
+                        cells << grid->CellText(r, c);
+                return cells;
+            }
+        return {};
+    }
+    // The texts of the last report printed.
+    QStringList lastReport() const { return reports.isEmpty() ? QStringList() : reports.last(); }
+
+    QPointer<frmMain> w;
+    QStringList printed;
+    QVector<QStringList> reports;
+};
+
+TEST_P(ThesisMenu, TheFourKeysOpenTheirWindowsAndReports)
 {
-    for (const char *key : {"mnuQL_Detai", "mnuQL_Hoidong", "mnuDS_QDDetaiLV", "mnuDS_QDHoidongCLV"})
-        EXPECT_TRUE(frmMain::commandAvailable(QLatin1String(key))) << key;
+    Boxes boxes;
+    const auto has = [](const QStringList &texts, const char *name) {
+        return std::any_of(texts.cbegin(), texts.cend(), [&](const QString &t) { return t.contains(QString::fromUtf8(name)); });
+    };
+    gKeyLSH = kClass;
+    for (const char *key : {"mnuQL_Detai", "mnuQL_Hoidong"})
+        EXPECT_EQ(w->ChonMenu(QLatin1String(key)), frmMain::Dispatch::Ran) << key;
+    const QStringList topics = childCells(QStringLiteral("frmDetai"));
+    const QStringList committees = childCells(QStringLiteral("frmHoidong"));
+    for (const char *name : {"Hoa", "Khôi", "Lan"})
+        EXPECT_TRUE(has(topics, name)) << name << ": " << topics.join(QLatin1Char('|')).toStdString();
+    for (const char *name : {"Hoa", "Khôi"})
+        EXPECT_TRUE(has(committees, name)) << name << ": " << committees.join(QLatin1Char('|')).toStdString();
+
+    // The chosen students, each with a topic the decisions quote; the third
+    // is not admitted to the defence.
+    for (int n = 1; n <= 3; ++n)
+        conn().exec(QStringLiteral("UPDATE Sinhvien SET TenDetai = ? WHERE MaSV = ?"), {QStringLiteral("Đề tài số %1").arg(n), sv(n)});
+    w->ChonTab(1);
+    w->GridDS->ClearRows();
+    for (int n = 1; n <= 3; ++n)
+        w->AddChosenRow(w->GridDS, sv(n), sv(n));
+    EXPECT_EQ(w->ChonMenu(QStringLiteral("mnuDS_QDDetaiLV")), frmMain::Dispatch::Ran);
+    ASSERT_EQ(printed.size(), 1) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    const QStringList decisions = lastReport();
+    for (const char *topic : {"\"Đề tài số 1\"", "\"Đề tài số 2\"", "\"Đề tài số 3\""})
+        EXPECT_TRUE(has(decisions, topic)) << topic;
+    EXPECT_EQ(w->ChonMenu(QStringLiteral("mnuDS_QDHoidongCLV")), frmMain::Dispatch::Ran);
+    ASSERT_EQ(printed.size(), 2) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    const QStringList committee = lastReport();
+    for (const char *topic : {"\"Đề tài số 1\"", "\"Đề tài số 2\""})
+        EXPECT_TRUE(has(committee, topic)) << topic;
+    EXPECT_FALSE(has(committee, "\"Đề tài số 3\""));
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
 }
+
+CAD_DB_TEST(ThesisMenu);
 
 } // namespace theses_test

@@ -135,18 +135,25 @@ TEST_P(TranscriptPdf, CumulativeTranscriptListsEachPassedCourseOfTheCurriculumWi
                        credits += q.value(3).toDouble();
                    });
     ASSERT_GE(lines.size(), 5);
-    int pages = 0;
-    const QString text = print(Kind::Cumulative, &pages, {}, {QStringLiteral("-layout")});
-    const QStringList rows = text.split(QLatin1Char('\n'));
-    for (const Line &l : std::as_const(lines)) {
-        const bool shown = std::any_of(rows.cbegin(), rows.cend(), [&](const QString &row) {
-            static const QRegularExpression word(QStringLiteral("\\s+"));
-            return row.contains(l.name.left(24)) && (l.grade.isEmpty() || row.split(word, Qt::SkipEmptyParts).contains(l.grade));
-        });
-        EXPECT_TRUE(shown) << l.name.toStdString() << " " << l.grade.toStdString() << "\n" << text.toStdString();
+    // Results stored under the code in other letters are the student's all the same.
+    for (const bool lowered : {false, true}) {
+        SCOPED_TRACE(lowered ? "results stored in lower case" : "results as generated");
+        if (lowered) {
+            ASSERT_GT(conn().exec(QStringLiteral("UPDATE Ketqua SET MaSV = ? WHERE MaSV = ?"), {code.toLower(), code}), 0);
+        }
+        int pages = 0;
+        const QString text = print(Kind::Cumulative, &pages, {}, {QStringLiteral("-layout")});
+        const QStringList rows = text.split(QLatin1Char('\n'));
+        for (const Line &l : std::as_const(lines)) {
+            const bool shown = std::any_of(rows.cbegin(), rows.cend(), [&](const QString &row) {
+                static const QRegularExpression word(QStringLiteral("\\s+"));
+                return row.contains(l.name.left(24)) && (l.grade.isEmpty() || row.split(word, Qt::SkipEmptyParts).contains(l.grade));
+            });
+            EXPECT_TRUE(shown) << l.name.toStdString() << " " << l.grade.toStdString() << "\n" << text.toStdString();
+        }
+        // No other course: the credits they add up to.
+        EXPECT_TRUE(text.contains(QStringLiteral("Tổng số tín chỉ tích lũy : %1").arg(credits))) << credits << "\n" << text.toStdString();
     }
-    // No other course: the credits they add up to.
-    EXPECT_TRUE(text.contains(QStringLiteral("Tổng số tín chỉ tích lũy : %1").arg(credits))) << credits << "\n" << text.toStdString();
 }
 
 TEST_P(TranscriptPdf, StudyRecordOfChosenCourses)

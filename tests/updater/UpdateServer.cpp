@@ -1,9 +1,12 @@
 #include "UpdateServer.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+
+#include <sodium.h>
 
 namespace {
 
@@ -30,6 +33,30 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 self.connection.shutdown(socket.SHUT_RDWR)
             except OSError:
                 pass
+            return
+        if name.startswith('half.'):
+            with open(os.path.join(root, self.path.lstrip('/').split('?')[0]), 'rb') as f:
+                data = f.read()
+            self.send_response(200)
+            self.send_header('Content-Type', 'application/octet-stream')
+            self.end_headers()
+            self.wfile.write(data[:len(data) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        if name.startswith('trickle.'):
+            self.send_response(200)
+            self.send_header('Content-Type', 'application/octet-stream')
+            self.send_header('Content-Length', '1000')
+            self.end_headers()
+            try:
+                for _ in range(1000):
+                    self.wfile.write(b'x')
+                    self.wfile.flush()
+                    time.sleep(0.1)
+            except OSError:
+                pass
+            self.close_connection = True
             return
         if name.startswith('short.') or name.startswith('stall.'):
             self.send_response(200)
@@ -77,6 +104,15 @@ UpdateServer &UpdateServer::instance()
 
 UpdateServer::UpdateServer()
 {
+    if (sodium_init() < 0) {
+        m_skip = "libsodium did not start";
+        return;
+    }
+    QByteArray pk(crypto_sign_PUBLICKEYBYTES, '\0');
+    m_secretKey.resize(crypto_sign_SECRETKEYBYTES);
+    crypto_sign_keypair(reinterpret_cast<unsigned char *>(pk.data()), reinterpret_cast<unsigned char *>(m_secretKey.data()));
+    m_publicKey = QString::fromLatin1(pk.toBase64());
+
     const QString root = m_dir.filePath(QStringLiteral("www"));
     QDir().mkpath(root);
     QFile script(m_dir.filePath(QStringLiteral("server.py")));
@@ -138,16 +174,54 @@ QUrl UpdateServer::folder(const QString &name, bool https) const
 
 void UpdateServer::put(const QString &folder, const QString &file, const QByteArray &bytes) const
 {
-    QFile f(m_dir.filePath(QStringLiteral("www/") + folder + QLatin1Char('/') + file));
+    QFile f(localPath(folder, file));
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
+}
+
+QString UpdateServer::localPath(const QString &folder, const QString &file) const
+{
+    return m_dir.filePath(QStringLiteral("www/") + folder + QLatin1Char('/') + file);
+}
+
+QByteArray UpdateServer::get(const QString &folder, const QString &file) const
+{
+    QFile f(localPath(folder, file));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void UpdateServer::putVersionFile(const QString &folder, const QString &version, const QList<QPair<QString, QString>> &pairs) const
 {
     QByteArray xml = "<?xml version=\"1.0\"?>\r\n<Cadmostel>\r\n  <Version>" + version.toUtf8() + "</Version>\r\n";
-    for (const auto &[local, server] : pairs)
-        xml += "  <File><File1>" + local.toUtf8() + "</File1>\r\n  <File2>" + server.toUtf8() + "</File2></File>\r\n";
+    for (const auto &[local, server] : pairs) {
+        QByteArray file = get(folder, server);
+        if (file.isEmpty())
+            file = "missing";
+        xml += "  <File><File1>" + local.toUtf8() + "</File1>\r\n  <File2>" + server.toUtf8() + "</File2>\r\n  <Size>"
+               + QByteArray::number(file.size()) + "</Size><SHA256>" + QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex()
+               + "</SHA256></File>\r\n";
+    }
     xml += "</Cadmostel>\r\n";
     put(folder, QStringLiteral("CadmostelNetRenew.xml"), xml);
+    sign(folder);
+}
+
+void UpdateServer::sign(const QString &folder, const QByteArray &secretKey) const
+{
+    const QByteArray xml = get(folder, QStringLiteral("CadmostelNetRenew.xml"));
+    const QByteArray &sk = secretKey.isEmpty() ? m_secretKey : secretKey;
+    QByteArray sig(crypto_sign_BYTES, '\0');
+    crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr, reinterpret_cast<const unsigned char *>(xml.constData()),
+                         quint64(xml.size()), reinterpret_cast<const unsigned char *>(sk.constData()));
+    put(folder, QStringLiteral("CadmostelNetRenew.xml.sig"), sig);
+}
+
+QByteArray UpdateServer::otherSecretKey()
+{
+    static const QByteArray sk = [] {
+        QByteArray pk(crypto_sign_PUBLICKEYBYTES, '\0'), key(crypto_sign_SECRETKEYBYTES, '\0');
+        crypto_sign_keypair(reinterpret_cast<unsigned char *>(pk.data()), reinterpret_cast<unsigned char *>(key.data()));
+        return key;
+    }();
+    return sk;
 }

@@ -1,13 +1,17 @@
-// The download set without a server: names, skip list, server names,
-// addresses, version decisions and the row texts.
+// The download set without a server: the version file's pairs and their
+// signature, names, skip list, server names, addresses, version decisions
+// and the row texts.
 #include "shared/Version.h"
 #include "updater/modUpdate.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sodium.h>
 
 using namespace modUpdate;
 
@@ -20,30 +24,126 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// A pair's length and hash as the version file writes them.
+QString checked(int size = 5)
+{
+    return QStringLiteral("<Size>%1</Size><SHA256>%2</SHA256>").arg(size).arg(QString(64, QLatin1Char('A')));
+}
+
 TEST(DownloadSet, VersionFileRefusesPathsAndDropsProtectedFiles)
 {
     const QString text = QStringLiteral(
         "<Version>2.2.0.10</Version>\r\n"
-        "<File1>Cadmostel.bmm</File1><File2>Cadmostel.bmm.txt</File2><SHA256>ABC123</SHA256>\r\n"
-        "<File1>../evil.so</File1><File2>evil.so</File2>\r\n"
-        "<File1>sub/x.dll</File1><File2>x.dll</File2>\r\n"
-        "<File1>ok.dll</File1><File2>C:\\win.ini</File2>\r\n"
-        "<File1>CADMOSTEL.INI</File1><File2>Cadmostel.ini</File2>\r\n"
-        "<File1>CadmostelNetRenew</File1><File2>CadmostelNetRenew</File2>\r\n"
-        "<File1>Cadmostel.mdb</File1><File2>Cadmostel.mdb</File2>\r\n"
-        "<File1>Cadmostel</File1><File2>Cadmostel</File2>\r\n"
-        "<File1>Huong dan.pdf</File1><File2>Huong dan.pdf</File2>\r\n");
+        "<File1>Cadmostel.bmm</File1><File2>Cadmostel.bmm.txt</File2>%1\r\n"
+        "<File1>../evil.so</File1><File2>evil.so</File2>%1\r\n"
+        "<File1>sub/x.dll</File1><File2>x.dll</File2>%1\r\n"
+        "<File1>ok.dll</File1><File2>C:\\win.ini</File2>%1\r\n"
+        "<File1>CADMOSTEL.INI</File1><File2>Cadmostel.ini</File2>%1\r\n"
+        "<File1>CadmostelNetRenew</File1><File2>CadmostelNetRenew</File2>%1\r\n"
+        "<File1>Cadmostel.mdb</File1><File2>Cadmostel.mdb</File2>%1\r\n"
+        "<File1>Cadmostel.db-journal</File1><File2>j</File2>%1\r\n"
+        "<File1>Cadmostel</File1><File2>Cadmostel</File2>%1\r\n"
+        "<File1>nohash.dll</File1><File2>nohash.dll</File2><Size>5</Size>\r\n"
+        "<File1>nosize.dll</File1><File2>nosize.dll</File2><SHA256>%2</SHA256>\r\n"
+        "<File1>Huong dan.pdf</File1><File2>Huong dan.pdf</File2>%1\r\n"
+        "<File1>Cadmostel</File1><File2>second</File2>%1\r\n")
+                             .arg(checked(), QString(64, QLatin1Char('b')));
     const VersionFile vf = ParseVersionFile(text);
     EXPECT_EQ(vf.version, QStringLiteral("2.2.0.10"));
     QStringList names;
     for (const FileEntry &e : vf.files)
         names << e.File1 + QLatin1Char('=') + e.File2;
-    // Blanks go before the pairs are read; the main program may come, the workstation's files may not.
+    // Blanks go before the pairs are read; the main program may come, the
+    // workstation's files may not; a name listed twice keeps its first pair.
     EXPECT_EQ(names, (QStringList{QStringLiteral("Cadmostel.bmm=Cadmostel.bmm.txt"), QStringLiteral("Cadmostel=Cadmostel"),
                                   QStringLiteral("Huongdan.pdf=Huongdan.pdf")}));
-    EXPECT_EQ(vf.files.at(0).sha256, QStringLiteral("abc123"));
-    EXPECT_EQ(vf.files.at(1).sha256, QString());
-    EXPECT_EQ(vf.refused, (QStringList{QStringLiteral("../evil.so"), QStringLiteral("sub/x.dll"), QStringLiteral("C:\\win.ini")}));
+    EXPECT_EQ(vf.files.at(0).sha256, QString(64, QLatin1Char('a')));
+    EXPECT_EQ(vf.files.at(0).size, 5);
+    EXPECT_EQ(vf.refused, (QStringList{QStringLiteral("../evil.so"), QStringLiteral("sub/x.dll"), QStringLiteral("C:\\win.ini"),
+                                       QStringLiteral("nohash.dll (thiếu <Size> hoặc <SHA256>)"),
+                                       QStringLiteral("nosize.dll (thiếu <Size> hoặc <SHA256>)")}));
+}
+
+TEST(DownloadSet, APairLackingAPartNeverTakesTheNextOnes)
+{
+    const QString text = QStringLiteral(
+        "<Version>2.2.0.10</Version>"
+        "<File1>a.dll</File1>%1"                           // no <File2>
+        "<File1>b.dll</File1><File2>b.dl_</File2>%1"
+        "<File1>c.dll<File2>c.dl_</File2>%1"               // no </File1>
+        "<File1>d.dll</File1><File2>d.dl_%1"               // no </File2>
+        "<File1>e.dll</File1><File2>e.dl_</File2><Size>x</Size><SHA256>%2</SHA256>"
+        "<File1>f.dll</File1><File2>f.dl_</File2>%1")
+                             .arg(checked(), QString(64, QLatin1Char('0')));
+    const VersionFile vf = ParseVersionFile(text);
+    QStringList names;
+    for (const FileEntry &e : vf.files)
+        names << e.File1 + QLatin1Char('=') + e.File2;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("b.dll=b.dl_"), QStringLiteral("f.dll=f.dl_")}));
+    ASSERT_EQ(vf.refused.size(), 4);
+    EXPECT_TRUE(vf.refused.at(0).startsWith(QStringLiteral("<File1>a.dll</File1>")));
+    EXPECT_TRUE(vf.refused.at(1).startsWith(QStringLiteral("<File1>c.dll<File2>")));
+    EXPECT_TRUE(vf.refused.at(2).startsWith(QStringLiteral("<File1>d.dll</File1>")));
+    EXPECT_EQ(vf.refused.at(3), QStringLiteral("e.dll (thiếu <Size> hoặc <SHA256>)"));
+
+    // The parse walks the text once: 30,000 pairs take a few milliseconds.
+    QString big = QStringLiteral("<Version>2.2.0.10</Version>\r\n");
+    for (int i = 0; i < 30000; ++i)
+        big += QStringLiteral("<File><File1>f%1.dll</File1>\r\n <File2>f%1.dl_</File2> %2</File>\r\n").arg(i).arg(checked(i));
+    QElapsedTimer t;
+    t.start();
+    const VersionFile many = ParseVersionFile(big);
+    EXPECT_LT(t.elapsed(), 1000);
+    ASSERT_EQ(many.files.size(), 30000);
+    EXPECT_EQ(many.files.last().File2, QStringLiteral("f29999.dl_"));
+    EXPECT_EQ(many.files.last().size, 29999);
+}
+
+TEST(DownloadSet, SignatureAgainstTheKey)
+{
+    ASSERT_GE(sodium_init(), 0);
+    QByteArray pk(crypto_sign_PUBLICKEYBYTES, '\0'), sk(crypto_sign_SECRETKEYBYTES, '\0');
+    QByteArray otherPk(crypto_sign_PUBLICKEYBYTES, '\0'), otherSk(crypto_sign_SECRETKEYBYTES, '\0');
+    crypto_sign_keypair(reinterpret_cast<unsigned char *>(pk.data()), reinterpret_cast<unsigned char *>(sk.data()));
+    crypto_sign_keypair(reinterpret_cast<unsigned char *>(otherPk.data()), reinterpret_cast<unsigned char *>(otherSk.data()));
+    const QByteArray data = "<Version>2.2.0.10</Version>";
+    auto signWith = [&](const QByteArray &key) {
+        QByteArray sig(crypto_sign_BYTES, '\0');
+        crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr, reinterpret_cast<const unsigned char *>(data.constData()),
+                             quint64(data.size()), reinterpret_cast<const unsigned char *>(key.constData()));
+        return sig;
+    };
+    const QByteArray sig = signWith(sk);
+    const QString key = QString::fromLatin1(pk.toBase64());
+    struct Case {
+        const char *name;
+        QByteArray data, signature;
+        QString key;
+        Trust trust;
+    } cases[] = {
+        {"raw", data, sig, key, Trust::Verified},
+        {"base64 with a line end", data, sig.toBase64() + "\r\n", QStringLiteral(" ") + key, Trust::Verified},
+        {"changed file", data + " ", sig, key, Trust::BadSignature},
+        {"other key", data, signWith(otherSk), key, Trust::BadSignature},
+        {"cut signature", data, sig.left(63), key, Trust::BadSignature},
+        {"no signature", data, {}, key, Trust::NoSignature},
+        {"no key", data, sig, {}, Trust::NoKey},
+        {"key too short", data, sig, QString::fromLatin1(pk.left(31).toBase64()), Trust::BadKey},
+        {"key not base64", data, sig, QStringLiteral("not a key!"), Trust::BadKey},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CheckSignature(c.data, c.signature, c.key), c.trust) << c.name;
+    EXPECT_TRUE(TrustText(Trust::NoKey, QStringLiteral("/opt/cadmostel/Cadmostel.profile"))
+                    .contains(QStringLiteral("UpdateKey= của mục [PROFILE] trong tệp /opt/cadmostel/Cadmostel.profile")));
+}
+
+TEST(DownloadSet, LocalDatabasesAndTheirJournalsAreProtected)
+{
+    for (const char *name : {"Cadmostel.db", "Cadmostel.db-journal", "cadmostel.DB-WAL", "Cadmostel.db-shm", "Cadmostel.local.db",
+                             "Cadmostel.local.db-journal", "Cadmostel.mdb", "Cadmostel.ini", "Cadmostel.profile", "CadmostelNetRenew"})
+        EXPECT_TRUE(IsProtected(QLatin1String(name))) << name;
+    for (const char *name : {"Cadmostel", "Cadmostel.bmm", "a.db", "Cadmostel.local", "Huongdan.pdf"})
+        EXPECT_FALSE(IsProtected(QLatin1String(name))) << name;
 }
 
 TEST(DownloadSet, FolderListingSkipsTheWorkstationFilesWhateverTheirCase)
@@ -59,18 +159,13 @@ TEST(DownloadSet, FolderListingSkipsTheWorkstationFilesWhateverTheirCase)
     EXPECT_EQ(listed.size(), 302);
     EXPECT_EQ(listed.first(), QStringLiteral("a.dll"));
     EXPECT_EQ(listed.at(1), QStringLiteral("b.dll"));
-
-    // The version file's names follow, once each whatever their case.
-    const QVector<FileEntry> files{{QStringLiteral("A.DLL"), QStringLiteral("a.dl_")}, {QStringLiteral("new.dll"), QStringLiteral("new.dll")}};
-    const QStringList set = DownloadSet({QStringLiteral("a.dll"), QStringLiteral("b.dll")}, files);
-    EXPECT_EQ(set, (QStringList{QStringLiteral("a.dll"), QStringLiteral("b.dll"), QStringLiteral("new.dll")}));
 }
 
-TEST(DownloadSet, ServerNamesMatchWholeNamesAndAddressesAreEncoded)
+TEST(DownloadSet, ServerNamesMatchWholeExactNamesAndAddressesAreEncoded)
 {
     const QVector<FileEntry> files{{QStringLiteral("a.dll"), QStringLiteral("a.dl_")}};
     EXPECT_EQ(UpdServerFileName(QStringLiteral("a.dll"), files), QStringLiteral("a.dl_"));
-    EXPECT_EQ(UpdServerFileName(QStringLiteral("A.DLL"), files), QStringLiteral("a.dl_"));
+    EXPECT_EQ(UpdServerFileName(QStringLiteral("A.DLL"), files), QStringLiteral("A.DLL"));
     EXPECT_EQ(UpdServerFileName(QStringLiteral("data.dll"), files), QStringLiteral("data.dll"));
     EXPECT_EQ(UpdServerFileName(QStringLiteral("b.dll"), {}), QStringLiteral("b.dll"));
 
@@ -135,7 +230,8 @@ TEST(DownloadSet, DoneMarksAndEmptyList)
     EXPECT_TRUE(UpdAllFilesDone(files));
     files = {{QStringLiteral("a.dll"), QStringLiteral("a.dl_")}, {QStringLiteral("b.dll"), QStringLiteral("b.dll")}};
     EXPECT_FALSE(UpdAllFilesDone(files));
-    EXPECT_TRUE(MarkDone(files, QStringLiteral("A.dll")));
+    EXPECT_FALSE(MarkDone(files, QStringLiteral("A.dll")));
+    EXPECT_TRUE(MarkDone(files, QStringLiteral("a.dll")));
     EXPECT_FALSE(MarkDone(files, QStringLiteral("data.dll")));
     EXPECT_FALSE(UpdAllFilesDone(files));
     EXPECT_TRUE(MarkDone(files, QStringLiteral("b.dll")));

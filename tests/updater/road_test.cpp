@@ -1,8 +1,10 @@
 // The downloader and the update road against a real HTTP server on the
-// loopback address: a full update swaps every file in; every kind of failed
-// or refused file leaves the program folder byte for byte as it was.
+// loopback address: a signed update swaps in the files it names and nothing
+// else; every refused version file and every kind of failed file leaves the
+// program folder byte for byte as it was.
 #include "../shared/MessageBoxes.h"
 #include "UpdateServer.h"
+#include "testkit/Tools.h"
 #include "shared/Version.h"
 #include "updater/Downloader.h"
 #include "updater/frmUpdate.h"
@@ -19,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -51,8 +55,11 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::Dirs, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        const QFileInfo fi = it.fileInfo();
         out.insert(QDir(folder).relativeFilePath(path),
-                   it.fileInfo().isDir() ? QByteArray("<dir>") : QCryptographicHash::hash(bytes(path), QCryptographicHash::Sha256));
+                   fi.isSymLink() ? "link:" + fi.symLinkTarget().toUtf8()
+                   : fi.isDir()   ? QByteArray("<dir>")
+                                  : QCryptographicHash::hash(bytes(path), QCryptographicHash::Sha256));
     }
     return out;
 }
@@ -70,25 +77,32 @@ protected:
         putFile(path("a.dll"), "old a");
         putFile(path("b.dat"), "old b");
         putFile(path("Cadmostel.ini"), "[OPTION]\r\nUser=me\r\n");
+        setKey(server().publicKey());
         modUpdate::setMainProgramCheck([](const QString &) { return false; });
     }
     void TearDown() override { modUpdate::setMainProgramCheck({}); }
 
     static UpdateServer &server() { return UpdateServer::instance(); }
     QString path(const char *name) const { return m_program.filePath(QLatin1String(name)); }
+    // The installation's key for checking the version file.
+    void setKey(const QString &key) { putFile(path("Cadmostel.profile"), "[PROFILE]\r\nUpdateKey=" + key.toLatin1() + "\r\n"); }
 
-    // An update folder holding new copies of the installed files (b.dat under the server name b.da_).
-    QUrl newRelease(const QString &name, const QString &version, QList<QPair<QString, QString>> extra = {})
+    // A signed update folder holding new copies of the installed files (b.dat
+    // under the server name b.da_) and the extra files, listed with the extra pairs.
+    QUrl newRelease(const QString &name, const QString &version, const QList<QPair<QString, QString>> &extra = {},
+                    const QList<QPair<QString, QByteArray>> &files = {})
     {
         const QUrl url = server().folder(name);
-        QList<QPair<QString, QString>> pairs{{QStringLiteral("b.dat"), QStringLiteral("b.da_")},
-                                             {QStringLiteral("Cadmostel"), QStringLiteral("Cadmostel")}};
-        pairs += extra;
-        server().putVersionFile(name, version, pairs);
         server().put(name, QStringLiteral("a.dll"), "new a");
         server().put(name, QStringLiteral("b.da_"), "new b");
         server().put(name, QStringLiteral("Cadmostel"), programFile(version.toLatin1()));
         server().put(name, QStringLiteral("Cadmostel.ini"), "[OPTION]\r\nUser=server\r\n");
+        for (const auto &[file, data] : files)
+            server().put(name, file, data);
+        QList<QPair<QString, QString>> pairs{{QStringLiteral("a.dll"), QStringLiteral("a.dll")},
+                                             {QStringLiteral("b.dat"), QStringLiteral("b.da_")},
+                                             {QStringLiteral("Cadmostel"), QStringLiteral("Cadmostel")}};
+        server().putVersionFile(name, version, pairs + extra);
         return url;
     }
 
@@ -108,13 +122,25 @@ protected:
     QTemporaryDir m_program;
 };
 
-TEST_F(Road, FullUpdateSwapsEveryFileAndKeepsTheWorkstationFiles)
+TEST_F(Road, SignedUpdateWritesOnlyTheFilesItNames)
 {
+    // Workstation files and strays of the program folder: none is fetched, none changes.
+    putFile(path("Cadmostel.db"), "database");
+    putFile(path("DanhSach.xlsx"), "export");
+    putFile(path("truong.db"), "another database");
+    putFile(path("x:y.dll"), "odd name");
+    putFile(path("old.dll"), "not in the update");
     const QUrl url = newRelease(QStringLiteral("full"), QStringLiteral("2.2.0.10"),
                                 {{QStringLiteral("Cadmostel.ini"), QStringLiteral("Cadmostel.ini")},
                                  {QStringLiteral("CadmostelNetRenew"), QStringLiteral("Cadmostel.ini")},
-                                 {QStringLiteral("Huong dan.pdf"), QStringLiteral("guide.pdf")}});
-    server().put(QStringLiteral("full"), QStringLiteral("guide.pdf"), QByteArray(300000, 'g'));
+                                 {QStringLiteral("Huong dan.pdf"), QStringLiteral("guide.pdf")},
+                                 // Planted journals: SQLite would replay them into the databases.
+                                 {QStringLiteral("Cadmostel.db-journal"), QStringLiteral("guide.pdf")},
+                                 {QStringLiteral("Cadmostel.local.db-journal"), QStringLiteral("guide.pdf")},
+                                 {QStringLiteral("CADMOSTEL.DB-wal"), QStringLiteral("guide.pdf")},
+                                 {QStringLiteral("Cadmostel.db"), QStringLiteral("guide.pdf")}},
+                                {{QStringLiteral("guide.pdf"), QByteArray(300000, 'g')}});
+    const auto before = snapshot(m_program.path());
     Boxes boxes;
     frmUpdate w(m_program.path(), url);
     EXPECT_TRUE(runUpdate(w));
@@ -123,8 +149,14 @@ TEST_F(Road, FullUpdateSwapsEveryFileAndKeepsTheWorkstationFiles)
     EXPECT_EQ(bytes(path("Huongdan.pdf")), QByteArray(300000, 'g'));
     EXPECT_EQ(modUpdate::LocalVersionOf(m_program.path()), QStringLiteral("2.2.0.10"));
     EXPECT_TRUE(QFileInfo(path("Cadmostel")).isExecutable());
-    EXPECT_EQ(bytes(path("Cadmostel.ini")), "[OPTION]\r\nUser=me\r\n");
-    EXPECT_FALSE(QFileInfo::exists(path("CadmostelNetRenew")));
+    // Every other file is as it was; no journal and no updater appeared.
+    auto after = snapshot(m_program.path());
+    auto unchanged = before;
+    for (const char *written : {"a.dll", "b.dat", "Cadmostel", "Huongdan.pdf"}) {
+        after.remove(QLatin1String(written));
+        unchanged.remove(QLatin1String(written));
+    }
+    EXPECT_EQ(after, unchanged);
     EXPECT_FALSE(QFileInfo::exists(modUpdate::StagingFolder(m_program.path())));
     // 2.2.0.10 is newer than 2.2.0.9: no question, one success box.
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Bạn đã cập nhật thành công phiên bản 2.2.0.10.")});
@@ -132,7 +164,7 @@ TEST_F(Road, FullUpdateSwapsEveryFileAndKeepsTheWorkstationFiles)
     EXPECT_TRUE(w.cmdFinish->isVisible() || !w.cmdFinish->isHidden());
     EXPECT_TRUE(w.cmdCancel->isHidden());
     EXPECT_FALSE(w.cmdUpdate->isEnabled());
-    // One row and one bar per file, each full, in the bar colours by row.
+    // One row and one bar per file the update names, each full, in the bar colours by row.
     ASSERT_EQ(w.lstDownload->topLevelItemCount(), 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(w.lstDownload->topLevelItem(i)->text(4), QStringLiteral("Complete")) << i;
@@ -142,25 +174,84 @@ TEST_F(Road, FullUpdateSwapsEveryFileAndKeepsTheWorkstationFiles)
     }
 }
 
+TEST_F(Road, NothingIsInstalledUnlessTheSignatureHolds)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> spoil; // what happens to the signed update folder
+        const char *key;                            // the installation's key; nullptr: the signer's
+        const char *says;
+    } cases[] = {
+        {"unsigned", [](const QString &f) { QFile::remove(server().localPath(f, QStringLiteral("CadmostelNetRenew.xml.sig"))); }, nullptr,
+         "không có chữ ký"},
+        {"tampered",
+         [](const QString &f) {
+             server().put(f, QStringLiteral("CadmostelNetRenew.xml"),
+                          server().get(f, QStringLiteral("CadmostelNetRenew.xml")).replace("2.2.0.10", "2.2.0.11"));
+         },
+         nullptr, "không khớp"},
+        {"other-key", [](const QString &f) { server().sign(f, UpdateServer::otherSecretKey()); }, nullptr, "không khớp"},
+        {"no-key", {}, "", "Chưa có khóa"},
+        {"bad-key", {}, "c2hvcnQ=", "không hợp lệ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setKey(c.key ? QString::fromLatin1(c.key) : server().publicKey());
+        const QString folder = QStringLiteral("trust-") + QLatin1String(c.name);
+        const QUrl url = newRelease(folder, QStringLiteral("2.2.0.10"));
+        if (c.spoil)
+            c.spoil(folder);
+        const auto before = snapshot(m_program.path());
+        Boxes boxes;
+        frmUpdate w(m_program.path(), url);
+        w.cmdConnect_Click();
+        EXPECT_FALSE(w.gConnected);
+        EXPECT_FALSE(w.cmdUpdate->isEnabled());
+        EXPECT_TRUE(w.lblVersion->text().isEmpty());
+        EXPECT_EQ(w.lblStatus->text(), QStringLiteral("Bản cập nhật chưa được xác thực"));
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.first().contains(QString::fromUtf8(c.says))) << boxes.texts.first().toStdString();
+        // The box says how to set the key where the key may be the matter.
+        EXPECT_EQ(boxes.texts.first().contains(QStringLiteral("UpdateKey=")), QByteArray(c.name) != "unsigned");
+        w.cmdUpdate_Click();
+        EXPECT_FALSE(w.isUpdating());
+        EXPECT_EQ(snapshot(m_program.path()), before);
+    }
+}
+
 TEST_F(Road, EveryFailureLeavesTheProgramFolderAsItWas)
 {
     struct Case {
         const char *name;
         const char *file; // listed by the version file, served with its misbehaviour
+        std::function<void(const QString &)> after; // what happens on the server after signing
     } cases[] = {
-        {"missing", "gone.dll"}, {"error", "error500.dll"}, {"cut", "cut.dll"}, {"short", "short.dll"}, {"stall", "stall.dll"},
+        {"missing", "gone.dll", {}},
+        {"error", "error500.dll", {}},
+        {"cut", "cut.dll", {}},
+        {"short", "short.dll", {}},
+        {"stall", "stall.dll", {}},
+        {"trickle", "trickle.dll", {}}, // bytes keep coming: the time limit ends it
+        {"half", "half.bin", {}},       // half of the file, no length given
+        {"hash", "b.dat", [](const QString &f) { server().put(f, QStringLiteral("a.dll"), "NEW A"); }},
+        {"longer", "b.dat", [](const QString &f) { server().put(f, QStringLiteral("a.dll"), "new a and more"); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QUrl url = newRelease(QLatin1String(c.name), QStringLiteral("2.2.0.10"),
-                                    {{QLatin1String(c.file), QLatin1String(c.file)}});
+        const QString folder = QStringLiteral("fail-") + QLatin1String(c.name);
+        const QUrl url = newRelease(folder, QStringLiteral("2.2.0.10"), {{QLatin1String(c.file), QLatin1String(c.file)}},
+                                    {{QStringLiteral("half.bin"), QByteArray(200000, 'h')}});
+        if (c.after)
+            c.after(folder);
         const auto before = snapshot(m_program.path());
         Boxes boxes;
         frmUpdate w(m_program.path(), url);
         w.Downloader1->setReadTimeout(1500);
+        w.Downloader1->setTimeLimit(1500);
         EXPECT_FALSE(runUpdate(w));
         EXPECT_EQ(snapshot(m_program.path()), before);
         EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Cập nhật không thành công, bạn phải cập nhật lại.")));
+        EXPECT_FALSE(boxes.texts.join(QString()).contains(QStringLiteral("thành công phiên bản")));
         // Still connected: Update is offered again with Cancel.
         EXPECT_TRUE(w.cmdUpdate->isEnabled());
         EXPECT_FALSE(w.cmdCancel->isHidden());
@@ -171,35 +262,125 @@ TEST_F(Road, EveryFailureLeavesTheProgramFolderAsItWas)
     }
 }
 
-TEST_F(Road, AFileWhoseHashDiffersFailsTheRun)
+TEST_F(Road, CancelEndsATricklingBatchAndClosesTheWindow)
 {
-    for (const bool right : {false, true}) {
-        SCOPED_TRACE(right);
-        const QString name = right ? QStringLiteral("hashok") : QStringLiteral("hashbad");
-        const QUrl url = newRelease(name, QStringLiteral("2.2.0.10"));
-        server().put(name, QStringLiteral("b.dat"), "new b");
-        const QByteArray sum = QCryptographicHash::hash(right ? "new a" : "other", QCryptographicHash::Sha256).toHex();
-        server().put(name, QStringLiteral("CadmostelNetRenew.xml"),
-                     "<Version>2.2.0.10</Version><File1>a.dll</File1><File2>a.dll</File2><SHA256>" + sum.toUpper() + "</SHA256>");
+    const QUrl url = newRelease(QStringLiteral("cancel"), QStringLiteral("2.2.0.10"),
+                                {{QStringLiteral("trickle.dll"), QStringLiteral("trickle.dll")}});
+    const auto before = snapshot(m_program.path());
+    Boxes boxes;
+    boxes.answer = controls::AnsYes;
+    frmUpdate w(m_program.path(), url);
+    w.show();
+    w.cmdConnect_Click();
+    QSignalSpy progress(w.Downloader1, &Downloader::DownloadProgress);
+    QSignalSpy done(&w, &frmUpdate::updateFinished);
+    w.cmdUpdate_Click();
+    ASSERT_TRUE(w.isUpdating());
+    // The wait notice stands alone in the middle of the hint line.
+    EXPECT_TRUE(w.lblClick->isHidden());
+    EXPECT_EQ(w.lblButton->text(), QStringLiteral("Vui lòng đợi trong giây lát"));
+    EXPECT_TRUE(w.lblEnd->isHidden());
+    while (progress.isEmpty() || progress.last().at(2).toString().endsWith(QLatin1String("trickle.dll")) == false)
+        ASSERT_TRUE(progress.wait(5000));
+    ASSERT_TRUE(w.cmdCancel->isEnabled());
+    w.cmdCancel_Click();
+    EXPECT_EQ(boxes.texts.last(), QStringLiteral("Bạn muốn thoát khỏi Cadmostel NetRenew?"));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), int(QDialog::Rejected));
+    EXPECT_FALSE(w.isUpdating());
+    EXPECT_TRUE(w.Downloader1->PendingFiles().isEmpty());
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_FALSE(done.first().first().toBool());
+    EXPECT_EQ(snapshot(m_program.path()), before);
+}
+
+TEST_F(Road, StagingOrBackupThatIsNotAPlainFolderIsLeftAlone)
+{
+    QTemporaryDir outside;
+    putFile(QDir(outside.path()).filePath(QStringLiteral("keep.txt")), "keep");
+    struct Case {
+        const char *name;
+        QString at;
+        bool link;
+    } cases[] = {
+        {"staging link", modUpdate::StagingFolder(m_program.path()), true},
+        {"backup link", modUpdate::BackupFolder(m_program.path()), true},
+        {"staging file", modUpdate::StagingFolder(m_program.path()), false},
+    };
+    const QUrl url = newRelease(QStringLiteral("links"), QStringLiteral("2.2.0.10"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.link)
+            ASSERT_TRUE(QFile::link(outside.path(), c.at));
+        else
+            putFile(c.at, "a file");
         const auto before = snapshot(m_program.path());
         Boxes boxes;
         frmUpdate w(m_program.path(), url);
-        EXPECT_EQ(runUpdate(w), right);
-        if (right)
-            EXPECT_EQ(bytes(path("a.dll")), "new a");
-        else
-            EXPECT_EQ(snapshot(m_program.path()), before);
+        EXPECT_FALSE(runUpdate(w));
+        EXPECT_EQ(snapshot(m_program.path()), before);
+        EXPECT_EQ(bytes(QDir(outside.path()).filePath(QStringLiteral("keep.txt"))), "keep");
+        EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("keep.txt")});
+        ASSERT_FALSE(boxes.texts.isEmpty());
+        EXPECT_TRUE(boxes.texts.first().startsWith(QStringLiteral("Thư mục tạm "))) << boxes.texts.first().toStdString();
+        QFile::remove(c.at);
     }
 }
 
-TEST_F(Road, NamesWithAFolderPartAreRefused)
+TEST_F(Road, FileNamesMatchExactly)
+{
+    // Two files whose names differ only in case are two files, each with its own server name.
+    const QUrl url = newRelease(QStringLiteral("case"), QStringLiteral("2.2.0.10"), {{QStringLiteral("A.DLL"), QStringLiteral("A.DLL")}},
+                                {{QStringLiteral("A.DLL"), "upper"}});
+    Boxes boxes;
+    frmUpdate w(m_program.path(), url);
+    EXPECT_TRUE(runUpdate(w));
+    EXPECT_EQ(bytes(path("a.dll")), "new a");
+    EXPECT_EQ(bytes(path("A.DLL")), "upper");
+}
+
+TEST_F(Road, TheSigningToolsKeyOpensTheUpdate)
+{
+    QTemporaryDir keys;
+    const QString secret = QDir(keys.path()).filePath(QStringLiteral("netrenew.key"));
+    const testkit::ToolRun made = testkit::runTool(QStringLiteral("cadmostel-netrenew-sign"), {QStringLiteral("keygen"), secret});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_TRUE(made.out.startsWith(QStringLiteral("UpdateKey=")));
+    EXPECT_EQ(QFile::permissions(secret) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    setKey(made.out.trimmed().mid(10));
+
+    const QUrl url = newRelease(QStringLiteral("tool"), QStringLiteral("2.2.0.10"));
+    const auto sign = [&] {
+        return testkit::runTool(QStringLiteral("cadmostel-netrenew-sign"),
+                                {QStringLiteral("sign"), secret, server().localPath(QStringLiteral("tool"), QStringLiteral("CadmostelNetRenew.xml"))});
+    };
+    // A listed file that differs from its size and hash is not signed; the tool gives the right ones.
+    server().put(QStringLiteral("tool"), QStringLiteral("a.dll"), "changed");
+    const testkit::ToolRun refused = sign();
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("<Size>7</Size>"))) << refused.err.toStdString();
+    server().put(QStringLiteral("tool"), QStringLiteral("a.dll"), "new a");
+    const testkit::ToolRun signedRun = sign();
+    ASSERT_EQ(signedRun.exitCode, 0) << signedRun.err.toStdString();
+
+    Boxes boxes;
+    frmUpdate w(m_program.path(), url);
+    EXPECT_TRUE(runUpdate(w)) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(bytes(path("a.dll")), "new a");
+}
+
+TEST_F(Road, NamesWithAFolderPartAndPairsLackingAPartAreRefused)
 {
     const QUrl url = newRelease(QStringLiteral("paths"), QStringLiteral("2.2.0.10"),
                                 {{QStringLiteral("../escape.dll"), QStringLiteral("escape.dll")},
                                  {QStringLiteral("sub/inner.dll"), QStringLiteral("inner.dll")},
-                                 {QStringLiteral("ok.dll"), QStringLiteral("/etc/passwd")}});
-    server().put(QStringLiteral("paths"), QStringLiteral("escape.dll"), "bad");
-    server().put(QStringLiteral("paths"), QStringLiteral("inner.dll"), "bad");
+                                 {QStringLiteral("ok.dll"), QStringLiteral("/etc/passwd")}},
+                                {{QStringLiteral("escape.dll"), "bad"}, {QStringLiteral("inner.dll"), "bad"}});
+    // A pair without its <File2>, signed like the rest.
+    server().put(QStringLiteral("paths"), QStringLiteral("CadmostelNetRenew.xml"),
+                 server().get(QStringLiteral("paths"), QStringLiteral("CadmostelNetRenew.xml"))
+                     .replace("</Version>", "</Version><File1>lonely.dll</File1>"));
+    server().sign(QStringLiteral("paths"));
     const auto before = snapshot(m_program.path());
     const QString parent = QFileInfo(m_program.path()).dir().filePath(QStringLiteral("escape.dll"));
     Boxes boxes;
@@ -211,6 +392,7 @@ TEST_F(Road, NamesWithAFolderPartAreRefused)
     EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("../escape.dll")));
     EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("sub/inner.dll")));
     EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("/etc/passwd")));
+    EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("<File1>lonely.dll</File1>")));
     for (int i = 0; i < w.lstList->topLevelItemCount(); ++i)
         EXPECT_FALSE(w.lstList->topLevelItem(i)->text(0).contains(QLatin1Char('/')));
 }
@@ -251,6 +433,7 @@ TEST_F(Road, EmptySetFinishesAtOnce)
 {
     QTemporaryDir bare;
     putFile(QDir(bare.path()).filePath(QStringLiteral("Cadmostel.ini")), "x");
+    putFile(QDir(bare.path()).filePath(QStringLiteral("Cadmostel.profile")), "[PROFILE]\r\nUpdateKey=" + server().publicKey().toLatin1());
     const QUrl url = server().folder(QStringLiteral("empty"));
     server().putVersionFile(QStringLiteral("empty"), QStringLiteral("2.2.0.10"), {});
     Boxes boxes;
@@ -291,7 +474,7 @@ TEST_F(Road, ConnectionFailureAndRunningProgramWarning)
     EXPECT_TRUE(w.gConnected);
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral(
                                "Để cập nhật thành công\r\nBạn phải đóng các ứng dụng Cadmostel đang chạy trước khi cập nhật.")});
-    // The version file's names join the folder's, the main program's included.
+    // The list shows what the update brings, the main program included.
     QStringList nodes;
     for (int i = 0; i < w.lstList->topLevelItemCount(); ++i)
         nodes << w.lstList->topLevelItem(i)->text(0);

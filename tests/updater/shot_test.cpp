@@ -27,7 +27,12 @@ TEST(Shots, UpdaterConnectedAndUpdated)
         f.open(QIODevice::WriteOnly);
         f.write("old");
         server.put(QStringLiteral("shot"), name, QByteArray(50000 * (i + 1), 'n'));
+        pairs << qMakePair(name, name);
     }
+    QFile profile(QDir(program.path()).filePath(QStringLiteral("Cadmostel.profile")));
+    ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+    profile.write("[PROFILE]\r\nUpdateKey=" + server.publicKey().toLatin1() + "\r\n");
+    profile.close();
     pairs << qMakePair(QStringLiteral("Cadmostel.bmm"), QStringLiteral("Cadmostel.bmm.txt"));
     server.put(QStringLiteral("shot"), QStringLiteral("Cadmostel.bmm.txt"), "menu");
     server.putVersionFile(QStringLiteral("shot"), QStringLiteral("2.2.0.10"), pairs);

@@ -318,6 +318,7 @@ const QVector<CourseDef> &courses()
         {"4001", "TML", "Triết học", "Philosophy", 4, Plain},
         {"4002", "TAC", "Tiếng Anh", "English", 3, Plain},
         {"4003", "QTK", "Phương pháp nghiên cứu khoa học", "Research Methods", 2, Plain},
+        {"4004", "TAC", "Ngoại ngữ chuẩn đầu ra (B1)", "Foreign Language Proficiency (B1)", 3, Condition},
         {"4101", "QTK", "Quản trị chiến lược nâng cao", "Advanced Strategic Management", 3, Plain},
         {"4102", "QTK", "Kinh tế học quản lý", "Managerial Economics", 3, Plain},
         {"4103", "QTK", "Quản trị tài chính", "Financial Management", 3, Plain},

@@ -5,6 +5,7 @@
 #include "shared/db/Catalogue.h"
 #include "shared/db/DbError.h"
 #include "shared/modHethong.h"
+#include "shared/modUniAbc.h"
 #include "startup/modSchema.h"
 #include "startup/seed/StartChecks.h"
 
@@ -48,6 +49,77 @@ void preparePostgres(const db::ConnectionSettings &target, bool replace)
     if (!exists || replace)
         admin.exec(QStringLiteral("CREATE DATABASE %1").arg(target.database));
     admin.close();
+}
+
+// The texts an installation's workstation file supplies for its receipts: the
+// unit's particulars and the captions of the three receipt forms, stored in
+// TCVN3 as the receipts read them.
+void writeReceiptTexts(const QString &home)
+{
+    IniFile ini(QDir(home).filePath(QStringLiteral("Cadmostel.ini")));
+    const char *const signature = "(Ký, ghi rõ họ tên)";
+    const struct {
+        const char *section, *key, *text;
+    } texts[] = {
+        {"DONVI", "Diachi", "Số 1 đường Cadmostel, phường Dịch Vọng Hậu, quận Cầu Giấy, Hà Nội"},
+        {"DONVI", "Dienthoai", "024 3754 6789"},
+        {"DONVI", "QHNS", "1057391"},
+        {"DONVI", "MST", "0101234567"},
+        {"DONVI", "Taikhoan", "3711.0.1057391 tại Kho bạc Nhà nước quận Cầu Giấy"},
+        {"PHIEUTHU", "lblMauso", "Mẫu số: C38-BB"},
+        {"PHIEUTHU", "lblBanhanh", "(Ban hành theo Thông tư số 107/2017/TT-BTC ngày 10/10/2017 của Bộ Tài chính)"},
+        {"PHIEUTHU", "lblBanhanh2", "(Ban hành theo Thông tư số 107/2017/TT-BTC ngày 10/10/2017 của Bộ Tài chính)"},
+        {"PHIEUTHU", "lblTieude", "Phiếu thu"},
+        {"PHIEUTHU", "lblHoten", "Họ và tên người nộp:"},
+        {"PHIEUTHU", "lbDiachi", "Địa chỉ:"},
+        {"PHIEUTHU", "lblNoidungthu", "Nội dung thu:"},
+        {"PHIEUTHU", "lblSotien", "Số tiền:"},
+        {"PHIEUTHU", "lblBangchu", "Viết bằng chữ:"},
+        {"PHIEUTHU", "lblNguoinop", "Người nộp tiền"},
+        {"PHIEUTHU", "lblKynop", signature},
+        {"PHIEUTHU", "lblNguoithu", "Người thu tiền"},
+        {"PHIEUTHU", "lblKythu", signature},
+        {"PHIEUTHU", "lblLuuy", "Sinh viên giữ phiếu thu này để đối chiếu khi cần."},
+        {"PHIEUTHU153", "lblTieude", "Biên lai thu tiền phí, lệ phí"},
+        {"PHIEUTHU153", "lblNguoinop", "Tên người nộp tiền:"},
+        {"PHIEUTHU153", "lbDiachi", "Địa chỉ:"},
+        {"PHIEUTHU153", "lblLydo", "Lý do nộp:"},
+        {"PHIEUTHU153", "lblSotien", "Số tiền:"},
+        {"PHIEUTHU153", "lblBangchu", "Viết bằng chữ:"},
+        {"PHIEUTHU153", "lblHinhthuc", "Hình thức thanh toán:"},
+        {"PHIEUTHU153", "lblNguoithu", "Người thu tiền"},
+        {"PHIEUTHU153", "lblKythu", signature},
+        {"PHIEUTHUGTGT", "lblTieude", "Hóa đơn giá trị gia tăng"},
+        {"PHIEUTHUGTGT", "lblPhieuthu", "(Phiếu thu tiền)"},
+        {"PHIEUTHUGTGT", "lblMauso", "Mẫu số: 01GTKT0/001"},
+        {"PHIEUTHUGTGT", "lblNguoithu", "Đơn vị bán hàng:"},
+        {"PHIEUTHUGTGT", "lblDCthu", "Địa chỉ:"},
+        {"PHIEUTHUGTGT", "lblTKthu", "Số tài khoản:"},
+        {"PHIEUTHUGTGT", "lblDTthu", "Điện thoại:"},
+        {"PHIEUTHUGTGT", "lblMSTthu", "Mã số thuế:"},
+        {"PHIEUTHUGTGT", "lblNguoinop", "Họ tên người mua hàng:"},
+        {"PHIEUTHUGTGT", "lblDCnop", "Địa chỉ:"},
+        {"PHIEUTHUGTGT", "lblHinhthuc", "Hình thức thanh toán:"},
+        {"PHIEUTHUGTGT", "lblSTT", "STT"},
+        {"PHIEUTHUGTGT", "lblNoidung", "Tên hàng hóa, dịch vụ"},
+        {"PHIEUTHUGTGT", "lblDVT", "Đơn vị tính"},
+        {"PHIEUTHUGTGT", "lblSoluong", "Số lượng"},
+        {"PHIEUTHUGTGT", "lblDongia", "Đơn giá"},
+        {"PHIEUTHUGTGT", "lblThanhtien", "Thành tiền"},
+        {"PHIEUTHUGTGT", "lblCongtien", "Cộng tiền hàng:"},
+        {"PHIEUTHUGTGT", "lblThue", "Thuế suất GTGT:"},
+        {"PHIEUTHUGTGT", "lblThuetien", "Tiền thuế GTGT:"},
+        {"PHIEUTHUGTGT", "lblTongcong", "Tổng cộng tiền thanh toán:"},
+        {"PHIEUTHUGTGT", "lblHotennop", "Người mua hàng"},
+        {"PHIEUTHUGTGT", "lblKynop", signature},
+        {"PHIEUTHUGTGT", "lblHotenthu", "Người bán hàng"},
+        {"PHIEUTHUGTGT", "lblKythu", "(Ký, đóng dấu, ghi rõ họ tên)"},
+        {"PHIEUTHUGTGT", "lblLuuy", "(Cần kiểm tra, đối chiếu khi lập, giao, nhận hóa đơn)"},
+    };
+    for (const auto &t : texts)
+        if (!ini.write(QLatin1String(t.section), QLatin1String(t.key),
+                       modUniAbc::ToStored(QString::fromUtf8(t.text), modUniAbc::Stored::TCVN3)))
+            throw db::DbError(QStringLiteral("Không ghi được tệp %1").arg(ini.path()));
 }
 
 bool hasRows(db::Connection &c, const char *table)
@@ -193,6 +265,7 @@ Summary generate(const Options &o)
     Summary s = fill(c, o);
     c.close();
     writeIni(home, ini);
+    writeReceiptTexts(home);
     s.settings = open;
     return s;
 }

@@ -38,6 +38,7 @@ inline QVector<int> indexes(qsizetype n)
 // run. The term holding that day (term 2 through the summer) is under way,
 // without grades; no term after it has sections.
 struct Calendar {
+    QDate today;              // the day of the run: nothing happened after it
     int firstYear = 0;        // two digits of the first school year's first year: 22 for 2022-2023
     int currentYear = 0;      // the same of the school year holding the day
     int currentTermIndex = 0; // among the section terms, which are numbered from 0
@@ -97,6 +98,7 @@ struct FrameRow {
     int course = -1;
     int term = 0; // term of the programme, 1..SoHK
     QString group; // elective group, empty for a compulsory course
+    QString specialisation; // MaCN of a specialisation's own course, empty for the common part
     QString tienquyet, hoctruoc, songhanh;
 };
 
@@ -108,7 +110,16 @@ struct Major {
     QVector<FrameRow> frame;
     QVector<int> electives; // courses of the elective group
     int electiveCredits = 0;
+    QString electiveRule = QStringLiteral(">="); // Dieukienchon of the group
     QVector<QPair<QString, QString>> specialisations; // code, name
+    // The specialisation a course of the frame belongs to, "" for the common part.
+    QString specialisationOf(int course) const
+    {
+        for (const FrameRow &row : frame)
+            if (row.course == course)
+                return row.specialisation;
+        return {};
+    }
 };
 
 struct Intake {

@@ -90,6 +90,7 @@ Calendar calendarOf(const QDate &today)
     // from August, term 2 from January, the summer after term 2.
     const QString running = terms::runningTerm(today);
     Calendar c;
+    c.today = today;
     c.currentYear = running.left(2).toInt();
     c.firstYear = c.currentYear - 4;
     c.currentTermIndex = 8 + (running.endsWith(QLatin1Char('1')) ? 0 : 1);
@@ -315,13 +316,38 @@ void Planner::majors()
         }
 
         if (d.track == data::Track::Master) {
-            // Common courses, the programme's own, the thesis in the last term.
-            regular.removeIf([&](int c) { return m.courses.at(c).code <= QLatin1String("4003"); });
+            // Common courses, the programme's own with a course of each
+            // specialisation and an elective group in the third term, the
+            // language requirement (a conditional course), the thesis last.
+            regular.removeIf([&](int c) { return m.courses.at(c).code <= QLatin1String("4004"); });
             add(course("4001"), 1);
             add(course("4002"), 1);
             add(course("4003"), 1);
+            QVector<int> electives;
+            while (electives.size() < 3 && regular.size() > 4)
+                electives.prepend(regular.takeLast());
+            QVector<int> ownRows;
             for (int k = 0; k < regular.size(); ++k)
-                add(regular.at(k), k == 0 ? 1 : (k <= 3 ? 2 : 3));
+                ownRows << add(regular.at(k), k == 0 ? 1 : 2);
+            add(course("4004"), 3);
+            QVector<int> credits;
+            for (int c : electives) {
+                add(c, 3, QStringLiteral("TC1"));
+                credits << m.courses.at(c).credits;
+            }
+            std::sort(credits.begin(), credits.end());
+            mj.electives = electives;
+            mj.electiveCredits = credits.size() >= 2 ? credits.at(0) + credits.at(1) : 0;
+            mj.electiveRule = QStringLiteral("=");
+            // The last two of the programme's second-term courses belong each to a specialisation.
+            const QString own = mj.code;
+            mj.specialisations = own == QLatin1String("T001")
+                                     ? QVector<QPair<QString, QString>>{{QStringLiteral("T001TCDN"), QStringLiteral("Tài chính doanh nghiệp")},
+                                                                        {QStringLiteral("T001MKT"), QStringLiteral("Quản trị marketing")}}
+                                     : QVector<QPair<QString, QString>>{{own + QStringLiteral("TTNT"), QStringLiteral("Trí tuệ nhân tạo")},
+                                                                        {own + QStringLiteral("TGMT"), QStringLiteral("Thị giác máy tính")}};
+            for (int k = 0; k < mj.specialisations.size() && k + 1 < ownRows.size(); ++k)
+                mj.frame[ownRows.at(ownRows.size() - mj.specialisations.size() + k)].specialisation = mj.specialisations.at(k).first;
             add(course("3000"), 4);
             m.majors << mj;
             continue;
@@ -630,6 +656,11 @@ void Planner::student(int index, int klass, int serial)
     if (cl.admission || master) {
         if (master && r.chance(0.02) && !cl.terms.isEmpty())
             s.dropAt = cl.terms.last();
+        // A master's student follows a specialisation from the start (a stream of its own).
+        if (master && !mj.specialisations.isEmpty()) {
+            Rng sr = rng("specialisation", std::uint64_t(index));
+            s.specialisation = mj.specialisations.at(sr.below(int(mj.specialisations.size()))).first;
+        }
         return;
     }
     // Terms this student's class has had so far.
@@ -1005,12 +1036,16 @@ void Planner::studies()
         for (int si : sectionsOfTerm.at(i)) {
             const Section &s = m.sections.at(si);
             const QString code = m.courses.at(s.course).code;
-            for (int c : s.classes)
+            for (int c : s.classes) {
+                // A specialisation's own course is taken by its students only.
+                const QString part = m.majors.at(m.classes.at(c).major).specialisationOf(s.course);
                 for (int st : m.classes.at(c).students) {
                     const Student &stu = m.students.at(st);
-                    if (active(stu, i) && stu.exemptCourse != code && stu.transferCourse != code)
+                    if (active(stu, i) && stu.exemptCourse != code && stu.transferCourse != code
+                        && (part.isEmpty() || part == stu.specialisation))
                         enrol(st, si, true);
                 }
+            }
         }
         // Failed courses retaken in a later section of the course, where there is room.
         for (int st = 0; st < m.students.size(); ++st) {
@@ -1179,7 +1214,8 @@ void Planner::results()
             continue;
         bool all = true;
         for (const FrameRow &row : m.majors.at(cl.major).frame) {
-            if (!row.group.isEmpty() && !cl.electives.contains(row.course))
+            if ((!row.group.isEmpty() && !cl.electives.contains(row.course))
+                || (!row.specialisation.isEmpty() && row.specialisation != stu.specialisation))
                 continue;
             const auto it = own.constFind(row.course);
             all = all && it != own.cend() && (it->kind == 1 || (hasGrade(it->dhp) && it->dhp >= 4.0f));

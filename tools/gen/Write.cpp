@@ -5,7 +5,9 @@
 
 #include "fees/Money.h"
 #include "lists/Conditions.h"
+#include "lists/RecordList.h"
 #include "shared/Rounding.h"
+#include "shared/Terms.h"
 #include "shared/db/Connection.h"
 #include "shared/modHethong.h"
 #include "timetable/PeriodGrid.h"
@@ -260,13 +262,14 @@ void Writer::curriculum(Bulk &frame, Bulk &groups, const QString &owner, const M
         const Course &co = m.courses.at(row.course);
         id = row.term == lastTerm ? id + 1 : 1;
         lastTerm = row.term;
-        frame.add({owner, co.code, row.term, co.credits, co.lab() ? co.credits - 1 : co.credits, co.lab() ? 1 : 0,
+        frame.add({owner, co.code, row.specialisation.isEmpty() ? QStringLiteral("000") : row.specialisation, row.term, co.credits,
+                   co.lab() ? co.credits - 1 : co.credits, co.lab() ? 1 : 0,
                    co.condition() ? 1 : 0, opt(row.group), opt(row.tienquyet), opt(row.hoctruoc), opt(row.songhanh), id,
                    QStringLiteral("%1%2").arg(firstYear + (row.term - 1) / 2, 2, 10, QLatin1Char('0')).arg((row.term - 1) % 2 + 1),
                    (co.condition() || co.code == QLatin1String("3000")) ? 1 : 0});
     }
     if (!mj.electives.isEmpty())
-        groups.add({owner, QStringLiteral("TC1"), QStringLiteral(">="), mj.electiveCredits, 1});
+        groups.add({owner, QStringLiteral("TC1"), mj.electiveRule, mj.electiveCredits, 1});
 }
 
 void Writer::catalogues()
@@ -420,7 +423,7 @@ void Writer::curricula()
     done(QStringLiteral("Hocphan"), courses.count() + extra);
 
     Bulk frame(c, QStringLiteral("CTDT"),
-               {"MaNG", "MaHP", "Hocky", "Sotinchi", "SotinchiLT", "SotinchiTH", "Dieukien", "MaNHPTC", "Tienquyet", "Hoctruoc",
+               {"MaNG", "MaHP", "MaCN", "Hocky", "Sotinchi", "SotinchiLT", "SotinchiTH", "Dieukien", "MaNHPTC", "Tienquyet", "Hoctruoc",
                 "Songhanh", "ID", "MaHK", "Khongtinhdiem"});
     Bulk groups(c, QStringLiteral("NhomHPTCNganh"), {"MaNG", "MaNHPTC", "Dieukienchon", "SoTCchon", "TT"});
     // A major's frame terms count the years from 10.
@@ -499,7 +502,7 @@ void Writer::classes()
     done(QStringLiteral("Lop"), lop);
 
     Bulk frame(c, QStringLiteral("CTDTLop"),
-               {"MaL", "MaHP", "Hocky", "Sotinchi", "SotinchiLT", "SotinchiTH", "Dieukien", "MaNHPTC", "Tienquyet", "Hoctruoc",
+               {"MaL", "MaHP", "MaCN", "Hocky", "Sotinchi", "SotinchiLT", "SotinchiTH", "Dieukien", "MaNHPTC", "Tienquyet", "Hoctruoc",
                 "Songhanh", "ID", "MaHK", "Khongtinhdiem"});
     Bulk groups(c, QStringLiteral("NhomHPTCLop"), {"MaL", "MaNHPTC", "Dieukienchon", "SoTCchon", "TT"});
     for (const Klass &cl : m.classes) {
@@ -1134,8 +1137,11 @@ void Writer::conditionSets()
 {
     // The saved selections the training office runs over its classes.
     using conditions::Condition;
+    // Captioned as the condition editor offers the column.
     const auto cond = [](int group, const char *column, int op, const char *value, int kind) {
-        return conditions::OnColumn(group, QLatin1String(column), op, QString::fromUtf8(value), kind);
+        conditions::Condition k = conditions::OnColumn(group, QLatin1String(column), op, QString::fromUtf8(value), kind);
+        k.caption = recordlist::InstalledCaption(k.column);
+        return k;
     };
     const Condition minority = conditions::OnLookup(1, QStringLiteral("Dân tộc"), QStringLiteral("Dantoc"), QStringLiteral("Dantoc"),
                                                     QStringLiteral("MaDT"), conditions::OpNotEqual, QStringLiteral("Kinh"));
@@ -1208,6 +1214,17 @@ void Writer::theses()
     QVector<QVariantList> committeeRows, defenceRows;
     QVector<QPair<QString, double>> theses; // student, thesis grade
     qint64 assigned = 0;
+    // Defences lie before the day of the run: the first attempts in late June
+    // of the school year, or earlier when that day comes first, with room for
+    // a second attempt about three months later; topics are given four months
+    // before the committees sit.
+    const QDate lastDay = m.cal.today.addDays(-1);
+    const QDate defenceDay = qMin(QDate(2001 + m.cal.currentYear, 6, 20), lastDay.addDays(-105));
+    const QDate topicDay = qMin(QDate(2000 + m.cal.currentYear, 10, 15), defenceDay.addDays(-150));
+    // The grade belongs to the main term of the defence (June and July close term 2).
+    QString defenceTerm = terms::runningTerm(defenceDay);
+    if (defenceTerm.endsWith(QLatin1Char('3')))
+        defenceTerm.replace(2, 1, QLatin1Char('2'));
     for (int st = 0; st < m.students.size(); ++st) {
         const Student &s = m.students.at(st);
         const Klass &cl = m.classes.at(s.klass);
@@ -1232,7 +1249,7 @@ void Writer::theses()
         assigned += c.exec(QStringLiteral("UPDATE Sinhvien SET QDDetai = ?, TenDetai = ?, TenDetaiEN = ?, MaGVHD = ?, NgayQDDetai = ? "
                                           "WHERE MaSV = ?"),
                            {QStringLiteral("%1/QĐ-CDM").arg(950 + st % 50), topics.at(kind).arg(place), topicsEN.at(kind).arg(place),
-                            m.teachers.at(supervisor).code, QDate(2000 + m.cal.currentYear, 10, 15), s.code});
+                            m.teachers.at(supervisor).code, topicDay, s.code});
         // A committee of five distinct teachers, the supervisor not among them.
         QVector<int> members;
         for (int k = 0; members.size() < 5 && k < m.teachers.size(); ++k) {
@@ -1249,14 +1266,14 @@ void Writer::theses()
         // so the draws above stay as they were).
         Rng more = rng("defence", std::uint64_t(st));
         static const QStringList hours{QStringLiteral("8g00"), QStringLiteral("9g30"), QStringLiteral("14g00"), QStringLiteral("15g30")};
-        defenceRows << QVariantList{s.code, 1, QStringLiteral("%1/QĐ-CDM").arg(1100 + st % 50), QDate(2001 + m.cal.currentYear, 6, 20).addDays(r.below(10)),
-                                    QDate(2001 + m.cal.currentYear, 5, 15), hours.at(more.below(int(hours.size()))),
+        defenceRows << QVariantList{s.code, 1, QStringLiteral("%1/QĐ-CDM").arg(1100 + st % 50), defenceDay.addDays(r.below(10)),
+                                    defenceDay.addDays(-36), hours.at(more.below(int(hours.size()))),
                                     QStringLiteral("Phòng họp A.%1").arg(201 + more.below(4))};
         if (members.size() == roles.size() && more.chance(0.1)) {
             for (int k = 0; k < members.size(); ++k)
                 committeeRows << QVariantList{s.code, 2, roles.at(k), m.teachers.at(members.at((k + 1) % members.size())).code};
-            defenceRows << QVariantList{s.code, 2, QStringLiteral("%1/QĐ-CDM").arg(1300 + st % 50), QDate(2001 + m.cal.currentYear, 9, 25).addDays(more.below(5)),
-                                        QDate(2001 + m.cal.currentYear, 9, 5), hours.at(more.below(int(hours.size()))), QStringLiteral("Hội trường B")};
+            defenceRows << QVariantList{s.code, 2, QStringLiteral("%1/QĐ-CDM").arg(1300 + st % 50), defenceDay.addDays(97 + more.below(5)),
+                                        defenceDay.addDays(77), hours.at(more.below(int(hours.size()))), QStringLiteral("Hội trường B")};
         }
         // Defended theses are graded from 5.0 to 9.4, so some fall short of the 5.5 that graduates.
         theses << qMakePair(s.code, 5.0 + r.below(45) / 10.0);
@@ -1277,9 +1294,9 @@ void Writer::theses()
     qint64 graded = 0;
     for (const auto &[code, grade] : std::as_const(theses)) {
         c.exec(QStringLiteral("UPDATE Sinhvien SET BaoveLV = 1 WHERE MaSV = ?"), {code});
-        graded += c.exec(QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, Loai, DHP, MaHK) VALUES (?, '3000', 0, ?, '242') "
+        graded += c.exec(QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, Loai, DHP, MaHK) VALUES (?, '3000', 0, ?, ?) "
                                         "ON CONFLICT DO NOTHING"),
-                         {code, grade});
+                         {code, grade, defenceTerm});
     }
     done(QStringLiteral("Ketqua theses"), graded);
 }
