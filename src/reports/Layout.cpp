@@ -911,6 +911,33 @@ void Layout::placeBand(const std::shared_ptr<BandContent> &content, const Sectio
     slice(content, section, 0, !moreRoom);
 }
 
+// Blank space up to a forced page start makes no page of its own: where the
+// next slice starts.
+static float skipBlank(const BandContent &content, float offset)
+{
+    float next = content.height;
+    for (float b : content.marks.breaks)
+        if (b > offset + kEps)
+            next = std::min(next, b);
+    if (next >= content.height - kEps)
+        return offset;
+    for (int i : content.near(offset, next)) {
+        const Control &c = *content.controls[size_t(i)];
+        if (!c.visible)
+            continue;
+        if (c.type() == ControlType::Label) {
+            const auto &l = static_cast<const Label &>(c);
+            if (!hasText(l) && l.borderLeft == BorderNone && l.borderRight == BorderNone && l.borderTop == BorderNone
+                && l.borderBottom == BorderNone && !l.opaque)
+                continue; // an empty box draws nothing
+        }
+        const QRectF r = controlRect(c);
+        if (c.type() == ControlType::Line ? r.top() > offset + kEps && r.top() < next - kEps : showsIn(c, offset, next))
+            return offset;
+    }
+    return next;
+}
+
 void Layout::slice(const std::shared_ptr<BandContent> &content, const Section &section, float offset, bool atTop)
 {
     // Cut between its rows, each slice on a page of its own.
@@ -944,7 +971,7 @@ void Layout::slice(const std::shared_ptr<BandContent> &content, const Section &s
         }
         putSlice(content, section, offset, cut - offset);
         m_y += cut - offset;
-        offset = cut;
+        offset = skipBlank(*content, cut);
         if (offset >= content->height - kEps)
             break;
         m_next = continuationAt(*content, offset);
