@@ -1,25 +1,18 @@
 #!/usr/bin/env bash
 # Runs every benchmark executable of the build (figures only, nothing asserted).
-# The generated institution is made once for the run: 20,000 students (or
-# CADMOSTEL_BENCH_STUDENTS) on SQLite and, under tools/with-pg.sh, on PostgreSQL.
+# The generated institution is made for the run: 20,000 students (or
+# CADMOSTEL_BENCH_STUDENTS) on SQLite and, under tools/with-pg.sh, on
+# PostgreSQL. It is laid around a fixed day (CADMOSTEL_BENCH_DAY, 20/10/2025),
+# so that figures of runs on different days compare, and then once more around
+# today, as a user's data would be (CADMOSTEL_BENCH_DAYS=fixed: the fixed day
+# only). A given institution (CADMOSTEL_BENCH_HOME) is run once, on its day
+# CADMOSTEL_BENCH_TODAY.
 set -euo pipefail
 build=${1:-build}
 students=${CADMOSTEL_BENCH_STUDENTS:-20000}
+fixed=${CADMOSTEL_BENCH_DAY:-20/10/2025}
 work=$(mktemp -d /tmp/cadmostel-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-
-gen="$build/bin/cadmostel-gen"
-if [ -x "$gen" ] && [ -z "${CADMOSTEL_BENCH_HOME:-}" ]; then
-  TIMEFORMAT="generated $students students on SQLite in %1R s"
-  time "$gen" --home "$work/sqlite" --students "$students" --seed 1 --quiet
-  export CADMOSTEL_BENCH_HOME="$work/sqlite"
-  if [ -n "${CADMOSTEL_TEST_PG:-}" ]; then
-    pg="$(echo "$CADMOSTEL_TEST_PG" | sed 's/dbname=[^ ]*//') dbname=cadbench"
-    TIMEFORMAT="generated $students students on PostgreSQL in %1R s"
-    time "$gen" --home "$work/pg" --pg "$pg" --students "$students" --seed 1 --quiet --replace
-    export CADMOSTEL_BENCH_PG="$pg"
-  fi
-fi
 
 # Windows are built without a screen; the platform plugin's warnings would
 # bury the figures.
@@ -30,11 +23,41 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR="$work/runtime"
 fi
 
-found=0
-for b in "$build"/bin/bench_*; do
-  [ -x "$b" ] || continue
-  found=1
-  echo "== $(basename "$b")"
-  "$b" --benchmark_counters_tabular=true
+run_all() {
+  local found=0
+  for b in "$build"/bin/bench_*; do
+    [ -x "$b" ] || continue
+    found=1
+    echo "== $(basename "$b")"
+    "$b" --benchmark_counters_tabular=true
+  done
+  [ $found -eq 1 ] || echo "no benchmarks built yet"
+}
+
+gen="$build/bin/cadmostel-gen"
+if [ -n "${CADMOSTEL_BENCH_HOME:-}" ] || [ ! -x "$gen" ]; then
+  run_all
+  exit 0
+fi
+
+days=("$fixed")
+[ "${CADMOSTEL_BENCH_DAYS:-}" = fixed ] || days+=("$(date +%d/%m/%Y)")
+pass=0
+for day in "${days[@]}"; do
+  pass=$((pass + 1))
+  echo "==== institution laid around $day"
+  export CADMOSTEL_BENCH_TODAY="$day"
+  TIMEFORMAT="generated $students students on SQLite in %1R s"
+  time "$gen" --home "$work/sqlite$pass" --students "$students" --seed 1 --today "$day" --quiet
+  export CADMOSTEL_BENCH_HOME="$work/sqlite$pass"
+  unset CADMOSTEL_BENCH_PG
+  if [ -n "${CADMOSTEL_TEST_PG:-}" ]; then
+    pg="$(echo "$CADMOSTEL_TEST_PG" | sed 's/dbname=[^ ]*//') dbname=cadbench"
+    TIMEFORMAT="generated $students students on PostgreSQL in %1R s"
+    time "$gen" --home "$work/pg$pass" --pg "$pg" --students "$students" --seed 1 --today "$day" --quiet --replace
+    export CADMOSTEL_BENCH_PG="$pg"
+  fi
+  run_all
+  rm -rf "$work/sqlite$pass" "$work/pg$pass"
+  unset CADMOSTEL_BENCH_HOME
 done
-[ $found -eq 1 ] || echo "no benchmarks built yet"

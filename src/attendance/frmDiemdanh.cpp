@@ -176,7 +176,7 @@ void frmDiemdanh::print()
 {
     gTieude3 = cboTuan->ListIndex() >= 0 ? cboTuan->List(cboTuan->ListIndex()) : QString();
     listwin::PrintGrid(this, Grid, QStringLiteral("Bảng tổng hợp điểm danh"),
-                       QStringLiteral("Lớp : ") + modGlobal::GetTenLHP(m_maLHP));
+                       QStringLiteral("Lớp : ") + modGlobal::GetTenLHP(m_maLHP), listwin::Subtitle::AsTyped);
 }
 
 // MaLHP: the section (gKeyLHP when absent); Title: the node's text; Tuan: the

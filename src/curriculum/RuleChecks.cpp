@@ -247,6 +247,102 @@ QString KiemtraHuySonghanh(const StudentRecord &s, const DuLieuKiemtra &d, const
     return names;
 }
 
+void KiemtraTheoSo::chon(const grades::StudentRecord &s, const QString &maHK)
+{
+    for (int code : std::as_const(m_touched))
+        m_state[code] = 0;
+    m_touched.clear();
+    m_groups.clear();
+    m_s = &s;
+    if (m_maHK != maHK) {
+        m_maHK = maHK;
+        m_bound = modDiem::HockyTruoc(maHK);
+    }
+    m_pass = modGlobal::GetDiemDat(s.level());
+    if (s.codes && m_state.size() < s.codes->size())
+        m_state.resize(s.codes->size());
+}
+
+const KiemtraTheoSo::Rules &KiemtraTheoSo::rulesOf(const grades::CurriculumRow &row)
+{
+    // Students of one class and specialisation share their curriculum rows.
+    auto it = m_rules.constFind(&row);
+    if (it != m_rules.constEnd())
+        return *it;
+    Rules r;
+    const QString *texts[3] = {&row.tienquyet, &row.hoctruoc, &row.songhanh};
+    for (int kind = 0; kind < 3; ++kind)
+        for (const modRangbuoc::Nhom &group : modRangbuoc::Doc(*texts[kind])) {
+            QVector<int> codes;
+            for (const QString &code : group)
+                codes << (m_s->codes ? m_s->codes->number(code) : -1);
+            r.groups[kind] << codes;
+        }
+    return *m_rules.insert(&row, r);
+}
+
+bool KiemtraTheoSo::ok(int kind, int code)
+{
+    enum : quint8 { Known = 1, Graded = 2, Passed = 4, Requested = 8 };
+    quint8 state = code >= 0 ? m_state.at(code) : 0;
+    if (!(state & Known)) {
+        // As ruleGrade and DaDangkyHPDenHK answer for the code.
+        const int course = m_s->courseOfCode(code);
+        const QString g = grades::bestUpTo(*m_s, course, m_bound, grades::GradeColumn::DHP);
+        state = Known | (g.isEmpty() ? 0 : Graded) | (g == QLatin1String("M") || g.toFloat() >= m_pass ? Passed : 0);
+        if (course >= 0)
+            for (const grades::Registration &r : m_s->registrations)
+                if (r.course == course && !r.maHK.isEmpty() && QString::compare(r.maHK, m_maHK, Qt::CaseInsensitive) <= 0) {
+                    state |= Requested;
+                    break;
+                }
+        if (code >= 0) {
+            m_state[code] = state;
+            m_touched << code;
+        }
+    }
+    switch (kind) {
+    case 0:
+        return state & Passed;
+    case 1:
+        return state & Graded;
+    default:
+        return state & (Graded | Requested);
+    }
+}
+
+bool KiemtraTheoSo::dieukien(int course)
+{
+    if (course < 0)
+        return true;
+    const int row = m_s->courses.at(course).curriculum;
+    if (row < 0)
+        return true;
+    const Rules &r = rulesOf(m_s->curriculum.at(row));
+    for (int kind = 0; kind < 3; ++kind)
+        for (const QVector<int> &group : r.groups[kind]) {
+            bool met = false;
+            for (int code : group)
+                if (ok(kind, code)) {
+                    met = true;
+                    break;
+                }
+            if (!met)
+                return false;
+        }
+    return true;
+}
+
+bool KiemtraTheoSo::nhomDaDu(const QString &maNHPTC)
+{
+    for (const auto &g : std::as_const(m_groups))
+        if (g.first == maNHPTC)
+            return g.second;
+    const bool full = DaDuNhomTuchon(*m_s, m_d, maNHPTC, m_maHK);
+    m_groups.append({maNHPTC, full});
+    return full;
+}
+
 bool LHPDaCoDangky(const QString &maLHP)
 {
     return gConnection.scalar(QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaLHP = ?"), {maLHP}).toInt() > 0;

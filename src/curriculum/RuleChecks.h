@@ -61,6 +61,39 @@ bool DaDuNhomTuchon(const grades::StudentRecord &s, const DuLieuKiemtra &d, cons
 QString KiemtraHuySonghanh(const grades::StudentRecord &s, const DuLieuKiemtra &d, const QString &maLHP,
                            const QString &maHP, const QString &maHK);
 
+// ---- the same for many courses of many records, by number ---------------------
+// The checks of the records read together, asked course after course: each
+// constraint text is read once per curriculum row, each course's grade and
+// requests once per record, and nothing is hashed per course asked. Answers
+// as KiemtraDieukienHP, DaDuNhomTuchon and KiemtraNhomTuchon do.
+class KiemtraTheoSo {
+public:
+    explicit KiemtraTheoSo(const DuLieuKiemtra &d) : m_d(d) {}
+    // The record asked about next, and the term in which the courses are to be taken.
+    void chon(const grades::StudentRecord &s, const QString &maHK);
+    // The constraints of the record's course (an index in its courses, -1 outside them) hold.
+    bool dieukien(int course);
+    // The passed credits of the elective group reach its quota.
+    bool nhomDaDu(const QString &maNHPTC);
+
+private:
+    struct Rules {
+        QVector<QVector<int>> groups[3]; // course numbers; -1 for a code no record names
+    };
+    const Rules &rulesOf(const grades::CurriculumRow &row);
+    bool ok(int kind, int code);
+
+    const DuLieuKiemtra &m_d;
+    const grades::StudentRecord *m_s = nullptr;
+    QString m_maHK, m_bound;
+    float m_pass = 0;
+    QHash<const grades::CurriculumRow *, Rules> m_rules;
+    // Per course number for the record: 0 not yet known, else 1 + the bits below.
+    QVector<quint8> m_state;
+    QVector<int> m_touched;
+    QVector<QPair<QString, bool>> m_groups; // the record's groups asked so far
+};
+
 // ---- the same, read from the database for one student ------------------------
 bool LHPDaCoDangky(const QString &maLHP);
 QString KiemtraTienquyet(const QString &maSV, const QString &maHP, const QString &maHK);

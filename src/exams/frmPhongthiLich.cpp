@@ -21,6 +21,8 @@ frmPhongthiLich::frmPhongthiLich(const QString &courses, QWidget *parent)
     : ListWindow(parent), m_courses(db::codelist::parse(courses))
 {
     setObjectName(QStringLiteral("frmPhongthiLich"));
+    // The stored second title prints as the user typed it.
+    subtitle = listwin::Subtitle::AsTyped;
     optLan1 = new QRadioButton(QStringLiteral("Lần 1"), bmBar);
     optLan1->setObjectName(QStringLiteral("optLan1"));
     optLan2 = new QRadioButton(QStringLiteral("Lần 2"), bmBar);

@@ -29,6 +29,8 @@ QString bitText(const std::optional<bool> &v)
 frmXetThi::frmXetThi(const QString &maLHP, QWidget *parent) : ListWindow(parent)
 {
     setObjectName(QStringLiteral("frmXetThi"));
+    // "Lớp : " and the section's name print as written.
+    subtitle = listwin::Subtitle::AsTyped;
     cmdXetL1 = addButton(QStringLiteral("cmdXetL1"), QStringLiteral("Xét điều kiện L1"), QStringLiteral("Xét L1"),
                          [this] { cmdXetL1_Click(); });
     cmdXetL2 = addButton(QStringLiteral("cmdXetL2"), QStringLiteral("Xét điều kiện L2"), QStringLiteral("Xét L2"),

@@ -26,6 +26,11 @@ QVector<StatementStudent> ThongkeHocphiHK(const QString &maL, const QString &maH
 // The same students with the all-terms figures and what each paid under
 // each of the terms.
 QVector<StatementStudent> ThongkeHocphiTK(const QString &maL, const QStringList &terms);
+// The same for several classes at once (a faculty's), one list per class in
+// the order given, read in a fixed number of statements whatever the number
+// of classes.
+QVector<QVector<StatementStudent>> ThongkeHocphiHK(const QStringList &classes, const QString &maHK);
+QVector<QVector<StatementStudent>> ThongkeHocphiTK(const QStringList &classes, const QStringList &terms);
 
 // Totals of every student of the class, whatever his status.
 struct StatementClass {

@@ -126,6 +126,7 @@ private:
                   *m_allSum = nullptr;
     int m_next = 0, m_running = 0;
     qint64 m_groupTotal = 0, m_allTotal = 0;
+    QString m_groupTitle; // the open group as its total line names it
 };
 
 namespace modHocphi {

@@ -447,14 +447,16 @@ void rptDSNopHphiNhom::ReportStart()
         const int first = m_next - 1;
         const modHocphi::GroupedListRow &r = m_rows.at(first);
         m_groupName->caption = m_options.phannhom == 1 ? r.tenLop : r.name;
+        m_groupTitle = (m_options.phannhom == 1 ? QStringLiteral("lớp ") : QString()) + m_groupName->caption;
         // The group's total: its rows follow each other from this one.
         m_groupTotal = 0;
         for (int i = first; i < m_rows.size() && groupOf(m_rows.at(i)) == groupOf(r); ++i)
             m_groupTotal += m_rows.at(i).sotienthu;
     };
     gf.onFormat = [this] {
-        // A group adding up to 0 prints "0" and the words of 0.
-        m_groupWords->caption = QStringLiteral("Tổng cộng: ") + DocsoVN(m_groupTotal);
+        // A group adding up to 0 prints "0" and the words of 0. The group's
+        // line names its group, so it never reads like the grand total.
+        m_groupWords->caption = QStringLiteral("Cộng ") + m_groupTitle + QStringLiteral(": ") + DocsoVN(m_groupTotal);
         m_groupSum->caption = moneyText(m_groupTotal);
     };
     reportFooter().onFormat = [this] {

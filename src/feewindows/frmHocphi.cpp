@@ -221,16 +221,24 @@ void frmHocphi::loadRows()
         Grid->ClearRows();
         DropFilters();
         modFillbar::Progress progress(int(DSLop.size()), QStringLiteral(" Đang nạp dữ liệu . . ."));
-        for (const QString &maL : std::as_const(DSLop)) {
+        // The students' statements of every class are read at once.
+        QVector<QVector<modHocphi::StatementStudent>> statements;
+        QHash<QString, QString> names;
+        if (layout() != PerClass) {
+            statements = layout() == PerStudent ? modHocphi::ThongkeHocphiHK(DSLop, m_key) : modHocphi::ThongkeHocphiTK(DSLop, m_terms);
+            names = GetTenlops(DSLop);
+        }
+        for (int i = 0; i < int(DSLop.size()); ++i) {
+            const QString &maL = DSLop.at(i);
             switch (layout()) {
             case PerStudent:
-                addStudentRows(maL);
+                addStudentRows(names.value(maL.toUpper()), statements.at(i));
                 break;
             case PerClass:
                 addClassRow(maL);
                 break;
             case WholeCourse:
-                addCourseRows(maL);
+                addCourseRows(names.value(maL.toUpper()), statements.at(i));
                 break;
             }
             progress.step();
@@ -239,10 +247,9 @@ void frmHocphi::loadRows()
     setProperty("loading", false);
 }
 
-void frmHocphi::addStudentRows(const QString &maL)
+void frmHocphi::addStudentRows(const QString &tenLop, const QVector<modHocphi::StatementStudent> &students)
 {
-    const QString tenLop = GetTenlop(maL);
-    for (const modHocphi::StatementStudent &s : modHocphi::ThongkeHocphiHK(maL, m_key)) {
+    for (const modHocphi::StatementStudent &s : students) {
         const int r = Grid->AddRow();
         Grid->setCellText(r, 1, QString::number(r));
         const QString cells[] = {s.maSV,
@@ -280,10 +287,9 @@ void frmHocphi::addClassRow(const QString &maL)
         Grid->setCellText(r, c++, amountText(a));
 }
 
-void frmHocphi::addCourseRows(const QString &maL)
+void frmHocphi::addCourseRows(const QString &tenLop, const QVector<modHocphi::StatementStudent> &students)
 {
-    const QString tenLop = GetTenlop(maL);
-    for (const modHocphi::StatementStudent &s : modHocphi::ThongkeHocphiTK(maL, m_terms)) {
+    for (const modHocphi::StatementStudent &s : students) {
         const int r = Grid->AddRow();
         Grid->setCellText(r, 1, QString::number(r));
         Grid->setCellText(r, 2, s.maSV);

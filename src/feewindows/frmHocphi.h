@@ -3,6 +3,7 @@
 // term one row per listed student (credits, charges, paid, owed in the term
 // and up to it, the sections still owing) or one totals row per class; for the
 // whole course one row per student with what he paid under each term.
+#include "fees/ClassStatement.h"
 #include "shared/ListWindow.h"
 
 class QCheckBox;
@@ -42,8 +43,8 @@ protected:
 
 private:
     void loadRows();
-    void addStudentRows(const QString &maL);
-    void addCourseRows(const QString &maL);
+    void addStudentRows(const QString &tenLop, const QVector<modHocphi::StatementStudent> &students);
+    void addCourseRows(const QString &tenLop, const QVector<modHocphi::StatementStudent> &students);
     void addClassRow(const QString &maL);
 
     QString m_nodeText;

@@ -194,18 +194,27 @@ void frmHocphi_LopHP::cmdDel_Click()
             }
             const QString maSV = Grid->CellText(r, sMaSV);
             const QString maLHP = Grid->CellData(r, sLopHP);
-            if (modGlobal::CoDHP(maSV, maLHP)) {
+            // Each student's removal is one transaction with its log entry;
+            // the grade is checked by the removal, under the locks it takes.
+            bool removed = false;
+            try {
+                db::Transaction tx(gConnection);
+                removed = modGlobal::XoaSVLopHP(maSV, maLHP);
+                if (removed) {
+                    modHethong::GhiNhatky(QString(), cmdDel->toolTip(),
+                                          GetSVHienthi(maSV) + QStringLiteral(" - ") + modGlobal::GetTenLHP(maLHP));
+                    tx.commit();
+                }
+            } catch (const db::DbError &e) {
+                modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
+                break;
+            }
+            if (!removed) {
                 modMessage::MsgWarning(QStringLiteral("Không thể xóa %1 %2 vì đã có điểm.")
                                            .arg(Grid->CellText(r, sHolot), Grid->CellText(r, sTen)));
                 ++r;
                 continue;
             }
-            // Each student's removal is one transaction with its log entry.
-            db::Transaction tx(gConnection);
-            modGlobal::XoaSVLopHP(maSV, maLHP);
-            modHethong::GhiNhatky(QString(), cmdDel->toolTip(),
-                                  GetSVHienthi(maSV) + QStringLiteral(" - ") + modGlobal::GetTenLHP(maLHP));
-            tx.commit();
             Grid->RemoveRow(r);
         }
     }

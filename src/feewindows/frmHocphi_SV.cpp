@@ -181,20 +181,27 @@ void frmHocphi_SV::cmdXoa_Click()
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa sinh viên khỏi lớp hiện tại?")))
         return;
     const QString maLHP = Grid->CellText(row, 2);
-    if (modGlobal::CoDHP(m_maSV, maLHP)) {
-        modMessage::MsgWarning(QStringLiteral("Không thể xóa vì sinh viên đã có điểm."));
-        return;
-    }
-    {
+    bool removed = false;
+    try {
         listwin::BusyScope busy([this](bool on) { setIdle(on); });
         db::Transaction tx(gConnection);
-        modGlobal::XoaSVLopHP(m_maSV, maLHP);
-        modHethong::GhiNhatky(QString(), cmdXoa->toolTip(),
-                              GetSVHienthi(m_maSV) + QStringLiteral(" - ")
-                                  + modGlobal::GetFieldValue(QStringLiteral("LopHP"), QStringLiteral("MaLHP"), maLHP,
-                                                             QStringLiteral("Tenlop")));
-        tx.commit();
-        Grid->RemoveRow(row);
+        // The grade is checked by the removal, under the locks it takes.
+        removed = modGlobal::XoaSVLopHP(m_maSV, maLHP);
+        if (removed) {
+            modHethong::GhiNhatky(QString(), cmdXoa->toolTip(),
+                                  GetSVHienthi(m_maSV) + QStringLiteral(" - ")
+                                      + modGlobal::GetFieldValue(QStringLiteral("LopHP"), QStringLiteral("MaLHP"), maLHP,
+                                                                 QStringLiteral("Tenlop")));
+            tx.commit();
+            Grid->RemoveRow(row);
+        }
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
+        return;
+    }
+    if (!removed) {
+        modMessage::MsgWarning(QStringLiteral("Không thể xóa vì sinh viên đã có điểm."));
+        return;
     }
     ShowSuccess(QStringLiteral("Xóa xong"));
 }

@@ -5,6 +5,9 @@
 #include "shared/Profile.h"
 #include "shared/Rounding.h"
 
+#include <QStringList>
+#include <QVector>
+
 namespace modDiem {
 
 namespace {
@@ -62,13 +65,25 @@ QString countsLine(const ClassCounts &counts, const QString &label, const QStrin
         total += c;
     if (total == 0)
         total = 1;
-    QString line = (label.isEmpty() ? GetNoidungBC(defaultCode) : label) + QStringLiteral(" : ");
+    // Bands that print under one name (in English "Yếu" and "Kém" are both
+    // "Fail") make one entry, so no name stands twice.
+    QStringList names;
+    QVector<qint64> sums;
     for (int n = 1; n <= lastListed; ++n) {
-        line += XeploaiTiengAnh(name(n)) + QLatin1Char(' ') + QString::number(counts[size_t(n)]) + QStringLiteral(" (")
-              + percentText(counts[size_t(n)], total) + QStringLiteral("%)");
-        if (n < lastListed)
-            line += QStringLiteral(", ");
+        const QString text = XeploaiTiengAnh(name(n));
+        const qsizetype at = names.indexOf(text);
+        if (at >= 0) {
+            sums[at] += counts[size_t(n)];
+            continue;
+        }
+        names << text;
+        sums << counts[size_t(n)];
     }
+    QStringList entries;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        entries << names.at(i) + QLatin1Char(' ') + QString::number(sums.at(i)) + QStringLiteral(" (") + percentText(sums.at(i), total)
+                       + QStringLiteral("%)");
+    QString line = (label.isEmpty() ? GetNoidungBC(defaultCode) : label) + QStringLiteral(" : ") + entries.join(QStringLiteral(", "));
     if (counts[0] != 0)
         line += QStringLiteral(", ") + GetNoidungBC(QStringLiteral("khongxl")) + QLatin1Char(' ') + QString::number(counts[0])
               + QStringLiteral(" (") + percentText(counts[0], total) + QStringLiteral("%)");
@@ -243,7 +258,7 @@ QString XeploaiTiengAnh(const QString &text)
 
 QString ThongkeXeploai(const ClassCounts &counts, const QString &label)
 {
-    return countsLine(counts, label, QStringLiteral("xeploai"), 6, &TenXeploai);
+    return countsLine(counts, label, QStringLiteral("xeploai"), 7, &TenXeploai);
 }
 
 QString ThongkeRenluyen(const ClassCounts &counts, const QString &label)

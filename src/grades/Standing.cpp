@@ -7,6 +7,8 @@
 #include "shared/db/Recordset.h"
 #include "shared/modFillbar.h"
 
+#include <vector>
+
 namespace modDiem {
 
 using grades::Figure;
@@ -122,14 +124,20 @@ void reviewStanding(const QStringList &classes, const QStringList &terms, QVecto
     QVector<StudentRecord> students = loadClasses(classes, Everything);
     modFillbar::Progress progress(qint32(students.size() * terms.size()), QStringLiteral(" Đang xét học vụ . . ."));
     TermRowWriter writer;
+    // Each student's cumulative figures carried from one term to the next.
+    std::vector<CumulativeWalk> walks;
+    walks.reserve(std::size_t(students.size()));
+    for (const StudentRecord &s : std::as_const(students))
+        walks.emplace_back(s);
     // Terms in order: a verdict counts as an earlier warning for the terms after it.
     for (const QString &maHK : terms) {
-        for (StudentRecord &s : students) {
+        for (int i = 0; i < int(students.size()); ++i) {
+            StudentRecord &s = students[i];
             // The averages first, so the review judges the grades as they stand.
             const Figure dtb = termAverage(s, maHK, GradeColumn::DHP);
-            const Figure dtbtl = cumulative(s, maHK, GradeColumn::DHP);
+            const Figure dtbtl = walks[std::size_t(i)].at(maHK, GradeColumn::DHP);
             const Figure bon = termAverage(s, maHK, GradeColumn::DHPBon);
-            const Figure tlBon = cumulative(s, maHK, GradeColumn::DHPBon);
+            const Figure tlBon = walks[std::size_t(i)].at(maHK, GradeColumn::DHPBon);
             StoredTerm *row = s.termRow(maHK);
             if (!row) {
                 if (!(dtb.createsRow || dtbtl.createsRow || bon.createsRow || tlBon.createsRow)) {

@@ -70,6 +70,73 @@ void indexRows(StudentRecord &r)
         r.resultsByCourse[r.results.at(i).maHP.toUpper()] << i;
 }
 
+// The codes as first met, numbered in that order with one hash per row;
+// then renumbered in code order (case aside).
+class CodeNumbering {
+public:
+    int provisional(const QString &code)
+    {
+        const QString key = code.toUpper();
+        auto it = m_byUpper.constFind(key);
+        if (it == m_byUpper.constEnd()) {
+            it = m_byUpper.insert(key, int(m_spelling.size()));
+            m_spelling << code;
+        }
+        return it.value();
+    }
+    // The numbering in code order; final() maps a provisional number to it.
+    std::shared_ptr<CourseCodes> finish()
+    {
+        const int n = int(m_spelling.size());
+        QVector<int> order(n);
+        for (int i = 0; i < n; ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const int c = QString::compare(m_spelling.at(a), m_spelling.at(b), Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : m_spelling.at(a).toUpper() < m_spelling.at(b).toUpper();
+        });
+        m_final.resize(n);
+        auto codes = std::make_shared<CourseCodes>();
+        codes->codes.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            m_final[order.at(i)] = i;
+            codes->codes << m_spelling.at(order.at(i));
+        }
+        codes->byUpper.reserve(n);
+        for (auto it = m_byUpper.cbegin(); it != m_byUpper.cend(); ++it)
+            codes->byUpper.insert(it.key(), m_final.at(it.value()));
+        return codes;
+    }
+    int final(int provisional) const { return m_final.at(provisional); }
+
+    // Numbers a record's rows (curriculum rows too when given), then renumbers them.
+    void rows(StudentRecord &r, bool curriculum)
+    {
+        eachCourse(r, curriculum, [this](int &n, const QString &maHP) { n = provisional(maHP); });
+    }
+    void renumber(StudentRecord &r, bool curriculum) const
+    {
+        eachCourse(r, curriculum, [this](int &n, const QString &) { n = final(n); });
+    }
+
+private:
+    template <class F> static void eachCourse(StudentRecord &r, bool curriculum, F f)
+    {
+        if (curriculum)
+            for (CurriculumRow &c : r.curriculum)
+                f(c.code, c.maHP);
+        for (Enrolment &e : r.enrolments)
+            f(e.course, e.maHP);
+        for (Result &x : r.results)
+            f(x.course, x.maHP);
+        for (Registration &x : r.registrations)
+            f(x.course, x.maHP);
+    }
+    QHash<QString, int> m_byUpper;
+    QStringList m_spelling;
+    QVector<int> m_final;
+};
+
 struct Loader {
     QString where; // condition on Sinhvien S
     db::Params params;
@@ -194,6 +261,7 @@ struct Loader {
         // The curriculum's look-ups came with it.
         for (StudentRecord &r : records)
             indexRows(r);
+        number();
         if (parts & Terms)
             gConnection.forEach(
                 QStringLiteral("SELECT MaSV, MaHK, %2 FROM TongketHK WHERE %1").arg(of("MaSV", nullptr, p), QLatin1String(kTermFigures)),
@@ -205,6 +273,40 @@ struct Loader {
                         s->terms << t;
                     }
                 });
+    }
+
+    // One copy of a curriculum and its look-ups for each home class and
+    // specialisation, shared by its students (the containers share their
+    // data until written).
+    struct Plan {
+        QVector<CurriculumRow> rows;
+        QHash<QString, int> byCourse;
+        QSet<QString> notAveraged;
+    };
+    QVector<Plan> plans;
+    QVector<int> planOf; // each record's plan
+
+    // Every course code of the records numbered once: the plans' rows once
+    // per plan, each other row once.
+    void number()
+    {
+        CodeNumbering n;
+        for (Plan &plan : plans)
+            for (CurriculumRow &c : plan.rows)
+                c.code = n.provisional(c.maHP);
+        for (StudentRecord &r : records)
+            n.rows(r, false);
+        const std::shared_ptr<const CourseCodes> codes = n.finish();
+        for (Plan &plan : plans)
+            for (CurriculumRow &c : plan.rows)
+                c.code = n.final(c.code);
+        for (int i = 0; i < int(records.size()); ++i) {
+            StudentRecord &r = records[i];
+            n.renumber(r, false);
+            if (i < int(planOf.size()))
+                r.curriculum = plans.at(planOf.at(i)).rows;
+        }
+        indexCourses(records, codes);
     }
 
     // The curriculum rows of each student's home class (first 8 characters of
@@ -241,36 +343,34 @@ struct Loader {
                                 c.songhanh = readText(q, 9);
                                 byHome[readText(q, 0).toUpper()] << qMakePair(readText(q, 2), c);
                             });
-        // One copy of a curriculum and its look-ups for each home class and
-        // specialisation, shared by its students (the containers share their
-        // data until written).
-        struct Plan {
-            QVector<CurriculumRow> rows;
-            QHash<QString, int> byCourse;
-            QSet<QString> notAveraged;
-        };
-        QHash<QString, Plan> plans; // home class | specialisation, upper case
+        QHash<QString, int> planIndex; // home class | specialisation, upper case
+        planOf.reserve(records.size());
         for (StudentRecord &r : records) {
             const QString home = r.maSV.left(8).toUpper();
             const QString key = home + QLatin1Char('|') + r.maCNG.toUpper();
-            auto it = plans.find(key);
-            if (it == plans.end()) {
+            auto it = planIndex.find(key);
+            if (it == planIndex.end()) {
                 Plan plan;
                 const auto &rows = byHome[home];
                 for (const auto &row : std::as_const(rows))
                     if (sameCode(row.first, kCommonPart) || sameCode(row.first, r.maCNG))
                         plan.rows << row.second;
                 indexCurriculum(plan.rows, plan.byCourse, plan.notAveraged);
-                it = plans.insert(key, plan);
+                it = planIndex.insert(key, int(plans.size()));
+                plans << plan;
             }
-            r.curriculum = it->rows;
-            r.curriculumByCourse = it->byCourse;
-            r.notAveragedCourses = it->notAveraged;
+            const Plan &plan = plans.at(it.value());
+            planOf << it.value();
+            r.curriculum = plan.rows;
+            r.curriculumByCourse = plan.byCourse;
+            r.notAveragedCourses = plan.notAveraged;
         }
     }
 };
 
-bool enrolmentBefore(const Enrolment &a, const Enrolment &b)
+} // namespace
+
+bool betterAttempt(const Enrolment &a, const Enrolment &b)
 {
     // Is a a better pick than b: higher DHP first, an empty DHP last, the later section on a tie.
     const bool ga = modDiem::hasGrade(a.dhp), gb = modDiem::hasGrade(b.dhp);
@@ -280,6 +380,8 @@ bool enrolmentBefore(const Enrolment &a, const Enrolment &b)
         return a.dhp > b.dhp;
     return QString::compare(a.maLHP, b.maLHP, Qt::CaseInsensitive) > 0;
 }
+
+namespace {
 
 float numericValue(const Enrolment &e, GradeColumn c)
 {
@@ -320,6 +422,92 @@ void StudentRecord::buildIndex()
 {
     indexRows(*this);
     indexCurriculum(curriculum, curriculumByCourse, notAveragedCourses);
+    CodeNumbering n;
+    n.rows(*this, true);
+    const std::shared_ptr<const CourseCodes> numbering = n.finish();
+    n.renumber(*this, true);
+    QVector<StudentRecord> one;
+    one.append(std::move(*this));
+    indexCourses(one, numbering);
+    *this = std::move(one.first());
+}
+
+int StudentRecord::course(const QString &maHP) const
+{
+    return codes ? courseOfCode(codes->number(maHP)) : -1;
+}
+
+int StudentRecord::courseOfCode(int code) const
+{
+    if (code < 0)
+        return -1;
+    const auto it = std::lower_bound(courses.cbegin(), courses.cend(), code,
+                                     [](const RecordCourse &c, int n) { return c.code < n; });
+    return it != courses.cend() && it->code == code ? int(it - courses.cbegin()) : -1;
+}
+
+void indexCourses(QVector<StudentRecord> &records, const std::shared_ptr<const CourseCodes> &codes)
+{
+    // Each record's courses found through one array over every code, set
+    // and cleared per record.
+    QVector<int> localOf(codes->size(), -1);
+    QVector<int> mine, fill;
+    for (StudentRecord &r : records) {
+        r.codes = codes;
+        mine.clear();
+        const auto see = [&](int code) {
+            if (code >= 0 && localOf.at(code) < 0) {
+                localOf[code] = 0;
+                mine << code;
+            }
+        };
+        for (const CurriculumRow &c : std::as_const(r.curriculum))
+            see(c.code);
+        for (const Enrolment &e : std::as_const(r.enrolments))
+            see(e.course);
+        for (const Result &x : std::as_const(r.results))
+            see(x.course);
+        for (const Registration &x : std::as_const(r.registrations))
+            see(x.course);
+        std::sort(mine.begin(), mine.end());
+        r.courses = QVector<RecordCourse>(mine.size());
+        for (int i = 0; i < int(mine.size()); ++i) {
+            r.courses[i].code = mine.at(i);
+            localOf[mine.at(i)] = i;
+        }
+        for (int i = 0; i < int(r.curriculum.size()); ++i) {
+            const CurriculumRow &row = r.curriculum.at(i);
+            RecordCourse &c = r.courses[localOf.at(row.code)];
+            if (c.curriculum < 0) {
+                c.curriculum = i;
+                c.credits = row.credits;
+            }
+            c.notAveraged = c.notAveraged || row.notAveraged;
+        }
+        // Rows grouped by course, each course's in row order.
+        const auto group = [&](auto &rows, QVector<int> &out, int RecordCourse::*first, int RecordCourse::*count) {
+            for (auto &row : rows) {
+                row.course = localOf.at(row.course);
+                ++(r.courses[row.course].*count);
+            }
+            int at = 0;
+            fill.resize(r.courses.size());
+            for (int i = 0; i < int(r.courses.size()); ++i) {
+                r.courses[i].*first = at;
+                fill[i] = at;
+                at += r.courses.at(i).*count;
+            }
+            out.resize(at);
+            for (int i = 0; i < int(rows.size()); ++i)
+                out[fill[rows.at(i).course]++] = i;
+        };
+        group(r.enrolments, r.enrolmentRows, &RecordCourse::firstEnrolment, &RecordCourse::enrolmentCount);
+        group(r.results, r.resultRows, &RecordCourse::firstResult, &RecordCourse::resultCount);
+        for (Registration &x : r.registrations)
+            x.course = localOf.at(x.course);
+        for (int code : std::as_const(mine))
+            localOf[code] = -1;
+    }
 }
 
 const CurriculumRow *StudentRecord::curriculumRow(const QString &maHP) const
@@ -442,7 +630,7 @@ float failedCredits(const StudentRecord &s)
     float sum = 0.0f;
     for (const Result &r : s.results)
         if (modDiem::hasGrade(r.dhp) && r.dhp < bound)
-            sum += credits(s, r.maHP);
+            sum += s.courses.at(r.course).credits;
     return sum;
 }
 
@@ -453,7 +641,7 @@ float passedInGroup(const StudentRecord &s, const QString &group, const QString 
     for (const CurriculumRow &c : s.curriculum) {
         if (!sameCode(c.group, group) || c.group.isEmpty())
             continue;
-        const QString g = bestUpTo(s, c.maHP, maHK, GradeColumn::DHP);
+        const QString g = bestUpTo(s, s.courseOfCode(c.code), maHK, GradeColumn::DHP);
         if (!g.isEmpty() && (g == QLatin1String("M") || g.toFloat() >= pass))
             sum += c.credits;
     }
@@ -466,7 +654,7 @@ const Enrolment *bestEnrolment(const StudentRecord &s, const QString &maHP,
     const Enrolment *best = nullptr;
     for (int i : s.enrolmentsByCourse.value(maHP.toUpper())) {
         const Enrolment &e = s.enrolments.at(i);
-        if (take(e) && (!best || enrolmentBefore(e, *best)))
+        if (take(e) && (!best || betterAttempt(e, *best)))
             best = &e;
     }
     return best;
@@ -495,16 +683,34 @@ QString resultValue(const Result &r, GradeColumn c)
     throw db::DbError(QStringLiteral("Bảng Ketqua không có cột điểm của lần thi."));
 }
 
-QString bestUpTo(const StudentRecord &s, const QString &maHP, const QString &maHK, GradeColumn c)
+namespace {
+
+// The best attempt of a record's course among its enrolments up to a term.
+const Enrolment *bestAttemptUpTo(const StudentRecord &s, const RecordCourse &k, const QString &maHK)
 {
-    const Enrolment *e = bestEnrolment(s, maHP, [&](const Enrolment &x) { return termUpTo(x.maHK, maHK); });
-    if (e) {
+    const Enrolment *best = nullptr;
+    for (int i = k.firstEnrolment; i < k.firstEnrolment + k.enrolmentCount; ++i) {
+        const Enrolment &e = s.enrolments.at(s.enrolmentRows.at(i));
+        if (termUpTo(e.maHK, maHK) && (!best || betterAttempt(e, *best)))
+            best = &e;
+    }
+    return best;
+}
+
+} // namespace
+
+QString bestUpTo(const StudentRecord &s, int course, const QString &maHK, GradeColumn c)
+{
+    if (course < 0)
+        return {};
+    const RecordCourse &k = s.courses.at(course);
+    if (const Enrolment *e = bestAttemptUpTo(s, k, maHK)) {
         const QString v = enrolmentValue(*e, c);
         if (!v.isEmpty())
             return v;
     }
-    for (int i : s.resultsByCourse.value(maHP.toUpper())) {
-        const Result &r = s.results.at(i);
+    for (int i = k.firstResult; i < k.firstResult + k.resultCount; ++i) {
+        const Result &r = s.results.at(s.resultRows.at(i));
         if (r.loai == 0 || !r.hasTerm || !termUpTo(r.maHK, maHK))
             continue;
         if (r.loai == 1)
@@ -514,18 +720,23 @@ QString bestUpTo(const StudentRecord &s, const QString &maHP, const QString &maH
     return {};
 }
 
+QString bestUpTo(const StudentRecord &s, const QString &maHP, const QString &maHK, GradeColumn c)
+{
+    return bestUpTo(s, s.course(maHP), maHK, c);
+}
+
 Figure weightedMean(const StudentRecord &s, const std::function<bool(const Enrolment &)> &take, GradeColumn c)
 {
     float creditSum = 0.0f, sum = 0.0f;
     for (const Enrolment &e : s.enrolments) {
-        if (!take(e) || s.notAveraged(e.maHP))
+        const RecordCourse &k = s.courses.at(e.course);
+        if (!take(e) || k.notAveraged)
             continue;
         const float g = numericValue(e, c);
         if (!modDiem::hasGrade(g))
             continue;
-        const float cr = credits(s, e.maHP);
-        creditSum += cr;
-        sum += cr * g;
+        creditSum += k.credits;
+        sum += k.credits * g;
     }
     Figure f;
     if (creditSum != 0.0f) {
@@ -558,40 +769,75 @@ Figure scholarshipYear(const StudentRecord &s, const QString &maNH)
 
 Figure cumulative(const StudentRecord &s, const QString &maHK, GradeColumn c)
 {
+    return CumulativeWalk(s).at(maHK, c);
+}
+
+CumulativeWalk::CumulativeWalk(const StudentRecord &s)
+    : m_s(s), m_passLetter(modGlobal::GetDiemChuDat(s.level())), m_best(s.courses.size(), -1), m_result(s.courses.size(), -1),
+      m_seen(s.courses.size(), false)
+{
+    // Rows with a term in term order, as the walk takes them in.
+    const auto byTerm = [](QVector<int> &rows, const auto &list, const auto &hasTerm) {
+        for (int i = 0; i < int(list.size()); ++i)
+            if (hasTerm(list.at(i)))
+                rows << i;
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            return QString::compare(list.at(a).maHK, list.at(b).maHK, Qt::CaseInsensitive) < 0;
+        });
+    };
+    byTerm(m_byTerm, s.enrolments, [](const Enrolment &e) { return !e.maHK.isEmpty(); });
+    byTerm(m_resultsByTerm, s.results, [](const Result &r) { return r.hasTerm && !r.maHK.isEmpty(); });
+}
+
+void CumulativeWalk::moveTo(const QString &maHK)
+{
+    if (!m_bound.isNull() && QString::compare(maHK, m_bound, Qt::CaseInsensitive) < 0) {
+        // An earlier term: start again.
+        m_best.fill(-1);
+        m_result.fill(-1);
+        m_seen.fill(false);
+        m_nextEnrolment = m_nextResult = 0;
+    }
+    m_bound = maHK;
+    for (; m_nextEnrolment < int(m_byTerm.size()); ++m_nextEnrolment) {
+        const int i = m_byTerm.at(m_nextEnrolment);
+        const Enrolment &e = m_s.enrolments.at(i);
+        if (!termUpTo(e.maHK, maHK))
+            break;
+        int &best = m_best[e.course];
+        if (best < 0 || betterAttempt(e, m_s.enrolments.at(best)))
+            best = i;
+        m_seen[e.course] = true;
+    }
+    for (; m_nextResult < int(m_resultsByTerm.size()); ++m_nextResult) {
+        const int i = m_resultsByTerm.at(m_nextResult);
+        const Result &r = m_s.results.at(i);
+        if (!termUpTo(r.maHK, maHK))
+            break;
+        m_seen[r.course] = true;
+        // The first counting result in row order.
+        int &first = m_result[r.course];
+        if (r.loai != 0 && (first < 0 || i < first))
+            first = i;
+    }
+}
+
+Figure CumulativeWalk::at(const QString &maHK, GradeColumn c)
+{
     if (c != GradeColumn::DHP && c != GradeColumn::DHPBon)
         throw db::DbError(QStringLiteral("Điểm tích lũy chỉ tính theo cột DHP hoặc DHPBon."));
-    const QString passLetter = modGlobal::GetDiemChuDat(s.level());
-    QStringList courses;
-    QSet<QString> seen;
-    const auto addCourse = [&](const QString &maHP) {
-        const QString key = maHP.toUpper();
-        if (!maHP.isEmpty() && !seen.contains(key) && !s.notAveraged(maHP)) {
-            seen.insert(key);
-            courses << maHP;
-        }
-    };
-    for (const Enrolment &e : s.enrolments)
-        if (termUpTo(e.maHK, maHK))
-            addCourse(e.maHP);
-    for (const Result &r : s.results)
-        if (r.hasTerm && termUpTo(r.maHK, maHK))
-            addCourse(r.maHP);
-    std::sort(courses.begin(), courses.end(),
-              [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
-
+    if (m_bound.isNull() || QString::compare(maHK, m_bound, Qt::CaseInsensitive) != 0)
+        moveTo(maHK);
+    // Every course taken up to the term, in code order: the sums run in
+    // the same order whatever term was asked before.
     float total = 0.0f, graded = 0.0f, sum = 0.0f;
-    for (const QString &maHP : std::as_const(courses)) {
-        // What bestUpTo gives for the column and for the letter, from one
-        // search and without the text: the grade as shown is round1's.
-        const Enrolment *e = bestEnrolment(s, maHP, [&](const Enrolment &x) { return termUpTo(x.maHK, maHK); });
-        const Result *r = nullptr;
-        for (int i : s.resultsByCourse.value(maHP.toUpper())) {
-            const Result &x = s.results.at(i);
-            if (x.loai != 0 && x.hasTerm && termUpTo(x.maHK, maHK)) {
-                r = &x;
-                break;
-            }
-        }
+    const CourseCodes *codes = m_s.codes.get();
+    for (int k = 0; k < int(m_s.courses.size()); ++k) {
+        const RecordCourse &course = m_s.courses.at(k);
+        if (!m_seen.at(k) || course.notAveraged || codes->codes.at(course.code).isEmpty())
+            continue;
+        const Enrolment *e = m_best.at(k) < 0 ? nullptr : &m_s.enrolments.at(m_best.at(k));
+        const Result *r = m_result.at(k) < 0 ? nullptr : &m_s.results.at(m_result.at(k));
         float grade = modDiem::kNoGrade;
         bool exempt = false, found = false;
         if (e && modDiem::hasGrade(numericValue(*e, c))) {
@@ -610,14 +856,13 @@ Figure cumulative(const StudentRecord &s, const QString &maHK, GradeColumn c)
             const QString letter = e && !e->dhpChu.isEmpty() ? e->dhpChu
                                    : r                      ? (r->loai == 1 ? QStringLiteral("M") : r->dhpChu)
                                                             : QString();
-            if (!modDiem::letterPasses(letter, passLetter))
+            if (!modDiem::letterPasses(letter, m_passLetter))
                 continue;
         }
-        const float cr = credits(s, maHP);
-        total += cr;
+        total += course.credits;
         if (!exempt) {
-            graded += cr;
-            sum += cr * grade;
+            graded += course.credits;
+            sum += course.credits * grade;
         }
     }
     Figure f;

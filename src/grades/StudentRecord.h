@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 // A student's record as the results side reads it (curriculum rows, enrolments,
 // course results, disciplinary records, stored term verdicts), loaded for one
@@ -24,6 +25,7 @@ GradeColumn gradeColumn(const QString &name);
 
 struct CurriculumRow {
     QString maHP;
+    int code = -1; // the number of maHP among the records' course codes
     float credits = 0;
     bool creditsNull = true;
     int term = 0;
@@ -37,6 +39,7 @@ struct CurriculumRow {
 // A registration request (pending or moved) with its section's course and term.
 struct Registration {
     QString maLHP, maHP, maHK;
+    int course = -1; // index in the record's courses
 };
 
 struct Enrolment {
@@ -44,6 +47,7 @@ struct Enrolment {
     float dhp1 = kNoGrade, dhp2 = kNoGrade, dhp = kNoGrade, dhpBon = kNoGrade;
     QString dhpChu;
     bool isNew = false;
+    int course = -1; // index in the record's courses
 };
 
 struct Result {
@@ -52,6 +56,7 @@ struct Result {
     int loai = 0;
     float dhp = kNoGrade, dhpBon = kNoGrade;
     QString dhpChu;
+    int course = -1; // index in the record's courses
 };
 
 struct Discipline {
@@ -76,6 +81,26 @@ struct StoredTerm {
 // True when two lists of term figures store the same values.
 bool sameFigures(const QVariantList &a, const QVariantList &b);
 
+// Course codes numbered once for the records read together, in code order
+// (case aside), so that loops over many courses of many students index
+// arrays instead of hashing texts.
+struct CourseCodes {
+    QStringList codes;           // as first read
+    QHash<QString, int> byUpper; // upper-case code -> number
+    int number(const QString &code) const { return byUpper.value(code.toUpper(), -1); }
+    int size() const { return int(codes.size()); }
+};
+
+// A course a record's rows name (curriculum, enrolments, results, requests).
+struct RecordCourse {
+    int code = -1;          // its number in the record's CourseCodes
+    int curriculum = -1;    // its first curriculum row, -1 outside the curriculum
+    float credits = 0;      // of that row; 0 outside the curriculum
+    bool notAveraged = false;
+    int firstEnrolment = 0, enrolmentCount = 0; // its rows in enrolmentRows, in row order
+    int firstResult = 0, resultCount = 0;       // its rows in resultRows, in row order
+};
+
 struct StudentRecord {
     QString maSV, maL, maCNG, maHKdau;
     QVector<CurriculumRow> curriculum; // the common part and the student's specialisation
@@ -89,7 +114,16 @@ struct StudentRecord {
     QHash<QString, QVector<int>> enrolmentsByCourse, resultsByCourse;
     QHash<QString, int> curriculumByCourse; // the first row of a course
     QSet<QString> notAveragedCourses;
+    // The same by number: every course of the record in code order, each
+    // row's course set. Records read together share their numbering.
+    std::shared_ptr<const CourseCodes> codes;
+    QVector<RecordCourse> courses;
+    QVector<int> enrolmentRows, resultRows;
+    // Builds both for a record put together by hand (its own numbering).
     void buildIndex();
+    // The index in courses of a course code or number, -1 when none.
+    int course(const QString &maHP) const;
+    int courseOfCode(int code) const;
 
     QString level() const { return maSV.left(1); }
     const CurriculumRow *curriculumRow(const QString &maHP) const;
@@ -125,12 +159,22 @@ int curriculumTerms(const StudentRecord &s);
 float failedCredits(const StudentRecord &s);
 float passedInGroup(const StudentRecord &s, const QString &group, const QString &maHK);
 
+// The numbered courses of records read together: builds each record's
+// courses from its rows (the loader does it; a record put together by hand
+// takes buildIndex).
+void indexCourses(QVector<StudentRecord> &records, const std::shared_ptr<const CourseCodes> &codes);
+
 // Best attempt of a course: the enrolment with the highest DHP (an empty DHP
 // last; ties go to the later section) among those the filter accepts.
 const Enrolment *bestEnrolment(const StudentRecord &s, const QString &maHP, const std::function<bool(const Enrolment &)> &take);
 QString enrolmentValue(const Enrolment &e, GradeColumn c);
 QString resultValue(const Result &r, GradeColumn c);
 QString bestUpTo(const StudentRecord &s, const QString &maHP, const QString &maHK, GradeColumn c);
+// The same for a course of the record by its index in courses (-1: none).
+QString bestUpTo(const StudentRecord &s, int course, const QString &maHK, GradeColumn c);
+// True when the enrolment is the better pick of a course (higher DHP, an
+// empty DHP last, the later section on a tie).
+bool betterAttempt(const Enrolment &a, const Enrolment &b);
 
 // An average and whether the summary row must exist for it. kNoGrade: Null.
 struct Figure {
@@ -145,6 +189,28 @@ Figure yearAverage(const StudentRecord &s, const QString &maNH, GradeColumn c);
 Figure scholarshipTerm(const StudentRecord &s, const QString &maHK);
 Figure scholarshipYear(const StudentRecord &s, const QString &maNH);
 Figure cumulative(const StudentRecord &s, const QString &maHK, GradeColumn c);
+
+// The cumulative figures of one record asked term after term: each course's
+// best attempt up to the term is carried from the term asked before and the
+// rows of the terms between added to it (an earlier term starts again). What
+// it answers is cumulative()'s, which is one such walk.
+class CumulativeWalk {
+public:
+    explicit CumulativeWalk(const StudentRecord &s);
+    Figure at(const QString &maHK, GradeColumn c);
+
+private:
+    void moveTo(const QString &maHK);
+    const StudentRecord &m_s;
+    QString m_passLetter;
+    QString m_bound;        // the term the state holds, "" before the first
+    QVector<int> m_byTerm;  // enrolment rows by term
+    QVector<int> m_resultsByTerm; // rows of results with a term, by term
+    int m_nextEnrolment = 0, m_nextResult = 0;
+    QVector<int> m_best;    // per course: best enrolment so far, -1
+    QVector<int> m_result;  // per course: first result row (in row order) so far, -1
+    QVector<bool> m_seen;   // per course: a row up to the term names it
+};
 Figure wholeCourse(const StudentRecord &s, GradeColumn c);
 
 // The standing verdict of a term from the term's stored figures.

@@ -68,14 +68,14 @@ QString rptBangTNThS::GetGiatriChung(const QString &column) const
     for (const auto &p : kPlaceholders)
         known = known || column == QLatin1String(p.column);
     if (!known || m_graduates.isEmpty())
-        return QStringLiteral("?");
+        return {};
     db::Params p;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), m_graduates, p);
     QVector<QVariant> values;
     gConnection.forEach(QStringLiteral("SELECT %1 FROM Sinhvien WHERE %2 GROUP BY %1").arg(column, in), p,
                         [&](const QSqlQuery &q) { values << q.value(0); });
     if (values.size() != 1 || values.first().isNull())
-        return QStringLiteral("?");
+        return {};
     const db::Value v(values.first());
     if (column.startsWith(QLatin1String("Ngayky")) && v.toDate().isValid())
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -87,8 +87,13 @@ QString rptBangTNThS::GetDoanNoidung(int k) const
     QString text = GetNoidungBC(QStringLiteral("noidung") + QString::number(k));
     for (const auto &p : kPlaceholders) {
         const QString ph = QLatin1String(p.placeholder);
-        if (text.contains(ph))
-            text.replace(ph, GetGiatriChung(QLatin1String(p.column)));
+        if (!text.contains(ph))
+            continue;
+        // A paragraph that would state an unknown decision or signing is left out.
+        const QString value = GetGiatriChung(QLatin1String(p.column));
+        if (value.trimmed().isEmpty())
+            return {};
+        text.replace(ph, value);
     }
     return text;
 }
@@ -140,8 +145,11 @@ void rptBangTNThS::SetupRpt()
     }
     y += 800;
     for (int k = 1; k <= 3; ++k) {
-        AddLabelReportHeader(*this, 0, y, W, 400, QString(9, QLatin1Char(' ')) + GetDoanNoidung(k), kArial, false, false, false, 10, 0,
-                             0, QStringLiteral("ND"));
+        const QString paragraph = GetDoanNoidung(k);
+        if (paragraph.trimmed().isEmpty())
+            continue;
+        AddLabelReportHeader(*this, 0, y, W, 400, QString(9, QLatin1Char(' ')) + paragraph, kArial, false, false, false, 10, 0, 0,
+                             QStringLiteral("ND"));
         y += 400;
     }
     // The table starts under the cover's lines, not on a page of its own.
@@ -201,9 +209,7 @@ void rptBangTNThS::FetchData(bool &eof)
         cellText(rs, QStringLiteral("Ten")),
         cellText(rs, QStringLiteral("Ngaysinh"), true),
         cellText(rs, QStringLiteral("Noisinh")),
-        rs.value(QStringLiteral("Gioitinh")).isNull() ? QString()
-        : rs.value(QStringLiteral("Gioitinh")).toInt() != 0 ? QStringLiteral("Nữ")
-                                                              : QStringLiteral("Nam"),
+        rs.value(QStringLiteral("Gioitinh")).isNull() ? QString() : GetGioitinh(rs.value(QStringLiteral("Gioitinh")).toInt() != 0 ? 1 : 0),
         QString(),
         QString(),
         modGlobal::GetBaove(maSV, QStringLiteral("QDHoidong")) + QStringLiteral(", ") + modGlobal::GetBaove(maSV, QStringLiteral("NgayQDHoidong")),

@@ -18,9 +18,10 @@ public:
     void ReportStart() override;
     void FetchData(bool &eof) override;
 
-    // A cover paragraph (1 to 3) with its placeholders filled.
+    // A cover paragraph (1 to 3) with its placeholders filled; "" when one of
+    // them has no value shared by the graduates.
     QString GetDoanNoidung(int k) const;
-    // The value of a column that all graduates share; "?" when they differ, all
+    // The value of a column that all graduates share; "" when they differ, all
     // lack it or there is no graduate.
     QString GetGiatriChung(const QString &column) const;
     // The last optional column (10 to 15) with a width; 0 when none.

@@ -147,7 +147,7 @@ void rptQDTotnghiepDS::FetchData(bool &eof)
         QString::number(m_rows),
         fieldOf(rs, QStringLiteral("Maso")),
         fieldOf(rs, QStringLiteral("Holot")) + QLatin1Char(' ') + fieldOf(rs, QStringLiteral("Ten")),
-        sex.isNull() ? QString() : sex.toInt() != 0 ? QStringLiteral("Nữ") : QStringLiteral("Nam"),
+        sex.isNull() ? QString() : GetGioitinh(sex.toInt() != 0 ? 1 : 0),
         rs.value(QStringLiteral("Ngaysinh")).isNull() ? QString() : rs.value(QStringLiteral("Ngaysinh")).toDate().toString(QStringLiteral("dd/MM/yyyy")),
         fieldOf(rs, QStringLiteral("Noisinh")),
         fieldOf(rs, QStringLiteral("Tenlop")),

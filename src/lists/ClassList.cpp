@@ -328,8 +328,9 @@ QVector<QStringList> LoadRows(const Request &request)
         const bool text = conditions::KindOfXtype(xtypes.value(row->fldName.toLower())) == conditions::KindText;
         order << (text ? db::dialect::orderText(gConnection, col) : col) + (s.desc ? QStringLiteral(" DESC") : QString());
     }
-    // Within equal criteria the class, then the place in the class decides.
-    order << QStringLiteral("Sinhvien.MaL") << QStringLiteral("Sinhvien.TT") << QStringLiteral("Sinhvien.MaSV");
+    // Within equal criteria the place in the class decides, whatever the class
+    // (a major's or course year's list mixes its classes by place).
+    order << QStringLiteral("Sinhvien.TT") << QStringLiteral("Sinhvien.MaSV");
 
     // The parents' rows of the students in scope, read once.
     QHash<QString, QStringList> parents; // lower-case MaSV -> father's, mother's name, father's, mother's occupation
@@ -373,8 +374,9 @@ QVector<QStringList> LoadRows(const Request &request)
                                         t = (c.date ? listcols::DateValueText(v) : db::Value(v).toString()).trimmed();
                                     break;
                                 case Cell::Sex:
-                                    if (!v.isNull())
-                                        t = db::Value(v).toDouble() != 0 ? QStringLiteral("Nữ") : QStringLiteral("Nam");
+                                    // The column is headed "Nữ": it marks the women, as the lists' grids do.
+                                    if (!v.isNull() && db::Value(v).toDouble() != 0)
+                                        t = QStringLiteral("x");
                                     break;
                                 case Cell::Lookup:
                                     if (!v.isNull())

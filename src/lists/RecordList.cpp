@@ -39,7 +39,7 @@ struct InstalledRow {
     bool hienthi;
 };
 const InstalledRow kInstalled[] = {
-    {"MaSV", "Mã sinh viên", 1, 95, true},      {"Maso", "Mã số", 1, 80, true},
+    {"MaSV", "Mã sinh viên", 1, 110, true},     {"Maso", "Mã số", 1, 80, true},
     {"Holot", "Họ lót", 0, 150, true},          {"Ten", "Tên", 0, 70, true},
     {"Gioitinh", "Nữ", 1, 40, true},            {"Ngaysinh", "Ngày sinh", 1, 85, true},
     {"Noisinh", "Nơi sinh", 0, 120, true},      {"MaDT", "Dân tộc", 0, 90, true},
@@ -177,10 +177,17 @@ QVector<Row> Load(const Source &source, const QVector<Column> &columns)
     }
     // Only the look-up tables a shown column needs are read, once each.
     const QVector<TruongFK> fks = gDSTruongSV.mid(0, gSoTruongSV);
-    QVector<listcols::LookupItems> lookups(fks.size());
+    QVector<int> needed;
+    QVector<TruongFK> shown;
     for (const listcols::ListColumn &c : std::as_const(cols))
-        if (c.lookup > 0 && c.lookup <= fks.size() && lookups.at(c.lookup - 1).codes.isEmpty())
-            lookups[c.lookup - 1] = listcols::LoadLookupItems(fks.at(c.lookup - 1));
+        if (c.lookup > 0 && c.lookup <= fks.size() && !needed.contains(c.lookup - 1)) {
+            needed << c.lookup - 1;
+            shown << fks.at(c.lookup - 1);
+        }
+    const QVector<listcols::LookupItems> read = listcols::LoadLookups(shown);
+    QVector<listcols::LookupItems> lookups(fks.size());
+    for (int i = 0; i < int(needed.size()); ++i)
+        lookups[needed.at(i)] = read.at(i);
 
     QString sql;
     db::Params params;

@@ -182,6 +182,18 @@ QWidget *frmMain::listWindow(int tab) const
     return tab >= 1 && tab <= mainlists::kTabs ? m_lists[tab].data() : nullptr;
 }
 
+void frmMain::ShowListWindow(int tab)
+{
+    QWidget *w = listWindow(tab);
+    auto *sub = w ? qobject_cast<QMdiSubWindow *>(w->parentWidget()) : nullptr;
+    if (!sub)
+        return;
+    // The window tabs record the activation (and leave the left tab as it is).
+    if (MDITab->activeSubWindow() != sub)
+        MDITab->setActiveSubWindow(sub);
+    sub->raise();
+}
+
 void frmMain::LoadMenuFile()
 {
     bmCmdBar1 = new bmCmdBar(this);
@@ -304,15 +316,42 @@ void frmMain::ResizeMe()
 {
     if (isMinimized())
         return;
-    // The left pane comes back to 3600 twips whatever a drag made of it, the
-    // trees take three quarters of its height.
+    // The left pane comes back to its width whatever a drag made of it, at
+    // most half the window; the trees take three quarters of its height.
     const int total = vSplit->width();
-    const int left = std::min(twipsX(this, 3600), std::max(total / 2, LeftPan->minimumWidth()));
+    const int left = std::min(leftPaneWidth(), std::max(total / 2, LeftPan->minimumWidth()));
     vSplit->setSizes({left, std::max(0, total - left)});
     const int h = hSplit->height();
     if (h > 0)
         hSplit->setSizes({h * 3 / 4, h - h * 3 / 4});
     XepCuaso();
+}
+
+int frmMain::leftPaneWidth() const
+{
+    const int fixed = twipsX(this, 3600);
+    // The names cut at that width (the majors under their open course years)
+    // widen the pane; the pane's own margins and frames stay as they are.
+    const bmTreeView *t = tree(currentTab());
+    if (!t || !t->isVisible() || t->viewport()->width() <= 0)
+        return fixed;
+    const int around = LeftPan->width() - t->viewport()->width();
+    const QAbstractItemView *view = t;
+    return std::max(fixed, around + view->sizeHintForColumn(0));
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Once shown and laid out: the pane takes its width, and the list of the
+    // tab in use comes in front (the work area activates no child window
+    // before it shows, and then the last one opened).
+    QTimer::singleShot(0, this, [this] {
+        ResizeMe();
+        ShowListWindow(currentTab());
+    });
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)

@@ -71,6 +71,8 @@ public:
     // ----- shell -----
     // The list window of a left tab (1 to 4); nullptr while its subsystem is missing.
     QWidget *listWindow(int tab) const;
+    // Brings the list window of a left tab to the front of the work area.
+    void ShowListWindow(int tab);
     void ResizeMe();
     // Fills the work area with the working windows of the arrangement list.
     void XepCuaso();
@@ -230,11 +232,15 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildLeftPane();
+    // The left pane's width after a resize: 3600 twips, or what the tree in
+    // use needs to show the names in sight whole.
+    int leftPaneWidth() const;
     QWidget *buildTreePanel(int tab);
     QGroupBox *buildSearchFrame(int tab);
     void buildStatusBar();

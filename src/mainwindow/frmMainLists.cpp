@@ -16,6 +16,7 @@
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
@@ -146,8 +147,9 @@ void removeListRow(bmSheet *list, int row)
 void handOverStudents(const QString &dsSV)
 {
     gSQLParams.clear();
-    gSQL = QStringLiteral("SELECT A.* FROM Sinhvien A, Lop B WHERE (A.MaL = B.MaL) AND (%1) ORDER BY B.Tenlop, A.TT")
-               .arg(db::codelist::in(gConnection, QStringLiteral("A.MaSV"), dsSV, gSQLParams));
+    gSQL = QStringLiteral("SELECT A.* FROM Sinhvien A, Lop B WHERE (A.MaL = B.MaL) AND (%1) ORDER BY %2, A.TT")
+               .arg(db::codelist::in(gConnection, QStringLiteral("A.MaSV"), dsSV, gSQLParams),
+                    db::dialect::orderText(gConnection, QStringLiteral("B.Tenlop")));
 }
 
 QString recordCaption(const QString &table, const QString &keyColumn, const QString &code, const QString &prefix)

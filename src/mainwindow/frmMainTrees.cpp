@@ -249,11 +249,14 @@ void frmMain::bmTab_Click(int tab)
         // The tab change goes on past a failing step; the tree stays empty.
         modMessage::HideWaiting();
     }
-    // The focus activates the tab's list window, which the window tabs then record.
-    if (QWidget *w = m_lists[tab])
+    // The tab's list window comes to the front with the focus; the window
+    // tabs record it.
+    if (QWidget *w = m_lists[tab]) {
+        ShowListWindow(tab);
         w->setFocus();
-    else
+    } else {
         m_tabWindow = nullptr;
+    }
 }
 
 void frmMain::BuildTree(int tab)
@@ -284,6 +287,11 @@ void frmMain::BuildTree(int tab)
 
 void frmMain::NodeClick(int tab, int node)
 {
+    // What the node holds shows in front; the tree keeps the focus it had.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    ShowListWindow(tab);
+    if (focus && focus != QApplication::focusWidget() && !MDITab->isAncestorOf(focus))
+        focus->setFocus();
     switch (tab) {
     case 1:
         bmTreeLSH_NodeClick(node);

@@ -187,85 +187,113 @@ QVector<DongDuBao> DuBaoMolop(const QStringList &classes, const QString &maHK)
     }
     const QVector<grades::StudentRecord> records = grades::loadStudents(codes, modCTDT::kPhanKiemtra | grades::Terms);
     const modCTDT::DuLieuKiemtra d = modCTDT::DuLieuKiemtra::load(homes);
+    modCTDT::KiemtraTheoSo checks(d);
 
-    // The courses each candidate is expected to take: the open courses of his
-    // class's curriculum in order until their credits reach his load.
-    QHash<QString, QSet<QString>> expected;
-    for (const grades::StudentRecord &s : records) {
-        if (!candidates.contains(s.maSV.toUpper()))
+    // Courses and students are numbered once here; the loops below index
+    // arrays. Each forecast course by its row, each course code of the
+    // records by its number.
+    const std::shared_ptr<const grades::CourseCodes> numbering =
+        records.isEmpty() ? std::make_shared<grades::CourseCodes>() : records.first().codes;
+    QHash<QString, int> rowOf; // upper course code -> its forecast row
+    QVector<int> codeOfRow(out.size(), -1);
+    for (int r = 0; r < int(out.size()); ++r) {
+        rowOf.insert(out.at(r).maHP.toUpper(), r);
+        codeOfRow[r] = numbering->number(out.at(r).maHP);
+    }
+    // The course's elective group in each home class.
+    QVector<QStringList> groups(homes.size());
+    for (int h = 0; h < homes.size(); ++h)
+        for (const DongDuBao &row : std::as_const(out))
+            groups[h] << d.nhomHP.value(homes.at(h).toUpper() + QLatin1Char('|') + row.maHP.toUpper());
+    // Each home class's curriculum walk with its rows' numbers and groups.
+    struct Step {
+        const ClassRow *row;
+        int code, forecastRow;
+        QString group;
+    };
+    QVector<QVector<Step>> walks(homes.size());
+    for (int h = 0; h < homes.size(); ++h) {
+        const auto rows = walk.constFind(homes.at(h).toUpper());
+        if (rows == walk.constEnd())
             continue;
-        float quota = kKhoiluongDukien;
-        for (const grades::StoredTerm &t : s.terms)
-            if (QString::compare(t.maHK, ref, Qt::CaseInsensitive) == 0) {
-                const QVariant xh = t.figures.value(grades::fXHhoc);
-                if (!xh.isNull() && db::Value(xh).toString() != QLatin1String("1") && !db::Value(xh).toString().isEmpty())
-                    quota = kKhoiluongYeu;
-            }
-        QSet<QString> &mine = expected[s.maSV.toUpper()];
-        float sum = 0;
-        for (const ClassRow &row : walk.value(s.maSV.left(8).toUpper())) {
-            if (!grades::bestUpTo(s, row.maHP, ref, grades::GradeColumn::DHP).isEmpty()
-                || !modCTDT::KiemtraNhomTuchon(s, d, row.maHP, maHK) || !modCTDT::KiemtraDieukienHP(s, d, row.maHP, maHK))
-                continue;
-            mine.insert(row.maHP.toUpper());
-            sum += row.credits;
-            if (sum >= quota)
-                break;
-        }
+        for (const ClassRow &row : *rows)
+            walks[h].append({&row, numbering->number(row.maHP), int(rowOf.value(row.maHP.toUpper(), -1)),
+                             d.nhomHP.value(homes.at(h).toUpper() + QLatin1Char('|') + row.maHP.toUpper())});
     }
 
-    // Each student's key, whether a candidate and his expected courses, found
-    // once rather than once per course.
-    struct Who {
-        const grades::StudentRecord *s;
-        bool candidate;
-        const QSet<QString> *expected;
-        int home;
-    };
-    QVector<Who> who;
-    who.reserve(records.size());
+    QVector<int> localOf(numbering->size(), -1); // the record's course of a number, per record
+    QVector<bool> expected(out.size(), false);   // per forecast row, per candidate
+    QVector<int> mine;
     for (const grades::StudentRecord &s : records) {
         const QString key = s.maSV.toUpper();
-        const auto e = expected.constFind(key);
-        who.append({&s, candidates.contains(key), e == expected.constEnd() ? nullptr : &*e,
-                    homeIndex.value(s.maSV.left(8).toUpper(), -1)});
-    }
-    QStringList groups(homes.size()); // the course's elective group in each home class
-    for (DongDuBao &row : out) {
-        const QString course = row.maHP.toUpper();
-        for (int h = 0; h < homes.size(); ++h)
-            groups[h] = d.nhomHP.value(homes.at(h).toUpper() + QLatin1Char('|') + course);
-        for (const Who &w : std::as_const(who)) {
-            const grades::StudentRecord &s = *w.s;
+        const bool candidate = candidates.contains(key);
+        const int home = homeIndex.value(s.maSV.left(8).toUpper(), -1);
+        for (int k = 0; k < int(s.courses.size()); ++k)
+            localOf[s.courses.at(k).code] = k;
+        const auto local = [&](int code) { return code < 0 ? -1 : localOf.at(code); };
+        checks.chon(s, maHK);
+
+        // The courses the candidate is expected to take: the open courses of
+        // his class's curriculum in order until their credits reach his load.
+        mine.clear();
+        if (candidate && home >= 0) {
+            float quota = kKhoiluongDukien;
+            for (const grades::StoredTerm &t : s.terms)
+                if (QString::compare(t.maHK, ref, Qt::CaseInsensitive) == 0) {
+                    const QVariant xh = t.figures.value(grades::fXHhoc);
+                    if (!xh.isNull() && db::Value(xh).toString() != QLatin1String("1") && !db::Value(xh).toString().isEmpty())
+                        quota = kKhoiluongYeu;
+                }
+            float sum = 0;
+            for (const Step &step : std::as_const(walks.at(home))) {
+                const int course = local(step.code);
+                if (!grades::bestUpTo(s, course, ref, grades::GradeColumn::DHP).isEmpty()
+                    || (!step.group.isEmpty() && checks.nhomDaDu(step.group)) || !checks.dieukien(course))
+                    continue;
+                if (step.forecastRow >= 0 && !expected.at(step.forecastRow)) {
+                    expected[step.forecastRow] = true;
+                    mine << step.forecastRow;
+                }
+                sum += step.row->credits;
+                if (sum >= quota)
+                    break;
+            }
+        }
+
+        for (int r = 0; r < int(out.size()); ++r) {
+            DongDuBao &row = out[r];
+            const int course = local(codeOfRow.at(r));
             // The best grade of the course up to the reference term.
             float best = modDiem::kNoGrade;
-            const auto taken = s.enrolmentsByCourse.constFind(course);
-            if (taken != s.enrolmentsByCourse.constEnd())
-                for (int i : *taken) {
-                    const grades::Enrolment &e = s.enrolments.at(i);
+            if (course >= 0) {
+                const grades::RecordCourse &k = s.courses.at(course);
+                for (int i = k.firstEnrolment; i < k.firstEnrolment + k.enrolmentCount; ++i) {
+                    const grades::Enrolment &e = s.enrolments.at(s.enrolmentRows.at(i));
                     if (!e.maHK.isEmpty() && QString::compare(e.maHK, ref, Qt::CaseInsensitive) <= 0 && modDiem::hasGrade(e.dhp))
                         best = std::max(best, e.dhp);
                 }
+            }
             const bool passed = modDiem::hasGrade(best) && best >= 4.0f;
             const bool owing = modDiem::hasGrade(best) && best < pass;
             row.tichluy += passed;
             row.nodiem += owing;
-            if (passed || owing || !w.candidate)
+            if (passed || owing || !candidate)
                 continue;
-            // A row without rules meets them; the group of the home class
-            // found once for the course, as KiemtraNhomTuchon finds it.
-            const grades::CurriculumRow *c = s.curriculumRow(course);
-            const bool unruled = !c || (c->tienquyet.isEmpty() && c->hoctruoc.isEmpty() && c->songhanh.isEmpty());
-            if (unruled || modCTDT::KiemtraDieukienHP(s, d, row.maHP, maHK)) {
+            // A row without rules meets them; the group is the home class's.
+            if (checks.dieukien(course)) {
                 ++row.dudieukien;
-                const QString group = w.home < 0 ? d.nhomHP.value(s.maSV.left(8).toUpper() + QLatin1Char('|') + course)
-                                                 : groups.at(w.home);
-                if (group.isEmpty() || !modCTDT::DaDuNhomTuchon(s, d, group, maHK))
+                const QString group = home < 0 ? d.nhomHP.value(s.maSV.left(8).toUpper() + QLatin1Char('|') + row.maHP.toUpper())
+                                               : groups.at(home).at(r);
+                if (group.isEmpty() || !checks.nhomDaDu(group))
                     ++row.canhoc;
             }
-            if (w.expected && w.expected->contains(course))
+            if (expected.at(r))
                 ++row.dukien;
         }
+        for (int r : std::as_const(mine))
+            expected[r] = false;
+        for (const grades::RecordCourse &k : s.courses)
+            localOf[k.code] = -1;
     }
     return out;
 }

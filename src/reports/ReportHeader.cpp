@@ -277,9 +277,18 @@ void BuildRptSignature(const QString &maBC, Report &r, float &top, const QString
     const float H = PrintWidthOf(r) / 2;
     db::Recordset rs = baocaoRow(maBC);
     const bool hasRow = !rs.Eof();
-    const int mode = hasRow ? rs.value(QStringLiteral("Ngonngu")).toInt() : 0;
+    // A designer that prints in Vietnamese whatever its setting says (it set
+    // gTiengViet after loading its texts) signs in Vietnamese too.
+    int mode = hasRow ? rs.value(QStringLiteral("Ngonngu")).toInt() : 0;
+    if (mode == 1 && gTiengViet)
+        mode = 0;
     auto text = [&](const char *column) {
-        return hasRow ? GetTruongVNEN(rs, QLatin1String(column), mode) : QString();
+        if (!hasRow)
+            return QString();
+        // A signer entered in Vietnamese only still closes an English document:
+        // a name reads the same, a title is better shown than left out.
+        const QString t = GetTruongVNEN(rs, QLatin1String(column), mode);
+        return t.isEmpty() && mode == 1 ? GetTruongVNEN(rs, QLatin1String(column), 0) : t;
     };
     // The caller's date stands as given: GetNgayky already applies the stored
     // date, and "No" leaves the line out where the heading carries it.

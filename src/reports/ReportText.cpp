@@ -6,6 +6,7 @@
 #include "shared/modGlobal.h"
 #include "vlxmsg/clsMsg.h"
 
+#include <QHash>
 #include <cmath>
 
 QString ChonNgonngu(int mode, const QString &vn, const QString &en)
@@ -50,6 +51,60 @@ QString GetTruongVNEN(const db::Recordset &rs, const QString &column, int mode)
     return ChonNgonngu(mode, vn, en);
 }
 
+QString defaultEnglishTitle(const QString &maBC)
+{
+    // Each report's own English title, for settings whose English title was
+    // never filled in: an English report is never left without its title.
+    static const QHash<QString, QString> titles{
+        {QStringLiteral("BDLHP1"), QStringLiteral("Course grade sheet")},
+        {QStringLiteral("BDLHP2"), QStringLiteral("Course grade sheet")},
+        {QStringLiteral("BDSVHK"), QStringLiteral("Academic transcript")},
+        {QStringLiteral("BDSVNH"), QStringLiteral("Academic transcript")},
+        {QStringLiteral("BDSVQT"), QStringLiteral("Transcript of studies")},
+        {QStringLiteral("BDSVTL"), QStringLiteral("Cumulative transcript")},
+        {QStringLiteral("BDSVHT"), QStringLiteral("Academic transcript")},
+        {QStringLiteral("BDSVTN"), QStringLiteral("Graduation transcript")},
+        {QStringLiteral("BDSVTLTHS"), QStringLiteral("Cumulative transcript")},
+        {QStringLiteral("BDSVHTTHS"), QStringLiteral("Academic transcript")},
+        {QStringLiteral("BDSVTNTHS"), QStringLiteral("Master's transcript")},
+        {QStringLiteral("BK_HP"), QStringLiteral("Tuition payment list")},
+        {QStringLiteral("BK_HPN"), QStringLiteral("Tuition payment list")},
+        {QStringLiteral("B_LAI"), QStringLiteral("Receipt")},
+        {QStringLiteral("BTKHK"), QStringLiteral("Summary of results")},
+        {QStringLiteral("BTKNH"), QStringLiteral("Summary of results")},
+        {QStringLiteral("BTKTL"), QStringLiteral("Cumulative summary of results")},
+        {QStringLiteral("DSBTN"), QStringLiteral("Register of graduation diplomas")},
+        {QStringLiteral("DSBTNTHS"), QStringLiteral("Register of master's diplomas")},
+        {QStringLiteral("DSDDA"), QStringLiteral("Attendance list")},
+        {QStringLiteral("DSGRID"), QStringLiteral("List")},
+        {QStringLiteral("DSLOP"), QStringLiteral("Student list")},
+        {QStringLiteral("DSTHI"), QStringLiteral("Exam list")},
+        {QStringLiteral("DSTHIGD1"), QStringLiteral("Exam attendance and grade sheet")},
+        {QStringLiteral("GCN"), QStringLiteral("Certificate")},
+        {QStringLiteral("GCN2"), QStringLiteral("Certificate")},
+        {QStringLiteral("GCNKQHT"), QStringLiteral("Certificate of academic results")},
+        {QStringLiteral("GCNTNTT"), QStringLiteral("Certificate of graduation")},
+        {QStringLiteral("GCNTNTHS"), QStringLiteral("Certificate of graduation")},
+        {QStringLiteral("KQDKH"), QStringLiteral("Course registration results")},
+        {QStringLiteral("PLHDGD"), QStringLiteral("Teaching contract annex")},
+        {QStringLiteral("QDCNTNDS"),
+         QStringLiteral("List of students recognised as graduates and awarded the master's degree")},
+        {QStringLiteral("QDGDTLV"), QStringLiteral("Decision")},
+        {QStringLiteral("QDGDTLVDS"), QStringLiteral("List of master's thesis topics and supervisors")},
+        {QStringLiteral("QDHDCLV"), QStringLiteral("Decision")},
+        {QStringLiteral("QDHDCLVDS"), QStringLiteral("Fees of the master's thesis examination committees")},
+        {QStringLiteral("TH_SV"), QStringLiteral("Student card")},
+        {QStringLiteral("TKBGV"), QStringLiteral("Timetable")},
+        {QStringLiteral("TKBLHP"), QStringLiteral("Timetable")},
+        {QStringLiteral("TKBPH"), QStringLiteral("Timetable")},
+        {QStringLiteral("TKBSV"), QStringLiteral("Timetable")},
+        {QStringLiteral("TMHDTHS"), QStringLiteral("Letter of invitation")},
+        {QStringLiteral("TUIBAITHI"), QStringLiteral("Answer script envelope")},
+        {QStringLiteral("TUIDETHI"), QStringLiteral("Exam paper envelope")},
+    };
+    return titles.value(maBC.trimmed().toUpper());
+}
+
 QString GetTruongBaocao(const QString &maBC, const QString &column)
 {
     const QString col = db::checkedColumn(gConnection, QStringLiteral("Baocao"), column);
@@ -58,7 +113,10 @@ QString GetTruongBaocao(const QString &maBC, const QString &column)
         QStringLiteral("SELECT Ngonngu, %1, %2 FROM Baocao WHERE MaBC = ?").arg(col, colEN), {maBC});
     if (rs.Eof())
         return ChonNgonngu(0, QString(), QString());
-    return ChonNgonngu(rs.value(0).toInt(), rs.value(1).toString().trimmed(), rs.value(2).toString().trimmed());
+    QString en = rs.value(2).toString().trimmed();
+    if (en.isEmpty() && col.compare(QLatin1String("Tieude"), Qt::CaseInsensitive) == 0)
+        en = defaultEnglishTitle(maBC);
+    return ChonNgonngu(rs.value(0).toInt(), rs.value(1).toString().trimmed(), en);
 }
 
 QString GetTieudeBaocao(const QString &maBC, const QString &defaultVN, const QString &defaultEN)
@@ -69,7 +127,8 @@ QString GetTieudeBaocao(const QString &maBC, const QString &defaultVN, const QSt
     const int mode = rs.Eof() ? 0 : rs.value(0).toInt();
     const QString vn = rs.Eof() ? QString() : rs.value(1).toString().trimmed();
     const QString en = rs.Eof() ? QString() : rs.value(2).toString().trimmed();
-    return ChonNgonngu(mode, vn.isEmpty() ? defaultVN : vn, en.isEmpty() ? defaultEN : en);
+    const QString fallbackEN = defaultEN.isEmpty() ? defaultEnglishTitle(maBC) : defaultEN;
+    return ChonNgonngu(mode, vn.isEmpty() ? defaultVN : vn, en.isEmpty() ? fallbackEN : en);
 }
 
 float GetChieucaoND(const QString &maBC, const QString &maNDBC)

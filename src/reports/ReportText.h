@@ -12,8 +12,11 @@
 void LoadNoidungBC(const QString &maBC);
 // The text of a pair by language mode; "" for an unknown mode.
 QString ChonNgonngu(int mode, const QString &vn, const QString &en);
-// A Baocao column and its EN twin in the report's mode.
+// A Baocao column and its EN twin in the report's mode; an empty English
+// title is the report's own (defaultEnglishTitle).
 QString GetTruongBaocao(const QString &maBC, const QString &column);
+// The English title a report has by its code; "" for a code it does not know.
+QString defaultEnglishTitle(const QString &maBC);
 // The report's title (Tieude, TieudeEN) in its mode; a half left empty in the
 // settings is the report's own default in that language.
 QString GetTieudeBaocao(const QString &maBC, const QString &defaultVN, const QString &defaultEN);

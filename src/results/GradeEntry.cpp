@@ -713,6 +713,27 @@ SaveResult save(Sheet &s, const QString &window)
             if (writable.contains(st.maLHP.toUpper()))
                 rows << &st;
 
+        // A student taken out of his section since the sheet was read gets
+        // no marks: the removal read his grade under the same lock.
+        {
+            db::Params ep;
+            const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), ep);
+            QSet<QString> enrolled;
+            gConnection.forEach(QStringLiteral("SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE %1").arg(in), ep,
+                                [&enrolled](const QSqlQuery &q) {
+                                    enrolled.insert(db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|')
+                                                    + db::Value(q.value(1)).toString().toUpper());
+                                });
+            QStringList gone;
+            for (const Student *st : rows)
+                if (!enrolled.contains(keyOf(*st)))
+                    gone << nameOf(*st);
+            if (!gone.isEmpty())
+                throw Refused(QStringLiteral("Các sinh viên sau không còn trong lớp học phần, dữ liệu chưa được lưu. "
+                                             "Hãy nạp lại danh sách:\r\n")
+                              + gone.join(QStringLiteral("\r\n")));
+        }
+
         // Marks another save wrote since this sheet was read must not be
         // overwritten: read again now that the sections are locked.
         QStringList keys{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};

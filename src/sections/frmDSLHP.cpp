@@ -118,9 +118,7 @@ void frmDSLHP::SetupGridSV()
 {
     Grid->ClearRows(true);
     studentlist::LoadDSTruongSV();
-    m_lookups.clear();
-    for (const TruongFK &fk : std::as_const(gDSTruongSV))
-        m_lookups << studentlist::LoadLookupItems(fk);
+    m_lookups = listcols::LoadLookups(gDSTruongSV);
     m_columns = studentlist::ColumnSet(QStringLiteral("C"));
     Grid->AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
     for (const studentlist::ListColumn &c : std::as_const(m_columns)) {
@@ -247,14 +245,15 @@ void frmDSLHP::SetRight()
 {
     const bool sv = CheDoSV();
     const bool pending = sv && chkDangky->isChecked();
-    const bool khoa = modDeclares::CheckRight(QStringLiteral("TC_LHP_KHOADK"));
+    const modDeclares::Rights rights({QStringLiteral("TC_LHP_KHOADK"), QStringLiteral("TC_LHP_CNDS"), QStringLiteral("TC_LHP_XOADS")});
+    const bool khoa = rights.has(QStringLiteral("TC_LHP_KHOADK"));
     cmdSave->setEnabled(!sv && khoa);
     chkDangky->setVisible(sv);
     cmdSaveSX->setEnabled(sv && !pending);
     cmdUpdate->setVisible(sv);
-    cmdUpdate->setEnabled(pending && modDeclares::CheckRight(QStringLiteral("TC_LHP_CNDS")));
+    cmdUpdate->setEnabled(pending && rights.has(QStringLiteral("TC_LHP_CNDS")));
     cmdDel->setVisible(sv);
-    cmdDel->setEnabled(sv && !pending && modDeclares::CheckRight(QStringLiteral("TC_LHP_XOADS")));
+    cmdDel->setEnabled(sv && !pending && rights.has(QStringLiteral("TC_LHP_XOADS")));
     if (!sv && Grid->Cols() >= ColLockDK)
         Grid->setColDataType(ColLockDK, khoa ? bmSheet::KindCheck : bmSheet::KindFixedCheck);
 }

@@ -68,9 +68,9 @@ bool XoaSVLopHP(const QString &maSV, const QString &maLHP, const QString &logWin
                 const QString &note)
 {
     db::Transaction tx(gConnection);
-    if (modGlobal::CoDHP(maSV, maLHP))
+    // The grade is read under the locks the removal takes.
+    if (!modGlobal::XoaSVLopHP(maSV, maLHP))
         return false;
-    modGlobal::XoaSVLopHP(maSV, maLHP);
     gConnection.exec(kRecount, {maLHP});
     modHethong::GhiNhatky(logWindow, logAction, note);
     tx.commit();

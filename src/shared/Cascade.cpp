@@ -34,9 +34,20 @@ int countWhere(const QString &table, const QString &column, const QString &value
 
 namespace modHoso {
 
+void HoldStudentForDelete(const QString &maSV)
+{
+    // Sections first, then the student, in the order every write of
+    // enrolments and payments holds them.
+    const QString ofStudent = QStringLiteral("SELECT MaLHP FROM SinhvienLopHP WHERE MaSV = ? UNION "
+                                             "SELECT MaLHP FROM Dangkyhoc WHERE MaSV = ?");
+    db::dialect::lockRowsIn(gConnection, QStringLiteral("LopHP"), QStringLiteral("MaLHP"), ofStudent, {maSV, maSV});
+    db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {maSV}, db::dialect::RowLock::Delete);
+}
+
 void XoaSVHet(const QString &maSV)
 {
     db::Transaction tx(gConnection);
+    HoldStudentForDelete(maSV);
     // The sections lose the student's enrolments from their counts.
     gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = Dadangky - 1 WHERE Dadangky > 0 "
                                     "AND MaLHP IN (SELECT MaLHP FROM SinhvienLopHP WHERE MaSV = ?)"),
@@ -52,6 +63,10 @@ void XoaSVHet(const QString &maSV)
 void XoaGVHet(const QString &maGV)
 {
     db::Transaction tx(gConnection);
+    // Held before the references are counted: a save naming the teacher
+    // (holding him with modHoso::HoldTeachers) either ends first and is
+    // counted, or waits and then finds him gone.
+    db::dialect::lockRows(gConnection, QStringLiteral("Giaovien"), QStringLiteral("MaGV"), {maGV}, db::dialect::RowLock::Delete);
     bool busy = countWhere(QStringLiteral("LopHP"), QStringLiteral("MaGV"), maGV) > 0;
     for (const char *table : {"Phongthi1", "Phongthi2"})
         for (const char *column : kInvigilatorColumns)
@@ -82,12 +97,15 @@ void XoaGVHet(const QString &maGV)
 
 namespace modGlobal {
 
-void XoaSVLopHP(const QString &maSV, const QString &maLHP)
+bool XoaSVLopHP(const QString &maSV, const QString &maLHP)
 {
     db::Transaction tx(gConnection);
-    // Section, then student: the order every write of enrolments holds them in.
+    // Section, then student: the order every write of enrolments holds them
+    // in; a grade save holds the section too, so the grade is read after it.
     db::dialect::lockRows(gConnection, QStringLiteral("LopHP"), QStringLiteral("MaLHP"), {maLHP});
     db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {maSV});
+    if (CoDHP(maSV, maLHP))
+        return false;
     for (const char *table : kEnrolmentTables)
         gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaSV = ? AND MaLHP = ?").arg(QLatin1String(table)),
                          {maSV, maLHP});
@@ -98,6 +116,7 @@ void XoaSVLopHP(const QString &maSV, const QString &maLHP)
                          {maLHP});
     changehooks::enrolmentsChanged(maSV);
     tx.commit();
+    return true;
 }
 
 } // namespace modGlobal

@@ -117,10 +117,30 @@ LookupItems LoadLookupItems(const TruongFK &fk)
 
 QVector<LookupItems> LoadLookups(const QVector<TruongFK> &fks)
 {
-    QVector<LookupItems> out;
-    out.reserve(fks.size());
-    for (const TruongFK &fk : fks)
-        out << LoadLookupItems(fk);
+    // Every lookup of a list in one read, whatever their number: each
+    // table's rows tagged with its place, in the order of their names.
+    QVector<LookupItems> out(fks.size());
+    if (fks.isEmpty())
+        return out;
+    QStringList parts;
+    for (int i = 0; i < int(fks.size()); ++i) {
+        const TruongFK &fk = fks.at(i);
+        const QString table = db::checkedTable(gConnection, fk.Table);
+        const QString name = db::checkedColumn(gConnection, table, fk.NameColumn);
+        const QString key = db::checkedColumn(gConnection, table, fk.KeyColumn);
+        parts << QStringLiteral("SELECT %1 AS n, CAST(%2 AS TEXT) AS code, CAST(%3 AS TEXT) AS name FROM %4")
+                     .arg(i)
+                     .arg(key, name, table);
+    }
+    gConnection.forEach(QStringLiteral("SELECT n, code, name FROM (%1) U ORDER BY n, %2")
+                            .arg(parts.join(QStringLiteral(" UNION ALL ")), db::dialect::orderText(gConnection, QStringLiteral("U.name"))),
+                        {}, [&](const QSqlQuery &q) {
+                            LookupItems &items = out[q.value(0).toInt()];
+                            const QString code = q.value(1).toString();
+                            items.byCode.insert(code.toLower(), int(items.codes.size()));
+                            items.codes << code;
+                            items.names << db::Value(q.value(2)).toString();
+                        });
     return out;
 }
 

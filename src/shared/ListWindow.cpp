@@ -119,10 +119,11 @@ void setGridPrinter(GridPrinter printer)
     gridPrinter() = std::move(printer);
 }
 
-void PrintGrid(QWidget *window, bmSheet *grid, const QString &tieude1, const QString &tieude2)
+void PrintGrid(QWidget *window, bmSheet *grid, const QString &tieude1, const QString &tieude2, Subtitle subtitle)
 {
     if (gridPrinter())
-        gridPrinter()(grid, window ? window->objectName() : QString(), tieude1.toUpper(), tieude2.toUpper(), window);
+        gridPrinter()(grid, window ? window->objectName() : QString(), tieude1.toUpper(),
+                      subtitle == Subtitle::UpperCase ? tieude2.toUpper() : tieude2, window);
 }
 
 namespace {
@@ -277,7 +278,7 @@ void ListWindow::cmdPrint_Click()
 {
     QString t1, t2;
     PrintTitles(t1, t2);
-    listwin::PrintGrid(this, Grid, t1, t2);
+    listwin::PrintGrid(this, Grid, t1, t2, subtitle);
 }
 
 void ListWindow::cmdPrintRows_Click()

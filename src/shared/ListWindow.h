@@ -55,10 +55,15 @@ bool KiemtraHocky(bmTxCombo *cboHocky);
 // A school year must be chosen: "Chưa chọn năm học.".
 bool KiemtraNamhoc(bmTxCombo *cboNamhoc);
 
-// The generic print of a grid with the window's two title lines.
-void PrintGrid(QWidget *window, bmSheet *grid, const QString &tieude1, const QString &tieude2);
+// How the generic print proposes a window's second title line: upper-cased
+// as most windows ask, or as the window wrote it.
+enum class Subtitle { UpperCase, AsTyped };
+// The generic print of a grid with the window's two title lines; the first is
+// always upper-cased.
+void PrintGrid(QWidget *window, bmSheet *grid, const QString &tieude1, const QString &tieude2,
+               Subtitle subtitle = Subtitle::UpperCase);
 // The report engine lends PrintGrid its print options window at start: the
-// grid, the window's name, the upper-cased titles and the parent window.
+// grid, the window's name, the titles as proposed and the parent window.
 using GridPrinter = std::function<bool(bmSheet *grid, const QString &formName, const QString &tieude1,
                                        const QString &tieude2, QWidget *parent)>;
 void setGridPrinter(GridPrinter printer);
@@ -136,6 +141,8 @@ protected:
                             const std::function<void()> &chosen);
     // Lines of text printed over the generic print.
     virtual void PrintTitles(QString &tieude1, QString &tieude2) const;
+    // How the print proposes the second of them.
+    listwin::Subtitle subtitle = listwin::Subtitle::UpperCase;
     // The window's own steps before a paste (edit mode) and after it (completing the rows).
     virtual void BeforePaste() {}
     virtual void AfterPaste() {}

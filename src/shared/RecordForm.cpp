@@ -10,6 +10,7 @@
 #include "shared/modMessage.h"
 
 #include <QCloseEvent>
+#include <optional>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -22,6 +23,11 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+const QString kNotSaved = QStringLiteral("Dữ liệu chưa được lưu.");
+const QString kNotDeleted = QStringLiteral("Hồ sơ chưa được xóa.");
+} // namespace
 
 RecordForm::RecordForm(const QString &name, Kind kind, QWidget *parent) : QWidget(parent), m_kind(std::move(kind))
 {
@@ -238,10 +244,11 @@ void RecordForm::setCode(const QString &code)
 
 void RecordForm::SetRight()
 {
-    const bool add = modDeclares::CheckRight(m_kind.addRight);
-    const bool edit = modDeclares::CheckRight(m_kind.editRight);
+    const modDeclares::Rights rights({m_kind.addRight, m_kind.editRight, m_kind.deleteRight});
+    const bool add = rights.has(m_kind.addRight);
+    const bool edit = rights.has(m_kind.editRight);
     cmdNew->setEnabled(add);
-    cmdDel->setEnabled(modDeclares::CheckRight(m_kind.deleteRight));
+    cmdDel->setEnabled(rights.has(m_kind.deleteRight));
     for (QToolButton *b : {cmdSave, cmdThem, cmdXoa})
         if (b)
             b->setEnabled(add || edit);
@@ -259,7 +266,9 @@ void RecordForm::SetBusy(bool ready)
 
 void RecordForm::SetTieude(const QString &name)
 {
-    setWindowTitle(m_kind.titlePrefix + (name.trimmed().isEmpty() ? QStringLiteral("Không tên") : name));
+    // Only an empty name is "Không tên": a stored record without family and
+    // given name shows the blank between them, as its name box does.
+    setWindowTitle(m_kind.titlePrefix + (name.isEmpty() ? QStringLiteral("Không tên") : name));
 }
 
 void RecordForm::showPosition()
@@ -344,8 +353,16 @@ void RecordForm::focusColumn(const QString &column)
         e->setFocus();
 }
 
+void RecordForm::remember(const QString &code, const recordsave::Snapshot &stored)
+{
+    m_loadedCode = code;
+    m_loaded = stored;
+}
+
 void RecordForm::clearRecord()
 {
+    m_loadedCode.clear();
+    m_loaded.clear();
     m_loading = true;
     for (QLineEdit *e : std::as_const(m_fields))
         e->clear();
@@ -360,12 +377,30 @@ void RecordForm::clearRecord()
     m_loading = false;
 }
 
+bool RecordForm::mayWrite() const
+{
+    return modDeclares::CheckRight(m_kind.addRight) || modDeclares::CheckRight(m_kind.editRight);
+}
+
 bool RecordForm::TestSave()
 {
-    const bool go = listwin::TestSave(DaSua, [this] { return cmdSave_Click(); }, m_kind.saveQuestion);
-    if (go)
+    if (!DaSua)
+        return true;
+    if (!modMessage::MsgYesNo(m_kind.saveQuestion)) {
         DaSua = false;
-    return go;
+        return true;
+    }
+    // Without the right there is nothing the answer could save: the user is
+    // told and goes on.
+    if (!mayWrite()) {
+        modMessage::MsgWarning(QStringLiteral("Bạn không có quyền lưu hồ sơ, các thay đổi chưa được lưu."));
+        DaSua = false;
+        return true;
+    }
+    const bool saved = cmdSave_Click();
+    if (saved)
+        DaSua = false;
+    return saved;
 }
 
 bool RecordForm::cmdSave_Click()
@@ -373,28 +408,95 @@ bool RecordForm::cmdSave_Click()
     if (!cmdSave->isEnabled())
         return false;
     // The right is checked where the save runs, not only by the button.
-    if (!modDeclares::CheckRight(m_kind.addRight) && !modDeclares::CheckRight(m_kind.editRight))
+    if (!mayWrite())
         return false;
+    // Only add mode inserts: a record this window neither loaded nor stored
+    // was deleted elsewhere, and a save must not bring it back.
+    if (!bThem && !holdsStored()) {
+        offerReload(recordsave::Stale(recordsave::Stale::Deleted, m_code), kNotSaved);
+        return false;
+    }
     const QString name = txtHoten->text().trimmed();
+    std::optional<recordsave::Stale> stale;
     {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
-        const Saved saved = saveRecord();
-        if (!saved.ok)
+        Saved saved;
+        try {
+            saved = saveRecord();
+        } catch (const recordsave::Stale &e) {
+            stale = e;
+        } catch (const recordsave::Refused &e) {
+            modMessage::MsgWarning(e.text());
+            focusColumn(e.column());
             return false;
-        setCode(saved.code);
-        if (saved.inserted && !m_list.contains(m_code)) {
-            m_list << m_code;
-            m_pos = int(m_list.size()) - 1;
         }
-        QCoreApplication::processEvents();
-        showPosition();
-        listRowSaved(m_code);
-        SetTieude(name);
+        if (!stale) {
+            if (!saved.ok)
+                return false;
+            setCode(saved.code);
+            remember(saved.code, saved.stored);
+            if (saved.inserted && !m_list.contains(m_code)) {
+                m_list << m_code;
+                m_pos = int(m_list.size()) - 1;
+            }
+            QCoreApplication::processEvents();
+            showPosition();
+            listRowSaved(m_code);
+            SetTieude(name);
+        }
+    }
+    if (stale) {
+        offerReload(*stale, kNotSaved);
+        return false;
     }
     bThem = false;
     DaSua = false;
     doneNotice(QStringLiteral("Lưu xong"));
     return true;
+}
+
+void RecordForm::offerReload(const recordsave::Stale &stale, const QString &outcome)
+{
+    const bool deleted = stale.kind() == recordsave::Stale::Deleted;
+    const QString question = stale.text() + QLatin1Char(' ') + outcome + QStringLiteral("\r\n")
+                             + (deleted ? QStringLiteral("Bạn có muốn tải lại danh sách không?")
+                                        : QStringLiteral("Bạn có muốn tải lại hồ sơ không?"));
+    if (!modMessage::MsgYesNo(question))
+        return;
+    listwin::BusyScope busy([this](bool on) { SetBusy(on); });
+    clearRecord();
+    if (!deleted && loadRecord(m_code)) {
+        bThem = false;
+        DaSua = false;
+        return;
+    }
+    // Gone: the group's list as it is now, at the same place.
+    m_list = m_group.isEmpty() ? QStringList() : loadNavigation(m_group);
+    m_pos = std::min(m_pos, int(m_list.size()) - 1);
+    showEntryOrNew();
+    DaSua = false;
+}
+
+void RecordForm::startNew()
+{
+    clearRecord();
+    bThem = true;
+    setCode(m_group.isEmpty() ? QString() : makeCode(m_group));
+    proposeNumber();
+    SetTieude(QString());
+}
+
+void RecordForm::showEntryOrNew()
+{
+    if (m_pos < 0 || m_list.isEmpty()) {
+        m_pos = -1;
+        startNew();
+        lblThutu->clear();
+        return;
+    }
+    setCode(m_list.value(m_pos));
+    bThem = false;
+    loadRecord(m_code);
 }
 
 bool RecordForm::navigate(int step)
@@ -461,35 +563,49 @@ void RecordForm::cmdNew_Click()
 
 void RecordForm::cmdDel_Click()
 {
-    if (!cmdDel->isEnabled() || !modDeclares::CheckRight(m_kind.deleteRight) || !mayDelete(m_code))
+    if (!cmdDel->isEnabled() || !modDeclares::CheckRight(m_kind.deleteRight))
         return;
-    if (!modMessage::MsgYesNo(m_kind.deleteQuestion))
+    // A delete deletes only the record this window loaded or stored: a new
+    // record's code may meanwhile be another workstation's record.
+    if (bThem) {
+        modMessage::MsgWarning(QStringLiteral("Hồ sơ mới chưa được lưu nên không có gì để xóa."));
         return;
-    listwin::BusyScope busy([this](bool on) { SetBusy(on); });
-    // A record never stored is only dropped: nothing is deleted or logged and
-    // the list stays as it is.
-    const bool stored = isStored(m_code);
-    if (stored) {
-        if (!deleteStored(m_code))
-            return;
-        listRowDeleted(m_code);
-        const int at = int(m_list.indexOf(m_code));
-        if (at >= 0) {
-            m_list.removeAt(at);
-            m_pos = std::min(at, int(m_list.size()) - 1);
+    }
+    if (!holdsStored()) {
+        offerReload(recordsave::Stale(recordsave::Stale::Deleted, m_code), kNotDeleted);
+        return;
+    }
+    if (!mayDelete(m_code) || !modMessage::MsgYesNo(m_kind.deleteQuestion))
+        return;
+    std::optional<recordsave::Stale> stale;
+    {
+        listwin::BusyScope busy([this](bool on) { SetBusy(on); });
+        try {
+            if (!deleteStored(m_code, m_loaded))
+                return;
+        } catch (const recordsave::Stale &e) {
+            stale = e;
+        }
+        if (!stale) {
+            listRowDeleted(m_code);
+            const int at = int(m_list.indexOf(m_code));
+            if (at >= 0) {
+                m_list.removeAt(at);
+                m_pos = std::min(at, int(m_list.size()) - 1);
+            } else {
+                m_pos = -1;
+            }
+            // The group's last record gone, or one outside its list: a new
+            // record follows, in add mode.
+            showEntryOrNew();
         }
     }
-    clearRecord();
-    if (m_pos < 0) {
-        setCode(m_group.isEmpty() ? QString() : makeCode(m_group));
-        lblThutu->clear();
-    } else {
-        setCode(m_list.value(m_pos));
-        loadRecord(m_code);
+    if (stale) {
+        offerReload(*stale, kNotDeleted);
+        return;
     }
-    bThem = false;
     DaSua = false;
-    if (stored && m_kind.deleteNotice)
+    if (m_kind.deleteNotice)
         doneNotice(QStringLiteral("Xóa xong"));
 }
 

@@ -4,8 +4,12 @@
 // lists, history grids on tabs, and a toolbar to save, add, delete and step
 // through the group. This frame does the stepping, the new record, the busy
 // state, the title, the shortcuts, the unsaved-changes question, the photo and
-// the showing of the stored row; a member states its fields and grids and how
-// its record is read, checked, written and deleted.
+// the showing of the stored row, and the rules of a record held by stale
+// windows on several workstations: a save updates only the record the window
+// loaded or stored, as it loaded it, and inserts only in add mode; a delete
+// deletes only that record. A member states its fields and grids and how its
+// record is read, checked, written and deleted.
+#include "shared/RecordSave.h"
 #include "shared/WindowManagement.h"
 
 #include <QHash>
@@ -59,7 +63,8 @@ public:
     int position() const { return m_pos; } // 0-based; -1 for none
 
     // Asks before unsaved changes are lost; false when a save was refused or
-    // failed, so the caller stays on the record.
+    // failed, so the caller stays on the record. An account that may not save
+    // is told so and goes on without the changes.
     bool TestSave();
     bool AskToSave() override { return TestSave(); }
     void SetRight();
@@ -68,6 +73,8 @@ public:
     void SetTieude(const QString &name);
 
     // The save; false when refused by its checks or failed (nothing written).
+    // A record changed or deleted on another workstation since it was loaded
+    // is not written: the window says so and offers to load it again.
     bool cmdSave_Click();
     void cmdNew_Click();
     void cmdDel_Click();
@@ -127,22 +134,27 @@ protected:
     // A number for a new record; "" and *message when none can be made.
     virtual QString makeNumber(QString *message) = 0;
     virtual void setupGrids() = 0;
-    // Shows the stored record; false (nothing changed) when it has no row.
+    // Shows the stored record and remembers it (remember()); false (nothing
+    // changed) when it has no row.
     virtual bool loadRecord(const QString &code) = 0;
-    // Checks and writes the record shown (saying why when it does not):
-    // the code it was stored under and whether it was added.
+    // Checks and writes the record shown (saying why when it does not): the
+    // code it was stored under, whether it was added and the record as
+    // stored. An update compares the stored record with loaded() inside the
+    // save's transaction and throws recordsave::Stale when it differs; a
+    // check repeated there throws recordsave::Refused.
     struct Saved {
         bool ok = false;
         QString code;
         bool inserted = false;
+        recordsave::Snapshot stored;
     };
     virtual Saved saveRecord() = 0;
-    virtual bool isStored(const QString &code) = 0;
     // Refuses (saying why) before the delete question is asked.
     virtual bool mayDelete(const QString &) { return true; }
-    // Deletes a stored record with what depends on it; false (after saying
-    // why) when refused or failed.
-    virtual bool deleteStored(const QString &code) = 0;
+    // Deletes the stored record with what depends on it, when it is still as
+    // loaded (else throws recordsave::Stale); false (after saying why) when
+    // refused or failed.
+    virtual bool deleteStored(const QString &code, const recordsave::Snapshot &loaded) = 0;
     // Keep the group's list window in step.
     virtual void listRowSaved(const QString &) {}
     virtual void listRowDeleted(const QString &) {}
@@ -167,12 +179,28 @@ protected:
     bool loading() const { return m_loading; }
     void setLoading(bool on) { m_loading = on; }
     void setCode(const QString &code);
+    const Kind &kind() const { return m_kind; }
+    // The stored record the window shows, as it was loaded or stored.
+    void remember(const QString &code, const recordsave::Snapshot &stored);
+    const recordsave::Snapshot &loaded() const { return m_loaded; }
+    recordsave::Snapshot &loaded() { return m_loaded; }
+    // The record shown is one this window loaded or stored.
+    bool holdsStored() const { return !bThem && !m_loadedCode.isEmpty() && m_loadedCode == m_code; }
 
 private:
     void buildToolbar();
     bool navigate(int step);
     void showCode(const QString &code);
     void proposeNumber();
+    bool mayWrite() const;
+    // A new record in add mode under the group's next free code.
+    void startNew();
+    // Shows the entry at the position of the group's list, or a new record
+    // when the list is empty.
+    void showEntryOrNew();
+    // Says that the record is not as loaded and, on Yes, loads it (or the
+    // group's list when it was deleted) again.
+    void offerReload(const recordsave::Stale &stale, const QString &outcome);
 
     Kind m_kind;
     QVector<Lookup> m_lookups;
@@ -187,6 +215,8 @@ private:
     int m_pos = -1;
     bool m_loading = false;
     int m_row = 0;
+    QString m_loadedCode;
+    recordsave::Snapshot m_loaded;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -109,6 +109,19 @@ QString GetTenlop(const QString &maL)
     return gConnection.scalar(QStringLiteral("SELECT Tenlop FROM Lop WHERE MaL = ?"), {maL}).toString();
 }
 
+QHash<QString, QString> GetTenlops(const QStringList &classes)
+{
+    QHash<QString, QString> out;
+    if (classes.isEmpty())
+        return out;
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaL"), classes, p);
+    gConnection.forEach(QStringLiteral("SELECT MaL, Tenlop FROM Lop WHERE %1").arg(in), p, [&out](const QSqlQuery &q) {
+        out.insert(q.value(0).toString().toUpper(), q.value(1).toString());
+    });
+    return out;
+}
+
 QString GetTenDonvi(const QString &maDV)
 {
     return gConnection.scalar(QStringLiteral("SELECT Donvi FROM Donvi WHERE MaDV = ?"), {maDV}).toString();
@@ -306,7 +319,10 @@ QString TenNamhoc(const QString &maNH, bool shortForm)
 {
     const int y = 2000 + int(LeadingNumber(maNH));
     const QString years = QStringLiteral("%1-%2").arg(y).arg(y + 1);
-    return shortForm ? years : QStringLiteral("Năm học ") + years;
+    if (shortForm)
+        return years;
+    // An English report names the year in English, as it names its terms.
+    return (gTiengViet ? QStringLiteral("Năm học ") : QStringLiteral("School year ")) + years;
 }
 
 QString TenHockyNgan(const QString &maHK, bool twoDigitYears)

@@ -20,6 +20,8 @@ QString GetSVHienthi(const QString &maSV);
 // Name - birth date (the teacher's gNgaysinhField column, when it has one).
 QString GetGVHienthi(const QString &maGV);
 QString GetTenlop(const QString &maL);
+// The names of many classes in one read, by upper-case code.
+QHash<QString, QString> GetTenlops(const QStringList &classes);
 QString GetTenDonvi(const QString &maDV);
 // Tennganh of the code's major.
 QString GetTennganh(const QString &code);
@@ -67,7 +69,7 @@ QString GetNhomphongGoc(const QString &maNP);
 // Term and school-year texts (no query).
 // "Hk1 2012-2013" or "Học kỳ 1 năm học 2012-2013" / "Semester 1 school year 2012-2013".
 QString TenHocky(const QString &maHK, bool shortForm);
-// "2012-2013" or "Năm học 2012-2013".
+// "2012-2013" or "Năm học 2012-2013" / "School year 2012-2013".
 QString TenNamhoc(const QString &maNH, bool shortForm);
 // "1 (2012-2013)" or, with two-digit years, "1 (12-13)".
 QString TenHockyNgan(const QString &maHK, bool twoDigitYears);

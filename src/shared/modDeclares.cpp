@@ -72,7 +72,7 @@ QStringList rightsHeld(const QStringList &codes)
         return held;
     db::Params p{gMaUser};
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaND"), codes, p);
-    gConnection.forEach(QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok = 1 AND %1").arg(in), p,
+    gConnection.forEach(QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok <> 0 AND %1").arg(in), p,
                         [&held](const QSqlQuery &q) { held << db::Value(q.value(0)).toString(); });
     return held;
 }

@@ -56,6 +56,16 @@ QHash<QString, GradeSection> lockGradeSections(db::Connection &c, const QStringL
 // Of the rights, those the signed-in staff account holds (as CheckRight
 // tells each), read at once.
 QStringList rightsHeld(const QStringList &codes);
+// The same kept for a window that enables its keys by several rights: one
+// read, whatever their number.
+class Rights {
+public:
+    explicit Rights(const QStringList &codes) : m_held(rightsHeld(codes)) {}
+    bool has(const QString &code) const { return m_held.contains(code, Qt::CaseInsensitive); }
+
+private:
+    QStringList m_held;
+};
 
 // Path of the workstation INI file.
 QString iniPath();

@@ -58,7 +58,9 @@ int IndexFieldGV(const QString &column);
 // request, attendance and the enrolment; the section's count goes down only
 // when an enrolment was deleted (never below 0); the student's tuition
 // payments are spread again over the remaining enrolments. No log entry.
-void XoaSVLopHP(const QString &maSV, const QString &maLHP);
+// Refused (false, nothing deleted) while the student has a grade in the
+// section (CoDHP), read under the section's lock that grade saves take.
+bool XoaSVLopHP(const QString &maSV, const QString &maLHP);
 
 // Number texts.
 // Value of a money text: thousands commas and blanks ignored, the leading

@@ -3,6 +3,7 @@
 #include "shared/CodeMaker.h"
 #include "shared/Globals.h"
 #include "shared/db/Catalogue.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
@@ -127,6 +128,27 @@ QString ThemGVDonvi(const QString &maDV, const std::function<void(const QString 
     return db::insertWithFreshCode(
         gConnection, [&] { return TaoMaGVDonvi(maDV); }, insert, [](const QString &code) { return TontaiMaGV(code); },
         MsgDonviDu());
+}
+
+QStringList HoldTeachers(const QStringList &codes)
+{
+    QStringList wanted;
+    for (const QString &code : codes)
+        if (!code.trimmed().isEmpty())
+            wanted << code;
+    if (wanted.isEmpty())
+        return {};
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaGV"), wanted, p);
+    QSet<QString> found;
+    gConnection.forEach(QStringLiteral("SELECT MaGV FROM Giaovien WHERE %1 ORDER BY MaGV%2")
+                            .arg(in, db::dialect::rowLockClause(gConnection, db::dialect::RowLock::Keep)),
+                        p, [&found](const QSqlQuery &q) { found.insert(q.value(0).toString().toLower()); });
+    QStringList missing;
+    for (const QString &code : std::as_const(wanted))
+        if (!found.contains(code.toLower()) && !missing.contains(code, Qt::CaseInsensitive))
+            missing << code;
+    return missing;
 }
 
 bool TontaiMaSV(const QString &maSV)

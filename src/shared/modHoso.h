@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Student and teacher codes and numbers, study history, year counts and the
@@ -49,6 +50,10 @@ void GhiQTHoctap(const QString &maSV, const QString &noidung, const QString &ghi
 // with the prefix, in one transaction.
 void TinhTuoiSV(const QString &prefix);
 
+// Inside a transaction, holds a student about to be deleted and the sections
+// he is in or asked for: a payment or a registration being saved for him is
+// waited for, and one that comes later finds him gone.
+void HoldStudentForDelete(const QString &maSV);
 // Deletes a student and every row that hangs on the student code, in one
 // transaction with its log entry; the registration counts of the student's
 // sections go down by the enrolments deleted.
@@ -58,5 +63,11 @@ void XoaSVHet(const QString &maSV);
 // invigilates an exam room, supervises a thesis, sits on a committee or
 // advises a home class.
 void XoaGVHet(const QString &maGV);
+// Inside a save that writes rows naming teachers (a supervisor, a committee
+// member): holds those teachers until the transaction ends, so a delete of
+// one waits for the save and then counts its rows (XoaGVHet refuses), and
+// returns the codes among them that no longer exist, which the save must
+// refuse. Empty codes are skipped.
+QStringList HoldTeachers(const QStringList &codes);
 
 } // namespace modHoso

@@ -138,17 +138,31 @@ void LoadTreeLop(bmTreeView *tree, bmImageList *images, const QString &rootCapti
         sql += QStringLiteral(" ORDER BY TT, MaL");
         params << gMaGV;
     }
+    // Classes of one course year and major come together: the parent is the
+    // previous class's while the first six characters are the same (and the
+    // previous class made none of the keys looked up).
+    QString previous;
+    int previousParent = 0;
     gConnection.forEach(sql, params, [&](const QSqlQuery &q) {
         const QString maL = db::Value(q.value(0)).toString();
-        // Under its course-and-major node; a class whose node is missing goes
-        // under the nearest ancestor that exists, so it can still be reached.
-        int parent = tree->FindKey(maL.left(6));
-        if (!parent)
-            parent = tree->FindKey(maL.left(3));
-        if (!parent)
-            parent = tree->FindKey(maL.left(1).toUpper());
-        if (!parent)
-            parent = root;
+        const QStringView head = QStringView(maL).left(6);
+        int parent = 0;
+        if (previousParent && !previous.isNull() && head == QStringView(previous).left(6) && previous != head
+            && previous != QStringView(maL).left(3) && previous != maL.left(1).toUpper()) {
+            parent = previousParent;
+        } else {
+            // Under its course-and-major node; a class whose node is missing goes
+            // under the nearest ancestor that exists, so it can still be reached.
+            parent = tree->FindKey(maL.left(6));
+            if (!parent)
+                parent = tree->FindKey(maL.left(3));
+            if (!parent)
+                parent = tree->FindKey(maL.left(1).toUpper());
+            if (!parent)
+                parent = root;
+        }
+        previous = maL;
+        previousParent = parent;
         addNode(tree, parent, maL, db::Value(q.value(1)).toString(), 5, 6, false);
     });
 
@@ -204,6 +218,21 @@ void LoadTreeLopHP(bmTreeView *tree, bmImageList *images, Rows rows)
         QString code, name, course, unit;
     };
     QVector<Row> levelRows[2];
+    // Sections of one course come together: a name is looked up again only
+    // when the code read differs from the previous row's.
+    struct Name {
+        bool known = false;
+        QString read;
+        QHash<QString, QString>::const_iterator found;
+    } course, unit;
+    const auto lookUp = [](Name &n, const QHash<QString, QString> &names, const QString &read) {
+        if (!n.known || read != n.read) {
+            n.known = true;
+            n.read = read;
+            n.found = names.constFind(read.toUpper());
+        }
+        return n.found;
+    };
     gConnection.forEach(sql, params, [&](const QSqlQuery &q) {
         const QString code = db::Value(q.value(0)).toString();
         if (code.size() != 12)
@@ -212,24 +241,34 @@ void LoadTreeLopHP(bmTreeView *tree, bmImageList *images, Rows rows)
         if (bacDT.isEmpty())
             return;
         // A section whose course or unit is missing stays out, as a join would leave it.
-        const auto course = courseNames.constFind(db::Value(q.value(2)).toString().toUpper());
-        const auto unit = unitNames.constFind(db::Value(q.value(3)).toString().toUpper());
-        if (course == courseNames.constEnd() || unit == unitNames.constEnd())
+        const auto c = lookUp(course, courseNames, db::Value(q.value(2)).toString());
+        const auto u = lookUp(unit, unitNames, db::Value(q.value(3)).toString());
+        if (c == courseNames.constEnd() || u == unitNames.constEnd())
             return;
         const int level = bacDT == QLatin1String("C") ? 0 : 1;
-        levelRows[level].append({code, db::Value(q.value(1)).toString(), course.value(), unit.value()});
+        levelRows[level].append({code, db::Value(q.value(1)).toString(), c.value(), u.value()});
     });
     const QString levels[2] = {QStringLiteral("C"), QStringLiteral("T")};
+    const int lengths[4] = {2, 3, 6, 10};
     for (int li = 0; li < 2; ++li) {
         const QString &level = levels[li];
         const int levelNode = addNode(tree, 0, level, levelCaption(level), 1, 1, true);
+        // The rows come in code order: a section's ancestors are the previous
+        // section's down to the first code prefix that differs, and only the
+        // nodes below it are looked up by key.
+        int ancestors[4] = {0, 0, 0, 0};
+        QString previous;
         for (const Row &row : levelRows[li]) {
             const QString &code = row.code;
             const int start = 2000 + code.left(2).toInt();
             const bool open = start == thisYear || start == thisYear - 1;
-            const int lengths[4] = {2, 3, 6, 10};
-            int parent = levelNode;
-            for (int depth = 1; depth <= 4; ++depth) {
+            int same = 0;
+            while (same < 4 && !previous.isEmpty()
+                   && QStringView(code).left(lengths[same]) == QStringView(previous).left(lengths[same]))
+                ++same;
+            previous = code;
+            int parent = same > 0 ? ancestors[same - 1] : levelNode;
+            for (int depth = same + 1; depth <= 4; ++depth) {
                 const QString key = level + code.left(lengths[depth - 1]);
                 int node = tree->FindKey(key);
                 if (!node) {
@@ -250,6 +289,7 @@ void LoadTreeLopHP(bmTreeView *tree, bmImageList *images, Rows rows)
                     }
                     tree->setExpanded(node, depth < 4 && open);
                 }
+                ancestors[depth - 1] = node;
                 parent = node;
             }
             addNode(tree, parent, level + code, row.name, 5, 6, false);

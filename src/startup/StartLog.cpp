@@ -1,35 +1,17 @@
 #include "startup/StartLog.h"
 
-#include "shared/Paths.h"
-
-#include <QDateTime>
-#include <QFile>
+#include "shared/ErrorLog.h"
 
 namespace startlog {
 
 QString file()
 {
-    return paths::workstationFile(QStringLiteral("Cadmostel.log"));
+    return errorlog::file();
 }
 
 bool write(const QString &what, const QString &details)
 {
-    try {
-        QFile f(file());
-        const bool existed = f.exists();
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-            return false;
-        if (!existed)
-            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        QString d = details;
-        d.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
-        const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\t')
-                             + what + QLatin1Char('\t') + d.trimmed() + QLatin1Char('\n');
-        const QByteArray bytes = line.toUtf8();
-        return f.write(bytes) == bytes.size() && f.flush();
-    } catch (...) {
-        return false;
-    }
+    return errorlog::write(what, details);
 }
 
 QString seeLog()

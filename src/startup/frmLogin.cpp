@@ -53,7 +53,8 @@ bool frmLogin::Load()
 void frmLogin::showEvent(QShowEvent *event)
 {
     LoginDialog::showEvent(event);
-    txtPass->setFocus();
+    // The cursor waits in the first empty box: the name when none is remembered.
+    (txtUser->text().isEmpty() ? txtUser : txtPass)->setFocus();
 }
 
 void frmLogin::cmdLogin_Click()

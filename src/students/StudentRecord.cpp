@@ -146,6 +146,13 @@ QString writeSubRow(Sub s, const SubRow &row, int tt, const QString &maSV)
     return key.toString();
 }
 
+// A value read to be written again: a Null stays Null (a Null text would be
+// bound as an empty one).
+QVariant orNull(const db::Value &v)
+{
+    return v.isNull() ? QVariant() : v.variant();
+}
+
 // The family and residence copies kept in the student row.
 void writeCopies(const QString &maSV)
 {
@@ -156,8 +163,8 @@ void writeCopies(const QString &maSV)
             {maSV, QLatin1String(qh)});
         const bool has = !rs.isEmpty();
         gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Hoten%1 = ?, Nghenghiep%1 = ?, Ghichu%1 = ? WHERE MaSV = ?").arg(suffix),
-                         {has ? rs.value(0).variant() : QVariant(), has ? rs.value(1).variant() : QVariant(),
-                          has ? rs.value(2).variant() : QVariant(), maSV});
+                         {has ? orNull(rs.value(0)) : QVariant(), has ? orNull(rs.value(1)) : QVariant(),
+                          has ? orNull(rs.value(2)) : QVariant(), maSV});
     }
     db::Recordset tt = gConnection.query(
         QStringLiteral("SELECT A.Ngay, B.HinhthucTT, A.Diachi, A.Dienthoai, A.Chunha, A.Ghichu FROM QTTamtru A "
@@ -165,7 +172,7 @@ void writeCopies(const QString &maSV)
         {maSV});
     db::Params p;
     for (int i = 0; i < 6; ++i)
-        p << (tt.isEmpty() ? QVariant() : tt.value(i).variant());
+        p << (tt.isEmpty() ? QVariant() : orNull(tt.value(i)));
     p << maSV;
     gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Ngaytamtru = ?, Hinhthuctamtru = ?, Diachitamtru = ?, Dienthoaitamtru = ?, "
                                     "Chunhatamtru = ?, Ghichutamtru = ? WHERE MaSV = ?"),
@@ -238,7 +245,7 @@ QString TableOf(Sub s)
     return QLatin1String(subTable(s).table);
 }
 
-LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly)
+LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly, bool decodePhoto)
 {
     LoadedRecord r;
     db::Recordset rs = db::Recordset::open(gConnection, QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = ?"), {maSV});
@@ -250,7 +257,8 @@ LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly)
     if (fieldsOnly)
         return r;
     try {
-        r.photo = modSaveBitmap::LoadPictureField(rs, QStringLiteral("Hinh_anh"));
+        if (decodePhoto)
+            r.photo = modSaveBitmap::LoadPictureField(rs, QStringLiteral("Hinh_anh"));
     } catch (const db::DbError &) {
         // Stored bytes that are no picture are kept as they are and not shown.
     }
@@ -378,9 +386,105 @@ CheckFailure CheckRecord(RecordData &d)
     return f;
 }
 
-SaveResult SaveRecord(const RecordData &d, const QString &cuaso)
+recordsave::Snapshot SnapshotOf(const LoadedRecord &r, const FieldSet &fields)
+{
+    recordsave::Snapshot s;
+    if (!r.found)
+        return s;
+    QStringList columns{QStringLiteral("MaL"), QStringLiteral("Holot"), QStringLiteral("Ten"), QStringLiteral("Gioitinh"),
+                        QStringLiteral("Hinh_anh")};
+    columns += fields.columns;
+    columns += fields.lookups;
+    for (const QString &c : std::as_const(columns))
+        s.insert(c.toLower(), recordsave::comparable(r.field(c)));
+    for (int k = 0; k < SubCount; ++k)
+        for (const SubRow &row : r.rows[k])
+            s.insert(TableOf(Sub(k)) + QLatin1Char('#') + row.id, row.texts + row.datas);
+    return s;
+}
+
+namespace {
+
+// The record read again inside the save, as the comparison sees it.
+recordsave::Snapshot storedNow(const QString &maSV, const FieldSet &fields)
+{
+    return SnapshotOf(LoadRecord(maSV, false, false), fields);
+}
+
+// One attempt of the save, in its own transaction.
+SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringList &names, const db::Params &values)
 {
     SaveResult result;
+    const FieldSet &fs = *d.fieldSet;
+    db::Transaction tx(gConnection);
+    // The class's lock first: the codes and the numbers of the class are made
+    // one save after another.
+    modHoso::LockClassCodes(d.bThem ? d.classCode : d.maSV.left(8));
+    if (!d.bThem)
+        recordsave::requireAsLoaded(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), d.maSV, d.loaded,
+                                    [&] { return storedNow(d.maSV, fs); });
+
+    // The number, checked (and made) again now that no other save of the
+    // class runs; the unique index refuses one another class took.
+    QString maso = d.texts.value(QStringLiteral("Maso")).trimmed();
+    const bool taken = !maso.isEmpty() && modHoso::TrungMasoSV(maso, d.maSV, d.bThem);
+    if (taken && !d.autoNumber)
+        throw recordsave::Refused(fs.numberTaken);
+    if (d.autoNumber && (taken || (maso.isEmpty() && d.bThem && !d.masoPrefix.isEmpty()))) {
+        QString message;
+        maso = modHoso::TaoMasoSV(d.masoPrefix, &message);
+        if (maso.isEmpty())
+            throw recordsave::Refused(message.isEmpty() ? modHoso::MsgSTTQuaDai() : message);
+    }
+    result.maso = maso;
+    db::Params row = values;
+    if (const qsizetype at = names.indexOf(QStringLiteral("Maso")); at >= 0)
+        row[at] = maso.isEmpty() ? QVariant() : QVariant(maso);
+
+    QString maSV = d.maSV;
+    if (!d.bThem) {
+        db::Params p{maSV.left(8)};
+        p += row;
+        p << maSV;
+        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET %1 WHERE MaSV = ?").arg(studentlist::SetList(QStringList{QStringLiteral("MaL")} + names)),
+                         p);
+    } else {
+        if (d.classCode.size() != 8)
+            throw db::DbError(QStringLiteral("Phải chọn lớp."));
+        // A code another workstation took meanwhile gives way to the class's next free one.
+        maSV = studentlist::InsertNewStudent(d.maSV, d.classCode, [](const QString &code) { return TaoTT(code.left(8)); }, names,
+                                             row);
+        result.inserted = true;
+    }
+    result.maSV = maSV;
+
+    // The photo: kept, removed, or the chosen file's whole content.
+    if (d.anhHs.isEmpty()) {
+        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Hinh_anh = NULL WHERE MaSV = ?"), {maSV});
+    } else if (d.anhHs != QLatin1String("HavePicture")) {
+        db::Recordset rs = db::Recordset::openTable(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV = ?"), {maSV});
+        modSaveBitmap::SavePictureField(rs, QStringLiteral("Hinh_anh"), d.anhHs);
+        rs.Update();
+    }
+
+    if (result.inserted)
+        modHoso::GhiQTHoctap(maSV, QStringLiteral("Nhập mới"), GetTenlop(maSV.left(8)));
+    modHethong::GhiNhatky(cuaso, result.inserted ? QStringLiteral("Thêm hồ sơ") : QStringLiteral("Sửa hồ sơ"),
+                          GetSVHienthi(maSV));
+
+    for (Sub s : {QTHT, QHGD, TT, KT, KL})
+        for (int i = 0; i < d.rows[s].size(); ++i)
+            result.ids[s] << writeSubRow(s, d.rows[s].at(i), i + 1, maSV);
+    writeCopies(maSV);
+    result.stored = storedNow(maSV, fs);
+    tx.commit();
+    return result;
+}
+
+} // namespace
+
+SaveResult SaveRecord(const RecordData &d, const QString &cuaso)
+{
     // The full name splits at its last blank.
     const int cut = int(d.hoten.lastIndexOf(QLatin1Char(' ')));
     const QString holot = d.hoten.left(cut).trimmed();
@@ -419,43 +523,44 @@ SaveResult SaveRecord(const RecordData &d, const QString &cuaso)
         values << (code.isEmpty() ? QVariant() : QVariant(code));
     }
 
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return writeRecord(d, cuaso, names, values);
+        } catch (const db::DbError &e) {
+            // Another class's save stored the same number meanwhile (the
+            // class lock does not reach it): a made number is made again, a
+            // typed one is refused.
+            const QString maso = d.texts.value(QStringLiteral("Maso")).trimmed();
+            if (e.kind() != db::DbError::Kind::Duplicate || attempt >= 3)
+                throw;
+            if (!d.autoNumber) {
+                if (!maso.isEmpty() && modHoso::TrungMasoSV(maso, d.maSV, d.bThem))
+                    throw recordsave::Refused(fs.numberTaken);
+                throw;
+            }
+        }
+    }
+}
+
+void DeleteRecord(const QString &maSV, const recordsave::Snapshot &loaded, const FieldSet &fields)
+{
     db::Transaction tx(gConnection);
-    QString maSV = d.maSV;
-    if (modHoso::TontaiMaSV(maSV) && !d.bThem) {
-        db::Params p{maSV.left(8)};
-        p += values;
-        p << maSV;
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET %1 WHERE MaSV = ?").arg(studentlist::SetList(QStringList{QStringLiteral("MaL")} + names)),
-                         p);
-    } else {
-        if (d.classCode.size() != 8)
-            throw db::DbError(QStringLiteral("Phải chọn lớp."));
-        maSV = studentlist::InsertNewStudent(d.maSV, d.classCode, [](const QString &code) { return TaoTT(code.left(8)); }, names,
-                                             values);
-        result.inserted = true;
-    }
-    result.maSV = maSV;
-
-    // The photo: kept, removed, or the chosen file's whole content.
-    if (d.anhHs.isEmpty()) {
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Hinh_anh = NULL WHERE MaSV = ?"), {maSV});
-    } else if (d.anhHs != QLatin1String("HavePicture")) {
-        db::Recordset rs = db::Recordset::openTable(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV = ?"), {maSV});
-        modSaveBitmap::SavePictureField(rs, QStringLiteral("Hinh_anh"), d.anhHs);
-        rs.Update();
-    }
-
-    if (result.inserted)
-        modHoso::GhiQTHoctap(maSV, QStringLiteral("Nhập mới"), GetTenlop(maSV.left(8)));
-    modHethong::GhiNhatky(cuaso, result.inserted ? QStringLiteral("Thêm hồ sơ") : QStringLiteral("Sửa hồ sơ"),
-                          GetSVHienthi(maSV));
-
-    for (Sub s : {QTHT, QHGD, TT, KT, KL})
-        for (int i = 0; i < d.rows[s].size(); ++i)
-            result.ids[s] << writeSubRow(s, d.rows[s].at(i), i + 1, maSV);
-    writeCopies(maSV);
+    // Held as the delete holds him, before he is compared.
+    modHoso::HoldStudentForDelete(maSV);
+    recordsave::requireAsLoaded(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), maSV, loaded,
+                                [&] { return storedNow(maSV, fields); }, true);
+    modHoso::XoaSVHet(maSV);
     tx.commit();
-    return result;
+}
+
+bool DeleteSubRow(Sub s, qint64 id, const QString &maSV)
+{
+    db::Transaction tx(gConnection);
+    const int deleted = gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ? AND MaSV = ?").arg(TableOf(s)), {id, maSV});
+    if (deleted > 0)
+        writeCopies(maSV);
+    tx.commit();
+    return deleted > 0;
 }
 
 float GetDiemUT(const QString &maKV, const QString &maDTCS)

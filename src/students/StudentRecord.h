@@ -2,6 +2,8 @@
 // The data side of the student record form: the fields bound to Sinhvien, the
 // five history tables behind its grids, reading one record, checking and
 // writing it in one transaction, and the admission points. No widgets here.
+#include "shared/RecordSave.h"
+
 #include <QHash>
 #include <QImage>
 #include <QStringList>
@@ -57,8 +59,12 @@ struct LoadedRecord {
     QVector<SubRow> rows[SubCount];
     QVariant field(const QString &column) const { return fields.value(column.toLower()); }
 };
-// fieldsOnly: the student row alone, without the photo and the history rows.
-LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly = false);
+// fieldsOnly: the student row alone, without the photo and the history rows;
+// decodePhoto false: the photo's bytes are read but not made a picture.
+LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly = false, bool decodePhoto = true);
+// What the save compares of a loaded record: the columns of the student row
+// the form writes and the rows of the five history tables.
+recordsave::Snapshot SnapshotOf(const LoadedRecord &r, const FieldSet &fields);
 
 // A record as the form holds it for a save.
 struct RecordData {
@@ -74,6 +80,7 @@ struct RecordData {
     QHash<QString, QString> codes; // column -> chosen code ("" for none)
     QString anhHs;                 // "HavePicture", "" or a picture file
     QVector<SubRow> rows[SubCount];
+    recordsave::Snapshot loaded; // the stored record as the form loaded it (not in add mode)
 };
 
 // A check that failed: the message, and where the focus goes (a bound column
@@ -91,18 +98,32 @@ struct CheckFailure {
 CheckFailure CheckRecord(RecordData &d);
 
 // What a save did: the code it saved under (another workstation may have
-// taken the one the form made), whether it inserted the student, and the
-// keys of the history rows in grid order.
+// taken the one the form made), whether it inserted the student, the number
+// it stored, the keys of the history rows in grid order and the record as
+// stored.
 struct SaveResult {
     QString maSV;
     bool inserted = false;
+    QString maso;
     QVector<QString> ids[SubCount];
+    recordsave::Snapshot stored;
 };
 // Writes the record, its photo, the history rows and the copies kept in the
 // student row in one transaction; for a new student also the "Nhập mới"
-// history entry; one log entry either way. Throws db::DbError; nothing is
-// written then.
+// history entry; one log entry either way. Only add mode (bThem) inserts; an
+// update writes only while the student is stored as loaded (else throws
+// recordsave::Stale). The number is checked again, and made when numbers are
+// made, under the class's lock inside the transaction (a number taken
+// meanwhile: recordsave::Refused). Throws db::DbError; nothing is written
+// then.
 SaveResult SaveRecord(const RecordData &d, const QString &cuaso);
+// Deletes the student with everything that names him while he is stored as
+// loaded (else throws recordsave::Stale), in one transaction.
+void DeleteRecord(const QString &maSV, const recordsave::Snapshot &loaded, const FieldSet &fields);
+// Deletes one row of a history table of the student at once, and the copies
+// kept in the student row follow (the father's and mother's names, the
+// latest residence). False when the student has no such row.
+bool DeleteSubRow(Sub s, qint64 id, const QString &maSV);
 
 // Priority points of a region and a category by their codes; 0 without a row.
 float GetDiemUT(const QString &maKV, const QString &maDTCS);

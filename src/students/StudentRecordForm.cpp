@@ -116,11 +116,6 @@ QString StudentRecordForm::makeNumber(QString *message)
     return m_prefix.isEmpty() ? QString() : modHoso::TaoMasoSV(m_prefix, message);
 }
 
-bool StudentRecordForm::isStored(const QString &code)
-{
-    return modHoso::TontaiMaSV(code);
-}
-
 void StudentRecordForm::doneNotice(const QString &text)
 {
     ShowSuccess(text);
@@ -133,6 +128,7 @@ bool StudentRecordForm::loadRecord(const QString &maSV)
     const LoadedRecord r = LoadRecord(maSV);
     if (!r.found)
         return false;
+    remember(maSV, SnapshotOf(r, m_fieldSet));
     setLoading(true);
     showRow(r.fields, r.photo, !r.field(QStringLiteral("Hinh_anh")).isNull());
     showPosition();
@@ -163,6 +159,7 @@ RecordData StudentRecordForm::recordData() const
     d.anhHs = strAnhHs;
     for (int s = 0; s < SubCount; ++s)
         d.rows[s] = gridRows(Sub(s));
+    d.loaded = loaded();
     return d;
 }
 
@@ -185,8 +182,8 @@ RecordForm::Saved StudentRecordForm::saveRecord()
             focusColumn(check.column);
         return done;
     }
-    // A record not stored yet needs the class it is made in.
-    if (!modHoso::TontaiMaSV(d.maSV) && (group().size() != 8 || !d.maSV.startsWith(group()))) {
+    // A new record needs the class it is made in.
+    if (bThem && (group().size() != 8 || !d.maSV.startsWith(group()))) {
         modMessage::MsgWarning(QStringLiteral("Phải chọn lớp."));
         return done;
     }
@@ -201,17 +198,19 @@ RecordForm::Saved StudentRecordForm::saveRecord()
     // updates them instead of adding them again.
     for (int s = 0; s < SubCount; ++s)
         setGridIds(Sub(s), saved.ids[s]);
+    txtMaso->setText(saved.maso);
     LoadQTHoctap(saved.maSV);
     done.ok = true;
     done.code = saved.maSV;
     done.inserted = saved.inserted;
+    done.stored = saved.stored;
     return done;
 }
 
-bool StudentRecordForm::deleteStored(const QString &maSV)
+bool StudentRecordForm::deleteStored(const QString &maSV, const recordsave::Snapshot &stored)
 {
     try {
-        modHoso::XoaSVHet(maSV);
+        DeleteRecord(maSV, stored, m_fieldSet);
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
         return false;

@@ -69,8 +69,7 @@ protected:
     void setupGrids() override { SetupGrid(); }
     bool loadRecord(const QString &code) override;
     Saved saveRecord() override;
-    bool isStored(const QString &code) override;
-    bool deleteStored(const QString &code) override;
+    bool deleteStored(const QString &code, const recordsave::Snapshot &loaded) override;
     void listRowSaved(const QString &code) override;
     void listRowDeleted(const QString &code) override;
     void doneNotice(const QString &text) override;

@@ -10,6 +10,8 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/grid/modGrid.h"
+#include "shared/db/DbError.h"
+#include "shared/modDeclares.h"
 #include "shared/modMessage.h"
 
 #include <QHBoxLayout>
@@ -40,9 +42,9 @@ constexpr int kFixed = bmSheet::KindFixedText;
 const QVector<GridColumn> &columnsOf(int tab)
 {
     static const QVector<GridColumn> qhgd{{"Quan hệ", 80, C, kList},     {"Họ và tên", 130, L, kText},
-                                          {"Năm sinh", 60, C, kNumber},  {"Nghề nghiệp", 90, C, kText},
+                                          {"Năm sinh", 75, C, kNumber},  {"Nghề nghiệp", 90, C, kText},
                                           {"Hộ khẩu", 120, C, kText},    {"Ghi chú", 100, C, kText}};
-    static const QVector<GridColumn> qtht{{"Từ năm", 60, C, kNumber}, {"Đến năm", 60, C, kNumber}, {"Làm gì", 160, L, kText},
+    static const QVector<GridColumn> qtht{{"Từ năm", 60, C, kNumber}, {"Đến năm", 70, C, kNumber}, {"Làm gì", 160, L, kText},
                                           {"Nơi đâu", 150, L, kText}, {"Chức vụ", 150, L, kText}};
     static const QVector<GridColumn> tt{{"Ngày", 80, C, kDate},        {"Hình thức", 80, C, kList}, {"Địa chỉ", 120, L, kText},
                                         {"Điện thoại", 100, L, kText}, {"Chủ nhà", 100, L, kText},  {"Ghi chú", 100, L, kText}};
@@ -326,6 +328,10 @@ void StudentRecordForm::cmdXoa_Click()
     const int tab = bmTab->currentIndex() + 1;
     if (tab == 4 || !cmdXoa->isEnabled())
         return;
+    // The button's state is no check: the delete writes, so the right is
+    // tested here, where it runs.
+    if (!modDeclares::CheckRight(kind().addRight) && !modDeclares::CheckRight(kind().editRight))
+        return;
     const Sub subs[] = {QHGD, QTHT, TT, QHGD, KT, KL};
     const Sub s = subs[tab - 1];
     bmSheet *g = gridOfTab(tab);
@@ -338,11 +344,23 @@ void StudentRecordForm::cmdXoa_Click()
     const int r = g->Row();
     bool ok = false;
     const qint64 id = g->CellText(r, g->Cols()).trimmed().toLongLong(&ok);
-    // Gone from its table at once: only this student's row of that key.
-    if (ok)
-        gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ? AND MaSV = ?").arg(TableOf(s)), {id, code()});
+    // A father's or mother's row is copied into the student row.
+    const QString relation = s == QHGD ? g->CellData(r, 2).trimmed().toUpper() : QString();
+    // Gone from its table at once: only this student's row of that key; the
+    // copies in the student row follow.
+    if (ok) {
+        try {
+            if (DeleteSubRow(s, id, code()))
+                loaded().remove(TableOf(s) + QLatin1Char('#') + QString::number(id));
+        } catch (const db::DbError &e) {
+            modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
+            return;
+        }
+    }
     g->RemoveRow(r);
     numberRows(g);
+    if (relation == QLatin1String("BO") || relation == QLatin1String("ME"))
+        DaSua = true;
 }
 
 void StudentRecordForm::cmdExcel_Click()

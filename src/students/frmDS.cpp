@@ -106,12 +106,13 @@ frmDS::frmDS(QWidget *parent) : ListWindow(parent)
 
     // The lookups of the student columns and a list for each.
     studentlist::LoadDSTruongSV();
+    const QVector<listcols::LookupItems> lookups = listcols::LoadLookups(gDSTruongSV);
     for (int i = 0; i < gSoTruongSV; ++i) {
         auto *combo = new bmTxCombo(this);
         combo->setObjectName(QStringLiteral("cboFKs%1").arg(i + 1));
         combo->setDisplayEllipsis(true);
         combo->hide();
-        const studentlist::LookupItems items = studentlist::LoadLookupItems(gDSTruongSV.at(i));
+        const studentlist::LookupItems &items = lookups.at(i);
         for (int k = 0; k < items.codes.size(); ++k)
             combo->AddItem(items.names.at(k), -1, false, -1, items.codes.at(k));
         combo->setListIndex(-1);
@@ -247,16 +248,18 @@ void frmDS::LoadDanhsach()
 
 void frmDS::SetRight()
 {
-    const bool add = modDeclares::CheckRight(QStringLiteral("QL_HS_SV_ADD"));
-    const bool edit = modDeclares::CheckRight(QStringLiteral("QL_HS_SV_EDT"));
-    const bool del = modDeclares::CheckRight(QStringLiteral("QL_HS_SV_DEL"));
+    const modDeclares::Rights rights({QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT"), QStringLiteral("QL_HS_SV_DEL"),
+                                      QStringLiteral("QL_DKHP"), QStringLiteral("QL_HS_SV_MOVE")});
+    const bool add = rights.has(QStringLiteral("QL_HS_SV_ADD"));
+    const bool edit = rights.has(QStringLiteral("QL_HS_SV_EDT"));
+    const bool del = rights.has(QStringLiteral("QL_HS_SV_DEL"));
     cmdDel->setEnabled(del);
     cmdEdit->setEnabled(edit);
     cmdThem->setEnabled(add);
     for (QToolButton *b : {cmdSave, cmdSaveSX, cmdNext, cmdPrev, cmdPaste})
         b->setEnabled(add || edit);
-    cmdDangky->setEnabled(modDeclares::CheckRight(QStringLiteral("QL_DKHP")));
-    cmdMove->setEnabled(modDeclares::CheckRight(QStringLiteral("QL_HS_SV_MOVE")));
+    cmdDangky->setEnabled(rights.has(QStringLiteral("QL_DKHP")));
+    cmdMove->setEnabled(rights.has(QStringLiteral("QL_HS_SV_MOVE")));
 }
 
 int frmDS::rowOf(const QString &maSV) const

@@ -13,6 +13,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/modDeclares.h"
 #include "shared/modMessage.h"
+#include "summaries/rptTongket.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -130,10 +131,7 @@ frmOptTongket::frmOptTongket(Kind kind, QWidget *parent) : QDialog(parent), m_ki
         cboLan->setListIndex(2);
     showScale();
     CapnhatTieude();
-    const QStringList classes = db::codelist::parse(gDSLop);
-    const QString joined = classes.join(QString());
-    const QString second = joined.size() == 8 ? GetTieudeLopHienthi(joined) : GetTieudeNganhHienthi(joined.left(6));
-    txtHdr1->setText(second.toUpper());
+    txtHdr1->setText(sheetClassTitle(db::codelist::parse(gDSLop)));
     modHethong::CenterForm(this, false, true);
 }
 
@@ -147,17 +145,8 @@ void frmOptTongket::showScale()
 
 void frmOptTongket::CapnhatTieude()
 {
-    const bool yearly = modTongket::spec(m_kind).yearly;
     const QString key = cboPeriod->ListIndex() >= 0 ? cboPeriod->SelItemText() : QString();
-    if (key.size() != (yearly ? 2 : 3)) {
-        txtHdr0->clear();
-        return;
-    }
-    QString t = GetTruongBaocao(m_maBC, QStringLiteral("Tieude"));
-    if (cboLan && cboLan->ListIndex() >= 0 && !cboLan->SelItemText().isEmpty())
-        t += QLatin1Char(' ') + GetNoidungBC(QStringLiteral("lan") + cboLan->SelItemText());
-    t += QLatin1Char(' ') + (yearly ? modGlobal::TenNamhoc(key, false) : modGlobal::TenHocky(key, false));
-    txtHdr0->setText(t.toUpper());
+    txtHdr0->setText(sheetTitle(m_kind, key, cboLan && cboLan->ListIndex() >= 0 ? cboLan->SelItemText() : QString()));
 }
 
 QMap<QString, QString> frmOptTongket::showArgs() const

@@ -6,6 +6,7 @@
 #include "reports/ReportText.h"
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
+#include "shared/Headings.h"
 #include "shared/db/CodeList.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
@@ -48,12 +49,31 @@ int heightSetting(const QString &maBC, const char *column)
 
 } // namespace
 
+QString sheetTitle(Kind kind, const QString &period, const QString &attempt)
+{
+    const modTongket::Spec &sp = modTongket::spec(kind);
+    if (period.size() != (sp.yearly ? 2 : 3))
+        return {};
+    QString t = GetTruongBaocao(QLatin1String(sp.reportCode), QStringLiteral("Tieude"));
+    if (!attempt.isEmpty())
+        t += QLatin1Char(' ') + GetNoidungBC(QStringLiteral("lan") + attempt);
+    t += QLatin1Char(' ') + (sp.yearly ? modGlobal::TenNamhoc(period, false) : modGlobal::TenHocky(period, false));
+    return t.toUpper();
+}
+
+QString sheetClassTitle(const QStringList &classes)
+{
+    const QString joined = classes.join(QString());
+    return (joined.size() == 8 ? GetTieudeLopHienthi(joined) : GetTieudeNganhHienthi(joined.left(6))).toUpper();
+}
+
 rptTongket::rptTongket(Kind kind) : m_kind(kind)
 {
     m_maBC = QLatin1String(modTongket::spec(kind).reportCode);
     reportCode = m_maBC;
-    lblTieude1 = reportHeader().addLabel();
-    lblTieude2 = reportHeader().addLabel();
+    // The titles name the sheet, its period and its class on every page.
+    lblTieude1 = pageHeader().addLabel();
+    lblTieude2 = pageHeader().addLabel();
     const struct {
         report::Label *l;
         const char *name, *key;
@@ -106,8 +126,10 @@ void rptTongket::SetupReport(const QString &sMaLs, const QString &period, const 
     const bool cumulative = m_kind == Kind::Cumulative;
     m_classStats = width(cumulative ? 9 : 11) != 0;
     m_conductStats = width(cumulative ? 11 : 13) != 0;
-    lblTieude1->caption = gTieude1;
-    lblTieude2->caption = gTieude2;
+    // Titles handed over by the options dialog win; without them the sheet
+    // makes its own from its arguments.
+    lblTieude1->caption = gTieude1.trimmed().isEmpty() ? sheetTitle(m_kind, period, m_options.attempt) : gTieude1;
+    lblTieude2->caption = gTieude2.trimmed().isEmpty() ? sheetClassTitle(m_classes) : gTieude2;
     // Every printed student's figures are recomputed and stored before the sheet reads them.
     m_summary = modTongket::load(m_options, m_classes, modTongket::studentsOfList(db::codelist::parse(sMaSVs), m_classes));
     modHethong::GhiNhatky(QString::fromUtf8(modTongket::spec(m_kind).sheetName), QString(), lblTieude2->caption);
@@ -140,10 +162,14 @@ void rptTongket::SetupRpt()
     const float H = m_headerHeight, R = m_rowHeight;
     float top = 0;
     BuildRptHeader(*this, m_maBC, top, QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("ReportHeader"));
-    lblTieude1->top = top + 200;
+    reportHeader().height = top + 100;
+    for (report::Label *l : {lblTieude1, lblTieude2}) {
+        l->left = 0;
+        l->width = W;
+    }
+    lblTieude1->top = 100;
     lblTieude2->top = lblTieude1->top + lblTieude1->height;
-    reportHeader().height = lblTieude2->top + lblTieude2->height + 100;
-    KeoTieudeRptHeader(*this, W);
+    const float T = lblTieude2->top + lblTieude2->height + 100; // the column titles' top
 
     // Column titles: thick frame, thin rules between the columns.
     struct Title {
@@ -158,7 +184,7 @@ void rptTongket::SetupRpt()
     float x = 0;
     bool first = true;
     const auto title = [&](const QString &text, float w, bool last) {
-        AddLabelPageHeader(*this, x, 100, w, H, text, kArial, true, false, false, 10, report::AlignCenter, report::AlignMiddle,
+        AddLabelPageHeader(*this, x, T, w, H, text, kArial, true, false, false, 10, report::AlignCenter, report::AlignMiddle,
                            QStringLiteral("TDTAB"), first ? report::BorderThick : report::BorderThin,
                            last ? report::BorderThick : report::BorderNone, report::BorderThick, report::BorderThick);
         first = false;
@@ -169,12 +195,12 @@ void rptTongket::SetupRpt()
     const float w7 = width(7);
     QStringList courseCodes;
     for (const modTongket::Course &c : std::as_const(m_summary.courses)) {
-        report::Label *name = AddLabelPageHeader(*this, x, 100, w7, H - 300, gTiengViet ? c.viettat : c.viettatEN, kArial, true, false,
+        report::Label *name = AddLabelPageHeader(*this, x, T, w7, H - 300, gTiengViet ? c.viettat : c.viettatEN, kArial, true, false,
                                                  false, 10, report::AlignCenter, report::AlignMiddle, QStringLiteral("TDTAB"),
                                                  report::BorderThin, report::BorderNone, report::BorderThick, report::BorderNone);
         if (name)
             name->angle = 900;
-        AddLabelPageHeader(*this, x, 100 + H - 300, w7, 300, c.credits, kArial, true, false, false, 10, report::AlignCenter,
+        AddLabelPageHeader(*this, x, T + H - 300, w7, 300, c.credits, kArial, true, false, false, 10, report::AlignCenter,
                            report::AlignMiddle, QStringLiteral("TDTAB"), report::BorderThin, report::BorderNone, report::BorderThin,
                            report::BorderThick);
         courseCodes << c.maHP;
@@ -183,7 +209,7 @@ void rptTongket::SetupRpt()
     const QVector<Trailing> &tail = trailing();
     for (int i = 0; i < int(tail.size()); ++i)
         title(GetNoidungBC(QLatin1String(tail.at(i).text)), width(tail.at(i).entry), i == int(tail.size()) - 1);
-    pageHeader().height = H + 100;
+    pageHeader().height = T + H;
 
     // Detail labels, left to right from the table's left edge.
     x = 0;
@@ -282,9 +308,10 @@ void rptTongket::fillRow(const modTongket::Row &r)
     const QVector<Trailing> &tail = trailing();
     for (int i = 0; i < int(tail.size()); ++i)
         set(m_trailing.value(i), fieldOf(r, tail.at(i).field));
-    // Counted by number, so the bands stay apart in English too.
-    if (m_classStats && r.classified)
-        ++m_classCounts[size_t(std::clamp(r.classNumber, 0, 7))];
+    // Counted by number, so the bands stay apart in English too; a student
+    // without an average counts as not classified, so the line adds up to the sheet.
+    if (m_classStats)
+        ++m_classCounts[r.classified ? size_t(std::clamp(r.classNumber, 0, 7)) : 0];
     if (m_conductStats && r.hasConduct)
         ++m_conductCounts[size_t(std::clamp(r.conductBand, 0, 7))];
 }

@@ -12,6 +12,14 @@
 #include <QString>
 #include <QVector>
 
+// The sheet's first title as its options dialog makes it, in capitals: the
+// report's title in its language, the attempt word for attempts 1 and 2 and
+// the period's name; "" when period is no term (no school year for the year sheet).
+QString sheetTitle(modTongket::Kind kind, const QString &period, const QString &attempt);
+// The second title, in capitals: the heading of the class when there is one,
+// else that of the first class's major.
+QString sheetClassTitle(const QStringList &classes);
+
 class rptTongket : public report::Report {
 public:
     explicit rptTongket(modTongket::Kind kind);

@@ -64,7 +64,7 @@ const QVector<LookupBox> &LookupBoxes()
     return boxes;
 }
 
-LoadedRecord LoadRecord(const QString &maGV)
+LoadedRecord LoadRecord(const QString &maGV, bool decodePhoto)
 {
     LoadedRecord r;
     db::Recordset rs = db::Recordset::open(gConnection, QStringLiteral("SELECT * FROM Giaovien WHERE MaGV = ?"), {maGV});
@@ -75,7 +75,8 @@ LoadedRecord LoadRecord(const QString &maGV)
         r.fields.insert(rs.fieldName(i).toLower(), rs.value(i).variant());
     r.hasPhoto = !r.field(QStringLiteral("Hinh_anh")).isNull();
     try {
-        r.photo = modSaveBitmap::LoadPictureField(rs, QStringLiteral("Hinh_anh"));
+        if (decodePhoto)
+            r.photo = modSaveBitmap::LoadPictureField(rs, QStringLiteral("Hinh_anh"));
     } catch (const db::DbError &) {
         // Stored bytes that are no picture stay as they are and are not shown.
     }
@@ -101,6 +102,27 @@ LoadedRecord LoadRecord(const QString &maGV)
                             r.rows[Family] << row;
                         });
     return r;
+}
+
+recordsave::Snapshot SnapshotOf(const LoadedRecord &r)
+{
+    recordsave::Snapshot s;
+    if (!r.found)
+        return s;
+    QStringList columns{QStringLiteral("MaDV"), QStringLiteral("Holot"), QStringLiteral("Ten"), QStringLiteral("Hoten"),
+                        QStringLiteral("Gioitinh"), QStringLiteral("Hinh_anh")};
+    for (const BoundField &b : BoundFields())
+        columns << b.column;
+    for (const LookupBox &b : LookupBoxes())
+        columns << b.column;
+    for (const QString &c : std::as_const(columns))
+        s.insert(c.toLower(), recordsave::comparable(r.field(c)));
+    // The grids' rows are written again whole, in their order.
+    for (int g = 0; g < GridCount; ++g)
+        for (int i = 0; i < r.rows[g].size(); ++i)
+            s.insert(QStringLiteral("%1#%2").arg(g == Family ? QStringLiteral("QuanheGDGV") : QStringLiteral("QTCongtacGV")).arg(i),
+                     QStringList{r.rows[g].at(i).key} + r.rows[g].at(i).texts);
+    return s;
 }
 
 QString MakeNumber(const QString &unit, QString *message)
@@ -200,14 +222,37 @@ SaveResult SaveRecord(const RecordData &d)
     }
 
     db::Transaction tx(gConnection);
-    // The login is checked again where it is written, against staff names
-    // made meanwhile.
+    const QString unit = d.bThem ? (d.unit.isEmpty() ? d.maGV.left(3) : d.unit) : d.maGV.left(3);
+    // The unit's lock first: its codes and numbers are made one save after
+    // another; then the account names, against which the login is checked.
+    modHoso::LockTeacherCodes(unit);
     modHethong::LockAccountNames();
-    if (const QString clash = modHethong::TeacherLoginProblem(d.texts.value(QStringLiteral("Maso")), d.bThem ? QString() : d.maGV);
-        !clash.isEmpty())
-        throw db::DbError(clash);
     QString maGV = d.maGV;
-    if (!d.bThem && modHoso::TontaiMaGV(maGV)) {
+    if (!d.bThem)
+        recordsave::requireAsLoaded(gConnection, QStringLiteral("Giaovien"), QStringLiteral("MaGV"), maGV, d.loaded,
+                                    [&] { return SnapshotOf(LoadRecord(maGV, false)); });
+
+    // The number, checked (and made) again inside the save; a typed number is
+    // held by its own lock, so two units' saves of one number do not pass together.
+    QString maso = d.texts.value(QStringLiteral("Maso")).trimmed();
+    if (!maso.isEmpty() && !d.autoNumber)
+        db::dialect::lockName(gConnection, QStringLiteral("Giaovien.Maso"), maso);
+    if (!maso.isEmpty() && modHoso::TrungMasoGV(maso, maGV, d.bThem)) {
+        if (!d.autoNumber)
+            throw recordsave::Refused(QStringLiteral("Mã số đã tồn tại."), QStringLiteral("Maso"));
+        QString message;
+        maso = MakeNumber(d.unit.isEmpty() ? unit : d.unit, &message);
+        if (maso.isEmpty())
+            throw recordsave::Refused(message);
+    }
+    // The login (the number) is checked again where it is written, against
+    // staff names made meanwhile.
+    if (const QString clash = modHethong::TeacherLoginProblem(maso, d.bThem ? QString() : d.maGV); !clash.isEmpty())
+        throw db::DbError(clash);
+    result.maso = maso;
+    values[names.indexOf(QStringLiteral("Maso"))] = maso.isEmpty() ? QVariant() : QVariant(maso);
+
+    if (!d.bThem) {
         // An existing row keeps its unit, so a teacher moved elsewhere stays there.
         db::Params p = values;
         p << maGV;
@@ -223,7 +268,7 @@ SaveResult SaveRecord(const RecordData &d)
         if (maGV.size() > 3 && !modHoso::TontaiMaGV(maGV))
             insert(maGV);
         else
-            maGV = modHoso::ThemGVDonvi(d.unit.isEmpty() ? maGV.left(3) : d.unit, insert);
+            maGV = modHoso::ThemGVDonvi(unit, insert);
         result.inserted = true;
     }
     result.maGV = maGV;
@@ -262,8 +307,18 @@ SaveResult SaveRecord(const RecordData &d)
                          {maGV, r.key, r.texts.value(1), recordTextOrNull(r.texts.value(2)), recordTextOrNull(r.texts.value(3)),
                           recordTextOrNull(r.texts.value(4)), recordTextOrNull(r.texts.value(5)), i + 1});
     }
+    result.stored = SnapshotOf(LoadRecord(maGV, false));
     tx.commit();
     return result;
+}
+
+void DeleteRecord(const QString &maGV, const recordsave::Snapshot &loaded)
+{
+    db::Transaction tx(gConnection);
+    recordsave::requireAsLoaded(gConnection, QStringLiteral("Giaovien"), QStringLiteral("MaGV"), maGV, loaded,
+                                [&] { return SnapshotOf(LoadRecord(maGV, false)); }, true);
+    teacherlist::DeleteTeacher(maGV);
+    tx.commit();
 }
 
 } // namespace teacherrecord

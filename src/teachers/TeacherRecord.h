@@ -3,6 +3,8 @@
 // look-ups, the family and work-history rows of its two grids, reading one
 // record, the checks, and the save of the row, the photo and both grids in
 // one transaction. No widgets here.
+#include "shared/RecordSave.h"
+
 #include <QHash>
 #include <QImage>
 #include <QStringList>
@@ -47,7 +49,11 @@ struct LoadedRecord {
     QVector<GridRow> rows[GridCount];
     QVariant field(const QString &column) const { return fields.value(column.toLower()); }
 };
-LoadedRecord LoadRecord(const QString &maGV);
+// decodePhoto false: the photo's bytes are read but not made a picture.
+LoadedRecord LoadRecord(const QString &maGV, bool decodePhoto = true);
+// What the save compares of a loaded record: the columns of the teacher row
+// the form writes and the rows of both grids' tables.
+recordsave::Snapshot SnapshotOf(const LoadedRecord &r);
 
 // The record as the form holds it.
 struct RecordData {
@@ -61,6 +67,7 @@ struct RecordData {
     QHash<QString, QString> codes; // column -> chosen key ("" for none)
     QString anhHs;                 // "HavePicture", "" or a picture file
     QVector<GridRow> rows[GridCount];
+    recordsave::Snapshot loaded; // the stored record as the form loaded it (not in add mode)
 };
 
 struct CheckFailure {
@@ -75,12 +82,21 @@ CheckFailure CheckRecord(RecordData &d);
 struct SaveResult {
     QString maGV;
     bool inserted = false;
+    QString maso;
+    recordsave::Snapshot stored;
 };
 // Writes the teacher row, the photo, the short names, the log entry and both
-// grids in one transaction. A new teacher whose code another workstation took
-// meanwhile is stored under the unit's next free code. Throws db::DbError;
-// nothing is written then.
+// grids in one transaction. Only add mode (bThem) inserts: a new teacher
+// whose code another workstation took meanwhile is stored under the unit's
+// next free code; an update writes only while the teacher is stored as loaded
+// (else throws recordsave::Stale). The number is checked again, and made when
+// numbers are made, inside the transaction under the unit's lock (a number
+// taken meanwhile: recordsave::Refused). Throws db::DbError; nothing is
+// written then.
 SaveResult SaveRecord(const RecordData &d);
+// Deletes the teacher (as teacherlist::DeleteTeacher) while he is stored as
+// loaded (else throws recordsave::Stale), in one transaction.
+void DeleteRecord(const QString &maGV, const recordsave::Snapshot &loaded);
 
 // The unit's next order number: its greatest TT + 1, 0 for a unit without teachers.
 int TaoTTGV(const QString &prefix);

@@ -221,14 +221,16 @@ void frmDSGV::LoadDanhsach()
 
 void frmDSGV::SetRight()
 {
-    const bool add = modDeclares::CheckRight(QStringLiteral("QL_HS_GV_ADD"));
-    const bool edit = modDeclares::CheckRight(QStringLiteral("QL_HS_GV_EDT"));
+    const modDeclares::Rights rights({QStringLiteral("QL_HS_GV_ADD"), QStringLiteral("QL_HS_GV_EDT"), QStringLiteral("QL_HS_GV_DEL"),
+                                      QStringLiteral("QL_HS_GV_MOVE")});
+    const bool add = rights.has(QStringLiteral("QL_HS_GV_ADD"));
+    const bool edit = rights.has(QStringLiteral("QL_HS_GV_EDT"));
     cmdThem->setEnabled(add);
     cmdEdit->setEnabled(edit);
-    cmdDel->setEnabled(modDeclares::CheckRight(QStringLiteral("QL_HS_GV_DEL")));
+    cmdDel->setEnabled(rights.has(QStringLiteral("QL_HS_GV_DEL")));
     for (QToolButton *b : {cmdSave, cmdSaveSX, cmdNext, cmdPrev, cmdPaste})
         b->setEnabled(add || edit);
-    cmdMove->setEnabled(modDeclares::CheckRight(QStringLiteral("QL_HS_GV_MOVE")));
+    cmdMove->setEnabled(rights.has(QStringLiteral("QL_HS_GV_MOVE")));
 }
 
 int frmDSGV::rowOf(const QString &maGV) const

@@ -38,10 +38,10 @@ const QVector<TeacherGridColumn> &teacherGridColumns(Grid g)
     constexpr int C = bmSheet::AlignCenter;
     static const QVector<TeacherGridColumn> family{
         {"Quan hệ", 80, C, bmSheet::KindLookup},  {"Họ và tên", 130, L, bmSheet::KindText},
-        {"Năm sinh", 60, C, bmSheet::KindNumber}, {"Nghề nghiệp", 90, C, bmSheet::KindText},
+        {"Năm sinh", 75, C, bmSheet::KindNumber}, {"Nghề nghiệp", 90, C, bmSheet::KindText},
         {"Hộ khẩu", 120, C, bmSheet::KindText},   {"Ghi chú", 100, C, bmSheet::KindText}};
     static const QVector<TeacherGridColumn> work{
-        {"Từ năm", 60, C, bmSheet::KindNumber}, {"Đến năm", 60, C, bmSheet::KindNumber}, {"Làm gì", 160, L, bmSheet::KindText},
+        {"Từ năm", 60, C, bmSheet::KindNumber}, {"Đến năm", 70, C, bmSheet::KindNumber}, {"Làm gì", 160, L, bmSheet::KindText},
         {"Nơi đâu", 150, L, bmSheet::KindText}, {"Chức vụ", 150, L, bmSheet::KindText}};
     return g == Family ? family : work;
 }
@@ -230,11 +230,6 @@ QString frmHosoGV::makeNumber(QString *message)
     return MakeNumber(group(), message);
 }
 
-bool frmHosoGV::isStored(const QString &code)
-{
-    return modHoso::TontaiMaGV(code);
-}
-
 void frmHosoGV::doneNotice(const QString &text)
 {
     ShowSuccess(text);
@@ -246,6 +241,7 @@ bool frmHosoGV::loadRecord(const QString &maGV)
     const LoadedRecord r = LoadRecord(maGV);
     if (!r.found)
         return false;
+    remember(maGV, SnapshotOf(r));
     setLoading(true);
     showRow(r.fields, r.photo, r.hasPhoto);
     showPosition();
@@ -278,6 +274,7 @@ RecordData frmHosoGV::recordData() const
     d.anhHs = strAnhHs;
     d.rows[Family] = gridRows(Family);
     d.rows[Work] = gridRows(Work);
+    d.loaded = loaded();
     return d;
 }
 
@@ -295,9 +292,11 @@ RecordForm::Saved frmHosoGV::saveRecord()
     }
     try {
         const SaveResult saved = SaveRecord(d);
+        txtMaso->setText(saved.maso);
         done.ok = true;
         done.code = saved.maGV;
         done.inserted = saved.inserted;
+        done.stored = saved.stored;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
     }
@@ -313,10 +312,10 @@ bool frmHosoGV::mayDelete(const QString &maGV)
     return true;
 }
 
-bool frmHosoGV::deleteStored(const QString &maGV)
+bool frmHosoGV::deleteStored(const QString &maGV, const recordsave::Snapshot &stored)
 {
     try {
-        teacherlist::DeleteTeacher(maGV);
+        DeleteRecord(maGV, stored);
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
         return false;

@@ -141,7 +141,8 @@ float rptPhulucHDGD::TaoPhuluc(const QString &maGV, float y)
             r.cells[1] = maLHP;
             r.cells[2] = db::Value(q.value(1)).toString();
             r.cells[3] = db::Value(q.value(2)).toString();
-            r.cells[4] = QString::number(modTKB::DemSVLopHP(maLHP, true));
+            // The students the section teaches: its enrolments, not the requests.
+            r.cells[4] = QString::number(modTKB::DemSVLopHP(maLHP, false));
             r.cells[5] = db::Value(q.value(3)).toString();
             r.cells[6] = db::Value(q.value(4)).toString();
             r.cells[7] = QString::number(db::Value(q.value(8)).toInt());

@@ -208,7 +208,11 @@ void frmXetBaoveLV::cmdXet_Click()
         Busy busy(this);
         modFillbar::Progress progress(Grid->Rows(), QStringLiteral(" Đang xét điều kiện . . ."));
         for (int r = 1; r <= Grid->Rows(); ++r) {
-            Grid->setCellText(r, colBaove, Grid->CellText(r, colKetqua).isEmpty() ? QStringLiteral("1") : QStringLiteral("0"));
+            const QString verdict = Grid->CellText(r, colKetqua).isEmpty() ? QStringLiteral("1") : QStringLiteral("0");
+            // The grid signals only the user's edits: a tick the review turns is a change to save all the same.
+            if (Grid->CellText(r, colBaove) != verdict)
+                DaSua = true;
+            Grid->setCellText(r, colBaove, verdict);
             progress.step();
         }
     }

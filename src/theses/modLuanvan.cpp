@@ -4,8 +4,10 @@
 #include "shared/grid/CellText.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/DbError.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
+#include "shared/modHoso.h"
 
 namespace modLuanvan {
 
@@ -14,6 +16,28 @@ namespace {
 const QString kDetaiColumns = QStringLiteral(
     "S.MaSV, S.Maso, S.Holot, S.Ten, S.MaL, S.Ngaysinh, S.QDDetai, S.NgayQDDetai, S.TenDetai, S.TenDetaiEN, S.MaGVHD, "
     "G.Hoten, S.GhichuDetai");
+
+// Inside a save: holds the teachers it names (student, teacher) against a
+// delete until it ends. A teacher deleted meanwhile whom a row names anew
+// refuses the whole save, so no thesis comes to name a teacher who no longer
+// exists; a code the row already held stays as it was.
+void holdNamedTeachers(const QVector<QPair<QString, QString>> &named,
+                       const std::function<bool(const QString &maSV, const QString &maGV)> &heldAlready)
+{
+    QStringList codes;
+    for (const auto &n : named)
+        codes << n.second;
+    const QStringList missing = modHoso::HoldTeachers(codes);
+    QStringList refused;
+    for (const auto &n : named)
+        if (missing.contains(n.second, Qt::CaseInsensitive) && !refused.contains(n.second, Qt::CaseInsensitive)
+            && !heldAlready(n.first, n.second))
+            refused << n.second;
+    if (!refused.isEmpty())
+        throw db::DbError(QStringLiteral("Giáo viên %1 vừa bị xóa ở máy khác nên dữ liệu chưa được lưu. "
+                                         "Hãy tải lại rồi chọn giáo viên khác.")
+                              .arg(refused.join(QStringLiteral(", "))));
+}
 
 // "S.Tinhtrang IN (?, ...)" with the statuses bound.
 QString statusCondition(const QList<int> &statuses, db::Params &params)
@@ -141,6 +165,13 @@ QVector<Detai> DetaiSinhvien(const QStringList &maSVs)
 void LuuDetai(const QVector<Detai> &rows, const LogEntry &log, const std::function<void()> &step)
 {
     db::Transaction tx(gConnection);
+    QVector<QPair<QString, QString>> supervisors;
+    for (const Detai &d : rows)
+        if (!d.maGVHD.trimmed().isEmpty())
+            supervisors.append({d.maSV, d.maGVHD.trimmed()});
+    holdNamedTeachers(supervisors, [](const QString &maSV, const QString &maGV) {
+        return gConnection.scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaSV = ? AND MaGVHD = ?"), {maSV, maGV}).toInt() > 0;
+    });
     for (const Detai &d : rows) {
         gConnection.exec(QStringLiteral("UPDATE Sinhvien SET QDDetai = ?, NgayQDDetai = ?, TenDetai = ?, TenDetaiEN = ?, MaGVHD = ?, "
                                         "GhichuDetai = ? WHERE MaSV = ?"),
@@ -206,6 +237,16 @@ QVector<HoidongSV> HoidongLop(const QString &maL, Lanthu lan, const QList<int> &
 void LuuHoidong(Lanthu lan, const QVector<HoidongSV> &rows, const LogEntry &log, const std::function<void()> &step)
 {
     db::Transaction tx(gConnection);
+    QVector<QPair<QString, QString>> members;
+    for (const HoidongSV &h : rows)
+        for (const Thanhvien &t : h.thanhvien)
+            if (!t.maGV.trimmed().isEmpty())
+                members.append({h.sv.maSV, t.maGV.trimmed()});
+    holdNamedTeachers(members, [&lan](const QString &maSV, const QString &maGV) {
+        return gConnection.scalar(QStringLiteral("SELECT count(*) FROM Hoidong WHERE MaSV = ? AND Lanthu = ? AND MaGV = ?"),
+                                  {maSV, lan.number(), maGV})
+                   .toInt() > 0;
+    });
     for (const HoidongSV &h : rows) {
         const QString &maSV = h.sv.maSV;
         // Two workstations saving the same student take turns; a student

@@ -109,9 +109,11 @@ QString rptQDGiaodetaiLV::GetCanboHD(const modLuanvan::Detai &sv)
 
 float rptQDGiaodetaiLV::VeQuyetdinh(const modLuanvan::Detai &sv, float top)
 {
+    const QString supervisors = GetCanboHD(sv);
     return VeTrangQuyetdinh(sv, top, GetSoQD(sv), GetNgayQD(sv),
-                            kIndent + GetNoidungBC(QStringLiteral("canbohuongdan")) + QStringLiteral(": ") + GetCanboHD(sv)
-                                + QLatin1Char('.'));
+                            supervisors.isEmpty() ? QString()
+                                                  : kIndent + GetNoidungBC(QStringLiteral("canbohuongdan")) + QStringLiteral(": ")
+                                                        + supervisors + QLatin1Char('.'));
 }
 
 float rptQDGiaodetaiLV::VeTrangQuyetdinh(const modLuanvan::Detai &sv, float top, const QString &soQD, const QString &ngayQD,
@@ -154,10 +156,13 @@ float rptQDGiaodetaiLV::VeTrangQuyetdinh(const modLuanvan::Detai &sv, float top,
         y += h;
     };
     article(1, ThayTheTruongSV(sv.maSV, GetNoidungBC(QStringLiteral("quyetdinh1"))));
-    const QString topic = gTiengViet ? sv.tenDetai : sv.tenDetaiEN;
-    dong(0, y, W, 700, kIndent + GetNoidungBC(QStringLiteral("detai")) + QStringLiteral(": \"") + topic + QStringLiteral("\";"), false, 10,
-         report::AlignLeft, report::AlignTop, QStringLiteral("ND"));
-    y += 700;
+    // Lines of what the student does not have yet are left out, never printed empty.
+    const QString topic = (gTiengViet || sv.tenDetaiEN.trimmed().isEmpty() ? sv.tenDetai : sv.tenDetaiEN).trimmed();
+    if (!topic.isEmpty()) {
+        dong(0, y, W, 700, kIndent + GetNoidungBC(QStringLiteral("detai")) + QStringLiteral(": \"") + topic + QStringLiteral("\";"), false,
+             10, report::AlignLeft, report::AlignTop, QStringLiteral("ND"));
+        y += 700;
+    }
     const QString manganh =
         modGlobal::GetFieldValue(QStringLiteral("Nganhhoc"), QStringLiteral("MaNG"), MajorOf(sv.maSV), QStringLiteral("Manganh"));
     dong(0, y, W, 400,
@@ -165,8 +170,10 @@ float rptQDGiaodetaiLV::VeTrangQuyetdinh(const modLuanvan::Detai &sv, float top,
              + GetNoidungBC(QStringLiteral("maso")) + QStringLiteral(": ") + manganh + QLatin1Char(';'),
          false, 10, report::AlignLeft, report::AlignTop, QStringLiteral("ND"));
     y += 400;
-    dong(0, y, W, 400, dongSauNganh, false, 10, report::AlignLeft, report::AlignTop, QStringLiteral("ND"));
-    y += 400;
+    if (!dongSauNganh.isEmpty()) {
+        dong(0, y, W, 400, dongSauNganh, false, 10, report::AlignLeft, report::AlignTop, QStringLiteral("ND"));
+        y += 400;
+    }
     for (int i = 2; i <= 5; ++i)
         article(i, GetNoidungBC(QStringLiteral("quyetdinh%1").arg(i)));
 

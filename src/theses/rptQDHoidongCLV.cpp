@@ -70,8 +70,13 @@ int rptQDHoidongCLV::GetCotCuoi()
 float rptQDHoidongCLV::VeQuyetdinh(const modLuanvan::Detai &sv, float top)
 {
     const modLuanvan::Dotbaove dot = dotbaove(sv.maSV);
+    // Without a committee the decision names no member list and none follows it.
+    const bool members = !dot.thanhvien.isEmpty();
     const float decisionEnd =
-        VeTrangQuyetdinh(sv, top, GetSoQD(dot), GetNgayQD(dot), QString(9, QLatin1Char(' ')) + GetNoidungBC(QStringLiteral("dsthanhvien")));
+        VeTrangQuyetdinh(sv, top, GetSoQD(dot), GetNgayQD(dot),
+                         members ? QString(9, QLatin1Char(' ')) + GetNoidungBC(QStringLiteral("dsthanhvien")) : QString());
+    if (!members)
+        return decisionEnd;
 
     // The member list starts on the page after the decision; its heading
     // stays with the table's first row and repeats over rows on later pages.

@@ -3,6 +3,7 @@
 #include "timetable/PeriodGrid.h"
 
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Value.h"
 
 #include <QSet>
@@ -61,7 +62,8 @@ QString ownerFilter(db::Connection &c, const Request &r, const QString &column, 
 }
 
 // A date column as a date. SQLite hands back texts: read their date part
-// directly, without building a date-time in the local time zone per row.
+// directly, without building a date-time in the local time zone per row;
+// PostgreSQL a date (dayValue).
 QDate dateOf(const QSqlQuery &q, int i)
 {
     const QVariant v = q.value(i);
@@ -122,13 +124,13 @@ void loadSlots(db::Connection &c, const Request &r, Sink &&out)
     p << r.from << r.to.addDays(1);
     QString where = r.owner == Owner::Student && r.classes == StudentClasses::Either ? QStringLiteral("1=1")
                                                                                    : ownerFilter(c, r, owner, p);
-    if (!r.term.isEmpty()) {
+    if (r.term) {
         where += QStringLiteral(" AND B.MaHK = ?");
-        p << r.term;
+        p << *r.term;
     }
-    const QString sql = QStringLiteral("SELECT %1, A.MaLHP, A.Ngay, A.Tiet, A.Sotiet, A.MaPH, B.Tenlop, B.MaHP, B.MaGV, A.Ghichu "
+    const QString sql = QStringLiteral("SELECT %1, A.MaLHP, %5, A.Tiet, A.Sotiet, A.MaPH, B.Tenlop, B.MaHP, B.MaGV, A.Ghichu "
                                        "FROM %2 WHERE %4A.Ngay >= ? AND A.Ngay < ? AND %3")
-                            .arg(owner, from, where, joined);
+                            .arg(owner, from, where, joined, db::dialect::dayValue(c, QStringLiteral("A.Ngay")));
     c.forEach(sql, p, [&](const QSqlQuery &q) {
         Busy b;
         b.owner = text(q, 0);
@@ -181,9 +183,9 @@ void loadExams(db::Connection &c, const Request &r, int n, Sink &&out)
     QSet<QString> asked;
     for (const QString &code : r.codes)
         asked.insert(code.toUpper());
-    const QString sql = QStringLiteral("SELECT %1, P.%2, P.Phongthi, P.Ngay, P.Gio, P.Phut, P.Thoigian, P.Tiet, P.Sotiet, "
+    const QString sql = QStringLiteral("SELECT %1, P.%2, P.Phongthi, %6, P.Gio, P.Phut, P.Thoigian, P.Tiet, P.Sotiet, "
                                        "P.MaPH, P.MaGV1, P.MaGV2, %5 FROM %3 WHERE P.Ngay >= ? AND P.Ngay < ? AND %4")
-                            .arg(owner, key, from, where, course);
+                            .arg(owner, key, from, where, course, db::dialect::dayValue(c, QStringLiteral("P.Ngay")));
     c.forEach(sql, p, [&](const QSqlQuery &q) {
         Busy b;
         b.attempt = n;
@@ -211,7 +213,7 @@ void loadExams(db::Connection &c, const Request &r, int n, Sink &&out)
             b.giamthi = 1;
             out(Busy(b));
         }
-        if (wanted(gv2) && gv2.compare(gv1, Qt::CaseInsensitive) != 0) {
+        if (wanted(gv2) && (r.eachSeat || gv2.compare(gv1, Qt::CaseInsensitive) != 0)) {
             b.owner = gv2;
             b.giamthi = 2;
             out(std::move(b));
@@ -235,6 +237,18 @@ bool before(const Busy &a, const Busy &b)
 
 } // namespace
 
+Request Request::view(Owner owner, const QStringList &codes, const QDate &from, const QDate &to)
+{
+    Request r;
+    r.owner = owner;
+    r.codes = codes;
+    r.classes = StudentClasses::Either;
+    r.exams = owner != Owner::Section && owner != Owner::Group;
+    r.from = from;
+    r.to = to;
+    return r;
+}
+
 Occupancy Occupancy::load(db::Connection &c, const Request &r)
 {
     Occupancy o;
@@ -249,7 +263,8 @@ Occupancy Occupancy::load(db::Connection &c, const Request &r)
             k = b.owner.toUpper();
         o.m_byOwner[k].append(std::move(b));
     };
-    loadSlots(c, r, add);
+    if (!r.term || !r.term->isEmpty())
+        loadSlots(c, r, add);
     if (r.exams) {
         loadExams(c, r, 1, add);
         loadExams(c, r, 2, add);

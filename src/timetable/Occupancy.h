@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 // Who is busy when: the class slots (TKB) and the exam sittings of both
 // attempts (Phongthi1, Phongthi2) of students, teachers, rooms, sections or
@@ -66,8 +67,18 @@ struct Request {
     QStringList studentsOfSections; // Student: the students enrolled in any of these sections instead of the codes
     StudentClasses classes = StudentClasses::Registered;
     bool exams = true;          // Section and Group have none
-    QString term;               // class slots of the sections of this term only (empty: any)
+    // Class slots of the sections of this term only; unset: any term. A term
+    // not known (empty) matches no section.
+    std::optional<QString> term;
+    // Teacher: a sitting where he holds both invigilator seats is one item
+    // per seat (giamthi 1 and 2), as the busy list shows it.
+    bool eachSeat = false;
     QDate from, to;             // both days included
+
+    // What every timetable view, busy count, busy list and print shows of
+    // its owners: a student's classes are his requests and his enrolments
+    // together, each section once; sections and groups have no exams.
+    static Request view(Owner owner, const QStringList &codes, const QDate &from, const QDate &to);
 };
 
 // A stored slot or sitting left out of a test (the one being edited), so that

@@ -32,14 +32,7 @@ WeekAnswer answerWeek(const Occupancy &o, const QString &owner, const QDate &fir
 
 Occupancy loadWeek(Owner owner, const QString &code, const QDate &first)
 {
-    Request r;
-    r.owner = owner;
-    r.codes = QStringList{code};
-    r.classes = StudentClasses::Registered;
-    r.exams = owner != Owner::Section && owner != Owner::Group;
-    r.from = first;
-    r.to = first.addDays(6);
-    return Occupancy::load(gConnection, r);
+    return Occupancy::load(gConnection, Request::view(owner, QStringList{code}, first, first.addDays(6)));
 }
 
 } // namespace timetable

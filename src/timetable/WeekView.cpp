@@ -148,16 +148,9 @@ QString WeekNames::teacher(const QString &maGV) const { return lookup(teachers, 
 
 Occupancy loadWeeks(db::Connection &c, WeekOf kind, const QString &code, const QDate &from, const QDate &to)
 {
-    Request r;
-    r.owner = ownerOf(kind);
-    r.codes = QStringList{code};
-    r.classes = StudentClasses::Registered;
-    r.exams = kind != WeekOf::Section;
-    r.from = from;
-    r.to = to;
     if (code.isEmpty())
         return {};
-    return Occupancy::load(c, r);
+    return Occupancy::load(c, Request::view(ownerOf(kind), QStringList{code}, from, to));
 }
 
 WeekView layoutWeek(WeekOf kind, const Occupancy &o, const WeekNames &names, const QString &code, const QDate &first)

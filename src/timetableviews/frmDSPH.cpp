@@ -6,6 +6,7 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
@@ -103,8 +104,8 @@ void frmDSPH::LoadData(const QString &maNPs)
     QVector<Row> rows;
     // The inner join lists only rooms whose type exists.
     gConnection.forEach(QStringLiteral("SELECT A.MaPH, A.Tenphong, A.Socho, A.MaLP, B.Loaiphong, A.Ghichu FROM Phonghoc A "
-                                       "INNER JOIN Loaiphong B ON A.MaLP = B.MaLP WHERE %1 ORDER BY A.Tenphong, A.MaPH")
-                            .arg(in),
+                                       "INNER JOIN Loaiphong B ON A.MaLP = B.MaLP WHERE %1 ORDER BY %2, A.MaPH")
+                            .arg(in, db::dialect::orderText(gConnection, QStringLiteral("A.Tenphong"))),
                         params, [&rows](const QSqlQuery &q) {
                             rows.push_back({q.value(0).toString(), q.value(1).toString(),
                                             q.value(2).isNull() ? QString() : q.value(2).toString(), q.value(3).toString(),

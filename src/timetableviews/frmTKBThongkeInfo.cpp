@@ -101,6 +101,8 @@ void frmTKBThongkeInfo::SetupGrid()
         Grid->AddColumn({}, QStringLiteral("Lớp"), S::AlignCenter, 80, true, S::KindFixedText);
     Grid->AddColumn({}, QStringLiteral("Lớp học phần"), S::AlignCenter, 80, true, S::KindFixedText);
     Grid->AddColumn({}, QStringLiteral("Phòng thi"), S::AlignCenter, 80, true, S::KindFixedText);
+    for (int col = 1; col <= Grid->Cols(); ++col)
+        Grid->WidenToCaption(col);
 }
 
 void frmTKBThongkeInfo::LoadData()

@@ -23,6 +23,8 @@ frmTKBThongkeLHP::frmTKBThongkeLHP(const QStringList &sections, const QString &m
     : ListWindow(parent), m_sections(sections), m_maHK(maHK), m_title(title)
 {
     setObjectName(QStringLiteral("frmTKBThongkeLHP"));
+    // The node's text prints under the title as it stands.
+    subtitle = listwin::Subtitle::AsTyped;
     setWindowTitle(QStringLiteral("Quản lý tiến độ"));
     asksBeforeClosing = false;
     reload = [this] { cmdRefresh_Click(); };

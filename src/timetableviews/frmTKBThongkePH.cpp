@@ -43,6 +43,9 @@ void frmTKBThongkePH::SetupGrid()
                             modTKB::TenThuNgan(d) + QStringLiteral(" (") + d.toString(QStringLiteral("dd/MM/yy")) +
                                 QStringLiteral(") ") + QString::fromUtf8(kBuoi[buoi]),
                             S::AlignCenter, 90, true, S::KindFixedText);
+    // Captions show whole: a day's three parts differ only at their end.
+    for (int col = 1; col <= Grid->Cols(); ++col)
+        Grid->WidenToCaption(col);
 }
 
 void frmTKBThongkePH::Load()

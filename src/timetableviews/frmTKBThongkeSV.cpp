@@ -41,6 +41,9 @@ void frmTKBThongke::SetupGrid()
     for (QDate d = tungay(); d.isValid() && d <= denngay(); d = d.addDays(1))
         Grid->AddColumn(modTKB::NgayText(d), modTKB::TenThu(d) + QLatin1Char(' ') + modTKB::NgayText(d), S::AlignCenter, 90, true,
                         S::KindFixedNumber);
+    // Captions show whole, so the days do not look alike.
+    for (int col = 1; col <= Grid->Cols(); ++col)
+        Grid->WidenToCaption(col);
     for (int p = 1; p <= modTKB::kSoTiet; ++p) {
         const int r = Grid->AddRow();
         const QColor c = controls::oleColor(timetable::MauTiet(p));

@@ -1,6 +1,7 @@
 #include "timetableviews/modTKBThongke.h"
 
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Value.h"
 #include "timetable/PeriodGrid.h"
 #include "timetable/WeekView.h"
@@ -61,16 +62,12 @@ Owner ownerOf(Ai ai)
     return ai == Ai::SinhVien ? Owner::Student : Owner::Teacher;
 }
 
-// The occupancy of chosen people over a range: a student's classes from his
-// enrolments, as his exam sittings are.
-Occupancy loadPeople(db::Connection &c, Ai ai, const QStringList &codes, const QDate &tu, const QDate &den)
+// The occupancy of chosen people over a range, as every timetable view has it;
+// with eachSeat a teacher holding both seats of a sitting has it twice.
+Occupancy loadPeople(db::Connection &c, Ai ai, const QStringList &codes, const QDate &tu, const QDate &den, bool eachSeat = false)
 {
-    Request r;
-    r.owner = ownerOf(ai);
-    r.codes = codes;
-    r.classes = StudentClasses::Enrolled;
-    r.from = tu;
-    r.to = den;
+    Request r = Request::view(ownerOf(ai), codes, tu, den);
+    r.eachSeat = eachSeat;
     return Occupancy::load(c, r);
 }
 
@@ -105,7 +102,7 @@ QVector<Phong> SudungPhong(db::Connection &c, const QStringList &rooms, const QD
     {
         db::Params p;
         const QString in = db::codelist::in(c, QStringLiteral("MaPH"), rooms, p);
-        c.forEach(QStringLiteral("SELECT MaPH, Tenphong, Socho FROM Phonghoc WHERE %1 ORDER BY Tenphong, MaPH").arg(in), p,
+        c.forEach(QStringLiteral("SELECT MaPH, Tenphong, Socho FROM Phonghoc WHERE %1 ORDER BY %2, MaPH").arg(in, db::dialect::orderText(c, QStringLiteral("Tenphong"))), p,
                   [&](const QSqlQuery &q) {
                       Phong ph;
                       ph.maPH = text(q, 0);
@@ -201,6 +198,7 @@ namespace {
 struct Person {
     QString maso, holot, ten, lop;
     QDate ngaysinh;
+    int rank = -1; // place in the order of given name, then family names
 };
 
 QHash<QString, Person> people(db::Connection &c, Ai ai, const QSet<QString> &codes)
@@ -213,11 +211,16 @@ QHash<QString, Person> people(db::Connection &c, Ai ai, const QSet<QString> &cod
     const QString sql =
         ai == Ai::SinhVien
             ? QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, B.Tenlop FROM Sinhvien A LEFT JOIN Lop B ON B.MaL = A.MaL WHERE ") +
-                  db::codelist::in(c, QStringLiteral("A.MaSV"), list, p)
+                  db::codelist::in(c, QStringLiteral("A.MaSV"), list, p) +
+                  QStringLiteral(" ORDER BY %1, %2, A.MaSV")
+                      .arg(db::dialect::orderText(c, QStringLiteral("A.Ten")), db::dialect::orderText(c, QStringLiteral("A.Holot")))
             : QStringLiteral("SELECT MaGV, Maso, Holot, Ten, Ngaysinh, NULL FROM Giaovien WHERE ") +
-                  db::codelist::in(c, QStringLiteral("MaGV"), list, p);
+                  db::codelist::in(c, QStringLiteral("MaGV"), list, p) +
+                  QStringLiteral(" ORDER BY %1, %2, MaGV")
+                      .arg(db::dialect::orderText(c, QStringLiteral("Ten")), db::dialect::orderText(c, QStringLiteral("Holot")));
     c.forEach(sql, p, [&](const QSqlQuery &q) {
         Person ps;
+        ps.rank = int(out.size());
         ps.maso = text(q, 1);
         ps.holot = text(q, 2);
         ps.ten = text(q, 3);
@@ -253,7 +256,7 @@ QVector<DongBan> DanhsachBan(db::Connection &c, Ai ai, const QStringList &codes,
     QVector<DongBan> out;
     if (!ngay.isValid() || codes.isEmpty())
         return out;
-    const Occupancy o = loadPeople(c, ai, codes, ngay, ngay);
+    const Occupancy o = loadPeople(c, ai, codes, ngay, ngay, true);
     QVector<const Busy *> items;
     QSet<QString> who, courses, rooms;
     for (const QString &key : o.owners())
@@ -271,14 +274,17 @@ QVector<DongBan> DanhsachBan(db::Connection &c, Ai ai, const QStringList &codes,
     const QHash<QString, QString> hp = names(c, "Hocphan", "MaHP", "Hocphan", courses);
     const QHash<QString, QString> ph = names(c, "Phonghoc", "MaPH", "Tenphong", rooms);
     const auto person = [&](const Busy *b) { return ps.value(b->owner.toUpper()); };
+    const auto rank = [&](const Busy *b) {
+        const auto it = ps.constFind(b->owner.toUpper());
+        return it == ps.cend() ? -1 : it->rank;
+    };
     std::stable_sort(items.begin(), items.end(), [&](const Busy *a, const Busy *b) {
         if (groupOf(*a) != groupOf(*b))
             return groupOf(*a) < groupOf(*b);
-        const Person pa = person(a), pb = person(b);
-        if (const int t = pa.ten.localeAwareCompare(pb.ten))
-            return t < 0;
-        if (const int h = pa.holot.localeAwareCompare(pb.holot))
-            return h < 0;
+        // By given name, then family names, in the database's Vietnamese order.
+        const int ra = rank(a), rb = rank(b);
+        if (ra != rb)
+            return ra < rb;
         return a->owner.compare(b->owner, Qt::CaseInsensitive) < 0;
     });
     for (const Busy *b : std::as_const(items)) {
@@ -318,8 +324,8 @@ QVector<Tiendo> TiendoGiangday(db::Connection &c, const QStringList &sections, c
         const QString in = db::codelist::in(c, QStringLiteral("A.MaLHP"), sections, p);
         c.forEach(QStringLiteral("SELECT A.MaLHP, A.Tenlop, C.Hocphan, D.Hoten, A.Tongsotiet FROM LopHP A "
                                  "LEFT JOIN Hocphan C ON C.MaHP = A.MaHP LEFT JOIN Giaovien D ON D.MaGV = A.MaGV "
-                                 "WHERE %1 ORDER BY A.Tenlop, A.MaLHP")
-                      .arg(in),
+                                 "WHERE %1 ORDER BY %2, A.MaLHP")
+                      .arg(in, db::dialect::orderText(c, QStringLiteral("A.Tenlop"))),
                   p, [&](const QSqlQuery &q) {
                       Tiendo t;
                       t.maLHP = text(q, 0);

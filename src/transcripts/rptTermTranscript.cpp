@@ -335,6 +335,26 @@ void rptTermTranscript::fullRow(float y, const QString &caption, bool bold, cons
                 kDetail);
 }
 
+QString rptTermTranscript::termLine(const TermStudent &s, const QString &term) const
+{
+    const TermFigures f = termFigures(s.record, term);
+    const Row stored = s.termRows.value(db::codeKey(term));
+    const QString parts[][2] = {
+        {QStringLiteral("sotcdangky"), plainNumber(grades::creditsOfTerm(s.record, term, false))},
+        {QStringLiteral("sotcmoi"), plainNumber(grades::creditsOfTerm(s.record, term, true))},
+        {QStringLiteral("dtbhocky"), f.termAverage},
+        {QStringLiteral("dtbtichluy"), f.cumulativeAverage},
+        {QStringLiteral("sotctichluytudau"), f.accumulatedCredits},
+        {QStringLiteral("diemrenluyen"), numberOrEmpty(stored.value(QStringLiteral("diemrl")))},
+    };
+    // A figure the term does not have yet (a term under way) is left out, not printed empty.
+    QStringList shown;
+    for (const auto &p : parts)
+        if (!p[1].isEmpty())
+            shown << GetNoidungBC(p[0]) + QStringLiteral(": ") + p[1];
+    return GetNoidungBC(QStringLiteral("ketqua")) + QStringLiteral(": ") + shown.join(QStringLiteral("; "));
+}
+
 float rptTermTranscript::sectionTable(const TermStudent &s, float top)
 {
     mTongRong = 0;
@@ -368,15 +388,7 @@ float rptTermTranscript::sectionTable(const TermStudent &s, float top)
         sectionRow(s, s.sections[i], ++number, y);
         y += mChieucaoDong;
         if (i == s.sections.size() - 1 || s.sections[i + 1].maHK != term) {
-            const TermFigures f = termFigures(s.record, term);
-            const Row stored = s.termRows.value(db::codeKey(term));
-            auto k = [](const char *name) { return GetNoidungBC(QLatin1String(name)) + QStringLiteral(": "); };
-            const QString caption = k("ketqua") + k("sotcdangky") + plainNumber(grades::creditsOfTerm(s.record, term, false)) +
-                                    QStringLiteral("; ") + k("sotcmoi") + plainNumber(grades::creditsOfTerm(s.record, term, true)) +
-                                    QStringLiteral("; ") + k("dtbhocky") + f.termAverage + QStringLiteral("; ") + k("dtbtichluy") +
-                                    f.cumulativeAverage + QStringLiteral("; ") + k("sotctichluytudau") + f.accumulatedCredits +
-                                    QStringLiteral("; ") + k("diemrenluyen") + numberOrEmpty(stored.value(QStringLiteral("diemrl")));
-            fullRow(y, caption, false, QStringLiteral("NDKHAC"));
+            fullRow(y, termLine(s, term), false, QStringLiteral("NDKHAC"));
             y += mChieucaoDong;
         }
     }

@@ -73,6 +73,8 @@ private:
     float TaoBangdiem(const TermStudent &s, float top);
     void TaoTieudeBang(float top);
     float sectionTable(const TermStudent &s, float top);
+    // A term's closing line of the whole-course table: its credits and the figures it has.
+    QString termLine(const TermStudent &s, const QString &term) const;
     void sectionRow(const TermStudent &s, const SectionLine &line, int number, float y);
     void fullRow(float y, const QString &caption, bool bold, const QString &formatKey);
     float summary(const TermStudent &s, float top);

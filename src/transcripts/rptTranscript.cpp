@@ -485,7 +485,7 @@ float rptTranscript::closingLines(const StudentData &s, float y, float credits)
             line(x0 + w1 + w2, w3 + w4, GetNoidungBC(QStringLiteral("sotctichluy")) + QStringLiteral(" : ") + text(s.field(QStringLiteral("SotinchiTL"))), td);
             y += mChieucaoDong;
             line(x0, w1 + w2, GetNoidungBC(QStringLiteral("dtbc4")) + QStringLiteral(" : ") + avg("DTBTLBon"), td);
-            line(x0 + w1 + w2, w3 + w4, GetNoidungBC(QStringLiteral("xeploaitn")) + QStringLiteral(" : ") + text(s.field(QStringLiteral("Hangtotnghiep"))), td);
+            line(x0 + w1 + w2, w3 + w4, GetNoidungBC(QStringLiteral("xeploaitn")) + QStringLiteral(" : ") + modDiem::XeploaiTiengAnh(text(s.field(QStringLiteral("Hangtotnghiep")))), td);
         }
         y += mChieucaoDong;
         if (mShowRenluyen) {

@@ -235,6 +235,7 @@ TEST_P(Rights, StaffNamesAndTeacherLoginsNeverCoincide)
     d.unit = "BMT";
     d.hoten = "Nguyễn An";
     d.texts.insert("Maso", "ADMIN");
+    d.loaded = SnapshotOf(LoadRecord("BMT001", false));
     const CheckFailure f = CheckRecord(d);
     EXPECT_EQ(f.message, "Mã giáo viên ADMIN trùng với tên một tài khoản người dùng.");
     EXPECT_EQ(f.column, "Maso");
@@ -259,6 +260,7 @@ TEST_P(Rights, StaffNamesAndTeacherLoginsNeverCoincide)
     EXPECT_EQ(modLogin::FindAccount("admin", "quantri").kind, modLogin::AccountKind::Staff);
     d.texts.insert("Maso", "ADMIN");
     d.texts.insert("Noisinh", "Huế");
+    d.loaded = SnapshotOf(LoadRecord("BMT001", false));
     ASSERT_FALSE(CheckRecord(d).failed());
     EXPECT_NO_THROW(SaveRecord(d));
 }

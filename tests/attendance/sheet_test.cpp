@@ -141,7 +141,7 @@ TEST_P(RollCall, EnglishHeadingsAndDates)
     conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'DSDDA'"));
     const QString text = print({QStringLiteral("121KT_100102")});
     gTiengViet = true;
-    for (const char *heading : {"No", "ID", "Full name", "DOB", "Class", "Times roll", "Total", "Note", "VM", "CM", "_/_"})
+    for (const char *heading : {"No", "ID", "Full name", "DOB", "Class", "Times roll", "Total", "Note", "Abs", "Pres", "_/_"})
         EXPECT_TRUE(text.contains(QLatin1String(heading))) << heading;
     EXPECT_TRUE(text.contains(QStringLiteral("CLASS: KTVM 02, SUBJECT: KINH TẾ VI MÔ"))) << text.toStdString();
     const QStringList rows = numbered(text);

@@ -19,6 +19,11 @@ TEST_P(Races, FourCashiersNumberReceiptsOnce) { expectClean("receipt numbers"); 
 TEST_P(Races, EditsAndDeletesReachTheShownPayment) { expectClean("payment identity"); }
 // The table of every code and number maker, four writers each round.
 TEST_P(Races, EveryCodeAndNumberIsMadeOnce) { expectClean("code makers"); }
+// Student numbers typed alike or made for one class: each held once.
+TEST_P(Races, ATypedStudentNumberIsStoredOnce) { expectClean("typed student numbers"); }
+TEST_P(Races, MadeStudentNumbersAreEachStoredOnce) { expectClean("made student numbers"); }
+// A grade saved while its student is taken out of the section.
+TEST_P(Races, AGradeSaveAndTheRemovalOfItsStudentNeverBothPass) { expectClean("grade save and removal"); }
 
 CAD_DB_TEST(Races);
 

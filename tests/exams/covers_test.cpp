@@ -115,6 +115,16 @@ TEST_P(CoversPdf, AnswerScriptCovers)
         const QString t = text(run(QStringLiteral("ShowRptTuidethi"), QStringLiteral("'2410102'")));
         EXPECT_TRUE(t.contains(QStringLiteral("TÚI ĐỰNG ĐỀ THI/ EXAM PAPER ENVELOPE"))) << t.toStdString();
     }
+    {
+        // Rooms named by their own codes print those rooms, in the order of their names.
+        conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 0 WHERE MaBC = ?"), {QStringLiteral("TUIBAITHI")});
+        const QVector<report::Page> pages = run(QStringLiteral("ShowRptTuibaithi"), QStringLiteral("'241010102','241010201'"));
+        ASSERT_EQ(pages.size(), 1);
+        const QString t = text(pages);
+        EXPECT_LT(t.indexOf(QStringLiteral("B101")), t.indexOf(QStringLiteral("B102"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("Lập trình Web")));
+        EXPECT_EQ(t.count(QStringLiteral("Phòng thi : ")), 2) << t.toStdString();
+    }
     // No room of the attempt: an empty report.
     EXPECT_FLOAT_EQ((run(QStringLiteral("ShowRptTuidethi"), QStringLiteral("'2410109'")), m_last.report->detail().height), 0);
 }

@@ -16,6 +16,7 @@
 #include "testkit/Tools.h"
 
 #include <QDateEdit>
+#include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -140,6 +141,53 @@ TEST_P(PaymentLists, PlainListBySheets)
     }
 }
 
+// The plain list's table is closed by the rules drawn on the page: its thick
+// frame runs unbroken from the heading down to the total in words, and a thin
+// rule closes every row; read from the picture of the page.
+TEST_P(PaymentLists, PlainListIsClosedByTheRulesDrawnOnThePage)
+{
+    const QVector<PaymentListRow> rows = DanhsachNopHphi(byDate()).mid(0, 12);
+    ASSERT_EQ(rows.size(), 12);
+    const report::PreparedReport p = makeDSNopHphi(1, QStringLiteral("BẢNG KÊ"), QStringLiteral("Từ ngày"), rows, true);
+    const QVector<report::Page> pages = p.report->run();
+    ASSERT_EQ(pages.size(), 1);
+    QRectF heading, words;
+    QVector<QRectF> firstColumn;
+    for (const report::PlacedControl &pc : report::placedControls(pages.first())) {
+        const QString name = pc.control->name;
+        if (name == QLatin1String("hd1"))
+            heading = pc.rect;
+        else if (name == QLatin1String("lblBangchu"))
+            words = pc.rect;
+        else if (name == QLatin1String("fld1"))
+            firstColumn << pc.rect;
+    }
+    ASSERT_FALSE(heading.isNull());
+    ASSERT_FALSE(words.isNull());
+    ASSERT_EQ(firstColumn.size(), rows.size());
+    const QStringList files = report::exportPng(pages, m_dir.filePath(QStringLiteral("plain.png")), 144);
+    ASSERT_EQ(files.size(), 1);
+    const QImage png(files.first());
+    // Ten twips a pixel; a rule is found within a pixel of where it is drawn.
+    const auto dark = [&](double x, double y) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (png.pixelColor(int(x / 10) + dx, int(y / 10) + dy).lightness() < 128)
+                    return true;
+        return false;
+    };
+    int gaps = 0;
+    for (double y = heading.top() + 20; y < words.bottom() - 20; y += 40) {
+        gaps += dark(heading.left(), y) ? 0 : 1;
+        gaps += dark(words.right(), y) ? 0 : 1;
+    }
+    EXPECT_EQ(gaps, 0) << "the frame's sides have gaps";
+    for (double x = words.left() + 20; x < words.right() - 20; x += 40)
+        EXPECT_TRUE(dark(x, words.bottom())) << "the bottom rule at " << x;
+    for (const QRectF &cell : std::as_const(firstColumn))
+        EXPECT_TRUE(dark(cell.center().x(), cell.bottom())) << "row ending at " << cell.bottom();
+}
+
 TEST_P(PaymentLists, GroupedByClassAndByCashier)
 {
     // A second cashier takes a few of the term's payments.
@@ -166,15 +214,20 @@ TEST_P(PaymentLists, GroupedByClassAndByCashier)
     EXPECT_TRUE(cls.contains(QStringLiteral("BẢNG KÊ DANH SÁCH NỘP HỌC PHÍ")));
     for (auto it = byClass.cbegin(); it != byClass.cend(); ++it) {
         EXPECT_TRUE(cls.contains(QStringLiteral("Lớp : ") + it.key())) << it.key().toStdString();
-        EXPECT_TRUE(cls.contains(QStringLiteral("Tổng cộng: ") + DocsoVN(it.value()).left(25))) << it.key().toStdString();
+        // Each group's total names its group; the grand total alone is "Tổng cộng".
+        EXPECT_TRUE(cls.contains(QStringLiteral("Cộng lớp ") + it.key() + QStringLiteral(": ") + DocsoVN(it.value()).left(25)))
+            << it.key().toStdString();
         EXPECT_TRUE(cls.contains(FormatSo(it.value())));
     }
     EXPECT_TRUE(cls.contains(FormatSo(all)));
+    EXPECT_EQ(cls.count(QStringLiteral("Tổng cộng: ")), 1);
+    EXPECT_TRUE(cls.contains(QStringLiteral("Tổng cộng: ") + DocsoVN(all).left(25)));
 
     o.phannhom = 2;
     const QString cashier = pdf(makeDSNopHphiNhom(o), QStringLiteral("cashier.pdf")).simplified();
     for (auto it = byCashier.cbegin(); it != byCashier.cend(); ++it) {
         EXPECT_TRUE(cashier.contains(QStringLiteral("Người thu : ") + it.key())) << it.key().toStdString();
+        EXPECT_TRUE(cashier.contains(QStringLiteral("Cộng ") + it.key() + QStringLiteral(": "))) << it.key().toStdString();
         EXPECT_TRUE(cashier.contains(FormatSo(it.value())));
     }
 }
@@ -192,6 +245,7 @@ TEST_P(PaymentLists, GroupAddingUpToZeroPrintsZeroAndItsWords)
     o.maUser = QStringLiteral("zero");
     o.phannhom = 2;
     const QString text = pdf(makeDSNopHphiNhom(o), QStringLiteral("zero.pdf")).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Cộng Người Không Thu: Không đồng."))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Tổng cộng: Không đồng."))) << text.toStdString();
 }
 

@@ -16,6 +16,7 @@
 #include "reports/modRpt.h"
 #include "reports/ShowReport.h"
 #include "shared/controls/bmSheet.h"
+#include "shared/db/StatementCount.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDocso.h"
 #include "shared/modGlobal.h"
@@ -137,6 +138,46 @@ TEST_P(Statement, WholeCourseEqualsThePerTermSums)
             EXPECT_EQ(s.tongDanop, modHocphi::TongDanopSV2(s.maSV, modHocphi::MaKTHocphi)) << at;
             EXPECT_EQ(s.conthieu, modHocphi::TongConthieuSV2(s.maSV)) << at;
         }
+    }
+}
+
+TEST_P(Statement, EveryClassAtOnceInAFixedNumberOfStatements)
+{
+    QStringList all;
+    conn().forEach(QStringLiteral("SELECT DISTINCT MaL FROM Sinhvien ORDER BY MaL"), {},
+                   [&](const QSqlQuery &q) { all << q.value(0).toString(); });
+    ASSERT_GT(all.size(), 3);
+    const QString term = gen::currentTerm();
+    const QStringList terms = modHocphi::HockyDanopLop(all);
+    const auto key = [](const modHocphi::StatementStudent &s) {
+        QStringList v{s.maSV, s.ghichu, QString::number(s.tcDangky), QString::number(s.tcMoi)};
+        for (qint64 x : {s.hocphi, s.miengiam, s.phainop, s.danop, s.conthieu, s.conthieuLuyke, s.tongDanop})
+            v << QString::number(x);
+        for (auto it = s.danopHK.cbegin(); it != s.danopHK.cend(); ++it)
+            v << it.key() + QLatin1Char('=') + QString::number(it.value());
+        return v.join(QLatin1Char('|'));
+    };
+    for (const bool whole : {false, true}) {
+        const auto run = [&](const QStringList &classes) {
+            return whole ? modHocphi::ThongkeHocphiTK(classes, terms) : modHocphi::ThongkeHocphiHK(classes, term);
+        };
+        qint64 before = db::statementsSent();
+        run({all.first()});
+        const qint64 one = db::statementsSent() - before;
+        before = db::statementsSent();
+        const QVector<QVector<modHocphi::StatementStudent>> got = run(all);
+        EXPECT_EQ(db::statementsSent() - before, one) << whole;
+        ASSERT_EQ(got.size(), all.size());
+        int students = 0;
+        for (int i = 0; i < int(all.size()); ++i) {
+            const QVector<modHocphi::StatementStudent> alone =
+                whole ? modHocphi::ThongkeHocphiTK(all.at(i), terms) : modHocphi::ThongkeHocphiHK(all.at(i), term);
+            ASSERT_EQ(got.at(i).size(), alone.size()) << all.at(i).toStdString();
+            for (int k = 0; k < int(alone.size()); ++k)
+                EXPECT_EQ(key(got.at(i).at(k)), key(alone.at(k)));
+            students += int(alone.size());
+        }
+        EXPECT_GT(students, 100);
     }
 }
 

@@ -151,12 +151,16 @@ TEST_F(Scales, FooterLineCountsByNumber)
     EXPECT_TRUE(line.startsWith(QStringLiteral("L : Excellent 10 (50.0%), Very good 7 (35.0%), Good 0 (0.0%)")))
         << line.toStdString();
     EXPECT_TRUE(line.endsWith(QStringLiteral(" 3 (15.0%)"))) << line.toStdString();
-    // Band 7 is counted in the total but has no entry of its own; more than 255 is no problem.
+    // Every band has its entry, so the counts add up to the total; in English
+    // "Yếu" and "Kém" print as one "Fail". More than 255 is no problem.
     ClassCounts big{0, 0, 0, 0, 0, 0, 300, 100};
     EXPECT_EQ(ThongkeXeploai(big, QStringLiteral("L")),
               QStringLiteral("L : Excellent 0 (0.0%), Very good 0 (0.0%), Good 0 (0.0%), Fairly good 0 (0.0%), "
-                             "Average 0 (0.0%), Fail 300 (75.0%)"));
-    EXPECT_TRUE(ThongkeRenluyen(big, QStringLiteral("R")).endsWith(QStringLiteral("Fail 300 (75.0%), Fail 100 (25.0%)")));
+                             "Average 0 (0.0%), Fail 400 (100.0%)"));
+    EXPECT_TRUE(ThongkeRenluyen(big, QStringLiteral("R")).endsWith(QStringLiteral("Average 0 (0.0%), Fail 400 (100.0%)")));
+    gTiengViet = true;
+    EXPECT_TRUE(ThongkeXeploai(big, QStringLiteral("L")).endsWith(QStringLiteral("Yếu 300 (75.0%), Kém 100 (25.0%)")));
+    gTiengViet = false;
 }
 
 TEST_F(Scales, CourseGradeOfEachFormulaKind)
@@ -296,13 +300,9 @@ TEST(CumulativeAverage, EqualsTheSumOverTheShownGrades)
         c.maHP = QStringLiteral("01%1").arg(i, 2, 10, QLatin1Char('0'));
         c.credits = float(1 + i % 4);
         c.creditsNull = false;
-        s.curriculumByCourse.insert(c.maHP, int(s.curriculum.size()));
         s.curriculum << c;
     }
-    for (int i = 0; i < int(s.enrolments.size()); ++i)
-        s.enrolmentsByCourse[s.enrolments.at(i).maHP] << i;
-    for (int i = 0; i < int(s.results.size()); ++i)
-        s.resultsByCourse[s.results.at(i).maHP] << i;
+    s.buildIndex();
 
     for (const GradeColumn c : {GradeColumn::DHP, GradeColumn::DHPBon}) {
         float total = 0, graded = 0, sum = 0;

@@ -116,19 +116,23 @@ TEST_P(MastersReview, RegisterFillsTheCoverAndHidesZeroWidthColumns)
     EXPECT_FALSE(text.contains(QStringLiteral("77/QĐ-HĐ")));
     EXPECT_FALSE(text.contains(QStringLiteral("QĐ hội đồng chấm LV")));
 
-    // A graduate with another decision: its placeholder becomes "?"; a width shows the column.
+    // A graduate with another decision: the paragraph that would name one
+    // decision is left out, the signing paragraph stays; a width shows the column.
     conn().exec(QStringLiteral("UPDATE Sinhvien SET QD = '13/QĐ-CDM' WHERE MaSV = ?"), {code(2)});
     conn().exec(QStringLiteral("UPDATE Dorongcot SET Dorong = 1800 WHERE MaBC = 'DSBTNTHS' AND MaCot = 'qdhoidong'"));
     text = print(QStringLiteral("b.pdf"));
-    EXPECT_TRUE(text.contains(QStringLiteral("số: ?, do Lê Minh"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("?"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Quyết định công nhận tốt nghiệp số"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Lê Minh ký ngày 10/07/2025")));
     EXPECT_TRUE(text.contains(QStringLiteral("77/QĐ-HĐ")));
 
     // In English the register takes the English texts.
     conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'DSBTNTHS'"));
     text = print(QStringLiteral("c.pdf"));
     EXPECT_TRUE(text.contains(QStringLiteral("Date of birth"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Danh sach co 2 students."))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("so: ?, do Lê Minh ky ngay 01/07/2025"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("The list holds 2 students."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Diploma signed by Lê Minh on 10/07/2025"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("?")));
 }
 
 TEST_P(MastersReview, DecisionListInBothLanguages)

@@ -20,6 +20,18 @@ const QVector<ListsDb::Student> &ListsDb::students()
     return s;
 }
 
+namespace {
+// Numbers are held once: each class has its own letters before the serial.
+QString numberOf(const QString &maSV)
+{
+    const QString maL = maSV.left(8);
+    const QString letters = maL == QLatin1String("C12ABC01") ? QStringLiteral("SV")
+                            : maL == QLatin1String("C12ABC02") ? QStringLiteral("SVB")
+                                                               : QStringLiteral("SVC");
+    return letters + maSV.right(3);
+}
+} // namespace
+
 void ListsDb::SetUp()
 {
     testkit::ServicesDb::SetUp();
@@ -55,7 +67,7 @@ void ListsDb::SetUp()
         row("Sinhvien", {{"MaSV", maSV},
                          {"MaL", maL},
                          {"TT", ++places[maL]},
-                         {"Maso", QStringLiteral("SV") + maSV.right(3)},
+                         {"Maso", numberOf(maSV)},
                          {"Holot", QString::fromUtf8(s.holot)},
                          {"Ten", QString::fromUtf8(s.ten)},
                          {"Gioitinh", s.gioitinh < 0 ? QVariant() : QVariant(s.gioitinh)},

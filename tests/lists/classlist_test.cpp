@@ -143,24 +143,29 @@ TEST_P(ClassList, TheClassItsMajorAndItsCourseYearReadBackFromThePdf)
     EXPECT_EQ(rows, 6);
     const QStringList lines = numbered(text);
     ASSERT_GE(lines.size(), 4) << text.toStdString();
-    EXPECT_EQ(lines.at(0), QStringLiteral("1 SV001 Nguyễn Văn An Nam Kinh Khu vực 1 Nguyễn Văn Cha"));
-    EXPECT_EQ(lines.at(1), QStringLiteral("2 SV002 Trần Thị Bình Nữ Tày Khu vực 1"));
-    EXPECT_EQ(lines.at(2), QStringLiteral("3 SV003 Lê O'Brien Nam Khu vực 1"));
-    EXPECT_EQ(lines.at(3), QStringLiteral("4 SV004 Phạm Lan 50% Nữ Khu vực 1"));
+    // The column headed "Nữ" marks the women only.
+    EXPECT_EQ(lines.at(0), QStringLiteral("1 SV001 Nguyễn Văn An Kinh Khu vực 1 Nguyễn Văn Cha"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("2 SV002 Trần Thị Bình x Tày Khu vực 1"));
+    EXPECT_EQ(lines.at(2), QStringLiteral("3 SV003 Lê O'Brien Khu vực 1"));
+    EXPECT_EQ(lines.at(3), QStringLiteral("4 SV004 Phạm Lan 50% x Khu vực 1"));
     EXPECT_FALSE(text.contains(QStringLiteral("Thu_Hà")));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = ?"), {QStringLiteral("In DS lớp")}), 1);
 
-    // The class's major, then its course year: every class sharing the code's start.
+    // The class's major, then its course year: every class sharing the code's
+    // start, by place in the class whatever the class.
     q.scope = 1;
     q.columns = {column("Maso"), column("Ten")};
     const QString major = pdf(q);
     EXPECT_EQ(numbered(major).size(), 7) << major.toStdString();
-    EXPECT_TRUE(numbered(major).contains(QStringLiteral("3 SV003 O'Brien"))) << major.toStdString();
+    EXPECT_TRUE(numbered(major).contains(QStringLiteral("5 SV003 O'Brien"))) << major.toStdString();
+    EXPECT_EQ(names(q), (QStringList{QStringLiteral("SV001|An"), QStringLiteral("SVB001|Anh"), QStringLiteral("SV002|Bình"),
+                                     QStringLiteral("SVB002|Cường"), QStringLiteral("SV003|O'Brien"),
+                                     QStringLiteral("SVB003|Xa'; drop table Sinhvien; --"), QStringLiteral("SV004|Lan 50%")}));
     q.scope = 2;
     q.maL = QStringLiteral("C13ABC01");
     const QString year = pdf(q);
     EXPECT_TRUE(year.contains(QStringLiteral("KHÓA 13"))) << year.toStdString();
-    EXPECT_EQ(numbered(year), (QStringList{QStringLiteral("1 SV001 Hà")}));
+    EXPECT_EQ(numbered(year), (QStringList{QStringLiteral("1 SVC001 Hà")}));
     // Nobody left: the headings, the titles and the blank rows.
     q.conditions = {condition(Connector::None, "Ten", "Like N", QStringLiteral("Không ai"))};
     const QString none = pdf(q, &rows);
@@ -182,13 +187,13 @@ TEST_P(ClassList, ConditionsAndSortsStayValuesInsideTheirScope)
     } cases[] = {
         {"exact text, any case", {condition(Connector::None, "Ten", "Like N", QStringLiteral("an"))}, {QStringLiteral("An")}},
         {"approximate", {condition(Connector::None, "Ten", "Like N", QStringLiteral("an"), true)},
-         {QStringLiteral("An"), QStringLiteral("Lan 50%"), QStringLiteral("Anh")}},
+         {QStringLiteral("An"), QStringLiteral("Anh"), QStringLiteral("Lan 50%")}},
         {"a quote", {condition(Connector::None, "Ten", "Like N", QStringLiteral("O'Brien"))}, {QStringLiteral("O'Brien")}},
         {"a percent sign", {condition(Connector::None, "Ten", "Like N", QStringLiteral("%"), true)}, {QStringLiteral("Lan 50%")}},
         {"SQL in the value", {condition(Connector::None, "Ten", "Like N", QStringLiteral("'; drop table"), true)},
          {QStringLiteral("Xa'; drop table Sinhvien; --")}},
         {"a number", {condition(Connector::None, "Mon1", ">=", QStringLiteral("7 điểm"))},
-         {QStringLiteral("An"), QStringLiteral("O'Brien"), QStringLiteral("Cường")}},
+         {QStringLiteral("An"), QStringLiteral("Cường"), QStringLiteral("O'Brien")}},
         {"a date", {condition(Connector::None, "Ngaysinh", "<", QStringLiteral("1/1/1996"))}, {QStringLiteral("An"), QStringLiteral("Bình")}},
         // "And" binds before "Or", and no "Or" leaves the scope or the shown statuses.
         {"and before or",
@@ -204,14 +209,14 @@ TEST_P(ClassList, ConditionsAndSortsStayValuesInsideTheirScope)
     EXPECT_EQ(condition(Connector::Or, "Ten", "Like N", QStringLiteral("a"), true).text(), QStringLiteral("Or Ten Like N'%a%'"));
     EXPECT_EQ(condition(Connector::And, "Mon1", ">=", QStringLiteral("7.50x")).text(), QStringLiteral("And Mon1 >=7.5"));
 
-    // Sorting: descending names in Vietnamese order, then class and place.
+    // Sorting: descending names in Vietnamese order, then place.
     q.conditions.clear();
     q.scope = 1;
     q.columns = {column("Ten"), column("Gioitinh")};
     q.sorts = {{offered("Gioitinh").id, QStringLiteral("Gioitinh"), false}, {offered("Ten").id, QStringLiteral("Ten"), true}};
-    EXPECT_EQ(names(q), (QStringList{QStringLiteral("Xa'; drop table Sinhvien; --|Nam"), QStringLiteral("O'Brien|Nam"),
-                                     QStringLiteral("Cường|Nam"), QStringLiteral("An|Nam"), QStringLiteral("Lan 50%|Nữ"),
-                                     QStringLiteral("Bình|Nữ"), QStringLiteral("Anh|Nữ")}));
+    EXPECT_EQ(names(q), (QStringList{QStringLiteral("Xa'; drop table Sinhvien; --|"), QStringLiteral("O'Brien|"),
+                                     QStringLiteral("Cường|"), QStringLiteral("An|"), QStringLiteral("Lan 50%|x"),
+                                     QStringLiteral("Bình|x"), QStringLiteral("Anh|x")}));
     // A criterion naming what the set does not offer is refused.
     q.sorts = {{offered("Ten").id, QStringLiteral("Ten; DELETE FROM Sinhvien"), false}};
     EXPECT_THROW(classlist::LoadRows(q), db::DbError);
@@ -227,7 +232,7 @@ TEST_P(ClassList, EveryCellMatchesItsOwnQuery)
     q.columns = {column("MaSV"), column("Holot"), column("Gioitinh"), column("Ngaysinh"), column("MaDT"), column("Mon1"),
                  column("MaKV", "Khuvuc"), column("Hotencha", "QuanheGD"), column("Nghenghiepme", "QuanheGD"), blank(QStringLiteral("x"))};
     const QVector<QStringList> rows = classlist::LoadRows(q);
-    const QStringList order = codes(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaSV LIKE 'C12%' AND Tinhtrang IN (0, 1) ORDER BY MaL, TT"));
+    const QStringList order = codes(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaSV LIKE 'C12%' AND Tinhtrang IN (0, 1) ORDER BY TT, MaSV"));
     ASSERT_EQ(rows.size(), order.size());
     const auto one = [this](const QString &sql, const QString &key) {
         const QVariant v = value(sql, {key});
@@ -242,7 +247,7 @@ TEST_P(ClassList, EveryCellMatchesItsOwnQuery)
         const QStringList expected{
             maSV,
             one(QStringLiteral("SELECT Holot FROM Sinhvien WHERE MaSV = ?"), maSV),
-            sex.isEmpty() ? QString() : sex.toInt() != 0 ? QStringLiteral("Nữ") : QStringLiteral("Nam"),
+            sex.isEmpty() || sex.toInt() == 0 ? QString() : QStringLiteral("x"),
             born.isNull() ? QString() : db::Value(born).toDate().toString(QStringLiteral("dd/MM/yyyy")),
             dt.isEmpty() ? QString() : one(QStringLiteral("SELECT Dantoc FROM Dantoc WHERE MaDT = ?"), dt),
             one(QStringLiteral("SELECT Mon1 FROM Sinhvien WHERE MaSV = ?"), maSV),

@@ -18,6 +18,8 @@
 #include "startup/modSchema.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -226,6 +228,22 @@ TEST_P(Windows, TheRecordListShowsNamesAndKeepsItsLayoutPerWorkstation)
     noCode.LoadData();
     noCode.cmdDSchon_Click();
     EXPECT_EQ(messages.last(), QStringLiteral("Không tồn tại cột MaSV trong danh sách."));
+}
+
+// The installed record columns show every student code whole.
+TEST_P(Windows, TheRecordListShowsEveryStudentCodeWhole)
+{
+    frmFilter w({{QStringLiteral("C12ABC01_001"), QStringLiteral("C12ABC02_001")}, false});
+    w.LoadData();
+    const bmSheet *g = w.Grid;
+    const int c = g->ColIndex(QStringLiteral("MaSV"));
+    ASSERT_GT(c, 0);
+    ASSERT_EQ(g->Rows(), 2);
+    // A cell's text lies inside the focus frame's margin on each side.
+    const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    const QFontMetrics m(g->font());
+    for (int r = 1; r <= g->Rows(); ++r)
+        EXPECT_LE(m.horizontalAdvance(g->CellText(r, c)) + margins, g->ColWidth(c)) << g->CellText(r, c).toStdString();
 }
 
 CAD_DB_TEST(Windows);

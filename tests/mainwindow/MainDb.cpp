@@ -50,7 +50,7 @@ void MainDb::SetUp()
     lop("T15QTK01", "Cao học QT 15", 4);
     const auto sv = [this](const char *ma, const char *holot, const char *ten, int tt, int status) {
         row("Sinhvien", {{"MaSV", ma}, {"MaL", QString::fromLatin1(ma).left(8)}, {"TT", tt}, {"Holot", QString::fromUtf8(holot)},
-                         {"Ten", QString::fromUtf8(ten)}, {"Tinhtrang", status}, {"Maso", QString::fromLatin1(ma).right(3)}});
+                         {"Ten", QString::fromUtf8(ten)}, {"Tinhtrang", status}, {"Maso", QString::fromLatin1(ma).mid(3, 5) + QString::fromLatin1(ma).right(3)}});
     };
     sv("C12ABC01_001", "Nguyễn Văn", "An", 1, 0);
     sv("C12ABC01_002", "H'Hen", "Niê", 2, 0);

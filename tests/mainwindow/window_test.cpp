@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -158,6 +159,60 @@ TEST_P(MainWindow, NodeClicksLoadTheListWindowsAndTabsKeepTheirTrees)
     w->ChonTab(1);
     EXPECT_EQ(w->bmTreeLSH->FindKey(QStringLiteral("C12ABC01")), node);
     EXPECT_EQ(ds->calls.size(), loads);
+}
+
+// The child window in front of the work area.
+QWidget *inFront(const frmMain *w)
+{
+    const QList<QMdiSubWindow *> subs = w->MDITab->subWindowList(QMdiArea::StackingOrder);
+    return subs.isEmpty() ? nullptr : subs.last()->widget();
+}
+
+TEST_P(MainWindow, TheTreeInUseHasItsListInFrontAndEveryClickBringsItForward)
+{
+    open();
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inFront(w), w->listWindow(1));
+    ASSERT_TRUE(w->MDITab->activeSubWindow());
+    EXPECT_EQ(w->MDITab->activeSubWindow()->widget(), w->listWindow(1));
+    const char *const keys[] = {"", "C12ABC01", "C121KTO010101", "KTO", "NP1"};
+    for (int tab = 1; tab <= 4; ++tab) {
+        w->ChonTab(tab);
+        // A working window in front, as a record window would be.
+        auto *other = new QWidget;
+        other->setObjectName(QStringLiteral("frmHosoKhac"));
+        modHethong::ShowMDIForm(other, QStringLiteral("Hồ sơ"));
+        ASSERT_EQ(inFront(w), other);
+        click(tab, QLatin1String(keys[tab]));
+        EXPECT_EQ(inFront(w), w->listWindow(tab)) << tab;
+        ASSERT_TRUE(w->MDITab->activeSubWindow());
+        EXPECT_EQ(w->MDITab->activeSubWindow()->widget(), w->listWindow(tab)) << tab;
+        EXPECT_EQ(w->currentTab(), tab) << "the window tabs leave the left tab as it is";
+        other->parentWidget()->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_P(MainWindow, TreeNamesShowWholeAtTheDefaultWidthAndOnHover)
+{
+    conn().exec(QStringLiteral("UPDATE Nganhhoc SET Tennganh = ? WHERE MaNG = 'CABC'"),
+                {QStringLiteral("Công nghệ kỹ thuật điện tử viễn thông")});
+    open();
+    w->resize(1100, 760);
+    w->show();
+    QCoreApplication::processEvents();
+    bmTreeView *t = w->bmTreeLSH;
+    // The course years are open at the start: the tree shows down to the majors.
+    const int major = t->FindKey(QStringLiteral("C12ABC"));
+    ASSERT_NE(major, 0);
+    ASSERT_TRUE(t->visualItemRect(t->item(major)).isValid());
+    const QAbstractItemView *view = t;
+    EXPECT_GE(t->header()->sectionSize(0), view->sizeHintForColumn(0)) << "every name in sight shows whole";
+    // Any name, cut or not, shows whole on hover.
+    const int cls = t->FindKey(QStringLiteral("C12ABC01"));
+    for (int node : {major, cls})
+        EXPECT_EQ(t->item(node)->data(0, Qt::ToolTipRole).toString(), t->NodeText(node));
 }
 
 TEST_P(MainWindow, SelectionChecksWarnAndBuildTheirLists)

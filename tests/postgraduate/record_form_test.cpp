@@ -310,12 +310,17 @@ TEST_P(MastersRecord, DeleteAsksAndTakesTheStudentWithEverythingThatNamesIt)
     w->cmdDel_Click();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 2);
     conn().exec(QStringLiteral("UPDATE Rights SET Ok = 1 WHERE MaND = 'QL_HS_SV_DEL'"));
-    // A new record never stored deletes nothing and shows the list's student again.
+    // A new record never stored is refused: nothing goes, the new record stays.
     w->cmdNew_Click();
     EXPECT_EQ(w->MaSV, kClass + QStringLiteral("_003"));
+    texts.clear();
     w->cmdDel_Click();
+    EXPECT_EQ(texts.value(0), QStringLiteral("Hồ sơ mới chưa được lưu nên không có gì để xóa."));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 2);
-    EXPECT_EQ(w->MaSV, second);
+    EXPECT_EQ(w->MaSV, kClass + QStringLiteral("_003"));
+    EXPECT_TRUE(w->bThem);
+    w->cmdNext_Click();
+    ASSERT_EQ(w->MaSV, second);
 
     // Yes: the student, its history and its results go in one piece; the one before it is shown.
     w->cmdDel_Click();

@@ -4,6 +4,7 @@
 // that used to lose text read back with pdftotext -bbox with every word
 // inside the printable area and their longest values whole.
 #include "reports/PaperSizes.h"
+#include "reports/ReportText.h"
 #include "shared/db/Connection.h"
 #include "shared/db/Recordset.h"
 #include "testkit/Tools.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -340,6 +342,53 @@ TEST_F(RenderAll, TheExamGradeSheetPrintsEveryStudentCodeWhole)
         for (int i = 0; i < codes.rowCount(); ++i)
             EXPECT_TRUE(words.contains(codes.at(i, 0).toString())) << codes.at(i, 0).toString().toStdString();
     }
+}
+
+// In English every document has a title, English labels and its signer's
+// caption under the last page. Reports the program prints in Vietnamese
+// whatever their setting (their heading reads the Vietnamese motto) and the
+// receipts are left aside; the covers carry no signature.
+TEST_F(RenderAll, EnglishDocumentsHaveTheirTitleEnglishLabelsAndSigner)
+{
+    QStringList titles;
+    m_db.forEach(QStringLiteral("SELECT MaBC FROM Baocao"), {}, [&](const QSqlQuery &q) {
+        const QString title = defaultEnglishTitle(q.value(0).toString());
+        EXPECT_FALSE(title.isEmpty()) << q.value(0).toString().toStdString();
+        if (!title.isEmpty() && title != QLatin1String("List"))
+            titles << title.toLower();
+    });
+    const QStringList vietnameseWords{QStringLiteral("Diem trung binh"), QStringLiteral("tin chi"),   QStringLiteral("Bac dao tao"),
+                                      QStringLiteral("He dao tao"),      QStringLiteral("Chung nhan"), QStringLiteral("Danh sach"),
+                                      QStringLiteral("Quyet dinh"),      QStringLiteral("Hoi dong"),   QStringLiteral("Ngay bao ve"),
+                                      QStringLiteral("Can bo huong dan"), QStringLiteral("Gioi tinh"), QStringLiteral("Ho va ten"),
+                                      QStringLiteral("Ky nhan"),         QStringLiteral("Buoi"),       QStringLiteral("Hoc ky"),
+                                      QStringLiteral("Tong cong"),       QStringLiteral("So vao so"),  QStringLiteral("D.ky moi")};
+    const QDir folder(pdfFolder(QStringLiteral("en")));
+    int checked = 0;
+    for (const QString &name : folder.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name)) {
+        SCOPED_TRACE(name.toStdString());
+        if (name.startsWith(QLatin1String("ShowRptPhieuthu")) || name.startsWith(QLatin1String("ShowRptInThe")))
+            continue;
+        const QString text = testkit::pdfText(folder.filePath(name));
+        if (text.contains(QStringLiteral("CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM")))
+            continue;
+        ++checked;
+        const QString flat = text.simplified();
+        bool titled = false;
+        for (const QString &t : std::as_const(titles))
+            titled = titled || flat.toLower().contains(t);
+        EXPECT_TRUE(titled) << flat.left(600).toStdString();
+        for (const QString &w : vietnameseWords)
+            EXPECT_FALSE(flat.contains(w)) << w.toStdString();
+        if (name.startsWith(QLatin1String("ShowRptTui")))
+            continue;
+        QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        ASSERT_FALSE(pages.isEmpty());
+        EXPECT_TRUE(pages.last().contains(QStringLiteral("Prepared by"))) << pages.last().right(400).toStdString();
+    }
+    EXPECT_GT(checked, 50);
 }
 
 } // namespace render_all_test

@@ -63,6 +63,35 @@ TEST_P(ReportTexts, LanguageModes)
     EXPECT_EQ(ChonNgonngu(7, QStringLiteral("a"), QStringLiteral("b")), QString());
 }
 
+// A report whose English title was never filled in prints its own in English.
+TEST_P(ReportTexts, AnEmptyEnglishTitleIsTheReportsOwn)
+{
+    const struct {
+        const char *code;
+        int mode;
+        QVariant en;
+        const char *expected;
+    } cases[] = {
+        {"BTKHK", 1, QVariant(), "Summary of results"},
+        {"BDSVQT", 1, QStringLiteral("  "), "Transcript of studies"},
+        {"DSLOP", 3, QVariant(), "Student list/ Bảng điểm"},
+        {"KQDKH", 2, QVariant(), "Bảng điểm/ Course registration results"},
+        {"PLHDGD", 1, QStringLiteral("Annex"), "Annex"},
+        {"PLHDGD", 0, QVariant(), "Bảng điểm"},
+        {"XYZ", 1, QVariant(), ""},
+    };
+    for (const auto &c : cases) {
+        const QString code = QLatin1String(c.code);
+        conn().exec(QStringLiteral("DELETE FROM Baocao WHERE MaBC = ?"), {code});
+        conn().exec(QStringLiteral("INSERT INTO Baocao (MaBC, Ngonngu, Tieude, TieudeEN) VALUES (?, ?, ?, ?)"),
+                    {code, c.mode, QStringLiteral("Bảng điểm"), c.en});
+        EXPECT_EQ(GetTruongBaocao(code, QStringLiteral("Tieude")), QString::fromUtf8(c.expected)) << c.code << " " << c.mode;
+    }
+    // The title of a report that names its own English default keeps it.
+    EXPECT_EQ(GetTieudeBaocao(QStringLiteral("XYZ"), QStringLiteral("Danh sách"), QStringLiteral("Exam list")), QStringLiteral("Exam list"));
+    EXPECT_EQ(GetTieudeBaocao(QStringLiteral("BTKHK"), QStringLiteral("Bảng"), QString()), QStringLiteral("Summary of results"));
+}
+
 TEST_P(ReportTexts, RowHeights)
 {
     report(QStringLiteral("H"), 0);

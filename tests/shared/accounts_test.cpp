@@ -2,6 +2,7 @@
 #include "testkit/ServicesDb.h"
 
 #include "shared/db/Recordset.h"
+#include "shared/db/StatementCount.h"
 #include "shared/modDeclares.h"
 #include "shared/modHethong.h"
 
@@ -98,6 +99,15 @@ TEST_P(Accounts, RightsBelongToStaffAccountsOnly)
     EXPECT_FALSE(modDeclares::CheckRight(QStringLiteral("QL_HS_SV_DEL")));
     EXPECT_FALSE(modDeclares::CheckRight(QStringLiteral("QL_HS_GV_ADD")));
     EXPECT_FALSE(modDeclares::CheckRight(QStringLiteral("QL_HS_SV_ADD' OR '1'='1")));
+    // A window's rights read at once answer as CheckRight does, in one statement however many.
+    row("Rights", {{"MaUser", QStringLiteral("admin")}, {"MaND", QStringLiteral("QL_DKHP")}, {"Ok", 1}});
+    const QStringList codes{QStringLiteral("ql_hs_sv_add"), QStringLiteral("QL_HS_SV_DEL"), QStringLiteral("QL_HS_GV_ADD"),
+                            QStringLiteral("QL_DKHP"), QStringLiteral("QL_HS_SV_ADD' OR '1'='1")};
+    const qint64 before = db::statementsSent();
+    const modDeclares::Rights rights(codes);
+    EXPECT_EQ(db::statementsSent() - before, 1);
+    for (const QString &code : codes)
+        EXPECT_EQ(rights.has(code), modDeclares::CheckRight(code)) << code.toStdString();
     // A teacher whose login is "admin" is not the staff account "admin".
     gLaQuantri = false;
     EXPECT_FALSE(modDeclares::CheckRight(QStringLiteral("QL_HS_SV_ADD")));

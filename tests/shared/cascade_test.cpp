@@ -200,6 +200,10 @@ TEST_P(Cascades, EnrolmentDeleteMovesTuitionAndCountsOnce)
     modGlobal::XoaSVLopHP(QStringLiteral("C12ABC01_001"), QStringLiteral("112CDM210601"));
     EXPECT_EQ(dadangky("112CDM210601"), 0);
     EXPECT_EQ(logRows(), 0);
+    // A student with a grade in the section stays, with his marks.
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHP = 7 WHERE MaSV = 'C12ABC01_001' AND MaLHP = '121CDM210701'"));
+    EXPECT_FALSE(modGlobal::XoaSVLopHP(QStringLiteral("C12ABC01_001"), QStringLiteral("121CDM210701")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = 'C12ABC01_001'")), 1);
 }
 
 TEST_P(Cascades, RefundShortfallComesFromNewestTerms)

@@ -1,5 +1,6 @@
 #include "testkit/TestDb.h"
 
+#include "shared/ErrorLog.h"
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
@@ -11,6 +12,7 @@
 #include "shared/modSQLsys.h"
 #include "shared/modSysDate.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <sys/stat.h>
@@ -465,10 +467,34 @@ TEST_P(DataLayer, ClashesAreWordedByTheProgram)
     EXPECT_EQ(busy.kind(), DbError::Kind::Busy);
     EXPECT_EQ(busy.text(), DbError::clashText(DbError::Kind::Busy));
 
-    // Not a clash: the server's text, as before.
-    const DbError other2 = failure(c, QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL) VALUES ('C12ABC09_001', 'C99XXX99')"));
-    EXPECT_EQ(other2.kind(), DbError::Kind::Other);
-    EXPECT_EQ(other2.text(), other2.serverText());
+    // Every constraint the server refuses is the program's message; the
+    // server's text goes to the log. A failure of another kind keeps it.
+    c.exec(QStringLiteral("CREATE TABLE Checked (n %1 CHECK (n > 0))").arg(dialect::typeInt(c)));
+    struct Case {
+        const char *sql;
+        DbError::Kind kind;
+    } cases[] = {
+        {"INSERT INTO Sinhvien (MaSV, MaL) VALUES ('C12ABC09_001', 'C99XXX99')", DbError::Kind::Reference},
+        {"DELETE FROM Lop WHERE MaL = 'C12ABC01'", DbError::Kind::Reference},
+        {"INSERT INTO IniString (iSection, iName) VALUES (NULL, 'x')", DbError::Kind::Invalid},
+        {"INSERT INTO Checked (n) VALUES (0)", DbError::Kind::Invalid},
+        {"SELECT Nothing FROM Lop", DbError::Kind::Other},
+    };
+    QFile::remove(errorlog::file());
+    for (const Case &k : cases) {
+        const DbError e = failure(c, QLatin1String(k.sql));
+        EXPECT_EQ(e.kind(), k.kind) << k.sql;
+        if (k.kind == DbError::Kind::Other) {
+            EXPECT_EQ(e.text(), e.serverText()) << k.sql;
+            continue;
+        }
+        EXPECT_EQ(e.text(), DbError::clashText(k.kind)) << k.sql;
+        EXPECT_EQ(e.isClash(), k.kind == DbError::Kind::Reference) << k.sql;
+        QFile log(errorlog::file());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(logged.contains(e.serverText().simplified())) << k.sql << logged.toStdString() << "|" << e.serverText().toStdString();
+    }
 }
 
 // Many rows rewritten by key in a few statements: values, Nulls and codes

@@ -334,6 +334,7 @@ TEST(TermTexts, BothLanguages)
     {
         LanguageGuard en(false);
         EXPECT_EQ(modGlobal::TenHocky(QStringLiteral("121"), false), QStringLiteral("Semester 1 school year 2012-2013"));
+        EXPECT_EQ(modGlobal::TenNamhoc(QStringLiteral("12"), false), QStringLiteral("School year 2012-2013"));
         EXPECT_EQ(GetGioitinh(1), QStringLiteral("Female"));
         EXPECT_EQ(GetGioitinh(2), QStringLiteral("Male"));
     }

@@ -255,6 +255,18 @@ TEST_P(Login, LockOpensOnlyForTheSignedInAccountsPassword)
 
 CAD_DB_TEST(Login);
 
+// The cursor waits in the first empty box: the name on a workstation that
+// remembers none, else the password.
+TEST(LoginFocus, TheFirstEmptyBoxTakesTheCursor)
+{
+    for (const char *remembered : {"", "admin"}) {
+        frmLogin w;
+        w.txtUser->setText(QLatin1String(remembered));
+        w.show();
+        EXPECT_EQ(w.focusWidget(), *remembered ? w.txtPass : w.txtUser) << remembered;
+    }
+}
+
 TEST(AccountChanged, AWindowThatCannotResetIsDisabledAndTheOthersGoOn)
 {
     QWidget failing, fine;

@@ -67,8 +67,7 @@ xdotool key --clearmodifiers Return
 login=$(find_window '^Đăng nhập$') || fail "the sign-in window did not appear"
 sleep 0.3
 xdotool windowfocus --sync "$login"
-# The password box has the focus; the name box is empty on a fresh workstation.
-xdotool key --clearmodifiers shift+Tab
+# The name box is empty on a fresh workstation and has the cursor.
 xdotool type --delay 20 'quantri'
 xdotool key --clearmodifiers Tab
 xdotool type --delay 20 'Mật-khẩu 1'

@@ -7,6 +7,9 @@
 #include "startup/UpgradeSeeds.h"
 #include "startup/modSchema.h"
 #include "startup/seed/StartChecks.h"
+#include "shared/ErrorLog.h"
+
+#include <QFile>
 
 #include <QSqlRecord>
 
@@ -138,6 +141,8 @@ TEST_P(SeededDatabase, SampleColumnsAndTextsAsSpecified)
         EXPECT_EQ(rs[QStringLiteral("TT")].toInt(), s.tt);
     }
 
+    // English texts first seeded as Vietnamese without its accents read in
+    // English once the start checks have run.
     const struct {
         const char *code, *key, *label, *vn, *en;
         int hVN, hEN; // -1: Null
@@ -146,13 +151,13 @@ TEST_P(SeededDatabase, SampleColumnsAndTextsAsSpecified)
         {"BDLHP1", "tungay", "Thời gian học từ", nullptr, "Start date", -1, -1},
         {"BDLHP2", "denngay", "đến", nullptr, "End date", -1, -1},
         {"BDLHP2", "hs2", "Hs2", nullptr, "Hs2", -1, -1},
-        {"DSTHI", "sobaikhongdat", "Không đạt", nullptr, "Khong dat", -1, -1},
+        {"DSTHI", "sobaikhongdat", "Không đạt", nullptr, "Failed", -1, -1},
         {"BDSVHK", "so", "Số: . . . . . . . . . /KQHK", nullptr, "No: . . . . . . . . . /KQHK", -1, -1},
-        {"BDSVNH", "dtbnamhoc", "Điểm trung bình năm học", nullptr, "Diem trung binh nam hoc", -1, -1},
+        {"BDSVNH", "dtbnamhoc", "Điểm trung bình năm học", nullptr, "School year average", -1, -1},
         {"BDSVHT", "mahp", "Mã HP", nullptr, "Subject ID", -1, -1},
         {"BDSVTN", "ketquarenluyen", "Kết quả rèn luyện", nullptr, "Cultivation result", -1, -1},
         {"GCN", "noidung", "Nội dung chứng nhận", "Hiện đang là sinh viên lớp <lop> . . .",
-         "Hien dang la sinh vien lop <lop> . . .", 1000, 1000},
+         "Is currently a student of class <lop> . . .", 1000, 1000},
         {"GCN", "so", "Số: . . . . . . . . . /CN-ĐH", nullptr, "No: . . . . . . . . . /CN-DH", -1, -1},
         {"GCN", "masv", "Mã số SV", nullptr, "ID Student", -1, -1},
         {"KQDKH", "masv", "Mã số", nullptr, "ID Student", -1, -1},
@@ -161,7 +166,7 @@ TEST_P(SeededDatabase, SampleColumnsAndTextsAsSpecified)
         {"DSTHIGD1", "sosvcodiemqt", "Số sv có điểm quá trình", nullptr, "Total students having mid-term score", -1, -1},
         {"GCN2", "sinhvien", "Sinh viên", nullptr, "Student' name", -1, -1},
         {"GCN2", "masv", "Mã số", nullptr, "ID number", -1, -1},
-        {"GCN2", "noidung2", "Nội dung sau thông tin sinh viên", "Ghi chú . . .", "Ghi chu . . .", 500, 500},
+        {"GCN2", "noidung2", "Nội dung sau thông tin sinh viên", "Ghi chú . . .", "Note . . .", 500, 500},
         {"GCNTNTT", "hocvien", "Học viên", nullptr, "Student", -1, -1},
         {"GCNKQHT", "datotnghiep", "Đã tốt nghiệp . . .", nullptr, "Graduated from the . . .", -1, -1},
         {"TUIDETHI", "huongdan", "Hướng dẫn làm bài", nullptr, "Instruction for final exam", -1, -1},
@@ -171,25 +176,24 @@ TEST_P(SeededDatabase, SampleColumnsAndTextsAsSpecified)
         {"PLHDGD", "hopdongso", "Hợp đồng số", nullptr, "Attached to agreement no", -1, -1},
         {"PLHDGD", "thuetncn", "Thuế thu nhập cá nhân (10%)", nullptr, "Tax (10%)", -1, -1},
         {"BDSVTNTHS", "taihoidong", "tại Hội đồng chấm luận văn gồm", nullptr, "at Committee including", -1, -1},
-        {"BDSVHTTHS", "sotcdahoc", "Tổng số tín chỉ đã học", nullptr, "Tong so tin chi da hoc", -1, -1},
-        {"QDHDCLV", "noinhan2", "- Lưu: VT, ĐT.", nullptr, "- Luu: VT, DT.", -1, -1},
-        {"QDHDCLV", "cancu3", "Căn cứ 3", nullptr, "Can cu 3", 500, 500},
+        {"BDSVHTTHS", "sotcdahoc", "Tổng số tín chỉ đã học", nullptr, "Total credits taken", -1, -1},
+        {"QDHDCLV", "noinhan2", "- Lưu: VT, ĐT.", nullptr, "- Filed: Records office, Academic affairs.", -1, -1},
+        {"QDHDCLV", "cancu3", "Căn cứ 3", nullptr, "Basis 3", 500, 500},
         {"GCNTNTHS", "noidung", "Nội dung chứng nhận", "Đã hoàn thành chương trình Thạc sĩ . . .",
-         "Da hoan thanh chuong trinh Thac si . . .", 1500, 1500},
+         "Has completed the master's programme . . .", 1500, 1500},
         {"QDGDTLV", "veviec", "Về việc giao đề tài luận văn thạc sĩ và phân công cán bộ hướng dẫn", nullptr,
-         "Ve viec giao de tai luan van thac si va phan cong can bo huong dan", -1, -1},
+         "On assigning master's thesis topics and supervisors", -1, -1},
         {"QDGDTLVDS", "tieudebosung", "Tiêu đề bổ sung", nullptr, nullptr, -1, -1},
         {"QDGDTLVDS", "hocvien", "học viên", nullptr, "students", -1, -1},
-        {"QDCNTNDS", "diemtbc", "Điểm TBC", nullptr, "Diem TBC", -1, -1},
+        {"QDCNTNDS", "diemtbc", "Điểm TBC", nullptr, "GPA", -1, -1},
         {"DSBTNTHS", "noidung2", "Người ký bằng", "Văn bằng tốt nghiệp do <nguoikybang> ký ngày <ngaykybang>",
-         "Van bang tot nghiep do <nguoikybang> ky ngay <ngaykybang>", -1, -1},
+         "Diploma signed by <nguoikybang> on <ngaykybang>", -1, -1},
         {"QDHDCLVDS", "hocvien", "Của học viên", nullptr, "Student name", -1, -1},
-        {"TMHDTHS", "hanhanh", "Hân hạnh được đón tiếp!", nullptr, "Han hanh duoc don tiep!", -1, -1},
+        {"TMHDTHS", "hanhanh", "Hân hạnh được đón tiếp!", nullptr, "We look forward to welcoming you!", -1, -1},
         {"TMHDTHS", "ghichu1", "Nội dung ghi chú 1",
          "- Nếu quý Thầy/Cô không tham dự được, đề nghị chuyển lại luận văn và thư mời cho Nhà trường trước ngày bảo "
          "vệ 7 ngày",
-         "- Neu quy Thay/Co khong tham du duoc, de nghi chuyen lai luan van va thu moi cho Nha truong truoc ngay bao ve 7 "
-         "ngay.",
+         "- If you cannot attend, please return the thesis and this letter to the university 7 days before the defence.",
          600, 600},
         {"TMHDTHS", "ghichu3", "Nội dung ghi chú 3", nullptr, nullptr, 0, 0},
         {"BDSVTL", "masv", "Mã số SV", nullptr, "Student ID", -1, -1},
@@ -412,6 +416,45 @@ class StartRepairs : public testkit::DbTest {
 protected:
     int count(const QString &sql, const Params &p = {}) { return conn().scalar(sql, p).toInt(); }
 };
+
+// Student numbers stored twice before the unique index keep it from being
+// made: the start goes on and names them in the log; once they are mended a
+// start makes it, and then a number, but not an empty one, is held once.
+TEST_P(StartRepairs, StudentNumbersStoredTwiceAreNamedAndTheIndexWaits)
+{
+    Connection &c = conn();
+    ASSERT_EQ(modSchema::Upgrade(c), modSchema::UpgradeResult::Upgraded);
+    const struct {
+        const char *maSV, *maso;
+    } stored[] = {{"C12ABC01_001", "CNT01"}, {"C12ABC01_002", "cnt01"}, {"C12ABC01_003", "CNT03"},
+                  {"C12ABC01_004", "CNT04"}, {"C12ABC01_005", "CNT04"}, {"C12ABC01_006", ""},
+                  {"C12ABC01_007", ""},      {"C12ABC01_008", nullptr}, {"C12ABC01_009", nullptr}};
+    for (const auto &s : stored)
+        c.exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso) VALUES (?, 'C12ABC01', ?)"),
+               {QLatin1String(s.maSV), s.maso ? QVariant(QString::fromLatin1(s.maso)) : QVariant()});
+    QFile::remove(errorlog::file());
+    ASSERT_NO_THROW(upgradeCalls::EveryStartRepairs(c));
+    EXPECT_FALSE(db::schema::objectExists(c, QStringLiteral("UX_Sinhvien_Maso")));
+    QFile log(errorlog::file());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("C12ABC01_001, C12ABC01_002"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("CNT04 (C12ABC01_004, C12ABC01_005)"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("CNT03"))) << logged.toStdString();
+
+    c.exec(QStringLiteral("UPDATE Sinhvien SET Maso = 'CNT02' WHERE MaSV = 'C12ABC01_002'"));
+    c.exec(QStringLiteral("UPDATE Sinhvien SET Maso = 'CNT05' WHERE MaSV = 'C12ABC01_005'"));
+    upgradeCalls::EveryStartRepairs(c);
+    EXPECT_TRUE(db::schema::objectExists(c, QStringLiteral("UX_Sinhvien_Maso")));
+    try {
+        c.exec(QStringLiteral("UPDATE Sinhvien SET Maso = 'Cnt03' WHERE MaSV = 'C12ABC01_001'"));
+        ADD_FAILURE() << "a number held twice";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Duplicate);
+    }
+    c.exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso) VALUES ('C12ABC01_010', 'C12ABC01', '')"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE Maso = ''")), 3);
+}
 
 // A database made before the grade engine gets the columns it writes.
 TEST_P(StartRepairs, GradeEngineColumnsAreAddedToOlderDatabases)

@@ -12,6 +12,7 @@
 #include "students/StudentRecord.h"
 #include "students/frmDS.h"
 #include "students/frmHoso.h"
+#include "testkit/Captions.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
@@ -340,10 +341,15 @@ TEST_P(RecordForm, DeleteRightAfterNewDeletesNothingStored)
     auto w = open(QStringLiteral("C23CNT01_001"));
     w->cmdNew_Click();
     EXPECT_EQ(w->MaSV, QStringLiteral("C23CNT01_003"));
+    // A new record is refused: nothing to delete, the record stays shown.
     w->cmdDel_Click();
+    EXPECT_EQ(boxes.texts.value(0), QStringLiteral("Hồ sơ mới chưa được lưu nên không có gì để xóa."));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 0);
     EXPECT_EQ(w->navigation().size(), 2);
+    EXPECT_EQ(w->MaSV, QStringLiteral("C23CNT01_003"));
+    EXPECT_TRUE(w->bThem);
+    w->cmdPrev_Click();
     EXPECT_EQ(w->MaSV, QStringLiteral("C23CNT01_001"));
     EXPECT_EQ(w->txtHoten->text(), QStringLiteral("Nguyễn Văn An"));
     // Deleting the last entry shows the new last one; the list window loses the row.
@@ -364,6 +370,7 @@ TEST_P(RecordForm, DeleteRightAfterNewDeletesNothingStored)
     EXPECT_EQ(w->position(), -1);
     EXPECT_EQ(w->MaSV, QStringLiteral("C23CNT01_001"));
     EXPECT_EQ(w->lblThutu->text(), QString());
+    EXPECT_TRUE(w->bThem);
 }
 
 TEST_P(RecordForm, PickListsCheckTheTermBeforeWriting)
@@ -403,6 +410,83 @@ TEST_P(RecordForm, PickListsCheckTheTermBeforeWriting)
     w->showTab(4);
     w->cmdThem_Click();
     EXPECT_EQ(w->GridHTT->Rows(), 0);
+}
+
+TEST_P(RecordForm, WithoutTheRightToSaveYesToTheQuestionGoesOnAndSaysSo)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
+    student(QStringLiteral("C23CNT01_002"), QStringLiteral("Trần"), QStringLiteral("Bình"), 2);
+    revoke(QStringLiteral("QL_HS_SV_ADD"));
+    revoke(QStringLiteral("QL_HS_SV_EDT"));
+    auto w = open(QStringLiteral("C23CNT01_001"));
+    w->txtHoten->setText(QStringLiteral("Nguyễn Văn Anh"));
+    w->DaSua = true;
+    boxes.texts.clear();
+    w->cmdNext_Click();
+    EXPECT_EQ(w->MaSV, QStringLiteral("C23CNT01_002"));
+    EXPECT_EQ(boxes.texts.value(0), QStringLiteral("Bạn muốn lưu hồ sơ hiện tại hay không?"));
+    EXPECT_TRUE(boxes.saw(QStringLiteral("không có quyền"))) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")).toString(), QStringLiteral("An"));
+    // Closing goes on the same way.
+    w->txtHoten->setText(QStringLiteral("Trần Bình Minh"));
+    w->DaSua = true;
+    EXPECT_TRUE(w->close());
+}
+
+TEST_P(RecordForm, AFamilyRowDeletedAtOnceChecksTheRightAndTakesItsCopyAlong)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
+    row("QuanheGD", {{"MaSV", QStringLiteral("C23CNT01_001")}, {"MaQH", QStringLiteral("BO")}, {"Hoten", QStringLiteral("Nguyễn Cha")}});
+    row("QuanheGD", {{"MaSV", QStringLiteral("C23CNT01_001")}, {"MaQH", QStringLiteral("ME")}, {"Hoten", QStringLiteral("Lê Mẹ")}});
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET HotenBo = 'Nguyễn Cha', HotenMe = 'Lê Mẹ'"));
+    auto w = open(QStringLiteral("C23CNT01_001"));
+    w->showTab(1);
+    ASSERT_EQ(w->GridQHGD->Rows(), 2);
+    // The rights are gone since the window opened: the button alone lets nothing through.
+    revoke(QStringLiteral("QL_HS_SV_ADD"));
+    revoke(QStringLiteral("QL_HS_SV_EDT"));
+    w->GridQHGD->setRow(1);
+    w->cmdXoa_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QuanheGD")), 2);
+    EXPECT_EQ(w->GridQHGD->Rows(), 2);
+    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 1"));
+    // The father's row goes, and with it his name in the student row.
+    w->cmdXoa_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QuanheGD")), 1);
+    EXPECT_TRUE(value(QStringLiteral("SELECT HotenBo FROM Sinhvien")).isNull());
+    EXPECT_EQ(value(QStringLiteral("SELECT HotenMe FROM Sinhvien")).toString(), QStringLiteral("Lê Mẹ"));
+    EXPECT_TRUE(w->DaSua);
+    // The window's own delete is no change of the record for its next save.
+    w->txtHoten->setText(QStringLiteral("Nguyễn Văn Anh"));
+    EXPECT_TRUE(w->cmdSave_Click()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(RecordForm, CopiesInTheStudentRowKeepNullsAndANamelessRecordShowsItsBlank)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
+    row("QuanheGD", {{"MaSV", QStringLiteral("C23CNT01_001")}, {"MaQH", QStringLiteral("BO")}, {"Hoten", QStringLiteral("Nguyễn Cha")}});
+    row("QTTamtru", {{"MaSV", QStringLiteral("C23CNT01_001")}, {"MaHTTT", QStringLiteral("KTX")}, {"Diachi", QStringLiteral("Phòng 101")},
+                     {"Ngay", QDateTime(QDate(2023, 9, 1), QTime(0, 0))}});
+    auto w = open(QStringLiteral("C23CNT01_001"));
+    ASSERT_TRUE(w->cmdSave_Click());
+    for (const char *column : {"NghenghiepBo", "GhichuBo", "HotenMe", "Dienthoaitamtru", "Chunhatamtru", "Ghichutamtru"})
+        EXPECT_TRUE(value(QStringLiteral("SELECT %1 FROM Sinhvien").arg(QLatin1String(column))).isNull()) << column;
+    EXPECT_EQ(value(QStringLiteral("SELECT HotenBo FROM Sinhvien")).toString(), QStringLiteral("Nguyễn Cha"));
+
+    // Neither family nor given name: the blank between them, as the name box shows it.
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Holot = NULL, Ten = NULL"));
+    w = open(QStringLiteral("C23CNT01_001"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral(" "));
+    w->cmdNew_Click();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Không tên"));
+}
+
+// The history grids' captions show whole at their default widths.
+TEST_P(RecordForm, GridCaptionsShowWholeAtTheirWidths)
+{
+    auto w = open(QString());
+    for (int tab = 1; tab <= 6; ++tab)
+        EXPECT_EQ(testkit::cutCaptions(w->gridOfTab(tab)), QStringList()) << "tab " << tab;
 }
 
 CAD_DB_TEST(RecordForm);

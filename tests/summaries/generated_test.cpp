@@ -15,6 +15,7 @@
 #include "reports/ReportText.h"
 #include "results/modRenluyen.h"
 #include "shared/Globals.h"
+#include "shared/RecordText.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
@@ -330,7 +331,7 @@ TEST_P(GeneratedSummary, SheetsOfTwoClassesInBothLanguages)
         return QRegularExpression(QRegularExpression::escape(head) + QStringLiteral(" : ") + parts.join(QStringLiteral(", ")));
     };
     const QStringList vn{QStringLiteral("Xuất sắc"), QStringLiteral("Giỏi"), QStringLiteral("Khá"), QStringLiteral("T.bình khá"),
-                         QStringLiteral("Trung bình"), QStringLiteral("Yếu")};
+                         QStringLiteral("Trung bình"), QStringLiteral("Yếu"), QStringLiteral("Kém")};
     const QStringList en{QStringLiteral("Excellent"), QStringLiteral("Very good"), QStringLiteral("Good"),
                          QStringLiteral("Fairly good"), QStringLiteral("Average"), QStringLiteral("Fail")};
     for (const Case &c : cases) {
@@ -344,23 +345,90 @@ TEST_P(GeneratedSummary, SheetsOfTwoClassesInBothLanguages)
         for (const QString &n : std::as_const(names))
             EXPECT_TRUE(m_captions.contains(n)) << n.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Họ và tên")));
-        // The statistics line counts every classified student once.
+        // The statistics line counts every student of the sheet once: its
+        // counts add up to the rows and its shares to 100 %.
         const QRegularExpressionMatch m = statistics(QString::fromUtf8(c.titleVn), vn).match(text);
         ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+        QString line = text.mid(m.capturedStart());
+        if (const qsizetype conduct = line.indexOf(QStringLiteral("Kết quả rèn luyện :")); conduct > 0)
+            line.truncate(conduct);
         qint64 counted = 0, classified = 0;
-        for (int i = 1; i <= 6; ++i)
-            counted += m.captured(2 * i - 1).toLongLong();
+        double share = 0;
+        static const QRegularExpression entry(QStringLiteral("(\\d+) \\((\\d+\\.\\d)%\\)"));
+        int entries = 0;
+        for (auto it = entry.globalMatch(line); it.hasNext(); ++entries) {
+            const QRegularExpressionMatch e = it.next();
+            counted += e.captured(1).toLongLong();
+            share += e.captured(2).toDouble();
+        }
         for (const modTongket::Row &row : r->summary().rows)
-            if (row.classified && row.classNumber >= 1 && row.classNumber <= 6)
+            if (row.classified && row.classNumber >= 1 && row.classNumber <= 7)
                 ++classified;
-        EXPECT_EQ(counted, classified);
+        EXPECT_GE(entries, 7);
+        EXPECT_EQ(counted, r->summary().rows.size()) << line.left(300).toStdString();
+        EXPECT_NEAR(share, 100.0, 0.1 * entries) << line.left(300).toStdString();
+        qint64 listed = 0;
+        for (int i = 1; i <= 7; ++i)
+            listed += m.captured(2 * i - 1).toLongLong();
+        EXPECT_EQ(listed, classified);
         // The fixed columns alone are wider than portrait A4: the layout scales the table to the print width.
         EXPECT_TRUE(r->layoutFaults().empty()) << report::describeFaults(r->layoutFaults(), r->reportCode).join('\n').toStdString();
 
+        // The turned course headings print whole.
+        for (const modTongket::Course &course : r->summary().courses)
+            EXPECT_TRUE(text.contains(course.viettat)) << course.viettat.toStdString();
+
         const QString english = sheet(c.kind, o, r, 1);
+        for (const modTongket::Course &course : r->summary().courses)
+            EXPECT_TRUE(english.contains(course.viettatEN)) << course.viettatEN.toStdString();
         EXPECT_TRUE(english.contains(QStringLiteral("Full name")));
         EXPECT_FALSE(english.contains(QStringLiteral("Họ và tên")));
         EXPECT_TRUE(statistics(QString::fromUtf8(c.titleEn), en).match(english).hasMatch()) << english.toStdString();
+    }
+}
+
+// Started without its options dialog (no titles handed over), each sheet
+// makes its titles from its arguments and prints them, with the class and the
+// period, on every page.
+TEST_P(GeneratedSummary, SheetsTitledFromTheirArgumentsOnEveryPage)
+{
+    ASSERT_FALSE(m_classes.isEmpty());
+    const QStringList one{m_classes.first()};
+    const struct {
+        Kind kind;
+        QString period, attempt;
+    } cases[] = {{Kind::Term, m_term, QStringLiteral("1")}, {Kind::Year, m_term.left(2), QString()}, {Kind::Cumulative, m_term, QString()}};
+    for (const auto &c : cases) {
+        const QString code = QLatin1String(modTongket::spec(c.kind).reportCode);
+        SCOPED_TRACE(code.toStdString());
+        // Tall rows make the class run over several pages.
+        conn().exec(QStringLiteral("UPDATE Baocao SET RowHeight = 1500, Ngonngu = 0 WHERE MaBC = ?"), {code});
+        modGlobal::LoadDorongcot(code);
+        LoadNoidungBC(code);
+        gTieude1.clear();
+        gTieude2.clear();
+        rptTongket r(c.kind);
+        r.SetupReport(db::codelist::make(one), c.period, c.attempt, QString(), false,
+                      db::codelist::make(modTongket::studentsOfClasses(one)));
+        const QVector<report::Page> pages = report::Layout(r).run();
+        ASSERT_GE(pages.size(), 2);
+        const QString file = m_dir.filePath(code + QStringLiteral("-own.pdf"));
+        report::exportPdf(pages, file);
+        const QStringList texts = testkit::pdfText(file).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        ASSERT_EQ(texts.size(), pages.size());
+        const QString title = sheetTitle(c.kind, c.period, c.attempt);
+        const QString periodName = c.kind == Kind::Year ? modGlobal::TenNamhoc(c.period, false) : modGlobal::TenHocky(c.period, false);
+        ASSERT_TRUE(title.contains(periodName.toUpper())) << title.toStdString();
+        if (!c.attempt.isEmpty()) {
+            EXPECT_TRUE(title.contains(GetNoidungBC(QStringLiteral("lan1")).toUpper())) << title.toStdString();
+        }
+        const QString classLine = sheetClassTitle(one);
+        ASSERT_FALSE(classLine.isEmpty());
+        for (int p = 0; p < texts.size(); ++p) {
+            const QString page = texts.at(p).simplified();
+            EXPECT_TRUE(page.contains(title)) << "page " << p + 1 << ": " << page.left(400).toStdString();
+            EXPECT_TRUE(page.contains(classLine)) << "page " << p + 1 << ": " << page.left(400).toStdString();
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace annex_test {
 
@@ -73,6 +74,34 @@ TEST_P(ContractAnnex, TwoTeachersInBothLanguages)
     for (const char *expected : {"Financial accounting", "Microeconomics", "Total", "After tax", "6,750,000",
                                  "Six million seven hundred fifty thousand"})
         EXPECT_TRUE(en.contains(QLatin1String(expected), Qt::CaseInsensitive)) << expected << "\n" << en.toStdString();
+}
+
+// The students column counts a section's enrolled students, whether or not
+// they went through a registration request.
+TEST_P(ContractAnnex, StudentsAreTheSectionsEnrolments)
+{
+    for (int i = 1; i <= 7; ++i) {
+        const QString maSV = QStringLiteral("C21KTO01_%1").arg(i, 3, 10, QLatin1Char('0'));
+        conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, TT) VALUES (?, 'C21KTO01', ?)"), {maSV, i});
+        conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP) VALUES (?, '121KTO100101')"), {maSV});
+        if (i <= 2)
+            conn().exec(QStringLiteral("INSERT INTO Dangkyhoc (MaSV, MaLHP) VALUES (?, '121KTO100101')"), {maSV});
+    }
+    rptPhulucHDGD r;
+    r.SetupReport(QStringLiteral("'','KTO_001'"), QStringLiteral("121"));
+    // The row's cells left to right: section code, name, course, students.
+    QVector<const report::Label *> row;
+    const report::Label *name = nullptr;
+    for (int i = 0; i < r.detail().count(); ++i)
+        if (const auto *l = dynamic_cast<const report::Label *>(r.detail().at(i)); l && l->caption == QLatin1String("KTTC-01"))
+            name = l;
+    ASSERT_NE(name, nullptr);
+    for (int i = 0; i < r.detail().count(); ++i)
+        if (const auto *l = dynamic_cast<const report::Label *>(r.detail().at(i)); l && l->top == name->top && l->left > name->left)
+            row << l;
+    std::sort(row.begin(), row.end(), [](const report::Label *a, const report::Label *b) { return a->left < b->left; });
+    ASSERT_GE(row.size(), 2);
+    EXPECT_EQ(row.at(1)->caption, QStringLiteral("7"));
 }
 
 CAD_DB_TEST(ContractAnnex);

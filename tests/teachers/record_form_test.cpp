@@ -9,6 +9,7 @@
 #include "teachers/frmDSGV.h"
 #include "teachers/TeacherRecord.h"
 #include "teachers/frmHosoGV.h"
+#include "testkit/Captions.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
@@ -327,11 +328,19 @@ TEST_P(TeacherRecord, DeletingTheOnlyTeacherLeavesAnEmptyRecordWithAFreshCode)
     EXPECT_EQ(w->MaGV, QStringLiteral("KTO001"));
     EXPECT_EQ(w->lblThutu->text(), QString());
     EXPECT_EQ(w->txtHoten->text(), QString());
-    EXPECT_FALSE(w->bThem);
+    EXPECT_TRUE(w->bThem);
     // Its save adds the row.
     w->txtHoten->setText(QStringLiteral("Mai Anh"));
     ASSERT_TRUE(w->cmdSave_Click());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'KTO001' AND MaDV = 'KTO'")), 1);
+}
+
+// The family and work grids' captions show whole at their default widths.
+TEST_P(TeacherRecord, GridCaptionsShowWholeAtTheirWidths)
+{
+    auto w = open(QString());
+    EXPECT_EQ(testkit::cutCaptions(w->GridQHGD), QStringList());
+    EXPECT_EQ(testkit::cutCaptions(w->GridQTHT), QStringList());
 }
 
 CAD_DB_TEST(TeacherRecord);

@@ -8,6 +8,7 @@
 #include "shared/Globals.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/controls/bmSheet.h"
+#include "shared/db/StatementCount.h"
 #include "shared/modDeclares.h"
 #include "teachers/TeacherList.h"
 #include "teachers/frmDSGV.h"
@@ -126,6 +127,26 @@ TEST_P(TeacherList, LoadsTheUnitsWithLookupNamesAndAddedColumnsInOrder)
     w->SapxepDS(QStringLiteral("'','KTO','CNT'"), QStringLiteral("TT; DROP TABLE Giaovien"), true, false);
     EXPECT_EQ(w->Grid->Rows(), 3);
     EXPECT_EQ(cell(*w, 1, "Ten"), QStringLiteral("Cúc"));
+}
+
+TEST_P(TeacherList, LookupsOfTheListAreReadInOneStatement)
+{
+    teacherlist::LoadDSTruongGV();
+    ASSERT_GE(gDSTruongGV.size(), 2);
+    listcols::LoadLookups(gDSTruongGV);
+    const qint64 before = db::statementsSent();
+    const QVector<listcols::LookupItems> all = listcols::LoadLookups(gDSTruongGV);
+    EXPECT_EQ(db::statementsSent() - before, 1);
+    ASSERT_EQ(all.size(), gDSTruongGV.size());
+    int items = 0;
+    for (int i = 0; i < int(gDSTruongGV.size()); ++i) {
+        const listcols::LookupItems one = listcols::LoadLookupItems(gDSTruongGV.at(i));
+        EXPECT_EQ(all.at(i).codes, one.codes) << gDSTruongGV.at(i).Table.toStdString();
+        EXPECT_EQ(all.at(i).names, one.names) << gDSTruongGV.at(i).Table.toStdString();
+        EXPECT_EQ(all.at(i).byCode, one.byCode);
+        items += int(one.codes.size());
+    }
+    EXPECT_GT(items, 0);
 }
 
 TEST_P(TeacherList, NewTeacherIsInsertedAndNeverWrittenOverAStoredOne)

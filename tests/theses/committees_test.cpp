@@ -1,8 +1,8 @@
 // The defence committees window on both engines: committees and defences
 // round trip over three attempts, each save touching its own attempt only;
 // the checks that refuse a save before anything is written; unsaved edits
-// kept under their attempt; and a teacher who sits on a committee cannot be
-// deleted.
+// kept under their attempt; a teacher who sits on a committee cannot be
+// deleted, and one deleted elsewhere is named by no save.
 #include "../shared/MessageBoxes.h"
 #include "ThesesDb.h"
 
@@ -11,6 +11,7 @@
 #include "shared/db/DbError.h"
 #include "shared/modHoso.h"
 #include "theses/frmHoidong.h"
+#include "theses/modLuanvan.h"
 
 namespace theses_test {
 
@@ -195,6 +196,31 @@ TEST_P(Committees, ATeacherOnACommitteeOrSupervisingCannotBeDeleted)
     // A teacher on no committee and supervising nobody goes.
     modHoso::XoaGVHet(QStringLiteral("KT_004"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'KT_004'")), 0);
+}
+
+// A window that named a teacher another workstation deleted since saves
+// nothing: no committee member or supervisor names a teacher who is gone.
+TEST_P(Committees, ASaveNamingATeacherDeletedElsewhereWritesNothing)
+{
+    frmHoidong w(kClass);
+    member(w, 2, QStringLiteral("UV"), QStringLiteral("KT_004"));
+    modHoso::XoaGVHet(QStringLiteral("KT_004"));
+    try {
+        w.Save();
+        ADD_FAILURE() << "saved";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Giáo viên KT_004 vừa bị xóa ở máy khác nên dữ liệu chưa được lưu. "
+                                           "Hãy tải lại rồi chọn giáo viên khác."));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hoidong")), 0);
+
+    // The topic save the same way, its supervisor newly named.
+    ASSERT_TRUE(value(QStringLiteral("SELECT MaGVHD FROM Sinhvien WHERE MaSV = ?"), {sv(1)}).isNull());
+    modLuanvan::Detai d;
+    d.maSV = sv(1);
+    d.maGVHD = QStringLiteral("KT_004");
+    EXPECT_THROW(modLuanvan::LuuDetai({d}, {}, {}), db::DbError);
+    EXPECT_TRUE(value(QStringLiteral("SELECT MaGVHD FROM Sinhvien WHERE MaSV = ?"), {sv(1)}).isNull());
 }
 
 CAD_DB_TEST(Committees);

@@ -76,11 +76,12 @@ TEST_P(Decisions, TopicDecisionOneStudentAPageInBothLanguages)
     EXPECT_TRUE(p1.contains(QStringLiteral("Số: 12/QĐ-SĐH")));
     EXPECT_TRUE(p1.contains(QStringLiteral("Hà Nội, ngày 15 tháng 10 năm 2024")));
     EXPECT_TRUE(p1.contains(QStringLiteral("HIỆU TRƯỞNG TRƯỜNG ĐẠI HỌC CADMOSTEL")));
-    // Nothing filled in: empty quotes, the supervisor's label alone, dots for the number.
+    // Nothing filled in: no topic or supervisor line printed empty, dots for the number.
     const QString &p2 = pages.at(1);
     EXPECT_TRUE(p2.contains(QStringLiteral("Đỗ Văn Khôi"))) << p2.toStdString();
-    EXPECT_TRUE(p2.contains(QStringLiteral("Đề tài: \"\";")));
-    EXPECT_TRUE(p2.contains(QStringLiteral("Cán bộ hướng dẫn: .")));
+    EXPECT_FALSE(p2.contains(QStringLiteral("Đề tài:"))) << p2.toStdString();
+    EXPECT_FALSE(p2.contains(QStringLiteral("Cán bộ hướng dẫn:"))) << p2.toStdString();
+    EXPECT_TRUE(p2.contains(QStringLiteral("Mã số: 8340101;")));
     EXPECT_TRUE(p2.contains(QStringLiteral("Số: . . . . . . . . .")));
 
     english("QDGDTLV");
@@ -103,7 +104,7 @@ TEST_P(Decisions, CommitteeDecisionListsTheLatestAttemptOnTheNextPage)
         row("Hoidong", {{"MaSV", sv(1)}, {"Lanthu", lan}, {"MaCTHD", QLatin1String(role)}, {"MaGV", QLatin1String(teacher)}});
     rptQDHoidongCLV vn;
     QStringList pages = print(vn, list({1, 2}));
-    ASSERT_EQ(pages.size(), 4);
+    ASSERT_EQ(pages.size(), 3);
     EXPECT_EQ(vn.dotbaove(sv(1)).lan.number(), 2);
     EXPECT_TRUE(pages.at(0).contains(QStringLiteral("Số: 202/QĐ"))) << pages.at(0).toStdString();
     EXPECT_TRUE(pages.at(0).contains(QStringLiteral("Danh sách các thành viên của Hội đồng kèm theo Quyết định này")));
@@ -122,9 +123,13 @@ TEST_P(Decisions, CommitteeDecisionListsTheLatestAttemptOnTheNextPage)
         EXPECT_TRUE(list1.contains(QString::fromUtf8(role))) << role;
     EXPECT_FALSE(list1.contains(QStringLiteral("Nguyễn Văn An")));
     EXPECT_TRUE(list1.contains(QStringLiteral("Hội đồng gồm 3 thành viên.")));
-    // A student without a defence: dotted number, a heading row and no member.
+    // A student without a defence: a dotted number, and neither a member list
+    // nor a line naming one, nor a topic line without a topic.
     EXPECT_TRUE(pages.at(2).contains(QStringLiteral("Số: . . . . . . . . ."))) << pages.at(2).toStdString();
-    EXPECT_TRUE(pages.at(3).contains(QStringLiteral("Hội đồng gồm 0 thành viên.")));
+    EXPECT_FALSE(pages.at(2).contains(QStringLiteral("Danh sách các thành viên"))) << pages.at(2).toStdString();
+    EXPECT_FALSE(pages.at(2).contains(QStringLiteral("Đề tài:"))) << pages.at(2).toStdString();
+    for (const QString &p : std::as_const(pages))
+        EXPECT_FALSE(p.contains(QStringLiteral("0 thành viên"))) << p.toStdString();
 
     english("QDHDCLV");
     rptQDHoidongCLV en;

@@ -156,7 +156,8 @@ TEST_P(Sections, WeeklyOccupancy)
     for (int b = 0; b < 3; ++b)
         EXPECT_FALSE(CoLichGVBuoi("GV1", w1, b));
 
-    // A student: registered classes and his placed exams, attempt 2 alone enough.
+    // A student: the classes he asked for or is enrolled in, and his placed
+    // exams, attempt 2 alone enough.
     slot(kS2, kStart, 13, 2, "A101");
     registerFor("SV1", kS2);
     enrol("SV2", kS2, 1, QVariant(), "241010102");
@@ -164,7 +165,7 @@ TEST_P(Sections, WeeklyOccupancy)
     EXPECT_EQ(MaxTietSV("SV1", w1, 2), 2);
     EXPECT_FALSE(CoLichSVTuan("SV2", "09/09/2024"));
     EXPECT_TRUE(CoLichSVBuoi("SV2", w1, 0));
-    EXPECT_FALSE(CoLichSVBuoi("SV2", w1, 2));
+    EXPECT_TRUE(CoLichSVBuoi("SV2", w1, 2)) << "enrolled without a request";
 }
 
 TEST_P(Sections, TeachingDatesAndExamLines)

@@ -79,6 +79,9 @@ Grid refSection(const QString &maLHP, const QDate &first)
     return g;
 }
 
+// A student's sections: his requests and his enrolments, each once.
+const QString kStudentSections = QStringLiteral("(SELECT MaSV, MaLHP FROM Dangkyhoc UNION SELECT MaSV, MaLHP FROM SinhvienLopHP) C");
+
 // The three questions of a period for one kind of owner.
 struct Scan {
     WeekOf kind;
@@ -223,8 +226,8 @@ TEST_P(WeekViewDifferential, WeekViewsMatchThePerPeriodReference)
                        "AND A.Tiet = ? ORDER BY A.MaLHP",
                        {exam(1, "WHERE (A.MaGV1 = ? OR A.MaGV2 = ?)"), exam(2, "WHERE (A.MaGV1 = ? OR A.MaGV2 = ?)")}, 2};
     const Scan student{WeekOf::Student,
-                       "SELECT A.MaLHP, A.Sotiet, B.Tenlop, B.MaGV, B.MaHP, A.MaPH FROM TKB A, LopHP B, Dangkyhoc C "
-                       "WHERE A.MaLHP = B.MaLHP AND B.MaLHP = C.MaLHP AND C.MaSV = ? AND A.Ngay = ? AND A.Tiet = ? "
+                       "SELECT A.MaLHP, A.Sotiet, B.Tenlop, B.MaGV, B.MaHP, A.MaPH FROM TKB A, LopHP B, " + kStudentSections +
+                       " WHERE A.MaLHP = B.MaLHP AND B.MaLHP = C.MaLHP AND C.MaSV = ? AND A.Ngay = ? AND A.Tiet = ? "
                        "ORDER BY A.MaLHP",
                        {exam(1, "JOIN SinhvienLopHP B ON A.%1 = B.%1 WHERE B.MaSV = ?"),
                         exam(2, "JOIN SinhvienLopHP B ON A.%1 = B.%1 WHERE B.MaSV = ?")},
@@ -238,7 +241,7 @@ TEST_P(WeekViewDifferential, WeekViewsMatchThePerPeriodReference)
         QStringList codes;
     } kinds[] = {
         {&teacher, sample("SELECT DISTINCT MaGV FROM LopHP WHERE MaHK = ? AND MaGV IS NOT NULL ORDER BY 1", 6)},
-        {&student, sample("SELECT DISTINCT C.MaSV FROM Dangkyhoc C JOIN LopHP B ON B.MaLHP = C.MaLHP WHERE B.MaHK = ? ORDER BY 1", 5)},
+        {&student, sample("SELECT DISTINCT C.MaSV FROM " + kStudentSections + " JOIN LopHP B ON B.MaLHP = C.MaLHP WHERE B.MaHK = ? ORDER BY 1", 5)},
         {&room, sample("SELECT DISTINCT A.MaPH FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHK = ? ORDER BY 1", 4)},
     };
     int blocks = 0, exams = 0;

@@ -77,12 +77,12 @@ TEST_P(WeekViews, TeacherSeesClassesAndInvigilationsInScanOrder)
 
 TEST_P(WeekViews, StudentRoomAndSectionShowTheirOwnLines)
 {
-    // The student sees the classes of his registrations and the sittings he is placed in.
+    // The student sees the classes he asked for or is enrolled in and the sittings he is placed in.
     const WeekView sv = buildWeek(conn(), WeekOf::Student, "SV1", kStart);
     EXPECT_EQ(lines(at(sv, 0, 1)), "CSDL.1 (3t)|Phòng A101|An");
-    EXPECT_EQ(at(sv, 0, 5), nullptr) << "enrolled without a registration";
+    EXPECT_EQ(lines(at(sv, 0, 5)), "CSDL.2 (3t)|Phòng A102|An") << "enrolled without a request";
     EXPECT_EQ(lines(at(sv, 1, 7)), "CSDL.1 (1t)||");
-    EXPECT_EQ(sv.blocks.size(), 2) << "the sitting at period 1 falls inside the class";
+    EXPECT_EQ(sv.blocks.size(), 4) << "the sitting at period 1 falls inside the class";
     conn().exec("UPDATE Phongthi1 SET Tiet = 4, Sotiet = 1 WHERE MaPT1 = '241010101'");
     EXPECT_EQ(lines(at(buildWeek(conn(), WeekOf::Student, "SV1", kStart), 0, 4)), "Thi CSDL||");
 

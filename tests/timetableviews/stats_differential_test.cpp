@@ -185,6 +185,10 @@ TEST_P(StatsDifferential, RoomUsageMatchesThePeriodScan)
     const qint64 one = db::statementsSent() - before;
     const QVector<Phong> got = SudungPhong(conn(), rooms, start, start.addDays(days - 1));
     EXPECT_EQ(db::statementsSent() - before - one, one);
+    // Nor with the number of days.
+    const qint64 month = db::statementsSent();
+    SudungPhong(conn(), rooms, start, start.addDays(30));
+    EXPECT_EQ(db::statementsSent() - month, one);
     ASSERT_EQ(got.size(), rooms.size());
     int blocks = 0, cut = 0;
     for (const Phong &ph : got) {

@@ -2,16 +2,21 @@
 // used by a section without teacher or course shows as used, a block past its
 // part stops there and a slot of no periods does not stop the scan, people
 // busy several times at once count once, the busy list of a day and period,
-// the progress of sections against a hand count, the range rule, and the
-// week of a section group.
+// the progress of sections against a hand count, the range rule, the week of
+// a section group; a student's classes from his requests and enrolments in
+// every view, names in Vietnamese order, whole captions and the print titles.
 #include "shared/MessageBoxes.h"
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
+#include "reports/GridPrint.h"
+#include "shared/ListWindow.h"
 #include "shared/db/CodeList.h"
+#include "timetable/WeekQueries.h"
 #include "timetable/WeekView.h"
+#include "timetableviews/print/modInTKB.h"
 #include "timetableviews/WeekGrid.h"
 #include "timetableviews/frmTKBThongkeInfo.h"
 #include "timetableviews/frmTKBThongkeLHP.h"
@@ -286,6 +291,140 @@ TEST_P(StatsTest, GroupWeekShowsTheGroupsSectionsOfItsTermOnly)
     // Wednesday's slot belongs to the group's section of another term.
     EXPECT_EQ(w.Grid->CellText(1, 4), "");
     EXPECT_EQ(w.Grid->CellData(5, 3), kL3 + "$03/09/2024$5");
+
+    // Typing over the group forgets its term: a week then shows nothing, not every term's sections.
+    w.cboNhomLHP->setEditText(QStringLiteral("Nhóm"));
+    EXPECT_EQ(w.maHK(), "");
+    w.cboTuan->setListIndex(0);
+    w.cboTuan_Click();
+    for (int r = 1; r <= w.Grid->Rows(); ++r)
+        for (int c = 2; c <= w.Grid->Cols(); ++c)
+            EXPECT_EQ(w.Grid->CellText(r, c), "") << r << "," << c;
+}
+
+// Sections of a student's class slots among items, each as often as it comes.
+QStringList sectionsOf(const QVector<const timetable::Busy *> &items)
+{
+    QStringList out;
+    for (const timetable::Busy *b : items)
+        if (!b->isExam())
+            out << b->maLHP;
+    out.sort();
+    return out;
+}
+
+TEST_P(StatsTest, AStudentsClassesAreHisRequestsAndEnrolmentsEachOnce)
+{
+    row("Sinhvien", {{"MaSV", "SV3"}, {"MaL", "C24A"}, {"Holot", "Đặng Văn"}, {"Ten", "Em"}});
+    row("Dangkyhoc", {{"MaSV", "SV3"}, {"MaLHP", kL2}}); // asked for, not yet enrolled
+    row("Dangkyhoc", {{"MaSV", "SV1"}, {"MaLHP", kL1}}); // asked for and enrolled
+    const QDate sun = kMon.addDays(6);
+    const struct {
+        QString sv;
+        QStringList monday; // his sections that meet on Monday
+    } cases[] = {
+        {"SV1", {kL1, kL2}},
+        {"SV2", {kL1}}, // enrolled only
+        {"SV3", {kL2}}, // asked for only
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sv.toStdString());
+        const timetable::Occupancy week = timetable::loadWeeks(conn(), timetable::WeekOf::Student, c.sv, kMon, sun);
+        EXPECT_EQ(sectionsOf(week.on(c.sv, kMon)), c.monday) << "week window";
+        const modInTKB::Data printed = modInTKB::Data::load(conn(), timetable::WeekOf::Student, {c.sv}, kMon, sun);
+        EXPECT_EQ(sectionsOf(printed.busy.on(c.sv, kMon)), c.monday) << "print";
+        EXPECT_TRUE(modTKB::CoLichSVTuan(c.sv, QStringLiteral("02/09/2024"))) << "week chooser";
+        // Both sections meet in period 2: the list has a row per section, the count counts him once.
+        QStringList listed;
+        for (const DongBan &d : DanhsachBan(conn(), Ai::SinhVien, {c.sv}, kMon, 2))
+            if (!d.maLHP.isEmpty())
+                listed << d.maLHP;
+        listed.sort();
+        EXPECT_EQ(listed, c.monday) << "busy list";
+        EXPECT_EQ(DemBan(conn(), Ai::SinhVien, {c.sv}, kMon, kMon).at(0, 2), QStringList{c.sv}) << "busy count";
+    }
+}
+
+TEST_P(StatsTest, ATeacherInBothSeatsOfARoomHasARowForEachSeat)
+{
+    sitting(QStringLiteral("241010203"), "03", kMon, 2, 1, "GV2", "GV2", "A101");
+    QStringList got;
+    for (const DongBan &d : DanhsachBan(conn(), Ai::GiaoVien, {"GV2"}, kMon, 2))
+        got << d.code + '|' + d.tenlopHP + '|' + d.phongthi;
+    // The class, the rooms where he is first invigilator, then those where he is second.
+    EXPECT_EQ(got, QStringList({"GV2|LTW.1|", "GV2||02", "GV2||03", "GV2||03"})) << got.join('\n').toStdString();
+    // Busy is busy: the count has him once.
+    EXPECT_EQ(DemBan(conn(), Ai::GiaoVien, {"GV2"}, kMon, kMon).at(0, 2), QStringList{"GV2"});
+}
+
+TEST_P(StatsTest, NamesSortInVietnameseOrder)
+{
+    // Â after A and before B, Đ after D: neither the code points nor a
+    // Latin locale put them there.
+    const struct {
+        const char *maSV, *holot, *ten;
+    } people[] = {{"SV3", "Lê", "Đạt"}, {"SV4", "Vũ", "Ân"}, {"SV5", "Hồ", "Bình"}};
+    for (const auto &p : people) {
+        row("Sinhvien", {{"MaSV", p.maSV}, {"MaL", "C24A"}, {"Holot", QString::fromUtf8(p.holot)}, {"Ten", QString::fromUtf8(p.ten)}});
+        row("SinhvienLopHP", {{"MaSV", p.maSV}, {"MaLHP", kL1}});
+    }
+    QStringList names;
+    for (const DongBan &d : DanhsachBan(conn(), Ai::SinhVien, {"SV1", "SV2", "SV3", "SV4", "SV5"}, kMon, 1))
+        names << d.ten;
+    EXPECT_EQ(names, QStringList({"Ân", "Bình", "Cường", "Dung", "Đạt"})) << "busy list";
+
+    const auto rename = [this](const char *table, const char *column, const char *key, const QString &code, const char *name) {
+        conn().exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(QLatin1String(table), QLatin1String(column), QLatin1String(key)),
+                    {QString::fromUtf8(name), code});
+    };
+    rename("LopHP", "Tenlop", "MaLHP", kL1, "Thực tập.1");
+    rename("LopHP", "Tenlop", "MaLHP", kL2, "Đảm bảo.1");
+    rename("LopHP", "Tenlop", "MaLHP", kL3, "Ân xá.1");
+    names.clear();
+    for (const Tiendo &t : TiendoGiangday(conn(), {kL1, kL2, kL3}, kMon, 1))
+        names << t.tenlop;
+    EXPECT_EQ(names, QStringList({"Ân xá.1", "Đảm bảo.1", "Thực tập.1"})) << "teaching progress";
+
+    rename("Phonghoc", "Tenphong", "MaPH", "A101", "Hội trường");
+    rename("Phonghoc", "Tenphong", "MaPH", "A102", "Đa năng");
+    rename("Phonghoc", "Tenphong", "MaPH", "B201", "Dãy B");
+    names.clear();
+    for (const Phong &p : SudungPhong(conn(), {"A101", "A102", "B201"}, kMon, kMon))
+        names << p.tenphong;
+    EXPECT_EQ(names, QStringList({"Dãy B", "Đa năng", "Hội trường"})) << "room usage";
+}
+
+TEST_P(StatsTest, CaptionsShowWholeAtTheDefaultWidths)
+{
+    frmTKBThongkeSV counts({"SV1"});
+    counts.SetRange(kMon, kMon.addDays(6));
+    frmTKBThongkePH rooms({"A101"});
+    rooms.SetRange(kMon, kMon.addDays(6));
+    frmTKBThongkeGVInfo list({"GV1"}, kMon, 2);
+    for (const bmSheet *g : {counts.Grid, rooms.Grid, list.Grid})
+        for (int c = 1; c <= g->Cols(); ++c)
+            EXPECT_GE(g->ColWidth(c), g->ColVisible(c) ? g->CaptionWidth(c) : 0) << g->ColCaption(c).toStdString();
+}
+
+TEST_P(StatsTest, PrintTitlesAreUpperCasedWhereTheWindowAsksOnly)
+{
+    QStringList titles;
+    listwin::setGridPrinter([&titles](bmSheet *, const QString &, const QString &t1, const QString &t2, QWidget *) {
+        titles = {t1, t2};
+        return true;
+    });
+    // The progress keeps the node's text as it stands.
+    frmTKBThongkeLHP progress({kL1}, "241", "Học kỳ 1 - Khoa CNTT");
+    progress.cboTuan->setListIndex(0);
+    progress.cboTuan_Click();
+    progress.cmdPrintRows_Click();
+    EXPECT_EQ(titles, QStringList({"BẢNG QUẢN LÝ TIẾN ĐỘ GIẢNG DẠY", "Học kỳ 1 - Khoa CNTT"}));
+    // The busy counts upper-case both lines.
+    frmTKBThongkeSV counts({"SV1"});
+    counts.SetRange(kMon, kMon);
+    counts.Print();
+    EXPECT_EQ(titles, QStringList({"THỐNG KÊ TKB SINH VIÊN", "TỪ NGÀY 02/09/2024 ĐẾN NGÀY 02/09/2024"}));
+    listwin::setGridPrinter(&modGridPrint::PrintGrid);
 }
 
 } // namespace stats_test

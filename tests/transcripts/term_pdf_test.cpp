@@ -20,6 +20,7 @@
 #include "testkit/TestDb.h"
 #include "testkit/Tools.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -178,6 +179,39 @@ TEST_P(SectionTranscripts, WholeCourseFiguresMatchTheStoredComputation)
         }
     }
     EXPECT_GT(compared, 0);
+}
+
+// A term under way has no grade and no conduct score yet: its closing line
+// leaves both out instead of printing them empty; the averages name their scale.
+TEST_P(SectionTranscripts, WholeCourseTermUnderWayLeavesOutWhatItHasNotYet)
+{
+    const QString code = m_codes.first();
+    const QString last = conn()
+                             .scalar(QStringLiteral("SELECT MAX(B.MaHK) FROM SinhvienLopHP A, LopHP B WHERE A.MaLHP = B.MaLHP "
+                                                    "AND A.MaSV = ?"),
+                                     {code})
+                             .toString();
+    ASSERT_FALSE(last.isEmpty());
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHP = NULL, DHPBon = NULL, DHPChu = NULL, DHP1 = NULL, DHP2 = NULL "
+                               "WHERE MaSV = ? AND MaLHP IN (SELECT MaLHP FROM LopHP WHERE MaHK = ?)"),
+                {code, last});
+    for (const char *table : {"KetquaLopHP1", "KetquaLopHP2"})
+        conn().exec(QStringLiteral("DELETE FROM %1 WHERE MaSV = ? AND MaLHP IN (SELECT MaLHP FROM LopHP WHERE MaHK = ?)")
+                        .arg(QLatin1String(table)),
+                    {code, last});
+    conn().exec(QStringLiteral("DELETE FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {code, last});
+    int pages = 0;
+    const QString text = term(Period::WholeCourse, QString(), &pages, {code}).simplified();
+    EXPECT_FALSE(text.contains(QStringLiteral(": ;"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral(":\\s*(;|$)"))));
+    const qsizetype at = text.lastIndexOf(QStringLiteral("Kết quả:"));
+    ASSERT_GE(at, 0) << text.toStdString();
+    const QString lastLine = text.mid(at);
+    EXPECT_TRUE(lastLine.contains(QStringLiteral("Số tín chỉ đăng ký: "))) << lastLine.toStdString();
+    EXPECT_FALSE(lastLine.contains(QStringLiteral("Điểm trung bình học kỳ"))) << lastLine.toStdString();
+    EXPECT_FALSE(lastLine.contains(QStringLiteral("Điểm rèn luyện"))) << lastLine.toStdString();
+    // The figures are on the 4-point scale and say so.
+    EXPECT_TRUE(text.contains(QStringLiteral("Điểm trung bình tích lũy (thang điểm 4): "))) << text.toStdString();
 }
 
 TEST_P(SectionTranscripts, ConductLineFollowsTheWorkstationOption)

@@ -10,6 +10,12 @@
 #include "shared/modGlobal.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlDriver>
 #include <sqlite3.h>
 #include <QPainter>
 #include <QRegularExpression>
@@ -22,6 +28,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace benchkit {
@@ -43,6 +50,7 @@ std::vector<Figure> &figures()
 struct Institution {
     bool available = false;
     db::ConnectionSettings settings;
+    QString home, conninfo; // what a second run of the process is given to find it
     QString dropDatabase;
 };
 Institution s_institutions[2];
@@ -64,6 +72,184 @@ std::map<std::string, FloorNote> &floorNotes()
     return notes;
 }
 FloorNote *s_floorNote = nullptr;
+qint64 s_putBackStatements = 0; // sent by Keep::putBack, untimed
+
+// ---- what the statements of a figure and of its floor read ----------------
+
+// The statement texts one body sent on SQLite in its first run, and those of
+// them a floor sent as its plain reads.
+struct Trace {
+    std::set<std::string> sent, floorReads;
+    bool done = false;
+};
+std::map<std::string, Trace> &traces() // by figure name, its floor's with kFloor added
+{
+    static std::map<std::string, Trace> t;
+    return t;
+}
+Trace *s_tracing = nullptr;
+
+// The bench's own keeping of rows is no part of what a figure reads.
+struct Untraced {
+    Untraced() : saved(s_tracing) { s_tracing = nullptr; }
+    ~Untraced() { s_tracing = saved; }
+    Trace *saved;
+};
+
+sqlite3 *s_tracedHandle = nullptr;
+bool s_printStatements = false;
+
+// What one statement text reads and writes, as SQLite's authorizer reports it
+// while preparing the text: table -> columns read, and the tables written.
+struct Access {
+    std::map<std::string, std::set<std::string>> reads;
+    std::set<std::string> writes;
+    void merge(const Access &o)
+    {
+        for (const auto &[t, cols] : o.reads)
+            reads[t].insert(cols.begin(), cols.end());
+        writes.insert(o.writes.begin(), o.writes.end());
+    }
+};
+
+sqlite3 *sqliteHandle(db::Connection &c)
+{
+    if (!c.isSQLite())
+        return nullptr;
+    const QVariant h = c.database().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+int traceStatement(unsigned, void *, void *stmt, void *text)
+{
+    const char *sql = static_cast<const char *>(text);
+    if (s_printStatements) {
+        char *expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
+        std::fprintf(stderr, "sql: %s\n", expanded ? expanded : "");
+        sqlite3_free(expanded);
+    }
+    // Trigger bodies come as comments; the statement that fired them is enough.
+    if (s_tracing && sql && std::strncmp(sql, "--", 2) != 0
+        && sqlite3_db_handle(static_cast<sqlite3_stmt *>(stmt)) == s_tracedHandle)
+        s_tracing->sent.insert(sql);
+    return 0;
+}
+
+int authorize(void *data, int action, const char *a, const char *b, const char *database, const char *)
+{
+    auto *access = static_cast<Access *>(data);
+    if (!a || !database || std::strcmp(database, "main") != 0 || std::strncmp(a, "sqlite_", 7) == 0)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_READ:
+        if (b && *b)
+            access->reads[a].insert(b);
+        break;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        access->writes.insert(a);
+        break;
+    default:
+        break;
+    }
+    return SQLITE_OK;
+}
+
+// Each text analysed once on the connection it ran on (its functions and
+// collations are there); a text that no longer prepares (a scratch table
+// gone) counts as reading nothing.
+const Access &accessOf(sqlite3 *h, const std::string &sql)
+{
+    static std::map<std::string, Access> known;
+    const auto it = known.find(sql);
+    if (it != known.end())
+        return it->second;
+    static const Access none;
+    if (!h)
+        return none;
+    Access a;
+    sqlite3_set_authorizer(h, authorize, &a);
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(h, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK)
+        sqlite3_finalize(stmt);
+    sqlite3_set_authorizer(h, nullptr, nullptr);
+    return known[sql] = a;
+}
+
+// Runs a body, the first time of each figure and floor on SQLite with its
+// statements kept for the table.
+void traced(const std::string &key, db::Connection &c, const std::function<void()> &run)
+{
+    sqlite3 *h = sqliteHandle(c);
+    Trace &t = traces()[key];
+    if (!h || t.done) {
+        run();
+        return;
+    }
+    s_tracing = &t;
+    s_tracedHandle = h;
+    struct Stop {
+        ~Stop() { s_tracing = nullptr; }
+    } stop;
+    run();
+    t.done = true;
+    // Analysed while the connection is open: every text, even the bench's
+    // own choices, so that the table needs no connection.
+    for (const std::string &sql : t.sent)
+        accessOf(h, sql);
+}
+
+Access accessOfTexts(const std::set<std::string> &texts)
+{
+    Access all;
+    for (const std::string &sql : texts)
+        all.merge(accessOf(nullptr, sql));
+    return all;
+}
+
+void printAccess(const std::string &figure)
+{
+    const auto job = traces().find(figure), floor = traces().find(figure + kFloor);
+    if (job == traces().end() || floor == traces().end() || !job->second.done || !floor->second.done)
+        return;
+    // Statements both send alike are the bench's choice of data (the course
+    // year, the section), unless the floor reads them as its own.
+    std::set<std::string> jobTexts, floorTexts;
+    for (const std::string &sql : job->second.sent)
+        if (!floor->second.sent.count(sql) || floor->second.floorReads.count(sql))
+            jobTexts.insert(sql);
+    for (const std::string &sql : floor->second.sent)
+        if (!job->second.sent.count(sql) || floor->second.floorReads.count(sql))
+            floorTexts.insert(sql);
+    const Access a = accessOfTexts(jobTexts), b = accessOfTexts(floorTexts);
+    std::set<std::string> tables;
+    for (const auto &r : a.reads)
+        tables.insert(r.first);
+    for (const auto &r : b.reads)
+        tables.insert(r.first);
+    std::string line;
+    for (const std::string &t : tables) {
+        const auto x = a.reads.find(t), y = b.reads.find(t);
+        const std::string jn = x == a.reads.end() ? "-" : std::to_string(x->second.size());
+        const std::string fn = y == b.reads.end() ? "-" : std::to_string(y->second.size());
+        // A star marks a table whose columns differ, not only in number.
+        const bool same = x != a.reads.end() && y != b.reads.end() && x->second == y->second;
+        line += (line.empty() ? "" : ", ") + t + " " + jn + "|" + fn + (same || jn == "-" || fn == "-" ? "" : "*");
+    }
+    const auto writes = [](const Access &x) {
+        std::string w;
+        for (const std::string &t : x.writes)
+            w += (w.empty() ? "" : " ") + t;
+        return w.empty() ? std::string("-") : w;
+    };
+    std::printf("  %s: %s", figure.c_str(), line.empty() ? "no table" : line.c_str());
+    if (!a.writes.empty() || !b.writes.empty())
+        std::printf("; writes %s|%s", writes(a).c_str(), writes(b).c_str());
+    std::printf("\n");
+}
 
 db::Connection &openOn(Engine e)
 {
@@ -98,6 +284,7 @@ void prepare()
         o.pg = pg;
         o.students = students;
         o.seed = 1;
+        o.today = today();
         o.replace = true;
         const gen::Summary s = gen::generate(o);
         std::printf("generated %d students on %s in %.1f s\n", students, pg.isEmpty() ? "SQLite" : "PostgreSQL", s.seconds);
@@ -108,9 +295,11 @@ void prepare()
     const QString home = qEnvironmentVariable("CADMOSTEL_BENCH_HOME");
     if (!home.isEmpty()) {
         lite.settings.database = home + QLatin1Char('/') + QLatin1String(gen::kDatabaseFile);
+        lite.home = home;
     } else {
         s_tempHome = std::make_unique<QTemporaryDir>();
-        lite.settings = generate(s_tempHome->filePath(QStringLiteral("sqlite")), {});
+        lite.home = s_tempHome->filePath(QStringLiteral("sqlite"));
+        lite.settings = generate(lite.home, {});
     }
     lite.available = true;
 
@@ -119,11 +308,13 @@ void prepare()
     const QString cluster = qEnvironmentVariable("CADMOSTEL_TEST_PG");
     if (!given.isEmpty()) {
         pg.settings = db::settingsFromConninfo(given);
+        pg.conninfo = given;
         pg.available = true;
     } else if (!cluster.isEmpty()) {
         const QString name = QStringLiteral("cadbench_%1").arg(QCoreApplication::applicationPid());
+        pg.conninfo = conninfoWith(cluster, name);
         pg.settings = generate(s_tempHome ? s_tempHome->filePath(QStringLiteral("pg")) : QDir::tempPath() + QStringLiteral("/") + name,
-                               conninfoWith(cluster, name));
+                               pg.conninfo);
         pg.dropDatabase = name;
         pg.available = true;
     }
@@ -146,6 +337,19 @@ void cleanup()
     }
 }
 
+// The figure's own name, without what the library adds for its options.
+std::string ownName(std::string name)
+{
+    for (const std::string option : {"/real_time", "/min_warmup_time:"}) {
+        const auto at = name.find(option);
+        if (at != std::string::npos) {
+            const auto end = name.find('/', at + 1);
+            name.erase(at, end == std::string::npos ? std::string::npos : end - at);
+        }
+    }
+    return name;
+}
+
 // Keeps the console output and gathers the times for the table.
 class Reporter : public benchmark::ConsoleReporter {
 public:
@@ -163,15 +367,7 @@ public:
         for (const Run &r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred)
                 continue;
-            // The figure's own name, without what the library adds for its options.
-            std::string name = r.benchmark_name();
-            for (const std::string option : {"/real_time", "/min_warmup_time:"}) {
-                const auto at = name.find(option);
-                if (at != std::string::npos) {
-                    const auto end = name.find('/', at + 1);
-                    name.erase(at, end == std::string::npos ? std::string::npos : end - at);
-                }
-            }
+            const std::string name = ownName(r.benchmark_name());
             if (!times.count(name))
                 order.push_back(name);
             times[name] = {r.GetAdjustedRealTime(), benchmark::GetTimeUnitString(r.time_unit)};
@@ -179,9 +375,18 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // The heaviest figures timed again, by full name, each alone in a run of
+    // its own with Qt's default hash and in one with QT_HASH_SEED=0, so that
+    // the two differ in the hash function only.
+    std::map<std::string, Time> again, seedZero;
+
     void printTable() const
     {
-        std::printf("\n%-48s %-11s %12s %12s %8s\n", "figure", "engine", "time", "floor", "ratio");
+        const bool seeds = !seedZero.empty();
+        std::printf("\n%-48s %-11s %12s %12s %8s", "figure", "engine", "time", "floor", "ratio");
+        if (seeds)
+            std::printf(" %12s %12s %7s", "again", "seed 0", "moved");
+        std::printf("\n");
         for (const std::string &name : order) {
             if (name.size() > std::strlen(kFloor) && name.compare(name.size() - std::strlen(kFloor), std::string::npos, kFloor) == 0)
                 continue;
@@ -197,8 +402,18 @@ public:
                 if (floor->second.unit == t.unit)
                     std::snprintf(ratioText, sizeof ratioText, "%.2f", t.value / floor->second.value);
             }
-            std::printf("%-48s %-11s %12s %12s %8s\n", figure.c_str(), engine.c_str(), timeText, floorText, ratioText);
+            std::printf("%-48s %-11s %12s %12s %8s", figure.c_str(), engine.c_str(), timeText, floorText, ratioText);
+            const auto zero = seedZero.find(name), one = again.find(name);
+            if (zero != seedZero.end() && one != again.end() && zero->second.unit == one->second.unit && zero->second.value > 0
+                && one->second.value > 0)
+                std::printf(" %9.2f %s %9.2f %s %6.2fx", one->second.value, one->second.unit.c_str(), zero->second.value,
+                            zero->second.unit.c_str(),
+                            std::max(one->second.value, zero->second.value) / std::min(one->second.value, zero->second.value));
+            std::printf("\n");
         }
+        if (seeds)
+            std::printf("\nagain: the figure timed again alone with Qt's default hash; seed 0: the same with QT_HASH_SEED=0 "
+                        "(Qt's plain string hash); moved: the larger of the two over the smaller\n");
         if (floorNotes().empty())
             return;
         std::printf("\nfloors: each reads the rows its job reads once, with a plain forward-only query\n");
@@ -213,10 +428,100 @@ public:
                 text += (text.empty() ? "" : "; ") + a;
             std::printf("  %s: %s\n", figure.c_str(), text.empty() ? "see its bench source" : text.c_str());
         }
+        std::printf("\nwhat each figure and its floor read: table job|floor columns (* where they read other columns), "
+                    "and the tables they write\n");
+        for (const auto &[figure, note] : floorNotes())
+            printAccess(figure);
+    }
+
+    // Heavy figures: those whose time reaches this, in milliseconds.
+    std::vector<std::string> heavy(double ms) const
+    {
+        std::vector<std::string> out;
+        for (const std::string &name : order) {
+            if (name.size() > std::strlen(kFloor) && name.compare(name.size() - std::strlen(kFloor), std::string::npos, kFloor) == 0)
+                continue;
+            const Time &t = times.at(name);
+            const double factor = t.unit == "s" ? 1000 : t.unit == "ms" ? 1 : t.unit == "us" ? 0.001 : 0.000001;
+            if (t.value * factor >= ms)
+                out.push_back(name);
+        }
+        return out;
     }
 };
 
+// Runs the figures again in a second process on the same institutions, with
+// Qt's default hash or its plain one (QT_HASH_SEED=0); their times by full name.
+std::map<std::string, Reporter::Time> timesInChild(const QString &program, const std::vector<std::string> &names, bool seedZero)
+{
+    std::map<std::string, Reporter::Time> out;
+    if (names.empty())
+        return out;
+    QStringList alternatives;
+    for (const std::string &n : names) {
+        std::string escaped;
+        for (const char ch : n) {
+            if (std::strchr(".^$|()[]{}*+?\\", ch))
+                escaped += '\\';
+            escaped += ch;
+        }
+        alternatives << QString::fromStdString(escaped);
+    }
+    QTemporaryDir dir;
+    const QString json = dir.filePath(QStringLiteral("seed0.json"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (seedZero)
+        env.insert(QStringLiteral("QT_HASH_SEED"), QStringLiteral("0"));
+    else
+        env.remove(QStringLiteral("QT_HASH_SEED"));
+    env.insert(QStringLiteral("CADMOSTEL_BENCH_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("CADMOSTEL_BENCH_TODAY"), today().toString(QStringLiteral("dd/MM/yyyy")));
+    env.insert(QStringLiteral("CADMOSTEL_BENCH_HOME"), s_institutions[int(Engine::SQLite)].home);
+    if (s_institutions[int(Engine::PostgreSQL)].available)
+        env.insert(QStringLiteral("CADMOSTEL_BENCH_PG"), s_institutions[int(Engine::PostgreSQL)].conninfo);
+    else
+        env.remove(QStringLiteral("CADMOSTEL_TEST_PG"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    std::printf("\ntiming %zu figures again%s ...\n", names.size(), seedZero ? " with QT_HASH_SEED=0" : "");
+    std::fflush(stdout);
+    child.start(program, {QStringLiteral("--benchmark_filter=^(%1)/min_warmup_time").arg(alternatives.join(QLatin1Char('|'))),
+                          QStringLiteral("--benchmark_out=") + json, QStringLiteral("--benchmark_out_format=json")});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        std::fprintf(stderr, "the second run failed\n");
+        return out;
+    }
+    QFile f(json);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QJsonValue &v : QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("benchmarks")).toArray()) {
+        const QJsonObject b = v.toObject();
+        if (b.value(QStringLiteral("run_type")).toString() != QLatin1String("iteration") || b.contains(QStringLiteral("error_occurred")))
+            continue;
+        out[ownName(b.value(QStringLiteral("name")).toString().toStdString())] = {
+            b.value(QStringLiteral("real_time")).toDouble(), b.value(QStringLiteral("time_unit")).toString().toStdString()};
+    }
+    return out;
+}
+
 } // namespace
+
+QDate today()
+{
+    static const QDate day = [] {
+        const QString given = qEnvironmentVariable("CADMOSTEL_BENCH_TODAY");
+        const QDate d = QDate::fromString(given, QStringLiteral("dd/MM/yyyy"));
+        return d.isValid() ? d : QDate::currentDate();
+    }();
+    return day;
+}
+
+QString currentTerm()
+{
+    return gen::currentTerm(today());
+}
 
 const char *engineName(Engine e)
 {
@@ -379,6 +684,8 @@ qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
                 tables.push_back(t);
         }
     }
+    if (s_tracing && s_floorNote)
+        s_tracing->floorReads.insert(sql.toStdString());
     QSqlQuery q = c.select(sql, params);
     qint64 rows = 0;
     const int columns = q.record().count();
@@ -388,6 +695,149 @@ qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
         ++rows;
     }
     return rows;
+}
+
+namespace {
+
+int columnAt(const QStringList &columns, const QString &name)
+{
+    for (int i = 0; i < int(columns.size()); ++i)
+        if (columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    throw db::DbError(QStringLiteral("No column %1").arg(name));
+}
+
+} // namespace
+
+void Keep::add(const QString &table, const QString &where, const db::Params &params)
+{
+    Part p;
+    p.table = table;
+    p.where = where;
+    p.params = params;
+    p.columns = m_c.columns(table);
+    // A table without a primary key is put back whole when its rows changed.
+    p.key = m_c.primaryKey(table);
+    m_parts.append(p);
+}
+
+QHash<QString, QVariantList> Keep::read(Part &p)
+{
+    QHash<QString, QVariantList> rows;
+    QVector<int> keyAt;
+    for (const QString &k : p.key)
+        keyAt << columnAt(p.columns, k);
+    m_c.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(p.columns.join(QStringLiteral(", ")), p.table, p.where), p.params,
+                [&](const QSqlQuery &q) {
+                    QVariantList row;
+                    row.reserve(p.columns.size());
+                    for (int i = 0; i < p.columns.size(); ++i) {
+                        // A Null goes back as a Null, not as the empty text SQLite reads it as.
+                        const QVariant v = q.value(i);
+                        row << (v.isNull() ? QVariant() : v);
+                    }
+                    QString key;
+                    for (int i : keyAt)
+                        key += row.at(i).toString().toUpper() + QChar(0x1f);
+                    if (keyAt.isEmpty()) {
+                        // The whole row, and which of its equals it is.
+                        for (const QVariant &v : std::as_const(row))
+                            key += (v.isNull() ? QStringLiteral("\\N") : v.toString()) + QChar(0x1f);
+                        int n = 0;
+                        while (rows.contains(key + QString::number(n)))
+                            ++n;
+                        key += QString::number(n);
+                    }
+                    rows.insert(key, row);
+                });
+    return rows;
+}
+
+void Keep::take()
+{
+    const Untraced untraced;
+    for (Part &p : m_parts)
+        p.rows = read(p);
+}
+
+void Keep::putBack()
+{
+    const qint64 before = db::statementsSent();
+    struct Count {
+        qint64 before;
+        ~Count() { s_putBackStatements += db::statementsSent() - before; }
+    } count{before};
+    const Untraced untraced;
+    const auto same = [](const QVariant &a, const QVariant &b) {
+        return a.isNull() == b.isNull() && (a.isNull() || a.toString() == b.toString());
+    };
+    db::Transaction tx(m_c);
+    QVector<QHash<QString, QVariantList>> now;
+    for (Part &p : m_parts)
+        now << read(p);
+    const auto keyTest = [](const Part &p) {
+        QStringList t;
+        for (const QString &k : p.key)
+            t << k + QStringLiteral(" = ?");
+        return t.join(QStringLiteral(" AND "));
+    };
+    const auto keyValues = [](const Part &p, const QVariantList &row) {
+        db::Params v;
+        for (const QString &k : p.key)
+            v << row.at(columnAt(p.columns, k));
+        return v;
+    };
+    for (int i = 0; i < int(m_parts.size()); ++i) {
+        const Part &p = m_parts.at(i);
+        const QString marks = QStringList(p.columns.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+        if (p.key.isEmpty()) {
+            bool changed = now.at(i).size() != p.rows.size();
+            for (auto it = p.rows.cbegin(); !changed && it != p.rows.cend(); ++it)
+                changed = !now.at(i).contains(it.key());
+            if (changed) {
+                m_c.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(p.table, p.where), p.params);
+                for (const QVariantList &row : p.rows)
+                    m_c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(p.table, p.columns.join(QStringLiteral(", ")), marks),
+                             row);
+            }
+            continue;
+        }
+        for (auto it = p.rows.cbegin(); it != p.rows.cend(); ++it) {
+            const auto found = now[i].constFind(it.key());
+            if (found == now[i].cend()) {
+                m_c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(p.table, p.columns.join(QStringLiteral(", ")), marks),
+                         it.value());
+                continue;
+            }
+            QStringList sets;
+            db::Params values;
+            for (int c = 0; c < p.columns.size(); ++c)
+                if (!same(it.value().at(c), found.value().at(c))) {
+                    sets << p.columns.at(c) + QStringLiteral(" = ?");
+                    values << it.value().at(c);
+                }
+            if (!sets.isEmpty())
+                m_c.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(p.table, sets.join(QStringLiteral(", ")), keyTest(p)),
+                         values + keyValues(p, it.value()));
+        }
+    }
+    // Rows that were not there go last, once nothing put back names them.
+    for (int i = int(m_parts.size()) - 1; i >= 0; --i) {
+        const Part &p = m_parts.at(i);
+        if (p.key.isEmpty())
+            continue;
+        for (auto it = now[i].cbegin(); it != now[i].cend(); ++it)
+            if (!p.rows.contains(it.key()))
+                m_c.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(p.table, keyTest(p)), keyValues(p, it.value()));
+    }
+    tx.commit();
+}
+
+void Keep::putBack(benchmark::State &st)
+{
+    st.PauseTiming();
+    putBack();
+    st.ResumeTiming();
 }
 
 int main(int argc, char **argv)
@@ -401,21 +851,14 @@ int main(int argc, char **argv)
     // Signed in as the generated administrator, who sees everything.
     gMaUser = QLatin1String(gen::kAdminUser);
     gLaQuantri = true;
+    const QString program = QString::fromLocal8Bit(argv[0]);
     benchmark::Initialize(&argc, argv);
-    // CADMOSTEL_BENCH_TRACE=1 prints every statement SQLite runs, to find the
-    // ones a job repeats.
-    if (qEnvironmentVariableIsSet("CADMOSTEL_BENCH_TRACE"))
-        db::Connection::addSqliteInit([](void *handle) {
-            sqlite3_trace_v2(
-                static_cast<sqlite3 *>(handle), SQLITE_TRACE_STMT,
-                [](unsigned, void *, void *stmt, void *) {
-                    char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
-                    std::fprintf(stderr, "sql: %s\n", sql ? sql : "");
-                    sqlite3_free(sql);
-                    return 0;
-                },
-                nullptr);
-        });
+    // Every statement SQLite runs passes the trace: kept for a figure's first
+    // run, and printed with CADMOSTEL_BENCH_TRACE=1 to find those a job repeats.
+    s_printStatements = qEnvironmentVariableIsSet("CADMOSTEL_BENCH_TRACE");
+    db::Connection::addSqliteInit([](void *handle) {
+        sqlite3_trace_v2(static_cast<sqlite3 *>(handle), SQLITE_TRACE_STMT, traceStatement, nullptr);
+    });
     try {
         prepare();
     } catch (const std::exception &e) {
@@ -426,25 +869,27 @@ int main(int argc, char **argv)
         if (!s_institutions[int(e)].available)
             continue;
         for (const Figure &f : figures()) {
-            const auto add = [&](const std::string &name, const Body &body) {
-                benchmark::RegisterBenchmark(name.c_str(), [e, body](benchmark::State &st) {
+            const auto add = [&](const std::string &name, const std::string &key, const Body &body) {
+                benchmark::RegisterBenchmark(name.c_str(), [e, key, body](benchmark::State &st) {
                     try {
                         db::Connection &c = openOn(e);
-                        const qint64 sent = db::statementsSent();
-                        body(st, c);
+                        const qint64 sent = db::statementsSent(), putBack = s_putBackStatements;
+                        traced(key, c, [&] { body(st, c); });
+                        // What was put back between runs is none of the figure's.
                         if (st.iterations() > 0)
-                            st.counters["statements"] = double(db::statementsSent() - sent) / double(st.iterations());
+                            st.counters["statements"] =
+                                double(db::statementsSent() - sent - (s_putBackStatements - putBack)) / double(st.iterations());
                     } catch (const std::exception &ex) {
                         st.SkipWithError(ex.what());
                     }
                 })->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.001);
             };
             const std::string name = f.name + "/" + engineName(e);
-            add(name, f.body);
+            add(name, f.name, f.body);
             if (f.floor) {
                 const std::string figureName = f.name;
                 const Body floor = f.floor;
-                add(name + kFloor, [figureName, floor](benchmark::State &st, db::Connection &c) {
+                add(name + kFloor, f.name + kFloor, [figureName, floor](benchmark::State &st, db::Connection &c) {
                     struct Noting {
                         explicit Noting(FloorNote *n) { s_floorNote = n; }
                         ~Noting() { s_floorNote = nullptr; }
@@ -456,6 +901,11 @@ int main(int argc, char **argv)
     }
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!qEnvironmentVariableIsSet("QT_HASH_SEED") && !qEnvironmentVariableIsSet("CADMOSTEL_BENCH_CHILD")) {
+        const std::vector<std::string> heavy = reporter.heavy(50);
+        reporter.again = timesInChild(program, heavy, false);
+        reporter.seedZero = timesInChild(program, heavy, true);
+    }
     reporter.printTable();
     benchmark::Shutdown();
     cleanup();

@@ -3,10 +3,12 @@
 
 #include "reports/Layout.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QLineF>
 #include <QPageLayout>
+#include <QHash>
 #include <QRectF>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -39,7 +41,21 @@
 // (tools/bench.sh sets CADMOSTEL_BENCH_HOME to a workstation folder with the
 // SQLite file and CADMOSTEL_BENCH_PG to the PostgreSQL database). A bench run by
 // itself generates its own, of CADMOSTEL_BENCH_STUDENTS students (20,000).
+// Either is laid around the day CADMOSTEL_BENCH_TODAY (dd/MM/yyyy; today when
+// unset), so that figures of runs on different days compare.
+//
+// Under the table the run prints, for each figure, the tables and the number
+// of their columns its statements read beside those its floor reads (SQLite's
+// own analysis of every statement each sent in its first run; statements both
+// send alike are the bench's choice of data and left out), and, for the
+// heaviest figures, their time again in two runs of their own, one with Qt's
+// default hash and one with QT_HASH_SEED=0: a figure whose hot loop hashes
+// texts moves with the hash function.
 namespace benchkit {
+
+// The day the institution is laid around, and the term under way on it.
+QDate today();
+QString currentTerm();
 
 enum class Engine { SQLite, PostgreSQL };
 const char *engineName(Engine e);
@@ -54,6 +70,37 @@ qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params =
 // Says what else a floor does than its plain reads and pages (printed under
 // the table with the tables it read and the pages it wrote).
 void noteFloor(const std::string &what);
+
+// Rows a write figure changes and commits, put back as they were after each
+// run (untimed), so every run does the same work and the bench leaves the
+// institution as it found it. Each part is a table and a condition on it,
+// given parents before children; putting back inserts the rows the
+// condition no longer finds and updates, by primary key, the rows whose
+// values changed (parents first), then deletes the rows it finds now and did
+// not find before (children first). A table without a primary key is put
+// back whole when its rows changed.
+class Keep {
+public:
+    Keep(db::Connection &c) : m_c(c) {}
+    void add(const QString &table, const QString &where, const db::Params &params = {});
+    // Reads the rows as they are now.
+    void take();
+    // Puts them back in one committed transaction.
+    void putBack();
+    // Runs of a figure: the write committed and timed, then put back untimed.
+    void putBack(benchmark::State &st);
+
+private:
+    struct Part {
+        QString table, where;
+        db::Params params;
+        QStringList columns, key;
+        QHash<QString, QVariantList> rows; // by primary key
+    };
+    QHash<QString, QVariantList> read(Part &p);
+    db::Connection &m_c;
+    QVector<Part> m_parts;
+};
 
 // The PDF engine's own floor for a report: its finished pages reduced to what
 // ends on paper (texts in their boxes with their fonts, border strokes), to be

@@ -44,6 +44,17 @@ qint64 readCourseRows(db::Connection &c, const Course &k)
     return rows;
 }
 
+// The rows a placement changes, put back after each run (untimed): the
+// course's exam rooms and its enrolments.
+void keepCourse(benchkit::Keep &keep, db::Connection &c, const Course &k)
+{
+    db::Params p;
+    const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), k.sections, p);
+    keep.add(QStringLiteral("Phongthi1"), QStringLiteral("MaPT1 LIKE ?"), {k.maHK + k.maHP + QLatin1Char('%')});
+    keep.add(QStringLiteral("SinhvienLopHP"), in, p);
+    keep.take();
+}
+
 void readCourse(benchmark::State &st, db::Connection &c)
 {
     const Course k = biggestCourse(c);
@@ -54,8 +65,8 @@ void readCourse(benchmark::State &st, db::Connection &c)
 }
 
 // The placement's floor: the same read, and the one write the placement cannot
-// do without, a plain multi-row update of every enrolment's room and seat (in
-// a transaction rolled back after each run; the rollback is not timed).
+// do without, a plain multi-row update of every enrolment's room and seat,
+// committed (and put back, untimed).
 void placeFloor(benchmark::State &st, db::Connection &c)
 {
     const Course k = biggestCourse(c);
@@ -68,6 +79,8 @@ void placeFloor(benchmark::State &st, db::Connection &c)
     }
     const QString code = c.isSQLite() ? QStringLiteral("?") : QStringLiteral("CAST(? AS citext)");
     const QString row = QStringLiteral("(%1, %1, CAST(? AS INTEGER))").arg(code);
+    benchkit::Keep keep(c);
+    keepCourse(keep, c, k);
     qint64 rows = 0;
     for (auto _ : st) {
         rows = readCourseRows(c, k);
@@ -84,9 +97,8 @@ void placeFloor(benchmark::State &st, db::Connection &c)
                        .arg(values.join(QStringLiteral(", "))),
                    w);
         }
-        st.PauseTiming();
-        c.rollback();
-        st.ResumeTiming();
+        c.commit();
+        keep.putBack(st);
     }
     st.counters["rows"] = double(rows);
 }
@@ -109,9 +121,12 @@ void placement(benchmark::State &st, db::Connection &c)
     const Course k = biggestCourse(c);
     const QDate day = c.scalar(QStringLiteral("SELECT Ngayketthuc FROM Hocky WHERE MaHK = ?"), {k.maHK}).toDate().addDays(-1);
     int placed = 0, skipped = 0, candidates = 0;
+    benchkit::Keep keep(c);
+    keepCourse(keep, c, k);
     for (auto _ : st) {
-        // Everyone of the course waits for a room of attempt 1; all is rolled
-        // back. The reset is not timed: the candidate list and the placement are.
+        // Everyone of the course waits for a room of attempt 1, committed; the
+        // placement commits as the user's does and all is put back. The reset
+        // is not timed: the candidate list and the placement are.
         st.PauseTiming();
         c.begin();
         db::Params p;
@@ -126,6 +141,7 @@ void placement(benchmark::State &st, db::Connection &c)
                    {code, QStringLiteral("P%1").arg(r + 1), day});
             rooms.append({code, QStringLiteral("P%1").arg(r + 1), 0});
         }
+        c.commit();
         st.ResumeTiming();
         const QVector<exams::Waiting> waiting = exams::waitingCandidates(c, 1, k.sections, k.maHP);
         const QVector<int> shares = exams::phanboDeu(int(waiting.size()), 40);
@@ -136,9 +152,7 @@ void placement(benchmark::State &st, db::Connection &c)
             list.append({w.maSV, w.maLHP, w.postponed});
         const exams::PlacementResult res = exams::place(c, 1, k.maHK, k.maHP, rooms, list, QStringLiteral("bench"),
                                                          QStringLiteral("Lưu"), QString());
-        st.PauseTiming();
-        c.rollback();
-        st.ResumeTiming();
+        keep.putBack(st);
         candidates = int(list.size());
         placed = res.placed;
         skipped = int(res.warnings.size());

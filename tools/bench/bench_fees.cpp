@@ -2,7 +2,8 @@
 // enrolment in the term's sections and the allocation of every student
 // enrolled in one of them, beside a plain read of the rows it reads (the
 // students' enrolments with their sections and exemptions, and their tuition
-// payments). Each run is rolled back so every one does the same work.
+// payments). Each run commits, and the rows it changed are put back (untimed)
+// so every one does the same work.
 #include "BenchKit.h"
 
 #include "fees/ClassStatement.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString kTerm = gen::currentTerm();
+const QString kTerm = benchkit::currentTerm();
 
 const QString kStudents = QStringLiteral("SELECT X.MaSV FROM SinhvienLopHP X JOIN LopHP Y ON Y.MaLHP = X.MaLHP WHERE Y.MaHK = ?");
 
@@ -22,16 +23,22 @@ const bool registered = [] {
     benchkit::figure(
         "Tuition of a term: every charge and allocation",
         [](benchmark::State &st, db::Connection &c) {
+            // Each run commits as the user's update does; the enrolments it
+            // rewrites are put back after it, and the exemptions at the end.
+            const QString enrolments = QStringLiteral("MaSV IN (%1)").arg(kStudents);
+            benchkit::Keep before(c), charged(c);
+            before.add(QStringLiteral("TongketHK"), QStringLiteral("MaHK = ?"), {kTerm});
+            before.take();
             // Exemptions for some, so the charges change something each run.
-            c.begin();
             c.exec(QStringLiteral("UPDATE TongketHK SET Miengiam = 25 WHERE MaHK = ? AND substr(MaSV, 12, 1) IN ('1', '5')"),
                    {kTerm});
+            charged.add(QStringLiteral("SinhvienLopHP"), enrolments, {kTerm});
+            charged.take();
             for (auto _ : st) {
-                c.begin();
                 modHocphi::CapnhatHocphiHK(kTerm);
-                c.rollback();
+                charged.putBack(st);
             }
-            c.rollback();
+            before.putBack();
         },
         [](benchmark::State &st, db::Connection &c) {
             for (auto _ : st) {
@@ -61,16 +68,20 @@ const bool registered = [] {
         "Class tuition statement of every class of a faculty",
         [facultyClasses](benchmark::State &st, db::Connection &c) {
             const QStringList classes = facultyClasses(c).second;
+            // Read at once, as the statement window reads a faculty's classes.
             for (auto _ : st)
-                for (const QString &maL : classes)
-                    benchmark::DoNotOptimize(modHocphi::ThongkeHocphiHK(maL, kTerm));
+                benchmark::DoNotOptimize(modHocphi::ThongkeHocphiHK(classes, kTerm));
         },
         [facultyClasses](benchmark::State &st, db::Connection &c) {
             const QString major = facultyClasses(c).first;
             for (auto _ : st) {
-                benchkit::readAll(c, QStringLiteral("SELECT * FROM Sinhvien WHERE substr(MaL, 4, 3) = ?"), {major});
-                benchkit::readAll(c, QStringLiteral("SELECT B.*, A.MaHK, A.SoTC FROM SinhvienLopHP B JOIN LopHP A ON A.MaLHP = B.MaLHP "
-                                                    "JOIN Sinhvien S ON S.MaSV = B.MaSV WHERE substr(S.MaL, 4, 3) = ?"),
+                // The columns the statement shows and sums, not whole rows.
+                benchkit::readAll(c, QStringLiteral("SELECT MaSV, MaL, Maso, Holot, Ten, Ngaysinh, Sotaikhoan, TT, Tinhtrang FROM Sinhvien "
+                                                    "WHERE substr(MaL, 4, 3) = ?"),
+                                  {major});
+                benchkit::readAll(c, QStringLiteral("SELECT B.MaSV, B.MaLHP, B.Hocphi, B.HocphiMiengiam, B.HocphiPhainop, B.HocphiConlai, "
+                                                    "B.Thoidiem, A.MaHK, A.MaHP, A.Tenlop, A.SoTC FROM SinhvienLopHP B JOIN LopHP A "
+                                                    "ON A.MaLHP = B.MaLHP JOIN Sinhvien S ON S.MaSV = B.MaSV WHERE substr(S.MaL, 4, 3) = ?"),
                                   {major});
                 benchkit::readAll(c, QStringLiteral("SELECT H.MaSV, H.MaHK, H.Sotien FROM Hocphi H JOIN Sinhvien S ON S.MaSV = H.MaSV "
                                                     "WHERE substr(S.MaL, 4, 3) = ? AND H.MaKT = '555'"),

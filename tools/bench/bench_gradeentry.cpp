@@ -35,7 +35,9 @@ QStringList fiftySections(db::Connection &c)
 qint64 readSections(db::Connection &c, const QStringList &sections)
 {
     db::Params p1, p2;
-    const QString students = QStringLiteral("SELECT A.*, B.* FROM SinhvienLopHP B JOIN Sinhvien A ON A.MaSV = B.MaSV WHERE %1")
+    // The columns the sheet shows of the student and his enrolment; the marks whole, as the entry edits them.
+    const QString students = QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, B.ThiL1, B.MaLHP FROM SinhvienLopHP B "
+                                            "JOIN Sinhvien A ON A.MaSV = B.MaSV WHERE %1")
                                  .arg(db::codelist::in(c, QStringLiteral("B.MaLHP"), sections, p1));
     const QString marks = QStringLiteral("SELECT * FROM KetquaLopHP1 WHERE %1").arg(db::codelist::in(c, QStringLiteral("MaLHP"), sections, p2));
     return benchkit::readAll(c, students, p1) + benchkit::readAll(c, marks, p2);
@@ -50,14 +52,28 @@ void loadSection(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = rows;
 }
 
+// The section's rows a save may touch, put back after each run.
+void keepSection(benchkit::Keep &keep, const QString &section)
+{
+    keep.add(QStringLiteral("SinhvienLopHP"), QStringLiteral("MaLHP = ?"), {section});
+    keep.add(QStringLiteral("KetquaLopHP1"), QStringLiteral("MaLHP = ?"), {section});
+    keep.take();
+}
+
 void saveSection(benchmark::State &st, db::Connection &c)
 {
     const QString section = sectionNear120(c);
+    benchkit::Keep keep(c);
+    keepSection(keep, section);
     gradeentry::Sheet sheet = gradeentry::load(section, {1, 1});
     for (auto _ : st) {
         // The marks as they are: every row's grades and results are written again.
         if (!gradeentry::save(sheet, QStringLiteral("bench")).conflicts.isEmpty())
             st.SkipWithError("refused");
+        st.PauseTiming();
+        keep.putBack();
+        sheet = gradeentry::load(section, {1, 1});
+        st.ResumeTiming();
     }
     st.counters["rows"] = double(sheet.students.size());
 }
@@ -85,7 +101,11 @@ void saveFloor(benchmark::State &st, db::Connection &c)
     QVector<Row> rows;
     c.forEach(QStringLiteral("SELECT B.MaSV, K.CT1, B.DHP FROM SinhvienLopHP B LEFT JOIN KetquaLopHP1 K ON K.MaLHP = B.MaLHP AND "
                              "K.MaSV = B.MaSV WHERE B.MaLHP = ?"),
-              {section}, [&](const QSqlQuery &q) { rows.append({q.value(0).toString(), q.value(1), q.value(2)}); });
+              {section}, [&](const QSqlQuery &q) {
+                  // A missing mark stays missing: a typed Null would bind as an empty text, which casts to 0.
+                  const auto value = [&q](int i) { return q.value(i).isNull() ? QVariant() : q.value(i); };
+                  rows.append({q.value(0).toString(), value(1), value(2)});
+              });
     const QString code = c.isSQLite() ? QStringLiteral("?") : QStringLiteral("CAST(? AS citext)");
     const QString row = QStringLiteral("(%1, %1, CAST(? AS DOUBLE PRECISION))").arg(code);
     const auto update = [&](const QString &table, const QString &column, auto value) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kTerm = gen::currentTerm();
+const QString kTerm = benchkit::currentTerm();
 
 const QString kStudents = QStringLiteral("SELECT DISTINCT C.MaSV FROM Dangkyhoc C JOIN LopHP B ON B.MaLHP = C.MaLHP "
                                          "WHERE B.MaHK = ? ORDER BY C.MaSV LIMIT 300");
@@ -48,13 +48,15 @@ void readRows(benchmark::State &st, db::Connection &c)
     qint64 rows = 0;
     for (auto _ : st) {
         rows = benchkit::readAll(c, QStringLiteral("SELECT MaSV, MaL, MaCNG, MaHKdau FROM Sinhvien WHERE MaSV") + in, {kTerm});
-        rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM CTDTLop WHERE MaL IN (SELECT substr(MaSV, 1, 8) FROM Sinhvien "
+        rows += benchkit::readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh FROM CTDTLop "
+                                                    "WHERE MaL IN (SELECT substr(MaSV, 1, 8) FROM Sinhvien "
                                                     "WHERE MaSV") + in + QLatin1Char(')'),
                                   {kTerm});
-        rows += benchkit::readAll(c, QStringLiteral("SELECT A.*, B.MaHP, B.MaHK FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP "
+        rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, A.Dangkymoi, B.MaHP, B.MaHK "
+                                                    "FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP "
                                                     "WHERE A.MaSV") + in, {kTerm});
-        rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM Ketqua WHERE MaSV") + in, {kTerm});
-        rows += benchkit::readAll(c, QStringLiteral("SELECT A.*, B.MaHP, B.MaHK FROM Dangkyhoc A JOIN LopHP B ON A.MaLHP = B.MaLHP "
+        rows += benchkit::readAll(c, QStringLiteral("SELECT MaSV, MaHP, Loai, MaHK, DHP, DHPBon, DHPChu FROM Ketqua WHERE MaSV") + in, {kTerm});
+        rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHP, B.MaHK FROM Dangkyhoc A JOIN LopHP B ON A.MaLHP = B.MaLHP "
                                                     "WHERE A.MaSV") + in, {kTerm});
         rows += benchkit::readAll(c, QStringLiteral("SELECT A.* FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHK = ?"),
                                   {kTerm});
@@ -92,13 +94,15 @@ void readYear(benchmark::State &st, db::Connection &c)
     qint64 rows = 0;
     for (auto _ : st) {
         rows = benchkit::readAll(c, QStringLiteral("SELECT MaSV, MaL, MaCNG, MaHKdau, Tinhtrang FROM Sinhvien WHERE MaSV") + of, {year});
-        rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM CTDTLop WHERE substr(MaL, 1, 3) = ?"), {year});
-        rows += benchkit::readAll(c, QStringLiteral("SELECT A.*, B.MaHP, B.MaHK FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP "
+        rows += benchkit::readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh "
+                                                    "FROM CTDTLop WHERE substr(MaL, 1, 3) = ?"), {year});
+        rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, A.Dangkymoi, B.MaHP, B.MaHK "
+                                                    "FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP "
                                                     "WHERE A.MaSV") + of, {year});
-        rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM Ketqua WHERE MaSV") + of, {year});
-        rows += benchkit::readAll(c, QStringLiteral("SELECT A.*, B.MaHP, B.MaHK FROM Dangkyhoc A JOIN LopHP B ON A.MaLHP = B.MaLHP "
+        rows += benchkit::readAll(c, QStringLiteral("SELECT MaSV, MaHP, Loai, MaHK, DHP, DHPBon, DHPChu FROM Ketqua WHERE MaSV") + of, {year});
+        rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHP, B.MaHK FROM Dangkyhoc A JOIN LopHP B ON A.MaLHP = B.MaLHP "
                                                     "WHERE A.MaSV") + of, {year});
-        rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM TongketHK WHERE MaSV") + of, {year});
+        rows += benchkit::readAll(c, QStringLiteral("SELECT MaSV, MaHK, XHhoc FROM TongketHK WHERE MaSV") + of, {year});
     }
     st.counters["rows"] = double(rows);
 }

@@ -116,36 +116,47 @@ const bool registered = [] {
                      treeFloor(QStringLiteral("SELECT MaNP, Nhomphong, MaNPcha FROM Nhomphong WHERE MaNP IN "
                                               "(SELECT MaNP FROM RightsNhomphong WHERE MaUser = ? AND Ok = 1)")));
 
-    // Deleting a graduate with the whole of a student's history, rolled back
-    // after each run; the floor reads the rows the delete removes.
+    // Deleting a graduate with the whole of a student's history, committed as
+    // the user's delete is and put back after each run (untimed); the floor
+    // deletes the same rows table by table, committed.
     const auto graduate = [](db::Connection &c) {
         return c.scalar(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE Tinhtrang = 3 ORDER BY MaSV LIMIT 1")).toString();
     };
+    // Every table the delete empties of the student's rows, children last.
+    static const char *const tables[] = {"Sinhvien",     "SinhvienLopHP", "Dangkyhoc",      "Diemdanh",       "Danhsachthu",
+                                         "Hocphi",       "Ketqua",        "KetquaLopHP1",   "KetquaLopHP2",   "KetquaLopHP1DC",
+                                         "KetquaLopHP2DC", "QTCongtac",   "QTHoctap",       "QTKhenthuong",   "QTKyluat",
+                                         "QTTamtru",     "QuanheGD",      "TongketHK",      "TongketNH",      "Baove",
+                                         "Hoidong"};
+    const auto keepStudent = [](benchkit::Keep &keep, const QString &sv) {
+        for (const char *t : tables)
+            keep.add(QLatin1String(t), QStringLiteral("MaSV = ?"), {sv});
+        keep.take();
+    };
     benchkit::figure(
         "Cascaded delete of a student",
-        [graduate](benchmark::State &st, db::Connection &c) {
+        [graduate, keepStudent](benchmark::State &st, db::Connection &c) {
             const QString sv = graduate(c);
+            benchkit::Keep keep(c);
+            keepStudent(keep, sv);
             for (auto _ : st) {
-                c.begin();
                 modHoso::XoaSVHet(sv);
-                st.PauseTiming();
-                c.rollback();
-                st.ResumeTiming();
+                keep.putBack(st);
             }
         },
-        [graduate](benchmark::State &st, db::Connection &c) {
+        [graduate, keepStudent](benchmark::State &st, db::Connection &c) {
             const QString sv = graduate(c);
-            // Every table the delete empties of the student's rows.
-            static const char *const tables[] = {"Diemdanh",  "Dangkyhoc", "Danhsachthu",    "Hocphi",         "Ketqua",
-                                                 "KetquaLopHP1", "KetquaLopHP2", "KetquaLopHP1DC", "KetquaLopHP2DC", "QTCongtac",
-                                                 "QTHoctap",  "QTKhenthuong", "QTKyluat",     "QTTamtru",       "QuanheGD",
-                                                 "TongketHK", "TongketNH", "SinhvienLopHP",  "Hoidong",        "Baove",
-                                                 "Sinhvien"};
+            benchkit::Keep keep(c);
+            keepStudent(keep, sv);
+            benchkit::noteFloor("the student's rows deleted table by table, committed");
             qint64 rows = 0;
             for (auto _ : st) {
                 rows = 0;
-                for (const char *t : tables)
-                    rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM %1 WHERE MaSV = ?").arg(QLatin1String(t)), {sv});
+                db::Transaction tx(c);
+                for (int i = int(std::size(tables)) - 1; i >= 0; --i)
+                    rows += c.exec(QStringLiteral("DELETE FROM %1 WHERE MaSV = ?").arg(QLatin1String(tables[i])), {sv});
+                tx.commit();
+                keep.putBack(st);
             }
             st.counters["rows"] = double(rows);
         });

@@ -1,12 +1,14 @@
 // The student list window on the generated institution: a list of about
 // 2,000 students and one of 20,000, each opened whole (lookups, column set,
 // the class load and the grid) with eleven columns shown, five of them
-// lookups, beside a plain read of the same rows. Figures only.
+// lookups, beside a plain read of the shown columns of the same rows and of
+// the lookups. Figures only.
 #include "BenchKit.h"
 
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
+#include "students/StudentList.h"
 #include "students/frmDS.h"
 
 namespace {
@@ -42,9 +44,28 @@ QStringList classesFor(db::Connection &c, int wanted)
     return classes;
 }
 
+// The floor reads the shown columns and what the list orders and filters by,
+// not the whole of each student's row.
 QString listQuery(db::Connection &c, const QStringList &classes, db::Params &params)
 {
-    return QStringLiteral("SELECT * FROM Sinhvien WHERE %1 ORDER BY MaL, TT").arg(db::codelist::in(c, QStringLiteral("MaL"), classes, params));
+    QStringList columns;
+    for (const char *f : kShown)
+        columns << QLatin1String(f);
+    columns << QStringLiteral("MaL") << QStringLiteral("TT") << QStringLiteral("Tinhtrang");
+    return QStringLiteral("SELECT %1 FROM Sinhvien WHERE %2 ORDER BY MaL, TT")
+        .arg(columns.join(QStringLiteral(", ")), db::codelist::in(c, QStringLiteral("MaL"), classes, params));
+}
+
+// Code and name of each lookup a shown column names.
+QStringList lookupQueries()
+{
+    studentlist::LoadDSTruongSV();
+    QStringList out;
+    for (const TruongFK &fk : std::as_const(gDSTruongSV))
+        for (const char *f : kShown)
+            if (fk.KeyColumn.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+                out << QStringLiteral("SELECT %1, %2 FROM %3").arg(fk.KeyColumn, fk.NameColumn, fk.Table);
+    return out;
 }
 
 benchkit::Body openList(int wanted)
@@ -72,9 +93,13 @@ benchkit::Body readList(int wanted)
     return [wanted](benchmark::State &st, db::Connection &c) {
         db::Params params;
         const QString sql = listQuery(c, classesFor(c, wanted), params);
+        const QStringList lookups = lookupQueries();
         qint64 rows = 0;
-        for (auto _ : st)
+        for (auto _ : st) {
             rows = benchkit::readAll(c, sql, params);
+            for (const QString &l : lookups)
+                benchkit::readAll(c, l);
+        }
         st.counters["rows"] = double(rows);
     };
 }

@@ -26,7 +26,7 @@ void admissionYear(benchmark::State &st, db::Connection &c)
         students = 0;
         for (const QString &maL : classes) {
             const xetbaove::Curriculum c = xetbaove::loadCurriculum(maL, {});
-            students += int(xetbaove::review(c, {0, 1, 2, 3}, QString(), QDate::currentDate()).size());
+            students += int(xetbaove::review(c, {0, 1, 2, 3}, QString(), benchkit::today()).size());
         }
     }
     st.counters["classes"] = double(classes.size());

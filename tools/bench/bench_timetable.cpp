@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kTerm = gen::currentTerm();
+const QString kTerm = benchkit::currentTerm();
 
 // The section of the term with the most weeks of slots, and its first slot date.
 QString busiestSection(db::Connection &c)
@@ -85,12 +85,17 @@ void copyWeek(benchmark::State &st, db::Connection &c)
     for (int w = 1; w <= 14; ++w)
         targets << start.addDays(7 * w);
     int written = 0, refused = 0;
+    benchkit::Keep keep(c);
+    keep.add(QStringLiteral("TKB"), QStringLiteral("MaLHP = ?"), {section});
+    keep.take();
     for (auto _ : st) {
-        // The section's later weeks are emptied first and everything is rolled back.
-        c.begin();
+        // The section's later weeks are emptied first (untimed); the copy
+        // commits as the user's does, and the section's slots are put back.
+        st.PauseTiming();
         c.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay >= ?"), {section, targets.first()});
+        st.ResumeTiming();
         const timetable::CopyResult r = timetable::copyWeeks(c, section, start, targets, 1000, 1000);
-        c.rollback();
+        keep.putBack(st);
         written = r.written;
         refused = int(r.warnings.size());
     }

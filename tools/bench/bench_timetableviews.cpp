@@ -25,7 +25,7 @@ namespace {
 // The term under way in the generated institution, laid around today.
 const QString &currentTerm()
 {
-    static const QString term = gen::currentTerm();
+    static const QString term = benchkit::currentTerm();
     return term;
 }
 

@@ -13,6 +13,7 @@
 #include "timetable/PeriodGrid.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -77,6 +78,52 @@ QString shortName(const QString &name)
         if (w.at(0).isLetterOrNumber())
             s += w.at(0).toUpper();
     return s;
+}
+
+// English short name of a course: the name itself when short, else its words
+// shortened as English readers do ("Prob. & Stat."); initials mean nothing there.
+QString shortNameEN(const QString &name)
+{
+    if (name.size() <= 20)
+        return name;
+    static const QHash<QString, QString> usual{
+        {QStringLiteral("Accounting"), QStringLiteral("Acc.")},   {QStringLiteral("Advanced"), QStringLiteral("Adv.")},
+        {QStringLiteral("Application"), QStringLiteral("App.")},  {QStringLiteral("Applications"), QStringLiteral("Apps")},
+        {QStringLiteral("Communist"), QStringLiteral("Comm.")},   {QStringLiteral("Computing"), QStringLiteral("Comp.")},
+        {QStringLiteral("Computer"), QStringLiteral("Comp.")},    {QStringLiteral("Development"), QStringLiteral("Dev.")},
+        {QStringLiteral("Economics"), QStringLiteral("Econ.")},   {QStringLiteral("Economy"), QStringLiteral("Econ.")},
+        {QStringLiteral("Education"), QStringLiteral("Educ.")},   {QStringLiteral("Engineering"), QStringLiteral("Eng.")},
+        {QStringLiteral("Financial"), QStringLiteral("Fin.")},    {QStringLiteral("Graduation"), QStringLiteral("Grad.")},
+        {QStringLiteral("Information"), QStringLiteral("Info.")}, {QStringLiteral("International"), QStringLiteral("Int.")},
+        {QStringLiteral("Introduction"), QStringLiteral("Intro.")}, {QStringLiteral("Management"), QStringLiteral("Mgmt.")},
+        {QStringLiteral("Marketing"), QStringLiteral("Mkt.")},    {QStringLiteral("Mathematics"), QStringLiteral("Math.")},
+        {QStringLiteral("Principles"), QStringLiteral("Princ.")}, {QStringLiteral("Probability"), QStringLiteral("Prob.")},
+        {QStringLiteral("Programming"), QStringLiteral("Prog.")}, {QStringLiteral("Resource"), QStringLiteral("Res.")},
+        {QStringLiteral("Software"), QStringLiteral("Softw.")},   {QStringLiteral("Statistics"), QStringLiteral("Stat.")},
+        {QStringLiteral("System"), QStringLiteral("Sys.")},       {QStringLiteral("Systems"), QStringLiteral("Sys.")},
+        {QStringLiteral("Technology"), QStringLiteral("Tech.")},  {QStringLiteral("Vietnam"), QStringLiteral("VN")},
+    };
+    static const QStringList small{QStringLiteral("of"), QStringLiteral("the"), QStringLiteral("to"), QStringLiteral("for"),
+                                   QStringLiteral("in"), QStringLiteral("with"), QStringLiteral("on")};
+    const auto shorten = [](const QString &w) {
+        if (usual.contains(w))
+            return usual.value(w);
+        return w.size() > 7 ? w.left(5) + QLatin1Char('.') : w;
+    };
+    QStringList out;
+    for (const QString &w : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (small.contains(w.toLower()))
+            continue;
+        if (w.compare(QLatin1String("and"), Qt::CaseInsensitive) == 0) {
+            out << QStringLiteral("&");
+            continue;
+        }
+        QStringList parts;
+        for (const QString &p : w.split(QLatin1Char('-')))
+            parts << shorten(p);
+        out << parts.join(QLatin1Char('-'));
+    }
+    return out.join(QLatin1Char(' '));
 }
 
 QString nationalCode(const QString &major)
@@ -410,7 +457,7 @@ void Writer::curricula()
                  {"MaHP", "Hocphan", "Viettat", "Maso", "HocphanEN", "ViettatEN", "HocphanVN", "ViettatVN"});
     qint64 extra = 0;
     for (const Course &co : m.courses) {
-        const QVariantList row{co.code, co.name, shortName(co.name), co.code, co.nameEN, shortName(co.nameEN), co.name,
+        const QVariantList row{co.code, co.name, shortName(co.name), co.code, co.nameEN, shortNameEN(co.nameEN), co.name,
                                shortName(co.name)};
         if (co.code == QLatin1String("3000"))
             extra += c.exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan, Viettat, Maso, HocphanEN, ViettatEN, HocphanVN, "

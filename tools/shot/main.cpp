@@ -9,7 +9,8 @@
 // FORMNAME with the arguments given, waits until it has loaded and writes a
 // PNG of it; with --texts, also the texts the window shows (its title,
 // labels, buttons, boxes, tabs, and the headings and cells of its grids,
-// lists and trees), one a line. Exits non-zero with a message when it cannot.
+// lists and trees; of a work area's child windows only the front one's), one
+// a line. Exits non-zero with a message when it cannot.
 // Every message box the window raises is answered harmlessly and written to
 // the error output as "cadmostel-shot: message: TEXT", a critical one as
 // "cadmostel-shot: critical: TEXT".
@@ -38,6 +39,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTabBar>
 #include <QTextEdit>
@@ -168,6 +171,24 @@ void addModel(QStringList &out, const QAbstractItemModel *m, const QModelIndex &
     }
 }
 
+// A widget inside a child window of a work area that another child window
+// covers: what is shown there is the front one's.
+bool covered(const QWidget *c)
+{
+    for (const QWidget *p = c; p; p = p->parentWidget()) {
+        const auto *sub = qobject_cast<const QMdiSubWindow *>(p);
+        if (!sub || !sub->mdiArea())
+            continue;
+        QMdiSubWindow *front = nullptr;
+        for (QMdiSubWindow *s : sub->mdiArea()->subWindowList(QMdiArea::StackingOrder))
+            if (s->isVisible())
+                front = s;
+        if (front != sub)
+            return true;
+    }
+    return false;
+}
+
 // What the window shows in words, for a test to compare with the data.
 QStringList windowTexts(QWidget *w)
 {
@@ -175,7 +196,7 @@ QStringList windowTexts(QWidget *w)
     addText(out, w->windowTitle());
     int budget = 200000;
     for (QWidget *c : w->findChildren<QWidget *>()) {
-        if (!c->isVisibleTo(w))
+        if (!c->isVisibleTo(w) || covered(c))
             continue;
         if (auto *l = qobject_cast<QLabel *>(c))
             addText(out, l->text());

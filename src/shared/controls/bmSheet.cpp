@@ -302,6 +302,29 @@ void bmSheet::setColWidth(int col, int width)
         setColumnWidth(col - 1, width);
 }
 
+int bmSheet::CaptionWidth(int col) const
+{
+    if (col < 1 || col > Cols())
+        return 0;
+    QStyleOptionHeader opt;
+    auto *header = horizontalHeader();
+    opt.initFrom(header);
+    opt.rect = QRect(0, 0, 1000, 30);
+    opt.text = ColCaption(col);
+    // What the style keeps around the label, as the painted heading has it.
+    const int around = opt.rect.width() - header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header).width();
+    int widest = 0;
+    for (const QString &line : opt.text.split(QLatin1Char('\n')))
+        widest = std::max(widest, opt.fontMetrics.horizontalAdvance(line));
+    return widest + around;
+}
+
+void bmSheet::WidenToCaption(int col)
+{
+    if (ColVisible(col) && ColWidth(col) < CaptionWidth(col))
+        setColWidth(col, CaptionWidth(col));
+}
+
 int bmSheet::ColDataType(int col) const
 {
     return col >= 1 && col <= Cols() ? m_model->column(col - 1).kind : 0;

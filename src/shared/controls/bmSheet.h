@@ -60,6 +60,11 @@ public:
     // Width in pixels; 0 for a column out of sight. Setting 0 hides the column.
     int ColWidth(int col) const;
     void setColWidth(int col, int width);
+    // Pixels the column's heading needs to show each line of its caption
+    // whole, in the heading's font and margins.
+    int CaptionWidth(int col) const;
+    // A shown column narrower than that grows to it.
+    void WidenToCaption(int col);
     int ColDataType(int col) const;
     void setColDataType(int col, int kind);
     QString ColTag(int col) const;

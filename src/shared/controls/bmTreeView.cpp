@@ -28,6 +28,9 @@ public:
                 return key;
             case TickRole:
                 return tick;
+            case Qt::ToolTipRole:
+                // A caption cut by the tree's width shows whole on hover.
+                return QTreeWidgetItem::data(column, Qt::DisplayRole);
             default:
                 break;
             }
@@ -202,8 +205,14 @@ int bmTreeView::AddNode(int parent, int relation, const QString &key, const QStr
 int bmTreeView::addItem(int parent, const QString &key, const QString &text, int image, int selectedImage,
                         const QColor *fore, const QFont *font)
 {
-    if (!key.isEmpty() && m_byKey.contains(key))
-        return 0;
+    // One look-up of the key both refuses a key in use and takes it.
+    if (!key.isEmpty()) {
+        const qsizetype before = m_byKey.size();
+        int &slot = m_byKey[key];
+        if (m_byKey.size() == before)
+            return 0;
+        slot = m_next;
+    }
     QTreeWidgetItem *p = parent ? item(parent) : nullptr;
     const int node = m_next++;
     auto *it = new NodeItem(node, key);
@@ -226,8 +235,6 @@ int bmTreeView::addItem(int parent, const QString &key, const QString &text, int
     else
         addTopLevelItem(it);
     m_items.insert(node, it);
-    if (!key.isEmpty())
-        m_byKey.insert(key, node);
     return node;
 }
 

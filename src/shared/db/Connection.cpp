@@ -1,6 +1,7 @@
 #include "shared/db/Connection.h"
 #include "shared/db/StatementCount.h"
 
+#include "shared/ErrorLog.h"
 #include "shared/Paths.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/SqliteText.h"
@@ -354,17 +355,26 @@ DbError::Kind Connection::clashOf(Engine engine, const QSqlError &error)
 {
     const QString code = error.nativeErrorCode();
     if (engine == Engine::PostgreSQL) {
-        // SQLSTATE: unique_violation; serialization_failure, deadlock_detected,
-        // lock_not_available.
+        // SQLSTATE: unique_violation; foreign_key_violation; the other
+        // integrity constraints (class 23); serialization_failure,
+        // deadlock_detected, lock_not_available (a lock time-out) and
+        // query_canceled (a statement time-out).
         if (code == QLatin1String("23505"))
             return DbError::Kind::Duplicate;
-        if (code == QLatin1String("40001") || code == QLatin1String("40P01") || code == QLatin1String("55P03"))
+        if (code == QLatin1String("23503"))
+            return DbError::Kind::Reference;
+        if (code.startsWith(QLatin1String("23")))
+            return DbError::Kind::Invalid;
+        if (code == QLatin1String("40001") || code == QLatin1String("40P01") || code == QLatin1String("55P03")
+            || code == QLatin1String("57014"))
             return DbError::Kind::Busy;
         return DbError::Kind::Other;
     }
     if (engine == Engine::SQLite) {
         // Extended result codes: SQLITE_BUSY and SQLITE_LOCKED in any of their
-        // forms; SQLITE_CONSTRAINT_UNIQUE and _PRIMARYKEY.
+        // forms; SQLITE_CONSTRAINT_UNIQUE and _PRIMARYKEY; _FOREIGNKEY;
+        // _CHECK, _NOTNULL and _DATATYPE (a trigger's RAISE stays its own
+        // text, as PostgreSQL's RAISE does).
         bool ok = false;
         const int n = code.toInt(&ok);
         if (!ok)
@@ -373,6 +383,10 @@ DbError::Kind Connection::clashOf(Engine engine, const QSqlError &error)
             return DbError::Kind::Busy;
         if (n == 2067 || n == 1555)
             return DbError::Kind::Duplicate;
+        if (n == 787)
+            return DbError::Kind::Reference;
+        if (n == 275 || n == 1299 || n == 3091)
+            return DbError::Kind::Invalid;
     }
     return DbError::Kind::Other;
 }
@@ -384,10 +398,13 @@ void Connection::fail(const QSqlError &error, const QString &sql) const
         text = error.text().trimmed();
     if (text.isEmpty())
         text = QStringLiteral("Lỗi cơ sở dữ liệu.");
-    Q_UNUSED(sql);
     const DbError::Kind clash = clashOf(m_engine, error);
-    if (clash != DbError::Kind::Other)
+    if (clash != DbError::Kind::Other) {
+        // The window shows the program's words; the server's go to the log
+        // with the statement (its values are bound, so it holds none).
+        errorlog::write(QStringLiteral("Cơ sở dữ liệu"), text.simplified() + QStringLiteral(" | ") + sql.simplified());
         throw DbError(clash, text);
+    }
     throw DbError(text);
 }
 

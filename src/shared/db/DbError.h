@@ -5,17 +5,20 @@
 namespace db {
 
 // A database failure: the text is what the windows show. For most failures it
-// is the driver's description of the first error; a clash with another
-// workstation (a key another one stored first, a lock or serialisation
-// failure, a busy database) carries the program's own text instead, so no
-// window ever shows the server's, and a window may put its own message in its
-// place (isClash()). The server's text stays in serverText() for the log.
+// is the driver's description of the first error; a constraint the server
+// refused and a clash with another workstation (a key another one stored
+// first, a row another one deleted, a lock or serialisation failure, a busy
+// database) carry the program's own text instead, so no window ever shows the
+// server's, and a window may put its own message in the place of a clash
+// (isClash()). The server's text stays in serverText() and goes to the log.
 class DbError : public std::runtime_error {
 public:
     enum class Kind {
         Other,
         Duplicate, // a unique key refused the row: another workstation stored it first
         Busy,      // a deadlock, a serialisation or lock failure, or a database that stayed busy
+        Reference, // a foreign key refused the row: what it names was deleted, or still names it
+        Invalid,   // another constraint (not null, check) refused a value the program let through
     };
 
     explicit DbError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
@@ -32,10 +35,11 @@ public:
 
     QString text() const { return m_text; }
     Kind kind() const { return m_kind; }
-    bool isClash() const { return m_kind != Kind::Other; }
+    bool isClash() const { return m_kind == Kind::Duplicate || m_kind == Kind::Busy || m_kind == Kind::Reference; }
     QString serverText() const { return m_server.isEmpty() ? m_text : m_server; }
 
-    // What a window shows for a clash when it has no message of its own.
+    // What a window shows for a refused constraint or a clash when it has no
+    // message of its own.
     static QString clashText(Kind kind)
     {
         switch (kind) {
@@ -43,6 +47,11 @@ public:
             return QStringLiteral("Dữ liệu này vừa được lưu ở máy khác. Hãy tải lại rồi thử lại.");
         case Kind::Busy:
             return QStringLiteral("Máy khác đang lưu cùng dữ liệu này. Hãy thử lại sau giây lát.");
+        case Kind::Reference:
+            return QStringLiteral("Dữ liệu liên quan vừa được xóa hoặc thay đổi ở máy khác, dữ liệu chưa được lưu. "
+                                  "Hãy tải lại rồi thử lại.");
+        case Kind::Invalid:
+            return QStringLiteral("Dữ liệu không hợp lệ nên chưa được lưu.");
         case Kind::Other:
             break;
         }

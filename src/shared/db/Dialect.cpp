@@ -38,6 +38,11 @@ QString dateOnly(const Connection &c, const QString &expr)
                         : QStringLiteral("date_trunc('day', %1)").arg(expr);
 }
 
+QString dayValue(const Connection &c, const QString &expr)
+{
+    return c.isSQLite() ? expr : QStringLiteral("CAST(%1 AS date)").arg(expr);
+}
+
 QString daysBetween(const Connection &c, const QString &a, const QString &b)
 {
     return c.isSQLite() ? QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(a, b)
@@ -240,24 +245,39 @@ void lockName(Connection &c, const QString &space, const QString &name)
                  {space, name});
 }
 
-void lockRows(Connection &c, const QString &table, const QString &keyColumn, const QStringList &codes)
+QString rowLockClause(const Connection &c, RowLock how)
+{
+    if (!c.isPostgres())
+        return {};
+    switch (how) {
+    case RowLock::Delete:
+        return QStringLiteral(" FOR UPDATE");
+    case RowLock::Keep:
+        return QStringLiteral(" FOR KEY SHARE");
+    case RowLock::Write:
+        break;
+    }
+    return QStringLiteral(" FOR NO KEY UPDATE");
+}
+
+void lockRows(Connection &c, const QString &table, const QString &keyColumn, const QStringList &codes, RowLock how)
 {
     if (!c.isPostgres() || codes.isEmpty())
         return;
     Params p;
     const QString where = codelist::in(c, keyColumn, codes, p);
-    c.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1 FOR NO KEY UPDATE").arg(keyColumn, table, where), p,
+    c.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1%4").arg(keyColumn, table, where, rowLockClause(c, how)), p,
               [](const QSqlQuery &) {});
 }
 
 void lockRowsIn(Connection &c, const QString &table, const QString &keyColumn, const QString &keysQuery,
-                const Params &params)
+                const Params &params, RowLock how)
 {
     if (!c.isPostgres())
         return;
     // The same order as lockRows, so two lockers of overlapping sets never
     // wait for each other in a circle.
-    c.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1 FOR NO KEY UPDATE").arg(keyColumn, table, keysQuery),
+    c.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1%4").arg(keyColumn, table, keysQuery, rowLockClause(c, how)),
               params, [](const QSqlQuery &) {});
 }
 

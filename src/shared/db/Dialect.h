@@ -17,6 +17,10 @@ QString month(const Connection &c, const QString &expr);
 QString day(const Connection &c, const QString &expr);
 // The date part of a date-time expression, as a date-time at midnight.
 QString dateOnly(const Connection &c, const QString &expr);
+// A date-time column read for its day alone: PostgreSQL hands back a date,
+// which its driver reads without the time-zone conversion that every
+// timestamp value costs; SQLite its stored text.
+QString dayValue(const Connection &c, const QString &expr);
 // Whole days from a to b (b - a).
 QString daysBetween(const Connection &c, const QString &a, const QString &b);
 // A number as text without trailing decimals.
@@ -87,10 +91,21 @@ void lockName(Connection &c, const QString &space, const QString &name);
 // point to the rows can still be written meanwhile (PostgreSQL's FOR NO KEY
 // UPDATE); on SQLite the write transaction already excludes the others.
 // table and keyColumn come from the program, never from outside.
-void lockRows(Connection &c, const QString &table, const QString &keyColumn, const QStringList &codes);
+// How strongly the rows are held:
+//   Write  - the routine writes them or what hangs on them (the default above);
+//   Delete - it deletes them: it also waits for, and then keeps out, every
+//            transaction that holds them with Keep;
+//   Keep   - it writes rows naming them: they may be written meanwhile but
+//            not deleted until it ends.
+enum class RowLock { Write, Delete, Keep };
+void lockRows(Connection &c, const QString &table, const QString &keyColumn, const QStringList &codes,
+              RowLock how = RowLock::Write);
 // The same for the rows whose key is among those a query gives ("SELECT MaSV
 // FROM SinhvienLopHP WHERE MaLHP = ?"), for sets too large for a list of values.
 void lockRowsIn(Connection &c, const QString &table, const QString &keyColumn, const QString &keysQuery,
-                const Params &params);
+                const Params &params, RowLock how = RowLock::Write);
+// The clause ending a SELECT that holds the rows it reads as lockRows does
+// (empty on SQLite, whose write transaction already holds everything).
+QString rowLockClause(const Connection &c, RowLock how = RowLock::Write);
 
 } // namespace db::dialect

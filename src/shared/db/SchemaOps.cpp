@@ -419,7 +419,7 @@ bool createTable(Connection &c, const TableDef &t)
     return true;
 }
 
-bool createIndex(Connection &c, const QString &table, const IndexDef &index)
+bool createIndex(Connection &c, const QString &table, const IndexDef &index, const QString &where)
 {
     if (objectExists(c, index.name))
         return false;
@@ -431,8 +431,9 @@ bool createIndex(Connection &c, const QString &table, const IndexDef &index)
         else
             keys << col;
     }
-    c.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-               .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name, table, joined(keys)));
+    c.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
+               .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name, table, joined(keys),
+                    where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
     return true;
 }
 

@@ -100,7 +100,9 @@ bool objectExists(Connection &c, const QString &name);
 
 // Creates the table with its indexes when no table of that name exists.
 bool createTable(Connection &c, const TableDef &t);
-bool createIndex(Connection &c, const QString &table, const IndexDef &index);
+// where: a partial index over the rows meeting that condition (the
+// program's own text, never a value from outside).
+bool createIndex(Connection &c, const QString &table, const IndexDef &index, const QString &where = {});
 // Adds the column when the table lacks it. Rows already there get Null, as on
 // the original server, unless the column is NOT NULL (then they get its default).
 bool addColumn(Connection &c, const QString &table, const ColumnDef &col);

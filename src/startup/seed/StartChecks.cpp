@@ -1,11 +1,13 @@
 #include "startup/seed/StartChecks.h"
 
+#include "shared/ErrorLog.h"
 #include "shared/Globals.h"
 #include "shared/Profile.h"
 #include "shared/db/SchemaOps.h"
 #include "startup/modLogin.h"
 #include "startup/seed/modSeed.h"
 
+#include <QMap>
 #include <cmath>
 
 namespace modSeed {
@@ -236,6 +238,42 @@ void seedFeeListColumns(db::Connection &c)
     }
 }
 
+bool uniqueStudentNumbers(db::Connection &c)
+{
+    const db::IndexDef index{QStringLiteral("UX_Sinhvien_Maso"), {QStringLiteral("Maso")}, true};
+    if (db::schema::objectExists(c, index.name))
+        return true;
+    // Numbers compare without regard to case, as the column does.
+    QMap<QString, QStringList> holders;
+    QMap<QString, QString> shown;
+    c.forEach(QStringLiteral("SELECT Maso, MaSV FROM Sinhvien WHERE Maso IN (SELECT Maso FROM Sinhvien WHERE Maso IS NOT NULL "
+                             "AND Maso <> '' GROUP BY Maso HAVING count(*) > 1) ORDER BY Maso, MaSV"),
+              {}, [&](const QSqlQuery &q) {
+                  const QString maso = db::Value(q.value(0)).toString();
+                  holders[maso.toLower()] << db::Value(q.value(1)).toString();
+                  shown.insert(maso.toLower(), maso);
+              });
+    QStringList doubled;
+    for (auto it = holders.cbegin(); it != holders.cend(); ++it)
+        doubled << QStringLiteral("%1 (%2)").arg(shown.value(it.key()), it.value().join(QStringLiteral(", ")));
+    if (doubled.isEmpty()) {
+        try {
+            // A savepoint: a number stored twice meanwhile on another
+            // workstation only postpones the index.
+            db::Transaction made(c);
+            db::schema::createIndex(c, QStringLiteral("Sinhvien"), index, QStringLiteral("Maso IS NOT NULL AND Maso <> ''"));
+            made.commit();
+            return true;
+        } catch (const db::DbError &e) {
+            doubled << e.serverText();
+        }
+    }
+    errorlog::write(QStringLiteral("Chỉ mục mã số sinh viên"),
+                    QStringLiteral("Chưa tạo được chỉ mục duy nhất của mã số sinh viên vì các mã số sau được dùng nhiều lần: ")
+                        + doubled.join(QStringLiteral("; ")));
+    return false;
+}
+
 void runStartChecks(db::Connection &c)
 {
     using namespace db::col;
@@ -259,6 +297,7 @@ void runStartChecks(db::Connection &c)
     addReport(c, kBDSVTLTHS, kMasterTranscriptColumns, cumulativeTexts({"masv", "nam"}));
     seedWholeCourse(c);
     seedFeeListColumns(c);
+    renewEnglishTexts(c);
 
     const QString qt = QStringLiteral("QTHoctap");
     addColumn(c, qt, text(QStringLiteral("Quyetdinh"), 200));
@@ -316,6 +355,9 @@ void runStartChecks(db::Connection &c)
         c.exec(QStringLiteral("UPDATE GridConfig SET FldName = ? WHERE FldName = ?"),
                {QStringLiteral("Ngaysinh2"), QStringLiteral("Ngaysinh")});
     }
+    // Student numbers are checked inside each save; the index backs it.
+    uniqueStudentNumbers(c);
+
     const QString birthDate = modLogin::ChooseNgaysinhField(c);
     tx.commit();
 

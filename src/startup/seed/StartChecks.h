@@ -15,5 +15,14 @@ void runStartChecks(db::Connection &c = gConnection);
 // The column sets of the two fee-payment lists, when an installation has none
 // (the grouped list holds only the number column its upgrade step added).
 void seedFeeListColumns(db::Connection &c);
+// The unique index of the student numbers where one is given
+// (UX_Sinhvien_Maso), when missing. Numbers stored twice before it keep it
+// from being made: they are named in the error log, the start goes on, and a
+// later start makes it once they are mended. True when the index exists.
+bool uniqueStudentNumbers(db::Connection &c);
+// English report texts that were seeded as Vietnamese without its accents
+// become English, where still as seeded; the whole-course transcript's
+// averages name their scale.
+void renewEnglishTexts(db::Connection &c);
 
 } // namespace modSeed

@@ -105,14 +105,7 @@ Data Data::load(db::Connection &c, WeekOf of, const QStringList &codes, const QD
     d.to = to;
     if (codes.isEmpty() || !from.isValid() || !to.isValid() || to < from)
         return d;
-    timetable::Request r;
-    r.owner = ownerOfKind(of);
-    r.codes = codes;
-    r.classes = kStudentClasses;
-    r.exams = of != WeekOf::Section;
-    r.from = from;
-    r.to = to;
-    d.busy = timetable::Occupancy::load(c, r);
+    d.busy = timetable::Occupancy::load(c, timetable::Request::view(ownerOfKind(of), codes, from, to));
     d.names = timetable::WeekNames::load(c, d.busy);
     if (of == WeekOf::Student)
         addStudentCourses(c, d.busy, d.names);
@@ -281,7 +274,7 @@ QVector<Entity> LoadEntities(db::Connection &c, WeekOf of, const QStringList &co
         }
         case WeekOf::Section:
             e.caption = db::Value(q.value(1)).toString();
-            e.name = QStringLiteral("Lớp ") + e.caption + QStringLiteral(" - ") + e.code + QStringLiteral(" - ") +
+            e.name = (gTiengViet ? QStringLiteral("Lớp ") : QStringLiteral("Class ")) + e.caption + QStringLiteral(" - ") + e.code + QStringLiteral(" - ") +
                      db::Value(q.value(2)).toString();
             break;
         }

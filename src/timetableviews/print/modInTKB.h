@@ -36,11 +36,6 @@ const Kind &kindOf(WeekOf of);
 // The four kinds, sections first.
 const QVector<WeekOf> &allKinds();
 
-// Where a student's classes come from, in the prints and the busy views alike:
-// the sections he asked for (registration requests, also those not yet moved
-// into enrolment) and those he is enrolled in, each once.
-inline constexpr timetable::StudentClasses kStudentClasses = timetable::StudentClasses::Either;
-
 // Part of the day (0 morning, 1 afternoon, 2 evening) that a first period
 // starts, -1 outside the grid (a sitting stored without periods).
 int PartOf(int tiet);

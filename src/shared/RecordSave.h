@@ -1,0 +1,61 @@
+#pragma once
+// The one record save of the record windows (a student's, a teacher's
+// record). Two workstations may hold the same record in stale windows: a
+// window updates or deletes its record only while it is stored as the window
+// loaded it, never re-creates one deleted meanwhile, and checks inside the
+// save what it checked before (a number another record took meanwhile).
+#include "shared/db/Connection.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <stdexcept>
+
+namespace recordsave {
+
+// What a record window loaded of its record, value by name: the columns of
+// the record's row it writes, and each row of its sub-tables under the
+// table's name and the row's key.
+using Snapshot = QMap<QString, QVariant>;
+// A value as the comparison sees it: Null is one value whatever its type.
+QVariant comparable(const QVariant &v);
+
+// The stored record is not as the window loaded it: changed or deleted on
+// another workstation since. Nothing was written.
+class Stale : public std::runtime_error {
+public:
+    enum Kind { Changed, Deleted };
+    Stale(Kind kind, const QString &code);
+    Kind kind() const { return m_kind; }
+    QString code() const { return m_code; }
+    QString text() const { return textOf(m_kind); }
+    static QString textOf(Kind kind);
+
+private:
+    Kind m_kind;
+    QString m_code;
+};
+
+// A check the save repeats inside its transaction refused the record (a
+// number another record took meanwhile); column: the field it concerns.
+class Refused : public std::runtime_error {
+public:
+    explicit Refused(const QString &text, const QString &column = {});
+    QString text() const { return m_text; }
+    QString column() const { return m_column; }
+
+private:
+    QString m_text;
+    QString m_column;
+};
+
+// Inside the save's (delete's) transaction: holds the record's row against
+// other workstations' writes until the transaction ends (for a delete also
+// against writes of rows that name it), then compares what is stored now, as
+// read() gives it, with what the window loaded. Throws Stale. table and
+// keyColumn come from the program.
+void requireAsLoaded(db::Connection &c, const QString &table, const QString &keyColumn, const QString &code,
+                     const Snapshot &loaded, const std::function<Snapshot()> &read, bool deleting = false);
+
+} // namespace recordsave

@@ -1,0 +1,216 @@
+// Two workstations holding one record in their record windows, loaded before
+// either saves, for every window of the record-form family: a save over a
+// record changed elsewhere is refused with the window's message and can be
+// reloaded; a record deleted elsewhere is not brought back; Delete of a new
+// record never saved deletes nothing; after the group's last record is
+// deleted the window is in add mode, and its save never overwrites a record
+// another workstation stored under the code it shows.
+#include "StudentsDb.h"
+
+#include "shared/FormRegistry.h"
+#include "shared/Globals.h"
+#include "shared/RecordForm.h"
+#include "shared/modHoso.h"
+
+#include <QLineEdit>
+#include <memory>
+
+namespace stale_records_test {
+
+using studentstest::StudentsDb;
+
+// A member of the family: its form name, the argument naming the record and
+// the group, the table and key column of its records.
+struct Member {
+    const char *form;
+    const char *codeArg;
+    const char *table;
+    const char *key;
+    QString group;
+};
+
+const Member kMembers[] = {
+    {"frmHoso", "MaSV", "Sinhvien", "MaSV", QStringLiteral("C23CNT01")},
+    {"frmHosoThS", "MaSV", "Sinhvien", "MaSV", QStringLiteral("C23CNT01")},
+    {"frmHosoGV", "MaGV", "Giaovien", "MaGV", QStringLiteral("KTO")},
+};
+
+class StaleRecordWindows : public StudentsDb {
+protected:
+    void SetUp() override
+    {
+        StudentsDb::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        for (const char *right : {"QL_HS_GV_ADD", "QL_HS_GV_EDT", "QL_HS_GV_DEL"})
+            row("Rights", {{"MaUser", QStringLiteral("admin")}, {"MaND", QLatin1String(right)}, {"Ok", 1}});
+        row("Donvi", {{"MaDV", QStringLiteral("KTO")}, {"Donvi", QStringLiteral("Khoa Kinh tế")}});
+        m_unit = gKeyDV;
+    }
+    void TearDown() override
+    {
+        gKeyDV = m_unit;
+        StudentsDb::TearDown();
+    }
+    // A stored record of the member's group: code group + serial.
+    QString stored(const Member &m, int serial, const QString &ten)
+    {
+        if (QLatin1String(m.table) == QLatin1String("Giaovien")) {
+            const QString code = m.group + QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0'));
+            row("Giaovien", {{"MaGV", code}, {"MaDV", m.group}, {"Holot", QStringLiteral("Lê")}, {"Ten", ten}, {"TT", serial},
+                             {"Hoten", QStringLiteral("Lê ") + ten}});
+            return code;
+        }
+        const QString code = m.group + QStringLiteral("_%1").arg(serial, 3, 10, QLatin1Char('0'));
+        student(code, QStringLiteral("Lê"), ten, serial);
+        return code;
+    }
+    // A window of the member on the record (none: a new record of the group).
+    std::unique_ptr<RecordForm> open(const Member &m, const QString &code)
+    {
+        forms::Args args{{QLatin1String(m.codeArg), code}, {QStringLiteral("Key"), m.group}};
+        auto *w = qobject_cast<RecordForm *>(forms::create(QLatin1String(m.form), args));
+        return std::unique_ptr<RecordForm>(w);
+    }
+    qint64 rows(const Member &m, const QString &where = QStringLiteral("1 = 1"), const db::Params &p = {})
+    {
+        return conn().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(QLatin1String(m.table), where), p).toLongLong();
+    }
+    QString tenOf(const Member &m, const QString &code)
+    {
+        return conn()
+            .scalar(QStringLiteral("SELECT Ten FROM %1 WHERE %2 = ?").arg(QLatin1String(m.table), QLatin1String(m.key)), {code})
+            .toString();
+    }
+    // Every record of the member's table with what hangs on it.
+    void clear(const Member &m)
+    {
+        QStringList codes;
+        conn().forEach(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(m.key), QLatin1String(m.table)), {},
+                       [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
+        for (const QString &code : std::as_const(codes))
+            QLatin1String(m.table) == QLatin1String("Giaovien") ? modHoso::XoaGVHet(code) : modHoso::XoaSVHet(code);
+    }
+    static void rename(RecordForm &w, const QString &name)
+    {
+        w.txtHoten->setText(name);
+        w.DaSua = true;
+    }
+    QString m_unit;
+};
+
+TEST_P(StaleRecordWindows, AChangedRecordIsNotOverwrittenAndCanBeReloaded)
+{
+    for (const Member &m : kMembers) {
+        SCOPED_TRACE(m.form);
+        const QString code = stored(m, 1, QStringLiteral("An"));
+        auto a = open(m, code), b = open(m, code);
+        ASSERT_TRUE(a && b);
+        rename(*b, QStringLiteral("Lê Bình"));
+        ASSERT_TRUE(b->cmdSave_Click()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        // A's save is refused and says so; with No its edits stay.
+        rename(*a, QStringLiteral("Lê Cường"));
+        boxes.texts.clear();
+        boxes.answer = false;
+        EXPECT_FALSE(a->cmdSave_Click());
+        EXPECT_TRUE(boxes.saw(QStringLiteral("đã được sửa ở máy khác"))) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(tenOf(m, code), QStringLiteral("Bình"));
+        EXPECT_EQ(a->txtHoten->text(), QStringLiteral("Lê Cường"));
+        EXPECT_TRUE(a->DaSua);
+        // Yes loads it again; the next save writes over what it now shows.
+        boxes.answer = true;
+        EXPECT_FALSE(a->cmdSave_Click());
+        EXPECT_EQ(a->txtHoten->text(), QStringLiteral("Lê Bình"));
+        EXPECT_FALSE(a->DaSua);
+        rename(*a, QStringLiteral("Lê Cường"));
+        EXPECT_TRUE(a->cmdSave_Click());
+        EXPECT_EQ(tenOf(m, code), QStringLiteral("Cường"));
+        // A's own save is its new baseline: saving again passes.
+        rename(*a, QStringLiteral("Lê Dũng"));
+        EXPECT_TRUE(a->cmdSave_Click());
+        // B, stale now, may not delete what A changed; it reloads instead.
+        b->cmdDel_Click();
+        EXPECT_EQ(rows(m, QStringLiteral("%1 = ?").arg(QLatin1String(m.key)), {code}), 1);
+        EXPECT_EQ(b->txtHoten->text(), QStringLiteral("Lê Dũng"));
+        clear(m);
+    }
+}
+
+TEST_P(StaleRecordWindows, ARecordDeletedElsewhereIsNotBroughtBack)
+{
+    for (const Member &m : kMembers) {
+        SCOPED_TRACE(m.form);
+        const QString first = stored(m, 1, QStringLiteral("An")), second = stored(m, 2, QStringLiteral("Bình"));
+        auto a = open(m, first), b = open(m, first);
+        b->cmdDel_Click();
+        ASSERT_EQ(rows(m), 1);
+        rename(*a, QStringLiteral("Lê Cường"));
+        boxes.texts.clear();
+        boxes.answer = false;
+        EXPECT_FALSE(a->cmdSave_Click());
+        EXPECT_TRUE(boxes.saw(QStringLiteral("đã bị xóa ở máy khác"))) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(rows(m), 1);
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM QTHoctap")).toInt(), 0);
+        // Its Delete deletes nothing either; Yes shows the group as it is now.
+        boxes.answer = true;
+        a->cmdDel_Click();
+        EXPECT_EQ(rows(m), 1);
+        EXPECT_EQ(a->code(), second);
+        EXPECT_EQ(a->navigation(), QStringList{second});
+        clear(m);
+    }
+}
+
+TEST_P(StaleRecordWindows, DeleteOfANewRecordNeverSavedDeletesNothing)
+{
+    for (const Member &m : kMembers) {
+        SCOPED_TRACE(m.form);
+        stored(m, 1, QStringLiteral("An"));
+        auto a = open(m, QString()), b = open(m, QString());
+        ASSERT_TRUE(a->bThem && b->bThem);
+        ASSERT_EQ(a->code(), b->code());
+        // B stores its new record under the code both windows show.
+        rename(*b, QStringLiteral("Lê Bình"));
+        ASSERT_TRUE(b->cmdSave_Click());
+        ASSERT_EQ(b->code(), a->code());
+        boxes.texts.clear();
+        a->cmdDel_Click();
+        EXPECT_TRUE(boxes.saw(QStringLiteral("chưa được lưu"))) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(rows(m), 2);
+        EXPECT_EQ(tenOf(m, b->code()), QStringLiteral("Bình"));
+        EXPECT_TRUE(a->bThem);
+        // A's save adds its own record under the next free code.
+        rename(*a, QStringLiteral("Lê Cường"));
+        ASSERT_TRUE(a->cmdSave_Click());
+        EXPECT_NE(a->code(), b->code());
+        EXPECT_EQ(tenOf(m, b->code()), QStringLiteral("Bình"));
+        EXPECT_EQ(rows(m), 3);
+        clear(m);
+    }
+}
+
+TEST_P(StaleRecordWindows, AfterTheGroupsLastRecordIsDeletedTheWindowAdds)
+{
+    for (const Member &m : kMembers) {
+        SCOPED_TRACE(m.form);
+        const QString only = stored(m, 1, QStringLiteral("An"));
+        auto a = open(m, only);
+        a->cmdDel_Click();
+        ASSERT_EQ(rows(m), 0);
+        EXPECT_TRUE(a->bThem);
+        EXPECT_EQ(a->code(), only);
+        EXPECT_EQ(a->windowTitle().right(9), QStringLiteral("Không tên"));
+        // Another workstation stores a record under the code A shows.
+        stored(m, 1, QStringLiteral("Bình"));
+        rename(*a, QStringLiteral("Lê Cường"));
+        ASSERT_TRUE(a->cmdSave_Click());
+        EXPECT_NE(a->code(), only);
+        EXPECT_EQ(tenOf(m, only), QStringLiteral("Bình"));
+        EXPECT_EQ(tenOf(m, a->code()), QStringLiteral("Cường"));
+        clear(m);
+    }
+}
+
+CAD_DB_TEST(StaleRecordWindows);
+
+} // namespace stale_records_test
