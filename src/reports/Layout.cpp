@@ -253,9 +253,10 @@ void Layout::run(PageSink &sink)
     m_printWidth = float(printableArea(r).width());
     m_shift = 0;
     m_table = tableOfSections();
-    // A table that would shrink much on an upright page turns the paper; what
-    // the designer centred on the upright page stays centred on the turned one.
-    if (m_table.active && m_table.scale < kTurnBelow && r.pageSettings.orientation == PageSettings::Portrait
+    // A table that would shrink much on an upright page, or could not print
+    // its values whole there, turns the paper; what the designer centred on
+    // the upright page stays centred on the turned one.
+    if (m_table.active && (m_table.scale < kTurnBelow || m_table.crowded) && r.pageSettings.orientation == PageSettings::Portrait
         && r.paperHeight() > r.paperWidth()) {
         r.pageSettings.orientation = PageSettings::Landscape;
         const float wide = float(printableArea(r).width());

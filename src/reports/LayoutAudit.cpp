@@ -34,6 +34,7 @@ QString kindText(LayoutFault::Kind k)
     case LayoutFault::BrokenToken: return QStringLiteral("broken word");
     case LayoutFault::OpenTable: return QStringLiteral("table row without its bottom rule");
     case LayoutFault::TouchesRule: return QStringLiteral("text on a rule");
+    case LayoutFault::RuleThrough: return QStringLiteral("a rule through a cell");
     case LayoutFault::Blank: return QStringLiteral("blank report");
     }
     return {};
@@ -308,8 +309,32 @@ void auditPage(const Page &page, const QRectF &printable, std::vector<LayoutFaul
             return false;
         };
         if (crosses(across, inner.top(), inner.bottom(), inner.left(), inner.right())
-            || crosses(down, inner.left(), inner.right(), inner.top(), inner.bottom()))
+            || crosses(down, inner.left(), inner.right(), inner.top(), inner.bottom())) {
             fault(LayoutFault::TouchesRule, *t.band, controlName(*t.control, t.index), QStringLiteral("a rule runs through its text"));
+            continue;
+        }
+        // A cell (a bordered label with text) that a rule crosses from side to
+        // side: a span drawn over by the rules of the cells it covers.
+        if (t.control->type() != ControlType::Label)
+            continue;
+        const auto &l = static_cast<const Label &>(*t.control);
+        if (l.borderLeft == BorderNone && l.borderRight == BorderNone && l.borderTop == BorderNone && l.borderBottom == BorderNone)
+            continue;
+        const PlacedBand &b = *t.band;
+        QRectF cell = QRectF(l.left, l.top, l.width, l.height).translated(b.x, b.y - b.sliceTop);
+        cell &= QRectF(cell.left(), b.y, cell.width(), b.height);
+        if (cell.width() <= 2 * kOnEdge || cell.height() <= 2 * kOnEdge)
+            continue;
+        const auto through = [&](const std::vector<Rule> &rules, qreal lo, qreal hi, qreal from, qreal to) {
+            auto it = std::upper_bound(rules.begin(), rules.end(), lo + kOnEdge, [](qreal v, const Rule &r) { return v < r.at; });
+            for (; it != rules.end() && it->at < hi - kOnEdge; ++it)
+                if (it->from <= from + kOnEdge && it->to >= to - kOnEdge)
+                    return true;
+            return false;
+        };
+        if (through(down, cell.left(), cell.right(), cell.top(), cell.bottom())
+            || through(across, cell.top(), cell.bottom(), cell.left(), cell.right()))
+            fault(LayoutFault::RuleThrough, b, controlName(l, t.index), QStringLiteral("a rule crosses its cell"));
     }
     // Texts over each other: swept from the top, each against those that start above its foot.
     std::sort(texts.begin(), texts.end(), [](const Ink &a, const Ink &b) { return a.rect.top() < b.rect.top(); });

@@ -114,6 +114,10 @@ public:
     int borderLeft = BorderNone, borderRight = BorderNone, borderTop = BorderNone, borderBottom = BorderNone;
     // Bound reports: the field of the data source that fills the caption.
     QString dataField;
+    // The values a table cell will print, one a line (or just the widest),
+    // known before its rows come: the layout leaves its column room for the
+    // widest of them at the smallest print while the caption is still empty.
+    QString values;
 };
 
 class Line : public Control {
@@ -223,6 +227,7 @@ struct LayoutFault {
         BrokenToken, // a word, code, date or number broken across lines
         OpenTable,   // a table's last row on a page without its bottom rule
         TouchesRule, // text running onto a rule
+        RuleThrough, // a rule drawn right through a cell (a span over several columns or rows)
         Blank,       // a report that prints nothing
     };
     Kind kind = TextCut;

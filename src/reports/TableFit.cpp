@@ -114,26 +114,35 @@ bool inRows(const Control &c, const std::vector<Range> &rows)
     return false;
 }
 
-// What a label of the table needs of its column's width to print its text at the smallest size.
-float needOf(const Label &l)
+// What a label of the table needs of its column's width to print its text at
+// the smallest size (with its margins at their narrowest: `tight`).
+float needOf(const Label &l, bool tight = false)
 {
     if (l.angle != 0)
         return 0;
-    const float pad = 2 * l.padding + 1;
-    if (!l.wordWrap && l.caption.trimmed().isEmpty())
+    const float pad = 2 * (tight ? std::min(l.padding, kMinPad) : l.padding) + 1;
+    // An empty cell measures the values it is told it will print.
+    const QString text = l.caption.trimmed().isEmpty() ? l.values : l.caption;
+    if (!l.wordWrap && text.trimmed().isEmpty())
         return l.width; // a value on one line still to come: its column keeps its width
-    if (l.caption.trimmed().isEmpty())
+    if (text.trimmed().isEmpty())
         return 0;
     const FontEntry &fe = fontFor(l.fontName, std::min(l.fontSize, kMinFontSize), l.bold, l.italic, l.underline);
     QStringList pieces;
-    for (const QString &p : l.caption.split(QLatin1Char('\n')))
+    for (const QString &p : text.split(QLatin1Char('\n')))
         pieces << (l.wordWrap ? wordsOf(p) : QStringList{p});
     return float(widestLine(fe, pieces)) + pad;
 }
 
+// False for a cell whose need is only the width kept for a value still to come.
+bool measured(const Label &l)
+{
+    return l.wordWrap || !l.caption.trimmed().isEmpty() || !l.values.trimmed().isEmpty();
+}
+
 // Column by column: each column keeps what its text needs, the others give
 // the rest evenly; none when the needs alone are wider than the print width.
-QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNeed> &needs, float printWidth)
+QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNeed> &needs, float printWidth, bool *crowded = nullptr)
 {
     const int n = int(edges.size()) - 1;
     if (n < 1)
@@ -151,20 +160,26 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
         const auto k = std::lower_bound(edges.begin(), edges.end(), x - 1.0f) - edges.begin();
         return k <= n && std::abs(edges[k] - x) <= 1 ? int(k) : -1;
     };
-    for (const ColumnNeed &c : needs) {
-        const int a = edgeAt(c.lo), b = edgeAt(c.hi);
-        if (a < 0 || b <= a)
-            continue;
-        if (b == a + 1) {
-            need[a] = std::max(need[a], c.need);
-            continue;
+    const auto gather = [&](bool tight, bool known = false) {
+        need.fill(0);
+        spans.clear();
+        for (const ColumnNeed &c : needs) {
+            const int a = edgeAt(c.lo), b = edgeAt(c.hi);
+            const float wanted = tight && c.least > 0 ? c.least : known && c.least <= 0 ? 0 : c.need;
+            if (a < 0 || b <= a)
+                continue;
+            if (b == a + 1) {
+                need[a] = std::max(need[a], wanted);
+                continue;
+            }
+            int widest = a;
+            for (int k = a + 1; k < b; ++k)
+                if (width[k] > width[widest])
+                    widest = k;
+            spans.push_back({a, b, widest, wanted});
         }
-        int widest = a;
-        for (int k = a + 1; k < b; ++k)
-            if (width[k] > width[widest])
-                widest = k;
-        spans.push_back({a, b, widest, c.need});
-    }
+    };
+    gather(false);
     const auto widths = [&](float s) {
         QVector<float> w(n);
         for (int k = 0; k < n; ++k)
@@ -184,8 +199,18 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
             sum += w;
         return sum;
     };
+    // Too wide with the texts' usual margins: the margins narrow first.
     if (total(0) > printWidth + kTol)
+        gather(true);
+    if (total(0) > printWidth + kTol) {
+        // Crowded when what was measured is too wide already, not only the
+        // widths kept for values still to come.
+        if (crowded) {
+            gather(true, true);
+            *crowded = total(0) > printWidth + kTol;
+        }
         return {};
+    }
     // Even scaling already leaves every column its need: nothing to place.
     float all = 0;
     for (float w : width)
@@ -218,7 +243,7 @@ TableMap mapOver(float left, float right, QVector<float> edges, float printWidth
     if (width > printWidth) {
         t.scale = printWidth / width;
         t.to = 0;
-        t.placed = placeColumns(t.edges, t.needs, printWidth);
+        t.placed = placeColumns(t.edges, t.needs, printWidth, &t.crowded);
     } else {
         t.to = std::clamp(left, 0.0f, printWidth - width);
     }
@@ -234,7 +259,7 @@ void addNeeds(const std::vector<std::unique_ptr<Control>> &controls, const std::
         const auto &l = static_cast<const Label &>(*c);
         const float need = needOf(l);
         if (need > 0)
-            needs.append({l.left, l.left + l.width, need});
+            needs.append({l.left, l.left + l.width, need, measured(l) ? needOf(l, true) : 0});
     }
 }
 
@@ -314,7 +339,7 @@ void widenForNeeds(std::vector<std::unique_ptr<Control>> &controls)
         const float need = needOf(l);
         if (need <= 0)
             continue;
-        needs.append({l.left, l.left + l.width, need});
+        needs.append({l.left, l.left + l.width, need, measured(l) ? needOf(l, true) : 0});
         short_ = short_ || need > l.width + kTol;
     }
     if (!short_)

@@ -16,6 +16,9 @@ namespace report {
 // The least width the text of one column needs (twips, designed x range).
 struct ColumnNeed {
     float lo, hi, need;
+    // The same with the text's margins at their narrowest; 0 for a width
+    // kept for a value still to come (not measured).
+    float least = 0;
 };
 
 // Where the table goes: x' = (x - from) * scale + to, over [left, right] as
@@ -30,6 +33,9 @@ struct TableMap {
     QVector<float> edges;
     QVector<float> placed;
     QVector<ColumnNeed> needs;
+    // The columns' needs alone are wider than the print width: the table
+    // cannot print all its values whole on this paper.
+    bool crowded = false;
     float map(float x) const;
 };
 

@@ -241,6 +241,26 @@ void rptTongket::SetupRpt()
         m_trailing << cell(width(tail.at(i).entry), report::AlignCenter, tail.at(i).bold, i == int(tail.size()) - 1,
                            report::BorderThin);
     detail().height = R;
+    // The cells' values are known now: each column is fitted to what it prints.
+    const auto values = [&](report::Label *l, const auto &of) {
+        if (!l)
+            return;
+        QStringList v;
+        for (const modTongket::Row &r : std::as_const(m_summary.rows))
+            v << of(r);
+        v.removeDuplicates();
+        l->values = v.join(QLatin1Char('\n'));
+    };
+    values(m_fixed[0], [&](const modTongket::Row &) { return QString::number(m_summary.rows.size()); });
+    values(m_fixed[1], [](const modTongket::Row &r) { return r.maso; });
+    values(m_fixed[2], [](const modTongket::Row &r) { return r.holot; });
+    values(m_fixed[3], [](const modTongket::Row &r) { return r.ten; });
+    values(m_fixed[4], [](const modTongket::Row &r) { return r.ngaysinh.isEmpty() ? QString() : FormatNgayRpt(r.ngaysinh, true); });
+    values(m_fixed[5], [](const modTongket::Row &r) { return r.tenLop; });
+    for (int i = 0; i < int(m_cells.size()); ++i)
+        values(m_cells[i], [i](const modTongket::Row &r) { return i < int(r.cells.size()) ? r.cells.at(i).text : QString(); });
+    for (int i = 0; i < int(tail.size()); ++i)
+        values(m_trailing[i], [&, i](const modTongket::Row &r) { return fieldOf(r, tail.at(i).field); });
 
     // Statistics lines, signatures, styles, then the course notes; the layout fits a table wider than the paper.
     float y = 0;

@@ -352,6 +352,21 @@ TEST(Documents, TheAuditCountsOpenTablesRulesThroughTextAndBrokenWords)
         EXPECT_EQ(faultsOf(r, LayoutFault::TouchesRule), 1) << described(r).toStdString();
     }
     {
+        // A cell spanning two columns, the rule between them drawn down through
+        // it clear of its text; the columns' own cells stand on it and pass.
+        Sheet r;
+        cell(r.detail(), 0, 0, 3000, 300, QStringLiteral("Thứ 2"));
+        cell(r.detail(), 3000, 0, 3000, 300, QStringLiteral("Thứ 3"));
+        cell(r.detail(), 0, 300, 6000, 600, QStringLiteral("Toán"));
+        Line *l = r.detail().addLine();
+        l->x1 = l->x2 = 3000;
+        l->y1 = 0;
+        l->y2 = 900;
+        Layout(r).run();
+        EXPECT_EQ(faultsOf(r, LayoutFault::RuleThrough), 1) << described(r).toStdString();
+        EXPECT_EQ(faultsOf(r, LayoutFault::TouchesRule), 0) << described(r).toStdString();
+    }
+    {
         // A table drawn on a page by hand, its last row without its foot.
         Page page;
         page.number = 1;

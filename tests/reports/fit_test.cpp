@@ -134,6 +134,46 @@ TEST(Fit, ATableMuchWiderThanAnUprightPageTurnsThePaperAndStaysCentred)
     EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
 }
 
+TEST(Fit, AScaledTableLeavesAnEmptyCellRoomForTheValuesItWillPrint)
+{
+    // A turned page: a name column of 6000 and forty mark columns of 300
+    // under turned (unmeasured) headings, 18,000 on 14,838. Scaled evenly a
+    // mark column would hold 247 twips, too few for "10.0" at the smallest print.
+    constexpr float kWide = 16838 - 2 * kMargin;
+    constexpr int kMarks = 40;
+    for (const bool told : {true, false}) {
+        SCOPED_TRACE(told);
+        Sheet r(3);
+        r.pageSettings.orientation = PageSettings::Landscape;
+        cell(r.pageHeader(), 0, 0, 6000, 1200, QStringLiteral("Họ và tên"));
+        Label *name = cell(r.detail(), 0, 0, 6000, 300);
+        QVector<Label *> marks;
+        for (int c = 0; c < kMarks; ++c) {
+            cell(r.pageHeader(), 6000 + c * 300, 0, 300, 1200, QStringLiteral("Môn %1").arg(c + 1))->angle = 900;
+            marks << cell(r.detail(), 6000 + c * 300, 0, 300, 300);
+            if (told)
+                marks.last()->values = QStringLiteral("7.5\n10.0\n8");
+        }
+        r.rowText = [&](int n) {
+            name->caption = QStringLiteral("Nguyễn Thị %1").arg(n);
+            for (Label *m : std::as_const(marks))
+                m->caption = QStringLiteral("10.0");
+        };
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_EQ(pages.size(), 1);
+        const QRectF first = placedRect(pages.first(), QStringLiteral("Môn 1"));
+        const FontEntry &fe = fontFor(QStringLiteral("Arial"), kMinFontSize, false, false, false);
+        if (told) {
+            EXPECT_GE(first.width(), fe.metrics.horizontalAdvance(QStringLiteral("10.0")) + 2 * kMinPad);
+            EXPECT_LE(placedRect(pages.first(), QStringLiteral("Môn %1").arg(kMarks)).right(), kMargin + kWide + 1);
+            EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
+        } else {
+            EXPECT_NEAR(first.width(), 300 * kWide / 18000, 0.5);
+            EXPECT_FALSE(r.layoutFaults().empty());
+        }
+    }
+}
+
 TEST(Fit, AWrappingLabelGrowsItsRowAndMovesWhatIsUnder)
 {
     Sheet r(2);
