@@ -833,9 +833,20 @@ void Layout::place(Section &section)
 void Layout::placeBand(const std::shared_ptr<BandContent> &content, const Section &section)
 {
     const float h = content->height;
-    bool hasBreak = false;
-    for (float b : content->marks.breaks)
+    bool hasBreak = false, atTop = false;
+    for (float b : content->marks.breaks) {
         hasBreak = hasBreak || (b > kEps && b < h - kEps);
+        atTop = atTop || b <= kEps;
+    }
+    // A band asking for a page at its top starts one, unless this page holds no data yet.
+    if (atTop && pageHasData()) {
+        Continuation next;
+        next.groups = m_bandInfo.openGroups;
+        next.document = m_bandInfo.startsDocument ? -1 : m_document;
+        next.forced = true;
+        m_next = next;
+        newPage();
+    }
     const bool pours = !content->marks.blocks.empty();
     const float room = float(m_bodyBottom - m_y);
     if (!hasBreak && !pours && h <= room + kEps) {
