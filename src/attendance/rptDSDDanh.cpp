@@ -142,6 +142,7 @@ void rptDSDDanh::ReportStart()
 {
     SetupPage(*this, kMaBC);
     SetupRpt();
+    documentIdentity = {lblTieude2->caption};
 }
 
 void rptDSDDanh::SetupRpt()

@@ -171,6 +171,7 @@ void rptDSThi::ReportStart()
 {
     SetupPage(*this, kMaBC);
     VeBang();
+    documentIdentity = {lblTieude2->caption};
 }
 
 void rptDSThi::VeBang()

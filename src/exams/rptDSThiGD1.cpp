@@ -151,6 +151,7 @@ void rptDSThiGD1::ReportStart()
 {
     SetupPage(*this, kMaBCGD1);
     VeBang();
+    documentIdentity = {lblTieude2->caption};
 }
 
 void rptDSThiGD1::VeBang()

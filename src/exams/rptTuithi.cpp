@@ -105,6 +105,9 @@ void rptTuithiBase::SetupReport(const QString &maPTs, int lanthi)
 
 void rptTuithiBase::TaoNhanPhongthi(const exams::ExamRoom &room, float top)
 {
+    // Each cover is a document of its own, never split.
+    detail().startDocument(top, {room.phongthi, room.maPT});
+    detail().keepTogether(top, top + m_h);
     AddBoxDetail(*this, 5, top + 5, m_w - 10, top + m_h - 10, 1, 1);
     float y = top + 150;
     BuildRptHeaderDonvi(*this, reportCode, y, QStringLiteral("Detail"));

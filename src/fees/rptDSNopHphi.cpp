@@ -257,6 +257,7 @@ void rptDSNopHphi::ReportStart()
     BuildRptSignature(kBK_HP, *this, signTop, GetNgayky(kBK_HP), QStringLiteral("ReportFooter"));
     SetupRptHeader(*this, kBK_HP, W);
     ClearHyperlinks(*this);
+    documentIdentity = {lblLop->caption.isEmpty() ? lblTieude->caption : lblLop->caption};
 }
 
 void rptDSNopHphi::FetchData(bool &eof)
@@ -440,6 +441,8 @@ void rptDSNopHphiNhom::ReportStart()
     m_allSum->alignment = report::AlignRight;
     m_allSum->bold = true;
 
+    // Each group is a document of its own, named by its class or cashier.
+    gh.startsDocument = [this] { return QStringList{m_groupName->caption}; };
     gh.onFormat = [this] {
         const int first = m_next - 1;
         const modHocphi::GroupedListRow &r = m_rows.at(first);
@@ -584,13 +587,11 @@ void RegisterListRoutines()
         return makeDSNopHphiNhom(o);
     }, [] {
         using namespace report::samples;
-        const QString maHK = pick(QStringLiteral("SELECT MaHK FROM Hocphi WHERE MaHK <> '000' GROUP BY MaHK ORDER BY MaHK DESC LIMIT 1"));
-        const QString maL = pick(QStringLiteral("SELECT A.MaL FROM Hocphi H JOIN Sinhvien A ON A.MaSV = H.MaSV WHERE H.MaHK = ? "
-                                                "ORDER BY length(A.Holot) + length(A.Ten) DESC, A.MaL LIMIT 1"),
-                                 {maHK});
+        // The longest list: every class of the term with the most payments.
+        const QString maHK = pick(QStringLiteral("SELECT MaHK FROM Hocphi WHERE MaHK <> '000' GROUP BY MaHK ORDER BY count(*) DESC, MaHK DESC LIMIT 1"));
         return QVector<report::ReportSample>{
-            sample(QStringLiteral("by class"), {{QStringLiteral("MaHK"), maHK}, {QStringLiteral("MaL"), maL}}),
-            sample(QStringLiteral("by cashier"), {{QStringLiteral("MaHK"), maHK}, {QStringLiteral("MaL"), maL}, {QStringLiteral("Phannhom"), QStringLiteral("2")}})};
+            sample(QStringLiteral("by class"), {{QStringLiteral("MaHK"), maHK}}),
+            sample(QStringLiteral("by cashier"), {{QStringLiteral("MaHK"), maHK}, {QStringLiteral("Phannhom"), QStringLiteral("2")}})};
     });
 }
 

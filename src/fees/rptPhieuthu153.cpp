@@ -99,6 +99,8 @@ void rptPhieuthu153::SetupReport(const QString &loaiphi, const QString &hinhthuc
 void rptPhieuthu153::VePhieuthu(float x0, float y, const QString &lien)
 {
     auto &r = *this;
+    // Each copy is a receipt of its own.
+    detail().startDocument(y, {receiptNumber(m_soCT, 7), payerLine153(m_maSV).toUpper()});
     constexpr int L = report::AlignLeft;
     constexpr int C = report::AlignCenter;
     const QString nd = QStringLiteral("NDKHAC");

@@ -82,7 +82,8 @@ const Designed kLabels[] = {
     {"lblHotenthu", 6330, 5940, 3300, 300, "Nguoi thu tien", "lblHotenthu_L", "CVNKY", "", 10, true, false, AC},
     {"Label2", 6330, 6240, 3300, 300, "Ghi ro ho ten", "lblKythu_L", "NDKHAC", "Times New Roman", 11.5f, false, true, AC},
     {"lblLuuy", 120, 7300, 10200, 280, "Dia chi :", "lblLuuy_L", "NDKHAC", "Times New Roman", 10, false, true, AC},
-    {"lblIntai", 120, 7620, 10200, 280, "In tai ...", "", "NDKHAC", "Times New Roman", 10, false, true, AC},
+    // Under the frame, clear of its bottom rule.
+    {"lblIntai", 120, 7720, 10200, 280, "In tai ...", "", "NDKHAC", "Times New Roman", 10, false, true, AC},
 };
 
 void addLabel(report::Report &r, const Designed &d)
@@ -222,6 +223,14 @@ void rptPhieuthuGTGT::ReportStart()
     printWidth = paperWidth() - 2 * kMargin;
     SetupRptHeader(*this, reportCode, printWidth);
     ClearHyperlinks(*this);
+    // Each copy is a receipt of its own, named by its number and payer.
+    detail().startsDocument = [this] {
+        QStringList identity;
+        for (const char *name : {"lblSo", "fldNguoinop"})
+            if (const report::Label *l = detail().label(QLatin1String(name)); l && !l->caption.trimmed().isEmpty())
+                identity << l->caption;
+        return identity;
+    };
 }
 
 void rptPhieuthuGTGT::FetchData(bool &eof)

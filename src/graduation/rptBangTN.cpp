@@ -246,6 +246,7 @@ void rptBangTN::ReportStart()
 {
     SetupPage(*this, kMaBC);
     SetupRpt();
+    documentIdentity = {lblTieude2->caption};
 }
 
 void rptBangTN::SetupRpt()

@@ -135,8 +135,8 @@ void rptBangTNThS::SetupRpt()
     float y = 400;
     BuildRptHeader(*this, kMaBCThS, y, QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("ReportHeader"));
     y += 800;
-    AddLabelReportHeader(*this, 0, y, W, 360, GetTruongBaocao(kMaBCThS, QStringLiteral("Tieude")).toUpper(), kArial, true, false,
-                         false, 14, 2, 0, QStringLiteral("TDBC1"));
+    documentIdentity = {GetTruongBaocao(kMaBCThS, QStringLiteral("Tieude")).toUpper()};
+    AddLabelReportHeader(*this, 0, y, W, 360, documentIdentity.first(), kArial, true, false, false, 14, 2, 0, QStringLiteral("TDBC1"));
     y += 360;
     const QString subtitle = GetNoidungBC(QStringLiteral("tieudebosung"));
     if (!subtitle.isEmpty()) {
@@ -152,8 +152,8 @@ void rptBangTNThS::SetupRpt()
                              QStringLiteral("ND"));
         y += 400;
     }
-    // The cover fills the first page; the table starts on the next.
-    reportHeader().height = paperHeight() - pageSettings.topMargin - pageSettings.bottomMargin;
+    // The table starts under the cover's lines, not on a page of its own.
+    reportHeader().height = y + 200;
 
     float total = 0;
     for (int i = 1; i <= kColumns; ++i)

@@ -95,6 +95,9 @@ float rptChungnhanTNThS::certificate(float top, const db::Recordset &rs)
         W += columnWidth(i);
     const float x0 = (P - W) / 2;
     const QString maSV = rs.value(QStringLiteral("MaSV")).toString();
+    const QString maso = rs.value(QStringLiteral("Maso")).toString();
+    detail().startDocument(top, {(rs.value(QStringLiteral("Holot")).toString() + QLatin1Char(' ') + rs.value(QStringLiteral("Ten")).toString()).toUpper(),
+                                 maso.isEmpty() ? maSV : maso});
     const QString birthField = gNgaysinhField.compare(QLatin1String("Ngaysinh2"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Ngaysinh2")
                                                                                                              : QStringLiteral("Ngaysinh");
     const db::Value birth = rs.value(birthField);

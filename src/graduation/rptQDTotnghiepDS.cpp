@@ -77,8 +77,8 @@ void rptQDTotnghiepDS::SetupRpt()
     float y = 0;
     BuildRptHeader(*this, kMaBCQD, y, QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("ReportHeader"));
     y += 400;
-    AddLabelReportHeader(*this, 0, y, W, 360, GetTruongBaocao(kMaBCQD, QStringLiteral("Tieude")).toUpper(), kArialQD, true, false, false,
-                         14, 2, 0, QStringLiteral("TDBC1"));
+    documentIdentity = {GetTruongBaocao(kMaBCQD, QStringLiteral("Tieude")).toUpper()};
+    AddLabelReportHeader(*this, 0, y, W, 360, documentIdentity.first(), kArialQD, true, false, false, 14, 2, 0, QStringLiteral("TDBC1"));
     y += 360 + 50;
     AddLabelReportHeader(*this, 0, y, W, 360,
                          QStringLiteral("(") + GetNoidungBC(QStringLiteral("banhanhkemtheo")) + QLatin1Char(' ') + m_issuer + QLatin1Char(')'),

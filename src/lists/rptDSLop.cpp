@@ -85,6 +85,7 @@ void rptDSLop::ReportStart()
 {
     SetupPage(*this, kMaBC);
     TaoCot();
+    documentIdentity = {lblLop->caption};
 }
 
 void rptDSLop::TaoCot()
@@ -130,6 +131,8 @@ void rptDSLop::TaoCot()
         const int align = c.algn == 0 ? report::AlignLeft : c.algn == 1 ? report::AlignRight : report::AlignCenter;
         report::Label *d = AddLabelDetail(*this, h->left, 0, h->width, R, {}, kCellFont, false, false, false, 10, align, report::AlignMiddle,
                                           QStringLiteral("NDTAB"), h->borderLeft, report::BorderNone, report::BorderThin);
+        // A cell keeps its value on one line: it shrinks, then ends with "…".
+        d->wordWrap = false;
         m_cells << d;
     }
     (m_cells.isEmpty() ? lblTT : m_cells.last())->borderRight = report::BorderThick;

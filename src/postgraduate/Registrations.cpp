@@ -25,7 +25,8 @@ report::ShowRoutine transcript(const char *title)
 }
 
 // The master's students with the longest names and, when there is one, the
-// student of the longest defended thesis title, in one and in two course blocks.
+// student of the longest defended thesis title, in one and in two course
+// blocks and under low heading rows; and the largest class in two blocks.
 QVector<report::ReportSample> masterSamples()
 {
     using namespace report::samples;
@@ -35,7 +36,10 @@ QVector<report::ReportSample> masterSamples()
     if (!thesis.isEmpty() && !students.contains(thesis))
         students << thesis;
     QVector<report::ReportSample> out{sample(QStringLiteral("long names and thesis"), {{QStringLiteral("sMaSVs"), quoted(students)}})};
-    out << twoBlocks(out.first());
+    out << twoBlocks(out.first()) << lowHeadings(out.first());
+    const QStringList wholeClass = largestClass(50, QStringLiteral("T"));
+    if (!wholeClass.isEmpty())
+        out << twoBlocks(sample(QStringLiteral("a whole class"), {{QStringLiteral("sMaSVs"), quoted(wholeClass)}}));
     return out;
 }
 

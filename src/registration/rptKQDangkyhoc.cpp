@@ -140,6 +140,7 @@ float rptKQDangkyhoc::headerRow(float y)
 float rptKQDangkyhoc::VeKetquaSV(const SinhvienKQ &s, const QString &maHK, float origin)
 {
     float y = origin;
+    detail().startDocument(origin, {s.hoten, s.maso});
     BuildRptHeader(*this, kKQDKH, y, QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("Detail"));
     y += 300;
     AddLabelDetail(*this, 0, y, mRong, 360, GetTruongBaocao(kKQDKH, QStringLiteral("Tieude")).toUpper(), QStringLiteral("Arial"),

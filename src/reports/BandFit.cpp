@@ -114,6 +114,13 @@ struct Insertions {
             moveValue(h.bottom, eps, 0);
             moveValue(h.tableBottom, eps, 0);
         }
+        for (BandMarks::Document &d : m.documents)
+            moveValue(d.top, eps, 0);
+        for (BandMarks::Blocks &b : m.blocks) {
+            moveValue(b.headingTop, eps, 0);
+            moveValue(b.top, eps, 0);
+            moveValue(b.bottom, eps, 0);
+        }
     }
 };
 
@@ -121,6 +128,26 @@ QString excerpt(const QString &text)
 {
     QString t = text.simplified();
     return t.size() > 40 ? t.left(39) + QChar(0x2026) : t;
+}
+
+// True when the lines of a wrapped caption split one of its words: every
+// line must hold whole words of the caption, in order.
+bool brokenWord(const QString &caption, const QStringList &lines)
+{
+    QStringList words;
+    for (const QString &p : caption.split(QLatin1Char('\n')))
+        words << wordsOf(p);
+    qsizetype k = 0;
+    for (const QString &line : lines)
+        for (const QString &w : wordsOf(line)) {
+            if (k >= words.size())
+                return true;
+            // A word cut at its end with "…" is whole up to its cut.
+            const QString &whole = words.at(k++);
+            if (w != whole && !(w.endsWith(QChar(0x2026)) && whole.startsWith(w.chopped(1))))
+                return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -166,9 +193,23 @@ QRectF textRect(const Label &l)
     return QRectF(x, y, w, h) & box;
 }
 
+// A text that does not fit its box at the smallest size takes from its
+// margins, down to kMinPad, before it is cut: a word stays whole and still
+// clear of the rules. Returns the room left for the text.
+static float narrowMargins(Label &l, qreal need)
+{
+    const float room = lineRoom(l);
+    if (need <= room || l.fontSize > kMinFontSize || l.padding <= kMinPad || l.angle != 0)
+        return room;
+    l.padding = std::max(kMinPad, std::min(l.padding, float(l.width - need) / 2));
+    return lineRoom(l);
+}
+
 void fitText(BandContent &b)
 {
-    const auto note = [&](int i, const QString &what) { b.notes.push_back({i, what}); };
+    const auto note = [&](int i, const QString &what, LayoutFault::Kind kind = LayoutFault::TextCut) {
+        b.notes.push_back({i, what, kind});
+    };
     struct Need {
         int index;
         float height; // the height its text needs
@@ -181,7 +222,7 @@ void fitText(BandContent &b)
         Label &l = label(i);
         if (!l.visible || l.caption.isEmpty() || l.width <= 0 || l.height <= 0)
             continue;
-        const float room = lineRoom(l);
+        float room = lineRoom(l);
         if (room <= 0) {
             if (!l.caption.trimmed().isEmpty())
                 note(i, QStringLiteral("no room for its text"));
@@ -202,6 +243,7 @@ void fitText(BandContent &b)
             l.fontSize = fittedFontSize(l);
             const FontEntry &fe = fontOf(l);
             QStringList lines = l.caption.split(QLatin1Char('\n'));
+            room = narrowMargins(l, widestLine(fe, lines));
             if (widestLine(fe, lines) > room) {
                 note(i, QStringLiteral("cut to fit at %1 pt: \"%2\"").arg(l.fontSize).arg(excerpt(l.caption)));
                 for (QString &line : lines)
@@ -219,10 +261,28 @@ void fitText(BandContent &b)
         }
         l.fontSize = wordFittedFontSize(l);
         const FontEntry &fe = fontOf(l);
+        {
+            QStringList words;
+            for (const QString &p : l.caption.split(QLatin1Char('\n')))
+                words << wordsOf(p);
+            room = narrowMargins(l, widestLine(fe, words));
+        }
         // Most texts stand on one line of their box; only the others are broken into lines.
         qreal h = fe.metrics.height();
-        if (l.caption.contains(QLatin1Char('\n')) || fe.advance(l.caption) > room)
-            h = linesHeight(fe.metrics, int(captionLines(l, fe, room).size()));
+        if (l.caption.contains(QLatin1Char('\n')) || fe.advance(l.caption) > room) {
+            const QStringList lines = captionLines(l, fe, room);
+            h = linesHeight(fe.metrics, int(lines.size()));
+            if (brokenWord(l.caption, lines))
+                note(i, QStringLiteral("a word broken across lines: \"%1\"").arg(excerpt(l.caption)), LayoutFault::BrokenToken);
+            else if (l.fontSize <= kMinFontSize && widestLine(fe, lines) > room + kGrowSlack)
+                note(i, QStringLiteral("cut to fit at %1 pt: \"%2\"").arg(l.fontSize).arg(excerpt(l.caption)));
+            else
+                for (const QString &line : lines)
+                    if (line.endsWith(QChar(0x2026)) && !l.caption.contains(line)) {
+                        note(i, QStringLiteral("cut to fit at %1 pt: \"%2\"").arg(l.fontSize).arg(excerpt(l.caption)));
+                        break;
+                    }
+        }
         if (h > l.height + kGrowSlack)
             needs.push_back({i, float(h)});
     }

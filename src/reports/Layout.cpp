@@ -2,6 +2,7 @@
 
 #include "reports/BandFit.h"
 #include "reports/LayoutAudit.h"
+#include "shared/Globals.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,12 +12,96 @@ namespace report {
 namespace {
 // Float noise of twip sums must not push a row that fits onto the next page.
 constexpr double kEps = 0.01;
+// A table scaled below this on an upright page turns the paper.
+constexpr float kTurnBelow = 0.9f;
 
 class Collector : public PageSink {
 public:
     void pageDone(Page &&page) override { pages.append(std::move(page)); }
     QVector<Page> pages;
 };
+
+// A table poured into blocks reaches as far as its last block: a line standing
+// where that block's heading will stand makes the table fitting see it. Adds
+// one per blocks mark, at the end of the controls.
+void addBlockReach(std::vector<std::unique_ptr<Control>> &controls, const BandMarks &marks)
+{
+    for (const BandMarks::Blocks &b : marks.blocks) {
+        float left = 1e9f, right = -1e9f;
+        for (const auto &c : controls) {
+            if (!c->visible || !framed(*c))
+                continue;
+            const QRectF r = controlRect(*c);
+            if (r.top() >= b.headingTop - 1 && r.top() < b.bottom - 1) {
+                left = std::min(left, float(r.left()));
+                right = std::max(right, float(r.right()));
+            }
+        }
+        auto reach = std::make_unique<Line>();
+        const float shift = float(std::max(b.blocks - 1, 0)) * b.step;
+        reach->x1 = (right > left ? left : 0) + shift;
+        reach->x2 = (right > left ? right : 0) + shift;
+        reach->y1 = reach->y2 = b.headingTop;
+        controls.push_back(std::move(reach));
+    }
+}
+
+bool isBody(SectionKind k)
+{
+    return k != SectionKind::PageHeader && k != SectionKind::PageFooter;
+}
+
+bool hasText(const Control &c)
+{
+    return c.visible && c.type() == ControlType::Label && !static_cast<const Label &>(c).caption.trimmed().isEmpty();
+}
+
+// A label drawing a side of a table cell.
+bool sideRuled(const Control &c)
+{
+    if (c.type() != ControlType::Label || !c.visible)
+        return false;
+    const auto &l = static_cast<const Label &>(c);
+    return l.borderLeft != BorderNone || l.borderRight != BorderNone;
+}
+
+void translate(Control &c, float dx, float dy)
+{
+    switch (c.type()) {
+    case ControlType::Label: {
+        auto &l = static_cast<Label &>(c);
+        l.left += dx;
+        l.top += dy;
+        break;
+    }
+    case ControlType::Line: {
+        auto &l = static_cast<Line &>(c);
+        l.x1 += dx;
+        l.x2 += dx;
+        l.y1 += dy;
+        l.y2 += dy;
+        break;
+    }
+    case ControlType::Image: {
+        auto &i = static_cast<Image &>(c);
+        i.left += dx;
+        i.top += dy;
+        break;
+    }
+    case ControlType::Rectangle: {
+        auto &r = static_cast<Rectangle &>(c);
+        r.left += dx;
+        r.top += dy;
+        break;
+    }
+    case ControlType::Barcode: {
+        auto &b = static_cast<Barcode &>(c);
+        b.left += dx;
+        b.top += dy;
+        break;
+    }
+    }
+}
 } // namespace
 
 QRectF controlRect(const Control &c)
@@ -153,9 +238,33 @@ void Layout::run(PageSink &sink)
     m_pageCount = 0;
     Report &r = m_report;
     r.layoutFaults().clear();
+    r.setNothingToPrint(false);
+    m_records.clear();
+    m_held.clear();
+    m_printed = false;
+    m_openGroups = 0;
+    m_next = Continuation();
+    m_bandInfo = BandInfo();
     r.ReportStart();
+    // A designer may name its document once its titles are set, in its start.
+    m_documents.assign(1, Document{r.documentIdentity, 0, false});
+    m_document = 0;
+    m_groupHeadings.assign(size_t(r.groupCount()), {});
     m_printWidth = float(printableArea(r).width());
-    m_table = findTable(r.sections(), m_printWidth);
+    m_shift = 0;
+    m_table = tableOfSections();
+    // A table that would shrink much on an upright page, or could not print
+    // its values whole there, turns the paper; what the designer centred on
+    // the upright page stays centred on the turned one.
+    if (m_table.active && (m_table.scale < kTurnBelow || m_table.crowded) && r.pageSettings.orientation == PageSettings::Portrait
+        && r.paperHeight() > r.paperWidth()) {
+        r.pageSettings.orientation = PageSettings::Landscape;
+        const float wide = float(printableArea(r).width());
+        m_shift = (wide - m_printWidth) / 2;
+        m_printWidth = wide;
+        r.printWidth = wide;
+        m_table = tableOfSections();
+    }
     startPage();
 
     const int groups = r.groupCount();
@@ -198,7 +307,69 @@ void Layout::run(PageSink &sink)
     place(r.reportFooter());
     finishPage();
     r.ReportEnd();
+    if (m_printed) {
+        documentFaults();
+    } else {
+        // Nothing but empty pages: one page says so instead.
+        m_held.clear();
+        r.layoutFaults().clear();
+        r.setNothingToPrint(true);
+        LayoutFault f;
+        f.kind = LayoutFault::Blank;
+        f.page = 1;
+        f.band = QStringLiteral("Detail");
+        f.detail = QStringLiteral("nothing to print");
+        r.layoutFaults().push_back(f);
+        Page page;
+        page.number = 1;
+        page.width = r.paperWidth();
+        page.height = r.paperHeight();
+        auto content = std::make_shared<BandContent>();
+        auto l = std::make_unique<Label>(r.identityStyle);
+        l->name = QStringLiteral("lblNothing");
+        l->width = m_printWidth;
+        l->caption = gTiengViet ? QStringLiteral("Không có dữ liệu để in.") : QStringLiteral("There is nothing to print.");
+        content->controls.push_back(std::move(l));
+        content->height = r.identityStyle.height;
+        fitText(*content);
+        PlacedBand b;
+        b.section = QStringLiteral("Detail");
+        b.x = r.pageSettings.leftMargin;
+        b.y = r.pageSettings.topMargin;
+        b.height = content->height;
+        b.width = m_printWidth;
+        b.content = content;
+        page.bands.append(b);
+        m_sink->pageDone(std::move(page));
+    }
     m_sink = nullptr;
+}
+
+TableMap Layout::tableOfSections() const
+{
+    std::vector<std::vector<std::unique_ptr<Control>>> copies;
+    for (const Section *section : m_report.sections()) {
+        if (!section->visible)
+            continue;
+        copies.emplace_back();
+        copyControls(*section, copies.back());
+        addBlockReach(copies.back(), section->marks);
+    }
+    std::vector<const std::vector<std::unique_ptr<Control>> *> bands;
+    for (const auto &c : copies)
+        bands.push_back(&c);
+    return findTable(bands, m_printWidth);
+}
+
+void Layout::copyControls(const Section &section, std::vector<std::unique_ptr<Control>> &out) const
+{
+    out.reserve(out.size() + size_t(section.count()));
+    for (int i = 0; i < section.count(); ++i)
+        if (section.at(i)->visible) {
+            out.push_back(section.at(i)->clone());
+            if (m_shift != 0)
+                translate(*out.back(), m_shift, 0);
+        }
 }
 
 float Layout::fittedHeight(const Section &section)
@@ -207,9 +378,7 @@ float Layout::fittedHeight(const Section &section)
         return 0;
     BandContent content;
     content.height = section.contentHeight();
-    for (int i = 0; i < section.count(); ++i)
-        if (section.at(i)->visible)
-            content.controls.push_back(section.at(i)->clone());
+    copyControls(section, content.controls);
     FitTable(content.controls, m_table, m_printWidth);
     fitText(content);
     return content.height;
@@ -220,6 +389,54 @@ float Layout::freshBodyHeight()
     const PageSettings &ps = m_report.pageSettings;
     return m_report.paperHeight() - ps.bottomMargin - fittedHeight(m_report.pageFooter()) - ps.topMargin
            - fittedHeight(m_report.pageHeader());
+}
+
+int Layout::startDocument(const QStringList &identity)
+{
+    // The report's own document, without an identity of its own and no data
+    // yet (its headings), is the first document stated.
+    Document &first = m_documents.front();
+    if (m_documents.size() == 1 && m_report.documentIdentity.isEmpty() && !first.hasData && !first.stated) {
+        first.identity = identity;
+        first.stated = true;
+        m_document = 0;
+        return 0;
+    }
+    m_documents.push_back(Document{identity, 0, false, true});
+    m_document = int(m_documents.size()) - 1;
+    return m_document;
+}
+
+std::shared_ptr<BandContent> Layout::identityLine(int document)
+{
+    if (document < 0 || document >= int(m_documents.size()) || m_documents[size_t(document)].identity.isEmpty())
+        return nullptr;
+    auto content = std::make_shared<BandContent>();
+    auto l = std::make_unique<Label>(m_report.identityStyle);
+    l->left = 0;
+    l->top = 0;
+    l->width = m_printWidth;
+    l->caption = m_documents[size_t(document)].identity.join(QStringLiteral(" - "));
+    content->controls.push_back(std::move(l));
+    content->height = m_report.identityStyle.height;
+    fitText(*content);
+    // A little room under the line, before the page header or the table.
+    content->height += 60;
+    return content;
+}
+
+bool Layout::showsIdentity(const std::vector<const BandContent *> &bands, const QStringList &identity)
+{
+    for (const QString &part : identity) {
+        bool found = false;
+        for (const BandContent *b : bands)
+            for (const auto &c : b->controls)
+                if (!found && hasText(*c) && static_cast<const Label &>(*c).caption.contains(part, Qt::CaseInsensitive))
+                    found = true;
+        if (!found)
+            return false;
+    }
+    return true;
 }
 
 void Layout::startPage()
@@ -233,11 +450,14 @@ void Layout::startPage()
     m_page.width = r.paperWidth();
     m_page.height = r.paperHeight();
     m_waiting.clear();
+    m_info.clear();
     m_y = ps.topMargin;
     m_bodyTop = m_y;
     m_bodyBottom = r.paperHeight() - ps.bottomMargin - fittedHeight(r.pageFooter());
     if (freshBodyHeight() <= kEps)
         throw std::runtime_error("The page header and footer leave no room on the page.");
+    const Continuation next = m_next;
+    m_next = Continuation();
     if (m_pageCount == 1) {
         place(r.reportHeader());
         // A report header longer than the first page has put the page header on the next one.
@@ -245,27 +465,98 @@ void Layout::startPage()
             return;
     }
     Section &ph = r.pageHeader();
-    if (const auto content = format(ph)) {
-        // Under a report header that leaves no room for it, the page header starts the next page.
-        if (m_y > m_bodyTop + kEps && m_y + content->height > m_bodyBottom + kEps) {
-            newPage();
-            return;
+    const auto content = format(ph);
+    // Under a report header that leaves no room for it, the page header starts the next page.
+    if (content && m_pageCount == 1 && m_y > m_bodyTop + kEps && m_y + content->height > m_bodyBottom + kEps) {
+        newPage();
+        return;
+    }
+    // On a page a document goes on: its identity first, unless the page
+    // header or the headings of its groups show it.
+    std::vector<const BandContent *> shown;
+    if (content)
+        shown.push_back(content.get());
+    const int groups = std::min(next.groups, int(m_groupHeadings.size()));
+    for (int g = 0; g < groups; ++g)
+        if (m_groupHeadings[size_t(g)].first)
+            shown.push_back(m_groupHeadings[size_t(g)].first.get());
+    if (next.document >= 0 && m_pageCount > 1 && !m_documents[size_t(next.document)].identity.isEmpty()
+        && !showsIdentity(shown, m_documents[size_t(next.document)].identity))
+        if (const auto line = identityLine(next.document)) {
+            BandInfo info;
+            info.repeated = true;
+            putSlice(line, QStringLiteral("Document"), SectionKind::PageHeader, 0, line->height, info);
+            m_y += line->height;
         }
-        putSlice(content, ph, 0, content->height);
+    if (content) {
+        putSlice(content, ph.name(), ph.kind(), 0, content->height, BandInfo());
         m_y += content->height;
     }
+    for (int g = 0; g < groups; ++g)
+        if (const auto &heading = m_groupHeadings[size_t(g)]; heading.first) {
+            BandInfo info;
+            info.repeated = true;
+            info.group = g;
+            putSlice(heading.first, heading.second, SectionKind::GroupHeader, 0, heading.first->height, info);
+            m_y += heading.first->height;
+        }
     m_bodyTop = m_y;
 }
 
 void Layout::finishPage()
 {
     Section &pf = m_report.pageFooter();
+    const pagination::PageState state = pageState(0);
     if (const auto content = format(pf)) {
         m_y = m_report.paperHeight() - m_report.pageSettings.bottomMargin - content->height;
-        putSlice(content, pf, 0, content->height);
+        putSlice(content, pf.name(), pf.kind(), 0, content->height, BandInfo());
     }
+    // The last row of a table on the page gets its bottom rule.
+    const QVector<QLineF> rules = openRules(m_page);
+    if (!rules.isEmpty()) {
+        auto content = std::make_shared<BandContent>();
+        for (const QLineF &l : rules) {
+            auto line = std::make_unique<Line>();
+            line->x1 = float(l.x1());
+            line->x2 = float(l.x2());
+            line->y1 = line->y2 = float(l.y1());
+            content->controls.push_back(std::move(line));
+        }
+        content->height = m_page.height;
+        content->textRects.assign(content->controls.size(), QRectF());
+        PlacedBand b;
+        b.section = QStringLiteral("TableRule");
+        b.kind = SectionKind::PageFooter;
+        b.height = m_page.height;
+        b.width = m_page.width;
+        b.content = content;
+        b.repeat = true;
+        m_page.bands.append(b);
+        BandInfo info;
+        info.repeated = true;
+        m_info.append(info);
+    }
+    // A page left less than half full by a page start the designer asked for
+    // while its document goes on.
+    if (m_next.document >= 0 && m_next.forced && pagination::lessThanHalf(state)) {
+        LayoutFault f;
+        f.kind = LayoutFault::HalfEmpty;
+        f.page = m_pageCount;
+        f.band = m_page.bands.isEmpty() ? QString() : m_page.bands.last().section;
+        f.detail = QStringLiteral("a new page asked for at %1 % of the page").arg(
+            int(100 * (state.at - state.top) / std::max(1.0f, state.bottom - state.top)));
+        m_report.layoutFaults().push_back(f);
+    }
+    recordPage();
     auditPage(m_page, printableArea(m_report), m_report.layoutFaults());
-    m_sink->pageDone(std::move(m_page));
+    if (m_printed) {
+        for (Page &p : m_held)
+            m_sink->pageDone(std::move(p));
+        m_held.clear();
+        m_sink->pageDone(std::move(m_page));
+    } else {
+        m_held.append(std::move(m_page));
+    }
     m_page = Page();
 }
 
@@ -273,6 +564,38 @@ void Layout::newPage()
 {
     finishPage();
     startPage();
+}
+
+pagination::PageState Layout::pageState(float fresh) const
+{
+    pagination::PageState s;
+    s.top = m_report.pageSettings.topMargin;
+    s.at = float(m_y);
+    s.bottom = float(m_bodyBottom);
+    s.fresh = fresh;
+    s.hasData = pageHasData();
+    return s;
+}
+
+bool Layout::pageHasData() const
+{
+    for (const BandInfo &i : m_info)
+        for (const Shown &s : i.documents)
+            if (s.data)
+                return true;
+    return false;
+}
+
+float Layout::continuedBody(const Continuation &c)
+{
+    float h = freshBodyHeight();
+    if (c.document >= 0)
+        if (const auto line = identityLine(c.document))
+            h -= line->height;
+    for (int g = 0; g < std::min(c.groups, int(m_groupHeadings.size())); ++g)
+        if (m_groupHeadings[size_t(g)].first)
+            h -= m_groupHeadings[size_t(g)].first->height;
+    return h;
 }
 
 std::shared_ptr<BandContent> Layout::format(Section &section)
@@ -287,49 +610,126 @@ std::shared_ptr<BandContent> Layout::format(Section &section)
     auto content = std::make_shared<BandContent>();
     content->height = h;
     content->marks = section.marks;
-    content->controls.reserve(size_t(section.count()));
-    for (int i = 0; i < section.count(); ++i) {
-        const Control *c = section.at(i);
-        if (c->visible)
-            content->controls.push_back(c->clone());
+    std::sort(content->marks.documents.begin(), content->marks.documents.end(),
+              [](const BandMarks::Document &a, const BandMarks::Document &b) { return a.top < b.top; });
+    content->documentIds.assign(content->marks.documents.size(), -1);
+    copyControls(section, content->controls);
+    const size_t own = content->controls.size();
+    addBlockReach(content->controls, content->marks);
+    // Where each poured table's first block starts, as designed.
+    std::vector<float> blockLeft;
+    for (size_t k = own; k < content->controls.size(); ++k) {
+        const auto &reach = static_cast<const Line &>(*content->controls[k]);
+        const BandMarks::Blocks &b = content->marks.blocks[k - own];
+        blockLeft.push_back(reach.x1 - float(std::max(b.blocks - 1, 0)) * b.step);
     }
-    FitTable(content->controls, m_table, m_printWidth);
+    const float scale = FitTable(content->controls, m_table, m_printWidth);
+    // The blocks stand as far apart as the table was fitted.
+    content->controls.resize(own);
+    for (size_t k = 0; k < content->marks.blocks.size(); ++k) {
+        BandMarks::Blocks &b = content->marks.blocks[k];
+        b.step = m_table.active ? m_table.map(blockLeft[k] + b.step) - m_table.map(blockLeft[k]) : b.step * scale;
+    }
     fitText(*content);
     content->index();
     return content;
 }
 
-void Layout::putSlice(const std::shared_ptr<const BandContent> &content, const Section &section, float sliceTop,
-                      float height, bool repeated)
+int Layout::documentAt(const BandContent &content, float offset) const
 {
-    for (const BandContent::Note &n : content->notes) {
-        const Control &c = *content->controls[size_t(n.control)];
-        const float top = float(controlRect(c).top());
-        if (repeated || top < sliceTop - kEps || (top >= sliceTop + height - kEps && sliceTop + height < content->height - kEps))
+    int doc = content.documentBefore;
+    for (size_t k = 0; k < content.marks.documents.size(); ++k)
+        if (content.marks.documents[k].top <= offset + kEps && content.documentIds[k] >= 0)
+            doc = content.documentIds[k];
+    return doc;
+}
+
+std::vector<Layout::Shown> Layout::shownIn(const BandContent &content, SectionKind kind, float top, float bottom) const
+{
+    std::vector<Shown> out;
+    const auto &marks = content.marks;
+    const bool tables = !marks.headings.empty();
+    const auto data = [&](float a, float b) {
+        if (!tables && kind != SectionKind::Detail)
+            return false;
+        for (int i : content.near(a, b)) {
+            const Control &c = *content.controls[size_t(i)];
+            if (!hasText(c) || !showsIn(c, a, b))
+                continue;
+            if (!tables)
+                return true;
+            const float t = static_cast<const Label &>(c).top;
+            for (const BandMarks::Heading &h : marks.headings)
+                if (t >= h.bottom - 1 && t < h.tableBottom - 1)
+                    return true;
+        }
+        return false;
+    };
+    float from = top;
+    int doc = documentAt(content, top);
+    for (size_t k = 0; k < marks.documents.size(); ++k) {
+        const float at = marks.documents[k].top;
+        if (at <= top + kEps || at >= bottom - kEps)
             continue;
-        LayoutFault f;
-        f.kind = LayoutFault::TextCut;
-        f.page = m_pageCount;
-        f.band = section.name();
-        f.control = controlName(c, n.control);
-        f.detail = n.detail;
-        m_report.layoutFaults().push_back(std::move(f));
+        out.push_back({doc, data(from, at)});
+        from = at;
+        doc = content.documentIds[k];
+    }
+    out.push_back({doc, data(from, bottom)});
+    return out;
+}
+
+void Layout::putSlice(const std::shared_ptr<const BandContent> &content, const QString &name, SectionKind kind,
+                      float sliceTop, float height, BandInfo info, bool counted)
+{
+    if (counted && !info.repeated)
+        for (const BandContent::Note &n : content->notes) {
+            const Control &c = *content->controls[size_t(n.control)];
+            const float top = float(controlRect(c).top());
+            if (top < sliceTop - kEps || (top >= sliceTop + height - kEps && sliceTop + height < content->height - kEps))
+                continue;
+            LayoutFault f;
+            f.kind = n.kind;
+            f.page = m_pageCount;
+            f.band = name;
+            f.control = controlName(c, n.control);
+            f.detail = n.detail;
+            m_report.layoutFaults().push_back(std::move(f));
+        }
+    if (!info.repeated && isBody(kind)) {
+        // The documents the slice starts.
+        auto &marks = content->marks.documents;
+        for (size_t k = 0; k < marks.size(); ++k)
+            if (content->documentIds[k] < 0 && marks[k].top >= sliceTop - kEps && marks[k].top < sliceTop + height - kEps)
+                content->documentIds[k] = startDocument(marks[k].identity);
+        info.documents = shownIn(*content, kind, sliceTop, sliceTop + height);
+        for (const Shown &s : info.documents)
+            if (s.data)
+                m_documents[size_t(s.document)].hasData = true;
+        if (!m_printed)
+            for (int i : content->near(sliceTop, sliceTop + height))
+                if (hasText(*content->controls[size_t(i)]) && showsIn(*content->controls[size_t(i)], sliceTop, sliceTop + height)) {
+                    m_printed = true;
+                    break;
+                }
     }
     PlacedBand b;
-    b.section = section.name();
-    b.kind = section.kind();
+    b.section = name;
+    b.kind = kind;
     b.x = m_report.pageSettings.leftMargin;
     b.y = float(m_y);
     b.sliceTop = sliceTop;
     b.height = height;
     b.width = m_printWidth;
     b.content = content;
-    const bool heading = section.kind() == SectionKind::GroupHeader || section.kind() == SectionKind::PageHeader;
-    if (heading && sliceTop == 0 && height >= content->height)
+    b.repeat = info.repeated;
+    const bool heading = kind == SectionKind::GroupHeader || kind == SectionKind::PageHeader;
+    if (heading && !info.repeated && sliceTop == 0 && height >= content->height)
         m_waiting << int(m_page.bands.size());
-    else
+    else if (!info.repeated)
         m_waiting.clear();
     m_page.bands.append(std::move(b));
+    m_info.append(std::move(info));
 }
 
 float Layout::cutAt(const BandContent &content, float offset, float room) const
@@ -373,63 +773,209 @@ float Layout::cutAt(const BandContent &content, float offset, float room) const
     return cut;
 }
 
+void Layout::repeatHeadings(const std::shared_ptr<const BandContent> &content, const QString &name, SectionKind kind,
+                            float offset)
+{
+    for (const BandMarks::Heading &hd : content->marks.headings)
+        if (hd.bottom <= offset + kEps && offset < hd.tableBottom - kEps && hd.bottom > hd.top) {
+            BandInfo info;
+            info.repeated = true;
+            putSlice(content, name, kind, hd.top, hd.bottom - hd.top, info);
+            m_y += hd.bottom - hd.top;
+        }
+}
+
+Layout::Continuation Layout::continuationAt(const BandContent &content, float offset) const
+{
+    Continuation c;
+    c.groups = m_bandInfo.openGroups;
+    c.document = documentAt(content, offset);
+    for (const BandMarks::Document &d : content.marks.documents)
+        if (std::abs(d.top - offset) <= kEps)
+            c.document = -1; // a document starts the page
+    for (float b : content.marks.breaks)
+        if (std::abs(b - offset) <= kEps)
+            c.forced = true;
+    return c;
+}
+
 void Layout::place(Section &section)
 {
-    const std::shared_ptr<const BandContent> content = format(section);
+    const std::shared_ptr<BandContent> content = format(section);
     if (!content)
         return;
-    const float h = content->height;
-    bool hasBreak = false;
-    for (float b : content->marks.breaks)
-        hasBreak = hasBreak || (b > kEps && b < h - kEps);
+    Report &r = m_report;
+    m_bandInfo = BandInfo();
+    m_bandInfo.openGroups = m_openGroups;
+    int footer = -1;
+    for (int g = 0; g < r.groupCount(); ++g) {
+        if (&r.groupHeader(g) == &section)
+            m_bandInfo.group = g;
+        if (&r.groupFooter(g) == &section)
+            footer = g;
+    }
+    if (m_bandInfo.group >= 0)
+        m_bandInfo.openGroups = m_bandInfo.group;
+    if (section.startsDocument) {
+        m_bandInfo.startsDocument = true;
+        startDocument(section.startsDocument());
+    }
+    content->documentBefore = m_document;
+    placeBand(content, section);
+    if (m_bandInfo.group >= 0) {
+        m_groupHeadings[size_t(m_bandInfo.group)] = {content, section.name()};
+        m_openGroups = m_bandInfo.group + 1;
+    }
+    if (footer >= 0)
+        m_openGroups = footer;
+}
 
-    if (!hasBreak && h <= m_bodyBottom - m_y + kEps) {
+void Layout::placeBand(const std::shared_ptr<BandContent> &content, const Section &section)
+{
+    const float h = content->height;
+    bool hasBreak = false, atTop = false;
+    for (float b : content->marks.breaks) {
+        hasBreak = hasBreak || (b > kEps && b < h - kEps);
+        atTop = atTop || b <= kEps;
+    }
+    // A band asking for a page at its top starts one, unless this page holds no data yet.
+    if (atTop && pageHasData()) {
+        Continuation next;
+        next.groups = m_bandInfo.openGroups;
+        next.document = m_bandInfo.startsDocument ? -1 : m_document;
+        next.forced = true;
+        m_next = next;
+        newPage();
+    }
+    const bool pours = !content->marks.blocks.empty();
+    const float room = float(m_bodyBottom - m_y);
+    if (!hasBreak && !pours && h <= room + kEps) {
         putSlice(content, section, 0, h);
         m_y += h;
         return;
     }
-    // Kept together on a new page when it fits there and the page gives more
-    // room than this one, with the headings waiting for it at this one's foot.
-    const float fresh = freshBodyHeight();
-    const bool moreRoom = fresh > m_bodyBottom - m_y + kEps;
-    if (!hasBreak && h <= fresh + kEps && moreRoom) {
-        QVector<PlacedBand> moved;
-        if (!m_waiting.isEmpty()) {
-            const int first = m_waiting.first();
-            bool under = false;
-            for (int i = 0; i < first; ++i)
-                under = under || m_page.bands.at(i).kind != SectionKind::PageHeader;
-            float groupHeadings = 0;
-            for (int i = first; i < m_page.bands.size(); ++i)
-                if (m_page.bands.at(i).kind == SectionKind::GroupHeader)
-                    groupHeadings += m_page.bands.at(i).height;
-            if (under && h + groupHeadings <= fresh + kEps) {
+    // An empty row left for writing in fills the room a page has; carried
+    // alone to a new page it would make a page without data.
+    if (section.kind() == SectionKind::Detail && !hasBreak && !pours && pageHasData()
+        && std::none_of(content->controls.begin(), content->controls.end(), [](const auto &c) { return hasText(*c); }))
+        return;
+    Continuation next;
+    next.groups = m_bandInfo.openGroups;
+    next.document = m_bandInfo.startsDocument ? -1 : m_document;
+    next.piece = h;
+    next.room = room;
+    const float fresh = continuedBody(next);
+    const bool moreRoom = freshBodyHeight() > room + kEps;
+    if (!hasBreak && !pours && moreRoom) {
+        pagination::Band band;
+        band.height = h;
+        band.startsDocument = m_bandInfo.startsDocument;
+        band.closing = section.kind() == SectionKind::GroupFooter || section.kind() == SectionKind::ReportFooter;
+        if (!band.closing && room > kEps)
+            band.firstPiece = cutAt(*content, 0, room);
+        band.canPullLastRow = band.closing;
+        const pagination::Move move = pagination::whereTo(pageState(fresh), band);
+        if (move == pagination::Move::PullLastRow && pullLastRow(content, section))
+            return;
+        if (move != pagination::Move::Cut) {
+            // Kept together on a new page, with the headings waiting for it at this page's foot.
+            QVector<PlacedBand> moved;
+            QVector<BandInfo> movedInfo;
+            if (!m_waiting.isEmpty()) {
+                const int first = m_waiting.first();
+                bool under = false;
+                for (int i = 0; i < first; ++i)
+                    under = under || (m_page.bands.at(i).kind != SectionKind::PageHeader && !m_info.at(i).repeated);
+                float groupHeadings = 0;
                 for (int i = first; i < m_page.bands.size(); ++i)
                     if (m_page.bands.at(i).kind == SectionKind::GroupHeader)
-                        moved << m_page.bands.at(i);
-                m_page.bands.resize(first);
+                        groupHeadings += m_page.bands.at(i).height;
+                if (under && h + groupHeadings <= fresh + kEps) {
+                    for (int i = first; i < m_page.bands.size(); ++i)
+                        if (m_page.bands.at(i).kind == SectionKind::GroupHeader) {
+                            moved << m_page.bands.at(i);
+                            movedInfo << m_info.at(i);
+                        }
+                    m_page.bands.resize(first);
+                    m_info.resize(first);
+                }
+            }
+            if (!movedInfo.isEmpty()) {
+                next.groups = std::max(movedInfo.first().group, 0);
+                for (const BandInfo &i : std::as_const(movedInfo))
+                    if (i.startsDocument)
+                        next.document = -1;
+            }
+            m_next = next;
+            newPage();
+            for (int i = 0; i < moved.size(); ++i) {
+                PlacedBand b = moved.at(i);
+                b.y = float(m_y);
+                m_y += b.height;
+                m_page.bands.append(std::move(b));
+                m_info.append(movedInfo.at(i));
+            }
+            putSlice(content, section, 0, h);
+            m_y += h;
+            return;
+        }
+    }
+    slice(content, section, 0, !moreRoom);
+}
+
+// Blank space up to a forced page start makes no page of its own: where the
+// next slice starts.
+static float skipBlank(const BandContent &content, float offset)
+{
+    float next = content.height;
+    for (float b : content.marks.breaks)
+        if (b > offset + kEps)
+            next = std::min(next, b);
+    if (next >= content.height - kEps)
+        return offset;
+    for (int i : content.near(offset, next)) {
+        const Control &c = *content.controls[size_t(i)];
+        if (!c.visible)
+            continue;
+        if (c.type() == ControlType::Label) {
+            const auto &l = static_cast<const Label &>(c);
+            if (!hasText(l) && l.borderLeft == BorderNone && l.borderRight == BorderNone && l.borderTop == BorderNone
+                && l.borderBottom == BorderNone && !l.opaque)
+                continue; // an empty box draws nothing
+        }
+        const QRectF r = controlRect(c);
+        if (c.type() == ControlType::Line ? r.top() > offset + kEps && r.top() < next - kEps : showsIn(c, offset, next))
+            return offset;
+    }
+    return next;
+}
+
+void Layout::slice(const std::shared_ptr<BandContent> &content, const Section &section, float offset, bool atTop)
+{
+    // Cut between its rows, each slice on a page of its own.
+    while (offset < content->height - kEps) {
+        float room = float(m_bodyBottom - m_y);
+        if (!content->marks.blocks.empty())
+            pour(*content, offset, room);
+        float cut = room > kEps ? cutAt(*content, offset, room) : offset;
+        // A document that fits a page but not the rest of this one starts the next.
+        const auto &docs = content->marks.documents;
+        for (size_t k = 0; k < docs.size(); ++k) {
+            const float top = docs[k].top;
+            if (top <= offset + kEps || top >= cut - kEps)
+                continue;
+            const float end = k + 1 < docs.size() ? docs[k + 1].top : content->height;
+            if (end > cut + kEps && end - top <= freshBodyHeight() + kEps) {
+                cut = top;
+                break;
             }
         }
-        newPage();
-        for (PlacedBand b : std::as_const(moved)) {
-            b.y = float(m_y);
-            m_y += b.height;
-            m_page.bands.append(std::move(b));
-        }
-        putSlice(content, section, 0, h);
-        m_y += h;
-        return;
-    }
-    // Taller than the room: cut between its rows, each slice on a page of its own.
-    float offset = 0;
-    bool atTop = !moreRoom;
-    while (offset < h - kEps) {
-        const float room = float(m_bodyBottom - m_y);
-        float cut = room > kEps ? cutAt(*content, offset, room) : offset;
         if (cut <= offset + kEps) {
             if (!atTop) {
+                m_next = continuationAt(*content, offset);
                 newPage();
                 atTop = true;
+                repeatHeadings(content, section.name(), section.kind(), offset);
                 continue;
             }
             // Nothing whole fits a fresh page: cut where the page ends.
@@ -437,17 +983,374 @@ void Layout::place(Section &section)
         }
         putSlice(content, section, offset, cut - offset);
         m_y += cut - offset;
-        offset = cut;
-        if (offset >= h - kEps)
+        offset = skipBlank(*content, cut);
+        if (offset >= content->height - kEps)
             break;
+        m_next = continuationAt(*content, offset);
         newPage();
         atTop = true;
         // The heading rows of a table cut by the page end come again over its rest.
-        for (const BandMarks::Heading &hd : content->marks.headings)
-            if (hd.bottom <= offset + kEps && offset < hd.tableBottom - kEps && hd.bottom > hd.top) {
-                putSlice(content, section, hd.top, hd.bottom - hd.top, true);
-                m_y += hd.bottom - hd.top;
+        repeatHeadings(content, section.name(), section.kind(), offset);
+    }
+}
+
+bool Layout::pullLastRow(const std::shared_ptr<const BandContent> &closing, const Section &section)
+{
+    int i = int(m_page.bands.size()) - 1;
+    while (i >= 0 && m_page.bands.at(i).kind == SectionKind::GroupFooter && !m_info.at(i).repeated)
+        --i;
+    if (i < 0 || m_info.at(i).repeated || m_page.bands.at(i).kind != SectionKind::Detail)
+        return false;
+    // Empty rows (lines left to fill in by hand) go along with the last row that holds data.
+    const auto holdsData = [&](int k) {
+        return std::any_of(m_info.at(k).documents.begin(), m_info.at(k).documents.end(), [](const Shown &s) { return s.data; });
+    };
+    while (i > 0 && !holdsData(i) && m_page.bands.at(i - 1).kind == SectionKind::Detail && !m_info.at(i - 1).repeated
+           && m_page.bands.at(i).sliceTop == 0 && m_page.bands.at(i).height >= m_page.bands.at(i).content->height - kEps)
+        --i;
+    const PlacedBand last = m_page.bands.at(i);
+    const BandContent &content = *last.content;
+    const float end = last.sliceTop + last.height;
+    if (end < content.height - kEps)
+        return false;
+    // The band's last row goes; a band of one row goes whole.
+    const float cut = last.height > 1 ? cutAt(content, last.sliceTop, last.height - 1) : last.sliceTop;
+    const bool whole = cut <= last.sliceTop + kEps;
+    bool kept = false;
+    for (int j = 0; j < i; ++j)
+        for (const Shown &s : m_info.at(j).documents)
+            kept = kept || s.data;
+    std::vector<Shown> staying;
+    if (!whole) {
+        staying = shownIn(content, last.kind, last.sliceTop, cut);
+        for (const Shown &s : staying)
+            kept = kept || s.data;
+    }
+    if (!kept)
+        return false;
+    const BandInfo info = m_info.at(i);
+    Continuation next;
+    next.groups = info.openGroups;
+    next.document = whole ? (info.documents.empty() ? m_document : info.documents.front().document) : documentAt(content, cut);
+    float carried = whole ? last.height : end - cut;
+    if (!whole)
+        for (const BandMarks::Heading &hd : content.marks.headings)
+            if (hd.bottom <= cut + kEps && cut < hd.tableBottom - kEps)
+                carried += hd.bottom - hd.top;
+    for (int j = i + 1; j < m_page.bands.size(); ++j)
+        carried += m_page.bands.at(j).height;
+    if (carried + closing->height > continuedBody(next) + kEps)
+        return false;
+
+    const QVector<PlacedBand> after = m_page.bands.mid(i + 1);
+    const QVector<BandInfo> afterInfo = m_info.mid(i + 1);
+    m_page.bands.resize(whole ? i : i + 1);
+    m_info.resize(whole ? i : i + 1);
+    if (!whole) {
+        m_page.bands[i].height = cut - last.sliceTop;
+        m_info[i].documents = staying;
+    }
+    m_waiting.clear();
+    m_y = m_page.bands.isEmpty() ? m_bodyTop : m_page.bands.last().y + m_page.bands.last().height;
+    m_next = next;
+    newPage();
+    if (whole) {
+        PlacedBand b = last;
+        b.y = float(m_y);
+        m_page.bands.append(b);
+        m_info.append(info);
+        m_y += last.height;
+    } else {
+        repeatHeadings(last.content, last.section, last.kind, cut);
+        BandInfo rest;
+        rest.openGroups = info.openGroups;
+        // Its faults were counted where it first stood.
+        putSlice(last.content, last.section, last.kind, cut, end - cut, rest, false);
+        m_y += end - cut;
+    }
+    for (int j = 0; j < after.size(); ++j) {
+        PlacedBand b = after.at(j);
+        b.y = float(m_y);
+        m_y += b.height;
+        m_page.bands.append(b);
+        m_info.append(afterInfo.at(j));
+    }
+    putSlice(closing, section, 0, closing->height);
+    m_y += closing->height;
+    return true;
+}
+
+void Layout::recordPage()
+{
+    PageRecord rec;
+    rec.number = m_pageCount;
+    bool anyContinued = false;
+    for (int i = 0; i < m_info.size(); ++i) {
+        if (m_info.at(i).repeated)
+            continue;
+        if (rec.band.isEmpty() && isBody(m_page.bands.at(i).kind))
+            rec.band = m_page.bands.at(i).section;
+        for (const Shown &s : m_info.at(i).documents) {
+            auto it = std::find_if(rec.documents.begin(), rec.documents.end(), [&](const Shown &o) { return o.document == s.document; });
+            if (it == rec.documents.end())
+                rec.documents.push_back(s);
+            else
+                it->data = it->data || s.data;
+        }
+    }
+    for (const Shown &s : rec.documents) {
+        const int first = m_documents[size_t(s.document)].firstPage;
+        anyContinued = anyContinued || (first != 0 && first < m_pageCount);
+    }
+    if (anyContinued) {
+        // A page a document goes on names it.
+        std::vector<const BandContent *> shown;
+        QStringList texts;
+        for (const PlacedControl &pc : placedControls(m_page))
+            if (hasText(*pc.control))
+                texts << static_cast<const Label *>(pc.control)->caption;
+        for (const Shown &s : rec.documents) {
+            const Document &d = m_documents[size_t(s.document)];
+            if (d.firstPage == 0 || d.firstPage >= m_pageCount)
+                continue;
+            QStringList missing;
+            for (const QString &part : d.identity)
+                if (std::none_of(texts.cbegin(), texts.cend(), [&](const QString &t) { return t.contains(part, Qt::CaseInsensitive); }))
+                    missing << part;
+            if (d.identity.isEmpty() || !missing.isEmpty()) {
+                LayoutFault f;
+                f.kind = LayoutFault::NoIdentity;
+                f.page = m_pageCount;
+                f.band = rec.band;
+                f.detail = d.identity.isEmpty() ? QStringLiteral("the document states no identity")
+                                                : QStringLiteral("missing: %1").arg(missing.join(QStringLiteral(", ")));
+                m_report.layoutFaults().push_back(f);
             }
+        }
+    }
+    for (const Shown &s : rec.documents)
+        if (m_documents[size_t(s.document)].firstPage == 0)
+            m_documents[size_t(s.document)].firstPage = m_pageCount;
+    // A page that goes on with a table starts under its heading row.
+    if (m_pageCount > 1) {
+        bool heading = false;
+        for (int i = 0; i < m_page.bands.size(); ++i) {
+            const PlacedBand &b = m_page.bands.at(i);
+            if (b.kind == SectionKind::PageFooter)
+                continue;
+            if (m_info.at(i).repeated || b.kind == SectionKind::PageHeader) {
+                for (int k : b.content->near(b.sliceTop, b.sliceTop + b.height))
+                    heading = heading || (framed(*b.content->controls[size_t(k)]) && showsIn(*b.content->controls[size_t(k)], b.sliceTop, b.sliceTop + b.height));
+                continue;
+            }
+            // A detail row of cells, or a long band cut inside a table under its heading.
+            bool tableRow = false;
+            if (b.kind == SectionKind::Detail && b.sliceTop == 0 && b.content->marks.headings.empty())
+                for (int k : b.content->near(b.sliceTop, b.sliceTop + 1)) {
+                    const Control &c = *b.content->controls[size_t(k)];
+                    tableRow = tableRow || (sideRuled(c) && std::abs(controlRect(c).top() - b.sliceTop) <= 1);
+                }
+            for (const BandMarks::Heading &hd : b.content->marks.headings)
+                tableRow = tableRow || (b.sliceTop > 0 && hd.bottom <= b.sliceTop + kEps && b.sliceTop < hd.tableBottom - kEps);
+            if (tableRow && !heading) {
+                LayoutFault f;
+                f.kind = LayoutFault::NoHeading;
+                f.page = m_pageCount;
+                f.band = b.section;
+                f.detail = QStringLiteral("the page goes on with a table without its heading row");
+                m_report.layoutFaults().push_back(f);
+            }
+            break;
+        }
+    }
+    m_records.push_back(std::move(rec));
+}
+
+void Layout::documentFaults()
+{
+    for (const PageRecord &rec : m_records)
+        for (const Shown &s : rec.documents)
+            if (!s.data && m_documents[size_t(s.document)].hasData) {
+                LayoutFault f;
+                f.kind = LayoutFault::NoData;
+                f.page = rec.number;
+                f.band = rec.band;
+                f.detail = QStringLiteral("none of its document's data rows");
+                const QStringList &id = m_documents[size_t(s.document)].identity;
+                if (!id.isEmpty())
+                    f.control = id.join(QStringLiteral(" - "));
+                m_report.layoutFaults().push_back(f);
+            }
+}
+
+void Layout::pour(BandContent &content, float offset, float room)
+{
+    auto &all = content.marks.blocks;
+    for (size_t m = 0; m < all.size();) {
+        const BandMarks::Blocks f = all[m];
+        if (f.headingTop >= offset + room - kEps || f.headingTop < offset - kEps) {
+            ++m;
+            continue;
+        }
+        all.erase(all.begin() + qsizetype(m));
+        // The rows: the tops of the controls under the heading, each row down to the next.
+        std::vector<float> starts;
+        for (const auto &c : content.controls) {
+            if (c->type() == ControlType::Line)
+                continue;
+            const QRectF r = controlRect(*c);
+            if (r.top() >= f.top - kEps && r.top() < f.bottom - kEps)
+                starts.push_back(float(r.top()));
+        }
+        std::sort(starts.begin(), starts.end());
+        std::vector<float> rowTop, rowHeight;
+        for (float t : starts) {
+            if (!rowTop.empty() && t < rowTop.back() + rowHeight.back() - kEps)
+                continue;
+            float bottom = t;
+            for (const auto &c : content.controls)
+                if (c->type() != ControlType::Line && std::abs(controlRect(*c).top() - t) <= kEps)
+                    bottom = std::max(bottom, float(controlRect(*c).bottom()));
+            rowTop.push_back(t);
+            rowHeight.push_back(bottom - t);
+        }
+        for (size_t k = 0; k + 1 < rowTop.size(); ++k)
+            rowHeight[k] = rowTop[k + 1] - rowTop[k];
+        if (!rowTop.empty())
+            rowHeight.back() = std::max(rowHeight.back(), f.bottom - rowTop.back());
+        if (rowTop.empty())
+            continue;
+        const float heading = f.top - f.headingTop;
+        float tail = 0;
+        for (const BandMarks::Span &k : content.marks.keeps)
+            if (k.top >= f.top - kEps && k.top < f.bottom - kEps && k.bottom > f.bottom)
+                tail = std::max(tail, k.bottom - f.bottom);
+        Continuation later;
+        later.document = documentAt(content, f.headingTop);
+        const float fresh = continuedBody(later);
+        const bool pageTop = f.headingTop <= offset + kEps;
+        const float first = pageTop ? std::max(offset + room - f.headingTop, fresh) : offset + room - f.headingTop;
+        const std::vector<pagination::BlockPart> parts = pagination::pourRows(rowHeight, heading, f.blocks, first, fresh, tail);
+
+        // Where each row and each copy of the heading goes.
+        struct Slot {
+            float dx, dy;
+        };
+        std::vector<Slot> rowSlot(rowTop.size(), Slot{0, 0});
+        std::vector<Slot> headingSlots;
+        std::vector<std::pair<float, float>> closes; // block rules: (y, dx)
+        std::vector<float> breaks;
+        std::vector<BandMarks::Heading> tables;
+        float y = f.headingTop;
+        for (size_t p = 0; p < parts.size(); ++p) {
+            const pagination::BlockPart &part = parts[p];
+            if (!part.empty()) {
+                for (size_t b = 0; b < part.blocks.size(); ++b) {
+                    const float dx = float(b) * f.step;
+                    headingSlots.push_back({dx, y - f.headingTop});
+                    float ry = y + heading;
+                    closes.emplace_back(ry, dx);
+                    for (int j = part.blocks[b].first; j < part.blocks[b].second; ++j) {
+                        rowSlot[size_t(j)] = {dx, ry - rowTop[size_t(j)]};
+                        ry += rowHeight[size_t(j)];
+                    }
+                    closes.emplace_back(ry, dx);
+                }
+                tables.push_back({y, y + heading, y + part.height});
+            }
+            y += part.height;
+            if (p + 1 < parts.size())
+                breaks.push_back(y);
+        }
+        const float delta = y - f.bottom;
+        const auto rowOf = [&](float at) {
+            const auto it = std::upper_bound(rowTop.begin(), rowTop.end(), at + kEps);
+            return it == rowTop.begin() ? -1 : int(it - rowTop.begin()) - 1;
+        };
+        const auto moveValue = [&](float &v) {
+            if (v >= f.bottom - kEps)
+                v += delta;
+            else if (v >= f.top - kEps) {
+                const int j = rowOf(v);
+                if (j >= 0)
+                    v += rowSlot[size_t(j)].dy;
+            }
+        };
+        // The controls in their new places, the heading copied over every block.
+        std::vector<std::unique_ptr<Control>> controls;
+        std::vector<QRectF> rects;
+        std::vector<int> newIndex(content.controls.size(), -1);
+        float left = 1e9f, right = -1e9f;
+        for (size_t i = 0; i < content.controls.size(); ++i) {
+            std::unique_ptr<Control> &c = content.controls[i];
+            const QRectF r = controlRect(*c);
+            const float mid = float(r.top() + r.bottom()) / 2;
+            const float top = c->type() == ControlType::Line ? mid : float(r.top());
+            const QRectF text = i < content.textRects.size() ? content.textRects[i] : QRectF();
+            const auto keep = [&](std::unique_ptr<Control> moved, float dx, float dy) {
+                translate(*moved, dx, dy);
+                if (newIndex[i] < 0)
+                    newIndex[i] = int(controls.size());
+                controls.push_back(std::move(moved));
+                rects.push_back(text.isNull() ? text : text.translated(dx, dy));
+            };
+            if (top >= f.headingTop - kEps && top < f.top - kEps) {
+                for (const Slot &s : headingSlots)
+                    keep(c->clone(), s.dx, s.dy);
+            } else if (top >= f.top - kEps && top < f.bottom + kEps && (top < f.bottom - kEps || c->type() == ControlType::Line)) {
+                const int j = rowOf(std::min(top, f.bottom - 1));
+                if (framed(*c)) {
+                    left = std::min(left, float(r.left()));
+                    right = std::max(right, float(r.right()));
+                }
+                const Slot s = j >= 0 ? rowSlot[size_t(j)] : Slot{0, 0};
+                keep(std::move(c), s.dx, s.dy);
+            } else if (top >= f.bottom - kEps) {
+                keep(std::move(c), 0, delta);
+            } else {
+                keep(std::move(c), 0, 0);
+            }
+        }
+        if (right > left)
+            for (const auto &[ry, dx] : closes) {
+                auto line = std::make_unique<Line>();
+                line->x1 = left + dx;
+                line->x2 = right + dx;
+                line->y1 = line->y2 = ry;
+                controls.push_back(std::move(line));
+                rects.emplace_back();
+            }
+        content.controls = std::move(controls);
+        content.textRects = std::move(rects);
+        for (BandContent::Note &n : content.notes)
+            n.control = std::max(0, newIndex[size_t(n.control)]);
+        BandMarks &marks = content.marks;
+        for (BandMarks::Span &k : marks.keeps) {
+            moveValue(k.top);
+            moveValue(k.bottom);
+        }
+        for (float &b : marks.breaks)
+            moveValue(b);
+        for (BandMarks::Heading &h : marks.headings) {
+            moveValue(h.top);
+            moveValue(h.bottom);
+            moveValue(h.tableBottom);
+        }
+        for (BandMarks::Document &d : marks.documents)
+            if (d.top >= f.bottom - kEps)
+                d.top += delta;
+        for (BandMarks::Blocks &b : all) {
+            if (b.headingTop >= f.bottom - kEps) {
+                b.headingTop += delta;
+                b.top += delta;
+                b.bottom += delta;
+            }
+        }
+        marks.breaks.insert(marks.breaks.end(), breaks.begin(), breaks.end());
+        std::sort(marks.breaks.begin(), marks.breaks.end());
+        marks.headings.insert(marks.headings.end(), tables.begin(), tables.end());
+        content.height += delta;
+        content.index();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Pagination: runs a report's life cycle and places each printing of a
 // section on pages. Plain data in, positioned pages out; no painting here.
+#include "reports/Pagination.h"
 #include "reports/Report.h"
 #include "reports/TableFit.h"
 
@@ -24,6 +25,7 @@ struct BandContent {
     struct Note {
         int control = 0;
         QString detail;
+        LayoutFault::Kind kind = LayoutFault::TextCut;
     };
     std::vector<Note> notes;
 
@@ -44,6 +46,11 @@ struct BandContent {
     std::vector<int> tall;    // the others, tested on every slice
     float reach = 0;
     bool indexed = false;
+
+    // The layout's bookkeeping of the documents the band shows: the one open
+    // when it came, and the number given to each of its document marks.
+    mutable int documentBefore = -1;
+    mutable std::vector<int> documentIds;
 };
 
 // One printing of a section on a page, or the slice of it that fits.
@@ -56,6 +63,10 @@ struct PlacedBand {
     float height = 0;    // height of the slice on this page
     float width = 0;     // print width
     std::shared_ptr<const BandContent> content;
+    // Printed again by the layout (a document's identity, the headings over a
+    // continued table or group, a table's closing rule): exports that have no
+    // pages leave it out.
+    bool repeat = false;
 };
 
 struct Page {
@@ -106,21 +117,95 @@ public:
     QVector<Page> run();
 
 private:
+    // What a placed band shows of the documents: each one's number and
+    // whether a data row of it is among what the band shows.
+    struct Shown {
+        int document;
+        bool data;
+    };
+    struct BandInfo {
+        std::vector<Shown> documents;
+        bool repeated = false; // printed again by the layout
+        int openGroups = 0;    // groups open when the band came
+        int group = -1;        // a group header's level
+        bool startsDocument = false;
+    };
+    struct Document {
+        QStringList identity;
+        int firstPage = 0;
+        bool hasData = false;
+        bool stated = false; // started by a section or a mark, not the report's own
+    };
+    // What the page about to start continues: set before newPage().
+    struct Continuation {
+        int document = -1;   // the document going on, -1 when a new one starts
+        int groups = 0;      // group headings to print again
+        float piece = 0;     // the height of what did not fit
+        float room = 0;      // the room it found
+        bool forced = false; // a page start the designer asked for
+    };
+    // Per page, for the faults counted once the run has ended.
+    struct PageRecord {
+        int number = 0;
+        std::vector<Shown> documents;
+        QString band;
+    };
+
     void startPage();
     void finishPage();
     void newPage();
     void place(Section &section);
     // Puts a slice of a band on the page, counting the faults of the controls
-    // that start in it (not for heading rows printed again).
-    void putSlice(const std::shared_ptr<const BandContent> &content, const Section &section, float sliceTop,
-                  float height, bool repeated = false);
+    // that start in it (not for bands printed again).
+    void putSlice(const std::shared_ptr<const BandContent> &content, const QString &name, SectionKind kind,
+                  float sliceTop, float height, BandInfo info, bool counted = true);
+    void putSlice(const std::shared_ptr<const BandContent> &content, const Section &section, float sliceTop, float height)
+    {
+        putSlice(content, section.name(), section.kind(), sliceTop, height, m_bandInfo);
+    }
+    // Places a formatted band: whole, on a new page, or cut.
+    void placeBand(const std::shared_ptr<BandContent> &content, const Section &section);
+    // Cuts a band taller than the room between its rows, from offset on.
+    void slice(const std::shared_ptr<BandContent> &content, const Section &section, float offset, bool atTop);
+    // The heading rows of the tables a band continues at offset, printed again.
+    void repeatHeadings(const std::shared_ptr<const BandContent> &content, const QString &name, SectionKind kind,
+                        float offset);
     // Where a slice of a band that starts at offset ends when room is left on the page.
     float cutAt(const BandContent &content, float offset, float room) const;
+    // Moves the last row of the page (and the closing bands after it) to a
+    // new page ahead of a closing band; false when the page could not keep a
+    // data row or the three would not fit a new page.
+    bool pullLastRow(const std::shared_ptr<const BandContent> &closing, const Section &section);
+    // Pours the tables of a band marked to flow in blocks that start on this page.
+    void pour(BandContent &content, float offset, float room);
     // Runs the section's format event, copies what it prints and fits it; null when it prints nothing.
     std::shared_ptr<BandContent> format(Section &section);
     // The height a section prints with as it stands, fitted, without its format event.
     float fittedHeight(const Section &section);
+    // Copies of the section's visible controls, moved with a turned paper.
+    void copyControls(const Section &section, std::vector<std::unique_ptr<Control>> &out) const;
+    // The table of the report's sections as they stand.
+    TableMap tableOfSections() const;
     float freshBodyHeight();
+    // The documents and data rows a slice of a band shows.
+    std::vector<Shown> shownIn(const BandContent &content, SectionKind kind, float top, float bottom) const;
+    // The document a band shows at offset (the one before it when it marks none there).
+    int documentAt(const BandContent &content, float offset) const;
+    int startDocument(const QStringList &identity);
+    // The identity line of a document, laid out; null when it has none.
+    std::shared_ptr<BandContent> identityLine(int document);
+    // True when the labels of the bands show every part of the identity.
+    static bool showsIdentity(const std::vector<const BandContent *> &bands, const QStringList &identity);
+    // What the page faults need of a finished page.
+    void recordPage();
+    void documentFaults();
+    // The room left on the page and the height of a fresh one, for pagination.
+    pagination::PageState pageState(float fresh) const;
+    // The body height of a new page that goes on with a document and its open groups.
+    float continuedBody(const Continuation &c);
+    // What a page starting at offset of a band goes on with.
+    Continuation continuationAt(const BandContent &content, float offset) const;
+    bool pageHasData() const;
 
     Report &m_report;
     PageSink *m_sink = nullptr;
@@ -130,11 +215,28 @@ private:
     double m_bodyTop = 0;
     double m_bodyBottom = 0;
     float m_printWidth = 0;
+    // How far every control moves right when the layout turned the paper.
+    float m_shift = 0;
     // The report's table as its sections stood at the start.
     TableMap m_table;
     // Group headings put last on the page, waiting for a band under them: they
     // go with it when it moves to the next page (indexes in m_page.bands).
     QVector<int> m_waiting;
+    // Parallel to m_page.bands.
+    QVector<BandInfo> m_info;
+    // The band being placed.
+    BandInfo m_bandInfo;
+    std::vector<Document> m_documents;
+    int m_document = 0;
+    // The last printing of each group's heading, and how many groups are open.
+    std::vector<std::pair<std::shared_ptr<const BandContent>, QString>> m_groupHeadings;
+    int m_openGroups = 0;
+    Continuation m_next;
+    std::vector<PageRecord> m_records;
+    // Pages held back until something is printed: a report that prints
+    // nothing gets one page that says so.
+    QVector<Page> m_held;
+    bool m_printed = false;
 };
 
 } // namespace report

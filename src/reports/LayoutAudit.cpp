@@ -27,6 +27,15 @@ QString kindText(LayoutFault::Kind k)
     case LayoutFault::TextCut: return QStringLiteral("text does not fit");
     case LayoutFault::OutsidePrintable: return QStringLiteral("outside the printable area");
     case LayoutFault::Overlap: return QStringLiteral("over another text");
+    case LayoutFault::NoIdentity: return QStringLiteral("continued page without its document's identity");
+    case LayoutFault::NoHeading: return QStringLiteral("table continued without its heading row");
+    case LayoutFault::NoData: return QStringLiteral("page without a data row of its document");
+    case LayoutFault::HalfEmpty: return QStringLiteral("page less than half full before its document goes on");
+    case LayoutFault::BrokenToken: return QStringLiteral("broken word");
+    case LayoutFault::OpenTable: return QStringLiteral("table row without its bottom rule");
+    case LayoutFault::TouchesRule: return QStringLiteral("text on a rule");
+    case LayoutFault::RuleThrough: return QStringLiteral("a rule through a cell");
+    case LayoutFault::Blank: return QStringLiteral("blank report");
     }
     return {};
 }
@@ -66,7 +75,164 @@ bool inside(const QRectF &r, const QRectF &area)
            && r.bottom() <= area.bottom() + kEdge;
 }
 
+// A straight rule of a page: horizontal (at y from a to b) or vertical (at x).
+struct Rule {
+    qreal at, from, to;
+    const PlacedBand *band;
+};
+
+// Twips a rule may stand off an edge and still close it.
+constexpr qreal kOnEdge = 2;
+// Text keeps this far from a rule inside its line box (the line box holds
+// the accents' and descenders' room).
+constexpr qreal kClear = 8;
+
+bool showsOnPage(const PlacedBand &b, const Control &c)
+{
+    const bool cut = b.sliceTop > 0 || b.height < b.content->height;
+    return !cut || showsIn(c, b.sliceTop, b.sliceTop + b.height);
+}
+
+// Every rule a page draws, horizontal and vertical, in page twips.
+void rulesOf(const Page &page, std::vector<Rule> &across, std::vector<Rule> &down)
+{
+    for (const PlacedBand &b : page.bands) {
+        const qreal dx = b.x, dy = b.y - b.sliceTop;
+        const qreal top = b.y - 1, bottom = b.y + b.height + 1;
+        const auto horizontal = [&](qreal y, qreal x0, qreal x1) {
+            y += dy;
+            if (y >= top && y <= bottom)
+                across.push_back({y, std::min(x0, x1) + dx, std::max(x0, x1) + dx, &b});
+        };
+        const auto vertical = [&](qreal x, qreal y0, qreal y1) {
+            const qreal a = std::max(std::min(y0, y1) + dy, top), z = std::min(std::max(y0, y1) + dy, bottom);
+            if (z > a)
+                down.push_back({x + dx, a, z, &b});
+        };
+        for (int i : b.content->near(b.sliceTop, b.sliceTop + b.height)) {
+            const Control &c = *b.content->controls[size_t(i)];
+            if (!c.visible || !showsOnPage(b, c))
+                continue;
+            if (c.type() == ControlType::Label) {
+                const auto &l = static_cast<const Label &>(c);
+                const qreal r = l.left + l.width, z = l.top + l.height;
+                if (l.borderTop != BorderNone)
+                    horizontal(l.top, l.left, r);
+                if (l.borderBottom != BorderNone)
+                    horizontal(z, l.left, r);
+                if (l.borderLeft != BorderNone)
+                    vertical(l.left, l.top, z);
+                if (l.borderRight != BorderNone)
+                    vertical(r, l.top, z);
+            } else if (c.type() == ControlType::Line) {
+                const auto &l = static_cast<const Line &>(c);
+                if (std::abs(l.y1 - l.y2) < 1)
+                    horizontal(l.y1, l.x1, l.x2);
+                else if (std::abs(l.x1 - l.x2) < 1)
+                    vertical(l.x1, l.y1, l.y2);
+            } else if (c.type() == ControlType::Rectangle) {
+                const auto &r = static_cast<const Rectangle &>(c);
+                if (r.lineStyle == 0)
+                    continue;
+                horizontal(r.top, r.left, r.left + r.width);
+                horizontal(r.top + r.height, r.left, r.left + r.width);
+                vertical(r.left, r.top, r.top + r.height);
+                vertical(r.left + r.width, r.top, r.top + r.height);
+            }
+        }
+    }
+    const auto byAt = [](const Rule &a, const Rule &b) { return a.at < b.at; };
+    std::sort(across.begin(), across.end(), byAt);
+    std::sort(down.begin(), down.end(), byAt);
+}
+
+// The parts of [from, to] at `at` that no rule of the sorted list covers.
+QVector<QPair<qreal, qreal>> uncovered(const std::vector<Rule> &rules, qreal at, qreal from, qreal to)
+{
+    std::vector<std::pair<qreal, qreal>> cover;
+    auto it = std::lower_bound(rules.begin(), rules.end(), at - kOnEdge, [](const Rule &r, qreal v) { return r.at < v; });
+    for (; it != rules.end() && it->at <= at + kOnEdge; ++it)
+        cover.emplace_back(it->from, it->to);
+    std::sort(cover.begin(), cover.end());
+    QVector<QPair<qreal, qreal>> gaps;
+    qreal x = from;
+    for (const auto &[a, b] : cover) {
+        if (a > x + kOnEdge)
+            gaps.append({x, std::min(a, to)});
+        x = std::max(x, b);
+        if (x >= to)
+            break;
+    }
+    if (x < to - kOnEdge)
+        gaps.append({x, to});
+    QVector<QPair<qreal, qreal>> out;
+    for (const auto &g : gaps)
+        if (g.second - g.first > 20)
+            out.append(g);
+    return out;
+}
+
+QVector<QLineF> openRulesOf(const Page &page, const std::vector<Rule> &across, QVector<const PlacedBand *> *bands)
+{
+    QVector<QLineF> out;
+    for (const PlacedBand &b : page.bands) {
+        if (b.kind == SectionKind::PageHeader || b.kind == SectionKind::PageFooter || b.repeat)
+            continue;
+        // The last row of the slice drawn with the sides of table cells.
+        const qreal dx = b.x, dy = b.y - b.sliceTop;
+        qreal last = -1e9;
+        std::vector<const Label *> cells;
+        for (int i : b.content->near(b.sliceTop, b.sliceTop + b.height)) {
+            const Control &c = *b.content->controls[size_t(i)];
+            if (c.type() != ControlType::Label || !c.visible || !showsOnPage(b, c))
+                continue;
+            const auto &l = static_cast<const Label &>(c);
+            if (l.borderLeft == BorderNone && l.borderRight == BorderNone)
+                continue;
+            last = std::max(last, qreal(l.top + l.height));
+        }
+        bool row = false;
+        for (int i : b.content->near(b.sliceTop, b.sliceTop + b.height)) {
+            const Control &c = *b.content->controls[size_t(i)];
+            if (c.type() != ControlType::Label || !c.visible || !showsOnPage(b, c))
+                continue;
+            const auto &l = static_cast<const Label &>(c);
+            const bool ruled = l.borderLeft || l.borderRight || l.borderTop || l.borderBottom;
+            if (!ruled || std::abs(l.top + l.height - last) > 1)
+                continue;
+            cells.push_back(&l);
+            row = row || l.borderTop != BorderNone || l.borderBottom != BorderNone;
+        }
+        if (!row)
+            continue;
+        std::sort(cells.begin(), cells.end(), [](const Label *a, const Label *c) { return a->left < c->left; });
+        for (const Label *l : cells) {
+            const qreal y = l->top + l->height + dy;
+            for (const auto &g : uncovered(across, y, l->left + dx, l->left + l->width + dx)) {
+                // Gaps of cells side by side make one rule.
+                if (!out.isEmpty() && bands && bands->last() == &b && std::abs(out.last().y1() - y) < 1
+                    && g.first <= out.last().x2() + kOnEdge) {
+                    out.last().setP2(QPointF(std::max(out.last().x2(), g.second), y));
+                    continue;
+                }
+                out.append(QLineF(g.first, y, g.second, y));
+                if (bands)
+                    bands->append(&b);
+            }
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+QVector<QLineF> openRules(const Page &page)
+{
+    std::vector<Rule> across, down;
+    rulesOf(page, across, down);
+    QVector<const PlacedBand *> bands;
+    return openRulesOf(page, across, &bands);
+}
 
 void auditPage(const Page &page, const QRectF &printable, std::vector<LayoutFault> &faults)
 {
@@ -122,6 +288,53 @@ void auditPage(const Page &page, const QRectF &printable, std::vector<LayoutFaul
                           .arg(printable.left(), 0, 'f', 0).arg(printable.top(), 0, 'f', 0)
                           .arg(printable.right(), 0, 'f', 0).arg(printable.bottom(), 0, 'f', 0));
         }
+    }
+    // Tables closed and texts clear of the rules.
+    std::vector<Rule> across, down;
+    rulesOf(page, across, down);
+    QVector<const PlacedBand *> open;
+    const QVector<QLineF> missing = openRulesOf(page, across, &open);
+    for (int i = 0; i < missing.size(); ++i)
+        fault(LayoutFault::OpenTable, *open.at(i), QString(),
+              QStringLiteral("no rule at %1 from %2 to %3 (twips)").arg(missing.at(i).y1(), 0, 'f', 0).arg(missing.at(i).x1(), 0, 'f', 0).arg(missing.at(i).x2(), 0, 'f', 0));
+    for (const Ink &t : std::as_const(texts)) {
+        const QRectF inner = t.rect.adjusted(kClear, kClear, -kClear, -kClear);
+        if (inner.isEmpty())
+            continue;
+        const auto crosses = [&](const std::vector<Rule> &rules, qreal lo, qreal hi, qreal from, qreal to) {
+            auto it = std::upper_bound(rules.begin(), rules.end(), lo, [](qreal v, const Rule &r) { return v < r.at; });
+            for (; it != rules.end() && it->at < hi; ++it)
+                if (it->from < to && it->to > from)
+                    return true;
+            return false;
+        };
+        if (crosses(across, inner.top(), inner.bottom(), inner.left(), inner.right())
+            || crosses(down, inner.left(), inner.right(), inner.top(), inner.bottom())) {
+            fault(LayoutFault::TouchesRule, *t.band, controlName(*t.control, t.index), QStringLiteral("a rule runs through its text"));
+            continue;
+        }
+        // A cell (a bordered label with text) that a rule crosses from side to
+        // side: a span drawn over by the rules of the cells it covers.
+        if (t.control->type() != ControlType::Label)
+            continue;
+        const auto &l = static_cast<const Label &>(*t.control);
+        if (l.borderLeft == BorderNone && l.borderRight == BorderNone && l.borderTop == BorderNone && l.borderBottom == BorderNone)
+            continue;
+        const PlacedBand &b = *t.band;
+        QRectF cell = QRectF(l.left, l.top, l.width, l.height).translated(b.x, b.y - b.sliceTop);
+        cell &= QRectF(cell.left(), b.y, cell.width(), b.height);
+        if (cell.width() <= 2 * kOnEdge || cell.height() <= 2 * kOnEdge)
+            continue;
+        const auto through = [&](const std::vector<Rule> &rules, qreal lo, qreal hi, qreal from, qreal to) {
+            auto it = std::upper_bound(rules.begin(), rules.end(), lo + kOnEdge, [](qreal v, const Rule &r) { return v < r.at; });
+            for (; it != rules.end() && it->at < hi - kOnEdge; ++it)
+                if (it->from <= from + kOnEdge && it->to >= to - kOnEdge)
+                    return true;
+            return false;
+        };
+        if (through(down, cell.left(), cell.right(), cell.top(), cell.bottom())
+            || through(across, cell.top(), cell.bottom(), cell.left(), cell.right()))
+            fault(LayoutFault::RuleThrough, b, controlName(l, t.index), QStringLiteral("a rule crosses its cell"));
     }
     // Texts over each other: swept from the top, each against those that start above its foot.
     std::sort(texts.begin(), texts.end(), [](const Ink &a, const Ink &b) { return a.rect.top() < b.rect.top(); });

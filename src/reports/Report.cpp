@@ -52,6 +52,17 @@ Report::Report()
 
 Report::~Report() = default;
 
+Label Report::defaultIdentityStyle()
+{
+    Label l;
+    l.name = QStringLiteral("lblDocument");
+    l.height = 300;
+    l.fontSize = 10;
+    l.bold = true;
+    l.verticalAlignment = AlignMiddle;
+    return l;
+}
+
 Section *Report::makeSection(const QString &name, SectionKind kind, float height)
 {
     m_owned.push_back(std::make_unique<Section>(name, kind, height));

@@ -11,22 +11,50 @@
 //   reaching past it, is scaled to it, fonts with it (TableFit.h);
 // - a wrapping label (wordWrap, the default) whose text needs more lines than
 //   its box holds grows, with the labels of its row, and everything under it
-//   moves down; a label fixed to one line (wordWrap = false) shrinks its text,
-//   never below 6.5 pt, then ends with "…" (TextFit.h);
+//   moves down; it breaks only between words, and a word (a code, a date, a
+//   number) too long for its line shrinks the label's text, never below
+//   6.5 pt, then ends with "…"; a label fixed to one line (wordWrap = false)
+//   shrinks likewise and never wraps (TextFit.h);
 // - a band that does not fit the rest of the page moves whole to the next one,
-//   under the page header; a band taller than a page is cut between its rows,
+//   under the page header, or is cut between its rows when moving it would
+//   leave the page without a data row or less than half full while its
+//   document goes on; a band taller than a page is cut between its rows,
 //   never through a label, and the marks of a tall band (Section::keepTogether,
 //   newPageAt, repeatHeading) say what else stays together, where pages start
 //   and which heading rows repeat over a table continued on the next page;
+// - the last table row on every page gets its bottom rule;
 // - whatever still does not fit is counted (Report::layoutFaults).
 // So a designer does no page arithmetic, measures no text and scales nothing:
 // it places its rows one under the other from its own widths and heights.
+//
+// Documents. A report is read as documents (a student's transcript, a
+// section's list, a room's timetable, a group of a grouped list), and the
+// designer says where each starts and what identifies it (its name and code):
+// - a report that is one document sets Report::documentIdentity;
+// - a section each printing of which starts one (a group header, a detail
+//   band that draws a whole timetable) sets Section::startsDocument, which
+//   returns the identity once the section is formatted;
+// - a long band holding many documents marks each start with
+//   Section::startDocument(y, identity).
+// The layout then prints the identity line at the top of every page a
+// document continues on (unless the page header or a repeated group heading
+// already shows it), repeats the page header, the heading rows of a table and
+// the headings of the groups still open, keeps a closing band (group and
+// report footers: totals, counts, signatures) with the last row before it,
+// starts a long band's document on a fresh page when it fits one page but not
+// the rest of this one, and pours a table marked with Section::pourInBlocks
+// into side-by-side blocks, the left filled before the right on every page.
+// Data rows are the detail bands and the rows of a long band's tables (under
+// a repeatHeading heading); a page shows at least one of its document's data
+// rows or none of that document. A report that prints nothing says so on its
+// one page (Report::nothingToPrint).
 #include "shared/db/Recordset.h"
 
 #include <QColor>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -86,6 +114,10 @@ public:
     int borderLeft = BorderNone, borderRight = BorderNone, borderTop = BorderNone, borderBottom = BorderNone;
     // Bound reports: the field of the data source that fills the caption.
     QString dataField;
+    // The values a table cell will print, one a line (or just the widest),
+    // known before its rows come: the layout leaves its column room for the
+    // widest of them at the smallest print while the caption is still empty.
+    QString values;
 };
 
 class Line : public Control {
@@ -143,8 +175,9 @@ public:
 enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
 
 // Marks of a band laid out as a long document (band twips): spans not to cut,
-// forced page starts and heading rows printed again over the rest of their
-// table when it continues on a new page.
+// forced page starts, heading rows printed again over the rest of their
+// table when it continues on a new page, where documents start and tables
+// poured into blocks.
 struct BandMarks {
     struct Span {
         float top, bottom;
@@ -152,22 +185,51 @@ struct BandMarks {
     struct Heading {
         float top, bottom, tableBottom;
     };
+    struct Document {
+        float top;
+        QStringList identity;
+    };
+    struct Blocks {
+        float headingTop, top, bottom;
+        int blocks;
+        float step;
+    };
     std::vector<Span> keeps;
     std::vector<float> breaks;
     std::vector<Heading> headings;
+    std::vector<Document> documents;
+    std::vector<Blocks> blocks;
 
-    bool empty() const { return keeps.empty() && breaks.empty() && headings.empty(); }
+    bool empty() const
+    {
+        return keeps.empty() && breaks.empty() && headings.empty() && documents.empty() && blocks.empty();
+    }
     void clear()
     {
         keeps.clear();
         breaks.clear();
         headings.clear();
+        documents.clear();
+        blocks.clear();
     }
 };
 
-// What the layout found it could not make fit (the layout audit).
+// What the layout found it could not make fit or read as a document (the layout audit).
 struct LayoutFault {
-    enum Kind { TextCut, OutsidePrintable, Overlap };
+    enum Kind {
+        TextCut,
+        OutsidePrintable,
+        Overlap,
+        NoIdentity,  // a page a document continues on without its identity
+        NoHeading,   // a table continued on a page without its heading row
+        NoData,      // a page showing a document without any of its data rows
+        HalfEmpty,   // a page less than half full while its document goes on
+        BrokenToken, // a word, code, date or number broken across lines
+        OpenTable,   // a table's last row on a page without its bottom rule
+        TouchesRule, // text running onto a rule
+        RuleThrough, // a rule drawn right through a cell (a span over several columns or rows)
+        Blank,       // a report that prints nothing
+    };
     Kind kind = TextCut;
     int page = 0;
     QString band;    // section name
@@ -228,6 +290,18 @@ public:
     void keepTogether(float top, float bottom) { marks.keeps.push_back({top, bottom}); }
     void newPageAt(float y) { marks.breaks.push_back(y); }
     void repeatHeading(float top, float bottom, float tableBottom) { marks.headings.push_back({top, bottom, tableBottom}); }
+    // A document of a long band starts at y: the identity (name and code)
+    // heads every page it continues on.
+    void startDocument(float y, const QStringList &identity) { marks.documents.push_back({y, identity}); }
+    // A table laid out in one column, its heading rows [headingTop, top) over
+    // its rows [top, bottom): the layout pours the rows into `blocks` blocks
+    // side by side, `step` twips apart, each under a copy of the heading,
+    // filling the left block before the right one on every page and evening
+    // them on the last; what lies under the table follows it.
+    void pourInBlocks(float headingTop, float top, float bottom, int blocks, float step)
+    {
+        marks.blocks.push_back({headingTop, top, bottom, blocks, step});
+    }
     BandMarks marks;
 
     // The height the section prints with: its own height, grown to the lowest
@@ -242,6 +316,9 @@ public:
     std::function<QVariant()> groupKey;
     // Group headers of bound reports: the field whose change starts a group.
     QString dataField;
+    // Set when each printing of the section starts a document: returns its
+    // identity, read after the format event.
+    std::function<QStringList()> startsDocument;
 
 private:
     QString m_name;
@@ -333,6 +410,16 @@ public:
     const std::vector<LayoutFault> &layoutFaults() const { return m_faults; }
     std::vector<LayoutFault> &layoutFaults() { return m_faults; }
 
+    // A report that is one document: its identity (name and code). Sections
+    // and marks that start documents take over from it.
+    QStringList documentIdentity;
+    // The font and height of the identity line on continued pages.
+    Label identityStyle = defaultIdentityStyle();
+    static Label defaultIdentityStyle();
+    // True when the last layout printed nothing but its message page.
+    bool nothingToPrint() const { return m_nothing; }
+    void setNothingToPrint(bool nothing) { m_nothing = nothing; }
+
 private:
     Section *makeSection(const QString &name, SectionKind kind, float height);
 
@@ -347,6 +434,7 @@ private:
     bool m_ran = false;
     std::unique_ptr<QVector<Page>> m_pages;
     std::vector<LayoutFault> m_faults;
+    bool m_nothing = false;
 };
 
 } // namespace report

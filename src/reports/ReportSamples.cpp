@@ -28,6 +28,14 @@ QStringList longestNamedStudents(int count, const QString &level)
                    {level, level, count});
 }
 
+QStringList largestClass(int count, const QString &level)
+{
+    const QString maL = pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE MaL IS NOT NULL AND (? = '' OR substr(MaL, 1, 1) = ?) "
+                                            "GROUP BY MaL ORDER BY count(*) DESC, MaL LIMIT 1"),
+                             {level, level});
+    return pickAll(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ? ORDER BY TT, MaSV LIMIT ?"), {maL, count});
+}
+
 QString longestSpecialisedStudent(const QString &level)
 {
     return pick(QStringLiteral("SELECT A.MaSV FROM Sinhvien A JOIN Chuyennganh C ON C.MaCNG = A.MaCNG "
@@ -64,6 +72,13 @@ ReportSample twoBlocks(ReportSample s)
 {
     s.label += QStringLiteral(", two course blocks");
     s.settings.insert(QStringLiteral("OPTION/SocotBD"), QStringLiteral("2"));
+    return s;
+}
+
+ReportSample lowHeadings(ReportSample s)
+{
+    s.label += QStringLiteral(", heading rows of 200 twips");
+    s.settings.insert(QStringLiteral("Baocao/HeaderHeight"), QStringLiteral("200"));
     return s;
 }
 

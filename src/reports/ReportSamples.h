@@ -16,6 +16,9 @@ QStringList pickAll(const QString &sql, const db::Params &params = {});
 // The students with the longest full names (of one level letter when given),
 // most first: the rows their names wrap in.
 QStringList longestNamedStudents(int count, const QString &level = {});
+// The students of the largest class (of one level letter when given), at
+// most `count` of them, in class order: a whole class printed at once.
+QStringList largestClass(int count, const QString &level = {});
 // The student of the longest specialisation name (longest own name first), "" when none has one.
 QString longestSpecialisedStudent(const QString &level = {});
 // The section that holds the student with the longest name.
@@ -30,5 +33,7 @@ QString quoted(const QStringList &codes);
 ReportSample sample(const QString &label, const ReportArgs &args, const QMap<QString, QString> &settings = {});
 // The same sample with both course blocks of the transcripts (workstation key OPTION/SocotBD = 2).
 ReportSample twoBlocks(ReportSample s);
+// The same sample with heading rows of 200 twips in every report.
+ReportSample lowHeadings(ReportSample s);
 
 } // namespace report::samples

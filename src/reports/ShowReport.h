@@ -31,7 +31,8 @@ using ShowRoutine = std::function<PreparedReport(const ReportArgs &)>;
 // so that they reach what strains a page most (the longest names, the widest
 // tables of its seeded widths, both course layouts). Hand-over globals go in
 // args like the routine's own arguments; settings are workstation keys
-// ("SECTION/Key") set for the sample and put back after it.
+// ("SECTION/Key") set for the sample and put back after it, or
+// "Baocao/HeaderHeight" and "Baocao/RowHeight", set in every report's row.
 struct ReportSample {
     QString label;
     ReportArgs args;

@@ -114,7 +114,121 @@ bool inRows(const Control &c, const std::vector<Range> &rows)
     return false;
 }
 
-TableMap mapOver(float left, float right, QVector<float> edges, float printWidth)
+// What a label of the table needs of its column's width to print its text at
+// the smallest size (with its margins at their narrowest: `tight`).
+float needOf(const Label &l, bool tight = false)
+{
+    if (l.angle != 0)
+        return 0;
+    const float pad = 2 * (tight ? std::min(l.padding, kMinPad) : l.padding) + 1;
+    // An empty cell measures the values it is told it will print.
+    const QString text = l.caption.trimmed().isEmpty() ? l.values : l.caption;
+    if (!l.wordWrap && text.trimmed().isEmpty())
+        return l.width; // a value on one line still to come: its column keeps its width
+    if (text.trimmed().isEmpty())
+        return 0;
+    const FontEntry &fe = fontFor(l.fontName, std::min(l.fontSize, kMinFontSize), l.bold, l.italic, l.underline);
+    QStringList pieces;
+    for (const QString &p : text.split(QLatin1Char('\n')))
+        pieces << (l.wordWrap ? wordsOf(p) : QStringList{p});
+    return float(widestLine(fe, pieces)) + pad;
+}
+
+// False for a cell whose need is only the width kept for a value still to come.
+bool measured(const Label &l)
+{
+    return l.wordWrap || !l.caption.trimmed().isEmpty() || !l.values.trimmed().isEmpty();
+}
+
+// Column by column: each column keeps what its text needs, the others give
+// the rest evenly; none when the needs alone are wider than the print width.
+QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNeed> &needs, float printWidth, bool *crowded = nullptr)
+{
+    const int n = int(edges.size()) - 1;
+    if (n < 1)
+        return {};
+    QVector<float> width(n), need(n, 0);
+    for (int k = 0; k < n; ++k)
+        width[k] = edges[k + 1] - edges[k];
+    // A text over several columns: what they lack goes to the widest of them.
+    struct Span {
+        int from, to, widest;
+        float need;
+    };
+    std::vector<Span> spans;
+    const auto edgeAt = [&](float x) {
+        const auto k = std::lower_bound(edges.begin(), edges.end(), x - 1.0f) - edges.begin();
+        return k <= n && std::abs(edges[k] - x) <= 1 ? int(k) : -1;
+    };
+    const auto gather = [&](bool tight, bool known = false) {
+        need.fill(0);
+        spans.clear();
+        for (const ColumnNeed &c : needs) {
+            const int a = edgeAt(c.lo), b = edgeAt(c.hi);
+            const float wanted = tight && c.least > 0 ? c.least : known && c.least <= 0 ? 0 : c.need;
+            if (a < 0 || b <= a)
+                continue;
+            if (b == a + 1) {
+                need[a] = std::max(need[a], wanted);
+                continue;
+            }
+            int widest = a;
+            for (int k = a + 1; k < b; ++k)
+                if (width[k] > width[widest])
+                    widest = k;
+            spans.push_back({a, b, widest, wanted});
+        }
+    };
+    gather(false);
+    const auto widths = [&](float s) {
+        QVector<float> w(n);
+        for (int k = 0; k < n; ++k)
+            w[k] = std::max(need[k], width[k] * s);
+        for (const Span &sp : spans) {
+            float sum = 0;
+            for (int k = sp.from; k < sp.to; ++k)
+                sum += w[k];
+            if (sum < sp.need)
+                w[sp.widest] += sp.need - sum;
+        }
+        return w;
+    };
+    const auto total = [&](float s) {
+        float sum = 0;
+        for (float w : widths(s))
+            sum += w;
+        return sum;
+    };
+    // Too wide with the texts' usual margins: the margins narrow first.
+    if (total(0) > printWidth + kTol)
+        gather(true);
+    if (total(0) > printWidth + kTol) {
+        // Crowded when what was measured is too wide already, not only the
+        // widths kept for values still to come.
+        if (crowded) {
+            gather(true, true);
+            *crowded = total(0) > printWidth + kTol;
+        }
+        return {};
+    }
+    // Even scaling already leaves every column its need: nothing to place.
+    float all = 0;
+    for (float w : width)
+        all += w;
+    if (total(printWidth / all) <= printWidth + kTol)
+        return {};
+    float lo = 0, hi = 1;
+    for (int i = 0; i < 40 && hi - lo > 1e-5f; ++i)
+        (total((lo + hi) / 2) > printWidth ? hi : lo) = (lo + hi) / 2;
+    const QVector<float> w = widths(lo);
+    QVector<float> placed(n + 1);
+    placed[0] = 0;
+    for (int k = 0; k < n; ++k)
+        placed[k + 1] = placed[k] + w[k];
+    return placed;
+}
+
+TableMap mapOver(float left, float right, QVector<float> edges, float printWidth, QVector<ColumnNeed> needs = {})
 {
     TableMap t;
     t.active = true;
@@ -123,15 +237,30 @@ TableMap mapOver(float left, float right, QVector<float> edges, float printWidth
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     t.edges = std::move(edges);
+    t.needs = std::move(needs);
     const float width = right - left;
     t.from = left;
     if (width > printWidth) {
         t.scale = printWidth / width;
         t.to = 0;
+        t.placed = placeColumns(t.edges, t.needs, printWidth, &t.crowded);
     } else {
         t.to = std::clamp(left, 0.0f, printWidth - width);
     }
     return t;
+}
+
+// The needs of the table's labels in a band.
+void addNeeds(const std::vector<std::unique_ptr<Control>> &controls, const std::vector<Range> &rows, QVector<ColumnNeed> &needs)
+{
+    for (const auto &c : controls) {
+        if (!c->visible || c->type() != ControlType::Label || !framed(*c) || !inRows(*c, rows))
+            continue;
+        const auto &l = static_cast<const Label &>(*c);
+        const float need = needOf(l);
+        if (need > 0)
+            needs.append({l.left, l.left + l.width, need, measured(l) ? needOf(l, true) : 0});
+    }
 }
 
 void mapControl(Control &c, const TableMap &t)
@@ -140,8 +269,9 @@ void mapControl(Control &c, const TableMap &t)
     switch (c.type()) {
     case ControlType::Label: {
         auto &l = static_cast<Label &>(c);
+        const float right = t.map(l.left + l.width);
         l.left = t.map(l.left);
-        l.width *= s;
+        l.width = right - l.left;
         if (s < 1) {
             l.fontSize = std::max(l.fontSize * s, std::min(l.fontSize, kMinFontSize));
             l.padding = std::max(l.padding * s, std::min(l.padding, kMinPad));
@@ -156,20 +286,23 @@ void mapControl(Control &c, const TableMap &t)
     }
     case ControlType::Image: {
         auto &i = static_cast<Image &>(c);
+        const float right = t.map(i.left + i.width);
         i.left = t.map(i.left);
-        i.width *= s;
+        i.width = right - i.left;
         break;
     }
     case ControlType::Rectangle: {
         auto &r = static_cast<Rectangle &>(c);
+        const float right = t.map(r.left + r.width);
         r.left = t.map(r.left);
-        r.width *= s;
+        r.width = right - r.left;
         break;
     }
     case ControlType::Barcode: {
         auto &b = static_cast<Barcode &>(c);
+        const float right = t.map(b.left + b.width);
         b.left = t.map(b.left);
-        b.width *= s;
+        b.width = right - b.left;
         if (s < 1)
             b.fontSize = std::max(b.fontSize * s, std::min(b.fontSize, kMinFontSize));
         break;
@@ -177,7 +310,66 @@ void mapControl(Control &c, const TableMap &t)
     }
 }
 
+// A table that fits the page but has a word wider than its column at the
+// smallest print (a heading word): the column takes the width it needs from
+// the others of the band's table, which keeps its width. A band under a
+// table known from the report's sections is left to that table's fit.
+void widenForNeeds(std::vector<std::unique_ptr<Control>> &controls)
+{
+    std::vector<Range> rows;
+    float lo = 0, hi = 0;
+    QVector<float> edges;
+    for (const auto &c : controls) {
+        if (!c->visible || !framed(*c))
+            continue;
+        const Range x = xRange(*c);
+        lo = edges.isEmpty() ? x.lo : std::min(lo, x.lo);
+        hi = edges.isEmpty() ? x.hi : std::max(hi, x.hi);
+        edges << x.lo << x.hi;
+        rows.push_back(yRange(*c));
+    }
+    if (edges.isEmpty())
+        return;
+    QVector<ColumnNeed> needs;
+    bool short_ = false;
+    for (const auto &c : controls) {
+        if (!c->visible || c->type() != ControlType::Label || !framed(*c))
+            continue;
+        const auto &l = static_cast<const Label &>(*c);
+        const float need = needOf(l);
+        if (need <= 0)
+            continue;
+        needs.append({l.left, l.left + l.width, need, measured(l) ? needOf(l, true) : 0});
+        short_ = short_ || need > l.width + kTol;
+    }
+    if (!short_)
+        return;
+    TableMap t = mapOver(lo, hi, edges, hi - lo);
+    t.placed = placeColumns(t.edges, needs, hi - lo);
+    if (t.placed.isEmpty())
+        return;
+    for (float &x : t.placed)
+        x += lo;
+    for (auto &c : controls)
+        if (inRows(*c, rows))
+            mapControl(*c, t);
+}
+
 } // namespace
+
+float TableMap::map(float x) const
+{
+    if (placed.size() != edges.size() || edges.size() < 2)
+        return (x - from) * scale + to;
+    if (x <= edges.first())
+        return placed.first() + (x - edges.first()) * scale;
+    if (x >= edges.last())
+        return placed.last() + (x - edges.last()) * scale;
+    const auto it = std::upper_bound(edges.begin(), edges.end(), x);
+    const qsizetype k = it - edges.begin() - 1;
+    const float span = edges[k + 1] - edges[k];
+    return placed[k] + (span > 0 ? (x - edges[k]) / span * (placed[k + 1] - placed[k]) : 0);
+}
 
 bool framed(const Control &c)
 {
@@ -193,6 +385,7 @@ TableMap findTable(const std::vector<const std::vector<std::unique_ptr<Control>>
     bool any = false;
     float left = 0, right = 0;
     QVector<float> edges;
+    QVector<ColumnNeed> needs;
     for (const auto *controls : bands) {
         const std::vector<Range> rows = tableRows(*controls, TableMap(), printWidth);
         if (rows.empty())
@@ -206,8 +399,18 @@ TableMap findTable(const std::vector<const std::vector<std::unique_ptr<Control>>
             any = true;
             edges << x.lo << x.hi;
         }
+        addNeeds(*controls, rows, needs);
     }
-    return any ? mapOver(left, right, edges, printWidth) : TableMap();
+    // The rows that stand on the table's edges (the detail rows under a wide heading) add their needs.
+    if (any) {
+        const TableMap first = mapOver(left, right, edges, printWidth);
+        for (const auto *controls : bands) {
+            const std::vector<Range> rows = tableRows(*controls, first, printWidth);
+            if (!rows.empty() && tableRows(*controls, TableMap(), printWidth).empty())
+                addNeeds(*controls, rows, needs);
+        }
+    }
+    return any ? mapOver(left, right, edges, printWidth, needs) : TableMap();
 }
 
 TableMap findTable(const std::vector<Section *> &sections, float printWidth)
@@ -247,17 +450,22 @@ float FitTable(std::vector<std::unique_ptr<Control>> &controls, TableMap &table,
         // stands where it would in a full row).
         TableMap &t = table;
         if (!t.active || lo < t.left - kTol || hi > t.right + kTol) {
+            QVector<ColumnNeed> needs;
             if (t.active) {
                 lo = std::min(lo, t.left);
                 hi = std::max(hi, t.right);
                 edges += t.edges;
+                needs = t.needs;
             }
-            t = mapOver(lo, hi, edges, printWidth);
+            addNeeds(controls, rows, needs);
+            t = mapOver(lo, hi, edges, printWidth, needs);
         }
         for (auto &c : controls)
             if (inRows(*c, rows))
                 mapControl(*c, t);
         scale = t.scale;
+    } else if (!table.active) {
+        widenForNeeds(controls);
     }
     // Loose text stays on the paper: its box is cut back to the print width.
     for (auto &c : controls) {

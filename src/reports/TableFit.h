@@ -13,7 +13,17 @@
 
 namespace report {
 
-// Where the table goes: x' = (x - from) * scale + to, over [left, right] as designed.
+// The least width the text of one column needs (twips, designed x range).
+struct ColumnNeed {
+    float lo, hi, need;
+    // The same with the text's margins at their narrowest; 0 for a width
+    // kept for a value still to come (not measured).
+    float least = 0;
+};
+
+// Where the table goes: x' = (x - from) * scale + to, over [left, right] as
+// designed; or, when some columns need more than an even scaling leaves them,
+// column by column (placed: where each edge goes).
 struct TableMap {
     bool active = false;
     float left = 0, right = 0;
@@ -21,7 +31,12 @@ struct TableMap {
     // Edges of the table's columns as designed: a band whose framed controls
     // all stand on them (a totals row narrower than the table) belongs to it.
     QVector<float> edges;
-    float map(float x) const { return (x - from) * scale + to; }
+    QVector<float> placed;
+    QVector<ColumnNeed> needs;
+    // The columns' needs alone are wider than the print width: the table
+    // cannot print all its values whole on this paper.
+    bool crowded = false;
+    float map(float x) const;
 };
 
 // True for a control that draws lines or fills: a label with a border or a
@@ -35,9 +50,12 @@ TableMap findTable(const std::vector<Section *> &sections, float printWidth);
 
 // Moves and scales the rows of a band's controls that hold the table (a row
 // with a framed control reaching outside the print width or standing on the
-// table's edges); font sizes scale too, never below kMinFontSize. A band that
-// reaches further than the table known so far widens it for itself and the
-// bands after it. Then
+// table's edges); font sizes scale too, never below kMinFontSize. A column
+// gives up width only down to what its text needs at that size (its longest
+// word; the whole value of a label fixed to one line, or the column's own
+// width for such a label still empty: a code, a date), the others give the
+// more. A band that reaches further than the table known so far widens it
+// for itself and the bands after it. Then
 // labels without borders whose boxes run past the print width are cut back to
 // it, so their text stays on the paper. Returns the scale used (1 for none).
 float FitTable(std::vector<std::unique_ptr<Control>> &controls, TableMap &table, float printWidth);

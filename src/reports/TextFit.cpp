@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -25,37 +24,11 @@ size_t qHash(const FontKey &k, size_t seed = 0)
     return qHashMulti(seed, k.name, k.size, k.style);
 }
 
-bool breaksAfter(QChar c)
+// A date printed in words ("14 July, 2006") is one value: it is never wrapped.
+bool wordedDate(const QString &text)
 {
-    return c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char(',') || c == QLatin1Char('.')
-           || c == QLatin1Char('_') || c == QLatin1Char(';') || c == QLatin1Char(':');
-}
-
-// A word longer than the line, cut into pieces that fit: after a slash, dash
-// or comma when the piece has one, else between two characters.
-void breakWord(const QString &word, const FontEntry &m, qreal room, QStringList &out, QString &line)
-{
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
-    qsizetype start = 0;
-    qsizetype last = 0;
-    qsizetype mark = -1; // the last break after a punctuation mark in the piece
-    for (qsizetype at = graphemes.toNextBoundary(); at != -1; at = graphemes.toNextBoundary()) {
-        if (m.advance(word.mid(start, at - start)) > room && last > start) {
-            const qsizetype cut = mark > start ? mark : last;
-            out << word.mid(start, cut - start);
-            start = cut;
-            mark = -1;
-            // What follows the mark may still be too long for one line.
-            if (m.advance(word.mid(start, at - start)) > room && last > start) {
-                out << word.mid(start, last - start);
-                start = last;
-            }
-        }
-        if (breaksAfter(word.at(at - 1)) && at < word.size())
-            mark = at;
-        last = at;
-    }
-    line = word.mid(start);
+    static const QRegularExpression date(QStringLiteral("^\\d{1,2} \\p{L}+,? \\d{4}$|^\\p{L}+ \\d{1,2}, \\d{4}$"));
+    return text.size() <= 24 && date.match(text).hasMatch();
 }
 
 } // namespace
@@ -113,6 +86,13 @@ float stackRoom(const Label &l)
     return quarterTurned(l) ? l.width : l.height;
 }
 
+QStringList wordsOf(const QString &paragraph)
+{
+    if (wordedDate(paragraph.trimmed()))
+        return {paragraph.trimmed()};
+    return paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 QStringList captionLines(const Label &l, const FontEntry &m, qreal room)
 {
     const QStringList paragraphs = l.caption.split(QLatin1Char('\n'));
@@ -122,6 +102,11 @@ QStringList captionLines(const Label &l, const FontEntry &m, qreal room)
     for (const QString &p : paragraphs) {
         if (m.advance(p) <= room) {
             out << p;
+            continue;
+        }
+        // A value that reads as one (a date in words) stays on its line, cut at its end.
+        if (wordedDate(p.trimmed())) {
+            out << m.metrics.elidedText(p.trimmed(), Qt::ElideRight, room);
             continue;
         }
         // Greedy, word by word; spaces at a break are dropped, the indentation
@@ -147,11 +132,8 @@ QStringList captionLines(const Label &l, const FontEntry &m, qreal room)
                 line += w;
                 continue;
             }
-            line.clear();
-            if (m.advance(w) <= room)
-                line = w;
-            else
-                breakWord(w, m, room, out, line);
+            // A word is never broken: one longer than the line ends with "…".
+            line = m.advance(w) <= room ? w : m.metrics.elidedText(w, Qt::ElideRight, room);
         }
         out << line;
     }
@@ -208,8 +190,10 @@ float wordFittedFontSize(const Label &l)
 {
     if (l.caption.isEmpty())
         return l.fontSize;
-    static const QRegularExpression space(QStringLiteral("[ \n]"));
-    return sizeToFit(l, l.caption.split(space, Qt::SkipEmptyParts));
+    QStringList words;
+    for (const QString &p : l.caption.split(QLatin1Char('\n')))
+        words << wordsOf(p);
+    return sizeToFit(l, words);
 }
 
 } // namespace report

@@ -41,9 +41,13 @@ float lineRoom(const Label &l);
 // Room the text has across its lines: the box's height (width when turned).
 float stackRoom(const Label &l);
 
-// The lines a caption prints as in a line length: a wrapping label breaks at
-// spaces, and inside a word only where the word alone is longer than the
-// line; a label fixed to one line keeps its own lines.
+// The words of a paragraph a wrapping label may break between: its words at
+// spaces, a date in words as one.
+QStringList wordsOf(const QString &paragraph);
+// The lines a caption prints as in a line length: a wrapping label breaks
+// between words only, and a word longer than the line ends with "…" (a
+// code, a date or a number is never broken); a label fixed to one line keeps
+// its own lines.
 QStringList captionLines(const Label &l, const FontEntry &fe, qreal room);
 QStringList captionLines(const Label &l);
 // The height that many lines take, as Qt lays them out.
@@ -54,8 +58,7 @@ qreal widestLine(const FontEntry &fe, const QStringList &lines);
 // The font size a label fixed to one line takes so its widest line fits its
 // width, never below kMinFontSize (nor above its own size).
 float fittedFontSize(const Label &l);
-// The font size a wrapping label takes so its longest word fits one line
-// (a code or a number is not split while a smaller print still holds it),
+// The font size a wrapping label takes so its longest word fits one line,
 // never below kMinFontSize.
 float wordFittedFontSize(const Label &l);
 

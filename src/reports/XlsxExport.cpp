@@ -80,6 +80,9 @@ Grid buildGrid(const QVector<Page> &pages)
             if (pc.control->type() != ControlType::Label)
                 continue;
             const SectionKind kind = pc.band ? pc.band->kind : SectionKind::Detail;
+            // What the layout printed again for a page (identity, headings) comes once.
+            if (pc.band && pc.band->repeat)
+                continue;
             if ((kind == SectionKind::PageHeader && p > 0) || (kind == SectionKind::PageFooter && p < pages.size() - 1))
                 continue;
             const auto *l = static_cast<const Label *>(pc.control);

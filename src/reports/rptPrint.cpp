@@ -84,6 +84,10 @@ void rptPrint::ReportStart()
 {
     SetupPage(*this, kMaBC);
     TaoCotBC();
+    // A list is named by its titles on every page it runs on.
+    for (const report::Label *l : {lblTieude1, lblTieude2})
+        if (!l->caption.trimmed().isEmpty())
+            documentIdentity << l->caption;
 }
 
 void rptPrint::TaoCotBC()

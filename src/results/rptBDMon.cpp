@@ -254,6 +254,7 @@ void rptBDMon::ReportStart()
 {
     SetupPage(*this, m_code);
     SetupRpt();
+    documentIdentity = {lblTieude2->caption};
 }
 
 void rptBDMon::SetupRpt()

@@ -224,6 +224,7 @@ void rptInThe::ReportStart()
     m_photos = modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("InAnhTheSV"), QStringLiteral("1")).trimmed().toInt() == 1;
     detail().clear();
     m_rows.clear();
+    m_pairs.clear();
     m_notes.clear();
     m_classNames.clear();
     m_cards = 0;
@@ -244,6 +245,9 @@ void rptInThe::ReportStart()
         const float x = n % 2 == 1 ? x0 : x0 + kCardWidth + kGap;
         VeThe(x, m_students.at(r, 0).toString(), hoten, ngaysinh, m_students.at(r, 4).toString(), maso, picture);
         ++m_cards;
+        if (n % 2 == 1)
+            m_pairs.append(QStringList());
+        m_pairs.last() << hoten << m_students.at(r, 0).toString();
         // Each pair of cards makes one band of its own.
         if (n % 2 == 0 || r + 1 == m_students.rowCount())
             rowEnds.push_back(detail().count());
@@ -261,6 +265,8 @@ void rptInThe::ReportStart()
     }
     detail().clear();
     detail().height = kCardHeight + kGap;
+    // Each pair of cards is a document: the students it names.
+    detail().startsDocument = [this] { return m_pair; };
     m_row = 0;
 }
 
@@ -273,6 +279,7 @@ void rptInThe::FetchData(bool &eof)
     }
     for (const auto &control : m_rows.at(size_t(m_row)))
         detail().add(control->clone());
+    m_pair = m_pairs.value(m_row);
     ++m_row;
     eof = false;
 }

@@ -52,6 +52,9 @@ private:
     QStringList m_notes;
     QHash<QString, QString> m_classNames; // class code -> name, for the log
     std::vector<std::vector<std::unique_ptr<report::Control>>> m_rows;
+    // The names and codes of each pair of cards, and of the pair printing now.
+    QVector<QStringList> m_pairs;
+    QStringList m_pair;
 };
 
 namespace studentcards {

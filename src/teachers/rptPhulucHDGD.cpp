@@ -96,6 +96,8 @@ void rptPhulucHDGD::ReportStart()
 float rptPhulucHDGD::TaoPhuluc(const QString &maGV, float y)
 {
     const QString detailBand = QStringLiteral("Detail");
+    const QString hoten = modGlobal::GetFieldValue(QStringLiteral("Giaovien"), QStringLiteral("MaGV"), maGV, QStringLiteral("Hoten"));
+    detail().startDocument(y, {hoten, maGV});
     BuildRptHeader(*this, kCode, y, QStringLiteral("No"), QStringLiteral("No"), detailBand);
     y += 500;
     auto title = [&](const QString &text, float h, float size, const char *key) {
@@ -110,8 +112,7 @@ float rptPhulucHDGD::TaoPhuluc(const QString &maGV, float y)
     y += 600;
     title(GetNoidungBC(QStringLiteral("danhsachcachocphan")).toUpper(), 300, 12, "TDBC3");
     y += 300;
-    title(GetNoidungBC(QStringLiteral("hocky")) + QLatin1Char(' ') + modGlobal::TenHockyNgan(m_maHK, false) + QStringLiteral(" - ") +
-              modGlobal::GetFieldValue(QStringLiteral("Giaovien"), QStringLiteral("MaGV"), maGV, QStringLiteral("Hoten")),
+    title(GetNoidungBC(QStringLiteral("hocky")) + QLatin1Char(' ') + modGlobal::TenHockyNgan(m_maHK, false) + QStringLiteral(" - ") + hoten,
           300, 12, "TDBC3");
     y += 300;
     m_table = TongDorong(1, kColumns);

@@ -70,6 +70,11 @@ void rptQDGiaodetaiLV::ReportStart()
     ClearHyperlinks(*this);
 }
 
+QStringList rptQDGiaodetaiLV::studentIdentity(const modLuanvan::Detai &sv)
+{
+    return {(sv.holot + QLatin1Char(' ') + sv.ten).trimmed(), sv.maso.isEmpty() ? sv.maSV : sv.maso};
+}
+
 QString rptQDGiaodetaiLV::SoQD(const QString &number)
 {
     QString t = GetNoidungBC(QStringLiteral("so"));
@@ -116,6 +121,7 @@ float rptQDGiaodetaiLV::VeTrangQuyetdinh(const modLuanvan::Detai &sv, float top,
 {
     const float W = m_W;
     float y = top;
+    detail().startDocument(top, studentIdentity(sv));
     BuildRptHeader(*this, m_maBC, y, soQD, ngayQD, QStringLiteral("Detail"));
     y += 400;
     dong(0, y, W, 360, GetTruongBaocao(m_maBC, QStringLiteral("Tieude")).toUpper(), true, 14, report::AlignCenter, report::AlignTop,

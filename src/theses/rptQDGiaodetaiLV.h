@@ -45,6 +45,8 @@ protected:
                         int valign, const QString &key);
     // The number template of the header with the number filled in.
     static QString SoQD(const QString &number);
+    // What names a student's documents on every page: name and student number.
+    static QStringList studentIdentity(const modLuanvan::Detai &sv);
 
     QString m_maBC;
     float m_W = 0;

@@ -63,8 +63,9 @@ void rptQDGiaodetaiLVDS::SetupRpt()
     float y = 0;
     BuildRptHeader(*this, m_maBC, y, QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("ReportHeader"));
     y += 400;
-    AddLabelReportHeader(*this, 0, y, W, 360, GetTruongBaocao(m_maBC, QStringLiteral("Tieude")).toUpper(), kArialDS, true, false, false, 14,
-                         report::AlignCenter, report::AlignTop, QStringLiteral("TDBC1"));
+    documentIdentity = {GetTruongBaocao(m_maBC, QStringLiteral("Tieude")).toUpper()};
+    AddLabelReportHeader(*this, 0, y, W, 360, documentIdentity.first(), kArialDS, true, false, false, 14, report::AlignCenter,
+                         report::AlignTop, QStringLiteral("TDBC1"));
     y += 360 + 50;
     AddLabelReportHeader(*this, 0, y, W, 360, QStringLiteral("(") + GetNoidungBC(QStringLiteral("banhanhkemtheo")) + QLatin1Char(' ') + m_coquan
                                                   + QLatin1Char(')'),

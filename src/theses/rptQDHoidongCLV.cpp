@@ -83,6 +83,8 @@ float rptQDHoidongCLV::VeQuyetdinh(const modLuanvan::Detai &sv, float top)
     const float W = m_W;
     float y = decisionEnd;
     detail().newPageAt(y);
+    // The member list is an annex of its own, on its own pages.
+    detail().startDocument(y, studentIdentity(sv));
     const float listTop = y;
     float total = 0;
     for (int c = 1; c <= kColumns; ++c)
@@ -112,7 +114,9 @@ float rptQDHoidongCLV::VeQuyetdinh(const modLuanvan::Detai &sv, float top)
     detail().keepTogether(listTop, y + m_rowHeight);
 
     const int n = int(dot.thanhvien.size());
+    float lastRow = y;
     for (int k = 1; k <= n; ++k) {
+        lastRow = y;
         const modLuanvan::ThanhvienHD &m = dot.thanhvien.at(k - 1);
         const QString cells[kColumns] = {QString::number(k), modGlobal::GetTenGV(m.maGV), m.coquancongtac,
                                          m_suffix.isEmpty() ? m.chuctrach : m.chuctrachEN, QString()};
@@ -133,5 +137,7 @@ float rptQDHoidongCLV::VeQuyetdinh(const modLuanvan::Detai &sv, float top)
                        + QLatin1Char(' ') + GetNoidungBC(QStringLiteral("thanhvien")) + QLatin1Char('.'),
                    kArialHD, false, false, false, 10, report::AlignLeft, report::AlignTop, QStringLiteral("ND"));
     y += 400;
+    // The count closes the list: it stays with its last row.
+    detail().keepTogether(lastRow, y);
     return y;
 }

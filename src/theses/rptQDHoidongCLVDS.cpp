@@ -49,7 +49,6 @@ void rptQDHoidongCLVDS::SetupReport(const QString &sMaSVs)
 {
     SetupPage(*this, m_maBC);
     m_W = PrintWidthOf(*this);
-    m_H = paperHeight() - pageSettings.topMargin - pageSettings.bottomMargin;
     const auto number = [this](const char *column) {
         return modGlobal::GetFieldValue(QStringLiteral("Baocao"), QStringLiteral("MaBC"), m_maBC, QLatin1String(column)).toFloat();
     };
@@ -79,10 +78,10 @@ void rptQDHoidongCLVDS::SetupReport(const QString &sMaSVs)
     modFillbar::Progress progress(qint32(students.size()), QStringLiteral(" Đang tạo báo cáo . . ."));
     float origin = 0;
     for (const modLuanvan::Detai &sv : students) {
-        const float end = VeHocvien(sv, origin);
-        // The next student starts on the first page boundary after this one's end.
-        while (origin < end)
-            origin += m_H;
+        // Each student's list starts a page.
+        if (origin > 0)
+            detail().newPageAt(origin);
+        origin = VeHocvien(sv, origin);
         ++m_documents;
         progress.step();
     }
@@ -105,6 +104,7 @@ float rptQDHoidongCLVDS::VeHocvien(const modLuanvan::Detai &sv, float y)
         return AddLabelDetail(*this, x, top, width, h, text, kArialFee, bold, false, false, size, align, report::AlignMiddle, key, l, r, t, b);
     };
 
+    detail().startDocument(y, {(sv.holot + QLatin1Char(' ') + sv.ten).toUpper(), sv.maso.isEmpty() ? sv.maSV : sv.maso});
     BuildRptHeader(*this, m_maBC, y, QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("Detail"));
     y += 450;
     AddLabelDetail(*this, 0, y, P, 360, GetTruongBaocao(m_maBC, QStringLiteral("Tieude")).toUpper(), kArialFee, true, false, false, 14,
@@ -156,11 +156,14 @@ float rptQDHoidongCLVDS::VeHocvien(const modLuanvan::Detai &sv, float y)
         label(x, y, feeW(c + 4), m_headerHeight, headings[c - 1], true, 10, report::AlignCenter, QStringLiteral("TDTAB"), 1, rightOf(c), 1, 0);
         x += feeW(c + 4);
     }
+    const float headingTop = y;
     y += m_headerHeight;
     qint64 total = 0;
     int n = 0;
+    float lastRow = y;
     for (const modLuanvan::ThanhvienHD &m : dot.thanhvien) {
         ++n;
+        lastRow = y;
         const QString cells[6] = {QString::number(n), modGlobal::GetTenGV(m.maGV), m.coquancongtac,
                                   m_suffix.isEmpty() ? m.chuctrach : m.chuctrachEN, FormatSo(m.thulao), QString()};
         const int align[6] = {report::AlignCenter, report::AlignLeft, report::AlignLeft, report::AlignLeft, report::AlignRight, report::AlignLeft};
@@ -183,8 +186,12 @@ float rptQDHoidongCLVDS::VeHocvien(const modLuanvan::Detai &sv, float y)
     label(T, y, TW, 360, GetNoidungBC(QStringLiteral("vietbangchu")) + QStringLiteral(" : ") + words, true, 10, report::AlignCenter,
           QStringLiteral("NDTAB"), 1, 1, 1, 1);
     y += 360;
+    // Members running onto the next page go under the heading again; the
+    // last member, the totals and the signatures stay together.
+    detail().repeatHeading(headingTop, headingTop + m_headerHeight, lastRow + m_rowHeight);
     m_totals << total;
     y += 200;
     BuildRptSignature(m_maBC, *this, y, GetNgayky(m_maBC), QStringLiteral("Detail"));
+    detail().keepTogether(lastRow, y);
     return y;
 }

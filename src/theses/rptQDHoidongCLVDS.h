@@ -29,7 +29,7 @@ private:
 
     QString m_maBC = QStringLiteral("QDHDCLVDS");
     QString m_suffix;
-    float m_W = 0, m_H = 0, m_rowHeight = 700, m_headerHeight = 700;
+    float m_W = 0, m_rowHeight = 700, m_headerHeight = 700;
     int m_cotCuoi = 0, m_documents = 0;
     QHash<QString, modLuanvan::Dotbaove> m_dot;
     QHash<QString, QString> m_noisinh;

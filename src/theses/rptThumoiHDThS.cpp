@@ -82,7 +82,11 @@ void rptThumoiHDThS::TaoThumoiSV(const modLuanvan::Detai &sv, float &y)
         return;
     for (const modLuanvan::ThanhvienHD &m : it->thanhvien) {
         m_tops << y;
-        y = NextLetterTop(TaoThumoi(sv, *it, m, y), m_H);
+        // Each letter is a document of its own, never split.
+        detail().startDocument(y, {modGlobal::GetTenGV(m.maGV), sv.maso.isEmpty() ? sv.maSV : sv.maso});
+        const float end = TaoThumoi(sv, *it, m, y);
+        detail().keepTogether(y, end);
+        y = NextLetterTop(end, m_H);
     }
 }
 

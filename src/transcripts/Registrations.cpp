@@ -53,8 +53,8 @@ report::ShowRoutine makeCertificate(transcripts::CertificateLayout layout, const
 }
 
 // The three college students with the longest names, in one and in two course
-// blocks; and the one of the longest specialisation, in the period of his own
-// busiest term.
+// blocks; the one of the longest specialisation, in the period of his own
+// busiest term; and the largest class at once.
 QVector<report::ReportSample> transcriptSamples(const QString &listKey, bool blocks, const QString &periodKey = {})
 {
     using namespace report::samples;
@@ -72,6 +72,9 @@ QVector<report::ReportSample> transcriptSamples(const QString &listKey, bool blo
     const QString specialised = longestSpecialisedStudent(QStringLiteral("C"));
     if (!specialised.isEmpty())
         out << sample(QStringLiteral("long specialisation"), argsFor({specialised}));
+    const QStringList wholeClass = largestClass(50, QStringLiteral("C"));
+    if (!wholeClass.isEmpty())
+        out << sample(QStringLiteral("a whole class"), argsFor(wholeClass));
     return out;
 }
 

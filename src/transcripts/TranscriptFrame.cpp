@@ -45,6 +45,15 @@ T cached(QHash<QString, T> *cache, const QString &key, F read)
 
 } // namespace
 
+QStringList studentIdentity(const Row &student, const QString &maSV)
+{
+    const QString name = (text(student.value(QStringLiteral("holot"))) + QLatin1Char(' ') + text(student.value(QStringLiteral("ten"))))
+                             .trimmed()
+                             .toUpper();
+    const QString number = text(student.value(QStringLiteral("maso"))).trimmed();
+    return {name, number.isEmpty() ? maSV : number};
+}
+
 float layoutParticulars(report::Report &r, const Particulars &p, const Row &student, const QString &maSV, float y)
 {
     const QString arial = QStringLiteral("Arial");

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace transcripts {
@@ -39,6 +40,9 @@ struct Particulars {
     QString numberKey = QStringLiteral("masv"); // the label of the student number
     ParticularsCache *cache = nullptr;
 };
+// What names a student's transcript on every page: the full name as the
+// particulars print it, and the student number (the code when it has none).
+QStringList studentIdentity(const Row &student, const QString &maSV);
 // The five rows of particulars from y; returns the top of the fifth row.
 float layoutParticulars(report::Report &r, const Particulars &p, const Row &student, const QString &maSV, float y);
 // The notes and the 10-point legend from top, kept together; returns their foot.

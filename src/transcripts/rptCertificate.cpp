@@ -230,6 +230,7 @@ void rptCertificate::ReportStart()
     TaoGiayCN();
     // Each certificate takes a page of its own.
     detail().height = paperHeight() - pageSettings.topMargin - pageSettings.bottomMargin;
+    detail().startsDocument = [this] { return m_identity; };
 }
 
 void rptCertificate::setValue(const QString &name, const QString &text)
@@ -250,6 +251,7 @@ void rptCertificate::FetchData(bool &eof)
     const QString born = gNgaysinhField.isEmpty() ? QStringLiteral("ngaysinh") : gNgaysinhField.toLower();
     const QString name = (text(f("Holot")) + QLatin1Char(' ') + text(f("Ten"))).toUpper();
     const QString birth = dateText(r.value(born));
+    m_identity = QStringList{name, text(f("Maso")).isEmpty() ? maSV : text(f("Maso"))};
     setValue(QStringLiteral("mNhanHoten"), name);
     setValue(QStringLiteral("mNhanMaso"), text(f("Maso")));
     setValue(QStringLiteral("mNhanNgaysinh"), birth);

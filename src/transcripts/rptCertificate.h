@@ -43,6 +43,8 @@ private:
     QVector<Row> m_rows;
     int m_next = 0;
     QStringList m_notes;
+    // The student the detail prints now: the document it starts.
+    QStringList m_identity;
 };
 
 } // namespace transcripts

@@ -33,6 +33,15 @@ float sectionHeight(const QString &maBC, const QString &column, float fallback)
     return ok && v > 0 ? v : fallback;
 }
 
+// A section is named after its course and its classes ("Toán - DH24A01,
+// DH24A02"); the row prints the course's name in a column of its own, so the
+// section's column keeps only the classes.
+QString sectionClasses(const QString &section, const QString &course)
+{
+    const QString head = course.trimmed() + QStringLiteral(" - ");
+    return course.trimmed().isEmpty() || !section.startsWith(head) ? section : section.mid(head.size()).trimmed();
+}
+
 Row rowOf(const QSqlQuery &q)
 {
     Row r;
@@ -198,7 +207,7 @@ QVector<TermStudent> rptTermTranscript::loadGroup(const QStringList &codes) cons
         const QString in = db::codelist::in(gConnection, QStringLiteral("A.MaSV"), found, p);
         p << periodParams;
         gConnection.forEach(
-            QStringLiteral("SELECT A.MaSV, A.MaLHP, A.Dangkymoi, A.Thoidiem, B.Tenlop, B.MaHP, B.MaHK, C.Maso, C.%1 "
+            QStringLiteral("SELECT A.MaSV, A.MaLHP, A.Dangkymoi, A.Thoidiem, B.Tenlop, B.MaHP, B.MaHK, C.Maso, C.%1, C.Hocphan "
                            "FROM SinhvienLopHP A INNER JOIN LopHP B ON A.MaLHP = B.MaLHP LEFT JOIN Hocphan C ON B.MaHP = C.MaHP "
                            "WHERE %2%3")
                 .arg(nameColumn, in, periodTest),
@@ -207,7 +216,7 @@ QVector<TermStudent> rptTermTranscript::loadGroup(const QStringList &codes) cons
                 l.maLHP = text(q.value(1));
                 l.isNew = db::Value(q.value(2)).toInt() != 0;
                 l.thoidiem = q.value(3);
-                l.tenlop = text(q.value(4));
+                l.tenlop = sectionClasses(text(q.value(4)), text(q.value(9)));
                 l.maHP = text(q.value(5));
                 l.maHK = text(q.value(6));
                 l.maso = text(q.value(7));
@@ -299,10 +308,12 @@ void rptTermTranscript::TaoTieudeBang(float top)
             continue;
         }
         const float gx = x;
-        cell(w, top, 300, group, right);
+        // A low heading row still splits in two: the layout grows both halves to their text.
+        const float split = std::min(300.0f, mChieucaoTieude / 2);
+        cell(w, top, split, group, right);
         x = gx;
         for (int e = first; e < first + 3; ++e) {
-            cell(width(e), top + 300, mChieucaoTieude - 300, QLatin1String(subs[e - first]), CoCotCuoi(mCotCuoi, e));
+            cell(width(e), top + split, mChieucaoTieude - split, QLatin1String(subs[e - first]), CoCotCuoi(mCotCuoi, e));
             x += width(e);
         }
     }
@@ -449,6 +460,7 @@ float rptTermTranscript::TaoBangdiem(const TermStudent &s, float top)
     p.cache = &m_lookups;
     if (m_period == Period::WholeCourse)
         p.numberKey = QStringLiteral("maso");
+    detail().startDocument(top, studentIdentity(s.row, s.maSV));
     BuildRptHeader(*this, mMaBC, y, GetNoidungBC(QStringLiteral("so")), GetNgayky(mMaBC), kDetail);
     y += 400;
     AddRptLabel(*this, 0, y, mRong, 360, GetTruongBaocao(mMaBC, QStringLiteral("Tieude")).toUpper(), kFont, true, false, false,

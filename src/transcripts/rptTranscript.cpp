@@ -199,6 +199,9 @@ void rptTranscript::SetupReport(const QString &sMaSVs, const QString &sMaHPs)
     }
     const TableSpec &spec = tableOf(m_kind, m_level);
     mCotCuoi = TimCotCuoi(gDorongcot, spec.scanFrom, spec.scanTo);
+    // Two blocks that would have to shrink to stand side by side make one.
+    if (mSocot > 1 && float(mSocot) * blockWidth() + float(mSocot - 1) * 100 > mRong)
+        mSocot = 1;
     mShowRenluyen = modRenluyen::GetShowRenluyen();
 
     const QVector<StudentData> students = loadGroup(codes, db::codelist::parse(sMaHPs));
@@ -285,7 +288,7 @@ QVector<StudentData> rptTranscript::loadGroup(const QStringList &codes, const QS
     return out;
 }
 
-void rptTranscript::TaoTieudeBang(float top)
+void rptTranscript::TaoTieudeBang(float top, int blocks)
 {
     const TableSpec &spec = tableOf(m_kind, m_level);
     int visibleGrades = 0;
@@ -298,7 +301,7 @@ void rptTranscript::TaoTieudeBang(float top)
         AddRptLabel(*this, x, y, w, h, GetNoidungBC(key), kArial, true, false, false, 10, 2, 1, QStringLiteral("TDTAB"),
                     1, right, 1, 0, QStringLiteral("Detail"));
     };
-    for (int b = 1; b <= mSocot; ++b) {
+    for (int b = 1; b <= (blocks > 0 ? blocks : mSocot); ++b) {
         float x = blockX(b);
         for (const Column &c : spec.columns) {
             const float w = width(c.entry);
@@ -308,11 +311,13 @@ void rptTranscript::TaoTieudeBang(float top)
                 if (visibleGrades == 1) {
                     cell(x, top, gradeWidth, mChieucaoTieude, key, right);
                 } else {
-                    cell(x, top, gradeWidth, 300, key, right);
+                    // A low heading row still splits in two: the layout grows both halves to their text.
+                    const float split = std::min(300.0f, mChieucaoTieude / 2);
+                    cell(x, top, gradeWidth, split, key, right);
                     float gx = x;
                     for (int e = spec.gradeFirst; e <= spec.gradeLast; ++e) {
                         const Column &gc = spec.columns[e - spec.columns.first().entry];
-                        cell(gx, top + 300, width(e), mChieucaoTieude - 300, QLatin1String(gc.key), CoCotCuoi(mCotCuoi, e));
+                        cell(gx, top + split, width(e), mChieucaoTieude - split, QLatin1String(gc.key), CoCotCuoi(mCotCuoi, e));
                         gx += width(e);
                     }
                 }
@@ -331,10 +336,14 @@ float rptTranscript::courseTable(const StudentData &s, float top, float *creditS
     // The second column: the study year, or the term on master's transcripts.
     const QString periodKey = QLatin1String(spec.columns[1].key);
     const QStringList periods = m_level == Level::Master ? termTexts(s.courses) : studyYears(s.courses, firstTerm);
-    const Flow flow = planFlow(int(s.courses.size()), mSocot, top, mChieucaoDong, mChieucaoTieude);
-    TaoTieudeBang(top);
-    // The layout repeats the header row over the rows that run onto the next page.
-    detail().repeatHeading(top, top + mChieucaoTieude, flow.end);
+    // One column of rows; with two blocks the layout pours them side by
+    // side, the left block filled first on every page, a heading over each.
+    const Flow flow = planFlow(int(s.courses.size()), 1, top, mChieucaoDong, mChieucaoTieude);
+    TaoTieudeBang(top, 1);
+    if (mSocot > 1)
+        detail().pourInBlocks(top, top + mChieucaoTieude, flow.end, mSocot, blockWidth() + 100);
+    else
+        detail().repeatHeading(top, top + mChieucaoTieude, flow.end);
     for (const RowSlot &r : flow.rows) {
         QHash<QString, QString> t;
         if (!r.filler) {
@@ -518,6 +527,7 @@ float rptTranscript::TaoBangdiem(const StudentData &s, float top)
     float y = top;
     const float x0 = detailsX();
     const QString detail = QStringLiteral("Detail");
+    report::Report::detail().startDocument(top, studentIdentity(s.row, s.maSV));
     BuildRptHeader(*this, mMaBC, y, GetNoidungBC(QStringLiteral("so")), GetNgayky(mMaBC), detail);
     y += 400;
     AddRptLabel(*this, 0, y, mRong, 360, GetTruongBaocao(mMaBC, QStringLiteral("Tieude")).toUpper(), kArial, true, false, false,

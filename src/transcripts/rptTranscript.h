@@ -93,8 +93,9 @@ protected:
     float blockWidth() const;
     // Left edge of the student block, centred on the print width.
     float detailsX() const;
-    // The course table's heading row at top, in every column block.
-    void TaoTieudeBang(float top);
+    // The course table's heading row at top, in the first `blocks` column
+    // blocks (every block when not given).
+    void TaoTieudeBang(float top, int blocks = 0);
 
 private:
     QVector<StudentData> loadGroup(const QStringList &codes, const QStringList &courseList);

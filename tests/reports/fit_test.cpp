@@ -57,38 +57,40 @@ QRectF placedRect(const Page &p, const QString &caption)
 
 TEST(Fit, AWideTableIsScaledToThePrintWidthAndItsTitleIsLeftAlone)
 {
+    // A turned page: eight columns of 2200 twips from the left edge, 17,600 on 14,838.
+    constexpr float kWide = 16838 - 2 * kMargin, column = 2200;
     Sheet r(3);
+    r.pageSettings.orientation = PageSettings::Landscape;
     Label *title = r.reportHeader().addLabel();
     title->caption = QStringLiteral("DANH SÁCH");
-    title->width = kPrint;
+    title->width = kWide;
     title->height = 400;
     title->alignment = AlignCenter;
-    // Eight columns of 1600 twips from the left edge: 12,800 on 9,906.
-    const float table = 8 * 1600, left = 0;
+    const float table = 8 * column, left = 0;
     QVector<Label *> cells;
     for (int c = 0; c < 8; ++c) {
-        cell(r.pageHeader(), left + c * 1600, 0, 1600, 400, QStringLiteral("Cột %1").arg(c + 1))->fontSize = 10;
-        cells << cell(r.detail(), left + c * 1600, 0, 1600, 300);
+        cell(r.pageHeader(), left + c * column, 0, column, 400, QStringLiteral("Cột %1").arg(c + 1))->fontSize = 10;
+        cells << cell(r.detail(), left + c * column, 0, column, 300);
     }
     // The totals row spans the first six columns only, inside the print width
     // but standing on the table's edges.
-    cell(r.reportFooter(), left, 0, 6 * 1600, 300, QStringLiteral("Tổng cộng"));
+    cell(r.reportFooter(), left, 0, 6 * column, 300, QStringLiteral("Tổng cộng"));
     r.rowText = [&](int n) { cells[0]->caption = QString::number(n); };
     const QVector<Page> pages = Layout(r).run();
     ASSERT_EQ(pages.size(), 1);
     const Page &p = pages.first();
-    const float factor = kPrint / table;
+    const float factor = kWide / table;
     for (int c = 0; c < 8; ++c) {
         const QRectF h = placedRect(p, QStringLiteral("Cột %1").arg(c + 1));
-        EXPECT_NEAR(h.left(), kMargin + c * 1600 * factor, 0.5) << c;
-        EXPECT_NEAR(h.width(), 1600 * factor, 0.5) << c;
+        EXPECT_NEAR(h.left(), kMargin + c * column * factor, 0.5) << c;
+        EXPECT_NEAR(h.width(), column * factor, 0.5) << c;
         EXPECT_NEAR(labelOf(p, QStringLiteral("Cột %1").arg(c + 1))->fontSize, 10 * factor, 0.01);
     }
     // Detail rows and the narrower totals row take the same columns.
     EXPECT_NEAR(placedRect(p, QStringLiteral("3")).left(), kMargin, 0.5);
-    EXPECT_NEAR(placedRect(p, QStringLiteral("Tổng cộng")).width(), 6 * 1600 * factor, 0.5);
+    EXPECT_NEAR(placedRect(p, QStringLiteral("Tổng cộng")).width(), 6 * column * factor, 0.5);
     // The title keeps its place and size.
-    EXPECT_NEAR(placedRect(p, QStringLiteral("DANH SÁCH")).width(), kPrint, 0.5);
+    EXPECT_NEAR(placedRect(p, QStringLiteral("DANH SÁCH")).width(), kWide, 0.5);
     EXPECT_FLOAT_EQ(labelOf(p, QStringLiteral("DANH SÁCH"))->fontSize, 10);
     EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
 
@@ -99,6 +101,77 @@ TEST(Fit, AWideTableIsScaledToThePrintWidthAndItsTitleIsLeftAlone)
         cell(narrow.detail(), c * 1600, 0, 1600, 300, QStringLiteral("%1").arg(c + 1));
     const QVector<Page> small = Layout(narrow).run();
     EXPECT_FLOAT_EQ(labelOf(small.first(), QStringLiteral("1"))->fontSize, kMinFontSize);
+}
+
+TEST(Fit, ATableMuchWiderThanAnUprightPageTurnsThePaperAndStaysCentred)
+{
+    // Eight columns of 1500 twips centred on the upright page: 12,000 on 9,906
+    // would shrink to 83 %; the turned page holds them at their size.
+    Sheet r(2);
+    Label *title = r.reportHeader().addLabel();
+    title->caption = QStringLiteral("DANH SÁCH");
+    title->width = kPrint;
+    title->height = 400;
+    title->alignment = AlignCenter;
+    const float left = (kPrint - 8 * 1500) / 2;
+    QVector<Label *> cells;
+    for (int c = 0; c < 8; ++c) {
+        cell(r.pageHeader(), left + c * 1500, 0, 1500, 400, QStringLiteral("Cột %1").arg(c + 1));
+        cells << cell(r.detail(), left + c * 1500, 0, 1500, 300);
+    }
+    r.rowText = [&](int n) { cells[0]->caption = QStringLiteral("24KTPM%1").arg(n, 4, 10, QLatin1Char('0')); };
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_EQ(pages.size(), 1);
+    const Page &p = pages.first();
+    EXPECT_FLOAT_EQ(p.width, 16838);
+    EXPECT_FLOAT_EQ(p.height, 11906);
+    const float wide = 16838 - 2 * kMargin;
+    const QRectF first = placedRect(p, QStringLiteral("Cột 1")), last = placedRect(p, QStringLiteral("Cột 8"));
+    EXPECT_NEAR(first.width(), 1500, 0.5);
+    EXPECT_NEAR(first.left() - kMargin, wide - (last.right() - kMargin), 0.5) << "centred";
+    EXPECT_NEAR(placedRect(p, QStringLiteral("DANH SÁCH")).center().x(), kMargin + wide / 2, 0.5);
+    EXPECT_FLOAT_EQ(labelOf(p, QStringLiteral("Cột 1"))->fontSize, 10);
+    EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
+}
+
+TEST(Fit, AScaledTableLeavesAnEmptyCellRoomForTheValuesItWillPrint)
+{
+    // A turned page: a name column of 6000 and forty mark columns of 300
+    // under turned (unmeasured) headings, 18,000 on 14,838. Scaled evenly a
+    // mark column would hold 247 twips, too few for "10.0" at the smallest print.
+    constexpr float kWide = 16838 - 2 * kMargin;
+    constexpr int kMarks = 40;
+    for (const bool told : {true, false}) {
+        SCOPED_TRACE(told);
+        Sheet r(3);
+        r.pageSettings.orientation = PageSettings::Landscape;
+        cell(r.pageHeader(), 0, 0, 6000, 1200, QStringLiteral("Họ và tên"));
+        Label *name = cell(r.detail(), 0, 0, 6000, 300);
+        QVector<Label *> marks;
+        for (int c = 0; c < kMarks; ++c) {
+            cell(r.pageHeader(), 6000 + c * 300, 0, 300, 1200, QStringLiteral("Môn %1").arg(c + 1))->angle = 900;
+            marks << cell(r.detail(), 6000 + c * 300, 0, 300, 300);
+            if (told)
+                marks.last()->values = QStringLiteral("7.5\n10.0\n8");
+        }
+        r.rowText = [&](int n) {
+            name->caption = QStringLiteral("Nguyễn Thị %1").arg(n);
+            for (Label *m : std::as_const(marks))
+                m->caption = QStringLiteral("10.0");
+        };
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_EQ(pages.size(), 1);
+        const QRectF first = placedRect(pages.first(), QStringLiteral("Môn 1"));
+        const FontEntry &fe = fontFor(QStringLiteral("Arial"), kMinFontSize, false, false, false);
+        if (told) {
+            EXPECT_GE(first.width(), fe.metrics.horizontalAdvance(QStringLiteral("10.0")) + 2 * kMinPad);
+            EXPECT_LE(placedRect(pages.first(), QStringLiteral("Môn %1").arg(kMarks)).right(), kMargin + kWide + 1);
+            EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
+        } else {
+            EXPECT_NEAR(first.width(), 300 * kWide / 18000, 0.5);
+            EXPECT_FALSE(r.layoutFaults().empty());
+        }
+    }
 }
 
 TEST(Fit, AWrappingLabelGrowsItsRowAndMovesWhatIsUnder)
@@ -276,6 +349,7 @@ TEST(Fit, ALabelFixedToOneLineShrinksThenEndsWithAnEllipsis)
 TEST(Fit, ATurnedHeadingGrowsAlongItsText)
 {
     Sheet r(1);
+    cell(r.detail(), 0, 0, 2300, 300, QStringLiteral("1"));
     Label *turned = cell(r.pageHeader(), 0, 0, 300, 600, QStringLiteral("Giáo dục quốc phòng - an ninh"));
     turned->angle = 900;
     cell(r.pageHeader(), 300, 0, 2000, 600, QStringLiteral("Họ và tên"));
@@ -299,6 +373,7 @@ public:
         for (int p = 1; p <= parts; ++p) {
             if (p > 1)
                 d.newPageAt(y);
+            d.startDocument(y, {QStringLiteral("Phần %1").arg(p)});
             cell(d, 0, y, 5000, 400, QStringLiteral("Phần %1").arg(p))->borderTop = BorderNone;
             y += 600;
             const float head = y;
@@ -336,14 +411,17 @@ TEST(Fit, ATallBandIsCutBetweenRowsWithItsHeadingRepeatedAndItsKeptSpansWhole)
         }
         if (!findLabels(p, QStringLiteral("Phần %1").arg(part + 1)).isEmpty()) {
             ++part;
-            EXPECT_EQ(p.bands.size(), 1) << "a part starts a page";
+            const QVector<PlacedControl> all = placedControls(p);
+            EXPECT_EQ(static_cast<const Label *>(all.first().control)->caption, QStringLiteral("Phần %1").arg(part))
+                << "a part starts a page";
             continue;
         }
-        // A page that goes on with a part's rows starts with its heading.
+        // A page that goes on with a part's rows starts with its name, then its heading.
         const QVector<PlacedControl> all = placedControls(p);
-        ASSERT_FALSE(all.isEmpty());
-        EXPECT_EQ(static_cast<const Label *>(all.first().control)->caption, QStringLiteral("Tiêu đề %1").arg(part));
-        EXPECT_FLOAT_EQ(float(all.first().rect.top()), kMargin);
+        ASSERT_GE(all.size(), 2);
+        EXPECT_EQ(static_cast<const Label *>(all.at(0).control)->caption, QStringLiteral("Phần %1").arg(part));
+        EXPECT_FLOAT_EQ(float(all.at(0).rect.top()), kMargin);
+        EXPECT_EQ(static_cast<const Label *>(all.at(1).control)->caption, QStringLiteral("Tiêu đề %1").arg(part));
     }
     EXPECT_EQ(part, 2);
     // The last row and the signature stand on one page.
@@ -410,15 +488,16 @@ TEST(Fit, TheAuditCountsInkOutsideThePrintableAreaAndTextsOverEachOther)
     EXPECT_TRUE(lines.contains(QStringLiteral("lblTen")) && lines.contains(QStringLiteral("Trần Văn An"))) << lines.toStdString();
 }
 
-TEST(Fit, AWrappingLabelShrinksForItsLongestWordBeforeItBreaksIt)
+TEST(Fit, AWrappingLabelShrinksForItsLongestWordAndNeverBreaksIt)
 {
     struct Case {
         float width;
-        bool shrinks, oneLine;
+        bool shrinks, cut;
     };
     // Roomy: as it is; a little narrow: smaller print, the number whole on one
-    // line; far too narrow: the smallest print, and the number broken.
-    const Case cases[] = {{3000, false, true}, {1000, true, true}, {400, true, false}};
+    // line; far too narrow: the smallest print, and the number ends with "…",
+    // which is counted.
+    const Case cases[] = {{3000, false, false}, {1000, true, false}, {400, true, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.width);
         Sheet r(1);
@@ -429,29 +508,37 @@ TEST(Fit, AWrappingLabelShrinksForItsLongestWordBeforeItBreaksIt)
         const auto &drawn = static_cast<const Label &>(*pages.first().bands.first().content->controls.at(0));
         EXPECT_EQ(drawn.fontSize < 10, c.shrinks);
         EXPECT_GE(drawn.fontSize, kMinFontSize);
-        EXPECT_EQ(captionLines(drawn).size() == 1, c.oneLine) << captionLines(drawn).join('|').toStdString();
-        EXPECT_EQ(drawn.height > 300, !c.oneLine) << "the row grows only for a second line";
-        EXPECT_TRUE(r.layoutFaults().empty());
+        const QStringList lines = captionLines(drawn);
+        ASSERT_EQ(lines.size(), 1) << lines.join('|').toStdString();
+        EXPECT_EQ(lines.first().endsWith(QChar(0x2026)), c.cut);
+        EXPECT_FLOAT_EQ(drawn.height, 300) << "the row keeps its height";
+        EXPECT_EQ(r.layoutFaults().size(), c.cut ? 1u : 0u);
     }
 }
 
-TEST(Fit, WordsLongerThanTheLineBreakAfterTheirPunctuation)
+TEST(Fit, WordsCodesAndDatesAreNeverBrokenAcrossLines)
 {
     Label l;
     l.width = 1500;
     l.fontSize = 10;
     l.caption = QStringLiteral("16/12/2004 DH24OTO01,DH24TCNH01");
     QStringList lines = captionLines(l);
-    EXPECT_EQ(lines, QStringList({QStringLiteral("16/12/2004"), QStringLiteral("DH24OTO01,"), QStringLiteral("DH24TCNH01")}))
-        << lines.join('|').toStdString();
-    // Narrower, the date breaks after a slash; no character is lost.
-    l.width = 700;
-    lines = captionLines(l);
-    EXPECT_EQ(lines.first(), QStringLiteral("16/12/")) << lines.join('|').toStdString();
-    EXPECT_EQ(lines.join(QString()), QStringLiteral("16/12/2004DH24OTO01,DH24TCNH01")) << "only the spaces at breaks go";
+    // The long code stays one word: it ends with "…" on its own line.
+    ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+    EXPECT_EQ(lines.first(), QStringLiteral("16/12/2004"));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("DH24OTO01,")) && lines.last().endsWith(QChar(0x2026)))
+        << lines.last().toStdString();
     const QFontMetricsF m = fontOf(l).metrics;
     for (const QString &line : lines)
         EXPECT_LE(m.horizontalAdvance(line), l.width - 2 * l.padding) << line.toStdString();
+    // A date in words is one value too; plain words wrap between them.
+    l.width = 1200;
+    l.caption = QStringLiteral("14 September, 2006");
+    EXPECT_EQ(captionLines(l).size(), 1) << captionLines(l).join('|').toStdString();
+    l.caption = QStringLiteral("Giáo dục quốc phòng");
+    for (const QString &line : captionLines(l))
+        for (const QString &word : line.split(QLatin1Char(' ')))
+            EXPECT_TRUE(l.caption.split(QLatin1Char(' ')).contains(word)) << word.toStdString();
 }
 
 } // namespace fit_test

@@ -159,7 +159,7 @@ TEST(Layout, ReportFooterStaysTogether)
     // 49 rows of 300 fill page 1 to 1000 + 14700; the room left is 138 twips.
     const Case cases[] = {
         {10, 3000, 1, 1000 + 3000},            // fits under the rows
-        {49, 3000, 2, 1000},                   // moves whole to the next page
+        {49, 3000, 2, 1000 + 300},             // moves to the next page with the last row
         {10, 20000, 2, 1000},                  // taller than a page: cut after the rows
     };
     for (const Case &c : cases) {

@@ -6,6 +6,7 @@
 #include "reports/PaperSizes.h"
 #include "reports/ReportText.h"
 #include "shared/db/Connection.h"
+#include "shared/db/Recordset.h"
 #include "testkit/Tools.h"
 
 #include <QDir>
@@ -147,6 +148,29 @@ protected:
     db::Connection m_db;
 };
 
+// The PDF of a routine's sample by its label, as --all numbered it.
+QString sampleFile(const QString &language, const QString &routine, const QString &label)
+{
+    int n = 0;
+    for (const QString &line : generated().runs.value(language).out.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(routine + QStringLiteral(" [")))
+            continue;
+        ++n;
+        if (line.startsWith(routine + QStringLiteral(" [") + label + QLatin1Char(']')))
+            return QDir(pdfFolder(language)).filePath(QStringLiteral("%1-%2.pdf").arg(routine).arg(n));
+    }
+    return {};
+}
+
+// The text of each page of a PDF.
+QStringList pageTexts(const QString &file)
+{
+    QStringList pages = testkit::pdfText(file, {QStringLiteral("-layout")}).split(QLatin1Char('\f'));
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
 TEST_F(RenderAll, EveryReportInBothLanguagesPrintsWithoutALayoutFault)
 {
     for (const QString &language : {QStringLiteral("vi"), QStringLiteral("en")}) {
@@ -258,6 +282,66 @@ TEST_F(RenderAll, ReportsThatLostTextReadBackInsideThePrintableAreaWithTheirValu
             numbers << w.text;
     for (int n = 1; n <= 12; ++n)
         EXPECT_TRUE(numbers.contains(QString::number(n))) << n;
+}
+
+TEST_F(RenderAll, EveryPageOfAWholeClassTranscriptNamesItsStudent)
+{
+    const QString maL = pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE substr(MaL, 1, 1) = 'C' GROUP BY MaL "
+                                            "ORDER BY count(*) DESC, MaL LIMIT 1"));
+    const db::Recordset students =
+        m_db.query(QStringLiteral("SELECT Holot || ' ' || Ten, Maso FROM Sinhvien WHERE MaL = ? ORDER BY TT, MaSV LIMIT 50"), {maL});
+    ASSERT_GE(students.rowCount(), 20);
+    for (const char *routine : {"ShowRptBDSinhvienQT", "ShowRptBDSinhvienTN", "ShowRptBDSinhvienHK"}) {
+        SCOPED_TRACE(routine);
+        const QString file = sampleFile(QStringLiteral("vi"), QLatin1String(routine), QStringLiteral("a whole class"));
+        ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+        const QStringList pages = pageTexts(file);
+        ASSERT_GE(pages.size(), students.rowCount());
+        for (int p = 0; p < pages.size(); ++p) {
+            const QString text = pages.at(p).simplified();
+            bool named = false;
+            for (int i = 0; i < students.rowCount() && !named; ++i)
+                named = text.contains(students.at(i, 0).toString().toUpper()) && text.contains(students.at(i, 1).toString());
+            EXPECT_TRUE(named) << "page " << p + 1;
+        }
+    }
+}
+
+TEST_F(RenderAll, EveryPageOfTheGroupedFeeListShowsItsGroupAndHeading)
+{
+    for (const char *label : {"by class", "by cashier"}) {
+        SCOPED_TRACE(label);
+        const QString file = sampleFile(QStringLiteral("vi"), QStringLiteral("ShowRptDSNopHphiNhom"), QLatin1String(label));
+        ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+        const QStringList pages = pageTexts(file);
+        ASSERT_GE(pages.size(), 2) << "the longest list runs over pages";
+        const QString group = QLatin1String(label) == QLatin1String("by class") ? QStringLiteral("Lớp :") : QStringLiteral("Người thu :");
+        for (int p = 0; p < pages.size(); ++p) {
+            const QString text = pages.at(p).simplified();
+            EXPECT_TRUE(text.contains(group)) << "page " << p + 1;
+            EXPECT_TRUE(text.contains(QStringLiteral("Mã số")) && text.contains(QStringLiteral("Số tiền"))) << "page " << p + 1;
+        }
+    }
+}
+
+TEST_F(RenderAll, TheExamGradeSheetPrintsEveryStudentCodeWhole)
+{
+    const QString maLHP = pick(QStringLiteral("SELECT B.MaLHP FROM SinhvienLopHP B JOIN Sinhvien A ON A.MaSV = B.MaSV "
+                                              "ORDER BY length(A.Holot) + length(A.Ten) DESC, B.MaLHP LIMIT 1"));
+    const db::Recordset codes = m_db.query(
+        QStringLiteral("SELECT A.Maso FROM SinhvienLopHP B JOIN Sinhvien A ON A.MaSV = B.MaSV WHERE B.MaLHP = ? AND A.Maso IS NOT NULL"),
+        {maLHP});
+    ASSERT_GE(codes.rowCount(), 10);
+    for (const QString &language : {QStringLiteral("vi"), QStringLiteral("en")}) {
+        SCOPED_TRACE(language.toStdString());
+        const QString file = QDir(pdfFolder(language)).filePath(QStringLiteral("ShowRptDSThiGD1LHP-2.pdf"));
+        QStringList words;
+        for (const PdfPage &p : wordsOf(file))
+            for (const Word &w : p.words)
+                words << w.text;
+        for (int i = 0; i < codes.rowCount(); ++i)
+            EXPECT_TRUE(words.contains(codes.at(i, 0).toString())) << codes.at(i, 0).toString().toStdString();
+    }
 }
 
 // In English every document has a title, English labels and its signer's

@@ -148,7 +148,8 @@ TEST(PrintBands, ABandAsDrawn)
     };
     const float monday = kBuoiRong + kTietRong, tuesday = monday + kNgayRong;
     EXPECT_EQ(rowLines(monday), (QVector<QPair<float, int>>{{300, 2}, {600, 2}, {900, 2}, {1200, 1}}));
-    EXPECT_EQ(rowLines(tuesday), (QVector<QPair<float, int>>{{300, 2}, {1200, 1}}));
+    // A class is closed by solid lines above and under it.
+    EXPECT_EQ(rowLines(tuesday), (QVector<QPair<float, int>>{{300, 1}, {1200, 1}}));
 
     // Column lines: thick on the band's left and after the last day, thin between.
     QMap<float, int> columns;

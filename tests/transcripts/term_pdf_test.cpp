@@ -104,13 +104,16 @@ TEST_P(SectionTranscripts, TermYearAndWholeCourseInBothLanguagesWriteNothing)
     ASSERT_EQ(m_term.size(), 3);
     const QString before = fingerprint();
     // A final grade of the first student in the term, as the table prints it.
-    QString grade, course;
-    conn().forEach(QStringLiteral("SELECT B.MaHP, A.DHP FROM SinhvienLopHP A, LopHP B WHERE A.MaLHP = B.MaLHP AND A.MaSV = ? "
+    QString grade, course, section, courseName;
+    conn().forEach(QStringLiteral("SELECT B.MaHP, A.DHP, B.Tenlop, C.Hocphan FROM SinhvienLopHP A, LopHP B, Hocphan C "
+                                  "WHERE A.MaLHP = B.MaLHP AND B.MaHP = C.MaHP AND A.MaSV = ? "
                                   "AND B.MaHK = ? AND A.DHP IS NOT NULL ORDER BY B.MaHP"),
                    {m_codes.first(), m_term}, [&](const QSqlQuery &q) {
                        if (course.isEmpty()) {
                            course = q.value(0).toString();
                            grade = modDiem::gradeText(q.value(1).toFloat());
+                           section = q.value(2).toString();
+                           courseName = q.value(3).toString();
                        }
                    });
     struct Case {
@@ -133,6 +136,12 @@ TEST_P(SectionTranscripts, TermYearAndWholeCourseInBothLanguagesWriteNothing)
             EXPECT_TRUE(text.contains(n)) << n.toStdString() << " in " << code.toStdString();
         if (!grade.isEmpty()) {
             EXPECT_TRUE(text.contains(grade)) << grade.toStdString() << " in " << code.toStdString();
+        }
+        // The section's column names its classes; the course's name prints once, in its own column.
+        if (section.startsWith(courseName + QStringLiteral(" - "))) {
+            const QString flat = text.simplified();
+            EXPECT_FALSE(flat.contains(courseName + QStringLiteral(" - "))) << code.toStdString();
+            EXPECT_TRUE(flat.contains(section.mid(courseName.size() + 3).section(QLatin1Char(','), 0, 0))) << code.toStdString();
         }
         // A full-width line of the table may wrap.
         if (c.period == Period::WholeCourse) {

@@ -10,6 +10,7 @@
 #include "shared/modDeclares.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QPair>
 #include <QSqlQuery>
@@ -65,12 +66,53 @@ private:
     QVector<QPair<QString, QVariant>> m_stored;
 };
 
+// Report settings of every Baocao row a sample sets ("Baocao/HeaderHeight"),
+// put back as they were after it.
+class ReportRowsForSample {
+public:
+    explicit ReportRowsForSample(const QMap<QString, QString> &settings)
+    {
+        static const QStringList columns{QStringLiteral("HeaderHeight"), QStringLiteral("RowHeight")};
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
+            if (!it.key().startsWith(QLatin1String("Baocao/")))
+                continue;
+            const QString column = it.key().mid(7);
+            if (!columns.contains(column))
+                continue;
+            gConnection.forEach(QStringLiteral("SELECT MaBC, %1 FROM Baocao").arg(column), {}, [&](const QSqlQuery &q) {
+                m_stored.append({column, q.value(0).toString(), q.value(1)});
+            });
+            gConnection.exec(QStringLiteral("UPDATE Baocao SET %1 = ?").arg(column), {it.value().toDouble()});
+        }
+    }
+    ~ReportRowsForSample()
+    {
+        if (m_stored.isEmpty())
+            return;
+        try {
+            db::Transaction t(gConnection);
+            for (const Stored &s : std::as_const(m_stored))
+                gConnection.exec(QStringLiteral("UPDATE Baocao SET %1 = ? WHERE MaBC = ?").arg(s.column), {s.value, s.maBC});
+            t.commit();
+        } catch (const std::exception &e) {
+            print(stderr, QStringLiteral("Không đặt lại được thiết lập báo cáo: ") + QString::fromUtf8(e.what()));
+        }
+    }
+
+private:
+    struct Stored {
+        QString column, maBC;
+        QVariant value;
+    };
+    QVector<Stored> m_stored;
+};
+
 // The workstation file as it was before a sample's settings, written back after.
 class SettingsForSample {
 public:
     explicit SettingsForSample(const QMap<QString, QString> &settings)
     {
-        if (settings.isEmpty())
+        if (std::none_of(settings.keyBegin(), settings.keyEnd(), [](const QString &k) { return !k.startsWith(QLatin1String("Baocao/")); }))
             return;
         QFile f(modDeclares::iniPath());
         m_existed = f.open(QIODevice::ReadOnly);
@@ -78,6 +120,8 @@ public:
             m_bytes = f.readAll();
         m_active = true;
         for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
+            if (it.key().startsWith(QLatin1String("Baocao/")))
+                continue;
             const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
             modDeclares::WriteIni(it.key().left(slash), it.key().mid(slash + 1), it.value());
         }
@@ -142,6 +186,7 @@ int run(const Options &o)
             ++reports;
             try {
                 SettingsForSample settings(s.settings);
+                ReportRowsForSample rows(s.settings);
                 report::clearHandOverGlobals();
                 gMaNDBaocao = entry->rightCode;
                 for (auto it = s.args.cbegin(); it != s.args.cend(); ++it)
@@ -157,7 +202,11 @@ int run(const Options &o)
                     report::exportPdf(laid, QDir(o.outDir).filePath(fileName(name, i + 1)), prepared.title);
                 const auto &found = prepared.report->layoutFaults();
                 const QStringList lines = faultLines(found, prepared.report->reportCode);
-                print(stdout, QStringLiteral("%1: %2 pages, %3").arg(head).arg(laid.size()).arg(lines.first()));
+                print(stdout, QStringLiteral("%1: %2 pages, %3%4")
+                                  .arg(head)
+                                  .arg(laid.size())
+                                  .arg(lines.first(), prepared.report->nothingToPrint() ? QStringLiteral(", nothing to print")
+                                                                                        : QString()));
                 for (int k = 1; k < lines.size(); ++k)
                     print(stdout, lines.at(k));
                 pages += int(laid.size());

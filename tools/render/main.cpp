@@ -134,6 +134,8 @@ int main(int argc, char **argv)
         const QVector<report::Page> &pages = prepared.report->run();
         report::exportByExtension(pages, out, prepared.title);
         print(stdout, QStringLiteral("%1: %2 trang → %3").arg(routine).arg(pages.size()).arg(out));
+        if (prepared.report->nothingToPrint())
+            print(stdout, QStringLiteral("%1: không có dữ liệu để in").arg(routine));
         for (const QString &line : renderall::faultLines(prepared.report->layoutFaults(), prepared.report->reportCode))
             print(stdout, line);
     } catch (const db::DbError &e) {

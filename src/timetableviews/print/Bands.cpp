@@ -81,20 +81,29 @@ void VeNgay(report::Report &r, const QString &section, const Band &band, int day
 {
     const float R = st.rowHeight;
     int row = 0;
+    const auto startsAt = [&](auto it, int at) {
+        while (it != band.cells.end() && (it->day != day || it->row < at))
+            ++it;
+        return it != band.cells.end() && it->row == at;
+    };
     for (auto it = band.cells.begin(); row < band.rows;) {
         while (it != band.cells.end() && (it->day != day || it->row < row))
             ++it;
+        bool session = false;
         if (it != band.cells.end() && it->row == row) {
             const float h = float(it->rows) * R;
             gridLabel(r, section, x, y, kNgayRong, h, it->lines.join(QLatin1Char('\n')), st.cellSize, false);
             y += h;
             row += it->rows;
+            session = true;
         } else {
             y += R;
             ++row;
         }
-        // Dashed between rows, solid under the band's last.
-        gridLine(r, section, x, y, x + kNgayRong, y, 1, row >= band.rows ? 1 : 2);
+        // Dashed between empty rows; solid around a class, so two classes that
+        // touch are told apart, and under the band's last row.
+        const bool solid = row >= band.rows || session || startsAt(it, row);
+        gridLine(r, section, x, y, x + kNgayRong, y, 1, solid ? 1 : 2);
     }
 }
 

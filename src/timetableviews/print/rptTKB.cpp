@@ -10,6 +10,7 @@
 #include "shared/db/Value.h"
 #include "timetable/PeriodGrid.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -106,6 +107,7 @@ void WeeklyTimetableReport::SetupReport(const QString &tuan, const QString &code
 
     m_blocks.clear();
     m_next = 0;
+    detail().startsDocument = [this] { return m_identity; };
     if (m_tuan.isValid()) {
         const QVector<modInTKB::Entity> entities = modInTKB::LoadEntities(gConnection, m_of, codesOf(codes));
         QStringList found;
@@ -133,8 +135,11 @@ void WeeklyTimetableReport::FetchData(bool &eof)
     eof = m_next >= m_blocks.size();
     if (eof)
         return;
-    const float h = VeLich(m_blocks.at(m_next++), m_x, 0);
+    const modInTKB::Entity &e = m_blocks.at(m_next++);
+    const float h = VeLich(e, m_x, 0);
     detail().height = kNameRow + h;
+    // Each block is the week of one section, teacher, student or room.
+    m_identity = {e.name};
 }
 
 float WeeklyTimetableReport::VeLich(const modInTKB::Entity &e, float x, float y)
@@ -167,6 +172,8 @@ void TermTimetableReport::SetupReport(const QString &code, const QString &tutuan
     m_weekWord = GetNoidungBC(QStringLiteral("tuan"));
     m_x = buildFrame(*this, reportCode, tieude2, tieude3);
     m_code = code;
+    // The run of weeks is one entity's timetable.
+    documentIdentity = QStringList{tieude3}.filter(QRegularExpression(QStringLiteral("\\S")));
     m_blocks.clear();
     m_next = 0;
     const QDate first = modTKB::DocNgay(tutuan), last = modTKB::DocNgay(dentuan);
@@ -200,7 +207,10 @@ void TermTimetableReport::FetchData(bool &eof)
     if (eof)
         return;
     const Block &b = m_blocks.at(m_next++);
-    detail().height = VeTuan(b.first, b.number, m_x, 0);
+    const float h = VeTuan(b.first, b.number, m_x, 0);
+    detail().height = h;
+    // A week cut by the page end goes on under its title and heading rows.
+    detail().repeatHeading(0, modInTKB::kindOf(m_of).weekTitleHeight + m_st.headHeight, h);
 }
 
 float TermTimetableReport::VeTuan(const QDate &first, int number, float x, float y)

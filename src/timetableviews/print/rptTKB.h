@@ -44,6 +44,8 @@ private:
     float m_x = 0;
     QVector<modInTKB::Entity> m_blocks;
     int m_next = 0;
+    // The entity the detail draws now.
+    QStringList m_identity;
 };
 
 class TermTimetableReport : public report::Report {
