@@ -217,4 +217,15 @@ void SavePictureField(db::Recordset &rs, const QString &column, const QString &p
     rs.set(column, f.readAll());
 }
 
+void StorePhoto(const QString &table, const QString &keyColumn, const QString &key, const QString &choice)
+{
+    if (choice.isEmpty()) {
+        gConnection.exec(QStringLiteral("UPDATE %1 SET Hinh_anh = NULL WHERE %2 = ?").arg(table, keyColumn), {key});
+    } else if (choice != QLatin1String("HavePicture")) {
+        db::Recordset rs = db::Recordset::openTable(gConnection, table, QStringLiteral("%1 = ?").arg(keyColumn), {key});
+        SavePictureField(rs, QStringLiteral("Hinh_anh"), choice);
+        rs.Update();
+    }
+}
+
 } // namespace modSaveBitmap

@@ -54,5 +54,8 @@ QImage LoadPictureField(const db::Recordset &rs, const QString &column);
 // Puts the file's bytes into the column of the current row; the caller saves the row.
 // Throws db::DbError when the file cannot be read.
 void SavePictureField(db::Recordset &rs, const QString &column, const QString &path);
+// A record window's photo: an empty choice removes it, "HavePicture" keeps the
+// stored one, anything else is the chosen file, stored whole in Hinh_anh.
+void StorePhoto(const QString &table, const QString &keyColumn, const QString &key, const QString &choice);
 
 } // namespace modSaveBitmap

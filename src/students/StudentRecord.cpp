@@ -459,13 +459,7 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
     result.maSV = maSV;
 
     // The photo: kept, removed, or the chosen file's whole content.
-    if (d.anhHs.isEmpty()) {
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Hinh_anh = NULL WHERE MaSV = ?"), {maSV});
-    } else if (d.anhHs != QLatin1String("HavePicture")) {
-        db::Recordset rs = db::Recordset::openTable(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV = ?"), {maSV});
-        modSaveBitmap::SavePictureField(rs, QStringLiteral("Hinh_anh"), d.anhHs);
-        rs.Update();
-    }
+    modSaveBitmap::StorePhoto(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), maSV, d.anhHs);
 
     if (result.inserted)
         modHoso::GhiQTHoctap(maSV, QStringLiteral("Nhập mới"), GetTenlop(maSV.left(8)));

@@ -273,13 +273,7 @@ SaveResult SaveRecord(const RecordData &d)
     }
     result.maGV = maGV;
 
-    if (d.anhHs.isEmpty()) {
-        gConnection.exec(QStringLiteral("UPDATE Giaovien SET Hinh_anh = NULL WHERE MaGV = ?"), {maGV});
-    } else if (d.anhHs != QLatin1String("HavePicture")) {
-        db::Recordset rs = db::Recordset::openTable(gConnection, QStringLiteral("Giaovien"), QStringLiteral("MaGV = ?"), {maGV});
-        modSaveBitmap::SavePictureField(rs, QStringLiteral("Hinh_anh"), d.anhHs);
-        rs.Update();
-    }
+    modSaveBitmap::StorePhoto(QStringLiteral("Giaovien"), QStringLiteral("MaGV"), maGV, d.anhHs);
     gConnection.exec(QStringLiteral("UPDATE Giaovien SET Viettat = Ten WHERE Viettat IS NULL"));
     modHethong::GhiNhatky(QString(), result.inserted ? QStringLiteral("Thêm giáo viên") : QStringLiteral("Sửa giáo viên"),
                           GetGVHienthi(maGV));
