@@ -114,6 +114,14 @@ gridsave::Table BangKetqua(const QString &maSV, const QString &logWindow, const 
             // result again, rebuilt from the best graded section or dropped.
             gConnection.exec(QStringLiteral("UPDATE Ketqua SET Loai = 0 WHERE MaSV = ? AND MaHP = ?"), {maSV, maHP});
             modDiem::CapnhatKetqua(maSV, maHP);
+        } else if (r.changed(fGhichu)) {
+            // The note of a section result; a course with no result has no row to hold one.
+            const QString ghichu = r.values.at(fGhichu);
+            if (gConnection.exec(QStringLiteral("UPDATE Ketqua SET Ghichu = ? WHERE MaSV = ? AND MaHP = ?"),
+                                 {ghichu.isEmpty() ? QVariant() : QVariant(ghichu), maSV, maHP})
+                == 0)
+                throw gridsave::Refused(QStringLiteral("Học phần %1 chưa có kết quả nên không lưu được ghi chú. Dữ liệu chưa được lưu.")
+                                            .arg(r.name));
         }
     };
     t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, note); };

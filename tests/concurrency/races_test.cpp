@@ -26,6 +26,8 @@ TEST_P(Races, ATypedStudentNumberIsStoredOnce) { expectClean("typed student numb
 TEST_P(Races, MadeStudentNumbersAreEachStoredOnce) { expectClean("made student numbers"); }
 // A grade saved while its student is taken out of the section.
 TEST_P(Races, AGradeSaveAndTheRemovalOfItsStudentNeverBothPass) { expectClean("grade save and removal"); }
+// A teacher deleted while topics naming him are saved: none is left naming him.
+TEST_P(Races, ATeacherDeleteAndTopicSavesNamingHimNeverBothPass) { expectClean("teacher delete and topic saves"); }
 
 CAD_DB_TEST(Races);
 

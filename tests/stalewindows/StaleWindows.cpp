@@ -30,10 +30,13 @@ bool addCase(Case c)
     return true;
 }
 
-const QStringList &ownedElsewhere()
+const QHash<QString, QString> &ownedElsewhere()
 {
     // Record windows: one record, saved through the record form's own save.
-    static const QStringList names{QStringLiteral("frmHoso"), QStringLiteral("frmHosoThS"), QStringLiteral("frmHosoGV")};
+    static const QHash<QString, QString> names{
+        {QStringLiteral("frmHoso"), QStringLiteral("StaleRecordWindows (tests/students/stale_records_test.cpp)")},
+        {QStringLiteral("frmHosoThS"), QStringLiteral("StaleRecordWindows (tests/students/stale_records_test.cpp)")},
+        {QStringLiteral("frmHosoGV"), QStringLiteral("StaleRecordWindows (tests/students/stale_records_test.cpp)")}};
     return names;
 }
 
@@ -167,6 +170,17 @@ void runGrid(Env &env, const Case &c)
 {
     const forms::Args args = c.args(env);
     Window a(open(c.form, args)), b(open(c.form, args));
+    // A list that opens read-only is edited after its Edit button, as the user does.
+    const auto edit = [](QWidget *w) {
+        if (auto *btn = w->findChild<QAbstractButton *>(QStringLiteral("cmdEdit")); btn && btn->isEnabled()) {
+            btn->click();
+            settle(w);
+        }
+    };
+    edit(a.get());
+    // A window that loads its list again after its save shows the refusal
+    // through a third one, loaded with A and B.
+    Window third(c.reloadsAfterSave ? open(c.form, args) : nullptr);
     bmSheet *ga = savedGrid(a.get()), *gb = savedGrid(b.get());
     ASSERT_TRUE(ga && gb) << "no saved columns";
     ASSERT_FALSE(ga->HasChanges()) << "unsaved changes right after the load";
@@ -177,6 +191,8 @@ void runGrid(Env &env, const Case &c)
             col = k;
     ASSERT_TRUE(c.caption.isEmpty() || col) << "no saved column " << c.caption.toStdString();
     for (int r = 1; r <= ga->Rows() && !r2; ++r) {
+        if (c.usable && !c.usable(ga, r))
+            continue;
         const int here = col ? (ga->CellEditable(r, col) ? col : 0) : firstEditable(ga, r);
         if (!here || (r1 && here != col))
             continue;
@@ -186,6 +202,7 @@ void runGrid(Env &env, const Case &c)
     ASSERT_GT(r2, 0) << "fewer than two rows to change (" << ga->Rows() << " rows): " << env.boxes().join(QLatin1Char('|')).toStdString();
     const auto value = [&](bmSheet *g, int row, int n) { return c.value ? c.value(g, row, col, n) : kindValue(g, row, col, n); };
     const auto set = [&](QWidget *w, bmSheet *g, int row, const QString &v) {
+        edit(w);
         if (c.set)
             c.set(w, g, row, col, v);
         else
@@ -216,13 +233,16 @@ void runGrid(Env &env, const Case &c)
     const QString keptA = stored(r1);
 
     // B changing the row A changed is refused with the window's message.
+    QWidget *stale = third ? third.get() : b.get();
+    bmSheet *gs = third ? savedGrid(third.get()) : gb;
+    ASSERT_TRUE(gs);
     const qsizetype boxes = env.boxes().size();
-    set(b.get(), gb, r1, value(gb, r1, 2));
-    EXPECT_FALSE(saved(b.get())) << "B wrote over A's row";
+    set(stale, gs, r1, value(gs, r1, 2));
+    EXPECT_FALSE(saved(stale)) << "B wrote over A's row";
     ASSERT_GT(env.boxes().size(), boxes) << "no message for the stale row";
     EXPECT_TRUE(env.boxes().last().contains(c.refusal)) << env.boxes().last().toStdString();
     EXPECT_EQ(stored(r1), keptA) << "the refused save changed the row";
-    EXPECT_TRUE(gb->HasChanges()) << "the refused edit is kept for the user";
+    EXPECT_TRUE(gs->HasChanges()) << "the refused edit is kept for the user";
 
     // A second save of A, then its reload.
     const QString again = value(ga, r1, 3);
@@ -241,7 +261,7 @@ void runGrid(Env &env, const Case &c)
             break;
         }
     // Nothing is asked when the windows close: the refused edit is dropped.
-    gb->MarkLoaded();
+    gs->MarkLoaded();
 }
 
 } // namespace stale

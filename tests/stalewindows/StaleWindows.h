@@ -19,6 +19,7 @@
 //   const bool added = stale::addCase(c);
 #include "shared/FormRegistry.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -46,10 +47,14 @@ struct Case {
     // or the saved column of this caption.
     int col = 0;
     QString caption;
+    // The rows the protocol may change (empty: any whose cell the user may edit).
+    std::function<bool(bmSheet *grid, int row)> usable;
     // The value written by a workstation's n-th change of a cell (0: empty: by the column's kind).
     std::function<QString(bmSheet *grid, int row, int col, int n)> value;
     // Sets a cell as the user would (empty: the cell's text, or its code in a lookup).
     std::function<void(QWidget *window, bmSheet *grid, int row, int col, const QString &value)> set;
+    // The window loads its list again after a save (its later edits start from what is stored).
+    bool reloadsAfterSave = false;
     // The words of the window's refusal of a row changed elsewhere.
     QString refusal = QStringLiteral("ở máy khác");
     // The whole protocol, for a window that is no grid.
@@ -60,9 +65,9 @@ struct Case {
 QVector<Case> &cases();
 bool addCase(Case c);
 
-// Windows with a save whose cases are kept elsewhere (the record windows);
-// the completeness check names them until their cases are added.
-const QStringList &ownedElsewhere();
+// Windows with a save whose two-workstation cases are kept in another test
+// (the record windows), with the test that holds them.
+const QHash<QString, QString> &ownedElsewhere();
 
 // The protocol above for a grid window.
 void runGrid(Env &env, const Case &c);

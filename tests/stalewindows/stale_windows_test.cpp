@@ -6,9 +6,13 @@
 
 #include "../shared/MessageBoxes.h"
 #include "gen/Generator.h"
+#include "registration/frmMienchuyen.h"
+#include "sections/modLopHP.h"
 #include "shared/Globals.h"
+#include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Value.h"
+#include "shared/modSysDate.h"
 #include "testkit/DoneNotices.h"
 #include "testkit/TestDb.h"
 
@@ -109,6 +113,59 @@ const bool gridCases = [] {
     stale::addCase(gridCase(QStringLiteral("frmXetThi"), section));
     stale::addCase(gridCase(QStringLiteral("frmDangkyCN"), classList));
     stale::addCase(gridCase(QStringLiteral("frmBangTN"), classList));
+
+    // Windows writing students' rows.
+    {
+        // A student with two section results of his curriculum: the note of a result is what changes.
+        Case c = gridCase(QStringLiteral("frmMienchuyen"),
+                          [](Env &env) {
+                              return forms::Args{{QStringLiteral("MaSV"),
+                                                  env.pick(QStringLiteral("SELECT K.MaSV FROM Ketqua K JOIN CTDTLop C ON C.MaL = substr(K.MaSV, 1, 8) "
+                                                                          "AND C.MaHP = K.MaHP AND C.MaCN = '000' WHERE K.Loai = 0 AND K.DHP IS NOT NULL "
+                                                                          "GROUP BY K.MaSV HAVING count(*) >= 2 ORDER BY K.MaSV"))}};
+                          },
+                          QStringLiteral("Ghi chú"));
+        c.usable = [](bmSheet *g, int row) { return !g->CellText(row, frmMienchuyen::colDiemTL).isEmpty(); };
+        c.reloadsAfterSave = true;
+        stale::addCase(c);
+    }
+    stale::addCase(gridCase(QStringLiteral("frmDS"), [](Env &env) { return forms::Args{{QStringLiteral("Key"), classWith(env, "C", 2)}}; }));
+    stale::addCase(gridCase(QStringLiteral("frmDSLHP"), [](Env &env) {
+        return forms::Args{{QStringLiteral("Key"), sectionWith(env).left(3)}, {QStringLiteral("BacDT"), QStringLiteral("C")}};
+    }));
+    {
+        // A section whose candidates have not sat an exam yet: their rows are still edited here.
+        Case c = gridCase(QStringLiteral("frmHoanthi"),
+                          [](Env &env) {
+                              return forms::Args{{QStringLiteral("Sections"),
+                                                  quoted(env.pick(QStringLiteral("SELECT MaLHP FROM SinhvienLopHP WHERE COALESCE(DaThiL1, 0) = 0 "
+                                                                                 "AND COALESCE(DaThiL2, 0) = 0 AND COALESCE(QuahanHoanthi, 0) = 0 "
+                                                                                 "GROUP BY MaLHP HAVING count(*) >= 2 ORDER BY MaLHP")))}};
+                          },
+                          QStringLiteral("Ghi chú đăng ký thi"));
+        c.reloadsAfterSave = true;
+        stale::addCase(c);
+    }
+
+    // Teachers, rooms and the grade-entry deadlines of sections.
+    stale::addCase(gridCase(QStringLiteral("frmDSGV"), [](Env &env) {
+        return forms::Args{{QStringLiteral("Key"), env.pick(QStringLiteral("SELECT MaDV FROM Giaovien GROUP BY MaDV HAVING count(*) >= 2 "
+                                                                           "ORDER BY count(*) DESC, MaDV"))}};
+    }));
+    {
+        Case c = gridCase(QStringLiteral("frmThoihanGVND"), [](Env &env) {
+            const QString term = env.pick(QStringLiteral("SELECT MAX(MaHK) FROM LopHP"));
+            const QString first = env.pick(QStringLiteral("SELECT MIN(MaLHP) FROM LopHP WHERE MaHK = '%1'").arg(term));
+            const QString second =
+                env.pick(QStringLiteral("SELECT MIN(MaLHP) FROM LopHP WHERE MaHK = '%1' AND MaLHP > '%2'").arg(term, first));
+            // Each save locks every section by its dates now: the generated locks are brought
+            // there first, so A's save changes no row of B's but the one A edited.
+            modLopHP::CapnhatLockND(modSysDate::ServerNow());
+            return forms::Args{{QStringLiteral("Sections"), db::codelist::make({first, second})}, {QStringLiteral("Key"), term}};
+        });
+        c.reloadsAfterSave = true;
+        stale::addCase(c);
+    }
     return true;
 }();
 
@@ -147,7 +204,11 @@ protected:
 
 TEST_P(StaleWindows, EveryWindowThatSavesKeepsWhatAnotherWorkstationSaved)
 {
+    // CADMOSTEL_STALE_ONLY=frmA,frmB runs those windows alone while one is worked on.
+    const QStringList only = qEnvironmentVariable("CADMOSTEL_STALE_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const Case &c : stale::cases()) {
+        if (!only.isEmpty() && !only.contains(c.form))
+            continue;
         SCOPED_TRACE(c.form.toStdString());
         if (c.run)
             c.run(env, c);
@@ -171,22 +232,33 @@ TEST_P(StaleWindows, EveryWindowWithASaveIsInTheTable)
                              {QStringLiteral("Tiet"), QStringLiteral("1")}};
     gKeyLSH = maL;
     gKeyLHP = section;
-    // Windows whose save writes one record or settings, no rows of a grid.
-    const QStringList noRows{QStringLiteral("frmBaocaoSetup"), QStringLiteral("frmDiemdanhInfo"),     QStringLiteral("frmDieukien"),
-                             QStringLiteral("frmEmailSMTP"),   QStringLiteral("frmKhoahocThS"),       QStringLiteral("frmOption"),
-                             QStringLiteral("frmPhongthiLichInfo"), QStringLiteral("frmRight"),      QStringLiteral("frmTKBTuanDetail")};
-    // Windows that save rows but whose case is not written yet; named on
-    // every run until they are added. Grade entry and payments keep their
-    // own checks and races (tests/gradeentry, tests/concurrency).
-    const QStringList notYet{QStringLiteral("frmCTDT"),         QStringLiteral("frmCTDTTT"),         QStringLiteral("frmCTDT_NhomTC"),
-                             QStringLiteral("frmCTDTTT_NhomTC"), QStringLiteral("frmDS"),             QStringLiteral("frmDSGV"),
-                             QStringLiteral("frmDSLHP"),         QStringLiteral("frmDSPH"),           QStringLiteral("frmDangkyKhoiluong"),
-                             QStringLiteral("frmDataSys"),       QStringLiteral("frmHoanthi"),        QStringLiteral("frmMain"),
-                             QStringLiteral("frmMienchuyen"),    QStringLiteral("frmNhapdiem1"),      QStringLiteral("frmNhapdiem1L2"),
-                             QStringLiteral("frmNhapdiem2"),     QStringLiteral("frmNhapdiem2L2"),    QStringLiteral("frmNhapdiemP1"),
-                             QStringLiteral("frmNhapdiemP1L2"),  QStringLiteral("frmOptionDS"),       QStringLiteral("frmOptionGV"),
-                             QStringLiteral("frmPhongthiNhapdiem"), QStringLiteral("frmPhongthiTochuc"), QStringLiteral("frmThoihanGVND"),
-                             QStringLiteral("frmThuHocphi"),     QStringLiteral("frmThuKhoankhac"),   QStringLiteral("frmXetTotnghiep")};
+    // Windows whose save is no grid save of rows the user edited, and why.
+    const QHash<QString, QString> noRows{
+        {QStringLiteral("frmBaocaoSetup"), QStringLiteral("the report settings of the workstation")},
+        {QStringLiteral("frmDiemdanhInfo"), QStringLiteral("one student's absences of one class date, rewritten whole")},
+        {QStringLiteral("frmDieukien"), QStringLiteral("one saved condition set")},
+        {QStringLiteral("frmEmailSMTP"), QStringLiteral("the workstation's mail settings")},
+        {QStringLiteral("frmKhoahocThS"), QStringLiteral("one master's course year from its fields")},
+        {QStringLiteral("frmOption"), QStringLiteral("the workstation's options and column sets")},
+        {QStringLiteral("frmPhongthiLichInfo"), QStringLiteral("the sitting of one exam room from its fields")},
+        {QStringLiteral("frmRight"), QStringLiteral("the rights and scopes of one account")},
+        {QStringLiteral("frmTKBTuanDetail"), QStringLiteral("one timetable slot, through the clash tests")},
+        {QStringLiteral("frmThuHocphi"), QStringLiteral("one payment from the fields, by its id, the cashier's own (payment identity races)")},
+        {QStringLiteral("frmThuKhoankhac"), QStringLiteral("one payment from the fields, by its id, the cashier's own (payment identity races)")},
+        {QStringLiteral("frmMain"), QStringLiteral("its save buttons are those of the lists it holds (frmDS, frmDSGV, frmDSLHP, frmDSPH)")}};
+    // Windows that save rows but whose case does not pass yet; named on every
+    // run until they are added. What their last run met: the graduation review
+    // asks for the graduation term first; grade entry and the exam-room windows
+    // refuse B's save of its own row after A's save (a refusal too many,
+    // nothing lost) or open on no row; the credit-load and room lists show
+    // after their second save a value other than the one stored; the
+    // curriculum, catalogue and column editors are not tried yet.
+    const QStringList notYet{QStringLiteral("frmCTDT"),            QStringLiteral("frmCTDTTT"),      QStringLiteral("frmCTDT_NhomTC"),
+                             QStringLiteral("frmCTDTTT_NhomTC"),   QStringLiteral("frmDataSys"),     QStringLiteral("frmDSPH"),
+                             QStringLiteral("frmDangkyKhoiluong"), QStringLiteral("frmNhapdiem1"),   QStringLiteral("frmNhapdiem1L2"),
+                             QStringLiteral("frmNhapdiem2"),       QStringLiteral("frmNhapdiem2L2"), QStringLiteral("frmNhapdiemP1"),
+                             QStringLiteral("frmNhapdiemP1L2"),    QStringLiteral("frmOptionDS"),    QStringLiteral("frmOptionGV"),
+                             QStringLiteral("frmPhongthiNhapdiem"), QStringLiteral("frmPhongthiTochuc"), QStringLiteral("frmXetTotnghiep")};
     QStringList missing, pending;
     for (const QString &name : forms::names()) {
         forms::Args args;
@@ -204,7 +276,10 @@ TEST_P(StaleWindows, EveryWindowWithASaveIsInTheTable)
         delete w;
         if (!saves || listed.contains(name) || noRows.contains(name))
             continue;
-        (stale::ownedElsewhere().contains(name) || notYet.contains(name) ? pending : missing) << name;
+        if (stale::ownedElsewhere().contains(name))
+            std::cout << name.toStdString() << ": covered by " << stale::ownedElsewhere().value(name).toStdString() << std::endl;
+        else
+            (notYet.contains(name) ? pending : missing) << name;
     }
     if (!pending.isEmpty())
         std::cout << "Windows with a save whose stale-window cases are not added yet: "
