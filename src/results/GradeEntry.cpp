@@ -756,6 +756,20 @@ SaveResult save(Sheet &s, const QString &window)
                                               db::Value(q.value(1)).toString().toUpper(),
                                           cells);
                             });
+        // Only the rows this sheet changed are checked and written: a row left
+        // as loaded keeps what another workstation stored meanwhile. A row
+        // without its mark row yet is made, as before.
+        {
+            QVector<const Student *> touched;
+            for (const Student *st : rows) {
+                bool changed = !by.contains(keyOf(*st));
+                for (int i : written)
+                    changed = changed || st->cells.at(i) != st->loaded.at(i);
+                if (changed)
+                    touched << st;
+            }
+            rows = touched;
+        }
         for (const Student *st : rows) {
             const auto it = by.constFind(keyOf(*st));
             for (int k = 0; k < inputs.size(); ++k)

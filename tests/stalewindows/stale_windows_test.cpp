@@ -88,6 +88,12 @@ const bool gridCases = [] {
     };
     const auto section = [](Env &env) { return forms::Args{{QStringLiteral("Key"), sectionWith(env)}}; };
 
+    // Grade entry: the marks of a section, refused in the grade sheet's own words.
+    for (const char *form : {"frmNhapdiem1", "frmNhapdiem2"}) {
+        Case c = gridCase(QString::fromLatin1(form), [](Env &env) { return forms::Args{{QStringLiteral("MaLHP"), sectionWith(env)}}; });
+        c.refusal = QStringLiteral("người khác sửa");
+        stale::addCase(c);
+    }
     stale::addCase(gridCase(QStringLiteral("frmDetai"), master));
     stale::addCase(gridCase(QStringLiteral("frmHoidong"), admitted));
     stale::addCase(gridCase(QStringLiteral("frmXetBaoveLV"), master));
@@ -248,15 +254,15 @@ TEST_P(StaleWindows, EveryWindowWithASaveIsInTheTable)
         {QStringLiteral("frmMain"), QStringLiteral("its save buttons are those of the lists it holds (frmDS, frmDSGV, frmDSLHP, frmDSPH)")}};
     // Windows that save rows but whose case does not pass yet; named on every
     // run until they are added. What their last run met: the graduation review
-    // asks for the graduation term first; grade entry and the exam-room windows
-    // refuse B's save of its own row after A's save (a refusal too many,
-    // nothing lost) or open on no row; the credit-load and room lists show
+    // asks for the graduation term first; the second-attempt and by-room grade
+    // entries and the exam-room windows open on no row or refuse B's save of
+    // its own row; the credit-load and room lists show
     // after their second save a value other than the one stored; the
     // curriculum, catalogue and column editors are not tried yet.
     const QStringList notYet{QStringLiteral("frmCTDT"),            QStringLiteral("frmCTDTTT"),      QStringLiteral("frmCTDT_NhomTC"),
                              QStringLiteral("frmCTDTTT_NhomTC"),   QStringLiteral("frmDataSys"),     QStringLiteral("frmDSPH"),
-                             QStringLiteral("frmDangkyKhoiluong"), QStringLiteral("frmNhapdiem1"),   QStringLiteral("frmNhapdiem1L2"),
-                             QStringLiteral("frmNhapdiem2"),       QStringLiteral("frmNhapdiem2L2"), QStringLiteral("frmNhapdiemP1"),
+                             QStringLiteral("frmDangkyKhoiluong"), QStringLiteral("frmNhapdiem1L2"),
+                             QStringLiteral("frmNhapdiem2L2"), QStringLiteral("frmNhapdiemP1"),
                              QStringLiteral("frmNhapdiemP1L2"),    QStringLiteral("frmOptionDS"),    QStringLiteral("frmOptionGV"),
                              QStringLiteral("frmPhongthiNhapdiem"), QStringLiteral("frmPhongthiTochuc"), QStringLiteral("frmXetTotnghiep")};
     QStringList missing, pending;
