@@ -132,11 +132,13 @@ void loadStudentSlots(db::Connection &c, const Request &r, Sink &&out)
     // Sections by their upper-case code (one past their place), each made once; the students of each.
     QHash<QString, int> sectionAt;
     QVector<QVector<QString>> studentsOf;
+    QStringList sections;
     db::Params p;
     c.forEach(pairs(QStringLiteral("C.MaSV, C.MaLHP"), p), p, [&](const QSqlQuery &q) {
         int &at = sectionAt[text(q, 1).toUpper()];
         if (at == 0) {
             studentsOf.append(QVector<QString>());
+            sections << text(q, 1);
             at = int(studentsOf.size());
         }
         studentsOf[at - 1].append(text(q, 0));
@@ -145,9 +147,11 @@ void loadStudentSlots(db::Connection &c, const Request &r, Sink &&out)
         return;
     db::Params s = days;
     QString where;
-    // The same sections as the pairs, as a subquery: one statement however many there are.
+    // The sections of the pairs, bound as one value: one statement however
+    // many there are, and a plan PostgreSQL keeps (the pairs' subquery again
+    // made its generic plan walk every slot).
     if (!r.everyone)
-        where = QStringLiteral(" AND A.MaLHP IN (%1)").arg(pairs(QStringLiteral("C.MaLHP"), s));
+        where = QStringLiteral(" AND ") + db::codelist::inOne(c, QStringLiteral("A.MaLHP"), sections, s);
     if (r.term) {
         where += QStringLiteral(" AND B.MaHK = ?");
         s << *r.term;
