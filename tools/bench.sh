@@ -40,6 +40,9 @@ if [ -n "${CADMOSTEL_BENCH_HOME:-}" ] || [ ! -x "$gen" ]; then
   exit 0
 fi
 
+# Figures of another machine compare only with the processor named.
+echo "bench on $(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1), $(nproc) logical CPUs, $(date -u '+%Y-%m-%d %H:%M UTC')"
+
 days=("$fixed")
 [ "${CADMOSTEL_BENCH_DAYS:-}" = fixed ] || days+=("$(date +%d/%m/%Y)")
 pass=0

@@ -167,7 +167,6 @@ void frmNhatky::fill(const QString &key, QHash<QString, qint64> *counts)
         Grid->setRedraw(true);
     }
     DropFilters();
-    DaSua = false;
     setProperty("loading", false);
 }
 

@@ -134,7 +134,6 @@ void frmDiemdanh::LoadSection()
         setTotals(r, s.totals.phep, s.totals.khong);
         progress.step();
     }
-    DaSua = false;
 }
 
 void frmDiemdanh::setTotals(int row, int phep, int khong)

@@ -113,6 +113,7 @@ void frmHocbong::SetupGrid()
         Grid->AddColumn({}, caption, col.align, col.width, shown, col.kind, {}, {},
                         c == colDTBHB ? QStringLiteral("0.00") : QString());
     }
+    bindStudentFields({{QStringLiteral("GhichuHB"), colGhichu}});
 }
 
 void frmHocbong::chkChitiet_Click()
@@ -157,7 +158,7 @@ void frmHocbong::ChonKy()
         Busy busy(this);
         LoadAll();
     }
-    DaSua = false;
+    Grid->MarkLoaded();
     setProperty("loading", false);
 }
 
@@ -192,31 +193,20 @@ void frmHocbong::LoadData(const QString &maL)
         Grid->setCellText(r, colGhichu, s.ghichu);
         progress.step();
     }
-    DaSua = false;
+    Grid->MarkLoaded();
 }
 
 bool frmHocbong::Save()
 {
     if (!checkChoice() || m_code.isEmpty())
         return false;
-    {
-        Busy busy(this);
-        QVector<scholarship::Note> notes;
-        notes.reserve(Grid->Rows());
-        for (int r = 1; r <= Grid->Rows(); ++r)
-            notes.append({Grid->CellText(r, colMaSV), Grid->CellText(r, colGhichu)});
-        const bool year = m_period == Period::Year;
-        try {
-            scholarship::saveNotes(m_code, notes, year ? QStringLiteral("Xét học bổng NH") : QStringLiteral("Xét học bổng HK"),
-                                   cmdSave->toolTip(),
-                                   m_title + QStringLiteral(" - ")
-                                       + (year ? modGlobal::TenNamhoc(m_code, true) : modGlobal::TenHocky(m_code, true)));
-        } catch (const db::DbError &e) {
-            modMessage::MsgCritical(e.text());
-            return false;
-        }
-    }
-    DaSua = false;
+    Grid->EndEdit();
+    const bool year = m_period == Period::Year;
+    if (!SaveRows(scholarship::notesTable(m_code, year ? QStringLiteral("Xét học bổng NH") : QStringLiteral("Xét học bổng HK"),
+                                          cmdSave->toolTip(),
+                                          m_title + QStringLiteral(" - ")
+                                              + (year ? modGlobal::TenNamhoc(m_code, true) : modGlobal::TenHocky(m_code, true)))))
+        return false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }

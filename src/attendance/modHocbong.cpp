@@ -194,26 +194,18 @@ QVector<Row> loadClass(const QString &maL, const QString &code)
     return out;
 }
 
-void saveNotes(const QString &code, const QVector<Note> &notes, const QString &window, const QString &action,
-               const QString &subject)
+gridsave::Table notesTable(const QString &code, const QString &window, const QString &action, const QString &subject)
 {
-    const QString table = summaryTable(code), key = summaryKey(code);
-    db::Transaction tx(gConnection);
-    // The right may have been taken since the window was opened.
-    if (!modDeclares::CheckRight(isYear(code) ? QStringLiteral("TK_XETHBNH") : QStringLiteral("TK_XETHBHK")))
-        throw db::DbError(QStringLiteral("Bạn không có quyền lưu kết quả xét học bổng, dữ liệu chưa được lưu."));
-    for (const Note &n : notes) {
-        if (!n.text.isEmpty()) {
-            if (isYear(code))
-                grades::createYearRow(n.maSV, code);
-            else
-                grades::createTermRow(n.maSV, code);
-        }
-        gConnection.exec(QStringLiteral("UPDATE %1 SET GhichuHB = ? WHERE MaSV = ? AND %2 = ?").arg(table, key),
-                         {n.text.isEmpty() ? QVariant() : QVariant(n.text), n.maSV, code});
-    }
-    modHethong::GhiNhatky(window, action, subject);
-    tx.commit();
+    gridsave::Table t = grades::summaryTable(
+        code, {{QStringLiteral("GhichuHB"), gridsave::Kind::Text}},
+        QStringLiteral("Ghi chú học bổng của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+    t.check = [code](const QVector<gridsave::Row> &) {
+        // The right may have been taken since the window was opened.
+        if (!modDeclares::CheckRight(isYear(code) ? QStringLiteral("TK_XETHBNH") : QStringLiteral("TK_XETHBHK")))
+            throw gridsave::Refused(QStringLiteral("Bạn không có quyền lưu kết quả xét học bổng, dữ liệu chưa được lưu."));
+    };
+    t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(window, action, subject); };
+    return t;
 }
 
 } // namespace scholarship

@@ -4,6 +4,8 @@
 // registrations (recomputed and stored as the rows are read), the courses with
 // a first-attempt grade or exam mark below 5, terms or years studied, awards
 // and discipline, and the scholarship note. A class is read in a few queries.
+#include "shared/grid/GridSave.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,12 +43,9 @@ QVector<Row> loadClass(const QString &maL, const QString &code);
 // Classification text of a scholarship average on the institution's scale.
 QString classify(const QVariant &dtbhb);
 
-struct Note {
-    QString maSV, text;
-};
-// Writes every note (an empty one as Null; a missing summary row is made
-// first for a non-empty note) and the log entry, in one transaction.
-void saveNotes(const QString &code, const QVector<Note> &notes, const QString &window, const QString &action,
-               const QString &subject);
+// The save of the scholarship notes (GhichuHB, empty as Null) of the term or
+// year, keyed by MaSV: a note creates the summary row it belongs to. The
+// saving right is read again inside the save; the log entry goes with the rows.
+gridsave::Table notesTable(const QString &code, const QString &window, const QString &action, const QString &subject);
 
 } // namespace scholarship

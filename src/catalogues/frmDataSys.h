@@ -2,6 +2,7 @@
 #include "catalogues/Common.h"
 #include "catalogues/modCongthuc.h"
 #include "catalogues/modDanhmucDS.h"
+#include "shared/grid/GridSave.h"
 
 #include <QDialog>
 
@@ -112,6 +113,8 @@ private:
     void AddDM();
     void SaveDanhmuc();
     void DeleteDM();
+    // Ties the chosen catalogue's columns to the fields its save writes.
+    void bindDanhmuc();
     // Grade formulas.
     void LoadKieunhapdiem();
     int kind() const;
@@ -139,6 +142,10 @@ private:
     static void renumber(bmSheet *grid);
 
     QString m_right;
+    // What each page's grid saves.
+    gridsave::GridRows m_rowsHP, m_rowsDM, m_rowsHK, m_rowsCN;
+    QString m_formulaLoaded; // the chosen formula's details as loaded (congthuc::Chitiet1, 2)
+    bool m_movedDM = false; // rows of the catalogue moved since the load
     QVector<catalogues::danhmuc::Catalogue> m_catalogues;
     catalogues::danhmuc::Layout m_layout;
     QVector<catalogues::congthuc::Component> m_components;

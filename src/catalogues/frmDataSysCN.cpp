@@ -4,6 +4,7 @@
 
 #include "reports/ShowSuccess.h"
 #include "shared/ListFillers.h"
+#include "shared/ListWindow.h"
 #include "shared/Profile.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
@@ -50,6 +51,8 @@ void frmDataSys::SetupGridCN()
     // The English name is loaded and saved even when not shown.
     GridCN->AddColumn(QStringLiteral("ChuyennganhEN"), QStringLiteral("Chuyên ngành EN"), bmSheet::AlignLeft, 210,
                       profile().HienthiTenEN);
+    m_rowsCN.bind(GridCN, {ColCNMa}, {{QStringLiteral("Chuyennganh"), ColCNTen}, {QStringLiteral("ChuyennganhEN"), ColCNTenEN}},
+                  [this](int row) { return GridCN->CellText(row, ColCNTen); });
 }
 
 void frmDataSys::FillListsCN()
@@ -88,6 +91,7 @@ void frmDataSys::LoadChuyennganh()
         GridCN->setCellText(r, ColCNTen, row.name);
         GridCN->setCellText(r, ColCNTenEN, row.nameEN);
     }
+    GridCN->MarkLoaded();
 }
 
 void frmDataSys::AddCN()
@@ -107,10 +111,9 @@ void frmDataSys::SaveChuyennganh()
     }
     {
         Busy busy(this);
-        chuyennganh::Save(maNG, rows);
+        if (!listwin::SaveChanges(m_rowsCN, chuyennganh::saveTable(maNG)))
+            return;
     }
-    for (int r = 1; r <= GridCN->Rows(); ++r)
-        GridCN->setCellText(r, ColCNMa, rows.at(r - 1).code);
     ShowSuccess(QStringLiteral("Lưu xong"));
 }
 

@@ -128,16 +128,19 @@ void frmDataSys::cboCongthuc_Click()
     if (c.isEmpty())
         return;
     if (kind() == 1) {
-        for (const congthuc::Row &row : congthuc::Load1(c)) {
+        const QVector<congthuc::Row> rows = congthuc::Load1(c);
+        for (const congthuc::Row &row : rows) {
             const int r = GridCT1->AddRow();
             GridCT1->setCellText(r, 1, QString::number(r));
             GridCT1->SetCell(r, ColCTLoaidiem, row.name, row.maLD);
             GridCT1->setCellText(r, ColCTSo, row.weight);
         }
+        m_formulaLoaded = congthuc::Chitiet1(rows);
     } else if (kind() == 2) {
         const auto counts = congthuc::Load2(c);
         for (int n = 1; n <= 3; ++n)
             GridCT2->setCellText(n, ColCTSo, counts[n - 1]);
+        m_formulaLoaded = congthuc::Chitiet2(counts);
     }
 }
 
@@ -161,26 +164,42 @@ void frmDataSys::SaveCongthuc()
         return;
     }
     const QString name = cboCongthuc->Text();
+    // The formula's details are one record: saved whole, unless changed elsewhere since the load.
+    gridsave::Table table;
+    QString now;
     if (k == 1) {
         QVector<congthuc::Row> rows = ctRows(GridCT1);
         if (const Fault f = congthuc::Check1(c, rows, m_components)) {
             showFault(f, GridCT1);
             return;
         }
-        Busy busy(this);
-        congthuc::Save1(c, name, rows);
         // Pasted components got their codes.
         for (int r = 1; r <= GridCT1->Rows(); ++r)
             GridCT1->setCellData(r, ColCTLoaidiem, rows.at(r - 1).maLD);
+        table = congthuc::saveTable1(name, rows);
+        now = congthuc::Chitiet1(rows);
     } else {
         const auto counts = ctCounts(GridCT2);
         if (const Fault f = congthuc::Check2(c, counts)) {
             showFault(f, GridCT2);
             return;
         }
-        Busy busy(this);
-        congthuc::Save2(c, name, counts);
+        table = congthuc::saveTable2(name, counts);
+        now = congthuc::Chitiet2(counts);
     }
+    QVector<gridsave::Row> rows(1);
+    rows[0].key = QStringList{c};
+    rows[0].name = name;
+    rows[0].loaded = QStringList{m_formulaLoaded};
+    rows[0].values = rows[0].shown = QStringList{now};
+    try {
+        Busy busy(this);
+        gridsave::save(table, rows);
+    } catch (const db::DbError &e) {
+        modMessage::MsgWarning(e.text(), false);
+        return;
+    }
+    m_formulaLoaded = rows[0].values.value(0);
     ShowSuccess(QStringLiteral("Lưu xong"));
 }
 

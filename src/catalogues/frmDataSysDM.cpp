@@ -2,11 +2,13 @@
 #include "catalogues/frmDataSys.h"
 
 #include "reports/ShowSuccess.h"
+#include "shared/ListWindow.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modMessage.h"
 
 #include <QStyle>
+#include <algorithm>
 #include <QToolButton>
 
 using namespace catalogues;
@@ -84,15 +86,38 @@ void frmDataSys::cboDanhmuc_Click()
         if (c.kind == danhmuc::KindDate)
             GridDM->setColFormat(col, QStringLiteral("dd/MM/yyyy"));
     }
+    // The stored order moves with its row; a save writes it only for rows moved or added.
+    const int order = m_layout.hasTT ? GridDM->AddColumn(QStringLiteral("TT"), QStringLiteral("TT"), bmSheet::AlignLeft, 0, false,
+                                                         bmSheet::KindFixedText)
+                                     : 0;
+    bindDanhmuc();
     const QVector<QStringList> rows = danhmuc::LoadRows(m_layout);
+    const QStringList tt = danhmuc::LoadOrder(m_layout);
     GridDM->setRedraw(false);
     for (const QStringList &cells : rows) {
         const int r = GridDM->AddRow();
         GridDM->setCellText(r, 1, QString::number(r));
         for (int j = 0; j < cells.size(); ++j)
             GridDM->setCellText(r, dmCol(j), cells.at(j));
+        if (order)
+            GridDM->setCellText(r, order, tt.value(r - 1));
     }
     GridDM->setRedraw(true);
+    GridDM->MarkLoaded();
+    m_movedDM = false;
+}
+
+void frmDataSys::bindDanhmuc()
+{
+    QVector<gridsave::GridRows::Field> fields;
+    for (int j = 0; j < m_layout.columns.size(); ++j)
+        if (j != m_layout.identity)
+            fields.append({m_layout.columns.at(j).name, dmCol(j)});
+    if (m_layout.hasTT)
+        fields.append({QStringLiteral("TT"), GridDM->ColIndex(QStringLiteral("TT"))});
+    if (m_layout.key >= 0)
+        m_rowsDM.bind(GridDM, {dmCol(m_layout.key)}, fields,
+                      [this](int row) { return GridDM->CellText(row, dmCol(m_layout.key)); });
 }
 
 bool frmDataSys::catalogueReady()
@@ -122,7 +147,6 @@ void frmDataSys::AddDM()
     }
     const int r = appendRow(GridDM);
     GridDM->setCellText(r, dmCol(m_layout.key), key);
-    GridDM->setCellItemData(r, dmCol(m_layout.key), 1);
     for (int j = 0; j < m_layout.columns.size(); ++j)
         if (m_layout.columns.at(j).kind == danhmuc::KindCheck)
             GridDM->setCellText(r, dmCol(j), QStringLiteral("0"));
@@ -143,9 +167,21 @@ void frmDataSys::SaveDanhmuc()
         showFault(f, GridDM);
         return;
     }
-    QVector<bool> isNew;
-    for (int r = 1; r <= GridDM->Rows(); ++r)
-        isNew << (GridDM->CellItemData(r, dmCol(m_layout.key)) == 1);
+    // Rows moved take their places as their order; an added row comes after the last.
+    if (m_layout.hasTT) {
+        const int order = GridDM->ColIndex(QStringLiteral("TT"));
+        int last = 0;
+        for (int r = 1; r <= GridDM->Rows(); ++r) {
+            if (m_movedDM)
+                GridDM->setCellText(r, order, QString::number(r));
+            else if (GridDM->RowLoaded(r))
+                last = std::max(last, GridDM->CellText(r, order).toInt());
+        }
+        if (!m_movedDM)
+            for (int r = 1; r <= GridDM->Rows(); ++r)
+                if (!GridDM->RowLoaded(r))
+                    GridDM->setCellText(r, order, QString::number(++last));
+    }
     QVector<int> widths;
     for (int j = 0; j < m_layout.columns.size(); ++j) {
         const int w = GridDM->ColWidth(dmCol(j));
@@ -153,13 +189,11 @@ void frmDataSys::SaveDanhmuc()
     }
     {
         Busy busy(this);
-        danhmuc::Save(m_layout, rows, isNew, widths);
+        if (!listwin::SaveChanges(m_rowsDM, danhmuc::saveTable(m_layout)))
+            return;
     }
-    // The rows are stored now: keys made again for a taken one show, and nothing is new.
-    for (int r = 1; r <= GridDM->Rows(); ++r) {
-        GridDM->setCellText(r, dmCol(m_layout.key), rows.at(r - 1).value(m_layout.key));
-        GridDM->setCellItemData(r, dmCol(m_layout.key), 0);
-    }
+    m_movedDM = false;
+    danhmuc::SaveWidths(m_layout, widths);
     ShowSuccess(QStringLiteral("Lưu xong"));
 }
 

@@ -4,6 +4,7 @@
 
 #include "reports/ShowSuccess.h"
 #include "shared/ListFillers.h"
+#include "shared/ListWindow.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modMessage.h"
@@ -50,6 +51,10 @@ void frmDataSys::SetupGridHK()
     GridHK->AddColumn(QStringLiteral("Ngayketthuc"), QStringLiteral("Ngày kết thúc"), bmSheet::AlignCenter, 100, false,
                       bmSheet::KindFixedDate);
     GridHK->AddColumn(QStringLiteral("Sotuan"), QStringLiteral("Số tuần"), bmSheet::AlignRight, 70);
+    // A term is its number in the year.
+    m_rowsHK.bind(GridHK, {1},
+                  {{QStringLiteral("Ngaybatdau"), ColHKStart}, {QStringLiteral("Ngayketthuc"), ColHKEnd}, {QStringLiteral("Sotuan"), ColHKWeeks}},
+                  [this](int row) { return GridHK->CellText(row, 2); });
 }
 
 void frmDataSys::FillListsHK()
@@ -79,6 +84,7 @@ void frmDataSys::LoadHocky()
         GridHK->setCellText(n, ColHKEnd, rows.at(n - 1).end);
         GridHK->setCellText(n, ColHKWeeks, rows.at(n - 1).weeks);
     }
+    GridHK->MarkLoaded();
 }
 
 void frmDataSys::SaveHocky()
@@ -96,7 +102,8 @@ void frmDataSys::SaveHocky()
     }
     {
         Busy busy(this);
-        hocky::Save(level, yearKey, cboNamhoc->Text(), cboBacDTHK->Text(), rows);
+        if (!listwin::SaveChanges(m_rowsHK, hocky::saveTable(level, yearKey, cboNamhoc->Text(), cboBacDTHK->Text())))
+            return;
     }
     ShowSuccess(QStringLiteral("Lưu xong"));
 }
@@ -117,6 +124,8 @@ void frmDataSys::DeleteHK()
     }
     for (int c : {ColHKStart, ColHKEnd, ColHKWeeks})
         GridHK->setCellText(r, c, QString());
+    // The row shows what is stored now.
+    GridHK->MarkRowLoaded(r);
     ShowSuccess(QStringLiteral("Xóa xong"));
     GridHK->setFocus();
 }

@@ -3,6 +3,7 @@
 #include "catalogues/modHocphanDS.h"
 
 #include "reports/ShowSuccess.h"
+#include "shared/ListWindow.h"
 #include "shared/Profile.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
@@ -29,8 +30,6 @@ QVector<hocphan::Row> hpRows(const bmSheet *g)
         row.viettatEN = g->CellText(r, ColViettatEN);
         row.hocphanVN = g->CellText(r, ColHocphanVN);
         row.viettatVN = g->CellText(r, ColViettatVN);
-        // A row added here and not saved yet carries 1 in its code cell's item data.
-        row.isNew = g->CellItemData(r, ColMaHP) == 1;
         rows.append(row);
     }
     return rows;
@@ -63,6 +62,10 @@ void frmDataSys::SetupGridHP()
     GridHP->AddColumn(QStringLiteral("ViettatEN"), QStringLiteral("Viết tắt EN"), bmSheet::AlignLeft, 80, en);
     GridHP->AddColumn(QStringLiteral("HocphanVN"), QStringLiteral("Tên học phần VN"), bmSheet::AlignLeft, 280, en);
     GridHP->AddColumn(QStringLiteral("ViettatVN"), QStringLiteral("Viết tắt VN"), bmSheet::AlignLeft, 80, en);
+    QVector<gridsave::GridRows::Field> fields;
+    for (int c = ColMaso; c <= ColViettatVN; ++c)
+        fields.append({GridHP->ColKey(c), c});
+    m_rowsHP.bind(GridHP, {ColMaHP}, fields, [this](int row) { return GridHP->CellText(row, ColHocphan); });
 }
 
 void frmDataSys::cboBacDT_Click()
@@ -87,6 +90,7 @@ void frmDataSys::LoadHocphan()
             GridHP->setCellText(r, ColMaHP + c, cells[c]);
     }
     GridHP->setRedraw(true);
+    GridHP->MarkLoaded();
 }
 
 void frmDataSys::AddHP()
@@ -106,7 +110,6 @@ void frmDataSys::AddHP()
     }
     const int r = appendRow(GridHP);
     GridHP->setCellText(r, ColMaHP, code);
-    GridHP->setCellItemData(r, ColMaHP, 1);
     GridHP->setCurrentCell(r, ColMaso);
     GridHP->setFocus();
 }
@@ -121,7 +124,8 @@ void frmDataSys::SaveHocphan()
     }
     {
         Busy busy(this);
-        hocphan::Save(level, rows);
+        if (!listwin::SaveChanges(m_rowsHP, hocphan::saveTable(level)))
+            return;
     }
     LoadHocphan();
     ShowSuccess(QStringLiteral("Lưu xong"));

@@ -78,37 +78,37 @@ Fault Check(const QString &level, const QString &maNG, const QVector<Row> &rows)
     return {};
 }
 
-void Save(const QString &maNG, QVector<Row> &rows)
+gridsave::Table saveTable(const QString &maNG)
 {
-    db::Transaction tx(gConnection);
-    // Codes are made under one lock, held until the save commits.
-    db::dialect::lockName(gConnection, QStringLiteral("Chuyennganh"), QStringLiteral("MaCNG"));
-    for (Row &r : rows) {
-        const QString name = r.name.trimmed();
-        const QVariant nameEN = textOrNull(r.nameEN.trimmed());
-        const QString code = r.code.trimmed();
-        if (!code.isEmpty()
-            && gConnection.exec(QStringLiteral("UPDATE Chuyennganh SET Chuyennganh = ?, ChuyennganhEN = ?, MaNG = ? WHERE MaCNG = ?"),
-                                {name, nameEN, maNG, code})
-                   > 0)
-            continue;
-        if (!code.isEmpty()) {
-            // Deleted meanwhile by another workstation: added back under its code.
-            gConnection.exec(QStringLiteral("INSERT INTO Chuyennganh (MaCNG, Chuyennganh, ChuyennganhEN, MaNG) VALUES (?, ?, ?, ?)"),
-                             {code, name, nameEN, maNG});
-        } else {
-            r.code = db::insertWithFreshCode(
-                gConnection, TaoMaCNG,
-                [&](const QString &c) {
-                    gConnection.exec(
-                        QStringLiteral("INSERT INTO Chuyennganh (MaCNG, Chuyennganh, ChuyennganhEN, MaNG) VALUES (?, ?, ?, ?)"),
-                        {c, name, nameEN, maNG});
-                },
-                codeTaken, NoCodeLeft());
+    gridsave::Columns c;
+    c.table = QStringLiteral("Chuyennganh");
+    c.keys = QStringList{QStringLiteral("MaCNG")};
+    c.columns = {{QStringLiteral("Chuyennganh"), gridsave::Kind::Trimmed}, {QStringLiteral("ChuyennganhEN"), gridsave::Kind::Trimmed}};
+    c.lockTable = QStringLiteral("Chuyennganh");
+    c.lockKey = QStringLiteral("MaCNG");
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Chuyên ngành %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+    const auto write = t.write;
+    t.write = [write, maNG](gridsave::Row &r) {
+        if (!r.added) {
+            write(r);
+            return;
         }
-        modHethong::GhiNhatky(kLogDataSys, QStringLiteral("Thêm chuyên ngành"), r.name);
-    }
-    tx.commit();
+        // Codes are made under one lock, held until the save commits.
+        db::dialect::lockName(gConnection, QStringLiteral("Chuyennganh"), QStringLiteral("MaCNG"));
+        const QString name = r.values.at(0).trimmed();
+        const QVariant nameEN = textOrNull(r.values.at(1).trimmed());
+        const QString code = db::insertWithFreshCode(
+            gConnection, TaoMaCNG,
+            [&](const QString &made) {
+                gConnection.exec(QStringLiteral("INSERT INTO Chuyennganh (MaCNG, Chuyennganh, ChuyennganhEN, MaNG) VALUES (?, ?, ?, ?)"),
+                                 {made, name, nameEN, maNG});
+            },
+            codeTaken, NoCodeLeft());
+        r.key = QStringList{code};
+        modHethong::GhiNhatky(kLogDataSys, QStringLiteral("Thêm chuyên ngành"), name);
+    };
+    return t;
 }
 
 bool ChuyennganhDaSudung(const QString &code)

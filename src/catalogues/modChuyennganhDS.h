@@ -1,5 +1,6 @@
 #pragma once
 #include "catalogues/Common.h"
+#include "shared/grid/GridSave.h"
 
 #include <QPair>
 
@@ -24,9 +25,11 @@ QString TaoMaCNG();
 QString NoCodeLeft();
 
 Fault Check(const QString &level, const QString &maNG, const QVector<Row> &rows);
-// Writes every row in one transaction, giving new rows their codes (written
-// back into the rows) and logging each addition.
-void Save(const QString &maNG, QVector<Row> &rows);
+// The save of the page's grid, keyed by MaCNG: Chuyennganh and
+// ChuyennganhEN (trimmed, an empty English name as Null). An added row gets
+// its code here (put into the row's key), filed under the major, with its
+// log entry; a row deleted elsewhere is refused, never made again.
+gridsave::Table saveTable(const QString &maNG);
 
 // True when a curriculum of a major or of a class uses the specialization.
 bool ChuyennganhDaSudung(const QString &code);

@@ -1,5 +1,7 @@
 #include "catalogues/modCongthuc.h"
 
+#include "shared/db/Dialect.h"
+
 #include "shared/Globals.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
@@ -133,32 +135,75 @@ Fault Check2(const QString &maCT2, const std::array<QString, 3> &counts)
     return {};
 }
 
-void Save1(const QString &maCT1, const QString &name, const QVector<Row> &rows)
+QString Chitiet1(const QVector<Row> &rows)
 {
-    db::Transaction tx(gConnection);
-    gConnection.exec(QStringLiteral("DELETE FROM Congthuc1CT WHERE MaCT1 = ?"), {maCT1});
-    for (const Row &r : rows) {
-        double w = 0;
-        number(r.weight, w);
-        gConnection.exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES (?, ?, ?)"), {maCT1, r.maLD, w});
-    }
-    modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Lưu"), logNote(name));
-    tx.commit();
+    QStringList items;
+    for (const Row &r : rows)
+        items << r.maLD.trimmed().toUpper() + QLatin1Char('=') + r.weight.trimmed();
+    items.sort();
+    return items.join(QLatin1Char(';'));
 }
 
-void Save2(const QString &maCT2, const QString &name, const std::array<QString, 3> &counts)
+QString Chitiet2(const std::array<QString, 3> &counts)
 {
-    int hs[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i)
-        wholeNumber(counts[i], hs[i]);
-    db::Transaction tx(gConnection);
-    if (gConnection.exec(QStringLiteral("UPDATE Congthuc2CT SET Hs1 = ?, Hs2 = ?, Hs3 = ? WHERE MaCT2 = ?"),
-                         {hs[0], hs[1], hs[2], maCT2})
-        == 0)
-        gConnection.exec(QStringLiteral("INSERT INTO Congthuc2CT (MaCT2, Hs1, Hs2, Hs3) VALUES (?, ?, ?, ?)"),
-                         {maCT2, hs[0], hs[1], hs[2]});
-    modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Lưu"), logNote(name));
-    tx.commit();
+    return QStringList{counts[0].trimmed(), counts[1].trimmed(), counts[2].trimmed()}.join(QLatin1Char(';'));
+}
+
+namespace {
+
+gridsave::Table formulaTable(const QString &kind, const std::function<QString(const QString &code)> &stored,
+                             const std::function<void(const QString &code)> &replace, const QString &name)
+{
+    gridsave::Table t;
+    t.fields = QStringList{QStringLiteral("Chitiet")};
+    t.staleText = QStringLiteral("Công thức %1 vừa được sửa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại công thức rồi sửa lại.");
+    t.lock = [kind](const QVector<gridsave::Row> &rows) {
+        for (const gridsave::Row &r : rows)
+            db::dialect::lockName(gConnection, kind, r.key.value(0));
+    };
+    t.read = [stored](const QVector<gridsave::Row> &rows) {
+        QHash<QString, QStringList> out;
+        for (const gridsave::Row &r : rows)
+            out.insert(r.id(), {stored(r.key.value(0))});
+        return out;
+    };
+    t.write = [replace](gridsave::Row &r) { replace(r.key.value(0)); };
+    t.finish = [name](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Lưu"), logNote(name)); };
+    return t;
+}
+
+} // namespace
+
+gridsave::Table saveTable1(const QString &name, const QVector<Row> &rows)
+{
+    return formulaTable(
+        QStringLiteral("Congthuc1"), [](const QString &code) { return Chitiet1(Load1(code)); },
+        [rows](const QString &maCT1) {
+            gConnection.exec(QStringLiteral("DELETE FROM Congthuc1CT WHERE MaCT1 = ?"), {maCT1});
+            for (const Row &r : rows) {
+                double w = 0;
+                number(r.weight, w);
+                gConnection.exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES (?, ?, ?)"), {maCT1, r.maLD, w});
+            }
+        },
+        name);
+}
+
+gridsave::Table saveTable2(const QString &name, const std::array<QString, 3> &counts)
+{
+    return formulaTable(
+        QStringLiteral("Congthuc2"), [](const QString &code) { return Chitiet2(Load2(code)); },
+        [counts](const QString &maCT2) {
+            int hs[3] = {0, 0, 0};
+            for (int i = 0; i < 3; ++i)
+                wholeNumber(counts[i], hs[i]);
+            if (gConnection.exec(QStringLiteral("UPDATE Congthuc2CT SET Hs1 = ?, Hs2 = ?, Hs3 = ? WHERE MaCT2 = ?"),
+                                 {hs[0], hs[1], hs[2], maCT2})
+                == 0)
+                gConnection.exec(QStringLiteral("INSERT INTO Congthuc2CT (MaCT2, Hs1, Hs2, Hs3) VALUES (?, ?, ?, ?)"),
+                                 {maCT2, hs[0], hs[1], hs[2]});
+        },
+        name);
 }
 
 void Delete2(const QString &maCT2, const QString &name)

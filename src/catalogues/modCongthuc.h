@@ -1,5 +1,6 @@
 #pragma once
 #include "catalogues/Common.h"
+#include "shared/grid/GridSave.h"
 
 #include <array>
 
@@ -35,10 +36,17 @@ bool WeightsSumToOne(const QVector<double> &weights);
 // Rows without a component code get the code of the component of that name.
 Fault Check1(const QString &maCT1, QVector<Row> &rows, const QVector<Component> &components);
 Fault Check2(const QString &maCT2, const std::array<QString, 3> &counts);
-// Each save replaces the formula's details in one transaction with its log
-// entry (note: "Công thức  " and the formula's name).
-void Save1(const QString &maCT1, const QString &name, const QVector<Row> &rows);
-void Save2(const QString &maCT2, const QString &name, const std::array<QString, 3> &counts);
+// A formula's details as one text, to compare what a window loaded with what
+// is stored: the components with their weights as typed, in code order; the
+// three counts.
+QString Chitiet1(const QVector<Row> &rows);
+QString Chitiet2(const std::array<QString, 3> &counts);
+// The save of a formula's details, one row keyed by the formula's code whose
+// field Chitiet is the text above: the details are replaced whole, with the
+// log entry (note: "Công thức  " and the formula's name), unless another
+// workstation changed them since the window loaded them.
+gridsave::Table saveTable1(const QString &name, const QVector<Row> &rows);
+gridsave::Table saveTable2(const QString &name, const std::array<QString, 3> &counts);
 // Removes a kind-2 formula's counts (its header stays), with its log entry.
 void Delete2(const QString &maCT2, const QString &name);
 

@@ -4,12 +4,16 @@
 #include "shared/CodeMaker.h"
 #include "shared/Globals.h"
 #include "shared/db/Catalogue.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/LocalDb.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/SchemaOps.h"
+#include "shared/db/Value.h"
 #include "shared/modHethong.h"
 #include "shared/modSQLsys.h"
 #include "startup/modSchema.h"
+
+#include <QSqlQuery>
 
 namespace catalogues::danhmuc {
 
@@ -231,6 +235,18 @@ QVector<QStringList> LoadRows(const Layout &l)
     return rows;
 }
 
+QStringList LoadOrder(const Layout &l)
+{
+    QStringList out;
+    if (!l.hasTT || l.columns.isEmpty())
+        return out;
+    QString sql = QStringLiteral("SELECT TT FROM %1 ORDER BY TT").arg(l.cat.table);
+    if (l.key >= 0)
+        sql += QStringLiteral(", ") + l.columns.at(l.key).name;
+    gConnection.forEach(sql, {}, [&out](const QSqlQuery &q) { out << db::Value(q.value(0)).toString(); });
+    return out;
+}
+
 QString TaoMaDM(const QStringList &keys)
 {
     int m = 0;
@@ -303,79 +319,116 @@ Fault Check(const Layout &l, const QVector<QStringList> &rows)
     return {};
 }
 
-void Save(const Layout &l, QVector<QStringList> &rows, const QVector<bool> &isNew, const QVector<int> &widths)
+gridsave::Table saveTable(const Layout &l)
 {
     if (l.key < 0)
         throw db::DbError(QStringLiteral("Danh mục %1 không có cột khóa chính.").arg(l.cat.name));
-    const Column &keyCol = l.columns.at(l.key);
-    // The columns written: every one but the self-numbering column, then TT.
+    const Column keyCol = l.columns.at(l.key);
+    // The fields: every column but the self-numbering one, then TT.
     QVector<int> written;
-    QStringList names;
+    gridsave::Table t;
     for (int j = 0; j < l.columns.size(); ++j)
         if (j != l.identity) {
             written << j;
-            names << l.columns.at(j).name;
+            t.fields << l.columns.at(j).name;
         }
     if (l.hasTT)
-        names << QStringLiteral("TT");
-    QStringList sets;
-    for (const QString &n : names)
-        sets << n + QStringLiteral(" = ?");
-    const QString update =
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(l.cat.table, sets.join(QStringLiteral(", ")), keyCol.name);
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(l.cat.table, names.join(QStringLiteral(", ")),
-                                    QStringLiteral("?, ").repeated(int(names.size())).chopped(2));
-    const auto values = [&](const QStringList &cells, int position) {
-        db::Params p;
-        for (int j : written) {
-            bool ok = true;
-            p << typed(l.columns.at(j), cells.value(j), &ok);
-        }
+        t.fields << QStringLiteral("TT");
+    t.staleText = QStringLiteral("Mục %1 của danh mục vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh mục rồi "
+                                 "sửa lại.");
+    // One writer of the catalogue at a time; its keys are made under the same lock.
+    t.lock = [table = l.cat.table](const QVector<gridsave::Row> &) { db::dialect::lockName(gConnection, QStringLiteral("Danhmuc"), table); };
+    t.read = [l, keyCol, written](const QVector<gridsave::Row> &rows) {
+        QHash<QString, QStringList> out;
+        QStringList keys;
+        for (const gridsave::Row &r : rows)
+            if (!r.added)
+                keys << r.key.value(0);
+        if (keys.isEmpty())
+            return out;
+        QStringList names{keyCol.name};
+        for (int j : written)
+            names << l.columns.at(j).name;
         if (l.hasTT)
-            p << position;
-        return p;
-    };
-    const auto taken = [&](const QString &k) {
-        return !gConnection.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(keyCol.name, l.cat.table), {k}).isEmpty();
-    };
-
-    db::Transaction tx(gConnection);
-    // The catalogue's codes are made under one lock, held until the save commits.
-    db::dialect::lockName(gConnection, QStringLiteral("Danhmuc"), l.cat.table);
-    for (int i = 0; i < rows.size(); ++i) {
-        QStringList &cells = rows[i];
-        bool ok = true;
-        const QVariant key = typed(keyCol, cells.value(l.key), &ok);
-        if (!isNew.value(i)) {
-            db::Params p = values(cells, i + 1);
-            p << key;
-            if (gConnection.exec(update, p) == 0)
-                gConnection.exec(insert, values(cells, i + 1));
-            continue;
+            names << QStringLiteral("TT");
+        db::Params p;
+        const db::Recordset rs = gConnection.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                                       .arg(names.join(QStringLiteral(", ")), l.cat.table,
+                                                            db::codelist::in(gConnection, keyCol.name, keys, p)),
+                                                   p);
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            QStringList values;
+            for (int k = 0; k < written.size(); ++k)
+                values << cellText(l.columns.at(written.at(k)), rs.at(r, k + 1));
+            if (l.hasTT)
+                values << rs.at(r, int(written.size()) + 1).toString();
+            out.insert(gridsave::idOf({cellText(keyCol, rs.at(r, 0)).trimmed()}), values);
         }
-        bool first = true;
-        const QString proposed = cells.value(l.key).trimmed();
-        cells[l.key] = db::insertWithFreshCode(
-            gConnection,
-            [&]() -> QString {
-                QString k;
-                if (first && !taken(proposed))
-                    k = proposed;
-                else
-                    k = TaoMaDM(keysOf(l));
-                first = false;
-                return k;
-            },
-            [&](const QString &k) {
-                QStringList withKey = cells;
-                withKey[l.key] = k;
-                gConnection.exec(insert, values(withKey, i + 1));
-            },
-            taken, NoCodeLeft());
-    }
-    modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Lưu"), QStringLiteral("Danh mục ") + l.cat.name);
-    tx.commit();
+        return out;
+    };
+    t.write = [l, keyCol, written](gridsave::Row &r) {
+        const auto value = [&](int field) -> QVariant {
+            if (field >= written.size())
+                return r.values.at(field).trimmed().toInt();
+            bool ok = true;
+            return typed(l.columns.at(written.at(field)), r.values.at(field), &ok);
+        };
+        const int keyField = int(written.indexOf(l.key));
+        if (r.added) {
+            const auto taken = [&](const QString &k) {
+                return !gConnection.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(keyCol.name, l.cat.table), {k}).isEmpty();
+            };
+            bool first = true;
+            const QString proposed = r.values.value(keyField).trimmed();
+            const QString made = db::insertWithFreshCode(
+                gConnection,
+                [&]() -> QString {
+                    const QString k = first && !proposed.isEmpty() && !taken(proposed) ? proposed : TaoMaDM(keysOf(l));
+                    first = false;
+                    return k;
+                },
+                [&](const QString &k) {
+                    QStringList cols;
+                    db::Params p;
+                    for (int f = 0; f < r.values.size(); ++f) {
+                        cols << (f < written.size() ? l.columns.at(written.at(f)).name : QStringLiteral("TT"));
+                        p << (f == keyField ? QVariant(k) : value(f));
+                    }
+                    gConnection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(l.cat.table, cols.join(QStringLiteral(", ")),
+                                              QStringLiteral("?, ").repeated(int(cols.size())).chopped(2)),
+                                     p);
+                },
+                taken, NoCodeLeft());
+            r.values[keyField] = made;
+            r.key = QStringList{made};
+            return;
+        }
+        QStringList sets;
+        db::Params p;
+        for (int f = 0; f < r.values.size(); ++f) {
+            if (!r.changed(f))
+                continue;
+            sets << (f < written.size() ? l.columns.at(written.at(f)).name : QStringLiteral("TT")) + QStringLiteral(" = ?");
+            p << value(f);
+        }
+        if (sets.isEmpty())
+            return;
+        bool ok = true;
+        p << typed(keyCol, r.key.value(0), &ok);
+        gConnection.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(l.cat.table, sets.join(QStringLiteral(", ")), keyCol.name), p);
+        // A row given another key is found under it from now on.
+        if (keyField >= 0)
+            r.key = QStringList{r.values.at(keyField).trimmed()};
+    };
+    t.finish = [name = l.cat.name](const QVector<gridsave::Row> &) {
+        modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Lưu"), QStringLiteral("Danh mục ") + name);
+    };
+    return t;
+}
+
+void SaveWidths(const Layout &l, const QVector<int> &widths)
+{
     // Widths are this workstation's preference: a failure there loses no data.
     try {
         for (int j = 0; j < l.columns.size() && j < widths.size(); ++j)

@@ -1,5 +1,6 @@
 #pragma once
 #include "catalogues/Common.h"
+#include "shared/grid/GridSave.h"
 
 #include <QStringList>
 
@@ -50,6 +51,8 @@ Layout Columns(const Catalogue &cat);
 
 // The rows as cell texts, in TT order when the table has TT.
 QVector<QStringList> LoadRows(const Layout &l);
+// The TT of those rows as texts, in the same order (none without TT).
+QStringList LoadOrder(const Layout &l);
 
 // The next key: the highest numeric key + 1 as three digits; "" past 999.
 QString TaoMaDM(const QStringList &keys);
@@ -62,10 +65,14 @@ void SaveDanhmucCfg(const QString &table, const QString &column, int width);
 // The save's checks: duplicate keys, empty cells of columns that refuse
 // Null, and values a number or date column cannot take.
 Fault Check(const Layout &l, const QVector<QStringList> &rows);
-// Writes every row (stored rows updated, new rows inserted under a key no
-// other row holds, written back into the row), TT as the grid position, in
-// one transaction with one log entry; then the column widths.
-void Save(const Layout &l, QVector<QStringList> &rows, const QVector<bool> &isNew, const QVector<int> &widths);
+// The save of the catalogue's grid, keyed by its key column as loaded: every
+// column but the self-numbering one, named as they are, and TT when the
+// table has it; one log entry. An added row is stored under the key the
+// window showed, or the next free one when another workstation took it
+// meanwhile (put into the row's key); a row deleted elsewhere is refused.
+gridsave::Table saveTable(const Layout &l);
+// This workstation's column widths of the catalogue.
+void SaveWidths(const Layout &l, const QVector<int> &widths);
 
 enum class DeleteResult { Deleted, NoDelete, InUse };
 // Deletes one row by its key with the log entry; a database refusal throws DbError.

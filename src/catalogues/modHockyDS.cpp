@@ -4,6 +4,7 @@
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
 
@@ -103,32 +104,41 @@ Fault Check(const QString &level, const QString &yearKey, QVector<Row> &rows)
     return {};
 }
 
-void Save(const QString &level, const QString &yearKey, const QString &yearText, const QString &levelText,
-          const QVector<Row> &rows)
+gridsave::Table saveTable(const QString &level, const QString &yearKey, const QString &yearText, const QString &levelText)
 {
+    enum { fStart, fEnd, fWeeks };
     const Columns c = columnsOf(level);
-    db::Transaction tx(gConnection);
-    for (int i = 0; i < rows.size(); ++i) {
-        const Row &r = rows.at(i);
-        const QDate start = parseDate(r.start);
+    gridsave::Table t;
+    t.fields = QStringList{QStringLiteral("Ngaybatdau"), QStringLiteral("Ngayketthuc"), QStringLiteral("Sotuan")};
+    t.staleText = QStringLiteral("Học kỳ %1 vừa được sửa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại rồi sửa lại.");
+    t.lock = [yearKey](const QVector<gridsave::Row> &) { db::dialect::lockName(gConnection, QStringLiteral("Hocky"), yearKey); };
+    t.read = [level, yearKey](const QVector<gridsave::Row> &rows) {
+        // Every term of the year, stored or not, as the page shows it.
+        QHash<QString, QStringList> out;
+        const QVector<Row> stored = Load(level, yearKey);
+        for (const gridsave::Row &r : rows) {
+            const Row s = stored.value(r.key.value(0).toInt() - 1);
+            out.insert(r.id(), {s.start, s.end, s.weeks});
+        }
+        return out;
+    };
+    t.write = [c, yearKey](gridsave::Row &r) {
+        const QDate start = parseDate(r.values.at(fStart));
         int weeks = 0;
-        wholeNumber(r.weeks, weeks);
+        wholeNumber(r.values.at(fWeeks), weeks);
         const QDate end = TinhNgayKetthuc(start, weeks);
-        if (KiemtraDulieuHocky(i + 1, start, end))
-            continue;
-        const QString code = termCode(yearKey, i + 1);
+        const QString code = termCode(yearKey, r.key.value(0).toInt());
         const QString name = modGlobal::TenHocky(code, true);
-        if (gConnection.exec(QStringLiteral("UPDATE Hocky SET Hocky = ?, %1 = ?, %2 = ?, %3 = ? WHERE MaHK = ?")
-                                 .arg(c.start, c.end, c.weeks),
+        if (gConnection.exec(QStringLiteral("UPDATE Hocky SET Hocky = ?, %1 = ?, %2 = ?, %3 = ? WHERE MaHK = ?").arg(c.start, c.end, c.weeks),
                              {name, start, end, weeks, code})
             == 0)
-            gConnection.exec(QStringLiteral("INSERT INTO Hocky (MaHK, Hocky, %1, %2, %3) VALUES (?, ?, ?, ?, ?)")
-                                 .arg(c.start, c.end, c.weeks),
+            gConnection.exec(QStringLiteral("INSERT INTO Hocky (MaHK, Hocky, %1, %2, %3) VALUES (?, ?, ?, ?, ?)").arg(c.start, c.end, c.weeks),
                              {code, name, start, end, weeks});
-    }
-    modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Lưu"),
-                          QStringLiteral("Năm học ") + yearText + QStringLiteral(" - ") + levelText);
-    tx.commit();
+    };
+    t.finish = [yearText, levelText](const QVector<gridsave::Row> &) {
+        modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Lưu"), QStringLiteral("Năm học ") + yearText + QStringLiteral(" - ") + levelText);
+    };
+    return t;
 }
 
 DeleteResult Delete(const QString &level, const QString &maHK)

@@ -1,5 +1,6 @@
 #pragma once
 #include "catalogues/Common.h"
+#include "shared/grid/GridSave.h"
 
 // The term calendar (table Hocky) of one school year and level, as the
 // catalogue window's term page keeps it. Level "C" uses the columns
@@ -27,10 +28,11 @@ bool HockyDaSudung(const QString &maHK);
 
 // The save's checks; fills each passing row's end date.
 Fault Check(const QString &level, const QString &yearKey, QVector<Row> &rows);
-// Writes the year's terms of the level in one transaction with one log
-// entry; the other level's columns of the same rows are left as they are.
-void Save(const QString &level, const QString &yearKey, const QString &yearText, const QString &levelText,
-          const QVector<Row> &rows);
+// The save of the year's terms of the level, keyed by the term's number in
+// the year (1, 2, ...): the start date and the weeks as the page shows them,
+// and the end date, computed again from them inside the save; one log
+// entry. The other level's columns of the same rows are left as they are.
+gridsave::Table saveTable(const QString &level, const QString &yearKey, const QString &yearText, const QString &levelText);
 
 enum class DeleteResult { Deleted, InUse };
 // Clears the level's dates of the term; the row goes only when the other

@@ -77,14 +77,6 @@ QString nextCode(const QString &level, const QStringList &taken)
     return {};
 }
 
-// The cells as they stand (not trimmed); an empty cell is an empty text.
-void writeFields(const QString &code, const Row &r)
-{
-    gConnection.exec(QStringLiteral("UPDATE Hocphan SET Maso = ?, Hocphan = ?, Viettat = ?, HocphanEN = ?, ViettatEN = ?, "
-                                    "HocphanVN = ?, ViettatVN = ? WHERE MaHP = ?"),
-                     {r.maso, r.hocphan, r.viettat, r.hocphanEN, r.viettatEN, r.hocphanVN, r.viettatVN, code});
-}
-
 bool exists(const QString &code)
 {
     return !gConnection.scalar(QStringLiteral("SELECT MaHP FROM Hocphan WHERE MaHP = ?"), {code}).isNull();
@@ -153,47 +145,61 @@ Fault Check(const QString &level, const QVector<Row> &rows)
     return {};
 }
 
-void Save(const QString &level, QVector<Row> &rows)
+gridsave::Table saveTable(const QString &level)
 {
-    db::Transaction tx(gConnection);
-    // The level's codes are made under one lock, held until the save commits.
-    db::dialect::lockName(gConnection, QStringLiteral("Hocphan"), level);
-    for (Row &r : rows) {
-        const QString code = r.maHP.trimmed();
-        if (!r.isNew) {
-            // A stored course deleted meanwhile by another workstation is added back.
-            if (!exists(code)) {
-                gConnection.exec(QStringLiteral("INSERT INTO Hocphan (MaHP) VALUES (?)"), {code});
-                modHethong::GhiNhatky(kLogDataSys, QStringLiteral("Thêm học phần"), r.hocphan);
-            }
-            writeFields(code, r);
-            continue;
+    gridsave::Columns c;
+    c.table = QStringLiteral("Hocphan");
+    c.keys = QStringList{QStringLiteral("MaHP")};
+    for (const char *name : {"Maso", "Hocphan", "Viettat", "HocphanEN", "ViettatEN", "HocphanVN", "ViettatVN"}) {
+        gridsave::Column col{QLatin1String(name)};
+        col.store = [](const QString &value, const gridsave::Row &) { return QVariant(value); };
+        c.columns << col;
+    }
+    c.lockTable = QStringLiteral("Hocphan");
+    c.lockKey = QStringLiteral("MaHP");
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Học phần %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+    // An added row's code is only proposed: another workstation may have taken it.
+    const auto read = t.read;
+    t.read = [read](const QVector<gridsave::Row> &rows) {
+        QVector<gridsave::Row> stored;
+        for (const gridsave::Row &r : rows)
+            if (!r.added)
+                stored << r;
+        return read(stored);
+    };
+    const auto write = t.write;
+    t.write = [write, level](gridsave::Row &r) {
+        if (!r.added) {
+            write(r);
+            return;
         }
+        // The level's codes are made under one lock, held until the save commits.
+        db::dialect::lockName(gConnection, QStringLiteral("Hocphan"), level);
+        const QString code = r.key.value(0).trimmed();
         bool first = true;
-        QStringList gridCodes;
-        for (const Row &o : rows)
-            gridCodes << o.maHP;
         const QString saved = db::insertWithFreshCode(
             gConnection,
             [&]() -> QString {
                 // The code the window showed, unless it has been taken meanwhile.
-                if (first && !exists(code) && !code.endsWith(QLatin1String("000"))) {
+                if (first && !code.isEmpty() && !exists(code) && !code.endsWith(QLatin1String("000"))) {
                     first = false;
                     return code;
                 }
                 first = false;
-                return TaoMaHP(level, gridCodes);
+                return TaoMaHP(level, {code});
             },
-            [&](const QString &c) {
-                gConnection.exec(QStringLiteral("INSERT INTO Hocphan (MaHP) VALUES (?)"), {c});
-                writeFields(c, r);
+            [&](const QString &made) {
+                const QStringList &v = r.values;
+                gConnection.exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Maso, Hocphan, Viettat, HocphanEN, ViettatEN, HocphanVN, "
+                                                "ViettatVN) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                 {made, v.at(0), v.at(1), v.at(2), v.at(3), v.at(4), v.at(5), v.at(6)});
             },
             exists, NoCodeLeft());
-        r.maHP = saved;
-        r.isNew = false;
-        modHethong::GhiNhatky(kLogDataSys, QStringLiteral("Thêm học phần"), r.hocphan);
-    }
-    tx.commit();
+        r.key = QStringList{saved};
+        modHethong::GhiNhatky(kLogDataSys, QStringLiteral("Thêm học phần"), r.values.at(1));
+    };
+    return t;
 }
 
 bool HocphanDaSudung(const QString &maHP)

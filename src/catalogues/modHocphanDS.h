@@ -1,5 +1,6 @@
 #pragma once
 #include "catalogues/Common.h"
+#include "shared/grid/GridSave.h"
 
 #include <QStringList>
 
@@ -10,8 +11,6 @@ namespace catalogues::hocphan {
 
 struct Row {
     QString maHP, maso, hocphan, viettat, hocphanEN, viettatEN, hocphanVN, viettatVN;
-    // Added in the window and not saved yet: it is inserted, never written over a stored row.
-    bool isNew = false;
 };
 
 // The courses of level "C" (codes 0xxx-2xxx) or "T" (3xxx-4xxx) by name.
@@ -24,11 +23,13 @@ QString TaoMaHP(const QString &level, const QStringList &gridCodes);
 QString NoCodeLeft();
 // The save's checks on the grid: the first fault with its row and column.
 Fault Check(const QString &level, const QVector<Row> &rows);
-// Writes every row in one transaction: stored rows are updated, new ones
-// inserted and logged ("Thêm học phần"); a new row whose code another
-// workstation took meanwhile gets the next free code (written back into the
-// row). Throws DbError and writes nothing when any row fails.
-void Save(const QString &level, QVector<Row> &rows);
+// The save of the page's grid, keyed by MaHP: Maso, Hocphan, Viettat,
+// HocphanEN, ViettatEN, HocphanVN and ViettatVN, written as they stand (an
+// empty cell an empty text). An added row is stored under the code the
+// window showed, or the level's next free code when another workstation took
+// it meanwhile (put into the row's key), with its log entry; a course deleted
+// elsewhere is refused, never made again.
+gridsave::Table saveTable(const QString &level);
 // True when a section, a curriculum or a result names the course.
 bool HocphanDaSudung(const QString &maHP);
 // Deletes one course with its log entry; throws DbError when other rows

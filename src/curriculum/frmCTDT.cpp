@@ -31,7 +31,7 @@ using namespace modCTDT;
 
 namespace {
 
-enum { ColStt = 1, ColHocphan, ColHocky, ColSotinchi, ColDieukien, ColKhongtinhdiem, ColNhom, ColLT, ColTH, ColLuu };
+enum { ColStt = 1, ColHocphan, ColHocky, ColSotinchi, ColDieukien, ColKhongtinhdiem, ColNhom, ColLT, ColTH, ColLuu, ColID };
 
 const QColor kPageColor(0xE4, 0xEB, 0xFC); // &HFCEBE4
 
@@ -217,9 +217,21 @@ void frmCTDT::SetupGrid()
         g->AddColumn(QStringLiteral("SotinchiTH"), QStringLiteral("Số TC TH"), bmSheet::AlignRight, 65, true, bmSheet::KindNumber);
         // The course a row was loaded with: a delete removes that stored row, and no other.
         g->AddColumn(QStringLiteral("Luu"), QStringLiteral("Luu"), bmSheet::AlignLeft, 0, false, bmSheet::KindFixedText);
+        g->AddColumn(QStringLiteral("ID"), QStringLiteral("ID"), bmSheet::AlignLeft, 0, false, bmSheet::KindFixedText);
         g->setColCombo(ColHocphan, cboHocphan[i]);
         g->setColCombo(ColHocky, cboHocky[i]);
         g->setColCombo(ColNhom, cboNhomTC[i]);
+        m_rows[i].bind(g, {ColLuu},
+                       {{QStringLiteral("MaHP"), ColHocphan},
+                        {QStringLiteral("MaHK"), ColHocky},
+                        {QStringLiteral("Sotinchi"), ColSotinchi},
+                        {QStringLiteral("Dieukien"), ColDieukien},
+                        {QStringLiteral("Khongtinhdiem"), ColKhongtinhdiem},
+                        {QStringLiteral("MaNHPTC"), ColNhom},
+                        {QStringLiteral("SotinchiLT"), ColLT},
+                        {QStringLiteral("SotinchiTH"), ColTH},
+                        {QStringLiteral("ID"), ColID}},
+                       [g](int row) { return g->CellText(row, ColHocphan); });
     }
 }
 
@@ -317,6 +329,7 @@ void frmCTDT::LoadGrid(int grid, const QString &partCode)
 {
     bmSheet *g = Grid[grid];
     g->ClearRows();
+    m_moved[grid] = false;
     modGrid::XoaFilterGrid(g, modGrid::WindowKey(this));
     if (owner().isEmpty() || partCode.isEmpty())
         return;
@@ -337,8 +350,27 @@ void frmCTDT::LoadGrid(int grid, const QString &partCode)
         g->setCellText(r, ColLT, numberCell(d.coLT, d.lt));
         g->setCellText(r, ColTH, numberCell(d.coTH, d.th));
         g->setCellText(r, ColLuu, d.maHP);
+        g->setCellText(r, ColID, d.id);
     }
     g->setRedraw(true);
+    g->MarkLoaded();
+}
+
+void frmCTDT::numberRows(int grid)
+{
+    bmSheet *g = Grid[grid];
+    int last = 0;
+    for (int r = 1; r <= g->Rows(); ++r) {
+        if (m_moved[grid])
+            g->setCellText(r, ColID, QString::number(r));
+        else if (g->RowLoaded(r))
+            last = std::max(last, g->CellText(r, ColID).toInt());
+    }
+    if (m_moved[grid])
+        return;
+    for (int r = 1; r <= g->Rows(); ++r)
+        if (!g->RowLoaded(r))
+            g->setCellText(r, ColID, QString::number(++last));
 }
 
 QVector<Dong> frmCTDT::rowsOf(int grid) const
@@ -498,7 +530,25 @@ void frmCTDT::cmdSave_Click()
         Grid[loi->grid]->setFocus();
         return;
     }
-    if (!busyRun([&] { Luu(m_loai, m_owner, chung, part(1), cn, cmdSave->text(), nodeText()); }))
+    // Both parts in one transaction; the log entry once.
+    QVector<gridsave::Row> rows[2];
+    gridsave::Table tables[2];
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1 && part(1).isEmpty())
+            continue;
+        numberRows(i);
+        tables[i] = BangPhan(m_loai, m_owner, part(i), cmdSave->text(), nodeText());
+        rows[i] = m_rows[i].changed(tables[i].fields);
+    }
+    if (!rows[0].isEmpty())
+        tables[1].finish = {};
+    if (!busyRun([&] {
+            db::Transaction tx(gConnection);
+            for (int i = 0; i < 2; ++i)
+                if (!rows[i].isEmpty())
+                    gridsave::save(tables[i], rows[i]);
+            tx.commit();
+        }))
         return;
     LoadGrid(0, kMaCNChung);
     LoadGrid(1, part(1));
@@ -518,12 +568,11 @@ void frmCTDT::cmdInsert_Click()
     bmSheet *g = shownGrid();
     const int r = g->Row();
     if (r > 0) {
-        g->AddRow();
-        for (int e = g->Rows(); e > r; --e)
-            for (int c = ColHocphan; c <= g->Cols(); ++c)
-                g->SetCell(e, c, g->CellText(e - 1, c), g->CellData(e - 1, c));
-        for (int c = ColHocphan; c <= g->Cols(); ++c)
-            g->SetCell(r, c, QString(), QString());
+        // The rows below move down whole, with what they were loaded as.
+        g->InsertRow(r);
+        for (int k = r; k <= g->Rows(); ++k)
+            g->setCellText(k, ColStt, QString::number(k));
+        m_moved[shown()] = true;
         g->setCurrentCell(r, ColHocphan);
     }
     g->setFocus();
@@ -535,6 +584,7 @@ void frmCTDT::cmdNext_Click()
     const int r = g->Row();
     if (r > 0 && r < g->Rows()) {
         modGrid::DoiCotGrid(g, r, r + 1);
+        m_moved[shown()] = true;
         g->setRow(r + 1);
     }
     g->setFocus();
@@ -546,6 +596,7 @@ void frmCTDT::cmdPrev_Click()
     const int r = g->Row();
     if (r > 1) {
         modGrid::DoiCotGrid(g, r, r - 1);
+        m_moved[shown()] = true;
         g->setRow(r - 1);
     }
     g->setFocus();

@@ -4,6 +4,7 @@
 // tree, the owner's code, the term list and texts, the copy, the rights and
 // the frame button of the class editor, all taken from its Loai.
 #include "curriculum/modCTDT.h"
+#include "shared/grid/GridSave.h"
 
 #include <QDialog>
 #include <functional>
@@ -80,8 +81,13 @@ private:
     bool specChosenForTab();
     QString noOwnerText() const;
     QString nodeText() const;
+    // The order each row is stored with: its position once rows were moved,
+    // else the stored order, an added row after the last.
+    void numberRows(int grid);
 
     modCTDT::Loai m_loai;
+    gridsave::GridRows m_rows[2];
+    bool m_moved[2] = {false, false};
     QString m_copySource;
     QString m_key, m_previousKey;
     QString m_owner;

@@ -1,5 +1,7 @@
 #include "curriculum/frmNhomTC.h"
 
+#include "shared/ListWindow.h"
+
 #include "curriculum/modNhomTC.h"
 #include "reports/ShowSuccess.h"
 #include "shared/FormRegistry.h"
@@ -83,6 +85,11 @@ void frmNhomTC::SetupGrid()
     Grid->setColCombo(ColGroupName, cboNhomHP);
     Grid->setColCombo(ColGroupRule, cboDieukien);
     Grid->setEditable(true);
+    m_rows.bind(Grid, {ColGroupName},
+                {{QStringLiteral("MaNHPTC"), ColGroupName},
+                 {QStringLiteral("Dieukienchon"), ColGroupRule},
+                 {QStringLiteral("SoTCchon"), ColGroupCredits}},
+                [this](int row) { return Grid->CellText(row, ColGroupName); });
 }
 
 void frmNhomTC::LoadData()
@@ -95,6 +102,7 @@ void frmNhomTC::LoadData()
         Grid->SetCell(r, ColGroupRule, n.dieukienchon, n.dieukienchon);
         Grid->setCellText(r, ColGroupCredits, n.soTCchon);
     }
+    Grid->MarkLoaded();
 }
 
 bool frmNhomTC::mayEdit()
@@ -148,23 +156,19 @@ void frmNhomTC::cmdSave_Click()
         return;
     Grid->EndEdit();
     QVector<modNhomTC::Nhom> rows;
-    for (int r = 1; r <= Grid->Rows(); ++r)
+    for (int r = 1; r <= Grid->Rows(); ++r) {
         rows << modNhomTC::Nhom{Grid->CellData(r, ColGroupName), Grid->CellText(r, ColGroupName), Grid->CellData(r, ColGroupRule),
                                 Grid->CellText(r, ColGroupCredits)};
-    std::optional<modNhomTC::Loi> loi;
-    try {
-        loi = modNhomTC::Luu(m_loai, m_owner, rows);
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
-        return;
     }
-    if (loi) {
+    if (const std::optional<modNhomTC::Loi> loi = modNhomTC::Kiemtra(rows)) {
         if (loi->row > 0)
             Grid->setRow(loi->row);
         modMessage::MsgWarning(loi->text);
         Grid->setFocus();
         return;
     }
+    if (!listwin::SaveChanges(m_rows, modNhomTC::BangNhom(m_loai, m_owner)))
+        return;
     ShowSuccess(QStringLiteral("Lưu xong"));
 }
 

@@ -2,6 +2,7 @@
 // The elective groups of a major's frame (frmCTDT_NhomTC) or of a class's
 // curriculum (frmCTDTTT_NhomTC): one dialog, the Loai says which.
 #include "curriculum/modCTDT.h"
+#include "shared/grid/GridSave.h"
 
 #include <QDialog>
 
@@ -30,4 +31,5 @@ private:
 
     modCTDT::Loai m_loai;
     QString m_owner;
+    gridsave::GridRows m_rows;
 };

@@ -1,5 +1,7 @@
 #include "curriculum/modCTDT.h"
 
+#include "shared/grid/CellText.h"
+
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
@@ -23,11 +25,6 @@ namespace {
 QVariant stored(const db::Value &v)
 {
     return v.isNull() ? QVariant() : v.variant();
-}
-
-QVariant textOrNull(const QString &s)
-{
-    return s.trimmed().isEmpty() ? QVariant() : QVariant(s.trimmed());
 }
 
 bool same(const QString &a, const QString &b)
@@ -188,7 +185,7 @@ QVector<Dong> LoadPart(Loai loai, const QString &owner, const QString &part)
     QVector<Dong> out;
     gConnection.forEach(
         QStringLiteral("SELECT A.MaHP, B.Hocphan, A.MaHK, A.Sotinchi, A.Dieukien, A.Khongtinhdiem, A.MaNHPTC, N.NhomHPTC, "
-                       "A.SotinchiLT, A.SotinchiTH FROM %1 A INNER JOIN Hocphan B ON A.MaHP = B.MaHP "
+                       "A.SotinchiLT, A.SotinchiTH, A.ID FROM %1 A INNER JOIN Hocphan B ON A.MaHP = B.MaHP "
                        "LEFT JOIN NhomHPTC N ON N.MaNHPTC = A.MaNHPTC WHERE A.%2 = ? AND A.MaCN = ? "
                        "ORDER BY CASE WHEN A.MaHK IS NULL THEN 0 ELSE 1 END, A.MaHK, A.ID")
             .arg(b.table, b.owner),
@@ -213,6 +210,7 @@ QVector<Dong> LoadPart(Loai loai, const QString &owner, const QString &part)
             d.lt = v(8).toDouble();
             d.coTH = !v(9).isNull();
             d.th = v(9).toDouble();
+            d.id = v(10).toString();
             out << d;
         });
     return out;
@@ -256,38 +254,52 @@ std::optional<Loi> Kiemtra(const QVector<Dong> &chung, const QVector<Dong> &chuy
     return std::nullopt;
 }
 
-void Luu(Loai loai, const QString &owner, const QVector<Dong> &chung, const QString &spec,
-         const QVector<Dong> &chuyennganh, const QString &action, const QString &note)
+gridsave::Table BangPhan(Loai loai, const QString &owner, const QString &part, const QString &action, const QString &note)
 {
     const Bang &b = bang(loai);
-    db::Connection &c = gConnection;
-    db::Transaction tx(c);
-    const QStringList cols{b.owner,     QStringLiteral("MaHP"),      QStringLiteral("MaCN"),
-                           QStringLiteral("MaHK"), QStringLiteral("Sotinchi"), QStringLiteral("Dieukien"),
-                           QStringLiteral("Khongtinhdiem"), QStringLiteral("MaNHPTC"), QStringLiteral("SotinchiLT"),
-                           QStringLiteral("SotinchiTH"), QStringLiteral("ID")};
-    const auto savePart = [&](const QString &part, const QVector<Dong> &rows) {
-        QStringList codes;
-        for (int m = 0; m < rows.size(); ++m) {
-            const Dong &d = rows.at(m);
-            const QString code = d.maHP.trimmed();
-            if (code.isEmpty())
-                continue;
-            codes << code;
-            upsert(c, b.table, cols,
-                   {owner, code, part, textOrNull(d.maHK), d.sotinchi, int(d.dieukien), int(d.khongtinhdiem),
-                    textOrNull(d.maNHPTC), d.lt, d.th, m + 1},
-                   3);
-        }
-        Params p{owner, part};
-        const QString notIn = db::codelist::notIn(c, QStringLiteral("MaHP"), codes, p);
-        c.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND MaCN = ? AND %3").arg(b.table, b.owner, notIn), p);
+    using K = gridsave::Kind;
+    // A number shown as stored (none empty), stored as the cell reads it (none 0).
+    const auto number = [](const QString &name) {
+        gridsave::Column c(name);
+        c.show = [](const QVariant &v) { return db::Value(v).isNull() ? QString() : db::numberText(db::Value(v).toDouble()); };
+        c.store = [](const QString &value, const gridsave::Row &) { return celltext::leadingNumber(value); };
+        return c;
     };
-    savePart(kMaCNChung, chung);
-    if (!spec.isEmpty())
-        savePart(spec, chuyennganh);
-    modHethong::GhiNhatky(b.cuaso, action, note);
-    tx.commit();
+    gridsave::Column order(QStringLiteral("ID"), K::Trimmed);
+    order.store = [](const QString &value, const gridsave::Row &) { return value.trimmed().toInt(); };
+    gridsave::Columns c;
+    c.table = b.table;
+    c.keys = QStringList{QStringLiteral("MaHP")};
+    c.fixed = {{b.owner, owner}, {QStringLiteral("MaCN"), part}};
+    c.columns = {{QStringLiteral("MaHP"), K::Code}, {QStringLiteral("MaHK"), K::Trimmed}, number(QStringLiteral("Sotinchi")),
+                 {QStringLiteral("Dieukien"), K::Flag}, {QStringLiteral("Khongtinhdiem"), K::Flag}, {QStringLiteral("MaNHPTC"), K::Trimmed},
+                 number(QStringLiteral("SotinchiLT")), number(QStringLiteral("SotinchiTH")), order};
+    c.lockTable = loai == Loai::Khung ? QStringLiteral("Nganhhoc") : QStringLiteral("Lop");
+    c.lockKey = b.owner;
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Học phần %1 của chương trình vừa được sửa, thêm hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại "
+                          "rồi sửa lại."));
+    // Every row locks the one owner.
+    const auto lock = t.lock;
+    t.lock = [lock, owner](const QVector<gridsave::Row> &rows) {
+        QVector<gridsave::Row> one;
+        if (!rows.isEmpty()) {
+            one << rows.first();
+            one.first().key = QStringList{owner};
+        }
+        lock(one);
+    };
+    const auto write = t.write;
+    t.write = [write](gridsave::Row &r) {
+        // An added row is stored under its course; a row that took another
+        // course is found under it from now on.
+        if (r.added)
+            r.key = QStringList{r.values.at(0).trimmed()};
+        write(r);
+        r.key = QStringList{r.values.at(0).trimmed()};
+    };
+    t.finish = [b, action, note](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(b.cuaso, action, note); };
+    return t;
 }
 
 bool Xoa(Loai loai, const QString &owner, const QString &maHP, const QString &part, const QString &action,

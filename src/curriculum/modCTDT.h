@@ -4,6 +4,8 @@
 // a specialisation). The two tables share their columns; what differs between
 // the frame and a class is held by one Bang, so every routine serves both.
 // Every write is one transaction with its activity-log entry inside.
+#include "shared/grid/GridSave.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -58,6 +60,7 @@ struct Dong {
     QString tenNhom, maNHPTC;
     double lt = 0, th = 0;
     bool coLT = false, coTH = false;
+    QString id; // the stored order
 };
 
 // One part of a frame or class, ordered by term, then by the stored order;
@@ -75,12 +78,13 @@ struct Loi {
 // specialisation is chosen in the list.
 std::optional<Loi> Kiemtra(const QVector<Dong> &chung, const QVector<Dong> &chuyennganh, bool specChosen);
 
-// Writes the common part and, when one is chosen, the shown specialisation:
-// each row with a course added or updated (term, credits, flags, group and
-// its row number as order), then the part's other rows deleted. Constraint
-// texts and Hocky of rows that stay are kept.
-void Luu(Loai loai, const QString &owner, const QVector<Dong> &chung, const QString &spec,
-         const QVector<Dong> &chuyennganh, const QString &action, const QString &note);
+// The save of one part's grid, keyed by the course a row was loaded with:
+// MaHP (a row may take another course), MaHK, Sotinchi, Dieukien,
+// Khongtinhdiem, MaNHPTC, SotinchiLT, SotinchiTH and ID (the order). Empty
+// numbers are stored as 0. An added row is inserted; rows another workstation
+// added are never deleted. Constraint texts and Hocky are kept. With the log
+// entry.
+gridsave::Table BangPhan(Loai loai, const QString &owner, const QString &part, const QString &action, const QString &note);
 // Deletes one stored row; false when there was none.
 bool Xoa(Loai loai, const QString &owner, const QString &maHP, const QString &part, const QString &action,
          const QString &note);

@@ -3,6 +3,10 @@
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Connection.h"
+#include "shared/db/Dialect.h"
+#include "shared/db/Value.h"
+
+#include <QSqlQuery>
 
 using db::Params;
 using modCTDT::bang;
@@ -79,57 +83,72 @@ bool Xoa(Loai loai, const QString &owner, const QString &maNHPTC)
     return true;
 }
 
-std::optional<Loi> Luu(Loai loai, const QString &owner, const QVector<Nhom> &rows)
+std::optional<Loi> Kiemtra(const QVector<Nhom> &rows)
 {
-    const modCTDT::Bang &b = bang(loai);
     for (int j = 0; j < rows.size(); ++j) {
         double value = 0;
         const Nhom &n = rows.at(j);
         if (n.maNHPTC.trimmed().isEmpty() || n.dieukienchon.trimmed().isEmpty() || !credits(n.soTCchon, value))
             return Loi{QStringLiteral("Dữ liệu không hợp lệ."), j + 1};
     }
-    db::Connection &c = gConnection;
-    db::Transaction tx(c);
-    QStringList codes;
-    for (const Nhom &n : rows)
-        codes << n.maNHPTC.trimmed();
-    // Groups that leave the grid must not leave curriculum rows without their group.
-    Params p{owner};
-    const QString notIn = db::codelist::notIn(c, QStringLiteral("A.MaNHPTC"), codes, p);
-    QVector<QPair<QString, QString>> leaving;
-    c.forEach(QStringLiteral("SELECT A.MaNHPTC, N.NhomHPTC FROM %1 A LEFT JOIN NhomHPTC N ON N.MaNHPTC = A.MaNHPTC "
-                             "WHERE A.%2 = ? AND %3 AND EXISTS (SELECT 1 FROM %4 R WHERE R.%2 = A.%2 AND R.MaNHPTC = A.MaNHPTC) "
-                             "ORDER BY A.TT")
-                  .arg(b.groups, b.owner, notIn, b.table),
-              p, [&](const QSqlQuery &q) {
-                  leaving.append({db::Value(q.value(0)).toString(), db::Value(q.value(1)).toString()});
-              });
-    QStringList inUse;
-    for (const auto &[code, name] : leaving)
-        inUse << QStringLiteral("%1 (%2)").arg(name.isEmpty() ? code : name,
-                                              HocphanCuaNhom(loai, owner, code).join(QStringLiteral(", ")));
-    if (!inUse.isEmpty())
-        return Loi{QStringLiteral("Nhóm đang được sử dụng, không xoá được: ") + inUse.join(QStringLiteral("; ")) + QLatin1Char('.'),
-                   0};
-    for (int j = 0; j < rows.size(); ++j) {
-        const Nhom &n = rows.at(j);
-        double value = 0;
-        credits(n.soTCchon, value);
-        const QString code = n.maNHPTC.trimmed();
-        const int changed = c.exec(QStringLiteral("UPDATE %1 SET Dieukienchon = ?, SoTCchon = ?, TT = ? WHERE %2 = ? AND MaNHPTC = ?")
-                                       .arg(b.groups, b.owner),
-                                   {n.dieukienchon.trimmed(), value, j + 1, owner, code});
-        if (changed == 0)
-            c.exec(QStringLiteral("INSERT INTO %1 (%2, MaNHPTC, Dieukienchon, SoTCchon, TT) VALUES (?, ?, ?, ?, ?)")
-                       .arg(b.groups, b.owner),
-                   {owner, code, n.dieukienchon.trimmed(), value, j + 1});
-    }
-    Params d{owner};
-    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3")
-               .arg(b.groups, b.owner, db::codelist::notIn(c, QStringLiteral("MaNHPTC"), codes, d)),
-           d);
-    tx.commit();
     return std::nullopt;
+}
+
+gridsave::Table BangNhom(Loai loai, const QString &owner)
+{
+    enum { fMa, fDieukien, fSoTC };
+    const modCTDT::Bang &b = bang(loai);
+    gridsave::Table t;
+    t.fields = QStringList{QStringLiteral("MaNHPTC"), QStringLiteral("Dieukienchon"), QStringLiteral("SoTCchon")};
+    t.staleText = QStringLiteral("Nhóm %1 vừa được sửa, thêm hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại.");
+    t.lock = [loai, owner](const QVector<gridsave::Row> &) {
+        db::dialect::lockRows(gConnection, loai == Loai::Khung ? QStringLiteral("Nganhhoc") : QStringLiteral("Lop"), bang(loai).owner,
+                              {owner});
+    };
+    t.read = [b, owner](const QVector<gridsave::Row> &rows) {
+        // Every group of the owner, as the grid lists them.
+        QHash<QString, QStringList> out;
+        gConnection.forEach(QStringLiteral("SELECT A.MaNHPTC, A.Dieukienchon, A.SoTCchon FROM %1 A INNER JOIN NhomHPTC B "
+                                           "ON A.MaNHPTC = B.MaNHPTC WHERE A.%2 = ?")
+                                .arg(b.groups, b.owner),
+                            {owner}, [&out](const QSqlQuery &q) {
+                                const auto v = [&](int i) { return db::Value(q.value(i)); };
+                                out.insert(v(0).toString().trimmed().toUpper(),
+                                           {v(0).toString(), v(1).toString().trimmed(),
+                                            v(2).isNull() ? QString() : db::numberText(v(2).toDouble())});
+                            });
+        Q_UNUSED(rows);
+        return out;
+    };
+    t.check = [loai, owner](const QVector<gridsave::Row> &rows) {
+        // A group a row leaves must not leave curriculum rows without their group.
+        QStringList inUse;
+        for (const gridsave::Row &r : rows) {
+            const QString left = r.loaded.at(fMa).trimmed();
+            if (r.added || !r.changed(fMa) || left.isEmpty() || !NhomDangdung(loai, owner, left))
+                continue;
+            inUse << QStringLiteral("%1 (%2)").arg(r.name, HocphanCuaNhom(loai, owner, left).join(QStringLiteral(", ")));
+        }
+        if (!inUse.isEmpty())
+            throw gridsave::Refused(QStringLiteral("Nhóm đang được sử dụng, không đổi được: ") + inUse.join(QStringLiteral("; ")) +
+                                    QLatin1Char('.'));
+    };
+    t.write = [b, owner](gridsave::Row &r) {
+        double value = 0;
+        credits(r.values.at(fSoTC), value);
+        const QString code = r.values.at(fMa).trimmed();
+        const int tt = r.gridRow;
+        if (r.added)
+            gConnection.exec(QStringLiteral("INSERT INTO %1 (%2, MaNHPTC, Dieukienchon, SoTCchon, TT) VALUES (?, ?, ?, ?, ?)")
+                                 .arg(b.groups, b.owner),
+                             {owner, code, r.values.at(fDieukien).trimmed(), value, tt});
+        else
+            gConnection.exec(QStringLiteral("UPDATE %1 SET MaNHPTC = ?, Dieukienchon = ?, SoTCchon = ?, TT = ? WHERE %2 = ? AND MaNHPTC = ?")
+                                 .arg(b.groups, b.owner),
+                             {code, r.values.at(fDieukien).trimmed(), value, tt, owner, r.key.value(0)});
+        r.key = QStringList{code};
+    };
+    return t;
 }
 
 } // namespace modNhomTC

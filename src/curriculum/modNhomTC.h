@@ -3,6 +3,7 @@
 // curriculum (NhomHPTCLop): per group the choice rule ("=" or ">=") and the
 // credits to choose, in the curriculum's order TT.
 #include "curriculum/modCTDT.h"
+#include "shared/grid/GridSave.h"
 
 #include <QString>
 #include <QVector>
@@ -34,10 +35,13 @@ struct Loi {
     QString text;
     int row = 0;
 };
-// Writes every row (TT = its row number) and deletes the groups that left
-// the grid, in one transaction. Refused, writing nothing, when a row lacks a
-// group, rule or credits, or when a group to be deleted is still named by
-// curriculum rows (the message names their courses).
-std::optional<Loi> Luu(modCTDT::Loai loai, const QString &owner, const QVector<Nhom> &rows);
+// The first row that lacks a group, a rule or credits (1-based), none when all have them.
+std::optional<Loi> Kiemtra(const QVector<Nhom> &rows);
+// The save of the groups grid of the frame or class, keyed by the group's
+// code as loaded: MaNHPTC (a row may take another group), Dieukienchon,
+// SoTCchon; a saved row also takes its grid row number as TT. A group a row leaves
+// while curriculum rows still name it is refused (the message names their
+// courses); groups another workstation added are never deleted.
+gridsave::Table BangNhom(modCTDT::Loai loai, const QString &owner);
 
 } // namespace modNhomTC

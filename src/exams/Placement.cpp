@@ -300,16 +300,19 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
     return res;
 }
 
-void saveRoomNames(db::Connection &c, int lan, const QVector<RoomPlan> &rooms)
+gridsave::Table roomNamesTable(int lan)
 {
     const Attempt *a = attempt(lan);
     if (!a)
-        return;
-    db::Transaction tx(c);
-    for (const RoomPlan &r : rooms)
-        if (!r.maPT.isEmpty())
-            c.exec(QStringLiteral("UPDATE %1 SET Phongthi = ? WHERE %2 = ?").arg(a->table, a->key), {r.phongthi, r.maPT});
-    tx.commit();
+        throw db::DbError(QStringLiteral("Chưa chọn lần thi."));
+    gridsave::Columns c;
+    c.table = a->table;
+    c.keys = QStringList{a->key};
+    c.columns = {{QStringLiteral("Phongthi"), gridsave::Kind::Text}};
+    c.lockTable = a->table;
+    c.lockKey = a->key;
+    return gridsave::columnsTable(
+        c, QStringLiteral("Phòng thi %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
 }
 
 QVector<Waiting> waitingCandidates(db::Connection &c, int lan, const QStringList &sections, const QString &maHP)

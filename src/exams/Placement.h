@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/grid/GridSave.h"
 // Placing chosen candidates of one course into its exam rooms of one attempt:
 // the even split, the room codes, and the placement itself, which writes the
 // rooms and fills them in candidate order in one transaction, skipping a
@@ -48,8 +49,9 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
                       const QVector<PlacementCandidate> &candidates, const QString &logWindow, const QString &logAction,
                       const QString &logNote);
 
-// Room names only, for rooms that exist; one transaction.
-void saveRoomNames(db::Connection &c, int lan, const QVector<RoomPlan> &rooms);
+// The save of the exam rooms' names (Phongthi) of the attempt, keyed by the
+// room's code; only rooms that exist.
+gridsave::Table roomNamesTable(int lan);
 
 // Candidates still to place for the sections of a course node: the regular
 // ones (not postponed, eligible, without a room of the attempt) by name, then

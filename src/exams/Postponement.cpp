@@ -67,22 +67,20 @@ QString checkPostponements(const QVector<PostponedRow> &rows, int *badRow)
     return {};
 }
 
-void savePostponements(db::Connection &c, const QVector<PostponedRow> &rows, const QString &logWindow, const QString &logAction,
-                       const QString &logNote)
+gridsave::Table postponementsTable(const QString &logWindow, const QString &logAction, const QString &logNote)
 {
-    const auto text = [](const QString &s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s); };
-    db::Transaction tx(c);
-    for (const PostponedRow &r : rows) {
-        if (r.frozen())
-            continue;
-        // Without the tick the postponement has no deadline to expire by.
-        c.exec(QStringLiteral("UPDATE SinhvienLopHP SET Hoanthi = ?, ThoihanHoanthi = ?, LydoHoanthi = ?, Dangkythi = ?, "
-                              "GhichuDangkythi = ? WHERE MaSV = ? AND MaLHP = ?"),
-               {r.hoanthi ? 1 : 0, r.hoanthi && r.thoihan.isValid() ? QVariant(r.thoihan) : QVariant(),
-                r.hoanthi ? text(r.lydo) : QVariant(), r.dangkythi ? 1 : 0, text(r.ghichuDangky), r.maSV, r.maLHP});
-    }
-    modHethong::GhiNhatky(logWindow, logAction, logNote);
-    tx.commit();
+    using K = gridsave::Kind;
+    gridsave::Columns c;
+    c.table = QStringLiteral("SinhvienLopHP");
+    c.keys = QStringList{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
+    c.columns = {{QStringLiteral("Hoanthi"), K::Flag},         {QStringLiteral("ThoihanHoanthi"), K::Date},
+                 {QStringLiteral("LydoHoanthi"), K::Text},      {QStringLiteral("Dangkythi"), K::Flag},
+                 {QStringLiteral("GhichuDangkythi"), K::Text},  {QStringLiteral("DaThiL1"), K::Flag},
+                 {QStringLiteral("DaThiL2"), K::Flag},          {QStringLiteral("QuahanHoanthi"), K::Flag}};
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Hoãn thi của %1 vừa được sửa, xử lý hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+    t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, logNote); };
+    return t;
 }
 
 QStringList expirePostponements(db::Connection &c, const QStringList &sections, const QString &logWindow, const QString &logAction,

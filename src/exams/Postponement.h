@@ -3,6 +3,7 @@
 // and reason, the registration to sit later, and the expiry run that turns
 // a postponement past its deadline into the failing grade F.
 #include "shared/Globals.h"
+#include "shared/grid/GridSave.h"
 
 #include <QDate>
 #include <QString>
@@ -30,10 +31,13 @@ struct PostponedRow {
 QVector<PostponedRow> loadPostponements(db::Connection &c, const QStringList &sections);
 // The first row that may not be saved and why ("" when all pass); frozen rows pass.
 QString checkPostponements(const QVector<PostponedRow> &rows, int *badRow = nullptr);
-// Writes the rows that are not frozen, with the log entry, in one transaction.
-// A row without the postponement tick keeps no deadline or reason.
-void savePostponements(db::Connection &c, const QVector<PostponedRow> &rows, const QString &logWindow, const QString &logAction,
-                       const QString &logNote);
+// The save of the postponements grid, keyed by MaSV and MaLHP: Hoanthi (a
+// tick), ThoihanHoanthi (a date), LydoHoanthi, Dangkythi (a tick) and
+// GhichuDangkythi, compared with DaThiL1, DaThiL2 and QuahanHoanthi (ticks
+// the grid shows and never changes: a row placed or expired meanwhile is
+// refused). The window clears the deadline and reason of a row without the
+// postponement tick; the log entry goes with the rows.
+gridsave::Table postponementsTable(const QString &logWindow, const QString &logAction, const QString &logNote);
 // Closes the postponements of the sections whose deadline is before the
 // server's today: the enrolment and its marks row get F, the course result
 // is rebuilt. Only postponed rows that are not frozen count. One

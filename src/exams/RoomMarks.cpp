@@ -6,10 +6,12 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/modDeclares.h"
+#include "shared/db/Value.h"
 #include "shared/modHethong.h"
 
 #include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 
@@ -43,15 +45,11 @@ QStringList codesOf(const QVector<RoomMark> &rows)
     return codes;
 }
 
-MarksResult write(db::Connection &c, int lan, const QVector<RoomMark> &rows, bool clear, const QString &logWindow,
-                  const QString &logAction, const QString &logNote)
+// Locks the sections' rows, reads the right again and takes, in code order,
+// the course results' locks of the sections in scope.
+QHash<QString, modDeclares::GradeSection> lockSections(db::Connection &c, int lan, const QStringList &codes)
 {
-    MarksResult res;
-    const Attempt *a = attempt(lan);
-    if (!a)
-        return res;
-    db::Transaction tx(c);
-    const QHash<QString, modDeclares::GradeSection> sections = modDeclares::lockGradeSections(c, codesOf(rows));
+    const QHash<QString, modDeclares::GradeSection> sections = modDeclares::lockGradeSections(c, codes);
     if (!modDeclares::CheckRight(roomMarksRight(lan)))
         throw db::DbError(QStringLiteral("Bạn không còn quyền nhập điểm thi theo phòng, dữ liệu chưa được lưu."));
     // One course per room: its results are rebuilt after the other writers of the course.
@@ -62,27 +60,46 @@ MarksResult write(db::Connection &c, int lan, const QVector<RoomMark> &rows, boo
     std::sort(courses.begin(), courses.end(), [](const QString &x, const QString &y) { return x.toLower() < y.toLower(); });
     for (const QString &course : std::as_const(courses))
         db::dialect::lockName(c, QStringLiteral("Ketqua"), course);
-    for (const RoomMark &r : rows) {
-        const auto it = sections.constFind(r.maLHP.toUpper());
-        if (it == sections.constEnd() || (it->kind != 1 && it->kind != 2))
-            continue;
-        if (!it->inScope) {
-            const QString name = it->tenlop.isEmpty() ? r.maLHP : it->tenlop;
-            if (!res.skippedSections.contains(name))
-                res.skippedSections << name;
-            continue;
-        }
-        // The kind picks one of two fixed tables.
-        const QString table = it->kind == 1 ? QStringLiteral("KetquaLopHP1") : QStringLiteral("KetquaLopHP2");
-        const QVariant mark = clear || !r.mark ? QVariant() : QVariant(double(*r.mark));
-        if (c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE MaSV = ? AND MaLHP = ?").arg(table, a->mark), {mark, r.maSV, r.maLHP}) == 0 &&
-            !mark.isNull())
-            c.exec(QStringLiteral("INSERT INTO %1 (MaSV, MaLHP, %2) VALUES (?, ?, ?)").arg(table, a->mark), {r.maSV, r.maLHP, mark});
-        if (clear)
-            c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = NULL WHERE MaSV = ? AND MaLHP = ?").arg(a->mark), {r.maSV, r.maLHP});
-        modDiem::TinhDiemLHP(r.maSV, r.maLHP, it->kind, lan);
-        ++res.written;
+    return sections;
+}
+
+// Writes one candidate's mark (clear: none, also on the enrolment) and
+// recomputes the grade; a section outside the scope is named in res instead.
+void writeMark(db::Connection &c, const Attempt *a, const QHash<QString, modDeclares::GradeSection> &sections, const RoomMark &r,
+               bool clear, MarksResult &res)
+{
+    const auto it = sections.constFind(r.maLHP.toUpper());
+    if (it == sections.constEnd() || (it->kind != 1 && it->kind != 2))
+        return;
+    if (!it->inScope) {
+        const QString name = it->tenlop.isEmpty() ? r.maLHP : it->tenlop;
+        if (!res.skippedSections.contains(name))
+            res.skippedSections << name;
+        return;
     }
+    // The kind picks one of two fixed tables.
+    const QString table = it->kind == 1 ? QStringLiteral("KetquaLopHP1") : QStringLiteral("KetquaLopHP2");
+    const QVariant mark = clear || !r.mark ? QVariant() : QVariant(double(*r.mark));
+    if (c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE MaSV = ? AND MaLHP = ?").arg(table, a->mark), {mark, r.maSV, r.maLHP}) == 0 &&
+        !mark.isNull())
+        c.exec(QStringLiteral("INSERT INTO %1 (MaSV, MaLHP, %2) VALUES (?, ?, ?)").arg(table, a->mark), {r.maSV, r.maLHP, mark});
+    if (clear)
+        c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = NULL WHERE MaSV = ? AND MaLHP = ?").arg(a->mark), {r.maSV, r.maLHP});
+    modDiem::TinhDiemLHP(r.maSV, r.maLHP, it->kind, a->n);
+    ++res.written;
+}
+
+MarksResult write(db::Connection &c, int lan, const QVector<RoomMark> &rows, bool clear, const QString &logWindow,
+                  const QString &logAction, const QString &logNote)
+{
+    MarksResult res;
+    const Attempt *a = attempt(lan);
+    if (!a)
+        return res;
+    db::Transaction tx(c);
+    const QHash<QString, modDeclares::GradeSection> sections = lockSections(c, lan, codesOf(rows));
+    for (const RoomMark &r : rows)
+        writeMark(c, a, sections, r, clear, res);
     modHethong::GhiNhatky(logWindow, logAction, logNote);
     tx.commit();
     return res;
@@ -124,10 +141,49 @@ MarksResult guardedWrite(db::Connection &c, int lan, const QVector<RoomMark> &ro
 
 } // namespace
 
-MarksResult saveRoomMarks(db::Connection &c, int lan, const QVector<RoomMark> &rows, const QString &logWindow,
-                          const QString &logAction, const QString &logNote)
+MarksSave roomMarksTable(const QString &maPT, int lan, const QString &logWindow, const QString &logAction, const QString &logNote)
 {
-    return guardedWrite(c, lan, rows, false, logWindow, logAction, logNote);
+    const Attempt *a = attempt(lan);
+    if (!a)
+        throw db::DbError(QStringLiteral("Chưa chọn lần thi."));
+    MarksSave out;
+    out.result = std::make_shared<MarksResult>();
+    auto sections = std::make_shared<QHash<QString, modDeclares::GradeSection>>();
+    gridsave::Table &t = out.table;
+    t.fields = QStringList{QStringLiteral("Diem")};
+    t.staleText = QStringLiteral("Điểm thi của %1 vừa được sửa ở máy khác hoặc sinh viên đã chuyển phòng thi. Dữ liệu chưa được lưu; "
+                                 "hãy nạp lại danh sách rồi lưu lần nữa.");
+    const auto codes = [](const QVector<gridsave::Row> &rows) {
+        QStringList out;
+        for (const gridsave::Row &r : rows)
+            if (!out.contains(r.key.value(1), Qt::CaseInsensitive))
+                out << r.key.value(1);
+        return out;
+    };
+    t.lock = [lan, sections, codes](const QVector<gridsave::Row> &rows) { *sections = lockSections(gConnection, lan, codes(rows)); };
+    t.read = [a, maPT](const QVector<gridsave::Row> &rows) {
+        // The marks as the room's list shows them, of the candidates still in the room.
+        QHash<QString, QStringList> out;
+        QStringList students;
+        for (const gridsave::Row &r : rows)
+            students << r.key.value(0);
+        db::Params p{maPT};
+        gConnection.forEach(QStringLiteral("SELECT MaSV, MaLHP, %1 FROM SinhvienLopHP WHERE %2 = ? AND %3")
+                                .arg(a->mark, a->key, db::codelist::in(gConnection, QStringLiteral("MaSV"), students, p)),
+                            p, [&out](const QSqlQuery &q) {
+                                out.insert(gridsave::idOf({q.value(0).toString(), q.value(1).toString()}),
+                                           {q.value(2).isNull() ? QString() : db::numberText(q.value(2).toDouble())});
+                            });
+        return out;
+    };
+    t.write = [a, sections, result = out.result](gridsave::Row &r) {
+        RoomMark m{r.key.value(0), r.key.value(1), {}};
+        if (!parseExamMark(r.values.at(0), m.mark))
+            throw gridsave::Refused(QStringLiteral("Điểm thi của %1 không hợp lệ, dữ liệu chưa được lưu.").arg(r.name));
+        writeMark(gConnection, a, *sections, m, false, *result);
+    };
+    t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, logNote); };
+    return out;
 }
 
 MarksResult clearRoomMarks(db::Connection &c, int lan, const QVector<RoomMark> &rows, const QString &logWindow,

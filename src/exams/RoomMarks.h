@@ -1,4 +1,7 @@
 #pragma once
+#include "shared/grid/GridSave.h"
+
+#include <memory>
 // Exam marks entered for the candidates of one exam room: each goes to the
 // marks row of the candidate's own section, in the table of that section's
 // formula kind, and the section grade is recomputed by the grade engine.
@@ -39,8 +42,15 @@ QStringList sectionsWithoutKind(db::Connection &c, const QVector<RoomMark> &rows
 // scope are written; a staff account writes whatever the teachers' entry
 // deadline, as in the section's own window. Callers refuse rows of sections
 // without a kind first.
-MarksResult saveRoomMarks(db::Connection &c, int lan, const QVector<RoomMark> &rows, const QString &logWindow,
-                          const QString &logAction, const QString &logNote);
+//
+// The save of the room's marks grid, keyed by MaSV and MaLHP: its field
+// Diem is the attempt's exam mark as the enrolment shows it (a candidate moved out of
+// the room meanwhile is refused); result tells what was written.
+struct MarksSave {
+    gridsave::Table table;
+    std::shared_ptr<MarksResult> result;
+};
+MarksSave roomMarksTable(const QString &maPT, int lan, const QString &logWindow, const QString &logAction, const QString &logNote);
 // Clears the attempt's marks of the rows (marks row and enrolment) and recomputes, under the same checks.
 MarksResult clearRoomMarks(db::Connection &c, int lan, const QVector<RoomMark> &rows, const QString &logWindow,
                            const QString &logAction, const QString &logNote);

@@ -82,6 +82,19 @@ void frmHoanthi::SetupGrid()
     Grid->AddColumn({}, QStringLiteral("Xử lý quá hạn"), S::AlignCenter, 55, true, S::KindFixedCheck);
     Grid->AddColumn({}, QStringLiteral("Mã LHP"), S::AlignCenter, 60, false, S::KindFixedText);
     Grid->AddColumn({}, QStringLiteral("Lớp học phần"), S::AlignLeft, 100, modHethong::DemMa12(m_list) > 1, S::KindFixedText);
+    SavedRows.bind(Grid, {colMaSV, colMaLHP},
+                   {{QStringLiteral("Hoanthi"), colHoanthi},
+                    {QStringLiteral("ThoihanHoanthi"), colThoihan},
+                    {QStringLiteral("LydoHoanthi"), colLydo},
+                    {QStringLiteral("Dangkythi"), colDangky},
+                    {QStringLiteral("GhichuDangkythi"), colGhichuDK},
+                    {QStringLiteral("DaThiL1"), colDaThiL1},
+                    {QStringLiteral("DaThiL2"), colDaThiL2},
+                    {QStringLiteral("QuahanHoanthi"), colQuahan}},
+                   [this](int row) {
+                       return (Grid->CellText(row, colHolot) + QLatin1Char(' ') + Grid->CellText(row, colTen)).trimmed() +
+                              QStringLiteral(" (%1, %2)").arg(Grid->CellText(row, colMaso).trimmed(), Grid->CellText(row, colLopHP));
+                   });
 }
 
 void frmHoanthi::SetRight()
@@ -130,7 +143,7 @@ void frmHoanthi::LoadRows()
         }
         Grid->setRedraw(true);
     }
-    DaSua = false;
+    Grid->MarkLoaded();
     setProperty("loading", false);
 }
 
@@ -167,10 +180,14 @@ bool frmHoanthi::Save()
         modMessage::MsgWarning(m);
         return false;
     }
-    {
-        Busy busy(this);
-        exams::savePostponements(gConnection, rows, kHoanthiTag, cmdSave->toolTip(), modHethong::GetTenLopHPs(m_list));
-    }
+    // Without the tick the postponement has no deadline to expire by.
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        if (Grid->CellText(r, colHoanthi) != QLatin1String("1") && !Grid->CellLocked(r, colHoanthi)) {
+            Grid->setCellText(r, colThoihan, QString());
+            Grid->setCellText(r, colLydo, QString());
+        }
+    if (!SaveRows(exams::postponementsTable(kHoanthiTag, cmdSave->toolTip(), modHethong::GetTenLopHPs(m_list))))
+        return false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     LoadRows();
     return true;
@@ -180,7 +197,7 @@ void frmHoanthi::cmdQuahan_Click()
 {
     if (!modDeclares::CheckRight(QStringLiteral("QL_PT_HOANTHI")))
         return;
-    if (DaSua) {
+    if (DaSua()) {
         modMessage::MsgWarning(QStringLiteral("Phải lưu dữ liệu trước khi thực hiện."));
         return;
     }

@@ -133,7 +133,6 @@ void frmPhongthiLich::LoadRows()
         }
         Grid->setRedraw(true);
     }
-    DaSua = false;
     setProperty("loading", false);
 }
 

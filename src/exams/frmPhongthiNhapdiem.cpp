@@ -95,10 +95,7 @@ frmPhongthiNhapdiem::frmPhongthiNhapdiem(const QString &key, QWidget *parent)
         if (cboPhongthi->ListIndex() < 0 || text != cboPhongthi->List(cboPhongthi->ListIndex()))
             m_maPT.clear();
     });
-    connect(Grid, &bmSheet::CellEdited, this, [this](int row, int col) {
-        checkMarkCell(row, col);
-        DaSua = true;
-    });
+    connect(Grid, &bmSheet::CellEdited, this, [this](int row, int col) { checkMarkCell(row, col); });
     connect(Grid, &bmSheet::DblClick, this, [this](int row, int col) {
         if (row < 1)
             return;
@@ -126,6 +123,10 @@ void frmPhongthiNhapdiem::SetupGrid()
     Grid->AddColumn({}, QStringLiteral("Điểm thi CK"), S::AlignCenter, 60, true, S::KindNumber);
     Grid->AddColumn({}, QStringLiteral("Lớp học phần"), S::AlignLeft, 110, true, S::KindFixedText);
     Grid->AddColumn({}, QStringLiteral("Lớp sinh hoạt"), S::AlignLeft, 100, true, S::KindFixedText);
+    SavedRows.bind(Grid, {colMaSV, colLopHP}, {{QStringLiteral("Diem"), colDiem}}, [this](int row) {
+        return (Grid->CellText(row, colHolot) + QLatin1Char(' ') + Grid->CellText(row, colTen)).trimmed() +
+               QStringLiteral(" (%1)").arg(Grid->CellText(row, colMaso).trimmed());
+    });
 }
 
 QString frmPhongthiNhapdiem::rightCode() const
@@ -145,7 +146,6 @@ void frmPhongthiNhapdiem::SetRight()
 void frmPhongthiNhapdiem::chonLan(int lan)
 {
     m_lan = lan;
-    DaSua = false;
     modPhongthi::LoadPhongthiCombo(cboPhongthi, m_maHK, m_maHP, m_lan);
     m_maPT.clear();
     if (cboPhongthi->ListCount() > 0) {
@@ -194,7 +194,7 @@ void frmPhongthiNhapdiem::LoadRoom()
         }
         Grid->setRedraw(true);
     }
-    DaSua = false;
+    Grid->MarkLoaded();
     setProperty("loading", false);
 }
 
@@ -242,31 +242,25 @@ bool frmPhongthiNhapdiem::Save()
         return false;
     Grid->EndEdit();
     bool ok = true;
-    const QVector<exams::RoomMark> rows = gridMarks(Grid, &ok);
+    const QVector<exams::RoomMark> marks = gridMarks(Grid, &ok);
     if (!ok) {
         modMessage::MsgWarning(kBadMark);
         return false;
     }
     // Every section needs its formula kind before anything is written.
-    const QStringList noKind = exams::sectionsWithoutKind(gConnection, rows);
+    const QStringList noKind = exams::sectionsWithoutKind(gConnection, marks);
     if (!noKind.isEmpty()) {
         modMessage::MsgWarning(QStringLiteral("Lớp học phần chưa có kiểu nhập điểm: ") + noKind.join(QStringLiteral(", ")));
         return false;
     }
-    exams::MarksResult res;
-    try {
-        Busy busy(this);
-        res = exams::saveRoomMarks(gConnection, m_lan, rows, kNhapdiemTag, cmdSave->toolTip(), GetPhongthiHienthi(m_maPT, m_lan));
-    } catch (const db::DbError &e) {
-        modMessage::MsgWarning(e.text());
+    exams::MarksSave save = exams::roomMarksTable(m_maPT, m_lan, kNhapdiemTag, cmdSave->toolTip(), GetPhongthiHienthi(m_maPT, m_lan));
+    if (!SaveRows(save.table))
         return false;
-    }
-    DaSua = false;
-    if (!res.skippedSections.isEmpty()) {
+    if (!save.result->skippedSections.isEmpty()) {
         modMessage::MsgWarning(QStringLiteral("Đã lưu điểm thi của %1 sinh viên. Không lưu điểm các lớp học phần ngoài phạm vi "
                                               "quyền của bạn: ")
-                                   .arg(res.written) +
-                               res.skippedSections.join(QStringLiteral(", ")));
+                                   .arg(save.result->written) +
+                               save.result->skippedSections.join(QStringLiteral(", ")));
         return true;
     }
     ShowSuccess(QStringLiteral("Lưu xong"));
@@ -293,7 +287,6 @@ void frmPhongthiNhapdiem::cmdDel_Click()
         modMessage::MsgWarning(e.text());
         return;
     }
-    DaSua = false;
     if (!res.skippedSections.isEmpty())
         modMessage::MsgWarning(QStringLiteral("Đã xóa điểm thi của %1 sinh viên. Không xóa điểm các lớp học phần ngoài phạm vi "
                                               "quyền của bạn: ")

@@ -178,6 +178,7 @@ void frmPhongthiTochuc::SetupGrid()
     GridPT->AddColumn({}, QStringLiteral("Lịch thi"), S::AlignLeft, 170, true, S::KindFixedText);
     GridPT->AddColumn({}, QStringLiteral("Số lượng hiện tại"), S::AlignCenter, 65, true, S::KindFixedNumber);
     GridPT->AddColumn({}, QStringLiteral("Số lượng thêm"), S::AlignCenter, 65, true, S::KindNumber);
+    m_roomRows.bind(GridPT, {ptMaPT}, {{QStringLiteral("Phongthi"), ptPhongthi}}, [this](int row) { return GridPT->CellText(row, ptPhongthi); });
 }
 
 void frmPhongthiTochuc::SetRight()
@@ -265,6 +266,7 @@ void frmPhongthiTochuc::LoadPhongthi()
         GridPT->setCellText(r, ptHientai, QString::number(counts.value(room.maPT.toUpper())));
         progress.step();
     }
+    GridPT->MarkLoaded();
     lblPT->setText(QStringLiteral("Danh sách phòng thi"));
 }
 
@@ -420,7 +422,6 @@ void frmPhongthiTochuc::cmdSave_Click()
     if (!modDeclares::CheckRight(QStringLiteral("QL_PT_TCT")))
         return;
     GridPT->EndEdit();
-    QVector<exams::RoomPlan> rooms;
     for (int r = 1; r <= GridPT->Rows(); ++r) {
         if (GridPT->CellText(r, ptPhongthi).trimmed().isEmpty()) {
             modMessage::MsgWarning(QStringLiteral("Chưa nhập phòng thi."));
@@ -428,9 +429,13 @@ void frmPhongthiTochuc::cmdSave_Click()
             GridPT->setFocus();
             return;
         }
-        rooms.append({GridPT->CellText(r, ptMaPT), GridPT->CellText(r, ptPhongthi), 0});
     }
-    exams::saveRoomNames(gConnection, m_lan, rooms);
+    const gridsave::Table table = exams::roomNamesTable(m_lan);
+    QVector<gridsave::Row> rows = m_roomRows.changed(table.fields);
+    // A room added in the list is made by the placement, not here.
+    rows.removeIf([](const gridsave::Row &r) { return r.added; });
+    if (!listwin::SaveChanges(m_roomRows, table, rows))
+        return;
     ShowSuccess(QStringLiteral("Lưu xong"));
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/grid/GridSave.h"
 // Organising the final exam of one course in one term for one attempt: the
 // candidates still to place, the course's exam rooms with their shares, and
 // the placement that writes the rooms and seats the chosen candidates.
@@ -56,4 +57,5 @@ private:
     int m_lan = 1;
     int m_chosen = 0;
     QLabel *lblSV = nullptr, *lblPT = nullptr;
+    gridsave::GridRows m_roomRows; // the room names GridPT saves
 };

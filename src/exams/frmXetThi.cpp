@@ -107,6 +107,15 @@ void frmXetThi::SetRight()
 void frmXetThi::chkNghi_Click()
 {
     Grid->setColDataType(colNghi, chkNghi->isChecked() ? bmSheet::KindNumber : bmSheet::KindFixedNumber);
+    // Counts typed by hand are saved; counted from the attendance, they are not.
+    QVector<gridsave::GridRows::Field> fields{
+        {QStringLiteral("ThiL1"), colL1()}, {QStringLiteral("ThiL2"), colL2()}, {QStringLiteral("GhichuXetThi"), colGhichu()}};
+    if (chkNghi->isChecked())
+        fields.append({QStringLiteral("Sotietnghi"), colNghi});
+    SavedRows.bind(Grid, {colMaSV}, fields, [this](int row) {
+        return (Grid->CellText(row, colHolot) + QLatin1Char(' ') + Grid->CellText(row, colTen)).trimmed() +
+               QStringLiteral(" (%1)").arg(Grid->CellText(row, colMaso).trimmed());
+    });
     LoadRows();
 }
 
@@ -143,7 +152,7 @@ void frmXetThi::LoadRows()
         }
         Grid->setRedraw(true);
     }
-    DaSua = false;
+    Grid->MarkLoaded();
     setProperty("loading", false);
 }
 
@@ -190,23 +199,9 @@ bool frmXetThi::Save()
     if (!modDeclares::CheckRight(QStringLiteral("QL_PT_XETHP")))
         return false;
     Grid->EndEdit();
-    QVector<exams::SaveRow> rows;
-    for (int r = 1; r <= Grid->Rows(); ++r) {
-        exams::SaveRow s;
-        s.maSV = Grid->CellText(r, colMaSV);
-        const int nghi = int(Grid->CellNumber(r, colNghi));
-        if (chkNghi->isChecked() && nghi != 0)
-            s.sotietnghi = nghi;
-        s.thiL1 = Grid->CellNumber(r, colL1()) != 0;
-        s.thiL2 = Grid->CellNumber(r, colL2()) != 0;
-        s.ghichu = Grid->CellText(r, colGhichu());
-        rows.append(s);
-    }
-    {
-        Busy busy(this);
-        exams::saveReview(gConnection, m_facts.maLHP, rows, kXetThiTag, cmdSave->toolTip(), modGlobal::GetTenLHP(m_facts.maLHP));
-    }
-    DaSua = false;
+    if (!SaveRows(exams::reviewTable(m_facts.maLHP, chkNghi->isChecked(), kXetThiTag, cmdSave->toolTip(),
+                                     modGlobal::GetTenLHP(m_facts.maLHP))))
+        return false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }

@@ -193,20 +193,41 @@ QVector<ReviewRow> loadReview(db::Connection &c, const SectionFacts &f, bool han
     return rows;
 }
 
-void saveReview(db::Connection &c, const QString &maLHP, const QVector<SaveRow> &rows, const QString &logWindow,
-                const QString &logAction, const QString &logNote)
+gridsave::Table reviewTable(const QString &maLHP, bool handEntered, const QString &logWindow, const QString &logAction,
+                            const QString &logNote)
 {
-    db::Transaction tx(c);
-    for (const SaveRow &r : rows) {
-        const QVariant sotiet = r.sotietnghi ? QVariant(*r.sotietnghi) : QVariant();
-        const QVariant note = r.ghichu.trimmed().isEmpty() ? QVariant() : QVariant(r.ghichu);
-        c.exec(QStringLiteral("UPDATE SinhvienLopHP SET Sotietnghi = ?, ThiL1 = ?, ThiL2 = ?, GhichuXetThi = ?, "
-                              "MaPT1 = CASE WHEN ? = 0 THEN NULL ELSE MaPT1 END, "
-                              "MaPT2 = CASE WHEN ? = 0 THEN NULL ELSE MaPT2 END WHERE MaSV = ? AND MaLHP = ?"),
-               {sotiet, r.thiL1 ? 1 : 0, r.thiL2 ? 1 : 0, note, r.thiL1 ? 1 : 0, r.thiL2 ? 1 : 0, r.maSV, maLHP});
+    using K = gridsave::Kind;
+    gridsave::Columns c;
+    c.table = QStringLiteral("SinhvienLopHP");
+    c.keys = QStringList{QStringLiteral("MaSV")};
+    c.fixed = {{QStringLiteral("MaLHP"), maLHP}};
+    c.columns = {{QStringLiteral("ThiL1"), K::Tick}, {QStringLiteral("ThiL2"), K::Tick}, {QStringLiteral("GhichuXetThi"), K::Text}};
+    if (handEntered) {
+        gridsave::Column periods{QStringLiteral("Sotietnghi"), K::Text};
+        periods.show = [](const QVariant &v) {
+            const int n = db::Value(v).toInt();
+            return n != 0 ? QString::number(n) : QString();
+        };
+        periods.store = [](const QString &value, const gridsave::Row &) {
+            const int n = int(value.trimmed().toDouble());
+            return n != 0 ? QVariant(n) : QVariant();
+        };
+        c.columns << periods;
     }
-    modHethong::GhiNhatky(logWindow, logAction, logNote);
-    tx.commit();
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Kết quả xét thi của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi xét lại."));
+    const auto write = t.write;
+    t.write = [write, maLHP](gridsave::Row &r) {
+        write(r);
+        // Not eligible for an attempt: no room of that attempt either.
+        for (int i : {0, 1})
+            if (r.changed(i) && r.values.at(i).trimmed() != QLatin1String("1"))
+                gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = NULL WHERE MaSV = ? AND MaLHP = ?")
+                                     .arg(i == 0 ? QStringLiteral("MaPT1") : QStringLiteral("MaPT2")),
+                                 {r.key.value(0), maLHP});
+    };
+    t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, logNote); };
+    return t;
 }
 
 void clearReview(db::Connection &c, const QString &maLHP)

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/grid/GridSave.h"
 // Exam eligibility of the enrolments of a course section: attempt 1 needs
 // nothing owed and at most 20 percent of the section's periods missed;
 // attempt 2 needs attempt 1 and an attempt-1 course grade below the pass mark.
@@ -63,18 +64,12 @@ struct ReviewRow {
 // hand-entered counts (handEntered) or the unexcused periods of attendance.
 QVector<ReviewRow> loadReview(db::Connection &c, const SectionFacts &f, bool handEntered);
 
-// A row to save.
-struct SaveRow {
-    QString maSV;
-    std::optional<int> sotietnghi; // Null unless counts are hand-entered and not 0
-    bool thiL1 = false, thiL2 = false;
-    QString ghichu;                // "" saves Null
-};
-// Writes every row in one transaction with the log entry: eligibility, counts
-// and note; an attempt saved as not eligible also leaves its exam room. Rows
-// without an enrolment are passed over.
-void saveReview(db::Connection &c, const QString &maLHP, const QVector<SaveRow> &rows, const QString &logWindow,
-                const QString &logAction, const QString &logNote);
+// The save of the review grid of a section, keyed by MaSV: ThiL1 and ThiL2
+// (ticks that may be unset), GhichuXetThi and, when the counts are entered
+// by hand, Sotietnghi (0 or none as Null). An attempt saved as not eligible
+// also leaves its exam room; the log entry goes with the rows.
+gridsave::Table reviewTable(const QString &maLHP, bool handEntered, const QString &logWindow, const QString &logAction,
+                            const QString &logNote);
 // Clears the review of every enrolment of the section (rooms stay).
 void clearReview(db::Connection &c, const QString &maLHP);
 

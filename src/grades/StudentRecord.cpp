@@ -1001,4 +1001,22 @@ void createYearRow(const QString &maSV, const QString &maNH)
     gConnection.exec(QStringLiteral("INSERT INTO TongketNH (MaSV, MaNH) VALUES (?, ?) ON CONFLICT DO NOTHING"), {maSV, maNH});
 }
 
+gridsave::Table summaryTable(const QString &period, const QVector<gridsave::Column> &columns, const QString &staleText)
+{
+    const bool year = period.size() == 2;
+    gridsave::Columns c;
+    c.table = year ? QStringLiteral("TongketNH") : QStringLiteral("TongketHK");
+    c.keys = QStringList{QStringLiteral("MaSV")};
+    c.fixed = {{year ? QStringLiteral("MaNH") : QStringLiteral("MaHK"), period}};
+    c.columns = columns;
+    c.owner = QStringLiteral("Sinhvien");
+    c.create = [year, period](const gridsave::Row &r) {
+        if (year)
+            createYearRow(r.key.value(0), period);
+        else
+            createTermRow(r.key.value(0), period);
+    };
+    return gridsave::columnsTable(c, staleText);
+}
+
 } // namespace grades

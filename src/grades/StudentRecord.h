@@ -1,5 +1,6 @@
 #pragma once
 #include "grades/modDiem.h"
+#include "shared/grid/GridSave.h"
 
 #include <QDate>
 #include <QHash>
@@ -229,6 +230,11 @@ QVariant averageValue(float value);
 QVariant creditsValue(float value);
 void createTermRow(const QString &maSV, const QString &maHK);
 void createYearRow(const QString &maSV, const QString &maNH);
+// The save of columns of the students' summary rows of a term (a 3-character
+// code: TongketHK) or a school year (2 characters: TongketNH) that a grid
+// edits, keyed by MaSV; a student without the row gets it for his first
+// value. staleText names the rows changed elsewhere (%1).
+gridsave::Table summaryTable(const QString &period, const QVector<gridsave::Column> &columns, const QString &staleText);
 
 } // namespace grades
 

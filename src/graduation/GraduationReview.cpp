@@ -96,6 +96,12 @@ void GraduationReview::setupTermChooser()
 {
     modGlobal::LoadComboHockyLop(cboHocky, m_maL);
     cboHocky->hide();
+    SavedRows.bind(Grid, {kColMaSV},
+                   {{QStringLiteral("Totnghiep"), colTotnghiep}, {QStringLiteral("MaHKTN"), colHocky}, {QStringLiteral("GhichuHV"), colGhichu}},
+                   [this](int row) {
+                       return (Grid->CellText(row, kColHolot) + QLatin1Char(' ') + Grid->CellText(row, kColTen)).trimmed() +
+                              QStringLiteral(" (%1)").arg(Grid->CellText(row, kColMaSV + 1).trimmed());
+                   });
 }
 
 void GraduationReview::SetRight()
@@ -130,8 +136,6 @@ void GraduationReview::ChonHocky()
             Grid->SetCell(row, colHocky, QString(), QString());
         }
         Grid->setRedraw(true);
-        // A chosen term is an edit of the decisions like typing.
-        DaSua = true;
     }
     cboHocky->hide();
     Grid->setFocus();
@@ -151,30 +155,35 @@ bool GraduationReview::Save()
             return false;
         }
     }
-    {
-        Busy busy(this);
-        modFillbar::Progress progress(Grid->Rows(), QStringLiteral(" Đang lưu dữ liệu . . ."));
-        const auto orNull = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
-        // Every row in one transaction with its log entry: a failure leaves no half-saved class.
-        db::Transaction tx(gConnection);
-        for (int r = 1; r <= Grid->Rows(); ++r) {
-            const QVariant note = orNull(Grid->CellText(r, colGhichu));
-            const int flag = int(Grid->CellNumber(r, colTotnghiep));
-            const QVariant term = orNull(Grid->CellData(r, colHocky));
-            const QString maSV = Grid->CellText(r, kColMaSV);
-            if (colHang > 0)
-                gConnection.exec(QStringLiteral("UPDATE Sinhvien SET GhichuHV = ?, Totnghiep = ?, Hangtotnghiep = ?, MaHKTN = ? "
-                                                "WHERE MaSV = ?"),
-                                 {note, flag, orNull(Grid->CellText(r, colHang)), term, maSV});
-            else
-                gConnection.exec(QStringLiteral("UPDATE Sinhvien SET GhichuHV = ?, Totnghiep = ?, MaHKTN = ? WHERE MaSV = ?"),
-                                 {note, flag, term, maSV});
-            progress.step();
+    using K = gridsave::Kind;
+    gridsave::Columns c;
+    c.table = QStringLiteral("Sinhvien");
+    c.keys = QStringList{QStringLiteral("MaSV")};
+    c.columns = {{QStringLiteral("Totnghiep"), K::Tick}, {QStringLiteral("MaHKTN"), K::Trimmed}, {QStringLiteral("GhichuHV"), K::Text}};
+    gridsave::Table table = gridsave::columnsTable(
+        c, QStringLiteral("Kết quả xét tốt nghiệp của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại "
+                          "danh sách rồi xét lại."));
+    table.check = [](const QVector<gridsave::Row> &) {
+        // The right may have been taken since the window was opened.
+        if (!modDeclares::CheckRight(QStringLiteral("TK_XETTN")))
+            throw gridsave::Refused(QStringLiteral("Bạn không có quyền lưu kết quả xét tốt nghiệp, dữ liệu chưa được lưu."));
+    };
+    table.finish = [this](const QVector<gridsave::Row> &rows) {
+        if (colHang > 0) {
+            QStringList students;
+            for (const gridsave::Row &r : rows)
+                students << r.key.value(0);
+            const QHash<QString, QString> hang = classificationsNow(students);
+            for (const QString &maSV : std::as_const(students)) {
+                const QString h = hang.value(maSV.toUpper());
+                gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Hangtotnghiep = ? WHERE MaSV = ?"),
+                                 {h.isEmpty() ? QVariant() : QVariant(h), maSV});
+            }
         }
         modHethong::GhiNhatky(m_tag, cmdSave->toolTip(), GetTenlop(m_maL));
-        tx.commit();
-    }
-    DaSua = false;
+    };
+    if (!SaveRows(table))
+        return false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }
@@ -183,7 +192,7 @@ void GraduationReview::cmdTinhtrang_Click()
 {
     if (!modDeclares::CheckRight(QStringLiteral("QL_HS_SV_BL")))
         return;
-    if (DaSua) {
+    if (DaSua()) {
         modMessage::MsgWarning(QStringLiteral("Phải lưu dữ liệu trước khi thực hiện."));
         Grid->setFocus();
         return;

@@ -5,6 +5,8 @@
 // status and the chosen list. Each review fills the rows and the verdict.
 #include "shared/ListWindow.h"
 
+#include <QHash>
+
 class GraduationReview : public ListWindow {
     Q_OBJECT
 public:
@@ -39,8 +41,14 @@ protected:
     void addSaveButton();
     void addListButtons();
     void addDecisionButtons();
-    // After the columns are made: the chooser takes the class's terms.
+    // After the columns are made: the chooser takes the class's terms and the
+    // decision columns are tied to the student row's fields.
     void setupTermChooser();
+    // The classification of each of the students (by upper-case code) as a
+    // review of what is stored now gives it; run inside the save, so the
+    // classification stored goes with the results of that moment. A review
+    // that keeps none returns nothing.
+    virtual QHash<QString, QString> classificationsNow(const QStringList &students) { return {}; }
 
     QString m_maL;
     QString m_tag;

@@ -85,21 +85,21 @@ frmBangTN::frmBangTN(const QString &classes, const QString &key, const QString &
     reload = [this] {
         if (TestSave()) {
             LoadAll();
-            DaSua = false;
+            Grid->MarkLoaded();
         }
     };
     connectGrid();
     connect(chkAll, &QCheckBox::clicked, this, [this](bool on) {
         m_all = on;
         LoadAll();
-        DaSua = false;
+        Grid->MarkLoaded();
     });
     connect(chkNgang, &QCheckBox::toggled, this, [this](bool on) { Grid->setMoveDirection(on ? 0 : 1); });
     Grid->setMoveDirection(1);
 
     SetupGrid();
     LoadAll();
-    DaSua = false;
+    Grid->MarkLoaded();
     SetRight();
 }
 
@@ -135,6 +135,13 @@ void frmBangTN::SetupGrid()
         const bool shown = c == colMaSV ? false : c == colLop ? DSLop.size() > 1 : true;
         Grid->AddColumn(QLatin1String(col.key), QString::fromUtf8(col.caption), col.align, col.width, shown, col.kind, col.back);
     }
+    QVector<gridsave::GridRows::Field> fields;
+    for (int c = colSovaoso; c <= colNguoikyQD; ++c)
+        fields.append({Grid->ColKey(c), c});
+    SavedRows.bind(Grid, {colMaSV}, fields, [this](int row) {
+        return (Grid->CellText(row, colHolot) + QLatin1Char(' ') + Grid->CellText(row, colTen)).trimmed() +
+               QStringLiteral(" (%1)").arg(Grid->CellText(row, colMaso).trimmed());
+    });
 }
 
 void frmBangTN::SetRight()
@@ -187,7 +194,7 @@ void frmBangTN::LoadData(const QString &maL)
         progress.step();
     }
     Grid->setRedraw(true);
-    DaSua = false;
+    Grid->MarkLoaded();
 }
 
 QDate frmBangTN::cellDate(const QString &text)
@@ -217,32 +224,16 @@ bool frmBangTN::Save()
             }
         }
     }
-    {
-        Busy busy(this);
-        modFillbar::Progress progress(Grid->Rows(), QStringLiteral(" Đang lưu danh sách . . ."));
-        db::Transaction tx(gConnection);
-        for (int r = 1; r <= Grid->Rows(); ++r) {
-            db::Params p;
-            for (int c = colSovaoso; c <= colNguoikyQD; ++c) {
-                const QString t = Grid->CellText(r, c).trimmed();
-                if (t.isEmpty())
-                    p << QVariant();
-                else if (isDateField(Grid->ColKey(c)))
-                    p << cellDate(t);
-                else
-                    p << t;
-            }
-            p << Grid->CellText(r, colMaSV);
-            // A student deleted meanwhile matches no row and is passed over.
-            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Sovaoso = ?, Sohieu = ?, Nguoiky = ?, Ngayky = ?, QD = ?, "
-                                            "NgaykyQD = ?, NguoikyQD = ? WHERE MaSV = ?"),
-                             p);
-            progress.step();
-        }
-        modHethong::GhiNhatky(kBangTNTag, cmdSave->toolTip(), m_title);
-        tx.commit();
-    }
-    DaSua = false;
+    gridsave::Columns c;
+    c.table = QStringLiteral("Sinhvien");
+    c.keys = QStringList{QStringLiteral("MaSV")};
+    for (int col = colSovaoso; col <= colNguoikyQD; ++col)
+        c.columns.append({Grid->ColKey(col), isDateField(Grid->ColKey(col)) ? gridsave::Kind::Date : gridsave::Kind::Trimmed});
+    gridsave::Table table = gridsave::columnsTable(
+        c, QStringLiteral("Thông tin bằng của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+    table.finish = [this](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(kBangTNTag, cmdSave->toolTip(), m_title); };
+    if (!SaveRows(table))
+        return false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }
@@ -264,7 +255,7 @@ void frmBangTN::cmdDel_Click()
         tx.commit();
     }
     LoadAll();
-    DaSua = false;
+    Grid->MarkLoaded();
     ShowSuccess(QStringLiteral("Xóa xong"));
 }
 

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSet>
 #include <QToolButton>
 
 namespace {
@@ -185,7 +186,7 @@ bool frmXetTotnghiep::LoadReview()
     const QString missing = m_req.groupWithoutRule();
     if (!missing.isEmpty()) {
         // Without the group's credits to choose and rule, no verdict of the class would be right.
-        DaSua = false;
+        Grid->MarkLoaded();
         setProperty("loading", false);
         modMessage::MsgWarning(QStringLiteral("Nhóm tự chọn %1 chưa có quy định số tín chỉ phải chọn trong chương trình của lớp. "
                                               "Không xét tốt nghiệp được.")
@@ -246,9 +247,25 @@ bool frmXetTotnghiep::LoadReview()
         }
         Grid->setRedraw(true);
     }
-    DaSua = false;
+    Grid->MarkLoaded();
     setProperty("loading", false);
     return true;
+}
+
+QHash<QString, QString> frmXetTotnghiep::classificationsNow(const QStringList &students)
+{
+    // The class is judged again on what is stored now, as the load judged it.
+    graduation::ReviewOptions o;
+    o.displayScale = m_thang;
+    o.classificationScale = modDiem::ThangXeploai();
+    QSet<QString> wanted;
+    for (const QString &s : students)
+        wanted.insert(s.toUpper());
+    QHash<QString, QString> out;
+    for (const graduation::StudentReview &s : graduation::reviewClass(m_req, studentlist::ShownStatuses(), o))
+        if (wanted.contains(s.maSV.toUpper()))
+            out.insert(s.maSV.toUpper(), s.classification);
+    return out;
 }
 
 void frmXetTotnghiep::cmdXet_Click()

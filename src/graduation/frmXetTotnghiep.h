@@ -24,6 +24,7 @@ public:
     void ChonChuyennganh();
     // Reviews the class again into the grid; false when a group has no rule row.
     bool LoadReview() override;
+    QHash<QString, QString> classificationsNow(const QStringList &students) override;
     void cmdXet_Click() override;
 
     const graduation::Requirements &requirements() const { return m_req; }

@@ -86,7 +86,7 @@ bool frmXetTotnghiepThS::LoadReview()
             progress.step();
         }
     }
-    DaSua = false;
+    Grid->MarkLoaded();
     setProperty("loading", false);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "lists/Positions.h"
 
+#include "grades/StudentRecord.h"
 #include "grades/modDiem.h"
 #include "shared/Globals.h"
 #include "shared/ListColumns.h"
@@ -81,7 +82,7 @@ QVector<Row> Load(const Place &place, const QList<int> &statuses)
     }
     db::Params params{place.maHK, place.maL};
     const QString status = statusIn(statuses, params);
-    gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, C.MaCVSV, C.ChucvuSV "
+    gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, B.MaCVSV, C.ChucvuSV "
                                        "FROM Sinhvien A LEFT JOIN TongketHK B ON B.MaSV = A.MaSV AND B.MaHK = ? "
                                        "LEFT JOIN ChucvuSV C ON C.MaCVSV = B.MaCVSV WHERE A.MaL = ? AND %1 "
                                        "ORDER BY A.TT NULLS LAST, A.MaSV")
@@ -90,15 +91,25 @@ QVector<Row> Load(const Place &place, const QList<int> &statuses)
     return rows;
 }
 
-void Save(const Place &place, const QVector<Assignment> &rows, const QString &logWindow, const QString &logAction,
-          const QString &logNote)
+gridsave::Table saveTable(const Place &place, const QString &logWindow, const QString &logAction, const QString &logNote)
 {
     checkTerm(place);
-    db::Transaction tx(gConnection);
-    for (const Assignment &a : rows)
-        write(place, a.maSV, a.code.trimmed());
-    modHethong::GhiNhatky(logWindow, logAction, logNote);
-    tx.commit();
+    const QString stale =
+        QStringLiteral("Chức vụ của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại.");
+    const QVector<gridsave::Column> columns{{QStringLiteral("MaCVSV"), gridsave::Kind::Code}};
+    gridsave::Table t;
+    if (place.section()) {
+        gridsave::Columns c;
+        c.table = QStringLiteral("SinhvienLopHP");
+        c.keys = QStringList{QStringLiteral("MaSV")};
+        c.fixed = {{QStringLiteral("MaLHP"), place.maLHP}};
+        c.columns = columns;
+        t = gridsave::columnsTable(c, stale);
+    } else {
+        t = grades::summaryTable(place.maHK, columns, stale);
+    }
+    t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, logNote); };
+    return t;
 }
 
 void CopyPrevious(const Place &place, const QStringList &students)

@@ -3,6 +3,8 @@
 // TongketHK.MaCVSV of the class's students, in a course section
 // SinhvienLopHP.MaCVSV of the enrolled students. Reads are one query each;
 // every save is one transaction with its log entry.
+#include "shared/grid/GridSave.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,20 +33,16 @@ struct Row {
     QString name;
 };
 // A class's students of the shown statuses in class order with their
-// position of the term (a code the catalogue lacks shows nothing); a
-// section's enrolled students of every status in the section's order with
-// their position (a code the catalogue lacks is kept, without a name).
+// position of the term; a section's enrolled students of every status in the
+// section's order with their position (a code the catalogue lacks is kept,
+// without a name).
 QVector<Row> Load(const Place &place, const QList<int> &statuses);
 
-struct Assignment {
-    QString maSV;
-    QString code; // "" writes Null
-};
-// Writes every row's position and the log entry in one transaction. A class
-// student given a position gets his term row when he has none; an empty
-// term code is refused (DbError) before anything is written.
-void Save(const Place &place, const QVector<Assignment> &rows, const QString &logWindow, const QString &logAction,
-          const QString &logNote);
+// The save of a positions grid: its one field MaCVSV (a code, empty as
+// Null) of the class's term rows or the section's enrolments, keyed by MaSV.
+// A class student given a position gets his term row when he has none; the
+// log entry goes with the rows. An empty term code is refused (DbError).
+gridsave::Table saveTable(const Place &place, const QString &logWindow, const QString &logAction, const QString &logNote);
 // Gives the listed students of a class the position each held in the term
 // before (HockyTruoc), Null for those who held none; one transaction.
 void CopyPrevious(const Place &place, const QStringList &students);

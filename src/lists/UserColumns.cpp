@@ -3,12 +3,15 @@
 #include "shared/ColumnAlign.h"
 #include "shared/Globals.h"
 #include "shared/db/Catalogue.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
+#include "shared/db/Value.h"
 #include "shared/grid/CellText.h"
 #include "shared/modDeclares.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlQuery>
 
 namespace usercolumns {
 
@@ -140,7 +143,7 @@ QVector<UserColumn> Load(const QString &reg)
 {
     const QString table = checkedRegister(reg);
     QVector<UserColumn> rows;
-    gConnection.forEach(QStringLiteral("SELECT FldName, Tencot, Kieu, Width, Align, Show FROM %1 ORDER BY TT").arg(table), {},
+    gConnection.forEach(QStringLiteral("SELECT FldName, Tencot, Kieu, Width, Align, Show, TT FROM %1 ORDER BY TT").arg(table), {},
                         [&rows](const QSqlQuery &q) {
                             UserColumn u;
                             u.fldName = q.value(0).toString().trimmed();
@@ -149,6 +152,7 @@ QVector<UserColumn> Load(const QString &reg)
                             u.width = q.value(3).toInt();
                             u.align = columnalign::FromAlign(q.value(4));
                             u.show = db::Value(q.value(5)).toBool();
+                            u.tt = q.value(6).toInt();
                             rows << u;
                         });
     // Only the institution's own columns, and only those still in the table.
@@ -188,49 +192,62 @@ QString TableOf(const QString &reg)
     return checkedRegister(reg) == QLatin1String("TabCfgGV2") ? kGiaovien : kSinhvien;
 }
 
-void Save(const QString &reg, QVector<UserColumn> &columns)
+gridsave::Table saveTable(const QString &reg)
 {
+    enum { fTencot, fKieu, fShow, fWidth, fAlign, fTT };
     const QString table = checkedRegister(reg);
     const QString target = TableOf(table);
-    QStringList names;
-    int row = -1;
-    try {
-        db::SchemaTransaction tx(gConnection);
-        for (int i = 0; i < columns.size(); ++i) {
-            row = i;
-            const UserColumn &u = columns.at(i);
-            const TypeItem *type = TypeOf(u.kieu);
-            if (!type)
-                throw db::DbError(QStringLiteral("Kiểu dữ liệu \"%1\" không hợp lệ.").arg(u.kieu));
-            QString name = u.fldName;
-            if (IsUserColumnName(name) && db::schema::hasColumn(gConnection, target, name)) {
-                checkConvertible(gConnection, target, name, *type);
-                db::schema::changeColumnType(gConnection, target, named(*type, name));
-            } else {
-                name = NextName(gConnection.columns(target));
-                if (name.isEmpty())
-                    throw db::DbError(QStringLiteral("Đã dùng hết các tên cột từ Fld00 đến Fld99."));
-                db::schema::addColumn(gConnection, target, named(*type, name));
-            }
-            const db::Params values{u.tencot, u.width, u.align, u.show ? 1 : 0, type->kieu, i + 1, name};
-            if (gConnection.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE FldName = ?").arg(table), {name}).isNull())
-                gConnection.exec(QStringLiteral("INSERT INTO %1 (Tencot, Width, Align, Show, Kieu, TT, FldName) "
-                                                "VALUES (?, ?, ?, ?, ?, ?, ?)")
-                                     .arg(table),
-                                 values);
-            else
-                gConnection.exec(QStringLiteral("UPDATE %1 SET Tencot = ?, Width = ?, Align = ?, Show = ?, Kieu = ?, TT = ? "
-                                                "WHERE FldName = ?")
-                                     .arg(table),
-                                 values);
-            names << name;
+    gridsave::Table t;
+    t.fields = QStringList{QStringLiteral("Tencot"), QStringLiteral("Kieu"), QStringLiteral("Show"),
+                           QStringLiteral("Width"), QStringLiteral("Align"), QStringLiteral("TT")};
+    t.staleText = QStringLiteral("Cột %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy mở lại danh sách cột rồi sửa lại.");
+    t.read = [table](const QVector<gridsave::Row> &rows) {
+        QHash<QString, QStringList> out;
+        QStringList names;
+        for (const gridsave::Row &r : rows)
+            if (!r.added)
+                names << r.key.value(0);
+        if (names.isEmpty())
+            return out;
+        db::Params p;
+        gConnection.forEach(QStringLiteral("SELECT FldName, Tencot, Kieu, Width, Align, Show, TT FROM %1 WHERE %2")
+                                .arg(table, db::codelist::in(gConnection, QStringLiteral("FldName"), names, p)),
+                            p, [&out](const QSqlQuery &q) {
+                                out.insert(gridsave::idOf({q.value(0).toString().trimmed()}),
+                                           {db::Value(q.value(1)).toString(), db::Value(q.value(2)).toString(),
+                                            db::Value(q.value(5)).toBool() ? QStringLiteral("1") : QStringLiteral("0"),
+                                            QString::number(q.value(3).toInt()), QString::number(columnalign::FromAlign(q.value(4))),
+                                            QString::number(q.value(6).toInt())});
+                            });
+        return out;
+    };
+    t.write = [table, target](gridsave::Row &r) {
+        const TypeItem *type = TypeOf(r.values.at(fKieu));
+        if (!type)
+            throw gridsave::Refused(QStringLiteral("Kiểu dữ liệu \"%1\" không hợp lệ.").arg(r.values.at(fKieu)));
+        QString name = r.key.value(0);
+        if (r.added || !IsUserColumnName(name) || !db::schema::hasColumn(gConnection, target, name)) {
+            name = NextName(gConnection.columns(target));
+            if (name.isEmpty())
+                throw gridsave::Refused(QStringLiteral("Đã dùng hết các tên cột từ Fld00 đến Fld99."));
+            db::schema::addColumn(gConnection, target, named(*type, name));
+        } else if (r.changed(fKieu)) {
+            checkConvertible(gConnection, target, name, *type);
+            db::schema::changeColumnType(gConnection, target, named(*type, name));
         }
-        tx.commit();
-    } catch (const db::DbError &e) {
-        throw SaveError{row, e.text()};
-    }
-    for (int i = 0; i < columns.size(); ++i)
-        columns[i].fldName = names.at(i);
+        const db::Params values{r.values.at(fTencot).trimmed(), int(celltext::leadingNumber(r.values.at(fWidth))), r.values.at(fAlign).toInt(),
+                                celltext::leadingNumber(r.values.at(fShow)) != 0 ? 1 : 0, type->kieu, r.values.at(fTT).toInt(), name};
+        if (gConnection.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE FldName = ?").arg(table), {name}).isNull())
+            gConnection.exec(QStringLiteral("INSERT INTO %1 (Tencot, Width, Align, Show, Kieu, TT, FldName) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                                 .arg(table),
+                             values);
+        else
+            gConnection.exec(QStringLiteral("UPDATE %1 SET Tencot = ?, Width = ?, Align = ?, Show = ?, Kieu = ?, TT = ? WHERE FldName = ?")
+                                 .arg(table),
+                             values);
+        r.key = QStringList{name};
+    };
+    return t;
 }
 
 void Delete(const QString &reg, const QString &fldName)

@@ -5,6 +5,7 @@
 // Names are only ever made here, types come from a fixed list, and every
 // change of the table runs with its register rows in one schema transaction.
 #include "shared/db/SchemaOps.h"
+#include "shared/grid/GridSave.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,7 @@ struct UserColumn {
     int width = 0;
     int align = 0;
     bool show = true;
+    int tt = 0; // the stored order
 };
 // The table a register's columns belong to: Giaovien for TabCfgGV2, else Sinhvien.
 QString TableOf(const QString &reg);
@@ -58,16 +60,13 @@ QString NextName(const QStringList &existing);
 QString TaoTenFldSV();
 QString TaoTenFldGV();
 
-// A save that failed at a row (0-based), with the database's or the check's text.
-struct SaveError {
-    int row;
-    QString text;
-};
-// Saves every column in order in one schema transaction: an existing column
-// takes its type, a new one is added under a fresh name; each row's register
-// row is written with TT = its position. New names come back in fldName
-// only when everything was stored. Throws SaveError; nothing is changed then.
-void Save(const QString &reg, QVector<UserColumn> &columns);
+// The save of the editor's grid, keyed by FldName: Tencot, Kieu, Show, Width,
+// Align and TT, as the editor shows them. A column whose type changed takes
+// its new type; an added row becomes a new column under a fresh name (put
+// into the row's key). A column changed or dropped elsewhere is refused. The
+// caller runs it inside a schema transaction (db::SchemaTransaction), which
+// the changes of the table need.
+gridsave::Table saveTable(const QString &reg);
 // Drops the column and its register row together.
 void Delete(const QString &reg, const QString &fldName);
 

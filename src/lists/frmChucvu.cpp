@@ -86,6 +86,10 @@ void frmChucvu::SetupGrid()
     for (const positions::Item &i : positions::Catalogue())
         cboCV->AddItem(i.name, -1, false, -1, i.code);
     Grid->setColCombo(colChucvu, cboCV);
+    SavedRows.bind(Grid, {colMaSV}, {{QStringLiteral("MaCVSV"), colChucvu}}, [this](int row) {
+        return (Grid->CellText(row, colHolot) + QLatin1Char(' ') + Grid->CellText(row, colTen)).trimmed() + QStringLiteral(" (")
+               + Grid->CellText(row, colMaso).trimmed() + QLatin1Char(')');
+    });
 }
 
 bool frmChucvu::mayEdit() const
@@ -168,7 +172,7 @@ void frmChucvu::LoadData()
         }
         Grid->setRedraw(true);
     }
-    DaSua = false;
+    Grid->MarkLoaded();
     setProperty("loading", false);
 }
 
@@ -176,20 +180,10 @@ bool frmChucvu::Save()
 {
     if (!KiemtraHocky() || !mayEdit())
         return false;
-    QVector<positions::Assignment> rows;
-    for (int r = 1; r <= Grid->Rows(); ++r)
-        rows.append({Grid->CellText(r, colMaSV), Grid->CellData(r, colChucvu)});
     const QString note = forSection() ? m_place.maLHP + QStringLiteral(" - ") + m_sectionName
                                       : modGlobal::TenHocky(m_place.maHK, false) + QLatin1Char(' ') + GetTenlop(m_place.maL);
-    try {
-        Busy busy(this);
-        modFillbar::Progress progress(int(rows.size()), QStringLiteral(" Đang lưu dữ liệu . . ."));
-        positions::Save(m_place, rows, logWindow(), cmdSave->toolTip(), note);
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(e.text());
+    if (!SaveRows(positions::saveTable(m_place, logWindow(), cmdSave->toolTip(), note)))
         return false;
-    }
-    DaSua = false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }

@@ -15,12 +15,13 @@
 #include "teachers/frmDSGV.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 // Grid columns.
-enum { ColStt = 1, ColTencot, ColKieu, ColHien, ColRong, ColCanh, ColFld };
+enum { ColStt = 1, ColTencot, ColKieu, ColHien, ColRong, ColCanh, ColFld, ColTT };
 } // namespace
 
 frmOptionDS::frmOptionDS(QWidget *parent) : frmOptionDS(usercolumns::RegisterName(), parent) {}
@@ -69,8 +70,14 @@ void frmOptionDS::SetupGrid()
     Grid->AddColumn(QStringLiteral("Width"), QStringLiteral("Độ rộng"), bmSheet::AlignCenter, 60, true, bmSheet::KindNumber);
     Grid->AddColumn(QStringLiteral("Align"), QStringLiteral("Căn chỉnh"), bmSheet::AlignCenter, 70, true, bmSheet::KindLookup);
     Grid->AddColumn(QStringLiteral("FldName"), QStringLiteral("FldName"), bmSheet::AlignCenter, 0, false, bmSheet::KindFixedText);
+    // The stored order moves with its row; a save writes it only for rows moved or added.
+    Grid->AddColumn(QStringLiteral("TT"), QStringLiteral("TT"), bmSheet::AlignCenter, 0, false, bmSheet::KindFixedText);
     Grid->setColCombo(ColKieu, cboType);
     Grid->setColCombo(ColCanh, cboAlign);
+    SavedRows.bind(Grid, {ColFld},
+                   {{QStringLiteral("Tencot"), ColTencot}, {QStringLiteral("Kieu"), ColKieu}, {QStringLiteral("Show"), ColHien},
+                    {QStringLiteral("Width"), ColRong}, {QStringLiteral("Align"), ColCanh}, {QStringLiteral("TT"), ColTT}},
+                   [this](int row) { return Grid->CellText(row, ColTencot); });
 }
 
 void frmOptionDS::LoadData()
@@ -84,8 +91,11 @@ void frmOptionDS::LoadData()
         Grid->SetCell(r, ColRong, QString::number(u.width));
         Grid->SetCell(r, ColCanh, usercolumns::AlignLabel(u.align), QString::number(u.align));
         Grid->SetCell(r, ColFld, u.fldName);
+        Grid->SetCell(r, ColTT, QString::number(u.tt));
     }
     renumber();
+    Grid->MarkLoaded();
+    m_moved = false;
 }
 
 void frmOptionDS::renumber()
@@ -154,6 +164,7 @@ void frmOptionDS::cmdPrev_Click()
     if (r <= 1)
         return;
     modGrid::DoiCotGrid(Grid, r, r - 1);
+    m_moved = true;
     Grid->setRow(r - 1);
 }
 
@@ -163,6 +174,7 @@ void frmOptionDS::cmdNext_Click()
     if (r == 0 || r >= Grid->Rows())
         return;
     modGrid::DoiCotGrid(Grid, r, r + 1);
+    m_moved = true;
     Grid->setRow(r + 1);
 }
 
@@ -170,7 +182,7 @@ bool frmOptionDS::cmdSave_Click()
 {
     if (!cmdSave->isEnabled())
         return false;
-    QVector<usercolumns::UserColumn> columns;
+    Grid->EndEdit();
     for (int r = 1; r <= Grid->Rows(); ++r) {
         if (Grid->CellText(r, ColRong).trimmed().isEmpty() || Grid->CellText(r, ColTencot).trimmed().isEmpty()
             || Grid->CellData(r, ColCanh).isEmpty() || Grid->CellData(r, ColKieu).isEmpty()) {
@@ -179,26 +191,33 @@ bool frmOptionDS::cmdSave_Click()
             Grid->setFocus();
             return false;
         }
-        usercolumns::UserColumn u;
-        u.fldName = Grid->CellText(r, ColFld);
-        u.tencot = Grid->CellText(r, ColTencot).trimmed();
-        u.kieu = Grid->CellData(r, ColKieu);
-        u.show = LeadingNumber(Grid->CellText(r, ColHien)) != 0;
-        u.width = int(LeadingNumber(Grid->CellText(r, ColRong)));
-        u.align = Grid->CellData(r, ColCanh).toInt();
-        columns << u;
     }
+    // Rows moved take their places as their order; an added row comes after the last.
+    int last = 0;
+    for (int r = 1; r <= Grid->Rows(); ++r) {
+        if (m_moved)
+            Grid->SetCell(r, ColTT, QString::number(r));
+        else if (Grid->RowLoaded(r))
+            last = std::max(last, Grid->CellText(r, ColTT).toInt());
+    }
+    if (!m_moved)
+        for (int r = 1; r <= Grid->Rows(); ++r)
+            if (!Grid->RowLoaded(r))
+                Grid->SetCell(r, ColTT, QString::number(++last));
+    const gridsave::Table table = usercolumns::saveTable(m_register);
+    QVector<gridsave::Row> rows = SavedRows.changed(table.fields);
     try {
         Busy busy(this);
-        usercolumns::Save(m_register, columns);
-    } catch (const usercolumns::SaveError &e) {
-        if (e.row >= 0)
-            Grid->setRow(e.row + 1);
-        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra tại hàng %1\r\n%2").arg(e.row + 1).arg(e.text));
+        // Changes of the table itself need a schema transaction around the save.
+        db::SchemaTransaction tx(gConnection);
+        gridsave::save(table, rows);
+        tx.commit();
+    } catch (const db::DbError &e) {
+        listwin::ShowSaveError(Grid, e, true);
         return false;
     }
-    for (int r = 1; r <= Grid->Rows(); ++r)
-        Grid->SetCell(r, ColFld, columns.at(r - 1).fldName);
+    SavedRows.saved(rows);
+    m_moved = false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }

@@ -40,6 +40,7 @@ public:
 
 private:
     void renumber();
+    bool m_moved = false; // rows moved since the load
     bool teachers() const;
     QString m_register;
 };

@@ -51,7 +51,7 @@ frmDangkyCN::frmDangkyCN(const QStringList &classes, const QString &title, QWidg
         if (TestSave()) {
             Busy busy(this);
             LoadAll();
-            DaSua = false;
+            Grid->MarkLoaded();
         }
     };
     connectGrid();
@@ -60,7 +60,7 @@ frmDangkyCN::frmDangkyCN(const QStringList &classes, const QString &title, QWidg
         Busy busy(this);
         LoadAll();
     }
-    DaSua = false;
+    Grid->MarkLoaded();
     SetRight();
 }
 
@@ -77,6 +77,7 @@ void frmDangkyCN::SetupGrid()
     Grid->AddColumn({}, QStringLiteral("Chuyên ngành"), S::AlignLeft, 250, true, S::KindLookup);
     Grid->AddColumn({}, QStringLiteral("Lớp"), S::AlignLeft, 100, DSLop.size() > 1, S::KindFixedText);
     Grid->setColCombo(colChuyennganh, cboCN);
+    bindStudentFields({{QStringLiteral("MaCNG"), colChuyennganh}});
 }
 
 void frmDangkyCN::LoadData(const QString &maL)
@@ -122,29 +123,14 @@ void frmDangkyCN::SetRight()
     Grid->setEditable(right);
 }
 
-QVector<modChuyennganh::Dong> frmDangkyCN::rows() const
-{
-    QVector<modChuyennganh::Dong> out;
-    for (int r = 1; r <= Grid->Rows(); ++r)
-        out << modChuyennganh::Dong{Grid->CellText(r, colMaSV), Grid->CellData(r, colChuyennganh)};
-    return out;
-}
-
 bool frmDangkyCN::Save()
 {
     if (!mayEdit())
         return false;
     Grid->EndEdit();
-    try {
-        Busy busy(this);
-        modFillbar::Progress progress(Grid->Rows(), QStringLiteral(" Đang lưu dữ liệu . . ."));
-        modChuyennganh::Luu(rows(), kDangkyCNWindow, cmdSave->toolTip(), m_title);
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(e.text(), false);
+    if (!SaveRows(modChuyennganh::BangChuyennganh(kDangkyCNWindow, cmdSave->toolTip(), m_title)))
         return false;
-    }
     ShowSuccess(QStringLiteral("Lưu xong"));
-    DaSua = false;
     return true;
 }
 

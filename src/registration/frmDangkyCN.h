@@ -16,7 +16,6 @@ public:
     void LoadData(const QString &maL) override;
     void SetRight() override;
     bool Save() override;
-    QVector<modChuyennganh::Dong> rows() const;
 
     QString majorCode() const { return m_maNG; }
 

@@ -100,6 +100,7 @@ void frmDangkyKhoiluong::SetupGrid()
         const QString format = c == colDTBTL ? QStringLiteral("0.00") : QString();
         Grid->AddColumn({}, QString::fromUtf8(col.caption), col.align, col.width, shown, col.kind, {}, {}, format);
     }
+    bindStudentFields({{QStringLiteral("SotinchiMin"), colMin}, {QStringLiteral("SotinchiMax"), colMax}, {QStringLiteral("GhichuKLDK"), colGhichu}});
 }
 
 void frmDangkyKhoiluong::SetRight()
@@ -131,7 +132,7 @@ void frmDangkyKhoiluong::NapHocky()
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text(), false);
     }
-    DaSua = false;
+    Grid->MarkLoaded();
     setProperty("loading", false);
 }
 
@@ -189,7 +190,7 @@ void frmDangkyKhoiluong::LoadData(const QString &maL)
         Grid->setCellText(r, colLop, tenLop);
         progress.step();
     }
-    DaSua = false;
+    Grid->MarkLoaded();
 }
 
 void frmDangkyKhoiluong::GanKLDKMacdinh()
@@ -202,8 +203,6 @@ void frmDangkyKhoiluong::GanKLDKMacdinh()
         Grid->setCellText(r, colMin, QString::number(min));
         Grid->setCellText(r, colMax, QString::number(max));
     }
-    // The filled limits are edits like typed ones: closing asks before they are lost.
-    DaSua = true;
     ShowSuccess(QStringLiteral("Nạp xong"));
 }
 
@@ -228,16 +227,9 @@ bool frmDangkyKhoiluong::Save()
         Grid->setFocus();
         return false;
     }
-    try {
-        Busy busy(this);
-        modFillbar::Progress progress(int(list.size()), QStringLiteral(" Đang lưu dữ liệu . . ."));
-        modKhoiluong::Luu(m_maHK, list);
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(e.text(), false);
+    if (!SaveRows(modKhoiluong::BangKhoiluong(m_maHK)))
         return false;
-    }
     ShowSuccess(QStringLiteral("Lưu xong"));
-    DaSua = false;
     return true;
 }
 

@@ -117,6 +117,13 @@ void frmMienchuyen::SetupGrid()
     Grid->AddColumn({}, QStringLiteral("Loại old"), S::AlignLeft, 110, false, S::KindFixedNumber);
     Grid->setColCombo(colLoai, cboLoai);
     Grid->setColCombo(colHocky, cboHockyCell);
+    SavedRows.bind(Grid, {colMaHP},
+                   {{QStringLiteral("Loai"), colLoai},
+                    {QStringLiteral("DiemChuyen"), colDiemChuyen},
+                    {QStringLiteral("MaHK"), colHocky},
+                    {QStringLiteral("Ghichu"), colGhichu},
+                    {QStringLiteral("DiemTL"), colDiemTL}},
+                   [this](int row) { return Grid->CellText(row, colHocphan); });
 }
 
 void frmMienchuyen::LoadData(const QString &)
@@ -179,7 +186,7 @@ void frmMienchuyen::LoadData(const QString &)
                 Grid->setCellText(r, colLoaiCu, QString::number(k.loai));
             });
     }
-    DaSua = false;
+    Grid->MarkLoaded();
     setProperty("loading", false);
 }
 
@@ -192,7 +199,6 @@ void frmMienchuyen::SetRight()
 
 void frmMienchuyen::cellChanged(int row, int col)
 {
-    DaSua = true;
     if (col != colHocky || row <= 0)
         return;
     // A school-year line is no term.
@@ -257,15 +263,9 @@ bool frmMienchuyen::Save()
         modMessage::MsgWarning(loi->text, false);
         return false;
     }
-    try {
-        Busy busy(this);
-        modMienchuyen::Luu(m_maSV, list, kMienchuyenWindow, cmdSave->toolTip(), GetSVHienthi(m_maSV));
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(e.text(), false);
+    if (!SaveRows(modMienchuyen::BangKetqua(m_maSV, kMienchuyenWindow, cmdSave->toolTip(), GetSVHienthi(m_maSV))))
         return false;
-    }
     ShowSuccess(QStringLiteral("Lưu xong"));
-    DaSua = false;
     LoadData();
     return true;
 }

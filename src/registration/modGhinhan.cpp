@@ -1,10 +1,16 @@
 #include "registration/modGhinhan.h"
 
+#include "grades/StudentRecord.h"
 #include "grades/modDiem.h"
 #include "shared/Globals.h"
+#include "shared/db/Dialect.h"
+#include "shared/db/Value.h"
 #include "shared/Profile.h"
 #include "shared/db/Connection.h"
 #include "shared/modHethong.h"
+
+#include <QHash>
+#include <QSqlQuery>
 
 namespace modMienchuyen {
 
@@ -38,21 +44,64 @@ std::optional<Loi> Kiemtra(const QVector<Dong> &rows)
     return std::nullopt;
 }
 
-void Luu(const QString &maSV, const QVector<Dong> &rows, const QString &logWindow, const QString &logAction,
-         const QString &note)
+namespace {
+
+QString textOf(const QVariant &v)
 {
-    db::Transaction tx(gConnection);
-    for (const Dong &d : rows) {
-        if (d.loai == 1 || d.loai == 2) {
+    return v.isNull() ? QString() : db::Value(v).toString();
+}
+
+QString gradeOf(const QVariant &v)
+{
+    return v.isNull() ? QString() : QString::number(db::Value(v).toDouble(), 'f', 1);
+}
+
+} // namespace
+
+gridsave::Table BangKetqua(const QString &maSV, const QString &logWindow, const QString &logAction, const QString &note)
+{
+    enum { fLoai, fDiemChuyen, fMaHK, fGhichu, fDiemTL };
+    gridsave::Table t;
+    t.fields = QStringList{QStringLiteral("Loai"), QStringLiteral("DiemChuyen"), QStringLiteral("MaHK"), QStringLiteral("Ghichu"),
+                           QStringLiteral("DiemTL")};
+    t.staleText = QStringLiteral("Kết quả học phần %1 của sinh viên vừa được sửa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại "
+                                 "danh sách rồi sửa lại.");
+    t.lock = [maSV](const QVector<gridsave::Row> &) {
+        db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {maSV});
+    };
+    t.read = [maSV](const QVector<gridsave::Row> &rows) {
+        // A course without a result row shows nothing; every listed course is there.
+        QHash<QString, QStringList> out;
+        for (const gridsave::Row &r : rows)
+            out.insert(r.id(), {QString(), QString(), QString(), QString(), QString()});
+        gConnection.forEach(QStringLiteral("SELECT MaHP, Loai, DHP, MaHK, Ghichu FROM Ketqua WHERE MaSV = ?"), {maSV},
+                            [&](const QSqlQuery &q) {
+                                const auto it = out.find(q.value(0).toString().toUpper());
+                                if (it == out.end())
+                                    return;
+                                const int loai = q.value(1).toInt();
+                                const bool recognised = loai == 1 || loai == 2;
+                                *it = {recognised ? QString::number(loai) : QString(), loai == 2 ? gradeOf(q.value(2)) : QString(),
+                                       recognised ? textOf(q.value(3)) : QString(), textOf(q.value(4)),
+                                       loai == 0 ? gradeOf(q.value(2)) : QString()};
+                            });
+        return out;
+    };
+    t.write = [maSV](gridsave::Row &r) {
+        const QString maHP = r.key.value(0);
+        const int loai = r.values.at(fLoai).toInt();
+        if (loai == 1 || loai == 2) {
             QVariant dhp, dhpBon, dhpChu;
-            if (d.loai == 2) {
-                const float g = d.diemChuyen.trimmed().toFloat();
+            if (loai == 2) {
+                const float g = r.values.at(fDiemChuyen).trimmed().toFloat();
                 dhp = double(g);
                 dhpBon = double(modDiem::DiemBon(g));
                 dhpChu = modDiem::DiemChu(g);
             }
-            const QVariant ghichu = d.ghichu.isEmpty() ? QVariant() : QVariant(d.ghichu);
-            const db::Params values{dhp, dhpBon, dhpChu, d.loai, d.maHK, ghichu, maSV, d.maHP};
+            const QString ghichu = r.values.at(fGhichu);
+            const QString maHK = r.values.at(fMaHK).trimmed();
+            const db::Params values{dhp, dhpBon, dhpChu, loai, maHK.isEmpty() ? QVariant() : QVariant(maHK),
+                                    ghichu.isEmpty() ? QVariant() : QVariant(ghichu), maSV, maHP};
             const int changed = gConnection.exec(QStringLiteral("UPDATE Ketqua SET DHP = ?, DHPBon = ?, DHPChu = ?, MaLHP = NULL, "
                                                                 "Loai = ?, MaHK = ?, Ghichu = ? WHERE MaSV = ? AND MaHP = ?"),
                                                  values);
@@ -60,15 +109,15 @@ void Luu(const QString &maSV, const QVector<Dong> &rows, const QString &logWindo
                 gConnection.exec(QStringLiteral("INSERT INTO Ketqua (DHP, DHPBon, DHPChu, MaLHP, Loai, MaHK, Ghichu, MaSV, MaHP) "
                                                 "VALUES (?, ?, ?, NULL, ?, ?, ?, ?, ?)"),
                                  values);
-        } else if (d.loaiCu == 1 || d.loaiCu == 2) {
+        } else if (!r.loaded.at(fLoai).isEmpty()) {
             // The recognised result was taken away: the row becomes a section
             // result again, rebuilt from the best graded section or dropped.
-            gConnection.exec(QStringLiteral("UPDATE Ketqua SET Loai = 0 WHERE MaSV = ? AND MaHP = ?"), {maSV, d.maHP});
-            modDiem::CapnhatKetqua(maSV, d.maHP);
+            gConnection.exec(QStringLiteral("UPDATE Ketqua SET Loai = 0 WHERE MaSV = ? AND MaHP = ?"), {maSV, maHP});
+            modDiem::CapnhatKetqua(maSV, maHP);
         }
-    }
-    modHethong::GhiNhatky(logWindow, logAction, note);
-    tx.commit();
+    };
+    t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, note); };
+    return t;
 }
 
 } // namespace modMienchuyen
@@ -107,30 +156,36 @@ std::optional<modMienchuyen::Loi> Kiemtra(const QVector<Dong> &rows)
     return std::nullopt;
 }
 
-void Luu(const QString &maHK, const QVector<Dong> &rows)
+gridsave::Table BangKhoiluong(const QString &maHK)
 {
-    db::Transaction tx(gConnection);
-    for (const Dong &d : rows) {
-        modDiem::TaoTongketHK(d.maSV, maHK);
-        gConnection.exec(QStringLiteral("UPDATE TongketHK SET SotinchiMin = ?, SotinchiMax = ?, GhichuKLDK = ? "
-                                        "WHERE MaSV = ? AND MaHK = ?"),
-                         {d.min, d.max, d.ghichu.isEmpty() ? QVariant() : QVariant(d.ghichu.left(100)), d.maSV, maHK});
-    }
-    tx.commit();
+    // A limit shows as the number stored; an empty one is stored as 0.
+    const auto limit = [](const QString &name) {
+        gridsave::Column c(name);
+        c.show = [](const QVariant &v) { return v.isNull() ? QString() : QString::number(db::Value(v).toDouble()); };
+        c.store = [](const QString &value, const gridsave::Row &) { return value.trimmed().toDouble(); };
+        return c;
+    };
+    gridsave::Column note(QStringLiteral("GhichuKLDK"));
+    note.store = [](const QString &value, const gridsave::Row &) { return value.isEmpty() ? QVariant() : QVariant(value.left(100)); };
+    return grades::summaryTable(
+        maHK, {limit(QStringLiteral("SotinchiMin")), limit(QStringLiteral("SotinchiMax")), note},
+        QStringLiteral("Khối lượng đăng ký của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
 }
 
 } // namespace modKhoiluong
 
 namespace modChuyennganh {
 
-void Luu(const QVector<Dong> &rows, const QString &logWindow, const QString &logAction, const QString &note)
+gridsave::Table BangChuyennganh(const QString &logWindow, const QString &logAction, const QString &note)
 {
-    db::Transaction tx(gConnection);
-    for (const Dong &d : rows)
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET MaCNG = ? WHERE MaSV = ?"),
-                         {d.maCNG.isEmpty() ? QVariant() : QVariant(d.maCNG), d.maSV});
-    modHethong::GhiNhatky(logWindow, logAction, note);
-    tx.commit();
+    gridsave::Columns c;
+    c.table = QStringLiteral("Sinhvien");
+    c.keys = QStringList{QStringLiteral("MaSV")};
+    c.columns = {{QStringLiteral("MaCNG"), gridsave::Kind::Trimmed}};
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Chuyên ngành của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+    t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, note); };
+    return t;
 }
 
 } // namespace modChuyennganh

@@ -3,6 +3,8 @@
 // recognised results (exemptions and transferred grades), the credit limits
 // of students for a term, and the students' specialisations. Each save is
 // checked before anything is written and written in one transaction.
+#include "shared/grid/GridSave.h"
+
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -31,10 +33,13 @@ struct Loi {
 };
 // The first row that cannot be saved, with its message.
 std::optional<Loi> Kiemtra(const QVector<Dong> &rows);
-// Writes every row with a kind and rebuilds the section result of a row whose
-// kind was removed; with the log entry.
-void Luu(const QString &maSV, const QVector<Dong> &rows, const QString &logWindow, const QString &logAction,
-         const QString &note);
+// The save of a student's recognised results, one row per course keyed by
+// MaHP: Loai ("1", "2" or "" for none), DiemChuyen (the transferred grade on
+// the 10-point scale, one decimal), MaHK, Ghichu, compared with DiemTL (the
+// section grade of a course without a recognised result). A row given a kind
+// is written whole; a row whose kind was removed gets its section result
+// back; with the log entry.
+gridsave::Table BangKetqua(const QString &maSV, const QString &logWindow, const QString &logAction, const QString &note);
 
 } // namespace modMienchuyen
 
@@ -60,18 +65,17 @@ struct Dong {
 // The first row out of range: credits enrolled outside the limits, or a
 // maximum below the minimum.
 std::optional<modMienchuyen::Loi> Kiemtra(const QVector<Dong> &rows);
-// Writes the limits and notes of every row for the term (creating the term's
-// summary row where the student has none).
-void Luu(const QString &maHK, const QVector<Dong> &rows);
+// The save of the term's limits and notes (TongketHK SotinchiMin,
+// SotinchiMax, GhichuKLDK), keyed by MaSV; a student without the term's
+// summary row gets it.
+gridsave::Table BangKhoiluong(const QString &maHK);
 
 } // namespace modKhoiluong
 
 namespace modChuyennganh {
 
-struct Dong {
-    QString maSV, maCNG; // an empty code stores Null
-};
-// Writes every listed student's specialisation, with the log entry.
-void Luu(const QVector<Dong> &rows, const QString &logWindow, const QString &logAction, const QString &note);
+// The save of the students' specialisation (Sinhvien.MaCNG), keyed by MaSV,
+// with the log entry.
+gridsave::Table BangChuyennganh(const QString &logWindow, const QString &logAction, const QString &note);
 
 } // namespace modChuyennganh

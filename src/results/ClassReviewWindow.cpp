@@ -123,3 +123,17 @@ bool ClassReviewWindow::notesFit(int col, int max)
     }
     return true;
 }
+
+QString ClassReviewWindow::studentName(int row) const
+{
+    QString who = (Grid->CellText(row, m_colHolot) + QLatin1Char(' ') + Grid->CellText(row, m_colTen)).trimmed();
+    const QString maso = Grid->CellText(row, m_colMaSV + 1).trimmed();
+    if (!maso.isEmpty())
+        who += QStringLiteral(" (%1)").arg(maso);
+    return who;
+}
+
+void ClassReviewWindow::bindStudentFields(const QVector<gridsave::GridRows::Field> &fields)
+{
+    SavedRows.bind(Grid, {m_colMaSV}, fields, [this](int row) { return studentName(row); });
+}

@@ -56,6 +56,11 @@ protected:
     // The first row whose note in col is longer than max characters: made
     // current and named in a warning; false then, and nothing may be written.
     bool notesFit(int col, int max);
+    // How a message names the row's student: name and number (the family
+    // keeps the number right after the code).
+    QString studentName(int row) const;
+    // Ties the saved columns to their fields, the rows keyed by the student code.
+    void bindStudentFields(const QVector<gridsave::GridRows::Field> &fields);
 
     QString m_tag;
     QString m_thang = QStringLiteral("Bon");

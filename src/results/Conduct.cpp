@@ -3,7 +3,14 @@
 #include "grades/modDiem.h"
 #include "results/modRenluyen.h"
 #include "shared/Globals.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/Value.h"
+#include "shared/modHethong.h"
+
+#include <QHash>
+#include <QSqlQuery>
 
 #include <cfenv>
 #include <cmath>
@@ -153,22 +160,88 @@ void LuuRLTichluy(const QString &maSV, int n)
                          {bindScore(storedCumulative(stored, first, y)), maSV, yearCode(y)});
 }
 
-void saveRow(const Row &row, const QString &yy)
+QString scoreText(std::optional<float> v)
 {
+    return v ? QString::number(double(*v)) : QString();
+}
+
+gridsave::Table saveTable(const QString &yy, const QString &logWindow, const QString &logAction, const QString &logNote)
+{
+    enum { fHK1, fHK2, fNote };
     const QString hk1 = yy + QLatin1Char('1'), hk2 = yy + QLatin1Char('2');
-    if (row.term1)
-        modDiem::TaoTongketHK(row.maSV, hk1);
-    if (row.term2)
-        modDiem::TaoTongketHK(row.maSV, hk2);
-    if (row.year || !row.note.isEmpty())
-        modDiem::TaoTongketNH(row.maSV, yy);
-    const QString termSql = QStringLiteral("UPDATE TongketHK SET DiemRL = ? WHERE MaSV = ? AND MaHK = ?");
-    gConnection.exec(termSql, {bindScore(row.term1), row.maSV, hk1});
-    gConnection.exec(termSql, {bindScore(row.term2), row.maSV, hk2});
-    gConnection.exec(QStringLiteral("UPDATE TongketNH SET DiemRL = ?, DiemRLTL = ?, GhichuRL = ? WHERE MaSV = ? AND MaNH = ?"),
-                     {bindScore(row.year), bindScore(row.cumulative),
-                      row.note.isEmpty() ? QVariant() : QVariant(row.note), row.maSV, yy});
-    LuuRLTichluy(row.maSV, yy.toInt());
+    gridsave::Table t;
+    t.fields = QStringList{QStringLiteral("DiemRL1"), QStringLiteral("DiemRL2"), QStringLiteral("GhichuRL")};
+    t.staleText = QStringLiteral("Điểm rèn luyện của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách "
+                                 "rồi sửa lại.");
+    const auto codesOf = [](const QVector<gridsave::Row> &rows) {
+        QStringList codes;
+        for (const gridsave::Row &r : rows)
+            codes << r.key.value(0);
+        return codes;
+    };
+    t.lock = [codesOf](const QVector<gridsave::Row> &rows) {
+        db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), codesOf(rows));
+    };
+    t.read = [=](const QVector<gridsave::Row> &rows) {
+        QHash<QString, QStringList> out;
+        const QStringList codes = codesOf(rows);
+        db::Params p;
+        gConnection.forEach(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, p)),
+                            p, [&out](const QSqlQuery &q) { out.insert(q.value(0).toString().toUpper(), {QString(), QString(), QString()}); });
+        db::Params h{hk1, hk2};
+        gConnection.forEach(QStringLiteral("SELECT MaSV, MaHK, DiemRL FROM TongketHK WHERE MaHK IN (?, ?) AND DiemRL IS NOT NULL AND %1")
+                                .arg(db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, h)),
+                            h, [&](const QSqlQuery &q) {
+                                const auto it = out.find(q.value(0).toString().toUpper());
+                                if (it != out.end())
+                                    (*it)[q.value(1).toString().endsWith(QLatin1Char('1')) ? fHK1 : fHK2] =
+                                        QString::number(q.value(2).toDouble());
+                            });
+        db::Params n{yy};
+        gConnection.forEach(QStringLiteral("SELECT MaSV, GhichuRL FROM TongketNH WHERE MaNH = ? AND %1")
+                                .arg(db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, n)),
+                            n, [&](const QSqlQuery &q) {
+                                const auto it = out.find(q.value(0).toString().toUpper());
+                                if (it != out.end())
+                                    (*it)[fNote] = db::Value(q.value(1)).toString();
+                            });
+        return out;
+    };
+    t.write = [=](gridsave::Row &r) {
+        const QString maSV = r.key.value(0);
+        bool ok = false;
+        for (int f : {fHK1, fHK2}) {
+            if (!r.changed(f))
+                continue;
+            const std::optional<float> score = parseScore(r.values.at(f), &ok);
+            if (!ok)
+                throw gridsave::Refused(QStringLiteral("Điểm rèn luyện của %1 không hợp lệ, dữ liệu chưa được lưu.").arg(r.name));
+            const QString term = f == fHK1 ? hk1 : hk2;
+            if (score)
+                modDiem::TaoTongketHK(maSV, term);
+            gConnection.exec(QStringLiteral("UPDATE TongketHK SET DiemRL = ? WHERE MaSV = ? AND MaHK = ?"), {bindScore(score), maSV, term});
+        }
+        // The year and cumulative scores from the terms as stored now.
+        const auto stored = [&](const QString &term) {
+            const db::Value v = gConnection.scalar(QStringLiteral("SELECT DiemRL FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {maSV, term});
+            return v.isNull() ? std::optional<float>() : std::optional<float>(float(v.toDouble()));
+        };
+        const std::optional<float> year = yearScore(stored(hk1), stored(hk2));
+        const QString note = r.values.at(fNote).trimmed().isEmpty() ? QString() : r.values.at(fNote);
+        if (year || !note.isEmpty())
+            modDiem::TaoTongketNH(maSV, yy);
+        const std::optional<float> cumulative = cumulativeScore(storedYearScores(maSV), studentFirstYear(maSV), yy.toInt(), year);
+        db::Params p{bindScore(year), bindScore(cumulative)};
+        QString sets = QStringLiteral("DiemRL = ?, DiemRLTL = ?");
+        if (r.changed(fNote)) {
+            sets += QStringLiteral(", GhichuRL = ?");
+            p << (note.isEmpty() ? QVariant() : QVariant(note));
+        }
+        gConnection.exec(QStringLiteral("UPDATE TongketNH SET %1 WHERE MaSV = ? AND MaNH = ?").arg(sets), p + db::Params{maSV, yy});
+        LuuRLTichluy(maSV, yy.toInt());
+    };
+    t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, logNote); };
+    return t;
 }
 
 void clearRow(const QString &maSV, const QString &yy)

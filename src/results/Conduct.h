@@ -3,6 +3,8 @@
 // the cumulative score over the years of study (the k-th year from the first
 // weighing 1 + 0.1 k), and the recomputation of later years' cumulative
 // scores after a year changes.
+#include "shared/grid/GridSave.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -43,16 +45,15 @@ QMap<int, float> storedYearScores(const QString &maSV);
 // year scores. Runs inside the caller's transaction.
 void LuuRLTichluy(const QString &maSV, int n);
 
-// One student's row of the window.
-struct Row {
-    QString maSV;
-    std::optional<float> term1, term2, year, cumulative;
-    QString note;
-};
-// Writes one row for school year yy (two digits): term scores, year score,
-// cumulative score and note, adding missing summary rows only for values;
-// then recomputes the later years. Inside the caller's transaction.
-void saveRow(const Row &row, const QString &yy);
+// The save of the conduct grid for school year yy (two digits), keyed by
+// MaSV: the term scores (DiemRL of terms yy1 and yy2) and the year's note
+// (GhichuRL), shown as the window shows them. The year and cumulative
+// scores of each saved student are computed again from what is stored
+// inside the save, never taken from the window, and the later years follow;
+// summary rows are added only for values. With the log entry.
+gridsave::Table saveTable(const QString &yy, const QString &logWindow, const QString &logAction, const QString &logNote);
+// A score as the window shows it: the number, "" for none.
+QString scoreText(std::optional<float> v);
 // Clears the scores and the note of one student for year yy and recomputes
 // the later years.
 void clearRow(const QString &maSV, const QString &yy);

@@ -150,7 +150,6 @@ void frmNhapdiem::ChonPhongthi(int index)
     if (!refused.isEmpty()) {
         modMessage::MsgWarning(refused, false);
         cboPhongthi->setCurrentIndex(-1);
-        DaSua = false;
         return;
     }
     SetupGridNhapdiem();
@@ -203,8 +202,17 @@ void frmNhapdiem::SetupGridNhapdiem()
             align = bmSheet::AlignLeft;
         }
         const QString tag = c.weight != 0.0f || c.role == gradeentry::Role::Exam ? QString::number(c.weight, 'g', 7) : QString();
-        Grid->AddColumn(c.key, c.caption, align, width, shown, kind, entryColumnColour(c), tag);
+        const int col = Grid->AddColumn(c.key, c.caption, align, width, shown, kind, entryColumnColour(c), tag);
+        // What the user types is what counts as unsaved; the grades follow from it.
+        const bool input = c.role == gradeentry::Role::Coursework || c.role == gradeentry::Role::Exam ||
+                           c.role == gradeentry::Role::Fail || c.role == gradeentry::Role::Note;
+        Grid->setColSaved(col, input);
     }
+}
+
+bool frmNhapdiem::DaSua() const
+{
+    return Grid->HasChanges();
 }
 
 void frmNhapdiem::fillRow(int row)
@@ -246,7 +254,7 @@ void frmNhapdiem::LoadDiemLHP()
     }
     Grid->setRedraw(true);
     m_filling = false;
-    DaSua = false;
+    Grid->MarkLoaded();
 }
 
 void frmNhapdiem::TinhDiemHP(int row)
@@ -284,14 +292,12 @@ void frmNhapdiem::cellEdited(int row, int col)
         if (role != gradeentry::Role::Note)
             TinhDiemHP(row);
     }
-    DaSua = true;
 }
 
 void frmNhapdiem::cellChanged(int row, int col)
 {
     if (m_filling)
         return;
-    DaSua = true;
     const int i = col - kFirstMark;
     if (i >= 0 && i < m_sheet.columns.size() && m_sheet.columns.at(i).role == gradeentry::Role::Fail)
         TinhDiemHP(row);
@@ -313,7 +319,6 @@ void frmNhapdiem::paste()
         }
     m_filling = false;
     TinhDiemTatca();
-    DaSua = true;
     if (refused)
         modMessage::MsgWarning(kEntryInvalidMark, false);
 }
@@ -356,7 +361,8 @@ bool frmNhapdiem::SaveGrades()
                                false);
         return false;
     }
-    DaSua = false;
+    // What was stored, as the grid now shows it, is the next save's baseline.
+    Grid->MarkLoaded();
     if (!result.skipped.isEmpty()) {
         modMessage::MsgWarning(QStringLiteral("Đã lưu điểm của %1 sinh viên. Không lưu điểm các lớp học phần ngoài phạm vi "
                                               "quyền của bạn:\r\n")
@@ -438,7 +444,7 @@ void frmNhapdiem::print()
 
 bool frmNhapdiem::TestSave()
 {
-    return listwin::TestSave(DaSua, [this] { return SaveGrades(); });
+    return listwin::TestSave(DaSua(), [this] { return SaveGrades(); });
 }
 
 void frmNhapdiem::SetBusy(bool on)

@@ -20,7 +20,8 @@ public:
 
     bmSheet *grid() const { return Grid; }
     const gradeentry::Sheet &sheet() const { return m_sheet; }
-    bool DaSua = false;
+    // Unsaved edits: marks, ticks or notes changed since the load (bmSheet::HasChanges).
+    bool DaSua() const;
 
     // The window's actions, also reached by its buttons.
     void LoadDiemLHP();

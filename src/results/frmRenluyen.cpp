@@ -29,10 +29,7 @@ namespace {
 const QString kRenluyenTag = QStringLiteral("Quản lý rèn luyện");
 const QString kInvalidScore = QStringLiteral("Điểm không hợp lệ.");
 
-QString scoreText(std::optional<float> v)
-{
-    return v ? QString::number(double(*v)) : QString();
-}
+using conduct::scoreText;
 
 std::optional<float> cellScore(const bmSheet *g, int row, int col)
 {
@@ -119,6 +116,12 @@ void frmRenluyen::SetupGrid()
     Grid->AddColumn({}, QStringLiteral("Tích lũy"), S::AlignCenter, 70, true, S::KindFixedNumber);
     Grid->AddColumn({}, QStringLiteral("Xếp loại Tích lũy"), S::AlignCenter, 70, bands, S::KindFixedText);
     Grid->AddColumn({}, QStringLiteral("Ghi chú"), S::AlignLeft, 120, true, S::KindText);
+    SavedRows.bind(Grid, {colMaSV},
+                   {{QStringLiteral("DiemRL1"), colHK1}, {QStringLiteral("DiemRL2"), colHK2}, {QStringLiteral("GhichuRL"), colGhichu}},
+                   [this](int row) {
+                       return (Grid->CellText(row, colHolot) + QLatin1Char(' ') + Grid->CellText(row, colTen)).trimmed() +
+                              QStringLiteral(" (%1)").arg(Grid->CellText(row, colMaso).trimmed());
+                   });
 }
 
 void frmRenluyen::SetRight()
@@ -205,7 +208,7 @@ void frmRenluyen::LoadData(const QString &maL)
             progress.step();
         }
     }
-    DaSua = false;
+    Grid->MarkLoaded();
     setProperty("loading", false);
 }
 
@@ -248,39 +251,26 @@ bool frmRenluyen::Save()
 {
     if (!KiemtraNamhoc() || !yearChosen())
         return false;
+    Grid->EndEdit();
+    const gridsave::Table table =
+        conduct::saveTable(m_maNH, kRenluyenTag, cmdSave->toolTip(), GetTenlop(m_maL) + QStringLiteral(" - ") + cboNamhoc->Text());
+    QVector<gridsave::Row> rows = SavedRows.changed(table.fields);
     // Every score must be one before anything is written (pasted cells too).
-    QVector<conduct::Row> rows;
-    for (int r = 1; r <= Grid->Rows(); ++r) {
-        conduct::Row row;
-        row.maSV = Grid->CellText(r, colMaSV);
+    for (const gridsave::Row &row : std::as_const(rows)) {
         bool ok1 = false, ok2 = false;
-        row.term1 = conduct::parseScore(Grid->CellText(r, colHK1), &ok1);
-        row.term2 = conduct::parseScore(Grid->CellText(r, colHK2), &ok2);
+        conduct::parseScore(Grid->CellText(row.gridRow, colHK1), &ok1);
+        conduct::parseScore(Grid->CellText(row.gridRow, colHK2), &ok2);
         if (!ok1 || !ok2) {
             modMessage::MsgWarning(kInvalidScore);
-            Grid->setCurrentCell(r, ok1 ? colHK2 : colHK1);
+            Grid->setCurrentCell(row.gridRow, ok1 ? colHK2 : colHK1);
             return false;
         }
-        bool ok = false;
-        row.year = conduct::parseScore(Grid->CellText(r, colNam), &ok);
-        row.cumulative = conduct::parseScore(Grid->CellText(r, colTL), &ok);
-        row.note = Grid->CellText(r, colGhichu);
-        if (row.note.trimmed().isEmpty())
-            row.note.clear();
-        rows.append(row);
     }
-    {
-        Busy busy(this);
-        modFillbar::Progress progress(int(rows.size()), QStringLiteral(" Đang lưu dữ liệu . . ."));
-        db::Transaction tx(gConnection);
-        for (const conduct::Row &row : std::as_const(rows)) {
-            conduct::saveRow(row, m_maNH);
-            progress.step();
-        }
-        modHethong::GhiNhatky(kRenluyenTag, cmdSave->toolTip(), GetTenlop(m_maL) + QStringLiteral(" - ") + cboNamhoc->Text());
-        tx.commit();
-    }
-    DaSua = false;
+    if (!SaveRows(table, rows))
+        return false;
+    // The year and cumulative scores shown are those the save stored.
+    for (const gridsave::Row &row : std::as_const(rows))
+        TinhRLTichluy(row.gridRow);
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }

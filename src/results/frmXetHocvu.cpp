@@ -104,6 +104,7 @@ void frmXetHocvu::SetupGrid()
         const QString format = (c == colDTB || c == colDTBTL) ? QStringLiteral("0.00") : QString();
         Grid->AddColumn({}, QString::fromUtf8(col.caption), col.align, col.width, shown, col.kind, {}, {}, format);
     }
+    bindStudentFields({{QStringLiteral("GhichuHV"), colGhichu}});
 }
 
 void frmXetHocvu::SetRight()
@@ -137,7 +138,7 @@ void frmXetHocvu::XetHocvu()
         m_haveReviewed = false;
         m_reviewed.clear();
     }
-    DaSua = false;
+    Grid->MarkLoaded();
     setProperty("loading", false);
 }
 
@@ -214,35 +215,26 @@ void frmXetHocvu::LoadData(const QString &maL)
         Grid->setCellText(r, colLop, tenLop);
         progress.step();
     }
-    DaSua = false;
+    Grid->MarkLoaded();
 }
 
 bool frmXetHocvu::Save()
 {
     if (!KiemtraHocky() || m_maHK.isEmpty())
         return false;
-    {
-        Busy busy(this);
-        modFillbar::Progress progress(Grid->Rows(), QStringLiteral(" Đang lưu dữ liệu . . ."));
-        db::Transaction tx(gConnection);
+    Grid->EndEdit();
+    gridsave::Table table = grades::summaryTable(
+        m_maHK, {{QStringLiteral("GhichuHV"), gridsave::Kind::Text}},
+        QStringLiteral("Ghi chú học vụ của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+    table.check = [](const QVector<gridsave::Row> &) {
         // The right may have been taken since the window was opened.
-        if (!modDeclares::CheckRight(QStringLiteral("TK_XETHVHK"))) {
-            modMessage::MsgWarning(QStringLiteral("Bạn không có quyền lưu kết quả xét học vụ, dữ liệu chưa được lưu."));
-            return false;
-        }
-        for (int r = 1; r <= Grid->Rows(); ++r) {
-            const QString maSV = Grid->CellText(r, colMaSV);
-            const QString note = Grid->CellText(r, colGhichu);
-            if (!note.isEmpty())
-                modDiem::TaoTongketHK(maSV, m_maHK);
-            gConnection.exec(QStringLiteral("UPDATE TongketHK SET GhichuHV = ? WHERE MaSV = ? AND MaHK = ?"),
-                             {note.isEmpty() ? QVariant() : QVariant(note), maSV, m_maHK});
-            progress.step();
-        }
-        modHethong::GhiNhatky(m_tag, cmdSave->toolTip(), m_title + QStringLiteral(" - ") + modGlobal::TenHocky(m_maHK, true));
-        tx.commit();
-    }
-    DaSua = false;
+        if (!modDeclares::CheckRight(QStringLiteral("TK_XETHVHK")))
+            throw gridsave::Refused(QStringLiteral("Bạn không có quyền lưu kết quả xét học vụ, dữ liệu chưa được lưu."));
+    };
+    const QString note = m_title + QStringLiteral(" - ") + modGlobal::TenHocky(m_maHK, true);
+    table.finish = [this, note](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(m_tag, cmdSave->toolTip(), note); };
+    if (!SaveRows(table))
+        return false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }

@@ -112,6 +112,8 @@ void frmDSLHP::SetupGridLHP()
     for (const Col &c : cols)
         Grid->AddColumn(QString(), QString::fromUtf8(c.caption), c.align, c.width, true, c.kind);
     Grid->setEditable(true);
+    SavedRows.bind(Grid, {ColMaLHP}, {{QStringLiteral("LockDK"), ColLockDK}},
+                   [this](int row) { return QStringLiteral("%1 (%2)").arg(Grid->CellText(row, ColTenlop), Grid->CellText(row, ColMaLHP)); });
 }
 
 void frmDSLHP::SetupGridSV()
@@ -190,6 +192,7 @@ void frmDSLHP::loadLopHP(const QString &key)
         Grid->setCellText(r, ColSotietTKB, QString::number(d.sotietTKB));
     }
     Grid->setRedraw(true);
+    Grid->MarkLoaded();
 }
 
 void frmDSLHP::loadSVLopHP(const QString &maLHP)
@@ -272,22 +275,15 @@ void frmDSLHP::cellEvent(int row, int col)
     }
 }
 
-void frmDSLHP::cmdSave_Click()
+bool frmDSLHP::Save()
 {
     if (CheDoSV() || !catalogues::requireRight(QStringLiteral("TC_LHP_KHOADK")))
-        return;
+        return false;
     Grid->EndEdit();
-    QVector<QPair<QString, int>> locks;
-    for (int r = 1; r <= Grid->Rows(); ++r)
-        locks.append({Grid->CellText(r, ColMaLHP), Grid->CellText(r, ColLockDK).toInt() == 1 ? 1 : 0});
-    try {
-        Busy busy(this);
-        modDSLHP::LuuKhoaDK(locks, kDSTag, cmdSave->toolTip());
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(e.text());
-        return;
-    }
+    if (!SaveRows(modDSLHP::BangKhoaDK(kDSTag, cmdSave->toolTip())))
+        return false;
     ShowSuccess(QStringLiteral("Lưu xong"));
+    return true;
 }
 
 void frmDSLHP::cmdSaveSX_Click()

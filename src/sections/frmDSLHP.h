@@ -35,7 +35,9 @@ public:
     void SetRight() override;
     Q_INVOKABLE void cmdDel_Click();
 
-    void cmdSave_Click();
+    void cmdSave_Click() { Save(); }
+    // Saves the registration locks changed in the sections list.
+    bool Save() override;
     void cmdSaveSX_Click();
     void cmdUpdate_Click();
     void cmdHocphi_Click();

@@ -59,13 +59,19 @@ QVector<DongLHP> DanhsachLHP(const QString &key, const QString &bacDT, const Ngu
     return rows;
 }
 
-void LuuKhoaDK(const QVector<QPair<QString, int>> &locks, const QString &logWindow, const QString &logAction)
+gridsave::Table BangKhoaDK(const QString &logWindow, const QString &logAction)
 {
-    db::Transaction tx(gConnection);
-    for (const auto &l : locks)
-        gConnection.exec(QStringLiteral("UPDATE LopHP SET LockDK = ? WHERE MaLHP = ?"), {l.second, l.first});
-    modHethong::GhiNhatky(logWindow, logAction, QString());
-    tx.commit();
+    gridsave::Columns c;
+    c.table = QStringLiteral("LopHP");
+    c.keys = QStringList{QStringLiteral("MaLHP")};
+    c.columns = {{QStringLiteral("LockDK"), gridsave::Kind::Tick}};
+    c.lockTable = QStringLiteral("LopHP");
+    c.lockKey = QStringLiteral("MaLHP");
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Khóa đăng ký của lớp học phần %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách "
+                          "rồi sửa lại."));
+    t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, QString()); };
+    return t;
 }
 
 void LuuThutu(const QString &maLHP, const QStringList &students, const QString &logWindow, const QString &logAction)

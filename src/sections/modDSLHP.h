@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/grid/GridSave.h"
 #include "shared/Globals.h"
 
 #include <QDateTime>
@@ -30,8 +31,9 @@ NguoiXem NguoiXemHientai();
 // the level ("C" or "T"; any other level lists nothing), by name.
 QVector<DongLHP> DanhsachLHP(const QString &key, const QString &bacDT, const NguoiXem &who);
 
-// Registration locks of the listed sections, with one log entry.
-void LuuKhoaDK(const QVector<QPair<QString, int>> &locks, const QString &logWindow, const QString &logAction);
+// The save of the sections list's registration locks (LopHP.LockDK, a tick
+// that may be unset), keyed by MaLHP, with one log entry.
+gridsave::Table BangKhoaDK(const QString &logWindow, const QString &logAction);
 // Positions 1..n of the section's students in list order, with one log entry.
 void LuuThutu(const QString &maLHP, const QStringList &students, const QString &logWindow, const QString &logAction);
 

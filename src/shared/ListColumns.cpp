@@ -5,6 +5,7 @@
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/Value.h"
 #include "shared/grid/CellText.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
@@ -12,6 +13,7 @@
 #include "shared/modSQLsys.h"
 
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 
@@ -259,6 +261,87 @@ void ReadCells(const QSqlQuery &q, int first, const QVector<bool> &dates, const 
         texts << text;
         datas << code;
     }
+}
+
+QStringList SavedKeys(const QVector<ListColumn> &columns, const QStringList &kept)
+{
+    QStringList keys;
+    for (const ListColumn &c : columns) {
+        bool skip = false;
+        CellValue(c, QString(), QString(), &skip);
+        if (!skip && !kept.contains(c.key, Qt::CaseInsensitive))
+            keys << c.key;
+    }
+    return keys;
+}
+
+gridsave::Table SaveTable(const ListSave &s, const QString &staleText)
+{
+    const QStringList keys = SavedKeys(s.columns, s.kept + QStringList{s.shape.codeKey});
+    QVector<ListColumn> saved;
+    for (const QString &k : keys)
+        for (const ListColumn &c : s.columns)
+            if (c.key == k)
+                saved << c;
+    gridsave::Table t;
+    t.fields = keys;
+    t.staleText = staleText;
+    const QString table = s.shape.table, code = s.shape.codeKey;
+    t.lock = [table, code](const QVector<gridsave::Row> &rows) {
+        QStringList codes;
+        for (const gridsave::Row &r : rows)
+            if (!r.added)
+                codes << r.key.value(0);
+        db::dialect::lockRows(gConnection, table, code, codes);
+    };
+    // An added row's code is only proposed: the insert makes it afresh when taken.
+    t.read = [table, code, saved, lookups = s.lookups](const QVector<gridsave::Row> &rows) {
+        QHash<QString, QStringList> out;
+        QStringList codes;
+        for (const gridsave::Row &r : rows)
+            if (!r.added)
+                codes << r.key.value(0);
+        if (codes.isEmpty())
+            return out;
+        QString select = QStringLiteral("SELECT %1").arg(code);
+        for (const ListColumn &c : saved)
+            select += QStringLiteral(", ") + db::checkedColumn(gConnection, table, c.key);
+        db::Params p;
+        QVector<bool> dates;
+        gConnection.forEach(select + QStringLiteral(" FROM %1 WHERE %2").arg(table, db::codelist::in(gConnection, code, codes, p)), p,
+                            [&](const QSqlQuery &q) {
+                                if (dates.isEmpty())
+                                    dates = db::Connection::dateColumns(q);
+                                QStringList texts, datas, values;
+                                ReadCells(q, 1, dates, saved, lookups, texts, datas);
+                                for (int i = 0; i < saved.size(); ++i)
+                                    values << (saved.at(i).kind == bmSheet::KindLookup ? datas.at(i) : texts.at(i));
+                                out.insert(gridsave::idOf({db::Value(q.value(0)).toString()}), values);
+                            });
+        return out;
+    };
+    t.write = [table, code, saved, insert = s.insert, written = s.written](gridsave::Row &r) {
+        QStringList names;
+        db::Params values;
+        for (int i = 0; i < saved.size(); ++i) {
+            if (!r.added && !r.changed(i))
+                continue;
+            bool skip = false;
+            const QVariant v = CellValue(saved.at(i), r.shown.value(i), r.values.at(i), &skip);
+            if (skip)
+                continue;
+            names << db::checkedColumn(gConnection, table, saved.at(i).key);
+            values << v;
+        }
+        if (r.added) {
+            insert(r, names, values);
+        } else if (!names.isEmpty()) {
+            gConnection.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, SetList(names), code), values + db::Params{r.key.value(0)});
+        }
+        if (written)
+            written(r);
+    };
+    return t;
 }
 
 QVariant CellValue(const ListColumn &column, const QString &cellText, const QString &data, bool *skip)

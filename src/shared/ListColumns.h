@@ -6,6 +6,7 @@
 // save. No widgets here; each list gives its table and sets as a ListShape.
 #include "shared/Globals.h"
 #include "shared/db/Connection.h"
+#include "shared/grid/GridSave.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 namespace listcols {
 
@@ -88,6 +90,27 @@ void ReadCells(const QSqlQuery &q, int first, const QVector<bool> &dates, const 
 // The value a cell writes into its column by kind; invalid QVariant() means
 // Null; *skip is set for kinds that are not written.
 QVariant CellValue(const ListColumn &column, const QString &text, const QString &data, bool *skip);
+
+// ----- the save of a list -----
+
+// The keys of the columns a list's save writes: every column of the set but
+// the kept ones (the code column, the unit) and the fixed kinds.
+QStringList SavedKeys(const QVector<ListColumn> &columns, const QStringList &kept);
+
+// The save of a person list's grid (shared/grid/GridSave.h), keyed by the
+// shape's code column: its fields are the SavedKeys, shown as ReadCells shows
+// them (a lookup's code) and written as CellValue gives them. insert stores
+// an added row from its columns and values and puts the code it was stored
+// under into the row's key; written runs after each row is written.
+struct ListSave {
+    ListShape shape;
+    QStringList kept; // columns never written (the code column is always kept)
+    QVector<ListColumn> columns;
+    QVector<LookupItems> lookups;
+    std::function<void(gridsave::Row &row, const QStringList &columns, const db::Params &values)> insert;
+    std::function<void(const gridsave::Row &row)> written;
+};
+gridsave::Table SaveTable(const ListSave &save, const QString &staleText);
 
 // "INSERT INTO table (columns) VALUES (?, ...)", with " RETURNING column" when given.
 QString InsertSql(const QString &table, const QStringList &columns, const QString &returning = {});

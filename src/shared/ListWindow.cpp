@@ -78,6 +78,38 @@ bool TestSave(bool daSua, const std::function<bool()> &save, const QString &ques
     return save();
 }
 
+bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table, QVector<gridsave::Row> &rows)
+{
+    try {
+        gridsave::save(table, rows);
+    } catch (const db::DbError &e) {
+        ShowSaveError(binding.grid(), e);
+        return false;
+    }
+    binding.saved(rows);
+    return true;
+}
+
+void ShowSaveError(bmSheet *grid, const db::DbError &e, bool namesRow)
+{
+    const auto *failed = dynamic_cast<const gridsave::RowFailed *>(&e);
+    if (!failed) {
+        modMessage::MsgWarning(e.text(), false);
+        return;
+    }
+    if (grid && failed->gridRow() > 0)
+        grid->setRow(failed->gridRow());
+    modMessage::MsgCritical(namesRow ? QStringLiteral("Lỗi xảy ra tại hàng %1\r\n%2").arg(failed->gridRow()).arg(e.text())
+                                     : QStringLiteral("Lỗi xảy ra: \r\n") + e.text(),
+                            false);
+}
+
+bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table)
+{
+    QVector<gridsave::Row> rows = binding.changed(table.fields);
+    return SaveChanges(binding, table, rows);
+}
+
 bool KiemtraHocky(bmTxCombo *cboHocky)
 {
     if (!cboHocky)
@@ -185,7 +217,6 @@ QToolButton *ListWindow::addButton(const QString &name, const QString &tip, cons
 
 void ListWindow::connectGrid()
 {
-    connect(Grid, &bmSheet::CellValueChanged, this, [this](int, int) { DaSua = true; });
     connect(Grid, &bmSheet::HeaderRightClick, this, [this](int col) {
         Busy busy(this);
         MoLocCot(col);
@@ -223,9 +254,26 @@ void ListWindow::SetBusy(bool on)
         SetRight();
 }
 
+bool ListWindow::DaSua() const
+{
+    return Grid && Grid->HasChanges();
+}
+
+bool ListWindow::SaveRows(const gridsave::Table &table)
+{
+    QVector<gridsave::Row> rows = SavedRows.changed(table.fields);
+    return SaveRows(table, rows);
+}
+
+bool ListWindow::SaveRows(const gridsave::Table &table, QVector<gridsave::Row> &rows)
+{
+    Busy busy(this);
+    return listwin::SaveChanges(SavedRows, table, rows);
+}
+
 bool ListWindow::TestSave()
 {
-    return listwin::TestSave(DaSua, [this] { return Save(); });
+    return listwin::TestSave(DaSua(), [this] { return Save(); });
 }
 
 bool ListWindow::AskToSave()
@@ -235,7 +283,7 @@ bool ListWindow::AskToSave()
     // The window closes next: edits left behind with "No" are not asked about again.
     const bool go = TestSave();
     if (go)
-        DaSua = false;
+        Grid->MarkLoaded();
     return go;
 }
 
@@ -300,7 +348,6 @@ void ListWindow::cmdPaste_Click()
     BeforePaste();
     modGrid::PasteGridClipboard(Grid, this, pasteAddsRows);
     AfterPaste();
-    DaSua = true;
 }
 
 void ListWindow::cmdRefresh_Click()

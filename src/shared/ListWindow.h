@@ -6,6 +6,7 @@
 // and fills in its columns, loads, rights and save; windows that are no
 // single-grid list (the record form) use the free routines.
 #include "shared/WindowManagement.h"
+#include "shared/grid/GridSave.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -48,6 +49,16 @@ QString TestSaveQuestion(); // "Bạn muốn lưu dữ liệu hiện tại khôn
 // or failed returns false, so the caller keeps the window and its edits.
 bool TestSave(bool daSua, const std::function<bool()> &save, const QString &question = TestSaveQuestion());
 
+// Writes the rows through the table (gridsave::save) and makes what is
+// stored their baseline; a refusal or failure is shown and the edits stay:
+// false then. Every window that saves a grid goes through here.
+bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table, QVector<gridsave::Row> &rows);
+bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table);
+// Shows why a grid save failed: a refusal as it is worded; a row whose write
+// failed becomes the current row and its error reads "Lỗi xảy ra: ..." or,
+// with namesRow, "Lỗi xảy ra tại hàng N ...".
+void ShowSaveError(bmSheet *grid, const db::DbError &e, bool namesRow = false);
+
 // A term line (3-character code) must be chosen: "Chưa chọn học kỳ." when
 // nothing is, "Cần phải chọn học kỳ." and the choice cleared for a school
 // year; the focus goes to the combo when it fails.
@@ -80,8 +91,6 @@ public:
     QString formName() const { return objectName(); }
 
     bmSheet *Grid = nullptr;
-    // Unsaved edits in the grid.
-    bool DaSua = false;
     // The classes chosen when the window opened (LoadDSLop of gDSLop), in name order.
     QStringList DSLop;
     // Term and school-year choosers of windows that have them.
@@ -104,6 +113,15 @@ public:
     public:
         explicit Busy(ListWindow *w) : BusyScope([w](bool on) { w->SetBusy(on); }) {}
     };
+    // Unsaved edits: cells of the grid's saved columns changed since the load,
+    // typed, pasted or filled in code (bmSheet::HasChanges).
+    bool DaSua() const;
+    // The grid's saved fields (bound once the columns exist) and their save:
+    // the rows changed since the load go through the table; a refusal or
+    // failure is shown and the edits stay. False then.
+    gridsave::GridRows SavedRows;
+    bool SaveRows(const gridsave::Table &table);
+    bool SaveRows(const gridsave::Table &table, QVector<gridsave::Row> &rows);
     bool TestSave();
     // Before the program ends: TestSave when the window asks on closing.
     bool AskToSave() override;

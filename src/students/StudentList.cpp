@@ -290,37 +290,25 @@ CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow>
     return {c.row, c.col, c.message};
 }
 
-void WriteRow(const QVector<ListColumn> &columns, EditRow &row, const QString &cuaso)
+gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<LookupItems> &lookups, const QString &cuaso)
 {
-    QStringList names;
-    db::Params values;
-    for (int i = 0; i < columns.size(); ++i) {
-        const ListColumn &c = columns.at(i);
-        if (c.key == QLatin1String("MaSV"))
-            continue;
-        bool skip = false;
-        const QVariant v = CellValue(c, row.texts.value(i), row.datas.value(i), &skip);
-        if (skip)
-            continue;
-        names << db::checkedColumn(gConnection, kSinhvien, c.key);
-        values << v;
-    }
-    if (row.isNew) {
-        const int tt = row.tt;
-        const QString code = InsertNewStudent(row.maSV, row.maSV.left(8), [tt](const QString &) { return tt; }, names, values);
-        row.maSV = code;
-    } else {
-        db::Params p{row.tt};
-        p += values;
-        p << row.maSV;
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET %1 WHERE MaSV = ?").arg(SetList(QStringList{QStringLiteral("TT")} + names)), p);
-    }
-    gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tong = %1 WHERE MaSV = ?").arg(TongSql()), {row.maSV});
-    if (row.isNew) {
-        modHoso::GhiQTHoctap(row.maSV, QStringLiteral("Nhập mới"), GetTenlop(row.maSV.left(8)));
-        modHethong::GhiNhatky(cuaso, QStringLiteral("Thêm sinh viên"), GetSVHienthi(row.maSV));
-        row.isNew = false;
-    }
+    listcols::ListSave save;
+    save.shape = shapeOf(QStringLiteral("TabCfg"));
+    save.columns = columns;
+    save.lookups = lookups;
+    save.insert = [cuaso](gridsave::Row &row, const QStringList &names, const db::Params &values) {
+        const QString proposed = row.key.value(0);
+        const int tt = row.gridRow;
+        const QString code = InsertNewStudent(proposed, proposed.left(8), [tt](const QString &) { return tt; }, names, values);
+        row.key = QStringList{code};
+        modHoso::GhiQTHoctap(code, QStringLiteral("Nhập mới"), GetTenlop(code.left(8)));
+        modHethong::GhiNhatky(cuaso, QStringLiteral("Thêm sinh viên"), GetSVHienthi(code));
+    };
+    save.written = [](const gridsave::Row &row) {
+        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tong = %1 WHERE MaSV = ?").arg(TongSql()), {row.key.value(0)});
+    };
+    return listcols::SaveTable(save, QStringLiteral("Hồ sơ của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại "
+                                                    "danh sách rồi sửa lại."));
 }
 
 QString InsertNewStudent(const QString &proposed, const QString &maL, const std::function<int(const QString &)> &tt,

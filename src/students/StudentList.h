@@ -111,12 +111,14 @@ struct CheckResult {
 };
 CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow> &rows, int first, int last);
 
-// Writes one row (insert for a new row, else update of the set's columns),
-// with TT and the admission total. A new row whose code another workstation
-// has taken meanwhile is written under the class's next free code, which
-// comes back in row.maSV. New rows get the "Nhập mới" history entry and the
-// log entry of the window. Runs inside the caller's transaction.
-void WriteRow(const QVector<ListColumn> &columns, EditRow &row, const QString &cuaso);
+// The save of the student list's grid (listcols::SaveTable), keyed by MaSV:
+// a changed row writes its changed columns, an added row is inserted at its
+// grid row's place in the class (TT) under its code, or the class's next free
+// code when another workstation took it meanwhile (put into the row's key),
+// with the "Nhập mới" history entry and the window's log entry; every row
+// written gets its admission total again. A student deleted elsewhere is
+// refused, never made again.
+gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<LookupItems> &lookups, const QString &cuaso);
 
 // The value a cell writes into its column by kind; invalid QVariant() means
 // Null; *skip is set for kinds that are not written.

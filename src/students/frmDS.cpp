@@ -101,7 +101,6 @@ frmDS::frmDS(QWidget *parent) : ListWindow(parent)
     connect(Grid, &bmSheet::CellEdited, this, [this](int row, int col) {
         if (col + 5 == Grid->Cols() && row == Grid->Rows() && row > 0)
             ThemHoso();
-        DaSua = true;
     });
 
     // The lookups of the student columns and a list for each.
@@ -169,6 +168,15 @@ void frmDS::SetupGrid()
     ttHolot = Grid->ColIndex(QStringLiteral("Holot"));
     ttTen = Grid->ColIndex(QStringLiteral("Ten"));
     ttMaso = Grid->ColIndex(QStringLiteral("Maso"));
+    QVector<gridsave::GridRows::Field> fields;
+    for (const QString &key : listcols::SavedKeys(m_columns, {QStringLiteral("MaSV")}))
+        fields.append({key, Grid->ColIndex(key)});
+    SavedRows.bind(Grid, {ttMaSV}, fields, [this](int row) {
+        QString who = (Grid->CellText(row, ttHolot) + QLatin1Char(' ') + Grid->CellText(row, ttTen)).trimmed();
+        if (ttMaso > 0 && !Grid->CellText(row, ttMaso).trimmed().isEmpty())
+            who += QStringLiteral(" (%1)").arg(Grid->CellText(row, ttMaso).trimmed());
+        return who;
+    });
 }
 
 void frmDS::HienCotCodinh(bool showing)
@@ -243,7 +251,7 @@ void frmDS::LoadDanhsach()
     if (chosen > 0)
         Grid->setCurrentCell(chosen, std::max(2, Grid->Col()));
     HienCotCodinh(true);
-    DaSua = false;
+    Grid->MarkLoaded();
 }
 
 void frmDS::SetRight()
@@ -417,18 +425,6 @@ QVector<EditRow> frmDS::editRows() const
     return rows;
 }
 
-void frmDS::noteStored(int row, const QString &maSV)
-{
-    // A code another workstation took meanwhile was replaced while writing.
-    const QString before = Grid->CellText(row, ttMaSV);
-    if (maSV != before) {
-        putCode(row, maSV);
-        m_lstMaSV.removeOne(before);
-        addCode(maSV);
-    }
-    m_stored.insert(maSV.toLower());
-}
-
 bool frmDS::KiemtraHoso(int first, int last)
 {
     const QVector<EditRow> rows = editRows();
@@ -449,13 +445,30 @@ void frmDS::LuuHoso(int row)
 {
     if (row < 1 || row > Grid->Rows() || ttMaSV == 0)
         return;
-    EditRow e = editRow(row);
-    {
-        db::Transaction tx(gConnection);
-        studentlist::WriteRow(m_columns, e, kTag);
-        tx.commit();
+    saveRows(row);
+}
+
+bool frmDS::saveRows(int only)
+{
+    const gridsave::Table table = studentlist::SaveTable(m_columns, m_lookups, kTag);
+    QVector<gridsave::Row> rows = SavedRows.changed(table.fields);
+    if (only > 0)
+        rows.removeIf([only](const gridsave::Row &r) { return r.gridRow != only; });
+    QStringList proposed;
+    for (const gridsave::Row &r : std::as_const(rows))
+        proposed << Grid->CellText(r.gridRow, ttMaSV);
+    if (!SaveRows(table, rows))
+        return false;
+    // A code another workstation took meanwhile was replaced while writing.
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString code = rows.at(i).key.value(0);
+        if (code != proposed.at(i)) {
+            m_lstMaSV.removeOne(proposed.at(i));
+            addCode(code);
+        }
+        m_stored.insert(code.toLower());
     }
-    noteStored(row, e.maSV);
+    return true;
 }
 
 bool frmDS::Save()
@@ -466,35 +479,12 @@ bool frmDS::Save()
         return true;
     if (!KiemtraHoso(1, Grid->Rows()))
         return false;
-
-    QVector<EditRow> rows = editRows();
-    int failed = 0;
-    try {
-        Busy busy(this);
-        modFillbar::Progress progress(int(rows.size()), QStringLiteral(" Đang lưu danh sách . . ."));
-        // The whole list or nothing: a failing row leaves every row as it was.
-        db::Transaction tx(gConnection);
-        for (int i = 0; i < rows.size(); ++i) {
-            failed = i + 1;
-            studentlist::WriteRow(m_columns, rows[i], kTag);
-            if ((i + 1) % kProgressStep == 0)
-                progress.step(kProgressStep);
-        }
-        tx.commit();
-        failed = 0;
-    } catch (const db::DbError &e) {
-        if (failed > 0)
-            Grid->setRow(failed);
-        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
+    if (!saveRows(0))
         return false;
-    }
-    for (int i = 0; i < rows.size(); ++i)
-        noteStored(i + 1, rows.at(i).maSV);
     Grid->setFocus();
     Grid->setEditable(false);
     HienCotCodinh(true);
     ShowSuccess(QStringLiteral("Lưu xong"));
-    DaSua = false;
     return true;
 }
 
@@ -526,7 +516,6 @@ void frmDS::cmdDel_Click()
     }
     Grid->ClearRows();
     ShowSuccess(QStringLiteral("Xóa xong"));
-    DaSua = false;
 }
 
 void frmDS::cmdNext_Click()

@@ -86,10 +86,10 @@ private:
     QString TaoMaso();
     void GanMaFK();
     bool classChosen(bool warn) const;
+    // Saves the rows changed since the load (only: that grid row alone).
+    bool saveRows(int only);
     studentlist::EditRow editRow(int row) const;
     QVector<studentlist::EditRow> editRows() const;
-    // Records a row as stored under the code it was written with.
-    void noteStored(int row, const QString &maSV);
     void putCode(int row, const QString &maSV);
     void addCode(const QString &maSV);
 

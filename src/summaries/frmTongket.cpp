@@ -219,6 +219,7 @@ void frmTongket::SetupGrid()
         Grid->AddColumn({}, QString::fromUtf8(d.caption), d.align, d.width, shown, d.kind, {}, {},
                         d.twoDecimals ? QStringLiteral("0.00") : QString());
     }
+    bindStudentFields({{QLatin1String(modTongket::spec(m_kind).noteColumn), column(tNote)}});
 }
 
 void frmTongket::SetRight()
@@ -273,7 +274,7 @@ void frmTongket::Reload()
         DropFilters();
         fill(s);
     }
-    DaSua = false;
+    Grid->MarkLoaded();
     setProperty("loading", false);
 }
 
@@ -307,23 +308,11 @@ bool frmTongket::Save()
 {
     if (!checkPeriod() || m_period.isEmpty())
         return false;
+    Grid->EndEdit();
     const modTongket::Spec &sp = modTongket::spec(m_kind);
-    {
-        Busy busy(this);
-        const int note = column(tNote);
-        QVector<modTongket::Note> notes;
-        for (int r = 1; r <= Grid->Rows(); ++r)
-            notes << modTongket::Note{Grid->CellText(r, 2), Grid->CellText(r, note)};
-        const QString periodName = sp.yearly ? modGlobal::TenNamhoc(m_period, true) : modGlobal::TenHocky(m_period, true);
-        try {
-            modTongket::saveNotes(m_kind, m_period, notes, m_tag, cmdSave->toolTip(),
-                                  m_title + QStringLiteral(" - ") + periodName);
-        } catch (const db::DbError &e) {
-            modMessage::MsgCritical(e.text());
-            return false;
-        }
-    }
-    DaSua = false;
+    const QString periodName = sp.yearly ? modGlobal::TenNamhoc(m_period, true) : modGlobal::TenHocky(m_period, true);
+    if (!SaveRows(modTongket::notesTable(m_kind, m_period, m_tag, cmdSave->toolTip(), m_title + QStringLiteral(" - ") + periodName)))
+        return false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }

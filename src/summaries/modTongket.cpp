@@ -664,29 +664,19 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
     return out;
 }
 
-void saveNotes(Kind kind, const QString &period, const QVector<Note> &notes, const QString &logWindow,
-               const QString &logAction, const QString &logNote)
+gridsave::Table notesTable(Kind kind, const QString &period, const QString &logWindow, const QString &logAction,
+                           const QString &logNote)
 {
-    const bool year = kind == Kind::Year;
-    const QString column = QLatin1String(spec(kind).noteColumn);
-    const QString sql = year ? QStringLiteral("UPDATE TongketNH SET %1 = ? WHERE MaSV = ? AND MaNH = ?").arg(column)
-                             : QStringLiteral("UPDATE TongketHK SET %1 = ? WHERE MaSV = ? AND MaHK = ?").arg(column);
-    db::Transaction tx(gConnection);
-    // The right may have been taken since the window was opened.
-    if (!modDeclares::CheckRight(QLatin1String(spec(kind).right)))
-        throw db::DbError(QStringLiteral("Bạn không có quyền lưu ghi chú tổng kết, dữ liệu chưa được lưu."));
-    for (const Note &n : notes) {
-        // A note for a student without a summary row makes the row, so it is kept.
-        if (!n.text.isEmpty()) {
-            if (year)
-                grades::createYearRow(n.maSV, period);
-            else
-                grades::createTermRow(n.maSV, period);
-        }
-        gConnection.exec(sql, {n.text.isEmpty() ? QVariant() : QVariant(n.text), n.maSV, period});
-    }
-    modHethong::GhiNhatky(logWindow, logAction, logNote);
-    tx.commit();
+    gridsave::Table t = grades::summaryTable(
+        period, {{QLatin1String(spec(kind).noteColumn), gridsave::Kind::Text}},
+        QStringLiteral("Ghi chú của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+    t.check = [kind](const QVector<gridsave::Row> &) {
+        // The right may have been taken since the window was opened.
+        if (!modDeclares::CheckRight(QLatin1String(spec(kind).right)))
+            throw gridsave::Refused(QStringLiteral("Bạn không có quyền lưu ghi chú tổng kết, dữ liệu chưa được lưu."));
+    };
+    t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, logNote); };
+    return t;
 }
 
 } // namespace modTongket

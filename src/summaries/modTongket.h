@@ -3,6 +3,8 @@
 // every student's row, built from one set-based load of the students'
 // enrolments, results, curricula and summary rows. The three summaries differ
 // only in the data of their Spec; the windows and the sheets read the same rows.
+#include "shared/grid/GridSave.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -105,12 +107,10 @@ QVector<Course> courseColumns(const Options &o, const QStringList &classes);
 // columns and the rows in the students' order.
 Summary load(const Options &o, const QStringList &classes, const QStringList &students);
 
-// Saves the notes of the period: a non-empty note creates the summary row it
-// belongs to; an empty note stores Null. One transaction with its log entry.
-struct Note {
-    QString maSV, text;
-};
-void saveNotes(Kind kind, const QString &period, const QVector<Note> &notes, const QString &logWindow,
-               const QString &logAction, const QString &logNote);
+// The save of the period's notes (the Spec's noteColumn, empty as Null),
+// keyed by MaSV: a note creates the summary row it belongs to. The saving
+// right is read again inside the save; the log entry goes with the rows.
+gridsave::Table notesTable(Kind kind, const QString &period, const QString &logWindow, const QString &logAction,
+                           const QString &logNote);
 
 } // namespace modTongket

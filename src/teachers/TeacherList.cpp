@@ -238,50 +238,50 @@ listcols::CheckResult CheckRows(const QVector<ListColumn> &columns, const QVecto
     return listcols::CheckRows(Shape(), columns, rows, first, last, QStringLiteral("Mã GV đã tồn tại."));
 }
 
-void WriteRow(const QVector<ListColumn> &columns, EditRow &row)
+namespace {
+
+// Under the account-name lock, so that an account made meanwhile cannot take the number.
+void checkLogin(const QString &maso, const QString &maGV)
 {
-    int masoIndex = -1;
-    for (int i = 0; i < columns.size(); ++i)
-        if (columns.at(i).key == QLatin1String("Maso"))
-            masoIndex = i;
-    // An automatic number someone stored meanwhile is made again here, inside the save.
-    if (row.isNew && masoIndex >= 0 && AutoNumbers()) {
-        const QString maso = row.texts.value(masoIndex).trimmed();
-        if (!maso.isEmpty() && NumberTaken(maso)) {
-            QString message;
-            const QString fresh = NextTeacherNumber(SerialWidth(), {}, NumberTaken, &message);
-            if (fresh.isEmpty())
-                throw db::DbError(message);
-            row.texts[masoIndex] = fresh;
+    modHethong::LockAccountNames();
+    const QString clash = modHethong::TeacherLoginProblem(maso, maGV);
+    if (!clash.isEmpty())
+        throw db::DbError(clash);
+}
+
+} // namespace
+
+gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<listcols::LookupItems> &lookups)
+{
+    listcols::ListSave save;
+    save.shape = Shape();
+    save.kept = QStringList{QStringLiteral("MaDV")};
+    save.columns = columns;
+    save.lookups = lookups;
+    save.insert = [](gridsave::Row &row, const QStringList &names, const db::Params &given) {
+        db::Params values = given;
+        // An automatic number someone stored meanwhile is made again here, inside the save.
+        const qsizetype maso = names.indexOf(QStringLiteral("Maso"));
+        if (maso >= 0 && AutoNumbers()) {
+            const QString number = values.at(maso).toString().trimmed();
+            if (!number.isEmpty() && NumberTaken(number)) {
+                QString message;
+                const QString fresh = NextTeacherNumber(SerialWidth(), {}, NumberTaken, &message);
+                if (fresh.isEmpty())
+                    throw db::DbError(message);
+                values[maso] = fresh;
+            }
         }
-    }
-    if (masoIndex >= 0) {
-        modHethong::LockAccountNames();
-        const QString clash = modHethong::TeacherLoginProblem(row.texts.value(masoIndex), row.isNew ? QString() : row.code);
-        if (!clash.isEmpty())
-            throw db::DbError(clash);
-    }
-    QStringList names;
-    db::Params values;
-    for (int i = 0; i < columns.size(); ++i) {
-        const ListColumn &c = columns.at(i);
-        if (c.key == QLatin1String("MaGV") || c.key == QLatin1String("MaDV"))
-            continue;
-        bool skip = false;
-        const QVariant v = listcols::CellValue(c, row.texts.value(i), row.datas.value(i), &skip);
-        if (skip)
-            continue;
-        names << db::checkedColumn(gConnection, kGiaovien, c.key);
-        values << v;
-    }
-    if (row.isNew) {
-        const QString unit = row.code.left(3);
-        if (unit.size() != 3 || row.code.mid(3, 1) != QLatin1String("_"))
+        // A teacher's number is his login: no staff account may hold it.
+        if (maso >= 0)
+            checkLogin(values.at(maso).toString(), {});
+        const QString proposed = row.key.value(0);
+        const QString unit = proposed.left(3);
+        if (unit.size() != 3 || proposed.mid(3, 1) != QLatin1String("_"))
             throw db::DbError(QStringLiteral("Chưa chọn đơn vị."));
         bool first = true;
-        const QString proposed = row.code;
-        const int tt = row.tt;
-        row.code = db::insertWithFreshCode(
+        const int tt = row.gridRow;
+        const QString code = db::insertWithFreshCode(
             gConnection,
             [&]() -> QString {
                 modHoso::LockTeacherCodes(unit);
@@ -297,18 +297,25 @@ void WriteRow(const QVector<ListColumn> &columns, EditRow &row)
                                  p);
             },
             [](const QString &code) { return modHoso::TontaiMaGV(code); }, modHoso::MsgDonviDu());
-    } else {
-        db::Params p{row.tt};
-        p += values;
-        p << row.code;
-        gConnection.exec(QStringLiteral("UPDATE Giaovien SET %1 WHERE MaGV = ?").arg(listcols::SetList(QStringList{QStringLiteral("TT")} + names)), p);
+        row.key = QStringList{code};
+        modHethong::GhiNhatky(Tag(), QStringLiteral("Thêm giáo viên"), GetGVHienthi(code));
+    };
+    save.written = [](const gridsave::Row &row) {
+        gConnection.exec(QStringLiteral("UPDATE Giaovien SET Hoten = Holot || ' ' || Ten WHERE MaGV = ?"), {row.key.value(0)});
+        gConnection.exec(QStringLiteral("UPDATE Giaovien SET Viettat = Ten WHERE Viettat IS NULL"));
+    };
+    gridsave::Table t = listcols::SaveTable(save, QStringLiteral("Hồ sơ giáo viên %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được "
+                                                                 "lưu; hãy nạp lại danh sách rồi sửa lại."));
+    const qsizetype maso = t.fields.indexOf(QStringLiteral("Maso"));
+    if (maso >= 0) {
+        const auto write = t.write;
+        t.write = [write, maso](gridsave::Row &row) {
+            if (!row.added && row.changed(int(maso)))
+                checkLogin(row.values.at(maso), row.key.value(0));
+            write(row);
+        };
     }
-    gConnection.exec(QStringLiteral("UPDATE Giaovien SET Hoten = Holot || ' ' || Ten WHERE MaGV = ?"), {row.code});
-    gConnection.exec(QStringLiteral("UPDATE Giaovien SET Viettat = Ten WHERE Viettat IS NULL"));
-    if (row.isNew) {
-        modHethong::GhiNhatky(Tag(), QStringLiteral("Thêm giáo viên"), GetGVHienthi(row.code));
-        row.isNew = false;
-    }
+    return t;
 }
 
 QStringList MissingCodes(const QStringList &codes)

@@ -79,14 +79,14 @@ bool AutoNumbers();
 // The check of the rows first..last (0-based) before a save; see listcols::CheckRows.
 listcols::CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow> &rows, int first, int last);
 
-// Writes one row: a new row is inserted under its proposed code, or under the
-// unit's next free code when another workstation has stored that one
-// meanwhile (never over an existing teacher); an existing row is updated.
-// Hoten, TT and the short names follow; a new teacher gets its log entry.
-// A number made automatically that someone took meanwhile is made again.
-// Runs inside the caller's transaction; row.code and the number column
-// come back as stored.
-void WriteRow(const QVector<ListColumn> &columns, EditRow &row);
+// The save of the teacher list's grid (listcols::SaveTable), keyed by MaGV,
+// the unit never written: a changed row writes its changed columns; an added
+// row is inserted at its grid row's place (TT) under its proposed code, or
+// the unit's next free code when another workstation stored that one
+// meanwhile (put into the row's key), and gets its log entry; a number made
+// automatically that someone took meanwhile is made again. Hoten and the
+// short names follow. A teacher deleted elsewhere is refused, never made again.
+gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<listcols::LookupItems> &lookups);
 
 // Codes of the list that no Giaovien row has.
 QStringList MissingCodes(const QStringList &codes);

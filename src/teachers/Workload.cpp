@@ -217,24 +217,28 @@ int checkDeadlines(const QVector<DeadlineRow> &rows, QString *warning)
     return -1;
 }
 
-void saveDeadlines(const QVector<DeadlineRow> &rows, const QDateTime &now, const QString &note)
+gridsave::Table deadlinesTable(const QDateTime &now, const QString &note)
 {
-    const auto bit = [](const QVariant &v) { return db::Value(v).toInt() != 0 ? 1 : 0; };
-    const auto day = [](const QString &t) {
-        const QDate d = parseDate(t);
-        return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
+    using K = gridsave::Kind;
+    gridsave::Columns c;
+    c.table = QStringLiteral("LopHP");
+    c.keys = QStringList{QStringLiteral("MaLHP")};
+    c.columns = {{QStringLiteral("NhapdiemKiemtraL1"), K::Tick}, {QStringLiteral("NhapdiemThiL1"), K::Tick},
+                 {QStringLiteral("NhapdiemKiemtraL2"), K::Tick}, {QStringLiteral("NhapdiemThiL2"), K::Tick},
+                 {QStringLiteral("Nhapdiemtungay"), K::Date},    {QStringLiteral("Nhapdiemdenngay"), K::Date},
+                 {QStringLiteral("LockND"), K::Tick}};
+    c.lockTable = QStringLiteral("LopHP");
+    c.lockKey = QStringLiteral("MaLHP");
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Thời hạn nhập điểm của lớp học phần %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại "
+                          "danh sách rồi sửa lại."));
+    t.check = [](const QVector<gridsave::Row> &) { modDeclares::RequireRight({QStringLiteral("QL_THGVND")}); };
+    t.finish = [now, note](const QVector<gridsave::Row> &) {
+        // Every section of every term follows its dates.
+        modLopHP::CapnhatLockND(now, gConnection);
+        modHethong::GhiNhatky(QStringLiteral("Thời hạn GV nhập điểm"), QStringLiteral("Lưu"), note);
     };
-    db::Transaction tx(gConnection);
-    modDeclares::RequireRight({QStringLiteral("QL_THGVND")});
-    for (const DeadlineRow &r : rows)
-        gConnection.exec(QStringLiteral("UPDATE LopHP SET NhapdiemKiemtraL1 = ?, NhapdiemThiL1 = ?, NhapdiemKiemtraL2 = ?, "
-                                        "NhapdiemThiL2 = ?, Nhapdiemtungay = ?, Nhapdiemdenngay = ?, LockND = ? WHERE MaLHP = ?"),
-                         {bit(r.ktraL1), bit(r.thiL1), bit(r.ktraL2), bit(r.thiL2), day(r.tungay), day(r.denngay), bit(r.lock),
-                          r.maLHP});
-    // Every section of every term follows its dates.
-    modLopHP::CapnhatLockND(now, gConnection);
-    modHethong::GhiNhatky(QStringLiteral("Thời hạn GV nhập điểm"), QStringLiteral("Lưu"), note);
-    tx.commit();
+    return t;
 }
 
 } // namespace workload

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/grid/GridSave.h"
 // A teacher's workload in a term and the grade-entry deadlines of sections:
 // the figures of the statistics window read in a few queries for all the
 // teachers of the chosen units, the sections and invigilations behind them,
@@ -52,9 +53,11 @@ struct DeadlineRow {
 QVector<DeadlineRow> loadDeadlines(const QString &quotedSections, int keyLength);
 // The first row whose dates are refused, with its warning; -1 when all pass.
 int checkDeadlines(const QVector<DeadlineRow> &rows, QString *warning);
-// Writes the rows' flags, dates and locks, then locks every section of the
-// database by its dates at the moment now, and logs; one transaction, which
-// first checks the right QL_THGVND (DbError without it).
-void saveDeadlines(const QVector<DeadlineRow> &rows, const QDateTime &now, const QString &note);
+// The save of the entry deadlines grid, keyed by MaLHP: the entry flags
+// NhapdiemKiemtraL1, NhapdiemThiL1, NhapdiemKiemtraL2, NhapdiemThiL2 (ticks
+// that may be unset), Nhapdiemtungay and Nhapdiemdenngay (dates) and LockND;
+// then every section of the database is locked by its dates at the moment
+// now, and the log entry written. The right QL_THGVND is read again inside.
+gridsave::Table deadlinesTable(const QDateTime &now, const QString &note);
 
 } // namespace workload

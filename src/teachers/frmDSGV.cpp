@@ -101,7 +101,6 @@ frmDSGV::frmDSGV(QWidget *parent) : ListWindow(parent)
         // Leaving the last cell of the last row goes on to a new teacher.
         if (col == Grid->Cols() && row == Grid->Rows() && row > 0)
             ThemHoso();
-        DaSua = true;
     });
 
     // The lookups of the teacher columns and a list for each.
@@ -160,6 +159,15 @@ void frmDSGV::SetupGrid()
     ttMaso = Grid->ColIndex(QStringLiteral("Maso"));
     m_lstMaGV.clear();
     m_stored.clear();
+    QVector<gridsave::GridRows::Field> fields;
+    for (const QString &key : listcols::SavedKeys(m_columns, {QStringLiteral("MaGV"), QStringLiteral("MaDV")}))
+        fields.append({key, Grid->ColIndex(key)});
+    SavedRows.bind(Grid, {ttMaGV}, fields, [this](int row) {
+        QString who = (Grid->CellText(row, ttHolot) + QLatin1Char(' ') + Grid->CellText(row, ttTen)).trimmed();
+        if (ttMaso > 0 && !Grid->CellText(row, ttMaso).trimmed().isEmpty())
+            who += QStringLiteral(" (%1)").arg(Grid->CellText(row, ttMaso).trimmed());
+        return who;
+    });
 }
 
 void frmDSGV::SapxepDS(const QString &units, const QString &field, bool ascending, bool renumber)
@@ -216,7 +224,7 @@ void frmDSGV::LoadDanhsach()
     }
     if (chosen > 0)
         Grid->setCurrentCell(chosen, std::max(2, Grid->Col()));
-    DaSua = false;
+    Grid->MarkLoaded();
 }
 
 void frmDSGV::SetRight()
@@ -391,20 +399,6 @@ QVector<EditRow> frmDSGV::editRows() const
     return rows;
 }
 
-void frmDSGV::noteStored(int row, const EditRow &stored)
-{
-    // A code or a number someone took meanwhile was replaced while writing.
-    const QString before = Grid->CellText(row, ttMaGV);
-    if (stored.code != before) {
-        Grid->SetCell(row, ttMaGV, stored.code);
-        m_lstMaGV.removeOne(before);
-        addCode(stored.code);
-    }
-    if (ttMaso > 0 && Grid->CellText(row, ttMaso) != stored.texts.value(ttMaso - 2))
-        Grid->SetCell(row, ttMaso, stored.texts.value(ttMaso - 2));
-    m_stored.insert(stored.code.toLower());
-}
-
 bool frmDSGV::KiemtraHoso(int first, int last)
 {
     // An automatic number of a new row that someone stored since it was made
@@ -448,13 +442,30 @@ void frmDSGV::LuuHoso(int row)
 {
     if (row < 1 || row > Grid->Rows() || ttMaGV == 0)
         return;
-    EditRow e = editRow(row);
-    {
-        db::Transaction tx(gConnection);
-        teacherlist::WriteRow(m_columns, e);
-        tx.commit();
+    saveRows(row);
+}
+
+bool frmDSGV::saveRows(int only)
+{
+    const gridsave::Table table = teacherlist::SaveTable(m_columns, m_lookups);
+    QVector<gridsave::Row> rows = SavedRows.changed(table.fields);
+    if (only > 0)
+        rows.removeIf([only](const gridsave::Row &r) { return r.gridRow != only; });
+    QStringList proposed;
+    for (const gridsave::Row &r : std::as_const(rows))
+        proposed << Grid->CellText(r.gridRow, ttMaGV);
+    if (!SaveRows(table, rows))
+        return false;
+    // A code another workstation took meanwhile was replaced while writing.
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString code = rows.at(i).key.value(0);
+        if (code != proposed.at(i)) {
+            m_lstMaGV.removeOne(proposed.at(i));
+            addCode(code);
+        }
+        m_stored.insert(code.toLower());
     }
-    noteStored(row, e);
+    return true;
 }
 
 bool frmDSGV::Save()
@@ -463,34 +474,11 @@ bool frmDSGV::Save()
         return true;
     if (!KiemtraHoso(1, Grid->Rows()))
         return false;
-
-    QVector<EditRow> rows = editRows();
-    int failed = 0;
-    try {
-        Busy busy(this);
-        modFillbar::Progress progress(int(rows.size()), QStringLiteral(" Đang lưu danh sách . . ."));
-        // The whole list or nothing: a failing row leaves every row as it was.
-        db::Transaction tx(gConnection);
-        for (int i = 0; i < rows.size(); ++i) {
-            failed = i + 1;
-            teacherlist::WriteRow(m_columns, rows[i]);
-            if ((i + 1) % kTeacherProgressStep == 0)
-                progress.step(kTeacherProgressStep);
-        }
-        tx.commit();
-        failed = 0;
-    } catch (const db::DbError &e) {
-        if (failed > 0)
-            Grid->setRow(failed);
-        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
+    if (!saveRows(0))
         return false;
-    }
-    for (int i = 0; i < rows.size(); ++i)
-        noteStored(i + 1, rows.at(i));
     Grid->setFocus();
     Grid->setEditable(false);
     ShowSuccess(QStringLiteral("Lưu xong"));
-    DaSua = false;
     return true;
 }
 
@@ -535,7 +523,6 @@ void frmDSGV::cmdDel_Click()
                                + QLatin1Char('.'));
     LoadDanhsach();
     ShowSuccess(QStringLiteral("Xóa xong"));
-    DaSua = false;
 }
 
 void frmDSGV::cmdNext_Click()

@@ -85,9 +85,10 @@ private:
     // Gives pasted look-up names their codes; warns about the first unknown one.
     void GanMaFK();
     bool unitChosen() const;
+    // Saves the rows changed since the load (only: that grid row alone).
+    bool saveRows(int only);
     teacherlist::EditRow editRow(int row) const;
     QVector<teacherlist::EditRow> editRows() const;
-    void noteStored(int row, const teacherlist::EditRow &stored);
     void addCode(const QString &maGV);
 
     QVector<teacherlist::ListColumn> m_columns;

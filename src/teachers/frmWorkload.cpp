@@ -1,5 +1,7 @@
 #include "teachers/frmWorkload.h"
 
+#include "shared/ListWindow.h"
+
 #include "mainwindow/frmMain.h"
 #include "reports/ShowSuccess.h"
 #include "shared/FormRegistry.h"
@@ -323,6 +325,11 @@ void frmThoihanGVND::SetupGrid()
     Grid->AddColumn({}, QStringLiteral("Bắt đầu nhập điểm"), S::AlignCenter, 75, true, S::KindDate, {}, {}, QStringLiteral("dd/MM/yyyy"));
     Grid->AddColumn({}, QStringLiteral("Kết thúc nhập điểm"), S::AlignCenter, 75, true, S::KindDate, {}, {}, QStringLiteral("dd/MM/yyyy"));
     Grid->AddColumn({}, QStringLiteral("Khóa"), S::AlignCenter, 40, true, S::KindCheck);
+    m_rows.bind(Grid, {2},
+                {{QStringLiteral("NhapdiemKiemtraL1"), 6}, {QStringLiteral("NhapdiemThiL1"), 7}, {QStringLiteral("NhapdiemKiemtraL2"), 8},
+                 {QStringLiteral("NhapdiemThiL2"), 9}, {QStringLiteral("Nhapdiemtungay"), 10}, {QStringLiteral("Nhapdiemdenngay"), 11},
+                 {QStringLiteral("LockND"), 12}},
+                [this](int row) { return QStringLiteral("%1 (%2)").arg(Grid->CellText(row, 3), Grid->CellText(row, 2)); });
 }
 
 void frmThoihanGVND::LoadData()
@@ -351,6 +358,7 @@ void frmThoihanGVND::LoadData()
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text(), false);
     }
     Grid->setRedraw(true);
+    Grid->MarkLoaded();
 }
 
 bool frmThoihanGVND::CapnhatLockND()
@@ -377,12 +385,8 @@ bool frmThoihanGVND::CapnhatLockND()
         Grid->setFocus();
         return false;
     }
-    try {
-        workload::saveDeadlines(rows, modSysDate::ServerNow(), m_key);
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text(), false);
+    if (!listwin::SaveChanges(m_rows, workload::deadlinesTable(modSysDate::ServerNow(), m_key)))
         return false;
-    }
     LoadData();
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/grid/GridSave.h"
 // The teaching and invigilation statistics of the chosen units for a term,
 // the two lists behind its figures (a teacher's sections, his
 // invigilations), and the grade-entry deadlines of the chosen sections.
@@ -67,4 +68,5 @@ private:
     void SetupGrid();
     void SetRight();
     QString m_sections, m_key;
+    gridsave::GridRows m_rows;
 };

@@ -106,7 +106,32 @@ bool ThesisListWindow::mayWrite() const
 void ThesisListWindow::cboGV_Click()
 {
     teachercells::ChonGiaovien(Grid, cboGV);
-    DaSua = true;
+}
+
+QString ThesisListWindow::studentName(int row) const
+{
+    QString who = (Grid->CellText(row, colHolot) + QLatin1Char(' ') + Grid->CellText(row, colTen)).trimmed();
+    if (!Grid->CellText(row, colMaso).trimmed().isEmpty())
+        who += QStringLiteral(" (%1)").arg(Grid->CellText(row, colMaso).trimmed());
+    return who;
+}
+
+void ThesisListWindow::bindFields(const QVector<gridsave::GridRows::Field> &fields)
+{
+    SavedRows.bind(Grid, {colMaSV}, fields, [this](int row) { return studentName(row); });
+}
+
+bool ThesisListWindow::datesRead(const QVector<gridsave::Row> &rows, const QList<int> &cols)
+{
+    for (const gridsave::Row &r : rows)
+        for (int col : cols) {
+            QDate d;
+            if (!modLuanvan::DocNgay(Grid->CellText(r.gridRow, col), d)) {
+                refuseDate(r.gridRow, col);
+                return false;
+            }
+        }
+    return true;
 }
 
 void ThesisListWindow::refuseDate(int row, int col)

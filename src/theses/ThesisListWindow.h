@@ -47,6 +47,13 @@ protected:
     bool mayWrite() const;
     // Makes the cell current and shows that its date is refused, naming the row's student.
     void refuseDate(int row, int col);
+    // How a message names the row's student: name and number.
+    QString studentName(int row) const;
+    // Ties the saved columns to their fields (after the columns are built).
+    void bindFields(const QVector<gridsave::GridRows::Field> &fields);
+    // The dates of the rows' cells in these columns are read before anything
+    // is written; the first refused is shown. False then.
+    bool datesRead(const QVector<gridsave::Row> &rows, const QList<int> &cols);
 
     void PrintTitles(QString &tieude1, QString &tieude2) const override;
     void BeforePaste() override;

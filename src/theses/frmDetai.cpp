@@ -31,6 +31,12 @@ void frmDetai::SetupGrid()
     Grid->ClearRows(true);
     addStudentColumns(true);
     Grid->AddColumn({}, QStringLiteral("Ghi chú"), bmSheet::AlignLeft, 100, true, bmSheet::KindText);
+    bindFields({{QStringLiteral("QDDetai"), colQDDetai},
+                {QStringLiteral("NgayQDDetai"), colNgayQDDetai},
+                {QStringLiteral("TenDetai"), colTenDetai},
+                {QStringLiteral("TenDetaiEN"), colTenDetaiEN},
+                {QStringLiteral("MaGVHD"), colGVHD},
+                {QStringLiteral("GhichuDetai"), colGhichu}});
     loadTeachers();
 }
 
@@ -49,7 +55,7 @@ void frmDetai::LoadData(const QString &maL)
         }
         Grid->setRedraw(true);
     }
-    DaSua = false;
+    Grid->MarkLoaded();
     setProperty("loading", false);
 }
 
@@ -58,29 +64,10 @@ bool frmDetai::Save()
     if (!mayWrite())
         return false;
     Grid->EndEdit();
-    // Every date is read before anything is written.
-    QVector<modLuanvan::Detai> rows;
-    rows.reserve(Grid->Rows());
-    for (int r = 1; r <= Grid->Rows(); ++r) {
-        modLuanvan::Detai d;
-        d.maSV = Grid->CellText(r, colMaSV);
-        if (!modLuanvan::DocNgay(Grid->CellText(r, colNgayQDDetai), d.ngayQDDetai)) {
-            refuseDate(r, colNgayQDDetai);
-            return false;
-        }
-        d.qdDetai = Grid->CellText(r, colQDDetai);
-        d.tenDetai = Grid->CellText(r, colTenDetai);
-        d.tenDetaiEN = Grid->CellText(r, colTenDetaiEN);
-        d.maGVHD = Grid->CellData(r, colGVHD);
-        d.ghichu = Grid->CellText(r, colGhichu);
-        rows << d;
-    }
-    {
-        Busy busy(this);
-        modFillbar::Progress progress(int(rows.size()), QStringLiteral(" Đang lưu dữ liệu . . ."));
-        modLuanvan::LuuDetai(rows, {m_tag, cmdSave->toolTip(), GetTenlop(m_maL)}, [&progress] { progress.step(); });
-    }
-    DaSua = false;
+    const gridsave::Table table = modLuanvan::BangDetai({m_tag, cmdSave->toolTip(), GetTenlop(m_maL)});
+    QVector<gridsave::Row> rows = SavedRows.changed(table.fields);
+    if (!datesRead(rows, {colNgayQDDetai}) || !SaveRows(table, rows))
+        return false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }

@@ -64,6 +64,12 @@ void frmHoidong::SetupGrid()
     };
     for (const auto &c : defence)
         Grid->AddColumn({}, QString::fromUtf8(c.caption), c.align, c.width, true, c.kind);
+    QVector<gridsave::GridRows::Field> fields;
+    for (int c = kFirstRole; c <= lastRoleColumn(); ++c)
+        fields.append({modLuanvan::TruongThanhvien(Grid->ColTag(c)), c});
+    for (int i = 0; i < kDefenceColumns; ++i)
+        fields.append({modLuanvan::TruongBaove().at(i), colQDHoidong() + i});
+    bindFields(fields);
     loadTeachers();
 }
 
@@ -124,7 +130,7 @@ void frmHoidong::LoadData(const QString &maL)
         }
         Grid->setRedraw(true);
     }
-    DaSua = false;
+    Grid->MarkLoaded();
     setProperty("loading", false);
 }
 
@@ -136,18 +142,8 @@ QList<int> frmHoidong::teacherColumns() const
     return roles;
 }
 
-bool frmHoidong::readRow(int row, modLuanvan::HoidongSV &out)
+bool frmHoidong::rowFits(int row)
 {
-    out = {};
-    out.sv.maSV = Grid->CellText(row, colMaSV);
-    modLuanvan::Baove b;
-    // Both dates are read before anything is written: a date the database
-    // cannot take must not cost a student the defence row already stored.
-    for (const auto &[col, date] : {std::pair{colNgaybaove(), &b.ngaybaove}, std::pair{colNgayQDHoidong(), &b.ngayQDHoidong}})
-        if (!modLuanvan::DocNgay(Grid->CellText(row, col), *date)) {
-            refuseDate(row, col);
-            return false;
-        }
     QStringList codes;
     for (int c = kFirstRole; c <= lastRoleColumn(); ++c) {
         const QString code = Grid->CellData(row, c).trimmed();
@@ -160,17 +156,7 @@ bool frmHoidong::readRow(int row, modLuanvan::HoidongSV &out)
             return false;
         }
         codes << code;
-        out.thanhvien.insert(Grid->ColTag(c), modLuanvan::Thanhvien{code, Grid->CellText(row, c)});
     }
-    b.qdHoidong = Grid->CellText(row, colQDHoidong());
-    b.giobaove = Grid->CellText(row, colGiobaove());
-    b.diadiembaove = Grid->CellText(row, colDiadiem());
-    b.ghichu = Grid->CellText(row, colGhichu());
-    for (int c = colQDHoidong(); c <= colGhichu(); ++c)
-        if (!Grid->CellText(row, c).trimmed().isEmpty()) {
-            out.baove = b;
-            break;
-        }
     return true;
 }
 
@@ -179,22 +165,21 @@ bool frmHoidong::Save()
     if (!mayWrite() || !KiemtraLanthu() || !m_lan.valid())
         return false;
     Grid->EndEdit();
-    QVector<modLuanvan::HoidongSV> rows;
-    rows.reserve(Grid->Rows());
-    for (int r = 1; r <= Grid->Rows(); ++r) {
-        modLuanvan::HoidongSV h;
-        if (!readRow(r, h))
+    QStringList roles;
+    for (int c = kFirstRole; c <= lastRoleColumn(); ++c)
+        roles << Grid->ColTag(c);
+    const gridsave::Table table = modLuanvan::BangHoidong(
+        m_lan, roles, {m_tag, cmdSave->toolTip(), GetTenlop(m_maL) + QStringLiteral(" - L") + QString::number(m_lan.number())});
+    QVector<gridsave::Row> rows = SavedRows.changed(table.fields);
+    // Both dates are read before anything is written: a date the database
+    // cannot take must not cost a student the defence row already stored.
+    if (!datesRead(rows, {colNgaybaove(), colNgayQDHoidong()}))
+        return false;
+    for (const gridsave::Row &r : std::as_const(rows))
+        if (!rowFits(r.gridRow))
             return false;
-        rows << h;
-    }
-    {
-        Busy busy(this);
-        modFillbar::Progress progress(int(rows.size()), QStringLiteral(" Đang lưu dữ liệu . . ."));
-        modLuanvan::LuuHoidong(m_lan, rows,
-                               {m_tag, cmdSave->toolTip(), GetTenlop(m_maL) + QStringLiteral(" - L") + QString::number(m_lan.number())},
-                               [&progress] { progress.step(); });
-    }
-    DaSua = false;
+    if (!SaveRows(table, rows))
+        return false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }

@@ -47,9 +47,8 @@ protected:
     QList<int> teacherColumns() const override;
 
 private:
-    // The row's student, committee and defence as the save writes them;
-    // false with the warning shown when the row is refused.
-    bool readRow(int row, modLuanvan::HoidongSV &out);
+    // A member named twice in the row is refused with a warning: false.
+    bool rowFits(int row);
 
     modLuanvan::Lanthu m_lan; // the attempt shown in the grid
     QLabel *lblLanthu = nullptr;

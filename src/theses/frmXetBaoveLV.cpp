@@ -139,6 +139,7 @@ void frmXetBaoveLV::SetupGrid()
     colKetqua = add(QStringLiteral("Kết quả xét"), 120, S::AlignLeft, S::KindFixedText);
     colBaove = add(QStringLiteral("Được bảo vệ LV"), 70, S::AlignCenter, S::KindCheck);
     colGhichu = add(QStringLiteral("Ghi chú"), 100, S::AlignLeft, S::KindText);
+    bindStudentFields({{QStringLiteral("BaoveLV"), colBaove}, {QStringLiteral("GhichuBaoveLV"), colGhichu}});
 }
 
 void frmXetBaoveLV::SetRight()
@@ -154,7 +155,6 @@ void frmXetBaoveLV::LoadData()
     setProperty("loading", true);
     Grid->ClearRows();
     DropFilters();
-    m_figures.clear();
     {
         Busy busy(this);
         const QVector<xetbaove::Admission> rows =
@@ -193,12 +193,11 @@ void frmXetBaoveLV::LoadData()
             Grid->setCellText(r, colKetqua, a.verdict);
             Grid->setCellText(r, colBaove, a.baoveLV != 0 ? QStringLiteral("1") : QStringLiteral("0"));
             Grid->setCellText(r, colGhichu, a.ghichu);
-            m_figures.insert(a.maSV.toUpper(), xetbaove::Decision{a.maSV, 0, {}, a.dtbtl, a.dtbtlBon, a.sotinchiTL});
             progress.step();
         }
         Grid->setRedraw(true);
     }
-    DaSua = false;
+    Grid->MarkLoaded();
     setProperty("loading", false);
 }
 
@@ -209,9 +208,7 @@ void frmXetBaoveLV::cmdXet_Click()
         modFillbar::Progress progress(Grid->Rows(), QStringLiteral(" Đang xét điều kiện . . ."));
         for (int r = 1; r <= Grid->Rows(); ++r) {
             const QString verdict = Grid->CellText(r, colKetqua).isEmpty() ? QStringLiteral("1") : QStringLiteral("0");
-            // The grid signals only the user's edits: a tick the review turns is a change to save all the same.
-            if (Grid->CellText(r, colBaove) != verdict)
-                DaSua = true;
+            // A tick the review turns differs from the loaded one: an unsaved change.
             Grid->setCellText(r, colBaove, verdict);
             progress.step();
         }
@@ -227,24 +224,8 @@ bool frmXetBaoveLV::Save()
     Grid->EndEdit();
     if (!notesFit(colGhichu, xetbaove::kGhichuMax))
         return false;
-    QVector<xetbaove::Decision> rows;
-    for (int r = 1; r <= Grid->Rows(); ++r) {
-        const QString maSV = Grid->CellText(r, colMaSV);
-        xetbaove::Decision d = m_figures.value(maSV.toUpper());
-        d.maSV = maSV;
-        d.baoveLV = Grid->CellText(r, colBaove).toInt() != 0 ? 1 : 0;
-        d.ghichu = Grid->CellText(r, colGhichu);
-        rows << d;
-    }
-    try {
-        Busy busy(this);
-        modFillbar::Progress progress(qint32(rows.size()), QStringLiteral(" Đang lưu dữ liệu . . ."));
-        xetbaove::save(rows, m_thang.isEmpty(), m_tag, cmdSave->toolTip(), GetTenlop(m_maL), [&progress] { progress.step(); });
-    } catch (const db::DbError &e) {
-        modMessage::MsgWarning(e.text(), false);
+    if (!SaveRows(xetbaove::table(m_tag, cmdSave->toolTip(), GetTenlop(m_maL))))
         return false;
-    }
-    DaSua = false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }

@@ -4,7 +4,7 @@
 // specialisation, the credits earned against those required, the average,
 // retakes, discipline, tuition owed and the verdict; the review button ticks
 // the admission from the verdicts, the staff may change ticks and notes, and
-// the save stores them with the averages the load computed.
+// the save stores those that changed, with the averages computed again.
 #include "results/ClassReviewWindow.h"
 #include "theses/modXetBaove.h"
 
@@ -49,6 +49,4 @@ private:
 
     QString m_maL, m_maCNG;
     xetbaove::Curriculum m_ct;
-    // The cumulative figures of each row as the last load computed them, by student code.
-    QHash<QString, xetbaove::Decision> m_figures;
 };

@@ -9,6 +9,8 @@
 #include "shared/modHethong.h"
 #include "shared/modHoso.h"
 
+#include <QSqlQuery>
+
 namespace modLuanvan {
 
 namespace {
@@ -16,28 +18,6 @@ namespace {
 const QString kDetaiColumns = QStringLiteral(
     "S.MaSV, S.Maso, S.Holot, S.Ten, S.MaL, S.Ngaysinh, S.QDDetai, S.NgayQDDetai, S.TenDetai, S.TenDetaiEN, S.MaGVHD, "
     "G.Hoten, S.GhichuDetai");
-
-// Inside a save: holds the teachers it names (student, teacher) against a
-// delete until it ends. A teacher deleted meanwhile whom a row names anew
-// refuses the whole save, so no thesis comes to name a teacher who no longer
-// exists; a code the row already held stays as it was.
-void holdNamedTeachers(const QVector<QPair<QString, QString>> &named,
-                       const std::function<bool(const QString &maSV, const QString &maGV)> &heldAlready)
-{
-    QStringList codes;
-    for (const auto &n : named)
-        codes << n.second;
-    const QStringList missing = modHoso::HoldTeachers(codes);
-    QStringList refused;
-    for (const auto &n : named)
-        if (missing.contains(n.second, Qt::CaseInsensitive) && !refused.contains(n.second, Qt::CaseInsensitive)
-            && !heldAlready(n.first, n.second))
-            refused << n.second;
-    if (!refused.isEmpty())
-        throw db::DbError(QStringLiteral("Giáo viên %1 vừa bị xóa ở máy khác nên dữ liệu chưa được lưu. "
-                                         "Hãy tải lại rồi chọn giáo viên khác.")
-                              .arg(refused.join(QStringLiteral(", "))));
-}
 
 // "S.Tinhtrang IN (?, ...)" with the statuses bound.
 QString statusCondition(const QList<int> &statuses, db::Params &params)
@@ -79,18 +59,6 @@ QVector<Detai> detaiRows(const db::Recordset &rs)
     for (int r = 0; r < rs.rowCount(); ++r)
         out << detaiAt(rs, r);
     return out;
-}
-
-// A trimmed text, or Null when nothing is left.
-QVariant textOrNull(const QString &text)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() ? QVariant() : QVariant(t);
-}
-
-QVariant dateOrNull(const QDate &d)
-{
-    return d.isValid() ? QVariant(d) : QVariant();
 }
 
 Baove baoveAt(const db::Recordset &rs, int r, int first)
@@ -162,26 +130,184 @@ QVector<Detai> DetaiSinhvien(const QStringList &maSVs)
     return detaiRows(rs);
 }
 
-void LuuDetai(const QVector<Detai> &rows, const LogEntry &log, const std::function<void()> &step)
+namespace {
+
+const QString kStale = QStringLiteral("%1 của %2 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại.");
+
+// Refuses the save when a teacher a row names anew (in one of the fields) is
+// no longer a teacher. The teachers stay held until the save ends, so a
+// delete of one of them waits for it and then sees the new reference; a code
+// the row already held is left as it was.
+void checkTeachers(const QVector<gridsave::Row> &rows, const QVector<int> &fields)
 {
-    db::Transaction tx(gConnection);
-    QVector<QPair<QString, QString>> supervisors;
-    for (const Detai &d : rows)
-        if (!d.maGVHD.trimmed().isEmpty())
-            supervisors.append({d.maSV, d.maGVHD.trimmed()});
-    holdNamedTeachers(supervisors, [](const QString &maSV, const QString &maGV) {
-        return gConnection.scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaSV = ? AND MaGVHD = ?"), {maSV, maGV}).toInt() > 0;
-    });
-    for (const Detai &d : rows) {
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET QDDetai = ?, NgayQDDetai = ?, TenDetai = ?, TenDetaiEN = ?, MaGVHD = ?, "
-                                        "GhichuDetai = ? WHERE MaSV = ?"),
-                         {textOrNull(d.qdDetai), dateOrNull(d.ngayQDDetai), textOrNull(d.tenDetai), textOrNull(d.tenDetaiEN),
-                          textOrNull(d.maGVHD), textOrNull(d.ghichu), d.maSV});
-        if (step)
-            step();
-    }
+    QStringList codes;
+    for (const gridsave::Row &r : rows)
+        for (int f : fields)
+            if (r.changed(f) && !r.values.at(f).trimmed().isEmpty())
+                codes << r.values.at(f).trimmed();
+    const QStringList missing = modHoso::HoldTeachers(codes);
+    if (!missing.isEmpty())
+        throw gridsave::Refused(QStringLiteral("Giáo viên %1 vừa bị xóa ở máy khác nên dữ liệu chưa được lưu. "
+                                               "Hãy tải lại rồi chọn giáo viên khác.")
+                                    .arg(missing.join(QStringLiteral(", "))));
+}
+
+void writeLog(const LogEntry &log)
+{
     modHethong::GhiNhatky(log.cuaso, log.congviec, log.ghichu);
-    tx.commit();
+}
+
+const QVector<gridsave::Column> &baoveColumns()
+{
+    using K = gridsave::Kind;
+    static const QVector<gridsave::Column> cols{{QStringLiteral("QDHoidong"), K::Trimmed}, {QStringLiteral("NgayQDHoidong"), K::Date},
+                                                {QStringLiteral("Ngaybaove"), K::Date},    {QStringLiteral("Giobaove"), K::Trimmed},
+                                                {QStringLiteral("Diadiembaove"), K::Trimmed}, {QStringLiteral("Ghichu"), K::Trimmed}};
+    return cols;
+}
+
+} // namespace
+
+gridsave::Table BangDetai(const LogEntry &log)
+{
+    using K = gridsave::Kind;
+    gridsave::Columns c;
+    c.table = QStringLiteral("Sinhvien");
+    c.keys = QStringList{QStringLiteral("MaSV")};
+    c.columns = {{QStringLiteral("QDDetai"), K::Trimmed},    {QStringLiteral("NgayQDDetai"), K::Date}, {QStringLiteral("TenDetai"), K::Trimmed},
+                 {QStringLiteral("TenDetaiEN"), K::Trimmed}, {QStringLiteral("MaGVHD"), K::Trimmed},   {QStringLiteral("GhichuDetai"), K::Trimmed}};
+    gridsave::Table t = gridsave::columnsTable(c, kStale.arg(QStringLiteral("Đề tài"), QStringLiteral("%1")));
+    t.check = [](const QVector<gridsave::Row> &rows) { checkTeachers(rows, {4}); };
+    t.finish = [log](const QVector<gridsave::Row> &) { writeLog(log); };
+    return t;
+}
+
+QString TruongThanhvien(const QString &maCTHD)
+{
+    return QStringLiteral("Hoidong.") + maCTHD;
+}
+
+const QStringList &TruongBaove()
+{
+    static const QStringList fields = [] {
+        QStringList f;
+        for (const gridsave::Column &c : baoveColumns())
+            f << c.name;
+        return f;
+    }();
+    return fields;
+}
+
+gridsave::Table BangHoidong(Lanthu lan, const QStringList &roles, const LogEntry &log)
+{
+    gridsave::Table t;
+    for (const QString &role : roles)
+        t.fields << TruongThanhvien(role);
+    const int firstDefence = int(t.fields.size());
+    t.fields << TruongBaove();
+    t.staleText = kStale.arg(QStringLiteral("Hội đồng"), QStringLiteral("%1"));
+    const auto codesOf = [](const QVector<gridsave::Row> &rows) {
+        QStringList codes;
+        for (const gridsave::Row &r : rows)
+            codes << r.key.value(0);
+        codes.removeDuplicates();
+        return codes;
+    };
+    t.lock = [codesOf](const QVector<gridsave::Row> &rows) {
+        db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), codesOf(rows));
+    };
+    t.read = [lan, roles, firstDefence, codesOf](const QVector<gridsave::Row> &rows) {
+        QHash<QString, QStringList> out;
+        db::Params p;
+        const QStringList codes = codesOf(rows);
+        const QString students = db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, p);
+        const QStringList empty = [&] {
+            QStringList e;
+            for (int i = 0; i < firstDefence + int(baoveColumns().size()); ++i)
+                e << (i < firstDefence ? QString() : gridsave::shownValue(baoveColumns().at(i - firstDefence).kind, {}));
+            return e;
+        }();
+        gConnection.forEach(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(students), p,
+                            [&](const QSqlQuery &q) { out.insert(q.value(0).toString().toUpper(), empty); });
+        QHash<QString, int> roleIndex;
+        for (int i = 0; i < roles.size(); ++i)
+            roleIndex.insert(roles.at(i).toUpper(), i);
+        db::Params h{lan.number()};
+        gConnection.forEach(QStringLiteral("SELECT MaSV, MaCTHD, MaGV FROM Hoidong WHERE Lanthu = ? AND MaGV IS NOT NULL AND %1")
+                                .arg(db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, h)),
+                            h, [&](const QSqlQuery &q) {
+                                const auto it = out.find(q.value(0).toString().toUpper());
+                                const int role = roleIndex.value(q.value(1).toString().toUpper(), -1);
+                                if (it != out.end() && role >= 0)
+                                    (*it)[role] = q.value(2).toString();
+                            });
+        QStringList cols;
+        for (const gridsave::Column &c : baoveColumns())
+            cols << c.name;
+        db::Params b{lan.number()};
+        gConnection.forEach(QStringLiteral("SELECT MaSV, %1 FROM Baove WHERE Lanthu = ? AND %2")
+                                .arg(cols.join(QStringLiteral(", ")), db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, b)),
+                            b, [&](const QSqlQuery &q) {
+                                const auto it = out.find(q.value(0).toString().toUpper());
+                                if (it == out.end())
+                                    return;
+                                for (int i = 0; i < baoveColumns().size(); ++i)
+                                    (*it)[firstDefence + i] =
+                                        gridsave::shownValue(baoveColumns().at(i).kind, db::Connection::dateValue(q.value(i + 1)));
+                            });
+        return out;
+    };
+    t.check = [firstDefence](const QVector<gridsave::Row> &rows) {
+        QVector<int> members;
+        for (int i = 0; i < firstDefence; ++i)
+            members << i;
+        checkTeachers(rows, members);
+    };
+    t.write = [lan, roles, firstDefence](gridsave::Row &r) {
+        const QString maSV = r.key.value(0);
+        for (int i = 0; i < firstDefence; ++i) {
+            if (!r.changed(i))
+                continue;
+            gConnection.exec(QStringLiteral("DELETE FROM Hoidong WHERE MaSV = ? AND Lanthu = ? AND MaCTHD = ?"), {maSV, lan.number(), roles.at(i)});
+            const QString code = r.values.at(i).trimmed();
+            if (!code.isEmpty())
+                gConnection.exec(QStringLiteral("INSERT INTO Hoidong (MaSV, Lanthu, MaCTHD, MaGV) VALUES (?, ?, ?, ?)"),
+                                 {maSV, lan.number(), roles.at(i), code});
+        }
+        QStringList sets;
+        db::Params values;
+        bool changed = false, filled = false;
+        for (int i = 0; i < baoveColumns().size(); ++i) {
+            const gridsave::Column &c = baoveColumns().at(i);
+            const QVariant v = gridsave::storedValue(c.kind, r.values.at(firstDefence + i), r);
+            changed = changed || r.changed(firstDefence + i);
+            filled = filled || !v.isNull();
+            sets << c.name;
+            values << v;
+        }
+        if (!changed)
+            return;
+        // A defence row is kept only while one of its fields is filled.
+        const db::Params key{maSV, lan.number()};
+        if (!filled) {
+            gConnection.exec(QStringLiteral("DELETE FROM Baove WHERE MaSV = ? AND Lanthu = ?"), key);
+            return;
+        }
+        QStringList assigned;
+        db::Params changedValues;
+        for (int i = 0; i < sets.size(); ++i)
+            if (r.changed(firstDefence + i)) {
+                assigned << sets.at(i) + QStringLiteral(" = ?");
+                changedValues << values.at(i);
+            }
+        if (gConnection.exec(QStringLiteral("UPDATE Baove SET %1 WHERE MaSV = ? AND Lanthu = ?").arg(assigned.join(QStringLiteral(", "))),
+                             changedValues + key) > 0)
+            return;
+        gConnection.exec(QStringLiteral("INSERT INTO Baove (MaSV, Lanthu, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(sets.join(QStringLiteral(", "))),
+                         key + values);
+    };
+    t.finish = [log](const QVector<gridsave::Row> &) { writeLog(log); };
+    return t;
 }
 
 QVector<Chuctrach> DanhsachChuctrach()
@@ -232,45 +358,6 @@ QVector<HoidongSV> HoidongLop(const QString &maL, Lanthu lan, const QList<int> &
             out[*it].baove = baoveAt(bv, r, 1);
     }
     return out;
-}
-
-void LuuHoidong(Lanthu lan, const QVector<HoidongSV> &rows, const LogEntry &log, const std::function<void()> &step)
-{
-    db::Transaction tx(gConnection);
-    QVector<QPair<QString, QString>> members;
-    for (const HoidongSV &h : rows)
-        for (const Thanhvien &t : h.thanhvien)
-            if (!t.maGV.trimmed().isEmpty())
-                members.append({h.sv.maSV, t.maGV.trimmed()});
-    holdNamedTeachers(members, [&lan](const QString &maSV, const QString &maGV) {
-        return gConnection.scalar(QStringLiteral("SELECT count(*) FROM Hoidong WHERE MaSV = ? AND Lanthu = ? AND MaGV = ?"),
-                                  {maSV, lan.number(), maGV})
-                   .toInt() > 0;
-    });
-    for (const HoidongSV &h : rows) {
-        const QString &maSV = h.sv.maSV;
-        // Two workstations saving the same student take turns; a student
-        // deleted meanwhile is passed over.
-        db::dialect::lockName(gConnection, QStringLiteral("Baove"), maSV);
-        if (step)
-            step();
-        if (gConnection.scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaSV = ?"), {maSV}).toInt() == 0)
-            continue;
-        gConnection.exec(QStringLiteral("DELETE FROM Hoidong WHERE MaSV = ? AND Lanthu = ?"), {maSV, lan.number()});
-        for (auto it = h.thanhvien.constBegin(); it != h.thanhvien.constEnd(); ++it)
-            if (!it->maGV.trimmed().isEmpty())
-                gConnection.exec(QStringLiteral("INSERT INTO Hoidong (MaSV, Lanthu, MaCTHD, MaGV) VALUES (?, ?, ?, ?)"),
-                                 {maSV, lan.number(), it.key(), it->maGV.trimmed()});
-        gConnection.exec(QStringLiteral("DELETE FROM Baove WHERE MaSV = ? AND Lanthu = ?"), {maSV, lan.number()});
-        if (h.baove)
-            gConnection.exec(QStringLiteral("INSERT INTO Baove (MaSV, Lanthu, QDHoidong, NgayQDHoidong, Ngaybaove, Giobaove, Diadiembaove, "
-                                            "Ghichu) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                             {maSV, lan.number(), textOrNull(h.baove->qdHoidong), dateOrNull(h.baove->ngayQDHoidong),
-                              dateOrNull(h.baove->ngaybaove), textOrNull(h.baove->giobaove), textOrNull(h.baove->diadiembaove),
-                              textOrNull(h.baove->ghichu)});
-    }
-    modHethong::GhiNhatky(log.cuaso, log.congviec, log.ghichu);
-    tx.commit();
 }
 
 QHash<QString, Dotbaove> DotbaoveCuoi(const QStringList &maSVs)

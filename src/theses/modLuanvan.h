@@ -4,6 +4,8 @@
 // (Hoidong) and the defences (Baove) of each attempt, and a student's latest
 // attempt. The thesis windows and reports read and write through here; each
 // write is one transaction with its activity-log entry.
+#include "shared/grid/GridSave.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -60,10 +62,11 @@ QVector<Detai> DetaiLop(const QString &maL, const QList<int> &statuses);
 // The chosen students that have a student and a class row, by class name and
 // then class order (the order the decisions print in).
 QVector<Detai> DetaiSinhvien(const QStringList &maSVs);
-// Writes the six thesis columns of every row (empty or blank texts as Null,
-// the others trimmed) and the log entry, in one transaction. A row whose
-// student is gone is passed over. step runs after each row.
-void LuuDetai(const QVector<Detai> &rows, const LogEntry &log, const std::function<void()> &step = {});
+// The save of the topics grid: its fields are the six thesis columns of the
+// student row (QDDetai, NgayQDDetai, TenDetai, TenDetaiEN, MaGVHD,
+// GhichuDetai; texts trimmed, empty as Null), keyed by MaSV. A supervisor
+// chosen must still be a teacher; the log entry goes with the rows.
+gridsave::Table BangDetai(const LogEntry &log);
 
 // A committee role of ChuctrachHD.
 struct Chuctrach {
@@ -97,11 +100,17 @@ struct HoidongSV {
 // The admitted students (BaoveLV = 1) of a class with a shown status, in
 // class order, with the committee and defence of the attempt.
 QVector<HoidongSV> HoidongLop(const QString &maL, Lanthu lan, const QList<int> &statuses);
-// Rewrites, for every row's student and the attempt, the committee (one row
-// per role with a teacher code) and the defence (a row only when one of its
-// fields is filled), with the log entry, in one transaction. Other attempts
-// are left alone.
-void LuuHoidong(Lanthu lan, const QVector<HoidongSV> &rows, const LogEntry &log, const std::function<void()> &step = {});
+// The field of a committee role in the committees grid.
+QString TruongThanhvien(const QString &maCTHD);
+// The defence fields, in the grid's order: Baove's QDHoidong, NgayQDHoidong,
+// Ngaybaove, Giobaove, Diadiembaove and Ghichu.
+const QStringList &TruongBaove();
+// The save of the committees grid for the attempt, keyed by MaSV: a role's
+// field (TruongThanhvien) is its member's teacher code (a member row per
+// role with a code), then the defence fields (a defence row only while one
+// of them is filled). Other attempts are left alone; a member chosen must
+// still be a teacher; the log entry goes with the rows.
+gridsave::Table BangHoidong(Lanthu lan, const QStringList &roles, const LogEntry &log);
 
 // A member of a committee with the role's names and order.
 struct ThanhvienHD {

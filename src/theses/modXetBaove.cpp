@@ -173,34 +173,34 @@ QVector<Admission> review(const Curriculum &c, const QList<int> &statuses, const
     return out;
 }
 
-int tooLongNote(const QVector<Decision> &rows)
+gridsave::Table table(const QString &window, const QString &action, const QString &note)
 {
-    for (int i = 0; i < int(rows.size()); ++i)
-        if (rows.at(i).ghichu.size() > kGhichuMax)
-            return i;
-    return -1;
-}
-
-void save(const QVector<Decision> &rows, bool storeDtbtl, const QString &window, const QString &action, const QString &note,
-          const std::function<void()> &step)
-{
-    const QString sql = storeDtbtl ? QStringLiteral("UPDATE Sinhvien SET GhichuBaoveLV = ?, BaoveLV = ?, DTBTLBon = ?, SotinchiTL = ?, "
-                                                    "DTBTL = ? WHERE MaSV = ?")
-                                   : QStringLiteral("UPDATE Sinhvien SET GhichuBaoveLV = ?, BaoveLV = ?, DTBTLBon = ?, SotinchiTL = ? "
-                                                    "WHERE MaSV = ?");
-    db::Transaction tx(gConnection);
-    for (const Decision &d : rows) {
-        db::Params p{d.ghichu.isEmpty() ? QVariant() : QVariant(d.ghichu), d.baoveLV ? 1 : 0, d.dtbtlBon,
-                     d.sotinchiTL};
-        if (storeDtbtl)
-            p << d.dtbtl;
-        p << d.maSV;
-        gConnection.exec(sql, p);
-        if (step)
-            step();
-    }
-    modHethong::GhiNhatky(window, action, note);
-    tx.commit();
+    gridsave::Columns c;
+    c.table = QStringLiteral("Sinhvien");
+    c.keys = QStringList{QStringLiteral("MaSV")};
+    c.columns = {{QStringLiteral("BaoveLV"), gridsave::Kind::Flag}, {QStringLiteral("GhichuBaoveLV"), gridsave::Kind::Text}};
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Kết quả xét bảo vệ của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi xét lại."));
+    t.check = [](const QVector<gridsave::Row> &rows) {
+        for (const gridsave::Row &r : rows)
+            if (r.values.at(1).size() > kGhichuMax)
+                throw gridsave::Refused(QStringLiteral("Ghi chú của %1 dài quá %2 ký tự: chưa lưu gì.").arg(r.name).arg(kGhichuMax));
+    };
+    t.finish = [window, action, note](const QVector<gridsave::Row> &rows) {
+        // The figures of the students saved, from what is stored now: a grade
+        // saved elsewhere since the window was loaded counts.
+        QStringList codes;
+        for (const gridsave::Row &r : rows)
+            codes << r.key.value(0);
+        for (const grades::StudentRecord &rec : grades::loadStudents(codes, grades::Curriculum | grades::Enrolments | grades::Results)) {
+            const grades::Figure bon = grades::wholeCourse(rec, grades::GradeColumn::DHPBon);
+            const grades::Figure ten = grades::wholeCourse(rec, grades::GradeColumn::DHP);
+            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET DTBTL = ?, DTBTLBon = ?, SotinchiTL = ? WHERE MaSV = ?"),
+                             {grades::averageValue(ten.value), grades::averageValue(bon.value), grades::creditsValue(bon.credits), rec.maSV});
+        }
+        modHethong::GhiNhatky(window, action, note);
+    };
+    return t;
 }
 
 } // namespace xetbaove

@@ -5,9 +5,11 @@
 // those required, the cumulative average, retaken and improved courses, the
 // disciplinary measures in force, the tuition owed and the verdict naming the
 // first unmet condition. The whole class is read in a few queries and judged
-// in memory; a load writes nothing. The save stores the decisions and the
-// averages the load computed, in one transaction with its log entry.
+// in memory; a load writes nothing. The save stores the decisions with the
+// averages computed again from the stored results, in one transaction with
+// its log entry.
 #include "graduation/modXetTN.h"
+#include "shared/grid/GridSave.h"
 
 #include <QDate>
 #include <QString>
@@ -59,20 +61,11 @@ QString verdictOf(const Curriculum &c, const Admission &a);
 // "Bon" four-point; today: the day whose measures are in force.
 QVector<Admission> review(const Curriculum &c, const QList<int> &statuses, const QString &scale, const QDate &today);
 
-// One row of the save.
-struct Decision {
-    QString maSV;
-    int baoveLV = 0;
-    QString ghichu;
-    QVariant dtbtl, dtbtlBon, sotinchiTL;
-};
-
-// The first note over kGhichuMax characters (its index), -1 when none.
-int tooLongNote(const QVector<Decision> &rows);
-// Writes every row (flag, note with "" as Null, the four-point average and
-// the credits; the ten-point average when storeDtbtl) and the log entry in one
-// transaction. step runs after each row.
-void save(const QVector<Decision> &rows, bool storeDtbtl, const QString &window, const QString &action, const QString &note,
-          const std::function<void()> &step = {});
+// The save of the review grid, keyed by MaSV: its fields are the student
+// row's BaoveLV (a tick) and GhichuBaoveLV (empty as Null, at most
+// kGhichuMax characters). The cumulative figures of each saved student
+// (DTBTL, DTBTLBon, SotinchiTL) are computed again from his stored results
+// inside the save, never taken from the window; the log entry goes with them.
+gridsave::Table table(const QString &window, const QString &action, const QString &note);
 
 } // namespace xetbaove

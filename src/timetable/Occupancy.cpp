@@ -81,30 +81,103 @@ QString text(const QSqlQuery &q, int i)
     return q.value(i).toString();
 }
 
+Busy slotOf(const QSqlQuery &q, int first)
+{
+    Busy b;
+    b.maLHP = text(q, first);
+    b.ngay = dateOf(q, first + 1);
+    b.tiet = q.value(first + 2).toInt();
+    b.sotiet = q.value(first + 3).toInt();
+    b.maPH = text(q, first + 4);
+    b.tenlop = text(q, first + 5);
+    b.maHP = text(q, first + 6);
+    b.maGV = text(q, first + 7);
+    b.coGhichu = !q.value(first + 8).isNull();
+    b.ghichu = text(q, first + 8);
+    return b;
+}
+
+QString slotColumns(db::Connection &c)
+{
+    return QStringLiteral("A.MaLHP, %1, A.Tiet, A.Sotiet, A.MaPH, B.Tenlop, B.MaHP, B.MaGV, A.Ghichu")
+        .arg(db::dialect::dayValue(c, QStringLiteral("A.Ngay")));
+}
+
+// A student's slots are those of his sections. The pairs of student and
+// section and the sections' slots are read apart and put together here: a slot
+// is read once, not once for every student asked about who takes its section.
+template <typename Sink>
+void loadStudentSlots(db::Connection &c, const Request &r, Sink &&out)
+{
+    const db::Params days{r.from, r.to.addDays(1)};
+    // The pairs asked about (one ? list of values per use, bound in order);
+    // only sections meeting within the dates: the pairs of other terms stay unread.
+    const auto pairs = [&](const QString &columns, db::Params &p) {
+        const auto from = [&](const QString &table) {
+            const QString who = ownerFilter(c, r, QStringLiteral("C.MaSV"), p);
+            p += days;
+            // Tested per pair when the students are given (a list of sections
+            // would make SQLite try every student with every section); for
+            // everyone, the sections lead.
+            const QString meeting = r.everyone ? QStringLiteral("C.MaLHP IN (SELECT MaLHP FROM TKB WHERE Ngay >= ? AND Ngay < ?)")
+                                               : QStringLiteral("EXISTS (SELECT 1 FROM TKB T WHERE T.MaLHP = C.MaLHP "
+                                                                "AND T.Ngay >= ? AND T.Ngay < ?)");
+            return QStringLiteral("SELECT %1 FROM %2 C WHERE %3 AND %4").arg(columns, table, who, meeting);
+        };
+        // A section the student both asked for and is enrolled in counts once.
+        if (r.classes == StudentClasses::Either)
+            return from(QStringLiteral("Dangkyhoc")) + QStringLiteral(" UNION ") + from(QStringLiteral("SinhvienLopHP"));
+        return from(r.classes == StudentClasses::Registered ? QStringLiteral("Dangkyhoc") : QStringLiteral("SinhvienLopHP"));
+    };
+    // Sections by their upper-case code (one past their place), each made once; the students of each.
+    QHash<QString, int> sectionAt;
+    QVector<QVector<QString>> studentsOf;
+    db::Params p;
+    c.forEach(pairs(QStringLiteral("C.MaSV, C.MaLHP"), p), p, [&](const QSqlQuery &q) {
+        int &at = sectionAt[text(q, 1).toUpper()];
+        if (at == 0) {
+            studentsOf.append(QVector<QString>());
+            at = int(studentsOf.size());
+        }
+        studentsOf[at - 1].append(text(q, 0));
+    });
+    if (sectionAt.isEmpty())
+        return;
+    db::Params s = days;
+    QString where;
+    // The same sections as the pairs, as a subquery: one statement however many there are.
+    if (!r.everyone)
+        where = QStringLiteral(" AND A.MaLHP IN (%1)").arg(pairs(QStringLiteral("C.MaLHP"), s));
+    if (r.term) {
+        where += QStringLiteral(" AND B.MaHK = ?");
+        s << *r.term;
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP WHERE A.Ngay >= ? AND A.Ngay < ?%2")
+                            .arg(slotColumns(c), where);
+    c.forEach(sql, s, [&](const QSqlQuery &q) {
+        const auto it = sectionAt.constFind(text(q, 0).toUpper());
+        if (it == sectionAt.constEnd())
+            return;
+        const Busy slot = slotOf(q, 0);
+        for (const QString &student : std::as_const(studentsOf[*it - 1])) {
+            Busy b = slot;
+            b.owner = student;
+            out(std::move(b));
+        }
+    });
+}
+
 template <typename Sink>
 void loadSlots(db::Connection &c, const Request &r, Sink &&out)
 {
-    QString owner, from = QStringLiteral("TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP"), joined;
-    // Values bound in the FROM clause come before those of the WHERE clause.
+    if (r.owner == Owner::Student) {
+        loadStudentSlots(c, r, out);
+        return;
+    }
+    QString owner, from = QStringLiteral("TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP");
     db::Params p;
     switch (r.owner) {
     case Owner::Student:
-        owner = QStringLiteral("C.MaSV");
-        if (r.classes == StudentClasses::Either) {
-            // A section the student both asked for and is enrolled in counts once.
-            const QString asked = ownerFilter(c, r, QStringLiteral("MaSV"), p);
-            const QString enrolled = ownerFilter(c, r, QStringLiteral("MaSV"), p);
-            from += QStringLiteral(" JOIN (SELECT MaSV, MaLHP FROM Dangkyhoc WHERE %1 UNION "
-                                   "SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE %2) C ON C.MaLHP = A.MaLHP")
-                        .arg(asked, enrolled);
-        } else if (fromTheDays(r)) {
-            from += r.classes == StudentClasses::Registered ? QStringLiteral(" CROSS JOIN Dangkyhoc C")
-                                                            : QStringLiteral(" CROSS JOIN SinhvienLopHP C");
-            joined = QStringLiteral("C.MaLHP = A.MaLHP AND ");
-        } else {
-            from += r.classes == StudentClasses::Registered ? QStringLiteral(" JOIN Dangkyhoc C ON C.MaLHP = A.MaLHP")
-                                                            : QStringLiteral(" JOIN SinhvienLopHP C ON C.MaLHP = A.MaLHP");
-        }
         break;
     case Owner::Teacher:
         owner = QStringLiteral("B.MaGV");
@@ -122,28 +195,16 @@ void loadSlots(db::Connection &c, const Request &r, Sink &&out)
         break;
     }
     p << r.from << r.to.addDays(1);
-    QString where = r.owner == Owner::Student && r.classes == StudentClasses::Either ? QStringLiteral("1=1")
-                                                                                   : ownerFilter(c, r, owner, p);
+    QString where = ownerFilter(c, r, owner, p);
     if (r.term) {
         where += QStringLiteral(" AND B.MaHK = ?");
         p << *r.term;
     }
-    const QString sql = QStringLiteral("SELECT %1, A.MaLHP, %5, A.Tiet, A.Sotiet, A.MaPH, B.Tenlop, B.MaHP, B.MaGV, A.Ghichu "
-                                       "FROM %2 WHERE %4A.Ngay >= ? AND A.Ngay < ? AND %3")
-                            .arg(owner, from, where, joined, db::dialect::dayValue(c, QStringLiteral("A.Ngay")));
+    const QString sql = QStringLiteral("SELECT %1, %4 FROM %2 WHERE A.Ngay >= ? AND A.Ngay < ? AND %3")
+                            .arg(owner, from, where, slotColumns(c));
     c.forEach(sql, p, [&](const QSqlQuery &q) {
-        Busy b;
+        Busy b = slotOf(q, 1);
         b.owner = text(q, 0);
-        b.maLHP = text(q, 1);
-        b.ngay = dateOf(q, 2);
-        b.tiet = q.value(3).toInt();
-        b.sotiet = q.value(4).toInt();
-        b.maPH = text(q, 5);
-        b.tenlop = text(q, 6);
-        b.maHP = text(q, 7);
-        b.maGV = text(q, 8);
-        b.coGhichu = !q.value(9).isNull();
-        b.ghichu = text(q, 9);
         out(std::move(b));
     });
 }

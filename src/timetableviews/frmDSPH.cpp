@@ -67,7 +67,6 @@ frmDSPH::frmDSPH(QWidget *parent) : ListWindow(parent)
         if (row > 0)
             gMaPHChon = Grid->CellText(row, colMaPH);
     });
-    connect(Grid, &bmSheet::CellEdited, this, [this](int, int) { DaSua = true; });
 
     SetupGrid();
     gConnection.forEach(QStringLiteral("SELECT MaLP, Loaiphong FROM Loaiphong ORDER BY TT"), {}, [this](const QSqlQuery &q) {
@@ -88,6 +87,10 @@ void frmDSPH::SetupGrid()
                                      bmSheet::KindLookup);
     Grid->setColCombo(type, cboLoaiphong);
     Grid->AddColumn(QStringLiteral("Ghichu"), QStringLiteral("Ghi chú"), bmSheet::AlignLeft, 200, true, bmSheet::KindText);
+    SavedRows.bind(Grid, {colMaPH},
+                   {{QStringLiteral("Tenphong"), colTen}, {QStringLiteral("Socho"), colSocho}, {QStringLiteral("MaLP"), colLoai},
+                    {QStringLiteral("Ghichu"), colGhichu}},
+                   [this](int row) { return Grid->CellText(row, colTen); });
 }
 
 void frmDSPH::LoadData(const QString &maNPs)
@@ -131,7 +134,7 @@ void frmDSPH::LoadData(const QString &maNPs)
         Grid->setCurrentCell(chosen, colTen);
         Grid->setFocus();
     }
-    DaSua = false;
+    Grid->MarkLoaded();
 }
 
 void frmDSPH::SetRight()
@@ -219,16 +222,8 @@ bool frmDSPH::Save()
         modMessage::MsgWarning(add ? QStringLiteral("Cần chọn nhóm phòng.") : QStringLiteral("Không được phân quyền sử dụng."));
         return false;
     }
-    try {
-        Busy busy(this);
-        phonghoc::SaveRooms(rows, gKeyNP, edit);
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(e.text());
+    if (!SaveRows(phonghoc::roomsTable(gKeyNP, edit)))
         return false;
-    }
-    for (int i = 0; i < rows.size(); ++i)
-        Grid->SetCell(i + 1, colMaPH, rows[i].code);
-    DaSua = false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }

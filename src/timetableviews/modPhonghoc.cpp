@@ -52,38 +52,40 @@ RoomFault CheckRooms(const QVector<Room> &rows)
     return {};
 }
 
-void SaveRooms(QVector<Room> &rows, const QString &maNP, bool mayEdit)
+gridsave::Table roomsTable(const QString &maNP, bool mayEdit)
 {
-    db::Transaction tx(gConnection);
-    QVector<QString> made(rows.size());
-    for (int i = 0; i < rows.size(); ++i) {
-        const Room &r = rows[i];
-        int seats = 0;
-        catalogues::wholeNumber(r.seats, seats);
-        const QVariant note = catalogues::textOrNull(r.note.trimmed().isEmpty() ? QString() : r.note);
-        const bool stored = !r.code.isEmpty()
-                            && !gConnection.query(QStringLiteral("SELECT MaPH FROM Phonghoc WHERE MaPH = ?"), {r.code}).isEmpty();
-        if (stored) {
+    gridsave::Columns c;
+    c.table = QStringLiteral("Phonghoc");
+    c.keys = QStringList{QStringLiteral("MaPH")};
+    gridsave::Column seats(QStringLiteral("Socho"), gridsave::Kind::Trimmed);
+    seats.store = [](const QString &value, const gridsave::Row &) {
+        int n = 0;
+        catalogues::wholeNumber(value, n);
+        return n;
+    };
+    c.columns = {{QStringLiteral("Tenphong"), gridsave::Kind::Text}, seats, {QStringLiteral("MaLP"), gridsave::Kind::Trimmed},
+                 {QStringLiteral("Ghichu"), gridsave::Kind::Text}};
+    c.lockTable = QStringLiteral("Phonghoc");
+    c.lockKey = QStringLiteral("MaPH");
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Phòng %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+    const auto write = t.write;
+    t.write = [write, seats, maNP, mayEdit](gridsave::Row &r) {
+        if (!r.added) {
             if (mayEdit)
-                gConnection.exec(QStringLiteral("UPDATE Phonghoc SET Tenphong = ?, Socho = ?, MaLP = ?, Ghichu = ? WHERE MaPH = ?"),
-                                 {r.name, seats, r.maLP, note, r.code});
-            continue;
+                write(r);
+            return;
         }
-        // A new row, or one another workstation deleted meanwhile: made afresh
-        // under the next free code, never over a stored room.
         const QString code = TaoMaPH();
         if (code.isEmpty())
             throw db::DbError(QStringLiteral("Đã dùng hết mã phòng (001 đến 999)."));
         gConnection.exec(QStringLiteral("INSERT INTO Phonghoc (MaPH, Tenphong, Socho, MaLP, Ghichu, MaNP) VALUES (?, ?, ?, ?, ?, ?)"),
-                         {code, r.name, seats, r.maLP, note, maNP});
-        modHethong::GhiNhatky(LogRooms(), QStringLiteral("Thêm phòng"), r.name);
-        made[i] = code;
-    }
-    tx.commit();
-    // The rows take their codes only once they are stored.
-    for (int i = 0; i < rows.size(); ++i)
-        if (!made[i].isEmpty())
-            rows[i].code = made[i];
+                         {code, r.values.at(0), seats.stored(r.values.at(1), r), r.values.at(2).trimmed(),
+                          gridsave::storedValue(gridsave::Kind::Text, r.values.at(3), r), maNP});
+        modHethong::GhiNhatky(LogRooms(), QStringLiteral("Thêm phòng"), r.values.at(0));
+        r.key = QStringList{code};
+    };
+    return t;
 }
 
 bool KiemtraSudung(const QString &maPH)

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/grid/GridSave.h"
 // The data side of rooms and room groups: the codes, the checks of the room
 // list, its save and delete, and the save of a room group with the accounts
 // that see it. No widgets here; each write is one transaction.
@@ -36,11 +37,12 @@ struct RoomFault {
 };
 RoomFault CheckRooms(const QVector<Room> &rows);
 
-// Saves the list in one transaction. New rows get their codes here, filed
-// in group `maNP`; rows that exist keep their group and are rewritten only
-// when `mayEdit`. Codes of the new rows come back in rows. Throws db::DbError
-// when the codes are used up or the database refuses.
-void SaveRooms(QVector<Room> &rows, const QString &maNP, bool mayEdit);
+// The save of the room list, keyed by MaPH: Tenphong, Socho, MaLP, Ghichu.
+// An added row gets its code here, filed in group `maNP`; a stored room
+// keeps its group and is written only when `mayEdit`; a room deleted
+// elsewhere is refused, never made again. Throws db::DbError when the codes
+// are used up.
+gridsave::Table roomsTable(const QString &maNP, bool mayEdit);
 
 // A timetable slot or an exam room of either attempt names the room.
 bool KiemtraSudung(const QString &maPH);

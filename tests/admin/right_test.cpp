@@ -13,6 +13,7 @@
 #include "startup/modLogin.h"
 #include "teachers/TeacherList.h"
 #include "teachers/TeacherRecord.h"
+#include "testkit/SavedRows.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -246,8 +247,15 @@ TEST_P(Rights, StaffNamesAndTeacherLoginsNeverCoincide)
     EXPECT_TRUE(CheckRecord(fresh).failed());
     teacherlist::ListColumn maso;
     maso.key = "Maso";
-    teacherlist::EditRow row{"BMT001", false, 1, {"admin"}, {QString()}};
-    EXPECT_THROW(teacherlist::WriteRow({maso}, row), db::DbError);
+    const gridsave::Table table = teacherlist::SaveTable({maso}, {});
+    QVector<gridsave::Row> rows{testkit::loadedRow(table, {"BMT001"})};
+    rows[0].values[0] = rows[0].shown[0] = "admin";
+    try {
+        gridsave::save(table, rows);
+        ADD_FAILURE() << "the list saved a teacher number that is a staff name";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.text().contains("trùng với tên một tài khoản người dùng")) << e.text().toStdString();
+    }
     EXPECT_EQ(value("SELECT Maso FROM Giaovien WHERE MaGV = 'BMT001'").toString(), "an");
     EXPECT_TRUE(teacherlist::NumberTaken("Admin")) << "made numbers pass over staff names";
 

@@ -2,6 +2,7 @@
 #include "CatalogueTest.h"
 
 #include "catalogues/modChuyennganhDS.h"
+#include "testkit/SavedRows.h"
 
 using namespace catalogues;
 
@@ -34,21 +35,23 @@ TEST_P(Chuyennganh, MajorsOfALevel)
 
 TEST_P(Chuyennganh, NewRowsGetConsecutiveCodesOverAllMajors)
 {
-    QVector<chuyennganh::Row> grid{{"", "Kiểm toán", ""}, {"", "Thuế", "Tax"}};
-    ASSERT_FALSE(chuyennganh::Check("C", "CABC", grid));
-    chuyennganh::Save("CABC", grid);
-    EXPECT_EQ(grid[0].code, "001");
-    EXPECT_EQ(grid[1].code, "002");
-    QVector<chuyennganh::Row> other{{"", "Mạng", ""}};
-    chuyennganh::Save("CXYZ", other);
-    EXPECT_EQ(other[0].code, "003");
+    QVector<chuyennganh::Row> list{{"", "Kiểm toán", ""}, {"", "Thuế", "Tax"}};
+    ASSERT_FALSE(chuyennganh::Check("C", "CABC", list));
+    // Fields: Chuyennganh, ChuyennganhEN.
+    QVector<gridsave::Row> grid{testkit::addedRow({"Kiểm toán", ""}), testkit::addedRow({"Thuế", "Tax"})};
+    gridsave::save(chuyennganh::saveTable("CABC"), grid);
+    EXPECT_EQ(grid[0].key, QStringList{"001"});
+    EXPECT_EQ(grid[1].key, QStringList{"002"});
+    QVector<gridsave::Row> other{testkit::addedRow({"Mạng", ""})};
+    gridsave::save(chuyennganh::saveTable("CXYZ"), other);
+    EXPECT_EQ(other[0].key, QStringList{"003"});
     EXPECT_EQ(one("SELECT ChuyennganhEN FROM Chuyennganh WHERE MaCNG = '001'"), "");
     EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT ChuyennganhEN FROM Chuyennganh WHERE MaCNG = '001'")).isNull());
     EXPECT_EQ(logRows().size(), 3);
     // Renaming a stored one writes no log entry.
-    QVector<chuyennganh::Row> again = chuyennganh::Load("CABC");
-    again[0].name = " Kiểm toán nội bộ ";
-    chuyennganh::Save("CABC", again);
+    QVector<gridsave::Row> again{testkit::loadedRow(chuyennganh::saveTable("CABC"), {"001"})};
+    again[0].values[0] = QStringLiteral(" Kiểm toán nội bộ ");
+    gridsave::save(chuyennganh::saveTable("CABC"), again);
     EXPECT_EQ(one("SELECT Chuyennganh FROM Chuyennganh WHERE MaCNG = '001'"), "Kiểm toán nội bộ");
     EXPECT_EQ(logRows().size(), 3);
 }
@@ -60,8 +63,8 @@ TEST_P(Chuyennganh, CodesStopAt999)
     rows("Chuyennganh", "MaCNG, Chuyennganh, MaNG", {{"999", "B", "CABC"}});
     // Never "000", the common part of the curricula.
     EXPECT_EQ(chuyennganh::TaoMaCNG(), "");
-    QVector<chuyennganh::Row> grid{{"", "C", ""}};
-    EXPECT_THROW(chuyennganh::Save("CABC", grid), db::DbError);
+    QVector<gridsave::Row> grid{testkit::addedRow({"C", ""})};
+    EXPECT_THROW(gridsave::save(chuyennganh::saveTable("CABC"), grid), db::DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Chuyennganh"), 2);
 }
 

@@ -2,10 +2,25 @@
 #include "CatalogueTest.h"
 
 #include "catalogues/modCongthuc.h"
+#include "testkit/SavedRows.h"
 
 using namespace catalogues;
 
 namespace {
+
+// The formula saved as the page saves it, over what is stored now.
+void save1(const QString &code, const QString &name, const QVector<congthuc::Row> &rows)
+{
+    QVector<gridsave::Row> one{testkit::changedRow({code}, {congthuc::Chitiet1(congthuc::Load1(code))}, {congthuc::Chitiet1(rows)})};
+    gridsave::save(congthuc::saveTable1(name, rows), one);
+}
+
+void save2(const QString &code, const QString &name, const std::array<QString, 3> &counts)
+{
+    QVector<gridsave::Row> one{testkit::changedRow({code}, {congthuc::Chitiet2(congthuc::Load2(code))}, {congthuc::Chitiet2(counts)})};
+    gridsave::save(congthuc::saveTable2(name, counts), one);
+}
+
 
 class Congthuc : public cattest::CatalogueTest {
 protected:
@@ -73,7 +88,7 @@ TEST_P(Congthuc, SavedFormulaKeepsItsComponentsWhenReopened)
 {
     QVector<congthuc::Row> rows{{"002", "Chuyên cần", "0.1"}, {"003", "Giữa kỳ", "0.2"}, {"001", "Thi cuối kỳ", "0.7"}};
     ASSERT_FALSE(congthuc::Check1("CT1", rows, congthuc::Components()));
-    congthuc::Save1("CT1", "30-70", rows);
+    save1("CT1", "30-70", rows);
     const QVector<congthuc::Row> back = congthuc::Load1("CT1");
     ASSERT_EQ(back.size(), 3);
     EXPECT_EQ(back[0].maLD, "002");
@@ -85,18 +100,18 @@ TEST_P(Congthuc, SavedFormulaKeepsItsComponentsWhenReopened)
     // Saved again as loaded, it still passes the checks and stays the same.
     QVector<congthuc::Row> again = back;
     EXPECT_FALSE(congthuc::Check1("CT1", again, congthuc::Components()));
-    congthuc::Save1("CT1", "30-70", again);
+    save1("CT1", "30-70", again);
     EXPECT_EQ(congthuc::Load1("CT1").size(), 3);
     // An empty grid empties the formula.
-    congthuc::Save1("CT1", "30-70", {});
+    save1("CT1", "30-70", {});
     EXPECT_TRUE(congthuc::Load1("CT1").isEmpty());
 }
 
 TEST_P(Congthuc, AFailedSaveKeepsTheFormulaWhole)
 {
-    congthuc::Save1("CT1", "30-70", {{"002", "Chuyên cần", "0.3"}, {"001", "Thi cuối kỳ", "0.7"}});
+    save1("CT1", "30-70", {{"002", "Chuyên cần", "0.3"}, {"001", "Thi cuối kỳ", "0.7"}});
     // The same component twice breaks the second insert: nothing of the save stays.
-    EXPECT_THROW(congthuc::Save1("CT1", "30-70", {{"003", "Giữa kỳ", "0.5"}, {"003", "Giữa kỳ", "0.5"}}), db::DbError);
+    EXPECT_THROW(save1("CT1", "30-70", {{"003", "Giữa kỳ", "0.5"}, {"003", "Giữa kỳ", "0.5"}}), db::DbError);
     const auto back = congthuc::Load1("CT1");
     ASSERT_EQ(back.size(), 2);
     EXPECT_EQ(back[0].maLD, "002");
@@ -122,8 +137,8 @@ TEST_P(Congthuc, KindTwoCountsAreOneRowSavedAndDeleted)
     // The grade entry has room for nine marks of each coefficient.
     EXPECT_TRUE(congthuc::Check2("H1", {"10", "0", "0"}));
     EXPECT_FALSE(congthuc::Check2("H1", {"0", "0", "0"}));
-    congthuc::Save2("H1", "Hệ số", {"3", "2", "1"});
-    congthuc::Save2("H1", "Hệ số", {"4", "2", "0"});
+    save2("H1", "Hệ số", {"3", "2", "1"});
+    save2("H1", "Hệ số", {"4", "2", "0"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM Congthuc2CT"), 1);
     const auto counts = congthuc::Load2("H1");
     EXPECT_EQ(counts[0], "4");
@@ -132,6 +147,17 @@ TEST_P(Congthuc, KindTwoCountsAreOneRowSavedAndDeleted)
     EXPECT_EQ(congthuc::Load2("H1")[0], "");
     EXPECT_EQ(logRows().last(), "Xóa | Công thức  Hệ số");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Congthuc2"), 1); // the header stays
+}
+
+TEST_P(Congthuc, AWindowLoadedBeforeAnotherSaveMayNotReplaceTheFormula)
+{
+    save1("CT1", "30-70", {{"002", "Chuyên cần", "0.3"}, {"001", "Thi cuối kỳ", "0.7"}});
+    const QString loaded = congthuc::Chitiet1(congthuc::Load1("CT1"));
+    save1("CT1", "30-70", {{"003", "Giữa kỳ", "0.3"}, {"001", "Thi cuối kỳ", "0.7"}});
+    const QVector<congthuc::Row> mine{{"002", "Chuyên cần", "0.4"}, {"001", "Thi cuối kỳ", "0.6"}};
+    QVector<gridsave::Row> stale{testkit::changedRow({"CT1"}, {loaded}, {congthuc::Chitiet1(mine)})};
+    EXPECT_THROW(gridsave::save(congthuc::saveTable1("30-70", mine), stale), gridsave::Refused);
+    EXPECT_EQ(congthuc::Load1("CT1").first().maLD, "003");
 }
 
 CAD_DB_TEST(Congthuc);

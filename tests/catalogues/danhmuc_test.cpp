@@ -2,6 +2,7 @@
 #include "CatalogueTest.h"
 
 #include "catalogues/modDanhmucDS.h"
+#include "testkit/SavedRows.h"
 #include "shared/Paths.h"
 #include "shared/db/SchemaOps.h"
 
@@ -30,6 +31,18 @@ protected:
     }
 };
 
+// A row added in the grid: the layout's cells but the self-numbering one, then TT when kept.
+gridsave::Row addedCells(const danhmuc::Layout &l, const QStringList &cells, int position = 1)
+{
+    QStringList values;
+    for (int j = 0; j < l.columns.size(); ++j)
+        if (j != l.identity)
+            values << cells.value(j);
+    if (l.hasTT)
+        values << QString::number(position);
+    return testkit::addedRow(values, {cells.value(l.key)});
+}
+
 TEST_P(Danhmuc, HolidaysHideTheKeyAndRefuseAnEmptyDate)
 {
     const danhmuc::Layout l = layoutOf("Ngaynghile");
@@ -47,7 +60,8 @@ TEST_P(Danhmuc, HolidaysHideTheKeyAndRefuseAnEmptyDate)
     EXPECT_EQ(f.text, QStringLiteral("Dữ liệu trên cột %1 không thể rỗng.").arg(l.columns[1].caption));
     grid[0][1] = "30/04/2024";
     ASSERT_FALSE(danhmuc::Check(l, grid));
-    danhmuc::Save(l, grid, {true}, {});
+    QVector<gridsave::Row> added{addedCells(l, grid[0])};
+    gridsave::save(danhmuc::saveTable(l), added);
     const QVector<QStringList> back = danhmuc::LoadRows(l);
     ASSERT_EQ(back.size(), 1);
     EXPECT_EQ(back[0], (QStringList{"001", "30/04/2024"}));
@@ -63,10 +77,13 @@ TEST_P(Danhmuc, SavingAfterARowMoveRenumbersTT)
     EXPECT_TRUE(l.hasTT);
     EXPECT_EQ(columnOf(l, "TT"), -1); // never shown
     rows("Quoctich", "MaQT, Quoctich, TT", {{"001", "Việt Nam", 1}, {"002", "Lào", 5}, {"003", "Nhật", 9}});
-    QVector<QStringList> grid = danhmuc::LoadRows(l);
-    ASSERT_EQ(grid.size(), 3);
-    std::swap(grid[1], grid[2]); // row 3 moved up
-    danhmuc::Save(l, grid, {false, false, false}, {});
+    ASSERT_EQ(danhmuc::LoadRows(l).size(), 3);
+    // Row 3 moved up: every row takes its new place as its order (fields: MaQT, Quoctich, ..., TT).
+    const gridsave::Table table = danhmuc::saveTable(l);
+    QVector<gridsave::Row> grid{testkit::loadedRow(table, {"001"}), testkit::loadedRow(table, {"003"}), testkit::loadedRow(table, {"002"})};
+    for (int r = 0; r < 3; ++r)
+        grid[r].values.last() = QString::number(r + 1);
+    gridsave::save(table, grid);
     EXPECT_EQ(one("SELECT TT FROM Quoctich WHERE MaQT = '003'"), "2");
     EXPECT_EQ(one("SELECT TT FROM Quoctich WHERE MaQT = '002'"), "3");
     EXPECT_EQ(danhmuc::LoadRows(l)[1][columnOf(l, "Quoctich")], "Nhật");
@@ -119,9 +136,9 @@ TEST_P(Danhmuc, KeysAndTablesComeOnlyFromTheList)
     // A key another workstation took meanwhile: the new row gets the next one.
     auto other = openSecond();
     other->exec(QStringLiteral("INSERT INTO ChuctrachHD (MaCTHD, Chuctrach) VALUES ('001', 'Ủy viên')"));
-    QVector<QStringList> grid{{"001", "Chủ tịch", ""}};
-    danhmuc::Save(l, grid, {true}, {});
-    EXPECT_EQ(grid[0][0], "002");
+    QVector<gridsave::Row> grid{addedCells(l, {"001", "Chủ tịch", ""})};
+    gridsave::save(danhmuc::saveTable(l), grid);
+    EXPECT_EQ(grid[0].key, QStringList{"002"});
     EXPECT_EQ(one("SELECT Chuctrach FROM ChuctrachHD WHERE MaCTHD = '001'"), "Ủy viên");
     EXPECT_EQ(danhmuc::TaoMaDM({"998", "x", "12"}), "999");
     EXPECT_EQ(danhmuc::TaoMaDM({"999"}), "");
@@ -143,8 +160,7 @@ TEST_P(Danhmuc, ColumnWidthsAreKeptPerWorkstation)
     const danhmuc::Layout before = layoutOf("Quoctich");
     const int name = columnOf(before, "Quoctich");
     EXPECT_EQ(before.columns[name].caption, before.columns[name].name);
-    QVector<QStringList> none;
-    danhmuc::Save(before, none, {}, QVector<int>(before.columns.size(), 150));
+    danhmuc::SaveWidths(before, QVector<int>(before.columns.size(), 150));
     const danhmuc::Layout after = layoutOf("Quoctich");
     EXPECT_EQ(after.columns[name].width, 150);
     // The local table came with the captions of the catalogues a new database lists.

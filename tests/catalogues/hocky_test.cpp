@@ -2,12 +2,27 @@
 #include "CatalogueTest.h"
 
 #include "catalogues/modHockyDS.h"
+#include "testkit/SavedRows.h"
 #include "shared/Profile.h"
 #include "shared/db/Recordset.h"
 
 using namespace catalogues;
 
 namespace {
+
+// The terms saved as the page saves them: each row over what is stored now.
+void saveTerms(const QString &level, const QString &year, const QString &yearText, const QString &levelText,
+               const QVector<hocky::Row> &terms)
+{
+    const gridsave::Table table = hocky::saveTable(level, year, yearText, levelText);
+    QVector<gridsave::Row> rows;
+    for (int n = 1; n <= terms.size(); ++n) {
+        rows << testkit::loadedRow(table, {QString::number(n)});
+        rows.last().values = QStringList{terms.at(n - 1).start, terms.at(n - 1).end, terms.at(n - 1).weeks};
+    }
+    gridsave::save(table, rows);
+}
+
 
 class Hocky : public cattest::CatalogueTest {
 protected:
@@ -64,10 +79,10 @@ TEST_P(Hocky, EachLevelWritesOnlyItsOwnColumns)
 {
     QVector<hocky::Row> c = year2023();
     ASSERT_FALSE(hocky::Check("C", "23", c));
-    hocky::Save("C", "23", "2023 - 2024", "Đại học, Cao đẳng", c);
+    saveTerms("C", "23", "2023 - 2024", "Đại học, Cao đẳng", c);
     QVector<hocky::Row> t = {{"11/09/2023", "", "10"}, {"15/01/2024", "", "10"}, {"03/06/2024", "", "4"}};
     ASSERT_FALSE(hocky::Check("T", "23", t));
-    hocky::Save("T", "23", "2023 - 2024", "Thạc sĩ", t);
+    saveTerms("T", "23", "2023 - 2024", "Thạc sĩ", t);
 
     db::Recordset rs = conn().query(QStringLiteral("SELECT MaHK, Hocky, Ngaybatdau, Ngayketthuc, Sotuan, NgaybatdauT, SotuanT "
                                                    "FROM Hocky ORDER BY MaHK"));
@@ -88,10 +103,10 @@ TEST_P(Hocky, DeletingOneLevelKeepsTheOtherLevelsDates)
 {
     QVector<hocky::Row> c = year2023();
     ASSERT_FALSE(hocky::Check("C", "23", c));
-    hocky::Save("C", "23", "2023 - 2024", "C", c);
+    saveTerms("C", "23", "2023 - 2024", "C", c);
     QVector<hocky::Row> t = {{"11/09/2023", "", "10"}, {"15/01/2024", "", "10"}, {"03/06/2024", "", "4"}};
     ASSERT_FALSE(hocky::Check("T", "23", t));
-    hocky::Save("T", "23", "2023 - 2024", "T", t);
+    saveTerms("T", "23", "2023 - 2024", "T", t);
 
     EXPECT_EQ(hocky::Delete("T", "231"), hocky::DeleteResult::Deleted);
     EXPECT_EQ(hocky::Load("C", "23").at(0).start, "04/09/2023");

@@ -2,6 +2,7 @@
 #include "CatalogueTest.h"
 
 #include "catalogues/modHocphanDS.h"
+#include "testkit/SavedRows.h"
 #include "shared/Globals.h"
 
 using namespace catalogues;
@@ -10,15 +11,20 @@ namespace {
 
 class Hocphan : public cattest::CatalogueTest {};
 
-hocphan::Row course(const QString &code, const QString &maso, const QString &name, bool isNew = false)
+hocphan::Row course(const QString &code, const QString &maso, const QString &name)
 {
     hocphan::Row r;
     r.maHP = code;
     r.maso = maso;
     r.hocphan = name;
     r.viettat = name.left(3);
-    r.isNew = isNew;
     return r;
+}
+
+// A course added in the grid under a proposed code: Maso, Hocphan, Viettat and the other names empty.
+gridsave::Row added(const QString &code, const QString &maso, const QString &name)
+{
+    return testkit::addedRow({maso, name, name.left(3), {}, {}, {}, {}}, {code});
 }
 
 TEST_P(Hocphan, CodeMakerStepsOverReservedAndStoredCodes)
@@ -69,32 +75,33 @@ TEST_P(Hocphan, ChecksReportTheFirstFault)
     EXPECT_EQ(hocphan::Check("", {}).text, "Chưa chọn bậc đào tạo.");
 }
 
-TEST_P(Hocphan, SaveInsertsNewRowsUpdatesStoredOnesAndLogsAdditions)
+TEST_P(Hocphan, SaveInsertsNewRowsUpdatesChangedOnesAndLogsAdditions)
 {
     rows("Hocphan", "MaHP, Hocphan, Viettat, Maso", {{"0001", "Toán", "T", "M1"}});
-    QVector<hocphan::Row> grid = hocphan::Load("C");
-    ASSERT_EQ(grid.size(), 1);
-    grid[0].hocphan = " Toán cao cấp ";
-    grid << course("0002", "M2", "Lý", true) << course("0003", "M3", "Hóa", true);
-    hocphan::Save("C", grid);
+    const gridsave::Table table = hocphan::saveTable("C");
+    QVector<gridsave::Row> grid{testkit::loadedRow(table, {"0001"}), added("0002", "M2", "Lý"), added("0003", "M3", "Hóa")};
+    grid[0].values[1] = QStringLiteral(" Toán cao cấp ");
+    gridsave::save(table, grid);
     EXPECT_EQ(one("SELECT Hocphan FROM Hocphan WHERE MaHP = '0001'"), " Toán cao cấp ");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Hocphan WHERE MaHP IN ('0002', '0003')"), 2);
     EXPECT_EQ(logRows(), (QStringList{"Thêm học phần | Lý", "Thêm học phần | Hóa"}));
-    // Saving again an unchanged list writes no log entry; the thesis course is never listed.
-    QVector<hocphan::Row> again = hocphan::Load("C");
-    hocphan::Save("C", again);
-    EXPECT_EQ(logRows().size(), 2);
     EXPECT_TRUE(hocphan::Load("T").isEmpty());
+    // A course deleted elsewhere is not made again by a window that still shows it.
+    conn().exec(QStringLiteral("DELETE FROM Hocphan WHERE MaHP = '0003'"));
+    grid[2].values[1] = QStringLiteral("Hóa học");
+    QVector<gridsave::Row> stale{grid[2]};
+    EXPECT_THROW(gridsave::save(table, stale), gridsave::Refused);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Hocphan WHERE MaHP = '0003'"), 0);
 }
 
 TEST_P(Hocphan, NewRowWhoseCodeWasTakenMeanwhileGetsTheNextOne)
 {
-    QVector<hocphan::Row> grid{course(hocphan::TaoMaHP("C", {}), "M1", "Toán", true)};
+    QVector<gridsave::Row> grid{added(hocphan::TaoMaHP("C", {}), "M1", "Toán")};
     // Another workstation stores 0001 between the Add and the Save.
     auto other = openSecond();
     other->exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan, Viettat, Maso) VALUES ('0001', 'Văn', 'V', 'V1')"));
-    hocphan::Save("C", grid);
-    EXPECT_EQ(grid[0].maHP, "0002");
+    gridsave::save(hocphan::saveTable("C"), grid);
+    EXPECT_EQ(grid[0].key, QStringList{"0002"});
     EXPECT_EQ(one("SELECT Hocphan FROM Hocphan WHERE MaHP = '0001'"), "Văn");
     EXPECT_EQ(one("SELECT Hocphan FROM Hocphan WHERE MaHP = '0002'"), "Toán");
 }

@@ -17,6 +17,7 @@
 #include "shared/modHoso.h"
 #include "students/StudentList.h"
 #include "testkit/Race.h"
+#include "testkit/SavedRows.h"
 #include "timetableviews/modPhonghoc.h"
 
 #include <QHash>
@@ -160,17 +161,17 @@ const QVector<Maker> &makers()
         {"course code",
          [](int, int, int serial) {
              // The catalogue window shows the next code before the save.
-             QVector<catalogues::hocphan::Row> rows{{catalogues::hocphan::TaoMaHP(QStringLiteral("T"), {}),
-                                                     QStringLiteral("MS%1").arg(serial), QStringLiteral("Học phần mới %1").arg(serial),
-                                                     QStringLiteral("HPM%1").arg(serial), {}, {}, {}, {}, true}};
-             catalogues::hocphan::Save(QStringLiteral("T"), rows);
+             QVector<gridsave::Row> rows{testkit::addedRow({QStringLiteral("MS%1").arg(serial), QStringLiteral("Học phần mới %1").arg(serial),
+                                                            QStringLiteral("HPM%1").arg(serial), {}, {}, {}, {}},
+                                                           {catalogues::hocphan::TaoMaHP(QStringLiteral("T"), {})})};
+             gridsave::save(catalogues::hocphan::saveTable(QStringLiteral("T")), rows);
          },
          QStringLiteral("SELECT count(*) FROM Hocphan WHERE Hocphan LIKE 'Học phần mới%'"),
          QStringLiteral("SELECT count(DISTINCT MaHP) FROM Hocphan WHERE Hocphan LIKE 'Học phần mới%'"), {}},
         {"specialization code",
          [](int, int, int serial) {
-             QVector<catalogues::chuyennganh::Row> rows{{QString(), QStringLiteral("Chuyên ngành mới %1").arg(serial), {}}};
-             catalogues::chuyennganh::Save(QStringLiteral("CCNT"), rows);
+             QVector<gridsave::Row> rows{testkit::addedRow({QStringLiteral("Chuyên ngành mới %1").arg(serial), {}})};
+             gridsave::save(catalogues::chuyennganh::saveTable(QStringLiteral("CCNT")), rows);
          },
          QStringLiteral("SELECT count(*) FROM Chuyennganh WHERE Chuyennganh LIKE 'Chuyên ngành mới%'"),
          QStringLiteral("SELECT count(DISTINCT MaCNG) FROM Chuyennganh WHERE Chuyennganh LIKE 'Chuyên ngành mới%'"), {}},
@@ -186,9 +187,9 @@ const QVector<Maker> &makers()
          QStringLiteral("SELECT count(DISTINCT MaKH) FROM Khoahoc WHERE substr(MaKH, 1, 1) = 'T'"), {}},
         {"room code",
          [](int, int, int serial) {
-             QVector<phonghoc::Room> rows{{QString(), QStringLiteral("Phòng mới %1").arg(serial), QStringLiteral("40"),
-                                           QStringLiteral("LT"), {}}};
-             phonghoc::SaveRooms(rows, QStringLiteral("001"), true);
+             QVector<gridsave::Row> rows{
+                 testkit::addedRow({QStringLiteral("Phòng mới %1").arg(serial), QStringLiteral("40"), QStringLiteral("LT"), {}})};
+             gridsave::save(phonghoc::roomsTable(QStringLiteral("001"), true), rows);
          },
          QStringLiteral("SELECT count(*) FROM Phonghoc WHERE Tenphong LIKE 'Phòng mới%'"),
          QStringLiteral("SELECT count(DISTINCT MaPH) FROM Phonghoc WHERE Tenphong LIKE 'Phòng mới%'"), {}},

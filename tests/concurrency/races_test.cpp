@@ -19,6 +19,8 @@ TEST_P(Races, FourCashiersNumberReceiptsOnce) { expectClean("receipt numbers"); 
 TEST_P(Races, EditsAndDeletesReachTheShownPayment) { expectClean("payment identity"); }
 // The table of every code and number maker, four writers each round.
 TEST_P(Races, EveryCodeAndNumberIsMadeOnce) { expectClean("code makers"); }
+// Stale windows saving one row at once: one wins, none is lost or written over.
+TEST_P(Races, StaleGridSavesKeepTheWinner) { expectClean("stale grid saves"); }
 // Student numbers typed alike or made for one class: each held once.
 TEST_P(Races, ATypedStudentNumberIsStoredOnce) { expectClean("typed student numbers"); }
 TEST_P(Races, MadeStudentNumbersAreEachStoredOnce) { expectClean("made student numbers"); }

@@ -4,6 +4,8 @@
 
 #include "curriculum/modCTDT.h"
 #include "shared/db/DbError.h"
+#include "shared/db/Value.h"
+#include "testkit/SavedRows.h"
 
 using namespace modCTDT;
 
@@ -221,33 +223,60 @@ TEST_P(Curriculum, TheChecksBeforeASave)
     }
 }
 
-TEST_P(Curriculum, ASaveRewritesTheShownPartsAndKeepsTheConstraints)
+// A part as its grid shows it, each row's fields in the save's order.
+QVector<gridsave::Row> shownRows(const QString &owner, const QString &part)
 {
-    // Common part: 0103 dropped, 0102 kept with its constraint, 0106 added before it.
-    QVector<Dong> chung{dong("Toán", "0101", "101", 4, 4, 0), dong("Văn", "0104", "112", 2, 1, 1, 0, "G1"),
-                        dong("Lý", "0102", "112", 2, 2, 0)};
-    QVector<Dong> a1{dong("Sử", "0105", "131", 3, 3, 0)};
-    Luu(Loai::Khung, QStringLiteral("CABC"), chung, QStringLiteral("A1"), a1, QStringLiteral("&Lưu"), QStringLiteral("Kỹ thuật ABC"));
-    EXPECT_EQ(rows(QStringLiteral("CABC")),
-              (QStringList{"0101/000=101", "0102/000=112", "0104/000=112", "0105/A1=131", "0105/A2=131"}));
-    EXPECT_EQ(field(QStringLiteral("CABC"), QStringLiteral("0102"), QStringLiteral("000"), QStringLiteral("Tienquyet")).toString(),
-              QStringLiteral("('0101')"));
-    EXPECT_TRUE(field(QStringLiteral("CABC"), QStringLiteral("0104"), QStringLiteral("000"), QStringLiteral("Tienquyet")).isNull());
-    EXPECT_EQ(field(QStringLiteral("CABC"), QStringLiteral("0104"), QStringLiteral("000"), QStringLiteral("MaNHPTC")).toString().trimmed(),
-              QStringLiteral("G1"));
-    EXPECT_TRUE(field(QStringLiteral("CABC"), QStringLiteral("0101"), QStringLiteral("000"), QStringLiteral("MaNHPTC")).isNull());
-    EXPECT_EQ(field(QStringLiteral("CABC"), QStringLiteral("0102"), QStringLiteral("000"), QStringLiteral("ID")).toInt(), 3);
+    QVector<gridsave::Row> rows;
+    const auto number = [](bool has, double v) { return has ? db::numberText(v) : QString(); };
+    for (const Dong &d : LoadPart(Loai::Khung, owner, part)) {
+        const QStringList f{d.maHP, d.maHK, number(d.coSotinchi, d.sotinchi), d.dieukien == 1 ? QStringLiteral("1") : QStringLiteral("0"),
+                            d.khongtinhdiem == 1 ? QStringLiteral("1") : QStringLiteral("0"), d.maNHPTC, number(d.coLT, d.lt),
+                            number(d.coTH, d.th), d.id};
+        rows << testkit::changedRow({d.maHP}, f, f, d.tenHP);
+        rows.last().gridRow = int(rows.size());
+    }
+    return rows;
+}
+
+TEST_P(Curriculum, ASaveWritesTheChangedRowsAndKeepsTheConstraintsAndOthersRows)
+{
+    const QString frame = QStringLiteral("CABC");
+    const QStringList before = rows(frame);
+    QVector<gridsave::Row> loaded = shownRows(frame, QStringLiteral("000"));
+    ASSERT_GE(loaded.size(), 2);
+    // Another workstation adds a course to the part after the load.
+    course(frame, QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("101"), 2);
+
+    // The second row (term 112, group G1) moves to term 131 and leaves its group; a row is added.
+    QVector<gridsave::Row> save{loaded.at(1)};
+    ASSERT_EQ(save[0].values[1], QStringLiteral("112"));
+    save[0].values[1] = QStringLiteral("131");
+    save[0].values[5] = QString();
+    gridsave::Row added = testkit::addedRow({QStringLiteral("0107"), QStringLiteral("131"), QStringLiteral("3"), QStringLiteral("0"),
+                                             QStringLiteral("0"), QString(), QStringLiteral("3"), QString(), QStringLiteral("9")});
+    added.gridRow = 9;
+    save << added;
+    const QString constraint = field(frame, loaded.at(1).key.at(0), QStringLiteral("000"), QStringLiteral("Tienquyet")).toString();
+    gridsave::save(BangPhan(Loai::Khung, frame, QStringLiteral("000"), QStringLiteral("&Lưu"), QStringLiteral("Kỹ thuật ABC")), save);
+
+    const QString changed = loaded.at(1).key.at(0);
+    EXPECT_EQ(field(frame, changed, QStringLiteral("000"), QStringLiteral("MaHK")).toString(), QStringLiteral("131"));
+    EXPECT_TRUE(field(frame, changed, QStringLiteral("000"), QStringLiteral("MaNHPTC")).isNull());
+    EXPECT_EQ(field(frame, changed, QStringLiteral("000"), QStringLiteral("Tienquyet")).toString(), constraint);
+    EXPECT_EQ(field(frame, QStringLiteral("0107"), QStringLiteral("000"), QStringLiteral("ID")).toInt(), 9);
+    EXPECT_DOUBLE_EQ(field(frame, QStringLiteral("0107"), QStringLiteral("000"), QStringLiteral("SotinchiTH")).toDouble(), 0);
+    // The other workstation's course stays, and so does every row not written.
+    EXPECT_EQ(field(frame, QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("MaHK")).toString(), QStringLiteral("101"));
+    EXPECT_EQ(rows(frame).size(), before.size() + 2);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = ? AND Congviec = ?"),
                     {QStringLiteral("Khung CT đào tạo"), QStringLiteral("Lưu")}),
               1);
 
-    // Reloaded ordered by term, then by the saved order.
-    const QVector<Dong> loaded = LoadPart(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("000"));
-    ASSERT_EQ(loaded.size(), 3);
-    EXPECT_EQ(loaded.at(1).maHP, QStringLiteral("0104"));
-    EXPECT_EQ(loaded.at(1).tenHK, QStringLiteral("2 (Năm 2)"));
-    EXPECT_EQ(loaded.at(1).tenNhom, QStringLiteral("Nhóm 1"));
-    EXPECT_EQ(loaded.at(2).maHP, QStringLiteral("0102"));
+    // A window still holding the first load may not write the changed row again.
+    QVector<gridsave::Row> stale{loaded.at(1)};
+    stale[0].values[2] = QStringLiteral("5");
+    EXPECT_THROW(gridsave::save(BangPhan(Loai::Khung, frame, QStringLiteral("000"), QStringLiteral("&Lưu"), {}), stale), gridsave::Refused);
+    EXPECT_EQ(field(frame, changed, QStringLiteral("000"), QStringLiteral("MaHK")).toString(), QStringLiteral("131"));
 }
 
 TEST_P(Curriculum, ConstraintTextsOfOneRow)

@@ -3,6 +3,7 @@
 #include "CurriculumDb.h"
 
 #include "curriculum/modNhomTC.h"
+#include "testkit/SavedRows.h"
 
 using modCTDT::Loai;
 using modNhomTC::Nhom;
@@ -11,51 +12,63 @@ namespace {
 
 class ElectiveGroups : public curriculumtest::CurriculumDb {};
 
-TEST_P(ElectiveGroups, SaveRewritesTheGroupsInGridOrder)
+// The groups as the grid shows them, a row each.
+QVector<gridsave::Row> shownGroups(Loai loai, const QString &owner)
 {
-    const QVector<Nhom> loaded = modNhomTC::LoadData(Loai::Khung, QStringLiteral("CABC"));
-    ASSERT_EQ(loaded.size(), 2);
-    EXPECT_EQ(loaded.at(1).tenNhom, QStringLiteral("Nhóm 2"));
-    EXPECT_EQ(loaded.at(1).dieukienchon, QStringLiteral(">="));
-    EXPECT_EQ(loaded.at(1).soTCchon, QStringLiteral("2"));
-
-    // G2 first, G1 with new credits, G3 added; the same group twice is stored once with the lower row's values.
-    const QVector<Nhom> grid{{"G2", "", ">=", "2"}, {"G1", "", "=", "6"}, {"G3", "", "=", "1"}, {"G3", "", ">=", "2.5"}};
-    EXPECT_FALSE(modNhomTC::Luu(Loai::Khung, QStringLiteral("CABC"), grid).has_value());
-    EXPECT_EQ(groups(QStringLiteral("CABC")), (QStringList{"G2 >= 2 #1", "G1 = 6 #2", "G3 >= 2.5 #4"}));
+    QVector<gridsave::Row> rows;
+    for (const Nhom &n : modNhomTC::LoadData(loai, owner)) {
+        const QStringList f{n.maNHPTC, n.dieukienchon, n.soTCchon};
+        rows << testkit::changedRow({n.maNHPTC}, f, f, n.tenNhom);
+        rows.last().gridRow = int(rows.size());
+    }
+    return rows;
 }
 
-TEST_P(ElectiveGroups, IncompleteRowsAndGroupsInUseAreRefusedWritingNothing)
+TEST_P(ElectiveGroups, SaveWritesTheChangedAndAddedGroupsAtTheirRows)
 {
+    const QVector<gridsave::Row> loaded = shownGroups(Loai::Khung, QStringLiteral("CABC"));
+    ASSERT_EQ(loaded.size(), 2);
+    EXPECT_EQ(loaded.at(1).loaded, (QStringList{"G2", ">=", "2"}));
+
+    // G1 takes new credits, G3 is added as the third row; G2 is left as it was.
+    QVector<gridsave::Row> rows{loaded.at(0), testkit::addedRow({"G3", "=", "1"})};
+    rows[0].values[2] = QStringLiteral("6");
+    rows[1].gridRow = 3;
+    gridsave::save(modNhomTC::BangNhom(Loai::Khung, QStringLiteral("CABC")), rows);
+    EXPECT_EQ(groups(QStringLiteral("CABC")), (QStringList{"G1 = 6 #1", "G2 >= 2 #2", "G3 = 1 #3"}));
+}
+
+TEST_P(ElectiveGroups, IncompleteRowsAndGroupsLeftInUseAreRefusedWritingNothing)
+{
+    const struct {
+        QVector<Nhom> grid;
+        int row;
+    } cases[] = {
+        {{{"G1", "", "=", "4"}, {"G2", "", "", "2"}}, 2},
+        {{{"G1", "", "=", ""}, {"G2", "", ">=", "2"}}, 1},
+        {{{"G1", "", "=", "4"}, {"", "", ">=", "2"}}, 2},
+        {{{"G1", "", "=", "4"}, {"G2", "", ">=", "abc"}}, 2},
+    };
+    for (const auto &c : cases) {
+        const auto loi = modNhomTC::Kiemtra(c.grid);
+        ASSERT_TRUE(loi.has_value()) << c.row;
+        EXPECT_EQ(loi->text, QStringLiteral("Dữ liệu không hợp lệ."));
+        EXPECT_EQ(loi->row, c.row);
+    }
+
+    // A row switched to another group while a course still names the old one.
     const QString cls = QStringLiteral("C15ABC01");
     modCTDT::ApKhungCTDT(cls);
     const QStringList before = groups(cls);
-    const struct {
-        QVector<Nhom> grid;
-        const char *text;
-        int row;
-    } cases[] = {
-        {{{"G1", "", "=", "4"}, {"G2", "", "", "2"}}, "Dữ liệu không hợp lệ.", 2},
-        {{{"G1", "", "=", ""}, {"G2", "", ">=", "2"}}, "Dữ liệu không hợp lệ.", 1},
-        {{{"G1", "", "=", "4"}, {"", "", ">=", "2"}}, "Dữ liệu không hợp lệ.", 2},
-        {{{"G1", "", "=", "4"}, {"G2", "", ">=", "abc"}}, "Dữ liệu không hợp lệ.", 2},
-        // G2 leaves the grid while the course Hoá still names it.
-        {{{"G1", "", "=", "4"}, {"G3", "", "=", "1"}}, "Nhóm đang được sử dụng, không xoá được: Nhóm 2 (Hoá).", 0},
-        // Switching a row to another group removes the old one all the same.
-        {{{"G3", "", "=", "4"}, {"G2", "", ">=", "2"}}, "Nhóm đang được sử dụng, không xoá được: Nhóm 1 (Lý).", 0},
-    };
-    for (const auto &c : cases) {
-        const auto loi = modNhomTC::Luu(Loai::Lop, cls, c.grid);
-        ASSERT_TRUE(loi.has_value()) << c.text;
-        EXPECT_EQ(loi->text, QString::fromUtf8(c.text));
-        EXPECT_EQ(loi->row, c.row) << c.text;
-        EXPECT_EQ(groups(cls), before) << c.text;
+    QVector<gridsave::Row> rows{shownGroups(Loai::Lop, cls).at(1)};
+    rows[0].values[0] = QStringLiteral("G3");
+    try {
+        gridsave::save(modNhomTC::BangNhom(Loai::Lop, cls), rows);
+        ADD_FAILURE() << "a group in use left";
+    } catch (const gridsave::Refused &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Nhóm đang được sử dụng, không đổi được: Nhóm 2 (Hoá)."));
     }
-
-    // A saved grid without the groups in use deletes only the free ones.
-    conn().exec(QStringLiteral("UPDATE CTDTLop SET MaNHPTC = NULL WHERE MaL = ? AND MaHP = '0103'"), {cls});
-    EXPECT_FALSE(modNhomTC::Luu(Loai::Lop, cls, QVector<Nhom>{{"G1", "", "=", "4"}}).has_value());
-    EXPECT_EQ(groups(cls), QStringList{"G1 = 4 #1"});
+    EXPECT_EQ(groups(cls), before);
 }
 
 TEST_P(ElectiveGroups, DeleteRefusesAGroupInUse)

@@ -154,9 +154,10 @@ TEST_P(CurriculumWindows, GroupDialogRefusesToDropAGroupInUse)
     dlg.Grid->setRow(1);
     dlg.cmdDel_Click();
     EXPECT_EQ(boxes.texts, QStringList{"Nhóm đang được sử dụng."});
+    // A row gone from the grid is no delete: only Delete deletes, and the save writes only changed rows.
     dlg.Grid->RemoveRow(1);
     dlg.cmdSave_Click();
-    EXPECT_EQ(boxes.texts.last(), QStringLiteral("Nhóm đang được sử dụng, không xoá được: Nhóm 1 (Lý)."));
+    EXPECT_EQ(boxes.texts, QStringList{"Nhóm đang được sử dụng."});
     EXPECT_EQ(groups(QStringLiteral("CABC")).size(), 2);
 }
 

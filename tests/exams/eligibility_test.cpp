@@ -5,6 +5,7 @@
 #include "ExamDb.h"
 
 #include "exams/modXetThi.h"
+#include "testkit/SavedRows.h"
 
 #include "gen/Generator.h"
 #include "shared/RecordText.h"
@@ -92,16 +93,25 @@ TEST_P(ExamEligibilityDb, ReviewFromAttendanceAndSave)
     EXPECT_EQ(rows[0].thiL1, std::optional<bool>(false)); // the column's default
     EXPECT_EQ(*exams::tileNghi(rows[0].tietNghi, f.tongSotiet), 22);
 
-    // Saved: SV01 not eligible at attempt 1 leaves the room, seat kept; counts
-    // not hand-entered are Null; the flags are never Null after a save.
-    exams::saveReview(conn(), kS1, {{sv(1), std::nullopt, false, false, "  "}, {sv(2), 3, true, true, "ghi chú"}}, "w", "Lưu dữ liệu", "n");
+    // Saved: SV01 made not eligible at attempt 1 leaves the room, seat kept;
+    // a blank note is Null; a count entered by hand is kept. Fields: ThiL1,
+    // ThiL2, GhichuXetThi, Sotietnghi.
+    const gridsave::Table table = exams::reviewTable(kS1, true, "w", "Lưu dữ liệu", "n");
+    QVector<gridsave::Row> review{testkit::loadedRow(table, {sv(1)}), testkit::loadedRow(table, {sv(2)})};
+    review[0].values[0] = QStringLiteral("1");
+    gridsave::save(table, review);
+    EXPECT_EQ(str("SELECT MaPT1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(1)}), "241010101");
+    review[0].values[0] = QStringLiteral("0");
+    review[0].values[2] = QStringLiteral("  ");
+    review[1].values = QStringList{"1", "1", "ghi chú", "3"};
+    gridsave::save(table, review);
     EXPECT_TRUE(value("SELECT MaPT1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(1)}).isNull());
     EXPECT_EQ(value("SELECT TTPT1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(1)}).toInt(), 4);
     EXPECT_EQ(value("SELECT ThiL1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(1)}).toInt(), 0);
     EXPECT_TRUE(value("SELECT GhichuXetThi FROM SinhvienLopHP WHERE MaSV = ?", {sv(1)}).isNull());
     EXPECT_EQ(value("SELECT Sotietnghi FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}).toInt(), 3);
     EXPECT_EQ(value("SELECT ThiL2 FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}).toInt(), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 2);
 
     // Hand-entered counts are read back; clearing empties the review but not the rooms.
     EXPECT_EQ(exams::loadReview(conn(), f, true)[1].tietNghi, 3);

@@ -6,6 +6,8 @@
 #include "ExamDb.h"
 
 #include "exams/RoomMarks.h"
+#include "shared/db/Value.h"
+#include "testkit/SavedRows.h"
 
 using namespace examdb;
 
@@ -54,9 +56,16 @@ TEST_P(ExamMarksDb, MixedKindsScopeAndClearing)
 
     const QVector<exams::RoomMark> marks{
         {sv(1), kS1, 7.5f}, {sv(2), kS2, 10.0f}, {sv(3), "241XYZ010101", 9.0f}, {sv(4), "241XYZ010103", 8.0f}};
-    const exams::MarksResult r = exams::saveRoomMarks(conn(), 2, marks, "w", "Lưu dữ liệu", "n");
-    EXPECT_EQ(r.written, 3);
-    EXPECT_EQ(r.skippedSections, QStringList{"CSDL.5"});
+    // The room's grid as loaded, each candidate given the mark.
+    exams::MarksSave save = exams::roomMarksTable("241010101", 2, "w", "Lưu dữ liệu", "n");
+    QVector<gridsave::Row> rows;
+    for (const exams::RoomMark &m : marks) {
+        rows << testkit::loadedRow(save.table, {m.maSV, m.maLHP});
+        rows.last().values[0] = db::numberText(double(*m.mark));
+    }
+    gridsave::save(save.table, rows);
+    EXPECT_EQ(save.result->written, 3);
+    EXPECT_EQ(save.result->skippedSections, QStringList{"CSDL.5"});
     // Kind 1 gets its marks row made; kind 2 keeps its coursework; attempt 1 untouched.
     EXPECT_DOUBLE_EQ(value("SELECT CT2 FROM KetquaLopHP1 WHERE MaSV = ? AND MaLHP = ?", {sv(1), kS1}).toDouble(), 7.5);
     EXPECT_EQ(count("SELECT COUNT(*) FROM KetquaLopHP2 WHERE MaSV = ?", {sv(1)}), 0);
@@ -83,7 +92,10 @@ TEST_P(ExamMarksDb, MixedKindsScopeAndClearing)
 
     // A right taken while the window is open: refused, nothing written.
     conn().exec("DELETE FROM Rights");
-    EXPECT_THROW(exams::saveRoomMarks(conn(), 2, marks, "w", "Lưu dữ liệu", "n"), db::DbError);
+    save = exams::roomMarksTable("241010101", 2, "w", "Lưu dữ liệu", "n");
+    QVector<gridsave::Row> again{testkit::loadedRow(save.table, {sv(1), kS1})};
+    again[0].values[0] = QStringLiteral("7.5");
+    EXPECT_THROW(gridsave::save(save.table, again), db::DbError);
     EXPECT_TRUE(value("SELECT CT2 FROM KetquaLopHP1 WHERE MaSV = ? AND MaLHP = ?", {sv(1), kS1}).isNull());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 2);
 }

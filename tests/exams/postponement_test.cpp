@@ -5,6 +5,11 @@
 #include "ExamDb.h"
 
 #include "exams/Postponement.h"
+#include "exams/frmHoanthi.h"
+#include "../shared/MessageBoxes.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/db/CodeList.h"
+#include "testkit/DoneNotices.h"
 
 #include "shared/db/Recordset.h"
 #include "shared/modSysDate.h"
@@ -113,19 +118,31 @@ TEST_P(ExamPostponementDb, ExpiryTouchesOnlyPostponedRowsPastTheirDeadline)
     EXPECT_TRUE(exams::expirePostponements(conn(), {kS1, kS2}, "w", "Xử lý quá hạn", "n").isEmpty());
 }
 
-TEST_P(ExamPostponementDb, SaveClearsTheDeadlineWithTheTick)
+TEST_P(ExamPostponementDb, SaveClearsTheDeadlineWithTheTickAndKeepsWhatIsPlacedMeanwhile)
 {
     enrol(sv(1), kS1, {{"Hoanthi", 1}, {"ThoihanHoanthi", QDate(2025, 1, 10)}, {"LydoHoanthi", "ốm"}});
-    enrol(sv(2), kS1, {{"Hoanthi", 1}, {"ThoihanHoanthi", QDate(2025, 1, 10)}, {"QuahanHoanthi", 1}});
-    QVector<exams::PostponedRow> list = exams::loadPostponements(conn(), {kS1});
-    ASSERT_EQ(list.size(), 2);
-    EXPECT_EQ(list[0].thoihan, QDate(2025, 1, 10));
-    list[0].hoanthi = false;
-    list[1].hoanthi = false; // frozen: not written
-    exams::savePostponements(conn(), list, "w", "Lưu dữ liệu", "n");
+    enrol(sv(2), kS1, {{"Hoanthi", 1}, {"ThoihanHoanthi", QDate(2025, 1, 10)}, {"LydoHoanthi", "ốm"}});
+    row("Rights", {{"MaUser", gMaUser}, {"MaND", "QL_PT_HOANTHI"}, {"Ok", 1}});
+    Boxes boxes;
+    testkit::DoneNotices notices;
+    frmHoanthi w(db::codelist::make({kS1}));
+    frmHoanthi stale(db::codelist::make({kS1}));
+    ASSERT_EQ(w.Grid->Rows(), 2);
+    // The tick cleared: the save drops the deadline and the reason with it.
+    w.Grid->setCellText(1, frmHoanthi::colHoanthi, QStringLiteral("0"));
+    ASSERT_TRUE(w.Save());
     EXPECT_TRUE(value("SELECT ThoihanHoanthi FROM SinhvienLopHP WHERE MaSV = ?", {sv(1)}).isNull());
     EXPECT_TRUE(value("SELECT LydoHoanthi FROM SinhvienLopHP WHERE MaSV = ?", {sv(1)}).isNull());
     EXPECT_EQ(value("SELECT Hoanthi FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}).toInt(), 1);
+
+    // Another workstation's run places the second row meanwhile: a window
+    // loaded before it may not change that row.
+    conn().exec("UPDATE SinhvienLopHP SET QuahanHoanthi = 1 WHERE MaSV = ?", {sv(2)});
+    stale.Grid->setCellText(2, frmHoanthi::colLydo, QStringLiteral("đổi"));
+    EXPECT_FALSE(stale.Save());
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_TRUE(boxes.texts.last().contains(QStringLiteral("ở máy khác"))) << boxes.texts.last().toStdString();
+    EXPECT_EQ(str("SELECT LydoHoanthi FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}), QStringLiteral("ốm"));
 }
 
 } // namespace

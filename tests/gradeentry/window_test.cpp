@@ -70,7 +70,7 @@ TEST_P(EntryWindow, TypedMarksAreCheckedComputedAndSaved)
     EXPECT_EQ(g->CellText(1, c01), QStringLiteral("6"));
     EXPECT_TRUE(g->CellEditable(1, ct1));
     EXPECT_FALSE(g->CellEditable(1, dhp1));
-    EXPECT_FALSE(w.DaSua);
+    EXPECT_FALSE(w.DaSua());
 
     g->setCellText(1, ct1, QStringLiteral("10.5"));
     emit g->CellEdited(1, ct1);
@@ -82,10 +82,10 @@ TEST_P(EntryWindow, TypedMarksAreCheckedComputedAndSaved)
     emit g->CellEdited(1, ct1);
     EXPECT_EQ(g->CellText(1, dhp1), QStringLiteral("7.1"));
     EXPECT_EQ(g->CellText(1, g->ColIndex(QStringLiteral("DHPchu"))), QStringLiteral("B"));
-    EXPECT_TRUE(w.DaSua);
+    EXPECT_TRUE(w.DaSua());
 
     EXPECT_TRUE(w.SaveGrades());
-    EXPECT_FALSE(w.DaSua);
+    EXPECT_FALSE(w.DaSua());
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT DHP FROM SinhvienLopHP WHERE MaSV = ?"), {kSv}).toFloat(), 7.1f);
 }
 
@@ -107,7 +107,7 @@ TEST_P(EntryWindow, SavingTwiceAndRefreshingAfterASave)
     emit g->CellEdited(1, c01);
     EXPECT_TRUE(w.SaveGrades());
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT C01 FROM KetquaLopHP1 WHERE MaSV = ?"), {kSv}).toFloat(), 6.5f);
-    EXPECT_FALSE(w.DaSua);
+    EXPECT_FALSE(w.DaSua());
     // No question was asked and no warning given; the refresh asks nothing either.
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
     w.findChild<QToolButton *>(QStringLiteral("cmdRefresh"))->click();

@@ -101,13 +101,15 @@ TEST_P(GraduationWindows, ReviewDecidesSavesAndChangesStatus)
               QStringLiteral("Thiếu 'tín chỉ' tự chọn"));
 
     // An unsaved edit refuses the status change.
+    const QString note = g->CellText(r4, w->colGhichu);
     g->setCellText(r4, w->colGhichu, QStringLiteral("x"));
-    w->DaSua = true;
+    EXPECT_TRUE(w->DaSua());
     w->cmdTinhtrang_Click();
     EXPECT_EQ(boxes.texts.last(), QStringLiteral("Phải lưu dữ liệu trước khi thực hiện."));
     EXPECT_EQ(value(QStringLiteral("SELECT Tinhtrang FROM Sinhvien WHERE MaSV = ?"), {code(1)}).toInt(), 0);
 
-    w->DaSua = false;
+    g->setCellText(r4, w->colGhichu, note);
+    EXPECT_FALSE(w->DaSua()) << "a cell back to what it held is no edit";
     boxes.answer = controls::AnsYes;
     w->cmdTinhtrang_Click();
     EXPECT_EQ(value(QStringLiteral("SELECT Tinhtrang FROM Sinhvien WHERE MaSV = ?"), {code(1)}).toInt(), 3);
@@ -150,7 +152,6 @@ TEST_P(GraduationWindows, RegisterListsGraduatesChecksDatesAndSaves)
 
     g->setCellText(1, frmBangTN::colSohieu, QStringLiteral("123"));
     g->setCellText(1, frmBangTN::colNgayky, QStringLiteral("31/02/2024"));
-    w->DaSua = true;
     EXPECT_FALSE(w->Save());
     ASSERT_FALSE(boxes.texts.isEmpty());
     EXPECT_EQ(boxes.texts.last(), QStringLiteral("Các cột ngày tháng không hợp lệ."));
@@ -172,7 +173,7 @@ TEST_P(GraduationWindows, RegisterListsGraduatesChecksDatesAndSaves)
     QGuiApplication::clipboard()->setText(QStringLiteral("S01\t77\nS02\tabc\n"));
     g->setCurrentCell(1, frmBangTN::colSovaoso);
     w->cmdPaste_Click();
-    EXPECT_TRUE(w->DaSua);
+    EXPECT_TRUE(w->DaSua());
     EXPECT_EQ(g->CellText(1, frmBangTN::colSovaoso), QStringLiteral("S01"));
     EXPECT_EQ(g->CellText(1, frmBangTN::colSohieu), QStringLiteral("77"));
     EXPECT_EQ(g->CellText(2, frmBangTN::colSovaoso), QStringLiteral("S02"));

@@ -82,25 +82,28 @@ TEST_P(Positions, AClassTermIsLoadedSavedAndLoggedInOneGo)
 {
     auto w = openClass(QStringLiteral("121"));
     EXPECT_EQ(w->termCode(), QStringLiteral("121"));
-    // Shown statuses only, in class order; a code the catalogue lacks shows nothing.
+    // Shown statuses only, in class order; a code the catalogue lacks shows no name.
     EXPECT_EQ(shown(*w), (QStringList{QStringLiteral("C12ABC01_001 /"), QStringLiteral("C12ABC01_002 /"),
-                                      QStringLiteral("C12ABC01_003 Lớp phó/LP"), QStringLiteral("C12ABC01_004 /")}));
+                                      QStringLiteral("C12ABC01_003 Lớp phó/LP"), QStringLiteral("C12ABC01_004 /XX")}));
     EXPECT_EQ(w->Grid->CellText(1, frmChucvu::colNgaysinh), QStringLiteral("05/03/1994"));
+    EXPECT_FALSE(w->DaSua());
     w->Grid->SetCell(1, frmChucvu::colChucvu, QStringLiteral("Bí thư"), QStringLiteral("BT"));
     w->Grid->SetCell(3, frmChucvu::colChucvu, QString(), QString());
-    w->DaSua = true;
+    EXPECT_TRUE(w->DaSua());
     ASSERT_TRUE(w->Save());
-    // A term row is made only for the student given a position; emptied and
-    // unknown positions are stored as Null.
-    EXPECT_EQ(stored("121"), (QStringList{QStringLiteral("C12ABC01_001:BT"), QStringLiteral("C12ABC01_003:-"), QStringLiteral("C12ABC01_004:-")}));
+    // A term row is made only for the student given a position; an emptied
+    // position is stored as Null; the rows not changed are not written.
+    EXPECT_EQ(stored("121"), (QStringList{QStringLiteral("C12ABC01_001:BT"), QStringLiteral("C12ABC01_003:-"), QStringLiteral("C12ABC01_004:XX")}));
     EXPECT_EQ(codes(QStringLiteral("SELECT Cuaso || '|' || Congviec || '|' || Ghichu FROM Nhatky")),
               QStringList{QStringLiteral("Chức vụ lớp|Lưu chức vụ|Học kỳ 1 năm học 2012-2013 Kế toán 12/1")});
     EXPECT_EQ(notices(), QStringList{QStringLiteral("Lưu xong")});
-    EXPECT_FALSE(w->DaSua);
-    // Saving again writes the same and logs again.
+    EXPECT_FALSE(w->DaSua());
+    // Saving again with nothing changed writes nothing; a change after the save is saved.
     ASSERT_TRUE(w->Save());
-    EXPECT_EQ(stored("121"), (QStringList{QStringLiteral("C12ABC01_001:BT"), QStringLiteral("C12ABC01_003:-"), QStringLiteral("C12ABC01_004:-")}));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 1);
+    w->Grid->SetCell(1, frmChucvu::colChucvu, QStringLiteral("Lớp trưởng"), QStringLiteral("LT"));
+    ASSERT_TRUE(w->Save());
+    EXPECT_EQ(stored("121").first(), QStringLiteral("C12ABC01_001:LT"));
 }
 
 TEST_P(Positions, CopyingTheTermBeforeAsksAboutEditsAndClearsThoseWithout)
@@ -108,7 +111,6 @@ TEST_P(Positions, CopyingTheTermBeforeAsksAboutEditsAndClearsThoseWithout)
     auto w = openClass(QStringLiteral("121"));
     // An unsaved edit: the answer No drops it, and the copy goes on.
     w->Grid->SetCell(4, frmChucvu::colChucvu, QStringLiteral("Lớp trưởng"), QStringLiteral("LT"));
-    w->DaSua = true;
     answers = {false};
     w->cmdCopy_Click();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Bạn muốn lưu dữ liệu hiện tại không?")});

@@ -4,6 +4,7 @@
 // the record list shows names for codes, keeps its layout per workstation
 // and refuses to move students without a code column.
 #include "ListsDb.h"
+#include "testkit/SavedRows.h"
 
 #include "lists/RecordList.h"
 #include "lists/UserColumns.h"
@@ -190,7 +191,7 @@ TEST_P(Windows, TheRecordListShowsNamesAndKeepsItsLayoutPerWorkstation)
     gLocalDB.exec(QStringLiteral("INSERT INTO GridHosoCfg (Tencot, Tenhienthi, Canchinh, Dorong, Hienthi, Thutu) VALUES ('Khongco', 'X', 0, 50, 1, 3)"));
     // The institution's own column saved with width 0: there, but hidden.
     QVector<usercolumns::UserColumn> own{{QString(), QStringLiteral("Số phòng"), QStringLiteral("int"), 0, 0, true}};
-    usercolumns::Save(QStringLiteral("TabCfg2"), own);
+    testkit::addUserColumns(QStringLiteral("TabCfg2"), own);
     const QStringList chosen{QStringLiteral("C12ABC02_001"), QStringLiteral("C12ABC01_004"), QStringLiteral("C12ABC01_003"),
                              QStringLiteral("C12ABC01_001")};
     {

@@ -3,6 +3,7 @@
 #include "RegistrationDb.h"
 
 #include "registration/modGhinhan.h"
+#include "testkit/SavedRows.h"
 #include "shared/Profile.h"
 
 namespace registrationtest {
@@ -75,11 +76,15 @@ TEST_P(Saves, ExemptionsAndTransfersAreStoredAndTakenBack)
     const QString section = this->section(QStringLiteral("231"), QStringLiteral("0103"));
     graded(sv(1), section, 6.5);
     conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHPBon = 2.5, DHPChu = 'C+'"));
-    modMienchuyen::Luu(sv(1),
-                       {Row{QStringLiteral("0101"), {}, 1, {}, QStringLiteral("231"), QStringLiteral("Trường cũ"), -1},
-                        Row{QStringLiteral("0102"), {}, 2, QStringLiteral("7.0"), QStringLiteral("232"), {}, -1},
-                        Row{QStringLiteral("0105"), {}, 0, {}, {}, {}, -1}},
-                       QStringLiteral("Miễn học, chuyển điểm"), QStringLiteral("Lưu dữ liệu"), QStringLiteral("SV"));
+    // Fields: Loai, DiemChuyen, MaHK, Ghichu, DiemTL; the courses as loaded had no result.
+    const QStringList none{QString(), QString(), QString(), QString(), QString()};
+    const auto save = [&](QVector<gridsave::Row> rows) {
+        gridsave::save(modMienchuyen::BangKetqua(sv(1), QStringLiteral("Miễn học, chuyển điểm"), QStringLiteral("Lưu dữ liệu"),
+                                                 QStringLiteral("SV")),
+                       rows);
+    };
+    save({testkit::changedRow({QStringLiteral("0101")}, none, {QStringLiteral("1"), {}, QStringLiteral("231"), QStringLiteral("Trường cũ"), {}}),
+          testkit::changedRow({QStringLiteral("0102")}, none, {QStringLiteral("2"), QStringLiteral("7.0"), QStringLiteral("232"), {}, {}})});
     const db::Recordset rs = conn().query(QStringLiteral("SELECT MaHP, Loai, DHP, DHPBon, DHPChu, MaLHP, MaHK, Ghichu FROM Ketqua "
                                                          "WHERE MaSV = ? ORDER BY MaHP"),
                                           {sv(1)});
@@ -96,12 +101,16 @@ TEST_P(Saves, ExemptionsAndTransfersAreStoredAndTakenBack)
     EXPECT_TRUE(rs.at(1, 7).isNull());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = ?"), {QStringLiteral("Miễn học, chuyển điểm")}), 1);
 
+    // A window loaded before that save may not write over the same course.
+    EXPECT_THROW(save({testkit::changedRow({QStringLiteral("0101")}, none, {QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("231"), {}, {}})}),
+                 gridsave::Refused);
+    EXPECT_EQ(value(QStringLiteral("SELECT Loai FROM Ketqua WHERE MaSV = ? AND MaHP = '0101'"), {sv(1)}).toInt(), 1);
+
     // Taking the kinds away: the graded course gets its section result back, the other row goes.
     conn().exec(QStringLiteral("UPDATE Ketqua SET Loai = 1, DHP = NULL WHERE MaHP = '0101'"));
     row("Ketqua", {{"MaSV", sv(1)}, {"MaHP", QStringLiteral("0103")}, {"Loai", 1}, {"MaHK", QStringLiteral("231")}});
-    modMienchuyen::Luu(sv(1),
-                       {Row{QStringLiteral("0103"), {}, 0, {}, {}, {}, 1}, Row{QStringLiteral("0101"), {}, 0, {}, {}, {}, 1}},
-                       QStringLiteral("Miễn học, chuyển điểm"), QStringLiteral("Lưu dữ liệu"), QStringLiteral("SV"));
+    save({testkit::changedRow({QStringLiteral("0103")}, {QStringLiteral("1"), {}, QStringLiteral("231"), {}, {}}, none),
+          testkit::changedRow({QStringLiteral("0101")}, {QStringLiteral("1"), {}, QStringLiteral("231"), QStringLiteral("Trường cũ"), {}}, none)});
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ketqua WHERE MaSV = ? AND MaHP = '0101'"), {sv(1)}), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT Loai FROM Ketqua WHERE MaSV = ? AND MaHP = '0103'"), {sv(1)}).toInt(), 0);
     EXPECT_FLOAT_EQ(float(value(QStringLiteral("SELECT DHP FROM Ketqua WHERE MaSV = ? AND MaHP = '0103'"), {sv(1)}).toDouble()), 6.5f);
@@ -110,17 +119,26 @@ TEST_P(Saves, ExemptionsAndTransfersAreStoredAndTakenBack)
 TEST_P(Saves, CreditLimitsAndSpecialisations)
 {
     row("TongketHK", {{"MaSV", sv(2)}, {"MaHK", kTerm}, {"DTB", 6.0}});
-    modKhoiluong::Luu(kTerm, {{sv(1), 14, 99, 0, QStringLiteral("đủ")}, {sv(2), 10, 14, 0, {}}});
+    // Fields: SotinchiMin, SotinchiMax, GhichuKLDK; neither student had limits.
+    const QStringList none{QString(), QString(), QString()};
+    QVector<gridsave::Row> limits{testkit::changedRow({sv(1)}, none, {QStringLiteral("14"), QStringLiteral("99"), QStringLiteral("đủ")}),
+                                  testkit::changedRow({sv(2)}, none, {QStringLiteral("10"), QStringLiteral("14"), {}})};
+    gridsave::save(modKhoiluong::BangKhoiluong(kTerm), limits);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TongketHK WHERE MaHK = ?"), {kTerm}), 2);
     EXPECT_EQ(value(QStringLiteral("SELECT SotinchiMax FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {sv(1), kTerm}).toInt(), 99);
     EXPECT_EQ(value(QStringLiteral("SELECT GhichuKLDK FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {sv(1), kTerm}).toString(),
               QStringLiteral("đủ"));
     EXPECT_TRUE(value(QStringLiteral("SELECT GhichuKLDK FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {sv(2), kTerm}).isNull());
     EXPECT_FLOAT_EQ(float(value(QStringLiteral("SELECT DTB FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {sv(2), kTerm}).toDouble()), 6.0f);
+    // What was stored is the rows' new baseline.
+    EXPECT_EQ(limits.at(0).loaded, (QStringList{QStringLiteral("14"), QStringLiteral("99"), QStringLiteral("đủ")}));
 
     conn().exec(QStringLiteral("UPDATE Sinhvien SET MaCNG = 'XX9' WHERE MaSV = ?"), {sv(2)});
-    modChuyennganh::Luu({{sv(1), QStringLiteral("MA1")}, {sv(2), {}}}, QStringLiteral("Đăng ký chuyên ngành"),
-                        QStringLiteral("Lưu dữ liệu"), QStringLiteral("CNTT 2023 A"));
+    QVector<gridsave::Row> specs{testkit::changedRow({sv(1)}, {QString()}, {QStringLiteral("MA1")}),
+                                 testkit::changedRow({sv(2)}, {QStringLiteral("XX9")}, {QString()})};
+    gridsave::save(modChuyennganh::BangChuyennganh(QStringLiteral("Đăng ký chuyên ngành"), QStringLiteral("Lưu dữ liệu"),
+                                                   QStringLiteral("CNTT 2023 A")),
+                   specs);
     EXPECT_EQ(value(QStringLiteral("SELECT MaCNG FROM Sinhvien WHERE MaSV = ?"), {sv(1)}).toString(), QStringLiteral("MA1"));
     EXPECT_TRUE(value(QStringLiteral("SELECT MaCNG FROM Sinhvien WHERE MaSV = ?"), {sv(2)}).isNull());
 }

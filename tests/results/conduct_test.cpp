@@ -91,7 +91,7 @@ TEST_P(Conduct, SavingComputesTheYearAndCumulativeScoresAndRecomputesLaterYears)
     EXPECT_EQ(w->Grid->CellText(1, frmRenluyen::colHK1), QStringLiteral("70"));
     EXPECT_EQ(w->Grid->CellText(1, frmRenluyen::colTL), QStringLiteral("80"));
     EXPECT_EQ(w->Grid->CellText(1, frmRenluyen::colGhichu), QStringLiteral("Lớp trưởng's note"));
-    EXPECT_FALSE(w->DaSua);
+    EXPECT_FALSE(w->DaSua());
 }
 
 TEST_P(Conduct, BadScoresAreRefusedAndNothingIsWritten)

@@ -160,9 +160,11 @@ TEST_P(StandingWindow, NotesAreSavedAsTyped)
     ASSERT_TRUE(w->Save());
     EXPECT_EQ(value(QStringLiteral("SELECT GhichuHV FROM TongketHK WHERE MaSV = ? AND MaHK = '121'"), {kWeak}).toString(),
               QStringLiteral("Gặp GVCN'; drop table Sinhvien --"));
-    EXPECT_TRUE(value(QStringLiteral("SELECT GhichuHV FROM TongketHK WHERE MaSV = ? AND MaHK = '121'"), {kGood}).isNull());
+    // A row left as loaded is not written: another workstation's note stays.
+    EXPECT_EQ(value(QStringLiteral("SELECT GhichuHV FROM TongketHK WHERE MaSV = ? AND MaHK = '121'"), {kGood}).toString(),
+              QStringLiteral("cũ"));
     EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM Nhatky")).toString(), QStringLiteral("Khoa 12 - Hk1 2012-2013"));
-    EXPECT_FALSE(w->DaSua);
+    EXPECT_FALSE(w->DaSua());
 
     // The right taken while the window is open: the save is refused and writes nothing.
     conn().exec(QStringLiteral("DELETE FROM Rights"));
@@ -170,7 +172,8 @@ TEST_P(StandingWindow, NotesAreSavedAsTyped)
     boxes.texts.clear();
     EXPECT_FALSE(w->Save());
     EXPECT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(value(QStringLiteral("SELECT GhichuHV FROM TongketHK WHERE MaSV = ? AND MaHK = '121'"), {kGood}).isNull());
+    EXPECT_EQ(value(QStringLiteral("SELECT GhichuHV FROM TongketHK WHERE MaSV = ? AND MaHK = '121'"), {kGood}).toString(),
+              QStringLiteral("cũ"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 1);
 }
 

@@ -27,6 +27,7 @@ public:
         button = addButton(QStringLiteral("cmdSave"), QStringLiteral("Lưu"), QStringLiteral("Lưu"), [] {});
         Grid->AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
         Grid->AddColumn(QStringLiteral("MaL"), QStringLiteral("Lớp"), bmSheet::AlignLeft, 80, true, bmSheet::KindText);
+        Grid->setColSaved(2);
         connectGrid();
     }
     void LoadData(const QString &maL) override
@@ -90,7 +91,11 @@ TEST(ListWindowFamily, UnsavedEditsAskAndARefusedSaveKeepsTheWindow)
     EXPECT_TRUE(w.TestSave());
     EXPECT_TRUE(boxes.texts.isEmpty());
 
-    w.DaSua = true;
+    // A cell of the saved column changed since the load.
+    w.Grid->MarkLoaded();
+    w.Grid->AddRow();
+    w.Grid->setCellText(1, 2, QStringLiteral("C23CNT01"));
+    EXPECT_TRUE(w.DaSua());
     boxes.answer = false;
     EXPECT_TRUE(w.TestSave());
     EXPECT_EQ(w.saves, 0);
@@ -164,10 +169,17 @@ TEST(ListWindowFamily, ReloadOfTheClassListAndTheFamilyWarnings)
     boxes.texts.clear();
     w.cmdPrint_Click();
     EXPECT_EQ(boxes.texts.value(0), QStringLiteral("Không có dữ liệu để in."));
-    // A change in the grid marks the window changed.
-    w.DaSua = false;
-    emit w.Grid->CellValueChanged(1, 2);
-    EXPECT_TRUE(w.DaSua);
+    // A change in the grid's saved cells, typed or filled in code, marks the
+    // window changed; a cell back to what it was loaded with does not.
+    w.LoadAll();
+    w.Grid->MarkLoaded();
+    EXPECT_FALSE(w.DaSua());
+    w.Grid->setCellText(1, 2, QStringLiteral("C23CNT09"));
+    EXPECT_TRUE(w.DaSua());
+    w.Grid->setCellText(1, 2, QStringLiteral("C23CNT01"));
+    EXPECT_FALSE(w.DaSua());
+    w.Grid->setCellText(1, 1, QStringLiteral("x"));
+    EXPECT_FALSE(w.DaSua()) << "a column the save does not write";
 }
 
 } // namespace list_window_test

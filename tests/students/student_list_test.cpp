@@ -209,12 +209,12 @@ TEST_P(StudentList, NewRowsAreSavedWithCodesHistoryLogAndTotal)
     set(*w, 3, "DiemUt", QStringLiteral("0.5"));
     const int dt = w->Grid->ColIndex(QStringLiteral("MaDT"));
     w->Grid->SetCell(3, dt, QStringLiteral("Kinh"), QStringLiteral("01"));
-    // Reordered before saving: positions follow the grid.
+    // Reordered before saving: the order is the order save's to write, the
+    // rows not changed are not written.
     modGrid::DoiCotGrid(w->Grid, 1, 2);
-    w->DaSua = true;
 
     ASSERT_TRUE(w->Save());
-    EXPECT_FALSE(w->DaSua);
+    EXPECT_FALSE(w->DaSua());
     EXPECT_FALSE(w->Grid->Editable());
     db::Recordset rs = conn().query(QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = 'C23CNT01_002'"));
     ASSERT_FALSE(rs.isEmpty());
@@ -229,8 +229,8 @@ TEST_P(StudentList, NewRowsAreSavedWithCodesHistoryLogAndTotal)
     // Without the third subject there is no total, whatever the points.
     EXPECT_TRUE(rs[QStringLiteral("Tong")].isNull());
     EXPECT_EQ(rs[QStringLiteral("Tinhtrang")].toInt(), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Sinhvien WHERE MaSV = 'C23CNT01_003'")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Sinhvien WHERE MaSV = 'C23CNT01_003'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")), 1);
     // A student without marks keeps no total.
     EXPECT_TRUE(value(QStringLiteral("SELECT Tong FROM Sinhvien WHERE MaSV = 'C23CNT01_003'")).isNull());
     EXPECT_EQ(value(QStringLiteral("SELECT Noidung || '/' || Ghichu FROM QTHoctap WHERE MaSV = 'C23CNT01_002'")).toString(),
@@ -307,12 +307,11 @@ TEST_P(StudentList, AFailingRowLeavesTheWholeListUnsaved)
     set(*w, 3, "Ten", QStringLiteral("Mai"));
     // A code the lookup table does not have: the database refuses the row.
     w->Grid->SetCell(3, w->Grid->ColIndex(QStringLiteral("MaDT")), QStringLiteral("?"), QStringLiteral("99"));
-    w->DaSua = true;
     EXPECT_FALSE(w->Save());
     ASSERT_FALSE(boxes.texts.isEmpty());
     EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral("Lỗi xảy ra: ")));
     EXPECT_EQ(w->Grid->Row(), 3);
-    EXPECT_TRUE(w->DaSua);
+    EXPECT_TRUE(w->DaSua());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien")).toString(), QStringLiteral("An"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTHoctap")), 0);
@@ -352,7 +351,7 @@ TEST_P(StudentList, PastedRowsGetCodesNumbersAndLookupCodes)
                                               "Lý\tCường\t\tKinh\r\n"));
     w->cmdPaste_Click();
     ASSERT_EQ(w->Grid->Rows(), 3);
-    EXPECT_TRUE(w->DaSua);
+    EXPECT_TRUE(w->DaSua());
     const int dt = w->Grid->ColIndex(QStringLiteral("MaDT"));
     // A name that matches no item keeps the cell's code.
     EXPECT_EQ(w->Grid->CellData(1, dt), QStringLiteral("02"));

@@ -246,7 +246,7 @@ TEST_P(SummaryWindow, NotesAreSavedAsTypedAndMakeTheirRow)
         const int nc = w->column(frmTongket::tNote);
         w->Grid->setCellText(rowOf(*w, kA2), nc, note);
         w->Grid->setCellText(rowOf(*w, kA1), nc, QStringLiteral("x"));
-        w->DaSua = true;
+        EXPECT_TRUE(w->DaSua());
         ASSERT_TRUE(w->Save());
         EXPECT_EQ(value(sql, {kA2, QLatin1String(c.period)}).toString(), note);
         EXPECT_EQ(value(sql, {kA1, QLatin1String(c.period)}).toString(), QStringLiteral("x"));

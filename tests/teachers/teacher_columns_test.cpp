@@ -2,6 +2,7 @@
 #include "TeachersDb.h"
 
 #include "lists/UserColumns.h"
+#include "testkit/SavedRows.h"
 #include "lists/frmOptionDS.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
@@ -91,19 +92,17 @@ TEST_P(TeacherColumns, Fld00IsTheLastFreeName)
     for (int i = 1; i <= 99; ++i)
         db::schema::addColumn(conn(), QStringLiteral("Giaovien"),
                               db::col::integer(QStringLiteral("Fld%1").arg(i, 2, 10, QLatin1Char('0'))));
-    QVector<usercolumns::UserColumn> added{{{}, QStringLiteral("Số tiết"), QStringLiteral("int"), 50, 2, true}};
-    usercolumns::Save(QStringLiteral("TabCfgGV2"), added);
+    testkit::addUserColumns(QStringLiteral("TabCfgGV2"), {{{}, QStringLiteral("Số tiết"), QStringLiteral("int"), 50, 2, true}});
     EXPECT_TRUE(has("Giaovien", "Fld00"));
     EXPECT_EQ(count(QStringLiteral("SELECT TT FROM TabCfgGV2 WHERE FldName = 'Fld00'")), 1);
-    // With all hundred names taken the save is refused with the editor's message, and nothing changes.
-    added << usercolumns::UserColumn{{}, QStringLiteral("Ghi chú"), QStringLiteral("int"), 50, 2, true};
-    try {
-        usercolumns::Save(QStringLiteral("TabCfgGV2"), added);
-        ADD_FAILURE() << "a hundred and first column was added";
-    } catch (const usercolumns::SaveError &e) {
-        EXPECT_EQ(e.row, 1);
-        EXPECT_TRUE(e.text.contains(QStringLiteral("Fld00"))) << e.text.toStdString();
-    }
+    // With all hundred names taken the editor's save is refused with its message, and nothing changes.
+    auto w = open();
+    ASSERT_EQ(w->Grid->Rows(), 1);
+    w->cmdAdd_Click();
+    fill(*w, 2, QStringLiteral("Ghi chú"), QStringLiteral("int"), QStringLiteral("50"));
+    EXPECT_FALSE(w->cmdSave_Click());
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_TRUE(boxes.texts.last().contains(QStringLiteral("Fld00"))) << boxes.texts.last().toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TabCfgGV2")), 1);
 }
 

@@ -3,6 +3,7 @@
 // the paste of look-up names, the checks and the deletes that refuse a
 // teacher something still names.
 #include "TeachersDb.h"
+#include "testkit/SavedRows.h"
 
 #include "lists/UserColumns.h"
 #include "shared/Globals.h"
@@ -93,7 +94,7 @@ TEST_P(TeacherList, LoadsTheUnitsWithLookupNamesAndAddedColumnsInOrder)
     // Two added columns: one shown, one kept with its data but hidden from the list.
     QVector<usercolumns::UserColumn> added{{{}, QStringLiteral("Số tiết"), QStringLiteral("int"), 50, 2, true},
                                            {{}, QStringLiteral("Ghi chú riêng"), QStringLiteral("nvarchar(250)"), 90, 0, false}};
-    usercolumns::Save(QStringLiteral("TabCfgGV2"), added);
+    testkit::addUserColumns(QStringLiteral("TabCfgGV2"), added);
     conn().exec(QStringLiteral("UPDATE Giaovien SET Fld01 = 120, Fld02 = 'x' WHERE MaGV = 'KTO_001'"));
 
     gMaGVChon = QStringLiteral("KTO_001");

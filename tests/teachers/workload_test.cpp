@@ -5,6 +5,7 @@
 #include "gen/Generator.h"
 #include "shared/Globals.h"
 #include "teachers/Workload.h"
+#include "testkit/SavedRows.h"
 #include "testkit/TestDb.h"
 
 #include <QSqlQuery>
@@ -101,22 +102,21 @@ TEST_P(Workload, EverySectionIsLockedByItsDaysAtTheMoment)
     const QString other = conn().scalar(QStringLiteral("SELECT max(MaLHP) FROM LopHP")).toString();
     conn().exec(QStringLiteral("UPDATE LopHP SET Nhapdiemtungay = ?, Nhapdiemdenngay = ?, LockND = 0 WHERE MaLHP = ?"),
                 {QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 1, 5), QTime(0, 0)), other});
+    // A flag never set: a save that wrote every cell would store it as 0.
+    conn().exec(QStringLiteral("UPDATE LopHP SET NhapdiemKiemtraL2 = NULL WHERE MaLHP = ?"), {sections.at(0)});
 
-    auto row = [](const QString &maLHP, const char *from, const char *to, int lock) {
-        workload::DeadlineRow r;
-        r.maLHP = maLHP;
-        r.ktraL1 = 1;
-        r.thiL1 = 0;
-        r.ktraL2 = QVariant();
-        r.thiL2 = 1;
-        r.tungay = QLatin1String(from);
-        r.denngay = QLatin1String(to);
-        r.lock = lock;
-        return r;
+    // The grid's fields: NhapdiemKiemtraL1, NhapdiemThiL1, NhapdiemKiemtraL2,
+    // NhapdiemThiL2, Nhapdiemtungay, Nhapdiemdenngay, LockND.
+    const auto rowsAt = [&](const QDateTime &now) {
+        const gridsave::Table table = workload::deadlinesTable(now, QStringLiteral("121"));
+        const auto row = [&](const QString &maLHP, const char *from, const char *to, const char *lock) {
+            gridsave::Row r = testkit::loadedRow(table, {maLHP});
+            r.values = QStringList{"1", "0", r.loaded.at(2), "1", QLatin1String(from), QLatin1String(to), QLatin1String(lock)};
+            return r;
+        };
+        return QVector<gridsave::Row>{row(sections.at(0), "10/03/2026", "10/03/2026", "1"), row(sections.at(1), "01/03/2026", "05/03/2026", "0"),
+                                      row(sections.at(2), "", "", "1"), row(sections.at(3), "11/03/2026", "20/03/2026", "0")};
     };
-    const QVector<workload::DeadlineRow> rows{row(sections.at(0), "10/03/2026", "10/03/2026", 1),
-                                              row(sections.at(1), "01/03/2026", "05/03/2026", 0),
-                                              row(sections.at(2), "", "", 1), row(sections.at(3), "11/03/2026", "20/03/2026", 0)};
     const auto lockOf = [&](const QString &s) { return conn().scalar(QStringLiteral("SELECT LockND FROM LopHP WHERE MaLHP = ?"), {s}).toInt(); };
     // The moment: the evening of the one-day window's day, then the next morning.
     const struct {
@@ -134,18 +134,21 @@ TEST_P(Workload, EverySectionIsLockedByItsDaysAtTheMoment)
     const QDateTime before = fromOf(sections.at(0));
     gMaUser = QStringLiteral("khach");
     gLaQuantri = true;
-    EXPECT_THROW(workload::saveDeadlines(rows, moments[0].now, QStringLiteral("121")), db::DbError);
+    QVector<gridsave::Row> refused = rowsAt(moments[0].now);
+    EXPECT_THROW(gridsave::save(workload::deadlinesTable(moments[0].now, QStringLiteral("121")), refused), db::DbError);
     EXPECT_EQ(fromOf(sections.at(0)), before);
-    // The generated administrator holds every right.
+    // The generated administrator holds every right. Each save locks every
+    // section by its dates at its moment: the rows as the grid then holds them.
     gMaUser = QStringLiteral("admin");
     for (const auto &m : moments) {
-        workload::saveDeadlines(rows, m.now, QStringLiteral("121"));
+        QVector<gridsave::Row> rows = rowsAt(m.now);
+        gridsave::save(workload::deadlinesTable(m.now, QStringLiteral("121")), rows);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(lockOf(sections.at(i)), m.locks[i]) << i << " at " << m.now.toString().toStdString();
         EXPECT_EQ(lockOf(other), m.locks[4]);
     }
-    // Flags and days as written: an unknown flag is stored as 0, no days as Null.
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NhapdiemKiemtraL2 FROM LopHP WHERE MaLHP = ?"), {sections.at(0)}).toInt(), 0);
+    // Flags and days as written: a flag not changed is left as stored, no days as Null.
+    EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT NhapdiemKiemtraL2 FROM LopHP WHERE MaLHP = ?"), {sections.at(0)}).isNull());
     EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT Nhapdiemtungay FROM LopHP WHERE MaLHP = ?"), {sections.at(2)}).isNull());
     const QVector<workload::DeadlineRow> back = workload::loadDeadlines(QStringLiteral("'") + sections.at(0) + QStringLiteral("'"), 12);
     ASSERT_EQ(back.size(), 1);

@@ -219,13 +219,13 @@ TEST_P(Admission, WindowReviewsSavesAndRefusesALongNote)
     EXPECT_EQ(g->CellText(1, w.colKetqua), QString());
     EXPECT_EQ(g->CellText(2, w.colKetqua), QStringLiteral("Số TCTL bắt buộc < 5"));
     // Student 3 was not admitted; student 2 was: the review turns both round.
+    ASSERT_FALSE(w.DaSua());
     g->setCellText(1, w.colBaove, QStringLiteral("0"));
-    ASSERT_FALSE(w.DaSua);
     w.cmdXet_Click();
     EXPECT_EQ(g->CellText(1, w.colBaove), QStringLiteral("1"));
     EXPECT_EQ(g->CellText(2, w.colBaove), QStringLiteral("0"));
     // Ticks turned by the review are unsaved changes: Refresh or closing asks first.
-    EXPECT_TRUE(w.DaSua);
+    EXPECT_TRUE(w.DaSua());
     EXPECT_EQ(number("BaoveLV", 2), 1);
 
     const int before = logs();
@@ -250,9 +250,9 @@ TEST_P(Admission, WindowReviewsSavesAndRefusesALongNote)
     EXPECT_DOUBLE_EQ(number("SotinchiTL", 1), 13.0);
     EXPECT_EQ(logs(), before + 1);
     // A review that turns no tick leaves nothing unsaved.
-    EXPECT_FALSE(w.DaSua);
+    EXPECT_FALSE(w.DaSua());
     w.cmdXet_Click();
-    EXPECT_FALSE(w.DaSua);
+    EXPECT_FALSE(w.DaSua());
 }
 
 CAD_DB_TEST(Admission);

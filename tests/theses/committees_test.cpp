@@ -9,6 +9,7 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/DbError.h"
+#include "shared/grid/GridSave.h"
 #include "shared/modHoso.h"
 #include "theses/frmHoidong.h"
 #include "theses/modLuanvan.h"
@@ -202,24 +203,35 @@ TEST_P(Committees, ATeacherOnACommitteeOrSupervisingCannotBeDeleted)
 // nothing: no committee member or supervisor names a teacher who is gone.
 TEST_P(Committees, ASaveNamingATeacherDeletedElsewhereWritesNothing)
 {
-    frmHoidong w(kClass);
-    member(w, 2, QStringLiteral("UV"), QStringLiteral("KT_004"));
-    modHoso::XoaGVHet(QStringLiteral("KT_004"));
-    try {
-        w.Save();
-        ADD_FAILURE() << "saved";
-    } catch (const db::DbError &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Giáo viên KT_004 vừa bị xóa ở máy khác nên dữ liệu chưa được lưu. "
-                                           "Hãy tải lại rồi chọn giáo viên khác."));
+    const QString refusal = QStringLiteral("Giáo viên KT_004 vừa bị xóa ở máy khác nên dữ liệu chưa được lưu. "
+                                           "Hãy tải lại rồi chọn giáo viên khác.");
+    {
+        frmHoidong w(kClass);
+        member(w, 2, QStringLiteral("UV"), QStringLiteral("KT_004"));
+        modHoso::XoaGVHet(QStringLiteral("KT_004"));
+        Boxes boxes;
+        EXPECT_FALSE(w.Save());
+        EXPECT_EQ(boxes.texts, QStringList{refusal});
     }
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hoidong")), 0);
 
     // The topic save the same way, its supervisor newly named.
     ASSERT_TRUE(value(QStringLiteral("SELECT MaGVHD FROM Sinhvien WHERE MaSV = ?"), {sv(1)}).isNull());
-    modLuanvan::Detai d;
-    d.maSV = sv(1);
-    d.maGVHD = QStringLiteral("KT_004");
-    EXPECT_THROW(modLuanvan::LuuDetai({d}, {}, {}), db::DbError);
+    const gridsave::Table topics = modLuanvan::BangDetai({});
+    gridsave::Row r;
+    r.key = QStringList{sv(1)};
+    r.name = sv(1);
+    for (int i = 0; i < topics.fields.size(); ++i) {
+        r.loaded << QString();
+        r.values << (topics.fields.at(i) == QLatin1String("MaGVHD") ? QStringLiteral("KT_004") : QString());
+    }
+    QVector<gridsave::Row> rows{r};
+    try {
+        gridsave::save(topics, rows);
+        ADD_FAILURE() << "saved";
+    } catch (const gridsave::Refused &e) {
+        EXPECT_EQ(e.text(), refusal);
+    }
     EXPECT_TRUE(value(QStringLiteral("SELECT MaGVHD FROM Sinhvien WHERE MaSV = ?"), {sv(1)}).isNull());
 }
 

@@ -1,10 +1,13 @@
 // Two programs saving the committees of the same students and attempt at
-// the same moment, many times over, on each engine: no save fails, and each
-// student ends with the whole committee of one save, never a mix.
+// the same moment, many times over, on each engine, each from what it has
+// just loaded: a save either goes through or is refused because the other
+// program saved first, none fails otherwise, and each student ends with the
+// whole committee of one save, never a mix.
 #include "ThesesDb.h"
 
 #include "shared/db/DbError.h"
 #include "theses/modLuanvan.h"
+#include "testkit/SavedRows.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -17,19 +20,19 @@ namespace {
 
 constexpr int kRounds = 25;
 
-// The committee a program writes: program 0 and program 1 name other teachers.
-QVector<modLuanvan::HoidongSV> committees(int program)
+// The committees a program writes, over what it has just loaded: program 0
+// and program 1 name other teachers.
+QVector<gridsave::Row> committees(const gridsave::Table &table, int program)
 {
     const QString a = program ? QStringLiteral("KT_003") : QStringLiteral("KT_001");
     const QString b = program ? QStringLiteral("KT_004") : QStringLiteral("KT_002");
-    QVector<modLuanvan::HoidongSV> rows;
+    QVector<gridsave::Row> rows;
     for (int n : {1, 2}) {
-        modLuanvan::HoidongSV h;
-        h.sv.maSV = sv(n);
-        h.thanhvien.insert(QStringLiteral("CT"), {a, {}});
-        h.thanhvien.insert(QStringLiteral("TK"), {b, {}});
-        h.baove = modLuanvan::Baove{QStringLiteral("P%1").arg(program), {}, QDate(2025, 6, 1 + program), {}, {}, {}};
-        rows << h;
+        gridsave::Row r = testkit::loadedRow(table, {sv(n)});
+        // Roles CT, PB1, TK, UV, then QDHoidong, NgayQDHoidong, Ngaybaove, Giobaove, Diadiembaove, Ghichu.
+        r.values = QStringList{a, QString(), b, QString(), QStringLiteral("P%1").arg(program), QString(),
+                               QStringLiteral("0%1/06/2025").arg(1 + program), QString(), QString(), QString()};
+        rows << r;
     }
     return rows;
 }
@@ -49,17 +52,23 @@ TEST(CommitteeRace, Worker)
     const qint64 at = qEnvironmentVariable("CAD_RACE_AT").toLongLong();
     while (QDateTime::currentMSecsSinceEpoch() < at)
         QThread::msleep(1);
-    int ok = 0, failed = 0;
+    int ok = 0, refused = 0, failed = 0;
     for (int round = 0; round < kRounds; ++round) {
         try {
-            modLuanvan::LuuHoidong(modLuanvan::Lanthu(1), committees(program), {QStringLiteral("Hội đồng"), QStringLiteral("Lưu"), {}});
+            const gridsave::Table table = modLuanvan::BangHoidong(
+                modLuanvan::Lanthu(1), {QStringLiteral("CT"), QStringLiteral("PB1"), QStringLiteral("TK"), QStringLiteral("UV")},
+                {QStringLiteral("Hội đồng"), QStringLiteral("Lưu"), {}});
+            QVector<gridsave::Row> rows = committees(table, program);
+            gridsave::save(table, rows);
             ++ok;
+        } catch (const gridsave::Refused &) {
+            ++refused;
         } catch (const db::DbError &e) {
             ++failed;
             std::cerr << e.text().toStdString() << std::endl;
         }
     }
-    std::cout << "RACE " << ok << ' ' << failed << std::endl;
+    std::cout << "RACE " << ok << ' ' << failed << ' ' << refused << std::endl;
     gConnection.close();
 }
 
@@ -84,7 +93,7 @@ TEST_P(CommitteeRaceTest, TwoProgramsSavingOneAttemptNeverMixOrFail)
         workers[i].setProcessEnvironment(env);
         workers[i].start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CommitteeRace.Worker")});
     }
-    int ok = 0, failed = 0;
+    int ok = 0, failed = 0, refused = 0;
     for (QProcess &w : workers) {
         ASSERT_TRUE(w.waitForFinished(120000));
         EXPECT_EQ(w.exitCode(), 0) << w.readAllStandardError().toStdString();
@@ -94,11 +103,13 @@ TEST_P(CommitteeRaceTest, TwoProgramsSavingOneAttemptNeverMixOrFail)
         const QStringList n = out.mid(at + 5).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(' '));
         ok += n.value(0).toInt();
         failed += n.value(1).toInt();
+        refused += n.value(2).toInt();
     }
     ASSERT_EQ(conn().open(settings()).toStdString(), "");
-    EXPECT_EQ(ok, 2 * kRounds);
+    EXPECT_EQ(ok + refused, 2 * kRounds);
+    EXPECT_GT(ok, 0);
     EXPECT_EQ(failed, 0);
-    EXPECT_EQ(logs(), logsBefore + 2 * kRounds);
+    EXPECT_EQ(logs(), logsBefore + ok);
     for (int n : {1, 2}) {
         const QString chair = value(QStringLiteral("SELECT MaGV FROM Hoidong WHERE MaSV = ? AND MaCTHD = 'CT'"), {sv(n)}).toString();
         const int program = chair == QLatin1String("KT_003") ? 1 : 0;

@@ -55,14 +55,14 @@ TEST_P(Topics, RoundTripWithApostrophesNullsAndASupervisorChange)
         w.Grid->setCellText(1, frmDetai::colGhichu, QStringLiteral(" bảo vệ sớm "));
         chooseTeacher(w, 1, QStringLiteral("KT_001"));
         EXPECT_EQ(w.Grid->CellText(1, frmDetai::colGVHD), QStringLiteral("Nguyễn Văn An"));
-        EXPECT_TRUE(w.DaSua);
+        EXPECT_TRUE(w.DaSua());
         // Emptied cells of the second student become Null, the supervisor too.
         for (int c : {frmDetai::colQDDetai, frmDetai::colNgayQDDetai, frmDetai::colTenDetai})
             w.Grid->setCellText(2, c, QStringLiteral("  "));
         w.Grid->SetCell(2, frmDetai::colGVHD, QString(), QString());
         ASSERT_TRUE(w.Save());
-        EXPECT_FALSE(w.DaSua);
-        // A second save of the same grid writes the same again.
+        EXPECT_FALSE(w.DaSua());
+        // A second save with nothing changed writes nothing.
         ASSERT_TRUE(w.Save());
     }
     EXPECT_EQ(m_notices->texts, (QStringList{QStringLiteral("Lưu xong"), QStringLiteral("Lưu xong")}));
@@ -76,7 +76,7 @@ TEST_P(Topics, RoundTripWithApostrophesNullsAndASupervisorChange)
         EXPECT_TRUE(field(2, c).isNull()) << c;
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = 'Đề tài luận văn' AND Congviec = 'Lưu dữ liệu' "
                                    "AND Ghichu = 'Cao học QTKD 23'")),
-              2);
+              1);
 
     // Reopened, the window shows what was stored; the supervisor changes.
     frmDetai w(kClass);

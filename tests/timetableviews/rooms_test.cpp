@@ -8,6 +8,7 @@
 #include "timetableviews/frmDSPH.h"
 #include "timetableviews/frmNhomphong.h"
 #include "timetableviews/modPhonghoc.h"
+#include "testkit/SavedRows.h"
 
 #include <QLineEdit>
 #include <memory>
@@ -59,6 +60,11 @@ protected:
     {
         return {QString(), name, seats, QStringLiteral("LT"), QString()};
     }
+    // A room added in the list, as the save takes it.
+    static gridsave::Row added(const QString &name, const QString &seats = QStringLiteral("40"))
+    {
+        return testkit::addedRow({name, seats, QStringLiteral("LT"), QString()});
+    }
 
     Boxes boxes;
 
@@ -77,37 +83,44 @@ TEST_P(RoomsTest, NextCodeFollowsTheGreatestNumericCode)
     EXPECT_EQ(phonghoc::TaoMaPH(), QStringLiteral("100"));
     room("999", "P999", "LT", "001");
     EXPECT_EQ(phonghoc::TaoMaPH(), QString()) << "never wraps to 000";
-    QVector<phonghoc::Room> rows{newRoom(QStringLiteral("Mới"))};
-    EXPECT_THROW(phonghoc::SaveRooms(rows, QStringLiteral("001"), true), db::DbError);
+    QVector<gridsave::Row> rows{added(QStringLiteral("Mới"))};
+    EXPECT_THROW(gridsave::save(phonghoc::roomsTable(QStringLiteral("001"), true), rows), db::DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc")), 3);
 }
 
 TEST_P(RoomsTest, NewRowsGetConsecutiveCodesAndSavingAgainUpdates)
 {
-    QVector<phonghoc::Room> rows{newRoom(QStringLiteral("A1")), newRoom(QStringLiteral("A2"), QStringLiteral("0")),
-                                 newRoom(QStringLiteral("A3"))};
-    rows[1].note = QStringLiteral("   ");
-    phonghoc::SaveRooms(rows, QStringLiteral("001"), true);
-    EXPECT_EQ(rows[0].code, QStringLiteral("001"));
-    EXPECT_EQ(rows[1].code, QStringLiteral("002"));
-    EXPECT_EQ(rows[2].code, QStringLiteral("003"));
+    // Fields: Tenphong, Socho, MaLP, Ghichu.
+    QVector<gridsave::Row> rows{added(QStringLiteral("A1")), added(QStringLiteral("A2"), QStringLiteral("0")), added(QStringLiteral("A3"))};
+    rows[1].values[3] = QStringLiteral("   ");
+    gridsave::save(phonghoc::roomsTable(QStringLiteral("001"), true), rows);
+    EXPECT_EQ(rows[0].key, QStringList{QStringLiteral("001")});
+    EXPECT_EQ(rows[1].key, QStringList{QStringLiteral("002")});
+    EXPECT_EQ(rows[2].key, QStringList{QStringLiteral("003")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc WHERE MaNP = '001'")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc WHERE MaPH = '002' AND Socho = 0 AND Ghichu IS NULL")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhatky WHERE Congviec = 'Thêm phòng'")), 3);
 
     // A second save, with another group selected: no new room, no move.
-    rows[0].name = QStringLiteral("A1 mới");
-    phonghoc::SaveRooms(rows, QStringLiteral("002"), true);
+    rows[0].values[0] = QStringLiteral("A1 mới");
+    gridsave::save(phonghoc::roomsTable(QStringLiteral("002"), true), rows);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc")), 3);
     EXPECT_EQ(value(QStringLiteral("SELECT Tenphong FROM Phonghoc WHERE MaPH = '001'")).toString(), QStringLiteral("A1 mới"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc WHERE MaNP = '001'")), 3);
 
     // Without the edit right stored rooms stay as they were; new ones are added.
-    rows[0].name = QStringLiteral("đổi");
-    rows.push_back(newRoom(QStringLiteral("A4")));
-    phonghoc::SaveRooms(rows, QStringLiteral("001"), false);
+    rows[0].values[0] = QStringLiteral("đổi");
+    rows.push_back(added(QStringLiteral("A4")));
+    gridsave::save(phonghoc::roomsTable(QStringLiteral("001"), false), rows);
     EXPECT_EQ(value(QStringLiteral("SELECT Tenphong FROM Phonghoc WHERE MaPH = '001'")).toString(), QStringLiteral("A1 mới"));
-    EXPECT_EQ(rows[3].code, QStringLiteral("004"));
+    EXPECT_EQ(rows[3].key, QStringList{QStringLiteral("004")});
+
+    // A room deleted elsewhere is not made again by a window that still shows it.
+    conn().exec(QStringLiteral("DELETE FROM Phonghoc WHERE MaPH = '003'"));
+    QVector<gridsave::Row> stale{rows[2]};
+    stale[0].values[0] = QStringLiteral("A3 mới");
+    EXPECT_THROW(gridsave::save(phonghoc::roomsTable(QStringLiteral("001"), true), stale), gridsave::Refused);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc")), 3);
 }
 
 TEST_P(RoomsTest, CheckStopsAtTheFirstIncompleteRow)

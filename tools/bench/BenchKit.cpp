@@ -1,10 +1,12 @@
 #include "BenchKit.h"
 
 #include "gen/Generator.h"
+#include "grades/StudentRecord.h"
 #include "shared/Application.h"
 #include "shared/Globals.h"
 #include "shared/Profile.h"
 #include "reports/Render.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
 #include "shared/db/StatementCount.h"
 #include "shared/modGlobal.h"
@@ -22,6 +24,7 @@
 #include <QPdfWriter>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <unistd.h>
 #include <algorithm>
@@ -249,6 +252,29 @@ void printAccess(const std::string &figure)
     if (!a.writes.empty() || !b.writes.empty())
         std::printf("; writes %s|%s", writes(a).c_str(), writes(b).c_str());
     std::printf("\n");
+    // Where the two differ, the columns only one of them reads.
+    const auto only = [](const std::set<std::string> &x, const std::set<std::string> &y) {
+        std::string out;
+        for (const std::string &col : x)
+            if (!y.count(col))
+                out += (out.empty() ? "" : " ") + col;
+        return out.empty() ? std::string("-") : out;
+    };
+    // CADMOSTEL_BENCH_STATEMENTS=1 lists the statement texts themselves, to write a floor from.
+    if (qEnvironmentVariableIsSet("CADMOSTEL_BENCH_STATEMENTS")) {
+        const auto shown = [](const std::string &sql) { return sql.size() <= 400 ? sql : sql.substr(0, 400) + " ..."; };
+        for (const std::string &sql : jobTexts)
+            std::printf("    job: %s\n", shown(sql).c_str());
+        for (const std::string &sql : floorTexts)
+            std::printf("    floor: %s\n", shown(sql).c_str());
+    }
+    static const std::set<std::string> none;
+    for (const std::string &t : tables) {
+        const auto x = a.reads.find(t), y = b.reads.find(t);
+        const std::set<std::string> &jc = x == a.reads.end() ? none : x->second, &fc = y == b.reads.end() ? none : y->second;
+        if (jc != fc)
+            std::printf("    %s: job only %s; floor only %s\n", t.c_str(), only(jc, fc).c_str(), only(fc, jc).c_str());
+    }
 }
 
 db::Connection &openOn(Engine e)
@@ -350,6 +376,20 @@ std::string ownName(std::string name)
     return name;
 }
 
+// The processor the figures were taken on, as the kernel names it.
+std::string cpuModel()
+{
+    QFile f(QStringLiteral("/proc/cpuinfo"));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("model name")) {
+                const int colon = line.indexOf(':');
+                if (colon >= 0)
+                    return line.mid(colon + 1).trimmed().toStdString();
+            }
+    return "an unnamed processor";
+}
+
 // Keeps the console output and gathers the times for the table.
 class Reporter : public benchmark::ConsoleReporter {
 public:
@@ -383,6 +423,7 @@ public:
     void printTable() const
     {
         const bool seeds = !seedZero.empty();
+        std::printf("\non %s, %d logical CPUs\n", cpuModel().c_str(), QThread::idealThreadCount());
         std::printf("\n%-48s %-11s %12s %12s %8s", "figure", "engine", "time", "floor", "ratio");
         if (seeds)
             std::printf(" %12s %12s %7s", "again", "seed 0", "moved");
@@ -429,7 +470,7 @@ public:
             std::printf("  %s: %s\n", figure.c_str(), text.empty() ? "see its bench source" : text.c_str());
         }
         std::printf("\nwhat each figure and its floor read: table job|floor columns (* where they read other columns), "
-                    "and the tables they write\n");
+                    "and the tables they write; under a table whose columns differ, those only one of them reads\n");
         for (const auto &[figure, note] : floorNotes())
             printAccess(figure);
     }
@@ -641,6 +682,72 @@ int PlainPages::write(const QString &path) const
     return int(m_pages.size());
 }
 
+QVector<QVariantList> rowsChangedBy(db::Connection &c, const QString &sql, const db::Params &params, int keyColumns,
+                                    const std::function<void()> &job)
+{
+    const Untimed untimed;
+    const auto snapshot = [&] {
+        QHash<QString, QVariantList> out;
+        c.forEach(sql, params, [&](const QSqlQuery &q) {
+            QVariantList row;
+            QString key;
+            for (int i = 0; i < q.record().count(); ++i) {
+                row << (q.value(i).isNull() ? QVariant() : q.value(i));
+                if (i < keyColumns)
+                    key += q.value(i).toString().toUpper() + QChar(0x1f);
+            }
+            out.insert(key, row);
+        });
+        return out;
+    };
+    const QHash<QString, QVariantList> before = snapshot();
+    job();
+    QVector<QVariantList> changed;
+    const QHash<QString, QVariantList> after = snapshot();
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (before.value(it.key()) != it.value())
+            changed << it.value();
+    return changed;
+}
+
+void updateRows(db::Connection &c, const QString &table, const QStringList &key, const QStringList &columns, const QString &type,
+                const QVector<QVariantList> &rows)
+{
+    const QString code = c.isSQLite() ? QStringLiteral("?") : QStringLiteral("CAST(? AS citext)");
+    QStringList marks, sets, match;
+    for (int i = 0; i < key.size(); ++i) {
+        marks << code;
+        match << QStringLiteral("%1.%2 = v.column%3").arg(table, key.at(i)).arg(i + 1);
+    }
+    for (int i = 0; i < columns.size(); ++i) {
+        marks << QStringLiteral("CAST(? AS %1)").arg(type);
+        sets << QStringLiteral("%1 = v.column%2").arg(columns.at(i)).arg(key.size() + i + 1);
+    }
+    const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const int perStatement = std::max<int>(1, 30000 / int(marks.size()));
+    for (int from = 0; from < rows.size(); from += perStatement) {
+        QStringList values;
+        db::Params p;
+        for (int i = from; i < std::min<int>(from + perStatement, int(rows.size())); ++i) {
+            values << row;
+            p += rows.at(i);
+        }
+        c.exec(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %4")
+                   .arg(table, sets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), match.join(QStringLiteral(" AND "))),
+               p);
+    }
+}
+
+Untimed::Untimed() : m_saved(s_tracing)
+{
+    s_tracing = nullptr;
+}
+
+Untimed::~Untimed()
+{
+    s_tracing = static_cast<Trace *>(m_saved);
+}
+
 void noteFloor(const std::string &what)
 {
     if (s_floorNote && std::find(s_floorNote->also.begin(), s_floorNote->also.end(), what) == s_floorNote->also.end())
@@ -694,6 +801,89 @@ qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
             benchmark::DoNotOptimize(q.value(i));
         ++rows;
     }
+    return rows;
+}
+
+qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts)
+{
+    db::Params p;
+    const QString in = db::codelist::in(c, QStringLiteral("MaL"), classes, p);
+    const QString of = QStringLiteral("%1 IN (SELECT MaSV FROM Sinhvien WHERE ") + in + QLatin1Char(')');
+    qint64 rows = readAll(c, QStringLiteral("SELECT MaSV, MaL, MaCNG, MaHKdau FROM Sinhvien WHERE %1 ORDER BY MaL, TT, MaSV").arg(in), p);
+    if (parts & grades::Curriculum)
+        rows += readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh "
+                                          "FROM CTDTLop WHERE MaL IN (SELECT substr(MaSV, 1, 8) FROM Sinhvien WHERE %1) "
+                                          "ORDER BY MaL, MaHP, MaCN")
+                                .arg(in),
+                        p);
+    if (parts & grades::Enrolments)
+        rows += readAll(c, QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, A.Dangkymoi "
+                                          "FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 ORDER BY A.MaSV, A.MaLHP")
+                                .arg(of.arg(QStringLiteral("A.MaSV"))),
+                        p);
+    if (parts & grades::Results)
+        rows += readAll(c, QStringLiteral("SELECT MaSV, MaHP, Loai, MaHK, DHP, DHPBon, DHPChu FROM Ketqua WHERE %1 ORDER BY MaSV, MaHP")
+                                .arg(of.arg(QStringLiteral("MaSV"))),
+                        p);
+    if (parts & grades::Disciplines)
+        rows += readAll(c, QStringLiteral("SELECT K.MaSV, K.MaHK, H.XetHV, H.XetTN, K.Denngay, H.HinhthucKL, K.Lydo FROM QTKyluat K "
+                                          "LEFT JOIN HinhthucKL H ON K.MaHTKL = H.MaHTKL WHERE %1 ORDER BY K.MaSV, K.MaHK, K.TT")
+                                .arg(of.arg(QStringLiteral("K.MaSV"))),
+                        p);
+    if (parts & grades::Registrations)
+        rows += readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHP, B.MaHK FROM Dangkyhoc A JOIN LopHP B ON A.MaLHP = B.MaLHP "
+                                          "WHERE %1 ORDER BY A.MaSV, A.MaLHP")
+                                .arg(of.arg(QStringLiteral("A.MaSV"))),
+                        p);
+    if (parts & grades::Terms)
+        rows += readAll(c, QStringLiteral("SELECT MaSV, MaHK, DTB, DTBTL, DTBBon, DTBTLBon, SotinchiTL, XHnam, XHhoc, SttHK, KQxetHV, "
+                                          "GhichuKQxetHV FROM TongketHK WHERE %1")
+                                .arg(of.arg(QStringLiteral("MaSV"))),
+                        p);
+    return rows;
+}
+
+namespace {
+
+QString columnSetSql(const QString &set)
+{
+    return QStringLiteral("SELECT FldName, TenCot, Align, Width FROM %1 WHERE TblName = ? AND Show = 1 ORDER BY STT, ID").arg(set);
+}
+
+QString userSetSql(const QString &set)
+{
+    return QStringLiteral("SELECT FldName, Tencot, Align, Width FROM %1 WHERE Show = 1 ORDER BY TT").arg(set);
+}
+
+} // namespace
+
+QStringList ListWindow::shown(db::Connection &c) const
+{
+    QStringList out;
+    const auto add = [&out](const QSqlQuery &q) {
+        const QString column = q.value(0).toString().trimmed();
+        if (!out.contains(column, Qt::CaseInsensitive))
+            out << column;
+    };
+    c.forEach(columnSetSql(set), {table}, add);
+    c.forEach(userSetSql(userSet), {}, add);
+    return out;
+}
+
+qint64 ListWindow::readFrame(db::Connection &c, const QStringList &shown) const
+{
+    qint64 rows = readAll(c, columnSetSql(set), {table}) + readAll(c, userSetSql(userSet));
+    db::Params p{gMaUser};
+    rows += readAll(c, QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok <> 0 AND %1")
+                           .arg(db::codelist::in(c, QStringLiteral("MaND"), rights, p)),
+                    p);
+    QStringList parts;
+    for (const TruongFK &fk : lookups)
+        if (shown.contains(fk.KeyColumn, Qt::CaseInsensitive))
+            parts << QStringLiteral("SELECT %1, %2 FROM %3").arg(fk.KeyColumn, fk.NameColumn, fk.Table);
+    parts.removeDuplicates();
+    if (!parts.isEmpty())
+        rows += readAll(c, parts.join(QStringLiteral(" UNION ALL ")));
     return rows;
 }
 

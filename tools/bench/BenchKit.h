@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/Globals.h"
 #include "shared/db/Connection.h"
 
 #include "reports/Layout.h"
@@ -47,7 +48,9 @@
 // Under the table the run prints, for each figure, the tables and the number
 // of their columns its statements read beside those its floor reads (SQLite's
 // own analysis of every statement each sent in its first run; statements both
-// send alike are the bench's choice of data and left out), and, for the
+// send alike are the bench's choice of data and left out), under a table
+// whose columns differ those only one of them reads (with
+// CADMOSTEL_BENCH_STATEMENTS=1 also the statement texts), and, for the
 // heaviest figures, their time again in two runs of their own, one with Qt's
 // default hash and one with QT_HASH_SEED=0: a figure whose hot loop hashes
 // texts moves with the hash function.
@@ -67,6 +70,46 @@ void figure(const std::string &name, Body body, Body floor = {});
 // Reads every column of every row of a query once, with a forward-only query
 // and nothing kept: the floor of a figure. Returns the number of rows.
 qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params = {});
+// The reads of a load of the student records of some classes, each once, as
+// the grade engine reads them: the students, and the parts asked for
+// (grades::Part: curriculum, enrolments, results, discipline, registrations,
+// term figures). A floor's share for the jobs built on those records.
+// Returns the number of rows.
+qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts);
+// A list window's frame, for its floor: its column set (set, rows of table)
+// and the register's (userSet), the rights it checks, and the look-ups its
+// table's columns name (key, name, table).
+struct ListWindow {
+    QString table, set, userSet;
+    QStringList rights;
+    QVector<TruongFK> lookups;
+    // The columns the window shows, in its order (read untimed, as it reads them).
+    QStringList shown(db::Connection &c) const;
+    // Reads the column sets, the rights and, in one statement, the code and
+    // name of each look-up a shown column names; returns the rows read.
+    qint64 readFrame(db::Connection &c, const QStringList &shown) const;
+};
+// While it lives, what a floor's setup sends (an untimed run of its job, to
+// learn what the job writes) is not counted among the floor's reads.
+class Untimed {
+public:
+    Untimed();
+    ~Untimed();
+    Untimed(const Untimed &) = delete;
+    Untimed &operator=(const Untimed &) = delete;
+
+private:
+    void *m_saved;
+};
+// The rows of a statement (its first keyColumns columns the key) that a run
+// of job changes, as they are after it: a write floor learns from one
+// untimed run of its job which rows to write.
+QVector<QVariantList> rowsChangedBy(db::Connection &c, const QString &sql, const db::Params &params, int keyColumns,
+                                    const std::function<void()> &job);
+// One plain multi-row update of table from rows laid out as rowsChangedBy
+// gives them: the key columns, then the columns set, of the given SQL types.
+void updateRows(db::Connection &c, const QString &table, const QStringList &key, const QStringList &columns, const QString &type,
+                const QVector<QVariantList> &rows);
 // Says what else a floor does than its plain reads and pages (printed under
 // the table with the tables it read and the pages it wrote).
 void noteFloor(const std::string &what);

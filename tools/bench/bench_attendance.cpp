@@ -49,18 +49,55 @@ void openScholarship(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = rows;
 }
 
+// The review's reads, each once for both classes: the students, their
+// curriculum, enrolments and term rows, the term's low marks, awards and
+// discipline, and the look-ups the window opens with.
 void readScholarship(benchmark::State &st, db::Connection &c)
 {
     const Pick p = pickClasses(c);
-    db::Params p1, p2, p3;
-    const QString students = QStringLiteral("SELECT * FROM Sinhvien WHERE %1").arg(db::codelist::in(c, QStringLiteral("MaL"), p.classes, p1));
-    const QString enrolments = QStringLiteral("SELECT A.* FROM SinhvienLopHP A INNER JOIN Sinhvien B ON A.MaSV = B.MaSV WHERE %1")
-                                   .arg(db::codelist::in(c, QStringLiteral("B.MaL"), p.classes, p2));
-    const QString summaries = QStringLiteral("SELECT A.* FROM TongketHK A INNER JOIN Sinhvien B ON A.MaSV = B.MaSV WHERE %1")
-                                  .arg(db::codelist::in(c, QStringLiteral("B.MaL"), p.classes, p3));
+    db::Params classes;
+    const QString in = db::codelist::in(c, QStringLiteral("S.MaL"), p.classes, classes);
+    const auto with = [&](db::Params extra) { return classes + extra; };
+    const QString of = QStringLiteral(" JOIN Sinhvien S ON %1.MaSV = S.MaSV WHERE ") + in;
+    const QString awards = QStringLiteral("SELECT K.MaSV, K.MaHK, H.%3, K.Lydo FROM %1 K JOIN %2 H ON K.%4 = H.%4")
+                           + of.arg(QStringLiteral("K")) + QStringLiteral(" AND K.MaHK = ? ORDER BY K.TT, K.ID");
+    const QList<QPair<QString, db::Params>> reads = {
+        {QStringLiteral("SELECT MIN(MaHK) FROM Hocky"), {}},
+        {QStringLiteral("SELECT MIN(MaLHP) FROM LopHP"), {}},
+        {QStringLiteral("SELECT MIN(Nam) FROM Khoahoc WHERE Nam >= 2000"), {}},
+        {QStringLiteral("SELECT Ok FROM Rights WHERE MaUser = ? AND MaND = ?"), {gMaUser, QStringLiteral("TK_XETHBHK")}},
+        {QStringLiteral("SELECT S.MaL, Tenlop FROM Lop S WHERE ") + in, classes},
+        {QStringLiteral("SELECT S.MaSV, S.Maso, S.Holot, S.Ten, S.Ngaysinh, S.MaHKdau, S.MaL, S.MaCNG FROM Sinhvien S WHERE %1 "
+                        "AND S.Tinhtrang IN (0, 1, 2, 3) ORDER BY S.MaL, S.TT, S.MaSV")
+             .arg(in),
+         classes},
+        {QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh FROM CTDTLop "
+                        "WHERE MaL IN (SELECT substr(S.MaSV, 1, 8) FROM Sinhvien S WHERE %1) ORDER BY MaL, MaHP, MaCN")
+             .arg(in),
+         classes},
+        {QStringLiteral("SELECT A.MaSV, A.MaHK, A.DiemRL, A.DTBHB, A.GhichuHB FROM TongketHK A") + of.arg(QStringLiteral("A"))
+             + QStringLiteral(" AND A.MaHK = ?"),
+         with({p.term})},
+        {QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, A.Dangkymoi "
+                        "FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP")
+             + of.arg(QStringLiteral("A")) + QStringLiteral(" ORDER BY A.MaSV, A.MaLHP"),
+         classes},
+        {QStringLiteral("SELECT A.MaSV, C.Tenlop, D.Viettat, A.DHP1, A.CT1 FROM SinhvienLopHP A JOIN LopHP C ON A.MaLHP = C.MaLHP "
+                        "LEFT JOIN Hocphan D ON C.MaHP = D.MaHP")
+             + of.arg(QStringLiteral("A"))
+             + QStringLiteral(" AND C.MaHK = ? AND (A.DHP1 < 5 OR A.CT1 < 5) ORDER BY A.Thoidiem NULLS FIRST, A.MaLHP"),
+         with({p.term})},
+        {awards.arg(QStringLiteral("QTKhenthuong"), QStringLiteral("HinhthucKT"), QStringLiteral("HinhthucKT"), QStringLiteral("MaHTKT")),
+         with({p.term})},
+        {awards.arg(QStringLiteral("QTKyluat"), QStringLiteral("HinhthucKL"), QStringLiteral("HinhthucKL"), QStringLiteral("MaHTKL")),
+         with({p.term})},
+    };
     qint64 rows = 0;
-    for (auto _ : st)
-        rows = benchkit::readAll(c, students, p1) + benchkit::readAll(c, enrolments, p2) + benchkit::readAll(c, summaries, p3);
+    for (auto _ : st) {
+        rows = 0;
+        for (const auto &r : reads)
+            rows += benchkit::readAll(c, r.first, r.second);
+    }
     st.counters["rows"] = double(rows);
 }
 
@@ -82,16 +119,24 @@ void openAttendance(benchmark::State &st, db::Connection &c)
     st.counters["cells"] = cells;
 }
 
+// The window's reads: the term's dates, the section's class dates, its
+// students in their order and its attendance rows.
 void readAttendance(benchmark::State &st, db::Connection &c)
 {
     const QString section = busySection(c);
+    const QString term = section.left(3); // a section's code begins with its term's
     qint64 rows = 0;
     for (auto _ : st)
-        rows = benchkit::readAll(c, QStringLiteral("SELECT * FROM TKB WHERE MaLHP = ?"), {section})
-               + benchkit::readAll(c, QStringLiteral("SELECT B.*, A.Maso, A.Holot, A.Ten, A.Ngaysinh FROM SinhvienLopHP B "
-                                                     "JOIN Sinhvien A ON A.MaSV = B.MaSV WHERE B.MaLHP = ?"),
+        rows = benchkit::readAll(c, QStringLiteral("SELECT Ngaybatdau, NgaybatdauT, Ngayketthuc, NgayketthucT FROM Hocky WHERE MaHK = ?"),
+                                 {term})
+               + benchkit::readAll(c, QStringLiteral("SELECT DISTINCT Ngay FROM TKB WHERE MaLHP = ? ORDER BY Ngay"), {section})
+               + benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh FROM Sinhvien A "
+                                                     "JOIN SinhvienLopHP B ON A.MaSV = B.MaSV WHERE B.MaLHP = ? "
+                                                     "ORDER BY B.TT NULLS FIRST, A.MaSV"),
                                    {section})
-               + benchkit::readAll(c, QStringLiteral("SELECT * FROM Diemdanh WHERE MaLHP = ?"), {section});
+               + benchkit::readAll(c, QStringLiteral("SELECT MaSV, Ngay, Buoi, Sotietvang, Phep, Tiet1, Tiet2, Tiet3, Tiet4, Tiet5, Tiet6 "
+                                                     "FROM Diemdanh WHERE MaLHP = ?"),
+                                   {section});
     st.counters["rows"] = double(rows);
 }
 

@@ -1,8 +1,8 @@
 // Exams on the generated institution: the eligibility review of every
 // enrolment of the course with the most enrolments, and the placement of all
 // of them into 40 exam rooms with sittings (clash tests included), each beside
-// a plain read of the course's enrolment and attendance rows (and, beside the
-// placement, a plain update of every enrolment's seat). Figures only.
+// a plain read of the columns and rows it reads (and, beside the placement, a
+// plain update of every enrolment's room and seat). Figures only.
 // The rooms sit at one time on the term's last day but one.
 #include "BenchKit.h"
 
@@ -10,6 +10,7 @@
 #include "exams/modXetThi.h"
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 
 namespace {
 
@@ -32,15 +33,68 @@ Course biggestCourse(db::Connection &c)
     return k;
 }
 
-// The course's enrolments and attendance rows, read once.
-qint64 readCourseRows(db::Connection &c, const Course &k)
+// The eligibility's reads, once: the course's enrolments with what the
+// review weighs, its sections' teaching hours and each student's unexcused
+// absences counted per section.
+qint64 readEligibility(db::Connection &c, const Course &k)
 {
-    qint64 rows = 0;
-    for (const char *table : {"SinhvienLopHP", "Diemdanh"}) {
-        db::Params p;
-        const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), k.sections, p);
-        rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(QLatin1String(table), in), p);
-    }
+    const auto in = [&](const char *column, db::Params &p) { return db::codelist::in(c, QLatin1String(column), k.sections, p); };
+    db::Params p1, p2, p3, p4;
+    QStringList ticks;
+    for (int i = 1; i <= 6; ++i)
+        ticks << QStringLiteral("CASE WHEN COALESCE(D.Tiet%1, 0) <> 0 THEN 1 ELSE 0 END").arg(i);
+    return benchkit::readAll(c, QStringLiteral("SELECT MaSV, MaLHP, HocphiConlai, Sotietnghi, DHP1 FROM SinhvienLopHP WHERE %1 "
+                                               "ORDER BY MaLHP, MaSV")
+                                    .arg(in("MaLHP", p1)),
+                             p1)
+           + benchkit::readAll(c, QStringLiteral("SELECT MaLHP, Tongsotiet FROM LopHP WHERE %1").arg(in("MaLHP", p2)), p2)
+           + benchkit::readAll(c, QStringLiteral("SELECT D.MaSV, D.MaLHP, SUM(%1) FROM Diemdanh D WHERE %2 AND D.Phep = 0 "
+                                                 "GROUP BY D.MaSV, D.MaLHP")
+                                      .arg(ticks.join(QStringLiteral(" + ")), in("D.MaLHP", p3)),
+                                  p3)
+           + benchkit::readAll(c, QStringLiteral("SELECT DISTINCT MaLHP FROM SinhvienLopHP WHERE %1 AND Sotietnghi IS NOT NULL")
+                                      .arg(in("MaLHP", p4)),
+                                  p4);
+}
+
+// The placement's reads, once: the waiting candidates of the course's
+// sections with the names the list shows (and those postponed from
+// another section of the course), the rooms, and what else the candidates
+// have on the exam day (classes and sittings of both attempts).
+qint64 readPlacement(db::Connection &c, const Course &k, const QDate &day)
+{
+    const auto in = [&](const char *column, db::Params &p) { return db::codelist::in(c, QLatin1String(column), k.sections, p); };
+    const QString order = db::dialect::orderText(c, QStringLiteral("B.Ten")) + QStringLiteral(", ")
+                          + db::dialect::orderText(c, QStringLiteral("B.Holot")) + QStringLiteral(", B.MaSV, A.MaLHP");
+    const QString candidates = QStringLiteral("SELECT B.MaSV, B.Maso, B.Holot, B.Ten, B.Ngaysinh, A.MaLHP, C.Tenlop, B.MaL, A.MaPT1 "
+                                              "FROM SinhvienLopHP A JOIN Sinhvien B ON A.MaSV = B.MaSV JOIN LopHP C ON A.MaLHP = C.MaLHP "
+                                              "WHERE %1 ORDER BY ")
+                               + order;
+    db::Params p1, p2{k.maHP}, p3, p4{day, day.addDays(1)}, p5{day, day.addDays(1)}, p6{day, day.addDays(1)};
+    qint64 rows = benchkit::readAll(c, candidates.arg(in("A.MaLHP", p1) + QStringLiteral(" AND A.ThiL1 = 1 AND COALESCE(A.Hoanthi, 0) = 0")), p1);
+    rows += benchkit::readAll(c,
+                              candidates.arg(QStringLiteral("A.MaLHP IN (SELECT MaLHP FROM LopHP WHERE MaHP = ?) AND A.ThiL1 = 1 "
+                                                            "AND A.Hoanthi = 1 AND A.Dangkythi = 1 AND COALESCE(A.QuahanHoanthi, 0) = 0 "
+                                                            "AND COALESCE(A.DaThiL1, 0) = 0")),
+                              p2);
+    rows += benchkit::readAll(c, QStringLiteral("SELECT MaPT1, Ngay, Gio, Phut, Thoigian, Phongthi FROM Phongthi1 WHERE MaPT1 LIKE ?"),
+                              {k.maHK + k.maHP + QLatin1Char('%')});
+    rows += benchkit::readAll(c, QStringLiteral("SELECT MaPT1, MAX(TTPT1) FROM SinhvienLopHP WHERE MaPT1 LIKE ? GROUP BY MaPT1"),
+                              {k.maHK + k.maHP + QLatin1Char('%')});
+    const QString ofCandidates = QStringLiteral("EXISTS (SELECT 1 FROM SinhvienLopHP K WHERE K.MaSV = %1.MaSV AND %2)");
+    rows += benchkit::readAll(c, QStringLiteral("SELECT C.MaSV, A.MaLHP, A.Ngay, A.Tiet, A.Sotiet, A.MaPH, B.Tenlop, B.MaHP, B.MaGV, "
+                                                "A.Ghichu FROM TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP CROSS JOIN SinhvienLopHP C "
+                                                "WHERE C.MaLHP = A.MaLHP AND A.Ngay >= ? AND A.Ngay < ? AND ")
+                                  + ofCandidates.arg(QStringLiteral("C"), in("K.MaLHP", p4)),
+                              p4);
+    for (const auto &[attempt, params] : {std::make_pair(1, &p5), std::make_pair(2, &p6)})
+        rows += benchkit::readAll(c, QStringLiteral("SELECT B.MaSV, P.MaPT%1, P.Phongthi, P.Ngay, P.Gio, P.Phut, P.Thoigian, P.Tiet, "
+                                                    "P.Sotiet, P.MaPH, P.MaGV1, P.MaGV2, C.MaHP FROM Phongthi%1 P CROSS JOIN SinhvienLopHP B "
+                                                    "LEFT JOIN LopHP C ON C.MaLHP = B.MaLHP "
+                                                    "WHERE P.Ngay >= ? AND P.Ngay < ? AND B.MaPT%1 = P.MaPT%1 AND ")
+                                          .arg(attempt)
+                                      + ofCandidates.arg(QStringLiteral("B"), in("K.MaLHP", *params)),
+                                  *params);
     return rows;
 }
 
@@ -55,21 +109,49 @@ void keepCourse(benchkit::Keep &keep, db::Connection &c, const Course &k)
     keep.take();
 }
 
-void readCourse(benchmark::State &st, db::Connection &c)
+void eligibilityFloor(benchmark::State &st, db::Connection &c)
 {
     const Course k = biggestCourse(c);
     qint64 rows = 0;
     for (auto _ : st)
-        rows = readCourseRows(c, k);
+        rows = readEligibility(c, k);
     st.counters["rows"] = double(rows);
 }
 
-// The placement's floor: the same read, and the one write the placement cannot
-// do without, a plain multi-row update of every enrolment's room and seat,
-// committed (and put back, untimed).
+// The day the course sits, the term's last but one.
+QDate examDay(db::Connection &c, const Course &k)
+{
+    return c.scalar(QStringLiteral("SELECT Ngayketthuc FROM Hocky WHERE MaHK = ?"), {k.maHK}).toDate().addDays(-1);
+}
+
+// Everyone of the course waits for a room of attempt 1, and the course has
+// 40 empty rooms that sit at once on the day, committed; the rooms.
+QVector<exams::RoomPlan> resetCourse(db::Connection &c, const Course &k, const QDate &day)
+{
+    db::Transaction tx(c);
+    db::Params p;
+    const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), k.sections, p);
+    c.exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = NULL, ThiL1 = 1, Hoanthi = 0 WHERE %1").arg(in), p);
+    c.exec(QStringLiteral("DELETE FROM Phongthi1 WHERE MaPT1 LIKE ?"), {k.maHK + k.maHP + QLatin1Char('%')});
+    QVector<exams::RoomPlan> rooms;
+    for (int r = 0; r < 40; ++r) {
+        const QString code = k.maHK + k.maHP + QStringLiteral("%1").arg(r + 1, 2, 10, QLatin1Char('0'));
+        c.exec(QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi, Ngay, Gio, Phut, Thoigian) VALUES (?, ?, ?, 7, 30, 90)"),
+               {code, QStringLiteral("P%1").arg(r + 1), day});
+        rooms.append({code, QStringLiteral("P%1").arg(r + 1), 0});
+    }
+    tx.commit();
+    return rooms;
+}
+
+// The placement's floor: its reads, and the one write the placement cannot
+// do without, a plain multi-row update of every waiting enrolment's room and
+// seat, committed (and put back, untimed). The rooms and the waiting list
+// are laid out as the figure lays them, untimed.
 void placeFloor(benchmark::State &st, db::Connection &c)
 {
     const Course k = biggestCourse(c);
+    const QDate day = examDay(c, k);
     QVector<QPair<QString, QString>> keys;
     {
         db::Params p;
@@ -78,26 +160,30 @@ void placeFloor(benchmark::State &st, db::Connection &c)
                   [&](const QSqlQuery &q) { keys.append({q.value(0).toString(), q.value(1).toString()}); });
     }
     const QString code = c.isSQLite() ? QStringLiteral("?") : QStringLiteral("CAST(? AS citext)");
-    const QString row = QStringLiteral("(%1, %1, CAST(? AS INTEGER))").arg(code);
+    const QString row = QStringLiteral("(%1, %1, %1, CAST(? AS INTEGER))").arg(code);
     benchkit::Keep keep(c);
     keepCourse(keep, c, k);
+    benchkit::noteFloor("one committed multi-row update of every waiting enrolment's room and seat");
     qint64 rows = 0;
     for (auto _ : st) {
-        rows = readCourseRows(c, k);
-        c.begin();
+        st.PauseTiming();
+        const QVector<exams::RoomPlan> rooms = resetCourse(c, k, day);
+        st.ResumeTiming();
+        rows = readPlacement(c, k, day);
+        db::Transaction tx(c);
         for (int from = 0; from < keys.size(); from += 6000) {
             QStringList values;
             db::Params w;
             for (int i = from; i < std::min<qsizetype>(from + 6000, keys.size()); ++i) {
                 values << row;
-                w << keys.at(i).first << keys.at(i).second << i + 1;
+                w << keys.at(i).first << keys.at(i).second << rooms.at(int(qint64(i) * rooms.size() / keys.size())).maPT << i + 1;
             }
-            c.exec(QStringLiteral("UPDATE SinhvienLopHP SET TTPT1 = v.column3 FROM (VALUES %1) AS v "
+            c.exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = v.column3, TTPT1 = v.column4 FROM (VALUES %1) AS v "
                                   "WHERE SinhvienLopHP.MaSV = v.column1 AND SinhvienLopHP.MaLHP = v.column2")
                        .arg(values.join(QStringLiteral(", "))),
                    w);
         }
-        c.commit();
+        tx.commit();
         keep.putBack(st);
     }
     st.counters["rows"] = double(rows);
@@ -119,29 +205,15 @@ void eligibility(benchmark::State &st, db::Connection &c)
 void placement(benchmark::State &st, db::Connection &c)
 {
     const Course k = biggestCourse(c);
-    const QDate day = c.scalar(QStringLiteral("SELECT Ngayketthuc FROM Hocky WHERE MaHK = ?"), {k.maHK}).toDate().addDays(-1);
+    const QDate day = examDay(c, k);
     int placed = 0, skipped = 0, candidates = 0;
     benchkit::Keep keep(c);
     keepCourse(keep, c, k);
     for (auto _ : st) {
-        // Everyone of the course waits for a room of attempt 1, committed; the
-        // placement commits as the user's does and all is put back. The reset
-        // is not timed: the candidate list and the placement are.
+        // The reset is not timed: the candidate list and the placement are,
+        // and the placement commits as the user's does; all is put back.
         st.PauseTiming();
-        c.begin();
-        db::Params p;
-        const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), k.sections, p);
-        c.exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = NULL, ThiL1 = 1, Hoanthi = 0 WHERE %1").arg(in), p);
-        c.exec(QStringLiteral("DELETE FROM Phongthi1 WHERE MaPT1 LIKE ?"), {k.maHK + k.maHP + QLatin1Char('%')});
-        QVector<exams::RoomPlan> rooms;
-        for (int r = 0; r < 40; ++r) {
-            const QString code = k.maHK + k.maHP + QStringLiteral("%1").arg(r + 1, 2, 10, QLatin1Char('0'));
-            // The course sits in all its rooms at once, as exams are held.
-            c.exec(QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi, Ngay, Gio, Phut, Thoigian) VALUES (?, ?, ?, 7, 30, 90)"),
-                   {code, QStringLiteral("P%1").arg(r + 1), day});
-            rooms.append({code, QStringLiteral("P%1").arg(r + 1), 0});
-        }
-        c.commit();
+        QVector<exams::RoomPlan> rooms = resetCourse(c, k, day);
         st.ResumeTiming();
         const QVector<exams::Waiting> waiting = exams::waitingCandidates(c, 1, k.sections, k.maHP);
         const QVector<int> shares = exams::phanboDeu(int(waiting.size()), 40);
@@ -163,7 +235,7 @@ void placement(benchmark::State &st, db::Connection &c)
 }
 
 const bool registered = [] {
-    benchkit::figure("Exam eligibility of the largest course", eligibility, readCourse);
+    benchkit::figure("Exam eligibility of the largest course", eligibility, eligibilityFloor);
     benchkit::figure("Placement of the largest course in 40 exam rooms", placement, placeFloor);
     return true;
 }();

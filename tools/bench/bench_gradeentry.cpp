@@ -78,12 +78,29 @@ void saveSection(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = double(sheet.students.size());
 }
 
+// The load's floor: the section's header and its weights' names, the right
+// the window checks, its students in their order and its mark rows.
 void readSection(benchmark::State &st, db::Connection &c)
 {
-    const QStringList one{sectionNear120(c)};
+    const QString section = sectionNear120(c);
+    const QString formula = [&] {
+        const benchkit::Untimed choice; // the bench's look-up, not the floor's read
+        return c.scalar(QStringLiteral("SELECT MaCT1 FROM LopHP WHERE MaLHP = ?"), {section}).toString();
+    }();
     qint64 rows = 0;
     for (auto _ : st)
-        rows = readSections(c, one);
+        rows = benchkit::readAll(c, QStringLiteral("SELECT Tenlop, MaHP, MaCT1, MaCT2, NhapdiemKiemtraL1, NhapdiemThiL1 FROM LopHP WHERE MaLHP = ?"),
+                                 {section})
+               + benchkit::readAll(c, QStringLiteral("SELECT A.Trongso, B.Viettat FROM Congthuc1CT A JOIN Loaidiem B ON A.MaLD = B.MaLD "
+                                                     "WHERE A.MaCT1 = ? AND B.MaLD <> '001' ORDER BY B.TT, B.MaLD"),
+                                   {formula})
+               + benchkit::readAll(c, QStringLiteral("SELECT Viettat FROM Loaidiem WHERE MaLD = '001'"))
+               + benchkit::readAll(c, QStringLiteral("SELECT MaND, Ok FROM Rights WHERE MaUser = ? AND MaND IN (?, ?)"),
+                                   {gMaUser, QStringLiteral("QL_KQHT_NDL1_KTR"), QStringLiteral("QL_KQHT_NDL1_THI")})
+               + benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, B.ThiL1, B.MaLHP FROM SinhvienLopHP B "
+                                                     "JOIN Sinhvien A ON A.MaSV = B.MaSV WHERE B.MaLHP = ? ORDER BY B.TT, A.MaSV"),
+                                   {section})
+               + benchkit::readAll(c, QStringLiteral("SELECT * FROM KetquaLopHP1 WHERE MaLHP = ?"), {section});
     st.counters["rows"] = double(rows);
 }
 

@@ -1,8 +1,11 @@
 // The grade engine on the generated institution: the standing review of every
 // class of one major and course year (about 200 students) over its first 8
 // terms in order, and the cumulative averages of a whole course year, each
-// beside a plain read of those students' enrolments and results. Figures only.
+// beside a plain read of those students' records as the engine reads them.
+// Figures only.
 #include "BenchKit.h"
+
+#include "grades/StudentRecord.h"
 
 #include "grades/modDiem.h"
 #include "shared/db/CodeList.h"
@@ -43,18 +46,12 @@ CourseYear courseYear(db::Connection &c, int wanted, bool wholeYear)
     return y;
 }
 
-// The floor: the students' enrolments with their sections, and their results, read once.
-void readRecords(benchmark::State &st, db::Connection &c, const CourseYear &y)
+// The floor: the students' records read once, the parts the job reads.
+void readRecords(benchmark::State &st, db::Connection &c, const CourseYear &y, unsigned parts)
 {
-    db::Params p;
-    const QString in = db::codelist::in(c, QStringLiteral("A.MaSV"), y.students, p);
-    const QString enrolments = QStringLiteral("SELECT A.*, B.MaHP, B.MaHK FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP "
-                                              "WHERE %1")
-                                   .arg(in);
-    const QString results = QStringLiteral("SELECT * FROM Ketqua A WHERE %1").arg(in);
     qint64 rows = 0;
     for (auto _ : st)
-        rows = benchkit::readAll(c, enrolments, p) + benchkit::readAll(c, results, p);
+        rows = benchkit::readRecords(c, y.classes, parts);
     st.counters["rows"] = double(rows);
     st.counters["students"] = double(y.students.size());
 }
@@ -69,7 +66,10 @@ const bool registered = [] {
             st.counters["students"] = double(y.students.size());
             st.counters["terms"] = double(y.terms.size());
         },
-        [](benchmark::State &st, db::Connection &c) { readRecords(st, c, courseYear(c, 200, false)); });
+        [](benchmark::State &st, db::Connection &c) {
+            readRecords(st, c, courseYear(c, 200, false),
+                        grades::Curriculum | grades::Enrolments | grades::Results | grades::Disciplines | grades::Terms);
+        });
     benchkit::figure(
         "Cumulative averages of a course year",
         [](benchmark::State &st, db::Connection &c) {
@@ -78,7 +78,9 @@ const bool registered = [] {
                 modDiem::cumulativeAveragesOfClasses(y.classes, y.terms.value(y.terms.size() - 1), QStringLiteral("DHPBon"));
             st.counters["students"] = double(y.students.size());
         },
-        [](benchmark::State &st, db::Connection &c) { readRecords(st, c, courseYear(c, 2000, true)); });
+        [](benchmark::State &st, db::Connection &c) {
+            readRecords(st, c, courseYear(c, 2000, true), grades::Curriculum | grades::Enrolments | grades::Results | grades::Terms);
+        });
     return true;
 }();
 

@@ -26,25 +26,29 @@ void review(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = rows;
 }
 
+// The review's reads: the class's curriculum (its common part) with the
+// courses' short names, its elective groups, and its students' stored
+// figures, found by their codes as the review finds them.
 void readRows(benchmark::State &st, db::Connection &c)
 {
     const QString maL = pickClass(c);
-    const QString of = QStringLiteral("MaSV IN (SELECT MaSV FROM Sinhvien WHERE MaL = ?)");
-    const QString queries[] = {
-        QStringLiteral("SELECT * FROM CTDTLop WHERE MaL = ?"),
-        QStringLiteral("SELECT * FROM Sinhvien WHERE MaL = ?"),
-        QStringLiteral("SELECT A.*, B.MaHP, B.MaHK FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE A.") + of,
-        QStringLiteral("SELECT * FROM Ketqua WHERE ") + of,
-        QStringLiteral("SELECT * FROM QTKyluat WHERE ") + of,
-        QStringLiteral("SELECT * FROM TongketNH WHERE ") + of,
-        QStringLiteral("SELECT * FROM Hocphi WHERE ") + of,
-    };
+    db::Params students;
+    const QString codes = graduation::codesOfClass(maL, students);
+    students << 0 << 1 << 2 << 3;
+    const QString sql = QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, A.DTBTL, A.DTBTLBon, A.SotinchiTL, A.DiemRLTL, "
+                                       "A.Totnghiep, A.MaHKTN, A.GhichuHV FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL WHERE %1 "
+                                       "AND A.MaCNG IS NULL AND A.Tinhtrang IN (?, ?, ?, ?) ORDER BY A.MaL, A.TT, A.MaSV")
+                            .arg(codes);
     qint64 rows = 0;
-    for (auto _ : st) {
-        rows = 0;
-        for (const QString &q : queries)
-            rows += benchkit::readAll(c, q, {maL});
-    }
+    for (auto _ : st)
+        rows = benchkit::readAll(c, QStringLiteral("SELECT A.MaHP, A.MaCN, A.Sotinchi, A.Dieukien, A.MaNHPTC, B.Viettat, B.MaHP "
+                                                   "FROM CTDTLop A LEFT JOIN Hocphan B ON A.MaHP = B.MaHP "
+                                                   "WHERE A.MaL = ? AND (A.MaCN = ? OR A.MaCN = ?) ORDER BY A.MaCN, A.ID, A.MaHP"),
+                                 {maL, QStringLiteral("000"), QString()})
+               + benchkit::readAll(c, QStringLiteral("SELECT A.MaNHPTC, A.SoTCchon, A.Dieukienchon, B.NhomHPTC FROM NhomHPTCLop A "
+                                                     "LEFT JOIN NhomHPTC B ON A.MaNHPTC = B.MaNHPTC WHERE A.MaL = ?"),
+                                   {maL})
+               + benchkit::readAll(c, sql, students);
     st.counters["rows"] = double(rows);
 }
 

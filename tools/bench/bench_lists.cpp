@@ -1,15 +1,18 @@
 // Saved condition sets and the record list on the generated institution:
 // the counts of ten saved sets over a whole course year (one query per set)
-// beside one read of the course year's students, and the record list of
-// 5,000 chosen students opened whole (column set, one read, names from the
-// look-up maps, the grid) beside a plain read of the same rows.
+// beside one read of the course year's students with the columns the sets
+// test, and the record list of 5,000 chosen students opened whole (column
+// set, one read, names from the look-up maps, the grid) beside a plain read
+// of the same columns, rows and look-ups.
 #include "BenchKit.h"
 
 #include "lists/Conditions.h"
+#include "lists/RecordList.h"
 #include "lists/frmFilter.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "students/StudentList.h"
 
 namespace {
@@ -82,13 +85,29 @@ void countSets(benchmark::State &st, db::Connection &c)
     st.counters["selected"] = double(total);
 }
 
+// The counts' floor: the saved sets read, and the course year's shown
+// students read once with the columns the ten sets test (and the ethnic
+// group's name the look-up conditions test), to be counted in one pass.
 void readCourseYear(benchmark::State &st, db::Connection &c)
 {
+    tenSets(c);
     db::Params params;
-    const QString sql = QStringLiteral("SELECT * FROM Sinhvien WHERE %1").arg(db::codelist::in(c, QStringLiteral("MaL"), courseYear(c), params));
+    const QString sql = QStringLiteral("SELECT Sinhvien.MaL, Sinhvien.Tinhtrang, Sinhvien.Gioitinh, Sinhvien.Ten, Sinhvien.Holot, "
+                                       "Sinhvien.Ngaysinh, Sinhvien.Dienthoai, Sinhvien.Email, Sinhvien.Noisinh, Sinhvien.MaDT, L1.Dantoc "
+                                       "FROM Sinhvien LEFT JOIN Dantoc L1 ON Sinhvien.MaDT = L1.MaDT WHERE %1 AND Sinhvien.Tinhtrang IN (%2)")
+                            .arg(db::codelist::in(c, QStringLiteral("Sinhvien.MaL"), courseYear(c), params));
+    QStringList marks;
+    for (const int status : studentlist::ShownStatuses()) {
+        marks << QStringLiteral("?");
+        params << status;
+    }
+    const QString students = sql.arg(marks.join(QStringLiteral(", ")));
     qint64 rows = 0;
     for (auto _ : st)
-        rows = benchkit::readAll(c, sql, params);
+        rows = benchkit::readAll(c, QStringLiteral("SELECT IDTT, Thongtin FROM Thongtin ORDER BY TT, IDTT"))
+               + benchkit::readAll(c, QStringLiteral("SELECT IDTT, Nhom, Tieudecot, Tencot, Pheptoan, Giatri, KieuDL, Tenbang, TencotLK "
+                                                     "FROM Dieukien ORDER BY IDTT, Nhom, TT"))
+               + benchkit::readAll(c, students, params);
     st.counters["rows"] = double(rows);
 }
 
@@ -115,14 +134,34 @@ void openRecordList(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = rows;
 }
 
+// The record list's floor: the register's column set, the chosen students'
+// columns of the list's column set with their class names in the list's
+// order, the code and name of each look-up a column names (one statement),
+// and the right the window checks.
 void readRecordList(benchmark::State &st, db::Connection &c)
 {
+    QStringList select{QStringLiteral("A.MaSV"), QStringLiteral("B.Tenlop")}, lookups;
+    const QVector<TruongFK> fks = gDSTruongSV.mid(0, gSoTruongSV);
+    for (const recordlist::Column &col : recordlist::Columns()) {
+        select << QStringLiteral("A.") + col.col.key;
+        if (col.col.lookup > 0 && col.col.lookup <= fks.size()) {
+            const TruongFK &fk = fks.at(col.col.lookup - 1);
+            lookups << QStringLiteral("SELECT %1, %2 FROM %3").arg(fk.KeyColumn, fk.NameColumn, fk.Table);
+        }
+    }
+    lookups.removeDuplicates();
     db::Params params;
-    const QString sql = QStringLiteral("SELECT A.*, B.Tenlop FROM Sinhvien A INNER JOIN Lop B ON A.MaL = B.MaL WHERE %1")
-                            .arg(db::codelist::in(c, QStringLiteral("A.MaSV"), chosen(c), params));
+    const QString sql = QStringLiteral("SELECT %1 FROM Sinhvien A INNER JOIN Lop B ON A.MaL = B.MaL WHERE %2 ORDER BY %3, A.TT, A.MaSV")
+                            .arg(select.join(QStringLiteral(", ")), db::codelist::in(c, QStringLiteral("A.MaSV"), chosen(c), params),
+                                 db::dialect::orderText(c, QStringLiteral("B.Tenlop")));
     qint64 rows = 0;
-    for (auto _ : st)
+    for (auto _ : st) {
+        benchkit::readAll(c, QStringLiteral("SELECT FldName, Tencot, Align, Width FROM TabCfg2 WHERE Show = 1 ORDER BY TT"));
+        benchkit::readAll(c, QStringLiteral("SELECT Ok FROM Rights WHERE MaUser = ? AND MaND = ?"), {gMaUser, QStringLiteral("CC_CLOP")});
+        if (!lookups.isEmpty())
+            benchkit::readAll(c, lookups.join(QStringLiteral(" UNION ALL ")));
         rows = benchkit::readAll(c, sql, params);
+    }
     st.counters["rows"] = double(rows);
 }
 

@@ -33,20 +33,46 @@ QVector<report::Page> laidOut(const QStringList &students)
     return report::Layout(r).run();
 }
 
+// The transcripts' reads, each once for the whole course year: the students
+// whole (as the transcripts read them) in their order, their results with
+// the courses' names, their curriculum, their specialisations' names, their
+// latest defence and its council with the members' names and titles.
 qint64 readRows(db::Connection &c, const QStringList &students)
 {
-    db::Params p1, p2, p3, p4, p5;
-    const QString a = db::codelist::in(c, QStringLiteral("MaSV"), students, p1);
-    const QString b = db::codelist::in(c, QStringLiteral("A.MaSV"), students, p2);
-    const QString d = db::codelist::in(c, QStringLiteral("S.MaSV"), students, p3);
-    const QString e = db::codelist::in(c, QStringLiteral("MaSV"), students, p4);
-    const QString f = db::codelist::in(c, QStringLiteral("H.MaSV"), students, p5);
-    return benchkit::readAll(c, QStringLiteral("SELECT * FROM Sinhvien WHERE %1").arg(a), p1)
-           + benchkit::readAll(c, QStringLiteral("SELECT A.*, B.Maso, B.Hocphan FROM Ketqua A, Hocphan B WHERE A.MaHP = B.MaHP AND %1").arg(b), p2)
-           + benchkit::readAll(c, QStringLiteral("SELECT C.* FROM CTDTLop C, Sinhvien S WHERE C.MaL = S.MaL AND %1").arg(d), p3)
-           + benchkit::readAll(c, QStringLiteral("SELECT * FROM Baove WHERE %1").arg(e), p4)
-           + benchkit::readAll(c, QStringLiteral("SELECT H.*, C.Chuctrach, G.Holot, G.Ten FROM Hoidong H, ChuctrachHD C, Giaovien G "
-                                                 "WHERE H.MaCTHD = C.MaCTHD AND H.MaGV = G.MaGV AND %1").arg(f), p5);
+    const auto of = [&](const char *column, db::Params &p) { return db::codelist::in(c, QLatin1String(column), students, p); };
+    db::Params p1, p2, p3, p4, p5, p6, p7;
+    const QString latest = QStringLiteral(" AND %1.Lanthu = (SELECT MAX(X.Lanthu) FROM Baove X WHERE X.MaSV = %1.MaSV)");
+    return benchkit::readAll(c, QStringLiteral("SELECT A.* FROM Sinhvien A, Lop B WHERE A.MaL = B.MaL AND %1 ORDER BY B.Tenlop, A.TT")
+                                    .arg(of("A.MaSV", p1)),
+                             p1)
+           + benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaHP, A.MaHK, A.MaLHP, A.DHP, A.DHPChu, A.DHPBon, A.Loai, A.Ghichu, B.Maso, "
+                                                 "B.Hocphan FROM Ketqua A, Hocphan B WHERE A.MaHP = B.MaHP AND %1")
+                                      .arg(of("A.MaSV", p2)),
+                                  p2)
+           + benchkit::readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh "
+                                                 "FROM CTDTLop WHERE MaL IN (SELECT substr(MaSV, 1, 8) FROM Sinhvien WHERE %1) "
+                                                 "ORDER BY MaL, MaHP, MaCN")
+                                      .arg(of("MaSV", p3)),
+                                  p3)
+           + benchkit::readAll(c, QStringLiteral("SELECT MaCNG, Chuyennganh FROM Chuyennganh WHERE MaCNG IN (SELECT MaCNG FROM Sinhvien WHERE %1)")
+                                      .arg(of("MaSV", p4)),
+                                  p4)
+           + benchkit::readAll(c, QStringLiteral("SELECT B.MaSV, B.Lanthu, B.QDHoidong, B.NgayQDHoidong, B.Ngaybaove, B.Giobaove, B.Diadiembaove, "
+                                                 "B.Ghichu FROM Baove B WHERE %1")
+                                          .arg(of("B.MaSV", p5))
+                                      + latest.arg(QStringLiteral("B")),
+                                  p5)
+           + benchkit::readAll(c, QStringLiteral("SELECT H.MaSV, H.MaCTHD, H.MaGV, C.Chuctrach, C.ChuctrachEN, C.TT, G.Coquancongtac, C.Thulao "
+                                                 "FROM Hoidong H INNER JOIN ChuctrachHD C ON C.MaCTHD = H.MaCTHD LEFT JOIN Giaovien G "
+                                                 "ON G.MaGV = H.MaGV WHERE %1")
+                                          .arg(of("H.MaSV", p6))
+                                      + latest.arg(QStringLiteral("H")),
+                                  p6)
+           + benchkit::readAll(c, QStringLiteral("SELECT G.MaGV, G.Holot, G.Ten, G.MaHH, G.MaHV, H.Viettat, V.Viettat FROM Giaovien G "
+                                                 "LEFT JOIN Hocham H ON H.MaHH = G.MaHH LEFT JOIN Hocvi V ON V.MaHV = G.MaHV "
+                                                 "WHERE G.MaGV IN (SELECT MaGV FROM Hoidong WHERE %1)")
+                                      .arg(of("MaSV", p7)),
+                                  p7);
 }
 
 void graduationYear(benchmark::State &st, db::Connection &c)

@@ -1,7 +1,9 @@
 // The academic-standing review window on the generated institution: two
 // classes of about 50 students reviewed and listed for their eighth term,
-// beside a plain read of the rows the review reads. Figures only.
+// beside a plain read of the columns and rows the review reads. Figures only.
 #include "BenchKit.h"
+
+#include "grades/StudentRecord.h"
 
 #include "results/frmXetHocvu.h"
 #include "shared/Globals.h"
@@ -48,18 +50,49 @@ void openReview(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = rows;
 }
 
+// The review's reads, each once for both classes: the look-ups the window
+// opens with, the students and their records, the term's stored figures,
+// the term's discipline, and their tuition due and paid up to the term.
 void readReview(benchmark::State &st, db::Connection &c)
 {
     const Pick p = pickClasses(c);
-    db::Params p1, p2, p3;
-    const QString students = QStringLiteral("SELECT * FROM Sinhvien WHERE %1").arg(db::codelist::in(c, QStringLiteral("MaL"), p.classes, p1));
-    const QString enrolments = QStringLiteral("SELECT A.* FROM SinhvienLopHP A INNER JOIN Sinhvien B ON A.MaSV = B.MaSV WHERE %1")
-                                   .arg(db::codelist::in(c, QStringLiteral("B.MaL"), p.classes, p2));
-    const QString summaries = QStringLiteral("SELECT A.* FROM TongketHK A INNER JOIN Sinhvien B ON A.MaSV = B.MaSV WHERE %1")
-                                  .arg(db::codelist::in(c, QStringLiteral("B.MaL"), p.classes, p3));
+    db::Params classes;
+    const QString in = db::codelist::in(c, QStringLiteral("S.MaL"), p.classes, classes);
+    const QString students = QStringLiteral("%1 IN (SELECT S.MaSV FROM Sinhvien S WHERE ") + in + QLatin1Char(')');
+    const auto with = [&](db::Params extra) { return classes + extra; };
+    const QList<QPair<QString, db::Params>> reads = {
+        {QStringLiteral("SELECT MIN(MaHK) FROM Hocky"), {}},
+        {QStringLiteral("SELECT MIN(MaLHP) FROM LopHP"), {}},
+        {QStringLiteral("SELECT MIN(Nam) FROM Khoahoc WHERE Nam >= 2000"), {}},
+        {QStringLiteral("SELECT Ok FROM Rights WHERE MaUser = ? AND MaND = ?"), {gMaUser, QStringLiteral("TK_XETHVHK")}},
+        {QStringLiteral("SELECT S.MaL, Tenlop FROM Lop S WHERE ") + in, classes},
+        {QStringLiteral("SELECT S.MaSV, S.Maso, S.Holot, S.Ten, S.Ngaysinh, S.MaHKdau FROM Sinhvien S WHERE %1 "
+                        "AND S.Tinhtrang IN (0, 1, 2, 3) ORDER BY S.MaL, S.TT, S.MaSV")
+             .arg(in),
+         classes},
+        {QStringLiteral("SELECT A.MaSV, A.DiemRL, A.DTBBon, A.DTBTLBon, A.SotinchiTL, A.XHnam, A.XHhoc, A.SttHK, A.KQxetHV, "
+                        "A.GhichuKQxetHV, A.GhichuHV FROM TongketHK A JOIN Sinhvien S ON A.MaSV = S.MaSV WHERE %1 AND A.MaHK = ?")
+             .arg(in),
+         with({p.term})},
+        {QStringLiteral("SELECT K.MaSV, H.HinhthucKL, K.Lydo FROM QTKyluat K JOIN HinhthucKL H ON K.MaHTKL = H.MaHTKL WHERE %1 "
+                        "AND K.MaHK = ? ORDER BY K.MaSV, K.TT, K.ID")
+             .arg(students.arg(QStringLiteral("K.MaSV"))),
+         with({p.term})},
+        {QStringLiteral("SELECT B.MaSV, SUM(B.HocphiPhainop) FROM LopHP A JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP WHERE %1 "
+                        "AND A.MaHK <= ? GROUP BY B.MaSV")
+             .arg(students.arg(QStringLiteral("B.MaSV"))),
+         with({p.term})},
+        {QStringLiteral("SELECT MaSV, SUM(Sotien) FROM Hocphi WHERE %1 AND MaHK <= ? AND MaKT = ? GROUP BY MaSV")
+             .arg(students.arg(QStringLiteral("MaSV"))),
+         with({p.term, QStringLiteral("555")})},
+    };
     qint64 rows = 0;
-    for (auto _ : st)
-        rows = benchkit::readAll(c, students, p1) + benchkit::readAll(c, enrolments, p2) + benchkit::readAll(c, summaries, p3);
+    for (auto _ : st) {
+        rows = benchkit::readRecords(c, p.classes,
+                                     grades::Curriculum | grades::Enrolments | grades::Results | grades::Disciplines | grades::Terms);
+        for (const auto &r : reads)
+            rows += benchkit::readAll(c, r.first, r.second);
+    }
     st.counters["rows"] = double(rows);
 }
 

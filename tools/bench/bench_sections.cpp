@@ -1,14 +1,15 @@
 // Moving the pending requests of one course section into enrolments, with
 // the tuition of every moved student charged and their payments spread: 300
 // students of the institution ask for a new section of the current term.
-// Each move commits; beside it, the requests read and their enrolments
-// written in one committed transaction. What either changed is put back
+// Each move commits; beside it, the requests read and made enrolments and
+// the fee rows the move changes written, in one committed transaction. What either changed is put back
 // after each run (untimed). Figures only; nothing stays.
 #include "BenchKit.h"
 
 #include "gen/Generator.h"
 #include "sections/modDangky.h"
 #include "shared/Globals.h"
+#include "shared/db/CodeList.h"
 
 namespace {
 
@@ -67,24 +68,55 @@ const bool registered = [] {
             }
             drop(c, code);
         },
-        // The floor: the requests read, their enrolments written with the
-        // section's fee and the requests marked, in one committed transaction.
+        // The floor: the requests read, made enrolments and marked, the
+        // students' fee inputs and payments read, the fee rows the move
+        // changes (found by one untimed move) written, and the section's
+        // count set, in one committed transaction.
         [](benchmark::State &st, db::Connection &c) {
             const QString code = prepare(c);
             benchkit::Keep keep(c);
             keepMove(keep, code);
-            benchkit::noteFloor("the enrolments inserted from the requests and the requests marked, committed");
+            // The requesting students, bound as the move binds them (each run moves the same requests).
+            QStringList codes;
+            c.forEach(QStringLiteral("SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0 ORDER BY Thoidiem, MaSV"), {code},
+                      [&](const QSqlQuery &q) { codes << q.value(0).toString(); });
+            db::Params bound;
+            const QString students = db::codelist::in(c, QStringLiteral("B.MaSV"), codes, bound);
+            const QVector<QVariantList> changed = benchkit::rowsChangedBy(
+                c,
+                QStringLiteral("SELECT B.MaSV, B.MaLHP, B.Hocphi, B.HocphiMiengiam, B.HocphiPhainop, B.HocphiDanop, B.HocphiConlai "
+                               "FROM SinhvienLopHP B WHERE ")
+                    + students,
+                bound, 2, [&] { modDangky::CapnhatDangky(code, QStringLiteral("DS lớp học phần"), QStringLiteral("Cập nhật")); });
+            keep.putBack();
+            benchkit::noteFloor("the requests made enrolments and marked, the fee rows the move changes and the section's count written, committed");
             for (auto _ : st) {
                 db::Transaction tx(c);
-                benchkit::readAll(c, QStringLiteral("SELECT MaSV, Thoidiem, Capnhat FROM Dangkyhoc WHERE MaLHP = ?"), {code});
-                c.exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, Thoidiem, Hocphi, HocphiPhainop, HocphiConlai) "
-                                      "SELECT D.MaSV, D.MaLHP, D.Thoidiem, L.Tonghocphi, L.Tonghocphi, L.Tonghocphi FROM Dangkyhoc D "
-                                      "JOIN LopHP L ON L.MaLHP = D.MaLHP WHERE D.MaLHP = ? AND D.Capnhat = 0"),
+                benchkit::readAll(c, QStringLiteral("SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0 ORDER BY Thoidiem, MaSV"), {code});
+                c.exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, Thoidiem, ThiL1) SELECT D.MaSV, D.MaLHP, D.Thoidiem, 1 "
+                                      "FROM Dangkyhoc D WHERE D.MaLHP = ? AND D.Capnhat = 0"),
                        {code});
+                benchkit::readAll(c, QStringLiteral("SELECT B.MaSV, B.MaLHP, A.MaHK, A.Tonghocphi, T.Miengiam, B.TTHP, B.Thoidiem, B.Hocphi, "
+                                                    "B.HocphiMiengiam, B.HocphiPhainop, B.HocphiDanop, B.HocphiConlai FROM SinhvienLopHP B "
+                                                    "LEFT JOIN LopHP A ON A.MaLHP = B.MaLHP LEFT JOIN TongketHK T ON T.MaSV = B.MaSV "
+                                                    "AND T.MaHK = substr(B.MaLHP, 1, 3) WHERE ")
+                                         + students,
+                                  bound);
+                benchkit::readAll(c, QStringLiteral("SELECT B.MaSV, SUM(B.Sotien) FROM Hocphi B WHERE B.MaKT = '555' AND %1 GROUP BY B.MaSV")
+                                         .arg(students),
+                                  bound);
+                benchkit::updateRows(c, QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaSV"), QStringLiteral("MaLHP")},
+                                     {QStringLiteral("Hocphi"), QStringLiteral("HocphiMiengiam"), QStringLiteral("HocphiPhainop"),
+                                      QStringLiteral("HocphiDanop"), QStringLiteral("HocphiConlai")},
+                                     QStringLiteral("DOUBLE PRECISION"), changed);
                 c.exec(QStringLiteral("UPDATE Dangkyhoc SET Capnhat = 1 WHERE MaLHP = ? AND Capnhat = 0"), {code});
+                c.exec(QStringLiteral("UPDATE LopHP SET Dadangky = (SELECT count(*) FROM Dangkyhoc WHERE Dangkyhoc.MaLHP = LopHP.MaLHP) "
+                                      "WHERE MaLHP = ?"),
+                       {code});
                 tx.commit();
                 keep.putBack(st);
             }
+            st.counters["changed"] = double(changed.size());
             drop(c, code);
         });
     return true;

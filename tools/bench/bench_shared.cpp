@@ -1,11 +1,13 @@
 // Shared services on the generated institution: a Recordset walk, the student
 // lists of a class and of a course year, the four trees and a cascaded delete,
-// each beside a plain read of the same rows. Figures only; nothing is asserted.
+// each beside a plain read of what it reads (for a walk, the fields it reads
+// of the same rows). Figures only; nothing is asserted.
 #include "BenchKit.h"
 
 #include "shared/Globals.h"
 #include "shared/controls/bmTreeView.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
 #include "shared/modHoso.h"
@@ -49,6 +51,16 @@ void walk(benchmark::State &st, const QString &sql, const db::Params &params)
     st.counters["rows"] = double(rows);
 }
 
+// The walk's floor: the same rows, only the fields the walk reads of them.
+void walkFloor(benchmark::State &st, db::Connection &c, QString sql, const db::Params &params)
+{
+    sql.replace(QStringLiteral("SELECT *"), QStringLiteral("SELECT MaSV, TT"));
+    qint64 rows = 0;
+    for (auto _ : st)
+        rows = benchkit::readAll(c, sql, params);
+    st.counters["rows"] = double(rows);
+}
+
 void floorOf(benchmark::State &st, db::Connection &c, const QString &sql, const db::Params &params)
 {
     qint64 rows = 0;
@@ -60,7 +72,7 @@ void floorOf(benchmark::State &st, db::Connection &c, const QString &sql, const 
 const bool registered = [] {
     benchkit::figure(
         "OpenRS walk, 100,000 rows", [](benchmark::State &st, db::Connection &) { walk(st, kWalk, {}); },
-        [](benchmark::State &st, db::Connection &c) { floorOf(st, c, kWalk, {}); });
+        [](benchmark::State &st, db::Connection &c) { walkFloor(st, c, kWalk, {}); });
 
     // One class of the 2022 intake, and the whole intake.
     const auto list = [](const QString &pattern, int limit, bool floor) {
@@ -68,7 +80,7 @@ const bool registered = [] {
             db::Params params;
             const QString sql = studentList(c, classesOf(c, pattern, limit), params);
             if (floor)
-                floorOf(st, c, sql, params);
+                walkFloor(st, c, sql, params);
             else
                 walk(st, sql, params);
         };
@@ -89,8 +101,11 @@ const bool registered = [] {
             st.counters["top_nodes"] = nodes;
         };
     };
-    const auto treeFloor = [](const QString &sql) {
-        return [sql](benchmark::State &st, db::Connection &c) { floorOf(st, c, sql, {gMaUser}); };
+    // Each tree in its order: by name in the Vietnamese collation where it sorts by name.
+    const auto treeFloor = [](const QString &sql, const QString &nameOrder = {}) {
+        return [sql, nameOrder](benchmark::State &st, db::Connection &c) {
+            floorOf(st, c, nameOrder.isEmpty() ? sql : sql.arg(db::dialect::orderText(c, nameOrder)), {gMaUser});
+        };
     };
     // The class tree groups its classes under their course years and majors, which it reads too.
     benchkit::figure("Tree of home classes",
@@ -99,22 +114,25 @@ const bool registered = [] {
                          qint64 rows = 0;
                          for (auto _ : st)
                              rows = benchkit::readAll(c, QStringLiteral("SELECT A.MaL, A.Tenlop FROM Lop A INNER JOIN RightsLop B "
-                                                                        "ON A.MaL = B.MaL WHERE B.MaUser = ? AND B.Ok = 1"),
+                                                                        "ON A.MaL = B.MaL WHERE B.MaUser = ? AND B.Ok = 1 ORDER BY A.TT, A.MaL"),
                                                       {gMaUser})
-                                    + benchkit::readAll(c, QStringLiteral("SELECT MaKH, Khoahoc FROM Khoahoc"))
-                                    + benchkit::readAll(c, QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc"));
+                                    + benchkit::readAll(c, QStringLiteral("SELECT MaKH, Khoahoc FROM Khoahoc ORDER BY MaKH"))
+                                    + benchkit::readAll(c, QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc ORDER BY ")
+                                                               + db::dialect::orderText(c, QStringLiteral("Tennganh")));
                          st.counters["rows"] = double(rows);
                      });
     benchkit::figure("Tree of course sections", tree([](bmTreeView *t) { modTree::LoadTreeLopHP(t, nullptr); }),
                      treeFloor(QStringLiteral("SELECT A.MaLHP, A.Tenlop, B.Hocphan, C.Donvi FROM LopHP A INNER JOIN Hocphan B "
                                               "ON A.MaHP = B.MaHP INNER JOIN Donvi C ON A.MaDV = C.MaDV WHERE A.MaLHP IN "
-                                              "(SELECT MaLHP FROM RightsLopHP WHERE MaUser = ? AND Ok = 1)")));
+                                              "(SELECT MaLHP FROM RightsLopHP WHERE MaUser = ? AND Ok = 1) ORDER BY A.MaLHP")));
     benchkit::figure("Tree of units", tree([](bmTreeView *t) { modTree::LoadTreeDonvi(t, nullptr); }),
                      treeFloor(QStringLiteral("SELECT MaDV, Donvi, MaDVcha FROM Donvi WHERE MaDV IN "
-                                              "(SELECT MaDV FROM RightsDonvi WHERE MaUser = ? AND Ok = 1)")));
+                                              "(SELECT MaDV FROM RightsDonvi WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaDV"),
+                               QStringLiteral("Donvi")));
     benchkit::figure("Tree of room groups", tree([](bmTreeView *t) { modTree::LoadTreeNhomphong(t, nullptr); }),
                      treeFloor(QStringLiteral("SELECT MaNP, Nhomphong, MaNPcha FROM Nhomphong WHERE MaNP IN "
-                                              "(SELECT MaNP FROM RightsNhomphong WHERE MaUser = ? AND Ok = 1)")));
+                                              "(SELECT MaNP FROM RightsNhomphong WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaNP"),
+                               QStringLiteral("Nhomphong")));
 
     // Deleting a graduate with the whole of a student's history, committed as
     // the user's delete is and put back after each run (untimed); the floor
@@ -128,7 +146,14 @@ const bool registered = [] {
                                          "KetquaLopHP2DC", "QTCongtac",   "QTHoctap",       "QTKhenthuong",   "QTKyluat",
                                          "QTTamtru",     "QuanheGD",      "TongketHK",      "TongketNH",      "Baove",
                                          "Hoidong"};
+    // The student's rows, and the enrolment counts of his sections, which the delete lowers.
     const auto keepStudent = [](benchkit::Keep &keep, const QString &sv) {
+        db::Connection &c = gConnection;
+        QStringList sections;
+        c.forEach(QStringLiteral("SELECT MaLHP FROM SinhvienLopHP WHERE MaSV = ?"), {sv},
+                  [&](const QSqlQuery &q) { sections << q.value(0).toString(); });
+        db::Params p;
+        keep.add(QStringLiteral("LopHP"), db::codelist::in(c, QStringLiteral("MaLHP"), sections, p), p);
         for (const char *t : tables)
             keep.add(QLatin1String(t), QStringLiteral("MaSV = ?"), {sv});
         keep.take();
@@ -148,11 +173,14 @@ const bool registered = [] {
             const QString sv = graduate(c);
             benchkit::Keep keep(c);
             keepStudent(keep, sv);
-            benchkit::noteFloor("the student's rows deleted table by table, committed");
+            benchkit::noteFloor("his sections' enrolment counts lowered and the student's rows deleted table by table, committed");
             qint64 rows = 0;
             for (auto _ : st) {
                 rows = 0;
                 db::Transaction tx(c);
+                c.exec(QStringLiteral("UPDATE LopHP SET Dadangky = Dadangky - 1 WHERE Dadangky > 0 AND MaLHP IN "
+                                      "(SELECT MaLHP FROM SinhvienLopHP WHERE MaSV = ?)"),
+                       {sv});
                 for (int i = int(std::size(tables)) - 1; i >= 0; --i)
                     rows += c.exec(QStringLiteral("DELETE FROM %1 WHERE MaSV = ?").arg(QLatin1String(tables[i])), {sv});
                 tx.commit();

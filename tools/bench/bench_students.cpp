@@ -1,8 +1,9 @@
 // The student list window on the generated institution: a list of about
 // 2,000 students and one of 20,000, each opened whole (lookups, column set,
 // the class load and the grid) with eleven columns shown, five of them
-// lookups, beside a plain read of the shown columns of the same rows and of
-// the lookups. Figures only.
+// lookups, beside a plain read of what the window reads: its column sets and
+// rights, the shown columns of the same rows and the shown lookups. Figures
+// only.
 #include "BenchKit.h"
 
 #include "shared/Globals.h"
@@ -44,30 +45,6 @@ QStringList classesFor(db::Connection &c, int wanted)
     return classes;
 }
 
-// The floor reads the shown columns and what the list orders and filters by,
-// not the whole of each student's row.
-QString listQuery(db::Connection &c, const QStringList &classes, db::Params &params)
-{
-    QStringList columns;
-    for (const char *f : kShown)
-        columns << QLatin1String(f);
-    columns << QStringLiteral("MaL") << QStringLiteral("TT") << QStringLiteral("Tinhtrang");
-    return QStringLiteral("SELECT %1 FROM Sinhvien WHERE %2 ORDER BY MaL, TT")
-        .arg(columns.join(QStringLiteral(", ")), db::codelist::in(c, QStringLiteral("MaL"), classes, params));
-}
-
-// Code and name of each lookup a shown column names.
-QStringList lookupQueries()
-{
-    studentlist::LoadDSTruongSV();
-    QStringList out;
-    for (const TruongFK &fk : std::as_const(gDSTruongSV))
-        for (const char *f : kShown)
-            if (fk.KeyColumn.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
-                out << QStringLiteral("SELECT %1, %2 FROM %3").arg(fk.KeyColumn, fk.NameColumn, fk.Table);
-    return out;
-}
-
 benchkit::Body openList(int wanted)
 {
     return [wanted](benchmark::State &st, db::Connection &c) {
@@ -88,17 +65,37 @@ benchkit::Body openList(int wanted)
     };
 }
 
+// The floor: the window's frame (column sets, rights, the shown look-ups),
+// its students with the shown columns and what the list shows beside them
+// (class, status and its decision), in its order, and the latest status
+// entry of those on leave or gone.
 benchkit::Body readList(int wanted)
 {
     return [wanted](benchmark::State &st, db::Connection &c) {
-        db::Params params;
-        const QString sql = listQuery(c, classesFor(c, wanted), params);
-        const QStringList lookups = lookupQueries();
+        studentlist::LoadDSTruongSV();
+        const benchkit::ListWindow window{QStringLiteral("Sinhvien"), QStringLiteral("TabCfg"), QStringLiteral("TabCfg2"),
+                                          {QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT"), QStringLiteral("QL_HS_SV_DEL"),
+                                           QStringLiteral("QL_DKHP"), QStringLiteral("QL_HS_SV_MOVE")},
+                                          gDSTruongSV.mid(0, gSoTruongSV)};
+        const QStringList shown = window.shown(c);
+        QStringList columns{QStringLiteral("S.MaSV"), QStringLiteral("S.MaL"), QStringLiteral("S.Tinhtrang"), QStringLiteral("S.QD"),
+                            QStringLiteral("S.NgaykyQD"), QStringLiteral("L.Tenlop")};
+        for (const QString &f : shown)
+            columns << QStringLiteral("S.") + f;
+        const QStringList classes = classesFor(c, wanted);
+        db::Params params, away;
+        const QString sql = QStringLiteral("SELECT %1 FROM Sinhvien S LEFT JOIN Lop L ON L.MaL = S.MaL WHERE %2 "
+                                           "ORDER BY S.MaL, S.TT NULLS FIRST, S.MaSV")
+                                .arg(columns.join(QStringLiteral(", ")), db::codelist::in(c, QStringLiteral("S.MaL"), classes, params));
+        const QString history = QStringLiteral("SELECT MaSV, Noidung, Quyetdinh, Ngaybatdau, Ngayketthuc FROM QTHoctap WHERE MaSV IN "
+                                               "(SELECT MaSV FROM Sinhvien WHERE %1 AND Tinhtrang IN (1, 2)) "
+                                               "ORDER BY MaSV, Thoigian DESC NULLS LAST")
+                                    .arg(db::codelist::in(c, QStringLiteral("MaL"), classes, away));
         qint64 rows = 0;
         for (auto _ : st) {
+            window.readFrame(c, shown);
             rows = benchkit::readAll(c, sql, params);
-            for (const QString &l : lookups)
-                benchkit::readAll(c, l);
+            benchkit::readAll(c, history, away);
         }
         st.counters["rows"] = double(rows);
     };

@@ -4,6 +4,8 @@
 // the sheet, its pages written by a plain painter). Figures only.
 #include "BenchKit.h"
 
+#include "grades/StudentRecord.h"
+
 #include "reports/Layout.h"
 #include "reports/Render.h"
 #include "reports/ReportText.h"
@@ -49,25 +51,43 @@ Pick pickYear(db::Connection &c)
     return p;
 }
 
-// What the summary reads, once: students, enrolments, results, curricula, summary rows.
-qint64 readRows(db::Connection &c, const Pick &p)
+// What the summary reads, once for all its classes: the look-ups the
+// window opens with (not the sheet), the students with their names and classes, their
+// records (curriculum, enrolments, results), the short names of the
+// curriculum's courses, and the stored term and year figures it shows.
+qint64 readRows(db::Connection &c, const Pick &p, bool window)
 {
-    db::Params p1, p2, p3, p4, p5, p6;
-    const QString students = QStringLiteral("SELECT * FROM Sinhvien WHERE %1").arg(db::codelist::in(c, QStringLiteral("MaL"), p.classes, p1));
-    const QString enrolments = QStringLiteral("SELECT A.*, B.MaHP, B.MaHK FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP "
-                                              "JOIN Sinhvien S ON A.MaSV = S.MaSV WHERE %1")
-                                   .arg(db::codelist::in(c, QStringLiteral("S.MaL"), p.classes, p2));
-    const QString results = QStringLiteral("SELECT A.* FROM Ketqua A JOIN Sinhvien S ON A.MaSV = S.MaSV WHERE %1")
-                                .arg(db::codelist::in(c, QStringLiteral("S.MaL"), p.classes, p3));
-    const QString curricula = QStringLiteral("SELECT * FROM CTDTLop WHERE %1").arg(db::codelist::in(c, QStringLiteral("MaL"), p.classes, p4));
-    p5 << p.term;
-    const QString terms = QStringLiteral("SELECT A.* FROM TongketHK A JOIN Sinhvien S ON A.MaSV = S.MaSV WHERE A.MaHK = ? AND %1")
-                              .arg(db::codelist::in(c, QStringLiteral("S.MaL"), p.classes, p5));
-    p6 << p.term.left(2);
-    const QString years = QStringLiteral("SELECT A.* FROM TongketNH A JOIN Sinhvien S ON A.MaSV = S.MaSV WHERE A.MaNH = ? AND %1")
-                              .arg(db::codelist::in(c, QStringLiteral("S.MaL"), p.classes, p6));
-    return benchkit::readAll(c, students, p1) + benchkit::readAll(c, enrolments, p2) + benchkit::readAll(c, results, p3)
-         + benchkit::readAll(c, curricula, p4) + benchkit::readAll(c, terms, p5) + benchkit::readAll(c, years, p6);
+    db::Params classes;
+    const QString in = db::codelist::in(c, QStringLiteral("S.MaL"), p.classes, classes);
+    const auto with = [&](db::Params extra) { return extra + classes; };
+    QList<QPair<QString, db::Params>> reads;
+    if (window)
+        reads = {
+            {QStringLiteral("SELECT MIN(MaHK) FROM Hocky"), {}},
+            {QStringLiteral("SELECT MIN(MaLHP) FROM LopHP"), {}},
+            {QStringLiteral("SELECT MIN(Nam) FROM Khoahoc WHERE Nam >= 2000"), {}},
+            {QStringLiteral("SELECT Ok FROM Rights WHERE MaUser = ? AND MaND = ?"), {gMaUser, QStringLiteral("TK_TL")}},
+        };
+    reads += {
+        {QStringLiteral("SELECT S.MaSV, S.Maso, S.Holot, S.Ten, S.Ngaysinh, S.MaL, L.Tenlop, S.Tinhtrang FROM Sinhvien S "
+                        "LEFT JOIN Lop L ON S.MaL = L.MaL WHERE %1 ORDER BY S.TT, S.MaSV")
+             .arg(in),
+         classes},
+        {QStringLiteral("SELECT MaHP, Viettat, ViettatEN FROM Hocphan WHERE MaHP IN (SELECT S.MaHP FROM CTDTLop S WHERE %1)").arg(in),
+         classes},
+        {QStringLiteral("SELECT T.MaSV, T.DTB, T.DTB1, T.DTB2, T.DTBBon, T.DTBTL, T.DTBTLBon, T.SotinchiTL, T.DiemRL, T.Ghichu, "
+                        "T.GhichuTL FROM TongketHK T JOIN Sinhvien S ON T.MaSV = S.MaSV WHERE T.MaHK = ? AND %1")
+             .arg(in),
+         with({p.term})},
+        {QStringLiteral("SELECT T.MaSV, T.DTB, T.DTB1, T.DTB2, T.DTBBon, T.DiemRL, T.DiemRLTL, T.Ghichu FROM TongketNH T "
+                        "JOIN Sinhvien S ON T.MaSV = S.MaSV WHERE T.MaNH = ? AND %1")
+             .arg(in),
+         with({p.term.left(2)})},
+    };
+    qint64 rows = benchkit::readRecords(c, p.classes, grades::Curriculum | grades::Enrolments | grades::Results);
+    for (const auto &r : reads)
+        rows += benchkit::readAll(c, r.first, r.second);
+    return rows;
 }
 
 void openWindow(benchmark::State &st, db::Connection &c)
@@ -125,7 +145,7 @@ void sheetFloor(benchmark::State &st, db::Connection &c)
     const Pick p = pickYear(c);
     gTinhtrangHienthi = QStringLiteral("0,1,2,3");
     const benchkit::PlainPages pages(sheetPages(p, db::codelist::make(modTongket::studentsOfClasses(p.classes))));
-    benchkit::pagesFloor(st, pages, [&] { return readRows(c, p); });
+    benchkit::pagesFloor(st, pages, [&] { return readRows(c, p, false); });
 }
 
 void readFloor(benchmark::State &st, db::Connection &c)
@@ -133,7 +153,7 @@ void readFloor(benchmark::State &st, db::Connection &c)
     const Pick p = pickYear(c);
     qint64 rows = 0;
     for (auto _ : st)
-        rows = readRows(c, p);
+        rows = readRows(c, p, true);
     st.counters["rows"] = double(rows);
     st.counters["students"] = double(p.students);
 }

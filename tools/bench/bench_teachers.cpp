@@ -7,6 +7,7 @@
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
+#include "teachers/TeacherList.h"
 #include "teachers/Workload.h"
 #include "teachers/frmDSGV.h"
 
@@ -55,14 +56,27 @@ void openTeacherList(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = rows;
 }
 
+// The floor: the window's frame (column sets, rights, the shown look-ups)
+// and its teachers with the shown columns, in its order.
 void readTeacherList(benchmark::State &st, db::Connection &c)
 {
+    showTeacherColumns(c);
+    teacherlist::LoadDSTruongGV();
+    const benchkit::ListWindow window{QStringLiteral("Giaovien"), QStringLiteral("TabCfgGV"), QStringLiteral("TabCfgGV2"),
+                                      {QStringLiteral("QL_HS_GV_ADD"), QStringLiteral("QL_HS_GV_EDT"), QStringLiteral("QL_HS_GV_DEL"),
+                                       QStringLiteral("QL_HS_GV_MOVE")},
+                                      gDSTruongGV.mid(0, gSoTruongGV)};
+    const QStringList shown = window.shown(c);
+    QStringList columns{QStringLiteral("MaGV")};
+    columns << shown;
     db::Params params;
-    const QString sql = QStringLiteral("SELECT * FROM Giaovien WHERE %1 ORDER BY TT")
-                            .arg(db::codelist::in(c, QStringLiteral("MaDV"), allUnits(c), params));
+    const QString sql = QStringLiteral("SELECT %1 FROM Giaovien WHERE %2 ORDER BY TT NULLS FIRST, MaGV")
+                            .arg(columns.join(QStringLiteral(", ")), db::codelist::in(c, QStringLiteral("MaDV"), allUnits(c), params));
     qint64 rows = 0;
-    for (auto _ : st)
+    for (auto _ : st) {
+        window.readFrame(c, shown);
         rows = benchkit::readAll(c, sql, params);
+    }
     st.counters["rows"] = double(rows);
 }
 
@@ -92,12 +106,21 @@ void workloadFigures(benchmark::State &st, db::Connection &c)
 void readWorkload(benchmark::State &st, db::Connection &c)
 {
     const QString term = busiestTerm(c);
+    db::Params p1, p2;
+    const QString units = db::codelist::in(c, QStringLiteral("MaDV"), teacherUnits(c), p1);
+    p2 = p1;
     qint64 rows = 0;
     for (auto _ : st)
-        rows = benchkit::readAll(c, QStringLiteral("SELECT MaGV, Maso, Holot, Ten, Ngaysinh FROM Giaovien")) +
-               benchkit::readAll(c, QStringLiteral("SELECT MaGV, Tongsotiet FROM LopHP WHERE MaHK = ?"), {term}) +
-               benchkit::readAll(c, QStringLiteral("SELECT MaGV1, MaGV2 FROM Phongthi1 WHERE substr(MaPT1, 1, 3) = ?"), {term}) +
-               benchkit::readAll(c, QStringLiteral("SELECT MaGV1, MaGV2 FROM Phongthi2 WHERE substr(MaPT2, 1, 3) = ?"), {term});
+        rows = benchkit::readAll(c, QStringLiteral("SELECT MaDV, Donvi FROM Donvi WHERE ") + units, p1) +
+               benchkit::readAll(c, QStringLiteral("SELECT MaGV, Maso, Holot, Ten, Ngaysinh, MaDV FROM Giaovien WHERE %1 ORDER BY TT, MaGV")
+                                        .arg(units),
+                                 p2) +
+               benchkit::readAll(c, QStringLiteral("SELECT MaGV, sum(Tongsotiet) FROM LopHP WHERE MaHK = ? AND MaGV IS NOT NULL GROUP BY MaGV"),
+                                 {term}) +
+               benchkit::readAll(c, QStringLiteral("SELECT MaGV1, MaGV2 FROM Phongthi1 WHERE substr(MaPT1, 1, 3) = ? AND Phongthi IS NOT NULL"),
+                                 {term}) +
+               benchkit::readAll(c, QStringLiteral("SELECT MaGV1, MaGV2 FROM Phongthi2 WHERE substr(MaPT2, 1, 3) = ? AND Phongthi IS NOT NULL"),
+                                 {term});
     st.counters["rows"] = double(rows);
 }
 

@@ -225,6 +225,8 @@ void SheetModel::clearRows()
     }
     m_shown.clear();
     m_icon.clear();
+    m_loaded.clear();
+    m_touched = true;
     structure();
     if (reset)
         endResetModel();
@@ -238,6 +240,8 @@ void SheetModel::clearAll()
     m_cols.clear();
     m_shown.clear();
     m_icon.clear();
+    m_loaded.clear();
+    m_touched = true;
     structure();
     if (reset)
         endResetModel();
@@ -260,6 +264,8 @@ void SheetModel::setRowCount(int n)
     }
     m_shown.resize(size_t(n), 1);
     m_icon.resize(size_t(n), 0);
+    m_loaded.resize(size_t(n), 0);
+    m_touched = true;
     structure();
     if (reset)
         endResetModel();
@@ -284,6 +290,8 @@ int SheetModel::appendRow()
     }
     m_shown.push_back(1);
     m_icon.push_back(0);
+    m_loaded.push_back(0);
+    m_touched = true;
     m_viewOf.push_back(v);
     m_visible.push_back(r);
     endInsertRows();
@@ -306,6 +314,8 @@ void SheetModel::insertRow(int at)
     }
     m_shown.insert(m_shown.begin() + at, 1);
     m_icon.insert(m_icon.begin() + at, 0);
+    m_loaded.insert(m_loaded.begin() + at, 0);
+    m_touched = true;
     structure();
     if (reset)
         endResetModel();
@@ -328,6 +338,7 @@ void SheetModel::removeRow(int r)
     }
     eraseAt(m_shown);
     eraseAt(m_icon);
+    eraseAt(m_loaded);
     structure();
     if (v >= 0)
         endRemoveRows();
@@ -352,6 +363,7 @@ void SheetModel::swapRows(int a, int b, int fromCol)
     }
     swapIn(m_shown);
     swapIn(m_icon);
+    swapIn(m_loaded);
     if (reset) {
         structure();
         endResetModel();
@@ -383,6 +395,7 @@ void SheetModel::permuteRows(const std::vector<int> &order, int fromCol)
     }
     permute(m_shown);
     permute(m_icon);
+    permute(m_loaded);
     structure();
     if (reset)
         endResetModel();
@@ -406,6 +419,7 @@ void SheetModel::setLocked(int r, int c, bool on)
 void SheetModel::setText(int r, int c, const QString &t)
 {
     m_cols[size_t(c)].text[size_t(r)] = t;
+    m_touched = true;
     changed(r, c);
 }
 
@@ -413,6 +427,7 @@ void SheetModel::setColumnTexts(int c, std::vector<QString> &&texts)
 {
     texts.resize(size_t(rows()));
     m_cols[size_t(c)].text = std::move(texts);
+    m_touched = true;
     if (m_bulk)
         return;
     const int shown = rowCount();
@@ -433,6 +448,7 @@ void SheetModel::setCellData(int r, int c, const QString &d)
         return;
     ensure(v, rows(), QString());
     v[size_t(r)] = d;
+    m_touched = true;
 }
 
 qint64 SheetModel::itemData(int r, int c) const
@@ -492,6 +508,72 @@ QColor SheetModel::fore(int r, int c) const
 void SheetModel::setFore(int r, int c, const QColor &color)
 {
     setColor(m_cols[size_t(c)].fore_, r, c, color);
+}
+
+void SheetModel::markLoaded()
+{
+    // Only the saved columns keep a baseline; the copies share the texts.
+    for (SheetColumn &col : m_cols) {
+        if (col.saved) {
+            col.baseText = col.text;
+            col.baseData = col.data;
+        } else {
+            col.baseText.clear();
+            col.baseData.clear();
+        }
+    }
+    m_loaded.assign(m_shown.size(), 1);
+    m_touched = false;
+}
+
+void SheetModel::markRowLoaded(int r)
+{
+    for (SheetColumn &col : m_cols) {
+        if (!col.saved)
+            continue;
+        ensure(col.baseText, rows(), QString());
+        col.baseText[size_t(r)] = col.text[size_t(r)];
+        if (!col.data.empty() || !col.baseData.empty()) {
+            ensure(col.baseData, rows(), QString());
+            col.baseData[size_t(r)] = col.data.empty() ? QString() : col.data[size_t(r)];
+        }
+    }
+    m_loaded[size_t(r)] = 1;
+}
+
+QString SheetModel::loadedText(int r, int c) const
+{
+    const auto &v = m_cols[size_t(c)].baseText;
+    return v.empty() || !rowLoaded(r) ? QString() : v[size_t(r)];
+}
+
+QString SheetModel::loadedData(int r, int c) const
+{
+    const auto &v = m_cols[size_t(c)].baseData;
+    return v.empty() || !rowLoaded(r) ? QString() : v[size_t(r)];
+}
+
+bool SheetModel::cellChanged(int r, int c) const
+{
+    return text(r, c) != loadedText(r, c) || cellData(r, c) != loadedData(r, c);
+}
+
+bool SheetModel::rowChanged(int r) const
+{
+    for (int c = 0; c < cols(); ++c)
+        if (m_cols[size_t(c)].saved && cellChanged(r, c))
+            return true;
+    return false;
+}
+
+bool SheetModel::hasChanges() const
+{
+    if (!m_touched)
+        return false;
+    for (int r = 0; r < rows(); ++r)
+        if (rowChanged(r))
+            return true;
+    return false;
 }
 
 void SheetModel::setShown(int r, bool on)

@@ -33,6 +33,11 @@ struct SheetColumn {
     std::vector<QRgb> back_; // 0 = not set
     std::vector<QRgb> fore_;
     std::vector<char> locked; // cells the user may not change
+    // A saved column holds a stored value; its cells as the rows were loaded
+    // (text and data) are the baseline a save compares with.
+    bool saved = false;
+    std::vector<QString> baseText;
+    std::vector<QString> baseData;
 
     // Calls f on each attribute vector other than the text; an attribute's
     // vector stays empty until a cell of the column uses it.
@@ -45,6 +50,8 @@ struct SheetColumn {
         f(back_);
         f(fore_);
         f(locked);
+        f(baseText);
+        f(baseData);
     }
 };
 
@@ -99,6 +106,18 @@ public:
     bool locked(int r, int c) const;
     void setLocked(int r, int c, bool on);
 
+    // Changes since the load: markLoaded makes every row's cells of the saved
+    // columns its baseline; whatever is set afterwards, by the user or in code,
+    // differs from it. A row appended since has no baseline (all empty).
+    void markLoaded();
+    void markRowLoaded(int r);
+    bool rowLoaded(int r) const { return m_loaded[size_t(r)] != 0; }
+    QString loadedText(int r, int c) const;
+    QString loadedData(int r, int c) const;
+    bool cellChanged(int r, int c) const;
+    bool rowChanged(int r) const;
+    bool hasChanges() const;
+
     bool shown(int r) const { return m_shown[size_t(r)] != 0; }
     void setShown(int r, bool on);
     bool hasIcon(int r) const { return m_icon[size_t(r)] != 0; }
@@ -134,6 +153,8 @@ private:
     std::vector<SheetColumn> m_cols;
     std::vector<char> m_shown; // one per grid row: its size is the row count
     std::vector<char> m_icon;
+    std::vector<char> m_loaded; // one per grid row: the row has a baseline
+    bool m_touched = false;     // a cell or the row set changed since markLoaded
     bool m_bulk = false;
     mutable bool m_mapDirty = true;
     mutable std::vector<int> m_visible; // view row -> grid row

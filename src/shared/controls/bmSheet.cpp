@@ -464,6 +464,58 @@ bool bmSheet::PermuteRows(const QVector<int> &order, int fromCol)
     return true;
 }
 
+bool bmSheet::ColSaved(int col) const
+{
+    return col >= 1 && col <= Cols() && m_model->column(col - 1).saved;
+}
+
+void bmSheet::setColSaved(int col, bool on)
+{
+    if (col >= 1 && col <= Cols())
+        m_model->column(col - 1).saved = on;
+}
+
+void bmSheet::MarkLoaded()
+{
+    m_model->markLoaded();
+}
+
+void bmSheet::MarkRowLoaded(int row)
+{
+    if (row >= 1 && row <= Rows())
+        m_model->markRowLoaded(row - 1);
+}
+
+bool bmSheet::RowLoaded(int row) const
+{
+    return row >= 1 && row <= Rows() && m_model->rowLoaded(row - 1);
+}
+
+QString bmSheet::LoadedText(int row, int col) const
+{
+    return validCell(row, col) ? m_model->loadedText(row - 1, col - 1) : QString();
+}
+
+QString bmSheet::LoadedData(int row, int col) const
+{
+    return validCell(row, col) ? m_model->loadedData(row - 1, col - 1) : QString();
+}
+
+bool bmSheet::CellChangedSinceLoad(int row, int col) const
+{
+    return validCell(row, col) && m_model->cellChanged(row - 1, col - 1);
+}
+
+bool bmSheet::RowChangedSinceLoad(int row) const
+{
+    return row >= 1 && row <= Rows() && m_model->rowChanged(row - 1);
+}
+
+bool bmSheet::HasChanges() const
+{
+    return m_model->hasChanges();
+}
+
 bool bmSheet::RowSelected(int row) const
 {
     return row >= 1 && row <= Rows() && m_model->shown(row - 1);

@@ -145,6 +145,24 @@ public:
     // The cell's rectangle in the grid's own pixel coordinates; empty when not in view.
     QRect CellRect(int row, int col) const;
 
+    // Changes since the load, what a grid save writes and the window's
+    // unsaved flag (shared/grid/GridSave.h). A saved column holds a stored
+    // value. MarkLoaded makes what every row holds its baseline; a cell of a
+    // saved column set afterwards, typed, pasted or filled in code, is a
+    // change until it holds its baseline again or the row is marked loaded.
+    bool ColSaved(int col) const;
+    void setColSaved(int col, bool on = true);
+    void MarkLoaded();
+    void MarkRowLoaded(int row);
+    // The row was there at the load (or has been saved since).
+    bool RowLoaded(int row) const;
+    QString LoadedText(int row, int col) const;
+    QString LoadedData(int row, int col) const;
+    bool CellChangedSinceLoad(int row, int col) const;
+    // A saved cell of the row changed.
+    bool RowChangedSinceLoad(int row) const;
+    bool HasChanges() const;
+
     // Current cell.
     int Row() const;
     void setRow(int row);

@@ -69,8 +69,9 @@ QString singleTable(const QString &sql)
 enum PackTag : char { TagNull, TagNullText, TagText, TagDateText, TagLongLong, TagInt, TagDouble, TagBytes, TagDateTime, TagBool, TagULongLong };
 
 // The packed rows being written: the bytes in use are counted here and the
-// array grows in large steps, since QByteArray's resize costs more than the
-// few bytes of one value.
+// array doubles, since QByteArray's resize costs more than the few bytes of
+// one value. It starts small: most reads are a few rows, and a large first
+// block is mapped and unmapped by the allocator on every read.
 struct Packer {
     QByteArray bytes;
     qsizetype used = 0;
@@ -79,7 +80,7 @@ struct Packer {
     char *grow(qsizetype n)
     {
         if (bytes.size() - used < n)
-            bytes.resize(std::max<qsizetype>(2 * bytes.size(), used + n + 65536));
+            bytes.resize(std::max<qsizetype>(2 * bytes.size(), used + n + 2048));
         char *p = bytes.data() + used;
         used += n;
         return p;

@@ -1,0 +1,399 @@
+#include "shared/grid/GridSave.h"
+
+#include "shared/Globals.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
+#include "shared/db/Value.h"
+#include "shared/grid/CellText.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace gridsave {
+
+QString idOf(const QStringList &key)
+{
+    return key.join(QLatin1Char('|')).toUpper();
+}
+
+QString Row::id() const
+{
+    return idOf(key);
+}
+
+namespace {
+
+// The names of the refused rows: a long list shows its first few and a count.
+QString namesText(const QStringList &names)
+{
+    constexpr int kShown = 5;
+    if (names.size() <= kShown)
+        return names.join(QStringLiteral(", "));
+    return names.mid(0, kShown).join(QStringLiteral(", ")) + QStringLiteral(" và %1 dòng khác").arg(names.size() - kShown);
+}
+
+} // namespace
+
+void save(const Table &t, QVector<Row> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    db::Transaction tx(gConnection);
+    if (t.lock)
+        t.lock(rows);
+    QHash<QString, QStringList> stored = t.read(rows);
+    QStringList stale;
+    for (const Row &r : std::as_const(rows)) {
+        const auto it = stored.constFind(r.id());
+        const bool gone = it == stored.constEnd();
+        // An added row must still be new; any other must hold what was loaded.
+        if (r.added ? !gone : (gone || *it != r.loaded))
+            stale << r.name;
+    }
+    if (!stale.isEmpty())
+        throw Refused(t.staleText.arg(namesText(stale)));
+    if (t.check)
+        t.check(rows);
+    for (Row &r : rows) {
+        try {
+            t.write(r);
+        } catch (const Refused &) {
+            throw;
+        } catch (const db::DbError &e) {
+            throw RowFailed(e, r.gridRow);
+        }
+    }
+    if (t.finish)
+        t.finish(rows);
+    // What the rows hold now, in the form a load shows it, is their next
+    // baseline; an added row is stored now.
+    for (Row &r : rows)
+        r.added = false;
+    stored = t.read(rows);
+    tx.commit();
+    for (Row &r : rows) {
+        const auto it = stored.constFind(r.id());
+        if (it != stored.constEnd())
+            r.values = *it;
+        r.loaded = r.values;
+    }
+}
+
+// ----- columns of one table -----
+
+QString shownValue(Kind kind, const QVariant &stored)
+{
+    const db::Value v(stored);
+    if (v.isNull())
+        return kind == Kind::Flag ? QStringLiteral("0") : QString();
+    if (kind == Kind::Tick)
+        return v.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    switch (kind) {
+    case Kind::Date: {
+        const QDate d = v.toDate();
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    }
+    case Kind::Flag:
+        return v.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    case Kind::Code:
+        return v.toString().trimmed();
+    case Kind::Tick:
+    case Kind::Text:
+    case Kind::Trimmed:
+        break;
+    }
+    return v.toString();
+}
+
+QVariant storedValue(Kind kind, const QString &value, const Row &row)
+{
+    switch (kind) {
+    case Kind::Text:
+        return value.trimmed().isEmpty() ? QVariant() : QVariant(value);
+    case Kind::Trimmed:
+    case Kind::Code: {
+        const QString t = value.trimmed();
+        return t.isEmpty() ? QVariant() : QVariant(t);
+    }
+    case Kind::Date: {
+        const QString t = value.trimmed();
+        if (t.isEmpty())
+            return {};
+        const QDate d = celltext::parseDate(t).date();
+        if (!d.isValid())
+            throw Refused(QStringLiteral("Ngày tháng không hợp lệ: \"%1\" (%2), dữ liệu chưa được lưu.").arg(t, row.name));
+        return d;
+    }
+    case Kind::Flag:
+    case Kind::Tick:
+        return value.trimmed().toDouble() != 0 ? 1 : 0;
+    }
+    return {};
+}
+
+QString Column::shown(const QVariant &stored) const
+{
+    return show ? show(stored) : shownValue(kind, stored);
+}
+
+QVariant Column::stored(const QString &value, const Row &row) const
+{
+    return store ? store(value, row) : storedValue(kind, value, row);
+}
+
+namespace {
+
+// "K.a IN (...) AND K.b IN (...)" over the rows' key codes; rows are matched
+// by their whole key afterwards.
+QString keyCondition(const QString &alias, const QStringList &keys, const QVector<Row> &rows, db::Params &p)
+{
+    QStringList terms;
+    for (int k = 0; k < keys.size(); ++k) {
+        QStringList codes;
+        QSet<QString> seen;
+        for (const Row &r : rows) {
+            const QString code = r.key.value(k);
+            if (!seen.contains(code.toUpper())) {
+                seen.insert(code.toUpper());
+                codes << code;
+            }
+        }
+        terms << db::codelist::in(gConnection, alias + keys.at(k), codes, p);
+    }
+    return terms.join(QStringLiteral(" AND "));
+}
+
+QString fixedCondition(const QString &alias, const Columns &c, db::Params &p)
+{
+    QString out;
+    for (const auto &f : c.fixed) {
+        out += QStringLiteral(" AND %1%2 = ?").arg(alias, f.first);
+        p << f.second;
+    }
+    return out;
+}
+
+QHash<QString, QStringList> readColumns(const Columns &c, const QVector<Row> &rows)
+{
+    QStringList selected;
+    for (const QString &k : c.keys)
+        selected << (c.owner.isEmpty() ? QStringLiteral("T.") : QStringLiteral("O.")) + k;
+    for (const Column &col : c.columns)
+        selected << QStringLiteral("T.") + col.name;
+    db::Params p;
+    QString sql;
+    if (c.owner.isEmpty()) {
+        const QString keys = keyCondition(QStringLiteral("T."), c.keys, rows, p);
+        sql = QStringLiteral("SELECT %1 FROM %2 T WHERE %3").arg(selected.join(QStringLiteral(", ")), c.table, keys);
+        sql += fixedCondition(QStringLiteral("T."), c, p);
+    } else {
+        QStringList on;
+        for (const QString &k : c.keys)
+            on << QStringLiteral("T.%1 = O.%1").arg(k);
+        const QString fixed = fixedCondition(QStringLiteral("T."), c, p);
+        const QString keys = keyCondition(QStringLiteral("O."), c.keys, rows, p);
+        sql = QStringLiteral("SELECT %1 FROM %2 O LEFT JOIN %3 T ON %4%5 WHERE %6")
+                  .arg(selected.join(QStringLiteral(", ")), c.owner, c.table, on.join(QStringLiteral(" AND ")), fixed, keys);
+    }
+    QHash<QString, QStringList> out;
+    const int nk = int(c.keys.size());
+    gConnection.forEach(sql, p, [&](const QSqlQuery &q) {
+        QStringList key, values;
+        for (int k = 0; k < nk; ++k)
+            key << db::Value(q.value(k)).toString();
+        for (int i = 0; i < c.columns.size(); ++i)
+            values << c.columns.at(i).shown(db::Connection::dateValue(q.value(nk + i)));
+        out.insert(idOf(key), values);
+    });
+    return out;
+}
+
+void writeColumns(const Columns &c, const Row &r)
+{
+    QStringList sets;
+    db::Params values;
+    QStringList keyed = c.keys;
+    for (const auto &f : c.fixed)
+        keyed << f.first;
+    for (int i = 0; i < c.columns.size(); ++i) {
+        // An added row's key columns are written once, as its key.
+        if (r.added ? keyed.contains(c.columns.at(i).name, Qt::CaseInsensitive) : !r.changed(i))
+            continue;
+        sets << c.columns.at(i).name;
+        values << c.columns.at(i).stored(r.values.at(i), r);
+    }
+    if (sets.isEmpty() && !r.added)
+        return;
+    if (r.added) {
+        QStringList names = c.keys, marks;
+        db::Params p;
+        for (const QString &k : r.key)
+            p << k;
+        for (const auto &f : c.fixed) {
+            names << f.first;
+            p << f.second;
+        }
+        names << sets;
+        p << values;
+        for (int i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        gConnection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(c.table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                         p);
+        return;
+    }
+    QStringList where;
+    db::Params p = values;
+    for (int k = 0; k < c.keys.size(); ++k) {
+        where << c.keys.at(k) + QStringLiteral(" = ?");
+        p << r.key.value(k);
+    }
+    for (const auto &f : c.fixed) {
+        where << f.first + QStringLiteral(" = ?");
+        p << f.second;
+    }
+    for (QString &s : sets)
+        s += QStringLiteral(" = ?");
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(c.table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+    if (gConnection.exec(sql, p) > 0 || c.owner.isEmpty())
+        return;
+    // The fields' row is missing: a value that is all empty needs none.
+    bool any = false;
+    for (const QVariant &v : std::as_const(values))
+        any = any || !v.isNull();
+    if (!any || !c.create)
+        return;
+    c.create(r);
+    gConnection.exec(sql, p);
+}
+
+} // namespace
+
+Table columnsTable(const Columns &c, const QString &staleText)
+{
+    Table t;
+    for (const Column &col : c.columns)
+        t.fields << col.name;
+    t.staleText = staleText;
+    t.lock = [lockTable = c.lockTable, lockKey = c.lockKey](const QVector<Row> &rows) {
+        QStringList codes;
+        for (const Row &r : rows)
+            codes << r.key.value(0);
+        codes.removeDuplicates();
+        db::dialect::lockRows(gConnection, lockTable, lockKey, codes);
+    };
+    t.read = [c](const QVector<Row> &rows) { return readColumns(c, rows); };
+    t.write = [c](Row &r) { writeColumns(c, r); };
+    return t;
+}
+
+// ----- the grid side -----
+
+void GridRows::bind(bmSheet *grid, const QList<int> &keyCols, const QVector<Field> &fields, std::function<QString(int row)> name)
+{
+    // Columns of an earlier binding of the grid hold no field now.
+    if (m_grid == grid)
+        for (const Field &f : std::as_const(m_fields))
+            grid->setColSaved(f.col, false);
+    m_grid = grid;
+    m_keyCols = keyCols;
+    m_fields = fields;
+    m_name = std::move(name);
+    for (const Field &f : fields)
+        grid->setColSaved(f.col);
+}
+
+int GridRows::column(const QString &field) const
+{
+    for (const Field &f : m_fields)
+        if (f.name.compare(field, Qt::CaseInsensitive) == 0)
+            return f.col;
+    return 0;
+}
+
+QString GridRows::keyOf(int row, int col) const
+{
+    // A row is found by what it was loaded as, even when its key is a field
+    // the user changed; a cell that shows a name keeps the code in its data.
+    const bool loaded = m_grid->ColSaved(col) && m_grid->RowLoaded(row);
+    const QString data = loaded ? m_grid->LoadedData(row, col) : m_grid->CellData(row, col);
+    const QString text = loaded ? m_grid->LoadedText(row, col) : m_grid->CellText(row, col);
+    return (data.isEmpty() ? text : data).trimmed();
+}
+
+bool GridRows::isLookup(int col) const
+{
+    return m_grid->ColDataType(col) == bmSheet::KindLookup;
+}
+
+QVector<Row> GridRows::changed(const QStringList &fields) const
+{
+    QVector<Row> out;
+    if (!m_grid)
+        return out;
+    QVector<int> cols;
+    for (const QString &f : fields) {
+        const int c = column(f);
+        if (c <= 0)
+            throw db::DbError(QStringLiteral("Lưới không có cột %1.").arg(f));
+        cols << c;
+    }
+    for (int r = 1; r <= m_grid->Rows(); ++r) {
+        if (!m_grid->RowChangedSinceLoad(r))
+            continue;
+        Row row;
+        row.gridRow = r;
+        for (int c : m_keyCols)
+            row.key << keyOf(r, c);
+        row.name = m_name ? m_name(r) : row.key.join(QStringLiteral(" "));
+        row.added = !m_grid->RowLoaded(r);
+        for (int c : std::as_const(cols)) {
+            const bool lookup = isLookup(c);
+            row.loaded << (lookup ? m_grid->LoadedData(r, c) : m_grid->LoadedText(r, c));
+            row.values << (lookup ? m_grid->CellData(r, c) : m_grid->CellText(r, c));
+            row.shown << m_grid->CellText(r, c);
+        }
+        row.cols = cols;
+        out << row;
+    }
+    return out;
+}
+
+void GridRows::saved(const QVector<Row> &rows)
+{
+    for (const Row &row : rows) {
+        const int r = row.gridRow;
+        if (r < 1 || r > m_grid->Rows())
+            continue;
+        for (int k = 0; k < m_keyCols.size() && k < row.key.size(); ++k) {
+            const int c = m_keyCols.at(k);
+            if (!m_grid->ColSaved(c) && m_grid->CellData(r, c).isEmpty() && m_grid->CellText(r, c) != row.key.at(k))
+                m_grid->setCellText(r, c, row.key.at(k));
+        }
+        for (int i = 0; i < row.cols.size() && i < row.values.size(); ++i) {
+            const int c = row.cols.at(i);
+            const QString &v = row.values.at(i);
+            if (!isLookup(c)) {
+                if (m_grid->CellText(r, c) != v)
+                    m_grid->setCellText(r, c, v);
+            } else if (m_grid->CellData(r, c) != v) {
+                // A code kept in another spelling keeps its name; no code, no name.
+                m_grid->setCellData(r, c, v);
+                if (v.isEmpty())
+                    m_grid->setCellText(r, c, QString());
+            }
+        }
+        m_grid->MarkRowLoaded(r);
+    }
+}
+
+void GridRows::save(const Table &table)
+{
+    QVector<Row> rows = changed(table.fields);
+    gridsave::save(table, rows);
+    saved(rows);
+}
+
+} // namespace gridsave

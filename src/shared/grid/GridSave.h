@@ -1,0 +1,176 @@
+#pragma once
+// One save for every window that edits a grid of rows, so that two
+// workstations holding the same list never write over each other.
+//
+// The grid keeps what each row held when it was loaded (bmSheet::MarkLoaded)
+// and so knows which rows and cells changed since, typed by the user or filled
+// in code; bmSheet::HasChanges() is the window's unsaved flag. A save writes
+// only those rows and only their changed fields, in one transaction: it locks
+// the rows' owners, reads the rows again, and refuses, naming them, rows that
+// another workstation changed or deleted since the load (the user reloads and
+// decides); nothing of the save is written then. After it the stored values
+// are the rows' new baseline, so a second save and a reload both work.
+//
+// A window ties its grid's columns to named fields once its columns exist,
+// marks the grid loaded after each load and saves through a Table its logic
+// layer builds (the read, lock and write of its rows):
+//
+//   m_rows.bind(Grid, {colMaSV}, {{"TenDetai", colTenDetai}, {"MaGVHD", colGVHD}},
+//               [this](int r) { return studentName(r); });
+//   ...fill the rows...; Grid->MarkLoaded();
+//   m_rows.save(modLuanvan::topicsTable(log));  // throws db::DbError with the message to show
+//
+// Fields that are plain columns of one table need no code of their own:
+// columnsTable builds the read, lock and write from a Columns description.
+#include "shared/db/DbError.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+class bmSheet;
+
+namespace gridsave {
+
+// A row to write: a grid row whose fields changed since the load.
+struct Row {
+    int gridRow = 0;
+    QStringList key;    // the codes that find its stored row (a student; a student and a section)
+    QString name;       // how a message names it
+    bool added = false; // a row the load did not list
+    QStringList loaded; // each field as the load showed it
+    QStringList values; // each field now
+    QStringList shown;  // each field's shown text (a lookup's name, else the value)
+    QVector<int> cols;  // the grid column of each field (set by GridRows)
+
+    bool changed(int field) const { return loaded.at(field) != values.at(field); }
+    QString id() const;
+};
+// The key codes in upper case joined by "|", as rows are matched.
+QString idOf(const QStringList &key);
+
+// The save refused with the window's own message; nothing was written.
+class Refused : public db::DbError {
+public:
+    using db::DbError::DbError;
+};
+
+// Writing one row failed (the database refused it, a value did not convert):
+// the grid row it came from, so the window can show where; nothing was written.
+class RowFailed : public db::DbError {
+public:
+    RowFailed(const db::DbError &failure, int gridRow) : db::DbError(failure, failure.text()), m_gridRow(gridRow) {}
+    int gridRow() const { return m_gridRow; }
+
+private:
+    int m_gridRow = 0;
+};
+
+// How one window's rows are stored.
+struct Table {
+    QStringList fields;
+    // The refusal of rows changed or deleted elsewhere since the load; %1 takes their names.
+    QString staleText;
+    // Takes the locks under which the rows are read again and written (their owners' rows).
+    std::function<void(const QVector<Row> &rows)> lock;
+    // The stored fields of the rows in the form the load shows them, by Row::id();
+    // a row that is gone is left out.
+    std::function<QHash<QString, QStringList>(const QVector<Row> &rows)> read;
+    // Optional, under the lock once the rows passed: refuses (Refused) what
+    // else makes the save wrong, such as a teacher deleted meanwhile.
+    std::function<void(const QVector<Row> &rows)> check;
+    // Writes one row's changed fields; an added row is inserted and takes
+    // the key it was stored under.
+    std::function<void(Row &row)> write;
+    // Optional, after the rows: the log entry, figures recomputed from what is stored.
+    std::function<void(const QVector<Row> &rows)> finish;
+};
+
+// Writes the rows in one transaction as described above; no rows, nothing
+// happens. Throws Refused, RowFailed when a row's write failed, or
+// db::DbError for any other failure, with nothing written. Afterwards every row's loaded and values hold what is stored.
+void save(const Table &table, QVector<Row> &rows);
+
+// ----- fields that are columns of one table -----
+
+// How a column's value is shown and stored: a text (blank stored as Null),
+// a text stored trimmed (blank as Null), a code (shown and stored trimmed,
+// empty as Null), a date (dd/MM/yyyy), a tick (1 or 0; Null shown as 0), a
+// tick that may be unset (Null shown empty, stored 1 or 0).
+enum class Kind { Text, Trimmed, Code, Date, Flag, Tick };
+
+struct Column {
+    Column(const QString &n, Kind k = Kind::Text) : name(n), kind(k) {} // NOLINT: {"name", kind} in lists
+    QString name;
+    Kind kind = Kind::Text;
+    // A column shown and stored its own way instead of by its kind.
+    std::function<QString(const QVariant &stored)> show;
+    std::function<QVariant(const QString &value, const Row &row)> store;
+
+    QString shown(const QVariant &stored) const;
+    QVariant stored(const QString &value, const Row &row) const;
+};
+
+struct Columns {
+    QString table;
+    QStringList keys;                        // its columns holding Row::key, in order
+    QVector<QPair<QString, QVariant>> fixed; // key columns with one value for the whole grid (the term)
+    QVector<Column> columns;                 // the fields, named as the columns
+    // When the fields' row may be missing (a summary row made for the first
+    // note): the table whose row the grid lists, found by the same key
+    // columns, and what makes the missing row before it is written.
+    QString owner;
+    std::function<void(const Row &row)> create;
+    // The rows locked first: a table and its column holding Row::key's first code.
+    QString lockTable = QStringLiteral("Sinhvien");
+    QString lockKey = QStringLiteral("MaSV");
+};
+
+// A Table over such columns (check and finish are left to the caller).
+Table columnsTable(const Columns &columns, const QString &staleText);
+
+// A stored value as the load shows it, and a shown value as it is stored;
+// a date that names no day is refused, naming the row.
+QString shownValue(Kind kind, const QVariant &stored);
+QVariant storedValue(Kind kind, const QString &value, const Row &row);
+
+// ----- the grid side -----
+
+class GridRows {
+public:
+    struct Field {
+        QString name;
+        int col = 0;
+    };
+    // Ties the grid's columns to named fields and marks them saved. keyCols
+    // hold Row::key (a cell's data when it has one, else its text); name
+    // gives how a message names a row. A lookup column's
+    // field is its cell data (the code), any other its text.
+    void bind(bmSheet *grid, const QList<int> &keyCols, const QVector<Field> &fields, std::function<QString(int row)> name);
+    bmSheet *grid() const { return m_grid; }
+    int column(const QString &field) const;
+
+    // The grid rows whose fields changed since the load, with these fields in this order.
+    QVector<Row> changed(const QStringList &fields) const;
+    // After a save: the rows' cells show what is stored (an added row its
+    // key too), which becomes their baseline.
+    void saved(const QVector<Row> &rows);
+    // changed, save and saved in one step.
+    void save(const Table &table);
+
+private:
+    bool isLookup(int col) const;
+    QString keyOf(int row, int col) const;
+
+    bmSheet *m_grid = nullptr;
+    QList<int> m_keyCols;
+    QVector<Field> m_fields;
+    std::function<QString(int)> m_name;
+};
+
+} // namespace gridsave

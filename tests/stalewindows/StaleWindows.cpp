@@ -1,0 +1,247 @@
+#include "StaleWindows.h"
+
+#include "shared/Globals.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/modFillbar.h"
+#include "shared/modMessage.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+#include <memory>
+
+namespace stale {
+
+QVector<Case> &cases()
+{
+    static QVector<Case> all;
+    return all;
+}
+
+bool addCase(Case c)
+{
+    cases().append(std::move(c));
+    return true;
+}
+
+const QStringList &ownedElsewhere()
+{
+    // Record windows: one record, saved through the record form's own save.
+    static const QStringList names{QStringLiteral("frmHoso"), QStringLiteral("frmHosoThS"), QStringLiteral("frmHosoGV")};
+    return names;
+}
+
+namespace {
+
+void settle(QWidget *w)
+{
+    QElapsedTimer t;
+    t.start();
+    int quiet = 0;
+    while (t.elapsed() < 60000 && quiet < 5) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const bool busy = modFillbar::isShowing() || modMessage::isWaitingShown() || (w && w->property("loading").toBool());
+        quiet = busy ? 0 : quiet + 1;
+    }
+}
+
+struct Closer {
+    void operator()(QWidget *w) const { delete w; }
+};
+using Window = std::unique_ptr<QWidget, Closer>;
+
+bool editableKind(const bmSheet *g, int col)
+{
+    switch (g->ColDataType(col)) {
+    case bmSheet::KindText:
+    case bmSheet::KindNumber:
+    case bmSheet::KindDate:
+    case bmSheet::KindCheck:
+        return true;
+    case bmSheet::KindLookup:
+        return g->ColCombo(col) && g->ColCombo(col)->ListCount() > 1;
+    default:
+        return false;
+    }
+}
+
+// The first saved column of the row the user may change; lookups last.
+int firstEditable(const bmSheet *g, int row)
+{
+    int lookup = 0;
+    for (int c = 1; c <= g->Cols(); ++c) {
+        if (!g->ColSaved(c) || !g->CellEditable(row, c) || !editableKind(g, c))
+            continue;
+        if (g->ColDataType(c) != bmSheet::KindLookup)
+            return c;
+        if (!lookup)
+            lookup = c;
+    }
+    return lookup;
+}
+
+QString shown(const bmSheet *g, int row, int col)
+{
+    return g->ColDataType(col) == bmSheet::KindLookup ? g->CellData(row, col) : g->CellText(row, col);
+}
+
+QString kindValue(bmSheet *g, int row, int col, int n)
+{
+    switch (g->ColDataType(col)) {
+    case bmSheet::KindNumber: {
+        // A mark of the scale, never the one the cell holds.
+        const QString v = QString::number(6 + n);
+        return g->CellText(row, col).trimmed() == v ? QString::number(1 + n) : v;
+    }
+    case bmSheet::KindDate:
+        return QDate(2024, 10, 10 + n).toString(QStringLiteral("dd/MM/yyyy"));
+    case bmSheet::KindCheck:
+        return g->CellText(row, col).trimmed() == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
+    case bmSheet::KindLookup: {
+        // Another item of the column's list than the one the cell holds.
+        const bmTxCombo *combo = g->ColCombo(col);
+        const QString now = g->CellData(row, col);
+        QStringList codes;
+        for (int i = 0; i < combo->ListCount(); ++i)
+            if (!combo->ItemText(i).isEmpty() && combo->ItemText(i) != now)
+                codes << combo->ItemText(i);
+        return codes.isEmpty() ? QString() : codes.at(n % codes.size());
+    }
+    default:
+        return QStringLiteral("Ghi %1").arg(QChar(u'A' + n));
+    }
+}
+
+void setCell(bmSheet *g, int row, int col, const QString &value)
+{
+    if (g->ColDataType(col) != bmSheet::KindLookup) {
+        g->setCellText(row, col, value);
+        return;
+    }
+    const bmTxCombo *combo = g->ColCombo(col);
+    for (int i = 0; i < combo->ListCount(); ++i)
+        if (combo->ItemText(i) == value) {
+            g->SetCell(row, col, combo->List(i), value);
+            return;
+        }
+    g->SetCell(row, col, value, value);
+}
+
+} // namespace
+
+QWidget *open(const QString &form, const forms::Args &args)
+{
+    QWidget *w = forms::create(form, args);
+    w->show();
+    settle(w);
+    return w;
+}
+
+bmSheet *savedGrid(QWidget *window)
+{
+    for (bmSheet *g : window->findChildren<bmSheet *>())
+        for (int c = 1; c <= g->Cols(); ++c)
+            if (g->ColSaved(c))
+                return g;
+    return nullptr;
+}
+
+void clickSave(QWidget *window)
+{
+    for (const char *name : {"cmdSave", "cmdLuu"})
+        if (auto *b = window->findChild<QAbstractButton *>(QLatin1String(name))) {
+            b->click();
+            settle(window);
+            return;
+        }
+    ADD_FAILURE() << "no save button";
+}
+
+void runGrid(Env &env, const Case &c)
+{
+    const forms::Args args = c.args(env);
+    Window a(open(c.form, args)), b(open(c.form, args));
+    bmSheet *ga = savedGrid(a.get()), *gb = savedGrid(b.get());
+    ASSERT_TRUE(ga && gb) << "no saved columns";
+    ASSERT_FALSE(ga->HasChanges()) << "unsaved changes right after the load";
+    // Two rows whose cell the user may change.
+    int col = c.col, r1 = 0, r2 = 0;
+    for (int k = 1; k <= ga->Cols() && !c.caption.isEmpty() && !col; ++k)
+        if (ga->ColSaved(k) && ga->ColCaption(k) == c.caption)
+            col = k;
+    ASSERT_TRUE(c.caption.isEmpty() || col) << "no saved column " << c.caption.toStdString();
+    for (int r = 1; r <= ga->Rows() && !r2; ++r) {
+        const int here = col ? (ga->CellEditable(r, col) ? col : 0) : firstEditable(ga, r);
+        if (!here || (r1 && here != col))
+            continue;
+        col = here;
+        (r1 ? r2 : r1) = r;
+    }
+    ASSERT_GT(r2, 0) << "fewer than two rows to change (" << ga->Rows() << " rows): " << env.boxes().join(QLatin1Char('|')).toStdString();
+    const auto value = [&](bmSheet *g, int row, int n) { return c.value ? c.value(g, row, col, n) : kindValue(g, row, col, n); };
+    const auto set = [&](QWidget *w, bmSheet *g, int row, const QString &v) {
+        if (c.set)
+            c.set(w, g, row, col, v);
+        else
+            setCell(g, row, col, v);
+    };
+    const auto saved = [&](QWidget *w) {
+        const qsizetype before = env.notices().size(), boxes = env.boxes().size();
+        clickSave(w);
+        return env.notices().size() > before && env.boxes().size() == boxes;
+    };
+    const auto stored = [&](int row) {
+        Window fresh(open(c.form, args));
+        bmSheet *g = savedGrid(fresh.get());
+        return g && row <= g->Rows() ? shown(g, row, col) : QStringLiteral("<no row>");
+    };
+
+    // A changes row 1, B row 2: both saves go through and keep each other's row.
+    const QString va = value(ga, r1, 0);
+    set(a.get(), ga, r1, va);
+    EXPECT_TRUE(ga->HasChanges()) << "a cell filled in code is an unsaved change";
+    ASSERT_TRUE(saved(a.get())) << "A's save: " << env.boxes().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(ga->HasChanges());
+    const QString vb = value(gb, r2, 1);
+    set(b.get(), gb, r2, vb);
+    ASSERT_TRUE(saved(b.get())) << "B's save: " << env.boxes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stored(r1), shown(ga, r1, col)) << "A's row lost";
+    EXPECT_EQ(stored(r2), shown(gb, r2, col)) << "B's row not stored";
+    const QString keptA = stored(r1);
+
+    // B changing the row A changed is refused with the window's message.
+    const qsizetype boxes = env.boxes().size();
+    set(b.get(), gb, r1, value(gb, r1, 2));
+    EXPECT_FALSE(saved(b.get())) << "B wrote over A's row";
+    ASSERT_GT(env.boxes().size(), boxes) << "no message for the stale row";
+    EXPECT_TRUE(env.boxes().last().contains(c.refusal)) << env.boxes().last().toStdString();
+    EXPECT_EQ(stored(r1), keptA) << "the refused save changed the row";
+    EXPECT_TRUE(gb->HasChanges()) << "the refused edit is kept for the user";
+
+    // A second save of A, then its reload.
+    const QString again = value(ga, r1, 3);
+    set(a.get(), ga, r1, again);
+    ASSERT_TRUE(saved(a.get())) << "A's second save: " << env.boxes().join(QLatin1Char('|')).toStdString();
+    const QString second = shown(ga, r1, col);
+    EXPECT_EQ(stored(r1), second);
+    for (QAbstractButton *btn : a->findChildren<QAbstractButton *>())
+        if (btn->objectName() == QLatin1String("cmdRefresh")) {
+            btn->click();
+            settle(a.get());
+            bmSheet *g = savedGrid(a.get());
+            ASSERT_TRUE(g);
+            EXPECT_FALSE(g->HasChanges()) << "unsaved changes after the reload";
+            EXPECT_EQ(shown(g, r1, col), second) << "the reload after the save";
+            break;
+        }
+    // Nothing is asked when the windows close: the refused edit is dropped.
+    gb->MarkLoaded();
+}
+
+} // namespace stale

@@ -1,0 +1,77 @@
+#pragma once
+// Two workstations holding stale windows, the table of every registered
+// window that saves. A case names the window and how to open it on the
+// generated institution; the shared protocol (runGrid) then runs it:
+//
+//   windows A and B are loaded before either saves; A changes row 1 and
+//   saves, B changes row 2 and saves, and a window opened afterwards shows
+//   both changes (row 1 keeps A's); B changing row 1 is refused with the
+//   window's own message and row 1 still holds A's value; A saves row 1 a
+//   second time, and its reload shows that value with nothing unsaved.
+//
+// A grid window needs only form and args; col, value and set are there for
+// a window whose first editable saved column takes only some values. A
+// window that is no grid (a record window) gives its own run instead and
+// registers its case from its own file with stale::addCase:
+//
+//   stale::Case c;
+//   c.form = "frmHoso"; c.args = ...; c.run = [](stale::Env &env, const stale::Case &c) { ... };
+//   const bool added = stale::addCase(c);
+#include "shared/FormRegistry.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+class QWidget;
+class bmSheet;
+
+namespace stale {
+
+// What a case runs with: the generated institution is the shared
+// connection; messages and done notices are recorded.
+struct Env {
+    // The texts of the message boxes and done notices ("Lưu xong") so far.
+    std::function<QStringList()> boxes, notices;
+    // A value of the generated database ("" when none).
+    std::function<QString(const QString &sql)> pick;
+};
+
+struct Case {
+    QString form;
+    // The window's arguments on the generated institution.
+    std::function<forms::Args(Env &env)> args;
+    // The grid column changed (0: the first saved column the user may edit),
+    // or the saved column of this caption.
+    int col = 0;
+    QString caption;
+    // The value written by a workstation's n-th change of a cell (0: empty: by the column's kind).
+    std::function<QString(bmSheet *grid, int row, int col, int n)> value;
+    // Sets a cell as the user would (empty: the cell's text, or its code in a lookup).
+    std::function<void(QWidget *window, bmSheet *grid, int row, int col, const QString &value)> set;
+    // The words of the window's refusal of a row changed elsewhere.
+    QString refusal = QStringLiteral("ở máy khác");
+    // The whole protocol, for a window that is no grid.
+    std::function<void(Env &env, const Case &c)> run;
+};
+
+// The table: the grid windows of this file, then what others add.
+QVector<Case> &cases();
+bool addCase(Case c);
+
+// Windows with a save whose cases are kept elsewhere (the record windows);
+// the completeness check names them until their cases are added.
+const QStringList &ownedElsewhere();
+
+// The protocol above for a grid window.
+void runGrid(Env &env, const Case &c);
+
+// Opens a registered window as the main window would, loaded.
+QWidget *open(const QString &form, const forms::Args &args);
+// Clicks the window's save button (cmdSave or cmdLuu).
+void clickSave(QWidget *window);
+// The grid whose columns a save writes, or null.
+bmSheet *savedGrid(QWidget *window);
+
+} // namespace stale
