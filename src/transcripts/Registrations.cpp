@@ -53,7 +53,7 @@ report::ShowRoutine makeCertificate(transcripts::CertificateLayout layout, const
 }
 
 // The three college students with the longest names, in one and in two course
-// blocks; the one of the longest specialisation, in the period of his own
+// blocks and under heading rows of 200 twips; the one of the longest specialisation, in the period of his own
 // busiest term; and the largest class at once.
 QVector<report::ReportSample> transcriptSamples(const QString &listKey, bool blocks, const QString &periodKey = {})
 {
@@ -75,6 +75,7 @@ QVector<report::ReportSample> transcriptSamples(const QString &listKey, bool blo
     const QStringList wholeClass = largestClass(50, QStringLiteral("C"));
     if (!wholeClass.isEmpty())
         out << sample(QStringLiteral("a whole class"), argsFor(wholeClass));
+    out << lowHeadings(out.first());
     return out;
 }
 

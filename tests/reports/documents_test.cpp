@@ -272,6 +272,33 @@ private:
     Label *m_no, *m_name;
 };
 
+TEST(Documents, ARowAskingForAPageAtItsTopStartsOneUnlessThePageHasNoDataYet)
+{
+    // Rows 1 and 6 ask for a new page: the first finds its page still
+    // without data and stays on it; the second starts a document (a page
+    // left short before a document goes on would count).
+    struct Passes : ClassList {
+        Passes() : ClassList(10) {}
+        void FetchData(bool &eof) override
+        {
+            ClassList::FetchData(eof);
+            detail().marks.breaks.clear();
+            detail().startsDocument = nullptr;
+            if (!eof && (++m_row == 1 || m_row == 6))
+                detail().newPageAt(0);
+            if (m_row == 6)
+                detail().startsDocument = [] { return QStringList{QStringLiteral("LỚP CĐ24")}; };
+        }
+        int m_row = 0;
+    } r;
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(captionsOf(pages.at(0)).contains(QStringLiteral("Tên 5")));
+    EXPECT_FALSE(captionsOf(pages.at(0)).contains(QStringLiteral("Tên 6")));
+    EXPECT_TRUE(captionsOf(pages.at(1)).contains(QStringLiteral("Tên 6")));
+    EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+}
+
 TEST(Documents, EveryPagesLastTableRowIsClosed)
 {
     ClassList r(120);
