@@ -88,6 +88,14 @@ const bool gridCases = [] {
     };
     const auto section = [](Env &env) { return forms::Args{{QStringLiteral("Key"), sectionWith(env)}}; };
 
+    // The room list is ordered by name: the note is changed, so a row stays where it was.
+    stale::addCase(gridCase(
+        QStringLiteral("frmDSPH"),
+        [](Env &env) {
+            return forms::Args{{QStringLiteral("Key"),
+                                env.pick(QStringLiteral("SELECT MaNP FROM Phonghoc GROUP BY MaNP HAVING count(*) >= 2 ORDER BY MaNP"))}};
+        },
+        QStringLiteral("Ghi chú")));
     // Grade entry: the marks of a section, refused in the grade sheet's own words.
     for (const char *form : {"frmNhapdiem1", "frmNhapdiem2"}) {
         Case c = gridCase(QString::fromLatin1(form), [](Env &env) { return forms::Args{{QStringLiteral("MaLHP"), sectionWith(env)}}; });
@@ -256,11 +264,12 @@ TEST_P(StaleWindows, EveryWindowWithASaveIsInTheTable)
     // run until they are added. What their last run met: the graduation review
     // asks for the graduation term first; the second-attempt and by-room grade
     // entries and the exam-room windows open on no row or refuse B's save of
-    // its own row; the credit-load and room lists show
-    // after their second save a value other than the one stored; the
+    // its own row; the credit-load list refuses every save
+    // while a row of the generated class holds registered credits outside
+    // its limits; the
     // curriculum, catalogue and column editors are not tried yet.
     const QStringList notYet{QStringLiteral("frmCTDT"),            QStringLiteral("frmCTDTTT"),      QStringLiteral("frmCTDT_NhomTC"),
-                             QStringLiteral("frmCTDTTT_NhomTC"),   QStringLiteral("frmDataSys"),     QStringLiteral("frmDSPH"),
+                             QStringLiteral("frmCTDTTT_NhomTC"),   QStringLiteral("frmDataSys"),
                              QStringLiteral("frmDangkyKhoiluong"), QStringLiteral("frmNhapdiem1L2"),
                              QStringLiteral("frmNhapdiem2L2"), QStringLiteral("frmNhapdiemP1"),
                              QStringLiteral("frmNhapdiemP1L2"),    QStringLiteral("frmOptionDS"),    QStringLiteral("frmOptionGV"),
