@@ -271,6 +271,22 @@ bool ListWindow::SaveRows(const gridsave::Table &table, QVector<gridsave::Row> &
     return listwin::SaveChanges(SavedRows, table, rows);
 }
 
+bool ListWindow::SaveCodedRows(const gridsave::Table &table, int only, int codeCol,
+                               const std::function<void(const QString &, const QString &)> &saved)
+{
+    QVector<gridsave::Row> rows = SavedRows.changed(table.fields);
+    if (only > 0)
+        rows.removeIf([only](const gridsave::Row &r) { return r.gridRow != only; });
+    QStringList proposed;
+    for (const gridsave::Row &r : std::as_const(rows))
+        proposed << Grid->CellText(r.gridRow, codeCol);
+    if (!SaveRows(table, rows))
+        return false;
+    for (int i = 0; i < rows.size(); ++i)
+        saved(proposed.at(i), rows.at(i).key.value(0));
+    return true;
+}
+
 bool ListWindow::TestSave()
 {
     return listwin::TestSave(DaSua(), [this] { return Save(); });

@@ -122,6 +122,12 @@ public:
     gridsave::GridRows SavedRows;
     bool SaveRows(const gridsave::Table &table);
     bool SaveRows(const gridsave::Table &table, QVector<gridsave::Row> &rows);
+    // The save of a list whose rows carry a code made in the window (column
+    // codeCol): the changed rows, or grid row `only` alone when above 0. A code
+    // another workstation took meanwhile is replaced while writing; `saved`
+    // hears each written row's proposed code and the code it was stored under.
+    bool SaveCodedRows(const gridsave::Table &table, int only, int codeCol,
+                       const std::function<void(const QString &proposed, const QString &stored)> &saved);
     bool TestSave();
     // Before the program ends: TestSave when the window asks on closing.
     bool AskToSave() override;

@@ -447,25 +447,14 @@ void frmDSGV::LuuHoso(int row)
 
 bool frmDSGV::saveRows(int only)
 {
-    const gridsave::Table table = teacherlist::SaveTable(m_columns, m_lookups);
-    QVector<gridsave::Row> rows = SavedRows.changed(table.fields);
-    if (only > 0)
-        rows.removeIf([only](const gridsave::Row &r) { return r.gridRow != only; });
-    QStringList proposed;
-    for (const gridsave::Row &r : std::as_const(rows))
-        proposed << Grid->CellText(r.gridRow, ttMaGV);
-    if (!SaveRows(table, rows))
-        return false;
     // A code another workstation took meanwhile was replaced while writing.
-    for (int i = 0; i < rows.size(); ++i) {
-        const QString code = rows.at(i).key.value(0);
-        if (code != proposed.at(i)) {
-            m_lstMaGV.removeOne(proposed.at(i));
+    return SaveCodedRows(teacherlist::SaveTable(m_columns, m_lookups), only, ttMaGV, [this](const QString &proposed, const QString &code) {
+        if (code != proposed) {
+            m_lstMaGV.removeOne(proposed);
             addCode(code);
         }
         m_stored.insert(code.toLower());
-    }
-    return true;
+    });
 }
 
 bool frmDSGV::Save()
