@@ -168,20 +168,8 @@ void frmDataSys::SaveDanhmuc()
         return;
     }
     // Rows moved take their places as their order; an added row comes after the last.
-    if (m_layout.hasTT) {
-        const int order = GridDM->ColIndex(QStringLiteral("TT"));
-        int last = 0;
-        for (int r = 1; r <= GridDM->Rows(); ++r) {
-            if (m_movedDM)
-                GridDM->setCellText(r, order, QString::number(r));
-            else if (GridDM->RowLoaded(r))
-                last = std::max(last, GridDM->CellText(r, order).toInt());
-        }
-        if (!m_movedDM)
-            for (int r = 1; r <= GridDM->Rows(); ++r)
-                if (!GridDM->RowLoaded(r))
-                    GridDM->setCellText(r, order, QString::number(++last));
-    }
+    if (m_layout.hasTT)
+        gridsave::numberOrder(GridDM, GridDM->ColIndex(QStringLiteral("TT")), m_movedDM);
     QVector<int> widths;
     for (int j = 0; j < m_layout.columns.size(); ++j) {
         const int w = GridDM->ColWidth(dmCol(j));

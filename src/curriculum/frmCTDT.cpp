@@ -358,19 +358,7 @@ void frmCTDT::LoadGrid(int grid, const QString &partCode)
 
 void frmCTDT::numberRows(int grid)
 {
-    bmSheet *g = Grid[grid];
-    int last = 0;
-    for (int r = 1; r <= g->Rows(); ++r) {
-        if (m_moved[grid])
-            g->setCellText(r, ColID, QString::number(r));
-        else if (g->RowLoaded(r))
-            last = std::max(last, g->CellText(r, ColID).toInt());
-    }
-    if (m_moved[grid])
-        return;
-    for (int r = 1; r <= g->Rows(); ++r)
-        if (!g->RowLoaded(r))
-            g->setCellText(r, ColID, QString::number(++last));
+    gridsave::numberOrder(Grid[grid], ColID, m_moved[grid]);
 }
 
 QVector<Dong> frmCTDT::rowsOf(int grid) const

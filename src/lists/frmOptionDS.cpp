@@ -193,17 +193,7 @@ bool frmOptionDS::cmdSave_Click()
         }
     }
     // Rows moved take their places as their order; an added row comes after the last.
-    int last = 0;
-    for (int r = 1; r <= Grid->Rows(); ++r) {
-        if (m_moved)
-            Grid->SetCell(r, ColTT, QString::number(r));
-        else if (Grid->RowLoaded(r))
-            last = std::max(last, Grid->CellText(r, ColTT).toInt());
-    }
-    if (!m_moved)
-        for (int r = 1; r <= Grid->Rows(); ++r)
-            if (!Grid->RowLoaded(r))
-                Grid->SetCell(r, ColTT, QString::number(++last));
+    gridsave::numberOrder(Grid, ColTT, m_moved);
     const gridsave::Table table = usercolumns::saveTable(m_register);
     QVector<gridsave::Row> rows = SavedRows.changed(table.fields);
     try {

@@ -396,4 +396,20 @@ void GridRows::save(const Table &table)
     saved(rows);
 }
 
+void numberOrder(bmSheet *grid, int col, bool moved)
+{
+    int last = 0;
+    for (int r = 1; r <= grid->Rows(); ++r) {
+        if (moved)
+            grid->setCellText(r, col, QString::number(r));
+        else if (grid->RowLoaded(r))
+            last = std::max(last, grid->CellText(r, col).toInt());
+    }
+    if (moved)
+        return;
+    for (int r = 1; r <= grid->Rows(); ++r)
+        if (!grid->RowLoaded(r))
+            grid->setCellText(r, col, QString::number(++last));
+}
+
 } // namespace gridsave

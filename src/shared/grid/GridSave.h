@@ -173,4 +173,8 @@ private:
     std::function<QString(int)> m_name;
 };
 
+// The order column of a list the user may reorder: rows moved take their
+// places as their order; otherwise an added row comes after the last loaded one.
+void numberOrder(bmSheet *grid, int col, bool moved);
+
 } // namespace gridsave
