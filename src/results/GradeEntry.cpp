@@ -273,6 +273,7 @@ QString keyOf(const Student &st)
 void reload(Sheet &s)
 {
     s.students.clear();
+    s.recomputed = false;
     if (s.variant.byRoom && s.room.isEmpty())
         return;
     const SheetRows rows = readRows(s);
@@ -763,8 +764,12 @@ SaveResult save(Sheet &s, const QString &window)
             QVector<const Student *> touched;
             for (const Student *st : rows) {
                 bool changed = !by.contains(keyOf(*st));
+                // A grade the engine computes otherwise than the stored one (a
+                // formula changed, marks imported) is no change of the user's
+                // unless he asked for every grade to be computed again.
                 for (int i : written)
-                    changed = changed || st->cells.at(i) != st->loaded.at(i);
+                    if (isInput(s.columns.at(i).role) || s.recomputed)
+                        changed = changed || st->cells.at(i) != st->loaded.at(i);
                 if (changed)
                     touched << st;
             }
@@ -852,6 +857,7 @@ SaveResult save(Sheet &s, const QString &window)
     if (!result.conflicts.isEmpty())
         return result;
     // The baseline of the next save is what was stored, as a load shows it.
+    s.recomputed = false;
     for (Student &st : s.students)
         if (writable.contains(st.maLHP.toUpper()))
             for (int i : std::as_const(written))
