@@ -187,10 +187,16 @@ const bool gridCases = [] {
     }
     // A graduate needs a term: the note is what changes.
     stale::addCase(gridCase(QStringLiteral("frmXetTotnghiepThS"), master, QStringLiteral("Ghi chú")));
-    // The review opens on the students without a specialisation.
+    // The review opens on the students without a specialisation. The class's last
+    // student is stored a graduate without his term: a row the user leaves as it is.
     stale::addCase(gridCase(
         QStringLiteral("frmXetTotnghiep"),
-        [](Env &env) { return forms::Args{{QStringLiteral("Key"), classWith(env, "C", 2, QStringLiteral("AND MaCNG IS NULL AND Tinhtrang = 0"))}}; },
+        [](Env &env) {
+            const QString maL = classWith(env, "C", 3, QStringLiteral("AND MaCNG IS NULL AND Tinhtrang = 0"));
+            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, MaHKTN = NULL WHERE MaSV = ?"),
+                             {env.pick(QStringLiteral("SELECT MAX(MaSV) FROM Sinhvien WHERE MaL = '%1'").arg(maL))});
+            return forms::Args{{QStringLiteral("Key"), maL}};
+        },
         QStringLiteral("Ghi chú")));
     stale::addCase(gridCase(QStringLiteral("frmRenluyen"), classYear));
     stale::addCase(gridCase(QStringLiteral("frmXetThi"), section));
