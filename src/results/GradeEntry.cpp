@@ -702,9 +702,10 @@ SaveResult save(Sheet &s, const QString &window)
             enrolCols << i;
     }
 
-    QSet<QString> writable;
+    QSet<QString> writable, wrote;
     const SaveResult result = guarded([&] {
         SaveResult r;
+        wrote.clear();
         db::Transaction tx(gConnection);
         const Access access = lockAndCheck(s, false);
         writable = access.writable;
@@ -852,16 +853,26 @@ SaveResult save(Sheet &s, const QString &window)
         modHethong::GhiNhatky(window, logAction(s, QStringLiteral("Lưu")), logNote(s));
         tx.commit();
         r.written = int(rows.size());
+        for (const Student *st : std::as_const(rows))
+            wrote.insert(keyOf(*st));
         return r;
     });
     if (!result.conflicts.isEmpty())
         return result;
-    // The baseline of the next save is what was stored, as a load shows it.
+    // The baseline of the next save is what was stored, as a load shows it;
+    // a row not written shows its stored grades again.
     s.recomputed = false;
-    for (Student &st : s.students)
-        if (writable.contains(st.maLHP.toUpper()))
-            for (int i : std::as_const(written))
+    for (Student &st : s.students) {
+        if (!writable.contains(st.maLHP.toUpper()))
+            continue;
+        const bool stored = wrote.contains(keyOf(st));
+        for (int i : std::as_const(written)) {
+            if (stored)
                 st.loaded[i] = st.cells.at(i);
+            else
+                st.cells[i] = st.loaded.at(i);
+        }
+    }
     return result;
 }
 
