@@ -29,7 +29,10 @@ QVector<report::ReportSample> decisionSamples()
     students << longestNamedStudents(1, QStringLiteral("T"));
     students.removeDuplicates();
     QVector<report::ReportSample> out{sample(QStringLiteral("long topics and names"), {{QStringLiteral("DSSV"), quoted(students)}})};
-    const QStringList wholeClass = largestClass(50, QStringLiteral("T"));
+    // The class of the most committees, whole.
+    const QString maL = pick(QStringLiteral("SELECT A.MaL FROM Sinhvien A JOIN Hoidong H ON H.MaSV = A.MaSV "
+                                            "GROUP BY A.MaL ORDER BY count(DISTINCT A.MaSV) DESC, A.MaL LIMIT 1"));
+    const QStringList wholeClass = pickAll(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ? ORDER BY TT, MaSV LIMIT 50"), {maL});
     if (!wholeClass.isEmpty())
         out << sample(QStringLiteral("a whole class"), {{QStringLiteral("DSSV"), quoted(wholeClass)}});
     return out;
