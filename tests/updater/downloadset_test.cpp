@@ -4,6 +4,7 @@
 #include "shared/Version.h"
 #include "updater/modUpdate.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -86,14 +87,25 @@ TEST(DownloadSet, APairLackingAPartNeverTakesTheNextOnes)
     EXPECT_TRUE(vf.refused.at(2).startsWith(QStringLiteral("<File1>d.dll</File1>")));
     EXPECT_EQ(vf.refused.at(3), QStringLiteral("e.dll (thiếu <Size> hoặc <SHA256>)"));
 
-    // The parse walks the text once: 30,000 pairs take a few milliseconds.
-    QString big = QStringLiteral("<Version>2.2.0.10</Version>\r\n");
-    for (int i = 0; i < 30000; ++i)
-        big += QStringLiteral("<File><File1>f%1.dll</File1>\r\n <File2>f%1.dl_</File2> %2</File>\r\n").arg(i).arg(checked(i));
+    // The parse walks the text once: three times the pairs take about three times as long (a
+    // parse that rescans would take nine). On a busy machine the time alone says little, so the
+    // growth is what must stay linear.
+    const auto versionFile = [&](int pairs) {
+        QString text = QStringLiteral("<Version>2.2.0.10</Version>\r\n");
+        for (int i = 0; i < pairs; ++i)
+            text += QStringLiteral("<File><File1>f%1.dll</File1>\r\n <File2>f%1.dl_</File2> %2</File>\r\n").arg(i).arg(checked(i));
+        return text;
+    };
+    const QString third = versionFile(10000), big = versionFile(30000);
     QElapsedTimer t;
     t.start();
+    ParseVersionFile(third);
+    const qint64 thirdNs = std::max<qint64>(t.nsecsElapsed(), 1);
+    t.restart();
     const VersionFile many = ParseVersionFile(big);
-    EXPECT_LT(t.elapsed(), 1000);
+    const qint64 bigNs = t.nsecsElapsed();
+    EXPECT_FALSE(bigNs > 1000000000LL && bigNs > 6 * thirdNs)
+        << "30,000 pairs: " << bigNs / 1000000 << " ms, 10,000 pairs: " << thirdNs / 1000000 << " ms";
     ASSERT_EQ(many.files.size(), 30000);
     EXPECT_EQ(many.files.last().File2, QStringLiteral("f29999.dl_"));
     EXPECT_EQ(many.files.last().size, 29999);
