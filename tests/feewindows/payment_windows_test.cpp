@@ -152,6 +152,34 @@ TEST_P(PaymentWindows, CashiersDay)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = ?"), {QStringLiteral("Thu học phí")}), 4);
 }
 
+TEST_P(PaymentWindows, AStaleWindowCannotRewriteAPaymentChangedOnAnotherWorkstation)
+{
+    Boxes boxes;
+    boxes.answer = controls::AnsYes;
+    auto a = open();
+    typePayment(*a, QStringLiteral("1,000,000"));
+    a->cmdSave_Click();
+    // Two workstations of the cashier show the payment.
+    auto b = open();
+    for (frmThuHocphi *w : {a.get(), b.get()}) {
+        w->GridLN->setRow(1);
+        w->HienthiLannop(1);
+    }
+    a->txtSotien->setText(QStringLiteral("800,000"));
+    a->cmdSave_Click();
+    b->txtSotien->setText(QStringLiteral("600,000"));
+    b->cmdSave_Click();
+    EXPECT_TRUE(boxes.texts.last().contains(QStringLiteral("Nguyễn Văn An")) && boxes.texts.last().contains(QStringLiteral("máy khác")))
+        << boxes.texts.last().toStdString();
+    EXPECT_EQ(payments(), (QVector<QVector<qint64>>{{1, 100, 800000}}));
+    // Shown again, it is B's to change.
+    b->GridLN->setRow(1);
+    b->HienthiLannop(1);
+    b->txtSotien->setText(QStringLiteral("600,000"));
+    b->cmdSave_Click();
+    EXPECT_EQ(payments(), (QVector<QVector<qint64>>{{1, 100, 600000}}));
+}
+
 TEST_P(PaymentWindows, AmountIsReadOnceAndMustBeAboveZero)
 {
     ini("OPTION", "Sophieuthutudong", QStringLiteral("0"));

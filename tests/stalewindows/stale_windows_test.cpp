@@ -135,7 +135,8 @@ const bool gridCases = [] {
         c.refusal = QStringLiteral("người khác sửa");
         stale::addCase(c);
     }
-    // The exam rooms of a course whose first room (by name) holds two candidates of the first attempt.
+    // The exam rooms of a course with a room of two candidates of the first attempt (the
+    // generated rooms of a course are alike; the windows open on the first by name).
     const auto examCourse = [](Env &env) {
         const QString room = env.pick(QStringLiteral("SELECT MaPT1 FROM SinhvienLopHP WHERE MaPT1 IS NOT NULL GROUP BY MaPT1 "
                                                      "HAVING count(*) >= 2 ORDER BY MaPT1"));
