@@ -1,5 +1,7 @@
 #include "BenchKit.h"
 
+#include "shared/db/RowUpdate.h"
+
 #include "gen/Generator.h"
 #include "grades/StudentRecord.h"
 #include "shared/Application.h"
@@ -710,32 +712,18 @@ QVector<QVariantList> rowsChangedBy(db::Connection &c, const QString &sql, const
     return changed;
 }
 
-void updateRows(db::Connection &c, const QString &table, const QStringList &key, const QStringList &columns, const QString &type,
+void updateRows(db::Connection &c, const QString &table, const QStringList &key, const QStringList &columns, db::ColumnType type,
                 const QVector<QVariantList> &rows)
 {
-    const QString code = c.isSQLite() ? QStringLiteral("?") : QStringLiteral("CAST(? AS citext)");
-    QStringList marks, sets, match;
-    for (int i = 0; i < key.size(); ++i) {
-        marks << code;
-        match << QStringLiteral("%1.%2 = v.column%3").arg(table, key.at(i)).arg(i + 1);
-    }
-    for (int i = 0; i < columns.size(); ++i) {
-        marks << QStringLiteral("CAST(? AS %1)").arg(type);
-        sets << QStringLiteral("%1 = v.column%2").arg(columns.at(i)).arg(key.size() + i + 1);
-    }
-    const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    const int perStatement = std::max<int>(1, 30000 / int(marks.size()));
-    for (int from = 0; from < rows.size(); from += perStatement) {
-        QStringList values;
-        db::Params p;
-        for (int i = from; i < std::min<int>(from + perStatement, int(rows.size())); ++i) {
-            values << row;
-            p += rows.at(i);
-        }
-        c.exec(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %4")
-                   .arg(table, sets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), match.join(QStringLiteral(" AND "))),
-               p);
-    }
+    // The program's own multi-row update: the least statements a write of
+    // these rows takes on either engine.
+    QVector<db::RowUpdate::Column> cols;
+    for (const QString &name : columns)
+        cols.append({name, type});
+    db::RowUpdate update(c, table, key, cols);
+    for (const QVariantList &row : rows)
+        update.add(row.mid(0, key.size()), row.mid(key.size()));
+    update.flush();
 }
 
 Untimed::Untimed() : m_saved(s_tracing)
@@ -909,6 +897,12 @@ void Keep::add(const QString &table, const QString &where, const db::Params &par
     // A table without a primary key is put back whole when its rows changed.
     p.key = m_c.primaryKey(table);
     m_parts.append(p);
+}
+
+void Keep::addLog()
+{
+    const Untraced untraced;
+    add(QStringLiteral("Nhatky"), QStringLiteral("ID > ?"), {m_c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM Nhatky")).toLongLong()});
 }
 
 QHash<QString, QVariantList> Keep::read(Part &p)

@@ -1,6 +1,7 @@
 #pragma once
 #include "shared/Globals.h"
 #include "shared/db/Connection.h"
+#include "shared/db/SchemaOps.h"
 
 #include "reports/Layout.h"
 
@@ -106,9 +107,10 @@ private:
 // untimed run of its job which rows to write.
 QVector<QVariantList> rowsChangedBy(db::Connection &c, const QString &sql, const db::Params &params, int keyColumns,
                                     const std::function<void()> &job);
-// One plain multi-row update of table from rows laid out as rowsChangedBy
-// gives them: the key columns, then the columns set, of the given SQL types.
-void updateRows(db::Connection &c, const QString &table, const QStringList &key, const QStringList &columns, const QString &type,
+// One multi-row update of table (the program's own, db::RowUpdate) from rows
+// laid out as rowsChangedBy gives them: the key columns, then the columns
+// set, all of the given type.
+void updateRows(db::Connection &c, const QString &table, const QStringList &key, const QStringList &columns, db::ColumnType type,
                 const QVector<QVariantList> &rows);
 // Says what else a floor does than its plain reads and pages (printed under
 // the table with the tables it read and the pages it wrote).
@@ -126,6 +128,8 @@ class Keep {
 public:
     Keep(db::Connection &c) : m_c(c) {}
     void add(const QString &table, const QString &where, const db::Params &params = {});
+    // The activity-log rows a run writes (those after the last one now).
+    void addLog();
     // Reads the rows as they are now.
     void take();
     // Puts them back in one committed transaction.
