@@ -146,7 +146,8 @@ const bool registered = [] {
                                          "KetquaLopHP2DC", "QTCongtac",   "QTHoctap",       "QTKhenthuong",   "QTKyluat",
                                          "QTTamtru",     "QuanheGD",      "TongketHK",      "TongketNH",      "Baove",
                                          "Hoidong"};
-    // The student's rows, and the enrolment counts of his sections, which the delete lowers.
+    // The student's rows, the enrolment counts of his sections, which the
+    // delete lowers, and the delete's log row.
     const auto keepStudent = [](benchkit::Keep &keep, const QString &sv) {
         db::Connection &c = gConnection;
         QStringList sections;
@@ -156,6 +157,7 @@ const bool registered = [] {
         keep.add(QStringLiteral("LopHP"), db::codelist::in(c, QStringLiteral("MaLHP"), sections, p), p);
         for (const char *t : tables)
             keep.add(QLatin1String(t), QStringLiteral("MaSV = ?"), {sv});
+        keep.addLog();
         keep.take();
     };
     benchkit::figure(
