@@ -1,15 +1,16 @@
 #include "BenchKit.h"
 
-#include "shared/db/RowUpdate.h"
-
 #include "gen/Generator.h"
 #include "grades/StudentRecord.h"
 #include "shared/Application.h"
 #include "shared/Globals.h"
 #include "shared/Profile.h"
+#include "shared/RecordText.h"
 #include "reports/Render.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
+#include "shared/db/Dialect.h"
+#include "shared/db/RowUpdate.h"
 #include "shared/db/StatementCount.h"
 #include "shared/modGlobal.h"
 
@@ -767,7 +768,10 @@ void Shares::report(benchmark::State &st) const
         st.counters[part.first + "_%"] = 100.0 * double(part.second) / double(total);
 }
 
-qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
+namespace {
+// A floor's own read: its tables noted for the table and its text kept among
+// the floor's reads.
+void noteRead(const QString &sql)
 {
     if (s_floorNote) {
         static const QRegularExpression table(QStringLiteral("\\b(?:from|join)\\s+([A-Za-z_][A-Za-z0-9_]*)"),
@@ -781,6 +785,18 @@ qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
     }
     if (s_tracing && s_floorNote)
         s_tracing->floorReads.insert(sql.toStdString());
+}
+} // namespace
+
+void forEach(db::Connection &c, const QString &sql, const db::Params &params, const std::function<void(const QSqlQuery &)> &fn)
+{
+    noteRead(sql);
+    c.forEach(sql, params, fn);
+}
+
+qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
+{
+    noteRead(sql);
     QSqlQuery q = c.select(sql, params);
     qint64 rows = 0;
     const int columns = q.record().count();
@@ -790,6 +806,105 @@ qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
         ++rows;
     }
     return rows;
+}
+
+bool PlainTree::add(const QString &parentKey, const QString &key, const QString &caption)
+{
+    QStandardItem *&item = m_items[key];
+    if (item)
+        return false;
+    item = new QStandardItem(caption);
+    QStandardItem *parent = parentKey.isEmpty() ? nullptr : m_items.value(parentKey);
+    (parent ? parent : m_model.invisibleRootItem())->appendRow(item);
+    return true;
+}
+
+void PlainTree::clear()
+{
+    m_items.clear();
+    m_model.clear();
+}
+
+int groupTreeFloor(db::Connection &c, PlainTree &tree, const QString &sql, const db::Params &params)
+{
+    tree.clear();
+    // Parents first: the rows are kept, then hung under their parents from the top.
+    QHash<QString, QVector<QPair<QString, QString>>> children;
+    noteRead(sql);
+    c.forEach(sql, params, [&](const QSqlQuery &q) {
+        children[q.value(2).toString().toUpper()].append({q.value(0).toString(), q.value(1).toString()});
+    });
+    std::function<void(const QString &, const QString &, const QString &)> hang = [&](const QString &parent, const QString &key,
+                                                                                      const QString &name) {
+        if (!tree.add(parent, key.toUpper(), name))
+            return;
+        for (const auto &child : children.value(key.toUpper()))
+            hang(key.toUpper(), child.first, child.second);
+    };
+    hang(QString(), QStringLiteral("0"), QStringLiteral("0"));
+    return tree.nodes();
+}
+
+int sectionTreeFloor(db::Connection &c, PlainTree &tree)
+{
+    tree.clear();
+    const QString sql = QStringLiteral("SELECT A.MaLHP, A.Tenlop, B.Hocphan, C.Donvi FROM LopHP A INNER JOIN Hocphan B ON A.MaHP = B.MaHP "
+                                       "INNER JOIN Donvi C ON A.MaDV = C.MaDV WHERE A.MaLHP IN (SELECT MaLHP FROM RightsLopHP "
+                                       "WHERE MaUser = ? AND Ok = 1) ORDER BY A.MaLHP");
+    noteRead(sql);
+    // Under its level, a section hangs under the prefixes of its code (year,
+    // term, course, group), made when first met.
+    const int lengths[4] = {2, 3, 6, 10};
+    c.forEach(sql, {gMaUser}, [&](const QSqlQuery &q) {
+        const QString code = q.value(0).toString();
+        if (code.size() != 12)
+            return;
+        const QString level = GetBacDTHP(code.mid(6));
+        if (level.isEmpty())
+            return;
+        tree.add(QString(), level, level);
+        QString parent = level;
+        for (int n : lengths) {
+            const QString key = level + code.left(n).toUpper();
+            tree.add(parent, key, n == 6 ? q.value(2).toString() : n == 10 ? q.value(3).toString() : code.left(n));
+            parent = key;
+        }
+        tree.add(parent, code.toUpper(), q.value(1).toString());
+    });
+    return tree.nodes();
+}
+
+int classTreeFloor(db::Connection &c, PlainTree &tree)
+{
+    tree.clear();
+    tree.add(QString(), QStringLiteral("R"), QStringLiteral("R"));
+    tree.add(QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("C"));
+    tree.add(QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("T"));
+    // Majors by level, under every course year of their level; classes under
+    // their course year and major (the first six characters of their code).
+    const QString majorsSql = QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc ORDER BY ") + db::dialect::orderText(c, QStringLiteral("Tennganh"));
+    const QString coursesSql = QStringLiteral("SELECT MaKH, Khoahoc FROM Khoahoc ORDER BY MaKH");
+    const QString classesSql = QStringLiteral("SELECT A.MaL, A.Tenlop FROM Lop A INNER JOIN RightsLop B ON A.MaL = B.MaL "
+                                              "WHERE B.MaUser = ? AND B.Ok = 1 ORDER BY A.TT, A.MaL");
+    for (const QString *sql : {&majorsSql, &coursesSql, &classesSql})
+        noteRead(*sql);
+    QHash<QString, QVector<QPair<QString, QString>>> majors;
+    c.forEach(majorsSql, {}, [&](const QSqlQuery &q) {
+        majors[q.value(2).toString().toUpper()].append({q.value(0).toString(), q.value(1).toString()});
+    });
+    c.forEach(coursesSql, {}, [&](const QSqlQuery &q) {
+        const QString course = q.value(0).toString().toUpper();
+        const QString level = course.left(1);
+        if (!tree.add(level, course, q.value(1).toString()))
+            return;
+        for (const auto &m : majors.value(level))
+            tree.add(course, course + m.first.mid(1).toUpper(), m.second);
+    });
+    c.forEach(classesSql, {gMaUser}, [&](const QSqlQuery &q) {
+        const QString code = q.value(0).toString().toUpper();
+        tree.add(code.left(6), code, q.value(1).toString());
+    });
+    return tree.nodes();
 }
 
 qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts)
