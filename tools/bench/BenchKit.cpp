@@ -854,22 +854,30 @@ int sectionTreeFloor(db::Connection &c, PlainTree &tree)
     noteRead(sql);
     // Under its level, a section hangs under the prefixes of its code (year,
     // term, course, group), made when first met.
+    // Rows come in code order: a prefix the previous row of the same level
+    // shares is there already.
     const int lengths[4] = {2, 3, 6, 10};
+    QString previous, previousLevel;
     c.forEach(sql, {gMaUser}, [&](const QSqlQuery &q) {
-        const QString code = q.value(0).toString();
+        const QString code = q.value(0).toString().toUpper();
         if (code.size() != 12)
             return;
         const QString level = GetBacDTHP(code.mid(6));
         if (level.isEmpty())
             return;
-        tree.add(QString(), level, level);
+        const bool sameLevel = level == previousLevel;
+        if (!sameLevel)
+            tree.add(QString(), level, level);
         QString parent = level;
         for (int n : lengths) {
-            const QString key = level + code.left(n).toUpper();
-            tree.add(parent, key, n == 6 ? q.value(2).toString() : n == 10 ? q.value(3).toString() : code.left(n));
+            const QString key = level + code.left(n);
+            if (!sameLevel || QStringView(previous).left(n) != QStringView(code).left(n))
+                tree.add(parent, key, n == 6 ? q.value(2).toString() : n == 10 ? q.value(3).toString() : code.left(n));
             parent = key;
         }
-        tree.add(parent, code.toUpper(), q.value(1).toString());
+        tree.add(parent, code, q.value(1).toString());
+        previous = code;
+        previousLevel = level;
     });
     return tree.nodes();
 }
