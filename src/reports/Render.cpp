@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <QVarLengthArray>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -61,6 +64,35 @@ void drawBorder(QPainter &p, int style, const QPointF &a, const QPointF &b)
     p.drawLine(a, b);
 }
 
+// Lines of text as drawText(box, flags) draws them: each line's top rounded
+// up to a whole unit below the previous one and its leading, the block
+// aligned in the box, each line aligned by its own advance.
+void drawShaped(QPainter &p, const FontEntry &fe, const QStringList &lines, const QRectF &box, int flags)
+{
+    // Copies: the cache may grow or be emptied while the lines are shaped.
+    QVarLengthArray<ShapedLine, 4> shaped;
+    QVarLengthArray<qreal, 4> tops;
+    const qreal leading = fe.metrics.leading();
+    qreal height = -leading;
+    for (const QString &line : lines) {
+        shaped.append(fe.shaped(line));
+        height = std::ceil(height + leading);
+        tops.append(height);
+        height += shaped.back().height;
+    }
+    const qreal y = flags & Qt::AlignBottom    ? box.bottom() - height
+                    : flags & Qt::AlignVCenter ? box.top() + (box.height() - height) / 2
+                                               : box.top();
+    for (qsizetype i = 0; i < shaped.size(); ++i) {
+        const ShapedLine &s = shaped.at(i);
+        const qreal x = flags & Qt::AlignRight     ? box.right() - s.advance
+                        : flags & Qt::AlignHCenter ? box.left() + (box.width() - s.advance) / 2
+                                                   : box.left();
+        for (const QGlyphRun &run : s.runs)
+            p.drawGlyphRun(QPointF(x, y + tops.at(i)), run);
+    }
+}
+
 void paintLabel(QPainter &p, const Label &l)
 {
     const QRectF r(l.left, l.top, l.width, l.height);
@@ -91,29 +123,39 @@ void paintLabel(QPainter &p, const Label &l)
                              && fe.advance(caption) <= text.width()
                              && fe.metrics.height() <= box.height();
         bool clip = false;
+        QStringList lines;
         if (!oneLine) {
-            const QStringList lines = captionLines(l, fe, text.width());
+            lines = captionLines(l, fe, text.width());
             caption = lines.join(QLatin1Char('\n'));
             clip = widestLine(fe, lines) > text.width() + 0.5
                    || linesHeight(fe.metrics, int(lines.size())) > box.height() + 0.5;
         }
-        const bool save = turned || clip;
-        if (save) {
-            p.save();
-            if (turned) {
-                p.translate(r.center());
-                p.rotate(-l.angle / 10.0);
+        // A PDF is written from glyphs kept per line of text, placed where
+        // drawText places them: a report's texts recur page after page and
+        // would be shaped again for each.
+        if (!clip && !turned && !fe.font.underline() && p.paintEngine()->type() == QPaintEngine::Pdf) {
+            if (p.pen().color() != l.foreColor || p.pen().style() != Qt::SolidLine)
+                p.setPen(l.foreColor);
+            drawShaped(p, fe, oneLine ? QStringList{caption} : lines, text, flags);
+        } else {
+            const bool save = turned || clip;
+            if (save) {
+                p.save();
+                if (turned) {
+                    p.translate(r.center());
+                    p.rotate(-l.angle / 10.0);
+                }
+                if (clip)
+                    p.setClipRect(box, Qt::IntersectClip);
             }
-            if (clip)
-                p.setClipRect(box, Qt::IntersectClip);
+            if (p.font() != fe.font)
+                p.setFont(fe.font);
+            if (p.pen().color() != l.foreColor || p.pen().style() != Qt::SolidLine)
+                p.setPen(l.foreColor);
+            p.drawText(text, flags, caption);
+            if (save)
+                p.restore();
         }
-        if (p.font() != fe.font)
-            p.setFont(fe.font);
-        if (p.pen().color() != l.foreColor || p.pen().style() != Qt::SolidLine)
-            p.setPen(l.foreColor);
-        p.drawText(text, flags, caption);
-        if (save)
-            p.restore();
     }
     drawBorder(p, l.borderTop, r.topLeft(), r.topRight());
     drawBorder(p, l.borderBottom, r.bottomLeft(), r.bottomRight());

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -27,6 +28,11 @@ size_t qHash(const FontKey &k, size_t seed = 0)
 // A date printed in words ("14 July, 2006") is one value: it is never wrapped.
 bool wordedDate(const QString &text)
 {
+    // Both forms contain a space and end in a four-digit year: most texts
+    // of a report are told apart without the expression.
+    const qsizetype n = text.size();
+    if (n < 6 || n > 24 || !text.at(n - 1).isDigit() || !text.at(n - 4).isDigit() || !text.contains(QLatin1Char(' ')))
+        return false;
     static const QRegularExpression date(QStringLiteral("^\\d{1,2} \\p{L}+,? \\d{4}$|^\\p{L}+ \\d{1,2}, \\d{4}$"));
     return text.size() <= 24 && date.match(text).hasMatch();
 }
@@ -46,6 +52,38 @@ qreal FontEntry::advance(const QString &text) const
     return w;
 }
 
+const ShapedLine &FontEntry::shaped(const QString &text) const
+{
+    const auto it = shapes.constFind(text);
+    if (it != shapes.constEnd())
+        return it.value();
+    if (shapes.size() >= 16384)
+        shapes.clear();
+    // The options drawText gives a text that does not wrap: left to right,
+    // trailing spaces counted, a line as wide as it needs.
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    ShapedLine s;
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+    if (line.isValid()) {
+        s.runs = layout.glyphRuns();
+        s.advance = line.horizontalAdvance();
+        s.height = line.ascent() + line.descent(); // unrounded, as drawText centres by it
+    }
+    return *shapes.insert(text, s);
+}
+
 const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic, bool underline)
 {
     // Asked for by every label measured or drawn: a key without formatting.
@@ -61,7 +99,7 @@ const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic
         f.setItalic(italic);
         f.setUnderline(underline);
         f.setHintingPreference(QFont::PreferNoHinting);
-        e = std::make_shared<FontEntry>(FontEntry{f, QFontMetricsF(f), {}});
+        e = std::make_shared<FontEntry>(FontEntry{f, QFontMetricsF(f), {}, {}});
     }
     return *e;
 }
@@ -88,8 +126,9 @@ float stackRoom(const Label &l)
 
 QStringList wordsOf(const QString &paragraph)
 {
-    if (wordedDate(paragraph.trimmed()))
-        return {paragraph.trimmed()};
+    const QString trimmed = paragraph.trimmed();
+    if (wordedDate(trimmed))
+        return {trimmed};
     return paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 

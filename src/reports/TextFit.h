@@ -6,7 +6,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,14 @@ constexpr float kMinPad = 10;
 // The smallest print that stays readable: no label is fitted below it.
 constexpr float kMinFontSize = 6.5f;
 
+// A text laid out on one line as QPainter::drawText lays it out, kept as its
+// glyphs: a file writer draws it again without shaping it again.
+struct ShapedLine {
+    QList<QGlyphRun> runs; // placed from the line's top left corner
+    qreal advance = 0;     // what drawText aligns by
+    qreal height = 0;
+};
+
 struct FontEntry {
     QFont font;
     QFontMetricsF metrics;
@@ -26,8 +36,11 @@ struct FontEntry {
     // while its band is fitted and again when drawn, and most texts of a
     // report (headings, marks, dates) recur on every page.
     qreal advance(const QString &text) const;
+    // A text of one line (no line break) shaped for drawing, kept like advances.
+    const ShapedLine &shaped(const QString &text) const;
 
     mutable QHash<QString, qreal> advances;
+    mutable QHash<QString, ShapedLine> shapes;
 };
 // A report font sized in twips (pixels of the twip space), made once per style.
 const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic, bool underline);

@@ -5,9 +5,12 @@
 #include "shared/Application.h"
 #include "shared/Globals.h"
 #include "shared/Profile.h"
+#include "shared/RecordText.h"
 #include "reports/Render.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
+#include "shared/db/Dialect.h"
+#include "shared/db/RowUpdate.h"
 #include "shared/db/StatementCount.h"
 #include "shared/modGlobal.h"
 
@@ -710,32 +713,18 @@ QVector<QVariantList> rowsChangedBy(db::Connection &c, const QString &sql, const
     return changed;
 }
 
-void updateRows(db::Connection &c, const QString &table, const QStringList &key, const QStringList &columns, const QString &type,
+void updateRows(db::Connection &c, const QString &table, const QStringList &key, const QStringList &columns, db::ColumnType type,
                 const QVector<QVariantList> &rows)
 {
-    const QString code = c.isSQLite() ? QStringLiteral("?") : QStringLiteral("CAST(? AS citext)");
-    QStringList marks, sets, match;
-    for (int i = 0; i < key.size(); ++i) {
-        marks << code;
-        match << QStringLiteral("%1.%2 = v.column%3").arg(table, key.at(i)).arg(i + 1);
-    }
-    for (int i = 0; i < columns.size(); ++i) {
-        marks << QStringLiteral("CAST(? AS %1)").arg(type);
-        sets << QStringLiteral("%1 = v.column%2").arg(columns.at(i)).arg(key.size() + i + 1);
-    }
-    const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    const int perStatement = std::max<int>(1, 30000 / int(marks.size()));
-    for (int from = 0; from < rows.size(); from += perStatement) {
-        QStringList values;
-        db::Params p;
-        for (int i = from; i < std::min<int>(from + perStatement, int(rows.size())); ++i) {
-            values << row;
-            p += rows.at(i);
-        }
-        c.exec(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %4")
-                   .arg(table, sets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), match.join(QStringLiteral(" AND "))),
-               p);
-    }
+    // The program's own multi-row update: the least statements a write of
+    // these rows takes on either engine.
+    QVector<db::RowUpdate::Column> cols;
+    for (const QString &name : columns)
+        cols.append({name, type});
+    db::RowUpdate update(c, table, key, cols);
+    for (const QVariantList &row : rows)
+        update.add(row.mid(0, key.size()), row.mid(key.size()));
+    update.flush();
 }
 
 Untimed::Untimed() : m_saved(s_tracing)
@@ -779,7 +768,10 @@ void Shares::report(benchmark::State &st) const
         st.counters[part.first + "_%"] = 100.0 * double(part.second) / double(total);
 }
 
-qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
+namespace {
+// A floor's own read: its tables noted for the table and its text kept among
+// the floor's reads.
+void noteRead(const QString &sql)
 {
     if (s_floorNote) {
         static const QRegularExpression table(QStringLiteral("\\b(?:from|join)\\s+([A-Za-z_][A-Za-z0-9_]*)"),
@@ -793,6 +785,18 @@ qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
     }
     if (s_tracing && s_floorNote)
         s_tracing->floorReads.insert(sql.toStdString());
+}
+} // namespace
+
+void forEach(db::Connection &c, const QString &sql, const db::Params &params, const std::function<void(const QSqlQuery &)> &fn)
+{
+    noteRead(sql);
+    c.forEach(sql, params, fn);
+}
+
+qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
+{
+    noteRead(sql);
     QSqlQuery q = c.select(sql, params);
     qint64 rows = 0;
     const int columns = q.record().count();
@@ -802,6 +806,113 @@ qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
         ++rows;
     }
     return rows;
+}
+
+bool PlainTree::add(const QString &parentKey, const QString &key, const QString &caption)
+{
+    QStandardItem *&item = m_items[key];
+    if (item)
+        return false;
+    item = new QStandardItem(caption);
+    QStandardItem *parent = parentKey.isEmpty() ? nullptr : m_items.value(parentKey);
+    (parent ? parent : m_model.invisibleRootItem())->appendRow(item);
+    return true;
+}
+
+void PlainTree::clear()
+{
+    m_items.clear();
+    m_model.clear();
+}
+
+int groupTreeFloor(db::Connection &c, PlainTree &tree, const QString &sql, const db::Params &params)
+{
+    tree.clear();
+    // Parents first: the rows are kept, then hung under their parents from the top.
+    QHash<QString, QVector<QPair<QString, QString>>> children;
+    noteRead(sql);
+    c.forEach(sql, params, [&](const QSqlQuery &q) {
+        children[q.value(2).toString().toUpper()].append({q.value(0).toString(), q.value(1).toString()});
+    });
+    std::function<void(const QString &, const QString &, const QString &)> hang = [&](const QString &parent, const QString &key,
+                                                                                      const QString &name) {
+        if (!tree.add(parent, key.toUpper(), name))
+            return;
+        for (const auto &child : children.value(key.toUpper()))
+            hang(key.toUpper(), child.first, child.second);
+    };
+    hang(QString(), QStringLiteral("0"), QStringLiteral("0"));
+    return tree.nodes();
+}
+
+int sectionTreeFloor(db::Connection &c, PlainTree &tree)
+{
+    tree.clear();
+    const QString sql = QStringLiteral("SELECT A.MaLHP, A.Tenlop, B.Hocphan, C.Donvi FROM LopHP A INNER JOIN Hocphan B ON A.MaHP = B.MaHP "
+                                       "INNER JOIN Donvi C ON A.MaDV = C.MaDV WHERE A.MaLHP IN (SELECT MaLHP FROM RightsLopHP "
+                                       "WHERE MaUser = ? AND Ok = 1) ORDER BY A.MaLHP");
+    noteRead(sql);
+    // Under its level, a section hangs under the prefixes of its code (year,
+    // term, course, group), made when first met.
+    // Rows come in code order: a prefix the previous row of the same level
+    // shares is there already.
+    const int lengths[4] = {2, 3, 6, 10};
+    QString previous, previousLevel;
+    c.forEach(sql, {gMaUser}, [&](const QSqlQuery &q) {
+        const QString code = q.value(0).toString().toUpper();
+        if (code.size() != 12)
+            return;
+        const QString level = GetBacDTHP(code.mid(6));
+        if (level.isEmpty())
+            return;
+        const bool sameLevel = level == previousLevel;
+        if (!sameLevel)
+            tree.add(QString(), level, level);
+        QString parent = level;
+        for (int n : lengths) {
+            const QString key = level + code.left(n);
+            if (!sameLevel || QStringView(previous).left(n) != QStringView(code).left(n))
+                tree.add(parent, key, n == 6 ? q.value(2).toString() : n == 10 ? q.value(3).toString() : code.left(n));
+            parent = key;
+        }
+        tree.add(parent, code, q.value(1).toString());
+        previous = code;
+        previousLevel = level;
+    });
+    return tree.nodes();
+}
+
+int classTreeFloor(db::Connection &c, PlainTree &tree)
+{
+    tree.clear();
+    tree.add(QString(), QStringLiteral("R"), QStringLiteral("R"));
+    tree.add(QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("C"));
+    tree.add(QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("T"));
+    // Majors by level, under every course year of their level; classes under
+    // their course year and major (the first six characters of their code).
+    const QString majorsSql = QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc ORDER BY ") + db::dialect::orderText(c, QStringLiteral("Tennganh"));
+    const QString coursesSql = QStringLiteral("SELECT MaKH, Khoahoc FROM Khoahoc ORDER BY MaKH");
+    const QString classesSql = QStringLiteral("SELECT A.MaL, A.Tenlop FROM Lop A INNER JOIN RightsLop B ON A.MaL = B.MaL "
+                                              "WHERE B.MaUser = ? AND B.Ok = 1 ORDER BY A.TT, A.MaL");
+    for (const QString *sql : {&majorsSql, &coursesSql, &classesSql})
+        noteRead(*sql);
+    QHash<QString, QVector<QPair<QString, QString>>> majors;
+    c.forEach(majorsSql, {}, [&](const QSqlQuery &q) {
+        majors[q.value(2).toString().toUpper()].append({q.value(0).toString(), q.value(1).toString()});
+    });
+    c.forEach(coursesSql, {}, [&](const QSqlQuery &q) {
+        const QString course = q.value(0).toString().toUpper();
+        const QString level = course.left(1);
+        if (!tree.add(level, course, q.value(1).toString()))
+            return;
+        for (const auto &m : majors.value(level))
+            tree.add(course, course + m.first.mid(1).toUpper(), m.second);
+    });
+    c.forEach(classesSql, {gMaUser}, [&](const QSqlQuery &q) {
+        const QString code = q.value(0).toString().toUpper();
+        tree.add(code.left(6), code, q.value(1).toString());
+    });
+    return tree.nodes();
 }
 
 qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts)
@@ -909,6 +1020,12 @@ void Keep::add(const QString &table, const QString &where, const db::Params &par
     // A table without a primary key is put back whole when its rows changed.
     p.key = m_c.primaryKey(table);
     m_parts.append(p);
+}
+
+void Keep::addLog()
+{
+    const Untraced untraced;
+    add(QStringLiteral("Nhatky"), QStringLiteral("ID > ?"), {m_c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM Nhatky")).toLongLong()});
 }
 
 QHash<QString, QVariantList> Keep::read(Part &p)

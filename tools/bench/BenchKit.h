@@ -1,6 +1,7 @@
 #pragma once
 #include "shared/Globals.h"
 #include "shared/db/Connection.h"
+#include "shared/db/SchemaOps.h"
 
 #include "reports/Layout.h"
 
@@ -11,6 +12,7 @@
 #include <QPageLayout>
 #include <QHash>
 #include <QRectF>
+#include <QStandardItemModel>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <map>
@@ -70,6 +72,8 @@ void figure(const std::string &name, Body body, Body floor = {});
 // Reads every column of every row of a query once, with a forward-only query
 // and nothing kept: the floor of a figure. Returns the number of rows.
 qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params = {});
+// A floor's read whose rows it uses (each handed to fn): counted as readAll's.
+void forEach(db::Connection &c, const QString &sql, const db::Params &params, const std::function<void(const QSqlQuery &)> &fn);
 // The reads of a load of the student records of some classes, each once, as
 // the grade engine reads them: the students, and the parts asked for
 // (grades::Part: curriculum, enrolments, results, discipline, registrations,
@@ -89,6 +93,29 @@ struct ListWindow {
     // name of each look-up a shown column names; returns the rows read.
     qint64 readFrame(db::Connection &c, const QStringList &shown) const;
 };
+// A tree built with a plain model, for a tree's floor: one item per node,
+// under the node of a parent key (the root for an empty or unknown key).
+class PlainTree {
+public:
+    // Adds a node once per key; returns false when the key was there.
+    bool add(const QString &parentKey, const QString &key, const QString &caption);
+    int nodes() const { return int(m_items.size()); }
+    void clear();
+
+private:
+    QStandardItemModel m_model;
+    QHash<QString, QStandardItem *> m_items;
+};
+// The floor of a tree of rows (key, name, parent key) in name order: each row
+// under its parent, read as the tree reads them; returns the nodes built.
+int groupTreeFloor(db::Connection &c, PlainTree &tree, const QString &sql, const db::Params &params);
+// The floors of the section tree and the class tree, as the main window
+// shows them to its user: the sections under their level, year, term,
+// course and group, and the classes under their level, course year and
+// major; each returns the nodes built.
+int sectionTreeFloor(db::Connection &c, PlainTree &tree);
+int classTreeFloor(db::Connection &c, PlainTree &tree);
+
 // While it lives, what a floor's setup sends (an untimed run of its job, to
 // learn what the job writes) is not counted among the floor's reads.
 class Untimed {
@@ -106,9 +133,10 @@ private:
 // untimed run of its job which rows to write.
 QVector<QVariantList> rowsChangedBy(db::Connection &c, const QString &sql, const db::Params &params, int keyColumns,
                                     const std::function<void()> &job);
-// One plain multi-row update of table from rows laid out as rowsChangedBy
-// gives them: the key columns, then the columns set, of the given SQL types.
-void updateRows(db::Connection &c, const QString &table, const QStringList &key, const QStringList &columns, const QString &type,
+// One multi-row update of table (the program's own, db::RowUpdate) from rows
+// laid out as rowsChangedBy gives them: the key columns, then the columns
+// set, all of the given type.
+void updateRows(db::Connection &c, const QString &table, const QStringList &key, const QStringList &columns, db::ColumnType type,
                 const QVector<QVariantList> &rows);
 // Says what else a floor does than its plain reads and pages (printed under
 // the table with the tables it read and the pages it wrote).
@@ -126,6 +154,8 @@ class Keep {
 public:
     Keep(db::Connection &c) : m_c(c) {}
     void add(const QString &table, const QString &where, const db::Params &params = {});
+    // The activity-log rows a run writes (those after the last one now).
+    void addLog();
     // Reads the rows as they are now.
     void take();
     // Puts them back in one committed transaction.

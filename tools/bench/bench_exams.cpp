@@ -99,13 +99,14 @@ qint64 readPlacement(db::Connection &c, const Course &k, const QDate &day)
 }
 
 // The rows a placement changes, put back after each run (untimed): the
-// course's exam rooms and its enrolments.
+// course's exam rooms, its enrolments and the placement's log row.
 void keepCourse(benchkit::Keep &keep, db::Connection &c, const Course &k)
 {
     db::Params p;
     const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), k.sections, p);
     keep.add(QStringLiteral("Phongthi1"), QStringLiteral("MaPT1 LIKE ?"), {k.maHK + k.maHP + QLatin1Char('%')});
     keep.add(QStringLiteral("SinhvienLopHP"), in, p);
+    keep.addLog();
     keep.take();
 }
 

@@ -82,7 +82,7 @@ const bool registered = [] {
                                   {kTerm});
                 db::Transaction tx(c);
                 benchkit::updateRows(c, QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaSV"), QStringLiteral("MaLHP")}, kFeeColumns,
-                                     QStringLiteral("DOUBLE PRECISION"), changed);
+                                     db::ColumnType::BigInt, changed);
                 tx.commit();
                 charged.putBack(st);
             }

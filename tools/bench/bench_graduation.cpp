@@ -26,9 +26,13 @@ void review(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = rows;
 }
 
-// The review's reads: the class's curriculum (its common part) with the
-// courses' short names, its elective groups, and its students' stored
-// figures, found by their codes as the review finds them.
+// The review's floor: what the review reads (the class's curriculum with
+// the courses' short names, its elective groups, its students' stored
+// figures, their records: curriculum, enrolments, results and disciplines,
+// their latest conduct score, their fees due and paid) and what it computes
+// from them, plainly: each student's credit-weighted four-point average and
+// credits earned over the curriculum, courses taken more than once,
+// disciplines, conduct and what he owes, students and courses numbered once.
 void readRows(benchmark::State &st, db::Connection &c)
 {
     const QString maL = pickClass(c);
@@ -39,16 +43,101 @@ void readRows(benchmark::State &st, db::Connection &c)
                                        "A.Totnghiep, A.MaHKTN, A.GhichuHV FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL WHERE %1 "
                                        "AND A.MaCNG IS NULL AND A.Tinhtrang IN (?, ?, ?, ?) ORDER BY A.MaL, A.TT, A.MaSV")
                             .arg(codes);
+    const QString of = QStringLiteral("%1 IN (SELECT MaSV FROM Sinhvien WHERE MaL = ?)");
+    struct Student {
+        double points = 0, weights = 0, earned = 0, due = 0, paid = 0, conduct = -1;
+        int retakes = 0, disciplines = 0;
+        QHash<int, int> taken; // course number -> enrolments
+    };
     qint64 rows = 0;
-    for (auto _ : st)
-        rows = benchkit::readAll(c, QStringLiteral("SELECT A.MaHP, A.MaCN, A.Sotinchi, A.Dieukien, A.MaNHPTC, B.Viettat, B.MaHP "
-                                                   "FROM CTDTLop A LEFT JOIN Hocphan B ON A.MaHP = B.MaHP "
-                                                   "WHERE A.MaL = ? AND (A.MaCN = ? OR A.MaCN = ?) ORDER BY A.MaCN, A.ID, A.MaHP"),
-                                 {maL, QStringLiteral("000"), QString()})
-               + benchkit::readAll(c, QStringLiteral("SELECT A.MaNHPTC, A.SoTCchon, A.Dieukienchon, B.NhomHPTC FROM NhomHPTCLop A "
-                                                     "LEFT JOIN NhomHPTC B ON A.MaNHPTC = B.MaNHPTC WHERE A.MaL = ?"),
-                                   {maL})
-               + benchkit::readAll(c, sql, students);
+    double sum = 0;
+    for (auto _ : st) {
+        QHash<QString, int> course;
+        QVector<float> credits;
+        const auto courseOf = [&](const QString &code) { return course.value(code.toUpper(), -1); };
+        rows = 0;
+        benchkit::forEach(c, QStringLiteral("SELECT A.MaHP, A.MaCN, A.Sotinchi, A.Dieukien, A.MaNHPTC, B.Viettat, B.MaHP "
+                                            "FROM CTDTLop A LEFT JOIN Hocphan B ON A.MaHP = B.MaHP "
+                                            "WHERE A.MaL = ? AND (A.MaCN = ? OR A.MaCN = ?) ORDER BY A.MaCN, A.ID, A.MaHP"),
+                          {maL, QStringLiteral("000"), QString()}, [&](const QSqlQuery &q) {
+                              ++rows;
+                              if (!course.contains(q.value(0).toString().toUpper())) {
+                                  course.insert(q.value(0).toString().toUpper(), int(credits.size()));
+                                  credits.append(q.value(2).toFloat());
+                              }
+                          });
+        rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaNHPTC, A.SoTCchon, A.Dieukienchon, B.NhomHPTC FROM NhomHPTCLop A "
+                                                    "LEFT JOIN NhomHPTC B ON A.MaNHPTC = B.MaNHPTC WHERE A.MaL = ?"),
+                                  {maL});
+        QHash<QString, int> number;
+        QVector<Student> all;
+        benchkit::forEach(c, sql, students, [&](const QSqlQuery &q) {
+            number.insert(q.value(0).toString().toUpper(), int(all.size()));
+            all.append(Student());
+        });
+        const auto studentOf = [&](const QSqlQuery &q) -> Student * {
+            const int n = number.value(q.value(0).toString().toUpper(), -1);
+            return n < 0 ? nullptr : &all[n];
+        };
+        rows += all.size();
+        rows += benchkit::readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh "
+                                                    "FROM CTDTLop WHERE MaL = ? ORDER BY MaL, MaHP, MaCN"),
+                                  {maL});
+        benchkit::forEach(c, QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, A.Dangkymoi, "
+                                            "A.HocphiPhainop FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 ORDER BY A.MaSV, A.MaLHP")
+                              .arg(of.arg(QStringLiteral("A.MaSV"))),
+                          {maL}, [&](const QSqlQuery &q) {
+                              ++rows;
+                              if (Student *s = studentOf(q)) {
+                                  s->due += q.value(10).toDouble();
+                                  const int k = courseOf(q.value(1).toString());
+                                  if (k >= 0 && ++s->taken[k] == 2)
+                                      ++s->retakes;
+                              }
+                          });
+        benchkit::forEach(c, QStringLiteral("SELECT MaSV, MaHP, Loai, MaHK, DHP, DHPBon, DHPChu FROM Ketqua WHERE %1 ORDER BY MaSV, MaHP")
+                              .arg(of.arg(QStringLiteral("MaSV"))),
+                          {maL}, [&](const QSqlQuery &q) {
+                              ++rows;
+                              Student *s = studentOf(q);
+                              const int k = courseOf(q.value(1).toString());
+                              if (!s || k < 0)
+                                  return;
+                              if (q.value(2).toInt() == 1 || q.value(4).toDouble() >= 5.0)
+                                  s->earned += credits.at(k);
+                              if (q.value(2).toInt() != 1 && !q.value(5).isNull()) {
+                                  s->points += credits.at(k) * q.value(5).toDouble();
+                                  s->weights += credits.at(k);
+                              }
+                          });
+        benchkit::forEach(c, QStringLiteral("SELECT K.MaSV, K.MaHK, H.XetHV, H.XetTN, K.Denngay, H.HinhthucKL, K.Lydo FROM QTKyluat K "
+                                            "LEFT JOIN HinhthucKL H ON K.MaHTKL = H.MaHTKL WHERE %1 ORDER BY K.MaSV, K.MaHK, K.TT")
+                              .arg(of.arg(QStringLiteral("K.MaSV"))),
+                          {maL}, [&](const QSqlQuery &q) {
+                              ++rows;
+                              if (Student *s = studentOf(q))
+                                  ++s->disciplines;
+                          });
+        benchkit::forEach(c, QStringLiteral("SELECT MaSV, DiemRLTL FROM TongketNH WHERE %1 AND DiemRLTL IS NOT NULL ORDER BY MaSV, MaNH DESC")
+                              .arg(of.arg(QStringLiteral("MaSV"))),
+                          {maL}, [&](const QSqlQuery &q) {
+                              ++rows;
+                              Student *s = studentOf(q);
+                              if (s && s->conduct < 0)
+                                  s->conduct = q.value(1).toDouble();
+                          });
+        benchkit::forEach(c, QStringLiteral("SELECT MaSV, SUM(Sotien) FROM Hocphi WHERE MaKT = ? AND %1 GROUP BY MaSV")
+                              .arg(of.arg(QStringLiteral("MaSV"))),
+                          {QStringLiteral("555"), maL}, [&](const QSqlQuery &q) {
+                              ++rows;
+                              if (Student *s = studentOf(q))
+                                  s->paid = q.value(1).toDouble();
+                          });
+        sum = 0;
+        for (const Student &s : std::as_const(all))
+            sum += (s.weights > 0 ? s.points / s.weights : 0) + s.earned + s.retakes + s.disciplines + s.conduct + (s.due - s.paid);
+    }
+    benchmark::DoNotOptimize(sum);
     st.counters["rows"] = double(rows);
 }
 

@@ -10,6 +10,7 @@
 #include "sections/modDangky.h"
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void keepMove(benchkit::Keep &keep, const QString &code)
     keep.add(QStringLiteral("LopHP"), QStringLiteral("MaLHP = ?"), {code});
     keep.add(QStringLiteral("SinhvienLopHP"), QStringLiteral("MaSV IN (SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ?)"), {code});
     keep.add(QStringLiteral("Dangkyhoc"), QStringLiteral("MaLHP = ?"), {code});
+    keep.addLog();
     keep.take();
 }
 
@@ -89,6 +91,16 @@ const bool registered = [] {
                     + students,
                 bound, 2, [&] { modDangky::CapnhatDangky(code, QStringLiteral("DS lớp học phần"), QStringLiteral("Cập nhật")); });
             keep.putBack();
+            QStringList values;
+            db::Params paymentParams;
+            for (const QString &sv : std::as_const(codes)) {
+                values << QLatin1Char('(') + db::dialect::codeParameter(c) + QLatin1Char(')');
+                paymentParams << sv;
+            }
+            paymentParams << QStringLiteral("555");
+            const QString payments = QStringLiteral("WITH V (c) AS (VALUES %1) SELECT V.c, (SELECT SUM(P.Sotien) FROM Hocphi P "
+                                                    "WHERE P.MaSV = V.c AND P.MaKT = ?) FROM V")
+                                         .arg(values.join(QStringLiteral(", ")));
             benchkit::noteFloor("the requests made enrolments and marked, the fee rows the move changes and the section's count written, committed");
             for (auto _ : st) {
                 db::Transaction tx(c);
@@ -102,13 +114,12 @@ const bool registered = [] {
                                                     "AND T.MaHK = substr(B.MaLHP, 1, 3) WHERE ")
                                          + students,
                                   bound);
-                benchkit::readAll(c, QStringLiteral("SELECT B.MaSV, SUM(B.Sotien) FROM Hocphi B WHERE B.MaKT = '555' AND %1 GROUP BY B.MaSV")
-                                         .arg(students),
-                                  bound);
+                // Each student's payments through his index, as the move reads them.
+                benchkit::readAll(c, payments, paymentParams);
                 benchkit::updateRows(c, QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaSV"), QStringLiteral("MaLHP")},
                                      {QStringLiteral("Hocphi"), QStringLiteral("HocphiMiengiam"), QStringLiteral("HocphiPhainop"),
                                       QStringLiteral("HocphiDanop"), QStringLiteral("HocphiConlai")},
-                                     QStringLiteral("DOUBLE PRECISION"), changed);
+                                     db::ColumnType::BigInt, changed);
                 c.exec(QStringLiteral("UPDATE Dangkyhoc SET Capnhat = 1 WHERE MaLHP = ? AND Capnhat = 0"), {code});
                 c.exec(QStringLiteral("UPDATE LopHP SET Dadangky = (SELECT count(*) FROM Dangkyhoc WHERE Dangkyhoc.MaLHP = LopHP.MaLHP) "
                                       "WHERE MaLHP = ?"),

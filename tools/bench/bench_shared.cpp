@@ -61,14 +61,6 @@ void walkFloor(benchmark::State &st, db::Connection &c, QString sql, const db::P
     st.counters["rows"] = double(rows);
 }
 
-void floorOf(benchmark::State &st, db::Connection &c, const QString &sql, const db::Params &params)
-{
-    qint64 rows = 0;
-    for (auto _ : st)
-        rows = benchkit::readAll(c, sql, params);
-    st.counters["rows"] = double(rows);
-}
-
 const bool registered = [] {
     benchkit::figure(
         "OpenRS walk, 100,000 rows", [](benchmark::State &st, db::Connection &) { walk(st, kWalk, {}); },
@@ -96,43 +88,41 @@ const bool registered = [] {
             int nodes = 0;
             for (auto _ : st) {
                 build(&view);
-                nodes = view.topLevelItemCount();
+                nodes = view.NodeCount();
             }
-            st.counters["top_nodes"] = nodes;
+            st.counters["nodes"] = nodes;
         };
     };
-    // Each tree in its order: by name in the Vietnamese collation where it sorts by name.
-    const auto treeFloor = [](const QString &sql, const QString &nameOrder = {}) {
-        return [sql, nameOrder](benchmark::State &st, db::Connection &c) {
-            floorOf(st, c, nameOrder.isEmpty() ? sql : sql.arg(db::dialect::orderText(c, nameOrder)), {gMaUser});
+    // Each tree's floor reads its rows in its order (by name in the
+    // Vietnamese collation where it sorts by name) and builds the same nodes
+    // with a plain model.
+    const auto treeFloor = [](const std::function<int(db::Connection &, benchkit::PlainTree &)> &build) {
+        return [build](benchmark::State &st, db::Connection &c) {
+            benchkit::PlainTree tree;
+            int nodes = 0;
+            for (auto _ : st)
+                nodes = build(c, tree);
+            st.counters["nodes"] = nodes;
         };
     };
-    // The class tree groups its classes under their course years and majors, which it reads too.
+    const auto groupTree = [](const QString &sql, const QString &nameColumn) {
+        return [sql, nameColumn](db::Connection &c, benchkit::PlainTree &tree) {
+            return benchkit::groupTreeFloor(c, tree, sql.arg(db::dialect::orderText(c, nameColumn)), {gMaUser});
+        };
+    };
     benchkit::figure("Tree of home classes",
                      tree([](bmTreeView *t) { modTree::LoadTreeLop(t, nullptr, QStringLiteral("Lớp"), true, false); }),
-                     [](benchmark::State &st, db::Connection &c) {
-                         qint64 rows = 0;
-                         for (auto _ : st)
-                             rows = benchkit::readAll(c, QStringLiteral("SELECT A.MaL, A.Tenlop FROM Lop A INNER JOIN RightsLop B "
-                                                                        "ON A.MaL = B.MaL WHERE B.MaUser = ? AND B.Ok = 1 ORDER BY A.TT, A.MaL"),
-                                                      {gMaUser})
-                                    + benchkit::readAll(c, QStringLiteral("SELECT MaKH, Khoahoc FROM Khoahoc ORDER BY MaKH"))
-                                    + benchkit::readAll(c, QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc ORDER BY ")
-                                                               + db::dialect::orderText(c, QStringLiteral("Tennganh")));
-                         st.counters["rows"] = double(rows);
-                     });
+                     treeFloor(benchkit::classTreeFloor));
     benchkit::figure("Tree of course sections", tree([](bmTreeView *t) { modTree::LoadTreeLopHP(t, nullptr); }),
-                     treeFloor(QStringLiteral("SELECT A.MaLHP, A.Tenlop, B.Hocphan, C.Donvi FROM LopHP A INNER JOIN Hocphan B "
-                                              "ON A.MaHP = B.MaHP INNER JOIN Donvi C ON A.MaDV = C.MaDV WHERE A.MaLHP IN "
-                                              "(SELECT MaLHP FROM RightsLopHP WHERE MaUser = ? AND Ok = 1) ORDER BY A.MaLHP")));
+                     treeFloor(benchkit::sectionTreeFloor));
     benchkit::figure("Tree of units", tree([](bmTreeView *t) { modTree::LoadTreeDonvi(t, nullptr); }),
-                     treeFloor(QStringLiteral("SELECT MaDV, Donvi, MaDVcha FROM Donvi WHERE MaDV IN "
-                                              "(SELECT MaDV FROM RightsDonvi WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaDV"),
-                               QStringLiteral("Donvi")));
+                     treeFloor(groupTree(QStringLiteral("SELECT MaDV, Donvi, MaDVcha FROM Donvi WHERE MaDV IN "
+                                                        "(SELECT MaDV FROM RightsDonvi WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaDV"),
+                                         QStringLiteral("Donvi"))));
     benchkit::figure("Tree of room groups", tree([](bmTreeView *t) { modTree::LoadTreeNhomphong(t, nullptr); }),
-                     treeFloor(QStringLiteral("SELECT MaNP, Nhomphong, MaNPcha FROM Nhomphong WHERE MaNP IN "
-                                              "(SELECT MaNP FROM RightsNhomphong WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaNP"),
-                               QStringLiteral("Nhomphong")));
+                     treeFloor(groupTree(QStringLiteral("SELECT MaNP, Nhomphong, MaNPcha FROM Nhomphong WHERE MaNP IN "
+                                                        "(SELECT MaNP FROM RightsNhomphong WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaNP"),
+                                         QStringLiteral("Nhomphong"))));
 
     // Deleting a graduate with the whole of a student's history, committed as
     // the user's delete is and put back after each run (untimed); the floor
@@ -146,7 +136,8 @@ const bool registered = [] {
                                          "KetquaLopHP2DC", "QTCongtac",   "QTHoctap",       "QTKhenthuong",   "QTKyluat",
                                          "QTTamtru",     "QuanheGD",      "TongketHK",      "TongketNH",      "Baove",
                                          "Hoidong"};
-    // The student's rows, and the enrolment counts of his sections, which the delete lowers.
+    // The student's rows, the enrolment counts of his sections, which the
+    // delete lowers, and the delete's log row.
     const auto keepStudent = [](benchkit::Keep &keep, const QString &sv) {
         db::Connection &c = gConnection;
         QStringList sections;
@@ -156,6 +147,7 @@ const bool registered = [] {
         keep.add(QStringLiteral("LopHP"), db::codelist::in(c, QStringLiteral("MaLHP"), sections, p), p);
         for (const char *t : tables)
             keep.add(QLatin1String(t), QStringLiteral("MaSV = ?"), {sv});
+        keep.addLog();
         keep.take();
     };
     benchkit::figure(

@@ -46,26 +46,24 @@ const bool registered = [] {
             }
             st.counters["nodes"] = nodes;
         },
+        // The floor: the four trees' rows read in their order and the same
+        // nodes built with a plain model.
         [](benchmark::State &st, db::Connection &c) {
-            qint64 rows = 0;
+            benchkit::PlainTree tree;
+            const auto groups = [&](const QString &sql, const QString &name) {
+                return benchkit::groupTreeFloor(c, tree, sql.arg(db::dialect::orderText(c, name)), {gMaUser});
+            };
+            int nodes = 0;
             for (auto _ : st) {
-                rows = benchkit::readAll(c, QStringLiteral("SELECT A.MaL, A.Tenlop FROM Lop A INNER JOIN RightsLop B ON A.MaL = B.MaL "
-                                                           "WHERE B.MaUser = ? AND B.Ok = 1"),
-                                         {gMaUser});
-                // The section tree shows each section under its unit and course: their names are read too.
-                rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaLHP, A.Tenlop, B.Hocphan, C.Donvi FROM LopHP A "
-                                                            "INNER JOIN Hocphan B ON A.MaHP = B.MaHP INNER JOIN Donvi C "
-                                                            "ON A.MaDV = C.MaDV WHERE A.MaLHP IN (SELECT MaLHP FROM "
-                                                            "RightsLopHP WHERE MaUser = ? AND Ok = 1)"),
-                                          {gMaUser});
-                rows += benchkit::readAll(c, QStringLiteral("SELECT MaDV, Donvi, MaDVcha FROM Donvi WHERE MaDV IN "
-                                                            "(SELECT MaDV FROM RightsDonvi WHERE MaUser = ? AND Ok = 1)"),
-                                          {gMaUser});
-                rows += benchkit::readAll(c, QStringLiteral("SELECT MaNP, Nhomphong, MaNPcha FROM Nhomphong WHERE MaNP IN "
-                                                            "(SELECT MaNP FROM RightsNhomphong WHERE MaUser = ? AND Ok = 1)"),
-                                          {gMaUser});
+                nodes = benchkit::classTreeFloor(c, tree) + benchkit::sectionTreeFloor(c, tree);
+                nodes += groups(QStringLiteral("SELECT MaDV, Donvi, MaDVcha FROM Donvi WHERE MaDV IN "
+                                               "(SELECT MaDV FROM RightsDonvi WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaDV"),
+                                QStringLiteral("Donvi"));
+                nodes += groups(QStringLiteral("SELECT MaNP, Nhomphong, MaNPcha FROM Nhomphong WHERE MaNP IN "
+                                               "(SELECT MaNP FROM RightsNhomphong WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaNP"),
+                                QStringLiteral("Nhomphong"));
             }
-            st.counters["rows"] = double(rows);
+            st.counters["nodes"] = nodes;
         });
 
     benchkit::figure("Main window: classes of a level from the class tree", [](benchmark::State &st, db::Connection &) {
