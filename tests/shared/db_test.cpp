@@ -13,6 +13,7 @@
 #include "shared/modSysDate.h"
 
 #include <QFile>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <functional>
 #include <sys/stat.h>
@@ -141,8 +142,9 @@ TEST_P(DataLayer, RepeatedWalksNestAndSurviveAThrowingCallback)
                  DbError);
 }
 
-// A snapshot keeps its rows packed; every value of every column type, null or
-// not, reads back as the driver gave it (dates as the data layer reads them).
+// A snapshot keeps its rows as the engine gave them; every value of every
+// column type, null or not, reads back as the driver gives it (dates as the
+// data layer reads them), whatever the read.
 TEST_P(DataLayer, RecordsetValuesMatchThePlainQueryForEveryType)
 {
     Connection &c = conn();
@@ -157,26 +159,58 @@ TEST_P(DataLayer, RecordsetValuesMatchThePlainQueryForEveryType)
                     QVariant()});
     c.exec(insert, {QStringLiteral(""), QStringLiteral("x"), -1, 0, Q_INT64_C(-5), 0.0f, -2.5, QDateTime(QDate(2001, 2, 3), QTime()),
                     0, QByteArray("")});
-    const QString sql = QStringLiteral("SELECT * FROM Kieu ORDER BY ID");
-    const Recordset rs = Recordset::open(c, sql);
-    QSqlQuery q = c.select(sql);
-    QVector<bool> dates;
-    int row = 0;
-    while (q.next()) {
-        if (row == 0)
-            dates = Connection::dateColumns(q);
-        ASSERT_LT(row, rs.rowCount());
-        for (int i = 0; i < rs.fieldCount(); ++i) {
-            const QVariant want = Connection::readValue(q, i, dates);
-            const QVariant got = rs.at(row, i).variant();
-            EXPECT_EQ(got.isNull(), want.isNull()) << row << " " << rs.fieldName(i).toStdString();
-            EXPECT_EQ(got.metaType(), want.metaType()) << row << " " << rs.fieldName(i).toStdString();
-            EXPECT_EQ(got, want) << row << " " << rs.fieldName(i).toStdString();
-        }
-        ++row;
+    // Enough rows to outgrow the first block of kept bytes, with times of
+    // day, long texts and the highest numbers.
+    {
+        Transaction tx(c);
+        for (int i = 0; i < 300; ++i)
+            c.exec(insert, {QStringLiteral("Tên %1 ư").arg(i), QString(i % 7 == 0 ? 3000 : i, QChar(0x1EA0 + i % 20)), i % 100,
+                            i * 1000 - 7, Q_INT64_C(1) << (i % 63), float(i) / 8, i / 3.0 - 50,
+                            QDateTime(QDate(2020, 1 + i % 12, 1 + i % 28), QTime(i % 24, i % 60, i % 60, i % 1000)),
+                            i % 2, i % 5 == 0 ? QVariant() : QVariant(QByteArray(i % 40, char(i)))});
+        tx.commit();
     }
-    EXPECT_EQ(row, rs.rowCount());
-    EXPECT_EQ(row, 3);
+    // Whole rows, rows of a bound value, and figures the engines compute.
+    const QVector<QPair<QString, Params>> reads{
+        {QStringLiteral("SELECT * FROM Kieu ORDER BY ID"), {}},
+        {QStringLiteral("SELECT D, T, ID FROM Kieu WHERE S > ? OR S IS NULL ORDER BY ID"), {50}},
+        {QStringLiteral("SELECT S, count(*), sum(F), sum(I), max(D), min(T), avg(R), S > ? FROM Kieu GROUP BY S ORDER BY S"), {10}},
+        {QStringLiteral("SELECT * FROM Kieu WHERE ID < 0"), {}},
+        // More cells than one block holds.
+        {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 7000) "
+                        "SELECT i, 'x' || i, i * 0.5, i * 3000000000, NULL, i % 3 = 0, i, 'y', i - 1, i + 1 FROM n ORDER BY i"),
+         {}},
+    };
+    for (const auto &[sql, params] : reads) {
+        SCOPED_TRACE(sql.toStdString());
+        // Twice: the second read runs the connection's kept statement again.
+        for (int pass = 0; pass < 2; ++pass) {
+            const Recordset rs = Recordset::open(c, sql, params);
+            QSqlQuery q = c.select(sql, params);
+            ASSERT_EQ(rs.fieldCount(), q.record().count());
+            QVector<bool> dates;
+            int row = 0;
+            while (q.next()) {
+                if (row == 0)
+                    dates = Connection::dateColumns(q);
+                ASSERT_LT(row, rs.rowCount());
+                for (int i = 0; i < rs.fieldCount(); ++i) {
+                    EXPECT_EQ(rs.fieldName(i), q.record().fieldName(i));
+                    const QVariant want = Connection::readValue(q, i, dates);
+                    const QVariant got = rs.at(row, i).variant();
+                    EXPECT_EQ(got.isNull(), want.isNull()) << row << " " << rs.fieldName(i).toStdString();
+                    EXPECT_EQ(got.metaType(), want.metaType()) << row << " " << rs.fieldName(i).toStdString();
+                    EXPECT_EQ(got, want) << row << " " << rs.fieldName(i).toStdString();
+                    if (want.typeId() == QMetaType::QDateTime) {
+                        EXPECT_EQ(got.toDateTime().timeSpec(), want.toDateTime().timeSpec());
+                    }
+                }
+                ++row;
+            }
+            EXPECT_EQ(row, rs.rowCount());
+        }
+    }
+    EXPECT_EQ(Recordset::open(c, reads.first().first).rowCount(), 303);
 }
 
 TEST_P(DataLayer, QuoteRoundTripsThroughRecordsetUpdate)

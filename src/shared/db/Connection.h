@@ -121,6 +121,8 @@ public:
     static QVariant bindable(const QVariant &v);
 
 private:
+    // The record set reads its rows straight from the executed statement.
+    friend class Recordset;
     static QString &applicationName();
     QSqlQuery &prepared(const QString &sql, bool &fresh, std::unique_ptr<QSqlQuery> &owner);
     QSqlQuery run(const QString &sql, const Params &params, bool forwardOnly);

@@ -3,9 +3,15 @@
 #include "shared/db/Catalogue.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlResult>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -59,268 +65,423 @@ QString singleTable(const QString &sql)
 }
 
 
-// A row as read, packed: a tag for each value, then its bytes. The rows of a
-// snapshot follow one another in one byte array, each row's cell holding
-// where it starts: 100,000 rows are then one growing array rather than 1.7
-// million variants and their texts, or 100,000 small arrays to allocate and
-// free; a value is unpacked when asked for.
-// Rows with a value of another type (and rows changed here) are kept as lists
-// of variants.
-enum PackTag : char { TagNull, TagNullText, TagText, TagDateText, TagLongLong, TagInt, TagDouble, TagBytes, TagDateTime, TagBool, TagULongLong };
+// How a cell is kept. Rows are read once, as the engine hands them over,
+// into three arrays (kinds, numbers or offsets, bytes); a cell becomes a
+// value only when it is asked for, so a walk that reads two fields of a wide
+// row pays for those two.
+enum RsCell : char {
+    CellNull,     // Null of the column's type
+    CellInt32,    // SQLite integer that fits in the cell's number
+    CellInt64,    // SQLite integer, its 8 bytes kept
+    CellDouble,   // SQLite real, its 8 bytes kept
+    CellText,     // UTF-8 text
+    CellDateText, // UTF-8 text of a SQLite date column
+    CellBytes,    // SQLite blob
+    CellPgText,   // PostgreSQL's text of the value, turned by the column's type
+    CellVariant,  // a value kept whole (rows changed here, other drivers)
+};
 
-// The packed rows being written: the bytes in use are counted here and the
-// array doubles, since QByteArray's resize costs more than the few bytes of
-// one value. It starts small: most reads are a few rows, and a large first
-// block is mapped and unmapped by the allocator on every read.
-struct Packer {
-    QByteArray bytes;
-    qsizetype used = 0;
+// How a PostgreSQL column's texts become values, as its driver makes them.
+enum PgColumn : char { PgString, PgBool, PgLongLong, PgInt, PgDouble, PgDate, PgTime, PgDateTime, PgBytes };
 
-    // Room for n more bytes at the end.
-    char *grow(qsizetype n)
+PgColumn pgColumnOf(Oid oid)
+{
+    switch (oid) {
+    case 16: // bool
+        return PgBool;
+    case 20: // int8
+        return PgLongLong;
+    case 21: case 23: case 24: case 28: case 29: case 2278: // int2, int4, regproc, xid, cid, and the driver's "oid"
+        return PgInt;
+    case 700: case 701: case 1700: // float4, float8, numeric
+        return PgDouble;
+    case 702: case 703: case 1082: // abstime, reltime, date
+        return PgDate;
+    case 1083: case 1266: // time, timetz
+        return PgTime;
+    case 1114: case 1184: // timestamp, timestamptz
+        return PgDateTime;
+    case 17: // bytea
+        return PgBytes;
+    default:
+        return PgString;
+    }
+}
+
+QMetaType pgNullType(char type)
+{
+    switch (PgColumn(type)) {
+    case PgBool: return QMetaType::fromType<bool>();
+    case PgLongLong: return QMetaType::fromType<qlonglong>();
+    case PgInt: return QMetaType::fromType<int>();
+    case PgDouble: return QMetaType::fromType<double>();
+    case PgDate: return QMetaType::fromType<QDate>();
+    case PgTime: return QMetaType::fromType<QTime>();
+    case PgDateTime: return QMetaType::fromType<QDateTime>();
+    case PgBytes: return QMetaType::fromType<QByteArray>();
+    default: return QMetaType::fromType<QString>();
+    }
+}
+
+// A PostgreSQL text (n bytes and a NUL) as the value its column's type gives.
+QVariant pgValue(char type, const char *val, qsizetype n)
+{
+    switch (PgColumn(type)) {
+    case PgBool:
+        return QVariant(val[0] == 't');
+    case PgLongLong:
+        if (val[0] == '-')
+            return QByteArray::fromRawData(val, n).toLongLong();
+        return QByteArray::fromRawData(val, n).toULongLong();
+    case PgInt:
+        return std::atoi(val);
+    case PgDouble: {
+        bool ok = false;
+        const double d = QByteArray::fromRawData(val, n).toDouble(&ok);
+        if (ok)
+            return d;
+        if (qstricmp(val, "NaN") == 0)
+            return qQNaN();
+        if (qstricmp(val, "Infinity") == 0)
+            return qInf();
+        if (qstricmp(val, "-Infinity") == 0)
+            return -qInf();
+        return QVariant();
+    }
+    case PgDate:
+        return QVariant(QDate::fromString(QString::fromLatin1(val, n), Qt::ISODate));
+    case PgTime:
+        return QVariant(QTime::fromString(QString::fromLatin1(val, n), Qt::ISODate));
+    case PgDateTime: {
+        QString text = QString::fromLatin1(val, n);
+        if (text.size() < 10)
+            return QVariant(QDateTime());
+        const QChar sign = text.at(text.size() - 3);
+        if (sign == QLatin1Char('-') || sign == QLatin1Char('+'))
+            text += QLatin1String(":00");
+        return QVariant(QDateTime::fromString(text, Qt::ISODate).toLocalTime());
+    }
+    case PgBytes: {
+        size_t len = 0;
+        unsigned char *data = PQunescapeBytea(reinterpret_cast<const unsigned char *>(val), &len);
+        QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(len));
+        PQfreemem(data);
+        return bytes;
+    }
+    default:
+        return QString::fromUtf8(val, n);
+    }
+}
+
+// The cells and their bytes are kept in blocks that never move once full:
+// a read of many rows copies no block as it grows, and its blocks, below the
+// size the allocator maps afresh, are reused by the next read rather than
+// faulted in page by page. Only the first block of each grows (doubling),
+// since most reads are a few rows.
+constexpr int kCellBits = 16; // 65,536 cells a block
+constexpr qsizetype kCellBlock = qsizetype(1) << kCellBits;
+constexpr int kByteBits = 18; // 256 KB a block of bytes
+constexpr qsizetype kByteBlock = qsizetype(1) << kByteBits;
+
+// Sets cell `at` (a row's cells follow one another), growing the blocks.
+void setCell(QVector<QByteArray> &kinds, QVector<QByteArray> &numbers, qsizetype at, char kind, quint32 number)
+{
+    const qsizetype block = at >> kCellBits;
+    const qsizetype off = at & (kCellBlock - 1);
+    while (kinds.size() <= block) {
+        kinds.append(QByteArray());
+        numbers.append(QByteArray());
+    }
+    QByteArray &k = kinds[block];
+    QByteArray &n = numbers[block];
+    if (k.size() <= off) {
+        const qsizetype size = block > 0 ? kCellBlock : std::min(kCellBlock, std::max<qsizetype>({256, 2 * k.size(), off + 1}));
+        k.resize(size);
+        n.resize(4 * size);
+    }
+    k.data()[off] = kind;
+    std::memcpy(n.data() + 4 * off, &number, 4);
+}
+
+// Writes cells one after another, touching the block lists only when a
+// block is full.
+struct CellWriter {
+    QVector<QByteArray> &kinds;
+    QVector<QByteArray> &numbers;
+    qsizetype count = 0;
+    char *kind = nullptr;
+    char *number = nullptr;
+    qsizetype room = 0; // cells left in the current block
+
+    void put(char k, quint32 n)
     {
-        if (bytes.size() - used < n)
-            bytes.resize(std::max<qsizetype>(2 * bytes.size(), used + n + 2048));
-        char *p = bytes.data() + used;
+        if (room == 0) {
+            // The first block grows by doubling; setCell makes room, then
+            // the rest of the block is written here.
+            setCell(kinds, numbers, count, k, n);
+            const qsizetype off = count & (kCellBlock - 1);
+            QByteArray &kb = kinds.last();
+            room = kb.size() - off - 1;
+            kind = kb.data() + off + 1;
+            number = numbers.last().data() + 4 * (off + 1);
+            ++count;
+            return;
+        }
+        *kind++ = k;
+        std::memcpy(number, &n, 4);
+        number += 4;
+        --room;
+        ++count;
+    }
+};
+
+// Drops the unused end of the last blocks.
+void trimCells(QVector<QByteArray> &kinds, QVector<QByteArray> &numbers, qsizetype count)
+{
+    if (count == 0) {
+        kinds.clear();
+        numbers.clear();
+        return;
+    }
+    const qsizetype last = ((count - 1) & (kCellBlock - 1)) + 1;
+    kinds.last().resize(last);
+    kinds.last().squeeze();
+    numbers.last().resize(4 * last);
+    numbers.last().squeeze();
+}
+
+// The bytes of texts and wide numbers; a cell's number says where they
+// start: the block in its high bits, the place in the block in the low.
+struct ByteWriter {
+    QVector<QByteArray> blocks;
+    qsizetype used = 0; // in the last block
+
+    // Whether n bytes of a value fit in a block (with their length and NUL).
+    static bool fits(qsizetype n) { return n + 5 <= kByteBlock; }
+
+    char *room(qsizetype n, quint32 &where)
+    {
+        if (blocks.isEmpty() || used + n > kByteBlock) {
+            if (blocks.size() >= (qsizetype(1) << (32 - kByteBits)))
+                throw DbError(QStringLiteral("Dữ liệu đọc quá lớn, hãy chọn ít dòng hơn."));
+            if (!blocks.isEmpty())
+                blocks.last().resize(used);
+            blocks.append(blocks.isEmpty() ? QByteArray() : QByteArray(kByteBlock, Qt::Uninitialized));
+            used = 0;
+        }
+        QByteArray &b = blocks.last();
+        if (b.size() < used + n)
+            b.resize(std::min(kByteBlock, std::max({used + n, qsizetype(2048), 2 * b.size()})));
+        where = quint32((blocks.size() - 1) << kByteBits) | quint32(used);
+        char *p = b.data() + used;
         used += n;
         return p;
     }
-    QByteArray finish()
+    // Keeps n bytes as [length][bytes][NUL].
+    quint32 add(const void *data, qsizetype n)
     {
-        bytes.resize(used);
-        bytes.squeeze();
-        return std::move(bytes);
+        quint32 where = 0;
+        char *p = room(4 + n + 1, where);
+        const qint32 len = qint32(n);
+        std::memcpy(p, &len, 4);
+        if (n > 0)
+            std::memcpy(p + 4, data, size_t(n));
+        p[4 + n] = '\0';
+        return where;
+    }
+    // Keeps the 8 bytes of a number.
+    template <typename T>
+    quint32 addNumber(T v)
+    {
+        static_assert(sizeof(T) == 8);
+        quint32 where = 0;
+        std::memcpy(room(8, where), &v, 8);
+        return where;
+    }
+    QVector<QByteArray> finish()
+    {
+        if (!blocks.isEmpty()) {
+            blocks.last().resize(used);
+            blocks.last().squeeze();
+        }
+        return std::move(blocks);
     }
 };
 
 template <typename T>
-char *put(char *p, T v)
+T readAt(const char *p)
 {
-    std::memcpy(p, &v, sizeof v);
-    return p + sizeof v;
-}
-
-template <typename T>
-T take(const char *&p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    p += sizeof v;
-    return v;
-}
-
-char *tagged(Packer &out, PackTag tag, qsizetype n)
-{
-    char *p = out.grow(1 + n);
-    *p = char(tag);
-    return p + 1;
-}
-
-bool pack(Packer &out, const QVariant &v, bool date)
-{
-    if (v.isNull()) {
-        put<qint32>(tagged(out, TagNull, 4), v.metaType().id());
-        return true;
-    }
-    switch (v.typeId()) {
-    case QMetaType::QString: {
-        const QString &s = *static_cast<const QString *>(v.constData());
-        if (s.isNull()) {
-            tagged(out, TagNullText, 0);
-            return true;
-        }
-        const qsizetype bytes = s.size() * qsizetype(sizeof(QChar));
-        char *p = put<qint32>(tagged(out, date ? TagDateText : TagText, 4 + bytes), qint32(s.size()));
-        std::memcpy(p, s.constData(), size_t(bytes));
-        return true;
-    }
-    case QMetaType::LongLong:
-        put<qint64>(tagged(out, TagLongLong, 8), v.toLongLong());
-        return true;
-    case QMetaType::Int:
-        put<qint32>(tagged(out, TagInt, 4), v.toInt());
-        return true;
-    case QMetaType::Double:
-        put<double>(tagged(out, TagDouble, 8), v.toDouble());
-        return true;
-    case QMetaType::ULongLong: // what PostgreSQL's driver gives for some bigints
-        put<quint64>(tagged(out, TagULongLong, 8), v.toULongLong());
-        return true;
-    case QMetaType::Bool: // PostgreSQL's booleans
-        put<qint8>(tagged(out, TagBool, 1), qint8(v.toBool()));
-        return true;
-    case QMetaType::QDateTime: {
-        // PostgreSQL's timestamps: the day and time, rebuilt in the same zone.
-        const QDateTime &dt = *static_cast<const QDateTime *>(v.constData());
-        if (!dt.isValid() || (dt.timeSpec() != Qt::LocalTime && dt.timeSpec() != Qt::UTC))
-            return false;
-        char *p = put<qint64>(tagged(out, TagDateTime, 8 + 4 + 1), dt.date().toJulianDay());
-        p = put<qint32>(p, dt.time().msecsSinceStartOfDay());
-        put<qint8>(p, qint8(dt.timeSpec()));
-        return true;
-    }
-    case QMetaType::QByteArray: {
-        const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
-        if (b.isNull())
-            return false;
-        char *p = put<qint32>(tagged(out, TagBytes, 4 + b.size()), qint32(b.size()));
-        std::memcpy(p, b.constData(), size_t(b.size()));
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-// The value of one field of a packed row.
-QVariant unpack(const char *p, int field)
-{
-    for (int i = 0;; ++i) {
-        const char tag = *p++;
-        const bool wanted = i == field;
-        switch (tag) {
-        case TagNull: {
-            const int id = take<qint32>(p);
-            if (wanted)
-                return QVariant(QMetaType(id));
-            break;
-        }
-        case TagNullText:
-            if (wanted)
-                return QVariant(QString());
-            break;
-        case TagText:
-        case TagDateText: {
-            const qint32 n = take<qint32>(p);
-            if (wanted) {
-                QVariant v(QString(reinterpret_cast<const QChar *>(p), n));
-                return tag == TagDateText ? Connection::dateValue(v) : v;
-            }
-            p += qsizetype(n) * qsizetype(sizeof(QChar));
-            break;
-        }
-        case TagLongLong: {
-            const qint64 v = take<qint64>(p);
-            if (wanted)
-                return QVariant(qlonglong(v));
-            break;
-        }
-        case TagInt: {
-            const qint32 v = take<qint32>(p);
-            if (wanted)
-                return QVariant(int(v));
-            break;
-        }
-        case TagDouble: {
-            const double v = take<double>(p);
-            if (wanted)
-                return QVariant(v);
-            break;
-        }
-        case TagULongLong: {
-            const quint64 v = take<quint64>(p);
-            if (wanted)
-                return QVariant(qulonglong(v));
-            break;
-        }
-        case TagBool: {
-            const qint8 v = take<qint8>(p);
-            if (wanted)
-                return QVariant(v != 0);
-            break;
-        }
-        case TagDateTime: {
-            const qint64 day = take<qint64>(p);
-            const qint32 ms = take<qint32>(p);
-            const qint8 spec = take<qint8>(p);
-            if (wanted)
-                return QVariant(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(ms), Qt::TimeSpec(spec)));
-            break;
-        }
-        default: { // TagBytes
-            const qint32 n = take<qint32>(p);
-            if (wanted)
-                return QVariant(QByteArray(p, n));
-            p += n;
-            break;
-        }
-        }
-    }
+    T out;
+    std::memcpy(&out, p, sizeof out);
+    return out;
 }
 
 } // namespace
 
 int Recordset::fieldIndex(const QString &name) const
 {
+    // A name asked for again (a walk's names are the same texts on every row)
+    // is found in its slot without hashing it.
+    const quintptr where = quintptr(name.constData());
+    RecentName &slot = m_recent[((where >> 3) ^ (where >> 9)) & 7];
+    if (slot.index >= 0 && slot.name == name)
+        return slot.index;
     // The name as the query spelled it is found without making a lower-case copy.
     const auto it = m_index.constFind(name);
-    if (it != m_index.constEnd())
-        return it.value();
-    return m_index.value(name.trimmed().toLower(), -1);
+    const int i = it != m_index.constEnd() ? it.value() : m_index.value(name.trimmed().toLower(), -1);
+    if (i >= 0) {
+        slot.name = name;
+        slot.index = i;
+    }
+    return i;
 }
 
-QStringList Recordset::readFields(const QSqlQuery &q)
+void Recordset::readRows(Connection &c, QSqlQuery &q, const QString &sql)
 {
-    QStringList f;
-    const QSqlRecord r = q.record();
-    f.reserve(r.count());
-    for (int i = 0; i < r.count(); ++i)
-        f << r.fieldName(i);
-    return f;
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    const char *handleType = h.isValid() ? h.typeName() : "";
+    // Each cell: its kind, and a number (the value, or where its bytes start).
+    ByteWriter bytes;
+    CellWriter cells{m_kinds, m_numbers};
+    const auto put = [&cells](char kind, quint32 number) { cells.put(kind, number); };
+    // A value too long for a block of bytes is kept whole.
+    const auto putWhole = [&](const QVariant &v) {
+        put(CellVariant, quint32(m_variants.size()));
+        m_variants.append(v);
+    };
+    const auto finish = [&](int rows) {
+        m_rowCount = rows;
+        trimCells(m_kinds, m_numbers, cells.count);
+        m_bytes = bytes.finish();
+    };
+
+    // Qt names the handle by libpq's struct.
+    if (qstrcmp(handleType, "pg_result*") == 0 || qstrcmp(handleType, "PGresult*") == 0) {
+        // The driver took the whole result: its texts are copied as they are.
+        const PGresult *res = *static_cast<PGresult *const *>(h.constData());
+        const int n = res ? PQnfields(res) : 0;
+        const int rows = res ? PQntuples(res) : 0;
+        for (int i = 0; i < n; ++i) {
+            m_fields << QString::fromUtf8(PQfname(res, i));
+            m_columnTypes.append(pgColumnOf(PQftype(res, i)));
+        }
+        for (int r = 0; r < rows; ++r) {
+            for (int i = 0; i < n; ++i) {
+                if (PQgetisnull(res, r, i)) {
+                    put(CellNull, 0);
+                    continue;
+                }
+                const int len = PQgetlength(res, r, i);
+                if (ByteWriter::fits(len))
+                    put(CellPgText, bytes.add(PQgetvalue(res, r, i), len));
+                else
+                    putWhole(pgValue(m_columnTypes.at(i), PQgetvalue(res, r, i), len));
+            }
+        }
+        finish(rows);
+        return;
+    }
+
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        m_fields << record.fieldName(i);
+    const int n = int(m_fields.size());
+    m_columnTypes.fill(PgString, n);
+
+    if (qstrcmp(handleType, "sqlite3_stmt*") == 0) {
+        // The driver has stepped onto the first row when it ran the
+        // statement and hands that row to next() without stepping again; the
+        // rows are read from the statement from there on.
+        auto *stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
+        if (!stmt || !q.next()) {
+            finish(0);
+            return;
+        }
+        QVector<bool> dates(n, false);
+        for (int i = 0; i < n; ++i) {
+            if (const char *decl = sqlite3_column_decltype(stmt, i)) {
+                const QByteArray d = QByteArray(decl).toUpper();
+                dates[i] = d.contains("DATE") || d.contains("TIME");
+            }
+        }
+        int rows = 0;
+        int rc = SQLITE_ROW;
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt), ++rows) {
+            for (int i = 0; i < n; ++i) {
+                switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_INTEGER: {
+                    const qint64 whole = sqlite3_column_int64(stmt, i);
+                    if (whole >= std::numeric_limits<qint32>::min() && whole <= std::numeric_limits<qint32>::max())
+                        put(CellInt32, quint32(qint32(whole)));
+                    else
+                        put(CellInt64, bytes.addNumber<qint64>(whole));
+                    break;
+                }
+                case SQLITE_FLOAT:
+                    put(CellDouble, bytes.addNumber<double>(sqlite3_column_double(stmt, i)));
+                    break;
+                case SQLITE_NULL:
+                    put(CellNull, 0);
+                    break;
+                case SQLITE_BLOB: {
+                    const void *blob = sqlite3_column_blob(stmt, i);
+                    const int len = sqlite3_column_bytes(stmt, i);
+                    if (ByteWriter::fits(len))
+                        put(CellBytes, bytes.add(blob, len));
+                    else
+                        putWhole(QByteArray(static_cast<const char *>(blob), len));
+                    break;
+                }
+                default: {
+                    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+                    const int len = sqlite3_column_bytes(stmt, i);
+                    if (ByteWriter::fits(len)) {
+                        put(dates.at(i) ? CellDateText : CellText, bytes.add(text, len));
+                    } else {
+                        const QVariant v(QString::fromUtf8(text, len));
+                        putWhole(dates.at(i) ? Connection::dateValue(v) : v);
+                    }
+                    break;
+                }
+                }
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            sqlite3 *db = sqlite3_db_handle(stmt);
+            c.fail(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)),
+                             QSqlError::ConnectionError, QString::number(sqlite3_extended_errcode(db))),
+                   sql);
+        }
+        finish(rows);
+        return;
+    }
+
+    // Another driver: its values kept whole.
+    int rows = 0;
+    QVector<bool> dates;
+    while (q.next()) {
+        if (rows == 0)
+            dates = Connection::dateColumns(q);
+        for (int i = 0; i < n; ++i)
+            putWhole(Connection::readValue(q, i, dates));
+        ++rows;
+    }
+    finish(rows);
 }
 
 Recordset Recordset::open(Connection &c, const QString &sql, const Params &params)
 {
     Recordset rs;
     rs.m_conn = &c;
-    QSqlQuery q = c.select(sql, params);
-    rs.m_fields = readFields(q);
+    // Through the connection's kept statement; PostgreSQL's driver takes the
+    // whole result at once.
+    c.withStatement(sql, params, !c.isPostgres(), [&](QSqlQuery &q) { rs.readRows(c, q, sql); });
     for (int i = 0; i < rs.m_fields.size(); ++i)
         rs.m_index.insert(rs.m_fields.at(i).toLower(), i);
     // Each name also as spelled, where it names the same column as its lower-case form.
     for (int i = 0; i < rs.m_fields.size(); ++i)
         if (rs.m_index.value(rs.m_fields.at(i).toLower()) == i)
             rs.m_index.insert(rs.m_fields.at(i), i);
-    const int n = int(rs.m_fields.size());
-    QVector<bool> dates;
-    bool first = true;
-    Packer rows;
-    while (q.next()) {
-        if (first) {
-            dates = Connection::dateColumns(q);
-            dates.resize(n);
-            first = false;
-        }
-        // Packed in place; a row that cannot be packed is taken back and kept
-        // as its values, each read from the driver once (a PostgreSQL
-        // timestamp costs a time-zone look-up every time it is read).
-        const qsizetype start = rows.used;
-        int packed = 0;
-        QVariant failed;
-        for (; packed < n; ++packed) {
-            QVariant v = q.value(packed);
-            if (!pack(rows, v, dates.at(packed))) {
-                failed = std::move(v);
-                break;
-            }
-        }
-        if (packed == n) {
-            rs.m_cells.append(QVariant(qlonglong(start)));
-        } else {
-            QVector<QVariant> row(n);
-            const char *p = rows.bytes.constData() + start;
-            for (int i = 0; i < packed; ++i)
-                row[i] = unpack(p, i);
-            rows.used = start;
-            row[packed] = dates.at(packed) ? Connection::dateValue(failed) : failed;
-            for (int i = packed + 1; i < n; ++i)
-                row[i] = Connection::readValue(q, i, dates);
-            rs.m_cells.append(QVariant(row));
-        }
-        ++rs.m_rowCount;
-    }
-    q.finish();
-    rs.m_packed = rows.finish();
     rs.m_deleted.fill(false, rs.m_rowCount);
     rs.m_pos = 0;
 
@@ -441,10 +602,43 @@ Value Recordset::at(int row, int field) const
 
 QVariant Recordset::cell(int row, int field) const
 {
-    const QVariant &r = m_cells.at(row);
-    if (r.typeId() == QMetaType::LongLong)
-        return unpack(m_packed.constData() + *static_cast<const qlonglong *>(r.constData()), field);
-    return static_cast<const QVector<QVariant> *>(r.constData())->value(field);
+    const qsizetype at = qsizetype(row) * m_fields.size() + field;
+    const qsizetype block = at >> kCellBits;
+    const qsizetype off = at & (kCellBlock - 1);
+    const quint32 v = readAt<quint32>(m_numbers.at(block).constData() + 4 * off);
+    const auto bytesAt = [this, v]() { return m_bytes.at(v >> kByteBits).constData() + (v & (kByteBlock - 1)); };
+    const auto text = [&bytesAt]() {
+        const char *p = bytesAt();
+        return std::pair<const char *, qsizetype>(p + 4, readAt<qint32>(p));
+    };
+    switch (m_kinds.at(block).at(off)) {
+    case CellNull:
+        return QVariant(pgNullType(m_columnTypes.at(field)));
+    case CellInt32:
+        return QVariant(qlonglong(qint32(v)));
+    case CellInt64:
+        return QVariant(qlonglong(readAt<qint64>(bytesAt())));
+    case CellDouble:
+        return QVariant(readAt<double>(bytesAt()));
+    case CellText: {
+        const auto [s, n] = text();
+        return QVariant(QString::fromUtf8(s, n));
+    }
+    case CellDateText: {
+        const auto [s, n] = text();
+        return Connection::dateValue(QVariant(QString::fromUtf8(s, n)));
+    }
+    case CellBytes: {
+        const auto [s, n] = text();
+        return QVariant(QByteArray(s, n));
+    }
+    case CellPgText: {
+        const auto [s, n] = text();
+        return pgValue(m_columnTypes.at(field), s, n);
+    }
+    default:
+        return m_variants.at(qsizetype(v));
+    }
 }
 
 QVector<QVariant> Recordset::rowValues(int row) const
@@ -455,15 +649,16 @@ QVector<QVariant> Recordset::rowValues(int row) const
     return out;
 }
 
+// A row changed or added here keeps its values whole.
 void Recordset::storeRow(int row, const QVector<QVariant> &values)
 {
-    QVector<QVariant> kept = values;
-    kept.resize(m_fields.size());
-    if (row == m_rowCount) {
-        m_cells.append(QVariant(kept));
+    const int n = int(m_fields.size());
+    if (row == m_rowCount)
         ++m_rowCount;
-    } else {
-        m_cells[row] = QVariant(kept);
+    const qsizetype at = qsizetype(row) * n;
+    for (int i = 0; i < n; ++i) {
+        setCell(m_kinds, m_numbers, at + i, CellVariant, quint32(m_variants.size()));
+        m_variants.append(values.value(i));
     }
 }
 

@@ -73,9 +73,10 @@ private:
     enum EditMode { EditNone, EditChange, EditAdd };
     void requireRow() const;
     void requireUpdatable() const;
-    static QStringList readFields(const QSqlQuery &q);
-    // A stored value: rows are kept packed as read (SQLite's date texts too)
-    // and a value is unpacked, a date text turned into a date, when asked for.
+    // Reads the rows of an executed query into the cells, whichever engine.
+    void readRows(Connection &c, QSqlQuery &q, const QString &sql);
+    // A stored value: rows are kept as the engine gave them (texts in UTF-8)
+    // and a value is made when asked for.
     QVariant cell(int row, int field) const;
     QVector<QVariant> rowValues(int row) const;
     void storeRow(int row, const QVector<QVariant> &values);
@@ -83,8 +84,22 @@ private:
     Connection *m_conn = nullptr;
     QStringList m_fields;
     QHash<QString, int> m_index; // lower-case name -> column
-    QVector<QVariant> m_cells; // one per row: where its packed row starts, or a list of values
-    QByteArray m_packed;       // the packed rows, one after another
+    // The last names asked for, each in a slot chosen by where its text lies:
+    // a walk asks for the same few names on every row.
+    struct RecentName {
+        QString name;
+        int index = -1;
+    };
+    mutable RecentName m_recent[8];
+    // Every cell of every row, row after row, in blocks: its kind, and a
+    // 4-byte number in m_numbers, the value or where its bytes start in
+    // m_bytes (or its place in m_variants).
+    QVector<QByteArray> m_kinds;
+    QVector<QByteArray> m_numbers;
+    QVector<QByteArray> m_bytes;
+    QVector<QVariant> m_variants;
+    // How a column's PostgreSQL texts become values.
+    QByteArray m_columnTypes;
     int m_rowCount = 0;
     QVector<bool> m_deleted;
     int m_deletedCount = 0;
