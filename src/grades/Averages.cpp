@@ -3,6 +3,7 @@
 
 #include "shared/Globals.h"
 #include "shared/db/DbError.h"
+#include "shared/db/RowUpdate.h"
 #include "shared/db/Value.h"
 
 namespace modDiem {
@@ -152,17 +153,28 @@ void cumulativeAveragesOfClasses(const QStringList &classes, const QString &maHK
     const QString target = cumulativeColumn(c);
     QVector<StudentRecord> students = grades::loadClasses(classes, kCumulativeParts | grades::Terms);
     const int at = c == GradeColumn::DHP ? grades::fDTBTL : grades::fDTBTLBon;
-    db::Transaction tx(gConnection);
+    // The changed rows are written together: the new ones first, then the figures.
+    QVector<db::Params> created;
+    db::RowUpdate figures(gConnection, QStringLiteral("TongketHK"), {QStringLiteral("MaSV"), QStringLiteral("MaHK")},
+                          {{target, db::ColumnType::Real}, {QStringLiteral("SotinchiTL"), db::ColumnType::Real}});
     for (StudentRecord &s : students) {
         const Figure f = grades::cumulative(s, maHK, c);
-        // A row that already holds these figures is left alone.
+        const QVariant value = grades::averageValue(f.value), credits = grades::creditsValue(f.credits);
         if (const grades::StoredTerm *row = s.termRow(maHK)) {
-            if (grades::sameFigures({row->figures.at(at), row->figures.at(grades::fSotinchiTL)},
-                                    {grades::averageValue(f.value), grades::creditsValue(f.credits)}))
+            // A row that already holds these figures is left alone.
+            if (grades::sameFigures({row->figures.at(at), row->figures.at(grades::fSotinchiTL)}, {value, credits}))
                 continue;
+        } else if (f.createsRow) {
+            created << db::Params{s.maSV, maHK};
+        } else {
+            // No row and nothing to store in one.
+            continue;
         }
-        storeCumulative(s.maSV, maHK, target, f);
+        figures.add({s.maSV, maHK}, {value, credits});
     }
+    db::Transaction tx(gConnection);
+    db::insertMissing(gConnection, QStringLiteral("TongketHK"), {QStringLiteral("MaSV"), QStringLiteral("MaHK")}, created);
+    figures.flush();
     tx.commit();
 }
 

@@ -5,6 +5,7 @@
 #include "shared/Rounding.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/RowUpdate.h"
 #include "shared/modFillbar.h"
 
 #include <vector>
@@ -35,7 +36,7 @@ void storeVerdict(const QString &maSV, const QString &maHK, const grades::Verdic
 // the new rows first, then the figures of every changed row.
 class TermRowWriter {
 public:
-    void create(const QString &maSV, const QString &maHK) { m_created << maSV << maHK; }
+    void create(const QString &maSV, const QString &maHK) { m_created << db::Params{maSV, maHK}; }
     void update(const QString &maSV, const QString &maHK, const QVariantList &figures)
     {
         m_updated << maSV << maHK << figures;
@@ -44,14 +45,7 @@ public:
     void flush()
     {
         constexpr int kRowsPerStatement = 100;
-        const int createdRows = int(m_created.size()) / 2;
-        for (int first = 0; first < createdRows; first += kRowsPerStatement) {
-            const int n = qMin(kRowsPerStatement, createdRows - first);
-            QStringList rows(n, QStringLiteral("(?, ?)"));
-            gConnection.exec(QStringLiteral("INSERT INTO TongketHK (MaSV, MaHK) VALUES %1 ON CONFLICT DO NOTHING")
-                                 .arg(rows.join(QStringLiteral(", "))),
-                             m_created.mid(first * 2, n * 2));
-        }
+        db::insertMissing(gConnection, QStringLiteral("TongketHK"), {QStringLiteral("MaSV"), QStringLiteral("MaHK")}, m_created);
         constexpr int width = 2 + grades::kTermFigureCount;
         const int updatedRows = int(m_updated.size()) / width;
         const QString key = db::dialect::codeParameter(gConnection);
@@ -74,7 +68,8 @@ public:
     }
 
 private:
-    QVariantList m_created, m_updated;
+    QVector<db::Params> m_created;
+    QVariantList m_updated;
 };
 
 } // namespace

@@ -58,18 +58,6 @@ void indexCurriculum(const QVector<CurriculumRow> &rows, QHash<QString, int> &by
     }
 }
 
-void indexRows(StudentRecord &r)
-{
-    r.enrolmentsByCourse.clear();
-    r.resultsByCourse.clear();
-    r.enrolmentsByCourse.reserve(r.enrolments.size());
-    r.resultsByCourse.reserve(r.results.size());
-    for (int i = 0; i < int(r.enrolments.size()); ++i)
-        r.enrolmentsByCourse[r.enrolments.at(i).maHP.toUpper()] << i;
-    for (int i = 0; i < int(r.results.size()); ++i)
-        r.resultsByCourse[r.results.at(i).maHP.toUpper()] << i;
-}
-
 // The codes as first met, numbered in that order with one hash per row;
 // then renumbered in code order (case aside).
 class CodeNumbering {
@@ -151,6 +139,35 @@ struct Loader {
     QStringList codes;
     QString students(const QString &column, db::Params &p) const { return db::codelist::inOne(gConnection, column, codes, p); }
 
+    // A student's rows gathered as they come (ordered by student) and put
+    // into his record at once, sized once, instead of growing it row by row.
+    template <class Row> struct Batch {
+        explicit Batch(QVector<Row> StudentRecord::*l) : list(l) {}
+        QVector<Row> StudentRecord::*list;
+        StudentRecord *owner = nullptr;
+        QVector<Row> rows; // keeps its room from one student to the next
+        void add(StudentRecord *s, Row &&row)
+        {
+            if (s != owner)
+                flush();
+            owner = s;
+            rows.append(std::move(row));
+        }
+        void flush()
+        {
+            if (owner) {
+                QVector<Row> &l = owner->*list;
+                l.reserve(l.size() + rows.size());
+                for (Row &r : rows)
+                    l.append(std::move(r));
+            }
+            rows.clear();
+            owner = nullptr;
+        }
+    };
+    Batch<Enrolment> enrolmentBatch{&StudentRecord::enrolments};
+    Batch<Result> resultBatch{&StudentRecord::results};
+
     // The reads come ordered by student: a row of the student just found is
     // matched on its code as read, without folding and hashing it again.
     QString lastCode;
@@ -215,7 +232,7 @@ struct Loader {
                         e.dhpBon = readGrade(q, 7);
                         e.dhpChu = readText(q, 8);
                         e.isNew = q.value(9).toInt() == 1;
-                        s->enrolments << std::move(e);
+                        enrolmentBatch.add(s, std::move(e));
                     }
                 });
         if (parts & Results)
@@ -232,7 +249,7 @@ struct Loader {
                                         r.dhp = readGrade(q, 4);
                                         r.dhpBon = readGrade(q, 5);
                                         r.dhpChu = readText(q, 6);
-                                        s->results << std::move(r);
+                                        resultBatch.add(s, std::move(r));
                                     }
                                 });
         if (parts & Disciplines)
@@ -258,9 +275,8 @@ struct Loader {
                                     if (StudentRecord *s = find(q))
                                         s->registrations << Registration{readText(q, 1), readText(q, 2), readText(q, 3)};
                                 });
-        // The curriculum's look-ups came with it.
-        for (StudentRecord &r : records)
-            indexRows(r);
+        enrolmentBatch.flush();
+        resultBatch.flush();
         number();
         if (parts & Terms)
             gConnection.forEach(
@@ -420,7 +436,6 @@ GradeColumn gradeColumn(const QString &name)
 
 void StudentRecord::buildIndex()
 {
-    indexRows(*this);
     indexCurriculum(curriculum, curriculumByCourse, notAveragedCourses);
     CodeNumbering n;
     n.rows(*this, true);
@@ -523,8 +538,26 @@ bool StudentRecord::notAveraged(const QString &maHP) const
 
 const Result *StudentRecord::result(const QString &maHP) const
 {
-    const auto it = resultsByCourse.constFind(maHP.toUpper());
-    return it == resultsByCourse.constEnd() || it.value().isEmpty() ? nullptr : &results.at(it.value().first());
+    const int k = course(maHP);
+    return k < 0 || courses.at(k).resultCount == 0 ? nullptr : &results.at(resultRows.at(courses.at(k).firstResult));
+}
+
+QVector<int> StudentRecord::enrolmentsOf(const QString &maHP) const
+{
+    const int k = course(maHP);
+    if (k < 0)
+        return {};
+    const RecordCourse &c = courses.at(k);
+    return enrolmentRows.mid(c.firstEnrolment, c.enrolmentCount);
+}
+
+QStringList StudentRecord::enrolledCourses() const
+{
+    QStringList out;
+    for (const RecordCourse &c : courses)
+        if (c.enrolmentCount > 0)
+            out << codes->codes.at(c.code).toUpper();
+    return out;
 }
 
 StoredTerm *StudentRecord::termRow(const QString &maHK)
@@ -651,9 +684,17 @@ float passedInGroup(const StudentRecord &s, const QString &group, const QString 
 const Enrolment *bestEnrolment(const StudentRecord &s, const QString &maHP,
                                const std::function<bool(const Enrolment &)> &take)
 {
+    return bestEnrolment(s, s.course(maHP), take);
+}
+
+const Enrolment *bestEnrolment(const StudentRecord &s, int course, const std::function<bool(const Enrolment &)> &take)
+{
+    if (course < 0)
+        return nullptr;
     const Enrolment *best = nullptr;
-    for (int i : s.enrolmentsByCourse.value(maHP.toUpper())) {
-        const Enrolment &e = s.enrolments.at(i);
+    const RecordCourse &k = s.courses.at(course);
+    for (int i = k.firstEnrolment; i < k.firstEnrolment + k.enrolmentCount; ++i) {
+        const Enrolment &e = s.enrolments.at(s.enrolmentRows.at(i));
         if (take(e) && (!best || betterAttempt(e, *best)))
             best = &e;
     }

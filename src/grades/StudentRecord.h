@@ -111,8 +111,6 @@ struct StudentRecord {
     QVector<StoredTerm> terms;
     QVector<Registration> registrations;
 
-    // Rows by upper-case course code, built once after loading.
-    QHash<QString, QVector<int>> enrolmentsByCourse, resultsByCourse;
     QHash<QString, int> curriculumByCourse; // the first row of a course
     QSet<QString> notAveragedCourses;
     // The same by number: every course of the record in code order, each
@@ -130,6 +128,10 @@ struct StudentRecord {
     const CurriculumRow *curriculumRow(const QString &maHP) const;
     bool notAveraged(const QString &maHP) const;
     const Result *result(const QString &maHP) const;
+    // The enrolment rows of a course in row order, and the upper-case codes
+    // of the courses enrolled in (in no set order).
+    QVector<int> enrolmentsOf(const QString &maHP) const;
+    QStringList enrolledCourses() const;
     StoredTerm *termRow(const QString &maHK);
 };
 
@@ -168,6 +170,8 @@ void indexCourses(QVector<StudentRecord> &records, const std::shared_ptr<const C
 // Best attempt of a course: the enrolment with the highest DHP (an empty DHP
 // last; ties go to the later section) among those the filter accepts.
 const Enrolment *bestEnrolment(const StudentRecord &s, const QString &maHP, const std::function<bool(const Enrolment &)> &take);
+// The same for a course of the record by its index in courses (-1: none).
+const Enrolment *bestEnrolment(const StudentRecord &s, int course, const std::function<bool(const Enrolment &)> &take);
 QString enrolmentValue(const Enrolment &e, GradeColumn c);
 QString resultValue(const Result &r, GradeColumn c);
 QString bestUpTo(const StudentRecord &s, const QString &maHP, const QString &maHK, GradeColumn c);

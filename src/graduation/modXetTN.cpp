@@ -66,12 +66,12 @@ float earnedCredits(const Requirements &req, const grades::StudentRecord &rec, c
 QStringList retakesOf(const grades::StudentRecord &rec, float passMark)
 {
     QStringList out;
-    QStringList courses = rec.enrolmentsByCourse.keys();
+    QStringList courses = rec.enrolledCourses();
     std::sort(courses.begin(), courses.end());
     for (const QString &key : std::as_const(courses)) {
         QString first;
         QString maHP;
-        for (int i : rec.enrolmentsByCourse.value(key)) {
+        for (int i : rec.enrolmentsOf(key)) {
             const grades::Enrolment &e = rec.enrolments.at(i);
             maHP = e.maHP;
             if (!e.maHK.isEmpty() && (first.isEmpty() || QString::compare(e.maHK, first, Qt::CaseInsensitive) < 0))
@@ -98,11 +98,11 @@ QStringList retakesOf(const grades::StudentRecord &rec, float passMark)
 QStringList improvementsOf(const grades::StudentRecord &rec, const QStringList &retakes)
 {
     const QSet<QString> retaken = upperSet(retakes);
-    QStringList courses = rec.enrolmentsByCourse.keys();
+    QStringList courses = rec.enrolledCourses();
     std::sort(courses.begin(), courses.end());
     QStringList out;
     for (const QString &key : std::as_const(courses)) {
-        const QVector<int> rows = rec.enrolmentsByCourse.value(key);
+        const QVector<int> rows = rec.enrolmentsOf(key);
         if (rows.size() > 1 && !retaken.contains(key))
             out << rec.enrolments.at(rows.first()).maHP;
     }

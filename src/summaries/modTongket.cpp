@@ -6,6 +6,7 @@
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
+#include "shared/db/RowUpdate.h"
 #include "shared/db/Value.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
@@ -17,6 +18,8 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace modTongket {
 
@@ -150,11 +153,54 @@ QString averageColumn(const QString &attempt, const QString &scale)
     return QStringLiteral("DTB") + attempt + scale;
 }
 
-// Writes the figures that differ from what the rows hold; a row is created only
-// for a figure that has a value, as the grade engine does.
-void storeFigures(const QString &maSV, const QVector<Write> &writes, StoredRows &termRows, StoredRows &yearRows)
+// The figures a load changes, written once every row is computed: the new
+// summary rows first, then each figure's column in one statement per set of
+// rows. A load asks every student for the same figures in the same order
+// (two cumulative ones both set SotinchiTL, the later one winning): the
+// figures are flushed in that order, as row by row writes would leave them.
+class FigureWriter {
+public:
+    void create(bool year, const QString &maSV, const QString &period) { (year ? m_yearRows : m_termRows) << db::Params{maSV, period}; }
+    // at: the figure's place in the student's list of figures.
+    void update(int at, const Write &w, const QString &maSV, const QVariant &value, const QVariant &credits)
+    {
+        if (int(m_figures.size()) <= at)
+            m_figures.resize(std::size_t(at) + 1);
+        std::unique_ptr<db::RowUpdate> &rows = m_figures[std::size_t(at)];
+        if (!rows) {
+            QVector<db::RowUpdate::Column> columns{{w.column, db::ColumnType::Real}};
+            if (w.withCredits)
+                columns.append({QStringLiteral("SotinchiTL"), db::ColumnType::Real});
+            rows = std::make_unique<db::RowUpdate>(gConnection, w.year ? QStringLiteral("TongketNH") : QStringLiteral("TongketHK"),
+                                                   QStringList{QStringLiteral("MaSV"), w.year ? QStringLiteral("MaNH") : QStringLiteral("MaHK")},
+                                                   columns);
+        }
+        rows->add({maSV, w.period}, w.withCredits ? db::Params{value, credits} : db::Params{value});
+    }
+    void flush()
+    {
+        db::insertMissing(gConnection, QStringLiteral("TongketHK"), {QStringLiteral("MaSV"), QStringLiteral("MaHK")}, m_termRows);
+        db::insertMissing(gConnection, QStringLiteral("TongketNH"), {QStringLiteral("MaSV"), QStringLiteral("MaNH")}, m_yearRows);
+        for (const auto &rows : m_figures)
+            if (rows)
+                rows->flush();
+        m_termRows.clear();
+        m_yearRows.clear();
+        m_figures.clear();
+    }
+
+private:
+    QVector<db::Params> m_termRows, m_yearRows;
+    std::vector<std::unique_ptr<db::RowUpdate>> m_figures;
+};
+
+// Notes the figures that differ from what the rows hold, and the rows held
+// as they will be; a row is created only for a figure that has a value, as
+// the grade engine does.
+void storeFigures(const QString &maSV, const QVector<Write> &writes, StoredRows &termRows, StoredRows &yearRows, FigureWriter &out)
 {
-    for (const Write &w : writes) {
+    for (int at = 0; at < int(writes.size()); ++at) {
+        const Write &w = writes.at(at);
         StoredRows &rows = w.year ? yearRows : termRows;
         const QVariant value = grades::averageValue(w.figure.value);
         const QVariant credits = grades::creditsValue(w.figure.credits);
@@ -165,27 +211,17 @@ void storeFigures(const QString &maSV, const QVector<Write> &writes, StoredRows 
         if (!exists && !w.figure.createsRow)
             continue;
         if (!exists) {
-            if (w.year)
-                grades::createYearRow(maSV, w.period);
-            else
-                grades::createTermRow(maSV, w.period);
+            out.create(w.year, maSV, w.period);
             QVariantList empty;
             for (int i = 0; i < int((w.year ? yearColumns() : termColumns()).size()); ++i)
                 empty << QVariant();
             rows.insert(rowKey(maSV, w.period), empty);
         }
-        const QString table = w.year ? QStringLiteral("TongketNH") : QStringLiteral("TongketHK");
-        const QString key = w.year ? QStringLiteral("MaNH") : QStringLiteral("MaHK");
         QVariantList &row = rows[rowKey(maSV, w.period)];
         const QStringList &cols = w.year ? yearColumns() : termColumns();
-        if (w.withCredits) {
-            gConnection.exec(QStringLiteral("UPDATE %1 SET %2 = ?, SotinchiTL = ? WHERE MaSV = ? AND %3 = ?").arg(table, w.column, key),
-                             {value, credits, maSV, w.period});
+        out.update(at, w, maSV, value, credits);
+        if (w.withCredits)
             row[int(cols.indexOf(QStringLiteral("SotinchiTL")))] = credits;
-        } else {
-            gConnection.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE MaSV = ? AND %3 = ?").arg(table, w.column, key),
-                             {value, maSV, w.period});
-        }
         row[int(cols.indexOf(w.column))] = value;
     }
 }
@@ -247,12 +283,15 @@ void conduct(Row &r, const QVariant &score)
     r.conduct = modRenluyen::TenXeploaiRL(r.conductBand);
 }
 
-const grades::Enrolment *earliest(const StudentRecord &s, const QString &maHP,
-                                  const std::function<bool(const grades::Enrolment &)> &take)
+// The first enrolment of a record's course (by its index, -1: none) that the filter accepts, by term then section.
+const grades::Enrolment *earliest(const StudentRecord &s, int course, const std::function<bool(const grades::Enrolment &)> &take)
 {
+    if (course < 0)
+        return nullptr;
     const grades::Enrolment *first = nullptr;
-    for (int i : s.enrolmentsByCourse.value(maHP.toUpper())) {
-        const grades::Enrolment &e = s.enrolments.at(i);
+    const grades::RecordCourse &k = s.courses.at(course);
+    for (int i = k.firstEnrolment; i < k.firstEnrolment + k.enrolmentCount; ++i) {
+        const grades::Enrolment &e = s.enrolments.at(s.enrolmentRows.at(i));
         if (!take(e))
             continue;
         if (!first || QString::compare(e.maHK, first->maHK, Qt::CaseInsensitive) < 0
@@ -530,6 +569,12 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
     QHash<QString, int> recordAt;
     for (int i = 0; i < int(records.size()); ++i)
         recordAt.insert(records.at(i).maSV.toUpper(), i);
+    // The course columns by their number among the records' courses, found once
+    // (records read together share one numbering).
+    QVector<int> columnCodes;
+    const grades::CourseCodes *codes = records.isEmpty() ? nullptr : records.first().codes.get();
+    for (const Course &c : std::as_const(out.courses))
+        columnCodes << (codes ? codes->number(c.maHP) : -1);
     StoredRows termRows = readRows(false, scope, cumulativeTerm);
     StoredRows yearRows = readRows(true, scope, conductYear);
     const QHash<QString, QString> awards = k == Kind::Cumulative ? QHash<QString, QString>() : recordLists(true, scope, terms);
@@ -539,7 +584,7 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
     const GradeColumn finalShown = grades::gradeColumn(QStringLiteral("DHP") + scale);
     const GradeColumn finalClass = grades::gradeColumn(QStringLiteral("DHP") + classScale);
 
-    db::Transaction tx(gConnection);
+    FigureWriter writer;
     for (const QString &code : students) {
         const auto ri = recordAt.constFind(code.toUpper());
         const auto si = info.constFind(code.toUpper());
@@ -593,7 +638,7 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
                 classValue = c.value;
             }
         }
-        storeFigures(s.maSV, writes, termRows, yearRows);
+        storeFigures(s.maSV, writes, termRows, yearRows, writer);
 
         // Row figures as they now stand in the summary rows.
         if (k == Kind::Term || k == Kind::Year) {
@@ -637,20 +682,24 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
         // Course cells.
         const QString passLetter = modGlobal::GetDiemChuDat(s.level());
         r.cells.reserve(out.courses.size());
-        for (const Course &c : out.courses) {
+        for (int column = 0; column < int(out.courses.size()); ++column) {
+            const int course = s.courseOfCode(columnCodes.at(column));
             Cell cell;
             if (k == Kind::Cumulative) {
-                cell.text = grades::bestUpTo(s, c.maHP, o.period, finalShown);
-                cell.inCurriculum = s.curriculumRow(c.maHP) != nullptr;
+                cell.text = grades::bestUpTo(s, course, o.period, finalShown);
+                cell.inCurriculum = course >= 0 && s.courses.at(course).curriculum >= 0;
                 cell.failed = cell.text != QLatin1String("M")
-                           && !modDiem::letterPasses(grades::bestUpTo(s, c.maHP, o.period, GradeColumn::DHPChu), passLetter);
-                for (int i : s.enrolmentsByCourse.value(c.maHP.toUpper()))
-                    if (upTo(s.enrolments.at(i).maHK, o.period))
-                        ++cell.enrolments;
+                           && !modDiem::letterPasses(grades::bestUpTo(s, course, o.period, GradeColumn::DHPChu), passLetter);
+                if (course >= 0) {
+                    const grades::RecordCourse &rc = s.courses.at(course);
+                    for (int i = rc.firstEnrolment; i < rc.firstEnrolment + rc.enrolmentCount; ++i)
+                        if (upTo(s.enrolments.at(s.enrolmentRows.at(i)).maHK, o.period))
+                            ++cell.enrolments;
+                }
             } else {
-                if (const grades::Enrolment *best = grades::bestEnrolment(s, c.maHP, inPeriod))
+                if (const grades::Enrolment *best = grades::bestEnrolment(s, course, inPeriod))
                     cell.text = grades::enrolmentValue(*best, mark);
-                if (const grades::Enrolment *first = earliest(s, c.maHP, inPeriod)) {
+                if (const grades::Enrolment *first = earliest(s, course, inPeriod)) {
                     cell.enrolled = true;
                     cell.isNew = first->isNew;
                 }
@@ -660,6 +709,8 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
         }
         out.rows << r;
     }
+    db::Transaction tx(gConnection);
+    writer.flush();
     tx.commit();
     return out;
 }

@@ -317,32 +317,61 @@ protected:
         return rows;
     }
 
+    // The course year of one major with the most students: its classes,
+    // students and the terms they were enrolled in, with the current one.
+    struct Cohort {
+        QStringList classes, students, terms;
+    };
+    Cohort cohort()
+    {
+        Cohort y;
+        const QString prefix = conn()
+                                   .scalar(QStringLiteral("SELECT substr(MaL, 1, 6) FROM Sinhvien WHERE MaL LIKE 'C%' GROUP BY substr(MaL, 1, 6) "
+                                                          "ORDER BY count(*) DESC, substr(MaL, 1, 6) LIMIT 1"))
+                                   .toString();
+        if (prefix.isEmpty())
+            return y;
+        conn().forEach(QStringLiteral("SELECT DISTINCT MaL FROM Sinhvien WHERE MaL LIKE ? ORDER BY MaL"), {prefix + QLatin1Char('%')},
+                       [&](const QSqlQuery &q) { y.classes << q.value(0).toString(); });
+        conn().forEach(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL LIKE ? ORDER BY MaL, TT"), {prefix + QLatin1Char('%')},
+                       [&](const QSqlQuery &q) { y.students << q.value(0).toString(); });
+        db::Params p;
+        const QString in = db::codelist::in(conn(), QStringLiteral("A.MaSV"), y.students, p);
+        conn().forEach(QStringLiteral("SELECT DISTINCT B.MaHK FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 ORDER BY B.MaHK")
+                           .arg(in),
+                       p, [&](const QSqlQuery &q) { y.terms << q.value(0).toString(); });
+        y.terms << gen::currentTerm();
+        y.terms.removeDuplicates();
+        return y;
+    }
+
+    // Rows by their key (table, student, term or year): the differing ones side by side.
+    static void expectSameRows(const QStringList &expected, const QStringList &actual)
+    {
+        const auto byKey = [](const QStringList &rows) {
+            QMap<QString, QString> m;
+            for (const QString &r : rows)
+                m.insert(r.section(QLatin1Char('|'), 0, 2), r);
+            return m;
+        };
+        const QMap<QString, QString> e = byKey(expected), a = byKey(actual);
+        int shown = 0;
+        for (auto it = e.cbegin(); it != e.cend(); ++it)
+            if (a.value(it.key()) != it.value() && shown++ < 10)
+                ADD_FAILURE() << "reference: " << it.value().toStdString() << "\nmodule:    " << a.value(it.key()).toStdString();
+        for (auto it = a.cbegin(); it != a.cend(); ++it)
+            if (!e.contains(it.key()) && shown++ < 20)
+                ADD_FAILURE() << "module only: " << it.value().toStdString();
+        EXPECT_EQ(expected.size(), actual.size());
+    }
+
     InstitutionProfile m_saved;
 };
 
 TEST_P(Differential, CourseYearReviewMatchesTheOneQueryReference)
 {
-    // The course year of one major with the most students, every class of it.
-    const QString cohort = conn()
-                               .scalar(QStringLiteral("SELECT substr(MaL, 1, 6) FROM Sinhvien WHERE MaL LIKE 'C%' GROUP BY substr(MaL, 1, 6) "
-                                                      "ORDER BY count(*) DESC, substr(MaL, 1, 6) LIMIT 1"))
-                               .toString();
-    ASSERT_FALSE(cohort.isEmpty());
-    QStringList classes, students;
-    conn().forEach(QStringLiteral("SELECT DISTINCT MaL FROM Sinhvien WHERE MaL LIKE ? ORDER BY MaL"), {cohort + QLatin1Char('%')},
-                   [&](const QSqlQuery &q) { classes << q.value(0).toString(); });
-    conn().forEach(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL LIKE ? ORDER BY MaL, TT"), {cohort + QLatin1Char('%')},
-                   [&](const QSqlQuery &q) { students << q.value(0).toString(); });
-    QStringList terms;
-    {
-        db::Params p;
-        const QString in = db::codelist::in(conn(), QStringLiteral("A.MaSV"), students, p);
-        conn().forEach(QStringLiteral("SELECT DISTINCT B.MaHK FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 ORDER BY B.MaHK")
-                           .arg(in),
-                       p, [&](const QSqlQuery &q) { terms << q.value(0).toString(); });
-    }
-    terms << gen::currentTerm();
-    terms.removeDuplicates();
+    const Cohort y = cohort();
+    const QStringList &classes = y.classes, &students = y.students, &terms = y.terms;
     ASSERT_GE(terms.size(), 4);
 
     // Rules that the defaults leave quiet: failed credits, measures that count, a student without a first term.
@@ -406,22 +435,40 @@ TEST_P(Differential, CourseYearReviewMatchesTheOneQueryReference)
     // The data must exercise the rules, not only agree on empty rows.
     EXPECT_GT(expected.filter(QStringLiteral("Cảnh cáo")).size(), 0);
     EXPECT_GT(expected.size(), students.size() * 4);
-    // Rows by their key (table, student, term or year): the differing ones side by side.
-    const auto byKey = [](const QStringList &rows) {
-        QMap<QString, QString> m;
-        for (const QString &r : rows)
-            m.insert(r.section(QLatin1Char('|'), 0, 2), r);
-        return m;
-    };
-    const QMap<QString, QString> e = byKey(expected), a = byKey(actual);
-    int shown = 0;
-    for (auto it = e.cbegin(); it != e.cend(); ++it)
-        if (a.value(it.key()) != it.value() && shown++ < 10)
-            ADD_FAILURE() << "reference: " << it.value().toStdString() << "\nmodule:    " << a.value(it.key()).toStdString();
-    for (auto it = a.cbegin(); it != a.cend(); ++it)
-        if (!e.contains(it.key()) && shown++ < 20)
-            ADD_FAILURE() << "module only: " << it.value().toStdString();
-    EXPECT_EQ(expected.size(), actual.size());
+    expectSameRows(expected, actual);
+}
+
+// The cumulative averages of a course year's classes stored as the term
+// after term reference stores them, student by student: new rows, rows
+// already holding the figures, and rows whose figures change.
+TEST_P(Differential, ClassCumulativeAveragesMatchTheOneQueryReference)
+{
+    const Cohort y = cohort();
+    ASSERT_GE(y.terms.size(), 4);
+    const QStringList terms{y.terms.at(1), y.terms.at(y.terms.size() / 2), y.terms.last()};
+    // Figures a review stored earlier for one term, so that some rows hold them already.
+    modDiem::reviewStanding(y.classes, {terms.at(1)});
+    // And a few that no longer hold.
+    conn().exec(QStringLiteral("UPDATE TongketHK SET DTBTL = 9.99, SotinchiTL = 1 WHERE MaHK = ? AND MaSV IN (?, ?, ?)"),
+                {terms.at(1), y.students.at(0), y.students.at(1), y.students.at(2)});
+
+    const QStringList before = snapshot(y.students);
+    Reference ref;
+    conn().begin();
+    for (const QString &t : terms)
+        for (const QString &col : {QStringLiteral("DHP"), QStringLiteral("DHPBon")})
+            for (const QString &sv : y.students)
+                ref.cumulative(sv, t, col);
+    const QStringList expected = snapshot(y.students);
+    conn().rollback();
+
+    for (const QString &t : terms)
+        for (const QString &col : {QStringLiteral("DHP"), QStringLiteral("DHPBon")})
+            modDiem::cumulativeAveragesOfClasses(y.classes, t, col);
+    // New rows (the first term had none) and changed ones.
+    EXPECT_GT(expected.filter(QStringLiteral("|%1|").arg(terms.first())).size(), y.students.size() / 2);
+    EXPECT_NE(expected, before);
+    expectSameRows(expected, snapshot(y.students));
 }
 
 CAD_DB_TEST(Differential);

@@ -135,4 +135,20 @@ int RowUpdate::flush()
     return changed;
 }
 
+int insertMissing(Connection &c, const QString &table, const QStringList &columns, const QVector<Params> &rows)
+{
+    const QString tuple = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    int inserted = 0;
+    for (int from = 0; from < rows.size(); from += kChunk) {
+        const int n = std::min(kChunk, int(rows.size()) - from);
+        Params p;
+        for (int r = from; r < from + n; ++r)
+            p += rows.at(r);
+        inserted += c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT DO NOTHING")
+                               .arg(table, columns.join(QStringLiteral(", ")), QStringList(n, tuple).join(QStringLiteral(", "))),
+                           p);
+    }
+    return inserted;
+}
+
 } // namespace db

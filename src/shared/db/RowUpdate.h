@@ -43,4 +43,9 @@ private:
     QVector<Params> m_rows;
 };
 
+// Inserts many rows of one table in a few multi-row statements; a row whose
+// key is already there is left as it is. table and columns come from the
+// program. Returns how many rows were inserted.
+int insertMissing(Connection &c, const QString &table, const QStringList &columns, const QVector<Params> &rows);
+
 } // namespace db
