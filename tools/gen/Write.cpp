@@ -1069,9 +1069,14 @@ void Writer::studies()
         const Course &co = m.courses.at(s.course);
         const Slot slot = slotAt(s.slot);
         const QDate start = m.termOf(s).start;
-        for (int w = 0; w < co.weeks(); ++w)
-            timetable.add({s.code, start.addDays(7 * w + slot.day), slot.part * 6 + slot.half * 3 + 1, m.rooms.at(s.room).code,
-                           co.periods()});
+        // The last week holds what is left of the course's periods (one of a one-credit course's fifteen).
+        const int total = co.credits * 15;
+        for (int w = 0; w < co.weeks(); ++w) {
+            const int block = std::min(co.periods(), total - w * co.periods());
+            if (block <= 0)
+                break;
+            timetable.add({s.code, start.addDays(7 * w + slot.day), slot.part * 6 + slot.half * 3 + 1, m.rooms.at(s.room).code, block});
+        }
     }
     done(QStringLiteral("TKB"), timetable);
 }
