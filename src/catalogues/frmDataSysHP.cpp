@@ -30,6 +30,7 @@ QVector<hocphan::Row> hpRows(const bmSheet *g)
         row.viettatEN = g->CellText(r, ColViettatEN);
         row.hocphanVN = g->CellText(r, ColHocphanVN);
         row.viettatVN = g->CellText(r, ColViettatVN);
+        row.changed = !g->RowLoaded(r) || g->RowChangedSinceLoad(r);
         rows.append(row);
     }
     return rows;

@@ -122,6 +122,8 @@ Fault Check(const QString &level, const QVector<Row> &rows)
         return faultAt(QStringLiteral("Chưa chọn bậc đào tạo."), QStringLiteral("cboBacDT"));
     for (int i = 0; i < rows.size(); ++i) {
         const Row &r = rows.at(i);
+        if (!r.changed)
+            continue;
         const QString code = r.maHP.trimmed();
         if (code.isEmpty() || r.maso.trimmed().isEmpty() || r.hocphan.trimmed().isEmpty() || r.viettat.trimmed().isEmpty())
             return fault(QStringLiteral("Chưa nhập đầy đủ thông tin."), i + 1);
@@ -139,7 +141,7 @@ Fault Check(const QString &level, const QVector<Row> &rows)
     for (int j = 0; j < rows.size(); ++j)
         for (int k = j + 1; k < rows.size(); ++k)
             for (const Test &t : tests)
-                if ((rows.at(j).*t.field).trimmed() == (rows.at(k).*t.field).trimmed())
+                if ((rows.at(j).changed || rows.at(k).changed) && (rows.at(j).*t.field).trimmed() == (rows.at(k).*t.field).trimmed())
                     return fault(QString::fromUtf8(t.text) + QStringLiteral("%1 và %2.").arg(j + 1).arg(k + 1), k + 1,
                                  t.col);
     return {};

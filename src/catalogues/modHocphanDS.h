@@ -11,6 +11,7 @@ namespace catalogues::hocphan {
 
 struct Row {
     QString maHP, maso, hocphan, viettat, hocphanEN, viettatEN, hocphanVN, viettatVN;
+    bool changed = true; // added, or edited since the load
 };
 
 // The courses of level "C" (codes 0xxx-2xxx) or "T" (3xxx-4xxx) by name.
@@ -22,6 +23,9 @@ QString TaoMaHP(const QString &level, const QStringList &gridCodes);
 // The message shown when TaoMaHP has no code left.
 QString NoCodeLeft();
 // The save's checks on the grid: the first fault with its row and column.
+// Only the changed rows are checked, and a repeated code, number or name
+// only where a changed row takes part: rows left as loaded are not the
+// user's to put right before his own change can be stored.
 Fault Check(const QString &level, const QVector<Row> &rows);
 // The save of the page's grid, keyed by MaHP: Maso, Hocphan, Viettat,
 // HocphanEN, ViettatEN, HocphanVN and ViettatVN, written as they stand (an

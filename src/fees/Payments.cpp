@@ -87,6 +87,29 @@ void writeLog(const PaymentLog &log, const Payment &p)
     modHethong::GhiNhatky(log.cuaso, log.congviec, log.note ? log.note(p) : QString());
 }
 
+// What the payment windows show of a payment: a difference means another
+// workstation changed it since it was read. Lan is left out: it follows the
+// deletes of the student's other payments.
+bool sameAsShown(const Payment &stored, const Payment &loaded)
+{
+    return stored.maKT == loaded.maKT && stored.ngaynop == loaded.ngaynop && stored.sotien == loaded.sotien &&
+           stored.thue == loaded.thue && stored.lydo == loaded.lydo && stored.ghichu == loaded.ghichu &&
+           stored.hinhthuc == loaded.hinhthuc && stored.soCT == loaded.soCT && stored.maLPT == loaded.maLPT &&
+           stored.maUser.compare(loaded.maUser, Qt::CaseInsensitive) == 0;
+}
+
+const QString kChangedElsewhere = QStringLiteral("Lần nộp này của %1 vừa được sửa ở máy khác. Dữ liệu chưa được lưu; "
+                                                 "hãy tải lại danh sách rồi sửa lại.");
+
+QString studentName(const QString &maSV)
+{
+    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT Holot, Ten, Maso FROM Sinhvien WHERE MaSV = ?"), {maSV});
+    if (rs.isEmpty())
+        return maSV;
+    return (rs.at(0, 0).toString() + QLatin1Char(' ') + rs.at(0, 1).toString()).trimmed() +
+           QStringLiteral(" (%1)").arg(rs.at(0, 2).toString().trimmed());
+}
+
 void requireOwner(const Payment &stored)
 {
     if (stored.maUser.compare(gMaUser, Qt::CaseInsensitive) != 0)
@@ -133,7 +156,7 @@ Payment addPayment(Payment p, const PaymentLog &log)
     });
 }
 
-Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fromMaKT)
+Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fromMaKT, const std::optional<Payment> &loaded)
 {
     return db::DbError::reworded(kMayKhac, [&]() -> Payment {
         check(p);
@@ -145,6 +168,8 @@ Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fr
             || stored->maHK.compare(p.maHK, Qt::CaseInsensitive) != 0 || stored->maKT != storedKT)
             throw db::DbError(kPaymentGone);
         requireOwner(*stored);
+        if (loaded && !sameAsShown(*stored, *loaded))
+            throw db::DbError(kChangedElsewhere.arg(studentName(p.maSV)));
         Payment q = p;
         q.lan = stored->lan;
         q.maUser = gMaUser;
@@ -159,6 +184,8 @@ Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fr
         if (q.maKT == MaKTHocphi || storedKT == MaKTHocphi)
             PhanboHocphiSV(q.maSV);
         writeLog(log, q);
+        // What is stored, as a window reads it, is the next edit's baseline.
+        q = readPayment(q.id).value_or(q);
         tx.commit();
         return q;
     });

@@ -63,8 +63,11 @@ Payment addPayment(Payment p, const PaymentLog &log);
 // keeping its Lan and its receipt type and number as stored (the receipt
 // handed out is that one). Only the account that entered the payment may
 // change it. With fromMaKT the stored row is the one of that item and moves
-// to p's item. Returns the payment as stored, whose receipt is printed.
-Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fromMaKT = {});
+// to p's item. With loaded (the payment as the window read it), a payment
+// changed on another workstation since is refused, naming the student, and
+// nothing is written. Returns the payment as stored, whose receipt is printed.
+Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fromMaKT = {},
+                      const std::optional<Payment> &loaded = std::nullopt);
 
 // Deletes the student's payment of that identity, releases its
 // collection-list line and numbers the student's remaining payments of the

@@ -251,6 +251,7 @@ void PaymentEntry::TinhSotienthu()
 
 void PaymentEntry::resetFields()
 {
+    m_shown.reset();
     txtSophieu->clear();
     txtGhichu->clear();
     txtNgaynop->setText(modSysDate::GetServerNow(QStringLiteral("dd/MM/yyyy")));
@@ -267,6 +268,7 @@ void PaymentEntry::resetFields()
 
 void PaymentEntry::showPayment(const modHocphi::Payment &p)
 {
+    m_shown = p;
     txtSotien->setText(FormatSo(p.sotien));
     const bool typed = p.maLPT.isEmpty();
     // The receipt of a stored payment is handed out: its type and number stay.

@@ -73,6 +73,8 @@ protected:
     void SetBusy(bool idle);
 
     QString m_maSV;
+    // The payment shown as it was read: a rewrite is refused when another workstation changed it since.
+    std::optional<modHocphi::Payment> m_shown;
     bool m_new = false;
     bool m_busy = false;
     bool m_autoNumber = false;

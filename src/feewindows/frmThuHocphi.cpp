@@ -306,7 +306,8 @@ void frmThuHocphi::cmdSave_Click()
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         if (rewrite) {
             p->id = GridLN->CellData(row, 1).toLongLong();
-            *p = modHocphi::updatePayment(*p, logFor(kCuasoHP, QStringLiteral("Sửa thông tin")));
+            *p = modHocphi::updatePayment(*p, logFor(kCuasoHP, QStringLiteral("Sửa thông tin")), {}, m_shown);
+            m_shown = *p;
         } else {
             *p = modHocphi::addPayment(*p, logFor(kCuasoHP, QStringLiteral("Thu mới")));
         }

@@ -208,7 +208,9 @@ void frmThuKhoankhac::cmdSave_Click()
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         if (rewrite) {
             p->id = GridLN->CellText(row, lnID).toLongLong();
-            *p = modHocphi::updatePayment(*p, logFor(kCuasoKK, QStringLiteral("Sửa thông tin")), m_shownMaKT);
+            *p = modHocphi::updatePayment(*p, logFor(kCuasoKK, QStringLiteral("Sửa thông tin")), m_shownMaKT, m_shown);
+            m_shown = *p;
+            m_shownMaKT = p->maKT;
         } else {
             *p = modHocphi::addPayment(*p, logFor(kCuasoKK, QStringLiteral("Thêm mới")));
         }

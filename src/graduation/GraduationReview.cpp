@@ -145,7 +145,11 @@ bool GraduationReview::Save()
 {
     if (!Grid->Editable())
         return false;
+    // Only the rows the user changed: a row he left as loaded is neither his to
+    // put right nor written by his save.
     for (int r = 1; r <= Grid->Rows(); ++r) {
+        if (!Grid->RowChangedSinceLoad(r))
+            continue;
         if (Grid->CellText(r, colTotnghiep) != QLatin1String("1")) {
             Grid->SetCell(r, colHocky, QString(), QString());
         } else if (Grid->CellText(r, colHocky).isEmpty()) {

@@ -220,9 +220,18 @@ bool frmDangkyKhoiluong::Save()
     if (!KiemtraHocky() || m_maHK.isEmpty() || !modDeclares::CheckRight(QStringLiteral("QL_KLDK")))
         return false;
     Grid->EndEdit();
-    const QVector<modKhoiluong::Dong> list = rows();
+    // Only the rows the user changed are checked: a row he left untouched is
+    // not his to put right before his own change can be stored.
+    const QVector<modKhoiluong::Dong> all = rows();
+    QVector<modKhoiluong::Dong> list;
+    QVector<int> gridRows;
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        if (Grid->RowChangedSinceLoad(r)) {
+            list << all.at(r - 1);
+            gridRows << r;
+        }
     if (const auto loi = modKhoiluong::Kiemtra(list)) {
-        Grid->setRow(loi->row);
+        Grid->setRow(gridRows.at(loi->row - 1));
         modMessage::MsgWarning(loi->text, false);
         Grid->setFocus();
         return false;

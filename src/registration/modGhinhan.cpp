@@ -25,8 +25,13 @@ std::optional<Loi> Kiemtra(const QVector<Dong> &rows)
         const Dong &d = rows.at(i);
         const bool recognised = d.loai == 1 || d.loai == 2;
         QString text;
+        // A transferred grade or a term typed on a course that was not recognised
+        // when loaded is stored only with its kind (one taken away leaves them shown).
+        const bool wasRecognised = d.loaiCu == 1 || d.loaiCu == 2;
         if (!d.diemTL.isEmpty() && d.loai != 0) {
             text = QStringLiteral("Học phần đã có điểm.");
+        } else if (d.loai == 0 && !wasRecognised && (!d.diemChuyen.trimmed().isEmpty() || !d.maHK.isEmpty())) {
+            text = QStringLiteral("Chưa chọn loại (miễn học hoặc chuyển điểm).");
         } else if (d.diemTL.isEmpty() && recognised && d.maHK.isEmpty()) {
             text = QStringLiteral("Chưa chọn học kỳ.");
         } else if (d.diemTL.isEmpty() && d.loai == 2 && d.diemChuyen.trimmed().isEmpty()) {

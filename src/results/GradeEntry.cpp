@@ -273,6 +273,7 @@ QString keyOf(const Student &st)
 void reload(Sheet &s)
 {
     s.students.clear();
+    s.recomputed = false;
     if (s.variant.byRoom && s.room.isEmpty())
         return;
     const SheetRows rows = readRows(s);
@@ -701,9 +702,10 @@ SaveResult save(Sheet &s, const QString &window)
             enrolCols << i;
     }
 
-    QSet<QString> writable;
+    QSet<QString> writable, wrote;
     const SaveResult result = guarded([&] {
         SaveResult r;
+        wrote.clear();
         db::Transaction tx(gConnection);
         const Access access = lockAndCheck(s, false);
         writable = access.writable;
@@ -763,8 +765,12 @@ SaveResult save(Sheet &s, const QString &window)
             QVector<const Student *> touched;
             for (const Student *st : rows) {
                 bool changed = !by.contains(keyOf(*st));
+                // A grade the engine computes otherwise than the stored one (a
+                // formula changed, marks imported) is no change of the user's
+                // unless he asked for every grade to be computed again.
                 for (int i : written)
-                    changed = changed || st->cells.at(i) != st->loaded.at(i);
+                    if (isInput(s.columns.at(i).role) || s.recomputed)
+                        changed = changed || st->cells.at(i) != st->loaded.at(i);
                 if (changed)
                     touched << st;
             }
@@ -847,15 +853,26 @@ SaveResult save(Sheet &s, const QString &window)
         modHethong::GhiNhatky(window, logAction(s, QStringLiteral("Lưu")), logNote(s));
         tx.commit();
         r.written = int(rows.size());
+        for (const Student *st : std::as_const(rows))
+            wrote.insert(keyOf(*st));
         return r;
     });
     if (!result.conflicts.isEmpty())
         return result;
-    // The baseline of the next save is what was stored, as a load shows it.
-    for (Student &st : s.students)
-        if (writable.contains(st.maLHP.toUpper()))
-            for (int i : std::as_const(written))
+    // The baseline of the next save is what was stored, as a load shows it;
+    // a row not written shows its stored grades again.
+    s.recomputed = false;
+    for (Student &st : s.students) {
+        if (!writable.contains(st.maLHP.toUpper()))
+            continue;
+        const bool stored = wrote.contains(keyOf(st));
+        for (int i : std::as_const(written)) {
+            if (stored)
                 st.loaded[i] = st.cells.at(i);
+            else
+                st.cells[i] = st.loaded.at(i);
+        }
+    }
     return result;
 }
 

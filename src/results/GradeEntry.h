@@ -52,6 +52,9 @@ struct Sheet {
     bool mayEditExam = false;
     QVector<Column> columns;
     QVector<Student> students;
+    // The user asked for every grade to be computed again since the load or
+    // the last save: a row whose grades then differ is a change of his too.
+    bool recomputed = false;
 
     int column(const QString &key) const;
     bool mayEdit() const { return mayEditCoursework || mayEditExam; }

@@ -90,7 +90,10 @@ frmNhapdiem::frmNhapdiem(const QString &maLHP, gradeentry::Variant variant, QWid
             LoadDiemLHP();
     });
     connect(cmdSave, &QToolButton::clicked, this, [this] { SaveGrades(); });
-    connect(cmdDHP, &QToolButton::clicked, this, [this] { TinhDiemTatca(); });
+    connect(cmdDHP, &QToolButton::clicked, this, [this] {
+        m_sheet.recomputed = true;
+        TinhDiemTatca();
+    });
     connect(cmdDel, &QToolButton::clicked, this, [this] { DeleteGrades(); });
     connect(cmdPrint, &QToolButton::clicked, this, [this] { print(); });
     connect(cmdExcel, &QToolButton::clicked, this, [this] { modGrid::ExportGridExcel(Grid); });

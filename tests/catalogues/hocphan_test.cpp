@@ -48,6 +48,10 @@ TEST_P(Hocphan, CodeMakerStepsOverReservedAndStoredCodes)
 
 TEST_P(Hocphan, ChecksReportTheFirstFault)
 {
+    const auto unchanged = [](hocphan::Row r) {
+        r.changed = false;
+        return r;
+    };
     struct Case {
         QVector<hocphan::Row> rows;
         QString text;
@@ -65,6 +69,10 @@ TEST_P(Hocphan, ChecksReportTheFirstFault)
         {{course("0001", "A1", "Toán"), course("0001", "A2", "Lý")}, "Mã HP trùng nhau tại hàng 1 và 2.", 2, 2},
         // Names differing only in letter case are two courses.
         {{course("0001", "A1", "Toán"), course("0002", "A2", "TOÁN")}, "", 0, 0},
+        // Rows left as loaded are not checked, nor their repeats among themselves;
+        // a changed row repeating one of them is.
+        {{unchanged(noShort), unchanged(course("0002", "A2", "Lý")), unchanged(course("0003", "A3", "Lý"))}, "", 0, 0},
+        {{unchanged(course("0002", "A2", "Lý")), course("0003", "A3", "Lý")}, "Tên trùng nhau tại hàng 1 và 2.", 2, 4},
     };
     for (const Case &c : cases) {
         const Fault f = hocphan::Check("C", c.rows);

@@ -232,6 +232,40 @@ TEST_P(Payments, APaymentKeepsItsIdentityWhileLanIsRenumbered)
     EXPECT_GT(count(QStringLiteral("SELECT ID FROM Hocphi WHERE MaHK = '232'")), next.id);
 }
 
+TEST_P(Payments, AStaleWindowDoesNotRewriteAPaymentChangedOnAnotherWorkstation)
+{
+    // Two workstations of the same cashier show the same payment.
+    const Payment first = addPayment(payment(kPayer, QStringLiteral("000"), QStringLiteral("KTX"), 500000, {}, QDate(2031, 3, 1)),
+                                     logOf(QStringLiteral("Thu mới")));
+    const Payment shownA = *readPayment(first.id), shownB = *readPayment(first.id);
+
+    Payment a = shownA;
+    a.sotien = 400000;
+    const Payment storedA = updatePayment(a, logOf(QStringLiteral("Sửa thông tin")), {}, shownA);
+    EXPECT_EQ(storedA.sotien, 400000);
+
+    // B, still showing the first amount, changes the note: refused, naming the student.
+    Payment b = shownB;
+    b.ghichu = QStringLiteral("từ máy B");
+    try {
+        updatePayment(b, logOf(QStringLiteral("Sửa thông tin")), {}, shownB);
+        ADD_FAILURE() << "a stale window rewrote the payment";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("Nguyễn Văn An")) && e.text().contains(QStringLiteral("máy khác"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(readPayment(first.id)->sotien, 400000);
+    EXPECT_TRUE(readPayment(first.id)->ghichu.isEmpty());
+
+    // A's second change starts from what its first stored, the trimmed texts included.
+    a = storedA;
+    a.lydo = QStringLiteral("  Ở ký túc xá  ");
+    const Payment again = updatePayment(a, logOf(QStringLiteral("Sửa thông tin")), {}, storedA);
+    a = again;
+    a.sotien = 300000;
+    EXPECT_EQ(updatePayment(a, logOf(QStringLiteral("Sửa thông tin")), {}, again).sotien, 300000);
+    EXPECT_EQ(readPayment(first.id)->lydo, QStringLiteral("Ở ký túc xá"));
+}
+
 CAD_DB_TEST(Payments);
 
 } // namespace

@@ -153,6 +153,28 @@ TEST_P(GradeEntry, SaveOverMarksChangedElsewhereIsRefused)
     EXPECT_EQ(cell(mine, 0, QStringLiteral("C01")), QStringLiteral("6"));
 }
 
+TEST_P(GradeEntry, AGradeComputedOtherwiseIsStoredForARowTypedOrAfterCompute)
+{
+    // Both rows hold marks whose stored grade the engine computes otherwise (a formula changed since).
+    for (const QString &sv : {kOne, kTwo})
+        conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1, DHP1, DHP) VALUES (?, ?, 6, 8, 7, 1, 1)"),
+                    {kKind1, sv});
+    Sheet s = gradeentry::load(kKind1, Variant{1, 1});
+    type(s, 1, QStringLiteral("CT1"), QStringLiteral("9"));
+    ASSERT_TRUE(gradeentry::save(s, {}).conflicts.isEmpty());
+    // The row the user left keeps, and shows, its stored grade; the row typed takes its computed one.
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("DHP1"), kOne, kKind1).toFloat(), 1.0f);
+    EXPECT_EQ(cell(s, 0, QStringLiteral("DHP1")).toFloat(), 1.0f);
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("DHP1"), kTwo, kKind1).toFloat(), 8.1f);
+
+    // Compute asked for: every grade that differs is the user's change, stored by the next save.
+    s.recomputed = true;
+    ASSERT_TRUE(gradeentry::save(s, {}).conflicts.isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("DHP1"), kOne, kKind1).toFloat(), 7.1f);
+    EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("DHP"), kOne, kKind1).toFloat(), 7.1f);
+    EXPECT_FALSE(s.recomputed);
+}
+
 TEST_P(GradeEntry, SaveFromASecondConnectionSeesTheFirst)
 {
     Sheet s = gradeentry::load(kKind1, Variant{1, 1});

@@ -26,6 +26,10 @@ TEST(ExemptionChecks, FirstRowThatCannotBeSaved)
         {"below 0", {"0101", "", 2, "-1", "231", "", -1}, QStringLiteral("ĐHP chuyển điểm phải là số từ 0 đến 10.")},
         {"not a number", {"0101", "", 2, "bảy", "231", "", -1}, QStringLiteral("ĐHP chuyển điểm phải là số từ 0 đến 10.")},
         {"a grade and no kind is fine", {"0101", "6.0", 0, "", "", "", 0}, QString()},
+        {"a transferred grade without its kind", {"0101", "", 0, "7.5", "", "", -1}, QStringLiteral("Chưa chọn loại (miễn học hoặc chuyển điểm).")},
+        {"a term without its kind", {"0101", "", 0, "", "231", "", -1}, QStringLiteral("Chưa chọn loại (miễn học hoặc chuyển điểm).")},
+        {"beside a section grade", {"0101", "6.0", 0, "7.5", "", "", 0}, QStringLiteral("Chưa chọn loại (miễn học hoặc chuyển điểm).")},
+        {"a kind taken away may leave its grade shown", {"0101", "", 0, "7.5", "231", "", 2}, QString()},
         {"10 is a grade", {"0101", "", 2, "10", "231", "", -1}, QString()},
     };
     for (const Case &c : cases) {

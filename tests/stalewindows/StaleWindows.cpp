@@ -148,11 +148,18 @@ QWidget *open(const QString &form, const forms::Args &args)
 
 bmSheet *savedGrid(QWidget *window)
 {
+    // A window of several pages saves the grid of the page shown.
+    bmSheet *hidden = nullptr;
     for (bmSheet *g : window->findChildren<bmSheet *>())
         for (int c = 1; c <= g->Cols(); ++c)
-            if (g->ColSaved(c))
-                return g;
-    return nullptr;
+            if (g->ColSaved(c)) {
+                if (g->isVisible())
+                    return g;
+                if (!hidden)
+                    hidden = g;
+                break;
+            }
+    return hidden;
 }
 
 void clickSave(QWidget *window)

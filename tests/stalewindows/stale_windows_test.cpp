@@ -6,10 +6,13 @@
 
 #include "../shared/MessageBoxes.h"
 #include "gen/Generator.h"
+#include "lists/UserColumns.h"
+#include "registration/frmDangkyKhoiluong.h"
 #include "registration/frmMienchuyen.h"
 #include "sections/modLopHP.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Value.h"
 #include "shared/modSysDate.h"
@@ -19,6 +22,9 @@
 #include <QAbstractButton>
 #include <QSet>
 #include <iostream>
+#include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -102,6 +108,49 @@ const bool gridCases = [] {
         c.refusal = QStringLiteral("người khác sửa");
         stale::addCase(c);
     }
+    // The second attempt lists only the students admitted to it: a section of the kind with two.
+    for (const auto &[form, kind] : {std::pair{"frmNhapdiem1L2", 1}, std::pair{"frmNhapdiem2L2", 2}}) {
+        Case c = gridCase(QString::fromLatin1(form), [kind](Env &env) {
+            return forms::Args{{QStringLiteral("MaLHP"),
+                                env.pick(QStringLiteral("SELECT B.MaLHP FROM SinhvienLopHP B JOIN LopHP C ON C.MaLHP = B.MaLHP "
+                                                        "WHERE C.MaKND = %1 AND B.ThiL2 = 1 GROUP BY B.MaLHP HAVING count(*) >= 2 "
+                                                        "ORDER BY B.MaLHP")
+                                             .arg(kind))}};
+        });
+        c.refusal = QStringLiteral("người khác sửa");
+        stale::addCase(c);
+    }
+    // By room: a room of the attempt holding two candidates of one formula, shown by its course.
+    for (const auto &[form, attempt] : {std::pair{"frmNhapdiemP1", 1}, std::pair{"frmNhapdiemP1L2", 2}}) {
+        Case c = gridCase(QString::fromLatin1(form), [attempt](Env &env) {
+            const QString room = env.pick(QStringLiteral("SELECT B.MaPT%1 FROM SinhvienLopHP B JOIN LopHP C ON C.MaLHP = B.MaLHP "
+                                                         "WHERE B.MaPT%1 IS NOT NULL GROUP BY B.MaPT%1 HAVING count(*) >= 2 "
+                                                         "AND count(C.MaCT1) = count(*) AND count(DISTINCT C.MaCT1) = 1 ORDER BY B.MaPT%1")
+                                              .arg(attempt));
+            return forms::Args{
+                {QStringLiteral("Key"),
+                 env.pick(QStringLiteral("SELECT MIN(MaLHP) FROM SinhvienLopHP WHERE MaPT%1 = '%2'").arg(attempt).arg(room))},
+                {QStringLiteral("Room"), room}};
+        });
+        c.refusal = QStringLiteral("người khác sửa");
+        stale::addCase(c);
+    }
+    // The exam rooms of a course whose first room (by name) holds two candidates of the first attempt.
+    const auto examCourse = [](Env &env) {
+        const QString room = env.pick(QStringLiteral("SELECT MaPT1 FROM SinhvienLopHP WHERE MaPT1 IS NOT NULL GROUP BY MaPT1 "
+                                                     "HAVING count(*) >= 2 ORDER BY MaPT1"));
+        return forms::Args{{QStringLiteral("Key"),
+                            env.pick(QStringLiteral("SELECT MIN(MaLHP) FROM SinhvienLopHP WHERE MaPT1 = '%1'").arg(room))}};
+    };
+    stale::addCase(gridCase(QStringLiteral("frmPhongthiNhapdiem"), examCourse));
+    {
+        // The rooms are listed by name: a name keeps its place when a word is added to it.
+        Case c = gridCase(QStringLiteral("frmPhongthiTochuc"), examCourse);
+        c.value = [](bmSheet *g, int row, int col, int n) {
+            return g->CellText(row, col).trimmed() + QStringLiteral(" %1").arg(QChar(u'A' + n));
+        };
+        stale::addCase(c);
+    }
     stale::addCase(gridCase(QStringLiteral("frmDetai"), master));
     stale::addCase(gridCase(QStringLiteral("frmHoidong"), admitted));
     stale::addCase(gridCase(QStringLiteral("frmXetBaoveLV"), master));
@@ -121,8 +170,34 @@ const bool gridCases = [] {
         const QString maL = classWith(env, "C", 2);
         return forms::Args{{QStringLiteral("Classes"), quoted(maL)}, {QStringLiteral("Key"), maL}, {QStringLiteral("Title"), maL}};
     };
+    {
+        // Every student of the generated class enrols fewer credits in his last term than
+        // his limits: the user notes an exception and brings the row's limits to the
+        // credits enrolled, and the rows he leaves as they are do not stop his save.
+        Case c = gridCase(QStringLiteral("frmDangkyKhoiluong"), withTerm("MaHK"), QStringLiteral("Ghi chú"));
+        c.set = [](QWidget *, bmSheet *g, int row, int col, const QString &value) {
+            const QString enrolled = QString::number(g->CellNumber(row, frmDangkyKhoiluong::colDangky));
+            if (g->CellNumber(row, frmDangkyKhoiluong::colDangky) < g->CellNumber(row, frmDangkyKhoiluong::colMin))
+                g->setCellText(row, frmDangkyKhoiluong::colMin, enrolled);
+            if (g->CellNumber(row, frmDangkyKhoiluong::colDangky) > g->CellNumber(row, frmDangkyKhoiluong::colMax))
+                g->setCellText(row, frmDangkyKhoiluong::colMax, enrolled);
+            g->setCellText(row, col, value);
+        };
+        stale::addCase(c);
+    }
     // A graduate needs a term: the note is what changes.
     stale::addCase(gridCase(QStringLiteral("frmXetTotnghiepThS"), master, QStringLiteral("Ghi chú")));
+    // The review opens on the students without a specialisation. The class's last
+    // student is stored a graduate without his term: a row the user leaves as it is.
+    stale::addCase(gridCase(
+        QStringLiteral("frmXetTotnghiep"),
+        [](Env &env) {
+            const QString maL = classWith(env, "C", 3, QStringLiteral("AND MaCNG IS NULL AND Tinhtrang = 0"));
+            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, MaHKTN = NULL WHERE MaSV = ?"),
+                             {env.pick(QStringLiteral("SELECT MAX(MaSV) FROM Sinhvien WHERE MaL = '%1'").arg(maL))});
+            return forms::Args{{QStringLiteral("Key"), maL}};
+        },
+        QStringLiteral("Ghi chú")));
     stale::addCase(gridCase(QStringLiteral("frmRenluyen"), classYear));
     stale::addCase(gridCase(QStringLiteral("frmXetThi"), section));
     stale::addCase(gridCase(QStringLiteral("frmDangkyCN"), classList));
@@ -161,6 +236,54 @@ const bool gridCases = [] {
         stale::addCase(c);
     }
 
+    // Curricula of a major and of a class, an owner with two rows: a tick changes, as
+    // the credits must stay the sum of their parts.
+    for (const auto &[form, table, key] : {std::tuple{"frmCTDT", "CTDT", "MaNG"}, std::tuple{"frmCTDTTT", "CTDTLop", "MaL"}}) {
+        Case c = gridCase(
+            QString::fromLatin1(form),
+            [table, key](Env &env) {
+                return forms::Args{{QStringLiteral("Key"), env.pick(QStringLiteral("SELECT %2 FROM %1 WHERE MaCN = '000' GROUP BY %2 "
+                                                                                   "HAVING count(*) >= 2 ORDER BY %2")
+                                                                        .arg(QLatin1String(table), QLatin1String(key)))}};
+            },
+            QStringLiteral("K.tính điểm"));
+        c.reloadsAfterSave = true;
+        stale::addCase(c);
+    }
+    // Their elective groups: an owner holds one in the generated data; a second is
+    // added first, as the user adds it, from the groups it does not hold.
+    for (const auto &[form, table, key] :
+         {std::tuple{"frmCTDT_NhomTC", "NhomHPTCNganh", "MaNG"}, std::tuple{"frmCTDTTT_NhomTC", "NhomHPTCLop", "MaL"}}) {
+        stale::addCase(gridCase(QString::fromLatin1(form), [form, table, key](Env &env) {
+            const forms::Args args{{QLatin1String(key), env.pick(QStringLiteral("SELECT MIN(%2) FROM %1").arg(QLatin1String(table), QLatin1String(key)))}};
+            const std::unique_ptr<QWidget> w(stale::open(QString::fromLatin1(form), args));
+            bmSheet *g = stale::savedGrid(w.get());
+            const bmTxCombo *groups = g->ColCombo(2);
+            for (int i = 0; i < groups->ListCount() && g->Rows() < 2; ++i) {
+                bool held = false;
+                for (int r = 1; r <= g->Rows(); ++r)
+                    held = held || g->CellData(r, 2) == groups->ItemText(i);
+                if (held)
+                    continue;
+                w->findChild<QAbstractButton *>(QStringLiteral("cmdNew"))->click();
+                const int r = g->Rows();
+                g->SetCell(r, 2, groups->List(i), groups->ItemText(i));
+                g->SetCell(r, 3, QStringLiteral(">="), QStringLiteral(">="));
+                g->setCellText(r, 4, QStringLiteral("2"));
+            }
+            stale::clickSave(w.get());
+            return args;
+        }));
+    }
+
+    {
+        // The course catalogue, the page the window opens on: the abbreviation changes, the list keeps its order.
+        Case c = gridCase(QStringLiteral("frmDataSys"), [](Env &) { return forms::Args{{QStringLiteral("tab"), QStringLiteral("1")}}; },
+                          QStringLiteral("Viết tắt"));
+        c.reloadsAfterSave = true;
+        stale::addCase(c);
+    }
+
     // Teachers, rooms and the grade-entry deadlines of sections.
     stale::addCase(gridCase(QStringLiteral("frmDSGV"), [](Env &env) {
         return forms::Args{{QStringLiteral("Key"), env.pick(QStringLiteral("SELECT MaDV FROM Giaovien GROUP BY MaDV HAVING count(*) >= 2 "
@@ -179,6 +302,28 @@ const bool gridCases = [] {
         });
         c.reloadsAfterSave = true;
         stale::addCase(c);
+    }
+
+    // The institution's own columns of the student and the teacher lists: two are
+    // added first, as the user adds them, and their captions change.
+    for (const char *form : {"frmOptionDS", "frmOptionGV"}) {
+        stale::addCase(gridCase(QString::fromLatin1(form), [form](Env &) {
+            const std::unique_ptr<QWidget> w(stale::open(QString::fromLatin1(form), {}));
+            bmSheet *g = stale::savedGrid(w.get());
+            for (int n = g ? g->Rows() : 2; n < 2; ++n) {
+                w->findChild<QAbstractButton *>(QStringLiteral("cmdAdd"))->click();
+                const int r = g->Rows();
+                const usercolumns::TypeItem &type = usercolumns::Types().first();
+                const usercolumns::AlignItem &align = usercolumns::Alignments().first();
+                g->setCellText(r, 2, QStringLiteral("Cột %1").arg(n + 1));
+                g->SetCell(r, 3, type.label, type.kieu);
+                g->setCellText(r, 4, QStringLiteral("1"));
+                g->setCellText(r, 5, QStringLiteral("80"));
+                g->SetCell(r, 6, align.label, QString::number(align.code));
+            }
+            stale::clickSave(w.get());
+            return forms::Args{};
+        }));
     }
     return true;
 }();
@@ -260,21 +405,7 @@ TEST_P(StaleWindows, EveryWindowWithASaveIsInTheTable)
         {QStringLiteral("frmThuHocphi"), QStringLiteral("one payment from the fields, by its id, the cashier's own (payment identity races)")},
         {QStringLiteral("frmThuKhoankhac"), QStringLiteral("one payment from the fields, by its id, the cashier's own (payment identity races)")},
         {QStringLiteral("frmMain"), QStringLiteral("its save buttons are those of the lists it holds (frmDS, frmDSGV, frmDSLHP, frmDSPH)")}};
-    // Windows that save rows but whose case does not pass yet; named on every
-    // run until they are added. What their last run met: the graduation review
-    // asks for the graduation term first; the second-attempt and by-room grade
-    // entries and the exam-room windows open on no row or refuse B's save of
-    // its own row; the credit-load list refuses every save
-    // while a row of the generated class holds registered credits outside
-    // its limits; the
-    // curriculum, catalogue and column editors are not tried yet.
-    const QStringList notYet{QStringLiteral("frmCTDT"),            QStringLiteral("frmCTDTTT"),      QStringLiteral("frmCTDT_NhomTC"),
-                             QStringLiteral("frmCTDTTT_NhomTC"),   QStringLiteral("frmDataSys"),
-                             QStringLiteral("frmDangkyKhoiluong"), QStringLiteral("frmNhapdiem1L2"),
-                             QStringLiteral("frmNhapdiem2L2"), QStringLiteral("frmNhapdiemP1"),
-                             QStringLiteral("frmNhapdiemP1L2"),    QStringLiteral("frmOptionDS"),    QStringLiteral("frmOptionGV"),
-                             QStringLiteral("frmPhongthiNhapdiem"), QStringLiteral("frmPhongthiTochuc"), QStringLiteral("frmXetTotnghiep")};
-    QStringList missing, pending;
+    QStringList missing;
     for (const QString &name : forms::names()) {
         forms::Args args;
         for (const QString &k : forms::requiredArgs(name))
@@ -294,11 +425,8 @@ TEST_P(StaleWindows, EveryWindowWithASaveIsInTheTable)
         if (stale::ownedElsewhere().contains(name))
             std::cout << name.toStdString() << ": covered by " << stale::ownedElsewhere().value(name).toStdString() << std::endl;
         else
-            (notYet.contains(name) ? pending : missing) << name;
+            missing << name;
     }
-    if (!pending.isEmpty())
-        std::cout << "Windows with a save whose stale-window cases are not added yet: "
-                  << pending.join(QStringLiteral(", ")).toStdString() << std::endl;
     EXPECT_TRUE(missing.isEmpty()) << "windows with a save missing from the stale-window table: "
                                    << missing.join(QStringLiteral(", ")).toStdString();
 }
