@@ -85,6 +85,7 @@ float rptBDSinhvienTNThS::closingLines(const StudentData &s, float y, float cred
     const bool defended = defence != m_defences.constEnd();
     const QDate day = defended ? defence->baove.ngaybaove : QDate();
     const QString date = day.isValid() ? FormatNgayRpt(day.toString(QStringLiteral("dd/MM/yyyy")), false) : NgayTrongRpt();
+    const float committeeTop = y;
     label(x1, blockWidth(), rh,
           GetNoidungBC(QStringLiteral("baovengay")) + QLatin1Char(' ') + date + QLatin1Char(' ') +
               GetNoidungBC(QStringLiteral("taihoidong")) + QStringLiteral(" :"),
@@ -99,6 +100,10 @@ float rptBDSinhvienTNThS::closingLines(const StudentData &s, float y, float cred
             label(x1 + w14 + w15, w16, rh, m_members.value(m.maGV.toUpper()), nd);
             y += rh;
         }
+        // A long committee going on over a page is a list of the document:
+        // its line comes again over the members left.
+        if (j > 0)
+            report::Report::detail().repeatHeading(committeeTop, committeeTop + rh, y);
     }
     return y + 200;
 }

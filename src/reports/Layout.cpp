@@ -1228,8 +1228,13 @@ void Layout::recordPage()
             if (b.kind == SectionKind::PageFooter)
                 continue;
             if (m_info.at(i).repeated || b.kind == SectionKind::PageHeader) {
-                for (int k : b.content->near(b.sliceTop, b.sliceTop + b.height))
-                    heading = heading || (framed(*b.content->controls[size_t(k)]) && showsIn(*b.content->controls[size_t(k)], b.sliceTop, b.sliceTop + b.height));
+                // A heading row printed again over a list without rules is its heading too.
+                const bool headingRow = m_info.at(i).repeated && m_info.at(i).group < 0 && b.section != QLatin1String("Document")
+                                        && b.kind != SectionKind::PageHeader;
+                for (int k : b.content->near(b.sliceTop, b.sliceTop + b.height)) {
+                    const Control &c = *b.content->controls[size_t(k)];
+                    heading = heading || ((framed(c) || (headingRow && hasText(c))) && showsIn(c, b.sliceTop, b.sliceTop + b.height));
+                }
                 continue;
             }
             // A detail row of cells, or a long band cut inside a table under its heading.

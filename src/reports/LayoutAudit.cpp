@@ -94,6 +94,20 @@ bool showsOnPage(const PlacedBand &b, const Control &c)
     return !cut || showsIn(c, b.sliceTop, b.sliceTop + b.height);
 }
 
+// The visible labels drawing a side of a table cell that a placed band shows.
+template <class Visit>
+void sideRuledCells(const PlacedBand &b, Visit visit)
+{
+    for (int i : b.content->near(b.sliceTop, b.sliceTop + b.height)) {
+        const Control &c = *b.content->controls[size_t(i)];
+        if (c.type() != ControlType::Label || !c.visible || !showsOnPage(b, c))
+            continue;
+        const auto &l = static_cast<const Label &>(c);
+        if (l.borderLeft != BorderNone || l.borderRight != BorderNone)
+            visit(l, i);
+    }
+}
+
 // Every rule a page draws, horizontal and vertical, in page twips.
 void rulesOf(const Page &page, std::vector<Rule> &across, std::vector<Rule> &down)
 {
@@ -183,15 +197,7 @@ QVector<QLineF> openRulesOf(const Page &page, const std::vector<Rule> &across, Q
         const qreal dx = b.x, dy = b.y - b.sliceTop;
         qreal last = -1e9;
         std::vector<const Label *> cells;
-        for (int i : b.content->near(b.sliceTop, b.sliceTop + b.height)) {
-            const Control &c = *b.content->controls[size_t(i)];
-            if (c.type() != ControlType::Label || !c.visible || !showsOnPage(b, c))
-                continue;
-            const auto &l = static_cast<const Label &>(c);
-            if (l.borderLeft == BorderNone && l.borderRight == BorderNone)
-                continue;
-            last = std::max(last, qreal(l.top + l.height));
-        }
+        sideRuledCells(b, [&](const Label &l, int) { last = std::max(last, qreal(l.top + l.height)); });
         bool row = false;
         for (int i : b.content->near(b.sliceTop, b.sliceTop + b.height)) {
             const Control &c = *b.content->controls[size_t(i)];
@@ -310,18 +316,12 @@ void auditPage(const Page &page, const QRectF &printable, std::vector<LayoutFaul
         };
         QHash<qint64, std::vector<Cell>> byColumn;
         for (const PlacedBand &b : page.bands)
-            for (int i : b.content->near(b.sliceTop, b.sliceTop + b.height)) {
-                const Control &c = *b.content->controls[size_t(i)];
-                if (c.type() != ControlType::Label || !c.visible || !showsOnPage(b, c))
-                    continue;
-                const auto &l = static_cast<const Label &>(c);
-                if (l.borderLeft == BorderNone && l.borderRight == BorderNone)
-                    continue;
+            sideRuledCells(b, [&](const Label &l, int i) {
                 const QRectF r = QRectF(l.left, l.top, l.width, l.height).translated(b.x, b.y - b.sliceTop);
-                if (r.top() < b.y - kOnEdge || r.bottom() > b.y + b.height + kOnEdge)
-                    continue; // cut by the page: its rules are the page's
-                byColumn[(qint64(std::lround(r.left())) << 32) | qint64(std::lround(r.right()))].push_back({r, &b, &l, i});
-            }
+                // A cell cut by the page has the page's rules.
+                if (r.top() >= b.y - kOnEdge && r.bottom() <= b.y + b.height + kOnEdge)
+                    byColumn[(qint64(std::lround(r.left())) << 32) | qint64(std::lround(r.right()))].push_back({r, &b, &l, i});
+            });
         for (auto &column : byColumn) {
             std::sort(column.begin(), column.end(), [](const Cell &a, const Cell &b) { return a.rect.top() < b.rect.top(); });
             for (size_t k = 1; k < column.size(); ++k) {

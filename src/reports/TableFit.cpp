@@ -606,37 +606,23 @@ void keepPart(std::vector<std::unique_ptr<Control>> &controls, const TableMap &t
                                                        && (x.lo < part.edges.value(part.from) - kTol
                                                            || x.lo > part.edges.value(part.to) + kTol)))
             continue;
-        switch (c->type()) {
-        case ControlType::Label: {
-            auto &l = static_cast<Label &>(*c);
-            l.left = lo;
-            l.width = hi - lo;
-            break;
-        }
-        case ControlType::Line: {
+        if (c->type() == ControlType::Line) {
             auto &l = static_cast<Line &>(*c);
             l.x1 = part.map(l.x1);
             l.x2 = part.map(l.x2);
-            break;
-        }
-        case ControlType::Image: {
-            auto &i = static_cast<Image &>(*c);
-            i.left = lo;
-            i.width = hi - lo;
-            break;
-        }
-        case ControlType::Rectangle: {
-            auto &r = static_cast<Rectangle &>(*c);
-            r.left = lo;
-            r.width = hi - lo;
-            break;
-        }
-        case ControlType::Barcode: {
-            auto &b = static_cast<Barcode &>(*c);
-            b.left = lo;
-            b.width = hi - lo;
-            break;
-        }
+        } else {
+            float *left = nullptr, *width = nullptr;
+            switch (c->type()) {
+            case ControlType::Label: left = &static_cast<Label &>(*c).left, width = &static_cast<Label &>(*c).width; break;
+            case ControlType::Image: left = &static_cast<Image &>(*c).left, width = &static_cast<Image &>(*c).width; break;
+            case ControlType::Rectangle: left = &static_cast<Rectangle &>(*c).left, width = &static_cast<Rectangle &>(*c).width; break;
+            case ControlType::Barcode: left = &static_cast<Barcode &>(*c).left, width = &static_cast<Barcode &>(*c).width; break;
+            case ControlType::Line: break;
+            }
+            if (left && width) {
+                *left = lo;
+                *width = hi - lo;
+            }
         }
         kept.push_back(std::move(c));
     }

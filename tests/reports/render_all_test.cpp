@@ -387,7 +387,7 @@ TEST_F(RenderAll, EnglishDocumentsHaveTheirTitleEnglishLabelsAndSigner)
             pages.removeLast();
         ASSERT_FALSE(pages.isEmpty());
         // A committee list issued with a decision follows the decision's signature.
-        const QString &closing = pages.last().contains(QStringLiteral("Issued with Decision")) ? text : pages.last();
+        const QString &closing = text.contains(QStringLiteral("Issued with Decision")) ? text : pages.last();
         EXPECT_TRUE(closing.contains(QStringLiteral("Prepared by"))) << pages.last().right(400).toStdString();
     }
     EXPECT_GT(checked, 50);

@@ -44,82 +44,86 @@ TEST_P(PrintGenerated, EveryItemOfTheWeekIsACellInItsDayAndPeriod)
     for (const WeekOf of : allKinds()) {
         SCOPED_TRACE(kindOf(of).weeklyRoutine);
         const QVector<Sample> samples = Samples(of, false);
-        ASSERT_EQ(samples.size(), 1);
-        const report::ReportArgs &args = samples.first().args;
-        const report::PreparedReport p = MakeWeeklyReport(of, args);
-        const QStringList blocks = static_cast<const WeeklyTimetableReport &>(*p.report).blockCodes();
-        ASSERT_FALSE(blocks.isEmpty());
-        const GridStyle st = GridStyle::load(QLatin1String(kindOf(of).reportCode));
-        const QDate first = modTKB::DocNgay(args.value(QStringLiteral("Tuan")));
-        const Data data = Data::load(conn(), of, blocks, first, first.addDays(6));
+        ASSERT_FALSE(samples.isEmpty());
+        // The busiest week, and a week holding a one-period block.
+        for (const Sample &sample : samples) {
+            SCOPED_TRACE(sample.label.toStdString());
+            const report::ReportArgs &args = sample.args;
+            const report::PreparedReport p = MakeWeeklyReport(of, args);
+            const QStringList blocks = static_cast<const WeeklyTimetableReport &>(*p.report).blockCodes();
+            ASSERT_FALSE(blocks.isEmpty());
+            const GridStyle st = GridStyle::load(QLatin1String(kindOf(of).reportCode));
+            const QDate first = modTKB::DocNgay(args.value(QStringLiteral("Tuan")));
+            const Data data = Data::load(conn(), of, blocks, first, first.addDays(6));
 
-        const QVector<report::Page> pages = report::Layout(*p.report).run();
-        const QString file = dir.filePath(QStringLiteral("tkb.pdf"));
-        report::exportPdf(pages, file);
-        const QString text = testkit::pdfText(file).simplified();
+            const QVector<report::Page> pages = report::Layout(*p.report).run();
+            const QString file = dir.filePath(QStringLiteral("tkb.pdf"));
+            report::exportPdf(pages, file);
+            const QString text = testkit::pdfText(file).simplified();
 
-        // Every cell label of the report with its page, and the grid's left edge.
-        struct Placed {
-            int page;
-            QRectF rect;
-        };
-        QMultiHash<QString, Placed> cells;
-        QVector<Placed> numbers[7];
-        qreal left = -1;
-        for (const report::Page &page : pages)
-            for (const report::PlacedControl &pc : report::placedControls(page)) {
-                if (pc.control->type() != report::ControlType::Label)
-                    continue;
-                const QString caption = static_cast<const report::Label *>(pc.control)->caption;
-                if (caption == st.buoi && left < 0)
-                    left = pc.rect.left();
-                cells.insert(caption, {page.number, pc.rect});
-                bool isNumber = false;
-                const int n = caption.toInt(&isNumber);
-                if (isNumber && n >= 1 && n <= 6)
-                    numbers[n] << Placed{page.number, pc.rect};
-            }
-        ASSERT_GE(left, 0);
+            // Every cell label of the report with its page, and the grid's left edge.
+            struct Placed {
+                int page;
+                QRectF rect;
+            };
+            QMultiHash<QString, Placed> cells;
+            QVector<Placed> numbers[7];
+            qreal left = -1;
+            for (const report::Page &page : pages)
+                for (const report::PlacedControl &pc : report::placedControls(page)) {
+                    if (pc.control->type() != report::ControlType::Label)
+                        continue;
+                    const QString caption = static_cast<const report::Label *>(pc.control)->caption;
+                    if (caption == st.buoi && left < 0)
+                        left = pc.rect.left();
+                    cells.insert(caption, {page.number, pc.rect});
+                    bool isNumber = false;
+                    const int n = caption.toInt(&isNumber);
+                    if (isNumber && n >= 1 && n <= 6)
+                        numbers[n] << Placed{page.number, pc.rect};
+                }
+            ASSERT_GE(left, 0);
 
-        int shown = 0;
-        QVector<Placed> placed;
-        for (const QString &code : blocks) {
-            const Week week = BuildWeek(data, code, first);
-            for (const Band &band : week.bands)
-                for (const Cell &cell : band.cells) {
-                    const QString caption = cell.lines.join(QLatin1Char('\n'));
-                    const qreal x = left + kBuoiRong + kTietRong + cell.day * kNgayRong;
-                    // The cell in its day's column, level with its first period's number
-                    // and ending with its last (rows grow with a wrapped text, never shrink).
-                    bool found = false;
-                    const auto level = [&](int period, const Placed &c, bool top) {
-                        for (const Placed &n : numbers[period])
-                            if (n.page == c.page && near(n.rect.left(), left + kBuoiRong) &&
-                                near(top ? n.rect.top() : n.rect.bottom(), top ? c.rect.top() : c.rect.bottom()))
-                                return true;
-                        return false;
-                    };
-                    for (auto it = cells.constFind(caption); it != cells.cend() && it.key() == caption && !found; ++it) {
-                        const Placed &c = it.value();
-                        if (!near(c.rect.left(), x) || c.rect.height() < cell.rows * st.rowHeight - 1)
-                            continue;
-                        found = level(cell.row + 1, c, true) && level(cell.row + cell.rows, c, false);
-                        if (found)
-                            placed << c;
+            int shown = 0;
+            QVector<Placed> placed;
+            for (const QString &code : blocks) {
+                const Week week = BuildWeek(data, code, first);
+                for (const Band &band : week.bands)
+                    for (const Cell &cell : band.cells) {
+                        const QString caption = cell.lines.join(QLatin1Char('\n'));
+                        const qreal x = left + kBuoiRong + kTietRong + cell.day * kNgayRong;
+                        // The cell in its day's column, level with its first period's number
+                        // and ending with its last (rows grow with a wrapped text, never shrink).
+                        bool found = false;
+                        const auto level = [&](int period, const Placed &c, bool top) {
+                            for (const Placed &n : numbers[period])
+                                if (n.page == c.page && near(n.rect.left(), left + kBuoiRong) &&
+                                    near(top ? n.rect.top() : n.rect.bottom(), top ? c.rect.top() : c.rect.bottom()))
+                                    return true;
+                            return false;
+                        };
+                        for (auto it = cells.constFind(caption); it != cells.cend() && it.key() == caption && !found; ++it) {
+                            const Placed &c = it.value();
+                            if (!near(c.rect.left(), x) || c.rect.height() < cell.rows * st.rowHeight - 1)
+                                continue;
+                            found = level(cell.row + 1, c, true) && level(cell.row + cell.rows, c, false);
+                            if (found)
+                                placed << c;
+                        }
+                        EXPECT_TRUE(found) << code.toStdString() << " day " << cell.day << " row " << cell.row << ": "
+                                           << caption.toStdString();
+                        EXPECT_TRUE(text.contains(cell.lines.first().section(QLatin1Char(' '), 0, 0))) << caption.toStdString();
+                        ++shown;
                     }
-                    EXPECT_TRUE(found) << code.toStdString() << " day " << cell.day << " row " << cell.row << ": "
-                                       << caption.toStdString();
-                    EXPECT_TRUE(text.contains(cell.lines.first().section(QLatin1Char(' '), 0, 0))) << caption.toStdString();
-                    ++shown;
-                }
+            }
+            EXPECT_GT(shown, 0);
+            for (int i = 0; i < placed.size(); ++i)
+                for (int j = i + 1; j < placed.size(); ++j)
+                    if (placed[i].page == placed[j].page) {
+                        const QRectF both = placed[i].rect.intersected(placed[j].rect);
+                        EXPECT_FALSE(both.width() > 1 && both.height() > 1) << "cells overlap";
+                    }
         }
-        EXPECT_GT(shown, 0);
-        for (int i = 0; i < placed.size(); ++i)
-            for (int j = i + 1; j < placed.size(); ++j)
-                if (placed[i].page == placed[j].page) {
-                    const QRectF both = placed[i].rect.intersected(placed[j].rect);
-                    EXPECT_FALSE(both.width() > 1 && both.height() > 1) << "cells overlap";
-                }
     }
 }
 

@@ -1069,9 +1069,14 @@ void Writer::studies()
         const Course &co = m.courses.at(s.course);
         const Slot slot = slotAt(s.slot);
         const QDate start = m.termOf(s).start;
-        for (int w = 0; w < co.weeks(); ++w)
-            timetable.add({s.code, start.addDays(7 * w + slot.day), slot.part * 6 + slot.half * 3 + 1, m.rooms.at(s.room).code,
-                           co.periods()});
+        // The last week holds what is left of the course's periods (one of a one-credit course's fifteen).
+        const int total = co.credits * 15;
+        for (int w = 0; w < co.weeks(); ++w) {
+            const int block = std::min(co.periods(), total - w * co.periods());
+            if (block <= 0)
+                break;
+            timetable.add({s.code, start.addDays(7 * w + slot.day), slot.part * 6 + slot.half * 3 + 1, m.rooms.at(s.room).code, block});
+        }
     }
     done(QStringLiteral("TKB"), timetable);
 }
@@ -1261,6 +1266,13 @@ void Writer::theses()
     QVector<QVariantList> committeeRows, defenceRows;
     QVector<QPair<QString, double>> theses; // student, thesis grade
     qint64 assigned = 0;
+    // The first two theses defended once, their committees made larger below.
+    struct Large {
+        QString student;
+        int supervisor;
+        QVector<int> members;
+    };
+    QVector<Large> large;
     // Defences lie before the day of the run: the first attempts in late June
     // of the school year, or earlier when that day comes first, with room for
     // a second attempt about three months later; topics are given four months
@@ -1316,7 +1328,10 @@ void Writer::theses()
         defenceRows << QVariantList{s.code, 1, QStringLiteral("%1/QĐ-CDM").arg(1100 + st % 50), defenceDay.addDays(r.below(10)),
                                     defenceDay.addDays(-36), hours.at(more.below(int(hours.size()))),
                                     QStringLiteral("Phòng họp A.%1").arg(201 + more.below(4))};
-        if (members.size() == roles.size() && more.chance(0.1)) {
+        const bool again = members.size() == roles.size() && more.chance(0.1);
+        if (!again && large.size() < 2)
+            large.push_back({s.code, supervisor, members});
+        if (again) {
             for (int k = 0; k < members.size(); ++k)
                 committeeRows << QVariantList{s.code, 2, roles.at(k), m.teachers.at(members.at((k + 1) % members.size())).code};
             defenceRows << QVariantList{s.code, 2, QStringLiteral("%1/QĐ-CDM").arg(1300 + st % 50), defenceDay.addDays(97 + more.below(5)),
@@ -1325,6 +1340,24 @@ void Writer::theses()
         // Defended theses are graded from 5.0 to 9.4, so some fall short of the 5.5 that graduates.
         theses << qMakePair(s.code, 5.0 + r.below(45) / 10.0);
     }
+    // Two committees of 15 and 27 members (more members, "Ủy viên 2" on),
+    // so the decisions and invitations print long member lists too.
+    const int sizes[] = {15, 27};
+    int extraRoles = 0;
+    for (int i = 0; i < int(large.size()); ++i) {
+        Large &l = large[i];
+        for (int t = 0; t < int(m.teachers.size()) && l.members.size() < sizes[i]; ++t) {
+            if (t == l.supervisor || l.members.contains(t))
+                continue;
+            l.members << t;
+            const int n = int(l.members.size()) - 4; // "UV" is the first member, "UV2" the second
+            committeeRows << QVariantList{l.student, 1, QStringLiteral("UV%1").arg(n), m.teachers.at(t).code};
+            extraRoles = std::max(extraRoles, n);
+        }
+    }
+    for (int n = 2; n <= extraRoles; ++n)
+        c.exec(QStringLiteral("INSERT INTO ChuctrachHD (MaCTHD, Chuctrach, ChuctrachEN, TT) VALUES (?, ?, ?, ?)"),
+               {QStringLiteral("UV%1").arg(n), QStringLiteral("Ủy viên %1").arg(n), QStringLiteral("Member %1").arg(n), 4 + n});
     // The fee of each role, paid to its member at every defence.
     for (const auto &[role, fee] : {std::pair{"CT", 1200000}, std::pair{"PB1", 1000000}, std::pair{"PB2", 1000000}})
         c.exec(QStringLiteral("UPDATE ChuctrachHD SET Thulao = ? WHERE MaCTHD = ?"), {fee, QLatin1String(role)});

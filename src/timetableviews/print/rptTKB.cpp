@@ -428,10 +428,25 @@ QVector<Sample> Samples(WeekOf of, bool term)
     const QString longest = c.scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY length(%3) DESC, %1 LIMIT 1")
                                          .arg(QLatin1String(q.code), QLatin1String(q.table), QLatin1String(q.name)))
                                 .toString();
-    return {{QStringLiteral("busiest week, longest name"),
-             {{QStringLiteral("Tuan"), modTKB::NgayText(first)},
-              {QLatin1String(kindOf(of).listArg), db::codelist::make(QStringList{code, longest})},
-              {QStringLiteral("MaHKTuan"), maHK}}}};
+    QVector<Sample> out{{QStringLiteral("busiest week, longest name"),
+                         {{QStringLiteral("Tuan"), modTKB::NgayText(first)},
+                          {QLatin1String(kindOf(of).listArg), db::codelist::make(QStringList{code, longest})},
+                          {QStringLiteral("MaHKTuan"), maHK}}}};
+    // A week holding a block of one period, the shortest cell a timetable draws.
+    const db::Recordset one = c.query(QStringLiteral("SELECT %1, A.Ngay, B.MaHK FROM %2 WHERE A.Sotiet = 1 AND %1 IS NOT NULL "
+                                                     "ORDER BY A.Ngay DESC, %1 LIMIT 1")
+                                          .arg(QLatin1String(q.owner), from));
+    if (!one.isEmpty()) {
+        const QDate day = db::Value(one.at(0, 1)).toDate();
+        const QString term = one.at(0, 2).toString();
+        const QDate termStart = db::Value(c.scalar(QStringLiteral("SELECT Ngaybatdau FROM Hocky WHERE MaHK = ?"), {term})).toDate();
+        if (day.isValid() && termStart.isValid())
+            out << Sample{QStringLiteral("a one-period block"),
+                          {{QStringLiteral("Tuan"), modTKB::NgayText(termStart.addDays(7 * (termStart.daysTo(day) / 7)))},
+                           {QLatin1String(kindOf(of).listArg), db::codelist::make(QStringList{one.at(0, 0).toString()})},
+                           {QStringLiteral("MaHKTuan"), term}}};
+    }
+    return out;
 }
 
 } // namespace modInTKB

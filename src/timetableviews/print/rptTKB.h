@@ -133,7 +133,8 @@ void MakeTermReports(WeekOf of, const QVector<report::ReportArgs> &runs,
 
 // Arguments that show a routine at its fullest on the database at hand: the
 // entity of the kind with the most class periods in the term with the most,
-// in its busiest week (weekly, with the entity of the longest name beside it)
+// in its busiest week (weekly, with the entity of the longest name beside it,
+// and one in a week holding a block of a single period)
 // or over the term's first ten weeks (term). None without a timetable.
 struct Sample {
     QString label;
