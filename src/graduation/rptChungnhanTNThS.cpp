@@ -151,8 +151,12 @@ namespace {
         return report::PreparedReport{r, QStringLiteral("Giấy CN tốt nghiệp")};
     }, [] {
         using namespace report::samples;
-        return QVector<report::ReportSample>{
+        QVector<report::ReportSample> out{
             sample(QStringLiteral("long names"), {{QStringLiteral("DSSV"), quoted(longestNamedStudents(3, QStringLiteral("T")))}})};
+        const QStringList wholeClass = largestClass(50, QStringLiteral("T"));
+        if (!wholeClass.isEmpty())
+            out << sample(QStringLiteral("a whole class"), {{QStringLiteral("DSSV"), quoted(wholeClass)}});
+        return out;
     });
     return true;
 }();

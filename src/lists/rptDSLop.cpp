@@ -115,6 +115,15 @@ void rptDSLop::TaoCot()
     }
     pageHeader().height = 2 * R;
     (m_heads.isEmpty() ? lblSTT : m_heads.last())->borderRight = report::BorderThick;
+    // A list too wide for the paper prints in parts, each with the number and
+    // the columns up to the given name (code and name) first.
+    keyColumns = -1;
+    int shown = 1;
+    for (int k = 0; k < m_heads.size() && k < 5; ++k) {
+        shown += m_heads.at(k)->width > 0 ? 1 : 0;
+        if (m_request.columns.at(k).fldName.compare(QLatin1String("Ten"), Qt::CaseInsensitive) == 0)
+            keyColumns = shown;
+    }
     // The table stands centred on the printable width.
     const float offset = (W - left) / 2;
     for (int i = 0; i < pageHeader().count(); ++i)
@@ -133,6 +142,12 @@ void rptDSLop::TaoCot()
                                           QStringLiteral("NDTAB"), h->borderLeft, report::BorderNone, report::BorderThin);
         // A cell keeps its value on one line: it shrinks, then ends with "…".
         d->wordWrap = false;
+        // The column is fitted to what it prints (a table too wide for the paper prints in parts).
+        QStringList values;
+        for (const QStringList &row : std::as_const(m_rows))
+            values << row.value(k);
+        values.removeDuplicates();
+        d->values = values.join(QLatin1Char('\n'));
         m_cells << d;
     }
     (m_cells.isEmpty() ? lblTT : m_cells.last())->borderRight = report::BorderThick;
@@ -189,14 +204,15 @@ report::PreparedReport ShowRptDSLop(const report::ReportArgs &args)
     classlist::Request request;
     request.maL = args.value(QStringLiteral("MaL"), gKeyLSH).trimmed();
     request.scope = std::clamp(args.value(QStringLiteral("Intheo")).toInt(), 0, 2);
-    request.columns = classlist::PrintedColumns();
+    // Tatca=1: every column of the set, as the renderer's widest sample prints it.
+    request.columns = args.value(QStringLiteral("Tatca")) == QLatin1String("1") ? classlist::LoadSet() : classlist::PrintedColumns();
     return MakeRptDSLop(request);
 }
 
 namespace {
 
 // The largest class, in each of the three scopes (the class, its major in its
-// course year, its whole course year).
+// course year, its whole course year), and with every column of the set.
 QVector<report::ReportSample> classListSamples()
 {
     using namespace report::samples;
@@ -207,6 +223,7 @@ QVector<report::ReportSample> classListSamples()
     for (const char *scope : {"0", "1", "2"})
         out << sample(QStringLiteral("largest class, scope ") + QLatin1String(scope),
                       {{QStringLiteral("MaL"), maL}, {QStringLiteral("Intheo"), QLatin1String(scope)}});
+    out << sample(QStringLiteral("largest class, every column"), {{QStringLiteral("MaL"), maL}, {QStringLiteral("Tatca"), QStringLiteral("1")}});
     return out;
 }
 

@@ -227,8 +227,13 @@ namespace {
     }, [] {
         using namespace report::samples;
         const QStringList students = longestNamedStudents(3, QStringLiteral("C"));
-        return QVector<report::ReportSample>{sample(QStringLiteral("long names"), {{QStringLiteral("MaSVs"), quoted(students)},
-                                                                                   {QStringLiteral("MaHK"), busiestTermOf(students.value(0))}})};
+        QVector<report::ReportSample> out{sample(QStringLiteral("long names"), {{QStringLiteral("MaSVs"), quoted(students)},
+                                                                                {QStringLiteral("MaHK"), busiestTermOf(students.value(0))}})};
+        const QStringList wholeClass = largestClass(50, QStringLiteral("C"));
+        if (!wholeClass.isEmpty())
+            out << sample(QStringLiteral("a whole class"), {{QStringLiteral("MaSVs"), quoted(wholeClass)},
+                                                            {QStringLiteral("MaHK"), busiestTermOf(wholeClass.first())}});
+        return out;
     });
     return true;
 }();

@@ -265,7 +265,15 @@ void Layout::run(PageSink &sink)
         r.printWidth = wide;
         m_table = tableOfSections();
     }
-    startPage();
+    // A table that cannot print its values whole even so is printed in
+    // parts: its bands are kept as they come and printed once per part.
+    m_part = nullptr;
+    m_parts.clear();
+    m_recorded.clear();
+    const bool split = m_table.active && m_table.crowded;
+    if (!split)
+        startPage();
+    const auto put = [&](Section &s) { split ? record(s) : place(s); };
 
     const int groups = r.groupCount();
     auto keyOf = [&](int g) {
@@ -294,16 +302,18 @@ void Layout::run(PageSink &sink)
             }
         if (anyRow)
             for (int g = groups - 1; g >= changed; --g)
-                place(r.groupFooter(g));
+                put(r.groupFooter(g));
         for (int g = changed; g < groups; ++g)
-            place(r.groupHeader(g));
+            put(r.groupHeader(g));
         keys = now;
         anyRow = true;
-        place(r.detail());
+        put(r.detail());
     }
     if (anyRow)
         for (int g = groups - 1; g >= 0; --g)
-            place(r.groupFooter(g));
+            put(r.groupFooter(g));
+    if (split)
+        printParts();
     place(r.reportFooter());
     finishPage();
     r.ReportEnd();
@@ -363,13 +373,85 @@ TableMap Layout::tableOfSections() const
 
 void Layout::copyControls(const Section &section, std::vector<std::unique_ptr<Control>> &out) const
 {
-    out.reserve(out.size() + size_t(section.count()));
+    std::vector<std::unique_ptr<Control>> copies;
+    copies.reserve(size_t(section.count()));
     for (int i = 0; i < section.count(); ++i)
         if (section.at(i)->visible) {
-            out.push_back(section.at(i)->clone());
+            copies.push_back(section.at(i)->clone());
             if (m_shift != 0)
-                translate(*out.back(), m_shift, 0);
+                translate(*copies.back(), m_shift, 0);
         }
+    if (m_part)
+        keepPart(copies, m_wholeTable, *m_part, m_printWidth);
+    out.reserve(out.size() + copies.size());
+    for (auto &c : copies)
+        out.push_back(std::move(c));
+}
+
+void Layout::record(Section &section)
+{
+    if (section.onFormat)
+        section.onFormat();
+    if (!section.visible || section.contentHeight() <= 0)
+        return;
+    Recorded rec;
+    rec.section = &section;
+    rec.copy = std::make_unique<Section>(section.name(), section.kind(), section.height);
+    for (int i = 0; i < section.count(); ++i)
+        if (section.at(i)->visible)
+            rec.copy->add(section.at(i)->clone());
+    rec.copy->marks = section.marks;
+    rec.startsDocument = bool(section.startsDocument);
+    if (rec.startsDocument)
+        rec.identity = section.startsDocument();
+    m_recorded.push_back(std::move(rec));
+}
+
+void Layout::printParts()
+{
+    Report &r = m_report;
+    // The sections a part's table stands in: the headings and every band recorded.
+    std::vector<const Section *> sections;
+    for (const Section *s : r.sections())
+        if (s->visible && s->kind() == SectionKind::PageHeader)
+            sections.push_back(s);
+    for (const Recorded &rec : m_recorded)
+        sections.push_back(rec.copy.get());
+    const auto tableNow = [&](bool part) {
+        std::vector<std::vector<std::unique_ptr<Control>>> copies(sections.size());
+        std::vector<const std::vector<std::unique_ptr<Control>> *> bands;
+        for (size_t i = 0; i < sections.size(); ++i) {
+            copyControls(*sections[i], copies[i]);
+            addBlockReach(copies[i], sections[i]->marks);
+            bands.push_back(&copies[i]);
+        }
+        return part ? partTable(bands, *m_part, m_printWidth) : findTable(bands, m_printWidth);
+    };
+    // The parts, from what the rows print.
+    m_wholeTable = tableNow(false);
+    if (!m_wholeTable.active)
+        m_wholeTable = m_table;
+    m_parts = splitColumns(m_wholeTable, m_printWidth, r.keyColumns);
+    const bool parts = m_parts.size() > 1;
+    for (size_t p = 0; p < m_parts.size(); ++p) {
+        m_part = parts ? &m_parts[p] : nullptr;
+        if (parts)
+            m_table = tableNow(true);
+        if (p == 0) {
+            startPage();
+        } else {
+            // Each part from a new page, its groups opened again by their own bands.
+            m_openGroups = 0;
+            m_groupHeadings.assign(size_t(r.groupCount()), {});
+            Continuation next;
+            next.document = m_documents.size() == 1 ? 0 : -1;
+            m_next = next;
+            newPage();
+        }
+        for (Recorded &rec : m_recorded)
+            if (const auto content = format(*rec.copy))
+                placeFormatted(*rec.section, content, rec.startsDocument, rec.identity);
+    }
 }
 
 float Layout::fittedHeight(const Section &section)
@@ -804,6 +886,13 @@ void Layout::place(Section &section)
     const std::shared_ptr<BandContent> content = format(section);
     if (!content)
         return;
+    const bool starts = bool(section.startsDocument);
+    placeFormatted(section, content, starts, starts ? section.startsDocument() : QStringList());
+}
+
+void Layout::placeFormatted(Section &section, const std::shared_ptr<BandContent> &content, bool startsDocument,
+                            const QStringList &identity)
+{
     Report &r = m_report;
     m_bandInfo = BandInfo();
     m_bandInfo.openGroups = m_openGroups;
@@ -816,9 +905,9 @@ void Layout::place(Section &section)
     }
     if (m_bandInfo.group >= 0)
         m_bandInfo.openGroups = m_bandInfo.group;
-    if (section.startsDocument) {
+    if (startsDocument) {
         m_bandInfo.startsDocument = true;
-        startDocument(section.startsDocument());
+        startDocument(identity);
     }
     content->documentBefore = m_document;
     placeBand(content, section);

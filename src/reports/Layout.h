@@ -155,6 +155,13 @@ private:
     void finishPage();
     void newPage();
     void place(Section &section);
+    // Places a formatted printing of a section (or of its copy kept for the parts of a split table).
+    void placeFormatted(Section &section, const std::shared_ptr<BandContent> &content, bool startsDocument,
+                        const QStringList &identity);
+    // Runs the section's format event and keeps a copy of what it prints, for the parts of a split table.
+    void record(Section &section);
+    // Prints the recorded bands once for each part of a split table, each part from a new page.
+    void printParts();
     // Puts a slice of a band on the page, counting the faults of the controls
     // that start in it (not for bands printed again).
     void putSlice(const std::shared_ptr<const BandContent> &content, const QString &name, SectionKind kind,
@@ -217,8 +224,20 @@ private:
     float m_printWidth = 0;
     // How far every control moves right when the layout turned the paper.
     float m_shift = 0;
-    // The report's table as its sections stood at the start.
+    // The report's table as its sections stood at the start (of the part being printed).
     TableMap m_table;
+    // A table split in parts: the whole table, the parts and the one being
+    // printed, and the bands recorded to print again for each.
+    TableMap m_wholeTable;
+    std::vector<ColumnPart> m_parts;
+    const ColumnPart *m_part = nullptr;
+    struct Recorded {
+        Section *section;
+        std::unique_ptr<Section> copy;
+        bool startsDocument;
+        QStringList identity;
+    };
+    std::vector<Recorded> m_recorded;
     // Group headings put last on the page, waiting for a band under them: they
     // go with it when it moves to the next page (indexes in m_page.bands).
     QVector<int> m_waiting;

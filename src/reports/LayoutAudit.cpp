@@ -3,6 +3,7 @@
 #include "reports/BandFit.h"
 
 #include <QHash>
+#include <cmath>
 #include <algorithm>
 
 namespace report {
@@ -297,6 +298,50 @@ void auditPage(const Page &page, const QRectF &printable, std::vector<LayoutFaul
     for (int i = 0; i < missing.size(); ++i)
         fault(LayoutFault::OpenTable, *open.at(i), QString(),
               QStringLiteral("no rule at %1 from %2 to %3 (twips)").arg(missing.at(i).y1(), 0, 'f', 0).arg(missing.at(i).x1(), 0, 'f', 0).arg(missing.at(i).x2(), 0, 'f', 0));
+    // A value starting in a column whose cells run on without rules (a
+    // span, as a term over its courses) closes the span above it where the
+    // rest of its row is ruled.
+    {
+        struct Cell {
+            QRectF rect;
+            const PlacedBand *band;
+            const Label *label;
+            int index;
+        };
+        QHash<qint64, std::vector<Cell>> byColumn;
+        for (const PlacedBand &b : page.bands)
+            for (int i : b.content->near(b.sliceTop, b.sliceTop + b.height)) {
+                const Control &c = *b.content->controls[size_t(i)];
+                if (c.type() != ControlType::Label || !c.visible || !showsOnPage(b, c))
+                    continue;
+                const auto &l = static_cast<const Label &>(c);
+                if (l.borderLeft == BorderNone && l.borderRight == BorderNone)
+                    continue;
+                const QRectF r = QRectF(l.left, l.top, l.width, l.height).translated(b.x, b.y - b.sliceTop);
+                if (r.top() < b.y - kOnEdge || r.bottom() > b.y + b.height + kOnEdge)
+                    continue; // cut by the page: its rules are the page's
+                byColumn[(qint64(std::lround(r.left())) << 32) | qint64(std::lround(r.right()))].push_back({r, &b, &l, i});
+            }
+        for (auto &column : byColumn) {
+            std::sort(column.begin(), column.end(), [](const Cell &a, const Cell &b) { return a.rect.top() < b.rect.top(); });
+            for (size_t k = 1; k < column.size(); ++k) {
+                const Cell &above = column[k - 1], &cell = column[k];
+                const qreal y = cell.rect.top();
+                if (std::abs(above.rect.bottom() - y) > kOnEdge || cell.label->caption.trimmed().isEmpty())
+                    continue;
+                if (uncovered(across, y, cell.rect.left() + kOnEdge, cell.rect.right() - kOnEdge).isEmpty())
+                    continue;
+                // Ruled beside it: the row has its rule, this column lacks it.
+                auto it = std::lower_bound(across.begin(), across.end(), y - kOnEdge, [](const Rule &r, qreal v) { return r.at < v; });
+                bool ruledRow = false;
+                for (; it != across.end() && it->at <= y + kOnEdge && !ruledRow; ++it)
+                    ruledRow = std::abs(it->from - cell.rect.right()) <= kOnEdge || std::abs(it->to - cell.rect.left()) <= kOnEdge;
+                if (ruledRow)
+                    fault(LayoutFault::OpenTable, *cell.band, controlName(*cell.label, cell.index),
+                          QStringLiteral("a span left open over the next value at %1 (twips)").arg(y, 0, 'f', 0));
+            }
+        }
+    }
     for (const Ink &t : std::as_const(texts)) {
         const QRectF inner = t.rect.adjusted(kClear, kClear, -kClear, -kClear);
         if (inner.isEmpty())

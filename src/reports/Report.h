@@ -22,6 +22,8 @@
 //   never through a label, and the marks of a tall band (Section::keepTogether,
 //   newPageAt, repeatHeading) say what else stays together, where pages start
 //   and which heading rows repeat over a table continued on the next page;
+// - a table whose values cannot print whole even on turned paper prints its
+//   rows again for each group of columns, its key columns on every part;
 // - the last table row on every page gets its bottom rule;
 // - whatever still does not fit is counted (Report::layoutFaults).
 // So a designer does no page arithmetic, measures no text and scales nothing:
@@ -413,6 +415,10 @@ public:
     // A report that is one document: its identity (name and code). Sections
     // and marks that start documents take over from it.
     QStringList documentIdentity;
+    // A table too wide to print its values whole even on turned paper prints
+    // its rows again for each group of its columns, these leading columns
+    // (number, code, name) on every part; negative: the layout picks them.
+    int keyColumns = -1;
     // The font and height of the identity line on continued pages.
     Label identityStyle = defaultIdentityStyle();
     static Label defaultIdentityStyle();

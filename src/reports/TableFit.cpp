@@ -481,4 +481,208 @@ float FitTable(std::vector<std::unique_ptr<Control>> &controls, TableMap &table,
     return scale;
 }
 
+float ColumnPart::map(float x) const
+{
+    const int n = int(edges.size()) - 1;
+    if (n < 1)
+        return x;
+    if (x <= edges.first())
+        return x;
+    // Where each edge goes: the keys stay, the part's columns follow them, the others close up.
+    const auto edgeAt = [&](int k) {
+        if (k <= keys)
+            return edges[k];
+        const float start = edges[keys];
+        if (k <= from)
+            return start;
+        return start + edges[std::min(k, to)] - edges[from];
+    };
+    if (x >= edges.last())
+        return edgeAt(n) + (x - edges.last());
+    const auto it = std::upper_bound(edges.begin(), edges.end(), x);
+    const int k = int(it - edges.begin()) - 1;
+    const bool kept = k < keys || (k >= from && k < to);
+    return kept ? edgeAt(k) + (x - edges[k]) : edgeAt(k);
+}
+
+std::vector<ColumnPart> splitColumns(const TableMap &table, float printWidth, int keys)
+{
+    ColumnPart whole;
+    whole.edges = table.edges;
+    const int n = int(table.edges.size()) - 1;
+    whole.keys = 0;
+    whole.from = 0;
+    whole.to = std::max(n, 0);
+    if (!table.active || !table.crowded || n < 2)
+        return {whole};
+    const QVector<float> &e = table.edges;
+    const auto edgeAt = [&](float x) {
+        const auto k = std::lower_bound(e.begin(), e.end(), x - 1.0f) - e.begin();
+        return k <= n && std::abs(e[k] - x) <= 1 ? int(k) : -1;
+    };
+    // What each column needs at the smallest print, its margins narrowed;
+    // a heading over several columns is not counted (it wraps or shrinks).
+    QVector<float> need(n, 0);
+    for (const ColumnNeed &c : table.needs) {
+        const int a = edgeAt(c.lo), b = edgeAt(c.hi);
+        if (a >= 0 && b == a + 1)
+            need[a] = std::max(need[a], c.least > 0 ? c.least : c.need);
+    }
+    // A column without a measured value keeps a little room.
+    for (int k = 0; k < n; ++k)
+        need[k] = std::max(need[k], std::min(e[k + 1] - e[k], 200.0f));
+    // Some room kept for what the needs leave out (rules, headings over columns).
+    const float room = printWidth * 0.97f;
+    const auto crossed = [&](int k) {
+        for (const ColumnNeed &c : table.needs)
+            if (c.lo < e[k] - 1 && c.hi > e[k] + 1)
+                return true;
+        return false;
+    };
+    const auto needOf = [&](int a, int b) {
+        float sum = 0;
+        for (int k = a; k < b; ++k)
+            sum += need[k];
+        return sum;
+    };
+    if (keys < 0) {
+        int widest = 0;
+        for (int k = 1; k < std::min(4, n - 1); ++k)
+            if (e[k + 1] - e[k] > e[widest + 1] - e[widest])
+                widest = k;
+        keys = widest + 1;
+        while (keys < n - 1 && crossed(keys) && needOf(0, keys + 1) < room / 2)
+            ++keys;
+    }
+    keys = std::clamp(keys, 0, n - 1);
+    // Keys that leave no room for a column beside them give way.
+    while (keys > 0 && needOf(0, keys) + need[keys] > room)
+        --keys;
+    const float free = room - needOf(0, keys);
+    const auto pack = [&](float capacity) {
+        std::vector<ColumnPart> parts;
+        for (int k = keys; k < n;) {
+            ColumnPart p = whole;
+            p.keys = keys;
+            p.from = k;
+            float used = need[k++];
+            while (k < n && used + need[k] <= capacity)
+                used += need[k++];
+            p.to = k;
+            parts.push_back(p);
+        }
+        return parts;
+    };
+    std::vector<ColumnPart> parts = pack(free);
+    // Parts of even width: the least room per part that needs no more parts.
+    float lo = 0, hi = free;
+    for (int k = keys; k < n; ++k)
+        lo = std::max(lo, need[k]);
+    for (int i = 0; i < 30 && hi - lo > 1; ++i) {
+        const float mid = (lo + hi) / 2;
+        (pack(mid).size() > parts.size() ? lo : hi) = mid;
+    }
+    parts = pack(hi);
+    return parts;
+}
+
+void keepPart(std::vector<std::unique_ptr<Control>> &controls, const TableMap &table, const ColumnPart &part, float printWidth)
+{
+    const std::vector<Range> rows = tableRows(controls, table, printWidth);
+    if (rows.empty())
+        return;
+    std::vector<std::unique_ptr<Control>> kept;
+    kept.reserve(controls.size());
+    for (auto &c : controls) {
+        if (!inRows(*c, rows)) {
+            kept.push_back(std::move(c));
+            continue;
+        }
+        const Range x = xRange(*c);
+        const float lo = part.map(x.lo), hi = part.map(x.hi);
+        // A control of a left-out column closes up to nothing; a line down
+        // the table (no width) stays when its column edge does.
+        if (x.hi - x.lo > kTol ? hi - lo <= kTol : (x.lo > part.edges.value(part.keys) + kTol
+                                                       && (x.lo < part.edges.value(part.from) - kTol
+                                                           || x.lo > part.edges.value(part.to) + kTol)))
+            continue;
+        switch (c->type()) {
+        case ControlType::Label: {
+            auto &l = static_cast<Label &>(*c);
+            l.left = lo;
+            l.width = hi - lo;
+            break;
+        }
+        case ControlType::Line: {
+            auto &l = static_cast<Line &>(*c);
+            l.x1 = part.map(l.x1);
+            l.x2 = part.map(l.x2);
+            break;
+        }
+        case ControlType::Image: {
+            auto &i = static_cast<Image &>(*c);
+            i.left = lo;
+            i.width = hi - lo;
+            break;
+        }
+        case ControlType::Rectangle: {
+            auto &r = static_cast<Rectangle &>(*c);
+            r.left = lo;
+            r.width = hi - lo;
+            break;
+        }
+        case ControlType::Barcode: {
+            auto &b = static_cast<Barcode &>(*c);
+            b.left = lo;
+            b.width = hi - lo;
+            break;
+        }
+        }
+        kept.push_back(std::move(c));
+    }
+    controls = std::move(kept);
+}
+
+TableMap partTable(const std::vector<const std::vector<std::unique_ptr<Control>> *> &bands, const ColumnPart &part,
+                   float printWidth)
+{
+    const int n = int(part.edges.size()) - 1;
+    if (n < 1)
+        return findTable(bands, printWidth);
+    QVector<float> edges;
+    for (int k = 0; k <= n; ++k)
+        edges << part.map(part.edges[k]);
+    const float left = edges.first(), right = edges.last();
+    // The rows that stand on the part's edges, and what their texts need.
+    const TableMap first = mapOver(left, right, edges, printWidth);
+    QVector<ColumnNeed> needs;
+    for (const auto *controls : bands) {
+        const std::vector<Range> rows = tableRows(*controls, first, printWidth);
+        if (!rows.empty())
+            addNeeds(*controls, rows, needs);
+    }
+    TableMap t = mapOver(left, right, edges, printWidth, needs);
+    const float width = right - left;
+    if (width > printWidth || width <= 0)
+        return t;
+    // Narrower than the paper: the columns share their own width by their
+    // needs, or take the print width when that is not enough.
+    QVector<float> placed = placeColumns(t.edges, needs, width);
+    if (!placed.isEmpty()) {
+        for (float &x : placed)
+            x += t.to;
+        t.placed = placed;
+        return t;
+    }
+    bool crowded = false;
+    placeColumns(t.edges, needs, width, &crowded);
+    if (!crowded)
+        return t;
+    t.from = left;
+    t.to = 0;
+    t.scale = printWidth / width;
+    t.placed = placeColumns(t.edges, needs, printWidth);
+    return t;
+}
+
 } // namespace report

@@ -60,4 +60,35 @@ TableMap findTable(const std::vector<Section *> &sections, float printWidth);
 // it, so their text stays on the paper. Returns the scale used (1 for none).
 float FitTable(std::vector<std::unique_ptr<Control>> &controls, TableMap &table, float printWidth);
 
+// A table whose columns cannot print their values whole on the paper even at
+// the smallest print is printed in parts: every row again for each group of
+// its columns, the key columns (a row's number, code and name) first on each.
+struct ColumnPart {
+    QVector<float> edges; // the whole table's column edges, as designed
+    int keys = 0;         // the leading columns printed on every part
+    int from = 0, to = 0; // the part's own columns [from, to)
+    // Where a designed x goes on this part: its columns side by side after
+    // the keys; a column left out shrinks to nothing.
+    float map(float x) const;
+};
+
+// The parts of a crowded table: `keys` leading columns on each (a negative
+// count picks them: up to the widest of the first four columns, and the
+// columns a heading over them also covers), the others in groups that fit
+// printWidth beside them at the smallest print. One part holding every
+// column for a table that is not crowded.
+std::vector<ColumnPart> splitColumns(const TableMap &table, float printWidth, int keys = -1);
+
+// Of a band's table rows (by the whole table), keeps the controls that stand
+// in the part's columns, moved beside the keys; the others go. Controls
+// outside the table rows stay as they are.
+void keepPart(std::vector<std::unique_ptr<Control>> &controls, const TableMap &table, const ColumnPart &part,
+              float printWidth);
+
+// The fit of one part, the same for all its bands: a part wider than the
+// print width is scaled to it, one whose values need more than its own width
+// takes up to the print width; each column keeps what its values need.
+TableMap partTable(const std::vector<const std::vector<std::unique_ptr<Control>> *> &bands, const ColumnPart &part,
+                   float printWidth);
+
 } // namespace report

@@ -4,7 +4,6 @@
 #include "reports/ReportExtras.h"
 #include "reports/ReportHeader.h"
 #include "reports/ReportText.h"
-#include "reports/TextFit.h"
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
 #include "shared/Headings.h"
@@ -153,72 +152,18 @@ void rptTongket::ReportStart()
         pageSettings.orientation = report::PageSettings::Landscape;
         printWidth = PrintWidthOf(*this);
     }
-    const int courses = int(m_summary.courses.size());
-    m_pass = 0;
-    m_perPass = coursesPerPass();
-    m_passes = m_summary.rows.isEmpty() ? 1 : (courses + m_perPass - 1) / std::max(m_perPass, 1);
-    m_passes = std::max(m_passes, 1);
-    // Passes of even size: the last leaves as few columns empty as can be.
-    m_perPass = std::max(1, (courses + m_passes - 1) / m_passes);
     SetupRpt();
     documentIdentity = {lblTieude2->caption};
 }
 
-int rptTongket::coursesPerPass() const
+void rptTongket::setCourseHeadings()
 {
-    const int courses = int(m_summary.courses.size());
-    if (courses == 0)
-        return 1;
-    using namespace report;
-    const FontEntry &plain = fontFor(kArial, kMinFontSize, false, false, false);
-    const FontEntry &bold = fontFor(kArial, kMinFontSize, true, false, false);
-    const float pad = 2 * kMinPad + 1;
-    // The widest word (or whole value, for values kept on one line) of a column at the smallest print.
-    const auto need = [&](const FontEntry &fe, const QStringList &texts, bool whole) {
-        QStringList pieces;
-        for (const QString &t : texts)
-            pieces << (whole ? QStringList{t} : wordsOf(t));
-        return float(widestLine(fe, pieces)) + pad;
-    };
-    QStringList numbers, codes, family, given, born, classes, marks;
-    numbers << QString::number(m_summary.rows.size());
-    for (const modTongket::Row &r : std::as_const(m_summary.rows)) {
-        codes << r.maso;
-        family << r.holot;
-        given << r.ten;
-        born << (r.ngaysinh.isEmpty() ? QString() : FormatNgayRpt(r.ngaysinh, true));
-        classes << r.tenLop;
-        for (const modTongket::Cell &c : r.cells)
-            marks << c.text;
-    }
-    for (const modTongket::Course &c : std::as_const(m_summary.courses))
-        marks << c.credits;
-    float fixed = need(plain, numbers + QStringList{GetNoidungBC(QStringLiteral("stt"))}, false)
-                  + need(plain, codes + QStringList{GetNoidungBC(QStringLiteral("maso"))}, true) + need(plain, family, false)
-                  + need(plain, given, false) + need(plain, born + QStringList{GetNoidungBC(QStringLiteral("ngaysinh"))}, true)
-                  + need(plain, classes + QStringList{GetNoidungBC(QStringLiteral("lop"))}, true);
-    for (const Trailing &t : trailing()) {
-        QStringList v{GetNoidungBC(QLatin1String(t.text))};
-        for (const modTongket::Row &r : std::as_const(m_summary.rows))
-            v << fieldOf(r, t.field);
-        fixed += std::max(need(bold, {v.first()}, false), need(t.bold ? bold : plain, v.mid(1), false));
-    }
-    // A little room kept for what the measure above leaves out (the headings' spans).
-    const float room = float(printWidth) * 0.97f - fixed;
-    const int fits = int(room / need(plain, marks, true));
-    return std::clamp(fits, 1, courses);
-}
-
-void rptTongket::setPassHeadings()
-{
-    for (int i = 0; i < int(m_courseNames.size()); ++i) {
-        const int k = m_pass * m_perPass + i;
-        const bool shown = k < int(m_summary.courses.size());
-        const modTongket::Course *c = shown ? &m_summary.courses.at(k) : nullptr;
+    for (int i = 0; i < int(m_courseNames.size()) && i < int(m_summary.courses.size()); ++i) {
+        const modTongket::Course &c = m_summary.courses.at(i);
         if (report::Label *l = m_courseNames.at(i))
-            l->caption = c ? (gTiengViet ? c->viettat : c->viettatEN) : QString();
+            l->caption = gTiengViet ? c.viettat : c.viettatEN;
         if (report::Label *l = m_courseCredits.value(i))
-            l->caption = c ? c->credits : QString();
+            l->caption = c.credits;
     }
 }
 
@@ -262,7 +207,7 @@ void rptTongket::SetupRpt()
     QStringList courseCodes;
     for (const modTongket::Course &c : std::as_const(m_summary.courses))
         courseCodes << c.maHP;
-    const int courseSlots = std::min(m_perPass, int(m_summary.courses.size()));
+    const int courseSlots = int(m_summary.courses.size());
     m_courseNames.clear();
     m_courseCredits.clear();
     for (int i = 0; i < courseSlots; ++i) {
@@ -278,7 +223,7 @@ void rptTongket::SetupRpt()
         m_courseCredits << credits;
         x += w7;
     }
-    setPassHeadings();
+    setCourseHeadings();
     const QVector<Trailing> &tail = trailing();
     for (int i = 0; i < int(tail.size()); ++i)
         title(GetNoidungBC(QLatin1String(tail.at(i).text)), width(tail.at(i).entry), i == int(tail.size()) - 1);
@@ -330,14 +275,8 @@ void rptTongket::SetupRpt()
     values(m_fixed[3], [](const modTongket::Row &r) { return r.ten; });
     values(m_fixed[4], [](const modTongket::Row &r) { return r.ngaysinh.isEmpty() ? QString() : FormatNgayRpt(r.ngaysinh, true); });
     values(m_fixed[5], [](const modTongket::Row &r) { return r.tenLop; });
-    // A course column shows the courses of every pass in its place.
     for (int i = 0; i < int(m_cells.size()); ++i)
-        values(m_cells[i], [&, i](const modTongket::Row &r) {
-            QStringList v;
-            for (int k = i; k < int(r.cells.size()); k += std::max(m_perPass, 1))
-                v << r.cells.at(k).text;
-            return v.join(QLatin1Char('\n'));
-        });
+        values(m_cells[i], [i](const modTongket::Row &r) { return i < int(r.cells.size()) ? r.cells.at(i).text : QString(); });
     for (int i = 0; i < int(tail.size()); ++i)
         values(m_trailing[i], [&, i](const modTongket::Row &r) { return fieldOf(r, tail.at(i).field); });
 
@@ -393,11 +332,11 @@ void rptTongket::fillRow(const modTongket::Row &r)
     set(m_fixed.value(3), r.ten);
     set(m_fixed.value(4), r.ngaysinh.isEmpty() ? QString() : FormatNgayRpt(r.ngaysinh, true));
     set(m_fixed.value(5), r.tenLop);
-    for (int i = 0; i < int(m_cells.size()) && m_pass * m_perPass + i < int(r.cells.size()); ++i) {
+    for (int i = 0; i < int(m_cells.size()) && i < int(r.cells.size()); ++i) {
         report::Label *l = m_cells.at(i);
         if (!l)
             continue;
-        const modTongket::Cell &c = r.cells.at(m_pass * m_perPass + i);
+        const modTongket::Cell &c = r.cells.at(i);
         const modTongket::Shade s = modTongket::sheetShade(m_kind, c);
         l->opaque = s != modTongket::Shade::Clear;
         l->backColor = modTongket::shadeColor(s);
@@ -409,9 +348,7 @@ void rptTongket::fillRow(const modTongket::Row &r)
         set(m_trailing.value(i), fieldOf(r, tail.at(i).field));
     // Counted by number, so the bands stay apart in English too; a student
     // without an average counts as not classified, so the line adds up to the
-    // sheet. Counted once, on the first pass.
-    if (m_pass > 0)
-        return;
+    // sheet.
     if (m_classStats)
         ++m_classCounts[r.classified ? size_t(std::clamp(r.classNumber, 0, 7)) : 0];
     if (m_conductStats && r.hasConduct)
@@ -421,17 +358,6 @@ void rptTongket::fillRow(const modTongket::Row &r)
 void rptTongket::FetchData(bool &eof)
 {
     ClearDetail();
-    detail().marks.breaks.clear();
-    detail().startsDocument = nullptr;
-    if (m_next >= int(m_summary.rows.size()) && m_pass + 1 < m_passes) {
-        // The next courses: the rows again, from a new page under their headings.
-        ++m_pass;
-        m_next = 0;
-        m_counter = 0;
-        setPassHeadings();
-        detail().newPageAt(0);
-        detail().startsDocument = [this] { return QStringList{lblTieude2->caption}; };
-    }
     if (m_next < int(m_summary.rows.size())) {
         ++m_counter;
         fillRow(m_summary.rows.at(m_next++));

@@ -51,10 +51,7 @@ private:
     void SetupRpt();
     void ClearDetail();
     void fillRow(const modTongket::Row &r);
-    // Courses printed side by side: all of them, or as many as the turned
-    // paper holds at the smallest print when the sheet is printed in passes.
-    int coursesPerPass() const;
-    void setPassHeadings();
+    void setCourseHeadings();
 
     modTongket::Kind m_kind;
     QString m_maBC;
@@ -64,9 +61,6 @@ private:
     float m_rowHeight = 0, m_headerHeight = 0;
     bool m_classStats = false, m_conductStats = false;
     int m_next = 0, m_fillers = 0;
-    // A sheet of more courses than the paper holds prints all its rows again
-    // for each further group of courses, each pass on a new page.
-    int m_pass = 0, m_passes = 1, m_perPass = 0;
     QVector<report::Label *> m_courseNames, m_courseCredits; // the course columns' headings
     qint64 m_counter = 0;
     modDiem::ClassCounts m_classCounts{}, m_conductCounts{};

@@ -19,7 +19,7 @@ report::PreparedReport prepare(const report::ReportArgs &a, const QString &title
     return report::PreparedReport{r, title};
 }
 
-// The master's students of the longest topics, names and largest committees.
+// The master's students of the longest topics, names and largest committees; a whole class.
 QVector<report::ReportSample> decisionSamples()
 {
     using namespace report::samples;
@@ -28,7 +28,14 @@ QVector<report::ReportSample> decisionSamples()
     students << pickAll(QStringLiteral("SELECT MaSV FROM Hoidong GROUP BY MaSV ORDER BY count(*) DESC, MaSV LIMIT 1"));
     students << longestNamedStudents(1, QStringLiteral("T"));
     students.removeDuplicates();
-    return {sample(QStringLiteral("long topics and names"), {{QStringLiteral("DSSV"), quoted(students)}})};
+    QVector<report::ReportSample> out{sample(QStringLiteral("long topics and names"), {{QStringLiteral("DSSV"), quoted(students)}})};
+    // The class of the most committees, whole.
+    const QString maL = pick(QStringLiteral("SELECT A.MaL FROM Sinhvien A JOIN Hoidong H ON H.MaSV = A.MaSV "
+                                            "GROUP BY A.MaL ORDER BY count(DISTINCT A.MaSV) DESC, A.MaL LIMIT 1"));
+    const QStringList wholeClass = pickAll(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ? ORDER BY TT, MaSV LIMIT 50"), {maL});
+    if (!wholeClass.isEmpty())
+        out << sample(QStringLiteral("a whole class"), {{QStringLiteral("DSSV"), quoted(wholeClass)}});
+    return out;
 }
 
 [[maybe_unused]] const bool kThesisRoutines = [] {

@@ -394,6 +394,32 @@ TEST(Documents, TheAuditCountsOpenTablesRulesThroughTextAndBrokenWords)
         EXPECT_EQ(faultsOf(r, LayoutFault::TouchesRule), 0) << described(r).toStdString();
     }
     {
+        // A term column running down its courses without rules: a new term
+        // closes the one above where the rest of the row is ruled; a table
+        // without any row rules has no spans to close.
+        const struct {
+            bool rowRules, termRule;
+            int open;
+        } cases[] = {{true, true, 0}, {true, false, 1}, {false, false, 0}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.rowRules << c.termRule);
+            Sheet r;
+            const char *terms[] = {"HK1", "", "", "HK2", ""};
+            for (int i = 0; i < 5; ++i) {
+                Label *term = cell(r.detail(), 0, float(i) * 300, 1000, 300, QString::fromUtf8(terms[i]));
+                term->borderTop = i == 0 || (c.termRule && *terms[i]) ? BorderThin : BorderNone;
+                term->borderBottom = i == 4 ? BorderThin : BorderNone;
+                Label *course = cell(r.detail(), 1000, float(i) * 300, 3000, 300, QStringLiteral("Môn %1").arg(i + 1));
+                if (!c.rowRules)
+                    course->borderTop = course->borderBottom = i == 0 ? BorderThin : BorderNone;
+                if (!c.rowRules && i == 4)
+                    course->borderBottom = BorderThin;
+            }
+            Layout(r).run();
+            EXPECT_EQ(faultsOf(r, LayoutFault::OpenTable), c.open) << described(r).toStdString();
+        }
+    }
+    {
         // A table drawn on a page by hand, its last row without its foot.
         Page page;
         page.number = 1;

@@ -10,6 +10,10 @@
 #include "reports/BandFit.h"
 #include "reports/TextFit.h"
 
+#include "testkit/Tools.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -539,6 +543,84 @@ TEST(Fit, WordsCodesAndDatesAreNeverBrokenAcrossLines)
     for (const QString &line : captionLines(l))
         for (const QString &word : line.split(QLatin1Char(' ')))
             EXPECT_TRUE(l.caption.split(QLatin1Char(' ')).contains(word)) << word.toStdString();
+}
+
+// Sixty columns of dates cannot print whole even on turned paper: the rows
+// print again for each group of columns, number, code and name on every part,
+// and every value is read whole from the PDF; a heading over all the dates
+// heads each part's columns.
+TEST(Fit, ATableTooWideForTurnedPaperPrintsItsRowsAgainPerGroupOfColumns)
+{
+    constexpr int kRows = 12, kCols = 60;
+    const auto value = [](int row, int col) { return QStringLiteral("%1/%2/2024").arg(row, 2, 10, QLatin1Char('0')).arg(col, 2, 10, QLatin1Char('0')); };
+    const auto code = [](int row) { return QStringLiteral("24KTPM%1").arg(row, 4, 10, QLatin1Char('0')); };
+    Sheet r(kRows);
+    r.documentIdentity = {QStringLiteral("Lớp DH24KTPM01")};
+    Label *title = r.reportHeader().addLabel();
+    title->caption = QStringLiteral("BẢNG NGÀY");
+    title->width = kPrint;
+    title->height = 400;
+    const float fixed[] = {500, 1400, 2600};
+    const char *heads[] = {"Stt", "Mã số", "Họ và tên"};
+    QVector<Label *> keys, dates;
+    float x = 0;
+    for (int k = 0; k < 3; ++k) {
+        cell(r.pageHeader(), x, 0, fixed[k], 800, QString::fromUtf8(heads[k]));
+        keys << cell(r.detail(), x, 0, fixed[k], 300);
+        x += fixed[k];
+    }
+    keys[1]->wordWrap = false;
+    keys[1]->values = code(kRows);
+    cell(r.pageHeader(), x, 0, kCols * 500, 400, QStringLiteral("Ngày kiểm tra"));
+    for (int c = 1; c <= kCols; ++c) {
+        const float at = x + (c - 1) * 500;
+        cell(r.pageHeader(), at, 400, 500, 400, QStringLiteral("N%1").arg(c));
+        dates << cell(r.detail(), at, 0, 500, 300);
+        dates.last()->wordWrap = false;
+        dates.last()->values = value(kRows, c);
+    }
+    r.rowText = [&](int n) {
+        keys[0]->caption = QString::number(n);
+        keys[1]->caption = code(n);
+        keys[2]->caption = QStringLiteral("Nguyễn Văn %1").arg(n);
+        for (int c = 1; c <= kCols; ++c)
+            dates[c - 1]->caption = value(n, c);
+    };
+    const QVector<Page> pages = Layout(r).run();
+    EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
+    ASSERT_GE(pages.size(), 3);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("split.pdf"));
+    exportPdf(pages, file);
+    const QStringList texts = testkit::pdfText(file).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(texts.size(), pages.size());
+    const QString all = texts.join(QLatin1Char('\n'));
+    for (int p = 0; p < texts.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        const QString page = texts.at(p).simplified();
+        EXPECT_EQ(page.contains(QStringLiteral("Lớp DH24KTPM01")), p > 0) << "the identity heads the parts after the first";
+        EXPECT_TRUE(page.contains(QStringLiteral("Mã số")) && page.contains(QStringLiteral("Họ và tên")));
+        EXPECT_TRUE(page.contains(QStringLiteral("Ngày kiểm tra")));
+        for (int n = 1; n <= kRows; ++n) {
+            EXPECT_TRUE(page.contains(code(n))) << code(n).toStdString();
+            EXPECT_TRUE(page.contains(QStringLiteral("Nguyễn Văn %1").arg(n))) << page.toStdString();
+        }
+    }
+    // Every date whole, once; the title only over the first part.
+    for (int n = 1; n <= kRows; ++n)
+        for (int c = 1; c <= kCols; ++c)
+            EXPECT_EQ(all.count(value(n, c)), 1) << value(n, c).toStdString();
+    EXPECT_EQ(all.count(QStringLiteral("BẢNG NGÀY")), 1);
+    // The parts follow the columns in order, each column heading on one page.
+    int lastPage = 0;
+    for (int c = 1; c <= kCols; ++c) {
+        int at = -1;
+        for (int p = 0; p < texts.size() && at < 0; ++p)
+            if (texts.at(p).contains(QRegularExpression(QStringLiteral("\\bN%1\\b").arg(c))))
+                at = p;
+        ASSERT_GE(at, lastPage) << "N" << c;
+        lastPage = at;
+    }
 }
 
 } // namespace fit_test

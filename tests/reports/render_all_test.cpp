@@ -386,7 +386,9 @@ TEST_F(RenderAll, EnglishDocumentsHaveTheirTitleEnglishLabelsAndSigner)
         while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
             pages.removeLast();
         ASSERT_FALSE(pages.isEmpty());
-        EXPECT_TRUE(pages.last().contains(QStringLiteral("Prepared by"))) << pages.last().right(400).toStdString();
+        // A committee list issued with a decision follows the decision's signature.
+        const QString &closing = pages.last().contains(QStringLiteral("Issued with Decision")) ? text : pages.last();
+        EXPECT_TRUE(closing.contains(QStringLiteral("Prepared by"))) << pages.last().right(400).toStdString();
     }
     EXPECT_GT(checked, 50);
 }
