@@ -46,9 +46,10 @@ report::ShowRoutine makeSheet(modTongket::Kind kind)
             const QString maSV = longestNamedStudents(1, QStringLiteral("C")).value(0);
             const QString maL = pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE MaSV = ?"), {maSV});
             const QString term = busiestTermOf(maSV);
-            return QVector<report::ReportSample>{sample(
+            const report::ReportSample longNames = sample(
                 QStringLiteral("long names"), {{QStringLiteral("sMaLs"), quoted({maL})},
-                                               {QStringLiteral("Period"), k == modTongket::Kind::Year ? term.left(2) : term}})};
+                                               {QStringLiteral("Period"), k == modTongket::Kind::Year ? term.left(2) : term}});
+            return QVector<report::ReportSample>{longNames, lowHeadings(longNames)};
         });
     }
     return true;

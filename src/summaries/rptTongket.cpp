@@ -4,6 +4,7 @@
 #include "reports/ReportExtras.h"
 #include "reports/ReportHeader.h"
 #include "reports/ReportText.h"
+#include "reports/TextFit.h"
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
 #include "shared/Headings.h"
@@ -38,6 +39,7 @@ QString fieldOf(const modTongket::Row &r, int f)
 }
 
 const QString kArial = QStringLiteral("Arial");
+constexpr float kCreditsRow = 300; // the credits under each course name
 const QString kDetail = QStringLiteral("Detail");
 // Share of its designed width under which a table is better turned than scaled.
 constexpr float kTurnBelow = 0.8f;
@@ -170,7 +172,15 @@ void rptTongket::setCourseHeadings()
 void rptTongket::SetupRpt()
 {
     const float W = PrintWidthOf(*this);
-    const float H = m_headerHeight, R = m_rowHeight;
+    // The course names run up their column above the credits row; a heading
+    // set lower than that row plus the longest word of a name would leave the
+    // names no room and lay the credits over the table's top rule.
+    const report::FontEntry &heading = report::fontFor(kArial, 10, true, false, false);
+    float longestWord = 0;
+    for (const modTongket::Course &c : std::as_const(m_summary.courses))
+        for (const QString &word : report::wordsOf(gTiengViet ? c.viettat : c.viettatEN))
+            longestWord = std::max(longestWord, float(heading.advance(word)));
+    const float H = std::max(m_headerHeight, kCreditsRow + longestWord + 2 * report::kTextPad), R = m_rowHeight;
     float top = 0;
     BuildRptHeader(*this, m_maBC, top, QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("ReportHeader"));
     reportHeader().height = top + 100;
@@ -211,12 +221,12 @@ void rptTongket::SetupRpt()
     m_courseNames.clear();
     m_courseCredits.clear();
     for (int i = 0; i < courseSlots; ++i) {
-        report::Label *name = AddLabelPageHeader(*this, x, T, w7, H - 300, QString(), kArial, true, false,
+        report::Label *name = AddLabelPageHeader(*this, x, T, w7, H - kCreditsRow, QString(), kArial, true, false,
                                                  false, 10, report::AlignCenter, report::AlignMiddle, QStringLiteral("TDTAB"),
                                                  report::BorderThin, report::BorderNone, report::BorderThick, report::BorderNone);
         if (name)
             name->angle = 900;
-        report::Label *credits = AddLabelPageHeader(*this, x, T + H - 300, w7, 300, QString(), kArial, true, false, false, 10,
+        report::Label *credits = AddLabelPageHeader(*this, x, T + H - kCreditsRow, w7, kCreditsRow, QString(), kArial, true, false, false, 10,
                                                     report::AlignCenter, report::AlignMiddle, QStringLiteral("TDTAB"), report::BorderThin,
                                                     report::BorderNone, report::BorderThin, report::BorderThick);
         m_courseNames << name;
