@@ -834,8 +834,9 @@ qint64 readTimetableNames(db::Connection &c, const QSet<QString> &rooms, const Q
                                                 std::tuple{"Giaovien", "MaGV", "Viettat", &teachers}}) {
         if (set->isEmpty())
             continue;
+        // A list of the codes, as the timetable binds them.
         db::Params p;
-        const QString in = db::codelist::inOne(c, QLatin1String(key), QStringList(set->begin(), set->end()), p);
+        const QString in = db::codelist::in(c, QLatin1String(key), QStringList(set->begin(), set->end()), p);
         rows += readAll(c, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4").arg(QLatin1String(key), QLatin1String(name), QLatin1String(table), in), p);
     }
     return rows;
