@@ -963,40 +963,70 @@ int classTreeFloor(db::Connection &c, PlainTree &tree)
 
 qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts)
 {
+    // The students first; their codes then bound as one value, and their
+    // home classes as a list, as the grade engine binds them: not the
+    // students' query again inside every read.
     db::Params p;
     const QString in = db::codelist::in(c, QStringLiteral("MaL"), classes, p);
-    const QString of = QStringLiteral("%1 IN (SELECT MaSV FROM Sinhvien WHERE ") + in + QLatin1Char(')');
-    qint64 rows = readAll(c, QStringLiteral("SELECT MaSV, MaL, MaCNG, MaHKdau FROM Sinhvien WHERE %1 ORDER BY MaL, TT, MaSV").arg(in), p);
-    if (parts & grades::Curriculum)
+    QStringList codes, homes;
+    QSet<QString> seen;
+    qint64 rows = 0;
+    forEach(c, QStringLiteral("SELECT MaSV, MaL, MaCNG, MaHKdau FROM Sinhvien WHERE %1 ORDER BY MaL, TT, MaSV").arg(in), p,
+            [&](const QSqlQuery &q) {
+                for (int i = 1; i < 4; ++i)
+                    benchmark::DoNotOptimize(q.value(i));
+                const QString code = q.value(0).toString();
+                codes << code;
+                if (!seen.contains(code.left(8).toUpper())) {
+                    seen.insert(code.left(8).toUpper());
+                    homes << code.left(8);
+                }
+                ++rows;
+            });
+    if (codes.isEmpty())
+        return rows;
+    const auto of = [&](const QString &column, db::Params &bound) { return db::codelist::inOne(c, column, codes, bound); };
+    if (parts & grades::Curriculum) {
+        db::Params h;
         rows += readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh "
-                                          "FROM CTDTLop WHERE MaL IN (SELECT substr(MaSV, 1, 8) FROM Sinhvien WHERE %1) "
-                                          "ORDER BY MaL, MaHP, MaCN")
-                                .arg(in),
-                        p);
-    if (parts & grades::Enrolments)
+                                          "FROM CTDTLop WHERE %1 ORDER BY MaL, MaHP, MaCN")
+                                .arg(db::codelist::in(c, QStringLiteral("MaL"), homes, h)),
+                        h);
+    }
+    if (parts & grades::Enrolments) {
+        db::Params b;
         rows += readAll(c, QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, A.Dangkymoi "
                                           "FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 ORDER BY A.MaSV, A.MaLHP")
-                                .arg(of.arg(QStringLiteral("A.MaSV"))),
-                        p);
-    if (parts & grades::Results)
+                                .arg(of(QStringLiteral("A.MaSV"), b)),
+                        b);
+    }
+    if (parts & grades::Results) {
+        db::Params b;
         rows += readAll(c, QStringLiteral("SELECT MaSV, MaHP, Loai, MaHK, DHP, DHPBon, DHPChu FROM Ketqua WHERE %1 ORDER BY MaSV, MaHP")
-                                .arg(of.arg(QStringLiteral("MaSV"))),
-                        p);
-    if (parts & grades::Disciplines)
+                                .arg(of(QStringLiteral("MaSV"), b)),
+                        b);
+    }
+    if (parts & grades::Disciplines) {
+        db::Params b;
         rows += readAll(c, QStringLiteral("SELECT K.MaSV, K.MaHK, H.XetHV, H.XetTN, K.Denngay, H.HinhthucKL, K.Lydo FROM QTKyluat K "
                                           "LEFT JOIN HinhthucKL H ON K.MaHTKL = H.MaHTKL WHERE %1 ORDER BY K.MaSV, K.MaHK, K.TT")
-                                .arg(of.arg(QStringLiteral("K.MaSV"))),
-                        p);
-    if (parts & grades::Registrations)
+                                .arg(of(QStringLiteral("K.MaSV"), b)),
+                        b);
+    }
+    if (parts & grades::Registrations) {
+        db::Params b;
         rows += readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHP, B.MaHK FROM Dangkyhoc A JOIN LopHP B ON A.MaLHP = B.MaLHP "
                                           "WHERE %1 ORDER BY A.MaSV, A.MaLHP")
-                                .arg(of.arg(QStringLiteral("A.MaSV"))),
-                        p);
-    if (parts & grades::Terms)
+                                .arg(of(QStringLiteral("A.MaSV"), b)),
+                        b);
+    }
+    if (parts & grades::Terms) {
+        db::Params b;
         rows += readAll(c, QStringLiteral("SELECT MaSV, MaHK, DTB, DTBTL, DTBBon, DTBTLBon, SotinchiTL, XHnam, XHhoc, SttHK, KQxetHV, "
                                           "GhichuKQxetHV FROM TongketHK WHERE %1")
-                                .arg(of.arg(QStringLiteral("MaSV"))),
-                        p);
+                                .arg(of(QStringLiteral("MaSV"), b)),
+                        b);
+    }
     return rows;
 }
 
