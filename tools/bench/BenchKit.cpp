@@ -35,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace benchkit {
@@ -797,13 +798,46 @@ void forEach(db::Connection &c, const QString &sql, const db::Params &params, co
 qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
 {
     noteRead(sql);
-    QSqlQuery q = c.select(sql, params);
+    // Through the connection's kept statement and, on PostgreSQL, the whole
+    // result at once, as the program reads: a statement prepared for every
+    // run, or PostgreSQL's row-by-row stream of a forward-only query, costs
+    // more than the read itself.
     qint64 rows = 0;
-    const int columns = q.record().count();
-    while (q.next()) {
+    int columns = -1;
+    c.forEach(sql, params, [&](const QSqlQuery &q) {
+        if (columns < 0)
+            columns = q.record().count();
         for (int i = 0; i < columns; ++i)
             benchmark::DoNotOptimize(q.value(i));
         ++rows;
+    });
+    return rows;
+}
+
+QString slotColumns(db::Connection &c)
+{
+    return QStringLiteral("A.MaLHP, %1, A.Tiet, A.Sotiet, A.MaPH, B.Tenlop, B.MaHP, B.MaGV, A.Ghichu")
+        .arg(db::dialect::dayValue(c, QStringLiteral("A.Ngay")));
+}
+
+QString sittingColumns(db::Connection &c, int attempt)
+{
+    return QStringLiteral("P.MaPT%1, P.Phongthi, %2, P.Gio, P.Phut, P.Thoigian, P.Tiet, P.Sotiet, P.MaPH, P.MaGV1, P.MaGV2")
+        .arg(attempt)
+        .arg(db::dialect::dayValue(c, QStringLiteral("P.Ngay")));
+}
+
+qint64 readTimetableNames(db::Connection &c, const QSet<QString> &rooms, const QSet<QString> &courses, const QSet<QString> &teachers)
+{
+    qint64 rows = 0;
+    for (const auto &[table, key, name, set] : {std::tuple{"Phonghoc", "MaPH", "Tenphong", &rooms}, std::tuple{"Hocphan", "MaHP", "Viettat", &courses},
+                                                std::tuple{"Giaovien", "MaGV", "Viettat", &teachers}}) {
+        if (set->isEmpty())
+            continue;
+        // A list of the codes, as the timetable binds them.
+        db::Params p;
+        const QString in = db::codelist::in(c, QLatin1String(key), QStringList(set->begin(), set->end()), p);
+        rows += readAll(c, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4").arg(QLatin1String(key), QLatin1String(name), QLatin1String(table), in), p);
     }
     return rows;
 }
@@ -894,9 +928,18 @@ int groupTreeFloor(db::Connection &c, PlainTree &tree, const QString &sql, const
 int sectionTreeFloor(db::Connection &c, PlainTree &tree)
 {
     tree.clear();
-    const QString sql = QStringLiteral("SELECT A.MaLHP, A.Tenlop, B.Hocphan, C.Donvi FROM LopHP A INNER JOIN Hocphan B ON A.MaHP = B.MaHP "
-                                       "INNER JOIN Donvi C ON A.MaDV = C.MaDV WHERE A.MaLHP IN (SELECT MaLHP FROM RightsLopHP "
-                                       "WHERE MaUser = ? AND Ok = 1) ORDER BY A.MaLHP");
+    // The sections, and the names of courses and units read apart, as the
+    // tree reads them: joined in the statement, PostgreSQL compares the
+    // sections' case-blind codes with every course's and unit's.
+    const QString sql = QStringLiteral("SELECT A.MaLHP, A.Tenlop, A.MaHP, A.MaDV FROM LopHP A WHERE A.MaLHP IN "
+                                       "(SELECT MaLHP FROM RightsLopHP WHERE MaUser = ? AND Ok = 1) ORDER BY A.MaLHP");
+    const QString coursesSql = QStringLiteral("SELECT MaHP, Hocphan FROM Hocphan");
+    const QString unitsSql = QStringLiteral("SELECT MaDV, Donvi FROM Donvi");
+    QHash<QString, QString> courses, units;
+    for (const auto &[names, text] : {std::pair{&courses, &coursesSql}, std::pair{&units, &unitsSql}}) {
+        noteRead(*text);
+        c.forEach(*text, {}, [&, names = names](const QSqlQuery &q) { names->insert(q.value(0).toString().toUpper(), q.value(1).toString()); });
+    }
     noteRead(sql);
     // Under its level, a section hangs under the prefixes of its code (year,
     // term, course, group), made when first met.
@@ -918,7 +961,10 @@ int sectionTreeFloor(db::Connection &c, PlainTree &tree)
         for (int n : lengths) {
             const QString key = level + code.left(n);
             if (!sameLevel || QStringView(previous).left(n) != QStringView(code).left(n))
-                tree.add(parent, key, n == 6 ? q.value(2).toString() : n == 10 ? q.value(3).toString() : code.left(n));
+                tree.add(parent, key,
+                         n == 6    ? courses.value(q.value(2).toString().toUpper())
+                         : n == 10 ? units.value(q.value(3).toString().toUpper())
+                                   : code.left(n));
             parent = key;
         }
         tree.add(parent, code, q.value(1).toString());
@@ -963,40 +1009,70 @@ int classTreeFloor(db::Connection &c, PlainTree &tree)
 
 qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts)
 {
+    // The students first; their codes then bound as one value, and their
+    // home classes as a list, as the grade engine binds them: not the
+    // students' query again inside every read.
     db::Params p;
     const QString in = db::codelist::in(c, QStringLiteral("MaL"), classes, p);
-    const QString of = QStringLiteral("%1 IN (SELECT MaSV FROM Sinhvien WHERE ") + in + QLatin1Char(')');
-    qint64 rows = readAll(c, QStringLiteral("SELECT MaSV, MaL, MaCNG, MaHKdau FROM Sinhvien WHERE %1 ORDER BY MaL, TT, MaSV").arg(in), p);
-    if (parts & grades::Curriculum)
+    QStringList codes, homes;
+    QSet<QString> seen;
+    qint64 rows = 0;
+    forEach(c, QStringLiteral("SELECT MaSV, MaL, MaCNG, MaHKdau FROM Sinhvien WHERE %1 ORDER BY MaL, TT, MaSV").arg(in), p,
+            [&](const QSqlQuery &q) {
+                for (int i = 1; i < 4; ++i)
+                    benchmark::DoNotOptimize(q.value(i));
+                const QString code = q.value(0).toString();
+                codes << code;
+                if (!seen.contains(code.left(8).toUpper())) {
+                    seen.insert(code.left(8).toUpper());
+                    homes << code.left(8);
+                }
+                ++rows;
+            });
+    if (codes.isEmpty())
+        return rows;
+    const auto of = [&](const QString &column, db::Params &bound) { return db::codelist::inOne(c, column, codes, bound); };
+    if (parts & grades::Curriculum) {
+        db::Params h;
         rows += readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh "
-                                          "FROM CTDTLop WHERE MaL IN (SELECT substr(MaSV, 1, 8) FROM Sinhvien WHERE %1) "
-                                          "ORDER BY MaL, MaHP, MaCN")
-                                .arg(in),
-                        p);
-    if (parts & grades::Enrolments)
+                                          "FROM CTDTLop WHERE %1 ORDER BY MaL, MaHP, MaCN")
+                                .arg(db::codelist::in(c, QStringLiteral("MaL"), homes, h)),
+                        h);
+    }
+    if (parts & grades::Enrolments) {
+        db::Params b;
         rows += readAll(c, QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, A.Dangkymoi "
                                           "FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 ORDER BY A.MaSV, A.MaLHP")
-                                .arg(of.arg(QStringLiteral("A.MaSV"))),
-                        p);
-    if (parts & grades::Results)
+                                .arg(of(QStringLiteral("A.MaSV"), b)),
+                        b);
+    }
+    if (parts & grades::Results) {
+        db::Params b;
         rows += readAll(c, QStringLiteral("SELECT MaSV, MaHP, Loai, MaHK, DHP, DHPBon, DHPChu FROM Ketqua WHERE %1 ORDER BY MaSV, MaHP")
-                                .arg(of.arg(QStringLiteral("MaSV"))),
-                        p);
-    if (parts & grades::Disciplines)
+                                .arg(of(QStringLiteral("MaSV"), b)),
+                        b);
+    }
+    if (parts & grades::Disciplines) {
+        db::Params b;
         rows += readAll(c, QStringLiteral("SELECT K.MaSV, K.MaHK, H.XetHV, H.XetTN, K.Denngay, H.HinhthucKL, K.Lydo FROM QTKyluat K "
                                           "LEFT JOIN HinhthucKL H ON K.MaHTKL = H.MaHTKL WHERE %1 ORDER BY K.MaSV, K.MaHK, K.TT")
-                                .arg(of.arg(QStringLiteral("K.MaSV"))),
-                        p);
-    if (parts & grades::Registrations)
+                                .arg(of(QStringLiteral("K.MaSV"), b)),
+                        b);
+    }
+    if (parts & grades::Registrations) {
+        db::Params b;
         rows += readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHP, B.MaHK FROM Dangkyhoc A JOIN LopHP B ON A.MaLHP = B.MaLHP "
                                           "WHERE %1 ORDER BY A.MaSV, A.MaLHP")
-                                .arg(of.arg(QStringLiteral("A.MaSV"))),
-                        p);
-    if (parts & grades::Terms)
+                                .arg(of(QStringLiteral("A.MaSV"), b)),
+                        b);
+    }
+    if (parts & grades::Terms) {
+        db::Params b;
         rows += readAll(c, QStringLiteral("SELECT MaSV, MaHK, DTB, DTBTL, DTBBon, DTBTLBon, SotinchiTL, XHnam, XHhoc, SttHK, KQxetHV, "
                                           "GhichuKQxetHV FROM TongketHK WHERE %1")
-                                .arg(of.arg(QStringLiteral("MaSV"))),
-                        p);
+                                .arg(of(QStringLiteral("MaSV"), b)),
+                        b);
+    }
     return rows;
 }
 

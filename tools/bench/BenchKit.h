@@ -11,6 +11,7 @@
 #include <QLineF>
 #include <QPageLayout>
 #include <QHash>
+#include <QSet>
 #include <QRectF>
 #include <QAbstractTableModel>
 #include <QStandardItemModel>
@@ -71,8 +72,9 @@ using Body = std::function<void(benchmark::State &, db::Connection &)>;
 // Registers a figure on every engine; floor may be empty for a figure without one.
 void figure(const std::string &name, Body body, Body floor = {});
 
-// Reads every column of every row of a query once, with a forward-only query
-// and nothing kept: the floor of a figure. Returns the number of rows.
+// Reads every column of every row of a query once, as the program's own
+// reads do (its prepared statement kept), nothing kept: the floor of a
+// figure. Returns the number of rows.
 qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params = {});
 // A floor's read whose rows it uses (each handed to fn): counted as readAll's.
 void forEach(db::Connection &c, const QString &sql, const db::Params &params, const std::function<void(const QSqlQuery &)> &fn);
@@ -82,6 +84,14 @@ void forEach(db::Connection &c, const QString &sql, const db::Params &params, co
 // term figures). A floor's share for the jobs built on those records.
 // Returns the number of rows.
 qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts);
+// The columns of a timetable slot (TKB A joined to LopHP B) and of an exam
+// sitting (Phongthi1 or Phongthi2 P) as the timetable reads them: dates as
+// days, on PostgreSQL without a time-zone conversion per value.
+QString slotColumns(db::Connection &c);
+QString sittingColumns(db::Connection &c, int attempt);
+// The names a timetable shows for the rooms, courses and teachers met, each
+// code once, in one statement per table; returns the rows read.
+qint64 readTimetableNames(db::Connection &c, const QSet<QString> &rooms, const QSet<QString> &courses, const QSet<QString> &teachers);
 // A list window's frame, for its floor: its column set (set, rows of table)
 // and the register's (userSet), the rights it checks, and the look-ups its
 // table's columns name (key, name, table).

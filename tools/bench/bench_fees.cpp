@@ -132,9 +132,31 @@ const bool registered = [] {
                                                  "ON A.MaLHP = B.MaLHP JOIN Hocphan C ON B.MaHP = C.MaHP JOIN Sinhvien S ON S.MaSV = A.MaSV "
                                                  "WHERE %1 AND B.MaHK <= ? AND A.HocphiConlai > 0 ORDER BY A.MaSV, A.Thoidiem, A.MaLHP")
                                       .arg(in);
+            // The records' reads: the classes' students and curriculum, and
+            // the students' enrolments bound as one list, as the records load them.
+            const QString recordStudents = QStringLiteral("SELECT S.MaSV, S.MaL, S.MaCNG, S.MaHKdau FROM Sinhvien S WHERE %1 "
+                                                          "ORDER BY S.MaL, S.TT, S.MaSV")
+                                               .arg(in);
+            db::Params cp;
+            const QString curriculum = QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, "
+                                                      "Songhanh FROM CTDTLop WHERE %1 ORDER BY MaL, MaHP, MaCN")
+                                           .arg(db::codelist::in(c, QStringLiteral("MaL"), classes, cp));
             for (auto _ : st) {
                 benchkit::readAll(c, students, p);
-                benchkit::readRecords(c, classes, grades::Curriculum | grades::Enrolments);
+                QStringList codes;
+                benchkit::forEach(c, recordStudents, p, [&](const QSqlQuery &q) {
+                    for (int i = 1; i < 4; ++i)
+                        benchmark::DoNotOptimize(q.value(i));
+                    codes << q.value(0).toString();
+                });
+                benchkit::readAll(c, curriculum, cp);
+                db::Params ep;
+                const QString enrolled = db::codelist::inOne(c, QStringLiteral("A.MaSV"), codes, ep);
+                benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, "
+                                                    "A.Dangkymoi FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 "
+                                                    "ORDER BY A.MaSV, A.MaLHP")
+                                         .arg(enrolled),
+                                  ep);
                 benchkit::readAll(c, charges, db::Params{kTerm, kTerm, kTerm} + p + db::Params{kTerm});
                 benchkit::readAll(c, payments, db::Params{QStringLiteral("555")} + p + db::Params{kTerm});
                 benchkit::readAll(c, owing, p + db::Params{kTerm});

@@ -6,6 +6,8 @@
 // after each run (untimed). Figures only; nothing stays.
 #include "BenchKit.h"
 
+#include <QDateTime>
+
 #include "gen/Generator.h"
 #include "sections/modDangky.h"
 #include "shared/Globals.h"
@@ -91,31 +93,37 @@ const bool registered = [] {
                     + students,
                 bound, 2, [&] { modDangky::CapnhatDangky(code, QStringLiteral("DS lớp học phần"), QStringLiteral("Cập nhật")); });
             keep.putBack();
+            // Each student's payments and allocations through his index, as the move reads them.
             QStringList values;
-            db::Params paymentParams;
+            db::Params totalParams;
             for (const QString &sv : std::as_const(codes)) {
                 values << QLatin1Char('(') + db::dialect::codeParameter(c) + QLatin1Char(')');
-                paymentParams << sv;
+                totalParams << sv;
             }
-            paymentParams << QStringLiteral("555");
-            const QString payments = QStringLiteral("WITH V (c) AS (VALUES %1) SELECT V.c, (SELECT SUM(P.Sotien) FROM Hocphi P "
-                                                    "WHERE P.MaSV = V.c AND P.MaKT = ?) FROM V")
-                                         .arg(values.join(QStringLiteral(", ")));
-            benchkit::noteFloor("the requests made enrolments and marked, the fee rows the move changes and the section's count written, committed");
+            totalParams << QStringLiteral("555");
+            const QString totals = QStringLiteral("WITH V (c) AS (VALUES %1) SELECT V.c, (SELECT SUM(B.HocphiDanop) FROM SinhvienLopHP B "
+                                                  "WHERE B.MaSV = V.c), (SELECT SUM(P.Sotien) FROM Hocphi P WHERE P.MaSV = V.c AND P.MaKT = ?) FROM V")
+                                       .arg(values.join(QStringLiteral(", ")));
+            // The moved students' enrolments in the section, as the charge reads them.
+            db::Params movedParams{code};
+            const QString moved = QStringLiteral("SELECT B.MaSV, B.MaLHP, A.MaHK, A.Tonghocphi, T.Miengiam, B.TTHP, B.Thoidiem, B.Hocphi, "
+                                                 "B.HocphiMiengiam, B.HocphiPhainop, B.HocphiDanop, B.HocphiConlai, A.MaLHP FROM SinhvienLopHP B "
+                                                 "LEFT JOIN LopHP A ON A.MaLHP = B.MaLHP LEFT JOIN TongketHK T ON T.MaSV = B.MaSV "
+                                                 "AND T.MaHK = substr(B.MaLHP, 1, 3) WHERE B.MaLHP = ? AND ")
+                                  + db::codelist::in(c, QStringLiteral("B.MaSV"), codes, movedParams);
+            benchkit::noteFloor("the requests made enrolments (with the move's new-course mark) and marked, the fee rows the move "
+                                "changes, the section's count and the log line written, committed");
             for (auto _ : st) {
                 db::Transaction tx(c);
                 benchkit::readAll(c, QStringLiteral("SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0 ORDER BY Thoidiem, MaSV"), {code});
-                c.exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, Thoidiem, ThiL1) SELECT D.MaSV, D.MaLHP, D.Thoidiem, 1 "
+                // A course taken in an earlier term makes the enrolment no new one.
+                c.exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, Thoidiem, ThiL1, Dangkymoi) SELECT D.MaSV, D.MaLHP, D.Thoidiem, 1, "
+                                      "CASE WHEN EXISTS (SELECT 1 FROM SinhvienLopHP E JOIN LopHP F ON F.MaLHP = E.MaLHP, LopHP L "
+                                      "WHERE L.MaLHP = D.MaLHP AND E.MaSV = D.MaSV AND F.MaHP = L.MaHP AND F.MaHK < L.MaHK) THEN 0 ELSE 1 END "
                                       "FROM Dangkyhoc D WHERE D.MaLHP = ? AND D.Capnhat = 0"),
                        {code});
-                benchkit::readAll(c, QStringLiteral("SELECT B.MaSV, B.MaLHP, A.MaHK, A.Tonghocphi, T.Miengiam, B.TTHP, B.Thoidiem, B.Hocphi, "
-                                                    "B.HocphiMiengiam, B.HocphiPhainop, B.HocphiDanop, B.HocphiConlai FROM SinhvienLopHP B "
-                                                    "LEFT JOIN LopHP A ON A.MaLHP = B.MaLHP LEFT JOIN TongketHK T ON T.MaSV = B.MaSV "
-                                                    "AND T.MaHK = substr(B.MaLHP, 1, 3) WHERE ")
-                                         + students,
-                                  bound);
-                // Each student's payments through his index, as the move reads them.
-                benchkit::readAll(c, payments, paymentParams);
+                benchkit::readAll(c, moved, movedParams);
+                benchkit::readAll(c, totals, totalParams);
                 benchkit::updateRows(c, QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaSV"), QStringLiteral("MaLHP")},
                                      {QStringLiteral("Hocphi"), QStringLiteral("HocphiMiengiam"), QStringLiteral("HocphiPhainop"),
                                       QStringLiteral("HocphiDanop"), QStringLiteral("HocphiConlai")},
@@ -124,6 +132,8 @@ const bool registered = [] {
                 c.exec(QStringLiteral("UPDATE LopHP SET Dadangky = (SELECT count(*) FROM Dangkyhoc WHERE Dangkyhoc.MaLHP = LopHP.MaLHP) "
                                       "WHERE MaLHP = ?"),
                        {code});
+                c.exec(QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) VALUES (?, ?, ?, ?, ?)"),
+                       {QDateTime::currentDateTime(), gMaUser, QStringLiteral("DS lớp học phần"), QStringLiteral("Cập nhật"), code});
                 tx.commit();
                 keep.putBack(st);
             }

@@ -8,12 +8,14 @@
 
 #include "gen/Generator.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "shared/Globals.h"
 #include "timetable/Clash.h"
 #include "timetable/WeekCopy.h"
 #include "timetable/WeekQueries.h"
 #include "timetable/WeekView.h"
 
+#include <QSet>
 #include <algorithm>
 #include <tuple>
 
@@ -36,18 +38,10 @@ QDate termStart(db::Connection &c)
     return c.scalar(QStringLiteral("SELECT Ngaybatdau FROM Hocky WHERE MaHK = ?"), {kTerm}).toDate();
 }
 
-void readTerm(benchmark::State &st, db::Connection &c)
-{
-    const QString sql = QStringLiteral("SELECT A.* FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHK = ?");
-    qint64 rows = 0;
-    for (auto _ : st)
-        rows = benchkit::readAll(c, sql, {kTerm});
-    st.counters["rows"] = double(rows);
-}
-
-// The occupancy's floor: the periods within the term's dates with the
-// section's name, course and teacher each shows, and the exam sittings of both
-// attempts within those dates, which the occupancy of a room also holds.
+// The occupancy's floor: every room's periods within the term's dates with
+// the section's name, course and teacher each shows, and the exam sittings
+// of both attempts within those dates, which the occupancy of a room also
+// holds; each read once.
 void readTermWithExams(benchmark::State &st, db::Connection &c)
 {
     const QDate start = termStart(c);
@@ -55,11 +49,14 @@ void readTermWithExams(benchmark::State &st, db::Connection &c)
     const db::Params span{start, start.addDays(7 * weeks)};
     qint64 rows = 0;
     for (auto _ : st) {
-        rows = benchkit::readAll(c, QStringLiteral("SELECT A.*, B.Tenlop, B.MaHP, B.MaGV FROM TKB A LEFT JOIN LopHP B "
-                                                   "ON A.MaLHP = B.MaLHP WHERE A.Ngay >= ? AND A.Ngay < ?"),
+        rows = benchkit::readAll(c, QStringLiteral("SELECT A.MaPH, %1 FROM TKB A LEFT JOIN LopHP B ON B.MaLHP = A.MaLHP "
+                                                   "WHERE A.Ngay >= ? AND A.Ngay < ?")
+                                        .arg(benchkit::slotColumns(c)),
                                  span);
-        for (const char *table : {"Phongthi1", "Phongthi2"})
-            rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM %1 WHERE Ngay >= ? AND Ngay < ?").arg(QLatin1String(table)),
+        for (const int attempt : {1, 2})
+            rows += benchkit::readAll(c, QStringLiteral("SELECT %1 FROM Phongthi%2 P WHERE P.Ngay >= ? AND P.Ngay < ?")
+                                             .arg(benchkit::sittingColumns(c, attempt))
+                                             .arg(attempt),
                                       span);
     }
     st.counters["rows"] = double(rows);
@@ -127,11 +124,11 @@ void clashFloor(benchmark::State &st, db::Connection &c)
             askedBy[q.value(1).toString().toUpper()].append(number.value(q.value(0).toString().toUpper()));
         });
         db::Params p4 = span;
-        const QString sections = db::codelist::in(c, QStringLiteral("A.MaLHP"), askedBy.keys(), p4);
-        benchkit::forEach(c, QStringLiteral("SELECT A.MaLHP, A.Ngay, A.Tiet, A.Sotiet, A.MaPH, B.Tenlop, B.MaHP, B.MaGV, A.Ghichu, H.Viettat "
-                                            "FROM TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP LEFT JOIN Hocphan H ON H.MaHP = B.MaHP "
-                                            "WHERE A.Ngay >= ? AND A.Ngay < ? AND %1")
-                              .arg(sections),
+        // The sections bound as one value, as the test binds them.
+        const QString sections = db::codelist::inOne(c, QStringLiteral("A.MaLHP"), askedBy.keys(), p4);
+        benchkit::forEach(c, QStringLiteral("SELECT %1, H.Viettat FROM TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP "
+                                            "LEFT JOIN Hocphan H ON H.MaHP = B.MaHP WHERE A.Ngay >= ? AND A.Ngay < ? AND %2")
+                              .arg(benchkit::slotColumns(c), sections),
                           p4, [&](const QSqlQuery &q) {
                               const int tiet = q.value(2).toInt();
                               const Item item{db::Value(q.value(1)).toDate().toJulianDay(), tiet, tiet + q.value(3).toInt() - 1,
@@ -140,12 +137,12 @@ void clashFloor(benchmark::State &st, db::Connection &c)
                                   items[n].append(item);
                           });
         for (const auto &[attempt, params, in] : {std::tuple{1, p2, b}, std::tuple{2, p3, d}})
-            benchkit::forEach(c, QStringLiteral("SELECT B.MaSV, P.Ngay, P.Tiet, P.Sotiet, P.Phongthi, H.Viettat, P.MaPT%1, P.Gio, P.Phut, "
+            benchkit::forEach(c, QStringLiteral("SELECT B.MaSV, %3, P.Tiet, P.Sotiet, P.Phongthi, H.Viettat, P.MaPT%1, P.Gio, P.Phut, "
                                                 "P.Thoigian, P.MaPH, P.MaGV1, P.MaGV2 FROM Phongthi%1 P JOIN SinhvienLopHP B "
                                                 "ON B.MaPT%1 = P.MaPT%1 LEFT JOIN LopHP L ON L.MaLHP = B.MaLHP LEFT JOIN Hocphan H ON H.MaHP = L.MaHP "
                                                 "WHERE P.Ngay >= ? AND P.Ngay < ? AND %2")
                                   .arg(attempt)
-                                  .arg(in),
+                                  .arg(in, db::dialect::dayValue(c, QStringLiteral("P.Ngay"))),
                               params, [&](const QSqlQuery &q) {
                                   const int tiet = q.value(2).toInt();
                                   items[number.value(q.value(0).toString().toUpper())].append(
@@ -297,16 +294,22 @@ void roomsOfTerm(benchmark::State &st, db::Connection &c)
     st.counters["busy weeks"] = busyWeeks;
 }
 
+// The busiest teacher or room of the term.
+QString busiestOwner(db::Connection &c, timetable::WeekOf kind)
+{
+    const QString column = kind == timetable::WeekOf::Teacher ? QStringLiteral("B.MaGV") : QStringLiteral("A.MaPH");
+    return c.scalar(QStringLiteral("SELECT %1 FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHK = ? "
+                                   "AND %1 IS NOT NULL GROUP BY %1 ORDER BY COUNT(*) DESC, %1 LIMIT 1")
+                        .arg(column),
+                    {kTerm})
+        .toString();
+}
+
 // The week views of the busiest teacher or room of the term, built for every
 // week as the window builds one when a week is chosen.
 void weekViews(benchmark::State &st, db::Connection &c, timetable::WeekOf kind)
 {
-    const QString column = kind == timetable::WeekOf::Teacher ? QStringLiteral("B.MaGV") : QStringLiteral("A.MaPH");
-    const QString code = c.scalar(QStringLiteral("SELECT %1 FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHK = ? "
-                                                 "AND %1 IS NOT NULL GROUP BY %1 ORDER BY COUNT(*) DESC, %1 LIMIT 1")
-                                      .arg(column),
-                                  {kTerm})
-                             .toString();
+    const QString code = busiestOwner(c, kind);
     const QDate start = termStart(c);
     const int weeks = c.scalar(QStringLiteral("SELECT Sotuan FROM Hocky WHERE MaHK = ?"), {kTerm}).toInt();
     int blocks = 0;
@@ -319,14 +322,73 @@ void weekViews(benchmark::State &st, db::Connection &c, timetable::WeekOf kind)
     st.counters["blocks"] = blocks;
 }
 
+// The week views' floor: for each week, as a view of one week is asked for,
+// the owner's periods and exam sittings of the week and the names of the
+// rooms, courses and teachers they show, each read once; the owner tested as
+// the view tests it.
+void weekViewsFloor(benchmark::State &st, db::Connection &c, timetable::WeekOf kind)
+{
+    const bool teacher = kind == timetable::WeekOf::Teacher;
+    const QString code = busiestOwner(c, kind);
+    const QDate start = termStart(c);
+    const int weeks = c.scalar(QStringLiteral("SELECT Sotuan FROM Hocky WHERE MaHK = ?"), {kTerm}).toInt();
+    const QString slotsSql = QStringLiteral("SELECT %1 FROM TKB A %2 JOIN LopHP B ON B.MaLHP = A.MaLHP WHERE A.Ngay >= ? AND A.Ngay < ? AND %3 IN (?)")
+                              .arg(benchkit::slotColumns(c), teacher ? QString() : QStringLiteral("LEFT"),
+                                   teacher ? QStringLiteral("B.MaGV") : QStringLiteral("A.MaPH"));
+    QString sittings[2];
+    for (const int attempt : {1, 2})
+        sittings[attempt - 1] = QStringLiteral("SELECT %1 FROM Phongthi%2 P WHERE P.Ngay >= ? AND P.Ngay < ? AND %3")
+                                    .arg(benchkit::sittingColumns(c, attempt))
+                                    .arg(attempt)
+                                    .arg(teacher ? QStringLiteral("(P.MaGV1 IN (?) OR P.MaGV2 IN (?))") : QStringLiteral("P.MaPH IN (?)"));
+    const auto keep = [](QSet<QString> &set, const QVariant &v) {
+        const QString s = v.toString();
+        if (!s.isEmpty())
+            set.insert(s);
+    };
+    // One week's view: its rows, the codes they name, then those names.
+    const auto readWeek = [&](const QDate &first) {
+        const db::Params span{first, first.addDays(7)};
+        QSet<QString> rooms, courses, teachers;
+        qint64 rows = 0;
+        benchkit::forEach(c, slotsSql, span + db::Params{code}, [&](const QSqlQuery &q) {
+            for (int i = 0; i < 9; ++i)
+                benchmark::DoNotOptimize(q.value(i));
+            keep(rooms, q.value(4));
+            keep(courses, q.value(6));
+            keep(teachers, q.value(7));
+            ++rows;
+        });
+        const db::Params owner = teacher ? span + db::Params{code, code} : span + db::Params{code};
+        for (const QString &sql : sittings)
+            benchkit::forEach(c, sql, owner, [&](const QSqlQuery &q) {
+                for (int i = 0; i < 11; ++i)
+                    benchmark::DoNotOptimize(q.value(i));
+                keep(rooms, q.value(8));
+                keep(courses, q.value(0).toString().mid(3, 4));
+                ++rows;
+            });
+        return rows + benchkit::readTimetableNames(c, rooms, courses, teachers);
+    };
+    qint64 rows = 0;
+    for (auto _ : st) {
+        rows = 0;
+        for (int w = 0; w < weeks; ++w)
+            rows += readWeek(start.addDays(7 * w));
+    }
+    st.counters["rows"] = double(rows);
+}
+
 const bool registered = [] {
     benchkit::figure("Clash test of 300 students against a section", registrationList, clashFloor);
     benchkit::figure("Copy of a section's week to 14 weeks", copyWeek, copyWeekFloor);
     benchkit::figure("Occupancy of every room over a term", roomsOfTerm, readTermWithExams);
     benchkit::figure("Week views of a teacher for every week of a term",
-                     [](benchmark::State &st, db::Connection &c) { weekViews(st, c, timetable::WeekOf::Teacher); }, readTerm);
+                     [](benchmark::State &st, db::Connection &c) { weekViews(st, c, timetable::WeekOf::Teacher); },
+                     [](benchmark::State &st, db::Connection &c) { weekViewsFloor(st, c, timetable::WeekOf::Teacher); });
     benchkit::figure("Week views of a room for every week of a term",
-                     [](benchmark::State &st, db::Connection &c) { weekViews(st, c, timetable::WeekOf::Room); }, readTerm);
+                     [](benchmark::State &st, db::Connection &c) { weekViews(st, c, timetable::WeekOf::Room); },
+                     [](benchmark::State &st, db::Connection &c) { weekViewsFloor(st, c, timetable::WeekOf::Room); });
     return true;
 }();
 

@@ -12,6 +12,7 @@
 #include "reports/Render.h"
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "timetable/PeriodGrid.h"
 #include "timetableviews/modTKBThongke.h"
 #include "timetableviews/print/rptTKB.h"
@@ -94,45 +95,120 @@ QVector<report::ReportArgs> termArgs(db::Connection &c, const QStringList &stude
     return runs;
 }
 
-// What a floor reads: the class periods and exam sittings of the owners over
-// the dates, and their names.
-qint64 readTeachers(db::Connection &c, const QDate &from, const QDate &to)
+// What a floor reads, the columns and rows its job reads, each row once.
+struct Codes {
+    QSet<QString> rooms, courses, teachers;
+    void keep(QSet<QString> &set, const QVariant &v)
+    {
+        const QString s = v.toString();
+        if (!s.isEmpty())
+            set.insert(s);
+    }
+    // A slot read with benchkit::slotColumns from column first on.
+    void slot(const QSqlQuery &q, int first)
+    {
+        for (int i = first; i < first + 9; ++i)
+            benchmark::DoNotOptimize(q.value(i));
+        keep(rooms, q.value(first + 4));
+        keep(courses, q.value(first + 6));
+        keep(teachers, q.value(first + 7));
+    }
+    // A sitting read with benchkit::sittingColumns from column first on:
+    // its course is in its code.
+    void sitting(const QSqlQuery &q, int first)
+    {
+        for (int i = first; i < first + 11; ++i)
+            benchmark::DoNotOptimize(q.value(i));
+        keep(rooms, q.value(first + 8));
+        keep(courses, q.value(first).toString().mid(3, 4));
+    }
+};
+
+// The teachers' class periods and the sittings they invigilate over the
+// dates (the teachers bound as one list), their names in name order, and the
+// names of the rooms, courses and teachers shown.
+qint64 readTeachers(db::Connection &c, const QStringList &teachers, const QDate &from, const QDate &to)
 {
-    const db::Params p{from, to.addDays(1)};
-    return benchkit::readAll(c, QStringLiteral("SELECT B.MaGV, A.*, B.Tenlop, B.MaHP FROM TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP "
-                                               "WHERE A.Ngay >= ? AND A.Ngay < ? AND B.MaGV IS NOT NULL"),
-                             p)
-           + benchkit::readAll(c, QStringLiteral("SELECT * FROM Phongthi1 WHERE Ngay >= ? AND Ngay < ?"), p)
-           + benchkit::readAll(c, QStringLiteral("SELECT * FROM Phongthi2 WHERE Ngay >= ? AND Ngay < ?"), p)
-           + benchkit::readAll(c, QStringLiteral("SELECT MaGV, Hoten FROM Giaovien"));
+    const db::Params days{from, to.addDays(1)};
+    db::Params t, s = days;
+    qint64 rows = benchkit::readAll(c, QStringLiteral("SELECT MaGV, Hoten FROM Giaovien WHERE %1 ORDER BY %2, %3, MaGV")
+                                           .arg(db::codelist::inOne(c, QStringLiteral("MaGV"), teachers, t),
+                                                db::dialect::orderText(c, QStringLiteral("Ten")), db::dialect::orderText(c, QStringLiteral("Holot"))),
+                                    t);
+    Codes codes;
+    benchkit::forEach(c, QStringLiteral("SELECT B.MaGV, %1 FROM TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP WHERE A.Ngay >= ? AND A.Ngay < ? AND %2")
+                             .arg(benchkit::slotColumns(c), db::codelist::inOne(c, QStringLiteral("B.MaGV"), teachers, s)),
+                      s, [&](const QSqlQuery &q) {
+                          codes.slot(q, 1);
+                          ++rows;
+                      });
+    for (const int attempt : {1, 2}) {
+        db::Params p = days;
+        const QString gv1 = db::codelist::inOne(c, QStringLiteral("P.MaGV1"), teachers, p);
+        const QString gv2 = db::codelist::inOne(c, QStringLiteral("P.MaGV2"), teachers, p);
+        benchkit::forEach(c, QStringLiteral("SELECT %1 FROM Phongthi%2 P WHERE P.Ngay >= ? AND P.Ngay < ? AND (%3 OR %4)")
+                                 .arg(benchkit::sittingColumns(c, attempt))
+                                 .arg(attempt)
+                                 .arg(gv1, gv2),
+                          p, [&](const QSqlQuery &q) {
+                              codes.sitting(q, 0);
+                              ++rows;
+                          });
+    }
+    return rows + benchkit::readTimetableNames(c, codes.rooms, codes.courses, codes.teachers);
 }
 
-qint64 readStudents(db::Connection &c, const QStringList &students, const QDate &from, const QDate &to)
+// The students' classes over the dates (their requests and enrolments, each
+// section once, of the sections meeting then), those sections' periods and
+// the students' sittings, the students bound as one list; with names, the
+// rooms', courses' and teachers' names shown.
+qint64 readStudents(db::Connection &c, const QStringList &students, const QDate &from, const QDate &to, bool names)
 {
-    db::Params p1, p2, p3, p4;
-    const QString a = db::codelist::in(c, QStringLiteral("MaSV"), students, p1);
-    const QString b = db::codelist::in(c, QStringLiteral("MaSV"), students, p1);
-    p1 << from << to.addDays(1);
-    const QString d = db::codelist::in(c, QStringLiteral("B.MaSV"), students, p2);
-    p2 << from << to.addDays(1);
-    const QString e = db::codelist::in(c, QStringLiteral("B.MaSV"), students, p3);
-    p3 << from << to.addDays(1);
-    const QString f = db::codelist::in(c, QStringLiteral("MaSV"), students, p4);
-    return benchkit::readAll(c, QStringLiteral("SELECT C.MaSV, A.*, B.Tenlop, B.MaHP FROM TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP "
-                                               "JOIN (SELECT MaSV, MaLHP FROM Dangkyhoc WHERE %1 UNION "
-                                               "SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE %2) C ON C.MaLHP = A.MaLHP "
-                                               "WHERE A.Ngay >= ? AND A.Ngay < ?")
-                                    .arg(a, b),
-                             p1)
-           + benchkit::readAll(c, QStringLiteral("SELECT B.MaSV, P.* FROM SinhvienLopHP B JOIN Phongthi1 P ON P.MaPT1 = B.MaPT1 "
-                                                 "WHERE %1 AND P.Ngay >= ? AND P.Ngay < ?")
-                                      .arg(d),
-                               p2)
-           + benchkit::readAll(c, QStringLiteral("SELECT B.MaSV, P.* FROM SinhvienLopHP B JOIN Phongthi2 P ON P.MaPT2 = B.MaPT2 "
-                                                 "WHERE %1 AND P.Ngay >= ? AND P.Ngay < ?")
-                                      .arg(e),
-                               p3)
-           + benchkit::readAll(c, QStringLiteral("SELECT * FROM Sinhvien WHERE %1").arg(f), p4);
+    const db::Params days{from, to.addDays(1)};
+    db::Params p;
+    const auto pairsOf = [&](const char *table) {
+        const QString who = db::codelist::inOne(c, QStringLiteral("C.MaSV"), students, p);
+        p += days;
+        return QStringLiteral("SELECT C.MaSV, C.MaLHP FROM %1 C WHERE %2 AND EXISTS (SELECT 1 FROM TKB T WHERE T.MaLHP = C.MaLHP "
+                              "AND T.Ngay >= ? AND T.Ngay < ?)")
+            .arg(QLatin1String(table), who);
+    };
+    const QString pairs = pairsOf("Dangkyhoc") + QStringLiteral(" UNION ") + pairsOf("SinhvienLopHP");
+    QSet<QString> seen;
+    QStringList sections;
+    qint64 rows = 0;
+    benchkit::forEach(c, pairs, p, [&](const QSqlQuery &q) {
+        const QString section = q.value(1).toString();
+        if (!seen.contains(section.toUpper())) {
+            seen.insert(section.toUpper());
+            sections << section;
+        }
+        ++rows;
+    });
+    Codes codes;
+    db::Params s = days;
+    benchkit::forEach(c, QStringLiteral("SELECT %1 FROM TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP WHERE A.Ngay >= ? AND A.Ngay < ? AND %2")
+                             .arg(benchkit::slotColumns(c), db::codelist::inOne(c, QStringLiteral("A.MaLHP"), sections, s)),
+                      s, [&](const QSqlQuery &q) {
+                          codes.slot(q, 0);
+                          ++rows;
+                      });
+    for (const int attempt : {1, 2}) {
+        db::Params e = days;
+        const QString who = db::codelist::inOne(c, QStringLiteral("B.MaSV"), students, e);
+        benchkit::forEach(c, QStringLiteral("SELECT B.MaSV, %1, C.MaHP FROM Phongthi%2 P JOIN SinhvienLopHP B ON B.MaPT%2 = P.MaPT%2 "
+                                            "LEFT JOIN LopHP C ON C.MaLHP = B.MaLHP WHERE P.Ngay >= ? AND P.Ngay < ? AND %3")
+                                 .arg(benchkit::sittingColumns(c, attempt))
+                                 .arg(attempt)
+                                 .arg(who),
+                          e, [&](const QSqlQuery &q) {
+                              codes.sitting(q, 1);
+                              ++rows;
+                          });
+    }
+    if (names)
+        rows += benchkit::readTimetableNames(c, codes.rooms, codes.courses, codes.teachers);
+    return rows;
 }
 
 void weeklyTeachers(benchmark::State &st, db::Connection &c)
@@ -155,9 +231,10 @@ void weeklyTeachers(benchmark::State &st, db::Connection &c)
 void weeklyTeachersFloor(benchmark::State &st, db::Connection &c)
 {
     const QDate week = busiestWeek(c);
-    const report::PreparedReport r = modInTKB::MakeWeeklyReport(modInTKB::WeekOf::Teacher, weeklyArgs(week, allTeachers(c)));
+    const QStringList teachers = allTeachers(c);
+    const report::PreparedReport r = modInTKB::MakeWeeklyReport(modInTKB::WeekOf::Teacher, weeklyArgs(week, teachers));
     const benchkit::PlainPages pages(report::Layout(*r.report).run());
-    benchkit::pagesFloor(st, pages, [&] { return readTeachers(c, week, week.addDays(6)); });
+    benchkit::pagesFloor(st, pages, [&] { return readTeachers(c, teachers, week, week.addDays(6)); });
 }
 
 void termStudents(benchmark::State &st, db::Connection &c)
@@ -190,11 +267,16 @@ void termStudentsFloor(benchmark::State &st, db::Connection &c)
     });
     const QDate start = termStart(c);
     const QDate to = start.addDays(7 * termWeeks(c) - 1);
+    // The students' names, in the order the reports come.
+    db::Params np;
+    const QString named = QStringLiteral("SELECT MaSV, Holot, Ten, Maso, Ngaysinh FROM Sinhvien WHERE %1 ORDER BY %2, %3, MaSV")
+                              .arg(db::codelist::inOne(c, QStringLiteral("MaSV"), students, np),
+                                   db::dialect::orderText(c, QStringLiteral("Ten")), db::dialect::orderText(c, QStringLiteral("Holot")));
     QTemporaryDir dir;
     qint64 rows = 0;
     int pages = 0;
     for (auto _ : st) {
-        rows = readStudents(c, students, start, to);
+        rows = benchkit::readAll(c, named, np) + readStudents(c, students, start, to, true);
         pages = 0;
         for (std::size_t i = 0; i < each.size(); ++i)
             pages += each[i]->write(dir.filePath(QStringLiteral("floor%1.pdf").arg(i)));
@@ -231,27 +313,14 @@ void busyStudents(benchmark::State &st, db::Connection &c)
     st.counters["busy"] = busy;
 }
 
-// The enrolled students' class slots and sittings of the week, read once.
+// The students' classes (requests and enrolments) and sittings of the week, read once.
 void busyStudentsFloor(benchmark::State &st, db::Connection &c)
 {
     const QDate week = busiestWeek(c);
     const QStringList students = chosenStudents(c);
     qint64 rows = 0;
-    for (auto _ : st) {
-        db::Params p1{week, week.addDays(7)}, p2{week, week.addDays(7)}, p3{week, week.addDays(7)};
-        const QString a = db::codelist::in(c, QStringLiteral("C.MaSV"), students, p1);
-        const QString b = db::codelist::in(c, QStringLiteral("B.MaSV"), students, p2);
-        const QString d = db::codelist::in(c, QStringLiteral("B.MaSV"), students, p3);
-        rows = benchkit::readAll(c, QStringLiteral("SELECT C.MaSV, A.Ngay, A.Tiet, A.Sotiet FROM TKB A JOIN SinhvienLopHP C ON C.MaLHP = A.MaLHP "
-                                                   "WHERE A.Ngay >= ? AND A.Ngay < ? AND %1").arg(a),
-                                 p1)
-               + benchkit::readAll(c, QStringLiteral("SELECT B.MaSV, P.Ngay, P.Tiet, P.Sotiet FROM Phongthi1 P JOIN SinhvienLopHP B ON "
-                                                     "B.MaPT1 = P.MaPT1 WHERE P.Ngay >= ? AND P.Ngay < ? AND %1").arg(b),
-                                   p2)
-               + benchkit::readAll(c, QStringLiteral("SELECT B.MaSV, P.Ngay, P.Tiet, P.Sotiet FROM Phongthi2 P JOIN SinhvienLopHP B ON "
-                                                     "B.MaPT2 = P.MaPT2 WHERE P.Ngay >= ? AND P.Ngay < ? AND %1").arg(d),
-                                   p3);
-    }
+    for (auto _ : st)
+        rows = readStudents(c, students, week, week.addDays(6), false);
     st.counters["rows"] = double(rows);
 }
 
@@ -277,21 +346,39 @@ void roomUsage(benchmark::State &st, db::Connection &c)
     st.counters["blocks"] = blocks;
 }
 
-// The rooms, their slots and sittings of the 31 days and the names they show, read once.
+// The rooms in name order, their periods and sittings of the 31 days (the
+// rooms bound as one list) and the names they show, read once.
 void roomUsageFloor(benchmark::State &st, db::Connection &c)
 {
     const QDate from = termStart(c);
-    const db::Params p{from, from.addDays(31)};
+    const QStringList rooms = allRooms(c);
+    const db::Params days{from, from.addDays(31)};
     qint64 rows = 0;
-    for (auto _ : st)
-        rows = benchkit::readAll(c, QStringLiteral("SELECT MaPH, Tenphong, Socho FROM Phonghoc"))
-               + benchkit::readAll(c, QStringLiteral("SELECT A.MaPH, A.MaLHP, A.Ngay, A.Tiet, A.Sotiet, B.Tenlop, B.MaHP, B.MaGV FROM TKB A "
-                                                     "LEFT JOIN LopHP B ON B.MaLHP = A.MaLHP WHERE A.Ngay >= ? AND A.Ngay < ?"),
-                                   p)
-               + benchkit::readAll(c, QStringLiteral("SELECT * FROM Phongthi1 WHERE Ngay >= ? AND Ngay < ?"), p)
-               + benchkit::readAll(c, QStringLiteral("SELECT * FROM Phongthi2 WHERE Ngay >= ? AND Ngay < ?"), p)
-               + benchkit::readAll(c, QStringLiteral("SELECT MaHP, Viettat FROM Hocphan"))
-               + benchkit::readAll(c, QStringLiteral("SELECT MaGV, Viettat FROM Giaovien"));
+    for (auto _ : st) {
+        db::Params r, s = days;
+        rows = benchkit::readAll(c, QStringLiteral("SELECT MaPH, Tenphong, Socho FROM Phonghoc WHERE %1 ORDER BY %2, MaPH")
+                                        .arg(db::codelist::inOne(c, QStringLiteral("MaPH"), rooms, r), db::dialect::orderText(c, QStringLiteral("Tenphong"))),
+                                 r);
+        Codes codes;
+        benchkit::forEach(c, QStringLiteral("SELECT A.MaPH, %1 FROM TKB A LEFT JOIN LopHP B ON B.MaLHP = A.MaLHP WHERE A.Ngay >= ? AND A.Ngay < ? AND %2")
+                                 .arg(benchkit::slotColumns(c), db::codelist::inOne(c, QStringLiteral("A.MaPH"), rooms, s)),
+                          s, [&](const QSqlQuery &q) {
+                              codes.slot(q, 1);
+                              ++rows;
+                          });
+        for (const int attempt : {1, 2}) {
+            db::Params e = days;
+            benchkit::forEach(c, QStringLiteral("SELECT %1 FROM Phongthi%2 P WHERE P.Ngay >= ? AND P.Ngay < ? AND %3")
+                                     .arg(benchkit::sittingColumns(c, attempt))
+                                     .arg(attempt)
+                                     .arg(db::codelist::inOne(c, QStringLiteral("P.MaPH"), rooms, e)),
+                              e, [&](const QSqlQuery &q) {
+                                  codes.sitting(q, 0);
+                                  ++rows;
+                              });
+        }
+        rows += benchkit::readTimetableNames(c, codes.rooms, codes.courses, codes.teachers);
+    }
     st.counters["rows"] = double(rows);
 }
 

@@ -75,6 +75,39 @@ qint64 readRows(db::Connection &c, const QStringList &students)
            + benchkit::readAll(c, QStringLiteral("SELECT * FROM SinhvienLopHP WHERE %1").arg(e), p4);
 }
 
+// What the cumulative transcripts read: the students' rows with their
+// classes' order, their classes' curricula, and their results with the
+// courses' numbers and names; each row once, the columns the report reads.
+qint64 readCumulative(db::Connection &c, const QStringList &students)
+{
+    db::Params p1, p2, p3;
+    const QString a = db::codelist::in(c, QStringLiteral("A.MaSV"), students, p1);
+    const QString b = db::codelist::inOne(c, QStringLiteral("S.MaSV"), students, p2);
+    const QString d = db::codelist::in(c, QStringLiteral("A.MaSV"), students, p3);
+    qint64 rows = benchkit::readAll(c, QStringLiteral("SELECT A.* FROM Sinhvien A, Lop B WHERE A.MaL = B.MaL AND %1 ORDER BY B.Tenlop, A.TT").arg(a), p1);
+    QStringList classes;
+    benchkit::forEach(c, QStringLiteral("SELECT S.MaSV, S.MaL, S.MaCNG, S.MaHKdau FROM Sinhvien S WHERE %1 ORDER BY S.MaL, S.TT, S.MaSV").arg(b), p2,
+                      [&](const QSqlQuery &q) {
+                          for (int i = 2; i < 4; ++i)
+                              benchmark::DoNotOptimize(q.value(i));
+                          const QString maL = q.value(1).toString();
+                          if (classes.isEmpty() || classes.last().compare(maL, Qt::CaseInsensitive) != 0)
+                              classes << maL;
+                          ++rows;
+                      });
+    db::Params pc;
+    const QString ofClasses = db::codelist::in(c, QStringLiteral("MaL"), classes, pc);
+    rows += benchkit::readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh "
+                                                "FROM CTDTLop WHERE %1 ORDER BY MaL, MaHP, MaCN")
+                                     .arg(ofClasses),
+                              pc);
+    rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaHP, A.MaHK, A.MaLHP, A.DHP, A.DHPChu, A.DHPBon, A.Loai, A.Ghichu, B.Maso, "
+                                                "B.Hocphan FROM Ketqua A, Hocphan B WHERE A.MaHP = B.MaHP AND %1")
+                                     .arg(d),
+                              p3);
+    return rows;
+}
+
 void cumulative500(benchmark::State &st, db::Connection &c)
 {
     const QStringList students = resultHolders(c, 500);
@@ -92,7 +125,7 @@ void cumulative500Floor(benchmark::State &st, db::Connection &c)
     const QStringList students = resultHolders(c, 500);
     const benchkit::PlainPages pages(
         laidOut<transcripts::rptTranscript>(QStringLiteral("BDSVTL"), students, transcripts::Kind::Cumulative));
-    benchkit::pagesFloor(st, pages, [&] { return readRows(c, students); });
+    benchkit::pagesFloor(st, pages, [&] { return readCumulative(c, students); });
 }
 
 void wholeCourse50(benchmark::State &st, db::Connection &c)

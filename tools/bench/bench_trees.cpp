@@ -8,7 +8,9 @@
 #include "shared/Globals.h"
 #include "shared/controls/bmTreeView.h"
 #include "shared/controls/MessageBox.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "students/StudentList.h"
 
 #include <QTimer>
 
@@ -30,6 +32,43 @@ frmMain *mainWindow()
     return w;
 }
 
+// What the main window reads once, when it opens: the column sets of the
+// student and teacher lists under the tabs with their captions, the names of
+// the look-ups their columns show, the room types, and the rights of the
+// tabs' actions.
+void readWindowFrame(db::Connection &c)
+{
+    const QString user = gMaUser;
+    // The captions of the lists' columns: the window asks for those of the
+    // table's columns, which are the table's captions.
+    const auto captions = [&](const char *table, const char *tableName) {
+        benchkit::readAll(c, QStringLiteral("SELECT FldName, Tengoi FROM %1 WHERE TblName = ? ORDER BY ID").arg(QLatin1String(table)),
+                          {QLatin1String(tableName)});
+    };
+    captions("TabCfg", "Sinhvien");
+    captions("TabCfgGV", "Giaovien");
+    benchkit::readAll(c, QStringLiteral("SELECT FldName, Tencot FROM TabCfg2 WHERE Show = 1 ORDER BY TT"));
+    benchkit::readAll(c, QStringLiteral("SELECT FldName, TenCot, Align, Width FROM TabCfgGV WHERE TblName = ? AND Show = 1 ORDER BY STT, ID"),
+                      {QStringLiteral("Giaovien")});
+    benchkit::readAll(c, QStringLiteral("SELECT FldName, Tencot, Align, Width FROM TabCfgGV2 WHERE Show = 1 ORDER BY TT"));
+    QStringList lookups;
+    for (const auto &[key, name, table] : {std::tuple{"MaQT", "Quoctich", "Quoctich"}, std::tuple{"MaDT", "Dantoc", "Dantoc"},
+                                           std::tuple{"MaTG", "Tongiao", "Tongiao"}, std::tuple{"MaKV", "Khuvuc", "Khuvuc"},
+                                           std::tuple{"MaDTCS", "DTCS", "DTCS"}, std::tuple{"MaDCS", "TenDCS", "Chinhsach"},
+                                           std::tuple{"MaTPGD", "TPGD", "TPGD"}, std::tuple{"MaCV", "Chucvu", "Chucvu"},
+                                           std::tuple{"MaHV", "Hocvi", "Hocvi"}, std::tuple{"MaHH", "Hocham", "Hocham"}})
+        lookups << QStringLiteral("SELECT CAST(%1 AS TEXT), CAST(%2 AS TEXT) FROM %3").arg(QLatin1String(key), QLatin1String(name), QLatin1String(table));
+    benchkit::readAll(c, lookups.join(QStringLiteral(" UNION ALL ")));
+    benchkit::readAll(c, QStringLiteral("SELECT MaLP, Loaiphong FROM Loaiphong ORDER BY TT"));
+    QStringList rights;
+    for (const char *right : {"QL_HS_SV_ADD", "QL_HS_SV_EDT", "QL_HS_SV_DEL", "QL_DKHP", "QL_HS_SV_MOVE", "TC_LHP_KHOADK", "TC_LHP_CNDS",
+                              "TC_LHP_XOADS", "QL_HS_GV_ADD", "QL_HS_GV_EDT", "QL_HS_GV_DEL", "QL_HS_GV_MOVE", "DL_PH_ADD", "DL_PH_EDT",
+                              "DL_PH_DEL", "DL_PH_MOVE"})
+        rights << QLatin1String(right);
+    db::Params p{user};
+    benchkit::readAll(c, QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok <> 0 AND ") + db::codelist::inOne(c, QStringLiteral("MaND"), rights, p), p);
+}
+
 const bool registered = [] {
     benchkit::figure(
         "Main window: the four trees through their tabs",
@@ -46,15 +85,19 @@ const bool registered = [] {
             }
             st.counters["nodes"] = nodes;
         },
-        // The floor: the four trees' rows read in their order and the same
-        // nodes built with a plain model.
+        // The floor: what the window reads once when it opens (the lists'
+        // column sets and their look-ups, the rights of the tabs), then, each
+        // time, the account's rights and the four trees' rows read in their
+        // order and the same nodes built with a plain model.
         [](benchmark::State &st, db::Connection &c) {
+            readWindowFrame(c);
             benchkit::PlainTree tree;
             const auto groups = [&](const QString &sql, const QString &name) {
                 return benchkit::groupTreeFloor(c, tree, sql.arg(db::dialect::orderText(c, name)), {gMaUser});
             };
             int nodes = 0;
             for (auto _ : st) {
+                benchkit::readAll(c, QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok = 1"), {gMaUser});
                 nodes = benchkit::classTreeFloor(c, tree) + benchkit::sectionTreeFloor(c, tree);
                 nodes += groups(QStringLiteral("SELECT MaDV, Donvi, MaDVcha FROM Donvi WHERE MaDV IN "
                                                "(SELECT MaDV FROM RightsDonvi WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaDV"),
@@ -86,13 +129,27 @@ const bool registered = [] {
             rows = modTimkiem::TimKiem(modTimkiem::Khung::SinhVien, fields, 0, QStringLiteral("Nguyễn h")).rows.size();
         st.counters["rows"] = double(rows);
     };
+    // The search's floor: the classes the account sees and their names, and
+    // the students of the shown statuses whose names match, in name order.
     benchkit::figure("Student search by name", search, [](benchmark::State &st, db::Connection &c) {
+        QStringList statuses;
+        for (int s : studentlist::ShownStatuses())
+            statuses << QString::number(s);
+        db::Params p;
+        const QString shown = db::codelist::in(c, QStringLiteral("A.Tinhtrang"), statuses, p);
+        p << db::dialect::likePattern(QStringLiteral("Nguyễn")) << db::dialect::likePattern(QStringLiteral("h"));
+        const QString sql = QStringLiteral("SELECT A.MaSV, A.Holot, A.Ten, A.MaL FROM Sinhvien A WHERE %1 AND %2 AND %3 ORDER BY %4, %5, A.MaSV")
+                                .arg(shown, db::dialect::likeLiteral(QStringLiteral("A.Holot")), db::dialect::likeLiteral(QStringLiteral("A.Ten")),
+                                     db::dialect::orderText(c, QStringLiteral("A.Ten")), db::dialect::orderText(c, QStringLiteral("A.Holot")));
+        // The fields offered, read once as the search's are: the columns' captions and the user's column set.
+        benchkit::readAll(c, QStringLiteral("SELECT FldName, Tengoi FROM TabCfg WHERE TblName = ? ORDER BY ID"), {QStringLiteral("Sinhvien")});
+        benchkit::readAll(c, QStringLiteral("SELECT FldName, Tencot FROM TabCfg2 WHERE Show = 1 ORDER BY TT"));
         qint64 rows = 0;
-        for (auto _ : st)
-            rows = benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.Holot, A.Ten FROM Sinhvien A WHERE %1 AND %2")
-                                            .arg(db::dialect::likeLiteral(QStringLiteral("A.Holot")),
-                                                 db::dialect::likeLiteral(QStringLiteral("A.Ten"))),
-                                     {db::dialect::likePattern(QStringLiteral("Nguyễn")), db::dialect::likePattern(QStringLiteral("h"))});
+        for (auto _ : st) {
+            benchkit::readAll(c, QStringLiteral("SELECT MaL FROM RightsLop WHERE MaUser = ? AND Ok = 1"), {gMaUser});
+            benchkit::readAll(c, QStringLiteral("SELECT MaL, Tenlop FROM Lop"));
+            rows = benchkit::readAll(c, sql, p);
+        }
         st.counters["rows"] = double(rows);
     });
     return true;
