@@ -875,16 +875,17 @@ PlainGrid::PlainGrid()
 qint64 PlainGrid::fill(db::Connection &c, const QString &sql, const db::Params &params)
 {
     noteRead(sql);
-    QSqlQuery q = c.select(sql, params);
-    const int columns = q.record().count();
     QVector<QString> cells;
     qint64 rows = 0;
-    while (q.next()) {
+    int columns = -1;
+    c.forEach(sql, params, [&](const QSqlQuery &q) {
+        if (columns < 0)
+            columns = q.record().count();
         for (int i = 0; i < columns; ++i)
             cells << q.value(i).toString();
         ++rows;
-    }
-    m_model.reset(columns, std::move(cells));
+    });
+    m_model.reset(qMax(columns, 0), std::move(cells));
     return rows;
 }
 
