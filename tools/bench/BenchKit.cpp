@@ -808,6 +808,52 @@ qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
     return rows;
 }
 
+int PlainGrid::Model::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || m_columns == 0 ? 0 : int(m_cells.size() / m_columns);
+}
+
+int PlainGrid::Model::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QVariant PlainGrid::Model::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    return m_cells.at(qsizetype(index.row()) * m_columns + index.column());
+}
+
+void PlainGrid::Model::reset(int columns, QVector<QString> &&cells)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_cells = std::move(cells);
+    endResetModel();
+}
+
+PlainGrid::PlainGrid()
+{
+    m_view.setModel(&m_model);
+}
+
+qint64 PlainGrid::fill(db::Connection &c, const QString &sql, const db::Params &params)
+{
+    noteRead(sql);
+    QSqlQuery q = c.select(sql, params);
+    const int columns = q.record().count();
+    QVector<QString> cells;
+    qint64 rows = 0;
+    while (q.next()) {
+        for (int i = 0; i < columns; ++i)
+            cells << q.value(i).toString();
+        ++rows;
+    }
+    m_model.reset(columns, std::move(cells));
+    return rows;
+}
+
 bool PlainTree::add(const QString &parentKey, const QString &key, const QString &caption)
 {
     QStandardItem *&item = m_items[key];

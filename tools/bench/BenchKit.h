@@ -12,7 +12,9 @@
 #include <QPageLayout>
 #include <QHash>
 #include <QRectF>
+#include <QAbstractTableModel>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <map>
@@ -105,6 +107,31 @@ public:
 private:
     QStandardItemModel m_model;
     QHash<QString, QStandardItem *> m_items;
+};
+// A list shown with a plain model, for a list window's floor: a table view
+// over the texts of the cells it reads, as a window must show them.
+class PlainGrid {
+public:
+    PlainGrid();
+    // Reads a query's rows into the grid in place of what it showed, counted
+    // as readAll's; returns the rows.
+    qint64 fill(db::Connection &c, const QString &sql, const db::Params &params = {});
+
+private:
+    // The cells as texts, row after row: what a view needs and no more.
+    class Model : public QAbstractTableModel {
+    public:
+        int rowCount(const QModelIndex &parent = {}) const override;
+        int columnCount(const QModelIndex &parent = {}) const override;
+        QVariant data(const QModelIndex &index, int role) const override;
+        void reset(int columns, QVector<QString> &&cells);
+
+    private:
+        int m_columns = 0;
+        QVector<QString> m_cells;
+    };
+    Model m_model;
+    QTableView m_view;
 };
 // The floor of a tree of rows (key, name, parent key) in name order: each row
 // under its parent, read as the tree reads them; returns the nodes built.

@@ -68,7 +68,7 @@ benchkit::Body openList(int wanted)
 // The floor: the window's frame (column sets, rights, the shown look-ups),
 // its students with the shown columns and what the list shows beside them
 // (class, status and its decision), in its order, and the latest status
-// entry of those on leave or gone.
+// entry of those on leave or gone, the rows in a plain grid.
 benchkit::Body readList(int wanted)
 {
     return [wanted](benchmark::State &st, db::Connection &c) {
@@ -93,8 +93,9 @@ benchkit::Body readList(int wanted)
                                     .arg(db::codelist::in(c, QStringLiteral("MaL"), classes, away));
         qint64 rows = 0;
         for (auto _ : st) {
+            benchkit::PlainGrid grid;
             window.readFrame(c, shown);
-            rows = benchkit::readAll(c, sql, params);
+            rows = grid.fill(c, sql, params);
             benchkit::readAll(c, history, away);
         }
         st.counters["rows"] = double(rows);

@@ -57,7 +57,7 @@ void openTeacherList(benchmark::State &st, db::Connection &c)
 }
 
 // The floor: the window's frame (column sets, rights, the shown look-ups)
-// and its teachers with the shown columns, in its order.
+// and its teachers with the shown columns, in its order, in a plain grid.
 void readTeacherList(benchmark::State &st, db::Connection &c)
 {
     showTeacherColumns(c);
@@ -74,8 +74,9 @@ void readTeacherList(benchmark::State &st, db::Connection &c)
                             .arg(columns.join(QStringLiteral(", ")), db::codelist::in(c, QStringLiteral("MaDV"), allUnits(c), params));
     qint64 rows = 0;
     for (auto _ : st) {
+        benchkit::PlainGrid grid;
         window.readFrame(c, shown);
-        rows = benchkit::readAll(c, sql, params);
+        rows = grid.fill(c, sql, params);
     }
     st.counters["rows"] = double(rows);
 }
