@@ -420,15 +420,15 @@ QString DisplaySql(const QVector<Condition> &conds)
     return w.isEmpty() ? select : select + QStringLiteral(" where ") + w;
 }
 
-Query Compile(const QVector<Condition> &conds, const QStringList &classes, const QList<int> &statuses, bool countOnly)
+namespace {
+
+// A set's conditions as one test over Sinhvien and its linked tables ("" for
+// none), their values appended to params. One alias per linked table and key
+// column, so a table reached through two keys is joined twice; the aliases
+// (joinKeys) and their joins are shared by the sets compiled with them.
+QString setTest(const QVector<Condition> &conds, QStringList &joinKeys, QString &joins, db::Params &params)
 {
-    Query q;
-    // One alias per linked table and key column, so a table reached through
-    // two keys is joined twice.
-    QStringList joinKeys;
-    QString joins;
     QStringList groups;
-    db::Params condParams;
     for (int g = 1; g <= kGroups; ++g) {
         QStringList preds;
         for (const Condition &c : conds) {
@@ -449,18 +449,30 @@ Query Compile(const QVector<Condition> &conds, const QStringList &classes, const
                 }
                 expr = QStringLiteral("L%1.%2").arg(n + 1).arg(s.column);
             }
-            preds << predicate(expr, c, s.kind, condParams);
+            preds << predicate(expr, c, s.kind, params);
         }
         if (!preds.isEmpty())
             groups << QLatin1Char('(') + preds.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
+    return groups.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+Query Compile(const QVector<Condition> &conds, const QStringList &classes, const QList<int> &statuses, bool countOnly)
+{
+    Query q;
+    QStringList joinKeys;
+    QString joins;
+    db::Params condParams;
+    const QString test = setTest(conds, joinKeys, joins, condParams);
     const QString classIn = db::codelist::in(gConnection, QStringLiteral("Sinhvien.MaL"), classes, q.params);
     const QString statusTerm = statusIn(statuses, q.params);
     q.params += condParams;
     q.sql = QStringLiteral("SELECT %1 FROM Sinhvien%2 WHERE %3 AND %4")
                 .arg(countOnly ? QStringLiteral("count(*)") : QStringLiteral("Sinhvien.MaSV"), joins, classIn, statusTerm);
-    if (!groups.isEmpty())
-        q.sql += QStringLiteral(" AND ") + groups.join(QStringLiteral(" AND "));
+    if (!test.isEmpty())
+        q.sql += QStringLiteral(" AND ") + test;
     if (!countOnly)
         q.sql += QStringLiteral(" ORDER BY Sinhvien.MaL, Sinhvien.TT, Sinhvien.MaSV");
     return q;
@@ -488,12 +500,49 @@ QVector<SetCount> CountAll(const QStringList &classes, const QList<int> &statuse
                             c.link = db::Value(q.value(8)).toString().trimmed();
                             byId[db::Value(q.value(0)).toString().toLower()] << c;
                         });
-    for (SetCount &s : out) {
+    // Every set counts the same students: one read counts them all, a count
+    // per set. The linked tables are joined on their keys, so a join one set
+    // needs adds no row to another's count.
+    QStringList joinKeys, counts;
+    QString joins;
+    db::Params countParams;
+    QVector<int> counted;
+    for (int i = 0; i < out.size(); ++i) {
         try {
-            const Query q = Compile(byId.value(s.id.toLower()), classes, statuses, true);
-            s.count = gConnection.scalar(q.sql, q.params).toLongLong();
+            QStringList keys = joinKeys;
+            QString j = joins;
+            db::Params p;
+            const QString test = setTest(byId.value(out.at(i).id.toLower()), keys, j, p);
+            joinKeys = keys;
+            joins = j;
+            countParams += p;
+            counts << (test.isEmpty() ? QStringLiteral("count(*)") : QStringLiteral("count(CASE WHEN %1 THEN 1 END)").arg(test));
+            counted << i;
         } catch (const db::DbError &e) {
-            s.error = e.text();
+            out[i].error = e.text();
+        }
+    }
+    if (counted.isEmpty())
+        return out;
+    db::Params params = countParams;
+    const QString classIn = db::codelist::in(gConnection, QStringLiteral("Sinhvien.MaL"), classes, params);
+    const QString statusTerm = statusIn(statuses, params);
+    try {
+        gConnection.forEach(QStringLiteral("SELECT %1 FROM Sinhvien%2 WHERE %3 AND %4")
+                                .arg(counts.join(QStringLiteral(", ")), joins, classIn, statusTerm),
+                            params, [&](const QSqlQuery &q) {
+                                for (int k = 0; k < counted.size(); ++k)
+                                    out[counted.at(k)].count = q.value(k).toLongLong();
+                            });
+    } catch (const db::DbError &) {
+        // A set the server refuses: each set alone, so that it alone says why.
+        for (const int i : std::as_const(counted)) {
+            try {
+                const Query q = Compile(byId.value(out.at(i).id.toLower()), classes, statuses, true);
+                out[i].count = gConnection.scalar(q.sql, q.params).toLongLong();
+            } catch (const db::DbError &e) {
+                out[i].error = e.text();
+            }
         }
     }
     return out;

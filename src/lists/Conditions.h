@@ -114,7 +114,7 @@ struct SetCount {
     QString error; // a set that cannot be run: why
 };
 // Every stored set in TT order with its number of students of the classes
-// whose status is shown: one query per set.
+// whose status is shown: the sets counted together in one query.
 QVector<SetCount> CountAll(const QStringList &classes, const QList<int> &statuses);
 // Students of the classes of the shown statuses.
 qint64 ClassSize(const QStringList &classes, const QList<int> &statuses);

@@ -40,8 +40,11 @@ bool fromTheDays(const Request &r)
     return r.owner == Owner::Student && !r.studentsOfSections.isEmpty() && r.classes != StudentClasses::Either;
 }
 
-// The condition that a column names one of the owners asked about.
-QString ownerFilter(db::Connection &c, const Request &r, const QString &column, db::Params &p)
+// The condition that a column names one of the owners asked about. perRow:
+// the statement's rows come from the days' rows, and the students of some
+// sections are tested on each of them; otherwise those students are a list
+// the statement starts from.
+QString ownerFilter(db::Connection &c, const Request &r, const QString &column, db::Params &p, bool perRow = false)
 {
     if (r.everyone)
         return QStringLiteral("1=1");
@@ -53,8 +56,9 @@ QString ownerFilter(db::Connection &c, const Request &r, const QString &column, 
         const QString in = db::codelist::in(c, QStringLiteral("K.MaLHP"), r.studentsOfSections, p);
         // Tested on each row the days' rows lead to (column is qualified
         // there): as a list SQLite, without statistics, would start from
-        // every student's enrolments.
-        if (fromTheDays(r))
+        // every student's enrolments. A statement not led by the days takes
+        // the list: tested per row, SQLite would walk every enrolment.
+        if (perRow)
             return QStringLiteral("EXISTS (SELECT 1 FROM SinhvienLopHP K WHERE K.MaSV = %1 AND %2)").arg(column, in);
         return column + QStringLiteral(" IN (SELECT K.MaSV FROM SinhvienLopHP K WHERE %1)").arg(in);
     }
@@ -225,7 +229,7 @@ void loadExams(db::Connection &c, const Request &r, int n, Sink &&out)
     case Owner::Student:
         owner = QStringLiteral("B.MaSV");
         course = QStringLiteral("C.MaHP");
-        where = ownerFilter(c, r, owner, p);
+        where = ownerFilter(c, r, owner, p, fromTheDays(r));
         if (fromTheDays(r)) {
             from += QStringLiteral(" CROSS JOIN SinhvienLopHP B LEFT JOIN LopHP C ON C.MaLHP = B.MaLHP");
             where = QStringLiteral("B.%1 = P.%1 AND %2").arg(key, where);

@@ -325,6 +325,40 @@ TEST_P(Conditions, CountsAndSharesOfThreeSetsOverTwoClasses)
     EXPECT_EQ(conditions::CountAll(kTwoClasses, {0}).size(), 2);
 }
 
+// All sets are counted in one read: each count equals its set's own query
+// and the plain reading, whatever links, groups or refusals the others hold.
+TEST_P(Conditions, SetsCountedTogetherMatchEachSetCountedAlone)
+{
+    using namespace conditions;
+    const QVector<QVector<Condition>> sets{
+        {cond(1, "Gioitinh", OpEqual, QStringLiteral("1"), KindNumber)},
+        {dantoc(1, OpEqual, QStringLiteral("Kinh"))},
+        {dantoc(1, OpEqual, QStringLiteral("Tày")), cond(1, "Ten", OpEqual, QStringLiteral("O'Brien"), KindText)},
+        {cond(1, "Ten", OpBegins, QStringLiteral("A"), KindText), cond(1, "Mon1", OpGreater, QStringLiteral("8"), KindNumber),
+         cond(2, "Ngaysinh", OpLess, QStringLiteral("01/01/1996"), KindDate)},
+        {cond(1, "Ten", OpNotContains, QStringLiteral("a"), KindText), dantoc(2, OpNotEqual, QStringLiteral("Kinh"))},
+        {cond(3, "Ngaysinh", OpGreaterEqual, QStringLiteral("01/02/2000"), KindDate)},
+    };
+    QStringList ids;
+    for (const QVector<Condition> &conds : sets)
+        ids << save(QStringLiteral("Bộ %1").arg(ids.size() + 1), conds);
+    // One set names a column the student table does not offer: it alone is refused.
+    const QString bad = save(QStringLiteral("Sai"), {cond(1, "Ten", OpEqual, QStringLiteral("An"), KindText)});
+    conn().exec(QStringLiteral("UPDATE Dieukien SET Tencot = 'Khongco' WHERE IDTT = ?"), {bad});
+    for (const QList<int> &statuses : {QList<int>{0}, QList<int>{0, 1}, QList<int>{}}) {
+        const QVector<SetCount> counts = conditions::CountAll(kTwoClasses, statuses);
+        ASSERT_EQ(counts.size(), sets.size() + 1);
+        for (int i = 0; i < sets.size(); ++i) {
+            EXPECT_EQ(counts.at(i).id, ids.at(i));
+            EXPECT_TRUE(counts.at(i).error.isEmpty()) << i;
+            EXPECT_EQ(counts.at(i).count, counted(sets.at(i), kTwoClasses, statuses)) << i;
+            EXPECT_EQ(counts.at(i).count, reference(sets.at(i), kTwoClasses, statuses).size()) << i;
+        }
+        EXPECT_FALSE(counts.last().error.isEmpty());
+        EXPECT_EQ(counts.last().count, 0);
+    }
+}
+
 TEST_P(Conditions, TheWorkingListHoldsTheLastRunOfThisProgramOnly)
 {
     using namespace conditions;

@@ -1,6 +1,8 @@
-// The graduation review of the generated undergraduate class nearest 80
-// students, every status listed, beside a plain read of the rows the review
-// reads. Figures only.
+// The graduation review of a generated undergraduate class of the graduating
+// course year (the earliest one: a curriculum, results, conduct scores, fees
+// and disciplines), the one with nearest 80 students outside a specialisation
+// (those the review takes without one), every status listed, beside
+// a plain read of the rows the review reads. Figures only.
 #include "BenchKit.h"
 
 #include "graduation/modXetTN.h"
@@ -11,7 +13,12 @@ namespace {
 
 QString pickClass(db::Connection &c)
 {
-    return c.scalar(QStringLiteral("SELECT MaL FROM Sinhvien WHERE MaL LIKE 'C%' GROUP BY MaL ORDER BY abs(count(*) - 80), MaL LIMIT 1"))
+    return c.scalar(QStringLiteral("SELECT S.MaL FROM Sinhvien S WHERE S.MaL LIKE 'C%' AND S.MaCNG IS NULL "
+                                   "AND EXISTS (SELECT 1 FROM CTDTLop L WHERE L.MaL = S.MaL) "
+                                   "AND EXISTS (SELECT 1 FROM Ketqua K WHERE K.MaSV = S.MaSV) "
+                                   "AND EXISTS (SELECT 1 FROM TongketNH T WHERE T.MaSV = S.MaSV AND T.DiemRLTL IS NOT NULL) "
+                                   "AND EXISTS (SELECT 1 FROM Hocphi H WHERE H.MaSV = S.MaSV) "
+                                   "GROUP BY S.MaL ORDER BY substr(S.MaL, 1, 3), abs(count(*) - 80), S.MaL LIMIT 1"))
         .toString();
 }
 
@@ -142,7 +149,7 @@ void readRows(benchmark::State &st, db::Connection &c)
 }
 
 const bool registered = [] {
-    benchkit::figure("Graduation review of a class of 80", review, readRows);
+    benchkit::figure("Graduation review of a graduating class", review, readRows);
     return true;
 }();
 
