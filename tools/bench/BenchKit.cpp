@@ -545,10 +545,10 @@ std::map<std::string, Reporter::Time> timesInChild(const QString &program, const
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     std::printf("\ntiming %zu figures again%s (round %d) ...\n", names.size(), seedZero ? " with QT_HASH_SEED=0" : "", round);
     std::fflush(stdout);
-    // A short least time per run: the rounds, not the iterations, smooth the noise.
+    // Iterated as in the first run: a job's first timed run after its warm-up
+    // is often slower than the next ones, and one run alone would time that.
     child.start(program, {QStringLiteral("--benchmark_filter=^(%1)/min_warmup_time").arg(alternatives.join(QLatin1Char('|'))),
-                          QStringLiteral("--benchmark_min_time=0.2"), QStringLiteral("--benchmark_out=") + json,
-                          QStringLiteral("--benchmark_out_format=json")});
+                          QStringLiteral("--benchmark_out=") + json, QStringLiteral("--benchmark_out_format=json")});
     if (!child.waitForFinished(-1) || child.exitCode() != 0) {
         std::fprintf(stderr, "the second run failed\n");
         return out;

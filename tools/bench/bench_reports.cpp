@@ -1,4 +1,4 @@
-// A 1,000-page table report: pagination alone, the PDF engine writing the
+// A table report of 48,995 rows (1,532 pages): pagination alone, the PDF engine writing the
 // laid pages, and pagination with the PDF written page by page, beside the
 // floor: a QPdfWriter drawing the same texts and lines at the same places
 // without the report engine. Each is timed three times and its least time
@@ -17,13 +17,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kColumns = 8;
 constexpr float kRow = 300;
-// 49 rows fit a page of this layout, 44 on the first, which holds the report
-// header too: 1,000 pages.
+// Meant as 1,000 pages of 49 rows; the layout fits fewer rows a page and
+// makes 1,532 (the table prints the count), kept so figures compare.
 constexpr int kRows = 44 + 49 * 999;
 
 class TableReport : public report::Report {
@@ -192,7 +193,9 @@ BENCHMARK(BM_Pdf1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repeti
 // Keeps the console output and the least time of each figure over its runs.
 class Reporter : public benchmark::ConsoleReporter {
 public:
+    Reporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
     std::map<std::string, double> least; // ms, by the figure's name without the library's options
+    int pages = 0;
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -202,6 +205,8 @@ public:
             std::string name = r.benchmark_name();
             name = name.substr(0, name.find('/'));
             const double ms = r.GetAdjustedRealTime(); // every figure is in ms
+            if (const auto n = r.counters.find("pages"); n != r.counters.end())
+                pages = int(n->second.value);
             const auto at = least.find(name);
             if (at == least.end() || ms < at->second)
                 least[name] = ms;
@@ -228,9 +233,10 @@ public:
             }
             std::printf("%-48s %9.2f ms %12s %8s\n", figure, t, floorText, ratio);
         };
-        row("Layout of 1,000 pages", layout, -1);
-        row("PDF engine writing the 1,000 laid pages", pages, plain);
-        row("Layout and PDF of 1,000 pages", whole, layout > 0 && plain > 0 ? layout + plain : -1);
+        const std::string n = std::to_string(this->pages);
+        row(("Layout of " + n + " pages").c_str(), layout, -1);
+        row(("PDF engine writing the " + n + " laid pages").c_str(), pages, plain);
+        row(("Layout and PDF of " + n + " pages").c_str(), whole, layout > 0 && plain > 0 ? layout + plain : -1);
         std::printf("\nfloor: the same pages, words, fonts and strokes written with a plain QPdfWriter and QPainter; "
                     "layout and PDF against the layout and that floor\n");
     }
