@@ -6,7 +6,10 @@
 # so that figures of runs on different days compare, and then once more around
 # today, as a user's data would be (CADMOSTEL_BENCH_DAYS=fixed: the fixed day
 # only). A given institution (CADMOSTEL_BENCH_HOME) is run once, on its day
-# CADMOSTEL_BENCH_TODAY.
+# CADMOSTEL_BENCH_TODAY. Each bench times its heaviest figures again in
+# rounds that take turns with Qt's default hash and QT_HASH_SEED=0, at least
+# two, more while they fit CADMOSTEL_BENCH_HASH_SECONDS (60) up to
+# CADMOSTEL_BENCH_HASH_ROUNDS (4).
 set -euo pipefail
 build=${1:-build}
 students=${CADMOSTEL_BENCH_STUDENTS:-20000}

@@ -419,10 +419,21 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // The heaviest figures timed again, by full name, each alone in a run of
-    // its own with Qt's default hash and in one with QT_HASH_SEED=0, so that
-    // the two differ in the hash function only.
+    // The heaviest figures timed again, by full name, in runs of their own
+    // that take turns with Qt's default hash and with QT_HASH_SEED=0, so that
+    // the two differ in the hash function only; the least time of each way
+    // over its runs (rounds), as the machine's other load only adds to a time.
     std::map<std::string, Time> again, seedZero;
+    int rounds = 0;
+
+    static void keepLeast(std::map<std::string, Time> &into, const std::map<std::string, Time> &from)
+    {
+        for (const auto &[name, t] : from) {
+            const auto at = into.find(name);
+            if (at == into.end() || (at->second.unit == t.unit && t.value > 0 && t.value < at->second.value))
+                into[name] = t;
+        }
+    }
 
     void printTable() const
     {
@@ -430,7 +441,7 @@ public:
         std::printf("\non %s, %d logical CPUs\n", cpuModel().c_str(), QThread::idealThreadCount());
         std::printf("\n%-48s %-11s %12s %12s %8s", "figure", "engine", "time", "floor", "ratio");
         if (seeds)
-            std::printf(" %12s %12s %7s", "again", "seed 0", "moved");
+            std::printf(" %12s %12s %7s", "default", "seed 0", "moved");
         std::printf("\n");
         for (const std::string &name : order) {
             if (name.size() > std::strlen(kFloor) && name.compare(name.size() - std::strlen(kFloor), std::string::npos, kFloor) == 0)
@@ -457,8 +468,10 @@ public:
             std::printf("\n");
         }
         if (seeds)
-            std::printf("\nagain: the figure timed again alone with Qt's default hash; seed 0: the same with QT_HASH_SEED=0 "
-                        "(Qt's plain string hash); moved: the larger of the two over the smaller\n");
+            std::printf("\ndefault: the least time of the figure in %d runs of its own with Qt's default hash; seed 0: the "
+                        "same with QT_HASH_SEED=0 (Qt's plain string hash), the runs taking turns; moved: the larger of the "
+                        "two over the smaller\n",
+                        rounds);
         if (floorNotes().empty())
             return;
         std::printf("\nfloors: each reads the rows its job reads once, with a plain forward-only query\n");
@@ -497,7 +510,8 @@ public:
 
 // Runs the figures again in a second process on the same institutions, with
 // Qt's default hash or its plain one (QT_HASH_SEED=0); their times by full name.
-std::map<std::string, Reporter::Time> timesInChild(const QString &program, const std::vector<std::string> &names, bool seedZero)
+std::map<std::string, Reporter::Time> timesInChild(const QString &program, const std::vector<std::string> &names, bool seedZero,
+                                                   int round)
 {
     std::map<std::string, Reporter::Time> out;
     if (names.empty())
@@ -530,8 +544,10 @@ std::map<std::string, Reporter::Time> timesInChild(const QString &program, const
     child.setProcessEnvironment(env);
     child.setStandardOutputFile(QProcess::nullDevice());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    std::printf("\ntiming %zu figures again%s ...\n", names.size(), seedZero ? " with QT_HASH_SEED=0" : "");
+    std::printf("\ntiming %zu figures again%s (round %d) ...\n", names.size(), seedZero ? " with QT_HASH_SEED=0" : "", round);
     std::fflush(stdout);
+    // Iterated as in the first run: a job's first timed run after its warm-up
+    // is often slower than the next ones, and one run alone would time that.
     child.start(program, {QStringLiteral("--benchmark_filter=^(%1)/min_warmup_time").arg(alternatives.join(QLatin1Char('|'))),
                           QStringLiteral("--benchmark_out=") + json, QStringLiteral("--benchmark_out_format=json")});
     if (!child.waitForFinished(-1) || child.exitCode() != 0) {
@@ -1333,8 +1349,23 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (!qEnvironmentVariableIsSet("QT_HASH_SEED") && !qEnvironmentVariableIsSet("CADMOSTEL_BENCH_CHILD")) {
         const std::vector<std::string> heavy = reporter.heavy(50);
-        reporter.again = timesInChild(program, heavy, false);
-        reporter.seedZero = timesInChild(program, heavy, true);
+        // Rounds of one run each way, default first: at least two, more while
+        // another round fits the time allowed (CADMOSTEL_BENCH_HASH_SECONDS,
+        // 60 s; CADMOSTEL_BENCH_HASH_ROUNDS at most, 4).
+        bool ok = false;
+        const int most = std::max(2, qEnvironmentVariableIntValue("CADMOSTEL_BENCH_HASH_ROUNDS", &ok));
+        const int rounds = ok ? most : 4;
+        const int seconds = qEnvironmentVariableIntValue("CADMOSTEL_BENCH_HASH_SECONDS", &ok);
+        const qint64 allowed = 1000LL * (ok && seconds > 0 ? seconds : 60);
+        QElapsedTimer spent;
+        spent.start();
+        for (int round = 1; !heavy.empty() && round <= rounds; ++round) {
+            Reporter::keepLeast(reporter.again, timesInChild(program, heavy, false, round));
+            Reporter::keepLeast(reporter.seedZero, timesInChild(program, heavy, true, round));
+            reporter.rounds = round;
+            if (round >= 2 && spent.elapsed() + spent.elapsed() / round > allowed)
+                break;
+        }
     }
     reporter.printTable();
     benchmark::Shutdown();

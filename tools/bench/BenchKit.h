@@ -56,9 +56,9 @@
 // send alike are the bench's choice of data and left out), under a table
 // whose columns differ those only one of them reads (with
 // CADMOSTEL_BENCH_STATEMENTS=1 also the statement texts), and, for the
-// heaviest figures, their time again in two runs of their own, one with Qt's
-// default hash and one with QT_HASH_SEED=0: a figure whose hot loop hashes
-// texts moves with the hash function.
+// heaviest figures, their least time in runs of their own that take turns
+// with Qt's default hash and with QT_HASH_SEED=0: a figure whose hot loop
+// hashes texts moves with the hash function.
 namespace benchkit {
 
 // The day the institution is laid around, and the term under way on it.

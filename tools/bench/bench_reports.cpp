@@ -1,7 +1,8 @@
-// A 1,000-page table report: pagination alone, and pagination with the PDF
-// written page by page, beside its floor: a QPdfWriter drawing the same texts
-// and lines at the same places without the report engine. Figures only;
-// nothing is asserted.
+// A table report of 48,995 rows (1,532 pages): pagination alone, the PDF engine writing the
+// laid pages, and pagination with the PDF written page by page, beside the
+// floor: a QPdfWriter drawing the same texts and lines at the same places
+// without the report engine. Each is timed three times and its least time
+// goes to the table printed at the end. Figures only; nothing is asserted.
 #include "BenchKit.h"
 #include "reports/Layout.h"
 #include "reports/Render.h"
@@ -12,13 +13,18 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kColumns = 8;
 constexpr float kRow = 300;
-// 49 rows fit a page of this layout, 44 on the first, which holds the report
-// header too: 1,000 pages.
+// Meant as 1,000 pages of 49 rows; the layout fits fewer rows a page and
+// makes 1,532 (the table prints the count), kept so figures compare.
 constexpr int kRows = 44 + 49 * 999;
 
 class TableReport : public report::Report {
@@ -141,6 +147,26 @@ void BM_Pdf1000Pages(benchmark::State &state)
     state.counters["growth_MB"] = megabytes("VmHWM:") - before;
 }
 
+class Keep : public report::PageSink {
+public:
+    void pageDone(report::Page &&page) override { pages.append(std::move(page)); }
+    QVector<report::Page> pages;
+};
+
+// The engine's own share: the pages laid out once, untimed, then written.
+void BM_PdfPagesOnly(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+    TableReport r; // the pages point into its bands
+    Keep laid;
+    report::Layout(r).run(laid);
+    for (auto _ : state)
+        report::exportPdf(laid.pages, path);
+    state.counters["pages"] = double(laid.pages.size());
+    state.counters["pdf_MB"] = QFileInfo(path).size() / 1048576.0;
+}
+
 // The floor: the finished pages written with a plain QPainter, one pen per
 // line width, one font change per text of another font.
 void BM_Pdf1000PagesFloor(benchmark::State &state)
@@ -158,9 +184,63 @@ void BM_Pdf1000PagesFloor(benchmark::State &state)
     state.counters["pdf_MB"] = QFileInfo(path).size() / 1048576.0;
 }
 
-BENCHMARK(BM_Layout1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Pdf1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Pdf1000PagesFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+constexpr int kTimes = 3;
+BENCHMARK(BM_Layout1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kTimes);
+BENCHMARK(BM_PdfPagesOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kTimes);
+BENCHMARK(BM_Pdf1000PagesFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kTimes);
+BENCHMARK(BM_Pdf1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kTimes);
+
+// Keeps the console output and the least time of each figure over its runs.
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    Reporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+    std::map<std::string, double> least; // ms, by the figure's name without the library's options
+    int pages = 0;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred)
+                continue;
+            std::string name = r.benchmark_name();
+            name = name.substr(0, name.find('/'));
+            const double ms = r.GetAdjustedRealTime(); // every figure is in ms
+            if (const auto n = r.counters.find("pages"); n != r.counters.end())
+                pages = int(n->second.value);
+            const auto at = least.find(name);
+            if (at == least.end() || ms < at->second)
+                least[name] = ms;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printTable() const
+    {
+        const auto get = [&](const char *name) {
+            const auto at = least.find(name);
+            return at == least.end() ? -1.0 : at->second;
+        };
+        const double layout = get("BM_Layout1000Pages"), pages = get("BM_PdfPagesOnly"), plain = get("BM_Pdf1000PagesFloor"),
+                     whole = get("BM_Pdf1000Pages");
+        std::printf("\non %d logical CPUs, least of %d runs each\n\n%-48s %12s %12s %8s\n", QThread::idealThreadCount(), kTimes,
+                    "figure", "time", "floor", "ratio");
+        const auto row = [](const char *figure, double t, double floor) {
+            char floorText[32] = "-", ratio[16] = "-";
+            if (floor > 0) {
+                std::snprintf(floorText, sizeof floorText, "%.2f ms", floor);
+                if (t > 0)
+                    std::snprintf(ratio, sizeof ratio, "%.2f", t / floor);
+            }
+            std::printf("%-48s %9.2f ms %12s %8s\n", figure, t, floorText, ratio);
+        };
+        const std::string n = std::to_string(this->pages);
+        row(("Layout of " + n + " pages").c_str(), layout, -1);
+        row(("PDF engine writing the " + n + " laid pages").c_str(), pages, plain);
+        row(("Layout and PDF of " + n + " pages").c_str(), whole, layout > 0 && plain > 0 ? layout + plain : -1);
+        std::printf("\nfloor: the same pages, words, fonts and strokes written with a plain QPdfWriter and QPainter; "
+                    "layout and PDF against the layout and that floor\n");
+    }
+};
 
 } // namespace
 
@@ -172,7 +252,9 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     report::ensureReportFonts();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printTable();
     benchmark::Shutdown();
     return 0;
 }
