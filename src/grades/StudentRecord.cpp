@@ -865,13 +865,30 @@ void CumulativeWalk::moveTo(const QString &maHK)
 
 Figure CumulativeWalk::at(const QString &maHK, GradeColumn c)
 {
-    if (c != GradeColumn::DHP && c != GradeColumn::DHPBon)
-        throw db::DbError(QStringLiteral("Điểm tích lũy chỉ tính theo cột DHP hoặc DHPBon."));
+    Figure f;
+    figures(maHK, &c, &f, 1);
+    return f;
+}
+
+std::pair<Figure, Figure> CumulativeWalk::atBoth(const QString &maHK)
+{
+    const GradeColumn columns[2] = {GradeColumn::DHP, GradeColumn::DHPBon};
+    Figure f[2];
+    figures(maHK, columns, f, 2);
+    return {f[0], f[1]};
+}
+
+void CumulativeWalk::figures(const QString &maHK, const GradeColumn *columns, Figure *out, int n)
+{
+    for (int j = 0; j < n; ++j)
+        if (columns[j] != GradeColumn::DHP && columns[j] != GradeColumn::DHPBon)
+            throw db::DbError(QStringLiteral("Điểm tích lũy chỉ tính theo cột DHP hoặc DHPBon."));
     if (m_bound.isNull() || QString::compare(maHK, m_bound, Qt::CaseInsensitive) != 0)
         moveTo(maHK);
     // Every course taken up to the term, in code order: the sums run in
-    // the same order whatever term was asked before.
-    float total = 0.0f, graded = 0.0f, sum = 0.0f;
+    // the same order whatever term was asked before. Each column's sums are
+    // its own; only the pass test of a course's letter is shared.
+    float total[2] = {0.0f, 0.0f}, graded[2] = {0.0f, 0.0f}, sum[2] = {0.0f, 0.0f};
     const CourseCodes *codes = m_s.codes.get();
     for (int k = 0; k < int(m_s.courses.size()); ++k) {
         const RecordCourse &course = m_s.courses.at(k);
@@ -879,40 +896,49 @@ Figure CumulativeWalk::at(const QString &maHK, GradeColumn c)
             continue;
         const Enrolment *e = m_best.at(k) < 0 ? nullptr : &m_s.enrolments.at(m_best.at(k));
         const Result *r = m_result.at(k) < 0 ? nullptr : &m_s.results.at(m_result.at(k));
-        float grade = modDiem::kNoGrade;
-        bool exempt = false, found = false;
-        if (e && modDiem::hasGrade(numericValue(*e, c))) {
-            grade = modDiem::round1(numericValue(*e, c));
-            found = true;
-        } else if (r && r->loai == 1) {
-            exempt = true;
-        } else if (r) {
-            const float g = c == GradeColumn::DHP ? r->dhp : r->dhpBon;
-            found = modDiem::hasGrade(g);
-            grade = modDiem::round1(g);
-        }
-        if (!exempt && !found)
-            continue;
-        if (!exempt) {
-            const QString letter = e && !e->dhpChu.isEmpty() ? e->dhpChu
-                                   : r                      ? (r->loai == 1 ? QStringLiteral("M") : r->dhpChu)
-                                                            : QString();
-            if (!modDiem::letterPasses(letter, m_passLetter))
+        int passes = -1; // the letter's pass test, made once when a column needs it
+        for (int j = 0; j < n; ++j) {
+            const GradeColumn c = columns[j];
+            float grade = modDiem::kNoGrade;
+            bool exempt = false, found = false;
+            if (e && modDiem::hasGrade(numericValue(*e, c))) {
+                grade = modDiem::round1(numericValue(*e, c));
+                found = true;
+            } else if (r && r->loai == 1) {
+                exempt = true;
+            } else if (r) {
+                const float g = c == GradeColumn::DHP ? r->dhp : r->dhpBon;
+                found = modDiem::hasGrade(g);
+                grade = modDiem::round1(g);
+            }
+            if (!exempt && !found)
                 continue;
-        }
-        total += course.credits;
-        if (!exempt) {
-            graded += course.credits;
-            sum += course.credits * grade;
+            if (!exempt) {
+                if (passes < 0) {
+                    const QString letter = e && !e->dhpChu.isEmpty() ? e->dhpChu
+                                           : r                      ? (r->loai == 1 ? QStringLiteral("M") : r->dhpChu)
+                                                                    : QString();
+                    passes = modDiem::letterPasses(letter, m_passLetter) ? 1 : 0;
+                }
+                if (passes == 0)
+                    continue;
+            }
+            total[j] += course.credits;
+            if (!exempt) {
+                graded[j] += course.credits;
+                sum[j] += course.credits * grade;
+            }
         }
     }
-    Figure f;
-    if (graded != 0.0f) {
-        f.createsRow = true;
-        f.value = twoDecimals(sum / graded);
-        f.credits = total;
+    for (int j = 0; j < n; ++j) {
+        Figure f;
+        if (graded[j] != 0.0f) {
+            f.createsRow = true;
+            f.value = twoDecimals(sum[j] / graded[j]);
+            f.credits = total[j];
+        }
+        out[j] = f;
     }
-    return f;
 }
 
 Figure wholeCourse(const StudentRecord &s, GradeColumn c)
