@@ -44,6 +44,33 @@ float twoDecimals(float value)
     return float(rounding::singleHalfAwayFromZero(value, 2));
 }
 
+// Texts of which the rows hold few values (term codes, letters): a value read
+// again takes the copy already kept, so that thousands of records do not each
+// hold their own copy of the same few characters. Up to a few dozen values
+// are kept; any other is taken as read.
+class FewValues {
+public:
+    QString take(QString v)
+    {
+        if (m_last < int(m_kept.size()) && m_kept.at(m_last) == v)
+            return m_kept.at(m_last);
+        for (int i = 0; i < int(m_kept.size()); ++i)
+            if (m_kept.at(i) == v) {
+                m_last = i;
+                return m_kept.at(i);
+            }
+        if (m_kept.size() < 32) {
+            m_last = int(m_kept.size());
+            m_kept << v;
+        }
+        return v;
+    }
+
+private:
+    QStringList m_kept;
+    int m_last = 0;
+};
+
 // Each course's first row, and the courses left out of averages, by upper-case code.
 void indexCurriculum(const QVector<CurriculumRow> &rows, QHash<QString, int> &byCourse, QSet<QString> &notAveraged)
 {
@@ -166,6 +193,7 @@ struct Loader {
         }
     };
     Batch<Enrolment> enrolmentBatch{&StudentRecord::enrolments};
+    FewValues terms, letters;
     Batch<Result> resultBatch{&StudentRecord::results};
 
     // The reads come ordered by student: a row of the student just found is
@@ -195,7 +223,7 @@ struct Loader {
                                 r.maCNG = readText(q, 2);
                                 r.maHKdau = readText(q, 3);
                                 byCode.insert(r.maSV.toUpper(), int(records.size()));
-                                records << r;
+                                records << std::move(r);
                             });
         if (records.isEmpty())
             return;
@@ -224,13 +252,13 @@ struct Loader {
                     if (StudentRecord *s = find(q)) {
                         Enrolment e;
                         e.maHP = readText(q, 1);
-                        e.maHK = readText(q, 2);
+                        e.maHK = terms.take(readText(q, 2));
                         e.maLHP = readText(q, 3);
                         e.dhp1 = readGrade(q, 4);
                         e.dhp2 = readGrade(q, 5);
                         e.dhp = readGrade(q, 6);
                         e.dhpBon = readGrade(q, 7);
-                        e.dhpChu = readText(q, 8);
+                        e.dhpChu = letters.take(readText(q, 8));
                         e.isNew = q.value(9).toInt() == 1;
                         enrolmentBatch.add(s, std::move(e));
                     }
@@ -245,10 +273,10 @@ struct Loader {
                                         r.maHP = readText(q, 1);
                                         r.loai = q.value(2).toInt();
                                         r.hasTerm = !q.value(3).isNull();
-                                        r.maHK = readText(q, 3);
+                                        r.maHK = terms.take(readText(q, 3));
                                         r.dhp = readGrade(q, 4);
                                         r.dhpBon = readGrade(q, 5);
-                                        r.dhpChu = readText(q, 6);
+                                        r.dhpChu = letters.take(readText(q, 6));
                                         resultBatch.add(s, std::move(r));
                                     }
                                 });
@@ -870,9 +898,9 @@ Figure CumulativeWalk::at(const QString &maHK, GradeColumn c)
     return f;
 }
 
-std::pair<Figure, Figure> CumulativeWalk::atBoth(const QString &maHK)
+std::pair<Figure, Figure> CumulativeWalk::atBoth(const QString &maHK, GradeColumn first, GradeColumn second)
 {
-    const GradeColumn columns[2] = {GradeColumn::DHP, GradeColumn::DHPBon};
+    const GradeColumn columns[2] = {first, second};
     Figure f[2];
     figures(maHK, columns, f, 2);
     return {f[0], f[1]};

@@ -204,8 +204,9 @@ class CumulativeWalk {
 public:
     explicit CumulativeWalk(const StudentRecord &s);
     Figure at(const QString &maHK, GradeColumn c);
-    // The DHP and the DHPBon figures of a term in one pass, each what at() answers.
-    std::pair<Figure, Figure> atBoth(const QString &maHK);
+    // The figures of two columns (DHP, DHPBon) of a term in one pass, each what at() answers.
+    std::pair<Figure, Figure> atBoth(const QString &maHK, GradeColumn first = GradeColumn::DHP,
+                                     GradeColumn second = GradeColumn::DHPBon);
 
 private:
     void moveTo(const QString &maHK);
