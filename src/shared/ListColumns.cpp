@@ -119,17 +119,27 @@ LookupItems LoadLookupItems(const TruongFK &fk)
 
 QVector<LookupItems> LoadLookups(const QVector<TruongFK> &fks)
 {
-    // Every lookup of a list in one read, whatever their number: each
-    // table's rows tagged with its place, in the order of their names.
     QVector<LookupItems> out(fks.size());
-    if (fks.isEmpty())
-        return out;
+    QVector<int> entries;
+    for (int i = 0; i < int(fks.size()); ++i)
+        entries << i;
+    LoadLookups(fks, entries, out);
+    return out;
+}
+
+void LoadLookups(const QVector<TruongFK> &fks, const QVector<int> &entries, QVector<LookupItems> &out)
+{
+    // The lookups asked for in one read, whatever their number: each table's
+    // rows tagged with its place, in the order of their names.
+    if (entries.isEmpty())
+        return;
     QStringList parts;
-    for (int i = 0; i < int(fks.size()); ++i) {
+    for (const int i : entries) {
         const TruongFK &fk = fks.at(i);
         const QString table = db::checkedTable(gConnection, fk.Table);
         const QString name = db::checkedColumn(gConnection, table, fk.NameColumn);
         const QString key = db::checkedColumn(gConnection, table, fk.KeyColumn);
+        out[i] = LookupItems();
         parts << QStringLiteral("SELECT %1 AS n, CAST(%2 AS TEXT) AS code, CAST(%3 AS TEXT) AS name FROM %4")
                      .arg(i)
                      .arg(key, name, table);
@@ -143,7 +153,36 @@ QVector<LookupItems> LoadLookups(const QVector<TruongFK> &fks)
                             items.codes << code;
                             items.names << db::Value(q.value(2)).toString();
                         });
-    return out;
+}
+
+void Lookups::reset(const QVector<TruongFK> &fks)
+{
+    m_fks = fks;
+    m_items = QVector<LookupItems>(fks.size());
+    m_read = QVector<bool>(fks.size(), false);
+}
+
+QVector<int> Lookups::need(const QVector<ListColumn> &columns)
+{
+    QVector<int> entries;
+    for (const ListColumn &c : columns) {
+        const int i = c.lookup - 1;
+        if (i >= 0 && i < m_read.size() && !m_read.at(i) && !entries.contains(i))
+            entries << i;
+    }
+    std::sort(entries.begin(), entries.end());
+    LoadLookups(m_fks, entries, m_items);
+    for (int &i : entries) {
+        m_read[i] = true;
+        ++i;
+    }
+    return entries;
+}
+
+const LookupItems &Lookups::at(int entry) const
+{
+    static const LookupItems none;
+    return entry >= 1 && entry <= m_items.size() ? m_items.at(entry - 1) : none;
 }
 
 int KindOf(const ListShape &shape, const QString &key, int xtype)

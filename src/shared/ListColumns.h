@@ -59,6 +59,9 @@ struct LookupItems {
 };
 LookupItems LoadLookupItems(const TruongFK &fk);
 QVector<LookupItems> LoadLookups(const QVector<TruongFK> &fks);
+// Reads the lookups of the entries asked for (0-based) into out, all in one
+// statement; out holds an entry for each of fks.
+void LoadLookups(const QVector<TruongFK> &fks, const QVector<int> &entries, QVector<LookupItems> &out);
 
 // ----- column sets -----
 
@@ -75,6 +78,28 @@ struct ListColumn {
 // its register whose column exists. The code column is always first (hidden
 // when the set does not show it), since the list's rows are addressed by it.
 QVector<ListColumn> ColumnSet(const ListShape &shape);
+
+// A list window's lookups, each read when a column of its set first names
+// it: a window opens with the lists its shown columns need, never every list
+// of the table, and a column set changed later reads only what it adds.
+class Lookups {
+public:
+    // The table's foreign keys; nothing read yet.
+    void reset(const QVector<TruongFK> &fks);
+    // Reads, in one statement, the lookups the columns name that are not
+    // read yet; returns their entries (1-based), in order.
+    QVector<int> need(const QVector<ListColumn> &columns);
+    // The items of entry (1-based); empty when unknown or not read.
+    const LookupItems &at(int entry) const;
+    // Every entry (index entry - 1), those not read empty.
+    const QVector<LookupItems> &all() const { return m_items; }
+    int size() const { return int(m_items.size()); }
+
+private:
+    QVector<TruongFK> m_fks;
+    QVector<LookupItems> m_items;
+    QVector<bool> m_read;
+};
 // Grid column kind of a table column of the list from its type code.
 int KindOf(const ListShape &shape, const QString &key, int xtype);
 

@@ -20,6 +20,18 @@
 
 namespace listwin {
 
+bmTxCombo *LookupCombo(QWidget *parent, int entry, const listcols::LookupItems &items)
+{
+    auto *combo = new bmTxCombo(parent);
+    combo->setObjectName(QStringLiteral("cboFKs%1").arg(entry));
+    combo->setDisplayEllipsis(true);
+    combo->hide();
+    for (int k = 0; k < items.codes.size(); ++k)
+        combo->AddItem(items.names.at(k), -1, false, -1, items.codes.at(k));
+    combo->setListIndex(-1);
+    return combo;
+}
+
 QToolButton *ToolButton(QWidget *parent, const QString &name, const QString &tip, const QString &text)
 {
     auto *b = new QToolButton(parent);

@@ -5,6 +5,7 @@
 // the right-click menu and the change flag. A window derives from ListWindow
 // and fills in its columns, loads, rights and save; windows that are no
 // single-grid list (the record form) use the free routines.
+#include "shared/ListColumns.h"
 #include "shared/WindowManagement.h"
 #include "shared/grid/GridSave.h"
 
@@ -21,6 +22,10 @@ namespace listwin {
 
 // A flat button of a window's button bar: object name, tip and short text.
 QToolButton *ToolButton(QWidget *parent, const QString &name, const QString &tip, const QString &text);
+
+// The hidden combo a grid's lookup column edits with: the items' names,
+// each with its code, named cboFKs<entry>.
+bmTxCombo *LookupCombo(QWidget *parent, int entry, const listcols::LookupItems &items);
 
 // The waiting notice and the hourglass while busy; both gone when idle.
 void ShowBusyPointer(bool busy);

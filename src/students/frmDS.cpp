@@ -103,21 +103,11 @@ frmDS::frmDS(QWidget *parent) : ListWindow(parent)
             ThemHoso();
     });
 
-    // The lookups of the student columns and a list for each.
+    // The lookups of the student columns: SetupGrid reads those its columns
+    // name, each with its list.
     studentlist::LoadDSTruongSV();
-    const QVector<listcols::LookupItems> lookups = listcols::LoadLookups(gDSTruongSV);
-    for (int i = 0; i < gSoTruongSV; ++i) {
-        auto *combo = new bmTxCombo(this);
-        combo->setObjectName(QStringLiteral("cboFKs%1").arg(i + 1));
-        combo->setDisplayEllipsis(true);
-        combo->hide();
-        const studentlist::LookupItems &items = lookups.at(i);
-        for (int k = 0; k < items.codes.size(); ++k)
-            combo->AddItem(items.names.at(k), -1, false, -1, items.codes.at(k));
-        combo->setListIndex(-1);
-        cboFKs << combo;
-        m_lookups << items;
-    }
+    m_lookups.reset(gDSTruongSV.mid(0, gSoTruongSV));
+    cboFKs.fill(nullptr, m_lookups.size());
     SetRight();
 }
 
@@ -134,8 +124,7 @@ frmDS *frmDS::instance()
 
 const studentlist::LookupItems &frmDS::lookupItems(int entry) const
 {
-    static const studentlist::LookupItems none;
-    return entry >= 1 && entry <= m_lookups.size() ? m_lookups.at(entry - 1) : none;
+    return m_lookups.at(entry);
 }
 
 bool frmDS::classChosen(bool warn) const
@@ -151,11 +140,13 @@ void frmDS::SetupGrid()
 {
     m_level = gKeyLSH.left(1);
     m_columns = studentlist::ColumnSet(m_level);
+    for (const int entry : m_lookups.need(m_columns))
+        cboFKs[entry - 1] = listwin::LookupCombo(this, entry, m_lookups.at(entry));
     Grid->ClearRows(true);
     Grid->AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
     for (const ListColumn &c : std::as_const(m_columns)) {
         const int col = Grid->AddColumn(c.key, c.caption, c.align, c.width, c.width != 0, c.kind);
-        if (c.lookup > 0 && c.lookup <= cboFKs.size())
+        if (c.lookup > 0 && c.lookup <= cboFKs.size() && cboFKs.at(c.lookup - 1))
             Grid->setColCombo(col, cboFKs.at(c.lookup - 1));
     }
     Grid->AddColumn(QString(), QStringLiteral("Lớp"), bmSheet::AlignLeft, 100, true, bmSheet::KindFixedText);
@@ -211,7 +202,7 @@ void frmDS::LoadDanhsach()
     Grid->setEditable(false);
     DropFilters();
 
-    const studentlist::ListData data = studentlist::ReadList(m_columns, m_lookups, db::codelist::parse(gDSLop),
+    const studentlist::ListData data = studentlist::ReadList(m_columns, m_lookups.all(), db::codelist::parse(gDSLop),
                                                              studentlist::ShownStatuses());
     m_lstMaSV = data.allCodes;
     for (const QString &c : data.allCodes)
@@ -451,7 +442,7 @@ void frmDS::LuuHoso(int row)
 bool frmDS::saveRows(int only)
 {
     // A code another workstation took meanwhile was replaced while writing.
-    return SaveCodedRows(studentlist::SaveTable(m_columns, m_lookups, kTag), only, ttMaSV, [this](const QString &proposed, const QString &code) {
+    return SaveCodedRows(studentlist::SaveTable(m_columns, m_lookups.all(), kTag), only, ttMaSV, [this](const QString &proposed, const QString &code) {
         if (code != proposed) {
             m_lstMaSV.removeOne(proposed);
             addCode(code);

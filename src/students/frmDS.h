@@ -94,8 +94,8 @@ private:
     void addCode(const QString &maSV);
 
     QVector<studentlist::ListColumn> m_columns;
-    QVector<studentlist::LookupItems> m_lookups;
-    QVector<bmTxCombo *> cboFKs;
+    listcols::Lookups m_lookups;
+    QVector<bmTxCombo *> cboFKs; // by entry; made when its lookup is read
     QStringList m_lstMaSV;
     QSet<QString> m_stored; // codes with a Sinhvien row (lower case)
     QString m_level;

@@ -103,20 +103,11 @@ frmDSGV::frmDSGV(QWidget *parent) : ListWindow(parent)
             ThemHoso();
     });
 
-    // The lookups of the teacher columns and a list for each.
+    // The lookups of the teacher columns: SetupGrid reads those its columns
+    // name, each with its list.
     teacherlist::LoadDSTruongGV();
-    m_lookups = listcols::LoadLookups(gDSTruongGV);
-    for (int i = 0; i < m_lookups.size(); ++i) {
-        auto *combo = new bmTxCombo(this);
-        combo->setObjectName(QStringLiteral("cboFKs%1").arg(i + 1));
-        combo->setDisplayEllipsis(true);
-        combo->hide();
-        const teacherlist::LookupItems &items = m_lookups.at(i);
-        for (int k = 0; k < items.codes.size(); ++k)
-            combo->AddItem(items.names.at(k), -1, false, -1, items.codes.at(k));
-        combo->setListIndex(-1);
-        cboFKs << combo;
-    }
+    m_lookups.reset(gDSTruongGV);
+    cboFKs.fill(nullptr, m_lookups.size());
     SetupGrid();
     SetRight();
 }
@@ -134,8 +125,7 @@ frmDSGV *frmDSGV::instance()
 
 const teacherlist::LookupItems &frmDSGV::lookupItems(int entry) const
 {
-    static const teacherlist::LookupItems none;
-    return entry >= 1 && entry <= m_lookups.size() ? m_lookups.at(entry - 1) : none;
+    return m_lookups.at(entry);
 }
 
 bool frmDSGV::unitChosen() const
@@ -146,11 +136,13 @@ bool frmDSGV::unitChosen() const
 void frmDSGV::SetupGrid()
 {
     m_columns = teacherlist::ColumnSet();
+    for (const int entry : m_lookups.need(m_columns))
+        cboFKs[entry - 1] = listwin::LookupCombo(this, entry, m_lookups.at(entry));
     Grid->ClearRows(true);
     Grid->AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
     for (const ListColumn &c : std::as_const(m_columns)) {
         const int col = Grid->AddColumn(c.key, c.caption, c.align, c.width, c.width != 0, c.kind);
-        if (c.lookup > 0 && c.lookup <= cboFKs.size())
+        if (c.lookup > 0 && c.lookup <= cboFKs.size() && cboFKs.at(c.lookup - 1))
             Grid->setColCombo(col, cboFKs.at(c.lookup - 1));
     }
     ttMaGV = Grid->ColIndex(QStringLiteral("MaGV"));
@@ -192,7 +184,7 @@ void frmDSGV::LoadDanhsach()
     DropFilters();
 
     const teacherlist::ListData data =
-        teacherlist::ReadList(m_columns, m_lookups, db::codelist::parse(m_units), m_field, m_ascending);
+        teacherlist::ReadList(m_columns, m_lookups.all(), db::codelist::parse(m_units), m_field, m_ascending);
     m_lstMaGV = data.codes;
     for (const QString &c : data.codes)
         m_stored.insert(c.toLower());
@@ -448,7 +440,7 @@ void frmDSGV::LuuHoso(int row)
 bool frmDSGV::saveRows(int only)
 {
     // A code another workstation took meanwhile was replaced while writing.
-    return SaveCodedRows(teacherlist::SaveTable(m_columns, m_lookups), only, ttMaGV, [this](const QString &proposed, const QString &code) {
+    return SaveCodedRows(teacherlist::SaveTable(m_columns, m_lookups.all()), only, ttMaGV, [this](const QString &proposed, const QString &code) {
         if (code != proposed) {
             m_lstMaGV.removeOne(proposed);
             addCode(code);

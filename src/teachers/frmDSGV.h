@@ -92,8 +92,8 @@ private:
     void addCode(const QString &maGV);
 
     QVector<teacherlist::ListColumn> m_columns;
-    QVector<teacherlist::LookupItems> m_lookups;
-    QVector<bmTxCombo *> cboFKs;
+    listcols::Lookups m_lookups;
+    QVector<bmTxCombo *> cboFKs; // by entry; made when its lookup is read
     QStringList m_lstMaGV;
     QSet<QString> m_stored; // codes with a Giaovien row (lower case)
     // The last listing.

@@ -150,6 +150,39 @@ TEST_P(TeacherList, LookupsOfTheListAreReadInOneStatement)
     EXPECT_GT(items, 0);
 }
 
+// The window reads the lookups its columns name, not every lookup of the
+// table; a column shown later reads its own at the next layout.
+TEST_P(TeacherList, ReadsOnlyTheLookupsItsColumnsNameAndThoseOfAColumnShownLater)
+{
+    row("Hocham", {{"MaHH", QStringLiteral("GS")}, {"Hocham", QStringLiteral("Giáo sư")}});
+    teacher(QStringLiteral("KTO_001"), QStringLiteral("Trần Thị"), QStringLiteral("Bình"), 1, QString(), QStringLiteral("TS"));
+    conn().exec(QStringLiteral("UPDATE Giaovien SET MaHH = 'GS'"));
+    auto w = open();
+    const auto entry = [](const char *key) {
+        for (int i = 0; i < int(gDSTruongGV.size()); ++i)
+            if (gDSTruongGV.at(i).KeyColumn.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+                return i + 1;
+        return 0;
+    };
+    const int hv = entry("MaHV"), hh = entry("MaHH");
+    ASSERT_GT(hv, 0);
+    ASSERT_GT(hh, 0);
+    EXPECT_EQ(w->lookupItems(hv).codes, listcols::LoadLookupItems(gDSTruongGV.at(hv - 1)).codes);
+    EXPECT_EQ(cell(*w, 1, "MaHV"), QStringLiteral("Tiến sĩ"));
+    EXPECT_TRUE(w->lookupItems(hh).codes.isEmpty());
+    EXPECT_EQ(w->findChild<QObject *>(QStringLiteral("cboFKs%1").arg(hh)), nullptr);
+
+    row("TabCfgGV", {{"ID", 99}, {"FldName", QStringLiteral("MaHH")}, {"TblName", QStringLiteral("Giaovien")},
+                     {"Tengoi", QStringLiteral("Học hàm")}, {"TenCot", QStringLiteral("Học hàm")}, {"Width", 70},
+                     {"Show", 1}, {"Align", 0}, {"STT", 99}});
+    w->SetupGrid();
+    w->LoadDanhsach();
+    EXPECT_EQ(w->lookupItems(hh).codes, QStringList{QStringLiteral("GS")});
+    EXPECT_EQ(cell(*w, 1, "MaHH"), QStringLiteral("Giáo sư"));
+    EXPECT_EQ(w->Grid->CellData(1, col(*w, "MaHH")), QStringLiteral("GS"));
+    EXPECT_EQ(cell(*w, 1, "MaHV"), QStringLiteral("Tiến sĩ"));
+}
+
 TEST_P(TeacherList, NewTeacherIsInsertedAndNeverWrittenOverAStoredOne)
 {
     teacher(QStringLiteral("KTO_001"), QStringLiteral("Trần Thị"), QStringLiteral("Bình"), 1);

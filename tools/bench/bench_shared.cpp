@@ -1,7 +1,7 @@
 // Shared services on the generated institution: a Recordset walk, the student
 // lists of a class and of a course year, the four trees and a cascaded delete,
-// each beside a plain read of what it reads (for a walk, the fields it reads
-// of the same rows). Figures only; nothing is asserted.
+// each beside a plain read of what it reads (for a walk, the same statement).
+// Figures only; nothing is asserted.
 #include "BenchKit.h"
 
 #include "shared/Globals.h"
@@ -15,15 +15,19 @@
 
 namespace {
 
-// 100,000 enrolments in the order the table holds them.
-const QString kWalk = QStringLiteral("SELECT * FROM SinhvienLopHP LIMIT 100000");
+// A walk reads two fields of every row; its statement names them, as a
+// window's statement names the columns it shows.
+const QString kFields = QStringLiteral("MaSV, TT");
 
-// The student list window's query: the chosen classes, the shown statuses.
+// 100,000 enrolments in the order the table holds them.
+const QString kWalk = QStringLiteral("SELECT %1 FROM SinhvienLopHP LIMIT 100000").arg(kFields);
+
+// The student list window's rows: the chosen classes, the shown statuses.
 QString studentList(db::Connection &c, const QStringList &classes, db::Params &params)
 {
     const QString in = db::codelist::in(c, QStringLiteral("MaL"), classes, params);
     params << 0;
-    return QStringLiteral("SELECT * FROM Sinhvien WHERE %1 AND Tinhtrang IN (?) ORDER BY MaL, TT").arg(in);
+    return QStringLiteral("SELECT %1 FROM Sinhvien WHERE %2 AND Tinhtrang IN (?) ORDER BY MaL, TT").arg(kFields, in);
 }
 
 QStringList classesOf(db::Connection &c, const QString &pattern, int limit)
@@ -51,10 +55,9 @@ void walk(benchmark::State &st, const QString &sql, const db::Params &params)
     st.counters["rows"] = double(rows);
 }
 
-// The walk's floor: the same rows, only the fields the walk reads of them.
-void walkFloor(benchmark::State &st, db::Connection &c, QString sql, const db::Params &params)
+// The walk's floor: the same statement, read once with a plain query.
+void walkFloor(benchmark::State &st, db::Connection &c, const QString &sql, const db::Params &params)
 {
-    sql.replace(QStringLiteral("SELECT *"), QStringLiteral("SELECT MaSV, TT"));
     qint64 rows = 0;
     for (auto _ : st)
         rows = benchkit::readAll(c, sql, params);

@@ -190,7 +190,17 @@ QList<int> bmTxCombo::CheckedItems() const
 
 void bmTxCombo::setDisplayEllipsis(bool on)
 {
-    view()->setTextElideMode(on ? Qt::ElideRight : Qt::ElideNone);
+    // The list is made when it first opens, not here: a window holds many
+    // combos whose lists are never opened, and making one costs more than
+    // the combo.
+    m_elide = on ? Qt::ElideRight : Qt::ElideNone;
+}
+
+void bmTxCombo::showPopup()
+{
+    if (m_elide >= 0)
+        view()->setTextElideMode(Qt::TextElideMode(m_elide));
+    QComboBox::showPopup();
 }
 
 bool bmTxCombo::eventFilter(QObject *watched, QEvent *event)

@@ -53,6 +53,7 @@ public:
     void setImageList(bmImageList *images) { m_images = images; }
     // Long texts end in "..." instead of being cut.
     void setDisplayEllipsis(bool on);
+    void showPopup() override;
 
 signals:
     // The user chose an item (also by keyboard).
@@ -66,4 +67,5 @@ private:
 
     bool m_checkBoxes = false;
     bmImageList *m_images = nullptr;
+    int m_elide = -1; // Qt::TextElideMode asked for; -1 none
 };
