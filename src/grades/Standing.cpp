@@ -130,9 +130,8 @@ void reviewStanding(const QStringList &classes, const QStringList &terms, QVecto
             StudentRecord &s = students[i];
             // The averages first, so the review judges the grades as they stand.
             const Figure dtb = termAverage(s, maHK, GradeColumn::DHP);
-            const Figure dtbtl = walks[std::size_t(i)].at(maHK, GradeColumn::DHP);
             const Figure bon = termAverage(s, maHK, GradeColumn::DHPBon);
-            const Figure tlBon = walks[std::size_t(i)].at(maHK, GradeColumn::DHPBon);
+            const auto [dtbtl, tlBon] = walks[std::size_t(i)].atBoth(maHK);
             StoredTerm *row = s.termRow(maHK);
             if (!row) {
                 if (!(dtb.createsRow || dtbtl.createsRow || bon.createsRow || tlBon.createsRow)) {

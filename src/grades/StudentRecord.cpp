@@ -44,6 +44,33 @@ float twoDecimals(float value)
     return float(rounding::singleHalfAwayFromZero(value, 2));
 }
 
+// Texts of which the rows hold few values (term codes, letters): a value read
+// again takes the copy already kept, so that thousands of records do not each
+// hold their own copy of the same few characters. Up to a few dozen values
+// are kept; any other is taken as read.
+class FewValues {
+public:
+    QString take(QString v)
+    {
+        if (m_last < int(m_kept.size()) && m_kept.at(m_last) == v)
+            return m_kept.at(m_last);
+        for (int i = 0; i < int(m_kept.size()); ++i)
+            if (m_kept.at(i) == v) {
+                m_last = i;
+                return m_kept.at(i);
+            }
+        if (m_kept.size() < 32) {
+            m_last = int(m_kept.size());
+            m_kept << v;
+        }
+        return v;
+    }
+
+private:
+    QStringList m_kept;
+    int m_last = 0;
+};
+
 // Each course's first row, and the courses left out of averages, by upper-case code.
 void indexCurriculum(const QVector<CurriculumRow> &rows, QHash<QString, int> &byCourse, QSet<QString> &notAveraged)
 {
@@ -166,6 +193,7 @@ struct Loader {
         }
     };
     Batch<Enrolment> enrolmentBatch{&StudentRecord::enrolments};
+    FewValues terms, letters;
     Batch<Result> resultBatch{&StudentRecord::results};
 
     // The reads come ordered by student: a row of the student just found is
@@ -195,7 +223,7 @@ struct Loader {
                                 r.maCNG = readText(q, 2);
                                 r.maHKdau = readText(q, 3);
                                 byCode.insert(r.maSV.toUpper(), int(records.size()));
-                                records << r;
+                                records << std::move(r);
                             });
         if (records.isEmpty())
             return;
@@ -224,13 +252,13 @@ struct Loader {
                     if (StudentRecord *s = find(q)) {
                         Enrolment e;
                         e.maHP = readText(q, 1);
-                        e.maHK = readText(q, 2);
+                        e.maHK = terms.take(readText(q, 2));
                         e.maLHP = readText(q, 3);
                         e.dhp1 = readGrade(q, 4);
                         e.dhp2 = readGrade(q, 5);
                         e.dhp = readGrade(q, 6);
                         e.dhpBon = readGrade(q, 7);
-                        e.dhpChu = readText(q, 8);
+                        e.dhpChu = letters.take(readText(q, 8));
                         e.isNew = q.value(9).toInt() == 1;
                         enrolmentBatch.add(s, std::move(e));
                     }
@@ -245,10 +273,10 @@ struct Loader {
                                         r.maHP = readText(q, 1);
                                         r.loai = q.value(2).toInt();
                                         r.hasTerm = !q.value(3).isNull();
-                                        r.maHK = readText(q, 3);
+                                        r.maHK = terms.take(readText(q, 3));
                                         r.dhp = readGrade(q, 4);
                                         r.dhpBon = readGrade(q, 5);
-                                        r.dhpChu = readText(q, 6);
+                                        r.dhpChu = letters.take(readText(q, 6));
                                         resultBatch.add(s, std::move(r));
                                     }
                                 });
@@ -865,13 +893,30 @@ void CumulativeWalk::moveTo(const QString &maHK)
 
 Figure CumulativeWalk::at(const QString &maHK, GradeColumn c)
 {
-    if (c != GradeColumn::DHP && c != GradeColumn::DHPBon)
-        throw db::DbError(QStringLiteral("Điểm tích lũy chỉ tính theo cột DHP hoặc DHPBon."));
+    Figure f;
+    figures(maHK, &c, &f, 1);
+    return f;
+}
+
+std::pair<Figure, Figure> CumulativeWalk::atBoth(const QString &maHK, GradeColumn first, GradeColumn second)
+{
+    const GradeColumn columns[2] = {first, second};
+    Figure f[2];
+    figures(maHK, columns, f, 2);
+    return {f[0], f[1]};
+}
+
+void CumulativeWalk::figures(const QString &maHK, const GradeColumn *columns, Figure *out, int n)
+{
+    for (int j = 0; j < n; ++j)
+        if (columns[j] != GradeColumn::DHP && columns[j] != GradeColumn::DHPBon)
+            throw db::DbError(QStringLiteral("Điểm tích lũy chỉ tính theo cột DHP hoặc DHPBon."));
     if (m_bound.isNull() || QString::compare(maHK, m_bound, Qt::CaseInsensitive) != 0)
         moveTo(maHK);
     // Every course taken up to the term, in code order: the sums run in
-    // the same order whatever term was asked before.
-    float total = 0.0f, graded = 0.0f, sum = 0.0f;
+    // the same order whatever term was asked before. Each column's sums are
+    // its own; only the pass test of a course's letter is shared.
+    float total[2] = {0.0f, 0.0f}, graded[2] = {0.0f, 0.0f}, sum[2] = {0.0f, 0.0f};
     const CourseCodes *codes = m_s.codes.get();
     for (int k = 0; k < int(m_s.courses.size()); ++k) {
         const RecordCourse &course = m_s.courses.at(k);
@@ -879,40 +924,49 @@ Figure CumulativeWalk::at(const QString &maHK, GradeColumn c)
             continue;
         const Enrolment *e = m_best.at(k) < 0 ? nullptr : &m_s.enrolments.at(m_best.at(k));
         const Result *r = m_result.at(k) < 0 ? nullptr : &m_s.results.at(m_result.at(k));
-        float grade = modDiem::kNoGrade;
-        bool exempt = false, found = false;
-        if (e && modDiem::hasGrade(numericValue(*e, c))) {
-            grade = modDiem::round1(numericValue(*e, c));
-            found = true;
-        } else if (r && r->loai == 1) {
-            exempt = true;
-        } else if (r) {
-            const float g = c == GradeColumn::DHP ? r->dhp : r->dhpBon;
-            found = modDiem::hasGrade(g);
-            grade = modDiem::round1(g);
-        }
-        if (!exempt && !found)
-            continue;
-        if (!exempt) {
-            const QString letter = e && !e->dhpChu.isEmpty() ? e->dhpChu
-                                   : r                      ? (r->loai == 1 ? QStringLiteral("M") : r->dhpChu)
-                                                            : QString();
-            if (!modDiem::letterPasses(letter, m_passLetter))
+        int passes = -1; // the letter's pass test, made once when a column needs it
+        for (int j = 0; j < n; ++j) {
+            const GradeColumn c = columns[j];
+            float grade = modDiem::kNoGrade;
+            bool exempt = false, found = false;
+            if (e && modDiem::hasGrade(numericValue(*e, c))) {
+                grade = modDiem::round1(numericValue(*e, c));
+                found = true;
+            } else if (r && r->loai == 1) {
+                exempt = true;
+            } else if (r) {
+                const float g = c == GradeColumn::DHP ? r->dhp : r->dhpBon;
+                found = modDiem::hasGrade(g);
+                grade = modDiem::round1(g);
+            }
+            if (!exempt && !found)
                 continue;
-        }
-        total += course.credits;
-        if (!exempt) {
-            graded += course.credits;
-            sum += course.credits * grade;
+            if (!exempt) {
+                if (passes < 0) {
+                    const QString letter = e && !e->dhpChu.isEmpty() ? e->dhpChu
+                                           : r                      ? (r->loai == 1 ? QStringLiteral("M") : r->dhpChu)
+                                                                    : QString();
+                    passes = modDiem::letterPasses(letter, m_passLetter) ? 1 : 0;
+                }
+                if (passes == 0)
+                    continue;
+            }
+            total[j] += course.credits;
+            if (!exempt) {
+                graded[j] += course.credits;
+                sum[j] += course.credits * grade;
+            }
         }
     }
-    Figure f;
-    if (graded != 0.0f) {
-        f.createsRow = true;
-        f.value = twoDecimals(sum / graded);
-        f.credits = total;
+    for (int j = 0; j < n; ++j) {
+        Figure f;
+        if (graded[j] != 0.0f) {
+            f.createsRow = true;
+            f.value = twoDecimals(sum[j] / graded[j]);
+            f.credits = total[j];
+        }
+        out[j] = f;
     }
-    return f;
 }
 
 Figure wholeCourse(const StudentRecord &s, GradeColumn c)

@@ -11,6 +11,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // A student's record as the results side reads it (curriculum rows, enrolments,
 // course results, disciplinary records, stored term verdicts), loaded for one
@@ -203,9 +204,14 @@ class CumulativeWalk {
 public:
     explicit CumulativeWalk(const StudentRecord &s);
     Figure at(const QString &maHK, GradeColumn c);
+    // The figures of two columns (DHP, DHPBon) of a term in one pass, each what at() answers.
+    std::pair<Figure, Figure> atBoth(const QString &maHK, GradeColumn first = GradeColumn::DHP,
+                                     GradeColumn second = GradeColumn::DHPBon);
 
 private:
     void moveTo(const QString &maHK);
+    // The figures of n columns (at most two) of a term.
+    void figures(const QString &maHK, const GradeColumn *columns, Figure *out, int n);
     const StudentRecord &m_s;
     QString m_passLetter;
     QString m_bound;        // the term the state holds, "" before the first

@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace modTongket {
@@ -585,6 +586,7 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
     const GradeColumn finalClass = grades::gradeColumn(QStringLiteral("DHP") + classScale);
 
     FigureWriter writer;
+    out.rows.reserve(students.size());
     for (const QString &code : students) {
         const auto ri = recordAt.constFind(code.toUpper());
         const auto si = info.constFind(code.toUpper());
@@ -628,14 +630,17 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
                     classValue = modDiem::DiemBon(classValue);
             }
         }
-        const Figure cum = grades::cumulative(s, cumulativeTerm, finalShown);
+        // Both scales' cumulative figures, when both are wanted, come from one walk over the courses.
+        grades::CumulativeWalk walk(s);
+        const bool otherScale = k == Kind::Cumulative && scale != classScale;
+        const auto [cum, cumClass] = otherScale ? walk.atBoth(cumulativeTerm, finalShown, finalClass)
+                                                : std::pair<Figure, Figure>{walk.at(cumulativeTerm, finalShown), Figure{}};
         writes << Write{false, cumulativeTerm, QStringLiteral("DTBTL") + scale, cum, true};
         if (k == Kind::Cumulative) {
             classValue = cum.value;
-            if (scale != classScale) {
-                const Figure c = grades::cumulative(s, cumulativeTerm, finalClass);
-                writes.prepend(Write{false, cumulativeTerm, QStringLiteral("DTBTL") + classScale, c, true});
-                classValue = c.value;
+            if (otherScale) {
+                writes.prepend(Write{false, cumulativeTerm, QStringLiteral("DTBTL") + classScale, cumClass, true});
+                classValue = cumClass.value;
             }
         }
         storeFigures(s.maSV, writes, termRows, yearRows, writer);
@@ -707,7 +712,7 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
             cell.text = letterOf(cell.text, letter);
             r.cells << cell;
         }
-        out.rows << r;
+        out.rows << std::move(r);
     }
     db::Transaction tx(gConnection);
     writer.flush();

@@ -1,5 +1,5 @@
 // Grade entry and grade sheets on the generated institution: a section of
-// about 120 students loaded and saved whole, and the grade sheets of 50
+// about 120 students loaded, and saved with a mark typed for each, and the grade sheets of 50
 // sections laid out and written to PDF, each beside a plain read of the rows
 // it reads (for the save, also a plain update of the rows it writes, committed;
 // for the sheets, the same pages written by a plain painter).
@@ -60,22 +60,43 @@ void keepSection(benchkit::Keep &keep, const QString &section)
     keep.take();
 }
 
+// A mark typed for every student of the sheet: the first coursework mark the
+// account may type, changed (a save writes only the rows changed since the load).
+int typeMarks(gradeentry::Sheet &sheet)
+{
+    int column = -1;
+    for (int i = 0; i < sheet.columns.size() && column < 0; ++i)
+        if (sheet.columns.at(i).editable && sheet.columns.at(i).role == gradeentry::Role::Coursework)
+            column = i;
+    if (column < 0)
+        return 0;
+    for (gradeentry::Student &s : sheet.students)
+        s.cells[column] = s.loaded.at(column) == QLatin1String("7") ? QStringLiteral("8") : QStringLiteral("7");
+    return int(sheet.students.size());
+}
+
 void saveSection(benchmark::State &st, db::Connection &c)
 {
     const QString section = sectionNear120(c);
     benchkit::Keep keep(c);
     keepSection(keep, section);
     gradeentry::Sheet sheet = gradeentry::load(section, {1, 1});
+    int typed = typeMarks(sheet), written = 0;
     for (auto _ : st) {
-        // The marks as they are: every row's grades and results are written again.
-        if (!gradeentry::save(sheet, QStringLiteral("bench")).conflicts.isEmpty())
+        // Every row changed: its marks, grades and course result are written.
+        const gradeentry::SaveResult r = gradeentry::save(sheet, QStringLiteral("bench"));
+        if (!r.conflicts.isEmpty())
             st.SkipWithError("refused");
+        written = r.written;
         st.PauseTiming();
         keep.putBack();
         sheet = gradeentry::load(section, {1, 1});
+        typed = typeMarks(sheet);
         st.ResumeTiming();
     }
-    st.counters["rows"] = double(sheet.students.size());
+    if (typed == 0)
+        st.SkipWithError("no mark the account may type");
+    st.counters["rows"] = double(written);
 }
 
 // The load's floor: the section's header and its weights' names, the right
