@@ -12,7 +12,10 @@
 #include "results/rptBDMon.h"
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 namespace {
@@ -125,46 +128,154 @@ void readSection(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = double(rows);
 }
 
-// The save's floor: the same read, and the writes a save cannot do without,
-// committed as one transaction: a plain multi-row update of every student's
-// mark row and of his enrolment, each with its stored values (on SQLite the
-// commit's flush to disk is most of it).
+// The save's floor: the reads a save cannot do without (the section's
+// header, the rights, its students held, their typed marks as stored, the
+// enrolments in the course's sections its results are chosen from) and
+// its writes, committed as one transaction: a plain multi-row update of every
+// student's mark row and of his enrolment, each in the columns the save
+// writes, of his course result, the entry's record and a log line, each with
+// its stored values (on SQLite the commit's flush to disk is most of it).
 void saveFloor(benchmark::State &st, db::Connection &c)
 {
     const QString section = sectionNear120(c);
-    struct Row {
-        QString maSV;
-        QVariant ct1, dhp;
-    };
-    QVector<Row> rows;
-    c.forEach(QStringLiteral("SELECT B.MaSV, K.CT1, B.DHP FROM SinhvienLopHP B LEFT JOIN KetquaLopHP1 K ON K.MaLHP = B.MaLHP AND "
-                             "K.MaSV = B.MaSV WHERE B.MaLHP = ?"),
-              {section}, [&](const QSqlQuery &q) {
-                  // A missing mark stays missing: a typed Null would bind as an empty text, which casts to 0.
-                  const auto value = [&q](int i) { return q.value(i).isNull() ? QVariant() : q.value(i); };
-                  rows.append({q.value(0).toString(), value(1), value(2)});
-              });
-    const QString code = c.isSQLite() ? QStringLiteral("?") : QStringLiteral("CAST(? AS citext)");
-    const QString row = QStringLiteral("(%1, %1, CAST(? AS DOUBLE PRECISION))").arg(code);
-    const auto update = [&](const QString &table, const QString &column, auto value) {
-        QStringList values;
-        db::Params p;
-        for (const Row &r : rows) {
-            values << row;
-            p << section << r.maSV << value(r);
+    QString course;
+    QStringList markNumbers, markTexts, enrolNumbers, enrolTexts, inputs;
+    {
+        const benchkit::Untimed setup; // what the floor writes, learnt from the window's own columns
+        course = c.scalar(QStringLiteral("SELECT MaHP FROM LopHP WHERE MaLHP = ?"), {section}).toString();
+        const gradeentry::Sheet sheet = gradeentry::load(section, {1, 1});
+        using R = gradeentry::Role;
+        for (const gradeentry::Column &col : sheet.columns) {
+            const bool input = col.role == R::Coursework || col.role == R::Exam || col.role == R::Fail || col.role == R::Note;
+            const bool text = col.role == R::Letter || col.role == R::Note;
+            if (col.editable || !input)
+                (text ? markTexts : markNumbers) << col.key;
+            if (input)
+                inputs << col.key;
+            if (col.role == R::AttemptGrade || col.role == R::Grade || col.role == R::Letter || col.role == R::FourPoint)
+                (text ? enrolTexts : enrolNumbers) << col.key;
         }
-        c.exec(QStringLiteral("UPDATE %1 SET %2 = v.column3 FROM (VALUES %3) AS v WHERE %1.MaLHP = v.column1 AND %1.MaSV = v.column2")
-                   .arg(table, column, values.join(QStringLiteral(", "))),
+        enrolNumbers << QStringLiteral("ThiL2");
+    }
+    const QString code = c.isSQLite() ? QStringLiteral("?") : QStringLiteral("CAST(? AS citext)");
+    // Stored values written back: numbers as numbers, texts as texts, a
+    // missing value missing (a typed Null would bind as an empty text, which casts to 0).
+    const auto update = [&](const QString &table, const QStringList &keys, const QStringList &numbers, const QStringList &texts,
+                            const QVector<QVariantList> &rows) {
+        if (rows.isEmpty() || numbers.size() + texts.size() == 0)
+            return;
+        QStringList cells;
+        for (int k = 0; k < keys.size(); ++k)
+            cells << code;
+        for (int k = 0; k < numbers.size(); ++k)
+            cells << QStringLiteral("CAST(? AS DOUBLE PRECISION)");
+        for (int k = 0; k < texts.size(); ++k)
+            cells << QStringLiteral("CAST(? AS TEXT)");
+        const QString row = QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
+        QStringList sets, where, values;
+        const QStringList columns = numbers + texts;
+        for (int k = 0; k < columns.size(); ++k)
+            sets << QStringLiteral("%1 = v.column%2").arg(columns.at(k)).arg(keys.size() + k + 1);
+        for (int k = 0; k < keys.size(); ++k)
+            where << QStringLiteral("%1.%2 = v.column%3").arg(table, keys.at(k)).arg(k + 1);
+        db::Params p;
+        for (const QVariantList &r : rows) {
+            values << row;
+            for (const QVariant &v : r)
+                p << (v.isNull() ? QVariant() : v);
+        }
+        c.exec(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %4")
+                   .arg(table, sets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
                p);
     };
-    benchkit::noteFloor("one committed multi-row update of the marks and of the enrolments it saves");
+    // The rows as they are stored, each once, read untimed.
+    const auto stored = [&](const QString &sql, const db::Params &params) {
+        QVector<QVariantList> out;
+        const benchkit::Untimed setup;
+        c.forEach(sql, params, [&](const QSqlQuery &q) {
+            QVariantList r;
+            for (int i = 0; i < q.record().count(); ++i)
+                r << q.value(i);
+            out << r;
+        });
+        return out;
+    };
+    const auto list = [](const QStringList &a, const QStringList &b) { return (a + b).join(QStringLiteral(", ")); };
+    // The mark rows as a save leaves them (made where the section had none),
+    // learnt from one untimed save; each run makes or rewrites them and they
+    // are put back after it, as the save's own figure does.
+    benchkit::Keep keep(c);
+    keepSection(keep, section);
+    QVector<QVariantList> marks;
+    {
+        gradeentry::Sheet sheet = gradeentry::load(section, {1, 1});
+        typeMarks(sheet);
+        marks = benchkit::rowsChangedBy(c,
+                                        QStringLiteral("SELECT MaLHP, MaSV, %1 FROM KetquaLopHP1 WHERE MaLHP = ?")
+                                            .arg(list(markNumbers, markTexts)),
+                                        {section}, 2, [&] { gradeentry::save(sheet, QStringLiteral("bench")); });
+        keep.putBack();
+    }
+    const QVector<QVariantList> enrolments =
+        stored(QStringLiteral("SELECT MaLHP, MaSV, %1 FROM SinhvienLopHP WHERE MaLHP = ?").arg(list(enrolNumbers, enrolTexts)), {section});
+    const QVector<QVariantList> results = stored(QStringLiteral("SELECT K.MaSV, K.MaHP, K.DHP, K.DHPBon, K.DHPChu FROM Ketqua K "
+                                                                "JOIN SinhvienLopHP B ON B.MaSV = K.MaSV WHERE B.MaLHP = ? AND K.MaHP = ?"),
+                                                 {section, course});
+    const QString students = QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ?");
+    const auto upsertMarks = [&] {
+        if (marks.isEmpty())
+            return;
+        const QStringList columns = markNumbers + markTexts;
+        QStringList cells{code, code}, excluded;
+        for (int k = 0; k < markNumbers.size(); ++k)
+            cells << QStringLiteral("CAST(? AS DOUBLE PRECISION)");
+        for (int k = 0; k < markTexts.size(); ++k)
+            cells << QStringLiteral("CAST(? AS TEXT)");
+        for (const QString &col : columns)
+            excluded << QStringLiteral("%1 = excluded.%1").arg(col);
+        const QString row = QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
+        QStringList values;
+        db::Params p;
+        for (const QVariantList &r : marks) {
+            values << row;
+            for (const QVariant &v : r)
+                p << (v.isNull() ? QVariant() : v);
+        }
+        c.exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, %1) VALUES %2 ON CONFLICT (MaLHP, MaSV) DO UPDATE SET %3")
+                   .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), excluded.join(QStringLiteral(", "))),
+               p);
+    };
+    benchkit::noteFloor("one committed multi-row update of the marks, the enrolments and the course results it saves, the entry's "
+                        "record and a log line");
     qint64 read = 0;
     for (auto _ : st) {
-        read = readSections(c, {section});
+        read = benchkit::readAll(c, QStringLiteral("SELECT MaLHP, Tenlop, MaHP, MaGV, MaHK, MaKND, LockND FROM LopHP WHERE MaLHP = ?"),
+                                 {section})
+               + benchkit::readAll(c, QStringLiteral("SELECT MaND, Ok FROM Rights WHERE MaUser = ? AND MaND IN (?, ?)"),
+                                   {gMaUser, QStringLiteral("QL_KQHT_NDL1_KTR"), QStringLiteral("QL_KQHT_NDL1_THI")})
+               + benchkit::readAll(c, QStringLiteral("SELECT Ok FROM RightsLopHP WHERE MaUser = ? AND MaLHP = ?"), {gMaUser, section});
         c.begin();
-        update(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), [](const Row &r) { return r.ct1; });
-        update(QStringLiteral("SinhvienLopHP"), QStringLiteral("DHP"), [](const Row &r) { return r.dhp; });
+        // The students held, their typed marks as stored (a save refuses a
+        // row changed meanwhile), and the enrolments their results come from.
+        read += benchkit::readAll(c, QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaSV IN (%1)").arg(students), {section})
+                + benchkit::readAll(c, QStringLiteral("SELECT MaLHP, MaSV, %1 FROM KetquaLopHP1 WHERE MaLHP = ?")
+                                           .arg(inputs.join(QStringLiteral(", "))),
+                                    {section});
+        read += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHK, A.DHP, A.DHPBon, A.DHPChu FROM SinhvienLopHP A "
+                                                    "JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHP = ? AND A.MaSV IN (%1)")
+                                      .arg(students),
+                                  {course, section});
+        upsertMarks();
+        update(QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaLHP"), QStringLiteral("MaSV")}, enrolNumbers, enrolTexts, enrolments);
+        update(QStringLiteral("Ketqua"), {QStringLiteral("MaSV"), QStringLiteral("MaHP")},
+               {QStringLiteral("DHP"), QStringLiteral("DHPBon")}, {QStringLiteral("DHPChu")}, results);
+        c.exec(QStringLiteral("UPDATE Nhapdiem SET Thoigian = %1 WHERE MaLHP = ? AND MaUser = ?").arg(db::dialect::now(c)),
+               {section, gMaUser});
+        c.exec(QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) VALUES (%1, ?, ?, ?, ?)")
+                   .arg(db::dialect::now(c)),
+               {gMaUser, QStringLiteral("bench"), QStringLiteral("Lưu"), section});
         c.commit();
+        keep.putBack(st);
     }
     st.counters["rows"] = double(read);
 }
