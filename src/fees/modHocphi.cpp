@@ -72,10 +72,13 @@ void lockStudents(const Scope &s)
         db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), s.students);
         return;
     }
-    db::Params p;
-    const QString where = studentsOf(s, p);
-    db::dialect::lockRowsIn(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"),
-                            QStringLiteral("SELECT B.MaSV FROM SinhvienLopHP B WHERE %1").arg(where), p);
+    // The scope's students straight from their own query: wrapping it in a
+    // read of every enrolment they hold made the server walk all of them.
+    db::Params p{s.code};
+    const QString students = s.kind == Scope::Section
+                                 ? QStringLiteral("SELECT X.MaSV FROM SinhvienLopHP X WHERE X.MaLHP = ?")
+                                 : QStringLiteral("SELECT X.MaSV FROM SinhvienLopHP X JOIN LopHP Y ON Y.MaLHP = X.MaLHP WHERE Y.MaHK = ?");
+    db::dialect::lockRowsIn(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), students, p);
 }
 
 QString keyOf(const QString &maSV, const QString &maLHP)
@@ -170,10 +173,18 @@ void totals(const Scope &scope, QHash<QString, qint64> &paid, QHash<QString, qin
         break;
     }
     p << MaKTHocphi;
-    gConnection.forEach(QStringLiteral("WITH V (c) AS (%1) SELECT V.c, "
-                                       "(SELECT SUM(B.HocphiDanop) FROM SinhvienLopHP B WHERE B.MaSV = V.c), "
-                                       "(SELECT SUM(P.Sotien) FROM Hocphi P WHERE P.MaSV = V.c AND P.MaKT = ?) FROM V")
-                            .arg(students),
+    // A term's thousands of students: each total summed once per student in
+    // one pass over their rows, not looked up student by student.
+    const QString sql = scope.kind == Scope::Term
+                            ? QStringLiteral("WITH V (c) AS (%1) SELECT V.c, S.t, P.t FROM V "
+                                             "LEFT JOIN (SELECT B.MaSV AS k, SUM(B.HocphiDanop) AS t FROM SinhvienLopHP B "
+                                             "WHERE B.MaSV IN (SELECT c FROM V) GROUP BY B.MaSV) S ON S.k = V.c "
+                                             "LEFT JOIN (SELECT P.MaSV AS k, SUM(P.Sotien) AS t FROM Hocphi P "
+                                             "WHERE P.MaKT = ? AND P.MaSV IN (SELECT c FROM V) GROUP BY P.MaSV) P ON P.k = V.c")
+                            : QStringLiteral("WITH V (c) AS (%1) SELECT V.c, "
+                                             "(SELECT SUM(B.HocphiDanop) FROM SinhvienLopHP B WHERE B.MaSV = V.c), "
+                                             "(SELECT SUM(P.Sotien) FROM Hocphi P WHERE P.MaSV = V.c AND P.MaKT = ?) FROM V");
+    gConnection.forEach(sql.arg(students),
                         p, [&](const QSqlQuery &q) {
                             const QString student = q.value(0).toString().toUpper();
                             held.insert(student, fees::money(db::Value(q.value(1))));
