@@ -60,6 +60,8 @@ void keepSection(benchkit::Keep &keep, const QString &section)
 {
     keep.add(QStringLiteral("SinhvienLopHP"), QStringLiteral("MaLHP = ?"), {section});
     keep.add(QStringLiteral("KetquaLopHP1"), QStringLiteral("MaLHP = ?"), {section});
+    keep.add(QStringLiteral("Nhapdiem"), QStringLiteral("MaLHP = ?"), {section});
+    keep.addLog();
     keep.take();
 }
 
@@ -158,34 +160,41 @@ void saveFloor(benchmark::State &st, db::Connection &c)
         enrolNumbers << QStringLiteral("ThiL2");
     }
     const QString code = c.isSQLite() ? QStringLiteral("?") : QStringLiteral("CAST(? AS citext)");
-    // Stored values written back: numbers as numbers, texts as texts, a
-    // missing value missing (a typed Null would bind as an empty text, which casts to 0).
+    // Rows of values as one VALUES list, keys first: numbers as numbers,
+    // texts as texts, a missing value missing (a typed Null would bind as an
+    // empty text, which casts to 0).
+    const auto valuesOf = [&](int keys, int numbers, int texts, const QVector<QVariantList> &rows, db::Params &p) {
+        QStringList cells;
+        for (int k = 0; k < keys; ++k)
+            cells << code;
+        for (int k = 0; k < numbers; ++k)
+            cells << QStringLiteral("CAST(? AS DOUBLE PRECISION)");
+        for (int k = 0; k < texts; ++k)
+            cells << QStringLiteral("CAST(? AS TEXT)");
+        const QString row = QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
+        QStringList values;
+        for (const QVariantList &r : rows) {
+            values << row;
+            for (const QVariant &v : r)
+                p << (v.isNull() ? QVariant() : v);
+        }
+        return QStringLiteral("VALUES ") + values.join(QStringLiteral(", "));
+    };
+    // Stored values written back in one statement.
     const auto update = [&](const QString &table, const QStringList &keys, const QStringList &numbers, const QStringList &texts,
                             const QVector<QVariantList> &rows) {
         if (rows.isEmpty() || numbers.size() + texts.size() == 0)
             return;
-        QStringList cells;
-        for (int k = 0; k < keys.size(); ++k)
-            cells << code;
-        for (int k = 0; k < numbers.size(); ++k)
-            cells << QStringLiteral("CAST(? AS DOUBLE PRECISION)");
-        for (int k = 0; k < texts.size(); ++k)
-            cells << QStringLiteral("CAST(? AS TEXT)");
-        const QString row = QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
-        QStringList sets, where, values;
+        QStringList sets, where;
         const QStringList columns = numbers + texts;
         for (int k = 0; k < columns.size(); ++k)
             sets << QStringLiteral("%1 = v.column%2").arg(columns.at(k)).arg(keys.size() + k + 1);
         for (int k = 0; k < keys.size(); ++k)
             where << QStringLiteral("%1.%2 = v.column%3").arg(table, keys.at(k)).arg(k + 1);
         db::Params p;
-        for (const QVariantList &r : rows) {
-            values << row;
-            for (const QVariant &v : r)
-                p << (v.isNull() ? QVariant() : v);
-        }
-        c.exec(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %4")
-                   .arg(table, sets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
+        const QString values = valuesOf(int(keys.size()), int(numbers.size()), int(texts.size()), rows, p);
+        c.exec(QStringLiteral("UPDATE %1 SET %2 FROM (%3) AS v WHERE %4")
+                   .arg(table, sets.join(QStringLiteral(", ")), values, where.join(QStringLiteral(" AND "))),
                p);
     };
     // The rows as they are stored, each once, read untimed.
@@ -226,23 +235,13 @@ void saveFloor(benchmark::State &st, db::Connection &c)
         if (marks.isEmpty())
             return;
         const QStringList columns = markNumbers + markTexts;
-        QStringList cells{code, code}, excluded;
-        for (int k = 0; k < markNumbers.size(); ++k)
-            cells << QStringLiteral("CAST(? AS DOUBLE PRECISION)");
-        for (int k = 0; k < markTexts.size(); ++k)
-            cells << QStringLiteral("CAST(? AS TEXT)");
+        QStringList excluded;
         for (const QString &col : columns)
             excluded << QStringLiteral("%1 = excluded.%1").arg(col);
-        const QString row = QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
-        QStringList values;
         db::Params p;
-        for (const QVariantList &r : marks) {
-            values << row;
-            for (const QVariant &v : r)
-                p << (v.isNull() ? QVariant() : v);
-        }
-        c.exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, %1) VALUES %2 ON CONFLICT (MaLHP, MaSV) DO UPDATE SET %3")
-                   .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), excluded.join(QStringLiteral(", "))),
+        const QString values = valuesOf(2, int(markNumbers.size()), int(markTexts.size()), marks, p);
+        c.exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, %1) %2 ON CONFLICT (MaLHP, MaSV) DO UPDATE SET %3")
+                   .arg(columns.join(QStringLiteral(", ")), values, excluded.join(QStringLiteral(", "))),
                p);
     };
     benchkit::noteFloor("one committed multi-row update of the marks, the enrolments and the course results it saves, the entry's "
@@ -269,7 +268,9 @@ void saveFloor(benchmark::State &st, db::Connection &c)
         update(QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaLHP"), QStringLiteral("MaSV")}, enrolNumbers, enrolTexts, enrolments);
         update(QStringLiteral("Ketqua"), {QStringLiteral("MaSV"), QStringLiteral("MaHP")},
                {QStringLiteral("DHP"), QStringLiteral("DHPBon")}, {QStringLiteral("DHPChu")}, results);
-        c.exec(QStringLiteral("UPDATE Nhapdiem SET Thoigian = %1 WHERE MaLHP = ? AND MaUser = ?").arg(db::dialect::now(c)),
+        c.exec(QStringLiteral("INSERT INTO Nhapdiem (MaLHP, MaUser, Thoigian) VALUES (?, ?, %1) "
+                              "ON CONFLICT (MaLHP, MaUser) DO UPDATE SET Thoigian = excluded.Thoigian")
+                   .arg(db::dialect::now(c)),
                {section, gMaUser});
         c.exec(QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) VALUES (%1, ?, ?, ?, ?)")
                    .arg(db::dialect::now(c)),
