@@ -159,26 +159,16 @@ void saveFloor(benchmark::State &st, db::Connection &c)
         }
         enrolNumbers << QStringLiteral("ThiL2");
     }
-    const QString code = c.isSQLite() ? QStringLiteral("?") : QStringLiteral("CAST(? AS citext)");
-    // Rows of values as one VALUES list, keys first: numbers as numbers,
-    // texts as texts, a missing value missing (a typed Null would bind as an
-    // empty text, which casts to 0).
+    // Rows of values as one bound table V, keys first, as the save binds them.
     const auto valuesOf = [&](int keys, int numbers, int texts, const QVector<QVariantList> &rows, db::Params &p) {
-        QStringList cells;
+        QStringList types;
         for (int k = 0; k < keys; ++k)
-            cells << code;
+            types << QStringLiteral("code");
         for (int k = 0; k < numbers; ++k)
-            cells << QStringLiteral("CAST(? AS DOUBLE PRECISION)");
+            types << QStringLiteral("double precision");
         for (int k = 0; k < texts; ++k)
-            cells << QStringLiteral("CAST(? AS TEXT)");
-        const QString row = QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
-        QStringList values;
-        for (const QVariantList &r : rows) {
-            values << row;
-            for (const QVariant &v : r)
-                p << (v.isNull() ? QVariant() : v);
-        }
-        return QStringLiteral("VALUES ") + values.join(QStringLiteral(", "));
+            types << QStringLiteral("text");
+        return db::dialect::rowsTable(c, types, rows, p);
     };
     // Stored values written back in one statement.
     const auto update = [&](const QString &table, const QStringList &keys, const QStringList &numbers, const QStringList &texts,
@@ -188,12 +178,12 @@ void saveFloor(benchmark::State &st, db::Connection &c)
         QStringList sets, where;
         const QStringList columns = numbers + texts;
         for (int k = 0; k < columns.size(); ++k)
-            sets << QStringLiteral("%1 = v.column%2").arg(columns.at(k)).arg(keys.size() + k + 1);
+            sets << QStringLiteral("%1 = V.column%2").arg(columns.at(k)).arg(keys.size() + k + 1);
         for (int k = 0; k < keys.size(); ++k)
-            where << QStringLiteral("%1.%2 = v.column%3").arg(table, keys.at(k)).arg(k + 1);
+            where << QStringLiteral("%1.%2 = V.column%3").arg(table, keys.at(k)).arg(k + 1);
         db::Params p;
         const QString values = valuesOf(int(keys.size()), int(numbers.size()), int(texts.size()), rows, p);
-        c.exec(QStringLiteral("UPDATE %1 SET %2 FROM (%3) AS v WHERE %4")
+        c.exec(QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE %4")
                    .arg(table, sets.join(QStringLiteral(", ")), values, where.join(QStringLiteral(" AND "))),
                p);
     };
@@ -235,13 +225,16 @@ void saveFloor(benchmark::State &st, db::Connection &c)
         if (marks.isEmpty())
             return;
         const QStringList columns = markNumbers + markTexts;
-        QStringList excluded;
-        for (const QString &col : columns)
-            excluded << QStringLiteral("%1 = excluded.%1").arg(col);
+        QStringList excluded, picked;
+        for (int k = 0; k < columns.size(); ++k) {
+            excluded << QStringLiteral("%1 = excluded.%1").arg(columns.at(k));
+            picked << QStringLiteral("V.column%1").arg(k + 3);
+        }
         db::Params p;
         const QString values = valuesOf(2, int(markNumbers.size()), int(markTexts.size()), marks, p);
-        c.exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, %1) %2 ON CONFLICT (MaLHP, MaSV) DO UPDATE SET %3")
-                   .arg(columns.join(QStringLiteral(", ")), values, excluded.join(QStringLiteral(", "))),
+        c.exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, %1) SELECT V.column1, V.column2, %2 FROM %3 WHERE 1 = 1 "
+                              "ON CONFLICT (MaLHP, MaSV) DO UPDATE SET %4")
+                   .arg(columns.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), values, excluded.join(QStringLiteral(", "))),
                p);
     };
     benchkit::noteFloor("one committed multi-row update of the marks, the enrolments and the course results it saves, the entry's "
