@@ -888,6 +888,11 @@ PlainGrid::PlainGrid()
     m_view.setModel(&m_model);
 }
 
+void PlainGrid::show(int columns, QVector<QString> &&cells)
+{
+    m_model.reset(columns, std::move(cells));
+}
+
 qint64 PlainGrid::fill(db::Connection &c, const QString &sql, const db::Params &params)
 {
     noteRead(sql);
@@ -901,7 +906,7 @@ qint64 PlainGrid::fill(db::Connection &c, const QString &sql, const db::Params &
             cells << q.value(i).toString();
         ++rows;
     });
-    m_model.reset(qMax(columns, 0), std::move(cells));
+    show(qMax(columns, 0), std::move(cells));
     return rows;
 }
 
@@ -1024,8 +1029,19 @@ int classTreeFloor(db::Connection &c, PlainTree &tree)
     return tree.nodes();
 }
 
-qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts)
+qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts, const RecordRow &row)
 {
+    // Each part's rows read, or handed to row when the floor uses them.
+    const auto read = [&](grades::Part part, const QString &sql, const db::Params &params) -> qint64 {
+        if (!row)
+            return readAll(c, sql, params);
+        qint64 n = 0;
+        forEach(c, sql, params, [&](const QSqlQuery &q) {
+            row(part, q);
+            ++n;
+        });
+        return n;
+    };
     // The students first; their codes then bound as one value, and their
     // home classes as a list, as the grade engine binds them: not the
     // students' query again inside every read.
@@ -1038,6 +1054,8 @@ qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts
             [&](const QSqlQuery &q) {
                 for (int i = 1; i < 4; ++i)
                     benchmark::DoNotOptimize(q.value(i));
+                if (row)
+                    row(grades::Part(0), q);
                 const QString code = q.value(0).toString();
                 codes << code;
                 if (!seen.contains(code.left(8).toUpper())) {
@@ -1051,41 +1069,41 @@ qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts
     const auto of = [&](const QString &column, db::Params &bound) { return db::codelist::inOne(c, column, codes, bound); };
     if (parts & grades::Curriculum) {
         db::Params h;
-        rows += readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh "
+        rows += read(grades::Curriculum, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh "
                                           "FROM CTDTLop WHERE %1 ORDER BY MaL, MaHP, MaCN")
                                 .arg(db::codelist::in(c, QStringLiteral("MaL"), homes, h)),
                         h);
     }
     if (parts & grades::Enrolments) {
         db::Params b;
-        rows += readAll(c, QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, A.Dangkymoi "
+        rows += read(grades::Enrolments, QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, A.Dangkymoi "
                                           "FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 ORDER BY A.MaSV, A.MaLHP")
                                 .arg(of(QStringLiteral("A.MaSV"), b)),
                         b);
     }
     if (parts & grades::Results) {
         db::Params b;
-        rows += readAll(c, QStringLiteral("SELECT MaSV, MaHP, Loai, MaHK, DHP, DHPBon, DHPChu FROM Ketqua WHERE %1 ORDER BY MaSV, MaHP")
+        rows += read(grades::Results, QStringLiteral("SELECT MaSV, MaHP, Loai, MaHK, DHP, DHPBon, DHPChu FROM Ketqua WHERE %1 ORDER BY MaSV, MaHP")
                                 .arg(of(QStringLiteral("MaSV"), b)),
                         b);
     }
     if (parts & grades::Disciplines) {
         db::Params b;
-        rows += readAll(c, QStringLiteral("SELECT K.MaSV, K.MaHK, H.XetHV, H.XetTN, K.Denngay, H.HinhthucKL, K.Lydo FROM QTKyluat K "
+        rows += read(grades::Disciplines, QStringLiteral("SELECT K.MaSV, K.MaHK, H.XetHV, H.XetTN, K.Denngay, H.HinhthucKL, K.Lydo FROM QTKyluat K "
                                           "LEFT JOIN HinhthucKL H ON K.MaHTKL = H.MaHTKL WHERE %1 ORDER BY K.MaSV, K.MaHK, K.TT")
                                 .arg(of(QStringLiteral("K.MaSV"), b)),
                         b);
     }
     if (parts & grades::Registrations) {
         db::Params b;
-        rows += readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHP, B.MaHK FROM Dangkyhoc A JOIN LopHP B ON A.MaLHP = B.MaLHP "
+        rows += read(grades::Registrations, QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHP, B.MaHK FROM Dangkyhoc A JOIN LopHP B ON A.MaLHP = B.MaLHP "
                                           "WHERE %1 ORDER BY A.MaSV, A.MaLHP")
                                 .arg(of(QStringLiteral("A.MaSV"), b)),
                         b);
     }
     if (parts & grades::Terms) {
         db::Params b;
-        rows += readAll(c, QStringLiteral("SELECT MaSV, MaHK, DTB, DTBTL, DTBBon, DTBTLBon, SotinchiTL, XHnam, XHhoc, SttHK, KQxetHV, "
+        rows += read(grades::Terms, QStringLiteral("SELECT MaSV, MaHK, DTB, DTBTL, DTBBon, DTBTLBon, SotinchiTL, XHnam, XHhoc, SttHK, KQxetHV, "
                                           "GhichuKQxetHV FROM TongketHK WHERE %1")
                                 .arg(of(QStringLiteral("MaSV"), b)),
                         b);

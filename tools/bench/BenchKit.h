@@ -82,8 +82,11 @@ void forEach(db::Connection &c, const QString &sql, const db::Params &params, co
 // the grade engine reads them: the students, and the parts asked for
 // (grades::Part: curriculum, enrolments, results, discipline, registrations,
 // term figures). A floor's share for the jobs built on those records.
-// Returns the number of rows.
-qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts);
+// Returns the number of rows. A floor that computes on the rows takes each
+// through row, with its part (0 for the students: code, class, specialisation,
+// first term) and the query on it.
+using RecordRow = std::function<void(unsigned part, const QSqlQuery &)>;
+qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts, const RecordRow &row = {});
 // The columns of a timetable slot (TKB A joined to LopHP B) and of an exam
 // sitting (Phongthi1 or Phongthi2 P) as the timetable reads them: dates as
 // days, on PostgreSQL without a time-zone conversion per value.
@@ -126,6 +129,8 @@ public:
     // Reads a query's rows into the grid in place of what it showed, counted
     // as readAll's; returns the rows.
     qint64 fill(db::Connection &c, const QString &sql, const db::Params &params = {});
+    // Shows cells a floor computed: texts row after row, columns to a row.
+    void show(int columns, QVector<QString> &&cells);
 
 private:
     // The cells as texts, row after row: what a view needs and no more.

@@ -5,6 +5,9 @@
 #include "BenchKit.h"
 
 #include "grades/StudentRecord.h"
+#include "grades/modDiem.h"
+#include "results/modRenluyen.h"
+#include "students/StudentList.h"
 
 #include "reports/Layout.h"
 #include "reports/Render.h"
@@ -51,11 +54,19 @@ Pick pickYear(db::Connection &c)
     return p;
 }
 
+// The rows of the summary's own reads, for a floor that uses them: the
+// students shown (code, number, names, birth date, class, its name, status),
+// the stored term figures and the stored year figures.
+struct Uses {
+    std::function<void(const QSqlQuery &)> students, term, year;
+    benchkit::RecordRow records;
+};
+
 // What the summary reads, once for all its classes: the look-ups the
 // window opens with (not the sheet), the students with their names and classes, their
 // records (curriculum, enrolments, results), the short names of the
 // curriculum's courses, and the stored term and year figures it shows.
-qint64 readRows(db::Connection &c, const Pick &p, bool window)
+qint64 readRows(db::Connection &c, const Pick &p, bool window, const Uses *uses = nullptr)
 {
     db::Params classes;
     const QString in = db::codelist::in(c, QStringLiteral("S.MaL"), p.classes, classes);
@@ -84,9 +95,28 @@ qint64 readRows(db::Connection &c, const Pick &p, bool window)
              .arg(in),
          with({p.term.left(2)})},
     };
-    qint64 rows = benchkit::readRecords(c, p.classes, grades::Curriculum | grades::Enrolments | grades::Results);
-    for (const auto &r : reads)
-        rows += benchkit::readAll(c, r.first, r.second);
+    qint64 rows = benchkit::readRecords(c, p.classes, grades::Curriculum | grades::Enrolments | grades::Results,
+                                        uses ? uses->records : benchkit::RecordRow());
+    // The students, their names and the term and year figures come last.
+    const int first = int(reads.size()) - 4;
+    for (int i = 0; i < int(reads.size()); ++i) {
+        const auto &r = reads.at(i);
+        const std::function<void(const QSqlQuery &)> *use = nullptr;
+        if (uses && i == first)
+            use = &uses->students;
+        else if (uses && i == first + 2)
+            use = &uses->term;
+        else if (uses && i == first + 3)
+            use = &uses->year;
+        if (!use) {
+            rows += benchkit::readAll(c, r.first, r.second);
+            continue;
+        }
+        benchkit::forEach(c, r.first, r.second, [&](const QSqlQuery &q) {
+            (*use)(q);
+            ++rows;
+        });
+    }
     return rows;
 }
 
@@ -148,18 +178,176 @@ void sheetFloor(benchmark::State &st, db::Connection &c)
     benchkit::pagesFloor(st, pages, [&] { return readRows(c, p, false); });
 }
 
-void readFloor(benchmark::State &st, db::Connection &c)
+// The window's floor: what it reads, its figures computed with plain code
+// on the rows read (each course's best mark up to the term, else its
+// recorded result; the credit-weighted mean of the curriculum's marked
+// courses, its classification and credits; the conduct band, the note) and
+// every cell the window shows laid out as texts in a plain grid. The course
+// columns are the window's own, taken once untimed as a list floor takes its
+// shown columns.
+void windowFloor(benchmark::State &st, db::Connection &c)
 {
     const Pick p = pickYear(c);
+    gTinhtrangHienthi = QStringLiteral("0,1,2,3");
+    const bool bon = gThangXeploai == QLatin1String("Bon");
+    QHash<QString, int> columnOf; // upper-case course code -> column
+    QList<int> statuses;
+    {
+        benchkit::Untimed untimed;
+        modTongket::Options o;
+        o.kind = modTongket::Kind::Cumulative;
+        o.period = p.term;
+        o.scale = bon ? QStringLiteral("Bon") : QString();
+        const QVector<modTongket::Course> courses = modTongket::courseColumns(o, p.classes);
+        for (int i = 0; i < int(courses.size()); ++i)
+            columnOf.insert(courses.at(i).maHP.toUpper(), i);
+        statuses = studentlist::ShownStatuses();
+    }
+    const int courses = int(columnOf.size());
+    const int columns = frmTongket::kFixedColumns + courses + 6;
+    QHash<QString, int> classAt;
+    for (int i = 0; i < int(p.classes.size()); ++i)
+        classAt.insert(p.classes.at(i).toUpper(), i);
+
+    struct Student {
+        QString texts[6]; // code, number, family names, name, birth date, class name
+        int classAt = -1;
+        bool shown = false;
+        QString note, conduct;
+    };
     qint64 rows = 0;
-    for (auto _ : st)
-        rows = readRows(c, p, true);
+    for (auto _ : st) {
+        benchkit::PlainGrid grid;
+        QVector<Student> students;
+        QHash<QString, int> studentAt; // code as read -> index
+        QHash<QString, int> homeAt;    // home class -> index
+        QVector<QVector<float>> credits; // per home class and column; -1 outside its curriculum
+        QVector<float> best;              // per student and column
+        QVector<char> result;             // per student and column: 1 a mark, 2 exempted
+        QString lastCode;
+        int last = -1;
+        const auto studentOf = [&](const QSqlQuery &q) {
+            const QString code = q.value(0).toString();
+            if (code != lastCode) {
+                lastCode = code;
+                last = studentAt.value(code, -1);
+            }
+            return last;
+        };
+        Uses uses;
+        uses.records = [&](unsigned part, const QSqlQuery &q) {
+            if (part == 0) {
+                studentAt.insert(q.value(0).toString(), int(students.size()));
+                students.append(Student());
+                best.resize(students.size() * courses, modDiem::kNoGrade);
+                result.resize(students.size() * courses, 0);
+                return;
+            }
+            const auto column = columnOf.constFind(q.value(1).toString().toUpper());
+            if (column == columnOf.constEnd())
+                return;
+            if (part == grades::Curriculum) {
+                const QString home = q.value(0).toString().toUpper();
+                auto h = homeAt.constFind(home);
+                if (h == homeAt.constEnd()) {
+                    h = homeAt.insert(home, int(credits.size()));
+                    credits.append(QVector<float>(courses, -1));
+                }
+                float &k = credits[h.value()][column.value()];
+                if (k < 0)
+                    k = float(q.value(3).toDouble());
+                return;
+            }
+            const int s = studentOf(q);
+            if (s < 0)
+                return;
+            const qsizetype at = qsizetype(s) * courses + column.value();
+            if (part == grades::Enrolments) {
+                if (q.value(2).toString() > p.term || q.value(6 + int(bon)).isNull())
+                    return;
+                const float v = float(q.value(6 + int(bon)).toDouble());
+                if (v > best[at])
+                    best[at] = v;
+            } else if (part == grades::Results && result[at] == 0 && !q.value(3).isNull() && q.value(3).toString() <= p.term) {
+                const int kind = q.value(2).toInt();
+                if (kind == 1)
+                    result[at] = 2;
+                else if (kind != 0 && !q.value(4 + int(bon)).isNull()) {
+                    result[at] = 1;
+                    if (!modDiem::hasGrade(best[at]))
+                        best[at] = float(q.value(4 + int(bon)).toDouble());
+                }
+            }
+        };
+        uses.students = [&](const QSqlQuery &q) {
+            const int s = studentAt.value(q.value(0).toString(), -1);
+            if (s < 0)
+                return;
+            Student &x = students[s];
+            const QDate born = db::Value(q.value(4)).toDate();
+            x.texts[0] = q.value(0).toString();
+            x.texts[1] = q.value(1).toString();
+            x.texts[2] = q.value(2).toString();
+            x.texts[3] = q.value(3).toString();
+            x.texts[4] = born.isValid() ? born.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+            x.texts[5] = q.value(6).toString();
+            x.classAt = classAt.value(q.value(5).toString().toUpper(), -1);
+            x.shown = statuses.contains(q.value(7).toInt());
+        };
+        uses.term = [&](const QSqlQuery &q) {
+            const int s = studentOf(q);
+            if (s >= 0)
+                students[s].note = q.value(10).toString();
+        };
+        uses.year = [&](const QSqlQuery &q) {
+            const int s = studentOf(q);
+            if (s >= 0 && !q.value(6).isNull())
+                students[s].conduct = modRenluyen::TenXeploaiRL(modRenluyen::bandNumber(q.value(6).toDouble()));
+        };
+        rows = readRows(c, p, true, &uses);
+
+        // Class by class, as the window lists them.
+        QVector<QVector<int>> byClass(p.classes.size());
+        for (int s = 0; s < int(students.size()); ++s)
+            if (students.at(s).shown && students.at(s).classAt >= 0)
+                byClass[students.at(s).classAt] << s;
+        QVector<QString> cells;
+        cells.reserve(students.size() * columns);
+        int number = 0;
+        for (const QVector<int> &list : std::as_const(byClass))
+            for (const int s : list) {
+                const Student &x = students.at(s);
+                cells << QString::number(++number);
+                for (const QString &t : x.texts)
+                    if (&t != &x.texts[5])
+                        cells << t;
+                const auto h = homeAt.constFind(x.texts[0].left(8).toUpper());
+                const QVector<float> *own = h == homeAt.constEnd() ? nullptr : &credits.at(h.value());
+                double sum = 0, weight = 0;
+                for (int k = 0; k < courses; ++k) {
+                    const qsizetype at = qsizetype(s) * courses + k;
+                    const float v = best.at(at);
+                    cells << (modDiem::hasGrade(v) ? modDiem::gradeText(v) : result.at(at) == 2 ? QStringLiteral("M") : QString());
+                    if (modDiem::hasGrade(v) && own && own->at(k) > 0) {
+                        sum += double(v) * own->at(k);
+                        weight += own->at(k);
+                    }
+                }
+                const float mean = weight > 0 ? float(sum / weight) : modDiem::kNoGrade;
+                cells << (modDiem::hasGrade(mean) ? QString::number(double(mean), 'f', 2) : QString());
+                cells << (modDiem::hasGrade(mean) ? modDiem::Xeploai(mean, gThangXeploai) : QString());
+                cells << (weight > 0 ? db::numberText(weight) : QString());
+                cells << x.conduct << x.texts[5] << x.note;
+            }
+        grid.show(columns, std::move(cells));
+        benchmark::DoNotOptimize(grid);
+    }
     st.counters["rows"] = double(rows);
     st.counters["students"] = double(p.students);
 }
 
 const bool registered = [] {
-    benchkit::figure("Cumulative summary window of a course year", openWindow, readFloor);
+    benchkit::figure("Cumulative summary window of a course year", openWindow, windowFloor);
     benchkit::figure("Cumulative summary sheet of a course year to PDF", printSheet, sheetFloor);
     return true;
 }();
