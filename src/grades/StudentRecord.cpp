@@ -36,7 +36,8 @@ float readGrade(const QSqlQuery &q, int i)
 
 QString readText(const QSqlQuery &q, int i)
 {
-    return q.value(i).isNull() ? QString() : q.value(i).toString();
+    const QVariant v = q.value(i);
+    return v.isNull() ? QString() : v.toString();
 }
 
 float twoDecimals(float value)
@@ -89,6 +90,21 @@ void indexCurriculum(const QVector<CurriculumRow> &rows, QHash<QString, int> &by
 // then renumbered in code order (case aside).
 class CodeNumbering {
 public:
+    // The same for a code as read, found by its spelling first (a code read
+    // again is nearly always spelled alike): no upper-case copy per row, and
+    // the row keeps the text already held instead of one of its own.
+    int provisional(const QString &code, QString &kept)
+    {
+        const auto it = m_bySpelling.constFind(code);
+        if (it != m_bySpelling.constEnd()) {
+            kept = it.key();
+            return it.value();
+        }
+        const int n = provisional(code);
+        m_bySpelling.insert(code, n);
+        kept = code;
+        return n;
+    }
     int provisional(const QString &code)
     {
         const QString key = code.toUpper();
@@ -124,10 +140,11 @@ public:
     }
     int final(int provisional) const { return m_final.at(provisional); }
 
-    // Numbers a record's rows (curriculum rows too when given), then renumbers them.
-    void rows(StudentRecord &r, bool curriculum)
+    // Numbers a record's rows (curriculum rows too when given; enrolments and
+    // results unless numbered as they were read), then renumbers them.
+    void rows(StudentRecord &r, bool curriculum, bool readRows = true)
     {
-        eachCourse(r, curriculum, [this](int &n, const QString &maHP) { n = provisional(maHP); });
+        eachCourse(r, curriculum, [this](int &n, const QString &maHP) { n = provisional(maHP); }, readRows);
     }
     void renumber(StudentRecord &r, bool curriculum) const
     {
@@ -135,19 +152,22 @@ public:
     }
 
 private:
-    template <class F> static void eachCourse(StudentRecord &r, bool curriculum, F f)
+    template <class F> static void eachCourse(StudentRecord &r, bool curriculum, F f, bool readRows = true)
     {
         if (curriculum)
             for (CurriculumRow &c : r.curriculum)
                 f(c.code, c.maHP);
-        for (Enrolment &e : r.enrolments)
-            f(e.course, e.maHP);
-        for (Result &x : r.results)
-            f(x.course, x.maHP);
+        if (readRows) {
+            for (Enrolment &e : r.enrolments)
+                f(e.course, e.maHP);
+            for (Result &x : r.results)
+                f(x.course, x.maHP);
+        }
         for (Registration &x : r.registrations)
             f(x.course, x.maHP);
     }
     QHash<QString, int> m_byUpper;
+    QHash<QString, int> m_bySpelling;
     QStringList m_spelling;
     QVector<int> m_final;
 };
@@ -193,6 +213,8 @@ struct Loader {
         }
     };
     Batch<Enrolment> enrolmentBatch{&StudentRecord::enrolments};
+    // Enrolments and results take their course's number as they are read.
+    CodeNumbering numbering;
     FewValues terms, letters;
     Batch<Result> resultBatch{&StudentRecord::results};
 
@@ -251,7 +273,7 @@ struct Loader {
                 p, [&](const QSqlQuery &q) {
                     if (StudentRecord *s = find(q)) {
                         Enrolment e;
-                        e.maHP = readText(q, 1);
+                        e.course = numbering.provisional(readText(q, 1), e.maHP);
                         e.maHK = terms.take(readText(q, 2));
                         e.maLHP = readText(q, 3);
                         e.dhp1 = readGrade(q, 4);
@@ -270,7 +292,7 @@ struct Loader {
                                 p, [&](const QSqlQuery &q) {
                                     if (StudentRecord *s = find(q)) {
                                         Result r;
-                                        r.maHP = readText(q, 1);
+                                        r.course = numbering.provisional(readText(q, 1), r.maHP);
                                         r.loai = q.value(2).toInt();
                                         r.hasTerm = !q.value(3).isNull();
                                         r.maHK = terms.take(readText(q, 3));
@@ -334,12 +356,12 @@ struct Loader {
     // per plan, each other row once.
     void number()
     {
-        CodeNumbering n;
+        CodeNumbering &n = numbering;
         for (Plan &plan : plans)
             for (CurriculumRow &c : plan.rows)
                 c.code = n.provisional(c.maHP);
         for (StudentRecord &r : records)
-            n.rows(r, false);
+            n.rows(r, false, false);
         const std::shared_ptr<const CourseCodes> codes = n.finish();
         for (Plan &plan : plans)
             for (CurriculumRow &c : plan.rows)

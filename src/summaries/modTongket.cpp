@@ -460,7 +460,60 @@ QStringList studentsOfList(const QStringList &codes, const QStringList &classes)
     return out;
 }
 
-QVector<Course> courseColumns(const Options &o, const QStringList &classes)
+namespace {
+
+// The courses that the students of the classes (by code) took in the period,
+// found in records already read when they hold every such student: the same
+// rows the taken-courses read below would go through, without reading them
+// again. False when some student is not among the records, or a section
+// without a term leaves the test to the database.
+bool takenFromRecords(const Options &o, const QStringList &classes, const QVector<StudentRecord> &records, QStringList &taken)
+{
+    if (records.isEmpty())
+        return false;
+    const QSet<QString> homes(classes.cbegin(), classes.cend());
+    db::Params p;
+    const qint64 students = gConnection
+                                .scalar(QStringLiteral("SELECT COUNT(*) FROM Sinhvien WHERE %1")
+                                            .arg(db::codelist::in(gConnection, QStringLiteral("substr(MaSV, 1, 8)"), classes, p)),
+                                        p)
+                                .toLongLong();
+    const grades::CourseCodes *codes = records.first().codes.get();
+    if (!codes)
+        return false;
+    QVector<char> took(codes->size(), 0);
+    qint64 found = 0;
+    for (const StudentRecord &s : records) {
+        // The first 8 characters of a student code are the class code, compared as the database compares a substring.
+        if (!homes.contains(s.maSV.left(8)))
+            continue;
+        ++found;
+        for (const grades::Enrolment &e : s.enrolments) {
+            if (e.maHK.isEmpty())
+                return false;
+            bool in = false;
+            switch (o.kind) {
+            case Kind::Term: in = sameCode(e.maHK, o.period); break;
+            case Kind::Year: in = e.maHK.left(2) == o.period; break;
+            case Kind::Cumulative: in = upTo(e.maHK, o.period); break;
+            }
+            if (in && e.course >= 0)
+                took[s.courses.at(e.course).code] = 1;
+        }
+        if (o.kind == Kind::Cumulative)
+            for (const grades::Result &r : s.results)
+                if (r.hasTerm && QString::compare(r.maHK, o.period, Qt::CaseInsensitive) <= 0 && r.course >= 0)
+                    took[s.courses.at(r.course).code] = 1;
+    }
+    if (found != students)
+        return false;
+    for (int i = 0; i < int(took.size()); ++i)
+        if (took.at(i))
+            taken << codes->codes.at(i);
+    return true;
+}
+
+QVector<Course> courseColumns(const Options &o, const QStringList &classes, const QVector<StudentRecord> *records)
 {
     QVector<Course> out;
     if (classes.isEmpty())
@@ -495,9 +548,18 @@ QVector<Course> courseColumns(const Options &o, const QStringList &classes)
         break;
     }
     }
-    gConnection.forEach(QStringLiteral("SELECT MaHP FROM CTDTLop WHERE %1 AND MaHP IN (%2) GROUP BY MaHP "
+    QStringList takenCodes;
+    QString takenIn;
+    if (records && takenFromRecords(o, classes, *records, takenCodes)) {
+        p.clear();
+        const QString inC = db::codelist::in(gConnection, QStringLiteral("MaL"), classes, p);
+        takenIn = inC + QStringLiteral(" AND ") + db::codelist::in(gConnection, QStringLiteral("MaHP"), takenCodes, p);
+    } else {
+        takenIn = QStringLiteral("%1 AND MaHP IN (%2)").arg(inClasses, taken);
+    }
+    gConnection.forEach(QStringLiteral("SELECT MaHP FROM CTDTLop WHERE %1 GROUP BY MaHP "
                                        "ORDER BY AVG(CAST(MaCN AS INTEGER)), AVG(ID), MaHP")
-                            .arg(inClasses, taken),
+                            .arg(takenIn),
                         p, [&](const QSqlQuery &q) {
                             Course c;
                             c.maHP = q.value(0).toString();
@@ -538,6 +600,13 @@ QVector<Course> courseColumns(const Options &o, const QStringList &classes)
     return out;
 }
 
+} // namespace
+
+QVector<Course> courseColumns(const Options &o, const QStringList &classes)
+{
+    return courseColumns(o, classes, nullptr);
+}
+
 Summary load(const Options &o, const QStringList &classes, const QStringList &students)
 {
     const Kind k = o.kind;
@@ -551,7 +620,6 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
     const QString classScale = gThangXeploai == QLatin1String("Bon") ? QStringLiteral("Bon") : QString();
 
     Summary out;
-    out.courses = courseColumns(o, classes);
     const QStringList terms = periodTerms(o);
     // The term whose cumulative figures the summary shows.
     const QString cumulativeTerm = k == Kind::Year ? o.period + QLatin1Char('3') : o.period;
@@ -567,6 +635,8 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
         }
     const unsigned parts = grades::Curriculum | grades::Enrolments | grades::Results;
     QVector<StudentRecord> records = scope.byClass ? grades::loadClasses(classes, parts) : grades::loadStudents(students, parts);
+    // The records hold the enrolments and results the columns are chosen from.
+    out.courses = courseColumns(o, classes, &records);
     QHash<QString, int> recordAt;
     for (int i = 0; i < int(records.size()); ++i)
         recordAt.insert(records.at(i).maSV.toUpper(), i);
