@@ -309,6 +309,54 @@ TEST_P(GeneratedSummary, SetBasedLoadEqualsTheValueByValueReference)
     }
 }
 
+// The columns are the courses taken by the students whose codes carry the
+// classes' codes, wherever they now belong: one of them moved to another
+// class still brings his course, and a student moved in from elsewhere does
+// not bring his.
+TEST_P(GeneratedSummary, ColumnsFollowTheStudentsCodesNotTheirPresentClass)
+{
+    ASSERT_EQ(m_classes.size(), 2);
+    db::Params p;
+    const QString inL = db::codelist::in(conn(), QStringLiteral("MaL"), m_classes, p);
+    const QString outside = db::Value(conn().scalar(QStringLiteral("SELECT MIN(MaL) FROM Lop WHERE NOT %1").arg(inL), p)).toString();
+    ASSERT_FALSE(outside.isEmpty());
+    // Two courses of the classes' curricula that none of their students took.
+    modTongket::Options o;
+    o.kind = Kind::Cumulative;
+    o.period = m_term;
+    QStringList untaken;
+    {
+        const QStringList taken = referenceColumns(o);
+        db::Params c;
+        const QString in = db::codelist::in(conn(), QStringLiteral("MaL"), m_classes, c);
+        conn().forEach(QStringLiteral("SELECT DISTINCT MaHP FROM CTDTLop WHERE %1 ORDER BY MaHP").arg(in), c, [&](const QSqlQuery &q) {
+            if (!taken.contains(q.value(0).toString()))
+                untaken << q.value(0).toString();
+        });
+    }
+    ASSERT_GE(untaken.size(), 2);
+    const QString first = QStringLiteral("SELECT MIN(MaSV) FROM Sinhvien WHERE MaL = ?");
+    const QString leaver = db::Value(conn().scalar(first, {m_classes.first()})).toString();
+    const QString comer = db::Value(conn().scalar(first, {outside})).toString();
+    ASSERT_FALSE(leaver.isEmpty());
+    ASSERT_FALSE(comer.isEmpty());
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaL = ? WHERE MaSV = ?"), {outside, leaver});
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaL = ? WHERE MaSV = ?"), {m_classes.first(), comer});
+    for (const auto &[student, course] : {std::pair{leaver, untaken.at(0)}, std::pair{comer, untaken.at(1)}}) {
+        const QString section = QStringLiteral("ZZ") + course.right(8);
+        conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP) VALUES (?, ?, ?)"), {section, m_term, course});
+        conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, DHP) VALUES (?, ?, 8)"), {student, section});
+    }
+    const QStringList students = modTongket::studentsOfClasses(m_classes);
+    ASSERT_TRUE(students.contains(comer));
+    QStringList codes;
+    for (const modTongket::Course &c : modTongket::load(o, m_classes, students).courses)
+        codes << c.maHP;
+    EXPECT_EQ(codes, referenceColumns(o));
+    EXPECT_TRUE(codes.contains(untaken.at(0)));
+    EXPECT_FALSE(codes.contains(untaken.at(1)));
+}
+
 TEST_P(GeneratedSummary, SheetsOfTwoClassesInBothLanguages)
 {
     ASSERT_EQ(m_classes.size(), 2);
