@@ -801,8 +801,34 @@ void Shares::report(benchmark::State &st) const
 }
 
 namespace {
-// A floor's own read: its tables noted for the table and its text kept among
-// the floor's reads.
+// A text as SQLite's trace gives it: Qt's SQLite driver sends "?" marks as
+// ":0", ":1", ... (a mark inside quotes or brackets is no mark).
+std::string tracedText(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar closing;
+    int count = 0;
+    for (const QChar ch : sql) {
+        if (!closing.isNull()) {
+            if (ch == closing)
+                closing = QChar();
+            out += ch;
+        } else if (ch == QLatin1Char('?')) {
+            out += QLatin1Char(':') + QString::number(count++);
+        } else {
+            if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`'))
+                closing = ch;
+            else if (ch == QLatin1Char('['))
+                closing = QLatin1Char(']');
+            out += ch;
+        }
+    }
+    return out.toStdString();
+}
+
+// A floor's own statement: the tables it reads noted for the table and its
+// text kept among the floor's own.
 void noteRead(const QString &sql)
 {
     if (s_floorNote) {
@@ -816,9 +842,15 @@ void noteRead(const QString &sql)
         }
     }
     if (s_tracing && s_floorNote)
-        s_tracing->floorReads.insert(sql.toStdString());
+        s_tracing->floorReads.insert(tracedText(sql));
 }
 } // namespace
+
+void exec(db::Connection &c, const QString &sql, const db::Params &params)
+{
+    noteRead(sql);
+    c.exec(sql, params);
+}
 
 void forEach(db::Connection &c, const QString &sql, const db::Params &params, const std::function<void(const QSqlQuery &)> &fn)
 {

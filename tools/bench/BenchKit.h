@@ -76,6 +76,9 @@ void figure(const std::string &name, Body body, Body floor = {});
 // reads do (its prepared statement kept), nothing kept: the floor of a
 // figure. Returns the number of rows.
 qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params = {});
+// A floor's own write, run as the program runs it: shown among what the
+// floor writes even where the job sends the same text.
+void exec(db::Connection &c, const QString &sql, const db::Params &params = {});
 // A floor's read whose rows it uses (each handed to fn): counted as readAll's.
 void forEach(db::Connection &c, const QString &sql, const db::Params &params, const std::function<void(const QSqlQuery &)> &fn);
 // The reads of a load of the student records of some classes, each once, as

@@ -49,54 +49,77 @@ void openScholarship(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = rows;
 }
 
-// The review's reads, each once for both classes: the students, their
-// curriculum, enrolments and term rows, the term's low marks, awards and
-// discipline, and the look-ups the window opens with.
+// The review's reads, each once for both classes: the look-ups the window
+// opens with, the classes' names, their students (every status: the grades
+// are read for all, the shown ones kept), their curriculum, and the
+// students' enrolments, term rows, low marks of the term, awards and
+// discipline. The students' codes are bound as one value, as the grade
+// engine binds them: a join to Sinhvien on two classes in every read leads
+// PostgreSQL to scan the students in parallel workers, which the job, one
+// class a statement, never does.
 void readScholarship(benchmark::State &st, db::Connection &c)
 {
     const Pick p = pickClasses(c);
-    db::Params classes;
-    const QString in = db::codelist::in(c, QStringLiteral("S.MaL"), p.classes, classes);
-    const auto with = [&](db::Params extra) { return classes + extra; };
-    const QString of = QStringLiteral(" JOIN Sinhvien S ON %1.MaSV = S.MaSV WHERE ") + in;
-    const QString awards = QStringLiteral("SELECT K.MaSV, K.MaHK, H.%3, K.Lydo FROM %1 K JOIN %2 H ON K.%4 = H.%4")
-                           + of.arg(QStringLiteral("K")) + QStringLiteral(" AND K.MaHK = ? ORDER BY K.TT, K.ID");
-    const QList<QPair<QString, db::Params>> reads = {
+    const QList<QPair<QString, db::Params>> lookups = {
         {QStringLiteral("SELECT MIN(MaHK) FROM Hocky"), {}},
         {QStringLiteral("SELECT MIN(MaLHP) FROM LopHP"), {}},
         {QStringLiteral("SELECT MIN(Nam) FROM Khoahoc WHERE Nam >= 2000"), {}},
         {QStringLiteral("SELECT Ok FROM Rights WHERE MaUser = ? AND MaND = ?"), {gMaUser, QStringLiteral("TK_XETHBHK")}},
-        {QStringLiteral("SELECT S.MaL, Tenlop FROM Lop S WHERE ") + in, classes},
-        {QStringLiteral("SELECT S.MaSV, S.Maso, S.Holot, S.Ten, S.Ngaysinh, S.MaHKdau, S.MaL, S.MaCNG FROM Sinhvien S WHERE %1 "
-                        "AND S.Tinhtrang IN (0, 1, 2, 3) ORDER BY S.MaL, S.TT, S.MaSV")
-             .arg(in),
-         classes},
-        {QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh FROM CTDTLop "
-                        "WHERE MaL IN (SELECT substr(S.MaSV, 1, 8) FROM Sinhvien S WHERE %1) ORDER BY MaL, MaHP, MaCN")
-             .arg(in),
-         classes},
-        {QStringLiteral("SELECT A.MaSV, A.MaHK, A.DiemRL, A.DTBHB, A.GhichuHB FROM TongketHK A") + of.arg(QStringLiteral("A"))
-             + QStringLiteral(" AND A.MaHK = ?"),
-         with({p.term})},
-        {QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, A.Dangkymoi "
-                        "FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP")
-             + of.arg(QStringLiteral("A")) + QStringLiteral(" ORDER BY A.MaSV, A.MaLHP"),
-         classes},
-        {QStringLiteral("SELECT A.MaSV, C.Tenlop, D.Viettat, A.DHP1, A.CT1 FROM SinhvienLopHP A JOIN LopHP C ON A.MaLHP = C.MaLHP "
-                        "LEFT JOIN Hocphan D ON C.MaHP = D.MaHP")
-             + of.arg(QStringLiteral("A"))
-             + QStringLiteral(" AND C.MaHK = ? AND (A.DHP1 < 5 OR A.CT1 < 5) ORDER BY A.Thoidiem NULLS FIRST, A.MaLHP"),
-         with({p.term})},
-        {awards.arg(QStringLiteral("QTKhenthuong"), QStringLiteral("HinhthucKT"), QStringLiteral("HinhthucKT"), QStringLiteral("MaHTKT")),
-         with({p.term})},
-        {awards.arg(QStringLiteral("QTKyluat"), QStringLiteral("HinhthucKL"), QStringLiteral("HinhthucKL"), QStringLiteral("MaHTKL")),
-         with({p.term})},
     };
+    db::Params classes;
+    const QString in = db::codelist::in(c, QStringLiteral("MaL"), p.classes, classes);
+    const QString names = QStringLiteral("SELECT MaL, Tenlop FROM Lop WHERE ") + in;
+    const QString students = QStringLiteral("SELECT MaSV, Maso, Holot, Ten, Ngaysinh, MaHKdau, MaL, MaCNG, Tinhtrang FROM Sinhvien "
+                                            "WHERE %1 ORDER BY MaL, TT, MaSV")
+                                 .arg(in);
+    // A table of records, its kinds, the kinds' name column (named as the table) and key; the students left as %4.
+    const QString awards = QStringLiteral("SELECT K.MaSV, K.MaHK, H.%2, K.Lydo FROM %1 K JOIN %2 H ON K.%3 = H.%3 WHERE %4 AND K.MaHK = ? "
+                                          "ORDER BY K.TT, K.ID");
     qint64 rows = 0;
     for (auto _ : st) {
         rows = 0;
-        for (const auto &r : reads)
+        for (const auto &r : lookups)
             rows += benchkit::readAll(c, r.first, r.second);
+        rows += benchkit::readAll(c, names, classes);
+        QStringList codes, homes;
+        int shown = 0;
+        benchkit::forEach(c, students, classes, [&](const QSqlQuery &q) {
+            for (int i = 1; i < 8; ++i)
+                benchmark::DoNotOptimize(q.value(i));
+            const QString code = q.value(0).toString();
+            codes << code;
+            if (!homes.contains(code.left(8), Qt::CaseInsensitive))
+                homes << code.left(8);
+            const int status = q.value(8).toInt();
+            shown += status >= 0 && status <= 3;
+            ++rows;
+        });
+        benchmark::DoNotOptimize(shown);
+        db::Params h, e;
+        rows += benchkit::readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, "
+                                                    "Songhanh FROM CTDTLop WHERE %1 ORDER BY MaL, MaHP, MaCN")
+                                         .arg(db::codelist::in(c, QStringLiteral("MaL"), homes, h)),
+                                  h);
+        const auto of = [&](const char *column, db::Params &bound) { return db::codelist::inOne(c, QLatin1String(column), codes, bound); };
+        rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, "
+                                                    "A.Dangkymoi FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 "
+                                                    "ORDER BY A.MaSV, A.MaLHP")
+                                         .arg(of("A.MaSV", e)),
+                                  e);
+        // The codes first, then the term, as the texts bind them.
+        const auto ofTerm = [&](const QString &sql, const char *column) {
+            db::Params bound;
+            const QString text = sql.arg(of(column, bound));
+            bound << p.term;
+            return benchkit::readAll(c, text, bound);
+        };
+        rows += ofTerm(QStringLiteral("SELECT MaSV, MaHK, DiemRL, DTBHB, GhichuHB FROM TongketHK WHERE %1 AND MaHK = ?"), "MaSV");
+        rows += ofTerm(QStringLiteral("SELECT A.MaSV, C.Tenlop, D.Viettat, A.DHP1, A.CT1 FROM SinhvienLopHP A "
+                                      "JOIN LopHP C ON A.MaLHP = C.MaLHP LEFT JOIN Hocphan D ON C.MaHP = D.MaHP "
+                                      "WHERE %1 AND C.MaHK = ? AND (A.DHP1 < 5 OR A.CT1 < 5) ORDER BY A.Thoidiem NULLS FIRST, A.MaLHP"),
+                       "A.MaSV");
+        rows += ofTerm(awards.arg(QStringLiteral("QTKhenthuong"), QStringLiteral("HinhthucKT"), QStringLiteral("MaHTKT")), "K.MaSV");
+        rows += ofTerm(awards.arg(QStringLiteral("QTKyluat"), QStringLiteral("HinhthucKL"), QStringLiteral("MaHTKL")), "K.MaSV");
     }
     st.counters["rows"] = double(rows);
 }

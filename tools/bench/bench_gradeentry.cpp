@@ -35,17 +35,6 @@ QStringList fiftySections(db::Connection &c)
     return out;
 }
 
-qint64 readSections(db::Connection &c, const QStringList &sections)
-{
-    db::Params p1, p2;
-    // The columns the sheet shows of the student and his enrolment; the marks whole, as the entry edits them.
-    const QString students = QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, B.ThiL1, B.MaLHP FROM SinhvienLopHP B "
-                                            "JOIN Sinhvien A ON A.MaSV = B.MaSV WHERE %1")
-                                 .arg(db::codelist::in(c, QStringLiteral("B.MaLHP"), sections, p1));
-    const QString marks = QStringLiteral("SELECT * FROM KetquaLopHP1 WHERE %1").arg(db::codelist::in(c, QStringLiteral("MaLHP"), sections, p2));
-    return benchkit::readAll(c, students, p1) + benchkit::readAll(c, marks, p2);
-}
-
 void loadSection(benchmark::State &st, db::Connection &c)
 {
     const QString section = sectionNear120(c);
@@ -274,12 +263,6 @@ void saveFloor(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = double(read);
 }
 
-QVector<report::Page> sheetOf(const QString &section)
-{
-    const report::PreparedReport r = gradesheet::MakeRptBangdiem(1, {{QStringLiteral("sMaLHP"), section}});
-    return report::Layout(*r.report).run();
-}
-
 void printSheets(benchmark::State &st, db::Connection &c)
 {
     const QStringList sections = fiftySections(c);
@@ -303,20 +286,76 @@ void printSheets(benchmark::State &st, db::Connection &c)
     shares.report(st);
 }
 
-// The floor: the sections' rows read once, and the same 50 files of the same
-// pages and texts written with a plain painter.
-void readSheets(benchmark::State &st, db::Connection &c)
+// The sheets' reads, each once for the 50 sections: the report's settings
+// (one report for all), the sections with their courses, teachers and
+// formulas, the formulas' weights, the students in their order with their
+// classes' names and exam dates, the class dates and the marks whole (as
+// the sheet reads them). Returns the rows.
+qint64 readSheets(db::Connection &c, const QStringList &sections)
+{
+    const QString report = QStringLiteral("BDLHP1");
+    qint64 rows = benchkit::readAll(c, QStringLiteral("SELECT * FROM Baocao WHERE MaBC = ?"), {report})
+                  + benchkit::readAll(c, QStringLiteral("SELECT MaKC, Font, SizeA FROM Dinhdang WHERE MaBC = ?"), {report})
+                  + benchkit::readAll(c, QStringLiteral("SELECT MaCot, Dorong FROM Dorongcot WHERE MaBC = ? ORDER BY TT"), {report})
+                  + benchkit::readAll(c, QStringLiteral("SELECT MaNDBC, NoidungVN, NoidungEN FROM NoidungBC WHERE MaBC = ?"), {report});
+    const auto of = [&](const char *column, db::Params &p) { return db::codelist::inOne(c, QLatin1String(column), sections, p); };
+    db::Params p1, p2, p3, p4, p5;
+    QStringList formulas;
+    benchkit::forEach(c, QStringLiteral("SELECT A.MaLHP, A.Tenlop, A.MaCT1, A.Tongsotiet, B.Hocphan, G.Hoten FROM LopHP A "
+                                        "LEFT JOIN Hocphan B ON A.MaHP = B.MaHP LEFT JOIN Giaovien G ON A.MaGV = G.MaGV WHERE %1")
+                          .arg(of("A.MaLHP", p1)),
+                      p1, [&](const QSqlQuery &q) {
+                          for (int i = 0; i < 6; ++i)
+                              benchmark::DoNotOptimize(q.value(i));
+                          if (!formulas.contains(q.value(2).toString(), Qt::CaseInsensitive))
+                              formulas << q.value(2).toString();
+                          ++rows;
+                      });
+    rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaCT1, B.MaLD, B.Viettat, A.Trongso FROM Congthuc1CT A JOIN Loaidiem B "
+                                                "ON A.MaLD = B.MaLD WHERE %1 ORDER BY A.MaCT1, B.TT, B.MaLD")
+                                     .arg(db::codelist::in(c, QStringLiteral("A.MaCT1"), formulas, p2)),
+                              p2);
+    rows += benchkit::readAll(c, QStringLiteral("SELECT B.MaLHP, A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, L.Tenlop, B.CT2, P.Ngay "
+                                                "FROM Sinhvien A JOIN SinhvienLopHP B ON A.MaSV = B.MaSV LEFT JOIN Lop L ON L.MaL = A.MaL "
+                                                "LEFT JOIN Phongthi1 P ON P.MaPT1 = B.MaPT1 WHERE %1 ORDER BY B.MaLHP, B.TT, A.MaSV")
+                                     .arg(of("B.MaLHP", p3)),
+                              p3);
+    rows += benchkit::readAll(c, QStringLiteral("SELECT MaLHP, MIN(Ngay), MAX(Ngay) FROM TKB WHERE %1 GROUP BY MaLHP").arg(of("MaLHP", p4)), p4);
+    rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM KetquaLopHP1 WHERE %1").arg(of("MaLHP", p5)), p5);
+    return rows;
+}
+
+// The floor: the sections' rows read once, the same 50 files of the same
+// pages and texts written with a plain painter, and the log line each
+// printed sheet commits, as the job's (put back after each run, untimed).
+void sheetsFloor(benchmark::State &st, db::Connection &c)
 {
     const QStringList sections = fiftySections(c);
     QVector<benchkit::PlainPages> sheets;
-    for (const QString &s : sections)
-        sheets.append(benchkit::PlainPages(sheetOf(s)));
+    QStringList titles;
+    {
+        const benchkit::Untimed layout; // the job's own pages: laying them out is none of the floor's reads
+        for (const QString &s : sections) {
+            const report::PreparedReport r = gradesheet::MakeRptBangdiem(1, {{QStringLiteral("sMaLHP"), s}});
+            titles << std::static_pointer_cast<rptBDMon>(r.report)->sectionTitle(); // the note of its log line
+            sheets.append(benchkit::PlainPages(report::Layout(*r.report).run()));
+        }
+    }
+    benchkit::Keep keep(c);
+    keep.addLog();
+    keep.take();
+    benchkit::noteFloor("a committed log line per sheet, as the job's");
     QTemporaryDir dir;
     qint64 rows = 0;
     for (auto _ : st) {
-        rows = readSections(c, sections);
-        for (int i = 0; i < sheets.size(); ++i)
+        rows = readSheets(c, sections);
+        for (int i = 0; i < sheets.size(); ++i) {
+            benchkit::exec(c, QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) VALUES (%1, ?, ?, ?, ?)")
+                                  .arg(db::dialect::now(c)),
+                           {gMaUser, QStringLiteral("In bảng điểm"), QString(), titles.at(i)});
             sheets.at(i).write(dir.filePath(sections.at(i) + QStringLiteral(".pdf")));
+        }
+        keep.putBack(st);
     }
     st.counters["rows"] = double(rows);
 }
@@ -324,7 +363,7 @@ void readSheets(benchmark::State &st, db::Connection &c)
 const bool registered = [] {
     benchkit::figure("Grade entry: load a section of about 120", loadSection, readSection);
     benchkit::figure("Grade entry: save a section of about 120", saveSection, saveFloor);
-    benchkit::figure("Grade sheets of 50 sections to PDF", printSheets, readSheets);
+    benchkit::figure("Grade sheets of 50 sections to PDF", printSheets, sheetsFloor);
     return true;
 }();
 

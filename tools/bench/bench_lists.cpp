@@ -1,9 +1,9 @@
 // Saved condition sets and the record list on the generated institution:
-// the counts of ten saved sets over a whole course year (one query per set)
-// beside one read of the course year's students with the columns the sets
-// test, and the record list of 5,000 chosen students opened whole (column
-// set, one read, names from the look-up maps, the grid) beside a plain read
-// of the same columns, rows and look-ups.
+// the counts of ten saved sets over a whole course year (every set counted
+// in one statement) beside the same counts made plainly, and the record list
+// of 5,000 chosen students opened whole (column set, one read, names from the
+// look-up maps, the grid) beside a plain read of the same columns, rows and
+// look-ups.
 #include "BenchKit.h"
 
 #include "lists/Conditions.h"
@@ -85,30 +85,107 @@ void countSets(benchmark::State &st, db::Connection &c)
     st.counters["selected"] = double(total);
 }
 
-// The counts' floor: the saved sets read, and the course year's shown
-// students read once with the columns the ten sets test (and the ethnic
-// group's name the look-up conditions test), to be counted in one pass.
-void readCourseYear(benchmark::State &st, db::Connection &c)
+// The counts' floor: the saved sets read as the job reads them, each
+// condition made plainly into its test (the sets are the bench's own, so
+// nothing is checked against the catalogue), and the ten sets counted in one
+// statement over the course year's shown students, as the job counts them.
+qint64 countPlainly(db::Connection &c, const QStringList &classes, const QList<int> &statuses)
 {
-    tenSets(c);
+    using namespace conditions;
+    QStringList ids;
+    benchkit::forEach(c, QStringLiteral("SELECT IDTT, Thongtin FROM Thongtin ORDER BY TT, IDTT"), {},
+                      [&](const QSqlQuery &q) { ids << q.value(0).toString().toLower(); });
+    struct Test {
+        int group;
+        QString text;
+        QVariant value;
+    };
+    QHash<QString, QVector<Test>> tests; // by set
+    QStringList joined;                  // linked table and key, by alias number
+    QString joins;
+    benchkit::forEach(c, QStringLiteral("SELECT IDTT, Nhom, Tieudecot, Tencot, Pheptoan, Giatri, KieuDL, Tenbang, TencotLK "
+                                        "FROM Dieukien ORDER BY IDTT, Nhom, TT"),
+                      {}, [&](const QSqlQuery &q) {
+                          QString expr = QStringLiteral("Sinhvien.") + q.value(3).toString();
+                          const QString link = q.value(8).toString();
+                          if (!link.isEmpty()) {
+                              const QString key = q.value(7).toString() + QLatin1Char('.') + link;
+                              if (!joined.contains(key)) {
+                                  joined << key;
+                                  joins += QStringLiteral(" LEFT JOIN %1 L%2 ON Sinhvien.%3 = L%2.%3").arg(q.value(7).toString()).arg(joined.size()).arg(link);
+                              }
+                              expr = QStringLiteral("L%1.%2").arg(joined.indexOf(key) + 1).arg(q.value(3).toString());
+                          }
+                          const int op = q.value(4).toInt(), kind = q.value(6).toInt();
+                          const QString value = q.value(5).toString();
+                          static const char *const compare[] = {"=", ">", ">=", "<", "<=", "<>"};
+                          Test t{q.value(1).toInt(), {}, {}};
+                          if (op >= OpEqual && op <= OpNotEqual) {
+                              t.text = QStringLiteral("%1 %2 %3").arg(expr, QLatin1String(compare[op - OpEqual]),
+                                                                      kind == KindText ? db::dialect::codeParameter(c) : QStringLiteral("?"));
+                              t.value = kind == KindNumber ? QVariant(value.toDouble())
+                                        : kind == KindDate ? QVariant(QDateTime(QDate::fromString(value, QStringLiteral("dd/MM/yyyy")), QTime(0, 0)))
+                                                           : QVariant(value);
+                          } else {
+                              t.text = QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(expr, db::dialect::codeParameter(c));
+                              if (op == OpNotContains)
+                                  t.text = QStringLiteral("NOT (%1)").arg(t.text);
+                              t.value = db::dialect::likePattern(value, op != OpBegins, op != OpEnds);
+                          }
+                          tests[q.value(0).toString().toLower()] << t;
+                      });
+    // A set's groups are joined by AND, the tests of a group by OR.
+    QStringList counts;
     db::Params params;
-    const QString sql = QStringLiteral("SELECT Sinhvien.MaL, Sinhvien.Tinhtrang, Sinhvien.Gioitinh, Sinhvien.Ten, Sinhvien.Holot, "
-                                       "Sinhvien.Ngaysinh, Sinhvien.Dienthoai, Sinhvien.Email, Sinhvien.Noisinh, Sinhvien.MaDT, L1.Dantoc "
-                                       "FROM Sinhvien LEFT JOIN Dantoc L1 ON Sinhvien.MaDT = L1.MaDT WHERE %1 AND Sinhvien.Tinhtrang IN (%2)")
-                            .arg(db::codelist::in(c, QStringLiteral("Sinhvien.MaL"), courseYear(c), params));
+    for (const QString &id : std::as_const(ids)) {
+        QStringList groups;
+        for (int g = 1; g <= kGroups; ++g) {
+            QStringList any;
+            for (const Test &t : tests.value(id))
+                if (t.group == g) {
+                    any << t.text;
+                    params << t.value;
+                }
+            if (!any.isEmpty())
+                groups << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        }
+        counts << (groups.isEmpty() ? QStringLiteral("count(*)")
+                                    : QStringLiteral("count(CASE WHEN %1 THEN 1 END)").arg(groups.join(QStringLiteral(" AND "))));
+    }
+    const QString classIn = db::codelist::in(c, QStringLiteral("Sinhvien.MaL"), classes, params);
     QStringList marks;
-    for (const int status : studentlist::ShownStatuses()) {
+    for (const int status : statuses) {
         marks << QStringLiteral("?");
         params << status;
     }
-    const QString students = sql.arg(marks.join(QStringLiteral(", ")));
-    qint64 rows = 0;
+    qint64 total = 0;
+    benchkit::forEach(c, QStringLiteral("SELECT %1 FROM Sinhvien%2 WHERE %3 AND Sinhvien.Tinhtrang IN (%4)")
+                             .arg(counts.join(QStringLiteral(", ")), joins, classIn, marks.join(QStringLiteral(", "))),
+                      params, [&](const QSqlQuery &q) {
+                          for (int k = 0; k < counts.size(); ++k)
+                              total += q.value(k).toLongLong();
+                      });
+    return total;
+}
+
+void countFloor(benchmark::State &st, db::Connection &c)
+{
+    tenSets(c);
+    const QStringList classes = courseYear(c);
+    const QList<int> statuses = studentlist::ShownStatuses();
+    qint64 total = 0;
     for (auto _ : st)
-        rows = benchkit::readAll(c, QStringLiteral("SELECT IDTT, Thongtin FROM Thongtin ORDER BY TT, IDTT"))
-               + benchkit::readAll(c, QStringLiteral("SELECT IDTT, Nhom, Tieudecot, Tencot, Pheptoan, Giatri, KieuDL, Tenbang, TencotLK "
-                                                     "FROM Dieukien ORDER BY IDTT, Nhom, TT"))
-               + benchkit::readAll(c, students, params);
-    st.counters["rows"] = double(rows);
+        total = countPlainly(c, classes, statuses);
+    // The same counts as the job's, or the floor is no floor of it.
+    qint64 job = 0;
+    {
+        const benchkit::Untimed check;
+        for (const conditions::SetCount &s : conditions::CountAll(classes, statuses))
+            job += s.count;
+    }
+    if (job != total)
+        st.SkipWithError("the floor's counts differ from the job's");
+    st.counters["selected"] = double(total);
 }
 
 QStringList chosen(db::Connection &c)
@@ -166,7 +243,7 @@ void readRecordList(benchmark::State &st, db::Connection &c)
 }
 
 const bool registered = [] {
-    benchkit::figure("Counts of ten saved sets over a course year", countSets, readCourseYear);
+    benchkit::figure("Counts of ten saved sets over a course year", countSets, countFloor);
     benchkit::figure("Record list of 5,000 students", openRecordList, readRecordList);
     return true;
 }();

@@ -144,7 +144,10 @@ void sheetFloor(benchmark::State &st, db::Connection &c)
 {
     const Pick p = pickYear(c);
     gTinhtrangHienthi = QStringLiteral("0,1,2,3");
-    const benchkit::PlainPages pages(sheetPages(p, db::codelist::make(modTongket::studentsOfClasses(p.classes))));
+    const benchkit::PlainPages pages = [&] {
+        const benchkit::Untimed layout; // the job's own pages: laying them out is none of the floor's reads
+        return benchkit::PlainPages(sheetPages(p, db::codelist::make(modTongket::studentsOfClasses(p.classes))));
+    }();
     benchkit::pagesFloor(st, pages, [&] { return readRows(c, p, false); });
 }
 

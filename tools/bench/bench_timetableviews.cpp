@@ -232,8 +232,11 @@ void weeklyTeachersFloor(benchmark::State &st, db::Connection &c)
 {
     const QDate week = busiestWeek(c);
     const QStringList teachers = allTeachers(c);
-    const report::PreparedReport r = modInTKB::MakeWeeklyReport(modInTKB::WeekOf::Teacher, weeklyArgs(week, teachers));
-    const benchkit::PlainPages pages(report::Layout(*r.report).run());
+    const benchkit::PlainPages pages = [&] {
+        const benchkit::Untimed layout; // the job's own pages: laying them out is none of the floor's reads
+        const report::PreparedReport r = modInTKB::MakeWeeklyReport(modInTKB::WeekOf::Teacher, weeklyArgs(week, teachers));
+        return benchkit::PlainPages(report::Layout(*r.report).run());
+    }();
     benchkit::pagesFloor(st, pages, [&] { return readTeachers(c, teachers, week, week.addDays(6)); });
 }
 
@@ -260,11 +263,14 @@ void termStudentsFloor(benchmark::State &st, db::Connection &c)
     const QStringList students = busiestClass(c);
     // A file per student, as the figure writes them.
     std::vector<std::unique_ptr<benchkit::PlainPages>> each;
-    modInTKB::MakeTermReports(modInTKB::WeekOf::Student, termArgs(c, students), [&](report::PreparedReport r) {
-        each.push_back(std::make_unique<benchkit::PlainPages>());
-        report::Layout(*r.report).run(*each.back());
-        return true;
-    });
+    {
+        const benchkit::Untimed layout; // the job's own pages: laying them out is none of the floor's reads
+        modInTKB::MakeTermReports(modInTKB::WeekOf::Student, termArgs(c, students), [&](report::PreparedReport r) {
+            each.push_back(std::make_unique<benchkit::PlainPages>());
+            report::Layout(*r.report).run(*each.back());
+            return true;
+        });
+    }
     const QDate start = termStart(c);
     const QDate to = start.addDays(7 * termWeeks(c) - 1);
     // The students' names, in the order the reports come.

@@ -6,11 +6,13 @@
 
 #include "reports/Layout.h"
 #include "reports/Render.h"
+#include "shared/RecordText.h"
 #include "shared/db/CodeList.h"
 #include "shared/modGlobal.h"
 #include "transcripts/rptTermTranscript.h"
 #include "transcripts/rptTranscript.h"
 
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 namespace {
@@ -62,17 +64,69 @@ QVector<report::Page> laidOut(const QString &code, const QStringList &students, 
     return report::Layout(r).run();
 }
 
-qint64 readRows(db::Connection &c, const QStringList &students)
+// The settings of a report, as the report engine reads them.
+qint64 readReportSettings(db::Connection &c, const QString &report)
 {
-    db::Params p1, p2, p3, p4;
-    const QString a = db::codelist::in(c, QStringLiteral("MaSV"), students, p1);
-    const QString b = db::codelist::in(c, QStringLiteral("A.MaSV"), students, p2);
-    const QString d = db::codelist::in(c, QStringLiteral("S.MaSV"), students, p3);
-    const QString e = db::codelist::in(c, QStringLiteral("MaSV"), students, p4);
-    return benchkit::readAll(c, QStringLiteral("SELECT * FROM Sinhvien WHERE %1").arg(a), p1)
-           + benchkit::readAll(c, QStringLiteral("SELECT A.*, B.Maso, B.Hocphan FROM Ketqua A, Hocphan B WHERE A.MaHP = B.MaHP AND %1").arg(b), p2)
-           + benchkit::readAll(c, QStringLiteral("SELECT C.* FROM CTDTLop C, Sinhvien S WHERE C.MaL = S.MaL AND %1").arg(d), p3)
-           + benchkit::readAll(c, QStringLiteral("SELECT * FROM SinhvienLopHP WHERE %1").arg(e), p4);
+    return benchkit::readAll(c, QStringLiteral("SELECT * FROM Baocao WHERE MaBC = ?"), {report})
+           + benchkit::readAll(c, QStringLiteral("SELECT MaKC, Font, SizeA FROM Dinhdang WHERE MaBC = ?"), {report})
+           + benchkit::readAll(c, QStringLiteral("SELECT MaCot, Dorong FROM Dorongcot WHERE MaBC = ? ORDER BY TT"), {report})
+           + benchkit::readAll(c, QStringLiteral("SELECT MaNDBC, NoidungVN, NoidungEN FROM NoidungBC WHERE MaBC = ?"), {report});
+}
+
+// What the whole-course transcripts read, each once for the class: the
+// report's settings, the students whole (as the transcripts read them) with
+// their classes' names in their order, their majors and specialisations,
+// their enrolments with the sections and courses, their marks rows of both
+// grading kinds, their results, their classes' curricula and their term rows
+// whole.
+qint64 readWholeCourse(db::Connection &c, const QStringList &students)
+{
+    qint64 rows = readReportSettings(c, QStringLiteral("BDSVQT"));
+    db::Params p1;
+    QStringList homes, majors, specialisations;
+    const auto once = [](QStringList &list, const QString &code) {
+        if (!code.isEmpty() && !list.contains(code, Qt::CaseInsensitive))
+            list << code;
+    };
+    benchkit::forEach(c, QStringLiteral("SELECT A.*, B.Tenlop FROM Sinhvien A, Lop B WHERE A.MaL = B.MaL AND %1 ORDER BY B.Tenlop, A.TT")
+                             .arg(db::codelist::in(c, QStringLiteral("A.MaSV"), students, p1)),
+                      p1, [&](const QSqlQuery &q) {
+                          const int columns = q.record().count();
+                          for (int i = 0; i < columns; ++i)
+                              benchmark::DoNotOptimize(q.value(i));
+                          const QString code = q.value(0).toString();
+                          once(homes, code.left(8));
+                          once(majors, MajorOf(code));
+                          once(specialisations, q.value(QStringLiteral("MaCNG")).toString());
+                          ++rows;
+                      });
+    const auto of = [&](const char *column, db::Params &p) { return db::codelist::inOne(c, QLatin1String(column), students, p); };
+    db::Params p2, p3, p4, p5, p6, p7, p8;
+    rows += benchkit::readAll(c, QStringLiteral("SELECT MaNG, BacDTViettat, Chuyennganh, Thuocnganh, ThuocnganhEN, Dacdiem, DacdiemEN, SoHK "
+                                                "FROM Nganhhoc WHERE %1")
+                                     .arg(db::codelist::in(c, QStringLiteral("MaNG"), majors, p2)),
+                              p2);
+    rows += benchkit::readAll(c, QStringLiteral("SELECT MaCNG, Chuyennganh FROM Chuyennganh WHERE %1")
+                                     .arg(db::codelist::in(c, QStringLiteral("MaCNG"), specialisations, p3)),
+                              p3);
+    rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, A.Dangkymoi, A.Thoidiem, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, "
+                                                "B.Tenlop, B.MaHP, B.MaHK, B.MaKND, C.Maso, C.Hocphan FROM SinhvienLopHP A "
+                                                "JOIN LopHP B ON A.MaLHP = B.MaLHP LEFT JOIN Hocphan C ON B.MaHP = C.MaHP WHERE %1 "
+                                                "ORDER BY A.MaSV, A.MaLHP")
+                                     .arg(of("A.MaSV", p4)),
+                              p4);
+    const QString marks = QStringLiteral("SELECT K.MaSV, K.MaLHP, K.DHP1, K.DHP2, K.DHP, K.DHPChu, K.DHPBon, K.Ghichu FROM KetquaLopHP%1 K "
+                                         "JOIN LopHP B ON K.MaLHP = B.MaLHP WHERE %2 AND B.MaKND = %1");
+    const QString first = marks.arg(QStringLiteral("1"), of("K.MaSV", p5));
+    rows += benchkit::readAll(c, first + QStringLiteral(" UNION ALL ") + marks.arg(QStringLiteral("2"), of("K.MaSV", p5)), p5);
+    rows += benchkit::readAll(c, QStringLiteral("SELECT MaSV, MaHP, Loai, MaHK, DHP, DHPBon, DHPChu FROM Ketqua WHERE %1").arg(of("MaSV", p6)),
+                              p6);
+    rows += benchkit::readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh "
+                                                "FROM CTDTLop WHERE %1 ORDER BY MaL, MaHP, MaCN")
+                                     .arg(db::codelist::in(c, QStringLiteral("MaL"), homes, p7)),
+                              p7);
+    rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM TongketHK WHERE %1").arg(of("MaSV", p8)), p8);
+    return rows;
 }
 
 // What the cumulative transcripts read: the students' rows with their
@@ -123,8 +177,10 @@ void cumulative500(benchmark::State &st, db::Connection &c)
 void cumulative500Floor(benchmark::State &st, db::Connection &c)
 {
     const QStringList students = resultHolders(c, 500);
-    const benchkit::PlainPages pages(
-        laidOut<transcripts::rptTranscript>(QStringLiteral("BDSVTL"), students, transcripts::Kind::Cumulative));
+    const benchkit::PlainPages pages = [&] {
+        const benchkit::Untimed layout; // the job's own pages: laying them out is none of the floor's reads
+        return benchkit::PlainPages(laidOut<transcripts::rptTranscript>(QStringLiteral("BDSVTL"), students, transcripts::Kind::Cumulative));
+    }();
     benchkit::pagesFloor(st, pages, [&] { return readCumulative(c, students); });
 }
 
@@ -143,9 +199,11 @@ void wholeCourse50(benchmark::State &st, db::Connection &c)
 void wholeCourse50Floor(benchmark::State &st, db::Connection &c)
 {
     const QStringList students = classOf50(c);
-    const benchkit::PlainPages pages(
-        laidOut<transcripts::rptTermTranscript>(QStringLiteral("BDSVQT"), students, transcripts::Period::WholeCourse));
-    benchkit::pagesFloor(st, pages, [&] { return readRows(c, students); });
+    const benchkit::PlainPages pages = [&] {
+        const benchkit::Untimed layout;
+        return benchkit::PlainPages(laidOut<transcripts::rptTermTranscript>(QStringLiteral("BDSVQT"), students, transcripts::Period::WholeCourse));
+    }();
+    benchkit::pagesFloor(st, pages, [&] { return readWholeCourse(c, students); });
 }
 
 const bool registered = [] {
