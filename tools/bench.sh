@@ -38,6 +38,9 @@ run_all() {
 }
 
 gen="$build/bin/cadmostel-gen"
+pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
+psql="$pgbin/psql"
+[ -x "$psql" ] || psql=psql
 if [ -n "${CADMOSTEL_BENCH_HOME:-}" ] || [ ! -x "$gen" ]; then
   run_all
   exit 0
@@ -61,6 +64,9 @@ for day in "${days[@]}"; do
     pg="$(echo "$CADMOSTEL_TEST_PG" | sed 's/dbname=[^ ]*//') dbname=cadbench"
     TIMEFORMAT="generated $students students on PostgreSQL in %1R s"
     time "$gen" --home "$work/pg$pass" --pg "$pg" --students "$students" --seed 1 --today "$day" --quiet --replace
+    # Vacuumed at once, as a database in use stands: else the server vacuums
+    # every filled table about a minute later, in the middle of some figures.
+    "$psql" "$pg" -qc VACUUM
     export CADMOSTEL_BENCH_PG="$pg"
   fi
   run_all

@@ -303,6 +303,19 @@ QString conninfoWith(const QString &conninfo, const QString &database)
     return parts.join(QLatin1Char(' '));
 }
 
+// A freshly filled PostgreSQL database vacuumed at once, as a database in
+// use stands: else the server vacuums every filled table about a minute
+// later, in the middle of some figures, and the first reads of each row
+// write its visibility hints meanwhile.
+void vacuum(const db::ConnectionSettings &settings)
+{
+    db::Connection c;
+    const QString err = c.open(settings);
+    if (!err.isEmpty())
+        throw db::DbError(err);
+    c.exec(QStringLiteral("VACUUM"));
+}
+
 void prepare()
 {
     const int students = qEnvironmentVariableIsSet("CADMOSTEL_BENCH_STUDENTS")
@@ -317,6 +330,8 @@ void prepare()
         o.today = today();
         o.replace = true;
         const gen::Summary s = gen::generate(o);
+        if (!pg.isEmpty())
+            vacuum(s.settings);
         std::printf("generated %d students on %s in %.1f s\n", students, pg.isEmpty() ? "SQLite" : "PostgreSQL", s.seconds);
         return s.settings;
     };
