@@ -237,20 +237,21 @@ void saveFloor(benchmark::State &st, db::Connection &c)
         c.begin();
         // The section's students, their typed marks as stored (a save
         // refuses a row changed meanwhile), and the enrolments their results
-        // come from, the students' codes bound as one value as the save
-        // binds them (a subquery on the section gets PostgreSQL's kept plan
-        // to scan more than the section on a small institution).
-        QStringList codes;
+        // come from, the students bound as one table as the save binds them:
+        // PostgreSQL then finds them by student; a subquery on the section
+        // or a list of codes leads it through every section of the course,
+        // several times the save's read on a small institution.
+        QVector<QVariantList> codes;
         benchkit::forEach(c, QStringLiteral("SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE MaLHP = ?"), {section},
-                          [&](const QSqlQuery &q) { codes << q.value(0).toString(); });
+                          [&](const QSqlQuery &q) { codes.append({q.value(0).toString()}); });
         read += codes.size();
         read += benchkit::readAll(c, QStringLiteral("SELECT MaLHP, MaSV, %1 FROM KetquaLopHP1 WHERE MaLHP = ?").arg(inputs.join(QStringLiteral(", "))),
                                   {section});
         db::Params taken{course};
-        const QString ofCodes = db::codelist::inOne(c, QStringLiteral("A.MaSV"), codes, taken);
+        const QString held = db::dialect::rowsTable(c, {QStringLiteral("code")}, codes, taken, QStringLiteral("S"));
         read += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHK, A.DHP, A.DHPBon, A.DHPChu FROM SinhvienLopHP A "
-                                                    "JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHP = ? AND %1")
-                                      .arg(ofCodes),
+                                                    "JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHP = ? AND A.MaSV IN (SELECT S.column1 FROM %1)")
+                                      .arg(held),
                                   taken);
         upsertMarks();
         update(QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaLHP"), QStringLiteral("MaSV")}, enrolNumbers, enrolTexts, enrolments);
