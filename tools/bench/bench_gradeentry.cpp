@@ -300,11 +300,7 @@ void printSheets(benchmark::State &st, db::Connection &c)
 // the sheet reads them). Returns the rows.
 qint64 readSheets(db::Connection &c, const QStringList &sections)
 {
-    const QString report = QStringLiteral("BDLHP1");
-    qint64 rows = benchkit::readAll(c, QStringLiteral("SELECT * FROM Baocao WHERE MaBC = ?"), {report})
-                  + benchkit::readAll(c, QStringLiteral("SELECT MaKC, Font, SizeA FROM Dinhdang WHERE MaBC = ?"), {report})
-                  + benchkit::readAll(c, QStringLiteral("SELECT MaCot, Dorong FROM Dorongcot WHERE MaBC = ? ORDER BY TT"), {report})
-                  + benchkit::readAll(c, QStringLiteral("SELECT MaNDBC, NoidungVN, NoidungEN FROM NoidungBC WHERE MaBC = ?"), {report});
+    qint64 rows = benchkit::readReportSettings(c, QStringLiteral("BDLHP1"));
     const auto of = [&](const char *column, db::Params &p) { return db::codelist::inOne(c, QLatin1String(column), sections, p); };
     db::Params p1, p2, p3, p4, p5;
     QStringList formulas;

@@ -6,13 +6,11 @@
 
 #include "reports/Layout.h"
 #include "reports/Render.h"
-#include "shared/RecordText.h"
 #include "shared/db/CodeList.h"
 #include "shared/modGlobal.h"
 #include "transcripts/rptTermTranscript.h"
 #include "transcripts/rptTranscript.h"
 
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 namespace {
@@ -64,15 +62,6 @@ QVector<report::Page> laidOut(const QString &code, const QStringList &students, 
     return report::Layout(r).run();
 }
 
-// The settings of a report, as the report engine reads them.
-qint64 readReportSettings(db::Connection &c, const QString &report)
-{
-    return benchkit::readAll(c, QStringLiteral("SELECT * FROM Baocao WHERE MaBC = ?"), {report})
-           + benchkit::readAll(c, QStringLiteral("SELECT MaKC, Font, SizeA FROM Dinhdang WHERE MaBC = ?"), {report})
-           + benchkit::readAll(c, QStringLiteral("SELECT MaCot, Dorong FROM Dorongcot WHERE MaBC = ? ORDER BY TT"), {report})
-           + benchkit::readAll(c, QStringLiteral("SELECT MaNDBC, NoidungVN, NoidungEN FROM NoidungBC WHERE MaBC = ?"), {report});
-}
-
 // What the whole-course transcripts read, each once for the class: the
 // report's settings, the students whole (as the transcripts read them) with
 // their classes' names in their order, their majors and specialisations,
@@ -81,33 +70,16 @@ qint64 readReportSettings(db::Connection &c, const QString &report)
 // whole.
 qint64 readWholeCourse(db::Connection &c, const QStringList &students)
 {
-    qint64 rows = readReportSettings(c, QStringLiteral("BDSVQT"));
-    db::Params p1;
-    QStringList homes, majors, specialisations;
-    const auto once = [](QStringList &list, const QString &code) {
-        if (!code.isEmpty() && !list.contains(code, Qt::CaseInsensitive))
-            list << code;
-    };
-    benchkit::forEach(c, QStringLiteral("SELECT A.*, B.Tenlop FROM Sinhvien A, Lop B WHERE A.MaL = B.MaL AND %1 ORDER BY B.Tenlop, A.TT")
-                             .arg(db::codelist::in(c, QStringLiteral("A.MaSV"), students, p1)),
-                      p1, [&](const QSqlQuery &q) {
-                          const int columns = q.record().count();
-                          for (int i = 0; i < columns; ++i)
-                              benchmark::DoNotOptimize(q.value(i));
-                          const QString code = q.value(0).toString();
-                          once(homes, code.left(8));
-                          once(majors, MajorOf(code));
-                          once(specialisations, q.value(QStringLiteral("MaCNG")).toString());
-                          ++rows;
-                      });
+    benchkit::TranscriptKeys keys;
+    qint64 rows = benchkit::readReportSettings(c, QStringLiteral("BDSVQT")) + benchkit::readTranscriptStudents(c, students, keys);
     const auto of = [&](const char *column, db::Params &p) { return db::codelist::inOne(c, QLatin1String(column), students, p); };
     db::Params p2, p3, p4, p5, p6, p7, p8;
     rows += benchkit::readAll(c, QStringLiteral("SELECT MaNG, BacDTViettat, Chuyennganh, Thuocnganh, ThuocnganhEN, Dacdiem, DacdiemEN, SoHK "
                                                 "FROM Nganhhoc WHERE %1")
-                                     .arg(db::codelist::in(c, QStringLiteral("MaNG"), majors, p2)),
+                                     .arg(db::codelist::in(c, QStringLiteral("MaNG"), keys.majors, p2)),
                               p2);
     rows += benchkit::readAll(c, QStringLiteral("SELECT MaCNG, Chuyennganh FROM Chuyennganh WHERE %1")
-                                     .arg(db::codelist::in(c, QStringLiteral("MaCNG"), specialisations, p3)),
+                                     .arg(db::codelist::in(c, QStringLiteral("MaCNG"), keys.specialisations, p3)),
                               p3);
     rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, A.Dangkymoi, A.Thoidiem, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, "
                                                 "B.Tenlop, B.MaHP, B.MaHK, B.MaKND, C.Maso, C.Hocphan FROM SinhvienLopHP A "
@@ -123,7 +95,7 @@ qint64 readWholeCourse(db::Connection &c, const QStringList &students)
                               p6);
     rows += benchkit::readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh "
                                                 "FROM CTDTLop WHERE %1 ORDER BY MaL, MaHP, MaCN")
-                                     .arg(db::codelist::in(c, QStringLiteral("MaL"), homes, p7)),
+                                     .arg(db::codelist::in(c, QStringLiteral("MaL"), keys.homes, p7)),
                               p7);
     rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM TongketHK WHERE %1").arg(of("MaSV", p8)), p8);
     return rows;
