@@ -101,36 +101,30 @@ qint64 readWholeCourse(db::Connection &c, const QStringList &students)
     return rows;
 }
 
-// What the cumulative transcripts read: the students' rows with their
-// classes' order, their classes' curricula, and their results with the
+// What the cumulative transcripts read: the report's settings, the
+// students whole with their classes' names in their order, their majors and
+// specialisations, their classes' curricula, and their results with the
 // courses' numbers and names; each row once, the columns the report reads.
 qint64 readCumulative(db::Connection &c, const QStringList &students)
 {
-    db::Params p1, p2, p3;
-    const QString a = db::codelist::in(c, QStringLiteral("A.MaSV"), students, p1);
-    const QString b = db::codelist::inOne(c, QStringLiteral("S.MaSV"), students, p2);
-    const QString d = db::codelist::in(c, QStringLiteral("A.MaSV"), students, p3);
-    qint64 rows = benchkit::readAll(c, QStringLiteral("SELECT A.* FROM Sinhvien A, Lop B WHERE A.MaL = B.MaL AND %1 ORDER BY B.Tenlop, A.TT").arg(a), p1);
-    QStringList classes;
-    benchkit::forEach(c, QStringLiteral("SELECT S.MaSV, S.MaL, S.MaCNG, S.MaHKdau FROM Sinhvien S WHERE %1 ORDER BY S.MaL, S.TT, S.MaSV").arg(b), p2,
-                      [&](const QSqlQuery &q) {
-                          for (int i = 2; i < 4; ++i)
-                              benchmark::DoNotOptimize(q.value(i));
-                          const QString maL = q.value(1).toString();
-                          if (classes.isEmpty() || classes.last().compare(maL, Qt::CaseInsensitive) != 0)
-                              classes << maL;
-                          ++rows;
-                      });
-    db::Params pc;
-    const QString ofClasses = db::codelist::in(c, QStringLiteral("MaL"), classes, pc);
+    benchkit::TranscriptKeys keys;
+    qint64 rows = benchkit::readReportSettings(c, QStringLiteral("BDSVTL")) + benchkit::readTranscriptStudents(c, students, keys);
+    db::Params p1, p2, p3, p4;
+    rows += benchkit::readAll(c, QStringLiteral("SELECT MaNG, BacDTViettat, Chuyennganh, Thuocnganh, ThuocnganhEN, Dacdiem, DacdiemEN, SoHK "
+                                                "FROM Nganhhoc WHERE %1")
+                                     .arg(db::codelist::in(c, QStringLiteral("MaNG"), keys.majors, p1)),
+                              p1);
+    rows += benchkit::readAll(c, QStringLiteral("SELECT MaCNG, Chuyennganh FROM Chuyennganh WHERE %1")
+                                     .arg(db::codelist::in(c, QStringLiteral("MaCNG"), keys.specialisations, p2)),
+                              p2);
     rows += benchkit::readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh "
                                                 "FROM CTDTLop WHERE %1 ORDER BY MaL, MaHP, MaCN")
-                                     .arg(ofClasses),
-                              pc);
+                                     .arg(db::codelist::in(c, QStringLiteral("MaL"), keys.homes, p3)),
+                              p3);
     rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaHP, A.MaHK, A.MaLHP, A.DHP, A.DHPChu, A.DHPBon, A.Loai, A.Ghichu, B.Maso, "
                                                 "B.Hocphan FROM Ketqua A, Hocphan B WHERE A.MaHP = B.MaHP AND %1")
-                                     .arg(d),
-                              p3);
+                                     .arg(db::codelist::inOne(c, QStringLiteral("A.MaSV"), students, p4)),
+                              p4);
     return rows;
 }
 
