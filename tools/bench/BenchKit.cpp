@@ -370,7 +370,7 @@ void cleanup()
 // The figure's own name, without what the library adds for its options.
 std::string ownName(std::string name)
 {
-    for (const std::string option : {"/real_time", "/min_warmup_time:"}) {
+    for (const std::string option : {"/real_time", "/min_time:", "/min_warmup_time:"}) {
         const auto at = name.find(option);
         if (at != std::string::npos) {
             const auto end = name.find('/', at + 1);
@@ -548,7 +548,7 @@ std::map<std::string, Reporter::Time> timesInChild(const QString &program, const
     std::fflush(stdout);
     // Iterated as in the first run: a job's first timed run after its warm-up
     // is often slower than the next ones, and one run alone would time that.
-    child.start(program, {QStringLiteral("--benchmark_filter=^(%1)/min_warmup_time").arg(alternatives.join(QLatin1Char('|'))),
+    child.start(program, {QStringLiteral("--benchmark_filter=^(%1)/min_time").arg(alternatives.join(QLatin1Char('|'))),
                           QStringLiteral("--benchmark_out=") + json, QStringLiteral("--benchmark_out_format=json")});
     if (!child.waitForFinished(-1) || child.exitCode() != 0) {
         std::fprintf(stderr, "the second run failed\n");
@@ -1392,7 +1392,14 @@ int main(int argc, char **argv)
                     } catch (const std::exception &ex) {
                         st.SkipWithError(ex.what());
                     }
-                })->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.001);
+                })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    // The library's own least time, given: without it the
+                    // library skips the warm-up, and a figure whose one run
+                    // takes the least time would be timed cold.
+                    ->MinTime(0.5)
+                    ->MinWarmUpTime(0.001);
             };
             const std::string name = f.name + "/" + engineName(e);
             add(name, f.name, f.body);
