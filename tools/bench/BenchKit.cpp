@@ -877,6 +877,38 @@ qint64 readAll(db::Connection &c, const QString &sql, const db::Params &params)
     return rows;
 }
 
+qint64 readReportSettings(db::Connection &c, const QString &report)
+{
+    return readAll(c, QStringLiteral("SELECT * FROM Baocao WHERE MaBC = ?"), {report})
+           + readAll(c, QStringLiteral("SELECT MaKC, Font, SizeA FROM Dinhdang WHERE MaBC = ?"), {report})
+           + readAll(c, QStringLiteral("SELECT MaCot, Dorong FROM Dorongcot WHERE MaBC = ? ORDER BY TT"), {report})
+           + readAll(c, QStringLiteral("SELECT MaNDBC, NoidungVN, NoidungEN FROM NoidungBC WHERE MaBC = ?"), {report});
+}
+
+qint64 readTranscriptStudents(db::Connection &c, const QStringList &students, TranscriptKeys &keys)
+{
+    const auto once = [](QStringList &list, const QString &code) {
+        if (!code.isEmpty() && !list.contains(code, Qt::CaseInsensitive))
+            list << code;
+    };
+    db::Params p;
+    qint64 rows = 0;
+    forEach(c, QStringLiteral("SELECT A.*, B.Tenlop FROM Sinhvien A, Lop B WHERE A.MaL = B.MaL AND %1 ORDER BY B.Tenlop, A.TT")
+                   .arg(db::codelist::in(c, QStringLiteral("A.MaSV"), students, p)),
+            p, [&](const QSqlQuery &q) {
+                const int columns = q.record().count();
+                for (int i = 0; i < columns; ++i)
+                    benchmark::DoNotOptimize(q.value(i));
+                const QString code = q.value(0).toString();
+                once(keys.homes, code.left(8));
+                once(keys.intakes, code.left(3));
+                once(keys.majors, MajorOf(code));
+                once(keys.specialisations, q.value(QStringLiteral("MaCNG")).toString());
+                ++rows;
+            });
+    return rows;
+}
+
 QString slotColumns(db::Connection &c)
 {
     return QStringLiteral("A.MaLHP, %1, A.Tiet, A.Sotiet, A.MaPH, B.Tenlop, B.MaHP, B.MaGV, A.Ghichu")

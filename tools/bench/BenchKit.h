@@ -90,6 +90,16 @@ void forEach(db::Connection &c, const QString &sql, const db::Params &params, co
 // first term) and the query on it.
 using RecordRow = std::function<void(unsigned part, const QSqlQuery &)>;
 qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts, const RecordRow &row = {});
+// A report's settings read as the report engine reads them (its record
+// whole, fonts, column widths and texts); returns the rows read.
+qint64 readReportSettings(db::Connection &c, const QString &report);
+// A transcript floor's first read: the students whole, with their classes'
+// names, in the transcripts' order; the codes the other reads bind come
+// back each once (home classes, intakes, majors, specialisations).
+struct TranscriptKeys {
+    QStringList homes, intakes, majors, specialisations;
+};
+qint64 readTranscriptStudents(db::Connection &c, const QStringList &students, TranscriptKeys &keys);
 // The columns of a timetable slot (TKB A joined to LopHP B) and of an exam
 // sitting (Phongthi1 or Phongthi2 P) as the timetable reads them: dates as
 // days, on PostgreSQL without a time-zone conversion per value.

@@ -49,11 +49,12 @@ void openScholarship(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = rows;
 }
 
-// The review's reads, each once for both classes: the look-ups the window
-// opens with, the classes' names, their students (every status: the grades
-// are read for all, the shown ones kept), their curriculum, and the
-// students' enrolments, term rows, low marks of the term, awards and
-// discipline. The students' codes are bound as one value, as the grade
+// The review's reads, each once for both classes, and what it computes from
+// them: the look-ups the window opens with, the classes' names, their
+// students (every status: the grades are read for all, the shown ones
+// kept), their curriculum, and the students' enrolments (their credits and
+// scholarship average of the term counted plainly), term rows, low marks of
+// the term, awards and discipline. The students' codes are bound as one value, as the grade
 // engine binds them: a join to Sinhvien on two classes in every read leads
 // PostgreSQL to scan the students in parallel workers, which the job, one
 // class a statement, never does.
@@ -81,31 +82,83 @@ void readScholarship(benchmark::State &st, db::Connection &c)
         for (const auto &r : lookups)
             rows += benchkit::readAll(c, r.first, r.second);
         rows += benchkit::readAll(c, names, classes);
+        // Students, home classes and courses numbered once; each student's
+        // credits of the term, new credits and credit-weighted first-attempt
+        // grade of his new courses counted by number, as the review does.
         QStringList codes, homes;
+        QHash<QString, int> number, homeOf, course;
+        QVector<int> home;
         int shown = 0;
         benchkit::forEach(c, students, classes, [&](const QSqlQuery &q) {
             for (int i = 1; i < 8; ++i)
                 benchmark::DoNotOptimize(q.value(i));
             const QString code = q.value(0).toString();
+            number.insert(code.toUpper(), int(codes.size()));
             codes << code;
-            if (!homes.contains(code.left(8), Qt::CaseInsensitive))
+            const QString h = code.left(8).toUpper();
+            if (!homeOf.contains(h)) {
+                homeOf.insert(h, int(homes.size()));
                 homes << code.left(8);
+            }
+            home << homeOf.value(h);
             const int status = q.value(8).toInt();
             shown += status >= 0 && status <= 3;
             ++rows;
         });
         benchmark::DoNotOptimize(shown);
+        struct Credit {
+            float credits = 0;
+            bool averaged = true;
+        };
+        QHash<quint64, Credit> credit; // home class and course numbers
+        const auto courseOf = [&](const QString &code) {
+            const auto it = course.constFind(code.toUpper());
+            return it != course.constEnd() ? *it : *course.insert(code.toUpper(), int(course.size()));
+        };
         db::Params h, e;
-        rows += benchkit::readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, "
-                                                    "Songhanh FROM CTDTLop WHERE %1 ORDER BY MaL, MaHP, MaCN")
-                                         .arg(db::codelist::in(c, QStringLiteral("MaL"), homes, h)),
-                                  h);
+        benchkit::forEach(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, "
+                                            "Songhanh FROM CTDTLop WHERE %1 ORDER BY MaL, MaHP, MaCN")
+                              .arg(db::codelist::in(c, QStringLiteral("MaL"), homes, h)),
+                          h, [&](const QSqlQuery &q) {
+                              for (int i = 2; i < 10; ++i)
+                                  benchmark::DoNotOptimize(q.value(i));
+                              const quint64 key = quint64(homeOf.value(q.value(0).toString().toUpper())) << 32 | quint64(courseOf(q.value(1).toString()));
+                              if (!credit.contains(key))
+                                  credit.insert(key, {q.value(3).toFloat(), q.value(6).toInt() == 0});
+                              ++rows;
+                          });
+        struct Figures {
+            float registered = 0, fresh = 0, weights = 0, points = 0;
+        };
+        QVector<Figures> figures(codes.size());
         const auto of = [&](const char *column, db::Params &bound) { return db::codelist::inOne(c, QLatin1String(column), codes, bound); };
-        rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, "
-                                                    "A.Dangkymoi FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 "
-                                                    "ORDER BY A.MaSV, A.MaLHP")
-                                         .arg(of("A.MaSV", e)),
-                                  e);
+        benchkit::forEach(c, QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, "
+                                            "A.Dangkymoi FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 "
+                                            "ORDER BY A.MaSV, A.MaLHP")
+                              .arg(of("A.MaSV", e)),
+                          e, [&](const QSqlQuery &q) {
+                              for (int i = 3; i < 9; ++i)
+                                  benchmark::DoNotOptimize(q.value(i));
+                              ++rows;
+                              const int n = number.value(q.value(0).toString().toUpper(), -1);
+                              if (n < 0 || q.value(2).toString().compare(p.term, Qt::CaseInsensitive) != 0)
+                                  return;
+                              const Credit k = credit.value(quint64(home.at(n)) << 32 | quint64(courseOf(q.value(1).toString())));
+                              const bool fresh = q.value(9).toInt() != 0;
+                              Figures &f = figures[n];
+                              f.registered += k.credits;
+                              if (!fresh)
+                                  return;
+                              f.fresh += k.credits;
+                              if (k.averaged && !q.value(4).isNull()) {
+                                  f.weights += k.credits;
+                                  f.points += k.credits * q.value(4).toFloat();
+                              }
+                          });
+        float sum = 0;
+        for (const Figures &f : std::as_const(figures))
+            sum += f.registered + f.fresh + (f.weights > 0 ? f.points / f.weights : 0);
+        benchmark::DoNotOptimize(sum);
         // The codes first, then the term, as the texts bind them.
         const auto ofTerm = [&](const QString &sql, const char *column) {
             db::Params bound;

@@ -120,7 +120,7 @@ void readSection(benchmark::State &st, db::Connection &c)
 }
 
 // The save's floor: the reads a save cannot do without (the section's
-// header, the rights, its students held, their typed marks as stored, the
+// header, the rights, its students, their typed marks as stored, the
 // enrolments in the course's sections its results are chosen from) and
 // its writes, committed as one transaction: a plain multi-row update of every
 // student's mark row and of his enrolment, each in the columns the save
@@ -172,7 +172,7 @@ void saveFloor(benchmark::State &st, db::Connection &c)
             where << QStringLiteral("%1.%2 = V.column%3").arg(table, keys.at(k)).arg(k + 1);
         db::Params p;
         const QString values = valuesOf(int(keys.size()), int(numbers.size()), int(texts.size()), rows, p);
-        c.exec(QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE %4")
+        benchkit::exec(c, QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE %4")
                    .arg(table, sets.join(QStringLiteral(", ")), values, where.join(QStringLiteral(" AND "))),
                p);
     };
@@ -209,7 +209,6 @@ void saveFloor(benchmark::State &st, db::Connection &c)
     const QVector<QVariantList> results = stored(QStringLiteral("SELECT K.MaSV, K.MaHP, K.DHP, K.DHPBon, K.DHPChu FROM Ketqua K "
                                                                 "JOIN SinhvienLopHP B ON B.MaSV = K.MaSV WHERE B.MaLHP = ? AND K.MaHP = ?"),
                                                  {section, course});
-    const QString students = QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ?");
     const auto upsertMarks = [&] {
         if (marks.isEmpty())
             return;
@@ -221,7 +220,7 @@ void saveFloor(benchmark::State &st, db::Connection &c)
         }
         db::Params p;
         const QString values = valuesOf(2, int(markNumbers.size()), int(markTexts.size()), marks, p);
-        c.exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, %1) SELECT V.column1, V.column2, %2 FROM %3 WHERE 1 = 1 "
+        benchkit::exec(c, QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, %1) SELECT V.column1, V.column2, %2 FROM %3 WHERE 1 = 1 "
                               "ON CONFLICT (MaLHP, MaSV) DO UPDATE SET %4")
                    .arg(columns.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), values, excluded.join(QStringLiteral(", "))),
                p);
@@ -236,27 +235,35 @@ void saveFloor(benchmark::State &st, db::Connection &c)
                                    {gMaUser, QStringLiteral("QL_KQHT_NDL1_KTR"), QStringLiteral("QL_KQHT_NDL1_THI")})
                + benchkit::readAll(c, QStringLiteral("SELECT Ok FROM RightsLopHP WHERE MaUser = ? AND MaLHP = ?"), {gMaUser, section});
         c.begin();
-        // The students held, their typed marks as stored (a save refuses a
-        // row changed meanwhile), and the enrolments their results come from.
-        read += benchkit::readAll(c, QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaSV IN (%1)").arg(students), {section})
-                + benchkit::readAll(c, QStringLiteral("SELECT MaLHP, MaSV, %1 FROM KetquaLopHP1 WHERE MaLHP = ?")
-                                           .arg(inputs.join(QStringLiteral(", "))),
-                                    {section});
+        // The section's students, their typed marks as stored (a save
+        // refuses a row changed meanwhile), and the enrolments their results
+        // come from, the students bound as one table as the save binds them:
+        // PostgreSQL then finds them by student; a subquery on the section
+        // or a list of codes leads it through every section of the course,
+        // several times the save's read on a small institution.
+        QVector<QVariantList> codes;
+        benchkit::forEach(c, QStringLiteral("SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE MaLHP = ?"), {section},
+                          [&](const QSqlQuery &q) { codes.append({q.value(0).toString()}); });
+        read += codes.size();
+        read += benchkit::readAll(c, QStringLiteral("SELECT MaLHP, MaSV, %1 FROM KetquaLopHP1 WHERE MaLHP = ?").arg(inputs.join(QStringLiteral(", "))),
+                                  {section});
+        db::Params taken{course};
+        const QString held = db::dialect::rowsTable(c, {QStringLiteral("code")}, codes, taken, QStringLiteral("S"));
         read += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHK, A.DHP, A.DHPBon, A.DHPChu FROM SinhvienLopHP A "
-                                                    "JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHP = ? AND A.MaSV IN (%1)")
-                                      .arg(students),
-                                  {course, section});
+                                                    "JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHP = ? AND A.MaSV IN (SELECT S.column1 FROM %1)")
+                                      .arg(held),
+                                  taken);
         upsertMarks();
         update(QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaLHP"), QStringLiteral("MaSV")}, enrolNumbers, enrolTexts, enrolments);
         update(QStringLiteral("Ketqua"), {QStringLiteral("MaSV"), QStringLiteral("MaHP")},
                {QStringLiteral("DHP"), QStringLiteral("DHPBon")}, {QStringLiteral("DHPChu")}, results);
-        c.exec(QStringLiteral("INSERT INTO Nhapdiem (MaLHP, MaUser, Thoigian) VALUES (?, ?, %1) "
-                              "ON CONFLICT (MaLHP, MaUser) DO UPDATE SET Thoigian = excluded.Thoigian")
-                   .arg(db::dialect::now(c)),
-               {section, gMaUser});
-        c.exec(QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) VALUES (%1, ?, ?, ?, ?)")
-                   .arg(db::dialect::now(c)),
-               {gMaUser, QStringLiteral("bench"), QStringLiteral("Lưu"), section});
+        benchkit::exec(c, QStringLiteral("INSERT INTO Nhapdiem (MaLHP, MaUser, Thoigian) VALUES (?, ?, %1) "
+                                         "ON CONFLICT (MaLHP, MaUser) DO UPDATE SET Thoigian = excluded.Thoigian")
+                              .arg(db::dialect::now(c)),
+                       {section, gMaUser});
+        benchkit::exec(c, QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) VALUES (%1, ?, ?, ?, ?)")
+                              .arg(db::dialect::now(c)),
+                       {gMaUser, QStringLiteral("bench"), QStringLiteral("Lưu"), section});
         c.commit();
         keep.putBack(st);
     }
@@ -293,11 +300,7 @@ void printSheets(benchmark::State &st, db::Connection &c)
 // the sheet reads them). Returns the rows.
 qint64 readSheets(db::Connection &c, const QStringList &sections)
 {
-    const QString report = QStringLiteral("BDLHP1");
-    qint64 rows = benchkit::readAll(c, QStringLiteral("SELECT * FROM Baocao WHERE MaBC = ?"), {report})
-                  + benchkit::readAll(c, QStringLiteral("SELECT MaKC, Font, SizeA FROM Dinhdang WHERE MaBC = ?"), {report})
-                  + benchkit::readAll(c, QStringLiteral("SELECT MaCot, Dorong FROM Dorongcot WHERE MaBC = ? ORDER BY TT"), {report})
-                  + benchkit::readAll(c, QStringLiteral("SELECT MaNDBC, NoidungVN, NoidungEN FROM NoidungBC WHERE MaBC = ?"), {report});
+    qint64 rows = benchkit::readReportSettings(c, QStringLiteral("BDLHP1"));
     const auto of = [&](const char *column, db::Params &p) { return db::codelist::inOne(c, QLatin1String(column), sections, p); };
     db::Params p1, p2, p3, p4, p5;
     QStringList formulas;

@@ -47,10 +47,9 @@ void readRows(benchmark::State &st, db::Connection &c)
     const QString codes = graduation::codesOfClass(maL, students);
     students << 0 << 1 << 2 << 3;
     const QString sql = QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, A.DTBTL, A.DTBTLBon, A.SotinchiTL, A.DiemRLTL, "
-                                       "A.Totnghiep, A.MaHKTN, A.GhichuHV FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL WHERE %1 "
+                                       "A.Totnghiep, A.MaHKTN, A.GhichuHV, A.MaHKdau FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL WHERE %1 "
                                        "AND A.MaCNG IS NULL AND A.Tinhtrang IN (?, ?, ?, ?) ORDER BY A.MaL, A.TT, A.MaSV")
                             .arg(codes);
-    const QString of = QStringLiteral("%1 IN (SELECT MaSV FROM Sinhvien WHERE MaL = ?)");
     struct Student {
         double points = 0, weights = 0, earned = 0, due = 0, paid = 0, conduct = -1;
         int retakes = 0, disciplines = 0;
@@ -78,10 +77,19 @@ void readRows(benchmark::State &st, db::Connection &c)
                                   {maL});
         QHash<QString, int> number;
         QVector<Student> all;
+        QStringList codes;
         benchkit::forEach(c, sql, students, [&](const QSqlQuery &q) {
-            number.insert(q.value(0).toString().toUpper(), int(all.size()));
+            for (int i = 1; i < 13; ++i)
+                benchmark::DoNotOptimize(q.value(i));
+            codes << q.value(0).toString();
+            number.insert(codes.last().toUpper(), int(all.size()));
             all.append(Student());
         });
+        // The students' codes bound as one value, as the grade engine binds
+        // them: a subquery on the class in every read leads PostgreSQL's
+        // kept plan to scan the enrolments and results whole.
+        const auto of = [&](const char *column, db::Params &bound) { return db::codelist::inOne(c, QLatin1String(column), codes, bound); };
+        db::Params e, r, d, t, f{QStringLiteral("555")};
         const auto studentOf = [&](const QSqlQuery &q) -> Student * {
             const int n = number.value(q.value(0).toString().toUpper(), -1);
             return n < 0 ? nullptr : &all[n];
@@ -92,8 +100,8 @@ void readRows(benchmark::State &st, db::Connection &c)
                                   {maL});
         benchkit::forEach(c, QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, A.Dangkymoi, "
                                             "A.HocphiPhainop FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 ORDER BY A.MaSV, A.MaLHP")
-                              .arg(of.arg(QStringLiteral("A.MaSV"))),
-                          {maL}, [&](const QSqlQuery &q) {
+                              .arg(of("A.MaSV", e)),
+                          e, [&](const QSqlQuery &q) {
                               ++rows;
                               if (Student *s = studentOf(q)) {
                                   s->due += q.value(10).toDouble();
@@ -103,8 +111,8 @@ void readRows(benchmark::State &st, db::Connection &c)
                               }
                           });
         benchkit::forEach(c, QStringLiteral("SELECT MaSV, MaHP, Loai, MaHK, DHP, DHPBon, DHPChu FROM Ketqua WHERE %1 ORDER BY MaSV, MaHP")
-                              .arg(of.arg(QStringLiteral("MaSV"))),
-                          {maL}, [&](const QSqlQuery &q) {
+                              .arg(of("MaSV", r)),
+                          r, [&](const QSqlQuery &q) {
                               ++rows;
                               Student *s = studentOf(q);
                               const int k = courseOf(q.value(1).toString());
@@ -119,23 +127,23 @@ void readRows(benchmark::State &st, db::Connection &c)
                           });
         benchkit::forEach(c, QStringLiteral("SELECT K.MaSV, K.MaHK, H.XetHV, H.XetTN, K.Denngay, H.HinhthucKL, K.Lydo FROM QTKyluat K "
                                             "LEFT JOIN HinhthucKL H ON K.MaHTKL = H.MaHTKL WHERE %1 ORDER BY K.MaSV, K.MaHK, K.TT")
-                              .arg(of.arg(QStringLiteral("K.MaSV"))),
-                          {maL}, [&](const QSqlQuery &q) {
+                              .arg(of("K.MaSV", d)),
+                          d, [&](const QSqlQuery &q) {
                               ++rows;
                               if (Student *s = studentOf(q))
                                   ++s->disciplines;
                           });
         benchkit::forEach(c, QStringLiteral("SELECT MaSV, DiemRLTL FROM TongketNH WHERE %1 AND DiemRLTL IS NOT NULL ORDER BY MaSV, MaNH DESC")
-                              .arg(of.arg(QStringLiteral("MaSV"))),
-                          {maL}, [&](const QSqlQuery &q) {
+                              .arg(of("MaSV", t)),
+                          t, [&](const QSqlQuery &q) {
                               ++rows;
                               Student *s = studentOf(q);
                               if (s && s->conduct < 0)
                                   s->conduct = q.value(1).toDouble();
                           });
         benchkit::forEach(c, QStringLiteral("SELECT MaSV, SUM(Sotien) FROM Hocphi WHERE MaKT = ? AND %1 GROUP BY MaSV")
-                              .arg(of.arg(QStringLiteral("MaSV"))),
-                          {QStringLiteral("555"), maL}, [&](const QSqlQuery &q) {
+                              .arg(of("MaSV", f)),
+                          f, [&](const QSqlQuery &q) {
                               ++rows;
                               if (Student *s = studentOf(q))
                                   s->paid = q.value(1).toDouble();

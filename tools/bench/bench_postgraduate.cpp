@@ -7,11 +7,9 @@
 #include "postgraduate/rptBDSinhvienThS.h"
 #include "reports/Layout.h"
 #include "reports/Render.h"
-#include "shared/RecordText.h"
 #include "shared/db/CodeList.h"
 #include "shared/modGlobal.h"
 
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 namespace {
@@ -43,48 +41,29 @@ QVector<report::Page> laidOut(const QStringList &students)
 // and titles.
 qint64 readRows(db::Connection &c, const QStringList &students, const QString &report)
 {
-    qint64 rows = benchkit::readAll(c, QStringLiteral("SELECT * FROM Baocao WHERE MaBC = ?"), {report})
-                  + benchkit::readAll(c, QStringLiteral("SELECT MaKC, Font, SizeA FROM Dinhdang WHERE MaBC = ?"), {report})
-                  + benchkit::readAll(c, QStringLiteral("SELECT MaCot, Dorong FROM Dorongcot WHERE MaBC = ? ORDER BY TT"), {report})
-                  + benchkit::readAll(c, QStringLiteral("SELECT MaNDBC, NoidungVN, NoidungEN FROM NoidungBC WHERE MaBC = ?"), {report});
-    QStringList homes, intakes, majors, specialisations, members;
-    const auto once = [](QStringList &list, const QString &code) {
-        if (!code.isEmpty() && !list.contains(code, Qt::CaseInsensitive))
-            list << code;
-    };
+    QStringList members;
     const auto in = [&](const char *column, const QStringList &codes, db::Params &p) {
         return db::codelist::in(c, QLatin1String(column), codes, p);
     };
     const auto of = [&](const char *column, db::Params &p) { return db::codelist::inOne(c, QLatin1String(column), students, p); };
-    db::Params p1, p2, p3, p4, p5, p6, p7, p8, p9;
+    db::Params p2, p3, p4, p5, p6, p7, p8, p9;
     // Only the latest defence and its council, as the transcripts read them.
     const QString latest = QStringLiteral(" AND %1.Lanthu = (SELECT MAX(X.Lanthu) FROM Baove X WHERE X.MaSV = %1.MaSV)");
-    benchkit::forEach(c, QStringLiteral("SELECT A.*, B.Tenlop FROM Sinhvien A, Lop B WHERE A.MaL = B.MaL AND %1 ORDER BY B.Tenlop, A.TT")
-                             .arg(in("A.MaSV", students, p1)),
-                      p1, [&](const QSqlQuery &q) {
-                          const int columns = q.record().count();
-                          for (int i = 0; i < columns; ++i)
-                              benchmark::DoNotOptimize(q.value(i));
-                          const QString code = q.value(0).toString();
-                          once(homes, code.left(8));
-                          once(intakes, code.left(3));
-                          once(majors, MajorOf(code));
-                          once(specialisations, q.value(QStringLiteral("MaCNG")).toString());
-                          ++rows;
-                      });
-    rows += benchkit::readAll(c, QStringLiteral("SELECT MaKH, TenKH FROM Khoahoc WHERE %1").arg(in("MaKH", intakes, p2)), p2)
+    benchkit::TranscriptKeys keys;
+    qint64 rows = benchkit::readReportSettings(c, report) + benchkit::readTranscriptStudents(c, students, keys);
+    rows += benchkit::readAll(c, QStringLiteral("SELECT MaKH, TenKH FROM Khoahoc WHERE %1").arg(in("MaKH", keys.intakes, p2)), p2)
             + benchkit::readAll(c, QStringLiteral("SELECT MaNG, BacDTViettat, Chuyennganh, Thuocnganh, ThuocnganhEN, Dacdiem, DacdiemEN "
                                                   "FROM Nganhhoc WHERE %1")
-                                       .arg(in("MaNG", majors, p3)),
+                                       .arg(in("MaNG", keys.majors, p3)),
                                 p3)
-            + benchkit::readAll(c, QStringLiteral("SELECT MaCNG, Chuyennganh FROM Chuyennganh WHERE %1").arg(in("MaCNG", specialisations, p4)), p4)
+            + benchkit::readAll(c, QStringLiteral("SELECT MaCNG, Chuyennganh FROM Chuyennganh WHERE %1").arg(in("MaCNG", keys.specialisations, p4)), p4)
             + benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaHP, A.MaHK, A.MaLHP, A.DHP, A.DHPChu, A.DHPBon, A.Loai, A.Ghichu, B.Maso, "
                                                   "B.Hocphan FROM Ketqua A, Hocphan B WHERE A.MaHP = B.MaHP AND %1")
                                        .arg(of("A.MaSV", p5)),
                                 p5)
             + benchkit::readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh "
                                                   "FROM CTDTLop WHERE %1 ORDER BY MaL, MaHP, MaCN")
-                                       .arg(in("MaL", homes, p6)),
+                                       .arg(in("MaL", keys.homes, p6)),
                                 p6)
             + benchkit::readAll(c, QStringLiteral("SELECT B.MaSV, B.Lanthu, B.QDHoidong, B.NgayQDHoidong, B.Ngaybaove, B.Giobaove, B.Diadiembaove, "
                                                   "B.Ghichu FROM Baove B WHERE %1")
@@ -98,7 +77,8 @@ qint64 readRows(db::Connection &c, const QStringList &students, const QString &r
                       p8, [&](const QSqlQuery &q) {
                           for (int i = 0; i < 8; ++i)
                               benchmark::DoNotOptimize(q.value(i));
-                          once(members, q.value(2).toString());
+                          if (!members.contains(q.value(2).toString(), Qt::CaseInsensitive))
+                              members << q.value(2).toString();
                           ++rows;
                       });
     rows += benchkit::readAll(c, QStringLiteral("SELECT G.MaGV, G.Holot, G.Ten, G.MaHH, G.MaHV, H.Viettat, V.Viettat FROM Giaovien G "

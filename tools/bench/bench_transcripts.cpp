@@ -6,13 +6,11 @@
 
 #include "reports/Layout.h"
 #include "reports/Render.h"
-#include "shared/RecordText.h"
 #include "shared/db/CodeList.h"
 #include "shared/modGlobal.h"
 #include "transcripts/rptTermTranscript.h"
 #include "transcripts/rptTranscript.h"
 
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 namespace {
@@ -64,15 +62,6 @@ QVector<report::Page> laidOut(const QString &code, const QStringList &students, 
     return report::Layout(r).run();
 }
 
-// The settings of a report, as the report engine reads them.
-qint64 readReportSettings(db::Connection &c, const QString &report)
-{
-    return benchkit::readAll(c, QStringLiteral("SELECT * FROM Baocao WHERE MaBC = ?"), {report})
-           + benchkit::readAll(c, QStringLiteral("SELECT MaKC, Font, SizeA FROM Dinhdang WHERE MaBC = ?"), {report})
-           + benchkit::readAll(c, QStringLiteral("SELECT MaCot, Dorong FROM Dorongcot WHERE MaBC = ? ORDER BY TT"), {report})
-           + benchkit::readAll(c, QStringLiteral("SELECT MaNDBC, NoidungVN, NoidungEN FROM NoidungBC WHERE MaBC = ?"), {report});
-}
-
 // What the whole-course transcripts read, each once for the class: the
 // report's settings, the students whole (as the transcripts read them) with
 // their classes' names in their order, their majors and specialisations,
@@ -81,33 +70,16 @@ qint64 readReportSettings(db::Connection &c, const QString &report)
 // whole.
 qint64 readWholeCourse(db::Connection &c, const QStringList &students)
 {
-    qint64 rows = readReportSettings(c, QStringLiteral("BDSVQT"));
-    db::Params p1;
-    QStringList homes, majors, specialisations;
-    const auto once = [](QStringList &list, const QString &code) {
-        if (!code.isEmpty() && !list.contains(code, Qt::CaseInsensitive))
-            list << code;
-    };
-    benchkit::forEach(c, QStringLiteral("SELECT A.*, B.Tenlop FROM Sinhvien A, Lop B WHERE A.MaL = B.MaL AND %1 ORDER BY B.Tenlop, A.TT")
-                             .arg(db::codelist::in(c, QStringLiteral("A.MaSV"), students, p1)),
-                      p1, [&](const QSqlQuery &q) {
-                          const int columns = q.record().count();
-                          for (int i = 0; i < columns; ++i)
-                              benchmark::DoNotOptimize(q.value(i));
-                          const QString code = q.value(0).toString();
-                          once(homes, code.left(8));
-                          once(majors, MajorOf(code));
-                          once(specialisations, q.value(QStringLiteral("MaCNG")).toString());
-                          ++rows;
-                      });
+    benchkit::TranscriptKeys keys;
+    qint64 rows = benchkit::readReportSettings(c, QStringLiteral("BDSVQT")) + benchkit::readTranscriptStudents(c, students, keys);
     const auto of = [&](const char *column, db::Params &p) { return db::codelist::inOne(c, QLatin1String(column), students, p); };
     db::Params p2, p3, p4, p5, p6, p7, p8;
     rows += benchkit::readAll(c, QStringLiteral("SELECT MaNG, BacDTViettat, Chuyennganh, Thuocnganh, ThuocnganhEN, Dacdiem, DacdiemEN, SoHK "
                                                 "FROM Nganhhoc WHERE %1")
-                                     .arg(db::codelist::in(c, QStringLiteral("MaNG"), majors, p2)),
+                                     .arg(db::codelist::in(c, QStringLiteral("MaNG"), keys.majors, p2)),
                               p2);
     rows += benchkit::readAll(c, QStringLiteral("SELECT MaCNG, Chuyennganh FROM Chuyennganh WHERE %1")
-                                     .arg(db::codelist::in(c, QStringLiteral("MaCNG"), specialisations, p3)),
+                                     .arg(db::codelist::in(c, QStringLiteral("MaCNG"), keys.specialisations, p3)),
                               p3);
     rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, A.Dangkymoi, A.Thoidiem, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, "
                                                 "B.Tenlop, B.MaHP, B.MaHK, B.MaKND, C.Maso, C.Hocphan FROM SinhvienLopHP A "
@@ -123,42 +95,36 @@ qint64 readWholeCourse(db::Connection &c, const QStringList &students)
                               p6);
     rows += benchkit::readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh "
                                                 "FROM CTDTLop WHERE %1 ORDER BY MaL, MaHP, MaCN")
-                                     .arg(db::codelist::in(c, QStringLiteral("MaL"), homes, p7)),
+                                     .arg(db::codelist::in(c, QStringLiteral("MaL"), keys.homes, p7)),
                               p7);
     rows += benchkit::readAll(c, QStringLiteral("SELECT * FROM TongketHK WHERE %1").arg(of("MaSV", p8)), p8);
     return rows;
 }
 
-// What the cumulative transcripts read: the students' rows with their
-// classes' order, their classes' curricula, and their results with the
+// What the cumulative transcripts read: the report's settings, the
+// students whole with their classes' names in their order, their majors and
+// specialisations, their classes' curricula, and their results with the
 // courses' numbers and names; each row once, the columns the report reads.
 qint64 readCumulative(db::Connection &c, const QStringList &students)
 {
-    db::Params p1, p2, p3;
-    const QString a = db::codelist::in(c, QStringLiteral("A.MaSV"), students, p1);
-    const QString b = db::codelist::inOne(c, QStringLiteral("S.MaSV"), students, p2);
-    const QString d = db::codelist::in(c, QStringLiteral("A.MaSV"), students, p3);
-    qint64 rows = benchkit::readAll(c, QStringLiteral("SELECT A.* FROM Sinhvien A, Lop B WHERE A.MaL = B.MaL AND %1 ORDER BY B.Tenlop, A.TT").arg(a), p1);
-    QStringList classes;
-    benchkit::forEach(c, QStringLiteral("SELECT S.MaSV, S.MaL, S.MaCNG, S.MaHKdau FROM Sinhvien S WHERE %1 ORDER BY S.MaL, S.TT, S.MaSV").arg(b), p2,
-                      [&](const QSqlQuery &q) {
-                          for (int i = 2; i < 4; ++i)
-                              benchmark::DoNotOptimize(q.value(i));
-                          const QString maL = q.value(1).toString();
-                          if (classes.isEmpty() || classes.last().compare(maL, Qt::CaseInsensitive) != 0)
-                              classes << maL;
-                          ++rows;
-                      });
-    db::Params pc;
-    const QString ofClasses = db::codelist::in(c, QStringLiteral("MaL"), classes, pc);
+    benchkit::TranscriptKeys keys;
+    qint64 rows = benchkit::readReportSettings(c, QStringLiteral("BDSVTL")) + benchkit::readTranscriptStudents(c, students, keys);
+    db::Params p1, p2, p3, p4;
+    rows += benchkit::readAll(c, QStringLiteral("SELECT MaNG, BacDTViettat, Chuyennganh, Thuocnganh, ThuocnganhEN, Dacdiem, DacdiemEN, SoHK "
+                                                "FROM Nganhhoc WHERE %1")
+                                     .arg(db::codelist::in(c, QStringLiteral("MaNG"), keys.majors, p1)),
+                              p1);
+    rows += benchkit::readAll(c, QStringLiteral("SELECT MaCNG, Chuyennganh FROM Chuyennganh WHERE %1")
+                                     .arg(db::codelist::in(c, QStringLiteral("MaCNG"), keys.specialisations, p2)),
+                              p2);
     rows += benchkit::readAll(c, QStringLiteral("SELECT MaL, MaHP, MaCN, Sotinchi, Hocky, MaNHPTC, Khongtinhdiem, Tienquyet, Hoctruoc, Songhanh "
                                                 "FROM CTDTLop WHERE %1 ORDER BY MaL, MaHP, MaCN")
-                                     .arg(ofClasses),
-                              pc);
+                                     .arg(db::codelist::in(c, QStringLiteral("MaL"), keys.homes, p3)),
+                              p3);
     rows += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaHP, A.MaHK, A.MaLHP, A.DHP, A.DHPChu, A.DHPBon, A.Loai, A.Ghichu, B.Maso, "
                                                 "B.Hocphan FROM Ketqua A, Hocphan B WHERE A.MaHP = B.MaHP AND %1")
-                                     .arg(d),
-                              p3);
+                                     .arg(db::codelist::inOne(c, QStringLiteral("A.MaSV"), students, p4)),
+                              p4);
     return rows;
 }
 
