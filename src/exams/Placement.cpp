@@ -90,9 +90,11 @@ struct Placed {
 // still only where the enrolment has no room of the attempt.
 void writePlaced(db::Connection &c, const Attempt &a, const QVector<Placed> &rows)
 {
-    // 5 bound values a row: 30,000 values stay inside both engines' limits
-    // (SQLite 32,766, PostgreSQL 65,535).
-    constexpr int kChunk = 6000;
+    // 5 bound values a row: 30,000 values stay inside PostgreSQL's limit
+    // (65,535). SQLite is given its values by name, and finds each name by a
+    // walk of those before it while it prepares the text: there, a few
+    // hundred rows a statement.
+    const int kChunk = c.isSQLite() ? 200 : 6000;
     const QString code = db::dialect::codeParameter(c);
     const QString row = QStringLiteral("(%1, %1, %1, CAST(? AS INTEGER), CAST(? AS INTEGER))").arg(code);
     for (int from = 0; from < rows.size(); from += kChunk) {
