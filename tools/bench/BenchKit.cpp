@@ -721,8 +721,8 @@ QVector<QVariantList> rowsChangedBy(db::Connection &c, const QString &sql, const
                                     const std::function<void()> &job)
 {
     const Untimed untimed;
-    const auto snapshot = [&] {
-        QHash<QString, QVariantList> out;
+    // Each row with its key, in the statement's order.
+    const auto read = [&](const std::function<void(const QString &, const QVariantList &)> &take) {
         c.forEach(sql, params, [&](const QSqlQuery &q) {
             QVariantList row;
             QString key;
@@ -731,17 +731,18 @@ QVector<QVariantList> rowsChangedBy(db::Connection &c, const QString &sql, const
                 if (i < keyColumns)
                     key += q.value(i).toString().toUpper() + QChar(0x1f);
             }
-            out.insert(key, row);
+            take(key, row);
         });
-        return out;
     };
-    const QHash<QString, QVariantList> before = snapshot();
+    QHash<QString, QVariantList> before;
+    read([&](const QString &key, const QVariantList &row) { before.insert(key, row); });
     job();
+    // In the statement's order, not the hash's: the floor writes them in it.
     QVector<QVariantList> changed;
-    const QHash<QString, QVariantList> after = snapshot();
-    for (auto it = after.cbegin(); it != after.cend(); ++it)
-        if (before.value(it.key()) != it.value())
-            changed << it.value();
+    read([&](const QString &key, const QVariantList &row) {
+        if (before.value(key) != row)
+            changed << row;
+    });
     return changed;
 }
 

@@ -185,7 +185,7 @@ private:
 };
 // The rows of a statement (its first keyColumns columns the key) that a run
 // of job changes, as they are after it: a write floor learns from one
-// untimed run of its job which rows to write.
+// untimed run of its job which rows to write, in the statement's order.
 QVector<QVariantList> rowsChangedBy(db::Connection &c, const QString &sql, const db::Params &params, int keyColumns,
                                     const std::function<void()> &job);
 // One multi-row update of table (the program's own, db::RowUpdate) from rows

@@ -11,6 +11,7 @@
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/RowUpdate.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ qint64 readEligibility(db::Connection &c, const Course &k)
 // sections with the names the list shows (and those postponed from
 // another section of the course), the rooms, and what else the candidates
 // have on the exam day (classes and sittings of both attempts).
-qint64 readPlacement(db::Connection &c, const Course &k, const QDate &day)
+qint64 readPlacement(db::Connection &c, const Course &k, const QDate &day, const QVector<exams::RoomPlan> &rooms)
 {
     const auto in = [&](const char *column, db::Params &p) { return db::codelist::in(c, QLatin1String(column), k.sections, p); };
     const QString order = db::dialect::orderText(c, QStringLiteral("B.Ten")) + QStringLiteral(", ")
@@ -77,10 +78,18 @@ qint64 readPlacement(db::Connection &c, const Course &k, const QDate &day)
                                                             "AND A.Hoanthi = 1 AND A.Dangkythi = 1 AND COALESCE(A.QuahanHoanthi, 0) = 0 "
                                                             "AND COALESCE(A.DaThiL1, 0) = 0")),
                               p2);
-    rows += benchkit::readAll(c, QStringLiteral("SELECT MaPT1, Ngay, Gio, Phut, Thoigian, Phongthi FROM Phongthi1 WHERE MaPT1 LIKE ?"),
-                              {k.maHK + k.maHP + QLatin1Char('%')});
-    rows += benchkit::readAll(c, QStringLiteral("SELECT MaPT1, MAX(TTPT1) FROM SinhvienLopHP WHERE MaPT1 LIKE ? GROUP BY MaPT1"),
-                              {k.maHK + k.maHP + QLatin1Char('%')});
+    // The rooms and their greatest seats by the rooms' codes, as the placement
+    // reads them (a LIKE on the code walks every enrolment on PostgreSQL).
+    QStringList codes;
+    for (const exams::RoomPlan &r : rooms)
+        codes << r.maPT;
+    db::Params r1, r2;
+    rows += benchkit::readAll(c, QStringLiteral("SELECT MaPT1, Ngay, Gio, Phut, Thoigian, Phongthi FROM Phongthi1 WHERE %1")
+                                     .arg(db::codelist::in(c, QStringLiteral("MaPT1"), codes, r1)),
+                              r1);
+    rows += benchkit::readAll(c, QStringLiteral("SELECT MaPT1, MAX(TTPT1) FROM SinhvienLopHP WHERE %1 GROUP BY MaPT1")
+                                     .arg(db::codelist::in(c, QStringLiteral("MaPT1"), codes, r2)),
+                              r2);
     const QString ofCandidates = QStringLiteral("EXISTS (SELECT 1 FROM SinhvienLopHP K WHERE K.MaSV = %1.MaSV AND %2)");
     rows += benchkit::readAll(c, QStringLiteral("SELECT C.MaSV, A.MaLHP, A.Ngay, A.Tiet, A.Sotiet, A.MaPH, B.Tenlop, B.MaHP, B.MaGV, "
                                                 "A.Ghichu FROM TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP CROSS JOIN SinhvienLopHP C "
@@ -145,49 +154,62 @@ QVector<exams::RoomPlan> resetCourse(db::Connection &c, const Course &k, const Q
     return rooms;
 }
 
-// The placement's floor: its reads, and the one write the placement cannot
-// do without, a plain multi-row update of every waiting enrolment's room and
-// seat, committed (and put back, untimed). The rooms and the waiting list
-// are laid out as the figure lays them, untimed.
+// The figure's user action: the waiting list of the course shared evenly
+// over the rooms, placed and committed.
+exams::PlacementResult placeCourse(db::Connection &c, const Course &k, QVector<exams::RoomPlan> rooms, int &candidates)
+{
+    const QVector<exams::Waiting> waiting = exams::waitingCandidates(c, 1, k.sections, k.maHP);
+    const QVector<int> shares = exams::phanboDeu(int(waiting.size()), int(rooms.size()));
+    for (int r = 0; r < rooms.size(); ++r)
+        rooms[r].quota = shares.at(r);
+    QVector<exams::PlacementCandidate> list;
+    for (const exams::Waiting &w : waiting)
+        list.append({w.maSV, w.maLHP, w.postponed});
+    candidates = int(list.size());
+    return exams::place(c, 1, k.maHK, k.maHP, rooms, list, QStringLiteral("bench"), QStringLiteral("Lưu"), QString());
+}
+
+// The placement's floor: its reads, and the write the placement cannot do
+// without, the rooms and seats it gives (learnt from one untimed run of it),
+// in its order, in one committed multi-row update (and put back, untimed).
+// The rooms and the waiting list are laid out as the figure lays them, untimed.
 void placeFloor(benchmark::State &st, db::Connection &c)
 {
     const Course k = biggestCourse(c);
     const QDate day = examDay(c, k);
-    QVector<QPair<QString, QString>> keys;
-    {
-        db::Params p;
-        const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), k.sections, p);
-        c.forEach(QStringLiteral("SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE %1").arg(in), p,
-                  [&](const QSqlQuery &q) { keys.append({q.value(0).toString(), q.value(1).toString()}); });
-    }
-    const QString code = c.isSQLite() ? QStringLiteral("?") : QStringLiteral("CAST(? AS citext)");
-    const QString row = QStringLiteral("(%1, %1, %1, CAST(? AS INTEGER))").arg(code);
     benchkit::Keep keep(c);
     keepCourse(keep, c, k);
-    benchkit::noteFloor("one committed multi-row update of every waiting enrolment's room and seat");
+    QVector<QVariantList> placed;
+    {
+        const QVector<exams::RoomPlan> rooms = resetCourse(c, k, day);
+        db::Params p;
+        const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), k.sections, p);
+        int candidates = 0;
+        placed = benchkit::rowsChangedBy(c,
+                                         QStringLiteral("SELECT MaSV, MaLHP, MaPT1, TTPT1 FROM SinhvienLopHP WHERE %1 "
+                                                        "ORDER BY MaPT1, TTPT1")
+                                             .arg(in),
+                                         p, 2, [&] { placeCourse(c, k, rooms, candidates); });
+        keep.putBack();
+    }
+    benchkit::noteFloor("one committed multi-row update of the rooms and seats the placement gives");
     qint64 rows = 0;
     for (auto _ : st) {
         st.PauseTiming();
         const QVector<exams::RoomPlan> rooms = resetCourse(c, k, day);
         st.ResumeTiming();
-        rows = readPlacement(c, k, day);
+        rows = readPlacement(c, k, day, rooms);
         db::Transaction tx(c);
-        for (int from = 0; from < keys.size(); from += 6000) {
-            QStringList values;
-            db::Params w;
-            for (int i = from; i < std::min<qsizetype>(from + 6000, keys.size()); ++i) {
-                values << row;
-                w << keys.at(i).first << keys.at(i).second << rooms.at(int(qint64(i) * rooms.size() / keys.size())).maPT << i + 1;
-            }
-            c.exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = v.column3, TTPT1 = v.column4 FROM (VALUES %1) AS v "
-                                  "WHERE SinhvienLopHP.MaSV = v.column1 AND SinhvienLopHP.MaLHP = v.column2")
-                       .arg(values.join(QStringLiteral(", "))),
-                   w);
-        }
+        db::RowUpdate update(c, QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaSV"), QStringLiteral("MaLHP")},
+                             {{QStringLiteral("MaPT1"), db::ColumnType::Text}, {QStringLiteral("TTPT1"), db::ColumnType::Int}});
+        for (const QVariantList &r : std::as_const(placed))
+            update.add(r.mid(0, 2), r.mid(2));
+        update.flush();
         tx.commit();
         keep.putBack(st);
     }
     st.counters["rows"] = double(rows);
+    st.counters["placed"] = double(placed.size());
 }
 
 void eligibility(benchmark::State &st, db::Connection &c)
@@ -214,19 +236,10 @@ void placement(benchmark::State &st, db::Connection &c)
         // The reset is not timed: the candidate list and the placement are,
         // and the placement commits as the user's does; all is put back.
         st.PauseTiming();
-        QVector<exams::RoomPlan> rooms = resetCourse(c, k, day);
+        const QVector<exams::RoomPlan> rooms = resetCourse(c, k, day);
         st.ResumeTiming();
-        const QVector<exams::Waiting> waiting = exams::waitingCandidates(c, 1, k.sections, k.maHP);
-        const QVector<int> shares = exams::phanboDeu(int(waiting.size()), 40);
-        for (int r = 0; r < 40; ++r)
-            rooms[r].quota = shares.at(r);
-        QVector<exams::PlacementCandidate> list;
-        for (const exams::Waiting &w : waiting)
-            list.append({w.maSV, w.maLHP, w.postponed});
-        const exams::PlacementResult res = exams::place(c, 1, k.maHK, k.maHP, rooms, list, QStringLiteral("bench"),
-                                                         QStringLiteral("Lưu"), QString());
+        const exams::PlacementResult res = placeCourse(c, k, rooms, candidates);
         keep.putBack(st);
-        candidates = int(list.size());
         placed = res.placed;
         skipped = int(res.warnings.size());
     }
