@@ -439,7 +439,22 @@ public:
     // the two differ in the hash function only; the least time of each way
     // over its runs (rounds), as the machine's other load only adds to a time.
     std::map<std::string, Time> again, seedZero;
-    int rounds = 0;
+    int rounds = 0, extraRounds = 0;
+
+    // Among names, those whose least times of the two ways differ by more
+    // than the given factor.
+    std::vector<std::string> movedMore(const std::vector<std::string> &names, double factor) const
+    {
+        std::vector<std::string> out;
+        for (const std::string &name : names) {
+            const auto zero = seedZero.find(name), one = again.find(name);
+            if (zero != seedZero.end() && one != again.end() && zero->second.unit == one->second.unit && zero->second.value > 0
+                && one->second.value > 0
+                && std::max(one->second.value, zero->second.value) > factor * std::min(one->second.value, zero->second.value))
+                out.push_back(name);
+        }
+        return out;
+    }
 
     static void keepLeast(std::map<std::string, Time> &into, const std::map<std::string, Time> &from)
     {
@@ -485,8 +500,12 @@ public:
         if (seeds)
             std::printf("\ndefault: the least time of the figure in %d runs of its own with Qt's default hash; seed 0: the "
                         "same with QT_HASH_SEED=0 (Qt's plain string hash), the runs taking turns; moved: the larger of the "
-                        "two over the smaller\n",
-                        rounds);
+                        "two over the smaller%s\n",
+                        rounds,
+                        extraRounds > 0 ? (", figures that moved more than a third timed again, alone, in up to "
+                                           + std::to_string(extraRounds) + " more rounds")
+                                              .c_str()
+                                        : "");
         if (floorNotes().empty())
             return;
         std::printf("\nfloors: each reads the rows its job reads once, with a plain forward-only query\n");
@@ -1470,6 +1489,19 @@ int main(int argc, char **argv)
             reporter.rounds = round;
             if (round >= 2 && spent.elapsed() + spent.elapsed() / round > allowed)
                 break;
+        }
+        // The machine has spells of some seconds in which every process runs
+        // up to 1.7 times slower (another's memory traffic through the shared
+        // cache), and one over all runs of one way reads as a move. A figure
+        // that moved more than a third is timed again, with the others that
+        // did, in more rounds: a move the hash makes stays in every one.
+        for (int extra = 1; extra <= 4; ++extra) {
+            const std::vector<std::string> moved = reporter.movedMore(heavy, 4.0 / 3.0);
+            if (moved.empty())
+                break;
+            Reporter::keepLeast(reporter.again, timesInChild(program, moved, false, reporter.rounds + extra));
+            Reporter::keepLeast(reporter.seedZero, timesInChild(program, moved, true, reporter.rounds + extra));
+            reporter.extraRounds = extra;
         }
     }
     reporter.printTable();
