@@ -80,8 +80,11 @@ SectionSheet loadSection(const QString &maLHP, const QDate &weekStart)
         out.students.append(s);
     }
 
-    // Every row of the section once: texts for the dates shown, totals within the week.
-    QHash<QString, QHash<QDate, QVector<Absence>>> days;
+    // Every row of the section once: texts for the dates shown, totals within
+    // the week. Absences go by the student's row and the date's place among
+    // the dates shown, so the loop hashes no more than the student's code.
+    const int dateCount = int(out.dates.size());
+    QVector<QVector<Absence>> days(out.students.size() * dateCount);
     gConnection.forEach(QStringLiteral("SELECT MaSV, Ngay, Buoi, Sotietvang, Phep, %1 FROM Diemdanh WHERE MaLHP = ?").arg(kTiets),
                         {maLHP}, [&](const QSqlQuery &q) {
                             const auto it = at.constFind(q.value(0).toString().toUpper());
@@ -89,22 +92,26 @@ SectionSheet loadSection(const QString &maLHP, const QDate &weekStart)
                                 return;
                             StudentLine &s = out.students[*it];
                             const QDate d = db::Value(db::Connection::dateValue(q.value(1))).toDate();
-                            const bool phep = db::Value(q.value(4)).toInt() == 1;
-                            days[s.maSV][d].append({db::Value(q.value(2)).toInt(), db::Value(q.value(3)).toInt(), phep});
+                            const int flag = db::Value(q.value(4)).toInt();
+                            const auto shown = std::lower_bound(out.dates.cbegin(), out.dates.cend(), d);
+                            if (shown != out.dates.cend() && *shown == d)
+                                days[*it * dateCount + int(shown - out.dates.cbegin())].append(
+                                    {db::Value(q.value(2)).toInt(), db::Value(q.value(3)).toInt(), flag == 1});
                             if (!inWeek(d, weekStart))
                                 return;
                             const int n = tickCount(q, 5);
-                            const int flag = db::Value(q.value(4)).toInt();
                             if (flag == 1)
                                 s.totals.phep += n;
                             else if (flag == 0)
                                 s.totals.khong += n;
                         });
-    for (StudentLine &s : out.students) {
-        const QHash<QDate, QVector<Absence>> mine = days.value(s.maSV);
-        for (const QDate &d : std::as_const(out.dates))
-            if (mine.contains(d))
-                s.texts.insert(d, dayText(mine.value(d)));
+    for (int r = 0; r < int(out.students.size()); ++r) {
+        StudentLine &s = out.students[r];
+        for (int i = 0; i < dateCount; ++i) {
+            const QVector<Absence> &rows = days.at(r * dateCount + i);
+            if (!rows.isEmpty())
+                s.texts.insert(out.dates.at(i), dayText(rows));
+        }
     }
     return out;
 }

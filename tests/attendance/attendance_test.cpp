@@ -41,6 +41,7 @@ TEST(AttendanceText, TokensInOrderOfThePartOfTheDay)
 const QString kSection = QStringLiteral("121CDM100101");
 const QString kA = QStringLiteral("C12AAA01_001");
 const QString kB = QStringLiteral("C12AAA01_002");
+const QString kOut = QStringLiteral("C12AAA01_003");
 const QDate kMon(2012, 9, 3), kWed(2012, 9, 5), kNextWed(2012, 9, 12), kThu(2012, 9, 13);
 
 class Attendance : public testkit::ServicesDb {
@@ -69,6 +70,9 @@ protected:
         absent(kA, kMon, 1, {1}, true, QStringLiteral("Ốm"));
         absent(kA, kThu, 0, {1}, true, QStringLiteral("Việc nhà")); // a day without a slot
         absent(kA, kNextWed, 1, {1, 2, 3}, false, {});
+        // A row of a student not enrolled in the section shows nowhere.
+        row("Sinhvien", {{"MaSV", kOut}, {"MaL", QStringLiteral("C12AAA01")}, {"Holot", QStringLiteral("Lê")}, {"Ten", kOut.right(3)}});
+        absent(kOut, kMon, 0, {1, 2, 3}, false, {});
     }
     void slot(const QDate &d, int tiet, int sotiet)
     {

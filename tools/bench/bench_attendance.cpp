@@ -10,6 +10,9 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Value.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -196,23 +199,90 @@ void openAttendance(benchmark::State &st, db::Connection &c)
 }
 
 // The window's reads: the term's dates, the section's class dates, its
-// students in their order and its attendance rows.
+// students in their order and its attendance rows; and the cells the window
+// shows made from them (number, code, student number, names, birth date, one
+// text per class date, the two totals) in a plain grid.
 void readAttendance(benchmark::State &st, db::Connection &c)
 {
     const QString section = busySection(c);
     const QString term = section.left(3); // a section's code begins with its term's
     qint64 rows = 0;
-    for (auto _ : st)
+    for (auto _ : st) {
+        benchkit::PlainGrid grid;
         rows = benchkit::readAll(c, QStringLiteral("SELECT Ngaybatdau, NgaybatdauT, Ngayketthuc, NgayketthucT FROM Hocky WHERE MaHK = ?"),
-                                 {term})
-               + benchkit::readAll(c, QStringLiteral("SELECT DISTINCT Ngay FROM TKB WHERE MaLHP = ? ORDER BY Ngay"), {section})
-               + benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh FROM Sinhvien A "
-                                                     "JOIN SinhvienLopHP B ON A.MaSV = B.MaSV WHERE B.MaLHP = ? "
-                                                     "ORDER BY B.TT NULLS FIRST, A.MaSV"),
-                                   {section})
-               + benchkit::readAll(c, QStringLiteral("SELECT MaSV, Ngay, Buoi, Sotietvang, Phep, Tiet1, Tiet2, Tiet3, Tiet4, Tiet5, Tiet6 "
-                                                     "FROM Diemdanh WHERE MaLHP = ?"),
-                                   {section});
+                                 {term});
+        QVector<QDate> dates;
+        benchkit::forEach(c, QStringLiteral("SELECT DISTINCT Ngay FROM TKB WHERE MaLHP = ? ORDER BY Ngay"), {section},
+                          [&](const QSqlQuery &q) {
+                              const QDate d = db::Value(db::Connection::dateValue(q.value(0))).toDate();
+                              if (d.isValid() && (dates.isEmpty() || dates.last() != d))
+                                  dates << d;
+                              ++rows;
+                          });
+        const int columns = 6 + int(dates.size()) + 2;
+        QVector<QString> cells;
+        QHash<QString, int> at;
+        int students = 0;
+        benchkit::forEach(c, QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh FROM Sinhvien A "
+                                            "JOIN SinhvienLopHP B ON A.MaSV = B.MaSV WHERE B.MaLHP = ? "
+                                            "ORDER BY B.TT NULLS FIRST, A.MaSV"),
+                          {section}, [&](const QSqlQuery &q) {
+                              const QString code = q.value(0).toString();
+                              at.insert(code.toUpper(), students++);
+                              const QDate born = db::Value(db::Connection::dateValue(q.value(4))).toDate();
+                              cells << QString::number(students) << code << q.value(1).toString() << q.value(2).toString()
+                                    << q.value(3).toString() << (born.isValid() ? born.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+                              cells.resize(cells.size() + columns - 6);
+                          });
+        rows += students;
+        // Per student and date the parts' letter, periods and excuse, ordered
+        // by part; per student the ticked periods, excused and not.
+        struct Part {
+            int buoi, periods;
+            bool phep;
+        };
+        QVector<QVector<Part>> days(students * dates.size());
+        QVector<int> phep(students), khong(students);
+        benchkit::forEach(c, QStringLiteral("SELECT MaSV, Ngay, Buoi, Sotietvang, Phep, Tiet1, Tiet2, Tiet3, Tiet4, Tiet5, Tiet6 "
+                                            "FROM Diemdanh WHERE MaLHP = ?"),
+                          {section}, [&](const QSqlQuery &q) {
+                              ++rows;
+                              const int n = at.value(q.value(0).toString().toUpper(), -1);
+                              if (n < 0)
+                                  return;
+                              const QDate d = db::Value(db::Connection::dateValue(q.value(1))).toDate();
+                              const int flag = db::Value(q.value(4)).toInt();
+                              const auto i = std::lower_bound(dates.cbegin(), dates.cend(), d);
+                              if (i != dates.cend() && *i == d)
+                                  days[n * dates.size() + (i - dates.cbegin())].append(
+                                      {db::Value(q.value(2)).toInt(), db::Value(q.value(3)).toInt(), flag == 1});
+                              int ticks = 0;
+                              for (int k = 5; k < 11; ++k)
+                                  ticks += db::Value(q.value(k)).toInt() != 0;
+                              if (flag == 1)
+                                  phep[n] += ticks;
+                              else if (flag == 0)
+                                  khong[n] += ticks;
+                          });
+        for (int n = 0; n < students; ++n) {
+            QString *row = cells.data() + qsizetype(n) * columns;
+            for (int i = 0; i < int(dates.size()); ++i) {
+                QVector<Part> &parts = days[n * dates.size() + i];
+                std::stable_sort(parts.begin(), parts.end(), [](const Part &x, const Part &y) { return x.buoi < y.buoi; });
+                QString text;
+                for (const Part &p : std::as_const(parts)) {
+                    if (!text.isEmpty())
+                        text += QLatin1Char(' ');
+                    text += QLatin1Char(p.buoi == 0 ? 'S' : p.buoi == 1 ? 'C' : 'T') + QStringLiteral(":") + QString::number(p.periods)
+                            + QLatin1Char(p.phep ? 'P' : 'K');
+                }
+                row[6 + i] = text;
+            }
+            row[columns - 2] = phep[n] ? QString::number(phep[n]) : QString();
+            row[columns - 1] = khong[n] ? QString::number(khong[n]) : QString();
+        }
+        grid.show(columns, std::move(cells));
+    }
     st.counters["rows"] = double(rows);
 }
 
