@@ -395,6 +395,12 @@ std::string ownName(std::string name)
     return name;
 }
 
+// Whether a full name is a floor's.
+bool isFloor(const std::string &name)
+{
+    return name.size() > std::strlen(kFloor) && name.compare(name.size() - std::strlen(kFloor), std::string::npos, kFloor) == 0;
+}
+
 // The processor the figures were taken on, as the kernel names it.
 std::string cpuModel()
 {
@@ -465,6 +471,19 @@ public:
         }
     }
 
+    // A name's least time: its run here and, for a heavy figure and its
+    // floor, their runs of their own with the default hash. Both sides of a
+    // ratio get the same runs, so a spell of slower running in one run no
+    // longer reads as the job's.
+    Time least(const std::string &name) const
+    {
+        const auto here = times.find(name), own = again.find(name);
+        Time t = here == times.end() ? Time() : here->second;
+        if (own != again.end() && own->second.value > 0 && (t.value <= 0 || (own->second.unit == t.unit && own->second.value < t.value)))
+            t = own->second;
+        return t;
+    }
+
     void printTable() const
     {
         const bool seeds = !seedZero.empty();
@@ -474,19 +493,18 @@ public:
             std::printf(" %12s %12s %7s", "default", "seed 0", "moved");
         std::printf("\n");
         for (const std::string &name : order) {
-            if (name.size() > std::strlen(kFloor) && name.compare(name.size() - std::strlen(kFloor), std::string::npos, kFloor) == 0)
+            if (isFloor(name))
                 continue;
             const auto slash = name.rfind('/');
             const std::string figure = slash == std::string::npos ? name : name.substr(0, slash);
             const std::string engine = slash == std::string::npos ? std::string() : name.substr(slash + 1);
-            const Time t = times.at(name);
-            const auto floor = times.find(name + kFloor);
+            const Time t = least(name), floor = least(name + kFloor);
             char timeText[32], floorText[32] = "-", ratioText[16] = "-";
             std::snprintf(timeText, sizeof timeText, "%.2f %s", t.value, t.unit.c_str());
-            if (floor != times.end() && floor->second.value > 0) {
-                std::snprintf(floorText, sizeof floorText, "%.2f %s", floor->second.value, floor->second.unit.c_str());
-                if (floor->second.unit == t.unit)
-                    std::snprintf(ratioText, sizeof ratioText, "%.2f", t.value / floor->second.value);
+            if (floor.value > 0) {
+                std::snprintf(floorText, sizeof floorText, "%.2f %s", floor.value, floor.unit.c_str());
+                if (floor.unit == t.unit)
+                    std::snprintf(ratioText, sizeof ratioText, "%.2f", t.value / floor.value);
             }
             std::printf("%-48s %-11s %12s %12s %8s", figure.c_str(), engine.c_str(), timeText, floorText, ratioText);
             const auto zero = seedZero.find(name), one = again.find(name);
@@ -497,6 +515,9 @@ public:
                             std::max(one->second.value, zero->second.value) / std::min(one->second.value, zero->second.value));
             std::printf("\n");
         }
+        if (seeds)
+            std::printf("\ntime, floor: the least of the figure's run above and, for a figure of 50 ms or more and its "
+                        "floor, their runs of their own with Qt's default hash\n");
         if (seeds)
             std::printf("\ndefault: the least time of the figure in %d runs of its own with Qt's default hash; seed 0: the "
                         "same with QT_HASH_SEED=0 (Qt's plain string hash), the runs taking turns; moved: the larger of the "
@@ -531,7 +552,7 @@ public:
     {
         std::vector<std::string> out;
         for (const std::string &name : order) {
-            if (name.size() > std::strlen(kFloor) && name.compare(name.size() - std::strlen(kFloor), std::string::npos, kFloor) == 0)
+            if (isFloor(name))
                 continue;
             const Time &t = times.at(name);
             const double factor = t.unit == "s" ? 1000 : t.unit == "ms" ? 1 : t.unit == "us" ? 0.001 : 0.000001;
@@ -578,7 +599,9 @@ std::map<std::string, Reporter::Time> timesInChild(const QString &program, const
     child.setProcessEnvironment(env);
     child.setStandardOutputFile(QProcess::nullDevice());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    std::printf("\ntiming %zu figures again%s (round %d) ...\n", names.size(), seedZero ? " with QT_HASH_SEED=0" : "", round);
+    const auto floors = std::count_if(names.begin(), names.end(), isFloor);
+    std::printf("\ntiming %zu figures%s again%s (round %d) ...\n", names.size() - size_t(floors),
+                floors > 0 ? (" and " + std::to_string(floors) + " floors").c_str() : "", seedZero ? " with QT_HASH_SEED=0" : "", round);
     std::fflush(stdout);
     // Iterated as in the first run: a job's first timed run after its warm-up
     // is often slower than the next ones, and one run alone would time that.
@@ -1473,6 +1496,11 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (!qEnvironmentVariableIsSet("QT_HASH_SEED") && !qEnvironmentVariableIsSet("CADMOSTEL_BENCH_CHILD")) {
         const std::vector<std::string> heavy = reporter.heavy(50);
+        // The default way times their floors too, for the table's ratios.
+        std::vector<std::string> withFloors = heavy;
+        for (const std::string &name : heavy)
+            if (reporter.times.count(name + kFloor))
+                withFloors.push_back(name + kFloor);
         // Rounds of one run each way, default first: at least two, more while
         // another round fits the time allowed (CADMOSTEL_BENCH_HASH_SECONDS,
         // 60 s; CADMOSTEL_BENCH_HASH_ROUNDS at most, 4).
@@ -1484,7 +1512,7 @@ int main(int argc, char **argv)
         QElapsedTimer spent;
         spent.start();
         for (int round = 1; !heavy.empty() && round <= rounds; ++round) {
-            Reporter::keepLeast(reporter.again, timesInChild(program, heavy, false, round));
+            Reporter::keepLeast(reporter.again, timesInChild(program, withFloors, false, round));
             Reporter::keepLeast(reporter.seedZero, timesInChild(program, heavy, true, round));
             reporter.rounds = round;
             if (round >= 2 && spent.elapsed() + spent.elapsed() / round > allowed)
