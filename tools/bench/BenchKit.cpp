@@ -447,18 +447,24 @@ public:
     std::map<std::string, Time> again, seedZero;
     int rounds = 0, extraRounds = 0;
 
-    // Among names, those whose least times of the two ways differ by more
-    // than the given factor.
+    // How far a name's least times of the two ways lie apart, the larger over
+    // the smaller; 0 where it was not timed both ways.
+    double moved(const std::string &name) const
+    {
+        const auto zero = seedZero.find(name), one = again.find(name);
+        if (zero == seedZero.end() || one == again.end() || zero->second.unit != one->second.unit || zero->second.value <= 0
+            || one->second.value <= 0)
+            return 0;
+        return std::max(one->second.value, zero->second.value) / std::min(one->second.value, zero->second.value);
+    }
+
+    // Among names, those whose two ways differ by more than the given factor.
     std::vector<std::string> movedMore(const std::vector<std::string> &names, double factor) const
     {
         std::vector<std::string> out;
-        for (const std::string &name : names) {
-            const auto zero = seedZero.find(name), one = again.find(name);
-            if (zero != seedZero.end() && one != again.end() && zero->second.unit == one->second.unit && zero->second.value > 0
-                && one->second.value > 0
-                && std::max(one->second.value, zero->second.value) > factor * std::min(one->second.value, zero->second.value))
+        for (const std::string &name : names)
+            if (moved(name) > factor)
                 out.push_back(name);
-        }
         return out;
     }
 
@@ -507,18 +513,15 @@ public:
                     std::snprintf(ratioText, sizeof ratioText, "%.2f", t.value / floor.value);
             }
             std::printf("%-48s %-11s %12s %12s %8s", figure.c_str(), engine.c_str(), timeText, floorText, ratioText);
-            const auto zero = seedZero.find(name), one = again.find(name);
-            if (zero != seedZero.end() && one != again.end() && zero->second.unit == one->second.unit && zero->second.value > 0
-                && one->second.value > 0)
-                std::printf(" %9.2f %s %9.2f %s %6.2fx", one->second.value, one->second.unit.c_str(), zero->second.value,
-                            zero->second.unit.c_str(),
-                            std::max(one->second.value, zero->second.value) / std::min(one->second.value, zero->second.value));
+            if (const double by = moved(name); by > 0) {
+                const Time &one = again.at(name), &zero = seedZero.at(name);
+                std::printf(" %9.2f %s %9.2f %s %6.2fx", one.value, one.unit.c_str(), zero.value, zero.unit.c_str(), by);
+            }
             std::printf("\n");
         }
-        if (seeds)
+        if (seeds) {
             std::printf("\ntime, floor: the least of the figure's run above and, for a figure of 50 ms or more and its "
                         "floor, their runs of their own with Qt's default hash\n");
-        if (seeds)
             std::printf("\ndefault: the least time of the figure in %d runs of its own with Qt's default hash; seed 0: the "
                         "same with QT_HASH_SEED=0 (Qt's plain string hash), the runs taking turns; moved: the larger of the "
                         "two over the smaller%s\n",
@@ -527,6 +530,7 @@ public:
                                            + std::to_string(extraRounds) + " more rounds")
                                               .c_str()
                                         : "");
+        }
         if (floorNotes().empty())
             return;
         std::printf("\nfloors: each reads the rows its job reads once, with a plain forward-only query\n");

@@ -125,6 +125,7 @@ void admissionYearFloor(benchmark::State &st, db::Connection &c)
             float compulsory = 0, conditional = 0;
         };
         QVector<Review> reviews(classes.size());
+        const int thesisCourse = courseAt.value(thesis, -1);
         QVector<float> passOf;
         for (const QString &maL : classes)
             passOf << modGlobal::GetDiemDat(maL.left(1));
@@ -132,12 +133,12 @@ void admissionYearFloor(benchmark::State &st, db::Connection &c)
             Review &r = reviews[k];
             for (const Line &l : std::as_const(lines.at(k)))
                 if (l.commonPart && !l.group.isEmpty() && l.listed && l.dieukien == 0 && !r.groups.contains(l.group.toUpper())
-                    && l.course != courseAt.value(thesis, -1))
+                    && l.course != thesisCourse)
                     r.groups << l.group.toUpper();
             std::sort(r.groups.begin(), r.groups.end());
             for (int category = 0; category < 3; ++category)
                 for (const Line &l : std::as_const(lines.at(k))) {
-                    if (!l.commonPart || !l.listed || l.course == courseAt.value(thesis, -1))
+                    if (!l.commonPart || !l.listed || l.course == thesisCourse)
                         continue;
                     const int group = l.group.isEmpty() ? -1 : int(r.groups.indexOf(l.group.toUpper()));
                     const int is = l.dieukien == 1 ? 2 : l.dieukien == 0 ? (group < 0 ? 0 : 1) : -1;
