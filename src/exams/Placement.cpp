@@ -9,6 +9,7 @@
 #include "shared/RecordText.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/db/RowUpdate.h"
 #include "shared/db/Value.h"
 #include "shared/modGlobal.h"
@@ -133,6 +134,24 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
     // one lock: a second placement waits and then reads the codes and seats
     // this one gave.
     db::dialect::lockName(c, a->table, maHK + maHP);
+    // The candidates' sections own the enrolments written below, and the
+    // candidates are tested for clashes with their other sittings: both are
+    // held as every write of enrolments and of the calendar holds them.
+    QStringList sections, students;
+    {
+        QSet<QString> seen;
+        for (const PlacementCandidate &k : candidates) {
+            students << k.maSV;
+            if (!seen.contains(k.maLHP.toUpper())) {
+                seen.insert(k.maLHP.toUpper());
+                sections << k.maLHP;
+            }
+        }
+    }
+    db::Placement held;
+    held.sections = sections;
+    held.students = students;
+    db::lockPlacement(c, held);
 
     // Rooms in grid order; new ones get their codes now.
     struct Fill {
@@ -198,16 +217,6 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
             const QString in2 = db::codelist::in(c, a->key, codes, p2);
             c.forEach(QStringLiteral("SELECT %1, MAX(%2) FROM SinhvienLopHP WHERE %3 GROUP BY %1").arg(a->key, a->seat, in2), p2,
                       [&](const QSqlQuery &q) { lastSeat.insert(q.value(0).toString().toUpper(), q.value(1).toInt()); });
-        }
-        // The candidates' sections, each once.
-        QStringList sections;
-        {
-            QSet<QString> seen;
-            for (const PlacementCandidate &k : candidates)
-                if (!seen.contains(k.maLHP.toUpper())) {
-                    seen.insert(k.maLHP.toUpper());
-                    sections << k.maLHP;
-                }
         }
         QDate from, to;
         for (const Sitting &s : std::as_const(sittings)) {
@@ -369,6 +378,7 @@ bool removeCandidate(db::Connection &c, int lan, const QString &maSV, const QStr
     if (!a)
         return false;
     db::Transaction tx(c);
+    db::lockOwners(c, QStringLiteral("SinhvienLopHP"), {maLHP});
     const int n = c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = NULL, %2 = NULL WHERE MaSV = ? AND MaLHP = ?").arg(a->key, a->sat),
                          {maSV, maLHP});
     modHethong::GhiNhatky(logWindow, logAction, logNote);
@@ -382,6 +392,10 @@ void saveSeatOrder(db::Connection &c, int lan, const QVector<QPair<QString, QStr
     if (!a)
         return;
     db::Transaction tx(c);
+    QStringList sections;
+    for (const auto &e : enrolments)
+        sections << e.second;
+    db::lockOwners(c, QStringLiteral("SinhvienLopHP"), sections);
     int seat = 0;
     for (const auto &e : enrolments)
         c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = ? WHERE MaSV = ? AND MaLHP = ?").arg(a->seat), {++seat, e.first, e.second});

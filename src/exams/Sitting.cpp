@@ -7,6 +7,7 @@
 #include "timetable/SectionCounts.h"
 
 #include "shared/RecordText.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/modHethong.h"
 
 namespace exams {
@@ -100,38 +101,92 @@ QString sittingClash(db::Connection &c, const QString &maPT, int lan, const Sitt
     return {};
 }
 
-bool saveSitting(db::Connection &c, const QString &maPT, int lan, const SittingInput &in, const QString &logWindow,
-                 const QString &logAction, const QString &logNote)
+namespace {
+
+const char *const kSittingFields[] = {"Ngay", "Gio", "Phut", "Thoigian", "MaGV1", "MaGV2", "MaPH", "MaGVCT", "Ghichu"};
+
+QString sittingColumns()
 {
+    QStringList cols;
+    for (const char *f : kSittingFields)
+        cols << QLatin1String(f);
+    return cols.join(QStringLiteral(", "));
+}
+
+// Everything the clash test of the sitting reads, locked before it reads:
+// the physical room, the invigilators and the room's candidates.
+void lockSitting(db::Connection &c, const Attempt &a, const QString &maPT, const SittingInput &in)
+{
+    db::Placement p;
+    p.rooms = QStringList{in.maPH};
+    p.teachers = QStringList{in.maGV1, in.maGV2};
+    p.studentsQuery = QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE %1 = ?").arg(a.key);
+    p.studentsParams = {maPT};
+    db::lockPlacement(c, p);
+}
+
+void requireSittingAsLoaded(db::Connection &c, const Attempt &a, const QString &maPT, const recordsave::Snapshot &loaded)
+{
+    recordsave::requireAsLoaded(c, a.table, a.key, maPT, loaded, [&] { return sittingSnapshot(c, maPT, a.n); });
+}
+
+} // namespace
+
+recordsave::Snapshot sittingSnapshot(db::Connection &c, const QString &maPT, int lan)
+{
+    recordsave::Snapshot out;
     const Attempt *a = attempt(lan);
     if (!a)
-        return false;
+        return out;
+    c.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(sittingColumns(), a->table, a->key), {maPT},
+              [&out](const QSqlQuery &q) {
+                  int i = 0;
+                  for (const char *f : kSittingFields)
+                      out.insert(QLatin1String(f), q.value(i++));
+              });
+    return out;
+}
+
+SittingSave saveSitting(db::Connection &c, const QString &maPT, int lan, const SittingInput &in,
+                        const recordsave::Snapshot &loaded, const QString &logWindow, const QString &logAction,
+                        const QString &logNote)
+{
+    SittingSave out;
+    const Attempt *a = attempt(lan);
+    if (!a)
+        return out;
     const QDate d = modTKB::DocNgay(in.ngay.trimmed());
     int tiet = 0, sotiet = 0;
     const int start = modTKB::Phut(in.gio, in.phut);
     modTKB::GioSangTiet(start, start + in.thoigian, tiet, sotiet);
     const auto orNull = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
     db::Transaction tx(c);
-    const int n = c.exec(QStringLiteral("UPDATE %1 SET Ngay = ?, Gio = ?, Phut = ?, Thoigian = ?, Tiet = ?, Sotiet = ?, MaGV1 = ?, "
-                                        "MaGV2 = ?, MaPH = ?, MaGVCT = ?, Ghichu = ? WHERE %2 = ?")
-                             .arg(a->table, a->key),
-                         {d, in.gio, in.phut, in.thoigian, tiet, std::max(1, sotiet), orNull(in.maGV1), orNull(in.maGV2),
-                          orNull(in.maPH), orNull(in.maGVCT), in.ghichu.trimmed().isEmpty() ? QVariant() : QVariant(in.ghichu),
-                          maPT});
-    if (n == 0)
-        return false;
+    lockSitting(c, *a, maPT, in);
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(a->table, a->key), {maPT}).toInt() == 0)
+        return out;
+    requireSittingAsLoaded(c, *a, maPT, loaded);
+    out.clash = sittingClash(c, maPT, lan, in);
+    if (!out.clash.isEmpty())
+        return out;
+    c.exec(QStringLiteral("UPDATE %1 SET Ngay = ?, Gio = ?, Phut = ?, Thoigian = ?, Tiet = ?, Sotiet = ?, MaGV1 = ?, "
+                          "MaGV2 = ?, MaPH = ?, MaGVCT = ?, Ghichu = ? WHERE %2 = ?")
+               .arg(a->table, a->key),
+           {d, in.gio, in.phut, in.thoigian, tiet, std::max(1, sotiet), orNull(in.maGV1), orNull(in.maGV2), orNull(in.maPH),
+            orNull(in.maGVCT), in.ghichu.trimmed().isEmpty() ? QVariant() : QVariant(in.ghichu), maPT});
     modHethong::GhiNhatky(logWindow, logAction, logNote);
     tx.commit();
-    return true;
+    out.saved = true;
+    return out;
 }
 
-void clearSitting(db::Connection &c, const QString &maPT, int lan, const QString &logWindow, const QString &logAction,
-                  const QString &logNote)
+void clearSitting(db::Connection &c, const QString &maPT, int lan, const recordsave::Snapshot &loaded,
+                  const QString &logWindow, const QString &logAction, const QString &logNote)
 {
     const Attempt *a = attempt(lan);
     if (!a)
         return;
     db::Transaction tx(c);
+    requireSittingAsLoaded(c, *a, maPT, loaded);
     c.exec(QStringLiteral("UPDATE %1 SET Ngay = NULL, Gio = NULL, Phut = NULL, Thoigian = NULL, MaGV1 = NULL, MaGV2 = NULL, "
                           "MaPH = NULL, Ghichu = NULL WHERE %2 = ?")
                .arg(a->table, a->key),

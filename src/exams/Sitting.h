@@ -4,6 +4,7 @@
 // (each leaving the room's own stored sitting out, never changing a row to
 // do so), and the writes of a sitting and of its clearing.
 #include "shared/Globals.h"
+#include "shared/RecordSave.h"
 
 #include <QDate>
 #include <QString>
@@ -36,12 +37,26 @@ bool TrongBuoi(int gio, int phut, int thoigian);
 // The first clash: first invigilator, second, the room, then the candidates
 // in student order; "" when none.
 QString sittingClash(db::Connection &c, const QString &maPT, int lan, const SittingInput &in);
-// Writes the sitting with its periods and the log entry; false when the room has no row.
-bool saveSitting(db::Connection &c, const QString &maPT, int lan, const SittingInput &in, const QString &logWindow,
-                 const QString &logAction, const QString &logNote);
+// The stored sitting as the editor loads it, for the save's comparison;
+// empty when the room has no row.
+recordsave::Snapshot sittingSnapshot(db::Connection &c, const QString &maPT, int lan);
+// What a save came to: written, refused by a clash (its message), or no room row.
+struct SittingSave {
+    bool saved = false;
+    QString clash;
+};
+// In one transaction: locks the physical room, the invigilators and the
+// candidates (the data layer's placement lock), compares the sitting with
+// what the editor loaded (recordsave::Stale when it changed or went since),
+// runs the clash test and, when it passes, writes the sitting with its
+// periods and the log entry.
+[[nodiscard]] SittingSave saveSitting(db::Connection &c, const QString &maPT, int lan, const SittingInput &in,
+                                      const recordsave::Snapshot &loaded, const QString &logWindow,
+                                      const QString &logAction, const QString &logNote);
 // Clears date, time, length, invigilators, room and note (periods and grader
-// stay) with the log entry.
-void clearSitting(db::Connection &c, const QString &maPT, int lan, const QString &logWindow, const QString &logAction,
-                  const QString &logNote);
+// stay) with the log entry, when the sitting is still as loaded
+// (recordsave::Stale otherwise).
+void clearSitting(db::Connection &c, const QString &maPT, int lan, const recordsave::Snapshot &loaded,
+                  const QString &logWindow, const QString &logAction, const QString &logNote);
 
 } // namespace exams

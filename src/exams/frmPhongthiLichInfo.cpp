@@ -8,6 +8,7 @@
 #include "shared/Globals.h"
 #include "shared/ListFillers.h"
 #include "shared/RecordText.h"
+#include "shared/db/DbError.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
@@ -133,6 +134,9 @@ void frmPhongthiLichInfo::NapDanhmuc()
 
 void frmPhongthiLichInfo::loadRow()
 {
+    // Taken before the fields are read: a change made in between makes the
+    // save refuse rather than write over it.
+    m_loaded = exams::sittingSnapshot(gConnection, m_maPT, m_lan);
     exams::ExamRoom r;
     if (!exams::loadRoom(gConnection, m_maPT, m_lan, r))
         return;
@@ -184,13 +188,25 @@ bool frmPhongthiLichInfo::cmdSave_Click()
         }
         return false;
     }
-    const QString clash = exams::sittingClash(gConnection, m_maPT, m_lan, in);
-    if (!clash.isEmpty()) {
-        modMessage::MsgWarning(clash);
+    exams::SittingSave saved;
+    try {
+        saved = exams::saveSitting(gConnection, m_maPT, m_lan, in, m_loaded, kLichTag, cmdSave->text(),
+                                   GetPhongthiHienthi(m_maPT, m_lan));
+    } catch (const recordsave::Stale &stale) {
+        offerReload(stale, QStringLiteral("Dữ liệu chưa được lưu."));
+        return false;
+    } catch (const db::DbError &err) {
+        modMessage::MsgCritical(err.text());
         return false;
     }
-    if (!exams::saveSitting(gConnection, m_maPT, m_lan, in, kLichTag, cmdSave->text(), GetPhongthiHienthi(m_maPT, m_lan)))
+    if (!saved.clash.isEmpty()) {
+        modMessage::MsgWarning(saved.clash);
         return false;
+    }
+    if (!saved.saved) {
+        offerReload(recordsave::Stale(recordsave::Stale::Deleted, m_maPT), QStringLiteral("Dữ liệu chưa được lưu."));
+        return false;
+    }
     ShowSuccess(QStringLiteral("Lưu xong"));
     gDongY = true;
     accept();
@@ -201,10 +217,32 @@ void frmPhongthiLichInfo::cmdDel_Click()
 {
     if (!cmdDel->isEnabled() || !modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa dữ liệu?")))
         return;
-    exams::clearSitting(gConnection, m_maPT, m_lan, kLichTag, cmdDel->text(), GetPhongthiHienthi(m_maPT, m_lan));
+    try {
+        exams::clearSitting(gConnection, m_maPT, m_lan, m_loaded, kLichTag, cmdDel->text(), GetPhongthiHienthi(m_maPT, m_lan));
+    } catch (const recordsave::Stale &stale) {
+        offerReload(stale, QStringLiteral("Dữ liệu chưa được xóa."));
+        return;
+    } catch (const db::DbError &err) {
+        modMessage::MsgCritical(err.text());
+        return;
+    }
     ShowSuccess(QStringLiteral("Xóa xong"));
     gDongY = true;
     accept();
+}
+
+void frmPhongthiLichInfo::offerReload(const recordsave::Stale &stale, const QString &outcome)
+{
+    const QString text = stale.kind() == recordsave::Stale::Deleted
+                             ? QStringLiteral("Phòng thi này đã bị xóa ở máy khác.")
+                             : QStringLiteral("Lịch thi này đã được sửa ở máy khác sau khi bạn mở.");
+    if (!modMessage::MsgYesNo(text + QLatin1Char(' ') + outcome + QStringLiteral("\r\nBạn có muốn tải lại không?")))
+        return;
+    for (bmTxCombo *c : {cboGio, cboPhut, cboThoigian, cboCBCT1, cboCBCT2, cboPhong, cboGVCT})
+        c->setListIndex(-1);
+    licNgay->clear();
+    txtGhichu->clear();
+    loadRow();
 }
 
 void frmPhongthiLichInfo::cmdExit_Click()

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/RecordSave.h"
 // The sitting of one exam room of one attempt: date, start, length,
 // invigilators, physical room, grader and note, checked and tested for
 // clashes before it is written. Read-only when opened from a timetable view.
@@ -26,8 +27,11 @@ public:
 private:
     void NapDanhmuc();
     void loadRow();
+    // The sitting changed or gone elsewhere since the load: says so and offers to load it again.
+    void offerReload(const recordsave::Stale &stale, const QString &outcome);
 
     QString m_maPT;
     int m_lan;
     QDate m_start, m_end;
+    recordsave::Snapshot m_loaded; // the sitting as loaded, for the save's comparison
 };

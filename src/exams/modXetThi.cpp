@@ -200,6 +200,8 @@ gridsave::Table reviewTable(const QString &maLHP, bool handEntered, const QStrin
     gridsave::Columns c;
     c.table = QStringLiteral("SinhvienLopHP");
     c.keys = QStringList{QStringLiteral("MaSV")};
+    // The section is the fixed key: the save locks it, as a grade save of the
+    // section does, so neither writes over the other's rows.
     c.fixed = {{QStringLiteral("MaLHP"), maLHP}};
     c.columns = {{QStringLiteral("ThiL1"), K::Tick}, {QStringLiteral("ThiL2"), K::Tick}, {QStringLiteral("GhichuXetThi"), K::Text}};
     if (handEntered) {

@@ -3,10 +3,12 @@
 #include "timetable/Clash.h"
 #include "timetable/PeriodGrid.h"
 #include "timetable/SectionCounts.h"
+#include "timetable/SlotLock.h"
 #include "timetable/WeekCopy.h"
 #include "timetable/WeekQueries.h"
 
 #include "shared/RecordText.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
 #include "shared/modHethong.h"
@@ -103,10 +105,45 @@ SlotCheck checkSlot(const SlotKey &k, const SlotEntry &e, bool studentsAccepted)
     return {};
 }
 
-void saveSlot(const SlotKey &k, const SlotEntry &e)
+recordsave::Snapshot slotSnapshot(const SlotKey &k)
 {
-    const Section s = sectionOf(k.maLHP);
+    recordsave::Snapshot out;
+    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT MaPH, Sotiet, Ghichu FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"),
+                                               {k.maLHP, k.ngay, k.tiet});
+    if (rs.rowCount() > 0) {
+        out.insert(QStringLiteral("MaPH"), rs.at(0, 0).toString());
+        out.insert(QStringLiteral("Sotiet"), rs.at(0, 1).toInt());
+        out.insert(QStringLiteral("Ghichu"), rs.at(0, 2).toString());
+    }
+    return out;
+}
+
+namespace {
+
+// The slot is stored as the editor loaded it: none in add mode, else the same row.
+void requireSlotAsLoaded(const SlotKey &k, const recordsave::Snapshot &loaded)
+{
+    const recordsave::Snapshot now = slotSnapshot(k);
+    if (!loaded.isEmpty() && now.isEmpty())
+        throw recordsave::Stale(recordsave::Stale::Deleted, k.maLHP);
+    bool same = now.size() == loaded.size();
+    for (auto it = now.cbegin(); same && it != now.cend(); ++it)
+        same = recordsave::comparable(loaded.value(it.key())) == recordsave::comparable(it.value());
+    if (!same)
+        throw recordsave::Stale(recordsave::Stale::Changed, k.maLHP);
+}
+
+} // namespace
+
+SlotCheck saveSlot(const SlotKey &k, const SlotEntry &e, bool studentsAccepted, const recordsave::Snapshot &loaded)
+{
     db::Transaction tx(gConnection);
+    lockSectionSlots(gConnection, k.maLHP, {e.maPH});
+    const Section s = sectionOf(k.maLHP);
+    requireSlotAsLoaded(k, loaded);
+    const SlotCheck c = checkSlot(k, e, studentsAccepted);
+    if (c.stop != SlotCheck::None)
+        return c;
     gConnection.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"), {k.maLHP, k.ngay, k.tiet});
     const QVariant note = e.ghichu.trimmed().isEmpty() ? QVariant() : QVariant(e.ghichu);
     gConnection.exec(QStringLiteral("INSERT INTO TKB (MaLHP, Ngay, Tiet, MaPH, Sotiet, Ghichu) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -114,14 +151,17 @@ void saveSlot(const SlotKey &k, const SlotEntry &e)
     updateSection(k.maLHP);
     modHethong::GhiNhatky(LogSlot(), QStringLiteral("Lưu"), logNote(s.tenlop, k, e.sotiet));
     tx.commit();
+    return c;
 }
 
-void deleteSlot(const SlotKey &k, int sotiet)
+void deleteSlot(const SlotKey &k, int sotiet, const recordsave::Snapshot &loaded)
 {
     const Section s = sectionOf(k.maLHP);
     const int buoi = modTKB::BuoiCuaTiet(k.tiet);
     const int dau = modTKB::TietDauBuoi(buoi), cuoi = modTKB::TietCuoiBuoi(buoi);
     db::Transaction tx(gConnection);
+    db::lockOwners(gConnection, QStringLiteral("TKB"), {k.maLHP});
+    requireSlotAsLoaded(k, loaded);
     const db::Value stored =
         gConnection.scalar(QStringLiteral("SELECT Sotiet FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"), {k.maLHP, k.ngay, k.tiet});
     gConnection.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"), {k.maLHP, k.ngay, k.tiet});
@@ -228,6 +268,9 @@ int pasteBudget(const QString &maLHP, const QDate &source)
 QStringList pasteWeek(const QString &maLHP, const QDate &source, const QDate &target, int budget)
 {
     db::Transaction tx(gConnection);
+    // The budget shown was read before: what is left is read again under the copy's lock.
+    lockWeekCopy(gConnection, maLHP, source);
+    budget = std::min(budget, pasteBudget(maLHP, source));
     const QStringList warnings = copyWeek(gConnection, maLHP, source, target, budget).warnings;
     updateSection(maLHP);
     tx.commit();
@@ -237,13 +280,14 @@ QStringList pasteWeek(const QString &maLHP, const QDate &source, const QDate &ta
 LaterWeeks copyToLaterWeeks(const QString &maLHP, const QDate &source, const QDate &last)
 {
     LaterWeeks r;
+    db::Transaction tx(gConnection);
+    lockWeekCopy(gConnection, maLHP, source);
     r.total = planned(sectionOf(maLHP));
     const int left = r.total - modTKB::TongSotietLopHP(maLHP);
     const int week = modTKB::SotietTuan(maLHP, modTKB::NgayText(source));
     QVector<QDate> targets;
     for (QDate t = source.addDays(7); t <= last; t = t.addDays(7))
         targets << t;
-    db::Transaction tx(gConnection);
     r.warnings = copyWeeks(gConnection, maLHP, source, targets, left, week).warnings;
     modTKB::CapnhatTuanhoc(maLHP);
     tx.commit();

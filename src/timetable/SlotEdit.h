@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/Globals.h"
+#include "shared/RecordSave.h"
 #include "shared/db/Connection.h"
 
 #include <QDate>
@@ -39,13 +40,23 @@ struct SlotCheck {
 // one being replaced and clashes with nothing. Student clashes only warn: with
 // studentsAccepted they no longer stop the check.
 SlotCheck checkSlot(const SlotKey &k, const SlotEntry &e, bool studentsAccepted);
+// The stored slot as the editor loads it (room, periods, note); empty when
+// the key holds none.
+recordsave::Snapshot slotSnapshot(const SlotKey &k);
 // Replaces the slot, with the section's timetable text and teaching weeks and
 // the log entry, in one transaction. The note is Null when it is blank.
-void saveSlot(const SlotKey &k, const SlotEntry &e);
-// Deletes the slot. The attendance of its part of the day goes with it only
+// Inside it, under the lock of the placement (the room, the section's
+// teacher, the sections of its group and its students), the slot is compared
+// with what the editor loaded (recordsave::Stale: changed, deleted or placed
+// elsewhere since) and the checks run again: the first that fails is
+// returned and nothing is written; None when the slot was written.
+[[nodiscard]] SlotCheck saveSlot(const SlotKey &k, const SlotEntry &e, bool studentsAccepted,
+                                 const recordsave::Snapshot &loaded);
+// Deletes the slot the editor loaded (recordsave::Stale when it changed or
+// went since). The attendance of its part of the day goes with it only
 // when no other slot of the section is left in that part on that date;
 // otherwise only the deleted periods are unticked. One transaction.
-void deleteSlot(const SlotKey &k, int sotiet);
+void deleteSlot(const SlotKey &k, int sotiet, const recordsave::Snapshot &loaded);
 // The room of the section's latest slot on or before the date, "" when none.
 QString phongTruoc(const SlotKey &k);
 

@@ -2,6 +2,7 @@
 
 #include "timetable/Clash.h"
 #include "timetable/PeriodGrid.h"
+#include "timetable/SlotLock.h"
 
 #include "shared/modMessage.h"
 #include "shared/db/Recordset.h"
@@ -154,6 +155,14 @@ struct CopyContext {
 
 } // namespace
 
+void lockWeekCopy(db::Connection &c, const QString &maLHP, const QDate &source)
+{
+    QStringList rooms;
+    c.forEach(QStringLiteral("SELECT DISTINCT MaPH FROM TKB WHERE MaLHP = ? AND Ngay >= ? AND Ngay < ?"),
+              {maLHP, source, source.addDays(7)}, [&rooms](const QSqlQuery &q) { rooms << q.value(0).toString(); });
+    lockSectionSlots(c, maLHP, rooms);
+}
+
 CopyResult copyWeeks(db::Connection &c, const QString &maLHP, const QDate &source, const QVector<QDate> &targets, int left,
                      int weekBudget)
 {
@@ -165,6 +174,7 @@ CopyResult copyWeeks(db::Connection &c, const QString &maLHP, const QDate &sourc
             return result;
     const auto [lo, hi] = std::minmax_element(targets.begin(), targets.end());
     db::Transaction tx(c);
+    lockWeekCopy(c, maLHP, source);
     CopyContext ctx(c, maLHP);
     ctx.load(source, *lo, hi->addDays(6));
     if (!ctx.meetings.isEmpty())

@@ -21,6 +21,11 @@ struct CopyResult {
     QStringList warnings;  // one per refused slot, in the order met
 };
 
+// Inside the copy's transaction, before anything it checks is read: locks
+// the rooms of the source week's slots and what the section's slots clash
+// with (see lockSectionSlots). The copies below take it themselves.
+void lockWeekCopy(db::Connection &c, const QString &maLHP, const QDate &source);
+
 // One target week with a budget.
 CopyResult copyWeek(db::Connection &c, const QString &maLHP, const QDate &source, const QDate &target, int budget);
 // Several target weeks: each gets the smaller of what is left and weekBudget,

@@ -76,27 +76,32 @@ frmTKBTuanDetail::frmTKBTuanDetail(const QString &maLHP, const QString &ngay, in
     modDeclares::LoadCombo(cboPhonghoc, QStringLiteral("Phonghoc"), QStringLiteral("Tenphong"), QStringLiteral("MaPH"),
                            QStringLiteral("Tenphong"));
 
-    QString maPH, note;
-    int sotiet = 0;
-    if (m_key.valid()) {
-        const db::Recordset rs = gConnection.query(
-            QStringLiteral("SELECT MaPH, Sotiet, Ghichu FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"),
-            {m_key.maLHP, m_key.ngay, m_key.tiet});
-        if (rs.rowCount() > 0) {
-            maPH = rs.at(0, 0).toString();
-            sotiet = rs.at(0, 1).toInt();
-            note = rs.at(0, 2).toString();
-        } else {
-            maPH = timetable::phongTruoc(m_key);
-        }
-    }
-    cboPhonghoc->setListIndex(maPH.isEmpty() ? -1 : cboPhonghoc->FindItem(maPH, bmTxCombo::bmSItemText));
     for (int i = 1; i <= 6; ++i)
         cboSotiet->AddItem(QString::number(i));
+    loadSlot();
+}
+
+void frmTKBTuanDetail::loadSlot()
+{
+    m_loaded = m_key.valid() ? timetable::slotSnapshot(m_key) : recordsave::Snapshot();
+    QString maPH = m_loaded.value(QStringLiteral("MaPH")).toString();
+    const int sotiet = m_loaded.value(QStringLiteral("Sotiet")).toInt();
+    if (m_loaded.isEmpty() && m_key.valid())
+        maPH = timetable::phongTruoc(m_key);
+    cboPhonghoc->setListIndex(maPH.isEmpty() ? -1 : cboPhonghoc->FindItem(maPH, bmTxCombo::bmSItemText));
     cboSotiet->setListIndex(sotiet >= 1 && sotiet <= 6 ? sotiet - 1 : -1);
-    txtGhichu->setText(note);
-    m_coSlot = sotiet != 0;
+    txtGhichu->setText(m_loaded.value(QStringLiteral("Ghichu")).toString());
+    m_coSlot = !m_loaded.isEmpty();
     SetRight();
+}
+
+void frmTKBTuanDetail::offerReload(const recordsave::Stale &stale)
+{
+    const QString text = stale.kind() == recordsave::Stale::Deleted
+                             ? QStringLiteral("Tiết học này đã bị xóa ở máy khác.")
+                             : QStringLiteral("Tiết học này đã được sửa ở máy khác sau khi bạn mở.");
+    if (modMessage::MsgYesNo(text + QStringLiteral(" Dữ liệu chưa được lưu.\r\nBạn có muốn tải lại không?")))
+        loadSlot();
 }
 
 void frmTKBTuanDetail::SetRight()
@@ -122,11 +127,25 @@ void frmTKBTuanDetail::cmdSave_Click()
     if (!cmdSave->isEnabled())
         return;
     const timetable::SlotEntry e = entry();
-    timetable::SlotCheck c = timetable::checkSlot(m_key, e, false);
-    if (c.stop == timetable::SlotCheck::Students) {
+    // The checks run inside the save, under its lock; a student clash asks
+    // first and is then accepted.
+    bool studentsAccepted = false;
+    timetable::SlotCheck c;
+    for (;;) {
+        try {
+            c = timetable::saveSlot(m_key, e, studentsAccepted, m_loaded);
+        } catch (const recordsave::Stale &stale) {
+            offerReload(stale);
+            return;
+        } catch (const db::DbError &err) {
+            modMessage::MsgCritical(err.text());
+            return;
+        }
+        if (c.stop != timetable::SlotCheck::Students)
+            break;
         if (!modMessage::MsgYesNo(c.text))
             return;
-        c = timetable::checkSlot(m_key, e, true);
+        studentsAccepted = true;
     }
     switch (c.stop) {
     case timetable::SlotCheck::None:
@@ -144,12 +163,6 @@ void frmTKBTuanDetail::cmdSave_Click()
         modMessage::MsgWarning(c.text);
         return;
     }
-    try {
-        timetable::saveSlot(m_key, e);
-    } catch (const db::DbError &err) {
-        modMessage::MsgCritical(err.text());
-        return;
-    }
     gDongY = true;
     accept();
 }
@@ -161,7 +174,10 @@ void frmTKBTuanDetail::cmdDel_Click()
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa dữ liệu không?")))
         return;
     try {
-        timetable::deleteSlot(m_key, cboSotiet->ListIndex() + 1);
+        timetable::deleteSlot(m_key, cboSotiet->ListIndex() + 1, m_loaded);
+    } catch (const recordsave::Stale &stale) {
+        offerReload(stale);
+        return;
     } catch (const db::DbError &err) {
         modMessage::MsgCritical(err.text());
         return;

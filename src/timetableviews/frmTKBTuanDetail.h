@@ -28,10 +28,14 @@ public:
 
 private:
     void SetRight();
+    void loadSlot();
+    // A slot changed or gone elsewhere since the load: says so and offers to load it again.
+    void offerReload(const recordsave::Stale &stale);
     timetable::SlotEntry entry() const;
 
     timetable::SlotKey m_key;
     int m_sotietTrong = 0;
     bool m_choSua = false;
     bool m_coSlot = false; // a stored slot was found: it may be deleted
+    recordsave::Snapshot m_loaded; // the slot as loaded (empty: none, a new one)
 };

@@ -28,6 +28,12 @@ TEST_P(Races, MadeStudentNumbersAreEachStoredOnce) { expectClean("made student n
 TEST_P(Races, AGradeSaveAndTheRemovalOfItsStudentNeverBothPass) { expectClean("grade save and removal"); }
 // A teacher deleted while topics naming him are saved: none is left naming him.
 TEST_P(Races, ATeacherDeleteAndTopicSavesNamingHimNeverBothPass) { expectClean("teacher delete and topic saves"); }
+// Four sections placed in one room at one time: the room is held once.
+TEST_P(Races, OneRoomAtATimeForClassMeetings) { expectClean("timetable slots"); }
+// Four exam sittings in one room, or on one candidate, at one time: each held once.
+TEST_P(Races, OneSittingAtATimeForARoomAndACandidate) { expectClean("exam sittings"); }
+// An eligibility review loaded before a grade save never passes after it.
+TEST_P(Races, AReviewLoadedBeforeTheGradesNeverPassesAfterThem) { expectClean("eligibility and grades"); }
 
 CAD_DB_TEST(Races);
 

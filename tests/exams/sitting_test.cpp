@@ -106,7 +106,7 @@ TEST_P(ExamSittingDb, SaveStoresPeriodsAndClearKeepsThem)
     exams::SittingInput in = input("09/09/2024", 7, 30, 30);
     in.maGV2 = QStringLiteral("GV1");
     in.ghichu = QStringLiteral("   ");
-    ASSERT_TRUE(exams::saveSitting(conn(), "241010101", 1, in, "w", "Lưu", "n"));
+    ASSERT_TRUE(exams::saveSitting(conn(), "241010101", 1, in, exams::sittingSnapshot(conn(), "241010101", 1), "w", "Lưu", "n").saved);
     exams::ExamRoom r;
     ASSERT_TRUE(exams::loadRoom(conn(), "241010101", 1, r));
     EXPECT_EQ(r.ngay, QDate(2024, 9, 9));
@@ -119,10 +119,10 @@ TEST_P(ExamSittingDb, SaveStoresPeriodsAndClearKeepsThem)
     EXPECT_TRUE(r.maGVCT.isEmpty()); // none chosen
     EXPECT_TRUE(value("SELECT Ghichu FROM Phongthi1").isNull());
     EXPECT_EQ(r.lichText(), "09/09/2024 (07:30-08:00)");
-    EXPECT_FALSE(exams::saveSitting(conn(), "241019999", 1, in, "w", "Lưu", "n"));
+    EXPECT_FALSE(exams::saveSitting(conn(), "241019999", 1, in, {}, "w", "Lưu", "n").saved);
 
     conn().exec("UPDATE Phongthi1 SET MaGVCT = 'GV2'");
-    exams::clearSitting(conn(), "241010101", 1, "w", "Xóa", "n");
+    exams::clearSitting(conn(), "241010101", 1, exams::sittingSnapshot(conn(), "241010101", 1), "w", "Xóa", "n");
     ASSERT_TRUE(exams::loadRoom(conn(), "241010101", 1, r));
     EXPECT_FALSE(r.ngay.isValid());
     EXPECT_FALSE(r.coGio);
@@ -132,6 +132,32 @@ TEST_P(ExamSittingDb, SaveStoresPeriodsAndClearKeepsThem)
     EXPECT_EQ(r.sotiet, 1);
     EXPECT_EQ(r.maGVCT, "GV2");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 2);
+}
+
+TEST_P(ExamSittingDb, SaveChecksAgainAndRefusesASittingChangedSinceTheLoad)
+{
+    const QDate mon(2024, 9, 9);
+    room(1, "241010101", "P1");
+    room(1, "241010201", "Q1");
+    enrol(sv(1), kS1, {{"MaPT1", "241010101"}});
+    enrol(sv(1), kS3, {{"MaPT1", "241010201"}});
+    const recordsave::Snapshot opened = exams::sittingSnapshot(conn(), "241010101", 1);
+    // After the editor opened, the candidate's other room got that morning.
+    conn().exec("UPDATE Phongthi1 SET Ngay = ?, Gio = 7, Phut = 0, Thoigian = 90, MaPH = 'A102' WHERE MaPT1 = '241010201'", {mon});
+    const QString before = snapshot();
+    const exams::SittingSave s = exams::saveSitting(conn(), "241010101", 1, input("09/09/2024", 7, 30, 60), opened, "w", "Lưu", "n");
+    EXPECT_FALSE(s.saved);
+    EXPECT_TRUE(s.clash.startsWith("Sinh viên")) << s.clash.toStdString();
+    EXPECT_EQ(snapshot(), before);
+
+    // Another workstation stored a sitting for the room: neither saved over nor cleared.
+    conn().exec("UPDATE Phongthi1 SET Ngay = ?, Gio = 13, Phut = 0, Thoigian = 60, MaPH = 'A101' WHERE MaPT1 = '241010101'", {mon});
+    const QString changed = snapshot();
+    EXPECT_THROW((void)exams::saveSitting(conn(), "241010101", 1, input("10/09/2024", 7, 0, 60), opened, "w", "Lưu", "n"),
+                 recordsave::Stale);
+    EXPECT_THROW(exams::clearSitting(conn(), "241010101", 1, opened, "w", "Xóa", "n"), recordsave::Stale);
+    EXPECT_EQ(snapshot(), changed);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 0);
 }
 
 TEST_P(ExamSittingDb, ScheduleRowsAndGraders)

@@ -22,6 +22,13 @@ protected:
         return {maPH, sotiet, note, trong};
     }
     QVariant tkb(const QString &maLHP) { return value("SELECT TKB FROM LopHP WHERE MaLHP = ?", {maLHP}); }
+    // A save from an editor that loaded the slot as it is now.
+    static void save(const SlotKey &k, const SlotEntry &e)
+    {
+        const SlotCheck c = saveSlot(k, e, false, slotSnapshot(k));
+        EXPECT_EQ(c.stop, SlotCheck::None) << c.text.toStdString();
+    }
+    static void remove(const SlotKey &k, int sotiet) { deleteSlot(k, sotiet, slotSnapshot(k)); }
 };
 
 TEST_P(SlotEdit, SaveChecksStopAtTheFirstFaultWithItsMessage)
@@ -85,10 +92,71 @@ TEST_P(SlotEdit, StudentClashesAskAndMayBeAccepted)
     EXPECT_EQ(checkSlot(key(kS3, 0, 2), entry("A101", 2), true).stop, SlotCheck::None);
 }
 
+TEST_P(SlotEdit, SaveChecksAgainAndRefusesWhatWasPlacedSinceTheEditorOpened)
+{
+    // The editor of CSDL.2 opened on an empty period; meanwhile CSDL.1 took
+    // the room (and its teacher) at that time.
+    const recordsave::Snapshot opened = slotSnapshot(key(kS3, 0, 1));
+    slot(kS1, kStart, 1, 3, "A101");
+    const SlotCheck c = saveSlot(key(kS3, 0, 1), entry("A101", 2), true, opened);
+    EXPECT_EQ(c.stop, SlotCheck::TeacherRoom);
+    EXPECT_NE(c.text.indexOf("Phòng Phòng A101"), -1) << c.text.toStdString();
+    EXPECT_EQ(slotCount(kS3), 0);
+
+    // A student clash found by the save asks, unless it was accepted.
+    enrol("SV1", kS3, 1);
+    enrol("SV1", kS4, 1);
+    slot(kS4, kStart, 7, 2, "A102");
+    EXPECT_EQ(saveSlot(key(kS3, 0, 7), entry("A101", 2), false, {}).stop, SlotCheck::Students);
+    EXPECT_EQ(slotCount(kS3), 0);
+    EXPECT_EQ(saveSlot(key(kS3, 0, 7), entry("A101", 2), true, {}).stop, SlotCheck::None);
+    EXPECT_EQ(slotCount(kS3), 1);
+}
+
+TEST_P(SlotEdit, ASlotChangedOrGoneSinceTheLoadIsNeitherSavedNorDeleted)
+{
+    slot(kS3, kStart, 1, 2, "A101");
+    const SlotKey k = key(kS3, 0, 1);
+    const recordsave::Snapshot loaded = slotSnapshot(k);
+    struct Case {
+        const char *what;
+        const char *elsewhere; // what another workstation did after the load
+        recordsave::Stale::Kind kind;
+    } cases[] = {
+        {"moved to another room", "UPDATE TKB SET MaPH = 'A102' WHERE MaLHP = ?", recordsave::Stale::Changed},
+        {"a note added", "UPDATE TKB SET Ghichu = 'Thi giữa kỳ' WHERE MaLHP = ?", recordsave::Stale::Changed},
+        {"deleted", "DELETE FROM TKB WHERE MaLHP = ?", recordsave::Stale::Deleted},
+    };
+    for (const Case &c : cases) {
+        conn().exec("DELETE FROM TKB WHERE MaLHP = ?", {kS3});
+        slot(kS3, kStart, 1, 2, "A101");
+        conn().exec(QString::fromUtf8(c.elsewhere), {kS3});
+        const recordsave::Snapshot now = slotSnapshot(k);
+        for (bool deleting : {false, true}) {
+            try {
+                if (deleting)
+                    deleteSlot(k, 2, loaded);
+                else
+                    (void)saveSlot(k, entry("A102", 2), true, loaded);
+                ADD_FAILURE() << c.what << (deleting ? ": deleted" : ": saved");
+            } catch (const recordsave::Stale &e) {
+                EXPECT_EQ(e.kind(), c.kind) << c.what;
+            }
+            EXPECT_TRUE(slotSnapshot(k) == now) << c.what << ": what the other workstation stored stays";
+        }
+    }
+    // An editor opened on an empty period does not replace a slot placed there since.
+    conn().exec("DELETE FROM TKB WHERE MaLHP = ?", {kS3});
+    const recordsave::Snapshot empty = slotSnapshot(k);
+    slot(kS3, kStart, 1, 2, "A101");
+    EXPECT_THROW((void)saveSlot(k, entry("A102", 2), true, empty), recordsave::Stale);
+    EXPECT_EQ(slotSnapshot(k).value("MaPH"), "A101");
+}
+
 TEST_P(SlotEdit, SaveKeepsTheTimetableTextAndNoteAndLogs)
 {
-    saveSlot(key(kS3, 7, 1), entry("A101", 3, 6, "   "));
-    saveSlot(key(kS3, 10, 7), entry("A102", 3, 6, " Thực hành "));
+    save(key(kS3, 7, 1), entry("A101", 3, 6, "   "));
+    save(key(kS3, 10, 7), entry("A102", 3, 6, " Thực hành "));
     EXPECT_EQ(tkb(kS3), "T2(1-3)Phòng A101,T5(7-9)Phòng A102");
     EXPECT_EQ(value("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {kS3}), "2");
     EXPECT_TRUE(value("SELECT Ghichu FROM TKB WHERE MaLHP = ? AND Tiet = 1", {kS3}).isNull()) << "blank note";
@@ -98,8 +166,8 @@ TEST_P(SlotEdit, SaveKeepsTheTimetableTextAndNoteAndLogs)
               1);
 
     // A later week does not change the text; the first week with slots does.
-    saveSlot(key(kS3, 14, 13), entry("A102", 2));
-    saveSlot(key(kS3, 0, 4), entry("A102", 2));
+    save(key(kS3, 14, 13), entry("A102", 2));
+    save(key(kS3, 0, 4), entry("A102", 2));
     EXPECT_EQ(tkb(kS3), "T2(4-5)Phòng A102");
     deleteWeek(kS3, kStart, "Tuần 01 (02/09/2024)");
     EXPECT_EQ(tkb(kS3), "T2(1-3)Phòng A101,T5(7-9)Phòng A102");
@@ -120,10 +188,10 @@ TEST_P(SlotEdit, DeletingOneSlotKeepsAnotherSlotsAttendance)
     row("Diemdanh", {{"MaSV", "SV1"}, {"MaLHP", kS3}, {"Ngay", kStart}, {"Buoi", 1}, {"Tiet1", 1}, {"Phep", 0},
                      {"Sotietvang", 1}});
 
-    deleteSlot(key(kS3, 0, 1), 2);
+    remove(key(kS3, 0, 1), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Diemdanh WHERE Buoi = 0 AND Tiet1 = 0 AND Tiet2 = 0 AND Tiet4 = 1 AND Sotietvang = 1"), 2)
         << "the other morning slot keeps its ticks";
-    deleteSlot(key(kS3, 0, 4), 2);
+    remove(key(kS3, 0, 4), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Diemdanh WHERE Buoi = 0"), 0) << "no morning slot is left";
     EXPECT_EQ(count("SELECT COUNT(*) FROM Diemdanh WHERE Buoi = 1"), 1) << "the afternoon is untouched";
     EXPECT_EQ(slotCount(kS3), 1);

@@ -4,6 +4,7 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/db/Value.h"
 #include "shared/grid/CellText.h"
 
@@ -269,6 +270,34 @@ void writeColumns(const Columns &c, const Row &r)
     gConnection.exec(sql, p);
 }
 
+// The lock of a table's rows: its owners by the data layer's rule, found
+// among the fixed values or the key columns, else lockTable by the first key.
+std::function<void(const QVector<Row> &)> ownerLock(const Columns &c)
+{
+    if (const std::optional<db::Owner> o = db::ownerOf(c.table)) {
+        for (const auto &f : c.fixed)
+            if (f.first.compare(o->key, Qt::CaseInsensitive) == 0)
+                return [table = c.table, code = f.second.toString()](const QVector<Row> &) {
+                    db::lockOwners(gConnection, table, {code});
+                };
+        for (qsizetype at = 0; at < c.keys.size(); ++at)
+            if (c.keys.at(at).compare(o->key, Qt::CaseInsensitive) == 0)
+                return [table = c.table, at](const QVector<Row> &rows) {
+                    QStringList codes;
+                    for (const Row &r : rows)
+                        codes << r.key.value(at);
+                    db::lockOwners(gConnection, table, codes);
+                };
+    }
+    return [lockTable = c.lockTable, lockKey = c.lockKey](const QVector<Row> &rows) {
+        QStringList codes;
+        for (const Row &r : rows)
+            codes << r.key.value(0);
+        codes.removeDuplicates();
+        db::dialect::lockRows(gConnection, lockTable, lockKey, codes);
+    };
+}
+
 } // namespace
 
 Table columnsTable(const Columns &c, const QString &staleText)
@@ -277,13 +306,7 @@ Table columnsTable(const Columns &c, const QString &staleText)
     for (const Column &col : c.columns)
         t.fields << col.name;
     t.staleText = staleText;
-    t.lock = [lockTable = c.lockTable, lockKey = c.lockKey](const QVector<Row> &rows) {
-        QStringList codes;
-        for (const Row &r : rows)
-            codes << r.key.value(0);
-        codes.removeDuplicates();
-        db::dialect::lockRows(gConnection, lockTable, lockKey, codes);
-    };
+    t.lock = ownerLock(c);
     t.read = [c](const QVector<Row> &rows) { return readColumns(c, rows); };
     t.write = [c](Row &r) { writeColumns(c, r); };
     return t;
