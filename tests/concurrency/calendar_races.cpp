@@ -20,7 +20,9 @@
 
 using namespace racedata;
 
-namespace {
+// Named: the cases of this area share one unity file, whose other files
+// have helpers of these names.
+namespace calendarraces {
 
 const QDate kMonday(2024, 9, 9);
 const QStringList kRooms{QStringLiteral("A101"), QStringLiteral("A102"), QStringLiteral("A103"), QStringLiteral("A104")};
@@ -285,4 +287,4 @@ const bool reviewCase = race::registerCase({
     .expected = [](const QString &text) { return text.contains(QStringLiteral("vừa được sửa hoặc xóa ở máy khác")); },
 });
 
-} // namespace
+} // namespace calendarraces

@@ -146,6 +146,38 @@ TEST_P(WeekWindowsTest, SlotEditorRefusesAClashWithItsMessageAndSavesOtherwise)
     EXPECT_FALSE(noRight.cmdDel->isEnabled());
 }
 
+TEST_P(WeekWindowsTest, TwoEditorsOfOneSlotTheSecondIsRefusedAndMayReload)
+{
+    // Both opened on Monday's first slot (3 periods in A101) before either acts.
+    frmTKBTuanDetail a(kLHP, QStringLiteral("02/09/2024"), 1, 4, true);
+    frmTKBTuanDetail b(kLHP, QStringLiteral("02/09/2024"), 1, 4, true);
+    a.cboSotiet->setListIndex(1);
+    a.cmdSave_Click();
+    ASSERT_TRUE(gDongY);
+
+    // B's note is refused, not written over A's two periods.
+    boxes.answer = controls::AnsNo;
+    b.txtGhichu->setText(QStringLiteral("Thực hành"));
+    gDongY = false;
+    b.cmdSave_Click();
+    EXPECT_FALSE(gDongY);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.at(0).startsWith("Tiết học này đã được sửa ở máy khác")) << boxes.texts.at(0).toStdString();
+    EXPECT_TRUE(value("SELECT Ghichu FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = 1", {kLHP, kMon}).isNull());
+
+    // B's delete is refused too; B then loads the slot again and shows A's periods.
+    boxes.answer = controls::AnsYes;
+    b.cmdDel_Click();
+    EXPECT_FALSE(gDongY);
+    EXPECT_EQ(boxes.texts.size(), 3); // the delete's question, the refusal with its offer
+    EXPECT_EQ(value("SELECT Sotiet FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = 1", {kLHP, kMon}), 2);
+    EXPECT_EQ(b.cboSotiet->ListIndex(), 1);
+    b.txtGhichu->setText(QStringLiteral("Thực hành"));
+    b.cmdSave_Click();
+    EXPECT_TRUE(gDongY);
+    EXPECT_EQ(value("SELECT Ghichu FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = 1", {kLHP, kMon}), "Thực hành");
+}
+
 // The main window's keys of these windows are offered once the windows exist.
 TEST(WeekWindowKeys, MenuKeysAreAvailable)
 {

@@ -126,10 +126,7 @@ struct Columns {
     // columns, and what makes the missing row before it is written.
     QString owner;
     std::function<void(const Row &row)> create;
-    // The rows locked first. A table with a lock rule in the data layer
-    // (db::ownerOf) locks its owners, whose codes are a fixed value or a key
-    // column; any other table these: a table and its column holding
-    // Row::key's first code.
+    // The rows locked first: a table and its column holding Row::key's first code.
     QString lockTable = QStringLiteral("Sinhvien");
     QString lockKey = QStringLiteral("MaSV");
 };
