@@ -10,6 +10,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/OwnerLock.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/db/RowUpdate.h"
 #include "shared/db/Value.h"
 #include "shared/modGlobal.h"
@@ -152,6 +153,7 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
     held.sections = sections;
     held.students = students;
     db::lockPlacement(c, held);
+    const db::WriteScope scope(c, QStringLiteral("exam placement"));
 
     // Rooms in grid order; new ones get their codes now.
     struct Fill {
@@ -379,6 +381,7 @@ bool removeCandidate(db::Connection &c, int lan, const QString &maSV, const QStr
         return false;
     db::Transaction tx(c);
     db::lockOwners(c, QStringLiteral("SinhvienLopHP"), {maLHP});
+    const db::WriteScope scope(c, QStringLiteral("exam candidate removal"));
     const int n = c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = NULL, %2 = NULL WHERE MaSV = ? AND MaLHP = ?").arg(a->key, a->sat),
                          {maSV, maLHP});
     modHethong::GhiNhatky(logWindow, logAction, logNote);
@@ -396,6 +399,7 @@ void saveSeatOrder(db::Connection &c, int lan, const QVector<QPair<QString, QStr
     for (const auto &e : enrolments)
         sections << e.second;
     db::lockOwners(c, QStringLiteral("SinhvienLopHP"), sections);
+    const db::WriteScope scope(c, QStringLiteral("exam seat order"));
     int seat = 0;
     for (const auto &e : enrolments)
         c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = ? WHERE MaSV = ? AND MaLHP = ?").arg(a->seat), {++seat, e.first, e.second});

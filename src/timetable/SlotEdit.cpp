@@ -9,6 +9,7 @@
 
 #include "shared/RecordText.h"
 #include "shared/db/OwnerLock.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
 #include "shared/modHethong.h"
@@ -144,6 +145,7 @@ SlotCheck saveSlot(const SlotKey &k, const SlotEntry &e, bool studentsAccepted, 
     const SlotCheck c = checkSlot(k, e, studentsAccepted);
     if (c.stop != SlotCheck::None)
         return c;
+    const db::WriteScope scope(gConnection, QStringLiteral("timetable slot"));
     gConnection.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"), {k.maLHP, k.ngay, k.tiet});
     const QVariant note = e.ghichu.trimmed().isEmpty() ? QVariant() : QVariant(e.ghichu);
     gConnection.exec(QStringLiteral("INSERT INTO TKB (MaLHP, Ngay, Tiet, MaPH, Sotiet, Ghichu) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -162,6 +164,7 @@ void deleteSlot(const SlotKey &k, int sotiet, const recordsave::Snapshot &loaded
     db::Transaction tx(gConnection);
     db::lockOwners(gConnection, QStringLiteral("TKB"), {k.maLHP});
     requireSlotAsLoaded(k, loaded);
+    const db::WriteScope scope(gConnection, QStringLiteral("timetable slot delete"));
     const db::Value stored =
         gConnection.scalar(QStringLiteral("SELECT Sotiet FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"), {k.maLHP, k.ngay, k.tiet});
     gConnection.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"), {k.maLHP, k.ngay, k.tiet});
@@ -248,6 +251,8 @@ void deleteWeek(const QString &maLHP, const QDate &first, const QString &weekCap
 {
     const Section s = sectionOf(maLHP);
     db::Transaction tx(gConnection);
+    db::lockOwners(gConnection, QStringLiteral("TKB"), {maLHP});
+    const db::WriteScope scope(gConnection, QStringLiteral("timetable week delete"));
     gConnection.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay >= ? AND Ngay < ?"), {maLHP, first, first.addDays(7)});
     // As for one slot: a part of a day left without a slot keeps no
     // attendance, and here no slot of the week is left.
@@ -270,6 +275,7 @@ QStringList pasteWeek(const QString &maLHP, const QDate &source, const QDate &ta
     db::Transaction tx(gConnection);
     // The budget shown was read before: what is left is read again under the copy's lock.
     lockWeekCopy(gConnection, maLHP, source);
+    const db::WriteScope scope(gConnection, QStringLiteral("timetable week paste"));
     budget = std::min(budget, pasteBudget(maLHP, source));
     const QStringList warnings = copyWeek(gConnection, maLHP, source, target, budget).warnings;
     updateSection(maLHP);
@@ -282,6 +288,7 @@ LaterWeeks copyToLaterWeeks(const QString &maLHP, const QDate &source, const QDa
     LaterWeeks r;
     db::Transaction tx(gConnection);
     lockWeekCopy(gConnection, maLHP, source);
+    const db::WriteScope scope(gConnection, QStringLiteral("timetable later weeks"));
     r.total = planned(sectionOf(maLHP));
     const int left = r.total - modTKB::TongSotietLopHP(maLHP);
     const int week = modTKB::SotietTuan(maLHP, modTKB::NgayText(source));

@@ -7,6 +7,7 @@
 #include "shared/modMessage.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
+#include "shared/db/WriteGuard.h"
 
 #include <QSet>
 #include <algorithm>
@@ -175,6 +176,7 @@ CopyResult copyWeeks(db::Connection &c, const QString &maLHP, const QDate &sourc
     const auto [lo, hi] = std::minmax_element(targets.begin(), targets.end());
     db::Transaction tx(c);
     lockWeekCopy(c, maLHP, source);
+    const db::WriteScope scope(c, QStringLiteral("timetable week copy"));
     CopyContext ctx(c, maLHP);
     ctx.load(source, *lo, hi->addDays(6));
     if (!ctx.meetings.isEmpty())
