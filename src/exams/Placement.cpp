@@ -381,7 +381,6 @@ bool removeCandidate(db::Connection &c, int lan, const QString &maSV, const QStr
         return false;
     db::Transaction tx(c);
     db::lockOwners(c, QStringLiteral("SinhvienLopHP"), {maLHP});
-    const db::WriteScope scope(c, QStringLiteral("exam candidate removal"));
     const int n = c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = NULL, %2 = NULL WHERE MaSV = ? AND MaLHP = ?").arg(a->key, a->sat),
                          {maSV, maLHP});
     modHethong::GhiNhatky(logWindow, logAction, logNote);
@@ -399,7 +398,6 @@ void saveSeatOrder(db::Connection &c, int lan, const QVector<QPair<QString, QStr
     for (const auto &e : enrolments)
         sections << e.second;
     db::lockOwners(c, QStringLiteral("SinhvienLopHP"), sections);
-    const db::WriteScope scope(c, QStringLiteral("exam seat order"));
     int seat = 0;
     for (const auto &e : enrolments)
         c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = ? WHERE MaSV = ? AND MaLHP = ?").arg(a->seat), {++seat, e.first, e.second});
