@@ -1464,11 +1464,10 @@ void Layout::documentFaults()
             float width = 0;
             for (const auto &p : sp.pages)
                 width = std::max(width, p.first->inkWidth);
-            // An upright page narrows a table a little rather than turn (kTurnBelow).
-            const float narrowed = width > uprightWidth ? uprightWidth / width : 1.0f;
-            const bool uprightHolds = turned && narrowed >= kTurnBelow && upright > body;
+            // On turned paper, a document as narrow as an upright page is measured against one.
+            const bool uprightHolds = turned && width <= uprightWidth + 1 && upright > body;
             const float room = uprightHolds ? upright : body;
-            if ((uprightHolds ? sp.height * narrowed : sp.height) <= room - 1)
+            if (sp.height <= room - 1)
                 add(LayoutFault::SpreadOut, *first, first->band, int(d),
                     QStringLiteral("%1 pages for %2 % of one%3")
                         .arg(sp.pages.size())
