@@ -903,7 +903,10 @@ float Layout::cutAt(const BandContent &content, float offset, float room) const
     for (float b : content.marks.breaks)
         if (b > offset + kEps && b <= limit + kEps && b < content.height - kEps)
             return b;
-    if (limit >= content.height - kEps || inkBottom(content, offset, content.height) <= limit + kEps)
+    if (limit >= content.height - kEps)
+        return content.height;
+    // The rest fits but for blank room at its foot (a band that draws nothing keeps its height).
+    if (const float ink = inkBottom(content, offset, content.height); ink > offset + kEps && ink <= limit + kEps)
         return content.height;
     // Never through a label, a box, a picture or a span kept together; spans
     // taller than a page could not be kept anyway.
@@ -1026,7 +1029,7 @@ void Layout::placeBand(const std::shared_ptr<BandContent> &content, const Sectio
         return;
     }
     // What the band prints fits; only blank room at its foot would not.
-    if (!hasBreak && !pours && room > kEps && inkBottom(*content, 0, h) <= room + kEps) {
+    if (const float ink = inkBottom(*content, 0, h); !hasBreak && !pours && room > kEps && ink > kEps && ink <= room + kEps) {
         putSlice(content, section, 0, room);
         m_y += room;
         return;
