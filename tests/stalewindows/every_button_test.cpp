@@ -487,6 +487,17 @@ TEST_P(EveryButton, EveryButtonOfEveryWindowWritesThroughTheSharedSaves)
     }
     EXPECT_TRUE(missing.isEmpty()) << "windows whose buttons write with no two-workstation case:\n  "
                                    << missing.join(QStringLiteral("\n  ")).toStdString();
+    // A grid window's case runs its Save; its other writing presses are shown until each has its own.
+    QStringList uncovered;
+    for (auto it = s.writers.cbegin(); it != s.writers.cend(); ++it) {
+        if (stale::ownedElsewhere().contains(it.key()))
+            continue;
+        for (const QString &b : it.value())
+            if (!covered.contains(it.key()) || (b != QLatin1String("cmdSave") && b != QLatin1String("cmdLuu")))
+                uncovered << it.key() + QStringLiteral(" / ") + b;
+    }
+    std::cout << "writing presses without a two-workstation case of their own: " << uncovered.join(QStringLiteral(", ")).toStdString()
+              << std::endl;
 }
 
 // A window whose button writes straight to a shared table is caught, named
