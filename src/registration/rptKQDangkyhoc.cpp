@@ -101,8 +101,7 @@ void rptKQDangkyhoc::SetupReport(const QString &sMaSVs, const QString &maHK)
                             if (it == at.constEnd())
                                 return;
                             const QString course = kqText(q.value(3)), courseEN = kqText(q.value(9));
-                            students[it.value()].rows << Dong{q.value(1).toString(),
-                                                              sectionNameInReportLanguage(kqText(q.value(2)), course, courseEN),
+                            students[it.value()].rows << Dong{q.value(1).toString(), SectionClasses(kqText(q.value(2)), course),
                                                               nameInReportLanguage(course, courseEN),
                                                               kqText(q.value(4)), kqText(q.value(6)), kqText(q.value(7)),
                                                               q.value(5), q.value(8)};

@@ -138,8 +138,9 @@ float rptPhulucHDGD::TaoPhuluc(const QString &maGV, float y)
             r.cells[0] = QString::number(rows.size() + 1);
             r.cells[1] = maLHP;
             const QString course = db::Value(q.value(2)).toString(), courseEN = db::Value(q.value(9)).toString();
-            r.cells[2] = sectionNameInReportLanguage(db::Value(q.value(1)).toString(), course, courseEN);
             r.cells[3] = nameInReportLanguage(course, courseEN);
+            // The section's name starts with its course's name as stored, whatever the report's language.
+            r.cells[2] = SectionClasses(db::Value(q.value(1)).toString(), course);
             // The students the section teaches: its enrolments, not the requests.
             r.cells[4] = QString::number(modTKB::DemSVLopHP(maLHP, false));
             r.cells[5] = db::Value(q.value(3)).toString();
