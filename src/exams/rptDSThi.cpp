@@ -120,9 +120,9 @@ void rptDSThi::SetupReport(const QString &sMaLHP, int nLanthi, const QString &sM
 {
     m_lan = nLanthi;
     LoadThongsoBC();
-    const QString tenlop = modGlobal::GetFieldValue(QStringLiteral("LopHP"), QStringLiteral("MaLHP"), sMaLHP, QStringLiteral("Tenlop"));
+    const QString tenlop = sectionNameInReportLanguage(sMaLHP);
     const QString hocphan =
-        modGlobal::GetFieldValue(QStringLiteral("Hocphan"), QStringLiteral("MaHP"), sMaLHP.mid(6, 4), QStringLiteral("Hocphan"));
+        courseNameInReportLanguage(sMaLHP.mid(6, 4));
     lblTieude2->caption = (GetNoidungBC(QStringLiteral("lop")) + QStringLiteral(": ") + tenlop + QStringLiteral(", ") +
                            GetNoidungBC(QStringLiteral("hocphan")) + QStringLiteral(": ") + hocphan)
                               .toUpper();
@@ -149,7 +149,7 @@ void rptDSThi::SetupReportPT(const QString &sMaPT, int nLanthi, const QString &s
     exams::ExamRoom room;
     const bool found = exams::loadRoom(gConnection, sMaPT, nLanthi, room);
     const QString hocphan =
-        modGlobal::GetFieldValue(QStringLiteral("Hocphan"), QStringLiteral("MaHP"), sMaPT.mid(3, 4), QStringLiteral("Hocphan"));
+        courseNameInReportLanguage(sMaPT.mid(3, 4));
     lblTieude2->caption = (GetNoidungBC(QStringLiteral("hocphan")) + QStringLiteral(": ") + hocphan + QStringLiteral(", ") +
                            GetNoidungBC(QStringLiteral("phongthi")) + QStringLiteral(": ") + room.phongthi)
                               .toUpper();

@@ -127,7 +127,7 @@ void rptDSThiGD1::SetupReportPT(const QString &sMaPT, const QString &sMaCT1, int
     exams::ExamRoom room;
     const bool found = exams::loadRoom(gConnection, sMaPT, nLanthi, room);
     const QString hocphan =
-        modGlobal::GetFieldValue(QStringLiteral("Hocphan"), QStringLiteral("MaHP"), sMaPT.mid(3, 4), QStringLiteral("Hocphan"));
+        courseNameInReportLanguage(sMaPT.mid(3, 4));
     lblTieude2->caption = (GetNoidungBC(QStringLiteral("hocphan")) + QStringLiteral(": ") + hocphan + QStringLiteral(", ") +
                            GetNoidungBC(QStringLiteral("phongthi")) + QStringLiteral(": ") + room.phongthi)
                               .toUpper();

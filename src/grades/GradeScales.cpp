@@ -65,18 +65,15 @@ QString countsLine(const ClassCounts &counts, const QString &label, const QStrin
         total += c;
     if (total == 0)
         total = 1;
-    // Bands that print under one name (in English "Yếu" and "Kém" are both
-    // "Fail") make one entry, so no name stands twice.
+    // One entry per band: English names the two lowest bands apart here
+    // ("Weak", "Poor"), where one "Fail" would count two bands as one.
     QStringList names;
     QVector<qint64> sums;
     for (int n = 1; n <= lastListed; ++n) {
-        const QString text = XeploaiTiengAnh(name(n));
-        const qsizetype at = names.indexOf(text);
-        if (at >= 0) {
-            sums[at] += counts[size_t(n)];
-            continue;
-        }
-        names << text;
+        if (!gTiengViet && n >= 6)
+            names << (n == 6 ? QStringLiteral("Weak") : QStringLiteral("Poor"));
+        else
+            names << XeploaiTiengAnh(name(n));
         sums << counts[size_t(n)];
     }
     QStringList entries;

@@ -153,7 +153,7 @@ void rptQDTotnghiepDS::FetchData(bool &eof)
         fieldOf(rs, QStringLiteral("Tenlop")),
         fieldOf(rs, QStringLiteral("QDTrungtuyen")),
         modGlobal::GetBaove(maSV, QStringLiteral("QDHoidong")) + QStringLiteral(", ") + modGlobal::GetBaove(maSV, QStringLiteral("NgayQDHoidong")),
-        fieldOf(rs, QStringLiteral("TenDetai") + m_suffix),
+        nameInReportLanguage(fieldOf(rs, QStringLiteral("TenDetai")), fieldOf(rs, QStringLiteral("TenDetaiEN"))),
         GetGVHuongdan(maSV),
         GetNganhSVText(maSV),
         modGlobal::GetBaove(maSV, QStringLiteral("Ngaybaove")),
@@ -177,8 +177,11 @@ namespace {
         return report::PreparedReport{r, QStringLiteral("DS tốt nghiệp")};
     }, [] {
         using namespace report::samples;
-        return QVector<report::ReportSample>{
-            sample(QStringLiteral("long names"), {{QStringLiteral("DSSV"), quoted(longestNamedStudents(30, QStringLiteral("T")))}})};
+        // The master's graduates, as the list is printed after the graduation review.
+        return QVector<report::ReportSample>{sample(
+            QStringLiteral("master's graduates"),
+            {{QStringLiteral("DSSV"), quoted(pickAll(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE substr(MaSV, 1, 1) = 'T' "
+                                                                    "AND Totnghiep = 1 ORDER BY MaSV")))}})};
     });
     return true;
 }();

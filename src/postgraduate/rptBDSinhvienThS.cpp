@@ -3,6 +3,7 @@
 #include "grades/modDiem.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportText.h"
+#include "reports/TextFit.h"
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
@@ -66,7 +67,6 @@ float rptBDSinhvienTNThS::closingLines(const StudentData &s, float y, float cred
         AddRptLabel(*this, x, y, w, h, caption, arial, false, false, false, 10, align, 0, key, 0, 0, 0, 0, detail);
     };
     auto caption = [](const char *code) { return GetNoidungBC(QLatin1String(code)) + QStringLiteral(" : "); };
-    const QString suffix = gTiengViet ? QString() : QStringLiteral("EN");
 
     y += 200;
     if (s.hasRow) {
@@ -75,9 +75,15 @@ float rptBDSinhvienTNThS::closingLines(const StudentData &s, float y, float cred
         y += rh;
         label(x1, w1 + w2, rh, caption("diemluanvan") + postgraduate::diemLuanvan(s.results), td);
         y += rh;
-        label(x1, 1000, rh, caption("detai"), td);
-        // The title wraps under its caption's right.
-        label(x1 + 1000, mRong - 1000 - x1, 600, transcripts::text(s.field(QStringLiteral("TenDetai") + suffix)), nd);
+        // The caption on one line, as wide as it prints; the title wraps under its right.
+        const QString topicCaption = caption("detai");
+        const float captionWidth =
+            std::max(1000.0f, float(report::fontFor(arial, 10, false, false, false).advance(topicCaption.trimmed())) + 4 * report::kTextPad);
+        label(x1, captionWidth, rh, topicCaption, td);
+        label(x1 + captionWidth, mRong - captionWidth - x1, 600,
+              nameInReportLanguage(transcripts::text(s.field(QStringLiteral("TenDetai"))),
+                                   transcripts::text(s.field(QStringLiteral("TenDetaiEN")))),
+              nd);
         y += 600;
     }
 
@@ -96,7 +102,7 @@ float rptBDSinhvienTNThS::closingLines(const StudentData &s, float y, float cred
         for (const modLuanvan::ThanhvienHD &m : defence->thanhvien) {
             const float w14 = width(14), w15 = width(15), w16 = width(16);
             label(x1, w14, rh, QString::number(++j) + QLatin1Char('.'), nd, 2);
-            label(x1 + w14, w15, rh, gTiengViet ? m.chuctrach : m.chuctrachEN, nd);
+            label(x1 + w14, w15, rh, nameInReportLanguage(m.chuctrach, m.chuctrachEN), nd);
             label(x1 + w14 + w15, w16, rh, m_members.value(m.maGV.toUpper()), nd);
             y += rh;
         }

@@ -92,7 +92,7 @@ void rptKQDangkyhoc::SetupReport(const QString &sMaSVs, const QString &maHK)
     db::Params pr = p;
     pr << maHK;
     gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.MaLHP, B.Tenlop, H.Hocphan, G.Hoten, B.SoTC, B.TKB, B.Tuanhoc, "
-                                       "A.HocphiPhainop FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP "
+                                       "A.HocphiPhainop, H.HocphanEN FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP "
                                        "LEFT JOIN Hocphan H ON H.MaHP = B.MaHP LEFT JOIN Giaovien G ON G.MaGV = B.MaGV "
                                        "WHERE %1 AND B.MaHK = ? ORDER BY A.MaSV, A.Thoidiem, A.MaLHP")
                             .arg(in),
@@ -100,8 +100,9 @@ void rptKQDangkyhoc::SetupReport(const QString &sMaSVs, const QString &maHK)
                             const auto it = at.constFind(q.value(0).toString().toUpper());
                             if (it == at.constEnd())
                                 return;
-                            students[it.value()].rows << Dong{q.value(1).toString(), SectionClasses(kqText(q.value(2)), kqText(q.value(3))),
-                                                              kqText(q.value(3)),
+                            const QString course = kqText(q.value(3)), courseEN = kqText(q.value(9));
+                            students[it.value()].rows << Dong{q.value(1).toString(), SectionClasses(kqText(q.value(2)), course),
+                                                              nameInReportLanguage(course, courseEN),
                                                               kqText(q.value(4)), kqText(q.value(6)), kqText(q.value(7)),
                                                               q.value(5), q.value(8)};
                         });

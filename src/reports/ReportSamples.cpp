@@ -58,8 +58,9 @@ QString examRoomOfLongestName()
 
 QString busiestTermOf(const QString &maSV)
 {
+    // Graded sections first: a term still under way prints no figures.
     return pick(QStringLiteral("SELECT B.MaHK FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE A.MaSV = ? "
-                               "GROUP BY B.MaHK ORDER BY count(*) DESC, B.MaHK DESC LIMIT 1"),
+                               "GROUP BY B.MaHK ORDER BY count(A.DHP) DESC, count(*) DESC, B.MaHK DESC LIMIT 1"),
                 {maSV});
 }
 

@@ -25,7 +25,8 @@ QString longestSpecialisedStudent(const QString &level = {});
 QString sectionOfLongestName();
 // The first-attempt exam room that holds the student with the longest name.
 QString examRoomOfLongestName();
-// The term in which a student took the most sections (the longest term table).
+// The term in which a student has the most graded sections, else took the
+// most sections (the longest term table with figures).
 QString busiestTermOf(const QString &maSV);
 // The quoted list of codes the routines take ("'','A','B'").
 QString quoted(const QStringList &codes);

@@ -48,7 +48,8 @@ QString GetTruongVNEN(const db::Recordset &rs, const QString &column, int mode)
         vn = rs.value(column).toString().trimmed();
         en = rs.value(column + QStringLiteral("EN")).toString().trimmed();
     }
-    return ChonNgonngu(mode, vn, en);
+    // A value without an English name prints its Vietnamese one in English.
+    return ChonNgonngu(mode, vn, mode == 1 && en.isEmpty() ? vn : en);
 }
 
 QString defaultEnglishTitle(const QString &maBC)

@@ -184,14 +184,14 @@ void rptBDMon::LoadThongtinBD()
         return;
     if (m_kind == 1) {
         // The components in the order the grade engine reads their columns, the exam last.
-        const QString shortName = gTiengViet ? QStringLiteral("B.Viettat") : QStringLiteral("B.ViettatEN");
         QString exam;
         bool hasExam = false;
-        gConnection.forEach(QStringLiteral("SELECT B.MaLD, %1, A.Trongso FROM Congthuc1CT A JOIN Loaidiem B ON A.MaLD = B.MaLD "
-                                           "WHERE A.MaCT1 = ? ORDER BY B.TT, B.MaLD")
-                                .arg(shortName),
+        gConnection.forEach(QStringLiteral("SELECT B.MaLD, B.Viettat, A.Trongso, B.ViettatEN FROM Congthuc1CT A "
+                                           "JOIN Loaidiem B ON A.MaLD = B.MaLD WHERE A.MaCT1 = ? ORDER BY B.TT, B.MaLD"),
                             {m_maCT}, [&](const QSqlQuery &q) {
-                                const QString caption = db::Value(q.value(1)).toString() + QStringLiteral(" (") +
+                                const QString caption = nameInReportLanguage(db::Value(q.value(1)).toString(),
+                                                                             db::Value(q.value(3)).toString()) +
+                                                        QStringLiteral(" (") +
                                                         db::Value(q.value(2)).toString() + QLatin1Char(')');
                                 if (db::Value(q.value(0)).toString() == QLatin1String("001")) {
                                     exam = caption;

@@ -36,6 +36,46 @@ QString NoiVNEN(const QString &first, const QString &second)
     return first + QStringLiteral("/ ") + second;
 }
 
+QString nameInReportLanguage(const QString &vn, const QString &en)
+{
+    if (gTiengViet)
+        return vn;
+    const QString english = en.trimmed();
+    return english.isEmpty() ? vn : english;
+}
+
+QString nameInReportLanguage(const db::Recordset &rs, const QString &column)
+{
+    if (rs.Eof() || rs.Bof())
+        return {};
+    return nameInReportLanguage(rs.value(column).toString().trimmed(), rs.value(column + QStringLiteral("EN")).toString());
+}
+
+QString sectionNameInReportLanguage(const QString &section, const QString &course, const QString &courseEN)
+{
+    const QString vn = course.trimmed();
+    const QString en = nameInReportLanguage(vn, courseEN);
+    if (gTiengViet || vn.isEmpty() || en == vn || !section.startsWith(vn, Qt::CaseInsensitive))
+        return section;
+    return en + section.mid(vn.size());
+}
+
+QString courseNameInReportLanguage(const QString &maHP)
+{
+    return nameInReportLanguage(gConnection.query(QStringLiteral("SELECT Hocphan, HocphanEN FROM Hocphan WHERE MaHP = ?"), {maHP}),
+                                QStringLiteral("Hocphan"));
+}
+
+QString sectionNameInReportLanguage(const QString &maLHP)
+{
+    const db::Recordset rs = gConnection.query(
+        QStringLiteral("SELECT L.Tenlop, H.Hocphan, H.HocphanEN FROM LopHP L LEFT JOIN Hocphan H ON H.MaHP = L.MaHP WHERE L.MaLHP = ?"),
+        {maLHP});
+    if (rs.Eof())
+        return {};
+    return sectionNameInReportLanguage(rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString());
+}
+
 QString FormatNgayVN(const QDate &date)
 {
     // The ă of "năm" is written by its code between the pieces.
@@ -102,24 +142,22 @@ void GetNganhSV(const QString &maSV, QString &nganh, QString &chuyennganh)
 {
     nganh.clear();
     chuyennganh.clear();
-    const QString suffix = gTiengViet ? QString() : QStringLiteral("EN");
     const db::Recordset rs = gConnection.query(
         QStringLiteral("SELECT Chuyennganh, Thuocnganh, ThuocnganhEN, Dacdiem, DacdiemEN FROM Nganhhoc WHERE MaNG = ?"),
         {MajorOf(maSV)});
     if (rs.Eof())
         return;
     if (rs[QStringLiteral("Chuyennganh")].toBool()) {
-        nganh = rs[QStringLiteral("Thuocnganh") + suffix].toString();
-        chuyennganh = rs[QStringLiteral("Dacdiem") + suffix].toString();
+        nganh = nameInReportLanguage(rs, QStringLiteral("Thuocnganh"));
+        chuyennganh = nameInReportLanguage(rs, QStringLiteral("Dacdiem"));
         return;
     }
-    nganh = rs[QStringLiteral("Dacdiem") + suffix].toString();
+    nganh = nameInReportLanguage(rs, QStringLiteral("Dacdiem"));
     const QString maCNG = GetMaCNGSV(maSV);
     if (!maCNG.isEmpty())
-        chuyennganh = gConnection
-                          .scalar(QStringLiteral("SELECT Chuyennganh%1 FROM Chuyennganh WHERE MaCNG = ?").arg(suffix),
-                                  {maCNG})
-                          .toString();
+        chuyennganh = nameInReportLanguage(
+            gConnection.query(QStringLiteral("SELECT Chuyennganh, ChuyennganhEN FROM Chuyennganh WHERE MaCNG = ?"), {maCNG}),
+            QStringLiteral("Chuyennganh"));
 }
 
 QString GetNganhSVText(const QString &maSV)

@@ -16,6 +16,19 @@ QString GetNoidungBC(const QString &maNDBC);
 // The two texts joined by "/ "; one alone when the other is empty.
 QString NoiVNEN(const QString &first, const QString &second);
 
+// A value's name in the report language (gTiengViet): its English name in
+// English, its Vietnamese name when it has no English one (or in Vietnamese).
+QString nameInReportLanguage(const QString &vn, const QString &en);
+// The same of column X and its English twin X + "EN" of the current row.
+QString nameInReportLanguage(const db::Recordset &rs, const QString &column);
+// A section's name (its course's name, " - ", its classes) in the report
+// language: in English the course's name at its start is the course's
+// English one, when it has one.
+QString sectionNameInReportLanguage(const QString &section, const QString &course, const QString &courseEN);
+// The same read by code: a course's name (Hocphan, HocphanEN) and a section's.
+QString courseNameInReportLanguage(const QString &maHP);
+QString sectionNameInReportLanguage(const QString &maLHP);
+
 // "ngày 05 tháng 3 năm 2009" (months 1 and 2 with a leading zero); the dotted
 // blank "ngày . . .  tháng . . .  năm  20 . . ." for an empty text.
 QString FormatNgayVN(const QString &date);

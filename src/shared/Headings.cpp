@@ -12,14 +12,15 @@ const QString kPlaceholder = QStringLiteral(". . . . . . . . . . . . . . . . . .
 
 db::Recordset majorRow(const QString &code)
 {
-    return gConnection.query(QStringLiteral("SELECT Dacdiem, Thuocnganh, Chuyennganh, BacDTHienthi, BacDTViettat "
-                                            "FROM Nganhhoc WHERE MaNG = ?"),
+    return gConnection.query(QStringLiteral("SELECT Dacdiem, Thuocnganh, Chuyennganh, BacDTHienthi, BacDTViettat, DacdiemEN, "
+                                            "ThuocnganhEN, MaNG FROM Nganhhoc WHERE MaNG = ?"),
                              {MajorOf(code)});
 }
 
 db::Recordset classRow(const QString &maL)
 {
-    return gConnection.query(QStringLiteral("SELECT A.Tenlop, B.Dacdiem, B.Thuocnganh, B.Chuyennganh, B.BacDTHienthi "
+    return gConnection.query(QStringLiteral("SELECT A.Tenlop, B.Dacdiem, B.Thuocnganh, B.Chuyennganh, B.BacDTHienthi, "
+                                            "B.DacdiemEN, B.ThuocnganhEN, B.MaNG "
                                             "FROM Lop A JOIN Nganhhoc B ON A.MaNG = B.MaNG WHERE A.MaL = ?"),
                              {maL});
 }
@@ -30,22 +31,28 @@ QString majorAndYear(const db::Recordset &major, const QString &code, const QStr
                      const QString &specialisationWord)
 {
     const bool vocational = abbr.endsWith(QLatin1String("_N"));
-    const QString majorWord = vocational ? QStringLiteral(", NGHỀ ") : QStringLiteral(", NGÀNH ");
+    // Names in the report language: an English heading names the major and
+    // its specialisation in English where they have English names.
+    const QString majorWord = !gTiengViet ? (vocational ? QStringLiteral(", TRADE ") : QStringLiteral(", MAJOR "))
+                              : vocational ? QStringLiteral(", NGHỀ ")
+                                           : QStringLiteral(", NGÀNH ");
+    const QString dacdiem = nameInReportLanguage(major, QStringLiteral("Dacdiem")).toUpper();
     QString text;
     if (major[QStringLiteral("Chuyennganh")].toBool()) {
-        text += majorWord + major[QStringLiteral("Thuocnganh")].toString().toUpper();
+        text += majorWord + nameInReportLanguage(major, QStringLiteral("Thuocnganh")).toUpper();
         if (!vocational)
-            text += specialisationWord + major[QStringLiteral("Dacdiem")].toString().toUpper();
+            text += (gTiengViet ? specialisationWord : QStringLiteral(", SPECIALIZATION ")) + dacdiem;
     } else {
-        text += majorWord + major[QStringLiteral("Dacdiem")].toString().toUpper();
+        text += majorWord + dacdiem;
     }
+    const QString intakeWord = gTiengViet ? QStringLiteral(", KHÓA ") : QStringLiteral(", INTAKE ");
     if (code.startsWith(QLatin1Char('C'))) {
-        text += QStringLiteral(", KHÓA 20") + code.mid(1, 2);
+        text += intakeWord + QStringLiteral("20") + code.mid(1, 2);
     } else {
         const db::Recordset intake =
             gConnection.query(QStringLiteral("SELECT TenKH FROM Khoahoc WHERE MaKH = ?"), {code.left(3)});
         if (!intake.Eof())
-            text += QStringLiteral(", KHÓA ") + intake[QStringLiteral("TenKH")].toString();
+            text += intakeWord + intake[QStringLiteral("TenKH")].toString();
     }
     return text;
 }
@@ -65,17 +72,24 @@ QString GetTruongNganhLop(const QString &code, const QString &column)
 
 namespace {
 
+// The level in a heading: in English the degree's English name when it has one.
+QString levelInReportLanguage(const db::Recordset &major, const QString &level)
+{
+    return nameInReportLanguage(level, GetTenBang(major[QStringLiteral("MaNG")].toString())).toUpper();
+}
+
 // The heading of a class from its classRow.
 QString classHeading(const db::Recordset &cls, const QString &maL, const QString &level)
 {
-    return QStringLiteral("LỚP ") + cls[QStringLiteral("Tenlop")].toString() + QStringLiteral(" (BẬC ") + level.toUpper()
+    return (gTiengViet ? QStringLiteral("LỚP ") : QStringLiteral("CLASS ")) + cls[QStringLiteral("Tenlop")].toString()
+           + (gTiengViet ? QStringLiteral(" (BẬC ") : QStringLiteral(" (")) + levelInReportLanguage(cls, level)
            + majorAndYear(cls, maL, GetBacDTViettat(maL), QStringLiteral(", C.NGÀNH ")) + QLatin1Char(')');
 }
 
 // The heading of a major from its majorRow.
 QString majorHeading(const db::Recordset &major, const QString &code, const QString &level)
 {
-    return QStringLiteral("BẬC ") + level.toUpper()
+    return (gTiengViet ? QStringLiteral("BẬC ") : QString()) + levelInReportLanguage(major, level)
            + majorAndYear(major, code, major[QStringLiteral("BacDTViettat")].toString(), QStringLiteral(", CH NGÀNH "));
 }
 
@@ -137,13 +151,16 @@ namespace modGlobal {
 QString GetTieudeLHP(const QString &maLHP)
 {
     const db::Recordset rs = gConnection.query(
-        QStringLiteral("SELECT A.Tenlop, B.Hocphan FROM LopHP A LEFT JOIN Hocphan B ON A.MaHP = B.MaHP WHERE A.MaLHP = ?"),
+        QStringLiteral("SELECT A.Tenlop, B.Hocphan, B.HocphanEN FROM LopHP A LEFT JOIN Hocphan B ON A.MaHP = B.MaHP "
+                       "WHERE A.MaLHP = ?"),
         {maLHP});
     if (rs.Eof())
         return {};
-    return GetNoidungBC(QStringLiteral("lop")) + QStringLiteral(": ") + rs[QStringLiteral("Tenlop")].toString()
-           + QStringLiteral(", ") + GetNoidungBC(QStringLiteral("hocphan")) + QStringLiteral(": ")
-           + rs[QStringLiteral("Hocphan")].toString();
+    const QString course = rs[QStringLiteral("Hocphan")].toString();
+    const QString courseEN = rs[QStringLiteral("HocphanEN")].toString();
+    return GetNoidungBC(QStringLiteral("lop")) + QStringLiteral(": ")
+           + sectionNameInReportLanguage(rs[QStringLiteral("Tenlop")].toString(), course, courseEN) + QStringLiteral(", ")
+           + GetNoidungBC(QStringLiteral("hocphan")) + QStringLiteral(": ") + nameInReportLanguage(course, courseEN);
 }
 
 QString GetTieudeLHPGV(const QString &maLHP)

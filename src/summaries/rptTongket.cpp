@@ -163,7 +163,7 @@ void rptTongket::setCourseHeadings()
     for (int i = 0; i < int(m_courseNames.size()) && i < int(m_summary.courses.size()); ++i) {
         const modTongket::Course &c = m_summary.courses.at(i);
         if (report::Label *l = m_courseNames.at(i))
-            l->caption = gTiengViet ? c.viettat : c.viettatEN;
+            l->caption = nameInReportLanguage(c.viettat, c.viettatEN);
         if (report::Label *l = m_courseCredits.value(i))
             l->caption = c.credits;
     }
@@ -178,7 +178,7 @@ void rptTongket::SetupRpt()
     const report::FontEntry &heading = report::fontFor(kArial, 10, true, false, false);
     float longestWord = 0;
     for (const modTongket::Course &c : std::as_const(m_summary.courses))
-        for (const QString &word : report::wordsOf(gTiengViet ? c.viettat : c.viettatEN))
+        for (const QString &word : report::wordsOf(nameInReportLanguage(c.viettat, c.viettatEN)))
             longestWord = std::max(longestWord, float(heading.advance(word)));
     const float H = std::max(m_headerHeight, kCreditsRow + longestWord + 2 * report::kTextPad), R = m_rowHeight;
     float top = 0;

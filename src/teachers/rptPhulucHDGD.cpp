@@ -65,7 +65,6 @@ void rptPhulucHDGD::SetupReport(const QString &sMaGVs, const QString &sMaHK)
     m_rh = setting(QStringLiteral("RowHeight"));
     m_hh = setting(QStringLiteral("HeaderHeight"));
     LoadNoidungBC(kCode);
-    m_suffix = gTiengViet ? QString() : QStringLiteral("EN");
     m_ngonngu = int(setting(QStringLiteral("Ngonngu")));
     detail().clear();
 
@@ -127,10 +126,9 @@ float rptPhulucHDGD::TaoPhuluc(const QString &maGV, float y)
     };
     QVector<Row> rows;
     gConnection.forEach(
-        QStringLiteral("SELECT A.MaLHP, A.Tenlop, B.Hocphan%1, A.TKB, A.Tuanhoc, A.SoTC, A.Tongsotiet, A.Dongia, "
-                       "(SELECT count(*) FROM TKB T WHERE T.MaLHP = A.MaLHP), B.Hocphan FROM LopHP A LEFT JOIN Hocphan B ON B.MaHP = A.MaHP "
-                       "WHERE A.MaGV = ? AND A.MaHK = ? ORDER BY A.Tenlop, A.MaLHP")
-            .arg(m_suffix),
+        QStringLiteral("SELECT A.MaLHP, A.Tenlop, B.Hocphan, A.TKB, A.Tuanhoc, A.SoTC, A.Tongsotiet, A.Dongia, "
+                       "(SELECT count(*) FROM TKB T WHERE T.MaLHP = A.MaLHP), B.HocphanEN FROM LopHP A "
+                       "LEFT JOIN Hocphan B ON B.MaHP = A.MaHP WHERE A.MaGV = ? AND A.MaHK = ? ORDER BY A.Tenlop, A.MaLHP"),
         {maGV, m_maHK}, [&](const QSqlQuery &q) {
             Row r;
             const QString maLHP = db::Value(q.value(0)).toString();
@@ -139,9 +137,10 @@ float rptPhulucHDGD::TaoPhuluc(const QString &maGV, float y)
             r.amount = periods * price;
             r.cells[0] = QString::number(rows.size() + 1);
             r.cells[1] = maLHP;
-            r.cells[3] = db::Value(q.value(2)).toString();
+            const QString course = db::Value(q.value(2)).toString(), courseEN = db::Value(q.value(9)).toString();
+            r.cells[3] = nameInReportLanguage(course, courseEN);
             // The section's name starts with its course's name as stored, whatever the report's language.
-            r.cells[2] = SectionClasses(db::Value(q.value(1)).toString(), db::Value(q.value(9)).toString());
+            r.cells[2] = SectionClasses(db::Value(q.value(1)).toString(), course);
             // The students the section teaches: its enrolments, not the requests.
             r.cells[4] = QString::number(modTKB::DemSVLopHP(maLHP, false));
             r.cells[5] = db::Value(q.value(3)).toString();

@@ -26,7 +26,7 @@ private:
     float TongDorong(int first, int last) const;
     float width(int column) const;
 
-    QString m_maHK, m_suffix;
+    QString m_maHK;
     int m_ngonngu = 0;
     float m_w = 0, m_rh = 0, m_hh = 0, m_left = 0, m_table = 0;
 };

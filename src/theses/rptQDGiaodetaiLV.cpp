@@ -3,6 +3,7 @@
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "reports/ReportText.h"
+#include "reports/TextFit.h"
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
@@ -146,18 +147,23 @@ float rptQDGiaodetaiLV::VeTrangQuyetdinh(const modLuanvan::Detai &sv, float top,
          report::AlignTop, QStringLiteral("TDBC3"));
     y += 450;
     // An article: its label in the indentation, its text beside it; an
-    // article without a height prints neither.
+    // article without a height prints neither. The label and its number are
+    // one word, and a label wider than the indentation ("Article") widens it.
+    const auto articleLabel = [](int i) {
+        return kIndent + GetNoidungBC(QStringLiteral("dieu")) + QChar(QChar::Nbsp) + QString::number(i) + QLatin1Char('.');
+    };
+    const float indent =
+        std::max(kArticleIndent, float(report::fontFor(kArial, 10, true, false, false).advance(articleLabel(5))) + 4 * report::kTextPad);
     const auto article = [&](int i, const QString &text) {
         const float h = GetChieucaoND(m_maBC, QStringLiteral("quyetdinh%1").arg(i));
         if (h != 0)
-            dong(0, y, kArticleIndent, 300, kIndent + GetNoidungBC(QStringLiteral("dieu")) + QStringLiteral(" %1.").arg(i), true, 10,
-                 report::AlignLeft, report::AlignTop, QStringLiteral("ND"));
-        dong(kArticleIndent, y, W - kArticleIndent, h, text, false, 10, report::AlignLeft, report::AlignTop, QStringLiteral("ND"));
+            dong(0, y, indent, 300, articleLabel(i), true, 10, report::AlignLeft, report::AlignTop, QStringLiteral("ND"));
+        dong(indent, y, W - indent, h, text, false, 10, report::AlignLeft, report::AlignTop, QStringLiteral("ND"));
         y += h;
     };
     article(1, ThayTheTruongSV(sv.maSV, GetNoidungBC(QStringLiteral("quyetdinh1"))));
     // Lines of what the student does not have yet are left out, never printed empty.
-    const QString topic = (gTiengViet || sv.tenDetaiEN.trimmed().isEmpty() ? sv.tenDetai : sv.tenDetaiEN).trimmed();
+    const QString topic = nameInReportLanguage(sv.tenDetai, sv.tenDetaiEN).trimmed();
     if (!topic.isEmpty()) {
         dong(0, y, W, 700, kIndent + GetNoidungBC(QStringLiteral("detai")) + QStringLiteral(": \"") + topic + QStringLiteral("\";"), false,
              10, report::AlignLeft, report::AlignTop, QStringLiteral("ND"));

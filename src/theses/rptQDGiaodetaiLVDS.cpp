@@ -130,7 +130,7 @@ void rptQDGiaodetaiLVDS::FetchData(bool &eof)
     m_cells[1]->caption = d.maso;
     m_cells[2]->caption = d.holot + QLatin1Char(' ') + d.ten;
     m_cells[3]->caption = m_tenlop.value(d.maL);
-    m_cells[4]->caption = m_suffix.isEmpty() ? d.tenDetai : d.tenDetaiEN;
+    m_cells[4]->caption = nameInReportLanguage(d.tenDetai, d.tenDetaiEN);
     m_cells[5]->caption = rptQDGiaodetaiLV::GetCanboHD(d);
     eof = false;
 }

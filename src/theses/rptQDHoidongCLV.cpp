@@ -119,7 +119,7 @@ float rptQDHoidongCLV::VeQuyetdinh(const modLuanvan::Detai &sv, float top)
         lastRow = y;
         const modLuanvan::ThanhvienHD &m = dot.thanhvien.at(k - 1);
         const QString cells[kColumns] = {QString::number(k), modGlobal::GetTenGV(m.maGV), m.coquancongtac,
-                                         m_suffix.isEmpty() ? m.chuctrach : m.chuctrachEN, QString()};
+                                         nameInReportLanguage(m.chuctrach, m.chuctrachEN), QString()};
         x = left;
         for (int c = 1; c <= kColumns; ++c) {
             AddLabelDetail(*this, x, y, memberColumnWidth(c), m_rowHeight, cells[c - 1], kArialHD, false, false, false, 10,

@@ -165,7 +165,7 @@ float rptQDHoidongCLVDS::VeHocvien(const modLuanvan::Detai &sv, float y)
         ++n;
         lastRow = y;
         const QString cells[6] = {QString::number(n), modGlobal::GetTenGV(m.maGV), m.coquancongtac,
-                                  m_suffix.isEmpty() ? m.chuctrach : m.chuctrachEN, FormatSo(m.thulao), QString()};
+                                  nameInReportLanguage(m.chuctrach, m.chuctrachEN), FormatSo(m.thulao), QString()};
         const int align[6] = {report::AlignCenter, report::AlignLeft, report::AlignLeft, report::AlignLeft, report::AlignRight, report::AlignLeft};
         x = T;
         for (int c = 1; c <= 6; ++c) {

@@ -113,7 +113,7 @@ float rptThumoiHDThS::TaoThumoi(const modLuanvan::Detai &sv, const modLuanvan::D
          report::AlignCenter, report::AlignTop, QStringLiteral("ND"));
     y += 360 + 100;
 
-    const QString role = m_suffix.isEmpty() ? m.chuctrach : m.chuctrachEN;
+    const QString role = nameInReportLanguage(m.chuctrach, m.chuctrachEN);
     const QDate day = dot.baove.ngaybaove;
     const QString date = gTiengViet ? (day.isValid() ? FormatNgayVN(day) : FormatNgayVN(QString()))
                                     : (day.isValid() ? FormatNgayEN(day) : FormatNgayEN(QString()));

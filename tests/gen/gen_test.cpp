@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
 #include <QTemporaryDir>
 
@@ -404,6 +405,111 @@ TEST_P(GeneratedInstitution, DataAsAnInstitutionHasThem)
                                        "WHERE S.MaL = ? AND A.MaCN <> '000' AND A.MaCN <> S.MaCNG"),
                         {maL}),
                   0);
+    }
+}
+
+// Every figure the grade engine keeps, as stored, one line per row.
+QStringList storedFigures()
+{
+    QStringList rows;
+    const auto read = [&](const QString &sql) {
+        gConnection.forEach(sql, {}, [&](const QSqlQuery &q) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << db::Value(q.value(i)).toString();
+            rows << values.join(QLatin1Char('|'));
+        });
+    };
+    read(QStringLiteral("SELECT MaSV, MaHK, DTB, DTBBon, DTBTL, DTBTLBon, SotinchiTL FROM TongketHK ORDER BY MaSV, MaHK"));
+    read(QStringLiteral("SELECT MaSV, MaNH, DTB, DTBBon, DTB1, DTB2 FROM TongketNH ORDER BY MaSV, MaNH"));
+    read(QStringLiteral("SELECT MaSV, DTBTL, DTBTLBon, SotinchiTL FROM Sinhvien ORDER BY MaSV"));
+    return rows;
+}
+
+// The figures are stored as the grade engine computes them: the summary
+// sheets, which store what they compute, and the transcripts printed after
+// them find nothing to change, so a transcript reads the same before and after.
+TEST_P(GeneratedInstitution, PrintingSummariesChangesNoStoredFigure)
+{
+    gen::generate(m_options);
+    ASSERT_TRUE(openWithHome(m_home.path()).isEmpty());
+    const QStringList before = storedFigures();
+    ASSERT_GT(before.size(), kStudents);
+    const auto render = [&](const QString &out) {
+        return testkit::runTool(QStringLiteral("cadmostel-render"),
+                                {QStringLiteral("--home"), m_home.path(), QStringLiteral("--user"), QLatin1String(gen::kAdminUser),
+                                 QStringLiteral("--all"), QStringLiteral("--show"), QStringLiteral("ShowRptBDSinhvienHK"),
+                                 QStringLiteral("--show"), QStringLiteral("ShowRptTongketHK"), QStringLiteral("--show"),
+                                 QStringLiteral("ShowRptTongketNH"), QStringLiteral("--show"), QStringLiteral("ShowRptTongketTL"),
+                                 QStringLiteral("--out"), QDir(m_home.path()).filePath(out)},
+                                600000);
+    };
+    const testkit::ToolRun first = render(QStringLiteral("first"));
+    ASSERT_GE(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains(QLatin1String("ShowRptTongketHK"))) << first.out.toStdString();
+    const QStringList after = storedFigures();
+    EXPECT_EQ(after.size(), before.size());
+    for (int i = 0; i < int(std::min(before.size(), after.size())); ++i)
+        if (before.at(i) != after.at(i)) {
+            ADD_FAILURE() << "first change: " << before.at(i).toStdString() << " -> " << after.at(i).toStdString();
+            break;
+        }
+    const testkit::ToolRun second = render(QStringLiteral("second"));
+    ASSERT_GE(second.exitCode, 0) << second.err.toStdString();
+    const QDir firstDir(QDir(m_home.path()).filePath(QStringLiteral("first"))), secondDir(QDir(m_home.path()).filePath(QStringLiteral("second")));
+    const QStringList transcripts = firstDir.entryList({QStringLiteral("ShowRptBDSinhvienHK*.pdf")});
+    ASSERT_FALSE(transcripts.isEmpty()) << first.out.toStdString();
+    for (const QString &pdf : transcripts)
+        EXPECT_EQ(testkit::pdfText(firstDir.filePath(pdf)), testkit::pdfText(secondDir.filePath(pdf))) << pdf.toStdString();
+}
+
+// The samples of the master's reports and the thesis decisions have what they
+// print: master's graduates with a thesis and its grade, decisions whose
+// first page names the student, identity cards issued before the day.
+TEST_P(GeneratedInstitution, SamplesHaveTheirRows)
+{
+    gen::generate(m_options);
+    ASSERT_TRUE(openWithHome(m_home.path()).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE NgaycapCMND >= ?"), {m_options.today}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE NgaycapCMND >= ?"), {m_options.today}), 0);
+    const QString graduate = gConnection
+                                 .scalar(QStringLiteral("SELECT S.MaSV FROM Sinhvien S JOIN Ketqua K ON K.MaSV = S.MaSV AND K.MaHP = '3000' "
+                                                        "WHERE S.MaL LIKE 'T%' AND S.Totnghiep = 1 AND S.TenDetai IS NOT NULL "
+                                                        "AND K.DHP >= 5.5 AND S.Sohieu IS NOT NULL ORDER BY S.MaSV"))
+                                 .toString();
+    ASSERT_FALSE(graduate.isEmpty());
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = ? AND DHP IS NOT NULL"), {graduate}), 0);
+    const QString name = gConnection.scalar(QStringLiteral("SELECT Holot || ' ' || Ten FROM Sinhvien WHERE MaSV = ?"), {graduate}).toString();
+
+    const auto render = [&](const QString &routine, const QString &arg, const QString &file) {
+        const QString pdf = QDir(m_home.path()).filePath(file);
+        const testkit::ToolRun run = testkit::runTool(
+            QStringLiteral("cadmostel-render"), {QStringLiteral("--home"), m_home.path(), QStringLiteral("--user"), QLatin1String(gen::kAdminUser),
+                                                 QStringLiteral("--show"), routine, QStringLiteral("--arg"), arg, QStringLiteral("--out"), pdf});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return pdf;
+    };
+    const QString codes = QStringLiteral("'','%1'").arg(graduate);
+    const QString registerPdf = render(QStringLiteral("ShowRptBangTNThS"), QStringLiteral("MaLs='','%1'").arg(graduate.left(8)),
+                                     QStringLiteral("register.pdf"));
+    EXPECT_TRUE(testkit::pdfText(registerPdf).simplified().contains(name)) << name.toStdString();
+    const QString decision = render(QStringLiteral("ShowRptQDHoidongCLV"), QStringLiteral("DSSV=") + codes, QStringLiteral("decision.pdf"));
+    const QString firstPage = testkit::pdfText(decision, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1")});
+    EXPECT_TRUE(firstPage.simplified().contains(name)) << firstPage.toStdString();
+
+    // In English every article's label keeps its number on its line.
+    const QString folder = QDir(m_home.path()).filePath(QStringLiteral("en"));
+    const testkit::ToolRun english = testkit::runTool(
+        QStringLiteral("cadmostel-render"),
+        {QStringLiteral("--home"), m_home.path(), QStringLiteral("--user"), QLatin1String(gen::kAdminUser), QStringLiteral("--all"),
+         QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--show"), QStringLiteral("ShowRptQDGiaodetaiLV"),
+         QStringLiteral("--show"), QStringLiteral("ShowRptQDHoidongCLV"), QStringLiteral("--out"), folder},
+        600000);
+    ASSERT_GE(english.exitCode, 0) << english.err.toStdString();
+    for (const char *routine : {"ShowRptQDGiaodetaiLV-1.pdf", "ShowRptQDHoidongCLV-1.pdf"}) {
+        const QString text = testkit::pdfText(QDir(folder).filePath(QLatin1String(routine))).replace(QChar(QChar::Nbsp), QLatin1Char(' '));
+        EXPECT_TRUE(text.contains(QLatin1String("Article 1."))) << routine << "\n" << text.toStdString();
+        EXPECT_EQ(text.count(QLatin1String("Article")), text.count(QRegularExpression(QStringLiteral("Article \\d")))) << routine;
     }
 }
 

@@ -145,19 +145,19 @@ TEST_F(Scales, FooterLineCountsByNumber)
     ClassCounts none{};
     EXPECT_EQ(ThongkeXeploai(none, QStringLiteral("Classes")),
               QStringLiteral("Classes : Excellent 0 (0.0%), Very good 0 (0.0%), Good 0 (0.0%), Fairly good 0 (0.0%), "
-                             "Average 0 (0.0%), Fail 0 (0.0%)"));
+                             "Average 0 (0.0%), Weak 0 (0.0%), Poor 0 (0.0%)"));
     ClassCounts some{3, 10, 7, 0, 0, 0, 0, 0};
     const QString line = ThongkeXeploai(some, QStringLiteral("L"));
     EXPECT_TRUE(line.startsWith(QStringLiteral("L : Excellent 10 (50.0%), Very good 7 (35.0%), Good 0 (0.0%)")))
         << line.toStdString();
     EXPECT_TRUE(line.endsWith(QStringLiteral(" 3 (15.0%)"))) << line.toStdString();
-    // Every band has its entry, so the counts add up to the total; in English
-    // "Yếu" and "Kém" print as one "Fail". More than 255 is no problem.
+    // Every band has its own entry, in English too ("Yếu" Weak, "Kém" Poor),
+    // so the counts add up to the total. More than 255 is no problem.
     ClassCounts big{0, 0, 0, 0, 0, 0, 300, 100};
     EXPECT_EQ(ThongkeXeploai(big, QStringLiteral("L")),
               QStringLiteral("L : Excellent 0 (0.0%), Very good 0 (0.0%), Good 0 (0.0%), Fairly good 0 (0.0%), "
-                             "Average 0 (0.0%), Fail 400 (100.0%)"));
-    EXPECT_TRUE(ThongkeRenluyen(big, QStringLiteral("R")).endsWith(QStringLiteral("Average 0 (0.0%), Fail 400 (100.0%)")));
+                             "Average 0 (0.0%), Weak 300 (75.0%), Poor 100 (25.0%)"));
+    EXPECT_TRUE(ThongkeRenluyen(big, QStringLiteral("R")).endsWith(QStringLiteral("Average 0 (0.0%), Weak 300 (75.0%), Poor 100 (25.0%)")));
     gTiengViet = true;
     EXPECT_TRUE(ThongkeXeploai(big, QStringLiteral("L")).endsWith(QStringLiteral("Yếu 300 (75.0%), Kém 100 (25.0%)")));
     gTiengViet = false;

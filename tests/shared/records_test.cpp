@@ -157,6 +157,14 @@ TEST_P(RecordTexts, Headings)
     EXPECT_EQ(modGlobal::GetTieudeLHP(QStringLiteral("121CDM210501")), QStringLiteral("Lớp: KTTC-01, Học phần: Kế toán tài chính"));
     EXPECT_EQ(modGlobal::GetTieudeLHPGV(QStringLiteral("121CDM210501")), QStringLiteral("Học kỳ: 1 (2012-2013), Giảng viên: Phạm Thị Hoa"));
     EXPECT_EQ(modGlobal::GetTieudeLHP(QStringLiteral("X")), QString());
+
+    // In English the names with an English one print it, the others stay.
+    gTiengViet = false;
+    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("C12ABC01")), QStringLiteral("CLASS KT12A (BACHELOR, MAJOR ACCOUNTING, INTAKE 2012)"));
+    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("C11XYZ01")),
+              QStringLiteral("CLASS Mạng 11 (CAO ĐẲNG, MAJOR INFORMATION TECHNOLOGY, SPECIALIZATION NETWORKS, INTAKE 2011)"));
+    EXPECT_EQ(GetTieudeNganhHienthi(QStringLiteral("T15QTK")), QStringLiteral("MASTER, MAJOR QUẢN TRỊ KINH DOANH, INTAKE 15 (2015-2017)"));
+    gTiengViet = true;
 }
 
 TEST_P(RecordTexts, BilingualTexts)
@@ -203,6 +211,10 @@ TEST_P(RecordTexts, StudentMajorDecisionAndDegree)
     profile() = saved;
     EXPECT_EQ(GetTenBang(QStringLiteral("CABC")), QStringLiteral("Bachelor"));
     EXPECT_EQ(GetNganhSVText(QStringLiteral("C12ABC01_001")), QStringLiteral("Accounting (Specialization: Corporate accounting)"));
+    // Names without an English one print the Vietnamese one.
+    gConnection.exec(QStringLiteral("UPDATE Chuyennganh SET ChuyennganhEN = NULL WHERE MaCNG = 'KTDN'"));
+    gConnection.exec(QStringLiteral("UPDATE Nganhhoc SET DacdiemEN = '' WHERE MaNG = 'CABC'"));
+    EXPECT_EQ(GetNganhSVText(QStringLiteral("C12ABC01_001")), QStringLiteral("Kế toán/Kiểm toán (Specialization: Kế toán doanh nghiệp)"));
     EXPECT_EQ(GetQDSV(QStringLiteral("C12ABC01_001")), QStringLiteral("123/QĐ, on 5 June, 2016"));
 }
 

@@ -380,6 +380,45 @@ TEST(DateTexts, BothLanguages)
     EXPECT_EQ(NoiVNEN(QString(), QString()), QString());
 }
 
+// A value prints its English name in English, its Vietnamese one when it has
+// none; a section's name follows its course's.
+TEST(ReportLanguageNames, EnglishFallsBackToVietnamese)
+{
+    const struct {
+        bool vietnamese;
+        const char *vn, *en, *expected;
+    } names[] = {
+        {false, "Kế toán", "Accounting", "Accounting"},
+        {false, "Kế toán", "", "Kế toán"},
+        {false, "Kế toán", "   ", "Kế toán"},
+        {false, "", "Accounting", "Accounting"},
+        {true, "Kế toán", "Accounting", "Kế toán"},
+        {true, "", "Accounting", ""},
+    };
+    for (const auto &c : names) {
+        LanguageGuard language(c.vietnamese);
+        EXPECT_EQ(nameInReportLanguage(QString::fromUtf8(c.vn), QString::fromUtf8(c.en)), QString::fromUtf8(c.expected))
+            << c.vn << " / " << c.en;
+    }
+    const struct {
+        bool vietnamese;
+        const char *section, *course, *courseEN, *expected;
+    } sections[] = {
+        {false, "Kế toán tài chính - KT12A, KT12B", "Kế toán tài chính", "Financial accounting", "Financial accounting - KT12A, KT12B"},
+        {false, "kế toán tài chính - KT12A", "Kế toán tài chính", "Financial accounting", "Financial accounting - KT12A"},
+        {false, "Kế toán tài chính - KT12A", "Kế toán tài chính", "", "Kế toán tài chính - KT12A"},
+        {false, "Lớp riêng KT12A", "Kế toán tài chính", "Financial accounting", "Lớp riêng KT12A"},
+        {false, "Kế toán tài chính - KT12A", "", "Financial accounting", "Kế toán tài chính - KT12A"},
+        {true, "Kế toán tài chính - KT12A", "Kế toán tài chính", "Financial accounting", "Kế toán tài chính - KT12A"},
+    };
+    for (const auto &c : sections) {
+        LanguageGuard language(c.vietnamese);
+        EXPECT_EQ(sectionNameInReportLanguage(QString::fromUtf8(c.section), QString::fromUtf8(c.course), QString::fromUtf8(c.courseEN)),
+                  QString::fromUtf8(c.expected))
+            << c.section;
+    }
+}
+
 TEST(DateTexts, TermsInSchoolYear)
 {
     const InstitutionProfile saved = profile();

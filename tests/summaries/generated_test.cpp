@@ -371,7 +371,7 @@ TEST_P(GeneratedSummary, SheetsOfTwoClassesInBothLanguages)
     } cases[] = {{Kind::Term, m_term, "", "Xếp loại", "Classification"},
                  {Kind::Year, m_term.left(2), "", "Xếp loại", "Classification"},
                  {Kind::Cumulative, m_term, "", "Xếp loại", "Classification"}};
-    // "label : class n (x.x%), ..." for the six classes, then the unclassified when there are any.
+    // "label : class n (x.x%), ..." for the seven classes, then the unclassified when there are any.
     const auto statistics = [](const QString &head, const QStringList &classes) {
         QStringList parts;
         for (const QString &c : classes)
@@ -381,7 +381,7 @@ TEST_P(GeneratedSummary, SheetsOfTwoClassesInBothLanguages)
     const QStringList vn{QStringLiteral("Xuất sắc"), QStringLiteral("Giỏi"), QStringLiteral("Khá"), QStringLiteral("T.bình khá"),
                          QStringLiteral("Trung bình"), QStringLiteral("Yếu"), QStringLiteral("Kém")};
     const QStringList en{QStringLiteral("Excellent"), QStringLiteral("Very good"), QStringLiteral("Good"),
-                         QStringLiteral("Fairly good"), QStringLiteral("Average"), QStringLiteral("Fail")};
+                         QStringLiteral("Fairly good"), QStringLiteral("Average"), QStringLiteral("Weak"), QStringLiteral("Poor")};
     for (const Case &c : cases) {
         SCOPED_TRACE(modTongket::spec(c.kind).reportCode);
         modTongket::Options o;

@@ -138,8 +138,8 @@ TEST_P(Decisions, CommitteeDecisionListsTheLatestAttemptOnTheNextPage)
     EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Attached to decision 202/QĐ of 20 November, 2025"))) << pages.at(1).toStdString();
     for (const char *role : {"Chairman", "Secretary"})
         EXPECT_TRUE(pages.at(1).contains(QLatin1String(role))) << role;
-    // The member role has no English name: its cell stays empty.
-    EXPECT_FALSE(pages.at(1).contains(QStringLiteral("Ủy viên")));
+    // The member role has no English name: its Vietnamese one prints.
+    EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Ủy viên")));
     EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Dr. Phạm Minh Dũng")));
 }
 

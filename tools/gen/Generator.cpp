@@ -1,6 +1,8 @@
 #include "gen/Generator.h"
 
+#include "gen/Figures.h"
 #include "gen/Model.h"
+#include "shared/Globals.h"
 #include "shared/Ini.h"
 #include "shared/db/Catalogue.h"
 #include "shared/db/DbError.h"
@@ -185,6 +187,7 @@ Summary fill(db::Connection &c, const Options &o)
         if (c.isPostgres() && c.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool())
             c.exec(QStringLiteral("SET LOCAL session_replication_role = replica"));
         s.rows = write(c, m, o.adminPassword);
+        storeEngineFigures(c);
         // The institution signs its reports where it stands.
         c.exec(QStringLiteral("UPDATE Baocao SET Noiky = ? WHERE Noiky IS NULL OR Noiky = ''"), {QStringLiteral("Hà Nội")});
         if (db::schema::hasColumn(c, QStringLiteral("Baocao"), QStringLiteral("NoikyEN")))
@@ -256,10 +259,18 @@ Summary generate(const Options &o)
         preparePostgres(open, o.replace);
     }
 
-    db::Connection c;
+    // The grade engine computes the stored figures through the shared
+    // connection: the institution is written through it.
+    db::Connection &c = gConnection;
+    if (c.isOpen())
+        throw db::DbError(QStringLiteral("The shared connection is in use; close it before generating."));
     const QString err = c.open(open);
     if (!err.isEmpty())
         throw db::DbError(err);
+    struct Closer {
+        db::Connection &c;
+        ~Closer() { c.close(); }
+    } closer{c};
     if (c.isPostgres() && !db::tables(c).isEmpty())
         throw db::DbError(QStringLiteral("The database %1 is not empty (use --replace to make it anew).").arg(open.database));
     Summary s = fill(c, o);

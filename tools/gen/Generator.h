@@ -48,7 +48,8 @@ QString currentTerm(const QDate &today = QDate::currentDate());
 Summary generate(const Options &o);
 
 // Fills an open, empty database: the program's own upgrade first, then the
-// institution, in one transaction.
+// institution, in one transaction. c is the shared connection (gConnection):
+// the figures the grade engine keeps are computed by it.
 Summary fill(db::Connection &c, const Options &o);
 
 // Writes the connection keys of section OPTION that the program reads at start.

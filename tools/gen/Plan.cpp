@@ -489,6 +489,9 @@ void Planner::person(Rng &r, Person &p, int gender, int birthYear, bool highland
     p.idNumber = QStringLiteral("0") + pad(r.range(1, 96), 2) + QString::number(p.gender + (birthYear >= 2000 ? 2 : 0))
                  + pad(birthYear % 100, 2) + r.digits(6);
     p.idDate = p.birth.addYears(r.chance(0.5) ? 16 : 20).addDays(r.below(900));
+    // A card is issued before the day of the run.
+    if (p.idDate >= m.cal.today)
+        p.idDate = std::max(p.birth.addYears(14), m.cal.today.addDays(-1 - r.below(300)));
     if (r.chance(0.85))
         p.youthUnion = p.birth.addYears(16).addDays(r.below(600));
 }

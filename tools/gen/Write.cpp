@@ -351,15 +351,17 @@ void Writer::catalogues()
             n += c.exec(QStringLiteral("INSERT INTO DiemUT (MaKV, MaDTCS, DiemUT) VALUES (?, ?, ?) ON CONFLICT DO NOTHING"),
                         {region, pad(k, 2), priorityPoints(region, k)});
     // Grade components and formulas.
-    const QVector<QStringList> components{{QStringLiteral("001"), QStringLiteral("Thi kết thúc học phần"), QStringLiteral("Thi"), QStringLiteral("1"), QStringLiteral("9")},
-                                          {QStringLiteral("002"), QStringLiteral("Chuyên cần"), QStringLiteral("CC"), QStringLiteral("0"), QStringLiteral("1")},
-                                          {QStringLiteral("003"), QStringLiteral("Kiểm tra giữa kỳ"), QStringLiteral("GK"), QStringLiteral("0"), QStringLiteral("2")},
-                                          {QStringLiteral("004"), QStringLiteral("Bài tập lớn"), QStringLiteral("BTL"), QStringLiteral("0"), QStringLiteral("3")},
-                                          {QStringLiteral("005"), QStringLiteral("Thực hành"), QStringLiteral("TH"), QStringLiteral("0"), QStringLiteral("4")}};
+    // Code, name, abbreviation, required, order, English abbreviation.
+    const QVector<QStringList> components{
+        {QStringLiteral("001"), QStringLiteral("Thi kết thúc học phần"), QStringLiteral("Thi"), QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("Exam")},
+        {QStringLiteral("002"), QStringLiteral("Chuyên cần"), QStringLiteral("CC"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("Att.")},
+        {QStringLiteral("003"), QStringLiteral("Kiểm tra giữa kỳ"), QStringLiteral("GK"), QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("Mid-term")},
+        {QStringLiteral("004"), QStringLiteral("Bài tập lớn"), QStringLiteral("BTL"), QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("Project")},
+        {QStringLiteral("005"), QStringLiteral("Thực hành"), QStringLiteral("TH"), QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("Practice")}};
     for (const QStringList &ld : components)
         n += c.exec(QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, Batbuoc, TT, ViettatEN) VALUES (?, ?, ?, ?, ?, ?) "
                                    "ON CONFLICT DO NOTHING"),
-                    {ld.at(0), ld.at(1), ld.at(2), ld.at(3).toInt(), ld.at(4).toInt(), ld.at(2)});
+                    {ld.at(0), ld.at(1), ld.at(2), ld.at(3).toInt(), ld.at(4).toInt(), ld.at(5)});
     const QVector<QPair<QString, QString>> formulas{
         {QStringLiteral("CT01"), QStringLiteral("Chuyên cần 10%, giữa kỳ 30%, thi 60%")},
         {QStringLiteral("CT02"), QStringLiteral("Chuyên cần 20%, giữa kỳ 30%, thi 50%")},
@@ -1247,6 +1249,57 @@ void Writer::classListColumns()
 
 void Writer::theses()
 {
+    // The institution's own wording of the thesis decisions in place of the
+    // placeholders the program seeds: the bases, and articles that name the
+    // student (<hoten>, <lop>, <khoahoc>). A text without a height prints nothing.
+    struct DecisionText {
+        const char *report, *code, *vn, *en;
+        int height;
+    };
+    static const DecisionText decisionTexts[] = {
+        {"QDGDTLV", "quyetdinh1", "Giao đề tài luận văn thạc sĩ cho học viên <hoten>, lớp <lop>, khóa <khoahoc>, như sau:",
+         "To assign a master's thesis topic to <hoten>, class <lop>, intake <khoahoc>, as follows:", 600},
+        {"QDGDTLV", "quyetdinh2", "Cán bộ hướng dẫn và học viên thực hiện theo Quy chế đào tạo trình độ thạc sĩ hiện hành.",
+         "The supervisor and the student work under the regulations on master's training in force.", 600},
+        {"QDHDCLV", "quyetdinh1",
+         "Thành lập Hội đồng chấm luận văn thạc sĩ cho học viên <hoten>, lớp <lop>, khóa <khoahoc>, với đề tài dưới đây:",
+         "To set up the committee to examine the master's thesis of <hoten>, class <lop>, intake <khoahoc>, on the topic below:", 600},
+        {"QDHDCLV", "quyetdinh2",
+         "Hội đồng làm việc theo Quy chế đào tạo trình độ thạc sĩ hiện hành và tự giải thể sau khi hoàn thành nhiệm vụ.",
+         "The committee works under the regulations on master's training in force and is dissolved once its task is done.", 600},
+    };
+    for (const char *report : {"QDGDTLV", "QDHDCLV"}) {
+        const auto set = [&](const QString &code, const QString &vn, const QString &en, int height) {
+            c.exec(QStringLiteral("UPDATE NoidungBC SET NoidungVN = ?, NoidungEN = ?, ChieucaoVN = ?, ChieucaoEN = ? "
+                                  "WHERE MaBC = ? AND MaNDBC = ?"),
+                   {vn, en, height, height, QLatin1String(report), code});
+        };
+        set(QStringLiteral("cancu1"),
+            QStringLiteral("Căn cứ Quy chế đào tạo trình độ thạc sĩ ban hành kèm theo Thông tư số 23/2021/TT-BGDĐT ngày 30/8/2021 "
+                           "của Bộ trưởng Bộ Giáo dục và Đào tạo;"),
+            QStringLiteral("Under the Regulations on master's training issued with Circular No. 23/2021/TT-BGDDT of 30 August 2021 "
+                           "by the Minister of Education and Training;"),
+            600);
+        set(QStringLiteral("cancu2"), QStringLiteral("Căn cứ Quy chế tổ chức và hoạt động của Trường;"),
+            QStringLiteral("Under the University's rules of organisation and operation;"), 400);
+        set(QStringLiteral("cancu3"), QStringLiteral("Xét đề nghị của Trưởng khoa Sau đại học,"),
+            QStringLiteral("At the proposal of the Dean of the Graduate School,"), 400);
+        for (int k = 4; k <= 7; ++k)
+            set(QStringLiteral("cancu%1").arg(k), QString(), QString(), 0);
+        set(QStringLiteral("quyetdinh3"),
+            QStringLiteral("Trưởng phòng Đào tạo, Trưởng khoa Sau đại học, các đơn vị liên quan và học viên có tên trên chịu trách "
+                           "nhiệm thi hành Quyết định này."),
+            QStringLiteral("The heads of Academic Affairs and of the Graduate School, the units concerned and the student named above "
+                           "are responsible for carrying out this decision."),
+            600);
+        for (int k = 4; k <= 5; ++k)
+            set(QStringLiteral("quyetdinh%1").arg(k), QString(), QString(), 0);
+    }
+    for (const DecisionText &t : decisionTexts)
+        c.exec(QStringLiteral("UPDATE NoidungBC SET NoidungVN = ?, NoidungEN = ?, ChieucaoVN = ?, ChieucaoEN = ? "
+                              "WHERE MaBC = ? AND MaNDBC = ?"),
+               {QString::fromUtf8(t.vn), QString::fromUtf8(t.en), t.height, t.height, QLatin1String(t.report), QLatin1String(t.code)});
+
     // Thesis topics of the older master's cohort and their defence committees.
     static const QStringList topics{
         QStringLiteral("Nâng cao hiệu quả quản trị nguồn nhân lực tại %1"),
@@ -1265,6 +1318,7 @@ void Writer::theses()
     // The topics are updates: they run before the committee rows stream in.
     QVector<QVariantList> committeeRows, defenceRows;
     QVector<QPair<QString, double>> theses; // student, thesis grade
+    QVector<int> thesisStudents;            // the same students by index
     qint64 assigned = 0;
     // The first two theses defended once, their committees made larger below.
     struct Large {
@@ -1339,6 +1393,7 @@ void Writer::theses()
         }
         // Defended theses are graded from 5.0 to 9.4, so some fall short of the 5.5 that graduates.
         theses << qMakePair(s.code, 5.0 + r.below(45) / 10.0);
+        thesisStudents << st;
     }
     // Two committees of 15 and 27 members (more members, "Ủy viên 2" on),
     // so the decisions and invitations print long member lists too.
@@ -1379,6 +1434,31 @@ void Writer::theses()
                          {code, grade, defenceTerm});
     }
     done(QStringLiteral("Ketqua theses"), graded);
+
+    // Those whose thesis passed are recognised as masters a month after the
+    // defences (before the day of the run) and get their diplomas, so the
+    // master's graduate lists and diploma register have rows to print.
+    const QDate decided = qMin(defenceDay.addDays(40), lastDay);
+    qint64 masters = 0;
+    for (int k = 0; k < int(theses.size()); ++k) {
+        const auto &[code, grade] = theses.at(k);
+        if (grade < 5.5)
+            continue;
+        const Student &s = m.students.at(thesisStudents.at(k));
+        const float average = hasGrade(s.dtbtl) ? s.dtbtl : 0.0f;
+        const QString rank = average >= 9.0f   ? QStringLiteral("Xuất sắc")
+                             : average >= 8.0f ? QStringLiteral("Giỏi")
+                             : average >= 7.0f ? QStringLiteral("Khá")
+                                               : QStringLiteral("Trung bình");
+        ++masters;
+        c.exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, Tinhtrang = ?, Hangtotnghiep = ?, QD = ?, NgaykyQD = ?, "
+                              "NguoikyQD = ?, Sohieu = ?, Ngayky = ?, Nguoiky = ?, Sovaoso = ?, MaHKTN = ? WHERE MaSV = ?"),
+               {int(Status::Graduated), rank, QStringLiteral("%1/QĐ-CDM").arg(1400 + m.cal.currentYear), decided,
+                QStringLiteral("PGS.TS. Nguyễn Văn Hùng"), QStringLiteral("ThS%1").arg(masters, 5, 10, QLatin1Char('0')),
+                qMin(decided.addDays(10), lastDay), QStringLiteral("PGS.TS. Nguyễn Văn Hùng"),
+                QStringLiteral("%1/ThS-%2").arg(decided.year()).arg(masters, 4, 10, QLatin1Char('0')), defenceTerm, code});
+    }
+    done(QStringLiteral("Sinhvien master's graduates"), masters);
 }
 
 } // namespace
