@@ -114,7 +114,7 @@ TEST_P(Positions, TheEmptyFirstLineOfTheListClearsAPosition)
         bmSheet *g = w.Grid;
         const QModelIndex at = g->model()->index(row - 1, frmChucvu::colChucvu - 1);
         g->setCurrentIndex(at);
-        g->edit(at);
+        static_cast<QAbstractItemView *>(g)->edit(at);
         auto *list = g->viewport()->findChild<bmTxCombo *>();
         ASSERT_TRUE(list) << "no list over the cell";
         list->setListIndex(item);

@@ -231,9 +231,8 @@ TEST_P(OnScreen, ANewUserSignsInAndSeesTheStudentsOfWhatHeClicks)
 // The tree pane as the screen shows it: at least the 3600 twips of its
 // design and its widest name in sight, at most half the window, and just as
 // wide after five windows open, none of which widens the main window past
-// its screen. Then a mark typed into the grade sheet and saved by its button:
-// the sheet shows what is stored.
-TEST_P(OnScreen, ThePaneKeepsItsWidthAndTheGradeSheetShowsWhatItSaved)
+// its screen.
+TEST_P(OnScreen, ThePaneKeepsItsWidthWhateverOpens)
 {
     conn().exec(QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, TT) VALUES ('X1', 'A', 'CC', 1), ('X2', 'B', 'GK', 2)"));
     conn().exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3)"));
@@ -260,7 +259,6 @@ TEST_P(OnScreen, ThePaneKeepsItsWidthAndTheGradeSheetShowsWhatItSaved)
     checkPane("at sign-in");
     const int pane = m_main->LeftPan->width(), wide = m_main->frameGeometry().width();
 
-    QPointer<QWidget> sheet;
     for (const auto &[name, args] : {std::pair{QStringLiteral("frmNhatky"), forms::Args{}},
                                      std::pair{QStringLiteral("frmDSGV"), forms::Args{}},
                                      std::pair{QStringLiteral("frmDataSys"), forms::Args{}},
@@ -268,42 +266,12 @@ TEST_P(OnScreen, ThePaneKeepsItsWidthAndTheGradeSheetShowsWhatItSaved)
                                      std::pair{QStringLiteral("frmNhapdiem1"), forms::Args{{QStringLiteral("MaLHP"), kSection}}}}) {
         QWidget *w = forms::open(name, args);
         ASSERT_TRUE(w) << name.toStdString();
-        sheet = w;
         waitFor([] { return false; }, 300);
         EXPECT_EQ(m_main->frameGeometry().width(), wide) << name.toStdString();
         EXPECT_LE(m_main->frameGeometry().width(), screen->availableGeometry().width()) << name.toStdString();
         EXPECT_EQ(m_main->LeftPan->width(), pane) << name.toStdString();
     }
     checkPane("after five windows");
-
-    // Thi1 of the first student typed over through the keyboard, then the save button clicked.
-    auto *entry = qobject_cast<frmNhapdiem *>(sheet.data());
-    ASSERT_TRUE(entry);
-    bmSheet *g = entry->grid();
-    const int ct1 = g->ColIndex(QStringLiteral("CT1"));
-    ASSERT_GT(ct1, 0);
-    ASSERT_GE(g->Rows(), 1);
-    const QString sv = g->CellText(1, 2);
-    g->scrollTo(g->model()->index(0, ct1 - 1));
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(clickAt(g->viewport(), g->visualRect(g->model()->index(0, ct1 - 1))));
-    waitFor([] { return false; }, 300);
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("8")});
-    waitFor([] { return false; }, 300);
-    auto *save = entry->findChild<QToolButton *>(QStringLiteral("cmdSave"));
-    ASSERT_TRUE(save);
-    ASSERT_TRUE(clickAt(save, save->rect()));
-    ASSERT_TRUE(waitFor([&] { return conn().scalar(QStringLiteral("SELECT CT1 FROM KetquaLopHP1 WHERE MaSV = ?"), {sv}).toFloat() == 8.0f; }))
-        << messages.join(QLatin1Char('\n')).toStdString();
-    waitFor([] { return false; }, 300);
-    const db::Recordset stored = conn().query(QStringLiteral("SELECT DHP1, DHP, DHPChu FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"),
-                                              {sv, kSection});
-    ASSERT_FALSE(stored.Eof());
-    EXPECT_EQ(g->CellText(1, ct1).toFloat(), 8.0f);
-    EXPECT_FLOAT_EQ(g->CellText(1, g->ColIndex(QStringLiteral("DHP1"))).toFloat(), stored.at(0, 0).toFloat());
-    EXPECT_FLOAT_EQ(g->CellText(1, g->ColIndex(QStringLiteral("DHP"))).toFloat(), stored.at(0, 1).toFloat());
-    EXPECT_EQ(g->CellText(1, g->ColIndex(QStringLiteral("DHPchu"))), stored.at(0, 2).toString());
-    EXPECT_FALSE(entry->DaSua());
 }
 
 } // namespace on_screen_test

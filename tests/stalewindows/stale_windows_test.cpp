@@ -222,8 +222,9 @@ const bool gridCases = [] {
                               bmSheet *g = stale::savedGrid(w.get());
                               int given = 0;
                               for (int r = 1; r <= g->Rows() && given < 2; ++r) {
-                                  if (!g->CellText(r, frmMienchuyen::colDiemTL).isEmpty()
-                                      || !g->CellText(r, frmMienchuyen::colLoaiCu).isEmpty())
+                                  const QString kind = g->CellText(r, frmMienchuyen::colLoaiCu);
+                                  if (!g->CellText(r, frmMienchuyen::colDiemTL).isEmpty() || kind == QLatin1String("1")
+                                      || kind == QLatin1String("2"))
                                       continue;
                                   g->SetCell(r, frmMienchuyen::colLoai, modMienchuyen::kChuyendiem, QStringLiteral("2"));
                                   g->SetCell(r, frmMienchuyen::colHocky, term, term);
@@ -234,7 +235,10 @@ const bool gridCases = [] {
                               return args;
                           },
                           QStringLiteral("Ghi chú"));
-        c.usable = [](bmSheet *g, int row) { return !g->CellText(row, frmMienchuyen::colLoaiCu).isEmpty(); };
+        c.usable = [](bmSheet *g, int row) {
+            const QString kind = g->CellText(row, frmMienchuyen::colLoaiCu);
+            return kind == QLatin1String("1") || kind == QLatin1String("2");
+        };
         c.reloadsAfterSave = true;
         stale::addCase(c);
     }
