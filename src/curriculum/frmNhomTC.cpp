@@ -167,8 +167,30 @@ void frmNhomTC::cmdSave_Click()
         Grid->setFocus();
         return;
     }
-    if (!listwin::SaveChanges(m_rows, modNhomTC::BangNhom(m_loai, m_owner)))
+    const gridsave::Table table = modNhomTC::BangNhom(m_loai, m_owner);
+    QVector<gridsave::Row> changed;
+    QVector<modNhomTC::DongLuoi> grid;
+    try {
+        changed = m_rows.changed(table.fields);
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
         return;
+    }
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        grid << modNhomTC::DongLuoi{r, Grid->CellData(r, ColGroupName), Grid->RowLoaded(r) ? Grid->LoadedData(r, ColGroupName) : QString(),
+                                    QStringList{Grid->LoadedData(r, ColGroupName), Grid->LoadedData(r, ColGroupRule),
+                                                Grid->LoadedText(r, ColGroupCredits)}};
+    if (const std::optional<modNhomTC::Loi> loi = modNhomTC::GopNhomLap(changed, grid)) {
+        Grid->setRow(loi->row);
+        modMessage::MsgWarning(loi->text, false);
+        Grid->setFocus();
+        return;
+    }
+    if (!listwin::SaveChanges(m_rows, table, changed))
+        return;
+    // A group chosen on several rows is stored once: the rows above the lowest
+    // stay shown as they are until the list is loaded again.
+    Grid->MarkLoaded();
     ShowSuccess(QStringLiteral("Lưu xong"));
 }
 

@@ -6,7 +6,9 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Value.h"
 
+#include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 
 using db::Params;
 using modCTDT::bang;
@@ -149,6 +151,61 @@ gridsave::Table BangNhom(Loai loai, const QString &owner)
         r.key = QStringList{code};
     };
     return t;
+}
+
+std::optional<Loi> GopNhomLap(QVector<gridsave::Row> &rows, const QVector<DongLuoi> &grid)
+{
+    QHash<QString, QVector<const DongLuoi *>> byCode;
+    for (const DongLuoi &d : grid)
+        if (!d.code.trimmed().isEmpty())
+            byCode[d.code.trimmed().toUpper()] << &d;
+    QHash<int, int> lowestOf;                // grid row -> the lowest row of its group
+    QHash<int, const DongLuoi *> storedOf;   // lowest row -> the row loaded with the group
+    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {
+        const QVector<const DongLuoi *> &same = it.value();
+        if (same.size() < 2)
+            continue;
+        const DongLuoi *stored = nullptr;
+        int lowest = 0;
+        // The grid rows come in order: the lowest row loaded with the group
+        // holds what is stored for it.
+        for (const DongLuoi *d : same) {
+            lowest = std::max(lowest, d->row);
+            if (d->loadedCode.trimmed().compare(d->code.trimmed(), Qt::CaseInsensitive) == 0)
+                stored = d;
+        }
+        for (const DongLuoi *d : same) {
+            // A stored row that takes a group another row holds would leave its own behind.
+            if (!d->loadedCode.trimmed().isEmpty() && d->loadedCode.trimmed().compare(d->code.trimmed(), Qt::CaseInsensitive) != 0) {
+                QStringList at;
+                for (const DongLuoi *o : same)
+                    at << QString::number(o->row);
+                return Loi{QStringLiteral("Nhóm %1 bị lặp ở các hàng %2.").arg(it.key(), at.join(QStringLiteral(", "))), d->row};
+            }
+            lowestOf.insert(d->row, lowest);
+        }
+        if (stored)
+            storedOf.insert(lowest, stored);
+    }
+    QVector<gridsave::Row> kept;
+    for (gridsave::Row &r : rows) {
+        const auto low = lowestOf.constFind(r.gridRow);
+        if (low == lowestOf.constEnd()) {
+            kept << r;
+            continue;
+        }
+        if (*low != r.gridRow)
+            continue;
+        if (const DongLuoi *stored = storedOf.value(r.gridRow); stored && stored->row != r.gridRow) {
+            // Written over the stored row of the group.
+            r.added = false;
+            r.key = QStringList{stored->loadedCode};
+            r.loaded = stored->loaded;
+        }
+        kept << r;
+    }
+    rows = kept;
+    return std::nullopt;
 }
 
 } // namespace modNhomTC

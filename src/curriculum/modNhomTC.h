@@ -44,4 +44,18 @@ std::optional<Loi> Kiemtra(const QVector<Nhom> &rows);
 // courses); groups another workstation added are never deleted.
 gridsave::Table BangNhom(modCTDT::Loai loai, const QString &owner);
 
+// A grid row's group: its code now and the code it was loaded with ("" for
+// an added row), and its fields as loaded.
+struct DongLuoi {
+    int row = 0;
+    QString code, loadedCode;
+    QStringList loaded;
+};
+// A group chosen on several rows of the grid is stored once, with the lowest
+// such row's rule, credits and position: the changed rows of a save (those of
+// BangNhom) are brought to that. The lowest row updates the group's stored row
+// when the grid loaded one; the rows above it are not written. A loaded row
+// moved onto a group another row holds is refused, naming the rows.
+std::optional<Loi> GopNhomLap(QVector<gridsave::Row> &rows, const QVector<DongLuoi> &grid);
+
 } // namespace modNhomTC

@@ -82,7 +82,9 @@ void frmChucvu::SetupGrid()
     Grid->AddColumn(QStringLiteral("Ten"), QStringLiteral("Tên"), S::AlignLeft, 60, true, S::KindFixedText);
     Grid->AddColumn(QStringLiteral("Ngaysinh"), QStringLiteral("Ngày sinh"), S::AlignCenter, 80, true, S::KindFixedDate);
     Grid->AddColumn(QStringLiteral("MaCVSV"), QStringLiteral("Chức vụ"), S::AlignLeft, 150, true, S::KindLookup);
+    // The first line of the list empties a student's position.
     cboCV->Clear();
+    cboCV->AddItem(QString(), -1, false, -1, QString());
     for (const positions::Item &i : positions::Catalogue())
         cboCV->AddItem(i.name, -1, false, -1, i.code);
     Grid->setColCombo(colChucvu, cboCV);

@@ -55,10 +55,11 @@ void frmFilter::SetupGrid()
     m_columns = recordlist::Columns();
     for (const recordlist::Column &c : std::as_const(m_columns)) {
         const int col = Grid->AddColumn(c.col.key, c.col.caption, c.col.align, c.col.width, c.shown, c.col.kind);
-        // A hidden column keeps its width for when it is shown again.
-        if (!c.shown && c.col.width > 0) {
+        // The width is the user's; a hidden column keeps it for when it is shown again.
+        if (c.col.width > 0) {
             Grid->setColWidth(col, c.col.width);
-            Grid->setColVisible(col, false);
+            if (!c.shown)
+                Grid->setColVisible(col, false);
         }
     }
     Grid->AddColumn(QStringLiteral("LOP"), QStringLiteral("Lớp"), S::AlignCenter, 80, true, S::KindFixedText);

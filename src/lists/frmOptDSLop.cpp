@@ -162,6 +162,9 @@ frmOptDSLop::frmOptDSLop(QWidget *parent) : QDialog(parent), m_maL(gKeyLSH)
     GridDk->AddColumn(QStringLiteral("dk"), QString(), bmSheet::AlignLeft, 300, true, bmSheet::KindFixedText);
     GridDk->setEditable(false);
     m_offered = classlist::Offered();
+    // A sort list's empty first line unpicks its criterion.
+    for (int k = 0; k < 3; ++k)
+        cboTcSx[k]->AddItem(QString(), -1, false, -1, QString(), 0);
     for (const classlist::SetRow &r : std::as_const(m_offered)) {
         for (int k = 0; k < 3; ++k)
             cboTcSx[k]->AddItem(r.tengoi, -1, false, -1, r.fldName, r.id);
@@ -169,7 +172,7 @@ frmOptDSLop::frmOptDSLop(QWidget *parent) : QDialog(parent), m_maL(gKeyLSH)
     }
     // Nothing is chosen until the user picks a column.
     for (int k = 0; k < 3; ++k)
-        cboTcSx[k]->setListIndex(-1);
+        cboTcSx[k]->setListIndex(0);
     cboDk->setListIndex(-1);
     LoadCot();
     setConnectorsEnabled();
@@ -336,6 +339,11 @@ void frmOptDSLop::cmdDelDk_Click()
     setConnectorsEnabled();
 }
 
+bool frmOptDSLop::sortChosen(int k) const
+{
+    return cboTcSx[k]->ListIndex() > 0;
+}
+
 classlist::Request frmOptDSLop::request() const
 {
     classlist::Request q;
@@ -348,7 +356,7 @@ classlist::Request frmOptDSLop::request() const
     }
     q.conditions = m_conditions;
     for (int k = 0; k < 3; ++k)
-        if (cboTcSx[k]->ListIndex() >= 0)
+        if (sortChosen(k))
             q.sorts.append({cboTcSx[k]->ItemData(cboTcSx[k]->ListIndex()), cboTcSx[k]->SelItemText(), optGiam[k]->isChecked()});
     return q;
 }
@@ -356,7 +364,7 @@ classlist::Request frmOptDSLop::request() const
 bool frmOptDSLop::cmdOk_Click()
 {
     for (int k = 0; k < 3; ++k) {
-        if (cboTcSx[k]->ListIndex() < 0)
+        if (!sortChosen(k))
             continue;
         const QString id = QString::number(cboTcSx[k]->ItemData(cboTcSx[k]->ListIndex()));
         bool used = false;

@@ -55,6 +55,8 @@ public:
                 *cmdPrev = nullptr, *cmdAddDk = nullptr, *cmdDelDk = nullptr;
 
 private:
+    // Sort list k names a column (its first line is the empty one).
+    bool sortChosen(int k) const;
     // The column set row a grid row stands for, with the grid's choices.
     classlist::SetRow rowAt(int r) const;
     void swapRows(int a, int b);

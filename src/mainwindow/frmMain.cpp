@@ -117,6 +117,11 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     vSplit->setStretchFactor(1, 1);
     vSplit->setCollapsible(0, false);
     vSplit->setCollapsible(1, false);
+    // The work area would otherwise take the largest minimum of the windows
+    // it holds as its own: the main window grew past its screen and the
+    // splitter squeezed the tree pane each time a wide window opened. A
+    // window wider than the area is cut at its edge instead.
+    MDITab->setMinimumSize(twipsX(this, 2500), 200);
     setCentralWidget(vSplit);
     // The left pane stops 2500 twips from the left edge and at half the window's width.
     LeftPan->setMinimumWidth(twipsX(this, 2500));

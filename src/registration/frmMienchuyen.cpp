@@ -43,6 +43,8 @@ frmMienchuyen::frmMienchuyen(const QString &maSV, QWidget *parent) : ListWindow(
 {
     setObjectName(QStringLiteral("frmMienchuyen"));
     setWindowTitle(GetHotenSV(m_maSV));
+    // The student's name, number and birth date print as written.
+    subtitle = listwin::Subtitle::AsTyped;
     cmdSave = addButton(QStringLiteral("cmdSave"), QStringLiteral("Lưu dữ liệu"), QStringLiteral("Lưu"), [this] { Save(); });
     cmdExcel = addButton(QStringLiteral("cmdExcel"), QStringLiteral("Chuyển sang Excel"), QStringLiteral("Excel"),
                          [this] { cmdExcel_Click(); });

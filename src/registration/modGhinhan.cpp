@@ -120,13 +120,15 @@ gridsave::Table BangKetqua(const QString &maSV, const QString &logWindow, const 
             gConnection.exec(QStringLiteral("UPDATE Ketqua SET Loai = 0 WHERE MaSV = ? AND MaHP = ?"), {maSV, maHP});
             modDiem::CapnhatKetqua(maSV, maHP);
         } else if (r.changed(fGhichu)) {
-            // The note of a section result; a course with no result has no row to hold one.
-            const QString ghichu = r.values.at(fGhichu);
-            if (gConnection.exec(QStringLiteral("UPDATE Ketqua SET Ghichu = ? WHERE MaSV = ? AND MaHP = ?"),
-                                 {ghichu.isEmpty() ? QVariant() : QVariant(ghichu), maSV, maHP})
-                == 0)
-                throw gridsave::Refused(QStringLiteral("Học phần %1 chưa có kết quả nên không lưu được ghi chú. Dữ liệu chưa được lưu.")
-                                            .arg(r.name));
+            // Only a recognised result keeps its note here: a section result's
+            // row is rewritten by every grade save, which would drop it.
+            const bool held = gConnection.scalar(QStringLiteral("SELECT count(*) FROM Ketqua WHERE MaSV = ? AND MaHP = ?"), {maSV, maHP})
+                                  .toInt()
+                              > 0;
+            throw gridsave::Refused(
+                (held ? QStringLiteral("Học phần %1 có kết quả từ lớp học phần nên không ghi chú ở đây được. Dữ liệu chưa được lưu.")
+                      : QStringLiteral("Học phần %1 chưa có kết quả nên không lưu được ghi chú. Dữ liệu chưa được lưu."))
+                    .arg(r.name));
         }
     };
     t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, note); };

@@ -10,10 +10,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
+#include <QKeyEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -188,6 +190,35 @@ void ReportViewer::onPrint()
     }
 }
 
+namespace {
+
+// Esc closes the preview as it closes every dialog, with its frame when it
+// sits in the work area. Keys the page view and the tools leave reach here.
+class EscCloses : public QObject {
+public:
+    explicit EscCloses(QWidget *preview) : QObject(preview), m_preview(preview) { preview->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() != Qt::Key_Escape || k->modifiers() != Qt::NoModifier)
+            return false;
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(m_preview->parentWidget()))
+            frame->close();
+        else
+            m_preview->close();
+        return true;
+    }
+
+private:
+    QWidget *m_preview;
+};
+
+} // namespace
+
 frmPrev::frmPrev(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmPrev"));
@@ -198,6 +229,7 @@ frmPrev::frmPrev(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(3, 3, 3, 3);
     layout->addWidget(ARV);
     ARV->setOutputAllowed(KiemtraQuyenBC());
+    new EscCloses(this);
 }
 
 frmPrev2::frmPrev2(QWidget *parent) : QDialog(parent)

@@ -127,7 +127,10 @@ void frmDSLHP::SetupGridSV()
         int kind = bmSheet::KindFixedText;
         if (c.kind == bmSheet::KindCheck || c.kind == bmSheet::KindFixedCheck)
             kind = bmSheet::KindFixedCheck;
-        Grid->AddColumn(c.key, c.caption, c.align, c.width, c.width != 0, kind);
+        const int col = Grid->AddColumn(c.key, c.caption, c.align, c.width, c.width != 0, kind);
+        // The column set's width is the user's.
+        if (c.width > 0)
+            Grid->setColWidth(col, c.width);
     }
     Grid->AddColumn(QString(), QStringLiteral("Lớp sinh hoạt"), bmSheet::AlignLeft, 100, true, bmSheet::KindFixedText);
     Grid->setEditable(false);

@@ -3,6 +3,7 @@
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
 #include "shared/Rounding.h"
+#include "shared/TermNames.h"
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
@@ -305,24 +306,35 @@ QString GetNhomphongGoc(const QString &maNP)
 
 QString TenHocky(const QString &maHK, bool shortForm)
 {
+    // A window's text is Vietnamese whatever report was built last; a report
+    // names the term in its own language through TenHockyNN.
+    return TenHockyNN(maHK, shortForm, false);
+}
+
+QString TenHockyNN(const QString &maHK, bool shortForm, bool english)
+{
     const int y = 2000 + yearOf(maHK, 2);
     const QString n = maHK.right(1);
     const QString years = QStringLiteral("%1-%2").arg(y).arg(y + 1);
     if (shortForm)
         return QStringLiteral("Hk") + n + QLatin1Char(' ') + years;
-    if (gTiengViet)
+    if (!english)
         return QStringLiteral("Học kỳ ") + n + QStringLiteral(" năm học ") + years;
     return QStringLiteral("Semester ") + n + QStringLiteral(" school year ") + years;
 }
 
 QString TenNamhoc(const QString &maNH, bool shortForm)
 {
+    return TenNamhocNN(maNH, shortForm, false);
+}
+
+QString TenNamhocNN(const QString &maNH, bool shortForm, bool english)
+{
     const int y = 2000 + int(LeadingNumber(maNH));
     const QString years = QStringLiteral("%1-%2").arg(y).arg(y + 1);
     if (shortForm)
         return years;
-    // An English report names the year in English, as it names its terms.
-    return (gTiengViet ? QStringLiteral("Năm học ") : QStringLiteral("School year ")) + years;
+    return (english ? QStringLiteral("School year ") : QStringLiteral("Năm học ")) + years;
 }
 
 QString TenHockyNgan(const QString &maHK, bool twoDigitYears)

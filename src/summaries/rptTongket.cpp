@@ -8,6 +8,7 @@
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
 #include "shared/Headings.h"
+#include "shared/TermNames.h"
 #include "shared/db/CodeList.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
@@ -59,7 +60,13 @@ QString sheetTitle(Kind kind, const QString &period, const QString &attempt)
     QString t = GetTruongBaocao(QLatin1String(sp.reportCode), QStringLiteral("Tieude"));
     if (!attempt.isEmpty())
         t += QLatin1Char(' ') + GetNoidungBC(QStringLiteral("lan") + attempt);
-    t += QLatin1Char(' ') + (sp.yearly ? modGlobal::TenNamhoc(period, false) : modGlobal::TenHocky(period, false));
+    // The period in the report's own language, as its title above.
+    const bool english = modGlobal::GetFieldValue(QStringLiteral("Baocao"), QStringLiteral("MaBC"), QLatin1String(sp.reportCode),
+                                                  QStringLiteral("Ngonngu"))
+                             .toInt()
+                         % 2
+                         != 0;
+    t += QLatin1Char(' ') + (sp.yearly ? modGlobal::TenNamhocNN(period, false, english) : modGlobal::TenHockyNN(period, false, english));
     return t.toUpper();
 }
 

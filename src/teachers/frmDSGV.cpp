@@ -12,6 +12,7 @@
 #include "shared/modFillbar.h"
 #include "shared/modHoso.h"
 #include "shared/modMessage.h"
+#include "teachers/LoginClash.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -142,6 +143,9 @@ void frmDSGV::SetupGrid()
     Grid->AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
     for (const ListColumn &c : std::as_const(m_columns)) {
         const int col = Grid->AddColumn(c.key, c.caption, c.align, c.width, c.width != 0, c.kind);
+        // The column set's width is the user's.
+        if (c.width > 0)
+            Grid->setColWidth(col, c.width);
         if (c.lookup > 0 && c.lookup <= cboFKs.size() && cboFKs.at(c.lookup - 1))
             Grid->setColCombo(col, cboFKs.at(c.lookup - 1));
     }
@@ -217,6 +221,10 @@ void frmDSGV::LoadDanhsach()
     if (chosen > 0)
         Grid->setCurrentCell(chosen, std::max(2, Grid->Col()));
     Grid->MarkLoaded();
+    // Logins stored before staff names and logins were kept apart lock their
+    // teachers out until changed.
+    if (const QString clash = teacherlogin::Clashes(data.codes); !clash.isEmpty())
+        modMessage::MsgWarning(clash, false);
 }
 
 void frmDSGV::SetRight()

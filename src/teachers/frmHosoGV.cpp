@@ -13,6 +13,7 @@
 #include "shared/modDeclares.h"
 #include "shared/modHoso.h"
 #include "shared/modMessage.h"
+#include "teachers/LoginClash.h"
 #include "teachers/TeacherList.h"
 #include "teachers/frmDSGV.h"
 
@@ -251,6 +252,10 @@ bool frmHosoGV::loadRecord(const QString &maGV)
     SetTieude(txtHoten->text());
     setLoading(false);
     DaSua = false;
+    // A login stored before staff names and logins were kept apart locks the
+    // teacher out: said here, where it is changed.
+    if (const QString clash = teacherlogin::Clashes({maGV}); !clash.isEmpty())
+        modMessage::MsgWarning(clash, false);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "shared/Globals.h"
 #include "shared/Profile.h"
 #include "shared/RecordText.h"
+#include "shared/TermNames.h"
 #include "shared/db/CodeKey.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Value.h"
@@ -381,7 +382,9 @@ float rptTermTranscript::sectionTable(const TermStudent &s, float top)
         const QString term = s.sections[i].maHK;
         if (i == 0 || term != s.sections[i - 1].maHK) {
             number = 0;
-            fullRow(y, modGlobal::TenHocky(term, false), true, QStringLiteral("TDTAB"));
+            fullRow(y,
+                    modGlobal::TenHockyNN(term, false, mNgonngu == QLatin1String("EN")),
+                    true, QStringLiteral("TDTAB"));
             // A term's heading row goes with its first section.
             detail().keepTogether(y, y + 2 * mChieucaoDong);
             y += mChieucaoDong;

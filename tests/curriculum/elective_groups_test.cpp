@@ -71,6 +71,35 @@ TEST_P(ElectiveGroups, IncompleteRowsAndGroupsLeftInUseAreRefusedWritingNothing)
     EXPECT_EQ(groups(cls), before);
 }
 
+// A key one save gives twice is named as such, with its rows; a key another
+// workstation stored since the load keeps the words of a stale list.
+TEST_P(ElectiveGroups, AKeyRepeatedInOneSaveIsNamedNotBlamedOnAnotherWorkstation)
+{
+    QVector<gridsave::Row> twice{testkit::addedRow({"G3", "=", "1"}, {"G3"}), testkit::addedRow({"G3", ">=", "5"}, {"G3"})};
+    twice[0].gridRow = 3;
+    twice[1].gridRow = 4;
+    twice[0].name = twice[1].name = QStringLiteral("Nhóm 3");
+    try {
+        gridsave::save(modNhomTC::BangNhom(Loai::Khung, QStringLiteral("CABC")), twice);
+        ADD_FAILURE() << "a key stored twice";
+    } catch (const gridsave::RowFailed &e) {
+        EXPECT_EQ(e.gridRow(), 4);
+        EXPECT_EQ(e.text(), QStringLiteral("Hàng 3 và hàng 4 trùng nhau (Nhóm 3). Dữ liệu chưa được lưu."));
+    }
+    EXPECT_EQ(groups(QStringLiteral("CABC")), (QStringList{"G1 = 4 #1", "G2 >= 2 #2"}));
+
+    QVector<gridsave::Row> added{testkit::addedRow({"G3", "=", "1"}, {"G3"})};
+    added[0].gridRow = 3;
+    added[0].name = QStringLiteral("Nhóm 3");
+    conn().exec(QStringLiteral("INSERT INTO NhomHPTCNganh (MaNG, MaNHPTC, Dieukienchon, SoTCchon, TT) VALUES ('CABC', 'G3', '=', 2, 3)"));
+    try {
+        gridsave::save(modNhomTC::BangNhom(Loai::Khung, QStringLiteral("CABC")), added);
+        ADD_FAILURE() << "a stale list saved";
+    } catch (const gridsave::Refused &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("ở máy khác"))) << e.text().toStdString();
+    }
+}
+
 TEST_P(ElectiveGroups, DeleteRefusesAGroupInUse)
 {
     EXPECT_TRUE(modNhomTC::NhomDangdung(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("G1")));

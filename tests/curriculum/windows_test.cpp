@@ -161,6 +161,38 @@ TEST_P(CurriculumWindows, GroupDialogRefusesToDropAGroupInUse)
     EXPECT_EQ(groups(QStringLiteral("CABC")).size(), 2);
 }
 
+// A group chosen on two rows is stored once, with the lower row's rule,
+// credits and position, whether both rows are new or the upper one was
+// stored; a stored row moved onto a group another row holds is named.
+TEST_P(CurriculumWindows, GroupDialogStoresAGroupChosenTwiceOnce)
+{
+    frmNhomTC dlg(Loai::Khung, QStringLiteral("CABC"));
+    const auto add = [&dlg](const char *code, const char *name, const char *rule, const char *credits) {
+        dlg.cmdNew_Click();
+        const int r = dlg.Grid->Rows();
+        dlg.Grid->SetCell(r, 2, QString::fromUtf8(name), QLatin1String(code));
+        dlg.Grid->SetCell(r, 3, QLatin1String(rule), QLatin1String(rule));
+        dlg.Grid->setCellText(r, 4, QLatin1String(credits));
+    };
+    add("G3", "Nhóm 3", "=", "1");
+    add("G3", "Nhóm 3", ">=", "5");
+    dlg.cmdSave_Click();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(groups(QStringLiteral("CABC")), (QStringList{"G1 = 4 #1", "G2 >= 2 #2", "G3 >= 5 #4"}));
+    EXPECT_FALSE(dlg.Grid->HasChanges());
+
+    add("G1", "Nhóm 1", ">=", "3");
+    dlg.cmdSave_Click();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(groups(QStringLiteral("CABC")), (QStringList{"G2 >= 2 #2", "G3 >= 5 #4", "G1 >= 3 #5"}));
+
+    frmNhomTC again(Loai::Khung, QStringLiteral("CABC"));
+    again.Grid->SetCell(1, 2, QStringLiteral("Nhóm 3"), QStringLiteral("G3"));
+    again.cmdSave_Click();
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Nhóm G3 bị lặp ở các hàng 1, 2.")});
+    EXPECT_EQ(groups(QStringLiteral("CABC")), (QStringList{"G2 >= 2 #2", "G3 >= 5 #4", "G1 >= 3 #5"}));
+}
+
 TEST_P(CurriculumWindows, PastedTermsAndGroupsTakeTheirCodes)
 {
     gKeyLSH = QStringLiteral("CABC");

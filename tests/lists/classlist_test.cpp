@@ -355,7 +355,8 @@ TEST_P(ClassList, TheDialogChecksSortsAndStoresChoicesOnlyWithTheRight)
 
 // Opening and saving changes nothing the user did not touch: an alignment
 // code the list does not name stays as stored, and no sort criterion is
-// chosen until the user picks one from the columns offered.
+// chosen until the user picks one from the columns offered; the empty first
+// line of a sort list unpicks it again.
 TEST_P(ClassList, TheDialogKeepsStoredCodesAndStartsWithNoSortChosen)
 {
     gKeyLSH = QStringLiteral("C12ABC01");
@@ -367,10 +368,16 @@ TEST_P(ClassList, TheDialogKeepsStoredCodesAndStartsWithNoSortChosen)
     const QVector<classlist::SetRow> offered = classlist::Offered();
     ASSERT_FALSE(offered.isEmpty());
     for (bmTxCombo *c : d.cboTcSx) {
-        EXPECT_EQ(c->ListIndex(), -1);
-        ASSERT_EQ(c->ListCount(), offered.size());
-        EXPECT_EQ(c->List(0), offered.first().tengoi);
+        EXPECT_EQ(c->ListIndex(), 0);
+        ASSERT_EQ(c->ListCount(), offered.size() + 1);
+        EXPECT_EQ(c->List(0), QString());
+        EXPECT_EQ(c->List(1), offered.first().tengoi);
     }
+    EXPECT_TRUE(d.request().sorts.isEmpty());
+    // A criterion picked by mistake is unpicked by the empty first line.
+    d.cboTcSx[0]->setListIndex(1);
+    ASSERT_EQ(d.request().sorts.size(), 1);
+    d.cboTcSx[0]->setListIndex(0);
     EXPECT_TRUE(d.request().sorts.isEmpty());
     int r = 0;
     for (int i = 1; i <= d.Grid->Rows(); ++i)

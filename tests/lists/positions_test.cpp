@@ -106,6 +106,38 @@ TEST_P(Positions, AClassTermIsLoadedSavedAndLoggedInOneGo)
     EXPECT_EQ(stored("121").first(), QStringLiteral("C12ABC01_001:LT"));
 }
 
+// The empty first line of the cell's list, chosen as the user chooses it,
+// takes a position away, in a class's term and in a section alike.
+TEST_P(Positions, TheEmptyFirstLineOfTheListClearsAPosition)
+{
+    const auto choose = [](frmChucvu &w, int row, int item) {
+        bmSheet *g = w.Grid;
+        const QModelIndex at = g->model()->index(row - 1, frmChucvu::colChucvu - 1);
+        g->setCurrentIndex(at);
+        static_cast<QAbstractItemView *>(g)->edit(at);
+        auto *list = g->viewport()->findChild<bmTxCombo *>();
+        ASSERT_TRUE(list) << "no list over the cell";
+        list->setListIndex(item);
+        emit list->Click();
+    };
+    auto w = openClass(QStringLiteral("121"));
+    choose(*w, 3, 0);
+    EXPECT_EQ(shown(*w).at(2), QStringLiteral("C12ABC01_003 /"));
+    EXPECT_TRUE(w->DaSua());
+    ASSERT_TRUE(w->Save());
+    EXPECT_EQ(stored("121"), (QStringList{QStringLiteral("C12ABC01_003:-"), QStringLiteral("C12ABC01_004:XX")}));
+
+    auto s = openSection();
+    int lt = 0;
+    for (int r = 1; r <= s->Grid->Rows(); ++r)
+        if (s->Grid->CellData(r, frmChucvu::colChucvu) == QStringLiteral("LT"))
+            lt = r;
+    ASSERT_GT(lt, 0);
+    choose(*s, lt, 0);
+    ASSERT_TRUE(s->Save());
+    EXPECT_TRUE(value(QStringLiteral("SELECT MaCVSV FROM SinhvienLopHP WHERE MaSV = 'C12ABC02_001'")).isNull());
+}
+
 TEST_P(Positions, CopyingTheTermBeforeAsksAboutEditsAndClearsThoseWithout)
 {
     auto w = openClass(QStringLiteral("121"));
@@ -178,7 +210,7 @@ TEST_P(Positions, ASectionKeepsItsOrderItsStudentsOfEveryStatusAndUnknownCodes)
 }
 
 // The list prints only under the term it was loaded for, and never empty; the
-// position list holds the catalogue's positions and nothing else.
+// position list holds an empty first line and the catalogue's positions.
 TEST_P(Positions, PrintingNeedsTheTermShownAndRows)
 {
     QStringList printed;
@@ -191,7 +223,7 @@ TEST_P(Positions, PrintingNeedsTheTermShownAndRows)
     QStringList items;
     for (int i = 0; i < w->cboCV->ListCount(); ++i)
         items << w->cboCV->List(i);
-    EXPECT_EQ(items, (QStringList{QStringLiteral("Lớp trưởng"), QStringLiteral("Lớp phó"), QStringLiteral("Bí thư")}));
+    EXPECT_EQ(items, (QStringList{QString(), QStringLiteral("Lớp trưởng"), QStringLiteral("Lớp phó"), QStringLiteral("Bí thư")}));
 
     w->cmdPrint_Click();
     ASSERT_EQ(printed.size(), 1);

@@ -9,11 +9,13 @@
 
 #include "mainwindow/MainLists.h"
 #include "mainwindow/frmMain.h"
+#include "results/frmNhapdiem.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTreeView.h"
+#include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
 #include "shared/modHethong.h"
 #include "startup/StartupRoad.h"
@@ -25,6 +27,8 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
+#include <QToolButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
@@ -51,13 +55,13 @@ bool xdotool(const QStringList &args)
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// Lets events run until the condition holds or ten seconds pass.
-bool waitFor(const std::function<bool()> &done)
+// Lets events run until the condition holds or the time (ten seconds) passes.
+bool waitFor(const std::function<bool()> &done, int ms = 10000)
 {
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > 10000)
+        if (t.elapsed() > ms)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(20);
@@ -109,6 +113,39 @@ protected:
         ServicesDb::TearDown();
     }
 
+    // The sign-in window as the program shows it, typed into from another
+    // thread while it waits (one that never closes is closed after a while),
+    // then the main window, shown and active.
+    void openMain()
+    {
+        std::thread typist([] {
+            xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                     QStringLiteral("^Đăng nhập$"), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
+            // No box chosen first: the cursor is in the name box of a new workstation.
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("daotao")});
+            xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), kPassword});
+            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (QWidget *m = QApplication::activeModalWidget())
+                m->close();
+        });
+        guard.start(30000);
+        const bool signedIn = startup::SignIn();
+        typist.join();
+        ASSERT_TRUE(signedIn) << messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(gMaUser, "daotao");
+
+        m_main = qobject_cast<frmMain *>(forms::create(QStringLiteral("frmMain")));
+        ASSERT_TRUE(m_main);
+        if (qobject_cast<FakeList *>(m_main->listWindow(1)))
+            GTEST_SKIP() << "another test registered stand-in lists: run this one alone (ctest mainwindow_x)";
+        m_main->show();
+        ASSERT_TRUE(waitFor([this] { return m_main->isActiveWindow() && front(); }));
+    }
     // The list window in front of the work area, as the screen shows it:
     // the one that holds the widget at the area's centre.
     QWidget *front() const
@@ -155,35 +192,9 @@ protected:
 
 TEST_P(OnScreen, ANewUserSignsInAndSeesTheStudentsOfWhatHeClicks)
 {
-    // The sign-in window as the program shows it, typed into from another
-    // thread while it waits; one that never closes is closed after a while.
-    std::thread typist([] {
-        xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                 QStringLiteral("^Đăng nhập$"), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
-        // No box chosen first: the cursor is in the name box of a new workstation.
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("daotao")});
-        xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), kPassword});
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget *m = QApplication::activeModalWidget())
-            m->close();
-    });
-    guard.start(30000);
-    const bool signedIn = startup::SignIn();
-    typist.join();
-    ASSERT_TRUE(signedIn) << messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(gMaUser, "daotao");
-
-    m_main = qobject_cast<frmMain *>(forms::create(QStringLiteral("frmMain")));
-    ASSERT_TRUE(m_main);
-    if (qobject_cast<FakeList *>(m_main->listWindow(1)))
-        GTEST_SKIP() << "another test registered stand-in lists: run this one alone (ctest mainwindow_x)";
-    m_main->show();
-    ASSERT_TRUE(waitFor([this] { return m_main->isActiveWindow() && front(); }));
+    openMain();
+    if (HasFatalFailure() || IsSkipped())
+        return;
     // The list of the tree in use is in front, empty until a node is clicked.
     EXPECT_EQ(front(), m_main->listWindow(1));
 
@@ -215,6 +226,52 @@ TEST_P(OnScreen, ANewUserSignsInAndSeesTheStudentsOfWhatHeClicks)
     EXPECT_EQ(front(), m_main->listWindow(2));
     EXPECT_EQ(shownStudents(m_main->listWindow(2)), QStringList({"C20CNT01_001", "C20CNT01_003"}));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// The tree pane as the screen shows it: at least the 3600 twips of its
+// design and its widest name in sight, at most half the window, and just as
+// wide after five windows open, none of which widens the main window past
+// its screen.
+TEST_P(OnScreen, ThePaneKeepsItsWidthWhateverOpens)
+{
+    conn().exec(QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, TT) VALUES ('X1', 'A', 'CC', 1), ('X2', 'B', 'GK', 2)"));
+    conn().exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3)"));
+    conn().exec(QStringLiteral("UPDATE LopHP SET MaCT1 = 'F1', MaKND = 1 WHERE MaLHP = ?"), {kSection});
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1 WHERE MaLHP = ?"), {kSection});
+    for (const char *sv : {"C20CNT01_001", "C20CNT01_003"})
+        conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1) VALUES (?, ?, 6, 8, 4)"),
+                    {kSection, QLatin1String(sv)});
+    openMain();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    const QScreen *screen = m_main->screen();
+    ASSERT_TRUE(screen);
+    const int design = 3600 * m_main->logicalDpiX() / 1440;
+    const auto checkPane = [this, design](const char *when) {
+        const bmTreeView *t = m_main->bmTreeLSH;
+        const int pane = m_main->LeftPan->width();
+        EXPECT_GE(pane, std::min(design, m_main->width() / 2)) << when;
+        EXPECT_LE(pane, m_main->width() / 2) << when;
+        // The widest name the tree shows fits its viewport.
+        EXPECT_GE(t->viewport()->width(), static_cast<const QAbstractItemView *>(t)->sizeHintForColumn(0)) << when;
+    };
+    QCoreApplication::processEvents();
+    checkPane("at sign-in");
+    const int pane = m_main->LeftPan->width(), wide = m_main->frameGeometry().width();
+
+    for (const auto &[name, args] : {std::pair{QStringLiteral("frmNhatky"), forms::Args{}},
+                                     std::pair{QStringLiteral("frmDSGV"), forms::Args{}},
+                                     std::pair{QStringLiteral("frmDataSys"), forms::Args{}},
+                                     std::pair{QStringLiteral("frmDSPH"), forms::Args{}},
+                                     std::pair{QStringLiteral("frmNhapdiem1"), forms::Args{{QStringLiteral("MaLHP"), kSection}}}}) {
+        QWidget *w = forms::open(name, args);
+        ASSERT_TRUE(w) << name.toStdString();
+        waitFor([] { return false; }, 300);
+        EXPECT_EQ(m_main->frameGeometry().width(), wide) << name.toStdString();
+        EXPECT_LE(m_main->frameGeometry().width(), screen->availableGeometry().width()) << name.toStdString();
+        EXPECT_EQ(m_main->LeftPan->width(), pane) << name.toStdString();
+    }
+    checkPane("after five windows");
 }
 
 } // namespace on_screen_test

@@ -8,6 +8,9 @@
 #include "registration/frmDangkyMul.h"
 #include "registration/frmMienchuyen.h"
 #include "registration/modDangkyHP.h"
+#include "reports/GridPrint.h"
+#include "shared/ListWindow.h"
+#include "shared/RecordText.h"
 #include "shared/MessageBoxes.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
@@ -165,6 +168,35 @@ TEST_P(RegistrationWindows, ExemptionWindowRefusesAGradeOffTheScale)
     // The reload shows the stored transfer.
     EXPECT_EQ(w.Grid->CellText(a2, frmMienchuyen::colDiemChuyen), QStringLiteral("7.5"));
     EXPECT_EQ(w.Grid->CellText(a2, frmMienchuyen::colLoaiCu), QStringLiteral("2"));
+}
+
+// A note is kept here only on a recognised result: on a section result the
+// grade engine rewrites the row, so the note is refused, not stored and lost.
+TEST_P(RegistrationWindows, ExemptionWindowRefusesANoteOnASectionResult)
+{
+    graded(sv(1), A1, 6.0);
+    modDiem::CapnhatKetqua(sv(1), QStringLiteral("0101"));
+    frmMienchuyen w(sv(1));
+    const int a1 = rowOf(w.Grid, frmMienchuyen::colMaHP, QStringLiteral("0101"));
+    w.Grid->setCellText(a1, frmMienchuyen::colGhichu, QStringLiteral("Đã phúc khảo"));
+    EXPECT_FALSE(w.Save());
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("có kết quả từ lớp học phần"))) << boxes.texts.first().toStdString();
+    EXPECT_TRUE(value(QStringLiteral("SELECT Ghichu FROM Ketqua WHERE MaSV = ? AND MaHP = '0101'"), {sv(1)}).isNull());
+}
+
+// The print's second title is the student's line as written, not in capitals.
+TEST_P(RegistrationWindows, ExemptionWindowPrintsTheStudentAsWritten)
+{
+    QStringList titles;
+    listwin::setGridPrinter([&titles](bmSheet *, const QString &, const QString &t1, const QString &t2, QWidget *) {
+        titles << t1 << t2;
+        return true;
+    });
+    frmMienchuyen w(sv(1));
+    w.cmdPrint_Click();
+    listwin::setGridPrinter(&modGridPrint::PrintGrid);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("BẢNG KẾT QUẢ HỌC TẬP"), modGlobal::GetTenSVNgaysinh(sv(1))}));
 }
 
 TEST_P(RegistrationWindows, CreditLimitsDoNotReviewASummerTerm)

@@ -11,6 +11,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 
 using namespace reporttest;
@@ -110,6 +115,30 @@ TEST_P(Preview, ShowAndExport)
                  std::runtime_error);
     b->close();
     QApplication::processEvents();
+}
+
+// Esc in the page view closes the preview, alone and in a work-area frame.
+TEST_P(Preview, EscClosesThePreview)
+{
+    for (const bool framed : {false, true}) {
+        SCOPED_TRACE(framed ? "framed" : "alone");
+        QMdiArea area;
+        QPointer<frmPrev> p = report::ShowPreview({smallReport(), QStringLiteral("Danh sách")});
+        QPointer<QMdiSubWindow> frame;
+        if (framed) {
+            frame = area.addSubWindow(p);
+            frame->setAttribute(Qt::WA_DeleteOnClose);
+            frame->show();
+        }
+        auto *view = p->ARV->preview()->findChild<QGraphicsView *>();
+        ASSERT_TRUE(view);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &esc);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(p.isNull());
+        EXPECT_TRUE(frame.isNull());
+        delete p;
+    }
 }
 
 TEST_P(Preview, SuccessNoticeClosesItself)

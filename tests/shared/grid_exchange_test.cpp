@@ -19,14 +19,15 @@ namespace grid_exchange_test {
 
 // ----- export -----
 
-// Every non-empty cell of the active sheet: [row, column, value, type], and
-// whether row 1 is bold.
+// Every non-empty cell of the active sheet: [row, column, value, type, number
+// format] (a date's value as dd/mm/yyyy), and whether row 1 is bold.
 QJsonObject readWorkbook(const QString &file)
 {
     const QString script = QStringLiteral(
         "import json, sys, openpyxl\n"
         "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-        "cells = [[c.row, c.column, c.value, c.data_type] for row in ws.iter_rows() for c in row if c.value is not None]\n"
+        "cells = [[c.row, c.column, c.value.strftime('%d/%m/%Y') if c.is_date else c.value, c.data_type, c.number_format]\n"
+        "         for row in ws.iter_rows() for c in row if c.value is not None]\n"
         "bold = all(c.font.b for c in ws[1] if c.value is not None)\n"
         "print(json.dumps({'cells': cells, 'bold': bold}))\n");
     QProcess p;
@@ -37,7 +38,7 @@ QJsonObject readWorkbook(const QString &file)
     return QJsonDocument::fromJson(out).object();
 }
 
-TEST(GridExport, FilteredGridGivesShownRowsAndColumnsWithTextsAndNumbers)
+TEST(GridExport, FilteredGridGivesShownRowsAndColumnsWithTextsNumbersAndDates)
 {
     Boxes boxes;
     bmSheet g;
@@ -72,8 +73,9 @@ TEST(GridExport, FilteredGridGivesShownRowsAndColumnsWithTextsAndNumbers)
     for (const QJsonValue &v : book.value(QStringLiteral("cells")).toArray()) {
         const QJsonArray c = v.toArray();
         const QJsonValue value = c.at(2);
+        const QString type = c.at(3).toString() == QLatin1String("d") ? QStringLiteral("d ") + c.at(4).toString() : c.at(3).toString();
         cells.insert(QStringLiteral("%1,%2").arg(c.at(0).toInt()).arg(c.at(1).toInt()),
-                     {value.isDouble() ? QString::number(value.toDouble()) : value.toString(), c.at(3).toString()});
+                     {value.isDouble() ? QString::number(value.toDouble()) : value.toString(), type});
     }
     const auto cell = [&](int r, int c) { return cells.value(QStringLiteral("%1,%2").arg(r).arg(c)); };
     const auto text = [](const QString &v) { return qMakePair(v, QStringLiteral("s")); };
@@ -87,7 +89,7 @@ TEST(GridExport, FilteredGridGivesShownRowsAndColumnsWithTextsAndNumbers)
     EXPECT_EQ(cell(2, 1), number(QStringLiteral("1")));
     EXPECT_EQ(cell(2, 2), number(QStringLiteral("1")));         // "001" as typed input would become
     EXPECT_EQ(cell(2, 3), text(QStringLiteral("=1+2")));        // never a formula
-    EXPECT_EQ(cell(2, 4), text(QStringLiteral("12/05/2010")));  // dates stay texts
+    EXPECT_EQ(cell(2, 4), qMakePair(QStringLiteral("12/05/2010"), QStringLiteral("d dd/mm/yyyy"))); // a date, shown as typed
     EXPECT_EQ(cell(2, 5), number(QStringLiteral("7.5")));
     EXPECT_EQ(cell(3, 1), number(QStringLiteral("3")));
     EXPECT_EQ(cell(3, 2), text(QStringLiteral("A03")));

@@ -5,6 +5,7 @@
 #include "shared/Profile.h"
 #include "shared/RecordText.h"
 #include "shared/Rounding.h"
+#include "shared/TermNames.h"
 #include "shared/modDocso.h"
 #include "shared/modGlobal.h"
 #include "shared/modUniAbc.h"
@@ -326,17 +327,23 @@ TEST(TermTexts, BothLanguages)
 {
     {
         LanguageGuard vn(true);
-        EXPECT_EQ(modGlobal::TenHocky(QStringLiteral("121"), false), QStringLiteral("Học kỳ 1 năm học 2012-2013"));
-        EXPECT_EQ(modGlobal::TenNamhoc(QStringLiteral("12"), false), QStringLiteral("Năm học 2012-2013"));
         EXPECT_EQ(GetGioitinh(1), QStringLiteral("Nữ"));
         EXPECT_EQ(GetGioitinh(0), QStringLiteral("Nam"));
     }
     {
         LanguageGuard en(false);
-        EXPECT_EQ(modGlobal::TenHocky(QStringLiteral("121"), false), QStringLiteral("Semester 1 school year 2012-2013"));
-        EXPECT_EQ(modGlobal::TenNamhoc(QStringLiteral("12"), false), QStringLiteral("School year 2012-2013"));
         EXPECT_EQ(GetGioitinh(1), QStringLiteral("Female"));
         EXPECT_EQ(GetGioitinh(2), QStringLiteral("Male"));
+    }
+    // A window's term and year names are Vietnamese whatever language the
+    // last report loaded; a report asks for its own.
+    for (const bool lastReportVietnamese : {true, false}) {
+        LanguageGuard last(lastReportVietnamese);
+        EXPECT_EQ(modGlobal::TenHocky(QStringLiteral("121"), false), QStringLiteral("Học kỳ 1 năm học 2012-2013"));
+        EXPECT_EQ(modGlobal::TenNamhoc(QStringLiteral("12"), false), QStringLiteral("Năm học 2012-2013"));
+        EXPECT_EQ(modGlobal::TenHockyNN(QStringLiteral("121"), false, true), QStringLiteral("Semester 1 school year 2012-2013"));
+        EXPECT_EQ(modGlobal::TenNamhocNN(QStringLiteral("12"), false, true), QStringLiteral("School year 2012-2013"));
+        EXPECT_EQ(modGlobal::TenHockyNN(QStringLiteral("121"), false, false), QStringLiteral("Học kỳ 1 năm học 2012-2013"));
     }
     EXPECT_EQ(modGlobal::TenHocky(QStringLiteral("121"), true), QStringLiteral("Hk1 2012-2013"));
     EXPECT_EQ(modGlobal::TenHocky(QStringLiteral("093"), true), QStringLiteral("Hk3 2009-2010"));

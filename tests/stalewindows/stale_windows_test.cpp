@@ -9,6 +9,7 @@
 #include "lists/UserColumns.h"
 #include "registration/frmDangkyKhoiluong.h"
 #include "registration/frmMienchuyen.h"
+#include "registration/modGhinhan.h"
 #include "sections/modLopHP.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
@@ -206,16 +207,38 @@ const bool gridCases = [] {
 
     // Windows writing students' rows.
     {
-        // A student with two section results of his curriculum: the note of a result is what changes.
+        // A student with two section results of his curriculum. Only a recognised
+        // result keeps a note here: two courses without a result are given
+        // transferred grades first, as the user gives them, and their notes change.
         Case c = gridCase(QStringLiteral("frmMienchuyen"),
                           [](Env &env) {
-                              return forms::Args{{QStringLiteral("MaSV"),
-                                                  env.pick(QStringLiteral("SELECT K.MaSV FROM Ketqua K JOIN CTDTLop C ON C.MaL = substr(K.MaSV, 1, 8) "
-                                                                          "AND C.MaHP = K.MaHP AND C.MaCN = '000' WHERE K.Loai = 0 AND K.DHP IS NOT NULL "
-                                                                          "GROUP BY K.MaSV HAVING count(*) >= 2 ORDER BY K.MaSV"))}};
+                              const QString maSV =
+                                  env.pick(QStringLiteral("SELECT K.MaSV FROM Ketqua K JOIN CTDTLop C ON C.MaL = substr(K.MaSV, 1, 8) "
+                                                          "AND C.MaHP = K.MaHP AND C.MaCN = '000' WHERE K.Loai = 0 AND K.DHP IS NOT NULL "
+                                                          "GROUP BY K.MaSV HAVING count(*) >= 2 ORDER BY K.MaSV"));
+                              const QString term = env.pick(QStringLiteral("SELECT MIN(MaHK) FROM Ketqua WHERE MaSV = '%1'").arg(maSV));
+                              const forms::Args args{{QStringLiteral("MaSV"), maSV}};
+                              const std::unique_ptr<QWidget> w(stale::open(QStringLiteral("frmMienchuyen"), args));
+                              bmSheet *g = stale::savedGrid(w.get());
+                              int given = 0;
+                              for (int r = 1; r <= g->Rows() && given < 2; ++r) {
+                                  const QString kind = g->CellText(r, frmMienchuyen::colLoaiCu);
+                                  if (!g->CellText(r, frmMienchuyen::colDiemTL).isEmpty() || kind == QLatin1String("1")
+                                      || kind == QLatin1String("2"))
+                                      continue;
+                                  g->SetCell(r, frmMienchuyen::colLoai, modMienchuyen::kChuyendiem, QStringLiteral("2"));
+                                  g->SetCell(r, frmMienchuyen::colHocky, term, term);
+                                  g->setCellText(r, frmMienchuyen::colDiemChuyen, QStringLiteral("7.5"));
+                                  ++given;
+                              }
+                              stale::clickSave(w.get());
+                              return args;
                           },
                           QStringLiteral("Ghi chú"));
-        c.usable = [](bmSheet *g, int row) { return !g->CellText(row, frmMienchuyen::colDiemTL).isEmpty(); };
+        c.usable = [](bmSheet *g, int row) {
+            const QString kind = g->CellText(row, frmMienchuyen::colLoaiCu);
+            return kind == QLatin1String("1") || kind == QLatin1String("2");
+        };
         c.reloadsAfterSave = true;
         stale::addCase(c);
     }

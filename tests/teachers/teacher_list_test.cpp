@@ -13,6 +13,7 @@
 #include "shared/modDeclares.h"
 #include "teachers/TeacherList.h"
 #include "teachers/frmDSGV.h"
+#include "teachers/frmHosoGV.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -329,6 +330,34 @@ TEST_P(TeacherList, DeletesRefuseTeachersThatAnythingNames)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hoidong WHERE MaGV = 'KTO_003'")), 1);
     EXPECT_EQ(w->Grid->Rows(), 4);
     EXPECT_EQ(w->TaoMaGV(), QStringLiteral("KTO_005"));
+}
+
+// A login stored equal to a staff name (from before the two were kept apart)
+// is named by the list and by the record; sign-in still refuses it.
+TEST_P(TeacherList, AStoredLoginEqualToAStaffNameIsNamed)
+{
+    teacher(QStringLiteral("KTO_001"), QStringLiteral("Lê"), QStringLiteral("Cúc"), 1, QStringLiteral("admin"));
+    teacher(QStringLiteral("KTO_002"), QStringLiteral("Vũ"), QStringLiteral("Hà"), 2, QStringLiteral("05"));
+    const QString warning = QStringLiteral("Tên đăng nhập của giáo viên sau trùng với tên một tài khoản người dùng nên giáo viên "
+                                           "không đăng nhập được. Hãy đổi mã giáo viên:\r\nLê Cúc: tên đăng nhập admin");
+    auto w = open();
+    EXPECT_EQ(boxes.texts, QStringList{warning});
+    boxes.texts.clear();
+    gMaGVChon = QStringLiteral("KTO_001");
+    {
+        frmHosoGV record;
+        EXPECT_EQ(boxes.texts, QStringList{warning});
+    }
+    boxes.texts.clear();
+    gMaGVChon = QStringLiteral("KTO_002");
+    {
+        frmHosoGV record;
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    }
+    // Changed to a free login, the teacher is no longer named.
+    conn().exec(QStringLiteral("UPDATE Giaovien SET Maso = '06' WHERE MaGV = 'KTO_001'"));
+    w->SapxepDS(QStringLiteral("'','KTO'"), QStringLiteral("TT"), true, false);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_P(TeacherList, OrderSaveNeedsEveryRowStored)

@@ -23,6 +23,9 @@ struct SheetColumn {
     int kind = 0;
     int headOrientation = 0; // 6: the heading reads turned by 90 degrees (kept for printing)
     bool visible = true;
+    // A width set for the column (bmSheet::setColWidth: the user's, stored or
+    // dragged): kept as it is, not widened to the caption.
+    bool storedWidth = false;
     QColor back;
     QPointer<bmTxCombo> combo;
 

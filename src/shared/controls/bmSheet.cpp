@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <functional>
 
 namespace {
 
@@ -92,6 +93,51 @@ private:
     SheetModel *m_model;
 };
 
+int captionWidthIn(const QHeaderView *header, const QString &caption)
+{
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.rect = QRect(0, 0, 1000, 30);
+    opt.text = caption;
+    // What the style keeps around the label, as the painted heading has it.
+    const int around = opt.rect.width() - header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header).width();
+    int widest = 0;
+    for (const QString &line : opt.text.split(QLatin1Char('\n')))
+        widest = std::max(widest, opt.fontMetrics.horizontalAdvance(line));
+    return widest + around;
+}
+
+// The width a column is given: at least its caption's, unless the width is
+// one set for it (the user's, stored), the column is hidden or its heading
+// is turned.
+int fittedWidth(const QHeaderView *header, const SheetColumn &c)
+{
+    if (c.storedWidth || c.width <= 0 || c.headOrientation != 0 || c.caption.isEmpty())
+        return c.width;
+    return std::max(c.width, captionWidthIn(header, c.caption));
+}
+
+// Captions measured in one font may not fit in another: the grid's columns
+// are fitted again when its font changes.
+class RefitOnFontChange : public QObject {
+public:
+    RefitOnFontChange(bmSheet *grid, std::function<void()> refit) : QObject(grid), m_refit(std::move(refit))
+    {
+        grid->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::FontChange)
+            m_refit();
+        return false;
+    }
+
+private:
+    std::function<void()> m_refit;
+};
+
 } // namespace
 
 bmSheet::bmSheet(QWidget *parent) : QTableView(parent), m_model(new SheetModel(this))
@@ -112,6 +158,16 @@ bmSheet::bmSheet(QWidget *parent) : QTableView(parent), m_model(new SheetModel(t
     horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     horizontalHeader()->setSectionsClickable(true);
     setEditable(false);
+    new RefitOnFontChange(this, [this] {
+        for (int c = 0; c < m_model->cols(); ++c) {
+            SheetColumn &col = m_model->column(c);
+            if (const int w = fittedWidth(horizontalHeader(), col); w != col.width) {
+                col.width = w;
+                if (col.visible)
+                    setColumnWidth(c, w);
+            }
+        }
+    });
 
     m_model->userChanged = [this](int r, int c) {
         emit CellChanged(r + 1, c + 1);
@@ -203,6 +259,7 @@ int bmSheet::AddColumn(const QString &key, const QString &caption, int alignment
     col.align = alignment;
     col.width = width;
     col.visible = visible && width > 0;
+    col.width = fittedWidth(horizontalHeader(), col);
     col.kind = kind;
     col.back = back;
     col.tag = tag;
@@ -255,8 +312,14 @@ void bmSheet::setColCaption(int col, const QString &caption)
 {
     if (col < 1 || col > Cols())
         return;
-    m_model->column(col - 1).caption = caption;
+    SheetColumn &c = m_model->column(col - 1);
+    c.caption = caption;
     m_model->refreshHeader();
+    if (const int w = fittedWidth(horizontalHeader(), c); w != c.width) {
+        c.width = w;
+        if (c.visible)
+            setColumnWidth(col - 1, w);
+    }
 }
 
 void bmSheet::RefreshHeader()
@@ -278,6 +341,8 @@ void bmSheet::setColVisible(int col, bool on)
     c.visible = on;
     if (on && c.width <= 0)
         c.width = 80;
+    if (on)
+        c.width = fittedWidth(horizontalHeader(), c);
     setColumnHidden(col - 1, !on);
     if (on)
         setColumnWidth(col - 1, c.width);
@@ -297,6 +362,10 @@ void bmSheet::setColWidth(int col, int width)
     SheetColumn &c = m_model->column(col - 1);
     c.width = std::max(width, 0);
     c.visible = width > 0;
+    // A width set here (the user's, stored or dragged) is kept as it is: only
+    // the widths columns are added with grow to their captions.
+    if (width > 0)
+        c.storedWidth = true;
     setColumnHidden(col - 1, width <= 0);
     if (width > 0)
         setColumnWidth(col - 1, width);
@@ -306,17 +375,7 @@ int bmSheet::CaptionWidth(int col) const
 {
     if (col < 1 || col > Cols())
         return 0;
-    QStyleOptionHeader opt;
-    auto *header = horizontalHeader();
-    opt.initFrom(header);
-    opt.rect = QRect(0, 0, 1000, 30);
-    opt.text = ColCaption(col);
-    // What the style keeps around the label, as the painted heading has it.
-    const int around = opt.rect.width() - header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header).width();
-    int widest = 0;
-    for (const QString &line : opt.text.split(QLatin1Char('\n')))
-        widest = std::max(widest, opt.fontMetrics.horizontalAdvance(line));
-    return widest + around;
+    return captionWidthIn(horizontalHeader(), ColCaption(col));
 }
 
 void bmSheet::WidenToCaption(int col)

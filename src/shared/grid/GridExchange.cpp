@@ -6,9 +6,11 @@
 #include "shared/grid/modGrid.h"
 #include "shared/modMessage.h"
 
+#include <QDate>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QWidget>
@@ -37,6 +39,19 @@ QString newWorkbookName()
     if (!f.open())
         return {};
     return f.fileName();
+}
+
+// The day a cell shows as dd/mm/yyyy (two-digit day and month); none for
+// any other text.
+QDate dateOf(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
+    const QString t = text.trimmed();
+    if (!shape.match(t).hasMatch())
+        return {};
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    // Excel counts days from 1900.
+    return d.isValid() && d.year() >= 1900 ? d : QDate();
 }
 
 // Width in characters that shows the longest text of a column.
@@ -74,12 +89,23 @@ QString ExportGridExcel(bmSheet *grid, bool open, const QString &fileName)
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
     lxw_format *bold = workbook_add_format(wb);
     format_set_bold(bold);
+    lxw_format *dateFormat = workbook_add_format(wb);
+    format_set_num_format(dateFormat, "dd/mm/yyyy");
 
     // Texts go in as strings, never as formulas: a name that starts with "="
     // stays a name. Numeric texts become numbers, as typing them would.
-    const auto write = [ws](int row, int col, QString text, lxw_format *format) {
+    const auto write = [ws, dateFormat](int row, int col, QString text, lxw_format *format) {
         if (text.isEmpty())
             return;
+        // A date shown dd/mm/yyyy is stored as a date, so it sorts and
+        // computes as one.
+        if (format == nullptr) {
+            if (const QDate d = dateOf(text); d.isValid()) {
+                lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0.0};
+                worksheet_write_datetime(ws, lxw_row_t(row), lxw_col_t(col), &dt, dateFormat);
+                return;
+            }
+        }
         if (format == nullptr && celltext::isNumeric(text)) {
             worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col),
                                    text.trimmed().remove(QLatin1Char(',')).toDouble(), nullptr);

@@ -58,12 +58,24 @@ void save(const Table &t, QVector<Row> &rows)
         throw Refused(t.staleText.arg(namesText(stale)));
     if (t.check)
         t.check(rows);
-    for (Row &r : rows) {
+    for (int i = 0; i < rows.size(); ++i) {
+        Row &r = rows[i];
         try {
             t.write(r);
         } catch (const Refused &) {
             throw;
         } catch (const db::DbError &e) {
+            // Every row passed the check above under the lock, so a key
+            // refused now is one this save gives twice, not another
+            // workstation's: the rows that repeat are named.
+            if (e.kind() == db::DbError::Kind::Duplicate && !r.id().isEmpty())
+                for (int j = 0; j < i; ++j)
+                    if (rows.at(j).id() == r.id())
+                        throw RowFailed(db::DbError(e, QStringLiteral("Hàng %1 và hàng %2 trùng nhau (%3). Dữ liệu chưa được lưu.")
+                                                           .arg(rows.at(j).gridRow)
+                                                           .arg(r.gridRow)
+                                                           .arg(r.name)),
+                                        r.gridRow);
             throw RowFailed(e, r.gridRow);
         }
     }
