@@ -2,6 +2,7 @@
 
 #include "fees/modHocphi.h"
 #include "shared/Globals.h"
+#include "shared/RecordSave.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
@@ -191,7 +192,7 @@ Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fr
     });
 }
 
-void deletePayment(const QString &maSV, qint64 id, const PaymentLog &log)
+void deletePayment(const QString &maSV, qint64 id, const PaymentLog &log, const std::optional<Payment> &loaded)
 {
     db::DbError::reworded(kMayKhac, [&]() {
         db::Transaction tx(gConnection);
@@ -200,6 +201,8 @@ void deletePayment(const QString &maSV, qint64 id, const PaymentLog &log)
         if (!stored || stored->maSV.compare(maSV, Qt::CaseInsensitive) != 0)
             throw db::DbError(kPaymentGone);
         requireOwner(*stored);
+        if (loaded && !sameAsShown(*stored, *loaded))
+            throw db::DbError(recordsave::Stale::textOf(recordsave::Stale::Changed));
         const QString maHK = stored->maHK;
         if (!stored->iddst.isNull() && !stored->iddst.toString().isEmpty())
             gConnection.exec(QStringLiteral("UPDATE DanhsachthuCT SET Capnhat = 0 WHERE IDDST = ?"), {stored->iddst});
