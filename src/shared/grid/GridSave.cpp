@@ -5,6 +5,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Value.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/grid/CellText.h"
 #include "shared/modDeclares.h"
 
@@ -45,6 +46,7 @@ QHash<QString, QStringList> readAsLoaded(const Table &t, const QVector<Row> &row
 {
     if (t.lock)
         t.lock(rows);
+    const db::WriteScope scope(gConnection, QStringLiteral("grid save"));
     QHash<QString, QStringList> stored = t.read(rows);
     QStringList stale;
     for (const Row &r : rows) {
