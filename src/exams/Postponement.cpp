@@ -4,6 +4,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Value.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/modHethong.h"
 #include "shared/modSysDate.h"
 
@@ -97,6 +98,7 @@ QStringList expirePostponements(db::Connection &c, const QStringList &sections, 
     // sections that every write of enrolment rows takes, and only they are written.
     db::Transaction tx(c);
     db::dialect::lockRows(c, QStringLiteral("LopHP"), QStringLiteral("MaLHP"), sections);
+    const db::WriteScope scope(c, QStringLiteral("postponement expiry"));
     db::Params p;
     const QString in = db::codelist::in(c, QStringLiteral("B.MaLHP"), sections, p);
     p << today;

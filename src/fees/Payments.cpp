@@ -5,6 +5,7 @@
 #include "shared/RecordSave.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
 #include "shared/modGlobal.h"
@@ -203,6 +204,7 @@ void deletePayment(const QString &maSV, qint64 id, const PaymentLog &log, const 
         requireOwner(*stored);
         if (loaded && !sameAsShown(*stored, *loaded))
             throw db::DbError(recordsave::Stale::textOf(recordsave::Stale::Changed));
+        const db::WriteScope scope(gConnection, QStringLiteral("payment delete"));
         const QString maHK = stored->maHK;
         if (!stored->iddst.isNull() && !stored->iddst.toString().isEmpty())
             gConnection.exec(QStringLiteral("UPDATE DanhsachthuCT SET Capnhat = 0 WHERE IDDST = ?"), {stored->iddst});

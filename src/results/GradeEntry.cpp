@@ -7,6 +7,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/modDeclares.h"
 #include "shared/modFillbar.h"
 #include "shared/modGlobal.h"
@@ -964,6 +965,7 @@ QStringList deleteGrades(Sheet &s, const QString &window)
         db::Transaction tx(gConnection);
         const Access access = lockAndCheck(s, true);
         requireMarksAsLoaded(s, s.variant.byRoom ? access.writable : QSet<QString>{s.maLHP.toUpper()});
+        const db::WriteScope scope(gConnection, QStringLiteral("grade sheet delete"));
         QStringList touched;
         if (s.variant.byRoom) {
             // Only the candidates listed, each in his own section.

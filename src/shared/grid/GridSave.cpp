@@ -44,9 +44,6 @@ void requireRights(const Table &t)
 // Under the lock: the rows as stored now, after refusing rows not as loaded.
 QHash<QString, QStringList> readAsLoaded(const Table &t, const QVector<Row> &rows)
 {
-    if (t.lock)
-        t.lock(rows);
-    const db::WriteScope scope(gConnection, QStringLiteral("grid save"));
     QHash<QString, QStringList> stored = t.read(rows);
     QStringList stale;
     for (const Row &r : rows) {
@@ -86,6 +83,9 @@ void save(const Table &t, QVector<Row> &rows)
         return;
     db::Transaction tx(gConnection);
     requireRights(t);
+    if (t.lock)
+        t.lock(rows);
+    const db::WriteScope scope(gConnection, QStringLiteral("grid save"));
     QHash<QString, QStringList> stored = readAsLoaded(t, rows);
     eachRow(rows, [&t](Row &r) { t.write(r); });
     if (t.finish)
@@ -112,6 +112,9 @@ void erase(const Table &t, const QVector<Row> &rows)
         throw db::DbError(QStringLiteral("Danh sách này không xóa được."));
     db::Transaction tx(gConnection);
     requireRights(t);
+    if (t.lock)
+        t.lock(rows);
+    const db::WriteScope scope(gConnection, QStringLiteral("grid delete"));
     readAsLoaded(t, rows);
     eachRow(rows, [&t](const Row &r) { t.remove(r); });
     if (t.finish)
