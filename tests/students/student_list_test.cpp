@@ -491,13 +491,12 @@ TEST_P(StudentList, RightsAreCheckedWhereSaveAndDeleteWrite)
     // Taken away while the window is open: its buttons still press.
     for (const char *right : {"QL_HS_SV_ADD", "QL_HS_SV_EDT", "QL_HS_SV_DEL"})
         revoke(QLatin1String(right));
+    w->cmdDel_Click();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Bạn không có quyền xóa hồ sơ sinh viên")));
     w->cmdEdit_Click();
     set(*w, 1, "Ten", QStringLiteral("Anh"));
     EXPECT_FALSE(w->Save());
     EXPECT_TRUE(boxes.saw(QStringLiteral("Bạn không có quyền lưu hồ sơ sinh viên")));
-    w->LoadDanhsach();
-    w->cmdDel_Click();
-    EXPECT_TRUE(boxes.saw(QStringLiteral("Bạn không có quyền xóa hồ sơ sinh viên")));
     EXPECT_FALSE(w->XoaSV(QStringLiteral("C23CNT01_001")));
     EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")).toString(), QStringLiteral("An"));
 }
