@@ -710,6 +710,8 @@ SaveResult save(Sheet &s, const QString &window)
         wrote.clear();
         db::Transaction tx(gConnection);
         const Access access = lockAndCheck(s, false);
+        // The sections are held: the save's writes are the grade engine's.
+        const db::WriteScope scope(gConnection, QStringLiteral("grade save"));
         writable = access.writable;
         r.skipped = access.skipped;
         QVector<const Student *> rows;
