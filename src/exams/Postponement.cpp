@@ -4,6 +4,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Value.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/modHethong.h"
 #include "shared/modSysDate.h"
 
@@ -93,6 +94,11 @@ QStringList expirePostponements(db::Connection &c, const QStringList &sections, 
         int kind;
     };
     QVector<Due> due;
+    // The due rows are read inside the transaction, under the lock of their
+    // sections that every write of enrolment rows takes, and only they are written.
+    db::Transaction tx(c);
+    db::dialect::lockRows(c, QStringLiteral("LopHP"), QStringLiteral("MaLHP"), sections);
+    const db::WriteScope scope(c, QStringLiteral("postponement expiry"));
     db::Params p;
     const QString in = db::codelist::in(c, QStringLiteral("B.MaLHP"), sections, p);
     p << today;
@@ -106,7 +112,6 @@ QStringList expirePostponements(db::Connection &c, const QStringList &sections, 
               });
     const QString forcedF = QStringLiteral("DHP1 = CASE WHEN DHP1 IS NULL THEN NULL ELSE 0 END, "
                                            "DHP2 = CASE WHEN DHP2 IS NULL THEN NULL ELSE 0 END, DHP = 0, DHPBon = 0, DHPChu = 'F'");
-    db::Transaction tx(c);
     for (const Due &d : std::as_const(due)) {
         c.exec(QStringLiteral("UPDATE SinhvienLopHP SET QuahanHoanthi = 1, %1 WHERE MaSV = ? AND MaLHP = ?").arg(forcedF),
                {d.maSV, d.maLHP});

@@ -182,6 +182,10 @@ MarksSave roomMarksTable(const QString &maPT, int lan, const QString &logWindow,
             throw gridsave::Refused(QStringLiteral("Điểm thi của %1 không hợp lệ, dữ liệu chưa được lưu.").arg(r.name));
         writeMark(gConnection, a, *sections, m, false, *result);
     };
+    // The Delete of the rows shown: their marks cleared, under the same checks.
+    t.remove = [a, sections, result = out.result](const gridsave::Row &r) {
+        writeMark(gConnection, a, *sections, RoomMark{r.key.value(0), r.key.value(1), {}}, true, *result);
+    };
     t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, logNote); };
     return out;
 }

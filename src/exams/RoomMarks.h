@@ -45,7 +45,8 @@ QStringList sectionsWithoutKind(db::Connection &c, const QVector<RoomMark> &rows
 //
 // The save of the room's marks grid, keyed by MaSV and MaLHP: its field
 // Diem is the attempt's exam mark as the enrolment shows it (a candidate moved out of
-// the room meanwhile is refused); result tells what was written.
+// the room meanwhile is refused); result tells what was written. Its remove
+// clears a row's marks, for the grid's Delete (gridsave::erase).
 struct MarksSave {
     gridsave::Table table;
     std::shared_ptr<MarksResult> result;

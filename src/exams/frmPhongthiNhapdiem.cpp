@@ -271,22 +271,23 @@ void frmPhongthiNhapdiem::cmdDel_Click()
 {
     if (!KiemtraPhongthi() || !modDeclares::CheckRight(rightCode()))
         return;
-    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa dữ liệu?")))
-        return;
-    const QVector<exams::RoomMark> rows = gridMarks(Grid);
+    // The rows shown only: a filter's hidden candidates keep their marks.
+    QVector<exams::RoomMark> rows;
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        if (Grid->RowSelected(r))
+            rows.append({Grid->CellText(r, colMaSV), Grid->CellData(r, colLopHP), {}});
     const QStringList noKind = exams::sectionsWithoutKind(gConnection, rows);
     if (!noKind.isEmpty()) {
         modMessage::MsgWarning(QStringLiteral("Lớp học phần chưa có kiểu nhập điểm: ") + noKind.join(QStringLiteral(", ")));
         return;
     }
-    exams::MarksResult res;
-    try {
+    exams::MarksSave save = exams::roomMarksTable(m_maPT, m_lan, kNhapdiemTag, cmdDel->toolTip(), GetPhongthiHienthi(m_maPT, m_lan));
+    {
         Busy busy(this);
-        res = exams::clearRoomMarks(gConnection, m_lan, rows, kNhapdiemTag, cmdDel->toolTip(), GetPhongthiHienthi(m_maPT, m_lan));
-    } catch (const db::DbError &e) {
-        modMessage::MsgWarning(e.text());
-        return;
+        if (!listwin::DeleteShown(SavedRows, save.table, QStringLiteral("Bạn muốn xóa điểm thi của %1 sinh viên đang hiển thị?")))
+            return;
     }
+    const exams::MarksResult &res = *save.result;
     if (!res.skippedSections.isEmpty())
         modMessage::MsgWarning(QStringLiteral("Đã xóa điểm thi của %1 sinh viên. Không xóa điểm các lớp học phần ngoài phạm vi "
                                               "quyền của bạn: ")

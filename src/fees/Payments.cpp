@@ -2,8 +2,10 @@
 
 #include "fees/modHocphi.h"
 #include "shared/Globals.h"
+#include "shared/RecordSave.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
 #include "shared/modGlobal.h"
@@ -191,7 +193,7 @@ Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fr
     });
 }
 
-void deletePayment(const QString &maSV, qint64 id, const PaymentLog &log)
+void deletePayment(const QString &maSV, qint64 id, const PaymentLog &log, const std::optional<Payment> &loaded)
 {
     db::DbError::reworded(kMayKhac, [&]() {
         db::Transaction tx(gConnection);
@@ -200,6 +202,9 @@ void deletePayment(const QString &maSV, qint64 id, const PaymentLog &log)
         if (!stored || stored->maSV.compare(maSV, Qt::CaseInsensitive) != 0)
             throw db::DbError(kPaymentGone);
         requireOwner(*stored);
+        if (loaded && !sameAsShown(*stored, *loaded))
+            throw db::DbError(recordsave::Stale::textOf(recordsave::Stale::Changed));
+        const db::WriteScope scope(gConnection, QStringLiteral("payment delete"));
         const QString maHK = stored->maHK;
         if (!stored->iddst.isNull() && !stored->iddst.toString().isEmpty())
             gConnection.exec(QStringLiteral("UPDATE DanhsachthuCT SET Capnhat = 0 WHERE IDDST = ?"), {stored->iddst});

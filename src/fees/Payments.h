@@ -72,7 +72,10 @@ Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fr
 // Deletes the student's payment of that identity, releases its
 // collection-list line and numbers the student's remaining payments of the
 // term 1, 2, 3 ... again. Only the account that entered it may delete it.
-void deletePayment(const QString &maSV, qint64 id, const PaymentLog &log);
+// With loaded (the payment as the window showed it), a payment changed on
+// another workstation since is refused with the record windows' message and
+// nothing is deleted.
+void deletePayment(const QString &maSV, qint64 id, const PaymentLog &log, const std::optional<Payment> &loaded = std::nullopt);
 
 // The stored payment of that identity.
 std::optional<Payment> readPayment(qint64 id);

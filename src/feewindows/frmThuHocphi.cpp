@@ -342,9 +342,11 @@ void frmThuHocphi::cmdDel_Click()
     }
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa lần nộp học phí này không?")))
         return;
+    // Compared with the payment as the window shows it.
+    const qint64 id = GridLN->CellData(row, 1).toLongLong();
     try {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
-        modHocphi::deletePayment(m_maSV, GridLN->CellData(row, 1).toLongLong(), logFor(kCuasoHP, QStringLiteral("Xóa")));
+        modHocphi::deletePayment(m_maSV, id, logFor(kCuasoHP, QStringLiteral("Xóa")), m_shown && m_shown->id == id ? m_shown : std::nullopt);
     } catch (const db::DbError &e) {
         modMessage::MsgWarning(e.text());
         return;

@@ -237,9 +237,11 @@ void frmThuKhoankhac::cmdDel_Click()
     }
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa lần nộp hiện tại?")))
         return;
+    // Compared with the payment as the window shows it.
+    const qint64 id = GridLN->CellText(row, lnID).toLongLong();
     try {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
-        modHocphi::deletePayment(m_maSV, GridLN->CellText(row, lnID).toLongLong(), logFor(kCuasoKK, QStringLiteral("Xóa")));
+        modHocphi::deletePayment(m_maSV, id, logFor(kCuasoKK, QStringLiteral("Xóa")), m_shown && m_shown->id == id ? m_shown : std::nullopt);
     } catch (const db::DbError &e) {
         modMessage::MsgWarning(e.text());
         return;

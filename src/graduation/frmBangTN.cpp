@@ -224,13 +224,8 @@ bool frmBangTN::Save()
             }
         }
     }
-    gridsave::Columns c;
-    c.table = QStringLiteral("Sinhvien");
-    c.keys = QStringList{QStringLiteral("MaSV")};
-    for (int col = colSovaoso; col <= colNguoikyQD; ++col)
-        c.columns.append({Grid->ColKey(col), isDateField(Grid->ColKey(col)) ? gridsave::Kind::Date : gridsave::Kind::Trimmed});
-    gridsave::Table table = gridsave::columnsTable(
-        c, QStringLiteral("Thông tin bằng của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+    gridsave::Table table = diplomaTable(
+        QStringLiteral("Thông tin bằng của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
     table.finish = [this](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(kBangTNTag, cmdSave->toolTip(), m_title); };
     if (!SaveRows(table))
         return false;
@@ -238,24 +233,39 @@ bool frmBangTN::Save()
     return true;
 }
 
+gridsave::Table frmBangTN::diplomaTable(const QString &staleText) const
+{
+    gridsave::Columns c;
+    c.table = QStringLiteral("Sinhvien");
+    c.keys = QStringList{QStringLiteral("MaSV")};
+    for (int col = colSovaoso; col <= colNguoikyQD; ++col)
+        c.columns.append({Grid->ColKey(col), isDateField(Grid->ColKey(col)) ? gridsave::Kind::Date : gridsave::Kind::Trimmed});
+    gridsave::Table table = gridsave::columnsTable(c, staleText);
+    table.rights = QStringList{QStringLiteral("QL_BTN")};
+    table.noRightText = QStringLiteral("Bạn không có quyền nhập thông tin bằng tốt nghiệp, dữ liệu chưa được thay đổi.");
+    return table;
+}
+
 void frmBangTN::cmdDel_Click()
 {
     if (!Grid->Editable())
         return;
-    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa toàn bộ dữ liệu?")))
-        return;
+    gridsave::Table table =
+        diplomaTable(QStringLiteral("Thông tin bằng của %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách."));
+    table.remove = [](const gridsave::Row &r) {
+        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Sovaoso = NULL, Sohieu = NULL, Nguoiky = NULL, Ngayky = NULL, "
+                                        "QD = NULL, NgaykyQD = NULL, NguoikyQD = NULL WHERE MaSV = ?"),
+                         {r.key.value(0)});
+    };
+    table.finish = [this](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(kBangTNTag, cmdDel->toolTip(), m_title); };
     {
         Busy busy(this);
-        db::Transaction tx(gConnection);
-        for (int r = 1; r <= Grid->Rows(); ++r)
-            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Sovaoso = NULL, Sohieu = NULL, Nguoiky = NULL, Ngayky = NULL, "
-                                            "QD = NULL, NgaykyQD = NULL, NguoikyQD = NULL WHERE MaSV = ?"),
-                             {Grid->CellText(r, colMaSV)});
-        modHethong::GhiNhatky(kBangTNTag, cmdDel->toolTip(), m_title);
-        tx.commit();
+        // The students shown only: a filter's hidden rows keep their diplomas.
+        if (!listwin::DeleteShown(SavedRows, table, QStringLiteral("Bạn muốn xóa thông tin bằng của %1 sinh viên đang hiển thị?")))
+            return;
+        LoadAll();
+        Grid->MarkLoaded();
     }
-    LoadAll();
-    Grid->MarkLoaded();
     ShowSuccess(QStringLiteral("Xóa xong"));
 }
 

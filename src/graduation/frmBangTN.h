@@ -36,6 +36,9 @@ public:
     void SetRight() override;
     bool Save() override;
     void cmdDel_Click();
+    // The diploma fields of the grid's students, held where they are written
+    // by the diploma right.
+    gridsave::Table diplomaTable(const QString &staleText) const;
     void cmdDSchon_Click();
     void cmdPrintRegister();
 

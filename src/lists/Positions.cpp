@@ -44,19 +44,6 @@ void checkTerm(const Place &place)
         throw db::DbError(QStringLiteral("Chưa chọn học kỳ."));
 }
 
-// Writes one student's position of the class term or the section.
-void write(const Place &place, const QString &maSV, const QString &code)
-{
-    const QVariant value = code.isEmpty() ? QVariant() : QVariant(code);
-    if (place.section()) {
-        gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET MaCVSV = ? WHERE MaSV = ? AND MaLHP = ?"), {value, maSV, place.maLHP});
-        return;
-    }
-    if (!code.isEmpty())
-        modDiem::TaoTongketHK(maSV, place.maHK);
-    gConnection.exec(QStringLiteral("UPDATE TongketHK SET MaCVSV = ? WHERE MaSV = ? AND MaHK = ?"), {value, maSV, place.maHK});
-}
-
 } // namespace
 
 QVector<Item> Catalogue()
@@ -112,22 +99,21 @@ gridsave::Table saveTable(const Place &place, const QString &logWindow, const QS
     return t;
 }
 
-void CopyPrevious(const Place &place, const QStringList &students)
+QHash<QString, Item> PreviousPositions(const Place &place)
 {
     checkTerm(place);
+    QHash<QString, Item> held;
     if (place.section())
-        return;
-    const QString previous = modDiem::HockyTruoc(place.maHK);
-    QHash<QString, QString> held; // lower-case code -> position
-    gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.MaCVSV FROM TongketHK A INNER JOIN Sinhvien B ON B.MaSV = A.MaSV "
+        return held;
+    gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.MaCVSV, C.ChucvuSV FROM TongketHK A INNER JOIN Sinhvien B ON B.MaSV = A.MaSV "
+                                       "LEFT JOIN ChucvuSV C ON C.MaCVSV = A.MaCVSV "
                                        "WHERE B.MaL = ? AND A.MaHK = ? AND A.MaCVSV IS NOT NULL"),
-                        {place.maL, previous}, [&held](const QSqlQuery &q) {
-                            held.insert(db::Value(q.value(0)).toString().toLower(), db::Value(q.value(1)).toString().trimmed());
+                        {place.maL, modDiem::HockyTruoc(place.maHK)}, [&held](const QSqlQuery &q) {
+                            const QString code = db::Value(q.value(1)).toString().trimmed();
+                            if (!code.isEmpty())
+                                held.insert(db::Value(q.value(0)).toString().toLower(), {code, db::Value(q.value(2)).toString()});
                         });
-    db::Transaction tx(gConnection);
-    for (const QString &maSV : students)
-        write(place, maSV, held.value(maSV.toLower()));
-    tx.commit();
+    return held;
 }
 
 } // namespace positions

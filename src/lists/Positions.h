@@ -5,6 +5,7 @@
 // every save is one transaction with its log entry.
 #include "shared/grid/GridSave.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,8 +44,8 @@ QVector<Row> Load(const Place &place, const QList<int> &statuses);
 // A class student given a position gets his term row when he has none; the
 // log entry goes with the rows. An empty term code is refused (DbError).
 gridsave::Table saveTable(const Place &place, const QString &logWindow, const QString &logAction, const QString &logNote);
-// Gives the listed students of a class the position each held in the term
-// before (HockyTruoc), Null for those who held none; one transaction.
-void CopyPrevious(const Place &place, const QStringList &students);
+// The positions a class's students held in the term before (HockyTruoc),
+// by lower-case student code; students who held none are left out.
+QHash<QString, Item> PreviousPositions(const Place &place);
 
 } // namespace positions

@@ -194,21 +194,34 @@ void frmChucvu::cmdCopy_Click()
 {
     if (forSection() || !KiemtraHocky() || !mayEdit())
         return;
-    // The copy reloads the list: unsaved edits are offered for saving first.
+    // The copy goes through the save: unsaved edits are offered for saving first.
     if (!TestSave())
         return;
-    QStringList students;
-    for (int r = 1; r <= Grid->Rows(); ++r)
-        students << Grid->CellText(r, colMaSV);
+    if (DaSua())
+        LoadData();
+    QHash<QString, positions::Item> previous;
     try {
-        Busy busy(this);
-        positions::CopyPrevious(m_place, students);
+        previous = positions::PreviousPositions(m_place);
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text());
         return;
     }
+    // Only the students shown who held a position then, and only where it
+    // changes theirs: a position saved elsewhere meanwhile is refused by the
+    // save, never written over.
+    for (int r = 1; r <= Grid->Rows(); ++r) {
+        if (!Grid->RowSelected(r))
+            continue;
+        const auto it = previous.constFind(Grid->CellText(r, colMaSV).toLower());
+        if (it != previous.constEnd() && Grid->CellData(r, colChucvu).trimmed().compare(it->code, Qt::CaseInsensitive) != 0)
+            Grid->SetCell(r, colChucvu, it->name, it->code);
+    }
+    gridsave::Table table = positions::saveTable(m_place, QString(), QString(), QString());
+    table.finish = nullptr; // the copy is not logged
+    const bool saved = SaveRows(table);
     LoadData();
-    ShowSuccess(QStringLiteral("Sao chép xong"));
+    if (saved)
+        ShowSuccess(QStringLiteral("Sao chép xong"));
 }
 
 void frmChucvu::cmdPrint_Click()

@@ -224,7 +224,9 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         QWidget *w = m.listWindow(1);
         bmSheet *list = mainlists::grid(w);
         const QString code = list->CellText(row, mainlists::column(w, QStringLiteral("ttMaSV")));
-        if (!called(mainlists::call(w, QStringLiteral("XoaSV"), {code})))
+        QVariant deleted;
+        // A student changed elsewhere since the list's load is refused there.
+        if (!called(mainlists::call(w, QStringLiteral("XoaSV"), {code}, &deleted)) || (deleted.isValid() && !deleted.toBool()))
             return;
         removeListRow(list, row);
         ShowSuccess(QStringLiteral("Xóa xong"));
@@ -360,7 +362,8 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         }
         if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa giáo viên hiện tại?")))
             return;
-        if (!called(mainlists::call(m.listWindow(3), QStringLiteral("XoaGV"), {code})))
+        QVariant deleted;
+        if (!called(mainlists::call(m.listWindow(3), QStringLiteral("XoaGV"), {code}, &deleted)) || (deleted.isValid() && !deleted.toBool()))
             return;
         removeListRow(list, row);
     });

@@ -241,6 +241,16 @@ gridsave::Table saveTable(const QString &yy, const QString &logWindow, const QSt
         LuuRLTichluy(maSV, yy.toInt());
     };
     t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, logNote); };
+    t.rights = QStringList{QStringLiteral("QL_KQRL")};
+    t.noRightText = QStringLiteral("Bạn không có quyền nhập điểm rèn luyện, dữ liệu chưa được thay đổi.");
+    return t;
+}
+
+gridsave::Table deleteTable(const QString &yy, const QString &logWindow, const QString &logAction, const QString &logNote)
+{
+    gridsave::Table t = saveTable(yy, logWindow, logAction, logNote);
+    t.staleText = QStringLiteral("Điểm rèn luyện của %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách.");
+    t.remove = [yy](const gridsave::Row &r) { clearRow(r.key.value(0), yy); };
     return t;
 }
 

@@ -51,7 +51,11 @@ void LuuRLTichluy(const QString &maSV, int n);
 // scores of each saved student are computed again from what is stored
 // inside the save, never taken from the window, and the later years follow;
 // summary rows are added only for values. With the log entry.
+// Refused without the conduct right, checked where it writes.
 gridsave::Table saveTable(const QString &yy, const QString &logWindow, const QString &logAction, const QString &logNote);
+// The Delete of the conduct grid (gridsave::erase): clears each student's
+// scores and note of year yy (clearRow) only while they are as loaded.
+gridsave::Table deleteTable(const QString &yy, const QString &logWindow, const QString &logAction, const QString &logNote);
 // A score as the window shows it: the number, "" for none.
 QString scoreText(std::optional<float> v);
 // Clears the scores and the note of one student for year yy and recomputes

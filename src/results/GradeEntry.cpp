@@ -2,6 +2,7 @@
 
 #include "grades/modDiem.h"
 #include "shared/Globals.h"
+#include "shared/RecordSave.h"
 #include "shared/RecordText.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
@@ -909,6 +910,53 @@ QStringList clearSecondAttempt(const Sheet &s, const QString &where, const db::P
 const QString kClearEnrolment = QStringLiteral("UPDATE SinhvienLopHP SET CT1 = NULL, CT2 = NULL, DHP1 = NULL, DHP2 = NULL, "
                                                "DHP = NULL, DHPBon = NULL, DHPChu = NULL, ThiL2 = NULL WHERE ");
 
+// Under the sections' lock, before a Delete: the mark row of every student
+// the sheet lists must hold what the sheet loaded (none for a student without
+// marks then); a row changed, made or cleared elsewhere since refuses the
+// whole Delete.
+void requireMarksAsLoaded(const Sheet &s, const QSet<QString> &sections)
+{
+    QVector<int> inputs;
+    QStringList keys{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
+    for (int i = 0; i < s.columns.size(); ++i)
+        if (isInput(s.columns.at(i).role)) {
+            inputs << i;
+            keys << s.columns.at(i).key;
+        }
+    QStringList codes;
+    for (const QString &c : sectionsOf(s))
+        if (sections.contains(c.toUpper()))
+            codes << c;
+    if (codes.isEmpty())
+        return;
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), codes, p);
+    QHash<QString, QStringList> stored;
+    gConnection.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(keys.join(QStringLiteral(", ")), s.markTable(), in), p,
+                        [&](const QSqlQuery &q) {
+                            QStringList cells;
+                            for (int k = 0; k < inputs.size(); ++k)
+                                cells << cellText(s.columns.at(inputs.at(k)), db::Value(q.value(k + 2)));
+                            stored.insert(db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|') +
+                                              db::Value(q.value(1)).toString().toUpper(),
+                                          cells);
+                        });
+    QStringList conflicts;
+    for (const Student &st : s.students) {
+        if (!sections.contains(st.maLHP.toUpper()))
+            continue;
+        const QStringList now = stored.value(keyOf(st));
+        for (int k = 0; k < inputs.size(); ++k)
+            if (now.value(k) != st.loaded.value(inputs.at(k))) {
+                conflicts << nameOf(st);
+                break;
+            }
+    }
+    if (!conflicts.isEmpty())
+        throw Refused(recordsave::Stale::textOf(recordsave::Stale::Changed) + QStringLiteral(" Chưa xóa điểm nào; hãy nạp lại bảng điểm.\r\n")
+                      + conflicts.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 QStringList deleteGrades(Sheet &s, const QString &window)
@@ -918,6 +966,8 @@ QStringList deleteGrades(Sheet &s, const QString &window)
     const QStringList skipped = guarded([&] {
         db::Transaction tx(gConnection);
         const Access access = lockAndCheck(s, true);
+        requireMarksAsLoaded(s, s.variant.byRoom ? access.writable : QSet<QString>{s.maLHP.toUpper()});
+        const db::WriteScope scope(gConnection, QStringLiteral("grade sheet delete"));
         QStringList touched;
         if (s.variant.byRoom) {
             // Only the candidates listed, each in his own section.

@@ -279,20 +279,14 @@ void frmRenluyen::cmdDel_Click()
 {
     if (!KiemtraNamhoc() || !yearChosen())
         return;
-    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa dữ liệu?")))
-        return;
+    Grid->EndEdit();
+    const gridsave::Table table =
+        conduct::deleteTable(m_maNH, kRenluyenTag, cmdDel->toolTip(), GetTenlop(m_maL) + QStringLiteral(" - ") + cboNamhoc->Text());
     {
         Busy busy(this);
-        {
-            modFillbar::Progress progress(Grid->Rows(), QStringLiteral(" Đang xóa dữ liệu . . ."));
-            db::Transaction tx(gConnection);
-            for (int r = 1; r <= Grid->Rows(); ++r) {
-                conduct::clearRow(Grid->CellText(r, colMaSV), m_maNH);
-                progress.step();
-            }
-            modHethong::GhiNhatky(kRenluyenTag, cmdDel->toolTip(), GetTenlop(m_maL) + QStringLiteral(" - ") + cboNamhoc->Text());
-            tx.commit();
-        }
+        // The students shown only: a filter's hidden rows keep their scores.
+        if (!listwin::DeleteShown(SavedRows, table, QStringLiteral("Bạn muốn xóa dữ liệu của %1 sinh viên đang hiển thị?")))
+            return;
         LoadData(m_maL);
     }
     ShowSuccess(QStringLiteral("Xóa xong"));

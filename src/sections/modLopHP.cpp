@@ -2,12 +2,14 @@
 
 #include "fees/modHocphi.h"
 #include "shared/RecordText.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -100,6 +102,20 @@ void CapnhatLockND(const QDateTime &now, db::Connection &c)
            {now.addDays(-1), now});
     c.exec(QStringLiteral("UPDATE LopHP SET LockND = 1 WHERE Nhapdiemdenngay < ? OR Nhapdiemtungay > ?"),
            {now.addDays(-1), now});
+    tx.commit();
+}
+
+void CapnhatLockND(const QDateTime &now, const QStringList &sections, db::Connection &c)
+{
+    if (sections.isEmpty())
+        return;
+    db::Transaction tx(c);
+    for (const auto &[lock, rule] : {std::pair{0, QStringLiteral("Nhapdiemdenngay >= ? AND Nhapdiemtungay <= ?")},
+                                     std::pair{1, QStringLiteral("(Nhapdiemdenngay < ? OR Nhapdiemtungay > ?)")}}) {
+        db::Params p{lock, now.addDays(-1), now};
+        const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), sections, p);
+        c.exec(QStringLiteral("UPDATE LopHP SET LockND = ? WHERE %1 AND %2").arg(rule, in), p);
+    }
     tx.commit();
 }
 

@@ -122,6 +122,33 @@ bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table)
     return SaveChanges(binding, table, rows);
 }
 
+bool DeleteShown(gridsave::GridRows &binding, const gridsave::Table &table, const QString &question,
+                 QVector<gridsave::Row> *deleted)
+{
+    QVector<gridsave::Row> rows;
+    try {
+        rows = binding.shownLoaded(table.fields);
+    } catch (const db::DbError &e) {
+        ShowSaveError(binding.grid(), e);
+        return false;
+    }
+    if (rows.isEmpty()) {
+        modMessage::MsgWarning(QStringLiteral("Không có dòng nào để xóa."));
+        return false;
+    }
+    if (!modMessage::MsgYesNo(question.arg(rows.size())))
+        return false;
+    try {
+        gridsave::erase(table, rows);
+    } catch (const db::DbError &e) {
+        ShowSaveError(binding.grid(), e);
+        return false;
+    }
+    if (deleted)
+        *deleted = rows;
+    return true;
+}
+
 bool KiemtraHocky(bmTxCombo *cboHocky)
 {
     if (!cboHocky)

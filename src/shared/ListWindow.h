@@ -59,6 +59,13 @@ bool TestSave(bool daSua, const std::function<bool()> &save, const QString &ques
 // false then. Every window that saves a grid goes through here.
 bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table, QVector<gridsave::Row> &rows);
 bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table);
+// A grid's Delete: the rows shown that the load listed (a filter's hidden
+// rows never), through table.remove in one transaction (gridsave::erase),
+// once question (%1: how many rows) is answered Yes. Nothing to delete is
+// said so. A refusal or failure is shown and nothing is deleted. True when
+// the rows were deleted; *deleted then holds them.
+bool DeleteShown(gridsave::GridRows &binding, const gridsave::Table &table, const QString &question,
+                 QVector<gridsave::Row> *deleted = nullptr);
 // Shows why a grid save failed: a refusal as it is worded; a row whose write
 // failed becomes the current row and its error reads "Lỗi xảy ra: ..." or,
 // with namesRow, "Lỗi xảy ra tại hàng N ...".

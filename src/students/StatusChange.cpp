@@ -6,6 +6,7 @@
 #include "shared/db/DbError.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
+#include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 #include "shared/modHoso.h"
@@ -54,6 +55,13 @@ void writeHistoryRow(const QString &maSV, int status, bool editing, const QStrin
                                             QStringList{QStringLiteral("MaSV"), QStringLiteral("Thoigian"), QStringLiteral("Noidung"),
                                                         QStringLiteral("Lop")} + columns),
                      p);
+}
+
+// Checked where the status is written: the dialog's buttons show only what
+// the rights were when it opened.
+void requireStatusRight()
+{
+    modDeclares::RequireRight({QStringLiteral("QL_HS_SV_BL")});
 }
 
 void setStatus(const QString &maSV, int status)
@@ -107,6 +115,7 @@ void RecordLeave(const QString &maSV, int status, const LeaveData &d, const QStr
         values << dateOrNull(d.ketthuc);
     }
     db::Transaction tx(gConnection);
+    requireStatusRight();
     setStatus(maSV, status);
     writeHistoryRow(maSV, status, editing, columns, values);
     modHethong::GhiNhatky(cuaso, studentlist::TenTinhtrang(status), GetSVHienthi(maSV) + QStringLiteral(" - ") + ghichu);
@@ -117,6 +126,7 @@ void RecordGraduation(const QString &maSV, const GraduationData &d, const QStrin
 {
     const bool editing = CurrentStatus(maSV) == 3;
     db::Transaction tx(gConnection);
+    requireStatusRight();
     setStatus(maSV, 3);
     gConnection.exec(QStringLiteral("UPDATE Sinhvien SET QD = ?, NgaykyQD = ?, NguoikyQD = ?, Sohieu = ?, Ngayky = ?, Nguoiky = ?, "
                                     "Sovaoso = ?, MaHKTN = ? WHERE MaSV = ?"),
@@ -132,6 +142,7 @@ void CancelStatus(const QString &maSV, int status, const QString &cuaso)
 {
     const QString text = QStringLiteral("Hủy ") + studentlist::TenTinhtrang(status).toLower();
     db::Transaction tx(gConnection);
+    requireStatusRight();
     setStatus(maSV, 0);
     modHethong::GhiNhatky(cuaso, text, GetSVHienthi(maSV));
     modHoso::GhiQTHoctap(maSV, text, QString());
@@ -154,6 +165,7 @@ QString Resume(const QString &maSV, const QString &maL, const QDate &hoctiep, co
 {
     const QString tenlop = modGlobal::GetFieldValue(QStringLiteral("Lop"), QStringLiteral("MaL"), maL, QStringLiteral("Tenlop"));
     db::Transaction tx(gConnection);
+    requireStatusRight();
     const StatusRow leave = StatusRowOf(maSV, 1);
     if (leave.found)
         gConnection.exec(QStringLiteral("UPDATE QTHoctap SET Ngayhoctiep = ?, MaHKhoctiep = ?, MaSVcu = ? "

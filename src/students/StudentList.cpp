@@ -307,8 +307,38 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<Look
     save.written = [](const gridsave::Row &row) {
         gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tong = %1 WHERE MaSV = ?").arg(TongSql()), {row.key.value(0)});
     };
-    return listcols::SaveTable(save, QStringLiteral("Hồ sơ của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại "
-                                                    "danh sách rồi sửa lại."));
+    gridsave::Table t = listcols::SaveTable(save, QStringLiteral("Hồ sơ của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại "
+                                                                 "danh sách rồi sửa lại."));
+    t.rights = QStringList{QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT")};
+    t.noRightText = QStringLiteral("Bạn không có quyền lưu hồ sơ sinh viên, dữ liệu chưa được lưu.");
+    return t;
+}
+
+gridsave::Table DeleteTable(const QVector<ListColumn> &columns, const QVector<LookupItems> &lookups, const QString &cuaso)
+{
+    gridsave::Table t = SaveTable(columns, lookups, cuaso);
+    t.staleText = QStringLiteral("Hồ sơ của %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa sinh viên nào; hãy nạp lại danh sách.");
+    t.rights = QStringList{QStringLiteral("QL_HS_SV_DEL")};
+    t.noRightText = QStringLiteral("Bạn không có quyền xóa hồ sơ sinh viên, dữ liệu chưa được xóa.");
+    // Their sections, then the students, in the order every write of
+    // enrolments and payments holds them (modHoso::HoldStudentForDelete).
+    t.lock = [](const QVector<gridsave::Row> &rows) {
+        QStringList codes;
+        for (const gridsave::Row &r : rows)
+            codes << r.key.value(0);
+        db::Params p;
+        const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, p);
+        db::Params both = p;
+        both += p;
+        db::dialect::lockRowsIn(gConnection, QStringLiteral("LopHP"), QStringLiteral("MaLHP"),
+                                QStringLiteral("SELECT MaLHP FROM SinhvienLopHP WHERE %1 UNION SELECT MaLHP FROM Dangkyhoc WHERE %1").arg(in),
+                                both);
+        db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), codes, db::dialect::RowLock::Delete);
+    };
+    t.check = nullptr;
+    t.finish = nullptr;
+    t.remove = [](const gridsave::Row &r) { modHoso::XoaSVHet(r.key.value(0)); };
+    return t;
 }
 
 QString InsertNewStudent(const QString &proposed, const QString &maL, const std::function<int(const QString &)> &tt,

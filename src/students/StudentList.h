@@ -118,7 +118,13 @@ CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow>
 // with the "Nhập mới" history entry and the window's log entry; every row
 // written gets its admission total again. A student deleted elsewhere is
 // refused, never made again.
+// Held where it writes: an account holding neither the add nor the edit
+// right is refused.
 gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<LookupItems> &lookups, const QString &cuaso);
+// The Delete of the student list (gridsave::erase): each student as the
+// window loaded him, with all his rows (modHoso::XoaSVHet), his sections and
+// himself held first; refused without the delete right.
+gridsave::Table DeleteTable(const QVector<ListColumn> &columns, const QVector<LookupItems> &lookups, const QString &cuaso);
 
 // The value a cell writes into its column by kind; invalid QVariant() means
 // Null; *skip is set for kinds that are not written.

@@ -471,33 +471,42 @@ bool frmDS::Save()
     return true;
 }
 
-void frmDS::XoaSV(const QString &maSV)
+bool frmDS::XoaSV(const QString &maSV)
 {
-    if (m_stored.contains(maSV.toLower()))
-        modHoso::XoaSVHet(maSV);
+    const int r = rowOf(maSV);
+    if (r > 0 && Grid->RowLoaded(r) && m_stored.contains(maSV.toLower())) {
+        const gridsave::Table table = studentlist::DeleteTable(m_columns, m_lookups.all(), kTag);
+        try {
+            gridsave::erase(table, {SavedRows.loadedRow(r, table.fields)});
+        } catch (const db::DbError &e) {
+            listwin::ShowSaveError(Grid, e);
+            return false;
+        }
+    }
     m_stored.remove(maSV.toLower());
     m_lstMaSV.removeOne(maSV);
+    return true;
 }
 
 void frmDS::cmdDel_Click()
 {
-    if (!cmdDel->isEnabled() || !classChosen(true))
+    if (!cmdDel->isEnabled() || !classChosen(true) || ttMaSV == 0)
         return;
-    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa toàn bộ danh sách?")))
+    // The rows shown only: a filter's hidden students are never touched.
+    if (!listwin::DeleteShown(SavedRows, studentlist::DeleteTable(m_columns, m_lookups.all(), kTag),
+                              QStringLiteral("Bạn muốn xóa %1 sinh viên đang hiển thị trong danh sách?")))
         return;
-    {
-        Busy busy(this);
-        const int n = Grid->Rows();
-        modFillbar::Progress progress(n, QStringLiteral(" Đang xóa dữ liệu . . ."));
-        // Each student goes in a transaction of its own; the grid loses a
-        // row as soon as its student is gone, so an error leaves the rest shown.
-        for (int r = n; r >= 1; --r) {
-            XoaSV(Grid->CellText(r, ttMaSV));
-            Grid->RemoveRow(r);
-            progress.step();
-        }
+    // The deleted students' rows and the shown rows never saved leave the grid.
+    for (int r = Grid->Rows(); r >= 1; --r) {
+        if (!Grid->RowSelected(r))
+            continue;
+        const QString maSV = Grid->CellText(r, ttMaSV);
+        m_stored.remove(maSV.toLower());
+        m_lstMaSV.removeOne(maSV);
+        Grid->RemoveRow(r);
     }
-    Grid->ClearRows();
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        Grid->SetCell(r, 1, QString::number(r));
     ShowSuccess(QStringLiteral("Xóa xong"));
 }
 

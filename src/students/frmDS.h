@@ -47,9 +47,10 @@ public:
     Q_INVOKABLE bool KiemtraHoso(int first, int last);
     // Writes one row (its own transaction).
     Q_INVOKABLE void LuuHoso(int row);
-    // Deletes a student with everything that refers to the student; the
-    // grid row stays.
-    Q_INVOKABLE void XoaSV(const QString &maSV);
+    // Deletes a student of the list with everything that refers to the
+    // student, only while he is stored as the list shows him; a refusal is
+    // shown and false returned. The grid row stays.
+    Q_INVOKABLE bool XoaSV(const QString &maSV);
     // Shows or hides the five trailing columns.
     void HienCotCodinh(bool showing);
 

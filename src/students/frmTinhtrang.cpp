@@ -289,6 +289,18 @@ void frmTinhtrang::cmdOk_Click()
     if (!cmdOk->isEnabled() || !KiemtraTinhtrang())
         return;
     const int tab = currentTab();
+    try {
+        save(tab);
+    } catch (const db::DbError &e) {
+        modMessage::MsgWarning(e.text());
+        return;
+    }
+    gDongY = true;
+    accept();
+}
+
+void frmTinhtrang::save(int tab)
+{
     if (tab == 3) {
         statuschange::GraduationData d;
         d.qd = txtSoQD->text();
@@ -312,8 +324,6 @@ void frmTinhtrang::cmdOk_Click()
         d.ghithem = (leave ? txtGhichuBL : txtGhichuTH)->text();
         statuschange::RecordLeave(m_maSV, tab, d, kTagTinhtrang);
     }
-    gDongY = true;
-    accept();
 }
 
 void frmTinhtrang::cmdDel_Click()
@@ -322,7 +332,12 @@ void frmTinhtrang::cmdDel_Click()
         return;
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn hủy tình trạng hiện tại?")))
         return;
-    statuschange::CancelStatus(m_maSV, m_status, kTagTinhtrang);
+    try {
+        statuschange::CancelStatus(m_maSV, m_status, kTagTinhtrang);
+    } catch (const db::DbError &e) {
+        modMessage::MsgWarning(e.text());
+        return;
+    }
     gDongY = true;
     accept();
 }
@@ -356,7 +371,12 @@ void frmTinhtrang::cmdHoctiep_Click()
         modMessage::MsgWarning(problem);
         return;
     }
-    statuschange::Resume(m_maSV, maL, dateOf(licHoctiepBL), cboHKHoctiepBL->SelItemText(), kTagTinhtrang);
+    try {
+        statuschange::Resume(m_maSV, maL, dateOf(licHoctiepBL), cboHKHoctiepBL->SelItemText(), kTagTinhtrang);
+    } catch (const db::DbError &e) {
+        modMessage::MsgWarning(e.text());
+        return;
+    }
     gDongY = true;
     accept();
 }

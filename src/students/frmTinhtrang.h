@@ -47,6 +47,8 @@ private:
     void LoadThoihoc();
     void LoadTotnghiep();
     bool KiemtraTinhtrang();
+    // Writes the chosen tab's status; throws db::DbError when refused.
+    void save(int tab);
     bool KiemtraHoctiep();
 
     QString m_maSV;

@@ -12,8 +12,10 @@
 #include "shared/modHethong.h"
 #include "shared/modHoso.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace teacherlist {
 
@@ -315,6 +317,38 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<list
             write(row);
         };
     }
+    t.rights = QStringList{QStringLiteral("QL_HS_GV_ADD"), QStringLiteral("QL_HS_GV_EDT")};
+    t.noRightText = QStringLiteral("Bạn không có quyền lưu hồ sơ giáo viên, dữ liệu chưa được lưu.");
+    return t;
+}
+
+gridsave::Table DeleteTable(const QVector<ListColumn> &columns, const QVector<listcols::LookupItems> &lookups, QStringList *kept)
+{
+    gridsave::Table t = SaveTable(columns, lookups);
+    t.staleText = QStringLiteral("Hồ sơ giáo viên %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa giáo viên nào; hãy nạp lại danh sách.");
+    t.rights = QStringList{QStringLiteral("QL_HS_GV_DEL")};
+    t.noRightText = QStringLiteral("Bạn không có quyền xóa hồ sơ giáo viên, dữ liệu chưa được xóa.");
+    const auto codesOf = [](const QVector<gridsave::Row> &rows) {
+        QStringList codes;
+        for (const gridsave::Row &r : rows)
+            codes << r.key.value(0);
+        return codes;
+    };
+    t.lock = [codesOf](const QVector<gridsave::Row> &rows) {
+        db::dialect::lockRows(gConnection, QStringLiteral("Giaovien"), QStringLiteral("MaGV"), codesOf(rows), db::dialect::RowLock::Delete);
+    };
+    // Read under the lock, before any teacher goes.
+    auto referenced = std::make_shared<QSet<QString>>();
+    t.check = [codesOf, referenced](const QVector<gridsave::Row> &rows) { *referenced = Referenced(codesOf(rows)); };
+    t.remove = [referenced, kept](const gridsave::Row &r) {
+        const QString code = r.key.value(0);
+        if (referenced->contains(code.toLower())) {
+            if (kept)
+                *kept << gConnection.scalar(QStringLiteral("SELECT Hoten FROM Giaovien WHERE MaGV = ?"), {code}).toString();
+            return;
+        }
+        modHoso::XoaGVHet(code);
+    };
     return t;
 }
 
@@ -363,25 +397,6 @@ void DeleteTeacher(const QString &maGV)
     if (modHoso::TontaiMaGV(maGV))
         modHoso::XoaGVHet(maGV);
     tx.commit();
-}
-
-QStringList DeleteList(const QStringList &codes, QStringList *kept)
-{
-    QStringList deleted;
-    db::Transaction tx(gConnection);
-    const QSet<QString> referenced = Referenced(codes);
-    for (const QString &code : codes) {
-        if (referenced.contains(code.toLower())) {
-            if (kept)
-                *kept << gConnection.scalar(QStringLiteral("SELECT Hoten FROM Giaovien WHERE MaGV = ?"), {code}).toString();
-            continue;
-        }
-        if (modHoso::TontaiMaGV(code))
-            modHoso::XoaGVHet(code);
-        deleted << code;
-    }
-    tx.commit();
-    return deleted;
 }
 
 } // namespace teacherlist

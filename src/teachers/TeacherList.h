@@ -86,7 +86,12 @@ listcols::CheckResult CheckRows(const QVector<ListColumn> &columns, const QVecto
 // meanwhile (put into the row's key), and gets its log entry; a number made
 // automatically that someone took meanwhile is made again. Hoten and the
 // short names follow. A teacher deleted elsewhere is refused, never made again.
+// Refused without the add or the edit right, checked where it writes.
 gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<listcols::LookupItems> &lookups);
+// The Delete of the teacher list (gridsave::erase): each teacher as the
+// window loaded him, held first; one whom something still names (Referenced)
+// stays and his name goes to *kept. Refused without the delete right.
+gridsave::Table DeleteTable(const QVector<ListColumn> &columns, const QVector<listcols::LookupItems> &lookups, QStringList *kept);
 
 // Codes of the list that no Giaovien row has.
 QStringList MissingCodes(const QStringList &codes);
@@ -102,8 +107,5 @@ bool TontaiDulieuGV(const QString &maGV);
 // Deletes a teacher with the dependent rows; refused (DbError) while the
 // teacher is named anywhere. One transaction.
 void DeleteTeacher(const QString &maGV);
-// Deletes every teacher of the list that nothing names, in one transaction;
-// returns the codes deleted and puts the full names of those kept in *kept.
-QStringList DeleteList(const QStringList &codes, QStringList *kept);
 
 } // namespace teacherlist

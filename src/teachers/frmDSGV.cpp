@@ -476,36 +476,39 @@ bool frmDSGV::TontaiDulieuGV(const QString &maGV)
     return teacherlist::TontaiDulieuGV(maGV);
 }
 
-void frmDSGV::XoaGV(const QString &maGV)
+bool frmDSGV::XoaGV(const QString &maGV)
 {
-    try {
-        teacherlist::DeleteTeacher(maGV);
-    } catch (const db::DbError &e) {
-        modMessage::MsgWarning(e.text());
-        return;
+    const int r = rowOf(maGV);
+    if (r > 0 && Grid->RowLoaded(r) && m_stored.contains(maGV.toLower())) {
+        QStringList kept;
+        const gridsave::Table table = teacherlist::DeleteTable(m_columns, m_lookups.all(), &kept);
+        try {
+            gridsave::erase(table, {SavedRows.loadedRow(r, table.fields)});
+        } catch (const db::DbError &e) {
+            modMessage::MsgWarning(e.text());
+            return false;
+        }
+        if (!kept.isEmpty()) {
+            modMessage::MsgWarning(QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan."));
+            return false;
+        }
     }
     m_stored.remove(maGV.toLower());
     m_lstMaGV.removeOne(maGV);
+    return true;
 }
 
 void frmDSGV::cmdDel_Click()
 {
     if (!cmdDel->isEnabled() || !unitChosen() || ttMaGV == 0)
         return;
-    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa toàn bộ danh sách?")))
-        return;
-    QStringList codes;
-    for (int r = 1; r <= Grid->Rows(); ++r)
-        if (!Grid->CellText(r, ttMaGV).isEmpty())
-            codes << Grid->CellText(r, ttMaGV);
     QStringList kept;
-    try {
+    {
         Busy busy(this);
-        modFillbar::Progress progress(int(codes.size()), QStringLiteral(" Đang xóa dữ liệu . . ."));
-        teacherlist::DeleteList(codes, &kept);
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
-        return;
+        // The teachers shown only: a filter's hidden rows are never touched.
+        if (!listwin::DeleteShown(SavedRows, teacherlist::DeleteTable(m_columns, m_lookups.all(), &kept),
+                                  QStringLiteral("Bạn muốn xóa %1 giáo viên đang hiển thị trong danh sách?")))
+            return;
     }
     if (!kept.isEmpty())
         modMessage::MsgWarning(QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan\r\n") + kept.join(QStringLiteral(", "))

@@ -50,8 +50,9 @@ public:
     // Writes one row (its own transaction).
     Q_INVOKABLE void LuuHoso(int row);
     // Deletes a teacher with the dependent rows (refused while anything
-    // names the teacher) and drops the code from the list's codes.
-    Q_INVOKABLE void XoaGV(const QString &maGV);
+    // names the teacher, or when he changed elsewhere since the list's load)
+    // and drops the code from the list's codes; false when refused.
+    Q_INVOKABLE bool XoaGV(const QString &maGV);
     // Something still names the teacher: a section, an exam room, a thesis, a committee.
     Q_INVOKABLE bool TontaiDulieuGV(const QString &maGV);
 

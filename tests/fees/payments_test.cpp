@@ -232,7 +232,7 @@ TEST_P(Payments, APaymentKeepsItsIdentityWhileLanIsRenumbered)
     EXPECT_GT(count(QStringLiteral("SELECT ID FROM Hocphi WHERE MaHK = '232'")), next.id);
 }
 
-TEST_P(Payments, AStaleWindowDoesNotRewriteAPaymentChangedOnAnotherWorkstation)
+TEST_P(Payments, AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorkstation)
 {
     // Two workstations of the same cashier show the same payment.
     const Payment first = addPayment(payment(kPayer, QStringLiteral("000"), QStringLiteral("KTX"), 500000, {}, QDate(2031, 3, 1)),
@@ -264,6 +264,19 @@ TEST_P(Payments, AStaleWindowDoesNotRewriteAPaymentChangedOnAnotherWorkstation)
     a.sotien = 300000;
     EXPECT_EQ(updatePayment(a, logOf(QStringLiteral("Sửa thông tin")), {}, again).sotien, 300000);
     EXPECT_EQ(readPayment(first.id)->lydo, QStringLiteral("Ở ký túc xá"));
+
+    // B, still showing the first amount, deletes it: refused as a record window refuses; A's payment stays.
+    try {
+        deletePayment(kPayer, first.id, logOf(QStringLiteral("Xóa")), shownB);
+        ADD_FAILURE() << "a stale window deleted the payment";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Hồ sơ này đã được sửa ở máy khác"))) << e.text().toStdString();
+    }
+    ASSERT_TRUE(readPayment(first.id).has_value());
+    EXPECT_EQ(readPayment(first.id)->sotien, 300000);
+    // Shown as stored, it goes.
+    deletePayment(kPayer, first.id, logOf(QStringLiteral("Xóa")), readPayment(first.id));
+    EXPECT_FALSE(readPayment(first.id).has_value());
 }
 
 CAD_DB_TEST(Payments);

@@ -153,6 +153,27 @@ TEST_P(GradeEntry, SaveOverMarksChangedElsewhereIsRefused)
     EXPECT_EQ(cell(mine, 0, QStringLiteral("C01")), QStringLiteral("6"));
 }
 
+TEST_P(GradeEntry, DeleteOfMarksChangedElsewhereIsRefused)
+{
+    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1) VALUES (?, ?, 5, 5, 5)"), {kKind1, kOne});
+    Sheet mine = gradeentry::load(kKind1, Variant{1, 1});
+    Sheet theirs = gradeentry::load(kKind1, Variant{1, 1});
+    // The other workstation types a mark for the student who had none when mine loaded.
+    type(theirs, 1, QStringLiteral("CT1"), QStringLiteral("9"));
+    ASSERT_TRUE(gradeentry::save(theirs, {}).conflicts.isEmpty());
+    try {
+        gradeentry::deleteGrades(mine, {});
+        ADD_FAILURE() << "a stale sheet deleted the marks";
+    } catch (const gradeentry::Refused &e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Hồ sơ này đã được sửa ở máy khác"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kTwo, kKind1), QStringLiteral("9"));
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("C01"), kOne, kKind1), QStringLiteral("5"));
+    // As stored now, the sheet deletes them.
+    gradeentry::deleteGrades(theirs, {});
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM KetquaLopHP1 WHERE MaLHP = ?"), {kKind1}).toInt(), 0);
+}
+
 TEST_P(GradeEntry, AGradeComputedOtherwiseIsStoredForARowTypedOrAfterCompute)
 {
     // Both rows hold marks whose stored grade the engine computes otherwise (a formula changed since).

@@ -1,7 +1,8 @@
 // Student positions on both engines: a class's positions of a term and a
 // section's positions, loaded in one read, saved in one transaction with the
 // log entry; term rows made only for a student given a position; the copy of
-// the term before after the question about unsaved edits; no row under an
+// the term before after the question about unsaved edits, through the save,
+// only for students who held a position then; no row under an
 // empty term; the rights of staff and teacher accounts.
 #include "ListsDb.h"
 #include "../shared/MessageBoxes.h"
@@ -138,7 +139,7 @@ TEST_P(Positions, TheEmptyFirstLineOfTheListClearsAPosition)
     EXPECT_TRUE(value(QStringLiteral("SELECT MaCVSV FROM SinhvienLopHP WHERE MaSV = 'C12ABC02_001'")).isNull());
 }
 
-TEST_P(Positions, CopyingTheTermBeforeAsksAboutEditsAndClearsThoseWithout)
+TEST_P(Positions, CopyingTheTermBeforeWritesOnlyThoseWhoHeldOne)
 {
     auto w = openClass(QStringLiteral("121"));
     // An unsaved edit: the answer No drops it, and the copy goes on.
@@ -146,12 +147,35 @@ TEST_P(Positions, CopyingTheTermBeforeAsksAboutEditsAndClearsThoseWithout)
     answers = {false};
     w->cmdCopy_Click();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Bạn muốn lưu dữ liệu hiện tại không?")});
+    // Students who held no position then keep theirs: never Null over one.
     EXPECT_EQ(stored("121"), (QStringList{QStringLiteral("C12ABC01_001:LT"), QStringLiteral("C12ABC01_002:BT"),
-                                          QStringLiteral("C12ABC01_003:-"), QStringLiteral("C12ABC01_004:-")}));
+                                          QStringLiteral("C12ABC01_003:LP"), QStringLiteral("C12ABC01_004:XX")}));
     EXPECT_EQ(shown(*w).first(), QStringLiteral("C12ABC01_001 Lớp trưởng/LT"));
     EXPECT_EQ(notices(), QStringList{QStringLiteral("Sao chép xong")});
     // The copy writes no log entry.
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 0);
+}
+
+TEST_P(Positions, CopyKeepsAPositionSavedElsewhereSinceTheLoad)
+{
+    auto w = openClass(QStringLiteral("121"));
+    // Another workstation saves positions after this window loaded: one for
+    // a student with none then (the copy is not about him), one for a
+    // student the copy would change (refused, naming him).
+    row("TongketHK", {{"MaSV", "C12ABC01_005"}, {"MaHK", "121"}, {"MaCVSV", "BT"}});
+    row("TongketHK", {{"MaSV", "C12ABC01_002"}, {"MaHK", "121"}, {"MaCVSV", "LP"}});
+    w->cmdCopy_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("máy khác"))) << messages.first().toStdString();
+    EXPECT_TRUE(notices().isEmpty());
+    EXPECT_EQ(stored("121"), (QStringList{QStringLiteral("C12ABC01_002:LP"), QStringLiteral("C12ABC01_003:LP"),
+                                          QStringLiteral("C12ABC01_004:XX"), QStringLiteral("C12ABC01_005:BT")}));
+    // Reloaded (the copy reloads), it copies the previous term's over what it now shows.
+    messages.clear();
+    w->cmdCopy_Click();
+    EXPECT_EQ(stored("121"), (QStringList{QStringLiteral("C12ABC01_001:LT"), QStringLiteral("C12ABC01_002:BT"),
+                                          QStringLiteral("C12ABC01_003:LP"), QStringLiteral("C12ABC01_004:XX"),
+                                          QStringLiteral("C12ABC01_005:BT")}));
 }
 
 TEST_P(Positions, NothingIsWrittenWithoutATermOrWithoutTheRight)

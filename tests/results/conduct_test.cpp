@@ -14,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 namespace conduct_test {
@@ -134,6 +135,43 @@ TEST_P(Conduct, DeleteClearsTheYearForTheClassAndRecomputesLaterYears)
     // Year 13 without year 12: (80 + 99 + 60 x 1.3) / 3.4 = 75.59
     EXPECT_DOUBLE_EQ(nh(kSV, "13", "DiemRLTL").toDouble(), 76);
     EXPECT_EQ(w->Grid->CellText(1, frmRenluyen::colHK1), QString());
+}
+
+TEST_P(Conduct, DeleteClearsOnlyTheShownRowsAsLoadedAndNeedsTheRight)
+{
+    Boxes boxes;
+    const QString other = QStringLiteral("C10ABC01_002");
+    for (const QString &sv : {kSV, other})
+        row("TongketHK", {{"MaSV", sv}, {"MaHK", QStringLiteral("121")}, {"DiemRL", 70}});
+    const auto hk1 = [&](const QString &sv) {
+        return value(QStringLiteral("SELECT DiemRL FROM TongketHK WHERE MaSV = ? AND MaHK = '121'"), {sv});
+    };
+    const auto saw = [&boxes](const QString &part) {
+        return std::any_of(boxes.texts.cbegin(), boxes.texts.cend(), [&](const QString &t) { return t.contains(part); });
+    };
+    auto w = open();
+    boxes.answer = controls::AnsYes;
+    // A filter hides the second student; the first was changed elsewhere since the load.
+    w->Grid->setRowSelected(2, false);
+    conn().exec(QStringLiteral("UPDATE TongketHK SET DiemRL = 75 WHERE MaSV = ?"), {kSV});
+    w->cmdDel_Click();
+    EXPECT_TRUE(saw(QStringLiteral("Nguyễn Văn An")));
+    EXPECT_EQ(hk1(kSV).toInt(), 75);
+
+    w->cboNamhoc_Click();
+    w->Grid->setRowSelected(2, false);
+    boxes.texts.clear();
+    w->cmdDel_Click();
+    EXPECT_TRUE(saw(QStringLiteral("Bạn muốn xóa dữ liệu của 1 sinh viên")));
+    EXPECT_TRUE(hk1(kSV).isNull());
+    EXPECT_EQ(hk1(other).toInt(), 70);
+
+    // The right taken while the window is open: refused where it writes.
+    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaND = 'QL_KQRL'"));
+    boxes.texts.clear();
+    w->cmdDel_Click();
+    EXPECT_TRUE(saw(QStringLiteral("Bạn không có quyền nhập điểm rèn luyện")));
+    EXPECT_EQ(hk1(other).toInt(), 70);
 }
 
 TEST_P(Conduct, SaveAndPrintNeedAChosenYearAndSavingTheRight)

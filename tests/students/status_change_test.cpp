@@ -135,6 +135,21 @@ TEST_P(StatusChange, ChecksKeepTheDialogOpen)
     EXPECT_TRUE(w->cmdExit->isEnabled());
 }
 
+TEST_P(StatusChange, TheRightIsCheckedWhereTheStatusIsWritten)
+{
+    auto w = open();
+    fillLeave(*w);
+    ASSERT_TRUE(w->cmdOk->isEnabled());
+    // Taken away while the dialog is open: OK still presses, and writes nothing.
+    revoke(QStringLiteral("QL_HS_SV_BL"));
+    gDongY = false;
+    w->cmdOk_Click();
+    EXPECT_EQ(boxes.texts.value(0), QStringLiteral("Không được phân quyền sử dụng."));
+    EXPECT_FALSE(gDongY);
+    EXPECT_EQ(count(QStringLiteral("SELECT Tinhtrang FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTHoctap")), 0);
+}
+
 TEST_P(StatusChange, GraduationWritesTheDecisionColumns)
 {
     conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1 WHERE MaSV = 'C23CNT01_001'"));

@@ -1,6 +1,6 @@
 // The student list: its column set and lookups, the set-based load, the code
 // and number makers, editing, paste, the checks and the one-transaction save,
-// the order save and the whole-list delete.
+// the order save and the delete of the rows shown, the rights where they write.
 #include "StudentsDb.h"
 
 #include "shared/Globals.h"
@@ -428,6 +428,77 @@ TEST_P(StudentList, RightsGuardTheButtonsAndClassActions)
     EXPECT_EQ(boxes.texts, QStringList({QStringLiteral("Phải chọn lớp."), QStringLiteral("Phải chọn lớp.")}));
     EXPECT_FALSE(w->Grid->Editable());
     EXPECT_EQ(w->Grid->Rows(), 0);
+}
+
+TEST_P(StudentList, DeleteTakesOnlyTheShownRowsAsLoaded)
+{
+    for (int i = 1; i <= 4; ++i)
+        student(QStringLiteral("C23CNT01_00%1").arg(i), QStringLiteral("Lê"), QStringLiteral("Sv%1").arg(i), i);
+    row("QuanheGD", {{"MaSV", QStringLiteral("C23CNT01_003")}, {"MaQH", QStringLiteral("BO")}, {"Hoten", QStringLiteral("Lê Cha")}});
+    auto w = open();
+    ASSERT_EQ(w->Grid->Rows(), 4);
+    // A filter shows rows 2 and 3 only.
+    w->Grid->setRowSelected(1, false);
+    w->Grid->setRowSelected(4, false);
+
+    // Another workstation changes a shown student after the load: the whole Delete is refused, naming him.
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Ten = 'Đổi' WHERE MaSV = 'C23CNT01_002'"));
+    w->cmdDel_Click();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Bạn muốn xóa 2 sinh viên")));
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Lê Sv2")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 4);
+    EXPECT_EQ(w->Grid->Rows(), 4);
+
+    // Reloaded and filtered again: only the shown rows go, with their own rows.
+    w->LoadDanhsach();
+    for (int r : {1, 4})
+        w->Grid->setRowSelected(r, false);
+    boxes.texts.clear();
+    w->cmdDel_Click();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Bạn muốn xóa 2 sinh viên")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaSV IN ('C23CNT01_001', 'C23CNT01_004')")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QuanheGD")), 0);
+    ASSERT_EQ(w->Grid->Rows(), 2);
+    EXPECT_EQ(cell(*w, 1, "Ten"), QStringLiteral("Sv1"));
+    EXPECT_EQ(cell(*w, 2, "Ten"), QStringLiteral("Sv4"));
+}
+
+TEST_P(StudentList, OneStudentsDeleteRefusesARecordChangedElsewhere)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Lê"), QStringLiteral("An"), 1);
+    student(QStringLiteral("C23CNT01_002"), QStringLiteral("Lê"), QStringLiteral("Bình"), 2);
+    auto w = open();
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Holot = 'Trần' WHERE MaSV = 'C23CNT01_001'"));
+    EXPECT_FALSE(w->XoaSV(QStringLiteral("C23CNT01_001")));
+    EXPECT_TRUE(boxes.saw(QStringLiteral("vừa được sửa hoặc xóa ở máy khác")));
+    EXPECT_EQ(value(QStringLiteral("SELECT Holot FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")).toString(), QStringLiteral("Trần"));
+    // Deleted elsewhere meanwhile: refused too, never reported as done.
+    conn().exec(QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = 'C23CNT01_002'"));
+    EXPECT_FALSE(w->XoaSV(QStringLiteral("C23CNT01_002")));
+    // As loaded, it goes.
+    w->LoadDanhsach();
+    EXPECT_TRUE(w->XoaSV(QStringLiteral("C23CNT01_001")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 0);
+}
+
+TEST_P(StudentList, RightsAreCheckedWhereSaveAndDeleteWrite)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Lê"), QStringLiteral("An"), 1);
+    auto w = open();
+    ASSERT_TRUE(w->cmdDel->isEnabled());
+    ASSERT_TRUE(w->cmdSave->isEnabled());
+    // Taken away while the window is open: its buttons still press.
+    for (const char *right : {"QL_HS_SV_ADD", "QL_HS_SV_EDT", "QL_HS_SV_DEL"})
+        revoke(QLatin1String(right));
+    w->cmdDel_Click();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Bạn không có quyền xóa hồ sơ sinh viên")));
+    w->cmdEdit_Click();
+    set(*w, 1, "Ten", QStringLiteral("Anh"));
+    EXPECT_FALSE(w->Save());
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Bạn không có quyền lưu hồ sơ sinh viên")));
+    EXPECT_FALSE(w->XoaSV(QStringLiteral("C23CNT01_001")));
+    EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")).toString(), QStringLiteral("An"));
 }
 
 CAD_DB_TEST(StudentList);

@@ -322,7 +322,7 @@ TEST_P(TeacherList, DeletesRefuseTeachersThatAnythingNames)
     // The whole-list delete keeps the four, names them, and lists them again.
     boxes.texts.clear();
     w->cmdDel_Click();
-    EXPECT_EQ(boxes.texts.value(0), QStringLiteral("Bạn muốn xóa toàn bộ danh sách?"));
+    EXPECT_EQ(boxes.texts.value(0), QStringLiteral("Bạn muốn xóa 6 giáo viên đang hiển thị trong danh sách?"));
     EXPECT_TRUE(saw(QStringLiteral("Giáo viên Số 3")));
     EXPECT_FALSE(saw(QStringLiteral("Giáo viên Số 5")));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien")), 4);

@@ -92,13 +92,14 @@ TEST_P(Workload, DeadlineDatesAreCheckedBeforeAnythingIsWritten)
     }
 }
 
-TEST_P(Workload, EverySectionIsLockedByItsDaysAtTheMoment)
+TEST_P(Workload, SavedSectionsAreLockedByTheirDaysAtTheMomentAndNoOther)
 {
     QStringList sections;
     conn().forEach(QStringLiteral("SELECT MaLHP FROM LopHP ORDER BY MaLHP LIMIT 4"), {},
                    [&](const QSqlQuery &q) { sections << q.value(0).toString(); });
     ASSERT_EQ(sections.size(), 4);
-    // A section of another term, closed in the past with its box cleared by hand earlier.
+    // A section of another term, closed in the past with its box cleared by
+    // hand elsewhere: no save of these rows locks it again.
     const QString other = conn().scalar(QStringLiteral("SELECT max(MaLHP) FROM LopHP")).toString();
     conn().exec(QStringLiteral("UPDATE LopHP SET Nhapdiemtungay = ?, Nhapdiemdenngay = ?, LockND = 0 WHERE MaLHP = ?"),
                 {QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 1, 5), QTime(0, 0)), other});
@@ -123,9 +124,9 @@ TEST_P(Workload, EverySectionIsLockedByItsDaysAtTheMoment)
         QDateTime now;
         int locks[5];
     } moments[] = {
-        {QDateTime(QDate(2026, 3, 10), QTime(18, 0)), {0, 1, 1, 1, 1}},
-        {QDateTime(QDate(2026, 3, 11), QTime(0, 0)), {0, 1, 1, 0, 1}},
-        {QDateTime(QDate(2026, 3, 11), QTime(9, 0)), {1, 1, 1, 0, 1}},
+        {QDateTime(QDate(2026, 3, 10), QTime(18, 0)), {0, 1, 1, 1, 0}},
+        {QDateTime(QDate(2026, 3, 11), QTime(0, 0)), {0, 1, 1, 0, 0}},
+        {QDateTime(QDate(2026, 3, 11), QTime(9, 0)), {1, 1, 1, 0, 0}},
     };
     // The save checks the right inside its transaction: refused without it.
     const auto fromOf = [&](const QString &s) {
@@ -137,8 +138,8 @@ TEST_P(Workload, EverySectionIsLockedByItsDaysAtTheMoment)
     QVector<gridsave::Row> refused = rowsAt(moments[0].now);
     EXPECT_THROW(gridsave::save(workload::deadlinesTable(moments[0].now, QStringLiteral("121")), refused), db::DbError);
     EXPECT_EQ(fromOf(sections.at(0)), before);
-    // The generated administrator holds every right. Each save locks every
-    // section by its dates at its moment: the rows as the grid then holds them.
+    // The generated administrator holds every right. Each save locks its
+    // sections by their dates at its moment: the rows as the grid then holds them.
     gMaUser = QStringLiteral("admin");
     for (const auto &m : moments) {
         QVector<gridsave::Row> rows = rowsAt(m.now);

@@ -8,6 +8,7 @@
 #include "shared/db/Value.h"
 #include "shared/db/WriteGuard.h"
 #include "shared/grid/CellText.h"
+#include "shared/modDeclares.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -35,19 +36,18 @@ QString namesText(const QStringList &names)
     return names.mid(0, kShown).join(QStringLiteral(", ")) + QStringLiteral(" và %1 dòng khác").arg(names.size() - kShown);
 }
 
-} // namespace
-
-void save(const Table &t, QVector<Row> &rows)
+void requireRights(const Table &t)
 {
-    if (rows.isEmpty())
-        return;
-    db::Transaction tx(gConnection);
-    if (t.lock)
-        t.lock(rows);
-    const db::WriteScope scope(gConnection, QStringLiteral("grid save"));
+    if (!t.rights.isEmpty() && modDeclares::rightsHeld(t.rights).isEmpty())
+        throw Refused(t.noRightText);
+}
+
+// Under the lock: the rows as stored now, after refusing rows not as loaded.
+QHash<QString, QStringList> readAsLoaded(const Table &t, const QVector<Row> &rows)
+{
     QHash<QString, QStringList> stored = t.read(rows);
     QStringList stale;
-    for (const Row &r : std::as_const(rows)) {
+    for (const Row &r : rows) {
         const auto it = stored.constFind(r.id());
         const bool gone = it == stored.constEnd();
         // An added row must still be new; any other must hold what was loaded.
@@ -58,10 +58,17 @@ void save(const Table &t, QVector<Row> &rows)
         throw Refused(t.staleText.arg(namesText(stale)));
     if (t.check)
         t.check(rows);
+    return stored;
+}
+
+// Runs fn on each row; a database failure names the grid row it came from.
+template <typename Rows, typename Fn>
+void eachRow(Rows &rows, Fn fn)
+{
     for (int i = 0; i < rows.size(); ++i) {
-        Row &r = rows[i];
+        auto &r = rows[i];
         try {
-            t.write(r);
+            fn(r);
         } catch (const Refused &) {
             throw;
         } catch (const db::DbError &e) {
@@ -79,6 +86,21 @@ void save(const Table &t, QVector<Row> &rows)
             throw RowFailed(e, r.gridRow);
         }
     }
+}
+
+} // namespace
+
+void save(const Table &t, QVector<Row> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    db::Transaction tx(gConnection);
+    requireRights(t);
+    if (t.lock)
+        t.lock(rows);
+    const db::WriteScope scope(gConnection, QStringLiteral("grid save"));
+    QHash<QString, QStringList> stored = readAsLoaded(t, rows);
+    eachRow(rows, [&t](Row &r) { t.write(r); });
     if (t.finish)
         t.finish(rows);
     // What the rows hold now, in the form a load shows it, is their next
@@ -93,6 +115,24 @@ void save(const Table &t, QVector<Row> &rows)
             r.values = *it;
         r.loaded = r.values;
     }
+}
+
+void erase(const Table &t, const QVector<Row> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    if (!t.remove)
+        throw db::DbError(QStringLiteral("Danh sách này không xóa được."));
+    db::Transaction tx(gConnection);
+    requireRights(t);
+    if (t.lock)
+        t.lock(rows);
+    const db::WriteScope scope(gConnection, QStringLiteral("grid delete"));
+    readAsLoaded(t, rows);
+    eachRow(rows, [&t](const Row &r) { t.remove(r); });
+    if (t.finish)
+        t.finish(rows);
+    tx.commit();
 }
 
 // ----- columns of one table -----
@@ -396,6 +436,52 @@ QVector<Row> GridRows::changed(const QStringList &fields) const
         out << row;
     }
     return out;
+}
+
+QVector<int> GridRows::columns(const QStringList &fields) const
+{
+    QVector<int> cols;
+    for (const QString &f : fields) {
+        const int c = column(f);
+        if (c <= 0)
+            throw db::DbError(QStringLiteral("Lưới không có cột %1.").arg(f));
+        cols << c;
+    }
+    return cols;
+}
+
+Row GridRows::asLoaded(int r, const QVector<int> &cols) const
+{
+    Row row;
+    row.gridRow = r;
+    for (int c : m_keyCols)
+        row.key << keyOf(r, c);
+    row.name = m_name ? m_name(r) : row.key.join(QStringLiteral(" "));
+    for (int c : cols) {
+        const bool lookup = isLookup(c);
+        row.loaded << (lookup ? m_grid->LoadedData(r, c) : m_grid->LoadedText(r, c));
+        row.shown << m_grid->CellText(r, c);
+    }
+    row.values = row.loaded;
+    row.cols = cols;
+    return row;
+}
+
+QVector<Row> GridRows::shownLoaded(const QStringList &fields) const
+{
+    QVector<Row> out;
+    if (!m_grid)
+        return out;
+    const QVector<int> cols = columns(fields);
+    for (int r = 1; r <= m_grid->Rows(); ++r)
+        if (m_grid->RowSelected(r) && m_grid->RowLoaded(r))
+            out << asLoaded(r, cols);
+    return out;
+}
+
+Row GridRows::loadedRow(int gridRow, const QStringList &fields) const
+{
+    return asLoaded(gridRow, columns(fields));
 }
 
 void GridRows::saved(const QVector<Row> &rows)

@@ -89,12 +89,27 @@ struct Table {
     std::function<void(Row &row)> write;
     // Optional, after the rows: the log entry, figures recomputed from what is stored.
     std::function<void(const QVector<Row> &rows)> finish;
+    // For a Delete (erase): deletes one row, or empties its fields, as the
+    // window's Delete means it; under the lock once the rows passed.
+    std::function<void(const Row &row)> remove;
+    // Optional: rights of which the signed-in account must hold one; checked
+    // inside the transaction, since a window's buttons only show what the
+    // rights were when it opened. Refused with noRightText.
+    QStringList rights;
+    QString noRightText = QStringLiteral("Bạn không có quyền thực hiện việc này, dữ liệu chưa được thay đổi.");
 };
 
 // Writes the rows in one transaction as described above; no rows, nothing
 // happens. Throws Refused, RowFailed when a row's write failed, or
 // db::DbError for any other failure, with nothing written. Afterwards every row's loaded and values hold what is stored.
 void save(const Table &table, QVector<Row> &rows);
+
+// A Delete of rows the window loaded (GridRows::shownLoaded: the rows shown,
+// never a filter's hidden ones), in one transaction: takes the lock, reads
+// the rows again and refuses, naming them, rows changed or deleted elsewhere
+// since the load (Refused, nothing deleted), then removes each with
+// table.remove and runs finish. No rows, nothing happens. Throws as save does.
+void erase(const Table &table, const QVector<Row> &rows);
 
 // ----- fields that are columns of one table -----
 
@@ -157,6 +172,11 @@ public:
 
     // The grid rows whose fields changed since the load, with these fields in this order.
     QVector<Row> changed(const QStringList &fields) const;
+    // The rows a Delete acts on: those shown (a filter's hidden rows are
+    // left out) that the load listed, with these fields as loaded.
+    QVector<Row> shownLoaded(const QStringList &fields) const;
+    // One grid row with these fields as loaded, for a delete of that row.
+    Row loadedRow(int gridRow, const QStringList &fields) const;
     // After a save: the rows' cells show what is stored (an added row its
     // key too), which becomes their baseline.
     void saved(const QVector<Row> &rows);
@@ -165,6 +185,8 @@ public:
 
 private:
     bool isLookup(int col) const;
+    QVector<int> columns(const QStringList &fields) const;
+    Row asLoaded(int gridRow, const QVector<int> &cols) const;
     QString keyOf(int row, int col) const;
 
     bmSheet *m_grid = nullptr;
