@@ -33,7 +33,8 @@ public:
     QPushButton *cmdExit = nullptr;
 
     // Writes the five keys from the controls.
-    void SaveSetting();
+    // Writes the five settings; false (and says why) when the file was not written.
+    bool SaveSetting();
     void SetButtonsEnabled(bool enabled);
     // True once Exit was chosen during start-up.
     bool exitChosen() const { return m_exit; }
