@@ -1,6 +1,7 @@
 #include "shared/RecordSave.h"
 
 #include "shared/db/Dialect.h"
+#include "shared/db/WriteGuard.h"
 
 namespace recordsave {
 
@@ -40,6 +41,9 @@ void requireAsLoaded(db::Connection &c, const QString &table, const QString &key
     }
     if (!same)
         throw Stale(Stale::Changed, code);
+    // The record is held and as loaded: the caller's writes that follow in
+    // this transaction are the record save's.
+    db::writeguard::coverTransaction(c, QStringLiteral("record save: ") + table);
 }
 
 } // namespace recordsave
