@@ -99,10 +99,14 @@ frmUpdate::frmUpdate(const QString &programFolder, const QUrl &updateFolder, QWi
     // An update cut short (the program killed mid-swap) is put back first, so
     // the list and everything after see the whole program.
     bool restored = false;
-    if (const QString why = modUpdate::RecoverSwap(m_programFolder, &restored); !why.isEmpty())
+    if (const QString why = modUpdate::RecoverSwap(m_programFolder, &restored); !why.isEmpty()) {
         modUpdate::UpdMsgError(why);
-    else if (restored)
-        modUpdate::UpdMsgWarning(QStringLiteral("Lần cập nhật trước bị ngắt giữa chừng: các tệp tin cũ đã được khôi phục."));
+    } else {
+        // What a killed run had staged is of no use now.
+        modUpdate::ClearStaging(m_programFolder);
+        if (restored)
+            modUpdate::UpdMsgWarning(QStringLiteral("Lần cập nhật trước bị ngắt giữa chừng: các tệp tin cũ đã được khôi phục."));
+    }
     // The folder's files, less the skip list.
     for (const QString &name : modUpdate::FolderListing(m_programFolder))
         UpdAddFileNode(name);

@@ -96,6 +96,11 @@ QString LocalVersionOf(const QString &programFolder);
 // (2.2.0.10 is newer than 2.2.0.9); an empty installed version is always older.
 bool ServerIsNewer(const QString &serverVersion, const QString &localVersion);
 
+// Why the server's version may not be installed over the installed one: it
+// is older (or not a version at all); "" when it may. The same version may be
+// installed again, after the user's yes.
+QString OlderVersionRefusal(const QString &serverVersion, const QString &localVersion);
+
 // The installation's option AnLienheTacgia (Cadmostel.profile of the program
 // folder, section PROFILE): the help texts leave out the contact lines.
 bool AnLienheTacgia(const QString &programFolder);

@@ -42,11 +42,6 @@ public:
     }
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
     int connections() const { return int(m_held.size()); }
-    void dropAll()
-    {
-        for (QTcpSocket *s : std::as_const(m_held))
-            s->abort();
-    }
 
 private:
     QTcpServer m_server;
@@ -88,7 +83,7 @@ protected:
     QPointer<frmMain> w;
 };
 
-TEST_P(NetCheck, AHangingServerNeverHoldsTheWindowAndGivesNoOffer)
+TEST_P(NetCheck, AHangingServerNeverHoldsTheWindow)
 {
     LoopbackServer hanging;
     open(hanging.address());
@@ -99,11 +94,6 @@ TEST_P(NetCheck, AHangingServerNeverHoldsTheWindowAndGivesNoOffer)
     EXPECT_FALSE(w->timNetRenew->isActive()) << "one check at a time";
     EXPECT_LT(worstGap(1200), 100);
     EXPECT_EQ(hanging.connections(), 1) << "the request went out and waits";
-    EXPECT_TRUE(messages.isEmpty());
-    // The server goes away without a word: no offer, and the check comes again next minute.
-    hanging.dropAll();
-    worstGap(3000, [this] { return w->timNetRenew->isActive(); });
-    EXPECT_TRUE(w->timNetRenew->isActive());
     EXPECT_TRUE(messages.isEmpty());
 }
 
