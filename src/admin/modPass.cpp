@@ -25,10 +25,10 @@ QString Change(const QString &oldPassword, const QString &newPassword, const QSt
     if (rs.isEmpty() || key.isEmpty())
         throw db::DbError(QStringLiteral("Tài khoản %1 không còn trong cơ sở dữ liệu.").arg(gMaUser));
     const auto legacy = staff ? modHethong::LegacyPassword::Scrambled : modHethong::LegacyPassword::Plain;
-    if (modHethong::CheckPassword(rs.at(0, 0), oldPassword, legacy, modHethong::Compare::Exact) ==
-        modHethong::PasswordMatch::No)
+    // Blanks at either end count nowhere: not when set, not at sign-in, not here.
+    if (modHethong::CheckPassword(rs.at(0, 0), oldPassword, legacy) == modHethong::PasswordMatch::No)
         return QStringLiteral("Mật khẩu cũ không hợp lệ.");
-    if (repeat != newPassword)
+    if (repeat.trimmed() != newPassword.trimmed())
         return QStringLiteral("Mật khẩu mới nhập lại không chính xác.");
     const QString hash = modHethong::HashPassword(newPassword);
     if (staff)

@@ -73,6 +73,33 @@ QString refusedAdministrator()
     return QStringLiteral("Chỉ quản trị hệ thống mới được sửa hoặc xóa tài khoản quản trị.");
 }
 
+// The first ticked code the saver may not hand out and the account does not
+// already hold, named for the message; "" when there is none. Codes the
+// account holds stay as they are whoever saves.
+QString firstUngrantable(const Grantable &grantable, const std::array<Codes, kGrants> &ticked, const Account &stored)
+{
+    static const char *const kinds[kGrants] = {"quyền", "lớp", "lớp học phần", "đơn vị", "nhóm phòng"};
+    for (Grant g : kAllGrants) {
+        QStringList refused;
+        const Codes &t = ticked[size_t(g)];
+        for (auto it = t.cbegin(); it != t.cend(); ++it)
+            if (!grantable.allows(g, it.key()) && !stored.granted[size_t(g)].contains(it.key()))
+                refused << it.value();
+        if (refused.isEmpty())
+            continue;
+        refused.sort(Qt::CaseInsensitive);
+        QString what = refused.first();
+        if (g == Grant::Chucnang) {
+            const QString text =
+                gConnection.scalar(QStringLiteral("SELECT Noidung FROM Noidung WHERE MaND = ?"), {what}).toString().trimmed();
+            if (!text.isEmpty())
+                what = QStringLiteral("'%1' (%2)").arg(text, what);
+        }
+        return QStringLiteral("Bạn không được cấp %1 %2 vì chính bạn không có.").arg(QString::fromUtf8(kinds[int(g)]), what);
+    }
+    return {};
+}
+
 // Sets the account's rows of one table to what is wanted, writing only the
 // rows that change: granted codes get Ok = 1 (the row added when missing),
 // held codes that may be reset and are not wanted get Ok = 0.
@@ -231,8 +258,8 @@ Refusal Save(Edit e)
         if (modHethong::TeacherLoginTaken(e.name))
             return {QStringLiteral("Tên user trùng với mã giáo viên."), QStringLiteral("txtUser")};
     }
-    const db::Recordset stored =
-        gConnection.query(QStringLiteral("SELECT MaUser, Quantri FROM Users WHERE MaUser = ?") + forUpdate(), {e.name});
+    const db::Recordset stored = gConnection.query(
+        QStringLiteral("SELECT MaUser, Quantri, Name, Doichung FROM Users WHERE MaUser = ?") + forUpdate(), {e.name});
     const bool exists = !stored.isEmpty();
     if (exists)
         e.name = stored.at(0, 0).toString();
@@ -245,11 +272,25 @@ Refusal Save(Edit e)
     }
     if (!exists && keepPassword)
         return noPassword;
-    // Whoever sets a password signs in with that account's rights: only over
-    // an account holding nothing the saver could not grant itself.
-    if (exists && !keepPassword && !MayGrantWhole(grantable, LoadAccount(e.name)))
-        return {QStringLiteral("Chỉ được đặt mật khẩu cho tài khoản có các quyền và phạm vi mà bạn cũng cấp được."),
-                QStringLiteral("txtPass")};
+    const Account account = exists ? LoadAccount(e.name) : Account();
+    // Whoever sets a password signs in with that account's rights, and a
+    // renamed or re-flagged account reads in the log as another: all three
+    // only over an account holding nothing the saver could not grant itself.
+    if (exists && !grantable.everything && !MayGrantWhole(grantable, account)) {
+        if (!keepPassword)
+            return {QStringLiteral("Chỉ được đặt mật khẩu cho tài khoản có các quyền và phạm vi mà bạn cũng cấp được."),
+                    QStringLiteral("txtPass")};
+        if (e.fullName != stored.at(0, 2).toString().trimmed())
+            return {QStringLiteral("Chỉ được đổi họ tên của tài khoản có các quyền và phạm vi mà bạn cũng cấp được."),
+                    QStringLiteral("txtName")};
+        if (e.doichung != stored.at(0, 3).toBool())
+            return {QStringLiteral("Chỉ được đổi lựa chọn 'Nhập điểm đối chứng' của tài khoản có các quyền và phạm vi mà bạn cũng cấp được."),
+                    QStringLiteral("chkDoichung")};
+    }
+    // A right or scope the saver may not hand out is refused, never dropped unsaid.
+    if (!grantable.everything)
+        if (const QString refused = firstUngrantable(grantable, e.ticked, account); !refused.isEmpty())
+            return {refused, {}};
     Codes &rights = e.ticked[size_t(Grant::Chucnang)];
     if (adminName) {
         e.quantri = true;
@@ -319,8 +360,12 @@ Refusal Delete(const QString &name)
         return {QStringLiteral("Không được phân quyền sử dụng."), {}};
     const bool administrator =
         gConnection.scalar(QStringLiteral("SELECT Quantri FROM Users WHERE MaUser = ?") + forUpdate(), {a}).toBool();
-    if (administrator && !GrantableBy(gMaUser).everything)
+    const Grantable grantable = GrantableBy(gMaUser);
+    if (administrator && !grantable.everything)
         return {refusedAdministrator(), {}};
+    // Deleting and making again under the same name would take the account over.
+    if (!grantable.everything && !MayGrantWhole(grantable, LoadAccount(a)))
+        return {QStringLiteral("Chỉ được xóa tài khoản có các quyền và phạm vi mà bạn cũng cấp được."), {}};
     if (!otherHolder(a))
         return {QStringLiteral("Sau khi xóa user hiện tại chức năng 'Phân quyền sử dụng' không được phân quyền cho bất kỳ user nào."),
                 {}};

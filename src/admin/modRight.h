@@ -96,17 +96,20 @@ struct Edit {
 
 // Checks and writes the account, its rights and scopes and its log entry in
 // one transaction; a refusal writes nothing. The signed-in account (gMaUser)
-// must hold HT_RIGHT; it grants only what it may hand out (GrantableBy), and
-// a non-administrator resets only codes it was shown and may hand out, leaves
-// the administrator flag as stored, cannot change an administrator's account
-// and sets the password only of an account it may grant whole (MayGrantWhole).
+// must hold HT_RIGHT; it grants only what it may hand out (GrantableBy): a
+// ticked code beyond that which the account does not already hold refuses the
+// save, naming it. A non-administrator resets only codes it was shown and may
+// hand out, leaves the administrator flag as stored, cannot change an
+// administrator's account and sets the password, the full name or the
+// "Nhập điểm đối chứng" flag only of an account it may grant whole (MayGrantWhole).
 // A new name must be free among staff names and teacher logins. A ticked unit or room group also grants the groups above it.
 // Runs on the shared connection; throws db::DbError when the database fails.
 Refusal Save(Edit e);
 
 // Deletes the account with its rights and scopes, keeping its log rows; one
 // transaction with its log entry. Refused for "admin", for the last holder of
-// HT_RIGHT and for an account that grade entry or fee collection rows name.
+// HT_RIGHT, for an account that grade entry or fee collection rows name, and
+// for a non-administrator over an account it may not grant whole.
 Refusal Delete(const QString &name);
 
 } // namespace modRight

@@ -420,17 +420,21 @@ void frmMain::Timer2_Timer()
 
 void frmMain::timNetRenew_Timer()
 {
+    // The window never waits on the network: the offer comes with the answer,
+    // and no answer is no offer. The timer rests until then.
     timNetRenew->stop();
-    modWatch::UpdateHooks h;
-    h.serverVersion = [] { return modNetRenew::GetServerVersion(); };
-    h.programVersion = [] { return modNetRenew::GetExeVersion(); };
-    h.ask = [](const QString &q) { return modMessage::MsgYesNo(q); };
-    h.startUpdater = [] { modHethong::OpenFileInAppFolder(QStringLiteral("CadmostelNetRenew")); };
-    h.openPage = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    const QPointer<frmMain> self(this);
-    const modWatch::UpdateResult r = modWatch::UpdateTick(h, profile().ShowWebCapnhat);
-    if (self && (r == modWatch::UpdateResult::NoAnswer || r == modWatch::UpdateResult::NotNewer))
-        timNetRenew->start();
+    modNetRenew::GetServerVersionAsync(this, [this](const QString &serverVersion) {
+        modWatch::UpdateHooks h;
+        h.serverVersion = [serverVersion] { return serverVersion; };
+        h.programVersion = [] { return modNetRenew::GetExeVersion(); };
+        h.ask = [](const QString &q) { return modMessage::MsgYesNo(q); };
+        h.startUpdater = [] { modHethong::OpenFileInAppFolder(QStringLiteral("CadmostelNetRenew")); };
+        h.openPage = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+        const QPointer<frmMain> self(this);
+        const modWatch::UpdateResult r = modWatch::UpdateTick(h, profile().ShowWebCapnhat);
+        if (self && (r == modWatch::UpdateResult::NoAnswer || r == modWatch::UpdateResult::NotNewer))
+            timNetRenew->start();
+    }, modNetRenew::VersionFileUrl());
 }
 
 void frmMain::ApplyMenuState()

@@ -1,5 +1,6 @@
 #include "shared/Ini.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -31,24 +32,30 @@ QString decodeLine(const QByteArray &line)
     return utf8.hasError() ? QString::fromLatin1(line) : text;
 }
 
-// The file's lines; false when it exists but cannot be read.
-bool readLines(const QString &path, QStringList *lines)
+enum class Load { Ok, Unreadable, Undecodable };
+
+// The file's lines; Unreadable when it exists but cannot be read, Undecodable
+// when its text cannot be told for certain (a NUL byte without a byte-order
+// mark: UTF-16 whose byte order is unknown). Either leaves lines empty.
+Load readLines(const QString &path, QStringList *lines)
 {
     lines->clear();
     QFile f(path);
     if (!f.exists())
-        return true;
+        return Load::Ok;
     if (!f.open(QIODevice::ReadOnly))
-        return false;
+        return Load::Unreadable;
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        return false;
+        return Load::Unreadable;
     QString text;
     // Windows writes UTF-16 files with their byte-order mark.
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                              QStringDecoder::Flag::Stateless);
         text = utf16.decode(bytes.mid(2));
+    } else if (bytes.contains('\0')) {
+        return Load::Undecodable;
     } else {
         const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
         for (const QByteArray &line : body.split('\n'))
@@ -59,7 +66,7 @@ bool readLines(const QString &path, QStringList *lines)
     *lines = text.split(QLatin1Char('\n'));
     if (!lines->isEmpty() && lines->last().isEmpty())
         lines->removeLast();
-    return true;
+    return Load::Ok;
 }
 
 QStringList readLines(const QString &path)
@@ -123,9 +130,10 @@ QString IniFile::read(const QString &section, const QString &key, const QString 
 
 bool IniFile::write(const QString &section, const QString &key, const QString &value) const
 {
-    // A file that exists but cannot be read is never replaced by one key.
+    // A file that exists but cannot be read, or read for certain, is never
+    // replaced by one key: every reader would lose the rest.
     QStringList lines;
-    if (!readLines(m_path, &lines))
+    if (readLines(m_path, &lines) != Load::Ok)
         return false;
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -178,4 +186,21 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
         return false;
     QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
     return true;
+}
+
+QString IniFile::writeProblem() const
+{
+    const QString name = QDir::toNativeSeparators(m_path);
+    QStringList lines;
+    switch (readLines(m_path, &lines)) {
+    case Load::Undecodable:
+        return QStringLiteral("Tệp %1 không đọc được chắc chắn (có thể là UTF-16 không có dấu BOM) nên chương trình không ghi vào, "
+                              "để khỏi làm hỏng tệp.\r\nHãy lưu lại tệp ở dạng UTF-8 hoặc UTF-16 có dấu BOM.")
+            .arg(name);
+    case Load::Unreadable:
+        return QStringLiteral("Không đọc được tệp %1 nên chương trình không ghi vào.").arg(name);
+    case Load::Ok:
+        break;
+    }
+    return QStringLiteral("Không ghi được tệp %1: hãy kiểm tra quyền ghi vào tệp và thư mục chứa nó.").arg(name);
 }

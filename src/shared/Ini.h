@@ -14,8 +14,11 @@ public:
     // or key is missing. An empty value is returned as empty, not as the default.
     QString read(const QString &section, const QString &key, const QString &def) const;
     // Writes the key, creating the file, section or key as needed.
-    // Returns false when the file cannot be written.
+    // Returns false when the file cannot be written; a file that cannot be
+    // read, or decoded for certain, is left as it is.
     bool write(const QString &section, const QString &key, const QString &value) const;
+    // What to tell the user after a failed write: why the file is not written.
+    QString writeProblem() const;
 
 private:
     QString m_path;

@@ -108,18 +108,17 @@ bool IsPasswordHash(const QString &stored)
     return stored.startsWith(QLatin1String(crypto_pwhash_STRPREFIX));
 }
 
-PasswordMatch CheckPassword(const db::Value &stored, const QString &typed, LegacyPassword legacy, Compare compare)
+PasswordMatch CheckPassword(const db::Value &stored, const QString &typed, LegacyPassword legacy)
 {
     if (stored.isNull())
         return PasswordMatch::No;
     const QString value = stored.toString();
-    const bool blank = typed.trimmed().isEmpty();
+    const QString plainText = typed.trimmed();
     if (IsPasswordHash(value)) {
         initSodium();
         const QByteArray hash = value.trimmed().toLatin1();
-        // Hashes are made of the trimmed password: an exact entry with a blank
-        // at either end is another password and fails here.
-        const QByteArray plain = (compare == Compare::Trimmed || blank ? typed.trimmed() : typed).toUtf8();
+        // Hashes are made of the trimmed password.
+        const QByteArray plain = plainText.toUtf8();
         if (crypto_pwhash_str_verify(hash.constData(), plain.constData(), quint64(plain.size())) != 0)
             return PasswordMatch::No;
         const bool outdated = crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
@@ -128,9 +127,7 @@ PasswordMatch CheckPassword(const db::Value &stored, const QString &typed, Legac
         return outdated ? PasswordMatch::YesRehash : PasswordMatch::Yes;
     }
     const QString clear = legacy == LegacyPassword::Scrambled ? ScrambleText(value) : value;
-    const bool same = compare == Compare::Trimmed ? clear.trimmed() == typed.trimmed()
-                                                  : clear == (blank ? QStringLiteral(" ") : typed);
-    return same ? PasswordMatch::YesRehash : PasswordMatch::No;
+    return clear.trimmed() == plainText ? PasswordMatch::YesRehash : PasswordMatch::No;
 }
 
 QString AccountNameProblem(const QString &name)
@@ -176,10 +173,16 @@ bool TeacherLoginTaken(const QString &login, const QString &exceptMaGV)
 QString TeacherLoginProblem(const QString &login, const QString &maGV)
 {
     const QString l = login.trimmed();
-    if (l.isEmpty() || !StaffNameTaken(l))
+    if (l.isEmpty())
         return {};
+    // A login the teacher already holds stays his, whatever it is made of.
     if (!maGV.isEmpty() &&
         !gConnection.scalar(QStringLiteral("SELECT MaGV FROM Giaovien WHERE MaGV = ? AND Maso = ?"), {maGV, l}).isNull())
+        return {};
+    // The log names teachers by their login too: a look-alike of another name is no login.
+    if (const QString problem = AccountNameProblem(l); !problem.isEmpty())
+        return QStringLiteral("Mã giáo viên %1 không dùng được để đăng nhập: ").arg(l) + problem;
+    if (!StaffNameTaken(l))
         return {};
     return QStringLiteral("Mã giáo viên %1 trùng với tên một tài khoản người dùng.").arg(l);
 }

@@ -51,13 +51,10 @@ enum class PasswordMatch {
     // Matched a legacy (or outdated) value: the caller stores HashPassword(typed) in its place.
     YesRehash,
 };
-// How a typed password is compared: as at sign-in, blanks at either end do
-// not count; exactly, as the password change compares the old password (an
-// entry of blanks only stands for the empty password).
-enum class Compare { Trimmed, Exact };
-// Compares a typed password with a stored value; a Null stored value never matches.
-PasswordMatch CheckPassword(const db::Value &stored, const QString &typed, LegacyPassword legacy,
-                            Compare compare = Compare::Trimmed);
+// Compares a typed password with a stored value; a Null stored value never
+// matches. Blanks at either end do not count, at sign-in as at the password
+// change, as when the password was set.
+PasswordMatch CheckPassword(const db::Value &stored, const QString &typed, LegacyPassword legacy);
 
 // Why a new staff account name cannot be used, "" when it can: only letters
 // without marks, digits and the marks . _ - @ ' (no blank, no accented
@@ -73,8 +70,9 @@ void LockAccountNames();
 bool StaffNameTaken(const QString &name);
 // A teacher other than exceptMaGV has the login.
 bool TeacherLoginTaken(const QString &login, const QString &exceptMaGV = {});
-// Why teacher maGV ("" for a new one) may not take the login: a staff account
-// has that name. A login the teacher already holds stays his. "" when it may.
+// Why teacher maGV ("" for a new one) may not take the login: it breaks the
+// account-name rule (AccountNameProblem), or a staff account has that name. A
+// login the teacher already holds stays his. "" when it may.
 QString TeacherLoginProblem(const QString &login, const QString &maGV);
 
 } // namespace modHethong

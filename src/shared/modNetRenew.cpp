@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 
 namespace modNetRenew {
@@ -74,6 +75,43 @@ QString GetServerVersion(const QUrl &url, int timeoutMs)
     const QString text = FetchVersionFile(url, timeoutMs);
     DelayEvents(100);
     return VersionOf(text);
+}
+
+void GetServerVersionAsync(QObject *context, std::function<void(const QString &)> done, const QUrl &url, int timeoutMs)
+{
+    if (!context)
+        return;
+    if (!url.isValid()) {
+        QTimer::singleShot(0, context, [done] { done(QString()); });
+        return;
+    }
+    // The manager goes when the answer came or when the context goes,
+    // whichever is first; an answer after the context is gone is dropped.
+    auto *manager = new QNetworkAccessManager;
+    const QPointer<QObject> ctx(context);
+    QObject::connect(context, &QObject::destroyed, manager, &QObject::deleteLater);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply *reply = manager->get(request);
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxVersionFile)
+            reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, manager, [reply, manager, ctx, done] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        QString text;
+        if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
+            text = QString::fromUtf8(reply->readAll());
+        reply->deleteLater();
+        manager->deleteLater();
+        if (ctx)
+            done(VersionOf(text));
+    });
+    timer->start(timeoutMs);
 }
 
 QString FetchVersionFile(const QUrl &url, int timeoutMs, bool *ok)

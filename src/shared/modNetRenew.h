@@ -6,6 +6,10 @@
 #include <QUrl>
 #include <QVector>
 
+#include <functional>
+
+class QObject;
+
 // The update check: the version file CadmostelNetRenew.xml in the update
 // folder of the update server, which the program and the updater both read.
 namespace modNetRenew {
@@ -23,6 +27,12 @@ void DelayEvents(int count);
 // the markers. Never throws.
 QString GetServerVersion();
 QString GetServerVersion(const QUrl &url, int timeoutMs = 10000);
+// Asks for the server's version without waiting: done gets it (as
+// GetServerVersion gives it, "" for no answer) from the event loop of
+// context's thread when the answer comes or the time-out ends, and never once
+// context is gone. The caller's thread goes on at once.
+void GetServerVersionAsync(QObject *context, std::function<void(const QString &)> done, const QUrl &url,
+                           int timeoutMs = 10000);
 // The whole version file as text; ok (when given) tells whether it was read
 // (status 2xx within the time-out and the size limit). Never throws.
 QString FetchVersionFile(const QUrl &url, int timeoutMs = 10000, bool *ok = nullptr);

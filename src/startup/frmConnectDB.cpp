@@ -72,13 +72,16 @@ void frmConnectDB::showEvent(QShowEvent *event)
     txtServer->setFocus();
 }
 
-void frmConnectDB::SaveSetting()
+bool frmConnectDB::SaveSetting()
 {
-    WriteIni(kOption, QStringLiteral("ServerName"), txtServer->text());
-    WriteIni(kOption, QStringLiteral("UserName"), txtUser->text());
-    WriteIni(kOption, QStringLiteral("Password"), modHethong::ScrambleText(txtPass->text()));
-    WriteIni(kOption, QStringLiteral("DatabaseName"), txtDBName->text());
-    WriteIni(kOption, QStringLiteral("ShowNext"), chkDisplay->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    bool ok = WriteIni(kOption, QStringLiteral("ServerName"), txtServer->text());
+    ok = WriteIni(kOption, QStringLiteral("UserName"), txtUser->text()) && ok;
+    ok = WriteIni(kOption, QStringLiteral("Password"), modHethong::ScrambleText(txtPass->text())) && ok;
+    ok = WriteIni(kOption, QStringLiteral("DatabaseName"), txtDBName->text()) && ok;
+    ok = WriteIni(kOption, QStringLiteral("ShowNext"), chkDisplay->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) && ok;
+    if (!ok)
+        modMessage::MsgWarning(modLogin::IniWriteProblem() + QStringLiteral("\r\nThông tin kết nối chưa được lưu cho các lần sau."));
+    return ok;
 }
 
 void frmConnectDB::SetButtonsEnabled(bool enabled)
@@ -108,9 +111,12 @@ void frmConnectDB::cmdOK_Click()
             return;
         }
     }
-    SaveSetting();
+    const bool saved = SaveSetting();
     SetButtonsEnabled(true);
-    accept();
+    // At start the connection made is used this time all the same; otherwise
+    // the dialog stays with what was typed, to try again or leave.
+    if (saved || gKetnoiKhoidong)
+        accept();
 }
 
 void frmConnectDB::cmdExit_Click()

@@ -32,8 +32,8 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdExit = nullptr;
 
-    // Writes the five keys from the controls.
-    void SaveSetting();
+    // Writes the five keys from the controls; false (and says why) when the file was not written.
+    bool SaveSetting();
     void SetButtonsEnabled(bool enabled);
     // True once Exit was chosen during start-up.
     bool exitChosen() const { return m_exit; }

@@ -88,7 +88,9 @@ void frmLogin::cmdLogin_Click()
             txtPass->setFocus();
             return;
         }
-        modLogin::SignIn(a, modLogin::LoginTitle());
+        // Signed in all the same; the name is only not remembered for next time.
+        if (const QString unsaved = modLogin::SignIn(a, modLogin::LoginTitle()); !unsaved.isEmpty())
+            modMessage::MsgWarning(unsaved);
         accept();
         return;
     } catch (const db::DbError &e) {

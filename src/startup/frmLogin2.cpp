@@ -41,7 +41,8 @@ void frmLogin2::cmdLogin_Click()
             modMessage::MsgWarning(refusal.isEmpty() ? modLogin::InvalidAccountText() : refusal);
             return;
         }
-        modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("CurrentUser"), a.name);
+        if (const QString unsaved = modLogin::RememberUser(a.name); !unsaved.isEmpty())
+            modMessage::MsgWarning(unsaved);
         modLogin::SetSignedIn(a);
         changed = true;
         hide();

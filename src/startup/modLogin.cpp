@@ -1,6 +1,7 @@
 #include "startup/modLogin.h"
 
 #include "shared/Application.h"
+#include "shared/Ini.h"
 #include "shared/db/Recordset.h"
 #include "shared/Paths.h"
 #include "shared/modDeclares.h"
@@ -176,11 +177,23 @@ void SetSignedIn(const Account &a)
     gMaGV = a.kind == AccountKind::Teacher ? a.maGV : QString();
 }
 
-void SignIn(const Account &a, const QString &cuaso)
+QString SignIn(const Account &a, const QString &cuaso)
 {
     SetSignedIn(a);
     modHethong::GhiNhatky(cuaso, QString(), QString());
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("CurrentUser"), a.name);
+    return RememberUser(a.name);
+}
+
+QString RememberUser(const QString &name)
+{
+    if (modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("CurrentUser"), name))
+        return {};
+    return IniWriteProblem() + QStringLiteral("\r\nTên đăng nhập chưa được nhớ cho lần sau.");
+}
+
+QString IniWriteProblem()
+{
+    return IniFile(modDeclares::iniPath()).writeProblem();
 }
 
 bool CheckSignedInPassword(const QString &typedPassword, db::Connection &c)

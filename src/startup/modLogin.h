@@ -52,7 +52,12 @@ Account CreateFirstAdministrator(const QString &name, const QString &password, d
 
 // Makes the account the signed-in one: gMaUser, gLaQuantri, gMaGV, the
 // activity-log row of the window `cuaso` and the workstation's CurrentUser.
-void SignIn(const Account &a, const QString &cuaso);
+// Returns "" or, when CurrentUser could not be written, what the window tells the user.
+QString SignIn(const Account &a, const QString &cuaso);
+// Writes the workstation's CurrentUser; "" or what the window tells the user.
+QString RememberUser(const QString &name);
+// After a failed write of the workstation file: why it was not written, for the window that asked.
+QString IniWriteProblem();
 void SetSignedIn(const Account &a);
 
 // True when the typed password is the signed-in account's own (the lock

@@ -96,6 +96,17 @@ frmUpdate::frmUpdate(const QString &programFolder, const QUrl &updateFolder, QWi
     connect(Downloader1, &Downloader::DownloadComplete, this, &frmUpdate::Downloader1_DownloadComplete);
     connect(Downloader1, &Downloader::DownloadAllComplete, this, &frmUpdate::Downloader1_DownloadAllComplete);
 
+    // An update cut short (the program killed mid-swap) is put back first, so
+    // the list and everything after see the whole program.
+    bool restored = false;
+    if (const QString why = modUpdate::RecoverSwap(m_programFolder, &restored); !why.isEmpty()) {
+        modUpdate::UpdMsgError(why);
+    } else {
+        // What a killed run had staged is of no use now.
+        modUpdate::ClearStaging(m_programFolder);
+        if (restored)
+            modUpdate::UpdMsgWarning(QStringLiteral("Lần cập nhật trước bị ngắt giữa chừng: các tệp tin cũ đã được khôi phục."));
+    }
     // The folder's files, less the skip list.
     for (const QString &name : modUpdate::FolderListing(m_programFolder))
         UpdAddFileNode(name);
@@ -367,6 +378,12 @@ void frmUpdate::cmdUpdate_Click()
     if (m_updating || !gConnected)
         return;
     LocalVersion = modUpdate::LocalVersionOf(m_programFolder);
+    // The signed version file states the version: an older release, however
+    // well signed, would bring back what the installed one fixed.
+    if (const QString older = modUpdate::OlderVersionRefusal(ServerVersion, LocalVersion); !older.isEmpty()) {
+        modUpdate::UpdMsgWarning(older);
+        return;
+    }
     if (!modUpdate::ServerIsNewer(ServerVersion, LocalVersion)
         && !modUpdate::UpdMsgQuestion(QStringLiteral("Phiên bản hiện đang sử dụng là ") + LocalVersion
                                       + QStringLiteral("\r\nBạn có muốn cập nhật lại không?")))

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSet>
 
 #include <sodium.h>
@@ -38,6 +39,7 @@ const QSet<QString> &protectedNames()
         QStringLiteral("cadmostelnetrenew.exe"),
         QStringLiteral("uninst.exe"),
         QStringLiteral("quan ly dao tao tin chi cadmostel.url"),
+        QStringLiteral(".netrenew-journal"),
     };
     return names;
 }
@@ -62,6 +64,18 @@ std::function<bool(const QString &)> &mainProgramCheck()
 {
     static std::function<bool(const QString &)> check;
     return check;
+}
+
+std::function<void(const QString &, const QString &)> &swapStepHook()
+{
+    static std::function<void(const QString &, const QString &)> hook;
+    return hook;
+}
+
+void swapStep(const QString &step, const QString &name = {})
+{
+    if (swapStepHook())
+        swapStepHook()(step, name);
 }
 
 // Reads the version a program file carries after the tag; "" when none. The
@@ -223,7 +237,13 @@ QByteArray SignatureBytes(const QByteArray &file)
 {
     if (file.size() == crypto_sign_BYTES)
         return file;
-    const auto decoded = QByteArray::fromBase64Encoding(file.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    // base64 tools wrap their output: whitespace anywhere is no part of it.
+    QByteArray text;
+    text.reserve(file.size());
+    for (const char c : file)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            text.append(c);
+    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != crypto_sign_BYTES)
         return {};
     return decoded.decoded;
@@ -239,7 +259,9 @@ Trust CheckSignature(const QByteArray &data, const QByteArray &signature, const 
     if (signature.isEmpty())
         return Trust::NoSignature;
     const QByteArray sig = SignatureBytes(signature);
-    if (sig.isEmpty() || sodium_init() < 0)
+    if (sig.isEmpty())
+        return Trust::MalformedSignature;
+    if (sodium_init() < 0)
         return Trust::BadSignature;
     const int rc = crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(sig.constData()),
                                                reinterpret_cast<const unsigned char *>(data.constData()), quint64(data.size()),
@@ -262,6 +284,10 @@ QString TrustText(Trust trust, const QString &profilePath)
     case Trust::NoSignature:
         return QStringLiteral("Máy chủ cập nhật không có chữ ký ") + QLatin1String(kSignatureFileName)
                + QStringLiteral(" của tệp phiên bản: không cập nhật gì.");
+    case Trust::MalformedSignature:
+        return QStringLiteral("Tệp chữ ký ") + QLatin1String(kSignatureFileName)
+               + QStringLiteral(" trên máy chủ cập nhật không đúng dạng (phải là 64 byte, hoặc 64 byte viết theo base64): "
+                                "không cập nhật gì.");
     case Trust::BadSignature:
         break;
     }
@@ -368,6 +394,21 @@ bool ServerIsNewer(const QString &serverVersion, const QString &localVersion)
     return modNetRenew::IsNewer(serverVersion, localVersion);
 }
 
+QString OlderVersionRefusal(const QString &serverVersion, const QString &localVersion)
+{
+    const QString server = serverVersion.trimmed();
+    const QString local = localVersion.trimmed();
+    if (local.isEmpty())
+        return {};
+    if (!version::isWellFormed(server))
+        return QStringLiteral("Phiên bản trên máy chủ cập nhật (") + server
+               + QStringLiteral(") không hợp lệ.\r\nKhông cập nhật gì.");
+    if (version::compare(server, local) >= 0)
+        return {};
+    return QStringLiteral("Phiên bản trên máy chủ cập nhật là ") + server + QStringLiteral(", cũ hơn phiên bản hiện đang sử dụng ")
+           + local + QStringLiteral(".\r\nKhông thể cập nhật về phiên bản cũ hơn.");
+}
+
 bool AnLienheTacgia(const QString &programFolder)
 {
     const IniFile f(QDir(programFolder).filePath(QStringLiteral("Cadmostel.profile")));
@@ -413,18 +454,140 @@ QString BackupFolder(const QString &programFolder)
     return QDir(programFolder).filePath(QStringLiteral(".netrenew-backup"));
 }
 
+namespace {
+
+// The swap's journal lies in the program folder (a protected name, never
+// listed): its first line is "swap" while files move and "ended" once all
+// did; each other line is "1" or "0" (the file was there before), a tab and
+// the file's name.
+QString journalPath(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral(".netrenew-journal"));
+}
+
+// A copy being made in the backup folder, never put back half made.
+constexpr const char *kPartSuffix = ".netrenew-part";
+
+struct JournalEntry {
+    QString name;
+    bool hadOld = true;
+};
+
+bool writeJournal(const QString &programFolder, const QString &state, const QVector<JournalEntry> &entries)
+{
+    QString text = state + QLatin1Char('\n');
+    for (const JournalEntry &e : entries)
+        text += (e.hadOld ? QStringLiteral("1\t") : QStringLiteral("0\t")) + e.name + QLatin1Char('\n');
+    QSaveFile f(journalPath(programFolder));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(text.toUtf8());
+    return f.commit();
+}
+
+// The journal's state ("" when there is none) and its entries.
+QString readJournal(const QString &programFolder, QVector<JournalEntry> *entries)
+{
+    QFile f(journalPath(programFolder));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return {};
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (line.size() > 2 && line.at(1) == QLatin1Char('\t'))
+            entries->append({line.mid(2), line.at(0) != QLatin1Char('0')});
+    }
+    return lines.first();
+}
+
+QString errorText(const std::error_code &ec)
+{
+    return QString::fromLocal8Bit(ec.message().c_str());
+}
+
+} // namespace
+
+QString RecoverSwap(const QString &programFolder, bool *restored)
+{
+    if (restored)
+        *restored = false;
+    const QDir program(programFolder);
+    const QString backup = BackupFolder(programFolder);
+    const QString journal = journalPath(programFolder);
+    if (!pathExists(backup)) {
+        QFile::remove(journal);
+        return {};
+    }
+    if (const QString why = foreignFolder(backup); !why.isEmpty())
+        return why;
+    QVector<JournalEntry> entries;
+    const QString state = readJournal(programFolder, &entries);
+    if (state != QLatin1String("ended")) {
+        // Without a journal the backup folder's files are what a swap took
+        // out: each goes back; with one, the files it added go too.
+        if (state.isEmpty())
+            for (const QString &name : QDir(backup).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                if (!name.endsWith(QLatin1String(kPartSuffix)))
+                    entries.append({name, true});
+        QStringList failed;
+        for (const JournalEntry &e : std::as_const(entries)) {
+            if (!modNetRenew::IsPlainFileName(e.name) || IsProtected(e.name))
+                continue;
+            const QString old = QDir(backup).filePath(e.name);
+            const QString target = program.filePath(e.name);
+            std::error_code ec;
+            if (e.hadOld) {
+                std::error_code kind;
+                if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(fsPath(old), kind))
+                    && !std::filesystem::is_symlink(std::filesystem::symlink_status(fsPath(old), kind)))
+                    continue; // the swap never reached it: the old file is still in place
+                std::filesystem::rename(fsPath(old), fsPath(target), ec);
+                if (ec)
+                    failed << e.name + QStringLiteral(": ") + errorText(ec);
+                else if (restored)
+                    *restored = true;
+            } else if (pathExists(target) && !QFileInfo(target).isDir()) {
+                std::filesystem::remove(fsPath(target), ec);
+                if (ec)
+                    failed << e.name + QStringLiteral(": ") + errorText(ec);
+                else if (restored)
+                    *restored = true;
+            }
+        }
+        if (!failed.isEmpty())
+            return QStringLiteral("Lần cập nhật trước bị ngắt giữa chừng và không khôi phục được các tệp tin cũ từ thư mục ")
+                   + QDir::toNativeSeparators(backup) + QStringLiteral(":\r\n") + failed.join(QStringLiteral("\r\n"))
+                   + QStringLiteral("\r\nHãy chép các tệp tin đó từ thư mục này vào thư mục chương trình rồi cập nhật lại.");
+    }
+    removeOwnFolder(backup);
+    if (!pathExists(backup))
+        QFile::remove(journal);
+    return {};
+}
+
+void setSwapStepHook(std::function<void(const QString &, const QString &)> hook)
+{
+    swapStepHook() = std::move(hook);
+}
+
 QString PrepareStaging(const QString &programFolder)
 {
     // Both are checked before anything is removed or fetched.
     for (const QString &folder : {StagingFolder(programFolder), BackupFolder(programFolder)})
         if (const QString why = foreignFolder(folder); !why.isEmpty())
             return why;
-    removeOwnFolder(BackupFolder(programFolder));
+    // A swap cut short is put back before its folders go.
+    if (const QString why = RecoverSwap(programFolder); !why.isEmpty())
+        return why;
     return freshFolder(StagingFolder(programFolder));
 }
 
 void ClearStaging(const QString &programFolder)
 {
+    if (!RecoverSwap(programFolder).isEmpty())
+        return;
     removeOwnFolder(StagingFolder(programFolder));
     removeOwnFolder(BackupFolder(programFolder));
 }
@@ -438,61 +601,64 @@ QString SwapIn(const QString &programFolder, const QStringList &names)
         const QString why = foreignFolder(staging.path());
         return why.isEmpty() ? QStringLiteral("Không tìm thấy thư mục tạm ") + QDir::toNativeSeparators(staging.path()) : why;
     }
-    for (const QString &name : names)
+    // What an earlier swap left is put back before this one begins.
+    if (const QString why = RecoverSwap(programFolder); !why.isEmpty())
+        return why;
+    QVector<JournalEntry> entries;
+    for (const QString &name : names) {
         if (!modNetRenew::IsPlainFileName(name) || IsProtected(name) || !QFileInfo(staging.filePath(name)).isFile())
             return QStringLiteral("Tệp tin ") + name + QStringLiteral(" không được cập nhật.");
+        if (QFileInfo(program.filePath(name)).isDir())
+            return QStringLiteral("Không thay được thư mục ") + program.filePath(name) + QStringLiteral(" bằng một tệp tin.");
+        entries.append({name, pathExists(program.filePath(name))});
+    }
     if (const QString why = freshFolder(backup.path()); !why.isEmpty())
         return why;
+    if (!writeJournal(programFolder, QStringLiteral("swap"), entries)) {
+        removeOwnFolder(backup.path());
+        return QStringLiteral("Không ghi được tệp tin ") + QDir::toNativeSeparators(journalPath(programFolder));
+    }
+    swapStep(QStringLiteral("journal"));
 
-    // Each replaced file goes to the backup folder first, so a failed move can be undone.
-    struct Moved {
-        QString name;
-        bool hadOld = false;
+    // Puts back what moved so far and says why the swap stopped.
+    const auto fail = [&](const QString &why) {
+        const QString undo = RecoverSwap(programFolder);
+        return undo.isEmpty() ? why : why + QStringLiteral("\r\n") + undo;
     };
-    QVector<Moved> moved;
-    auto undo = [&] {
-        for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
-            std::error_code ec;
-            std::filesystem::remove(fsPath(program.filePath(it->name)), ec);
-            if (it->hadOld)
-                std::filesystem::rename(fsPath(backup.filePath(it->name)), fsPath(program.filePath(it->name)), ec);
-        }
-    };
-    for (const QString &name : names) {
-        std::error_code ec;
-        const std::filesystem::path target = fsPath(program.filePath(name));
-        if (QFileInfo(program.filePath(name)).isDir()) {
-            undo();
-            return QStringLiteral("Không thay được thư mục ") + program.filePath(name) + QStringLiteral(" bằng một tệp tin.");
-        }
-        const bool hadOld = std::filesystem::exists(target, ec);
+    for (const JournalEntry &e : std::as_const(entries)) {
+        const QString target = program.filePath(e.name);
+        const QString staged = staging.filePath(e.name);
+        const QString old = backup.filePath(e.name);
         // The new file keeps the rights of the one it replaces; a new main program can run.
-        const QString staged = staging.filePath(name);
-        if (hadOld)
-            QFile::setPermissions(staged, QFileInfo(program.filePath(name)).permissions());
-        else if (mainProgramNames().contains(name, Qt::CaseInsensitive))
+        if (e.hadOld)
+            QFile::setPermissions(staged, QFileInfo(target).permissions());
+        else if (mainProgramNames().contains(e.name, Qt::CaseInsensitive))
             QFile::setPermissions(staged, QFile::permissions(staged) | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup
                                               | QFile::ExeOther);
-        if (hadOld) {
-            std::filesystem::rename(target, fsPath(backup.filePath(name)), ec);
+        std::error_code ec;
+        if (e.hadOld) {
+            // The old file stays in its place while its copy is kept: a link, or a copy where links are not had.
+            std::filesystem::create_hard_link(fsPath(target), fsPath(old), ec);
             if (ec) {
-                undo();
-                return QStringLiteral("Tệp tin ") + program.filePath(name) + QStringLiteral(" có thể đang được mở: ")
-                       + QString::fromStdString(ec.message());
+                ec.clear();
+                const QString part = old + QLatin1String(kPartSuffix);
+                std::filesystem::copy_file(fsPath(target), fsPath(part), ec);
+                if (!ec)
+                    std::filesystem::rename(fsPath(part), fsPath(old), ec);
             }
+            if (ec)
+                return fail(QStringLiteral("Tệp tin ") + target + QStringLiteral(" có thể đang được mở: ") + errorText(ec));
+            swapStep(QStringLiteral("backup"), e.name);
         }
-        std::filesystem::rename(fsPath(staged), target, ec);
-        if (ec) {
-            if (hadOld) {
-                std::error_code ec2;
-                std::filesystem::rename(fsPath(backup.filePath(name)), target, ec2);
-            }
-            undo();
-            return QStringLiteral("Không ghi được tệp tin ") + program.filePath(name) + QStringLiteral(": ")
-                   + QString::fromStdString(ec.message());
-        }
-        moved.append({name, hadOld});
+        // One rename: the name holds the old file or the new one, never nothing.
+        std::filesystem::rename(fsPath(staged), fsPath(target), ec);
+        if (ec)
+            return fail(QStringLiteral("Không ghi được tệp tin ") + target + QStringLiteral(": ") + errorText(ec));
+        swapStep(QStringLiteral("replace"), e.name);
     }
+    if (!writeJournal(programFolder, QStringLiteral("ended"), {}))
+        return fail(QStringLiteral("Không ghi được tệp tin ") + QDir::toNativeSeparators(journalPath(programFolder)));
+    swapStep(QStringLiteral("ended"));
     ClearStaging(programFolder);
     return {};
 }

@@ -51,13 +51,14 @@ VersionFile ParseVersionFile(const QString &text);
 VersionFile ReadVersionFile(const QUrl &updateFolder, const QString &programFolder, int timeoutMs = 10000);
 
 // How a version file's signature stands against a key.
-enum class Trust { Verified, NoKey, BadKey, NoSignature, BadSignature };
-// Checks the detached Ed25519 signature (64 bytes, raw or base64) of data
-// against the base64 public key.
+enum class Trust { Verified, NoKey, BadKey, NoSignature, MalformedSignature, BadSignature };
+// Checks the detached Ed25519 signature (64 bytes, raw or base64 with any
+// whitespace inside) of data against the base64 public key.
 Trust CheckSignature(const QByteArray &data, const QByteArray &signature, const QString &publicKey);
 // What the window tells the user for each outcome but Verified, with how to set the key.
 QString TrustText(Trust trust, const QString &profilePath);
-// The 64 bytes of a signature given raw or in base64; empty when it is neither.
+// The 64 bytes of a signature given raw or in base64 (line breaks and blanks
+// anywhere, as base64 tools wrap it); empty when it is neither.
 QByteArray SignatureBytes(const QByteArray &file);
 
 // Files never listed from the program folder: the workstation INI, local
@@ -95,6 +96,11 @@ QString LocalVersionOf(const QString &programFolder);
 // (2.2.0.10 is newer than 2.2.0.9); an empty installed version is always older.
 bool ServerIsNewer(const QString &serverVersion, const QString &localVersion);
 
+// Why the server's version may not be installed over the installed one: it
+// is older (or not a version at all); "" when it may. The same version may be
+// installed again, after the user's yes.
+QString OlderVersionRefusal(const QString &serverVersion, const QString &localVersion);
+
 // The installation's option AnLienheTacgia (Cadmostel.profile of the program
 // folder, section PROFILE): the help texts leave out the contact lines.
 bool AnLienheTacgia(const QString &programFolder);
@@ -113,12 +119,26 @@ QString BackupFolder(const QString &programFolder);
 // as it is and fails the run.
 QString PrepareStaging(const QString &programFolder);
 // Removes the staging and backup folders where they are plain folders of this
-// user, never following a link.
+// user, never following a link. A backup folder whose journal shows an
+// unfinished swap is put back first (RecoverSwap) and stays when it cannot be.
 void ClearStaging(const QString &programFolder);
-// Moves the staged files into the program folder, each by rename. When one
-// cannot be moved, every file already moved is put back, so the folder is as
-// it was. Returns "" or what went wrong.
+// Moves the staged files into the program folder. A journal in the backup
+// folder names them before the first one moves; each old file is kept in the
+// backup folder and the new one takes its name in one rename, so the folder
+// never lacks a file. When one cannot be moved, every file already moved is
+// put back, so the folder is as it was. Returns "" or what went wrong.
 QString SwapIn(const QString &programFolder, const QStringList &names);
+// Puts back what a swap that never ended (the program killed, the machine
+// down) left: every old file of the backup folder returns to its place and
+// the files the swap added are removed, so the folder is the program it was;
+// a swap whose journal says it ended only loses its folders. Runs before
+// anything else touches the folders. Returns "" (also when there was nothing
+// to do) or what could not be put back; then the backup folder stays.
+// restored (when given) tells whether a file was put back.
+QString RecoverSwap(const QString &programFolder, bool *restored = nullptr);
+// Tests stop a swap at each of its steps ("journal", "backup", "replace",
+// "ended") by throwing from this hook, as if the program were killed there.
+void setSwapStepHook(std::function<void(const QString &step, const QString &name)> hook);
 
 // The updater's message boxes, titled "Cadmostel NetRenew".
 bool UpdMsgQuestion(const QString &text);

@@ -3,6 +3,7 @@
 #include "AdminDb.h"
 
 #include "admin/frmPass.h"
+#include "admin/modRight.h"
 #include "shared/modHethong.h"
 #include "startup/modLogin.h"
 
@@ -32,12 +33,12 @@ TEST_P(Pass, StaffAndTeachersChangeTheirOwnPassword)
     account("an", "staff", false, {});
 
     signInStaff("lan");
-    // The old password compares exactly: case and blanks at either end count.
-    for (const char *wrong : {"Cu", "cu ", " cu", "cu\t"})
+    // The old password compares in case, not in the blanks around it.
+    for (const char *wrong : {"Cu", "CU ", "c u"})
         EXPECT_FALSE(change(wrong, "moi", "moi")) << wrong;
-    EXPECT_FALSE(change("cu", "moi", "moi "));
+    EXPECT_FALSE(change("cu", "moi", "mới"));
     EXPECT_EQ(messages, (QStringList{"Mật khẩu cũ không hợp lệ.", "Mật khẩu cũ không hợp lệ.", "Mật khẩu cũ không hợp lệ.",
-                                     "Mật khẩu cũ không hợp lệ.", "Mật khẩu mới nhập lại không chính xác."}));
+                                     "Mật khẩu mới nhập lại không chính xác."}));
     EXPECT_TRUE(logRows().isEmpty());
     EXPECT_TRUE(change("cu", "moi", "moi"));
     EXPECT_EQ(notices(), QStringList{"Đổi thành công"});
@@ -46,8 +47,8 @@ TEST_P(Pass, StaffAndTeachersChangeTheirOwnPassword)
     EXPECT_EQ(value("SELECT Cuaso || '|' || Congviec FROM Nhatky").toString(), "Đổi mật khẩu|Lưu");
 
     signInTeacher("an", "BMT001");
-    EXPECT_FALSE(change("gv1 ", "gv2", "gv2")) << "a legacy clear password compares exactly too";
-    EXPECT_TRUE(change("gv1", "gv2", "gv2"));
+    EXPECT_FALSE(change("GV1", "gv2", "gv2")) << "a legacy clear password keeps its case";
+    EXPECT_TRUE(change("gv1 ", "gv2", "gv2"));
     const db::Value stored = value("SELECT Matkhau FROM Giaovien WHERE MaGV = 'BMT001'");
     EXPECT_TRUE(modHethong::IsPasswordHash(stored.toString()));
     using modHethong::LegacyPassword;
@@ -77,6 +78,24 @@ TEST_P(Pass, BlankAndMissingPasswords)
     EXPECT_FALSE(change("", "x", "x"));
     EXPECT_EQ(messages, QStringList{"Mật khẩu cũ không hợp lệ."});
     EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 2);
+}
+
+TEST_P(Pass, BlanksAroundAPasswordCountNowhere)
+{
+    // Set with blanks (by the rights editor), signed in without, changed with them again.
+    modRight::Edit e;
+    e.adding = true;
+    e.name = "vy";
+    e.fullName = "Vy";
+    e.password = " pw ";
+    ASSERT_EQ(modRight::Save(e).text, QString());
+    for (const char *typed : {" pw ", "pw", "pw  "})
+        EXPECT_EQ(modLogin::FindAccount("vy", typed).kind, modLogin::AccountKind::Staff) << typed;
+    signInStaff("vy");
+    EXPECT_TRUE(change(" pw ", " moi", "moi ")) << messages.join(" / ").toStdString();
+    EXPECT_EQ(modLogin::FindAccount("vy", "moi").kind, modLogin::AccountKind::Staff);
+    EXPECT_TRUE(change("moi", "ba", "ba"));
+    EXPECT_EQ(modLogin::FindAccount("vy", " ba").kind, modLogin::AccountKind::Staff);
 }
 
 CAD_DB_TEST(Pass);

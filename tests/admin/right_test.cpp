@@ -273,7 +273,48 @@ TEST_P(Rights, StaffNamesAndTeacherLoginsNeverCoincide)
     EXPECT_NO_THROW(SaveRecord(d));
 }
 
-TEST_P(Rights, ANonAdministratorSetsOnlyThePasswordsOfAccountsItCouldGrantWhole)
+TEST_P(Rights, NewTeacherLoginsFollowTheAccountNameRule)
+{
+    using namespace teacherrecord;
+    const QString cyrillic = QString::fromUtf8("\xD0\xB0" "dmin"); // a Cyrillic "а" first
+    const QString zeroWidth = QStringLiteral("admin") + QChar(0x200B);
+    for (const QString &login : {cyrillic, zeroWidth, QStringLiteral("gv an"), QStringLiteral("giáo")}) {
+        SCOPED_TRACE(login.toStdString());
+        RecordData d;
+        d.maGV = "BMT001";
+        d.unit = "BMT";
+        d.hoten = "Nguyễn An";
+        d.texts.insert("Maso", login);
+        d.loaded = SnapshotOf(LoadRecord("BMT001", false));
+        const CheckFailure f = CheckRecord(d);
+        EXPECT_TRUE(f.message.startsWith("Mã giáo viên " + login + " không dùng được để đăng nhập: ")) << f.message.toStdString();
+        EXPECT_EQ(f.column, "Maso");
+        EXPECT_THROW(SaveRecord(d), db::DbError);
+        teacherlist::ListColumn maso;
+        maso.key = "Maso";
+        const gridsave::Table table = teacherlist::SaveTable({maso}, {});
+        QVector<gridsave::Row> rows{testkit::loadedRow(table, {"BMT001"})};
+        rows[0].values[0] = rows[0].shown[0] = login;
+        EXPECT_THROW(gridsave::save(table, rows), db::DbError);
+        EXPECT_EQ(value("SELECT Maso FROM Giaovien WHERE MaGV = 'BMT001'").toString(), "an");
+    }
+    // A login stored before the rule still signs in, and the record still saves with it.
+    conn().exec("UPDATE Giaovien SET Maso = ?, Matkhau = ? WHERE MaGV = 'BMT001'", {cyrillic, modHethong::HashPassword("gv")});
+    const modLogin::Account a = modLogin::FindAccount(cyrillic, "gv");
+    EXPECT_EQ(a.kind, modLogin::AccountKind::Teacher);
+    EXPECT_EQ(a.maGV, "BMT001");
+    RecordData d;
+    d.maGV = "BMT001";
+    d.unit = "BMT";
+    d.hoten = "Nguyễn An";
+    d.texts.insert("Maso", cyrillic);
+    d.texts.insert("Noisinh", "Huế");
+    d.loaded = SnapshotOf(LoadRecord("BMT001", false));
+    EXPECT_FALSE(CheckRecord(d).failed()) << CheckRecord(d).message.toStdString();
+    EXPECT_NO_THROW(SaveRecord(d));
+}
+
+TEST_P(Rights, ANonAdministratorTakesOverOnlyAccountsItCouldGrantWhole)
 {
     account("lan", "l", false, {"HT_RIGHT", "QL_DKHP", "QL_KQHT"}, {"C12ABC01", "C12ABC02"}, {}, {"KTO"});
     account("poor", "p0", false, {"QL_DKHP"}, {"C12ABC01"}, {}, {"KTO"});
@@ -282,34 +323,55 @@ TEST_P(Rights, ANonAdministratorSetsOnlyThePasswordsOfAccountsItCouldGrantWhole)
     account("rich2", "r2", false, {"QL_DKHP"}, {"C13ABC01"});
     account("rich3", "r3", false, {}, {}, {}, {"KXD"});
     signInStaff("lan");
-    const auto setPassword = [](const QString &name) {
+    // A save as the editor makes it: the account's own codes handed out again, one thing changed.
+    const auto save = [](const QString &name, const std::function<void(modRight::Edit &)> &change) {
         modRight::Edit e;
         e.selected = name;
-        e.fullName = name;
-        e.password = "chiem";
-        // The saver hands out again what it sees the account hold.
+        e.fullName = QStringLiteral("Người ") + name;
         const modRight::Account a = modRight::LoadAccount(name);
         for (Grant g : modRight::kAllGrants)
             e.ticked[size_t(g)] = a.granted[size_t(g)];
+        change(e);
         return modRight::Save(e).text;
     };
+    const auto password = [](modRight::Edit &e) { e.password = "chiem"; };
+    const auto rename = [](modRight::Edit &e) { e.fullName = "Quản trị"; };
+    const auto flag = [](modRight::Edit &e) { e.doichung = true; };
+    const QString richer = "của tài khoản có các quyền và phạm vi mà bạn cũng cấp được.";
     for (const char *rich : {"rich1", "rich2", "rich3"}) {
-        EXPECT_EQ(setPassword(rich), "Chỉ được đặt mật khẩu cho tài khoản có các quyền và phạm vi mà bạn cũng cấp được.")
-            << rich;
-        EXPECT_EQ(modLogin::FindAccount(rich, "chiem").kind, modLogin::AccountKind::None) << rich;
+        SCOPED_TRACE(rich);
+        EXPECT_EQ(save(rich, password), "Chỉ được đặt mật khẩu cho tài khoản có các quyền và phạm vi mà bạn cũng cấp được.");
+        EXPECT_EQ(save(rich, rename), "Chỉ được đổi họ tên " + richer);
+        EXPECT_EQ(save(rich, flag), "Chỉ được đổi lựa chọn 'Nhập điểm đối chứng' " + richer);
+        // Deleting it to make it again under the same name is a takeover too.
+        EXPECT_EQ(modRight::Delete(rich).text, "Chỉ được xóa tài khoản có các quyền và phạm vi mà bạn cũng cấp được.");
+        modRight::Edit again;
+        again.adding = true;
+        again.name = rich;
+        again.fullName = "Mới";
+        again.password = "chiem";
+        EXPECT_EQ(modRight::Save(again).text, "Tên user đã tồn tại.");
+        EXPECT_EQ(modLogin::FindAccount(rich, "chiem").kind, modLogin::AccountKind::None);
+        EXPECT_EQ(value("SELECT Name || '/' || CAST(Doichung AS TEXT) FROM Users WHERE MaUser = ?", {QString::fromLatin1(rich)}).toString(),
+                  QStringLiteral("Người ") + rich + "/0");
     }
     EXPECT_EQ(modLogin::FindAccount("rich1", "r1").kind, modLogin::AccountKind::Staff);
     EXPECT_EQ(rights("rich1"), (QStringList{"HT_BC", "QL_DKHP"}));
     EXPECT_TRUE(logRows().isEmpty());
+    // Without any of the three lan still hands out to a richer account what it may.
+    EXPECT_EQ(save("rich1", [](modRight::Edit &e) { e.ticked[size_t(Grant::Chucnang)].insert("QL_KQHT", "QL_KQHT"); }), QString());
+    EXPECT_EQ(rights("rich1"), (QStringList{"HT_BC", "QL_DKHP", "QL_KQHT"}));
 
-    EXPECT_EQ(setPassword("poor"), QString());
+    // Over an account lan could grant whole, all of it.
+    EXPECT_EQ(save("poor", [](modRight::Edit &e) {
+                  e.password = "chiem";
+                  e.fullName = "Nghèo";
+                  e.doichung = true;
+              }),
+              QString());
     EXPECT_EQ(modLogin::FindAccount("poor", "chiem").kind, modLogin::AccountKind::Staff);
-    // Without a new password lan still edits what it may of a richer account.
-    modRight::Edit e;
-    e.selected = "rich1";
-    e.fullName = "Giàu";
-    EXPECT_EQ(modRight::Save(e).text, QString());
-    EXPECT_EQ(modLogin::FindAccount("rich1", "r1").kind, modLogin::AccountKind::Staff);
+    EXPECT_EQ(value("SELECT Name || '/' || CAST(Doichung AS TEXT) FROM Users WHERE MaUser = 'poor'").toString(), "Nghèo/1");
+    EXPECT_EQ(modRight::Delete("poor").text, QString());
 }
 
 TEST_P(Rights, KeysMoveTheShownAccountAndSaveAndDeleteActOnIt)
@@ -423,23 +485,36 @@ TEST_P(Rights, ANonAdministratorHandsOutOnlyWhatItHoldsAndResetsOnlyWhatItSees)
     EXPECT_EQ(units("minh"), (QStringList{"KTO", "KXD", "TRU"}));
     EXPECT_EQ(value("SELECT Quantri FROM Users WHERE MaUser = 'minh'").toInt(), 0);
 
-    // A save that names codes beyond lan's scope grants none of them.
-    modRight::Edit e;
-    e.selected = "minh";
-    e.fullName = "Minh";
-    e.ticked[size_t(Grant::Lop)] = modRight::codes({"C13ABCTS", "C12ABC02"});
-    e.ticked[size_t(Grant::Chucnang)] = modRight::codes({"QL_KQHT", "HT_BC", "QL_KQHT_NDL1", "DL_HP"});
-    e.ticked[size_t(Grant::Nhomphong)] = modRight::codes({"NP3"});
-    for (Grant g : modRight::kAllGrants)
-        for (const QString &k : e.ticked[size_t(g)].keys())
-            e.shown[size_t(g)].insert(k);
-    ASSERT_FALSE(modRight::Save(e));
+    // A save that names codes beyond lan's scope is refused, naming the first of them,
+    // and grants nothing; what minh already holds (HT_BC) is no such code.
+    const struct {
+        Grant grant;
+        QStringList codes;
+        const char *says;
+    } beyond[] = {
+        {Grant::Chucnang, {"QL_KQHT", "HT_BC", "DL_HP"}, "DL_HP"},
+        {Grant::Lop, {"C13ABCTS", "C12ABC02"}, "lớp C13ABCTS"},
+        {Grant::Nhomphong, {"NP3"}, "nhóm phòng NP3"},
+    };
+    for (const auto &b : beyond) {
+        modRight::Edit e;
+        e.selected = "minh";
+        e.fullName = "Người minh";
+        e.ticked[size_t(Grant::Chucnang)] = modRight::codes({"QL_KQHT", "HT_BC"});
+        e.ticked[size_t(b.grant)] = modRight::codes(b.codes);
+        for (Grant g : modRight::kAllGrants)
+            for (const QString &k : e.ticked[size_t(g)].keys())
+                e.shown[size_t(g)].insert(k);
+        const QString text = modRight::Save(e).text;
+        EXPECT_TRUE(text.startsWith("Bạn không được cấp ")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(b.says))) << text.toStdString();
+    }
     EXPECT_EQ(classes("minh"), (QStringList{"C12ABC02", "C13ABC01"}));
     EXPECT_EQ(rights("minh"), (QStringList{"HT_BC", "QL_KQHT"}));
     EXPECT_TRUE(rooms("minh").isEmpty());
 
     // An administrator's account is an administrator's to change.
-    e = {};
+    modRight::Edit e;
     e.selected = "boss";
     e.fullName = "Boss";
     e.password = "new";

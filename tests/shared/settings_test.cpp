@@ -164,6 +164,16 @@ TEST(Ini, ForeignEncodingsAndFailedWrites)
         EXPECT_EQ(wide.read(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), {}), QStringLiteral("4")) << name;
     }
 
+    // Without its mark the byte order is a guess: such a file reads as empty and is never rewritten.
+    const QByteArray bare = le.mid(2);
+    const IniFile unsure(file("bare.ini", bare));
+    EXPECT_EQ(unsure.read(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), QStringLiteral("?")), QStringLiteral("?"));
+    EXPECT_FALSE(unsure.write(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), QStringLiteral("5")));
+    QFile kept(unsure.path());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bare);
+    EXPECT_TRUE(unsure.writeProblem().contains(QStringLiteral("không đọc được chắc chắn")));
+
     // A path that cannot be written (here a folder) fails the write.
     const IniFile blocked(dir.filePath(QStringLiteral("blocked.ini")));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("blocked.ini")));

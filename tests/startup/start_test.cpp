@@ -186,6 +186,50 @@ TEST_F(Workstation, MenuUseSavesWithoutTrying)
     EXPECT_EQ(ReadIni(kOption, QStringLiteral("ShowNext")), QStringLiteral("0"));
 }
 
+TEST_F(Workstation, ASettingsFileThatCannotBeWrittenIsSaidAndLeftAsItIs)
+{
+    // UTF-16 without its byte-order mark: which byte order is a guess, so the
+    // file is neither read nor rewritten; a folder in the file's place cannot be.
+    QByteArray utf16;
+    for (const char c : QByteArray("[OPTION]\r\nServerName=dbhost\r\n"))
+        utf16.append(c).append('\0');
+    const struct {
+        const char *name;
+        bool folder;
+        const char *says;
+    } cases[] = {{"utf16", false, "không đọc được chắc chắn"}, {"folder", true, "Không đọc được tệp"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        QFile::remove(modDeclares::iniPath());
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(modDeclares::iniPath()));
+        } else {
+            QFile f(modDeclares::iniPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(utf16);
+        }
+        gKetnoiKhoidong = false;
+        frmConnectDB dlg;
+        EXPECT_TRUE(dlg.txtServer->text().isEmpty());
+        dlg.txtServer->setText(QStringLiteral("127.0.0.1:1"));
+        dlg.cmdOK->click();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().contains(QString::fromUtf8(c.says))) << messages.first().toStdString();
+        EXPECT_TRUE(messages.first().contains(QDir::toNativeSeparators(modDeclares::iniPath())));
+        EXPECT_TRUE(messages.first().endsWith(QStringLiteral("Thông tin kết nối chưa được lưu cho các lần sau.")));
+        EXPECT_EQ(dlg.result(), 0) << "the dialog stays with what was typed";
+        if (c.folder) {
+            QDir(modDeclares::iniPath()).removeRecursively();
+        } else {
+            QFile f(modDeclares::iniPath());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), utf16);
+        }
+    }
+    QFile::remove(modDeclares::iniPath());
+}
+
 TEST_F(Workstation, SplashShowsTheNamesInCapitalsAndRunsOut)
 {
     const QString saved = gDonvi;

@@ -137,7 +137,9 @@ TEST(DownloadSet, SignatureAgainstTheKey)
         {"base64 with a line end", data, sig.toBase64() + "\r\n", QStringLiteral(" ") + key, Trust::Verified},
         {"changed file", data + " ", sig, key, Trust::BadSignature},
         {"other key", data, signWith(otherSk), key, Trust::BadSignature},
-        {"cut signature", data, sig.left(63), key, Trust::BadSignature},
+        {"wrapped base64", data, sig.toBase64().insert(60, "\r\n ").insert(30, '\n'), key, Trust::Verified},
+        {"cut signature", data, sig.left(63), key, Trust::MalformedSignature},
+        {"cut base64", data, sig.toBase64().left(80), key, Trust::MalformedSignature},
         {"no signature", data, {}, key, Trust::NoSignature},
         {"no key", data, sig, {}, Trust::NoKey},
         {"key too short", data, sig, QString::fromLatin1(pk.left(31).toBase64()), Trust::BadKey},
@@ -152,7 +154,7 @@ TEST(DownloadSet, SignatureAgainstTheKey)
 TEST(DownloadSet, LocalDatabasesAndTheirJournalsAreProtected)
 {
     for (const char *name : {"Cadmostel.db", "Cadmostel.db-journal", "cadmostel.DB-WAL", "Cadmostel.db-shm", "Cadmostel.local.db",
-                             "Cadmostel.local.db-journal", "Cadmostel.mdb", "Cadmostel.ini", "Cadmostel.profile", "CadmostelNetRenew"})
+                             "Cadmostel.local.db-journal", "Cadmostel.mdb", "Cadmostel.ini", "Cadmostel.profile", "CadmostelNetRenew", ".netrenew-journal"})
         EXPECT_TRUE(IsProtected(QLatin1String(name))) << name;
     for (const char *name : {"Cadmostel", "Cadmostel.bmm", "a.db", "Cadmostel.local", "Huongdan.pdf"})
         EXPECT_FALSE(IsProtected(QLatin1String(name))) << name;

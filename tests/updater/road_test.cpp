@@ -80,7 +80,11 @@ protected:
         setKey(server().publicKey());
         modUpdate::setMainProgramCheck([](const QString &) { return false; });
     }
-    void TearDown() override { modUpdate::setMainProgramCheck({}); }
+    void TearDown() override
+    {
+        modUpdate::setMainProgramCheck({});
+        modUpdate::setSwapStepHook({});
+    }
 
     static UpdateServer &server() { return UpdateServer::instance(); }
     QString path(const char *name) const { return m_program.filePath(QLatin1String(name)); }
@@ -191,6 +195,8 @@ TEST_F(Road, NothingIsInstalledUnlessTheSignatureHolds)
          },
          nullptr, "không khớp"},
         {"other-key", [](const QString &f) { server().sign(f, UpdateServer::otherSecretKey()); }, nullptr, "không khớp"},
+        {"malformed", [](const QString &f) { server().put(f, QStringLiteral("CadmostelNetRenew.xml.sig"), "not a signature\n"); },
+         nullptr, "không đúng dạng"},
         {"no-key", {}, "", "Chưa có khóa"},
         {"bad-key", {}, "c2hvcnQ=", "không hợp lệ"},
     };
@@ -212,7 +218,8 @@ TEST_F(Road, NothingIsInstalledUnlessTheSignatureHolds)
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts.first().contains(QString::fromUtf8(c.says))) << boxes.texts.first().toStdString();
         // The box says how to set the key where the key may be the matter.
-        EXPECT_EQ(boxes.texts.first().contains(QStringLiteral("UpdateKey=")), QByteArray(c.name) != "unsigned");
+        const bool keyMatters = QByteArray(c.name) != "unsigned" && QByteArray(c.name) != "malformed";
+        EXPECT_EQ(boxes.texts.first().contains(QStringLiteral("UpdateKey=")), keyMatters);
         w.cmdUpdate_Click();
         EXPECT_FALSE(w.isUpdating());
         EXPECT_EQ(snapshot(m_program.path()), before);
@@ -399,34 +406,151 @@ TEST_F(Road, NamesWithAFolderPartAndPairsLackingAPartAreRefused)
 
 TEST_F(Road, ServerVersionAgainstTheInstalledOne)
 {
+    enum Outcome { Asks, Refused, Installs };
     struct Case {
         const char *server;
-        bool asks;
-    } cases[] = {{"2.2.0.9", true}, {"2.2.0.8", true}, {"2.2.0.10", false}};
+        Outcome outcome;
+    } cases[] = {{"2.2.0.9", Asks}, {"2.2.0.8", Refused}, {"2.1.9.99", Refused}, {"2.2.0.10", Installs}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.server);
         const QUrl url = newRelease(QStringLiteral("v") + QLatin1String(c.server), QLatin1String(c.server));
         const auto before = snapshot(m_program.path());
         Boxes boxes;
-        boxes.answer = controls::AnsNo;
+        // Yes to any question: an older release must not get as far as one.
+        boxes.answer = c.outcome == Refused ? controls::AnsYes : controls::AnsNo;
         frmUpdate w(m_program.path(), url);
         w.cmdConnect_Click();
         EXPECT_EQ(w.lblVersion->text(), QLatin1String(c.server));
         QSignalSpy done(&w, &frmUpdate::updateFinished);
         w.cmdUpdate_Click();
-        if (c.asks) {
-            // Declined: nothing fetched, nothing changed, Update still offered.
-            EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Phiên bản hiện đang sử dụng là 2.2.0.9\r\nBạn có muốn cập nhật lại không?")});
-            EXPECT_FALSE(w.isUpdating());
-            EXPECT_TRUE(w.lstDownload->isHidden());
-            EXPECT_TRUE(w.cmdUpdate->isEnabled());
-            EXPECT_EQ(snapshot(m_program.path()), before);
-        } else {
+        if (c.outcome == Installs) {
             EXPECT_TRUE(boxes.texts.isEmpty());
             ASSERT_TRUE(done.wait(20000));
             EXPECT_EQ(bytes(path("a.dll")), "new a");
+            continue;
         }
+        // Declined or refused: nothing fetched, nothing changed, Update still offered.
+        if (c.outcome == Asks)
+            EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Phiên bản hiện đang sử dụng là 2.2.0.9\r\nBạn có muốn cập nhật lại không?")});
+        else
+            EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Phiên bản trên máy chủ cập nhật là ") + QLatin1String(c.server)
+                                               + QStringLiteral(", cũ hơn phiên bản hiện đang sử dụng 2.2.0.9.\r\n"
+                                                                "Không thể cập nhật về phiên bản cũ hơn.")});
+        EXPECT_FALSE(w.isUpdating());
+        EXPECT_TRUE(w.lstDownload->isHidden());
+        EXPECT_TRUE(done.isEmpty());
+        EXPECT_EQ(snapshot(m_program.path()), before);
     }
+}
+
+TEST_F(Road, ASignatureInWrappedBase64IsAccepted)
+{
+    const QUrl url = newRelease(QStringLiteral("b64"), QStringLiteral("2.2.0.10"));
+    const QByteArray raw = server().get(QStringLiteral("b64"), QStringLiteral("CadmostelNetRenew.xml.sig"));
+    ASSERT_EQ(raw.size(), 64);
+    // As base64 writes it: lines of 76, here cut shorter, with CR LF, blanks and a tab inside.
+    const QByteArray text = raw.toBase64();
+    server().put(QStringLiteral("b64"), QStringLiteral("CadmostelNetRenew.xml.sig"),
+                 text.left(40) + "\r\n " + text.mid(40, 20) + "\t\n" + text.mid(60) + "\n");
+    Boxes boxes;
+    frmUpdate w(m_program.path(), url);
+    EXPECT_TRUE(runUpdate(w)) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(bytes(path("a.dll")), "new a");
+}
+
+// A swap stopped at a step as a kill would stop it: the hook throws out of it.
+struct Killed {};
+
+TEST_F(Road, AKillAtEachStepOfTheSwapLeavesAWholeProgram)
+{
+    const QUrl good = newRelease(QStringLiteral("kill-good"), QStringLiteral("2.2.0.10"),
+                                 {{QStringLiteral("new.dll"), QStringLiteral("new.dll")}}, {{QStringLiteral("new.dll"), "added"}});
+    const QUrl failing = newRelease(QStringLiteral("kill-fail"), QStringLiteral("2.2.0.10"),
+                                    {{QStringLiteral("gone.dll"), QStringLiteral("gone.dll")}});
+    const auto oldProgram = snapshot(m_program.path());
+    const QStringList names{QStringLiteral("a.dll"), QStringLiteral("b.dat"), QStringLiteral("Cadmostel"), QStringLiteral("new.dll")};
+    const auto isNew = [&] {
+        return bytes(path("a.dll")) == "new a" && bytes(path("b.dat")) == "new b" && bytes(path("new.dll")) == "added"
+               && modUpdate::LocalVersionOf(m_program.path()) == QStringLiteral("2.2.0.10");
+    };
+    const auto noLeftovers = [&] {
+        return QDir(m_program.path()).entryList({QStringLiteral(".netrenew*")}, QDir::AllEntries | QDir::Hidden).isEmpty();
+    };
+    // Stages the new files and runs the swap until the step; the old program is put back first.
+    const auto killAt = [&](const QString &step, const QString &name) {
+        putFile(path("a.dll"), "old a");
+        putFile(path("b.dat"), "old b");
+        putFile(path("Cadmostel"), programFile("2.2.0.9"));
+        QFile::remove(path("new.dll"));
+        EXPECT_EQ(snapshot(m_program.path()), oldProgram);
+        EXPECT_EQ(modUpdate::PrepareStaging(m_program.path()), QString());
+        const QDir staging(modUpdate::StagingFolder(m_program.path()));
+        putFile(staging.filePath(QStringLiteral("a.dll")), "new a");
+        putFile(staging.filePath(QStringLiteral("b.dat")), "new b");
+        putFile(staging.filePath(QStringLiteral("Cadmostel")), programFile("2.2.0.10"));
+        putFile(staging.filePath(QStringLiteral("new.dll")), "added");
+        modUpdate::setSwapStepHook([&](const QString &s, const QString &n) {
+            if (s == step && n == name)
+                throw Killed();
+        });
+        EXPECT_THROW(modUpdate::SwapIn(m_program.path(), names), Killed);
+        modUpdate::setSwapStepHook({});
+        // Even killed, the folder never lacks a file it had.
+        for (const char *file : {"a.dll", "b.dat", "Cadmostel"})
+            EXPECT_TRUE(QFileInfo::exists(path(file))) << file;
+    };
+    struct Case {
+        const char *step;
+        const char *name;
+    } cases[] = {{"journal", ""},          {"backup", "a.dll"},     {"replace", "a.dll"}, {"backup", "b.dat"},
+                 {"replace", "b.dat"},     {"backup", "Cadmostel"}, {"replace", "Cadmostel"},
+                 {"replace", "new.dll"},   {"ended", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " " + c.name);
+        const bool ended = QByteArray(c.step) == "ended";
+        killAt(QLatin1String(c.step), QLatin1String(c.name));
+        {
+            // The next start puts the folder right before anything else; a failing update then changes nothing.
+            Boxes boxes;
+            boxes.answer = controls::AnsYes; // the same version again, after a kill at the end
+            frmUpdate w(m_program.path(), failing);
+            if (ended)
+                EXPECT_TRUE(isNew());
+            else
+                EXPECT_EQ(snapshot(m_program.path()), oldProgram);
+            EXPECT_FALSE(runUpdate(w));
+            if (ended)
+                EXPECT_TRUE(isNew());
+            else
+                EXPECT_EQ(snapshot(m_program.path()), oldProgram);
+            EXPECT_TRUE(noLeftovers());
+        }
+        killAt(QLatin1String(c.step), QLatin1String(c.name));
+        Boxes boxes;
+        boxes.answer = controls::AnsYes;
+        frmUpdate w(m_program.path(), good);
+        EXPECT_TRUE(runUpdate(w)) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(isNew());
+        EXPECT_TRUE(QFileInfo(path("Cadmostel")).isExecutable());
+        EXPECT_TRUE(noLeftovers());
+    }
+}
+
+TEST_F(Road, AnOldFileLeftInTheBackupFolderGoesBackBeforeARetry)
+{
+    // What an older updater left when killed: the old file kept aside, the new one staged, none in its place.
+    const auto before = snapshot(m_program.path());
+    ASSERT_TRUE(QDir().mkdir(modUpdate::BackupFolder(m_program.path())));
+    ASSERT_TRUE(QDir().mkdir(modUpdate::StagingFolder(m_program.path())));
+    ASSERT_TRUE(QFile::rename(path("Cadmostel"), QDir(modUpdate::BackupFolder(m_program.path())).filePath(QStringLiteral("Cadmostel"))));
+    putFile(QDir(modUpdate::StagingFolder(m_program.path())).filePath(QStringLiteral("Cadmostel")), programFile("2.2.0.10"));
+    const QUrl failing = newRelease(QStringLiteral("left-fail"), QStringLiteral("2.2.0.10"),
+                                    {{QStringLiteral("gone.dll"), QStringLiteral("gone.dll")}});
+    Boxes boxes;
+    frmUpdate w(m_program.path(), failing);
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Lần cập nhật trước bị ngắt giữa chừng: các tệp tin cũ đã được khôi phục.")});
+    EXPECT_FALSE(runUpdate(w));
+    EXPECT_EQ(snapshot(m_program.path()), before);
 }
 
 TEST_F(Road, EmptySetFinishesAtOnce)
