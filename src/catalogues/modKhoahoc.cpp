@@ -16,6 +16,11 @@ bool intakeExists(const QString &maKH)
     return !gConnection.scalar(QStringLiteral("SELECT MaKH FROM Khoahoc WHERE MaKH = ?"), {maKH}).isNull();
 }
 
+recordsave::RowRef intakeRow(const QString &maKH)
+{
+    return rowOf(QStringLiteral("Khoahoc"), QStringLiteral("MaKH"), maKH);
+}
+
 QVariant dateOrNull(const QString &text)
 {
     const QDate d = parseDate(text);
@@ -37,6 +42,10 @@ Fault checkDateAndSize(const Intake &i)
 Intake Load(const QString &maKH)
 {
     Intake i;
+    // Read before the fields, so a change between the two reads is refused at the save.
+    i.stored = recordsave::readRow(gConnection, intakeRow(maKH),
+                                   {QStringLiteral("Khoahoc"), QStringLiteral("TenKH"), QStringLiteral("NgayKG"),
+                                    QStringLiteral("Soluong"), QStringLiteral("HeDT"), QStringLiteral("Nam")});
     db::Recordset rs = gConnection.query(
         QStringLiteral("SELECT MaKH, Khoahoc, TenKH, NgayKG, Soluong, Nam FROM Khoahoc WHERE MaKH = ?"), {maKH});
     if (rs.isEmpty())
@@ -113,12 +122,11 @@ QString SaveC(const Intake &i, bool adding, int year, Fault &refused)
         }
         gConnection.exec(QStringLiteral("INSERT INTO Khoahoc (MaKH, Khoahoc, TenKH, NgayKG, Soluong, HeDT) VALUES (?, ?, ?, ?, ?, 'C')"),
                          db::Params{code} + values);
-    } else if (gConnection.exec(
-                   QStringLiteral("UPDATE Khoahoc SET Khoahoc = ?, TenKH = ?, NgayKG = ?, Soluong = ?, HeDT = 'C' WHERE MaKH = ?"),
-                   values + db::Params{code})
-               == 0) {
-        // Deleted meanwhile: nothing is written.
-        return code;
+    } else {
+        recordsave::requireRowAsLoaded(gConnection, intakeRow(code), i.stored);
+        gConnection.exec(
+            QStringLiteral("UPDATE Khoahoc SET Khoahoc = ?, TenKH = ?, NgayKG = ?, Soluong = ?, HeDT = 'C' WHERE MaKH = ?"),
+            values + db::Params{code});
     }
     modHethong::GhiNhatky(kLogKhoahoc, adding ? QStringLiteral("Thêm") : QStringLiteral("Sửa"), i.khoahoc);
     tx.commit();
@@ -134,19 +142,17 @@ QString SaveT(const Intake &i, bool adding)
         QStringLiteral("INSERT INTO Khoahoc (MaKH, TenKH, Khoahoc, Nam, NgayKG, Soluong, HeDT) VALUES (?, ?, ?, ?, ?, ?, 'T')");
     db::Transaction tx(gConnection);
     QString code = i.maKH;
-    bool added = adding;
     if (adding) {
         code = db::insertWithFreshCode(
             gConnection, TaoMaKHThS, [&](const QString &c) { gConnection.exec(insert, db::Params{c} + values); }, intakeExists,
             QStringLiteral("Đã dùng hết số khóa thạc sĩ."));
-    } else if (gConnection.exec(QStringLiteral("UPDATE Khoahoc SET TenKH = ?, Khoahoc = ?, Nam = ?, NgayKG = ?, Soluong = ?, "
-                                               "HeDT = 'T' WHERE MaKH = ?"),
-                                values + db::Params{code})
-               == 0) {
-        gConnection.exec(insert, db::Params{code} + values);
-        added = true;
+    } else {
+        recordsave::requireRowAsLoaded(gConnection, intakeRow(code), i.stored);
+        gConnection.exec(QStringLiteral("UPDATE Khoahoc SET TenKH = ?, Khoahoc = ?, Nam = ?, NgayKG = ?, Soluong = ?, "
+                                        "HeDT = 'T' WHERE MaKH = ?"),
+                         values + db::Params{code});
     }
-    modHethong::GhiNhatky(kLogKhoahocThS, added ? QStringLiteral("Thêm") : QStringLiteral("Sửa"), i.khoahoc);
+    modHethong::GhiNhatky(kLogKhoahocThS, adding ? QStringLiteral("Thêm") : QStringLiteral("Sửa"), i.khoahoc);
     tx.commit();
     return code;
 }

@@ -27,9 +27,18 @@ QString noCodeLeft(bool admission)
 
 } // namespace
 
+namespace {
+// The columns the save writes.
+const QStringList kClassColumns{QStringLiteral("Tenlop"), QStringLiteral("Soluong"), QStringLiteral("Ma_L"),
+                           QStringLiteral("MaGV"), QStringLiteral("GVCN"), QStringLiteral("MaNG")};
+} // namespace
+
 Class Load(const QString &maL)
 {
     Class c;
+    // Read before the fields: a change made between the two reads is then
+    // refused at the save instead of written over.
+    c.stored = recordsave::readRow(gConnection, rowOf(QStringLiteral("Lop"), QStringLiteral("MaL"), maL), kClassColumns);
     db::Recordset rs = gConnection.query(
         QStringLiteral("SELECT MaL, Ma_L, Tenlop, MaGV, GVCN, Tuyensinh FROM Lop WHERE MaL = ?"), {maL});
     if (rs.isEmpty())
@@ -118,13 +127,11 @@ QString Save(const Class &c, bool adding, const QString &prefix, const QVector<Q
         maL = db::insertWithFreshCode(
             gConnection, [&] { return TaoMaL(prefix, c.tuyensinh); }, insert, classExists, noCodeLeft(c.tuyensinh));
         action = QStringLiteral("Thêm lớp");
-    } else if (gConnection.exec(QStringLiteral("UPDATE Lop SET Tenlop = ?, Soluong = 50, Ma_L = ?, MaGV = ?, GVCN = ?, "
-                                               "MaNG = ? WHERE MaL = ?"),
-                                {name, code, maGV, gvcn, MajorOf(maL), maL})
-               == 0) {
-        // Deleted meanwhile by another workstation: stored again under its code.
-        insert(maL);
-        action = QStringLiteral("Thêm lớp");
+    } else {
+        recordsave::requireRowAsLoaded(gConnection, rowOf(QStringLiteral("Lop"), QStringLiteral("MaL"), maL), c.stored);
+        gConnection.exec(QStringLiteral("UPDATE Lop SET Tenlop = ?, Soluong = 50, Ma_L = ?, MaGV = ?, GVCN = ?, "
+                                        "MaNG = ? WHERE MaL = ?"),
+                         {name, code, maGV, gvcn, MajorOf(maL), maL});
     }
     WriteRights(QStringLiteral("RightsLop"), QStringLiteral("MaL"), maL, ticks);
     modHethong::GhiNhatky(kLogLophoc, action, maL + QStringLiteral(" - ") + name);

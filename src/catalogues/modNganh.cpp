@@ -25,9 +25,19 @@ QString lastTerm(int y, int n)
 
 } // namespace
 
+namespace {
+// The columns the save writes.
+const QStringList kMajorColumns{QStringLiteral("Manganh"),      QStringLiteral("Tennganh"),     QStringLiteral("Dacdiem"),
+                           QStringLiteral("DacdiemEN"),    QStringLiteral("Chuyennganh"),  QStringLiteral("Thuocnganh"),
+                           QStringLiteral("ThuocnganhEN"), QStringLiteral("BacDT"),        QStringLiteral("BacDTHienthi"),
+                           QStringLiteral("BacDTViettat"), QStringLiteral("HeDT"),         QStringLiteral("SoHK")};
+} // namespace
+
 Major Load(const QString &maNG)
 {
     Major m;
+    // Read before the fields, so a change between the two reads is refused at the save.
+    m.stored = recordsave::readRow(gConnection, rowOf(QStringLiteral("Nganhhoc"), QStringLiteral("MaNG"), maNG), kMajorColumns);
     db::Recordset rs = db::Recordset::openTable(gConnection, QStringLiteral("Nganhhoc"), QStringLiteral("MaNG = ?"), {maNG});
     if (rs.Eof())
         return m;
@@ -162,7 +172,8 @@ QString Save(const Major &m, bool adding, const QString &letter)
             QStringLiteral("Đã dùng hết mã ngành của bậc đào tạo này."));
         action = QStringLiteral("Thêm ngành");
     } else {
-        write(code, !majorExists(code));
+        recordsave::requireRowAsLoaded(gConnection, rowOf(QStringLiteral("Nganhhoc"), QStringLiteral("MaNG"), code), m.stored);
+        write(code, false);
     }
     modHethong::GhiNhatky(kLogNganhhoc, action, code + QStringLiteral(" - ") + m.tennganh);
     tx.commit();
