@@ -6,8 +6,10 @@
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
 #include "shared/modUniAbc.h"
+#include "shared/db/WriteGuard.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace catalogues::donvi {
 
@@ -66,6 +68,10 @@ void Save(const Unit &u, bool adding, const QString &parent, const QVector<QPair
 {
     const QString code = u.code.trimmed();
     db::Transaction tx(gConnection);
+    // An add has no stored record to compare: its writes are the record save's.
+    std::optional<db::WriteScope> scope;
+    if (adding)
+        scope.emplace(gConnection, QStringLiteral("record save: Donvi"));
     if (adding) {
         const QString top = parent == QLatin1String("0") ? code : modGlobal::GetDonviGoc(parent);
         // A plain insert: a code another workstation took meanwhile fails on the key.

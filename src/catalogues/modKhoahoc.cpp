@@ -6,6 +6,8 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
+#include "shared/db/WriteGuard.h"
+#include <optional>
 
 namespace catalogues::khoahoc {
 
@@ -115,6 +117,10 @@ QString SaveC(const Intake &i, bool adding, int year, Fault &refused)
     const QString code = adding ? QStringLiteral("C%1").arg(year % 100, 2, 10, QLatin1Char('0')) : i.maKH;
     const db::Params values{i.khoahoc, TenKH(year), dateOrNull(i.ngayKG), size};
     db::Transaction tx(gConnection);
+    // An add has no stored record to compare: its writes are the record save's.
+    std::optional<db::WriteScope> scope;
+    if (adding)
+        scope.emplace(gConnection, QStringLiteral("record save: Khoahoc"));
     if (adding) {
         if (intakeExists(code)) {
             refused = fault(QStringLiteral("Khóa học đã tồn tại."));
@@ -141,6 +147,10 @@ QString SaveT(const Intake &i, bool adding)
     const QString insert =
         QStringLiteral("INSERT INTO Khoahoc (MaKH, TenKH, Khoahoc, Nam, NgayKG, Soluong, HeDT) VALUES (?, ?, ?, ?, ?, ?, 'T')");
     db::Transaction tx(gConnection);
+    // An add has no stored record to compare: its writes are the record save's.
+    std::optional<db::WriteScope> scope;
+    if (adding)
+        scope.emplace(gConnection, QStringLiteral("record save: Khoahoc"));
     QString code = i.maKH;
     if (adding) {
         code = db::insertWithFreshCode(

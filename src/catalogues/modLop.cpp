@@ -7,8 +7,10 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
+#include "shared/db/WriteGuard.h"
 
 #include <QSet>
+#include <optional>
 
 namespace catalogues::lop {
 
@@ -121,6 +123,10 @@ QString Save(const Class &c, bool adding, const QString &prefix, const QVector<Q
                          {maL, name, code, maGV, gvcn, MajorOf(maL), c.tuyensinh ? 1 : 0});
     };
     db::Transaction tx(gConnection);
+    // An add has no stored record to compare: its writes are the record save's.
+    std::optional<db::WriteScope> scope;
+    if (adding)
+        scope.emplace(gConnection, QStringLiteral("record save: Lop"));
     QString maL = c.maL;
     QString action = QStringLiteral("Sửa lớp");
     if (adding) {

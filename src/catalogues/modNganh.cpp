@@ -6,6 +6,8 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
+#include "shared/db/WriteGuard.h"
+#include <optional>
 
 namespace catalogues::nganh {
 
@@ -164,6 +166,10 @@ QString Save(const Major &m, bool adding, const QString &letter)
         rs.Update();
     };
     db::Transaction tx(gConnection);
+    // An add has no stored record to compare: its writes are the record save's.
+    std::optional<db::WriteScope> scope;
+    if (adding)
+        scope.emplace(gConnection, QStringLiteral("record save: Nganhhoc"));
     QString code = m.maNG;
     QString action = QStringLiteral("Sửa ngành");
     if (adding) {

@@ -6,8 +6,10 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
+#include "shared/db/WriteGuard.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -152,7 +154,11 @@ QString LuuLopHP(const LopHPInput &in, const LoadedLopHP &loaded, const QString 
     QString code = loaded.code;
     // Only a new section is inserted: one deleted elsewhere is not made again.
     const bool adding = code.isEmpty();
-    if (!adding)
+    // An add has no stored record to compare: its writes are the record save's.
+    std::optional<db::WriteScope> scope;
+    if (adding)
+        scope.emplace(c, QStringLiteral("record save: LopHP"));
+    else
         recordsave::requireRowAsLoaded(c, sectionRow(code), loaded.stored);
     if (adding) {
         code = insertNew(c, prefix);

@@ -3,6 +3,7 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
+#include "shared/db/WriteGuard.h"
 
 namespace recordsave {
 
@@ -42,6 +43,9 @@ void requireAsLoaded(db::Connection &c, const QString &table, const QString &key
     }
     if (!same)
         throw Stale(Stale::Changed, code);
+    // The record is held and as loaded: the caller's writes that follow in
+    // this transaction are the record save's.
+    db::writeguard::coverTransaction(c, QStringLiteral("record save: ") + table);
 }
 
 QString RowRef::code() const
@@ -107,6 +111,7 @@ void requireRowAsLoaded(db::Connection &c, const RowRef &row, const Snapshot &lo
         throw Stale(Stale::Deleted, row.code());
     if (snapshotOf(rs, int(row.key.size()), columns) != loaded)
         throw Stale(Stale::Changed, row.code());
+    db::writeguard::coverTransaction(c, QStringLiteral("record save: ") + row.table);
 }
 
 QString reloadQuestion(const Stale &stale, const QString &outcome)

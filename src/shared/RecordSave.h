@@ -57,7 +57,9 @@ private:
 // other workstations' writes until the transaction ends (for a delete also
 // against writes of rows that name it), then compares what is stored now, as
 // read() gives it, with what the window loaded. Throws Stale. table and
-// keyColumn come from the program.
+// keyColumn come from the program. Once it passed, the rest of the transaction
+// is the record save's (db::WriteScope); an add, which has no stored record to
+// compare, opens a WriteScope itself after its lock.
 void requireAsLoaded(db::Connection &c, const QString &table, const QString &keyColumn, const QString &code,
                      const Snapshot &loaded, const std::function<Snapshot()> &read, bool deleting = false);
 

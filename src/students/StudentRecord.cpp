@@ -4,6 +4,7 @@
 #include "shared/RecordText.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/grid/CellText.h"
 #include "shared/modFiles.h"
 #include "shared/modDocso.h"
@@ -423,6 +424,8 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
     if (!d.bThem)
         recordsave::requireAsLoaded(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), d.maSV, d.loaded,
                                     [&] { return storedNow(d.maSV, fs); });
+    // Held by the lock (and, when editing, compared): the record save's writes.
+    const db::WriteScope scope(gConnection, QStringLiteral("student record save"));
 
     // The number, checked (and made) again now that no other save of the
     // class runs; the unique index refuses one another class took.

@@ -5,6 +5,7 @@
 #include "shared/RecordText.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/grid/CellText.h"
 #include "shared/modDocso.h"
 #include "shared/modFiles.h"
@@ -231,6 +232,8 @@ SaveResult SaveRecord(const RecordData &d)
     if (!d.bThem)
         recordsave::requireAsLoaded(gConnection, QStringLiteral("Giaovien"), QStringLiteral("MaGV"), maGV, d.loaded,
                                     [&] { return SnapshotOf(LoadRecord(maGV, false)); });
+    // Held by the lock (and, when editing, compared): the record save's writes.
+    const db::WriteScope scope(gConnection, QStringLiteral("teacher record save"));
 
     // The number, checked (and made) again inside the save; a typed number is
     // held by its own lock, so two units' saves of one number do not pass together.

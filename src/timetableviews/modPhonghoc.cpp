@@ -7,9 +7,11 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
+#include "shared/db/WriteGuard.h"
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 namespace phonghoc {
 
@@ -114,6 +116,10 @@ QString SaveGroup(bool adding, const QString &nodeKey, const QString &name, cons
                   const QVector<QPair<QString, bool>> *ticks)
 {
     db::Transaction tx(gConnection);
+    // An add has no stored record to compare: its writes are the record save's.
+    std::optional<db::WriteScope> scope;
+    if (adding)
+        scope.emplace(gConnection, QStringLiteral("record save: Nhomphong"));
     QString code = nodeKey;
     if (adding) {
         code = TaoMaNP();

@@ -6,6 +6,7 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/StatementCount.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/db/RowUpdate.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
@@ -673,6 +674,109 @@ TEST(SqliteFile, ANewDatabaseAndItsJournalFilesAreReadableByTheOwnerOnly)
         EXPECT_EQ(QFile::permissions(file + QLatin1String(suffix)) & others, QFile::Permissions()) << suffix;
     }
     c.close();
+}
+
+// The guard's reports while a test runs, switched off again at its end.
+struct GuardRecorder {
+    QStringList statements;
+    GuardRecorder()
+    {
+        writeguard::enable([this](const writeguard::Write &w) { statements << w.statement; });
+    }
+    ~GuardRecorder() { writeguard::disable(); }
+};
+
+// Writes outside a scope are reported with their statement, whatever entry
+// they took (a plain statement, a record set's update or delete); reads, row
+// locks and writes inside a scope or a covered transaction are not, and a
+// covered transaction's cover ends with it.
+TEST_P(DataLayer, WriteGuardReportsEveryWriteOutsideAScope)
+{
+    Connection &c = conn();
+    GuardRecorder guard;
+    c.scalar(QStringLiteral("SELECT count(*) FROM Sinhvien"));
+    {
+        Transaction tx(c);
+        dialect::lockRows(c, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {QStringLiteral("C12ABC01_001")});
+        tx.commit();
+    }
+    EXPECT_EQ(guard.statements, QStringList());
+
+    const QString update = QStringLiteral("UPDATE Sinhvien SET Ten = ? WHERE MaSV = ?");
+    c.exec(update, {QStringLiteral("A"), QStringLiteral("C12ABC01_001")});
+    ASSERT_EQ(guard.statements, QStringList{update});
+
+    {
+        WriteScope outer(c, QStringLiteral("outer"));
+        {
+            WriteScope inner(c, QStringLiteral("inner"));
+            EXPECT_EQ(writeguard::currentScope(c), QStringLiteral("inner"));
+            c.exec(update, {QStringLiteral("B"), QStringLiteral("C12ABC01_001")});
+        }
+        c.exec(QStringLiteral("DELETE FROM Nhatky"));
+    }
+    EXPECT_FALSE(writeguard::inScope(c));
+    // Appending to the log is no shared record; clearing it is.
+    c.exec(QStringLiteral("INSERT INTO Nhatky (Ghichu) VALUES (?)"), {QStringLiteral("x")});
+    c.exec(QStringLiteral("DELETE FROM Nhatky"));
+    EXPECT_EQ(guard.statements.size(), 2);
+
+    {
+        Transaction tx(c);
+        writeguard::coverTransaction(c, QStringLiteral("record save"));
+        {
+            Transaction inner(c);
+            inner.commit();
+        }
+        c.exec(update, {QStringLiteral("C"), QStringLiteral("C12ABC01_002")});
+        tx.commit();
+    }
+    {
+        Transaction tx(c);
+        c.exec(update, {QStringLiteral("D"), QStringLiteral("C12ABC01_002")});
+        tx.commit();
+    }
+    EXPECT_EQ(guard.statements.size(), 3);
+
+    c.exec(QStringLiteral("CREATE TEMPORARY TABLE Tam (a INTEGER)"));
+    c.exec(QStringLiteral("INSERT INTO Tam (a) VALUES (1)"));
+    EXPECT_EQ(guard.statements.size(), 3);
+
+    Recordset rs = Recordset::open(c, QStringLiteral("select * from Sinhvien order by MaSV"));
+    rs.MoveLast();
+    rs.set(QStringLiteral("Ten"), QStringLiteral("E"));
+    rs.Update();
+    rs.Delete();
+    ASSERT_EQ(guard.statements.size(), 5);
+    EXPECT_TRUE(guard.statements.at(3).startsWith(QLatin1String("UPDATE Sinhvien"))) << guard.statements.at(3).toStdString();
+    EXPECT_TRUE(guard.statements.at(4).startsWith(QLatin1String("DELETE FROM Sinhvien"))) << guard.statements.at(4).toStdString();
+
+    writeguard::disable();
+    c.exec(update, {QStringLiteral("F"), QStringLiteral("C12ABC01_001")});
+    EXPECT_EQ(guard.statements.size(), 5);
+}
+
+TEST(WriteGuard, WrittenTableOfEachStatementKind)
+{
+    const struct {
+        const char *sql;
+        const char *table;
+    } cases[] = {
+        {"INSERT INTO Sinhvien (MaSV) VALUES (?)", "Sinhvien"},
+        {"  insert or replace into IniString VALUES (?, ?, ?)", "IniString"},
+        {"REPLACE INTO Dorongcot VALUES (?)", "Dorongcot"},
+        {"\n UPDATE Lop SET Tenlop = ?", "Lop"},
+        {"UPDATE ONLY \"Lop\" SET Tenlop = ?", "Lop"},
+        {"delete from temp.Tam", "temp.Tam"},
+        {"TRUNCATE TABLE Diem", "Diem"},
+        {"WITH x AS (SELECT 1) UPDATE Lop SET Tenlop = ? FROM x", "Lop"},
+        {"WITH x AS (SELECT 1) SELECT * FROM x", ""},
+        {"SELECT MaSV FROM Sinhvien WHERE MaSV = ? FOR UPDATE", ""},
+        {"SELECT Updated FROM Lop", ""},
+        {"CREATE TABLE Tam (a INTEGER)", ""},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(writeguard::writtenTable(QString::fromUtf8(k.sql)), QString::fromUtf8(k.table)) << k.sql;
 }
 
 } // namespace

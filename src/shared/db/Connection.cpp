@@ -5,6 +5,7 @@
 #include "shared/Paths.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/SqliteText.h"
+#include "shared/db/WriteGuard.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -439,6 +440,9 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, bool forward
 {
     if (m_engine == Engine::None || !QSqlDatabase::contains(m_name))
         throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
+    // Every statement sent without a prepared one of the cache passes here.
+    if (writeguard::on())
+        writeguard::check(*this, sql);
     ++s_sent;
     QSqlQuery q(database());
     q.setForwardOnly(forwardOnly);
@@ -471,6 +475,8 @@ int Connection::exec(const QString &sql, const Params &params)
         QSqlQuery q = run(sql, params, true);
         return q.numRowsAffected();
     }
+    if (writeguard::on())
+        writeguard::check(*this, sql);
     bool fresh = false;
     std::unique_ptr<QSqlQuery> owner;
     QSqlQuery &q = prepared(sql, fresh, owner);
@@ -509,6 +515,8 @@ void Connection::withStatement(const QString &sql, const Params &params, bool fo
     }
     if (m_engine == Engine::None || !QSqlDatabase::contains(m_name))
         throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
+    if (writeguard::on())
+        writeguard::check(*this, sql);
     // A text run again (a tree built again, a lookup per row) keeps its
     // prepared statement. The cache entry is held while it is in use, so the
     // same text run meanwhile (by a walk's callback) gets a statement of its own.
@@ -587,6 +595,8 @@ void Connection::commit()
     if (m_depth <= 0)
         return;
     --m_depth;
+    if (writeguard::on())
+        writeguard::transactionEnded(*this, m_depth);
     if (m_depth == 0)
         exec(QStringLiteral("COMMIT"));
     else
@@ -598,6 +608,8 @@ void Connection::rollback()
     if (m_depth <= 0)
         return;
     --m_depth;
+    if (writeguard::on())
+        writeguard::transactionEnded(*this, m_depth);
     try {
         if (m_depth == 0) {
             exec(QStringLiteral("ROLLBACK"));

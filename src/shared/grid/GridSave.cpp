@@ -5,6 +5,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Value.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/grid/CellText.h"
 
 #include <QSet>
@@ -42,6 +43,7 @@ void save(const Table &t, QVector<Row> &rows)
     db::Transaction tx(gConnection);
     if (t.lock)
         t.lock(rows);
+    const db::WriteScope scope(gConnection, QStringLiteral("grid save"));
     QHash<QString, QStringList> stored = t.read(rows);
     QStringList stale;
     for (const Row &r : std::as_const(rows)) {
