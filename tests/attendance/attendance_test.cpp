@@ -317,6 +317,7 @@ TEST_P(Attendance, ADayChangedElsewhereSinceTheDialogOpenedIsRefusedAndNotWritte
         frmDiemdanhInfo dlg(k.sv, kSection, k.date);
         dlg.chkTiet[7]->setChecked(true);
         dlg.chkTiet[8]->setChecked(true);
+        dlg.optKhong[1]->setChecked(true);
         k.elsewhere();
         if (k.deleting) {
             // Yes to the delete's question, and to the reload.

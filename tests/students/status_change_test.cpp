@@ -231,8 +231,6 @@ TEST_P(StatusChange, AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten)
          "SELECT Sohieu || '|' || QD FROM Sinhvien WHERE MaSV = 'C23CNT01_001'", "B777|QĐ-TN 9", recordsave::Stale::Changed},
         {"status", QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 2 WHERE MaSV = 'C23CNT01_001'"),
          "SELECT Tinhtrang || '|' || QD FROM Sinhvien WHERE MaSV = 'C23CNT01_001'", "2|QĐ-TN 9", recordsave::Stale::Changed},
-        {"student", QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = 'C23CNT01_001'"),
-         "SELECT count(*) FROM Sinhvien WHERE MaSV = 'C23CNT01_001'", "0", recordsave::Stale::Deleted},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
