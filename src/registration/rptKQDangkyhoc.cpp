@@ -100,7 +100,8 @@ void rptKQDangkyhoc::SetupReport(const QString &sMaSVs, const QString &maHK)
                             const auto it = at.constFind(q.value(0).toString().toUpper());
                             if (it == at.constEnd())
                                 return;
-                            students[it.value()].rows << Dong{q.value(1).toString(), kqText(q.value(2)), kqText(q.value(3)),
+                            students[it.value()].rows << Dong{q.value(1).toString(), SectionClasses(kqText(q.value(2)), kqText(q.value(3))),
+                                                              kqText(q.value(3)),
                                                               kqText(q.value(4)), kqText(q.value(6)), kqText(q.value(7)),
                                                               q.value(5), q.value(8)};
                         });

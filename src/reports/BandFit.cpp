@@ -1,5 +1,6 @@
 #include "reports/BandFit.h"
 
+#include "reports/TableFit.h"
 #include "reports/TextFit.h"
 
 #include <algorithm>
@@ -11,6 +12,9 @@ namespace {
 
 // Twips of text taller than its box that are let pass (float noise).
 constexpr float kGrowSlack = 1;
+// A label that grows for its text keeps this much above and below it, clear
+// of the rules of its row.
+constexpr float kGrowClear = 20;
 // Controls this close to a line count as on it.
 constexpr float kOnLine = 0.5f;
 // A control starting this little above a growing row's foot (boxes drawn
@@ -205,8 +209,57 @@ static float narrowMargins(Label &l, qreal need)
     return lineRoom(l);
 }
 
+// A label without rules of its own whose box reaches over a frame's side
+// (a line or a box drawn down beside its text) keeps its text inside: its
+// box stops at that side, and its margin keeps the text clear of it.
+static void keepInsideFrames(BandContent &b)
+{
+    struct Side {
+        float x, top, bottom;
+    };
+    std::vector<Side> sides;
+    for (const auto &c : b.controls) {
+        if (!c->visible)
+            continue;
+        if (c->type() == ControlType::Line) {
+            const auto &l = static_cast<const Line &>(*c);
+            if (std::abs(l.x1 - l.x2) < 1)
+                sides.push_back({l.x1, std::min(l.y1, l.y2), std::max(l.y1, l.y2)});
+        } else if (c->type() == ControlType::Rectangle) {
+            const auto &r = static_cast<const Rectangle &>(*c);
+            if (r.lineStyle != 0) {
+                sides.push_back({r.left, r.top, r.top + r.height});
+                sides.push_back({r.left + r.width, r.top, r.top + r.height});
+            }
+        }
+    }
+    // A long strip's table rules stand between cells, not over them: not worth going through.
+    if (sides.empty() || sides.size() > 512)
+        return;
+    for (const auto &c : b.controls) {
+        if (!c->visible || c->type() != ControlType::Label)
+            continue;
+        auto &l = static_cast<Label &>(*c);
+        if (l.caption.trimmed().isEmpty() || l.angle != 0 || framed(l) || l.width <= 0)
+            continue;
+        const float mid = l.top + l.height / 2, edge = l.width / 4;
+        for (const Side &sd : sides) {
+            if (sd.top > mid || sd.bottom < mid)
+                continue;
+            const float right = l.left + l.width;
+            if (sd.x > l.left + 1 && sd.x < l.left + edge) {
+                l.width = right - sd.x;
+                l.left = sd.x;
+            } else if (sd.x < right - 1 && sd.x > right - edge) {
+                l.width = sd.x - l.left;
+            }
+        }
+    }
+}
+
 void fitText(BandContent &b)
 {
+    keepInsideFrames(b);
     const auto note = [&](int i, const QString &what, LayoutFault::Kind kind = LayoutFault::TextCut) {
         b.notes.push_back({i, what, kind});
     };
@@ -253,7 +306,7 @@ void fitText(BandContent &b)
             const float h = float(linesHeight(fe.metrics, int(lines.size())));
             if (h > stackRoom(l) + kGrowSlack) {
                 if (l.angle == 0)
-                    needs.push_back({i, h});
+                    needs.push_back({i, h + 2 * kGrowClear});
                 else
                     note(i, QStringLiteral("turned text wider than its box at %1 pt (from %2)").arg(l.fontSize).arg(original));
             }
@@ -284,7 +337,7 @@ void fitText(BandContent &b)
                     }
         }
         if (h > l.height + kGrowSlack)
-            needs.push_back({i, float(h)});
+            needs.push_back({i, float(h) + 2 * kGrowClear});
     }
 
     // Rows grow from the top down; growing one moves everything under it by the

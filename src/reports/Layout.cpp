@@ -65,6 +65,28 @@ bool sideRuled(const Control &c)
     return l.borderLeft != BorderNone || l.borderRight != BorderNone;
 }
 
+// The lowest point a band draws anything in [from, to): a closing block's
+// blank room under its signature may run past the page foot, its ink may not.
+float inkBottom(const BandContent &content, float from, float to)
+{
+    float ink = from;
+    for (int i : content.near(from, to)) {
+        const Control &c = *content.controls[size_t(i)];
+        if (!c.visible)
+            continue;
+        if (c.type() == ControlType::Label) {
+            const auto &l = static_cast<const Label &>(c);
+            if (l.caption.trimmed().isEmpty() && !l.opaque && l.borderLeft == BorderNone && l.borderRight == BorderNone
+                && l.borderTop == BorderNone && l.borderBottom == BorderNone)
+                continue;
+        }
+        const QRectF r = controlRect(c);
+        if (r.bottom() > from && r.top() < to)
+            ink = std::max(ink, float(r.bottom()));
+    }
+    return ink;
+}
+
 void translate(Control &c, float dx, float dy)
 {
     switch (c.type()) {
@@ -268,6 +290,7 @@ void Layout::run(PageSink &sink)
     // A table that cannot print its values whole even so is printed in
     // parts: its bands are kept as they come and printed once per part.
     m_part = nullptr;
+    m_titleAgain = false;
     m_parts.clear();
     m_recorded.clear();
     const bool split = m_table.active && m_table.crowded;
@@ -425,7 +448,8 @@ void Layout::printParts()
             addBlockReach(copies[i], sections[i]->marks);
             bands.push_back(&copies[i]);
         }
-        return part ? partTable(bands, *m_part, m_printWidth) : findTable(bands, m_printWidth);
+        // The recorded rows hold what they print: an empty column needs only its heading's room.
+        return part ? partTable(bands, *m_part, m_printWidth, true) : findTable(bands, m_printWidth, true);
     };
     // The parts, from what the rows print.
     m_wholeTable = tableNow(false);
@@ -446,6 +470,7 @@ void Layout::printParts()
             Continuation next;
             next.document = m_documents.size() == 1 ? 0 : -1;
             m_next = next;
+            m_titleAgain = true;
             newPage();
         }
         for (Recorded &rec : m_recorded)
@@ -540,10 +565,30 @@ void Layout::startPage()
         throw std::runtime_error("The page header and footer leave no room on the page.");
     const Continuation next = m_next;
     m_next = Continuation();
-    if (m_pageCount == 1) {
+    // Each part of a table printed in parts says which it is, on every page.
+    if (m_part && m_parts.size() > 1) {
+        const int k = int(m_part - m_parts.data()) + 1, n = int(m_parts.size());
+        auto line = std::make_shared<BandContent>();
+        auto l = std::make_unique<Label>(r.identityStyle);
+        l->name = QStringLiteral("lblPart");
+        l->width = m_printWidth;
+        l->alignment = AlignRight;
+        l->caption = gTiengViet ? QStringLiteral("Phần %1/%2").arg(k).arg(n) : QStringLiteral("Part %1 of %2").arg(k).arg(n);
+        line->controls.push_back(std::move(l));
+        line->height = r.identityStyle.height;
+        fitText(*line);
+        BandInfo info;
+        info.repeated = true;
+        putSlice(line, QStringLiteral("Part"), SectionKind::PageHeader, 0, line->height, info);
+        m_y += line->height;
+    }
+    // The report's title on its first page, and again over each part of a table printed in parts.
+    if (m_pageCount == 1 || m_titleAgain) {
+        m_titleAgain = false;
+        const int at = m_pageCount;
         place(r.reportHeader());
         // A report header longer than the first page has put the page header on the next one.
-        if (m_pageCount != 1)
+        if (m_pageCount != at)
             return;
     }
     Section &ph = r.pageHeader();
@@ -753,12 +798,49 @@ std::vector<Layout::Shown> Layout::shownIn(const BandContent &content, SectionKi
         const float at = marks.documents[k].top;
         if (at <= top + kEps || at >= bottom - kEps)
             continue;
-        out.push_back({doc, data(from, at)});
+        out.push_back({doc, data(from, at), rowIn(content, kind, from, at), at - from});
         from = at;
         doc = content.documentIds[k];
     }
-    out.push_back({doc, data(from, bottom)});
+    out.push_back({doc, data(from, bottom), rowIn(content, kind, from, bottom), bottom - from});
     return out;
+}
+
+bool Layout::rowIn(const BandContent &content, SectionKind kind, float top, float bottom) const
+{
+    const auto &headings = content.marks.headings;
+    if (headings.empty() && kind != SectionKind::Detail)
+        return false;
+    std::vector<QRectF> texts;
+    for (int i : content.near(top, bottom)) {
+        const Control &c = *content.controls[size_t(i)];
+        if (!hasText(c))
+            continue;
+        const QRectF r = controlRect(c);
+        if (r.top() < top - kEps || r.top() >= bottom - kEps)
+            continue;
+        // Heading rows are not rows of the table; with headings, only what stands under one is.
+        bool under = headings.empty();
+        for (const BandMarks::Heading &h : headings) {
+            if (r.top() >= h.top - 1 && r.top() < h.bottom - 1) {
+                under = false;
+                break;
+            }
+            under = under || (r.top() >= h.bottom - 1 && r.top() < h.tableBottom - 1);
+        }
+        if (under)
+            texts.push_back(r);
+    }
+    // A row: two values side by side on one line. A title, a term's heading or
+    // its summary line spans the table alone.
+    std::sort(texts.begin(), texts.end(), [](const QRectF &a, const QRectF &b) {
+        return a.top() < b.top() || (a.top() == b.top() && a.left() < b.left());
+    });
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size() && texts[j].top() <= texts[i].top() + 1; ++j)
+            if (texts[j].left() >= texts[i].right() - 1 || texts[i].left() >= texts[j].right() - 1)
+                return true;
+    return false;
 }
 
 void Layout::putSlice(const std::shared_ptr<const BandContent> &content, const QString &name, SectionKind kind,
@@ -823,6 +905,9 @@ float Layout::cutAt(const BandContent &content, float offset, float room) const
             return b;
     if (limit >= content.height - kEps)
         return content.height;
+    // The rest fits but for blank room at its foot (a band that draws nothing keeps its height).
+    if (const float ink = inkBottom(content, offset, content.height); ink > offset + kEps && ink <= limit + kEps)
+        return content.height;
     // Never through a label, a box, a picture or a span kept together; spans
     // taller than a page could not be kept anyway.
     const float page = float(m_bodyBottom - m_bodyTop);
@@ -837,7 +922,7 @@ float Layout::cutAt(const BandContent &content, float offset, float room) const
     }
     for (const BandMarks::Span &k : content.marks.keeps)
         if (k.bottom > offset + kEps && k.top < limit - kEps && k.bottom - k.top <= page)
-            spans.emplace_back(k.top, k.bottom);
+            spans.emplace_back(k.top, std::min(k.bottom, std::max(k.top, inkBottom(content, k.top, k.bottom))));
     float cut = limit;
     // Moving the cut up to a span's top may land inside another span: repeat until clear.
     for (bool moved = true; moved;) {
@@ -943,6 +1028,12 @@ void Layout::placeBand(const std::shared_ptr<BandContent> &content, const Sectio
         m_y += h;
         return;
     }
+    // What the band prints fits; only blank room at its foot would not.
+    if (const float ink = inkBottom(*content, 0, h); !hasBreak && !pours && room > kEps && ink > kEps && ink <= room + kEps) {
+        putSlice(content, section, 0, room);
+        m_y += room;
+        return;
+    }
     // An empty row left for writing in fills the room a page has; carried
     // alone to a new page it would make a page without data.
     if (section.kind() == SectionKind::Detail && !hasBreak && !pours && pageHasData()
@@ -962,54 +1053,64 @@ void Layout::placeBand(const std::shared_ptr<BandContent> &content, const Sectio
         band.closing = section.kind() == SectionKind::GroupFooter || section.kind() == SectionKind::ReportFooter;
         if (!band.closing && room > kEps)
             band.firstPiece = cutAt(*content, 0, room);
+        // A document's first piece without a row of it would leave its label last on the page.
+        if (band.firstPiece > kEps && band.startsDocument && band.firstPiece < h - kEps
+            && !rowIn(*content, section.kind(), 0, band.firstPiece) && rowIn(*content, section.kind(), band.firstPiece, h))
+            band.firstPiece = 0;
         band.canPullLastRow = band.closing;
         const pagination::Move move = pagination::whereTo(pageState(fresh), band);
         if (move == pagination::Move::PullLastRow && pullLastRow(content, section))
             return;
         if (move != pagination::Move::Cut) {
             // Kept together on a new page, with the headings waiting for it at this page's foot.
-            QVector<PlacedBand> moved;
-            QVector<BandInfo> movedInfo;
-            if (!m_waiting.isEmpty()) {
-                const int first = m_waiting.first();
-                bool under = false;
-                for (int i = 0; i < first; ++i)
-                    under = under || (m_page.bands.at(i).kind != SectionKind::PageHeader && !m_info.at(i).repeated);
-                float groupHeadings = 0;
-                for (int i = first; i < m_page.bands.size(); ++i)
-                    if (m_page.bands.at(i).kind == SectionKind::GroupHeader)
-                        groupHeadings += m_page.bands.at(i).height;
-                if (under && h + groupHeadings <= fresh + kEps) {
-                    for (int i = first; i < m_page.bands.size(); ++i)
-                        if (m_page.bands.at(i).kind == SectionKind::GroupHeader) {
-                            moved << m_page.bands.at(i);
-                            movedInfo << m_info.at(i);
-                        }
-                    m_page.bands.resize(first);
-                    m_info.resize(first);
-                }
-            }
-            if (!movedInfo.isEmpty()) {
-                next.groups = std::max(movedInfo.first().group, 0);
-                for (const BandInfo &i : std::as_const(movedInfo))
-                    if (i.startsDocument)
-                        next.document = -1;
-            }
-            m_next = next;
-            newPage();
-            for (int i = 0; i < moved.size(); ++i) {
-                PlacedBand b = moved.at(i);
-                b.y = float(m_y);
-                m_y += b.height;
-                m_page.bands.append(std::move(b));
-                m_info.append(movedInfo.at(i));
-            }
+            newPageWithWaiting(next, h);
             putSlice(content, section, 0, h);
             m_y += h;
             return;
         }
     }
     slice(content, section, 0, !moreRoom);
+}
+
+bool Layout::newPageWithWaiting(Continuation next, float under)
+{
+    QVector<PlacedBand> moved;
+    QVector<BandInfo> movedInfo;
+    if (!m_waiting.isEmpty()) {
+        const int first = m_waiting.first();
+        bool below = false;
+        for (int i = 0; i < first; ++i)
+            below = below || (m_page.bands.at(i).kind != SectionKind::PageHeader && !m_info.at(i).repeated);
+        float groupHeadings = 0;
+        for (int i = first; i < m_page.bands.size(); ++i)
+            if (m_page.bands.at(i).kind == SectionKind::GroupHeader)
+                groupHeadings += m_page.bands.at(i).height;
+        if (below && under + groupHeadings <= continuedBody(next) + kEps) {
+            for (int i = first; i < m_page.bands.size(); ++i)
+                if (m_page.bands.at(i).kind == SectionKind::GroupHeader) {
+                    moved << m_page.bands.at(i);
+                    movedInfo << m_info.at(i);
+                }
+            m_page.bands.resize(first);
+            m_info.resize(first);
+        }
+    }
+    if (!movedInfo.isEmpty()) {
+        next.groups = std::max(movedInfo.first().group, 0);
+        for (const BandInfo &i : std::as_const(movedInfo))
+            if (i.startsDocument)
+                next.document = -1;
+    }
+    m_next = next;
+    newPage();
+    for (int i = 0; i < moved.size(); ++i) {
+        PlacedBand b = moved.at(i);
+        b.y = float(m_y);
+        m_y += b.height;
+        m_page.bands.append(std::move(b));
+        m_info.append(movedInfo.at(i));
+    }
+    return !moved.isEmpty();
 }
 
 // Blank space up to a forced page start makes no page of its own: where the
@@ -1059,10 +1160,30 @@ void Layout::slice(const std::shared_ptr<BandContent> &content, const Section &s
                 break;
             }
         }
+        // A document's label (its name, its titles) does not stay last on the
+        // page, its rows on the next.
+        if (cut > offset + kEps && cut < content->height - kEps) {
+            float label = offset <= kEps && m_bandInfo.startsDocument ? 0 : -1, end = content->height;
+            for (const BandMarks::Document &d : docs) {
+                if (d.top >= offset - kEps && d.top < cut - kEps)
+                    label = d.top;
+                else if (d.top >= cut - kEps) {
+                    end = d.top;
+                    break;
+                }
+            }
+            if (label >= 0 && (label > offset + kEps || !atTop) && !rowIn(*content, section.kind(), label, cut)
+                && rowIn(*content, section.kind(), cut, end))
+                cut = label;
+        }
         if (cut <= offset + kEps) {
             if (!atTop) {
-                m_next = continuationAt(*content, offset);
-                newPage();
+                if (offset <= kEps)
+                    newPageWithWaiting(continuationAt(*content, offset), 0);
+                else {
+                    m_next = continuationAt(*content, offset);
+                    newPage();
+                }
                 atTop = true;
                 repeatHeadings(content, section.name(), section.kind(), offset);
                 continue;
@@ -1070,8 +1191,10 @@ void Layout::slice(const std::shared_ptr<BandContent> &content, const Section &s
             // Nothing whole fits a fresh page: cut where the page ends.
             cut = offset + std::max(room, 1.0f);
         }
-        putSlice(content, section, offset, cut - offset);
-        m_y += cut - offset;
+        // The blank foot of the band's rest stays off the page.
+        const float shown = cut >= content->height - kEps && room > kEps ? std::min(cut - offset, std::max(room, 0.0f)) : cut - offset;
+        putSlice(content, section, offset, shown);
+        m_y += shown;
         offset = skipBlank(*content, cut);
         if (offset >= content->height - kEps)
             break;
@@ -1174,19 +1297,54 @@ void Layout::recordPage()
     PageRecord rec;
     rec.number = m_pageCount;
     bool anyContinued = false;
+    std::vector<int> withRows;
     for (int i = 0; i < m_info.size(); ++i) {
         if (m_info.at(i).repeated)
             continue;
         if (rec.band.isEmpty() && isBody(m_page.bands.at(i).kind))
             rec.band = m_page.bands.at(i).section;
+        if (isBody(m_page.bands.at(i).kind)) {
+            rec.labelLast = m_page.bands.at(i).kind == SectionKind::GroupHeader;
+            rec.labelBand = m_page.bands.at(i).section;
+        }
         for (const Shown &s : m_info.at(i).documents) {
             auto it = std::find_if(rec.documents.begin(), rec.documents.end(), [&](const Shown &o) { return o.document == s.document; });
-            if (it == rec.documents.end())
+            if (it == rec.documents.end()) {
+                if (std::any_of(withRows.begin(), withRows.end(), [&](int d) { return d != s.document; }))
+                    rec.startsLow.push_back(s.document);
                 rec.documents.push_back(s);
-            else
+            } else {
                 it->data = it->data || s.data;
+                it->row = it->row || s.row;
+                it->height += s.height;
+            }
+            if (s.row)
+                withRows.push_back(s.document);
         }
     }
+    // On turned paper, the width the body takes: a document narrow enough for
+    // an upright page is measured against one.
+    if (m_page.width > m_page.height)
+        for (int i = 0; i < m_page.bands.size(); ++i) {
+            const PlacedBand &b = m_page.bands.at(i);
+            if (m_info.at(i).repeated || !isBody(b.kind))
+                continue;
+            float left = 1e9f, right = -1e9f;
+            for (int k : b.content->near(b.sliceTop, b.sliceTop + b.height)) {
+                const Control &c = *b.content->controls[size_t(k)];
+                if (!c.visible || !showsIn(c, b.sliceTop, b.sliceTop + b.height))
+                    continue;
+                const QRectF r = k < int(b.content->textRects.size()) && !b.content->textRects[size_t(k)].isNull() && !framed(c)
+                                     ? b.content->textRects[size_t(k)]
+                                     : controlRect(c);
+                if (c.type() == ControlType::Label && !framed(c) && !hasText(c))
+                    continue;
+                left = std::min(left, float(r.left()));
+                right = std::max(right, float(r.right()));
+            }
+            if (right > left)
+                rec.inkWidth = std::max(rec.inkWidth, right - std::max(left, 0.0f));
+        }
     for (const Shown &s : rec.documents) {
         const int first = m_documents[size_t(s.document)].firstPage;
         anyContinued = anyContinued || (first != 0 && first < m_pageCount);
@@ -1262,6 +1420,67 @@ void Layout::recordPage()
 
 void Layout::documentFaults()
 {
+    const auto add = [&](LayoutFault::Kind kind, const PageRecord &rec, const QString &band, int document, const QString &detail) {
+        LayoutFault f;
+        f.kind = kind;
+        f.page = rec.number;
+        f.band = band;
+        f.detail = detail;
+        if (document >= 0 && !m_documents[size_t(document)].identity.isEmpty())
+            f.control = m_documents[size_t(document)].identity.join(QStringLiteral(" - "));
+        m_report.layoutFaults().push_back(f);
+    };
+    // Each document's pages, in order, and what each shows of it.
+    struct Span {
+        std::vector<std::pair<const PageRecord *, Shown>> pages;
+        bool rows = false;
+        float height = 0;
+        bool low = false;
+    };
+    std::vector<Span> spans(m_documents.size());
+    for (const PageRecord &rec : m_records)
+        for (const Shown &s : rec.documents) {
+            Span &sp = spans[size_t(s.document)];
+            if (sp.pages.empty())
+                sp.low = std::find(rec.startsLow.begin(), rec.startsLow.end(), s.document) != rec.startsLow.end();
+            sp.pages.emplace_back(&rec, s);
+            sp.rows = sp.rows || s.row;
+            sp.height += s.height;
+        }
+    // One page's body, and the upright page's on turned paper.
+    const float body = freshBodyHeight();
+    const bool turned = m_report.paperWidth() > m_report.paperHeight();
+    const float upright = body + (m_report.paperWidth() - m_report.paperHeight());
+    const float uprightWidth = m_report.paperHeight() - m_report.pageSettings.leftMargin - m_report.pageSettings.rightMargin;
+    for (size_t d = 0; d < spans.size(); ++d) {
+        const Span &sp = spans[d];
+        if (sp.pages.size() < 2)
+            continue;
+        const auto &[first, shownFirst] = sp.pages.front();
+        const auto &[last, shownLast] = sp.pages.back();
+        if (sp.rows && !shownLast.row)
+            add(LayoutFault::LoneClosing, *last, last->band, int(d), QStringLiteral("none of its rows on the page"));
+        if (sp.rows && !shownFirst.row && m_documents[d].stated)
+            add(LayoutFault::LoneLabel, *first, first->band, int(d), QStringLiteral("its rows start on the next page"));
+        // A document that starts a page and fits one is printed on one.
+        if (!sp.low) {
+            float width = 0;
+            for (const auto &p : sp.pages)
+                width = std::max(width, p.first->inkWidth);
+            // On turned paper, a document as narrow as an upright page is measured against one.
+            const bool uprightHolds = turned && width <= uprightWidth + 1 && upright > body;
+            const float room = uprightHolds ? upright : body;
+            if (sp.height <= room - 1)
+                add(LayoutFault::SpreadOut, *first, first->band, int(d),
+                    QStringLiteral("%1 pages for %2 % of one%3")
+                        .arg(sp.pages.size())
+                        .arg(int(100 * sp.height / std::max(room, 1.0f)))
+                        .arg(room > body ? QStringLiteral(" upright page") : QString()));
+        }
+    }
+    for (size_t i = 0; i + 1 < m_records.size(); ++i)
+        if (m_records[i].labelLast)
+            add(LayoutFault::LoneLabel, m_records[i], m_records[i].labelBand, -1, QStringLiteral("a group's heading at the page foot"));
     for (const PageRecord &rec : m_records)
         for (const Shown &s : rec.documents)
             if (!s.data && m_documents[size_t(s.document)].hasData) {

@@ -122,6 +122,8 @@ private:
     struct Shown {
         int document;
         bool data;
+        bool row = false;   // a row of a table among it: two values side by side
+        float height = 0;   // the height of the slice's part that shows it
     };
     struct BandInfo {
         std::vector<Shown> documents;
@@ -149,6 +151,13 @@ private:
         int number = 0;
         std::vector<Shown> documents;
         QString band;
+        // The documents that start under another document's rows on the page.
+        std::vector<int> startsLow;
+        // A group's heading is the last thing the page shows of the body.
+        bool labelLast = false;
+        QString labelBand;
+        // The width the page's body takes (turned paper only).
+        float inkWidth = 0;
     };
 
     void startPage();
@@ -213,6 +222,11 @@ private:
     // What a page starting at offset of a band goes on with.
     Continuation continuationAt(const BandContent &content, float offset) const;
     bool pageHasData() const;
+    // True when [top, bottom) of a band shows a row of its table.
+    bool rowIn(const BandContent &content, SectionKind kind, float top, float bottom) const;
+    // Moves the group headings waiting at the page foot to a new page, ahead
+    // of a band that starts there; false when there were none to move.
+    bool newPageWithWaiting(Continuation next, float under);
 
     Report &m_report;
     PageSink *m_sink = nullptr;
@@ -231,6 +245,8 @@ private:
     TableMap m_wholeTable;
     std::vector<ColumnPart> m_parts;
     const ColumnPart *m_part = nullptr;
+    // The page about to start begins a part: the report's title comes again.
+    bool m_titleAgain = false;
     struct Recorded {
         Section *section;
         std::unique_ptr<Section> copy;

@@ -1,8 +1,10 @@
 #include "reports/LayoutAudit.h"
 
 #include "reports/BandFit.h"
+#include "reports/TextFit.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <cmath>
 #include <algorithm>
 
@@ -37,6 +39,9 @@ QString kindText(LayoutFault::Kind k)
     case LayoutFault::TouchesRule: return QStringLiteral("text on a rule");
     case LayoutFault::RuleThrough: return QStringLiteral("a rule through a cell");
     case LayoutFault::Blank: return QStringLiteral("blank report");
+    case LayoutFault::LoneClosing: return QStringLiteral("closing block alone on a page");
+    case LayoutFault::LoneLabel: return QStringLiteral("label last on a page, its rows on the next");
+    case LayoutFault::SpreadOut: return QStringLiteral("document over more pages than its paper needs");
     }
     return {};
 }
@@ -87,6 +92,9 @@ constexpr qreal kOnEdge = 2;
 // Text keeps this far from a rule inside its line box (the line box holds
 // the accents' and descenders' room).
 constexpr qreal kClear = 8;
+// Text keeps at least this far from a rule beside it (a little under the
+// narrowest margin a fitted label keeps, for float noise).
+constexpr qreal kSideClear = kMinPad - 2;
 
 bool showsOnPage(const PlacedBand &b, const Control &c)
 {
@@ -187,9 +195,66 @@ QVector<QPair<qreal, qreal>> uncovered(const std::vector<Rule> &rules, qreal at,
     return out;
 }
 
+// The vertical rules of a band cut at the page foot that run down to the cut
+// or past it (band twips): the table goes on, and the page closes it.
+QPair<qreal, qreal> rulesToFoot(const PlacedBand &b)
+{
+    const qreal foot = b.sliceTop + b.height;
+    qreal from = 1e9, to = -1e9;
+    const auto reach = [&](qreal x, qreal y0, qreal y1) {
+        if (std::min(y0, y1) < foot - kOnEdge && std::max(y0, y1) >= foot - kOnEdge) {
+            from = std::min(from, x);
+            to = std::max(to, x);
+        }
+    };
+    for (int i : b.content->near(b.sliceTop, foot)) {
+        const Control &c = *b.content->controls[size_t(i)];
+        if (!c.visible)
+            continue;
+        if (c.type() == ControlType::Line) {
+            const auto &l = static_cast<const Line &>(c);
+            if (std::abs(l.x1 - l.x2) < 1)
+                reach(l.x1, l.y1, l.y2);
+        } else if (c.type() == ControlType::Label) {
+            const auto &l = static_cast<const Label &>(c);
+            if (l.borderLeft != BorderNone)
+                reach(l.left, l.top, l.top + l.height);
+            if (l.borderRight != BorderNone)
+                reach(l.left + l.width, l.top, l.top + l.height);
+        } else if (c.type() == ControlType::Rectangle) {
+            const auto &r = static_cast<const Rectangle &>(c);
+            if (r.lineStyle != 0) {
+                reach(r.left, r.top, r.top + r.height);
+                reach(r.left + r.width, r.top, r.top + r.height);
+            }
+        }
+    }
+    return {from, to};
+}
+
 QVector<QLineF> openRulesOf(const Page &page, const std::vector<Rule> &across, QVector<const PlacedBand *> *bands)
 {
     QVector<QLineF> out;
+    // A table drawn with lines, cut at the page foot: its rules stop there, so
+    // the page draws the foot from its first rule to its last.
+    const auto gridFoot = [&](const PlacedBand &b) {
+        if (b.sliceTop + b.height >= b.content->height - kOnEdge)
+            return;
+        const auto [from, to] = rulesToFoot(b);
+        if (to - from <= 20)
+            return;
+        const qreal y = b.y + b.height;
+        // What the cells' own foot found is not closed twice.
+        std::vector<Rule> closed(across);
+        for (const QLineF &l : std::as_const(out))
+            closed.push_back({l.y1(), l.x1(), l.x2(), &b});
+        std::sort(closed.begin(), closed.end(), [](const Rule &a, const Rule &c) { return a.at < c.at; });
+        for (const auto &g : uncovered(closed, y, from + b.x, to + b.x)) {
+            out.append(QLineF(g.first, y, g.second, y));
+            if (bands)
+                bands->append(&b);
+        }
+    };
     for (const PlacedBand &b : page.bands) {
         if (b.kind == SectionKind::PageHeader || b.kind == SectionKind::PageFooter || b.repeat)
             continue;
@@ -210,8 +275,11 @@ QVector<QLineF> openRulesOf(const Page &page, const std::vector<Rule> &across, Q
             cells.push_back(&l);
             row = row || l.borderTop != BorderNone || l.borderBottom != BorderNone;
         }
-        if (!row)
+        if (!row) {
+            gridFoot(b);
             continue;
+        }
+        const auto foot = qScopeGuard([&] { gridFoot(b); });
         std::sort(cells.begin(), cells.end(), [](const Label *a, const Label *c) { return a->left < c->left; });
         for (const Label *l : cells) {
             const qreal y = l->top + l->height + dy;
@@ -356,6 +424,10 @@ void auditPage(const Page &page, const QRectF &printable, std::vector<LayoutFaul
         if (crosses(across, inner.top(), inner.bottom(), inner.left(), inner.right())
             || crosses(down, inner.left(), inner.right(), inner.top(), inner.bottom())) {
             fault(LayoutFault::TouchesRule, *t.band, controlName(*t.control, t.index), QStringLiteral("a rule runs through its text"));
+            continue;
+        }
+        if (crosses(down, t.rect.left() - kSideClear, t.rect.right() + kSideClear, inner.top(), inner.bottom())) {
+            fault(LayoutFault::TouchesRule, *t.band, controlName(*t.control, t.index), QStringLiteral("its text within the margin of a rule"));
             continue;
         }
         // A cell (a bordered label with text) that a rule crosses from side to

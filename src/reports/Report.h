@@ -231,6 +231,9 @@ struct LayoutFault {
         TouchesRule, // text running onto a rule
         RuleThrough, // a rule drawn right through a cell (a span over several columns or rows)
         Blank,       // a report that prints nothing
+        LoneClosing, // a document's closing block on a page without any of its rows
+        LoneLabel,   // a group's or document's label last on a page, its rows on the next
+        SpreadOut,   // a document printed over more pages than its paper needs
     };
     Kind kind = TextCut;
     int page = 0;

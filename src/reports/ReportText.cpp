@@ -138,3 +138,9 @@ float GetChieucaoND(const QString &maBC, const QString &maNDBC)
                                                 gTiengViet ? QStringLiteral("ChieucaoVN") : QStringLiteral("ChieucaoEN"));
     return float(vlx::Val(v));
 }
+
+QString SectionClasses(const QString &section, const QString &course)
+{
+    const QString head = course.trimmed() + QStringLiteral(" - ");
+    return course.trimmed().isEmpty() || !section.startsWith(head) ? section : section.mid(head.size()).trimmed();
+}

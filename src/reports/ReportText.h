@@ -24,3 +24,7 @@ QString GetTieudeBaocao(const QString &maBC, const QString &defaultVN, const QSt
 QString GetTruongVNEN(const db::Recordset &rs, const QString &column, int mode);
 // Height of a text's row in the report's language (twips); 0 when none.
 float GetChieucaoND(const QString &maBC, const QString &maNDBC);
+// A section is named after its course and its classes ("Toán - DH24A01,
+// DH24A02"); a row that prints the course's name in a column of its own
+// prints only the classes in the section's column.
+QString SectionClasses(const QString &section, const QString &course);

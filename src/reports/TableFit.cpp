@@ -116,14 +116,14 @@ bool inRows(const Control &c, const std::vector<Range> &rows)
 
 // What a label of the table needs of its column's width to print its text at
 // the smallest size (with its margins at their narrowest: `tight`).
-float needOf(const Label &l, bool tight = false)
+float needOf(const Label &l, bool tight = false, bool printed = false)
 {
     if (l.angle != 0)
         return 0;
     const float pad = 2 * (tight ? std::min(l.padding, kMinPad) : l.padding) + 1;
     // An empty cell measures the values it is told it will print.
     const QString text = l.caption.trimmed().isEmpty() ? l.values : l.caption;
-    if (!l.wordWrap && text.trimmed().isEmpty())
+    if (!l.wordWrap && text.trimmed().isEmpty() && !printed)
         return l.width; // a value on one line still to come: its column keeps its width
     if (text.trimmed().isEmpty())
         return 0;
@@ -251,15 +251,16 @@ TableMap mapOver(float left, float right, QVector<float> edges, float printWidth
 }
 
 // The needs of the table's labels in a band.
-void addNeeds(const std::vector<std::unique_ptr<Control>> &controls, const std::vector<Range> &rows, QVector<ColumnNeed> &needs)
+void addNeeds(const std::vector<std::unique_ptr<Control>> &controls, const std::vector<Range> &rows, QVector<ColumnNeed> &needs,
+              bool printed = false)
 {
     for (const auto &c : controls) {
         if (!c->visible || c->type() != ControlType::Label || !framed(*c) || !inRows(*c, rows))
             continue;
         const auto &l = static_cast<const Label &>(*c);
-        const float need = needOf(l);
+        const float need = needOf(l, false, printed);
         if (need > 0)
-            needs.append({l.left, l.left + l.width, need, measured(l) ? needOf(l, true) : 0});
+            needs.append({l.left, l.left + l.width, need, measured(l) ? needOf(l, true, printed) : 0});
     }
 }
 
@@ -274,7 +275,9 @@ void mapControl(Control &c, const TableMap &t)
         l.width = right - l.left;
         if (s < 1) {
             l.fontSize = std::max(l.fontSize * s, std::min(l.fontSize, kMinFontSize));
-            l.padding = std::max(l.padding * s, std::min(l.padding, kMinPad));
+            // A turned label keeps its margins along its height, which does not scale.
+            if (!quarterTurned(l))
+                l.padding = std::max(l.padding * s, std::min(l.padding, kMinPad));
         }
         break;
     }
@@ -380,7 +383,7 @@ bool framed(const Control &c)
            || l.borderBottom != BorderNone;
 }
 
-TableMap findTable(const std::vector<const std::vector<std::unique_ptr<Control>> *> &bands, float printWidth)
+TableMap findTable(const std::vector<const std::vector<std::unique_ptr<Control>> *> &bands, float printWidth, bool printed)
 {
     bool any = false;
     float left = 0, right = 0;
@@ -399,7 +402,7 @@ TableMap findTable(const std::vector<const std::vector<std::unique_ptr<Control>>
             any = true;
             edges << x.lo << x.hi;
         }
-        addNeeds(*controls, rows, needs);
+        addNeeds(*controls, rows, needs, printed);
     }
     // The rows that stand on the table's edges (the detail rows under a wide heading) add their needs.
     if (any) {
@@ -407,7 +410,7 @@ TableMap findTable(const std::vector<const std::vector<std::unique_ptr<Control>>
         for (const auto *controls : bands) {
             const std::vector<Range> rows = tableRows(*controls, first, printWidth);
             if (!rows.empty() && tableRows(*controls, TableMap(), printWidth).empty())
-                addNeeds(*controls, rows, needs);
+                addNeeds(*controls, rows, needs, printed);
         }
     }
     return any ? mapOver(left, right, edges, printWidth, needs) : TableMap();
@@ -630,11 +633,11 @@ void keepPart(std::vector<std::unique_ptr<Control>> &controls, const TableMap &t
 }
 
 TableMap partTable(const std::vector<const std::vector<std::unique_ptr<Control>> *> &bands, const ColumnPart &part,
-                   float printWidth)
+                   float printWidth, bool printed)
 {
     const int n = int(part.edges.size()) - 1;
     if (n < 1)
-        return findTable(bands, printWidth);
+        return findTable(bands, printWidth, printed);
     QVector<float> edges;
     for (int k = 0; k <= n; ++k)
         edges << part.map(part.edges[k]);
@@ -645,7 +648,7 @@ TableMap partTable(const std::vector<const std::vector<std::unique_ptr<Control>>
     for (const auto *controls : bands) {
         const std::vector<Range> rows = tableRows(*controls, first, printWidth);
         if (!rows.empty())
-            addNeeds(*controls, rows, needs);
+            addNeeds(*controls, rows, needs, printed);
     }
     TableMap t = mapOver(left, right, edges, printWidth, needs);
     const float width = right - left;

@@ -45,7 +45,10 @@ bool framed(const Control &c);
 
 // The table of a report's sections as they stand: the union of the framed
 // controls of the bands that reach outside [0, printWidth]; inactive when none does.
-TableMap findTable(const std::vector<const std::vector<std::unique_ptr<Control>> *> &bands, float printWidth);
+// With printed, the bands hold what they print: an empty cell is empty, its
+// column takes no more than its heading needs.
+TableMap findTable(const std::vector<const std::vector<std::unique_ptr<Control>> *> &bands, float printWidth,
+                   bool printed = false);
 TableMap findTable(const std::vector<Section *> &sections, float printWidth);
 
 // Moves and scales the rows of a band's controls that hold the table (a row
@@ -89,6 +92,6 @@ void keepPart(std::vector<std::unique_ptr<Control>> &controls, const TableMap &t
 // print width is scaled to it, one whose values need more than its own width
 // takes up to the print width; each column keeps what its values need.
 TableMap partTable(const std::vector<const std::vector<std::unique_ptr<Control>> *> &bands, const ColumnPart &part,
-                   float printWidth);
+                   float printWidth, bool printed = false);
 
 } // namespace report

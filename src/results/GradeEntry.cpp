@@ -6,6 +6,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/modDeclares.h"
 #include "shared/modFillbar.h"
 #include "shared/modGlobal.h"
@@ -708,6 +709,8 @@ SaveResult save(Sheet &s, const QString &window)
         wrote.clear();
         db::Transaction tx(gConnection);
         const Access access = lockAndCheck(s, false);
+        // The sections are held: the save's writes are the grade engine's.
+        const db::WriteScope scope(gConnection, QStringLiteral("grade save"));
         writable = access.writable;
         r.skipped = access.skipped;
         QVector<const Student *> rows;

@@ -128,7 +128,7 @@ float rptPhulucHDGD::TaoPhuluc(const QString &maGV, float y)
     QVector<Row> rows;
     gConnection.forEach(
         QStringLiteral("SELECT A.MaLHP, A.Tenlop, B.Hocphan%1, A.TKB, A.Tuanhoc, A.SoTC, A.Tongsotiet, A.Dongia, "
-                       "(SELECT count(*) FROM TKB T WHERE T.MaLHP = A.MaLHP) FROM LopHP A LEFT JOIN Hocphan B ON B.MaHP = A.MaHP "
+                       "(SELECT count(*) FROM TKB T WHERE T.MaLHP = A.MaLHP), B.Hocphan FROM LopHP A LEFT JOIN Hocphan B ON B.MaHP = A.MaHP "
                        "WHERE A.MaGV = ? AND A.MaHK = ? ORDER BY A.Tenlop, A.MaLHP")
             .arg(m_suffix),
         {maGV, m_maHK}, [&](const QSqlQuery &q) {
@@ -139,8 +139,9 @@ float rptPhulucHDGD::TaoPhuluc(const QString &maGV, float y)
             r.amount = periods * price;
             r.cells[0] = QString::number(rows.size() + 1);
             r.cells[1] = maLHP;
-            r.cells[2] = db::Value(q.value(1)).toString();
             r.cells[3] = db::Value(q.value(2)).toString();
+            // The section's name starts with its course's name as stored, whatever the report's language.
+            r.cells[2] = SectionClasses(db::Value(q.value(1)).toString(), db::Value(q.value(9)).toString());
             // The students the section teaches: its enrolments, not the requests.
             r.cells[4] = QString::number(modTKB::DemSVLopHP(maLHP, false));
             r.cells[5] = db::Value(q.value(3)).toString();

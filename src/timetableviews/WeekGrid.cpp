@@ -105,6 +105,8 @@ void WeekGrid::OpenBlock(const QString &key, bool exams, QWidget *parent)
     std::unique_ptr<QWidget> w(forms::create(form, {{QStringLiteral("MaPT"), parts.at(0)},
                                                     {QStringLiteral("Lanthi"), parts.at(1)},
                                                     {QStringLiteral("ChoSua"), QStringLiteral("0")}}));
+    // Owned here: exec() would delete it on close as well.
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
     if (auto *d = qobject_cast<QDialog *>(w.get()))
         d->exec();
 }

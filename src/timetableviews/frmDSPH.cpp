@@ -269,6 +269,8 @@ void frmDSPH::cmdTKB_Click()
         return;
     }
     std::unique_ptr<QWidget> w(forms::create(form, {{QStringLiteral("MaPH"), gMaPHChon}}));
+    // Owned here: exec() would delete it on close as well.
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
     if (auto *d = qobject_cast<QDialog *>(w.get()))
         d->exec();
 }

@@ -33,15 +33,6 @@ float sectionHeight(const QString &maBC, const QString &column, float fallback)
     return ok && v > 0 ? v : fallback;
 }
 
-// A section is named after its course and its classes ("Toán - DH24A01,
-// DH24A02"); the row prints the course's name in a column of its own, so the
-// section's column keeps only the classes.
-QString sectionClasses(const QString &section, const QString &course)
-{
-    const QString head = course.trimmed() + QStringLiteral(" - ");
-    return course.trimmed().isEmpty() || !section.startsWith(head) ? section : section.mid(head.size()).trimmed();
-}
-
 Row rowOf(const QSqlQuery &q)
 {
     Row r;
@@ -216,7 +207,7 @@ QVector<TermStudent> rptTermTranscript::loadGroup(const QStringList &codes) cons
                 l.maLHP = text(q.value(1));
                 l.isNew = db::Value(q.value(2)).toInt() != 0;
                 l.thoidiem = q.value(3);
-                l.tenlop = sectionClasses(text(q.value(4)), text(q.value(9)));
+                l.tenlop = SectionClasses(text(q.value(4)), text(q.value(9)));
                 l.maHP = text(q.value(5));
                 l.maHK = text(q.value(6));
                 l.maso = text(q.value(7));
@@ -377,6 +368,7 @@ float rptTermTranscript::sectionTable(const TermStudent &s, float top)
     float y = top + mChieucaoTieude;
     if (m_period != Period::WholeCourse) {
         for (int i = 0; i < s.sections.size(); ++i) {
+            mDongCuoi = y;
             sectionRow(s, s.sections[i], i + 1, y);
             y += mChieucaoDong;
         }
@@ -394,6 +386,7 @@ float rptTermTranscript::sectionTable(const TermStudent &s, float top)
             detail().keepTogether(y, y + 2 * mChieucaoDong);
             y += mChieucaoDong;
         }
+        mDongCuoi = y;
         sectionRow(s, s.sections[i], ++number, y);
         y += mChieucaoDong;
         if (i == s.sections.size() - 1 || s.sections[i + 1].maHK != term) {
@@ -478,9 +471,10 @@ float rptTermTranscript::TaoBangdiem(const TermStudent &s, float top)
     if (s.hasRow)
         y = layoutParticulars(*this, p, s.row, s.maSV, y);
     y += mChieucaoDong + 200;
+    mDongCuoi = -1;
     y = sectionTable(s, y);
-    // The last row, the figures and the signatures stay on one page.
-    const float lastRow = y - mChieucaoDong;
+    // The last section row, the figures and the signatures stay on one page.
+    const float lastRow = mDongCuoi >= 0 ? mDongCuoi : y - mChieucaoDong;
     if (m_period != Period::WholeCourse)
         y = summary(s, y);
     y += 200;

@@ -65,6 +65,8 @@ public:
 
     QString mMaBC, mDSMaSV, mNgonngu, mKy;
     float mRong = 0, mChieucaoDong = 0, mChieucaoTieude = 0, mLe = 0, mTongRong = 0;
+    // The top of the table's last section row (a term's summary line is not one).
+    float mDongCuoi = 0;
     int mCotCuoi = 0;
     bool mShowRenluyen = false;
 

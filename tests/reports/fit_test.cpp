@@ -210,7 +210,7 @@ TEST(Fit, AWrappingLabelGrowsItsRowAndMovesWhatIsUnder)
     const auto &note = static_cast<const Label &>(*grown.controls.at(3));
     EXPECT_GT(l0.height, 600) << "the long name takes three lines or more";
     EXPECT_FLOAT_EQ(l1.height, l0.height) << "the row grows as one";
-    EXPECT_LE(captionHeight(l0), l0.height);
+    EXPECT_LE(captionHeight(l0) + 40, l0.height) << "its text clear of the rules above and below";
     EXPECT_FLOAT_EQ(line.y1, l0.height);
     EXPECT_FLOAT_EQ(note.top, 320 + l0.height - 300);
     EXPECT_FLOAT_EQ(grown.height, note.top + note.height);
@@ -278,7 +278,8 @@ TEST(Fit, ManyGrowingRowsOfOneLongBandStackAsIfGrownOneByOne)
 
     // The heights the rows take, grown one after the other from the top.
     const auto need = [](const Label &l) { return captionHeight(l); };
-    const auto growth = [](float needed, float height) { return needed > height + 1 ? std::ceil(needed - height) : 0.0f; };
+    // A growing label keeps 20 twips above and below its text.
+    const auto growth = [](float needed, float height) { return needed > height + 1 ? std::ceil(needed + 40 - height) : 0.0f; };
     std::vector<float> top(kRows + 1, 0);
     float mergedHeight = 2 * kRow;
     for (int r = 0; r < kRows; ++r) {
@@ -606,11 +607,26 @@ TEST(Fit, ATableTooWideForTurnedPaperPrintsItsRowsAgainPerGroupOfColumns)
             EXPECT_TRUE(page.contains(QStringLiteral("Nguyễn Văn %1").arg(n))) << page.toStdString();
         }
     }
-    // Every date whole, once; the title only over the first part.
+    // Every date whole, once; each part under the title, every page saying which part it is.
     for (int n = 1; n <= kRows; ++n)
         for (int c = 1; c <= kCols; ++c)
             EXPECT_EQ(all.count(value(n, c)), 1) << value(n, c).toStdString();
-    EXPECT_EQ(all.count(QStringLiteral("BẢNG NGÀY")), 1);
+    // "Phần k/n" in a Vietnamese report, "Part k of n" in an English one.
+    static const QRegularExpression partOf(QStringLiteral("(?:Phần|Part) (\\d+)(?:/| of )(\\d+)"));
+    int parts = 0, part = 0;
+    for (int p = 0; p < texts.size(); ++p) {
+        const QRegularExpressionMatch m = partOf.match(texts.at(p));
+        ASSERT_TRUE(m.hasMatch()) << "page " << p + 1;
+        parts = m.captured(2).toInt();
+        EXPECT_GE(m.captured(1).toInt(), part);
+        if (m.captured(1).toInt() > part) {
+            EXPECT_TRUE(texts.at(p).contains(QStringLiteral("BẢNG NGÀY"))) << "part " << m.captured(1).toStdString();
+        }
+        part = m.captured(1).toInt();
+    }
+    EXPECT_EQ(part, parts);
+    EXPECT_GT(parts, 1);
+    EXPECT_EQ(all.count(QStringLiteral("BẢNG NGÀY")), parts);
     // The parts follow the columns in order, each column heading on one page.
     int lastPage = 0;
     for (int c = 1; c <= kCols; ++c) {

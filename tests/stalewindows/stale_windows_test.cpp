@@ -1,7 +1,7 @@
 // Two workstations holding stale windows, on both engines over a generated
 // institution: every registered window that saves keeps what another
-// workstation saved (StaleWindows.h tells the protocol), and a window with a
-// save control that is not in the table fails the completeness check.
+// workstation saved (StaleWindows.h tells the protocol); the windows whose
+// buttons write are found by pressing them all (every_button_test.cpp).
 #include "StaleWindows.h"
 
 #include "../shared/MessageBoxes.h"
@@ -375,61 +375,6 @@ TEST_P(StaleWindows, EveryWindowThatSavesKeepsWhatAnotherWorkstationSaved)
         else
             stale::runGrid(env, c);
     }
-}
-
-TEST_P(StaleWindows, EveryWindowWithASaveIsInTheTable)
-{
-    QSet<QString> listed;
-    for (const Case &c : stale::cases())
-        listed.insert(c.form);
-    // The arguments a window may need, from the generated data.
-    const QString maL = classWith(env, "C", 2), section = sectionWith(env);
-    const forms::Args sample{{QStringLiteral("MaSV"), env.pick(QStringLiteral("SELECT MIN(MaSV) FROM Sinhvien"))},
-                             {QStringLiteral("MaL"), maL},
-                             {QStringLiteral("MaLHP"), section},
-                             {QStringLiteral("MaNG"), env.pick(QStringLiteral("SELECT MIN(MaNG) FROM Nganhhoc"))},
-                             {QStringLiteral("Ngay"), QStringLiteral("01/01/2024")},
-                             {QStringLiteral("Tiet"), QStringLiteral("1")}};
-    gKeyLSH = maL;
-    gKeyLHP = section;
-    // Windows whose save is no grid save of rows the user edited, and why.
-    const QHash<QString, QString> noRows{
-        {QStringLiteral("frmBaocaoSetup"), QStringLiteral("the report settings of the workstation")},
-        {QStringLiteral("frmDiemdanhInfo"), QStringLiteral("one student's absences of one class date, rewritten whole")},
-        {QStringLiteral("frmDieukien"), QStringLiteral("one saved condition set")},
-        {QStringLiteral("frmEmailSMTP"), QStringLiteral("the workstation's mail settings")},
-        {QStringLiteral("frmKhoahocThS"), QStringLiteral("one master's course year from its fields")},
-        {QStringLiteral("frmOption"), QStringLiteral("the workstation's options and column sets")},
-        {QStringLiteral("frmPhongthiLichInfo"), QStringLiteral("the sitting of one exam room from its fields")},
-        {QStringLiteral("frmRight"), QStringLiteral("the rights and scopes of one account")},
-        {QStringLiteral("frmTKBTuanDetail"), QStringLiteral("one timetable slot, through the clash tests")},
-        {QStringLiteral("frmThuHocphi"), QStringLiteral("one payment from the fields, by its id, the cashier's own (payment identity races)")},
-        {QStringLiteral("frmThuKhoankhac"), QStringLiteral("one payment from the fields, by its id, the cashier's own (payment identity races)")},
-        {QStringLiteral("frmMain"), QStringLiteral("its save buttons are those of the lists it holds (frmDS, frmDSGV, frmDSLHP, frmDSPH)")}};
-    QStringList missing;
-    for (const QString &name : forms::names()) {
-        forms::Args args;
-        for (const QString &k : forms::requiredArgs(name))
-            args.insert(k, sample.value(k));
-        QWidget *w = nullptr;
-        try {
-            w = forms::create(name, args);
-        } catch (const std::exception &) {
-            continue;
-        }
-        bool saves = false;
-        for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
-            saves = saves || b->objectName() == QLatin1String("cmdSave") || b->objectName() == QLatin1String("cmdLuu");
-        delete w;
-        if (!saves || listed.contains(name) || noRows.contains(name))
-            continue;
-        if (stale::ownedElsewhere().contains(name))
-            std::cout << name.toStdString() << ": covered by " << stale::ownedElsewhere().value(name).toStdString() << std::endl;
-        else
-            missing << name;
-    }
-    EXPECT_TRUE(missing.isEmpty()) << "windows with a save missing from the stale-window table: "
-                                   << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 CAD_DB_TEST(StaleWindows);

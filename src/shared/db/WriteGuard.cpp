@@ -2,6 +2,9 @@
 
 #include "shared/Globals.h"
 #include "shared/db/Connection.h"
+#include "shared/db/LocalDb.h"
+
+#include <QFileInfo>
 
 #include <QHash>
 #include <QRegularExpression>
@@ -47,6 +50,15 @@ bool guardExempt(const QString &table, const QString &verb)
     return t == QLatin1String("nhatky") && verb == QLatin1String("insert");
 }
 
+// A connection of its own to the scratch database (the one that creates it).
+bool isLocalFile(const Connection &c)
+{
+    if (c.sqliteFile().isEmpty())
+        return false;
+    const QString local = QFileInfo(localdb::File()).absoluteFilePath();
+    return QFileInfo(c.sqliteFile()).absoluteFilePath() == local;
+}
+
 } // namespace
 
 WriteScope::WriteScope(Connection &c, const QString &what) : m_c(c), m_held(writeguard::on())
@@ -72,6 +84,7 @@ namespace writeguard {
 
 void enable(Report violation, Report everyWrite)
 {
+    guardHeld().clear();
     guardReport() = std::move(violation);
     guardEveryWrite() = std::move(everyWrite);
     on() = true;
@@ -80,6 +93,7 @@ void enable(Report violation, Report everyWrite)
 void disable()
 {
     on() = false;
+    guardHeld().clear();
     guardReport() = nullptr;
     guardEveryWrite() = nullptr;
 }
@@ -93,17 +107,19 @@ void coverTransaction(Connection &c, const QString &what)
 
 bool inScope(const Connection &c)
 {
-    const auto it = guardHeld().constFind(&c);
-    return it != guardHeld().constEnd() && (!it->scopes.isEmpty() || !it->covers.isEmpty());
+    return !currentScope(c).isNull();
 }
 
 QString currentScope(const Connection &c)
 {
-    const auto it = guardHeld().constFind(&c);
-    if (it == guardHeld().constEnd())
+    const auto it = guardHeld().find(&c);
+    if (it == guardHeld().end())
         return {};
     if (!it->scopes.isEmpty())
-        return it->scopes.last();
+        return it->scopes.last().isNull() ? QStringLiteral("") : it->scopes.last();
+    // A level the connection left without a commit or rollback (it was closed) covers nothing.
+    while (!it->covers.isEmpty() && it->covers.last().first > c.transactionDepth())
+        it->covers.removeLast();
     return it->covers.isEmpty() ? QString() : it->covers.last().second;
 }
 
@@ -152,7 +168,7 @@ void check(const Connection &c, const QString &sql)
     if (table.isEmpty())
         return;
     // The workstation's own scratch database holds nothing another one shares.
-    if (&c == &db::local())
+    if (&c == &db::local() || isLocalFile(c))
         return;
     const QString lower = table.toLower();
     if (lower.startsWith(QLatin1String("temp.")) || lower.startsWith(QLatin1String("pg_temp")))
@@ -167,7 +183,7 @@ void check(const Connection &c, const QString &sql)
     const Write w{sql.simplified(), bare, c.connectionName(), currentScope(c)};
     if (guardEveryWrite())
         guardEveryWrite()(w);
-    if (w.scope.isEmpty() && !inScope(c) && guardReport())
+    if (w.scope.isNull() && guardReport())
         guardReport()(w);
 }
 

@@ -31,7 +31,7 @@ struct Write {
     QString statement;
     QString table;      // the table it writes, as the statement names it
     QString connection; // the connection's name
-    QString scope;      // the innermost scope's description; empty: outside any
+    QString scope;      // the innermost scope's description; null: outside any
 };
 using Report = std::function<void(const Write &)>;
 
@@ -53,7 +53,7 @@ void coverTransaction(Connection &c, const QString &what);
 
 // True while a scope or a covered transaction holds the connection.
 bool inScope(const Connection &c);
-// What the innermost scope said it is, empty outside one.
+// What the innermost scope said it is, a null string outside one.
 QString currentScope(const Connection &c);
 
 // Called by the connection: before each statement, and when a transaction

@@ -211,6 +211,9 @@ void TermTimetableReport::FetchData(bool &eof)
     detail().height = h;
     // A week cut by the page end goes on under its title and heading rows.
     detail().repeatHeading(0, modInTKB::kindOf(m_of).weekTitleHeight + m_st.headHeight, h);
+    // A week that fits a page prints on one; the first may start under the titles.
+    if (m_next > 1)
+        detail().keepTogether(0, h);
 }
 
 float TermTimetableReport::VeTuan(const QDate &first, int number, float x, float y)
