@@ -103,8 +103,27 @@ frmDiemdanhInfo::frmDiemdanhInfo(const QString &maSV, const QString &maLHP, cons
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 
+    loadRecord();
+
+    const db::Recordset rs =
+        gConnection.query(QStringLiteral("SELECT Holot, Ten, Ngaysinh FROM Sinhvien WHERE MaSV = ?"), {maSV});
+    if (rs.rowCount() > 0) {
+        txtHoten->setText(rs.at(0, 0).toString() + QLatin1Char(' ') + rs.at(0, 1).toString());
+        const QDate born = rs.at(0, 2).toDate();
+        if (born.isValid())
+            txtNgaysinh->setText(born.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    SetRight();
+    modHethong::CenterForm(this, false, true);
+}
+
+void frmDiemdanhInfo::loadRecord()
+{
+    // The rows as the save compares them, read before what the boxes show:
+    // a change made between the two reads is refused at the save.
+    m_loaded = attendance::storedDay(m_maSV, m_maLHP, m_ngay);
     // The periods the section has slots in, then what is stored for the day.
-    m_day = attendance::loadDay(maSV, maLHP, ngay);
+    m_day = attendance::loadDay(m_maSV, m_maLHP, m_ngay);
     int first = -1;
     for (int b = 0; b < attendance::kParts; ++b) {
         const attendance::DayEntry::Part &p = m_day.parts[size_t(b)];
@@ -119,25 +138,25 @@ frmDiemdanhInfo::frmDiemdanhInfo(const QString &maSV, const QString &maLHP, cons
         txtLydo[size_t(b)]->setEnabled(on);
         if (on && first < 0)
             first = b;
-        if (p.stored) {
-            (p.phep ? optPhep : optKhong)[size_t(b)]->setChecked(true);
-            txtLydo[size_t(b)]->setText(p.lydo);
-        }
+        (p.stored && !p.phep ? optKhong : optPhep)[size_t(b)]->setChecked(true);
+        txtLydo[size_t(b)]->setText(p.stored ? p.lydo : QString());
     }
     if (first >= 0)
         ChonBuoi(first);
     m_stored = m_day.stored();
+}
 
-    const db::Recordset rs =
-        gConnection.query(QStringLiteral("SELECT Holot, Ten, Ngaysinh FROM Sinhvien WHERE MaSV = ?"), {maSV});
-    if (rs.rowCount() > 0) {
-        txtHoten->setText(rs.at(0, 0).toString() + QLatin1Char(' ') + rs.at(0, 1).toString());
-        const QDate born = rs.at(0, 2).toDate();
-        if (born.isValid())
-            txtNgaysinh->setText(born.toString(QStringLiteral("dd/MM/yyyy")));
+bool frmDiemdanhInfo::refused(const recordsave::Stale &e)
+{
+    if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText()))) {
+        if (e.kind() == recordsave::Stale::Deleted) {
+            cmdExit_Click();
+        } else {
+            loadRecord();
+            SetRight();
+        }
     }
-    SetRight();
-    modHethong::CenterForm(this, false, true);
+    return false;
 }
 
 void frmDiemdanhInfo::SetRight()
@@ -186,7 +205,10 @@ void frmDiemdanhInfo::cmdSave_Click()
         return;
     }
     try {
-        attendance::saveDay(m_maSV, m_maLHP, m_ngay, d);
+        attendance::saveDay(m_maSV, m_maLHP, m_ngay, d, m_loaded);
+    } catch (const recordsave::Stale &e) {
+        refused(e);
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text());
         return;
@@ -202,7 +224,10 @@ void frmDiemdanhInfo::cmdDel_Click()
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa dữ liệu?")))
         return;
     try {
-        attendance::deleteDay(m_maSV, m_maLHP, m_ngay);
+        attendance::deleteDay(m_maSV, m_maLHP, m_ngay, m_loaded);
+    } catch (const recordsave::Stale &e) {
+        refused(e);
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text());
         return;

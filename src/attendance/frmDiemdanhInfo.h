@@ -37,12 +37,16 @@ public:
     QPushButton *cmdSave = nullptr, *cmdDel = nullptr, *cmdExit = nullptr;
 
 private:
+    void loadRecord();
+    // Shows a refusal of a record changed or deleted elsewhere and offers to reload.
+    bool refused(const recordsave::Stale &e);
     attendance::DayEntry entry() const;
     void SetRight();
 
     QString m_maSV, m_maLHP;
     QDate m_ngay;
     attendance::DayEntry m_day; // as loaded: which periods the slots allow
+    recordsave::Snapshot m_loaded; // the day's stored rows as loaded
     bool m_stored = false;
     bool m_saved = false;
 };

@@ -200,11 +200,37 @@ int failingPart(const DayEntry &d)
     return -1;
 }
 
-void saveDay(const QString &maSV, const QString &maLHP, const QDate &ngay, const DayEntry &d)
+recordsave::Snapshot storedDay(const QString &maSV, const QString &maLHP, const QDate &ngay)
+{
+    recordsave::Snapshot s;
+    gConnection.forEach(QStringLiteral("SELECT Buoi, Phep, Lydo, Sotietvang, %1 FROM Diemdanh WHERE MaSV = ? AND MaLHP = ? AND Ngay = ?")
+                            .arg(kTiets),
+                        {maSV, maLHP, ngay}, [&](const QSqlQuery &q) {
+                            const QString part = db::Value(q.value(0)).toString();
+                            for (int i = 1; i < 4 + kPeriods; ++i)
+                                s.insert(part + QLatin1Char('.') + QString::number(i), recordsave::comparable(q.value(i)));
+                        });
+    return s;
+}
+
+namespace {
+
+// The student holds his rows of the day: his row is locked, then the day's
+// rows are compared with the load.
+void requireDayAsLoaded(const QString &maSV, const QString &maLHP, const QDate &ngay, const recordsave::Snapshot &loaded)
+{
+    recordsave::requireAsLoaded(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), maSV, loaded,
+                                [&] { return storedDay(maSV, maLHP, ngay); });
+}
+
+} // namespace
+
+void saveDay(const QString &maSV, const QString &maLHP, const QDate &ngay, const DayEntry &d, const recordsave::Snapshot &loaded)
 {
     if (failingPart(d) >= 0)
         throw db::DbError(QStringLiteral("Nghỉ có phép phải nhập lý do."));
     db::Transaction tx(gConnection);
+    requireDayAsLoaded(maSV, maLHP, ngay, loaded);
     for (int b = 0; b < kParts; ++b) {
         const DayEntry::Part &p = d.parts[size_t(b)];
         gConnection.exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaSV = ? AND MaLHP = ? AND Ngay = ? AND Buoi = ?"),
@@ -224,9 +250,10 @@ void saveDay(const QString &maSV, const QString &maLHP, const QDate &ngay, const
     tx.commit();
 }
 
-void deleteDay(const QString &maSV, const QString &maLHP, const QDate &ngay)
+void deleteDay(const QString &maSV, const QString &maLHP, const QDate &ngay, const recordsave::Snapshot &loaded)
 {
     db::Transaction tx(gConnection);
+    requireDayAsLoaded(maSV, maLHP, ngay, loaded);
     gConnection.exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaSV = ? AND MaLHP = ? AND Ngay = ? AND Buoi IN (0, 1, 2)"),
                      {maSV, maLHP, ngay});
     tx.commit();

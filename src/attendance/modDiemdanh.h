@@ -4,6 +4,8 @@
 // student missed a period, its six period flags, the number of them, whether
 // the absence was excused and why. The attendance window reads a section in a
 // few queries; the entry dialog rewrites one student's day in one transaction.
+#include "shared/RecordSave.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -76,8 +78,13 @@ int failingPart(const DayEntry &d);
 // Rewrites the student's day: every part's row goes, and a part with
 // timetabled periods and a tick gets a row again. One transaction; throws
 // db::DbError (and writes nothing) on failure or when a part fails the check.
-void saveDay(const QString &maSV, const QString &maLHP, const QDate &ngay, const DayEntry &d);
+// The student's stored rows of the day as the save compares them (none: an
+// empty snapshot).
+recordsave::Snapshot storedDay(const QString &maSV, const QString &maLHP, const QDate &ngay);
+// Both write only while the day's rows are stored as loaded (storedDay at the
+// load), else recordsave::Stale and nothing is written.
+void saveDay(const QString &maSV, const QString &maLHP, const QDate &ngay, const DayEntry &d, const recordsave::Snapshot &loaded);
 // Removes the student's rows of the day (all parts) in one transaction.
-void deleteDay(const QString &maSV, const QString &maLHP, const QDate &ngay);
+void deleteDay(const QString &maSV, const QString &maLHP, const QDate &ngay, const recordsave::Snapshot &loaded);
 
 } // namespace attendance

@@ -187,12 +187,17 @@ bool requireAnyRight(const QString &first, const QString &second)
     return false;
 }
 
-bool runSave(std::initializer_list<QWidget *> buttons, const std::function<void()> &save)
+bool runSave(std::initializer_list<QWidget *> buttons, const std::function<void()> &save,
+             const std::function<void(const recordsave::Stale &)> &reload)
 {
     try {
         BusyCursor busy(buttons);
         save();
         return true;
+    } catch (const recordsave::Stale &e) {
+        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText())) && reload)
+            reload(e);
+        return false;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
         return false;

@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/RecordSave.h"
+
 #include <QDate>
 #include <QMap>
 #include <QString>
@@ -85,7 +87,16 @@ void moveRow(bmSheet *grid, int step);
 
 // Runs a dialog's save with its buttons off and the hourglass on. A database
 // error is shown ("Lỗi xảy ra: " and its text) and answers false; the save's
-// transaction has then left nothing behind.
-bool runSave(std::initializer_list<QWidget *> buttons, const std::function<void()> &save);
+// transaction has then left nothing behind. A record changed or deleted
+// elsewhere since the dialog loaded it (recordsave::Stale) is refused with
+// the question whether to reload; reload runs on Yes.
+bool runSave(std::initializer_list<QWidget *> buttons, const std::function<void()> &save,
+             const std::function<void(const recordsave::Stale &)> &reload = {});
+
+// A row of a catalogue table found by its one key column.
+inline recordsave::RowRef rowOf(const QString &table, const QString &keyColumn, const QString &code)
+{
+    return {table, {{keyColumn, code}}};
+}
 
 } // namespace catalogues

@@ -53,8 +53,14 @@ frmDonvi::frmDonvi(QWidget *parent)
         return;
     }
     m_ticks->load(VisibleAccounts(QStringLiteral("RightsDonvi"), QStringLiteral("MaDV"), m_key));
+    loadRecord();
+}
+
+void frmDonvi::loadRecord()
+{
     const donvi::Unit u = donvi::Load(m_key);
-    txtMaDV->setText(u.code);
+    m_stored = u.stored;
+    txtMaDV->setText(u.code.isEmpty() ? m_key : u.code);
     txtTenDV->setText(u.name);
     chkDaotao->setChecked(u.daotao);
     txtDiachi->setText(u.diachi);
@@ -72,11 +78,13 @@ void frmDonvi::cmdOk_Click()
     u.daotao = chkDaotao->isChecked();
     u.diachi = txtDiachi->text();
     u.dienthoai = txtDienthoai->text();
+    u.stored = m_stored;
     if (const Fault f = donvi::Check(u, m_adding)) {
         showFault(this, f);
         return;
     }
-    if (!runSave({cmdOk, cmdExit}, [&] { donvi::Save(u, m_adding, m_key, m_ticks->ticks()); }))
+    if (!runSave({cmdOk, cmdExit}, [&] { donvi::Save(u, m_adding, m_key, m_ticks->ticks()); },
+                 [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? cmdExit_Click() : loadRecord(); }))
         return;
     gKeyDVLuu = u.code;
     gDongY = true;

@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/RecordSave.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -26,7 +28,10 @@ public:
     QPushButton *cmdOk = nullptr, *cmdExit = nullptr;
 
 private:
+    void loadRecord();
+
     bool m_adding = false;
     QString m_key;
+    recordsave::Snapshot m_stored;
     catalogues::AccountTicks *m_ticks = nullptr;
 };

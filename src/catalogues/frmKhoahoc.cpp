@@ -51,7 +51,14 @@ frmKhoahoc::frmKhoahoc(QWidget *parent) : QDialog(parent), m_adding(gThemMoi), m
         cboKH->AddItem(khoahoc::TenKH(y), -1, false, -1, khoahoc::TenKH(y), y);
     if (m_adding)
         return;
+    loadRecord();
+    cboKH->setEnabled(false);
+}
+
+void frmKhoahoc::loadRecord()
+{
     const khoahoc::Intake i = khoahoc::Load(m_key);
+    m_stored = i.stored;
     if (!i.maKH.isEmpty()) {
         // The year of the code: the intake's year cannot change.
         int at = cboKH->FindItem(i.tenKH, bmTxCombo::bmSItemText);
@@ -62,7 +69,6 @@ frmKhoahoc::frmKhoahoc(QWidget *parent) : QDialog(parent), m_adding(gThemMoi), m
         txtNgayKG->setText(i.ngayKG);
         txtSoluong->setText(i.soluong);
     }
-    cboKH->setEnabled(false);
 }
 
 void frmKhoahoc::showEvent(QShowEvent *event)
@@ -85,6 +91,7 @@ void frmKhoahoc::cmdOk_Click()
     i.khoahoc = txtTenkhoa->text();
     i.ngayKG = txtNgayKG->text();
     i.soluong = txtSoluong->text();
+    i.stored = m_stored;
     const int at = cboKH->ListIndex();
     const int year = at >= 0 ? int(cboKH->ItemData(at)) : 0;
     if (const Fault f = khoahoc::CheckC(i, year)) {
@@ -93,7 +100,8 @@ void frmKhoahoc::cmdOk_Click()
     }
     QString code;
     Fault refused;
-    if (!runSave({cmdOk, CmdExit}, [&] { code = khoahoc::SaveC(i, m_adding, year, refused); }))
+    if (!runSave({cmdOk, CmdExit}, [&] { code = khoahoc::SaveC(i, m_adding, year, refused); },
+                 [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? reject() : loadRecord(); }))
         return;
     if (refused) {
         modMessage::MsgWarning(refused.text);
@@ -131,7 +139,13 @@ frmKhoahocThS::frmKhoahocThS(QWidget *parent) : QDialog(parent), m_adding(gThemM
         cboNam->AddItem(QString::number(y), -1, false, -1, QString::number(y), y);
     if (m_adding)
         return;
+    loadRecord();
+}
+
+void frmKhoahocThS::loadRecord()
+{
     const khoahoc::Intake i = khoahoc::Load(m_key);
+    m_stored = i.stored;
     if (i.maKH.isEmpty())
         return;
     txtKhoahoc->setText(i.tenKH);
@@ -157,6 +171,7 @@ void frmKhoahocThS::cmdSave_Click()
     i.khoahoc = txtTenkhoa->text();
     i.ngayKG = txtNgayKG->text();
     i.soluong = txtSoluong->text();
+    i.stored = m_stored;
     const int at = cboNam->ListIndex();
     i.nam = at >= 0 ? int(cboNam->ItemData(at)) : 0;
     if (const Fault f = khoahoc::CheckT(i)) {
@@ -164,7 +179,8 @@ void frmKhoahocThS::cmdSave_Click()
         return;
     }
     QString code;
-    if (!runSave({cmdSave, cmdExit}, [&] { code = khoahoc::SaveT(i, m_adding); }))
+    if (!runSave({cmdSave, cmdExit}, [&] { code = khoahoc::SaveT(i, m_adding); },
+                 [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? reject() : loadRecord(); }))
         return;
     reloadAfterSave(code);
     accept();

@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/RecordSave.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -23,8 +25,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void loadRecord();
+
     bool m_adding = false;
     QString m_key;
+    recordsave::Snapshot m_stored;
 };
 
 // The master's cohort dialog: cohorts are numbered T01, T02 ... and carry
@@ -43,6 +48,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void loadRecord();
+
     bool m_adding = false;
     QString m_key;
+    recordsave::Snapshot m_stored;
 };

@@ -50,21 +50,24 @@ frmLophoc::frmLophoc(QWidget *parent) : QDialog(parent), m_adding(gThemMoi), m_k
     if (m_adding) {
         m_ticks->load();
     } else {
-        const lop::Class c = lop::Load(m_key);
-        m_maL = c.maL.isEmpty() ? m_key : c.maL;
-        txtMa_L->setText(c.ma_L);
-        txtTenlop->setText(c.tenlop);
-        chkLopTS->setChecked(c.tuyensinh);
-        if (c.tuyensinh) {
-            txtTenlop->setEnabled(false);
-            cboGVCN->setEnabled(false);
-        } else if (!c.maGV.isEmpty()) {
-            cboGVCN->setListIndex(cboGVCN->FindItem(c.maGV, bmTxCombo::bmSItemText));
-        }
+        loadRecord();
         m_ticks->load(VisibleAccounts(QStringLiteral("RightsLop"), QStringLiteral("MaL"), m_maL));
     }
     chkLopTS->setEnabled(m_adding);
     cboUser->setEnabled(modDeclares::CheckRight(QStringLiteral("HT_RIGHT")));
+}
+
+void frmLophoc::loadRecord()
+{
+    const lop::Class c = lop::Load(m_key);
+    m_maL = c.maL.isEmpty() ? m_key : c.maL;
+    m_stored = c.stored;
+    txtMa_L->setText(c.ma_L);
+    txtTenlop->setText(c.tenlop);
+    chkLopTS->setChecked(c.tuyensinh);
+    txtTenlop->setEnabled(!c.tuyensinh);
+    cboGVCN->setEnabled(!c.tuyensinh);
+    cboGVCN->setListIndex(c.tuyensinh || c.maGV.isEmpty() ? -1 : cboGVCN->FindItem(c.maGV, bmTxCombo::bmSItemText));
 }
 
 void frmLophoc::showEvent(QShowEvent *event)
@@ -90,6 +93,7 @@ void frmLophoc::cmdOk_Click()
     c.ma_L = txtMa_L->text();
     c.tenlop = txtTenlop->text();
     c.tuyensinh = chkLopTS->isChecked();
+    c.stored = m_stored;
     const int gv = cboGVCN->ListIndex();
     if (gv >= 0) {
         c.maGV = cboGVCN->ItemText(gv);
@@ -100,7 +104,8 @@ void frmLophoc::cmdOk_Click()
         return;
     }
     QString code;
-    if (!runSave({cmdOk, cmdExit}, [&] { code = lop::Save(c, m_adding, m_key, m_ticks->ticks()); }))
+    if (!runSave({cmdOk, cmdExit}, [&] { code = lop::Save(c, m_adding, m_key, m_ticks->ticks()); },
+                 [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? reject() : loadRecord(); }))
         return;
     gKeyLSHLuu = code;
     modTree::ReloadTreeLop();

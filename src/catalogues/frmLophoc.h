@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/RecordSave.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -30,8 +32,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void loadRecord();
+
     bool m_adding = false;
     QString m_key;
     QString m_maL;
+    recordsave::Snapshot m_stored;
     catalogues::AccountTicks *m_ticks = nullptr;
 };

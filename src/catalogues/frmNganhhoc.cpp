@@ -66,7 +66,13 @@ frmNganhhoc::frmNganhhoc(QWidget *parent) : QDialog(parent), m_adding(gThemMoi),
     if (m_adding)
         return;
     m_maNG = MajorOf(m_key);
+    loadRecord();
+}
+
+void frmNganhhoc::loadRecord()
+{
     const nganh::Major m = nganh::Load(m_maNG);
+    m_stored = m.stored;
     if (m.maNG.isEmpty())
         return;
     txtMaNG->setText(m.manganh);
@@ -120,12 +126,14 @@ void frmNganhhoc::cmdOk_Click()
     }
     m.bacDTHienthi = txtBacDT_Hthi->text();
     m.soHK = cboSoHK->ListIndex() >= 0 ? cboSoHK->ListIndex() + 2 : 0;
+    m.stored = m_stored;
     if (const Fault f = nganh::Check(m, m_adding)) {
         showFault(this, f);
         return;
     }
     QString code;
-    if (!runSave({cmdOk, cmdExit}, [&] { code = nganh::Save(m, m_adding, m_key.left(1).toUpper()); }))
+    if (!runSave({cmdOk, cmdExit}, [&] { code = nganh::Save(m, m_adding, m_key.left(1).toUpper()); },
+                 [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? reject() : loadRecord(); }))
         return;
     // The major's node under the course year the dialog was opened from.
     gKeyLSHLuu = m_key.left(3) + code.right(3);

@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/RecordSave.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -29,7 +31,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void loadRecord();
+
     bool m_adding = false;
     QString m_key;
     QString m_maNG;
+    recordsave::Snapshot m_stored;
 };

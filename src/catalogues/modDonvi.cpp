@@ -6,8 +6,10 @@
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
 #include "shared/modUniAbc.h"
+#include "shared/db/WriteGuard.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace catalogues::donvi {
 
@@ -16,9 +18,20 @@ bool MaDVDaCo(const QString &code)
     return !gConnection.scalar(QStringLiteral("SELECT MaDV FROM Donvi WHERE MaDV = ?"), {code}).isNull();
 }
 
+namespace {
+recordsave::RowRef unitRow(const QString &code)
+{
+    return rowOf(QStringLiteral("Donvi"), QStringLiteral("MaDV"), code);
+}
+} // namespace
+
 Unit Load(const QString &code)
 {
     Unit u;
+    // Read before the fields, so a change between the two reads is refused at the save.
+    u.stored = recordsave::readRow(gConnection, unitRow(code),
+                                   {QStringLiteral("Donvi"), QStringLiteral("Daotao"), QStringLiteral("Diachi"),
+                                    QStringLiteral("Dienthoai")});
     db::Recordset rs = gConnection.query(
         QStringLiteral("SELECT MaDV, Donvi, Daotao, Diachi, Dienthoai FROM Donvi WHERE MaDV = ?"), {code});
     if (rs.isEmpty())
@@ -55,6 +68,10 @@ void Save(const Unit &u, bool adding, const QString &parent, const QVector<QPair
 {
     const QString code = u.code.trimmed();
     db::Transaction tx(gConnection);
+    // An add has no stored record to compare: its writes are the record save's.
+    std::optional<db::WriteScope> scope;
+    if (adding)
+        scope.emplace(gConnection, QStringLiteral("record save: Donvi"));
     if (adding) {
         const QString top = parent == QLatin1String("0") ? code : modGlobal::GetDonviGoc(parent);
         // A plain insert: a code another workstation took meanwhile fails on the key.
@@ -63,10 +80,9 @@ void Save(const Unit &u, bool adding, const QString &parent, const QVector<QPair
                          {code, u.name, u.daotao ? 1 : 0, textOrNull(u.diachi), textOrNull(u.dienthoai), parent,
                           top.isEmpty() ? parent : top});
     } else {
-        if (gConnection.exec(QStringLiteral("UPDATE Donvi SET Donvi = ?, Daotao = ?, Diachi = ?, Dienthoai = ? WHERE MaDV = ?"),
-                             {u.name, u.daotao ? 1 : 0, textOrNull(u.diachi), textOrNull(u.dienthoai), code})
-            == 0)
-            throw db::DbError(QStringLiteral("Đơn vị %1 không còn trong cơ sở dữ liệu.").arg(code));
+        recordsave::requireRowAsLoaded(gConnection, unitRow(code), u.stored);
+        gConnection.exec(QStringLiteral("UPDATE Donvi SET Donvi = ?, Daotao = ?, Diachi = ?, Dienthoai = ? WHERE MaDV = ?"),
+                         {u.name, u.daotao ? 1 : 0, textOrNull(u.diachi), textOrNull(u.dienthoai), code});
     }
     WriteRights(QStringLiteral("RightsDonvi"), QStringLiteral("MaDV"), code, ticks);
     modHethong::GhiNhatky(kLogDonvi, adding ? QStringLiteral("Thêm đơn vị") : QStringLiteral("Sửa đơn vị"),

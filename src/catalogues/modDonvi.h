@@ -13,6 +13,7 @@ struct Unit {
     bool daotao = false;
     QString diachi;
     QString dienthoai;
+    recordsave::Snapshot stored; // the columns the save writes, as loaded
 };
 
 bool MaDVDaCo(const QString &code);
@@ -24,6 +25,8 @@ Fault Check(const Unit &u, bool adding);
 // Writes the unit, one rights row per account and the log entry in one
 // transaction. Adding
 // under `parent` ("0" for the root) sets its parent and the top of its branch.
+// An existing unit is written only while it is stored as loaded (u.stored),
+// else recordsave::Stale and nothing is written.
 void Save(const Unit &u, bool adding, const QString &parent, const QVector<QPair<QString, bool>> &ticks);
 
 } // namespace catalogues::donvi

@@ -6,6 +6,8 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
+#include "shared/db/WriteGuard.h"
+#include <optional>
 
 namespace catalogues::khoahoc {
 
@@ -14,6 +16,11 @@ namespace {
 bool intakeExists(const QString &maKH)
 {
     return !gConnection.scalar(QStringLiteral("SELECT MaKH FROM Khoahoc WHERE MaKH = ?"), {maKH}).isNull();
+}
+
+recordsave::RowRef intakeRow(const QString &maKH)
+{
+    return rowOf(QStringLiteral("Khoahoc"), QStringLiteral("MaKH"), maKH);
 }
 
 QVariant dateOrNull(const QString &text)
@@ -37,6 +44,10 @@ Fault checkDateAndSize(const Intake &i)
 Intake Load(const QString &maKH)
 {
     Intake i;
+    // Read before the fields, so a change between the two reads is refused at the save.
+    i.stored = recordsave::readRow(gConnection, intakeRow(maKH),
+                                   {QStringLiteral("Khoahoc"), QStringLiteral("TenKH"), QStringLiteral("NgayKG"),
+                                    QStringLiteral("Soluong"), QStringLiteral("HeDT"), QStringLiteral("Nam")});
     db::Recordset rs = gConnection.query(
         QStringLiteral("SELECT MaKH, Khoahoc, TenKH, NgayKG, Soluong, Nam FROM Khoahoc WHERE MaKH = ?"), {maKH});
     if (rs.isEmpty())
@@ -106,6 +117,10 @@ QString SaveC(const Intake &i, bool adding, int year, Fault &refused)
     const QString code = adding ? QStringLiteral("C%1").arg(year % 100, 2, 10, QLatin1Char('0')) : i.maKH;
     const db::Params values{i.khoahoc, TenKH(year), dateOrNull(i.ngayKG), size};
     db::Transaction tx(gConnection);
+    // An add has no stored record to compare: its writes are the record save's.
+    std::optional<db::WriteScope> scope;
+    if (adding)
+        scope.emplace(gConnection, QStringLiteral("record save: Khoahoc"));
     if (adding) {
         if (intakeExists(code)) {
             refused = fault(QStringLiteral("Khóa học đã tồn tại."));
@@ -113,12 +128,11 @@ QString SaveC(const Intake &i, bool adding, int year, Fault &refused)
         }
         gConnection.exec(QStringLiteral("INSERT INTO Khoahoc (MaKH, Khoahoc, TenKH, NgayKG, Soluong, HeDT) VALUES (?, ?, ?, ?, ?, 'C')"),
                          db::Params{code} + values);
-    } else if (gConnection.exec(
-                   QStringLiteral("UPDATE Khoahoc SET Khoahoc = ?, TenKH = ?, NgayKG = ?, Soluong = ?, HeDT = 'C' WHERE MaKH = ?"),
-                   values + db::Params{code})
-               == 0) {
-        // Deleted meanwhile: nothing is written.
-        return code;
+    } else {
+        recordsave::requireRowAsLoaded(gConnection, intakeRow(code), i.stored);
+        gConnection.exec(
+            QStringLiteral("UPDATE Khoahoc SET Khoahoc = ?, TenKH = ?, NgayKG = ?, Soluong = ?, HeDT = 'C' WHERE MaKH = ?"),
+            values + db::Params{code});
     }
     modHethong::GhiNhatky(kLogKhoahoc, adding ? QStringLiteral("Thêm") : QStringLiteral("Sửa"), i.khoahoc);
     tx.commit();
@@ -133,20 +147,22 @@ QString SaveT(const Intake &i, bool adding)
     const QString insert =
         QStringLiteral("INSERT INTO Khoahoc (MaKH, TenKH, Khoahoc, Nam, NgayKG, Soluong, HeDT) VALUES (?, ?, ?, ?, ?, ?, 'T')");
     db::Transaction tx(gConnection);
+    // An add has no stored record to compare: its writes are the record save's.
+    std::optional<db::WriteScope> scope;
+    if (adding)
+        scope.emplace(gConnection, QStringLiteral("record save: Khoahoc"));
     QString code = i.maKH;
-    bool added = adding;
     if (adding) {
         code = db::insertWithFreshCode(
             gConnection, TaoMaKHThS, [&](const QString &c) { gConnection.exec(insert, db::Params{c} + values); }, intakeExists,
             QStringLiteral("Đã dùng hết số khóa thạc sĩ."));
-    } else if (gConnection.exec(QStringLiteral("UPDATE Khoahoc SET TenKH = ?, Khoahoc = ?, Nam = ?, NgayKG = ?, Soluong = ?, "
-                                               "HeDT = 'T' WHERE MaKH = ?"),
-                                values + db::Params{code})
-               == 0) {
-        gConnection.exec(insert, db::Params{code} + values);
-        added = true;
+    } else {
+        recordsave::requireRowAsLoaded(gConnection, intakeRow(code), i.stored);
+        gConnection.exec(QStringLiteral("UPDATE Khoahoc SET TenKH = ?, Khoahoc = ?, Nam = ?, NgayKG = ?, Soluong = ?, "
+                                        "HeDT = 'T' WHERE MaKH = ?"),
+                         values + db::Params{code});
     }
-    modHethong::GhiNhatky(kLogKhoahocThS, added ? QStringLiteral("Thêm") : QStringLiteral("Sửa"), i.khoahoc);
+    modHethong::GhiNhatky(kLogKhoahocThS, adding ? QStringLiteral("Thêm") : QStringLiteral("Sửa"), i.khoahoc);
     tx.commit();
     return code;
 }

@@ -13,6 +13,7 @@ struct Intake {
     QString ngayKG;  // opening date as typed (dd/MM/yyyy), empty for none
     QString soluong; // planned size as typed, empty for none
     int nam = 0;     // a cohort's first year; 0 for none
+    recordsave::Snapshot stored; // the columns the saves write, as loaded
 };
 Intake Load(const QString &maKH);
 

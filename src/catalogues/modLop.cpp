@@ -7,8 +7,10 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
+#include "shared/db/WriteGuard.h"
 
 #include <QSet>
+#include <optional>
 
 namespace catalogues::lop {
 
@@ -27,9 +29,18 @@ QString noCodeLeft(bool admission)
 
 } // namespace
 
+namespace {
+// The columns the save writes.
+const QStringList kClassColumns{QStringLiteral("Tenlop"), QStringLiteral("Soluong"), QStringLiteral("Ma_L"),
+                           QStringLiteral("MaGV"), QStringLiteral("GVCN"), QStringLiteral("MaNG")};
+} // namespace
+
 Class Load(const QString &maL)
 {
     Class c;
+    // Read before the fields: a change made between the two reads is then
+    // refused at the save instead of written over.
+    c.stored = recordsave::readRow(gConnection, rowOf(QStringLiteral("Lop"), QStringLiteral("MaL"), maL), kClassColumns);
     db::Recordset rs = gConnection.query(
         QStringLiteral("SELECT MaL, Ma_L, Tenlop, MaGV, GVCN, Tuyensinh FROM Lop WHERE MaL = ?"), {maL});
     if (rs.isEmpty())
@@ -112,19 +123,21 @@ QString Save(const Class &c, bool adding, const QString &prefix, const QVector<Q
                          {maL, name, code, maGV, gvcn, MajorOf(maL), c.tuyensinh ? 1 : 0});
     };
     db::Transaction tx(gConnection);
+    // An add has no stored record to compare: its writes are the record save's.
+    std::optional<db::WriteScope> scope;
+    if (adding)
+        scope.emplace(gConnection, QStringLiteral("record save: Lop"));
     QString maL = c.maL;
     QString action = QStringLiteral("Sửa lớp");
     if (adding) {
         maL = db::insertWithFreshCode(
             gConnection, [&] { return TaoMaL(prefix, c.tuyensinh); }, insert, classExists, noCodeLeft(c.tuyensinh));
         action = QStringLiteral("Thêm lớp");
-    } else if (gConnection.exec(QStringLiteral("UPDATE Lop SET Tenlop = ?, Soluong = 50, Ma_L = ?, MaGV = ?, GVCN = ?, "
-                                               "MaNG = ? WHERE MaL = ?"),
-                                {name, code, maGV, gvcn, MajorOf(maL), maL})
-               == 0) {
-        // Deleted meanwhile by another workstation: stored again under its code.
-        insert(maL);
-        action = QStringLiteral("Thêm lớp");
+    } else {
+        recordsave::requireRowAsLoaded(gConnection, rowOf(QStringLiteral("Lop"), QStringLiteral("MaL"), maL), c.stored);
+        gConnection.exec(QStringLiteral("UPDATE Lop SET Tenlop = ?, Soluong = 50, Ma_L = ?, MaGV = ?, GVCN = ?, "
+                                        "MaNG = ? WHERE MaL = ?"),
+                         {name, code, maGV, gvcn, MajorOf(maL), maL});
     }
     WriteRights(QStringLiteral("RightsLop"), QStringLiteral("MaL"), maL, ticks);
     modHethong::GhiNhatky(kLogLophoc, action, maL + QStringLiteral(" - ") + name);

@@ -18,6 +18,7 @@ struct Class {
     QString maGV;   // empty for no homeroom teacher
     QString gvcn;
     bool tuyensinh = false;
+    recordsave::Snapshot stored; // the columns the save writes, as loaded
 };
 // The stored class; empty code when there is none.
 Class Load(const QString &maL);
@@ -36,7 +37,9 @@ QString KiemtraMaLop(const QString &ma_L, const QString &maL, bool adding);
 // node's key when adding, the class code when editing.
 Fault Check(const Class &c, bool adding, const QString &prefix);
 // Writes the class (its code made now when adding), one rights row per
-// account and the log entry in one transaction; returns the class code.
+// account and the log entry in one transaction; returns the class code. An
+// existing class is written only while it is stored as loaded (c.stored),
+// else recordsave::Stale and nothing is written.
 QString Save(const Class &c, bool adding, const QString &prefix, const QVector<QPair<QString, bool>> &ticks);
 
 } // namespace catalogues::lop

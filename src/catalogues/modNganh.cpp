@@ -6,6 +6,8 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
+#include "shared/db/WriteGuard.h"
+#include <optional>
 
 namespace catalogues::nganh {
 
@@ -25,9 +27,19 @@ QString lastTerm(int y, int n)
 
 } // namespace
 
+namespace {
+// The columns the save writes.
+const QStringList kMajorColumns{QStringLiteral("Manganh"),      QStringLiteral("Tennganh"),     QStringLiteral("Dacdiem"),
+                           QStringLiteral("DacdiemEN"),    QStringLiteral("Chuyennganh"),  QStringLiteral("Thuocnganh"),
+                           QStringLiteral("ThuocnganhEN"), QStringLiteral("BacDT"),        QStringLiteral("BacDTHienthi"),
+                           QStringLiteral("BacDTViettat"), QStringLiteral("HeDT"),         QStringLiteral("SoHK")};
+} // namespace
+
 Major Load(const QString &maNG)
 {
     Major m;
+    // Read before the fields, so a change between the two reads is refused at the save.
+    m.stored = recordsave::readRow(gConnection, rowOf(QStringLiteral("Nganhhoc"), QStringLiteral("MaNG"), maNG), kMajorColumns);
     db::Recordset rs = db::Recordset::openTable(gConnection, QStringLiteral("Nganhhoc"), QStringLiteral("MaNG = ?"), {maNG});
     if (rs.Eof())
         return m;
@@ -154,6 +166,10 @@ QString Save(const Major &m, bool adding, const QString &letter)
         rs.Update();
     };
     db::Transaction tx(gConnection);
+    // An add has no stored record to compare: its writes are the record save's.
+    std::optional<db::WriteScope> scope;
+    if (adding)
+        scope.emplace(gConnection, QStringLiteral("record save: Nganhhoc"));
     QString code = m.maNG;
     QString action = QStringLiteral("Sửa ngành");
     if (adding) {
@@ -162,7 +178,8 @@ QString Save(const Major &m, bool adding, const QString &letter)
             QStringLiteral("Đã dùng hết mã ngành của bậc đào tạo này."));
         action = QStringLiteral("Thêm ngành");
     } else {
-        write(code, !majorExists(code));
+        recordsave::requireRowAsLoaded(gConnection, rowOf(QStringLiteral("Nganhhoc"), QStringLiteral("MaNG"), code), m.stored);
+        write(code, false);
     }
     modHethong::GhiNhatky(kLogNganhhoc, action, code + QStringLiteral(" - ") + m.tennganh);
     tx.commit();

@@ -17,6 +17,7 @@ struct Major {
     QString bacDTViettat; // the level's key: DH, CD, THS
     QString bacDTHienthi;
     int soHK = 0;         // 2 to 12; 0 when none is chosen
+    recordsave::Snapshot stored; // the columns the save writes, as loaded
 };
 // The stored major; empty code when there is none.
 Major Load(const QString &maNG);
@@ -34,7 +35,8 @@ QString KiemtraSoHK(const QString &maNG, int n);
 
 Fault Check(const Major &m, bool adding);
 // Writes the major (its code made now when adding) with the log entry in one
-// transaction; returns the code.
+// transaction; returns the code. An existing major is written only while it
+// is stored as loaded (m.stored), else recordsave::Stale.
 QString Save(const Major &m, bool adding, const QString &letter);
 
 } // namespace catalogues::nganh

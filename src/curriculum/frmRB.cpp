@@ -97,6 +97,14 @@ void frmRB::SetupGridNhom(bmSheet *grid)
 
 void frmRB::LoadRangbuoc()
 {
+    // Read before the texts: a change made between the two reads is refused at the save.
+    m_loaded = modCTDT::RangbuocStored(m_loai, m_owner, m_part, m_maHP);
+    for (int k = 0; k < modRangbuoc::kSoLoai; ++k) {
+        m_extra[k].clear();
+        for (int i = 0; i < kSoNhom; ++i)
+            for (int r = 1; r <= GridNhom[k][i]->Rows(); ++r)
+                GridNhom[k][i]->SetCell(r, 2, QString(), QString());
+    }
     const auto texts = modCTDT::DocRangbuoc(m_loai, m_owner, m_part, m_maHP);
     if (!texts)
         return;
@@ -144,9 +152,15 @@ void frmRB::LuuRangbuoc()
         texts << modRangbuoc::Ghi(groups);
     }
     try {
-        // A row deleted meanwhile: nothing is written and the window stays.
-        if (!modCTDT::GhiRangbuoc(m_loai, m_owner, m_part, m_maHP, texts))
-            return;
+        modCTDT::GhiRangbuoc(m_loai, m_owner, m_part, m_maHP, m_loaded, texts);
+    } catch (const recordsave::Stale &e) {
+        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText()))) {
+            if (e.kind() == recordsave::Stale::Deleted)
+                reject();
+            else
+                LoadRangbuoc();
+        }
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
         return;

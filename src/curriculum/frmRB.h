@@ -33,6 +33,7 @@ private:
 
     modCTDT::Loai m_loai;
     QString m_owner, m_part, m_maHP;
+    recordsave::Snapshot m_loaded; // the row's texts as loaded
     // Groups past the third of a stored text: not shown, written back as they were.
     modRangbuoc::Rangbuoc m_extra[modRangbuoc::kSoLoai];
 };

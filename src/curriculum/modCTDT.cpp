@@ -433,7 +433,21 @@ std::optional<QVector<QVariant>> DocRangbuoc(Loai loai, const QString &owner, co
     return QVector<QVariant>{stored(rs.at(0, 0)), stored(rs.at(0, 1)), stored(rs.at(0, 2))};
 }
 
-bool GhiRangbuoc(Loai loai, const QString &owner, const QString &part, const QString &maHP,
+namespace {
+recordsave::RowRef rangbuocRow(Loai loai, const QString &owner, const QString &part, const QString &maHP)
+{
+    const Bang &b = bang(loai);
+    return {b.table, {{b.owner, owner}, {QStringLiteral("MaCN"), part}, {QStringLiteral("MaHP"), maHP}}};
+}
+} // namespace
+
+recordsave::Snapshot RangbuocStored(Loai loai, const QString &owner, const QString &part, const QString &maHP)
+{
+    return recordsave::readRow(gConnection, rangbuocRow(loai, owner, part, maHP),
+                               {QStringLiteral("Tienquyet"), QStringLiteral("Hoctruoc"), QStringLiteral("Songhanh")});
+}
+
+void GhiRangbuoc(Loai loai, const QString &owner, const QString &part, const QString &maHP, const recordsave::Snapshot &loaded,
                  const QVector<QVariant> &texts)
 {
     const Bang &b = bang(loai);
@@ -441,11 +455,13 @@ bool GhiRangbuoc(Loai loai, const QString &owner, const QString &part, const QSt
         const QVariant v = texts.value(i);
         return v.isNull() || v.toString().isEmpty() ? QVariant() : v;
     };
-    return gConnection.exec(QStringLiteral("UPDATE %1 SET Tienquyet = ?, Hoctruoc = ?, Songhanh = ? "
-                                           "WHERE %2 = ? AND MaCN = ? AND MaHP = ?")
-                                .arg(b.table, b.owner),
-                            {text(0), text(1), text(2), owner, part, maHP})
-           > 0;
+    db::Transaction tx(gConnection);
+    recordsave::requireRowAsLoaded(gConnection, rangbuocRow(loai, owner, part, maHP), loaded);
+    gConnection.exec(QStringLiteral("UPDATE %1 SET Tienquyet = ?, Hoctruoc = ?, Songhanh = ? "
+                                    "WHERE %2 = ? AND MaCN = ? AND MaHP = ?")
+                         .arg(b.table, b.owner),
+                     {text(0), text(1), text(2), owner, part, maHP});
+    tx.commit();
 }
 
 } // namespace modCTDT

@@ -4,6 +4,7 @@
 // a specialisation). The two tables share their columns; what differs between
 // the frame and a class is held by one Bang, so every routine serves both.
 // Every write is one transaction with its activity-log entry inside.
+#include "shared/RecordSave.h"
 #include "shared/grid/GridSave.h"
 
 #include <QString>
@@ -112,8 +113,11 @@ QVector<MucHocky> HocphanKhac(Loai loai, const QString &owner, const QString &ma
 
 // The three constraint texts of a row; nothing when the row is missing.
 std::optional<QVector<QVariant>> DocRangbuoc(Loai loai, const QString &owner, const QString &part, const QString &maHP);
-// Writes the three texts (Null when empty) in one update; false when the row is missing.
-bool GhiRangbuoc(Loai loai, const QString &owner, const QString &part, const QString &maHP,
+// The three texts as the save compares them; empty when the row is missing.
+recordsave::Snapshot RangbuocStored(Loai loai, const QString &owner, const QString &part, const QString &maHP);
+// Writes the three texts (Null when empty) in one update while the row holds
+// what RangbuocStored gave at the load (`loaded`), else recordsave::Stale.
+void GhiRangbuoc(Loai loai, const QString &owner, const QString &part, const QString &maHP, const recordsave::Snapshot &loaded,
                  const QVector<QVariant> &texts);
 
 } // namespace modCTDT

@@ -200,6 +200,9 @@ void frmLopHP::loadData()
         return;
     }
     m_loaded.code = gKeyLHP;
+    // Read before the fields: a change made between the two reads is then
+    // refused at the save instead of written over.
+    m_loaded.stored = modLopHP::LoadStored(m_loaded.code);
     const db::Recordset rs =
         gConnection.query(QStringLiteral("SELECT * FROM LopHP WHERE MaLHP = ?"), {m_loaded.code});
     if (rs.isEmpty()) {
@@ -383,6 +386,13 @@ void frmLopHP::cmdOk_Click()
     QString code;
     try {
         code = modLopHP::LuuLopHP(in, gThemMoi ? modLopHP::LoadedLopHP{} : m_loaded, kLogTag, cmdOk->text());
+    } catch (const recordsave::Stale &e) {
+        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText()))) {
+            if (e.kind() == recordsave::Stale::Deleted)
+                return reject();
+            loadData();
+        }
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text());
         return;

@@ -7,8 +7,10 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
+#include "shared/db/WriteGuard.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -22,6 +24,19 @@ const char *const kSectionTables[] = {
 
 QVariant nullIfZero(qint64 v) { return v == 0 ? QVariant() : QVariant(v); }
 QVariant nullIfEmpty(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+// The columns the editor writes, in the order writeColumns binds them.
+const QStringList kSectionColumns{
+    QStringLiteral("Tenlop"),   QStringLiteral("MaHK"),     QStringLiteral("MaHP"),       QStringLiteral("MaGV"),
+    QStringLiteral("MaDV"),     QStringLiteral("MaKND"),    QStringLiteral("MaCT1"),      QStringLiteral("MaCT2"),
+    QStringLiteral("MaLLHP"),   QStringLiteral("Hocphi"),   QStringLiteral("Dongia"),     QStringLiteral("SoTC"),
+    QStringLiteral("Tongsotiet"), QStringLiteral("Sotiettuan"), QStringLiteral("Solanmin"), QStringLiteral("Solanmax"),
+    QStringLiteral("Soluong"),  QStringLiteral("MaLP"),     QStringLiteral("MaNLHP"),     QStringLiteral("Tonghocphi")};
+
+recordsave::RowRef sectionRow(const QString &code)
+{
+    return {QStringLiteral("LopHP"), {{QStringLiteral("MaLHP"), code}}};
+}
 
 // The section row's columns from the editor's values.
 void writeColumns(db::Connection &c, const QString &code, const modLopHP::LopHPInput &in, const QString &unit)
@@ -137,6 +152,11 @@ QString GetDonviGV(const QString &maGV)
     return modGlobal::GetDonviGoc(unit);
 }
 
+recordsave::Snapshot LoadStored(const QString &code)
+{
+    return recordsave::readRow(gConnection, sectionRow(code), kSectionColumns);
+}
+
 QString LuuLopHP(const LopHPInput &in, const LoadedLopHP &loaded, const QString &logWindow, const QString &logAction)
 {
     db::Connection &c = gConnection;
@@ -148,8 +168,14 @@ QString LuuLopHP(const LopHPInput &in, const LoadedLopHP &loaded, const QString 
                               .arg(prefix));
 
     QString code = loaded.code;
-    const bool adding = code.isEmpty() ||
-                        c.scalar(QStringLiteral("SELECT count(*) FROM LopHP WHERE MaLHP = ?"), {code}).toInt() == 0;
+    // Only a new section is inserted: one deleted elsewhere is not made again.
+    const bool adding = code.isEmpty();
+    // An add has no stored record to compare: its writes are the record save's.
+    std::optional<db::WriteScope> scope;
+    if (adding)
+        scope.emplace(c, QStringLiteral("record save: LopHP"));
+    else
+        recordsave::requireRowAsLoaded(c, sectionRow(code), loaded.stored);
     if (adding) {
         code = insertNew(c, prefix);
     } else if (in.maHP != loaded.maHP || code.mid(3, 3) != unit) {

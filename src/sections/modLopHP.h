@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/Globals.h"
+#include "shared/RecordSave.h"
 #include "shared/db/Connection.h"
 
 #include <QDateTime>
@@ -55,12 +56,19 @@ struct LoadedLopHP {
     QString code, maGV, maHP;
     qint64 hocphi = 0;
     float soTC = 0;
+    recordsave::Snapshot stored; // the columns the save writes, as LoadStored read them
 };
+
+// The stored columns of the section that the editor saves, as the save
+// compares them; empty when there is no such section.
+recordsave::Snapshot LoadStored(const QString &code);
 
 // Saves the section in one transaction with its rights and log entry and,
 // when an existing section's fee or credits changed, its students' tuition.
 // The code stays while the course and the top-level unit of the teacher stay;
 // otherwise a new code is made and every table naming the section follows.
+// Only a new section (empty loaded code) is inserted; an existing one is
+// written only while it is stored as loaded, else recordsave::Stale.
 // Returns the saved code; throws db::DbError (nothing written) on failure.
 QString LuuLopHP(const LopHPInput &in, const LoadedLopHP &loaded, const QString &logWindow,
                  const QString &logAction);

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace listcols {
 
@@ -24,6 +25,23 @@ namespace {
 bool isIntegerColumnType(int xtype)
 {
     return xtype == 48 || xtype == 52 || xtype == 56 || xtype == 104 || xtype == 127;
+}
+
+// The values an integer type holds.
+QPair<qint64, qint64> integerRange(int xtype)
+{
+    switch (xtype) {
+    case 48:
+        return {0, 255};
+    case 52:
+        return {-32768, 32767};
+    case 56:
+        return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    case 104:
+        return {0, 1};
+    default:
+        return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    }
 }
 
 } // namespace
@@ -218,8 +236,13 @@ QVector<ListColumn> ColumnSet(const ListShape &shape)
         c.lookup = user ? 0 : shape.lookupIndexOf(key);
         const int xtype = xtypes.value(key.toLower(), -1);
         c.kind = c.lookup ? int(bmSheet::KindLookup) : KindOf(shape, key, xtype);
-        // The integer columns take whole numbers.
+        // The integer columns take whole numbers their type holds; the sex
+        // column 0 (male) or 1 (female).
         c.integer = isIntegerColumnType(xtype);
+        const QPair<qint64, qint64> range =
+            key.compare(QLatin1String("Gioitinh"), Qt::CaseInsensitive) == 0 ? QPair<qint64, qint64>(0, 1) : integerRange(xtype);
+        c.low = range.first;
+        c.high = range.second;
         taken.insert(key.toLower());
         out << c;
     };
@@ -359,6 +382,18 @@ gridsave::Table SaveTable(const ListSave &s, const QString &staleText)
                             });
         return out;
     };
+    // Before any write: a value typed into a column that cannot hold it.
+    t.check = [saved](const QVector<gridsave::Row> &rows) {
+        for (const gridsave::Row &r : rows)
+            for (int i = 0; i < saved.size(); ++i) {
+                if (!r.added && !r.changed(i))
+                    continue;
+                const QString problem = ValueProblem(saved.at(i), r.shown.value(i));
+                if (!problem.isEmpty())
+                    throw gridsave::Refused(QStringLiteral("%1: cột \"%2\" %3, không nhận \"%4\". Dữ liệu chưa được lưu.")
+                                                .arg(r.name, saved.at(i).caption, problem, r.shown.value(i).trimmed()));
+            }
+    };
     t.write = [table, code, saved, insert = s.insert, written = s.written](gridsave::Row &r) {
         QStringList names;
         db::Params values;
@@ -381,6 +416,31 @@ gridsave::Table SaveTable(const ListSave &s, const QString &staleText)
             written(r);
     };
     return t;
+}
+
+QString ValueProblem(const ListColumn &column, const QString &cellText)
+{
+    const QString text = cellText.trimmed();
+    if (text.isEmpty())
+        return {};
+    switch (column.kind) {
+    case bmSheet::KindCheck:
+        return celltext::isNumeric(text) ? QString() : QStringLiteral("chỉ nhận 0 hoặc 1");
+    case bmSheet::KindDate:
+        return celltext::isDate(text) ? QString() : QStringLiteral("chỉ nhận ngày dạng dd/mm/yyyy");
+    case bmSheet::KindNumber: {
+        if (!celltext::isNumeric(text))
+            return QStringLiteral("chỉ nhận số");
+        if (!column.integer)
+            return {};
+        const double v = celltext::leadingNumber(text);
+        if (v != std::floor(v) || v < double(column.low) || v > double(column.high))
+            return QStringLiteral("chỉ nhận số nguyên từ %1 đến %2").arg(column.low).arg(column.high);
+        return {};
+    }
+    default:
+        return {};
+    }
 }
 
 QVariant CellValue(const ListColumn &column, const QString &cellText, const QString &data, bool *skip)

@@ -73,6 +73,8 @@ struct ListColumn {
     int kind = 0;    // KieuCot
     int lookup = 0;  // 1-based entry of the shape's lookups for lookup columns
     bool integer = false; // an integer column: numbers are written whole
+    // The values an integer column's type holds (the sex column: 0 male, 1 female).
+    qint64 low = 0, high = 0;
 };
 // The columns of the shape's set shown in the list, then the added columns of
 // its register whose column exists. The code column is always first (hidden
@@ -112,6 +114,11 @@ int KindOf(const ListShape &shape, const QString &key, int xtype);
 void ReadCells(const QSqlQuery &q, int first, const QVector<bool> &dates, const QVector<ListColumn> &columns,
                const QVector<LookupItems> &lookups, QStringList &texts, QStringList &datas);
 
+// Why a cell's text does not fit its column's stored type: a number column
+// takes a number (an integer column a whole one it can hold), a tick a number, a
+// date column a date; "" when it fits or is empty.
+QString ValueProblem(const ListColumn &column, const QString &text);
+
 // The value a cell writes into its column by kind; invalid QVariant() means
 // Null; *skip is set for kinds that are not written.
 QVariant CellValue(const ListColumn &column, const QString &text, const QString &data, bool *skip);
@@ -126,7 +133,9 @@ QStringList SavedKeys(const QVector<ListColumn> &columns, const QStringList &kep
 // shape's code column: its fields are the SavedKeys, shown as ReadCells shows
 // them (a lookup's code) and written as CellValue gives them. insert stores
 // an added row from its columns and values and puts the code it was stored
-// under into the row's key; written runs after each row is written.
+// under into the row's key; written runs after each row is written. A value
+// typed into a row that does not fit its column (ValueProblem) refuses the
+// save before anything is written.
 struct ListSave {
     ListShape shape;
     QStringList kept; // columns never written (the code column is always kept)

@@ -7,8 +7,11 @@
 #include "shared/db/Connection.h"
 
 #include <QMap>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVector>
 #include <functional>
 #include <stdexcept>
 
@@ -59,5 +62,30 @@ private:
 // compare, opens a WriteScope itself after its lock.
 void requireAsLoaded(db::Connection &c, const QString &table, const QString &keyColumn, const QString &code,
                      const Snapshot &loaded, const std::function<Snapshot()> &read, bool deleting = false);
+
+// One stored row a dialog edits: its table and its key columns with their
+// values. Table and column names come from the program.
+struct RowRef {
+    QString table;
+    QVector<QPair<QString, QVariant>> key;
+    QString code() const; // the key values joined by "|", as messages name the row
+};
+
+// The columns of the row as the comparison sees them, by lower-case name
+// (those the table has); empty when there is no such row.
+Snapshot readRow(db::Connection &c, const RowRef &row, const QStringList &columns);
+
+// requireAsLoaded for a dialog's row: inside the save's transaction, holds the
+// row and throws Stale unless it is stored and its columns named in loaded
+// (as readRow gave them at the load) hold the same values. An empty loaded
+// means the dialog found no row: Stale (deleted).
+void requireRowAsLoaded(db::Connection &c, const RowRef &row, const Snapshot &loaded, bool deleting = false);
+
+// The question a window asks after a refused save or delete: why, what was
+// not done (outcome), and whether to reload the record (changed) or the
+// list (deleted).
+QString reloadQuestion(const Stale &stale, const QString &outcome);
+// The words of a save that stored nothing.
+QString notSavedText();
 
 } // namespace recordsave

@@ -96,10 +96,18 @@ int GetKieuCot(const QString &table, const QString &column)
 int KieuCotOf(int xtype, const QString &column)
 {
     switch (xtype) {
+    // Whole numbers of every width, single and double reals, money and decimals.
     case 48:
+    case 52:
     case 56:
     case 59:
+    case 60:
+    case 62:
+    case 106:
+    case 108:
+    case 127:
         return 1;
+    case 58:
     case 61:
         return 2;
     case 104:

@@ -64,6 +64,14 @@ void requireStatusRight()
     modDeclares::RequireRight({QStringLiteral("QL_HS_SV_BL")});
 }
 
+// Inside the action's transaction: holds the student and refuses him when he
+// is no longer stored as the dialog loaded him.
+void requireLoaded(const QString &maSV, const recordsave::Snapshot &loaded)
+{
+    recordsave::requireAsLoaded(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), maSV, loaded,
+                                [&] { return LoadedOf(maSV); });
+}
+
 void setStatus(const QString &maSV, int status)
 {
     gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = ? WHERE MaSV = ?"), {status, maSV});
@@ -98,7 +106,27 @@ StatusRow StatusRowOf(const QString &maSV, int status)
     return r;
 }
 
-void RecordLeave(const QString &maSV, int status, const LeaveData &d, const QString &cuaso)
+recordsave::Snapshot LoadedOf(const QString &maSV)
+{
+    recordsave::Snapshot s = recordsave::readRow(
+        gConnection, {QStringLiteral("Sinhvien"), {{QStringLiteral("MaSV"), maSV}}},
+        {QStringLiteral("Tinhtrang"), QStringLiteral("QD"), QStringLiteral("NgaykyQD"), QStringLiteral("NguoikyQD"),
+         QStringLiteral("Sohieu"), QStringLiteral("Ngayky"), QStringLiteral("Nguoiky"), QStringLiteral("Sovaoso"),
+         QStringLiteral("MaHKTN")});
+    if (s.isEmpty())
+        return s;
+    const int status = db::Value(s.value(QStringLiteral("tinhtrang"))).toInt();
+    if (status == 1 || status == 2) {
+        const StatusRow r = StatusRowOf(maSV, status);
+        const QVariantList row{r.found, r.thoigian, r.quyetdinh, r.ngaybatdau, r.maHKbatdau, r.ngayketthuc,
+                               r.lydo, r.ghithem, r.ngayhoctiep, r.maHKhoctiep};
+        for (int i = 0; i < row.size(); ++i)
+            s.insert(QStringLiteral("qthoctap.%1").arg(i), row.at(i));
+    }
+    return s;
+}
+
+void RecordLeave(const QString &maSV, int status, const LeaveData &d, const QString &cuaso, const recordsave::Snapshot &loaded)
 {
     const bool leave = status == 1;
     const bool editing = CurrentStatus(maSV) == status;
@@ -116,17 +144,19 @@ void RecordLeave(const QString &maSV, int status, const LeaveData &d, const QStr
     }
     db::Transaction tx(gConnection);
     requireStatusRight();
+    requireLoaded(maSV, loaded);
     setStatus(maSV, status);
     writeHistoryRow(maSV, status, editing, columns, values);
     modHethong::GhiNhatky(cuaso, studentlist::TenTinhtrang(status), GetSVHienthi(maSV) + QStringLiteral(" - ") + ghichu);
     tx.commit();
 }
 
-void RecordGraduation(const QString &maSV, const GraduationData &d, const QString &cuaso)
+void RecordGraduation(const QString &maSV, const GraduationData &d, const QString &cuaso, const recordsave::Snapshot &loaded)
 {
-    const bool editing = CurrentStatus(maSV) == 3;
     db::Transaction tx(gConnection);
     requireStatusRight();
+    requireLoaded(maSV, loaded);
+    const bool editing = CurrentStatus(maSV) == 3;
     setStatus(maSV, 3);
     gConnection.exec(QStringLiteral("UPDATE Sinhvien SET QD = ?, NgaykyQD = ?, NguoikyQD = ?, Sohieu = ?, Ngayky = ?, Nguoiky = ?, "
                                     "Sovaoso = ?, MaHKTN = ? WHERE MaSV = ?"),
@@ -138,11 +168,12 @@ void RecordGraduation(const QString &maSV, const GraduationData &d, const QStrin
     tx.commit();
 }
 
-void CancelStatus(const QString &maSV, int status, const QString &cuaso)
+void CancelStatus(const QString &maSV, int status, const QString &cuaso, const recordsave::Snapshot &loaded)
 {
     const QString text = QStringLiteral("Hủy ") + studentlist::TenTinhtrang(status).toLower();
     db::Transaction tx(gConnection);
     requireStatusRight();
+    requireLoaded(maSV, loaded);
     setStatus(maSV, 0);
     modHethong::GhiNhatky(cuaso, text, GetSVHienthi(maSV));
     modHoso::GhiQTHoctap(maSV, text, QString());
@@ -161,11 +192,13 @@ QString CheckResumeClass(const QString &maSV, const QString &maL)
     return {};
 }
 
-QString Resume(const QString &maSV, const QString &maL, const QDate &hoctiep, const QString &maHKhoctiep, const QString &cuaso)
+QString Resume(const QString &maSV, const QString &maL, const QDate &hoctiep, const QString &maHKhoctiep, const QString &cuaso,
+               const recordsave::Snapshot &loaded)
 {
     const QString tenlop = modGlobal::GetFieldValue(QStringLiteral("Lop"), QStringLiteral("MaL"), maL, QStringLiteral("Tenlop"));
     db::Transaction tx(gConnection);
     requireStatusRight();
+    requireLoaded(maSV, loaded);
     const StatusRow leave = StatusRowOf(maSV, 1);
     if (leave.found)
         gConnection.exec(QStringLiteral("UPDATE QTHoctap SET Ngayhoctiep = ?, MaHKhoctiep = ?, MaSVcu = ? "

@@ -137,13 +137,21 @@ frmTinhtrang::frmTinhtrang(QWidget *parent) : QDialog(parent)
     connect(cmdExit, &QPushButton::clicked, this, &frmTinhtrang::cmdExit_Click);
     connect(bmTab, &QTabWidget::currentChanged, this, [this](int index) { TabClick(index + 1); });
 
-    // Load.
     m_maSV = gMaSVChon;
     const QString level = m_maSV.left(1);
     modGlobal::LoadComboHocky(cboHKBatdauBL, level, false, true);
     modGlobal::LoadComboHocky(cboHKBatdauTH, level, false, true);
     modGlobal::LoadComboHocky(cboHKHoctiepBL, level, false, false);
     modGlobal::LoadComboHocky(cboHKBatdauTN, level, false, false);
+    loadRecord();
+    modHethong::CenterForm(this, false, true);
+}
+
+void frmTinhtrang::loadRecord()
+{
+    // Read before the fields: a change made between the two reads is then
+    // refused at the action instead of written over.
+    m_loaded = statuschange::LoadedOf(m_maSV);
     m_status = statuschange::CurrentStatus(m_maSV);
     if (m_status == 0) {
         const QDate today = QDate::currentDate();
@@ -160,10 +168,28 @@ frmTinhtrang::frmTinhtrang(QWidget *parent) : QDialog(parent)
         else if (m_status == 3)
             LoadTotnghiep();
     }
+    cmdOk->setEnabled(true);
     cmdDel->setEnabled(m_status != 0);
     cmdHoctiep->setEnabled(m_status == 1);
     SetRight();
-    modHethong::CenterForm(this, false, true);
+}
+
+bool frmTinhtrang::run(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const recordsave::Stale &e) {
+        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText()))) {
+            if (e.kind() == recordsave::Stale::Deleted)
+                cmdExit_Click();
+            else
+                loadRecord();
+        }
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(e.text());
+    }
+    return false;
 }
 
 int frmTinhtrang::currentTab() const
@@ -288,18 +314,14 @@ void frmTinhtrang::cmdOk_Click()
 {
     if (!cmdOk->isEnabled() || !KiemtraTinhtrang())
         return;
-    const int tab = currentTab();
-    try {
-        save(tab);
-    } catch (const db::DbError &e) {
-        modMessage::MsgWarning(e.text());
+    // Closed as saved only when the status was stored.
+    if (!save(currentTab()))
         return;
-    }
     gDongY = true;
     accept();
 }
 
-void frmTinhtrang::save(int tab)
+bool frmTinhtrang::save(int tab)
 {
     if (tab == 3) {
         statuschange::GraduationData d;
@@ -311,19 +333,18 @@ void frmTinhtrang::save(int tab)
         d.nguoiky = txtNguoikybang->text();
         d.sovaoso = txtSovaoso->text();
         d.maHKTN = cboHKBatdauTN->SelItemText();
-        statuschange::RecordGraduation(m_maSV, d, kTagTinhtrang);
-    } else {
-        const bool leave = tab == 1;
-        statuschange::LeaveData d;
-        d.quyetdinh = (leave ? txtQuyetdinhBL : txtQuyetdinhTH)->text();
-        d.batdau = dateOf(leave ? licBatdauBL : licBatdauTH);
-        d.maHKbatdau = (leave ? cboHKBatdauBL : cboHKBatdauTH)->SelItemText();
-        if (leave)
-            d.ketthuc = dateOf(licKetthucBL);
-        d.lydo = (leave ? txtLydoBL : txtLydoTH)->text();
-        d.ghithem = (leave ? txtGhichuBL : txtGhichuTH)->text();
-        statuschange::RecordLeave(m_maSV, tab, d, kTagTinhtrang);
+        return run([&] { statuschange::RecordGraduation(m_maSV, d, kTagTinhtrang, m_loaded); });
     }
+    const bool leave = tab == 1;
+    statuschange::LeaveData d;
+    d.quyetdinh = (leave ? txtQuyetdinhBL : txtQuyetdinhTH)->text();
+    d.batdau = dateOf(leave ? licBatdauBL : licBatdauTH);
+    d.maHKbatdau = (leave ? cboHKBatdauBL : cboHKBatdauTH)->SelItemText();
+    if (leave)
+        d.ketthuc = dateOf(licKetthucBL);
+    d.lydo = (leave ? txtLydoBL : txtLydoTH)->text();
+    d.ghithem = (leave ? txtGhichuBL : txtGhichuTH)->text();
+    return run([&] { statuschange::RecordLeave(m_maSV, tab, d, kTagTinhtrang, m_loaded); });
 }
 
 void frmTinhtrang::cmdDel_Click()
@@ -332,12 +353,8 @@ void frmTinhtrang::cmdDel_Click()
         return;
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn hủy tình trạng hiện tại?")))
         return;
-    try {
-        statuschange::CancelStatus(m_maSV, m_status, kTagTinhtrang);
-    } catch (const db::DbError &e) {
-        modMessage::MsgWarning(e.text());
+    if (!run([&] { statuschange::CancelStatus(m_maSV, m_status, kTagTinhtrang, m_loaded); }))
         return;
-    }
     gDongY = true;
     accept();
 }
@@ -371,12 +388,8 @@ void frmTinhtrang::cmdHoctiep_Click()
         modMessage::MsgWarning(problem);
         return;
     }
-    try {
-        statuschange::Resume(m_maSV, maL, dateOf(licHoctiepBL), cboHKHoctiepBL->SelItemText(), kTagTinhtrang);
-    } catch (const db::DbError &e) {
-        modMessage::MsgWarning(e.text());
+    if (!run([&] { statuschange::Resume(m_maSV, maL, dateOf(licHoctiepBL), cboHKHoctiepBL->SelItemText(), kTagTinhtrang, m_loaded); }))
         return;
-    }
     gDongY = true;
     accept();
 }

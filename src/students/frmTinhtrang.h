@@ -3,6 +3,8 @@
 // drop-out or a graduation, edits or cancels the status the student has, and
 // lets a student on leave resume in another class. gDongY tells the opener
 // whether it wrote a change.
+#include "shared/RecordSave.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -43,15 +45,19 @@ public:
     QPushButton *cmdOk = nullptr, *cmdHoctiep = nullptr, *cmdDel = nullptr, *cmdExit = nullptr;
 
 private:
+    void loadRecord();
+    // Runs an action; a refusal or failure is shown and answers false.
+    bool run(const std::function<void()> &action);
     void LoadBaoluu();
     void LoadThoihoc();
     void LoadTotnghiep();
     bool KiemtraTinhtrang();
     // Writes the chosen tab's status; throws db::DbError when refused.
-    void save(int tab);
+    bool save(int tab);
     bool KiemtraHoctiep();
 
     QString m_maSV;
+    recordsave::Snapshot m_loaded;
     int m_status = 0;
     bool m_ruling = false;
 };

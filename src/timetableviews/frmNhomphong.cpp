@@ -46,7 +46,13 @@ frmNhomphong::frmNhomphong(QWidget *parent)
     }
     m_ticks->load(VisibleAccounts(QStringLiteral("RightsNhomphong"), QStringLiteral("MaNP"), m_key));
     cboUser->setText(QStringLiteral("Chọn user"));
-    txtTenNP->setText(gConnection.scalar(QStringLiteral("SELECT Nhomphong FROM Nhomphong WHERE MaNP = ?"), {m_key}).toString());
+    loadRecord();
+}
+
+void frmNhomphong::loadRecord()
+{
+    m_stored = phonghoc::LoadGroup(m_key);
+    txtTenNP->setText(m_stored.value(QStringLiteral("nhomphong")).toString());
 }
 
 void frmNhomphong::cmdOk_Click()
@@ -63,7 +69,8 @@ void frmNhomphong::cmdOk_Click()
     const QVector<QPair<QString, bool>> ticks = m_ticks->ticks();
     const bool writeRights = m_grants || m_adding;
     QString code;
-    if (!runSave({cmdOk, cmdExit}, [&] { code = phonghoc::SaveGroup(m_adding, m_key, name, writeRights ? &ticks : nullptr); }))
+    if (!runSave({cmdOk, cmdExit}, [&] { code = phonghoc::SaveGroup(m_adding, m_key, name, m_stored, writeRights ? &ticks : nullptr); },
+                 [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? cmdExit_Click() : loadRecord(); }))
         return;
     gKeyNPLuu = code;
     gDongY = true;

@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/RecordSave.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -24,6 +26,9 @@ public:
     QPushButton *cmdOk = nullptr, *cmdExit = nullptr;
 
 private:
+    void loadRecord();
+
+    recordsave::Snapshot m_stored;
     bool m_adding = false;
     bool m_grants = false; // the account may change who sees the group
     QString m_key;

@@ -7,9 +7,11 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
+#include "shared/db/WriteGuard.h"
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 namespace phonghoc {
 
@@ -104,9 +106,20 @@ bool DeleteRoom(const QString &maPH, const QString &name)
     return true;
 }
 
-QString SaveGroup(bool adding, const QString &nodeKey, const QString &name, const QVector<QPair<QString, bool>> *ticks)
+recordsave::Snapshot LoadGroup(const QString &maNP)
+{
+    return recordsave::readRow(gConnection, catalogues::rowOf(QStringLiteral("Nhomphong"), QStringLiteral("MaNP"), maNP),
+                               {QStringLiteral("Nhomphong")});
+}
+
+QString SaveGroup(bool adding, const QString &nodeKey, const QString &name, const recordsave::Snapshot &loaded,
+                  const QVector<QPair<QString, bool>> *ticks)
 {
     db::Transaction tx(gConnection);
+    // An add has no stored record to compare: its writes are the record save's.
+    std::optional<db::WriteScope> scope;
+    if (adding)
+        scope.emplace(gConnection, QStringLiteral("record save: Nhomphong"));
     QString code = nodeKey;
     if (adding) {
         code = TaoMaNP();
@@ -120,8 +133,10 @@ QString SaveGroup(bool adding, const QString &nodeKey, const QString &name, cons
         }
         gConnection.exec(QStringLiteral("INSERT INTO Nhomphong (MaNP, Nhomphong, MaNPcha, MaNPgoc) VALUES (?, ?, ?, ?)"),
                          {code, name, nodeKey, top});
-    } else if (gConnection.exec(QStringLiteral("UPDATE Nhomphong SET Nhomphong = ? WHERE MaNP = ?"), {name, code}) == 0) {
-        throw db::DbError(QStringLiteral("Nhóm phòng %1 không còn trong cơ sở dữ liệu.").arg(code));
+    } else {
+        recordsave::requireRowAsLoaded(gConnection, catalogues::rowOf(QStringLiteral("Nhomphong"), QStringLiteral("MaNP"), code),
+                                       loaded);
+        gConnection.exec(QStringLiteral("UPDATE Nhomphong SET Nhomphong = ? WHERE MaNP = ?"), {name, code});
     }
     modHethong::GhiNhatky(LogGroups(), QStringLiteral("Lưu"), name);
     if (ticks)

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/RecordSave.h"
 #include "shared/grid/GridSave.h"
 // The data side of rooms and room groups: the codes, the checks of the room
 // list, its save and delete, and the save of a room group with the accounts
@@ -49,10 +50,14 @@ bool KiemtraSudung(const QString &maPH);
 // Deletes the room and logs it; false (nothing deleted) while it is in use.
 bool DeleteRoom(const QString &maPH, const QString &name);
 
+// The stored group's columns the group dialog writes, as LoadGroup read
+// them; empty when there is no such group.
+recordsave::Snapshot LoadGroup(const QString &maNP);
 // Saves a room group: adds it under `nodeKey` (root "0") with a new code, or
-// renames the group `nodeKey`. The accounts' rows are written only when
-// `ticks` is given. Returns the group's code.
-QString SaveGroup(bool adding, const QString &nodeKey, const QString &name,
+// renames the group `nodeKey` while it is stored as `loaded` (else
+// recordsave::Stale, nothing written). The accounts' rows are written only
+// when `ticks` is given. Returns the group's code.
+QString SaveGroup(bool adding, const QString &nodeKey, const QString &name, const recordsave::Snapshot &loaded,
                   const QVector<QPair<QString, bool>> *ticks);
 
 } // namespace phonghoc

@@ -258,7 +258,7 @@ TEST_P(Attendance, AFailedSaveRollsTheWholeDayBack)
     attendance::DayEntry d = attendance::loadDay(kA, kSection, kMon);
     d.parts[0].ticked = {false, false, false, false, true, false};
     d.parts[1].ticked = {true, true, false, false, false, false};
-    EXPECT_THROW(attendance::saveDay(kA, kSection, kMon, d), db::DbError);
+    EXPECT_THROW(attendance::saveDay(kA, kSection, kMon, d, attendance::storedDay(kA, kSection, kMon)), db::DbError);
     EXPECT_EQ(day(kA, kMon), before);
     EXPECT_EQ(conn().transactionDepth(), 0);
 }
@@ -285,6 +285,54 @@ TEST_P(Attendance, DeleteAsksFirstAndWithoutTheRightNothingCanBeWritten)
     EXPECT_FALSE(readOnly.cmdDel->isEnabled());
     readOnly.cmdExit_Click();
     EXPECT_FALSE(readOnly.saved());
+}
+
+TEST_P(Attendance, ADayChangedElsewhereSinceTheDialogOpenedIsRefusedAndNotWritten)
+{
+    grant();
+    struct Case {
+        const char *name;
+        QString sv;
+        QDate date;
+        std::function<void()> elsewhere;
+        bool deleting;
+        QStringList stored; // the day as the other workstation left it
+    };
+    const Case cases[] = {
+        {"reason changed", kA, kMon,
+         [&] { conn().exec(QStringLiteral("UPDATE Diemdanh SET Lydo = 'Đi viện' WHERE MaSV = ? AND Ngay = ? AND Buoi = 1"), {kA, kMon}); },
+         false, {QStringLiteral("0:000011:0:2:-"), QStringLiteral("1:100000:1:1:Đi viện")}},
+        {"day deleted", kA, kMon,
+         [&] { conn().exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaSV = ? AND Ngay = ?"), {kA, kMon}); }, false, {}},
+        {"day entered", kB, kWed, [&] { absent(kB, kWed, 1, {1}, true, QStringLiteral("Ốm")); }, false,
+         {QStringLiteral("1:100000:1:1:Ốm")}},
+        {"delete of a changed day", kA, kMon,
+         [&] { conn().exec(QStringLiteral("UPDATE Diemdanh SET Lydo = 'Đi viện' WHERE MaSV = ? AND Ngay = ? AND Buoi = 1"), {kA, kMon}); },
+         true, {QStringLiteral("0:000011:0:2:-"), QStringLiteral("1:100000:1:1:Đi viện")}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        conn().begin();
+        Boxes boxes;
+        frmDiemdanhInfo dlg(k.sv, kSection, k.date);
+        dlg.chkTiet[7]->setChecked(true);
+        dlg.chkTiet[8]->setChecked(true);
+        dlg.optKhong[1]->setChecked(true);
+        k.elsewhere();
+        if (k.deleting) {
+            // Yes to the delete's question, and to the reload.
+            boxes.answer = controls::AnsYes;
+            dlg.cmdDel_Click();
+        } else {
+            boxes.answer = controls::AnsNo;
+            dlg.cmdSave_Click();
+        }
+        ASSERT_FALSE(boxes.texts.isEmpty());
+        EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral("Hồ sơ này"))) << boxes.texts.last().toStdString();
+        EXPECT_FALSE(dlg.saved());
+        EXPECT_EQ(day(k.sv, k.date), k.stored);
+        conn().rollback();
+    }
 }
 
 CAD_DB_TEST(Attendance);

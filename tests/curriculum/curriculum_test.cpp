@@ -288,14 +288,18 @@ TEST_P(Curriculum, ConstraintTextsOfOneRow)
     EXPECT_EQ(texts->at(0).toString(), QStringLiteral("('0101')"));
     EXPECT_TRUE(texts->at(1).isNull());
 
-    EXPECT_TRUE(GhiRangbuoc(Loai::Lop, cls, QStringLiteral("000"), QStringLiteral("0102"),
-                            {QVariant(), QStringLiteral("('0103')"), QString()}));
+    GhiRangbuoc(Loai::Lop, cls, QStringLiteral("000"), QStringLiteral("0102"),
+                RangbuocStored(Loai::Lop, cls, QStringLiteral("000"), QStringLiteral("0102")),
+                {QVariant(), QStringLiteral("('0103')"), QString()});
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM CTDTLop WHERE MaL = ? AND MaHP = '0102' AND Tienquyet IS NULL "
                                    "AND Hoctruoc = '(''0103'')' AND Songhanh IS NULL"),
                     {cls}),
               1);
     EXPECT_FALSE(DocRangbuoc(Loai::Lop, cls, QStringLiteral("A1"), QStringLiteral("0102")).has_value());
-    EXPECT_FALSE(GhiRangbuoc(Loai::Lop, cls, QStringLiteral("A1"), QStringLiteral("0102"), {QVariant(), QVariant(), QVariant()}));
+    EXPECT_THROW(GhiRangbuoc(Loai::Lop, cls, QStringLiteral("A1"), QStringLiteral("0102"),
+                             RangbuocStored(Loai::Lop, cls, QStringLiteral("A1"), QStringLiteral("0102")),
+                             {QVariant(), QVariant(), QVariant()}),
+                 recordsave::Stale);
 
     // The course lists of the editor: the curriculum's other courses, by name.
     QStringList names;

@@ -112,13 +112,14 @@ TEST_P(SectionLogic, SavingKeepsOrChangesTheCodeAndEverythingFollows)
     row("TKB", {{"MaLHP", code}, {"Ngay", kT0}, {"Tiet", 1}, {"Sotiet", 3}});
     row("Diemdanh", {{"MaSV", QStringLiteral("C23CNT01_001")}, {"MaLHP", code}, {"Ngay", kT0}, {"Buoi", 1}});
 
-    modLopHP::LoadedLopHP loaded{code, QStringLiteral("GV01"), QStringLiteral("2105"), 180000, 3};
+    modLopHP::LoadedLopHP loaded{code, QStringLiteral("GV01"), QStringLiteral("2105"), 180000, 3, modLopHP::LoadStored(code)};
     // Another teacher of the same top-level unit: the code stays.
     EXPECT_EQ(modLopHP::LuuLopHP(input(QStringLiteral("GV02")), loaded, kWin, QStringLiteral("Lưu")), code);
 
     // A teacher of another unit: a new code, and every row of the section follows it.
     section(QStringLiteral("241KTE210501"));
     loaded.maGV = QStringLiteral("GV02");
+    loaded.stored = modLopHP::LoadStored(code);
     const QString moved = modLopHP::LuuLopHP(input(QStringLiteral("GV03")), loaded, kWin, QStringLiteral("Lưu"));
     EXPECT_EQ(moved, QStringLiteral("241KTE210502"));
     for (const char *table : {"LopHP", "Dangkyhoc", "SinhvienLopHP", "TKB", "Diemdanh", "RightsLopHP"}) {
@@ -137,7 +138,8 @@ TEST_P(SectionLogic, ChangingTheFeeRechargesTheStudents)
 
     modLopHP::LopHPInput in = input();
     in.soTC = 2;
-    modLopHP::LuuLopHP(in, {code, QStringLiteral("GV01"), QStringLiteral("2105"), 180000, 3}, kWin, QStringLiteral("Lưu"));
+    modLopHP::LuuLopHP(in, {code, QStringLiteral("GV01"), QStringLiteral("2105"), 180000, 3, modLopHP::LoadStored(code)}, kWin,
+                       QStringLiteral("Lưu"));
     EXPECT_EQ(value(QStringLiteral("SELECT HocphiPhainop FROM SinhvienLopHP WHERE MaLHP = ?"), {code}).toLongLong(), 360000);
 }
 
@@ -148,13 +150,52 @@ TEST_P(SectionLogic, FailedCodeChangeLeavesEverythingAsItWas)
     const int logs = logEntries();
     failUpdatesOf(QStringLiteral("TKB"));
     EXPECT_THROW(modLopHP::LuuLopHP(input(QStringLiteral("GV03")),
-                                    {code, QStringLiteral("GV01"), QStringLiteral("2105"), 180000, 3}, kWin,
+                                    {code, QStringLiteral("GV01"), QStringLiteral("2105"), 180000, 3, modLopHP::LoadStored(code)},
+                                    kWin,
                                     QStringLiteral("Lưu")),
                  db::DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LopHP WHERE MaLHP = ? AND MaGV = ?"), {code, QStringLiteral("GV01")}), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RightsLopHP WHERE MaLHP = ?"), {code}), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LopHP")), 1);
     EXPECT_EQ(logEntries(), logs);
+}
+
+TEST_P(SectionLogic, ASectionChangedOrDeletedElsewhereIsRefusedAndNotWritten)
+{
+    enum Elsewhere { Nothing, Changed, Deleted };
+    for (const Elsewhere elsewhere : {Changed, Deleted, Nothing}) {
+        SCOPED_TRACE(int(elsewhere));
+        conn().begin();
+        const QString code = modLopHP::LuuLopHP(input(), {}, kWin, QStringLiteral("Lưu"));
+        const modLopHP::LoadedLopHP loaded{code, QStringLiteral("GV01"), QStringLiteral("2105"), modLopHP::HocphiMacdinh(1.5), 3,
+                                           modLopHP::LoadStored(code)};
+        if (elsewhere == Changed)
+            conn().exec(QStringLiteral("UPDATE LopHP SET Soluong = 82 WHERE MaLHP = ?"), {code});
+        else if (elsewhere == Deleted)
+            for (const char *table : {"RightsLopHP", "LopHP"})
+                conn().exec(QStringLiteral("DELETE FROM %1 WHERE MaLHP = ?").arg(QLatin1String(table)), {code});
+        const int logs = logEntries();
+        modLopHP::LopHPInput in = input();
+        in.soluong = 65;
+        if (elsewhere == Nothing) {
+            EXPECT_EQ(modLopHP::LuuLopHP(in, loaded, kWin, QStringLiteral("Lưu")), code);
+            EXPECT_EQ(value(QStringLiteral("SELECT Soluong FROM LopHP WHERE MaLHP = ?"), {code}).toInt(), 65);
+        } else {
+            try {
+                modLopHP::LuuLopHP(in, loaded, kWin, QStringLiteral("Lưu"));
+                ADD_FAILURE() << "a stale section was saved";
+            } catch (const recordsave::Stale &e) {
+                EXPECT_EQ(e.kind(), elsewhere == Changed ? recordsave::Stale::Changed : recordsave::Stale::Deleted);
+            }
+            EXPECT_EQ(logEntries(), logs);
+            // The quota saved elsewhere stays; a deleted section comes back under no code.
+            if (elsewhere == Changed)
+                EXPECT_EQ(value(QStringLiteral("SELECT Soluong FROM LopHP WHERE MaLHP = ?"), {code}).toInt(), 82);
+            else
+                EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LopHP")), 0);
+        }
+        conn().rollback();
+    }
 }
 
 CAD_DB_TEST(SectionLogic);

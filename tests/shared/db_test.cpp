@@ -505,6 +505,7 @@ TEST_P(DataLayer, ClashesAreWordedByTheProgram)
     // Every constraint the server refuses is the program's message; the
     // server's text goes to the log. A failure of another kind keeps it.
     c.exec(QStringLiteral("CREATE TABLE Checked (n %1 CHECK (n > 0))").arg(dialect::typeInt(c)));
+    c.exec(QStringLiteral("CREATE TABLE Keyed (id INTEGER PRIMARY KEY)"));
     struct Case {
         const char *sql;
         DbError::Kind kind;
@@ -513,6 +514,8 @@ TEST_P(DataLayer, ClashesAreWordedByTheProgram)
         {"DELETE FROM Lop WHERE MaL = 'C12ABC01'", DbError::Kind::Reference},
         {"INSERT INTO IniString (iSection, iName) VALUES (NULL, 'x')", DbError::Kind::Invalid},
         {"INSERT INTO Checked (n) VALUES (0)", DbError::Kind::Invalid},
+        // A text where the column holds numbers.
+        {"INSERT INTO Keyed (id) VALUES ('x')", DbError::Kind::Invalid},
         {"SELECT Nothing FROM Lop", DbError::Kind::Other},
     };
     QFile::remove(errorlog::file());

@@ -4,6 +4,7 @@
 #include "StudentsDb.h"
 
 #include "shared/Globals.h"
+#include "shared/RecordSave.h"
 #include "shared/controls/bmTxCombo.h"
 #include "students/frmTinhtrang.h"
 
@@ -227,6 +228,65 @@ TEST_P(StatusChange, ResumeMovesTheStudentWithEverythingToTheNewClass)
     EXPECT_EQ(value(QStringLiteral("SELECT MaSV FROM QuanheGD")).toString(), QStringLiteral("C24CNT01_002"));
     EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM Nhatky WHERE Congviec = 'Chuyển học tiếp'")).toString(),
               QStringLiteral("Nguyễn Văn An -> CNTT 2024 A"));
+}
+
+TEST_P(StatusChange, AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten)
+{
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, Tinhtrang = 3, QD = 'QĐ-TN 9', Sohieu = 'B001' "
+                               "WHERE MaSV = 'C23CNT01_001'"));
+    struct Case {
+        const char *name;
+        QString elsewhere;
+        const char *check;    // what the other workstation stored, read back
+        const char *expected; // as it stored it
+        recordsave::Stale::Kind kind;
+    };
+    const Case cases[] = {
+        {"diploma number", QStringLiteral("UPDATE Sinhvien SET Sohieu = 'B777' WHERE MaSV = 'C23CNT01_001'"),
+         "SELECT Sohieu || '|' || QD FROM Sinhvien WHERE MaSV = 'C23CNT01_001'", "B777|QĐ-TN 9", recordsave::Stale::Changed},
+        {"status", QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 2 WHERE MaSV = 'C23CNT01_001'"),
+         "SELECT Tinhtrang || '|' || QD FROM Sinhvien WHERE MaSV = 'C23CNT01_001'", "2|QĐ-TN 9", recordsave::Stale::Changed},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        conn().begin();
+        auto w = open();
+        EXPECT_EQ(w->currentTab(), 3);
+        w->txtSohieubang->setText(QStringLiteral("B002"));
+        w->txtSoQD->setText(QStringLiteral("QĐ-TN 10"));
+        w->licNgaykyQD->setText(QStringLiteral("30/06/2027"));
+        term(w->cboHKBatdauTN, "262");
+        conn().exec(k.elsewhere);
+        boxes.texts.clear();
+        boxes.answer = false;
+        gDongY = false;
+        w->cmdOk_Click();
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.at(0).startsWith(recordsave::Stale::textOf(k.kind))) << boxes.texts.at(0).toStdString();
+        EXPECT_FALSE(gDongY);
+        EXPECT_EQ(w->result(), 0);
+        EXPECT_EQ(value(QString::fromUtf8(k.check)).toString(), QString::fromUtf8(k.expected));
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTHoctap")), 0);
+        conn().rollback();
+    }
+    // A leave row edited elsewhere after the dialog opened on it.
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 0 WHERE MaSV = 'C23CNT01_001'"));
+    boxes.answer = true;
+    auto first = open();
+    fillLeave(*first);
+    first->cmdOk_Click();
+    auto w = open();
+    w->txtLydoBL->setText(QStringLiteral("Đi làm"));
+    conn().exec(QStringLiteral("UPDATE QTHoctap SET Lydo = 'Gia đình' WHERE Noidung = 'Bảo lưu'"));
+    boxes.texts.clear();
+    gDongY = false;
+    w->cmdOk_Click();
+    EXPECT_FALSE(gDongY);
+    EXPECT_EQ(leaveRow("Lydo"), QStringLiteral("Gia đình"));
+    // Yes reloaded the dialog: what is stored now, saved again as it is.
+    EXPECT_EQ(w->txtLydoBL->text(), QStringLiteral("Gia đình"));
+    w->cmdOk_Click();
+    EXPECT_TRUE(gDongY);
 }
 
 CAD_DB_TEST(StatusChange);

@@ -293,6 +293,36 @@ TEST_P(StudentList, ChecksRefuseBeforeAnythingIsWritten)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 2);
 }
 
+TEST_P(StudentList, TheSexColumnTakesOnlyZeroOrOne)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Gioitinh = 0"));
+    row("TabCfg", {{"FldName", QStringLiteral("Gioitinh")}, {"TblName", QStringLiteral("SinhVien")}, {"Tengoi", QStringLiteral("Giới tính")},
+                   {"TenCot", QStringLiteral("Giới tính")}, {"Width", 40}, {"Show", 1}, {"Align", 0}, {"STT", 99}});
+    const struct {
+        QString text;
+        QString message;
+    } refused[] = {
+        {QStringLiteral("x"), QStringLiteral("Dữ liệu không phải là kiểu số.")},
+        {QStringLiteral("Nữ"), QStringLiteral("Dữ liệu không phải là kiểu số.")},
+        {QStringLiteral("2"), QStringLiteral("chỉ nhận số nguyên từ 0 đến 1")},
+        {QStringLiteral("0.5"), QStringLiteral("chỉ nhận số nguyên từ 0 đến 1")},
+    };
+    for (const auto &k : refused) {
+        auto w = open();
+        set(*w, 1, "Gioitinh", k.text);
+        boxes.texts.clear();
+        EXPECT_FALSE(w->Save()) << k.text.toStdString();
+        ASSERT_EQ(boxes.texts.size(), 1) << k.text.toStdString();
+        EXPECT_TRUE(boxes.texts.at(0).contains(k.message)) << boxes.texts.at(0).toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE Gioitinh = 0")), 1);
+    }
+    auto w = open();
+    set(*w, 1, "Gioitinh", QStringLiteral("1"));
+    ASSERT_TRUE(w->Save()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE Gioitinh = 1")), 1);
+}
+
 TEST_P(StudentList, AFailingRowLeavesTheWholeListUnsaved)
 {
     student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);

@@ -210,8 +210,8 @@ TEST_P(RoomsTest, GroupCodesAndPlaceInTheTree)
     row("Nhomphong", {{"MaNP", QStringLiteral("003")}, {"Nhomphong", QStringLiteral("Tầng 1")}, {"MaNPcha", QStringLiteral("001")},
                       {"MaNPgoc", QStringLiteral("001")}});
     const QVector<QPair<QString, bool>> ticks{{QStringLiteral("admin"), true}, {QStringLiteral("lan"), false}};
-    EXPECT_EQ(phonghoc::SaveGroup(true, QStringLiteral("0"), QStringLiteral("Nhà C"), &ticks), QStringLiteral("004"));
-    EXPECT_EQ(phonghoc::SaveGroup(true, QStringLiteral("003"), QStringLiteral(" P ban "), &ticks), QStringLiteral("005"));
+    EXPECT_EQ(phonghoc::SaveGroup(true, QStringLiteral("0"), QStringLiteral("Nhà C"), {}, &ticks), QStringLiteral("004"));
+    EXPECT_EQ(phonghoc::SaveGroup(true, QStringLiteral("003"), QStringLiteral(" P ban "), {}, &ticks), QStringLiteral("005"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhomphong WHERE MaNP = '004' AND MaNPcha = '0' AND MaNPgoc = '004'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhomphong WHERE MaNP = '005' AND MaNPcha = '003' AND MaNPgoc = '001' "
                                    "AND Nhomphong = ' P ban '")),
@@ -221,18 +221,49 @@ TEST_P(RoomsTest, GroupCodesAndPlaceInTheTree)
 
     // A rename keeps the place; without ticks the rights rows stay as they are.
     const QVector<QPair<QString, bool>> all{{QStringLiteral("admin"), true}, {QStringLiteral("lan"), true}};
-    EXPECT_EQ(phonghoc::SaveGroup(false, QStringLiteral("005"), QStringLiteral("Phòng ban"), nullptr), QStringLiteral("005"));
+    EXPECT_EQ(phonghoc::SaveGroup(false, QStringLiteral("005"), QStringLiteral("Phòng ban"), phonghoc::LoadGroup(QStringLiteral("005")), nullptr), QStringLiteral("005"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhomphong WHERE MaNP = '005' AND MaNPcha = '003' AND MaNPgoc = '001' "
                                    "AND Nhomphong = 'Phòng ban'")),
               1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '005' AND Ok = 1")), 1);
-    phonghoc::SaveGroup(false, QStringLiteral("005"), QStringLiteral("Phòng ban"), &all);
+    phonghoc::SaveGroup(false, QStringLiteral("005"), QStringLiteral("Phòng ban"), phonghoc::LoadGroup(QStringLiteral("005")), &all);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '005' AND Ok = 1")), 2);
 
     for (int i = 6; i <= 999; ++i)
         row("Nhomphong", {{"MaNP", QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'))}, {"Nhomphong", QStringLiteral("x")},
                           {"MaNPcha", QStringLiteral("0")}});
-    EXPECT_THROW(phonghoc::SaveGroup(true, QStringLiteral("0"), QStringLiteral("Tràn"), &ticks), db::DbError);
+    EXPECT_THROW(phonghoc::SaveGroup(true, QStringLiteral("0"), QStringLiteral("Tràn"), {}, &ticks), db::DbError);
+}
+
+TEST_P(RoomsTest, AGroupChangedOrDeletedElsewhereIsNotWrittenOver)
+{
+    row("Nhomphong", {{"MaNP", QStringLiteral("007")}, {"Nhomphong", QStringLiteral("Nhà D")}, {"MaNPcha", QStringLiteral("0")},
+                      {"MaNPgoc", QStringLiteral("007")}});
+    const struct {
+        const char *elsewhere;
+        recordsave::Stale::Kind kind;
+        const char *left; // the groups named 007 afterwards
+    } cases[] = {
+        {"UPDATE Nhomphong SET Nhomphong = 'Nhà D mới' WHERE MaNP = '007'", recordsave::Stale::Changed, "Nhà D mới"},
+        {"DELETE FROM Nhomphong WHERE MaNP = '007'", recordsave::Stale::Deleted, ""},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.elsewhere);
+        conn().begin();
+        const recordsave::Snapshot loaded = phonghoc::LoadGroup(QStringLiteral("007"));
+        conn().exec(QString::fromUtf8(k.elsewhere));
+        try {
+            phonghoc::SaveGroup(false, QStringLiteral("007"), QStringLiteral("Nhà E"), loaded, nullptr);
+            ADD_FAILURE() << "a stale group was saved";
+        } catch (const recordsave::Stale &e) {
+            EXPECT_EQ(e.kind(), k.kind);
+        }
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Nhomphong FROM Nhomphong WHERE MaNP = '007'")).toString(),
+                  QString::fromUtf8(k.left));
+        conn().rollback();
+    }
+    phonghoc::SaveGroup(false, QStringLiteral("007"), QStringLiteral("Nhà E"), phonghoc::LoadGroup(QStringLiteral("007")), nullptr);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Nhomphong FROM Nhomphong WHERE MaNP = '007'")).toString(), QStringLiteral("Nhà E"));
 }
 
 TEST_P(RoomsTest, GroupDialogWritesRightsOnlyForAGrantingAccount)

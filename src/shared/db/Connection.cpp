@@ -357,14 +357,16 @@ DbError::Kind Connection::clashOf(Engine engine, const QSqlError &error)
     const QString code = error.nativeErrorCode();
     if (engine == Engine::PostgreSQL) {
         // SQLSTATE: unique_violation; foreign_key_violation; the other
-        // integrity constraints (class 23); serialization_failure,
+        // integrity constraints (class 23) and data exceptions (class 22); serialization_failure,
         // deadlock_detected, lock_not_available (a lock time-out) and
         // query_canceled (a statement time-out).
         if (code == QLatin1String("23505"))
             return DbError::Kind::Duplicate;
         if (code == QLatin1String("23503"))
             return DbError::Kind::Reference;
-        if (code.startsWith(QLatin1String("23")))
+        // Class 22: a value the column's type cannot hold (a text for a
+        // small integer, a number out of range, a text too long).
+        if (code.startsWith(QLatin1String("23")) || code.startsWith(QLatin1String("22")))
             return DbError::Kind::Invalid;
         if (code == QLatin1String("40001") || code == QLatin1String("40P01") || code == QLatin1String("55P03")
             || code == QLatin1String("57014"))
@@ -386,7 +388,10 @@ DbError::Kind Connection::clashOf(Engine engine, const QSqlError &error)
             return DbError::Kind::Duplicate;
         if (n == 787)
             return DbError::Kind::Reference;
-        if (n == 275 || n == 1299 || n == 3091)
+        // Every other constraint (and a value of the wrong type or too big),
+        // but a trigger's own RAISE.
+        if (n == 18 || n == 19 || n == 20 || n == 275 || n == 1043 || n == 1299 || n == 2323 || n == 2579 || n == 2835
+            || n == 3091)
             return DbError::Kind::Invalid;
     }
     return DbError::Kind::Other;
