@@ -25,10 +25,10 @@ TEST_F(GraduationShots, ReviewAndRegister)
                                          "SELECT Sovaoso FROM Sinhvien WHERE MaL = ? AND Totnghiep = 1"),
                           {graduates, graduates})),
               "");
-    const QString masters = pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE BaoveLV = 1 GROUP BY MaL ORDER BY count(*) DESC, MaL LIMIT 1"));
+    const QString masters = pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE BaoveLV = 1 AND Tinhtrang = 0 GROUP BY MaL ORDER BY count(*) DESC, MaL LIMIT 1"));
     ASSERT_FALSE(masters.isEmpty());
     EXPECT_EQ(shoot(QStringLiteral("frmXetTotnghiepThS"), QStringLiteral("frmXetTotnghiepThS.png"), {QStringLiteral("Key=") + masters},
-                    picks(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ? AND BaoveLV = 1"), {masters})),
+                    picks(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ? AND BaoveLV = 1 AND Tinhtrang = 0"), {masters})),
               "");
 }
 

@@ -11,6 +11,7 @@
 #include "registration/frmMienchuyen.h"
 #include "registration/modGhinhan.h"
 #include "sections/modLopHP.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
@@ -88,7 +89,13 @@ const bool gridCases = [] {
         return a;
     };
     const auto master = [](Env &env) { return forms::Args{{QStringLiteral("Key"), classWith(env, "T", 2)}}; };
-    const auto admitted = [](Env &env) { return forms::Args{{QStringLiteral("Key"), classWith(env, "T", 2, QStringLiteral("AND BaoveLV = 1"))}}; };
+    const auto admitted = [](Env &env) {
+        // A small institution's masters graduate as soon as they defend: the
+        // committees' window needs two still awaiting theirs.
+        const db::WriteScope fixture(gConnection, QStringLiteral("test data"));
+        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 0 WHERE MaL LIKE 'T%' AND BaoveLV = 1 AND Tinhtrang = 3"));
+        return forms::Args{{QStringLiteral("Key"), classWith(env, "T", 2, QStringLiteral("AND BaoveLV = 1"))}};
+    };
     const auto homeClass = [](Env &env) {
         const QString maL = classWith(env, "C", 2);
         return forms::Args{{QStringLiteral("Key"), maL}, {QStringLiteral("MaHK"), latestTerm(env, maL)}};
@@ -309,10 +316,17 @@ const bool gridCases = [] {
     }
 
     // Teachers, rooms and the grade-entry deadlines of sections.
-    stale::addCase(gridCase(QStringLiteral("frmDSGV"), [](Env &env) {
-        return forms::Args{{QStringLiteral("Key"), env.pick(QStringLiteral("SELECT MaDV FROM Giaovien GROUP BY MaDV HAVING count(*) >= 2 "
-                                                                           "ORDER BY count(*) DESC, MaDV"))}};
-    }));
+    {
+        Case c = gridCase(QStringLiteral("frmDSGV"), [](Env &env) {
+            return forms::Args{{QStringLiteral("Key"), env.pick(QStringLiteral("SELECT MaDV FROM Giaovien GROUP BY MaDV HAVING count(*) >= 2 "
+                                                                               "ORDER BY count(*) DESC, MaDV"))}};
+        });
+        // The first column the list lets the user type in is the login: a value without blanks.
+        c.value = [](bmSheet *g, int row, int col, int n) {
+            return g->CellText(row, col).trimmed() + QChar(u'A' + n);
+        };
+        stale::addCase(c);
+    }
     {
         Case c = gridCase(QStringLiteral("frmThoihanGVND"), [](Env &env) {
             const QString term = env.pick(QStringLiteral("SELECT MAX(MaHK) FROM LopHP"));

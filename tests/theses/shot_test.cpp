@@ -11,7 +11,7 @@ class ThesisShots : public testkit::ShotTest {};
 TEST_F(ThesisShots, TopicsAndCommitteesOfAGeneratedMastersClass)
 {
     const QString maL =
-        pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE BaoveLV = 1 AND MaGVHD IS NOT NULL GROUP BY MaL ORDER BY count(*) DESC, MaL LIMIT 1"));
+        pick(QStringLiteral("SELECT MaL FROM Sinhvien WHERE BaoveLV = 1 AND MaGVHD IS NOT NULL AND Tinhtrang = 0 GROUP BY MaL ORDER BY count(*) DESC, MaL LIMIT 1"));
     ASSERT_FALSE(maL.isEmpty());
     // The students shown (status 0) with their topics and supervisors.
     const QStringList topics = picks(QStringLiteral("SELECT x FROM (SELECT MaSV AS x FROM Sinhvien WHERE MaL = ? AND Tinhtrang = 0 "

@@ -1442,7 +1442,9 @@ void Writer::theses()
     qint64 masters = 0;
     for (int k = 0; k < int(theses.size()); ++k) {
         const auto &[code, grade] = theses.at(k);
-        if (grade < 5.5)
+        // Every other one is left awaiting the decision, so the working
+        // windows of theses and graduation still have students to show.
+        if (grade < 5.5 || k % 2 == 1)
             continue;
         const Student &s = m.students.at(thesisStudents.at(k));
         const float average = hasGrade(s.dtbtl) ? s.dtbtl : 0.0f;
