@@ -100,17 +100,19 @@ const QHash<QString, QString> &writesWithoutCase()
         {QStringLiteral("frmDonvi"), QStringLiteral("one unit from its fields, through the record save")},
         {QStringLiteral("frmNhomphong"), QStringLiteral("one room group from its fields, through the record save")},
         {QStringLiteral("frmTinhtrang"), QStringLiteral("one student's status from its fields, through the record save")},
+        // Figures and flags computed, not typed: stored under their owners' locks by the engines' writes.
+        {QStringLiteral("frmFilter"), QStringLiteral("stores the ages that differ from the dates, under the students' lock (RecordCodes)")},
+        {QStringLiteral("frmLogin"), QStringLiteral("the start-up steps at sign-in under the schema's lock; the sections' entry locks "
+                                                    "that differ from their dates under the sections' lock")},
+        {QStringLiteral("frmOptTongketHK"), QStringLiteral("stores the term summary's figures under the students' lock (Races)")},
+        {QStringLiteral("frmOptTongketNH"), QStringLiteral("stores the year summary's figures under the students' lock (Races)")},
         // Below: their writes escape the shared saves today (knownEscapes); each gets its case with its fix.
         {QStringLiteral("frmNoidungBC"), QStringLiteral("one report text from its fields")},
-        {QStringLiteral("frmFilter"), QStringLiteral("stores ages computed on opening, nothing the user edits")},
-        {QStringLiteral("frmFilterDK"), QStringLiteral("stores ages computed on opening; its Delete and order are list rows")},
-        {QStringLiteral("frmLogin"), QStringLiteral("the start-up steps at sign-in, nothing the user edits")},
+        {QStringLiteral("frmFilterDK"), QStringLiteral("its Delete and order are list rows")},
         {QStringLiteral("frmNhatky"), QStringLiteral("the log's Delete, rows nobody edits")},
         {QStringLiteral("frmOptDSLop"), QStringLiteral("the workstation's list columns")},
         {QStringLiteral("frmPhongthiHieuchinh"), QStringLiteral("its Delete of one candidate's room")},
-        {QStringLiteral("frmThutuLop"), QStringLiteral("the classes' order")},
-        {QStringLiteral("frmOptTongketHK"), QStringLiteral("stores the term summary's figures, nothing the user edits")},
-        {QStringLiteral("frmOptTongketNH"), QStringLiteral("stores the term summary's figures, nothing the user edits")}};
+        {QStringLiteral("frmThutuLop"), QStringLiteral("the classes' order")}};
     return names;
 }
 
@@ -129,33 +131,13 @@ const QHash<QString, QString> &knownEscapes()
         // Dialogs with OK through the record save.
         {QStringLiteral("frmNoidungBC / cmdOK"), QStringLiteral("fixed by the report texts dialog through the record save")},
         // Bulk buttons writing only the rows they are about.
-        {QStringLiteral("frmThoihanGVND / (opening)"), QStringLiteral("fixed by the teaching-deadline locks leaving untouched sections as they are")},
-        {QStringLiteral("frmLogin / (opening)"), QStringLiteral("fixed by the teaching-deadline locks and the start-up steps under a scope")},
-        {QStringLiteral("frmCTDTTT / cmdStand"), QStringLiteral("fixed by the class curriculum's reset writing under its class's lock")},
         {QStringLiteral("frmThutuLop / cmdChon"), QStringLiteral("fixed by the class order through the grid save")},
         {QStringLiteral("frmDSGV / cmdSaveSX"), QStringLiteral("fixed by the teacher order through the grid save")},
         {QStringLiteral("frmFilterDK / cmdSaveSX"), QStringLiteral("fixed by the condition order through the grid save")},
         {QStringLiteral("frmOptDSLop / cmdOK"), QStringLiteral("fixed by the list columns' settings through the grid save")},
         {QStringLiteral("frmOption / cmdSave"), QStringLiteral("fixed by the list columns' settings through the grid save")},
         {QStringLiteral("frmOption / cmdOK"), QStringLiteral("fixed by the list columns' settings through the grid save")},
-        {QStringLiteral("frmPhongthiTochuc / cmdLuu"), QStringLiteral("fixed by the second-attempt rooms' save under the course's lock")},
-        // Figures computed on opening and stored: the engines' writes under their locks.
-        {QStringLiteral("frmFilter / (opening)"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / (opening)"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / cmdRefresh"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / cmdXemDS"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / cmdEdit"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / cmdNew"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmTongketHK / (opening)"), QStringLiteral("fixed by the term summary's figures stored under the students' lock")},
-        {QStringLiteral("frmTongketHK / optThang10"), QStringLiteral("fixed by the term summary's figures stored under the students' lock")},
-        {QStringLiteral("frmTongketNH / (opening)"), QStringLiteral("fixed by the year summary's figures stored under the students' lock")},
-        {QStringLiteral("frmTongketNH / optThang10"), QStringLiteral("fixed by the year summary's figures stored under the students' lock")},
-        {QStringLiteral("frmXetHocvu / (opening)"), QStringLiteral("fixed by the standing review's figures stored under the students' lock")},
-        {QStringLiteral("frmXetTotnghiep / (opening)"), QStringLiteral("fixed by the graduation review's figures stored under the students' lock")},
-        {QStringLiteral("frmOptTongketHK / cmdOK"), QStringLiteral("fixed by the term summary's figures stored under the students' lock")},
-        {QStringLiteral("frmOptTongketNH / cmdOK"), QStringLiteral("fixed by the year summary's figures stored under the students' lock")},
-        {QStringLiteral("frmXetTotnghiep / optThang10"), QStringLiteral("fixed by the graduation review's figures stored under the students' lock")},
-        {QStringLiteral("frmXetTotnghiepThS / cmdTinhtrang"), QStringLiteral("fixed by the master's graduation status through the record save")}};
+        {QStringLiteral("frmPhongthiTochuc / cmdLuu"), QStringLiteral("fixed by the second-attempt rooms' save under the course's lock")}};
     return presses;
 }
 
