@@ -79,39 +79,35 @@ const QHash<QString, QString> &needsMore()
     return names;
 }
 
-// Windows whose buttons write but which have no two-workstation case yet, and why.
-const QHash<QString, QString> &writesWithoutCase()
+// Writing presses of windows with no grid case whose two-workstation case is
+// kept in another test, by "window / button" ("window / *": all its presses).
+const QHash<QString, QString> &coveredElsewhere()
 {
-    static const QHash<QString, QString> names{
-        {QStringLiteral("frmBaocaoSetup"), QStringLiteral("the report settings of the workstation")},
-        {QStringLiteral("frmDiemdanhInfo"), QStringLiteral("one student's absences of one class date, rewritten whole")},
-        {QStringLiteral("frmDieukien"), QStringLiteral("one saved condition set")},
-        {QStringLiteral("frmEmailSMTP"), QStringLiteral("the workstation's mail settings")},
-        {QStringLiteral("frmKhoahocThS"), QStringLiteral("one master's course year from its fields")},
-        {QStringLiteral("frmOption"), QStringLiteral("the workstation's options and column sets")},
-        {QStringLiteral("frmPhongthiLichInfo"), QStringLiteral("the sitting of one exam room from its fields")},
-        {QStringLiteral("frmRight"), QStringLiteral("the rights and scopes of one account")},
-        {QStringLiteral("frmTKBTuanDetail"), QStringLiteral("one timetable slot, through the clash tests")},
-        {QStringLiteral("frmThuHocphi"), QStringLiteral("one payment from the fields, by its id, the cashier's own")},
-        {QStringLiteral("frmThuKhoankhac"), QStringLiteral("one payment from the fields, by its id, the cashier's own")},
-        // Record dialogs: their stale cases are in their areas' tests (StaleDialogs, RoomsTest, StatusChange, Curriculum).
-        {QStringLiteral("frmCTDT_RB"), QStringLiteral("one course's conditions from its fields, through the record save")},
-        {QStringLiteral("frmCTDTTT_RB"), QStringLiteral("one course's conditions from its fields, through the record save")},
-        {QStringLiteral("frmDonvi"), QStringLiteral("one unit from its fields, through the record save")},
-        {QStringLiteral("frmNhomphong"), QStringLiteral("one room group from its fields, through the record save")},
-        {QStringLiteral("frmTinhtrang"), QStringLiteral("one student's status from its fields, through the record save")},
-        // Below: their writes escape the shared saves today (knownEscapes); each gets its case with its fix.
-        {QStringLiteral("frmNoidungBC"), QStringLiteral("one report text from its fields")},
-        {QStringLiteral("frmFilter"), QStringLiteral("stores ages computed on opening, nothing the user edits")},
-        {QStringLiteral("frmFilterDK"), QStringLiteral("stores ages computed on opening; its Delete and order are list rows")},
-        {QStringLiteral("frmLogin"), QStringLiteral("the start-up steps at sign-in, nothing the user edits")},
-        {QStringLiteral("frmNhatky"), QStringLiteral("the log's Delete, rows nobody edits")},
-        {QStringLiteral("frmOptDSLop"), QStringLiteral("the workstation's list columns")},
-        {QStringLiteral("frmPhongthiHieuchinh"), QStringLiteral("its Delete of one candidate's room")},
-        {QStringLiteral("frmThutuLop"), QStringLiteral("the classes' order")},
-        {QStringLiteral("frmOptTongketHK"), QStringLiteral("stores the term summary's figures, nothing the user edits")},
-        {QStringLiteral("frmOptTongketNH"), QStringLiteral("stores the term summary's figures, nothing the user edits")}};
-    return names;
+    static const QHash<QString, QString> presses{
+        {QStringLiteral("frmDiemdanhInfo / *"), QStringLiteral("Attendance.ADayChangedElsewhereSinceTheDialogOpenedIsRefusedAndNotWritten")},
+        {QStringLiteral("frmDonvi / cmdOk"), QStringLiteral("StaleDialogs (tests/catalogues/stale_dialogs_test.cpp)")},
+        {QStringLiteral("frmKhoahocThS / cmdSave"), QStringLiteral("StaleDialogs (tests/catalogues/stale_dialogs_test.cpp)")},
+        {QStringLiteral("frmNhomphong / cmdOk"), QStringLiteral("RoomsTest.AGroupChangedOrDeletedElsewhereIsNotWrittenOver")},
+        {QStringLiteral("frmTinhtrang / cmdOk"), QStringLiteral("StatusChange.AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten")},
+        {QStringLiteral("frmTinhtrang / cmdDel"), QStringLiteral("StatusChange.ACancelOfAStudentChangedElsewhereIsRefusedAndNotWritten")}};
+    return presses;
+}
+
+// Writing presses that no other workstation can hold stale, and why.
+const QHash<QString, QString> &cannotBeStale()
+{
+    static const QHash<QString, QString> presses{
+        {QStringLiteral("frmBaocaoSetup / *"), QStringLiteral("the report settings of the workstation")},
+        {QStringLiteral("frmEmailSMTP / *"), QStringLiteral("the workstation's mail settings")},
+        {QStringLiteral("frmLogin / (opening)"), QStringLiteral("the start-up steps at sign-in: nothing was loaded before")},
+        {QStringLiteral("frmNhatky / cmdDel"), QStringLiteral("the log's rows, which no window edits")}};
+    return presses;
+}
+
+// The entry of a press in one of the lists above.
+QString entryOf(const QHash<QString, QString> &list, const QString &window, const QString &button)
+{
+    return list.value(window + QStringLiteral(" / ") + button, list.value(window + QStringLiteral(" / *")));
 }
 
 // Presses known to write outside the shared saves, each with the change that
@@ -236,10 +232,7 @@ protected:
         testkit::DbTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        gen::Options o;
-        o.students = 200;
-        o.seed = 5;
-        gen::fill(conn(), o);
+        generate();
         m_user = gMaUser;
         m_quantri = gLaQuantri;
         gMaUser = QStringLiteral("admin");
@@ -273,6 +266,31 @@ protected:
         testkit::DbTest::TearDown();
     }
 
+    static void generate()
+    {
+        gen::Options o;
+        o.students = 200;
+        o.seed = 5;
+        gen::fill(gConnection, o);
+    }
+
+    // Runs f on an institution generated anew, then returns to the test's own.
+    void onNewInstitution(const std::function<void()> &f)
+    {
+        const db::ConnectionSettings fresh = testkit::createDatabase(engine(), QStringLiteral("presses"));
+        gConnection.close();
+        const QString err = gConnection.open(fresh);
+        if (err.isEmpty()) {
+            generate();
+            f();
+        } else {
+            ADD_FAILURE() << err.toStdString();
+        }
+        gConnection.close();
+        testkit::dropDatabase(engine(), fresh);
+        ASSERT_TRUE(gConnection.open(settings()).isEmpty());
+    }
+
     // The arguments a window opens with: its two-workstation case's, else samples of the data.
     forms::Args argsFor(const QString &name)
     {
@@ -299,8 +317,105 @@ protected:
         return a;
     }
 
+    // Dialogs: one of the program's that a press opens is confirmed once
+    // (its OK with what it shows), as a user pressing on would, and its
+    // writes count to the press; one still open after that, one with no OK
+    // and any other (a file or printer dialog) is cancelled. Menus shown
+    // with exec() are closed.
+    void answerDialogs(std::function<bool(QWidget *)> ours)
+    {
+        m_confirmed.clear();
+        m_clicking = 0;
+        m_dialogs.disconnect();
+        m_dialogs.setInterval(10);
+        QObject::connect(&m_dialogs, &QTimer::timeout, [this, ours] {
+            if (QWidget *p = QApplication::activePopupWidget())
+                p->close();
+            QWidget *m = QApplication::activeModalWidget();
+            if (!m || ours(m))
+                return;
+            const bool confirmed = m_confirmed.contains(m);
+            if (confirmed && m_clicking > 0)
+                return; // its OK is running
+            if (!confirmed && m->objectName().startsWith(QLatin1String("frm")))
+                if (QAbstractButton *ok = okButton(m)) {
+                    m_confirmed.insert(m);
+                    // Clicked from the event loop, so that a dialog its OK opens is answered too.
+                    ++m_clicking;
+                    QTimer::singleShot(0, [this, ok = QPointer<QAbstractButton>(ok)] {
+                        if (ok)
+                            ok->click();
+                        --m_clicking;
+                    });
+                    return;
+                }
+            if (auto *d = qobject_cast<QDialog *>(m))
+                d->reject();
+            else
+                m->close();
+        });
+        m_dialogs.start();
+    }
+
+    static QAbstractButton *okButton(QWidget *dialog)
+    {
+        for (const char *name : {"cmdOK", "cmdOk", "cmdSave", "cmdLuu", "cmdChon"})
+            for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>(QLatin1String(name)))
+                if (b->window() == dialog && b->isEnabled() && !b->isHidden())
+                    return b;
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->window() == dialog && b->isDefault() && b->isEnabled() && !b->isHidden())
+                return b;
+        return nullptr;
+    }
+
+    // Presses one button or action of the window, then confirms and closes
+    // the windows it opened; false when the window has no such target
+    // enabled. An exception let out by the handler is added to threw.
+    bool press(QPointer<QWidget> w, const QString &label, QStringList *threw)
+    {
+        if (label == QLatin1String("(closing)")) {
+            if (auto *sheet = stale::savedGrid(w))
+                sheet->MarkLoaded(); // nothing is asked as the window closes
+            delete w;
+            settle();
+            return true;
+        }
+        QObject *o = nullptr;
+        for (const Target &t : targetsOf(w))
+            if (t.label == label)
+                o = t.object;
+        auto *b = qobject_cast<QAbstractButton *>(o);
+        auto *a = qobject_cast<QAction *>(o);
+        if (!(b ? b->isEnabled() && !b->isHidden() : a && a->isEnabled() && a->isVisible()))
+            return false;
+        const QSet<QWidget *> shown = shownTopLevels();
+        try {
+            if (b)
+                b->click();
+            else
+                a->trigger();
+            settle();
+        } catch (const std::exception &e) {
+            *threw << QStringLiteral("%1 / %2: %3").arg(w ? w->objectName() : QString(), label, QString::fromUtf8(e.what()));
+        }
+        for (QWidget *t : shownTopLevels())
+            if (t != w && !shown.contains(t)) {
+                if (QAbstractButton *ok = t->objectName().startsWith(QLatin1String("frm")) ? okButton(t) : nullptr) {
+                    ok->click();
+                    settle();
+                }
+                if (QPointer<QWidget> alive(t); alive) {
+                    t->close();
+                    t->deleteLater();
+                }
+            }
+        settle();
+        return true;
+    }
+
     // Opens each window, presses each of its buttons and actions, and closes
-    // whatever the press opened; modal dialogs are closed as they show.
+    // whatever the press opened; dialogs are answered as answerDialogs says.
     Sweep sweep(const QStringList &names)
     {
         Sweep s;
@@ -308,6 +423,8 @@ protected:
         QSet<QString> seen; // a statement repeated for each row is listed once
         db::writeguard::enable(
             [&](const db::writeguard::Write &w) {
+                if (button.isNull())
+                    return; // a case's own test data, made before its window opens
                 const QString key = window + QLatin1Char('\n') + button + QLatin1Char('\n') + w.statement;
                 if (!seen.contains(key)) {
                     seen.insert(key);
@@ -315,24 +432,14 @@ protected:
                 }
             },
             [&](const db::writeguard::Write &) {
+                if (button.isNull())
+                    return;
                 QStringList &b = s.writers[window];
                 if (!b.contains(button))
                     b << button;
             });
         QPointer<QWidget> w;
-        QTimer closer;
-        closer.setInterval(10);
-        QObject::connect(&closer, &QTimer::timeout, [&w] {
-            if (QWidget *p = QApplication::activePopupWidget())
-                p->close(); // a menu shown with exec()
-            if (QWidget *m = QApplication::activeModalWidget(); m && m != w) {
-                if (auto *d = qobject_cast<QDialog *>(m))
-                    d->reject();
-                else
-                    m->close();
-            }
-        });
-        closer.start();
+        answerDialogs([&w](QWidget *m) { return m == w; });
         // CADMOSTEL_SWEEP_TRACE=1 names each press as it happens (a press that crashes).
         const bool trace = qEnvironmentVariableIsSet("CADMOSTEL_SWEEP_TRACE");
         for (const QString &name : names) {
@@ -340,9 +447,11 @@ protected:
             const QSet<QWidget *> before = shownTopLevels();
             w = nullptr;
             const auto open = [&]() -> bool {
-                button = QStringLiteral("(opening)");
                 try {
-                    w = forms::create(name, argsFor(name));
+                    button = QString();
+                    const forms::Args args = argsFor(name);
+                    button = QStringLiteral("(opening)");
+                    w = forms::create(name, args);
                     w->show();
                     settle();
                 } catch (const std::exception &e) {
@@ -365,41 +474,15 @@ protected:
                 // A press that closed the window: the rest are pressed on it opened again.
                 if (!w && !open())
                     break;
-                QObject *o = nullptr;
-                for (const Target &t : targetsOf(w))
-                    if (t.label == label)
-                        o = t.object;
-                auto *b = qobject_cast<QAbstractButton *>(o);
-                auto *a = qobject_cast<QAction *>(o);
-                if (!(b ? b->isEnabled() && !b->isHidden() : a && a->isEnabled() && a->isVisible()))
-                    continue;
                 button = label;
                 if (trace)
                     std::cerr << name.toStdString() << " / " << label.toStdString() << std::endl;
-                const QSet<QWidget *> shown = shownTopLevels();
-                ++s.pressed;
-                try {
-                    if (b)
-                        b->click();
-                    else
-                        a->trigger();
-                    settle();
-                } catch (const std::exception &e) {
-                    s.threw << QStringLiteral("%1 / %2: %3").arg(name, label, QString::fromUtf8(e.what()));
-                }
-                for (QWidget *t : shownTopLevels())
-                    if (t != w && !shown.contains(t)) {
-                        t->close();
-                        t->deleteLater();
-                    }
-                settle();
+                if (press(w, label, &s.threw))
+                    ++s.pressed;
             }
             button = QStringLiteral("(closing)");
-            if (w) {
-                if (auto *sheet = stale::savedGrid(w))
-                    sheet->MarkLoaded(); // nothing is asked as the window closes
-                delete w;
-            }
+            if (w)
+                press(w, button, &s.threw);
             for (QWidget *t : shownTopLevels())
                 if (!before.contains(t)) {
                     t->close();
@@ -407,9 +490,45 @@ protected:
                 }
             settle();
         }
-        closer.stop();
+        m_dialogs.stop();
         db::writeguard::disable();
         return s;
+    }
+
+    // The two workstations for each of these presses of a grid window with a
+    // case: what went wrong, by press.
+    QMap<QString, QString> stalePresses(const QMap<QString, QStringList> &writers)
+    {
+        QMap<QString, QString> failed;
+        answerDialogs([](QWidget *m) { return m->objectName() == QLatin1String("frmMain"); });
+        for (auto it = writers.cbegin(); it != writers.cend(); ++it) {
+            const stale::Case *c = caseOf(it.key());
+            if (!c)
+                continue;
+            for (const QString &label : it.value()) {
+                QString pressFailed;
+                const auto pressB = [&](QWidget *b) {
+                    QStringList threw;
+                    if (!press(b, label, &threw))
+                        pressFailed = QStringLiteral("not enabled in the stale window");
+                    else if (!threw.isEmpty())
+                        pressFailed = threw.join(QLatin1Char('|'));
+                };
+                const QString why = stale::runPress(env, *c, label == QLatin1String("(opening)") ? nullptr : std::function(pressB));
+                if (!why.isEmpty() || !pressFailed.isEmpty())
+                    failed.insert(it.key() + QStringLiteral(" / ") + label, pressFailed.isEmpty() ? why : pressFailed);
+            }
+        }
+        m_dialogs.stop();
+        return failed;
+    }
+
+    static const stale::Case *caseOf(const QString &form)
+    {
+        for (const stale::Case &c : stale::cases())
+            if (c.form == form && !c.run)
+                return &c;
+        return nullptr;
     }
 
     stale::Env env;
@@ -419,6 +538,9 @@ protected:
     forms::Args m_sample;
     QString m_user;
     bool m_quantri = false;
+    QTimer m_dialogs;
+    QSet<QWidget *> m_confirmed;
+    int m_clicking = 0;
 };
 
 QString listed(const QVector<Finding> &found)
@@ -456,34 +578,47 @@ TEST_P(EveryButton, EveryButtonOfEveryWindowWritesThroughTheSharedSaves)
     EXPECT_TRUE(escapes.isEmpty()) << "writes outside the shared saves:" << listed(escapes).toStdString();
     EXPECT_TRUE(s.threw.isEmpty()) << "presses that let an exception out:\n  " << s.threw.join(QStringLiteral("\n  ")).toStdString();
 
-    // Every window whose buttons write keeps what another workstation saved:
-    // it has its case in the two-workstation table.
-    QSet<QString> covered;
-    for (const stale::Case &c : stale::cases())
-        covered.insert(c.form);
-    QStringList missing;
+    // Every press that writes keeps what another workstation saved: a grid
+    // window's save by its case, its other presses by the same two windows
+    // here; a window of no grid by a case of its own elsewhere, or a reason.
+    QStringList missing, owed;
+    QMap<QString, QStringList> gridPresses;
     for (auto it = s.writers.cbegin(); it != s.writers.cend(); ++it) {
-        if (covered.contains(it.key()) || writesWithoutCase().contains(it.key()))
-            continue;
         if (stale::ownedElsewhere().contains(it.key()))
-            std::cout << it.key().toStdString() << ": covered by " << stale::ownedElsewhere().value(it.key()).toStdString()
-                      << std::endl;
+            continue;
+        for (const QString &b : it.value()) {
+            const QString press = it.key() + QStringLiteral(" / ") + b;
+            if (caseOf(it.key())) {
+                if (b != QLatin1String("cmdSave") && b != QLatin1String("cmdLuu"))
+                    gridPresses[it.key()] << b; // the save is its case's
+            } else if (!entryOf(coveredElsewhere(), it.key(), b).isEmpty() || !entryOf(cannotBeStale(), it.key(), b).isEmpty())
+                continue;
+            else if (knownEscapes().contains(press))
+                owed << press; // its case comes with its fix
+            else
+                missing << press;
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "writing presses with no two-workstation case:\n  " << missing.join(QStringLiteral("\n  ")).toStdString();
+    if (!owed.isEmpty())
+        std::cout << "known escapes awaiting their case with their fix: " << owed.join(QStringLiteral(", ")).toStdString() << std::endl;
+    // The sweep deleted and changed whatever its presses reached: the two workstations start anew.
+    QMap<QString, QString> failed;
+    onNewInstitution([&] { failed = stalePresses(gridPresses); });
+    std::cout << "writing presses run by two workstations:";
+    for (auto it = gridPresses.cbegin(); it != gridPresses.cend(); ++it)
+        std::cout << " " << it.key().toStdString() << " (" << it.value().join(QStringLiteral(", ")).toStdString() << ")";
+    std::cout << std::endl;
+    QStringList faults;
+    for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
+        const QString line = it.key() + QStringLiteral(": ") + it.value();
+        if (knownEscapes().contains(it.key()))
+            std::cout << "known escape, stale: " << line.toStdString() << std::endl;
         else
-            missing << it.key() + QStringLiteral(" (") + it.value().join(QStringLiteral(", ")) + QLatin1Char(')');
+            faults << line;
     }
-    EXPECT_TRUE(missing.isEmpty()) << "windows whose buttons write with no two-workstation case:\n  "
-                                   << missing.join(QStringLiteral("\n  ")).toStdString();
-    // A grid window's case runs its Save; its other writing presses are shown until each has its own.
-    QStringList uncovered;
-    for (auto it = s.writers.cbegin(); it != s.writers.cend(); ++it) {
-        if (stale::ownedElsewhere().contains(it.key()))
-            continue;
-        for (const QString &b : it.value())
-            if (!covered.contains(it.key()) || (b != QLatin1String("cmdSave") && b != QLatin1String("cmdLuu")))
-                uncovered << it.key() + QStringLiteral(" / ") + b;
-    }
-    std::cout << "writing presses without a two-workstation case of their own: " << uncovered.join(QStringLiteral(", ")).toStdString()
-              << std::endl;
+    EXPECT_TRUE(faults.isEmpty()) << "presses of a stale window that lost what another workstation saved:\n  "
+                                  << faults.join(QStringLiteral("\n  ")).toStdString();
 }
 
 // A window whose button writes straight to a shared table is caught, named
