@@ -77,11 +77,18 @@ const bool registered = [] {
                 QVector<QString> cells;
                 cells.reserve(6 * kRows);
                 rows = 0;
+                // The few accounts, windows and actions kept once each.
+                QHash<QString, QString> shared;
+                const auto once = [&shared](const QString &text) {
+                    const auto it = shared.constFind(text);
+                    return it != shared.constEnd() ? it.value() : shared.insert(text, text).value();
+                };
                 benchkit::forEach(c, QStringLiteral("SELECT ID, Thoigian, MaUser, Cuaso, Congviec, Ghichu FROM Nhatky "
                                                     "WHERE Thoigian >= ? AND Thoigian < ? ORDER BY Thoigian DESC, ID DESC"),
                                   span(), [&](const QSqlQuery &q) {
                                       cells << q.value(0).toString() << modNhatky::TimeText(q.value(1))
-                                            << q.value(2).toString() << q.value(3).toString() << q.value(4).toString() << q.value(5).toString();
+                                            << once(q.value(2).toString()) << once(q.value(3).toString()) << once(q.value(4).toString())
+                                            << q.value(5).toString();
                                       ++rows;
                                   });
                 grid.show(6, std::move(cells));
