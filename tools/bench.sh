@@ -16,6 +16,7 @@ students=${CADMOSTEL_BENCH_STUDENTS:-20000}
 fixed=${CADMOSTEL_BENCH_DAY:-20/10/2025}
 work=$(mktemp -d /tmp/cadmostel-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+failed=0
 
 # Windows are built without a screen; the platform plugin's warnings would
 # bury the figures.
@@ -32,7 +33,9 @@ run_all() {
     [ -x "$b" ] || continue
     found=1
     echo "== $(basename "$b")"
-    "$b" --benchmark_counters_tabular=true
+    # A bench that fails (one that left a table changed) does not stop the
+    # others; the run fails at its end.
+    "$b" --benchmark_counters_tabular=true || { echo "$(basename "$b") failed"; failed=1; }
   done
   [ $found -eq 1 ] || echo "no benchmarks built yet"
 }
@@ -43,7 +46,7 @@ psql="$pgbin/psql"
 [ -x "$psql" ] || psql=psql
 if [ -n "${CADMOSTEL_BENCH_HOME:-}" ] || [ ! -x "$gen" ]; then
   run_all
-  exit 0
+  exit $failed
 fi
 
 # Figures of another machine compare only with the processor named.
@@ -67,9 +70,12 @@ for day in "${days[@]}"; do
     # Vacuumed at once, as a database in use stands: else the server vacuums
     # every filled table about a minute later, in the middle of some figures.
     "$psql" "$pg" -qc VACUUM
+    # Write figures on a server that does not flush would time no commit.
+    echo "PostgreSQL commits: $("$psql" "$pg" -Atc "SELECT string_agg(name || '=' || setting, ', ' ORDER BY name) FROM pg_settings WHERE name IN ('fsync', 'synchronous_commit', 'full_page_writes')")"
     export CADMOSTEL_BENCH_PG="$pg"
   fi
   run_all
   rm -rf "$work/sqlite$pass" "$work/pg$pass"
   unset CADMOSTEL_BENCH_HOME
 done
+exit $failed
