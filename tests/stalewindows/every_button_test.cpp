@@ -7,9 +7,15 @@
 #include "StaleWindows.h"
 
 #include "gen/Generator.h"
+#include "mainwindow/bmCmdBar.h"
+#include "mainwindow/frmMain.h"
+#include "reports/ShowReport.h"
+#include "reports/modRpt.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/controls/MessageBox.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTreeView.h"
 #include "shared/db/Value.h"
 #include "shared/db/WriteGuard.h"
 #include "shared/modFillbar.h"
@@ -22,6 +28,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -56,6 +64,20 @@ const QHash<QString, QString> &notPressed()
         {QStringLiteral("cmdBrowseLeft"), QStringLiteral("opens a file")},
         {QStringLiteral("cmdBrowseRight"), QStringLiteral("opens a file")}};
     return names;
+}
+
+// Main window keys never triggered, and why.
+const QHash<QString, QString> &keysNotTriggered()
+{
+    static const QHash<QString, QString> keys{
+        {QStringLiteral("mnuHT_Exit"), QStringLiteral("quits the program")},
+        {QStringLiteral("mnuHT_ConnectDB"), QStringLiteral("connects the program to another database")},
+        {QStringLiteral("mnuHT_ReLogin"), QStringLiteral("signs in again, as another account")},
+        {QStringLiteral("mnuHT_Lock"), QStringLiteral("locks the program until the password is typed")},
+        {QStringLiteral("mnuTG_Help"), QStringLiteral("opens the user guide's file")},
+        {QStringLiteral("mnuTG_NetRenew"), QStringLiteral("starts the updater, which works over the network")},
+        {QStringLiteral("mnuCC_Email"), QStringLiteral("the mail window, whose send goes over the network")}};
+    return keys;
 }
 
 // Windows the sweep does not open, and why.
@@ -151,7 +173,9 @@ const QHash<QString, QString> &knownEscapes()
         {QStringLiteral("frmOptTongketHK / cmdOK"), QStringLiteral("fixed by the term summary's figures stored under the students' lock")},
         {QStringLiteral("frmOptTongketNH / cmdOK"), QStringLiteral("fixed by the year summary's figures stored under the students' lock")},
         {QStringLiteral("frmXetTotnghiep / optThang10"), QStringLiteral("fixed by the graduation review's figures stored under the students' lock")},
-        {QStringLiteral("frmXetTotnghiepThS / cmdTinhtrang"), QStringLiteral("fixed by the master's graduation status through the record save")}};
+        {QStringLiteral("frmXetTotnghiepThS / cmdTinhtrang"), QStringLiteral("fixed by the master's graduation status through the record save")},
+        // Found through the main window's menu (the account chosen there).
+        {QStringLiteral("frmRight / cmdLuu"), QStringLiteral("fixed by the account's save through the record save, compared with the account as loaded")}};
     return presses;
 }
 
@@ -619,6 +643,134 @@ TEST_P(EveryButton, EveryButtonOfEveryWindowWritesThroughTheSharedSaves)
     }
     EXPECT_TRUE(faults.isEmpty()) << "presses of a stale window that lost what another workstation saved:\n  "
                                   << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// Every key of the main window's menus, triggered on the generated
+// institution under the guard: once with the trees on a class, a section, a
+// unit and a room group, each chosen list holding one row, and once with
+// the trees on their upper nodes (a course year, a term), as the keys ask
+// for either. The windows a key opens are swept on their own and closed
+// here; its dialogs are confirmed as a press's are.
+TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
+{
+    modRpt::RegisterShowRoutines();
+    const QString maL = env.pick(QStringLiteral("SELECT MIN(MaL) FROM Sinhvien WHERE MaL LIKE 'C%'"));
+    const QString maSV = env.pick(QStringLiteral("SELECT MIN(MaSV) FROM Sinhvien WHERE MaL = '%1'").arg(maL));
+    const QString section = env.pick(QStringLiteral("SELECT MIN(MaLHP) FROM SinhvienLopHP"));
+    const QString maGV = env.pick(QStringLiteral("SELECT MIN(MaGV) FROM Giaovien"));
+    const QString maPH = env.pick(QStringLiteral("SELECT MIN(MaPH) FROM Phonghoc"));
+    const QString maDV = env.pick(QStringLiteral("SELECT MaDV FROM Giaovien WHERE MaGV = '%1'").arg(maGV));
+    const QString maNP = env.pick(QStringLiteral("SELECT MaNP FROM Phonghoc WHERE MaPH = '%1'").arg(maPH));
+
+    QPointer<frmMain> w(static_cast<frmMain *>(forms::create(QStringLiteral("frmMain"))));
+    ASSERT_TRUE(w);
+    for (QTimer *t : {w->Timer1, w->Timer2, w->timNetRenew})
+        t->stop();
+    w->show();
+    settle();
+    report::setPreviewHost([](QWidget *p, const QString &, const QString &) { delete p; });
+    QList<QMdiSubWindow *> lists = w->MDITab->subWindowList();
+
+    QString key;
+    QVector<Finding> violations;
+    QStringList writers, shut;
+    QSet<QString> seen;
+    db::writeguard::enable(
+        [&](const db::writeguard::Write &wr) {
+            if (!key.isEmpty() && !seen.contains(key + wr.statement)) {
+                seen.insert(key + wr.statement);
+                violations.append({QStringLiteral("frmMain"), key, wr.statement});
+            }
+        },
+        [&](const db::writeguard::Write &) {
+            if (!key.isEmpty() && !writers.contains(key))
+                writers << key;
+        });
+    answerDialogs([&w](QWidget *m) { return m == w; });
+
+    const auto choose = [&](bool leaves) {
+        key.clear();
+        w->ChonTab(2);
+        gBacDTLHP = QStringLiteral("C");
+        gKeyLHP = leaves ? section : section.left(3);
+        w->bmTreeLHP->setSelectedNode(w->bmTreeLHP->FindKey(gBacDTLHP + gKeyLHP));
+        w->ChonTab(3);
+        gKeyDV = maDV;
+        w->ChonTab(4);
+        gKeyNP = maNP;
+        w->ChonTab(1);
+        gKeyLSH = leaves ? maL : maL.left(3);
+        w->bmTreeLSH->setSelectedNode(w->bmTreeLSH->FindKey(gKeyLSH));
+        for (auto [grid, data] : {std::pair{w->GridDS, maSV}, {w->GridDSLHP, maSV + section}, {w->GridDSGV, maGV}, {w->GridDSPH, maPH}}) {
+            grid->ClearRows();
+            w->AddChosenRow(grid, data, data);
+        }
+        settle();
+    };
+    QStringList threw;
+    int triggered = 0;
+    for (bool leaves : {true, false}) {
+        choose(leaves);
+        for (const QString &k : w->bmCmdBar1->itemKeys()) {
+            if (keysNotTriggered().contains(k) || !w)
+                continue;
+            QAction *a = w->bmCmdBar1->action(k);
+            if (!a || !a->isEnabled()) {
+                if (leaves)
+                    shut << k;
+                continue;
+            }
+            key = k;
+            ++triggered;
+            const QSet<QWidget *> shown = shownTopLevels();
+            try {
+                a->trigger();
+                settle();
+            } catch (const std::exception &e) {
+                threw << k + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            }
+            key.clear();
+            if (!w)
+                break;
+            // What the key opened is closed; the list windows stay.
+            for (QMdiSubWindow *sub : w->MDITab->subWindowList())
+                if (!lists.contains(sub)) {
+                    if (auto *sheet = sub->widget() ? stale::savedGrid(sub->widget()) : nullptr)
+                        sheet->MarkLoaded();
+                    delete sub;
+                }
+            for (QWidget *t : shownTopLevels())
+                if (t != w && !shown.contains(t)) {
+                    t->close();
+                    t->deleteLater();
+                }
+            settle();
+        }
+    }
+    m_dialogs.stop();
+    db::writeguard::disable();
+    report::setPreviewHost({});
+    ASSERT_TRUE(w) << "a key closed the main window";
+    delete w;
+    settle();
+
+    std::cout << "menu keys triggered: " << triggered << "; writing: " << writers.join(QStringLiteral(", ")).toStdString()
+              << "; disabled: " << shut.join(QStringLiteral(", ")).toStdString() << std::endl;
+    // A key whose window has a known escape of its own writes through it.
+    QVector<Finding> escapes;
+    for (const Finding &f : std::as_const(violations)) {
+        bool known = false;
+        if (const frmMain::MenuCommand *c = frmMain::command(f.button))
+            for (const QString &form : c->forms)
+                for (auto it = knownEscapes().cbegin(); it != knownEscapes().cend(); ++it)
+                    known = known || it.key().startsWith(form + QStringLiteral(" / "));
+        if (known)
+            std::cout << "known escape through its window: " << f.button.toStdString() << std::endl;
+        else
+            escapes << f;
+    }
+    EXPECT_TRUE(escapes.isEmpty()) << "writes outside the shared saves:" << listed(escapes).toStdString();
+    EXPECT_TRUE(threw.isEmpty()) << "keys that let an exception out:\n  " << threw.join(QStringLiteral("\n  ")).toStdString();
 }
 
 // A window whose button writes straight to a shared table is caught, named
