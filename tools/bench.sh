@@ -9,7 +9,10 @@
 # CADMOSTEL_BENCH_TODAY. Each bench times its heaviest figures again in
 # rounds that take turns with Qt's default hash and QT_HASH_SEED=0, at least
 # two, more while they fit CADMOSTEL_BENCH_HASH_SECONDS (60) up to
-# CADMOSTEL_BENCH_HASH_ROUNDS (4).
+# CADMOSTEL_BENCH_HASH_ROUNDS (4). make bench runs it on a PostgreSQL cluster
+# whose commits are durable (tools/with-pg.sh with CADMOSTEL_PG_DURABLE=1).
+# A bench that leaves a table with other row counts than it found fails, and
+# so does the run, once every bench has run.
 set -euo pipefail
 build=${1:-build}
 students=${CADMOSTEL_BENCH_STUDENTS:-20000}

@@ -45,6 +45,12 @@
 // once (fonts, styles, the first statements) is not taken for the job's cost,
 // and shows the statements it sent per run (its setup spread over its runs).
 //
+// A write figure commits in every timed run: what it changes is put back
+// (and figures it stores only where they differ are made stale again)
+// untimed after each run (Keep). Each program counts the rows of every table
+// of each institution before and after its figures and fails on a
+// difference, naming the table.
+//
 // The institution comes from the run: make bench generates it once
 // (tools/bench.sh sets CADMOSTEL_BENCH_HOME to a workstation folder with the
 // SQLite file and CADMOSTEL_BENCH_PG to the PostgreSQL database). A bench run by
@@ -114,7 +120,7 @@ public:
 
 private:
     struct Grade {
-        int student, course, term; // term: index in m_terms, or before (-1) / after (size) them
+        int student, course, term; // term: 2k + 1 for the k-th term asked for, 2k for one before it (2n after all)
         float ten, four;
     };
     int courseOf(const QString &code);

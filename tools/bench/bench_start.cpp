@@ -4,8 +4,9 @@
 // its tree filled (the administrator signed in). Beside each, a process that
 // does the least of it: a plain splash for the same time, the connection
 // opened from the same settings and a plain dialog of two boxes; then the
-// account's row read and its password checked, the class tree read into a
-// plain model and shown in a plain main window. And the first opening of
+// account's row read and its password checked, the sign-in's log line
+// written, the class tree read into a plain model and shown in a plain main
+// window. And the first opening of
 // the five heaviest windows in a fresh process (the process signed in and
 // ready, untimed), beside their main rows shown in a plain grid in a fresh
 // process. Figures only.
@@ -23,6 +24,7 @@
 #include "shared/controls/bmTreeView.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 #include "startup/StartupRoad.h"
@@ -50,6 +52,18 @@ void shown()
 {
     std::fputs("shown\n", stdout);
     std::fflush(stdout);
+}
+
+// Waits for a line of the child holding text; false when it ended first.
+bool waitForLine(QProcess &child, const QByteArray &text)
+{
+    QByteArray seen;
+    while (!seen.contains(text)) {
+        if (!child.waitForReadyRead(120000))
+            return false;
+        seen += child.readAll();
+    }
+    return true;
 }
 
 // Runs events until done() or a minute has passed.
@@ -137,6 +151,10 @@ int plainRoad(int argc, char **argv, bool toMain)
     if (modHethong::CheckPassword(stored, password->text(), modHethong::LegacyPassword::Scrambled) == modHethong::PasswordMatch::No)
         return 1;
     gMaUser = name->text();
+    // The sign-in's log line, as the program writes one.
+    gConnection.exec(QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) VALUES (%1, ?, ?, ?, ?)")
+                         .arg(db::dialect::now(gConnection)),
+                     {gMaUser, QStringLiteral("Đăng nhập"), QString(), QString()});
     dialog.hide();
     QMainWindow window;
     benchkit::PlainTree tree;
@@ -164,9 +182,7 @@ benchkit::Body timed(const std::string &run)
         for (auto _ : st) {
             QProcess child;
             benchkit::startChild(child, engine, run);
-            bool up = false;
-            while (!up && child.waitForReadyRead(120000))
-                up = child.readAll().contains("shown");
+            const bool up = waitForLine(child, "shown");
             st.PauseTiming();
             child.waitForFinished(120000);
             if (!up || child.exitCode() != 0)
@@ -287,18 +303,6 @@ const QVector<FirstOpening> &firstOpenings()
          [](db::Connection &) { return lastMonth(); }},
     };
     return v;
-}
-
-// Waits for a line of the child holding text; false when it ended first.
-bool waitForLine(QProcess &child, const QByteArray &text)
-{
-    QByteArray seen;
-    while (!seen.contains(text)) {
-        if (!child.waitForReadyRead(120000))
-            return false;
-        seen += child.readAll();
-    }
-    return true;
 }
 
 int firstOpening(int argc, char **argv, int which, bool floor)
