@@ -116,6 +116,10 @@ const QHash<QString, QString> &coveredElsewhere()
         {QStringLiteral("frmDonvi / cmdOk"), QStringLiteral("StaleDialogs (tests/catalogues/stale_dialogs_test.cpp)")},
         {QStringLiteral("frmKhoahocThS / cmdSave"), QStringLiteral("StaleDialogs (tests/catalogues/stale_dialogs_test.cpp)")},
         {QStringLiteral("frmNhomphong / cmdOk"), QStringLiteral("RoomsTest.AGroupChangedOrDeletedElsewhereIsNotWrittenOver")},
+        {QStringLiteral("frmThuHocphi / cmdSave"), QStringLiteral("PaymentWindows.AStaleWindowCannotRewriteAPaymentChangedOnAnotherWorkstation")},
+        {QStringLiteral("frmThuKhoankhac / cmdSave"), QStringLiteral("PaymentWindows.AStaleWindowCannotRewriteAPaymentChangedOnAnotherWorkstation")},
+        {QStringLiteral("frmThuHocphi / cmdDel"), QStringLiteral("Payments.AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorkstation")},
+        {QStringLiteral("frmThuKhoankhac / cmdDel"), QStringLiteral("Payments.AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorkstation")},
         {QStringLiteral("frmTinhtrang / cmdOk"), QStringLiteral("StatusChange.AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten")},
         {QStringLiteral("frmTinhtrang / cmdDel"), QStringLiteral("StatusChange.ACancelOfAStudentChangedElsewhereIsRefusedAndNotWritten")}};
     return presses;
@@ -251,6 +255,43 @@ QVector<Target> targetsOf(QWidget *w)
         if (!inMenu)
             continue;
         add(a->objectName().isEmpty() ? a->text().remove(QLatin1Char('&')) : a->objectName(), a);
+    }
+    return out;
+}
+
+struct Coverage {
+    QStringList missing, owed;              // presses with no case; known escapes, whose case comes with their fix
+    QMap<QString, QStringList> gridPresses; // a grid window's presses other than its save, run by two workstations
+};
+
+const stale::Case *gridCaseOf(const QString &form)
+{
+    for (const stale::Case &c : stale::cases())
+        if (c.form == form && !c.run)
+            return &c;
+    return nullptr;
+}
+
+// How each writing press keeps what another workstation saved.
+Coverage coverageOf(const QMap<QString, QStringList> &writers)
+{
+    Coverage out;
+    for (auto it = writers.cbegin(); it != writers.cend(); ++it) {
+        if (stale::ownedElsewhere().contains(it.key()))
+            continue;
+        for (const QString &b : it.value()) {
+            const QString press = it.key() + QStringLiteral(" / ") + b;
+            if (gridCaseOf(it.key())) {
+                if (b != QLatin1String("cmdSave") && b != QLatin1String("cmdLuu"))
+                    out.gridPresses[it.key()] << b; // the save is its case's
+            } else if (!entryOf(coveredElsewhere(), it.key(), b).isEmpty() || !entryOf(cannotBeStale(), it.key(), b).isEmpty()) {
+                continue;
+            } else if (knownEscapes().contains(press)) {
+                out.owed << press;
+            } else {
+                out.missing << press;
+            }
+        }
     }
     return out;
 }
@@ -532,7 +573,7 @@ protected:
         QMap<QString, QString> failed;
         answerDialogs([](QWidget *m) { return m->objectName() == QLatin1String("frmMain"); });
         for (auto it = writers.cbegin(); it != writers.cend(); ++it) {
-            const stale::Case *c = caseOf(it.key());
+            const stale::Case *c = gridCaseOf(it.key());
             if (!c)
                 continue;
             for (const QString &label : it.value()) {
@@ -551,14 +592,6 @@ protected:
         }
         m_dialogs.stop();
         return failed;
-    }
-
-    static const stale::Case *caseOf(const QString &form)
-    {
-        for (const stale::Case &c : stale::cases())
-            if (c.form == form && !c.run)
-                return &c;
-        return nullptr;
     }
 
     stale::Env env;
@@ -611,24 +644,9 @@ TEST_P(EveryButton, EveryButtonOfEveryWindowWritesThroughTheSharedSaves)
     // Every press that writes keeps what another workstation saved: a grid
     // window's save by its case, its other presses by the same two windows
     // here; a window of no grid by a case of its own elsewhere, or a reason.
-    QStringList missing, owed;
-    QMap<QString, QStringList> gridPresses;
-    for (auto it = s.writers.cbegin(); it != s.writers.cend(); ++it) {
-        if (stale::ownedElsewhere().contains(it.key()))
-            continue;
-        for (const QString &b : it.value()) {
-            const QString press = it.key() + QStringLiteral(" / ") + b;
-            if (caseOf(it.key())) {
-                if (b != QLatin1String("cmdSave") && b != QLatin1String("cmdLuu"))
-                    gridPresses[it.key()] << b; // the save is its case's
-            } else if (!entryOf(coveredElsewhere(), it.key(), b).isEmpty() || !entryOf(cannotBeStale(), it.key(), b).isEmpty())
-                continue;
-            else if (knownEscapes().contains(press))
-                owed << press; // its case comes with its fix
-            else
-                missing << press;
-        }
-    }
+    const Coverage cover = coverageOf(s.writers);
+    const QStringList &missing = cover.missing, &owed = cover.owed;
+    const QMap<QString, QStringList> &gridPresses = cover.gridPresses;
     EXPECT_TRUE(missing.isEmpty()) << "writing presses with no two-workstation case:\n  " << missing.join(QStringLiteral("\n  ")).toStdString();
     if (!owed.isEmpty())
         std::cout << "known escapes awaiting their case with their fix: " << owed.join(QStringLiteral(", ")).toStdString() << std::endl;
@@ -782,7 +800,7 @@ TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
     for (const QString &k : std::as_const(writers)) {
         const frmMain::MenuCommand *command = frmMain::command(k);
         for (const QString &form : command ? command->forms : QStringList()) {
-            const stale::Case *c = caseOf(form);
+            const stale::Case *c = gridCaseOf(form);
             const int tab = listTabs.value(form);
             if (!c || !tab)
                 continue;
@@ -851,7 +869,8 @@ TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
 }
 
 // A window whose button writes straight to a shared table is caught, named
-// with its button and statement; the same write through a scope is not.
+// with its button and statement; the same write through a scope is not, but
+// a press without a two-workstation case is named either way.
 TEST_P(EveryButton, AWindowWritingOutsideTheSavesIsCaught)
 {
     forms::registerForm(QStringLiteral("frmGuardProbe"), {}, [](const forms::Args &) {
@@ -881,6 +900,9 @@ TEST_P(EveryButton, AWindowWritingOutsideTheSavesIsCaught)
     EXPECT_EQ(s.violations.at(0).button, QStringLiteral("cmdGhi"));
     EXPECT_TRUE(s.violations.at(0).statement.startsWith(QLatin1String("UPDATE Lop SET"))) << s.violations.at(0).statement.toStdString();
     EXPECT_EQ(s.writers.value(QStringLiteral("frmGuardProbe")), (QStringList{QStringLiteral("cmdGhi"), QStringLiteral("cmdLuu")}));
+    // Neither press has a two-workstation case: both are named, the scoped one too.
+    EXPECT_EQ(coverageOf(s.writers).missing,
+              (QStringList{QStringLiteral("frmGuardProbe / cmdGhi"), QStringLiteral("frmGuardProbe / cmdLuu")}));
 }
 
 // The rooms of a group with their notes, saved through the grid save; its
