@@ -7,6 +7,7 @@
 #include "StaleWindows.h"
 
 #include "gen/Generator.h"
+#include "mainwindow/MainLists.h"
 #include "mainwindow/bmCmdBar.h"
 #include "mainwindow/frmMain.h"
 #include "reports/ShowReport.h"
@@ -669,7 +670,22 @@ TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
     w->show();
     settle();
     report::setPreviewHost([](QWidget *p, const QString &, const QString &) { delete p; });
-    QList<QMdiSubWindow *> lists = w->MDITab->subWindowList();
+    const QList<QMdiSubWindow *> lists = w->MDITab->subWindowList();
+    // What a key opened is closed; the list windows stay.
+    const auto closeOpened = [&](const QSet<QWidget *> &shown) {
+        for (QMdiSubWindow *sub : w->MDITab->subWindowList())
+            if (!lists.contains(sub)) {
+                if (auto *sheet = sub->widget() ? stale::savedGrid(sub->widget()) : nullptr)
+                    sheet->MarkLoaded();
+                delete sub;
+            }
+        for (QWidget *t : shownTopLevels())
+            if (t != w && !shown.contains(t)) {
+                t->close();
+                t->deleteLater();
+            }
+        settle();
+    };
 
     QString key;
     QVector<Finding> violations;
@@ -707,6 +723,18 @@ TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
         }
         settle();
     };
+    // The keys of a list act on its current row: the first, once the list has loaded.
+    const auto pointRows = [&] {
+        QElapsedTimer t;
+        t.start();
+        for (int tab = 1; tab <= 4; ++tab)
+            if (QWidget *list = w->listWindow(tab)) {
+                while (list->property("loading").toBool() && t.elapsed() < 30000)
+                    settle();
+                if (bmSheet *g = mainlists::grid(list); g && g->Rows() > 0 && g->Row() <= 0)
+                    g->setRow(1);
+            }
+    };
     QStringList threw;
     int triggered = 0;
     for (bool leaves : {true, false}) {
@@ -720,6 +748,7 @@ TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
                     shut << k;
                 continue;
             }
+            pointRows();
             key = k;
             ++triggered;
             const QSet<QWidget *> shown = shownTopLevels();
@@ -732,27 +761,70 @@ TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
             key.clear();
             if (!w)
                 break;
-            // What the key opened is closed; the list windows stay.
-            for (QMdiSubWindow *sub : w->MDITab->subWindowList())
-                if (!lists.contains(sub)) {
-                    if (auto *sheet = sub->widget() ? stale::savedGrid(sub->widget()) : nullptr)
-                        sheet->MarkLoaded();
-                    delete sub;
+            closeOpened(shown);
+        }
+    }
+    db::writeguard::disable();
+    ASSERT_TRUE(w) << "a key closed the main window";
+
+    // A key that writes through a list window of the main window (its Delete
+    // of the current student, say) runs stale: the list loaded, another
+    // workstation's window of that list changes the row and saves, the key
+    // acts on the row in the stale list.
+    const QHash<QString, int> listTabs{
+        {QStringLiteral("frmDS"), 1}, {QStringLiteral("frmDSLHP"), 2}, {QStringLiteral("frmDSGV"), 3}, {QStringLiteral("frmDSPH"), 4}};
+    QStringList staleFaults, ranStale;
+    for (const QString &k : std::as_const(writers)) {
+        const frmMain::MenuCommand *command = frmMain::command(k);
+        for (const QString &form : command ? command->forms : QStringList()) {
+            const stale::Case *c = caseOf(form);
+            const int tab = listTabs.value(form);
+            if (!c || !tab)
+                continue;
+            const auto load = [&](const forms::Args &args) -> QWidget * {
+                const QString node = args.value(QStringLiteral("Key"));
+                bmTreeView *trees[] = {w->bmTreeLSH, w->bmTreeLHP, w->bmTreeDV, w->bmTreeNP};
+                QString *globals[] = {&gKeyLSH, &gKeyLHP, &gKeyDV, &gKeyNP};
+                w->ChonTab(tab);
+                if (tab == 2)
+                    gBacDTLHP = args.value(QStringLiteral("BacDT"), QStringLiteral("C"));
+                *globals[tab - 1] = node;
+                trees[tab - 1]->setSelectedNode(trees[tab - 1]->FindKey(tab == 2 ? gBacDTLHP + node : node));
+                settle();
+                return w->listWindow(tab);
+            };
+            const auto trigger = [&](QWidget *) {
+                const QSet<QWidget *> shown = shownTopLevels();
+                if (QAction *a = w->bmCmdBar1->action(k); a && a->isEnabled()) {
+                    a->trigger();
+                    settle();
                 }
-            for (QWidget *t : shownTopLevels())
-                if (t != w && !shown.contains(t)) {
-                    t->close();
-                    t->deleteLater();
-                }
-            settle();
+                closeOpened(shown);
+            };
+            const QString why = stale::runPress(env, *c, trigger, load);
+            ranStale << k;
+            if (!why.isEmpty())
+                staleFaults << k + QStringLiteral(" (") + form + QStringLiteral("): ") + why;
         }
     }
     m_dialogs.stop();
-    db::writeguard::disable();
     report::setPreviewHost({});
-    ASSERT_TRUE(w) << "a key closed the main window";
     delete w;
     settle();
+    std::cout << "menu keys run by two workstations: " << ranStale.join(QStringLiteral(", ")).toStdString() << std::endl;
+    // Any other writing key writes through the windows it opens, whose presses have their cases.
+    QStringList uncovered;
+    for (const QString &k : std::as_const(writers)) {
+        const frmMain::MenuCommand *command = frmMain::command(k);
+        bool opensWindow = false;
+        for (const QString &form : command ? command->forms : QStringList())
+            opensWindow = opensWindow || !listTabs.contains(form);
+        if (!ranStale.contains(k) && !opensWindow)
+            uncovered << k;
+    }
+    EXPECT_TRUE(uncovered.isEmpty()) << "menu keys that write with no two-workstation case: " << uncovered.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(staleFaults.isEmpty()) << "menu keys that lost what another workstation saved:\n  "
+                                       << staleFaults.join(QStringLiteral("\n  ")).toStdString();
 
     std::cout << "menu keys triggered: " << triggered << "; writing: " << writers.join(QStringLiteral(", ")).toStdString()
               << "; disabled: " << shut.join(QStringLiteral(", ")).toStdString() << std::endl;
