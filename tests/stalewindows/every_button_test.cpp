@@ -11,13 +11,16 @@
 #include "mainwindow/bmCmdBar.h"
 #include "mainwindow/frmMain.h"
 #include "reports/ShowReport.h"
+#include "reports/ShowSuccess.h"
 #include "reports/modRpt.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTreeView.h"
+#include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
+#include "shared/grid/GridSave.h"
 #include "shared/db/WriteGuard.h"
 #include "shared/modFillbar.h"
 #include "shared/modMessage.h"
@@ -90,7 +93,9 @@ const QHash<QString, QString> &notSwept()
         {QStringLiteral("frmConnectDB"), QStringLiteral("connects the program to another database; writes only the workstation's INI file")},
         {QStringLiteral("frmUpdate"), QStringLiteral("the updater: downloads over the network and swaps the program's files "
                                                      "(its own tests run it against a loopback server)")},
-        {QStringLiteral("frmGuardProbe"), QStringLiteral("the guard's own probe (AWindowWritingOutsideTheSavesIsCaught)")}};
+        {QStringLiteral("frmGuardProbe"), QStringLiteral("the guard's own probe (AWindowWritingOutsideTheSavesIsCaught)")},
+        {QStringLiteral("frmStaleProbe0"), QStringLiteral("the two workstations' own probe (AStalePressThatLosesAnotherWorkstationsRowIsCaught)")},
+        {QStringLiteral("frmStaleProbe1"), QStringLiteral("the two workstations' own probe (AStalePressThatLosesAnotherWorkstationsRowIsCaught)")}};
     return names;
 }
 
@@ -876,6 +881,104 @@ TEST_P(EveryButton, AWindowWritingOutsideTheSavesIsCaught)
     EXPECT_EQ(s.violations.at(0).button, QStringLiteral("cmdGhi"));
     EXPECT_TRUE(s.violations.at(0).statement.startsWith(QLatin1String("UPDATE Lop SET"))) << s.violations.at(0).statement.toStdString();
     EXPECT_EQ(s.writers.value(QStringLiteral("frmGuardProbe")), (QStringList{QStringLiteral("cmdGhi"), QStringLiteral("cmdLuu")}));
+}
+
+// The rooms of a group with their notes, saved through the grid save; its
+// Delete empties the current room's note, compared as the save compares, or
+// (blind) straight by its code, under a scope, as a faulty window would.
+QWidget *staleProbe(const forms::Args &args, bool compared)
+{
+    auto *w = new QWidget;
+    auto *layout = new QVBoxLayout(w);
+    auto *grid = new bmSheet(w);
+    const int colMa = grid->AddColumn(QStringLiteral("MaPH"), QStringLiteral("Mã phòng"));
+    const int colGhichu = grid->AddColumn(QStringLiteral("Ghichu"), QStringLiteral("Ghi chú"));
+    auto rows = std::make_shared<gridsave::GridRows>();
+    rows->bind(grid, {colMa}, {{QStringLiteral("Ghichu"), colGhichu}}, [grid, colMa](int r) { return grid->CellText(r, colMa); });
+    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT MaPH, Ghichu FROM Phonghoc WHERE MaNP = ? ORDER BY MaPH"),
+                                               {args.value(QStringLiteral("Key"))});
+    for (int i = 0; i < rs.RecordCount(); ++i) {
+        const int r = grid->AddRow();
+        grid->setCellText(r, colMa, rs.at(i, 0).toString());
+        grid->setCellText(r, colGhichu, rs.at(i, 1).toString());
+    }
+    grid->setEditable(true);
+    grid->MarkLoaded();
+    gridsave::Columns columns;
+    columns.table = QStringLiteral("Phonghoc");
+    columns.keys = {QStringLiteral("MaPH")};
+    columns.columns = {{QStringLiteral("Ghichu")}};
+    columns.lockTable = QStringLiteral("Phonghoc");
+    columns.lockKey = QStringLiteral("MaPH");
+    gridsave::Table table = gridsave::columnsTable(columns, QStringLiteral("%1 đã được sửa ở máy khác."));
+    table.remove = [](const gridsave::Row &r) {
+        gConnection.exec(QStringLiteral("UPDATE Phonghoc SET Ghichu = NULL WHERE MaPH = ?"), {r.key.value(0)});
+    };
+    const auto run = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const db::DbError &e) {
+            modMessage::MsgWarning(e.text());
+        }
+    };
+    auto *save = new QPushButton(QStringLiteral("Lưu"), w);
+    save->setObjectName(QStringLiteral("cmdSave"));
+    QObject::connect(save, &QPushButton::clicked, [=] {
+        run([&] {
+            rows->save(table);
+            ShowSuccess(QStringLiteral("Lưu xong"));
+        });
+    });
+    auto *del = new QPushButton(QStringLiteral("Xóa"), w);
+    del->setObjectName(QStringLiteral("cmdDel"));
+    QObject::connect(del, &QPushButton::clicked, [=] {
+        const int r = grid->Row();
+        if (r <= 0)
+            return;
+        run([&] {
+            if (compared) {
+                gridsave::erase(table, {rows->loadedRow(r, {QStringLiteral("Ghichu")})});
+                return;
+            }
+            db::Transaction tx(gConnection);
+            const db::WriteScope scope(gConnection, QStringLiteral("probe"));
+            table.remove(rows->loadedRow(r, {QStringLiteral("Ghichu")}));
+            tx.commit();
+        });
+    });
+    layout->addWidget(grid);
+    layout->addWidget(save);
+    layout->addWidget(del);
+    return w;
+}
+
+// The two workstations find a press that writes over what another saved
+// since its window loaded, though its write is the shared machinery's, and
+// pass the same press once it compares.
+TEST_P(EveryButton, AStalePressThatLosesAnotherWorkstationsRowIsCaught)
+{
+    for (const bool compared : {false, true}) {
+        SCOPED_TRACE(compared ? "compared" : "blind");
+        const QString form = QStringLiteral("frmStaleProbe%1").arg(int(compared));
+        forms::registerForm(form, {}, [compared](const forms::Args &args) { return staleProbe(args, compared); });
+        stale::Case c;
+        c.form = form;
+        c.col = 2;
+        c.args = [](stale::Env &e) {
+            return forms::Args{{QStringLiteral("Key"), e.pick(QStringLiteral("SELECT MaNP FROM Phonghoc GROUP BY MaNP HAVING count(*) >= 2 ORDER BY MaNP"))}};
+        };
+        answerDialogs([](QWidget *) { return false; });
+        QStringList threw;
+        const QString why = stale::runPress(env, c, [&](QWidget *b) { EXPECT_TRUE(press(b, QStringLiteral("cmdDel"), &threw)); });
+        m_dialogs.stop();
+        EXPECT_TRUE(threw.isEmpty()) << threw.join(QLatin1Char('|')).toStdString();
+        if (compared) {
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+            EXPECT_TRUE(m_boxes.last().contains(QStringLiteral("ở máy khác"))) << m_boxes.last().toStdString();
+        } else {
+            EXPECT_TRUE(why.startsWith(QStringLiteral("A's value \"Ghi A\" became"))) << why.toStdString();
+        }
+    }
 }
 
 CAD_DB_TEST(EveryButton);
