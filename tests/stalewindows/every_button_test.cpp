@@ -470,17 +470,20 @@ protected:
         } catch (const std::exception &e) {
             *threw << QStringLiteral("%1 / %2: %3").arg(w ? w->objectName() : QString(), label, QString::fromUtf8(e.what()));
         }
+        QList<QPointer<QWidget>> opened;
         for (QWidget *t : shownTopLevels())
-            if (t != w && !shown.contains(t)) {
-                if (QAbstractButton *ok = t->objectName().startsWith(QLatin1String("frm")) ? okButton(t) : nullptr) {
-                    ok->click();
-                    settle();
-                }
-                if (QPointer<QWidget> alive(t); alive) {
-                    t->close();
-                    t->deleteLater();
-                }
+            if (t != w && !shown.contains(t))
+                opened << t;
+        for (const QPointer<QWidget> &t : std::as_const(opened)) {
+            if (QAbstractButton *ok = t && t->objectName().startsWith(QLatin1String("frm")) ? okButton(t) : nullptr) {
+                ok->click();
+                settle();
             }
+            if (t) {
+                t->close();
+                t->deleteLater();
+            }
+        }
         settle();
         return true;
     }
