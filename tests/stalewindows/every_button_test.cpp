@@ -7,10 +7,20 @@
 #include "StaleWindows.h"
 
 #include "gen/Generator.h"
+#include "mainwindow/MainLists.h"
+#include "mainwindow/bmCmdBar.h"
+#include "mainwindow/frmMain.h"
+#include "reports/ShowReport.h"
+#include "reports/ShowSuccess.h"
+#include "reports/modRpt.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/controls/MessageBox.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTreeView.h"
+#include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
+#include "shared/grid/GridSave.h"
 #include "shared/db/WriteGuard.h"
 #include "shared/modFillbar.h"
 #include "shared/modMessage.h"
@@ -22,6 +32,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -58,6 +70,20 @@ const QHash<QString, QString> &notPressed()
     return names;
 }
 
+// Main window keys never triggered, and why.
+const QHash<QString, QString> &keysNotTriggered()
+{
+    static const QHash<QString, QString> keys{
+        {QStringLiteral("mnuHT_Exit"), QStringLiteral("quits the program")},
+        {QStringLiteral("mnuHT_ConnectDB"), QStringLiteral("connects the program to another database")},
+        {QStringLiteral("mnuHT_ReLogin"), QStringLiteral("signs in again, as another account")},
+        {QStringLiteral("mnuHT_Lock"), QStringLiteral("locks the program until the password is typed")},
+        {QStringLiteral("mnuTG_Help"), QStringLiteral("opens the user guide's file")},
+        {QStringLiteral("mnuTG_NetRenew"), QStringLiteral("starts the updater, which works over the network")},
+        {QStringLiteral("mnuCC_Email"), QStringLiteral("the mail window, whose send goes over the network")}};
+    return keys;
+}
+
 // Windows the sweep does not open, and why.
 const QHash<QString, QString> &notSwept()
 {
@@ -67,7 +93,9 @@ const QHash<QString, QString> &notSwept()
         {QStringLiteral("frmConnectDB"), QStringLiteral("connects the program to another database; writes only the workstation's INI file")},
         {QStringLiteral("frmUpdate"), QStringLiteral("the updater: downloads over the network and swaps the program's files "
                                                      "(its own tests run it against a loopback server)")},
-        {QStringLiteral("frmGuardProbe"), QStringLiteral("the guard's own probe (AWindowWritingOutsideTheSavesIsCaught)")}};
+        {QStringLiteral("frmGuardProbe"), QStringLiteral("the guard's own probe (AWindowWritingOutsideTheSavesIsCaught)")},
+        {QStringLiteral("frmStaleProbe0"), QStringLiteral("the two workstations' own probe (AStalePressThatLosesAnotherWorkstationsRowIsCaught)")},
+        {QStringLiteral("frmStaleProbe1"), QStringLiteral("the two workstations' own probe (AStalePressThatLosesAnotherWorkstationsRowIsCaught)")}};
     return names;
 }
 
@@ -79,41 +107,39 @@ const QHash<QString, QString> &needsMore()
     return names;
 }
 
-// Windows whose buttons write but which have no two-workstation case yet, and why.
-const QHash<QString, QString> &writesWithoutCase()
+// Writing presses of windows with no grid case whose two-workstation case is
+// kept in another test, by "window / button" ("window / *": all its presses).
+const QHash<QString, QString> &coveredElsewhere()
 {
-    static const QHash<QString, QString> names{
-        {QStringLiteral("frmBaocaoSetup"), QStringLiteral("the report settings of the workstation")},
-        {QStringLiteral("frmDiemdanhInfo"), QStringLiteral("one student's absences of one class date, rewritten whole")},
-        {QStringLiteral("frmDieukien"), QStringLiteral("one saved condition set")},
-        {QStringLiteral("frmEmailSMTP"), QStringLiteral("the workstation's mail settings")},
-        {QStringLiteral("frmKhoahocThS"), QStringLiteral("one master's course year from its fields")},
-        {QStringLiteral("frmOption"), QStringLiteral("the workstation's options and column sets")},
-        {QStringLiteral("frmPhongthiLichInfo"), QStringLiteral("the sitting of one exam room from its fields")},
-        {QStringLiteral("frmRight"), QStringLiteral("the rights and scopes of one account")},
-        {QStringLiteral("frmTKBTuanDetail"), QStringLiteral("one timetable slot, through the clash tests")},
-        {QStringLiteral("frmThuHocphi"), QStringLiteral("one payment from the fields, by its id, the cashier's own")},
-        {QStringLiteral("frmThuKhoankhac"), QStringLiteral("one payment from the fields, by its id, the cashier's own")},
-        // Record dialogs: their stale cases are in their areas' tests (StaleDialogs, RoomsTest, StatusChange, Curriculum).
-        {QStringLiteral("frmCTDT_RB"), QStringLiteral("one course's conditions from its fields, through the record save")},
-        {QStringLiteral("frmCTDTTT_RB"), QStringLiteral("one course's conditions from its fields, through the record save")},
-        {QStringLiteral("frmDonvi"), QStringLiteral("one unit from its fields, through the record save")},
-        {QStringLiteral("frmNhomphong"), QStringLiteral("one room group from its fields, through the record save")},
-        {QStringLiteral("frmTinhtrang"), QStringLiteral("one student's status from its fields, through the record save")},
-        // Figures and flags computed, not typed: stored under their owners' locks by the engines' writes.
-        {QStringLiteral("frmFilter"), QStringLiteral("stores the ages that differ from the dates, under the students' lock (RecordCodes)")},
-        {QStringLiteral("frmLogin"), QStringLiteral("the start-up steps at sign-in under the schema's lock; the sections' entry locks "
-                                                    "that differ from their dates under the sections' lock")},
-        {QStringLiteral("frmOptTongketHK"), QStringLiteral("stores the term summary's figures under the students' lock (Races)")},
-        {QStringLiteral("frmOptTongketNH"), QStringLiteral("stores the year summary's figures under the students' lock (Races)")},
-        // Below: their writes escape the shared saves today (knownEscapes); each gets its case with its fix.
-        {QStringLiteral("frmNoidungBC"), QStringLiteral("one report text from its fields")},
-        {QStringLiteral("frmFilterDK"), QStringLiteral("its Delete and order are list rows")},
-        {QStringLiteral("frmNhatky"), QStringLiteral("the log's Delete, rows nobody edits")},
-        {QStringLiteral("frmOptDSLop"), QStringLiteral("the workstation's list columns")},
-        {QStringLiteral("frmPhongthiHieuchinh"), QStringLiteral("its Delete of one candidate's room")},
-        {QStringLiteral("frmThutuLop"), QStringLiteral("the classes' order")}};
-    return names;
+    static const QHash<QString, QString> presses{
+        {QStringLiteral("frmDiemdanhInfo / *"), QStringLiteral("Attendance.ADayChangedElsewhereSinceTheDialogOpenedIsRefusedAndNotWritten")},
+        {QStringLiteral("frmDonvi / cmdOk"), QStringLiteral("StaleDialogs (tests/catalogues/stale_dialogs_test.cpp)")},
+        {QStringLiteral("frmKhoahocThS / cmdSave"), QStringLiteral("StaleDialogs (tests/catalogues/stale_dialogs_test.cpp)")},
+        {QStringLiteral("frmNhomphong / cmdOk"), QStringLiteral("RoomsTest.AGroupChangedOrDeletedElsewhereIsNotWrittenOver")},
+        {QStringLiteral("frmThuHocphi / cmdSave"), QStringLiteral("PaymentWindows.AStaleWindowCannotRewriteAPaymentChangedOnAnotherWorkstation")},
+        {QStringLiteral("frmThuKhoankhac / cmdSave"), QStringLiteral("PaymentWindows.AStaleWindowCannotRewriteAPaymentChangedOnAnotherWorkstation")},
+        {QStringLiteral("frmThuHocphi / cmdDel"), QStringLiteral("Payments.AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorkstation")},
+        {QStringLiteral("frmThuKhoankhac / cmdDel"), QStringLiteral("Payments.AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorkstation")},
+        {QStringLiteral("frmTinhtrang / cmdOk"), QStringLiteral("StatusChange.AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten")},
+        {QStringLiteral("frmTinhtrang / cmdDel"), QStringLiteral("StatusChange.ACancelOfAStudentChangedElsewhereIsRefusedAndNotWritten")}};
+    return presses;
+}
+
+// Writing presses that no other workstation can hold stale, and why.
+const QHash<QString, QString> &cannotBeStale()
+{
+    static const QHash<QString, QString> presses{
+        {QStringLiteral("frmBaocaoSetup / *"), QStringLiteral("the report settings of the workstation")},
+        {QStringLiteral("frmEmailSMTP / *"), QStringLiteral("the workstation's mail settings")},
+        {QStringLiteral("frmLogin / (opening)"), QStringLiteral("the start-up steps at sign-in: nothing was loaded before")},
+        {QStringLiteral("frmNhatky / cmdDel"), QStringLiteral("the log's rows, which no window edits")}};
+    return presses;
+}
+
+// The entry of a press in one of the lists above.
+QString entryOf(const QHash<QString, QString> &list, const QString &window, const QString &button)
+{
+    return list.value(window + QStringLiteral(" / ") + button, list.value(window + QStringLiteral(" / *")));
 }
 
 // Presses known to write outside the shared saves, each with the change that
@@ -137,7 +163,9 @@ const QHash<QString, QString> &knownEscapes()
         {QStringLiteral("frmOptDSLop / cmdOK"), QStringLiteral("fixed by the list columns' settings through the grid save")},
         {QStringLiteral("frmOption / cmdSave"), QStringLiteral("fixed by the list columns' settings through the grid save")},
         {QStringLiteral("frmOption / cmdOK"), QStringLiteral("fixed by the list columns' settings through the grid save")},
-        {QStringLiteral("frmPhongthiTochuc / cmdLuu"), QStringLiteral("fixed by the second-attempt rooms' save under the course's lock")}};
+        {QStringLiteral("frmPhongthiTochuc / cmdLuu"), QStringLiteral("fixed by the second-attempt rooms' save under the course's lock")},
+        // Found through the main window's menu (the account chosen there).
+        {QStringLiteral("frmRight / cmdLuu"), QStringLiteral("fixed by the account's save through the record save, compared with the account as loaded")}};
     return presses;
 }
 
@@ -211,6 +239,43 @@ QVector<Target> targetsOf(QWidget *w)
     return out;
 }
 
+struct Coverage {
+    QStringList missing, owed;              // presses with no case; known escapes, whose case comes with their fix
+    QMap<QString, QStringList> gridPresses; // a grid window's presses other than its save, run by two workstations
+};
+
+const stale::Case *gridCaseOf(const QString &form)
+{
+    for (const stale::Case &c : stale::cases())
+        if (c.form == form && !c.run)
+            return &c;
+    return nullptr;
+}
+
+// How each writing press keeps what another workstation saved.
+Coverage coverageOf(const QMap<QString, QStringList> &writers)
+{
+    Coverage out;
+    for (auto it = writers.cbegin(); it != writers.cend(); ++it) {
+        if (stale::ownedElsewhere().contains(it.key()))
+            continue;
+        for (const QString &b : it.value()) {
+            const QString press = it.key() + QStringLiteral(" / ") + b;
+            if (gridCaseOf(it.key())) {
+                if (b != QLatin1String("cmdSave") && b != QLatin1String("cmdLuu"))
+                    out.gridPresses[it.key()] << b; // the save is its case's
+            } else if (!entryOf(coveredElsewhere(), it.key(), b).isEmpty() || !entryOf(cannotBeStale(), it.key(), b).isEmpty()) {
+                continue;
+            } else if (knownEscapes().contains(press)) {
+                out.owed << press;
+            } else {
+                out.missing << press;
+            }
+        }
+    }
+    return out;
+}
+
 class EveryButton : public testkit::DbTest {
 protected:
     void SetUp() override
@@ -218,10 +283,7 @@ protected:
         testkit::DbTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        gen::Options o;
-        o.students = 200;
-        o.seed = 5;
-        gen::fill(conn(), o);
+        generate();
         m_user = gMaUser;
         m_quantri = gLaQuantri;
         gMaUser = QStringLiteral("admin");
@@ -255,6 +317,31 @@ protected:
         testkit::DbTest::TearDown();
     }
 
+    static void generate()
+    {
+        gen::Options o;
+        o.students = 200;
+        o.seed = 5;
+        gen::fill(gConnection, o);
+    }
+
+    // Runs f on an institution generated anew, then returns to the test's own.
+    void onNewInstitution(const std::function<void()> &f)
+    {
+        const db::ConnectionSettings fresh = testkit::createDatabase(engine(), QStringLiteral("presses"));
+        gConnection.close();
+        const QString err = gConnection.open(fresh);
+        if (err.isEmpty()) {
+            generate();
+            f();
+        } else {
+            ADD_FAILURE() << err.toStdString();
+        }
+        gConnection.close();
+        testkit::dropDatabase(engine(), fresh);
+        ASSERT_TRUE(gConnection.open(settings()).isEmpty());
+    }
+
     // The arguments a window opens with: its two-workstation case's, else samples of the data.
     forms::Args argsFor(const QString &name)
     {
@@ -281,8 +368,108 @@ protected:
         return a;
     }
 
+    // Dialogs: one of the program's that a press opens is confirmed once
+    // (its OK with what it shows), as a user pressing on would, and its
+    // writes count to the press; one still open after that, one with no OK
+    // and any other (a file or printer dialog) is cancelled. Menus shown
+    // with exec() are closed.
+    void answerDialogs(std::function<bool(QWidget *)> ours)
+    {
+        m_confirmed.clear();
+        m_clicking = 0;
+        m_dialogs.disconnect();
+        m_dialogs.setInterval(10);
+        QObject::connect(&m_dialogs, &QTimer::timeout, [this, ours] {
+            if (QWidget *p = QApplication::activePopupWidget())
+                p->close();
+            QWidget *m = QApplication::activeModalWidget();
+            if (!m || ours(m))
+                return;
+            const bool confirmed = m_confirmed.contains(m);
+            if (confirmed && m_clicking > 0)
+                return; // its OK is running
+            if (!confirmed && m->objectName().startsWith(QLatin1String("frm")))
+                if (QAbstractButton *ok = okButton(m)) {
+                    m_confirmed.insert(m);
+                    // Clicked from the event loop, so that a dialog its OK opens is answered too.
+                    ++m_clicking;
+                    QTimer::singleShot(0, [this, ok = QPointer<QAbstractButton>(ok)] {
+                        if (ok)
+                            ok->click();
+                        --m_clicking;
+                    });
+                    return;
+                }
+            if (auto *d = qobject_cast<QDialog *>(m))
+                d->reject();
+            else
+                m->close();
+        });
+        m_dialogs.start();
+    }
+
+    static QAbstractButton *okButton(QWidget *dialog)
+    {
+        for (const char *name : {"cmdOK", "cmdOk", "cmdSave", "cmdLuu", "cmdChon"})
+            for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>(QLatin1String(name)))
+                if (b->window() == dialog && b->isEnabled() && !b->isHidden())
+                    return b;
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->window() == dialog && b->isDefault() && b->isEnabled() && !b->isHidden())
+                return b;
+        return nullptr;
+    }
+
+    // Presses one button or action of the window, then confirms and closes
+    // the windows it opened; false when the window has no such target
+    // enabled. An exception let out by the handler is added to threw.
+    bool press(QPointer<QWidget> w, const QString &label, QStringList *threw)
+    {
+        if (label == QLatin1String("(closing)")) {
+            if (auto *sheet = stale::savedGrid(w))
+                sheet->MarkLoaded(); // nothing is asked as the window closes
+            delete w;
+            settle();
+            return true;
+        }
+        QObject *o = nullptr;
+        for (const Target &t : targetsOf(w))
+            if (t.label == label)
+                o = t.object;
+        auto *b = qobject_cast<QAbstractButton *>(o);
+        auto *a = qobject_cast<QAction *>(o);
+        if (!(b ? b->isEnabled() && !b->isHidden() : a && a->isEnabled() && a->isVisible()))
+            return false;
+        const QSet<QWidget *> shown = shownTopLevels();
+        try {
+            if (b)
+                b->click();
+            else
+                a->trigger();
+            settle();
+        } catch (const std::exception &e) {
+            *threw << QStringLiteral("%1 / %2: %3").arg(w ? w->objectName() : QString(), label, QString::fromUtf8(e.what()));
+        }
+        QList<QPointer<QWidget>> opened;
+        for (QWidget *t : shownTopLevels())
+            if (t != w && !shown.contains(t))
+                opened << t;
+        for (const QPointer<QWidget> &t : std::as_const(opened)) {
+            if (QAbstractButton *ok = t && t->objectName().startsWith(QLatin1String("frm")) ? okButton(t) : nullptr) {
+                ok->click();
+                settle();
+            }
+            if (t) {
+                t->close();
+                t->deleteLater();
+            }
+        }
+        settle();
+        return true;
+    }
+
     // Opens each window, presses each of its buttons and actions, and closes
-    // whatever the press opened; modal dialogs are closed as they show.
+    // whatever the press opened; dialogs are answered as answerDialogs says.
     Sweep sweep(const QStringList &names)
     {
         Sweep s;
@@ -290,6 +477,8 @@ protected:
         QSet<QString> seen; // a statement repeated for each row is listed once
         db::writeguard::enable(
             [&](const db::writeguard::Write &w) {
+                if (button.isNull())
+                    return; // a case's own test data, made before its window opens
                 const QString key = window + QLatin1Char('\n') + button + QLatin1Char('\n') + w.statement;
                 if (!seen.contains(key)) {
                     seen.insert(key);
@@ -297,24 +486,14 @@ protected:
                 }
             },
             [&](const db::writeguard::Write &) {
+                if (button.isNull())
+                    return;
                 QStringList &b = s.writers[window];
                 if (!b.contains(button))
                     b << button;
             });
         QPointer<QWidget> w;
-        QTimer closer;
-        closer.setInterval(10);
-        QObject::connect(&closer, &QTimer::timeout, [&w] {
-            if (QWidget *p = QApplication::activePopupWidget())
-                p->close(); // a menu shown with exec()
-            if (QWidget *m = QApplication::activeModalWidget(); m && m != w) {
-                if (auto *d = qobject_cast<QDialog *>(m))
-                    d->reject();
-                else
-                    m->close();
-            }
-        });
-        closer.start();
+        answerDialogs([&w](QWidget *m) { return m == w; });
         // CADMOSTEL_SWEEP_TRACE=1 names each press as it happens (a press that crashes).
         const bool trace = qEnvironmentVariableIsSet("CADMOSTEL_SWEEP_TRACE");
         for (const QString &name : names) {
@@ -322,9 +501,11 @@ protected:
             const QSet<QWidget *> before = shownTopLevels();
             w = nullptr;
             const auto open = [&]() -> bool {
-                button = QStringLiteral("(opening)");
                 try {
-                    w = forms::create(name, argsFor(name));
+                    button = QString();
+                    const forms::Args args = argsFor(name);
+                    button = QStringLiteral("(opening)");
+                    w = forms::create(name, args);
                     w->show();
                     settle();
                 } catch (const std::exception &e) {
@@ -347,41 +528,15 @@ protected:
                 // A press that closed the window: the rest are pressed on it opened again.
                 if (!w && !open())
                     break;
-                QObject *o = nullptr;
-                for (const Target &t : targetsOf(w))
-                    if (t.label == label)
-                        o = t.object;
-                auto *b = qobject_cast<QAbstractButton *>(o);
-                auto *a = qobject_cast<QAction *>(o);
-                if (!(b ? b->isEnabled() && !b->isHidden() : a && a->isEnabled() && a->isVisible()))
-                    continue;
                 button = label;
                 if (trace)
                     std::cerr << name.toStdString() << " / " << label.toStdString() << std::endl;
-                const QSet<QWidget *> shown = shownTopLevels();
-                ++s.pressed;
-                try {
-                    if (b)
-                        b->click();
-                    else
-                        a->trigger();
-                    settle();
-                } catch (const std::exception &e) {
-                    s.threw << QStringLiteral("%1 / %2: %3").arg(name, label, QString::fromUtf8(e.what()));
-                }
-                for (QWidget *t : shownTopLevels())
-                    if (t != w && !shown.contains(t)) {
-                        t->close();
-                        t->deleteLater();
-                    }
-                settle();
+                if (press(w, label, &s.threw))
+                    ++s.pressed;
             }
             button = QStringLiteral("(closing)");
-            if (w) {
-                if (auto *sheet = stale::savedGrid(w))
-                    sheet->MarkLoaded(); // nothing is asked as the window closes
-                delete w;
-            }
+            if (w)
+                press(w, button, &s.threw);
             for (QWidget *t : shownTopLevels())
                 if (!before.contains(t)) {
                     t->close();
@@ -389,9 +544,37 @@ protected:
                 }
             settle();
         }
-        closer.stop();
+        m_dialogs.stop();
         db::writeguard::disable();
         return s;
+    }
+
+    // The two workstations for each of these presses of a grid window with a
+    // case: what went wrong, by press.
+    QMap<QString, QString> stalePresses(const QMap<QString, QStringList> &writers)
+    {
+        QMap<QString, QString> failed;
+        answerDialogs([](QWidget *m) { return m->objectName() == QLatin1String("frmMain"); });
+        for (auto it = writers.cbegin(); it != writers.cend(); ++it) {
+            const stale::Case *c = gridCaseOf(it.key());
+            if (!c)
+                continue;
+            for (const QString &label : it.value()) {
+                QString pressFailed;
+                const auto pressB = [&](QWidget *b) {
+                    QStringList threw;
+                    if (!press(b, label, &threw))
+                        pressFailed = QStringLiteral("not enabled in the stale window");
+                    else if (!threw.isEmpty())
+                        pressFailed = threw.join(QLatin1Char('|'));
+                };
+                const QString why = stale::runPress(env, *c, label == QLatin1String("(opening)") ? nullptr : std::function(pressB));
+                if (!why.isEmpty() || !pressFailed.isEmpty())
+                    failed.insert(it.key() + QStringLiteral(" / ") + label, pressFailed.isEmpty() ? why : pressFailed);
+            }
+        }
+        m_dialogs.stop();
+        return failed;
     }
 
     stale::Env env;
@@ -401,6 +584,9 @@ protected:
     forms::Args m_sample;
     QString m_user;
     bool m_quantri = false;
+    QTimer m_dialogs;
+    QSet<QWidget *> m_confirmed;
+    int m_clicking = 0;
 };
 
 QString listed(const QVector<Finding> &found)
@@ -438,38 +624,236 @@ TEST_P(EveryButton, EveryButtonOfEveryWindowWritesThroughTheSharedSaves)
     EXPECT_TRUE(escapes.isEmpty()) << "writes outside the shared saves:" << listed(escapes).toStdString();
     EXPECT_TRUE(s.threw.isEmpty()) << "presses that let an exception out:\n  " << s.threw.join(QStringLiteral("\n  ")).toStdString();
 
-    // Every window whose buttons write keeps what another workstation saved:
-    // it has its case in the two-workstation table.
-    QSet<QString> covered;
-    for (const stale::Case &c : stale::cases())
-        covered.insert(c.form);
-    QStringList missing;
-    for (auto it = s.writers.cbegin(); it != s.writers.cend(); ++it) {
-        if (covered.contains(it.key()) || writesWithoutCase().contains(it.key()))
-            continue;
-        if (stale::ownedElsewhere().contains(it.key()))
-            std::cout << it.key().toStdString() << ": covered by " << stale::ownedElsewhere().value(it.key()).toStdString()
-                      << std::endl;
+    // Every press that writes keeps what another workstation saved: a grid
+    // window's save by its case, its other presses by the same two windows
+    // here; a window of no grid by a case of its own elsewhere, or a reason.
+    const Coverage cover = coverageOf(s.writers);
+    const QStringList &missing = cover.missing, &owed = cover.owed;
+    const QMap<QString, QStringList> &gridPresses = cover.gridPresses;
+    EXPECT_TRUE(missing.isEmpty()) << "writing presses with no two-workstation case:\n  " << missing.join(QStringLiteral("\n  ")).toStdString();
+    if (!owed.isEmpty())
+        std::cout << "known escapes awaiting their case with their fix: " << owed.join(QStringLiteral(", ")).toStdString() << std::endl;
+    // The sweep deleted and changed whatever its presses reached: the two workstations start anew.
+    QMap<QString, QString> failed;
+    onNewInstitution([&] { failed = stalePresses(gridPresses); });
+    std::cout << "writing presses run by two workstations:";
+    for (auto it = gridPresses.cbegin(); it != gridPresses.cend(); ++it)
+        std::cout << " " << it.key().toStdString() << " (" << it.value().join(QStringLiteral(", ")).toStdString() << ")";
+    std::cout << std::endl;
+    QStringList faults;
+    for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
+        const QString line = it.key() + QStringLiteral(": ") + it.value();
+        if (knownEscapes().contains(it.key()))
+            std::cout << "known escape, stale: " << line.toStdString() << std::endl;
         else
-            missing << it.key() + QStringLiteral(" (") + it.value().join(QStringLiteral(", ")) + QLatin1Char(')');
+            faults << line;
     }
-    EXPECT_TRUE(missing.isEmpty()) << "windows whose buttons write with no two-workstation case:\n  "
-                                   << missing.join(QStringLiteral("\n  ")).toStdString();
-    // A grid window's case runs its Save; its other writing presses are shown until each has its own.
+    EXPECT_TRUE(faults.isEmpty()) << "presses of a stale window that lost what another workstation saved:\n  "
+                                  << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// Every key of the main window's menus, triggered on the generated
+// institution under the guard: once with the trees on a class, a section, a
+// unit and a room group, each chosen list holding one row, and once with
+// the trees on their upper nodes (a course year, a term), as the keys ask
+// for either. The windows a key opens are swept on their own and closed
+// here; its dialogs are confirmed as a press's are.
+TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
+{
+    modRpt::RegisterShowRoutines();
+    const QString maL = env.pick(QStringLiteral("SELECT MIN(MaL) FROM Sinhvien WHERE MaL LIKE 'C%'"));
+    const QString maSV = env.pick(QStringLiteral("SELECT MIN(MaSV) FROM Sinhvien WHERE MaL = '%1'").arg(maL));
+    const QString section = env.pick(QStringLiteral("SELECT MIN(MaLHP) FROM SinhvienLopHP"));
+    const QString maGV = env.pick(QStringLiteral("SELECT MIN(MaGV) FROM Giaovien"));
+    const QString maPH = env.pick(QStringLiteral("SELECT MIN(MaPH) FROM Phonghoc"));
+    const QString maDV = env.pick(QStringLiteral("SELECT MaDV FROM Giaovien WHERE MaGV = '%1'").arg(maGV));
+    const QString maNP = env.pick(QStringLiteral("SELECT MaNP FROM Phonghoc WHERE MaPH = '%1'").arg(maPH));
+
+    QPointer<frmMain> w(static_cast<frmMain *>(forms::create(QStringLiteral("frmMain"))));
+    ASSERT_TRUE(w);
+    for (QTimer *t : {w->Timer1, w->Timer2, w->timNetRenew})
+        t->stop();
+    w->show();
+    settle();
+    report::setPreviewHost([](QWidget *p, const QString &, const QString &) { delete p; });
+    const QList<QMdiSubWindow *> lists = w->MDITab->subWindowList();
+    // What a key opened is closed; the list windows stay.
+    const auto closeOpened = [&](const QSet<QWidget *> &shown) {
+        for (QMdiSubWindow *sub : w->MDITab->subWindowList())
+            if (!lists.contains(sub)) {
+                if (auto *sheet = sub->widget() ? stale::savedGrid(sub->widget()) : nullptr)
+                    sheet->MarkLoaded();
+                delete sub;
+            }
+        for (QWidget *t : shownTopLevels())
+            if (t != w && !shown.contains(t)) {
+                t->close();
+                t->deleteLater();
+            }
+        settle();
+    };
+
+    QString key;
+    QVector<Finding> violations;
+    QStringList writers, shut;
+    QSet<QString> seen;
+    db::writeguard::enable(
+        [&](const db::writeguard::Write &wr) {
+            if (!key.isEmpty() && !seen.contains(key + wr.statement)) {
+                seen.insert(key + wr.statement);
+                violations.append({QStringLiteral("frmMain"), key, wr.statement});
+            }
+        },
+        [&](const db::writeguard::Write &) {
+            if (!key.isEmpty() && !writers.contains(key))
+                writers << key;
+        });
+    answerDialogs([&w](QWidget *m) { return m == w; });
+
+    const auto choose = [&](bool leaves) {
+        key.clear();
+        w->ChonTab(2);
+        gBacDTLHP = QStringLiteral("C");
+        gKeyLHP = leaves ? section : section.left(3);
+        w->bmTreeLHP->setSelectedNode(w->bmTreeLHP->FindKey(gBacDTLHP + gKeyLHP));
+        w->ChonTab(3);
+        gKeyDV = maDV;
+        w->ChonTab(4);
+        gKeyNP = maNP;
+        w->ChonTab(1);
+        gKeyLSH = leaves ? maL : maL.left(3);
+        w->bmTreeLSH->setSelectedNode(w->bmTreeLSH->FindKey(gKeyLSH));
+        for (auto [grid, data] : {std::pair{w->GridDS, maSV}, {w->GridDSLHP, maSV + section}, {w->GridDSGV, maGV}, {w->GridDSPH, maPH}}) {
+            grid->ClearRows();
+            w->AddChosenRow(grid, data, data);
+        }
+        settle();
+    };
+    // The keys of a list act on its current row: the first, once the list has loaded.
+    const auto pointRows = [&] {
+        QElapsedTimer t;
+        t.start();
+        for (int tab = 1; tab <= 4; ++tab)
+            if (QWidget *list = w->listWindow(tab)) {
+                while (list->property("loading").toBool() && t.elapsed() < 30000)
+                    settle();
+                if (bmSheet *g = mainlists::grid(list); g && g->Rows() > 0 && g->Row() <= 0)
+                    g->setRow(1);
+            }
+    };
+    QStringList threw;
+    int triggered = 0;
+    for (bool leaves : {true, false}) {
+        choose(leaves);
+        for (const QString &k : w->bmCmdBar1->itemKeys()) {
+            if (keysNotTriggered().contains(k) || !w)
+                continue;
+            QAction *a = w->bmCmdBar1->action(k);
+            if (!a || !a->isEnabled()) {
+                if (leaves)
+                    shut << k;
+                continue;
+            }
+            pointRows();
+            key = k;
+            ++triggered;
+            const QSet<QWidget *> shown = shownTopLevels();
+            try {
+                a->trigger();
+                settle();
+            } catch (const std::exception &e) {
+                threw << k + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            }
+            key.clear();
+            if (!w)
+                break;
+            closeOpened(shown);
+        }
+    }
+    db::writeguard::disable();
+    ASSERT_TRUE(w) << "a key closed the main window";
+
+    // A key that writes through a list window of the main window (its Delete
+    // of the current student, say) runs stale: the list loaded, another
+    // workstation's window of that list changes the row and saves, the key
+    // acts on the row in the stale list.
+    const QHash<QString, int> listTabs{
+        {QStringLiteral("frmDS"), 1}, {QStringLiteral("frmDSLHP"), 2}, {QStringLiteral("frmDSGV"), 3}, {QStringLiteral("frmDSPH"), 4}};
+    QStringList staleFaults, ranStale;
+    for (const QString &k : std::as_const(writers)) {
+        const frmMain::MenuCommand *command = frmMain::command(k);
+        for (const QString &form : command ? command->forms : QStringList()) {
+            const stale::Case *c = gridCaseOf(form);
+            const int tab = listTabs.value(form);
+            if (!c || !tab)
+                continue;
+            const auto load = [&](const forms::Args &args) -> QWidget * {
+                const QString node = args.value(QStringLiteral("Key"));
+                bmTreeView *trees[] = {w->bmTreeLSH, w->bmTreeLHP, w->bmTreeDV, w->bmTreeNP};
+                QString *globals[] = {&gKeyLSH, &gKeyLHP, &gKeyDV, &gKeyNP};
+                w->ChonTab(tab);
+                if (tab == 2)
+                    gBacDTLHP = args.value(QStringLiteral("BacDT"), QStringLiteral("C"));
+                *globals[tab - 1] = node;
+                trees[tab - 1]->setSelectedNode(trees[tab - 1]->FindKey(tab == 2 ? gBacDTLHP + node : node));
+                settle();
+                return w->listWindow(tab);
+            };
+            const auto trigger = [&](QWidget *) {
+                const QSet<QWidget *> shown = shownTopLevels();
+                if (QAction *a = w->bmCmdBar1->action(k); a && a->isEnabled()) {
+                    a->trigger();
+                    settle();
+                }
+                closeOpened(shown);
+            };
+            const QString why = stale::runPress(env, *c, trigger, load);
+            ranStale << k;
+            if (!why.isEmpty())
+                staleFaults << k + QStringLiteral(" (") + form + QStringLiteral("): ") + why;
+        }
+    }
+    m_dialogs.stop();
+    report::setPreviewHost({});
+    delete w;
+    settle();
+    std::cout << "menu keys run by two workstations: " << ranStale.join(QStringLiteral(", ")).toStdString() << std::endl;
+    // Any other writing key writes through the windows it opens, whose presses have their cases.
     QStringList uncovered;
-    for (auto it = s.writers.cbegin(); it != s.writers.cend(); ++it) {
-        if (stale::ownedElsewhere().contains(it.key()))
-            continue;
-        for (const QString &b : it.value())
-            if (!covered.contains(it.key()) || (b != QLatin1String("cmdSave") && b != QLatin1String("cmdLuu")))
-                uncovered << it.key() + QStringLiteral(" / ") + b;
+    for (const QString &k : std::as_const(writers)) {
+        const frmMain::MenuCommand *command = frmMain::command(k);
+        bool opensWindow = false;
+        for (const QString &form : command ? command->forms : QStringList())
+            opensWindow = opensWindow || !listTabs.contains(form);
+        if (!ranStale.contains(k) && !opensWindow)
+            uncovered << k;
     }
-    std::cout << "writing presses without a two-workstation case of their own: " << uncovered.join(QStringLiteral(", ")).toStdString()
-              << std::endl;
+    EXPECT_TRUE(uncovered.isEmpty()) << "menu keys that write with no two-workstation case: " << uncovered.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(staleFaults.isEmpty()) << "menu keys that lost what another workstation saved:\n  "
+                                       << staleFaults.join(QStringLiteral("\n  ")).toStdString();
+
+    std::cout << "menu keys triggered: " << triggered << "; writing: " << writers.join(QStringLiteral(", ")).toStdString()
+              << "; disabled: " << shut.join(QStringLiteral(", ")).toStdString() << std::endl;
+    // A key whose window has a known escape of its own writes through it.
+    QVector<Finding> escapes;
+    for (const Finding &f : std::as_const(violations)) {
+        bool known = false;
+        if (const frmMain::MenuCommand *c = frmMain::command(f.button))
+            for (const QString &form : c->forms)
+                for (auto it = knownEscapes().cbegin(); it != knownEscapes().cend(); ++it)
+                    known = known || it.key().startsWith(form + QStringLiteral(" / "));
+        if (known)
+            std::cout << "known escape through its window: " << f.button.toStdString() << std::endl;
+        else
+            escapes << f;
+    }
+    EXPECT_TRUE(escapes.isEmpty()) << "writes outside the shared saves:" << listed(escapes).toStdString();
+    EXPECT_TRUE(threw.isEmpty()) << "keys that let an exception out:\n  " << threw.join(QStringLiteral("\n  ")).toStdString();
 }
 
 // A window whose button writes straight to a shared table is caught, named
-// with its button and statement; the same write through a scope is not.
+// with its button and statement; the same write through a scope is not, but
+// a press without a two-workstation case is named either way.
 TEST_P(EveryButton, AWindowWritingOutsideTheSavesIsCaught)
 {
     forms::registerForm(QStringLiteral("frmGuardProbe"), {}, [](const forms::Args &) {
@@ -499,6 +883,107 @@ TEST_P(EveryButton, AWindowWritingOutsideTheSavesIsCaught)
     EXPECT_EQ(s.violations.at(0).button, QStringLiteral("cmdGhi"));
     EXPECT_TRUE(s.violations.at(0).statement.startsWith(QLatin1String("UPDATE Lop SET"))) << s.violations.at(0).statement.toStdString();
     EXPECT_EQ(s.writers.value(QStringLiteral("frmGuardProbe")), (QStringList{QStringLiteral("cmdGhi"), QStringLiteral("cmdLuu")}));
+    // Neither press has a two-workstation case: both are named, the scoped one too.
+    EXPECT_EQ(coverageOf(s.writers).missing,
+              (QStringList{QStringLiteral("frmGuardProbe / cmdGhi"), QStringLiteral("frmGuardProbe / cmdLuu")}));
+}
+
+// The rooms of a group with their notes, saved through the grid save; its
+// Delete empties the current room's note, compared as the save compares, or
+// (blind) straight by its code, under a scope, as a faulty window would.
+QWidget *staleProbe(const forms::Args &args, bool compared)
+{
+    auto *w = new QWidget;
+    auto *layout = new QVBoxLayout(w);
+    auto *grid = new bmSheet(w);
+    const int colMa = grid->AddColumn(QStringLiteral("MaPH"), QStringLiteral("Mã phòng"));
+    const int colGhichu = grid->AddColumn(QStringLiteral("Ghichu"), QStringLiteral("Ghi chú"));
+    auto rows = std::make_shared<gridsave::GridRows>();
+    rows->bind(grid, {colMa}, {{QStringLiteral("Ghichu"), colGhichu}}, [grid, colMa](int r) { return grid->CellText(r, colMa); });
+    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT MaPH, Ghichu FROM Phonghoc WHERE MaNP = ? ORDER BY MaPH"),
+                                               {args.value(QStringLiteral("Key"))});
+    for (int i = 0; i < rs.RecordCount(); ++i) {
+        const int r = grid->AddRow();
+        grid->setCellText(r, colMa, rs.at(i, 0).toString());
+        grid->setCellText(r, colGhichu, rs.at(i, 1).toString());
+    }
+    grid->setEditable(true);
+    grid->MarkLoaded();
+    gridsave::Columns columns;
+    columns.table = QStringLiteral("Phonghoc");
+    columns.keys = {QStringLiteral("MaPH")};
+    columns.columns = {{QStringLiteral("Ghichu")}};
+    columns.lockTable = QStringLiteral("Phonghoc");
+    columns.lockKey = QStringLiteral("MaPH");
+    gridsave::Table table = gridsave::columnsTable(columns, QStringLiteral("%1 đã được sửa ở máy khác."));
+    table.remove = [](const gridsave::Row &r) {
+        gConnection.exec(QStringLiteral("UPDATE Phonghoc SET Ghichu = NULL WHERE MaPH = ?"), {r.key.value(0)});
+    };
+    const auto run = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const db::DbError &e) {
+            modMessage::MsgWarning(e.text());
+        }
+    };
+    auto *save = new QPushButton(QStringLiteral("Lưu"), w);
+    save->setObjectName(QStringLiteral("cmdSave"));
+    QObject::connect(save, &QPushButton::clicked, [=] {
+        run([&] {
+            rows->save(table);
+            ShowSuccess(QStringLiteral("Lưu xong"));
+        });
+    });
+    auto *del = new QPushButton(QStringLiteral("Xóa"), w);
+    del->setObjectName(QStringLiteral("cmdDel"));
+    QObject::connect(del, &QPushButton::clicked, [=] {
+        const int r = grid->Row();
+        if (r <= 0)
+            return;
+        run([&] {
+            if (compared) {
+                gridsave::erase(table, {rows->loadedRow(r, {QStringLiteral("Ghichu")})});
+                return;
+            }
+            db::Transaction tx(gConnection);
+            const db::WriteScope scope(gConnection, QStringLiteral("probe"));
+            table.remove(rows->loadedRow(r, {QStringLiteral("Ghichu")}));
+            tx.commit();
+        });
+    });
+    layout->addWidget(grid);
+    layout->addWidget(save);
+    layout->addWidget(del);
+    return w;
+}
+
+// The two workstations find a press that writes over what another saved
+// since its window loaded, though its write is the shared machinery's, and
+// pass the same press once it compares.
+TEST_P(EveryButton, AStalePressThatLosesAnotherWorkstationsRowIsCaught)
+{
+    for (const bool compared : {false, true}) {
+        SCOPED_TRACE(compared ? "compared" : "blind");
+        const QString form = QStringLiteral("frmStaleProbe%1").arg(int(compared));
+        forms::registerForm(form, {}, [compared](const forms::Args &args) { return staleProbe(args, compared); });
+        stale::Case c;
+        c.form = form;
+        c.col = 2;
+        c.args = [](stale::Env &e) {
+            return forms::Args{{QStringLiteral("Key"), e.pick(QStringLiteral("SELECT MaNP FROM Phonghoc GROUP BY MaNP HAVING count(*) >= 2 ORDER BY MaNP"))}};
+        };
+        answerDialogs([](QWidget *) { return false; });
+        QStringList threw;
+        const QString why = stale::runPress(env, c, [&](QWidget *b) { EXPECT_TRUE(press(b, QStringLiteral("cmdDel"), &threw)); });
+        m_dialogs.stop();
+        EXPECT_TRUE(threw.isEmpty()) << threw.join(QLatin1Char('|')).toStdString();
+        if (compared) {
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+            EXPECT_TRUE(m_boxes.last().contains(QStringLiteral("ở máy khác"))) << m_boxes.last().toStdString();
+        } else {
+            EXPECT_TRUE(why.startsWith(QStringLiteral("A's value \"Ghi A\" became"))) << why.toStdString();
+        }
+    }
 }
 
 CAD_DB_TEST(EveryButton);
