@@ -322,6 +322,7 @@ void frmRight::lstUser_Click()
         showAllNodes();
     const modRight::Account a = modRight::LoadAccount(item->text());
     m_shown = a.name;
+    m_loaded = a;
     showAccount(a);
 }
 
@@ -368,6 +369,7 @@ modRight::Edit frmRight::edit() const
     modRight::Edit e;
     e.adding = UserMoi;
     e.selected = m_shown;
+    e.loaded = m_loaded;
     e.name = txtUser->text();
     e.fullName = txtName->text();
     e.password = txtPass->text();
@@ -397,9 +399,12 @@ bool frmRight::cmdLuu_Click()
         }
     const modRight::Edit e = edit();
     modRight::Refusal r;
-    {
+    try {
         listwin::BusyScope busy([this](bool idle) { SetBusy(idle); });
         r = modRight::Save(e);
+    } catch (const recordsave::Stale &stale) {
+        offerReload(stale);
+        return false;
     }
     if (r) {
         modMessage::MsgWarning(r.text);
@@ -433,9 +438,12 @@ void frmRight::cmdXoa_Click()
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa user hiện tại?")))
         return;
     modRight::Refusal r;
-    {
+    try {
         listwin::BusyScope busy([this](bool idle) { SetBusy(idle); });
-        r = modRight::Delete(name);
+        r = modRight::Delete(name, m_loaded);
+    } catch (const recordsave::Stale &stale) {
+        offerReload(stale);
+        return;
     }
     if (r) {
         modMessage::MsgWarning(r.text);
@@ -450,6 +458,17 @@ void frmRight::cmdXoa_Click()
     if (lstUser->count() > 0)
         lstUser_Click();
     ShowSuccess(QStringLiteral("Xóa xong"));
+}
+
+void frmRight::offerReload(const recordsave::Stale &stale)
+{
+    if (!modMessage::MsgYesNo(recordsave::reloadQuestion(stale, recordsave::notSavedText())))
+        return;
+    // Save and Delete act only while the list agrees with the boxes: the list's account is the one shown.
+    if (stale.kind() == recordsave::Stale::Deleted)
+        LoadUsers();
+    else
+        lstUser_Click();
 }
 
 void frmRight::chkDoichung_Click()

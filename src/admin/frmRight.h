@@ -3,6 +3,7 @@
 // scopes: home classes, course sections, units and room groups. The trees
 // offer what the signed-in account may hand out.
 #include "admin/modRight.h"
+#include "shared/RecordSave.h"
 
 #include <QDialog>
 
@@ -88,4 +89,8 @@ private:
     QHash<int, bool> m_fixed;
     // The stored name of the account the boxes show ("" for none).
     QString m_shown;
+    // That account as it was loaded: Save and Delete act only while it is stored so.
+    modRight::Account m_loaded;
+    // After a refused stale save or delete: asks, and reloads the account (or the list).
+    void offerReload(const recordsave::Stale &stale);
 };

@@ -1,11 +1,14 @@
 #include "admin/modRight.h"
 
 #include "shared/Globals.h"
+#include "shared/RecordSave.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
 #include "shared/modHethong.h"
 
 #include <functional>
+#include <optional>
 
 namespace modRight {
 
@@ -66,6 +69,33 @@ QHash<QString, QString> parentLinks(Grant g)
                             up.insert(db::Value(q.value(0)).toString().toUpper(), db::Value(q.value(1)).toString());
                         });
     return up;
+}
+
+// The account as the comparison sees it: its name's row and the codes it is
+// granted in each table, by upper-case code.
+recordsave::Snapshot snapshotOf(const Account &a)
+{
+    recordsave::Snapshot s;
+    if (a.name.isEmpty())
+        return s;
+    s.insert(QStringLiteral("name"), a.fullName);
+    s.insert(QStringLiteral("quantri"), a.quantri);
+    s.insert(QStringLiteral("doichung"), a.doichung);
+    for (Grant g : kAllGrants)
+        for (const QString &upper : a.granted[size_t(g)].keys())
+            s.insert(GrantTable(g) + QLatin1Char('/') + upper, 1);
+    return s;
+}
+
+// Inside the save's (delete's) transaction: the account is stored as the
+// editor loaded it, held until the transaction ends; else recordsave::Stale.
+void requireAccountAsLoaded(const QString &name, const Account &loaded, bool deleting)
+{
+    // Loaded as no account, or as another one: nothing of this name to compare.
+    if (loaded.name.isEmpty() || loaded.name.compare(name, Qt::CaseInsensitive) != 0)
+        throw recordsave::Stale(recordsave::Stale::Deleted, name);
+    recordsave::requireAsLoaded(gConnection, QStringLiteral("Users"), QStringLiteral("MaUser"), loaded.name, snapshotOf(loaded),
+                                [&loaded] { return snapshotOf(LoadAccount(loaded.name)); }, deleting);
 }
 
 QString refusedAdministrator()
@@ -252,11 +282,17 @@ Refusal Save(Edit e)
     if (!mayAdminister())
         return {QStringLiteral("Không được phân quyền sử dụng."), {}};
     const Grantable grantable = GrantableBy(gMaUser);
+    // An add has no stored account to compare: its writes are the record save's.
+    std::optional<db::WriteScope> scope;
     if (e.adding) {
+        // An account added meanwhile under the same name is refused, never written over.
         if (!gConnection.scalar(QStringLiteral("SELECT MaUser FROM Users WHERE MaUser = ?"), {e.name}).isNull())
             return {QStringLiteral("Tên user đã tồn tại."), QStringLiteral("txtUser")};
         if (modHethong::TeacherLoginTaken(e.name))
             return {QStringLiteral("Tên user trùng với mã giáo viên."), QStringLiteral("txtUser")};
+        scope.emplace(gConnection, QStringLiteral("record save: Users"));
+    } else {
+        requireAccountAsLoaded(e.name, e.loaded, false);
     }
     const db::Recordset stored = gConnection.query(
         QStringLiteral("SELECT MaUser, Quantri, Name, Doichung FROM Users WHERE MaUser = ?") + forUpdate(), {e.name});
@@ -347,7 +383,7 @@ Refusal Save(Edit e)
     return {};
 }
 
-Refusal Delete(const QString &name)
+Refusal Delete(const QString &name, const Account &loaded)
 {
     const QString a = name.trimmed();
     if (a.isEmpty())
@@ -358,6 +394,7 @@ Refusal Delete(const QString &name)
     lockAccounts();
     if (!mayAdminister())
         return {QStringLiteral("Không được phân quyền sử dụng."), {}};
+    requireAccountAsLoaded(a, loaded, true);
     const bool administrator =
         gConnection.scalar(QStringLiteral("SELECT Quantri FROM Users WHERE MaUser = ?") + forUpdate(), {a}).toBool();
     const Grantable grantable = GrantableBy(gMaUser);

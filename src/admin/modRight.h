@@ -92,6 +92,9 @@ struct Edit {
     // For each table: the codes of the nodes the editor offered, and those ticked.
     std::array<QSet<QString>, kGrants> shown; // upper case
     std::array<Codes, kGrants> ticked;
+    // The account as the editor loaded it (LoadAccount), compared with the
+    // stored one before anything is written; unused when adding.
+    Account loaded;
 };
 
 // Checks and writes the account, its rights and scopes and its log entry in
@@ -103,13 +106,18 @@ struct Edit {
 // administrator's account and sets the password, the full name or the
 // "Nhập điểm đối chứng" flag only of an account it may grant whole (MayGrantWhole).
 // A new name must be free among staff names and teacher logins. A ticked unit or room group also grants the groups above it.
-// Runs on the shared connection; throws db::DbError when the database fails.
+// An account changed or deleted on another workstation since the editor
+// loaded it is not written: throws recordsave::Stale; a save never makes an
+// account again that was deleted meanwhile. Runs on the shared connection;
+// throws db::DbError when the database fails.
 Refusal Save(Edit e);
 
 // Deletes the account with its rights and scopes, keeping its log rows; one
 // transaction with its log entry. Refused for "admin", for the last holder of
 // HT_RIGHT, for an account that grade entry or fee collection rows name, and
-// for a non-administrator over an account it may not grant whole.
-Refusal Delete(const QString &name);
+// for a non-administrator over an account it may not grant whole. loaded is the
+// account as the editor showed it: throws recordsave::Stale, deleting nothing,
+// when the stored one differs or is gone.
+Refusal Delete(const QString &name, const Account &loaded);
 
 } // namespace modRight

@@ -327,6 +327,7 @@ TEST_P(Rights, ANonAdministratorTakesOverOnlyAccountsItCouldGrantWhole)
     const auto save = [](const QString &name, const std::function<void(modRight::Edit &)> &change) {
         modRight::Edit e;
         e.selected = name;
+        e.loaded = modRight::LoadAccount(e.selected);
         e.fullName = QStringLiteral("Người ") + name;
         const modRight::Account a = modRight::LoadAccount(name);
         for (Grant g : modRight::kAllGrants)
@@ -344,7 +345,7 @@ TEST_P(Rights, ANonAdministratorTakesOverOnlyAccountsItCouldGrantWhole)
         EXPECT_EQ(save(rich, rename), "Chỉ được đổi họ tên " + richer);
         EXPECT_EQ(save(rich, flag), "Chỉ được đổi lựa chọn 'Nhập điểm đối chứng' " + richer);
         // Deleting it to make it again under the same name is a takeover too.
-        EXPECT_EQ(modRight::Delete(rich).text, "Chỉ được xóa tài khoản có các quyền và phạm vi mà bạn cũng cấp được.");
+        EXPECT_EQ(modRight::Delete(rich, modRight::LoadAccount(rich)).text, "Chỉ được xóa tài khoản có các quyền và phạm vi mà bạn cũng cấp được.");
         modRight::Edit again;
         again.adding = true;
         again.name = rich;
@@ -371,7 +372,7 @@ TEST_P(Rights, ANonAdministratorTakesOverOnlyAccountsItCouldGrantWhole)
               QString());
     EXPECT_EQ(modLogin::FindAccount("poor", "chiem").kind, modLogin::AccountKind::Staff);
     EXPECT_EQ(value("SELECT Name || '/' || CAST(Doichung AS TEXT) FROM Users WHERE MaUser = 'poor'").toString(), "Nghèo/1");
-    EXPECT_EQ(modRight::Delete("poor").text, QString());
+    EXPECT_EQ(modRight::Delete("poor", modRight::LoadAccount("poor")).text, QString());
 }
 
 TEST_P(Rights, KeysMoveTheShownAccountAndSaveAndDeleteActOnIt)
@@ -421,11 +422,12 @@ TEST_P(Rights, TheAdministrationRightAlwaysHasAHolder)
     // "admin" always keeps the right, whatever the boxes say.
     modRight::Edit e;
     e.selected = "admin";
+    e.loaded = modRight::LoadAccount(e.selected);
     e.fullName = "Quản trị";
     ASSERT_FALSE(modRight::Save(e));
     EXPECT_EQ(rights("admin"), QStringList{"HT_RIGHT"});
     EXPECT_EQ(value("SELECT Quantri FROM Users WHERE MaUser = 'admin'").toInt(), 1);
-    EXPECT_EQ(modRight::Delete("Admin").text, "Không thể xóa user Admin.");
+    EXPECT_EQ(modRight::Delete("Admin", modRight::LoadAccount("Admin")).text, "Không thể xóa user Admin.");
 
     // Without "admin", the last holder cannot lose the right, by a save or a delete.
     account("boss", "b", true, {"HT_RIGHT", "QL_DKHP"});
@@ -438,20 +440,23 @@ TEST_P(Rights, TheAdministrationRightAlwaysHasAHolder)
         "Sau khi xóa user hiện tại chức năng 'Phân quyền sử dụng' không được phân quyền cho bất kỳ user nào.";
     e = {};
     e.selected = "chi";
+    e.loaded = modRight::LoadAccount(e.selected);
     e.fullName = "Chi";
     ASSERT_FALSE(modRight::Save(e)); // boss still holds it
     EXPECT_TRUE(rights("chi").isEmpty());
     e.selected = "boss";
+    e.loaded = modRight::LoadAccount(e.selected);
     e.ticked[size_t(Grant::Chucnang)] = modRight::codes({"QL_DKHP"});
     EXPECT_EQ(modRight::Save(e).text, lastHolder);
     EXPECT_EQ(rights("boss"), (QStringList{"HT_RIGHT", "QL_DKHP"})) << "a refused save writes nothing";
-    EXPECT_EQ(modRight::Delete("boss").text, lastHolderDelete);
+    EXPECT_EQ(modRight::Delete("boss", modRight::LoadAccount("boss")).text, lastHolderDelete);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Users WHERE MaUser = 'boss'"), 1);
     // Given to another account first, it can go.
     e.selected = "chi";
+    e.loaded = modRight::LoadAccount(e.selected);
     e.ticked[size_t(Grant::Chucnang)] = modRight::codes({"HT_RIGHT"});
     ASSERT_FALSE(modRight::Save(e));
-    ASSERT_FALSE(modRight::Delete("boss"));
+    ASSERT_FALSE(modRight::Delete("boss", modRight::LoadAccount("boss")));
     EXPECT_EQ(rights("chi"), QStringList{"HT_RIGHT"});
 }
 
@@ -499,6 +504,7 @@ TEST_P(Rights, ANonAdministratorHandsOutOnlyWhatItHoldsAndResetsOnlyWhatItSees)
     for (const auto &b : beyond) {
         modRight::Edit e;
         e.selected = "minh";
+        e.loaded = modRight::LoadAccount(e.selected);
         e.fullName = "Người minh";
         e.ticked[size_t(Grant::Chucnang)] = modRight::codes({"QL_KQHT", "HT_BC"});
         e.ticked[size_t(b.grant)] = modRight::codes(b.codes);
@@ -516,11 +522,12 @@ TEST_P(Rights, ANonAdministratorHandsOutOnlyWhatItHoldsAndResetsOnlyWhatItSees)
     // An administrator's account is an administrator's to change.
     modRight::Edit e;
     e.selected = "boss";
+    e.loaded = modRight::LoadAccount(e.selected);
     e.fullName = "Boss";
     e.password = "new";
     const QString refusal = "Chỉ quản trị hệ thống mới được sửa hoặc xóa tài khoản quản trị.";
     EXPECT_EQ(modRight::Save(e).text, refusal);
-    EXPECT_EQ(modRight::Delete("boss").text, refusal);
+    EXPECT_EQ(modRight::Delete("boss", modRight::LoadAccount("boss")).text, refusal);
     EXPECT_EQ(modLogin::FindAccount("boss", "b").kind, modLogin::AccountKind::Staff);
 }
 
@@ -528,7 +535,7 @@ TEST_P(Rights, DeletingKeepsTheLogAndRefusesAnAccountThatEnteredGrades)
 {
     account("thu", "t", false, {"QL_DKHP"}, {"C12ABC01"});
     row("Nhapdiem", {{"MaLHP", "121KTO010101"}, {"MaUser", "THU"}, {"Thoigian", QDateTime(QDate(2025, 5, 1), QTime(8, 0))}});
-    EXPECT_EQ(modRight::Delete("thu").text, "Không thể xóa vì user đã nhập điểm hoặc học phí.");
+    EXPECT_EQ(modRight::Delete("thu", modRight::LoadAccount("thu")).text, "Không thể xóa vì user đã nhập điểm hoặc học phí.");
     EXPECT_EQ(rights("thu"), QStringList{"QL_DKHP"});
     EXPECT_EQ(classes("thu"), QStringList{"C12ABC01"});
 
@@ -552,3 +559,90 @@ TEST_P(Rights, DeletingKeepsTheLogAndRefusesAnAccountThatEnteredGrades)
 CAD_DB_TEST(Rights);
 
 } // namespace
+
+TEST_P(Rights, TwoWorkstationsOnOneAccountNeverLoseWhatTheOtherSaved)
+{
+    account("minh", "m", false, {"QL_DKHP"}, {"C12ABC01"});
+    auto a = open(), b = open();
+    choose(*a, "minh");
+    choose(*b, "minh");
+    const QString changed = "Hồ sơ này đã được sửa ở máy khác sau khi bạn mở.";
+    const QString deleted = "Hồ sơ này đã bị xóa ở máy khác.";
+    const auto stored = [this] {
+        return value("SELECT Name || '/' || CAST(Doichung AS TEXT) FROM Users WHERE MaUser = 'minh'").toString();
+    };
+
+    // A saves a new name; B, loaded before, saves its own over it: refused, A's stays.
+    a->txtName->setText("Minh A");
+    ASSERT_TRUE(a->cmdLuu_Click()) << messages.join(" / ").toStdString();
+    messages.clear();
+    b->txtName->setText("Minh B");
+    b->txtPass->setText("chiem");
+    answers = {false};
+    EXPECT_FALSE(b->cmdLuu_Click());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(changed)) << messages[0].toStdString();
+    EXPECT_EQ(stored(), "Minh A/0");
+    EXPECT_EQ(modLogin::FindAccount("minh", "chiem").kind, modLogin::AccountKind::None);
+    EXPECT_EQ(b->txtName->text(), "Minh B") << "No keeps what B typed";
+
+    // Nor may B's stale Delete remove it; Yes shows B the stored account.
+    messages.clear();
+    answers = {true, true};
+    b->cmdXoa_Click();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].startsWith(changed)) << messages[1].toStdString();
+    EXPECT_EQ(stored(), "Minh A/0");
+    EXPECT_EQ(b->txtName->text(), "Minh A");
+
+    // A change of the rights rows alone makes B stale as well.
+    tick(*a, Grant::Chucnang, "QL_KQHT");
+    ASSERT_TRUE(a->cmdLuu_Click());
+    const QStringList rightsByA = rights("minh");
+    ASSERT_TRUE(rightsByA.contains("QL_KQHT"));
+    messages.clear();
+    b->chkDoichung->setChecked(true);
+    answers = {false};
+    EXPECT_FALSE(b->cmdLuu_Click());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(changed)) << messages[0].toStdString();
+    EXPECT_EQ(rights("minh"), rightsByA);
+    EXPECT_EQ(classes("minh"), QStringList{"C12ABC01"});
+    EXPECT_EQ(stored(), "Minh A/0");
+
+    // Deleted on A, B's Save (with a password, enough to make an account) and
+    // Delete are refused: the account is not made again.
+    a->cmdXoa_Click();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Users WHERE MaUser = 'minh'"), 0);
+    messages.clear();
+    b->txtPass->setText("chiem");
+    answers = {false};
+    EXPECT_FALSE(b->cmdLuu_Click());
+    answers = {true, false};
+    b->cmdXoa_Click();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[0].startsWith(deleted)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[2].startsWith(deleted)) << messages[2].toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Users WHERE MaUser = 'minh'"), 0);
+    for (const char *t : {"Rights", "RightsLop"})
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE MaUser = 'minh'").arg(QLatin1String(t))), 0) << t;
+    // Yes reloads the list without it.
+    answers = {true};
+    EXPECT_FALSE(b->cmdLuu_Click());
+    EXPECT_TRUE(b->lstUser->findItems("minh", Qt::MatchExactly).isEmpty());
+
+    // Both add one name: the second add is refused, not written over the first.
+    a->cmdThem_Click();
+    b->cmdThem_Click();
+    for (auto *w : {a.get(), b.get()}) {
+        w->txtUser->setText("vy");
+        w->txtPass->setText(w == a.get() ? "pa" : "pb");
+        w->txtName->setText(w == a.get() ? "Vy A" : "Vy B");
+    }
+    ASSERT_TRUE(a->cmdLuu_Click());
+    messages.clear();
+    EXPECT_FALSE(b->cmdLuu_Click());
+    EXPECT_EQ(messages, QStringList{"Tên user đã tồn tại."});
+    EXPECT_EQ(value("SELECT Name FROM Users WHERE MaUser = 'vy'").toString(), "Vy A");
+    EXPECT_EQ(modLogin::FindAccount("vy", "pa").kind, modLogin::AccountKind::Staff);
+}

@@ -123,7 +123,8 @@ const QHash<QString, QString> &coveredElsewhere()
         {QStringLiteral("frmTinhtrang / cmdOk"), QStringLiteral("StatusChange.AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten")},
         {QStringLiteral("frmTinhtrang / cmdDel"), QStringLiteral("StatusChange.ACancelOfAStudentChangedElsewhereIsRefusedAndNotWritten")},
         {QStringLiteral("frmOptTongketHK / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")},
-        {QStringLiteral("frmOptTongketNH / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")}};
+        {QStringLiteral("frmOptTongketNH / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")},
+        {QStringLiteral("frmRight / *"), QStringLiteral("Rights.TwoWorkstationsOnOneAccountNeverLoseWhatTheOtherSaved")}};
     return presses;
 }
 
@@ -171,9 +172,7 @@ const QHash<QString, QString> &knownEscapes()
         {QStringLiteral("frmOption / cmdSave"), QStringLiteral("fixed by the list columns' settings through the grid save")},
         {QStringLiteral("frmOption / cmdOK"), QStringLiteral("fixed by the list columns' settings through the grid save")},
         {QStringLiteral("frmFilterDK / cmdEdit"), QStringLiteral("fixed by the condition set's dialog saving through the record save")},
-        {QStringLiteral("frmPhongthiTochuc / cmdLuu"), QStringLiteral("fixed by the second-attempt rooms' save under the course's lock")},
-        // Found through the main window's menu (the account chosen there).
-        {QStringLiteral("frmRight / cmdLuu"), QStringLiteral("fixed by the account's save through the record save, compared with the account as loaded")}};
+        {QStringLiteral("frmPhongthiTochuc / cmdLuu"), QStringLiteral("fixed by the second-attempt rooms' save under the course's lock")}};
     return presses;
 }
 
