@@ -121,7 +121,9 @@ const QHash<QString, QString> &coveredElsewhere()
         {QStringLiteral("frmThuHocphi / cmdDel"), QStringLiteral("Payments.AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorkstation")},
         {QStringLiteral("frmThuKhoankhac / cmdDel"), QStringLiteral("Payments.AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorkstation")},
         {QStringLiteral("frmTinhtrang / cmdOk"), QStringLiteral("StatusChange.AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten")},
-        {QStringLiteral("frmTinhtrang / cmdDel"), QStringLiteral("StatusChange.ACancelOfAStudentChangedElsewhereIsRefusedAndNotWritten")}};
+        {QStringLiteral("frmTinhtrang / cmdDel"), QStringLiteral("StatusChange.ACancelOfAStudentChangedElsewhereIsRefusedAndNotWritten")},
+        {QStringLiteral("frmOptTongketHK / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")},
+        {QStringLiteral("frmOptTongketNH / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")}};
     return presses;
 }
 
@@ -132,7 +134,12 @@ const QHash<QString, QString> &cannotBeStale()
         {QStringLiteral("frmBaocaoSetup / *"), QStringLiteral("the report settings of the workstation")},
         {QStringLiteral("frmEmailSMTP / *"), QStringLiteral("the workstation's mail settings")},
         {QStringLiteral("frmLogin / (opening)"), QStringLiteral("the start-up steps at sign-in: nothing was loaded before")},
-        {QStringLiteral("frmNhatky / cmdDel"), QStringLiteral("the log's rows, which no window edits")}};
+        {QStringLiteral("frmNhatky / cmdDel"), QStringLiteral("the log's rows, which no window edits")},
+        {QStringLiteral("frmFilter / (opening)"), QStringLiteral("ages from the stored dates, under the students' lock: nothing typed")},
+        {QStringLiteral("frmFilterDK / (opening)"), QStringLiteral("ages from the stored dates, under the students' lock: nothing typed")},
+        {QStringLiteral("frmFilterDK / cmdRefresh"), QStringLiteral("ages from the stored dates, under the students' lock: nothing typed")},
+        {QStringLiteral("frmFilterDK / cmdXemDS"), QStringLiteral("ages from the stored dates, under the students' lock: nothing typed")},
+        {QStringLiteral("frmFilterDK / cmdNew"), QStringLiteral("ages from the stored dates, under the students' lock: nothing typed")}};
     return presses;
 }
 
@@ -157,9 +164,6 @@ const QHash<QString, QString> &knownEscapes()
         // Dialogs with OK through the record save.
         {QStringLiteral("frmNoidungBC / cmdOK"), QStringLiteral("fixed by the report texts dialog through the record save")},
         // Bulk buttons writing only the rows they are about.
-        {QStringLiteral("frmThoihanGVND / (opening)"), QStringLiteral("fixed by the teaching-deadline locks leaving untouched sections as they are")},
-        {QStringLiteral("frmLogin / (opening)"), QStringLiteral("fixed by the teaching-deadline locks and the start-up steps under a scope")},
-        {QStringLiteral("frmCTDTTT / cmdStand"), QStringLiteral("fixed by the class curriculum's reset writing under its class's lock")},
         {QStringLiteral("frmThutuLop / cmdChon"), QStringLiteral("fixed by the class order through the grid save")},
         {QStringLiteral("frmDSGV / cmdSaveSX"), QStringLiteral("fixed by the teacher order through the grid save")},
         {QStringLiteral("frmFilterDK / cmdSaveSX"), QStringLiteral("fixed by the condition order through the grid save")},
@@ -167,24 +171,8 @@ const QHash<QString, QString> &knownEscapes()
         {QStringLiteral("frmOptDSLop / cmdOK"), QStringLiteral("fixed by the list columns' settings through the grid save")},
         {QStringLiteral("frmOption / cmdSave"), QStringLiteral("fixed by the list columns' settings through the grid save")},
         {QStringLiteral("frmOption / cmdOK"), QStringLiteral("fixed by the list columns' settings through the grid save")},
+        {QStringLiteral("frmFilterDK / cmdEdit"), QStringLiteral("fixed by the condition set's dialog saving through the record save")},
         {QStringLiteral("frmPhongthiTochuc / cmdLuu"), QStringLiteral("fixed by the second-attempt rooms' save under the course's lock")},
-        // Figures computed on opening and stored: the engines' writes under their locks.
-        {QStringLiteral("frmFilter / (opening)"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / (opening)"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / cmdRefresh"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / cmdXemDS"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / cmdEdit"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / cmdNew"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmTongketHK / (opening)"), QStringLiteral("fixed by the term summary's figures stored under the students' lock")},
-        {QStringLiteral("frmTongketHK / optThang10"), QStringLiteral("fixed by the term summary's figures stored under the students' lock")},
-        {QStringLiteral("frmTongketNH / (opening)"), QStringLiteral("fixed by the year summary's figures stored under the students' lock")},
-        {QStringLiteral("frmTongketNH / optThang10"), QStringLiteral("fixed by the year summary's figures stored under the students' lock")},
-        {QStringLiteral("frmXetHocvu / (opening)"), QStringLiteral("fixed by the standing review's figures stored under the students' lock")},
-        {QStringLiteral("frmXetTotnghiep / (opening)"), QStringLiteral("fixed by the graduation review's figures stored under the students' lock")},
-        {QStringLiteral("frmOptTongketHK / cmdOK"), QStringLiteral("fixed by the term summary's figures stored under the students' lock")},
-        {QStringLiteral("frmOptTongketNH / cmdOK"), QStringLiteral("fixed by the year summary's figures stored under the students' lock")},
-        {QStringLiteral("frmXetTotnghiep / optThang10"), QStringLiteral("fixed by the graduation review's figures stored under the students' lock")},
-        {QStringLiteral("frmXetTotnghiepThS / cmdTinhtrang"), QStringLiteral("fixed by the master's graduation status through the record save")},
         // Found through the main window's menu (the account chosen there).
         {QStringLiteral("frmRight / cmdLuu"), QStringLiteral("fixed by the account's save through the record save, compared with the account as loaded")}};
     return presses;
