@@ -116,8 +116,14 @@ const QHash<QString, QString> &coveredElsewhere()
         {QStringLiteral("frmDonvi / cmdOk"), QStringLiteral("StaleDialogs (tests/catalogues/stale_dialogs_test.cpp)")},
         {QStringLiteral("frmKhoahocThS / cmdSave"), QStringLiteral("StaleDialogs (tests/catalogues/stale_dialogs_test.cpp)")},
         {QStringLiteral("frmNhomphong / cmdOk"), QStringLiteral("RoomsTest.AGroupChangedOrDeletedElsewhereIsNotWrittenOver")},
+        {QStringLiteral("frmThuHocphi / cmdSave"), QStringLiteral("PaymentWindows.AStaleWindowCannotRewriteAPaymentChangedOnAnotherWorkstation")},
+        {QStringLiteral("frmThuKhoankhac / cmdSave"), QStringLiteral("PaymentWindows.AStaleWindowCannotRewriteAPaymentChangedOnAnotherWorkstation")},
+        {QStringLiteral("frmThuHocphi / cmdDel"), QStringLiteral("Payments.AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorkstation")},
+        {QStringLiteral("frmThuKhoankhac / cmdDel"), QStringLiteral("Payments.AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorkstation")},
         {QStringLiteral("frmTinhtrang / cmdOk"), QStringLiteral("StatusChange.AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten")},
-        {QStringLiteral("frmTinhtrang / cmdDel"), QStringLiteral("StatusChange.ACancelOfAStudentChangedElsewhereIsRefusedAndNotWritten")}};
+        {QStringLiteral("frmTinhtrang / cmdDel"), QStringLiteral("StatusChange.ACancelOfAStudentChangedElsewhereIsRefusedAndNotWritten")},
+        {QStringLiteral("frmOptTongketHK / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")},
+        {QStringLiteral("frmOptTongketNH / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")}};
     return presses;
 }
 
@@ -128,7 +134,12 @@ const QHash<QString, QString> &cannotBeStale()
         {QStringLiteral("frmBaocaoSetup / *"), QStringLiteral("the report settings of the workstation")},
         {QStringLiteral("frmEmailSMTP / *"), QStringLiteral("the workstation's mail settings")},
         {QStringLiteral("frmLogin / (opening)"), QStringLiteral("the start-up steps at sign-in: nothing was loaded before")},
-        {QStringLiteral("frmNhatky / cmdDel"), QStringLiteral("the log's rows, which no window edits")}};
+        {QStringLiteral("frmNhatky / cmdDel"), QStringLiteral("the log's rows, which no window edits")},
+        {QStringLiteral("frmFilter / (opening)"), QStringLiteral("ages from the stored dates, under the students' lock: nothing typed")},
+        {QStringLiteral("frmFilterDK / (opening)"), QStringLiteral("ages from the stored dates, under the students' lock: nothing typed")},
+        {QStringLiteral("frmFilterDK / cmdRefresh"), QStringLiteral("ages from the stored dates, under the students' lock: nothing typed")},
+        {QStringLiteral("frmFilterDK / cmdXemDS"), QStringLiteral("ages from the stored dates, under the students' lock: nothing typed")},
+        {QStringLiteral("frmFilterDK / cmdNew"), QStringLiteral("ages from the stored dates, under the students' lock: nothing typed")}};
     return presses;
 }
 
@@ -153,33 +164,15 @@ const QHash<QString, QString> &knownEscapes()
         // Dialogs with OK through the record save.
         {QStringLiteral("frmNoidungBC / cmdOK"), QStringLiteral("fixed by the report texts dialog through the record save")},
         // Bulk buttons writing only the rows they are about.
-        {QStringLiteral("frmThoihanGVND / (opening)"), QStringLiteral("fixed by the teaching-deadline locks leaving untouched sections as they are")},
-        {QStringLiteral("frmLogin / (opening)"), QStringLiteral("fixed by the teaching-deadline locks and the start-up steps under a scope")},
-        {QStringLiteral("frmCTDTTT / cmdStand"), QStringLiteral("fixed by the class curriculum's reset writing under its class's lock")},
         {QStringLiteral("frmThutuLop / cmdChon"), QStringLiteral("fixed by the class order through the grid save")},
         {QStringLiteral("frmDSGV / cmdSaveSX"), QStringLiteral("fixed by the teacher order through the grid save")},
         {QStringLiteral("frmFilterDK / cmdSaveSX"), QStringLiteral("fixed by the condition order through the grid save")},
+        {QStringLiteral("frmThuHocphi / cmdTTHP"), QStringLiteral("fixed by the sections' payment order through the grid save")},
         {QStringLiteral("frmOptDSLop / cmdOK"), QStringLiteral("fixed by the list columns' settings through the grid save")},
         {QStringLiteral("frmOption / cmdSave"), QStringLiteral("fixed by the list columns' settings through the grid save")},
         {QStringLiteral("frmOption / cmdOK"), QStringLiteral("fixed by the list columns' settings through the grid save")},
+        {QStringLiteral("frmFilterDK / cmdEdit"), QStringLiteral("fixed by the condition set's dialog saving through the record save")},
         {QStringLiteral("frmPhongthiTochuc / cmdLuu"), QStringLiteral("fixed by the second-attempt rooms' save under the course's lock")},
-        // Figures computed on opening and stored: the engines' writes under their locks.
-        {QStringLiteral("frmFilter / (opening)"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / (opening)"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / cmdRefresh"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / cmdXemDS"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / cmdEdit"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / cmdNew"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmTongketHK / (opening)"), QStringLiteral("fixed by the term summary's figures stored under the students' lock")},
-        {QStringLiteral("frmTongketHK / optThang10"), QStringLiteral("fixed by the term summary's figures stored under the students' lock")},
-        {QStringLiteral("frmTongketNH / (opening)"), QStringLiteral("fixed by the year summary's figures stored under the students' lock")},
-        {QStringLiteral("frmTongketNH / optThang10"), QStringLiteral("fixed by the year summary's figures stored under the students' lock")},
-        {QStringLiteral("frmXetHocvu / (opening)"), QStringLiteral("fixed by the standing review's figures stored under the students' lock")},
-        {QStringLiteral("frmXetTotnghiep / (opening)"), QStringLiteral("fixed by the graduation review's figures stored under the students' lock")},
-        {QStringLiteral("frmOptTongketHK / cmdOK"), QStringLiteral("fixed by the term summary's figures stored under the students' lock")},
-        {QStringLiteral("frmOptTongketNH / cmdOK"), QStringLiteral("fixed by the year summary's figures stored under the students' lock")},
-        {QStringLiteral("frmXetTotnghiep / optThang10"), QStringLiteral("fixed by the graduation review's figures stored under the students' lock")},
-        {QStringLiteral("frmXetTotnghiepThS / cmdTinhtrang"), QStringLiteral("fixed by the master's graduation status through the record save")},
         // Found through the main window's menu (the account chosen there).
         {QStringLiteral("frmRight / cmdLuu"), QStringLiteral("fixed by the account's save through the record save, compared with the account as loaded")}};
     return presses;
@@ -251,6 +244,43 @@ QVector<Target> targetsOf(QWidget *w)
         if (!inMenu)
             continue;
         add(a->objectName().isEmpty() ? a->text().remove(QLatin1Char('&')) : a->objectName(), a);
+    }
+    return out;
+}
+
+struct Coverage {
+    QStringList missing, owed;              // presses with no case; known escapes, whose case comes with their fix
+    QMap<QString, QStringList> gridPresses; // a grid window's presses other than its save, run by two workstations
+};
+
+const stale::Case *gridCaseOf(const QString &form)
+{
+    for (const stale::Case &c : stale::cases())
+        if (c.form == form && !c.run)
+            return &c;
+    return nullptr;
+}
+
+// How each writing press keeps what another workstation saved.
+Coverage coverageOf(const QMap<QString, QStringList> &writers)
+{
+    Coverage out;
+    for (auto it = writers.cbegin(); it != writers.cend(); ++it) {
+        if (stale::ownedElsewhere().contains(it.key()))
+            continue;
+        for (const QString &b : it.value()) {
+            const QString press = it.key() + QStringLiteral(" / ") + b;
+            if (gridCaseOf(it.key())) {
+                if (b != QLatin1String("cmdSave") && b != QLatin1String("cmdLuu"))
+                    out.gridPresses[it.key()] << b; // the save is its case's
+            } else if (!entryOf(coveredElsewhere(), it.key(), b).isEmpty() || !entryOf(cannotBeStale(), it.key(), b).isEmpty()) {
+                continue;
+            } else if (knownEscapes().contains(press)) {
+                out.owed << press;
+            } else {
+                out.missing << press;
+            }
+        }
     }
     return out;
 }
@@ -344,6 +374,12 @@ protected:
         forms::Args a;
         for (const QString &k : forms::requiredArgs(name))
             a.insert(k, m_sample.value(k));
+        // The payment windows open on a student who has paid, so their presses reach his payments.
+        if (name == QLatin1String("frmThuHocphi") || name == QLatin1String("frmThuKhoankhac")) {
+            const QString maSV = env.pick(QStringLiteral("SELECT MIN(MaSV) FROM Hocphi"));
+            a.insert(QStringLiteral("MaSV"), maSV);
+            a.insert(QStringLiteral("MaHK"), env.pick(QStringLiteral("SELECT MAX(MaHK) FROM Hocphi WHERE MaSV = '%1'").arg(maSV)));
+        }
         return a;
     }
 
@@ -429,17 +465,20 @@ protected:
         } catch (const std::exception &e) {
             *threw << QStringLiteral("%1 / %2: %3").arg(w ? w->objectName() : QString(), label, QString::fromUtf8(e.what()));
         }
+        QList<QPointer<QWidget>> opened;
         for (QWidget *t : shownTopLevels())
-            if (t != w && !shown.contains(t)) {
-                if (QAbstractButton *ok = t->objectName().startsWith(QLatin1String("frm")) ? okButton(t) : nullptr) {
-                    ok->click();
-                    settle();
-                }
-                if (QPointer<QWidget> alive(t); alive) {
-                    t->close();
-                    t->deleteLater();
-                }
+            if (t != w && !shown.contains(t))
+                opened << t;
+        for (const QPointer<QWidget> &t : std::as_const(opened)) {
+            if (QAbstractButton *ok = t && t->objectName().startsWith(QLatin1String("frm")) ? okButton(t) : nullptr) {
+                ok->click();
+                settle();
             }
+            if (t) {
+                t->close();
+                t->deleteLater();
+            }
+        }
         settle();
         return true;
     }
@@ -532,7 +571,7 @@ protected:
         QMap<QString, QString> failed;
         answerDialogs([](QWidget *m) { return m->objectName() == QLatin1String("frmMain"); });
         for (auto it = writers.cbegin(); it != writers.cend(); ++it) {
-            const stale::Case *c = caseOf(it.key());
+            const stale::Case *c = gridCaseOf(it.key());
             if (!c)
                 continue;
             for (const QString &label : it.value()) {
@@ -551,14 +590,6 @@ protected:
         }
         m_dialogs.stop();
         return failed;
-    }
-
-    static const stale::Case *caseOf(const QString &form)
-    {
-        for (const stale::Case &c : stale::cases())
-            if (c.form == form && !c.run)
-                return &c;
-        return nullptr;
     }
 
     stale::Env env;
@@ -611,24 +642,9 @@ TEST_P(EveryButton, EveryButtonOfEveryWindowWritesThroughTheSharedSaves)
     // Every press that writes keeps what another workstation saved: a grid
     // window's save by its case, its other presses by the same two windows
     // here; a window of no grid by a case of its own elsewhere, or a reason.
-    QStringList missing, owed;
-    QMap<QString, QStringList> gridPresses;
-    for (auto it = s.writers.cbegin(); it != s.writers.cend(); ++it) {
-        if (stale::ownedElsewhere().contains(it.key()))
-            continue;
-        for (const QString &b : it.value()) {
-            const QString press = it.key() + QStringLiteral(" / ") + b;
-            if (caseOf(it.key())) {
-                if (b != QLatin1String("cmdSave") && b != QLatin1String("cmdLuu"))
-                    gridPresses[it.key()] << b; // the save is its case's
-            } else if (!entryOf(coveredElsewhere(), it.key(), b).isEmpty() || !entryOf(cannotBeStale(), it.key(), b).isEmpty())
-                continue;
-            else if (knownEscapes().contains(press))
-                owed << press; // its case comes with its fix
-            else
-                missing << press;
-        }
-    }
+    const Coverage cover = coverageOf(s.writers);
+    const QStringList &missing = cover.missing, &owed = cover.owed;
+    const QMap<QString, QStringList> &gridPresses = cover.gridPresses;
     EXPECT_TRUE(missing.isEmpty()) << "writing presses with no two-workstation case:\n  " << missing.join(QStringLiteral("\n  ")).toStdString();
     if (!owed.isEmpty())
         std::cout << "known escapes awaiting their case with their fix: " << owed.join(QStringLiteral(", ")).toStdString() << std::endl;
@@ -782,7 +798,7 @@ TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
     for (const QString &k : std::as_const(writers)) {
         const frmMain::MenuCommand *command = frmMain::command(k);
         for (const QString &form : command ? command->forms : QStringList()) {
-            const stale::Case *c = caseOf(form);
+            const stale::Case *c = gridCaseOf(form);
             const int tab = listTabs.value(form);
             if (!c || !tab)
                 continue;
@@ -851,7 +867,8 @@ TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
 }
 
 // A window whose button writes straight to a shared table is caught, named
-// with its button and statement; the same write through a scope is not.
+// with its button and statement; the same write through a scope is not, but
+// a press without a two-workstation case is named either way.
 TEST_P(EveryButton, AWindowWritingOutsideTheSavesIsCaught)
 {
     forms::registerForm(QStringLiteral("frmGuardProbe"), {}, [](const forms::Args &) {
@@ -881,6 +898,9 @@ TEST_P(EveryButton, AWindowWritingOutsideTheSavesIsCaught)
     EXPECT_EQ(s.violations.at(0).button, QStringLiteral("cmdGhi"));
     EXPECT_TRUE(s.violations.at(0).statement.startsWith(QLatin1String("UPDATE Lop SET"))) << s.violations.at(0).statement.toStdString();
     EXPECT_EQ(s.writers.value(QStringLiteral("frmGuardProbe")), (QStringList{QStringLiteral("cmdGhi"), QStringLiteral("cmdLuu")}));
+    // Neither press has a two-workstation case: both are named, the scoped one too.
+    EXPECT_EQ(coverageOf(s.writers).missing,
+              (QStringList{QStringLiteral("frmGuardProbe / cmdGhi"), QStringLiteral("frmGuardProbe / cmdLuu")}));
 }
 
 // The rooms of a group with their notes, saved through the grid save; its
