@@ -168,6 +168,7 @@ const QHash<QString, QString> &knownEscapes()
         {QStringLiteral("frmThutuLop / cmdChon"), QStringLiteral("fixed by the class order through the grid save")},
         {QStringLiteral("frmDSGV / cmdSaveSX"), QStringLiteral("fixed by the teacher order through the grid save")},
         {QStringLiteral("frmFilterDK / cmdSaveSX"), QStringLiteral("fixed by the condition order through the grid save")},
+        {QStringLiteral("frmThuHocphi / cmdTTHP"), QStringLiteral("fixed by the sections' payment order through the grid save")},
         {QStringLiteral("frmOptDSLop / cmdOK"), QStringLiteral("fixed by the list columns' settings through the grid save")},
         {QStringLiteral("frmOption / cmdSave"), QStringLiteral("fixed by the list columns' settings through the grid save")},
         {QStringLiteral("frmOption / cmdOK"), QStringLiteral("fixed by the list columns' settings through the grid save")},
@@ -372,6 +373,12 @@ protected:
         forms::Args a;
         for (const QString &k : forms::requiredArgs(name))
             a.insert(k, m_sample.value(k));
+        // The payment windows open on a student who has paid, so their presses reach his payments.
+        if (name == QLatin1String("frmThuHocphi") || name == QLatin1String("frmThuKhoankhac")) {
+            const QString maSV = env.pick(QStringLiteral("SELECT MIN(MaSV) FROM Hocphi"));
+            a.insert(QStringLiteral("MaSV"), maSV);
+            a.insert(QStringLiteral("MaHK"), env.pick(QStringLiteral("SELECT MAX(MaHK) FROM Hocphi WHERE MaSV = '%1'").arg(maSV)));
+        }
         return a;
     }
 
