@@ -558,8 +558,6 @@ TEST_P(Rights, DeletingKeepsTheLogAndRefusesAnAccountThatEnteredGrades)
 
 CAD_DB_TEST(Rights);
 
-} // namespace
-
 TEST_P(Rights, TwoWorkstationsOnOneAccountNeverLoseWhatTheOtherSaved)
 {
     account("minh", "m", false, {"QL_DKHP"}, {"C12ABC01"});
@@ -646,3 +644,5 @@ TEST_P(Rights, TwoWorkstationsOnOneAccountNeverLoseWhatTheOtherSaved)
     EXPECT_EQ(value("SELECT Name FROM Users WHERE MaUser = 'vy'").toString(), "Vy A");
     EXPECT_EQ(modLogin::FindAccount("vy", "pa").kind, modLogin::AccountKind::Staff);
 }
+
+} // namespace
