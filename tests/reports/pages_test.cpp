@@ -296,6 +296,35 @@ TEST(Pages, TheAuditCountsWhatTheLayoutKeepsFromHappening)
         EXPECT_EQ(faults.front().kind, LayoutFault::OpenTable);
     }
     {
+        // A cell's text on its top rule, 10 twips under it, and 20 under it
+        // (the lists above print top-aligned cells and count none: the layout
+        // keeps their text clear).
+        for (const auto &[gap, faults] : {std::pair{0.0f, 1}, std::pair{10.0f, 1}, std::pair{20.0f, 0}}) {
+            auto content = std::make_shared<BandContent>();
+            Section s(QStringLiteral("Detail"), SectionKind::Detail, 400);
+            Label *l = cell(s, 0, 0, 3000, 400, QStringLiteral("Tổng cộng"));
+            content->controls.push_back(l->clone());
+            content->height = 400;
+            content->textRects = {QRectF(30, gap, 1000, 223)};
+            Page p;
+            p.number = 1;
+            p.width = 11906;
+            p.height = 16838;
+            PlacedBand b;
+            b.section = QStringLiteral("Detail");
+            b.x = b.y = kMargin;
+            b.height = 400;
+            b.width = 9906;
+            b.content = content;
+            p.bands.append(b);
+            std::vector<LayoutFault> found;
+            auditPage(p, QRectF(kMargin, kMargin, 9906, 14838), found);
+            EXPECT_EQ(int(std::count_if(found.begin(), found.end(), [](const LayoutFault &f) { return f.kind == LayoutFault::TouchesRule; })),
+                      faults)
+                << gap << ": " << describeFaults(found, QStringLiteral("T")).join('\n').toStdString();
+        }
+    }
+    {
         // A list narrow enough for an upright page, on turned paper: two
         // pages where an upright one holds it; on an upright page, one.
         for (const int orientation : {PageSettings::Landscape, PageSettings::Portrait}) {
