@@ -33,8 +33,9 @@ test: build
 	tools/with-pg.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS); rc=$$?; \
 	echo "make test: $$(( $$(date +%s) - start )) s"; exit $$rc
 
+# Figures pay their commits: the cluster flushes as a server in use does.
 bench: build
-	tools/with-pg.sh tools/bench.sh $(BUILD)
+	CADMOSTEL_PG_DURABLE=1 tools/with-pg.sh tools/bench.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

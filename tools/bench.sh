@@ -9,13 +9,17 @@
 # CADMOSTEL_BENCH_TODAY. Each bench times its heaviest figures again in
 # rounds that take turns with Qt's default hash and QT_HASH_SEED=0, at least
 # two, more while they fit CADMOSTEL_BENCH_HASH_SECONDS (60) up to
-# CADMOSTEL_BENCH_HASH_ROUNDS (4).
+# CADMOSTEL_BENCH_HASH_ROUNDS (4). make bench runs it on a PostgreSQL cluster
+# whose commits are durable (tools/with-pg.sh with CADMOSTEL_PG_DURABLE=1).
+# A bench that leaves a table with other row counts than it found fails, and
+# so does the run, once every bench has run.
 set -euo pipefail
 build=${1:-build}
 students=${CADMOSTEL_BENCH_STUDENTS:-20000}
 fixed=${CADMOSTEL_BENCH_DAY:-20/10/2025}
 work=$(mktemp -d /tmp/cadmostel-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+failed=0
 
 # Windows are built without a screen; the platform plugin's warnings would
 # bury the figures.
@@ -32,7 +36,9 @@ run_all() {
     [ -x "$b" ] || continue
     found=1
     echo "== $(basename "$b")"
-    "$b" --benchmark_counters_tabular=true
+    # A bench that fails (one that left a table changed) does not stop the
+    # others; the run fails at its end.
+    "$b" --benchmark_counters_tabular=true || { echo "$(basename "$b") failed"; failed=1; }
   done
   [ $found -eq 1 ] || echo "no benchmarks built yet"
 }
@@ -43,7 +49,7 @@ psql="$pgbin/psql"
 [ -x "$psql" ] || psql=psql
 if [ -n "${CADMOSTEL_BENCH_HOME:-}" ] || [ ! -x "$gen" ]; then
   run_all
-  exit 0
+  exit $failed
 fi
 
 # Figures of another machine compare only with the processor named.
@@ -67,9 +73,12 @@ for day in "${days[@]}"; do
     # Vacuumed at once, as a database in use stands: else the server vacuums
     # every filled table about a minute later, in the middle of some figures.
     "$psql" "$pg" -qc VACUUM
+    # Write figures on a server that does not flush would time no commit.
+    echo "PostgreSQL commits: $("$psql" "$pg" -Atc "SELECT string_agg(name || '=' || setting, ', ' ORDER BY name) FROM pg_settings WHERE name IN ('fsync', 'synchronous_commit', 'full_page_writes')")"
     export CADMOSTEL_BENCH_PG="$pg"
   fi
   run_all
   rm -rf "$work/sqlite$pass" "$work/pg$pass"
   unset CADMOSTEL_BENCH_HOME
 done
+exit $failed

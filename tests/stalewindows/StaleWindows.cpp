@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QWidget>
 #include <memory>
@@ -136,6 +137,42 @@ void setCell(bmSheet *g, int row, int col, const QString &value)
     g->SetCell(row, col, value, value);
 }
 
+// A list that opens read-only is edited after its Edit button, as the user does.
+void beginEdit(QWidget *w)
+{
+    if (auto *btn = w->findChild<QAbstractButton *>(QStringLiteral("cmdEdit")); btn && btn->isEnabled()) {
+        btn->click();
+        settle(w);
+    }
+}
+
+// The first column the save does not write whose cells tell every row apart
+// (a code, a name), not the rows' running number: how a row is found again
+// in a window opened later, whatever was deleted or moved meanwhile.
+int identityColumn(const bmSheet *g)
+{
+    for (int c = 1; c <= g->Cols(); ++c) {
+        if (g->ColSaved(c))
+            continue;
+        QSet<QString> seen;
+        bool unique = g->Rows() > 0, numbered = g->Rows() > 1;
+        for (int r = 1; r <= g->Rows() && unique; ++r) {
+            const QString text = g->CellText(r, c).trimmed(), key = text + QChar(0x1f) + g->CellData(r, c).trimmed();
+            unique = key.size() > 1 && !seen.contains(key);
+            seen.insert(key);
+            numbered = numbered && text == QString::number(r);
+        }
+        if (unique && !numbered)
+            return c;
+    }
+    return 0;
+}
+
+QString identityOf(const bmSheet *g, int row, int col)
+{
+    return g->CellText(row, col).trimmed() + QChar(0x1f) + g->CellData(row, col).trimmed();
+}
+
 } // namespace
 
 QWidget *open(const QString &form, const forms::Args &args)
@@ -177,13 +214,7 @@ void runGrid(Env &env, const Case &c)
 {
     const forms::Args args = c.args(env);
     Window a(open(c.form, args)), b(open(c.form, args));
-    // A list that opens read-only is edited after its Edit button, as the user does.
-    const auto edit = [](QWidget *w) {
-        if (auto *btn = w->findChild<QAbstractButton *>(QStringLiteral("cmdEdit")); btn && btn->isEnabled()) {
-            btn->click();
-            settle(w);
-        }
-    };
+    const auto edit = beginEdit;
     edit(a.get());
     // A window that loads its list again after its save shows the refusal
     // through a third one, loaded with A and B.
@@ -269,6 +300,71 @@ void runGrid(Env &env, const Case &c)
         }
     // Nothing is asked when the windows close: the refused edit is dropped.
     gs->MarkLoaded();
+}
+
+QString runPress(Env &env, const Case &c, const std::function<void(QWidget *b)> &press)
+{
+    const forms::Args args = c.args(env);
+    Window a(open(c.form, args)), b(press ? open(c.form, args) : nullptr);
+    beginEdit(a.get());
+    bmSheet *ga = savedGrid(a.get());
+    if (!ga)
+        return QStringLiteral("no saved columns");
+    // A's row and column, as the save's protocol picks them.
+    int col = c.col, row = 0;
+    for (int k = 1; k <= ga->Cols() && !c.caption.isEmpty() && !col; ++k)
+        if (ga->ColSaved(k) && ga->ColCaption(k) == c.caption)
+            col = k;
+    for (int r = 1; r <= ga->Rows() && !row; ++r) {
+        if (c.usable && !c.usable(ga, r))
+            continue;
+        const int here = col ? (ga->CellEditable(r, col) ? col : 0) : firstEditable(ga, r);
+        if (here) {
+            col = here;
+            row = r;
+        }
+    }
+    if (!row)
+        return QStringLiteral("no row to change (%1 rows)").arg(ga->Rows());
+    const int idCol = identityColumn(ga);
+    if (!idCol)
+        return QStringLiteral("no column tells the rows apart");
+    const QString id = identityOf(ga, row, idCol);
+
+    const QString v = c.value ? c.value(ga, row, col, 0) : kindValue(ga, row, col, 0);
+    if (c.set)
+        c.set(a.get(), ga, row, col, v);
+    else
+        setCell(ga, row, col, v);
+    const qsizetype notices = env.notices().size(), boxesBefore = env.boxes().size();
+    clickSave(a.get());
+    if (env.notices().size() == notices || env.boxes().size() != boxesBefore)
+        return QStringLiteral("A's save: ") + env.boxes().mid(boxesBefore).join(QLatin1Char('|'));
+    const QString kept = shown(ga, row, col);
+    ga->MarkLoaded();
+
+    // B presses with A's row current; its questions are answered yes.
+    if (press) {
+        if (bmSheet *gb = savedGrid(b.get()); gb && row <= gb->Rows())
+            gb->setCurrentCell(row, idCol);
+        const QPointer<QWidget> alive(b.get());
+        press(b.get());
+        if (!alive)
+            (void)b.release(); // the press closed it
+        else if (bmSheet *gb = savedGrid(b.get()))
+            gb->MarkLoaded(); // nothing is asked as it closes
+    } else {
+        b.reset(open(c.form, args));
+    }
+    Window fresh(open(c.form, args));
+    bmSheet *g = savedGrid(fresh.get());
+    if (!g)
+        return QStringLiteral("no saved grid after the press");
+    for (int r = 1; r <= g->Rows(); ++r)
+        if (identityOf(g, r, idCol) == id)
+            return shown(g, r, col) == kept ? QString()
+                                            : QStringLiteral("A's value \"%1\" became \"%2\"").arg(kept, shown(g, r, col));
+    return QStringLiteral("A's row (%1) is gone").arg(ga->CellText(row, idCol));
 }
 
 } // namespace stale

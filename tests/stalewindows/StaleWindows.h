@@ -72,6 +72,15 @@ const QHash<QString, QString> &ownedElsewhere();
 // The protocol above for a grid window.
 void runGrid(Env &env, const Case &c);
 
+// The same two workstations for any other press of a grid window that
+// writes (a Delete, a bulk button, the window's opening): A and B are loaded
+// before either acts; A changes a row (as above) and saves; B, stale, runs
+// the press with that row current (for the opening, B opens after A's save).
+// B may refuse; either way a window opened afterwards must show A's row,
+// found by its code, with A's value. Returns what went wrong, empty when
+// the press held.
+QString runPress(Env &env, const Case &c, const std::function<void(QWidget *b)> &press);
+
 // Opens a registered window as the main window would, loaded.
 QWidget *open(const QString &form, const forms::Args &args);
 // Clicks the window's save button (cmdSave or cmdLuu).

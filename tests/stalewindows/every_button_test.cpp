@@ -7,9 +7,15 @@
 #include "StaleWindows.h"
 
 #include "gen/Generator.h"
+#include "mainwindow/bmCmdBar.h"
+#include "mainwindow/frmMain.h"
+#include "reports/ShowReport.h"
+#include "reports/modRpt.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/controls/MessageBox.h"
+#include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTreeView.h"
 #include "shared/db/Value.h"
 #include "shared/db/WriteGuard.h"
 #include "shared/modFillbar.h"
@@ -22,6 +28,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -58,6 +66,20 @@ const QHash<QString, QString> &notPressed()
     return names;
 }
 
+// Main window keys never triggered, and why.
+const QHash<QString, QString> &keysNotTriggered()
+{
+    static const QHash<QString, QString> keys{
+        {QStringLiteral("mnuHT_Exit"), QStringLiteral("quits the program")},
+        {QStringLiteral("mnuHT_ConnectDB"), QStringLiteral("connects the program to another database")},
+        {QStringLiteral("mnuHT_ReLogin"), QStringLiteral("signs in again, as another account")},
+        {QStringLiteral("mnuHT_Lock"), QStringLiteral("locks the program until the password is typed")},
+        {QStringLiteral("mnuTG_Help"), QStringLiteral("opens the user guide's file")},
+        {QStringLiteral("mnuTG_NetRenew"), QStringLiteral("starts the updater, which works over the network")},
+        {QStringLiteral("mnuCC_Email"), QStringLiteral("the mail window, whose send goes over the network")}};
+    return keys;
+}
+
 // Windows the sweep does not open, and why.
 const QHash<QString, QString> &notSwept()
 {
@@ -79,39 +101,35 @@ const QHash<QString, QString> &needsMore()
     return names;
 }
 
-// Windows whose buttons write but which have no two-workstation case yet, and why.
-const QHash<QString, QString> &writesWithoutCase()
+// Writing presses of windows with no grid case whose two-workstation case is
+// kept in another test, by "window / button" ("window / *": all its presses).
+const QHash<QString, QString> &coveredElsewhere()
 {
-    static const QHash<QString, QString> names{
-        {QStringLiteral("frmBaocaoSetup"), QStringLiteral("the report settings of the workstation")},
-        {QStringLiteral("frmDiemdanhInfo"), QStringLiteral("one student's absences of one class date, rewritten whole")},
-        {QStringLiteral("frmDieukien"), QStringLiteral("one saved condition set")},
-        {QStringLiteral("frmEmailSMTP"), QStringLiteral("the workstation's mail settings")},
-        {QStringLiteral("frmKhoahocThS"), QStringLiteral("one master's course year from its fields")},
-        {QStringLiteral("frmOption"), QStringLiteral("the workstation's options and column sets")},
-        {QStringLiteral("frmPhongthiLichInfo"), QStringLiteral("the sitting of one exam room from its fields")},
-        {QStringLiteral("frmRight"), QStringLiteral("the rights and scopes of one account")},
-        {QStringLiteral("frmTKBTuanDetail"), QStringLiteral("one timetable slot, through the clash tests")},
-        {QStringLiteral("frmThuHocphi"), QStringLiteral("one payment from the fields, by its id, the cashier's own")},
-        {QStringLiteral("frmThuKhoankhac"), QStringLiteral("one payment from the fields, by its id, the cashier's own")},
-        // Record dialogs: their stale cases are in their areas' tests (StaleDialogs, RoomsTest, StatusChange, Curriculum).
-        {QStringLiteral("frmCTDT_RB"), QStringLiteral("one course's conditions from its fields, through the record save")},
-        {QStringLiteral("frmCTDTTT_RB"), QStringLiteral("one course's conditions from its fields, through the record save")},
-        {QStringLiteral("frmDonvi"), QStringLiteral("one unit from its fields, through the record save")},
-        {QStringLiteral("frmNhomphong"), QStringLiteral("one room group from its fields, through the record save")},
-        {QStringLiteral("frmTinhtrang"), QStringLiteral("one student's status from its fields, through the record save")},
-        // Below: their writes escape the shared saves today (knownEscapes); each gets its case with its fix.
-        {QStringLiteral("frmNoidungBC"), QStringLiteral("one report text from its fields")},
-        {QStringLiteral("frmFilter"), QStringLiteral("stores ages computed on opening, nothing the user edits")},
-        {QStringLiteral("frmFilterDK"), QStringLiteral("stores ages computed on opening; its Delete and order are list rows")},
-        {QStringLiteral("frmLogin"), QStringLiteral("the start-up steps at sign-in, nothing the user edits")},
-        {QStringLiteral("frmNhatky"), QStringLiteral("the log's Delete, rows nobody edits")},
-        {QStringLiteral("frmOptDSLop"), QStringLiteral("the workstation's list columns")},
-        {QStringLiteral("frmPhongthiHieuchinh"), QStringLiteral("its Delete of one candidate's room")},
-        {QStringLiteral("frmThutuLop"), QStringLiteral("the classes' order")},
-        {QStringLiteral("frmOptTongketHK"), QStringLiteral("stores the term summary's figures, nothing the user edits")},
-        {QStringLiteral("frmOptTongketNH"), QStringLiteral("stores the term summary's figures, nothing the user edits")}};
-    return names;
+    static const QHash<QString, QString> presses{
+        {QStringLiteral("frmDiemdanhInfo / *"), QStringLiteral("Attendance.ADayChangedElsewhereSinceTheDialogOpenedIsRefusedAndNotWritten")},
+        {QStringLiteral("frmDonvi / cmdOk"), QStringLiteral("StaleDialogs (tests/catalogues/stale_dialogs_test.cpp)")},
+        {QStringLiteral("frmKhoahocThS / cmdSave"), QStringLiteral("StaleDialogs (tests/catalogues/stale_dialogs_test.cpp)")},
+        {QStringLiteral("frmNhomphong / cmdOk"), QStringLiteral("RoomsTest.AGroupChangedOrDeletedElsewhereIsNotWrittenOver")},
+        {QStringLiteral("frmTinhtrang / cmdOk"), QStringLiteral("StatusChange.AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten")},
+        {QStringLiteral("frmTinhtrang / cmdDel"), QStringLiteral("StatusChange.ACancelOfAStudentChangedElsewhereIsRefusedAndNotWritten")}};
+    return presses;
+}
+
+// Writing presses that no other workstation can hold stale, and why.
+const QHash<QString, QString> &cannotBeStale()
+{
+    static const QHash<QString, QString> presses{
+        {QStringLiteral("frmBaocaoSetup / *"), QStringLiteral("the report settings of the workstation")},
+        {QStringLiteral("frmEmailSMTP / *"), QStringLiteral("the workstation's mail settings")},
+        {QStringLiteral("frmLogin / (opening)"), QStringLiteral("the start-up steps at sign-in: nothing was loaded before")},
+        {QStringLiteral("frmNhatky / cmdDel"), QStringLiteral("the log's rows, which no window edits")}};
+    return presses;
+}
+
+// The entry of a press in one of the lists above.
+QString entryOf(const QHash<QString, QString> &list, const QString &window, const QString &button)
+{
+    return list.value(window + QStringLiteral(" / ") + button, list.value(window + QStringLiteral(" / *")));
 }
 
 // Presses known to write outside the shared saves, each with the change that
@@ -155,7 +173,9 @@ const QHash<QString, QString> &knownEscapes()
         {QStringLiteral("frmOptTongketHK / cmdOK"), QStringLiteral("fixed by the term summary's figures stored under the students' lock")},
         {QStringLiteral("frmOptTongketNH / cmdOK"), QStringLiteral("fixed by the year summary's figures stored under the students' lock")},
         {QStringLiteral("frmXetTotnghiep / optThang10"), QStringLiteral("fixed by the graduation review's figures stored under the students' lock")},
-        {QStringLiteral("frmXetTotnghiepThS / cmdTinhtrang"), QStringLiteral("fixed by the master's graduation status through the record save")}};
+        {QStringLiteral("frmXetTotnghiepThS / cmdTinhtrang"), QStringLiteral("fixed by the master's graduation status through the record save")},
+        // Found through the main window's menu (the account chosen there).
+        {QStringLiteral("frmRight / cmdLuu"), QStringLiteral("fixed by the account's save through the record save, compared with the account as loaded")}};
     return presses;
 }
 
@@ -236,10 +256,7 @@ protected:
         testkit::DbTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        gen::Options o;
-        o.students = 200;
-        o.seed = 5;
-        gen::fill(conn(), o);
+        generate();
         m_user = gMaUser;
         m_quantri = gLaQuantri;
         gMaUser = QStringLiteral("admin");
@@ -273,6 +290,31 @@ protected:
         testkit::DbTest::TearDown();
     }
 
+    static void generate()
+    {
+        gen::Options o;
+        o.students = 200;
+        o.seed = 5;
+        gen::fill(gConnection, o);
+    }
+
+    // Runs f on an institution generated anew, then returns to the test's own.
+    void onNewInstitution(const std::function<void()> &f)
+    {
+        const db::ConnectionSettings fresh = testkit::createDatabase(engine(), QStringLiteral("presses"));
+        gConnection.close();
+        const QString err = gConnection.open(fresh);
+        if (err.isEmpty()) {
+            generate();
+            f();
+        } else {
+            ADD_FAILURE() << err.toStdString();
+        }
+        gConnection.close();
+        testkit::dropDatabase(engine(), fresh);
+        ASSERT_TRUE(gConnection.open(settings()).isEmpty());
+    }
+
     // The arguments a window opens with: its two-workstation case's, else samples of the data.
     forms::Args argsFor(const QString &name)
     {
@@ -299,8 +341,105 @@ protected:
         return a;
     }
 
+    // Dialogs: one of the program's that a press opens is confirmed once
+    // (its OK with what it shows), as a user pressing on would, and its
+    // writes count to the press; one still open after that, one with no OK
+    // and any other (a file or printer dialog) is cancelled. Menus shown
+    // with exec() are closed.
+    void answerDialogs(std::function<bool(QWidget *)> ours)
+    {
+        m_confirmed.clear();
+        m_clicking = 0;
+        m_dialogs.disconnect();
+        m_dialogs.setInterval(10);
+        QObject::connect(&m_dialogs, &QTimer::timeout, [this, ours] {
+            if (QWidget *p = QApplication::activePopupWidget())
+                p->close();
+            QWidget *m = QApplication::activeModalWidget();
+            if (!m || ours(m))
+                return;
+            const bool confirmed = m_confirmed.contains(m);
+            if (confirmed && m_clicking > 0)
+                return; // its OK is running
+            if (!confirmed && m->objectName().startsWith(QLatin1String("frm")))
+                if (QAbstractButton *ok = okButton(m)) {
+                    m_confirmed.insert(m);
+                    // Clicked from the event loop, so that a dialog its OK opens is answered too.
+                    ++m_clicking;
+                    QTimer::singleShot(0, [this, ok = QPointer<QAbstractButton>(ok)] {
+                        if (ok)
+                            ok->click();
+                        --m_clicking;
+                    });
+                    return;
+                }
+            if (auto *d = qobject_cast<QDialog *>(m))
+                d->reject();
+            else
+                m->close();
+        });
+        m_dialogs.start();
+    }
+
+    static QAbstractButton *okButton(QWidget *dialog)
+    {
+        for (const char *name : {"cmdOK", "cmdOk", "cmdSave", "cmdLuu", "cmdChon"})
+            for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>(QLatin1String(name)))
+                if (b->window() == dialog && b->isEnabled() && !b->isHidden())
+                    return b;
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->window() == dialog && b->isDefault() && b->isEnabled() && !b->isHidden())
+                return b;
+        return nullptr;
+    }
+
+    // Presses one button or action of the window, then confirms and closes
+    // the windows it opened; false when the window has no such target
+    // enabled. An exception let out by the handler is added to threw.
+    bool press(QPointer<QWidget> w, const QString &label, QStringList *threw)
+    {
+        if (label == QLatin1String("(closing)")) {
+            if (auto *sheet = stale::savedGrid(w))
+                sheet->MarkLoaded(); // nothing is asked as the window closes
+            delete w;
+            settle();
+            return true;
+        }
+        QObject *o = nullptr;
+        for (const Target &t : targetsOf(w))
+            if (t.label == label)
+                o = t.object;
+        auto *b = qobject_cast<QAbstractButton *>(o);
+        auto *a = qobject_cast<QAction *>(o);
+        if (!(b ? b->isEnabled() && !b->isHidden() : a && a->isEnabled() && a->isVisible()))
+            return false;
+        const QSet<QWidget *> shown = shownTopLevels();
+        try {
+            if (b)
+                b->click();
+            else
+                a->trigger();
+            settle();
+        } catch (const std::exception &e) {
+            *threw << QStringLiteral("%1 / %2: %3").arg(w ? w->objectName() : QString(), label, QString::fromUtf8(e.what()));
+        }
+        for (QWidget *t : shownTopLevels())
+            if (t != w && !shown.contains(t)) {
+                if (QAbstractButton *ok = t->objectName().startsWith(QLatin1String("frm")) ? okButton(t) : nullptr) {
+                    ok->click();
+                    settle();
+                }
+                if (QPointer<QWidget> alive(t); alive) {
+                    t->close();
+                    t->deleteLater();
+                }
+            }
+        settle();
+        return true;
+    }
+
     // Opens each window, presses each of its buttons and actions, and closes
-    // whatever the press opened; modal dialogs are closed as they show.
+    // whatever the press opened; dialogs are answered as answerDialogs says.
     Sweep sweep(const QStringList &names)
     {
         Sweep s;
@@ -308,6 +447,8 @@ protected:
         QSet<QString> seen; // a statement repeated for each row is listed once
         db::writeguard::enable(
             [&](const db::writeguard::Write &w) {
+                if (button.isNull())
+                    return; // a case's own test data, made before its window opens
                 const QString key = window + QLatin1Char('\n') + button + QLatin1Char('\n') + w.statement;
                 if (!seen.contains(key)) {
                     seen.insert(key);
@@ -315,24 +456,14 @@ protected:
                 }
             },
             [&](const db::writeguard::Write &) {
+                if (button.isNull())
+                    return;
                 QStringList &b = s.writers[window];
                 if (!b.contains(button))
                     b << button;
             });
         QPointer<QWidget> w;
-        QTimer closer;
-        closer.setInterval(10);
-        QObject::connect(&closer, &QTimer::timeout, [&w] {
-            if (QWidget *p = QApplication::activePopupWidget())
-                p->close(); // a menu shown with exec()
-            if (QWidget *m = QApplication::activeModalWidget(); m && m != w) {
-                if (auto *d = qobject_cast<QDialog *>(m))
-                    d->reject();
-                else
-                    m->close();
-            }
-        });
-        closer.start();
+        answerDialogs([&w](QWidget *m) { return m == w; });
         // CADMOSTEL_SWEEP_TRACE=1 names each press as it happens (a press that crashes).
         const bool trace = qEnvironmentVariableIsSet("CADMOSTEL_SWEEP_TRACE");
         for (const QString &name : names) {
@@ -340,9 +471,11 @@ protected:
             const QSet<QWidget *> before = shownTopLevels();
             w = nullptr;
             const auto open = [&]() -> bool {
-                button = QStringLiteral("(opening)");
                 try {
-                    w = forms::create(name, argsFor(name));
+                    button = QString();
+                    const forms::Args args = argsFor(name);
+                    button = QStringLiteral("(opening)");
+                    w = forms::create(name, args);
                     w->show();
                     settle();
                 } catch (const std::exception &e) {
@@ -365,41 +498,15 @@ protected:
                 // A press that closed the window: the rest are pressed on it opened again.
                 if (!w && !open())
                     break;
-                QObject *o = nullptr;
-                for (const Target &t : targetsOf(w))
-                    if (t.label == label)
-                        o = t.object;
-                auto *b = qobject_cast<QAbstractButton *>(o);
-                auto *a = qobject_cast<QAction *>(o);
-                if (!(b ? b->isEnabled() && !b->isHidden() : a && a->isEnabled() && a->isVisible()))
-                    continue;
                 button = label;
                 if (trace)
                     std::cerr << name.toStdString() << " / " << label.toStdString() << std::endl;
-                const QSet<QWidget *> shown = shownTopLevels();
-                ++s.pressed;
-                try {
-                    if (b)
-                        b->click();
-                    else
-                        a->trigger();
-                    settle();
-                } catch (const std::exception &e) {
-                    s.threw << QStringLiteral("%1 / %2: %3").arg(name, label, QString::fromUtf8(e.what()));
-                }
-                for (QWidget *t : shownTopLevels())
-                    if (t != w && !shown.contains(t)) {
-                        t->close();
-                        t->deleteLater();
-                    }
-                settle();
+                if (press(w, label, &s.threw))
+                    ++s.pressed;
             }
             button = QStringLiteral("(closing)");
-            if (w) {
-                if (auto *sheet = stale::savedGrid(w))
-                    sheet->MarkLoaded(); // nothing is asked as the window closes
-                delete w;
-            }
+            if (w)
+                press(w, button, &s.threw);
             for (QWidget *t : shownTopLevels())
                 if (!before.contains(t)) {
                     t->close();
@@ -407,9 +514,45 @@ protected:
                 }
             settle();
         }
-        closer.stop();
+        m_dialogs.stop();
         db::writeguard::disable();
         return s;
+    }
+
+    // The two workstations for each of these presses of a grid window with a
+    // case: what went wrong, by press.
+    QMap<QString, QString> stalePresses(const QMap<QString, QStringList> &writers)
+    {
+        QMap<QString, QString> failed;
+        answerDialogs([](QWidget *m) { return m->objectName() == QLatin1String("frmMain"); });
+        for (auto it = writers.cbegin(); it != writers.cend(); ++it) {
+            const stale::Case *c = caseOf(it.key());
+            if (!c)
+                continue;
+            for (const QString &label : it.value()) {
+                QString pressFailed;
+                const auto pressB = [&](QWidget *b) {
+                    QStringList threw;
+                    if (!press(b, label, &threw))
+                        pressFailed = QStringLiteral("not enabled in the stale window");
+                    else if (!threw.isEmpty())
+                        pressFailed = threw.join(QLatin1Char('|'));
+                };
+                const QString why = stale::runPress(env, *c, label == QLatin1String("(opening)") ? nullptr : std::function(pressB));
+                if (!why.isEmpty() || !pressFailed.isEmpty())
+                    failed.insert(it.key() + QStringLiteral(" / ") + label, pressFailed.isEmpty() ? why : pressFailed);
+            }
+        }
+        m_dialogs.stop();
+        return failed;
+    }
+
+    static const stale::Case *caseOf(const QString &form)
+    {
+        for (const stale::Case &c : stale::cases())
+            if (c.form == form && !c.run)
+                return &c;
+        return nullptr;
     }
 
     stale::Env env;
@@ -419,6 +562,9 @@ protected:
     forms::Args m_sample;
     QString m_user;
     bool m_quantri = false;
+    QTimer m_dialogs;
+    QSet<QWidget *> m_confirmed;
+    int m_clicking = 0;
 };
 
 QString listed(const QVector<Finding> &found)
@@ -456,34 +602,175 @@ TEST_P(EveryButton, EveryButtonOfEveryWindowWritesThroughTheSharedSaves)
     EXPECT_TRUE(escapes.isEmpty()) << "writes outside the shared saves:" << listed(escapes).toStdString();
     EXPECT_TRUE(s.threw.isEmpty()) << "presses that let an exception out:\n  " << s.threw.join(QStringLiteral("\n  ")).toStdString();
 
-    // Every window whose buttons write keeps what another workstation saved:
-    // it has its case in the two-workstation table.
-    QSet<QString> covered;
-    for (const stale::Case &c : stale::cases())
-        covered.insert(c.form);
-    QStringList missing;
+    // Every press that writes keeps what another workstation saved: a grid
+    // window's save by its case, its other presses by the same two windows
+    // here; a window of no grid by a case of its own elsewhere, or a reason.
+    QStringList missing, owed;
+    QMap<QString, QStringList> gridPresses;
     for (auto it = s.writers.cbegin(); it != s.writers.cend(); ++it) {
-        if (covered.contains(it.key()) || writesWithoutCase().contains(it.key()))
-            continue;
         if (stale::ownedElsewhere().contains(it.key()))
-            std::cout << it.key().toStdString() << ": covered by " << stale::ownedElsewhere().value(it.key()).toStdString()
-                      << std::endl;
+            continue;
+        for (const QString &b : it.value()) {
+            const QString press = it.key() + QStringLiteral(" / ") + b;
+            if (caseOf(it.key())) {
+                if (b != QLatin1String("cmdSave") && b != QLatin1String("cmdLuu"))
+                    gridPresses[it.key()] << b; // the save is its case's
+            } else if (!entryOf(coveredElsewhere(), it.key(), b).isEmpty() || !entryOf(cannotBeStale(), it.key(), b).isEmpty())
+                continue;
+            else if (knownEscapes().contains(press))
+                owed << press; // its case comes with its fix
+            else
+                missing << press;
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "writing presses with no two-workstation case:\n  " << missing.join(QStringLiteral("\n  ")).toStdString();
+    if (!owed.isEmpty())
+        std::cout << "known escapes awaiting their case with their fix: " << owed.join(QStringLiteral(", ")).toStdString() << std::endl;
+    // The sweep deleted and changed whatever its presses reached: the two workstations start anew.
+    QMap<QString, QString> failed;
+    onNewInstitution([&] { failed = stalePresses(gridPresses); });
+    std::cout << "writing presses run by two workstations:";
+    for (auto it = gridPresses.cbegin(); it != gridPresses.cend(); ++it)
+        std::cout << " " << it.key().toStdString() << " (" << it.value().join(QStringLiteral(", ")).toStdString() << ")";
+    std::cout << std::endl;
+    QStringList faults;
+    for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
+        const QString line = it.key() + QStringLiteral(": ") + it.value();
+        if (knownEscapes().contains(it.key()))
+            std::cout << "known escape, stale: " << line.toStdString() << std::endl;
         else
-            missing << it.key() + QStringLiteral(" (") + it.value().join(QStringLiteral(", ")) + QLatin1Char(')');
+            faults << line;
     }
-    EXPECT_TRUE(missing.isEmpty()) << "windows whose buttons write with no two-workstation case:\n  "
-                                   << missing.join(QStringLiteral("\n  ")).toStdString();
-    // A grid window's case runs its Save; its other writing presses are shown until each has its own.
-    QStringList uncovered;
-    for (auto it = s.writers.cbegin(); it != s.writers.cend(); ++it) {
-        if (stale::ownedElsewhere().contains(it.key()))
-            continue;
-        for (const QString &b : it.value())
-            if (!covered.contains(it.key()) || (b != QLatin1String("cmdSave") && b != QLatin1String("cmdLuu")))
-                uncovered << it.key() + QStringLiteral(" / ") + b;
+    EXPECT_TRUE(faults.isEmpty()) << "presses of a stale window that lost what another workstation saved:\n  "
+                                  << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// Every key of the main window's menus, triggered on the generated
+// institution under the guard: once with the trees on a class, a section, a
+// unit and a room group, each chosen list holding one row, and once with
+// the trees on their upper nodes (a course year, a term), as the keys ask
+// for either. The windows a key opens are swept on their own and closed
+// here; its dialogs are confirmed as a press's are.
+TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
+{
+    modRpt::RegisterShowRoutines();
+    const QString maL = env.pick(QStringLiteral("SELECT MIN(MaL) FROM Sinhvien WHERE MaL LIKE 'C%'"));
+    const QString maSV = env.pick(QStringLiteral("SELECT MIN(MaSV) FROM Sinhvien WHERE MaL = '%1'").arg(maL));
+    const QString section = env.pick(QStringLiteral("SELECT MIN(MaLHP) FROM SinhvienLopHP"));
+    const QString maGV = env.pick(QStringLiteral("SELECT MIN(MaGV) FROM Giaovien"));
+    const QString maPH = env.pick(QStringLiteral("SELECT MIN(MaPH) FROM Phonghoc"));
+    const QString maDV = env.pick(QStringLiteral("SELECT MaDV FROM Giaovien WHERE MaGV = '%1'").arg(maGV));
+    const QString maNP = env.pick(QStringLiteral("SELECT MaNP FROM Phonghoc WHERE MaPH = '%1'").arg(maPH));
+
+    QPointer<frmMain> w(static_cast<frmMain *>(forms::create(QStringLiteral("frmMain"))));
+    ASSERT_TRUE(w);
+    for (QTimer *t : {w->Timer1, w->Timer2, w->timNetRenew})
+        t->stop();
+    w->show();
+    settle();
+    report::setPreviewHost([](QWidget *p, const QString &, const QString &) { delete p; });
+    QList<QMdiSubWindow *> lists = w->MDITab->subWindowList();
+
+    QString key;
+    QVector<Finding> violations;
+    QStringList writers, shut;
+    QSet<QString> seen;
+    db::writeguard::enable(
+        [&](const db::writeguard::Write &wr) {
+            if (!key.isEmpty() && !seen.contains(key + wr.statement)) {
+                seen.insert(key + wr.statement);
+                violations.append({QStringLiteral("frmMain"), key, wr.statement});
+            }
+        },
+        [&](const db::writeguard::Write &) {
+            if (!key.isEmpty() && !writers.contains(key))
+                writers << key;
+        });
+    answerDialogs([&w](QWidget *m) { return m == w; });
+
+    const auto choose = [&](bool leaves) {
+        key.clear();
+        w->ChonTab(2);
+        gBacDTLHP = QStringLiteral("C");
+        gKeyLHP = leaves ? section : section.left(3);
+        w->bmTreeLHP->setSelectedNode(w->bmTreeLHP->FindKey(gBacDTLHP + gKeyLHP));
+        w->ChonTab(3);
+        gKeyDV = maDV;
+        w->ChonTab(4);
+        gKeyNP = maNP;
+        w->ChonTab(1);
+        gKeyLSH = leaves ? maL : maL.left(3);
+        w->bmTreeLSH->setSelectedNode(w->bmTreeLSH->FindKey(gKeyLSH));
+        for (auto [grid, data] : {std::pair{w->GridDS, maSV}, {w->GridDSLHP, maSV + section}, {w->GridDSGV, maGV}, {w->GridDSPH, maPH}}) {
+            grid->ClearRows();
+            w->AddChosenRow(grid, data, data);
+        }
+        settle();
+    };
+    QStringList threw;
+    int triggered = 0;
+    for (bool leaves : {true, false}) {
+        choose(leaves);
+        for (const QString &k : w->bmCmdBar1->itemKeys()) {
+            if (keysNotTriggered().contains(k) || !w)
+                continue;
+            QAction *a = w->bmCmdBar1->action(k);
+            if (!a || !a->isEnabled()) {
+                if (leaves)
+                    shut << k;
+                continue;
+            }
+            key = k;
+            ++triggered;
+            const QSet<QWidget *> shown = shownTopLevels();
+            try {
+                a->trigger();
+                settle();
+            } catch (const std::exception &e) {
+                threw << k + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            }
+            key.clear();
+            if (!w)
+                break;
+            // What the key opened is closed; the list windows stay.
+            for (QMdiSubWindow *sub : w->MDITab->subWindowList())
+                if (!lists.contains(sub)) {
+                    if (auto *sheet = sub->widget() ? stale::savedGrid(sub->widget()) : nullptr)
+                        sheet->MarkLoaded();
+                    delete sub;
+                }
+            for (QWidget *t : shownTopLevels())
+                if (t != w && !shown.contains(t)) {
+                    t->close();
+                    t->deleteLater();
+                }
+            settle();
+        }
     }
-    std::cout << "writing presses without a two-workstation case of their own: " << uncovered.join(QStringLiteral(", ")).toStdString()
-              << std::endl;
+    m_dialogs.stop();
+    db::writeguard::disable();
+    report::setPreviewHost({});
+    ASSERT_TRUE(w) << "a key closed the main window";
+    delete w;
+    settle();
+
+    std::cout << "menu keys triggered: " << triggered << "; writing: " << writers.join(QStringLiteral(", ")).toStdString()
+              << "; disabled: " << shut.join(QStringLiteral(", ")).toStdString() << std::endl;
+    // A key whose window has a known escape of its own writes through it.
+    QVector<Finding> escapes;
+    for (const Finding &f : std::as_const(violations)) {
+        bool known = false;
+        if (const frmMain::MenuCommand *c = frmMain::command(f.button))
+            for (const QString &form : c->forms)
+                for (auto it = knownEscapes().cbegin(); it != knownEscapes().cend(); ++it)
+                    known = known || it.key().startsWith(form + QStringLiteral(" / "));
+        if (known)
+            std::cout << "known escape through its window: " << f.button.toStdString() << std::endl;
+        else
+            escapes << f;
+    }
+    EXPECT_TRUE(escapes.isEmpty()) << "writes outside the shared saves:" << listed(escapes).toStdString();
+    EXPECT_TRUE(threw.isEmpty()) << "keys that let an exception out:\n  " << threw.join(QStringLiteral("\n  ")).toStdString();
 }
 
 // A window whose button writes straight to a shared table is caught, named

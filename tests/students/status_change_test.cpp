@@ -289,6 +289,40 @@ TEST_P(StatusChange, AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten)
     EXPECT_TRUE(gDongY);
 }
 
+// A cancel pressed in a dialog opened before another workstation changed the
+// student cancels nothing: the other's status stays, no history row is added.
+TEST_P(StatusChange, ACancelOfAStudentChangedElsewhereIsRefusedAndNotWritten)
+{
+    boxes.answer = true;
+    auto first = open();
+    fillLeave(*first);
+    first->cmdOk_Click();
+    const struct {
+        const char *name;
+        const char *elsewhere;
+        int status; // as the other workstation left it
+    } cases[] = {
+        {"status", "UPDATE Sinhvien SET Tinhtrang = 2 WHERE MaSV = 'C23CNT01_001'", 2},
+        {"decision", "UPDATE Sinhvien SET QD = 'QĐ 99' WHERE MaSV = 'C23CNT01_001'", 1},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        conn().begin();
+        auto w = open();
+        ASSERT_TRUE(w->cmdDel->isEnabled());
+        conn().exec(QString::fromUtf8(k.elsewhere));
+        boxes.texts.clear();
+        gDongY = false;
+        w->cmdDel_Click();
+        EXPECT_FALSE(gDongY);
+        ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(boxes.texts.at(1).startsWith(recordsave::Stale::textOf(recordsave::Stale::Changed))) << boxes.texts.at(1).toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT Tinhtrang FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")), k.status);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTHoctap WHERE Noidung LIKE 'Hủy%'")), 0);
+        conn().rollback();
+    }
+}
+
 CAD_DB_TEST(StatusChange);
 
 } // namespace status_change_test

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -380,6 +381,54 @@ void cleanup()
         } catch (const db::DbError &) {
         }
     }
+}
+
+// The rows of every table of each institution, by engine and table: the
+// bench leaves every table as it found it, and a figure that leaves rows
+// behind (or takes some away) fails the program.
+using RowCounts = std::map<std::string, qint64>;
+
+RowCounts rowCounts()
+{
+    RowCounts out;
+    for (const Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
+        if (!s_institutions[int(e)].available)
+            continue;
+        db::Connection &c = openOn(e);
+        QStringList tables = c.database().tables(QSql::Tables);
+        tables.sort(Qt::CaseInsensitive);
+        const QStringList skipped{QStringLiteral("sqlite_sequence"), QStringLiteral("sqlite_stat1")};
+        QStringList parts;
+        for (const QString &t : std::as_const(tables))
+            if (!skipped.contains(t, Qt::CaseInsensitive))
+                parts << QStringLiteral("SELECT '%1', COUNT(*) FROM %1").arg(t);
+        // In pieces: SQLite allows at most 500 terms of a compound SELECT.
+        for (qsizetype i = 0; i < parts.size(); i += 200)
+            c.forEach(parts.mid(i, 200).join(QStringLiteral(" UNION ALL ")), {}, [&](const QSqlQuery &q) {
+                out[std::string(engineName(e)) + " " + q.value(0).toString().toStdString()] = q.value(1).toLongLong();
+            });
+    }
+    return out;
+}
+
+// Prints each table whose rows differ; returns whether any did.
+bool rowsDiffer(const RowCounts &before, const RowCounts &after)
+{
+    bool differ = false;
+    for (const auto &[table, n] : after) {
+        const auto was = before.find(table);
+        const qint64 old = was == before.end() ? 0 : was->second;
+        if (old != n) {
+            std::fprintf(stderr, "the bench changed %s: %lld rows before, %lld after\n", table.c_str(), old, n);
+            differ = true;
+        }
+    }
+    for (const auto &[table, n] : before)
+        if (!after.count(table)) {
+            std::fprintf(stderr, "the bench removed %s (%lld rows)\n", table.c_str(), n);
+            differ = true;
+        }
+    return differ;
 }
 
 // The figure's own name, without what the library adds for its options.
@@ -800,7 +849,15 @@ void updateRows(db::Connection &c, const QString &table, const QStringList &key,
     QVector<db::RowUpdate::Column> cols;
     for (const QString &name : columns)
         cols.append({name, type});
-    db::RowUpdate update(c, table, key, cols);
+    updateRows(c, table, key, cols, rows);
+}
+
+void updateRows(db::Connection &c, const QString &table, const QStringList &key, const QVector<db::RowUpdate::Column> &columns,
+                const QVector<QVariantList> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    db::RowUpdate update(c, table, key, columns);
     for (const QVariantList &row : rows)
         update.add(row.mid(0, key.size()), row.mid(key.size()));
     update.flush();
@@ -816,13 +873,68 @@ Untimed::~Untimed()
     s_tracing = static_cast<Trace *>(m_saved);
 }
 
+namespace {
+std::vector<std::function<void(db::Connection &)>> &endings()
+{
+    static std::vector<std::function<void(db::Connection &)>> v;
+    return v;
+}
+} // namespace
+
+namespace {
+std::map<std::string, std::function<int(int, char **)>> &childRuns()
+{
+    static std::map<std::string, std::function<int(int, char **)>> m;
+    return m;
+}
+QString s_program;
+std::unique_ptr<QTemporaryDir> s_pgHome; // a workstation whose settings open the PostgreSQL institution
+} // namespace
+
+void childRun(const std::string &name, std::function<int(int, char **)> run)
+{
+    childRuns()[name] = std::move(run);
+}
+
+Engine engineOf(const db::Connection &c)
+{
+    return c.isSQLite() ? Engine::SQLite : Engine::PostgreSQL;
+}
+
+void startChild(QProcess &child, Engine e, const std::string &name)
+{
+    QString home = s_institutions[int(e)].home;
+    if (e == Engine::PostgreSQL) {
+        if (!s_pgHome) {
+            s_pgHome = std::make_unique<QTemporaryDir>();
+            gen::writeIni(s_pgHome->path(), s_institutions[int(e)].settings);
+        }
+        home = s_pgHome->path();
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CADMOSTEL_HOME"), home);
+    env.insert(QStringLiteral("CADMOSTEL_BENCH_RUN"), QString::fromStdString(name));
+    env.insert(QStringLiteral("CADMOSTEL_BENCH_TODAY"), today().toString(QStringLiteral("dd/MM/yyyy")));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(s_program, {});
+    if (!child.waitForStarted(-1))
+        throw db::DbError(QStringLiteral("the process did not start"));
+}
+
+void atEnd(const std::function<void(db::Connection &)> &fn)
+{
+    endings().push_back(fn);
+}
+
 void noteFloor(const std::string &what)
 {
     if (s_floorNote && std::find(s_floorNote->also.begin(), s_floorNote->also.end(), what) == s_floorNote->also.end())
         s_floorNote->also.push_back(what);
 }
 
-void pagesFloor(benchmark::State &st, const PlainPages &pages, const std::function<qint64()> &read)
+void pagesFloor(benchmark::State &st, const PlainPages &pages, const std::function<qint64()> &read, const std::function<void()> &write)
 {
     if (s_floorNote)
         s_floorNote->pages = pages.pages();
@@ -831,6 +943,8 @@ void pagesFloor(benchmark::State &st, const PlainPages &pages, const std::functi
     for (auto _ : st) {
         rows = read();
         pages.write(dir.filePath(QStringLiteral("floor.pdf")));
+        if (write)
+            write();
     }
     st.counters["rows"] = double(rows);
     st.counters["pages"] = double(pages.pages());
@@ -1237,6 +1351,121 @@ qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts
     return rows;
 }
 
+PlainAverages::PlainAverages(const QStringList &terms) : m_terms(terms)
+{
+    for (QString &t : m_terms)
+        t = t.toUpper();
+}
+
+int PlainAverages::courseOf(const QString &code)
+{
+    const QString key = code.toUpper();
+    const auto it = m_courses.constFind(key);
+    return it != m_courses.constEnd() ? *it : *m_courses.insert(key, int(m_courses.size()));
+}
+
+int PlainAverages::termOf(const QString &term) const
+{
+    // Terms compare as their codes do; one outside the list falls before or after it.
+    const QString t = term.toUpper();
+    const int at = int(m_terms.indexOf(t));
+    if (at >= 0)
+        return at;
+    if (m_terms.isEmpty() || t < m_terms.first())
+        return -1;
+    int i = 0;
+    while (i < m_terms.size() && m_terms.at(i) < t)
+        ++i;
+    return i < m_terms.size() ? i : int(m_terms.size());
+}
+
+RecordRow PlainAverages::row()
+{
+    return [this](unsigned part, const QSqlQuery &q) {
+        if (part == 0) {
+            const QString code = q.value(0).toString();
+            m_studentAt.insert(code.toUpper(), int(m_students.size()));
+            m_students << code;
+            const QString home = code.left(8).toUpper();
+            const auto h = m_homes.constFind(home);
+            m_homeOf << (h != m_homes.constEnd() ? *h : *m_homes.insert(home, int(m_homes.size())));
+            return;
+        }
+        if (part == grades::Curriculum) {
+            const auto h = m_homes.constFind(q.value(0).toString().toUpper());
+            if (h == m_homes.constEnd() || q.value(6).toInt() != 0)
+                return;
+            const quint64 key = quint64(*h) << 32 | quint64(courseOf(q.value(1).toString()));
+            if (!m_credits.contains(key))
+                m_credits.insert(key, q.value(3).toFloat());
+            return;
+        }
+        if (part != grades::Enrolments && part != grades::Results)
+            return;
+        const int s = m_studentAt.value(q.value(0).toString().toUpper(), -1);
+        if (s < 0)
+            return;
+        // Enrolments: MaSV, MaHP, MaHK, MaLHP, DHP1, DHP2, DHP, DHPBon; results: MaSV, MaHP, Loai, MaHK, DHP, DHPBon.
+        const bool enrolment = part == grades::Enrolments;
+        const int ten = enrolment ? 6 : 4;
+        if (q.value(ten).isNull() || (!enrolment && q.value(2).toInt() == 1))
+            return;
+        m_grades.append({s, courseOf(q.value(1).toString()), termOf(q.value(enrolment ? 2 : 3).toString()), q.value(ten).toFloat(),
+                         q.value(ten + 1).isNull() ? -1.0f : q.value(ten + 1).toFloat()});
+    };
+}
+
+const QVector<QVector<PlainAverages::Figures>> &PlainAverages::compute()
+{
+    const int terms = int(m_terms.size());
+    m_out = QVector<QVector<Figures>>(m_students.size(), QVector<Figures>(terms));
+    std::stable_sort(m_grades.begin(), m_grades.end(),
+                     [](const Grade &a, const Grade &b) { return a.student != b.student ? a.student < b.student : a.term < b.term; });
+    QHash<int, std::pair<float, float>> best; // course -> best grades so far
+    for (qsizetype g = 0; g < m_grades.size();) {
+        const int s = m_grades.at(g).student;
+        best.clear();
+        QVector<Figures> &figures = m_out[s];
+        for (int t = -1; t < terms; ++t) {
+            double sum = 0, sumBon = 0, weight = 0;
+            for (; g < m_grades.size() && m_grades.at(g).student == s && m_grades.at(g).term == t; ++g) {
+                const Grade &x = m_grades.at(g);
+                const float k = m_credits.value(quint64(m_homeOf.at(s)) << 32 | quint64(x.course), -1);
+                if (k <= 0)
+                    continue;
+                sum += double(x.ten) * k;
+                sumBon += double(std::max(x.four, 0.0f)) * k;
+                weight += k;
+                auto &b = best[x.course];
+                b.first = std::max(b.first, x.ten);
+                b.second = std::max(b.second, x.four);
+            }
+            if (t < 0)
+                continue;
+            Figures &f = figures[t];
+            if (weight > 0) {
+                f.term = float(sum / weight);
+                f.termBon = float(sumBon / weight);
+            }
+            double all = 0, allBon = 0, credits = 0;
+            for (auto it = best.cbegin(); it != best.cend(); ++it) {
+                const float k = m_credits.value(quint64(m_homeOf.at(s)) << 32 | quint64(it.key()), -1);
+                all += double(it->first) * k;
+                allBon += double(std::max(it->second, 0.0f)) * k;
+                credits += k;
+            }
+            if (credits > 0) {
+                f.cumulative = float(all / credits);
+                f.cumulativeBon = float(allBon / credits);
+                f.credits = float(credits);
+            }
+        }
+        while (g < m_grades.size() && m_grades.at(g).student == s)
+            ++g;
+    }
+    return m_out;
+}
+
 namespace {
 
 QString columnSetSql(const QString &set)
@@ -1343,11 +1572,36 @@ QHash<QString, QVariantList> Keep::read(Part &p)
     return rows;
 }
 
+void Keep::stale(const QString &table, const QStringList &columns, const QString &where, const db::Params &params)
+{
+    m_stale.append({table, where, columns, params});
+}
+
+void Keep::makeStale()
+{
+    if (m_stale.isEmpty())
+        return;
+    const qint64 before = db::statementsSent();
+    const Untraced untraced;
+    db::Transaction tx(m_c);
+    for (const Stale &s : std::as_const(m_stale)) {
+        QStringList sets;
+        for (const QString &column : s.columns)
+            sets << column + QStringLiteral(" = NULL");
+        m_c.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(s.table, sets.join(QStringLiteral(", ")), s.where), s.params);
+    }
+    tx.commit();
+    s_putBackStatements += db::statementsSent() - before;
+}
+
 void Keep::take()
 {
-    const Untraced untraced;
-    for (Part &p : m_parts)
-        p.rows = read(p);
+    {
+        const Untraced untraced;
+        for (Part &p : m_parts)
+            p.rows = read(p);
+    }
+    makeStale();
 }
 
 void Keep::putBack()
@@ -1423,10 +1677,28 @@ void Keep::putBack()
     tx.commit();
 }
 
+QVector<QVariantList> writtenBy(Keep &keep, db::Connection &c, const QString &table, const QStringList &key, const QStringList &columns,
+                                const QString &where, const db::Params &params, const std::function<void()> &job)
+{
+    const QString keys = key.join(QStringLiteral(", "));
+    const QVector<QVariantList> out = rowsChangedBy(
+        c, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %1").arg(keys, columns.join(QStringLiteral(", ")), table, where), params,
+        int(key.size()), job);
+    keep.again();
+    return out;
+}
+
+void Keep::again()
+{
+    putBack();
+    makeStale();
+}
+
 void Keep::putBack(benchmark::State &st)
 {
     st.PauseTiming();
     putBack();
+    makeStale();
     st.ResumeTiming();
 }
 
@@ -1434,7 +1706,12 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const QByteArray run = qgetenv("CADMOSTEL_BENCH_RUN"); !run.isEmpty()) {
+        const auto it = childRuns().find(run.toStdString());
+        return it == childRuns().end() ? 2 : it->second(argc, argv);
+    }
     quietPlatform();
+    s_program = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     CadApplication app(argc, argv);
     profile() = InstitutionProfile();
     modGlobal::SetupGlobal();
@@ -1496,6 +1773,13 @@ int main(int argc, char **argv)
             }
         }
     }
+    RowCounts before;
+    try {
+        before = rowCounts();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "benchmark institution: %s\n", e.what());
+        return 1;
+    }
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (!qEnvironmentVariableIsSet("QT_HASH_SEED") && !qEnvironmentVariableIsSet("CADMOSTEL_BENCH_CHILD")) {
@@ -1538,8 +1822,18 @@ int main(int argc, char **argv)
     }
     reporter.printTable();
     benchmark::Shutdown();
+    bool changed = true;
+    try {
+        for (const Engine e : {Engine::SQLite, Engine::PostgreSQL})
+            if (s_institutions[int(e)].available)
+                for (const auto &fn : endings())
+                    fn(openOn(e));
+        changed = rowsDiffer(before, rowCounts());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "benchmark institution: %s\n", e.what());
+    }
     cleanup();
-    return 0;
+    return changed ? 1 : 0;
 }
 
 } // namespace benchkit

@@ -1,12 +1,14 @@
 #pragma once
 #include "shared/Globals.h"
 #include "shared/db/Connection.h"
+#include "shared/db/RowUpdate.h"
 #include "shared/db/SchemaOps.h"
 
 #include "reports/Layout.h"
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QFont>
 #include <QLineF>
 #include <QPageLayout>
@@ -42,6 +44,12 @@
 // Every figure and floor runs once untimed first, so that what a process does
 // once (fonts, styles, the first statements) is not taken for the job's cost,
 // and shows the statements it sent per run (its setup spread over its runs).
+//
+// A write figure commits in every timed run: what it changes is put back
+// (and figures it stores only where they differ are made stale again)
+// untimed after each run (Keep). Each program counts the rows of every table
+// of each institution before and after its figures and fails on a
+// difference, naming the table.
 //
 // The institution comes from the run: make bench generates it once
 // (tools/bench.sh sets CADMOSTEL_BENCH_HOME to a workstation folder with the
@@ -90,6 +98,41 @@ void forEach(db::Connection &c, const QString &sql, const db::Params &params, co
 // first term) and the query on it.
 using RecordRow = std::function<void(unsigned part, const QSqlQuery &)>;
 qint64 readRecords(db::Connection &c, const QStringList &classes, unsigned parts, const RecordRow &row = {});
+// Term and cumulative averages computed plainly on the rows of readRecords
+// (students, curriculum, enrolments, results), for the floors of the jobs
+// that compute them, keyed by numbers: a course's credits from the student's
+// home-class curriculum (a course kept out of averages left out); a term's
+// credit-weighted mean of its grades; up to a term, the credit-weighted
+// mean of each course's best grade (or its recorded result) and its credits;
+// both on the 10- and 4-point scales.
+class PlainAverages {
+public:
+    // terms: those to compute, in order.
+    explicit PlainAverages(const QStringList &terms);
+    // The rows of readRecords, handed on.
+    RecordRow row();
+    struct Figures {
+        float term = -1, termBon = -1, cumulative = -1, cumulativeBon = -1, credits = 0;
+    };
+    // Computes each student's figures for every term; per student, per term.
+    const QVector<QVector<Figures>> &compute();
+    int students() const { return int(m_students.size()); }
+
+private:
+    struct Grade {
+        int student, course, term; // term: index in m_terms, or before (-1) / after (size) them
+        float ten, four;
+    };
+    int courseOf(const QString &code);
+    int termOf(const QString &term) const;
+    QStringList m_terms;
+    QHash<QString, int> m_courses, m_homes, m_studentAt;
+    QVector<QString> m_students;
+    QVector<int> m_homeOf;
+    QHash<quint64, float> m_credits; // home << 32 | course; absent: outside the curriculum or averages
+    QVector<Grade> m_grades;
+    QVector<QVector<Figures>> m_out;
+};
 // A report's settings read as the report engine reads them (its record
 // whole, fonts, column widths and texts); returns the rows read.
 qint64 readReportSettings(db::Connection &c, const QString &report);
@@ -129,6 +172,7 @@ public:
     bool add(const QString &parentKey, const QString &key, const QString &caption);
     int nodes() const { return int(m_items.size()); }
     void clear();
+    QStandardItemModel *model() { return &m_model; }
 
 private:
     QStandardItemModel m_model;
@@ -193,6 +237,19 @@ QVector<QVariantList> rowsChangedBy(db::Connection &c, const QString &sql, const
 // set, all of the given type.
 void updateRows(db::Connection &c, const QString &table, const QStringList &key, const QStringList &columns, db::ColumnType type,
                 const QVector<QVariantList> &rows);
+// The same with each column's own type.
+void updateRows(db::Connection &c, const QString &table, const QStringList &key, const QVector<db::RowUpdate::Column> &columns,
+                const QVector<QVariantList> &rows);
+class Keep;
+// The rows of table (those where finds) that one untimed run of job writes:
+// key columns, then columns, in key order; then the kept rows are put back
+// and made stale again. A write floor writes them as the job's write.
+QVector<QVariantList> writtenBy(Keep &keep, db::Connection &c, const QString &table, const QStringList &key, const QStringList &columns,
+                                const QString &where, const db::Params &params, const std::function<void()> &job);
+// Runs fn on each engine's institution once the figures are done, before the
+// bench checks that every table holds the rows it held: for data a bench
+// file lays once for several figures.
+void atEnd(const std::function<void(db::Connection &)> &fn);
 // Says what else a floor does than its plain reads and pages (printed under
 // the table with the tables it read and the pages it wrote).
 void noteFloor(const std::string &what);
@@ -211,12 +268,20 @@ public:
     void add(const QString &table, const QString &where, const db::Params &params = {});
     // The activity-log rows a run writes (those after the last one now).
     void addLog();
-    // Reads the rows as they are now.
+    // Figures a job stores only where they differ from what is stored:
+    // before every run (and by take) the columns of the rows of table that
+    // where finds are emptied, as a change of the data they come from leaves
+    // them, so that every run writes them. The rows must be kept by add.
+    void stale(const QString &table, const QStringList &columns, const QString &where, const db::Params &params = {});
+    // Reads the rows as they are now, then makes the stale figures stale.
     void take();
-    // Puts them back in one committed transaction.
+    // Puts them back in one committed transaction (the stale figures too).
     void putBack();
-    // Runs of a figure: the write committed and timed, then put back untimed.
+    // Runs of a figure: the write committed and timed, then put back (and
+    // the figures made stale again) untimed.
     void putBack(benchmark::State &st);
+    // Outside the runs (after an untimed run of the job): put back and made stale again.
+    void again();
 
 private:
     struct Part {
@@ -225,9 +290,16 @@ private:
         QStringList columns, key;
         QHash<QString, QVariantList> rows; // by primary key
     };
+    struct Stale {
+        QString table, where;
+        QStringList columns;
+        db::Params params;
+    };
     QHash<QString, QVariantList> read(Part &p);
+    void makeStale();
     db::Connection &m_c;
     QVector<Part> m_parts;
+    QVector<Stale> m_stale;
 };
 
 // The PDF engine's own floor for a report: its finished pages reduced to what
@@ -265,9 +337,11 @@ private:
     QVector<QFont> m_fonts;
 };
 
-// A report's floor: each run reads its rows once (read returns how many) and
-// writes the pages; shows the rows and pages.
-void pagesFloor(benchmark::State &st, const PlainPages &pages, const std::function<qint64()> &read);
+// A report's floor: each run reads its rows once (read returns how many),
+// writes the pages, then does what the job also writes (write; its rows put
+// back there).
+void pagesFloor(benchmark::State &st, const PlainPages &pages, const std::function<qint64()> &read,
+                const std::function<void()> &write = {});
 
 // Each part's share of a job's time (query, compute, write, PDF, ...), shown
 // beside the figure as per-cent counters. lap(name) gives the time since the
@@ -282,6 +356,18 @@ private:
     QElapsedTimer m_clock;
     std::map<std::string, qint64> m_ns;
 };
+
+// Figures that time a fresh process: a bench file registers what the process
+// runs under a name; the bench executable started with
+// CADMOSTEL_BENCH_RUN=name runs it in place of the figures (before anything
+// else, with its own application object) and returns its result.
+void childRun(const std::string &name, std::function<int(int argc, char **argv)> run);
+// Starts this bench executable as such a process on the engine's
+// institution (CADMOSTEL_HOME a workstation folder whose settings open it,
+// the accounts of the generated institution), its output readable.
+void startChild(QProcess &child, Engine e, const std::string &name);
+// The engine of the connection a figure runs on.
+Engine engineOf(const db::Connection &c);
 
 // Keeps the platform plugin's remarks about windows shown without a screen
 // (raise, propagateSizeHints, runtime folder) out of the figures' output.

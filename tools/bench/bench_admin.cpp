@@ -6,6 +6,7 @@
 #include "BenchKit.h"
 
 #include "admin/frmNhatky.h"
+#include "admin/modNhatky.h"
 #include "gen/Bulk.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
@@ -16,13 +17,26 @@ constexpr int kRows = 100000;
 // A span of its own, far from the generated history.
 const QDate kFirst(2001, 3, 1), kLast(2001, 3, 10);
 
+const QVariantList &span()
+{
+    static const QVariantList s{QDateTime(kFirst, QTime(0, 0)), QDateTime(kLast.addDays(1), QTime(0, 0))};
+    return s;
+}
+
 // Writes the span's rows once per institution: eight accounts, times spread
-// over the ten days, the texts the program's windows log.
+// over the ten days, the texts the program's windows log. They are removed
+// when the figures are done: the bench leaves the log as it found it.
 void ensureRows(db::Connection &c)
 {
-    const QVariantList span{QDateTime(kFirst, QTime(0, 0)), QDateTime(kLast.addDays(1), QTime(0, 0))};
-    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM Nhatky WHERE Thoigian >= ? AND Thoigian < ?"), span).toLongLong() >= kRows)
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM Nhatky WHERE Thoigian >= ? AND Thoigian < ?"), span()).toLongLong() >= kRows)
         return;
+    static bool removing = false;
+    if (!removing) {
+        removing = true;
+        benchkit::atEnd([](db::Connection &c) {
+            c.exec(QStringLiteral("DELETE FROM Nhatky WHERE Thoigian >= ? AND Thoigian < ?"), span());
+        });
+    }
     static const char *const windows[] = {"Hồ sơ sinh viên", "Nhập điểm", "Thu học phí", "Phân quyền sử dụng", "Đăng nhập"};
     static const char *const actions[] = {"Thêm", "Sửa", "Xóa", "Lưu", ""};
     c.begin();
@@ -54,13 +68,31 @@ const bool registered = [] {
             }
             st.counters["rows"] = rows;
         },
+        // The floor: the span's rows read once, their times as the window's texts, shown in a plain grid.
         [](benchmark::State &st, db::Connection &c) {
             ensureRows(c);
+            benchkit::PlainGrid grid;
             qint64 rows = 0;
-            for (auto _ : st)
-                rows = benchkit::readAll(c, QStringLiteral("SELECT ID, Thoigian, MaUser, Cuaso, Congviec, Ghichu FROM Nhatky "
-                                                           "WHERE Thoigian >= ? AND Thoigian < ? ORDER BY Thoigian DESC, ID DESC"),
-                                         {QDateTime(kFirst, QTime(0, 0)), QDateTime(kLast.addDays(1), QTime(0, 0))});
+            for (auto _ : st) {
+                QVector<QString> cells;
+                cells.reserve(6 * kRows);
+                rows = 0;
+                // The few accounts, windows and actions kept once each.
+                QHash<QString, QString> shared;
+                const auto once = [&shared](const QString &text) {
+                    const auto it = shared.constFind(text);
+                    return it != shared.constEnd() ? it.value() : shared.insert(text, text).value();
+                };
+                benchkit::forEach(c, QStringLiteral("SELECT ID, Thoigian, MaUser, Cuaso, Congviec, Ghichu FROM Nhatky "
+                                                    "WHERE Thoigian >= ? AND Thoigian < ? ORDER BY Thoigian DESC, ID DESC"),
+                                  span(), [&](const QSqlQuery &q) {
+                                      cells << q.value(0).toString() << modNhatky::TimeText(q.value(1))
+                                            << once(q.value(2).toString()) << once(q.value(3).toString()) << once(q.value(4).toString())
+                                            << q.value(5).toString();
+                                      ++rows;
+                                  });
+                grid.show(6, std::move(cells));
+            }
             st.counters["rows"] = double(rows);
         });
     return true;

@@ -38,17 +38,42 @@ Pick pickClasses(db::Connection &c)
     return p;
 }
 
+// The window as its user runs it: opened on the classes, the term chosen.
+int review(const Pick &p)
+{
+    frmHocbong w(frmHocbong::Period::Term, p.classes, QStringLiteral("bench"));
+    w.cboHocky->setListIndex(w.cboHocky->FindItem(p.term, bmTxCombo::bmSItemText));
+    w.ChonKy();
+    return w.Grid->Rows();
+}
+
+// The students' term rows, their scholarship averages made stale before every
+// run (as grades changed since the last review leave them), so that every run
+// stores them as the user's first review after a change does.
+QString keepAverages(benchkit::Keep &keep, db::Connection &c, const Pick &p, db::Params &params)
+{
+    params = {p.term};
+    const QString rows = QStringLiteral("MaHK = ? AND MaSV IN (SELECT MaSV FROM Sinhvien WHERE %1)")
+                             .arg(db::codelist::in(c, QStringLiteral("MaL"), p.classes, params));
+    keep.add(QStringLiteral("TongketHK"), rows, params);
+    keep.stale(QStringLiteral("TongketHK"), {QStringLiteral("DTBHB")}, rows, params);
+    keep.take();
+    return rows;
+}
+
 void openScholarship(benchmark::State &st, db::Connection &c)
 {
     const Pick p = pickClasses(c);
     gTinhtrangHienthi = QStringLiteral("0,1,2,3");
+    benchkit::Keep keep(c);
+    db::Params params;
+    keepAverages(keep, c, p, params);
     int rows = 0;
     for (auto _ : st) {
-        frmHocbong w(frmHocbong::Period::Term, p.classes, QStringLiteral("bench"));
-        w.cboHocky->setListIndex(w.cboHocky->FindItem(p.term, bmTxCombo::bmSItemText));
-        w.ChonKy();
-        rows = w.Grid->Rows();
+        rows = review(p);
+        keep.putBack(st);
     }
+    keep.putBack();
     st.counters["rows"] = rows;
 }
 
@@ -79,6 +104,13 @@ void readScholarship(benchmark::State &st, db::Connection &c)
     // A table of records, its kinds, the kinds' name column (named as the table) and key; the students left as %4.
     const QString awards = QStringLiteral("SELECT K.MaSV, K.MaHK, H.%2, K.Lydo FROM %1 K JOIN %2 H ON K.%3 = H.%3 WHERE %4 AND K.MaHK = ? "
                                           "ORDER BY K.TT, K.ID");
+    gTinhtrangHienthi = QStringLiteral("0,1,2,3");
+    benchkit::Keep keep(c);
+    db::Params kept;
+    const QString stale = keepAverages(keep, c, p, kept);
+    const QVector<QVariantList> written = benchkit::writtenBy(keep, c, QStringLiteral("TongketHK"), {QStringLiteral("MaSV"), QStringLiteral("MaHK")},
+                                                              {QStringLiteral("DTBHB")}, stale, kept, [&] { review(p); });
+    benchkit::noteFloor("the averages the job stores, in one committed multi-row update");
     qint64 rows = 0;
     for (auto _ : st) {
         rows = 0;
@@ -176,8 +208,15 @@ void readScholarship(benchmark::State &st, db::Connection &c)
                        "A.MaSV");
         rows += ofTerm(awards.arg(QStringLiteral("QTKhenthuong"), QStringLiteral("HinhthucKT"), QStringLiteral("MaHTKT")), "K.MaSV");
         rows += ofTerm(awards.arg(QStringLiteral("QTKyluat"), QStringLiteral("HinhthucKL"), QStringLiteral("MaHTKL")), "K.MaSV");
+        db::Transaction tx(c);
+        benchkit::updateRows(c, QStringLiteral("TongketHK"), {QStringLiteral("MaSV"), QStringLiteral("MaHK")}, {QStringLiteral("DTBHB")},
+                             db::ColumnType::Real, written);
+        tx.commit();
+        keep.putBack(st);
     }
+    keep.putBack();
     st.counters["rows"] = double(rows);
+    st.counters["written"] = double(written.size());
 }
 
 QString busySection(db::Connection &c)

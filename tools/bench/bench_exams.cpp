@@ -9,11 +9,18 @@
 #include "exams/Placement.h"
 #include "exams/modXetThi.h"
 #include "shared/Globals.h"
+#include "shared/RecordText.h"
+#include "shared/modGlobal.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/RowUpdate.h"
 
+#include <cmath>
+
 namespace {
+
+// The pass mark of the course's level, read once (a setting).
+float s_passMark = 0;
 
 struct Course {
     QString maHK, maHP;
@@ -36,26 +43,57 @@ Course biggestCourse(db::Connection &c)
 
 // The eligibility's reads, once: the course's enrolments with what the
 // review weighs, its sections' teaching hours and each student's unexcused
-// absences counted per section.
-qint64 readEligibility(db::Connection &c, const Course &k)
+// absences counted per section; and, on them, each enrolment's verdict
+// computed plainly (absence rate against the limit, tuition owed, the first
+// attempt's grade against the pass mark). Returns the rows; eligible counts
+// those who may sit.
+qint64 readEligibility(db::Connection &c, const Course &k, int &eligible)
 {
     const auto in = [&](const char *column, db::Params &p) { return db::codelist::in(c, QLatin1String(column), k.sections, p); };
     db::Params p1, p2, p3, p4;
     QStringList ticks;
     for (int i = 1; i <= 6; ++i)
         ticks << QStringLiteral("CASE WHEN COALESCE(D.Tiet%1, 0) <> 0 THEN 1 ELSE 0 END").arg(i);
-    return benchkit::readAll(c, QStringLiteral("SELECT MaSV, MaLHP, HocphiConlai, Sotietnghi, DHP1 FROM SinhvienLopHP WHERE %1 "
-                                               "ORDER BY MaLHP, MaSV")
-                                    .arg(in("MaLHP", p1)),
-                             p1)
-           + benchkit::readAll(c, QStringLiteral("SELECT MaLHP, Tongsotiet FROM LopHP WHERE %1").arg(in("MaLHP", p2)), p2)
-           + benchkit::readAll(c, QStringLiteral("SELECT D.MaSV, D.MaLHP, SUM(%1) FROM Diemdanh D WHERE %2 AND D.Phep = 0 "
-                                                 "GROUP BY D.MaSV, D.MaLHP")
-                                      .arg(ticks.join(QStringLiteral(" + ")), in("D.MaLHP", p3)),
-                                  p3)
-           + benchkit::readAll(c, QStringLiteral("SELECT DISTINCT MaLHP FROM SinhvienLopHP WHERE %1 AND Sotietnghi IS NOT NULL")
-                                      .arg(in("MaLHP", p4)),
-                                  p4);
+    // Sections by number, the students' absences by section and code.
+    QHash<QString, int> sectionAt;
+    for (const QString &s : k.sections)
+        sectionAt.insert(s.toUpper(), int(sectionAt.size()));
+    QVector<int> total(k.sections.size());
+    QVector<bool> handEntered(k.sections.size());
+    QVector<QHash<QString, int>> absent(k.sections.size());
+    qint64 rows = 0;
+    benchkit::forEach(c, QStringLiteral("SELECT MaLHP, Tongsotiet FROM LopHP WHERE %1").arg(in("MaLHP", p2)), p2, [&](const QSqlQuery &q) {
+        total[sectionAt.value(q.value(0).toString().toUpper())] = int(q.value(1).toDouble());
+        ++rows;
+    });
+    benchkit::forEach(c, QStringLiteral("SELECT DISTINCT MaLHP FROM SinhvienLopHP WHERE %1 AND Sotietnghi IS NOT NULL").arg(in("MaLHP", p4)), p4,
+                      [&](const QSqlQuery &q) {
+                          handEntered[sectionAt.value(q.value(0).toString().toUpper())] = true;
+                          ++rows;
+                      });
+    benchkit::forEach(c, QStringLiteral("SELECT D.MaSV, D.MaLHP, SUM(%1) FROM Diemdanh D WHERE %2 AND D.Phep = 0 GROUP BY D.MaSV, D.MaLHP")
+                             .arg(ticks.join(QStringLiteral(" + ")), in("D.MaLHP", p3)),
+                      p3, [&](const QSqlQuery &q) {
+                          absent[sectionAt.value(q.value(1).toString().toUpper())].insert(q.value(0).toString().toUpper(), q.value(2).toInt());
+                          ++rows;
+                      });
+    const float pass = s_passMark;
+    eligible = 0;
+    int second = 0;
+    benchkit::forEach(c, QStringLiteral("SELECT MaSV, MaLHP, HocphiConlai, Sotietnghi, DHP1 FROM SinhvienLopHP WHERE %1 ORDER BY MaLHP, MaSV")
+                             .arg(in("MaLHP", p1)),
+                      p1, [&](const QSqlQuery &q) {
+                          ++rows;
+                          const int s = sectionAt.value(q.value(1).toString().toUpper());
+                          const int count = std::min(handEntered.at(s) ? q.value(3).toInt() : absent.at(s).value(q.value(0).toString().toUpper()),
+                                                     total.at(s));
+                          const int rate = total.at(s) > 0 ? int(std::lround(100.0 * count / total.at(s))) : 0;
+                          const bool sits = q.value(2).toDouble() <= 0 && rate <= exams::kGioihanNghi;
+                          eligible += sits;
+                          second += !sits || (!q.value(4).isNull() && q.value(4).toFloat() < pass);
+                      });
+    benchmark::DoNotOptimize(second);
+    return rows;
 }
 
 // The placement's reads, once: the waiting candidates of the course's
@@ -122,10 +160,17 @@ void keepCourse(benchkit::Keep &keep, db::Connection &c, const Course &k)
 void eligibilityFloor(benchmark::State &st, db::Connection &c)
 {
     const Course k = biggestCourse(c);
+    {
+        const benchkit::Untimed setting;
+        s_passMark = modGlobal::GetDiemDat(GetBacDTHP(k.sections.value(0).mid(6, 4)));
+    }
+    benchkit::noteFloor("computes each enrolment's verdict from its absence rate, tuition owed and first grade");
     qint64 rows = 0;
+    int eligible = 0;
     for (auto _ : st)
-        rows = readEligibility(c, k);
+        rows = readEligibility(c, k, eligible);
     st.counters["rows"] = double(rows);
+    st.counters["eligible"] = eligible;
 }
 
 // The day the course sits, the term's last but one.

@@ -1,5 +1,6 @@
 // Grade entry and grade sheets on the generated institution: a section of
-// about 120 students loaded, and saved with a mark typed for each, and the grade sheets of 50
+// about 120 students loaded, and saved in its window (the grid refilled) with
+// a mark typed for each or for one, and the grade sheets of 50
 // sections laid out and written to PDF, each beside a plain read of the rows
 // it reads (for the save, also a plain update of the rows it writes, committed;
 // for the sheets, the same pages written by a plain painter).
@@ -9,6 +10,8 @@
 #include "reports/Layout.h"
 #include "reports/Render.h"
 #include "results/GradeEntry.h"
+#include "results/frmNhapdiem.h"
+#include "shared/controls/bmSheet.h"
 #include "results/rptBDMon.h"
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
@@ -16,7 +19,11 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -54,43 +61,84 @@ void keepSection(benchkit::Keep &keep, const QString &section)
     keep.take();
 }
 
-// A mark typed for every student of the sheet: the first coursework mark the
-// account may type, changed (a save writes only the rows changed since the load).
-int typeMarks(gradeentry::Sheet &sheet)
+// The sheet column of the first coursework mark the account may type; -1 for none.
+int typedColumn(const gradeentry::Sheet &sheet)
 {
-    int column = -1;
-    for (int i = 0; i < sheet.columns.size() && column < 0; ++i)
+    for (int i = 0; i < sheet.columns.size(); ++i)
         if (sheet.columns.at(i).editable && sheet.columns.at(i).role == gradeentry::Role::Coursework)
-            column = i;
-    if (column < 0)
-        return 0;
-    for (gradeentry::Student &s : sheet.students)
-        s.cells[column] = s.loaded.at(column) == QLatin1String("7") ? QStringLiteral("8") : QStringLiteral("7");
-    return int(sheet.students.size());
+            return i;
+    return -1;
 }
 
-void saveSection(benchmark::State &st, db::Connection &c)
+// A mark typed for the first `students` students of the sheet (every one
+// for -1): that mark changed (a save writes only the rows changed since the
+// load).
+int typeMarks(gradeentry::Sheet &sheet, int students = -1)
 {
-    const QString section = sectionNear120(c);
-    benchkit::Keep keep(c);
-    keepSection(keep, section);
-    gradeentry::Sheet sheet = gradeentry::load(section, {1, 1});
-    int typed = typeMarks(sheet), written = 0;
-    for (auto _ : st) {
-        // Every row changed: its marks, grades and course result are written.
-        const gradeentry::SaveResult r = gradeentry::save(sheet, QStringLiteral("bench"));
-        if (!r.conflicts.isEmpty())
-            st.SkipWithError("refused");
-        written = r.written;
-        st.PauseTiming();
-        keep.putBack();
-        sheet = gradeentry::load(section, {1, 1});
-        typed = typeMarks(sheet);
-        st.ResumeTiming();
+    const int column = typedColumn(sheet);
+    if (column < 0)
+        return 0;
+    int typed = 0;
+    for (gradeentry::Student &s : sheet.students) {
+        if (students >= 0 && typed >= students)
+            break;
+        s.cells[column] = s.loaded.at(column) == QLatin1String("7") ? QStringLiteral("8") : QStringLiteral("7");
+        ++typed;
     }
-    if (typed == 0)
-        st.SkipWithError("no mark the account may type");
-    st.counters["rows"] = double(written);
+    return typed;
+}
+
+// The same typed into the window's grid, as its user types them.
+int typeMarks(frmNhapdiem &w, int students)
+{
+    const int column = typedColumn(w.sheet());
+    if (column < 0)
+        return 0;
+    // The grid shows the sheet's columns after its seven fixed ones.
+    constexpr int kFirstMark = 7;
+    int typed = 0;
+    for (int row = 1; row <= w.grid()->Rows() && (students < 0 || typed < students); ++row, ++typed) {
+        const QString loaded = w.sheet().students.at(row - 1).loaded.at(column);
+        w.grid()->setCellText(row, column + kFirstMark, loaded == QLatin1String("7") ? QStringLiteral("8") : QStringLiteral("7"));
+    }
+    return typed;
+}
+
+// The window's Save, as its user presses it after typing: the save and the
+// grid refilled with what was stored. The window is opened and the marks
+// typed before each run, untimed; all is put back after it.
+benchkit::Body saveSection(int students)
+{
+    return [students](benchmark::State &st, db::Connection &c) {
+        const QString section = sectionNear120(c);
+        benchkit::Keep keep(c);
+        keepSection(keep, section);
+        int typed = 0;
+        for (auto _ : st) {
+            st.PauseTiming();
+            auto w = std::make_unique<frmNhapdiem>(section, gradeentry::Variant{1, 1});
+            typed = typeMarks(*w, students);
+            // The "saved" notice stays up 0.7 s by design: timed until it shows, then closed.
+            QTimer closer;
+            closer.setInterval(0);
+            QObject::connect(&closer, &QTimer::timeout, [] {
+                if (QWidget *notice = QApplication::activeModalWidget(); notice && notice->objectName() == QLatin1String("frmSuccess"))
+                    notice->close();
+            });
+            closer.start();
+            st.ResumeTiming();
+            if (!w->SaveGrades())
+                st.SkipWithError("refused");
+            closer.stop();
+            st.PauseTiming();
+            w.reset();
+            keep.putBack();
+            st.ResumeTiming();
+        }
+        if (typed == 0)
+            st.SkipWithError("no mark the account may type");
+        st.counters["rows"] = double(typed);
+    };
 }
 
 // The load's floor: the section's header and its weights' names, the right
@@ -126,153 +174,176 @@ void readSection(benchmark::State &st, db::Connection &c)
 // student's mark row and of his enrolment, each in the columns the save
 // writes, of his course result, the entry's record and a log line, each with
 // its stored values (on SQLite the commit's flush to disk is most of it).
-void saveFloor(benchmark::State &st, db::Connection &c)
+benchkit::Body saveFloor(int typedStudents)
 {
-    const QString section = sectionNear120(c);
-    QString course;
-    QStringList markNumbers, markTexts, enrolNumbers, enrolTexts, inputs;
-    {
-        const benchkit::Untimed setup; // what the floor writes, learnt from the window's own columns
-        course = c.scalar(QStringLiteral("SELECT MaHP FROM LopHP WHERE MaLHP = ?"), {section}).toString();
-        const gradeentry::Sheet sheet = gradeentry::load(section, {1, 1});
-        using R = gradeentry::Role;
-        for (const gradeentry::Column &col : sheet.columns) {
-            const bool input = col.role == R::Coursework || col.role == R::Exam || col.role == R::Fail || col.role == R::Note;
-            const bool text = col.role == R::Letter || col.role == R::Note;
-            if (col.editable || !input)
-                (text ? markTexts : markNumbers) << col.key;
-            if (input)
-                inputs << col.key;
-            if (col.role == R::AttemptGrade || col.role == R::Grade || col.role == R::Letter || col.role == R::FourPoint)
-                (text ? enrolTexts : enrolNumbers) << col.key;
+    return [typedStudents](benchmark::State &st, db::Connection &c) {
+        const QString section = sectionNear120(c);
+        QString course;
+        QStringList typedCodes; // the students whose marks are typed
+        QVector<QString> shownCells; // the sheet's cells as the refilled grid shows them
+        int shownColumns = 0;
+        QStringList markNumbers, markTexts, enrolNumbers, enrolTexts, inputs;
+        {
+            const benchkit::Untimed setup; // what the floor writes, learnt from the window's own columns
+            course = c.scalar(QStringLiteral("SELECT MaHP FROM LopHP WHERE MaLHP = ?"), {section}).toString();
+            gradeentry::Sheet sheet = gradeentry::load(section, {1, 1});
+            typeMarks(sheet, typedStudents);
+            shownColumns = int(sheet.columns.size());
+            for (int i = 0; i < sheet.students.size(); ++i) {
+                if (typedStudents < 0 || i < typedStudents)
+                    typedCodes << sheet.students.at(i).maSV;
+                for (const QString &cell : std::as_const(sheet.students.at(i).cells))
+                    shownCells << cell;
+            }
+            using R = gradeentry::Role;
+            for (const gradeentry::Column &col : sheet.columns) {
+                const bool input = col.role == R::Coursework || col.role == R::Exam || col.role == R::Fail || col.role == R::Note;
+                const bool text = col.role == R::Letter || col.role == R::Note;
+                if (col.editable || !input)
+                    (text ? markTexts : markNumbers) << col.key;
+                if (input)
+                    inputs << col.key;
+                if (col.role == R::AttemptGrade || col.role == R::Grade || col.role == R::Letter || col.role == R::FourPoint)
+                    (text ? enrolTexts : enrolNumbers) << col.key;
+            }
+            enrolNumbers << QStringLiteral("ThiL2");
         }
-        enrolNumbers << QStringLiteral("ThiL2");
-    }
-    // Rows of values as one bound table V, keys first, as the save binds them.
-    const auto valuesOf = [&](int keys, int numbers, int texts, const QVector<QVariantList> &rows, db::Params &p) {
-        QStringList types;
-        for (int k = 0; k < keys; ++k)
-            types << QStringLiteral("code");
-        for (int k = 0; k < numbers; ++k)
-            types << QStringLiteral("double precision");
-        for (int k = 0; k < texts; ++k)
-            types << QStringLiteral("text");
-        return db::dialect::rowsTable(c, types, rows, p);
-    };
-    // Stored values written back in one statement.
-    const auto update = [&](const QString &table, const QStringList &keys, const QStringList &numbers, const QStringList &texts,
-                            const QVector<QVariantList> &rows) {
-        if (rows.isEmpty() || numbers.size() + texts.size() == 0)
-            return;
-        QStringList sets, where;
-        const QStringList columns = numbers + texts;
-        for (int k = 0; k < columns.size(); ++k)
-            sets << QStringLiteral("%1 = V.column%2").arg(columns.at(k)).arg(keys.size() + k + 1);
-        for (int k = 0; k < keys.size(); ++k)
-            where << QStringLiteral("%1.%2 = V.column%3").arg(table, keys.at(k)).arg(k + 1);
-        db::Params p;
-        const QString values = valuesOf(int(keys.size()), int(numbers.size()), int(texts.size()), rows, p);
-        benchkit::exec(c, QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE %4")
-                   .arg(table, sets.join(QStringLiteral(", ")), values, where.join(QStringLiteral(" AND "))),
-               p);
-    };
-    // The rows as they are stored, each once, read untimed.
-    const auto stored = [&](const QString &sql, const db::Params &params) {
-        QVector<QVariantList> out;
-        const benchkit::Untimed setup;
-        c.forEach(sql, params, [&](const QSqlQuery &q) {
-            QVariantList r;
-            for (int i = 0; i < q.record().count(); ++i)
-                r << q.value(i);
-            out << r;
-        });
-        return out;
-    };
-    const auto list = [](const QStringList &a, const QStringList &b) { return (a + b).join(QStringLiteral(", ")); };
-    // The mark rows as a save leaves them (made where the section had none),
-    // learnt from one untimed save; each run makes or rewrites them and they
-    // are put back after it, as the save's own figure does.
-    benchkit::Keep keep(c);
-    keepSection(keep, section);
-    QVector<QVariantList> marks;
-    {
-        gradeentry::Sheet sheet = gradeentry::load(section, {1, 1});
-        typeMarks(sheet);
-        marks = benchkit::rowsChangedBy(c,
-                                        QStringLiteral("SELECT MaLHP, MaSV, %1 FROM KetquaLopHP1 WHERE MaLHP = ?")
-                                            .arg(list(markNumbers, markTexts)),
-                                        {section}, 2, [&] { gradeentry::save(sheet, QStringLiteral("bench")); });
-        keep.putBack();
-    }
-    const QVector<QVariantList> enrolments =
-        stored(QStringLiteral("SELECT MaLHP, MaSV, %1 FROM SinhvienLopHP WHERE MaLHP = ?").arg(list(enrolNumbers, enrolTexts)), {section});
-    const QVector<QVariantList> results = stored(QStringLiteral("SELECT K.MaSV, K.MaHP, K.DHP, K.DHPBon, K.DHPChu FROM Ketqua K "
-                                                                "JOIN SinhvienLopHP B ON B.MaSV = K.MaSV WHERE B.MaLHP = ? AND K.MaHP = ?"),
-                                                 {section, course});
-    const auto upsertMarks = [&] {
-        if (marks.isEmpty())
-            return;
-        const QStringList columns = markNumbers + markTexts;
-        QStringList excluded, picked;
-        for (int k = 0; k < columns.size(); ++k) {
-            excluded << QStringLiteral("%1 = excluded.%1").arg(columns.at(k));
-            picked << QStringLiteral("V.column%1").arg(k + 3);
+        // Rows of values as one bound table V, keys first, as the save binds them.
+        const auto valuesOf = [&](int keys, int numbers, int texts, const QVector<QVariantList> &rows, db::Params &p) {
+            QStringList types;
+            for (int k = 0; k < keys; ++k)
+                types << QStringLiteral("code");
+            for (int k = 0; k < numbers; ++k)
+                types << QStringLiteral("double precision");
+            for (int k = 0; k < texts; ++k)
+                types << QStringLiteral("text");
+            return db::dialect::rowsTable(c, types, rows, p);
+        };
+        // Stored values written back in one statement.
+        const auto update = [&](const QString &table, const QStringList &keys, const QStringList &numbers, const QStringList &texts,
+                                const QVector<QVariantList> &rows) {
+            if (rows.isEmpty() || numbers.size() + texts.size() == 0)
+                return;
+            QStringList sets, where;
+            const QStringList columns = numbers + texts;
+            for (int k = 0; k < columns.size(); ++k)
+                sets << QStringLiteral("%1 = V.column%2").arg(columns.at(k)).arg(keys.size() + k + 1);
+            for (int k = 0; k < keys.size(); ++k)
+                where << QStringLiteral("%1.%2 = V.column%3").arg(table, keys.at(k)).arg(k + 1);
+            db::Params p;
+            const QString values = valuesOf(int(keys.size()), int(numbers.size()), int(texts.size()), rows, p);
+            benchkit::exec(c, QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE %4")
+                       .arg(table, sets.join(QStringLiteral(", ")), values, where.join(QStringLiteral(" AND "))),
+                   p);
+        };
+        // The rows as they are stored, each once, read untimed.
+        const auto stored = [&](const QString &sql, const db::Params &params) {
+            QVector<QVariantList> out;
+            const benchkit::Untimed setup;
+            c.forEach(sql, params, [&](const QSqlQuery &q) {
+                QVariantList r;
+                for (int i = 0; i < q.record().count(); ++i)
+                    r << q.value(i);
+                out << r;
+            });
+            return out;
+        };
+        const auto list = [](const QStringList &a, const QStringList &b) { return (a + b).join(QStringLiteral(", ")); };
+        // The mark rows as a save leaves them (made where the section had none),
+        // learnt from one untimed save; each run makes or rewrites them and they
+        // are put back after it, as the save's own figure does.
+        benchkit::Keep keep(c);
+        keepSection(keep, section);
+        QVector<QVariantList> marks;
+        {
+            gradeentry::Sheet sheet = gradeentry::load(section, {1, 1});
+            typeMarks(sheet, typedStudents);
+            marks = benchkit::rowsChangedBy(c,
+                                            QStringLiteral("SELECT MaLHP, MaSV, %1 FROM KetquaLopHP1 WHERE MaLHP = ?")
+                                                .arg(list(markNumbers, markTexts)),
+                                            {section}, 2, [&] { gradeentry::save(sheet, QStringLiteral("bench")); });
+            keep.putBack();
         }
-        db::Params p;
-        const QString values = valuesOf(2, int(markNumbers.size()), int(markTexts.size()), marks, p);
-        benchkit::exec(c, QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, %1) SELECT V.column1, V.column2, %2 FROM %3 WHERE 1 = 1 "
-                              "ON CONFLICT (MaLHP, MaSV) DO UPDATE SET %4")
-                   .arg(columns.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), values, excluded.join(QStringLiteral(", "))),
-               p);
+        db::Params e{section}, r{section, course};
+        const QVector<QVariantList> enrolments =
+            stored(QStringLiteral("SELECT MaLHP, MaSV, %1 FROM SinhvienLopHP WHERE MaLHP = ? AND %2")
+                       .arg(list(enrolNumbers, enrolTexts), db::codelist::in(c, QStringLiteral("MaSV"), typedCodes, e)),
+                   e);
+        const QVector<QVariantList> results = stored(QStringLiteral("SELECT K.MaSV, K.MaHP, K.DHP, K.DHPBon, K.DHPChu FROM Ketqua K "
+                                                                    "JOIN SinhvienLopHP B ON B.MaSV = K.MaSV WHERE B.MaLHP = ? AND K.MaHP = ? AND %1")
+                                                         .arg(db::codelist::in(c, QStringLiteral("K.MaSV"), typedCodes, r)),
+                                                     r);
+        const auto upsertMarks = [&] {
+            if (marks.isEmpty())
+                return;
+            const QStringList columns = markNumbers + markTexts;
+            QStringList excluded, picked;
+            for (int k = 0; k < columns.size(); ++k) {
+                excluded << QStringLiteral("%1 = excluded.%1").arg(columns.at(k));
+                picked << QStringLiteral("V.column%1").arg(k + 3);
+            }
+            db::Params p;
+            const QString values = valuesOf(2, int(markNumbers.size()), int(markTexts.size()), marks, p);
+            benchkit::exec(c, QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, %1) SELECT V.column1, V.column2, %2 FROM %3 WHERE 1 = 1 "
+                                  "ON CONFLICT (MaLHP, MaSV) DO UPDATE SET %4")
+                       .arg(columns.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), values, excluded.join(QStringLiteral(", "))),
+                   p);
+        };
+        benchkit::noteFloor("one committed multi-row update of the marks, the enrolments and the course results it saves, the entry's "
+                            "record and a log line; the sheet's cells shown again in a plain grid");
+        benchkit::PlainGrid grid;
+        qint64 read = 0;
+        for (auto _ : st) {
+            read = benchkit::readAll(c, QStringLiteral("SELECT MaLHP, Tenlop, MaHP, MaGV, MaHK, MaKND, LockND FROM LopHP WHERE MaLHP = ?"),
+                                     {section})
+                   + benchkit::readAll(c, QStringLiteral("SELECT MaND, Ok FROM Rights WHERE MaUser = ? AND MaND IN (?, ?)"),
+                                       {gMaUser, QStringLiteral("QL_KQHT_NDL1_KTR"), QStringLiteral("QL_KQHT_NDL1_THI")})
+                   + benchkit::readAll(c, QStringLiteral("SELECT Ok FROM RightsLopHP WHERE MaUser = ? AND MaLHP = ?"), {gMaUser, section});
+            c.begin();
+            // The section's students, their typed marks as stored (a save
+            // refuses a row changed meanwhile), and the enrolments their results
+            // come from, the students bound as one table as the save binds them:
+            // PostgreSQL then finds them by student; a subquery on the section
+            // or a list of codes leads it through every section of the course,
+            // several times the save's read on a small institution.
+            QVector<QVariantList> codes;
+            benchkit::forEach(c, QStringLiteral("SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE MaLHP = ?"), {section},
+                              [&](const QSqlQuery &q) { codes.append({q.value(0).toString()}); });
+            read += codes.size();
+            read += benchkit::readAll(c, QStringLiteral("SELECT MaLHP, MaSV, %1 FROM KetquaLopHP1 WHERE MaLHP = ?").arg(inputs.join(QStringLiteral(", "))),
+                                      {section});
+            db::Params taken{course};
+            const QString held = db::dialect::rowsTable(c, {QStringLiteral("code")}, codes, taken, QStringLiteral("S"));
+            read += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHK, A.DHP, A.DHPBon, A.DHPChu FROM SinhvienLopHP A "
+                                                        "JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHP = ? AND A.MaSV IN (SELECT S.column1 FROM %1)")
+                                          .arg(held),
+                                      taken);
+            upsertMarks();
+            update(QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaLHP"), QStringLiteral("MaSV")}, enrolNumbers, enrolTexts, enrolments);
+            update(QStringLiteral("Ketqua"), {QStringLiteral("MaSV"), QStringLiteral("MaHP")},
+                   {QStringLiteral("DHP"), QStringLiteral("DHPBon")}, {QStringLiteral("DHPChu")}, results);
+            benchkit::exec(c, QStringLiteral("INSERT INTO Nhapdiem (MaLHP, MaUser, Thoigian) VALUES (?, ?, %1) "
+                                             "ON CONFLICT (MaLHP, MaUser) DO UPDATE SET Thoigian = excluded.Thoigian")
+                                  .arg(db::dialect::now(c)),
+                           {section, gMaUser});
+            benchkit::exec(c, QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) VALUES (%1, ?, ?, ?, ?)")
+                                  .arg(db::dialect::now(c)),
+                           {gMaUser, QStringLiteral("bench"), QStringLiteral("Lưu"), section});
+            c.commit();
+            grid.show(shownColumns, QVector<QString>(shownCells));
+            keep.putBack(st);
+        }
+        st.counters["rows"] = double(read);
     };
-    benchkit::noteFloor("one committed multi-row update of the marks, the enrolments and the course results it saves, the entry's "
-                        "record and a log line");
-    qint64 read = 0;
-    for (auto _ : st) {
-        read = benchkit::readAll(c, QStringLiteral("SELECT MaLHP, Tenlop, MaHP, MaGV, MaHK, MaKND, LockND FROM LopHP WHERE MaLHP = ?"),
-                                 {section})
-               + benchkit::readAll(c, QStringLiteral("SELECT MaND, Ok FROM Rights WHERE MaUser = ? AND MaND IN (?, ?)"),
-                                   {gMaUser, QStringLiteral("QL_KQHT_NDL1_KTR"), QStringLiteral("QL_KQHT_NDL1_THI")})
-               + benchkit::readAll(c, QStringLiteral("SELECT Ok FROM RightsLopHP WHERE MaUser = ? AND MaLHP = ?"), {gMaUser, section});
-        c.begin();
-        // The section's students, their typed marks as stored (a save
-        // refuses a row changed meanwhile), and the enrolments their results
-        // come from, the students bound as one table as the save binds them:
-        // PostgreSQL then finds them by student; a subquery on the section
-        // or a list of codes leads it through every section of the course,
-        // several times the save's read on a small institution.
-        QVector<QVariantList> codes;
-        benchkit::forEach(c, QStringLiteral("SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE MaLHP = ?"), {section},
-                          [&](const QSqlQuery &q) { codes.append({q.value(0).toString()}); });
-        read += codes.size();
-        read += benchkit::readAll(c, QStringLiteral("SELECT MaLHP, MaSV, %1 FROM KetquaLopHP1 WHERE MaLHP = ?").arg(inputs.join(QStringLiteral(", "))),
-                                  {section});
-        db::Params taken{course};
-        const QString held = db::dialect::rowsTable(c, {QStringLiteral("code")}, codes, taken, QStringLiteral("S"));
-        read += benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHK, A.DHP, A.DHPBon, A.DHPChu FROM SinhvienLopHP A "
-                                                    "JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHP = ? AND A.MaSV IN (SELECT S.column1 FROM %1)")
-                                      .arg(held),
-                                  taken);
-        upsertMarks();
-        update(QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaLHP"), QStringLiteral("MaSV")}, enrolNumbers, enrolTexts, enrolments);
-        update(QStringLiteral("Ketqua"), {QStringLiteral("MaSV"), QStringLiteral("MaHP")},
-               {QStringLiteral("DHP"), QStringLiteral("DHPBon")}, {QStringLiteral("DHPChu")}, results);
-        benchkit::exec(c, QStringLiteral("INSERT INTO Nhapdiem (MaLHP, MaUser, Thoigian) VALUES (?, ?, %1) "
-                                         "ON CONFLICT (MaLHP, MaUser) DO UPDATE SET Thoigian = excluded.Thoigian")
-                              .arg(db::dialect::now(c)),
-                       {section, gMaUser});
-        benchkit::exec(c, QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) VALUES (%1, ?, ?, ?, ?)")
-                              .arg(db::dialect::now(c)),
-                       {gMaUser, QStringLiteral("bench"), QStringLiteral("Lưu"), section});
-        c.commit();
-        keep.putBack(st);
-    }
-    st.counters["rows"] = double(read);
 }
 
 void printSheets(benchmark::State &st, db::Connection &c)
 {
     const QStringList sections = fiftySections(c);
+    // Each printed sheet logs a line: put back after every run.
+    benchkit::Keep keep(c);
+    keep.addLog();
+    keep.take();
     QTemporaryDir dir;
     int pages = 0;
     benchkit::Shares shares;
@@ -288,6 +359,7 @@ void printSheets(benchmark::State &st, db::Connection &c)
             shares.lap("pdf");
             pages += int(out.size());
         }
+        keep.putBack(st);
     }
     st.counters["pages"] = pages;
     shares.report(st);
@@ -334,6 +406,10 @@ qint64 readSheets(db::Connection &c, const QStringList &sections)
 void sheetsFloor(benchmark::State &st, db::Connection &c)
 {
     const QStringList sections = fiftySections(c);
+    // Laying the sheets out logs a line each, as the job's run does: put back.
+    benchkit::Keep keep(c);
+    keep.addLog();
+    keep.take();
     QVector<benchkit::PlainPages> sheets;
     QStringList titles;
     {
@@ -344,9 +420,7 @@ void sheetsFloor(benchmark::State &st, db::Connection &c)
             sheets.append(benchkit::PlainPages(report::Layout(*r.report).run()));
         }
     }
-    benchkit::Keep keep(c);
-    keep.addLog();
-    keep.take();
+    keep.putBack();
     benchkit::noteFloor("a committed log line per sheet, as the job's");
     QTemporaryDir dir;
     qint64 rows = 0;
@@ -360,12 +434,14 @@ void sheetsFloor(benchmark::State &st, db::Connection &c)
         }
         keep.putBack(st);
     }
+    keep.putBack();
     st.counters["rows"] = double(rows);
 }
 
 const bool registered = [] {
     benchkit::figure("Grade entry: load a section of about 120", loadSection, readSection);
-    benchkit::figure("Grade entry: save a section of about 120", saveSection, saveFloor);
+    benchkit::figure("Grade entry: save a section of about 120", saveSection(-1), saveFloor(-1));
+    benchkit::figure("Grade entry: save one grade", saveSection(1), saveFloor(1));
     benchkit::figure("Grade sheets of 50 sections to PDF", printSheets, sheetsFloor);
     return true;
 }();

@@ -30,10 +30,14 @@ Condition ethnic(int group, int op, const char *value)
                                 QString::fromUtf8(value));
 }
 
-// Ten sets of every kind of condition: numbers, dates, texts, a look-up, groups.
-void tenSets(db::Connection &c)
+// Ten sets of every kind of condition: numbers, dates, texts, a look-up,
+// groups, in place of the saved ones, which keep puts back at the end.
+void tenSets(db::Connection &c, benchkit::Keep &keep)
 {
     using namespace conditions;
+    keep.add(QStringLiteral("Thongtin"), QStringLiteral("1 = 1"));
+    keep.add(QStringLiteral("Dieukien"), QStringLiteral("1 = 1"));
+    keep.take();
     c.exec(QStringLiteral("DELETE FROM Dieukien"));
     c.exec(QStringLiteral("DELETE FROM Thongtin"));
     const QVector<QVector<Condition>> sets = {
@@ -72,7 +76,8 @@ QStringList courseYear(db::Connection &c)
 
 void countSets(benchmark::State &st, db::Connection &c)
 {
-    tenSets(c);
+    benchkit::Keep keep(c);
+    tenSets(c, keep);
     const QStringList classes = courseYear(c);
     const QList<int> statuses = studentlist::ShownStatuses();
     qint64 total = 0;
@@ -81,6 +86,7 @@ void countSets(benchmark::State &st, db::Connection &c)
         for (const conditions::SetCount &s : conditions::CountAll(classes, statuses))
             total += s.count;
     }
+    keep.putBack();
     st.counters["classes"] = double(classes.size());
     st.counters["selected"] = double(total);
 }
@@ -170,7 +176,8 @@ qint64 countPlainly(db::Connection &c, const QStringList &classes, const QList<i
 
 void countFloor(benchmark::State &st, db::Connection &c)
 {
-    tenSets(c);
+    benchkit::Keep keep(c);
+    tenSets(c, keep);
     const QStringList classes = courseYear(c);
     const QList<int> statuses = studentlist::ShownStatuses();
     qint64 total = 0;
@@ -183,6 +190,7 @@ void countFloor(benchmark::State &st, db::Connection &c)
         for (const conditions::SetCount &s : conditions::CountAll(classes, statuses))
             job += s.count;
     }
+    keep.putBack();
     if (job != total)
         st.SkipWithError("the floor's counts differ from the job's");
     st.counters["selected"] = double(total);
@@ -214,7 +222,7 @@ void openRecordList(benchmark::State &st, db::Connection &c)
 // The record list's floor: the register's column set, the chosen students'
 // columns of the list's column set with their class names in the list's
 // order, the code and name of each look-up a column names (one statement),
-// and the right the window checks.
+// and the right the window checks; the rows shown in a plain grid.
 void readRecordList(benchmark::State &st, db::Connection &c)
 {
     QStringList select{QStringLiteral("A.MaSV"), QStringLiteral("B.Tenlop")}, lookups;
@@ -233,11 +241,12 @@ void readRecordList(benchmark::State &st, db::Connection &c)
                                  db::dialect::orderText(c, QStringLiteral("B.Tenlop")));
     qint64 rows = 0;
     for (auto _ : st) {
+        benchkit::PlainGrid grid;
         benchkit::readAll(c, QStringLiteral("SELECT FldName, Tencot, Align, Width FROM TabCfg2 WHERE Show = 1 ORDER BY TT"));
         benchkit::readAll(c, QStringLiteral("SELECT Ok FROM Rights WHERE MaUser = ? AND MaND = ?"), {gMaUser, QStringLiteral("CC_CLOP")});
         if (!lookups.isEmpty())
             benchkit::readAll(c, lookups.join(QStringLiteral(" UNION ALL ")));
-        rows = benchkit::readAll(c, sql, params);
+        rows = grid.fill(c, sql, params);
     }
     st.counters["rows"] = double(rows);
 }

@@ -36,17 +36,47 @@ Pick pickClasses(db::Connection &c)
     return p;
 }
 
+// The term figures the review stores.
+const QStringList kFigures{QStringLiteral("DTB"),      QStringLiteral("DTBTL"), QStringLiteral("DTBBon"),  QStringLiteral("DTBTLBon"),
+                           QStringLiteral("SotinchiTL"), QStringLiteral("XHnam"), QStringLiteral("XHhoc"), QStringLiteral("SttHK"),
+                           QStringLiteral("KQxetHV"),  QStringLiteral("GhichuKQxetHV")};
+
+// The classes' rows of the term, their figures made stale before every run
+// (as grades changed since the last review leave them), so that every run
+// stores them as the user's first review after a change does. Returns the
+// condition on the rows (its values in params).
+QString keepFigures(benchkit::Keep &keep, db::Connection &c, const Pick &p, db::Params &params)
+{
+    params = {p.term};
+    const QString rows = QStringLiteral("MaHK = ? AND MaSV IN (SELECT MaSV FROM Sinhvien WHERE %1)")
+                             .arg(db::codelist::in(c, QStringLiteral("MaL"), p.classes, params));
+    keep.add(QStringLiteral("TongketHK"), rows, params);
+    keep.stale(QStringLiteral("TongketHK"), kFigures, rows, params);
+    keep.take();
+    return rows;
+}
+
+int review(const Pick &p)
+{
+    frmXetHocvu w(p.classes, QStringLiteral("bench"));
+    w.cboHocky->setListIndex(w.cboHocky->FindItem(p.term, bmTxCombo::bmSItemText));
+    w.XetHocvu();
+    return w.Grid->Rows();
+}
+
 void openReview(benchmark::State &st, db::Connection &c)
 {
     const Pick p = pickClasses(c);
     gTinhtrangHienthi = QStringLiteral("0,1,2,3");
+    benchkit::Keep keep(c);
+    db::Params params;
+    keepFigures(keep, c, p, params);
     int rows = 0;
     for (auto _ : st) {
-        frmXetHocvu w(p.classes, QStringLiteral("bench"));
-        w.cboHocky->setListIndex(w.cboHocky->FindItem(p.term, bmTxCombo::bmSItemText));
-        w.XetHocvu();
-        rows = w.Grid->Rows();
+        rows = review(p);
+        keep.putBack(st);
     }
+    keep.putBack();
     st.counters["rows"] = rows;
 }
 
@@ -86,14 +116,42 @@ void readReview(benchmark::State &st, db::Connection &c)
              .arg(students.arg(QStringLiteral("MaSV"))),
          with({p.term, QStringLiteral("555")})},
     };
+    gTinhtrangHienthi = QStringLiteral("0,1,2,3");
+    benchkit::Keep keep(c);
+    db::Params kept;
+    const QString stale = keepFigures(keep, c, p, kept);
+    const QVector<QVariantList> written = benchkit::writtenBy(keep, c, QStringLiteral("TongketHK"), {QStringLiteral("MaSV"), QStringLiteral("MaHK")},
+                                                              kFigures, stale, kept, [&] { review(p); });
+    const QVector<db::RowUpdate::Column> columns{
+        {QStringLiteral("DTB"), db::ColumnType::Real},      {QStringLiteral("DTBTL"), db::ColumnType::Real},
+        {QStringLiteral("DTBBon"), db::ColumnType::Real},   {QStringLiteral("DTBTLBon"), db::ColumnType::Real},
+        {QStringLiteral("SotinchiTL"), db::ColumnType::Real}, {QStringLiteral("XHnam"), db::ColumnType::Int},
+        {QStringLiteral("XHhoc"), db::ColumnType::Int},     {QStringLiteral("SttHK"), db::ColumnType::Int},
+        {QStringLiteral("KQxetHV"), db::ColumnType::Text},  {QStringLiteral("GhichuKQxetHV"), db::ColumnType::Text}};
+    benchkit::noteFloor("computes the term's term and cumulative averages plainly, and a warning where they fall short");
+    benchkit::noteFloor("the figures the job stores, in one committed multi-row update");
     qint64 rows = 0;
+    int warned = 0;
     for (auto _ : st) {
+        benchkit::PlainAverages averages({p.term});
         rows = benchkit::readRecords(c, p.classes,
-                                     grades::Curriculum | grades::Enrolments | grades::Results | grades::Disciplines | grades::Terms);
+                                     grades::Curriculum | grades::Enrolments | grades::Results | grades::Disciplines | grades::Terms,
+                                     averages.row());
+        warned = 0;
+        for (const auto &student : averages.compute())
+            for (const auto &f : student)
+                warned += (f.cumulativeBon >= 0 && f.cumulativeBon < 1.2f) || (f.termBon >= 0 && f.termBon < 0.8f);
         for (const auto &r : reads)
             rows += benchkit::readAll(c, r.first, r.second);
+        db::Transaction tx(c);
+        benchkit::updateRows(c, QStringLiteral("TongketHK"), {QStringLiteral("MaSV"), QStringLiteral("MaHK")}, columns, written);
+        tx.commit();
+        keep.putBack(st);
     }
+    keep.putBack();
     st.counters["rows"] = double(rows);
+    st.counters["written"] = double(written.size());
+    st.counters["warned"] = warned;
 }
 
 const bool registered = [] {

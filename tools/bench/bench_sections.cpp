@@ -1,14 +1,16 @@
 // Moving the pending requests of one course section into enrolments, with
 // the tuition of every moved student charged and their payments spread: 300
 // students of the institution ask for a new section of the current term.
-// Each move commits; beside it, the requests read and made enrolments and
+// Each move commits and the section's list of requests is reloaded; beside it, the requests read and made enrolments and
 // the fee rows the move changes written, in one committed transaction. What either changed is put back
 // after each run (untimed). Figures only; nothing stays.
 #include "BenchKit.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 
 #include "gen/Generator.h"
+#include "sections/frmDSLHP.h"
 #include "sections/modDangky.h"
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
@@ -65,11 +67,19 @@ const bool registered = [] {
             const QString code = prepare(c);
             benchkit::Keep keep(c);
             keepMove(keep, code);
-            // Each move commits, as the user's does.
+            // The section's list of pending requests, open before the click.
+            const QString before = gKeyLHP;
+            gKeyLHP = code;
+            frmDSLHP w;
+            w.chkDangky->setChecked(true);
+            w.LoadData();
+            // Each move commits, as the user's does, and the list is reloaded after it.
             for (auto _ : st) {
                 benchmark::DoNotOptimize(modDangky::CapnhatDangky(code, QStringLiteral("DS lớp học phần"), QStringLiteral("Cập nhật")));
+                w.LoadData();
                 keep.putBack(st);
             }
+            gKeyLHP = before;
             drop(c, code);
         },
         // The floor: the requests read, made enrolments and marked, the
@@ -113,6 +123,7 @@ const bool registered = [] {
                                   + db::codelist::in(c, QStringLiteral("B.MaSV"), codes, movedParams);
             benchkit::noteFloor("the requests made enrolments (with the move's new-course mark) and marked, the fee rows the move "
                                 "changes, the section's count and the log line written, committed");
+            benchkit::PlainGrid grid;
             for (auto _ : st) {
                 db::Transaction tx(c);
                 benchkit::readAll(c, QStringLiteral("SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0 ORDER BY Thoidiem, MaSV"), {code});
@@ -135,6 +146,12 @@ const bool registered = [] {
                 c.exec(QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) VALUES (?, ?, ?, ?, ?)"),
                        {QDateTime::currentDateTime(), gMaUser, QStringLiteral("DS lớp học phần"), QStringLiteral("Cập nhật"), code});
                 tx.commit();
+                // The list reloaded: the requests still pending, in a plain grid.
+                benchkit::readAll(c, QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0"), {code});
+                grid.fill(c, QStringLiteral("SELECT S.MaSV, S.Maso, S.Holot, S.Ten, S.Ngaysinh, L.Tenlop FROM Sinhvien S JOIN Dangkyhoc E "
+                                            "ON E.MaSV = S.MaSV LEFT JOIN Lop L ON L.MaL = S.MaL WHERE E.MaLHP = ? AND E.Capnhat = 0 "
+                                            "ORDER BY E.Thoidiem, S.MaSV"),
+                          {code});
                 keep.putBack(st);
             }
             st.counters["changed"] = double(changed.size());

@@ -1,5 +1,5 @@
-// Shared services on the generated institution: a Recordset walk, the student
-// lists of a class and of a course year, the four trees and a cascaded delete,
+// Shared services on the generated institution: a Recordset walk, the four
+// trees and a cascaded delete,
 // each beside a plain read of what it reads (for a walk, the same statement).
 // Figures only; nothing is asserted.
 #include "BenchKit.h"
@@ -21,22 +21,6 @@ const QString kFields = QStringLiteral("MaSV, TT");
 
 // 100,000 enrolments in the order the table holds them.
 const QString kWalk = QStringLiteral("SELECT %1 FROM SinhvienLopHP LIMIT 100000").arg(kFields);
-
-// The student list window's rows: the chosen classes, the shown statuses.
-QString studentList(db::Connection &c, const QStringList &classes, db::Params &params)
-{
-    const QString in = db::codelist::in(c, QStringLiteral("MaL"), classes, params);
-    params << 0;
-    return QStringLiteral("SELECT %1 FROM Sinhvien WHERE %2 AND Tinhtrang IN (?) ORDER BY MaL, TT").arg(kFields, in);
-}
-
-QStringList classesOf(db::Connection &c, const QString &pattern, int limit)
-{
-    QStringList out;
-    c.forEach(QStringLiteral("SELECT MaL FROM Lop WHERE MaL LIKE ? AND Tuyensinh = 0 ORDER BY MaL LIMIT %1").arg(limit), {pattern},
-              [&](const QSqlQuery &q) { out << q.value(0).toString(); });
-    return out;
-}
 
 // Walks a snapshot the way windows do: every row, a few fields by name.
 void walk(benchmark::State &st, const QString &sql, const db::Params &params)
@@ -68,21 +52,6 @@ const bool registered = [] {
     benchkit::figure(
         "OpenRS walk, 100,000 rows", [](benchmark::State &st, db::Connection &) { walk(st, kWalk, {}); },
         [](benchmark::State &st, db::Connection &c) { walkFloor(st, c, kWalk, {}); });
-
-    // One class of the 2022 intake, and the whole intake.
-    const auto list = [](const QString &pattern, int limit, bool floor) {
-        return [=](benchmark::State &st, db::Connection &c) {
-            db::Params params;
-            const QString sql = studentList(c, classesOf(c, pattern, limit), params);
-            if (floor)
-                walkFloor(st, c, sql, params);
-            else
-                walk(st, sql, params);
-        };
-    };
-    benchkit::figure("Student list of a class", list(QStringLiteral("C22%"), 1, false), list(QStringLiteral("C22%"), 1, true));
-    benchkit::figure("Student list of a course year", list(QStringLiteral("C22%"), 1000, false),
-                     list(QStringLiteral("C22%"), 1000, true));
 
     // The main window's trees, as the administrator sees them.
     const auto tree = [](void (*build)(bmTreeView *)) {
@@ -168,7 +137,17 @@ const bool registered = [] {
             const QString sv = graduate(c);
             benchkit::Keep keep(c);
             keepStudent(keep, sv);
-            benchkit::noteFloor("his sections' enrolment counts lowered and the student's rows deleted table by table, committed");
+            benchkit::noteFloor("his sections' enrolment counts lowered, the student's rows deleted table by table and the delete's "
+                                "log line, committed");
+            // The log line as the delete writes it, learnt from one untimed delete.
+            QVariantList line;
+            {
+                const benchkit::Untimed learn;
+                modHoso::XoaSVHet(sv);
+                c.forEach(QStringLiteral("SELECT MaUser, Cuaso, Congviec, Ghichu FROM Nhatky WHERE ID = (SELECT MAX(ID) FROM Nhatky)"), {},
+                          [&](const QSqlQuery &q) { line = {q.value(0), q.value(1), q.value(2), q.value(3)}; });
+                keep.putBack();
+            }
             qint64 rows = 0;
             for (auto _ : st) {
                 rows = 0;
@@ -178,6 +157,9 @@ const bool registered = [] {
                        {sv});
                 for (int i = int(std::size(tables)) - 1; i >= 0; --i)
                     rows += c.exec(QStringLiteral("DELETE FROM %1 WHERE MaSV = ?").arg(QLatin1String(tables[i])), {sv});
+                benchkit::exec(c, QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) VALUES (%1, ?, ?, ?, ?)")
+                                      .arg(db::dialect::now(c)),
+                               line);
                 tx.commit();
                 keep.putBack(st);
             }

@@ -16,11 +16,13 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "shared/modGlobal.h"
 #include "summaries/frmTongket.h"
 #include "summaries/rptTongket.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 namespace {
@@ -120,18 +122,64 @@ qint64 readRows(db::Connection &c, const Pick &p, bool window, const Uses *uses 
     return rows;
 }
 
+// The cumulative figures the summary stores.
+const QStringList kFigures{QStringLiteral("DTBTL"), QStringLiteral("DTBTLBon"), QStringLiteral("SotinchiTL")};
+
+// The students' rows of the term, their cumulative figures made stale before
+// every run (as grades changed since the summary was last shown leave them),
+// so that every run stores them as the first summary after a change does;
+// and the log. Returns the condition on the term rows (its values in params).
+QString keepFigures(benchkit::Keep &keep, db::Connection &c, const Pick &p, db::Params &params)
+{
+    params = {p.term};
+    const QString rows = QStringLiteral("MaHK = ? AND MaSV IN (SELECT MaSV FROM Sinhvien WHERE %1)")
+                             .arg(db::codelist::in(c, QStringLiteral("MaL"), p.classes, params));
+    keep.add(QStringLiteral("TongketHK"), rows, params);
+    keep.stale(QStringLiteral("TongketHK"), kFigures, rows, params);
+    keep.addLog();
+    keep.take();
+    return rows;
+}
+
+// The rows the job stores, learnt from one untimed run: the floor writes them.
+QVector<QVariantList> written(benchkit::Keep &keep, db::Connection &c, const QString &rows, const db::Params &params,
+                              const std::function<void()> &job)
+{
+    return benchkit::writtenBy(keep, c, QStringLiteral("TongketHK"), {QStringLiteral("MaSV"), QStringLiteral("MaHK")}, kFigures, rows,
+                               params, job);
+}
+
+// The floor's write of them, committed.
+void writeFigures(db::Connection &c, const QVector<QVariantList> &rows)
+{
+    db::Transaction tx(c);
+    benchkit::updateRows(c, QStringLiteral("TongketHK"), {QStringLiteral("MaSV"), QStringLiteral("MaHK")}, kFigures, db::ColumnType::Real,
+                         rows);
+    tx.commit();
+}
+
+int showWindow(const Pick &p)
+{
+    frmTongket w(modTongket::Kind::Cumulative, p.classes, QStringLiteral("bench"));
+    w.cboPeriod->setListIndex(w.cboPeriod->FindItem(p.term, bmTxCombo::bmSItemText));
+    w.Reload();
+    return w.Grid->Rows();
+}
+
 void openWindow(benchmark::State &st, db::Connection &c)
 {
     benchkit::quietPlatform();
     const Pick p = pickYear(c);
     gTinhtrangHienthi = QStringLiteral("0,1,2,3");
+    benchkit::Keep keep(c);
+    db::Params params;
+    keepFigures(keep, c, p, params);
     int rows = 0;
     for (auto _ : st) {
-        frmTongket w(modTongket::Kind::Cumulative, p.classes, QStringLiteral("bench"));
-        w.cboPeriod->setListIndex(w.cboPeriod->FindItem(p.term, bmTxCombo::bmSItemText));
-        w.Reload();
-        rows = w.Grid->Rows();
+        rows = showWindow(p);
+        keep.putBack(st);
     }
+    keep.putBack();
     st.counters["rows"] = rows;
     st.counters["classes"] = double(p.classes.size());
 }
@@ -155,6 +203,9 @@ void printSheet(benchmark::State &st, db::Connection &c)
     const Pick p = pickYear(c);
     gTinhtrangHienthi = QStringLiteral("0,1,2,3");
     const QString students = db::codelist::make(modTongket::studentsOfClasses(p.classes));
+    benchkit::Keep keep(c);
+    db::Params params;
+    keepFigures(keep, c, p, params);
     QTemporaryDir dir;
     int pages = 0;
     benchkit::Shares shares;
@@ -164,21 +215,58 @@ void printSheet(benchmark::State &st, db::Connection &c)
         report::exportPdf(out, dir.filePath(QStringLiteral("BTKTL.pdf")));
         shares.lap("pdf");
         pages = int(out.size());
+        keep.putBack(st);
     }
+    keep.putBack();
     st.counters["pages"] = pages;
     shares.report(st);
 }
 
-// The sheet's floor: its rows read once, and its pages and texts written by a plain painter.
+// The sheet's floor: its rows read once, its pages and texts written by a
+// plain painter, and what it stores (the figures, its log line) committed.
 void sheetFloor(benchmark::State &st, db::Connection &c)
 {
     const Pick p = pickYear(c);
     gTinhtrangHienthi = QStringLiteral("0,1,2,3");
+    const QString students = [&] {
+        const benchkit::Untimed choice;
+        return db::codelist::make(modTongket::studentsOfClasses(p.classes));
+    }();
+    benchkit::Keep keep(c);
+    db::Params params;
+    const QString rows = keepFigures(keep, c, p, params);
+    const QVector<QVariantList> figures = written(keep, c, rows, params, [&] { sheetPages(p, students); });
+    QString title;
     const benchkit::PlainPages pages = [&] {
         const benchkit::Untimed layout; // the job's own pages: laying them out is none of the floor's reads
-        return benchkit::PlainPages(sheetPages(p, db::codelist::make(modTongket::studentsOfClasses(p.classes))));
+        const QVector<report::Page> out = sheetPages(p, students);
+        title = c.scalar(QStringLiteral("SELECT Ghichu FROM Nhatky WHERE ID = (SELECT MAX(ID) FROM Nhatky)")).toString();
+        keep.again();
+        return benchkit::PlainPages(out);
     }();
-    benchkit::pagesFloor(st, pages, [&] { return readRows(c, p, false); });
+    benchkit::noteFloor("computes the cumulative averages plainly");
+    benchkit::noteFloor("the figures the job stores, in one committed multi-row update, and its log line");
+    const auto read = [&] {
+        benchkit::PlainAverages averages({p.term});
+        Uses uses;
+        uses.records = averages.row();
+        uses.students = uses.term = uses.year = [](const QSqlQuery &q) {
+            for (int i = 0; i < q.record().count(); ++i)
+                benchmark::DoNotOptimize(q.value(i));
+        };
+        const qint64 rows = readRows(c, p, false, &uses);
+        benchmark::DoNotOptimize(averages.compute());
+        return rows;
+    };
+    benchkit::pagesFloor(st, pages, read,
+                         [&] {
+                             writeFigures(c, figures);
+                             benchkit::exec(c, QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) VALUES (%1, ?, ?, ?, ?)")
+                                                   .arg(db::dialect::now(c)),
+                                            {gMaUser, QString::fromUtf8(modTongket::spec(modTongket::Kind::Cumulative).sheetName), QString(), title});
+                             keep.putBack(st);
+                         });
+    keep.putBack();
 }
 
 // The window's floor: what it reads, its figures computed with plain code
@@ -218,6 +306,10 @@ void windowFloor(benchmark::State &st, db::Connection &c)
         bool shown = false;
         QString note, conduct;
     };
+    benchkit::Keep keep(c);
+    db::Params params;
+    const QVector<QVariantList> figures = written(keep, c, keepFigures(keep, c, p, params), params, [&] { showWindow(p); });
+    benchkit::noteFloor("the figures the job stores, in one committed multi-row update");
     qint64 rows = 0;
     for (auto _ : st) {
         benchkit::PlainGrid grid;
@@ -344,7 +436,10 @@ void windowFloor(benchmark::State &st, db::Connection &c)
             }
         grid.show(columns, std::move(cells));
         benchmark::DoNotOptimize(grid);
+        writeFigures(c, figures);
+        keep.putBack(st);
     }
+    keep.putBack();
     st.counters["rows"] = double(rows);
     st.counters["students"] = double(p.students);
 }

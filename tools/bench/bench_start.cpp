@@ -1,0 +1,395 @@
+// The program's start as its user waits for it, each run a process started
+// and stopped: from the start to the sign-in window shown (splash, settings,
+// connection, the sign-in window's load), and on to the main window shown with
+// its tree filled (the administrator signed in). Beside each, a process that
+// does the least of it: a plain splash for the same time, the connection
+// opened from the same settings and a plain dialog of two boxes; then the
+// account's row read and its password checked, the sign-in's log line
+// written, the class tree read into a plain model and shown in a plain main
+// window. And the first opening of
+// the five heaviest windows in a fresh process (the process signed in and
+// ready, untimed), beside their main rows shown in a plain grid in a fresh
+// process. Figures only.
+#include "BenchKit.h"
+
+#include "gen/Generator.h"
+#include "admin/frmNhatky.h"
+#include "mainwindow/frmMain.h"
+#include "results/frmNhapdiem.h"
+#include "reports/modRpt.h"
+#include "shared/Application.h"
+#include "shared/FormRegistry.h"
+#include "shared/Globals.h"
+#include "shared/Profile.h"
+#include "shared/controls/bmTreeView.h"
+#include "shared/controls/bmTxCombo.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
+#include "shared/modGlobal.h"
+#include "shared/modHethong.h"
+#include "startup/StartupRoad.h"
+#include "startup/frmLogin.h"
+#include "startup/frmSplash.h"
+#include "students/frmDS.h"
+#include "summaries/frmTongket.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// What a started process says once its window is up.
+void shown()
+{
+    std::fputs("shown\n", stdout);
+    std::fflush(stdout);
+}
+
+// Waits for a line of the child holding text; false when it ended first.
+bool waitForLine(QProcess &child, const QByteArray &text)
+{
+    QByteArray seen;
+    while (!seen.contains(text)) {
+        if (!child.waitForReadyRead(120000))
+            return false;
+        seen += child.readAll();
+    }
+    return true;
+}
+
+// Runs events until done() or a minute has passed.
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// The program's own road (its main()), up to the sign-in window or on to the main window.
+int road(int argc, char **argv, bool toMain)
+{
+    CadApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    loadProfile();
+    modGlobal::SetupGlobal();
+    modRpt::RegisterShowRoutines();
+    const auto appWindow = startup::makeApplicationWindow();
+    frmSplash splash;
+    splash.show();
+    splash.waitTimeUp();
+    if (!startup::Connect())
+        return 1;
+    frmLogin login;
+    if (!login.Load())
+        return 1;
+    login.show();
+    QCoreApplication::processEvents();
+    if (!toMain) {
+        shown();
+        return 0;
+    }
+    login.txtUser->setText(QLatin1String(gen::kAdminUser));
+    login.txtPass->setText(QStringLiteral("admin"));
+    login.cmdLogin->click();
+    if (login.result() != QDialog::Accepted)
+        return 1;
+    QWidget *window = forms::create(QStringLiteral("frmMain"));
+    window->show();
+    splash.close();
+    auto *main = qobject_cast<frmMain *>(window);
+    if (!main || !waitFor([main] { return main->tree(1)->NodeCount() > 0; }))
+        return 1;
+    shown();
+    delete window;
+    return 0;
+}
+
+// The least of it: a plain splash for the program's time, the connection
+// from the same settings, a plain dialog; then the account checked and the
+// class tree shown in a plain main window.
+int plainRoad(int argc, char **argv, bool toMain)
+{
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    {
+        QWidget splash;
+        splash.resize(400, 250);
+        splash.show();
+        // The program's splash stays up 61 ticks of its 10 ms timer.
+        QEventLoop wait;
+        QTimer::singleShot(610, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    if (!modGlobal::OpenConnection().isEmpty())
+        return 1;
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *name = new QLineEdit(&dialog), *password = new QLineEdit(&dialog);
+    layout->addWidget(name);
+    layout->addWidget(password);
+    layout->addWidget(new QPushButton(QStringLiteral("OK"), &dialog));
+    dialog.show();
+    QCoreApplication::processEvents();
+    if (!toMain) {
+        shown();
+        return 0;
+    }
+    name->setText(QLatin1String(gen::kAdminUser));
+    password->setText(QStringLiteral("admin"));
+    const db::Value stored = gConnection.scalar(QStringLiteral("SELECT pass FROM Users WHERE MaUser = ?"), {name->text()});
+    if (modHethong::CheckPassword(stored, password->text(), modHethong::LegacyPassword::Scrambled) == modHethong::PasswordMatch::No)
+        return 1;
+    gMaUser = name->text();
+    // The sign-in's log line, as the program writes one.
+    gConnection.exec(QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) VALUES (%1, ?, ?, ?, ?)")
+                         .arg(db::dialect::now(gConnection)),
+                     {gMaUser, QStringLiteral("Đăng nhập"), QString(), QString()});
+    dialog.hide();
+    QMainWindow window;
+    benchkit::PlainTree tree;
+    benchkit::classTreeFloor(gConnection, tree);
+    auto *view = new QTreeView(&window);
+    view->setModel(tree.model());
+    window.setCentralWidget(view);
+    window.resize(1024, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    shown();
+    return 0;
+}
+
+// Each run a process started, timed until its window is up, then waited for untimed.
+benchkit::Body timed(const std::string &run)
+{
+    return [run](benchmark::State &st, db::Connection &c) {
+        // What a start writes (the sign-in's log line and signed-in state) is put back.
+        benchkit::Keep keep(c);
+        keep.add(QStringLiteral("Users"), QStringLiteral("1 = 1"));
+        keep.addLog();
+        keep.take();
+        const benchkit::Engine engine = benchkit::engineOf(c);
+        for (auto _ : st) {
+            QProcess child;
+            benchkit::startChild(child, engine, run);
+            const bool up = waitForLine(child, "shown");
+            st.PauseTiming();
+            child.waitForFinished(120000);
+            if (!up || child.exitCode() != 0)
+                st.SkipWithError("the process did not show its window");
+            keep.putBack();
+            st.ResumeTiming();
+            if (!up)
+                break;
+        }
+    };
+}
+
+// ---- the first opening of the heaviest windows in a fresh process ----------
+
+// The process as the program stands once signed in (settings, the connection,
+// the administrator), then, on the parent's word, one window opened for the
+// first time (or, for the floor, its main rows in a plain grid) and shown.
+struct FirstOpening {
+    const char *name;
+    std::function<QWidget *(db::Connection &)> open;
+    QString floorSql; // its main rows, the values bound by floorParams
+    std::function<db::Params(db::Connection &)> floorParams;
+    // What the opening stores (a summary its figures), kept to be put back.
+    std::function<void(benchkit::Keep &, db::Connection &)> stores = {};
+};
+
+// The classes of the largest graded intake, and its latest graded term.
+QPair<QStringList, QString> gradedYear(db::Connection &c)
+{
+    const QString year = c.scalar(QStringLiteral("SELECT substr(MaL, 1, 3) FROM Sinhvien WHERE MaL LIKE 'C%' AND substr(MaL, 1, 3) IN "
+                                                 "(SELECT DISTINCT substr(MaSV, 1, 3) FROM SinhvienLopHP WHERE DHP IS NOT NULL) "
+                                                 "GROUP BY substr(MaL, 1, 3) ORDER BY count(*) DESC, 1 LIMIT 1"))
+                             .toString();
+    QStringList classes;
+    c.forEach(QStringLiteral("SELECT MaL FROM Lop WHERE MaL LIKE ? AND MaL NOT LIKE '%TS' ORDER BY MaL"), {year + QLatin1Char('%')},
+              [&](const QSqlQuery &q) { classes << q.value(0).toString(); });
+    const QString term = c.scalar(QStringLiteral("SELECT MAX(B.MaHK) FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP "
+                                                 "WHERE A.DHP IS NOT NULL AND A.MaSV LIKE ?"),
+                                  {year + QLatin1Char('%')})
+                             .toString();
+    return {classes, term};
+}
+
+QString sectionNear120(db::Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT A.MaLHP FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaKND = 1 "
+                                   "GROUP BY A.MaLHP ORDER BY abs(count(*) - 120), A.MaLHP LIMIT 1"))
+        .toString();
+}
+
+QPair<QString, QString> someStudent(db::Connection &c)
+{
+    QPair<QString, QString> out;
+    c.forEach(QStringLiteral("SELECT MaSV, MaL FROM Sinhvien WHERE MaSV IN (SELECT MaSV FROM QuanheGD) ORDER BY MaSV LIMIT 1"), {},
+              [&](const QSqlQuery &q) { out = {q.value(0).toString(), q.value(1).toString()}; });
+    return out;
+}
+
+// The last thirty days of the log.
+db::Params lastMonth()
+{
+    const QDate today = benchkit::today();
+    return {QDateTime(today.addDays(-29), QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0))};
+}
+
+const QVector<FirstOpening> &firstOpenings()
+{
+    static const QVector<FirstOpening> v{
+        {"student list of a course year",
+         [](db::Connection &c) -> QWidget * {
+             const QStringList classes = gradedYear(c).first;
+             gDSLop = db::codelist::make(classes);
+             gKeyLSH = classes.value(0).left(1);
+             auto *w = new frmDS;
+             w->SetupGrid();
+             w->LoadDanhsach();
+             return w;
+         },
+         QStringLiteral("SELECT S.MaSV, S.Maso, S.Holot, S.Ten, S.Ngaysinh, S.Gioitinh, L.Tenlop FROM Sinhvien S LEFT JOIN Lop L "
+                        "ON L.MaL = S.MaL WHERE S.MaL LIKE ? ORDER BY S.MaL, S.TT, S.MaSV"),
+         [](db::Connection &c) { return db::Params{gradedYear(c).first.value(0).left(3) + QLatin1Char('%')}; }},
+        {"cumulative summary of a course year",
+         [](db::Connection &c) -> QWidget * {
+             const auto [classes, term] = gradedYear(c);
+             auto *w = new frmTongket(modTongket::Kind::Cumulative, classes, QStringLiteral("bench"));
+             w->cboPeriod->setListIndex(w->cboPeriod->FindItem(term, bmTxCombo::bmSItemText));
+             w->Reload();
+             return w;
+         },
+         QStringLiteral("SELECT S.MaSV, S.Maso, S.Holot, S.Ten, T.DTBTL, T.DTBTLBon, T.SotinchiTL FROM Sinhvien S LEFT JOIN TongketHK T "
+                        "ON T.MaSV = S.MaSV AND T.MaHK = ? WHERE S.MaL LIKE ? ORDER BY S.TT, S.MaSV"),
+         [](db::Connection &c) {
+             const auto [classes, term] = gradedYear(c);
+             return db::Params{term, classes.value(0).left(3) + QLatin1Char('%')};
+         },
+         [](benchkit::Keep &keep, db::Connection &c) {
+             const auto [classes, term] = gradedYear(c);
+             keep.add(QStringLiteral("TongketHK"), QStringLiteral("MaHK = ? AND MaSV LIKE ?"), {term, classes.value(0).left(3) + QLatin1Char('%')});
+         }},
+        {"grade entry of a section of about 120",
+         [](db::Connection &c) -> QWidget * { return new frmNhapdiem(sectionNear120(c), gradeentry::Variant{1, 1}); },
+         QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, K.* FROM SinhvienLopHP B JOIN Sinhvien A ON A.MaSV = B.MaSV "
+                        "LEFT JOIN KetquaLopHP1 K ON K.MaLHP = B.MaLHP AND K.MaSV = B.MaSV WHERE B.MaLHP = ? ORDER BY B.TT, A.MaSV"),
+         [](db::Connection &c) { return db::Params{sectionNear120(c)}; }},
+        {"student record",
+         [](db::Connection &c) -> QWidget * {
+             const auto student = someStudent(c);
+             return forms::create(QStringLiteral("frmHoso"), {{QStringLiteral("MaSV"), student.first}, {QStringLiteral("Key"), student.second}});
+         },
+         QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = ?"), [](db::Connection &c) { return db::Params{someStudent(c).first}; }},
+        {"activity log of a month",
+         [](db::Connection &) -> QWidget * {
+             const QDate today = benchkit::today();
+             return new frmNhatky(today.addDays(-29), today);
+         },
+         QStringLiteral("SELECT ID, Thoigian, MaUser, Cuaso, Congviec, Ghichu FROM Nhatky WHERE Thoigian >= ? AND Thoigian < ? "
+                        "ORDER BY Thoigian DESC, ID DESC"),
+         [](db::Connection &) { return lastMonth(); }},
+    };
+    return v;
+}
+
+int firstOpening(int argc, char **argv, int which, bool floor)
+{
+    CadApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    loadProfile();
+    modGlobal::SetupGlobal();
+    modRpt::RegisterShowRoutines();
+    if (!modGlobal::OpenConnection().isEmpty())
+        return 1;
+    gMaUser = QLatin1String(gen::kAdminUser);
+    gLaQuantri = true;
+    gTinhtrangHienthi = QStringLiteral("0,1,2,3");
+    const FirstOpening &f = firstOpenings().at(which);
+    const db::Params params = f.floorParams(gConnection); // the bench's choice of data, before the word
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    char word[16];
+    if (!std::fgets(word, sizeof word, stdin))
+        return 1;
+    if (floor) {
+        benchkit::PlainGrid grid;
+        grid.fill(gConnection, f.floorSql, params);
+        QCoreApplication::processEvents();
+        shown();
+        return 0;
+    }
+    std::unique_ptr<QWidget> w(f.open(gConnection));
+    if (!w)
+        return 1;
+    w->show();
+    QCoreApplication::processEvents();
+    shown();
+    return 0;
+}
+
+// Each run a fresh process, ready untimed; timed from the word to the window shown.
+benchkit::Body firstOpeningFigure(int which, const std::string &run)
+{
+    return [which, run](benchmark::State &st, db::Connection &c) {
+        benchkit::noteFloor("its main rows shown in a plain grid, in a fresh process readied alike");
+        benchkit::Keep keep(c);
+        if (const auto &stores = firstOpenings().at(which).stores)
+            stores(keep, c);
+        keep.addLog();
+        keep.take();
+        const benchkit::Engine engine = benchkit::engineOf(c);
+        for (auto _ : st) {
+            st.PauseTiming();
+            QProcess child;
+            benchkit::startChild(child, engine, run);
+            const bool ready = waitForLine(child, "ready");
+            st.ResumeTiming();
+            child.write("go\n");
+            child.waitForBytesWritten();
+            const bool up = ready && waitForLine(child, "shown");
+            st.PauseTiming();
+            child.closeWriteChannel();
+            child.waitForFinished(120000);
+            keep.putBack();
+            st.ResumeTiming();
+            if (!up || child.exitCode() != 0) {
+                st.SkipWithError("the process did not show its window");
+                break;
+            }
+        }
+    };
+}
+
+const bool registered = [] {
+    benchkit::childRun("signin", [](int argc, char **argv) { return road(argc, argv, false); });
+    benchkit::childRun("main", [](int argc, char **argv) { return road(argc, argv, true); });
+    benchkit::childRun("signin-floor", [](int argc, char **argv) { return plainRoad(argc, argv, false); });
+    benchkit::childRun("main-floor", [](int argc, char **argv) { return plainRoad(argc, argv, true); });
+    benchkit::figure("Start to the sign-in window", timed("signin"), timed("signin-floor"));
+    benchkit::figure("Start to the main window with its tree", timed("main"), timed("main-floor"));
+    for (int i = 0; i < int(firstOpenings().size()); ++i) {
+        const std::string run = "first-" + std::to_string(i);
+        benchkit::childRun(run, [i](int argc, char **argv) { return firstOpening(argc, argv, i, false); });
+        benchkit::childRun(run + "-floor", [i](int argc, char **argv) { return firstOpening(argc, argv, i, true); });
+        benchkit::figure(std::string("First opening in a fresh process: ") + firstOpenings().at(i).name, firstOpeningFigure(i, run),
+                         firstOpeningFigure(i, run + "-floor"));
+    }
+    return true;
+}();
+
+} // namespace
+
+BENCHKIT_MAIN()
