@@ -302,10 +302,14 @@ void runGrid(Env &env, const Case &c)
     gs->MarkLoaded();
 }
 
-QString runPress(Env &env, const Case &c, const std::function<void(QWidget *b)> &press)
+QString runPress(Env &env, const Case &c, const std::function<void(QWidget *b)> &press,
+                 const std::function<QWidget *(const forms::Args &args)> &loadB)
 {
     const forms::Args args = c.args(env);
-    Window a(open(c.form, args)), b(press ? open(c.form, args) : nullptr);
+    Window a(open(c.form, args)), b(press && !loadB ? open(c.form, args) : nullptr);
+    QPointer<QWidget> other(loadB ? loadB(args) : nullptr);
+    if (loadB && !other)
+        return QStringLiteral("the stale window did not load");
     beginEdit(a.get());
     bmSheet *ga = savedGrid(a.get());
     if (!ga)
@@ -345,13 +349,18 @@ QString runPress(Env &env, const Case &c, const std::function<void(QWidget *b)> 
 
     // B presses with A's row current; its questions are answered yes.
     if (press) {
-        if (bmSheet *gb = savedGrid(b.get()); gb && row <= gb->Rows())
-            gb->setCurrentCell(row, idCol);
-        const QPointer<QWidget> alive(b.get());
-        press(b.get());
-        if (!alive)
+        QWidget *stale = other ? other.data() : b.get();
+        if (bmSheet *gb = savedGrid(stale)) {
+            // B's row of A's, found by its code (B may list the rows in another order).
+            for (int r = 1; r <= gb->Rows(); ++r)
+                if (identityOf(gb, r, idCol) == id)
+                    gb->setCurrentCell(r, idCol);
+        }
+        const QPointer<QWidget> alive(stale);
+        press(stale);
+        if (!alive && !other)
             (void)b.release(); // the press closed it
-        else if (bmSheet *gb = savedGrid(b.get()))
+        else if (bmSheet *gb = alive ? savedGrid(alive) : nullptr)
             gb->MarkLoaded(); // nothing is asked as it closes
     } else {
         b.reset(open(c.form, args));

@@ -78,8 +78,10 @@ void runGrid(Env &env, const Case &c);
 // the press with that row current (for the opening, B opens after A's save).
 // B may refuse; either way a window opened afterwards must show A's row,
 // found by its code, with A's value. Returns what went wrong, empty when
-// the press held.
-QString runPress(Env &env, const Case &c, const std::function<void(QWidget *b)> &press);
+// the press held. B may be a window of another's (the main window's list),
+// loaded on the case's arguments by loadB and left open.
+QString runPress(Env &env, const Case &c, const std::function<void(QWidget *b)> &press,
+                 const std::function<QWidget *(const forms::Args &args)> &loadB = {});
 
 // Opens a registered window as the main window would, loaded.
 QWidget *open(const QString &form, const forms::Args &args);

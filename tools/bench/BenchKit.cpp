@@ -1366,17 +1366,13 @@ int PlainAverages::courseOf(const QString &code)
 
 int PlainAverages::termOf(const QString &term) const
 {
-    // Terms compare as their codes do; one outside the list falls before or after it.
+    // Terms compare as their codes do: a listed term k is 2k + 1, one before
+    // the k-th listed term (or after all of them, k the count) is 2k.
     const QString t = term.toUpper();
-    const int at = int(m_terms.indexOf(t));
-    if (at >= 0)
-        return at;
-    if (m_terms.isEmpty() || t < m_terms.first())
-        return -1;
     int i = 0;
     while (i < m_terms.size() && m_terms.at(i) < t)
         ++i;
-    return i < m_terms.size() ? i : int(m_terms.size());
+    return i < m_terms.size() && m_terms.at(i) == t ? 2 * i + 1 : 2 * i;
 }
 
 RecordRow PlainAverages::row()
@@ -1426,7 +1422,7 @@ const QVector<QVector<PlainAverages::Figures>> &PlainAverages::compute()
         const int s = m_grades.at(g).student;
         best.clear();
         QVector<Figures> &figures = m_out[s];
-        for (int t = -1; t < terms; ++t) {
+        for (int t = 0; t <= 2 * terms; ++t) {
             double sum = 0, sumBon = 0, weight = 0;
             for (; g < m_grades.size() && m_grades.at(g).student == s && m_grades.at(g).term == t; ++g) {
                 const Grade &x = m_grades.at(g);
@@ -1440,9 +1436,9 @@ const QVector<QVector<PlainAverages::Figures>> &PlainAverages::compute()
                 b.first = std::max(b.first, x.ten);
                 b.second = std::max(b.second, x.four);
             }
-            if (t < 0)
-                continue;
-            Figures &f = figures[t];
+            if (t % 2 == 0)
+                continue; // a term between those asked for counts towards the cumulative figures only
+            Figures &f = figures[t / 2];
             if (weight > 0) {
                 f.term = float(sum / weight);
                 f.termBon = float(sumBon / weight);

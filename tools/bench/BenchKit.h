@@ -120,7 +120,7 @@ public:
 
 private:
     struct Grade {
-        int student, course, term; // term: index in m_terms, or before (-1) / after (size) them
+        int student, course, term; // term: 2k + 1 for the k-th term asked for, 2k for one before it (2n after all)
         float ten, four;
     };
     int courseOf(const QString &code);
