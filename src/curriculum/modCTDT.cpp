@@ -7,7 +7,9 @@
 #include "shared/RecordText.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Connection.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
@@ -330,9 +332,14 @@ void ApKhungCTDT(const QString &maL)
 {
     const Bang &khung = bang(Loai::Khung);
     const Bang &lop = bang(Loai::Lop);
-    const QString maNG = NganhLop(maL);
     db::Connection &c = gConnection;
     db::Transaction tx(c);
+    // The class is held, as its curriculum's grid save holds it, before its
+    // major and the frame are read; the rows are then written as the reset's.
+    db::lockOwners(c, QStringLiteral("CTDTLop"), {maL});
+    modDeclares::RequireRight({lop.rightEdit});
+    const db::WriteScope scope(c, QStringLiteral("class curriculum reset"));
+    const QString maNG = NganhLop(maL);
     const db::Recordset frame = c.query(QStringLiteral("SELECT * FROM CTDT WHERE MaNG = ?"), {maNG});
     copyRows(c, khung, lop, frame, maL, NamKhoaLop(maL) - 10);
     c.exec(QStringLiteral("DELETE FROM CTDTLop WHERE MaL = ? AND NOT EXISTS (SELECT 1 FROM CTDT F WHERE F.MaNG = ? "

@@ -3,9 +3,12 @@
 
 #include "shared/Globals.h"
 #include "shared/Rounding.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/RowUpdate.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/modFillbar.h"
 
 #include <vector>
@@ -116,6 +119,15 @@ void XetHocvuLop(const QString &maL, const QString &maHK)
 void reviewStanding(const QStringList &classes, const QStringList &terms, QVector<grades::StudentRecord> *loaded)
 {
     using namespace grades;
+    // The review reads the students' records once their rows are held and
+    // stores its figures before letting them go, so a review or summary of
+    // another workstation computes before or after it, never across it.
+    db::Transaction tx(gConnection);
+    {
+        db::Params p;
+        const QString in = db::codelist::in(gConnection, QStringLiteral("MaL"), classes, p);
+        db::lockOwnersIn(gConnection, QStringLiteral("TongketHK"), QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(in), p);
+    }
     QVector<StudentRecord> students = loadClasses(classes, Everything);
     modFillbar::Progress progress(qint32(students.size() * terms.size()), QStringLiteral(" Đang xét học vụ . . ."));
     TermRowWriter writer;
@@ -158,8 +170,10 @@ void reviewStanding(const QStringList &classes, const QStringList &terms, QVecto
             progress.step();
         }
     }
-    db::Transaction tx(gConnection);
-    writer.flush();
+    {
+        const db::WriteScope scope(gConnection, QStringLiteral("standing review"));
+        writer.flush();
+    }
     tx.commit();
     if (loaded)
         *loaded = std::move(students);

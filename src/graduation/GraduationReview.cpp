@@ -1,10 +1,12 @@
 #include "graduation/GraduationReview.h"
 
 #include "grades/modDiem.h"
+#include "graduation/modXetTN.h"
 #include "mainwindow/frmMain.h"
 #include "reports/ShowSuccess.h"
 #include "shared/Globals.h"
 #include "shared/ListFillers.h"
+#include "shared/RecordSave.h"
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
@@ -203,19 +205,28 @@ void GraduationReview::cmdTinhtrang_Click()
     }
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn chuyển tốt nghiệp?")))
         return;
-    {
+    QVector<graduation::StatusRow> rows;
+    // The rows a filter hides are not the user's to change.
+    for (int r = 1; r <= Grid->Rows(); ++r) {
+        if (!Grid->RowSelected(r))
+            continue;
+        graduation::StatusRow s;
+        s.maSV = Grid->CellText(r, kColMaSV);
+        s.graduates = Grid->CellText(r, colTotnghiep) == QLatin1String("1");
+        s.tinhtrang = m_loaded.value(s.maSV.toUpper());
+        rows << s;
+    }
+    try {
         Busy busy(this);
-        db::Transaction tx(gConnection);
-        for (int r = 1; r <= Grid->Rows(); ++r) {
-            const QString maSV = Grid->CellText(r, kColMaSV);
-            if (Grid->CellText(r, colTotnghiep) == QLatin1String("1"))
-                gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 3 WHERE MaSV = ?"), {maSV});
-            else
-                gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 0 WHERE MaSV = ? AND Tinhtrang = 3"), {maSV});
-        }
-        // A change of status is recorded like every other change of the records.
-        modHethong::GhiNhatky(m_tag, cmdTinhtrang->toolTip(), GetTenlop(m_maL));
-        tx.commit();
+        graduation::setGraduatedStatus(rows, m_tag, cmdTinhtrang->toolTip(), GetTenlop(m_maL));
+    } catch (const recordsave::Stale &e) {
+        const QString which = QStringLiteral("Sinh viên %1: ").arg(e.code());
+        if (modMessage::MsgYesNo(which + recordsave::reloadQuestion(e, QStringLiteral("Tình trạng chưa được chuyển."))))
+            LoadReview();
+        return;
+    } catch (const db::DbError &e) {
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text(), false);
+        return;
     }
     LoadReview();
     ShowSuccess(QStringLiteral("Chuyển xong"));

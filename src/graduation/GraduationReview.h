@@ -6,6 +6,7 @@
 #include "shared/ListWindow.h"
 
 #include <QHash>
+#include <QVariant>
 
 class GraduationReview : public ListWindow {
     Q_OBJECT
@@ -52,4 +53,7 @@ protected:
 
     QString m_maL;
     QString m_tag;
+    // Each listed student's status as the list was read (by upper-case
+    // code): the status change sets only students still so stored.
+    QHash<QString, QVariant> m_loaded;
 };

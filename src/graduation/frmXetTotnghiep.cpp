@@ -182,6 +182,7 @@ bool frmXetTotnghiep::LoadReview()
 {
     setProperty("loading", true);
     Grid->ClearRows();
+    m_loaded.clear();
     DropFilters();
     const QString missing = m_req.groupWithoutRule();
     if (!missing.isEmpty()) {
@@ -239,6 +240,7 @@ bool frmXetTotnghiep::LoadReview()
             Grid->setCellText(r, colHang, s.classification);
             if (!s.totnghiep.isNull())
                 Grid->setCellText(r, colTotnghiep, s.totnghiep.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+            m_loaded.insert(s.maSV.toUpper(), s.tinhtrang);
             if (!s.maHKTN.isEmpty())
                 Grid->SetCell(r, colHocky, modGlobal::TenHockyNgan(s.maHKTN, true), s.maHKTN);
             if (!s.ghichu.isEmpty())

@@ -59,6 +59,7 @@ bool frmXetTotnghiepThS::LoadReview()
 {
     setProperty("loading", true);
     Grid->ClearRows();
+    m_loaded.clear();
     DropFilters();
     {
         Busy busy(this);
@@ -79,6 +80,7 @@ bool frmXetTotnghiepThS::LoadReview()
             Grid->setCellText(r, colDiemLV, s.thesisGrade);
             if (!s.totnghiep.isNull())
                 Grid->setCellText(r, colDuocTN, s.totnghiep.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+            m_loaded.insert(s.maSV.toUpper(), s.tinhtrang);
             if (!s.maHKTN.isEmpty())
                 Grid->SetCell(r, colHockyTN, modGlobal::TenHockyNgan(s.maHKTN, true), s.maHKTN);
             if (!s.ghichu.isEmpty())

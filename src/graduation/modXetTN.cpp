@@ -4,12 +4,18 @@
 #include "grades/StudentRecord.h"
 #include "grades/modDiem.h"
 #include "shared/Globals.h"
+#include "shared/RecordSave.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/db/Value.h"
+#include "shared/db/WriteGuard.h"
+#include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
+#include "shared/modHethong.h"
 
 #include <QSet>
+#include <optional>
 #include <QSqlQuery>
 
 namespace graduation {
@@ -157,7 +163,7 @@ bool sameStored(const QVariant &a, const QVariant &b)
 struct StoredRow {
     QString maSV, maso, holot, ten;
     QDate ngaysinh;
-    QVariant dtbtl, dtbtlBon, sotinchiTL, diemRLTL, totnghiep;
+    QVariant dtbtl, dtbtlBon, sotinchiTL, diemRLTL, totnghiep, tinhtrang;
     QString maHKTN, ghichu;
 };
 
@@ -340,9 +346,19 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
         p << s;
     }
     const QString status = marks.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("A.Tinhtrang IN (%1)").arg(marks.join(QLatin1Char(',')));
+    // A refresh reads and stores the students' figures while their rows are
+    // held: a review of another workstation computes before or after it.
+    std::optional<db::Transaction> tx;
+    if (o.refresh) {
+        tx.emplace(gConnection);
+        db::lockOwnersIn(gConnection, QStringLiteral("Sinhvien"),
+                         QStringLiteral("SELECT A.MaSV FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL WHERE %1 AND %2 AND %3")
+                             .arg(ofClass, cn, status),
+                         p);
+    }
     QVector<StoredRow> rows;
     gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, A.DTBTL, A.DTBTLBon, A.SotinchiTL, "
-                                       "A.DiemRLTL, A.Totnghiep, A.MaHKTN, A.GhichuHV FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL "
+                                       "A.DiemRLTL, A.Totnghiep, A.MaHKTN, A.GhichuHV, A.Tinhtrang FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL "
                                        "WHERE %1 AND %2 AND %3 ORDER BY A.MaL, A.TT, A.MaSV")
                             .arg(ofClass, cn, status),
                         p, [&](const QSqlQuery &q) {
@@ -359,6 +375,7 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
                             r.totnghiep = q.value(9);
                             r.maHKTN = readText(q, 10);
                             r.ghichu = readText(q, 11);
+                            r.tinhtrang = q.value(12);
                             rows << r;
                         });
     QVector<StudentReview> out;
@@ -386,7 +403,7 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
                                 if (!conduct.contains(key))
                                     conduct.insert(key, db::numberText(double(float(q.value(1).toDouble()))).toDouble());
                             });
-        db::Transaction tx(gConnection);
+        const db::WriteScope scope(gConnection, QStringLiteral("graduation review figures"));
         for (StoredRow &r : rows) {
             const grades::StudentRecord &rec = records[r.maSV.toUpper()];
             const grades::Figure bon = grades::wholeCourse(rec, grades::GradeColumn::DHPBon);
@@ -406,7 +423,7 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
             r.sotinchiTL = credits;
             r.diemRLTL = rl;
         }
-        tx.commit();
+        tx->commit();
     }
 
     const QMap<QString, qint64> owed = modHocphi::TongConthieuDS(codes);
@@ -454,6 +471,7 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
             s.classification = modDiem::XeploaiTN(s.gpaClass, o.classificationScale, retakeShare(req, s.retakeCredits),
                                                   s.disciplineCount);
         s.totnghiep = r.totnghiep;
+        s.tinhtrang = r.tinhtrang;
         s.maHKTN = r.maHKTN;
         s.ghichu = r.ghichu;
         out << s;
@@ -492,7 +510,7 @@ QVector<MasterReview> reviewMasters(const QString &maL, const QList<int> &status
     const QString status = statusCondition(statuses, p);
     QVector<MasterReview> out;
     gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, A.TenDetai, A.BaoveLV, K.Loai, K.DHP, "
-                                       "K.MaSV, A.Totnghiep, A.MaHKTN, A.GhichuHV FROM Sinhvien A "
+                                       "K.MaSV, A.Totnghiep, A.MaHKTN, A.GhichuHV, A.Tinhtrang FROM Sinhvien A "
                                        "LEFT JOIN Ketqua K ON K.MaSV = A.MaSV AND K.MaHP = ? WHERE %1 AND %2 ORDER BY A.TT, A.MaSV")
                             .arg(ofClass, status),
                         p, [&](const QSqlQuery &q) {
@@ -511,6 +529,7 @@ QVector<MasterReview> reviewMasters(const QString &maL, const QList<int> &status
                             m.totnghiep = q.value(10);
                             m.maHKTN = readText(q, 11);
                             m.ghichu = readText(q, 12);
+                            m.tinhtrang = q.value(13);
                             out << m;
                         });
     return out;
@@ -519,6 +538,54 @@ QVector<MasterReview> reviewMasters(const QString &maL, const QList<int> &status
 bool masterGraduates(const QString &admitted, const QString &thesisGrade, float bound)
 {
     return leadingNumber(admitted) == 1.0f && leadingNumber(thesisGrade) >= bound;
+}
+
+void setGraduatedStatus(const QVector<StatusRow> &rows, const QString &logWindow, const QString &logAction, const QString &logNote)
+{
+    QStringList codes;
+    for (const StatusRow &r : rows)
+        codes << r.maSV;
+    db::Transaction tx(gConnection);
+    db::lockOwners(gConnection, QStringLiteral("Sinhvien"), codes);
+    // The right may have been taken since the window was opened.
+    modDeclares::RequireRight({QStringLiteral("QL_HS_SV_BL")});
+    QHash<QString, std::pair<QVariant, QVariant>> stored;
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, p);
+    gConnection.forEach(QStringLiteral("SELECT MaSV, Totnghiep, Tinhtrang FROM Sinhvien WHERE %1").arg(in), p, [&](const QSqlQuery &q) {
+        stored.insert(q.value(0).toString().toUpper(), {q.value(1), q.value(2)});
+    });
+    // A status as the list read it: Null apart from every number.
+    const auto same = [](const QVariant &a, const QVariant &b) {
+        const db::Value x(a), y(b);
+        return x.isNull() == y.isNull() && (x.isNull() || x.toInt() == y.toInt());
+    };
+    QStringList graduated, back;
+    for (const StatusRow &r : rows) {
+        const auto it = stored.constFind(r.maSV.toUpper());
+        if (it == stored.constEnd())
+            throw recordsave::Stale(recordsave::Stale::Deleted, r.maSV);
+        const db::Value tick(it->first);
+        if ((!tick.isNull() && tick.toInt() != 0) != r.graduates || !same(it->second, r.tinhtrang))
+            throw recordsave::Stale(recordsave::Stale::Changed, r.maSV);
+        const int status = db::Value(r.tinhtrang).isNull() ? -1 : db::Value(r.tinhtrang).toInt();
+        if (r.graduates && status != 3)
+            graduated << r.maSV;
+        else if (!r.graduates && status == 3)
+            back << r.maSV;
+    }
+    // Every student is held and as the list showed him: the writes are the save's.
+    db::writeguard::coverTransaction(gConnection, QStringLiteral("record save: Sinhvien"));
+    for (const auto &[status, students] : {std::pair{3, graduated}, std::pair{0, back}}) {
+        if (students.isEmpty())
+            continue;
+        db::Params w{status};
+        const QString of = db::codelist::in(gConnection, QStringLiteral("MaSV"), students, w);
+        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = ? WHERE %1").arg(of), w);
+    }
+    // A change of status is recorded like every other change of the records.
+    modHethong::GhiNhatky(logWindow, logAction, logNote);
+    tx.commit();
 }
 
 } // namespace graduation

@@ -96,8 +96,8 @@ struct StudentReview {
     int disciplineCount = 0;
     qint64 owed = 0;
     QString verdict, classification;
-    // Stored decisions.
-    QVariant totnghiep;
+    // Stored decisions, and the status the list was read with.
+    QVariant totnghiep, tinhtrang;
     QString maHKTN, ghichu;
 };
 
@@ -145,7 +145,7 @@ struct MasterReview {
     QDate ngaysinh;
     QVariant baoveLV;   // admitted to the defence: 1, 0 or Null
     QString thesisGrade; // "M" for an exemption, "" without a grade, else "0.0"
-    QVariant totnghiep;
+    QVariant totnghiep, tinhtrang;
     QString maHKTN, ghichu;
 };
 
@@ -156,5 +156,20 @@ QVector<MasterReview> reviewMasters(const QString &maL, const QList<int> &status
 // A master's student graduates when admitted to the defence with a thesis grade
 // of at least the bound; an exemption or no grade counts as below it.
 bool masterGraduates(const QString &admitted, const QString &thesisGrade, float bound = 5.5f);
+
+// One row of a review list when the graduated status is set: the student,
+// whether the list shows him ticked a graduate (as saved), and the status
+// the list was read with.
+struct StatusRow {
+    QString maSV;
+    bool graduates = false;
+    QVariant tinhtrang;
+};
+// Sets the graduated status (3) of the ticked students and takes it back
+// (0) from the others who hold it, in one transaction with the log entry:
+// with the students held, each must still be stored ticked as the list shows
+// him and with the status it was read with, else recordsave::Stale names
+// him and nothing is written. Only statuses that change are written.
+void setGraduatedStatus(const QVector<StatusRow> &rows, const QString &logWindow, const QString &logAction, const QString &logNote);
 
 } // namespace graduation

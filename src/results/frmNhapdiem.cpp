@@ -91,20 +91,29 @@ frmNhapdiem::frmNhapdiem(const QString &maLHP, gradeentry::Variant variant, QWid
     });
     connect(cmdSave, &QToolButton::clicked, this, [this] { SaveGrades(); });
     connect(cmdDHP, &QToolButton::clicked, this, [this] {
+        commitEdit();
         m_sheet.recomputed = true;
         TinhDiemTatca();
     });
     connect(cmdDel, &QToolButton::clicked, this, [this] { DeleteGrades(); });
     connect(cmdPrint, &QToolButton::clicked, this, [this] { print(); });
-    connect(cmdExcel, &QToolButton::clicked, this, [this] { modGrid::ExportGridExcel(Grid); });
-    connect(cmdCopy, &QToolButton::clicked, this, [this] { Grid->CopyClipboard(); });
+    connect(cmdExcel, &QToolButton::clicked, this, [this] {
+        commitEdit();
+        modGrid::ExportGridExcel(Grid);
+    });
+    connect(cmdCopy, &QToolButton::clicked, this, [this] {
+        commitEdit();
+        Grid->CopyClipboard();
+    });
     connect(cmdPaste, &QToolButton::clicked, this, [this] { paste(); });
     connect(cmdFilter, &QToolButton::clicked, this, [this] {
+        commitEdit();
         SetBusy(false);
         modGrid::MoLocCot(this, Grid, Grid->Col());
         SetBusy(true);
     });
     connect(Grid, &bmSheet::HeaderRightClick, this, [this](int col) {
+        commitEdit();
         SetBusy(false);
         modGrid::MoLocCot(this, Grid, col);
         SetBusy(true);
@@ -308,6 +317,7 @@ void frmNhapdiem::cellChanged(int row, int col)
 
 void frmNhapdiem::paste()
 {
+    commitEdit();
     modGrid::PasteGridClipboard(Grid, this, false);
     // Pasted text passes the same check as a typed mark.
     bool refused = false;
@@ -398,6 +408,7 @@ bool frmNhapdiem::compareWithCheckCopy()
 
 void frmNhapdiem::DeleteGrades()
 {
+    commitEdit();
     if (!KiemtraPhongthi())
         return;
     const QString question = m_sheet.variant.attempt == 2 ? QStringLiteral("Bạn muốn xoá bảng điểm lần 2?")
@@ -445,8 +456,18 @@ void frmNhapdiem::print()
     }
 }
 
+void frmNhapdiem::commitEdit()
+{
+    // A mark still in its cell editor is the user's as much as one he left
+    // the cell with: it is taken into the grid before anything reads, resets
+    // or asks about the rows (a reset would drop the editor with the mark).
+    if (Grid->IsEditing())
+        Grid->EndEdit();
+}
+
 bool frmNhapdiem::TestSave()
 {
+    commitEdit();
     return listwin::TestSave(DaSua(), [this] { return SaveGrades(); });
 }
 

@@ -42,6 +42,7 @@ private:
     void readRow(int row);
     void TinhDiemHP(int row);
     bool TestSave();
+    void commitEdit();
     bool KiemtraPhongthi();
     void SetBusy(bool on);
     void SetRight();

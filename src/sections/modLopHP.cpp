@@ -5,6 +5,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
 #include "shared/db/WriteGuard.h"
@@ -112,11 +113,17 @@ qint64 TinhTonghocphi(qint64 hocphi, double soTC)
 
 void CapnhatLockND(const QDateTime &now, db::Connection &c)
 {
+    // Open from the first day to one day after the last, locked outside;
+    // a section whose dates give neither keeps its lock. Only the sections
+    // whose lock is not what their dates give are written, held first.
+    const QString rule = QStringLiteral("CASE WHEN Nhapdiemdenngay >= ? AND Nhapdiemtungay <= ? THEN 0 "
+                                        "WHEN Nhapdiemdenngay < ? OR Nhapdiemtungay > ? THEN 1 END");
+    const QString due = QStringLiteral("COALESCE(LockND, -1) <> ") + rule;
+    const db::Params p{now.addDays(-1), now, now.addDays(-1), now};
     db::Transaction tx(c);
-    c.exec(QStringLiteral("UPDATE LopHP SET LockND = 0 WHERE Nhapdiemdenngay >= ? AND Nhapdiemtungay <= ?"),
-           {now.addDays(-1), now});
-    c.exec(QStringLiteral("UPDATE LopHP SET LockND = 1 WHERE Nhapdiemdenngay < ? OR Nhapdiemtungay > ?"),
-           {now.addDays(-1), now});
+    db::lockOwnersIn(c, QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP WHERE ") + due, p);
+    const db::WriteScope scope(c, QStringLiteral("teaching-deadline locks"));
+    c.exec(QStringLiteral("UPDATE LopHP SET LockND = %1 WHERE %2").arg(rule, due), p + p);
     tx.commit();
 }
 

@@ -5,7 +5,9 @@
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
 
@@ -182,7 +184,17 @@ void GhiQTHoctap(const QString &maSV, const QString &noidung, const QString &ghi
                      {maSV, noidung, ghichu});
 }
 
-void TinhTuoiSV(const QString &prefix)
+namespace {
+
+// A student's ages as his dates give them this year, and as stored.
+struct Ages {
+    QString maSV;
+    QVariantList computed, stored;
+};
+
+// The ages of the students a condition on Sinhvien picks (its text from the
+// program, its values bound), with what is stored of them.
+QVector<Ages> readAges(const QString &where, const db::Params &params)
 {
     const QString birth = db::checkedColumn(gConnection, QStringLiteral("Sinhvien"), gNgaysinhField);
     const int year = QDate::currentDate().year();
@@ -197,10 +209,10 @@ void TinhTuoiSV(const QString &prefix)
         return year - d.year();
     };
     const db::Recordset rs = gConnection.query(
-        QStringLiteral("SELECT MaSV, %1 AS Sinh, NgayDangCS, NgayDoanTN FROM Sinhvien WHERE %2")
-            .arg(birth, db::dialect::likeLiteral(QStringLiteral("MaSV"))),
-        {db::dialect::likePrefix(prefix)});
-    db::Transaction tx(gConnection);
+        QStringLiteral("SELECT MaSV, %1 AS Sinh, NgayDangCS, NgayDoanTN, Tuoidoi, Tuoidang, Tuoidoan FROM Sinhvien WHERE %2")
+            .arg(birth, where),
+        params);
+    QVector<Ages> out;
     for (int r = 0; r < rs.rowCount(); ++r) {
         const QString maSV = rs.at(r, 0).toString();
         const db::Value born = rs.at(r, 1);
@@ -216,10 +228,46 @@ void TinhTuoiSV(const QString &prefix)
                     tuoidoi = year - int(LeadingNumber(text));
             }
         }
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tuoidoi = ?, Tuoidang = ?, Tuoidoan = ? WHERE MaSV = ?"),
-                         {tuoidoi, yearsSince(rs.at(r, 2), maSV, "NgayDangCS"), yearsSince(rs.at(r, 3), maSV, "NgayDoanTN"),
-                          maSV});
+        out << Ages{maSV,
+                    {tuoidoi, yearsSince(rs.at(r, 2), maSV, "NgayDangCS"), yearsSince(rs.at(r, 3), maSV, "NgayDoanTN")},
+                    {rs.at(r, 4).variant(), rs.at(r, 5).variant(), rs.at(r, 6).variant()}};
     }
+    return out;
+}
+
+bool sameAges(const Ages &a)
+{
+    for (int i = 0; i < 3; ++i) {
+        const QVariant &c = a.computed.at(i), &s = a.stored.at(i);
+        if (c.isNull() != s.isNull() || (!c.isNull() && c.toLongLong() != s.toLongLong()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TinhTuoiSV(const QString &prefix)
+{
+    QStringList changed;
+    for (const Ages &a : readAges(db::dialect::likeLiteral(QStringLiteral("MaSV")), {db::dialect::likePrefix(prefix)}))
+        if (!sameAges(a))
+            changed << a.maSV;
+    // Most openings find every age as stored and write nothing. The others
+    // write only the students whose ages differ, read again once held, so a
+    // date saved meanwhile on another workstation is what the age follows.
+    if (changed.isEmpty())
+        return;
+    db::Transaction tx(gConnection);
+    db::lockOwners(gConnection, QStringLiteral("Sinhvien"), changed);
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), changed, p);
+    const QVector<Ages> now = readAges(in, p);
+    const db::WriteScope scope(gConnection, QStringLiteral("students' ages"));
+    for (const Ages &a : now)
+        if (!sameAges(a))
+            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tuoidoi = ?, Tuoidang = ?, Tuoidoan = ? WHERE MaSV = ?"),
+                             {a.computed.at(0), a.computed.at(1), a.computed.at(2), a.maSV});
     tx.commit();
 }
 

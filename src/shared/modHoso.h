@@ -47,7 +47,7 @@ bool TrungMasoGV(const QString &maso, const QString &maGV, bool moi);
 // One study-history row with the server's time; an empty note is stored empty.
 void GhiQTHoctap(const QString &maSV, const QString &noidung, const QString &ghichu);
 // Recomputes Tuoidoi, Tuoidang and Tuoidoan of the students whose code begins
-// with the prefix, in one transaction.
+// with the prefix; only the students whose stored ages differ are written.
 void TinhTuoiSV(const QString &prefix);
 
 // Inside a transaction, holds a student about to be deleted and the sections

@@ -6,7 +6,9 @@
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/db/RowUpdate.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/db/Value.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
@@ -619,6 +621,12 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
     const bool letter = o.attempt.isEmpty() && o.letter;
     const QString classScale = gThangXeploai == QLatin1String("Bon") ? QStringLiteral("Bon") : QString();
 
+    // The figures are computed from what is stored once the students' rows
+    // are held, and stored before they are let go: a summary opened on
+    // another workstation meanwhile waits and computes after this one.
+    db::Transaction tx(gConnection);
+    db::lockOwners(gConnection, QStringLiteral("TongketHK"), students);
+
     Summary out;
     const QStringList terms = periodTerms(o);
     // The term whose cumulative figures the summary shows.
@@ -784,8 +792,10 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
         }
         out.rows << std::move(r);
     }
-    db::Transaction tx(gConnection);
-    writer.flush();
+    {
+        const db::WriteScope scope(gConnection, QStringLiteral("summary figures"));
+        writer.flush();
+    }
     tx.commit();
     return out;
 }

@@ -34,6 +34,10 @@ TEST_P(Races, OneRoomAtATimeForClassMeetings) { expectClean("timetable slots"); 
 TEST_P(Races, OneSittingAtATimeForARoomAndACandidate) { expectClean("exam sittings"); }
 // An eligibility review loaded before a grade save never passes after it.
 TEST_P(Races, AReviewLoadedBeforeTheGradesNeverPassesAfterThem) { expectClean("eligibility and grades"); }
+// Term summaries opened while a grade changes: the average stored follows the new grade.
+TEST_P(Races, ASummaryNeverStoresAnAverageOfOlderGrades) { expectClean("summary figures"); }
+// Postponements expired while stale lists extend them: no extension reported saved is lost.
+TEST_P(Races, AnExtensionSavedIsNeverExpired) { expectClean("postponement expiry"); }
 
 CAD_DB_TEST(Races);
 

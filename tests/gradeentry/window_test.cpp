@@ -4,10 +4,13 @@
 #include "results/frmNhapdiem.h"
 
 #include "shared/Globals.h"
+#include "shared/ListWindow.h"
 #include "shared/controls/bmSheet.h"
 #include "testkit/SchemaTest.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QTest>
 #include <QToolButton>
 
 namespace gradeentry_window_test {
@@ -158,6 +161,125 @@ TEST_P(EntryWindow, CheckCopyMismatchStopsTheSave)
     boxes.answer = controls::AnsNo;
     EXPECT_TRUE(w.SaveGrades());
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT CT1 FROM KetquaLopHP1 WHERE MaSV = ?"), {kSv}).toFloat(), 7.0f);
+}
+
+// A mark typed as a user types it: the editor opened by a key, then Lưu
+// pressed with the editor still open, or after leaving the cell by Enter,
+// Tab or a click elsewhere. After the save every row shows what is stored:
+// the row the user changed and the rows around it, as a fresh load shows them.
+TEST_P(EntryWindow, AfterASaveEveryRowShowsWhatIsStored)
+{
+    grant(QStringLiteral("QL_KQHT_NDL1_KTR"));
+    grant(QStringLiteral("QL_KQHT_NDL1_THI"));
+    // Three students; the middle one has 4 in the exam: 5 * 0.2 + 5 * 0.3 + 4 * 0.5 = 4.5, D.
+    conn().exec(QStringLiteral("UPDATE KetquaLopHP1 SET C01 = 7, C02 = 7, CT1 = 6, DHP1 = 6.5, DHP = 6.5, DHPchu = 'C' WHERE MaSV = ?"),
+                {kSv});
+    const QString two = QStringLiteral("C12ABC01_002"), three = QStringLiteral("C12ABC01_003");
+    int tt = 2;
+    for (const QString &sv : {two, three}) {
+        conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, 'C12ABC01', ?, 'Trần', 'Bình')"),
+                    {sv, sv.right(3)});
+        conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1) VALUES (?, ?, ?, 1)"), {sv, kSection, tt++});
+    }
+    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1, DHP1, DHP, DHPchu) VALUES "
+                               "(?, ?, 5, 5, 4, 4.5, 4.5, 'D'), (?, ?, 9, 9, 9, 9, 9, 'A')"),
+                {kSection, two, kSection, three});
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET CT1 = 4, DHP1 = 4.5, DHP = 4.5, DHPchu = 'D' WHERE MaSV = ?"), {two});
+
+    enum Leave { EditorOpen, Enter, Tab, ClickElsewhere };
+    for (const Leave leave : {EditorOpen, Enter, Tab, ClickElsewhere}) {
+        SCOPED_TRACE(int(leave));
+        conn().exec(QStringLiteral("UPDATE KetquaLopHP1 SET CT1 = 4, DHP1 = 4.5, DHP = 4.5, DHPchu = 'D' WHERE MaSV = ?"), {two});
+        Boxes boxes;
+        frmNhapdiem w(kSection, {1, 1});
+        w.resize(900, 300);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        bmSheet *g = w.grid();
+        const int ct1 = g->ColIndex(QStringLiteral("CT1"));
+        ASSERT_EQ(g->CellText(2, g->ColIndex(QStringLiteral("DHPchu"))), QStringLiteral("D"));
+
+        g->setFocus();
+        g->setCurrentCell(2, ct1);
+        QTest::keyClicks(g, QStringLiteral("8"));
+        ASSERT_TRUE(g->IsEditing());
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != g);
+        switch (leave) {
+        case EditorOpen:
+            break;
+        case Enter:
+            QTest::keyClick(editor, Qt::Key_Return);
+            break;
+        case Tab:
+            QTest::keyClick(editor, Qt::Key_Tab);
+            break;
+        case ClickElsewhere:
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->viewport()->mapFrom(g, g->CellRect(1, 3).center()));
+            break;
+        }
+        QApplication::processEvents();
+        QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(g->IsEditing());
+        EXPECT_FALSE(w.DaSua()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT CT1 FROM KetquaLopHP1 WHERE MaSV = ?"), {two}).toFloat(), 8.0f);
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT DHPchu FROM SinhvienLopHP WHERE MaSV = ?"), {two}).toString(), QStringLiteral("C"));
+        const QStringList expected{QStringLiteral("8"), QStringLiteral("6.5"), QStringLiteral("6.5"), QStringLiteral("C")};
+        QStringList shown;
+        for (const char *key : {"CT1", "DHP1", "DHP", "DHPchu"})
+            shown << g->CellText(2, g->ColIndex(QLatin1String(key)));
+        EXPECT_EQ(shown, expected);
+        // Every cell of every row as a window opened now shows it.
+        const frmNhapdiem fresh(kSection, {1, 1});
+        ASSERT_EQ(fresh.grid()->Rows(), g->Rows());
+        for (int row = 1; row <= g->Rows(); ++row)
+            for (int col = 1; col <= g->Cols(); ++col)
+                EXPECT_EQ(g->CellText(row, col), fresh.grid()->CellText(row, col)) << row << ", " << g->ColKey(col).toStdString();
+    }
+}
+
+// A mark left in its open cell editor is taken by whatever the user presses
+// next: Tính computes with it; Nạp lại and closing ask to save it (answered
+// Yes here, so it is stored) instead of dropping it with the editor.
+TEST_P(EntryWindow, AMarkLeftInItsCellIsNeverDropped)
+{
+    grant(QStringLiteral("QL_KQHT_NDL1_KTR"));
+    grant(QStringLiteral("QL_KQHT_NDL1_THI"));
+    for (const QString &action : {QStringLiteral("cmdDHP"), QStringLiteral("cmdRefresh"), QStringLiteral("close")}) {
+        SCOPED_TRACE(action.toStdString());
+        conn().exec(QStringLiteral("UPDATE KetquaLopHP1 SET CT1 = NULL, DHP1 = NULL, DHP = NULL, DHPchu = NULL WHERE MaSV = ?"), {kSv});
+        Boxes boxes;
+        boxes.answer = controls::AnsYes;
+        frmNhapdiem w(kSection, {1, 1});
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        bmSheet *g = w.grid();
+        const int ct1 = g->ColIndex(QStringLiteral("CT1"));
+        g->setFocus();
+        g->setCurrentCell(1, ct1);
+        QTest::keyClicks(g, QStringLiteral("8"));
+        ASSERT_TRUE(g->IsEditing());
+        if (action == QLatin1String("close"))
+            w.close();
+        else
+            QTest::mouseClick(w.findChild<QToolButton *>(action), Qt::LeftButton);
+        QApplication::processEvents();
+        if (action == QLatin1String("cmdDHP")) {
+            // 6 * 0.2 + 8 * 0.3 + 8 * 0.5
+            EXPECT_EQ(g->CellText(1, ct1), QStringLiteral("8"));
+            EXPECT_EQ(g->CellText(1, g->ColIndex(QStringLiteral("DHP1"))), QStringLiteral("7.6"));
+            EXPECT_TRUE(w.DaSua());
+            continue;
+        }
+        EXPECT_TRUE(boxes.texts.contains(listwin::TestSaveQuestion())) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT CT1 FROM KetquaLopHP1 WHERE MaSV = ?"), {kSv}).toFloat(), 8.0f);
+        if (action == QLatin1String("cmdRefresh")) {
+            EXPECT_EQ(g->CellText(1, ct1), QStringLiteral("8"));
+        }
+    }
 }
 
 CAD_DB_TEST(EntryWindow);

@@ -119,6 +119,50 @@ TEST_P(GraduationWindows, ReviewDecidesSavesAndChangesStatus)
     EXPECT_EQ(logEntries(), logs + 2);
 }
 
+// Two workstations hold the class's review; A takes a graduate's tick away
+// and saves. B's status change, from its stale list, sets nobody and says
+// who changed; once reloaded it sets the statuses, never of a row its filter hides.
+TEST_P(GraduationWindows, StatusChangeOfAStaleListIsRefused)
+{
+    gTinhtrangHienthi = QStringLiteral("0,1,3");
+    for (int n = 1; n <= 3; ++n)
+        student(code(n), allCourses());
+    gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, MaHKTN = ? WHERE MaL = ?"), {modDiem::HockyHientai(), kClass});
+
+    Boxes boxes;
+    boxes.answer = controls::AnsYes;
+    auto a = std::make_unique<frmXetTotnghiep>(kClass);
+    auto b = std::make_unique<frmXetTotnghiep>(kClass);
+    const auto status = [this](int n) { return value(QStringLiteral("SELECT Tinhtrang FROM Sinhvien WHERE MaSV = ?"), {code(n)}).toInt(); };
+    a->Grid->setCellText(rowOf(a->Grid, frmXetTotnghiep::colMaSV, code(1)), a->colTotnghiep, QStringLiteral("0"));
+    ASSERT_TRUE(a->Save());
+
+    const int logs = logEntries();
+    b->cmdTinhtrang_Click();
+    EXPECT_TRUE(boxes.texts.last().contains(code(1)) && boxes.texts.last().contains(QStringLiteral("đã được sửa ở máy khác")))
+        << boxes.texts.last().toStdString();
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(status(n), 0) << n;
+    EXPECT_EQ(logEntries(), logs);
+
+    // Answered Yes: B reloaded and shows A's decision. A filter hides student 3.
+    bmSheet *g = b->Grid;
+    EXPECT_EQ(g->CellText(rowOf(g, frmXetTotnghiep::colMaSV, code(1)), b->colTotnghiep), QStringLiteral("0"));
+    g->setRowSelected(rowOf(g, frmXetTotnghiep::colMaSV, code(3)), false);
+    b->cmdTinhtrang_Click();
+    EXPECT_EQ(status(1), 0);
+    EXPECT_EQ(status(2), 3);
+    EXPECT_EQ(status(3), 0);
+    EXPECT_EQ(logEntries(), logs + 1);
+
+    // A's list still reads student 2 with his old status: refused, his status kept.
+    a->Grid->setCellText(rowOf(a->Grid, frmXetTotnghiep::colMaSV, code(2)), a->colTotnghiep, QStringLiteral("0"));
+    ASSERT_TRUE(a->Save());
+    a->cmdTinhtrang_Click();
+    EXPECT_TRUE(boxes.texts.last().contains(code(2))) << boxes.texts.last().toStdString();
+    EXPECT_EQ(status(2), 3);
+}
+
 TEST_P(GraduationWindows, ReviewStopsOnAGroupWithoutRule)
 {
     conn().exec(QStringLiteral("DELETE FROM NhomHPTCLop"));

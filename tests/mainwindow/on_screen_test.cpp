@@ -274,6 +274,64 @@ TEST_P(OnScreen, ThePaneKeepsItsWidthWhateverOpens)
     checkPane("after five windows");
 }
 
+// A mark typed into the grade sheet as a user types it: a click on the cell,
+// the keys, then Lưu clicked with the cell still open, or after Enter. The
+// sheet then shows the stored mark and the grades computed from it.
+TEST_P(OnScreen, TheGradeSheetShowsTheStoredGradesAfterASave)
+{
+    conn().exec(QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, TT) VALUES ('X1', 'A', 'CC', 1), ('X2', 'B', 'GK', 2)"));
+    conn().exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3)"));
+    conn().exec(QStringLiteral("UPDATE LopHP SET MaCT1 = 'F1', MaKND = 1 WHERE MaLHP = ?"), {kSection});
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1 WHERE MaLHP = ?"), {kSection});
+    for (const char *right : {"QL_KQHT_NDL1_KTR", "QL_KQHT_NDL1_THI"})
+        row("Rights", {{"MaUser", "daotao"}, {"MaND", right}, {"Ok", 1}});
+    // 5 * 0.2 + 5 * 0.3 + 4 * 0.5 = 4.5, D; with 8 in the exam 6.5, C.
+    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1, DHP1, DHP, DHPchu) VALUES "
+                               "(?, 'C20CNT01_001', 9, 9, 9, 9, 9, 'A'), (?, 'C20CNT01_003', 5, 5, 4, 4.5, 4.5, 'D')"),
+                {kSection, kSection});
+    openMain();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    for (const bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter, then Lưu" : "Lưu with the cell open");
+        conn().exec(QStringLiteral("UPDATE KetquaLopHP1 SET CT1 = 4, DHP1 = 4.5, DHP = 4.5, DHPchu = 'D' WHERE MaSV = 'C20CNT01_003'"));
+        QPointer<frmNhapdiem> w = qobject_cast<frmNhapdiem *>(forms::open(QStringLiteral("frmNhapdiem1"), {{QStringLiteral("MaLHP"), kSection}}));
+        ASSERT_TRUE(w);
+        bmSheet *g = w->grid();
+        ASSERT_TRUE(waitFor([g] { return g->isVisible() && g->Rows() == 2; }));
+        const int ct1 = g->ColIndex(QStringLiteral("CT1"));
+        const auto shown = [g] {
+            QStringList out;
+            for (const char *key : {"CT1", "DHP1", "DHP", "DHPchu"})
+                out << g->CellText(2, g->ColIndex(QLatin1String(key)));
+            return out;
+        };
+        ASSERT_EQ(shown(), QStringList({"4", "4.5", "4.5", "D"}));
+
+        ASSERT_TRUE(clickAt(g, g->CellRect(2, ct1)));
+        ASSERT_TRUE(waitFor([g, ct1] { return g->Row() == 2 && g->Col() == ct1; }));
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("8")}));
+        ASSERT_TRUE(waitFor([g] { return g->IsEditing(); }));
+        if (enter) {
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        }
+        auto *save = w->findChild<QToolButton *>(QStringLiteral("cmdSave"));
+        ASSERT_TRUE(save);
+        waitFor([] { return false; }, 300);
+        ASSERT_TRUE(clickAt(save, save->rect()));
+        EXPECT_TRUE(waitFor([this] {
+            return conn().scalar(QStringLiteral("SELECT DHPchu FROM KetquaLopHP1 WHERE MaSV = 'C20CNT01_003'")).toString() == "C";
+        }));
+        EXPECT_TRUE(waitFor([&] { return !g->IsEditing() && shown() == QStringList({"8", "6.5", "6.5", "C"}); }));
+        EXPECT_EQ(shown(), QStringList({"8", "6.5", "6.5", "C"}));
+        EXPECT_EQ(g->CellText(1, g->ColIndex(QStringLiteral("DHPchu"))), QStringLiteral("A"));
+        EXPECT_FALSE(w->DaSua());
+        (w->parentWidget() ? w->parentWidget() : w.data())->close();
+        EXPECT_TRUE(waitFor([&] { return !w || !w->isVisible(); }));
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace on_screen_test
 
 using on_screen_test::OnScreen;

@@ -2,6 +2,7 @@
 #include "testkit/ServicesDb.h"
 
 #include "shared/CodeMaker.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modHoso.h"
@@ -127,6 +128,19 @@ TEST_P(RecordCodes, TestsHistoryAndYearCounts)
     EXPECT_TRUE(age("Tuoidoi", "C12ABC01_002").isNull());
     EXPECT_EQ(age("Tuoidoan", "C12ABC01_002").toInt(), year - 2005);
     EXPECT_TRUE(age("Tuoidoi", "C12ABC02_001").isNull()); // another class
+
+    // Opened again after one date was saved elsewhere: that student's ages
+    // alone are written, as the shared machinery's write.
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET NgayDoanTN = ? WHERE MaSV = ?"), {QDate(2006, 1, 1), QStringLiteral("C12ABC01_001")});
+    QStringList outside, writes;
+    db::writeguard::enable([&](const db::writeguard::Write &w) { outside << w.statement; },
+                           [&](const db::writeguard::Write &w) { writes << w.statement; });
+    TinhTuoiSV(QStringLiteral("C12ABC01"));
+    db::writeguard::disable();
+    EXPECT_TRUE(outside.isEmpty()) << outside.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(writes.size(), 1) << writes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(age("Tuoidoan", "C12ABC01_001").toInt(), year - 2006);
+
     gNgaysinhField = QStringLiteral("Ngaysinh2");
     TinhTuoiSV(QStringLiteral("C12ABC01"));
     EXPECT_EQ(age("Tuoidoi", "C12ABC01_002").toInt(), year - 1992);

@@ -11,13 +11,16 @@
 #include "mainwindow/bmCmdBar.h"
 #include "mainwindow/frmMain.h"
 #include "reports/ShowReport.h"
+#include "reports/ShowSuccess.h"
 #include "reports/modRpt.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTreeView.h"
+#include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
+#include "shared/grid/GridSave.h"
 #include "shared/db/WriteGuard.h"
 #include "shared/modFillbar.h"
 #include "shared/modMessage.h"
@@ -90,7 +93,9 @@ const QHash<QString, QString> &notSwept()
         {QStringLiteral("frmConnectDB"), QStringLiteral("connects the program to another database; writes only the workstation's INI file")},
         {QStringLiteral("frmUpdate"), QStringLiteral("the updater: downloads over the network and swaps the program's files "
                                                      "(its own tests run it against a loopback server)")},
-        {QStringLiteral("frmGuardProbe"), QStringLiteral("the guard's own probe (AWindowWritingOutsideTheSavesIsCaught)")}};
+        {QStringLiteral("frmGuardProbe"), QStringLiteral("the guard's own probe (AWindowWritingOutsideTheSavesIsCaught)")},
+        {QStringLiteral("frmStaleProbe0"), QStringLiteral("the two workstations' own probe (AStalePressThatLosesAnotherWorkstationsRowIsCaught)")},
+        {QStringLiteral("frmStaleProbe1"), QStringLiteral("the two workstations' own probe (AStalePressThatLosesAnotherWorkstationsRowIsCaught)")}};
     return names;
 }
 
@@ -111,6 +116,10 @@ const QHash<QString, QString> &coveredElsewhere()
         {QStringLiteral("frmDonvi / cmdOk"), QStringLiteral("StaleDialogs (tests/catalogues/stale_dialogs_test.cpp)")},
         {QStringLiteral("frmKhoahocThS / cmdSave"), QStringLiteral("StaleDialogs (tests/catalogues/stale_dialogs_test.cpp)")},
         {QStringLiteral("frmNhomphong / cmdOk"), QStringLiteral("RoomsTest.AGroupChangedOrDeletedElsewhereIsNotWrittenOver")},
+        {QStringLiteral("frmThuHocphi / cmdSave"), QStringLiteral("PaymentWindows.AStaleWindowCannotRewriteAPaymentChangedOnAnotherWorkstation")},
+        {QStringLiteral("frmThuKhoankhac / cmdSave"), QStringLiteral("PaymentWindows.AStaleWindowCannotRewriteAPaymentChangedOnAnotherWorkstation")},
+        {QStringLiteral("frmThuHocphi / cmdDel"), QStringLiteral("Payments.AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorkstation")},
+        {QStringLiteral("frmThuKhoankhac / cmdDel"), QStringLiteral("Payments.AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorkstation")},
         {QStringLiteral("frmTinhtrang / cmdOk"), QStringLiteral("StatusChange.AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten")},
         {QStringLiteral("frmTinhtrang / cmdDel"), QStringLiteral("StatusChange.ACancelOfAStudentChangedElsewhereIsRefusedAndNotWritten")},
         {QStringLiteral("frmThutuLop / cmdChon"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
@@ -122,7 +131,9 @@ const QHash<QString, QString> &coveredElsewhere()
         {QStringLiteral("frmKhogiayTC / cmdOK"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
         {QStringLiteral("frmOption / *"), QStringLiteral("Options.ASaveThatStopsWritesNothing (tests/admin/option_test.cpp)")},
         {QStringLiteral("frmOptDSLop / cmdOK"), QStringLiteral("ClassList.TheChoicesOfAColumnChangedElsewhereAreRefused (tests/lists/classlist_test.cpp)")},
-        {QStringLiteral("frmHocphi_LopHP / cmdDel"), QStringLiteral("SectionWindows.RemovalTakesOnlyTheShownRowsAsLoaded (tests/feewindows/section_windows_test.cpp)")}};
+        {QStringLiteral("frmHocphi_LopHP / cmdDel"), QStringLiteral("SectionWindows.RemovalTakesOnlyTheShownRowsAsLoaded (tests/feewindows/section_windows_test.cpp)")},
+        {QStringLiteral("frmOptTongketHK / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")},
+        {QStringLiteral("frmOptTongketNH / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")}};
     return presses;
 }
 
@@ -133,7 +144,12 @@ const QHash<QString, QString> &cannotBeStale()
         {QStringLiteral("frmBaocaoSetup / *"), QStringLiteral("the report settings of the workstation")},
         {QStringLiteral("frmEmailSMTP / *"), QStringLiteral("the workstation's mail settings")},
         {QStringLiteral("frmLogin / (opening)"), QStringLiteral("the start-up steps at sign-in: nothing was loaded before")},
-        {QStringLiteral("frmNhatky / cmdDel"), QStringLiteral("the log's rows, which no window edits")}};
+        {QStringLiteral("frmNhatky / cmdDel"), QStringLiteral("the log's rows, which no window edits")},
+        {QStringLiteral("frmFilter / (opening)"), QStringLiteral("ages from the stored dates, under the students' lock: nothing typed")},
+        {QStringLiteral("frmFilterDK / (opening)"), QStringLiteral("ages from the stored dates, under the students' lock: nothing typed")},
+        {QStringLiteral("frmFilterDK / cmdRefresh"), QStringLiteral("ages from the stored dates, under the students' lock: nothing typed")},
+        {QStringLiteral("frmFilterDK / cmdXemDS"), QStringLiteral("ages from the stored dates, under the students' lock: nothing typed")},
+        {QStringLiteral("frmFilterDK / cmdNew"), QStringLiteral("ages from the stored dates, under the students' lock: nothing typed")}};
     return presses;
 }
 
@@ -150,26 +166,8 @@ const QHash<QString, QString> &knownEscapes()
 {
     static const QHash<QString, QString> presses{
         // Bulk buttons writing only the rows they are about.
-        {QStringLiteral("frmThoihanGVND / (opening)"), QStringLiteral("fixed by the teaching-deadline locks leaving untouched sections as they are")},
-        {QStringLiteral("frmLogin / (opening)"), QStringLiteral("fixed by the teaching-deadline locks and the start-up steps under a scope")},
-        {QStringLiteral("frmCTDTTT / cmdStand"), QStringLiteral("fixed by the class curriculum's reset writing under its class's lock")},
-        // Figures computed on opening and stored: the engines' writes under their locks.
-        {QStringLiteral("frmFilter / (opening)"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / (opening)"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / cmdRefresh"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / cmdXemDS"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / cmdEdit"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmFilterDK / cmdNew"), QStringLiteral("fixed by the ages computed without storing them, or under the students' lock")},
-        {QStringLiteral("frmTongketHK / (opening)"), QStringLiteral("fixed by the term summary's figures stored under the students' lock")},
-        {QStringLiteral("frmTongketHK / optThang10"), QStringLiteral("fixed by the term summary's figures stored under the students' lock")},
-        {QStringLiteral("frmTongketNH / (opening)"), QStringLiteral("fixed by the year summary's figures stored under the students' lock")},
-        {QStringLiteral("frmTongketNH / optThang10"), QStringLiteral("fixed by the year summary's figures stored under the students' lock")},
-        {QStringLiteral("frmXetHocvu / (opening)"), QStringLiteral("fixed by the standing review's figures stored under the students' lock")},
-        {QStringLiteral("frmXetTotnghiep / (opening)"), QStringLiteral("fixed by the graduation review's figures stored under the students' lock")},
-        {QStringLiteral("frmOptTongketHK / cmdOK"), QStringLiteral("fixed by the term summary's figures stored under the students' lock")},
-        {QStringLiteral("frmOptTongketNH / cmdOK"), QStringLiteral("fixed by the year summary's figures stored under the students' lock")},
-        {QStringLiteral("frmXetTotnghiep / optThang10"), QStringLiteral("fixed by the graduation review's figures stored under the students' lock")},
-        {QStringLiteral("frmXetTotnghiepThS / cmdTinhtrang"), QStringLiteral("fixed by the master's graduation status through the record save")},
+        {QStringLiteral("frmThuHocphi / cmdTTHP"), QStringLiteral("fixed by the sections' payment order through the grid save")},
+        {QStringLiteral("frmFilterDK / cmdEdit"), QStringLiteral("fixed by the condition set's dialog saving through the record save")},
         // Found through the main window's menu (the account chosen there).
         {QStringLiteral("frmRight / cmdLuu"), QStringLiteral("fixed by the account's save through the record save, compared with the account as loaded")}};
     return presses;
@@ -241,6 +239,43 @@ QVector<Target> targetsOf(QWidget *w)
         if (!inMenu)
             continue;
         add(a->objectName().isEmpty() ? a->text().remove(QLatin1Char('&')) : a->objectName(), a);
+    }
+    return out;
+}
+
+struct Coverage {
+    QStringList missing, owed;              // presses with no case; known escapes, whose case comes with their fix
+    QMap<QString, QStringList> gridPresses; // a grid window's presses other than its save, run by two workstations
+};
+
+const stale::Case *gridCaseOf(const QString &form)
+{
+    for (const stale::Case &c : stale::cases())
+        if (c.form == form && !c.run)
+            return &c;
+    return nullptr;
+}
+
+// How each writing press keeps what another workstation saved.
+Coverage coverageOf(const QMap<QString, QStringList> &writers)
+{
+    Coverage out;
+    for (auto it = writers.cbegin(); it != writers.cend(); ++it) {
+        if (stale::ownedElsewhere().contains(it.key()))
+            continue;
+        for (const QString &b : it.value()) {
+            const QString press = it.key() + QStringLiteral(" / ") + b;
+            if (gridCaseOf(it.key())) {
+                if (b != QLatin1String("cmdSave") && b != QLatin1String("cmdLuu"))
+                    out.gridPresses[it.key()] << b; // the save is its case's
+            } else if (!entryOf(coveredElsewhere(), it.key(), b).isEmpty() || !entryOf(cannotBeStale(), it.key(), b).isEmpty()) {
+                continue;
+            } else if (knownEscapes().contains(press)) {
+                out.owed << press;
+            } else {
+                out.missing << press;
+            }
+        }
     }
     return out;
 }
@@ -334,6 +369,12 @@ protected:
         forms::Args a;
         for (const QString &k : forms::requiredArgs(name))
             a.insert(k, m_sample.value(k));
+        // The payment windows open on a student who has paid, so their presses reach his payments.
+        if (name == QLatin1String("frmThuHocphi") || name == QLatin1String("frmThuKhoankhac")) {
+            const QString maSV = env.pick(QStringLiteral("SELECT MIN(MaSV) FROM Hocphi"));
+            a.insert(QStringLiteral("MaSV"), maSV);
+            a.insert(QStringLiteral("MaHK"), env.pick(QStringLiteral("SELECT MAX(MaHK) FROM Hocphi WHERE MaSV = '%1'").arg(maSV)));
+        }
         return a;
     }
 
@@ -419,17 +460,20 @@ protected:
         } catch (const std::exception &e) {
             *threw << QStringLiteral("%1 / %2: %3").arg(w ? w->objectName() : QString(), label, QString::fromUtf8(e.what()));
         }
+        QList<QPointer<QWidget>> opened;
         for (QWidget *t : shownTopLevels())
-            if (t != w && !shown.contains(t)) {
-                if (QAbstractButton *ok = t->objectName().startsWith(QLatin1String("frm")) ? okButton(t) : nullptr) {
-                    ok->click();
-                    settle();
-                }
-                if (QPointer<QWidget> alive(t); alive) {
-                    t->close();
-                    t->deleteLater();
-                }
+            if (t != w && !shown.contains(t))
+                opened << t;
+        for (const QPointer<QWidget> &t : std::as_const(opened)) {
+            if (QAbstractButton *ok = t && t->objectName().startsWith(QLatin1String("frm")) ? okButton(t) : nullptr) {
+                ok->click();
+                settle();
             }
+            if (t) {
+                t->close();
+                t->deleteLater();
+            }
+        }
         settle();
         return true;
     }
@@ -522,7 +566,7 @@ protected:
         QMap<QString, QString> failed;
         answerDialogs([](QWidget *m) { return m->objectName() == QLatin1String("frmMain"); });
         for (auto it = writers.cbegin(); it != writers.cend(); ++it) {
-            const stale::Case *c = caseOf(it.key());
+            const stale::Case *c = gridCaseOf(it.key());
             if (!c)
                 continue;
             for (const QString &label : it.value()) {
@@ -541,14 +585,6 @@ protected:
         }
         m_dialogs.stop();
         return failed;
-    }
-
-    static const stale::Case *caseOf(const QString &form)
-    {
-        for (const stale::Case &c : stale::cases())
-            if (c.form == form && !c.run)
-                return &c;
-        return nullptr;
     }
 
     stale::Env env;
@@ -601,24 +637,9 @@ TEST_P(EveryButton, EveryButtonOfEveryWindowWritesThroughTheSharedSaves)
     // Every press that writes keeps what another workstation saved: a grid
     // window's save by its case, its other presses by the same two windows
     // here; a window of no grid by a case of its own elsewhere, or a reason.
-    QStringList missing, owed;
-    QMap<QString, QStringList> gridPresses;
-    for (auto it = s.writers.cbegin(); it != s.writers.cend(); ++it) {
-        if (stale::ownedElsewhere().contains(it.key()))
-            continue;
-        for (const QString &b : it.value()) {
-            const QString press = it.key() + QStringLiteral(" / ") + b;
-            if (caseOf(it.key())) {
-                if (b != QLatin1String("cmdSave") && b != QLatin1String("cmdLuu"))
-                    gridPresses[it.key()] << b; // the save is its case's
-            } else if (!entryOf(coveredElsewhere(), it.key(), b).isEmpty() || !entryOf(cannotBeStale(), it.key(), b).isEmpty())
-                continue;
-            else if (knownEscapes().contains(press))
-                owed << press; // its case comes with its fix
-            else
-                missing << press;
-        }
-    }
+    const Coverage cover = coverageOf(s.writers);
+    const QStringList &missing = cover.missing, &owed = cover.owed;
+    const QMap<QString, QStringList> &gridPresses = cover.gridPresses;
     EXPECT_TRUE(missing.isEmpty()) << "writing presses with no two-workstation case:\n  " << missing.join(QStringLiteral("\n  ")).toStdString();
     if (!owed.isEmpty())
         std::cout << "known escapes awaiting their case with their fix: " << owed.join(QStringLiteral(", ")).toStdString() << std::endl;
@@ -772,7 +793,7 @@ TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
     for (const QString &k : std::as_const(writers)) {
         const frmMain::MenuCommand *command = frmMain::command(k);
         for (const QString &form : command ? command->forms : QStringList()) {
-            const stale::Case *c = caseOf(form);
+            const stale::Case *c = gridCaseOf(form);
             const int tab = listTabs.value(form);
             if (!c || !tab)
                 continue;
@@ -841,7 +862,8 @@ TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
 }
 
 // A window whose button writes straight to a shared table is caught, named
-// with its button and statement; the same write through a scope is not.
+// with its button and statement; the same write through a scope is not, but
+// a press without a two-workstation case is named either way.
 TEST_P(EveryButton, AWindowWritingOutsideTheSavesIsCaught)
 {
     forms::registerForm(QStringLiteral("frmGuardProbe"), {}, [](const forms::Args &) {
@@ -871,6 +893,107 @@ TEST_P(EveryButton, AWindowWritingOutsideTheSavesIsCaught)
     EXPECT_EQ(s.violations.at(0).button, QStringLiteral("cmdGhi"));
     EXPECT_TRUE(s.violations.at(0).statement.startsWith(QLatin1String("UPDATE Lop SET"))) << s.violations.at(0).statement.toStdString();
     EXPECT_EQ(s.writers.value(QStringLiteral("frmGuardProbe")), (QStringList{QStringLiteral("cmdGhi"), QStringLiteral("cmdLuu")}));
+    // Neither press has a two-workstation case: both are named, the scoped one too.
+    EXPECT_EQ(coverageOf(s.writers).missing,
+              (QStringList{QStringLiteral("frmGuardProbe / cmdGhi"), QStringLiteral("frmGuardProbe / cmdLuu")}));
+}
+
+// The rooms of a group with their notes, saved through the grid save; its
+// Delete empties the current room's note, compared as the save compares, or
+// (blind) straight by its code, under a scope, as a faulty window would.
+QWidget *staleProbe(const forms::Args &args, bool compared)
+{
+    auto *w = new QWidget;
+    auto *layout = new QVBoxLayout(w);
+    auto *grid = new bmSheet(w);
+    const int colMa = grid->AddColumn(QStringLiteral("MaPH"), QStringLiteral("Mã phòng"));
+    const int colGhichu = grid->AddColumn(QStringLiteral("Ghichu"), QStringLiteral("Ghi chú"));
+    auto rows = std::make_shared<gridsave::GridRows>();
+    rows->bind(grid, {colMa}, {{QStringLiteral("Ghichu"), colGhichu}}, [grid, colMa](int r) { return grid->CellText(r, colMa); });
+    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT MaPH, Ghichu FROM Phonghoc WHERE MaNP = ? ORDER BY MaPH"),
+                                               {args.value(QStringLiteral("Key"))});
+    for (int i = 0; i < rs.RecordCount(); ++i) {
+        const int r = grid->AddRow();
+        grid->setCellText(r, colMa, rs.at(i, 0).toString());
+        grid->setCellText(r, colGhichu, rs.at(i, 1).toString());
+    }
+    grid->setEditable(true);
+    grid->MarkLoaded();
+    gridsave::Columns columns;
+    columns.table = QStringLiteral("Phonghoc");
+    columns.keys = {QStringLiteral("MaPH")};
+    columns.columns = {{QStringLiteral("Ghichu")}};
+    columns.lockTable = QStringLiteral("Phonghoc");
+    columns.lockKey = QStringLiteral("MaPH");
+    gridsave::Table table = gridsave::columnsTable(columns, QStringLiteral("%1 đã được sửa ở máy khác."));
+    table.remove = [](const gridsave::Row &r) {
+        gConnection.exec(QStringLiteral("UPDATE Phonghoc SET Ghichu = NULL WHERE MaPH = ?"), {r.key.value(0)});
+    };
+    const auto run = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const db::DbError &e) {
+            modMessage::MsgWarning(e.text());
+        }
+    };
+    auto *save = new QPushButton(QStringLiteral("Lưu"), w);
+    save->setObjectName(QStringLiteral("cmdSave"));
+    QObject::connect(save, &QPushButton::clicked, [=] {
+        run([&] {
+            rows->save(table);
+            ShowSuccess(QStringLiteral("Lưu xong"));
+        });
+    });
+    auto *del = new QPushButton(QStringLiteral("Xóa"), w);
+    del->setObjectName(QStringLiteral("cmdDel"));
+    QObject::connect(del, &QPushButton::clicked, [=] {
+        const int r = grid->Row();
+        if (r <= 0)
+            return;
+        run([&] {
+            if (compared) {
+                gridsave::erase(table, {rows->loadedRow(r, {QStringLiteral("Ghichu")})});
+                return;
+            }
+            db::Transaction tx(gConnection);
+            const db::WriteScope scope(gConnection, QStringLiteral("probe"));
+            table.remove(rows->loadedRow(r, {QStringLiteral("Ghichu")}));
+            tx.commit();
+        });
+    });
+    layout->addWidget(grid);
+    layout->addWidget(save);
+    layout->addWidget(del);
+    return w;
+}
+
+// The two workstations find a press that writes over what another saved
+// since its window loaded, though its write is the shared machinery's, and
+// pass the same press once it compares.
+TEST_P(EveryButton, AStalePressThatLosesAnotherWorkstationsRowIsCaught)
+{
+    for (const bool compared : {false, true}) {
+        SCOPED_TRACE(compared ? "compared" : "blind");
+        const QString form = QStringLiteral("frmStaleProbe%1").arg(int(compared));
+        forms::registerForm(form, {}, [compared](const forms::Args &args) { return staleProbe(args, compared); });
+        stale::Case c;
+        c.form = form;
+        c.col = 2;
+        c.args = [](stale::Env &e) {
+            return forms::Args{{QStringLiteral("Key"), e.pick(QStringLiteral("SELECT MaNP FROM Phonghoc GROUP BY MaNP HAVING count(*) >= 2 ORDER BY MaNP"))}};
+        };
+        answerDialogs([](QWidget *) { return false; });
+        QStringList threw;
+        const QString why = stale::runPress(env, c, [&](QWidget *b) { EXPECT_TRUE(press(b, QStringLiteral("cmdDel"), &threw)); });
+        m_dialogs.stop();
+        EXPECT_TRUE(threw.isEmpty()) << threw.join(QLatin1Char('|')).toStdString();
+        if (compared) {
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+            EXPECT_TRUE(m_boxes.last().contains(QStringLiteral("ở máy khác"))) << m_boxes.last().toStdString();
+        } else {
+            EXPECT_TRUE(why.startsWith(QStringLiteral("A's value \"Ghi A\" became"))) << why.toStdString();
+        }
+    }
 }
 
 CAD_DB_TEST(EveryButton);

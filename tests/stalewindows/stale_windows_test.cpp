@@ -202,6 +202,7 @@ const bool gridCases = [] {
         QStringLiteral("frmXetTotnghiep"),
         [](Env &env) {
             const QString maL = classWith(env, "C", 3, QStringLiteral("AND MaCNG IS NULL AND Tinhtrang = 0"));
+            const db::WriteScope data(gConnection, QStringLiteral("test data"));
             gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, MaHKTN = NULL WHERE MaSV = ?"),
                              {env.pick(QStringLiteral("SELECT MAX(MaSV) FROM Sinhvien WHERE MaL = '%1'").arg(maL))});
             return forms::Args{{QStringLiteral("Key"), maL}};

@@ -375,7 +375,8 @@ TEST_P(SeededDatabase, GradeEntryLockFollowsTheEntryPeriod)
     const struct {
         const char *maLHP;
         QVariant from, to;
-        int lockBefore, expected;
+        QVariant lockBefore;
+        int expected;
     } cases[] = {
         {"A", now.addDays(-5), now.addDays(-1).addSecs(120), 1, 0}, // the day after the last day is still open
         {"B", now.addDays(-5), now.addDays(-1).addSecs(-120), 0, 1},
@@ -383,6 +384,8 @@ TEST_P(SeededDatabase, GradeEntryLockFollowsTheEntryPeriod)
         {"D", now.addDays(-1), now.addDays(2), 1, 0},
         {"E", QVariant(), now.addDays(2), 7, 7},                     // no period: kept
         {"F", now.addDays(-1), QVariant(), 7, 7},
+        {"G", now.addDays(-1), now.addDays(2), QVariant(), 0},      // never set: follows the period
+        {"H", now.addDays(-5), now.addDays(-3), QVariant(), 1},
     };
     for (const auto &k : cases)
         c.exec(QStringLiteral("INSERT INTO LopHP (MaLHP, Nhapdiemtungay, Nhapdiemdenngay, LockND) VALUES (?, ?, ?, ?)"),

@@ -15,11 +15,13 @@ const Owner kSection{QStringLiteral("LopHP"), QStringLiteral("MaLHP")};
 const Owner kStudent{QStringLiteral("Sinhvien"), QStringLiteral("MaSV")};
 const Owner kRoom{QStringLiteral("Phonghoc"), QStringLiteral("MaPH")};
 const Owner kTeacher{QStringLiteral("Giaovien"), QStringLiteral("MaGV")};
+const Owner kClass{QStringLiteral("Lop"), QStringLiteral("MaL")};
 
 const Rule kRules[] = {
     {"SinhvienLopHP", kSection}, {"KetquaLopHP1", kSection}, {"KetquaLopHP2", kSection}, {"TKB", kSection},
     {"Diemdanh", kSection},      {"LopHP", kSection},        {"Hocphi", kStudent},       {"TongketHK", kStudent},
-    {"Sinhvien", kStudent},      {"Phonghoc", kRoom},        {"Giaovien", kTeacher},
+    {"TongketNH", kStudent},     {"Sinhvien", kStudent},     {"Phonghoc", kRoom},        {"Giaovien", kTeacher},
+    {"CTDTLop", kClass},         {"NhomHPTCLop", kClass},
 };
 
 QStringList unique(QStringList codes)

@@ -23,7 +23,7 @@ struct Owner {
 };
 // The owner of a table's rows: a section owns its enrolments, marks,
 // timetable slots and attendance; a student his tuition payments and term
-// summaries. None for a table without a rule.
+// summaries; a class its curriculum. None for a table without a rule.
 std::optional<Owner> ownerOf(const QString &table);
 
 // Locks the owners, by their codes, of the rows of `table` the caller is

@@ -3,7 +3,9 @@
 #include "shared/ErrorLog.h"
 #include "shared/Globals.h"
 #include "shared/Profile.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/db/SchemaOps.h"
+#include "shared/db/WriteGuard.h"
 #include "startup/modLogin.h"
 #include "startup/seed/modSeed.h"
 
@@ -279,6 +281,9 @@ void runStartChecks(db::Connection &c)
     using namespace db::col;
     using db::schema::addColumn;
     db::SchemaTransaction tx(c);
+    // The start-up steps run one workstation at a time under the schema's
+    // lock and write only rows not yet as this version keeps them.
+    const db::WriteScope scope(c, QStringLiteral("start-up checks"));
 
     addColumn(c, QStringLiteral("Baove"), text(QStringLiteral("Giobaove"), 50));
     addColumn(c, QStringLiteral("Baove"), text(QStringLiteral("Diadiembaove"), 200));
@@ -344,10 +349,19 @@ void runStartChecks(db::Connection &c)
 
     // Grade entry is open from the first day up to one day after the last;
     // a section without both dates keeps its lock.
+    // Only the sections whose lock is not what their dates give are written,
+    // held as every write of a section holds it.
     const QDateTime now = serverNow(c);
-    c.exec(QStringLiteral("UPDATE LopHP SET LockND = CASE WHEN Nhapdiemtungay <= ? AND Nhapdiemdenngay >= ? "
-                          "THEN 0 ELSE 1 END WHERE Nhapdiemtungay IS NOT NULL AND Nhapdiemdenngay IS NOT NULL"),
-           {now, now.addDays(-1)});
+    {
+        const QString due = QStringLiteral("Nhapdiemtungay IS NOT NULL AND Nhapdiemdenngay IS NOT NULL AND COALESCE(LockND, -1) <> "
+                                           "CASE WHEN Nhapdiemtungay <= ? AND Nhapdiemdenngay >= ? THEN 0 ELSE 1 END");
+        const db::Params p{now, now.addDays(-1)};
+        db::lockOwnersIn(c, QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP WHERE ") + due, p);
+        const db::WriteScope scope(c, QStringLiteral("teaching-deadline locks"));
+        c.exec(QStringLiteral("UPDATE LopHP SET LockND = CASE WHEN Nhapdiemtungay <= ? AND Nhapdiemdenngay >= ? THEN 0 ELSE 1 END WHERE ")
+                   + due,
+               p + p);
+    }
 
     if (profile().DungNgaysinh2) {
         c.exec(QStringLiteral("UPDATE TabCfg SET FldName = ? WHERE FldName = ? AND TblName = ?"),
