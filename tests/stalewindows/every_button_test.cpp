@@ -125,6 +125,7 @@ const QHash<QString, QString> &coveredElsewhere()
         {QStringLiteral("frmThutuLop / cmdChon"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
         {QStringLiteral("frmFilterDK / cmdDel"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
         {QStringLiteral("frmFilterDK / cmdSaveSX"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
+        {QStringLiteral("frmFilterDK / cmdEdit"), QStringLiteral("Conditions.KeysDatesAndChecksOfASave (tests/lists/conditions_test.cpp)")},
         {QStringLiteral("frmPhongthiHieuchinh / cmdDel"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
         {QStringLiteral("frmNoidungBC / cmdOK"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
         {QStringLiteral("frmLegiay / cmdOK"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
@@ -167,7 +168,6 @@ const QHash<QString, QString> &knownEscapes()
     static const QHash<QString, QString> presses{
         // Bulk buttons writing only the rows they are about.
         {QStringLiteral("frmThuHocphi / cmdTTHP"), QStringLiteral("fixed by the sections' payment order through the grid save")},
-        {QStringLiteral("frmFilterDK / cmdEdit"), QStringLiteral("fixed by the condition set's dialog saving through the record save")},
         // Found through the main window's menu (the account chosen there).
         {QStringLiteral("frmRight / cmdLuu"), QStringLiteral("fixed by the account's save through the record save, compared with the account as loaded")}};
     return presses;
