@@ -6,7 +6,9 @@
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/WriteGuard.h"
 #include "students/rptInThe.h"
+#include "shared/grid/GridOrder.h"
 
 #include <QHash>
 #include <QLocale>
@@ -275,12 +277,21 @@ QVector<OfferedColumn> OfferedColumns()
     return out;
 }
 
+namespace {
+recordsave::RowRef setRow(const QString &id)
+{
+    return {QStringLiteral("Thongtin"), {{QStringLiteral("IDTT"), id}}};
+}
+const QStringList kComparedColumns{QStringLiteral("Thongtin"), QStringLiteral("sSQL")};
+} // namespace
+
 ConditionSet Load(const QString &id)
 {
     ConditionSet set;
     set.id = id;
     if (IsNewKey(id))
         return set;
+    set.loaded = recordsave::readRow(gConnection, setRow(id), kComparedColumns);
     set.thongtin = gConnection.scalar(QStringLiteral("SELECT Thongtin FROM Thongtin WHERE IDTT = ?"), {id}).toString();
     gConnection.forEach(QStringLiteral("SELECT Nhom, Tieudecot, Tencot, Pheptoan, Giatri, KieuDL, Tenbang, TencotLK FROM Dieukien "
                                        "WHERE IDTT = ? AND Nhom BETWEEN 1 AND 3 ORDER BY Nhom, TT"),
@@ -350,10 +361,12 @@ QString Save(ConditionSet &set)
     // Keys are made one workstation at a time; the primary key refuses a clash.
     db::dialect::lockName(gConnection, QStringLiteral("Thongtin"), QStringLiteral("IDTT"));
     QString id = set.id.trimmed();
-    const bool stored = !IsNewKey(id) && !gConnection.scalar(QStringLiteral("SELECT 1 FROM Thongtin WHERE IDTT = ?"), {id}).isNull();
-    if (stored) {
+    if (!IsNewKey(id)) {
+        // Never written over a set another workstation changed, nor brought back once deleted.
+        recordsave::requireRowAsLoaded(gConnection, setRow(id), set.loaded);
         gConnection.exec(QStringLiteral("UPDATE Thongtin SET Thongtin = ? WHERE IDTT = ?"), {set.thongtin, id});
     } else {
+        db::writeguard::coverTransaction(gConnection, QStringLiteral("record save: Thongtin"));
         id = TaoIDTT();
         if (id.isEmpty())
             throw db::DbError(QStringLiteral("Đã dùng hết mã điều kiện từ 001 đến 999."));
@@ -370,6 +383,7 @@ QString Save(ConditionSet &set)
                           c.link.isEmpty() ? QVariant() : QVariant(c.link)});
     }
     gConnection.exec(QStringLiteral("UPDATE Thongtin SET sSQL = ? WHERE IDTT = ?"), {DisplaySql(kept), id});
+    set.loaded = recordsave::readRow(gConnection, setRow(id), kComparedColumns);
     tx.commit();
     set.id = id;
     set.conditions = kept;
@@ -384,12 +398,28 @@ void Delete(const QString &id)
     tx.commit();
 }
 
-void SaveOrder(const QStringList &ids)
+gridsave::Table deleteTable()
 {
-    db::Transaction tx(gConnection);
-    for (int i = 0; i < ids.size(); ++i)
-        gConnection.exec(QStringLiteral("UPDATE Thongtin SET TT = ? WHERE IDTT = ?"), {i + 1, ids.at(i)});
-    tx.commit();
+    gridsave::Columns c;
+    c.table = QStringLiteral("Thongtin");
+    c.keys = QStringList{QStringLiteral("IDTT")};
+    c.columns = {{QStringLiteral("Thongtin"), gridsave::Kind::Text}};
+    c.lockTable = c.table;
+    c.lockKey = QStringLiteral("IDTT");
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Thông tin %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách."));
+    t.remove = [](const gridsave::Row &r) { Delete(r.key.value(0)); };
+    t.rights = QStringList{QStringLiteral("CC_TKSL")};
+    return t;
+}
+
+gridsave::Table orderTable()
+{
+    gridsave::Table t = gridsave::orderTable(
+        QStringLiteral("Thongtin"), QStringLiteral("IDTT"), QStringLiteral("TT"),
+        QStringLiteral("Thứ tự của %1 vừa được sửa hoặc đã bị xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách."));
+    t.rights = QStringList{QStringLiteral("CC_TKSL")};
+    return t;
 }
 
 QString DisplaySql(const QVector<Condition> &conds)
