@@ -1,6 +1,7 @@
 #include "feewindows/frmThuHocphi.h"
 
 #include "fees/Money.h"
+#include "fees/Payments.h"
 #include "fees/modHocphi.h"
 #include "mainwindow/frmMain.h"
 #include "reports/ShowSuccess.h"
@@ -158,6 +159,7 @@ void frmThuHocphi::cboHocky_Click()
 void frmThuHocphi::LoadLHP()
 {
     GridLHP->ClearRows();
+    m_orderLoaded.clear();
     txtConluyke->clear();
     txtMiengiam->clear();
     txtCon->clear();
@@ -166,7 +168,7 @@ void frmThuHocphi::LoadLHP()
     if (m_maSV.isEmpty() || m_maHK.isEmpty())
         return;
     gConnection.forEach(QStringLiteral("SELECT B.MaLHP, A.Tenlop, C.Hocphan, B.Dangkymoi, B.HocphiPhainop, B.HocphiDanop, "
-                                       "B.HocphiConlai FROM LopHP A JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP "
+                                       "B.HocphiConlai, B.TTHP FROM LopHP A JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP "
                                        "JOIN Hocphan C ON A.MaHP = C.MaHP WHERE B.MaSV = ? AND A.MaHK = ? "
                                        "ORDER BY B.TTHP, B.Thoidiem, B.MaLHP"),
                         {m_maSV, m_maHK}, [this](const QSqlQuery &q) {
@@ -174,6 +176,7 @@ void frmThuHocphi::LoadLHP()
                             GridLHP->setCellText(r, 1, QString::number(r));
                             GridLHP->setCellText(r, 2, q.value(0).toString());
                             GridLHP->setCellText(r, 3, q.value(1).toString());
+                            m_orderLoaded.insert(q.value(0).toString(), gridsave::shownValue(gridsave::Kind::Trimmed, q.value(7)));
                             GridLHP->setCellText(r, 4, q.value(2).toString()
                                                            + (q.value(3).toInt() != 0 ? QString() : QStringLiteral(" (x)")));
                             qint64 *totals[] = {&m_payable, &m_paid, &m_owed};
@@ -382,17 +385,29 @@ void frmThuHocphi::cmdTTHP_Click()
         return;
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn lưu thứ tự lớp học phần?")))
         return;
+    // Each section's place in the list is its order; only those whose place
+    // differs from the order loaded are written, compared with it.
+    QVector<gridsave::Row> rows;
+    for (int i = 1; i <= GridLHP->Rows(); ++i) {
+        const QString maLHP = GridLHP->CellText(i, 2);
+        if (maLHP.isEmpty())
+            continue; // the totals
+        const QString loaded = m_orderLoaded.value(maLHP);
+        const QString place = QString::number(i);
+        if (loaded == place)
+            continue;
+        gridsave::Row row;
+        row.gridRow = i;
+        row.key = QStringList{m_maSV, maLHP};
+        row.name = GridLHP->CellText(i, 3);
+        row.loaded = QStringList{loaded};
+        row.values = QStringList{place};
+        row.shown = row.values;
+        rows << row;
+    }
     try {
-        db::Transaction tx(gConnection);
-        // The student first, as every write of his enrolments holds him.
-        db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {m_maSV});
-        for (int i = 1; i <= GridLHP->Rows(); ++i) {
-            const QString maLHP = GridLHP->CellText(i, 2);
-            if (!maLHP.isEmpty())
-                gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET TTHP = ? WHERE MaSV = ? AND MaLHP = ?"), {i, m_maSV, maLHP});
-        }
-        modHocphi::PhanboHocphiSV(m_maSV);
-        tx.commit();
+        listwin::BusyScope busy([this](bool on) { SetBusy(on); });
+        gridsave::save(modHocphi::orderTable(m_maSV), rows);
     } catch (const db::DbError &e) {
         modMessage::MsgWarning(e.text());
         return;
