@@ -181,21 +181,27 @@ void frmNhatky::cmdCheck_Click()
 
 void frmNhatky::cmdDel_Click()
 {
-    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa các mục được chọn?")))
-        return;
-    QVector<qint64> ids;
+    // The ticked rows shown: a filter's hidden rows are never deleted.
+    QVector<gridsave::Row> rows;
     for (int r = 1; r <= Grid->Rows(); ++r)
-        if (Grid->CellText(r, colChon) == QLatin1String("1"))
-            ids.append(Grid->CellText(r, colID).toLongLong());
-    QString refused;
-    {
-        Busy busy(this);
-        modFillbar::Progress progress(qint32(std::min<qint64>(ids.size(), std::numeric_limits<qint32>::max())),
-                                      QStringLiteral(" Đang xóa dữ liệu . . ."));
-        refused = modNhatky::Delete(ids);
+        if (Grid->RowSelected(r) && Grid->CellText(r, colChon) == QLatin1String("1")) {
+            gridsave::Row row;
+            row.gridRow = r;
+            row.key = QStringList{Grid->CellText(r, colID)};
+            row.name = Grid->CellText(r, colThoigian);
+            rows << row;
+        }
+    if (rows.isEmpty()) {
+        modMessage::MsgWarning(QStringLiteral("Chưa chọn mục nào để xóa."));
+        return;
     }
-    if (!refused.isEmpty()) {
-        modMessage::MsgWarning(refused);
+    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa %1 mục được chọn?").arg(rows.size())))
+        return;
+    try {
+        Busy busy(this);
+        gridsave::erase(modNhatky::DeleteTable(), rows);
+    } catch (const db::DbError &e) {
+        modMessage::MsgWarning(e.text());
         return;
     }
     ShowSuccess(QStringLiteral("Xóa xong"));

@@ -446,11 +446,17 @@ bool frmOption::cmdSave_Click()
         return false;
     }
     try {
-        columnsets::Save({{m_table, students}, {columnsets::kTabCfgGV, teachers}});
+        columnsets::Save({{m_table, students, m_loadedDS}, {columnsets::kTabCfgGV, teachers, m_loadedGV}});
+    } catch (const gridsave::Refused &e) {
+        modMessage::MsgWarning(e.text());
+        return false;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text());
         return false;
     }
+    // What is stored now is what a second save compares with.
+    m_loadedDS = columnsets::Stored(m_table, students);
+    m_loadedGV = columnsets::Stored(columnsets::kTabCfgGV, teachers);
     // The lists take the new columns and the statuses shown at once.
     listrefresh::StudentList();
     listrefresh::TeacherList();

@@ -121,4 +121,6 @@ private:
 
     QString m_logo;
     QString m_table;
+    // The student and teacher sets' rows as loaded (columnsets::Stored).
+    QHash<QString, QStringList> m_loadedDS, m_loadedGV;
 };

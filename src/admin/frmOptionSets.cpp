@@ -154,12 +154,16 @@ void frmOption::fillGrid(bmSheet *grid, const QVector<columnsets::SetRow> &rows)
 void frmOption::cboBacDT_Click()
 {
     m_table = columnsets::StudentSet(cboBacDT->SelItemText());
-    fillGrid(GridDS, columnsets::Load(m_table));
+    const QVector<columnsets::SetRow> rows = columnsets::Load(m_table);
+    m_loadedDS = columnsets::Stored(m_table, rows);
+    fillGrid(GridDS, rows);
 }
 
 void frmOption::LoadCotDSGV()
 {
-    fillGrid(GridDSGV, columnsets::Load(columnsets::kTabCfgGV));
+    const QVector<columnsets::SetRow> rows = columnsets::Load(columnsets::kTabCfgGV);
+    m_loadedGV = columnsets::Stored(columnsets::kTabCfgGV, rows);
+    fillGrid(GridDSGV, rows);
 }
 
 void frmOption::SetRight()

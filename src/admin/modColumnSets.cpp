@@ -2,6 +2,7 @@
 
 #include "shared/ColumnAlign.h"
 #include "shared/Globals.h"
+#include "shared/db/Value.h"
 #include "shared/modDeclares.h"
 
 namespace columnsets {
@@ -83,6 +84,38 @@ bool MayEdit(const QString &table)
         || modDeclares::CheckRight(QStringLiteral("QL_HS_%1_EDT").arg(who));
 }
 
+gridsave::Table SaveTable(const QString &table)
+{
+    const QString set = checkedSet(table);
+    const auto number = [](const QVariant &v) { return QString::number(db::Value(v).toInt()); };
+    const auto stored = [](const QString &value, const gridsave::Row &) { return QVariant(value.toInt()); };
+    gridsave::Column show(QStringLiteral("Show")), width(QStringLiteral("Width")), align(QStringLiteral("Align")),
+        order(QStringLiteral("STT"));
+    show.show = [](const QVariant &v) { return db::Value(v).toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0"); };
+    align.show = [](const QVariant &v) { return QString::number(columnalign::FromAlign(v)); };
+    width.show = order.show = number;
+    show.store = width.store = align.store = order.store = stored;
+    gridsave::Columns c;
+    c.table = set;
+    c.keys = QStringList{QStringLiteral("ID")};
+    c.columns = {show, width, align, order};
+    c.lockTable = set;
+    c.lockKey = QStringLiteral("ID");
+    return gridsave::columnsTable(
+        c, QStringLiteral("Cột %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy mở lại cửa sổ rồi sửa lại."));
+}
+
+QHash<QString, QStringList> Stored(const QString &table, const QVector<SetRow> &rows)
+{
+    QVector<gridsave::Row> keys;
+    for (const SetRow &r : rows) {
+        gridsave::Row k;
+        k.key = QStringList{QString::number(r.id)};
+        keys << k;
+    }
+    return keys.isEmpty() ? QHash<QString, QStringList>{} : SaveTable(table).read(keys);
+}
+
 QStringList Save(const QVector<SetEdit> &sets)
 {
     QStringList written;
@@ -92,15 +125,22 @@ QStringList Save(const QVector<SetEdit> &sets)
         // The rights are those of the account that saves, read now.
         if (!MayEdit(set))
             continue;
+        QVector<gridsave::Row> rows;
         for (int i = 0; i < e.rows.size(); ++i) {
             const SetRow &r = e.rows.at(i);
+            gridsave::Row row;
+            row.gridRow = i + 1;
+            row.key = QStringList{QString::number(r.id)};
+            row.name = QStringLiteral("\"%1\"").arg(r.tengoi);
+            row.loaded = e.loaded.value(row.id(), QStringList(4, QString()));
             const bool show = r.show || alwaysShown(r.fldName);
-            const int n = gConnection.exec(
-                QStringLiteral("UPDATE %1 SET Show = ?, Width = ?, Align = ?, STT = ? WHERE ID = ?").arg(set),
-                {show ? 1 : 0, r.width, r.align, i + 2, r.id});
-            if (n == 0)
-                throw db::DbError(QStringLiteral("Cột \"%1\" không còn trong danh sách cột.").arg(r.tengoi));
+            row.values = row.shown = QStringList{show ? QStringLiteral("1") : QStringLiteral("0"), QString::number(r.width),
+                                                 QString::number(r.align), QString::number(i + 2)};
+            // Only the rows the user changed (or moved) are written.
+            if (row.values != row.loaded)
+                rows << row;
         }
+        gridsave::save(SaveTable(set), rows);
         written << set;
     }
     tx.commit();

@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/grid/GridSave.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -48,5 +50,11 @@ QString TimeText(const QVariant &value);
 // may: otherwise nothing is deleted and the refusal's text is returned. Sets
 // *deleted to the number of rows deleted.
 QString Delete(const QVector<qint64> &ids, qint64 *deleted = nullptr);
+
+// The viewer's Delete through the grid save's (gridsave::erase): a row's key
+// is its ID and it has no fields; rows gone since the load are refused,
+// naming them, and nothing goes; then Delete above, its refusal thrown as
+// gridsave::Refused.
+gridsave::Table DeleteTable();
 
 } // namespace modNhatky

@@ -357,6 +357,25 @@ void frmDataSys::cmdDel_Click()
     }
 }
 
+bool frmDataSys::eraseRow(const gridsave::GridRows &rows, gridsave::Table table, int r,
+                          const std::function<void(const gridsave::Row &)> &remove)
+{
+    if (!rows.grid()->RowLoaded(r))
+        return true;
+    // The save's checks and log entry are about what it writes; the delete logs its own.
+    table.check = nullptr;
+    table.finish = nullptr;
+    table.remove = remove;
+    table.rights = QStringList{m_right + QStringLiteral("_DEL")};
+    try {
+        gridsave::erase(table, {rows.loadedRow(r, table.fields)});
+    } catch (const gridsave::Refused &e) {
+        modMessage::MsgWarning(e.text());
+        return false;
+    }
+    return true;
+}
+
 void frmDataSys::cmdExcel_Click()
 {
     modGrid::ExportGridExcel(currentGrid());

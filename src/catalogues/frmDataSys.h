@@ -133,6 +133,13 @@ private:
     void SaveChuyennganh();
     void DeleteCN();
 
+    // A page's Delete of its grid row r: a row the load listed is compared
+    // with the load and removed by remove in one transaction
+    // (gridsave::erase), a row changed or deleted elsewhere since is refused
+    // with the message shown (false); a row never stored needs nothing. True
+    // when the grid row may go. Other failures are thrown.
+    bool eraseRow(const gridsave::GridRows &rows, gridsave::Table table, int r,
+                  const std::function<void(const gridsave::Row &)> &remove);
     bmSheet *currentGrid() const;
     // Shows a refused check and moves to its cell or control.
     void showFault(const catalogues::Fault &f, bmSheet *grid);

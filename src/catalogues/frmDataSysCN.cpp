@@ -132,7 +132,10 @@ void frmDataSys::DeleteCN()
             modMessage::MsgWarning(QStringLiteral("Chuyên ngành đã được sử dụng."));
             return;
         }
-        chuyennganh::Delete(code, GridCN->CellText(r, ColCNTen));
+        const QString name = GridCN->CellText(r, ColCNTen);
+        if (!eraseRow(m_rowsCN, chuyennganh::saveTable(cboNganh->SelItemText()), r,
+                      [name](const gridsave::Row &row) { chuyennganh::Delete(row.key.value(0), name); }))
+            return;
     }
     GridCN->RemoveRow(r);
     renumber(GridCN);

@@ -230,7 +230,26 @@ void frmDataSys::DeleteCT()
     }
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xoá công thức đang chọn?")))
         return;
-    congthuc::Delete2(c, cboCongthuc->Text());
+    // The formula's details as loaded: changed elsewhere since, nothing goes.
+    const QString name = cboCongthuc->Text();
+    const gridsave::Table table = [&] {
+        gridsave::Table t = congthuc::saveTable2(name, {});
+        t.finish = nullptr; // the delete logs its own entry
+        t.rights = QStringList{m_right + QStringLiteral("_DEL")};
+        t.remove = [name](const gridsave::Row &row) { congthuc::Delete2(row.key.value(0), name); };
+        return t;
+    }();
+    gridsave::Row row;
+    row.key = QStringList{c};
+    row.name = name;
+    row.loaded = row.values = row.shown = QStringList{m_formulaLoaded};
+    try {
+        gridsave::erase(table, {row});
+    } catch (const gridsave::Refused &e) {
+        modMessage::MsgWarning(e.text());
+        return;
+    }
+    m_formulaLoaded = table.read({row}).value(row.id()).value(0);
     for (int n = 1; n <= 3; ++n)
         GridCT2->setCellText(n, ColCTSo, QString());
     ShowSuccess(QStringLiteral("Xóa xong"));

@@ -203,16 +203,18 @@ void frmDataSys::DeleteDM()
     }
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xoá mục đang chọn?")))
         return;
-    switch (danhmuc::Delete(m_layout, row)) {
-    case danhmuc::DeleteResult::NoDelete:
-        modMessage::MsgWarning(QStringLiteral("Không được xóa mục hiện tại."));
+    const danhmuc::Layout layout = m_layout;
+    if (!eraseRow(m_rowsDM, danhmuc::saveTable(layout), r, [layout, row](const gridsave::Row &) {
+            switch (danhmuc::Delete(layout, row)) {
+            case danhmuc::DeleteResult::NoDelete:
+                throw gridsave::Refused(QStringLiteral("Không được xóa mục hiện tại."));
+            case danhmuc::DeleteResult::InUse:
+                throw gridsave::Refused(QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan."));
+            case danhmuc::DeleteResult::Deleted:
+                break;
+            }
+        }))
         return;
-    case danhmuc::DeleteResult::InUse:
-        modMessage::MsgCritical(QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan."));
-        return;
-    case danhmuc::DeleteResult::Deleted:
-        break;
-    }
     GridDM->RemoveRow(r);
     renumber(GridDM);
     ShowSuccess(QStringLiteral("Xóa xong"));

@@ -145,7 +145,10 @@ void frmDataSys::DeleteHP()
     }
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xoá mục đang chọn?")))
         return;
-    hocphan::Delete(GridHP->CellText(r, ColMaHP), GridHP->CellText(r, ColMaso));
+    const QString maso = GridHP->CellText(r, ColMaso);
+    if (!eraseRow(m_rowsHP, hocphan::saveTable(cboBacDT->SelItemText()), r,
+                  [maso](const gridsave::Row &row) { hocphan::Delete(row.key.value(0), maso); }))
+        return;
     GridHP->RemoveRow(r);
     renumber(GridHP);
     ShowSuccess(QStringLiteral("Xóa xong"));

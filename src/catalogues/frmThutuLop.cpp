@@ -9,6 +9,7 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
 #include "shared/modTree.h"
+#include "shared/grid/GridOrder.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -79,6 +80,10 @@ void frmThutuLop::LoadData()
         Grid->setCellText(r, 3, row.tenlop);
         Grid->setCellText(r, 4, row.gvcn);
     }
+    QStringList codes;
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        codes << Grid->CellText(r, 2);
+    m_order = gridsave::readOrder(thutulop::orderTable(m_key), codes);
 }
 
 void frmThutuLop::cmdNext_Click()
@@ -95,10 +100,12 @@ void frmThutuLop::cmdChon_Click()
 {
     if (!requireAnyRight(QStringLiteral("TC_LSH_LO_ADD"), QStringLiteral("TC_LSH_LO_EDT")))
         return;
-    QStringList codes;
+    QVector<gridsave::Listed> list;
     for (int r = 1; r <= Grid->Rows(); ++r)
-        codes << Grid->CellText(r, 2);
-    if (!runSave({cmdChon, cmdExit}, [&] { thutulop::Save(codes, m_key); }))
+        list.append({Grid->CellText(r, 2), Grid->CellText(r, 3)});
+    // Only the classes whose place changed are written, each compared with its order as loaded.
+    QVector<gridsave::Row> rows = gridsave::orderRows(list, m_order);
+    if (!runSave({cmdChon, cmdExit}, [&] { gridsave::save(thutulop::orderTable(m_key), rows); }))
         return;
     gKeyLSHLuu = m_key;
     modTree::ReloadTreeLop();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QHash>
 
 class QPushButton;
 class QToolButton;
@@ -24,4 +25,6 @@ public:
 
 private:
     QString m_key;
+    QHash<QString, QString> m_order; // each class's stored order as loaded
+
 };

@@ -5,6 +5,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
+#include "shared/grid/GridOrder.h"
 
 namespace catalogues::thutulop {
 
@@ -20,13 +21,17 @@ QVector<Row> Load(const QStringList &codes)
     return out;
 }
 
-void Save(const QStringList &codesInOrder, const QString &key)
+gridsave::Table orderTable(const QString &key)
 {
-    db::Transaction tx(gConnection);
-    for (int i = 0; i < codesInOrder.size(); ++i)
-        gConnection.exec(QStringLiteral("UPDATE Lop SET TT = ? WHERE MaL = ?"), {i + 1, codesInOrder.at(i)});
-    modHethong::GhiNhatky(kLogThutuLop, QStringLiteral("&Lưu"), key + QStringLiteral(" - ") + GetTennganh(key));
-    tx.commit();
+    gridsave::Table t = gridsave::orderTable(
+        QStringLiteral("Lop"), QStringLiteral("MaL"), QStringLiteral("TT"),
+        QStringLiteral("Thứ tự của lớp %1 vừa được sửa hoặc lớp đã bị xóa ở máy khác. Dữ liệu chưa được lưu; hãy mở lại danh sách."));
+    t.rights = QStringList{QStringLiteral("TC_LSH_LO_ADD"), QStringLiteral("TC_LSH_LO_EDT")};
+    t.noRightText = QStringLiteral("Bạn không có quyền sửa lớp, dữ liệu chưa được lưu.");
+    t.finish = [key](const QVector<gridsave::Row> &) {
+        modHethong::GhiNhatky(kLogThutuLop, QStringLiteral("&Lưu"), key + QStringLiteral(" - ") + GetTennganh(key));
+    };
+    return t;
 }
 
 } // namespace catalogues::thutulop

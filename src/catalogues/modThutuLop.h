@@ -1,5 +1,6 @@
 #pragma once
 #include "catalogues/Common.h"
+#include "shared/grid/GridSave.h"
 
 #include <QStringList>
 
@@ -14,8 +15,9 @@ struct Row {
 };
 // The listed classes in their stored order; classes never ordered come first.
 QVector<Row> Load(const QStringList &codes);
-// Stores each class's position (1 for the first) with one log entry for the
-// major node `key`, in one transaction. Classes that no longer exist are skipped.
-void Save(const QStringList &codesInOrder, const QString &key);
+// Stores each class's place in the list (1 for the first) through the grid
+// save's order (gridsave::orderTable): a class reordered or deleted elsewhere
+// since the load is refused; one log entry for the major node `key`.
+gridsave::Table orderTable(const QString &key);
 
 } // namespace catalogues::thutulop

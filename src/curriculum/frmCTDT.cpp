@@ -611,10 +611,15 @@ void frmCTDT::cmdDel_Click()
     const QString stored = g->CellText(r, ColLuu);
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xoá học phần hiện tại không?")))
         return;
-    // A row that was never loaded from the table has no stored row to delete.
-    if (!stored.isEmpty()) {
+    // A row that was never loaded from the table has no stored row to delete;
+    // a loaded one must still be stored as loaded.
+    if (!stored.isEmpty() && g->RowLoaded(r)) {
+        const gridsave::Table table = XoaPhan(m_loai, m_owner, part(shown()), cmdDel->text(), nodeText() + QStringLiteral(" - ") + name);
         try {
-            Xoa(m_loai, m_owner, stored, part(shown()), cmdDel->text(), nodeText() + QStringLiteral(" - ") + name);
+            gridsave::erase(table, {m_rows[shown()].loadedRow(r, table.fields)});
+        } catch (const gridsave::Refused &e) {
+            modMessage::MsgWarning(e.text());
+            return;
         } catch (const db::DbError &e) {
             modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
             return;

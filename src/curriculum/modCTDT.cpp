@@ -304,16 +304,18 @@ gridsave::Table BangPhan(Loai loai, const QString &owner, const QString &part, c
     return t;
 }
 
-bool Xoa(Loai loai, const QString &owner, const QString &maHP, const QString &part, const QString &action,
-         const QString &note)
+gridsave::Table XoaPhan(Loai loai, const QString &owner, const QString &part, const QString &action, const QString &note)
 {
     const Bang &b = bang(loai);
-    db::Transaction tx(gConnection);
-    const int n = gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND MaHP = ? AND MaCN = ?").arg(b.table, b.owner),
-                                   {owner, maHP, part});
-    modHethong::GhiNhatky(b.cuaso, action, note);
-    tx.commit();
-    return n > 0;
+    gridsave::Table t = BangPhan(loai, owner, part, action, note);
+    t.staleText = QStringLiteral("Học phần %1 của chương trình vừa được sửa hoặc xóa ở máy khác. Chưa xóa học phần nào; hãy nạp lại "
+                                 "rồi xóa lại.");
+    t.remove = [b, owner, part](const gridsave::Row &r) {
+        gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND MaHP = ? AND MaCN = ?").arg(b.table, b.owner),
+                         {owner, r.key.value(0), part});
+    };
+    t.rights = QStringList{b.rightDel};
+    return t;
 }
 
 bool CoDong(Loai loai, const QString &owner, const QString &maHP, const QString &part)

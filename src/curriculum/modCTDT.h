@@ -86,9 +86,10 @@ std::optional<Loi> Kiemtra(const QVector<Dong> &chung, const QVector<Dong> &chuy
 // added are never deleted. Constraint texts and Hocky are kept. With the log
 // entry.
 gridsave::Table BangPhan(Loai loai, const QString &owner, const QString &part, const QString &action, const QString &note);
-// Deletes one stored row; false when there was none.
-bool Xoa(Loai loai, const QString &owner, const QString &maHP, const QString &part, const QString &action,
-         const QString &note);
+// The Delete of one part's row the grid loaded (BangPhan's fields, as
+// loaded): refused when changed or deleted elsewhere since, else deleted with
+// the log entry; the delete right is read where it writes.
+gridsave::Table XoaPhan(Loai loai, const QString &owner, const QString &part, const QString &action, const QString &note);
 // True when the row is stored.
 bool CoDong(Loai loai, const QString &owner, const QString &maHP, const QString &part);
 

@@ -161,9 +161,10 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
         int quota;
     };
     QVector<Fill> fills;
-    // The rooms that have a code and are still there get their names in one
-    // statement; one gone meanwhile is made again under its code.
-    QSet<QString> present;
+    // The listed rooms must still be stored as the list loaded them (read
+    // here under the course's lock); those renamed in the list get their
+    // names in one statement.
+    QHash<QString, QString> present;
     {
         QStringList known;
         for (const RoomPlan &r : std::as_const(rooms))
@@ -172,9 +173,20 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
         if (!known.isEmpty()) {
             db::Params p;
             const QString in = db::codelist::in(c, a->key, known, p);
-            c.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(a->key, a->table, in), p,
-                      [&present](const QSqlQuery &q) { present.insert(q.value(0).toString().toUpper()); });
+            c.forEach(QStringLiteral("SELECT %1, Phongthi FROM %2 WHERE %3").arg(a->key, a->table, in), p, [&present](const QSqlQuery &q) {
+                present.insert(q.value(0).toString().toUpper(), db::Value(q.value(1)).toString());
+            });
         }
+        QStringList stale;
+        for (const RoomPlan &r : std::as_const(rooms)) {
+            const auto it = present.constFind(r.maPT.toUpper());
+            if (!r.maPT.isEmpty() && (it == present.constEnd() || *it != r.loaded))
+                stale << (r.loaded.isEmpty() ? r.maPT : r.loaded);
+        }
+        if (!stale.isEmpty())
+            throw gridsave::Refused(QStringLiteral("Phòng thi %1 vừa được sửa hoặc xóa ở máy khác. Chưa xếp phòng thi; hãy nạp lại "
+                                                   "danh sách phòng thi.")
+                                        .arg(stale.join(QStringLiteral(", "))));
     }
     db::RowUpdate names(c, a->table, {a->key}, {{QStringLiteral("Phongthi"), db::ColumnType::Text}});
     for (RoomPlan &r : rooms) {
@@ -188,10 +200,8 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
                     return !c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(a->table, a->key), {code}).isNull();
                 },
                 QStringLiteral("Học phần đã đủ 99 phòng thi của lần thi này, không thể thêm phòng."));
-        } else if (present.contains(r.maPT.toUpper())) {
+        } else if (r.phongthi != r.loaded) {
             names.add({r.maPT}, {r.phongthi});
-        } else {
-            c.exec(QStringLiteral("INSERT INTO %1 (%2, Phongthi) VALUES (?, ?)").arg(a->table, a->key), {r.maPT, r.phongthi});
         }
         if (r.quota != 0)
             fills.append({r.maPT, r.quota});
@@ -313,6 +323,28 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
     return res;
 }
 
+gridsave::Table roomDeleteTable(int lan)
+{
+    const Attempt *a = attempt(lan);
+    gridsave::Table t = roomNamesTable(lan);
+    t.staleText = QStringLiteral("Phòng thi %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa phòng thi nào; hãy nạp lại danh sách.");
+    // The course's lock first, as a placement takes it: none seats a candidate in the room meanwhile.
+    const auto rows = t.lock;
+    t.lock = [a, rows](const QVector<gridsave::Row> &list) {
+        for (const gridsave::Row &r : list)
+            db::dialect::lockName(gConnection, a->table, r.key.value(0).left(7));
+        rows(list);
+    };
+    t.remove = [a](const gridsave::Row &r) {
+        const QString code = r.key.value(0);
+        if (!gConnection.scalar(QStringLiteral("SELECT 1 FROM SinhvienLopHP WHERE %1 = ?").arg(a->key), {code}).isNull())
+            throw gridsave::Refused(QStringLiteral("Không thể xóa vì tồn tại sinh viên."));
+        gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(a->table, a->key), {code});
+    };
+    t.rights = QStringList{QStringLiteral("QL_PT_TCT")};
+    return t;
+}
+
 gridsave::Table roomNamesTable(int lan)
 {
     const Attempt *a = attempt(lan);
@@ -373,19 +405,25 @@ QVector<Waiting> waitingCandidates(db::Connection &c, int lan, const QStringList
     return out;
 }
 
-bool removeCandidate(db::Connection &c, int lan, const QString &maSV, const QString &maLHP, const QString &logWindow,
-                     const QString &logAction, const QString &logNote)
+gridsave::Table candidatesTable(int lan, const QString &logWindow, const QString &logAction, const QString &logNote)
 {
     const Attempt *a = attempt(lan);
     if (!a)
-        return false;
-    db::Transaction tx(c);
-    db::lockOwners(c, QStringLiteral("SinhvienLopHP"), {maLHP});
-    const int n = c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = NULL, %2 = NULL WHERE MaSV = ? AND MaLHP = ?").arg(a->key, a->sat),
-                         {maSV, maLHP});
-    modHethong::GhiNhatky(logWindow, logAction, logNote);
-    tx.commit();
-    return n > 0;
+        throw std::logic_error("no such attempt");
+    gridsave::Columns c;
+    c.table = QStringLiteral("SinhvienLopHP");
+    c.keys = QStringList{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
+    c.columns = {{a->key, gridsave::Kind::Code}};
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Phòng thi của %1 vừa được sửa ở máy khác. Chưa xóa tên sinh viên nào; hãy nạp lại danh sách."));
+    t.remove = [a](const gridsave::Row &r) {
+        gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = NULL, %2 = NULL WHERE MaSV = ? AND MaLHP = ?").arg(a->key, a->sat),
+                         {r.key.value(0), r.key.value(1)});
+    };
+    t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, logNote); };
+    t.rights = QStringList{QStringLiteral("QL_PT_HCDS")};
+    t.noRightText = QStringLiteral("Bạn không có quyền hiệu chỉnh danh sách thi, dữ liệu chưa được thay đổi.");
+    return t;
 }
 
 void saveSeatOrder(db::Connection &c, int lan, const QVector<QPair<QString, QString>> &enrolments)

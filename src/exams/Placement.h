@@ -29,6 +29,7 @@ struct RoomPlan {
     QString maPT;     // empty: a new room, coded when written
     QString phongthi; // the name as typed
     int quota = 0;
+    QString loaded;   // a room with a code: its name as the list loaded it
 };
 
 struct PlacementCandidate {
@@ -44,7 +45,10 @@ struct PlacementResult {
 
 // Writes the rooms (codes made for new ones are put back into rooms) and
 // places the candidates; one log entry when anyone was placed. All or
-// nothing: a failure rolls back every room and placement.
+// nothing: a failure rolls back every room and placement. A listed room
+// takes its name only when it was renamed in the list; one renamed or
+// deleted elsewhere since the list's load is refused (gridsave::Refused),
+// nothing written.
 PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QString &maHP, QVector<RoomPlan> &rooms,
                       const QVector<PlacementCandidate> &candidates, const QString &logWindow, const QString &logAction,
                       const QString &logNote);
@@ -52,6 +56,10 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
 // The save of the exam rooms' names (Phongthi) of the attempt, keyed by the
 // room's code; only rooms that exist.
 gridsave::Table roomNamesTable(int lan);
+// The course list's Delete of an exam room it loaded (roomNamesTable's
+// field): refused when renamed or deleted elsewhere since, or while a
+// candidate sits in it; the organising right is read where it writes.
+gridsave::Table roomDeleteTable(int lan);
 
 // Candidates still to place for the sections of a course node: the regular
 // ones (not postponed, eligible, without a room of the attempt) by name, then
@@ -63,9 +71,12 @@ struct Waiting {
 };
 QVector<Waiting> waitingCandidates(db::Connection &c, int lan, const QStringList &sections, const QString &maHP);
 
-// Takes a candidate out of a room (room and sat mark cleared, seat kept) with its log entry.
-bool removeCandidate(db::Connection &c, int lan, const QString &maSV, const QString &maLHP, const QString &logWindow,
-                     const QString &logAction, const QString &logNote);
+// The Delete of candidates a room's list shows (a row's key: the student
+// and his section; its one field: the attempt's room as loaded): takes each
+// out of the room (room and sat mark cleared, seat kept) under the sections'
+// lock, refusing a candidate moved or taken out elsewhere since the load; the
+// log entry goes with them.
+gridsave::Table candidatesTable(int lan, const QString &logWindow, const QString &logAction, const QString &logNote);
 // Seat numbers 1, 2, ... in the order given; one transaction.
 void saveSeatOrder(db::Connection &c, int lan, const QVector<QPair<QString, QString>> &enrolments);
 

@@ -155,6 +155,7 @@ void frmPhongthiHieuchinh::LoadRoom(const QString &maPT, int lan)
 {
     setProperty("loading", true);
     Grid->ClearRows();
+    m_loadedRoom = maPT.trimmed();
     {
         Busy busy(this);
         const QVector<exams::Candidate> list = exams::candidatesOfRoom(gConnection, maPT, lan);
@@ -204,8 +205,20 @@ void frmPhongthiHieuchinh::cmdDel_Click()
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa tên sinh viên đang chọn?")))
         return;
     const QString maSV = Grid->CellText(r, colMaSV);
-    exams::removeCandidate(gConnection, m_lan, maSV, Grid->CellData(r, colLopHP), kHieuchinhTag, cmdDel->toolTip(),
-                           GetSVHienthi(maSV) + QStringLiteral(" - ") + GetPhongthiHienthi(m_maPT, m_lan));
+    // The candidate as the list loaded him, in this room: one moved or taken out elsewhere meanwhile is refused.
+    gridsave::Row row;
+    row.gridRow = r;
+    row.key = QStringList{maSV, Grid->CellData(r, colLopHP)};
+    row.name = (Grid->CellText(r, colHolot) + QLatin1Char(' ') + Grid->CellText(r, colTen)).trimmed();
+    row.loaded = row.values = QStringList{m_loadedRoom};
+    try {
+        gridsave::erase(exams::candidatesTable(m_lan, kHieuchinhTag, cmdDel->toolTip(),
+                                               GetSVHienthi(maSV) + QStringLiteral(" - ") + GetPhongthiHienthi(m_loadedRoom, m_lan)),
+                        {row});
+    } catch (const db::DbError &e) {
+        modMessage::MsgWarning(e.text());
+        return;
+    }
     Grid->RemoveRow(r);
     for (int i = 1; i <= Grid->Rows(); ++i)
         Grid->setCellText(i, 1, QString::number(i));

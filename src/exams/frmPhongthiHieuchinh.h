@@ -39,5 +39,6 @@ public:
 
 private:
     QString m_maHK, m_maHP, m_maPT;
+    QString m_loadedRoom; // the room whose candidates the grid lists
     int m_lan = 1;
 };

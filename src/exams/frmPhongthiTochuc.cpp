@@ -323,9 +323,17 @@ void frmPhongthiTochuc::cmdDel_Click()
     }
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa phòng thi ?")))
         return;
-    const exams::Attempt *a = exams::attempt(m_lan);
-    // A candidate placed meanwhile keeps the room: the key refuses the delete.
-    gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(a->table, a->key), {code});
+    // The room as the list loaded it; renamed or deleted elsewhere since, or
+    // given a candidate meanwhile, it stays.
+    if (GridPT->RowLoaded(r)) {
+        const gridsave::Table table = exams::roomDeleteTable(m_lan);
+        try {
+            gridsave::erase(table, {m_roomRows.loadedRow(r, table.fields)});
+        } catch (const db::DbError &e) {
+            modMessage::MsgWarning(e.text());
+            return;
+        }
+    }
     GridPT->RemoveRow(r);
 }
 
@@ -383,7 +391,9 @@ bool frmPhongthiTochuc::cmdLuu_Click()
     for (int r = 1; r <= GridPT->Rows(); ++r) {
         int share = 0;
         exams::soluongThem(GridPT->CellText(r, ptThem), share);
-        rooms.append({GridPT->CellText(r, ptMaPT), GridPT->CellText(r, ptPhongthi), share});
+        // A listed room is written against its name as loaded.
+        const QString loaded = GridPT->RowLoaded(r) ? m_roomRows.loadedRow(r, {QStringLiteral("Phongthi")}).loaded.value(0) : QString();
+        rooms.append({GridPT->CellText(r, ptMaPT), GridPT->CellText(r, ptPhongthi), share, loaded});
     }
     QVector<exams::PlacementCandidate> candidates;
     QVector<int> gridRows;
@@ -396,7 +406,12 @@ bool frmPhongthiTochuc::cmdLuu_Click()
     exams::PlacementResult res;
     {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
-        res = exams::place(gConnection, m_lan, m_maHK, m_maHP, rooms, candidates, kTochucTag, cmdLuu->text(), windowTitle());
+        try {
+            res = exams::place(gConnection, m_lan, m_maHK, m_maHP, rooms, candidates, kTochucTag, cmdLuu->text(), windowTitle());
+        } catch (const db::DbError &e) {
+            modMessage::MsgWarning(e.text());
+            return false;
+        }
     }
     if (!res.warnings.isEmpty())
         modMessage::MsgWarning(res.warnings.join(QStringLiteral("\r\n\r\n")));

@@ -210,10 +210,15 @@ void frmXetThi::cmdDel_Click()
 {
     if (!modDeclares::CheckRight(QStringLiteral("QL_PT_XETHP")))
         return;
-    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xoá dữ liệu ?")))
-        return;
-    exams::clearReview(gConnection, m_facts.maLHP);
-    LoadRows();
+    Grid->EndEdit();
+    const gridsave::Table table = exams::reviewDeleteTable(m_facts.maLHP, chkNghi->isChecked(), kXetThiTag, cmdDel->toolTip(),
+                                                           modGlobal::GetTenLHP(m_facts.maLHP));
+    {
+        // The students shown only: a filter's hidden rows keep their review.
+        if (!listwin::DeleteShown(SavedRows, table, QStringLiteral("Bạn muốn xoá kết quả xét thi của %1 sinh viên đang hiển thị?")))
+            return;
+        LoadRows();
+    }
     ShowSuccess(QStringLiteral("Xóa xong"));
 }
 

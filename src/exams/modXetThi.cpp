@@ -232,11 +232,20 @@ gridsave::Table reviewTable(const QString &maLHP, bool handEntered, const QStrin
     return t;
 }
 
-void clearReview(db::Connection &c, const QString &maLHP)
+gridsave::Table reviewDeleteTable(const QString &maLHP, bool handEntered, const QString &logWindow, const QString &logAction,
+                                  const QString &logNote)
 {
-    c.exec(QStringLiteral("UPDATE SinhvienLopHP SET Sotietnghi = NULL, ThiL1 = NULL, ThiL2 = NULL, GhichuXetThi = NULL "
-                          "WHERE MaLHP = ?"),
-           {maLHP});
+    gridsave::Table t = reviewTable(maLHP, handEntered, logWindow, logAction, logNote);
+    t.staleText =
+        QStringLiteral("Kết quả xét thi của %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách.");
+    t.remove = [maLHP](const gridsave::Row &r) {
+        gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET Sotietnghi = NULL, ThiL1 = NULL, ThiL2 = NULL, GhichuXetThi = NULL "
+                                        "WHERE MaSV = ? AND MaLHP = ?"),
+                         {r.key.value(0), maLHP});
+    };
+    t.rights = QStringList{QStringLiteral("QL_PT_XETHP")};
+    t.noRightText = QStringLiteral("Bạn không có quyền xét điều kiện thi, dữ liệu chưa được thay đổi.");
+    return t;
 }
 
 QVector<Verdict> reviewSections(db::Connection &c, const QStringList &sections)

@@ -70,8 +70,12 @@ QVector<ReviewRow> loadReview(db::Connection &c, const SectionFacts &f, bool han
 // also leaves its exam room; the log entry goes with the rows.
 gridsave::Table reviewTable(const QString &maLHP, bool handEntered, const QString &logWindow, const QString &logAction,
                             const QString &logNote);
-// Clears the review of every enrolment of the section (rooms stay).
-void clearReview(db::Connection &c, const QString &maLHP);
+// The grid's Delete of the review (the rows shown, as loaded with
+// reviewTable's fields): clears each row's counts, verdicts and note (rooms
+// stay), refusing rows changed elsewhere since the load; the eligibility
+// right is checked where it writes.
+gridsave::Table reviewDeleteTable(const QString &maLHP, bool handEntered, const QString &logWindow, const QString &logAction,
+                                  const QString &logNote);
 
 // The review of every enrolment of several sections (a whole course) from
 // the attendance rows, as the review buttons of both attempts would give it.

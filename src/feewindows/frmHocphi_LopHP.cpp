@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QSet>
 #include <QSqlQuery>
 #include <QToolButton>
 
@@ -109,6 +110,17 @@ void frmHocphi_LopHP::SetupGrid()
                                      {"Học lại, cải thiện", 80, S::AlignCenter, S::KindFixedCheck, true},
                                      {"Lớp học phần", 100, S::AlignCenter, S::KindFixedText, true},
                                  });
+    // A Delete compares each enrolment's fees with what the list loaded.
+    SavedRows.bind(Grid, {sMaSV, sLopHP},
+                   {{QStringLiteral("Hocphi"), sHocphi},
+                    {QStringLiteral("HocphiMiengiam"), sMiengiam},
+                    {QStringLiteral("HocphiPhainop"), sPhainop},
+                    {QStringLiteral("HocphiDanop"), sDanop},
+                    {QStringLiteral("HocphiConlai"), sConlai}},
+                   [this](int row) {
+                       return (Grid->CellText(row, sHolot) + QLatin1Char(' ') + Grid->CellText(row, sTen)).trimmed() +
+                              QStringLiteral(" (%1)").arg(Grid->CellText(row, sLopHP));
+                   });
 }
 
 void frmHocphi_LopHP::SetRight()
@@ -137,6 +149,7 @@ void frmHocphi_LopHP::LoadAllSections()
             progress.step();
         }
     }
+    Grid->MarkLoaded();
     setProperty("loading", false);
 }
 
@@ -174,50 +187,60 @@ void frmHocphi_LopHP::LoadTonghop(const QString &maLHP)
         Grid->setCellText(r, c++, FormatSo(v));
 }
 
+gridsave::Table frmHocphi_LopHP::deleteTable(QVector<gridsave::Row> *kept) const
+{
+    gridsave::Columns c;
+    c.table = QStringLiteral("SinhvienLopHP");
+    c.keys = QStringList{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
+    for (const char *name : {"Hocphi", "HocphiMiengiam", "HocphiPhainop", "HocphiDanop", "HocphiConlai"}) {
+        gridsave::Column fee{QLatin1String(name)};
+        fee.show = sectionFee;
+        c.columns << fee;
+    }
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Học phí của %1 vừa được sửa hoặc sinh viên đã bị xóa khỏi lớp ở máy khác. Chưa xóa sinh viên nào; hãy nạp "
+                          "lại danh sách."));
+    const QString action = cmdDel->toolTip();
+    t.remove = [kept, action](const gridsave::Row &r) {
+        const QString maSV = r.key.value(0), maLHP = r.key.value(1);
+        // A student with a grade stays; he is named afterwards.
+        if (!modGlobal::XoaSVLopHP(maSV, maLHP)) {
+            *kept << r;
+            return;
+        }
+        modHethong::GhiNhatky(QString(), action, GetSVHienthi(maSV) + QStringLiteral(" - ") + modGlobal::GetTenLHP(maLHP));
+    };
+    t.rights = QStringList{QStringLiteral("TC_LHP_XOADS")};
+    t.noRightText = QStringLiteral("Bạn không có quyền xóa sinh viên khỏi lớp học phần, dữ liệu chưa được thay đổi.");
+    return t;
+}
+
 void frmHocphi_LopHP::cmdDel_Click()
 {
     if (tonghop() || !modDeclares::CheckRight(QStringLiteral("TC_LHP_XOADS")))
         return;
-    const int shown = Grid->ShownRows();
-    if (shown == 0) {
-        modMessage::MsgWarning(QStringLiteral("Danh sách rỗng."));
-        return;
-    }
-    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa %1 sinh viên khỏi lớp học phần?").arg(shown)))
-        return;
+    QVector<gridsave::Row> kept, deleted;
     {
         Busy busy(this);
-        for (int r = 1; r <= Grid->Rows();) {
-            if (!Grid->RowSelected(r)) {
-                ++r;
-                continue;
-            }
-            const QString maSV = Grid->CellText(r, sMaSV);
-            const QString maLHP = Grid->CellData(r, sLopHP);
-            // Each student's removal is one transaction with its log entry;
-            // the grade is checked by the removal, under the locks it takes.
-            bool removed = false;
-            try {
-                db::Transaction tx(gConnection);
-                removed = modGlobal::XoaSVLopHP(maSV, maLHP);
-                if (removed) {
-                    modHethong::GhiNhatky(QString(), cmdDel->toolTip(),
-                                          GetSVHienthi(maSV) + QStringLiteral(" - ") + modGlobal::GetTenLHP(maLHP));
-                    tx.commit();
-                }
-            } catch (const db::DbError &e) {
-                modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
-                break;
-            }
-            if (!removed) {
-                modMessage::MsgWarning(QStringLiteral("Không thể xóa %1 %2 vì đã có điểm.")
-                                           .arg(Grid->CellText(r, sHolot), Grid->CellText(r, sTen)));
-                ++r;
-                continue;
-            }
-            Grid->RemoveRow(r);
-        }
+        // The students shown only, in one transaction: a filter's hidden rows stay.
+        if (!listwin::DeleteShown(SavedRows, deleteTable(&kept), QStringLiteral("Bạn muốn xóa %1 sinh viên khỏi lớp học phần?"),
+                                  &deleted))
+            return;
     }
+    QSet<QString> stay;
+    QStringList names;
+    for (const gridsave::Row &r : std::as_const(kept)) {
+        stay.insert(r.id());
+        names << r.name;
+    }
+    for (auto it = deleted.crbegin(); it != deleted.crend(); ++it)
+        if (!stay.contains(it->id()))
+            Grid->RemoveRow(it->gridRow);
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        Grid->setCellText(r, 1, QString::number(r));
+    Grid->MarkLoaded();
+    if (!names.isEmpty())
+        modMessage::MsgWarning(QStringLiteral("Không thể xóa %1 vì đã có điểm.").arg(names.join(QStringLiteral(", "))));
     ShowSuccess(QStringLiteral("Xóa xong"));
 }
 

@@ -31,6 +31,10 @@ protected:
 private:
     void LoadData(const QString &maLHP) override;
     void LoadTonghop(const QString &maLHP);
+    // The Delete of the students shown: their enrolments as loaded (the fee
+    // columns compared), each taken out of its section with its log entry
+    // unless he has a grade (then left in *kept); the right checked where it writes.
+    gridsave::Table deleteTable(QVector<gridsave::Row> *kept) const;
 
     QStringList m_sections;
     QString m_nodeText;

@@ -6,6 +6,7 @@
 #include "shared/ListColumns.h"
 #include "shared/db/Catalogue.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/Value.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
 #include "students/StudentList.h"
@@ -155,17 +156,60 @@ bool MayStoreChoices()
     return modDeclares::CheckRight(QStringLiteral("QL_HS_SV_ADD")) || modDeclares::CheckRight(QStringLiteral("QL_HS_SV_EDT"));
 }
 
-void StoreChoices(const QVector<SetRow> &rowsInOrder, const QVector<int> &places)
+gridsave::Table ChoicesTable()
 {
-    db::Transaction tx(gConnection);
+    const auto number = [](const QVariant &v) { return QString::number(db::Value(v).toInt()); };
+    const auto stored = [](const QString &value, const gridsave::Row &) { return QVariant(value.toInt()); };
+    gridsave::Column inDs(QStringLiteral("InDS")), name(QStringLiteral("Tengoi")), width(QStringLiteral("Wdth")),
+        align(QStringLiteral("Algn")), order(QStringLiteral("STT"));
+    inDs.show = [](const QVariant &v) { return db::Value(v).toBool() ? QStringLiteral("1") : QStringLiteral("0"); };
+    name.show = [](const QVariant &v) { return db::Value(v).toString(); };
+    name.store = [](const QString &value, const gridsave::Row &) { return QVariant(value); };
+    width.show = align.show = order.show = number;
+    inDs.store = width.store = align.store = order.store = stored;
+    gridsave::Columns c;
+    c.table = QStringLiteral("TabCfg");
+    c.keys = QStringList{QStringLiteral("ID")};
+    c.columns = {inDs, name, width, align, order};
+    c.lockTable = c.table;
+    c.lockKey = QStringLiteral("ID");
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Cột %1 vừa được sửa hoặc xóa ở máy khác. Chưa lưu các cột đã chọn; hãy mở lại cửa sổ."));
+    t.rights = QStringList{QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT")};
+    return t;
+}
+
+QHash<QString, QStringList> StoredChoices(const QVector<SetRow> &rows)
+{
+    QVector<gridsave::Row> keys;
+    for (const SetRow &r : rows)
+        if (!r.blank()) {
+            gridsave::Row k;
+            k.key = QStringList{QString::number(r.id)};
+            keys << k;
+        }
+    return keys.isEmpty() ? QHash<QString, QStringList>{} : ChoicesTable().read(keys);
+}
+
+void StoreChoices(const QVector<SetRow> &rowsInOrder, const QVector<int> &places, const QHash<QString, QStringList> &loaded)
+{
+    QVector<gridsave::Row> rows;
     for (int i = 0; i < rowsInOrder.size(); ++i) {
         const SetRow &r = rowsInOrder.at(i);
         if (r.blank())
             continue;
-        gConnection.exec(QStringLiteral("UPDATE TabCfg SET InDS = ?, Tengoi = ?, Wdth = ?, Algn = ?, STT = ? WHERE ID = ?"),
-                         {r.inDs ? 1 : 0, r.tengoi, r.wdth, r.algn, places.value(i, i + 1), r.id});
+        gridsave::Row row;
+        row.gridRow = places.value(i, i + 1);
+        row.key = QStringList{QString::number(r.id)};
+        row.name = QStringLiteral("\"%1\"").arg(r.tengoi);
+        row.loaded = loaded.value(row.id(), QStringList(5, QString()));
+        row.values = row.shown = QStringList{r.inDs ? QStringLiteral("1") : QStringLiteral("0"), r.tengoi, QString::number(r.wdth),
+                                             QString::number(r.algn), QString::number(places.value(i, i + 1))};
+        // Only the columns whose choices changed are written.
+        if (row.values != row.loaded)
+            rows << row;
     }
-    tx.commit();
+    gridsave::save(ChoicesTable(), rows);
 }
 
 QStringList Operators(int type)

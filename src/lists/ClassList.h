@@ -5,6 +5,9 @@
 // own columns; the students of a class, its major or its course year read
 // once, with names from one map per look-up table and the parents' names
 // from one read of the family table.
+#include "shared/grid/GridSave.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -34,9 +37,17 @@ QVector<SetRow> PrintedColumns();
 // a number or date column the column's own kind.
 QVector<SetRow> Offered();
 
+// The grid save of the dialog's choices: a row's key is its ID, its fields
+// InDS (1 or 0), Tengoi, Wdth, Algn and STT as stored; the rows are locked
+// and a row changed or gone elsewhere since the load is refused.
+gridsave::Table ChoicesTable();
+// The rows in that form by gridsave::idOf of their IDs: what the dialog keeps at its load.
+QHash<QString, QStringList> StoredChoices(const QVector<SetRow> &rows);
 // Writes the dialog's choices of the stored rows (InDs, Tengoi, Wdth, Algn,
-// STT = place) in one transaction; blank columns are never stored.
-void StoreChoices(const QVector<SetRow> &rowsInOrder, const QVector<int> &places);
+// STT = place) that changed since the load (loaded: StoredChoices) through
+// the grid save, in one transaction; blank columns are never stored. Throws
+// gridsave::Refused for a row changed elsewhere, nothing written.
+void StoreChoices(const QVector<SetRow> &rowsInOrder, const QVector<int> &places, const QHash<QString, QStringList> &loaded);
 // The account may store the shared column choices (the student column-set right).
 bool MayStoreChoices();
 

@@ -7,6 +7,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "students/rptInThe.h"
+#include "shared/grid/GridOrder.h"
 
 #include <QHash>
 #include <QLocale>
@@ -384,12 +385,28 @@ void Delete(const QString &id)
     tx.commit();
 }
 
-void SaveOrder(const QStringList &ids)
+gridsave::Table deleteTable()
 {
-    db::Transaction tx(gConnection);
-    for (int i = 0; i < ids.size(); ++i)
-        gConnection.exec(QStringLiteral("UPDATE Thongtin SET TT = ? WHERE IDTT = ?"), {i + 1, ids.at(i)});
-    tx.commit();
+    gridsave::Columns c;
+    c.table = QStringLiteral("Thongtin");
+    c.keys = QStringList{QStringLiteral("IDTT")};
+    c.columns = {{QStringLiteral("Thongtin"), gridsave::Kind::Text}};
+    c.lockTable = c.table;
+    c.lockKey = QStringLiteral("IDTT");
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Thông tin %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách."));
+    t.remove = [](const gridsave::Row &r) { Delete(r.key.value(0)); };
+    t.rights = QStringList{QStringLiteral("CC_TKSL")};
+    return t;
+}
+
+gridsave::Table orderTable()
+{
+    gridsave::Table t = gridsave::orderTable(
+        QStringLiteral("Thongtin"), QStringLiteral("IDTT"), QStringLiteral("TT"),
+        QStringLiteral("Thứ tự của %1 vừa được sửa hoặc đã bị xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách."));
+    t.rights = QStringList{QStringLiteral("CC_TKSL")};
+    return t;
 }
 
 QString DisplaySql(const QVector<Condition> &conds)

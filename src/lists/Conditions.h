@@ -6,6 +6,7 @@
 // the workstation's shown statuses as bound lists. The text kept in
 // Thongtin.sSQL is only a readable copy of the conditions: it is never run.
 #include "shared/db/Connection.h"
+#include "shared/grid/GridSave.h"
 
 #include <QList>
 #include <QString>
@@ -88,8 +89,12 @@ Problem Check(QVector<Condition> &conds, const QString &thongtin);
 QString Save(ConditionSet &set);
 // Deletes the set's conditions, then the set, in one transaction.
 void Delete(const QString &id);
-// Numbers the sets 1, 2, 3 ... in the order given, in one transaction.
-void SaveOrder(const QStringList &ids);
+// The list's Delete of sets it loaded (a row: the set's key, its text as
+// loaded): refuses a set whose text was changed or which was deleted
+// elsewhere since, else deletes each with its conditions.
+gridsave::Table deleteTable();
+// The list's order of the sets (Thongtin.TT) through the grid save's order.
+gridsave::Table orderTable();
 // The key after the highest stored one: "001" for the first set; "" once
 // "999" is taken.
 QString TaoIDTT();

@@ -13,6 +13,7 @@
 #include "shared/modHoso.h"
 #include "shared/modMessage.h"
 #include "students/StudentList.h"
+#include "shared/grid/GridOrder.h"
 
 #include <QToolButton>
 
@@ -83,7 +84,11 @@ void frmFilterDK::LoadData()
     setProperty("loading", true);
     const QVector<conditions::SetCount> counts = conditions::CountAll(m_classes, studentlist::ShownStatuses());
     Grid->ClearRows();
+    m_loadedText.clear();
+    QStringList ids;
     for (const conditions::SetCount &s : counts) {
+        ids << s.id;
+        m_loadedText.insert(gridsave::idOf({s.id}), s.thongtin);
         const int r = Grid->AddRow();
         Grid->SetCell(r, colStt, QString::number(r));
         Grid->SetCell(r, colIDTT, s.id);
@@ -97,6 +102,7 @@ void frmFilterDK::LoadData()
             Grid->setCellForeColor(r, colThongtin, Qt::red);
         }
     }
+    m_order = gridsave::readOrder(conditions::orderTable(), ids);
     if (Grid->Rows() > 0)
         Grid->setRow(1);
     setProperty("loading", false);
@@ -160,13 +166,20 @@ void frmFilterDK::cmdDel_Click()
     }
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa thông tin này không?")))
         return;
+    // The set as the list loaded it: one changed or deleted elsewhere meanwhile is refused.
+    gridsave::Row row;
+    row.gridRow = r;
+    row.key = QStringList{Grid->CellText(r, colIDTT)};
+    row.name = Grid->CellText(r, colThongtin);
+    row.loaded = row.values = QStringList{m_loadedText.value(row.id())};
     try {
-        conditions::Delete(Grid->CellText(r, colIDTT));
+        gridsave::erase(conditions::deleteTable(), {row});
     } catch (const db::DbError &e) {
-        modMessage::MsgCritical(e.text());
+        modMessage::MsgWarning(e.text());
         return;
     }
-    cmdRefresh_Click();
+    // The students' ages stay as they were: only the list of sets changed.
+    LoadData();
     ShowSuccess(QStringLiteral("Xóa xong"));
 }
 
@@ -192,15 +205,19 @@ void frmFilterDK::cmdSaveSX_Click()
 {
     if (!mayChange())
         return;
-    QStringList ids;
+    QVector<gridsave::Listed> list;
     for (int r = 1; r <= Grid->Rows(); ++r)
-        ids << Grid->CellText(r, colIDTT);
+        list.append({Grid->CellText(r, colIDTT), Grid->CellText(r, colThongtin)});
+    // Only the sets whose place changed, each compared with its order as loaded.
+    QVector<gridsave::Row> rows = gridsave::orderRows(list, m_order);
     try {
-        conditions::SaveOrder(ids);
+        gridsave::save(conditions::orderTable(), rows);
     } catch (const db::DbError &e) {
-        modMessage::MsgCritical(e.text());
+        modMessage::MsgWarning(e.text());
         return;
     }
+    for (const gridsave::Row &row : std::as_const(rows))
+        m_order.insert(row.id(), row.values.value(0));
     ShowSuccess(QStringLiteral("Lưu xong"));
 }
 

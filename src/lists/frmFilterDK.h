@@ -6,6 +6,7 @@
 // whose students open in a record list.
 #include "shared/ListWindow.h"
 
+#include <QHash>
 #include <QStringList>
 
 class frmFilterDK : public ListWindow {
@@ -47,4 +48,6 @@ private:
     QString m_nodeKey;
     QStringList m_classes;
     qint64 m_classSize = 0;
+    // Each set's text and stored order as the list loaded them, by gridsave::idOf.
+    QHash<QString, QString> m_loadedText, m_order;
 };

@@ -203,6 +203,7 @@ void frmOptDSLop::LoadCot()
 {
     SetupGrid();
     m_stored = classlist::LoadSet();
+    m_loaded = classlist::StoredChoices(m_stored);
     Grid->setRows(int(m_stored.size()));
     for (int i = 0; i < m_stored.size(); ++i) {
         const classlist::SetRow &s = m_stored.at(i);
@@ -393,7 +394,7 @@ bool frmOptDSLop::cmdOk_Click()
                 rows << row;
                 places << r;
             }
-            classlist::StoreChoices(rows, places);
+            classlist::StoreChoices(rows, places, m_loaded);
         }
         gMaNDBaocao = QStringLiteral("BC_DSLOP");
         report::PreparedReport prepared = MakeRptDSLop(q);

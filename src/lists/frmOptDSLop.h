@@ -64,6 +64,7 @@ private:
 
     QString m_maL;
     QVector<classlist::SetRow> m_stored;   // rows as loaded; index kept in colRow
+    QHash<QString, QStringList> m_loaded;  // their stored choices as loaded (classlist::StoredChoices)
     QVector<classlist::SetRow> m_offered;  // columns for conditions and sorting
     QVector<classlist::PrintCondition> m_conditions;
 };

@@ -285,29 +285,67 @@ bool Save(const QString &maBC, const QString &reportName, const General &g, cons
     return true;
 }
 
-void SaveLegiay(const QString &maBC, double trai, double phai, double tren, double duoi)
+namespace {
+
+recordsave::RowRef reportRow(const QString &maBC)
 {
+    return {QStringLiteral("Baocao"), {{QStringLiteral("MaBC"), maBC}}};
+}
+
+} // namespace
+
+recordsave::Snapshot ReadBaocao(const QString &maBC, const QStringList &columns)
+{
+    return recordsave::readRow(gConnection, reportRow(maBC), columns);
+}
+
+void SaveLegiay(const QString &maBC, double trai, double phai, double tren, double duoi, const recordsave::Snapshot &loaded)
+{
+    db::Transaction tx(gConnection);
     requireRight(maBC);
+    recordsave::requireRowAsLoaded(gConnection, reportRow(maBC), loaded);
     gConnection.exec(QStringLiteral("UPDATE Baocao SET Letrai = ?, Lephai = ?, Letren = ?, Leduoi = ? WHERE MaBC = ?"),
                      {trai, phai, tren, duoi, maBC});
+    tx.commit();
 }
 
-void SaveKhogiay(const QString &maBC, double width, double height)
+void SaveKhogiay(const QString &maBC, double width, double height, const recordsave::Snapshot &loaded)
 {
+    db::Transaction tx(gConnection);
     requireRight(maBC);
-    gConnection.exec(QStringLiteral("UPDATE Baocao SET Width = ?, Height = ? WHERE MaBC = ?"),
-                     {int(width), int(height), maBC});
+    recordsave::requireRowAsLoaded(gConnection, reportRow(maBC), loaded);
+    gConnection.exec(QStringLiteral("UPDATE Baocao SET Width = ?, Height = ? WHERE MaBC = ?"), {int(width), int(height), maBC});
+    tx.commit();
 }
 
-void SaveNoidungBC(const QString &maBC, const QString &maNDBC, const QString &vn, const QString &chieucaoVN,
-                   const QString &en, const QString &chieucaoEN)
+namespace {
+
+recordsave::RowRef noidungRow(const QString &maBC, const QString &maNDBC)
 {
-    requireRight(maBC);
+    return {QStringLiteral("NoidungBC"), {{QStringLiteral("MaBC"), maBC}, {QStringLiteral("MaNDBC"), maNDBC}}};
+}
+
+} // namespace
+
+recordsave::Snapshot ReadNoidungBC(const QString &maBC, const QString &maNDBC)
+{
+    return recordsave::readRow(gConnection, noidungRow(maBC, maNDBC),
+                               {QStringLiteral("NoidungVN"), QStringLiteral("ChieucaoVN"), QStringLiteral("NoidungEN"),
+                                QStringLiteral("ChieucaoEN")});
+}
+
+void SaveNoidungBC(const QString &maBC, const QString &maNDBC, const recordsave::Snapshot &loaded, const QString &vn,
+                   const QString &chieucaoVN, const QString &en, const QString &chieucaoEN)
+{
     auto height = [](const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(int(numberOf(t))); };
     auto text = [](const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); };
+    db::Transaction tx(gConnection);
+    requireRight(maBC);
+    recordsave::requireRowAsLoaded(gConnection, noidungRow(maBC, maNDBC), loaded);
     gConnection.exec(QStringLiteral("UPDATE NoidungBC SET NoidungVN = ?, ChieucaoVN = ?, NoidungEN = ?, ChieucaoEN = ? "
                                     "WHERE MaBC = ? AND MaNDBC = ?"),
                      {text(vn), height(chieucaoVN), text(en), height(chieucaoEN), maBC, maNDBC});
+    tx.commit();
 }
 
 } // namespace modBaocaoSetup

@@ -5,6 +5,8 @@
 // fixed texts (NoidungBC), and the single values the margins, paper-size and
 // text dialogs change. Every write checks MayChange first; a save runs
 // in one transaction, so it is stored whole or not at all.
+#include "shared/RecordSave.h"
+
 #include <QImage>
 #include <QString>
 #include <QVector>
@@ -88,12 +90,19 @@ Problem KiemtraNhap(const QString &maBC, const General &g);
 bool Save(const QString &maBC, const QString &reportName, const General &g, const QVector<FontRow> &fonts,
           const QVector<ColumnRow> &columns, const QVector<TextRow> &texts);
 
-// The dialogs' writes; each checks the right and writes nothing for a code without a row.
-void SaveLegiay(const QString &maBC, double trai, double phai, double tren, double duoi);
-void SaveKhogiay(const QString &maBC, double width, double height);
-// A text of only blanks and an empty height are stored as Null; texts are kept as typed.
-void SaveNoidungBC(const QString &maBC, const QString &maNDBC, const QString &vn, const QString &chieucaoVN,
-                   const QString &en, const QString &chieucaoEN);
+// The dialogs' writes; each checks the right and, through the record save,
+// writes only a report row still stored as its dialog loaded it (loaded:
+// ReadBaocao of the columns it edits), else recordsave::Stale.
+recordsave::Snapshot ReadBaocao(const QString &maBC, const QStringList &columns);
+void SaveLegiay(const QString &maBC, double trai, double phai, double tren, double duoi, const recordsave::Snapshot &loaded);
+void SaveKhogiay(const QString &maBC, double width, double height, const recordsave::Snapshot &loaded);
+// One report text's row as its dialog loads it (empty: no such row).
+recordsave::Snapshot ReadNoidungBC(const QString &maBC, const QString &maNDBC);
+// A text of only blanks and an empty height are stored as Null; texts are
+// kept as typed. Through the record save: the row must still be stored as
+// loaded, else recordsave::Stale and nothing is written.
+void SaveNoidungBC(const QString &maBC, const QString &maNDBC, const recordsave::Snapshot &loaded, const QString &vn,
+                   const QString &chieucaoVN, const QString &en, const QString &chieucaoEN);
 
 // Leading number of a text (0 when none), as the numeric boxes read.
 double numberOf(const QString &text);

@@ -9,6 +9,7 @@
 #include "shared/modMessage.h"
 
 #include <QDoubleValidator>
+#include <functional>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,6 +69,21 @@ bool tryWrite(F &&write)
     }
 }
 
+// A dialog's record save: a record changed elsewhere since the dialog loaded
+// it is refused with the question whether to reload (reload runs on Yes);
+// false when nothing was stored.
+template <typename F>
+bool trySave(F &&write, const std::function<void(const recordsave::Stale &)> &reload)
+{
+    try {
+        return tryWrite(std::forward<F>(write));
+    } catch (const recordsave::Stale &e) {
+        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText())))
+            reload(e);
+        return false;
+    }
+}
+
 } // namespace
 
 frmLegiay::frmLegiay(QWidget *parent) : QDialog(parent)
@@ -90,16 +106,20 @@ frmLegiay::frmLegiay(QWidget *parent) : QDialog(parent)
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
 
     m_code = globalKey("MaBC");
-    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT Letrai, Lephai, Letren, Leduoi FROM Baocao WHERE MaBC = ?"),
-                                               {m_code});
-    if (!rs.Eof()) {
-        txtTrai->setText(number(rs.value(0)));
-        txtPhai->setText(number(rs.value(1)));
-        txtTren->setText(number(rs.value(2)));
-        txtDuoi->setText(number(rs.value(3)));
-    }
+    loadRecord();
     cmdOK->setEnabled(modDeclares::CheckRight(modBaocaoSetup::kRight));
     modHethong::CenterForm(this, false, false);
+}
+
+void frmLegiay::loadRecord()
+{
+    m_loaded = modBaocaoSetup::ReadBaocao(m_code, {QStringLiteral("Letrai"), QStringLiteral("Lephai"), QStringLiteral("Letren"),
+                                                   QStringLiteral("Leduoi")});
+    const auto field = [this](const char *name) { return number(db::Value(m_loaded.value(QLatin1String(name)))); };
+    txtTrai->setText(field("letrai"));
+    txtPhai->setText(field("lephai"));
+    txtTren->setText(field("letren"));
+    txtDuoi->setText(field("leduoi"));
 }
 
 void frmLegiay::cmdOK_Click()
@@ -111,7 +131,8 @@ void frmLegiay::cmdOK_Click()
             modMessage::MsgWarning(QStringLiteral("Chưa nhập kích thước."));
             return;
         }
-    if (tryWrite([&] { modBaocaoSetup::SaveLegiay(m_code, v[0], v[1], v[2], v[3]); }))
+    if (trySave([&] { modBaocaoSetup::SaveLegiay(m_code, v[0], v[1], v[2], v[3], m_loaded); },
+                [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? reject() : loadRecord(); }))
         accept();
 }
 
@@ -131,13 +152,16 @@ frmKhogiayTC::frmKhogiayTC(QWidget *parent) : QDialog(parent)
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
 
     m_code = globalKey("MaBC");
-    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT Width, Height FROM Baocao WHERE MaBC = ?"), {m_code});
-    if (!rs.Eof()) {
-        txtWidth->setText(number(rs.value(0)));
-        txtHeight->setText(number(rs.value(1)));
-    }
+    loadRecord();
     cmdOK->setEnabled(modDeclares::CheckRight(modBaocaoSetup::kRight));
     modHethong::CenterForm(this, false, false);
+}
+
+void frmKhogiayTC::loadRecord()
+{
+    m_loaded = modBaocaoSetup::ReadBaocao(m_code, {QStringLiteral("Width"), QStringLiteral("Height")});
+    txtWidth->setText(number(db::Value(m_loaded.value(QStringLiteral("width")))));
+    txtHeight->setText(number(db::Value(m_loaded.value(QStringLiteral("height")))));
 }
 
 void frmKhogiayTC::cmdOK_Click()
@@ -148,7 +172,8 @@ void frmKhogiayTC::cmdOK_Click()
         modMessage::MsgWarning(QStringLiteral("Kích thước không hợp lệ."));
         return;
     }
-    if (tryWrite([&] { modBaocaoSetup::SaveKhogiay(m_code, w, h); }))
+    if (trySave([&] { modBaocaoSetup::SaveKhogiay(m_code, w, h, m_loaded); },
+                [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? reject() : loadRecord(); }))
         accept();
 }
 
@@ -183,26 +208,39 @@ frmNoidungBC::frmNoidungBC(QWidget *parent) : QDialog(parent)
     m_code = globalKey("MaBC");
     m_maNDBC = globalKey("MaNDBC");
     bmTab->setCurrentIndex(0);
-    const db::Recordset rs = gConnection.query(
-        QStringLiteral("SELECT NoidungVN, ChieucaoVN, NoidungEN, ChieucaoEN FROM NoidungBC WHERE MaBC = ? AND MaNDBC = ?"),
-        {m_code, m_maNDBC});
-    if (!rs.Eof()) {
-        txtNoidungVN->setPlainText(rs.value(0).toString());
-        txtChieucaoVN->setText(number(rs.value(1)));
-        txtNoidungEN->setPlainText(rs.value(2).toString());
-        txtChieucaoEN->setText(number(rs.value(3)));
-    }
+    loadRecord();
     cmdOK->setEnabled(modDeclares::CheckRight(modBaocaoSetup::kRight));
     modHethong::CenterForm(this, false, true);
 }
 
+void frmNoidungBC::loadRecord()
+{
+    m_loaded = modBaocaoSetup::ReadNoidungBC(m_code, m_maNDBC);
+    const auto field = [this](const char *name) { return db::Value(m_loaded.value(QLatin1String(name))); };
+    txtNoidungVN->setPlainText(field("noidungvn").toString());
+    txtChieucaoVN->setText(number(field("chieucaovn")));
+    txtNoidungEN->setPlainText(field("noidungen").toString());
+    txtChieucaoEN->setText(number(field("chieucaoen")));
+}
+
 void frmNoidungBC::cmdOK_Click()
 {
-    if (!tryWrite([&] {
-            modBaocaoSetup::SaveNoidungBC(m_code, m_maNDBC, txtNoidungVN->toPlainText(), txtChieucaoVN->text(),
-                                          txtNoidungEN->toPlainText(), txtChieucaoEN->text());
-        }))
+    try {
+        if (!tryWrite([&] {
+                modBaocaoSetup::SaveNoidungBC(m_code, m_maNDBC, m_loaded, txtNoidungVN->toPlainText(), txtChieucaoVN->text(),
+                                              txtNoidungEN->toPlainText(), txtChieucaoEN->text());
+            }))
+            return;
+    } catch (const recordsave::Stale &e) {
+        // Changed elsewhere: reloaded on Yes; deleted: the dialog closes on Yes.
+        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText()))) {
+            if (e.kind() == recordsave::Stale::Deleted)
+                cmdExit_Click();
+            else
+                loadRecord();
+        }
         return;
+    }
     gDongY = true;
     accept();
 }

@@ -3,6 +3,8 @@
 // the margins (frmLegiay), the custom paper size (frmKhogiayTC) and one fixed
 // text with its label heights (frmNoidungBC). The opener names the row in the
 // workstation file's GLOBAL section (MaBC, and MaNDBC for the text).
+#include "shared/RecordSave.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -19,7 +21,10 @@ public:
     void cmdOK_Click();
 
 private:
+    // Fills the boxes with the stored row, which becomes what the save compares with.
+    void loadRecord();
     QString m_code;
+    recordsave::Snapshot m_loaded;
 };
 
 class frmKhogiayTC : public QDialog {
@@ -31,7 +36,10 @@ public:
     void cmdOK_Click();
 
 private:
+    // Fills the boxes with the stored row, which becomes what the save compares with.
+    void loadRecord();
     QString m_code;
+    recordsave::Snapshot m_loaded;
 };
 
 class frmNoidungBC : public QDialog {
@@ -47,5 +55,8 @@ public:
     void cmdExit_Click();
 
 private:
+    // Fills the boxes with the stored row, which becomes what the save compares with.
+    void loadRecord();
     QString m_code, m_maNDBC;
+    recordsave::Snapshot m_loaded;
 };

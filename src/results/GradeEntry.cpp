@@ -864,11 +864,10 @@ SaveResult save(Sheet &s, const QString &window)
     if (!result.conflicts.isEmpty())
         return result;
     // The baseline of the next save is what was stored, as a load shows it;
-    // a row not written shows its stored grades again.
+    // a row not written, a section left out by room among them, shows its
+    // stored marks and grades again, never what was typed and not stored.
     s.recomputed = false;
     for (Student &st : s.students) {
-        if (!writable.contains(st.maLHP.toUpper()))
-            continue;
         const bool stored = wrote.contains(keyOf(st));
         for (int i : std::as_const(written)) {
             if (stored)

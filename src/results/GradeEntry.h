@@ -116,9 +116,10 @@ struct SaveResult {
 // Saves every student's editable marks, the grades, the enrolment, the course
 // results, the entry record and the log in one transaction. Typed marks are
 // checked and stored in the form a load shows them, which becomes the sheet's
-// baseline for the next save. The rights, the sections' scope and the
-// teachers' lock are read again inside the transaction, under a lock of the
-// sections' rows. Throws Refused, or db::DbError for any other failure.
+// baseline for the next save; a row not written (by room: a section outside
+// the scope) shows its marks as loaded again. The rights, the sections' scope
+// and the teachers' lock are read again inside the transaction, under a lock
+// of the sections' rows. Throws Refused, or db::DbError for any other failure.
 SaveResult save(Sheet &sheet, const QString &window);
 
 // Deletes the section's grades of the variant's attempt in one transaction,

@@ -11,6 +11,7 @@
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 #include "shared/modHoso.h"
+#include "shared/grid/GridOrder.h"
 
 #include <QSet>
 #include <algorithm>
@@ -357,13 +358,16 @@ QStringList MissingCodes(const QStringList &codes)
     return listcols::MissingCodes(QStringLiteral("Giaovien"), QStringLiteral("MaGV"), codes);
 }
 
-void SaveOrder(const QVector<QPair<QString, int>> &positions, const QString &note)
+gridsave::Table OrderTable(const QString &note)
 {
-    db::Transaction tx(gConnection);
-    for (const auto &p : positions)
-        gConnection.exec(QStringLiteral("UPDATE Giaovien SET TT = ? WHERE MaGV = ?"), {p.second, p.first});
-    modHethong::GhiNhatky(Tag(), QStringLiteral("Lưu thứ tự danh sách"), note);
-    tx.commit();
+    gridsave::Table t = gridsave::orderTable(
+        QStringLiteral("Giaovien"), QStringLiteral("MaGV"), QStringLiteral("TT"),
+        QStringLiteral("Thứ tự của giáo viên %1 vừa được sửa hoặc giáo viên đã bị xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp "
+                       "lại danh sách."));
+    t.rights = QStringList{QStringLiteral("QL_HS_GV_ADD"), QStringLiteral("QL_HS_GV_EDT")};
+    t.noRightText = QStringLiteral("Bạn không có quyền lưu hồ sơ giáo viên, dữ liệu chưa được lưu.");
+    t.finish = [note](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(Tag(), QStringLiteral("Lưu thứ tự danh sách"), note); };
+    return t;
 }
 
 QSet<QString> Referenced(const QStringList &codes)

@@ -95,8 +95,9 @@ gridsave::Table DeleteTable(const QVector<ListColumn> &columns, const QVector<li
 
 // Codes of the list that no Giaovien row has.
 QStringList MissingCodes(const QStringList &codes);
-// Stores the list order: TT = position for each code, in one transaction, logged.
-void SaveOrder(const QVector<QPair<QString, int>> &positions, const QString &note);
+// The list order (TT) through the grid save's order: a teacher reordered or
+// deleted elsewhere since the load is refused; logged with note.
+gridsave::Table OrderTable(const QString &note);
 
 // ----- deleting -----
 

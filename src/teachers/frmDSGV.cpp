@@ -13,6 +13,7 @@
 #include "shared/modHoso.h"
 #include "shared/modMessage.h"
 #include "teachers/LoginClash.h"
+#include "shared/grid/GridOrder.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -221,6 +222,7 @@ void frmDSGV::LoadDanhsach()
     if (chosen > 0)
         Grid->setCurrentCell(chosen, std::max(2, Grid->Col()));
     Grid->MarkLoaded();
+    m_order = gridsave::readOrder(teacherlist::OrderTable({}), data.codes);
     // Logins stored before staff names and logins were kept apart lock their
     // teachers out until changed.
     if (const QString clash = teacherlogin::Clashes(data.codes); !clash.isEmpty())
@@ -545,7 +547,7 @@ void frmDSGV::cmdSaveSX_Click()
 {
     if (!cmdSaveSX->isEnabled() || Grid->Rows() == 0 || ttMaGV == 0)
         return;
-    QVector<QPair<QString, int>> positions;
+    QVector<gridsave::Listed> list;
     QStringList codes;
     QHash<QString, int> rowOfCode;
     for (int r = 1; r <= Grid->Rows(); ++r) {
@@ -553,7 +555,7 @@ void frmDSGV::cmdSaveSX_Click()
             || Grid->CellText(r, ttTen).trimmed().isEmpty())
             continue;
         const QString code = Grid->CellText(r, ttMaGV);
-        positions.append({code, r});
+        list.append({code, (Grid->CellText(r, ttHolot) + QLatin1Char(' ') + Grid->CellText(r, ttTen)).trimmed()});
         codes << code;
         rowOfCode.insert(code, r);
     }
@@ -564,10 +566,17 @@ void frmDSGV::cmdSaveSX_Click()
                                    .arg(Grid->CellText(r, ttHolot), Grid->CellText(r, ttTen)));
         return;
     }
-    {
+    // Only the teachers whose place changed, each compared with the order the list loaded.
+    QVector<gridsave::Row> rows = gridsave::orderRows(list, m_order);
+    try {
         Busy busy(this);
-        teacherlist::SaveOrder(positions, GetTenDonvi(gKeyDV));
+        gridsave::save(teacherlist::OrderTable(GetTenDonvi(gKeyDV)), rows);
+    } catch (const db::DbError &e) {
+        listwin::ShowSaveError(Grid, e);
+        return;
     }
+    for (const gridsave::Row &row : std::as_const(rows))
+        m_order.insert(row.id(), row.values.value(0));
     ShowSuccess(QStringLiteral("Lưu xong"));
     Grid->setFocus();
 }

@@ -97,6 +97,7 @@ private:
     QVector<bmTxCombo *> cboFKs; // by entry; made when its lookup is read
     QStringList m_lstMaGV;
     QSet<QString> m_stored; // codes with a Giaovien row (lower case)
+    QHash<QString, QString> m_order; // each listed teacher's stored order (TT) as loaded, by gridsave::idOf
     // The last listing.
     QString m_units;
     QString m_field = QStringLiteral("TT");

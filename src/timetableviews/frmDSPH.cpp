@@ -240,16 +240,19 @@ void frmDSPH::cmdDel_Click()
     if (r == 0 || !modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa phòng hiện tại?")))
         return;
     const QString code = Grid->CellText(r, colMaPH);
-    const QString name = Grid->CellText(r, colTen);
-    try {
-        Busy busy(this);
-        if (!code.isEmpty() && !phonghoc::DeleteRoom(code, name)) {
-            modMessage::MsgWarning(QStringLiteral("Không thể xóa vì phòng đã được sử dụng."));
+    // A stored room as the list loaded it: one changed or deleted elsewhere meanwhile is refused.
+    if (!code.isEmpty() && Grid->RowLoaded(r)) {
+        const gridsave::Table table = phonghoc::deleteTable(gKeyNP);
+        try {
+            Busy busy(this);
+            gridsave::erase(table, {SavedRows.loadedRow(r, table.fields)});
+        } catch (const gridsave::Refused &e) {
+            modMessage::MsgWarning(e.text());
+            return;
+        } catch (const db::DbError &e) {
+            modMessage::MsgCritical(e.text());
             return;
         }
-    } catch (const db::DbError &e) {
-        modMessage::MsgCritical(e.text());
-        return;
     }
     Grid->RemoveRow(r);
     for (int i = r; i <= Grid->Rows(); ++i)

@@ -90,6 +90,19 @@ gridsave::Table roomsTable(const QString &maNP, bool mayEdit)
     return t;
 }
 
+gridsave::Table deleteTable(const QString &maNP)
+{
+    gridsave::Table t = roomsTable(maNP, false);
+    t.staleText = QStringLiteral("Phòng %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa phòng nào; hãy nạp lại danh sách.");
+    t.remove = [](const gridsave::Row &r) {
+        if (!DeleteRoom(r.key.value(0), r.values.value(0)))
+            throw gridsave::Refused(QStringLiteral("Không thể xóa vì phòng đã được sử dụng."));
+    };
+    t.rights = QStringList{QStringLiteral("DL_PH_DEL")};
+    t.noRightText = QStringLiteral("Không được phân quyền sử dụng.");
+    return t;
+}
+
 bool KiemtraSudung(const QString &maPH)
 {
     return catalogues::codeUsedIn({"TKB", "Phongthi1", "Phongthi2"}, "MaPH", maPH);

@@ -45,6 +45,11 @@ RoomFault CheckRooms(const QVector<Room> &rows);
 // are used up.
 gridsave::Table roomsTable(const QString &maNP, bool mayEdit);
 
+// The room list's Delete of a room it loaded (roomsTable's fields as
+// loaded): refused when changed or deleted elsewhere since, or while in
+// use; else deleted and logged (DeleteRoom). The right is read where it writes.
+gridsave::Table deleteTable(const QString &maNP);
+
 // A timetable slot or an exam room of either attempt names the room.
 bool KiemtraSudung(const QString &maPH);
 // Deletes the room and logs it; false (nothing deleted) while it is in use.

@@ -111,19 +111,35 @@ TEST_P(Nhatky, TheWindowTicksDeletesAndRebuildsItsChooser)
     w.Refresh();
     EXPECT_EQ(w.Grid->Rows(), 4);
 
-    // Delete with nothing ticked: asked, nothing goes, done all the same.
+    // Delete with nothing ticked: said so, nothing asked or deleted.
     w.cmdDel_Click();
+    EXPECT_TRUE(messages.contains("Chưa chọn mục nào để xóa.")) << messages.join('\n').toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 6);
     w.Grid->setCellText(2, frmNhatky::colChon, "1");
     answers = {false};
     w.cmdDel_Click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 6);
+
+    // Everything ticked, one row hidden by a filter and one deleted
+    // elsewhere since the load: refused, naming it, and nothing goes.
     w.cmdCheck_Click();
+    w.Grid->setRowSelected(1, false);
+    conn().exec("DELETE FROM Nhatky WHERE Congviec = 'middle'");
+    messages.clear();
     w.cmdDel_Click();
-    EXPECT_EQ(notices(), (QStringList{"Xóa xong", "Xóa xong"}));
-    EXPECT_EQ(w.Grid->Rows(), 0);
-    EXPECT_EQ(w.cboUser->ListCount(), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 3) << "the two outside the span and the delete's own entry";
+    EXPECT_TRUE(messages.join('\n').contains("đã bị xóa ở máy khác")) << messages.join('\n').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 5);
+
+    // Reloaded: the ticked rows shown go, the hidden one stays.
+    w.Refresh();
+    ASSERT_EQ(w.Grid->Rows(), 3);
+    w.cmdCheck_Click();
+    w.Grid->setRowSelected(1, false);
+    w.cmdDel_Click();
+    EXPECT_EQ(notices(), QStringList{"Xóa xong"});
+    EXPECT_EQ(w.Grid->Rows(), 1);
+    EXPECT_EQ(w.Grid->CellText(1, frmNhatky::colCongviec), "last");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 4) << "the two outside the span, the hidden row and the delete's own entry";
 
     signInStaff("Minh");
     frmNhatky other(kFirst.addDays(-1), kLast.addDays(1));

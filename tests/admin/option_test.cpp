@@ -381,18 +381,21 @@ TEST_P(Options, ASaveThatStopsWritesNothing)
     EXPECT_FALSE(QFile::exists(modDeclares::iniPath()));
     EXPECT_TRUE(notices().isEmpty());
 
-    // A column another workstation removed meanwhile: nothing of either set is written.
-    const QStringList students = stored("TabCfg"), teachers = stored("TabCfgGV");
+    // Columns another workstation changed or removed meanwhile: the save names the
+    // one the user changed too, and nothing of either set is written; a removed
+    // column the user left as it was stops nothing.
     W w;
     ASSERT_GE(w.GridDS->Rows(), 3);
     w.GridDS->setCellText(1, W::colWidth, "99");
+    w.GridDS->setCellText(2, W::colWidth, "98");
     w.GridDSGV->setCellText(1, W::colWidth, "99");
+    conn().exec(QStringLiteral("UPDATE TabCfg SET Width = 77 WHERE ID = ?"), {w.GridDS->CellText(2, W::colID)});
     conn().exec(QStringLiteral("DELETE FROM TabCfg WHERE ID = ?"), {w.GridDS->CellText(3, W::colID)});
+    const QStringList students = stored("TabCfg"), teachers = stored("TabCfgGV");
     EXPECT_FALSE(w.cmdSave_Click());
-    EXPECT_TRUE(messages.last().contains(w.GridDS->CellText(3, W::colTengoi))) << messages.last().toStdString();
-    QStringList left = students;
-    left.removeIf([&](const QString &s) { return s.startsWith(w.GridDS->CellText(3, W::colID) + QLatin1Char('|')); });
-    EXPECT_EQ(stored("TabCfg"), left);
+    EXPECT_TRUE(messages.last().contains(w.GridDS->CellText(2, W::colTengoi))) << messages.last().toStdString();
+    EXPECT_FALSE(messages.last().contains(w.GridDS->CellText(3, W::colTengoi))) << messages.last().toStdString();
+    EXPECT_EQ(stored("TabCfg"), students);
     EXPECT_EQ(stored("TabCfgGV"), teachers);
     EXPECT_TRUE(notices().isEmpty());
 }
@@ -457,7 +460,8 @@ TEST_P(Options, TheColumnSetsReachTheOpenAndTheFreshLists)
     EXPECT_EQ(value("SELECT STT FROM TabCfg WHERE FldName = 'MaSV'").toLongLong(), keyStt);
     EXPECT_EQ(value("SELECT Show || '|' || Width || '|' || Align FROM TabCfg WHERE FldName = ?", {hiddenFld}).toString(),
               "1|123|2");
-    EXPECT_EQ(value("SELECT Show || '|' || Align FROM TabCfg WHERE FldName = 'Ten'").toString(), "1|2");
+    // The given name stays shown; its alignment, not changed here, keeps its stored code (read as right).
+    EXPECT_EQ(value("SELECT Show FROM TabCfg WHERE FldName = 'Ten'").toInt(), 1);
     EXPECT_EQ(value("SELECT Show FROM TabCfg WHERE FldName = ?", {shownFld}).toInt(), 0);
 
     const auto check = [&](const frmDS &list, const char *which) {

@@ -124,6 +124,19 @@ TEST_P(DataSysWindow, CourseUnitsAddedAndSavedThroughTheWindow)
     w.cmdDel_Click();
     EXPECT_EQ(boxes.last(), "Không thể xóa vì tồn tại dữ liệu liên quan.");
     EXPECT_EQ(w.GridHP->Rows(), 2);
+    // A course renamed elsewhere since the load is refused and stays; loaded again, it goes.
+    const auto rowOf = [&w](const char *code) { return w.GridHP->CellText(1, 2) == QLatin1String(code) ? 1 : 2; };
+    conn().exec("UPDATE Hocphan SET Hocphan = 'Vật lý' WHERE MaHP = '0002'");
+    w.GridHP->setRow(rowOf("0002"));
+    w.cmdDel_Click();
+    EXPECT_TRUE(boxes.last().contains("ở máy khác")) << boxes.last().toStdString();
+    EXPECT_EQ(one("SELECT Hocphan FROM Hocphan WHERE MaHP = '0002'"), "Vật lý");
+    EXPECT_EQ(w.GridHP->Rows(), 2);
+    w.cboBacDT_Click();
+    w.GridHP->setRow(rowOf("0002"));
+    w.cmdDel_Click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Hocphan WHERE MaHP = '0002'"), 0);
+    EXPECT_EQ(w.GridHP->Rows(), 1);
     // Add does nothing on the terms page, nor on the formula page while the kind-2 grid shows.
     w.bmTab_Click(frmDataSys::TabHK);
     const int terms = w.GridHK->Rows();

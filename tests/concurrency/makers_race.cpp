@@ -109,14 +109,14 @@ const QVector<Maker> &makers()
          QStringLiteral("SELECT COALESCE(MAX(CAST(substr(MaLHP, 11, 2) AS INTEGER)), 0) - count(*) FROM LopHP WHERE MaHP = '0199'")},
         {"exam room code",
          [](int, int, int serial) {
-             QVector<exams::RoomPlan> rooms{{QString(), QStringLiteral("P.%1").arg(serial), 0}};
+             QVector<exams::RoomPlan> rooms{{QString(), QStringLiteral("P.%1").arg(serial), 0, QString()}};
              exams::place(gConnection, 1, kTerm, kRoomCourse, rooms, {}, QStringLiteral("Xếp phòng thi"), QStringLiteral("Xếp"), {});
          },
          QStringLiteral("SELECT count(*) FROM Phongthi1 WHERE Phongthi LIKE 'P.%'"),
          QStringLiteral("SELECT count(DISTINCT MaPT1) FROM Phongthi1 WHERE Phongthi LIKE 'P.%'"), {}},
         {"exam seat",
          [](int, int, int serial) {
-             QVector<exams::RoomPlan> rooms{{kSeatRoom, QStringLiteral("Phòng thi"), 1}};
+             QVector<exams::RoomPlan> rooms{{kSeatRoom, QStringLiteral("Phòng thi"), 1, QStringLiteral("Phòng thi")}};
              exams::place(gConnection, 1, kTerm, kSeatCourse, rooms, {{student(serial + 1), kSeatSection, false}},
                           QStringLiteral("Xếp phòng thi"), QStringLiteral("Xếp"), {});
          },

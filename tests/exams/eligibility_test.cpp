@@ -113,11 +113,19 @@ TEST_P(ExamEligibilityDb, ReviewFromAttendanceAndSave)
     EXPECT_EQ(value("SELECT ThiL2 FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}).toInt(), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 2);
 
-    // Hand-entered counts are read back; clearing empties the review but not the rooms.
+    // Hand-entered counts are read back; the Delete empties the rows it is
+    // given as loaded, not the rooms, and refuses a row changed since.
     EXPECT_EQ(exams::loadReview(conn(), f, true)[1].tietNghi, 3);
     conn().exec("UPDATE SinhvienLopHP SET MaPT1 = '241010101' WHERE MaSV = ?", {sv(2)});
-    exams::clearReview(conn(), kS1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SinhvienLopHP WHERE ThiL1 IS NOT NULL OR Sotietnghi IS NOT NULL"), 0);
+    row("Rights", {{"MaUser", gMaUser}, {"MaND", "QL_PT_XETHP"}, {"Ok", 1}});
+    const gridsave::Table clear = exams::reviewDeleteTable(kS1, true, "w", "Xóa dữ liệu", "n");
+    const gridsave::Row second = testkit::loadedRow(clear, {sv(2)});
+    conn().exec("UPDATE SinhvienLopHP SET GhichuXetThi = 'đổi' WHERE MaSV = ?", {sv(2)});
+    EXPECT_THROW(gridsave::erase(clear, {second}), gridsave::Refused);
+    EXPECT_EQ(value("SELECT ThiL2 FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}).toInt(), 1);
+    gridsave::erase(clear, {testkit::loadedRow(clear, {sv(2)})});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SinhvienLopHP WHERE ThiL1 IS NOT NULL OR Sotietnghi IS NOT NULL OR GhichuXetThi IS NOT NULL"), 1)
+        << "the first student's row was not given";
     EXPECT_EQ(str("SELECT MaPT1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}), "241010101");
 }
 

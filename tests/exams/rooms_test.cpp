@@ -3,6 +3,7 @@
 // guard against a second placement and its rollback, on both engines; and the
 // placement of a generated course against one guarded update per candidate.
 #include "ExamDb.h"
+#include "testkit/SavedRows.h"
 
 #include "exams/Placement.h"
 #include "exams/modPhongthi.h"
@@ -107,21 +108,33 @@ TEST_P(ExamRooms, RoomCodesCountPerAttemptAndStopAt99)
 
     // Two new rooms get consecutive serials in order; the hundredth is refused, nothing written.
     conn().exec("DELETE FROM Phongthi1 WHERE MaPT1 = '241010199'");
-    QVector<exams::RoomPlan> rooms{{{}, "N1", 0}, {{}, "N2", 0}};
+    QVector<exams::RoomPlan> rooms{{{}, "N1", 0, {}}, {{}, "N2", 0, {}}};
     exams::place(conn(), 1, "241", "0101", rooms, {}, "w", "a", "n");
     EXPECT_EQ(rooms[0].maPT, "241010108");
     EXPECT_EQ(rooms[1].maPT, "241010109");
     room(1, "241010199", "P99");
-    QVector<exams::RoomPlan> more{{"241010108", "Renamed", 0}, {{}, "N100", 0}};
+    QVector<exams::RoomPlan> more{{"241010108", "Renamed", 0, "N1"}, {{}, "N100", 0, {}}};
     EXPECT_THROW(exams::place(conn(), 1, "241", "0101", more, {}, "w", "a", "n"), db::DbError);
     EXPECT_EQ(str("SELECT Phongthi FROM Phongthi1 WHERE MaPT1 = '241010108'"), "N1");
 
-    // Known rooms take their new names; one gone
-    // meanwhile is made again under its code; the others keep theirs.
-    QVector<exams::RoomPlan> named{{"241010108", "Renamed", 0}, {"241010150", "Back", 0}, {"241010109", "N2b", 0}};
+    // A listed room deleted (150) or renamed (109) elsewhere since the list's
+    // load is refused and never made again; nothing of the save is written.
+    conn().exec("DELETE FROM Phongthi1 WHERE MaPT1 = '241010199'");
+    conn().exec("UPDATE Phongthi1 SET Phongthi = 'Elsewhere' WHERE MaPT1 = '241010109'");
+    const QVector<exams::RoomPlan> stalePlans[] = {
+        {{"241010108", "Renamed", 0, "N1"}, {"241010150", "Back", 0, "Back"}},
+        {{"241010108", "Renamed", 0, "N1"}, {"241010109", "N2b", 0, "N2"}},
+    };
+    for (QVector<exams::RoomPlan> plan : stalePlans) {
+        EXPECT_THROW(exams::place(conn(), 1, "241", "0101", plan, {}, "w", "a", "n"), gridsave::Refused) << plan[1].maPT.toStdString();
+        EXPECT_EQ(str("SELECT Phongthi FROM Phongthi1 WHERE MaPT1 = '241010108'"), "N1");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Phongthi1 WHERE MaPT1 = '241010150'"), 0);
+
+    // As loaded: the renamed rooms take their names, the others keep theirs.
+    QVector<exams::RoomPlan> named{{"241010108", "Renamed", 0, "N1"}, {"241010109", "N2b", 0, "Elsewhere"}, {"241010107", "P7", 0, "P7"}};
     exams::place(conn(), 1, "241", "0101", named, {}, "w", "a", "n");
     EXPECT_EQ(str("SELECT Phongthi FROM Phongthi1 WHERE MaPT1 = '241010108'"), "Renamed");
-    EXPECT_EQ(str("SELECT Phongthi FROM Phongthi1 WHERE MaPT1 = '241010150'"), "Back");
     EXPECT_EQ(str("SELECT Phongthi FROM Phongthi1 WHERE MaPT1 = '241010109'"), "N2b");
     EXPECT_EQ(str("SELECT Phongthi FROM Phongthi1 WHERE MaPT1 = '241010107'"), "P7");
 }
@@ -140,7 +153,7 @@ TEST_P(ExamRooms, PlacementSeatsClashesAndPostponed)
     enrol(sv(5), kS3);
     slot(kS3, QDate(2024, 9, 9), 1, 2);
 
-    QVector<exams::RoomPlan> rooms{{"241010101", "P1", 3}, {"241010102", "P2", 4}};
+    QVector<exams::RoomPlan> rooms{{"241010101", "P1", 3, "P1"}, {"241010102", "P2", 4, "P2"}};
     QVector<exams::PlacementCandidate> cands;
     for (int i = 1; i <= 6; ++i)
         cands.append({sv(i), kS1, false});
@@ -216,7 +229,7 @@ TEST_P(ExamRooms, PlacementRollsBackWhole)
         conn().exec("CREATE TRIGGER refuse_sv03 BEFORE UPDATE ON SinhvienLopHP WHEN NEW.MaSV = 'SV03' AND NEW.MaPT1 IS NOT NULL "
                     "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     }
-    QVector<exams::RoomPlan> rooms{{{}, "P1", 2}, {{}, "P2", 2}};
+    QVector<exams::RoomPlan> rooms{{{}, "P1", 2, {}}, {{}, "P2", 2, {}}};
     QVector<exams::PlacementCandidate> cands;
     for (int i = 1; i <= 4; ++i)
         cands.append({sv(i), kS1, false});
@@ -236,7 +249,17 @@ TEST_P(ExamRooms, RemovalAndSeatOrder)
     ASSERT_EQ(before.size(), 3);
     EXPECT_EQ(before[0].maSV, sv(3)); // seat order, then given name
 
-    exams::removeCandidate(conn(), 1, sv(2), kS1, "w", "Xóa tên sinh viên", "n");
+    // A candidate taken out elsewhere since the list's load is refused, and nobody else is taken out with him.
+    row("Rights", {{"MaUser", gMaUser}, {"MaND", "QL_PT_HCDS"}, {"Ok", 1}});
+    const gridsave::Table remove = exams::candidatesTable(1, "w", "Xóa tên sinh viên", "n");
+    const gridsave::Row stale = testkit::loadedRow(remove, {sv(1), kS1});
+    ASSERT_EQ(stale.loaded, QStringList{"241010101"});
+    conn().exec("UPDATE SinhvienLopHP SET MaPT1 = NULL WHERE MaSV = ?", {sv(1)});
+    EXPECT_THROW(gridsave::erase(remove, {testkit::loadedRow(remove, {sv(2), kS1}), stale}), gridsave::Refused);
+    EXPECT_EQ(str("SELECT MaPT1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}), "241010101");
+    conn().exec("UPDATE SinhvienLopHP SET MaPT1 = '241010101' WHERE MaSV = ?", {sv(1)});
+
+    gridsave::erase(remove, {testkit::loadedRow(remove, {sv(2), kS1})});
     EXPECT_TRUE(value("SELECT MaPT1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}).isNull());
     EXPECT_TRUE(value("SELECT DaThiL1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}).isNull());
     EXPECT_EQ(value("SELECT TTPT1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}).toInt(), 5);
@@ -339,7 +362,8 @@ TEST_P(PlacementDifferential, RoomsAndSeatsMatchTheReference)
         c.exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT%1 = ? WHERE MaSV = ? AND MaLHP = ?").arg(n), {code, k.maSV, other});
     }
     const int share = int(cands.size()) / 3;
-    const QVector<exams::RoomPlan> plan{{prefix + "01", "P1", share}, {prefix + "02", "P2", share}, {prefix + "03", "P3", share}};
+    const QVector<exams::RoomPlan> plan{
+        {prefix + "01", "P1", share, "P1"}, {prefix + "02", "P2", share, "P2"}, {prefix + "03", "P3", share, "P3"}};
 
     c.begin();
     QVector<exams::RoomPlan> rooms = plan;

@@ -71,6 +71,32 @@ TEST_P(SectionWindows, RemovalKeepsStudentsWithAGrade)
     EXPECT_FALSE(w.cmdDSchon->isEnabled());
 }
 
+TEST_P(SectionWindows, RemovalTakesOnlyTheShownRowsAsLoaded)
+{
+    Boxes boxes;
+    boxes.answer = controls::AnsYes;
+    frmHocphi_LopHP w({kSecB}, QStringLiteral("HK1"));
+    ASSERT_EQ(w.Grid->Rows(), 3);
+    const QString hidden = w.Grid->CellText(1, 2), changed = w.Grid->CellText(3, 2);
+    const auto enrolled = [&] { return count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaLHP = ?"), {kSecB}); };
+    // A filter hides the first student; another workstation changes the third's fees after the load.
+    w.Grid->setRowSelected(1, false);
+    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET HocphiMiengiam = 100000 WHERE MaSV = ? AND MaLHP = ?"), {changed, kSecB});
+    w.cmdDel_Click();
+    EXPECT_EQ(boxes.texts.filter(QStringLiteral("Bạn muốn xóa 2 sinh viên")).size(), 1) << boxes.texts.join('\n').toStdString();
+    EXPECT_EQ(boxes.texts.filter(QStringLiteral("ở máy khác")).size(), 1) << boxes.texts.join('\n').toStdString();
+    EXPECT_EQ(enrolled(), 3);
+    EXPECT_EQ(w.Grid->Rows(), 3);
+
+    // Reloaded and filtered again: the shown students go in one Delete, the hidden one stays.
+    w.LoadAllSections();
+    w.Grid->setRowSelected(1, false);
+    w.cmdDel_Click();
+    EXPECT_EQ(enrolled(), 1);
+    ASSERT_EQ(w.Grid->Rows(), 1);
+    EXPECT_EQ(w.Grid->CellText(1, 2), hidden);
+}
+
 TEST_P(SectionWindows, StudentDialogRefusesAGradedSectionAndNeedsTheRight)
 {
     Boxes boxes;

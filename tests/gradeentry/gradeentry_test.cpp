@@ -546,6 +546,13 @@ TEST_P(GradeEntry, ByRoomWritesOnlyTheSectionsOfTheAccountsScope)
     EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("DHP"), kOne, kKind1).toFloat(), 6.0f);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KetquaLopHP1 WHERE MaLHP = ?"), {other}).toInt(), 0);
     EXPECT_TRUE(result(kThree).isEmpty());
+    // Every row of the sheet then shows what is stored, the one left out as well.
+    Sheet again = gradeentry::loadRoomSheet(QStringLiteral("121"), kCourse, 1);
+    ASSERT_EQ(gradeentry::chooseRoom(again, QStringLiteral("121100101"), QStringLiteral("P.01")), QString());
+    for (int k : {0, 1}) {
+        EXPECT_EQ(s.students.at(k).cells, again.students.at(k).cells) << k;
+        EXPECT_EQ(s.students.at(k).loaded, again.students.at(k).loaded) << k;
+    }
 
     // The delete leaves the section outside the scope alone too.
     conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, CT1) VALUES (?, ?, 3)"), {other, kThree});

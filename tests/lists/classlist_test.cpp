@@ -353,6 +353,39 @@ TEST_P(ClassList, TheDialogChecksSortsAndStoresChoicesOnlyWithTheRight)
         }
 }
 
+// Two workstations with the dialog open: the second's choices of a column
+// the first stored meanwhile are refused, and the first's stay.
+TEST_P(ClassList, TheChoicesOfAColumnChangedElsewhereAreRefused)
+{
+    gKeyLSH = QStringLiteral("C12ABC01");
+    grant({QStringLiteral("QL_HS_SV_EDT")});
+    const QString id =
+        QString::number(value(QStringLiteral("SELECT ID FROM TabCfg WHERE FldName = 'Ten' AND TblName = 'SinhVien'")).toLongLong());
+    const auto choose = [&id](frmOptDSLop &d, const char *width) {
+        for (int r = 1; r <= d.Grid->Rows(); ++r)
+            if (d.Grid->CellText(r, frmOptDSLop::colID) == id) {
+                d.Grid->SetCell(r, frmOptDSLop::colUse, QStringLiteral("1"));
+                d.Grid->SetCell(r, frmOptDSLop::colWidth, QLatin1String(width));
+            }
+    };
+    const auto closePreviews = [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<frmPrev *>(top)) {
+                p->close();
+                p->deleteLater();
+            }
+    };
+    frmOptDSLop a, b;
+    choose(a, "71");
+    ASSERT_TRUE(a.cmdOk_Click());
+    closePreviews();
+    choose(b, "72");
+    EXPECT_FALSE(b.cmdOk_Click());
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("ở máy khác"))) << messages.last().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT Wdth FROM TabCfg WHERE ID = ?"), {id}).toInt(), 71);
+    closePreviews();
+}
+
 // Opening and saving changes nothing the user did not touch: an alignment
 // code the list does not name stays as stored, and no sort criterion is
 // chosen until the user picks one from the columns offered; the empty first

@@ -8,6 +8,7 @@
 #include "lists/Conditions.h"
 #include "shared/Globals.h"
 #include "startup/modSchema.h"
+#include "shared/grid/GridOrder.h"
 
 #include <QDate>
 #include <functional>
@@ -304,7 +305,15 @@ TEST_P(Conditions, CountsAndSharesOfThreeSetsOverTwoClasses)
     save(QStringLiteral("Nữ"), {cond(1, "Gioitinh", OpEqual, QStringLiteral("1"), KindNumber)});
     save(QStringLiteral("Dân tộc Kinh"), {dantoc(1, OpEqual, QStringLiteral("Kinh"))});
     save(QStringLiteral("Không ai"), {cond(1, "Ten", OpEqual, QStringLiteral("Không có"), KindText)});
-    conditions::SaveOrder({QStringLiteral("003"), QStringLiteral("001"), QStringLiteral("002")});
+    {
+        row("Rights", {{"MaUser", gMaUser}, {"MaND", "CC_TKSL"}, {"Ok", 1}});
+        const QStringList ids{QStringLiteral("003"), QStringLiteral("001"), QStringLiteral("002")};
+        QVector<gridsave::Listed> list;
+        for (const QString &id : ids)
+            list.append({id, id});
+        QVector<gridsave::Row> order = gridsave::orderRows(list, gridsave::readOrder(conditions::orderTable(), ids));
+        gridsave::save(conditions::orderTable(), order);
+    }
     // Seven students of the two classes have a shown status.
     const qint64 size = conditions::ClassSize(kTwoClasses, {0});
     EXPECT_EQ(size, 7);

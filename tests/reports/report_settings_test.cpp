@@ -255,15 +255,20 @@ TEST_P(Settings, AFailedSaveLeavesEverythingAsItWas)
 
 TEST_P(Settings, WritesNeedTheRight)
 {
+    // The margins as the dialog loads them, which its save compares with.
+    const auto margins = [](const char *code) {
+        return ReadBaocao(QLatin1String(code), {QStringLiteral("Letrai"), QStringLiteral("Lephai"), QStringLiteral("Letren"),
+                                                QStringLiteral("Leduoi")});
+    };
     signIn(QStringLiteral("khach"), true);
     EXPECT_THROW(Save(QStringLiteral("DSGRID"), QString(), valid(), {}, {}, {}), db::DbError);
-    EXPECT_THROW(SaveLegiay(QStringLiteral("DSGRID"), 5, 5, 5, 5), db::DbError);
+    EXPECT_THROW(SaveLegiay(QStringLiteral("DSGRID"), 5, 5, 5, 5, margins("DSGRID")), db::DbError);
     EXPECT_EQ(baocao("Letrai").toInt(), 10);
     // A teacher whose login equals a staff account gets no staff right: only
     // the five reports teachers see may be changed.
     signIn(QStringLiteral("admin"), false);
-    EXPECT_THROW(SaveLegiay(QStringLiteral("DSLOP"), 5, 5, 5, 5), db::DbError);
-    SaveLegiay(QStringLiteral("DSGRID"), 7, 7, 7, 7);
+    EXPECT_THROW(SaveLegiay(QStringLiteral("DSLOP"), 5, 5, 5, 5, margins("DSLOP")), db::DbError);
+    SaveLegiay(QStringLiteral("DSGRID"), 7, 7, 7, 7, margins("DSGRID"));
     EXPECT_EQ(baocao("Letrai").toInt(), 7);
     // Teachers see their five reports only.
     addBaocao(conn(), QStringLiteral("BDLHP1"), {{QStringLiteral("TenBC"), QStringLiteral("Bảng điểm")}});

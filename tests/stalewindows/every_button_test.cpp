@@ -123,6 +123,16 @@ const QHash<QString, QString> &coveredElsewhere()
         {QStringLiteral("frmThuKhoankhac / cmdDel"), QStringLiteral("Payments.AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorkstation")},
         {QStringLiteral("frmTinhtrang / cmdOk"), QStringLiteral("StatusChange.AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten")},
         {QStringLiteral("frmTinhtrang / cmdDel"), QStringLiteral("StatusChange.ACancelOfAStudentChangedElsewhereIsRefusedAndNotWritten")},
+        {QStringLiteral("frmThutuLop / cmdChon"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
+        {QStringLiteral("frmFilterDK / cmdDel"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
+        {QStringLiteral("frmFilterDK / cmdSaveSX"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
+        {QStringLiteral("frmPhongthiHieuchinh / cmdDel"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
+        {QStringLiteral("frmNoidungBC / cmdOK"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
+        {QStringLiteral("frmLegiay / cmdOK"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
+        {QStringLiteral("frmKhogiayTC / cmdOK"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
+        {QStringLiteral("frmOption / *"), QStringLiteral("Options.ASaveThatStopsWritesNothing (tests/admin/option_test.cpp)")},
+        {QStringLiteral("frmOptDSLop / cmdOK"), QStringLiteral("ClassList.TheChoicesOfAColumnChangedElsewhereAreRefused (tests/lists/classlist_test.cpp)")},
+        {QStringLiteral("frmHocphi_LopHP / cmdDel"), QStringLiteral("SectionWindows.RemovalTakesOnlyTheShownRowsAsLoaded (tests/feewindows/section_windows_test.cpp)")},
         {QStringLiteral("frmOptTongketHK / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")},
         {QStringLiteral("frmOptTongketNH / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")}};
     return presses;
@@ -156,23 +166,8 @@ QString entryOf(const QHash<QString, QString> &list, const QString &window, cons
 const QHash<QString, QString> &knownEscapes()
 {
     static const QHash<QString, QString> presses{
-        // Deletes through the shared save: the rows shown and loaded, compared.
-        {QStringLiteral("frmXetThi / cmdDel"), QStringLiteral("fixed by a list row's Delete through the shared save")},
-        {QStringLiteral("frmPhongthiHieuchinh / cmdDel"), QStringLiteral("fixed by a list row's Delete through the shared save")},
-        {QStringLiteral("frmDataSys / cmdDel"), QStringLiteral("fixed by a list row's Delete through the shared save")},
-        {QStringLiteral("frmFilterDK / cmdDel"), QStringLiteral("fixed by a list row's Delete through the shared save")},
-        {QStringLiteral("frmNhatky / cmdDel"), QStringLiteral("fixed by a list row's Delete through the shared save")},
-        // Dialogs with OK through the record save.
-        {QStringLiteral("frmNoidungBC / cmdOK"), QStringLiteral("fixed by the report texts dialog through the record save")},
         // Bulk buttons writing only the rows they are about.
-        {QStringLiteral("frmThutuLop / cmdChon"), QStringLiteral("fixed by the class order through the grid save")},
-        {QStringLiteral("frmDSGV / cmdSaveSX"), QStringLiteral("fixed by the teacher order through the grid save")},
-        {QStringLiteral("frmFilterDK / cmdSaveSX"), QStringLiteral("fixed by the condition order through the grid save")},
-        {QStringLiteral("frmOptDSLop / cmdOK"), QStringLiteral("fixed by the list columns' settings through the grid save")},
-        {QStringLiteral("frmOption / cmdSave"), QStringLiteral("fixed by the list columns' settings through the grid save")},
-        {QStringLiteral("frmOption / cmdOK"), QStringLiteral("fixed by the list columns' settings through the grid save")},
         {QStringLiteral("frmFilterDK / cmdEdit"), QStringLiteral("fixed by the condition set's dialog saving through the record save")},
-        {QStringLiteral("frmPhongthiTochuc / cmdLuu"), QStringLiteral("fixed by the second-attempt rooms' save under the course's lock")},
         // Found through the main window's menu (the account chosen there).
         {QStringLiteral("frmRight / cmdLuu"), QStringLiteral("fixed by the account's save through the record save, compared with the account as loaded")}};
     return presses;

@@ -193,7 +193,7 @@ QVector<exams::RoomPlan> resetCourse(db::Connection &c, const Course &k, const Q
         const QString code = k.maHK + k.maHP + QStringLiteral("%1").arg(r + 1, 2, 10, QLatin1Char('0'));
         c.exec(QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi, Ngay, Gio, Phut, Thoigian) VALUES (?, ?, ?, 7, 30, 90)"),
                {code, QStringLiteral("P%1").arg(r + 1), day});
-        rooms.append({code, QStringLiteral("P%1").arg(r + 1), 0});
+        rooms.append({code, QStringLiteral("P%1").arg(r + 1), 0, QStringLiteral("P%1").arg(r + 1)});
     }
     tx.commit();
     return rooms;
