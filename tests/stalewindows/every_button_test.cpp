@@ -166,7 +166,6 @@ QString entryOf(const QHash<QString, QString> &list, const QString &window, cons
 const QHash<QString, QString> &knownEscapes()
 {
     static const QHash<QString, QString> presses{
-        // Bulk buttons writing only the rows they are about.
         {QStringLiteral("frmFilterDK / cmdEdit"), QStringLiteral("fixed by the condition set's dialog saving through the record save")},
         // Found through the main window's menu (the account chosen there).
         {QStringLiteral("frmRight / cmdLuu"), QStringLiteral("fixed by the account's save through the record save, compared with the account as loaded")}};
