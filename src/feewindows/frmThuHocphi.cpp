@@ -12,6 +12,7 @@
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
+#include "shared/grid/GridOrder.h"
 #include "shared/db/Dialect.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
@@ -176,7 +177,7 @@ void frmThuHocphi::LoadLHP()
                             GridLHP->setCellText(r, 1, QString::number(r));
                             GridLHP->setCellText(r, 2, q.value(0).toString());
                             GridLHP->setCellText(r, 3, q.value(1).toString());
-                            m_orderLoaded.insert(q.value(0).toString(), gridsave::shownValue(gridsave::Kind::Trimmed, q.value(7)));
+                            m_orderLoaded.insert(gridsave::idOf({q.value(0).toString()}), gridsave::shownValue(gridsave::Kind::Trimmed, q.value(7)));
                             GridLHP->setCellText(r, 4, q.value(2).toString()
                                                            + (q.value(3).toInt() != 0 ? QString() : QStringLiteral(" (x)")));
                             qint64 *totals[] = {&m_payable, &m_paid, &m_owed};
@@ -387,24 +388,13 @@ void frmThuHocphi::cmdTTHP_Click()
         return;
     // Each section's place in the list is its order; only those whose place
     // differs from the order loaded are written, compared with it.
-    QVector<gridsave::Row> rows;
-    for (int i = 1; i <= GridLHP->Rows(); ++i) {
-        const QString maLHP = GridLHP->CellText(i, 2);
-        if (maLHP.isEmpty())
-            continue; // the totals
-        const QString loaded = m_orderLoaded.value(maLHP);
-        const QString place = QString::number(i);
-        if (loaded == place)
-            continue;
-        gridsave::Row row;
-        row.gridRow = i;
-        row.key = QStringList{m_maSV, maLHP};
-        row.name = GridLHP->CellText(i, 3);
-        row.loaded = QStringList{loaded};
-        row.values = QStringList{place};
-        row.shown = row.values;
-        rows << row;
-    }
+    QVector<gridsave::Listed> list;
+    for (int i = 1; i <= GridLHP->Rows(); ++i)
+        if (!GridLHP->CellText(i, 2).isEmpty()) // not the totals
+            list.append({GridLHP->CellText(i, 2), GridLHP->CellText(i, 3)});
+    QVector<gridsave::Row> rows = gridsave::orderRows(list, m_orderLoaded);
+    for (gridsave::Row &r : rows)
+        r.key.prepend(m_maSV);
     try {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         gridsave::save(modHocphi::orderTable(m_maSV), rows);
