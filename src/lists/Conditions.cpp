@@ -6,6 +6,7 @@
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/WriteGuard.h"
 #include "students/rptInThe.h"
 #include "shared/grid/GridOrder.h"
 
@@ -276,12 +277,21 @@ QVector<OfferedColumn> OfferedColumns()
     return out;
 }
 
+namespace {
+recordsave::RowRef setRow(const QString &id)
+{
+    return {QStringLiteral("Thongtin"), {{QStringLiteral("IDTT"), id}}};
+}
+const QStringList kComparedColumns{QStringLiteral("Thongtin"), QStringLiteral("sSQL")};
+} // namespace
+
 ConditionSet Load(const QString &id)
 {
     ConditionSet set;
     set.id = id;
     if (IsNewKey(id))
         return set;
+    set.loaded = recordsave::readRow(gConnection, setRow(id), kComparedColumns);
     set.thongtin = gConnection.scalar(QStringLiteral("SELECT Thongtin FROM Thongtin WHERE IDTT = ?"), {id}).toString();
     gConnection.forEach(QStringLiteral("SELECT Nhom, Tieudecot, Tencot, Pheptoan, Giatri, KieuDL, Tenbang, TencotLK FROM Dieukien "
                                        "WHERE IDTT = ? AND Nhom BETWEEN 1 AND 3 ORDER BY Nhom, TT"),
@@ -351,10 +361,12 @@ QString Save(ConditionSet &set)
     // Keys are made one workstation at a time; the primary key refuses a clash.
     db::dialect::lockName(gConnection, QStringLiteral("Thongtin"), QStringLiteral("IDTT"));
     QString id = set.id.trimmed();
-    const bool stored = !IsNewKey(id) && !gConnection.scalar(QStringLiteral("SELECT 1 FROM Thongtin WHERE IDTT = ?"), {id}).isNull();
-    if (stored) {
+    if (!IsNewKey(id)) {
+        // Never written over a set another workstation changed, nor brought back once deleted.
+        recordsave::requireRowAsLoaded(gConnection, setRow(id), set.loaded);
         gConnection.exec(QStringLiteral("UPDATE Thongtin SET Thongtin = ? WHERE IDTT = ?"), {set.thongtin, id});
     } else {
+        db::writeguard::coverTransaction(gConnection, QStringLiteral("record save: Thongtin"));
         id = TaoIDTT();
         if (id.isEmpty())
             throw db::DbError(QStringLiteral("Đã dùng hết mã điều kiện từ 001 đến 999."));
@@ -371,6 +383,7 @@ QString Save(ConditionSet &set)
                           c.link.isEmpty() ? QVariant() : QVariant(c.link)});
     }
     gConnection.exec(QStringLiteral("UPDATE Thongtin SET sSQL = ? WHERE IDTT = ?"), {DisplaySql(kept), id});
+    set.loaded = recordsave::readRow(gConnection, setRow(id), kComparedColumns);
     tx.commit();
     set.id = id;
     set.conditions = kept;

@@ -5,6 +5,7 @@
 // catalogue knows, with every typed value bound, and applies the classes and
 // the workstation's shown statuses as bound lists. The text kept in
 // Thongtin.sSQL is only a readable copy of the conditions: it is never run.
+#include "shared/RecordSave.h"
 #include "shared/db/Connection.h"
 #include "shared/grid/GridSave.h"
 
@@ -51,6 +52,9 @@ struct ConditionSet {
     QString id;       // IDTT; empty or "000" while the set is new
     QString thongtin; // description as typed
     QVector<Condition> conditions; // group 1, 2, 3, each in its order
+    // The set's row as it was loaded (its text and its conditions' readable
+    // copy); empty for a new set or one not found.
+    recordsave::Snapshot loaded;
 };
 
 // A key whose numeric value is 0 ("000", empty, not a number) is a new set.
@@ -82,10 +86,12 @@ struct Problem {
 // description; rewrites a valid date value as dd/MM/yyyy.
 Problem Check(QVector<Condition> &conds, const QString &thongtin);
 
-// Stores the set in one transaction: a new or vanished key gets the next free
-// key and TT 999, the conditions are replaced by the complete ones numbered
-// within their group. Returns the key. Throws DbError (no key left, a
-// condition on a column the database does not offer).
+// Stores the set in one transaction: a new set gets the next free key and
+// TT 999; a stored one is written only while it is as loaded (recordsave::Stale
+// when it was changed or deleted elsewhere, nothing written); the conditions
+// are replaced by the complete ones numbered within their group. Returns the
+// key. Throws DbError (no key left, a condition on a column the database does
+// not offer).
 QString Save(ConditionSet &set);
 // Deletes the set's conditions, then the set, in one transaction.
 void Delete(const QString &id);

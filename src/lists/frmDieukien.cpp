@@ -103,6 +103,7 @@ void frmDieukien::loadSet()
     if (conditions::IsNewKey(m_key))
         return;
     const conditions::ConditionSet set = conditions::Load(m_key);
+    m_loaded = set.loaded;
     txtThongtin->setText(set.thongtin);
     std::array<int, conditions::kGroups> rows{};
     for (const conditions::Condition &c : set.conditions) {
@@ -206,7 +207,18 @@ bool frmDieukien::cmdSave_Click()
         if (set.conditions.at(i).complete())
             Grid[places.at(i).g - 1]->SetCell(places.at(i).row, colGiatri, set.conditions.at(i).value);
     try {
+        set.loaded = m_loaded;
         m_key = conditions::Save(set);
+    } catch (const recordsave::Stale &e) {
+        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText()))) {
+            if (e.kind() == recordsave::Stale::Deleted) {
+                reject();
+            } else {
+                SetupGrid();
+                loadSet();
+            }
+        }
+        return false;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text());
         return false;

@@ -46,5 +46,6 @@ private:
     void columnChanged(int g, int row);
 
     QString m_key;
+    recordsave::Snapshot m_loaded; // the set as loaded, compared when it is saved
     QVector<conditions::OfferedColumn> m_offered;
 };

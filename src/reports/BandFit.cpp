@@ -15,6 +15,8 @@ constexpr float kGrowSlack = 1;
 // A label that grows for its text keeps this much above and below it, clear
 // of the rules of its row.
 constexpr float kGrowClear = 20;
+// What a text keeps at least from a rule above or below it.
+constexpr float kRuleClear = kGrowClear - 2;
 // Controls this close to a line count as on it.
 constexpr float kOnLine = 0.5f;
 // A control starting this little above a growing row's foot (boxes drawn
@@ -188,11 +190,11 @@ QRectF textRect(const Label &l)
         x = l.left + l.width - l.padding - w;
     else if (l.alignment == AlignCenter)
         x = l.left + (l.width - w) / 2;
-    qreal y = l.top;
+    qreal y = l.top + l.margin;
     if (l.verticalAlignment == AlignMiddle)
         y = l.top + (l.height - h) / 2;
     else if (l.verticalAlignment == AlignBottom)
-        y = l.top + l.height - h;
+        y = l.top + l.height - l.margin - h;
     // What does not fit is cut at the box when it is drawn.
     return QRectF(x, y, w, h) & box;
 }
@@ -269,6 +271,70 @@ void fitText(BandContent &b)
     };
     std::vector<Need> needs;
     const auto label = [&](int i) -> Label & { return static_cast<Label &>(*b.controls[size_t(i)]); };
+    // The rules across the band (a label's top and bottom sides, lines, boxes).
+    struct Across {
+        float at, from, to;
+    };
+    std::vector<Across> across;
+    for (const auto &c : b.controls) {
+        if (!c->visible)
+            continue;
+        if (c->type() == ControlType::Label) {
+            const auto &l = static_cast<const Label &>(*c);
+            if (l.borderTop != BorderNone)
+                across.push_back({l.top, l.left, l.left + l.width});
+            if (l.borderBottom != BorderNone)
+                across.push_back({l.top + l.height, l.left, l.left + l.width});
+        } else if (c->type() == ControlType::Line) {
+            const auto &l = static_cast<const Line &>(*c);
+            if (std::abs(l.y1 - l.y2) < 1)
+                across.push_back({l.y1, std::min(l.x1, l.x2), std::max(l.x1, l.x2)});
+        } else if (c->type() == ControlType::Rectangle) {
+            const auto &r = static_cast<const Rectangle &>(*c);
+            if (r.lineStyle != 0) {
+                across.push_back({r.top, r.left, r.left + r.width});
+                across.push_back({r.top + r.height, r.left, r.left + r.width});
+            }
+        }
+    }
+    // A text that comes closer than kRuleClear to a rule on or just outside
+    // its box's top or bottom keeps a margin inside the box, and the box
+    // grows when it has no room for it.
+    const auto clearOfRules = [&](int i, float h, bool grows) {
+        Label &l = label(i);
+        const QRectF text = textRect(l);
+        if (text.isEmpty())
+            return;
+        const float top = l.top, bottom = l.top + l.height;
+        float above = -1, below = -1; // how far outside the box the nearest rule stands
+        // A table cell at the band's top or foot meets the rule of the row above or below.
+        if (l.borderLeft != BorderNone || l.borderRight != BorderNone) {
+            if (std::abs(top) <= kOnLine)
+                above = 0;
+            if (std::abs(bottom - b.height) <= kOnLine)
+                below = 0;
+        }
+        for (const Across &r : across) {
+            if (r.from >= text.right() || r.to <= text.left())
+                continue;
+            if (r.at <= top + kOnLine && r.at >= top - kRuleClear && (above < 0 || top - r.at < above))
+                above = std::max(0.0f, top - r.at);
+            if (r.at >= bottom - kOnLine && r.at <= bottom + kRuleClear && (below < 0 || r.at - bottom < below))
+                below = std::max(0.0f, r.at - bottom);
+        }
+        // The margin the text keeps inside the box, above and below alike.
+        const float margin = std::max(above >= 0 ? kRuleClear - above : 0.0f, below >= 0 ? kRuleClear - below : 0.0f);
+        if (margin <= 0)
+            return;
+        const bool tightAbove = above >= 0 && text.top() - top + above < kRuleClear;
+        const bool tightBelow = below >= 0 && bottom - text.bottom() + below < kRuleClear;
+        if (!grows && !tightAbove && !tightBelow)
+            return;
+        // A box that grows for its text takes room for the margin too.
+        l.margin = margin;
+        if (!grows && h + 2 * margin > l.height + kGrowSlack)
+            needs.push_back({i, h + 2 * margin});
+    };
     for (int i = 0; i < int(b.controls.size()); ++i) {
         if (b.controls[size_t(i)]->type() != ControlType::Label)
             continue;
@@ -304,12 +370,13 @@ void fitText(BandContent &b)
                 l.caption = lines.join(QLatin1Char('\n'));
             }
             const float h = float(linesHeight(fe.metrics, int(lines.size())));
-            if (h > stackRoom(l) + kGrowSlack) {
-                if (l.angle == 0)
-                    needs.push_back({i, h + 2 * kGrowClear});
-                else
-                    note(i, QStringLiteral("turned text wider than its box at %1 pt (from %2)").arg(l.fontSize).arg(original));
-            }
+            const bool grows = h > stackRoom(l) + kGrowSlack;
+            if (grows && l.angle != 0)
+                note(i, QStringLiteral("turned text wider than its box at %1 pt (from %2)").arg(l.fontSize).arg(original));
+            else if (grows)
+                needs.push_back({i, h + 2 * kGrowClear});
+            if (l.angle == 0)
+                clearOfRules(i, h, grows);
             continue;
         }
         l.fontSize = wordFittedFontSize(l);
@@ -336,8 +403,10 @@ void fitText(BandContent &b)
                         break;
                     }
         }
-        if (h > l.height + kGrowSlack)
+        const bool grows = h > l.height + kGrowSlack;
+        if (grows)
             needs.push_back({i, float(h) + 2 * kGrowClear});
+        clearOfRules(i, float(h), grows);
     }
 
     // Rows grow from the top down; growing one moves everything under it by the

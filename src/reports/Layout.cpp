@@ -269,17 +269,23 @@ void Layout::run(PageSink &sink)
     m_bandInfo = BandInfo();
     r.ReportStart();
     // A designer may name its document once its titles are set, in its start.
-    m_documents.assign(1, Document{r.documentIdentity, 0, false});
+    m_reportIdentity = r.documentIdentity;
+    m_documents.assign(1, Document{m_reportIdentity, 0, false});
     m_document = 0;
     m_groupHeadings.assign(size_t(r.groupCount()), {});
     m_printWidth = float(printableArea(r).width());
     m_shift = 0;
     m_table = tableOfSections();
+    m_uprightHolds = false;
     // A table that would shrink much on an upright page, or could not print
     // its values whole there, turns the paper; what the designer centred on
     // the upright page stays centred on the turned one.
+    const Paper upright{PageSettings::Portrait, m_printWidth, 0, m_table};
     if (m_table.active && (m_table.scale < kTurnBelow || m_table.crowded) && r.pageSettings.orientation == PageSettings::Portrait
         && r.paperHeight() > r.paperWidth()) {
+        // An upright page that prints the table whole, only smaller, may
+        // still hold the report in fewer pages: both are laid out.
+        m_uprightHolds = !m_table.crowded;
         r.pageSettings.orientation = PageSettings::Landscape;
         const float wide = float(printableArea(r).width());
         m_shift = (wide - m_printWidth) / 2;
@@ -287,6 +293,7 @@ void Layout::run(PageSink &sink)
         r.printWidth = wide;
         m_table = tableOfSections();
     }
+    const Paper turned{r.pageSettings.orientation, m_printWidth, m_shift, m_table};
     // A table that cannot print its values whole even so is printed in
     // parts: its bands are kept as they come and printed once per part.
     m_part = nullptr;
@@ -294,9 +301,10 @@ void Layout::run(PageSink &sink)
     m_parts.clear();
     m_recorded.clear();
     const bool split = m_table.active && m_table.crowded;
-    if (!split)
+    const bool twoPapers = m_uprightHolds && !split;
+    if (!split && !twoPapers)
         startPage();
-    const auto put = [&](Section &s) { split ? record(s) : place(s); };
+    const auto put = [&](Section &s) { split || twoPapers ? record(s) : place(s); };
 
     const int groups = r.groupCount();
     auto keyOf = [&](int g) {
@@ -335,14 +343,33 @@ void Layout::run(PageSink &sink)
     if (anyRow)
         for (int g = groups - 1; g >= 0; --g)
             put(r.groupFooter(g));
-    if (split)
-        printParts();
-    place(r.reportFooter());
-    finishPage();
-    r.ReportEnd();
-    if (m_printed) {
-        documentFaults();
+    if (twoPapers) {
+        record(r.reportFooter());
+        // The paper that holds the report in fewer pages; the turned one
+        // when both take as many, or the upright one counts more faults.
+        PageSink &out = *m_sink;
+        Trial onUpright = layOutRecorded(upright), onTurned = layOutRecorded(turned);
+        const bool upr = onUpright.pages.size() < onTurned.pages.size() && onUpright.printed
+                         && onUpright.faults.size() <= onTurned.faults.size();
+        Trial &chosen = upr ? onUpright : onTurned;
+        usePaper(upr ? upright : turned);
+        r.layoutFaults() = std::move(chosen.faults);
+        m_printed = chosen.printed;
+        m_sink = &out;
+        if (m_printed)
+            for (Page &p : chosen.pages)
+                m_sink->pageDone(std::move(p));
+        r.ReportEnd();
     } else {
+        if (split)
+            printParts();
+        place(r.reportFooter());
+        finishPage();
+        r.ReportEnd();
+        if (m_printed)
+            documentFaults();
+    }
+    if (!m_printed) {
         // Nothing but empty pages: one page says so instead.
         m_held.clear();
         r.layoutFaults().clear();
@@ -477,6 +504,48 @@ void Layout::printParts()
             if (const auto content = format(*rec.copy))
                 placeFormatted(*rec.section, content, rec.startsDocument, rec.identity);
     }
+}
+
+void Layout::usePaper(const Paper &paper)
+{
+    m_report.pageSettings.orientation = paper.orientation;
+    m_printWidth = paper.printWidth;
+    m_report.printWidth = paper.printWidth;
+    m_shift = paper.shift;
+    m_table = paper.table;
+}
+
+Layout::Trial Layout::layOutRecorded(const Paper &paper)
+{
+    Report &r = m_report;
+    usePaper(paper);
+    Collector pages;
+    m_sink = &pages;
+    m_pageCount = 0;
+    r.layoutFaults().clear();
+    m_records.clear();
+    m_held.clear();
+    m_printed = false;
+    m_openGroups = 0;
+    m_next = Continuation();
+    m_bandInfo = BandInfo();
+    m_documents.assign(1, Document{m_reportIdentity, 0, false});
+    m_document = 0;
+    m_groupHeadings.assign(size_t(r.groupCount()), {});
+    startPage();
+    for (Recorded &rec : m_recorded)
+        if (const auto content = format(*rec.copy))
+            placeFormatted(*rec.section, content, rec.startsDocument, rec.identity);
+    finishPage();
+    if (m_printed)
+        documentFaults();
+    Trial t;
+    t.pages = std::move(pages.pages);
+    t.faults = std::move(r.layoutFaults());
+    r.layoutFaults().clear();
+    t.printed = m_printed;
+    m_sink = nullptr;
+    return t;
 }
 
 float Layout::fittedHeight(const Section &section)
@@ -1467,8 +1536,10 @@ void Layout::documentFaults()
             float width = 0;
             for (const auto &p : sp.pages)
                 width = std::max(width, p.first->inkWidth);
-            // On turned paper, a document as narrow as an upright page is measured against one.
-            const bool uprightHolds = turned && width <= uprightWidth + 1 && upright > body;
+            // On turned paper, a document as narrow as an upright page, or
+            // one the layout turned the paper for while an upright page
+            // prints it whole, is measured against an upright page.
+            const bool uprightHolds = turned && (width <= uprightWidth + 1 || m_uprightHolds) && upright > body;
             const float room = uprightHolds ? upright : body;
             if (sp.height <= room - 1)
                 add(LayoutFault::SpreadOut, *first, first->band, int(d),

@@ -160,6 +160,22 @@ private:
         float inkWidth = 0;
     };
 
+    // A paper the report may print on, and the table's fit on it.
+    struct Paper {
+        int orientation;
+        float printWidth;
+        float shift;
+        TableMap table;
+    };
+    // A layout of the recorded bands on one paper.
+    struct Trial {
+        QVector<Page> pages;
+        std::vector<LayoutFault> faults;
+        bool printed = false;
+    };
+    void usePaper(const Paper &paper);
+    // Lays the recorded bands out anew on the paper, the pages kept aside.
+    Trial layOutRecorded(const Paper &paper);
     void startPage();
     void finishPage();
     void newPage();
@@ -238,6 +254,11 @@ private:
     float m_printWidth = 0;
     // How far every control moves right when the layout turned the paper.
     float m_shift = 0;
+    // The layout turned the paper for a table an upright page prints whole,
+    // only smaller: a document is measured against an upright page too.
+    bool m_uprightHolds = false;
+    // The report's own document as it stood at the start.
+    QStringList m_reportIdentity;
     // The report's table as its sections stood at the start (of the part being printed).
     TableMap m_table;
     // A table split in parts: the whole table, the parts and the one being

@@ -95,6 +95,9 @@ constexpr qreal kClear = 8;
 // Text keeps at least this far from a rule beside it (a little under the
 // narrowest margin a fitted label keeps, for float noise).
 constexpr qreal kSideClear = kMinPad - 2;
+// Text keeps at least this far from a rule above or below its line box (a
+// little under what a fitted label keeps, for float noise).
+constexpr qreal kLineClear = 16;
 
 bool showsOnPage(const PlacedBand &b, const Control &c)
 {
@@ -429,6 +432,20 @@ void auditPage(const Page &page, const QRectF &printable, std::vector<LayoutFaul
         if (crosses(down, t.rect.left() - kSideClear, t.rect.right() + kSideClear, inner.top(), inner.bottom())) {
             fault(LayoutFault::TouchesRule, *t.band, controlName(*t.control, t.index), QStringLiteral("its text within the margin of a rule"));
             continue;
+        }
+        // Above and below: a rule at the edge of the line box touches the accents or the descenders.
+        {
+            qreal gap = kLineClear;
+            auto it = std::upper_bound(across.begin(), across.end(), t.rect.top() - kLineClear,
+                                       [](qreal v, const Rule &r) { return v < r.at; });
+            for (; it != across.end() && it->at < t.rect.bottom() + kLineClear; ++it)
+                if (it->from < inner.right() && it->to > inner.left())
+                    gap = std::min(gap, std::max(t.rect.top() - it->at, it->at - t.rect.bottom()));
+            if (gap < kLineClear) {
+                fault(LayoutFault::TouchesRule, *t.band, controlName(*t.control, t.index),
+                      QStringLiteral("its text %1 twips from a rule above or below").arg(std::max(gap, qreal(0)), 0, 'f', 0));
+                continue;
+            }
         }
         // A cell (a bordered label with text) that a rule crosses from side to
         // side: a span drawn over by the rules of the cells it covers.

@@ -115,7 +115,7 @@ void paintLabel(QPainter &p, const Label &l)
             const qreal h = quarter ? r.width() : r.height();
             box = QRectF(-w / 2, -h / 2, w, h);
         }
-        const QRectF text = box.adjusted(l.padding, 0, -l.padding, 0);
+        const QRectF text = box.adjusted(l.padding, turned ? 0 : l.margin, -l.padding, turned ? 0 : -l.margin);
         // Most texts fit on one line of their box; the others are broken into
         // the lines the layout measured, and cut at the box if still too big.
         QString caption = l.caption;
@@ -539,6 +539,8 @@ void htmlLabel(QTextStream &out, const Label &l)
                       l.wordWrap ? QStringLiteral("pre-wrap") : QStringLiteral("pre"), l.foreColor.name());
     if (l.opaque)
         style += QStringLiteral("background:%1;").arg(l.backColor.name());
+    if (l.margin > 0 && l.angle == 0)
+        style += QStringLiteral("padding-top:%1;padding-bottom:%1;").arg(px(l.margin));
     const int sides[4] = {l.borderLeft, l.borderRight, l.borderTop, l.borderBottom};
     const char *names[4] = {"left", "right", "top", "bottom"};
     for (int i = 0; i < 4; ++i)

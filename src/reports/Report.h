@@ -109,6 +109,9 @@ public:
     bool wordWrap = true;
     // Twips of the box kept free left and right of the text.
     float padding = 30;
+    // Twips of the box kept free above and below the text: set by the layout
+    // where a rule runs along the box's top or bottom.
+    float margin = 0;
     int angle = 0; // tenths of a degree, counter-clockwise (900 reads bottom to top)
     bool opaque = false;
     QColor backColor = Qt::white;

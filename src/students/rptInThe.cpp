@@ -95,12 +95,12 @@ const rptInThe::LayoutRow *rptInThe::layoutRow(const QString &key) const
     return it == m_layout.constEnd() ? nullptr : &it.value();
 }
 
-void rptInThe::VeLabel(const QString &key, float cardX, const QString &text, const QString &font, bool bold, bool italic,
-                       float size, int alignment, const QString &formatKey)
+report::Label *rptInThe::VeLabel(const QString &key, float cardX, const QString &text, const QString &font, bool bold,
+                                bool italic, float size, int alignment, const QString &formatKey)
 {
     const LayoutRow *row = layoutRow(key);
     if (!row)
-        return;
+        return nullptr;
     report::Label *l = detail().addLabel();
     l->left = cardX + row->x;
     l->top = row->y;
@@ -120,6 +120,7 @@ void rptInThe::VeLabel(const QString &key, float cardX, const QString &text, con
     l->verticalAlignment = report::AlignMiddle;
     l->wordWrap = false;
     l->formatKey = formatKey;
+    return l;
 }
 
 void rptInThe::VeLine(const QString &key, float cardX, int style)
@@ -191,9 +192,19 @@ void rptInThe::VeThe(float x, const QString &maSV, const QString &hoten, const Q
     VeLine(QStringLiteral("duongHt"), x, 3);
     VeLine(QStringLiteral("duongNs"), x, 3);
     VeLine(QStringLiteral("duongLo"), x, 3);
-    VeLabel(QStringLiteral("lblHoten"), x, hoten.toUpper(), arial, true, false, 8, report::AlignCenter, QStringLiteral("ND"));
-    VeLabel(QStringLiteral("lblNgaysinh"), x, ngaysinh, arial, false, false, 8, report::AlignCenter, QStringLiteral("ND"));
-    VeLabel(QStringLiteral("lblLop"), x, tenlop, arial, false, false, 8, report::AlignCenter, QStringLiteral("ND"));
+    const std::pair<report::Label *, const char *> values[] = {
+        {VeLabel(QStringLiteral("lblHoten"), x, hoten.toUpper(), arial, true, false, 8, report::AlignCenter, QStringLiteral("ND")),
+         "duongHt"},
+        {VeLabel(QStringLiteral("lblNgaysinh"), x, ngaysinh, arial, false, false, 8, report::AlignCenter, QStringLiteral("ND")),
+         "duongNs"},
+        {VeLabel(QStringLiteral("lblLop"), x, tenlop, arial, false, false, 8, report::AlignCenter, QStringLiteral("ND")), "duongLo"},
+    };
+    // A value stands on its dotted line: a box running past the line ends on it.
+    for (const auto &[l, key] : values) {
+        const LayoutRow *line = layoutRow(QLatin1String(key));
+        if (l && line && line->y > l->top && line->y < l->top + l->height)
+            l->top = line->y - l->height;
+    }
     // The log names the class of the code, read once per class.
     const QString maL = maSV.left(8);
     auto codeClass = m_classNames.constFind(maL);

@@ -38,7 +38,7 @@ private:
         QString caption;
     };
     const LayoutRow *layoutRow(const QString &key) const;
-    void VeLabel(const QString &key, float cardX, const QString &text, const QString &font, bool bold, bool italic,
+    report::Label *VeLabel(const QString &key, float cardX, const QString &text, const QString &font, bool bold, bool italic,
                  float size, int alignment, const QString &formatKey);
     void VeLine(const QString &key, float cardX, int style);
     void VeShape(const QString &key, float cardX, bool rounded);

@@ -298,7 +298,8 @@ void rptTongket::SetupRpt()
         values(m_trailing[i], [&, i](const modTongket::Row &r) { return fieldOf(r, tail.at(i).field); });
 
     // Statistics lines, signatures, styles, then the course notes; the layout fits a table wider than the paper.
-    float y = 0;
+    // A little room under the table's closing rule.
+    float y = 60;
     m_classLine = m_conductLine = nullptr;
     // One line each: a long line prints smaller rather than running into the next.
     if (m_classStats) {

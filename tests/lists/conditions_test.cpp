@@ -126,6 +126,9 @@ protected:
         set.id = id;
         set.thongtin = thongtin;
         set.conditions = std::move(conds);
+        // As the dialog does: a stored set is saved over what it loaded.
+        if (!id.isEmpty())
+            set.loaded = conditions::Load(id).loaded;
         return conditions::Save(set);
     }
 };
@@ -262,9 +265,36 @@ TEST_P(Conditions, KeysDatesAndChecksOfASave)
     conn().exec(QStringLiteral("UPDATE Thongtin SET TT = 4"));
     EXPECT_EQ(save(QStringLiteral("Sửa"), date, first), first);
     EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Thongtin WHERE IDTT = '001'")), 4);
-    // A key deleted meanwhile makes a new set.
+    // A set changed or deleted on another workstation since the load is
+    // refused and left as it is stored: never written over, never brought back.
+    {
+        conditions::ConditionSet stale = conditions::Load(first);
+        stale.thongtin = QStringLiteral("Cũ");
+        stale.conditions = date;
+        conn().exec(QStringLiteral("UPDATE Thongtin SET Thongtin = 'Máy khác' WHERE IDTT = ?"), {first});
+        try {
+            conditions::Save(stale);
+            ADD_FAILURE() << "a set changed elsewhere was written over";
+        } catch (const recordsave::Stale &e) {
+            EXPECT_EQ(e.kind(), recordsave::Stale::Changed);
+        }
+        EXPECT_EQ(value(QStringLiteral("SELECT Thongtin FROM Thongtin WHERE IDTT = ?"), {first}).toString(), QStringLiteral("Máy khác"));
+        stale = conditions::Load(first);
+        stale.conditions = date;
+        conn().exec(QStringLiteral("DELETE FROM Dieukien WHERE IDTT = ?"), {first});
+        conn().exec(QStringLiteral("DELETE FROM Thongtin WHERE IDTT = ?"), {first});
+        try {
+            conditions::Save(stale);
+            ADD_FAILURE() << "a set deleted elsewhere came back";
+        } catch (const recordsave::Stale &e) {
+            EXPECT_EQ(e.kind(), recordsave::Stale::Deleted);
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Thongtin")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dieukien")), 0);
+    }
+    // A new set takes the key after the highest stored one.
     conn().exec(QStringLiteral("INSERT INTO Thongtin (IDTT, Thongtin, TT) VALUES ('009', 'x', 1)"));
-    EXPECT_EQ(save(QStringLiteral("Mới"), date, QStringLiteral("005")), QStringLiteral("010"));
+    EXPECT_EQ(save(QStringLiteral("Mới"), date), QStringLiteral("010"));
     // Rows come back numbered from 1 in each grid, whatever rows they were typed in.
     QVector<Condition> mixed{cond(1, "Ten", 0, QStringLiteral("x"), KindText), cond(1, "Ten", OpBegins, QStringLiteral("A"), KindText),
                              cond(3, "Mon1", OpGreater, QStringLiteral("5"), KindNumber), cond(1, "Ten", OpEnds, QStringLiteral("h"), KindText)};

@@ -185,6 +185,7 @@ public:
         m_code = cell(detail(), 0, 0, 2000, 300);
         m_amount = cell(detail(), 2000, 0, 4000, 300);
         m_total = cell(gf, 0, 0, 6000, 600, {}, BorderNone);
+        m_total->verticalAlignment = AlignMiddle; // clear of the rule closing the rows above
         // A group's total is printed once the next group's first row has come.
         gf.onFormat = [this] { m_total->caption = QStringLiteral("Tổng cộng L%1").arg(m_closing); };
         cell(reportFooter(), 3000, 100, 3000, 2500, QStringLiteral("Người lập"), BorderNone);

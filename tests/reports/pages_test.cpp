@@ -39,31 +39,36 @@ QStringList captionsOf(const Page &p)
     return out;
 }
 
-// A list of `rows` rows of 300 twips under a heading row of 400 on every
-// page, closed by a signature block of `closing` twips.
+// A list of `rows` rows of `rowHeight` twips under a heading row of 400 on
+// every page, then `blank` empty ruled rows left to fill in by hand, closed
+// by a signature block of `closing` twips and `foot` more of blank room; the
+// table `width` twips wide.
 class List : public Report {
 public:
-    List(int rows, float closing) : m_rows(rows)
+    List(int rows, float closing, float rowHeight = 300, int blank = 0, float foot = 0, float width = 6000)
+        : m_rows(rows), m_blank(blank)
     {
         pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
         documentIdentity = {QStringLiteral("LỚP CĐ24")};
         cell(pageHeader(), 0, 0, 2000, 400, QStringLiteral("Stt"));
-        cell(pageHeader(), 2000, 0, 4000, 400, QStringLiteral("Họ tên"));
-        m_no = cell(detail(), 0, 0, 2000, 300);
-        m_name = cell(detail(), 2000, 0, 4000, 300);
+        cell(pageHeader(), 2000, 0, width - 2000, 400, QStringLiteral("Họ tên"));
+        m_no = cell(detail(), 0, 0, 2000, rowHeight);
+        m_name = cell(detail(), 2000, 0, width - 2000, rowHeight);
         cell(reportFooter(), 3000, 200, 3000, closing - 200, QStringLiteral("Người lập"), BorderNone);
+        reportFooter().height = closing + foot;
     }
     void FetchData(bool &eof) override
     {
-        eof = m_next >= m_rows;
+        eof = m_next >= m_rows + m_blank;
         if (eof)
             return;
-        m_no->caption = QString::number(++m_next);
-        m_name->caption = QStringLiteral("Tên %1").arg(m_next);
+        ++m_next;
+        m_no->caption = m_next <= m_rows ? QString::number(m_next) : QString();
+        m_name->caption = m_next <= m_rows ? QStringLiteral("Tên %1").arg(m_next) : QString();
     }
 
 private:
-    int m_rows, m_next = 0;
+    int m_rows, m_blank, m_next = 0;
     Label *m_no, *m_name;
 };
 
@@ -91,6 +96,69 @@ TEST(Pages, AClosingBlockMovesOnlyWhenItDoesNotFitAndTakesOneRow)
         ASSERT_EQ(pages.size(), c.pages);
         EXPECT_EQ(rowsOn(pages.last()), c.lastPageRows);
         EXPECT_TRUE(captionsOf(pages.last()).contains(QStringLiteral("Người lập")));
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+    }
+}
+
+TEST(Pages, AClosingBlockStaysWhereItsPageHasRoomForIt)
+{
+    // A page holds 14438 twips under its heading.
+    const struct {
+        const char *what;
+        int rows;
+        float rowHeight;
+        int blank;
+        float closing, foot;
+        int pages, lastPageRows;
+    } cases[] = {
+        // Summary sheet: 45 rows leave 938 twips, the 46th row and a closing
+        // block of 2380 do not fit; 40 rows leave 2438, enough for it.
+        {"summary sheet, the block fits under the last row", 40, 300, 0, 2380, 0, 1, 40},
+        {"summary sheet, it does not: one row goes with it", 46, 300, 0, 2380, 0, 2, 1},
+        {"summary sheet, blank room at the block's foot", 40, 300, 0, 2380, 1500, 1, 40},
+        {"summary sheet, ruled rows left blank under the last row", 35, 300, 5, 2380, 0, 1, 35},
+        {"summary sheet, the blank rows fill the page: they go with the last row", 40, 300, 5, 2380, 0, 2, 1},
+        // Diploma register: records of 2640; four leave 3878 for a closing block of 3120.
+        {"diploma register, the block fits under the last record", 4, 2640, 0, 3120, 0, 1, 4},
+        {"diploma register, blank room at the block's foot", 4, 2640, 0, 3120, 1000, 1, 4},
+        {"diploma register, five records", 5, 2640, 0, 3120, 0, 2, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        List r(c.rows, c.closing, c.rowHeight, c.blank, c.foot);
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_EQ(pages.size(), c.pages);
+        EXPECT_EQ(rowsOn(pages.last()), c.lastPageRows);
+        EXPECT_TRUE(captionsOf(pages.last()).contains(QStringLiteral("Người lập")));
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+    }
+}
+
+TEST(Pages, ATableTooWideForAnUprightPageTakesThePaperThatHoldsItInFewerPages)
+{
+    // 11500 twips wide: an upright page (9906) would scale it to 0.86. A
+    // turned page holds 31 rows, an upright one 48 and the closing block.
+    const struct {
+        int rows;
+        int pages;
+        bool upright;
+    } cases[] = {
+        {20, 1, false}, // one page either way: turned, the table at its size
+        {40, 1, true},  // two turned pages, one upright
+        {80, 2, true},  // three turned, two upright
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows);
+        List r(c.rows, 1200, 300, 0, 0, 11500);
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_EQ(pages.size(), c.pages);
+        for (const Page &p : pages)
+            EXPECT_EQ(p.width < p.height, c.upright);
+        EXPECT_EQ(r.pageSettings.orientation, c.upright ? PageSettings::Portrait : PageSettings::Landscape);
+        int rows = 0;
+        for (const Page &p : pages)
+            rows += rowsOn(p);
+        EXPECT_EQ(rows, c.rows);
         EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
     }
 }
@@ -226,6 +294,35 @@ TEST(Pages, TheAuditCountsWhatTheLayoutKeepsFromHappening)
         auditPage(open, printableArea(r), faults);
         ASSERT_EQ(faults.size(), 1u) << describeFaults(faults, QStringLiteral("T")).join('\n').toStdString();
         EXPECT_EQ(faults.front().kind, LayoutFault::OpenTable);
+    }
+    {
+        // A cell's text on its top rule, 10 twips under it, and 20 under it
+        // (the lists above print top-aligned cells and count none: the layout
+        // keeps their text clear).
+        for (const auto &[gap, faults] : {std::pair{0.0f, 1}, std::pair{10.0f, 1}, std::pair{20.0f, 0}}) {
+            auto content = std::make_shared<BandContent>();
+            Section s(QStringLiteral("Detail"), SectionKind::Detail, 400);
+            Label *l = cell(s, 0, 0, 3000, 400, QStringLiteral("Tổng cộng"));
+            content->controls.push_back(l->clone());
+            content->height = 400;
+            content->textRects = {QRectF(30, gap, 1000, 223)};
+            Page p;
+            p.number = 1;
+            p.width = 11906;
+            p.height = 16838;
+            PlacedBand b;
+            b.section = QStringLiteral("Detail");
+            b.x = b.y = kMargin;
+            b.height = 400;
+            b.width = 9906;
+            b.content = content;
+            p.bands.append(b);
+            std::vector<LayoutFault> found;
+            auditPage(p, QRectF(kMargin, kMargin, 9906, 14838), found);
+            EXPECT_EQ(int(std::count_if(found.begin(), found.end(), [](const LayoutFault &f) { return f.kind == LayoutFault::TouchesRule; })),
+                      faults)
+                << gap << ": " << describeFaults(found, QStringLiteral("T")).join('\n').toStdString();
+        }
     }
     {
         // A list narrow enough for an upright page, on turned paper: two

@@ -126,6 +126,7 @@ const QHash<QString, QString> &coveredElsewhere()
         {QStringLiteral("frmThutuLop / cmdChon"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
         {QStringLiteral("frmFilterDK / cmdDel"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
         {QStringLiteral("frmFilterDK / cmdSaveSX"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
+        {QStringLiteral("frmFilterDK / cmdEdit"), QStringLiteral("Conditions.KeysDatesAndChecksOfASave (tests/lists/conditions_test.cpp)")},
         {QStringLiteral("frmPhongthiHieuchinh / cmdDel"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
         {QStringLiteral("frmNoidungBC / cmdOK"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
         {QStringLiteral("frmLegiay / cmdOK"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
@@ -166,7 +167,6 @@ QString entryOf(const QHash<QString, QString> &list, const QString &window, cons
 const QHash<QString, QString> &knownEscapes()
 {
     static const QHash<QString, QString> presses{
-        {QStringLiteral("frmFilterDK / cmdEdit"), QStringLiteral("fixed by the condition set's dialog saving through the record save")},
         // Found through the main window's menu (the account chosen there).
         {QStringLiteral("frmRight / cmdLuu"), QStringLiteral("fixed by the account's save through the record save, compared with the account as loaded")}};
     return presses;

@@ -83,6 +83,9 @@ TEST_P(PrintGenerated, EveryItemOfTheWeekIsACellInItsDayAndPeriod)
                         numbers[n] << Placed{page.number, pc.rect};
                 }
             ASSERT_GE(left, 0);
+            // The grid as wide as the paper prints it: an upright page narrows it a little.
+            ASSERT_FALSE(numbers[1].isEmpty());
+            const qreal scale = (numbers[1].first().rect.left() - left) / kBuoiRong;
 
             int shown = 0;
             QVector<Placed> placed;
@@ -91,13 +94,13 @@ TEST_P(PrintGenerated, EveryItemOfTheWeekIsACellInItsDayAndPeriod)
                 for (const Band &band : week.bands)
                     for (const Cell &cell : band.cells) {
                         const QString caption = cell.lines.join(QLatin1Char('\n'));
-                        const qreal x = left + kBuoiRong + kTietRong + cell.day * kNgayRong;
+                        const qreal x = left + (kBuoiRong + kTietRong + cell.day * kNgayRong) * scale;
                         // The cell in its day's column, level with its first period's number
                         // and ending with its last (rows grow with a wrapped text, never shrink).
                         bool found = false;
                         const auto level = [&](int period, const Placed &c, bool top) {
                             for (const Placed &n : numbers[period])
-                                if (n.page == c.page && near(n.rect.left(), left + kBuoiRong) &&
+                                if (n.page == c.page && near(n.rect.left(), left + kBuoiRong * scale) &&
                                     near(top ? n.rect.top() : n.rect.bottom(), top ? c.rect.top() : c.rect.bottom()))
                                     return true;
                             return false;
