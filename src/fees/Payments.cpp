@@ -262,4 +262,19 @@ std::optional<Payment> readPayment(const QString &maSV, const QString &maHK, qin
     return readOne(QStringLiteral("MaSV = ? AND MaHK = ? AND Lan = ?"), {maSV, maHK, lan});
 }
 
+gridsave::Table orderTable(const QString &maSV)
+{
+    gridsave::Column order(QStringLiteral("TTHP"), gridsave::Kind::Trimmed);
+    order.store = [](const QString &value, const gridsave::Row &) { return QVariant(value.trimmed().toInt()); };
+    gridsave::Columns c;
+    c.table = QStringLiteral("SinhvienLopHP");
+    c.keys = QStringList{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
+    c.columns = {order};
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Lớp học phần %1 của sinh viên vừa được sửa thứ tự hoặc bị xóa ở máy khác. Thứ tự chưa được lưu; "
+                          "hãy nạp lại rồi sắp lại."));
+    t.finish = [maSV](const QVector<gridsave::Row> &) { PhanboHocphiSV(maSV); };
+    return t;
+}
+
 } // namespace modHocphi

@@ -1,5 +1,6 @@
 #pragma once
 #include "fees/Money.h"
+#include "shared/grid/GridSave.h"
 
 #include <QDate>
 #include <QString>
@@ -81,6 +82,13 @@ void deletePayment(const QString &maSV, qint64 id, const PaymentLog &log, const 
 std::optional<Payment> readPayment(qint64 id);
 // The stored payment of the student and term with that Lan.
 std::optional<Payment> readPayment(const QString &maSV, const QString &maHK, qint64 lan);
+
+// The payment order (TTHP) of the student's enrolments, saved from the
+// payment window's section list: a row per enrolment whose place moved, key
+// {MaSV, MaLHP}, its one field TTHP as loaded and its new place. An enrolment
+// reordered or dropped elsewhere since the load is refused, naming it; the
+// student's payments are spread again in the same transaction.
+gridsave::Table orderTable(const QString &maSV);
 
 // Shown when the payment a window shows is no longer stored as it was shown.
 inline const QString kPaymentGone = QStringLiteral("Không tìm thấy lần nộp này. Có thể máy khác vừa xóa nó; hãy tải lại danh sách.");

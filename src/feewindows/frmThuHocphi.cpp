@@ -1,6 +1,7 @@
 #include "feewindows/frmThuHocphi.h"
 
 #include "fees/Money.h"
+#include "fees/Payments.h"
 #include "fees/modHocphi.h"
 #include "mainwindow/frmMain.h"
 #include "reports/ShowSuccess.h"
@@ -11,6 +12,7 @@
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
+#include "shared/grid/GridOrder.h"
 #include "shared/db/Dialect.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
@@ -158,6 +160,7 @@ void frmThuHocphi::cboHocky_Click()
 void frmThuHocphi::LoadLHP()
 {
     GridLHP->ClearRows();
+    m_orderLoaded.clear();
     txtConluyke->clear();
     txtMiengiam->clear();
     txtCon->clear();
@@ -166,7 +169,7 @@ void frmThuHocphi::LoadLHP()
     if (m_maSV.isEmpty() || m_maHK.isEmpty())
         return;
     gConnection.forEach(QStringLiteral("SELECT B.MaLHP, A.Tenlop, C.Hocphan, B.Dangkymoi, B.HocphiPhainop, B.HocphiDanop, "
-                                       "B.HocphiConlai FROM LopHP A JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP "
+                                       "B.HocphiConlai, B.TTHP FROM LopHP A JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP "
                                        "JOIN Hocphan C ON A.MaHP = C.MaHP WHERE B.MaSV = ? AND A.MaHK = ? "
                                        "ORDER BY B.TTHP, B.Thoidiem, B.MaLHP"),
                         {m_maSV, m_maHK}, [this](const QSqlQuery &q) {
@@ -174,6 +177,7 @@ void frmThuHocphi::LoadLHP()
                             GridLHP->setCellText(r, 1, QString::number(r));
                             GridLHP->setCellText(r, 2, q.value(0).toString());
                             GridLHP->setCellText(r, 3, q.value(1).toString());
+                            m_orderLoaded.insert(gridsave::idOf({q.value(0).toString()}), gridsave::shownValue(gridsave::Kind::Trimmed, q.value(7)));
                             GridLHP->setCellText(r, 4, q.value(2).toString()
                                                            + (q.value(3).toInt() != 0 ? QString() : QStringLiteral(" (x)")));
                             qint64 *totals[] = {&m_payable, &m_paid, &m_owed};
@@ -382,17 +386,18 @@ void frmThuHocphi::cmdTTHP_Click()
         return;
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn lưu thứ tự lớp học phần?")))
         return;
+    // Each section's place in the list is its order; only those whose place
+    // differs from the order loaded are written, compared with it.
+    QVector<gridsave::Listed> list;
+    for (int i = 1; i <= GridLHP->Rows(); ++i)
+        if (!GridLHP->CellText(i, 2).isEmpty()) // not the totals
+            list.append({GridLHP->CellText(i, 2), GridLHP->CellText(i, 3)});
+    QVector<gridsave::Row> rows = gridsave::orderRows(list, m_orderLoaded);
+    for (gridsave::Row &r : rows)
+        r.key.prepend(m_maSV);
     try {
-        db::Transaction tx(gConnection);
-        // The student first, as every write of his enrolments holds him.
-        db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {m_maSV});
-        for (int i = 1; i <= GridLHP->Rows(); ++i) {
-            const QString maLHP = GridLHP->CellText(i, 2);
-            if (!maLHP.isEmpty())
-                gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET TTHP = ? WHERE MaSV = ? AND MaLHP = ?"), {i, m_maSV, maLHP});
-        }
-        modHocphi::PhanboHocphiSV(m_maSV);
-        tx.commit();
+        listwin::BusyScope busy([this](bool on) { SetBusy(on); });
+        gridsave::save(modHocphi::orderTable(m_maSV), rows);
     } catch (const db::DbError &e) {
         modMessage::MsgWarning(e.text());
         return;

@@ -5,6 +5,8 @@
 // enrolments in one transaction; the receipt is printed after the commit.
 #include "feewindows/PaymentEntry.h"
 
+#include <QHash>
+
 class QToolButton;
 
 class frmThuHocphi : public PaymentEntry {
@@ -42,5 +44,7 @@ private:
     qint64 LanMoi() const;
     void HienthiMiengiam();
     QString m_maHK;
+    // Each listed section's order (TTHP) as loaded, by gridsave::idOf of its code.
+    QHash<QString, QString> m_orderLoaded;
     qint64 m_payable = 0, m_paid = 0, m_owed = 0;
 };

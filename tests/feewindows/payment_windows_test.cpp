@@ -180,6 +180,73 @@ TEST_P(PaymentWindows, AStaleWindowCannotRewriteAPaymentChangedOnAnotherWorkstat
     EXPECT_EQ(payments(), (QVector<QVector<qint64>>{{1, 100, 600000}}));
 }
 
+// Two workstations show the student's sections in payment order; what one
+// changes (the order, or the enrolment itself) makes the other's stale order
+// refused with nothing written, until it loads the list again.
+TEST_P(PaymentWindows, AStaleSectionOrderIsRefusedAndTheOtherWorkstationsStays)
+{
+    const QString kC = QStringLiteral("231CNT0103CC");
+    row("LopHP", {{"MaLHP", kC}, {"MaHK", QStringLiteral("231")}, {"MaHP", QStringLiteral("0101")}, {"Tenlop", QStringLiteral("CC")},
+                  {"Tonghocphi", 500000}});
+    const auto orders = [this] {
+        QStringList out;
+        const db::Recordset rs = conn().query(QStringLiteral("SELECT MaLHP, TTHP FROM SinhvienLopHP WHERE MaSV = ? ORDER BY MaLHP"), {kSV});
+        for (int r = 0; r < rs.rowCount(); ++r)
+            out << rs.at(r, 0).toString().right(2) + QLatin1Char('=') + rs.at(r, 1).toString();
+        return out;
+    };
+    const auto moveUp = [](frmThuHocphi &w, int row) {
+        w.GridLHP->setRow(row);
+        w.cmdPrev_Click();
+    };
+    const struct {
+        const char *elsewhere;
+        std::function<void(frmThuHocphi &)> change;
+        QStringList stored;   // after the stale save was refused
+        int movedAfterReload; // the row B moves up once it has loaded again
+        QStringList reordered;
+    } cases[] = {
+        {"CC moved first",
+         [&](frmThuHocphi &a) {
+             moveUp(a, 3);
+             moveUp(a, 2);
+             a.cmdTTHP_Click();
+         },
+         {"AA=2", "BB=3", "CC=1"},
+         3,
+         {"AA=3", "BB=2", "CC=1"}},
+        {"BB dropped",
+         [&](frmThuHocphi &) { conn().exec(QStringLiteral("DELETE FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {kSV, kB}); },
+         {"AA=1", "CC=3"},
+         2,
+         {"AA=2", "CC=1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        conn().exec(QStringLiteral("DELETE FROM SinhvienLopHP WHERE MaSV = ?"), {kSV});
+        enrol(kSV, kA, 2000000, 0, 1, QDateTime(QDate(2023, 8, 1), QTime(8, 0)));
+        enrol(kSV, kB, 1000000, 0, 2, QDateTime(QDate(2023, 8, 2), QTime(8, 0)));
+        enrol(kSV, kC, 500000, 0, 3, QDateTime(QDate(2023, 8, 3), QTime(8, 0)));
+        Boxes boxes;
+        boxes.answer = controls::AnsYes;
+        auto a = open();
+        auto b = open();
+        c.change(*a);
+        // B puts BB first over the list it loaded.
+        moveUp(*b, 2);
+        b->cmdTTHP_Click();
+        ASSERT_FALSE(boxes.texts.isEmpty());
+        EXPECT_TRUE(boxes.texts.last().contains(QStringLiteral("BB")) && boxes.texts.last().contains(QStringLiteral("máy khác")))
+            << boxes.texts.last().toStdString();
+        EXPECT_EQ(orders(), c.stored);
+        // Loaded again, B's order is saved.
+        b->LoadLHP();
+        moveUp(*b, c.movedAfterReload);
+        b->cmdTTHP_Click();
+        EXPECT_EQ(orders(), c.reordered);
+    }
+}
+
 TEST_P(PaymentWindows, AmountIsReadOnceAndMustBeAboveZero)
 {
     ini("OPTION", "Sophieuthutudong", QStringLiteral("0"));

@@ -119,6 +119,7 @@ const QHash<QString, QString> &coveredElsewhere()
         {QStringLiteral("frmThuHocphi / cmdSave"), QStringLiteral("PaymentWindows.AStaleWindowCannotRewriteAPaymentChangedOnAnotherWorkstation")},
         {QStringLiteral("frmThuKhoankhac / cmdSave"), QStringLiteral("PaymentWindows.AStaleWindowCannotRewriteAPaymentChangedOnAnotherWorkstation")},
         {QStringLiteral("frmThuHocphi / cmdDel"), QStringLiteral("Payments.AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorkstation")},
+        {QStringLiteral("frmThuHocphi / cmdTTHP"), QStringLiteral("PaymentWindows.AStaleSectionOrderIsRefusedAndTheOtherWorkstationsStays")},
         {QStringLiteral("frmThuKhoankhac / cmdDel"), QStringLiteral("Payments.AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorkstation")},
         {QStringLiteral("frmTinhtrang / cmdOk"), QStringLiteral("StatusChange.AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten")},
         {QStringLiteral("frmTinhtrang / cmdDel"), QStringLiteral("StatusChange.ACancelOfAStudentChangedElsewhereIsRefusedAndNotWritten")},
@@ -166,9 +167,7 @@ QString entryOf(const QHash<QString, QString> &list, const QString &window, cons
 // output, to be removed.
 const QHash<QString, QString> &knownEscapes()
 {
-    static const QHash<QString, QString> presses{
-        // Bulk buttons writing only the rows they are about.
-        {QStringLiteral("frmThuHocphi / cmdTTHP"), QStringLiteral("fixed by the sections' payment order through the grid save")}};
+    static const QHash<QString, QString> presses{};
     return presses;
 }
 
