@@ -6,6 +6,7 @@
 #include "shared/ListWindow.h"
 #include "shared/MainHost.h"
 #include "shared/WindowManagement.h"
+#include "shared/db/DbError.h"
 #include "shared/controls/bmTreeView.h"
 #include "shared/modDeclares.h"
 #include "shared/modHethong.h"
@@ -405,6 +406,9 @@ bool frmRight::cmdLuu_Click()
     } catch (const recordsave::Stale &stale) {
         offerReload(stale);
         return false;
+    } catch (const db::DbError &err) {
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + err.text());
+        return false;
     }
     if (r) {
         modMessage::MsgWarning(r.text);
@@ -443,6 +447,9 @@ void frmRight::cmdXoa_Click()
         r = modRight::Delete(name, m_loaded);
     } catch (const recordsave::Stale &stale) {
         offerReload(stale);
+        return;
+    } catch (const db::DbError &err) {
+        modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + err.text());
         return;
     }
     if (r) {
