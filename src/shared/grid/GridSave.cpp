@@ -410,13 +410,7 @@ QVector<Row> GridRows::changed(const QStringList &fields) const
     QVector<Row> out;
     if (!m_grid)
         return out;
-    QVector<int> cols;
-    for (const QString &f : fields) {
-        const int c = column(f);
-        if (c <= 0)
-            throw db::DbError(QStringLiteral("Lưới không có cột %1.").arg(f));
-        cols << c;
-    }
+    const QVector<int> cols = columns(fields);
     for (int r = 1; r <= m_grid->Rows(); ++r) {
         if (!m_grid->RowChangedSinceLoad(r))
             continue;
