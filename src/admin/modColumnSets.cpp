@@ -102,7 +102,7 @@ gridsave::Table SaveTable(const QString &table)
     c.lockTable = set;
     c.lockKey = QStringLiteral("ID");
     return gridsave::columnsTable(
-        c, QStringLiteral("Cột %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy mở lại cửa sổ rồi sửa lại."));
+        c, QStringLiteral("Cột %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy mở lại cửa sổ rồi sửa lại."));
 }
 
 QHash<QString, QStringList> Stored(const QString &table, const QVector<SetRow> &rows)

@@ -186,29 +186,23 @@ QString Delete(const QVector<qint64> &ids, qint64 *deleted)
 gridsave::Table DeleteTable()
 {
     gridsave::Table t;
-    t.staleText = QStringLiteral("Mục nhật ký %1 không còn, đã bị xóa ở máy khác. Chưa xóa mục nào; hãy nạp lại danh sách.");
-    const auto idsOf = [](const QVector<gridsave::Row> &rows) {
+    // An entry deleted elsewhere since the load is as good as deleted here:
+    // every entry asked for reads as it was loaded (an entry holds nothing
+    // the window could have shown stale), so none refuses the others, and
+    // the delete counts only what it removed.
+    t.read = [](const QVector<gridsave::Row> &rows) {
+        QHash<QString, QStringList> asked;
+        for (const gridsave::Row &r : rows)
+            asked.insert(r.id(), r.loaded);
+        return asked;
+    };
+    // The rows go together, in groups.
+    t.remove = [](const gridsave::Row &) {};
+    t.finish = [](const QVector<gridsave::Row> &rows) {
         QVector<qint64> ids;
         for (const gridsave::Row &r : rows)
             ids << r.key.value(0).toLongLong();
-        return ids;
-    };
-    t.read = [idsOf](const QVector<gridsave::Row> &rows) {
-        const QVector<qint64> ids = idsOf(rows);
-        QHash<QString, QStringList> stored;
-        for (int from = 0; from < ids.size(); from += kChunk) {
-            db::Params params;
-            const QString marks = idMarks(ids, from, params);
-            gConnection.forEach(QStringLiteral("SELECT ID FROM Nhatky WHERE ID IN (%1)").arg(marks), params, [&stored](const QSqlQuery &q) {
-                stored.insert(gridsave::idOf({QString::number(q.value(0).toLongLong())}), QStringList{});
-            });
-        }
-        return stored;
-    };
-    // The rows go together, in groups, once every one passed.
-    t.remove = [](const gridsave::Row &) {};
-    t.finish = [idsOf](const QVector<gridsave::Row> &rows) {
-        const QString refused = Delete(idsOf(rows));
+        const QString refused = Delete(ids);
         if (!refused.isEmpty())
             throw gridsave::Refused(refused);
     };

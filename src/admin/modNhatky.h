@@ -52,9 +52,9 @@ QString TimeText(const QVariant &value);
 QString Delete(const QVector<qint64> &ids, qint64 *deleted = nullptr);
 
 // The viewer's Delete through the grid save's (gridsave::erase): a row's key
-// is its ID and it has no fields; rows gone since the load are refused,
-// naming them, and nothing goes; then Delete above, its refusal thrown as
-// gridsave::Refused.
+// is its ID and it has no fields; each entry given goes, and one already
+// deleted elsewhere since the load refuses nothing; then Delete above, its
+// refusal thrown as gridsave::Refused.
 gridsave::Table DeleteTable();
 
 } // namespace modNhatky

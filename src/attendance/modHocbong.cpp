@@ -198,7 +198,7 @@ gridsave::Table notesTable(const QString &code, const QString &window, const QSt
 {
     gridsave::Table t = grades::summaryTable(
         code, {{QStringLiteral("GhichuHB"), gridsave::Kind::Text}},
-        QStringLiteral("Ghi chú học bổng của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+        QStringLiteral("Ghi chú học bổng của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
     t.check = [code](const QVector<gridsave::Row> &) {
         // The right may have been taken since the window was opened.
         if (!modDeclares::CheckRight(isYear(code) ? QStringLiteral("TK_XETHBNH") : QStringLiteral("TK_XETHBHK")))

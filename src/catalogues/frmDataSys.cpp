@@ -2,6 +2,7 @@
 
 #include "shared/FormRegistry.h"
 #include "shared/ListFillers.h"
+#include "shared/ListWindow.h"
 #include "shared/WindowManagement.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
@@ -94,6 +95,11 @@ frmDataSys::frmDataSys(QWidget *parent) : QDialog(parent)
     connectPages();
 
     modHethong::CenterForm(this, false, true);
+    // A save or delete refused for rows changed elsewhere offers to load the page again.
+    m_rowsHP.setReload([this] { LoadHocphan(); });
+    m_rowsDM.setReload([this] { cboDanhmuc_Click(); });
+    m_rowsHK.setReload([this] { LoadHocky(); });
+    m_rowsCN.setReload([this] { LoadChuyennganh(); });
     // Every page is filled once; its first choices load its grid.
     SetupGridHP();
     modHethong::LoadComboHeDT(cboBacDT);
@@ -370,7 +376,7 @@ bool frmDataSys::eraseRow(const gridsave::GridRows &rows, gridsave::Table table,
     try {
         gridsave::erase(table, {rows.loadedRow(r, table.fields)});
     } catch (const gridsave::Refused &e) {
-        modMessage::MsgWarning(e.text());
+        listwin::ShowSaveError(rows, e);
         return false;
     }
     return true;

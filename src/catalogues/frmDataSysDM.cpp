@@ -209,7 +209,8 @@ void frmDataSys::DeleteDM()
             case danhmuc::DeleteResult::NoDelete:
                 throw gridsave::Refused(QStringLiteral("Không được xóa mục hiện tại."));
             case danhmuc::DeleteResult::InUse:
-                throw gridsave::Refused(QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan."));
+                // Not a refusal of the page: the delete's trap shows its critical box.
+                throw db::DbError(QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan."));
             case danhmuc::DeleteResult::Deleted:
                 break;
             }

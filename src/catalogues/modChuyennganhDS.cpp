@@ -87,7 +87,7 @@ gridsave::Table saveTable(const QString &maNG)
     c.lockTable = QStringLiteral("Chuyennganh");
     c.lockKey = QStringLiteral("MaCNG");
     gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Chuyên ngành %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+        c, QStringLiteral("Chuyên ngành %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
     const auto write = t.write;
     t.write = [write, maNG](gridsave::Row &r) {
         if (!r.added) {

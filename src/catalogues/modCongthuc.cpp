@@ -156,7 +156,7 @@ gridsave::Table formulaTable(const QString &kind, const std::function<QString(co
 {
     gridsave::Table t;
     t.fields = QStringList{QStringLiteral("Chitiet")};
-    t.staleText = QStringLiteral("Công thức %1 vừa được sửa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại công thức rồi sửa lại.");
+    t.staleText = QStringLiteral("Công thức %1 vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại công thức rồi sửa lại.");
     t.lock = [kind](const QVector<gridsave::Row> &rows) {
         for (const gridsave::Row &r : rows)
             db::dialect::lockName(gConnection, kind, r.key.value(0));

@@ -334,7 +334,7 @@ gridsave::Table saveTable(const Layout &l)
         }
     if (l.hasTT)
         t.fields << QStringLiteral("TT");
-    t.staleText = QStringLiteral("Mục %1 của danh mục vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh mục rồi "
+    t.staleText = QStringLiteral("Mục %1 của danh mục vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh mục rồi "
                                  "sửa lại.");
     // One writer of the catalogue at a time; its keys are made under the same lock.
     t.lock = [table = l.cat.table](const QVector<gridsave::Row> &) { db::dialect::lockName(gConnection, QStringLiteral("Danhmuc"), table); };

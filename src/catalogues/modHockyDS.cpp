@@ -110,7 +110,7 @@ gridsave::Table saveTable(const QString &level, const QString &yearKey, const QS
     const Columns c = columnsOf(level);
     gridsave::Table t;
     t.fields = QStringList{QStringLiteral("Ngaybatdau"), QStringLiteral("Ngayketthuc"), QStringLiteral("Sotuan")};
-    t.staleText = QStringLiteral("Học kỳ %1 vừa được sửa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại rồi sửa lại.");
+    t.staleText = QStringLiteral("Học kỳ %1 vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại rồi sửa lại.");
     t.lock = [yearKey](const QVector<gridsave::Row> &) { db::dialect::lockName(gConnection, QStringLiteral("Hocky"), yearKey); };
     t.read = [level, yearKey](const QVector<gridsave::Row> &rows) {
         // Every term of the year, stored or not, as the page shows it.

@@ -160,7 +160,7 @@ gridsave::Table saveTable(const QString &level)
     c.lockTable = QStringLiteral("Hocphan");
     c.lockKey = QStringLiteral("MaHP");
     gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Học phần %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+        c, QStringLiteral("Học phần %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
     // An added row's code is only proposed: another workstation may have taken it.
     const auto read = t.read;
     t.read = [read](const QVector<gridsave::Row> &rows) {

@@ -25,7 +25,7 @@ gridsave::Table orderTable(const QString &key)
 {
     gridsave::Table t = gridsave::orderTable(
         QStringLiteral("Lop"), QStringLiteral("MaL"), QStringLiteral("TT"),
-        QStringLiteral("Thứ tự của lớp %1 vừa được sửa hoặc lớp đã bị xóa ở máy khác. Dữ liệu chưa được lưu; hãy mở lại danh sách."));
+        QStringLiteral("Thứ tự của lớp %1 vừa được sửa hoặc lớp đã bị xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy mở lại danh sách."));
     t.rights = QStringList{QStringLiteral("TC_LSH_LO_ADD"), QStringLiteral("TC_LSH_LO_EDT")};
     t.noRightText = QStringLiteral("Bạn không có quyền sửa lớp, dữ liệu chưa được lưu.");
     t.finish = [key](const QVector<gridsave::Row> &) {

@@ -232,6 +232,11 @@ void frmCTDT::SetupGrid()
                         {QStringLiteral("SotinchiTH"), ColTH},
                         {QStringLiteral("ID"), ColID}},
                        [g](int row) { return g->CellText(row, ColHocphan); });
+        // Both parts are saved together, so both load again.
+        m_rows[i].setReload([this] {
+            LoadGrid(0, kMaCNChung);
+            LoadGrid(1, part(1));
+        });
     }
 }
 
@@ -299,6 +304,9 @@ bool frmCTDT::busyRun(const std::function<void()> &work)
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         work();
         return true;
+    } catch (const gridsave::Stale &e) {
+        listwin::ShowSaveError(m_rows[shown()], e);
+        return false;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());
         return false;
@@ -618,7 +626,7 @@ void frmCTDT::cmdDel_Click()
         try {
             gridsave::erase(table, {m_rows[shown()].loadedRow(r, table.fields)});
         } catch (const gridsave::Refused &e) {
-            modMessage::MsgWarning(e.text());
+            listwin::ShowSaveError(m_rows[shown()], e);
             return;
         } catch (const db::DbError &e) {
             modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());

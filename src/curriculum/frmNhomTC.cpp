@@ -90,6 +90,7 @@ void frmNhomTC::SetupGrid()
                  {QStringLiteral("Dieukienchon"), ColGroupRule},
                  {QStringLiteral("SoTCchon"), ColGroupCredits}},
                 [this](int row) { return Grid->CellText(row, ColGroupName); });
+    m_rows.setReload([this] { LoadData(); });
 }
 
 void frmNhomTC::LoadData()
@@ -150,7 +151,7 @@ void frmNhomTC::cmdDel_Click()
             gridsave::erase(table, {m_rows.loadedRow(r, table.fields)});
         }
     } catch (const gridsave::Refused &e) {
-        modMessage::MsgWarning(e.text());
+        listwin::ShowSaveError(m_rows, e);
         return;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());

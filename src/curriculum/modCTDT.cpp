@@ -279,7 +279,7 @@ gridsave::Table BangPhan(Loai loai, const QString &owner, const QString &part, c
     c.lockTable = loai == Loai::Khung ? QStringLiteral("Nganhhoc") : QStringLiteral("Lop");
     c.lockKey = b.owner;
     gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Học phần %1 của chương trình vừa được sửa, thêm hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại "
+        c, QStringLiteral("Học phần %1 của chương trình vừa được sửa, thêm hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại "
                           "rồi sửa lại."));
     // Every row locks the one owner.
     const auto lock = t.lock;
@@ -308,7 +308,7 @@ gridsave::Table XoaPhan(Loai loai, const QString &owner, const QString &part, co
 {
     const Bang &b = bang(loai);
     gridsave::Table t = BangPhan(loai, owner, part, action, note);
-    t.staleText = QStringLiteral("Học phần %1 của chương trình vừa được sửa hoặc xóa ở máy khác. Chưa xóa học phần nào; hãy nạp lại "
+    t.staleText = QStringLiteral("Học phần %1 của chương trình vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa học phần nào; hãy nạp lại "
                                  "rồi xóa lại.");
     t.remove = [b, owner, part](const gridsave::Row &r) {
         gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND MaHP = ? AND MaCN = ?").arg(b.table, b.owner),

@@ -102,7 +102,7 @@ gridsave::Table BangNhom(Loai loai, const QString &owner)
     const modCTDT::Bang &b = bang(loai);
     gridsave::Table t;
     t.fields = QStringList{QStringLiteral("MaNHPTC"), QStringLiteral("Dieukienchon"), QStringLiteral("SoTCchon")};
-    t.staleText = QStringLiteral("Nhóm %1 vừa được sửa, thêm hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại.");
+    t.staleText = QStringLiteral("Nhóm %1 vừa được sửa, thêm hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại.");
     t.lock = [loai, owner](const QVector<gridsave::Row> &) {
         db::dialect::lockRows(gConnection, loai == Loai::Khung ? QStringLiteral("Nganhhoc") : QStringLiteral("Lop"), bang(loai).owner,
                               {owner});

@@ -327,7 +327,7 @@ gridsave::Table roomDeleteTable(int lan)
 {
     const Attempt *a = attempt(lan);
     gridsave::Table t = roomNamesTable(lan);
-    t.staleText = QStringLiteral("Phòng thi %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa phòng thi nào; hãy nạp lại danh sách.");
+    t.staleText = QStringLiteral("Phòng thi %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa phòng thi nào; hãy nạp lại danh sách.");
     // The course's lock first, as a placement takes it: none seats a candidate in the room meanwhile.
     const auto rows = t.lock;
     t.lock = [a, rows](const QVector<gridsave::Row> &list) {
@@ -357,7 +357,7 @@ gridsave::Table roomNamesTable(int lan)
     c.lockTable = a->table;
     c.lockKey = a->key;
     return gridsave::columnsTable(
-        c, QStringLiteral("Phòng thi %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+        c, QStringLiteral("Phòng thi %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
 }
 
 QVector<Waiting> waitingCandidates(db::Connection &c, int lan, const QStringList &sections, const QString &maHP)
@@ -415,7 +415,7 @@ gridsave::Table candidatesTable(int lan, const QString &logWindow, const QString
     c.keys = QStringList{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
     c.columns = {{a->key, gridsave::Kind::Code}};
     gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Phòng thi của %1 vừa được sửa ở máy khác. Chưa xóa tên sinh viên nào; hãy nạp lại danh sách."));
+        c, QStringLiteral("Phòng thi của %1 vừa được sửa ở máy khác hoặc cửa sổ khác. Chưa xóa tên sinh viên nào; hãy nạp lại danh sách."));
     t.remove = [a](const gridsave::Row &r) {
         gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = NULL, %2 = NULL WHERE MaSV = ? AND MaLHP = ?").arg(a->key, a->sat),
                          {r.key.value(0), r.key.value(1)});

@@ -79,7 +79,7 @@ gridsave::Table postponementsTable(const QString &logWindow, const QString &logA
                  {QStringLiteral("GhichuDangkythi"), K::Text},  {QStringLiteral("DaThiL1"), K::Flag},
                  {QStringLiteral("DaThiL2"), K::Flag},          {QStringLiteral("QuahanHoanthi"), K::Flag}};
     gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Hoãn thi của %1 vừa được sửa, xử lý hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+        c, QStringLiteral("Hoãn thi của %1 vừa được sửa, xử lý hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
     t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, logNote); };
     return t;
 }

@@ -32,10 +32,12 @@ frmHoanthi::frmHoanthi(const QString &sections, QWidget *parent)
     : ListWindow(parent), m_list(sections), m_sections(db::codelist::parse(sections))
 {
     setObjectName(QStringLiteral("frmHoanthi"));
-    cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"), [this] {
+    reload = [this] {
         if (TestSave())
             LoadRows();
-    });
+    };
+    cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"),
+                           [this] { cmdRefresh_Click(); });
     cmdSave = addButton(QStringLiteral("cmdSave"), QStringLiteral("Lưu dữ liệu"), QStringLiteral("Lưu"), [this] { Save(); });
     cmdQuahan = addButton(QStringLiteral("cmdQuahan"), QStringLiteral("Xử lý quá hạn"), QStringLiteral("Quá hạn"),
                           [this] { cmdQuahan_Click(); });

@@ -60,10 +60,12 @@ frmPhongthiNhapdiem::frmPhongthiNhapdiem(const QString &key, QWidget *parent)
         for (int r = 1; r <= Grid->Rows(); ++r)
             checkMarkCell(r, colDiem);
     });
-    cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"), [this] {
+    reload = [this] {
         if (TestSave() && KiemtraPhongthi())
             chonPhong();
-    });
+    };
+    cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"),
+                           [this] { cmdRefresh_Click(); });
     cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("Danh sách thi"), QStringLiteral("In"), [this] {
         if (!KiemtraPhongthi())
             return;

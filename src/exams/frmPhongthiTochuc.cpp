@@ -179,6 +179,7 @@ void frmPhongthiTochuc::SetupGrid()
     GridPT->AddColumn({}, QStringLiteral("Số lượng hiện tại"), S::AlignCenter, 65, true, S::KindFixedNumber);
     GridPT->AddColumn({}, QStringLiteral("Số lượng thêm"), S::AlignCenter, 65, true, S::KindNumber);
     m_roomRows.bind(GridPT, {ptMaPT}, {{QStringLiteral("Phongthi"), ptPhongthi}}, [this](int row) { return GridPT->CellText(row, ptPhongthi); });
+    m_roomRows.setReload([this] { LoadPhongthi(); });
 }
 
 void frmPhongthiTochuc::SetRight()
@@ -330,7 +331,7 @@ void frmPhongthiTochuc::cmdDel_Click()
         try {
             gridsave::erase(table, {m_roomRows.loadedRow(r, table.fields)});
         } catch (const db::DbError &e) {
-            modMessage::MsgWarning(e.text());
+            listwin::ShowSaveError(m_roomRows, e);
             return;
         }
     }

@@ -40,10 +40,12 @@ frmXetThi::frmXetThi(const QString &maLHP, QWidget *parent) : ListWindow(parent)
     barLayout->addWidget(chkNghi);
     cmdSave = addButton(QStringLiteral("cmdSave"), QStringLiteral("Lưu dữ liệu"), QStringLiteral("Lưu"), [this] { Save(); });
     cmdDel = addButton(QStringLiteral("cmdDel"), QStringLiteral("Xóa dữ liệu"), QStringLiteral("Xóa"), [this] { cmdDel_Click(); });
-    cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"), [this] {
+    reload = [this] {
         if (TestSave())
             LoadRows();
-    });
+    };
+    cmdRefresh = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("Cập nhật lại danh sách"), QStringLiteral("Nạp lại"),
+                           [this] { cmdRefresh_Click(); });
     cmdPaste = addButton(QStringLiteral("cmdPaste"), QStringLiteral("Dán từ Clipboard"), QStringLiteral("Dán"),
                          [this] { cmdPaste_Click(); });
     cmdPrint = addButton(QStringLiteral("cmdPrint"), QStringLiteral("In danh sách từ Grid"), QStringLiteral("In"),
@@ -211,8 +213,7 @@ void frmXetThi::cmdDel_Click()
     if (!modDeclares::CheckRight(QStringLiteral("QL_PT_XETHP")))
         return;
     Grid->EndEdit();
-    const gridsave::Table table = exams::reviewDeleteTable(m_facts.maLHP, chkNghi->isChecked(), kXetThiTag, cmdDel->toolTip(),
-                                                           modGlobal::GetTenLHP(m_facts.maLHP));
+    const gridsave::Table table = exams::reviewDeleteTable(m_facts.maLHP, chkNghi->isChecked());
     {
         // The students shown only: a filter's hidden rows keep their review.
         if (!listwin::DeleteShown(SavedRows, table, QStringLiteral("Bạn muốn xoá kết quả xét thi của %1 sinh viên đang hiển thị?")))

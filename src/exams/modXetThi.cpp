@@ -217,7 +217,7 @@ gridsave::Table reviewTable(const QString &maLHP, bool handEntered, const QStrin
         c.columns << periods;
     }
     gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Kết quả xét thi của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi xét lại."));
+        c, QStringLiteral("Kết quả xét thi của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi xét lại."));
     const auto write = t.write;
     t.write = [write, maLHP](gridsave::Row &r) {
         write(r);
@@ -232,12 +232,13 @@ gridsave::Table reviewTable(const QString &maLHP, bool handEntered, const QStrin
     return t;
 }
 
-gridsave::Table reviewDeleteTable(const QString &maLHP, bool handEntered, const QString &logWindow, const QString &logAction,
-                                  const QString &logNote)
+gridsave::Table reviewDeleteTable(const QString &maLHP, bool handEntered)
 {
-    gridsave::Table t = reviewTable(maLHP, handEntered, logWindow, logAction, logNote);
+    gridsave::Table t = reviewTable(maLHP, handEntered, QString(), QString(), QString());
+    // Clearing the review leaves no entry in the activity log.
+    t.finish = nullptr;
     t.staleText =
-        QStringLiteral("Kết quả xét thi của %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách.");
+        QStringLiteral("Kết quả xét thi của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách.");
     t.remove = [maLHP](const gridsave::Row &r) {
         gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET Sotietnghi = NULL, ThiL1 = NULL, ThiL2 = NULL, GhichuXetThi = NULL "
                                         "WHERE MaSV = ? AND MaLHP = ?"),

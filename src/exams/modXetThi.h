@@ -73,9 +73,8 @@ gridsave::Table reviewTable(const QString &maLHP, bool handEntered, const QStrin
 // The grid's Delete of the review (the rows shown, as loaded with
 // reviewTable's fields): clears each row's counts, verdicts and note (rooms
 // stay), refusing rows changed elsewhere since the load; the eligibility
-// right is checked where it writes.
-gridsave::Table reviewDeleteTable(const QString &maLHP, bool handEntered, const QString &logWindow, const QString &logAction,
-                                  const QString &logNote);
+// right is checked where it writes. It writes no log entry.
+gridsave::Table reviewDeleteTable(const QString &maLHP, bool handEntered);
 
 // The review of every enrolment of several sections (a whole course) from
 // the attendance rows, as the review buttons of both attempts would give it.

@@ -271,7 +271,7 @@ gridsave::Table orderTable(const QString &maSV)
     c.keys = QStringList{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
     c.columns = {order};
     gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Lớp học phần %1 của sinh viên vừa được sửa thứ tự hoặc bị xóa ở máy khác. Thứ tự chưa được lưu; "
+        c, QStringLiteral("Lớp học phần %1 của sinh viên vừa được sửa thứ tự hoặc bị xóa ở máy khác hoặc cửa sổ khác. Thứ tự chưa được lưu; "
                           "hãy nạp lại rồi sắp lại."));
     t.finish = [maSV](const QVector<gridsave::Row> &) { PhanboHocphiSV(maSV); };
     return t;

@@ -198,7 +198,7 @@ gridsave::Table frmHocphi_LopHP::deleteTable(QVector<gridsave::Row> *kept) const
         c.columns << fee;
     }
     gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Học phí của %1 vừa được sửa hoặc sinh viên đã bị xóa khỏi lớp ở máy khác. Chưa xóa sinh viên nào; hãy nạp "
+        c, QStringLiteral("Học phí của %1 vừa được sửa hoặc sinh viên đã bị xóa khỏi lớp ở máy khác hoặc cửa sổ khác. Chưa xóa sinh viên nào; hãy nạp "
                           "lại danh sách."));
     const QString action = cmdDel->toolTip();
     t.remove = [kept, action](const gridsave::Row &r) {
@@ -224,14 +224,14 @@ void frmHocphi_LopHP::cmdDel_Click()
         Busy busy(this);
         // The students shown only, in one transaction: a filter's hidden rows stay.
         if (!listwin::DeleteShown(SavedRows, deleteTable(&kept), QStringLiteral("Bạn muốn xóa %1 sinh viên khỏi lớp học phần?"),
-                                  &deleted))
+                                  &deleted, QStringLiteral("Danh sách rỗng.")))
             return;
     }
     QSet<QString> stay;
     QStringList names;
     for (const gridsave::Row &r : std::as_const(kept)) {
         stay.insert(r.id());
-        names << r.name;
+        names << Grid->CellText(r.gridRow, sHolot) + QLatin1Char(' ') + Grid->CellText(r.gridRow, sTen);
     }
     for (auto it = deleted.crbegin(); it != deleted.crend(); ++it)
         if (!stay.contains(it->id()))
@@ -239,8 +239,9 @@ void frmHocphi_LopHP::cmdDel_Click()
     for (int r = 1; r <= Grid->Rows(); ++r)
         Grid->setCellText(r, 1, QString::number(r));
     Grid->MarkLoaded();
-    if (!names.isEmpty())
-        modMessage::MsgWarning(QStringLiteral("Không thể xóa %1 vì đã có điểm.").arg(names.join(QStringLiteral(", "))));
+    // Each student kept is named in a warning of his own.
+    for (const QString &name : std::as_const(names))
+        modMessage::MsgWarning(QStringLiteral("Không thể xóa %1 vì đã có điểm.").arg(name));
     ShowSuccess(QStringLiteral("Xóa xong"));
 }
 

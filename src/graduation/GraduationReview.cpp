@@ -167,7 +167,7 @@ bool GraduationReview::Save()
     c.keys = QStringList{QStringLiteral("MaSV")};
     c.columns = {{QStringLiteral("Totnghiep"), K::Tick}, {QStringLiteral("MaHKTN"), K::Trimmed}, {QStringLiteral("GhichuHV"), K::Text}};
     gridsave::Table table = gridsave::columnsTable(
-        c, QStringLiteral("Kết quả xét tốt nghiệp của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại "
+        c, QStringLiteral("Kết quả xét tốt nghiệp của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại "
                           "danh sách rồi xét lại."));
     table.check = [](const QVector<gridsave::Row> &) {
         // The right may have been taken since the window was opened.

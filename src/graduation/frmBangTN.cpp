@@ -225,7 +225,7 @@ bool frmBangTN::Save()
         }
     }
     gridsave::Table table = diplomaTable(
-        QStringLiteral("Thông tin bằng của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+        QStringLiteral("Thông tin bằng của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
     table.finish = [this](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(kBangTNTag, cmdSave->toolTip(), m_title); };
     if (!SaveRows(table))
         return false;
@@ -251,7 +251,7 @@ void frmBangTN::cmdDel_Click()
     if (!Grid->Editable())
         return;
     gridsave::Table table =
-        diplomaTable(QStringLiteral("Thông tin bằng của %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách."));
+        diplomaTable(QStringLiteral("Thông tin bằng của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách."));
     table.remove = [](const gridsave::Row &r) {
         gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Sovaoso = NULL, Sohieu = NULL, Nguoiky = NULL, Ngayky = NULL, "
                                         "QD = NULL, NgaykyQD = NULL, NguoikyQD = NULL WHERE MaSV = ?"),

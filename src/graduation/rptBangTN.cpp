@@ -169,13 +169,14 @@ void rptBangTN::SetupReport(const QString &key, const QString &classes)
 {
     reportCode = kMaBC;
     lblTieude1->caption = modGlobal::GetFieldValue(QStringLiteral("Baocao"), QStringLiteral("MaBC"), kMaBC, QStringLiteral("Tieude"));
+    // The register prints in Vietnamese.
+    gTiengViet = true;
     if (key.size() == 3)
         lblTieude2->caption = GetTenKhoahoc(key);
     else if (key.size() == 6)
-        lblTieude2->caption = GetTieudeNganhHienthi(key);
+        lblTieude2->caption = GetTieudeNganhHienthi(key, ReportLanguage::Vietnamese);
     else if (key.size() == 8)
-        lblTieude2->caption = GetTieudeLopHienthi(key);
-    gTiengViet = true;
+        lblTieude2->caption = GetTieudeLopHienthi(key, ReportLanguage::Vietnamese);
 
     lblSTT->caption = QStringLiteral("SỐ VÀO SỔ");
     lblThongtin->caption = QStringLiteral("THÔNG TIN SINH VIÊN\nHọ tên, Ngày sinh, Nơi sinh");

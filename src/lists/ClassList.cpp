@@ -174,7 +174,7 @@ gridsave::Table ChoicesTable()
     c.lockTable = c.table;
     c.lockKey = QStringLiteral("ID");
     gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Cột %1 vừa được sửa hoặc xóa ở máy khác. Chưa lưu các cột đã chọn; hãy mở lại cửa sổ."));
+        c, QStringLiteral("Cột %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa lưu các cột đã chọn; hãy mở lại cửa sổ."));
     t.rights = QStringList{QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT")};
     return t;
 }

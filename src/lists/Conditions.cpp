@@ -407,7 +407,7 @@ gridsave::Table deleteTable()
     c.lockTable = c.table;
     c.lockKey = QStringLiteral("IDTT");
     gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Thông tin %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách."));
+        c, QStringLiteral("Thông tin %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách."));
     t.remove = [](const gridsave::Row &r) { Delete(r.key.value(0)); };
     t.rights = QStringList{QStringLiteral("CC_TKSL")};
     return t;
@@ -417,7 +417,7 @@ gridsave::Table orderTable()
 {
     gridsave::Table t = gridsave::orderTable(
         QStringLiteral("Thongtin"), QStringLiteral("IDTT"), QStringLiteral("TT"),
-        QStringLiteral("Thứ tự của %1 vừa được sửa hoặc đã bị xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách."));
+        QStringLiteral("Thứ tự của %1 vừa được sửa hoặc đã bị xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách."));
     t.rights = QStringList{QStringLiteral("CC_TKSL")};
     return t;
 }

@@ -82,7 +82,7 @@ gridsave::Table saveTable(const Place &place, const QString &logWindow, const QS
 {
     checkTerm(place);
     const QString stale =
-        QStringLiteral("Chức vụ của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại.");
+        QStringLiteral("Chức vụ của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại.");
     const QVector<gridsave::Column> columns{{QStringLiteral("MaCVSV"), gridsave::Kind::Code}};
     gridsave::Table t;
     if (place.section()) {

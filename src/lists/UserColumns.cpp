@@ -200,7 +200,7 @@ gridsave::Table saveTable(const QString &reg)
     gridsave::Table t;
     t.fields = QStringList{QStringLiteral("Tencot"), QStringLiteral("Kieu"), QStringLiteral("Show"),
                            QStringLiteral("Width"), QStringLiteral("Align"), QStringLiteral("TT")};
-    t.staleText = QStringLiteral("Cột %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy mở lại danh sách cột rồi sửa lại.");
+    t.staleText = QStringLiteral("Cột %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy mở lại danh sách cột rồi sửa lại.");
     t.read = [table](const QVector<gridsave::Row> &rows) {
         QHash<QString, QStringList> out;
         QStringList names;

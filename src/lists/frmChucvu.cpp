@@ -206,19 +206,23 @@ void frmChucvu::cmdCopy_Click()
         modMessage::MsgCritical(e.text());
         return;
     }
-    // Only the students shown who held a position then, and only where it
-    // changes theirs: a position saved elsewhere meanwhile is refused by the
-    // save, never written over.
-    for (int r = 1; r <= Grid->Rows(); ++r) {
-        if (!Grid->RowSelected(r))
-            continue;
-        const auto it = previous.constFind(Grid->CellText(r, colMaSV).toLower());
-        if (it != previous.constEnd() && Grid->CellData(r, colChucvu).trimmed().compare(it->code, Qt::CaseInsensitive) != 0)
-            Grid->SetCell(r, colChucvu, it->name, it->code);
-    }
     gridsave::Table table = positions::saveTable(m_place, QString(), QString(), QString());
     table.finish = nullptr; // the copy is not logged
-    const bool saved = SaveRows(table);
+    // Every student shown takes the position he held in the term before, or
+    // none when he held none. Each is compared with what the list loaded, so
+    // a position saved elsewhere since is refused by the save, never erased.
+    QVector<gridsave::Row> rows;
+    try {
+        rows = SavedRows.shownLoaded(table.fields);
+    } catch (const db::DbError &e) {
+        listwin::ShowSaveError(SavedRows, e);
+        return;
+    }
+    for (gridsave::Row &row : rows) {
+        const auto it = previous.constFind(row.key.value(0).toLower());
+        row.values[0] = it != previous.constEnd() ? it->code : QString();
+    }
+    const bool saved = SaveRows(table, rows);
     LoadData();
     if (saved)
         ShowSuccess(QStringLiteral("Sao chép xong"));
@@ -240,7 +244,7 @@ void frmChucvu::PrintTitles(QString &tieude1, QString &tieude2) const
         return;
     }
     tieude1 += modGlobal::TenHocky(m_place.maHK, false);
-    tieude2 = GetTieudeLopHienthi(m_place.maL);
+    tieude2 = GetTieudeLopHienthi(m_place.maL, listwin::kGridPrintLanguage);
 }
 
 namespace {

@@ -54,6 +54,7 @@ frmOptionDS::frmOptionDS(const QString &reg, QWidget *parent) : ListWindow(paren
     for (const usercolumns::AlignItem &a : usercolumns::Alignments())
         cboAlign->AddItem(a.label, -1, false, -1, QString::number(a.code));
 
+    reload = [this] { LoadData(); };
     SetupGrid();
     LoadData();
     SetRight();
@@ -203,7 +204,7 @@ bool frmOptionDS::cmdSave_Click()
         gridsave::save(table, rows);
         tx.commit();
     } catch (const db::DbError &e) {
-        listwin::ShowSaveError(Grid, e, true);
+        listwin::ShowSaveError(SavedRows, e, true);
         return false;
     }
     SavedRows.saved(rows);

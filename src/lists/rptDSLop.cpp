@@ -66,13 +66,13 @@ void rptDSLop::SetupReport(const classlist::Request &request)
     lblTieude->caption = modGlobal::GetFieldValue(QStringLiteral("Baocao"), QStringLiteral("MaBC"), kMaBC, QStringLiteral("Tieude")).toUpper();
     switch (request.scope) {
     case 1:
-        lblLop->caption = GetTieudeNganhHienthi(request.maL);
+        lblLop->caption = GetTieudeNganhHienthi(request.maL, ReportLanguage::Vietnamese);
         break;
     case 2:
         lblLop->caption = GetTenKhoahoc(request.maL.left(3));
         break;
     default:
-        lblLop->caption = GetTieudeLopHienthi(request.maL);
+        lblLop->caption = GetTieudeLopHienthi(request.maL, ReportLanguage::Vietnamese);
         break;
     }
     modHethong::GhiNhatky(QStringLiteral("In DS lớp"), QString(), lblTieude->caption + QStringLiteral(" - ") + lblLop->caption);

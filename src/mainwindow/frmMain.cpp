@@ -31,6 +31,8 @@
 #include <QMdiSubWindow>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -335,14 +337,36 @@ void frmMain::ResizeMe()
 int frmMain::leftPaneWidth() const
 {
     const int fixed = twipsX(this, 3600);
-    // The names cut at that width (the majors under their open course years)
-    // widen the pane; the pane's own margins and frames stay as they are.
-    const bmTreeView *t = tree(currentTab());
-    if (!t || !t->isVisible() || t->viewport()->width() <= 0)
+    // The names cut at that width (the majors under their open course years,
+    // a long unit or section) widen the pane, on whichever tab they are: the
+    // widest name in sight of every tree built, so a tab brought forward
+    // never cuts one. The pane's own margins and frames stay as they are,
+    // measured on the tree in view, with room for a scroll bar.
+    const bmTreeView *shown = tree(currentTab());
+    if (!shown || !shown->isVisible() || shown->viewport()->width() <= 0)
         return fixed;
-    const int around = LeftPan->width() - t->viewport()->width();
-    const QAbstractItemView *view = t;
-    return std::max(fixed, around + view->sizeHintForColumn(0));
+    int around = LeftPan->width() - shown->viewport()->width();
+    if (!shown->verticalScrollBar()->isVisible())
+        around += shown->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, shown);
+    int widest = 0;
+    for (int tab = 1; tab <= mainlists::kTabs; ++tab) {
+        const bmTreeView *t = tree(tab);
+        if (t && t->NodeCount() > 0)
+            widest = std::max(widest, static_cast<const QAbstractItemView *>(t)->sizeHintForColumn(0));
+    }
+    return std::max(fixed, around + widest);
+}
+
+void frmMain::fitPaneSoon()
+{
+    // Once, after the nodes opened or built together are in place.
+    if (m_paneFitPending)
+        return;
+    m_paneFitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_paneFitPending = false;
+        ResizeMe();
+    });
 }
 
 void frmMain::showEvent(QShowEvent *event)

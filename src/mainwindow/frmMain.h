@@ -95,8 +95,10 @@ public:
     void bmTreeLSH_NodeClick(int node);
     void bmTreeLHP_NodeClick(int node);
     void bmTreeDV_NodeClick(int node);
-    // False when the teacher list keeps its unsaved edits (the question was answered so).
-    bool teacherListMayReload();
+    // Before a click or tick replaces the tab's list: false when the list
+    // keeps its unsaved edits (its question was answered so, or the save
+    // failed); the tree then shows listedKey's node again.
+    bool listMayReload(int tab, const QString &listedKey);
     void bmTreeNP_NodeClick(int node);
     void NodeCheck(int tab, int node);
     // The master's tools of the toolbar show while a master's node is chosen.
@@ -238,9 +240,12 @@ protected:
 
 private:
     void buildLeftPane();
-    // The left pane's width after a resize: 3600 twips, or what the tree in
-    // use needs to show the names in sight whole.
+    // The left pane's width after a resize: 3600 twips, or what the trees
+    // need to show the names in sight whole, on every tab built.
     int leftPaneWidth() const;
+    // The pane's width taken again once the events in hand have run.
+    void fitPaneSoon();
+    bool m_paneFitPending = false;
     QWidget *buildTreePanel(int tab);
     QGroupBox *buildSearchFrame(int tab);
     void buildStatusBar();

@@ -185,6 +185,8 @@ QWidget *frmMain::buildTreePanel(int tab)
     connect(t, &bmTreeView::NodeClick, this, click);
     connect(t, &QTreeWidget::itemActivated, this, [t, click](QTreeWidgetItem *it, int) { click(t->nodeOf(it)); });
     connect(t, &bmTreeView::NodeCheck, this, [this, tab](int node) { NodeCheck(tab, node); });
+    // Names an opened node brings into sight widen the pane.
+    connect(t, &QTreeView::expanded, this, [this] { fitPaneSoon(); });
     if (tab == 1)
         t->viewport()->installEventFilter(this);
     return panel;
@@ -243,8 +245,11 @@ void frmMain::bmTab_Click(int tab)
         for (const char *key : tools[k])
             bmCmdBar1->setToolVisible(QLatin1String(key), k == tab - 1);
     try {
-        if (tree(tab)->NodeCount() == 0)
+        if (tree(tab)->NodeCount() == 0) {
             BuildTree(tab);
+            // The pane fits the names of this tree too.
+            fitPaneSoon();
+        }
     } catch (...) {
         // The tab change goes on past a failing step; the tree stays empty.
         modMessage::HideWaiting();
@@ -329,6 +334,8 @@ void completeMove(bool &mode, bool target, const QString &question, const QStrin
 
 void frmMain::bmTreeLSH_NodeClick(int node)
 {
+    if (!gDangChonNut && !listMayReload(1, gKeyLSH))
+        return;
     gKeyLSH = bmTreeLSH->NodeKey(node).trimmed();
     if (gDangChonNut)
         return;
@@ -361,6 +368,8 @@ void frmMain::ShowMasterTools()
 
 void frmMain::bmTreeLHP_NodeClick(int node)
 {
+    if (!gDangChonNut && !listMayReload(2, gBacDTLHP + gKeyLHP))
+        return;
     const QString key = bmTreeLHP->NodeKey(node).trimmed();
     gBacDTLHP = key.left(1);
     gKeyLHP = key.mid(1);
@@ -370,7 +379,7 @@ void frmMain::bmTreeLHP_NodeClick(int node)
 
 void frmMain::bmTreeDV_NodeClick(int node)
 {
-    if (!gDangChonNut && !teacherListMayReload())
+    if (!gDangChonNut && !listMayReload(3, gKeyDV))
         return;
     gKeyDV = bmTreeDV->NodeKey(node).trimmed();
     if (gDangChonNut)
@@ -383,19 +392,19 @@ void frmMain::bmTreeDV_NodeClick(int node)
     mainlists::call(m_lists[3], QStringLiteral("SapxepDS"), {gDSDonvi, QStringLiteral("TT"), true, false});
 }
 
-bool frmMain::teacherListMayReload()
+bool frmMain::listMayReload(int tab, const QString &listedKey)
 {
-    // The teacher list asks before a new listing drops its unsaved edits; a
-    // list without the question reloads at once.
+    // A list window asks before a new listing drops its unsaved edits, as
+    // grade entry does; a list without the question reloads at once.
     QVariant ok;
-    if (!mainlists::call(m_lists[3], QStringLiteral("AskSave"), {}, &ok))
+    if (!mainlists::call(m_lists[tab], QStringLiteral("AskSave"), {}, &ok))
         return true;
     if (ok.toBool())
         return true;
-    // The tree goes back to the unit still listed.
-    if (const int listed = bmTreeDV->FindKey(gKeyDV)) {
+    // The edits stay: the tree goes back to the node still listed.
+    if (const int listed = tree(tab)->FindKey(listedKey)) {
         gDangChonNut = true;
-        bmTreeDV->setSelectedNode(listed);
+        tree(tab)->setSelectedNode(listed);
         gDangChonNut = false;
     }
     return false;
@@ -403,6 +412,8 @@ bool frmMain::teacherListMayReload()
 
 void frmMain::bmTreeNP_NodeClick(int node)
 {
+    if (!gDangChonNut && !listMayReload(4, gKeyNP))
+        return;
     gKeyNP = bmTreeNP->NodeKey(node).trimmed();
     if (gDangChonNut)
         return;
@@ -423,12 +434,14 @@ void frmMain::NodeCheck(int tab, int node)
     bmTreeView *t = tree(tab);
     t->CheckChildren(node);
     if (tab == 3) {
-        if (!teacherListMayReload())
+        if (!listMayReload(3, gKeyDV))
             return;
         gDSDonvi.clear();
         TaoDSDonvi(t->FindKey(gKeyDV));
         mainlists::call(m_lists[3], QStringLiteral("SapxepDS"), {gDSDonvi, QStringLiteral("TT"), true, false});
     } else if (tab == 4) {
+        if (!listMayReload(4, gKeyNP))
+            return;
         gDSNhomphong.clear();
         TaoDSNhomphong(t->FindKey(gKeyNP));
         mainlists::call(m_lists[4], QStringLiteral("LoadData"), {gDSNhomphong});

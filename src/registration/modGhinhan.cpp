@@ -69,7 +69,7 @@ gridsave::Table BangKetqua(const QString &maSV, const QString &logWindow, const 
     gridsave::Table t;
     t.fields = QStringList{QStringLiteral("Loai"), QStringLiteral("DiemChuyen"), QStringLiteral("MaHK"), QStringLiteral("Ghichu"),
                            QStringLiteral("DiemTL")};
-    t.staleText = QStringLiteral("Kết quả học phần %1 của sinh viên vừa được sửa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại "
+    t.staleText = QStringLiteral("Kết quả học phần %1 của sinh viên vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại "
                                  "danh sách rồi sửa lại.");
     t.lock = [maSV](const QVector<gridsave::Row> &) {
         db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {maSV});
@@ -184,7 +184,7 @@ gridsave::Table BangKhoiluong(const QString &maHK)
     note.store = [](const QString &value, const gridsave::Row &) { return value.isEmpty() ? QVariant() : QVariant(value.left(100)); };
     return grades::summaryTable(
         maHK, {limit(QStringLiteral("SotinchiMin")), limit(QStringLiteral("SotinchiMax")), note},
-        QStringLiteral("Khối lượng đăng ký của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+        QStringLiteral("Khối lượng đăng ký của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
 }
 
 } // namespace modKhoiluong
@@ -198,7 +198,7 @@ gridsave::Table BangChuyennganh(const QString &logWindow, const QString &logActi
     c.keys = QStringList{QStringLiteral("MaSV")};
     c.columns = {{QStringLiteral("MaCNG"), gridsave::Kind::Trimmed}};
     gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Chuyên ngành của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+        c, QStringLiteral("Chuyên ngành của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
     t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, note); };
     return t;
 }

@@ -25,10 +25,24 @@ QString ChonNgonngu(int mode, const QString &vn, const QString &en)
     }
 }
 
+namespace {
+
+int languageMode(const QString &maBC)
+{
+    return int(std::lround(vlx::Val(modGlobal::GetFieldValue(QStringLiteral("Baocao"), QStringLiteral("MaBC"), maBC,
+                                                             QStringLiteral("Ngonngu")))));
+}
+
+} // namespace
+
+ReportLanguage reportLanguageOf(const QString &maBC)
+{
+    return languageMode(maBC) % 2 == 0 ? ReportLanguage::Vietnamese : ReportLanguage::English;
+}
+
 void LoadNoidungBC(const QString &maBC)
 {
-    const int mode = int(std::lround(vlx::Val(modGlobal::GetFieldValue(QStringLiteral("Baocao"), QStringLiteral("MaBC"),
-                                                                       maBC, QStringLiteral("Ngonngu")))));
+    const int mode = languageMode(maBC);
     gTiengViet = mode % 2 == 0;
     gNoidungBC.clear();
     gSoNoidungBC = 0;

@@ -10,6 +10,9 @@
 
 // Loads the texts of a report and sets gTiengViet.
 void LoadNoidungBC(const QString &maBC);
+// The language a report is set to print in (modes 1 and 3 are English),
+// read from its Baocao row, whatever gTiengViet holds.
+ReportLanguage reportLanguageOf(const QString &maBC);
 // The text of a pair by language mode; "" for an unknown mode.
 QString ChonNgonngu(int mode, const QString &vn, const QString &en);
 // A Baocao column and its EN twin in the report's mode; an empty English

@@ -171,7 +171,7 @@ gridsave::Table saveTable(const QString &yy, const QString &logWindow, const QSt
     const QString hk1 = yy + QLatin1Char('1'), hk2 = yy + QLatin1Char('2');
     gridsave::Table t;
     t.fields = QStringList{QStringLiteral("DiemRL1"), QStringLiteral("DiemRL2"), QStringLiteral("GhichuRL")};
-    t.staleText = QStringLiteral("Điểm rèn luyện của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách "
+    t.staleText = QStringLiteral("Điểm rèn luyện của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách "
                                  "rồi sửa lại.");
     const auto codesOf = [](const QVector<gridsave::Row> &rows) {
         QStringList codes;
@@ -249,7 +249,7 @@ gridsave::Table saveTable(const QString &yy, const QString &logWindow, const QSt
 gridsave::Table deleteTable(const QString &yy, const QString &logWindow, const QString &logAction, const QString &logNote)
 {
     gridsave::Table t = saveTable(yy, logWindow, logAction, logNote);
-    t.staleText = QStringLiteral("Điểm rèn luyện của %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách.");
+    t.staleText = QStringLiteral("Điểm rèn luyện của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách.");
     t.remove = [yy](const gridsave::Row &r) { clearRow(r.key.value(0), yy); };
     return t;
 }

@@ -307,7 +307,7 @@ void frmRenluyen::chkNhaphang_Click()
 void frmRenluyen::PrintTitles(QString &tieude1, QString &tieude2) const
 {
     tieude1 = QStringLiteral("Kết quả rèn luyện năm học ") + cboNamhoc->Text();
-    tieude2 = GetTieudeLopHienthi(m_maL);
+    tieude2 = GetTieudeLopHienthi(m_maL, listwin::kGridPrintLanguage);
 }
 
 // Key: the class (the class tree's selected class when absent).

@@ -225,7 +225,7 @@ bool frmXetHocvu::Save()
     Grid->EndEdit();
     gridsave::Table table = grades::summaryTable(
         m_maHK, {{QStringLiteral("GhichuHV"), gridsave::Kind::Text}},
-        QStringLiteral("Ghi chú học vụ của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+        QStringLiteral("Ghi chú học vụ của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
     table.check = [](const QVector<gridsave::Row> &) {
         // The right may have been taken since the window was opened.
         if (!modDeclares::CheckRight(QStringLiteral("TK_XETHVHK")))

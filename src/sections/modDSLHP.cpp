@@ -68,7 +68,7 @@ gridsave::Table BangKhoaDK(const QString &logWindow, const QString &logAction)
     c.lockTable = QStringLiteral("LopHP");
     c.lockKey = QStringLiteral("MaLHP");
     gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Khóa đăng ký của lớp học phần %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách "
+        c, QStringLiteral("Khóa đăng ký của lớp học phần %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách "
                           "rồi sửa lại."));
     t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, QString()); };
     return t;

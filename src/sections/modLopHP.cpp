@@ -7,6 +7,7 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/db/Recordset.h"
+#include "shared/modDeclares.h"
 #include "shared/modHethong.h"
 #include "shared/db/WriteGuard.h"
 
@@ -113,32 +114,8 @@ qint64 TinhTonghocphi(qint64 hocphi, double soTC)
 
 void CapnhatLockND(const QDateTime &now, db::Connection &c)
 {
-    // Open from the first day to one day after the last, locked outside;
-    // a section whose dates give neither keeps its lock. Only the sections
-    // whose lock is not what their dates give are written, held first.
-    const QString rule = QStringLiteral("CASE WHEN Nhapdiemdenngay >= ? AND Nhapdiemtungay <= ? THEN 0 "
-                                        "WHEN Nhapdiemdenngay < ? OR Nhapdiemtungay > ? THEN 1 END");
-    const QString due = QStringLiteral("COALESCE(LockND, -1) <> ") + rule;
-    const db::Params p{now.addDays(-1), now, now.addDays(-1), now};
-    db::Transaction tx(c);
-    db::lockOwnersIn(c, QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP WHERE ") + due, p);
-    const db::WriteScope scope(c, QStringLiteral("teaching-deadline locks"));
-    c.exec(QStringLiteral("UPDATE LopHP SET LockND = %1 WHERE %2").arg(rule, due), p + p);
-    tx.commit();
-}
-
-void CapnhatLockND(const QDateTime &now, const QStringList &sections, db::Connection &c)
-{
-    if (sections.isEmpty())
-        return;
-    db::Transaction tx(c);
-    for (const auto &[lock, rule] : {std::pair{0, QStringLiteral("Nhapdiemdenngay >= ? AND Nhapdiemtungay <= ?")},
-                                     std::pair{1, QStringLiteral("(Nhapdiemdenngay < ? OR Nhapdiemtungay > ?)")}}) {
-        db::Params p{lock, now.addDays(-1), now};
-        const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), sections, p);
-        c.exec(QStringLiteral("UPDATE LopHP SET LockND = ? WHERE %1 AND %2").arg(rule, in), p);
-    }
-    tx.commit();
+    // One rule for start-up and the deadline save.
+    modDeclares::UpdateEntryLocks(now, c);
 }
 
 void DoiMaLHP(const QString &oldCode, const QString &newCode, db::Connection &c)

@@ -31,8 +31,6 @@ qint64 TinhTonghocphi(qint64 hocphi, double soTC);
 // Grade entry is open from the start of the first day until one day after the
 // start of the last; sections with either date missing keep their lock.
 void CapnhatLockND(const QDateTime &now, db::Connection &c = gConnection);
-// The same for these sections only.
-void CapnhatLockND(const QDateTime &now, const QStringList &sections, db::Connection &c = gConnection);
 
 // Points every row that names the section at its new code. Runs inside the
 // caller's transaction.

@@ -36,19 +36,34 @@ QString NoiVNEN(const QString &first, const QString &second)
     return first + QStringLiteral("/ ") + second;
 }
 
-QString nameInReportLanguage(const QString &vn, const QString &en)
+ReportLanguage currentReportLanguage()
 {
-    if (gTiengViet)
+    return gTiengViet ? ReportLanguage::Vietnamese : ReportLanguage::English;
+}
+
+QString nameInReportLanguage(const QString &vn, const QString &en, ReportLanguage language)
+{
+    if (language == ReportLanguage::Vietnamese)
         return vn;
     const QString english = en.trimmed();
     return english.isEmpty() ? vn : english;
 }
 
-QString nameInReportLanguage(const db::Recordset &rs, const QString &column)
+QString nameInReportLanguage(const QString &vn, const QString &en)
+{
+    return nameInReportLanguage(vn, en, currentReportLanguage());
+}
+
+QString nameInReportLanguage(const db::Recordset &rs, const QString &column, ReportLanguage language)
 {
     if (rs.Eof() || rs.Bof())
         return {};
-    return nameInReportLanguage(rs.value(column).toString().trimmed(), rs.value(column + QStringLiteral("EN")).toString());
+    return nameInReportLanguage(rs.value(column).toString().trimmed(), rs.value(column + QStringLiteral("EN")).toString(), language);
+}
+
+QString nameInReportLanguage(const db::Recordset &rs, const QString &column)
+{
+    return nameInReportLanguage(rs, column, currentReportLanguage());
 }
 
 QString sectionNameInReportLanguage(const QString &section, const QString &course, const QString &courseEN)
@@ -184,19 +199,25 @@ QString GetQDSV(const QString &maSV)
            + FormatNgayRpt(date, false);
 }
 
-QString GetTenBang(const QString &maNG)
+QString GetTenBang(const QString &maNG, ReportLanguage language)
 {
     const QString abbr =
         modGlobal::GetFieldValue(QStringLiteral("Nganhhoc"), QStringLiteral("MaNG"), maNG, QStringLiteral("BacDTViettat"))
             .trimmed();
+    const bool vn = language == ReportLanguage::Vietnamese;
     const bool bachelor = profile().TenBangCunhan;
     if (abbr == QLatin1String("CD"))
-        return gTiengViet ? (bachelor ? QStringLiteral("Cử nhân") : QStringLiteral("Cao đẳng")) : QStringLiteral("Bachelor");
+        return vn ? (bachelor ? QStringLiteral("Cử nhân") : QStringLiteral("Cao đẳng")) : QStringLiteral("Bachelor");
     if (abbr == QLatin1String("DH"))
-        return gTiengViet ? (bachelor ? QStringLiteral("Cử nhân") : QStringLiteral("Đại học")) : QStringLiteral("Bachelor");
+        return vn ? (bachelor ? QStringLiteral("Cử nhân") : QStringLiteral("Đại học")) : QStringLiteral("Bachelor");
     if (abbr == QLatin1String("THS"))
-        return gTiengViet ? QStringLiteral("Thạc sĩ") : QStringLiteral("Master");
+        return vn ? QStringLiteral("Thạc sĩ") : QStringLiteral("Master");
     return {};
+}
+
+QString GetTenBang(const QString &maNG)
+{
+    return GetTenBang(maNG, currentReportLanguage());
 }
 
 int GetLoaiBang(const QString &bacDT, bool tinhHe)

@@ -16,11 +16,20 @@ QString GetNoidungBC(const QString &maNDBC);
 // The two texts joined by "/ "; one alone when the other is empty.
 QString NoiVNEN(const QString &first, const QString &second);
 
-// A value's name in the report language (gTiengViet): its English name in
-// English, its Vietnamese name when it has no English one (or in Vietnamese).
+// The language a report prints in, handed to the routines that word its
+// texts so that none follows a flag an earlier report left behind.
+enum class ReportLanguage { Vietnamese, English };
+// The report language the flag gTiengViet names.
+ReportLanguage currentReportLanguage();
+
+// A value's name in the report language (gTiengViet, or the one given): its
+// English name in English, its Vietnamese name when it has no English one
+// (or in Vietnamese).
 QString nameInReportLanguage(const QString &vn, const QString &en);
+QString nameInReportLanguage(const QString &vn, const QString &en, ReportLanguage language);
 // The same of column X and its English twin X + "EN" of the current row.
 QString nameInReportLanguage(const db::Recordset &rs, const QString &column);
+QString nameInReportLanguage(const db::Recordset &rs, const QString &column, ReportLanguage language);
 // A section's name (its course's name, " - ", its classes) in the report
 // language: in English the course's name at its start is the course's
 // English one, when it has one.
@@ -57,8 +66,9 @@ QString GetNganhSVText(const QString &maSV);
 // The graduation decision number with its signing date.
 QString GetQDSV(const QString &maSV);
 // The degree name of a major: "Cao đẳng", "Đại học" (or "Cử nhân"), "Thạc sĩ";
-// "Bachelor", "Master" in English.
+// "Bachelor", "Master" in English (gTiengViet, or the language given).
 QString GetTenBang(const QString &maNG);
+QString GetTenBang(const QString &maNG, ReportLanguage language);
 // Terms in a school year of a level (the summer term counted or not).
 int GetLoaiBang(const QString &bacDT, bool tinhHe);
 // The template with <hoten>, <lop>, <khoahoc>, <nganhhoc>, <bachoc>,

@@ -28,24 +28,25 @@ db::Recordset classRow(const QString &maL)
 // ", NGÀNH MAJOR[, <specialisation word> SPECIALISATION], KHÓA YEAR" of a code
 // whose major's BacDTViettat is abbr.
 QString majorAndYear(const db::Recordset &major, const QString &code, const QString &abbr,
-                     const QString &specialisationWord)
+                     const QString &specialisationWord, ReportLanguage language)
 {
+    const bool vn = language == ReportLanguage::Vietnamese;
     const bool vocational = abbr.endsWith(QLatin1String("_N"));
     // Names in the report language: an English heading names the major and
     // its specialisation in English where they have English names.
-    const QString majorWord = !gTiengViet ? (vocational ? QStringLiteral(", TRADE ") : QStringLiteral(", MAJOR "))
+    const QString majorWord = !vn ? (vocational ? QStringLiteral(", TRADE ") : QStringLiteral(", MAJOR "))
                               : vocational ? QStringLiteral(", NGHỀ ")
                                            : QStringLiteral(", NGÀNH ");
-    const QString dacdiem = nameInReportLanguage(major, QStringLiteral("Dacdiem")).toUpper();
+    const QString dacdiem = nameInReportLanguage(major, QStringLiteral("Dacdiem"), language).toUpper();
     QString text;
     if (major[QStringLiteral("Chuyennganh")].toBool()) {
-        text += majorWord + nameInReportLanguage(major, QStringLiteral("Thuocnganh")).toUpper();
+        text += majorWord + nameInReportLanguage(major, QStringLiteral("Thuocnganh"), language).toUpper();
         if (!vocational)
-            text += (gTiengViet ? specialisationWord : QStringLiteral(", SPECIALIZATION ")) + dacdiem;
+            text += (vn ? specialisationWord : QStringLiteral(", SPECIALIZATION ")) + dacdiem;
     } else {
         text += majorWord + dacdiem;
     }
-    const QString intakeWord = gTiengViet ? QStringLiteral(", KHÓA ") : QStringLiteral(", INTAKE ");
+    const QString intakeWord = vn ? QStringLiteral(", KHÓA ") : QStringLiteral(", INTAKE ");
     if (code.startsWith(QLatin1Char('C'))) {
         text += intakeWord + QStringLiteral("20") + code.mid(1, 2);
     } else {
@@ -73,54 +74,55 @@ QString GetTruongNganhLop(const QString &code, const QString &column)
 namespace {
 
 // The level in a heading: in English the degree's English name when it has one.
-QString levelInReportLanguage(const db::Recordset &major, const QString &level)
+QString levelInReportLanguage(const db::Recordset &major, const QString &level, ReportLanguage language)
 {
-    return nameInReportLanguage(level, GetTenBang(major[QStringLiteral("MaNG")].toString())).toUpper();
+    return nameInReportLanguage(level, GetTenBang(major[QStringLiteral("MaNG")].toString(), language), language).toUpper();
 }
 
 // The heading of a class from its classRow.
-QString classHeading(const db::Recordset &cls, const QString &maL, const QString &level)
+QString classHeading(const db::Recordset &cls, const QString &maL, const QString &level, ReportLanguage language)
 {
-    return (gTiengViet ? QStringLiteral("LỚP ") : QStringLiteral("CLASS ")) + cls[QStringLiteral("Tenlop")].toString()
-           + (gTiengViet ? QStringLiteral(" (BẬC ") : QStringLiteral(" (")) + levelInReportLanguage(cls, level)
-           + majorAndYear(cls, maL, GetBacDTViettat(maL), QStringLiteral(", C.NGÀNH ")) + QLatin1Char(')');
+    const bool vn = language == ReportLanguage::Vietnamese;
+    return (vn ? QStringLiteral("LỚP ") : QStringLiteral("CLASS ")) + cls[QStringLiteral("Tenlop")].toString()
+           + (vn ? QStringLiteral(" (BẬC ") : QStringLiteral(" (")) + levelInReportLanguage(cls, level, language)
+           + majorAndYear(cls, maL, GetBacDTViettat(maL), QStringLiteral(", C.NGÀNH "), language) + QLatin1Char(')');
 }
 
 // The heading of a major from its majorRow.
-QString majorHeading(const db::Recordset &major, const QString &code, const QString &level)
+QString majorHeading(const db::Recordset &major, const QString &code, const QString &level, ReportLanguage language)
 {
-    return (gTiengViet ? QStringLiteral("BẬC ") : QString()) + levelInReportLanguage(major, level)
-           + majorAndYear(major, code, major[QStringLiteral("BacDTViettat")].toString(), QStringLiteral(", CH NGÀNH "));
+    return (language == ReportLanguage::Vietnamese ? QStringLiteral("BẬC ") : QString()) + levelInReportLanguage(major, level, language)
+           + majorAndYear(major, code, major[QStringLiteral("BacDTViettat")].toString(), QStringLiteral(", CH NGÀNH "), language);
 }
 
 } // namespace
 
-QString GetTieudeLopHienthi(const QString &maL)
+QString GetTieudeLopHienthi(const QString &maL, ReportLanguage language)
 {
     const db::Recordset rs = classRow(maL);
     if (rs.Eof())
         return {};
-    return classHeading(rs, maL, rs[QStringLiteral("BacDTHienthi")].toString());
+    return classHeading(rs, maL, rs[QStringLiteral("BacDTHienthi")].toString(), language);
 }
 
-QString GetTieudeLop(const QString &maL, const QString &level)
+QString GetTieudeLop(const QString &maL, const QString &level, ReportLanguage language)
 {
     const db::Recordset rs = classRow(maL);
-    return rs.Eof() ? kPlaceholder : classHeading(rs, maL, level);
+    return rs.Eof() ? kPlaceholder : classHeading(rs, maL, level, language);
 }
 
-QString GetTieudeNganhHienthi(const QString &code)
+QString GetTieudeNganhHienthi(const QString &code, ReportLanguage language)
 {
     const db::Recordset rs = majorRow(code);
     if (rs.Eof())
         return {};
-    return majorHeading(rs, code, rs[QStringLiteral("BacDTHienthi")].toString());
+    return majorHeading(rs, code, rs[QStringLiteral("BacDTHienthi")].toString(), language);
 }
 
-QString GetTieudeNganh(const QString &code, const QString &level)
+QString GetTieudeNganh(const QString &code, const QString &level, ReportLanguage language)
 {
     const db::Recordset rs = majorRow(code);
-    return rs.Eof() ? QString() : majorHeading(rs, code, level);
+    return rs.Eof() ? QString() : majorHeading(rs, code, level, language);
 }
 
 QString GetTenNganhLop(const QString &maL)

@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/Bilingual.h"
+
 #include <QString>
 
 // Page headings of reports and printed lists: the heading of a home class or
@@ -6,14 +8,15 @@
 // captions of a course section in the words of the report loaded last.
 
 // "LỚP <name> (BẬC <LEVEL>, NGÀNH <MAJOR>, KHÓA 2012)"; "" when the class or
-// its major is missing.
-QString GetTieudeLopHienthi(const QString &maL);
+// its major is missing. In the language of the report that prints it
+// ("CLASS <name> (<LEVEL>, MAJOR <MAJOR>, INTAKE 2012)" in English).
+QString GetTieudeLopHienthi(const QString &maL, ReportLanguage language);
 // "BẬC <LEVEL>, NGÀNH <MAJOR>, KHÓA 2012" for a six-character intake-major code.
-QString GetTieudeNganhHienthi(const QString &code);
+QString GetTieudeNganhHienthi(const QString &code, ReportLanguage language);
 // The builders behind the two, given the level text; a missing class gives a
 // dotted placeholder, a missing major "".
-QString GetTieudeLop(const QString &maL, const QString &level);
-QString GetTieudeNganh(const QString &code, const QString &level);
+QString GetTieudeLop(const QString &maL, const QString &level, ReportLanguage language);
+QString GetTieudeNganh(const QString &code, const QString &level, ReportLanguage language);
 // The major of a class, with " (chuyên ngành: ...)" for a specialisation.
 QString GetTenNganhLop(const QString &maL);
 // "Chính quy" or "Vừa làm vừa học", with " (Bằng hai)" for a second degree.

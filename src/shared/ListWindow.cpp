@@ -95,7 +95,7 @@ bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table, QVec
     try {
         gridsave::save(table, rows);
     } catch (const db::DbError &e) {
-        ShowSaveError(binding.grid(), e);
+        ShowSaveError(binding, e);
         return false;
     }
     binding.saved(rows);
@@ -116,6 +116,31 @@ void ShowSaveError(bmSheet *grid, const db::DbError &e, bool namesRow)
                             false);
 }
 
+QString ReloadNowQuestion()
+{
+    return QStringLiteral("Bạn có muốn nạp lại danh sách ngay bây giờ không? Các thay đổi chưa lưu sẽ bị bỏ.");
+}
+
+bool ShowSaveError(const gridsave::GridRows &binding, const db::DbError &e, bool namesRow)
+{
+    if (!dynamic_cast<const gridsave::Stale *>(&e) || !binding.reload()) {
+        ShowSaveError(binding.grid(), e, namesRow);
+        return false;
+    }
+    if (!modMessage::MsgYesNo(e.text() + QStringLiteral("\r\n") + ReloadNowQuestion()))
+        return false;
+    // The refused edits go with the reload: asking to save them would only
+    // be refused again.
+    if (bmSheet *grid = binding.grid()) {
+        grid->EndEdit();
+        grid->MarkLoaded();
+    }
+    // A copy: the reload may bind the grid again.
+    const std::function<void()> reload = binding.reload();
+    reload();
+    return true;
+}
+
 bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table)
 {
     QVector<gridsave::Row> rows = binding.changed(table.fields);
@@ -123,17 +148,17 @@ bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table)
 }
 
 bool DeleteShown(gridsave::GridRows &binding, const gridsave::Table &table, const QString &question,
-                 QVector<gridsave::Row> *deleted)
+                 QVector<gridsave::Row> *deleted, const QString &emptyText)
 {
     QVector<gridsave::Row> rows;
     try {
         rows = binding.shownLoaded(table.fields);
     } catch (const db::DbError &e) {
-        ShowSaveError(binding.grid(), e);
+        ShowSaveError(binding, e);
         return false;
     }
     if (rows.isEmpty()) {
-        modMessage::MsgWarning(QStringLiteral("Không có dòng nào để xóa."));
+        modMessage::MsgWarning(emptyText);
         return false;
     }
     if (!modMessage::MsgYesNo(question.arg(rows.size())))
@@ -141,7 +166,7 @@ bool DeleteShown(gridsave::GridRows &binding, const gridsave::Table &table, cons
     try {
         gridsave::erase(table, rows);
     } catch (const db::DbError &e) {
-        ShowSaveError(binding.grid(), e);
+        ShowSaveError(binding, e);
         return false;
     }
     if (deleted)
@@ -237,6 +262,8 @@ ListWindow::ListWindow(QWidget *parent) : QWidget(parent)
     Grid = new bmSheet(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     layout->addWidget(Grid, 1);
+    // A refusal of rows changed elsewhere offers the window's own reload.
+    SavedRows.setReloadFrom(&reload);
 }
 
 ListWindow::~ListWindow()

@@ -5,6 +5,7 @@
 // the right-click menu and the change flag. A window derives from ListWindow
 // and fills in its columns, loads, rights and save; windows that are no
 // single-grid list (the record form) use the free routines.
+#include "shared/Bilingual.h"
 #include "shared/ListColumns.h"
 #include "shared/WindowManagement.h"
 #include "shared/grid/GridSave.h"
@@ -55,21 +56,30 @@ QString TestSaveQuestion(); // "Bạn muốn lưu dữ liệu hiện tại khôn
 bool TestSave(bool daSua, const std::function<bool()> &save, const QString &question = TestSaveQuestion());
 
 // Writes the rows through the table (gridsave::save) and makes what is
-// stored their baseline; a refusal or failure is shown and the edits stay:
-// false then. Every window that saves a grid goes through here.
+// stored their baseline; a refusal or failure is shown (the binding's
+// ShowSaveError, which offers the reload) and the edits stay unless the user
+// reloads: false then. Every window that saves a grid goes through here.
 bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table, QVector<gridsave::Row> &rows);
 bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table);
 // A grid's Delete: the rows shown that the load listed (a filter's hidden
 // rows never), through table.remove in one transaction (gridsave::erase),
 // once question (%1: how many rows) is answered Yes. Nothing to delete is
-// said so. A refusal or failure is shown and nothing is deleted. True when
-// the rows were deleted; *deleted then holds them.
+// said so (emptyText). A refusal or failure is shown and nothing is deleted.
+// True when the rows were deleted; *deleted then holds them.
 bool DeleteShown(gridsave::GridRows &binding, const gridsave::Table &table, const QString &question,
-                 QVector<gridsave::Row> *deleted = nullptr);
+                 QVector<gridsave::Row> *deleted = nullptr,
+                 const QString &emptyText = QStringLiteral("Không có dòng nào để xóa."));
 // Shows why a grid save failed: a refusal as it is worded; a row whose write
 // failed becomes the current row and its error reads "Lỗi xảy ra: ..." or,
 // with namesRow, "Lỗi xảy ra tại hàng N ...".
 void ShowSaveError(bmSheet *grid, const db::DbError &e, bool namesRow = false);
+// The same for the binding's grid, except that a refusal of rows changed
+// elsewhere (gridsave::Stale), when the binding can reload, asks whether to
+// load the list again now; Yes drops the grid's edits, with no question
+// about saving them, and reloads. True when it reloaded.
+bool ShowSaveError(const gridsave::GridRows &binding, const db::DbError &e, bool namesRow = false);
+// The question after that refusal.
+QString ReloadNowQuestion();
 
 // A term line (3-character code) must be chosen: "Chưa chọn học kỳ." when
 // nothing is, "Cần phải chọn học kỳ." and the choice cleared for a school
@@ -77,6 +87,10 @@ void ShowSaveError(bmSheet *grid, const db::DbError &e, bool namesRow = false);
 bool KiemtraHocky(bmTxCombo *cboHocky);
 // A school year must be chosen: "Chưa chọn năm học.".
 bool KiemtraNamhoc(bmTxCombo *cboNamhoc);
+
+// The language of the generic print of a grid: a window's print titles are
+// worded in it, whatever report printed before.
+inline constexpr ReportLanguage kGridPrintLanguage = ReportLanguage::Vietnamese;
 
 // How the generic print proposes a window's second title line: upper-cased
 // as most windows ask, or as the window wrote it.
@@ -141,6 +155,8 @@ public:
     bool SaveCodedRows(const gridsave::Table &table, int only, int codeCol,
                        const std::function<void(const QString &proposed, const QString &stored)> &saved);
     bool TestSave();
+    // Before the main window's tree replaces the list: TestSave.
+    Q_INVOKABLE bool AskSave() { return TestSave(); }
     // Before the program ends: TestSave when the window asks on closing.
     bool AskToSave() override;
     bool KiemtraHocky() { return listwin::KiemtraHocky(cboHocky); }

@@ -5,6 +5,8 @@
 #include "shared/Ini.h"
 #include "shared/Paths.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/OwnerLock.h"
+#include "shared/db/WriteGuard.h"
 
 namespace modDeclares {
 
@@ -35,6 +37,20 @@ bool CheckRight(const QString &maND)
         return false;
     return gConnection.scalar(QStringLiteral("SELECT Ok FROM Rights WHERE MaUser = ? AND MaND = ?"), {gMaUser, maND})
         .toBool();
+}
+
+void UpdateEntryLocks(const QDateTime &now, db::Connection &c)
+{
+    const QString due = QStringLiteral("Nhapdiemtungay IS NOT NULL AND Nhapdiemdenngay IS NOT NULL AND COALESCE(LockND, -1) <> "
+                                       "CASE WHEN Nhapdiemtungay <= ? AND Nhapdiemdenngay >= ? THEN 0 ELSE 1 END");
+    const db::Params p{now, now.addDays(-1)};
+    db::Transaction tx(c);
+    db::lockOwnersIn(c, QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP WHERE ") + due, p);
+    const db::WriteScope scope(c, QStringLiteral("teaching-deadline locks"));
+    c.exec(QStringLiteral("UPDATE LopHP SET LockND = CASE WHEN Nhapdiemtungay <= ? AND Nhapdiemdenngay >= ? THEN 0 ELSE 1 END WHERE ")
+               + due,
+           p + p);
+    tx.commit();
 }
 
 QHash<QString, GradeSection> lockGradeSections(db::Connection &c, const QStringList &codes)

@@ -2,6 +2,7 @@
 #include "shared/db/Recordset.h"
 #include "shared/modUniAbc.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,14 @@ struct GradeSection {
 // its scope (RightsLopHP), a teacher his own sections while their entry is
 // open. Keyed by upper-case code; a section that does not exist is absent.
 QHash<QString, GradeSection> lockGradeSections(db::Connection &c, const QStringList &codes);
+
+// The teachers' grade entry of every section follows its dates at the moment
+// now: open from the start of the first day until one day after the start of
+// the last, closed outside; a section without both dates keeps its lock. Only
+// the sections whose lock is not what their dates give are held (as every
+// write of a section holds it) and written, in one transaction. Start-up runs
+// it at each sign-in, the deadline save after its rows.
+void UpdateEntryLocks(const QDateTime &now, db::Connection &c);
 
 // Of the rights, those the signed-in staff account holds (as CheckRight
 // tells each), read at once.

@@ -307,7 +307,7 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<Look
     save.written = [](const gridsave::Row &row) {
         gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tong = %1 WHERE MaSV = ?").arg(TongSql()), {row.key.value(0)});
     };
-    gridsave::Table t = listcols::SaveTable(save, QStringLiteral("Hồ sơ của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại "
+    gridsave::Table t = listcols::SaveTable(save, QStringLiteral("Hồ sơ của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại "
                                                                  "danh sách rồi sửa lại."));
     t.rights = QStringList{QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT")};
     t.noRightText = QStringLiteral("Bạn không có quyền lưu hồ sơ sinh viên, dữ liệu chưa được lưu.");
@@ -317,7 +317,7 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<Look
 gridsave::Table DeleteTable(const QVector<ListColumn> &columns, const QVector<LookupItems> &lookups, const QString &cuaso)
 {
     gridsave::Table t = SaveTable(columns, lookups, cuaso);
-    t.staleText = QStringLiteral("Hồ sơ của %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa sinh viên nào; hãy nạp lại danh sách.");
+    t.staleText = QStringLiteral("Hồ sơ của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa sinh viên nào; hãy nạp lại danh sách.");
     t.rights = QStringList{QStringLiteral("QL_HS_SV_DEL")};
     t.noRightText = QStringLiteral("Bạn không có quyền xóa hồ sơ sinh viên, dữ liệu chưa được xóa.");
     // Their sections, then the students, in the order every write of

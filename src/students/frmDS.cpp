@@ -464,9 +464,9 @@ bool frmDS::Save()
         return false;
     if (!saveRows(0))
         return false;
+    // The list stays in edit mode: what is typed next goes into its cells,
+    // never to the row search of a list no longer editing.
     Grid->setFocus();
-    Grid->setEditable(false);
-    HienCotCodinh(true);
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }
@@ -479,7 +479,7 @@ bool frmDS::XoaSV(const QString &maSV)
         try {
             gridsave::erase(table, {SavedRows.loadedRow(r, table.fields)});
         } catch (const db::DbError &e) {
-            listwin::ShowSaveError(Grid, e);
+            listwin::ShowSaveError(SavedRows, e);
             return false;
         }
     }

@@ -131,7 +131,7 @@ frmOptTongket::frmOptTongket(Kind kind, QWidget *parent) : QDialog(parent), m_ki
         cboLan->setListIndex(2);
     showScale();
     CapnhatTieude();
-    txtHdr1->setText(sheetClassTitle(db::codelist::parse(gDSLop)));
+    txtHdr1->setText(sheetClassTitle(m_kind, db::codelist::parse(gDSLop)));
     modHethong::CenterForm(this, false, true);
 }
 

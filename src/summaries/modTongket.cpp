@@ -805,7 +805,7 @@ gridsave::Table notesTable(Kind kind, const QString &period, const QString &logW
 {
     gridsave::Table t = grades::summaryTable(
         period, {{QLatin1String(spec(kind).noteColumn), gridsave::Kind::Text}},
-        QStringLiteral("Ghi chú của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+        QStringLiteral("Ghi chú của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
     t.check = [kind](const QVector<gridsave::Row> &) {
         // The right may have been taken since the window was opened.
         if (!modDeclares::CheckRight(QLatin1String(spec(kind).right)))

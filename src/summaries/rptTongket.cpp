@@ -61,19 +61,16 @@ QString sheetTitle(Kind kind, const QString &period, const QString &attempt)
     if (!attempt.isEmpty())
         t += QLatin1Char(' ') + GetNoidungBC(QStringLiteral("lan") + attempt);
     // The period in the report's own language, as its title above.
-    const bool english = modGlobal::GetFieldValue(QStringLiteral("Baocao"), QStringLiteral("MaBC"), QLatin1String(sp.reportCode),
-                                                  QStringLiteral("Ngonngu"))
-                             .toInt()
-                         % 2
-                         != 0;
+    const bool english = reportLanguageOf(QLatin1String(sp.reportCode)) == ReportLanguage::English;
     t += QLatin1Char(' ') + (sp.yearly ? modGlobal::TenNamhocNN(period, false, english) : modGlobal::TenHockyNN(period, false, english));
     return t.toUpper();
 }
 
-QString sheetClassTitle(const QStringList &classes)
+QString sheetClassTitle(Kind kind, const QStringList &classes)
 {
     const QString joined = classes.join(QString());
-    return (joined.size() == 8 ? GetTieudeLopHienthi(joined) : GetTieudeNganhHienthi(joined.left(6))).toUpper();
+    const ReportLanguage language = reportLanguageOf(QLatin1String(modTongket::spec(kind).reportCode));
+    return (joined.size() == 8 ? GetTieudeLopHienthi(joined, language) : GetTieudeNganhHienthi(joined.left(6), language)).toUpper();
 }
 
 rptTongket::rptTongket(Kind kind) : m_kind(kind)
@@ -138,7 +135,7 @@ void rptTongket::SetupReport(const QString &sMaLs, const QString &period, const 
     // Titles handed over by the options dialog win; without them the sheet
     // makes its own from its arguments.
     lblTieude1->caption = gTieude1.trimmed().isEmpty() ? sheetTitle(m_kind, period, m_options.attempt) : gTieude1;
-    lblTieude2->caption = gTieude2.trimmed().isEmpty() ? sheetClassTitle(m_classes) : gTieude2;
+    lblTieude2->caption = gTieude2.trimmed().isEmpty() ? sheetClassTitle(m_kind, m_classes) : gTieude2;
     // Every printed student's figures are recomputed and stored before the sheet reads them.
     m_summary = modTongket::load(m_options, m_classes, modTongket::studentsOfList(db::codelist::parse(sMaSVs), m_classes));
     modHethong::GhiNhatky(QString::fromUtf8(modTongket::spec(m_kind).sheetName), QString(), lblTieude2->caption);

@@ -16,9 +16,9 @@
 // report's title in its language, the attempt word for attempts 1 and 2 and
 // the period's name; "" when period is no term (no school year for the year sheet).
 QString sheetTitle(modTongket::Kind kind, const QString &period, const QString &attempt);
-// The second title, in capitals: the heading of the class when there is one,
-// else that of the first class's major.
-QString sheetClassTitle(const QStringList &classes);
+// The second title, in capitals and in the sheet's language: the heading of
+// the class when there is one, else that of the first class's major.
+QString sheetClassTitle(modTongket::Kind kind, const QStringList &classes);
 
 class rptTongket : public report::Report {
 public:

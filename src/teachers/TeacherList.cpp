@@ -307,7 +307,7 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<list
         gConnection.exec(QStringLiteral("UPDATE Giaovien SET Hoten = Holot || ' ' || Ten WHERE MaGV = ?"), {row.key.value(0)});
         gConnection.exec(QStringLiteral("UPDATE Giaovien SET Viettat = Ten WHERE Viettat IS NULL"));
     };
-    gridsave::Table t = listcols::SaveTable(save, QStringLiteral("Hồ sơ giáo viên %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được "
+    gridsave::Table t = listcols::SaveTable(save, QStringLiteral("Hồ sơ giáo viên %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được "
                                                                  "lưu; hãy nạp lại danh sách rồi sửa lại."));
     const qsizetype maso = t.fields.indexOf(QStringLiteral("Maso"));
     if (maso >= 0) {
@@ -326,7 +326,7 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<list
 gridsave::Table DeleteTable(const QVector<ListColumn> &columns, const QVector<listcols::LookupItems> &lookups, QStringList *kept)
 {
     gridsave::Table t = SaveTable(columns, lookups);
-    t.staleText = QStringLiteral("Hồ sơ giáo viên %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa giáo viên nào; hãy nạp lại danh sách.");
+    t.staleText = QStringLiteral("Hồ sơ giáo viên %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa giáo viên nào; hãy nạp lại danh sách.");
     t.rights = QStringList{QStringLiteral("QL_HS_GV_DEL")};
     t.noRightText = QStringLiteral("Bạn không có quyền xóa hồ sơ giáo viên, dữ liệu chưa được xóa.");
     const auto codesOf = [](const QVector<gridsave::Row> &rows) {
@@ -362,7 +362,7 @@ gridsave::Table OrderTable(const QString &note)
 {
     gridsave::Table t = gridsave::orderTable(
         QStringLiteral("Giaovien"), QStringLiteral("MaGV"), QStringLiteral("TT"),
-        QStringLiteral("Thứ tự của giáo viên %1 vừa được sửa hoặc giáo viên đã bị xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp "
+        QStringLiteral("Thứ tự của giáo viên %1 vừa được sửa hoặc giáo viên đã bị xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp "
                        "lại danh sách."));
     t.rights = QStringList{QStringLiteral("QL_HS_GV_ADD"), QStringLiteral("QL_HS_GV_EDT")};
     t.noRightText = QStringLiteral("Bạn không có quyền lưu hồ sơ giáo viên, dữ liệu chưa được lưu.");

@@ -230,16 +230,13 @@ gridsave::Table deadlinesTable(const QDateTime &now, const QString &note)
     c.lockTable = QStringLiteral("LopHP");
     c.lockKey = QStringLiteral("MaLHP");
     gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Thời hạn nhập điểm của lớp học phần %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại "
+        c, QStringLiteral("Thời hạn nhập điểm của lớp học phần %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại "
                           "danh sách rồi sửa lại."));
     t.check = [](const QVector<gridsave::Row> &) { modDeclares::RequireRight({QStringLiteral("QL_THGVND")}); };
-    t.finish = [now, note](const QVector<gridsave::Row> &rows) {
-        // The sections saved follow their dates; every other section keeps
-        // its lock, set by hand on another workstation or not.
-        QStringList saved;
-        for (const gridsave::Row &r : rows)
-            saved << r.key.value(0);
-        modLopHP::CapnhatLockND(now, saved, gConnection);
+    t.finish = [now, note](const QVector<gridsave::Row> &) {
+        // Every section's entry lock follows its dates now, as at start-up:
+        // the sections whose lock differs are held and written, no other.
+        modLopHP::CapnhatLockND(now, gConnection);
         modHethong::GhiNhatky(QStringLiteral("Thời hạn GV nhập điểm"), QStringLiteral("Lưu"), note);
     };
     return t;

@@ -56,9 +56,9 @@ int checkDeadlines(const QVector<DeadlineRow> &rows, QString *warning);
 // The save of the entry deadlines grid, keyed by MaLHP: the entry flags
 // NhapdiemKiemtraL1, NhapdiemThiL1, NhapdiemKiemtraL2, NhapdiemThiL2 (ticks
 // that may be unset), Nhapdiemtungay and Nhapdiemdenngay (dates) and LockND;
-// then each saved section is locked by its dates at the moment now (no
-// other section's lock is written), and the log entry written. The right
-// QL_THGVND is read again inside.
+// then every section's entry lock is set by its dates at the moment now, as
+// start-up sets it (modLopHP::CapnhatLockND), and the log entry written. The
+// right QL_THGVND is read again inside.
 gridsave::Table deadlinesTable(const QDateTime &now, const QString &note);
 
 } // namespace workload

@@ -486,6 +486,9 @@ bool frmDSGV::XoaGV(const QString &maGV)
         const gridsave::Table table = teacherlist::DeleteTable(m_columns, m_lookups.all(), &kept);
         try {
             gridsave::erase(table, {SavedRows.loadedRow(r, table.fields)});
+        } catch (const gridsave::Stale &e) {
+            listwin::ShowSaveError(SavedRows, e);
+            return false;
         } catch (const db::DbError &e) {
             modMessage::MsgWarning(e.text());
             return false;
@@ -512,9 +515,9 @@ void frmDSGV::cmdDel_Click()
                                   QStringLiteral("Bạn muốn xóa %1 giáo viên đang hiển thị trong danh sách?")))
             return;
     }
-    if (!kept.isEmpty())
-        modMessage::MsgWarning(QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan\r\n") + kept.join(QStringLiteral(", "))
-                               + QLatin1Char('.'));
+    // Each teacher kept is named in a warning of his own.
+    for (const QString &name : std::as_const(kept))
+        modMessage::MsgWarning(QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan\r\n") + name + QLatin1Char('.'));
     LoadDanhsach();
     ShowSuccess(QStringLiteral("Xóa xong"));
 }
@@ -572,7 +575,7 @@ void frmDSGV::cmdSaveSX_Click()
         Busy busy(this);
         gridsave::save(teacherlist::OrderTable(GetTenDonvi(gKeyDV)), rows);
     } catch (const db::DbError &e) {
-        listwin::ShowSaveError(Grid, e);
+        listwin::ShowSaveError(SavedRows, e);
         return;
     }
     for (const gridsave::Row &row : std::as_const(rows))

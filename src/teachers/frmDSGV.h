@@ -38,8 +38,6 @@ public:
     // Lists the last listing again.
     Q_INVOKABLE void LoadDanhsach();
     Q_INVOKABLE void SetRight() override;
-    // Asks before unsaved edits are lost; false keeps the list as it is.
-    Q_INVOKABLE bool AskSave() { return TestSave(); }
 
     // The next teacher code of the chosen unit; "" without a chosen unit.
     Q_INVOKABLE QString TaoMaGV();

@@ -330,6 +330,7 @@ void frmThoihanGVND::SetupGrid()
                  {QStringLiteral("NhapdiemThiL2"), 9}, {QStringLiteral("Nhapdiemtungay"), 10}, {QStringLiteral("Nhapdiemdenngay"), 11},
                  {QStringLiteral("LockND"), 12}},
                 [this](int row) { return QStringLiteral("%1 (%2)").arg(Grid->CellText(row, 3), Grid->CellText(row, 2)); });
+    m_rows.setReload([this] { LoadData(); });
 }
 
 void frmThoihanGVND::LoadData()

@@ -145,7 +145,7 @@ void ThesisListWindow::refuseDate(int row, int col)
 void ThesisListWindow::PrintTitles(QString &tieude1, QString &tieude2) const
 {
     tieude1 = m_title;
-    tieude2 = GetTieudeLopHienthi(m_maL);
+    tieude2 = GetTieudeLopHienthi(m_maL, listwin::kGridPrintLanguage);
 }
 
 void ThesisListWindow::BeforePaste()

@@ -132,7 +132,7 @@ QVector<Detai> DetaiSinhvien(const QStringList &maSVs)
 
 namespace {
 
-const QString kStale = QStringLiteral("%1 của %2 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại.");
+const QString kStale = QStringLiteral("%1 của %2 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại.");
 
 // Refuses the save when a teacher a row names anew (in one of the fields) is
 // no longer a teacher. The teachers stay held until the save ends, so a

@@ -180,7 +180,7 @@ gridsave::Table table(const QString &window, const QString &action, const QStrin
     c.keys = QStringList{QStringLiteral("MaSV")};
     c.columns = {{QStringLiteral("BaoveLV"), gridsave::Kind::Flag}, {QStringLiteral("GhichuBaoveLV"), gridsave::Kind::Text}};
     gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Kết quả xét bảo vệ của %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi xét lại."));
+        c, QStringLiteral("Kết quả xét bảo vệ của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi xét lại."));
     t.check = [](const QVector<gridsave::Row> &rows) {
         for (const gridsave::Row &r : rows)
             if (r.values.at(1).size() > kGhichuMax)

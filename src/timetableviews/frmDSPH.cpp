@@ -247,7 +247,7 @@ void frmDSPH::cmdDel_Click()
             Busy busy(this);
             gridsave::erase(table, {SavedRows.loadedRow(r, table.fields)});
         } catch (const gridsave::Refused &e) {
-            modMessage::MsgWarning(e.text());
+            listwin::ShowSaveError(SavedRows, e);
             return;
         } catch (const db::DbError &e) {
             modMessage::MsgCritical(e.text());

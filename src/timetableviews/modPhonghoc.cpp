@@ -70,7 +70,7 @@ gridsave::Table roomsTable(const QString &maNP, bool mayEdit)
     c.lockTable = QStringLiteral("Phonghoc");
     c.lockKey = QStringLiteral("MaPH");
     gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Phòng %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+        c, QStringLiteral("Phòng %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
     const auto write = t.write;
     t.write = [write, seats, maNP, mayEdit](gridsave::Row &r) {
         if (!r.added) {
@@ -93,7 +93,7 @@ gridsave::Table roomsTable(const QString &maNP, bool mayEdit)
 gridsave::Table deleteTable(const QString &maNP)
 {
     gridsave::Table t = roomsTable(maNP, false);
-    t.staleText = QStringLiteral("Phòng %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa phòng nào; hãy nạp lại danh sách.");
+    t.staleText = QStringLiteral("Phòng %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa phòng nào; hãy nạp lại danh sách.");
     t.remove = [](const gridsave::Row &r) {
         if (!DeleteRoom(r.key.value(0), r.values.value(0)))
             throw gridsave::Refused(QStringLiteral("Không thể xóa vì phòng đã được sử dụng."));

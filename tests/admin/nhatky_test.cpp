@@ -121,25 +121,20 @@ TEST_P(Nhatky, TheWindowTicksDeletesAndRebuildsItsChooser)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 6);
 
     // Everything ticked, one row hidden by a filter and one deleted
-    // elsewhere since the load: refused, naming it, and nothing goes.
+    // elsewhere since the load: the others shown go, the one already gone
+    // refuses nothing, the hidden one stays.
     w.cmdCheck_Click();
     w.Grid->setRowSelected(1, false);
     conn().exec("DELETE FROM Nhatky WHERE Congviec = 'middle'");
     messages.clear();
     w.cmdDel_Click();
-    EXPECT_TRUE(messages.join('\n').contains("đã bị xóa ở máy khác")) << messages.join('\n').toStdString();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 5);
-
-    // Reloaded: the ticked rows shown go, the hidden one stays.
-    w.Refresh();
-    ASSERT_EQ(w.Grid->Rows(), 3);
-    w.cmdCheck_Click();
-    w.Grid->setRowSelected(1, false);
-    w.cmdDel_Click();
+    EXPECT_TRUE(messages.filter("máy khác").isEmpty()) << messages.join('\n').toStdString();
     EXPECT_EQ(notices(), QStringList{"Xóa xong"});
-    EXPECT_EQ(w.Grid->Rows(), 1);
+    ASSERT_EQ(w.Grid->Rows(), 1);
     EXPECT_EQ(w.Grid->CellText(1, frmNhatky::colCongviec), "last");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 4) << "the two outside the span, the hidden row and the delete's own entry";
+    EXPECT_TRUE(value("SELECT Ghichu FROM Nhatky WHERE Cuaso = 'Nhật ký sử dụng'").toString().startsWith("2 mục"))
+        << "the entry counts what this delete removed";
 
     signInStaff("Minh");
     frmNhatky other(kFirst.addDays(-1), kLast.addDays(1));

@@ -20,6 +20,7 @@ void CatalogueTest::SetUp()
     conn().exec(QStringLiteral("INSERT INTO Users (MaUser, Name, Quantri) VALUES ('admin', 'Quản trị', 1)"));
     m_previous = controls::setMessageHandler([this](const controls::MessageRequest &r) {
         boxes << r.text;
+        boxFlags << r.flags;
         return (r.flags & 7) == controls::MsgYesNoButtons ? answer : int(controls::AnsOK);
     });
 }

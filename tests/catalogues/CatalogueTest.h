@@ -27,6 +27,7 @@ protected:
     QStringList logRows();
 
     QStringList boxes;
+    QList<int> boxFlags; // each box's buttons and icon, as boxes
     int answer = controls::AnsYes;
 
 private:

@@ -86,6 +86,36 @@ TEST_P(DataSysWindow, CatalogueRowsMoveAndSaveInTheirNewOrder)
     EXPECT_EQ(w.GridDM->Col(), name);
 }
 
+// A catalogue row that other rows use stays, with the critical box: a fee
+// item with payments (refused before the delete) as a nationality a student
+// holds (refused by the database).
+TEST_P(DataSysWindow, ACatalogueRowInUseStaysWithTheCriticalBox)
+{
+    rows("Danhmuc", "MaDM, TenDM, MaND, PrimaryKey", {{"Khoanthu", "Khoản thu", "DL_KT", "MaKT"}});
+    rows("Khoanthu", "MaKT, Khoanthu", {{"555", "Học phí"}});
+    rows("Sinhvien", "MaSV, MaL, Holot, Ten, MaQT", {{"C15ABC01_001", "C15ABC01", "Lê", "An", "001"}});
+    rows("Hocphi", "MaSV, MaHK, MaKT, Lan, Sotien", {{"C15ABC01_001", "231", "555", 1, 100}});
+    grant({"DL_KT_DEL", "DL_QT_DEL"});
+    for (const auto &[right, table] : {std::pair{"DL_KT", "Khoanthu"}, std::pair{"DL_QT", "Quoctich"}}) {
+        SCOPED_TRACE(table);
+        frmDataSys w;
+        w.cboDanhmuc->setListIndex(w.cboDanhmuc->FindItem(QLatin1String(right), bmTxCombo::bmSItemText));
+        w.cboDanhmuc_Click();
+        w.bmTab_Click(frmDataSys::TabDM);
+        const int rowsBefore = w.GridDM->Rows();
+        ASSERT_GE(rowsBefore, 1);
+        w.GridDM->setRow(1);
+        boxes.clear();
+        boxFlags.clear();
+        w.cmdDel_Click();
+        ASSERT_EQ(boxes.size(), 2) << boxes.join('|').toStdString();
+        EXPECT_EQ(boxes.last(), "Không thể xóa vì tồn tại dữ liệu liên quan.");
+        EXPECT_EQ(boxFlags.last() & 0x70, int(controls::MsgIconStop));
+        EXPECT_EQ(w.GridDM->Rows(), rowsBefore);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), rowsBefore);
+    }
+}
+
 TEST_P(DataSysWindow, CourseUnitsAddedAndSavedThroughTheWindow)
 {
     grant({"DL_HP_ADD", "DL_HP_EDT", "DL_HP_DEL", "DL_HK_ADD", "DL_CT_ADD"});

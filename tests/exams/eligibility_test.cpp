@@ -118,7 +118,7 @@ TEST_P(ExamEligibilityDb, ReviewFromAttendanceAndSave)
     EXPECT_EQ(exams::loadReview(conn(), f, true)[1].tietNghi, 3);
     conn().exec("UPDATE SinhvienLopHP SET MaPT1 = '241010101' WHERE MaSV = ?", {sv(2)});
     row("Rights", {{"MaUser", gMaUser}, {"MaND", "QL_PT_XETHP"}, {"Ok", 1}});
-    const gridsave::Table clear = exams::reviewDeleteTable(kS1, true, "w", "Xóa dữ liệu", "n");
+    const gridsave::Table clear = exams::reviewDeleteTable(kS1, true);
     const gridsave::Row second = testkit::loadedRow(clear, {sv(2)});
     conn().exec("UPDATE SinhvienLopHP SET GhichuXetThi = 'đổi' WHERE MaSV = ?", {sv(2)});
     EXPECT_THROW(gridsave::erase(clear, {second}), gridsave::Refused);
@@ -127,6 +127,7 @@ TEST_P(ExamEligibilityDb, ReviewFromAttendanceAndSave)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SinhvienLopHP WHERE ThiL1 IS NOT NULL OR Sotietnghi IS NOT NULL OR GhichuXetThi IS NOT NULL"), 1)
         << "the first student's row was not given";
     EXPECT_EQ(str("SELECT MaPT1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}), "241010101");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 2) << "the Delete writes no log entry";
 }
 
 // ---- The whole-course review against a plain reference ---------------------

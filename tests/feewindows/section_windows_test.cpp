@@ -57,7 +57,7 @@ TEST_P(SectionWindows, RemovalKeepsStudentsWithAGrade)
     w.cmdDel_Click();
     EXPECT_EQ(w.Grid->Rows(), 1);
     EXPECT_EQ(w.Grid->CellText(1, 2), QStringLiteral("C23CNT01_002"));
-    EXPECT_EQ(boxes.texts.filter(QStringLiteral("vì đã có điểm")).size(), 1);
+    EXPECT_EQ(boxes.texts.filter(QStringLiteral("vì đã có điểm")), QStringList{QStringLiteral("Không thể xóa Nguyễn Văn Sinh2 vì đã có điểm.")});
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaLHP = ?"), {kSecA}), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT Dadangky FROM LopHP WHERE MaLHP = ?"), {kSecA}), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Congviec = ?"), {QStringLiteral("Xóa tên sinh viên")}), 2);
@@ -95,6 +95,12 @@ TEST_P(SectionWindows, RemovalTakesOnlyTheShownRowsAsLoaded)
     EXPECT_EQ(enrolled(), 1);
     ASSERT_EQ(w.Grid->Rows(), 1);
     EXPECT_EQ(w.Grid->CellText(1, 2), hidden);
+    // With every row hidden the list is empty: said so, nothing asked.
+    w.Grid->setRowSelected(1, false);
+    boxes.texts.clear();
+    w.cmdDel_Click();
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Danh sách rỗng.")});
+    EXPECT_EQ(enrolled(), 1);
 }
 
 TEST_P(SectionWindows, StudentDialogRefusesAGradedSectionAndNeedsTheRight)

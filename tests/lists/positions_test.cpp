@@ -2,13 +2,15 @@
 // section's positions, loaded in one read, saved in one transaction with the
 // log entry; term rows made only for a student given a position; the copy of
 // the term before after the question about unsaved edits, through the save,
-// only for students who held a position then; no row under an
+// clearing the position of a student who held none then and refusing one
+// saved elsewhere since the load; no row under an
 // empty term; the rights of staff and teacher accounts.
 #include "ListsDb.h"
 #include "../shared/MessageBoxes.h"
 
 #include "lists/frmChucvu.h"
 #include "reports/GridPrint.h"
+#include "reports/ReportText.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
@@ -139,7 +141,7 @@ TEST_P(Positions, TheEmptyFirstLineOfTheListClearsAPosition)
     EXPECT_TRUE(value(QStringLiteral("SELECT MaCVSV FROM SinhvienLopHP WHERE MaSV = 'C12ABC02_001'")).isNull());
 }
 
-TEST_P(Positions, CopyingTheTermBeforeWritesOnlyThoseWhoHeldOne)
+TEST_P(Positions, CopyingTheTermBeforeClearsThoseWhoHeldNone)
 {
     auto w = openClass(QStringLiteral("121"));
     // An unsaved edit: the answer No drops it, and the copy goes on.
@@ -147,34 +149,54 @@ TEST_P(Positions, CopyingTheTermBeforeWritesOnlyThoseWhoHeldOne)
     answers = {false};
     w->cmdCopy_Click();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Bạn muốn lưu dữ liệu hiện tại không?")});
-    // Students who held no position then keep theirs: never Null over one.
+    // Students who held no position then lose the one they hold now (a code
+    // the catalogue lacks too); a term row is made only for a position.
     EXPECT_EQ(stored("121"), (QStringList{QStringLiteral("C12ABC01_001:LT"), QStringLiteral("C12ABC01_002:BT"),
-                                          QStringLiteral("C12ABC01_003:LP"), QStringLiteral("C12ABC01_004:XX")}));
+                                          QStringLiteral("C12ABC01_003:-"), QStringLiteral("C12ABC01_004:-")}));
     EXPECT_EQ(shown(*w).first(), QStringLiteral("C12ABC01_001 Lớp trưởng/LT"));
     EXPECT_EQ(notices(), QStringList{QStringLiteral("Sao chép xong")});
     // The copy writes no log entry.
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 0);
 }
 
-TEST_P(Positions, CopyKeepsAPositionSavedElsewhereSinceTheLoad)
+TEST_P(Positions, CopyRefusesAPositionSavedElsewhereSinceTheLoad)
 {
-    auto w = openClass(QStringLiteral("121"));
     // Another workstation saves positions after this window loaded: one for
-    // a student with none then (the copy is not about him), one for a
-    // student the copy would change (refused, naming him).
+    // a student the list does not show (the copy is not about him), and one
+    // for a student shown, whom the copy would give his previous position or
+    // clear: refused, naming him, and nothing of the copy written.
     row("TongketHK", {{"MaSV", "C12ABC01_005"}, {"MaHK", "121"}, {"MaCVSV", "BT"}});
-    row("TongketHK", {{"MaSV", "C12ABC01_002"}, {"MaHK", "121"}, {"MaCVSV", "LP"}});
+    const QStringList before = stored("121");
+    for (const char *elsewhere : {"C12ABC01_002", "C12ABC01_003"}) {
+        SCOPED_TRACE(elsewhere);
+        auto w = openClass(QStringLiteral("121"));
+        const QString student = QString::fromLatin1(elsewhere);
+        const QVariant was = value(QStringLiteral("SELECT MaCVSV FROM TongketHK WHERE MaHK = '121' AND MaSV = ?"), {student});
+        conn().exec(QStringLiteral("DELETE FROM TongketHK WHERE MaHK = '121' AND MaSV = ?"), {student});
+        row("TongketHK", {{"MaSV", student}, {"MaHK", "121"}, {"MaCVSV", "BT"}});
+        messages.clear();
+        w->cmdCopy_Click();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().contains(QStringLiteral("máy khác"))) << messages.first().toStdString();
+        EXPECT_TRUE(messages.first().contains(w->Grid->CellText(student == "C12ABC01_002" ? 2 : 3, frmChucvu::colTen)))
+            << messages.first().toStdString();
+        EXPECT_TRUE(notices().isEmpty());
+        QStringList expected = before;
+        expected.removeIf([&student](const QString &s) { return s.startsWith(student); });
+        expected << student + QStringLiteral(":BT");
+        expected.sort();
+        EXPECT_EQ(stored("121"), expected);
+        // As it was for the next case.
+        conn().exec(QStringLiteral("DELETE FROM TongketHK WHERE MaHK = '121' AND MaSV = ?"), {student});
+        if (!was.isNull())
+            row("TongketHK", {{"MaSV", student}, {"MaHK", "121"}, {"MaCVSV", was}});
+    }
+    // Loaded again, the copy goes through.
+    auto w = openClass(QStringLiteral("121"));
     w->cmdCopy_Click();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("máy khác"))) << messages.first().toStdString();
-    EXPECT_TRUE(notices().isEmpty());
-    EXPECT_EQ(stored("121"), (QStringList{QStringLiteral("C12ABC01_002:LP"), QStringLiteral("C12ABC01_003:LP"),
-                                          QStringLiteral("C12ABC01_004:XX"), QStringLiteral("C12ABC01_005:BT")}));
-    // Reloaded (the copy reloads), it copies the previous term's over what it now shows.
-    messages.clear();
-    w->cmdCopy_Click();
+    EXPECT_EQ(notices(), QStringList{QStringLiteral("Sao chép xong")});
     EXPECT_EQ(stored("121"), (QStringList{QStringLiteral("C12ABC01_001:LT"), QStringLiteral("C12ABC01_002:BT"),
-                                          QStringLiteral("C12ABC01_003:LP"), QStringLiteral("C12ABC01_004:XX"),
+                                          QStringLiteral("C12ABC01_003:-"), QStringLiteral("C12ABC01_004:-"),
                                           QStringLiteral("C12ABC01_005:BT")}));
 }
 
@@ -249,10 +271,19 @@ TEST_P(Positions, PrintingNeedsTheTermShownAndRows)
         items << w->cboCV->List(i);
     EXPECT_EQ(items, (QStringList{QString(), QStringLiteral("Lớp trưởng"), QStringLiteral("Lớp phó"), QStringLiteral("Bí thư")}));
 
+    // An English report printed before leaves the report-language flag at
+    // English: the list still prints its Vietnamese class line.
+    const QString english = value(QStringLiteral("SELECT MIN(MaBC) FROM Baocao")).toString();
+    ASSERT_FALSE(english.isEmpty());
+    conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = ?"), {english});
+    LoadNoidungBC(english);
+    ASSERT_FALSE(gTiengViet);
     w->cmdPrint_Click();
+    gTiengViet = true;
     ASSERT_EQ(printed.size(), 1);
-    EXPECT_TRUE(printed.first().startsWith(QStringLiteral("frmChucvu|QUẢN LÝ CHỨC VỤ SINH VIÊN HỌC KỲ 1 NĂM HỌC 2012-2013|")))
+    EXPECT_TRUE(printed.first().startsWith(QStringLiteral("frmChucvu|QUẢN LÝ CHỨC VỤ SINH VIÊN HỌC KỲ 1 NĂM HỌC 2012-2013|LỚP ")))
         << printed.first().toStdString();
+    EXPECT_TRUE(printed.first().contains(QStringLiteral("(BẬC "))) << printed.first().toStdString();
     // Typed over, the box names no term: the rows of term 121 are not printed.
     printed.clear();
     messages.clear();

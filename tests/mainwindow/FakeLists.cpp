@@ -98,7 +98,7 @@ void FakeList::XoaGV(const QString &code)
 
 bool FakeList::AskSave()
 {
-    calls << QStringLiteral("AskSave");
+    ++asked;
     return !keepEdits;
 }
 

@@ -29,6 +29,7 @@ public:
     // The question before unsaved edits are lost: false keeps them (keepEdits).
     Q_INVOKABLE bool AskSave();
     bool keepEdits = false;
+    int asked = 0;
 
 private:
     void fill(const QString &sql, const QVariantList &params);

@@ -274,6 +274,68 @@ TEST_P(OnScreen, ThePaneKeepsItsWidthWhateverOpens)
     checkPane("after five windows");
 }
 
+// The pane on every tab: a long department and a long course name, each
+// brought into sight on its own tab, show whole (up to half the window), and
+// the class tab, visited again, still fits them all.
+TEST_P(OnScreen, EveryTabShowsItsWidestNameWhole)
+{
+    const QString unit = QStringLiteral("Bộ môn Công nghệ phần mềm và Hệ thống thông tin quản lý");
+    const QString course = QStringLiteral("Hệ quản trị cơ sở dữ liệu phân tán và hướng đối tượng");
+    row("Donvi", {{"MaDV", "CNPM"}, {"Donvi", unit}, {"MaDVcha", "CNT"}});
+    for (const char *dv : {"CNT", "CNPM"})
+        row("RightsDonvi", {{"MaUser", "daotao"}, {"MaDV", dv}, {"Ok", 1}});
+    conn().exec(QStringLiteral("UPDATE Hocphan SET Hocphan = ? WHERE MaHP = '1101'"), {course});
+    conn().exec(QStringLiteral("UPDATE LopHP SET Tenlop = ? WHERE MaLHP = ?"), {course + QStringLiteral(".1"), kSection});
+    openMain();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    QTabBar *tabs = m_main->bmTab->tabBar();
+    const auto fits = [this](int tab) {
+        const bmTreeView *t = m_main->tree(tab);
+        const int pane = m_main->LeftPan->width(), half = m_main->width() / 2;
+        const int need = static_cast<const QAbstractItemView *>(t)->sizeHintForColumn(0);
+        EXPECT_LE(pane, half) << "tab " << tab;
+        EXPECT_TRUE(t->viewport()->width() >= need || pane >= half - 1)
+            << "tab " << tab << ": " << t->viewport()->width() << " px for names of " << need;
+    };
+    const auto longest = [this](int tab) {
+        const bmTreeView *t = m_main->tree(tab);
+        int widest = 0;
+        QString name;
+        for (int n = 1; n <= t->NodeCount(); ++n)
+            if (t->NodeText(n).size() > widest) {
+                widest = int(t->NodeText(n).size());
+                name = t->NodeText(n);
+            }
+        return name;
+    };
+    for (const auto &[tab, name] : {std::pair{3, unit}, std::pair{2, course}}) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(clickAt(tabs, tabs->tabRect(tab - 1)));
+        ASSERT_TRUE(waitFor([this, tab] { return m_main->currentTab() == tab && m_main->tree(tab)->NodeCount() > 0; }));
+        bmTreeView *t = m_main->tree(tab);
+        ASSERT_TRUE(longest(tab).startsWith(name)) << longest(tab).toStdString();
+        // The long name in sight, as a user opening its parents sees it.
+        for (int n = 1; n <= t->NodeCount(); ++n)
+            if (t->NodeText(n).startsWith(name))
+                t->scrollToItem(t->item(n));
+        waitFor([] { return false; }, 300);
+        fits(tab);
+    }
+    ASSERT_TRUE(clickAt(tabs, tabs->tabRect(0)));
+    ASSERT_TRUE(waitFor([this] { return m_main->currentTab() == 1; }));
+    waitFor([] { return false; }, 300);
+    for (int tab : {1, 2, 3}) {
+        const bmTreeView *t = m_main->tree(tab);
+        if (t->NodeCount() > 0) {
+            EXPECT_TRUE(m_main->tree(1)->viewport()->width() >= static_cast<const QAbstractItemView *>(t)->sizeHintForColumn(0)
+                        || m_main->LeftPan->width() >= m_main->width() / 2 - 1)
+                << "tab " << tab << "'s names fit the pane on the class tab";
+        }
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+}
+
 // A mark typed into the grade sheet as a user types it: a click on the cell,
 // the keys, then Lưu clicked with the cell still open, or after Enter. The
 // sheet then shows the stored mark and the grades computed from it.

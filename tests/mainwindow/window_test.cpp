@@ -139,9 +139,10 @@ TEST_P(MainWindow, NodeClicksLoadTheListWindowsAndTabsKeepTheirTrees)
     EXPECT_EQ(list(3)->calls.last(), QStringLiteral("SapxepDS:,'KTO','BMT':TT:1:0")) << "ticked units of the subtree";
     // Unsaved edits the teacher list keeps: no new listing, the unit stays chosen.
     list(3)->keepEdits = true;
-    const int listings = int(list(3)->calls.size());
+    const int listings = int(list(3)->calls.size()), asked = list(3)->asked;
     click(3, QStringLiteral("BMT"));
-    EXPECT_EQ(list(3)->calls.mid(listings), QStringList{QStringLiteral("AskSave")});
+    EXPECT_EQ(list(3)->calls.size(), listings);
+    EXPECT_EQ(list(3)->asked, asked + 1);
     EXPECT_EQ(gKeyDV, QStringLiteral("KTO"));
     list(3)->keepEdits = false;
 
@@ -152,6 +153,25 @@ TEST_P(MainWindow, NodeClicksLoadTheListWindowsAndTabsKeepTheirTrees)
     w->ChonTab(4);
     click(4, QStringLiteral("NP1"));
     EXPECT_EQ(list(4)->calls.last(), QStringLiteral("LoadData:,'NP1'"));
+
+    // Every list asks before a click replaces it; edits it keeps keep its
+    // listing, and the tree shows the listed node again.
+    for (const auto &[tab, listed, other] : {std::tuple{1, "C12ABC01", "C12ABC"}, std::tuple{2, "C121KTO010101", "C121KTO010101"},
+                                            std::tuple{4, "NP1", "NP1"}}) {
+        SCOPED_TRACE(tab);
+        w->ChonTab(tab);
+        click(tab, QLatin1String(listed));
+        FakeList *l = list(tab);
+        l->keepEdits = true;
+        const qsizetype before = l->calls.size();
+        const int questions = l->asked;
+        click(tab, QLatin1String(other));
+        EXPECT_EQ(l->calls.size(), before) << l->calls.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(l->asked, questions + 1);
+        EXPECT_EQ(w->tree(tab)->NodeKey(w->tree(tab)->SelectedNode()).trimmed(), QLatin1String(listed));
+        l->keepEdits = false;
+    }
+    EXPECT_EQ(gKeyLSH, QStringLiteral("C12ABC01"));
 
     // Back to a built tab: no rebuild, no reload.
     const int node = w->bmTreeLSH->FindKey(QStringLiteral("C12ABC01"));

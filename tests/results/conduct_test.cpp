@@ -9,6 +9,7 @@
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
+#include "shared/ListWindow.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 
@@ -93,6 +94,40 @@ TEST_P(Conduct, SavingComputesTheYearAndCumulativeScoresAndRecomputesLaterYears)
     EXPECT_EQ(w->Grid->CellText(1, frmRenluyen::colTL), QStringLiteral("80"));
     EXPECT_EQ(w->Grid->CellText(1, frmRenluyen::colGhichu), QStringLiteral("Lớp trưởng's note"));
     EXPECT_FALSE(w->DaSua());
+}
+
+// Two windows of one class: the older one's save of a student the other
+// saved since is refused, naming another window or workstation, and offers
+// the reload; Yes reloads without asking to save the refused values, No
+// keeps them.
+TEST_P(Conduct, ARefusalOfARowSavedElsewhereOffersTheReload)
+{
+    Boxes boxes;
+    auto a = open(), b = open();
+    a->Grid->setCellText(1, frmRenluyen::colHK1, QStringLiteral("75"));
+    ASSERT_TRUE(a->Save());
+    for (const bool reload : {false, true}) {
+        SCOPED_TRACE(reload ? "reloaded" : "kept");
+        b->Grid->setCellText(1, frmRenluyen::colHK1, QStringLiteral("60"));
+        boxes.texts.clear();
+        boxes.seen.clear();
+        boxes.answer = reload ? controls::AnsYes : controls::AnsNo;
+        EXPECT_FALSE(b->Save());
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(boxes.seen.first().flags & 7, int(controls::MsgYesNoButtons));
+        EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("Nguyễn Văn An"))) << boxes.texts.first().toStdString();
+        EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("ở máy khác hoặc cửa sổ khác"))) << boxes.texts.first().toStdString();
+        EXPECT_TRUE(boxes.texts.first().endsWith(listwin::ReloadNowQuestion())) << boxes.texts.first().toStdString();
+        EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT DiemRL FROM TongketHK WHERE MaSV = ? AND MaHK = '121'"), {kSV}).toDouble(), 75);
+        EXPECT_EQ(b->Grid->CellText(1, frmRenluyen::colHK1), reload ? QStringLiteral("75") : QStringLiteral("60"));
+        EXPECT_EQ(b->DaSua(), !reload);
+    }
+    // Reloaded, its next save goes through.
+    b->Grid->setCellText(1, frmRenluyen::colHK1, QStringLiteral("60"));
+    boxes.texts.clear();
+    ASSERT_TRUE(b->Save());
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT DiemRL FROM TongketHK WHERE MaSV = ? AND MaHK = '121'"), {kSV}).toDouble(), 60);
 }
 
 TEST_P(Conduct, BadScoresAreRefusedAndNothingIsWritten)

@@ -38,7 +38,7 @@ QJsonObject readWorkbook(const QString &file)
     return QJsonDocument::fromJson(out).object();
 }
 
-TEST(GridExport, FilteredGridGivesShownRowsAndColumnsWithTextsNumbersAndDates)
+TEST(GridExport, FilteredGridGivesShownRowsAndColumnsEachCellByItsColumnsKind)
 {
     Boxes boxes;
     bmSheet g;
@@ -48,11 +48,18 @@ TEST(GridExport, FilteredGridGivesShownRowsAndColumnsWithTextsNumbersAndDates)
     g.AddColumn(QStringLiteral("Hoten"), QStringLiteral("Họ tên (*)"), bmSheet::AlignLeft, 150, true, bmSheet::KindFixedText);
     g.AddColumn(QStringLiteral("Ngaysinh"), QStringLiteral("Ngày sinh"), bmSheet::AlignCenter, 80, true, bmSheet::KindFixedDate);
     g.AddColumn(QStringLiteral("Diem"), QStringLiteral("Điểm"), bmSheet::AlignRight, 50, true, bmSheet::KindFixedNumber);
+    g.AddColumn(QStringLiteral("Dienthoai"), QStringLiteral("Điện thoại"), bmSheet::AlignLeft, 90, true, bmSheet::KindText);
+    g.AddColumn(QStringLiteral("Ngaynhap"), QStringLiteral("Ngày nhập"), bmSheet::AlignLeft, 80, true, bmSheet::KindDate);
+    g.AddColumn(QStringLiteral("Nghi"), QStringLiteral("Nghỉ"), bmSheet::AlignCenter, 40, true, bmSheet::KindCheck);
     const QStringList rows[] = {
-        {QStringLiteral("1"), QStringLiteral("C12_001"), QStringLiteral("001"), QStringLiteral("=1+2"), QStringLiteral("12/05/2010"), QStringLiteral("7.5")},
-        {QStringLiteral("2"), QStringLiteral("C12_002"), QStringLiteral("002"), QStringLiteral("Bị ẩn"), QStringLiteral("01/01/2001"), QStringLiteral("3")},
-        {QStringLiteral("3"), QStringLiteral("C12_003"), QStringLiteral("A03"), QStringLiteral("@SUM(A1)"), QStringLiteral("chưa rõ"), QStringLiteral("1,234")},
-        {QStringLiteral("4"), QStringLiteral("C12_004"), QStringLiteral("-5"), QStringLiteral("+84 912"), QString(), QStringLiteral("-0.5")},
+        {QStringLiteral("1"), QStringLiteral("C12_001"), QStringLiteral("001"), QStringLiteral("=1+2"), QStringLiteral("12/05/2010"),
+         QStringLiteral("7.5"), QStringLiteral("0930267830"), QStringLiteral("01/02/2024"), QStringLiteral("1")},
+        {QStringLiteral("2"), QStringLiteral("C12_002"), QStringLiteral("002"), QStringLiteral("Bị ẩn"), QStringLiteral("01/01/2001"),
+         QStringLiteral("3"), QStringLiteral("0912"), QString(), QStringLiteral("0")},
+        {QStringLiteral("3"), QStringLiteral("C12_003"), QStringLiteral("A03"), QStringLiteral("@SUM(A1)"), QStringLiteral("chưa rõ"),
+         QStringLiteral("1,234"), QStringLiteral("12/05/2010"), QStringLiteral("sau"), QStringLiteral("0")},
+        {QStringLiteral("4"), QStringLiteral("C12_004"), QStringLiteral("-5"), QStringLiteral("+84 912"), QString(),
+         QStringLiteral("Miễn"), QStringLiteral("1e3"), QString(), QString()},
     };
     for (const QStringList &cells : rows) {
         const int r = g.AddRow();
@@ -77,33 +84,35 @@ TEST(GridExport, FilteredGridGivesShownRowsAndColumnsWithTextsNumbersAndDates)
         cells.insert(QStringLiteral("%1,%2").arg(c.at(0).toInt()).arg(c.at(1).toInt()),
                      {value.isDouble() ? QString::number(value.toDouble()) : value.toString(), type});
     }
-    const auto cell = [&](int r, int c) { return cells.value(QStringLiteral("%1,%2").arg(r).arg(c)); };
     const auto text = [](const QString &v) { return qMakePair(v, QStringLiteral("s")); };
     const auto number = [](const QString &v) { return qMakePair(v, QStringLiteral("n")); };
-    // Header: shown columns only, packed from A, the filter mark kept.
-    EXPECT_EQ(cell(1, 1), text(QStringLiteral("Stt")));
-    EXPECT_EQ(cell(1, 2), text(QStringLiteral("Mã số")));
-    EXPECT_EQ(cell(1, 3), text(QStringLiteral("Họ tên (*)")));
-    EXPECT_EQ(cell(1, 5), text(QStringLiteral("Điểm")));
-    // Row 2 of the grid is hidden: rows 1, 3, 4 are packed from row 2.
-    EXPECT_EQ(cell(2, 1), number(QStringLiteral("1")));
-    EXPECT_EQ(cell(2, 2), number(QStringLiteral("1")));         // "001" as typed input would become
-    EXPECT_EQ(cell(2, 3), text(QStringLiteral("=1+2")));        // never a formula
-    EXPECT_EQ(cell(2, 4), qMakePair(QStringLiteral("12/05/2010"), QStringLiteral("d dd/mm/yyyy"))); // a date, shown as typed
-    EXPECT_EQ(cell(2, 5), number(QStringLiteral("7.5")));
-    EXPECT_EQ(cell(3, 1), number(QStringLiteral("3")));
-    EXPECT_EQ(cell(3, 2), text(QStringLiteral("A03")));
-    EXPECT_EQ(cell(3, 3), text(QStringLiteral("@SUM(A1)")));
-    EXPECT_EQ(cell(3, 4), text(QStringLiteral("chưa rõ")));
-    EXPECT_EQ(cell(3, 5), number(QStringLiteral("1234")));
-    EXPECT_EQ(cell(4, 2), number(QStringLiteral("-5")));
-    EXPECT_EQ(cell(4, 3), text(QStringLiteral("+84 912")));
-    EXPECT_EQ(cell(4, 5), number(QStringLiteral("-0.5")));
-    EXPECT_EQ(cells.size(), 5 + 5 + 5 + 4); // the empty date of row 4 is no cell
-    for (const auto &v : cells)
-        EXPECT_NE(v.first, QStringLiteral("Bị ẩn"));
-    for (const auto &v : cells)
-        EXPECT_NE(v.first, QStringLiteral("C12_001"));
+    const auto date = [](const QString &v) { return qMakePair(v, QStringLiteral("d dd/mm/yyyy")); };
+    // Shown columns only, packed from A; row 2 of the grid is hidden, so
+    // rows 1, 3, 4 are packed from row 2 under the heading row.
+    const QVector<QVector<QPair<QString, QString>>> expected = {
+        {text("Stt"), text("Mã số"), text("Họ tên (*)"), text("Ngày sinh"), text("Điểm"), text("Điện thoại"), text("Ngày nhập"),
+         text("Nghỉ")},
+        // Texts stay texts whatever their characters: a code's and a phone's
+        // leading zero kept, a formula never one.
+        {text("1"), text("001"), text("=1+2"), date("12/05/2010"), number("7.5"), text("0930267830"), date("01/02/2024"), number("1")},
+        // A date in a text column is the text; what a date or number
+        // column cannot read stays its text.
+        {text("3"), text("A03"), text("@SUM(A1)"), text("chưa rõ"), number("1234"), text("12/05/2010"), text("sau"), number("0")},
+        {text("4"), text("-5"), text("+84 912"), {}, text("Miễn"), text("1e3"), {}, {}},
+    };
+    int filled = 0;
+    for (int r = 0; r < expected.size(); ++r)
+        for (int c = 0; c < expected[r].size(); ++c) {
+            const QPair<QString, QString> want = expected[r][c];
+            const QString at = QStringLiteral("%1,%2").arg(r + 1).arg(c + 1);
+            if (want.first.isEmpty()) {
+                EXPECT_FALSE(cells.contains(at)) << at.toStdString() << ": an empty cell is no cell";
+                continue;
+            }
+            ++filled;
+            EXPECT_EQ(cells.value(at), want) << at.toStdString();
+        }
+    EXPECT_EQ(cells.size(), filled) << "no cell of the hidden row or column";
 }
 
 TEST(GridExport, WithoutAProgramToOpenTheFileTheUserIsToldWhereItIs)

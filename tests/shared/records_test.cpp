@@ -135,16 +135,21 @@ TEST_P(RecordTexts, TreeTopsEndOnEveryChain)
 
 TEST_P(RecordTexts, Headings)
 {
-    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("C12ABC01")), QStringLiteral("LỚP KT12A (BẬC ĐẠI HỌC, NGÀNH KẾ TOÁN/KIỂM TOÁN, KHÓA 2012)"));
-    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("C11XYZ01")),
+    const ReportLanguage vn = ReportLanguage::Vietnamese, en = ReportLanguage::English;
+    // The heading's language is the caller's: a flag an English report left
+    // behind changes nothing.
+    gTiengViet = false;
+    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("C12ABC01"), vn), QStringLiteral("LỚP KT12A (BẬC ĐẠI HỌC, NGÀNH KẾ TOÁN/KIỂM TOÁN, KHÓA 2012)"));
+    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("C11XYZ01"), vn),
               QStringLiteral("LỚP Mạng 11 (BẬC CAO ĐẲNG, NGÀNH CÔNG NGHỆ THÔNG TIN, C.NGÀNH MẠNG MÁY TÍNH, KHÓA 2011)"));
-    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("C13SCN01")), QStringLiteral("LỚP Điện 13 (BẬC SƠ CẤP NGHỀ, NGHỀ ĐIỆN, KHÓA 2013)"));
-    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("T15QTK01")), QStringLiteral("LỚP QTKD 15 (BẬC THẠC SĨ, NGÀNH QUẢN TRỊ KINH DOANH, KHÓA 15 (2015-2017))"));
-    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("T16QTK01")), QStringLiteral("LỚP QTKD 16 (BẬC THẠC SĨ, NGÀNH QUẢN TRỊ KINH DOANH)"));
-    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("C99ZZZ01")), QString());
-    EXPECT_EQ(GetTieudeLop(QStringLiteral("C99ZZZ01"), QStringLiteral("x")), QString(". ").repeated(29) + QLatin1Char('.'));
-    EXPECT_EQ(GetTieudeNganhHienthi(QStringLiteral("C11XYZ")), QStringLiteral("BẬC CAO ĐẲNG, NGÀNH CÔNG NGHỆ THÔNG TIN, CH NGÀNH MẠNG MÁY TÍNH, KHÓA 2011"));
-    EXPECT_EQ(GetTieudeNganhHienthi(QStringLiteral("C99ZZZ")), QString());
+    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("C13SCN01"), vn), QStringLiteral("LỚP Điện 13 (BẬC SƠ CẤP NGHỀ, NGHỀ ĐIỆN, KHÓA 2013)"));
+    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("T15QTK01"), vn), QStringLiteral("LỚP QTKD 15 (BẬC THẠC SĨ, NGÀNH QUẢN TRỊ KINH DOANH, KHÓA 15 (2015-2017))"));
+    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("T16QTK01"), vn), QStringLiteral("LỚP QTKD 16 (BẬC THẠC SĨ, NGÀNH QUẢN TRỊ KINH DOANH)"));
+    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("C99ZZZ01"), vn), QString());
+    EXPECT_EQ(GetTieudeLop(QStringLiteral("C99ZZZ01"), QStringLiteral("x"), vn), QString(". ").repeated(29) + QLatin1Char('.'));
+    EXPECT_EQ(GetTieudeNganhHienthi(QStringLiteral("C11XYZ"), vn), QStringLiteral("BẬC CAO ĐẲNG, NGÀNH CÔNG NGHỆ THÔNG TIN, CH NGÀNH MẠNG MÁY TÍNH, KHÓA 2011"));
+    EXPECT_EQ(GetTieudeNganhHienthi(QStringLiteral("C99ZZZ"), vn), QString());
+    gTiengViet = true;
 
     EXPECT_EQ(GetTenNganhLop(QStringLiteral("C12ABC01")), QStringLiteral("Kế toán/Kiểm toán"));
     EXPECT_EQ(GetTenNganhLop(QStringLiteral("C11XYZ01")), QStringLiteral("Công nghệ thông tin (chuyên ngành: Mạng máy tính)"));
@@ -158,13 +163,12 @@ TEST_P(RecordTexts, Headings)
     EXPECT_EQ(modGlobal::GetTieudeLHPGV(QStringLiteral("121CDM210501")), QStringLiteral("Học kỳ: 1 (2012-2013), Giảng viên: Phạm Thị Hoa"));
     EXPECT_EQ(modGlobal::GetTieudeLHP(QStringLiteral("X")), QString());
 
-    // In English the names with an English one print it, the others stay.
-    gTiengViet = false;
-    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("C12ABC01")), QStringLiteral("CLASS KT12A (BACHELOR, MAJOR ACCOUNTING, INTAKE 2012)"));
-    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("C11XYZ01")),
+    // In English the names with an English one print it, the others stay;
+    // the flag set for Vietnamese changes nothing either.
+    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("C12ABC01"), en), QStringLiteral("CLASS KT12A (BACHELOR, MAJOR ACCOUNTING, INTAKE 2012)"));
+    EXPECT_EQ(GetTieudeLopHienthi(QStringLiteral("C11XYZ01"), en),
               QStringLiteral("CLASS Mạng 11 (CAO ĐẲNG, MAJOR INFORMATION TECHNOLOGY, SPECIALIZATION NETWORKS, INTAKE 2011)"));
-    EXPECT_EQ(GetTieudeNganhHienthi(QStringLiteral("T15QTK")), QStringLiteral("MASTER, MAJOR QUẢN TRỊ KINH DOANH, INTAKE 15 (2015-2017)"));
-    gTiengViet = true;
+    EXPECT_EQ(GetTieudeNganhHienthi(QStringLiteral("T15QTK"), en), QStringLiteral("MASTER, MAJOR QUẢN TRỊ KINH DOANH, INTAKE 15 (2015-2017)"));
 }
 
 TEST_P(RecordTexts, BilingualTexts)

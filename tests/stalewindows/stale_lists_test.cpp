@@ -207,8 +207,9 @@ const bool listCases = [] {
         stale::addCase(c);
     }
     {
-        // The log: A deletes an entry; B, loaded before with it ticked, is
-        // refused and deletes nothing of what it ticked.
+        // The log: A deletes an entry; B, loaded before with it ticked,
+        // deletes every entry it ticked: the one already gone refuses
+        // nothing (deleting what is gone harms nothing).
         Case c;
         c.form = QStringLiteral("frmNhatky");
         c.args = [](Env &) {
@@ -223,14 +224,17 @@ const bool listCases = [] {
             const forms::Args args = c.args(env);
             auto a = openListWindow<frmNhatky>(c.form, args), b = openListWindow<frmNhatky>(c.form, args);
             ASSERT_GE(b->Grid->Rows(), 2);
-            const int before = storedText(QStringLiteral("SELECT count(*) FROM Nhatky")).toInt();
             a->Grid->setCellText(1, frmNhatky::colChon, QStringLiteral("1"));
             a->cmdDel_Click();
             b->cmdCheck_Click();
+            QStringList ticked;
+            for (int r = 1; r <= b->Grid->Rows(); ++r)
+                ticked << b->Grid->CellText(r, frmNhatky::colID);
             b->cmdDel_Click();
-            EXPECT_TRUE(shownToUser(boxes, QStringLiteral("ở máy khác"))) << boxes.texts.join(QLatin1Char('\n')).toStdString();
-            // A's delete took one row and logged one.
-            EXPECT_EQ(storedText(QStringLiteral("SELECT count(*) FROM Nhatky")).toInt(), before);
+            EXPECT_FALSE(shownToUser(boxes, QStringLiteral("máy khác"))) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+            for (const QString &id : std::as_const(ticked))
+                EXPECT_EQ(storedText(QStringLiteral("SELECT count(*) FROM Nhatky WHERE ID = ?"), {id.toLongLong()}), QStringLiteral("0"))
+                    << "entry " << id.toStdString();
         };
         stale::addCase(c);
     }

@@ -215,7 +215,8 @@ TEST_P(StudentList, NewRowsAreSavedWithCodesHistoryLogAndTotal)
 
     ASSERT_TRUE(w->Save());
     EXPECT_FALSE(w->DaSua());
-    EXPECT_FALSE(w->Grid->Editable());
+    // Still editing: what is typed next goes into the cells.
+    EXPECT_TRUE(w->Grid->Editable());
     db::Recordset rs = conn().query(QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = 'C23CNT01_002'"));
     ASSERT_FALSE(rs.isEmpty());
     EXPECT_EQ(rs[QStringLiteral("MaL")].toString(), kClass);
@@ -239,7 +240,6 @@ TEST_P(StudentList, NewRowsAreSavedWithCodesHistoryLogAndTotal)
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
 
     // A saved row saved again is updated, not inserted, and logs nothing.
-    w->Grid->setEditable(true);
     set(*w, 3, "Ten", QStringLiteral("Đạt"));
     ASSERT_TRUE(w->Save());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 3);

@@ -470,7 +470,7 @@ TEST_P(GeneratedSummary, SheetsTitledFromTheirArgumentsOnEveryPage)
         if (!c.attempt.isEmpty()) {
             EXPECT_TRUE(title.contains(GetNoidungBC(QStringLiteral("lan1")).toUpper())) << title.toStdString();
         }
-        const QString classLine = sheetClassTitle(one);
+        const QString classLine = sheetClassTitle(c.kind, one);
         ASSERT_FALSE(classLine.isEmpty());
         for (int p = 0; p < texts.size(); ++p) {
             const QString page = texts.at(p).simplified();

@@ -323,7 +323,10 @@ TEST_P(TeacherList, DeletesRefuseTeachersThatAnythingNames)
     boxes.texts.clear();
     w->cmdDel_Click();
     EXPECT_EQ(boxes.texts.value(0), QStringLiteral("Bạn muốn xóa 6 giáo viên đang hiển thị trong danh sách?"));
-    EXPECT_TRUE(saw(QStringLiteral("Giáo viên Số 3")));
+    // One warning for each teacher kept, naming him.
+    EXPECT_EQ(boxes.texts.filter(QStringLiteral("Không thể xóa")).size(), 4) << boxes.texts.join('|').toStdString();
+    EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan\r\nGiáo viên Số 3.")))
+        << boxes.texts.join('|').toStdString();
     EXPECT_FALSE(saw(QStringLiteral("Giáo viên Số 5")));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien")), 4);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTCongtacGV")), 0);

@@ -1,9 +1,11 @@
 // Teaching and invigilation figures and grade-entry deadlines on a generated
 // institution, both engines: the set-based figures of every teacher against
 // the one-teacher counts, the lists behind them, the date checks, and the
-// lock every section takes from its days at a given moment.
+// lock every section takes from its days at a given moment when the
+// deadlines are saved, as start-up sets it.
 #include "gen/Generator.h"
 #include "shared/Globals.h"
+#include "shared/modDeclares.h"
 #include "teachers/Workload.h"
 #include "testkit/SavedRows.h"
 #include "testkit/TestDb.h"
@@ -92,14 +94,15 @@ TEST_P(Workload, DeadlineDatesAreCheckedBeforeAnythingIsWritten)
     }
 }
 
-TEST_P(Workload, SavedSectionsAreLockedByTheirDaysAtTheMomentAndNoOther)
+TEST_P(Workload, ASaveLocksEverySectionByItsDaysAtTheMomentAsStartUpDoes)
 {
     QStringList sections;
     conn().forEach(QStringLiteral("SELECT MaLHP FROM LopHP ORDER BY MaLHP LIMIT 4"), {},
                    [&](const QSqlQuery &q) { sections << q.value(0).toString(); });
     ASSERT_EQ(sections.size(), 4);
     // A section of another term, closed in the past with its box cleared by
-    // hand elsewhere: no save of these rows locks it again.
+    // hand elsewhere: a save of other rows locks it again, as the next
+    // start-up would.
     const QString other = conn().scalar(QStringLiteral("SELECT max(MaLHP) FROM LopHP")).toString();
     conn().exec(QStringLiteral("UPDATE LopHP SET Nhapdiemtungay = ?, Nhapdiemdenngay = ?, LockND = 0 WHERE MaLHP = ?"),
                 {QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 1, 5), QTime(0, 0)), other});
@@ -118,15 +121,21 @@ TEST_P(Workload, SavedSectionsAreLockedByTheirDaysAtTheMomentAndNoOther)
         return QVector<gridsave::Row>{row(sections.at(0), "10/03/2026", "10/03/2026", "1"), row(sections.at(1), "01/03/2026", "05/03/2026", "0"),
                                       row(sections.at(2), "", "", "1"), row(sections.at(3), "11/03/2026", "20/03/2026", "0")};
     };
+    const auto everyLock = [&] {
+        QStringList out;
+        conn().forEach(QStringLiteral("SELECT MaLHP, LockND FROM LopHP ORDER BY MaLHP"), {},
+                       [&](const QSqlQuery &q) { out << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString(); });
+        return out;
+    };
     const auto lockOf = [&](const QString &s) { return conn().scalar(QStringLiteral("SELECT LockND FROM LopHP WHERE MaLHP = ?"), {s}).toInt(); };
     // The moment: the evening of the one-day window's day, then the next morning.
     const struct {
         QDateTime now;
         int locks[5];
     } moments[] = {
-        {QDateTime(QDate(2026, 3, 10), QTime(18, 0)), {0, 1, 1, 1, 0}},
-        {QDateTime(QDate(2026, 3, 11), QTime(0, 0)), {0, 1, 1, 0, 0}},
-        {QDateTime(QDate(2026, 3, 11), QTime(9, 0)), {1, 1, 1, 0, 0}},
+        {QDateTime(QDate(2026, 3, 10), QTime(18, 0)), {0, 1, 1, 1, 1}},
+        {QDateTime(QDate(2026, 3, 11), QTime(0, 0)), {0, 1, 1, 0, 1}},
+        {QDateTime(QDate(2026, 3, 11), QTime(9, 0)), {1, 1, 1, 0, 1}},
     };
     // The save checks the right inside its transaction: refused without it.
     const auto fromOf = [&](const QString &s) {
@@ -138,8 +147,9 @@ TEST_P(Workload, SavedSectionsAreLockedByTheirDaysAtTheMomentAndNoOther)
     QVector<gridsave::Row> refused = rowsAt(moments[0].now);
     EXPECT_THROW(gridsave::save(workload::deadlinesTable(moments[0].now, QStringLiteral("121")), refused), db::DbError);
     EXPECT_EQ(fromOf(sections.at(0)), before);
-    // The generated administrator holds every right. Each save locks its
-    // sections by their dates at its moment: the rows as the grid then holds them.
+    // The generated administrator holds every right. Each save locks every
+    // section by its dates at its moment (the saved rows as the grid then
+    // holds them), leaving nothing for start-up to change.
     gMaUser = QStringLiteral("admin");
     for (const auto &m : moments) {
         QVector<gridsave::Row> rows = rowsAt(m.now);
@@ -147,6 +157,9 @@ TEST_P(Workload, SavedSectionsAreLockedByTheirDaysAtTheMomentAndNoOther)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(lockOf(sections.at(i)), m.locks[i]) << i << " at " << m.now.toString().toStdString();
         EXPECT_EQ(lockOf(other), m.locks[4]);
+        const QStringList saved = everyLock();
+        modDeclares::UpdateEntryLocks(m.now, conn());
+        EXPECT_EQ(everyLock(), saved) << m.now.toString().toStdString();
     }
     // Flags and days as written: a flag not changed is left as stored, no days as Null.
     EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT NhapdiemKiemtraL2 FROM LopHP WHERE MaLHP = ?"), {sections.at(0)}).isNull());

@@ -92,21 +92,38 @@ QString ExportGridExcel(bmSheet *grid, bool open, const QString &fileName)
     lxw_format *dateFormat = workbook_add_format(wb);
     format_set_num_format(dateFormat, "dd/mm/yyyy");
 
-    // Texts go in as strings, never as formulas: a name that starts with "="
-    // stays a name. Numeric texts become numbers, as typing them would.
-    const auto write = [ws, dateFormat](int row, int col, QString text, lxw_format *format) {
+    // Each column's kind decides its cells: a number column gives numbers, a
+    // date column dates (shown dd/mm/yyyy), a tick column its 1 or 0; any
+    // other column gives texts as shown, so a phone number or a code keeps
+    // its leading zero. A cell a number or date column cannot read stays
+    // its text. Texts go in as strings, never as formulas: a name that
+    // starts with "=" stays a name.
+    enum class CellKind { Text, Number, Date };
+    const auto kindOf = [grid](int col) {
+        switch (grid->ColDataType(col)) {
+        case bmSheet::KindNumber:
+        case bmSheet::KindFixedNumber:
+        case bmSheet::KindCheck:
+        case bmSheet::KindFixedCheck:
+            return CellKind::Number;
+        case bmSheet::KindDate:
+        case bmSheet::KindFixedDate:
+            return CellKind::Date;
+        default:
+            return CellKind::Text;
+        }
+    };
+    const auto write = [ws, dateFormat](int row, int col, QString text, CellKind kind, lxw_format *format) {
         if (text.isEmpty())
             return;
-        // A date shown dd/mm/yyyy is stored as a date, so it sorts and
-        // computes as one.
-        if (format == nullptr) {
+        if (kind == CellKind::Date) {
             if (const QDate d = dateOf(text); d.isValid()) {
                 lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0.0};
                 worksheet_write_datetime(ws, lxw_row_t(row), lxw_col_t(col), &dt, dateFormat);
                 return;
             }
         }
-        if (format == nullptr && celltext::isNumeric(text)) {
+        if (kind == CellKind::Number && celltext::isNumeric(text)) {
             worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col),
                                    text.trimmed().remove(QLatin1Char(',')).toDouble(), nullptr);
             return;
@@ -116,11 +133,14 @@ QString ExportGridExcel(bmSheet *grid, bool open, const QString &fileName)
         const QByteArray utf8 = text.toUtf8();
         worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), utf8.constData(), format);
     };
+    QVector<CellKind> kinds;
+    for (int c : std::as_const(cols))
+        kinds << kindOf(c);
 
     QVector<int> widths(cols.size(), 0);
     for (int k = 0; k < cols.size(); ++k) {
         const QString caption = grid->ColCaption(cols[k]);
-        write(0, k, caption, bold);
+        write(0, k, caption, CellKind::Text, bold);
         widths[k] = int(caption.size());
     }
     int m = 0;
@@ -130,7 +150,7 @@ QString ExportGridExcel(bmSheet *grid, bool open, const QString &fileName)
         ++m;
         for (int k = 0; k < cols.size(); ++k) {
             const QString text = grid->CellText(r, cols[k]);
-            write(m, k, text, nullptr);
+            write(m, k, text, kinds.at(k), nullptr);
             widths[k] = std::max(widths[k], int(text.size()));
         }
     }

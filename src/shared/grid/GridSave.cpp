@@ -55,7 +55,7 @@ QHash<QString, QStringList> readAsLoaded(const Table &t, const QVector<Row> &row
             stale << r.name;
     }
     if (!stale.isEmpty())
-        throw Refused(t.staleText.arg(namesText(stale)));
+        throw Stale(t.staleText.arg(namesText(stale)));
     if (t.check)
         t.check(rows);
     return stored;

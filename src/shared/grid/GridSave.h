@@ -60,6 +60,13 @@ public:
     using db::DbError::DbError;
 };
 
+// The refusal of rows changed or deleted elsewhere since the load (the
+// table's staleText): the window offers to load its list again.
+class Stale : public Refused {
+public:
+    using Refused::Refused;
+};
+
 // Writing one row failed (the database refused it, a value did not convert):
 // the grid row it came from, so the window can show where; nothing was written.
 class RowFailed : public db::DbError {
@@ -100,14 +107,15 @@ struct Table {
 };
 
 // Writes the rows in one transaction as described above; no rows, nothing
-// happens. Throws Refused, RowFailed when a row's write failed, or
-// db::DbError for any other failure, with nothing written. Afterwards every row's loaded and values hold what is stored.
+// happens. Throws Stale for rows changed elsewhere, Refused, RowFailed when a
+// row's write failed, or db::DbError for any other failure, with nothing
+// written. Afterwards every row's loaded and values hold what is stored.
 void save(const Table &table, QVector<Row> &rows);
 
 // A Delete of rows the window loaded (GridRows::shownLoaded: the rows shown,
 // never a filter's hidden ones), in one transaction: takes the lock, reads
 // the rows again and refuses, naming them, rows changed or deleted elsewhere
-// since the load (Refused, nothing deleted), then removes each with
+// since the load (Stale, nothing deleted), then removes each with
 // table.remove and runs finish. No rows, nothing happens. Throws as save does.
 void erase(const Table &table, const QVector<Row> &rows);
 
@@ -183,6 +191,13 @@ public:
     // changed, save and saved in one step.
     void save(const Table &table);
 
+    // How the window loads these rows again. A refusal of rows changed
+    // elsewhere (Stale) offers it; without one it only says why. A window
+    // may name its own reload function instead, read when it is needed.
+    void setReload(std::function<void()> reload) { m_reload = std::move(reload); }
+    void setReloadFrom(const std::function<void()> *reload) { m_reloadOf = reload; }
+    std::function<void()> reload() const { return m_reloadOf ? *m_reloadOf : m_reload; }
+
 private:
     bool isLookup(int col) const;
     QVector<int> columns(const QStringList &fields) const;
@@ -193,6 +208,8 @@ private:
     QList<int> m_keyCols;
     QVector<Field> m_fields;
     std::function<QString(int)> m_name;
+    std::function<void()> m_reload;
+    const std::function<void()> *m_reloadOf = nullptr;
 };
 
 // The order column of a list the user may reorder: rows moved take their

@@ -3,7 +3,7 @@
 #include "shared/ErrorLog.h"
 #include "shared/Globals.h"
 #include "shared/Profile.h"
-#include "shared/db/OwnerLock.h"
+#include "shared/modDeclares.h"
 #include "shared/db/SchemaOps.h"
 #include "shared/db/WriteGuard.h"
 #include "startup/modLogin.h"
@@ -347,21 +347,8 @@ void runStartChecks(db::Connection &c)
     addColumn(c, QStringLiteral("TongketHK"), real(QStringLiteral("DTB2")));
     addColumn(c, QStringLiteral("HinhthucKL"), bit(QStringLiteral("XetHV")));
 
-    // Grade entry is open from the first day up to one day after the last;
-    // a section without both dates keeps its lock.
-    // Only the sections whose lock is not what their dates give are written,
-    // held as every write of a section holds it.
-    const QDateTime now = serverNow(c);
-    {
-        const QString due = QStringLiteral("Nhapdiemtungay IS NOT NULL AND Nhapdiemdenngay IS NOT NULL AND COALESCE(LockND, -1) <> "
-                                           "CASE WHEN Nhapdiemtungay <= ? AND Nhapdiemdenngay >= ? THEN 0 ELSE 1 END");
-        const db::Params p{now, now.addDays(-1)};
-        db::lockOwnersIn(c, QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP WHERE ") + due, p);
-        const db::WriteScope scope(c, QStringLiteral("teaching-deadline locks"));
-        c.exec(QStringLiteral("UPDATE LopHP SET LockND = CASE WHEN Nhapdiemtungay <= ? AND Nhapdiemdenngay >= ? THEN 0 ELSE 1 END WHERE ")
-                   + due,
-               p + p);
-    }
+    // The sections' grade-entry locks follow their dates at every sign-in.
+    modDeclares::UpdateEntryLocks(serverNow(c), c);
 
     if (profile().DungNgaysinh2) {
         c.exec(QStringLiteral("UPDATE TabCfg SET FldName = ? WHERE FldName = ? AND TblName = ?"),
