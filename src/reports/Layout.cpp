@@ -476,6 +476,9 @@ void Layout::printParts()
         m_wholeTable = m_table;
     m_parts = splitColumns(m_wholeTable, m_printWidth, r.keyColumns);
     const bool parts = m_parts.size() > 1;
+    // One part: the table as its rows print it, their values measured.
+    if (!parts && m_wholeTable.active)
+        m_table = m_wholeTable;
     for (size_t p = 0; p < m_parts.size(); ++p) {
         m_part = parts ? &m_parts[p] : nullptr;
         if (parts)
@@ -1233,7 +1236,9 @@ static void carryMergedCells(BandContent &content, float offset)
         }
         if (!head)
             continue;
+        // The cell starts again on this page: its text, and its top rule.
         cell->caption = head->caption;
+        cell->borderTop = head->borderTop;
         cell->fontName = head->fontName;
         cell->fontSize = head->fontSize;
         cell->bold = head->bold;
@@ -1370,9 +1375,10 @@ bool Layout::pullLastRow(const std::shared_ptr<const BandContent> &closing, cons
     const float end = last.sliceTop + last.height;
     if (end < content.height - kEps)
         return false;
-    // The band's last row goes; a band of one row goes whole.
+    // The band's last row goes; a band of one row goes whole, and so does
+    // one whose rows would all go, its label (a name row) left behind.
     const float cut = last.height > 1 ? cutAt(content, last.sliceTop, last.height - 1) : last.sliceTop;
-    const bool whole = cut <= last.sliceTop + kEps;
+    const bool whole = cut <= last.sliceTop + kEps || !rowIn(content, last.kind, last.sliceTop, cut);
     bool kept = false;
     for (int j = 0; j < i; ++j)
         for (const Shown &s : m_info.at(j).documents)

@@ -192,8 +192,9 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
         for (const ColumnNeed &c : needs) {
             const int a = edgeAt(c.lo), b = edgeAt(c.hi);
             float wanted = tight && c.least > 0 ? c.least : known && c.least <= 0 ? 0 : c.need;
+            // Text does not scale quite evenly with its size: a little to spare.
             if (ownSize && c.text > 0)
-                wanted = std::max(wanted, c.text * even + 2 * std::max(c.pad * even, std::min(c.pad, kMinPad)) + 1);
+                wanted = std::max(wanted, c.text * even * 1.03f + 2 * std::max(c.pad * even, std::min(c.pad, kMinPad)) + 1);
             if (a < 0 || b <= a)
                 continue;
             if (b == a + 1) {

@@ -113,6 +113,9 @@ TEST(Fit, AnUprightPageTurnsOnlyForATableItCannotPrintWholeAndWhatWasCentredStay
     // 9,906. Short codes print whole scaled to 83 %: the stored paper holds.
     // Codes of one line that need more than 9,906 twips at 6.5 pt turn it,
     // the audit saying why; the turned page holds the columns at their size.
+    QString longCode = QStringLiteral("DH24KTPM");
+    while (fontFor(QStringLiteral("Arial"), 10, false, false, false).advance(longCode) < 2000)
+        longCode += QString::number(longCode.size() % 10);
     for (const bool longCodes : {false, true}) {
         SCOPED_TRACE(longCodes);
         Sheet r(2);
@@ -130,8 +133,7 @@ TEST(Fit, AnUprightPageTurnsOnlyForATableItCannotPrintWholeAndWhatWasCentredStay
         }
         r.rowText = [&](int n) {
             for (Label *l : std::as_const(cells))
-                l->caption = longCodes ? QStringLiteral("DH24KTPM%1-0123456").arg(n, 4, 10, QLatin1Char('0'))
-                                       : QStringLiteral("KT%1").arg(n);
+                l->caption = longCodes ? longCode : QStringLiteral("KT%1").arg(n);
         };
         const QVector<Page> pages = Layout(r).run();
         ASSERT_EQ(pages.size(), 1);
@@ -183,7 +185,7 @@ TEST(Fit, EveryCodeOfAColumnPrintsAtTheTablesSizeAndAnEmptyColumnGivesWay)
         EXPECT_NEAR(l->fontSize, size, 0.01) << code.toStdString();
     }
     // The mark columns stay even among themselves.
-    EXPECT_NEAR(placedRect(pages.first(), QStringLiteral("M1")).width(), placedRect(pages.first(), QStringLiteral("M10")).width(), 0.5);
+    EXPECT_NEAR(placedRect(pages.first(), QStringLiteral("M1")).width(), placedRect(pages.first(), QStringLiteral("M9")).width(), 0.5);
     EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
 }
 

@@ -169,10 +169,15 @@ TEST(Pages, AReportPrintsOnItsStoredPaperWhateverItsPageCount)
 class Weeks : public Report {
 public:
     // parts: per entity, its parts' row counts.
-    explicit Weeks(QVector<QVector<int>> parts, float rowHeight = 500) : m_parts(std::move(parts)), m_row(rowHeight)
+    // closing: the height of a signer's block after the last week, none when 0.
+    explicit Weeks(QVector<QVector<int>> parts, float rowHeight = 500, float closing = 0) : m_parts(std::move(parts)), m_row(rowHeight)
     {
         pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
         detail().startsDocument = [this] { return QStringList{name(m_next)}; };
+        if (closing > 0) {
+            cell(reportFooter(), 3000, 200, 3000, closing - 200, QStringLiteral("Người lập"), BorderNone);
+            reportFooter().height = closing;
+        }
     }
     static QString name(int n) { return QStringLiteral("Giảng viên %1").arg(n); }
     void FetchData(bool &eof) override
@@ -238,14 +243,18 @@ TEST(Pages, ADocumentsLabelNeverStandsLastAndItsGridIsClosedAtThePageFoot)
     const struct {
         const char *what;
         QVector<QVector<int>> parts;
+        float closing = 0;
     } cases[] = {
         {"the second week fits a page", {{13, 13}, {5, 5, 4}}},
         {"the second week is taller than a page", {{13, 13}, {12, 12, 6}}},
         {"both taller than a page", {{12, 12, 12}, {12, 12, 12}}},
+        // The last week fits under the first, the signer's block does not:
+        // the week goes with it whole, not its rows without its name.
+        {"the signer after a short last week", {{13, 13}, {2}}, 1500},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Weeks r(c.parts);
+        Weeks r(c.parts, 500, c.closing);
         const QVector<Page> pages = Layout(r).run();
         ASSERT_GE(pages.size(), 2);
         for (const Page &p : pages) {
