@@ -51,7 +51,8 @@ frmDS::frmDS(QWidget *parent) : ListWindow(parent)
     setWindowTitle(QStringLiteral("Ds lớp SH"));
     popupMenu = QStringLiteral("mnuHS");
     pasteAddsRows = true;
-    // The list drops unsaved edits on a reload and on closing without asking.
+    // The list drops unsaved edits on closing without asking; a tree click
+    // that would list other classes asks first (AskSave).
     asksBeforeClosing = false;
     reload = [this] { LoadDanhsach(); };
     theList() = this;
