@@ -253,8 +253,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
     add("mnuHS_TKBTuan", names({"frmDS", "frmTKBTuanSV"}), {}, [](frmMain &m) {
         if (m.currentStudent().isEmpty())
             return;
-        modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaSV"), gMaSVChon);
-        m.ShowModal(QStringLiteral("frmTKBTuanSV"));
+        m.ShowModal(QStringLiteral("frmTKBTuanSV"), {{QStringLiteral("MaSV"), gMaSVChon}});
     });
     add("mnuHS_Mienchuyen", names({"frmDS", "frmMienchuyen"}), {}, [](frmMain &m) {
         if (!m.currentStudent().isEmpty())

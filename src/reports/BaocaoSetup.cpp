@@ -281,7 +281,9 @@ bool Save(const QString &maBC, const QString &reportName, const General &g, cons
     // This workstation's widths go to its own file once the database has the rest.
     if (!bk)
         for (const ColumnRow &col : columns)
-            modDeclares::WriteIni(maBC, col.maCot, QString::number(int(numberOf(col.width))));
+            if (const filewrite::Written w = modDeclares::WriteIni(maBC, col.maCot, QString::number(int(numberOf(col.width)))); !w)
+                throw db::DbError(w.error
+                                  + QStringLiteral("\r\nCác thiết lập khác của báo cáo đã được lưu; độ rộng cột trên máy này chưa được lưu đủ."));
     return true;
 }
 

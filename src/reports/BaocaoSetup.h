@@ -86,7 +86,8 @@ Problem KiemtraNhap(const QString &maBC, const General &g);
 
 // Stores the row and the three grids in one transaction, then this
 // workstation's widths. False when the report's row is gone (nothing stored).
-// Throws DbError without the right or for a width that is not a number >= 0.
+// Throws DbError without the right or for a width that is not a number >= 0,
+// and when the widths could not be written to the workstation file (the rest is stored then).
 bool Save(const QString &maBC, const QString &reportName, const General &g, const QVector<FontRow> &fonts,
           const QVector<ColumnRow> &columns, const QVector<TextRow> &texts);
 

@@ -60,7 +60,7 @@ QToolButton *setupToolButton(QWidget *parent, const char *name, QStyle::Standard
 
 } // namespace
 
-frmBaocaoSetup::frmBaocaoSetup(QWidget *parent) : QDialog(parent)
+frmBaocaoSetup::frmBaocaoSetup(QWidget *parent, const QString &maBC) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmBaocaoSetup"));
     setWindowTitle(QStringLiteral("Hệ thống báo cáo"));
@@ -110,7 +110,7 @@ frmBaocaoSetup::frmBaocaoSetup(QWidget *parent) : QDialog(parent)
     modDeclares::LoadCombo(cboKG, QStringLiteral("KhoGiay"), QStringLiteral("Khogiay"), QStringLiteral("MaKG"),
                            QStringLiteral("Khogiay"));
     cboKG->setListIndex(-1);
-    chooseReport(modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QString()));
+    chooseReport(maBC.isEmpty() ? modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QString()) : maBC);
     SetRight();
     bmTab->setCurrentIndex(0);
     modHethong::CenterForm(this, false, true);
@@ -636,9 +636,7 @@ void frmBaocaoSetup::GridNDBC_DblClick(int row, int col)
     if (row < 1 || col != NNoidung || !m_canEdit)
         return;
     const QString maNDBC = GridNDBC->CellText(row, NMa);
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), m_code);
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaNDBC"), maNDBC);
-    frmNoidungBC dialog(this);
+    frmNoidungBC dialog(m_code, maNDBC, this);
     dialog.exec();
     if (!gDongY)
         return;
@@ -686,8 +684,7 @@ void frmBaocaoSetup::cmdLegiay_Click()
         modMessage::MsgWarning(QStringLiteral("Chưa chọn báo cáo."));
         return;
     }
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), m_code);
-    frmLegiay dialog(this);
+    frmLegiay dialog(m_code, this);
     dialog.exec();
 }
 
@@ -697,8 +694,7 @@ void frmBaocaoSetup::cmdTC_Click()
         modMessage::MsgWarning(QStringLiteral("Chưa chọn khổ giấy."));
         return;
     }
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), m_code);
-    frmKhogiayTC dialog(this);
+    frmKhogiayTC dialog(m_code, this);
     dialog.exec();
 }
 
@@ -726,11 +722,9 @@ void frmBaocaoSetup::SetRight()
         g->setEditable(m_canEdit);
 }
 
-// Arguments: MaBC (optional) is the report to open with, as a page set-up button sets it.
+// Arguments: MaBC (optional) is the report to open with, as a page set-up button gives it.
 CAD_REGISTER_FORM(frmBaocaoSetup, ({}), [](const forms::Args &a) -> QWidget * {
-    if (a.contains(QStringLiteral("MaBC")))
-        modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), a.value(QStringLiteral("MaBC")));
-    auto *w = new frmBaocaoSetup;
+    auto *w = new frmBaocaoSetup(nullptr, a.value(QStringLiteral("MaBC")));
     if (a.contains(QStringLiteral("tab")))
         w->bmTab->setCurrentIndex(qBound(0, a.value(QStringLiteral("tab")).toInt() - 1, 4));
     return w;

@@ -22,7 +22,9 @@ class frmBaocaoSetup : public QDialog {
     Q_OBJECT
 public:
     // Starts with the report named by the workstation's OPTION/MaBC chosen.
-    explicit frmBaocaoSetup(QWidget *parent = nullptr);
+    // maBC: the report to open with (a page set-up button's); without it, the
+    // one last opened on this workstation.
+    explicit frmBaocaoSetup(QWidget *parent = nullptr, const QString &maBC = {});
 
     bmTxCombo *cboBaocao = nullptr;
     QLineEdit *txtTieude = nullptr;

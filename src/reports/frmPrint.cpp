@@ -210,8 +210,7 @@ void frmPrint::cmdDefault_Click()
 
 void frmPrint::cmdPageSetup_Click()
 {
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QStringLiteral("DSGRID"));
-    frmBaocaoSetup setup(this);
+    frmBaocaoSetup setup(this, QStringLiteral("DSGRID"));
     setup.exec();
 }
 

@@ -11,6 +11,7 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/Paths.h"
 #include "shared/modDeclares.h"
+#include "testkit/Tools.h"
 
 #include <QFile>
 
@@ -63,8 +64,8 @@ TEST_P(GradeSheetOptions, PreselectionWarningsAndStore)
         EXPECT_EQ(ini("frmOptDSGDThi1", "MaCT1"), "<none>");
     }
     {
-        modDeclares::WriteIni("frmOptDSGDThi1", "MaCT1", "f1");
-        modDeclares::WriteIni("OPTION", "Solanthi", "3");
+        testkit::setIni("frmOptDSGDThi1", "MaCT1", "f1");
+        testkit::setIni("OPTION", "Solanthi", "3");
         frmOptDSGDThi1 d;
         EXPECT_EQ(d.cboCongthuc->SelItemText(), "F1");
         EXPECT_EQ(d.cboLanthi->SelItemText(), "3");
@@ -75,7 +76,7 @@ TEST_P(GradeSheetOptions, PreselectionWarningsAndStore)
         EXPECT_EQ(ini("frmOptDSGDThi1", "MaCT1"), "f1");
     }
     {
-        modDeclares::WriteIni("frmOptDSGDThi1", "MaCT1", "GONE");
+        testkit::setIni("frmOptDSGDThi1", "MaCT1", "GONE");
         frmOptDSGDThi1 d;
         EXPECT_EQ(d.cboCongthuc->ListIndex(), -1);
         d.cboCongthuc->setListIndex(d.cboCongthuc->FindItem("F2", bmTxCombo::bmSItemText));

@@ -8,6 +8,7 @@
 #include "shared/controls/MessageBox.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDeclares.h"
+#include "testkit/Tools.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -58,7 +59,7 @@ protected:
     void TearDown() override
     {
         controls::setMessageHandler(m_previous);
-        modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QString());
+        testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QString());
         GridPrintTest::TearDown();
     }
     static void signIn(const QString &user, bool staff)
@@ -237,7 +238,7 @@ TEST_P(Settings, StudentCardTextsAndFeeListColumns)
 
 TEST_P(Settings, AFailedSaveLeavesEverythingAsItWas)
 {
-    modDeclares::WriteIni(QStringLiteral("DSGRID"), QStringLiteral("stt"), QStringLiteral("777"));
+    testkit::setIni(QStringLiteral("DSGRID"), QStringLiteral("stt"), QStringLiteral("777"));
     General g = valid();
     g.noiky = QStringLiteral("Huế");
     QVector<FontRow> fonts = LoadFonts(QStringLiteral("DSGRID"));
@@ -277,7 +278,7 @@ TEST_P(Settings, WritesNeedTheRight)
         codes << r.code;
     EXPECT_EQ(codes, (QStringList{"BDLHP1", "DSGRID"}));
     // and the window lets them change and save those.
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QStringLiteral("DSGRID"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QStringLiteral("DSGRID"));
     {
         frmBaocaoSetup w;
         EXPECT_EQ(w.currentCode(), QStringLiteral("DSGRID"));
@@ -295,10 +296,8 @@ TEST_P(Settings, WritesNeedTheRight)
 
 TEST_P(Settings, DialogsStoreSingleValues)
 {
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), QStringLiteral("DSGRID"));
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaNDBC"), QStringLiteral("tieude"));
     {
-        frmLegiay d;
+        frmLegiay d(QStringLiteral("DSGRID"));
         EXPECT_EQ(d.txtTrai->text(), QStringLiteral("10"));
         d.txtPhai->setText(QStringLiteral("0"));
         d.cmdOK_Click();
@@ -313,7 +312,7 @@ TEST_P(Settings, DialogsStoreSingleValues)
         EXPECT_EQ(baocao("Lephai").toInt(), 15);
     }
     {
-        frmKhogiayTC d;
+        frmKhogiayTC d(QStringLiteral("DSGRID"));
         d.txtWidth->setText(QStringLiteral("300"));
         d.txtHeight->setText(QStringLiteral("120"));
         d.cmdOK_Click();
@@ -321,7 +320,7 @@ TEST_P(Settings, DialogsStoreSingleValues)
         EXPECT_EQ(baocao("Height").toInt(), 120);
     }
     {
-        frmNoidungBC d;
+        frmNoidungBC d(QStringLiteral("DSGRID"), QStringLiteral("tieude"));
         EXPECT_EQ(d.txtNoidungVN->toPlainText(), QStringLiteral("Danh sách"));
         d.txtNoidungVN->setPlainText(QStringLiteral("  Danh sách lớp  ") + QString(2900, QLatin1Char('x')));
         d.txtNoidungEN->setPlainText(QStringLiteral("   "));
@@ -339,7 +338,7 @@ TEST_P(Settings, DialogsStoreSingleValues)
 
 TEST_P(Settings, WindowLoadsEditsAndSaves)
 {
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QStringLiteral("DSGRID"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QStringLiteral("DSGRID"));
     frmBaocaoSetup w;
     EXPECT_EQ(w.cboBaocao->ListCount(), 2);
     EXPECT_EQ(w.currentCode(), QStringLiteral("DSGRID"));

@@ -6,6 +6,7 @@
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modHoso.h"
+#include "testkit/Tools.h"
 
 using namespace modHoso;
 
@@ -98,9 +99,9 @@ TEST_P(RecordCodes, StudentNumbers)
     }
     EXPECT_EQ(TaoMasoSV(QStringLiteral("P"), &message), QString());
     EXPECT_EQ(message, MsgSTTQuaDai());
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("DodaiSTT"), QStringLiteral("3"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("DodaiSTT"), QStringLiteral("3"));
     EXPECT_EQ(TaoMasoSV(QStringLiteral("P")), QStringLiteral("P100"));
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("DodaiSTT"), QStringLiteral("2"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("DodaiSTT"), QStringLiteral("2"));
 
     EXPECT_TRUE(TrungMasoSV(QStringLiteral("P01"), QStringLiteral("C1_001"), true));
     EXPECT_FALSE(TrungMasoSV(QStringLiteral("P01"), QStringLiteral("C1_001"), false));

@@ -242,8 +242,6 @@ const bool listCases = [] {
         c.args = [](Env &env) {
             const QString bc = env.pick(QStringLiteral("SELECT MIN(MaBC) FROM NoidungBC"));
             const QString nd = env.pick(QStringLiteral("SELECT MIN(MaNDBC) FROM NoidungBC WHERE MaBC = '%1'").arg(bc));
-            modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), bc);
-            modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaNDBC"), nd);
             return forms::Args{{QStringLiteral("MaBC"), bc}, {QStringLiteral("MaNDBC"), nd}};
         };
         c.run = [](Env &env, const Case &c) {
@@ -266,8 +264,6 @@ const bool listCases = [] {
             b->txtNoidungVN->setPlainText(QStringLiteral("Máy B"));
             b->cmdOK_Click();
             EXPECT_EQ(stored(), QStringLiteral("Máy B"));
-            modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), QString());
-            modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaNDBC"), QString());
         };
         stale::addCase(c);
     }
@@ -278,7 +274,6 @@ const bool listCases = [] {
         c.form = QStringLiteral("frmLegiay");
         c.args = [](Env &env) {
             const QString bc = env.pick(QStringLiteral("SELECT MIN(MaBC) FROM Baocao"));
-            modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), bc);
             return forms::Args{{QStringLiteral("MaBC"), bc}};
         };
         c.run = [](Env &env, const Case &c) {
@@ -299,7 +294,6 @@ const bool listCases = [] {
             EXPECT_TRUE(shownToUser(boxes, QStringLiteral("máy khác"))) << boxes.texts.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(stored().toDouble(), 11);
             EXPECT_EQ(b->txtTrai->text().toDouble(), 11);
-            modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), QString());
         };
         stale::addCase(c);
     }
@@ -309,7 +303,6 @@ const bool listCases = [] {
         c.form = QStringLiteral("frmKhogiayTC");
         c.args = [](Env &env) {
             const QString bc = env.pick(QStringLiteral("SELECT MIN(MaBC) FROM Baocao"));
-            modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), bc);
             return forms::Args{{QStringLiteral("MaBC"), bc}};
         };
         c.run = [](Env &env, const Case &c) {
@@ -328,7 +321,6 @@ const bool listCases = [] {
             b->cmdOK_Click();
             EXPECT_TRUE(shownToUser(boxes, QStringLiteral("máy khác"))) << boxes.texts.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(stored().toInt(), 201);
-            modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), QString());
         };
         stale::addCase(c);
     }

@@ -10,6 +10,7 @@
 #include "shared/controls/bmTreeView.h"
 #include "shared/db/SchemaOps.h"
 #include "shared/modDeclares.h"
+#include "testkit/Tools.h"
 
 #include <gtest/gtest.h>
 #include <QTest>
@@ -42,7 +43,7 @@ class UserColumns : public StudentsDb {
 protected:
     std::unique_ptr<frmOptionDS> open()
     {
-        modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("TabCfg"), QStringLiteral("TabCfg"));
+        testkit::setIni(QStringLiteral("GLOBAL"), QStringLiteral("TabCfg"), QStringLiteral("TabCfg"));
         return std::make_unique<frmOptionDS>();
     }
     static void fill(frmOptionDS &w, int row, const QString &caption, const QString &kieu, const QString &width,

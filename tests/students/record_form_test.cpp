@@ -13,6 +13,7 @@
 #include "students/frmDS.h"
 #include "students/frmHoso.h"
 #include "testkit/Captions.h"
+#include "testkit/Tools.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
@@ -262,7 +263,7 @@ TEST_P(RecordForm, ChecksStopTheSaveBeforeAnythingIsWritten)
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 0);
     }
     // Equal dates pass; with numbers made automatically a taken number is replaced.
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("1"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("1"));
     auto w = open(QString());
     fillNew(*w, QStringLiteral("Vũ Lan"));
     EXPECT_FALSE(w->txtMaso->isEnabled());
@@ -274,8 +275,8 @@ TEST_P(RecordForm, ChecksStopTheSaveBeforeAnythingIsWritten)
 
 TEST_P(RecordForm, ANumberThatCannotBeMadeIsSaidOnEveryPathAndNothingIsSaved)
 {
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("1"));
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("DodaiSTT"), QStringLiteral("1"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("1"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("DodaiSTT"), QStringLiteral("1"));
     for (int i = 1; i <= 8; ++i)
         student(QStringLiteral("C23CNT01_%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Nguyễn"), QStringLiteral("An"), i, 0,
                 QStringLiteral("CNT23%1").arg(i));

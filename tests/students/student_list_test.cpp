@@ -10,6 +10,7 @@
 #include "shared/modDeclares.h"
 #include "students/StudentList.h"
 #include "students/frmDS.h"
+#include "testkit/Tools.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -79,7 +80,7 @@ TEST_P(StudentList, LoadsTheClassWithLookupNamesStatusesAndHiddenCodes)
     EXPECT_EQ(w->TaoMaSV(), QStringLiteral("C23CNT01_005"));
 
     // Every status, a major's node: the class and status columns show.
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("1111"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("1111"));
     gTinhtrangHienthi = QStringLiteral("0,1,2,3");
     gDSLop = QStringLiteral("'','C23CNT01','C23CNT02'");
     w->LoadDanhsach();
@@ -191,7 +192,7 @@ TEST_P(StudentList, NewRowsAreSavedWithCodesHistoryLogAndTotal)
 {
     student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1, 0, QStringLiteral("CNT2301"));
     student(QStringLiteral("C23CNT01_003"), QStringLiteral("Lê"), QStringLiteral("Cúc"), 2);
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("1"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("1"));
     auto w = open();
     EXPECT_EQ(w->Grid->ColDataType(w->ttMaso), int(bmSheet::KindFixedText));
 
@@ -371,7 +372,7 @@ TEST_P(StudentList, PastedRowsGetCodesNumbersAndLookupCodes)
 {
     student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1, 0, QStringLiteral("CNT2301"),
             QStringLiteral("02"));
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("1"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("1"));
     auto w = open();
     w->Grid->setEditable(true);
     // From the family name of row 1: names, birth date, ethnic group by name.

@@ -123,18 +123,18 @@ public:
             if (it.key().startsWith(QLatin1String("Baocao/")))
                 continue;
             const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
-            modDeclares::WriteIni(it.key().left(slash), it.key().mid(slash + 1), it.value());
+            if (const filewrite::Written w = modDeclares::WriteIni(it.key().left(slash), it.key().mid(slash + 1), it.value()); !w)
+                throw db::DbError(w.error);
         }
     }
     ~SettingsForSample()
     {
         if (!m_active)
             return;
-        QFile f(modDeclares::iniPath());
         if (!m_existed)
-            f.remove();
-        else if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(m_bytes);
+            QFile::remove(modDeclares::iniPath());
+        else if (const filewrite::Written w = filewrite::writeFile(modDeclares::iniPath(), m_bytes, filewrite::Access::OwnerOnly); !w)
+            qWarning("%s", qPrintable(w.error));
     }
 
 private:
