@@ -294,10 +294,10 @@ TEST(SharedState, ProfileFile)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Cadmostel.profile"));
     IniFile f(path);
-    f.write(QStringLiteral("PROFILE"), QStringLiteral("MaDV"), QStringLiteral("dhv"));
-    f.write(QStringLiteral("PROFILE"), QStringLiteral("AnThuonghieu"), QStringLiteral("1"));
-    f.write(QStringLiteral("PROFILE"), QStringLiteral("DiemDatC"), QStringLiteral("5.5"));
-    f.write(QStringLiteral("PROFILE"), QStringLiteral("DiemChuDatC"), QStringLiteral("C"));
+    ASSERT_TRUE(f.write(QStringLiteral("PROFILE"), QStringLiteral("MaDV"), QStringLiteral("dhv")));
+    ASSERT_TRUE(f.write(QStringLiteral("PROFILE"), QStringLiteral("AnThuonghieu"), QStringLiteral("1")));
+    ASSERT_TRUE(f.write(QStringLiteral("PROFILE"), QStringLiteral("DiemDatC"), QStringLiteral("5.5")));
+    ASSERT_TRUE(f.write(QStringLiteral("PROFILE"), QStringLiteral("DiemChuDatC"), QStringLiteral("C")));
     const InstitutionProfile p = InstitutionProfile::load(path);
     EXPECT_EQ(p.MaDV, QStringLiteral("DHV"));
     EXPECT_FALSE(p.ShowTieude);
