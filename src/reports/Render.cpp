@@ -1,6 +1,7 @@
 #include "reports/Render.h"
 
 #include "reports/TextFit.h"
+#include "shared/FileWrite.h"
 #include "shared/Paths.h"
 
 #include <QBuffer>

@@ -182,24 +182,36 @@ QString IniFile::read(const QString &section, const QString &key, const QString 
     return trimBlanks(v);
 }
 
+namespace {
+
+// Why a file is not written when it cannot be read, or decoded for certain; "" when it can.
+QString loadProblem(Load load, const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (load) {
+    case Load::Undecodable:
+        return QStringLiteral("Tệp %1 không đọc được chắc chắn (không rõ bảng mã, hoặc có byte không hợp lệ với bảng mã của nó) "
+                              "nên chương trình không ghi vào, để khỏi làm hỏng tệp.\r\n"
+                              "Hãy lưu lại tệp ở dạng UTF-8, hoặc UTF-16/UTF-32 có dấu BOM.")
+            .arg(shown);
+    case Load::Unreadable:
+        return QStringLiteral("Không đọc được tệp %1 nên chương trình không ghi vào.").arg(shown);
+    case Load::Ok:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
 filewrite::Written IniFile::write(const QString &section, const QString &key, const QString &value) const
 {
     // A file that exists but cannot be read, or read for certain, is never
     // replaced by one key: every reader would lose the rest.
     QStringList lines;
     Encoding encoding = Encoding::Utf8;
-    const QString shown = QDir::toNativeSeparators(m_path);
-    switch (readLines(m_path, &lines, &encoding)) {
-    case Load::Undecodable:
-        return {QStringLiteral("Tệp %1 không đọc được chắc chắn (không rõ bảng mã, hoặc có byte không hợp lệ với bảng mã của nó) "
-                               "nên chương trình không ghi vào, để khỏi làm hỏng tệp.\r\n"
-                               "Hãy lưu lại tệp ở dạng UTF-8, hoặc UTF-16/UTF-32 có dấu BOM.")
-                    .arg(shown)};
-    case Load::Unreadable:
-        return {QStringLiteral("Không đọc được tệp %1 nên chương trình không ghi vào.").arg(shown)};
-    case Load::Ok:
-        break;
-    }
+    if (const QString why = loadProblem(readLines(m_path, &lines, &encoding), m_path); !why.isEmpty())
+        return {why};
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString entry = key.trimmed() + QLatin1Char('=') + clean;
