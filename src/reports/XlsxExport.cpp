@@ -4,6 +4,7 @@
 // range. Numbers and dates are typed cells; other texts are always written as
 // strings, never as formulas.
 #include "reports/Render.h"
+#include "shared/FileWrite.h"
 
 #include <QDate>
 #include <QDir>
