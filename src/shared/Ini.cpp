@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringList>
 
 namespace {
@@ -81,8 +82,13 @@ Load readLines(const QString &path, QStringList *lines, Encoding *encoding = nul
     if (marked) {
         // Windows writes UTF-16 files with their byte-order mark.
         QStringDecoder decoder(marked->qt, QStringDecoder::Flag::Stateless);
-        text = decoder.decode(bytes.mid(marked->size));
-        if (decoder.hasError() || text.contains(QChar(0)))
+        const QByteArray body = bytes.mid(marked->size);
+        text = decoder.decode(body);
+        // Certain only when the text gives its bytes back: a cut character or
+        // half a surrogate pair decodes to a stand-in without an error.
+        QStringEncoder back(marked->qt, QStringEncoder::Flag::Stateless);
+        if (decoder.hasError() || text.contains(QChar(0)) || !QStringView(text).isValidUtf16()
+            || QByteArray(back.encode(text)) != body)
             return Load::Undecodable;
         if (encoding)
             *encoding = marked->encoding;
