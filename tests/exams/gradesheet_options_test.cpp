@@ -7,6 +7,7 @@
 
 #include "exams/frmOptDSGDThi1.h"
 
+#include "shared/FileWrite.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/Paths.h"
@@ -14,6 +15,8 @@
 #include "testkit/Tools.h"
 
 #include <QFile>
+
+#include <cerrno>
 
 using namespace examdb;
 
@@ -86,6 +89,28 @@ TEST_P(GradeSheetOptions, PreselectionWarningsAndStore)
         EXPECT_TRUE(gDongY);
         EXPECT_EQ(ini("frmOptDSGDThi1", "MaCT1"), "F2");
         EXPECT_EQ(ini("OPTION", "Solanthi"), "1");
+    }
+    {
+        // The list reads both back: on a full disk OK stops with the cause and nothing changes.
+        const QString path = modDeclares::iniPath();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        frmOptDSGDThi1 d;
+        d.cboCongthuc->setListIndex(d.cboCongthuc->FindItem("F1", bmTxCombo::bmSItemText));
+        d.cboLanthi->setListIndex(1);
+        filewrite::setFaultHook([&](const QString &p) { return p == path ? ENOSPC : 0; });
+        Boxes boxes;
+        gDongY = false;
+        EXPECT_FALSE(d.cmdOK_Click());
+        filewrite::setFaultHook({});
+        EXPECT_FALSE(gDongY);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.first().contains("ổ đĩa đã đầy")) << boxes.texts.first().toStdString();
+        EXPECT_TRUE(boxes.texts.first().endsWith("Danh sách chưa được in.")) << boxes.texts.first().toStdString();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
     }
 }
 
