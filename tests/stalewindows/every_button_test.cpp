@@ -113,9 +113,12 @@ const QHash<QString, QString> &coveredElsewhere()
 {
     static const QHash<QString, QString> presses{
         {QStringLiteral("frmDiemdanhInfo / *"), QStringLiteral("Attendance.ADayChangedElsewhereSinceTheDialogOpenedIsRefusedAndNotWritten")},
-        {QStringLiteral("frmDonvi / cmdOk"), QStringLiteral("StaleDialogs (tests/catalogues/stale_dialogs_test.cpp)")},
+        {QStringLiteral("frmDonvi / cmdOk"), QStringLiteral("StaleDialogs.ARecordChangedOrDeletedElsewhereIsRefusedAndNotWritten, "
+                                                            "StaleDialogs.ATickMadeElsewhereIsKeptAndAStaleTickIsRefused "
+                                                            "(tests/catalogues/stale_dialogs_test.cpp)")},
         {QStringLiteral("frmKhoahocThS / cmdSave"), QStringLiteral("StaleDialogs (tests/catalogues/stale_dialogs_test.cpp)")},
-        {QStringLiteral("frmNhomphong / cmdOk"), QStringLiteral("RoomsTest.AGroupChangedOrDeletedElsewhereIsNotWrittenOver")},
+        {QStringLiteral("frmNhomphong / cmdOk"), QStringLiteral("RoomsTest.AGroupChangedOrDeletedElsewhereIsNotWrittenOver, "
+                                                                "RoomsTest.AGroupTickMadeElsewhereIsKeptAndAStaleTickIsRefused")},
         {QStringLiteral("frmThuHocphi / cmdSave"), QStringLiteral("PaymentWindows.AStaleWindowCannotRewriteAPaymentChangedOnAnotherWorkstation")},
         {QStringLiteral("frmThuKhoankhac / cmdSave"), QStringLiteral("PaymentWindows.AStaleWindowCannotRewriteAPaymentChangedOnAnotherWorkstation")},
         {QStringLiteral("frmThuHocphi / cmdDel"), QStringLiteral("Payments.AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorkstation")},
@@ -136,7 +139,8 @@ const QHash<QString, QString> &coveredElsewhere()
         {QStringLiteral("frmHocphi_LopHP / cmdDel"), QStringLiteral("SectionWindows.RemovalTakesOnlyTheShownRowsAsLoaded (tests/feewindows/section_windows_test.cpp)")},
         {QStringLiteral("frmOptTongketHK / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")},
         {QStringLiteral("frmOptTongketNH / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")},
-        {QStringLiteral("frmRight / *"), QStringLiteral("Rights.TwoWorkstationsOnOneAccountNeverLoseWhatTheOtherSaved")}};
+        {QStringLiteral("frmRight / *"), QStringLiteral("Rights.TwoWorkstationsOnOneAccountNeverLoseWhatTheOtherSaved")},
+        {QStringLiteral("frmBaocaoSetup / *"), QStringLiteral("Settings.TwoWorkstationsKeepEachOthersChanges (tests/reports/report_settings_test.cpp)")}};
     return presses;
 }
 
@@ -144,7 +148,6 @@ const QHash<QString, QString> &coveredElsewhere()
 const QHash<QString, QString> &cannotBeStale()
 {
     static const QHash<QString, QString> presses{
-        {QStringLiteral("frmBaocaoSetup / *"), QStringLiteral("the report settings of the workstation")},
         {QStringLiteral("frmEmailSMTP / *"), QStringLiteral("the workstation's mail settings")},
         {QStringLiteral("frmLogin / (opening)"), QStringLiteral("the start-up steps at sign-in: nothing was loaded before")},
         {QStringLiteral("frmNhatky / cmdDel"), QStringLiteral("the log's rows, which no window edits")},
