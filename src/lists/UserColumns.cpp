@@ -202,7 +202,6 @@ gridsave::Table saveTable(const QString &reg)
     t.fields = QStringList{QStringLiteral("Tencot"), QStringLiteral("Kieu"), QStringLiteral("Show"),
                            QStringLiteral("Width"), QStringLiteral("Align"), QStringLiteral("TT")};
     t.staleText = QStringLiteral("Cột %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy mở lại danh sách cột rồi sửa lại.");
-    t.rights = QStringList{table == QLatin1String("TabCfgGV2") ? QStringLiteral("HT_DSMR_GV") : QStringLiteral("HT_DSMR_SV")};
     // The register's rows are held while they are read again and written.
     t.lock = [table](const QVector<gridsave::Row> &rows) {
         QStringList names;
@@ -266,6 +265,7 @@ void Delete(const QString &reg, const QVector<gridsave::Row> &rows)
     const QString table = checkedRegister(reg);
     const QString target = TableOf(table);
     t.staleText = QStringLiteral("Cột %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa cột nào; hãy mở lại danh sách cột.");
+    t.rights = QStringList{table == QLatin1String("TabCfgGV2") ? QStringLiteral("HT_DSMR_GV") : QStringLiteral("HT_DSMR_SV")};
     t.remove = [table, target](const gridsave::Row &r) {
         const QString fldName = r.key.value(0);
         if (!IsUserColumnName(fldName))
