@@ -1425,6 +1425,8 @@ bool Layout::pullLastRow(const std::shared_ptr<const BandContent> &closing, cons
         m_y += last.height;
     } else {
         repeatHeadings(last.content, last.section, last.kind, cut);
+        // This layout made the band; the row it changes prints only from here on.
+        carryMergedCells(*std::const_pointer_cast<BandContent>(last.content), cut);
         BandInfo rest;
         rest.openGroups = info.openGroups;
         // Its faults were counted where it first stood.

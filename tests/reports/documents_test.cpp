@@ -557,6 +557,55 @@ TEST(Documents, ARowCarriedToTheNextPageCarriesTheTextOfTheCellMergedOverIt)
     }
 }
 
+TEST(Documents, ARowPulledToTheNextPageByAClosingBlockCarriesItsMergedCell)
+{
+    // One student's rows on one band, terms of 5 rows with their term cell
+    // merged down, then a signature block of 2000: 42 to 45 rows fill the
+    // page too far for it, so the last row goes with it to the next page.
+    for (const int rows : {42, 44, 45}) {
+        SCOPED_TRACE(rows);
+        struct Terms : Report {
+            Terms()
+            {
+                pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
+                documentIdentity = {QStringLiteral("HỌC VIÊN A")};
+            }
+        } r;
+        Section &d = r.detail();
+        cell(d, 0, 0, 1000, 500, QStringLiteral("Stt"));
+        cell(d, 1000, 0, 1500, 500, QStringLiteral("Học kỳ"));
+        cell(d, 2500, 0, 4000, 500, QStringLiteral("Học phần"));
+        float y = 500;
+        for (int i = 1; i <= rows; ++i) {
+            const bool first = (i - 1) % 5 == 0, end = i % 5 == 0 || i == rows;
+            cell(d, 0, y, 1000, 300, QString::number(i));
+            Label *term = cell(d, 1000, y, 1500, 300, first ? QStringLiteral("HK%1").arg((i - 1) / 5 + 1) : QString());
+            term->borderTop = first ? BorderThin : BorderNone;
+            term->borderBottom = end ? BorderThin : BorderNone;
+            cell(d, 2500, y, 4000, 300, QStringLiteral("Môn %1").arg(i));
+            y += 300;
+        }
+        d.repeatHeading(0, 500, y);
+        d.height = y;
+        cell(r.reportFooter(), 3000, 200, 4000, 1800, QStringLiteral("Người lập"), BorderNone);
+        r.reportFooter().height = 2000;
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_EQ(pages.size(), 2) << described(r).toStdString();
+        EXPECT_TRUE(captionsOf(pages.last()).contains(QStringLiteral("Môn %1").arg(rows)));
+        EXPECT_FALSE(captionsOf(pages.last()).contains(QStringLiteral("Môn %1").arg(rows - 1)));
+        // The term cell starts again on the new page, with its text and its top rule.
+        const QString term = QStringLiteral("HK%1").arg((rows - 1) / 5 + 1);
+        bool carried = false;
+        for (const PlacedControl &pc : placedControls(pages.last()))
+            if (pc.control->type() == ControlType::Label) {
+                const auto &l = *static_cast<const Label *>(pc.control);
+                carried = carried || (l.caption == term && l.borderTop != BorderNone);
+            }
+        EXPECT_TRUE(carried);
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+    }
+}
+
 TEST(Documents, AnAnnexThatNamesNoOneIsNamedOnItsFirstPageToo)
 {
     // A decision naming its student, then on the next page its annex (a
