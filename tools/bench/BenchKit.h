@@ -191,6 +191,8 @@ public:
     void show(int columns, QVector<QString> &&cells);
     // Shows the grid as a window, as a window opened for its user is shown.
     void showWindow();
+    // Its view, to be laid out in a plain window (the grid must go first).
+    QTableView *view() { return &m_view; }
 
 private:
     // The cells as texts, row after row: what a view needs and no more.

@@ -76,6 +76,7 @@ qint64 RecordFloor::run(db::Connection &c, QWidget &form, std::vector<std::uniqu
     for (const QString &sql : history) {
         grids.push_back(std::make_unique<PlainGrid>());
         rows += grids.back()->fill(c, sql, {m_maSV});
+        layout->addWidget(grids.back()->view());
     }
     return rows;
 }

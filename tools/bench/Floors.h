@@ -36,7 +36,8 @@ private:
 class RecordFloor {
 public:
     RecordFloor(const QString &maSV);
-    // Builds the form on form (its grids kept in grids); returns the rows.
+    // Builds the form on form, its grids (kept in grids, which must go
+    // before the form) laid out in it; returns the rows.
     qint64 run(db::Connection &c, QWidget &form, std::vector<std::unique_ptr<PlainGrid>> &grids) const;
 
 private:

@@ -355,9 +355,9 @@ const QVector<FirstOpening> &firstOpenings()
                  };
                  auto w = std::make_shared<Shown>();
                  floor->run(c, w->form, w->grids);
+                 w->form.resize(1024, 700);
                  w->form.show();
-                 for (const auto &g : w->grids)
-                     g->showWindow();
+                 QCoreApplication::processEvents();
                  return std::shared_ptr<void>(w);
              };
          }},
