@@ -101,6 +101,9 @@ int DemCanhcao(const QString &maSV, const QString &maHK)
 
 void XetHocvuSV(const QString &maSV, const QString &maHK)
 {
+    // As the class review: the verdict is judged and stored with the student's sections and row held.
+    db::Transaction tx(gConnection);
+    db::lockFigureSources(gConnection, QStringLiteral("TongketHK"), {maSV});
     const db::Recordset row = gConnection.query(
         QStringLiteral("SELECT DTBBon, DTBTLBon, SotinchiTL FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {maSV, maHK});
     // Without a summary row the student keeps no verdict.
@@ -108,7 +111,11 @@ void XetHocvuSV(const QString &maSV, const QString &maHK)
         return;
     const auto figure = [&](int i) { return row.at(0, i).isNull() ? kNoGrade : row.at(0, i).toFloat(); };
     const StudentRecord s = grades::loadStudent(maSV, kStandingParts);
-    storeVerdict(maSV, maHK, grades::standing(s, maHK, figure(0), figure(1), figure(2)));
+    {
+        const db::WriteScope scope(gConnection, QStringLiteral("standing review"));
+        storeVerdict(maSV, maHK, grades::standing(s, maHK, figure(0), figure(1), figure(2)));
+    }
+    tx.commit();
 }
 
 void XetHocvuLop(const QString &maL, const QString &maHK)
@@ -119,14 +126,15 @@ void XetHocvuLop(const QString &maL, const QString &maHK)
 void reviewStanding(const QStringList &classes, const QStringList &terms, QVector<grades::StudentRecord> *loaded)
 {
     using namespace grades;
-    // The review reads the students' records once their rows are held and
-    // stores its figures before letting them go, so a review or summary of
-    // another workstation computes before or after it, never across it.
+    // The review reads the students' records once their rows and their
+    // sections are held and stores its figures before letting them go, so a
+    // grade save, review or summary of another workstation acts before or
+    // after it, never across it.
     db::Transaction tx(gConnection);
     {
         db::Params p;
         const QString in = db::codelist::in(gConnection, QStringLiteral("MaL"), classes, p);
-        db::lockOwnersIn(gConnection, QStringLiteral("TongketHK"), QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(in), p);
+        db::lockFigureSources(gConnection, QStringLiteral("TongketHK"), QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(in), p);
     }
     QVector<StudentRecord> students = loadClasses(classes, Everything);
     modFillbar::Progress progress(qint32(students.size() * terms.size()), QStringLiteral(" Đang xét học vụ . . ."));

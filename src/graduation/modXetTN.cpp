@@ -346,12 +346,13 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
         p << s;
     }
     const QString status = marks.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("A.Tinhtrang IN (%1)").arg(marks.join(QLatin1Char(',')));
-    // A refresh reads and stores the students' figures while their rows are
-    // held: a review of another workstation computes before or after it.
+    // A refresh reads and stores the students' figures while their rows and
+    // the sections of their grades are held: a grade save or a review of
+    // another workstation acts before or after it.
     std::optional<db::Transaction> tx;
     if (o.refresh) {
         tx.emplace(gConnection);
-        db::lockOwnersIn(gConnection, QStringLiteral("Sinhvien"),
+        db::lockFigureSources(gConnection, QStringLiteral("Sinhvien"),
                          QStringLiteral("SELECT A.MaSV FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL WHERE %1 AND %2 AND %3")
                              .arg(ofClass, cn, status),
                          p);

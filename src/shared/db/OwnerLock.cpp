@@ -1,5 +1,7 @@
 #include "shared/db/OwnerLock.h"
 
+#include "shared/db/CodeList.h"
+
 #include <stdexcept>
 
 namespace db {
@@ -64,6 +66,28 @@ void lockOwnersIn(Connection &c, const QString &table, const QString &ownerKeysQ
 {
     const Owner o = ruleOf(table);
     dialect::lockRowsIn(c, o.table, o.key, ownerKeysQuery, params, how);
+}
+
+void lockFigureSources(Connection &c, const QString &figuresTable, const QString &studentsQuery, const Params &params)
+{
+    const Owner figures = ruleOf(figuresTable);
+    if (figures.table != kStudent.table)
+        throw std::logic_error("figures not owned by students: " + figuresTable.toStdString());
+    // The grades a figure reads are the enrolments' (and their marks'): one rule names their owner.
+    const Owner grades = ruleOf(QStringLiteral("SinhvienLopHP"));
+    dialect::lockRowsIn(c, grades.table, grades.key,
+                        QStringLiteral("SELECT MaLHP FROM SinhvienLopHP WHERE MaSV IN (%1)").arg(studentsQuery), params,
+                        dialect::RowLock::Read);
+    dialect::lockRowsIn(c, figures.table, figures.key, studentsQuery, params);
+}
+
+void lockFigureSources(Connection &c, const QString &figuresTable, const QStringList &students)
+{
+    if (!c.isPostgres() || students.isEmpty())
+        return;
+    Params p;
+    const QString in = codelist::inOne(c, kStudent.key, unique(students), p);
+    lockFigureSources(c, figuresTable, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(kStudent.key, kStudent.table, in), p);
 }
 
 void lockPlacement(Connection &c, const Placement &p)

@@ -34,6 +34,18 @@ void lockOwners(Connection &c, const QString &table, const QStringList &ownerCod
 void lockOwnersIn(Connection &c, const QString &table, const QString &ownerKeysQuery, const Params &params,
                   dialect::RowLock how = dialect::RowLock::Write);
 
+// A routine that computes figures from students' grades and stores them
+// (summaries, the standing and graduation reviews) holds the owners of both:
+// first the sections of the students' enrolments, whose grades it reads
+// (shared: other figures may read them at once, a grade save waits), then
+// the students, the owners of the figures' table. Each set is locked by one
+// query, in the one order, so it waits for a grade save in progress and
+// never stores figures older than a grade saved meanwhile. studentsQuery
+// gives the students' codes ("SELECT MaSV FROM Sinhvien WHERE MaL = ?").
+void lockFigureSources(Connection &c, const QString &figuresTable, const QString &studentsQuery, const Params &params);
+// The same for students given by their codes.
+void lockFigureSources(Connection &c, const QString &figuresTable, const QStringList &students);
+
 // What a write of the calendar (a class meeting, an exam sitting) places and
 // checks for clashes: the room, the teachers, the sections it concerns and
 // the students who attend. Its clash check and its write run after
