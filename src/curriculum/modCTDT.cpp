@@ -353,14 +353,55 @@ void ApKhungCTDT(const QString &maL)
     tx.commit();
 }
 
-void SaochepCTDTLop(const QString &source, const QString &target)
+namespace {
+
+// Under the owners' lock: the source and the target are as the window showed them.
+void requireCopyAsShown(Loai loai, const QString &source, const QString &target, const CopyShown &shown)
+{
+    const bool frame = loai == Loai::Khung;
+    const auto refuse = [frame](const QString &name) {
+        return db::DbError(QStringLiteral("Chương trình đào tạo của %1 %2 vừa được sửa ở máy khác sau khi bạn chọn. Chưa sao chép; "
+                                          "hãy xem lại rồi sao chép lại.")
+                               .arg(frame ? QStringLiteral("ngành") : QStringLiteral("lớp"), name));
+    };
+    if (ChupCTDT(loai, source) != shown.source)
+        throw refuse(frame ? tenNganh(source) : tenLop(source));
+    if (ChupCTDT(loai, target) != shown.target)
+        throw refuse(frame ? tenNganh(target) : tenLop(target));
+}
+
+} // namespace
+
+QStringList ChupCTDT(Loai loai, const QString &owner)
+{
+    const Bang &b = bang(loai);
+    QStringList rows;
+    for (const QString &table : {b.table, b.groups}) {
+        const db::Recordset rs = gConnection.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, b.owner), {owner});
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            QStringList values{table};
+            for (int f = 0; f < rs.fieldCount(); ++f)
+                values << (rs.at(r, f).isNull() ? QStringLiteral("\\N") : rs.at(r, f).toString());
+            rows << values.join(QLatin1Char('\t'));
+        }
+    }
+    rows.sort();
+    return rows;
+}
+
+void SaochepCTDTLop(const QString &source, const QString &target, const CopyShown &shown)
 {
     if (same(source.trimmed(), target.trimmed()))
         throw db::DbError(QStringLiteral("Không thể sao chép chương trình đào tạo của một lớp sang chính lớp đó."));
     const Bang &lop = bang(Loai::Lop);
     db::Connection &c = gConnection;
     db::Transaction tx(c);
+    // Both classes are held as their curriculum saves hold them: the source
+    // read and the target written as shown.
+    db::lockOwners(c, QStringLiteral("CTDTLop"), {source, target});
     modDeclares::RequireRight({lop.rightAdd, lop.rightEdit});
+    requireCopyAsShown(Loai::Lop, source, target, shown);
+    const db::WriteScope scope(c, QStringLiteral("class curriculum copy"));
     QStringList parts{kMaCNChung};
     if (same(NganhLop(source), NganhLop(target))) {
         c.forEach(QStringLiteral("SELECT MaCNG FROM Chuyennganh WHERE MaNG = ? ORDER BY MaCNG"), {NganhLop(source)},
@@ -383,12 +424,16 @@ void SaochepCTDTLop(const QString &source, const QString &target)
     tx.commit();
 }
 
-void SaochepCTDT(const QString &source, const QString &target)
+void SaochepCTDT(const QString &source, const QString &target, const CopyShown &shown)
 {
     const Bang &khung = bang(Loai::Khung);
     db::Connection &c = gConnection;
     db::Transaction tx(c);
+    // Both majors are held as their frame saves hold them.
+    db::dialect::lockRows(c, QStringLiteral("Nganhhoc"), QStringLiteral("MaNG"), {source, target});
     modDeclares::RequireRight({khung.rightAdd, khung.rightEdit});
+    requireCopyAsShown(Loai::Khung, source, target, shown);
+    const db::WriteScope scope(c, QStringLiteral("frame copy"));
     const db::Recordset rows =
         c.query(QStringLiteral("SELECT * FROM CTDT WHERE MaNG = ? AND MaCN = ?"), {source, kMaCNChung});
     const QStringList courses = copyRows(c, khung, khung, rows, target, 0);

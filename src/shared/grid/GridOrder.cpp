@@ -17,9 +17,16 @@ QString orderText(const QVariant &stored)
 
 Table orderTable(const QString &table, const QString &keyColumn, const QString &orderColumn, const QString &staleText)
 {
+    return orderTable(table, keyColumn, {}, orderColumn, staleText);
+}
+
+Table orderTable(const QString &table, const QString &keyColumn, const QVector<QPair<QString, QVariant>> &fixed,
+                 const QString &orderColumn, const QString &staleText)
+{
     Columns c;
     c.table = table;
     c.keys = QStringList{keyColumn};
+    c.fixed = fixed;
     Column order(orderColumn);
     order.show = orderText;
     order.store = [](const QString &value, const Row &) { return value.isEmpty() ? QVariant() : QVariant(value.toInt()); };
