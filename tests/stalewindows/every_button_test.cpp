@@ -399,6 +399,8 @@ protected:
         m_quantri = gLaQuantri;
         gMaUser = QStringLiteral("admin");
         gLaQuantri = true;
+        // A move a previous run's key left waiting would be made by this run's first tree click.
+        gChuyenSV = gChuyenGV = gChuyenPH = false;
         env.boxes = [this] { return m_boxes; };
         env.notices = [this] { return m_notices.texts; };
         env.pick = [this](const QString &sql) { return db::Value(conn().scalar(sql)).toString(); };
