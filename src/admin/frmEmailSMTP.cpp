@@ -156,8 +156,9 @@ bool frmEmailSMTP::cmdSave_Click()
     }
     const modEmail::Saved saved = modEmail::SaveSettings(boxes());
     if (!saved.ok) {
-        modMessage::MsgCritical(QStringLiteral("Không ghi được tệp cấu hình %1. Cấu hình gửi email chưa được lưu đủ.")
-                                    .arg(modDeclares::iniPath()));
+        modMessage::MsgCritical((saved.error.isEmpty() ? QStringLiteral("Không ghi được tệp cấu hình %1.").arg(modDeclares::iniPath())
+                                                       : saved.error)
+                                + QStringLiteral(" Cấu hình gửi email chưa được lưu đủ."));
         return false;
     }
     ShowSuccess(QStringLiteral("Lưu xong"));

@@ -442,7 +442,7 @@ bool frmOption::cmdSave_Click()
     SaveOption(w);
     SavePhieuthu(w);
     if (!w.ok()) {
-        modMessage::MsgCritical(QStringLiteral("Không ghi được tệp cấu hình %1.").arg(modDeclares::iniPath()));
+        modMessage::MsgCritical(w.error() + QStringLiteral("\r\nCác tùy chọn chưa được lưu đủ."));
         return false;
     }
     try {

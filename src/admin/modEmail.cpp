@@ -381,7 +381,11 @@ Saved SaveSettings(const Settings &s)
 {
     Saved out;
     const auto write = [&out](const char *key, const QString &value) {
-        out.ok = out.ok && modDeclares::WriteIni(kSection, QLatin1String(key), value);
+        if (!out.ok)
+            return false;
+        const filewrite::Written w = modDeclares::WriteIni(kSection, QLatin1String(key), value);
+        out.ok = w.ok();
+        out.error = w.error;
         return out.ok;
     };
     const QString pass = s.password.trimmed();

@@ -36,6 +36,7 @@ bool ConnectionChanged(const Settings &s);
 
 struct Saved {
     bool ok = true;                    // every setting written
+    QString error;                     // why not, for the window
     PassStore store = PassStore::None; // where a new password went (None: none given)
     bool passwordDropped = false;      // the stored one went with the old connection
 };

@@ -72,10 +72,15 @@ const QStringList &StatusNames()
     return names;
 }
 
+void Writer::keep(const filewrite::Written &w)
+{
+    if (!w && m_error.isEmpty())
+        m_error = w.error;
+}
+
 void Writer::put(const QString &section, const QString &key, const QString &value)
 {
-    if (!modDeclares::WriteIni(section, key, value))
-        m_ok = false;
+    keep(modDeclares::WriteIni(section, key, value));
 }
 
 void Writer::putNumber(const QString &section, const QString &key, qint64 value)
@@ -90,8 +95,7 @@ void Writer::putFlag(const QString &section, const QString &key, bool on)
 
 void Writer::putText(const QString &section, const QString &key, const QString &text)
 {
-    if (!modDeclares::WriteIniText(section, key, text, modUniAbc::Stored::TCVN3))
-        m_ok = false;
+    keep(modDeclares::WriteIniText(section, key, text, modUniAbc::Stored::TCVN3));
 }
 
 Unit ReadUnit()

@@ -3,6 +3,8 @@
 // the general options and the receipt options (section OPTION and
 // PHIEUTHU153), the institution's receipt data (DONVI) and its logo
 // (COMPANY). Every value is text; Vietnamese texts are stored in TCVN3.
+#include "shared/FileWrite.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -83,10 +85,13 @@ public:
     void putFlag(const QString &section, const QString &key, bool on);
     // A Unicode text stored in TCVN3.
     void putText(const QString &section, const QString &key, const QString &text);
-    bool ok() const { return m_ok; }
+    bool ok() const { return m_error.isEmpty(); }
+    // Why the first failed write failed ("" when none did).
+    const QString &error() const { return m_error; }
 
 private:
-    bool m_ok = true;
+    void keep(const filewrite::Written &w);
+    QString m_error;
 };
 
 // The institution's receipt data (section DONVI), in Unicode.

@@ -2,6 +2,7 @@
 
 #include "shared/Globals.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/modHethong.h"
 
 namespace modPass {
@@ -31,6 +32,8 @@ QString Change(const QString &oldPassword, const QString &newPassword, const QSt
     if (repeat.trimmed() != newPassword.trimmed())
         return QStringLiteral("Mật khẩu mới nhập lại không chính xác.");
     const QString hash = modHethong::HashPassword(newPassword);
+    // The account's row is held and its stored password matched the old one typed.
+    const db::WriteScope scope(gConnection, QStringLiteral("password change"));
     if (staff)
         gConnection.exec(QStringLiteral("UPDATE Users SET pass = ? WHERE MaUser = ?"), {hash, key});
     else

@@ -362,6 +362,14 @@ void frmCTDT::LoadGrid(int grid, const QString &partCode)
     }
     g->setRedraw(true);
     g->MarkLoaded();
+    if (grid == 0)
+        noteShown();
+}
+
+void frmCTDT::noteShown()
+{
+    // Only a class's curriculum is written over whole from this window (the frame applied to it).
+    m_shown = cmdStand && !owner().isEmpty() ? ChupCTDT(m_loai, m_owner) : QStringList();
 }
 
 void frmCTDT::numberRows(int grid)
@@ -441,14 +449,17 @@ void frmCTDT::bmTree_NodeClick(int node)
     cboCN->Clear();
     if (!owner().isEmpty()) {
         m_owner = m_key;
+        // The target as it stands when the user is asked: the copy writes it only so.
+        if (!m_copySource.isEmpty())
+            m_copyShown.target = ChupCTDT(m_loai, m_owner);
         if (!m_copySource.isEmpty() && modMessage::MsgYesNo(QStringLiteral("Bạn muốn sao chép CTĐT không?"))) {
             if (m_loai == Loai::Lop && m_copySource.compare(m_owner, Qt::CaseInsensitive) == 0) {
                 modMessage::MsgWarning(QStringLiteral("Không thể sao chép chương trình đào tạo của một lớp sang chính lớp đó."));
             } else if (busyRun([&] {
                            if (m_loai == Loai::Khung)
-                               SaochepCTDT(m_copySource, m_owner);
+                               SaochepCTDT(m_copySource, m_owner, m_copyShown);
                            else
-                               SaochepCTDTLop(m_copySource, m_owner);
+                               SaochepCTDTLop(m_copySource, m_owner, m_copyShown);
                        })) {
                 ShowSuccess(QStringLiteral("Sao chép xong"));
             }
@@ -634,6 +645,7 @@ void frmCTDT::cmdDel_Click()
         }
     }
     g->RemoveRow(r);
+    noteShown();
     ShowSuccess(QStringLiteral("Xóa xong"));
 }
 
@@ -646,8 +658,10 @@ void frmCTDT::cmdCopy_Click()
     m_copySource.clear();
     const QString how = m_loai == Loai::Khung ? QStringLiteral("Nếu có thì nhắp Yes rồi chọn lớp cần sao chép.")
                                               : QStringLiteral("Nếu chấp nhận thì nhắp Yes rồi chọn lớp cần sao chép tới.");
-    if (modMessage::MsgYesNo(QStringLiteral("Bạn muốn sao chép CTĐT không?\r\n") + how))
-        m_copySource = m_owner;
+    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn sao chép CTĐT không?\r\n") + how))
+        return;
+    m_copySource = m_owner;
+    m_copyShown.source = ChupCTDT(m_loai, m_owner);
 }
 
 void frmCTDT::cmdStand_Click()
@@ -660,7 +674,7 @@ void frmCTDT::cmdStand_Click()
         return;
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn áp khung CTĐT cho lớp hiện tại?")))
         return;
-    if (!busyRun([&] { ApKhungCTDT(m_owner); }))
+    if (!busyRun([&] { ApKhungCTDT(m_owner, m_shown); }))
         return;
     LoadComboNhomTC();
     LoadGrid(0, kMaCNChung);
@@ -687,6 +701,7 @@ void frmCTDT::cmdRB_Click()
     }
     frmRB dlg(m_loai, m_owner, part(shown()), code, this);
     dlg.exec();
+    noteShown(); // what the dialog saved is the window's own
     g->setFocus();
 }
 
@@ -697,6 +712,7 @@ void frmCTDT::cmdNhomTC_Click()
     frmNhomTC dlg(m_loai, m_owner, this);
     dlg.exec();
     LoadComboNhomTC();
+    noteShown();
 }
 
 void frmCTDT::cmdPaste_Click()

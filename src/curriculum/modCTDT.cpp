@@ -328,7 +328,20 @@ bool CoDong(Loai loai, const QString &owner, const QString &maHP, const QString 
            > 0;
 }
 
-void ApKhungCTDT(const QString &maL)
+namespace {
+
+// A curriculum written over only as the window showed it: the refusal when it changed since.
+db::DbError changedSinceShown(Loai loai, const QString &owner, const QString &action)
+{
+    const bool frame = loai == Loai::Khung;
+    return db::DbError(QStringLiteral("Chương trình đào tạo của %1 %2 vừa được sửa ở máy khác sau khi bạn chọn. Chưa %3; "
+                                      "hãy xem lại rồi %3 lại.")
+                           .arg(frame ? QStringLiteral("ngành") : QStringLiteral("lớp"), frame ? tenNganh(owner) : tenLop(owner), action));
+}
+
+} // namespace
+
+void ApKhungCTDT(const QString &maL, const QStringList &shown)
 {
     const Bang &khung = bang(Loai::Khung);
     const Bang &lop = bang(Loai::Lop);
@@ -338,6 +351,8 @@ void ApKhungCTDT(const QString &maL)
     // major and the frame are read; the rows are then written as the reset's.
     db::lockOwners(c, QStringLiteral("CTDTLop"), {maL});
     modDeclares::RequireRight({lop.rightEdit});
+    if (ChupCTDT(Loai::Lop, maL) != shown)
+        throw changedSinceShown(Loai::Lop, maL, QStringLiteral("áp khung"));
     const db::WriteScope scope(c, QStringLiteral("class curriculum reset"));
     const QString maNG = NganhLop(maL);
     const db::Recordset frame = c.query(QStringLiteral("SELECT * FROM CTDT WHERE MaNG = ?"), {maNG});
@@ -353,14 +368,49 @@ void ApKhungCTDT(const QString &maL)
     tx.commit();
 }
 
-void SaochepCTDTLop(const QString &source, const QString &target)
+namespace {
+
+// Under the owners' lock: the source and the target are as the window showed them.
+void requireCopyAsShown(Loai loai, const QString &source, const QString &target, const CopyShown &shown)
+{
+    if (ChupCTDT(loai, source) != shown.source)
+        throw changedSinceShown(loai, source, QStringLiteral("sao chép"));
+    if (ChupCTDT(loai, target) != shown.target)
+        throw changedSinceShown(loai, target, QStringLiteral("sao chép"));
+}
+
+} // namespace
+
+QStringList ChupCTDT(Loai loai, const QString &owner)
+{
+    const Bang &b = bang(loai);
+    QStringList rows;
+    for (const QString &table : {b.table, b.groups}) {
+        const db::Recordset rs = gConnection.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, b.owner), {owner});
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            QStringList values{table};
+            for (int f = 0; f < rs.fieldCount(); ++f)
+                values << (rs.at(r, f).isNull() ? QStringLiteral("\\N") : rs.at(r, f).toString());
+            rows << values.join(QLatin1Char('\t'));
+        }
+    }
+    rows.sort();
+    return rows;
+}
+
+void SaochepCTDTLop(const QString &source, const QString &target, const CopyShown &shown)
 {
     if (same(source.trimmed(), target.trimmed()))
         throw db::DbError(QStringLiteral("Không thể sao chép chương trình đào tạo của một lớp sang chính lớp đó."));
     const Bang &lop = bang(Loai::Lop);
     db::Connection &c = gConnection;
     db::Transaction tx(c);
+    // Both classes are held as their curriculum saves hold them: the source
+    // read and the target written as shown.
+    db::lockOwners(c, QStringLiteral("CTDTLop"), {source, target});
     modDeclares::RequireRight({lop.rightAdd, lop.rightEdit});
+    requireCopyAsShown(Loai::Lop, source, target, shown);
+    const db::WriteScope scope(c, QStringLiteral("class curriculum copy"));
     QStringList parts{kMaCNChung};
     if (same(NganhLop(source), NganhLop(target))) {
         c.forEach(QStringLiteral("SELECT MaCNG FROM Chuyennganh WHERE MaNG = ? ORDER BY MaCNG"), {NganhLop(source)},
@@ -383,12 +433,16 @@ void SaochepCTDTLop(const QString &source, const QString &target)
     tx.commit();
 }
 
-void SaochepCTDT(const QString &source, const QString &target)
+void SaochepCTDT(const QString &source, const QString &target, const CopyShown &shown)
 {
     const Bang &khung = bang(Loai::Khung);
     db::Connection &c = gConnection;
     db::Transaction tx(c);
+    // Both majors are held as their frame saves hold them.
+    db::dialect::lockRows(c, QStringLiteral("Nganhhoc"), QStringLiteral("MaNG"), {source, target});
     modDeclares::RequireRight({khung.rightAdd, khung.rightEdit});
+    requireCopyAsShown(Loai::Khung, source, target, shown);
+    const db::WriteScope scope(c, QStringLiteral("frame copy"));
     const db::Recordset rows =
         c.query(QStringLiteral("SELECT * FROM CTDT WHERE MaNG = ? AND MaCN = ?"), {source, kMaCNChung});
     const QStringList courses = copyRows(c, khung, khung, rows, target, 0);

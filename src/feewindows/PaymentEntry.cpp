@@ -399,7 +399,8 @@ void PaymentEntry::cmdNew_Click()
 void PaymentEntry::cmdExit_Click()
 {
     gMaSVThu.clear();
-    modDeclares::WriteIni(iniSection(), QStringLiteral("Timtheo"),
-                          QString::number(optTheo[0]->isChecked() ? 0 : optTheo[1]->isChecked() ? 1 : 2));
+    modDeclares::WriteIniOrWarn(iniSection(), QStringLiteral("Timtheo"),
+                                QString::number(optTheo[0]->isChecked() ? 0 : optTheo[1]->isChecked() ? 1 : 2),
+                                QStringLiteral("Cách tìm chưa được nhớ cho lần sau."));
     accept();
 }

@@ -326,7 +326,8 @@ void frmOptDsNopHPhi::cmdOK_Click()
         return;
     }
     if (optNhieu->isChecked())
-        modDeclares::WriteIni(QStringLiteral("frmOptDsNopHPhi"), QStringLiteral("Sohang"), txtSohang->text().trimmed());
+        modDeclares::WriteIniOrWarn(QStringLiteral("frmOptDsNopHPhi"), QStringLiteral("Sohang"), txtSohang->text().trimmed(),
+                                    QStringLiteral("Số hàng chưa được nhớ cho lần sau; danh sách vẫn được in."));
     gMaNDBaocao = QStringLiteral("BC_BKHP");
     hide();
     const QVector<QPair<int, int>> sheets = modHocphi::SheetsOf(int(rows.size()), lines);
@@ -340,8 +341,7 @@ void frmOptDsNopHPhi::cmdOK_Click()
 
 void frmOptDsNopHPhi::cmdPageSetup_Click()
 {
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QStringLiteral("BK_HP"));
-    frmBaocaoSetup dlg(this);
+    frmBaocaoSetup dlg(this, QStringLiteral("BK_HP"));
     dlg.exec();
 }
 

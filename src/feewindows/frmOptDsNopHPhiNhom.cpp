@@ -153,8 +153,7 @@ frmOptDsNopHPhiNhom::frmOptDsNopHPhiNhom(QWidget *parent) : QDialog(parent)
     });
     connect(cmdBrow, &QToolButton::clicked, this, [this] { cmdBrow_Click(); });
     connect(cmdPageSetup, &QPushButton::clicked, this, [this] {
-        modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QStringLiteral("BK_HPN"));
-        frmBaocaoSetup dlg(this);
+        frmBaocaoSetup dlg(this, QStringLiteral("BK_HPN"));
         dlg.exec();
     });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

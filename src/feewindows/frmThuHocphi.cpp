@@ -320,7 +320,10 @@ void frmThuHocphi::cmdSave_Click()
         return;
     }
     txtSophieu->setText(QString::number(p->soCT));
-    modDeclares::WriteIniText(iniSection(), QStringLiteral("Hinhthucthanhtoan"), txtHinhthuc->text(), modUniAbc::Stored::TCVN3);
+    if (const filewrite::Written w =
+            modDeclares::WriteIniText(iniSection(), QStringLiteral("Hinhthucthanhtoan"), txtHinhthuc->text(), modUniAbc::Stored::TCVN3);
+        !w)
+        modMessage::MsgWarning(w.error + QStringLiteral("\r\nKhoản thu đã được lưu; hình thức thanh toán chưa được nhớ cho lần sau."));
     // The payment and its allocation are committed: the receipt comes after.
     printReceipt(*p, rewrite, QStringLiteral("Học phí"));
     LoadLHP();

@@ -409,8 +409,7 @@ bool frmOptDSLop::cmdOk_Click()
 
 void frmOptDSLop::cmdPageSetup_Click()
 {
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QStringLiteral("DSLOP"));
-    frmBaocaoSetup dlg(this);
+    frmBaocaoSetup dlg(this, QStringLiteral("DSLOP"));
     dlg.exec();
 }
 

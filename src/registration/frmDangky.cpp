@@ -415,7 +415,6 @@ void frmDangky::cmdNext_Click()
 
 void frmDangky::cmdTKB_Click()
 {
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaSV"), m_maSV);
     if (!forms::isRegistered(QStringLiteral("frmTKBTuanSV")))
         return;
     try {

@@ -373,7 +373,8 @@ void paintPage(QPainter &painter, const Page &page)
     }
 }
 
-PdfSink::PdfSink(const QString &path, const QString &title) : m_path(path), m_writer(std::make_unique<QPdfWriter>(path))
+PdfSink::PdfSink(const QString &path, const QString &title)
+    : m_path(path), m_file(std::make_unique<filewrite::Writer>(path)), m_writer(std::make_unique<QPdfWriter>(m_file->device()))
 {
     m_writer->setCreator(QStringLiteral("Cadmostel"));
     m_writer->setTitle(title);
@@ -417,6 +418,8 @@ int PdfSink::finish()
     }
     if (!m_painter->end())
         throw writeError(m_path);
+    if (const filewrite::Written w = m_file->finish(); !w)
+        throw failure(w.error);
     return m_pages;
 }
 

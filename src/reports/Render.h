@@ -3,6 +3,7 @@
 // to PDF, PNG, HTML and spreadsheet files. Failures throw std::runtime_error
 // with a message for the user.
 #include "reports/Layout.h"
+#include "shared/FileWrite.h"
 
 #include <QDate>
 #include <QPageLayout>
@@ -47,6 +48,8 @@ public:
 
 private:
     QString m_path;
+    // The file replaces an older one only once the whole PDF is written.
+    std::unique_ptr<filewrite::Writer> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     int m_pages = 0;

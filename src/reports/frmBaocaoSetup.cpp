@@ -8,6 +8,7 @@
 #include "shared/WindowManagement.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
+#include "shared/grid/GridSave.h"
 #include "shared/modDeclares.h"
 #include "shared/modFiles.h"
 #include "shared/modGlobal.h"
@@ -60,7 +61,7 @@ QToolButton *setupToolButton(QWidget *parent, const char *name, QStyle::Standard
 
 } // namespace
 
-frmBaocaoSetup::frmBaocaoSetup(QWidget *parent) : QDialog(parent)
+frmBaocaoSetup::frmBaocaoSetup(QWidget *parent, const QString &maBC) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmBaocaoSetup"));
     setWindowTitle(QStringLiteral("Hệ thống báo cáo"));
@@ -110,7 +111,7 @@ frmBaocaoSetup::frmBaocaoSetup(QWidget *parent) : QDialog(parent)
     modDeclares::LoadCombo(cboKG, QStringLiteral("KhoGiay"), QStringLiteral("Khogiay"), QStringLiteral("MaKG"),
                            QStringLiteral("Khogiay"));
     cboKG->setListIndex(-1);
-    chooseReport(modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QString()));
+    chooseReport(maBC.isEmpty() ? modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QString()) : maBC);
     SetRight();
     bmTab->setCurrentIndex(0);
     modHethong::CenterForm(this, false, true);
@@ -381,7 +382,8 @@ void frmBaocaoSetup::loadReport()
     setupColumnsGrid(m_bk);
     cmdNext->setVisible(m_bk);
     cmdPrev->setVisible(m_bk);
-    const General g = LoadGeneral(m_code);
+    m_loaded = modBaocaoSetup::Load(m_code);
+    const General &g = m_loaded.general;
     txtTieude->setText(g.tieude);
     txtNoiky->setText(g.noiky);
     txtNgayky->setText(g.ngayky);
@@ -415,9 +417,9 @@ void frmBaocaoSetup::loadReport()
         txtDonvitructhuoc->clear();
     }
     updateDonvi();
-    fillFonts(LoadFonts(m_code));
-    fillColumns(LoadColumns(m_code));
-    fillTexts(LoadTexts(m_code));
+    fillFonts(m_loaded.fonts);
+    fillColumns(m_loaded.columns);
+    fillTexts(m_loaded.texts);
     if (g.ngonngu >= 0 && g.ngonngu <= 3)
         optNN[g.ngonngu]->setChecked(true);
     for (int i = 1; i <= 3; ++i)
@@ -598,19 +600,35 @@ bool frmBaocaoSetup::cmdLuu_Click()
         g->EndEdit();
     if (!KiemtraNhap())
         return false;
+    ReportSettings now;
+    now.general = general();
+    now.fonts = fonts();
+    now.columns = columns();
+    now.texts = texts();
     SetBusy(true);
-    bool saved = false;
     try {
-        saved = Save(m_code, cboBaocao->Text(), general(), fonts(), columns(), texts());
+        Save(m_code, cboBaocao->Text(), m_loaded, now);
+    } catch (const recordsave::Stale &e) {
+        SetBusy(false);
+        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText())))
+            loadReport();
+        return false;
+    } catch (const gridsave::Refused &e) {
+        // A row another workstation changed since the load: offered again as stored.
+        SetBusy(false);
+        if (modMessage::MsgYesNo(e.text() + QStringLiteral("\r\nBạn có muốn tải lại báo cáo không?")))
+            loadReport();
+        return false;
     } catch (const db::DbError &e) {
         SetBusy(false);
         modMessage::MsgCritical(e.text());
         return false;
     }
     SetBusy(false);
-    if (saved)
-        ShowSuccess(QStringLiteral("Lưu xong"));
-    return saved;
+    // What is stored now is shown, and is what the next save compares with.
+    loadReport();
+    ShowSuccess(QStringLiteral("Lưu xong"));
+    return true;
 }
 
 void frmBaocaoSetup::cmdOK_Click()
@@ -636,16 +654,22 @@ void frmBaocaoSetup::GridNDBC_DblClick(int row, int col)
     if (row < 1 || col != NNoidung || !m_canEdit)
         return;
     const QString maNDBC = GridNDBC->CellText(row, NMa);
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), m_code);
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaNDBC"), maNDBC);
-    frmNoidungBC dialog(this);
+    frmNoidungBC dialog(m_code, maNDBC, this);
     dialog.exec();
     if (!gDongY)
         return;
-    GridNDBC->setCellText(row, NVN, modGlobal::GetFieldValue2(QStringLiteral("NoidungBC"), QStringLiteral("MaBC"), m_code,
-                                                               QStringLiteral("MaNDBC"), maNDBC, QStringLiteral("NoidungVN")));
-    GridNDBC->setCellText(row, NEN, modGlobal::GetFieldValue2(QStringLiteral("NoidungBC"), QStringLiteral("MaBC"), m_code,
-                                                               QStringLiteral("MaNDBC"), maNDBC, QStringLiteral("NoidungEN")));
+    const QString vn = modGlobal::GetFieldValue2(QStringLiteral("NoidungBC"), QStringLiteral("MaBC"), m_code,
+                                                 QStringLiteral("MaNDBC"), maNDBC, QStringLiteral("NoidungVN"));
+    const QString en = modGlobal::GetFieldValue2(QStringLiteral("NoidungBC"), QStringLiteral("MaBC"), m_code,
+                                                 QStringLiteral("MaNDBC"), maNDBC, QStringLiteral("NoidungEN"));
+    GridNDBC->setCellText(row, NVN, vn);
+    GridNDBC->setCellText(row, NEN, en);
+    // The dialog stored the text: it is the row's loaded text from now on.
+    for (TextRow &t : m_loaded.texts)
+        if (t.maNDBC.compare(maNDBC, Qt::CaseInsensitive) == 0) {
+            t.vn = vn;
+            t.en = en;
+        }
 }
 
 void frmBaocaoSetup::cmdDefault_Click()
@@ -686,8 +710,7 @@ void frmBaocaoSetup::cmdLegiay_Click()
         modMessage::MsgWarning(QStringLiteral("Chưa chọn báo cáo."));
         return;
     }
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), m_code);
-    frmLegiay dialog(this);
+    frmLegiay dialog(m_code, this);
     dialog.exec();
 }
 
@@ -697,8 +720,7 @@ void frmBaocaoSetup::cmdTC_Click()
         modMessage::MsgWarning(QStringLiteral("Chưa chọn khổ giấy."));
         return;
     }
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), m_code);
-    frmKhogiayTC dialog(this);
+    frmKhogiayTC dialog(m_code, this);
     dialog.exec();
 }
 
@@ -726,11 +748,9 @@ void frmBaocaoSetup::SetRight()
         g->setEditable(m_canEdit);
 }
 
-// Arguments: MaBC (optional) is the report to open with, as a page set-up button sets it.
+// Arguments: MaBC (optional) is the report to open with, as a page set-up button gives it.
 CAD_REGISTER_FORM(frmBaocaoSetup, ({}), [](const forms::Args &a) -> QWidget * {
-    if (a.contains(QStringLiteral("MaBC")))
-        modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), a.value(QStringLiteral("MaBC")));
-    auto *w = new frmBaocaoSetup;
+    auto *w = new frmBaocaoSetup(nullptr, a.value(QStringLiteral("MaBC")));
     if (a.contains(QStringLiteral("tab")))
         w->bmTab->setCurrentIndex(qBound(0, a.value(QStringLiteral("tab")).toInt() - 1, 4));
     return w;

@@ -22,7 +22,9 @@ class frmBaocaoSetup : public QDialog {
     Q_OBJECT
 public:
     // Starts with the report named by the workstation's OPTION/MaBC chosen.
-    explicit frmBaocaoSetup(QWidget *parent = nullptr);
+    // maBC: the report to open with (a page set-up button's); without it, the
+    // one last opened on this workstation.
+    explicit frmBaocaoSetup(QWidget *parent = nullptr, const QString &maBC = {});
 
     bmTxCombo *cboBaocao = nullptr;
     QLineEdit *txtTieude = nullptr;
@@ -96,6 +98,8 @@ private:
     void updateDonvi();
 
     QString m_code;
+    // The report as loaded: what a save compares with and writes changes from.
+    modBaocaoSetup::ReportSettings m_loaded;
     QString m_stateLeft, m_stateRight;
     bool m_bk = false;
     bool m_canEdit = true;

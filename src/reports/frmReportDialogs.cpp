@@ -21,11 +21,6 @@
 
 namespace {
 
-QString globalKey(const char *key)
-{
-    return modDeclares::ReadIni(QStringLiteral("GLOBAL"), QLatin1String(key), QString());
-}
-
 QLineEdit *numberBox(QWidget *parent, const char *name)
 {
     auto *e = new QLineEdit(parent);
@@ -86,7 +81,7 @@ bool trySave(F &&write, const std::function<void(const recordsave::Stale &)> &re
 
 } // namespace
 
-frmLegiay::frmLegiay(QWidget *parent) : QDialog(parent)
+frmLegiay::frmLegiay(const QString &maBC, QWidget *parent) : QDialog(parent), m_code(maBC)
 {
     setObjectName(QStringLiteral("frmLegiay"));
     setWindowTitle(QStringLiteral("Lề giấy"));
@@ -105,7 +100,6 @@ frmLegiay::frmLegiay(QWidget *parent) : QDialog(parent)
     connect(cmdOK, &QPushButton::clicked, this, &frmLegiay::cmdOK_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_code = globalKey("MaBC");
     loadRecord();
     cmdOK->setEnabled(modDeclares::CheckRight(modBaocaoSetup::kRight));
     modHethong::CenterForm(this, false, false);
@@ -136,7 +130,7 @@ void frmLegiay::cmdOK_Click()
         accept();
 }
 
-frmKhogiayTC::frmKhogiayTC(QWidget *parent) : QDialog(parent)
+frmKhogiayTC::frmKhogiayTC(const QString &maBC, QWidget *parent) : QDialog(parent), m_code(maBC)
 {
     setObjectName(QStringLiteral("frmKhogiayTC"));
     setWindowTitle(QStringLiteral("Tùy chọn khổ giấy"));
@@ -151,7 +145,6 @@ frmKhogiayTC::frmKhogiayTC(QWidget *parent) : QDialog(parent)
     connect(cmdOK, &QPushButton::clicked, this, &frmKhogiayTC::cmdOK_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_code = globalKey("MaBC");
     loadRecord();
     cmdOK->setEnabled(modDeclares::CheckRight(modBaocaoSetup::kRight));
     modHethong::CenterForm(this, false, false);
@@ -177,7 +170,8 @@ void frmKhogiayTC::cmdOK_Click()
         accept();
 }
 
-frmNoidungBC::frmNoidungBC(QWidget *parent) : QDialog(parent)
+frmNoidungBC::frmNoidungBC(const QString &maBC, const QString &maNDBC, QWidget *parent)
+    : QDialog(parent), m_code(maBC), m_maNDBC(maNDBC)
 {
     setObjectName(QStringLiteral("frmNoidungBC"));
     setWindowTitle(QStringLiteral("Nội dung báo cáo"));
@@ -205,8 +199,6 @@ frmNoidungBC::frmNoidungBC(QWidget *parent) : QDialog(parent)
     resize(460, 300);
 
     gDongY = false;
-    m_code = globalKey("MaBC");
-    m_maNDBC = globalKey("MaNDBC");
     bmTab->setCurrentIndex(0);
     loadRecord();
     cmdOK->setEnabled(modDeclares::CheckRight(modBaocaoSetup::kRight));
@@ -251,6 +243,9 @@ void frmNoidungBC::cmdExit_Click()
     reject();
 }
 
-CAD_REGISTER_FORM(frmLegiay, ({}), [](const forms::Args &) -> QWidget * { return new frmLegiay; })
-CAD_REGISTER_FORM(frmKhogiayTC, ({}), [](const forms::Args &) -> QWidget * { return new frmKhogiayTC; })
-CAD_REGISTER_FORM(frmNoidungBC, ({}), [](const forms::Args &) -> QWidget * { return new frmNoidungBC; })
+// Arguments: MaBC, the report; MaNDBC, the report's text.
+CAD_REGISTER_FORM(frmLegiay, ({}), [](const forms::Args &a) -> QWidget * { return new frmLegiay(a.value(QStringLiteral("MaBC"))); })
+CAD_REGISTER_FORM(frmKhogiayTC, ({}), [](const forms::Args &a) -> QWidget * { return new frmKhogiayTC(a.value(QStringLiteral("MaBC"))); })
+CAD_REGISTER_FORM(frmNoidungBC, ({}), [](const forms::Args &a) -> QWidget * {
+    return new frmNoidungBC(a.value(QStringLiteral("MaBC")), a.value(QStringLiteral("MaNDBC")));
+})

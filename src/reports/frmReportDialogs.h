@@ -1,8 +1,8 @@
 #pragma once
 // Small dialogs of the report settings window, each storing its values on OK:
 // the margins (frmLegiay), the custom paper size (frmKhogiayTC) and one fixed
-// text with its label heights (frmNoidungBC). The opener names the row in the
-// workstation file's GLOBAL section (MaBC, and MaNDBC for the text).
+// text with its label heights (frmNoidungBC). The opener names the row it
+// edits: the report's code (MaBC), and the text's (MaNDBC).
 #include "shared/RecordSave.h"
 
 #include <QDialog>
@@ -15,7 +15,7 @@ class QTabWidget;
 class frmLegiay : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLegiay(QWidget *parent = nullptr);
+    explicit frmLegiay(const QString &maBC, QWidget *parent = nullptr);
     QLineEdit *txtTrai = nullptr, *txtPhai = nullptr, *txtTren = nullptr, *txtDuoi = nullptr;
     QPushButton *cmdOK = nullptr, *cmdExit = nullptr;
     void cmdOK_Click();
@@ -30,7 +30,7 @@ private:
 class frmKhogiayTC : public QDialog {
     Q_OBJECT
 public:
-    explicit frmKhogiayTC(QWidget *parent = nullptr);
+    explicit frmKhogiayTC(const QString &maBC, QWidget *parent = nullptr);
     QLineEdit *txtWidth = nullptr, *txtHeight = nullptr;
     QPushButton *cmdOK = nullptr, *cmdExit = nullptr;
     void cmdOK_Click();
@@ -45,7 +45,7 @@ private:
 class frmNoidungBC : public QDialog {
     Q_OBJECT
 public:
-    explicit frmNoidungBC(QWidget *parent = nullptr);
+    frmNoidungBC(const QString &maBC, const QString &maNDBC, QWidget *parent = nullptr);
     QTabWidget *bmTab = nullptr;
     QPlainTextEdit *txtNoidungVN = nullptr, *txtNoidungEN = nullptr;
     QLineEdit *txtChieucaoVN = nullptr, *txtChieucaoEN = nullptr;

@@ -262,11 +262,3 @@ filewrite::Written IniFile::write(const QString &section, const QString &key, co
     return filewrite::writeFile(m_path, encode(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"), encoding),
                                 filewrite::Access::OwnerOnly);
 }
-
-QString IniFile::writeProblem() const
-{
-    QStringList lines;
-    if (const QString why = loadProblem(readLines(m_path, &lines), m_path); !why.isEmpty())
-        return why;
-    return QStringLiteral("Không ghi được tệp %1: hãy kiểm tra quyền ghi vào tệp và thư mục chứa nó.").arg(QDir::toNativeSeparators(m_path));
-}

@@ -19,8 +19,6 @@ public:
     // encoding the file has. A failed write says why, for the user; the file
     // is then as it was, also when it cannot be read or decoded for certain.
     filewrite::Written write(const QString &section, const QString &key, const QString &value) const;
-    // What to tell the user after a failed write: why the file is not written.
-    QString writeProblem() const;
 
 private:
     QString m_path;

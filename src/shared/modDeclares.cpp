@@ -4,6 +4,7 @@
 #include "shared/db/DbError.h"
 #include "shared/Ini.h"
 #include "shared/Paths.h"
+#include "shared/modMessage.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/db/WriteGuard.h"
@@ -111,9 +112,17 @@ QString ReadIni(const QString &section, const QString &key, const QString &def)
     return IniFile(iniPath()).read(section, key, def);
 }
 
-bool WriteIni(const QString &section, const QString &key, const QString &value)
+filewrite::Written WriteIni(const QString &section, const QString &key, const QString &value)
 {
-    return IniFile(iniPath()).write(section, key, value).ok();
+    return IniFile(iniPath()).write(section, key, value);
+}
+
+bool WriteIniOrWarn(const QString &section, const QString &key, const QString &value, const QString &consequence)
+{
+    const filewrite::Written w = WriteIni(section, key, value);
+    if (!w)
+        modMessage::MsgWarning(consequence.isEmpty() ? w.error : w.error + QStringLiteral("\r\n") + consequence);
+    return w.ok();
 }
 
 QString ReadIniText(const QString &section, const QString &key, const QString &def, modUniAbc::Stored form)
@@ -124,7 +133,7 @@ QString ReadIniText(const QString &section, const QString &key, const QString &d
     return stored == missing ? def : modUniAbc::FromStored(stored, form);
 }
 
-bool WriteIniText(const QString &section, const QString &key, const QString &text, modUniAbc::Stored form)
+filewrite::Written WriteIniText(const QString &section, const QString &key, const QString &text, modUniAbc::Stored form)
 {
     const QString t = text.trimmed();
     QString stored = modUniAbc::ToStored(t, form);

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/FileWrite.h"
 #include "shared/db/Recordset.h"
 #include "shared/modUniAbc.h"
 
@@ -19,15 +20,19 @@ void TimRS(db::Recordset &rs, const QString &criterion);
 
 // The workstation file's value, or the default.
 QString ReadIni(const QString &section, const QString &key, const QString &def = {});
-// False when the file could not be written (nothing changed then).
-bool WriteIni(const QString &section, const QString &key, const QString &value);
+// Says why when the file could not be written (nothing changed then): every
+// caller shows that in its window.
+filewrite::Written WriteIni(const QString &section, const QString &key, const QString &value);
+// The same for a window's own setting: a failure is shown in a message box,
+// with what it means for the user's action when given, and false returned.
+bool WriteIniOrWarn(const QString &section, const QString &key, const QString &value, const QString &consequence = {});
 // A text the Parts keep in an 8-bit form (TCVN3: receipt data and captions;
 // Windows-1258: the fee reasons), read back in Unicode, the default when the
 // key is absent. A text the form cannot hold whole (a toned capital in TCVN3,
 // a letter of another language) is stored in a marked Unicode form that
 // reads back the same (modUniAbc::ToStored); blanks around it are not kept.
 QString ReadIniText(const QString &section, const QString &key, const QString &def, modUniAbc::Stored form);
-bool WriteIniText(const QString &section, const QString &key, const QString &text, modUniAbc::Stored form);
+filewrite::Written WriteIniText(const QString &section, const QString &key, const QString &text, modUniAbc::Stored form);
 // The shared settings table IniString.
 QString ReadIniDB(const QString &section, const QString &name, const QString &def = {});
 void WriteIniDB(const QString &section, const QString &name, const QString &value);

@@ -53,6 +53,14 @@ bool SignIn()
 
 UpdateLeft RecoverUnfinishedUpdate(const QString &programFolder)
 {
+    // The updater swaps files in under this lock: a program started meanwhile
+    // would run on the files it moves, whatever the folder holds yet. Released
+    // before the program goes on (or starts again in its place).
+    const updateswap::SwapLock lock(programFolder);
+    if (!lock.problem().isEmpty()) {
+        modMessage::MsgCritical(QStringLiteral("Chương trình không khởi động được lúc này:\r\n") + lock.problem());
+        return UpdateLeft::Refused;
+    }
     bool restored = false;
     const QString why = updateswap::RecoverSwap(programFolder, &restored);
     if (!why.isEmpty()) {

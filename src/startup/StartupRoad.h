@@ -13,7 +13,8 @@ namespace startup {
 // updater's own recovery, so the program never runs on new and old files
 // mixed. Whole: nothing was left; Restored: files were put back (the user is
 // told, and the program must start again on them); Refused: they could not be
-// (the user is told why and to run the updater), the program must end.
+// (the user is told why and to run the updater), or the updater is swapping
+// files in right now (the user is told to wait): the program must end.
 enum class UpdateLeft { Whole, Restored, Refused };
 UpdateLeft RecoverUnfinishedUpdate(const QString &programFolder);
 

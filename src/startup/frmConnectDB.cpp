@@ -18,7 +18,6 @@
 
 using look::px;
 using modDeclares::ReadIni;
-using modDeclares::WriteIni;
 
 namespace {
 const QString kOption = QStringLiteral("OPTION");
@@ -74,14 +73,18 @@ void frmConnectDB::showEvent(QShowEvent *event)
 
 bool frmConnectDB::SaveSetting()
 {
-    bool ok = WriteIni(kOption, QStringLiteral("ServerName"), txtServer->text());
-    ok = WriteIni(kOption, QStringLiteral("UserName"), txtUser->text()) && ok;
-    ok = WriteIni(kOption, QStringLiteral("Password"), modHethong::ScrambleText(txtPass->text())) && ok;
-    ok = WriteIni(kOption, QStringLiteral("DatabaseName"), txtDBName->text()) && ok;
-    ok = WriteIni(kOption, QStringLiteral("ShowNext"), chkDisplay->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) && ok;
-    if (!ok)
-        modMessage::MsgWarning(modLogin::IniWriteProblem() + QStringLiteral("\r\nThông tin kết nối chưa được lưu cho các lần sau."));
-    return ok;
+    // The first failure is the one told: the file is as it was before it.
+    const std::pair<QString, QString> keys[] = {
+        {QStringLiteral("ServerName"), txtServer->text()},
+        {QStringLiteral("UserName"), txtUser->text()},
+        {QStringLiteral("Password"), modHethong::ScrambleText(txtPass->text())},
+        {QStringLiteral("DatabaseName"), txtDBName->text()},
+        {QStringLiteral("ShowNext"), chkDisplay->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+    };
+    for (const auto &[key, value] : keys)
+        if (!modDeclares::WriteIniOrWarn(kOption, key, value, QStringLiteral("Thông tin kết nối chưa được lưu cho các lần sau.")))
+            return false;
+    return true;
 }
 
 void frmConnectDB::SetButtonsEnabled(bool enabled)

@@ -186,14 +186,10 @@ QString SignIn(const Account &a, const QString &cuaso)
 
 QString RememberUser(const QString &name)
 {
-    if (modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("CurrentUser"), name))
+    const filewrite::Written w = modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("CurrentUser"), name);
+    if (w)
         return {};
-    return IniWriteProblem() + QStringLiteral("\r\nTên đăng nhập chưa được nhớ cho lần sau.");
-}
-
-QString IniWriteProblem()
-{
-    return IniFile(modDeclares::iniPath()).writeProblem();
+    return w.error + QStringLiteral("\r\nTên đăng nhập chưa được nhớ cho lần sau.");
 }
 
 bool CheckSignedInPassword(const QString &typedPassword, db::Connection &c)

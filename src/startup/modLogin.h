@@ -56,8 +56,6 @@ Account CreateFirstAdministrator(const QString &name, const QString &password, d
 QString SignIn(const Account &a, const QString &cuaso);
 // Writes the workstation's CurrentUser; "" or what the window tells the user.
 QString RememberUser(const QString &name);
-// After a failed write of the workstation file: why it was not written, for the window that asked.
-QString IniWriteProblem();
 void SetSignedIn(const Account &a);
 
 // True when the typed password is the signed-in account's own (the lock

@@ -194,8 +194,7 @@ bool frmOptTongket::cmdOK_Click()
 
 void frmOptTongket::cmdPageSetup_Click()
 {
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), m_maBC);
-    if (auto *d = qobject_cast<QDialog *>(forms::create(QStringLiteral("frmBaocaoSetup"))))
+    if (auto *d = qobject_cast<QDialog *>(forms::create(QStringLiteral("frmBaocaoSetup"), {{QStringLiteral("MaBC"), m_maBC}})))
         d->exec();
 }
 

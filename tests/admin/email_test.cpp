@@ -619,7 +619,8 @@ TEST_P(MailWindows, TheStoredPasswordNeverReachesAnotherServer)
     messages.clear();
     EXPECT_FALSE(w.cmdSave_Click());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Không ghi được tệp cấu hình"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(modDeclares::iniPath()))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("Cấu hình gửi email chưa được lưu đủ."))) << messages[0].toStdString();
     EXPECT_TRUE(notices().isEmpty());
     QDir(modDeclares::iniPath()).removeRecursively();
 }

@@ -9,6 +9,7 @@
 #include "shared/Globals.h"
 #include "shared/modDeclares.h"
 #include "testkit/Race.h"
+#include "testkit/Tools.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -100,7 +101,7 @@ const bool receiptsCase = race::registerCase({
         [](const race::Shape &s) {
             institution();
             students(s.rounds * 2);
-            modDeclares::WriteIni(QStringLiteral("PHIEUTHU"), QStringLiteral("PT_2030"), QStringLiteral("101"));
+            testkit::setIni(QStringLiteral("PHIEUTHU"), QStringLiteral("PT_2030"), QStringLiteral("101"));
             pay(student(1), MaHKToankhoa, 1, 5000, 101, cashier(0));
             gConnection.exec(QStringLiteral("UPDATE Hocphi SET MaLPT = 'PT', MaKT = 'BHYT', Ngaynop = ?"),
                              {QDateTime(QDate(2029, 12, 31), QTime(0, 0))});

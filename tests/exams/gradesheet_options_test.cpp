@@ -7,12 +7,16 @@
 
 #include "exams/frmOptDSGDThi1.h"
 
+#include "shared/FileWrite.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/Paths.h"
 #include "shared/modDeclares.h"
+#include "testkit/Tools.h"
 
 #include <QFile>
+
+#include <cerrno>
 
 using namespace examdb;
 
@@ -63,8 +67,8 @@ TEST_P(GradeSheetOptions, PreselectionWarningsAndStore)
         EXPECT_EQ(ini("frmOptDSGDThi1", "MaCT1"), "<none>");
     }
     {
-        modDeclares::WriteIni("frmOptDSGDThi1", "MaCT1", "f1");
-        modDeclares::WriteIni("OPTION", "Solanthi", "3");
+        testkit::setIni("frmOptDSGDThi1", "MaCT1", "f1");
+        testkit::setIni("OPTION", "Solanthi", "3");
         frmOptDSGDThi1 d;
         EXPECT_EQ(d.cboCongthuc->SelItemText(), "F1");
         EXPECT_EQ(d.cboLanthi->SelItemText(), "3");
@@ -75,7 +79,7 @@ TEST_P(GradeSheetOptions, PreselectionWarningsAndStore)
         EXPECT_EQ(ini("frmOptDSGDThi1", "MaCT1"), "f1");
     }
     {
-        modDeclares::WriteIni("frmOptDSGDThi1", "MaCT1", "GONE");
+        testkit::setIni("frmOptDSGDThi1", "MaCT1", "GONE");
         frmOptDSGDThi1 d;
         EXPECT_EQ(d.cboCongthuc->ListIndex(), -1);
         d.cboCongthuc->setListIndex(d.cboCongthuc->FindItem("F2", bmTxCombo::bmSItemText));
@@ -85,6 +89,28 @@ TEST_P(GradeSheetOptions, PreselectionWarningsAndStore)
         EXPECT_TRUE(gDongY);
         EXPECT_EQ(ini("frmOptDSGDThi1", "MaCT1"), "F2");
         EXPECT_EQ(ini("OPTION", "Solanthi"), "1");
+    }
+    {
+        // The list reads both back: on a full disk OK stops with the cause and nothing changes.
+        const QString path = modDeclares::iniPath();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        frmOptDSGDThi1 d;
+        d.cboCongthuc->setListIndex(d.cboCongthuc->FindItem("F1", bmTxCombo::bmSItemText));
+        d.cboLanthi->setListIndex(1);
+        filewrite::setFaultHook([&](const QString &p) { return p == path ? ENOSPC : 0; });
+        Boxes boxes;
+        gDongY = false;
+        EXPECT_FALSE(d.cmdOK_Click());
+        filewrite::setFaultHook({});
+        EXPECT_FALSE(gDongY);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.first().contains("ổ đĩa đã đầy")) << boxes.texts.first().toStdString();
+        EXPECT_TRUE(boxes.texts.first().endsWith("Danh sách chưa được in.")) << boxes.texts.first().toStdString();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
     }
 }
 

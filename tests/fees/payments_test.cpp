@@ -7,6 +7,7 @@
 #include "fees/modHocphi.h"
 #include "shared/Globals.h"
 #include "shared/modDeclares.h"
+#include "testkit/Tools.h"
 
 #include <QSet>
 
@@ -51,7 +52,7 @@ protected:
 
 TEST_P(Payments, NumbersRunByTypeAndYearFromTheirStart)
 {
-    modDeclares::WriteIni(QStringLiteral("PHIEUTHU"), QStringLiteral("NA_2031"), QStringLiteral("500"));
+    testkit::setIni(QStringLiteral("PHIEUTHU"), QStringLiteral("NA_2031"), QStringLiteral("500"));
     const QDate y31(2031, 3, 1), y32(2032, 1, 2);
     const struct {
         const char *type;
@@ -80,7 +81,7 @@ TEST_P(Payments, NumbersRunByTypeAndYearFromTheirStart)
     // Lan counts the student's payments of the term over every fee item.
     EXPECT_EQ(count(QStringLiteral("SELECT MAX(Lan) FROM Hocphi WHERE MaSV = ? AND MaHK = '000'"), {kPayer}), 7);
     // Receipt numbers have no 16-bit ceiling.
-    modDeclares::WriteIni(QStringLiteral("PHIEUTHU"), QStringLiteral("NC_2031"), QStringLiteral("40000"));
+    testkit::setIni(QStringLiteral("PHIEUTHU"), QStringLiteral("NC_2031"), QStringLiteral("40000"));
     EXPECT_EQ(addPayment(payment(kPayer, QStringLiteral("000"), QStringLiteral("KTX"), 1, QStringLiteral("NC"), y31),
                          logOf(QStringLiteral("Thu mới")))
                   .soCT,

@@ -23,7 +23,7 @@ const QString kReceiptSV = QStringLiteral("C23CNT01_007");
 
 void ini(const char *section, const char *key, const QString &value)
 {
-    modDeclares::WriteIni(QLatin1String(section), QLatin1String(key), value);
+    testkit::setIni(QLatin1String(section), QLatin1String(key), value);
 }
 
 // Tops (page twips) of the labels whose caption starts with the text, page by page.

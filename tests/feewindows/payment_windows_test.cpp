@@ -14,6 +14,7 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDeclares.h"
+#include "testkit/Tools.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -30,7 +31,7 @@ const QString kA = QStringLiteral("231CNT0101AA"), kB = QStringLiteral("231CNT01
 
 void ini(const char *section, const char *key, const QString &value)
 {
-    modDeclares::WriteIni(QLatin1String(section), QLatin1String(key), value);
+    testkit::setIni(QLatin1String(section), QLatin1String(key), value);
 }
 
 // Runs the action, closing each receipt preview it opens and keeping the

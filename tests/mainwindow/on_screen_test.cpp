@@ -20,6 +20,7 @@
 #include "shared/modHethong.h"
 #include "startup/StartupRoad.h"
 #include "testkit/ServicesDb.h"
+#include "testkit/Tools.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -101,7 +102,7 @@ protected:
         for (const char *sv : {"C20CNT01_001", "C20CNT01_003"})
             row("SinhvienLopHP", {{"MaSV", sv}, {"MaLHP", kSection}});
         // A new workstation: nobody signed in here before.
-        modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("CurrentUser"), QString());
+        testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("CurrentUser"), QString());
         gKeyLSHLuu = QStringLiteral("C");
         gKeyLHPLuu.clear();
         gBacDTLHPLuu = QStringLiteral("C");

@@ -22,6 +22,7 @@
 #include "postgraduate/frmHosoThS.h"
 #include "students/frmDS.h"
 #include "students/frmHoso.h"
+#include "testkit/Tools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -882,11 +883,11 @@ TEST_P(MainWindow, TheWatchdogWarnsOnceAndReconnectsWhenTheServerIsBack)
     TcpProxy proxy(server.left(colon), quint16(server.mid(colon + 1).toUInt()));
     const quint16 port = proxy.start();
     ASSERT_NE(port, 0);
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("ServerName"), QStringLiteral("127.0.0.1:%1").arg(port));
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("UserName"), settings().user);
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("Password"),
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("ServerName"), QStringLiteral("127.0.0.1:%1").arg(port));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("UserName"), settings().user);
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("Password"),
                           modHethong::ScrambleText(settings().password.isEmpty() ? QStringLiteral("@") : settings().password));
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("DatabaseName"), settings().database);
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("DatabaseName"), settings().database);
     ASSERT_EQ(modGlobal::OpenConnection(), QString());
     open();
 

@@ -8,6 +8,7 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDeclares.h"
 #include "testkit/ServicesDb.h"
+#include "testkit/Tools.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -56,8 +57,8 @@ protected:
         gKeyLSH = kClass;
         gMaSVChon.clear();
         gTinhtrangHienthi = QStringLiteral("0");
-        modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("1000"));
-        modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("0"));
+        testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("1000"));
+        testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("0"));
     }
     void TearDown() override
     {

@@ -12,6 +12,7 @@
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "testkit/ServicesDb.h"
+#include "testkit/Tools.h"
 
 #include <QSqlQuery>
 
@@ -114,7 +115,7 @@ protected:
     void TearDown() override
     {
         profile() = m_profile;
-        modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("ShowRenluyen"), m_ini);
+        testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("ShowRenluyen"), m_ini);
         testkit::ServicesDb::TearDown();
     }
 
@@ -235,7 +236,7 @@ TEST_P(MasterTranscripts, StudyRecordTakesEachStudentsOwnCurriculumOrTheChosenCo
 
 TEST_P(MasterTranscripts, ConductLineAndEnglishDeliveryNote)
 {
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("ShowRenluyen"), QStringLiteral("1"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("ShowRenluyen"), QStringLiteral("1"));
     setLanguage("BDSVHTTHS", 1);
     QStringList t = captions<rptBDSinhvienHTThS>({sv(1)});
     // The band is Vietnamese in an English report.

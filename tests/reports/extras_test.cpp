@@ -4,6 +4,7 @@
 #include "reports/ReportExtras.h"
 #include "reports/ReportText.h"
 #include "shared/modDeclares.h"
+#include "testkit/Tools.h"
 
 #include <QTemporaryDir>
 
@@ -37,8 +38,8 @@ protected:
     }
     void TearDown() override
     {
-        modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("ShowGhichuBangdiem"), QStringLiteral("0"));
-        modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("SocotGhichuBangdiem"), QStringLiteral("4"));
+        testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("ShowGhichuBangdiem"), QStringLiteral("0"));
+        testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("SocotGhichuBangdiem"), QStringLiteral("4"));
         ReportDbTest::TearDown();
     }
     // Labels of the report footer as "caption@left,top,width".
@@ -70,7 +71,7 @@ TEST_P(Extras, CourseNote)
     AddGhichuBangdiem(*none, QStringLiteral("BTKHK"), QStringLiteral("'','0001'"), 500);
     EXPECT_EQ(none->reportFooter().count(), 0); // the workstation does not ask for the note
 
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("ShowGhichuBangdiem"), QStringLiteral("1"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("ShowGhichuBangdiem"), QStringLiteral("1"));
     struct Case {
         const char *columns;
         const char *list;
@@ -90,7 +91,7 @@ TEST_P(Extras, CourseNote)
                                    "(2) GT1: Giải tích 1@0,1040,10000"}},
     };
     for (const Case &c : cases) {
-        modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("SocotGhichuBangdiem"), QLatin1String(c.columns));
+        testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("SocotGhichuBangdiem"), QLatin1String(c.columns));
         auto r = report();
         AddGhichuBangdiem(*r, QStringLiteral("BTKHK"), QLatin1String(c.list), 500);
         EXPECT_EQ(note(*r), c.expected) << c.list;
@@ -101,7 +102,7 @@ TEST_P(Extras, CourseNote)
 
     // English names, and the font of the report's GHICHU style.
     addFont(conn(), QStringLiteral("BTKHK"), QStringLiteral("GHICHU"), QStringLiteral("Times New Roman"), 11);
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("SocotGhichuBangdiem"), QStringLiteral("4"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("SocotGhichuBangdiem"), QStringLiteral("4"));
     gTiengViet = false;
     auto r = report();
     AddGhichuBangdiem(*r, QStringLiteral("BTKHK"), QStringLiteral("'','0002'"), 0);

@@ -187,17 +187,15 @@ TEST_P(GridRender, OptionsWindowThenSettingsThenPrint)
     ASSERT_GT(before, 0);
 
     // Page set-up of the print: a wider left margin and another signer.
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QStringLiteral("DSGRID"));
     QStringList messages;
     controls::setMessageHandler([&](const controls::MessageRequest &m) {
         messages << m.text;
         return int(controls::AnsOK);
     });
     {
-        frmBaocaoSetup setup;
+        frmBaocaoSetup setup(nullptr, QStringLiteral("DSGRID"));
         ASSERT_EQ(setup.currentCode(), QStringLiteral("DSGRID"));
-        modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), setup.currentCode());
-        frmLegiay margins(&setup);
+        frmLegiay margins(setup.currentCode(), &setup);
         margins.txtTrai->setText(QStringLiteral("40"));
         margins.cmdOK_Click();
         setup.txtCv->setText(QStringLiteral("KT. HIỆU TRƯỞNG"));

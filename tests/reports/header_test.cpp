@@ -5,6 +5,7 @@
 #include "reports/ReportBuilders.h"
 #include "reports/ReportHeader.h"
 #include "shared/modDeclares.h"
+#include "testkit/Tools.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -55,7 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        modDeclares::WriteIni(QStringLiteral("COMPANY"), QStringLiteral("Logo"), QString());
+        testkit::setIni(QStringLiteral("COMPANY"), QStringLiteral("Logo"), QString());
         ReportDbTest::TearDown();
     }
 };
@@ -74,7 +75,7 @@ TEST_P(Heading, HeaderPositionsWithAndWithoutLogo)
         float xl, a, ruleFrom, ruleTo;
     };
     for (const Case &c : {Case{true, 700, 4300, 2100, 3600}, Case{false, 0, 5000, 1750, 3250}}) {
-        modDeclares::WriteIni(QStringLiteral("COMPANY"), QStringLiteral("Logo"), c.logo ? logo : QStringLiteral("none.png"));
+        testkit::setIni(QStringLiteral("COMPANY"), QStringLiteral("Logo"), c.logo ? logo : QStringLiteral("none.png"));
         auto r = widthTenThousand();
         float top = 200;
         BuildRptHeader(*r, QStringLiteral("DS"), top, QStringLiteral("No"), QStringLiteral("No"),

@@ -11,6 +11,7 @@
 
 #include "shared/db/CodeList.h"
 #include "shared/modGlobal.h"
+#include "testkit/Tools.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -161,13 +162,13 @@ TEST_P(Batches, ExamRoomsOfAnAttemptAndTheirFormula)
     forms::registerForm(QStringLiteral("frmOptDSGDThi1"), {}, [](const forms::Args &) {
         auto *d = new QDialog;
         QTimer::singleShot(0, d, [d] {
-            modDeclares::WriteIni(QStringLiteral("frmOptDSGDThi1"), QStringLiteral("MaCT1"), QStringLiteral("CTX"));
+            testkit::setIni(QStringLiteral("frmOptDSGDThi1"), QStringLiteral("MaCT1"), QStringLiteral("CTX"));
             gDongY = true;
             d->accept();
         });
         return d;
     });
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("Solanthi"), QStringLiteral("3"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("Solanthi"), QStringLiteral("3"));
     m_calls.clear();
     modRpt::PrintDSThiGD1Phongs(QStringLiteral("'','P1','P2'"), 2);
     EXPECT_EQ(m_messages, QStringList{QStringLiteral("Chọn công thức điểm cho phòng thi Phòng A.")});
@@ -187,7 +188,7 @@ TEST_P(Batches, ExamRoomsOfAnAttemptAndTheirFormula)
     m_calls.clear();
     modRpt::PrintDSThiGD1Phongs(QStringLiteral("'','P1','P2'"), 2);
     EXPECT_EQ(arg("sMaPT"), QStringList{QStringLiteral("P1")});
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("Solanthi"), QStringLiteral("2"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("Solanthi"), QStringLiteral("2"));
 
     EXPECT_THROW(modRpt::PrintDSThiPhongs(QStringLiteral("'','P1'"), 3), db::DbError);
 }

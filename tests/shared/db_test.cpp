@@ -12,6 +12,7 @@
 #include "shared/modGlobal.h"
 #include "shared/modSQLsys.h"
 #include "shared/modSysDate.h"
+#include "testkit/Tools.h"
 
 #include <QFile>
 #include <QSqlRecord>
@@ -603,9 +604,9 @@ TEST_P(DataLayer, Catalogue)
         EXPECT_EQ(GetXTypeByName(QStringLiteral("Sinhvien"), QLatin1String(r.col)), r.xtype) << r.col;
         EXPECT_EQ(GetKieuCot(QStringLiteral("Sinhvien"), QLatin1String(r.col)), r.kind) << r.col;
     }
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("1"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("1"));
     EXPECT_EQ(GetKieuCot(QStringLiteral("Sinhvien"), QStringLiteral("Maso")), 8);
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("0"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("0"));
 
     const auto fks = foreignKeysOf(conn(), QStringLiteral("Sinhvien"));
     ASSERT_EQ(fks.size(), 1);
@@ -644,14 +645,14 @@ TEST_P(DataLayer, LoadDorongcotPrefersWorkstationWidths)
     c.exec(QStringLiteral("CREATE TABLE Dorongcot (MaBC %1, MaCot %1, Dorong %2, TT %2, PRIMARY KEY (MaBC, MaCot))")
                .arg(dialect::typeText(c, 20), dialect::typeInt(c)));
     c.exec(QStringLiteral("INSERT INTO Dorongcot VALUES (?, 'B', 700, 2), (?, 'A', 500, 1)"), {bc, bc});
-    modDeclares::WriteIni(bc, QStringLiteral("b"), QStringLiteral("900"));
+    testkit::setIni(bc, QStringLiteral("b"), QStringLiteral("900"));
     modGlobal::LoadDorongcot(bc);
     ASSERT_EQ(gDorongcot.count(), 2);
     EXPECT_EQ(gDorongcot[1], 500);
     EXPECT_EQ(gDorongcot[2], 900);
     modGlobal::LoadDorongcot(QStringLiteral("none"));
     EXPECT_TRUE(gDorongcot.isEmpty());
-    modDeclares::WriteIni(bc, QStringLiteral("A"), QStringLiteral("wide"));
+    testkit::setIni(bc, QStringLiteral("A"), QStringLiteral("wide"));
     EXPECT_THROW(modGlobal::LoadDorongcot(bc), DbError);
 }
 

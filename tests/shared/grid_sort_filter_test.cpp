@@ -271,10 +271,8 @@ protected:
     void open(std::unique_ptr<frmFilterGrid> &dlg, int col)
     {
         dlg.reset();
-        modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("sttCotFilter"), QString::number(col));
-        modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("HwndFilter"), key);
         gGrid = &grid;
-        dlg = std::make_unique<frmFilterGrid>();
+        dlg = std::make_unique<frmFilterGrid>(col, key);
     }
     static void choose(bmTxCombo *ops, const QString &op, bmTxCombo *values, const QString &value)
     {
@@ -429,10 +427,8 @@ TEST_F(GridFilterWindow, OpeningRefusesTheRowNumberColumn)
     EXPECT_TRUE(boxes.texts.first().startsWith(QStringLiteral("Nhắp chọn một hàng bất kỳ")));
 
     // Without a window key the dialog cannot save.
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("HwndFilter"), QStringLiteral("0"));
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("sttCotFilter"), QStringLiteral("4"));
     gGrid = &grid;
-    frmFilterGrid dlg;
+    frmFilterGrid dlg(4, QStringLiteral("0"));
     EXPECT_FALSE(dlg.cmdOK->isEnabled());
 }
 

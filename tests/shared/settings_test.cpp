@@ -9,6 +9,7 @@
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
+#include "testkit/Tools.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -261,16 +262,16 @@ TEST(SharedState, HienthiDS)
         {"1000", "0"}, {"1011", "0,2,3"}, {"0000", ""}, {"1", "0"}, {"01", "1"}, {"1111", "0,1,2,3"},
     };
     for (const auto &[flags, list] : cases) {
-        modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QLatin1String(flags));
+        testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QLatin1String(flags));
         EXPECT_EQ(modGlobal::GetHienthiDS(), QLatin1String(list)) << flags;
     }
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("1000"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("1000"));
 }
 
 TEST(SharedState, SetupGlobalAndTitle)
 {
     InstitutionProfile saved = profile();
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), QStringLiteral("abc"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), QStringLiteral("abc"));
     profile().ShowTieude = false;
     profile().GioBuoiToi = 18;
     modGlobal::SetupGlobal();

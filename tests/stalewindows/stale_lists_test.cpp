@@ -267,8 +267,6 @@ const bool listCases = [] {
         c.args = [](Env &env) {
             const QString bc = env.pick(QStringLiteral("SELECT MIN(MaBC) FROM NoidungBC"));
             const QString nd = env.pick(QStringLiteral("SELECT MIN(MaNDBC) FROM NoidungBC WHERE MaBC = '%1'").arg(bc));
-            modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), bc);
-            modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaNDBC"), nd);
             return forms::Args{{QStringLiteral("MaBC"), bc}, {QStringLiteral("MaNDBC"), nd}};
         };
         c.run = [](Env &env, const Case &c) {
@@ -291,8 +289,6 @@ const bool listCases = [] {
             b->txtNoidungVN->setPlainText(QStringLiteral("Máy B"));
             b->cmdOK_Click();
             EXPECT_EQ(stored(), QStringLiteral("Máy B"));
-            modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), QString());
-            modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaNDBC"), QString());
         };
         stale::addCase(c);
     }
@@ -303,7 +299,6 @@ const bool listCases = [] {
         c.form = QStringLiteral("frmLegiay");
         c.args = [](Env &env) {
             const QString bc = env.pick(QStringLiteral("SELECT MIN(MaBC) FROM Baocao"));
-            modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), bc);
             return forms::Args{{QStringLiteral("MaBC"), bc}};
         };
         c.run = [](Env &env, const Case &c) {
@@ -324,7 +319,6 @@ const bool listCases = [] {
             EXPECT_TRUE(shownToUser(boxes, QStringLiteral("máy khác"))) << boxes.texts.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(stored().toDouble(), 11);
             EXPECT_EQ(b->txtTrai->text().toDouble(), 11);
-            modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), QString());
         };
         stale::addCase(c);
     }
@@ -334,7 +328,6 @@ const bool listCases = [] {
         c.form = QStringLiteral("frmKhogiayTC");
         c.args = [](Env &env) {
             const QString bc = env.pick(QStringLiteral("SELECT MIN(MaBC) FROM Baocao"));
-            modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), bc);
             return forms::Args{{QStringLiteral("MaBC"), bc}};
         };
         c.run = [](Env &env, const Case &c) {
@@ -353,7 +346,6 @@ const bool listCases = [] {
             b->cmdOK_Click();
             EXPECT_TRUE(shownToUser(boxes, QStringLiteral("máy khác"))) << boxes.texts.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(stored().toInt(), 201);
-            modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("MaBC"), QString());
         };
         stale::addCase(c);
     }

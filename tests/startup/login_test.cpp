@@ -10,6 +10,7 @@
 #include "startup/frmLogin.h"
 #include "startup/frmLogin2.h"
 #include "startup/modLogin.h"
+#include "testkit/Tools.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,7 +118,7 @@ TEST_P(Login, TeacherWithAStaffAccountsNameGetsNoStaffRights)
 TEST_P(Login, WrongPasswordShowsTheWarningAndWritesNothing)
 {
     staff(QStringLiteral("admin"), ScrambleText(QStringLiteral("right")));
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("CurrentUser"), QStringLiteral("someone"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("CurrentUser"), QStringLiteral("someone"));
     frmLogin w;
     w.txtUser->setText(QStringLiteral("admin"));
     w.txtPass->setText(QStringLiteral("wrong"));

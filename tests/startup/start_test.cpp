@@ -15,6 +15,7 @@
 #include "startup/frmSplash.h"
 #include "startup/modLogin.h"
 #include "startup/modSchema.h"
+#include "testkit/Tools.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -27,7 +28,6 @@
 #include <unistd.h>
 
 using modDeclares::ReadIni;
-using modDeclares::WriteIni;
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST_F(Workstation, ShowNextDecidesWhetherTheDialogIsSkipped)
         {"0", false}, {"1", true}, {"2", true}, {"255", true}, {"256", false}, {"-1", false}, {"x", false}, {"", false},
     };
     for (const auto &c : cases) {
-        WriteIni(kOption, QStringLiteral("ShowNext"), QString::fromLatin1(c.value));
+        testkit::setIni(kOption, QStringLiteral("ShowNext"), QString::fromLatin1(c.value));
         EXPECT_EQ(modLogin::ConnectAtStart(), c.direct) << c.value;
         // The dialog ticks its box for 1 only.
         frmConnectDB dlg;
@@ -101,7 +101,7 @@ TEST_F(Workstation, FreshWorkstationConnectsAndSavesTheSettings)
     EXPECT_EQ(again.txtPass->text(), QStringLiteral("p@ss word"));
     EXPECT_EQ(again.txtDBName->text(), QStringLiteral("fresh-start.db"));
     // A stored "@" stands for an empty password.
-    WriteIni(kOption, QStringLiteral("Password"), modHethong::ScrambleText(QStringLiteral("@")));
+    testkit::setIni(kOption, QStringLiteral("Password"), modHethong::ScrambleText(QStringLiteral("@")));
     frmConnectDB third;
     EXPECT_TRUE(third.txtPass->text().isEmpty());
     QFile::remove(gConnection.sqliteFile());
@@ -109,7 +109,7 @@ TEST_F(Workstation, FreshWorkstationConnectsAndSavesTheSettings)
 
 TEST_F(Workstation, FailedConnectionKeepsTheDialogAndLogsTheDetails)
 {
-    WriteIni(kOption, QStringLiteral("ServerName"), QStringLiteral("earlier"));
+    testkit::setIni(kOption, QStringLiteral("ServerName"), QStringLiteral("earlier"));
     frmConnectDB dlg;
     dlg.txtServer->setText(QStringLiteral("127.0.0.1:1"));
     dlg.txtUser->setText(QStringLiteral("nobody"));
@@ -266,7 +266,7 @@ class StartLoad : public LoginDb {};
 
 TEST_P(StartLoad, LoadPreparesTheDatabaseAndTheBirthDateColumn)
 {
-    WriteIni(kOption, QStringLiteral("CurrentUser"), QStringLiteral("daotao"));
+    testkit::setIni(kOption, QStringLiteral("CurrentUser"), QStringLiteral("daotao"));
     conn().exec(QStringLiteral("DELETE FROM TabCfg"));
     conn().exec(QStringLiteral("INSERT INTO TabCfg (FldName, TblName, TenCot) VALUES ('Ngaysinh2', 'Sinhvien', 'Ngày sinh')"));
     gNgaysinhField = QStringLiteral("?");

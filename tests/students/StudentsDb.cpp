@@ -2,6 +2,7 @@
 
 #include "shared/Globals.h"
 #include "shared/modDeclares.h"
+#include "testkit/Tools.h"
 
 namespace studentstest {
 
@@ -78,9 +79,9 @@ void StudentsDb::SetUp()
     gDSLop = QStringLiteral("'','%1'").arg(kClass);
     gMaSVChon.clear();
     gTinhtrangHienthi = QStringLiteral("0");
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("1000"));
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("0"));
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("DodaiSTT"), QStringLiteral("2"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("1000"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("0"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("DodaiSTT"), QStringLiteral("2"));
 }
 
 void StudentsDb::TearDown()

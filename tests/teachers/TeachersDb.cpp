@@ -2,6 +2,7 @@
 
 #include "shared/Globals.h"
 #include "shared/modDeclares.h"
+#include "testkit/Tools.h"
 
 namespace teacherstest {
 
@@ -41,8 +42,8 @@ void TeachersDb::SetUp()
 
     gKeyDV = QStringLiteral("KTO");
     gMaGVChon.clear();
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaGV"), QStringLiteral("0"));
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("DodaiSTT"), QStringLiteral("2"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaGV"), QStringLiteral("0"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("DodaiSTT"), QStringLiteral("2"));
 }
 
 void TeachersDb::TearDown()

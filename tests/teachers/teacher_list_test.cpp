@@ -14,6 +14,7 @@
 #include "teachers/TeacherList.h"
 #include "teachers/frmDSGV.h"
 #include "teachers/frmHosoGV.h"
+#include "testkit/Tools.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -216,7 +217,7 @@ TEST_P(TeacherList, NewTeacherIsInsertedAndNeverWrittenOverAStoredOne)
 
 TEST_P(TeacherList, AutomaticNumbersAreFreeForStudentsAndTeachersWhenStored)
 {
-    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaGV"), QStringLiteral("1"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaGV"), QStringLiteral("1"));
     teacher(QStringLiteral("CNT_001"), QStringLiteral("Lê"), QStringLiteral("Cúc"), 1, QStringLiteral("01"));
     auto w = open();
     EXPECT_EQ(w->Grid->ColDataType(w->ttMaso), int(bmSheet::KindFixedText));

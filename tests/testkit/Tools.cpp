@@ -1,6 +1,7 @@
 #include "testkit/Tools.h"
 
 #include "shared/Ini.h"
+#include "shared/modDeclares.h"
 #include "shared/modHethong.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,12 @@ void writeWorkstation(const QString &home, const db::ConnectionSettings &setting
     for (const auto &[key, value] : keys)
         if (const filewrite::Written w = ini.write(QStringLiteral("OPTION"), key, value); !w)
             ADD_FAILURE() << w.error.toStdString();
+}
+
+void setIni(const QString &section, const QString &key, const QString &value)
+{
+    if (const filewrite::Written w = modDeclares::WriteIni(section, key, value); !w)
+        ADD_FAILURE() << w.error.toStdString();
 }
 
 } // namespace testkit

@@ -21,5 +21,7 @@ ToolRun runTool(const QString &name, const QStringList &args, int timeoutMs = 12
 QString pdfText(const QString &file, const QStringList &options = {});
 // Writes the workstation file of folder home so it opens the given database.
 void writeWorkstation(const QString &home, const db::ConnectionSettings &settings);
+// Sets a key of the workstation file a test runs with; a failed write fails the test.
+void setIni(const QString &section, const QString &key, const QString &value);
 
 } // namespace testkit

@@ -59,7 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("ShowRenluyen"), QStringLiteral("0"));
+        testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("ShowRenluyen"), QStringLiteral("0"));
         testkit::DbTest::TearDown();
     }
 
@@ -238,7 +238,7 @@ TEST_P(SectionTranscripts, ConductLineFollowsTheWorkstationOption)
     };
     int pages = 0;
     for (const bool shown : {false, true}) {
-        modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("ShowRenluyen"), shown ? QStringLiteral("1") : QStringLiteral("0"));
+        testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("ShowRenluyen"), shown ? QStringLiteral("1") : QStringLiteral("0"));
         EXPECT_EQ(cumulative(Kind::StudyRecord).contains(QStringLiteral("Kết quả rèn luyện : Tốt")), shown);
         EXPECT_EQ(cumulative(Kind::Graduation).contains(QStringLiteral("Kết quả rèn luyện : Tốt")), shown);
         EXPECT_EQ(term(Period::Term, m_term, &pages, {code}).contains(QStringLiteral("Kết quả rèn luyện : Khá")), shown);

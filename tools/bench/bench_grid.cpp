@@ -115,11 +115,10 @@ void BM_FilterDialogOnCodes(benchmark::State &state)
     bmSheet g;
     fill(g, 19);
     QWidget window;
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("sttCotFilter"), QStringLiteral("2"));
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("HwndFilter"), modGrid::WindowKey(&window));
+    const QString key = modGrid::WindowKey(&window);
     for (auto _ : state) {
         gGrid = &g;
-        frmFilterGrid dlg;
+        frmFilterGrid dlg(2, key);
         benchmark::DoNotOptimize(dlg.cboGT[0]);
     }
     state.counters["rows"] = kRows;

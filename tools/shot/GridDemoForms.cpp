@@ -53,10 +53,8 @@ QWidget *filterDemo(const forms::Args &args)
     grid->setColCaption(6, grid->ColCaption(6) + QStringLiteral(" (*)"));
 
     const int col = args.value(QStringLiteral("col"), QStringLiteral("6")).toInt();
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("sttCotFilter"), QString::number(col));
-    modDeclares::WriteIni(QStringLiteral("GLOBAL"), QStringLiteral("HwndFilter"), key);
     gGrid = grid;
-    auto *dlg = new frmFilterGrid;
+    auto *dlg = new frmFilterGrid(col, key);
     host->setParent(dlg); // goes with the dialog, and its filters with it
     host->hide();
     return dlg;

@@ -15,11 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-const QString kFilterHandOver = QStringLiteral("GLOBAL");
-} // namespace
-
-frmFilterGrid::frmFilterGrid(QWidget *parent) : QDialog(parent)
+frmFilterGrid::frmFilterGrid(int col, const QString &windowKey, QWidget *parent)
+    : QDialog(parent), m_col(col), m_window(windowKey.trimmed())
 {
     setObjectName(QStringLiteral("frmFilterGrid"));
     setWindowTitle(QStringLiteral("Điều kiện lọc dữ liệu"));
@@ -72,8 +69,6 @@ frmFilterGrid::frmFilterGrid(QWidget *parent) : QDialog(parent)
     connect(cmdDel, &QPushButton::clicked, this, &frmFilterGrid::cmdDel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmFilterGrid::cmdExit_Click);
 
-    m_col = modDeclares::ReadIni(kFilterHandOver, QStringLiteral("sttCotFilter"), QStringLiteral("0")).trimmed().toInt();
-    m_window = modDeclares::ReadIni(kFilterHandOver, QStringLiteral("HwndFilter"), QStringLiteral("0")).trimmed();
     m_grid = gGrid;
     if (!m_grid || m_col < 1 || m_col > m_grid->Cols())
         m_col = 0;
@@ -189,11 +184,9 @@ void MoLocCot(QWidget *window, bmSheet *grid, int col)
                                               "(hoặc) Nhắp chuột phải vào tiêu đề cột."));
         return;
     }
-    modDeclares::WriteIni(kFilterHandOver, QStringLiteral("sttCotFilter"), QString::number(col));
-    modDeclares::WriteIni(kFilterHandOver, QStringLiteral("HwndFilter"), WindowKey(window));
     gGrid = grid;
     {
-        frmFilterGrid dlg(window);
+        frmFilterGrid dlg(col, WindowKey(window), window);
         dlg.exec();
     }
     gGrid = nullptr;

@@ -8,14 +8,14 @@ class QPushButton;
 class QRadioButton;
 
 // The filter dialog of one grid column: up to three conditions, each joined to
-// what comes before it by "and" or "or". It reads the column (sttCotFilter)
-// and the list window's key (HwndFilter) from the hand-over section GLOBAL and
-// the grid from gGrid, which it releases when it closes. OK saves the column's
+// what comes before it by "and" or "or". Its opener gives the column and the
+// list window's key (WindowKey); the grid comes from gGrid, which it releases
+// when it closes. OK saves the column's
 // filter and applies every filter of the window; Remove drops this column's.
 class frmFilterGrid : public QDialog {
     Q_OBJECT
 public:
-    explicit frmFilterGrid(QWidget *parent = nullptr);
+    frmFilterGrid(int col, const QString &windowKey, QWidget *parent = nullptr);
     ~frmFilterGrid() override;
 
     bmLabel *bmLabel6 = nullptr;
