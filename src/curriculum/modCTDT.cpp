@@ -9,7 +9,7 @@
 #include "shared/db/Connection.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/db/Recordset.h"
-#include "shared/db/WriteGuard.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
@@ -333,24 +333,30 @@ void ApKhungCTDT(const QString &maL)
     const Bang &khung = bang(Loai::Khung);
     const Bang &lop = bang(Loai::Lop);
     db::Connection &c = gConnection;
-    db::Transaction tx(c);
     // The class is held, as its curriculum's grid save holds it, before its
     // major and the frame are read; the rows are then written as the reset's.
-    db::lockOwners(c, QStringLiteral("CTDTLop"), {maL});
-    modDeclares::RequireRight({lop.rightEdit});
-    const db::WriteScope scope(c, QStringLiteral("class curriculum reset"));
-    const QString maNG = NganhLop(maL);
-    const db::Recordset frame = c.query(QStringLiteral("SELECT * FROM CTDT WHERE MaNG = ?"), {maNG});
-    copyRows(c, khung, lop, frame, maL, NamKhoaLop(maL) - 10);
-    c.exec(QStringLiteral("DELETE FROM CTDTLop WHERE MaL = ? AND NOT EXISTS (SELECT 1 FROM CTDT F WHERE F.MaNG = ? "
-                          "AND F.MaHP = CTDTLop.MaHP AND F.MaCN = CTDTLop.MaCN)"),
-           {maL, maNG});
-    c.exec(QStringLiteral("DELETE FROM NhomHPTCLop WHERE MaL = ?"), {maL});
-    c.exec(QStringLiteral("INSERT INTO NhomHPTCLop (MaL, MaNHPTC, Dieukienchon, SoTCchon, TT) "
-                          "SELECT ?, MaNHPTC, Dieukienchon, SoTCchon, TT FROM NhomHPTCNganh WHERE MaNG = ?"),
-           {maL, maNG});
-    modHethong::GhiNhatky(lop.cuaso, QStringLiteral("Sao chép khung CTĐT"), tenLop(maL));
-    tx.commit();
+    const db::WritePlan plan{QStringLiteral("class curriculum reset"),
+                             {{QStringLiteral("CTDTLop"), {maL}}, {QStringLiteral("NhomHPTCLop"), {maL}}},
+                             {},
+                             {}};
+    QString maNG;
+    db::Recordset frame;
+    const auto recheck = [&] {
+        modDeclares::RequireRight({lop.rightEdit});
+        maNG = NganhLop(maL);
+        frame = c.query(QStringLiteral("SELECT * FROM CTDT WHERE MaNG = ?"), {maNG});
+    };
+    db::lockedWrite(c, plan, recheck, [&] {
+        copyRows(c, khung, lop, frame, maL, NamKhoaLop(maL) - 10);
+        c.exec(QStringLiteral("DELETE FROM CTDTLop WHERE MaL = ? AND NOT EXISTS (SELECT 1 FROM CTDT F WHERE F.MaNG = ? "
+                              "AND F.MaHP = CTDTLop.MaHP AND F.MaCN = CTDTLop.MaCN)"),
+               {maL, maNG});
+        c.exec(QStringLiteral("DELETE FROM NhomHPTCLop WHERE MaL = ?"), {maL});
+        c.exec(QStringLiteral("INSERT INTO NhomHPTCLop (MaL, MaNHPTC, Dieukienchon, SoTCchon, TT) "
+                              "SELECT ?, MaNHPTC, Dieukienchon, SoTCchon, TT FROM NhomHPTCNganh WHERE MaNG = ?"),
+               {maL, maNG});
+        modHethong::GhiNhatky(lop.cuaso, QStringLiteral("Sao chép khung CTĐT"), tenLop(maL));
+    });
 }
 
 void SaochepCTDTLop(const QString &source, const QString &target)

@@ -200,6 +200,7 @@ gridsave::Table saveTable(const QString &reg)
     gridsave::Table t;
     t.fields = QStringList{QStringLiteral("Tencot"), QStringLiteral("Kieu"), QStringLiteral("Show"),
                            QStringLiteral("Width"), QStringLiteral("Align"), QStringLiteral("TT")};
+    t.tables = QStringList{table, target};
     t.staleText = QStringLiteral("Cột %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy mở lại danh sách cột rồi sửa lại.");
     t.read = [table](const QVector<gridsave::Row> &rows) {
         QHash<QString, QStringList> out;
@@ -256,7 +257,7 @@ void Delete(const QString &reg, const QString &fldName)
     if (!IsUserColumnName(fldName))
         throw db::DbError(QStringLiteral("%1 không phải là cột mở rộng.").arg(fldName));
     const QString target = TableOf(table);
-    db::SchemaTransaction tx(gConnection);
+    db::SchemaTransaction tx(gConnection, {table, target});
     if (db::schema::hasColumn(gConnection, target, fldName))
         gConnection.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(target, fldName));
     gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE FldName = ?").arg(table), {fldName});

@@ -8,7 +8,7 @@
 #include "shared/db/OwnerLock.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
-#include "shared/db/WriteGuard.h"
+#include "shared/db/LockedWrite.h"
 
 #include <cmath>
 #include <optional>
@@ -120,11 +120,9 @@ void CapnhatLockND(const QDateTime &now, db::Connection &c)
                                         "WHEN Nhapdiemdenngay < ? OR Nhapdiemtungay > ? THEN 1 END");
     const QString due = QStringLiteral("COALESCE(LockND, -1) <> ") + rule;
     const db::Params p{now.addDays(-1), now, now.addDays(-1), now};
-    db::Transaction tx(c);
-    db::lockOwnersIn(c, QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP WHERE ") + due, p);
-    const db::WriteScope scope(c, QStringLiteral("teaching-deadline locks"));
-    c.exec(QStringLiteral("UPDATE LopHP SET LockND = %1 WHERE %2").arg(rule, due), p + p);
-    tx.commit();
+    const db::WritePlan plan{
+        QStringLiteral("teaching-deadline locks"), {{QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP WHERE ") + due, p}}, {}, {}};
+    db::lockedWrite(c, plan, {}, [&] { c.exec(QStringLiteral("UPDATE LopHP SET LockND = %1 WHERE %2").arg(rule, due), p + p); });
 }
 
 void CapnhatLockND(const QDateTime &now, const QStringList &sections, db::Connection &c)
@@ -177,12 +175,16 @@ QString LuuLopHP(const LopHPInput &in, const LoadedLopHP &loaded, const QString 
     QString code = loaded.code;
     // Only a new section is inserted: one deleted elsewhere is not made again.
     const bool adding = code.isEmpty();
+    // What the save writes: the section, its account ticks, everything
+    // naming it when its code changes, its enrolments' fees.
+    QStringList tables{QStringLiteral("LopHP"), QStringLiteral("RightsLopHP")};
+    for (const char *name : kSectionTables)
+        tables << QLatin1String(name);
     // An add has no stored record to compare: its writes are the record save's.
-    std::optional<db::WriteScope> scope;
     if (adding)
-        scope.emplace(c, QStringLiteral("record save: LopHP"));
+        recordsave::adding(c, tables);
     else
-        recordsave::requireRowAsLoaded(c, sectionRow(code), loaded.stored);
+        recordsave::requireRowAsLoaded(c, sectionRow(code), loaded.stored, false, tables);
     if (adding) {
         code = insertNew(c, prefix);
     } else if (in.maHP != loaded.maHP || code.mid(3, 3) != unit) {

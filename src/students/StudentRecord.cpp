@@ -4,7 +4,6 @@
 #include "shared/RecordText.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Recordset.h"
-#include "shared/db/WriteGuard.h"
 #include "shared/grid/CellText.h"
 #include "shared/modFiles.h"
 #include "shared/modDocso.h"
@@ -421,11 +420,16 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
     // The class's lock first: the codes and the numbers of the class are made
     // one save after another.
     modHoso::LockClassCodes(d.bThem ? d.classCode : d.maSV.left(8));
+    // Held by the lock (and, when editing, compared): the record save's
+    // writes, of the record, its sub-tables and its study history.
+    QStringList tables{QStringLiteral("Sinhvien"), QStringLiteral("QTHoctap")};
+    for (int k = 0; k < SubCount; ++k)
+        tables << TableOf(Sub(k));
     if (!d.bThem)
         recordsave::requireAsLoaded(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), d.maSV, d.loaded,
-                                    [&] { return storedNow(d.maSV, fs); });
-    // Held by the lock (and, when editing, compared): the record save's writes.
-    const db::WriteScope scope(gConnection, QStringLiteral("student record save"));
+                                    [&] { return storedNow(d.maSV, fs); }, false, tables.mid(1));
+    else
+        recordsave::adding(gConnection, tables);
 
     // The number, checked (and made) again now that no other save of the
     // class runs; the unique index refuses one another class took.

@@ -5,7 +5,6 @@
 #include "shared/Profile.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/db/SchemaOps.h"
-#include "shared/db/WriteGuard.h"
 #include "startup/modLogin.h"
 #include "startup/seed/modSeed.h"
 
@@ -280,10 +279,9 @@ void runStartChecks(db::Connection &c)
 {
     using namespace db::col;
     using db::schema::addColumn;
-    db::SchemaTransaction tx(c);
     // The start-up steps run one workstation at a time under the schema's
     // lock and write only rows not yet as this version keeps them.
-    const db::WriteScope scope(c, QStringLiteral("start-up checks"));
+    db::SchemaTransaction tx(c);
 
     addColumn(c, QStringLiteral("Baove"), text(QStringLiteral("Giobaove"), 50));
     addColumn(c, QStringLiteral("Baove"), text(QStringLiteral("Diadiembaove"), 200));
@@ -357,7 +355,6 @@ void runStartChecks(db::Connection &c)
                                            "CASE WHEN Nhapdiemtungay <= ? AND Nhapdiemdenngay >= ? THEN 0 ELSE 1 END");
         const db::Params p{now, now.addDays(-1)};
         db::lockOwnersIn(c, QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP WHERE ") + due, p);
-        const db::WriteScope scope(c, QStringLiteral("teaching-deadline locks"));
         c.exec(QStringLiteral("UPDATE LopHP SET LockND = CASE WHEN Nhapdiemtungay <= ? AND Nhapdiemdenngay >= ? THEN 0 ELSE 1 END WHERE ")
                    + due,
                p + p);

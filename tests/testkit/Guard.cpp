@@ -1,0 +1,75 @@
+#include "testkit/Guard.h"
+
+#include "gen/Filling.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QMutex>
+
+namespace testkit {
+
+namespace {
+
+thread_local int t_seeding = 0;
+bool s_installed = false;
+
+QString currentTest()
+{
+    const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
+    return t ? QString::fromUtf8(t->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(t->name()) : QStringLiteral("(no test)");
+}
+
+class GuardEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override { guardOn(); }
+    void OnTestEnd(const ::testing::TestInfo &) override { db::writeguard::disable(); }
+};
+
+} // namespace
+
+Seeding::Seeding(const char *)
+{
+    ++t_seeding;
+}
+
+Seeding::~Seeding()
+{
+    --t_seeding;
+}
+
+bool Seeding::active()
+{
+    return t_seeding > 0 || gen::filling();
+}
+
+void reportWrite(const db::writeguard::Write &w)
+{
+    static const QString log = qEnvironmentVariable("CADMOSTEL_GUARD_LOG");
+    if (!log.isEmpty()) {
+        static QMutex m;
+        const QMutexLocker lock(&m);
+        QFile f(log);
+        if (f.open(QIODevice::Append | QIODevice::Text))
+            f.write((QStringList{currentTest(), w.reason, w.table, w.statement}.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
+        return;
+    }
+    ADD_FAILURE() << "write outside the shared saves (" << w.reason.toStdString() << "), table " << w.table.toStdString()
+                  << ": " << w.statement.toStdString();
+}
+
+void guardOn()
+{
+    if (s_installed)
+        db::writeguard::enable(reportWrite, {}, &Seeding::active);
+    else
+        db::writeguard::disable();
+}
+
+void installGuard()
+{
+    if (qEnvironmentVariableIsEmpty("CADMOSTEL_GUARD") && qEnvironmentVariableIsEmpty("CADMOSTEL_GUARD_LOG"))
+        return;
+    s_installed = true;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new GuardEachTest);
+}
+
+} // namespace testkit
