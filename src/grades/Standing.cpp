@@ -11,6 +11,7 @@
 #include "shared/db/LockedWrite.h"
 #include "shared/modFillbar.h"
 
+#include <optional>
 #include <vector>
 
 namespace modDiem {
@@ -101,14 +102,24 @@ int DemCanhcao(const QString &maSV, const QString &maHK)
 
 void XetHocvuSV(const QString &maSV, const QString &maHK)
 {
-    const db::Recordset row = gConnection.query(
-        QStringLiteral("SELECT DTBBon, DTBTLBon, SotinchiTL FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {maSV, maHK});
-    // Without a summary row the student keeps no verdict.
-    if (row.isEmpty())
-        return;
-    const auto figure = [&](int i) { return row.at(0, i).isNull() ? kNoGrade : row.at(0, i).toFloat(); };
-    const StudentRecord s = grades::loadStudent(maSV, kStandingParts);
-    storeVerdict(maSV, maHK, grades::standing(s, maHK, figure(0), figure(1), figure(2)));
+    // As the class review: the verdict is judged and stored with the student's sections and row held.
+    const db::WritePlan plan{
+        QStringLiteral("standing review"), {{QStringLiteral("TongketHK"), QStringList{maSV}}}, {db::gradesOf(gConnection, {maSV})}, {}};
+    std::optional<grades::Verdict> verdict;
+    const auto judge = [&] {
+        const db::Recordset row = gConnection.query(
+            QStringLiteral("SELECT DTBBon, DTBTLBon, SotinchiTL FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {maSV, maHK});
+        // Without a summary row the student keeps no verdict.
+        if (row.isEmpty())
+            return;
+        const auto figure = [&](int i) { return row.at(0, i).isNull() ? kNoGrade : row.at(0, i).toFloat(); };
+        const StudentRecord s = grades::loadStudent(maSV, kStandingParts);
+        verdict = grades::standing(s, maHK, figure(0), figure(1), figure(2));
+    };
+    db::lockedWrite(gConnection, plan, judge, [&] {
+        if (verdict)
+            storeVerdict(maSV, maHK, *verdict);
+    });
 }
 
 void XetHocvuLop(const QString &maL, const QString &maHK)
@@ -119,13 +130,15 @@ void XetHocvuLop(const QString &maL, const QString &maHK)
 void reviewStanding(const QStringList &classes, const QStringList &terms, QVector<grades::StudentRecord> *loaded)
 {
     using namespace grades;
-    // The review reads the students' records once their rows are held and
-    // stores its figures before letting them go, so a review or summary of
-    // another workstation computes before or after it, never across it.
+    // The review reads the students' records once their rows and their
+    // sections are held and stores its figures before letting them go, so a
+    // grade save, review or summary of another workstation acts before or
+    // after it, never across it.
     db::Params p;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaL"), classes, p);
     const QString ofClasses = QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(in);
-    const db::WritePlan plan{QStringLiteral("standing review"), {{QStringLiteral("TongketHK"), ofClasses, p}}, {}, {}};
+    const db::WritePlan plan{
+        QStringLiteral("standing review"), {{QStringLiteral("TongketHK"), ofClasses, p}}, {db::gradesOf(ofClasses, p)}, {}};
     QVector<StudentRecord> students;
     TermRowWriter writer;
     const auto review = [&] {

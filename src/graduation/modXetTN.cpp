@@ -379,8 +379,9 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
              grades::loadStudents(codes, grades::Curriculum | grades::Enrolments | grades::Results | grades::Disciplines))
             records.insert(r.maSV.toUpper(), std::move(r));
     };
-    // A refresh reads and stores the students' figures while their rows are
-    // held: a review of another workstation computes before or after it.
+    // A refresh reads and stores the students' figures while their rows and
+    // the sections of their grades are held: a grade save or a review of
+    // another workstation acts before or after it.
     if (!o.refresh) {
         read();
     } else {
@@ -403,7 +404,8 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
         };
         const QString students = QStringLiteral("SELECT A.MaSV FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL WHERE %1 AND %2 AND %3")
                                      .arg(ofClass, cn, status);
-        const db::WritePlan plan{QStringLiteral("graduation review figures"), {{QStringLiteral("Sinhvien"), students, p}}, {}, {}};
+        const db::WritePlan plan{
+            QStringLiteral("graduation review figures"), {{QStringLiteral("Sinhvien"), students, p}}, {db::gradesOf(students, p)}, {}};
         db::lockedWrite(gConnection, plan, recheck, [&] {
             for (StoredRow &r : rows) {
                 const grades::StudentRecord &rec = records[r.maSV.toUpper()];

@@ -621,12 +621,13 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
     const bool letter = o.attempt.isEmpty() && o.letter;
     const QString classScale = gThangXeploai == QLatin1String("Bon") ? QStringLiteral("Bon") : QString();
 
-    // The figures are computed from what is stored once the students' rows
-    // are held, and stored before they are let go: a summary opened on
-    // another workstation meanwhile waits and computes after this one.
+    // The figures are computed from what is stored once the sections of the
+    // grades and the students' rows are held, and stored before they are let
+    // go: a grade save or a summary of another workstation meanwhile waits
+    // and acts after this one.
     const db::WritePlan plan{QStringLiteral("summary figures"),
                              {{QStringLiteral("TongketHK"), students}, {QStringLiteral("TongketNH"), students}},
-                             {},
+                             {db::gradesOf(gConnection, students)},
                              {}};
     Summary out;
     FigureWriter writer;

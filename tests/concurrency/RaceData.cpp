@@ -1,5 +1,6 @@
 #include "RaceData.h"
 
+#include "results/GradeEntry.h"
 #include "shared/Globals.h"
 #include "testkit/ServicesDb.h"
 
@@ -97,6 +98,43 @@ void pay(const QString &maSV, const QString &maHK, qint64 lan, qint64 amount, qi
 qint64 number(const QString &sql, const QVariantList &params)
 {
     return gConnection.scalar(sql, params).toLongLong();
+}
+
+QString gradedSection(const QString &maHP, int count)
+{
+    const QString maLHP = section(kTerm, maHP, 1, 1000);
+    gConnection.exec(QStringLiteral("DELETE FROM Loaidiem"));
+    put("Loaidiem", {{"MaLD", QStringLiteral("001")}, {"Loaidiem", QStringLiteral("Thi")}, {"Viettat", QStringLiteral("Thi")}, {"TT", 0}});
+    put("Loaidiem", {{"MaLD", QStringLiteral("X1")}, {"Loaidiem", QStringLiteral("A")}, {"Viettat", QStringLiteral("CC")}, {"TT", 1}});
+    put("Loaidiem", {{"MaLD", QStringLiteral("X2")}, {"Loaidiem", QStringLiteral("B")}, {"Viettat", QStringLiteral("GK")}, {"TT", 2}});
+    put("Congthuc1CT", {{"MaCT1", QStringLiteral("F1")}, {"MaLD", QStringLiteral("X1")}, {"Trongso", 0.2}});
+    put("Congthuc1CT", {{"MaCT1", QStringLiteral("F1")}, {"MaLD", QStringLiteral("X2")}, {"Trongso", 0.3}});
+    gConnection.exec(QStringLiteral("UPDATE LopHP SET MaKND = 1, MaCT1 = 'F1' WHERE MaLHP = ?"), {maLHP});
+    for (const char *right : {"QL_KQHT_NDL1_KTR", "QL_KQHT_NDL1_THI"})
+        put("Rights", {{"MaUser", QStringLiteral("admin")}, {"MaND", QLatin1String(right)}, {"Ok", 1}});
+    put("RightsLopHP", {{"MaUser", QStringLiteral("admin")}, {"MaLHP", maLHP}, {"Ok", 1}, {"Nochild", 1}, {"Expand", 1}});
+    for (int n = 1; n <= count; ++n) {
+        enrol(student(n), maLHP, 0);
+        gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1 WHERE MaSV = ? AND MaLHP = ?"), {student(n), maLHP});
+    }
+    gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = ? WHERE MaLHP = ?"), {count, maLHP});
+    return maLHP;
+}
+
+void enterGrades(const QString &maLHP, const QString &maSV, const QString &mark)
+{
+    gradeentry::Sheet sheet = gradeentry::load(maLHP, {1, 1});
+    bool found = false;
+    for (gradeentry::Student &st : sheet.students)
+        if (st.maSV == maSV) {
+            found = true;
+            for (const char *key : {"C01", "C02", "CT1"})
+                st.cells[sheet.column(QLatin1String(key))] = mark;
+        }
+    if (!found)
+        throw db::DbError(kGoneBeforeLoad);
+    if (!gradeentry::save(sheet, QStringLiteral("Nhập điểm")).conflicts.isEmpty())
+        throw db::DbError(gradeentry::kSavedElsewhere);
 }
 
 } // namespace racedata

@@ -44,6 +44,15 @@ void request(const QString &maSV, const QString &maLHP);
 // A stored tuition payment (item "555") of the account.
 void pay(const QString &maSV, const QString &maHK, qint64 lan, qint64 amount, qint64 soCT, const QString &maUser);
 
+// A section of the course in the term graded by a formula (marks CC 20 %,
+// GK 30 %, the exam the rest), its grade entry open to "admin", students
+// 1..count enrolled and sitting the exam.
+QString gradedSection(const QString &maHP, int count);
+// The student's marks of the section all set to `mark` and saved as the
+// grade entry window saves them; the window's refusal as a DbError.
+void enterGrades(const QString &maLHP, const QString &maSV, const QString &mark);
+inline const QString kGoneBeforeLoad = QStringLiteral("Sinh viên không có trong danh sách.");
+
 // Counts and values of the test database.
 qint64 number(const QString &sql, const QVariantList &params = {});
 

@@ -36,6 +36,8 @@ TEST_P(Races, OneSittingAtATimeForARoomAndACandidate) { expectClean("exam sittin
 TEST_P(Races, AReviewLoadedBeforeTheGradesNeverPassesAfterThem) { expectClean("eligibility and grades"); }
 // Term summaries opened while a grade changes: the average stored follows the new grade.
 TEST_P(Races, ASummaryNeverStoresAnAverageOfOlderGrades) { expectClean("summary figures"); }
+// Summaries and reviews held between their reads and their commit against a held grade save.
+TEST_P(Races, StoredFiguresWaitForAGradeSaveAndKeepItWaiting) { expectClean("figures held against a grade save"); }
 // Postponements expired while stale lists extend them: no extension reported saved is lost.
 TEST_P(Races, AnExtensionSavedIsNeverExpired) { expectClean("postponement expiry"); }
 

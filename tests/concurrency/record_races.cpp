@@ -7,7 +7,6 @@
 // longer in the section).
 #include "RaceData.h"
 
-#include "results/GradeEntry.h"
 #include "sections/modDangky.h"
 #include "shared/Globals.h"
 #include "shared/modHoso.h"
@@ -119,24 +118,10 @@ const bool madeCase = race::registerCase({
 // its own each round.
 const QString kGraded = kTerm + kUnit + QStringLiteral("010501");
 const QString kHasGrade = QStringLiteral("Không thể xóa vì sinh viên đã có điểm.");
-const QString kGoneBeforeLoad = QStringLiteral("Sinh viên không có trong danh sách.");
 
 race::Outcome saveGrade(const QString &maSV)
 {
-    return race::attempt([&] {
-        gradeentry::Sheet sheet = gradeentry::load(kGraded, {1, 1});
-        bool found = false;
-        for (gradeentry::Student &st : sheet.students)
-            if (st.maSV == maSV) {
-                found = true;
-                for (const char *key : {"C01", "C02", "CT1"})
-                    st.cells[sheet.column(QLatin1String(key))] = QStringLiteral("8");
-            }
-        if (!found)
-            throw db::DbError(kGoneBeforeLoad);
-        if (!gradeentry::save(sheet, QStringLiteral("Nhập điểm")).conflicts.isEmpty())
-            throw db::DbError(gradeentry::kSavedElsewhere);
-    });
+    return race::attempt([&] { enterGrades(kGraded, maSV, QStringLiteral("8")); });
 }
 
 const bool gradeCase = race::registerCase({
@@ -147,22 +132,7 @@ const bool gradeCase = race::registerCase({
             institution();
             students(s.rounds);
             course(QStringLiteral("0105"), QStringLiteral("Cơ sở dữ liệu"));
-            section(kTerm, QStringLiteral("0105"), 1, 1000);
-            gConnection.exec(QStringLiteral("DELETE FROM Loaidiem"));
-            put("Loaidiem", {{"MaLD", QStringLiteral("001")}, {"Loaidiem", QStringLiteral("Thi")}, {"Viettat", QStringLiteral("Thi")}, {"TT", 0}});
-            put("Loaidiem", {{"MaLD", QStringLiteral("X1")}, {"Loaidiem", QStringLiteral("A")}, {"Viettat", QStringLiteral("CC")}, {"TT", 1}});
-            put("Loaidiem", {{"MaLD", QStringLiteral("X2")}, {"Loaidiem", QStringLiteral("B")}, {"Viettat", QStringLiteral("GK")}, {"TT", 2}});
-            put("Congthuc1CT", {{"MaCT1", QStringLiteral("F1")}, {"MaLD", QStringLiteral("X1")}, {"Trongso", 0.2}});
-            put("Congthuc1CT", {{"MaCT1", QStringLiteral("F1")}, {"MaLD", QStringLiteral("X2")}, {"Trongso", 0.3}});
-            gConnection.exec(QStringLiteral("UPDATE LopHP SET MaKND = 1, MaCT1 = 'F1' WHERE MaLHP = ?"), {kGraded});
-            for (const char *right : {"QL_KQHT_NDL1_KTR", "QL_KQHT_NDL1_THI"})
-                put("Rights", {{"MaUser", QStringLiteral("admin")}, {"MaND", QLatin1String(right)}, {"Ok", 1}});
-            put("RightsLopHP", {{"MaUser", QStringLiteral("admin")}, {"MaLHP", kGraded}, {"Ok", 1}, {"Nochild", 1}, {"Expand", 1}});
-            for (int n = 1; n <= s.rounds; ++n) {
-                enrol(student(n), kGraded, 0);
-                gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1 WHERE MaSV = ?"), {student(n)});
-            }
-            gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = ? WHERE MaLHP = ?"), {s.rounds, kGraded});
+            gradedSection(QStringLiteral("0105"), s.rounds);
         },
     .begin = [](int) { signIn(QStringLiteral("admin")); },
     .act =

@@ -594,6 +594,8 @@ void Connection::commit()
 {
     if (m_depth <= 0)
         return;
+    if (m_depth == 1 && testing::beforeCommit())
+        testing::beforeCommit()(*this);
     --m_depth;
     if (writeguard::on())
         writeguard::transactionEnded(*this, m_depth);

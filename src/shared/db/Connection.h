@@ -166,4 +166,15 @@ private:
 // The one shared connection of the program.
 Connection &shared();
 
+namespace testing {
+// Tests: called on a connection just before it commits its outermost
+// transaction, so a race can hold a routine between its reads and its
+// commit. Empty in the product.
+inline std::function<void(Connection &)> &beforeCommit()
+{
+    static std::function<void(Connection &)> hook;
+    return hook;
+}
+} // namespace testing
+
 } // namespace db

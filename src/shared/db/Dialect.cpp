@@ -254,6 +254,8 @@ QString rowLockClause(const Connection &c, RowLock how)
         return QStringLiteral(" FOR UPDATE");
     case RowLock::Keep:
         return QStringLiteral(" FOR KEY SHARE");
+    case RowLock::Read:
+        return QStringLiteral(" FOR SHARE");
     case RowLock::Write:
         break;
     }

@@ -96,8 +96,10 @@ void lockName(Connection &c, const QString &space, const QString &name);
 //   Delete - it deletes them: it also waits for, and then keeps out, every
 //            transaction that holds them with Keep;
 //   Keep   - it writes rows naming them: they may be written meanwhile but
-//            not deleted until it ends.
-enum class RowLock { Write, Delete, Keep };
+//            not deleted until it ends;
+//   Read   - it computes from what hangs on them: every writer of them waits
+//            until it ends, other readers do not.
+enum class RowLock { Write, Delete, Keep, Read };
 void lockRows(Connection &c, const QString &table, const QString &keyColumn, const QStringList &codes,
               RowLock how = RowLock::Write);
 // The same for the rows whose key is among those a query gives ("SELECT MaSV

@@ -1,5 +1,6 @@
 #include "shared/db/LockedWrite.h"
 
+#include "shared/db/CodeList.h"
 #include "shared/db/WriteGuard.h"
 
 #include <QMap>
@@ -35,9 +36,25 @@ struct OwnerLocks {
     dialect::RowLock how = dialect::RowLock::Write;
 };
 
+// How strongly rows are held, weakest first.
+int strength(dialect::RowLock how)
+{
+    switch (how) {
+    case dialect::RowLock::Keep:
+        return 0;
+    case dialect::RowLock::Read:
+        return 1;
+    case dialect::RowLock::Write:
+        return 2;
+    case dialect::RowLock::Delete:
+        return 3;
+    }
+    return 2;
+}
+
 void stronger(dialect::RowLock &held, dialect::RowLock how)
 {
-    if (how == dialect::RowLock::Delete || (how == dialect::RowLock::Write && held == dialect::RowLock::Keep))
+    if (strength(how) > strength(held))
         held = how;
 }
 
@@ -88,6 +105,19 @@ void takeLocks(Connection &c, const WritePlan &plan)
 }
 
 } // namespace
+
+TableRows gradesOf(const QString &studentsQuery, const Params &params)
+{
+    return {QStringLiteral("SinhvienLopHP"), QStringLiteral("SELECT MaLHP FROM SinhvienLopHP WHERE MaSV IN (%1)").arg(studentsQuery),
+            params, dialect::RowLock::Read};
+}
+
+TableRows gradesOf(Connection &c, const QStringList &students)
+{
+    Params p;
+    const QString in = codelist::inOne(c, QStringLiteral("MaSV"), students, p);
+    return gradesOf(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(in), p);
+}
 
 void lockedWrite(Connection &c, const WritePlan &plan, const std::function<void()> &recheck,
                  const std::function<void()> &write)

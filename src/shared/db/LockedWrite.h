@@ -50,6 +50,12 @@ struct WritePlan {
     std::optional<Placement> placement;
 };
 
+// The grades figures of these students are computed from: the sections of
+// their enrolments, held shared (other figures may read them at once, a
+// grade save waits). studentsQuery gives the students' codes.
+TableRows gradesOf(const QString &studentsQuery, const Params &params);
+TableRows gradesOf(Connection &c, const QStringList &students);
+
 // In one transaction (a savepoint inside the caller's): locks the owners of
 // the rows of the plan, written and read, in the one order (rooms, teachers, sections,
 // students, other owners, names), runs recheck, which throws to refuse
