@@ -206,6 +206,7 @@ gridsave::Table DeleteTable()
         return stored;
     };
     // The rows go together, in groups, once every one passed.
+    t.tables = QStringList{QStringLiteral("Nhatky")};
     t.remove = [](const gridsave::Row &) {};
     t.finish = [idsOf](const QVector<gridsave::Row> &rows) {
         const QString refused = Delete(idsOf(rows));

@@ -408,6 +408,7 @@ gridsave::Table deleteTable()
     gridsave::Table t = gridsave::columnsTable(
         c, QStringLiteral("Thông tin %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách."));
     t.remove = [](const gridsave::Row &r) { Delete(r.key.value(0)); };
+    t.tables << QStringLiteral("Dieukien");
     t.rights = QStringList{QStringLiteral("CC_TKSL")};
     return t;
 }

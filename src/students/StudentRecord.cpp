@@ -549,7 +549,7 @@ void DeleteRecord(const QString &maSV, const recordsave::Snapshot &loaded, const
     // Held as the delete holds him, before he is compared.
     modHoso::HoldStudentForDelete(maSV);
     recordsave::requireAsLoaded(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), maSV, loaded,
-                                [&] { return storedNow(maSV, fields); }, true);
+                                [&] { return storedNow(maSV, fields); }, true, modHoso::StudentDeleteTables());
     modHoso::XoaSVHet(maSV);
     tx.commit();
 }

@@ -27,10 +27,10 @@ QString recordValueText(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
-// The record's sub-tables, written with it.
+// The record's sub-tables, written with it (and deleted with it).
 QStringList subTables()
 {
-    return {QStringLiteral("QTCongtacGV"), QStringLiteral("QuanheGDGV")};
+    return modHoso::TeacherDeleteTables().mid(1);
 }
 
 } // namespace

@@ -16,7 +16,9 @@ bool s_installed = false;
 QString currentTest()
 {
     const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
-    return t ? QString::fromUtf8(t->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(t->name()) : QStringLiteral("(no test)");
+    if (!t)
+        return QStringLiteral("race writer ") + qEnvironmentVariable("CAD_RACE_CASE");
+    return QString::fromUtf8(t->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(t->name());
 }
 
 class GuardEachTest : public ::testing::EmptyTestEventListener {
@@ -39,6 +41,11 @@ Seeding::~Seeding()
 bool Seeding::active()
 {
     return t_seeding > 0 || gen::filling();
+}
+
+bool guardLogging()
+{
+    return !qEnvironmentVariableIsEmpty("CADMOSTEL_GUARD_LOG");
 }
 
 void reportWrite(const db::writeguard::Write &w)
@@ -64,9 +71,14 @@ void guardOn()
         db::writeguard::disable();
 }
 
+bool guardWanted()
+{
+    return !qEnvironmentVariableIsEmpty("CADMOSTEL_GUARD") || guardLogging();
+}
+
 void installGuard()
 {
-    if (qEnvironmentVariableIsEmpty("CADMOSTEL_GUARD") && qEnvironmentVariableIsEmpty("CADMOSTEL_GUARD_LOG"))
+    if (!guardWanted())
         return;
     s_installed = true;
     ::testing::UnitTest::GetInstance()->listeners().Append(new GuardEachTest);

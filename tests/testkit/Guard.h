@@ -26,6 +26,10 @@ public:
 
 // What the guard tells a test: fails it (or logs, see above).
 void reportWrite(const db::writeguard::Write &w);
+// True when reports go to the log file instead of failing.
+bool guardLogging();
+// True when the run checks its writes.
+bool guardWanted();
 // Puts the kit's guard back as the run has it (on with the kit's report); a
 // test that replaced the report with its own gives it back with this.
 void guardOn();

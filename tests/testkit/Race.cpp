@@ -283,8 +283,16 @@ std::optional<int> runWorkerIfAsked()
     // The writer's actions are checked as every test's writes are: a write
     // outside the shared saves is told back with the round's outcome.
     QStringList outside;
-    db::writeguard::enable([&outside](const db::writeguard::Write &w) { outside << w.reason + QStringLiteral(": ") + w.statement; },
-                           {}, &testkit::Seeding::active);
+    const bool logging = testkit::guardLogging();
+    if (testkit::guardWanted())
+        db::writeguard::enable(
+            [&outside, logging](const db::writeguard::Write &w) {
+                if (logging)
+                    testkit::reportWrite(w);
+                else
+                    outside << w.reason + QStringLiteral(": ") + w.statement;
+            },
+            {}, &testkit::Seeding::active);
     if (c.begin) {
         const testkit::Seeding seed("the writer's account");
         c.begin(writer);
