@@ -426,20 +426,27 @@ gridsave::Table candidatesTable(int lan, const QString &logWindow, const QString
     return t;
 }
 
-void saveSeatOrder(db::Connection &c, int lan, const QVector<QPair<QString, QString>> &enrolments)
+gridsave::Table seatOrderTable(int lan)
 {
     const Attempt *a = attempt(lan);
     if (!a)
-        return;
-    db::Transaction tx(c);
-    QStringList sections;
-    for (const auto &e : enrolments)
-        sections << e.second;
-    db::lockOwners(c, QStringLiteral("SinhvienLopHP"), sections);
-    int seat = 0;
-    for (const auto &e : enrolments)
-        c.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = ? WHERE MaSV = ? AND MaLHP = ?").arg(a->seat), {++seat, e.first, e.second});
-    tx.commit();
+        throw std::logic_error("no such attempt");
+    gridsave::Column seat(a->seat);
+    seat.show = [](const QVariant &stored) {
+        const db::Value v(stored);
+        return v.isNull() ? QString() : QString::number(v.toInt());
+    };
+    seat.store = [](const QString &value, const gridsave::Row &) { return value.isEmpty() ? QVariant() : QVariant(value.toInt()); };
+    gridsave::Columns c;
+    c.table = QStringLiteral("SinhvienLopHP");
+    c.keys = QStringList{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
+    c.columns = {{a->key, gridsave::Kind::Code}, seat};
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Chỗ ngồi hoặc phòng thi của %1 vừa được sửa ở máy khác. Thứ tự chưa được lưu; hãy nạp lại danh sách "
+                          "rồi sắp lại."));
+    t.rights = QStringList{QStringLiteral("QL_PT_HCDS")};
+    t.noRightText = QStringLiteral("Bạn không có quyền hiệu chỉnh danh sách thi, dữ liệu chưa được thay đổi.");
+    return t;
 }
 
 } // namespace exams

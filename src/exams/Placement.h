@@ -77,7 +77,11 @@ QVector<Waiting> waitingCandidates(db::Connection &c, int lan, const QStringList
 // lock, refusing a candidate moved or taken out elsewhere since the load; the
 // log entry goes with them.
 gridsave::Table candidatesTable(int lan, const QString &logWindow, const QString &logAction, const QString &logNote);
-// Seat numbers 1, 2, ... in the order given; one transaction.
-void saveSeatOrder(db::Connection &c, int lan, const QVector<QPair<QString, QString>> &enrolments);
+// The save of a room's seat order (a row's key: the student and his
+// section; its fields: the attempt's room and seat as loaded, "" for no
+// seat): only the candidates whose seat changed are written, under the
+// sections' lock; one reseated, moved or taken out elsewhere since the load
+// is refused.
+gridsave::Table seatOrderTable(int lan);
 
 } // namespace exams

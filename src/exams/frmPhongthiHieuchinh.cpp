@@ -156,6 +156,7 @@ void frmPhongthiHieuchinh::LoadRoom(const QString &maPT, int lan)
     setProperty("loading", true);
     Grid->ClearRows();
     m_loadedRoom = maPT.trimmed();
+    m_seats.clear();
     {
         Busy busy(this);
         const QVector<exams::Candidate> list = exams::candidatesOfRoom(gConnection, maPT, lan);
@@ -177,6 +178,7 @@ void frmPhongthiHieuchinh::LoadRoom(const QString &maPT, int lan)
                 it = classNames.insert(maL, GetTenlop(maL));
             Grid->SetCell(r, colLopSH, *it, k.maL);
             Grid->setCellText(r, colDangkymoi, k.dangkymoi);
+            m_seats.insert(gridsave::idOf({k.maSV, k.maLHP}), k.seat ? QString::number(k.seat) : QString());
             progress.step();
         }
         Grid->setRedraw(true);
@@ -240,13 +242,28 @@ void frmPhongthiHieuchinh::cmdSaveTT_Click()
 {
     if (!KiemtraPhongthi() || !modDeclares::CheckRight(QStringLiteral("QL_PT_HCDS")))
         return;
-    QVector<QPair<QString, QString>> order;
-    for (int r = 1; r <= Grid->Rows(); ++r)
-        order.append({Grid->CellText(r, colMaSV), Grid->CellData(r, colLopHP)});
-    {
-        Busy busy(this);
-        exams::saveSeatOrder(gConnection, m_lan, order);
+    // Each candidate's place in the list is his seat; only those whose seat
+    // differs from the one loaded are written, compared with it.
+    QVector<gridsave::Row> rows;
+    for (int r = 1; r <= Grid->Rows(); ++r) {
+        gridsave::Row row;
+        row.gridRow = r;
+        row.key = QStringList{Grid->CellText(r, colMaSV), Grid->CellData(r, colLopHP)};
+        row.name = (Grid->CellText(r, colHolot) + QLatin1Char(' ') + Grid->CellText(r, colTen)).trimmed();
+        row.loaded = QStringList{m_loadedRoom, m_seats.value(row.id())};
+        row.values = row.shown = QStringList{m_loadedRoom, QString::number(r)};
+        if (row.loaded != row.values)
+            rows << row;
     }
+    try {
+        Busy busy(this);
+        gridsave::save(exams::seatOrderTable(m_lan), rows);
+    } catch (const db::DbError &e) {
+        modMessage::MsgWarning(e.text());
+        return;
+    }
+    for (const gridsave::Row &row : std::as_const(rows))
+        m_seats.insert(row.id(), row.values.at(1));
     ShowSuccess(QStringLiteral("Lưu xong"));
 }
 

@@ -40,5 +40,6 @@ public:
 private:
     QString m_maHK, m_maHP, m_maPT;
     QString m_loadedRoom; // the room whose candidates the grid lists
+    QHash<QString, QString> m_seats; // each candidate's seat as loaded, by gridsave::idOf({MaSV, MaLHP})
     int m_lan = 1;
 };

@@ -2,6 +2,8 @@
 
 #include "reports/BandFit.h"
 #include "reports/LayoutAudit.h"
+#include "reports/PaperSizes.h"
+#include "reports/TextFit.h"
 #include "shared/Globals.h"
 
 #include <algorithm>
@@ -12,8 +14,6 @@ namespace report {
 namespace {
 // Float noise of twip sums must not push a row that fits onto the next page.
 constexpr double kEps = 0.01;
-// A table scaled below this on an upright page turns the paper.
-constexpr float kTurnBelow = 0.9f;
 
 class Collector : public PageSink {
 public:
@@ -276,35 +276,21 @@ void Layout::run(PageSink &sink)
     m_printWidth = float(printableArea(r).width());
     m_shift = 0;
     m_table = tableOfSections();
-    m_uprightHolds = false;
-    // A table that would shrink much on an upright page, or could not print
-    // its values whole there, turns the paper; what the designer centred on
-    // the upright page stays centred on the turned one.
-    const Paper upright{PageSettings::Portrait, m_printWidth, 0, m_table};
-    if (m_table.active && (m_table.scale < kTurnBelow || m_table.crowded) && r.pageSettings.orientation == PageSettings::Portrait
-        && r.paperHeight() > r.paperWidth()) {
-        // An upright page that prints the table whole, only smaller, may
-        // still hold the report in fewer pages: both are laid out.
-        m_uprightHolds = !m_table.crowded;
-        r.pageSettings.orientation = PageSettings::Landscape;
-        const float wide = float(printableArea(r).width());
-        m_shift = (wide - m_printWidth) / 2;
-        m_printWidth = wide;
-        r.printWidth = wide;
-        m_table = tableOfSections();
-    }
-    const Paper turned{r.pageSettings.orientation, m_printWidth, m_shift, m_table};
-    // A table that cannot print its values whole even so is printed in
-    // parts: its bands are kept as they come and printed once per part.
+    r.turnedBecause.clear();
+    // The stored paper holds: only a table that an upright page cannot print
+    // whole with no text under the smallest size turns it. Whether it can is
+    // known once the rows are in, so a table wider than an upright page keeps
+    // its bands and the paper is chosen before they are laid out (once). A
+    // table that cannot print its values whole even so is printed in parts.
+    const bool mayTurn = m_table.active && r.pageSettings.orientation == PageSettings::Portrait && r.paperHeight() > r.paperWidth();
+    const bool kept = mayTurn || (m_table.active && m_table.crowded);
     m_part = nullptr;
     m_titleAgain = false;
     m_parts.clear();
     m_recorded.clear();
-    const bool split = m_table.active && m_table.crowded;
-    const bool twoPapers = m_uprightHolds && !split;
-    if (!split && !twoPapers)
+    if (!kept)
         startPage();
-    const auto put = [&](Section &s) { split || twoPapers ? record(s) : place(s); };
+    const auto put = [&](Section &s) { kept ? record(s) : place(s); };
 
     const int groups = r.groupCount();
     auto keyOf = [&](int g) {
@@ -343,32 +329,16 @@ void Layout::run(PageSink &sink)
     if (anyRow)
         for (int g = groups - 1; g >= 0; --g)
             put(r.groupFooter(g));
-    if (twoPapers) {
-        record(r.reportFooter());
-        // The paper that holds the report in fewer pages; the turned one
-        // when both take as many, or the upright one counts more faults.
-        PageSink &out = *m_sink;
-        Trial onUpright = layOutRecorded(upright), onTurned = layOutRecorded(turned);
-        const bool upr = onUpright.pages.size() < onTurned.pages.size() && onUpright.printed
-                         && onUpright.faults.size() <= onTurned.faults.size();
-        Trial &chosen = upr ? onUpright : onTurned;
-        usePaper(upr ? upright : turned);
-        r.layoutFaults() = std::move(chosen.faults);
-        m_printed = chosen.printed;
-        m_sink = &out;
-        if (m_printed)
-            for (Page &p : chosen.pages)
-                m_sink->pageDone(std::move(p));
-        r.ReportEnd();
-    } else {
-        if (split)
-            printParts();
-        place(r.reportFooter());
-        finishPage();
-        r.ReportEnd();
-        if (m_printed)
-            documentFaults();
+    if (kept) {
+        if (mayTurn)
+            choosePaper();
+        printParts();
     }
+    place(r.reportFooter());
+    finishPage();
+    r.ReportEnd();
+    if (m_printed)
+        documentFaults();
     if (!m_printed) {
         // Nothing but empty pages: one page says so instead.
         m_held.clear();
@@ -457,37 +427,62 @@ void Layout::record(Section &section)
     m_recorded.push_back(std::move(rec));
 }
 
-void Layout::printParts()
+TableMap Layout::recordedTable(bool part) const
 {
-    Report &r = m_report;
-    // The sections a part's table stands in: the headings and every band recorded.
+    // The sections the table stands in: the headings and every band recorded.
     std::vector<const Section *> sections;
-    for (const Section *s : r.sections())
+    for (const Section *s : m_report.sections())
         if (s->visible && s->kind() == SectionKind::PageHeader)
             sections.push_back(s);
     for (const Recorded &rec : m_recorded)
         sections.push_back(rec.copy.get());
-    const auto tableNow = [&](bool part) {
-        std::vector<std::vector<std::unique_ptr<Control>>> copies(sections.size());
-        std::vector<const std::vector<std::unique_ptr<Control>> *> bands;
-        for (size_t i = 0; i < sections.size(); ++i) {
-            copyControls(*sections[i], copies[i]);
-            addBlockReach(copies[i], sections[i]->marks);
-            bands.push_back(&copies[i]);
-        }
-        // The recorded rows hold what they print: an empty column needs only its heading's room.
-        return part ? partTable(bands, *m_part, m_printWidth, true) : findTable(bands, m_printWidth, true);
-    };
+    std::vector<std::vector<std::unique_ptr<Control>>> copies(sections.size());
+    std::vector<const std::vector<std::unique_ptr<Control>> *> bands;
+    for (size_t i = 0; i < sections.size(); ++i) {
+        copyControls(*sections[i], copies[i]);
+        addBlockReach(copies[i], sections[i]->marks);
+        bands.push_back(&copies[i]);
+    }
+    // The recorded rows hold what they print: an empty column needs only its heading's room.
+    return part ? partTable(bands, *m_part, m_printWidth, true) : findTable(bands, m_printWidth, true);
+}
+
+void Layout::choosePaper()
+{
+    Report &r = m_report;
+    const TableMap rows = recordedTable(false);
+    if (!m_table.crowded && !(rows.active && rows.crowded))
+        return;
+    const float needed = std::max(m_table.crowded ? m_table.needed : 0.0f, rows.active && rows.crowded ? rows.needed : 0.0f);
+    r.turnedBecause = QStringLiteral("paper turned: the table needs %1 mm with no text under %2 pt, an upright page prints %3 mm")
+                          .arg(needed / kTwipsPerMm, 0, 'f', 0)
+                          .arg(double(kMinFontSize))
+                          .arg(m_printWidth / kTwipsPerMm, 0, 'f', 0);
+    // What the designer centred on the upright page stays centred on the turned one.
+    r.pageSettings.orientation = PageSettings::Landscape;
+    const float wide = float(printableArea(r).width());
+    m_shift = (wide - m_printWidth) / 2;
+    m_printWidth = wide;
+    r.printWidth = wide;
+    m_table = tableOfSections();
+}
+
+void Layout::printParts()
+{
+    Report &r = m_report;
     // The parts, from what the rows print.
-    m_wholeTable = tableNow(false);
+    m_wholeTable = recordedTable(false);
     if (!m_wholeTable.active)
         m_wholeTable = m_table;
     m_parts = splitColumns(m_wholeTable, m_printWidth, r.keyColumns);
     const bool parts = m_parts.size() > 1;
+    // One part: the table as its rows print it, their values measured.
+    if (!parts && m_wholeTable.active)
+        m_table = m_wholeTable;
     for (size_t p = 0; p < m_parts.size(); ++p) {
         m_part = parts ? &m_parts[p] : nullptr;
         if (parts)
-            m_table = tableNow(true);
+            m_table = recordedTable(true);
         if (p == 0) {
             startPage();
         } else {
@@ -504,48 +499,6 @@ void Layout::printParts()
             if (const auto content = format(*rec.copy))
                 placeFormatted(*rec.section, content, rec.startsDocument, rec.identity);
     }
-}
-
-void Layout::usePaper(const Paper &paper)
-{
-    m_report.pageSettings.orientation = paper.orientation;
-    m_printWidth = paper.printWidth;
-    m_report.printWidth = paper.printWidth;
-    m_shift = paper.shift;
-    m_table = paper.table;
-}
-
-Layout::Trial Layout::layOutRecorded(const Paper &paper)
-{
-    Report &r = m_report;
-    usePaper(paper);
-    Collector pages;
-    m_sink = &pages;
-    m_pageCount = 0;
-    r.layoutFaults().clear();
-    m_records.clear();
-    m_held.clear();
-    m_printed = false;
-    m_openGroups = 0;
-    m_next = Continuation();
-    m_bandInfo = BandInfo();
-    m_documents.assign(1, Document{m_reportIdentity, 0, false});
-    m_document = 0;
-    m_groupHeadings.assign(size_t(r.groupCount()), {});
-    startPage();
-    for (Recorded &rec : m_recorded)
-        if (const auto content = format(*rec.copy))
-            placeFormatted(*rec.section, content, rec.startsDocument, rec.identity);
-    finishPage();
-    if (m_printed)
-        documentFaults();
-    Trial t;
-    t.pages = std::move(pages.pages);
-    t.faults = std::move(r.layoutFaults());
-    r.layoutFaults().clear();
-    t.printed = m_printed;
-    m_sink = nullptr;
-    return t;
 }
 
 float Layout::fittedHeight(const Section &section)
@@ -585,14 +538,21 @@ int Layout::startDocument(const QStringList &identity)
 
 std::shared_ptr<BandContent> Layout::identityLine(int document)
 {
-    if (document < 0 || document >= int(m_documents.size()) || m_documents[size_t(document)].identity.isEmpty())
+    if (document < 0 || document >= int(m_documents.size()))
+        return nullptr;
+    return identityLine(m_documents[size_t(document)].identity);
+}
+
+std::shared_ptr<BandContent> Layout::identityLine(const QStringList &identity)
+{
+    if (identity.isEmpty())
         return nullptr;
     auto content = std::make_shared<BandContent>();
     auto l = std::make_unique<Label>(m_report.identityStyle);
     l->left = 0;
     l->top = 0;
     l->width = m_printWidth;
-    l->caption = m_documents[size_t(document)].identity.join(QStringLiteral(" - "));
+    l->caption = identity.join(QStringLiteral(" - "));
     content->controls.push_back(std::move(l));
     content->height = m_report.identityStyle.height;
     fitText(*content);
@@ -965,7 +925,7 @@ void Layout::putSlice(const std::shared_ptr<const BandContent> &content, const Q
     m_info.append(std::move(info));
 }
 
-float Layout::cutAt(const BandContent &content, float offset, float room) const
+float Layout::cutAt(const BandContent &content, float offset, float room, bool listsBreak) const
 {
     const float limit = offset + room;
     // A new page asked for before the room ends.
@@ -989,9 +949,37 @@ float Layout::cutAt(const BandContent &content, float offset, float room) const
         if (r.bottom() > offset + kEps && r.top() < limit - kEps && r.height() <= page)
             spans.emplace_back(float(r.top()), float(r.bottom()));
     }
-    for (const BandMarks::Span &k : content.marks.keeps)
-        if (k.bottom > offset + kEps && k.top < limit - kEps && k.bottom - k.top <= page)
-            spans.emplace_back(k.top, std::min(k.bottom, std::max(k.top, inkBottom(content, k.top, k.bottom))));
+    for (const BandMarks::Span &k : content.marks.keeps) {
+        if (k.bottom <= offset + kEps || k.top >= limit - kEps || k.bottom - k.top > page)
+            continue;
+        const float end = std::min(k.bottom, std::max(k.top, inkBottom(content, k.top, k.bottom)));
+        // A list the span holds (a committee under its caption) may go on over
+        // the page end: what comes before it stays with its caption and first
+        // row, what comes after it with its last row.
+        const BandMarks::Heading *list = nullptr;
+        if (listsBreak)
+            for (const BandMarks::Heading &h : content.marks.headings)
+                if (h.top >= k.top - kEps && h.tableBottom <= k.bottom + kEps && h.tableBottom > h.bottom + kEps)
+                    list = &h;
+        if (!list) {
+            spans.emplace_back(k.top, end);
+            continue;
+        }
+        float firstRow = list->tableBottom, lastRow = list->bottom;
+        for (int i : content.near(list->bottom, list->tableBottom)) {
+            const Control &c = *content.controls[size_t(i)];
+            if (!hasText(c))
+                continue;
+            const QRectF r = controlRect(c);
+            if (r.top() >= list->bottom - 1 && r.top() < list->tableBottom - 1) {
+                if (r.top() <= list->bottom + 1)
+                    firstRow = std::min(firstRow, float(r.bottom()));
+                lastRow = std::max(lastRow, float(r.top()));
+            }
+        }
+        spans.emplace_back(k.top, std::max(firstRow, list->bottom));
+        spans.emplace_back(std::min(lastRow, end), end);
+    }
     float cut = limit;
     // Moving the cut up to a span's top may land inside another span: repeat until clear.
     for (bool moved = true; moved;) {
@@ -1209,6 +1197,88 @@ static float skipBlank(const BandContent &content, float offset)
     return next;
 }
 
+// A cell merged down over several rows prints its text in its first row
+// only, the rows under it left open and empty. Where a page starts inside
+// such a cell, the first row on the page takes its text again.
+static void carryMergedCells(BandContent &content, float offset)
+{
+    const auto open = [](const Label &l, bool above) {
+        return (l.borderLeft != BorderNone || l.borderRight != BorderNone) && (above ? l.borderBottom : l.borderTop) == BorderNone;
+    };
+    const auto labelAt = [&](int i) -> Label * {
+        Control &c = *content.controls[size_t(i)];
+        return c.visible && c.type() == ControlType::Label ? static_cast<Label *>(&c) : nullptr;
+    };
+    for (int i : content.near(offset, offset + 1)) {
+        Label *cell = labelAt(i);
+        if (!cell || std::abs(cell->top - offset) > 1 || !cell->caption.trimmed().isEmpty() || !open(*cell, false))
+            continue;
+        // Up the column, through empty cells open to each other, to the one that holds the text.
+        const Label *run = cell;
+        const Label *head = nullptr;
+        while (!head) {
+            const Label *up = nullptr;
+            for (int k : content.near(run->top - 1, run->top)) {
+                const Label *l = labelAt(k);
+                if (l && l != run && std::abs(l->left - run->left) <= 1 && std::abs(l->width - run->width) <= 1
+                    && std::abs(l->bottom() - run->top) <= 1) {
+                    up = l;
+                    break;
+                }
+            }
+            if (!up || !open(*up, true))
+                break;
+            if (!up->caption.trimmed().isEmpty())
+                head = up;
+            else if (!open(*up, false))
+                break;
+            run = up;
+        }
+        if (!head)
+            continue;
+        // The cell starts again on this page: its text, and its top rule.
+        cell->caption = head->caption;
+        cell->borderTop = head->borderTop;
+        cell->fontName = head->fontName;
+        cell->fontSize = head->fontSize;
+        cell->bold = head->bold;
+        cell->italic = head->italic;
+        cell->alignment = head->alignment;
+        cell->verticalAlignment = head->verticalAlignment;
+        cell->padding = head->padding;
+        cell->margin = head->margin;
+        if (size_t(i) < content.textRects.size())
+            content.textRects[size_t(i)] = textRect(*cell);
+    }
+}
+
+void Layout::nameUnnamedDocument(const BandContent &content, float offset)
+{
+    const auto &docs = content.marks.documents;
+    for (size_t k = 0; k < docs.size(); ++k) {
+        if (std::abs(docs[k].top - offset) > kEps || docs[k].identity.isEmpty())
+            continue;
+        // Its texts, down to the next document.
+        const float end = k + 1 < docs.size() ? docs[k + 1].top : content.height;
+        QStringList texts;
+        for (int i : content.near(offset, end))
+            if (const Control &c = *content.controls[size_t(i)]; hasText(c) && showsIn(c, offset, end))
+                texts << static_cast<const Label &>(c).caption;
+        const bool named = std::all_of(docs[k].identity.cbegin(), docs[k].identity.cend(), [&](const QString &part) {
+            return std::any_of(texts.cbegin(), texts.cend(), [&](const QString &t) { return t.contains(part, Qt::CaseInsensitive); });
+        });
+        if (named)
+            return;
+        if (const auto line = identityLine(docs[k].identity)) {
+            BandInfo info;
+            info.repeated = true;
+            putSlice(line, QStringLiteral("Document"), SectionKind::PageHeader, 0, line->height, info);
+            m_y += line->height;
+        }
+        return;
+    }
+}
+
 void Layout::slice(const std::shared_ptr<BandContent> &content, const Section &section, float offset, bool atTop)
 {
     // Cut between its rows, each slice on a page of its own.
@@ -1217,6 +1287,14 @@ void Layout::slice(const std::shared_ptr<BandContent> &content, const Section &s
         if (!content->marks.blocks.empty())
             pour(*content, offset, room);
         float cut = room > kEps ? cutAt(*content, offset, room) : offset;
+        // Rather than leave the page less than half full, a list held with
+        // its closing block goes on over the page end under its caption.
+        if (room > kEps && cut < content->height - kEps) {
+            pagination::PageState filled = pageState(0);
+            filled.at = float(m_y) + (cut - offset);
+            if (pagination::lessThanHalf(filled))
+                cut = std::max(cut, cutAt(*content, offset, room, true));
+        }
         // A document that fits a page but not the rest of this one starts the next.
         const auto &docs = content->marks.documents;
         for (size_t k = 0; k < docs.size(); ++k) {
@@ -1255,6 +1333,7 @@ void Layout::slice(const std::shared_ptr<BandContent> &content, const Section &s
                 }
                 atTop = true;
                 repeatHeadings(content, section.name(), section.kind(), offset);
+                carryMergedCells(*content, offset);
                 continue;
             }
             // Nothing whole fits a fresh page: cut where the page ends.
@@ -1270,8 +1349,10 @@ void Layout::slice(const std::shared_ptr<BandContent> &content, const Section &s
         m_next = continuationAt(*content, offset);
         newPage();
         atTop = true;
+        nameUnnamedDocument(*content, offset);
         // The heading rows of a table cut by the page end come again over its rest.
         repeatHeadings(content, section.name(), section.kind(), offset);
+        carryMergedCells(*content, offset);
     }
 }
 
@@ -1294,9 +1375,10 @@ bool Layout::pullLastRow(const std::shared_ptr<const BandContent> &closing, cons
     const float end = last.sliceTop + last.height;
     if (end < content.height - kEps)
         return false;
-    // The band's last row goes; a band of one row goes whole.
+    // The band's last row goes; a band of one row goes whole, and so does
+    // one whose rows would all go, its label (a name row) left behind.
     const float cut = last.height > 1 ? cutAt(content, last.sliceTop, last.height - 1) : last.sliceTop;
-    const bool whole = cut <= last.sliceTop + kEps;
+    const bool whole = cut <= last.sliceTop + kEps || !rowIn(content, last.kind, last.sliceTop, cut);
     bool kept = false;
     for (int j = 0; j < i; ++j)
         for (const Shown &s : m_info.at(j).documents)
@@ -1343,6 +1425,8 @@ bool Layout::pullLastRow(const std::shared_ptr<const BandContent> &closing, cons
         m_y += last.height;
     } else {
         repeatHeadings(last.content, last.section, last.kind, cut);
+        // This layout made the band; the row it changes prints only from here on.
+        carryMergedCells(*std::const_pointer_cast<BandContent>(last.content), cut);
         BandInfo rest;
         rest.openGroups = info.openGroups;
         // Its faults were counted where it first stood.
@@ -1391,29 +1475,6 @@ void Layout::recordPage()
                 withRows.push_back(s.document);
         }
     }
-    // On turned paper, the width the body takes: a document narrow enough for
-    // an upright page is measured against one.
-    if (m_page.width > m_page.height)
-        for (int i = 0; i < m_page.bands.size(); ++i) {
-            const PlacedBand &b = m_page.bands.at(i);
-            if (m_info.at(i).repeated || !isBody(b.kind))
-                continue;
-            float left = 1e9f, right = -1e9f;
-            for (int k : b.content->near(b.sliceTop, b.sliceTop + b.height)) {
-                const Control &c = *b.content->controls[size_t(k)];
-                if (!c.visible || !showsIn(c, b.sliceTop, b.sliceTop + b.height))
-                    continue;
-                const QRectF r = k < int(b.content->textRects.size()) && !b.content->textRects[size_t(k)].isNull() && !framed(c)
-                                     ? b.content->textRects[size_t(k)]
-                                     : controlRect(c);
-                if (c.type() == ControlType::Label && !framed(c) && !hasText(c))
-                    continue;
-                left = std::min(left, float(r.left()));
-                right = std::max(right, float(r.right()));
-            }
-            if (right > left)
-                rec.inkWidth = std::max(rec.inkWidth, right - std::max(left, 0.0f));
-        }
     for (const Shown &s : rec.documents) {
         const int first = m_documents[size_t(s.document)].firstPage;
         anyContinued = anyContinued || (first != 0 && first < m_pageCount);
@@ -1516,11 +1577,8 @@ void Layout::documentFaults()
             sp.rows = sp.rows || s.row;
             sp.height += s.height;
         }
-    // One page's body, and the upright page's on turned paper.
+    // One page's body: the stored paper holds, so a document is measured against it.
     const float body = freshBodyHeight();
-    const bool turned = m_report.paperWidth() > m_report.paperHeight();
-    const float upright = body + (m_report.paperWidth() - m_report.paperHeight());
-    const float uprightWidth = m_report.paperHeight() - m_report.pageSettings.leftMargin - m_report.pageSettings.rightMargin;
     for (size_t d = 0; d < spans.size(); ++d) {
         const Span &sp = spans[d];
         if (sp.pages.size() < 2)
@@ -1532,22 +1590,9 @@ void Layout::documentFaults()
         if (sp.rows && !shownFirst.row && m_documents[d].stated)
             add(LayoutFault::LoneLabel, *first, first->band, int(d), QStringLiteral("its rows start on the next page"));
         // A document that starts a page and fits one is printed on one.
-        if (!sp.low) {
-            float width = 0;
-            for (const auto &p : sp.pages)
-                width = std::max(width, p.first->inkWidth);
-            // On turned paper, a document as narrow as an upright page, or
-            // one the layout turned the paper for while an upright page
-            // prints it whole, is measured against an upright page.
-            const bool uprightHolds = turned && (width <= uprightWidth + 1 || m_uprightHolds) && upright > body;
-            const float room = uprightHolds ? upright : body;
-            if (sp.height <= room - 1)
-                add(LayoutFault::SpreadOut, *first, first->band, int(d),
-                    QStringLiteral("%1 pages for %2 % of one%3")
-                        .arg(sp.pages.size())
-                        .arg(int(100 * sp.height / std::max(room, 1.0f)))
-                        .arg(room > body ? QStringLiteral(" upright page") : QString()));
-        }
+        if (!sp.low && sp.height <= body - 1)
+            add(LayoutFault::SpreadOut, *first, first->band, int(d),
+                QStringLiteral("%1 pages for %2 % of one").arg(sp.pages.size()).arg(int(100 * sp.height / std::max(body, 1.0f))));
     }
     for (size_t i = 0; i + 1 < m_records.size(); ++i)
         if (m_records[i].labelLast)

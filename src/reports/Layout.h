@@ -156,26 +156,13 @@ private:
         // A group's heading is the last thing the page shows of the body.
         bool labelLast = false;
         QString labelBand;
-        // The width the page's body takes (turned paper only).
-        float inkWidth = 0;
     };
 
-    // A paper the report may print on, and the table's fit on it.
-    struct Paper {
-        int orientation;
-        float printWidth;
-        float shift;
-        TableMap table;
-    };
-    // A layout of the recorded bands on one paper.
-    struct Trial {
-        QVector<Page> pages;
-        std::vector<LayoutFault> faults;
-        bool printed = false;
-    };
-    void usePaper(const Paper &paper);
-    // Lays the recorded bands out anew on the paper, the pages kept aside.
-    Trial layOutRecorded(const Paper &paper);
+    // The table of the recorded bands as they print: the whole table, or the part being printed.
+    TableMap recordedTable(bool part) const;
+    // Turns an upright page for a table it cannot print whole with no text
+    // under the smallest size, and says why; else the stored paper stays.
+    void choosePaper();
     void startPage();
     void finishPage();
     void newPage();
@@ -203,7 +190,8 @@ private:
     void repeatHeadings(const std::shared_ptr<const BandContent> &content, const QString &name, SectionKind kind,
                         float offset);
     // Where a slice of a band that starts at offset ends when room is left on the page.
-    float cutAt(const BandContent &content, float offset, float room) const;
+    // With listsBreak, a list a kept span holds may be cut between its rows.
+    float cutAt(const BandContent &content, float offset, float room, bool listsBreak = false) const;
     // Moves the last row of the page (and the closing bands after it) to a
     // new page ahead of a closing band; false when the page could not keep a
     // data row or the three would not fit a new page.
@@ -226,6 +214,10 @@ private:
     int startDocument(const QStringList &identity);
     // The identity line of a document, laid out; null when it has none.
     std::shared_ptr<BandContent> identityLine(int document);
+    std::shared_ptr<BandContent> identityLine(const QStringList &identity);
+    // A document of a long band that starts the page at offset and names
+    // itself nowhere (an annex) gets its identity line on its first page too.
+    void nameUnnamedDocument(const BandContent &content, float offset);
     // True when the labels of the bands show every part of the identity.
     static bool showsIdentity(const std::vector<const BandContent *> &bands, const QStringList &identity);
     // What the page faults need of a finished page.
@@ -254,9 +246,6 @@ private:
     float m_printWidth = 0;
     // How far every control moves right when the layout turned the paper.
     float m_shift = 0;
-    // The layout turned the paper for a table an upright page prints whole,
-    // only smaller: a document is measured against an upright page too.
-    bool m_uprightHolds = false;
     // The report's own document as it stood at the start.
     QStringList m_reportIdentity;
     // The report's table as its sections stood at the start (of the part being printed).

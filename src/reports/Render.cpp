@@ -1,6 +1,7 @@
 #include "reports/Render.h"
 
 #include "reports/TextFit.h"
+#include "shared/FileWrite.h"
 #include "shared/Paths.h"
 
 #include <QBuffer>
@@ -449,8 +450,12 @@ QStringList exportPng(const QVector<Page> &pages, const QString &path, int dpi)
             p.scale(scale, scale);
             paintPage(p, page);
         }
-        if (!img.save(file, "PNG"))
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        if (!img.save(&png, "PNG"))
             throw writeError(file);
+        if (const filewrite::Written w = filewrite::writeFile(file, png.data()); !w)
+            throw failure(w.error);
         files << file;
     }
     return files;
@@ -620,10 +625,8 @@ void htmlBand(QTextStream &out, const PlacedBand &b, QHash<qint64, QString> &ima
 
 void exportHtml(const QVector<Page> &pages, const QString &path, const QString &title)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw writeError(path);
-    QTextStream out(&file);
+    filewrite::Writer file(path);
+    QTextStream out(file.device());
     out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << title.toHtmlEscaped() << "</title>\n"
         << "<style>body{background:#888;margin:0;padding:12px}"
            ".p{position:relative;overflow:hidden;background:#fff;margin:0 auto 12px;page-break-after:always}"
@@ -640,8 +643,8 @@ void exportHtml(const QVector<Page> &pages, const QString &path, const QString &
     }
     out << "</body></html>\n";
     out.flush();
-    if (file.error() != QFileDevice::NoError || !file.flush())
-        throw writeError(path);
+    if (const filewrite::Written w = file.finish(); !w)
+        throw failure(w.error);
 }
 
 void exportByExtension(const QVector<Page> &pages, const QString &path, const QString &title)

@@ -431,6 +431,9 @@ public:
     // True when the last layout printed nothing but its message page.
     bool nothingToPrint() const { return m_nothing; }
     void setNothingToPrint(bool nothing) { m_nothing = nothing; }
+    // Why the last layout printed on the paper turned against the stored
+    // orientation; empty when it printed on the stored one.
+    QString turnedBecause;
 
 private:
     Section *makeSection(const QString &name, SectionKind kind, float height);

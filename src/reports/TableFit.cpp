@@ -140,16 +140,42 @@ bool measured(const Label &l)
     return l.wordWrap || !l.caption.trimmed().isEmpty() || !l.values.trimmed().isEmpty();
 }
 
+// The need of a table label: at the smallest size, with narrowest margins,
+// and its text's width at its own size.
+ColumnNeed columnNeed(const Label &l, float need, bool printed)
+{
+    ColumnNeed c{l.left, l.left + l.width, need, 0};
+    if (!measured(l))
+        return c;
+    c.least = needOf(l, true, printed);
+    const QString text = l.caption.trimmed().isEmpty() ? l.values : l.caption;
+    if (l.angle == 0 && !text.trimmed().isEmpty()) {
+        const FontEntry &fe = fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline);
+        QStringList pieces;
+        for (const QString &p : text.split(QLatin1Char('\n')))
+            pieces << (l.wordWrap ? wordsOf(p) : QStringList{p});
+        c.text = float(widestLine(fe, pieces));
+        c.pad = l.padding;
+    }
+    return c;
+}
+
 // Column by column: each column keeps what its text needs, the others give
 // the rest evenly; none when the needs alone are wider than the print width.
-QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNeed> &needs, float printWidth, bool *crowded = nullptr)
+QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNeed> &needs, float printWidth, bool *crowded = nullptr,
+                             float *needed = nullptr)
 {
     const int n = int(edges.size()) - 1;
     if (n < 1)
         return {};
     QVector<float> width(n), need(n, 0);
-    for (int k = 0; k < n; ++k)
+    float all = 0;
+    for (int k = 0; k < n; ++k) {
         width[k] = edges[k + 1] - edges[k];
+        all += width[k];
+    }
+    // The scale the table's fonts take with it.
+    const float even = all > printWidth ? printWidth / all : 1;
     // A text over several columns: what they lack goes to the widest of them.
     struct Span {
         int from, to, widest;
@@ -160,12 +186,15 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
         const auto k = std::lower_bound(edges.begin(), edges.end(), x - 1.0f) - edges.begin();
         return k <= n && std::abs(edges[k] - x) <= 1 ? int(k) : -1;
     };
-    const auto gather = [&](bool tight, bool known = false) {
+    const auto gather = [&](bool tight, bool known = false, bool ownSize = false) {
         need.fill(0);
         spans.clear();
         for (const ColumnNeed &c : needs) {
             const int a = edgeAt(c.lo), b = edgeAt(c.hi);
-            const float wanted = tight && c.least > 0 ? c.least : known && c.least <= 0 ? 0 : c.need;
+            float wanted = tight && c.least > 0 ? c.least : known && c.least <= 0 ? 0 : c.need;
+            // Text does not scale quite evenly with its size: a little to spare.
+            if (ownSize && c.text > 0)
+                wanted = std::max(wanted, c.text * even * 1.03f + 2 * std::max(c.pad * even, std::min(c.pad, kMinPad)) + 1);
             if (a < 0 || b <= a)
                 continue;
             if (b == a + 1) {
@@ -179,7 +208,10 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
             spans.push_back({a, b, widest, wanted});
         }
     };
-    gather(false);
+    // First what the texts need at the size the table's scale gives them, so
+    // no value of a column shrinks further than the others; then at the
+    // smallest size.
+    gather(false, false, true);
     const auto widths = [&](float s) {
         QVector<float> w(n);
         for (int k = 0; k < n; ++k)
@@ -199,6 +231,8 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
             sum += w;
         return sum;
     };
+    if (total(0) > printWidth + kTol)
+        gather(false);
     // Too wide with the texts' usual margins: the margins narrow first.
     if (total(0) > printWidth + kTol)
         gather(true);
@@ -208,13 +242,12 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
         if (crowded) {
             gather(true, true);
             *crowded = total(0) > printWidth + kTol;
+            if (needed)
+                *needed = total(0);
         }
         return {};
     }
     // Even scaling already leaves every column its need: nothing to place.
-    float all = 0;
-    for (float w : width)
-        all += w;
     if (total(printWidth / all) <= printWidth + kTol)
         return {};
     float lo = 0, hi = 1;
@@ -243,7 +276,7 @@ TableMap mapOver(float left, float right, QVector<float> edges, float printWidth
     if (width > printWidth) {
         t.scale = printWidth / width;
         t.to = 0;
-        t.placed = placeColumns(t.edges, t.needs, printWidth, &t.crowded);
+        t.placed = placeColumns(t.edges, t.needs, printWidth, &t.crowded, &t.needed);
     } else {
         t.to = std::clamp(left, 0.0f, printWidth - width);
     }
@@ -260,7 +293,7 @@ void addNeeds(const std::vector<std::unique_ptr<Control>> &controls, const std::
         const auto &l = static_cast<const Label &>(*c);
         const float need = needOf(l, false, printed);
         if (need > 0)
-            needs.append({l.left, l.left + l.width, need, measured(l) ? needOf(l, true, printed) : 0});
+            needs.append(columnNeed(l, need, printed));
     }
 }
 
@@ -342,7 +375,7 @@ void widenForNeeds(std::vector<std::unique_ptr<Control>> &controls)
         const float need = needOf(l);
         if (need <= 0)
             continue;
-        needs.append({l.left, l.left + l.width, need, measured(l) ? needOf(l, true) : 0});
+        needs.append(columnNeed(l, need, false));
         short_ = short_ || need > l.width + kTol;
     }
     if (!short_)

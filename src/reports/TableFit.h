@@ -19,6 +19,10 @@ struct ColumnNeed {
     // The same with the text's margins at their narrowest; 0 for a width
     // kept for a value still to come (not measured).
     float least = 0;
+    // The text's width at its own size and its margin, so a scaled table
+    // can first give the column what the text needs scaled with it: every
+    // value of a column then prints at one size. 0 when not measured.
+    float text = 0, pad = 0;
 };
 
 // Where the table goes: x' = (x - from) * scale + to, over [left, right] as
@@ -36,6 +40,8 @@ struct TableMap {
     // The columns' needs alone are wider than the print width: the table
     // cannot print all its values whole on this paper.
     bool crowded = false;
+    // What the measured columns need at the least (twips), when crowded.
+    float needed = 0;
     float map(float x) const;
 };
 

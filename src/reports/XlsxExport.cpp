@@ -4,12 +4,14 @@
 // range. Numbers and dates are typed cells; other texts are always written as
 // strings, never as formulas.
 #include "reports/Render.h"
+#include "shared/FileWrite.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -322,8 +324,12 @@ void exportXlsx(const QVector<Page> &pages, const QString &path)
     const Grid g = buildGrid(pages);
     if (g.rowHeights.size() > kMaxRows || g.columnWidths.size() > kMaxCols)
         throw std::runtime_error(QStringLiteral("Báo cáo quá lớn để xuất ra bảng tính.").toStdString());
-    const QByteArray name = QFile::encodeName(path);
-    lxw_workbook *wb = workbook_new(name.constData());
+    // The library writes to a file name: a scratch file, which then replaces
+    // the target through the shared write, so a failure never spoils it.
+    QTemporaryDir scratch;
+    const QString made = scratch.filePath(QStringLiteral("book.xlsx"));
+    const QByteArray name = QFile::encodeName(made);
+    lxw_workbook *wb = scratch.isValid() ? workbook_new(name.constData()) : nullptr;
     if (!wb)
         throw writeError(path);
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
@@ -379,6 +385,8 @@ void exportXlsx(const QVector<Page> &pages, const QString &path)
         throw std::runtime_error(QStringLiteral("Không ghi được tệp %1: %2")
                                      .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(err)))
                                      .toStdString());
+    if (const filewrite::Written w = filewrite::copyInto(made, path); !w)
+        throw std::runtime_error(w.error.toStdString());
 }
 
 } // namespace report

@@ -93,12 +93,6 @@ void rptPrint::ReportStart()
 void rptPrint::TaoCotBC()
 {
     db::Connection &local = modGridPrint::localTables();
-    // A table wider than upright paper turns it: scaled less, its print stays readable.
-    const float wide = float(local.scalar(QStringLiteral("SELECT SUM(Width * Hienthi) FROM Config")).toDouble()) * modGridPrint::kTwipsPerPixel;
-    if (pageSettings.orientation == report::PageSettings::Portrait && wide > PrintWidthOf(*this)) {
-        pageSettings.orientation = report::PageSettings::Landscape;
-        printWidth = PrintWidthOf(*this);
-    }
     const float W = PrintWidthOf(*this);
     float top = 0;
     BuildRptHeader(*this, kMaBC, top, QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("ReportHeader"));

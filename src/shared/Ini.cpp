@@ -1,9 +1,11 @@
 #include "shared/Ini.h"
 
+#include "shared/FileWrite.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringList>
 
 namespace {
@@ -34,12 +36,34 @@ QString decodeLine(const QByteArray &line)
 
 enum class Load { Ok, Unreadable, Undecodable };
 
+// How the file's text is stored, kept when the file is written again.
+enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
+
+struct Marked {
+    const char *mark;
+    int size;
+    Encoding encoding;
+    QStringConverter::Encoding qt;
+};
+
+// Byte-order marks, UTF-32 before UTF-16: FF FE 00 00 opens UTF-32LE (an
+// INI file never holds a NUL character, so never UTF-16LE starting with one).
+constexpr Marked kMarks[] = {
+    {"\xFF\xFE\x00\x00", 4, Encoding::Utf32LE, QStringConverter::Utf32LE},
+    {"\x00\x00\xFE\xFF", 4, Encoding::Utf32BE, QStringConverter::Utf32BE},
+    {"\xFF\xFE", 2, Encoding::Utf16LE, QStringConverter::Utf16LE},
+    {"\xFE\xFF", 2, Encoding::Utf16BE, QStringConverter::Utf16BE},
+};
+
 // The file's lines; Unreadable when it exists but cannot be read, Undecodable
 // when its text cannot be told for certain (a NUL byte without a byte-order
-// mark: UTF-16 whose byte order is unknown). Either leaves lines empty.
-Load readLines(const QString &path, QStringList *lines)
+// mark, a marked file with bytes its encoding does not allow, a NUL
+// character). Either leaves lines empty.
+Load readLines(const QString &path, QStringList *lines, Encoding *encoding = nullptr)
 {
     lines->clear();
+    if (encoding)
+        *encoding = Encoding::Utf8;
     QFile f(path);
     if (!f.exists())
         return Load::Ok;
@@ -49,15 +73,32 @@ Load readLines(const QString &path, QStringList *lines)
     if (f.error() != QFileDevice::NoError)
         return Load::Unreadable;
     QString text;
-    // Windows writes UTF-16 files with their byte-order mark.
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
-                             QStringDecoder::Flag::Stateless);
-        text = utf16.decode(bytes.mid(2));
+    const Marked *marked = nullptr;
+    for (const Marked &m : kMarks)
+        if (bytes.startsWith(QByteArrayView(m.mark, m.size))) {
+            marked = &m;
+            break;
+        }
+    if (marked) {
+        // Windows writes UTF-16 files with their byte-order mark.
+        QStringDecoder decoder(marked->qt, QStringDecoder::Flag::Stateless);
+        const QByteArray body = bytes.mid(marked->size);
+        text = decoder.decode(body);
+        // Certain only when the text gives its bytes back: a cut character or
+        // half a surrogate pair decodes to a stand-in without an error.
+        QStringEncoder back(marked->qt, QStringEncoder::Flag::Stateless);
+        if (decoder.hasError() || text.contains(QChar(0)) || !QStringView(text).isValidUtf16()
+            || QByteArray(back.encode(text)) != body)
+            return Load::Undecodable;
+        if (encoding)
+            *encoding = marked->encoding;
     } else if (bytes.contains('\0')) {
         return Load::Undecodable;
     } else {
-        const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+        const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+        if (encoding && bom)
+            *encoding = Encoding::Utf8Bom;
+        const QByteArray body = bom ? bytes.mid(3) : bytes;
         for (const QByteArray &line : body.split('\n'))
             text += decodeLine(line) + QLatin1Char('\n');
         text.chop(1);
@@ -67,6 +108,25 @@ Load readLines(const QString &path, QStringList *lines)
     if (!lines->isEmpty() && lines->last().isEmpty())
         lines->removeLast();
     return Load::Ok;
+}
+
+// The text in the encoding the file had, with its byte-order mark.
+QByteArray encode(const QString &text, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        return text.toUtf8();
+    case Encoding::Utf8Bom:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    default:
+        break;
+    }
+    for (const Marked &m : kMarks)
+        if (m.encoding == encoding) {
+            QStringEncoder encoder(m.qt, QStringEncoder::Flag::Stateless);
+            return QByteArray(m.mark, m.size) + QByteArray(encoder.encode(text));
+        }
+    return text.toUtf8();
 }
 
 QStringList readLines(const QString &path)
@@ -128,13 +188,36 @@ QString IniFile::read(const QString &section, const QString &key, const QString 
     return trimBlanks(v);
 }
 
-bool IniFile::write(const QString &section, const QString &key, const QString &value) const
+namespace {
+
+// Why a file is not written when it cannot be read, or decoded for certain; "" when it can.
+QString loadProblem(Load load, const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (load) {
+    case Load::Undecodable:
+        return QStringLiteral("Tệp %1 không đọc được chắc chắn (không rõ bảng mã, hoặc có byte không hợp lệ với bảng mã của nó) "
+                              "nên chương trình không ghi vào, để khỏi làm hỏng tệp.\r\n"
+                              "Hãy lưu lại tệp ở dạng UTF-8, hoặc UTF-16/UTF-32 có dấu BOM.")
+            .arg(shown);
+    case Load::Unreadable:
+        return QStringLiteral("Không đọc được tệp %1 nên chương trình không ghi vào.").arg(shown);
+    case Load::Ok:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+filewrite::Written IniFile::write(const QString &section, const QString &key, const QString &value) const
 {
     // A file that exists but cannot be read, or read for certain, is never
     // replaced by one key: every reader would lose the rest.
     QStringList lines;
-    if (readLines(m_path, &lines) != Load::Ok)
-        return false;
+    Encoding encoding = Encoding::Utf8;
+    if (const QString why = loadProblem(readLines(m_path, &lines, &encoding), m_path); !why.isEmpty())
+        return {why};
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString entry = key.trimmed() + QLatin1Char('=') + clean;
@@ -175,32 +258,15 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
     }
 
     // The file may hold the database login: owner-only, also when an older
-    // file was readable by others (the saved copy would take its mode).
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(lines.join(QLatin1String("\r\n")).toUtf8());
-    f.write("\r\n");
-    if (!f.commit())
-        return false;
-    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
-    return true;
+    // file was readable by others.
+    return filewrite::writeFile(m_path, encode(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"), encoding),
+                                filewrite::Access::OwnerOnly);
 }
 
 QString IniFile::writeProblem() const
 {
-    const QString name = QDir::toNativeSeparators(m_path);
     QStringList lines;
-    switch (readLines(m_path, &lines)) {
-    case Load::Undecodable:
-        return QStringLiteral("Tệp %1 không đọc được chắc chắn (có thể là UTF-16 không có dấu BOM) nên chương trình không ghi vào, "
-                              "để khỏi làm hỏng tệp.\r\nHãy lưu lại tệp ở dạng UTF-8 hoặc UTF-16 có dấu BOM.")
-            .arg(name);
-    case Load::Unreadable:
-        return QStringLiteral("Không đọc được tệp %1 nên chương trình không ghi vào.").arg(name);
-    case Load::Ok:
-        break;
-    }
-    return QStringLiteral("Không ghi được tệp %1: hãy kiểm tra quyền ghi vào tệp và thư mục chứa nó.").arg(name);
+    if (const QString why = loadProblem(readLines(m_path, &lines), m_path); !why.isEmpty())
+        return why;
+    return QStringLiteral("Không ghi được tệp %1: hãy kiểm tra quyền ghi vào tệp và thư mục chứa nó.").arg(QDir::toNativeSeparators(m_path));
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/FileWrite.h"
+
 #include <QString>
 
 // A Windows private-profile file: case-insensitive sections and keys, values
@@ -13,10 +15,10 @@ public:
     // The value, trimmed, cut to 499 characters; the default when the section
     // or key is missing. An empty value is returned as empty, not as the default.
     QString read(const QString &section, const QString &key, const QString &def) const;
-    // Writes the key, creating the file, section or key as needed.
-    // Returns false when the file cannot be written; a file that cannot be
-    // read, or decoded for certain, is left as it is.
-    bool write(const QString &section, const QString &key, const QString &value) const;
+    // Writes the key, creating the file, section or key as needed, in the
+    // encoding the file has. A failed write says why, for the user; the file
+    // is then as it was, also when it cannot be read or decoded for certain.
+    filewrite::Written write(const QString &section, const QString &key, const QString &value) const;
     // What to tell the user after a failed write: why the file is not written.
     QString writeProblem() const;
 

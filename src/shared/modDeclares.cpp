@@ -97,7 +97,7 @@ QString ReadIni(const QString &section, const QString &key, const QString &def)
 
 bool WriteIni(const QString &section, const QString &key, const QString &value)
 {
-    return IniFile(iniPath()).write(section, key, value);
+    return IniFile(iniPath()).write(section, key, value).ok();
 }
 
 QString ReadIniText(const QString &section, const QString &key, const QString &def, modUniAbc::Stored form)

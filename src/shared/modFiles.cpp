@@ -150,9 +150,10 @@ QString ShowSaveDialog(const QString &extension, QWidget *parent)
         return {};
     const QString name = dlg.selectedFiles().constFirst();
     if (CanOpenFile(name)) {
+        // The export replaces the file only once it is written whole: a
+        // failed one leaves the old file as it was.
         if (!modMessage::MsgYesNo(QStringLiteral("Tệp tin này đã tồn tại trong thư mục, bạn muốn ghi đè không ?")))
             return {};
-        QFile::remove(name);
     }
     return name;
 }

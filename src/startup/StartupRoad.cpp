@@ -1,6 +1,7 @@
 #include "startup/StartupRoad.h"
 
 #include "shared/Globals.h"
+#include "shared/UpdateSwap.h"
 #include "shared/modGlobal.h"
 #include "shared/modMessage.h"
 #include "startup/StartLog.h"
@@ -48,6 +49,22 @@ bool SignIn()
     login.raise();
     login.activateWindow();
     return login.exec() == QDialog::Accepted;
+}
+
+UpdateLeft RecoverUnfinishedUpdate(const QString &programFolder)
+{
+    bool restored = false;
+    const QString why = updateswap::RecoverSwap(programFolder, &restored);
+    if (!why.isEmpty()) {
+        modMessage::MsgCritical(QStringLiteral("Chương trình không khởi động được vì lần cập nhật trước chưa xong:\r\n") + why
+                                + QStringLiteral("\r\nHãy chạy chương trình cập nhật CadmostelNetRenew rồi mở lại Cadmostel."));
+        return UpdateLeft::Refused;
+    }
+    if (!restored)
+        return UpdateLeft::Whole;
+    modMessage::MsgInfo(QStringLiteral("Lần cập nhật trước bị ngắt giữa chừng: các tệp tin cũ đã được khôi phục.\r\n"
+                                       "Chương trình sẽ khởi động lại trên các tệp tin đó."));
+    return UpdateLeft::Restored;
 }
 
 void ReportFailure(const QString &details)

@@ -8,6 +8,15 @@ class QWidget;
 // splash → connection → sign-in → main window.
 namespace startup {
 
+// Before anything is loaded: a swap of the updater that never ended (its
+// journal or backup folder in the program folder) is put back through the
+// updater's own recovery, so the program never runs on new and old files
+// mixed. Whole: nothing was left; Restored: files were put back (the user is
+// told, and the program must start again on them); Refused: they could not be
+// (the user is told why and to run the updater), the program must end.
+enum class UpdateLeft { Whole, Restored, Refused };
+UpdateLeft RecoverUnfinishedUpdate(const QString &programFolder);
+
 // A window that is never shown but carries the program's title "Cadmostel"
 // for the whole run, as the application window the updater looks for.
 std::unique_ptr<QWidget> makeApplicationWindow();

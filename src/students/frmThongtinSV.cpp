@@ -53,11 +53,11 @@ void build(bmSheet *g, std::initializer_list<InfoColumn> columns)
 }
 
 // A window of another area shown modally when it is part of the program.
-void showModal(const QString &name)
+void showModal(const QString &name, const forms::Args &args)
 {
     if (!forms::isRegistered(name))
         return;
-    QWidget *w = forms::create(name);
+    QWidget *w = forms::create(name, args);
     if (auto *dlg = qobject_cast<QDialog *>(w))
         dlg->exec();
     else
@@ -340,7 +340,7 @@ void frmThongtinSV::GridKQ_DblClick(int row, int col)
     gMaSVChon = m_maSV;
     gMaHK = QStringLiteral("501");
     gMaHPChon = GridKQ->CellText(row, 2);
-    showModal(QStringLiteral("frmKetquaHocphan"));
+    showModal(QStringLiteral("frmKetquaHocphan"), {{QStringLiteral("MaSV"), m_maSV}, {QStringLiteral("MaHP"), gMaHPChon}});
 }
 
 void frmThongtinSV::GridHP_DblClick(int row, int col)
@@ -349,7 +349,8 @@ void frmThongtinSV::GridHP_DblClick(int row, int col)
         return;
     gMaSVChon = m_maSV;
     gMaHK = GridHP->CellText(row, 2);
-    showModal(QStringLiteral("frmHocphi_SV"));
+    // The fee window opens on the student and the term of the row.
+    showModal(QStringLiteral("frmHocphi_SV"), {{QStringLiteral("MaSV"), m_maSV}, {QStringLiteral("MaHK"), gMaHK}});
 }
 
 CAD_REGISTER_FORM(frmThongtinSV, {"MaSV"}, [](const forms::Args &a) -> QWidget * {

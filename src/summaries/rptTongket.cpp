@@ -42,8 +42,6 @@ QString fieldOf(const modTongket::Row &r, int f)
 const QString kArial = QStringLiteral("Arial");
 constexpr float kCreditsRow = 300; // the credits under each course name
 const QString kDetail = QStringLiteral("Detail");
-// Share of its designed width under which a table is better turned than scaled.
-constexpr float kTurnBelow = 0.8f;
 
 int heightSetting(const QString &maBC, const char *column)
 {
@@ -152,15 +150,6 @@ void rptTongket::SetupReport(const QString &sMaLs, const QString &period, const 
 void rptTongket::ReportStart()
 {
     SetupPage(*this, m_maBC);
-    // Scaled to upright paper, a sheet of many courses would print its marks
-    // under the smallest readable size: such a sheet goes across the paper.
-    float natural = width(1) + width(2) + width(3) + width(4) + width(5) + width(6) + width(7) * float(m_summary.courses.size());
-    for (const Trailing &t : trailing())
-        natural += width(t.entry);
-    if (pageSettings.orientation == report::PageSettings::Portrait && natural * kTurnBelow > printWidth) {
-        pageSettings.orientation = report::PageSettings::Landscape;
-        printWidth = PrintWidthOf(*this);
-    }
     SetupRpt();
     documentIdentity = {lblTieude2->caption};
 }

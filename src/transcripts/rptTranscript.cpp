@@ -202,16 +202,6 @@ void rptTranscript::SetupReport(const QString &sMaSVs, const QString &sMaHPs)
     // Two blocks that would have to shrink to stand side by side make one.
     if (mSocot > 1 && float(mSocot) * blockWidth() + float(mSocot - 1) * 100 > mRong)
         mSocot = 1;
-    // One block on turned paper stands narrow in its middle and runs on to a
-    // second page; an upright page that holds the block (the layout narrows a
-    // table a little rather than turn the paper) holds the transcript.
-    if (m_level == Level::Master && mSocot == 1 && pageSettings.orientation == report::PageSettings::Landscape) {
-        pageSettings.orientation = report::PageSettings::Portrait;
-        if (blockWidth() * 0.9f <= PrintWidthOf(*this))
-            mRong = printWidth = PrintWidthOf(*this);
-        else
-            pageSettings.orientation = report::PageSettings::Landscape;
-    }
     mShowRenluyen = modRenluyen::GetShowRenluyen();
 
     const QVector<StudentData> students = loadGroup(codes, db::codelist::parse(sMaHPs));

@@ -1,5 +1,6 @@
 #include "updater/Downloader.h"
 
+#include "shared/FileWrite.h"
 #include "updater/modUpdate.h"
 
 #include <QCryptographicHash>
@@ -7,7 +8,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 
 Downloader::Downloader(QObject *parent) : QObject(parent), m_net(new QNetworkAccessManager(this)) {}
@@ -97,14 +97,10 @@ void Downloader::finished(QNetworkReply *reply, const QString &path)
         UpdCheckAllDone();
         return;
     }
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-    if (!written) {
-        const QString name = QFileInfo(path).fileName().toLower();
-        if (name == QLatin1String("cadmostel.exe") || name == QLatin1String("cadmostel"))
-            modUpdate::UpdMsgWarning(QStringLiteral("Có ứng dụng Cadmostel đang chạy\r\nBạn phải đóng tất cả các ứng dụng này rồi cập nhật lại."));
-        else
-            modUpdate::UpdMsgWarning(QStringLiteral("Tệp tin ") + path + QStringLiteral(" có thể đang được mở, bạn phải đóng rồi cập nhật lại."));
+    // Files arrive in the staging folder, never in use: a failure there is the
+    // disk's or the folder's, and the message names its cause.
+    if (const filewrite::Written w = filewrite::writeFile(path, data); !w) {
+        modUpdate::UpdMsgWarning(w.error + QStringLiteral("\r\nCác tệp tin của chương trình chưa bị thay đổi."));
         // A file that could not be written did not arrive: it fails the batch.
         setStatus(path, Failed);
         emit DownloadError(path, QStringLiteral("Denied"));

@@ -2,7 +2,9 @@
 
 #include "shared/Ini.h"
 #include "shared/Profile.h"
+#include "shared/UpdateSwap.h"
 #include "shared/Version.h"
+#include "shared/FileWrite.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/modNetRenew.h"
 
@@ -11,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <sodium.h>
@@ -26,32 +27,9 @@
 
 namespace modUpdate {
 
+using namespace updateswap;
+
 namespace {
-
-// The workstation's own files and the installation's tools, which no update replaces.
-const QSet<QString> &protectedNames()
-{
-    static const QSet<QString> names{
-        QStringLiteral("cadmostel.ini"),
-        QStringLiteral("cadmostel.log"),
-        QStringLiteral("cadmostel.profile"),
-        QStringLiteral("cadmostelnetrenew"),
-        QStringLiteral("cadmostelnetrenew.exe"),
-        QStringLiteral("uninst.exe"),
-        QStringLiteral("quan ly dao tao tin chi cadmostel.url"),
-        QStringLiteral(".netrenew-journal"),
-    };
-    return names;
-}
-
-// The local databases: a name that begins with one of these is the database
-// or one of its journals (-journal, -wal, -shm), which SQLite would replay.
-const QStringList &databasePrefixes()
-{
-    static const QStringList prefixes{QStringLiteral("cadmostel.db"), QStringLiteral("cadmostel.local.db"),
-                                      QStringLiteral("cadmostel.mdb")};
-    return prefixes;
-}
 
 // The main program's file, on either kind of system.
 const QStringList &mainProgramNames()
@@ -116,52 +94,22 @@ std::filesystem::path fsPath(const QString &path)
     return std::filesystem::path(path.toStdU16String());
 }
 
-// True when path is a folder itself (not a link to one) and belongs to this user.
-bool isOwnFolder(const QString &path)
+QString causeOf(const std::error_code &ec)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(fsPath(path), ec)))
-        return false;
-#ifdef Q_OS_UNIX
-    return QFileInfo(path).ownerId() == uint(::geteuid());
-#else
-    return true;
-#endif
-}
-
-bool pathExists(const QString &path)
-{
-    std::error_code ec;
-    return std::filesystem::exists(std::filesystem::symlink_status(fsPath(path), ec));
-}
-
-// "" when path is absent or a plain folder of this user, else why it may not be used.
-QString foreignFolder(const QString &path)
-{
-    if (!pathExists(path) || isOwnFolder(path))
-        return {};
-    return QStringLiteral("Thư mục tạm ") + QDir::toNativeSeparators(path)
-           + QStringLiteral(" đã có nhưng không phải là thư mục của chương trình (một liên kết, một tệp tin hoặc thư mục của người khác).\r\n"
-                            "Hãy xóa nó rồi cập nhật lại.");
-}
-
-// Removes a plain folder of this user with what it holds; links inside are
-// removed, never followed. Anything else at path is left alone.
-void removeOwnFolder(const QString &path)
-{
-    if (!isOwnFolder(path))
-        return;
-    std::error_code ec;
-    std::filesystem::remove_all(fsPath(path), ec);
+    return filewrite::causeText(ec.value(), QString::fromLocal8Bit(ec.message().c_str()));
 }
 
 // Makes path a new, empty folder; "" or what went wrong.
 QString freshFolder(const QString &path)
 {
-    if (const QString why = foreignFolder(path); !why.isEmpty())
+    if (const QString why = ForeignFolder(path); !why.isEmpty())
         return why;
-    removeOwnFolder(path);
-    if (!QDir().mkdir(path) || !isOwnFolder(path))
+    RemoveOwnFolder(path);
+    std::error_code ec;
+    std::filesystem::create_directory(fsPath(path), ec);
+    if (ec)
+        return QStringLiteral("Không tạo được thư mục tạm ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + causeOf(ec) + QLatin1Char('.');
+    if (!IsOwnFolder(path))
         return QStringLiteral("Không tạo được thư mục tạm ") + QDir::toNativeSeparators(path);
     return {};
 }
@@ -302,17 +250,6 @@ bool IsSkipped(const QString &name)
     return IsProtected(name) || mainProgramNames().contains(name, Qt::CaseInsensitive);
 }
 
-bool IsProtected(const QString &name)
-{
-    const QString lower = name.toLower();
-    if (protectedNames().contains(lower))
-        return true;
-    for (const QString &prefix : databasePrefixes())
-        if (lower.startsWith(prefix))
-            return true;
-    return false;
-}
-
 QStringList FolderListing(const QString &programFolder)
 {
     QStringList out;
@@ -444,129 +381,6 @@ void setMainProgramCheck(std::function<bool(const QString &)> check)
     mainProgramCheck() = std::move(check);
 }
 
-QString StagingFolder(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral(".netrenew-staging"));
-}
-
-QString BackupFolder(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral(".netrenew-backup"));
-}
-
-namespace {
-
-// The swap's journal lies in the program folder (a protected name, never
-// listed): its first line is "swap" while files move and "ended" once all
-// did; each other line is "1" or "0" (the file was there before), a tab and
-// the file's name.
-QString journalPath(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral(".netrenew-journal"));
-}
-
-// A copy being made in the backup folder, never put back half made.
-constexpr const char *kPartSuffix = ".netrenew-part";
-
-struct JournalEntry {
-    QString name;
-    bool hadOld = true;
-};
-
-bool writeJournal(const QString &programFolder, const QString &state, const QVector<JournalEntry> &entries)
-{
-    QString text = state + QLatin1Char('\n');
-    for (const JournalEntry &e : entries)
-        text += (e.hadOld ? QStringLiteral("1\t") : QStringLiteral("0\t")) + e.name + QLatin1Char('\n');
-    QSaveFile f(journalPath(programFolder));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(text.toUtf8());
-    return f.commit();
-}
-
-// The journal's state ("" when there is none) and its entries.
-QString readJournal(const QString &programFolder, QVector<JournalEntry> *entries)
-{
-    QFile f(journalPath(programFolder));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (lines.isEmpty())
-        return {};
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
-        if (line.size() > 2 && line.at(1) == QLatin1Char('\t'))
-            entries->append({line.mid(2), line.at(0) != QLatin1Char('0')});
-    }
-    return lines.first();
-}
-
-QString errorText(const std::error_code &ec)
-{
-    return QString::fromLocal8Bit(ec.message().c_str());
-}
-
-} // namespace
-
-QString RecoverSwap(const QString &programFolder, bool *restored)
-{
-    if (restored)
-        *restored = false;
-    const QDir program(programFolder);
-    const QString backup = BackupFolder(programFolder);
-    const QString journal = journalPath(programFolder);
-    if (!pathExists(backup)) {
-        QFile::remove(journal);
-        return {};
-    }
-    if (const QString why = foreignFolder(backup); !why.isEmpty())
-        return why;
-    QVector<JournalEntry> entries;
-    const QString state = readJournal(programFolder, &entries);
-    if (state != QLatin1String("ended")) {
-        // Without a journal the backup folder's files are what a swap took
-        // out: each goes back; with one, the files it added go too.
-        if (state.isEmpty())
-            for (const QString &name : QDir(backup).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-                if (!name.endsWith(QLatin1String(kPartSuffix)))
-                    entries.append({name, true});
-        QStringList failed;
-        for (const JournalEntry &e : std::as_const(entries)) {
-            if (!modNetRenew::IsPlainFileName(e.name) || IsProtected(e.name))
-                continue;
-            const QString old = QDir(backup).filePath(e.name);
-            const QString target = program.filePath(e.name);
-            std::error_code ec;
-            if (e.hadOld) {
-                std::error_code kind;
-                if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(fsPath(old), kind))
-                    && !std::filesystem::is_symlink(std::filesystem::symlink_status(fsPath(old), kind)))
-                    continue; // the swap never reached it: the old file is still in place
-                std::filesystem::rename(fsPath(old), fsPath(target), ec);
-                if (ec)
-                    failed << e.name + QStringLiteral(": ") + errorText(ec);
-                else if (restored)
-                    *restored = true;
-            } else if (pathExists(target) && !QFileInfo(target).isDir()) {
-                std::filesystem::remove(fsPath(target), ec);
-                if (ec)
-                    failed << e.name + QStringLiteral(": ") + errorText(ec);
-                else if (restored)
-                    *restored = true;
-            }
-        }
-        if (!failed.isEmpty())
-            return QStringLiteral("Lần cập nhật trước bị ngắt giữa chừng và không khôi phục được các tệp tin cũ từ thư mục ")
-                   + QDir::toNativeSeparators(backup) + QStringLiteral(":\r\n") + failed.join(QStringLiteral("\r\n"))
-                   + QStringLiteral("\r\nHãy chép các tệp tin đó từ thư mục này vào thư mục chương trình rồi cập nhật lại.");
-    }
-    removeOwnFolder(backup);
-    if (!pathExists(backup))
-        QFile::remove(journal);
-    return {};
-}
-
 void setSwapStepHook(std::function<void(const QString &, const QString &)> hook)
 {
     swapStepHook() = std::move(hook);
@@ -576,7 +390,7 @@ QString PrepareStaging(const QString &programFolder)
 {
     // Both are checked before anything is removed or fetched.
     for (const QString &folder : {StagingFolder(programFolder), BackupFolder(programFolder)})
-        if (const QString why = foreignFolder(folder); !why.isEmpty())
+        if (const QString why = ForeignFolder(folder); !why.isEmpty())
             return why;
     // A swap cut short is put back before its folders go.
     if (const QString why = RecoverSwap(programFolder); !why.isEmpty())
@@ -588,8 +402,8 @@ void ClearStaging(const QString &programFolder)
 {
     if (!RecoverSwap(programFolder).isEmpty())
         return;
-    removeOwnFolder(StagingFolder(programFolder));
-    removeOwnFolder(BackupFolder(programFolder));
+    RemoveOwnFolder(StagingFolder(programFolder));
+    RemoveOwnFolder(BackupFolder(programFolder));
 }
 
 QString SwapIn(const QString &programFolder, const QStringList &names)
@@ -597,10 +411,14 @@ QString SwapIn(const QString &programFolder, const QStringList &names)
     const QDir program(programFolder);
     const QDir staging(StagingFolder(programFolder));
     const QDir backup(BackupFolder(programFolder));
-    if (!isOwnFolder(staging.path())) {
-        const QString why = foreignFolder(staging.path());
+    if (!IsOwnFolder(staging.path())) {
+        const QString why = ForeignFolder(staging.path());
         return why.isEmpty() ? QStringLiteral("Không tìm thấy thư mục tạm ") + QDir::toNativeSeparators(staging.path()) : why;
     }
+    // No other program puts files back or moves them while this swap runs.
+    const SwapLock lock(programFolder);
+    if (!lock.problem().isEmpty())
+        return lock.problem();
     // What an earlier swap left is put back before this one begins.
     if (const QString why = RecoverSwap(programFolder); !why.isEmpty())
         return why;
@@ -610,54 +428,69 @@ QString SwapIn(const QString &programFolder, const QStringList &names)
             return QStringLiteral("Tệp tin ") + name + QStringLiteral(" không được cập nhật.");
         if (QFileInfo(program.filePath(name)).isDir())
             return QStringLiteral("Không thay được thư mục ") + program.filePath(name) + QStringLiteral(" bằng một tệp tin.");
-        entries.append({name, pathExists(program.filePath(name))});
+        entries.append({name, PathExists(program.filePath(name))});
     }
+    const QString untouched = QStringLiteral("\r\nKhông tệp tin nào của chương trình bị thay đổi.");
     if (const QString why = freshFolder(backup.path()); !why.isEmpty())
-        return why;
-    if (!writeJournal(programFolder, QStringLiteral("swap"), entries)) {
-        removeOwnFolder(backup.path());
-        return QStringLiteral("Không ghi được tệp tin ") + QDir::toNativeSeparators(journalPath(programFolder));
+        return why + untouched;
+    // No file moves before the journal that names them is on disk.
+    if (const QString why = WriteJournal(programFolder, QStringLiteral("swap"), entries); !why.isEmpty()) {
+        QFile::remove(JournalPath(programFolder));
+        RemoveOwnFolder(backup.path());
+        return why + untouched;
     }
     swapStep(QStringLiteral("journal"));
 
-    // Puts back what moved so far and says why the swap stopped.
+    // Puts back what moved so far and says why the swap stopped, and what the folder now is.
     const auto fail = [&](const QString &why) {
-        const QString undo = RecoverSwap(programFolder);
-        return undo.isEmpty() ? why : why + QStringLiteral("\r\n") + undo;
+        const QString undo = RecoverSwap(programFolder, nullptr, Run::This);
+        return undo.isEmpty() ? why + QStringLiteral("\r\nCác tệp tin cũ đã được khôi phục: chương trình vẫn là phiên bản trước khi cập nhật.")
+                              : why + QStringLiteral("\r\n") + undo;
+    };
+    const auto permissionsOf = [](const QString &path) {
+        std::error_code ec;
+        return std::filesystem::status(fsPath(path), ec).permissions();
     };
     for (const JournalEntry &e : std::as_const(entries)) {
         const QString target = program.filePath(e.name);
         const QString staged = staging.filePath(e.name);
         const QString old = backup.filePath(e.name);
+        const QString shown = QDir::toNativeSeparators(target);
         // The new file keeps the rights of the one it replaces; a new main program can run.
-        if (e.hadOld)
-            QFile::setPermissions(staged, QFileInfo(target).permissions());
-        else if (mainProgramNames().contains(e.name, Qt::CaseInsensitive))
-            QFile::setPermissions(staged, QFile::permissions(staged) | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup
-                                              | QFile::ExeOther);
         std::error_code ec;
+        if (e.hadOld)
+            std::filesystem::permissions(fsPath(staged), permissionsOf(target), ec);
+        else if (mainProgramNames().contains(e.name, Qt::CaseInsensitive))
+            std::filesystem::permissions(fsPath(staged),
+                                         std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec
+                                             | std::filesystem::perms::others_exec,
+                                         std::filesystem::perm_options::add, ec);
+        if (ec)
+            return fail(QStringLiteral("Không đặt được quyền cho tệp tin ") + shown + QStringLiteral(": ") + causeOf(ec) + QLatin1Char('.'));
         if (e.hadOld) {
             // The old file stays in its place while its copy is kept: a link, or a copy where links are not had.
             std::filesystem::create_hard_link(fsPath(target), fsPath(old), ec);
             if (ec) {
                 ec.clear();
-                const QString part = old + QLatin1String(kPartSuffix);
+                const QString part = old + QStringLiteral(".netrenew-part");
                 std::filesystem::copy_file(fsPath(target), fsPath(part), ec);
                 if (!ec)
                     std::filesystem::rename(fsPath(part), fsPath(old), ec);
+                if (ec)
+                    QFile::remove(part);
             }
             if (ec)
-                return fail(QStringLiteral("Tệp tin ") + target + QStringLiteral(" có thể đang được mở: ") + errorText(ec));
+                return fail(QStringLiteral("Không sao lưu được tệp tin ") + shown + QStringLiteral(": ") + causeOf(ec) + QLatin1Char('.'));
             swapStep(QStringLiteral("backup"), e.name);
         }
         // One rename: the name holds the old file or the new one, never nothing.
         std::filesystem::rename(fsPath(staged), fsPath(target), ec);
         if (ec)
-            return fail(QStringLiteral("Không ghi được tệp tin ") + target + QStringLiteral(": ") + errorText(ec));
+            return fail(QStringLiteral("Không ghi được tệp tin ") + shown + QStringLiteral(": ") + causeOf(ec) + QLatin1Char('.'));
         swapStep(QStringLiteral("replace"), e.name);
     }
-    if (!writeJournal(programFolder, QStringLiteral("ended"), {}))
-        return fail(QStringLiteral("Không ghi được tệp tin ") + QDir::toNativeSeparators(journalPath(programFolder)));
+    if (const QString why = WriteJournal(programFolder, QStringLiteral("ended"), {}); !why.isEmpty())
+        return fail(why);
     swapStep(QStringLiteral("ended"));
     ClearStaging(programFolder);
     return {};

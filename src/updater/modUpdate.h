@@ -4,6 +4,8 @@
 // address of each download, the installed version, and the staging folder
 // from which a complete, checked download is swapped into the program folder.
 // No widgets here.
+#include "shared/UpdateSwap.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -69,7 +71,7 @@ bool IsSkipped(const QString &name);
 // the skip list less the main program, whose new version is what an update
 // brings, and every name that begins with a local database's file name
 // (its journals), compared ignoring case.
-bool IsProtected(const QString &name);
+using updateswap::IsProtected;
 
 // The program folder's plain files (no folders, no hidden files) by name, less the skip list.
 QStringList FolderListing(const QString &programFolder);
@@ -112,8 +114,8 @@ void setMainProgramCheck(std::function<bool(const QString &)> check);
 
 // The folder beside the program files into which a run downloads, and the
 // one that holds the replaced files while a swap runs.
-QString StagingFolder(const QString &programFolder);
-QString BackupFolder(const QString &programFolder);
+using updateswap::BackupFolder;
+using updateswap::StagingFolder;
 // Makes a fresh, empty staging folder; "" or what went wrong. Either folder
 // found as anything but a plain folder of this user (a link, a file) is left
 // as it is and fails the run.
@@ -122,20 +124,15 @@ QString PrepareStaging(const QString &programFolder);
 // user, never following a link. A backup folder whose journal shows an
 // unfinished swap is put back first (RecoverSwap) and stays when it cannot be.
 void ClearStaging(const QString &programFolder);
-// Moves the staged files into the program folder. A journal in the backup
-// folder names them before the first one moves; each old file is kept in the
-// backup folder and the new one takes its name in one rename, so the folder
-// never lacks a file. When one cannot be moved, every file already moved is
-// put back, so the folder is as it was. Returns "" or what went wrong.
+// Moves the staged files into the program folder. The journal names them and
+// is read back from disk before the first one moves; each old file is kept in
+// the backup folder and the new one takes its name in one rename, so the
+// folder never lacks a file. When one cannot be moved (or its rights cannot
+// be set), every file already moved is put back, so the folder is as it was.
+// Returns "" or what went wrong, with its cause and what the folder now is.
 QString SwapIn(const QString &programFolder, const QStringList &names);
-// Puts back what a swap that never ended (the program killed, the machine
-// down) left: every old file of the backup folder returns to its place and
-// the files the swap added are removed, so the folder is the program it was;
-// a swap whose journal says it ended only loses its folders. Runs before
-// anything else touches the folders. Returns "" (also when there was nothing
-// to do) or what could not be put back; then the backup folder stays.
-// restored (when given) tells whether a file was put back.
-QString RecoverSwap(const QString &programFolder, bool *restored = nullptr);
+// Puts back what a swap that never ended left (shared with the main program).
+using updateswap::RecoverSwap;
 // Tests stop a swap at each of its steps ("journal", "backup", "replace",
 // "ended") by throwing from this hook, as if the program were killed there.
 void setSwapStepHook(std::function<void(const QString &step, const QString &name)> hook);

@@ -41,8 +41,12 @@ bool writeFile(const QString &path, const QByteArray &head, const QByteArray &bo
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    if (f.write(head) != head.size() || f.write(body) != body.size()) {
+    // The buffered bytes are flushed and checked before the commit: a commit
+    // alone reports success after a failed flush and leaves the file emptied.
+    // (This library stands apart from the data kit and its shared write.)
+    if (f.write(head) != head.size() || f.write(body) != body.size() || !f.flush() || f.error() != QFileDevice::NoError) {
         f.cancelWriting();
+        f.commit();
         return false;
     }
     return f.commit();

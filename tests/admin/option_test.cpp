@@ -60,7 +60,7 @@ protected:
     }
     static void setIni(const QString &section, const char *key, const QString &value)
     {
-        IniFile(modDeclares::iniPath()).write(section, QLatin1String(key), value);
+        EXPECT_TRUE(IniFile(modDeclares::iniPath()).write(section, QLatin1String(key), value));
     }
     static QString chosen(const bmTxCombo *c) { return c->ListIndex() < 0 ? QString() : c->List(c->ListIndex()); }
     static void choose(bmTxCombo *c, const QString &item) { c->setListIndex(c->FindItem(item)); }

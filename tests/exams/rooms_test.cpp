@@ -264,7 +264,20 @@ TEST_P(ExamRooms, RemovalAndSeatOrder)
     EXPECT_TRUE(value("SELECT DaThiL1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}).isNull());
     EXPECT_EQ(value("SELECT TTPT1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}).toInt(), 5);
 
-    exams::saveSeatOrder(conn(), 1, {{sv(1), kS1}, {sv(3), kS2}});
+    // The seat order writes the seats that moved, each compared with the
+    // seat loaded: one reseated elsewhere refuses the whole order.
+    const gridsave::Table seats = exams::seatOrderTable(1);
+    gridsave::Row moved = testkit::loadedRow(seats, {sv(1), kS1});
+    ASSERT_EQ(moved.loaded, (QStringList{"241010101", "5"}));
+    moved.values = moved.shown = QStringList{"241010101", "1"};
+    gridsave::Row reseated = testkit::loadedRow(seats, {sv(3), kS2});
+    reseated.loaded[1] = QStringLiteral("4");
+    reseated.values = reseated.shown = QStringList{"241010101", "3"};
+    QVector<gridsave::Row> both{moved, reseated};
+    EXPECT_THROW(gridsave::save(seats, both), gridsave::Refused);
+    EXPECT_EQ(value("SELECT TTPT1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(1)}).toInt(), 5);
+    QVector<gridsave::Row> one{moved};
+    gridsave::save(seats, one);
     EXPECT_EQ(value("SELECT TTPT1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(1)}).toInt(), 1);
     EXPECT_EQ(value("SELECT TTPT1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(3)}).toInt(), 2);
 }

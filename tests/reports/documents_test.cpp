@@ -453,4 +453,198 @@ TEST(Documents, TheAuditCountsOpenTablesRulesThroughTextAndBrokenWords)
     }
 }
 
+// A master's graduation transcript on one band: `courses` rows under a
+// heading, their term cell merged down over the term's `perTerm` rows (its
+// text in the first row, no rules between them), then the closing lines, the
+// defence committee's `members` under their caption, and the signer, kept
+// with the last row.
+class Graduation : public Report {
+public:
+    Graduation(int courses, int perTerm, int members)
+    {
+        pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
+        Section &d = detail();
+        d.startDocument(0, {QStringLiteral("HỌC VIÊN A"), QStringLiteral("T24CH0001")});
+        cell(d, 0, 0, 6000, 300, QStringLiteral("HỌC VIÊN A"), BorderNone);
+        cell(d, 6000, 0, 3000, 300, QStringLiteral("T24CH0001"), BorderNone);
+        float y = 600;
+        const float head = y;
+        cell(d, 0, y, 1000, 500, QStringLiteral("Stt"));
+        cell(d, 1000, y, 1500, 500, QStringLiteral("Học kỳ"));
+        cell(d, 2500, y, 4000, 500, QStringLiteral("Học phần"));
+        y += 500;
+        float last = y;
+        for (int i = 1; i <= courses; ++i) {
+            last = y;
+            const bool first = (i - 1) % perTerm == 0, end = i % perTerm == 0 || i == courses;
+            cell(d, 0, y, 1000, 300, QString::number(i));
+            Label *term = cell(d, 1000, y, 1500, 300, first ? QStringLiteral("HK%1").arg((i - 1) / perTerm + 1) : QString());
+            term->borderTop = first ? BorderThin : BorderNone;
+            term->borderBottom = end ? BorderThin : BorderNone;
+            cell(d, 2500, y, 4000, 300, QStringLiteral("Môn %1").arg(i));
+            y += 300;
+        }
+        d.repeatHeading(head, head + 500, y);
+        y += 200;
+        cell(d, 0, y, 9000, 300, QStringLiteral("Điểm trung bình : 8.0"), BorderNone);
+        y += 300;
+        cell(d, 0, y, 9000, 600, QStringLiteral("Đề tài : Một đề tài"), BorderNone);
+        y += 600;
+        const float committee = y;
+        cell(d, 0, y, 9000, 300, QStringLiteral("Bảo vệ tại hội đồng :"), BorderNone);
+        y += 300;
+        for (int k = 1; k <= members; ++k) {
+            cell(d, 0, y, 800, 300, QStringLiteral("%1.").arg(k), BorderNone);
+            cell(d, 800, y, 2500, 300, QStringLiteral("Ủy viên"), BorderNone);
+            cell(d, 3300, y, 4000, 300, QStringLiteral("Thành viên %1").arg(k), BorderNone);
+            y += 300;
+        }
+        d.repeatHeading(committee, committee + 300, y);
+        y += 200;
+        cell(d, 4000, y, 5000, 1500, QStringLiteral("Người lập"), BorderNone);
+        y += 1500;
+        d.keepTogether(last, y);
+    }
+};
+
+int rowOf(const QString &caption, const QString &prefix)
+{
+    return caption.startsWith(prefix) ? caption.mid(prefix.size()).toInt() : 0;
+}
+
+TEST(Documents, ALongCommitteeGoesOnUnderItsCaptionRatherThanLeaveAPageLessThanHalfFull)
+{
+    // The last row, closing lines, 27 members and the signer (11,500 twips)
+    // do not fit under 12 rows (4,700 of 14,838): moved whole they would
+    // leave the first page at 30 %. With 6 members all of it fits one page.
+    for (const int members : {27, 6}) {
+        SCOPED_TRACE(members);
+        Graduation r(12, 5, members);
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_EQ(pages.size(), members == 27 ? 2 : 1) << described(r).toStdString();
+        const QStringList first = captionsOf(pages.first()), last = captionsOf(pages.last());
+        EXPECT_TRUE(first.contains(QStringLiteral("Môn 12")));
+        EXPECT_TRUE(first.contains(QStringLiteral("Điểm trung bình : 8.0")));
+        EXPECT_TRUE(first.contains(QStringLiteral("Thành viên 1")));
+        EXPECT_TRUE(last.contains(QStringLiteral("Thành viên %1").arg(members)));
+        EXPECT_TRUE(last.contains(QStringLiteral("Người lập")));
+        // The committee's caption heads its continuation, under the student's name.
+        EXPECT_TRUE(last.contains(QStringLiteral("Bảo vệ tại hội đồng :")));
+        EXPECT_TRUE(last.filter(QStringLiteral("HỌC VIÊN A")).size() >= 1);
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+    }
+}
+
+TEST(Documents, ARowCarriedToTheNextPageCarriesTheTextOfTheCellMergedOverIt)
+{
+    // Terms of 7 courses: wherever the page ends inside a term, the next
+    // page's first row names that term.
+    for (const int courses : {50, 60, 70}) {
+        SCOPED_TRACE(courses);
+        Graduation r(courses, 7, 3);
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_GE(pages.size(), 2);
+        for (int p = 1; p < pages.size(); ++p) {
+            int firstRow = 0;
+            for (const QString &c : captionsOf(pages.at(p)))
+                if (const int n = rowOf(c, QStringLiteral("Môn ")); n > 0 && (firstRow == 0 || n < firstRow))
+                    firstRow = n;
+            if (firstRow == 0)
+                continue;
+            EXPECT_TRUE(captionsOf(pages.at(p)).contains(QStringLiteral("HK%1").arg((firstRow - 1) / 7 + 1))) << "page " << p + 1;
+        }
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+    }
+}
+
+TEST(Documents, ARowPulledToTheNextPageByAClosingBlockCarriesItsMergedCell)
+{
+    // One student's rows on one band, terms of 5 rows with their term cell
+    // merged down, then a signature block of 2000: 42 to 45 rows fill the
+    // page too far for it, so the last row goes with it to the next page.
+    for (const int rows : {42, 44, 45}) {
+        SCOPED_TRACE(rows);
+        struct Terms : Report {
+            Terms()
+            {
+                pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
+                documentIdentity = {QStringLiteral("HỌC VIÊN A")};
+            }
+        } r;
+        Section &d = r.detail();
+        cell(d, 0, 0, 1000, 500, QStringLiteral("Stt"));
+        cell(d, 1000, 0, 1500, 500, QStringLiteral("Học kỳ"));
+        cell(d, 2500, 0, 4000, 500, QStringLiteral("Học phần"));
+        float y = 500;
+        for (int i = 1; i <= rows; ++i) {
+            const bool first = (i - 1) % 5 == 0, end = i % 5 == 0 || i == rows;
+            cell(d, 0, y, 1000, 300, QString::number(i));
+            Label *term = cell(d, 1000, y, 1500, 300, first ? QStringLiteral("HK%1").arg((i - 1) / 5 + 1) : QString());
+            term->borderTop = first ? BorderThin : BorderNone;
+            term->borderBottom = end ? BorderThin : BorderNone;
+            cell(d, 2500, y, 4000, 300, QStringLiteral("Môn %1").arg(i));
+            y += 300;
+        }
+        d.repeatHeading(0, 500, y);
+        d.height = y;
+        cell(r.reportFooter(), 3000, 200, 4000, 1800, QStringLiteral("Người lập"), BorderNone);
+        r.reportFooter().height = 2000;
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_EQ(pages.size(), 2) << described(r).toStdString();
+        EXPECT_TRUE(captionsOf(pages.last()).contains(QStringLiteral("Môn %1").arg(rows)));
+        EXPECT_FALSE(captionsOf(pages.last()).contains(QStringLiteral("Môn %1").arg(rows - 1)));
+        // The term cell starts again on the new page, with its text and its top rule.
+        const QString term = QStringLiteral("HK%1").arg((rows - 1) / 5 + 1);
+        bool carried = false;
+        for (const PlacedControl &pc : placedControls(pages.last()))
+            if (pc.control->type() == ControlType::Label) {
+                const auto &l = *static_cast<const Label *>(pc.control);
+                carried = carried || (l.caption == term && l.borderTop != BorderNone);
+            }
+        EXPECT_TRUE(carried);
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+    }
+}
+
+TEST(Documents, AnAnnexThatNamesNoOneIsNamedOnItsFirstPageToo)
+{
+    // A decision naming its student, then on the next page its annex (a
+    // member list of `rows`) that is a document of its own and prints no name.
+    for (const int rows : {10, 70}) {
+        SCOPED_TRACE(rows);
+        struct Decision : Report {
+            Decision() { pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin; }
+        } r;
+        Section &d = r.detail();
+        const QStringList identity{QStringLiteral("HỌC VIÊN B"), QStringLiteral("T24CH0002")};
+        d.startDocument(0, identity);
+        cell(d, 0, 0, 9000, 500, QStringLiteral("QUYẾT ĐỊNH"), BorderNone);
+        cell(d, 0, 600, 9000, 300, QStringLiteral("Học viên HỌC VIÊN B, mã T24CH0002"), BorderNone);
+        float y = 1200;
+        d.newPageAt(y);
+        d.startDocument(y, identity);
+        cell(d, 0, y, 9000, 400, QStringLiteral("DANH SÁCH HỘI ĐỒNG"), BorderNone);
+        y += 600;
+        const float head = y;
+        cell(d, 0, y, 1000, 400, QStringLiteral("Stt"));
+        cell(d, 1000, y, 5000, 400, QStringLiteral("Họ và tên"));
+        y += 400;
+        for (int i = 1; i <= rows; ++i) {
+            cell(d, 0, y, 1000, 300, QString::number(i));
+            cell(d, 1000, y, 5000, 300, QStringLiteral("Thành viên %1").arg(i));
+            y += 300;
+        }
+        d.repeatHeading(head, head + 400, y);
+        d.height = y;
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_EQ(pages.size(), rows > 50 ? 3 : 2);
+        for (const Page &p : pages) {
+            SCOPED_TRACE(p.number);
+            const QStringList captions = captionsOf(p);
+            EXPECT_TRUE(captions.filter(QStringLiteral("HỌC VIÊN B")).size() >= 1 && captions.filter(QStringLiteral("T24CH0002")).size() >= 1);
+        }
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+    }
+}
+
 } // namespace documents_test

@@ -107,34 +107,85 @@ TEST(Fit, AWideTableIsScaledToThePrintWidthAndItsTitleIsLeftAlone)
     EXPECT_FLOAT_EQ(labelOf(small.first(), QStringLiteral("1"))->fontSize, kMinFontSize);
 }
 
-TEST(Fit, ATableMuchWiderThanAnUprightPageTurnsThePaperAndStaysCentred)
+TEST(Fit, AnUprightPageTurnsOnlyForATableItCannotPrintWholeAndWhatWasCentredStaysCentred)
 {
-    // Eight columns of 1500 twips centred on the upright page: 12,000 on 9,906
-    // would shrink to 83 %; the turned page holds them at their size.
-    Sheet r(2);
-    Label *title = r.reportHeader().addLabel();
-    title->caption = QStringLiteral("DANH SÁCH");
-    title->width = kPrint;
-    title->height = 400;
-    title->alignment = AlignCenter;
-    const float left = (kPrint - 8 * 1500) / 2;
-    QVector<Label *> cells;
-    for (int c = 0; c < 8; ++c) {
-        cell(r.pageHeader(), left + c * 1500, 0, 1500, 400, QStringLiteral("Cột %1").arg(c + 1));
-        cells << cell(r.detail(), left + c * 1500, 0, 1500, 300);
+    // Eight columns of 1500 twips centred on the upright page: 12,000 on
+    // 9,906. Short codes print whole scaled to 83 %: the stored paper holds.
+    // Codes of one line that need more than 9,906 twips at 6.5 pt turn it,
+    // the audit saying why; the turned page holds the columns at their size.
+    QString longCode = QStringLiteral("DH24KTPM");
+    while (fontFor(QStringLiteral("Arial"), 10, false, false, false).advance(longCode) < 2000)
+        longCode += QString::number(longCode.size() % 10);
+    for (const bool longCodes : {false, true}) {
+        SCOPED_TRACE(longCodes);
+        Sheet r(2);
+        Label *title = r.reportHeader().addLabel();
+        title->caption = QStringLiteral("DANH SÁCH");
+        title->width = kPrint;
+        title->height = 400;
+        title->alignment = AlignCenter;
+        const float left = (kPrint - 8 * 1500) / 2;
+        QVector<Label *> cells;
+        for (int c = 0; c < 8; ++c) {
+            cell(r.pageHeader(), left + c * 1500, 0, 1500, 400, QStringLiteral("Cột %1").arg(c + 1));
+            cells << cell(r.detail(), left + c * 1500, 0, 1500, 300);
+            cells.last()->wordWrap = false;
+        }
+        r.rowText = [&](int n) {
+            for (Label *l : std::as_const(cells))
+                l->caption = longCodes ? longCode : QStringLiteral("KT%1").arg(n);
+        };
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_EQ(pages.size(), 1);
+        const Page &p = pages.first();
+        EXPECT_EQ(p.width > p.height, longCodes);
+        EXPECT_EQ(r.turnedBecause.isEmpty(), !longCodes) << r.turnedBecause.toStdString();
+        const float wide = p.width - 2 * kMargin;
+        const QRectF first = placedRect(p, QStringLiteral("Cột 1")), last = placedRect(p, QStringLiteral("Cột 8"));
+        EXPECT_NEAR(first.width(), longCodes ? 1500 : 1500 * kPrint / 12000, 0.5);
+        EXPECT_NEAR(first.left() - kMargin, wide - (last.right() - kMargin), 0.5) << "centred";
+        EXPECT_NEAR(placedRect(p, QStringLiteral("DANH SÁCH")).center().x(), kMargin + wide / 2, 0.5);
+        EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
     }
-    r.rowText = [&](int n) { cells[0]->caption = QStringLiteral("24KTPM%1").arg(n, 4, 10, QLatin1Char('0')); };
+}
+
+TEST(Fit, EveryCodeOfAColumnPrintsAtTheTablesSizeAndAnEmptyColumnGivesWay)
+{
+    // 12,400 twips on 9,906: the table's size is 10 pt x 0.8. The class
+    // codes, long and short in one column of 1100, need a little more than
+    // their scaled 880 at that size: the column takes it from the others
+    // (the empty mark columns) rather than shrink the long codes alone.
+    Sheet r(6);
+    const float widths[] = {500, 1100, 1300, 3500};
+    QVector<Label *> cells;
+    float x = 0;
+    for (float w : widths) {
+        cell(r.pageHeader(), x, 0, w, 400, QStringLiteral("H%1").arg(cells.size() + 1));
+        cells << cell(r.detail(), x, 0, w, 300);
+        cells.last()->wordWrap = false;
+        x += w;
+    }
+    for (int m = 0; m < 10; ++m, x += 600) {
+        cell(r.pageHeader(), x, 0, 600, 400, QStringLiteral("M%1").arg(m + 1));
+        cell(r.detail(), x, 0, 600, 300);
+    }
+    r.rowText = [&](int n) {
+        cells[0]->caption = QString::number(n);
+        cells[1]->caption = n % 2 ? QStringLiteral("DH24KTPM0%1").arg(n) : QStringLiteral("CD24A");
+        cells[2]->caption = QStringLiteral("24010%1").arg(n, 5, 10, QLatin1Char('0'));
+        cells[3]->caption = QStringLiteral("Nguyễn Văn %1").arg(n);
+    };
     const QVector<Page> pages = Layout(r).run();
     ASSERT_EQ(pages.size(), 1);
-    const Page &p = pages.first();
-    EXPECT_FLOAT_EQ(p.width, 16838);
-    EXPECT_FLOAT_EQ(p.height, 11906);
-    const float wide = 16838 - 2 * kMargin;
-    const QRectF first = placedRect(p, QStringLiteral("Cột 1")), last = placedRect(p, QStringLiteral("Cột 8"));
-    EXPECT_NEAR(first.width(), 1500, 0.5);
-    EXPECT_NEAR(first.left() - kMargin, wide - (last.right() - kMargin), 0.5) << "centred";
-    EXPECT_NEAR(placedRect(p, QStringLiteral("DANH SÁCH")).center().x(), kMargin + wide / 2, 0.5);
-    EXPECT_FLOAT_EQ(labelOf(p, QStringLiteral("Cột 1"))->fontSize, 10);
+    const float size = 10 * kPrint / 12400;
+    for (int n = 1; n <= 6; ++n) {
+        const QString code = n % 2 ? QStringLiteral("DH24KTPM0%1").arg(n) : QStringLiteral("CD24A");
+        const Label *l = labelOf(pages.first(), code);
+        ASSERT_NE(l, nullptr) << n;
+        EXPECT_NEAR(l->fontSize, size, 0.01) << code.toStdString();
+    }
+    // The mark columns stay even among themselves.
+    EXPECT_NEAR(placedRect(pages.first(), QStringLiteral("M1")).width(), placedRect(pages.first(), QStringLiteral("M9")).width(), 0.5);
     EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
 }
 

@@ -134,27 +134,28 @@ TEST(Pages, AClosingBlockStaysWhereItsPageHasRoomForIt)
     }
 }
 
-TEST(Pages, ATableTooWideForAnUprightPageTakesThePaperThatHoldsItInFewerPages)
+TEST(Pages, AReportPrintsOnItsStoredPaperWhateverItsPageCount)
 {
-    // 11500 twips wide: an upright page (9906) would scale it to 0.86. A
-    // turned page holds 31 rows, an upright one 48 and the closing block.
+    // 11500 twips wide: an upright page (9906) prints it whole at 0.86, a
+    // turned one holds 31 rows, an upright one 48 and the closing block.
     const struct {
+        int orientation;
         int rows;
         int pages;
-        bool upright;
     } cases[] = {
-        {20, 1, false}, // one page either way: turned, the table at its size
-        {40, 1, true},  // two turned pages, one upright
-        {80, 2, true},  // three turned, two upright
+        {PageSettings::Portrait, 20, 1},  {PageSettings::Portrait, 40, 1},  {PageSettings::Portrait, 80, 2},
+        {PageSettings::Landscape, 20, 1}, {PageSettings::Landscape, 40, 2}, {PageSettings::Landscape, 80, 3},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.rows);
+        SCOPED_TRACE(QStringLiteral("%1 rows, orientation %2").arg(c.rows).arg(c.orientation).toStdString());
         List r(c.rows, 1200, 300, 0, 0, 11500);
+        r.pageSettings.orientation = c.orientation;
         const QVector<Page> pages = Layout(r).run();
         ASSERT_EQ(pages.size(), c.pages);
         for (const Page &p : pages)
-            EXPECT_EQ(p.width < p.height, c.upright);
-        EXPECT_EQ(r.pageSettings.orientation, c.upright ? PageSettings::Portrait : PageSettings::Landscape);
+            EXPECT_EQ(p.width > p.height, c.orientation == PageSettings::Landscape);
+        EXPECT_EQ(r.pageSettings.orientation, c.orientation);
+        EXPECT_TRUE(r.turnedBecause.isEmpty());
         int rows = 0;
         for (const Page &p : pages)
             rows += rowsOn(p);
@@ -168,10 +169,15 @@ TEST(Pages, ATableTooWideForAnUprightPageTakesThePaperThatHoldsItInFewerPages)
 class Weeks : public Report {
 public:
     // parts: per entity, its parts' row counts.
-    explicit Weeks(QVector<QVector<int>> parts, float rowHeight = 500) : m_parts(std::move(parts)), m_row(rowHeight)
+    // closing: the height of a signer's block after the last week, none when 0.
+    explicit Weeks(QVector<QVector<int>> parts, float rowHeight = 500, float closing = 0) : m_parts(std::move(parts)), m_row(rowHeight)
     {
         pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
         detail().startsDocument = [this] { return QStringList{name(m_next)}; };
+        if (closing > 0) {
+            cell(reportFooter(), 3000, 200, 3000, closing - 200, QStringLiteral("Người lập"), BorderNone);
+            reportFooter().height = closing;
+        }
     }
     static QString name(int n) { return QStringLiteral("Giảng viên %1").arg(n); }
     void FetchData(bool &eof) override
@@ -237,14 +243,18 @@ TEST(Pages, ADocumentsLabelNeverStandsLastAndItsGridIsClosedAtThePageFoot)
     const struct {
         const char *what;
         QVector<QVector<int>> parts;
+        float closing = 0;
     } cases[] = {
         {"the second week fits a page", {{13, 13}, {5, 5, 4}}},
         {"the second week is taller than a page", {{13, 13}, {12, 12, 6}}},
         {"both taller than a page", {{12, 12, 12}, {12, 12, 12}}},
+        // The last week fits under the first, the signer's block does not:
+        // the week goes with it whole, not its rows without its name.
+        {"the signer after a short last week", {{13, 13}, {2}}, 1500},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Weeks r(c.parts);
+        Weeks r(c.parts, 500, c.closing);
         const QVector<Page> pages = Layout(r).run();
         ASSERT_GE(pages.size(), 2);
         for (const Page &p : pages) {
@@ -325,14 +335,14 @@ TEST(Pages, TheAuditCountsWhatTheLayoutKeepsFromHappening)
         }
     }
     {
-        // A list narrow enough for an upright page, on turned paper: two
-        // pages where an upright one holds it; on an upright page, one.
+        // A list narrow enough for an upright page, on stored turned paper:
+        // two pages are what that paper needs, no fault; upright, one.
         for (const int orientation : {PageSettings::Landscape, PageSettings::Portrait}) {
             List r(40, 1700);
             r.pageSettings.orientation = orientation;
             const QVector<Page> pages = Layout(r).run();
             EXPECT_EQ(pages.size(), orientation == PageSettings::Landscape ? 2 : 1);
-            EXPECT_EQ(faultsOf(r, LayoutFault::SpreadOut), orientation == PageSettings::Landscape ? 1 : 0) << described(r).toStdString();
+            EXPECT_EQ(faultsOf(r, LayoutFault::SpreadOut), 0) << described(r).toStdString();
         }
     }
 }

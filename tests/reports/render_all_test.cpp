@@ -16,24 +16,35 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace render_all_test {
 
+// A generated institution, its reports printed by cadmostel-render --all in
+// each language.
 struct Generated {
     QTemporaryDir dir;
     QString error;
     QHash<QString, testkit::ToolRun> runs; // by language
 };
 
-Generated &generated()
+// The small institution most checks read, and a larger one of another seed
+// (its room exam lists hold 20 students).
+struct Institution {
+    const char *seed, *students;
+    bool pdfs;
+};
+const Institution kInstitutions[] = {{"1", "300", true}, {"3", "600", false}};
+
+Generated &generated(int institution = 0)
 {
-    static Generated g;
-    return g;
+    static Generated g[std::size(kInstitutions)];
+    return g[institution];
 }
 
-QString home()
+QString home(int institution = 0)
 {
-    return generated().dir.filePath(QStringLiteral("home"));
+    return generated(institution).dir.filePath(QStringLiteral("home"));
 }
 
 QString pdfFolder(const QString &language)
@@ -103,31 +114,33 @@ class RenderAll : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        Generated &g = generated();
-        if (!g.runs.isEmpty() || !g.error.isEmpty())
-            return;
-        // A small institution keeps the run short; its longest names and widest
-        // sections still make the samples.
-        const testkit::ToolRun gen = testkit::runTool(
-            QStringLiteral("cadmostel-gen"),
-            {QStringLiteral("--home"), home(), QStringLiteral("--students"), QStringLiteral("300"), QStringLiteral("--seed"),
-             QStringLiteral("1"), QStringLiteral("--quiet")});
-        if (gen.exitCode != 0) {
-            g.error = QStringLiteral("cadmostel-gen: ") + gen.err;
-            return;
+        for (int i = 0; i < int(std::size(kInstitutions)); ++i) {
+            Generated &g = generated(i);
+            if (!g.runs.isEmpty() || !g.error.isEmpty())
+                continue;
+            const Institution &in = kInstitutions[i];
+            const testkit::ToolRun gen = testkit::runTool(
+                QStringLiteral("cadmostel-gen"), {QStringLiteral("--home"), home(i), QStringLiteral("--students"), QLatin1String(in.students),
+                                                  QStringLiteral("--seed"), QLatin1String(in.seed), QStringLiteral("--quiet")});
+            if (gen.exitCode != 0) {
+                g.error = QStringLiteral("cadmostel-gen: ") + gen.err;
+                continue;
+            }
+            for (const QString &language : {QStringLiteral("vi"), QStringLiteral("en")}) {
+                QStringList args{QStringLiteral("--home"), home(i), QStringLiteral("--user"), QStringLiteral("admin"),
+                                 QStringLiteral("--all"), QStringLiteral("--lang"), language};
+                if (in.pdfs)
+                    args << QStringLiteral("--out") << g.dir.filePath(language);
+                g.runs.insert(language, testkit::runTool(QStringLiteral("cadmostel-render"), args, 600000));
+            }
         }
-        for (const QString &language : {QStringLiteral("vi"), QStringLiteral("en")})
-            g.runs.insert(language, testkit::runTool(QStringLiteral("cadmostel-render"),
-                                                     {QStringLiteral("--home"), home(), QStringLiteral("--user"),
-                                                      QStringLiteral("admin"), QStringLiteral("--all"), QStringLiteral("--lang"),
-                                                      language, QStringLiteral("--out"), pdfFolder(language)},
-                                                     600000));
     }
 
     void SetUp() override
     {
         ASSERT_TRUE(QFile::exists(testkit::toolPath(QStringLiteral("cadmostel-render")))) << "build cadmostel-render first";
-        ASSERT_TRUE(generated().error.isEmpty()) << generated().error.toStdString();
+        for (int i = 0; i < int(std::size(kInstitutions)); ++i)
+            ASSERT_TRUE(generated(i).error.isEmpty()) << generated(i).error.toStdString();
         db::ConnectionSettings s;
         s.database = QDir(home()).filePath(QStringLiteral("Cadmostel.db"));
         ASSERT_EQ(m_db.open(s), "");
@@ -173,16 +186,49 @@ QStringList pageTexts(const QString &file)
 
 TEST_F(RenderAll, EveryReportInBothLanguagesPrintsWithoutALayoutFault)
 {
-    for (const QString &language : {QStringLiteral("vi"), QStringLiteral("en")}) {
-        const testkit::ToolRun &run = generated().runs.value(language);
-        SCOPED_TRACE(language.toStdString());
-        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-        // One line per report, then the count of everything.
-        EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\\d+ reports, \\d+ pages, 0 layout faults, 0 errors, "
-                                                                       "0 routines without samples"))))
-            << run.out.toStdString();
-        EXPECT_GT(run.out.count(QStringLiteral("layout: 0 faults")), 40) << run.out.toStdString();
-    }
+    for (int i = 0; i < int(std::size(kInstitutions)); ++i)
+        for (const QString &language : {QStringLiteral("vi"), QStringLiteral("en")}) {
+            const testkit::ToolRun &run = generated(i).runs.value(language);
+            SCOPED_TRACE(QStringLiteral("seed %1, %2 students, %3").arg(QLatin1String(kInstitutions[i].seed),
+                                                                        QLatin1String(kInstitutions[i].students), language).toStdString());
+            EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+            // One line per report, then the count of everything.
+            EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\\d+ reports, \\d+ pages, 0 layout faults, 0 errors, "
+                                                                           "0 routines without samples"))))
+                << run.out.toStdString();
+            EXPECT_GT(run.out.count(QStringLiteral("layout: 0 faults")), 40) << run.out.toStdString();
+        }
+}
+
+TEST_F(RenderAll, EveryReportPrintsOnItsStoredPaperUnlessTheAuditSaysWhyItTurnedIt)
+{
+    // The stored orientation of each report code; the seeds store the same
+    // rows in every institution.
+    QHash<QString, bool> storedTurned;
+    m_db.forEach(QStringLiteral("SELECT MaBC, Horizontal FROM Baocao"), {},
+                 [&](const QSqlQuery &q) { storedTurned.insert(q.value(0).toString().toUpper(), q.value(1).toInt() != 0); });
+    static const QRegularExpression line(QStringLiteral("^(\\S+ \\[[^\\]]*\\]): \\d+ pages, (\\S*) (upright|turned), layout: .*$"),
+                                         QRegularExpression::MultilineOption);
+    for (int i = 0; i < int(std::size(kInstitutions)); ++i)
+        for (const QString &language : {QStringLiteral("vi"), QStringLiteral("en")}) {
+            int held = 0;
+            for (auto it = line.globalMatch(generated(i).runs.value(language).out); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const QString code = m.captured(2).toUpper();
+                SCOPED_TRACE((m.captured(1) + QLatin1Char(' ') + code + QLatin1Char(' ') + language).toStdString());
+                ASSERT_TRUE(storedTurned.contains(code)) << "a report without its settings row";
+                const bool printedTurned = m.captured(3) == QLatin1String("turned");
+                if (m.captured(0).contains(QStringLiteral("paper turned: "))) {
+                    // Only an upright page is turned, and only for a table it cannot print whole.
+                    EXPECT_FALSE(storedTurned.value(code));
+                    EXPECT_TRUE(printedTurned);
+                } else {
+                    EXPECT_EQ(printedTurned, storedTurned.value(code));
+                    ++held;
+                }
+            }
+            EXPECT_GT(held, 100);
+        }
 }
 
 TEST_F(RenderAll, ReportsThatLostTextReadBackInsideThePrintableAreaWithTheirValuesWhole)

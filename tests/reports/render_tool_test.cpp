@@ -169,7 +169,7 @@ TEST_P(RenderTool, SampleInFourFormats)
 TEST_P(RenderTool, WorkstationColumnWidths)
 {
     // A width of 0 in this workstation's file leaves the column out here only.
-    IniFile(m_home.filePath(QStringLiteral("Cadmostel.ini"))).write(QStringLiteral("MAU"), QStringLiteral("stt"), QStringLiteral("0"));
+    ASSERT_TRUE(IniFile(m_home.filePath(QStringLiteral("Cadmostel.ini"))).write(QStringLiteral("MAU"), QStringLiteral("stt"), QStringLiteral("0")));
     const ToolRun html = render(QStringLiteral("admin"), QStringLiteral("ShowRptMau"), outFile(QStringLiteral("w.html")));
     ASSERT_EQ(html.exitCode, 0) << html.err.toStdString();
     QFile f(outFile(QStringLiteral("w.html")));

@@ -13,9 +13,17 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
 
 // The column sets' Align, the editors' words and the class list's Algn,
 // read and written through one table.
@@ -126,7 +134,8 @@ TEST(Paths, WorkstationFolderNeverInsideABuildFolder)
 }
 
 // Files other tools wrote: an 8-bit byte spoils only its own value, UTF-16
-// files read, and a file that cannot be written is reported, not replaced.
+// and UTF-32 files with their mark read and keep their encoding, and a file
+// that cannot be decoded for certain or written is reported, not replaced.
 TEST(Ini, ForeignEncodingsAndFailedWrites)
 {
     QTemporaryDir dir;
@@ -148,31 +157,56 @@ TEST(Ini, ForeignEncodingsAndFailedWrites)
     EXPECT_EQ(eight.read(QStringLiteral("DONVI"), QStringLiteral("Ten"), {}), unit);
     EXPECT_EQ(eight.read(QStringLiteral("DONVI"), QStringLiteral("Cu"), {}), QString::fromLatin1("\xb8m \xb5"));
 
-    const QString text = QStringLiteral("[OPTION]\r\nSMTPName=Phòng Đào tạo\r\nRowAdds=3\r\n");
-    QByteArray le("\xff\xfe"), be("\xfe\xff");
-    for (const QChar c : text) {
-        le += char(c.unicode() & 0xff);
-        le += char(c.unicode() >> 8);
-        be += char(c.unicode() >> 8);
-        be += char(c.unicode() & 0xff);
-    }
-    for (const auto &[name, bytes] : {std::pair{"le.ini", le}, {"be.ini", be}}) {
-        const IniFile wide(file(name, bytes));
-        EXPECT_EQ(wide.read(QStringLiteral("OPTION"), QStringLiteral("SMTPName"), {}), QStringLiteral("Phòng Đào tạo")) << name;
+    // "Phòng Đào tạo" holds letters past U+00FF; "𝐀" lies past U+FFFF.
+    const QString text = QStringLiteral("[OPTION]\r\nSMTPName=Phòng Đào tạo 𝐀\r\nRowAdds=3\r\n");
+    const auto encoded = [](const QString &t, QStringConverter::Encoding e) {
+        QStringEncoder enc(e, QStringConverter::Flag::WriteBom);
+        return QByteArray(enc.encode(t));
+    };
+    const struct {
+        const char *name;
+        QStringConverter::Encoding encoding;
+        QByteArray mark;
+    } wides[] = {{"utf16le.ini", QStringConverter::Utf16LE, "\xff\xfe"},
+                 {"utf16be.ini", QStringConverter::Utf16BE, "\xfe\xff"},
+                 {"utf32le.ini", QStringConverter::Utf32LE, QByteArray("\xff\xfe\x00\x00", 4)},
+                 {"utf32be.ini", QStringConverter::Utf32BE, QByteArray("\x00\x00\xfe\xff", 4)}};
+    for (const auto &w : wides) {
+        SCOPED_TRACE(w.name);
+        const QByteArray bytes = encoded(text, w.encoding);
+        ASSERT_TRUE(bytes.startsWith(w.mark));
+        const IniFile wide(file(w.name, bytes));
+        EXPECT_EQ(wide.read(QStringLiteral("OPTION"), QStringLiteral("SMTPName"), {}), QStringLiteral("Phòng Đào tạo 𝐀"));
+        EXPECT_EQ(wide.read(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), {}), QStringLiteral("3"));
         ASSERT_TRUE(wide.write(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), QStringLiteral("4")));
-        EXPECT_EQ(wide.read(QStringLiteral("OPTION"), QStringLiteral("SMTPName"), {}), QStringLiteral("Phòng Đào tạo")) << name;
-        EXPECT_EQ(wide.read(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), {}), QStringLiteral("4")) << name;
+        // Written back in its own encoding: every other reader still reads it.
+        QString changed = text;
+        changed.replace(QStringLiteral("RowAdds=3"), QStringLiteral("RowAdds=4"));
+        EXPECT_EQ(QByteArray(bytesOf(wide.path())), encoded(changed, w.encoding));
+        EXPECT_EQ(wide.read(QStringLiteral("OPTION"), QStringLiteral("SMTPName"), {}), QStringLiteral("Phòng Đào tạo 𝐀"));
     }
 
-    // Without its mark the byte order is a guess: such a file reads as empty and is never rewritten.
-    const QByteArray bare = le.mid(2);
-    const IniFile unsure(file("bare.ini", bare));
-    EXPECT_EQ(unsure.read(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), QStringLiteral("?")), QStringLiteral("?"));
-    EXPECT_FALSE(unsure.write(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), QStringLiteral("5")));
-    QFile kept(unsure.path());
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), bare);
-    EXPECT_TRUE(unsure.writeProblem().contains(QStringLiteral("không đọc được chắc chắn")));
+    // Files whose text is a guess: a NUL without a mark (UTF-16 of unknown
+    // order), a UTF-32 file cut inside a character, a UTF-16 one with half a
+    // pair, a mark followed by a NUL character. Each reads as empty and is
+    // never rewritten; the write says why.
+    const QByteArray le16 = encoded(text, QStringConverter::Utf16LE);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } unsure[] = {{"bare.ini", le16.mid(2)},
+                  {"cut32.ini", encoded(text, QStringConverter::Utf32LE).chopped(1)},
+                  {"half16.ini", le16 + QByteArray("\x00\xd8", 2)},
+                  {"nul16.ini", QByteArray("\xff\xfe\x00\x00\x41\x00", 6)}};
+    for (const auto &u : unsure) {
+        SCOPED_TRACE(u.name);
+        const IniFile guess(file(u.name, u.bytes));
+        EXPECT_EQ(guess.read(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), QStringLiteral("?")), QStringLiteral("?"));
+        const filewrite::Written w = guess.write(QStringLiteral("OPTION"), QStringLiteral("RowAdds"), QStringLiteral("5"));
+        EXPECT_FALSE(w);
+        EXPECT_TRUE(w.error.contains(QStringLiteral("không đọc được chắc chắn"))) << w.error.toStdString();
+        EXPECT_EQ(bytesOf(guess.path()), u.bytes);
+    }
 
     // A path that cannot be written (here a folder) fails the write.
     const IniFile blocked(dir.filePath(QStringLiteral("blocked.ini")));
@@ -259,10 +293,10 @@ TEST(SharedState, ProfileFile)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Cadmostel.profile"));
     IniFile f(path);
-    f.write(QStringLiteral("PROFILE"), QStringLiteral("MaDV"), QStringLiteral("dhv"));
-    f.write(QStringLiteral("PROFILE"), QStringLiteral("AnThuonghieu"), QStringLiteral("1"));
-    f.write(QStringLiteral("PROFILE"), QStringLiteral("DiemDatC"), QStringLiteral("5.5"));
-    f.write(QStringLiteral("PROFILE"), QStringLiteral("DiemChuDatC"), QStringLiteral("C"));
+    ASSERT_TRUE(f.write(QStringLiteral("PROFILE"), QStringLiteral("MaDV"), QStringLiteral("dhv")));
+    ASSERT_TRUE(f.write(QStringLiteral("PROFILE"), QStringLiteral("AnThuonghieu"), QStringLiteral("1")));
+    ASSERT_TRUE(f.write(QStringLiteral("PROFILE"), QStringLiteral("DiemDatC"), QStringLiteral("5.5")));
+    ASSERT_TRUE(f.write(QStringLiteral("PROFILE"), QStringLiteral("DiemChuDatC"), QStringLiteral("C")));
     const InstitutionProfile p = InstitutionProfile::load(path);
     EXPECT_EQ(p.MaDV, QStringLiteral("DHV"));
     EXPECT_FALSE(p.ShowTieude);

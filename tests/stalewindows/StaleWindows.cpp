@@ -1,6 +1,7 @@
 #include "StaleWindows.h"
 
 #include "shared/Globals.h"
+#include "shared/controls/SheetModel.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modFillbar.h"
@@ -174,6 +175,37 @@ QString identityOf(const bmSheet *g, int row, int col)
 }
 
 } // namespace
+
+bool typeIntoFirstCell(bmSheet *g)
+{
+    for (bool savedOnly : {true, false})
+        for (int r = 1; r <= g->Rows(); ++r)
+            for (int c = 1; c <= g->Cols(); ++c) {
+                if ((savedOnly && !g->ColSaved(c)) || !g->ColVisible(c) || !g->CellEditable(r, c) || !editableKind(g, c))
+                    continue;
+                const QString v = kindValue(g, r, c, 0);
+                if (v.isEmpty())
+                    continue;
+                g->setCurrentCell(r, c);
+                // Through the model as an edit, so the window hears the change as it hears the user's.
+                auto *model = static_cast<SheetModel *>(g->model());
+                const int view = model->viewRow(r - 1);
+                if (view < 0)
+                    continue; // a row the grid does not show
+                const QModelIndex at = model->index(view, c - 1);
+                if (g->ColDataType(c) == bmSheet::KindCheck)
+                    g->model()->setData(at, v == QLatin1String("1") ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+                else if (g->ColDataType(c) == bmSheet::KindLookup) {
+                    setCell(g, r, c, v);
+                    emit g->CellChanged(r, c);
+                    emit g->CellValueChanged(r, c);
+                } else
+                    g->model()->setData(at, v, Qt::EditRole);
+                emit g->CellEdited(r, c);
+                return true;
+            }
+    return false;
+}
 
 QWidget *open(const QString &form, const forms::Args &args)
 {

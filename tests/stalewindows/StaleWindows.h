@@ -83,6 +83,10 @@ void runGrid(Env &env, const Case &c);
 QString runPress(Env &env, const Case &c, const std::function<void(QWidget *b)> &press,
                  const std::function<QWidget *(const forms::Args &args)> &loadB = {});
 
+// Types, as a user would, into the first cell of the grid the user may
+// change (a saved column's first); false when it has none.
+bool typeIntoFirstCell(bmSheet *grid);
+
 // Opens a registered window as the main window would, loaded.
 QWidget *open(const QString &form, const forms::Args &args);
 // Clicks the window's save button (cmdSave or cmdLuu).

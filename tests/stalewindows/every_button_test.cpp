@@ -18,6 +18,7 @@
 #include "shared/controls/MessageBox.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTreeView.h"
+#include "shared/controls/bmTxCombo.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
 #include "shared/grid/GridSave.h"
@@ -26,6 +27,7 @@
 #include "shared/modFillbar.h"
 #include "shared/modMessage.h"
 #include "testkit/DoneNotices.h"
+#include "testkit/SchemaTest.h"
 #include "testkit/TestDb.h"
 
 #include <QAbstractButton>
@@ -41,6 +43,14 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QShortcut>
+#include <QTreeWidget>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVBoxLayout>
 #include <iostream>
 
@@ -57,7 +67,6 @@ const QHash<QString, QString> &notPressed()
         {QStringLiteral("cmdPrint"), QStringLiteral("prints on the printer")},
         {QStringLiteral("actPrint"), QStringLiteral("prints on the printer")},
         {QStringLiteral("cmdPrintSYLL"), QStringLiteral("prints on the printer")},
-        {QStringLiteral("cmdPageSetup"), QStringLiteral("the printer's page dialog")},
         {QStringLiteral("cmdExcel"), QStringLiteral("exports to a file the user names")},
         {QStringLiteral("cmdHelp"), QStringLiteral("opens the user guide's file")},
         {QStringLiteral("cmdSend"), QStringLiteral("sends mail over the network")},
@@ -129,6 +138,7 @@ const QHash<QString, QString> &coveredElsewhere()
         {QStringLiteral("frmFilterDK / cmdSaveSX"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
         {QStringLiteral("frmFilterDK / cmdEdit"), QStringLiteral("Conditions.KeysDatesAndChecksOfASave (tests/lists/conditions_test.cpp)")},
         {QStringLiteral("frmPhongthiHieuchinh / cmdDel"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
+        {QStringLiteral("frmPhongthiHieuchinh / cmdSaveTT"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
         {QStringLiteral("frmNoidungBC / cmdOK"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
         {QStringLiteral("frmLegiay / cmdOK"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
         {QStringLiteral("frmKhogiayTC / cmdOK"), QStringLiteral("StaleWindows (tests/stalewindows/stale_lists_test.cpp)")},
@@ -137,6 +147,7 @@ const QHash<QString, QString> &coveredElsewhere()
         {QStringLiteral("frmHocphi_LopHP / cmdDel"), QStringLiteral("SectionWindows.RemovalTakesOnlyTheShownRowsAsLoaded (tests/feewindows/section_windows_test.cpp)")},
         {QStringLiteral("frmOptTongketHK / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")},
         {QStringLiteral("frmOptTongketNH / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")},
+        {QStringLiteral("frmOptTongketTL / cmdOK"), QStringLiteral("Races.StoredFiguresWaitForAGradeSaveAndKeepItWaiting (the summaries' one load)")},
         {QStringLiteral("frmRight / *"), QStringLiteral("Rights.TwoWorkstationsOnOneAccountNeverLoseWhatTheOtherSaved")}};
     return presses;
 }
@@ -168,7 +179,24 @@ QString entryOf(const QHash<QString, QString> &list, const QString &window, cons
 // output, to be removed.
 const QHash<QString, QString> &knownEscapes()
 {
-    static const QHash<QString, QString> presses{};
+    // Temporary: each entry leaves as soon as its mend is on main.
+    const QString reportSettings = QStringLiteral("report settings Save writes blind: mend under way (compared saves of its rows)");
+    const QString userColumnDelete = QStringLiteral("user column Delete drops blind: mend under way (compared with the column as loaded)");
+    static const QHash<QString, QString> presses{
+        {QStringLiteral("frmBaocaoSetup / cmdLuu"), reportSettings},
+        {QStringLiteral("frmBaocaoSetup / cmdOK"), reportSettings},
+        {QStringLiteral("frmOptDSLop / cmdPageSetup"), reportSettings},
+        {QStringLiteral("frmOptTongketHK / cmdPageSetup"), reportSettings},
+        {QStringLiteral("frmOptTongketNH / cmdPageSetup"), reportSettings},
+        {QStringLiteral("frmOptTongketTL / cmdPageSetup"), reportSettings},
+        {QStringLiteral("frmOptionDS / cmdDel"), userColumnDelete},
+        {QStringLiteral("frmOptionGV / cmdDel"), userColumnDelete},
+        {QStringLiteral("frmMain / (tree click)"),
+         QStringLiteral("a student, teacher or room moved by a click of the main window's tree writes blind: mend under way "
+                        "(under the owners' locks, compared with what the tree showed)")},
+        {QStringLiteral("frmCTDTTT / cmdStand"),
+         QStringLiteral("the framework applied to a class writes over its curriculum changed since shown: to compare as the "
+                        "curriculum Copy will (its mend under way)")}};
     return presses;
 }
 
@@ -179,9 +207,11 @@ struct Finding {
 // What one sweep found.
 struct Sweep {
     QStringList failedToOpen;
+    QStringList closedAtOpen; // windows that closed themselves as they opened, with what they said
     QStringList threw; // presses whose handler let an exception out (the program would end)
     QVector<Finding> violations;
     QMap<QString, QStringList> writers; // window: the buttons whose press wrote
+    QHash<QString, QSet<QString>> tables; // "window / button": the tables its press wrote
     int pressed = 0;
 };
 
@@ -206,19 +236,42 @@ QSet<QWidget *> shownTopLevels()
     return s;
 }
 
-// What a press reaches: a named button, or an action of a menu or tool bar.
+// What a press reaches: a named button, an action of a menu or tool bar, a
+// shortcut, or what a mouse does to a grid or tree of the window; fire does
+// it as the user would, false when it cannot be done now.
 struct Target {
     QString label;
-    QPointer<QObject> object;
+    std::function<bool()> fire;
 };
+
+// The nodes of a tree a user clicks: the first, its first child, and the
+// first leaf under it.
+QTreeWidgetItem *nodeToClick(QTreeWidget *t, int n)
+{
+    QTreeWidgetItem *it = t->topLevelItemCount() ? t->topLevelItem(0) : nullptr;
+    if (n == 0 || !it)
+        return it;
+    if (n == 1)
+        return it->childCount() ? it->child(0) : nullptr;
+    while (it->childCount())
+        it = it->child(0);
+    return it;
+}
+
+// A Delete empties what the other presses act on: it goes last.
+bool deletes(const QString &label)
+{
+    const QString name = label.section(QLatin1Char('#'), 0, 0).toLower();
+    return name.contains(QLatin1String("del")) || name.contains(QLatin1String("xoa"));
+}
 
 QVector<Target> targetsOf(QWidget *w)
 {
-    QVector<Target> out;
+    QVector<Target> out, last;
     QHash<QString, int> seen;
-    const auto add = [&](const QString &name, QObject *o) {
+    const auto add = [&](const QString &name, std::function<bool()> fire) {
         const int n = seen[name]++;
-        out.append({n ? QStringLiteral("%1#%2").arg(name).arg(n) : name, o});
+        (deletes(name) ? last : out).append({n ? QStringLiteral("%1#%2").arg(name).arg(n) : name, std::move(fire)});
     };
     for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
         // Qt's own parts (a calendar's arrows, a tab bar's scrollers) have no name or a qt_ one.
@@ -227,7 +280,12 @@ QVector<Target> targetsOf(QWidget *w)
             continue;
         if (auto *t = qobject_cast<QToolButton *>(b); t && t->defaultAction())
             continue; // pressed as its action
-        add(name, b);
+        add(name, [b = QPointer<QAbstractButton>(b)] {
+            if (!b || !b->isEnabled() || b->isHidden())
+                return false;
+            b->click();
+            return true;
+        });
     }
     for (QAction *a : w->findChildren<QAction *>()) {
         if (a->isSeparator() || a->menu())
@@ -235,11 +293,75 @@ QVector<Target> targetsOf(QWidget *w)
         bool inMenu = false;
         for (QObject *o : a->associatedObjects())
             inMenu = inMenu || qobject_cast<QMenu *>(o) || qobject_cast<QToolBar *>(o);
-        if (!inMenu)
+        // An action of no menu is still reached by its shortcut.
+        if (!inMenu && a->shortcut().isEmpty())
             continue;
-        add(a->objectName().isEmpty() ? a->text().remove(QLatin1Char('&')) : a->objectName(), a);
+        add(a->objectName().isEmpty() ? a->text().remove(QLatin1Char('&')) : a->objectName(), [a = QPointer<QAction>(a)] {
+            if (!a || !a->isEnabled() || !a->isVisible())
+                return false;
+            a->trigger();
+            return true;
+        });
     }
-    return out;
+    for (QShortcut *k : w->findChildren<QShortcut *>())
+        add(QStringLiteral("shortcut %1").arg(k->key().toString()), [k = QPointer<QShortcut>(k)] {
+            if (!k || !k->isEnabled())
+                return false;
+            emit k->activated();
+            return true;
+        });
+    // The mouse on the grids: a double-click and a right-click on the first row.
+    int n = 0;
+    for (bmSheet *g : w->findChildren<bmSheet *>()) {
+        const QString name = g->objectName().isEmpty() ? QStringLiteral("grid%1").arg(++n) : g->objectName();
+        const auto onFirstRow = [g = QPointer<bmSheet>(g)](const std::function<void(bmSheet *, int)> &f) {
+            if (!g || !g->isEnabled() || g->Rows() < 1)
+                return false;
+            int col = 1;
+            while (col < g->Cols() && !g->ColVisible(col))
+                ++col;
+            g->setCurrentCell(1, col);
+            f(g, col);
+            return true;
+        };
+        add(name + QStringLiteral(" double-click"), [onFirstRow] {
+            return onFirstRow([](bmSheet *g, int col) {
+                emit g->Click(1, col);
+                emit g->DblClick(1, col);
+            });
+        });
+        add(name + QStringLiteral(" right-click"), [onFirstRow] {
+            return onFirstRow([](bmSheet *g, int) {
+                emit g->MouseDown(2, 0, 1, 1);
+                emit g->MouseUp(2, 0, 1, 1);
+                if (g->contextMenuPolicy() == Qt::CustomContextMenu)
+                    emit g->customContextMenuRequested(QPoint(1, 1));
+            });
+        });
+    }
+    // The trees: nodes clicked as a mouse clicks them, the leaf double-clicked too.
+    n = 0;
+    for (QTreeWidget *t : w->findChildren<QTreeWidget *>()) {
+        const QString name = t->objectName().isEmpty() ? QStringLiteral("tree%1").arg(++n) : t->objectName();
+        for (int node = 0; node < 3; ++node)
+            add(QStringLiteral("%1 click %2").arg(name).arg(node + 1), [t = QPointer<QTreeWidget>(t), node] {
+                QTreeWidgetItem *it = t && t->isEnabled() ? nodeToClick(t, node) : nullptr;
+                if (!it)
+                    return false;
+                t->setCurrentItem(it);
+                emit t->itemClicked(it, 0);
+                return true;
+            });
+        add(name + QStringLiteral(" double-click"), [t = QPointer<QTreeWidget>(t)] {
+            QTreeWidgetItem *it = t && t->isEnabled() ? nodeToClick(t, 2) : nullptr;
+            if (!it)
+                return false;
+            t->setCurrentItem(it);
+            emit t->itemDoubleClicked(it, 0);
+            return true;
+        });
+    }
+    return out + last;
 }
 
 struct Coverage {
@@ -402,7 +524,10 @@ protected:
                     m_confirmed.insert(m);
                     // Clicked from the event loop, so that a dialog its OK opens is answered too.
                     ++m_clicking;
-                    QTimer::singleShot(0, [this, ok = QPointer<QAbstractButton>(ok)] {
+                    QTimer::singleShot(0, [this, ok = QPointer<QAbstractButton>(ok), dialog = QPointer<QWidget>(m)] {
+                        // The user of the workstation that acts first changes what the dialog shows.
+                        if (dialog && m_typeInDialogs)
+                            typeInto(dialog);
                         if (ok)
                             ok->click();
                         --m_clicking;
@@ -441,20 +566,16 @@ protected:
             settle();
             return true;
         }
-        QObject *o = nullptr;
+        std::function<bool()> fire;
         for (const Target &t : targetsOf(w))
             if (t.label == label)
-                o = t.object;
-        auto *b = qobject_cast<QAbstractButton *>(o);
-        auto *a = qobject_cast<QAction *>(o);
-        if (!(b ? b->isEnabled() && !b->isHidden() : a && a->isEnabled() && a->isVisible()))
+                fire = t.fire;
+        if (!fire)
             return false;
         const QSet<QWidget *> shown = shownTopLevels();
         try {
-            if (b)
-                b->click();
-            else
-                a->trigger();
+            if (!fire())
+                return false;
             settle();
         } catch (const std::exception &e) {
             *threw << QStringLiteral("%1 / %2: %3").arg(w ? w->objectName() : QString(), label, QString::fromUtf8(e.what()));
@@ -494,18 +615,38 @@ protected:
                     s.violations.append({window, button, w.statement});
                 }
             },
-            [&](const db::writeguard::Write &) {
+            [&](const db::writeguard::Write &wr) {
                 if (button.isNull())
                     return;
                 QStringList &b = s.writers[window];
                 if (!b.contains(button))
                     b << button;
+                s.tables[window + QStringLiteral(" / ") + button].insert(wr.table);
             });
         QPointer<QWidget> w;
         answerDialogs([&w](QWidget *m) { return m == w; });
         // CADMOSTEL_SWEEP_TRACE=1 names each press as it happens (a press that crashes).
         const bool trace = qEnvironmentVariableIsSet("CADMOSTEL_SWEEP_TRACE");
+        // Each window is swept on a copy of the institution as it was before
+        // the sweep: what one window's presses did never decides what
+        // another's find, whatever the order or the set of windows swept.
+        argsFor(QString()); // the samples, read once from the institution itself
+        gConnection.close();
         for (const QString &name : names) {
+            const db::ConnectionSettings copy = testkit::copyDatabase(engine(), settings(), QStringLiteral("window"));
+            if (const QString err = gConnection.open(copy); !err.isEmpty()) {
+                s.failedToOpen << name + QStringLiteral(": ") + err;
+                continue;
+            }
+            const struct Drop {
+                testkit::Engine e;
+                db::ConnectionSettings copy;
+                ~Drop()
+                {
+                    gConnection.close();
+                    testkit::dropDatabase(e, copy);
+                }
+            } drop{engine(), copy};
             window = name;
             const QSet<QWidget *> before = shownTopLevels();
             w = nullptr;
@@ -514,15 +655,28 @@ protected:
                     button = QString();
                     const forms::Args args = argsFor(name);
                     button = QStringLiteral("(opening)");
+                    const qsizetype boxes = m_boxes.size();
                     w = forms::create(name, args);
                     w->show();
                     settle();
+                    // A window may close itself at once (nothing to show): counted, with what it said.
+                    if (!w)
+                        s.closedAtOpen << name + QStringLiteral(": ") + m_boxes.mid(boxes).join(QLatin1Char('|'));
                 } catch (const std::exception &e) {
                     if (!needsMore().contains(name))
                         s.failedToOpen << name + QStringLiteral(": ") + QString::fromUtf8(e.what());
                     return false;
                 }
-                return !w.isNull(); // a window may close itself at once (nothing to show)
+                if (!w)
+                    return false;
+                // The user types into each grid before he presses anything.
+                button = QStringLiteral("(typing)");
+                for (bmSheet *g : w->findChildren<bmSheet *>())
+                    if (g->isVisibleTo(w))
+                        stale::typeIntoFirstCell(g);
+                settle();
+                button = QStringLiteral("(idle)");
+                return true;
             };
             if (!open())
                 continue;
@@ -542,6 +696,9 @@ protected:
                     std::cerr << name.toStdString() << " / " << label.toStdString() << std::endl;
                 if (press(w, label, &s.threw))
                     ++s.pressed;
+                // What a window writes while nothing is pressed is its own (a timer's, say).
+                button = QStringLiteral("(idle)");
+                settle();
             }
             button = QStringLiteral("(closing)");
             if (w)
@@ -555,6 +712,7 @@ protected:
         }
         m_dialogs.stop();
         db::writeguard::disable();
+        EXPECT_TRUE(gConnection.open(settings()).isEmpty());
         return s;
     }
 
@@ -586,6 +744,180 @@ protected:
         return failed;
     }
 
+    // What a user changes in a window before its press: the first field he
+    // may type in, an account tick, the first cell of each grid.
+    static void typeInto(QWidget *w)
+    {
+        for (QLineEdit *e : w->findChildren<QLineEdit *>()) {
+            if (!e->isEnabled() || !e->isVisibleTo(w) || e->isReadOnly() || qobject_cast<QAbstractSpinBox *>(e->parent())
+                || qobject_cast<QComboBox *>(e->parent()))
+                continue;
+            const QString t = e->text().trimmed();
+            bool number = false;
+            const double n = t.toDouble(&number);
+            const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+            const QString v = number        ? QString::number(n + 1)
+                              : d.isValid() ? d.addDays(1).toString(QStringLiteral("dd/MM/yyyy"))
+                              : t.isEmpty() ? QStringLiteral("Ghi B")
+                                            : t + QStringLiteral(" B");
+            e->setText(v);
+            emit e->textEdited(v);
+            emit e->editingFinished();
+            break;
+        }
+        for (bmTxCombo *c : w->findChildren<bmTxCombo *>())
+            if (c->CheckBoxes() && c->isEnabled())
+                for (int i = 0; i < c->ListCount(); ++i)
+                    if (!c->Checked(i)) {
+                        c->setChecked(i, true);
+                        break;
+                    }
+        for (bmSheet *g : w->findChildren<bmSheet *>())
+            if (g->isVisibleTo(w))
+                stale::typeIntoFirstCell(g);
+        settle();
+    }
+
+    // The rows of tables as text, by table and key (a row of no key by its
+    // whole text): what a press's writes are compared by.
+    using Rows = QHash<QString, QString>;
+    static QHash<QString, Rows> snapshot(const QSet<QString> &tables)
+    {
+        QHash<QString, Rows> out;
+        for (const QString &t : tables) {
+            Rows &rows = out[t.toLower()];
+            try {
+                const QStringList key = gConnection.primaryKey(t);
+                gConnection.forEach(QStringLiteral("SELECT * FROM ") + t, {}, [&](const QSqlQuery &q) {
+                    const QSqlRecord rec = q.record();
+                    QStringList all, k;
+                    for (int i = 0; i < rec.count(); ++i) {
+                        const QString v = q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString();
+                        all << v;
+                        if (key.contains(rec.fieldName(i), Qt::CaseInsensitive))
+                            k << v.toLower();
+                    }
+                    QString id = key.isEmpty() ? all.join(QChar(0x1f)) : k.join(QChar(0x1f));
+                    for (int n = 0; key.isEmpty() && rows.contains(id); ++n)
+                        id = all.join(QChar(0x1f)) + QStringLiteral("#%1").arg(n);
+                    rows.insert(id, all.join(QChar(0x1f)));
+                });
+            } catch (const db::DbError &) {
+                // Not a table of the database (a scratch table of the workstation).
+            }
+        }
+        return out;
+    }
+
+    // The rows that differ between two snapshots, as "table key".
+    static QVector<QPair<QString, QString>> changedRows(const QHash<QString, Rows> &before, const QHash<QString, Rows> &after)
+    {
+        QVector<QPair<QString, QString>> out;
+        for (auto t = after.cbegin(); t != after.cend(); ++t) {
+            if (t.key() == QLatin1String("nhatky"))
+                continue; // the log's new rows tell nothing of what was kept
+            const Rows was = before.value(t.key());
+            QSet<QString> keys(t.value().keyBegin(), t.value().keyEnd());
+            keys.unite(QSet<QString>(was.keyBegin(), was.keyEnd()));
+            for (const QString &k : keys)
+                if (was.value(k, QStringLiteral("<none>")) != t.value().value(k, QStringLiteral("<none>")))
+                    out.append({t.key(), k});
+        }
+        return out;
+    }
+
+    // Two workstations for a press of any window: A and B open on the same
+    // arguments; the user of B changes what he may (typeInto) and presses;
+    // A, stale, then presses the same. Every row B's press changed must be
+    // left as B left it (A refused, or wrote elsewhere). Not run (ran false)
+    // when B's press changed nothing the test can see.
+    struct TwoRun {
+        bool ran = false;
+        QString fault, note;
+    };
+    TwoRun twoWorkstations(const QString &form, const QString &label, const QSet<QString> &tables)
+    {
+        TwoRun out;
+        QPointer<QWidget> a, b;
+        answerDialogs([&a, &b](QWidget *m) { return m == a || m == b; });
+        const auto closeAll = [&] {
+            for (QPointer<QWidget> *w : {&a, &b})
+                if (*w) {
+                    for (bmSheet *g : (*w)->findChildren<bmSheet *>())
+                        g->MarkLoaded();
+                    delete *w;
+                }
+            settle();
+            m_dialogs.stop();
+        };
+        try {
+            const forms::Args args = argsFor(form);
+            a = forms::create(form, args);
+            a->show();
+            settle();
+            b = forms::create(form, args);
+            b->show();
+            settle();
+        } catch (const std::exception &e) {
+            out.note = QStringLiteral("did not open: ") + QString::fromUtf8(e.what());
+            closeAll();
+            return out;
+        }
+        if (!a || !b) {
+            out.note = QStringLiteral("closed itself at open");
+            closeAll();
+            return out;
+        }
+        typeInto(b);
+        const QHash<QString, Rows> before = snapshot(tables);
+        QStringList threw;
+        m_typeInDialogs = true;
+        press(b, label, &threw);
+        m_typeInDialogs = false;
+        const QHash<QString, Rows> mid = snapshot(tables);
+        const QVector<QPair<QString, QString>> changed = changedRows(before, mid);
+        if (changed.isEmpty() || !a) {
+            out.note = changed.isEmpty() ? QStringLiteral("B's press changed nothing") : QStringLiteral("A closed");
+            closeAll();
+            return out;
+        }
+        out.ran = true;
+        const qsizetype boxes = m_boxes.size();
+        if (!press(a, label, &threw))
+            out.note = QStringLiteral("not enabled in the stale window");
+        const QHash<QString, Rows> after = snapshot(tables);
+        QStringList lost;
+        for (const auto &[table, key] : changed)
+            if (after.value(table).value(key, QStringLiteral("<none>")) != mid.value(table).value(key, QStringLiteral("<none>")))
+                lost << QStringLiteral("%1 (%2)").arg(table, QString(key).replace(QChar(0x1f), QLatin1Char(',')));
+        if (!lost.isEmpty())
+            out.fault = QStringLiteral("A's stale press changed %1 row(s) B's press wrote: %2; A was told: %3")
+                            .arg(lost.size())
+                            .arg(lost.mid(0, 3).join(QStringLiteral(", ")), m_boxes.mid(boxes).join(QLatin1Char('|')));
+        if (!threw.isEmpty())
+            out.fault += QStringLiteral(" let an exception out: ") + threw.join(QLatin1Char('|'));
+        closeAll();
+        return out;
+    }
+
+    // The two workstations for every writing press of a window with no grid
+    // case (or of a grid window's press its case does not reach), by press.
+    QMap<QString, TwoRun> recordPresses(const Sweep &s)
+    {
+        QMap<QString, TwoRun> out;
+        for (auto it = s.writers.cbegin(); it != s.writers.cend(); ++it) {
+            if (stale::ownedElsewhere().contains(it.key()) || gridCaseOf(it.key()))
+                continue;
+            for (const QString &label : it.value()) {
+                if (label.startsWith(QLatin1Char('(')))
+                    continue; // an opening, a closing, typing or no press: no stale press to make
+                const QString press = it.key() + QStringLiteral(" / ") + label;
+                out.insert(press, twoWorkstations(it.key(), label, s.tables.value(press)));
+            }
+        }
+        return out;
+    }
+
     stale::Env env;
     QStringList m_boxes;
     testkit::DoneNotices m_notices;
@@ -596,6 +928,7 @@ protected:
     QTimer m_dialogs;
     QSet<QWidget *> m_confirmed;
     int m_clicking = 0;
+    bool m_typeInDialogs = false; // dialogs a press opens are changed before their OK
 };
 
 QString listed(const QVector<Finding> &found)
@@ -617,6 +950,10 @@ TEST_P(EveryButton, EveryButtonOfEveryWindowWritesThroughTheSharedSaves)
         names.removeAll(it.key());
     const Sweep s = sweep(names);
     std::cout << "windows: " << names.size() << ", presses: " << s.pressed << std::endl;
+    std::cout << "windows that closed themselves at open: " << s.closedAtOpen.size();
+    if (!s.closedAtOpen.isEmpty())
+        std::cout << "\n  " << s.closedAtOpen.join(QStringLiteral("\n  ")).toStdString();
+    std::cout << std::endl;
     EXPECT_TRUE(s.failedToOpen.isEmpty()) << "windows that do not open with the sample arguments:\n  "
                                           << s.failedToOpen.join(QStringLiteral("\n  ")).toStdString();
     QVector<Finding> escapes;
@@ -637,18 +974,38 @@ TEST_P(EveryButton, EveryButtonOfEveryWindowWritesThroughTheSharedSaves)
     // window's save by its case, its other presses by the same two windows
     // here; a window of no grid by a case of its own elsewhere, or a reason.
     const Coverage cover = coverageOf(s.writers);
-    const QStringList &missing = cover.missing, &owed = cover.owed;
+    const QStringList &owed = cover.owed;
     const QMap<QString, QStringList> &gridPresses = cover.gridPresses;
-    EXPECT_TRUE(missing.isEmpty()) << "writing presses with no two-workstation case:\n  " << missing.join(QStringLiteral("\n  ")).toStdString();
     if (!owed.isEmpty())
         std::cout << "known escapes awaiting their case with their fix: " << owed.join(QStringLiteral(", ")).toStdString() << std::endl;
     // The sweep deleted and changed whatever its presses reached: the two workstations start anew.
     QMap<QString, QString> failed;
-    onNewInstitution([&] { failed = stalePresses(gridPresses); });
+    QMap<QString, TwoRun> records;
+    onNewInstitution([&] {
+        failed = stalePresses(gridPresses);
+        records = recordPresses(s);
+    });
     std::cout << "writing presses run by two workstations:";
     for (auto it = gridPresses.cbegin(); it != gridPresses.cend(); ++it)
         std::cout << " " << it.key().toStdString() << " (" << it.value().join(QStringLiteral(", ")).toStdString() << ")";
+    QStringList unseen;
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        if (it->ran)
+            std::cout << " " << it.key().toStdString();
+        else
+            unseen << it.key() + QStringLiteral(": ") + it->note;
+        if (!it->fault.isEmpty())
+            failed.insert(it.key(), it->fault);
+    }
     std::cout << std::endl;
+    if (!unseen.isEmpty())
+        std::cout << "writing presses whose stale run saw no change to keep:\n  " << unseen.join(QStringLiteral("\n  ")).toStdString() << std::endl;
+    // A press the two workstations could not run needs its case elsewhere or a reason.
+    QStringList missing;
+    for (const QString &press : cover.missing)
+        if (!records.value(press).ran)
+            missing << press;
+    EXPECT_TRUE(missing.isEmpty()) << "writing presses with no two-workstation case:\n  " << missing.join(QStringLiteral("\n  ")).toStdString();
     QStringList faults;
     for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
         const QString line = it.key() + QStringLiteral(": ") + it.value();
@@ -719,19 +1076,27 @@ TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
         });
     answerDialogs([&w](QWidget *m) { return m == w; });
 
+    // A tree's node clicked as the mouse clicks it: selected, then the tree's click.
+    const auto click = [](bmTreeView *tree, int node) {
+        tree->setSelectedNode(node);
+        if (QTreeWidgetItem *it = tree->item(node))
+            emit tree->itemClicked(it, 0);
+        settle();
+    };
     const auto choose = [&](bool leaves) {
-        key.clear();
+        key = QStringLiteral("(tree click)");
         w->ChonTab(2);
         gBacDTLHP = QStringLiteral("C");
         gKeyLHP = leaves ? section : section.left(3);
-        w->bmTreeLHP->setSelectedNode(w->bmTreeLHP->FindKey(gBacDTLHP + gKeyLHP));
+        click(w->bmTreeLHP, w->bmTreeLHP->FindKey(gBacDTLHP + gKeyLHP));
         w->ChonTab(3);
         gKeyDV = maDV;
         w->ChonTab(4);
         gKeyNP = maNP;
         w->ChonTab(1);
         gKeyLSH = leaves ? maL : maL.left(3);
-        w->bmTreeLSH->setSelectedNode(w->bmTreeLSH->FindKey(gKeyLSH));
+        click(w->bmTreeLSH, w->bmTreeLSH->FindKey(gKeyLSH));
+        key = QStringLiteral("(idle)");
         for (auto [grid, data] : {std::pair{w->GridDS, maSV}, {w->GridDSLHP, maSV + section}, {w->GridDSGV, maGV}, {w->GridDSPH, maPH}}) {
             grid->ClearRows();
             w->AddChosenRow(grid, data, data);
@@ -773,7 +1138,7 @@ TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
             } catch (const std::exception &e) {
                 threw << k + QStringLiteral(": ") + QString::fromUtf8(e.what());
             }
-            key.clear();
+            key = QStringLiteral("(idle)");
             if (!w)
                 break;
             closeOpened(shown);
@@ -834,7 +1199,7 @@ TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
         bool opensWindow = false;
         for (const QString &form : command ? command->forms : QStringList())
             opensWindow = opensWindow || !listTabs.contains(form);
-        if (!ranStale.contains(k) && !opensWindow)
+        if (!ranStale.contains(k) && !opensWindow && !knownEscapes().contains(QStringLiteral("frmMain / ") + k))
             uncovered << k;
     }
     EXPECT_TRUE(uncovered.isEmpty()) << "menu keys that write with no two-workstation case: " << uncovered.join(QStringLiteral(", ")).toStdString();
@@ -846,7 +1211,7 @@ TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
     // A key whose window has a known escape of its own writes through it.
     QVector<Finding> escapes;
     for (const Finding &f : std::as_const(violations)) {
-        bool known = false;
+        bool known = knownEscapes().contains(QStringLiteral("frmMain / ") + f.button);
         if (const frmMain::MenuCommand *c = frmMain::command(f.button))
             for (const QString &form : c->forms)
                 for (auto it = knownEscapes().cbegin(); it != knownEscapes().cend(); ++it)

@@ -203,6 +203,27 @@ const bool listCases = [] {
             b->cmdDel_Click();
             EXPECT_EQ(b->Grid->Rows(), rows - 1);
             EXPECT_TRUE(storedText(QStringLiteral("SELECT MaPT1 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {next, nextSection}).isEmpty());
+
+            // The seat order: A moves its first candidate down and saves; B,
+            // loaded before, saves its own order of the same candidates and
+            // is refused; the seats stay A's.
+            auto sa = openListWindow<frmPhongthiHieuchinh>(c.form, args), sb = openListWindow<frmPhongthiHieuchinh>(c.form, args);
+            ASSERT_GE(sa->Grid->Rows(), 2);
+            const QString first = sa->Grid->CellText(1, frmPhongthiHieuchinh::colMaSV);
+            const QString firstSection = sa->Grid->CellData(1, frmPhongthiHieuchinh::colLopHP);
+            const auto seat = [&] {
+                return storedText(QStringLiteral("SELECT TTPT1 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {first, firstSection});
+            };
+            sa->Grid->setRow(1);
+            sa->moveRow(1);
+            sa->cmdSaveTT_Click();
+            ASSERT_EQ(seat(), QStringLiteral("2")) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+            boxes.texts.clear();
+            sb->Grid->setRow(2);
+            sb->moveRow(-1);
+            sb->cmdSaveTT_Click();
+            EXPECT_TRUE(shownToUser(boxes, QStringLiteral("ở máy khác"))) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(seat(), QStringLiteral("2"));
         };
         stale::addCase(c);
     }

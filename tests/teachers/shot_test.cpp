@@ -27,13 +27,14 @@ TEST_F(TeacherShots, TeacherListOfAGeneratedUnitAndTheColumnEditor)
                       {fld, fld, fld, stt});
         ++stt;
     }
-    if (!db::schema::hasColumn(m_db, QStringLiteral("Giaovien"), QStringLiteral("Fld01"))) {
-        db::schema::addColumn(m_db, QStringLiteral("Giaovien"), db::col::integer(QStringLiteral("Fld01")));
-        db::schema::addColumn(m_db, QStringLiteral("Giaovien"), db::col::text(QStringLiteral("Fld02"), 250));
+    // Two more beside the generated institution's own (Fld01).
+    if (!db::schema::hasColumn(m_db, QStringLiteral("Giaovien"), QStringLiteral("Fld02"))) {
+        db::schema::addColumn(m_db, QStringLiteral("Giaovien"), db::col::integer(QStringLiteral("Fld02")));
+        db::schema::addColumn(m_db, QStringLiteral("Giaovien"), db::col::text(QStringLiteral("Fld03"), 250));
         m_db.exec(QStringLiteral("INSERT INTO TabCfgGV2 (FldName, Tencot, Width, Align, Show, Kieu, TT) VALUES "
-                                 "('Fld01', 'Số tiết chuẩn', 80, 2, 1, 'int', 1), "
-                                 "('Fld02', 'Ghi chú hợp đồng', 120, 0, 0, 'nvarchar(250)', 2)"));
-        m_db.exec(QStringLiteral("UPDATE Giaovien SET Fld01 = 270"));
+                                 "('Fld02', 'Số tiết chuẩn', 80, 2, 1, 'int', 2), "
+                                 "('Fld03', 'Ghi chú hợp đồng', 120, 0, 0, 'nvarchar(250)', 3)"));
+        m_db.exec(QStringLiteral("UPDATE Giaovien SET Fld02 = 270"));
     }
     // Every teacher of the unit, with the institution's own column.
     EXPECT_EQ(shoot(QStringLiteral("frmDSGV"), QStringLiteral("frmDSGV.png"), {QStringLiteral("Key=") + unit},

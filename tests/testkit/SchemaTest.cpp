@@ -43,20 +43,24 @@ const Template &ensureTemplate(Engine e)
 
 } // namespace
 
-db::ConnectionSettings createSchemaDatabase(Engine e)
+db::ConnectionSettings copyDatabase(Engine e, const db::ConnectionSettings &from, const QString &hint)
 {
-    const Template &t = ensureTemplate(e);
     if (e == Engine::SQLite) {
         db::ConnectionSettings s;
-        s.database = paths::workstationFile(uniqueName(QStringLiteral("schema")) + QStringLiteral(".db"));
-        if (!QFile::copy(t.settings.database, s.database))
-            throw db::DbError(QStringLiteral("Cannot copy the schema template to ") + s.database);
+        s.database = paths::workstationFile(uniqueName(hint) + QStringLiteral(".db"));
+        if (!QFile::copy(from.database, s.database))
+            throw db::DbError(QStringLiteral("Cannot copy the database %1 to %2").arg(from.database, s.database));
         return s;
     }
     db::ConnectionSettings s = postgresServer();
-    s.database = uniqueName(QStringLiteral("schema"));
-    admin().exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(s.database, t.settings.database));
+    s.database = uniqueName(hint);
+    admin().exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(s.database, from.database));
     return s;
+}
+
+db::ConnectionSettings createSchemaDatabase(Engine e)
+{
+    return copyDatabase(e, ensureTemplate(e).settings, QStringLiteral("schema"));
 }
 
 db::ConnectionSettings SchemaTest::makeDatabase()

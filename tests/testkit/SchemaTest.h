@@ -20,6 +20,10 @@ protected:
 // A new database with the current schema (what SchemaTest opens); drop it with
 // dropDatabase.
 db::ConnectionSettings createSchemaDatabase(Engine e);
+// A copy of a database that no connection holds open (a SQLite file copied
+// whole, a PostgreSQL database made from it as a template); drop it with
+// dropDatabase.
+db::ConnectionSettings copyDatabase(Engine e, const db::ConnectionSettings &from, const QString &hint = {});
 // Removes the templates of this process (the test main calls it at the end).
 void dropSchemaTemplates();
 

@@ -3,6 +3,8 @@
 #include "shared/Ini.h"
 #include "shared/modHethong.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -44,10 +46,13 @@ QString pdfText(const QString &file, const QStringList &options)
 void writeWorkstation(const QString &home, const db::ConnectionSettings &settings)
 {
     IniFile ini(QDir(home).filePath(QStringLiteral("Cadmostel.ini")));
-    ini.write(QStringLiteral("OPTION"), QStringLiteral("ServerName"), settings.server);
-    ini.write(QStringLiteral("OPTION"), QStringLiteral("UserName"), settings.user);
-    ini.write(QStringLiteral("OPTION"), QStringLiteral("Password"), modHethong::ScrambleText(settings.password));
-    ini.write(QStringLiteral("OPTION"), QStringLiteral("DatabaseName"), settings.database);
+    const std::pair<QString, QString> keys[] = {{QStringLiteral("ServerName"), settings.server},
+                                                {QStringLiteral("UserName"), settings.user},
+                                                {QStringLiteral("Password"), modHethong::ScrambleText(settings.password)},
+                                                {QStringLiteral("DatabaseName"), settings.database}};
+    for (const auto &[key, value] : keys)
+        if (const filewrite::Written w = ini.write(QStringLiteral("OPTION"), key, value); !w)
+            ADD_FAILURE() << w.error.toStdString();
 }
 
 } // namespace testkit

@@ -5,7 +5,10 @@
 #include "../shared/MessageBoxes.h"
 #include "UpdateServer.h"
 #include "testkit/Tools.h"
+#include "shared/FileWrite.h"
+#include "shared/UpdateSwap.h"
 #include "shared/Version.h"
+#include "startup/StartupRoad.h"
 #include "updater/Downloader.h"
 #include "updater/frmUpdate.h"
 #include "updater/modUpdate.h"
@@ -14,6 +17,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QProcess>
 #include <QFile>
 #include <QMap>
 #include <QProgressBar>
@@ -22,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -624,6 +629,160 @@ TEST_F(Road, HttpsRefusesAnUntrustedCertificate)
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
+// A disk that fills up at each of the writes an update makes (a download, the
+// journal before the swap, the journal after it): the update ends with the old
+// program whole and a message naming the full disk, never the success message
+// and never a running program; once the disk has room, the same update succeeds.
+TEST_F(Road, AFullDiskAtAnyWriteEndsWithTheOldProgramAndATrueMessage)
+{
+    const QUrl url = newRelease(QStringLiteral("full-disk"), QStringLiteral("2.2.0.10"),
+                                {{QStringLiteral("new.dll"), QStringLiteral("new.dll")}}, {{QStringLiteral("new.dll"), "added"}});
+    const QString staged = QDir(modUpdate::StagingFolder(m_program.path())).filePath(QStringLiteral("Cadmostel"));
+    const QString journal = updateswap::JournalPath(m_program.path());
+    struct Case {
+        const char *name;
+        std::function<bool(const QString &path, int journalWrites)> fails;
+    } cases[] = {
+        {"download", [&](const QString &p, int) { return p == staged; }},
+        {"journal before the swap", [&](const QString &p, int n) { return p == journal && n == 1; }},
+        {"journal after the swap", [&](const QString &p, int n) { return p == journal && n == 2; }},
+    };
+    const auto before = snapshot(m_program.path());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int journalWrites = 0;
+        filewrite::setFaultHook([&](const QString &p) {
+            journalWrites += p == journal;
+            return c.fails(p, journalWrites) ? ENOSPC : 0;
+        });
+        Boxes boxes;
+        frmUpdate w(m_program.path(), url);
+        EXPECT_FALSE(runUpdate(w));
+        filewrite::setFaultHook({});
+        EXPECT_EQ(snapshot(m_program.path()), before);
+        const QString said = boxes.texts.join(QStringLiteral(" | "));
+        EXPECT_TRUE(said.contains(QStringLiteral("ổ đĩa đã đầy"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("thành công phiên bản"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("đang chạy"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("Lần cập nhật trước"))) << said.toStdString();
+        EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Cập nhật không thành công, bạn phải cập nhật lại.")));
+    }
+    Boxes boxes;
+    frmUpdate w(m_program.path(), url);
+    EXPECT_TRUE(runUpdate(w)) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Bạn đã cập nhật thành công phiên bản 2.2.0.10.")});
+    EXPECT_EQ(bytes(path("new.dll")), "added");
+}
+
+// A file that may not be changed (immutable) stops the swap at it: the files
+// replaced before it go back, the message names the locked file of this run,
+// and nothing of the swap is left behind.
+TEST_F(Road, AFileThatMayNotBeReplacedLeavesTheOldProgramAndSaysWhy)
+{
+    const auto chattr = [&](const char *flag) {
+        return QProcess::execute(QStringLiteral("chattr"), {QLatin1String(flag), path("b.dat")}) == 0;
+    };
+    if (!chattr("+i"))
+        GTEST_SKIP() << "chattr cannot make a file immutable here";
+    const QUrl url = newRelease(QStringLiteral("immutable"), QStringLiteral("2.2.0.10"));
+    const auto before = snapshot(m_program.path());
+    Boxes boxes;
+    bool ok = true;
+    {
+        frmUpdate w(m_program.path(), url);
+        ok = runUpdate(w);
+    }
+    chattr("-i");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(snapshot(m_program.path()), before);
+    const QString said = boxes.texts.join(QStringLiteral(" | "));
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(path("b.dat")) + QStringLiteral(": tệp tin hoặc thư mục bị khóa"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("chương trình vẫn là phiên bản trước khi cập nhật"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Lần cập nhật trước"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("thành công phiên bản"))) << said.toStdString();
+    EXPECT_TRUE(QDir(m_program.path()).entryList({QStringLiteral(".netrenew*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+// What a swap left in the folder, as the updater and the main program find it
+// on their next start: a half-done swap is put back before anything runs; a
+// journal that cannot be read while old files wait in the backup folder is
+// never taken for no journal: nothing moves and both programs say why.
+TEST_F(Road, BothProgramsPutBackAHalfSwappedFolderOrRefuseIt)
+{
+    const auto oldProgram = snapshot(m_program.path());
+    const QStringList names{QStringLiteral("a.dll"), QStringLiteral("b.dat"), QStringLiteral("Cadmostel"), QStringLiteral("new.dll")};
+    // A swap killed after b.dat was replaced: a.dll and b.dat new, the rest old.
+    const auto halfSwap = [&] {
+        EXPECT_EQ(modUpdate::PrepareStaging(m_program.path()), QString());
+        const QDir staging(modUpdate::StagingFolder(m_program.path()));
+        putFile(staging.filePath(QStringLiteral("a.dll")), "new a");
+        putFile(staging.filePath(QStringLiteral("b.dat")), "new b");
+        putFile(staging.filePath(QStringLiteral("Cadmostel")), programFile("2.2.0.10"));
+        putFile(staging.filePath(QStringLiteral("new.dll")), "added");
+        modUpdate::setSwapStepHook([](const QString &s, const QString &n) {
+            if (s == QLatin1String("replace") && n == QLatin1String("b.dat"))
+                throw Killed();
+        });
+        EXPECT_THROW(modUpdate::SwapIn(m_program.path(), names), Killed);
+        modUpdate::setSwapStepHook({});
+        EXPECT_EQ(bytes(path("b.dat")), "new b");
+        // And a temporary journal a kill left before its rename.
+        putFile(m_program.filePath(QStringLiteral(".netrenew-journal.Xy12Zq")), "swap\n1\ta.dll\n");
+    };
+    const auto noLeftovers = [&] {
+        return QDir(m_program.path()).entryList({QStringLiteral(".netrenew-journal*"), QStringLiteral(".netrenew-backup")},
+                                                QDir::AllEntries | QDir::Hidden)
+            .isEmpty();
+    };
+    {
+        SCOPED_TRACE("main program, half swapped");
+        halfSwap();
+        Boxes boxes;
+        EXPECT_EQ(startup::RecoverUnfinishedUpdate(m_program.path()), startup::UpdateLeft::Restored);
+        QDir(modUpdate::StagingFolder(m_program.path())).removeRecursively();
+        EXPECT_EQ(snapshot(m_program.path()), oldProgram);
+        EXPECT_TRUE(noLeftovers());
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.first().startsWith(QStringLiteral("Lần cập nhật trước bị ngắt giữa chừng")));
+        // A whole folder starts at once, without a word.
+        Boxes none;
+        EXPECT_EQ(startup::RecoverUnfinishedUpdate(m_program.path()), startup::UpdateLeft::Whole);
+        EXPECT_TRUE(none.texts.isEmpty());
+    }
+    for (const QByteArray &spoilt : {QByteArray(), QByteArray("\n\n"), QByteArray("sw")}) {
+        SCOPED_TRACE("journal: '" + spoilt.toStdString() + "'");
+        halfSwap();
+        putFile(updateswap::JournalPath(m_program.path()), spoilt);
+        const auto mixed = snapshot(m_program.path());
+        {
+            Boxes boxes;
+            EXPECT_EQ(startup::RecoverUnfinishedUpdate(m_program.path()), startup::UpdateLeft::Refused);
+            ASSERT_EQ(boxes.texts.size(), 1);
+            EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("bị hỏng"))) << boxes.texts.first().toStdString();
+            EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("CadmostelNetRenew"))) << boxes.texts.first().toStdString();
+        }
+        // The updater says the same and its update changes nothing.
+        {
+            Boxes boxes;
+            frmUpdate w(m_program.path(), newRelease(QStringLiteral("spoilt"), QStringLiteral("2.2.0.10")));
+            ASSERT_FALSE(boxes.texts.isEmpty());
+            EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("bị hỏng"))) << boxes.texts.first().toStdString();
+            EXPECT_FALSE(runUpdate(w));
+        }
+        auto now = snapshot(m_program.path());
+        now.remove(QStringLiteral(".netrenew-journal.Xy12Zq")); // a temporary journal is no journal: it may go
+        auto expected = mixed;
+        expected.remove(QStringLiteral(".netrenew-journal.Xy12Zq"));
+        EXPECT_EQ(now, expected);
+        // The user puts the journal right (here: the one the swap wrote); the next start recovers.
+        putFile(updateswap::JournalPath(m_program.path()), "swap\n1\ta.dll\n1\tb.dat\n1\tCadmostel\n0\tnew.dll\n");
+        Boxes boxes;
+        EXPECT_EQ(startup::RecoverUnfinishedUpdate(m_program.path()), startup::UpdateLeft::Restored);
+        QDir(modUpdate::StagingFolder(m_program.path())).removeRecursively();
+        EXPECT_EQ(snapshot(m_program.path()), oldProgram);
+    }
+}
+
 TEST(DownloaderControl, BatchEndsOnceAfterItsLastRead)
 {
     UpdateServer &server = UpdateServer::instance();
@@ -679,7 +838,8 @@ TEST(DownloaderControl, BatchEndsOnceAfterItsLastRead)
     ASSERT_TRUE(all.wait(20000));
     EXPECT_EQ(all.first().first().toStringList(), QStringList{local("blocked.bin")});
     EXPECT_EQ(errors.last().at(1).toString(), QStringLiteral("Denied"));
-    EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral("Tệp tin ")));
+    EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral("Không ghi được tệp ") + QDir::toNativeSeparators(local("blocked.bin"))))
+        << boxes.texts.last().toStdString();
 }
 
 } // namespace

@@ -6,14 +6,17 @@
 #include "fees/Money.h"
 #include "lists/Conditions.h"
 #include "lists/RecordList.h"
+#include "lists/UserColumns.h"
 #include "shared/Rounding.h"
 #include "shared/Terms.h"
 #include "shared/db/Connection.h"
+#include "shared/db/SchemaOps.h"
 #include "shared/modHethong.h"
 #include "timetable/PeriodGrid.h"
 
 #include <QBuffer>
 #include <QHash>
+#include <QMap>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -178,6 +181,7 @@ public:
         theses();
         conditionSets();
         classListColumns();
+        userColumns();
     }
 
     QVector<QPair<QString, qint64>> rows;
@@ -247,6 +251,7 @@ private:
     void theses();
     void conditionSets();
     void classListColumns();
+    void userColumns();
 
     db::Connection &c;
     const Model &m;
@@ -1245,6 +1250,34 @@ void Writer::classListColumns()
                                "VALUES ('Hotencha', 'QuanheGD', ?, ?, 0, 120, 0, 1, 0, 0, 0, 90)"),
                 {QStringLiteral("Họ tên cha"), QStringLiteral("Họ tên cha")});
     done(QStringLiteral("TabCfg"), n);
+}
+
+void Writer::userColumns()
+{
+    // Columns the institution added to its students and teachers, as the
+    // column editor adds them, each filled in for every row.
+    const struct {
+        const char *reg, *table, *fld, *caption;
+        int type, width;
+        const char *value;
+    } added[] = {{"TabCfg2", "Sinhvien", "Fld01", "Sở thích", 0, 120, "Đọc sách"},
+                 {"TabCfg2", "Sinhvien", "Fld02", "Số áo", 1, 60, "7"},
+                 {"TabCfgGV2", "Giaovien", "Fld01", "Chức danh", 0, 100, "Giảng viên"}};
+    QMap<QString, qint64> rowsOf;
+    int tt = 0;
+    for (const auto &a : added) {
+        const usercolumns::TypeItem &type = usercolumns::Types().at(a.type);
+        db::ColumnDef def = type.def;
+        def.name = QLatin1String(a.fld);
+        db::schema::addColumn(c, QLatin1String(a.table), def);
+        rowsOf[QLatin1String(a.reg)] += c.exec(QStringLiteral("INSERT INTO %1 (FldName, Tencot, Width, Align, Show, Kieu, TT) VALUES (?, ?, ?, 0, 1, ?, ?)")
+                        .arg(QLatin1String(a.reg)),
+                    {QLatin1String(a.fld), QString::fromUtf8(a.caption), a.width, type.kieu, ++tt});
+        c.exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(QLatin1String(a.table), QLatin1String(a.fld)),
+               {a.type == 1 ? QVariant(QString::fromUtf8(a.value).toInt()) : QVariant(QString::fromUtf8(a.value))});
+    }
+    for (auto it = rowsOf.cbegin(); it != rowsOf.cend(); ++it)
+        done(it.key(), it.value());
 }
 
 void Writer::theses()

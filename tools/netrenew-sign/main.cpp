@@ -6,6 +6,7 @@
 //       checks that every file the version file names lies beside it under its
 //       server name with the <Size> and <SHA256> given, then writes the
 //       signature CadmostelNetRenew.xml.sig beside it.
+#include "shared/FileWrite.h"
 #include "shared/modNetRenew.h"
 #include "updater/modUpdate.h"
 
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <sodium.h>
@@ -48,8 +48,13 @@ int keygen(const QString &secretFile)
     crypto_sign_keypair(reinterpret_cast<unsigned char *>(pk.data()), reinterpret_cast<unsigned char *>(sk.data()));
     QFile f(secretFile);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)
-        || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(sk.toBase64() + '\n') < 0 || !f.flush())
-        return fail(QStringLiteral("Cannot write %1: %2").arg(secretFile, f.errorString()));
+        || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(sk.toBase64() + '\n') < 0 || !f.flush()) {
+        const QString why = f.errorString();
+        // A half-written key would block the next try: it is never a key.
+        if (f.isOpen())
+            f.remove();
+        return fail(QStringLiteral("Cannot write %1: %2").arg(secretFile, why));
+    }
     sodium_memzero(sk.data(), size_t(sk.size()));
     std::printf("UpdateKey=%s\n", pk.toBase64().constData());
     return 0;
@@ -94,9 +99,8 @@ int sign(const QString &secretFile, const QString &versionFile)
     crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr, bytes(text), quint64(text.size()), bytes(sk));
     const QByteArray pk = sk.right(crypto_sign_PUBLICKEYBYTES); // the secret key ends with its public key
     sodium_memzero(sk.data(), size_t(sk.size()));
-    QSaveFile out(versionFile + QStringLiteral(".sig"));
-    if (!out.open(QIODevice::WriteOnly) || out.write(sig) != sig.size() || !out.commit())
-        return fail(QStringLiteral("Cannot write %1.sig: %2").arg(versionFile, out.errorString()));
+    if (const filewrite::Written w = filewrite::writeFile(versionFile + QStringLiteral(".sig"), sig); !w)
+        return fail(w.error);
     std::printf("Signed %s for UpdateKey=%s\n", versionFile.toLocal8Bit().constData(), pk.toBase64().constData());
     return 0;
 }

@@ -202,11 +202,16 @@ int run(const Options &o)
                     report::exportPdf(laid, QDir(o.outDir).filePath(fileName(name, i + 1)), prepared.title);
                 const auto &found = prepared.report->layoutFaults();
                 const QStringList lines = faultLines(found, prepared.report->reportCode);
-                print(stdout, QStringLiteral("%1: %2 pages, %3%4")
+                // The paper each report printed on, with its code, so it can be held against the stored one.
+                const bool turned = !laid.isEmpty() && laid.first().width > laid.first().height;
+                print(stdout, QStringLiteral("%1: %2 pages, %3 %4, %5%6%7")
                                   .arg(head)
                                   .arg(laid.size())
+                                  .arg(prepared.report->reportCode, turned ? QStringLiteral("turned") : QStringLiteral("upright"))
                                   .arg(lines.first(), prepared.report->nothingToPrint() ? QStringLiteral(", nothing to print")
-                                                                                        : QString()));
+                                                                                        : QString(),
+                                       prepared.report->turnedBecause.isEmpty() ? QString()
+                                                                                : QStringLiteral(", ") + prepared.report->turnedBecause));
                 for (int k = 1; k < lines.size(); ++k)
                     print(stdout, lines.at(k));
                 pages += int(laid.size());

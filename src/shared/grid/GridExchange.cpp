@@ -1,4 +1,5 @@
 // Spreadsheet export, clipboard paste and the in-cell list editor.
+#include "shared/FileWrite.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QWidget>
@@ -80,8 +82,12 @@ QString ExportGridExcel(bmSheet *grid, bool open, const QString &fileName)
 
     Waiting waiting;
     const QString path = fileName.isEmpty() ? newWorkbookName() : fileName;
-    const QByteArray name = QFile::encodeName(path);
-    lxw_workbook *wb = path.isEmpty() ? nullptr : workbook_new(name.constData());
+    // The library writes to a file name: a scratch file, which then replaces
+    // the target through the shared write, so a failure never spoils it.
+    QTemporaryDir scratch;
+    const QString made = scratch.filePath(QStringLiteral("book.xlsx"));
+    const QByteArray name = QFile::encodeName(made);
+    lxw_workbook *wb = path.isEmpty() || !scratch.isValid() ? nullptr : workbook_new(name.constData());
     if (!wb) {
         modMessage::MsgWarning(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(path)));
         return {};
@@ -139,6 +145,10 @@ QString ExportGridExcel(bmSheet *grid, bool open, const QString &fileName)
 
     if (workbook_close(wb) != LXW_NO_ERROR) {
         modMessage::MsgWarning(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(path)));
+        return {};
+    }
+    if (const filewrite::Written w = filewrite::copyInto(made, path); !w) {
+        modMessage::MsgWarning(w.error);
         return {};
     }
     // Without a program for .xlsx files the user still learns where the list went.

@@ -38,16 +38,12 @@ report::Label *titleLabel(report::Report &r, const char *name, float top, float 
 
 // The standard heading and the three title lines; returns the left of the grid,
 // centred on the printable width (negative when the paper is narrower than it).
-// The paper is turned as the report's settings say, unless orientation says.
-float buildFrame(report::Report &r, const QString &maBC, const QString &tieude2, const QString &tieude3, int orientation)
+// The paper is the report's stored one.
+float buildFrame(report::Report &r, const QString &maBC, const QString &tieude2, const QString &tieude3)
 {
     for (report::Section *s : {&r.reportHeader(), &r.pageHeader(), &r.reportFooter()})
         s->clear();
     SetupPage(r, maBC);
-    if (orientation >= 0) {
-        r.pageSettings.orientation = orientation;
-        r.printWidth = PrintWidthOf(r);
-    }
     const float W = PrintWidthOf(r);
     float top = 0;
     BuildRptHeader(r, maBC, top, QStringLiteral("No"), QStringLiteral("No"), QStringLiteral("ReportHeader"));
@@ -66,27 +62,6 @@ void finishFrame(report::Report &r, const QString &maBC)
     BuildRptSignature(maBC, r, top, GetNgayky(maBC), QStringLiteral("ReportFooter"));
     SetupRptHeader(r, maBC, PrintWidthOf(r));
     ClearHyperlinks(r);
-}
-
-// A timetable set for turned paper prints upright when an upright page holds
-// it in fewer pages (the grid a little narrower); draw builds its frame for a
-// paper, rewind starts its blocks again.
-void choosePaper(report::Report &r, const std::function<void(int)> &draw, const std::function<void()> &rewind)
-{
-    if (r.pageSettings.orientation != report::PageSettings::Landscape || r.paperWidth() <= r.paperHeight())
-        return;
-    const auto trial = [&] {
-        rewind();
-        const int pages = int(report::Layout(r).run().size());
-        return std::make_pair(pages, r.layoutFaults().size());
-    };
-    const auto turned = trial();
-    draw(report::PageSettings::Portrait);
-    const auto upright = trial();
-    if (upright.first >= turned.first || upright.second > turned.second)
-        draw(report::PageSettings::Landscape);
-    rewind();
-    r.layoutFaults().clear();
 }
 
 // A title row of a block: bold, left-aligned, framed by thick lines on its
@@ -127,16 +102,6 @@ void WeeklyTimetableReport::SetupReport(const QString &tuan, const QString &code
 {
     m_st = modInTKB::GridStyle::load(reportCode);
     m_tuan = modTKB::DocNgay(tuan);
-    const auto draw = [=, this](int orientation) {
-        m_x = buildFrame(*this, reportCode, tieude2, tieude3, orientation);
-        // The heading row of the week, again at the top of every page the blocks run on to.
-        pageHeader().clear();
-        if (m_tuan.isValid())
-            modInTKB::VeTieudeTuan(*this, kPageHeader, m_tuan, m_st, m_x, 0);
-        pageHeader().height = m_st.headHeight;
-        finishFrame(*this, reportCode);
-    };
-
     m_blocks.clear();
     m_next = 0;
     detail().startsDocument = [this] { return m_identity; };
@@ -150,8 +115,13 @@ void WeeklyTimetableReport::SetupReport(const QString &tuan, const QString &code
             if (m_data.busyIn(e.code, m_tuan))
                 m_blocks << e;
     }
-    draw(-1);
-    choosePaper(*this, draw, [this] { m_next = 0; });
+    m_x = buildFrame(*this, reportCode, tieude2, tieude3);
+    // The heading row of the week, again at the top of every page the blocks run on to.
+    pageHeader().clear();
+    if (m_tuan.isValid())
+        modInTKB::VeTieudeTuan(*this, kPageHeader, m_tuan, m_st, m_x, 0);
+    pageHeader().height = m_st.headHeight;
+    finishFrame(*this, reportCode);
 }
 
 QStringList WeeklyTimetableReport::blockCodes() const
@@ -203,10 +173,6 @@ void TermTimetableReport::SetupReport(const QString &code, const QString &tutuan
 {
     m_st = modInTKB::GridStyle::load(reportCode);
     m_weekWord = GetNoidungBC(QStringLiteral("tuan"));
-    const auto draw = [=, this](int orientation) {
-        m_x = buildFrame(*this, reportCode, tieude2, tieude3, orientation);
-        finishFrame(*this, reportCode);
-    };
     m_code = code;
     // The run of weeks is one entity's timetable.
     documentIdentity = QStringList{tieude3}.filter(QRegularExpression(QStringLiteral("\\S")));
@@ -225,8 +191,8 @@ void TermTimetableReport::SetupReport(const QString &code, const QString &tutuan
             if (m_data->busyIn(code, d))
                 m_blocks << Block{d, n};
     }
-    draw(-1);
-    choosePaper(*this, draw, [this] { m_next = 0; });
+    m_x = buildFrame(*this, reportCode, tieude2, tieude3);
+    finishFrame(*this, reportCode);
 }
 
 QVector<int> TermTimetableReport::blockWeeks() const
