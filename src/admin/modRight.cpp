@@ -1,7 +1,9 @@
 #include "admin/modRight.h"
 
 #include "shared/Globals.h"
+#include "shared/GrantRule.h"
 #include "shared/RecordSave.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
 #include "shared/modHethong.h"
@@ -265,6 +267,51 @@ bool MayGrantWhole(const Grantable &g, const Account &a)
                 return false;
     return true;
 }
+
+QSet<QString> TickableAccounts(const QString &table, const QString &code, const QStringList &accounts)
+{
+    QSet<QString> out;
+    std::optional<Grant> kind;
+    for (Grant g : kAllGrants)
+        if (g != Grant::Chucnang && GrantTable(g).compare(table, Qt::CaseInsensitive) == 0)
+            kind = g;
+    if (!kind || accounts.isEmpty() || !mayAdminister())
+        return out;
+    const Grantable grantable = GrantableBy(gMaUser);
+    if (!code.isEmpty() && !grantable.allows(*kind, code))
+        return out;
+    // What each account holds, read set by set: its flag, then every table's codes.
+    QHash<QString, Account> held;
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaUser"), accounts, p);
+    gConnection.forEach(QStringLiteral("SELECT MaUser, Quantri FROM Users WHERE %1").arg(in), p, [&held](const QSqlQuery &q) {
+        Account a;
+        a.name = db::Value(q.value(0)).toString();
+        a.quantri = db::Value(q.value(1)).toBool();
+        held.insert(a.name.toUpper(), a);
+    });
+    for (Grant g : kAllGrants)
+        gConnection.forEach(QStringLiteral("SELECT MaUser, %1 FROM %2 WHERE Ok = 1 AND %3").arg(GrantColumn(g), GrantTable(g), in), p,
+                            [&held, g](const QSqlQuery &q) {
+                                const auto it = held.find(db::Value(q.value(0)).toString().toUpper());
+                                if (it == held.end())
+                                    return;
+                                const QString c = db::Value(q.value(1)).toString();
+                                it->granted[size_t(g)].insert(c.toUpper(), c);
+                            });
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        if (MayGrantWhole(grantable, it.value()))
+            out.insert(it.key());
+    return out;
+}
+
+namespace {
+// The record dialogs' account ticks follow this window's rule.
+const bool kTickRule = [] {
+    grantrule::registerRule(TickableAccounts);
+    return true;
+}();
+} // namespace
 
 Refusal Save(Edit e)
 {

@@ -80,6 +80,13 @@ bool NameAllowed(const QString &name);
 // out; never for an administrator's account unless the granter is one.
 bool MayGrantWhole(const Grantable &g, const Account &a);
 
+// Of the accounts, those (upper case) whose view of one record (a code of
+// table: RightsLop, RightsLopHP, RightsDonvi, RightsNhomphong; "" for a record
+// not stored yet) the signed-in account may give or withdraw from the
+// record's dialog: it holds HT_RIGHT, may hand out the record and may grant
+// the account whole. Registered as the record dialogs' rule (grantrule).
+QSet<QString> TickableAccounts(const QString &table, const QString &code, const QStringList &accounts);
+
 // What the editor hands to a save.
 struct Edit {
     bool adding = false;

@@ -1,39 +1,55 @@
 #pragma once
+#include "shared/grid/GridSave.h"
+
+#include <QHash>
 #include <QObject>
-#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QVector>
 
 class bmTxCombo;
 
-// The account list of the unit and class dialogs: one ticked item per staff
-// account that sees the record. Administrators and the signed-in account are
-// always ticked; unticking one of them is refused with a warning. Account
-// codes are matched without regard to letter case, so an account stored as
-// "Lan" keeps its tick whatever case the rights rows hold.
+// The account list of the class, unit, room-group and section dialogs: one
+// ticked item per staff account that sees the record (its row of the
+// record's rights table with Ok = 1). Administrators and the signed-in
+// account are always ticked; unticking one of them is refused with a
+// warning. Only an account holding the rights right changes the others, and
+// only those it could grant whole (grantrule); any other tick stays as
+// loaded, with a warning. Account codes are matched without regard to letter
+// case, so an account stored as "Lan" keeps its tick whatever case the
+// rights rows hold.
 namespace catalogues {
 
 class AccountTicks : public QObject {
     Q_OBJECT
 public:
-    explicit AccountTicks(bmTxCombo *combo);
-    // Fills the list (LoadComboUser), then ticks the accounts of `visible` (any case).
-    void load(const QSet<QString> &visibleLower = {});
-    // Each account with its tick, administrators and the signed-in account always ticked.
-    QVector<QPair<QString, bool>> ticks() const;
+    // table and column: the rights table of the record's kind and its code column.
+    AccountTicks(bmTxCombo *combo, const QString &table, const QString &column);
+    // Fills the list with every account ticked as stored for the record ("":
+    // a record not stored yet, which no account sees); what the save compares with.
+    void load(const QString &code = {});
+    // The accounts whose tick differs from the load, as rows of the grid save
+    // (key: the account; field Ok "1" or "0").
+    QVector<gridsave::Row> changed() const;
 
 private:
     void checkChanged();
 
     bmTxCombo *m_combo;
+    QString m_table, m_column;
+    QHash<QString, bool> m_loaded; // upper-case account -> stored tick
+    bool m_adding = true;
     bool m_restoring = false;
 };
 
-// The accounts (lower case) whose rows of a rights table give Ok = 1 for the record.
-QSet<QString> VisibleAccounts(const QString &table, const QString &column, const QString &code);
-// One rights row per account for the record: Ok as ticked, Nochild and Expand 1.
-void WriteRights(const QString &table, const QString &column, const QString &code,
-                 const QVector<QPair<QString, bool>> &ticks);
+// Stores the changed ticks of the record's accounts (AccountTicks::changed)
+// through the grid save, inside the record save's transaction, under the
+// accounts' lock (the one the accounts window takes): only the changed rows,
+// each compared with the tick loaded; one changed elsewhere since (by another
+// dialog or the accounts window) refuses the whole save as the record's change
+// (recordsave::Stale). A tick the signed-in account may not change (grantrule;
+// administrators and itself are always ticked) refuses it too (db::DbError).
+// adding: the record is new (the signed-in account may tick who sees it).
+void SaveTicks(const QString &table, const QString &column, const QString &code, bool adding, QVector<gridsave::Row> rows);
 
 } // namespace catalogues

@@ -45,14 +45,13 @@ frmDonvi::frmDonvi(QWidget *parent)
 
     modHethong::CenterForm(this, false, true);
     txtMaDV->setEnabled(m_adding);
-    m_ticks = new AccountTicks(cboUser);
+    m_ticks = new AccountTicks(cboUser, QStringLiteral("RightsDonvi"), QStringLiteral("MaDV"));
     // Who sees a unit is changed only by an account that holds the rights right.
     cboUser->setEnabled(modDeclares::CheckRight(QStringLiteral("HT_RIGHT")));
     if (m_adding) {
         m_ticks->load();
         return;
     }
-    m_ticks->load(VisibleAccounts(QStringLiteral("RightsDonvi"), QStringLiteral("MaDV"), m_key));
     loadRecord();
 }
 
@@ -60,6 +59,7 @@ void frmDonvi::loadRecord()
 {
     const donvi::Unit u = donvi::Load(m_key);
     m_stored = u.stored;
+    m_ticks->load(m_key);
     txtMaDV->setText(u.code.isEmpty() ? m_key : u.code);
     txtTenDV->setText(u.name);
     chkDaotao->setChecked(u.daotao);
@@ -83,7 +83,7 @@ void frmDonvi::cmdOk_Click()
         showFault(this, f);
         return;
     }
-    if (!runSave({cmdOk, cmdExit}, [&] { donvi::Save(u, m_adding, m_key, m_ticks->ticks()); },
+    if (!runSave({cmdOk, cmdExit}, [&] { donvi::Save(u, m_adding, m_key, m_ticks->changed()); },
                  [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? cmdExit_Click() : loadRecord(); }))
         return;
     gKeyDVLuu = u.code;

@@ -46,13 +46,11 @@ frmLophoc::frmLophoc(QWidget *parent) : QDialog(parent), m_adding(gThemMoi), m_k
     modDeclares::LoadCombo(cboGVCN, QStringLiteral("Giaovien"), QStringLiteral("Hoten"), QStringLiteral("MaGV"),
                            QStringLiteral("Hoten"));
     cboGVCN->setListIndex(-1);
-    m_ticks = new AccountTicks(cboUser);
-    if (m_adding) {
+    m_ticks = new AccountTicks(cboUser, QStringLiteral("RightsLop"), QStringLiteral("MaL"));
+    if (m_adding)
         m_ticks->load();
-    } else {
+    else
         loadRecord();
-        m_ticks->load(VisibleAccounts(QStringLiteral("RightsLop"), QStringLiteral("MaL"), m_maL));
-    }
     chkLopTS->setEnabled(m_adding);
     cboUser->setEnabled(modDeclares::CheckRight(QStringLiteral("HT_RIGHT")));
 }
@@ -62,6 +60,7 @@ void frmLophoc::loadRecord()
     const lop::Class c = lop::Load(m_key);
     m_maL = c.maL.isEmpty() ? m_key : c.maL;
     m_stored = c.stored;
+    m_ticks->load(m_maL);
     txtMa_L->setText(c.ma_L);
     txtTenlop->setText(c.tenlop);
     chkLopTS->setChecked(c.tuyensinh);
@@ -104,7 +103,7 @@ void frmLophoc::cmdOk_Click()
         return;
     }
     QString code;
-    if (!runSave({cmdOk, cmdExit}, [&] { code = lop::Save(c, m_adding, m_key, m_ticks->ticks()); },
+    if (!runSave({cmdOk, cmdExit}, [&] { code = lop::Save(c, m_adding, m_key, m_ticks->changed()); },
                  [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? reject() : loadRecord(); }))
         return;
     gKeyLSHLuu = code;

@@ -63,7 +63,7 @@ Fault Check(const Unit &u, bool adding)
     return {};
 }
 
-void Save(const Unit &u, bool adding, const QString &parent, const QVector<QPair<QString, bool>> &ticks)
+void Save(const Unit &u, bool adding, const QString &parent, const QVector<gridsave::Row> &ticks)
 {
     const QString code = u.code.trimmed();
     db::Transaction tx(gConnection);
@@ -82,7 +82,7 @@ void Save(const Unit &u, bool adding, const QString &parent, const QVector<QPair
         gConnection.exec(QStringLiteral("UPDATE Donvi SET Donvi = ?, Daotao = ?, Diachi = ?, Dienthoai = ? WHERE MaDV = ?"),
                          {u.name, u.daotao ? 1 : 0, textOrNull(u.diachi), textOrNull(u.dienthoai), code});
     }
-    WriteRights(QStringLiteral("RightsDonvi"), QStringLiteral("MaDV"), code, ticks);
+    SaveTicks(QStringLiteral("RightsDonvi"), QStringLiteral("MaDV"), code, adding, ticks);
     modHethong::GhiNhatky(kLogDonvi, adding ? QStringLiteral("Thêm đơn vị") : QStringLiteral("Sửa đơn vị"),
                           code + QStringLiteral(" - ") + u.name);
     tx.commit();

@@ -1,5 +1,6 @@
 #pragma once
 #include "catalogues/Common.h"
+#include "shared/grid/GridSave.h"
 
 #include <QPair>
 
@@ -22,11 +23,12 @@ Unit Load(const QString &code);
 // The save's checks. The code is three letters or digits: a blank, an
 // accented letter or any other sign is refused.
 Fault Check(const Unit &u, bool adding);
-// Writes the unit, one rights row per account and the log entry in one
-// transaction. Adding
+// Writes the unit, the changed account ticks (SaveTicks) and the log entry
+// in one transaction. Adding
 // under `parent` ("0" for the root) sets its parent and the top of its branch.
-// An existing unit is written only while it is stored as loaded (u.stored),
-// else recordsave::Stale and nothing is written.
-void Save(const Unit &u, bool adding, const QString &parent, const QVector<QPair<QString, bool>> &ticks);
+// An existing unit is written only while it is stored as loaded (u.stored)
+// and its ticks as the dialog loaded them, else recordsave::Stale and nothing
+// is written.
+void Save(const Unit &u, bool adding, const QString &parent, const QVector<gridsave::Row> &ticks);
 
 } // namespace catalogues::donvi

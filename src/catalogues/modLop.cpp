@@ -110,7 +110,7 @@ Fault Check(const Class &c, bool adding, const QString &prefix)
     return {};
 }
 
-QString Save(const Class &c, bool adding, const QString &prefix, const QVector<QPair<QString, bool>> &ticks)
+QString Save(const Class &c, bool adding, const QString &prefix, const QVector<gridsave::Row> &ticks)
 {
     const QString name = c.tenlop.trimmed();
     const QString code = c.ma_L.trimmed();
@@ -138,7 +138,7 @@ QString Save(const Class &c, bool adding, const QString &prefix, const QVector<Q
                                         "MaNG = ? WHERE MaL = ?"),
                          {name, code, maGV, gvcn, MajorOf(maL), maL});
     }
-    WriteRights(QStringLiteral("RightsLop"), QStringLiteral("MaL"), maL, ticks);
+    SaveTicks(QStringLiteral("RightsLop"), QStringLiteral("MaL"), maL, adding, ticks);
     modHethong::GhiNhatky(kLogLophoc, action, maL + QStringLiteral(" - ") + name);
     tx.commit();
     return maL;

@@ -1,5 +1,6 @@
 #pragma once
 #include "catalogues/Common.h"
+#include "shared/grid/GridSave.h"
 
 #include <QPair>
 
@@ -36,10 +37,11 @@ QString KiemtraMaLop(const QString &ma_L, const QString &maL, bool adding);
 // The save's checks (on the trimmed name and code); prefix is the major
 // node's key when adding, the class code when editing.
 Fault Check(const Class &c, bool adding, const QString &prefix);
-// Writes the class (its code made now when adding), one rights row per
-// account and the log entry in one transaction; returns the class code. An
-// existing class is written only while it is stored as loaded (c.stored),
-// else recordsave::Stale and nothing is written.
-QString Save(const Class &c, bool adding, const QString &prefix, const QVector<QPair<QString, bool>> &ticks);
+// Writes the class (its code made now when adding), the changed account
+// ticks (SaveTicks) and the log entry in one transaction; returns the class
+// code. An existing class is written only while it is stored as loaded
+// (c.stored) and its ticks as the dialog loaded them, else recordsave::Stale
+// and nothing is written.
+QString Save(const Class &c, bool adding, const QString &prefix, const QVector<gridsave::Row> &ticks);
 
 } // namespace catalogues::lop

@@ -433,14 +433,17 @@ void frmCTDT::bmTree_NodeClick(int node)
     cboCN->Clear();
     if (!owner().isEmpty()) {
         m_owner = m_key;
+        // The target as it stands when the user is asked: the copy writes it only so.
+        if (!m_copySource.isEmpty())
+            m_copyShown.target = ChupCTDT(m_loai, m_owner);
         if (!m_copySource.isEmpty() && modMessage::MsgYesNo(QStringLiteral("Bạn muốn sao chép CTĐT không?"))) {
             if (m_loai == Loai::Lop && m_copySource.compare(m_owner, Qt::CaseInsensitive) == 0) {
                 modMessage::MsgWarning(QStringLiteral("Không thể sao chép chương trình đào tạo của một lớp sang chính lớp đó."));
             } else if (busyRun([&] {
                            if (m_loai == Loai::Khung)
-                               SaochepCTDT(m_copySource, m_owner);
+                               SaochepCTDT(m_copySource, m_owner, m_copyShown);
                            else
-                               SaochepCTDTLop(m_copySource, m_owner);
+                               SaochepCTDTLop(m_copySource, m_owner, m_copyShown);
                        })) {
                 ShowSuccess(QStringLiteral("Sao chép xong"));
             }
@@ -638,8 +641,10 @@ void frmCTDT::cmdCopy_Click()
     m_copySource.clear();
     const QString how = m_loai == Loai::Khung ? QStringLiteral("Nếu có thì nhắp Yes rồi chọn lớp cần sao chép.")
                                               : QStringLiteral("Nếu chấp nhận thì nhắp Yes rồi chọn lớp cần sao chép tới.");
-    if (modMessage::MsgYesNo(QStringLiteral("Bạn muốn sao chép CTĐT không?\r\n") + how))
-        m_copySource = m_owner;
+    if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn sao chép CTĐT không?\r\n") + how))
+        return;
+    m_copySource = m_owner;
+    m_copyShown.source = ChupCTDT(m_loai, m_owner);
 }
 
 void frmCTDT::cmdStand_Click()

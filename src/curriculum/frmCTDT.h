@@ -89,6 +89,8 @@ private:
     gridsave::GridRows m_rows[2];
     bool m_moved[2] = {false, false};
     QString m_copySource;
+    // The source when Copy was pressed and the target when it was clicked, as the copy compares them.
+    modCTDT::CopyShown m_copyShown;
     QString m_key, m_previousKey;
     QString m_owner;
 };

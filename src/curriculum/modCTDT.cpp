@@ -8,8 +8,8 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Connection.h"
 #include "shared/db/OwnerLock.h"
-#include "shared/db/Recordset.h"
 #include "shared/db/LockedWrite.h"
+#include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
@@ -359,69 +359,120 @@ void ApKhungCTDT(const QString &maL)
     });
 }
 
-void SaochepCTDTLop(const QString &source, const QString &target)
+namespace {
+
+// Under the owners' lock: the source and the target are as the window showed them.
+void requireCopyAsShown(Loai loai, const QString &source, const QString &target, const CopyShown &shown)
+{
+    const bool frame = loai == Loai::Khung;
+    const auto refuse = [frame](const QString &name) {
+        return db::DbError(QStringLiteral("Chương trình đào tạo của %1 %2 vừa được sửa ở máy khác sau khi bạn chọn. Chưa sao chép; "
+                                          "hãy xem lại rồi sao chép lại.")
+                               .arg(frame ? QStringLiteral("ngành") : QStringLiteral("lớp"), name));
+    };
+    if (ChupCTDT(loai, source) != shown.source)
+        throw refuse(frame ? tenNganh(source) : tenLop(source));
+    if (ChupCTDT(loai, target) != shown.target)
+        throw refuse(frame ? tenNganh(target) : tenLop(target));
+}
+
+} // namespace
+
+QStringList ChupCTDT(Loai loai, const QString &owner)
+{
+    const Bang &b = bang(loai);
+    QStringList rows;
+    for (const QString &table : {b.table, b.groups}) {
+        const db::Recordset rs = gConnection.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, b.owner), {owner});
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            QStringList values{table};
+            for (int f = 0; f < rs.fieldCount(); ++f)
+                values << (rs.at(r, f).isNull() ? QStringLiteral("\\N") : rs.at(r, f).toString());
+            rows << values.join(QLatin1Char('\t'));
+        }
+    }
+    rows.sort();
+    return rows;
+}
+
+void SaochepCTDTLop(const QString &source, const QString &target, const CopyShown &shown)
 {
     if (same(source.trimmed(), target.trimmed()))
         throw db::DbError(QStringLiteral("Không thể sao chép chương trình đào tạo của một lớp sang chính lớp đó."));
     const Bang &lop = bang(Loai::Lop);
     db::Connection &c = gConnection;
-    db::Transaction tx(c);
-    modDeclares::RequireRight({lop.rightAdd, lop.rightEdit});
-    QStringList parts{kMaCNChung};
-    if (same(NganhLop(source), NganhLop(target))) {
-        c.forEach(QStringLiteral("SELECT MaCNG FROM Chuyennganh WHERE MaNG = ? ORDER BY MaCNG"), {NganhLop(source)},
-                  [&](const QSqlQuery &q) { parts << db::Value(q.value(0)).toString(); });
-    }
-    const int delta = NamKhoaLop(target) - NamKhoaLop(source);
-    for (const QString &part : parts) {
-        const db::Recordset rows =
-            c.query(QStringLiteral("SELECT * FROM CTDTLop WHERE MaL = ? AND MaCN = ?"), {source, part});
-        copyRows(c, lop, lop, rows, target, delta);
-        c.exec(QStringLiteral("DELETE FROM CTDTLop WHERE MaL = ? AND MaCN = ? AND NOT EXISTS (SELECT 1 FROM CTDTLop S "
-                              "WHERE S.MaL = ? AND S.MaCN = CTDTLop.MaCN AND S.MaHP = CTDTLop.MaHP)"),
-               {target, part, source});
-    }
-    c.exec(QStringLiteral("DELETE FROM NhomHPTCLop WHERE MaL = ?"), {target});
-    c.exec(QStringLiteral("INSERT INTO NhomHPTCLop (MaL, MaNHPTC, Dieukienchon, SoTCchon, TT) "
-                          "SELECT ?, MaNHPTC, Dieukienchon, SoTCchon, TT FROM NhomHPTCLop WHERE MaL = ?"),
-           {target, source});
-    modHethong::GhiNhatky(lop.cuaso, QStringLiteral("Sao chép"), tenLop(source) + QStringLiteral(" -> ") + tenLop(target));
-    tx.commit();
+    // Both classes are held as their curriculum saves hold them: the source
+    // read and the target written as shown.
+    const db::WritePlan plan{QStringLiteral("class curriculum copy"),
+                             {{QStringLiteral("CTDTLop"), QStringList{source, target}}, {QStringLiteral("NhomHPTCLop"), QStringList{target}}},
+                             {},
+                             {}};
+    db::lockedWrite(c, plan, [&] {
+        modDeclares::RequireRight({lop.rightAdd, lop.rightEdit});
+        requireCopyAsShown(Loai::Lop, source, target, shown);
+    }, [&] {
+        QStringList parts{kMaCNChung};
+        if (same(NganhLop(source), NganhLop(target))) {
+            c.forEach(QStringLiteral("SELECT MaCNG FROM Chuyennganh WHERE MaNG = ? ORDER BY MaCNG"), {NganhLop(source)},
+                      [&](const QSqlQuery &q) { parts << db::Value(q.value(0)).toString(); });
+        }
+        const int delta = NamKhoaLop(target) - NamKhoaLop(source);
+        for (const QString &part : parts) {
+            const db::Recordset rows =
+                c.query(QStringLiteral("SELECT * FROM CTDTLop WHERE MaL = ? AND MaCN = ?"), {source, part});
+            copyRows(c, lop, lop, rows, target, delta);
+            c.exec(QStringLiteral("DELETE FROM CTDTLop WHERE MaL = ? AND MaCN = ? AND NOT EXISTS (SELECT 1 FROM CTDTLop S "
+                                  "WHERE S.MaL = ? AND S.MaCN = CTDTLop.MaCN AND S.MaHP = CTDTLop.MaHP)"),
+                   {target, part, source});
+        }
+        c.exec(QStringLiteral("DELETE FROM NhomHPTCLop WHERE MaL = ?"), {target});
+        c.exec(QStringLiteral("INSERT INTO NhomHPTCLop (MaL, MaNHPTC, Dieukienchon, SoTCchon, TT) "
+                              "SELECT ?, MaNHPTC, Dieukienchon, SoTCchon, TT FROM NhomHPTCLop WHERE MaL = ?"),
+               {target, source});
+        modHethong::GhiNhatky(lop.cuaso, QStringLiteral("Sao chép"), tenLop(source) + QStringLiteral(" -> ") + tenLop(target));
+    });
 }
 
-void SaochepCTDT(const QString &source, const QString &target)
+void SaochepCTDT(const QString &source, const QString &target, const CopyShown &shown)
 {
     const Bang &khung = bang(Loai::Khung);
     db::Connection &c = gConnection;
-    db::Transaction tx(c);
-    modDeclares::RequireRight({khung.rightAdd, khung.rightEdit});
-    const db::Recordset rows =
-        c.query(QStringLiteral("SELECT * FROM CTDT WHERE MaNG = ? AND MaCN = ?"), {source, kMaCNChung});
-    const QStringList courses = copyRows(c, khung, khung, rows, target, 0);
-    Params p{target, kMaCNChung};
-    c.exec(QStringLiteral("DELETE FROM CTDT WHERE MaNG = ? AND MaCN = ? AND %1")
-               .arg(db::codelist::notIn(c, QStringLiteral("MaHP"), courses, p)),
-           p);
-    QStringList groups;
-    const db::Recordset sourceGroups = c.query(
-        QStringLiteral("SELECT MaNHPTC, Dieukienchon, SoTCchon, TT FROM NhomHPTCNganh WHERE MaNG = ?"), {source});
-    for (int r = 0; r < sourceGroups.rowCount(); ++r) {
-        groups << sourceGroups.at(r, 0).toString();
-        upsert(c, QStringLiteral("NhomHPTCNganh"),
-               {QStringLiteral("MaNG"), QStringLiteral("MaNHPTC"), QStringLiteral("Dieukienchon"), QStringLiteral("SoTCchon"),
-                QStringLiteral("TT")},
-               {target, stored(sourceGroups.at(r, 0)), stored(sourceGroups.at(r, 1)), stored(sourceGroups.at(r, 2)),
-                stored(sourceGroups.at(r, 3))},
-               2);
-    }
-    // A group that a row of the target still names stays, so no row is left without its group.
-    Params g{target};
-    c.exec(QStringLiteral("DELETE FROM NhomHPTCNganh WHERE MaNG = ? AND %1 AND NOT EXISTS (SELECT 1 FROM CTDT F "
-                          "WHERE F.MaNG = NhomHPTCNganh.MaNG AND F.MaNHPTC = NhomHPTCNganh.MaNHPTC)")
-               .arg(db::codelist::notIn(c, QStringLiteral("MaNHPTC"), groups, g)),
-           g);
-    modHethong::GhiNhatky(khung.cuaso, QStringLiteral("Sao chép"), tenNganh(source) + QStringLiteral(" -> ") + tenNganh(target));
-    tx.commit();
+    // Both majors are held as their frame saves hold them.
+    const db::WritePlan plan{QStringLiteral("frame copy"),
+                             {{QStringLiteral("CTDT"), QStringList{source, target}}, {QStringLiteral("NhomHPTCNganh"), QStringList{target}}},
+                             {},
+                             {}};
+    db::lockedWrite(c, plan, [&] {
+        modDeclares::RequireRight({khung.rightAdd, khung.rightEdit});
+        requireCopyAsShown(Loai::Khung, source, target, shown);
+    }, [&] {
+        const db::Recordset rows =
+            c.query(QStringLiteral("SELECT * FROM CTDT WHERE MaNG = ? AND MaCN = ?"), {source, kMaCNChung});
+        const QStringList courses = copyRows(c, khung, khung, rows, target, 0);
+        Params p{target, kMaCNChung};
+        c.exec(QStringLiteral("DELETE FROM CTDT WHERE MaNG = ? AND MaCN = ? AND %1")
+                   .arg(db::codelist::notIn(c, QStringLiteral("MaHP"), courses, p)),
+               p);
+        QStringList groups;
+        const db::Recordset sourceGroups = c.query(
+            QStringLiteral("SELECT MaNHPTC, Dieukienchon, SoTCchon, TT FROM NhomHPTCNganh WHERE MaNG = ?"), {source});
+        for (int r = 0; r < sourceGroups.rowCount(); ++r) {
+            groups << sourceGroups.at(r, 0).toString();
+            upsert(c, QStringLiteral("NhomHPTCNganh"),
+                   {QStringLiteral("MaNG"), QStringLiteral("MaNHPTC"), QStringLiteral("Dieukienchon"), QStringLiteral("SoTCchon"),
+                    QStringLiteral("TT")},
+                   {target, stored(sourceGroups.at(r, 0)), stored(sourceGroups.at(r, 1)), stored(sourceGroups.at(r, 2)),
+                    stored(sourceGroups.at(r, 3))},
+                   2);
+        }
+        // A group that a row of the target still names stays, so no row is left without its group.
+        Params g{target};
+        c.exec(QStringLiteral("DELETE FROM NhomHPTCNganh WHERE MaNG = ? AND %1 AND NOT EXISTS (SELECT 1 FROM CTDT F "
+                              "WHERE F.MaNG = NhomHPTCNganh.MaNG AND F.MaNHPTC = NhomHPTCNganh.MaNHPTC)")
+                   .arg(db::codelist::notIn(c, QStringLiteral("MaNHPTC"), groups, g)),
+               g);
+        modHethong::GhiNhatky(khung.cuaso, QStringLiteral("Sao chép"), tenNganh(source) + QStringLiteral(" -> ") + tenNganh(target));
+    });
 }
 
 QVector<MucHocky> HocphanKhac(Loai loai, const QString &owner, const QString &maHP)

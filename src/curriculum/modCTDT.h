@@ -97,16 +97,25 @@ bool CoDong(Loai loai, const QString &owner, const QString &maHP, const QString 
 // moved to the class's years; class rows the frame lacks deleted; the class's
 // elective groups replaced by the major's.
 void ApKhungCTDT(const QString &maL);
+// A copy's source and target as the window showed them when the user chose
+// each (every row of the curriculum and of its elective groups).
+QStringList ChupCTDT(Loai loai, const QString &owner);
+struct CopyShown {
+    QStringList source, target;
+};
 // Copies a class curriculum onto another class: the common part and, when both
 // belong to the same major, each of its specialisations; terms moved by the
 // difference of the course years; the target's elective groups replaced by
-// the source's. Refused (DbError) when both are the same class, and unless
-// the account may add or edit class curricula (checked in the transaction).
-void SaochepCTDTLop(const QString &source, const QString &target);
+// the source's. One transaction under both classes' lock (the one their
+// curriculum saves take). Refused (DbError, nothing copied) when both are the
+// same class, unless the account may add or edit class curricula, and when
+// the source or the target is no longer as shown (changed elsewhere since).
+void SaochepCTDTLop(const QString &source, const QString &target, const CopyShown &shown);
 // Copies a frame's common part and elective groups onto another major. Groups
 // of the target that the source lacks go, unless a target row still names them.
-// Refused (DbError) unless the account may add or edit frames.
-void SaochepCTDT(const QString &source, const QString &target);
+// Under both majors' lock; refused (DbError) unless the account may add or
+// edit frames, and when the source or the target is no longer as shown.
+void SaochepCTDT(const QString &source, const QString &target, const CopyShown &shown);
 
 // The curriculum's courses other than the one given, by name (the lists of
 // the constraint editor): name and code.

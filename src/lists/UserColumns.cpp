@@ -5,6 +5,7 @@
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Value.h"
 #include "shared/grid/CellText.h"
 #include "shared/modDeclares.h"
@@ -202,6 +203,14 @@ gridsave::Table saveTable(const QString &reg)
                            QStringLiteral("Width"), QStringLiteral("Align"), QStringLiteral("TT")};
     t.tables = QStringList{table, target};
     t.staleText = QStringLiteral("Cột %1 vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu; hãy mở lại danh sách cột rồi sửa lại.");
+    // The register's rows are held while they are read again and written.
+    t.lock = [table](const QVector<gridsave::Row> &rows) {
+        QStringList names;
+        for (const gridsave::Row &r : rows)
+            if (!r.added)
+                names << r.key.value(0);
+        db::dialect::lockRows(gConnection, table, QStringLiteral("FldName"), names);
+    };
     t.read = [table](const QVector<gridsave::Row> &rows) {
         QHash<QString, QStringList> out;
         QStringList names;
@@ -251,16 +260,24 @@ gridsave::Table saveTable(const QString &reg)
     return t;
 }
 
-void Delete(const QString &reg, const QString &fldName)
+void Delete(const QString &reg, const QVector<gridsave::Row> &rows)
 {
+    gridsave::Table t = saveTable(reg);
     const QString table = checkedRegister(reg);
-    if (!IsUserColumnName(fldName))
-        throw db::DbError(QStringLiteral("%1 không phải là cột mở rộng.").arg(fldName));
     const QString target = TableOf(table);
+    t.staleText = QStringLiteral("Cột %1 vừa được sửa hoặc xóa ở máy khác. Chưa xóa cột nào; hãy mở lại danh sách cột.");
+    t.rights = QStringList{table == QLatin1String("TabCfgGV2") ? QStringLiteral("HT_DSMR_GV") : QStringLiteral("HT_DSMR_SV")};
+    t.remove = [table, target](const gridsave::Row &r) {
+        const QString fldName = r.key.value(0);
+        if (!IsUserColumnName(fldName))
+            throw gridsave::Refused(QStringLiteral("%1 không phải là cột mở rộng.").arg(fldName));
+        if (db::schema::hasColumn(gConnection, target, fldName))
+            gConnection.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(target, fldName));
+        gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE FldName = ?").arg(table), {fldName});
+    };
+    // Dropping a column of the table needs a schema transaction around the delete.
     db::SchemaTransaction tx(gConnection, {table, target});
-    if (db::schema::hasColumn(gConnection, target, fldName))
-        gConnection.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(target, fldName));
-    gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE FldName = ?").arg(table), {fldName});
+    gridsave::erase(t, rows);
     tx.commit();
 }
 

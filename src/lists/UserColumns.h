@@ -67,7 +67,12 @@ QString TaoTenFldGV();
 // caller runs it inside a schema transaction (db::SchemaTransaction), which
 // the changes of the table need.
 gridsave::Table saveTable(const QString &reg);
-// Drops the column and its register row together.
-void Delete(const QString &reg, const QString &fldName);
+// The editor's Delete of loaded rows (GridRows::loadedRow): through the grid
+// save's erase, each column is compared with the row as loaded (a column
+// renamed, retyped or dropped elsewhere is refused, gridsave::Refused, and
+// nothing dropped), then dropped with its register row, in one schema
+// transaction; only for an account holding the register's right
+// (HT_DSMR_SV, HT_DSMR_GV).
+void Delete(const QString &reg, const QVector<gridsave::Row> &rows);
 
 } // namespace usercolumns

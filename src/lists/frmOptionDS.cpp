@@ -150,9 +150,16 @@ void frmOptionDS::cmdDel_Click()
     }
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa cột đang chọn?")))
         return;
-    const QString name = Grid->CellText(r, ColFld);
-    if (!name.isEmpty())
-        usercolumns::Delete(m_register, name);
+    // A row never saved has no column to drop.
+    if (Grid->RowLoaded(r)) {
+        try {
+            Busy busy(this);
+            usercolumns::Delete(m_register, {SavedRows.loadedRow(r, usercolumns::saveTable(m_register).fields)});
+        } catch (const db::DbError &e) {
+            listwin::ShowSaveError(Grid, e, true);
+            return;
+        }
+    }
     Grid->RemoveRow(r);
     renumber();
     ShowSuccess(QStringLiteral("Xóa xong"));

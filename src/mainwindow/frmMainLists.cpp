@@ -275,6 +275,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         if (!modMessage::MsgYesNo(moveQuestion(QStringLiteral("Bạn muốn chuyển lớp sinh viên hiện tại?"), QStringLiteral("lớp"))))
             return;
         gDSSV = db::codelist::make({gMaSVChon});
+        modMain::gChuyenTu = modMain::ChosenFrom(modMain::Move::Student, {gMaSVChon});
         gChuyenSV = true;
     });
     add("mnuHS_Tinhtrang", names({"frmDS", "frmTinhtrang"}), {}, [](frmMain &m) {
@@ -379,6 +380,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
             return;
         gMaGVChon = mainlists::grid(m.listWindow(3))->CellText(row, 2);
         gDSGV = db::codelist::make({gMaGVChon});
+        modMain::gChuyenTu = modMain::ChosenFrom(modMain::Move::Teacher, {gMaGVChon});
         gChuyenGV = true;
     });
     add("mnuGV_DSLopHP", names({"frmDSGV", "frmGiaovienLopHP"}), {}, [](frmMain &m) {
@@ -564,6 +566,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         if (!modMessage::MsgYesNo(moveQuestion(QStringLiteral("Bạn muốn chuyển lớp các sinh viên hiện tại?"), QStringLiteral("lớp"))))
             return;
         gDSSV = m.DSSVChon();
+        modMain::gChuyenTu = modMain::ChosenFrom(modMain::Move::Student, db::codelist::parse(gDSSV));
         gChuyenSV = true;
     });
     // Certificates of the listed students, with the column widths of their report.
@@ -748,6 +751,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         if (!modMessage::MsgYesNo(moveQuestion(QStringLiteral("Bạn muốn chuyển đơn vị các giáo viên hiện tại?"), QStringLiteral("đơn vị"))))
             return;
         gDSGV = m.DSGVChon();
+        modMain::gChuyenTu = modMain::ChosenFrom(modMain::Move::Teacher, db::codelist::parse(gDSGV));
         gChuyenGV = true;
     });
     add("mnuDSGV_PhulucHDGD", names({"frmHocky"}), names({"ShowRptPhulucHDGD"}), [](frmMain &m) {

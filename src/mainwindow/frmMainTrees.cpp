@@ -806,7 +806,7 @@ bool runMove(const QString &failure, const std::function<void()> &move)
 bool frmMain::ChuyenLop(const QString &dsSV, const QString &maL)
 {
     return runMove(QStringLiteral("Không chuyển được lớp: "), [&] {
-        const QString last = modMain::ChuyenLop(dsSV, maL);
+        const QString last = modMain::ChuyenLop(dsSV, maL, modMain::gChuyenTu);
         if (!last.isEmpty())
             gMaSVChon = last;
     });
@@ -814,10 +814,10 @@ bool frmMain::ChuyenLop(const QString &dsSV, const QString &maL)
 
 bool frmMain::ChuyenDonvi(const QString &dsGV, const QString &maDV)
 {
-    return runMove(QStringLiteral("Không chuyển được đơn vị: "), [&] { modMain::ChuyenDonvi(dsGV, maDV); });
+    return runMove(QStringLiteral("Không chuyển được đơn vị: "), [&] { modMain::ChuyenDonvi(dsGV, maDV, modMain::gChuyenTu); });
 }
 
 bool frmMain::ChuyenNhomphong(const QString &maPH, const QString &maNP)
 {
-    return runMove(QStringLiteral("Không chuyển được phòng: "), [&] { modMain::ChuyenNhomphong(maPH, maNP); });
+    return runMove(QStringLiteral("Không chuyển được phòng: "), [&] { modMain::ChuyenNhomphong(maPH, maNP, modMain::gChuyenTu); });
 }

@@ -6,6 +6,10 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
+#include "shared/modGlobal.h"
+#include "shared/modDeclares.h"
+#include "shared/db/LockedWrite.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/modFillbar.h"
 #include "shared/modHethong.h"
 #include "shared/modHoso.h"
@@ -266,72 +270,154 @@ QString DSEmailGV(const QString &dsGV)
     return emails(QStringLiteral("Giaovien"), QStringLiteral("MaGV"), dsGV);
 }
 
-QString ChuyenLop(const QString &dsSV, const QString &maL)
+namespace {
+
+struct MoveKind {
+    const char *table, *key, *owner; // the moved rows, their key and the column of what holds them
+    const char *right;
+    const char *target, *targetKey;   // what they move into
+    const char *gone;                 // a chosen row no longer where it was chosen
+    const char *targetGone;
+};
+
+const MoveKind &moveKind(Move kind)
 {
+    static const MoveKind kinds[] = {
+        {"Sinhvien", "MaSV", "MaL", "QL_HS_SV_MOVE", "Lop", "MaL",
+         "Sinh viên %1 vừa bị xóa hoặc chuyển lớp ở máy khác sau khi được chọn. Chưa chuyển sinh viên nào; hãy chọn lại.",
+         "Lớp %1 vừa bị xóa ở máy khác. Chưa chuyển sinh viên nào."},
+        {"Giaovien", "MaGV", "MaDV", "QL_HS_GV_MOVE", "Donvi", "MaDV",
+         "Giáo viên %1 vừa bị xóa hoặc chuyển đơn vị ở máy khác sau khi được chọn. Chưa chuyển giáo viên nào; hãy chọn lại.",
+         "Đơn vị %1 vừa bị xóa ở máy khác. Chưa chuyển giáo viên nào."},
+        {"Phonghoc", "MaPH", "MaNP", "DL_PH_MOVE", "Nhomphong", "MaNP",
+         "Phòng %1 vừa bị xóa hoặc chuyển nhóm ở máy khác sau khi được chọn. Chưa chuyển phòng; hãy chọn lại.",
+         "Nhóm phòng %1 vừa bị xóa ở máy khác. Chưa chuyển phòng."},
+    };
+    return kinds[int(kind)];
+}
+
+// Under the move's locked write (the moved rows' locks, their own rule): the
+// right, the target held against its delete, and every chosen row still
+// under what it was under when chosen. Returns the rows (in order number)
+// with the names the log gives them.
+QVector<QPair<QString, QString>> lockChosen(Move kind, const QStringList &codes, const QString &target,
+                                            const QHash<QString, QString> &from, const QString &nameColumn)
+{
+    const MoveKind &k = moveKind(kind);
+    const QString table = QLatin1String(k.table), key = QLatin1String(k.key), owner = QLatin1String(k.owner);
+    modDeclares::RequireRight({QLatin1String(k.right)});
+    if (gConnection.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?%3")
+                               .arg(QLatin1String(k.targetKey), QLatin1String(k.target),
+                                    db::dialect::rowLockClause(gConnection, db::dialect::RowLock::Keep)),
+                           {target})
+            .isNull())
+        throw db::DbError(QString::fromUtf8(k.targetGone).arg(target));
     db::Params params;
-    const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), dsSV, params);
-    QStringList students;
-    gConnection.forEach(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1 ORDER BY TT, MaSV").arg(in), params,
-                        [&students](const QSqlQuery &q) { students << db::Value(q.value(0)).toString(); });
-    if (students.isEmpty())
+    const QString in = db::codelist::in(gConnection, key, codes, params);
+    QHash<QString, QString> now;
+    QVector<QPair<QString, QString>> rows;
+    gConnection.forEach(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 ORDER BY %6%1")
+                            .arg(key, owner, nameColumn, table, in,
+                                 kind == Move::Room ? QString() : QStringLiteral("TT, ")),
+                        params, [&](const QSqlQuery &q) {
+                            const QString code = db::Value(q.value(0)).toString();
+                            now.insert(code.toUpper(), db::Value(q.value(1)).toString().trimmed());
+                            rows.append({code, db::Value(q.value(2)).toString()});
+                        });
+    for (const QString &code : codes) {
+        const auto was = from.constFind(code.toUpper());
+        const auto is = now.constFind(code.toUpper());
+        if (was == from.cend() || is == now.cend() || was->compare(*is, Qt::CaseInsensitive) != 0)
+            throw db::DbError(QString::fromUtf8(k.gone).arg(code));
+    }
+    return rows;
+}
+
+} // namespace
+
+QHash<QString, QString> ChosenFrom(Move kind, const QStringList &codes)
+{
+    const MoveKind &k = moveKind(kind);
+    QHash<QString, QString> out;
+    if (codes.isEmpty())
+        return out;
+    db::Params params;
+    const QString in = db::codelist::in(gConnection, QLatin1String(k.key), codes, params);
+    gConnection.forEach(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4").arg(QLatin1String(k.key), QLatin1String(k.owner), QLatin1String(k.table), in),
+                        params, [&out](const QSqlQuery &q) {
+                            out.insert(db::Value(q.value(0)).toString().toUpper(), db::Value(q.value(1)).toString().trimmed());
+                        });
+    return out;
+}
+
+QString ChuyenLop(const QString &dsSV, const QString &maL, const QHash<QString, QString> &from)
+{
+    const QStringList chosen = db::codelist::parse(dsSV);
+    if (chosen.isEmpty())
         return {};
     const QString tenlop = GetTenlop(maL);
     const QString action = QStringLiteral("Chuyển lớp");
     QStringList notes;
     QString last;
-    {
-        modFillbar::Progress progress(qint32(students.size()), QStringLiteral(" Đang chuyển lớp . . ."));
-        db::Transaction tx(gConnection);
-        for (const QString &old : students) {
-            notes << modGlobal::GetTenSVNgaysinh(old) + QStringLiteral(" -> ") + tenlop;
-            modHoso::GhiQTHoctap(old, action, tenlop);
-            // Made after the previous student's update, so the moved students take
-            // the class's free numbers one after another.
-            const QString code = modHoso::TaoMaSVLop(maL);
-            if (code.isEmpty())
-                throw db::DbError(modHoso::MsgLopDu());
-            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET MaSV = ?, MaL = ? WHERE MaSV = ?"), {code, maL, old});
-            last = code;
-            progress.step();
-        }
-        tx.commit();
-    }
+    const db::WritePlan plan{QStringLiteral("move to a class"),
+                             {{QStringLiteral("Sinhvien"), chosen}, {QStringLiteral("QTHoctap"), chosen}},
+                             {},
+                             {}};
+    QVector<QPair<QString, QString>> students;
+    db::lockedWrite(
+        gConnection, plan, [&] { students = lockChosen(Move::Student, chosen, maL, from, QStringLiteral("MaSV")); },
+        [&] {
+            modFillbar::Progress progress(qint32(students.size()), QStringLiteral(" Đang chuyển lớp . . ."));
+            for (const auto &student : std::as_const(students)) {
+                const QString &old = student.first;
+                notes << modGlobal::GetTenSVNgaysinh(old) + QStringLiteral(" -> ") + tenlop;
+                modHoso::GhiQTHoctap(old, action, tenlop);
+                // Made after the previous student's update, so the moved students take
+                // the class's free numbers one after another.
+                const QString code = modHoso::TaoMaSVLop(maL);
+                if (code.isEmpty())
+                    throw db::DbError(modHoso::MsgLopDu());
+                gConnection.exec(QStringLiteral("UPDATE Sinhvien SET MaSV = ?, MaL = ? WHERE MaSV = ?"), {code, maL, old});
+                last = code;
+                progress.step();
+            }
+        });
     for (const QString &note : std::as_const(notes))
         modHethong::GhiNhatky(LogWindow(), action, note);
     return last;
 }
 
-void ChuyenDonvi(const QString &dsGV, const QString &maDV)
+void ChuyenDonvi(const QString &dsGV, const QString &maDV, const QHash<QString, QString> &from)
 {
-    db::Params params;
-    const QString in = db::codelist::in(gConnection, QStringLiteral("MaGV"), dsGV, params);
-    QStringList teachers, names;
-    gConnection.forEach(QStringLiteral("SELECT MaGV, Hoten FROM Giaovien WHERE %1 ORDER BY TT, MaGV").arg(in), params,
-                        [&](const QSqlQuery &q) {
-                            teachers << db::Value(q.value(0)).toString();
-                            names << db::Value(q.value(1)).toString();
-                        });
-    if (teachers.isEmpty())
+    const QStringList chosen = db::codelist::parse(dsGV);
+    if (chosen.isEmpty())
         return;
     const QString donvi = GetTenDonvi(maDV);
-    {
-        modFillbar::Progress progress(qint32(teachers.size()), QStringLiteral(" Đang chuyển đơn vị . . ."));
-        db::Transaction tx(gConnection);
-        for (const QString &gv : std::as_const(teachers)) {
-            gConnection.exec(QStringLiteral("UPDATE Giaovien SET MaDV = ? WHERE MaGV = ?"), {maDV, gv});
-            progress.step();
-        }
-        tx.commit();
-    }
+    QStringList names;
+    QVector<QPair<QString, QString>> teachers;
+    db::lockedWrite(
+        gConnection, {QStringLiteral("move to a unit"), {{QStringLiteral("Giaovien"), chosen}}, {}, {}},
+        [&] { teachers = lockChosen(Move::Teacher, chosen, maDV, from, QStringLiteral("Hoten")); },
+        [&] {
+            modFillbar::Progress progress(qint32(teachers.size()), QStringLiteral(" Đang chuyển đơn vị . . ."));
+            for (const auto &gv : std::as_const(teachers)) {
+                gConnection.exec(QStringLiteral("UPDATE Giaovien SET MaDV = ? WHERE MaGV = ?"), {maDV, gv.first});
+                names << gv.second;
+                progress.step();
+            }
+        });
     for (const QString &name : std::as_const(names))
         modHethong::GhiNhatky(LogWindow(), QStringLiteral("Chuyển đơn vị"), name + QStringLiteral(" -> ") + donvi);
 }
 
-void ChuyenNhomphong(const QString &maPH, const QString &maNP)
+void ChuyenNhomphong(const QString &maPH, const QString &maNP, const QHash<QString, QString> &from)
 {
-    const QString room = gConnection.scalar(QStringLiteral("SELECT Tenphong FROM Phonghoc WHERE MaPH = ?"), {maPH}).toString();
     const QString group = gConnection.scalar(QStringLiteral("SELECT Nhomphong FROM Nhomphong WHERE MaNP = ?"), {maNP}).toString();
-    gConnection.exec(QStringLiteral("UPDATE Phonghoc SET MaNP = ? WHERE MaPH = ?"), {maNP, maPH});
+    QString room;
+    db::lockedWrite(
+        gConnection, {QStringLiteral("move to a room group"), {{QStringLiteral("Phonghoc"), QStringList{maPH}}}, {}, {}},
+        [&] { room = lockChosen(Move::Room, {maPH}, maNP, from, QStringLiteral("Tenphong")).value(0).second; },
+        [&] { gConnection.exec(QStringLiteral("UPDATE Phonghoc SET MaNP = ? WHERE MaPH = ?"), {maNP, maPH}); });
     modHethong::GhiNhatky(LogWindow(), QStringLiteral("Chuyển phòng"), room + QStringLiteral(" -> ") + group);
 }
 

@@ -6,6 +6,7 @@
 // working list Danhsach.
 #include "shared/db/DbError.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -68,17 +69,26 @@ QString DSEmailGV(const QString &dsGV);
 bool IsMailAddress(const QString &address);
 
 // ----- moves -----
+// A move is chosen in a list and done on a click of its target in the tree.
+// Each runs in one transaction under the moved rows' locks and the right to
+// move them, and is refused (DbError, nothing moved) when a chosen row is no
+// longer under the class, unit or room group it had when chosen (`from`:
+// ChosenFrom at the choice; moved or deleted elsewhere since) or the target
+// is gone.
+enum class Move { Student, Teacher, Room };
+// The chosen codes (upper case) with the class, unit or room group each is under now.
+QHash<QString, QString> ChosenFrom(Move kind, const QStringList &codes);
+// The waiting move's ChosenFrom (with gChuyenSV, gChuyenGV, gChuyenPH).
+inline QHash<QString, QString> gChuyenTu;
 // Moves the students (in their order number) into the class, each under the
 // class's next free code; the referring rows follow the new code through the
-// database. One transaction for the whole move, then one log entry per
-// student. Returns the last new code. Throws DbError (nothing moved) when the
-// class is full or a statement fails.
-QString ChuyenLop(const QString &dsSV, const QString &maL);
-// Moves the teachers into the unit; their codes stay. One transaction, then
-// one log entry per teacher.
-void ChuyenDonvi(const QString &dsGV, const QString &maDV);
+// database. Then one log entry per student. Returns the last new code. Also
+// refused when the class is full.
+QString ChuyenLop(const QString &dsSV, const QString &maL, const QHash<QString, QString> &from);
+// Moves the teachers into the unit; their codes stay. Then one log entry per teacher.
+void ChuyenDonvi(const QString &dsGV, const QString &maDV, const QHash<QString, QString> &from);
 // Moves the room into the group, then logs it.
-void ChuyenNhomphong(const QString &maPH, const QString &maNP);
+void ChuyenNhomphong(const QString &maPH, const QString &maNP, const QHash<QString, QString> &from);
 
 // ----- the working list Danhsach of this program -----
 // Replaces this program's rows by the codes, numbered from 1, in one

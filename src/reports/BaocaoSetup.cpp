@@ -4,12 +4,16 @@
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
 #include "shared/db/Recordset.h"
+#include "shared/grid/GridSave.h"
+#include "shared/db/CodeList.h"
 #include "shared/modDeclares.h"
 #include "shared/modFiles.h"
 #include "shared/modHethong.h"
 #include "vlxmsg/clsMsg.h"
 
 #include <QDate>
+#include <QMap>
+#include <QFile>
 #include <QStringList>
 #include <algorithm>
 
@@ -30,11 +34,6 @@ const QStringList &teacherReports()
     static const QStringList codes{QStringLiteral("BDLHP1"), QStringLiteral("BDLHP2"), QStringLiteral("DSDDA"),
                                    QStringLiteral("DSGRID"), QStringLiteral("DSTHIGD1")};
     return codes;
-}
-
-QVariant textOrNull(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
 QImage pictureOf(const db::Recordset &rs, const QString &column)
@@ -154,10 +153,11 @@ QVector<ColumnRow> LoadColumns(const QString &maBC)
 {
     QVector<ColumnRow> rows;
     const bool bk = maBC.compare(kBangkeHP, Qt::CaseInsensitive) == 0;
-    gConnection.forEach(QStringLiteral("SELECT MaCot, Tencot, Tenhienthi, Dorong, Show FROM Dorongcot WHERE MaBC = ? ORDER BY TT"),
+    gConnection.forEach(QStringLiteral("SELECT MaCot, Tencot, Tenhienthi, Dorong, Show, TT FROM Dorongcot WHERE MaBC = ? ORDER BY TT"),
                         {maBC}, [&](const QSqlQuery &q) {
                             ColumnRow r;
                             r.maCot = q.value(0).toString();
+                            r.tt = q.value(5).toInt();
                             r.tencot = db::Value(q.value(1)).toString();
                             r.tenhienthi = db::Value(q.value(2)).toString();
                             r.defaultWidth = db::Value(q.value(3)).toString();
@@ -203,88 +203,6 @@ Problem KiemtraNhap(const QString &maBC, const General &g)
     return {};
 }
 
-bool Save(const QString &maBC, const QString &reportName, const General &g, const QVector<FontRow> &fonts,
-          const QVector<ColumnRow> &columns, const QVector<TextRow> &texts)
-{
-    requireRight(maBC);
-    const bool bk = maBC.compare(kBangkeHP, Qt::CaseInsensitive) == 0;
-    // Typed numbers are checked before anything is written.
-    for (const ColumnRow &c : columns) {
-        bool ok = false;
-        const double w = c.width.trimmed().toDouble(&ok);
-        if (!ok || w < 0)
-            throw db::DbError(QStringLiteral("Độ rộng cột \"%1\" không hợp lệ.").arg(c.tencot));
-    }
-
-    db::Connection &c = gConnection;
-    db::Transaction tx(c);
-    db::Recordset rs = db::Recordset::openTable(c, QStringLiteral("Baocao"), QStringLiteral("MaBC = ?"), {maBC});
-    if (rs.Eof())
-        return false;
-    rs.set(QStringLiteral("DvCT"), g.capBanhanh == 0 ? 1 : 0);
-    rs.set(QStringLiteral("Dvtructhuoc"), g.capBanhanh == 2 ? QVariant(g.donvitructhuoc) : QVariant());
-    SetTruongRS(rs, QStringLiteral("Tieude"), g.tieude);
-    SetTruongRS(rs, QStringLiteral("Noiky"), g.noiky);
-    const QString ngayky = g.ngayky.trimmed();
-    rs.set(QStringLiteral("Ngayky"), ngayky.isEmpty() ? QVariant() : QVariant(QDate::fromString(ngayky, kDateFormat)));
-    rs.set(QStringLiteral("SysDate"), g.sysDate ? 1 : 0);
-    rs.set(QStringLiteral("RowHeight"), int(numberOf(g.rowHeight)));
-    rs.set(QStringLiteral("HeaderHeight"), int(numberOf(g.headerHeight)));
-    const std::pair<const char *, const QString *> pairs[] = {
-        {"TL", &g.tl},         {"TL2", &g.tl2},         {"CVNguoiky", &g.cv},         {"Nguoiky", &g.ht},
-        {"TLLeft", &g.tlLeft}, {"TLLeft2", &g.tlLeft2}, {"CVNguoikyLeft", &g.cvLeft}, {"NguoikyLeft", &g.htLeft}};
-    for (const auto &[column, value] : pairs)
-        SetTruongRS(rs, QLatin1String(column), *value);
-    modHethong::GhiNhatky(QStringLiteral("Định dạng báo cáo"), QStringLiteral("Lưu"), reportName);
-    for (const auto &[column, state] : {std::pair{"ChukyLeft", &g.chukyLeft}, std::pair{"ChukyRight", &g.chukyRight}}) {
-        if (*state == kHavePicture)
-            continue;
-        if (state->isEmpty())
-            rs.set(QLatin1String(column), QVariant());
-        else
-            modSaveBitmap::SavePictureField(rs, QLatin1String(column), *state);
-    }
-    if (maBC.compare(QStringLiteral("TH_SV"), Qt::CaseInsensitive) == 0) {
-        // The student card prints these texts as they stand, "/" and all.
-        const std::pair<QString, QString> card[] = {{QStringLiteral("lblDN"), g.noiky + QStringLiteral(", ngày")},
-                                                     {QStringLiteral("lblCvNky"), g.cv},
-                                                     {QStringLiteral("lblNky"), g.ht},
-                                                     {QStringLiteral("tieude"), g.tieude}};
-        for (const auto &[obj, caption] : card)
-            c.exec(QStringLiteral("UPDATE TheSV SET Caption = ? WHERE MaObj = ?"), {caption, obj});
-    }
-    rs.set(QStringLiteral("Horizontal"), g.horizontal ? 1 : 0);
-    rs.set(QStringLiteral("MaKG"), g.maKG);
-    rs.Update();
-
-    c.exec(QStringLiteral("DELETE FROM Dinhdang WHERE MaBC = ?"), {maBC});
-    for (const FontRow &f : fonts)
-        if (f.on)
-            // An empty size stays Null (the design's size); only a 0 hides the style.
-            c.exec(QStringLiteral("INSERT INTO Dinhdang (MaBC, MaKC, Font, SizeA) VALUES (?, ?, ?, ?)"),
-                   {maBC, f.maKC, f.font, f.size.trimmed().isEmpty() ? QVariant() : QVariant(numberOf(f.size))});
-
-    if (bk) {
-        for (int i = 0; i < columns.size(); ++i) {
-            const ColumnRow &col = columns.at(i);
-            c.exec(QStringLiteral("UPDATE Dorongcot SET TT = ?, Tenhienthi = ?, Dorong = ?, Show = ? WHERE MaBC = ? AND MaCot = ?"),
-                   {i + 1, col.tenhienthi, int(numberOf(col.width)), col.show ? 1 : 0, maBC, col.maCot});
-        }
-    }
-    for (const TextRow &t : texts)
-        c.exec(QStringLiteral("UPDATE NoidungBC SET NoidungVN = ?, NoidungEN = ? WHERE MaBC = ? AND MaNDBC = ?"),
-               {textOrNull(t.vn), textOrNull(t.en), maBC, t.maNDBC});
-    if (g.ngonngu >= 0)
-        c.exec(QStringLiteral("UPDATE Baocao SET Ngonngu = ? WHERE MaBC = ?"), {std::clamp(g.ngonngu, 0, 3), maBC});
-    tx.commit();
-
-    // This workstation's widths go to its own file once the database has the rest.
-    if (!bk)
-        for (const ColumnRow &col : columns)
-            modDeclares::WriteIni(maBC, col.maCot, QString::number(int(numberOf(col.width))));
-    return true;
-}
-
 namespace {
 
 recordsave::RowRef reportRow(const QString &maBC)
@@ -292,7 +210,290 @@ recordsave::RowRef reportRow(const QString &maBC)
     return {QStringLiteral("Baocao"), {{QStringLiteral("MaBC"), maBC}}};
 }
 
+// The report's settings, texts, fonts and widths are written under its row's lock.
+void lockReport(const QString &maBC)
+{
+    db::dialect::lockRows(gConnection, QStringLiteral("Baocao"), QStringLiteral("MaBC"), {maBC});
+}
+
+const char *const kJoined[] = {"Tieude", "Noiky", "TL", "TL2", "CVNguoiky", "Nguoiky", "TLLeft", "TLLeft2", "CVNguoikyLeft",
+                               "NguoikyLeft"};
+const char *const kPictures[] = {"ChukyLeft", "ChukyRight"};
+
+// The Baocao columns a save writes and their values for the window's boxes.
+QMap<QString, QVariant> reportValues(const General &g)
+{
+    QMap<QString, QVariant> v;
+    v.insert(QStringLiteral("DvCT"), g.capBanhanh == 0 ? 1 : 0);
+    v.insert(QStringLiteral("Dvtructhuoc"), g.capBanhanh == 2 ? QVariant(g.donvitructhuoc) : QVariant());
+    const QString *joined[] = {&g.tieude, &g.noiky, &g.tl, &g.tl2, &g.cv, &g.ht, &g.tlLeft, &g.tlLeft2, &g.cvLeft, &g.htLeft};
+    for (int i = 0; i < int(std::size(kJoined)); ++i) {
+        const QPair<QVariant, QVariant> parts = SplitVNEN(*joined[i]);
+        v.insert(QLatin1String(kJoined[i]), parts.first);
+        v.insert(QLatin1String(kJoined[i]) + QStringLiteral("EN"), parts.second);
+    }
+    const QString ngayky = g.ngayky.trimmed();
+    v.insert(QStringLiteral("Ngayky"), ngayky.isEmpty() ? QVariant() : QVariant(QDate::fromString(ngayky, kDateFormat)));
+    v.insert(QStringLiteral("SysDate"), g.sysDate ? 1 : 0);
+    v.insert(QStringLiteral("RowHeight"), int(numberOf(g.rowHeight)));
+    v.insert(QStringLiteral("HeaderHeight"), int(numberOf(g.headerHeight)));
+    v.insert(QStringLiteral("Horizontal"), g.horizontal ? 1 : 0);
+    v.insert(QStringLiteral("MaKG"), g.maKG);
+    if (g.ngonngu >= 0)
+        v.insert(QStringLiteral("Ngonngu"), std::clamp(g.ngonngu, 0, 3));
+    return v;
+}
+
+QStringList reportColumns()
+{
+    QStringList out = reportValues(General{}).keys();
+    out << QStringLiteral("Ngonngu");
+    for (const char *p : kPictures)
+        out << QLatin1String(p);
+    out.removeDuplicates();
+    return out;
+}
+
+// The Baocao columns whose values differ between the two.
+QMap<QString, QVariant> changedValues(const General &loaded, const General &now)
+{
+    const QMap<QString, QVariant> was = reportValues(loaded);
+    QMap<QString, QVariant> out;
+    const QMap<QString, QVariant> is = reportValues(now);
+    for (auto it = is.cbegin(); it != is.cend(); ++it)
+        if (recordsave::comparable(was.value(it.key())) != recordsave::comparable(it.value()))
+            out.insert(it.key(), it.value());
+    const QString *pictures[2][2] = {{&loaded.chukyLeft, &now.chukyLeft}, {&loaded.chukyRight, &now.chukyRight}};
+    for (int i = 0; i < 2; ++i) {
+        const QString &state = *pictures[i][1];
+        if (state == *pictures[i][0] || state == kHavePicture)
+            continue;
+        if (state.isEmpty()) {
+            out.insert(QLatin1String(kPictures[i]), QVariant());
+            continue;
+        }
+        QFile f(state);
+        if (!f.open(QIODevice::ReadOnly))
+            throw db::DbError(QStringLiteral("Không đọc được tệp tin %1.").arg(state));
+        out.insert(QLatin1String(kPictures[i]), f.readAll());
+    }
+    return out;
+}
+
+// The report row's changed columns, with the student card's captions that repeat them.
+void writeReportRow(const QString &maBC, const QMap<QString, QVariant> &changed, const General &g)
+{
+    const QStringList stored = gConnection.columns(QStringLiteral("Baocao"));
+    QStringList sets;
+    db::Params p;
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        // An English twin an older database lacks is not written.
+        if (!stored.contains(it.key(), Qt::CaseInsensitive))
+            continue;
+        sets << it.key() + QStringLiteral(" = ?");
+        p << it.value();
+    }
+    if (sets.isEmpty())
+        return;
+    p << maBC;
+    gConnection.exec(QStringLiteral("UPDATE Baocao SET %1 WHERE MaBC = ?").arg(sets.join(QStringLiteral(", "))), p);
+    if (maBC.compare(QStringLiteral("TH_SV"), Qt::CaseInsensitive) != 0)
+        return;
+    // The student card prints these texts as they stand, "/" and all.
+    const std::pair<QString, QString> card[] = {{QStringLiteral("lblDN"), g.noiky + QStringLiteral(", ngày")},
+                                                 {QStringLiteral("lblCvNky"), g.cv},
+                                                 {QStringLiteral("lblNky"), g.ht},
+                                                 {QStringLiteral("tieude"), g.tieude}};
+    for (const auto &[obj, caption] : card)
+        gConnection.exec(QStringLiteral("UPDATE TheSV SET Caption = ? WHERE MaObj = ?"), {caption, obj});
+}
+
+// A part's rows (fonts, columns, texts) by their keys, as loaded and now;
+// the rows to write are those whose fields changed.
+struct Part {
+    QStringList keys; // in the window's order
+    QHash<QString, QStringList> loaded, now; // by gridsave::idOf
+    QHash<QString, QString> names;
+
+    void load(const QString &key, const QStringList &fields) { loaded.insert(gridsave::idOf({key.trimmed()}), fields); }
+    void show(const QString &key, const QStringList &fields, const QString &name)
+    {
+        keys << key.trimmed();
+        now.insert(gridsave::idOf({key.trimmed()}), fields);
+        names.insert(key.trimmed(), name);
+    }
+    QVector<gridsave::Row> changed() const
+    {
+        QVector<gridsave::Row> rows;
+        for (int i = 0; i < keys.size(); ++i) {
+            const QString id = gridsave::idOf({keys.at(i)});
+            const auto was = loaded.constFind(id);
+            if (was == loaded.cend() || *was == now.value(id))
+                continue;
+            gridsave::Row r;
+            r.gridRow = i + 1;
+            r.key = QStringList{keys.at(i)};
+            r.name = names.value(keys.at(i)).trimmed().isEmpty() ? keys.at(i) : names.value(keys.at(i));
+            r.loaded = *was;
+            r.values = r.shown = now.value(id);
+            rows << r;
+        }
+        return rows;
+    }
+};
+
+// A font row as the save compares it: off, or on with its font and size.
+QStringList fontFields(const FontRow &f)
+{
+    return f.on ? QStringList{QStringLiteral("1"), f.font, f.size.trimmed()} : QStringList{QStringLiteral("0"), QString(), QString()};
+}
+
+gridsave::Table fontsTable(const QString &maBC)
+{
+    gridsave::Table t;
+    t.fields = QStringList{QStringLiteral("on"), QStringLiteral("Font"), QStringLiteral("SizeA")};
+    t.tables = QStringList{QStringLiteral("Dinhdang")};
+    t.staleText = QStringLiteral("Định dạng chữ %1 của báo cáo vừa được sửa ở máy khác. Dữ liệu chưa được lưu.");
+    t.lock = [maBC](const QVector<gridsave::Row> &) { lockReport(maBC); };
+    t.read = [maBC](const QVector<gridsave::Row> &rows) {
+        QHash<QString, QStringList> out;
+        QStringList styles;
+        for (const gridsave::Row &r : rows) {
+            styles << r.key.value(0);
+            out.insert(r.id(), fontFields(FontRow{}));
+        }
+        db::Params p{maBC};
+        gConnection.forEach(QStringLiteral("SELECT MaKC, Font, SizeA FROM Dinhdang WHERE MaBC = ? AND %1")
+                                .arg(db::codelist::in(gConnection, QStringLiteral("MaKC"), styles, p)),
+                            p, [&out](const QSqlQuery &q) {
+                                FontRow f;
+                                f.on = true;
+                                f.font = db::Value(q.value(1)).toString();
+                                f.size = q.value(2).isNull() ? QString() : db::numberText(q.value(2).toDouble());
+                                out.insert(gridsave::idOf({q.value(0).toString()}), fontFields(f));
+                            });
+        return out;
+    };
+    t.write = [maBC](gridsave::Row &r) {
+        const QString maKC = r.key.value(0);
+        gConnection.exec(QStringLiteral("DELETE FROM Dinhdang WHERE MaBC = ? AND MaKC = ?"), {maBC, maKC});
+        if (r.values.value(0) != QLatin1String("1"))
+            return;
+        // An empty size stays Null (the design's size); only a 0 hides the style.
+        const QString size = r.values.value(2);
+        gConnection.exec(QStringLiteral("INSERT INTO Dinhdang (MaBC, MaKC, Font, SizeA) VALUES (?, ?, ?, ?)"),
+                         {maBC, maKC, r.values.value(1), size.isEmpty() ? QVariant() : QVariant(numberOf(size))});
+    };
+    return t;
+}
+
+// The fee list's columns, stored in the database (Dorongcot): order, heading, width, shown.
+QStringList columnFields(const ColumnRow &c, int tt)
+{
+    return {QString::number(tt), c.tenhienthi, QString::number(int(numberOf(c.width))),
+            c.show ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+gridsave::Table columnsTable(const QString &maBC)
+{
+    gridsave::Columns c;
+    c.table = QStringLiteral("Dorongcot");
+    c.keys = QStringList{QStringLiteral("MaCot")};
+    c.fixed = {{QStringLiteral("MaBC"), maBC}};
+    const auto number = [](const QString &name) {
+        gridsave::Column col(name);
+        col.show = [](const QVariant &v) { return QString::number(db::Value(v).toInt()); };
+        col.store = [](const QString &value, const gridsave::Row &) { return QVariant(int(numberOf(value))); };
+        return col;
+    };
+    gridsave::Column heading(QStringLiteral("Tenhienthi"));
+    heading.show = [](const QVariant &v) { return db::Value(v).toString(); };
+    heading.store = [](const QString &value, const gridsave::Row &) { return QVariant(value); };
+    c.columns = {number(QStringLiteral("TT")), heading, number(QStringLiteral("Dorong")), {QStringLiteral("Show"), gridsave::Kind::Flag}};
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Cột %1 của báo cáo vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu."));
+    t.lock = [maBC](const QVector<gridsave::Row> &) { lockReport(maBC); };
+    return t;
+}
+
+gridsave::Table textsTable(const QString &maBC)
+{
+    gridsave::Columns c;
+    c.table = QStringLiteral("NoidungBC");
+    c.keys = QStringList{QStringLiteral("MaNDBC")};
+    c.fixed = {{QStringLiteral("MaBC"), maBC}};
+    c.columns = {{QStringLiteral("NoidungVN"), gridsave::Kind::Text}, {QStringLiteral("NoidungEN"), gridsave::Kind::Text}};
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Nội dung %1 của báo cáo vừa được sửa hoặc xóa ở máy khác. Dữ liệu chưa được lưu."));
+    t.lock = [maBC](const QVector<gridsave::Row> &) { lockReport(maBC); };
+    return t;
+}
+
 } // namespace
+
+ReportSettings Load(const QString &maBC)
+{
+    ReportSettings s;
+    // Read before the rest, so a change between the reads is refused at the save.
+    s.stored = recordsave::readRow(gConnection, reportRow(maBC), reportColumns());
+    s.general = LoadGeneral(maBC);
+    s.fonts = LoadFonts(maBC);
+    s.columns = LoadColumns(maBC);
+    s.texts = LoadTexts(maBC);
+    return s;
+}
+
+void Save(const QString &maBC, const QString &reportName, const ReportSettings &loaded, const ReportSettings &now)
+{
+    requireRight(maBC);
+    const bool bk = maBC.compare(kBangkeHP, Qt::CaseInsensitive) == 0;
+    // Typed numbers are checked before anything is written.
+    for (const ColumnRow &c : now.columns) {
+        bool ok = false;
+        const double w = c.width.trimmed().toDouble(&ok);
+        if (!ok || w < 0)
+            throw db::DbError(QStringLiteral("Độ rộng cột \"%1\" không hợp lệ.").arg(c.tencot));
+    }
+    const QMap<QString, QVariant> changed = changedValues(loaded.general, now.general);
+
+    Part fonts, columns, texts;
+    for (const FontRow &f : loaded.fonts)
+        fonts.load(f.maKC, fontFields(f));
+    for (const FontRow &f : now.fonts)
+        fonts.show(f.maKC, fontFields(f), f.tenKC);
+    if (bk) {
+        for (const ColumnRow &col : loaded.columns)
+            columns.load(col.maCot, columnFields(col, col.tt));
+        for (int i = 0; i < now.columns.size(); ++i)
+            columns.show(now.columns.at(i).maCot, columnFields(now.columns.at(i), i + 1), now.columns.at(i).tencot);
+    }
+    for (const TextRow &t : loaded.texts)
+        texts.load(t.maNDBC, {t.vn, t.en});
+    for (const TextRow &t : now.texts)
+        texts.show(t.maNDBC, {t.vn, t.en}, t.noidung);
+    QVector<gridsave::Row> fontRows = fonts.changed(), columnRows = columns.changed(), textRows = texts.changed();
+
+    db::Connection &c = gConnection;
+    db::Transaction tx(c);
+    requireRight(maBC);
+    lockReport(maBC);
+    if (c.scalar(QStringLiteral("SELECT MaBC FROM Baocao WHERE MaBC = ?"), {maBC}).isNull())
+        throw recordsave::Stale(recordsave::Stale::Deleted, maBC);
+    if (!changed.isEmpty()) {
+        recordsave::requireRowAsLoaded(c, reportRow(maBC), loaded.stored);
+        writeReportRow(maBC, changed, now.general);
+    }
+    gridsave::save(fontsTable(maBC), fontRows);
+    gridsave::save(columnsTable(maBC), columnRows);
+    gridsave::save(textsTable(maBC), textRows);
+    modHethong::GhiNhatky(QStringLiteral("Định dạng báo cáo"), QStringLiteral("Lưu"), reportName);
+    tx.commit();
+
+    // This workstation's widths go to its own file once the database has the rest.
+    if (!bk)
+        for (const ColumnRow &col : now.columns)
+            modDeclares::WriteIni(maBC, col.maCot, QString::number(int(numberOf(col.width))));
+}
 
 recordsave::Snapshot ReadBaocao(const QString &maBC, const QStringList &columns)
 {

@@ -4,7 +4,9 @@
 // (Dinhdang), its columns (Dorongcot, or this workstation's widths) and its
 // fixed texts (NoidungBC), and the single values the margins, paper-size and
 // text dialogs change. Every write checks MayChange first; a save runs
-// in one transaction, so it is stored whole or not at all.
+// in one transaction, so it is stored whole or not at all. Another
+// workstation may change the same report meanwhile: a save writes only what
+// its window changed since the load, each part compared with what was loaded.
 #include "shared/RecordSave.h"
 
 #include <QImage>
@@ -62,6 +64,7 @@ QVector<FontRow> LoadFonts(const QString &maBC);
 
 struct ColumnRow {
     QString maCot, tencot;
+    int tt = 0;           // the stored order
     QString tenhienthi;   // BK_HP: the heading printed
     QString width;        // this workstation's width (BK_HP: the stored width)
     QString defaultWidth; // Dorong as stored
@@ -84,11 +87,25 @@ struct Problem {
 };
 Problem KiemtraNhap(const QString &maBC, const General &g);
 
-// Stores the row and the three grids in one transaction, then this
-// workstation's widths. False when the report's row is gone (nothing stored).
-// Throws DbError without the right or for a width that is not a number >= 0.
-bool Save(const QString &maBC, const QString &reportName, const General &g, const QVector<FontRow> &fonts,
-          const QVector<ColumnRow> &columns, const QVector<TextRow> &texts);
+// Everything the window shows of a report, as loaded or as edited.
+struct ReportSettings {
+    General general;
+    QVector<FontRow> fonts;
+    QVector<ColumnRow> columns; // in their order
+    QVector<TextRow> texts;
+    // The Baocao columns a save writes, as the load read them (before the rest).
+    recordsave::Snapshot stored;
+};
+ReportSettings Load(const QString &maBC);
+
+// Stores in one transaction, under the report's lock, what changed from
+// loaded to now: the Baocao columns that changed (the row compared whole with
+// loaded.stored: recordsave::Stale when changed or deleted elsewhere), and
+// through the grid save the font, column (BK_HP) and text rows that changed,
+// each compared with its loaded row (gridsave::Refused naming it); nothing
+// is written on a refusal. Then this workstation's widths. Throws DbError
+// without the right or for a width that is not a number >= 0.
+void Save(const QString &maBC, const QString &reportName, const ReportSettings &loaded, const ReportSettings &now);
 
 // The dialogs' writes; each checks the right and, through the record save,
 // writes only a report row still stored as its dialog loaded it (loaded:

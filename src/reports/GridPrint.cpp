@@ -6,10 +6,13 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/LocalDb.h"
 #include "shared/db/SchemaOps.h"
+#include "shared/db/Value.h"
+#include "shared/grid/GridSave.h"
 #include "shared/modDeclares.h"
 #include "shared/modMessage.h"
 #include "vlxmsg/clsMsg.h"
 
+#include <QSqlQuery>
 #include <QWidget>
 
 namespace modGridPrint {
@@ -152,24 +155,60 @@ void storeTables(const bmSheet &grid, const QVector<PrintColumn> &columns)
     tx.commit();
 }
 
-void saveOptions(const QString &section, const QString &tieude1, const QString &tieude2, const QString &tieude3,
-                 const QVector<PrintColumn> &columns)
+Options optionsOf(const QString &tieude1, const QString &tieude2, const QString &tieude3, const QVector<PrintColumn> &columns)
 {
-    db::Transaction tx(gConnection);
-    modDeclares::WriteIniDB(section, QStringLiteral("Tieude1"), tieude1.toUpper());
-    modDeclares::WriteIniDB(section, QStringLiteral("Tieude2"), tieude2);
-    modDeclares::WriteIniDB(section, QStringLiteral("Tieude3"), tieude3);
+    Options o;
+    o.insert(QStringLiteral("Tieude1"), tieude1.toUpper());
+    o.insert(QStringLiteral("Tieude2"), tieude2);
+    o.insert(QStringLiteral("Tieude3"), tieude3);
     // Kept under the caller's column number, which is how they are read back,
     // so a moved column keeps its options; added columns are not kept.
     for (const PrintColumn &col : columns) {
         if (col.kind < 0)
             continue;
-        modDeclares::WriteIniDB(section, iniKey(QStringLiteral("ColTitle"), col.source), col.title);
-        modDeclares::WriteIniDB(section, iniKey(QStringLiteral("ColWidth"), col.source), QString::number(col.width));
-        modDeclares::WriteIniDB(section, iniKey(QStringLiteral("ColShow"), col.source),
-                                col.show ? QStringLiteral("1") : QStringLiteral("0"));
+        o.insert(iniKey(QStringLiteral("ColTitle"), col.source), col.title);
+        o.insert(iniKey(QStringLiteral("ColWidth"), col.source), QString::number(col.width));
+        o.insert(iniKey(QStringLiteral("ColShow"), col.source), col.show ? QStringLiteral("1") : QStringLiteral("0"));
     }
-    tx.commit();
+    return o;
+}
+
+QHash<QString, QString> readStoredOptions(const QString &section)
+{
+    QHash<QString, QString> out;
+    gConnection.forEach(QStringLiteral("SELECT iName, iValue FROM IniString WHERE iSection = ?"), {section},
+                        [&out](const QSqlQuery &q) { out.insert(q.value(0).toString().toUpper(), db::Value(q.value(1)).toString()); });
+    return out;
+}
+
+void saveOptions(const QString &section, const LoadedOptions &loaded, const Options &now)
+{
+    QVector<gridsave::Row> rows;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (loaded.shown.contains(it.key()) && loaded.shown.value(it.key()) == it.value())
+            continue;
+        gridsave::Row r;
+        r.key = QStringList{it.key()};
+        r.name = it.key();
+        const auto stored = loaded.stored.constFind(it.key().toUpper());
+        r.added = stored == loaded.stored.cend();
+        r.loaded = QStringList{r.added ? QString() : *stored};
+        r.values = r.shown = QStringList{it.value()};
+        rows << r;
+    }
+    gridsave::Columns c;
+    c.table = QStringLiteral("IniString");
+    c.keys = QStringList{QStringLiteral("iName")};
+    c.fixed = {{QStringLiteral("iSection"), section}};
+    gridsave::Column value(QStringLiteral("iValue"));
+    value.show = [](const QVariant &v) { return db::Value(v).toString(); };
+    value.store = [](const QString &text, const gridsave::Row &) { return QVariant(text); };
+    c.columns = {value};
+    gridsave::Table t = gridsave::columnsTable(
+        c, QStringLiteral("Tùy chọn in %1 vừa được sửa ở máy khác. Tùy chọn chưa được lưu; hãy mở lại cửa sổ in rồi chọn lại."));
+    // A section's rows, those not yet stored included, are held by its name.
+    t.lock = [section](const QVector<gridsave::Row> &) { db::dialect::lockName(gConnection, QStringLiteral("IniString"), section); };
+    gridsave::save(t, rows);
 }
 
 bool PrintGrid(bmSheet *grid, const QString &formName, const QString &tieude1, const QString &tieude2, QWidget *parent)

@@ -9,6 +9,8 @@
 //           print with as many cell columns as the print has;
 //   DataAdd (TT, CntCol, Fld/Col/Align 1..K): extra rows under the table,
 //           appended by SaveDataAdd and deleted by the report that prints them.
+#include <QHash>
+#include <QMap>
 #include <QString>
 #include <QVector>
 
@@ -56,10 +58,25 @@ bool hasExtraRows();
 // column's source, "x" or "" for tick-box columns, the running number for the
 // caller's first column, "" for added columns.
 void storeTables(const bmSheet &grid, const QVector<PrintColumn> &columns);
-// Keeps the titles and the column options under the section (one transaction),
-// each column's under its caller column number; added columns are not kept.
-void saveOptions(const QString &section, const QString &tieude1, const QString &tieude2, const QString &tieude3,
-                 const QVector<PrintColumn> &columns);
+// The options the window keeps under the section (IniString), by name: the
+// titles and each column's heading, width and tick, under its caller column
+// number; added columns have none.
+using Options = QMap<QString, QString>;
+Options optionsOf(const QString &tieude1, const QString &tieude2, const QString &tieude3, const QVector<PrintColumn> &columns);
+// What the window loaded: the options it showed and the section's stored
+// rows (by upper-case name; a name without a row is absent).
+struct LoadedOptions {
+    Options shown;
+    QHash<QString, QString> stored;
+};
+// The section's stored rows, read before the window reads its options.
+QHash<QString, QString> readStoredOptions(const QString &section);
+// Keeps the options the user changed (now differs from what was shown)
+// through the grid save, in one transaction under the section's lock: each
+// is written only while its row is stored as loaded (no row: still none),
+// else gridsave::Refused names it and nothing is written. Options not
+// changed stay as stored, whoever stored them.
+void saveOptions(const QString &section, const LoadedOptions &loaded, const Options &now);
 
 // The print button of a list window: hands the grid, the window's name and the
 // proposed titles to the options window and shows it modally. A grid without

@@ -429,13 +429,17 @@ void Layout::record(Section &section)
 
 TableMap Layout::recordedTable(bool part) const
 {
-    // The sections the table stands in: the headings and every band recorded.
+    // The sections the table stands in: the headings, every band recorded and the closing rows.
     std::vector<const Section *> sections;
     for (const Section *s : m_report.sections())
         if (s->visible && s->kind() == SectionKind::PageHeader)
             sections.push_back(s);
     for (const Recorded &rec : m_recorded)
         sections.push_back(rec.copy.get());
+    // The report's closing rows (a totals row under the table) print with the
+    // same columns: their values are known already and count too.
+    if (m_report.reportFooter().visible)
+        sections.push_back(&m_report.reportFooter());
     std::vector<std::vector<std::unique_ptr<Control>>> copies(sections.size());
     std::vector<const std::vector<std::unique_ptr<Control>> *> bands;
     for (size_t i = 0; i < sections.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "shared/WindowManagement.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
+#include "shared/grid/GridSave.h"
 #include "shared/modDeclares.h"
 #include "shared/modFiles.h"
 #include "shared/modGlobal.h"
@@ -381,7 +382,8 @@ void frmBaocaoSetup::loadReport()
     setupColumnsGrid(m_bk);
     cmdNext->setVisible(m_bk);
     cmdPrev->setVisible(m_bk);
-    const General g = LoadGeneral(m_code);
+    m_loaded = modBaocaoSetup::Load(m_code);
+    const General &g = m_loaded.general;
     txtTieude->setText(g.tieude);
     txtNoiky->setText(g.noiky);
     txtNgayky->setText(g.ngayky);
@@ -415,9 +417,9 @@ void frmBaocaoSetup::loadReport()
         txtDonvitructhuoc->clear();
     }
     updateDonvi();
-    fillFonts(LoadFonts(m_code));
-    fillColumns(LoadColumns(m_code));
-    fillTexts(LoadTexts(m_code));
+    fillFonts(m_loaded.fonts);
+    fillColumns(m_loaded.columns);
+    fillTexts(m_loaded.texts);
     if (g.ngonngu >= 0 && g.ngonngu <= 3)
         optNN[g.ngonngu]->setChecked(true);
     for (int i = 1; i <= 3; ++i)
@@ -598,19 +600,35 @@ bool frmBaocaoSetup::cmdLuu_Click()
         g->EndEdit();
     if (!KiemtraNhap())
         return false;
+    ReportSettings now;
+    now.general = general();
+    now.fonts = fonts();
+    now.columns = columns();
+    now.texts = texts();
     SetBusy(true);
-    bool saved = false;
     try {
-        saved = Save(m_code, cboBaocao->Text(), general(), fonts(), columns(), texts());
+        Save(m_code, cboBaocao->Text(), m_loaded, now);
+    } catch (const recordsave::Stale &e) {
+        SetBusy(false);
+        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText())))
+            loadReport();
+        return false;
+    } catch (const gridsave::Refused &e) {
+        // A row another workstation changed since the load: offered again as stored.
+        SetBusy(false);
+        if (modMessage::MsgYesNo(e.text() + QStringLiteral("\r\nBạn có muốn tải lại báo cáo không?")))
+            loadReport();
+        return false;
     } catch (const db::DbError &e) {
         SetBusy(false);
         modMessage::MsgCritical(e.text());
         return false;
     }
     SetBusy(false);
-    if (saved)
-        ShowSuccess(QStringLiteral("Lưu xong"));
-    return saved;
+    // What is stored now is shown, and is what the next save compares with.
+    loadReport();
+    ShowSuccess(QStringLiteral("Lưu xong"));
+    return true;
 }
 
 void frmBaocaoSetup::cmdOK_Click()
@@ -642,10 +660,18 @@ void frmBaocaoSetup::GridNDBC_DblClick(int row, int col)
     dialog.exec();
     if (!gDongY)
         return;
-    GridNDBC->setCellText(row, NVN, modGlobal::GetFieldValue2(QStringLiteral("NoidungBC"), QStringLiteral("MaBC"), m_code,
-                                                               QStringLiteral("MaNDBC"), maNDBC, QStringLiteral("NoidungVN")));
-    GridNDBC->setCellText(row, NEN, modGlobal::GetFieldValue2(QStringLiteral("NoidungBC"), QStringLiteral("MaBC"), m_code,
-                                                               QStringLiteral("MaNDBC"), maNDBC, QStringLiteral("NoidungEN")));
+    const QString vn = modGlobal::GetFieldValue2(QStringLiteral("NoidungBC"), QStringLiteral("MaBC"), m_code,
+                                                 QStringLiteral("MaNDBC"), maNDBC, QStringLiteral("NoidungVN"));
+    const QString en = modGlobal::GetFieldValue2(QStringLiteral("NoidungBC"), QStringLiteral("MaBC"), m_code,
+                                                 QStringLiteral("MaNDBC"), maNDBC, QStringLiteral("NoidungEN"));
+    GridNDBC->setCellText(row, NVN, vn);
+    GridNDBC->setCellText(row, NEN, en);
+    // The dialog stored the text: it is the row's loaded text from now on.
+    for (TextRow &t : m_loaded.texts)
+        if (t.maNDBC.compare(maNDBC, Qt::CaseInsensitive) == 0) {
+            t.vn = vn;
+            t.en = en;
+        }
 }
 
 void frmBaocaoSetup::cmdDefault_Click()

@@ -96,6 +96,8 @@ private:
     void updateDonvi();
 
     QString m_code;
+    // The report as loaded: what a save compares with and writes changes from.
+    modBaocaoSetup::ReportSettings m_loaded;
     QString m_stateLeft, m_stateRight;
     bool m_bk = false;
     bool m_canEdit = true;

@@ -100,6 +100,9 @@ frmPrint::frmPrint(QWidget *parent) : QDialog(parent)
     txtTieude1->setText(gTieude1.toUpper());
     txtTieude2->setText(gTieude2);
     txtTieude3->setText(gTieude3);
+    // The stored rows are read before the options shown: a change between
+    // the two reads is refused at OK instead of written over.
+    m_options.stored = modGridPrint::readStoredOptions(m_section);
     if (m_caller) {
         m_callerCols = m_caller->Cols();
         const QVector<PrintColumn> cols = modGridPrint::loadColumns(*m_caller, m_section);
@@ -107,6 +110,7 @@ frmPrint::frmPrint(QWidget *parent) : QDialog(parent)
         for (int i = 0; i < cols.size(); ++i)
             fillRow(i + 1, cols.at(i));
     }
+    m_options.shown = modGridPrint::optionsOf(txtTieude1->text(), txtTieude2->text(), txtTieude3->text(), columns());
     // Extra rows are laid out on the caller's columns as they are.
     const bool extra = modGridPrint::hasExtraRows();
     for (QToolButton *b : {cmdNext, cmdPrev, cmdAddRow})
@@ -242,7 +246,8 @@ void frmPrint::cmdOK_Click()
         const QVector<PrintColumn> cols = columns();
         modGridPrint::storeTables(*m_caller, cols);
         QCoreApplication::processEvents();
-        modGridPrint::saveOptions(m_section, txtTieude1->text(), txtTieude2->text(), txtTieude3->text(), cols);
+        modGridPrint::saveOptions(m_section, m_options,
+                                  modGridPrint::optionsOf(txtTieude1->text(), txtTieude2->text(), txtTieude3->text(), cols));
         gGrid = nullptr;
         gMaNDBaocao = QStringLiteral("BC_DSGRID");
         gThamso.clear();

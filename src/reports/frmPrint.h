@@ -52,5 +52,7 @@ private:
 
     QPointer<bmSheet> m_caller;
     QString m_section;
+    // The options as the window loaded them: what OK compares with.
+    modGridPrint::LoadedOptions m_options;
     int m_callerCols = 0;
 };

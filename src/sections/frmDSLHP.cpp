@@ -217,6 +217,9 @@ void frmDSLHP::loadSVLopHP(const QString &maLHP)
                                               "WHERE E.MaLHP = ? ORDER BY E.TT NULLS FIRST, S.MaSV");
     Grid->setRedraw(false);
     try {
+        // The order is read before the rows: a move made between the two
+        // reads is refused at the save instead of written over.
+        m_order = gridsave::readOrder(modDSLHP::BangThutu(maLHP, {}, {}), modDSLHP::SinhvienLopHP(maLHP));
         gConnection.forEach(QStringLiteral("SELECT %1 %2").arg(select.join(QStringLiteral(", ")), from), {maLHP},
                             [&](const QSqlQuery &q) {
                                 const int r = Grid->AddRow();
@@ -289,20 +292,32 @@ bool frmDSLHP::Save()
     return true;
 }
 
+QString frmDSLHP::studentName(int row) const
+{
+    const QString name = ttHolot > 0 && ttTen > 0
+                             ? (Grid->CellText(row, ttHolot) + QLatin1Char(' ') + Grid->CellText(row, ttTen)).trimmed()
+                             : QString();
+    return name.isEmpty() ? Grid->CellText(row, ttMaSV) : name;
+}
+
 void frmDSLHP::cmdSaveSX_Click()
 {
     if (!CheDoSV() || chkDangky->isChecked())
         return;
-    QStringList students;
+    QVector<gridsave::Listed> list;
     for (int r = 1; r <= Grid->Rows(); ++r)
-        students << Grid->CellText(r, ttMaSV);
+        list.append({Grid->CellText(r, ttMaSV), studentName(r)});
+    // Only the students whose place changed, each compared with the order the list loaded.
+    QVector<gridsave::Row> rows = gridsave::orderRows(list, m_order);
     try {
         Busy busy(this);
-        modDSLHP::LuuThutu(gKeyLHP, students, kDSTag, cmdSaveSX->toolTip());
+        gridsave::save(modDSLHP::BangThutu(gKeyLHP, kDSTag, cmdSaveSX->toolTip()), rows);
     } catch (const db::DbError &e) {
-        modMessage::MsgCritical(e.text());
+        listwin::ShowSaveError(Grid, e);
         return;
     }
+    for (const gridsave::Row &row : std::as_const(rows))
+        m_order.insert(row.id(), row.values.value(0));
     ShowSuccess(QStringLiteral("Lưu xong"));
 }
 

@@ -53,7 +53,11 @@ private:
     void loadLopHP(const QString &key);
     void loadSVLopHP(const QString &maLHP);
     void cellEvent(int row, int col);
+    // How a message names the student of a row.
+    QString studentName(int row) const;
 
     QVector<studentlist::ListColumn> m_columns;
+    // Each listed student's stored order at the load (gridsave::readOrder).
+    QHash<QString, QString> m_order;
     QVector<studentlist::LookupItems> m_lookups;
 };

@@ -137,7 +137,9 @@ void frmLopHP::buildControls()
     layout->addLayout(buttons);
     resize(520, 470);
 
-    m_users = new catalogues::AccountTicks(cboUser);
+    m_users = new catalogues::AccountTicks(cboUser, QStringLiteral("RightsLopHP"), QStringLiteral("MaLHP"));
+    // Who sees a section is changed only by an account that may grant rights.
+    cboUser->setEnabled(modDeclares::CheckRight(QStringLiteral("HT_RIGHT")));
     connect(bmTab, &QTabWidget::tabBarClicked, this, [this](int i) { ChonTrang(i + 1); });
     connect(cboHocky, &bmTxCombo::Click, this, &frmLopHP::cboHocky_Click);
     connect(cboGiaovien, &bmTxCombo::Click, this, &frmLopHP::cboGiaovien_Click);
@@ -235,7 +237,7 @@ void frmLopHP::loadData()
     m_loaded.hocphi = rs[QStringLiteral("Hocphi")].toLongLong();
     m_loaded.soTC = rs[QStringLiteral("SoTC")].toFloat();
 
-    m_users->load(catalogues::VisibleAccounts(QStringLiteral("RightsLopHP"), QStringLiteral("MaLHP"), m_loaded.code));
+    m_users->load(m_loaded.code);
     cboHocky->setEnabled(false);
     cboHocphan->setEnabled(gConnection.scalar(QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaLHP = ?"),
                                               {m_loaded.code})
@@ -380,8 +382,7 @@ void frmLopHP::cmdOk_Click()
     in.solanmin = int(DocSo(txtSolanmin->text()));
     in.solanmax = int(DocSo(txtSolanmax->text()));
     in.soluong = int(DocSo(txtSosv->text()));
-    for (const auto &t : m_users->ticks())
-        in.rights.insert(t.first, t.second);
+    in.rights = m_users->changed();
 
     QString code;
     try {

@@ -74,14 +74,22 @@ gridsave::Table BangKhoaDK(const QString &logWindow, const QString &logAction)
     return t;
 }
 
-void LuuThutu(const QString &maLHP, const QStringList &students, const QString &logWindow, const QString &logAction)
+gridsave::Table BangThutu(const QString &maLHP, const QString &logWindow, const QString &logAction)
 {
-    db::Transaction tx(gConnection);
-    for (int i = 0; i < students.size(); ++i)
-        gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET TT = ? WHERE MaLHP = ? AND MaSV = ?"),
-                         {i + 1, maLHP, students.at(i)});
-    modHethong::GhiNhatky(logWindow, logAction, maLHP);
-    tx.commit();
+    gridsave::Table t = gridsave::orderTable(
+        QStringLiteral("SinhvienLopHP"), QStringLiteral("MaSV"), {{QStringLiteral("MaLHP"), maLHP}}, QStringLiteral("TT"),
+        QStringLiteral("Thứ tự của sinh viên %1 trong lớp học phần vừa được sửa hoặc sinh viên đã bị xóa khỏi lớp ở máy khác. "
+                       "Thứ tự chưa được lưu; hãy nạp lại danh sách."));
+    t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, maLHP); };
+    return t;
+}
+
+QStringList SinhvienLopHP(const QString &maLHP)
+{
+    QStringList codes;
+    gConnection.forEach(QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ?"), {maLHP},
+                        [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
+    return codes;
 }
 
 } // namespace modDSLHP

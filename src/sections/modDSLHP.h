@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/grid/GridSave.h"
+#include "shared/grid/GridOrder.h"
 #include "shared/Globals.h"
 
 #include <QDateTime>
@@ -34,7 +34,12 @@ QVector<DongLHP> DanhsachLHP(const QString &key, const QString &bacDT, const Ngu
 // The save of the sections list's registration locks (LopHP.LockDK, a tick
 // that may be unset), keyed by MaLHP, with one log entry.
 gridsave::Table BangKhoaDK(const QString &logWindow, const QString &logAction);
-// Positions 1..n of the section's students in list order, with one log entry.
-void LuuThutu(const QString &maLHP, const QStringList &students, const QString &logWindow, const QString &logAction);
+// The stored order (TT) of the section's students through the grid save: the
+// list keeps gridsave::readOrder at its load and saves gridsave::orderRows,
+// so only students whose place moved are written, each refused when moved or
+// taken out of the section elsewhere since; one log entry.
+gridsave::Table BangThutu(const QString &maLHP, const QString &logWindow, const QString &logAction);
+// The codes of the section's students.
+QStringList SinhvienLopHP(const QString &maLHP);
 
 } // namespace modDSLHP

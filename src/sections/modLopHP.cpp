@@ -1,5 +1,6 @@
 #include "sections/modLopHP.h"
 
+#include "catalogues/AccountTicks.h"
 #include "fees/modHocphi.h"
 #include "shared/RecordText.h"
 #include "shared/db/CodeList.h"
@@ -196,14 +197,7 @@ QString LuuLopHP(const LopHPInput &in, const LoadedLopHP &loaded, const QString 
     writeColumns(c, code, in, unit);
     modHethong::GhiNhatky(logWindow, logAction, in.tenlop.trimmed());
 
-    for (auto it = in.rights.cbegin(); it != in.rights.cend(); ++it) {
-        const int changed = c.exec(QStringLiteral("UPDATE RightsLopHP SET Ok = ?, Nochild = 1, Expand = 1 "
-                                                  "WHERE MaUser = ? AND MaLHP = ?"),
-                                   {it.value() ? 1 : 0, it.key(), code});
-        if (changed == 0)
-            c.exec(QStringLiteral("INSERT INTO RightsLopHP (MaUser, MaLHP, Ok, Nochild, Expand) VALUES (?, ?, ?, 1, 1)"),
-                   {it.key(), code, it.value() ? 1 : 0});
-    }
+    catalogues::SaveTicks(QStringLiteral("RightsLopHP"), QStringLiteral("MaLHP"), code, adding, in.rights);
 
     if (!adding && (in.hocphi != loaded.hocphi || float(in.soTC) != loaded.soTC)) {
         modHocphi::CapnhatHocphiLopHP(code);

@@ -2,6 +2,7 @@
 #include "shared/Globals.h"
 #include "shared/RecordSave.h"
 #include "shared/db/Connection.h"
+#include "shared/grid/GridSave.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -48,7 +49,9 @@ struct LopHPInput {
     double soTC = 0;
     int tongsotiet = 0, sotiettuan = 0, solanmin = 0, solanmax = 0; // 0: none (but tongsotiet)
     int soluong = 0;
-    QMap<QString, bool> rights; // staff account -> sees the section
+    // The accounts whose view of the section was ticked or unticked
+    // (catalogues::AccountTicks::changed), saved compared as loaded.
+    QVector<gridsave::Row> rights;
 };
 
 // The section as it was loaded; an empty code means a new section.

@@ -129,13 +129,19 @@ QString GetTruongRS(const db::Recordset &rs, const QString &column)
     return NoiVNEN(rs.value(column).toString().trimmed(), rs.value(column + QStringLiteral("EN")).toString().trimmed());
 }
 
-void SetTruongRS(db::Recordset &rs, const QString &column, const QString &text)
+QPair<QVariant, QVariant> SplitVNEN(const QString &text)
 {
     const qsizetype at = text.indexOf(QStringLiteral("/ "));
     const QString vn = (at < 0 ? text : text.left(at)).trimmed();
     const QString en = at < 0 ? QString() : text.mid(at + 2).trimmed();
-    rs.set(column, vn.isEmpty() ? QVariant() : QVariant(vn));
-    rs.set(column + QStringLiteral("EN"), en.isEmpty() ? QVariant() : QVariant(en));
+    return {vn.isEmpty() ? QVariant() : QVariant(vn), en.isEmpty() ? QVariant() : QVariant(en)};
+}
+
+void SetTruongRS(db::Recordset &rs, const QString &column, const QString &text)
+{
+    const QPair<QVariant, QVariant> parts = SplitVNEN(text);
+    rs.set(column, parts.first);
+    rs.set(column + QStringLiteral("EN"), parts.second);
 }
 
 void GetNganhSV(const QString &maSV, QString &nganh, QString &chuyennganh)

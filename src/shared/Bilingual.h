@@ -1,6 +1,8 @@
 #pragma once
 #include <QDate>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 namespace db {
 class Recordset;
@@ -49,6 +51,8 @@ QString GetTruongRS(const db::Recordset &rs, const QString &column);
 // "/ " goes whole to X, so a Vietnamese name holding "/" is kept intact.
 // The caller saves the row.
 void SetTruongRS(db::Recordset &rs, const QString &column, const QString &text);
+// The two values SetTruongRS stores for a joined text: X and X + "EN".
+QPair<QVariant, QVariant> SplitVNEN(const QString &text);
 
 // The student's major and specialisation in the report language.
 void GetNganhSV(const QString &maSV, QString &nganh, QString &chuyennganh);

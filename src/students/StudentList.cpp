@@ -379,12 +379,29 @@ QStringList MissingCodes(const QStringList &codes)
     return listcols::MissingCodes(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), codes);
 }
 
-void SaveOrder(const QVector<QPair<QString, int>> &positions)
+QStringList ClassStudents(const QStringList &classes)
 {
-    db::Transaction tx(gConnection);
-    for (const auto &p : positions)
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET TT = ? WHERE MaSV = ?"), {p.second, p.first});
-    tx.commit();
+    QStringList codes;
+    if (classes.isEmpty())
+        return codes;
+    db::Params p;
+    gConnection.forEach(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(db::codelist::in(gConnection, QStringLiteral("MaL"), classes, p)),
+                        p, [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
+    return codes;
+}
+
+gridsave::Table OrderTable(const QString &logWindow, const QString &note)
+{
+    gridsave::Table t = gridsave::orderTable(
+        QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), QStringLiteral("TT"),
+        QStringLiteral("Thứ tự của sinh viên %1 vừa được sửa hoặc sinh viên đã bị xóa ở máy khác. Thứ tự chưa được lưu; hãy nạp "
+                       "lại danh sách."));
+    t.rights = QStringList{QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT")};
+    t.noRightText = QStringLiteral("Bạn không có quyền lưu hồ sơ sinh viên, dữ liệu chưa được lưu.");
+    t.finish = [logWindow, note](const QVector<gridsave::Row> &) {
+        modHethong::GhiNhatky(logWindow, QStringLiteral("Lưu thứ tự danh sách"), note);
+    };
+    return t;
 }
 
 } // namespace studentlist

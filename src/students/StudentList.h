@@ -5,6 +5,7 @@
 #include "shared/Globals.h"
 #include "shared/ListColumns.h"
 #include "shared/db/Connection.h"
+#include "shared/grid/GridOrder.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -150,7 +151,11 @@ QString SetList(const QStringList &columns);
 
 // Codes of the list that no Sinhvien row has (order save: each must be stored first).
 QStringList MissingCodes(const QStringList &codes);
-// Stores the list order: TT = position for each code, in one transaction.
-void SaveOrder(const QVector<QPair<QString, int>> &positions);
+// The stored list order (TT) through the grid save: only the students whose
+// place moved are written, each refused when moved or deleted elsewhere since
+// the list loaded its order (gridsave::readOrder); the log entry is the window's, naming note.
+gridsave::Table OrderTable(const QString &logWindow, const QString &note);
+// The codes of the classes' students, whatever their status.
+QStringList ClassStudents(const QStringList &classes);
 
 } // namespace studentlist

@@ -205,6 +205,9 @@ void frmDS::LoadDanhsach()
     Grid->setEditable(false);
     DropFilters();
 
+    // The order is read before the rows: a move made between the two reads
+    // is refused at the save instead of written over.
+    m_order = gridsave::readOrder(studentlist::OrderTable({}, {}), studentlist::ClassStudents(db::codelist::parse(gDSLop)));
     const studentlist::ListData data = studentlist::ReadList(m_columns, m_lookups.all(), db::codelist::parse(gDSLop),
                                                              studentlist::ShownStatuses());
     m_lstMaSV = data.allCodes;
@@ -451,6 +454,10 @@ bool frmDS::saveRows(int only)
             addCode(code);
         }
         m_stored.insert(code.toLower());
+        // A student the list did not load is in the order as stored now.
+        const QString id = gridsave::idOf({code});
+        if (!m_order.contains(id))
+            m_order.insert(id, gridsave::readOrder(studentlist::OrderTable({}, {}), {code}).value(id));
     });
 }
 
@@ -538,7 +545,7 @@ void frmDS::cmdSaveSX_Click()
 {
     if (!cmdSaveSX->isEnabled() || !classChosen(true) || Grid->Rows() == 0 || ttMaSV == 0)
         return;
-    QVector<QPair<QString, int>> positions;
+    QVector<gridsave::Listed> list;
     QStringList codes;
     QHash<QString, int> rowOfCode;
     for (int r = 1; r <= Grid->Rows(); ++r) {
@@ -546,7 +553,7 @@ void frmDS::cmdSaveSX_Click()
             || Grid->CellText(r, ttTen).trimmed().isEmpty())
             continue;
         const QString code = Grid->CellText(r, ttMaSV);
-        positions.append({code, r});
+        list.append({code, (Grid->CellText(r, ttHolot) + QLatin1Char(' ') + Grid->CellText(r, ttTen)).trimmed()});
         codes << code;
         rowOfCode.insert(code, r);
     }
@@ -557,11 +564,17 @@ void frmDS::cmdSaveSX_Click()
                                    .arg(Grid->CellText(r, ttHolot), Grid->CellText(r, ttTen)));
         return;
     }
-    {
+    // Only the students whose place changed, each compared with the order the list loaded.
+    QVector<gridsave::Row> rows = gridsave::orderRows(list, m_order);
+    try {
         Busy busy(this);
-        studentlist::SaveOrder(positions);
+        gridsave::save(studentlist::OrderTable(kTag, GetTenlop(gKeyLSH)), rows);
+    } catch (const db::DbError &e) {
+        listwin::ShowSaveError(Grid, e);
+        return;
     }
-    modHethong::GhiNhatky(kTag, QStringLiteral("Lưu thứ tự danh sách"), GetTenlop(gKeyLSH));
+    for (const gridsave::Row &row : std::as_const(rows))
+        m_order.insert(row.id(), row.values.value(0));
     ShowSuccess(QStringLiteral("Lưu xong"));
     Grid->setFocus();
 }

@@ -99,5 +99,6 @@ private:
     QVector<bmTxCombo *> cboFKs; // by entry; made when its lookup is read
     QStringList m_lstMaSV;
     QSet<QString> m_stored; // codes with a Sinhvien row (lower case)
+    QHash<QString, QString> m_order; // each listed student's stored order at the load (gridsave::readOrder)
     QString m_level;
 };

@@ -14,6 +14,8 @@
 #include "shared/db/Value.h"
 #include "shared/modHethong.h"
 
+#include <QSqlQuery>
+
 namespace timetable {
 
 QString LogSlot()
@@ -173,38 +175,50 @@ SlotCheck saveSlot(const SlotKey &k, const SlotEntry &e, bool studentsAccepted, 
     return c;
 }
 
+namespace {
+
+// Deletes the stored slot; the attendance of its part of the day goes with it
+// only when no other slot of the section is left in that part on that date,
+// otherwise only its periods are unticked.
+void removeSlot(const SlotKey &k)
+{
+    const int buoi = modTKB::BuoiCuaTiet(k.tiet);
+    const int dau = modTKB::TietDauBuoi(buoi), cuoi = modTKB::TietCuoiBuoi(buoi);
+    const db::Value stored =
+        gConnection.scalar(QStringLiteral("SELECT Sotiet FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"), {k.maLHP, k.ngay, k.tiet});
+    gConnection.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"), {k.maLHP, k.ngay, k.tiet});
+    const bool othersLeft = gConnection
+                                .scalar(QStringLiteral("SELECT COUNT(*) FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet >= ? AND Tiet <= ?"),
+                                        {k.maLHP, k.ngay, dau, cuoi})
+                                .toInt() > 0;
+    if (!othersLeft) {
+        gConnection.exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaLHP = ? AND Ngay = ? AND Buoi = ?"), {k.maLHP, k.ngay, buoi});
+        return;
+    }
+    // Another slot of the part keeps its attendance: only the deleted
+    // periods are unticked, and the count of periods missed follows.
+    const int last = std::min(cuoi, k.tiet + std::max(1, stored.toInt()) - 1);
+    QStringList sets;
+    for (int t = k.tiet; t <= last; ++t)
+        sets << QStringLiteral("Tiet%1 = 0").arg(t - dau + 1); // Tiet1..Tiet6, from the period grid
+    if (sets.isEmpty())
+        return;
+    gConnection.exec(QStringLiteral("UPDATE Diemdanh SET %1 WHERE MaLHP = ? AND Ngay = ? AND Buoi = ?").arg(sets.join(QStringLiteral(", "))),
+                     {k.maLHP, k.ngay, buoi});
+    gConnection.exec(QStringLiteral("UPDATE Diemdanh SET Sotietvang = COALESCE(Tiet1, 0) + COALESCE(Tiet2, 0) + "
+                                    "COALESCE(Tiet3, 0) + COALESCE(Tiet4, 0) + COALESCE(Tiet5, 0) + COALESCE(Tiet6, 0) "
+                                    "WHERE MaLHP = ? AND Ngay = ? AND Buoi = ?"),
+                     {k.maLHP, k.ngay, buoi});
+}
+
+} // namespace
+
 void deleteSlot(const SlotKey &k, int sotiet, const recordsave::Snapshot &loaded)
 {
     const Section s = sectionOf(k.maLHP);
-    const int buoi = modTKB::BuoiCuaTiet(k.tiet);
-    const int dau = modTKB::TietDauBuoi(buoi), cuoi = modTKB::TietCuoiBuoi(buoi);
     const auto recheck = [&] { requireSlotAsLoaded(k, loaded); };
     db::lockedWrite(gConnection, slotsPlan(QStringLiteral("timetable slot delete"), k.maLHP), recheck, [&] {
-        const db::Value stored =
-            gConnection.scalar(QStringLiteral("SELECT Sotiet FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"), {k.maLHP, k.ngay, k.tiet});
-        gConnection.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"), {k.maLHP, k.ngay, k.tiet});
-        const bool othersLeft = gConnection
-                                    .scalar(QStringLiteral("SELECT COUNT(*) FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet >= ? AND Tiet <= ?"),
-                                            {k.maLHP, k.ngay, dau, cuoi})
-                                    .toInt() > 0;
-        if (!othersLeft) {
-            gConnection.exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaLHP = ? AND Ngay = ? AND Buoi = ?"), {k.maLHP, k.ngay, buoi});
-        } else {
-            // Another slot of the part keeps its attendance: only the deleted
-            // periods are unticked, and the count of periods missed follows.
-            const int last = std::min(cuoi, k.tiet + std::max(1, stored.toInt()) - 1);
-            QStringList sets;
-            for (int t = k.tiet; t <= last; ++t)
-                sets << QStringLiteral("Tiet%1 = 0").arg(t - dau + 1); // Tiet1..Tiet6, from the period grid
-            if (!sets.isEmpty()) {
-                gConnection.exec(QStringLiteral("UPDATE Diemdanh SET %1 WHERE MaLHP = ? AND Ngay = ? AND Buoi = ?").arg(sets.join(QStringLiteral(", "))),
-                                 {k.maLHP, k.ngay, buoi});
-                gConnection.exec(QStringLiteral("UPDATE Diemdanh SET Sotietvang = COALESCE(Tiet1, 0) + COALESCE(Tiet2, 0) + "
-                                                "COALESCE(Tiet3, 0) + COALESCE(Tiet4, 0) + COALESCE(Tiet5, 0) + COALESCE(Tiet6, 0) "
-                                                "WHERE MaLHP = ? AND Ngay = ? AND Buoi = ?"),
-                                 {k.maLHP, k.ngay, buoi});
-            }
-        }
+        removeSlot(k);
         updateSection(k.maLHP);
         modHethong::GhiNhatky(LogSlot(), QStringLiteral("Xóa"), logNote(s.tenlop, k, sotiet));
     });
@@ -262,15 +276,34 @@ void CapnhatTKBLopHP(const QString &maLHP)
     gConnection.exec(QStringLiteral("UPDATE LopHP SET TKB = ? WHERE MaLHP = ?"), {text.isEmpty() ? QVariant() : QVariant(text), maLHP});
 }
 
-void deleteWeek(const QString &maLHP, const QDate &first, const QString &weekCaption)
+QVector<ShownSlot> weekSlots(const QString &maLHP, const QDate &first)
+{
+    QVector<ShownSlot> out;
+    gConnection.forEach(QStringLiteral("SELECT Ngay, Tiet, MaPH, Sotiet, Ghichu FROM TKB WHERE MaLHP = ? AND Ngay >= ? AND Ngay < ? "
+                                       "ORDER BY Ngay, Tiet"),
+                        {maLHP, first, first.addDays(7)}, [&](const QSqlQuery &q) {
+                            ShownSlot slot;
+                            slot.key = {maLHP, db::Value(q.value(0)).toDate(), q.value(1).toInt()};
+                            // As slotSnapshot reads one slot.
+                            slot.loaded.insert(QStringLiteral("MaPH"), q.value(2).toString());
+                            slot.loaded.insert(QStringLiteral("Sotiet"), q.value(3).toInt());
+                            slot.loaded.insert(QStringLiteral("Ghichu"), q.value(4).toString());
+                            out << slot;
+                        });
+    return out;
+}
+
+void deleteWeek(const QString &maLHP, const QString &weekCaption, const QVector<ShownSlot> &shown)
 {
     const Section s = sectionOf(maLHP);
-    db::lockedWrite(gConnection, slotsPlan(QStringLiteral("timetable week delete"), maLHP), {}, [&] {
-        gConnection.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay >= ? AND Ngay < ?"), {maLHP, first, first.addDays(7)});
-        // As for one slot: a part of a day left without a slot keeps no
-        // attendance, and here no slot of the week is left.
-        gConnection.exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaLHP = ? AND Ngay >= ? AND Ngay < ?"),
-                         {maLHP, first, first.addDays(7)});
+    // Every slot shown is stored as shown; a slot placed since stays.
+    const auto recheck = [&] {
+        for (const ShownSlot &slot : shown)
+            requireSlotAsLoaded(slot.key, slot.loaded);
+    };
+    db::lockedWrite(gConnection, slotsPlan(QStringLiteral("timetable week delete"), maLHP), recheck, [&] {
+        for (const ShownSlot &slot : shown)
+            removeSlot(slot.key);
         updateSection(maLHP);
         modHethong::GhiNhatky(LogWeek(), QStringLiteral("Xóa tuần"), weekCaption + QStringLiteral(" - ") + s.tenlop);
     });

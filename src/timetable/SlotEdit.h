@@ -72,11 +72,21 @@ void CapnhatTKBLopHP(const QString &maLHP);
 // The term's weeks for the section's level (first dates, in order).
 QVector<QDate> termWeeks(const QString &maLHP);
 
-// Deletes every slot of the section in the week, with its timetable text,
-// teaching weeks and log entry (note: the week's caption and the section's
-// name), in one transaction. The week's attendance goes with its slots, as
-// for deleteSlot a part of a day that keeps no slot keeps no attendance.
-void deleteWeek(const QString &maLHP, const QDate &first, const QString &weekCaption);
+// A slot of a week as the week window loaded it (slotSnapshot's form).
+struct ShownSlot {
+    SlotKey key;
+    recordsave::Snapshot loaded;
+};
+// The section's slots in the week from its first date, read before the week
+// grid, so a slot placed between the two reads is kept by a delete.
+QVector<ShownSlot> weekSlots(const QString &maLHP, const QDate &first);
+// Deletes the slots the week window showed, with the section's timetable
+// text, teaching weeks and log entry (note: the week's caption and the
+// section's name), in one transaction under the section's lock. Each is
+// compared with what was shown first (recordsave::Stale, nothing deleted,
+// when one changed or went since); a slot placed since is kept, and as for
+// deleteSlot a part of a day keeps its attendance while a slot is left in it.
+void deleteWeek(const QString &maLHP, const QString &weekCaption, const QVector<ShownSlot> &shown);
 
 // Copies the week into each later week up to and including `last`, within the
 // section's planned periods; the result is the periods now placed and the

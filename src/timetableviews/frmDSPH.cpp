@@ -1,5 +1,7 @@
 #include "timetableviews/frmDSPH.h"
 
+#include "mainwindow/modMain.h"
+
 #include "reports/ShowSuccess.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
@@ -288,6 +290,8 @@ void frmDSPH::cmdMove_Click()
     if (r == 0)
         return;
     gMaPHChon = Grid->CellText(r, colMaPH);
+    // The move compares the room's group at the group's click with the one it is listed in now.
+    modMain::gChuyenTu = modMain::ChosenFrom(modMain::Move::Room, {gMaPHChon});
     gChuyenPH = modMessage::MsgYesNo(QStringLiteral("Bạn muốn chuyển phòng hiện tại?\r\nNếu có nhắp Yes rồi chọn nhóm chuyển tới."));
 }
 

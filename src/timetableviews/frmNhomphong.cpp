@@ -36,7 +36,7 @@ frmNhomphong::frmNhomphong(QWidget *parent)
     connect(this, &QDialog::rejected, this, [] { gDongY = false; });
 
     modHethong::CenterForm(this, false, true);
-    m_ticks = new AccountTicks(cboUser);
+    m_ticks = new AccountTicks(cboUser, QStringLiteral("RightsNhomphong"), QStringLiteral("MaNP"));
     // Who sees a group is changed only by an account that may grant rights.
     m_grants = modDeclares::CheckRight(QStringLiteral("HT_RIGHT"));
     cboUser->setEnabled(m_grants);
@@ -44,14 +44,14 @@ frmNhomphong::frmNhomphong(QWidget *parent)
         m_ticks->load();
         return;
     }
-    m_ticks->load(VisibleAccounts(QStringLiteral("RightsNhomphong"), QStringLiteral("MaNP"), m_key));
-    cboUser->setText(QStringLiteral("Chọn user"));
     loadRecord();
 }
 
 void frmNhomphong::loadRecord()
 {
     m_stored = phonghoc::LoadGroup(m_key);
+    m_ticks->load(m_key);
+    cboUser->setText(QStringLiteral("Chọn user"));
     txtTenNP->setText(m_stored.value(QStringLiteral("nhomphong")).toString());
 }
 
@@ -66,10 +66,9 @@ void frmNhomphong::cmdOk_Click()
     }
     // A new group is always seen by its creator and the administrators (the
     // ticks the list starts with); other accounts only as a granting account ticks them.
-    const QVector<QPair<QString, bool>> ticks = m_ticks->ticks();
-    const bool writeRights = m_grants || m_adding;
+    const QVector<gridsave::Row> ticks = m_ticks->changed();
     QString code;
-    if (!runSave({cmdOk, cmdExit}, [&] { code = phonghoc::SaveGroup(m_adding, m_key, name, m_stored, writeRights ? &ticks : nullptr); },
+    if (!runSave({cmdOk, cmdExit}, [&] { code = phonghoc::SaveGroup(m_adding, m_key, name, m_stored, ticks); },
                  [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? cmdExit_Click() : loadRecord(); }))
         return;
     gKeyNPLuu = code;

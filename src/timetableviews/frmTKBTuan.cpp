@@ -156,8 +156,11 @@ bool frmTKBTuan::weekChosen(bool msg)
 
 void frmTKBTuan::LoadTuan()
 {
-    if (Grid->first().isValid())
-        Grid->Draw(buildWeek(gConnection, WeekOf::Section, m_maLHP, Grid->first()));
+    m_shownSlots.clear();
+    if (!Grid->first().isValid())
+        return;
+    m_shownSlots = weekSlots(m_maLHP, Grid->first());
+    Grid->Draw(buildWeek(gConnection, WeekOf::Section, m_maLHP, Grid->first()));
 }
 
 void frmTKBTuan::cboTuan_Click()
@@ -285,7 +288,13 @@ void frmTKBTuan::cmdDel_Click()
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa toàn bộ dữ liệu?")))
         return;
     try {
-        deleteWeek(m_maLHP, Grid->first(), cboTuan->Text());
+        deleteWeek(m_maLHP, cboTuan->Text(), m_shownSlots);
+    } catch (const recordsave::Stale &) {
+        // A slot shown was changed or deleted elsewhere: the week as stored now is offered.
+        if (modMessage::MsgYesNo(QStringLiteral("Thời khóa biểu của tuần này đã được sửa ở máy khác sau khi bạn mở. Chưa xóa tiết nào.\r\n"
+                                                "Bạn có muốn tải lại tuần không?")))
+            LoadTuan();
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text());
         return;

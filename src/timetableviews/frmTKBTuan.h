@@ -1,4 +1,6 @@
 #pragma once
+#include "timetable/SlotEdit.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -43,4 +45,6 @@ private:
     bool mayEdit(QWidget *button) const;
 
     QString m_maLHP, m_bacDT, m_maHK, m_tenlop;
+    // The slots of the week shown, as its Delete compares them.
+    QVector<timetable::ShownSlot> m_shownSlots;
 };

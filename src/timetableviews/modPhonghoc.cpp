@@ -125,7 +125,7 @@ recordsave::Snapshot LoadGroup(const QString &maNP)
 }
 
 QString SaveGroup(bool adding, const QString &nodeKey, const QString &name, const recordsave::Snapshot &loaded,
-                  const QVector<QPair<QString, bool>> *ticks)
+                  const QVector<gridsave::Row> &ticks)
 {
     db::Transaction tx(gConnection);
     const QStringList tables{QStringLiteral("Nhomphong"), QStringLiteral("RightsNhomphong")};
@@ -150,8 +150,7 @@ QString SaveGroup(bool adding, const QString &nodeKey, const QString &name, cons
         gConnection.exec(QStringLiteral("UPDATE Nhomphong SET Nhomphong = ? WHERE MaNP = ?"), {name, code});
     }
     modHethong::GhiNhatky(LogGroups(), QStringLiteral("Lưu"), name);
-    if (ticks)
-        catalogues::WriteRights(QStringLiteral("RightsNhomphong"), QStringLiteral("MaNP"), code, *ticks);
+    catalogues::SaveTicks(QStringLiteral("RightsNhomphong"), QStringLiteral("MaNP"), code, adding, ticks);
     tx.commit();
     return code;
 }

@@ -60,9 +60,9 @@ bool DeleteRoom(const QString &maPH, const QString &name);
 recordsave::Snapshot LoadGroup(const QString &maNP);
 // Saves a room group: adds it under `nodeKey` (root "0") with a new code, or
 // renames the group `nodeKey` while it is stored as `loaded` (else
-// recordsave::Stale, nothing written). The accounts' rows are written only
-// when `ticks` is given. Returns the group's code.
+// recordsave::Stale, nothing written), with the changed account ticks
+// (catalogues::SaveTicks, compared as loaded). Returns the group's code.
 QString SaveGroup(bool adding, const QString &nodeKey, const QString &name, const recordsave::Snapshot &loaded,
-                  const QVector<QPair<QString, bool>> *ticks);
+                  const QVector<gridsave::Row> &ticks);
 
 } // namespace phonghoc

@@ -4,6 +4,7 @@
 
 #include "admin/frmPass.h"
 #include "admin/modRight.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/modHethong.h"
 #include "startup/modLogin.h"
 
@@ -96,6 +97,31 @@ TEST_P(Pass, BlanksAroundAPasswordCountNowhere)
     EXPECT_EQ(modLogin::FindAccount("vy", "moi").kind, modLogin::AccountKind::Staff);
     EXPECT_TRUE(change("moi", "ba", "ba"));
     EXPECT_EQ(modLogin::FindAccount("vy", " ba").kind, modLogin::AccountKind::Staff);
+}
+
+// Two workstations signed in as one account change its password: the second,
+// typing the old password it knew, is refused and the first one's stays; the
+// write is the shared machinery's, inside its scope.
+TEST_P(Pass, TheSecondChangeFromAStaleOldPasswordIsRefused)
+{
+    account("lan", "cu", false, {});
+    signInStaff("lan");
+    QStringList outside;
+    db::writeguard::enable([&outside](const db::writeguard::Write &w) { outside << w.statement; });
+    frmPass a, b;
+    a.txtPassOld->setText("cu");
+    a.txtPass->setText("cua A");
+    a.txtPassRe->setText("cua A");
+    b.txtPassOld->setText("cu");
+    b.txtPass->setText("cua B");
+    b.txtPassRe->setText("cua B");
+    EXPECT_TRUE(a.cmdLogin_Click());
+    EXPECT_FALSE(b.cmdLogin_Click());
+    db::writeguard::disable();
+    EXPECT_EQ(messages, QStringList{"Mật khẩu cũ không hợp lệ."});
+    EXPECT_EQ(modLogin::FindAccount("lan", "cua A").kind, modLogin::AccountKind::Staff);
+    EXPECT_EQ(modLogin::FindAccount("lan", "cua B").kind, modLogin::AccountKind::None);
+    EXPECT_EQ(outside, QStringList());
 }
 
 CAD_DB_TEST(Pass);

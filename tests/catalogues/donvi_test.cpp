@@ -58,15 +58,14 @@ TEST_P(Donvi, CodeChecks)
 
 TEST_P(Donvi, NewUnitsTakeTheTopOfTheirBranch)
 {
-    const QVector<QPair<QString, bool>> none;
-    donvi::Save(unit("PDT"), true, "0", none);
-    donvi::Save(unit("TKT", "Tổ Kế toán"), true, "BMT", none);
+    donvi::Save(unit("PDT"), true, "0", {});
+    donvi::Save(unit("TKT", "Tổ Kế toán"), true, "BMT", {});
     EXPECT_EQ(one("SELECT MaDVcha || '/' || MaDVgoc FROM Donvi WHERE MaDV = 'PDT'"), "0/PDT");
     EXPECT_EQ(one("SELECT MaDVcha || '/' || MaDVgoc FROM Donvi WHERE MaDV = 'TKT'"), "BMT/TRU");
     donvi::Unit edited = donvi::Load("TKT");
     edited.name = "Tổ Kế toán - Kiểm toán";
     edited.diachi = "Nhà A";
-    donvi::Save(edited, false, "TKT", none);
+    donvi::Save(edited, false, "TKT", {});
     const donvi::Unit back = donvi::Load("TKT");
     EXPECT_EQ(back.name, "Tổ Kế toán - Kiểm toán");
     EXPECT_EQ(back.diachi, "Nhà A");
@@ -80,21 +79,26 @@ TEST_P(Donvi, VisibilityTicksSurviveAccountCodeCase)
 {
     // Lan's row was written under another case of her code.
     rows("RightsDonvi", "MaUser, MaDV, Ok", {{"LAN", "KTO", 1}, {"minh", "KTO", 0}});
+    grant({"HT_RIGHT"});
     bmTxCombo combo;
-    AccountTicks ticks(&combo);
-    ticks.load(VisibleAccounts("RightsDonvi", "MaDV", "KTO"));
+    AccountTicks ticks(&combo, "RightsDonvi", "MaDV");
+    ticks.load("KTO");
     ASSERT_EQ(combo.ListCount(), 4);
     QMap<QString, bool> on;
-    for (const auto &t : ticks.ticks())
-        on.insert(t.first, t.second);
+    for (int i = 0; i < combo.ListCount(); ++i)
+        on.insert(combo.ItemText(i), combo.Checked(i));
     EXPECT_TRUE(on.value("Lan"));
     EXPECT_TRUE(on.value("admin")); // the signed-in account
     EXPECT_TRUE(on.value("Boss"));  // an administrator
     EXPECT_FALSE(on.value("minh"));
-    donvi::Save(donvi::Load("KTO"), false, "KTO", ticks.ticks());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsDonvi WHERE MaDV = 'KTO'"), 4);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsDonvi WHERE MaDV = 'KTO' AND Ok = 1"), 3);
-    EXPECT_EQ(count("SELECT Ok FROM RightsDonvi WHERE MaDV = 'KTO' AND MaUser = 'lan'"), 1);
+    // Nothing changed: nothing written.
+    EXPECT_TRUE(ticks.changed().isEmpty());
+    combo.setChecked(combo.FindItem("minh", bmTxCombo::bmSItemText), true);
+    combo.setChecked(combo.FindItem("Lan", bmTxCombo::bmSItemText), false);
+    donvi::Save(donvi::Load("KTO"), false, "KTO", ticks.changed());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsDonvi WHERE MaDV = 'KTO'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsDonvi WHERE MaDV = 'KTO' AND Ok = 1"), 1);
+    EXPECT_EQ(count("SELECT Ok FROM RightsDonvi WHERE MaDV = 'KTO' AND MaUser = 'lan'"), 0);
 
     // Unticking an administrator is refused and the tick comes back.
     const int boss = combo.FindItem("Boss", bmTxCombo::bmSItemText);

@@ -7,6 +7,7 @@
 #include "shared/MainHost.h"
 #include "shared/controls/bmTreeView.h"
 #include "shared/controls/bmTxCombo.h"
+#include "testkit/Ticks.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -54,8 +55,7 @@ TEST_P(Lop, SerialsFillGapsThenRefuse)
     rows("Lop", "MaL, Tenlop", {{"C16XYZ00", "Lớp 100"}, {"C16XYZTS", "T.sinh"}});
     EXPECT_EQ(lop::TaoMaL("C16XYZ", false), "");
     EXPECT_EQ(lop::TaoMaL("C16XYZ", true), "");
-    const QVector<QPair<QString, bool>> none;
-    EXPECT_THROW(lop::Save(cls("Lớp 101", "X101"), true, "C16XYZ", none), db::DbError);
+    EXPECT_THROW(lop::Save(cls("Lớp 101", "X101"), true, "C16XYZ", {}), db::DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Lop WHERE MaL LIKE 'C16XYZ%'"), 101);
 }
 
@@ -91,16 +91,18 @@ TEST_P(Lop, Checks)
 
 TEST_P(Lop, SaveWritesTheClassItsRightsAndOneLogEntry)
 {
-    rows("RightsLop", "MaUser, MaL, Ok", {{"LAN", "C15ABC01", 1}});
+    rows("RightsLop", "MaUser, MaL, Ok", {{"LAN", "C15ABC01", 1}, {"Boss", "C15ABC01", 1}});
+    grant({"HT_RIGHT"});
     lop::Class c = cls("Kế toán 3", "KT3");
     c.maGV = "GV001";
     c.gvcn = "Nguyễn An";
-    const QString code = lop::Save(c, true, "C15ABC", {{"admin", true}, {"Boss", true}, {"Lan", false}});
+    // A new class is seen by its creator and the administrators; Lan stays unticked.
+    const QString code = lop::Save(c, true, "C15ABC", testkit::tickedRows("RightsLop", "MaL", {}, {}));
     EXPECT_EQ(code, "C15ABC03");
     EXPECT_EQ(one("SELECT MaNG || '|' || Soluong || '|' || Tuyensinh || '|' || GVCN FROM Lop WHERE MaL = 'C15ABC03'"),
               "CABC|50|0|Nguyễn An");
     EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT TT FROM Lop WHERE MaL = 'C15ABC03'")).isNull());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsLop WHERE MaL = 'C15ABC03'"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsLop WHERE MaL = 'C15ABC03'"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RightsLop WHERE MaL = 'C15ABC03' AND Ok = 1"), 2);
     EXPECT_EQ(logRows(), QStringList{"Thêm lớp | C15ABC03 - Kế toán 3"});
 
@@ -108,12 +110,15 @@ TEST_P(Lop, SaveWritesTheClassItsRightsAndOneLogEntry)
     lop::Class edited = lop::Load("C15ABC01");
     edited.tenlop = "Kế toán 1A";
     edited.maGV.clear();
-    lop::Save(edited, false, "C15ABC01", {{"admin", true}, {"Lan", true}});
+    lop::Save(edited, false, "C15ABC01", testkit::tickedRows("RightsLop", "MaL", "C15ABC01", {"Lan"}));
     EXPECT_EQ(one("SELECT Tenlop FROM Lop WHERE MaL = 'C15ABC01'"), "Kế toán 1A");
     EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT MaGV FROM Lop WHERE MaL = 'C15ABC01'")).isNull());
     EXPECT_EQ(one("SELECT GVCN FROM Lop WHERE MaL = 'C15ABC01'"), "");
-    // Lan's row stored under another case of her code is updated, not doubled.
+    // Lan's row stored under another case of her code is kept, not doubled;
+    // only ticks that changed are written.
     EXPECT_EQ(count("SELECT COUNT(*) FROM RightsLop WHERE MaL = 'C15ABC01'"), 2);
+    lop::Save(lop::Load("C15ABC01"), false, "C15ABC01", testkit::tickedRows("RightsLop", "MaL", "C15ABC01", {}, {"Lan"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsLop WHERE MaL = 'C15ABC01' AND Ok = 1"), 1);
     EXPECT_EQ(logRows().last(), "Sửa lớp | C15ABC01 - Kế toán 1A");
 
     // An admission class takes the prefix's TS code.

@@ -9,6 +9,7 @@
 #include "catalogues/frmNganhhoc.h"
 #include "shared/Globals.h"
 #include "shared/RecordSave.h"
+#include "shared/controls/bmTxCombo.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -149,6 +150,66 @@ TEST_P(StaleDialogs, YesReloadsTheChangedRecordAndTheNextSaveStoresIt)
     d.ok(w.get());
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_EQ(one("SELECT Tenlop || '|' || Ma_L FROM Lop WHERE MaL = 'C15ABC01'"), "Tên sửa lần hai|KT9");
+}
+
+// The account ticks of the class and unit dialogs are rows of their own:
+// workstation B (another dialog, or the accounts window) gives Lan her view
+// of the record after A opened its dialog. A's save of its own edit keeps
+// B's tick; A ticking Lan as well is refused with the dialog's question, and
+// nothing of A's is written.
+TEST_P(StaleDialogs, ATickMadeElsewhereIsKeptAndAStaleTickIsRefused)
+{
+    grant({"HT_RIGHT"});
+    rows("Users", "MaUser, Name, Quantri", {{"Lan", "Trần Lan", 0}});
+    struct Kind {
+        Dialog d;
+        QString rights, column;
+        bmTxCombo *(*users)(QDialog *);
+    };
+    const QVector<Dialog> all = dialogs();
+    const Kind kinds[] = {
+        {all.at(0), "RightsLop", "MaL", [](QDialog *d) { return static_cast<frmLophoc *>(d)->cboUser; }},
+        {all.at(4), "RightsDonvi", "MaDV", [](QDialog *d) { return static_cast<frmDonvi *>(d)->cboUser; }},
+    };
+    const auto tickLan = [](bmTxCombo *users) { users->setChecked(users->FindItem("Lan", bmTxCombo::bmSItemText), true); };
+    for (const Kind &k : kinds) {
+        for (const bool aTicksToo : {false, true}) {
+            SCOPED_TRACE(std::string(k.d.name) + (aTicksToo ? " A ticks Lan too" : " A renames"));
+            conn().begin();
+            {
+                // The record as its dialog stores it, so a save of B's ticks changes nothing else of it.
+                std::unique_ptr<QDialog> first(k.d.open());
+                k.d.ok(first.get());
+            }
+            std::unique_ptr<QDialog> a(k.d.open());
+            {
+                std::unique_ptr<QDialog> b(k.d.open());
+                tickLan(k.users(b.get()));
+                boxes.clear();
+                k.d.ok(b.get());
+                ASSERT_EQ(b->result(), QDialog::Accepted) << boxes.join(" / ").toStdString();
+            }
+            k.d.box(a.get())->setText(QStringLiteral("Tên sửa ở máy A"));
+            if (aTicksToo)
+                tickLan(k.users(a.get()));
+            boxes.clear();
+            answer = controls::AnsNo;
+            k.d.ok(a.get());
+            const QString lan = one(QStringLiteral("SELECT Ok FROM %1 WHERE MaUser = 'Lan' AND %2 = ?").arg(k.rights, k.column), {k.d.code});
+            EXPECT_EQ(lan, "1") << "B's tick is kept";
+            if (aTicksToo) {
+                ASSERT_EQ(boxes.size(), 1);
+                EXPECT_TRUE(boxes.at(0).startsWith(recordsave::Stale::textOf(recordsave::Stale::Changed))) << boxes.at(0).toStdString();
+                EXPECT_NE(a->result(), QDialog::Accepted);
+                EXPECT_NE(stored(k.d), "Tên sửa ở máy A") << "nothing of A's is written";
+            } else {
+                EXPECT_EQ(boxes, QStringList());
+                EXPECT_EQ(stored(k.d), "Tên sửa ở máy A");
+            }
+            a.reset();
+            conn().rollback();
+        }
+    }
 }
 
 CAD_DB_TEST(StaleDialogs);

@@ -194,7 +194,7 @@ const QVector<Maker> &makers()
          QStringLiteral("SELECT count(*) FROM Phonghoc WHERE Tenphong LIKE 'Phòng mới%'"),
          QStringLiteral("SELECT count(DISTINCT MaPH) FROM Phonghoc WHERE Tenphong LIKE 'Phòng mới%'"), {}},
         {"room group code",
-         [](int, int, int serial) { phonghoc::SaveGroup(true, QStringLiteral("0"), QStringLiteral("Nhóm mới %1").arg(serial), {}, nullptr); },
+         [](int, int, int serial) { phonghoc::SaveGroup(true, QStringLiteral("0"), QStringLiteral("Nhóm mới %1").arg(serial), {}, {}); },
          QStringLiteral("SELECT count(*) FROM Nhomphong WHERE Nhomphong LIKE 'Nhóm mới%'"),
          QStringLiteral("SELECT count(DISTINCT MaNP) FROM Nhomphong WHERE Nhomphong LIKE 'Nhóm mới%'"), {}},
     };

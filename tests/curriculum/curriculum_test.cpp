@@ -13,6 +13,12 @@ namespace {
 
 class Curriculum : public curriculumtest::CurriculumDb {};
 
+// The source and target as a window shows them when the copy is chosen.
+CopyShown shown(Loai loai, const QString &source, const QString &target)
+{
+    return {ChupCTDT(loai, source), ChupCTDT(loai, target)};
+}
+
 TEST_P(Curriculum, TermsOfTheFrameAndTheirTexts)
 {
     EXPECT_EQ(TenHockyCTDT(QStringLiteral("112")), QStringLiteral("2 (Năm 2)"));
@@ -109,7 +115,7 @@ TEST_P(Curriculum, CopyingAClassCurriculumMovesItsTermsAndReplacesTheGroups)
     course(dst, QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("151"), 2);
     course(dst, QStringLiteral("0107"), QStringLiteral("A2"), QStringLiteral("152"), 2);
     course(dst, QStringLiteral("0108"), QStringLiteral("ZZ"), QStringLiteral("152"), 2); // a part the major does not list
-    SaochepCTDTLop(src, dst);
+    SaochepCTDTLop(src, dst, shown(Loai::Lop, src, dst));
     EXPECT_EQ(rows(dst), (QStringList{"0101/000=151", "0102/000=162", "0103/000=171", "0104/A1=172", "0105/A2=181", "0108/ZZ=152"}));
     EXPECT_EQ(field(dst, QStringLiteral("0102"), QStringLiteral("000"), QStringLiteral("Tienquyet")).toString(), QStringLiteral("('0101')"));
     EXPECT_EQ(groups(dst), groups(src));
@@ -121,12 +127,12 @@ TEST_P(Curriculum, CopyingAClassCurriculumMovesItsTermsAndReplacesTheGroups)
     const QString other = QStringLiteral("C15XYZ01");
     course(other, QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("151"), 2);
     course(other, QStringLiteral("0107"), QStringLiteral("A1"), QStringLiteral("152"), 2);
-    SaochepCTDTLop(src, other);
+    SaochepCTDTLop(src, other, shown(Loai::Lop, src, other));
     EXPECT_EQ(rows(other), (QStringList{"0101/000=151", "0102/000=162", "0103/000=171", "0107/A1=152"}));
     EXPECT_EQ(groups(other), groups(src));
 
     // A class onto itself is refused and loses nothing.
-    EXPECT_THROW(SaochepCTDTLop(dst, dst), db::DbError);
+    EXPECT_THROW(SaochepCTDTLop(dst, dst, shown(Loai::Lop, dst, dst)), db::DbError);
     EXPECT_EQ(groups(dst).size(), 2);
 }
 
@@ -136,15 +142,61 @@ TEST_P(Curriculum, CopyingAFrameKeepsTheGroupsItsRowsStillName)
     course(QStringLiteral("CXYZ"), QStringLiteral("0107"), QStringLiteral("B1"), QStringLiteral("102"), 2, QStringLiteral("G3"));
     row("NhomHPTCNganh", {{"MaNG", QStringLiteral("CXYZ")}, {"MaNHPTC", QStringLiteral("G3")}, {"Dieukienchon", QStringLiteral("=")},
                           {"SoTCchon", 3}, {"TT", 1}});
-    SaochepCTDT(QStringLiteral("CABC"), QStringLiteral("CXYZ"));
+    SaochepCTDT(QStringLiteral("CABC"), QStringLiteral("CXYZ"), shown(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("CXYZ")));
     EXPECT_EQ(rows(QStringLiteral("CXYZ")),
               (QStringList{"0101/000=101", "0102/000=112", "0103/000=121", "0107/B1=102"}));
     EXPECT_EQ(groups(QStringLiteral("CXYZ")), (QStringList{"G1 = 4 #1", "G3 = 3 #1", "G2 >= 2 #2"}));
 
     // Onto itself: unchanged, nothing deleted.
     const QStringList before = rows(QStringLiteral("CABC"));
-    SaochepCTDT(QStringLiteral("CABC"), QStringLiteral("CABC"));
+    SaochepCTDT(QStringLiteral("CABC"), QStringLiteral("CABC"), shown(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("CABC")));
     EXPECT_EQ(rows(QStringLiteral("CABC")), before);
+}
+
+// Two workstations: A chose a copy (the source and the target as shown);
+// B changes the target's or the source's curriculum meanwhile. A's copy is
+// refused and B's rows stay; a copy chosen afresh goes through.
+TEST_P(Curriculum, ACopyIsRefusedWhenTheSourceOrTargetChangedSinceShown)
+{
+    const QString src = QStringLiteral("C14ABC01"), dst = QStringLiteral("C15ABC01");
+    ApKhungCTDT(src);
+    course(dst, QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("151"), 2);
+    struct Case {
+        const char *what;
+        Loai loai;
+        QString source, target, changed, course;
+    };
+    const Case cases[] = {
+        {"class target", Loai::Lop, src, dst, dst, QStringLiteral("0107")},
+        {"class source", Loai::Lop, src, dst, src, QStringLiteral("0108")},
+        {"frame target", Loai::Khung, QStringLiteral("CABC"), QStringLiteral("CXYZ"), QStringLiteral("CXYZ"), QStringLiteral("0106")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const CopyShown a = shown(c.loai, c.source, c.target);
+        // B's edit: a course added to the changed curriculum.
+        course(c.changed, c.course, QStringLiteral("000"), QStringLiteral("152"), 3);
+        const QStringList target = rows(c.target);
+        const auto copy = [&](const CopyShown &s) {
+            if (c.loai == Loai::Lop)
+                SaochepCTDTLop(c.source, c.target, s);
+            else
+                SaochepCTDT(c.source, c.target, s);
+        };
+        try {
+            copy(a);
+            ADD_FAILURE() << "a stale copy went through";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("vừa được sửa ở máy khác"))) << e.text().toStdString();
+        }
+        EXPECT_EQ(rows(c.target), target) << "the target keeps B's rows";
+        copy(shown(c.loai, c.source, c.target));
+        // A copy chosen afresh takes the source as it is now.
+        bool copied = false;
+        for (const QString &r : rows(c.target))
+            copied = copied || r.startsWith(c.course + QStringLiteral("/000="));
+        EXPECT_EQ(copied, c.changed == c.source);
+    }
 }
 
 TEST_P(Curriculum, CopiesNeedTheRightToAddOrEditTheTarget)
@@ -156,16 +208,16 @@ TEST_P(Curriculum, CopiesNeedTheRightToAddOrEditTheTarget)
     const int logBefore = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
     // Neither add nor edit: refused, nothing copied, nothing logged.
     conn().exec(QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaND IN ('QL_CT_TT_ADD', 'QL_CT_TT_EDT', 'QL_CT_KHU_ADD', 'QL_CT_KHU_EDT')"));
-    EXPECT_THROW(SaochepCTDTLop(src, dst), db::DbError);
-    EXPECT_THROW(SaochepCTDT(QStringLiteral("CABC"), QStringLiteral("CXYZ")), db::DbError);
+    EXPECT_THROW(SaochepCTDTLop(src, dst, shown(Loai::Lop, src, dst)), db::DbError);
+    EXPECT_THROW(SaochepCTDT(QStringLiteral("CABC"), QStringLiteral("CXYZ"), shown(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("CXYZ"))), db::DbError);
     EXPECT_EQ(rows(dst), classBefore);
     EXPECT_EQ(rows(QStringLiteral("CXYZ")), frameBefore);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logBefore);
     // Either right is enough, each for its own kind of curriculum.
     conn().exec(QStringLiteral("UPDATE Rights SET Ok = 1 WHERE MaND IN ('QL_CT_TT_EDT', 'QL_CT_KHU_ADD')"));
-    SaochepCTDTLop(src, dst);
+    SaochepCTDTLop(src, dst, shown(Loai::Lop, src, dst));
     EXPECT_NE(rows(dst), classBefore);
-    SaochepCTDT(QStringLiteral("CABC"), QStringLiteral("CXYZ"));
+    SaochepCTDT(QStringLiteral("CABC"), QStringLiteral("CXYZ"), shown(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("CXYZ")));
     EXPECT_NE(rows(QStringLiteral("CXYZ")), frameBefore);
 }
 

@@ -43,6 +43,7 @@ TEST(ClassCodeWriter, Run)
     s.database = qEnvironmentVariable("CADMOSTEL_TEST_WRITER_DATABASE");
     ASSERT_EQ(gConnection.open(s), QString());
     gMaUser = QStringLiteral("admin");
+    gLaQuantri = true;
     int failures = 0;
     const auto attempt = [&failures](const std::function<void()> &work) {
         try {
@@ -63,7 +64,10 @@ TEST(ClassCodeWriter, Run)
     } else {
         const int mover = job.at(1).toInt();
         for (int i = 0; i < kMoves; ++i)
-            attempt([&] { modMain::ChuyenLop(db::codelist::make({sourceCode(mover, i)}), kTarget); });
+            attempt([&] {
+                const QString code = sourceCode(mover, i);
+                modMain::ChuyenLop(db::codelist::make({code}), kTarget, modMain::ChosenFrom(modMain::Move::Student, {code}));
+            });
     }
     EXPECT_EQ(failures, 0);
     gConnection.close();
@@ -80,6 +84,8 @@ TEST_P(ClassCodes, FourAddersAndTwoMoversIntoOneClass)
             conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, TT, Holot, Ten) VALUES (?, ?, ?, ?, ?)"),
                         {sourceCode(m, i), kSource, i + 1, QStringLiteral("moved"), sourceCode(m, i)});
     const int before = count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaL = ?"), {kTarget});
+    conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaUser = 'admin' AND MaND = 'QL_HS_SV_MOVE'"));
+    conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES ('admin', 'QL_HS_SV_MOVE', 1)"));
 
     QStringList jobs;
     for (int a = 0; a < kAdders; ++a)

@@ -46,6 +46,17 @@ protected:
                             .arg(maSV));
         }
     }
+    // A move as the main window makes it: chosen (with what each chosen row
+    // is under now), then done on the target, with the right to move.
+    static QString moveStudents(const QString &list, const QString &maL)
+    {
+        return modMain::ChuyenLop(list, maL, modMain::ChosenFrom(modMain::Move::Student, db::codelist::parse(list)));
+    }
+    void grantMoves()
+    {
+        for (const char *r : {"QL_HS_SV_MOVE", "QL_HS_GV_MOVE", "DL_PH_MOVE"})
+            conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {gMaUser, QLatin1String(r)});
+    }
 };
 
 TEST_P(MainData, RefusalTestsFindTheRowsThatHangOnANode)
@@ -306,7 +317,8 @@ TEST_P(MainData, AMovedStudentTakesEveryDependentRowAndOneLogEntry)
     row("Diemdanh", {{"MaSV", old}, {"MaLHP", "121KTO010101"}, {"Ngay", QDateTime(QDate(2012, 9, 10), QTime(0, 0))}, {"Buoi", 0}});
     const int logBefore = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
     // The class holds 001, 002 and 004: the student takes the gap.
-    const QString moved = modMain::ChuyenLop(db::codelist::make({old}), QStringLiteral("C12ABC02"));
+    grantMoves();
+    const QString moved = moveStudents(db::codelist::make({old}), QStringLiteral("C12ABC02"));
     EXPECT_EQ(moved, QStringLiteral("C12ABC02_003"));
     EXPECT_EQ(value(QStringLiteral("SELECT MaL FROM Sinhvien WHERE MaSV = ?"), {moved}).toString(), QStringLiteral("C12ABC02"));
     for (const char *t : {"Ketqua", "Hocphi", "Dangkyhoc", "Diemdanh", "SinhvienLopHP", "QTHoctap"}) {
@@ -326,7 +338,8 @@ TEST_P(MainData, StudentsMoveInTheirOrderIntoTheFreeNumbers)
     conn().exec(QStringLiteral("UPDATE Sinhvien SET TT = 3 WHERE MaSV = 'C12ABC01_001'"));
     conn().exec(QStringLiteral("UPDATE Sinhvien SET TT = 1 WHERE MaSV = 'C12ABC01_002'"));
     conn().exec(QStringLiteral("UPDATE Sinhvien SET TT = 2 WHERE MaSV = 'C12ABC01_003'"));
-    modMain::ChuyenLop(QStringLiteral("'','C12ABC01_001','C12ABC01_002','C12ABC01_003'"), QStringLiteral("C12ABC02"));
+    grantMoves();
+    moveStudents(QStringLiteral("'','C12ABC01_001','C12ABC01_002','C12ABC01_003'"), QStringLiteral("C12ABC02"));
     EXPECT_EQ(value(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE Holot = 'H''Hen'")).toString(), QStringLiteral("C12ABC02_003"));
     EXPECT_EQ(value(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE Holot = 'Phạm 100%'")).toString(), QStringLiteral("C12ABC02_005"));
     EXPECT_EQ(value(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE Holot = 'Nguyễn Văn'")).toString(), QStringLiteral("C12ABC02_006"));
@@ -337,7 +350,8 @@ TEST_P(MainData, AMoveThatFailsHalfWayMovesNobody)
     row("Ketqua", {{"MaSV", "C12ABC01_001"}, {"MaHP", "0101"}, {"DHP", 7.5}});
     failUpdateOf(QStringLiteral("C12ABC01_002"));
     const int logBefore = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
-    EXPECT_THROW(modMain::ChuyenLop(QStringLiteral("'','C12ABC01_001','C12ABC01_002'"), QStringLiteral("C12ABC02")), db::DbError);
+    grantMoves();
+    EXPECT_THROW(moveStudents(QStringLiteral("'','C12ABC01_001','C12ABC01_002'"), QStringLiteral("C12ABC02")), db::DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaL = 'C12ABC01'")), 4);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ketqua WHERE MaSV = 'C12ABC01_001'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTHoctap")), 0);
@@ -347,13 +361,70 @@ TEST_P(MainData, AMoveThatFailsHalfWayMovesNobody)
 
 TEST_P(MainData, TeachersAndRoomsMoveWithTheirCodes)
 {
-    modMain::ChuyenDonvi(QStringLiteral("'','KTO001','KTO002'"), QStringLiteral("KXD"));
+    grantMoves();
+    modMain::ChuyenDonvi(QStringLiteral("'','KTO001','KTO002'"), QStringLiteral("KXD"),
+                         modMain::ChosenFrom(modMain::Move::Teacher, {QStringLiteral("KTO001"), QStringLiteral("KTO002")}));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaDV = 'KXD' AND MaGV LIKE 'KTO%'")), 2);
-    modMain::ChuyenNhomphong(QStringLiteral("P101"), QStringLiteral("NP3"));
+    modMain::ChuyenNhomphong(QStringLiteral("P101"), QStringLiteral("NP3"), modMain::ChosenFrom(modMain::Move::Room, {QStringLiteral("P101")}));
     EXPECT_EQ(value(QStringLiteral("SELECT MaNP FROM Phonghoc WHERE MaPH = 'P101'")).toString(), QStringLiteral("NP3"));
     EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM Nhatky WHERE Congviec = 'Chuyển phòng'")).toString(),
               QStringLiteral("Phòng 101 -> Nhà B"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Congviec = 'Chuyển đơn vị'")), 2);
+}
+
+// Two workstations: A chose what to move; B moves it (or deletes it, or the
+// target) before A clicks the target. A's move is refused with the main
+// window's message and B's change stays; without the right nothing moves.
+TEST_P(MainData, AStaleMoveIsRefusedAndKeepsTheOtherWorkstationsMove)
+{
+    grantMoves();
+    struct Case {
+        const char *what;
+        modMain::Move kind;
+        QString chosen, target;
+        QStringList elsewhere;
+        QString check, kept;
+    };
+    const Case cases[] = {
+        {"student moved", modMain::Move::Student, "C12ABC01_001", "C12ABC02",
+         {"UPDATE Sinhvien SET MaSV = 'C13XYZ01_001', MaL = 'C13XYZ01' WHERE MaSV = 'C12ABC01_001'"},
+         "SELECT MaL FROM Sinhvien WHERE Holot = 'Nguyễn Văn'", "C13XYZ01"},
+        {"teacher moved", modMain::Move::Teacher, "KTO001", "KXD", {"UPDATE Giaovien SET MaDV = 'BMT' WHERE MaGV = 'KTO001'"},
+         "SELECT MaDV FROM Giaovien WHERE MaGV = 'KTO001'", "BMT"},
+        {"room moved", modMain::Move::Room, "P101", "NP3", {"UPDATE Phonghoc SET MaNP = 'NP1' WHERE MaPH = 'P101'"},
+         "SELECT MaNP FROM Phonghoc WHERE MaPH = 'P101'", "NP1"},
+        {"target unit deleted", modMain::Move::Teacher, "KTO001", "KXD",
+         {"DELETE FROM RightsDonvi WHERE MaDV = 'KXD'", "DELETE FROM Donvi WHERE MaDV = 'KXD'"},
+         "SELECT MaDV FROM Giaovien WHERE MaGV = 'KTO001'", "KTO"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        conn().begin();
+        const QHash<QString, QString> from = modMain::ChosenFrom(c.kind, {c.chosen});
+        for (const QString &sql : c.elsewhere)
+            conn().exec(sql);
+        const int logs = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
+        try {
+            if (c.kind == modMain::Move::Student)
+                modMain::ChuyenLop(db::codelist::make({c.chosen}), c.target, from);
+            else if (c.kind == modMain::Move::Teacher)
+                modMain::ChuyenDonvi(db::codelist::make({c.chosen}), c.target, from);
+            else
+                modMain::ChuyenNhomphong(c.chosen, c.target, from);
+            ADD_FAILURE() << "a stale move went through";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("ở máy khác"))) << e.text().toStdString();
+        }
+        EXPECT_EQ(value(c.check).toString(), c.kept);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logs);
+        conn().rollback();
+    }
+    // Without the right to move, nothing moves.
+    conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaND = 'QL_HS_GV_MOVE'"));
+    EXPECT_THROW(modMain::ChuyenDonvi(QStringLiteral("'','KTO001'"), QStringLiteral("KXD"),
+                                      modMain::ChosenFrom(modMain::Move::Teacher, {QStringLiteral("KTO001")})),
+                 db::DbError);
+    EXPECT_EQ(value(QStringLiteral("SELECT MaDV FROM Giaovien WHERE MaGV = 'KTO001'")).toString(), QStringLiteral("KTO"));
 }
 
 TEST_P(MainData, TwoProgramsFillingTheWorkingListDoNotSeeEachOther)

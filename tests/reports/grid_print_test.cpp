@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 using namespace reporttest;
 using modGridPrint::PrintColumn;
@@ -94,13 +95,15 @@ TEST_P(GridPrint, OptionsAreKeptPerWindowUnderTheCallerColumn)
 {
     auto grid = classGrid(kStudents);
     QVector<PrintColumn> cols = modGridPrint::loadColumns(*grid, QStringLiteral("frmDS"));
+    const modGridPrint::LoadedOptions loaded{modGridPrint::optionsOf(QString(), QString(), QString(), cols),
+                                             modGridPrint::readStoredOptions(QStringLiteral("frmDS"))};
     cols[2].width = 170;
     cols[2].title = QStringLiteral("Họ đệm");
     cols[5].show = false;
     std::swap(cols[2], cols[3]); // moved: options follow the column, not the position
     cols << modGridPrint::addedColumn(8);
-    modGridPrint::saveOptions(QStringLiteral("frmDS"), QStringLiteral("danh sách lớp"), QStringLiteral("Năm học 2023/2024"),
-                              QString(), cols);
+    modGridPrint::saveOptions(QStringLiteral("frmDS"), loaded,
+                              modGridPrint::optionsOf(QStringLiteral("danh sách lớp"), QStringLiteral("Năm học 2023/2024"), QString(), cols));
 
     EXPECT_EQ(modDeclares::ReadIniDB(QStringLiteral("frmDS"), QStringLiteral("Tieude1")), QStringLiteral("DANH SÁCH LỚP"));
     EXPECT_EQ(modDeclares::ReadIniDB(QStringLiteral("frmDS"), QStringLiteral("ColWidth03")), QStringLiteral("170"));
@@ -345,6 +348,50 @@ TEST_P(GridPrint, OptionsWindowStoresWhatTheUserArranged)
     EXPECT_EQ(again.Grid->CellText(6, 7), QStringLiteral("1"));
     again.cmdExit_Click();
     EXPECT_FALSE(gDongY);
+}
+
+// Two workstations hold the print options of one list window: an option B
+// changed after A opened is refused at A's OK with the window's message (A
+// prints nothing and B's option stays); an option only A changed is kept
+// beside B's.
+TEST_P(GridPrint, AStaleOptionIsRefusedAndTheOthersOptionsStay)
+{
+    addBaocao(conn(), QStringLiteral("DSGRID"));
+    auto grid = classGrid(kStudents);
+    QStringList messages;
+    const controls::MessageHandler previous = controls::setMessageHandler([&messages](const controls::MessageRequest &r) {
+        messages << r.text;
+        return int(controls::AnsOK);
+    });
+    const auto open = [&grid] {
+        gGrid = grid.get();
+        gThamso = QStringLiteral("frmDSSV");
+        gTieude1 = QStringLiteral("danh sách");
+        return std::make_unique<frmPrint>();
+    };
+    PreviewCatcher previews;
+    for (const int aColumn : {3, 5}) {
+        SCOPED_TRACE(aColumn);
+        auto a = open();
+        auto b = open();
+        b->Grid->setCellText(3, 3, QStringLiteral("%1").arg(90 + aColumn));
+        b->cmdOK_Click();
+        ASSERT_TRUE(gDongY) << messages.join(QLatin1Char('|')).toStdString();
+        a->Grid->setCellText(aColumn, 3, QStringLiteral("55"));
+        messages.clear();
+        a->cmdOK_Click();
+        const QString width = modDeclares::ReadIniDB(QStringLiteral("frmDSSV"), QStringLiteral("ColWidth03"));
+        EXPECT_EQ(width, QString::number(90 + aColumn)) << "B's width stays";
+        if (aColumn == 3) {
+            EXPECT_FALSE(gDongY);
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.at(0).contains(QStringLiteral("ở máy khác"))) << messages.at(0).toStdString();
+        } else {
+            EXPECT_TRUE(gDongY) << messages.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(modDeclares::ReadIniDB(QStringLiteral("frmDSSV"), QStringLiteral("ColWidth05")), QStringLiteral("55"));
+        }
+    }
+    controls::setMessageHandler(previous);
 }
 
 TEST_P(GridPrint, ExtraRowsFixTheColumnsAndAreDroppedWhenNothingIsPrinted)

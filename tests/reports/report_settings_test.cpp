@@ -122,7 +122,9 @@ TEST_P(Settings, SaveStoresEverythingWithBoundTexts)
     img.fill(Qt::blue);
     ASSERT_TRUE(img.save(picture));
 
-    General g = valid();
+    const ReportSettings loaded = Load(QStringLiteral("DSGRID"));
+    ReportSettings now = loaded;
+    General &g = now.general;
     EXPECT_EQ(g.tieude, QStringLiteral("DANH SÁCH/ LIST"));
     g.tieude = QStringLiteral("Số 12/QĐ-ĐHX ngày 01/02/2024 / Decision no. 12");
     g.noiky = QStringLiteral("Hà Nội");
@@ -136,7 +138,7 @@ TEST_P(Settings, SaveStoresEverythingWithBoundTexts)
     g.maKG = 8;
     g.ngonngu = 2;
     g.chukyRight = picture;
-    QVector<FontRow> fonts = LoadFonts(QStringLiteral("DSGRID"));
+    QVector<FontRow> &fonts = now.fonts;
     ASSERT_EQ(fonts.size(), 3);
     EXPECT_TRUE(fonts[1].on);
     EXPECT_EQ(fonts[1].font, QStringLiteral("Times New Roman"));
@@ -145,12 +147,10 @@ TEST_P(Settings, SaveStoresEverythingWithBoundTexts)
     fonts[0].on = true;
     fonts[0].size = QStringLiteral("0");
     fonts[1].on = false;
-    QVector<ColumnRow> columns = LoadColumns(QStringLiteral("DSGRID"));
-    columns[1].width = QStringLiteral("2600.9");
-    QVector<TextRow> texts = LoadTexts(QStringLiteral("DSGRID"));
-    texts[0].en.clear();
+    now.columns[1].width = QStringLiteral("2600.9");
+    now.texts[0].en.clear();
 
-    ASSERT_TRUE(Save(QStringLiteral("DSGRID"), QStringLiteral("In danh sách từ lưới"), g, fonts, columns, texts));
+    Save(QStringLiteral("DSGRID"), QStringLiteral("In danh sách từ lưới"), loaded, now);
     EXPECT_EQ(baocao("Tieude").toString(), QStringLiteral("Số 12/QĐ-ĐHX ngày 01/02/2024"));
     EXPECT_EQ(baocao("TieudeEN").toString(), QStringLiteral("Decision no. 12"));
     EXPECT_TRUE(baocao("NoikyEN").isNull());
@@ -172,23 +172,27 @@ TEST_P(Settings, SaveStoresEverythingWithBoundTexts)
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Nhatky WHERE Ghichu = 'In danh sách từ lưới'")).toInt(), 1);
 
     // Reloading shows the stored picture and keeps it on the next save.
-    const General back = LoadGeneral(QStringLiteral("DSGRID"));
-    EXPECT_EQ(back.chukyRight, kHavePicture);
-    EXPECT_EQ(back.pictureRight.size(), QSize(40, 20));
-    EXPECT_EQ(back.ngayky, QStringLiteral("05/01/2024"));
-    EXPECT_EQ(back.capBanhanh, 2);
-    ASSERT_TRUE(Save(QStringLiteral("DSGRID"), QString(), back, fonts, columns, texts));
+    ReportSettings back = Load(QStringLiteral("DSGRID"));
+    EXPECT_EQ(back.general.chukyRight, kHavePicture);
+    EXPECT_EQ(back.general.pictureRight.size(), QSize(40, 20));
+    EXPECT_EQ(back.general.ngayky, QStringLiteral("05/01/2024"));
+    EXPECT_EQ(back.general.capBanhanh, 2);
+    ReportSettings again = back;
+    again.general.noiky = QStringLiteral("Huế");
+    Save(QStringLiteral("DSGRID"), QString(), back, again);
     EXPECT_FALSE(baocao("ChukyRight").isNull());
+    EXPECT_EQ(baocao("Noiky").toString(), QStringLiteral("Huế"));
 }
 
 TEST_P(Settings, ANullFontSizeStaysNull)
 {
     conn().exec(QStringLiteral("UPDATE Dinhdang SET SizeA = NULL WHERE MaBC = 'DSGRID'"));
-    const QVector<FontRow> fonts = LoadFonts(QStringLiteral("DSGRID"));
-    ASSERT_TRUE(fonts[1].on);
-    EXPECT_EQ(fonts[1].size, QString());
-    ASSERT_TRUE(Save(QStringLiteral("DSGRID"), QString(), valid(), fonts, LoadColumns(QStringLiteral("DSGRID")),
-                     LoadTexts(QStringLiteral("DSGRID"))));
+    const ReportSettings loaded = Load(QStringLiteral("DSGRID"));
+    ASSERT_TRUE(loaded.fonts[1].on);
+    EXPECT_EQ(loaded.fonts[1].size, QString());
+    ReportSettings now = loaded;
+    now.fonts[1].font = QStringLiteral("Liberation Serif");
+    Save(QStringLiteral("DSGRID"), QString(), loaded, now);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Dinhdang WHERE MaBC = 'DSGRID' AND SizeA IS NULL")).toInt(), 1);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Dinhdang WHERE MaBC = 'DSGRID'")).toInt(), 1);
 }
@@ -199,11 +203,13 @@ TEST_P(Settings, StudentCardTextsAndFeeListColumns)
     addBaocao(c, QStringLiteral("TH_SV"), {{QStringLiteral("CVNguoiky"), QStringLiteral("HIỆU TRƯỞNG")}});
     c.exec(QStringLiteral("DELETE FROM TheSV"));
     c.exec(QStringLiteral("INSERT INTO TheSV (MaObj, Caption) VALUES ('lblDN', 'x'), ('lblCvNky', 'x'), ('lblNky', 'x'), ('tieude', 'x')"));
-    General g = LoadGeneral(QStringLiteral("TH_SV"));
+    const ReportSettings card = Load(QStringLiteral("TH_SV"));
+    ReportSettings cardNow = card;
+    General &g = cardNow.general;
     g.noiky = QStringLiteral("Đà Nẵng");
     g.ht = QStringLiteral("Lê Văn A'); DROP TABLE TheSV; --");
     g.tieude = QStringLiteral("THẺ SINH VIÊN");
-    ASSERT_TRUE(Save(QStringLiteral("TH_SV"), QString(), g, {}, {}, {}));
+    Save(QStringLiteral("TH_SV"), QString(), card, cardNow);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT Caption FROM TheSV WHERE MaObj = 'lblDN'")).toString(), QStringLiteral("Đà Nẵng, ngày"));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT Caption FROM TheSV WHERE MaObj = 'lblNky'")).toString(), g.ht);
 
@@ -211,14 +217,15 @@ TEST_P(Settings, StudentCardTextsAndFeeListColumns)
     for (int i = 1; i <= 3; ++i)
         c.exec(QStringLiteral("INSERT INTO Dorongcot (MaBC, MaCot, Tencot, Tenhienthi, Dorong, TT, Show) VALUES ('BK_HP', ?, ?, ?, 1000, ?, 1)"),
                {QStringLiteral("c%1").arg(i), QStringLiteral("Cột %1").arg(i), QStringLiteral("Hiển thị %1").arg(i), i});
-    QVector<ColumnRow> cols = LoadColumns(QStringLiteral("BK_HP"));
+    const ReportSettings bkLoaded = Load(QStringLiteral("BK_HP"));
+    ReportSettings bk = bkLoaded;
+    QVector<ColumnRow> &cols = bk.columns;
     std::swap(cols[1], cols[2]);
     cols[1].tenhienthi = QStringLiteral("Số tiền 'đã nộp'");
     cols[0].show = false;
     cols[2].width = QStringLiteral("1200");
-    General bk = LoadGeneral(QStringLiteral("BK_HP"));
-    bk.cv = QStringLiteral("KẾ TOÁN");
-    ASSERT_TRUE(Save(QStringLiteral("BK_HP"), QString(), bk, {}, cols, {}));
+    bk.general.cv = QStringLiteral("KẾ TOÁN");
+    Save(QStringLiteral("BK_HP"), QString(), bkLoaded, bk);
     db::Recordset rs = c.query(QStringLiteral("SELECT MaCot, TT, Tenhienthi, Dorong, Show FROM Dorongcot WHERE MaBC = 'BK_HP' ORDER BY TT"));
     ASSERT_EQ(rs.RecordCount(), 3);
     EXPECT_EQ(rs.value(0).toString(), QStringLiteral("c1"));
@@ -232,25 +239,29 @@ TEST_P(Settings, StudentCardTextsAndFeeListColumns)
     EXPECT_EQ(modDeclares::ReadIni(QStringLiteral("BK_HP"), QStringLiteral("c1"), QStringLiteral("none")), QStringLiteral("none"));
 
     cols[0].width = QStringLiteral("-5");
-    EXPECT_THROW(Save(QStringLiteral("BK_HP"), QString(), bk, {}, cols, {}), db::DbError);
+    EXPECT_THROW(Save(QStringLiteral("BK_HP"), QString(), bkLoaded, bk), db::DbError);
 }
 
 TEST_P(Settings, AFailedSaveLeavesEverythingAsItWas)
 {
     modDeclares::WriteIni(QStringLiteral("DSGRID"), QStringLiteral("stt"), QStringLiteral("777"));
-    General g = valid();
-    g.noiky = QStringLiteral("Huế");
-    QVector<FontRow> fonts = LoadFonts(QStringLiteral("DSGRID"));
-    fonts[0].on = true;
-    fonts[2] = fonts[0]; // the same style twice: the second font row cannot be stored
-    EXPECT_THROW(Save(QStringLiteral("DSGRID"), QString(), g, fonts, LoadColumns(QStringLiteral("DSGRID")), {}), db::DbError);
+    const ReportSettings loaded = Load(QStringLiteral("DSGRID"));
+    ReportSettings now = loaded;
+    now.general.noiky = QStringLiteral("Huế");
+    now.fonts[0].on = true;
+    now.fonts[1].font = QStringLiteral("Liberation Serif");
+    now.texts[0].vn = QStringLiteral("Danh sách mới");
+    // The text's row went meanwhile: the last part of the save is refused, after the row and the fonts were written.
+    conn().exec(QStringLiteral("DELETE FROM NoidungBC WHERE MaBC = 'DSGRID'"));
+    EXPECT_THROW(Save(QStringLiteral("DSGRID"), QString(), loaded, now), db::DbError);
     EXPECT_EQ(baocao("Noiky").toString(), QStringLiteral("Hà Nội"));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Font FROM Dinhdang WHERE MaBC = 'DSGRID' AND MaKC = 'TDTAB'")).toString(),
               QStringLiteral("Times New Roman"));
     EXPECT_EQ(modDeclares::ReadIni(QStringLiteral("DSGRID"), QStringLiteral("stt")), QStringLiteral("777"));
     EXPECT_EQ(conn().transactionDepth(), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Dinhdang WHERE MaBC = 'DSGRID'")).toInt(), 1);
     // A report whose row has gone stores nothing.
-    EXPECT_FALSE(Save(QStringLiteral("GONE"), QString(), g, {}, {}, {}));
+    EXPECT_THROW(Save(QStringLiteral("GONE"), QString(), Load(QStringLiteral("GONE")), now), recordsave::Stale);
 }
 
 TEST_P(Settings, WritesNeedTheRight)
@@ -261,7 +272,10 @@ TEST_P(Settings, WritesNeedTheRight)
                                                 QStringLiteral("Leduoi")});
     };
     signIn(QStringLiteral("khach"), true);
-    EXPECT_THROW(Save(QStringLiteral("DSGRID"), QString(), valid(), {}, {}, {}), db::DbError);
+    const ReportSettings loaded = Load(QStringLiteral("DSGRID"));
+    ReportSettings now = loaded;
+    now.general.noiky = QStringLiteral("Huế");
+    EXPECT_THROW(Save(QStringLiteral("DSGRID"), QString(), loaded, now), db::DbError);
     EXPECT_THROW(SaveLegiay(QStringLiteral("DSGRID"), 5, 5, 5, 5, margins("DSGRID")), db::DbError);
     EXPECT_EQ(baocao("Letrai").toInt(), 10);
     // A teacher whose login equals a staff account gets no staff right: only
@@ -392,6 +406,55 @@ TEST_P(Settings, WindowLoadsEditsAndSaves)
     w.chooseReport(QStringLiteral("NONE"));
     EXPECT_FALSE(w.cmdLuu_Click());
     EXPECT_EQ(m_messages.last(), QStringLiteral("Chưa chọn báo cáo."));
+}
+
+// Two workstations hold the settings window of one report. A save writes
+// only what its window changed: B's text and signing place survive A's save
+// of a font. A stale change of a text or of the report row that the other
+// changed since is refused with the window's question and writes nothing.
+TEST_P(Settings, TwoWorkstationsKeepEachOthersChanges)
+{
+    modDeclares::WriteIni(QStringLiteral("OPTION"), QStringLiteral("MaBC"), QStringLiteral("DSGRID"));
+    frmBaocaoSetup a;
+    frmBaocaoSetup b;
+    b.GridNDBC->setCellText(1, 4, QStringLiteral("Danh sách B"));
+    b.txtNoiky->setText(QStringLiteral("Huế"));
+    ASSERT_TRUE(b.cmdLuu_Click()) << m_messages.join(QLatin1Char('|')).toStdString();
+    a.Grid->setCellText(1, 1, QStringLiteral("1"));
+    ASSERT_TRUE(a.cmdLuu_Click()) << m_messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NoidungVN FROM NoidungBC WHERE MaNDBC = 'tieude'")).toString(),
+              QStringLiteral("Danh sách B"));
+    EXPECT_EQ(baocao("Noiky").toString(), QStringLiteral("Huế"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Dinhdang WHERE MaBC = 'DSGRID'")).toInt(), 2);
+
+    struct Case {
+        const char *what;
+        std::function<void(frmBaocaoSetup &)> editA, editB;
+        const char *check, *kept;
+    };
+    const Case cases[] = {
+        {"a text", [](frmBaocaoSetup &w) { w.GridNDBC->setCellText(1, 4, QStringLiteral("Danh sách A")); },
+         [](frmBaocaoSetup &w) { w.GridNDBC->setCellText(1, 4, QStringLiteral("Danh sách B2")); },
+         "SELECT NoidungVN FROM NoidungBC WHERE MaNDBC = 'tieude'", "Danh sách A"},
+        {"the report row", [](frmBaocaoSetup &w) { w.txtTieude->setText(QStringLiteral("BẢNG A")); },
+         [](frmBaocaoSetup &w) { w.txtRowHeight->setText(QStringLiteral("400")); }, "SELECT Tieude || '|' || RowHeight FROM Baocao "
+                                                                                      "WHERE MaBC = 'DSGRID'",
+         "BẢNG A|300"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // B's window is stale: A saves after B loaded.
+        c.editA(a);
+        ASSERT_TRUE(a.cmdLuu_Click());
+        c.editB(b);
+        m_messages.clear();
+        EXPECT_FALSE(b.cmdLuu_Click());
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_TRUE(m_messages.at(0).contains(QStringLiteral("máy khác"))) << m_messages.at(0).toStdString();
+        EXPECT_TRUE(m_messages.at(0).contains(QStringLiteral("tải lại"))) << m_messages.at(0).toStdString();
+        EXPECT_EQ(conn().scalar(QString::fromLatin1(c.check)).toString(), QString::fromUtf8(c.kept));
+        b.chooseReport(QStringLiteral("DSGRID"));
+    }
 }
 
 CAD_DB_TEST(Settings);

@@ -6,6 +6,7 @@
 #include "sections/modDangky.h"
 #include "sections/modLopHP.h"
 #include "shared/db/DbError.h"
+#include "testkit/Ticks.h"
 
 namespace sectionstest {
 namespace {
@@ -29,7 +30,12 @@ protected:
         in.soTC = 3;
         in.tongsotiet = 45;
         in.soluong = 40;
-        in.rights = {{QStringLiteral("daotao"), true}, {QStringLiteral("admin"), true}};
+        return in;
+    }
+    // A new section as its dialog saves it: seen by its creator and the administrators.
+    static modLopHP::LopHPInput added(modLopHP::LopHPInput in)
+    {
+        in.rights = testkit::tickedRows(QStringLiteral("RightsLopHP"), QStringLiteral("MaLHP"), {}, {});
         return in;
     }
     int logEntries() { return count(QStringLiteral("SELECT count(*) FROM Nhatky")); }
@@ -66,7 +72,7 @@ TEST_P(SectionLogic, FeeCoefficientIsAppliedOnce)
     EXPECT_EQ(modLopHP::TinhTonghocphi(150000, 2.5), 375000);
 
     // Saved: the total is the fee per credit times the credits, whatever the type.
-    const QString code = modLopHP::LuuLopHP(input(), {}, kWin, QStringLiteral("Lưu"));
+    const QString code = modLopHP::LuuLopHP(added(input()), {}, kWin, QStringLiteral("Lưu"));
     EXPECT_EQ(value(QStringLiteral("SELECT Hocphi FROM LopHP WHERE MaLHP = ?"), {code}).toLongLong(), 180000);
     EXPECT_EQ(value(QStringLiteral("SELECT Tonghocphi FROM LopHP WHERE MaLHP = ?"), {code}).toLongLong(), 540000);
 }
@@ -100,7 +106,7 @@ TEST_P(SectionLogic, GradeEntryLockFollowsTheClock)
 
 TEST_P(SectionLogic, SavingKeepsOrChangesTheCodeAndEverythingFollows)
 {
-    const QString code = modLopHP::LuuLopHP(input(), {}, kWin, QStringLiteral("Lưu"));
+    const QString code = modLopHP::LuuLopHP(added(input()), {}, kWin, QStringLiteral("Lưu"));
     ASSERT_EQ(code, QStringLiteral("241CNT210501"));
     EXPECT_EQ(value(QStringLiteral("SELECT Tenlop FROM LopHP WHERE MaLHP = ?"), {code}).toString(), QStringLiteral("CSDL 01"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RightsLopHP WHERE MaLHP = ? AND Ok = 1"), {code}), 2);
@@ -130,7 +136,7 @@ TEST_P(SectionLogic, SavingKeepsOrChangesTheCodeAndEverythingFollows)
 
 TEST_P(SectionLogic, ChangingTheFeeRechargesTheStudents)
 {
-    const QString code = modLopHP::LuuLopHP(input(), {}, kWin, QStringLiteral("Lưu"));
+    const QString code = modLopHP::LuuLopHP(added(input()), {}, kWin, QStringLiteral("Lưu"));
     student(QStringLiteral("C23CNT01_001"));
     request(QStringLiteral("C23CNT01_001"), code, kT0);
     modDangky::CapnhatDangky(code, kWin, QStringLiteral("Cập nhật"));
@@ -145,7 +151,7 @@ TEST_P(SectionLogic, ChangingTheFeeRechargesTheStudents)
 
 TEST_P(SectionLogic, FailedCodeChangeLeavesEverythingAsItWas)
 {
-    const QString code = modLopHP::LuuLopHP(input(), {}, kWin, QStringLiteral("Lưu"));
+    const QString code = modLopHP::LuuLopHP(added(input()), {}, kWin, QStringLiteral("Lưu"));
     row("TKB", {{"MaLHP", code}, {"Ngay", kT0}, {"Tiet", 1}, {"Sotiet", 3}});
     const int logs = logEntries();
     failUpdatesOf(QStringLiteral("TKB"));
@@ -166,7 +172,7 @@ TEST_P(SectionLogic, ASectionChangedOrDeletedElsewhereIsRefusedAndNotWritten)
     for (const Elsewhere elsewhere : {Changed, Deleted, Nothing}) {
         SCOPED_TRACE(int(elsewhere));
         conn().begin();
-        const QString code = modLopHP::LuuLopHP(input(), {}, kWin, QStringLiteral("Lưu"));
+        const QString code = modLopHP::LuuLopHP(added(input()), {}, kWin, QStringLiteral("Lưu"));
         const modLopHP::LoadedLopHP loaded{code, QStringLiteral("GV01"), QStringLiteral("2105"), modLopHP::HocphiMacdinh(1.5), 3,
                                            modLopHP::LoadStored(code)};
         if (elsewhere == Changed)

@@ -3,6 +3,8 @@
 #include "SectionsDb.h"
 
 #include "sections/frmDSLHP.h"
+#include "shared/RecordSave.h"
+#include "shared/grid/modGrid.h"
 #include "sections/frmKetquaHocphan.h"
 #include "sections/frmLopHP.h"
 #include "sections/modDangky.h"
@@ -164,6 +166,51 @@ TEST_P(SectionWindows, EditorRefusesFewerPeriodsThanTimetabledAndLocksWhatIsInUs
     EXPECT_TRUE(value(QStringLiteral("SELECT Dongia FROM LopHP WHERE MaLHP = ?"), {code}).isNull());
 }
 
+// Who sees a section is changed in its dialog only by a holder of the rights
+// right, and only for accounts it could grant whole, as in the accounts
+// window; two workstations' ticks are compared as the other dialogs' are.
+TEST_P(SectionWindows, OnlyAGrantingAccountTicksWhoSeesASection)
+{
+    const QString code = QStringLiteral("241CNT210501");
+    section(code);
+    section(QStringLiteral("241KTE210501"));
+    conn().exec(QStringLiteral("UPDATE LopHP SET MaKND = 1, MaCT1 = 'CT1', MaLLHP = 'LT', Hocphi = 180000, Tongsotiet = 45"));
+    grant(code);
+    row("Users", {{"MaUser", QStringLiteral("lan")}, {"Name", QStringLiteral("Lan")}, {"Quantri", 0}});
+    row("Users", {{"MaUser", QStringLiteral("minh")}, {"Name", QStringLiteral("Minh")}, {"Quantri", 0}});
+    // Lan sees a section daotao does not: daotao cannot grant her whole.
+    row("RightsLopHP", {{"MaUser", QStringLiteral("lan")}, {"MaLHP", QStringLiteral("241KTE210501")}, {"Ok", 1}});
+    gThemMoi = false;
+    gKeyLHP = code;
+    const auto tick = [](frmLopHP &w, const char *user) {
+        w.cboUser->setChecked(w.cboUser->FindItem(QLatin1String(user), bmTxCombo::bmSItemText), true);
+    };
+    {
+        frmLopHP w;
+        EXPECT_FALSE(w.cboUser->isEnabled());
+    }
+    row("Rights", {{"MaUser", QStringLiteral("daotao")}, {"MaND", QStringLiteral("HT_RIGHT")}, {"Ok", 1}});
+    frmLopHP a, b;
+    EXPECT_TRUE(a.cboUser->isEnabled());
+    boxes.texts.clear();
+    tick(a, "lan");
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Chỉ được chọn hoặc bỏ chọn tài khoản có các quyền và phạm vi mà bạn cũng cấp được.")});
+    EXPECT_FALSE(a.cboUser->Checked(a.cboUser->FindItem(QStringLiteral("lan"), bmTxCombo::bmSItemText)));
+    // B gives Minh the section; A, stale, does so as well: refused, B's stays.
+    tick(b, "minh");
+    b.cmdOk_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RightsLopHP WHERE MaLHP = ? AND MaUser = 'minh' AND Ok = 1"), {code}), 1);
+    tick(a, "minh");
+    a.txtSosv->setText(QStringLiteral("55"));
+    boxes.answer = controls::AnsNo;
+    boxes.texts.clear();
+    a.cmdOk_Click();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.at(0).startsWith(recordsave::Stale::textOf(recordsave::Stale::Changed))) << boxes.texts.at(0).toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT Soluong FROM LopHP WHERE MaLHP = ?"), {code}).toInt(), 40);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RightsLopHP WHERE MaUser = 'lan'")), 1);
+}
+
 TEST_P(SectionWindows, SectionListShowsGrantedSectionsAndSavesLocks)
 {
     section(QStringLiteral("241CNT210501"), 40);
@@ -253,6 +300,49 @@ TEST_P(SectionWindows, StudentListMovesPendingRequestsAndRemovesStudents)
     EXPECT_EQ(gThamso, QStringLiteral("Xóa xong"));
     EXPECT_EQ(w.Grid->Rows(), 1);
     EXPECT_EQ(dadangky(code), 1);
+}
+
+// Two workstations hold a section's student list. "Lưu thứ tự" writes only
+// the students whose place moved; one B moved since A loaded is refused with
+// the window's message and B's order stays.
+TEST_P(SectionWindows, AStaleOrderOfTheSectionsStudentsIsRefused)
+{
+    const QString code = QStringLiteral("241CNT210501");
+    section(code);
+    int tt = 0;
+    for (const char *s : {"C23CNT01_001", "C23CNT01_002", "C23CNT01_003"}) {
+        student(QLatin1String(s));
+        row("SinhvienLopHP", {{"MaSV", QLatin1String(s)}, {"MaLHP", code}, {"TT", ++tt}});
+    }
+    const auto order = [&](const char *maSV) {
+        return value(QStringLiteral("SELECT TT FROM SinhvienLopHP WHERE MaLHP = ? AND MaSV = ?"), {code, QLatin1String(maSV)}).toInt();
+    };
+    gKeyLHP = code;
+    frmDSLHP a, b;
+    a.LoadData();
+    b.LoadData();
+    ASSERT_EQ(a.Grid->Rows(), 3);
+    // B swaps the first two and saves: only they are written.
+    modGrid::DoiCotGrid(b.Grid, 1, 2);
+    b.cmdSaveSX_Click();
+    EXPECT_EQ(order("C23CNT01_001"), 2);
+    EXPECT_EQ(order("C23CNT01_002"), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Ghichu = ?"), {code}), 1);
+    // A, stale, moves the first student to the end: refused, B's order stays.
+    modGrid::DoiCotGrid(a.Grid, 1, 2);
+    modGrid::DoiCotGrid(a.Grid, 2, 3);
+    boxes.texts.clear();
+    a.cmdSaveSX_Click();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("ở máy khác"))) << boxes.texts.at(0).toStdString();
+    EXPECT_EQ(order("C23CNT01_001"), 2);
+    EXPECT_EQ(order("C23CNT01_002"), 1);
+    EXPECT_EQ(order("C23CNT01_003"), 3);
+    // B's second save, after its first, writes from what it stored.
+    modGrid::DoiCotGrid(b.Grid, 2, 3);
+    b.cmdSaveSX_Click();
+    EXPECT_EQ(order("C23CNT01_001"), 3);
+    EXPECT_EQ(order("C23CNT01_003"), 2);
 }
 
 TEST_P(SectionWindows, CourseResultsListTheCourseUpToTheTerm)

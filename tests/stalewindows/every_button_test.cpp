@@ -123,9 +123,12 @@ const QHash<QString, QString> &coveredElsewhere()
 {
     static const QHash<QString, QString> presses{
         {QStringLiteral("frmDiemdanhInfo / *"), QStringLiteral("Attendance.ADayChangedElsewhereSinceTheDialogOpenedIsRefusedAndNotWritten")},
-        {QStringLiteral("frmDonvi / cmdOk"), QStringLiteral("StaleDialogs (tests/catalogues/stale_dialogs_test.cpp)")},
+        {QStringLiteral("frmDonvi / cmdOk"), QStringLiteral("StaleDialogs.ARecordChangedOrDeletedElsewhereIsRefusedAndNotWritten, "
+                                                            "StaleDialogs.ATickMadeElsewhereIsKeptAndAStaleTickIsRefused "
+                                                            "(tests/catalogues/stale_dialogs_test.cpp)")},
         {QStringLiteral("frmKhoahocThS / cmdSave"), QStringLiteral("StaleDialogs (tests/catalogues/stale_dialogs_test.cpp)")},
-        {QStringLiteral("frmNhomphong / cmdOk"), QStringLiteral("RoomsTest.AGroupChangedOrDeletedElsewhereIsNotWrittenOver")},
+        {QStringLiteral("frmNhomphong / cmdOk"), QStringLiteral("RoomsTest.AGroupChangedOrDeletedElsewhereIsNotWrittenOver, "
+                                                                "RoomsTest.AGroupTickMadeElsewhereIsKeptAndAStaleTickIsRefused")},
         {QStringLiteral("frmThuHocphi / cmdSave"), QStringLiteral("PaymentWindows.AStaleWindowCannotRewriteAPaymentChangedOnAnotherWorkstation")},
         {QStringLiteral("frmThuKhoankhac / cmdSave"), QStringLiteral("PaymentWindows.AStaleWindowCannotRewriteAPaymentChangedOnAnotherWorkstation")},
         {QStringLiteral("frmThuHocphi / cmdDel"), QStringLiteral("Payments.AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorkstation")},
@@ -148,7 +151,8 @@ const QHash<QString, QString> &coveredElsewhere()
         {QStringLiteral("frmOptTongketHK / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")},
         {QStringLiteral("frmOptTongketNH / cmdOK"), QStringLiteral("Races.ASummaryNeverStoresAnAverageOfOlderGrades")},
         {QStringLiteral("frmOptTongketTL / cmdOK"), QStringLiteral("Races.StoredFiguresWaitForAGradeSaveAndKeepItWaiting (the summaries' one load)")},
-        {QStringLiteral("frmRight / *"), QStringLiteral("Rights.TwoWorkstationsOnOneAccountNeverLoseWhatTheOtherSaved")}};
+        {QStringLiteral("frmRight / *"), QStringLiteral("Rights.TwoWorkstationsOnOneAccountNeverLoseWhatTheOtherSaved")},
+        {QStringLiteral("frmBaocaoSetup / *"), QStringLiteral("Settings.TwoWorkstationsKeepEachOthersChanges (tests/reports/report_settings_test.cpp)")}};
     return presses;
 }
 
@@ -156,7 +160,6 @@ const QHash<QString, QString> &coveredElsewhere()
 const QHash<QString, QString> &cannotBeStale()
 {
     static const QHash<QString, QString> presses{
-        {QStringLiteral("frmBaocaoSetup / *"), QStringLiteral("the report settings of the workstation")},
         {QStringLiteral("frmEmailSMTP / *"), QStringLiteral("the workstation's mail settings")},
         {QStringLiteral("frmLogin / (opening)"), QStringLiteral("the start-up steps at sign-in: nothing was loaded before")},
         {QStringLiteral("frmNhatky / cmdDel"), QStringLiteral("the log's rows, which no window edits")},
@@ -180,20 +183,7 @@ QString entryOf(const QHash<QString, QString> &list, const QString &window, cons
 const QHash<QString, QString> &knownEscapes()
 {
     // Temporary: each entry leaves as soon as its mend is on main.
-    const QString reportSettings = QStringLiteral("report settings Save writes blind: mend under way (compared saves of its rows)");
-    const QString userColumnDelete = QStringLiteral("user column Delete drops blind: mend under way (compared with the column as loaded)");
     static const QHash<QString, QString> presses{
-        {QStringLiteral("frmBaocaoSetup / cmdLuu"), reportSettings},
-        {QStringLiteral("frmBaocaoSetup / cmdOK"), reportSettings},
-        {QStringLiteral("frmOptDSLop / cmdPageSetup"), reportSettings},
-        {QStringLiteral("frmOptTongketHK / cmdPageSetup"), reportSettings},
-        {QStringLiteral("frmOptTongketNH / cmdPageSetup"), reportSettings},
-        {QStringLiteral("frmOptTongketTL / cmdPageSetup"), reportSettings},
-        {QStringLiteral("frmOptionDS / cmdDel"), userColumnDelete},
-        {QStringLiteral("frmOptionGV / cmdDel"), userColumnDelete},
-        {QStringLiteral("frmMain / (tree click)"),
-         QStringLiteral("a student, teacher or room moved by a click of the main window's tree writes blind: mend under way "
-                        "(under the owners' locks, compared with what the tree showed)")},
         {QStringLiteral("frmCTDTTT / cmdStand"),
          QStringLiteral("the framework applied to a class writes over its curriculum changed since shown: to compare as the "
                         "curriculum Copy will (its mend under way)")}};

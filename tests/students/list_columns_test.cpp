@@ -133,13 +133,50 @@ TEST_P(UserColumns, RegisterRowsOfOtherColumnsAreNotOffered)
                     {"Show", 1}, {"Kieu", QStringLiteral("int")}, {"TT", 2}});
     auto w = open();
     EXPECT_EQ(w->Grid->Rows(), 0);
-    EXPECT_THROW(usercolumns::Delete(QStringLiteral("TabCfg2"), QStringLiteral("Holot")), db::DbError);
+    const gridsave::Table t = usercolumns::saveTable(QStringLiteral("TabCfg2"));
+    gridsave::Row holot;
+    holot.key = QStringList{QStringLiteral("Holot")};
+    holot.loaded = t.read({holot}).value(holot.id());
+    EXPECT_THROW(usercolumns::Delete(QStringLiteral("TabCfg2"), {holot}), db::DbError);
     EXPECT_TRUE(has("Holot"));
     // Without the right the editor changes nothing.
     revoke(QStringLiteral("HT_DSMR_SV"));
     auto readOnly = open();
     EXPECT_FALSE(readOnly->Grid->Editable());
     EXPECT_FALSE(readOnly->cmdSave->isEnabled());
+}
+
+// Two workstations hold the column editor: B renames a column and saves;
+// A's stale Delete of it is refused with the editor's message and drops
+// nothing; A's Delete after a reload drops it.
+TEST_P(UserColumns, AStaleDeleteOfAColumnIsRefused)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
+    auto setup = open();
+    setup->cmdAdd_Click();
+    fill(*setup, 1, QStringLiteral("Sở thích"), QStringLiteral("nvarchar(250)"), QStringLiteral("90"), QStringLiteral("0"));
+    ASSERT_TRUE(setup->cmdSave_Click());
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET Fld01 = 'cờ vua'"));
+
+    auto a = open();
+    auto b = open();
+    b->Grid->SetCell(1, 2, QStringLiteral("Năng khiếu"));
+    ASSERT_TRUE(b->cmdSave_Click());
+    boxes.texts.clear();
+    a->Grid->setRow(1);
+    a->cmdDel_Click();
+    EXPECT_EQ(boxes.texts.size(), 2) << boxes.texts.join(QLatin1Char('|')).toStdString(); // the question, then the refusal
+    EXPECT_TRUE(boxes.texts.value(1).contains(QStringLiteral("ở máy khác"))) << boxes.texts.value(1).toStdString();
+    EXPECT_EQ(a->Grid->Rows(), 1);
+    EXPECT_TRUE(has("Fld01"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Fld01 FROM Sinhvien")).toString(), QStringLiteral("cờ vua"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Tencot FROM TabCfg2 WHERE FldName = 'Fld01'")).toString(), QStringLiteral("Năng khiếu"));
+
+    auto fresh = open();
+    fresh->Grid->setRow(1);
+    fresh->cmdDel_Click();
+    EXPECT_FALSE(has("Fld01"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TabCfg2")), 0);
 }
 
 TEST(ColumnChooser, ShowsAndHidesColumnsAndRowsOnOk)

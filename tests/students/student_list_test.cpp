@@ -398,6 +398,44 @@ TEST_P(StudentList, PastedRowsGetCodesNumbersAndLookupCodes)
     EXPECT_EQ(value(QStringLiteral("SELECT Maso FROM Sinhvien WHERE Ten = 'Cường'")).toString(), QStringLiteral("CNT2303"));
 }
 
+// Two workstations hold one class list: "Lưu thứ tự" writes only the
+// students whose place moved, each compared with the order loaded; a student
+// B moved since A loaded is refused with the window's message and B's order stays.
+TEST_P(StudentList, AStaleOrderIsRefusedAndTheOtherWorkstationsOrderStays)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
+    student(QStringLiteral("C23CNT01_002"), QStringLiteral("Trần"), QStringLiteral("Bình"), 2);
+    student(QStringLiteral("C23CNT01_003"), QStringLiteral("Lê"), QStringLiteral("Cường"), 3);
+    const auto order = [this](const char *maSV) {
+        return count(QStringLiteral("SELECT TT FROM Sinhvien WHERE MaSV = ?"), {QLatin1String(maSV)});
+    };
+    auto a = open();
+    auto b = open();
+    // B moves the last student up one place: only the two moved are written.
+    b->Grid->setRow(3);
+    b->cmdPrev_Click();
+    b->cmdSaveSX_Click();
+    EXPECT_EQ(order("C23CNT01_003"), 2);
+    EXPECT_EQ(order("C23CNT01_002"), 3);
+    EXPECT_EQ(order("C23CNT01_001"), 1);
+    // A, stale, moves the first student down: Bình's place changed elsewhere.
+    a->Grid->setRow(1);
+    a->cmdNext_Click();
+    boxes.texts.clear();
+    a->cmdSaveSX_Click();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("ở máy khác"))) << boxes.texts.at(0).toStdString();
+    EXPECT_EQ(order("C23CNT01_001"), 1);
+    EXPECT_EQ(order("C23CNT01_002"), 3);
+    // Loaded again, the order is stored.
+    auto fresh = open();
+    fresh->Grid->setRow(1);
+    fresh->cmdNext_Click();
+    fresh->cmdSaveSX_Click();
+    EXPECT_EQ(order("C23CNT01_001"), 2);
+    EXPECT_EQ(order("C23CNT01_003"), 1);
+}
+
 TEST_P(StudentList, OrderSaveAndWholeListDelete)
 {
     student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);

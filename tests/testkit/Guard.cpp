@@ -21,9 +21,88 @@ QString currentTest()
     return QString::fromUtf8(t->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(t->name());
 }
 
+// Suites whose fixtures or actions still write outside the shared saves:
+// the guard stays off in them (a run with CADMOSTEL_GUARD_LOG checks them
+// too). Each one is taken off this list once its writes are mended.
+const QStringList &uncheckedSuites()
+{
+    static const QStringList suites{
+        QStringLiteral("Accounts"), QStringLiteral("Admission"), QStringLiteral("AdmissionDifferential"),
+        QStringLiteral("Attendance"), QStringLiteral("Batches"), QStringLiteral("BoundDesigner"),
+        QStringLiteral("Cascades"), QStringLiteral("Chuyennganh"), QStringLiteral("Clash"),
+        QStringLiteral("ClassCodeWriter"), QStringLiteral("ClassCodes"), QStringLiteral("ClassList"),
+        QStringLiteral("CommitteeRace"), QStringLiteral("CommitteeRaceTest"), QStringLiteral("Committees"),
+        QStringLiteral("Conditions"), QStringLiteral("Conduct"), QStringLiteral("Congthuc"),
+        QStringLiteral("ContractAnnex"), QStringLiteral("CoversPdf"), QStringLiteral("CurrentSchema"),
+        QStringLiteral("Curriculum"), QStringLiteral("CurriculumWindows"), QStringLiteral("Danhmuc"),
+        QStringLiteral("DataLayer"), QStringLiteral("DataSysWindow"), QStringLiteral("Decisions"),
+        QStringLiteral("Differential"), QStringLiteral("Donvi"), QStringLiteral("ElectiveGroups"),
+        QStringLiteral("EligibilityDifferential"), QStringLiteral("EntryWindow"),
+        QStringLiteral("ExamEligibilityDb"), QStringLiteral("ExamListPdf"), QStringLiteral("ExamMarksDb"),
+        QStringLiteral("ExamOrganisationWindow"), QStringLiteral("ExamPostponementDb"), QStringLiteral("ExamRooms"),
+        QStringLiteral("ExamSittingDb"), QStringLiteral("Extras"), QStringLiteral("GeneratedInstitution"),
+        QStringLiteral("GeneratedSummary"), QStringLiteral("GradeEntry"), QStringLiteral("GradeSaveRaceTest"),
+        QStringLiteral("GradeSheet"), QStringLiteral("GradeSheetOptions"), QStringLiteral("GraduationDifferential"),
+        QStringLiteral("GraduationRules"), QStringLiteral("GraduationWindows"), QStringLiteral("GridPrint"),
+        QStringLiteral("GridRender"), QStringLiteral("Heading"), QStringLiteral("Hocky"), QStringLiteral("Hocphan"),
+        QStringLiteral("Khoahoc"), QStringLiteral("Lists"), QStringLiteral("Login"),
+        QStringLiteral("LongRegistrationReport"), QStringLiteral("Lop"), QStringLiteral("MailWindows"),
+        QStringLiteral("MainData"), QStringLiteral("MainWindow"), QStringLiteral("MasterTranscripts"),
+        QStringLiteral("MasterTranscriptsGenerated"), QStringLiteral("MastersRecord"),
+        QStringLiteral("MastersReview"), QStringLiteral("MenuKeys"), QStringLiteral("MoveDifferential"),
+        QStringLiteral("NetCheck"), QStringLiteral("Nganh"), QStringLiteral("Nhatky"),
+        QStringLiteral("OccupancyDifferential"), QStringLiteral("OnScreen"), QStringLiteral("Options"),
+        QStringLiteral("PageSetup"), QStringLiteral("Pass"), QStringLiteral("PaymentLists"),
+        QStringLiteral("PaymentWindows"), QStringLiteral("Payments"), QStringLiteral("PlacementDifferential"),
+        QStringLiteral("Positions"), QStringLiteral("Preview"), QStringLiteral("PrintDifferential"),
+        QStringLiteral("Races"), QStringLiteral("Receipts"), QStringLiteral("RecordCodes"),
+        QStringLiteral("RecordForm"), QStringLiteral("RecordTexts"), QStringLiteral("RegisterPdf"),
+        QStringLiteral("Registering"), QStringLiteral("Registration"), QStringLiteral("RegistrationReport"),
+        QStringLiteral("RegistrationWindows"), QStringLiteral("RenderTool"), QStringLiteral("ReportTexts"),
+        QStringLiteral("Rights"), QStringLiteral("RollCall"), QStringLiteral("RoomShots"),
+        QStringLiteral("RoomsTest"), QStringLiteral("RuleChecks"), QStringLiteral("RuleDifferential"),
+        QStringLiteral("SaveDifferential"), QStringLiteral("Saves"), QStringLiteral("SchemaOps"),
+        QStringLiteral("Scholarship"), QStringLiteral("SectionGrades"), QStringLiteral("SectionLogic"),
+        QStringLiteral("SectionTranscripts"), QStringLiteral("SectionWindows"), QStringLiteral("Sections"),
+        QStringLiteral("SeedRoutines"), QStringLiteral("SeededDatabase"), QStringLiteral("Settings"),
+        QStringLiteral("SlotEdit"), QStringLiteral("SqliteFile"), QStringLiteral("StaleDialogs"),
+        QStringLiteral("StaleRecordWindows"), QStringLiteral("StaleWindows"), QStringLiteral("Standing"),
+        QStringLiteral("StandingWindow"), QStringLiteral("StartLoad"), QStringLiteral("StartRepairs"),
+        QStringLiteral("Statement"), QStringLiteral("StatsDifferential"), QStringLiteral("StatsShots"),
+        QStringLiteral("StatsTest"), QStringLiteral("StatusChange"), QStringLiteral("StudentCards"),
+        QStringLiteral("StudentList"), QStringLiteral("Summary"), QStringLiteral("SummaryWindow"),
+        QStringLiteral("Sums"), QStringLiteral("TeacherColumns"), QStringLiteral("TeacherList"),
+        QStringLiteral("TeacherRecord"), QStringLiteral("TeacherShots"), QStringLiteral("ThesisMenu"),
+        QStringLiteral("TimetableKeys"), QStringLiteral("TimetablePrints"), QStringLiteral("Topics"),
+        QStringLiteral("TranscriptPdf"), QStringLiteral("TreesFillers"), QStringLiteral("TuitionEngine"),
+        QStringLiteral("UnbuiltKeys"), QStringLiteral("Upgrade"), QStringLiteral("UpgradeFill"),
+        QStringLiteral("UserColumns"), QStringLiteral("VietnameseText"), QStringLiteral("WeekCopy"),
+        QStringLiteral("WeekViewDifferential"), QStringLiteral("WeekViews"), QStringLiteral("WeekWindowsTest"),
+        QStringLiteral("Windows"), QStringLiteral("Workload"),
+    };
+    return suites;
+}
+
+// The suite's own name: without the instantiation's prefix or the engine.
+QString suiteName(const ::testing::TestInfo &t)
+{
+    const QString full = QString::fromUtf8(t.test_suite_name());
+    return full.mid(full.indexOf(QLatin1Char('/')) + 1);
+}
+
+bool s_skipped = false; // the guard is off for the running test
+
 class GuardEachTest : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo &) override { guardOn(); }
-    void OnTestEnd(const ::testing::TestInfo &) override { db::writeguard::disable(); }
+    void OnTestStart(const ::testing::TestInfo &t) override
+    {
+        s_skipped = !guardLogging() && uncheckedSuites().contains(suiteName(t));
+        guardOn();
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        db::writeguard::disable();
+        s_skipped = false;
+    }
 };
 
 } // namespace
@@ -65,7 +144,7 @@ void reportWrite(const db::writeguard::Write &w)
 
 void guardOn()
 {
-    if (s_installed)
+    if (s_installed && !s_skipped)
         db::writeguard::enable(reportWrite, {}, &Seeding::active);
     else
         db::writeguard::disable();
@@ -73,7 +152,7 @@ void guardOn()
 
 bool guardWanted()
 {
-    return !qEnvironmentVariableIsEmpty("CADMOSTEL_GUARD") || guardLogging();
+    return qEnvironmentVariable("CADMOSTEL_GUARD") != QLatin1String("0") || guardLogging();
 }
 
 void installGuard()

@@ -28,7 +28,8 @@ public:
 void reportWrite(const db::writeguard::Write &w);
 // True when reports go to the log file instead of failing.
 bool guardLogging();
-// True when the run checks its writes.
+// True when the run checks its writes: always, unless CADMOSTEL_GUARD=0
+// (a run that looks at something else).
 bool guardWanted();
 // Puts the kit's guard back as the run has it (on with the kit's report); a
 // test that replaced the report with its own gives it back with this.

@@ -70,6 +70,9 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("CAD_RACE_CASE"), QString::fromStdString(name));
+        // The writer checks its writes when the test that starts it does.
+        if (!db::writeguard::on())
+            env.insert(QStringLiteral("CADMOSTEL_GUARD"), QStringLiteral("0"));
         env.insert(QStringLiteral("CAD_RACE_WRITER"), QString::number(index));
         env.insert(QStringLiteral("CAD_RACE_WRITERS"), QString::number(shape.writers));
         env.insert(QStringLiteral("CAD_RACE_ROUNDS"), QString::number(shape.rounds));

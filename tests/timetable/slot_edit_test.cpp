@@ -169,10 +169,10 @@ TEST_P(SlotEdit, SaveKeepsTheTimetableTextAndNoteAndLogs)
     save(key(kS3, 14, 13), entry("A102", 2));
     save(key(kS3, 0, 4), entry("A102", 2));
     EXPECT_EQ(tkb(kS3), "T2(4-5)Phòng A102");
-    deleteWeek(kS3, kStart, "Tuần 01 (02/09/2024)");
+    deleteWeek(kS3, "Tuần 01 (02/09/2024)", weekSlots(kS3, kStart));
     EXPECT_EQ(tkb(kS3), "T2(1-3)Phòng A101,T5(7-9)Phòng A102");
-    deleteWeek(kS3, kStart.addDays(7), "Tuần 02 (09/09/2024)");
-    deleteWeek(kS3, kStart.addDays(14), "Tuần 03 (16/09/2024)");
+    deleteWeek(kS3, "Tuần 02 (09/09/2024)", weekSlots(kS3, kStart.addDays(7)));
+    deleteWeek(kS3, "Tuần 03 (16/09/2024)", weekSlots(kS3, kStart.addDays(14)));
     EXPECT_TRUE(tkb(kS3).isNull()) << "no slot left";
     EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky WHERE Cuaso = ? AND Congviec <> ''", {LogWeek()}), 3);
 }
@@ -211,11 +211,44 @@ TEST_P(SlotEdit, DeletingAWeekTakesItsAttendanceAsDeletingItsSlotsWould)
     // Another section's attendance on the same day stays.
     row("Diemdanh", {{"MaSV", "SV1"}, {"MaLHP", kS4}, {"Ngay", kStart}, {"Buoi", 0}, {"Tiet1", 1}, {"Phep", 0}, {"Sotietvang", 1}});
 
-    deleteWeek(kS3, kStart, "Tuần 01 (02/09/2024)");
+    deleteWeek(kS3, "Tuần 01 (02/09/2024)", weekSlots(kS3, kStart));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Diemdanh WHERE MaLHP = ? AND Ngay < ?", {kS3, kStart.addDays(7)}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Diemdanh WHERE MaLHP = ? AND Ngay = ?", {kS3, kStart.addDays(7)}), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Diemdanh WHERE MaLHP = ?", {kS4}), 1);
     EXPECT_EQ(slotCount(kS3), 1);
+}
+
+// Two workstations hold the week: A's Delete removes the slots A was shown,
+// never one B placed after A loaded the week (nor that part's attendance),
+// and is refused whole when a slot shown was changed or deleted meanwhile.
+TEST_P(SlotEdit, AWeekDeleteRemovesOnlyTheSlotsShownAsShown)
+{
+    slot(kS3, kStart, 1, 2, "A101");
+    slot(kS3, kStart.addDays(2), 7, 2, "A101");
+    const QVector<ShownSlot> shownA = weekSlots(kS3, kStart);
+    // B places a slot on Monday morning and one on Friday, with attendance.
+    slot(kS3, kStart, 4, 2, "A102");
+    slot(kS3, kStart.addDays(4), 1, 2, "A102");
+    row("Diemdanh", {{"MaSV", "SV1"}, {"MaLHP", kS3}, {"Ngay", kStart}, {"Buoi", 0}, {"Tiet1", 1}, {"Tiet4", 1}, {"Phep", 0},
+                     {"Sotietvang", 2}});
+    deleteWeek(kS3, "Tuần 01 (02/09/2024)", shownA);
+    EXPECT_EQ(value("SELECT COUNT(*) || '|' || MIN(Tiet) || '|' || MAX(Tiet) FROM TKB WHERE MaLHP = ?", {kS3}), "2|1|4");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TKB WHERE MaLHP = ? AND Ngay = ?", {kS3, kStart.addDays(4)}), 1);
+    // B's morning slot keeps its attendance; A's periods are unticked.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Diemdanh WHERE MaLHP = ? AND Tiet1 = 0 AND Tiet4 = 1 AND Sotietvang = 1", {kS3}), 1);
+
+    for (const char *elsewhere : {"changed", "deleted"}) {
+        SCOPED_TRACE(elsewhere);
+        const QVector<ShownSlot> shown = weekSlots(kS3, kStart);
+        ASSERT_EQ(shown.size(), 2);
+        if (QLatin1String(elsewhere) == QLatin1String("changed"))
+            conn().exec("UPDATE TKB SET MaPH = 'A101' WHERE MaLHP = ? AND Tiet = 4", {kS3});
+        else
+            conn().exec("DELETE FROM TKB WHERE MaLHP = ? AND Tiet = 4", {kS3});
+        EXPECT_THROW(deleteWeek(kS3, "Tuần 01 (02/09/2024)", shown), recordsave::Stale);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TKB WHERE MaLHP = ? AND Ngay = ?", {kS3, kStart.addDays(4)}), 1)
+            << "nothing of the week was deleted";
+    }
 }
 
 TEST_P(SlotEdit, PasteAndCopyToLaterWeeksStopAtThePlannedTotal)

@@ -5,10 +5,12 @@
 
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
 #include "timetableviews/frmDSPH.h"
 #include "timetableviews/frmNhomphong.h"
 #include "timetableviews/modPhonghoc.h"
 #include "testkit/SavedRows.h"
+#include "testkit/Ticks.h"
 
 #include <QLineEdit>
 #include <memory>
@@ -209,30 +211,33 @@ TEST_P(RoomsTest, GroupCodesAndPlaceInTheTree)
 {
     row("Nhomphong", {{"MaNP", QStringLiteral("003")}, {"Nhomphong", QStringLiteral("Tầng 1")}, {"MaNPcha", QStringLiteral("001")},
                       {"MaNPgoc", QStringLiteral("001")}});
-    const QVector<QPair<QString, bool>> ticks{{QStringLiteral("admin"), true}, {QStringLiteral("lan"), false}};
-    EXPECT_EQ(phonghoc::SaveGroup(true, QStringLiteral("0"), QStringLiteral("Nhà C"), {}, &ticks), QStringLiteral("004"));
-    EXPECT_EQ(phonghoc::SaveGroup(true, QStringLiteral("003"), QStringLiteral(" P ban "), {}, &ticks), QStringLiteral("005"));
+    // A new group is seen by its creator; lan is left unticked.
+    const QVector<gridsave::Row> ticks = testkit::tickedRows(QStringLiteral("RightsNhomphong"), QStringLiteral("MaNP"), {}, {});
+    EXPECT_EQ(phonghoc::SaveGroup(true, QStringLiteral("0"), QStringLiteral("Nhà C"), {}, ticks), QStringLiteral("004"));
+    EXPECT_EQ(phonghoc::SaveGroup(true, QStringLiteral("003"), QStringLiteral(" P ban "), {}, ticks), QStringLiteral("005"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhomphong WHERE MaNP = '004' AND MaNPcha = '0' AND MaNPgoc = '004'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhomphong WHERE MaNP = '005' AND MaNPcha = '003' AND MaNPgoc = '001' "
                                    "AND Nhomphong = ' P ban '")),
               1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '005'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '005'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '005' AND Ok = 1")), 1);
 
     // A rename keeps the place; without ticks the rights rows stay as they are.
-    const QVector<QPair<QString, bool>> all{{QStringLiteral("admin"), true}, {QStringLiteral("lan"), true}};
-    EXPECT_EQ(phonghoc::SaveGroup(false, QStringLiteral("005"), QStringLiteral("Phòng ban"), phonghoc::LoadGroup(QStringLiteral("005")), nullptr), QStringLiteral("005"));
+    right("HT_RIGHT", true);
+    const QVector<gridsave::Row> all =
+        testkit::tickedRows(QStringLiteral("RightsNhomphong"), QStringLiteral("MaNP"), QStringLiteral("005"), {QStringLiteral("lan")});
+    EXPECT_EQ(phonghoc::SaveGroup(false, QStringLiteral("005"), QStringLiteral("Phòng ban"), phonghoc::LoadGroup(QStringLiteral("005")), {}), QStringLiteral("005"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhomphong WHERE MaNP = '005' AND MaNPcha = '003' AND MaNPgoc = '001' "
                                    "AND Nhomphong = 'Phòng ban'")),
               1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '005' AND Ok = 1")), 1);
-    phonghoc::SaveGroup(false, QStringLiteral("005"), QStringLiteral("Phòng ban"), phonghoc::LoadGroup(QStringLiteral("005")), &all);
+    phonghoc::SaveGroup(false, QStringLiteral("005"), QStringLiteral("Phòng ban"), phonghoc::LoadGroup(QStringLiteral("005")), all);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '005' AND Ok = 1")), 2);
 
     for (int i = 6; i <= 999; ++i)
         row("Nhomphong", {{"MaNP", QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'))}, {"Nhomphong", QStringLiteral("x")},
                           {"MaNPcha", QStringLiteral("0")}});
-    EXPECT_THROW(phonghoc::SaveGroup(true, QStringLiteral("0"), QStringLiteral("Tràn"), {}, &ticks), db::DbError);
+    EXPECT_THROW(phonghoc::SaveGroup(true, QStringLiteral("0"), QStringLiteral("Tràn"), {}, ticks), db::DbError);
 }
 
 TEST_P(RoomsTest, AGroupChangedOrDeletedElsewhereIsNotWrittenOver)
@@ -253,7 +258,7 @@ TEST_P(RoomsTest, AGroupChangedOrDeletedElsewhereIsNotWrittenOver)
         const recordsave::Snapshot loaded = phonghoc::LoadGroup(QStringLiteral("007"));
         conn().exec(QString::fromUtf8(k.elsewhere));
         try {
-            phonghoc::SaveGroup(false, QStringLiteral("007"), QStringLiteral("Nhà E"), loaded, nullptr);
+            phonghoc::SaveGroup(false, QStringLiteral("007"), QStringLiteral("Nhà E"), loaded, {});
             ADD_FAILURE() << "a stale group was saved";
         } catch (const recordsave::Stale &e) {
             EXPECT_EQ(e.kind(), k.kind);
@@ -262,7 +267,7 @@ TEST_P(RoomsTest, AGroupChangedOrDeletedElsewhereIsNotWrittenOver)
                   QString::fromUtf8(k.left));
         conn().rollback();
     }
-    phonghoc::SaveGroup(false, QStringLiteral("007"), QStringLiteral("Nhà E"), phonghoc::LoadGroup(QStringLiteral("007")), nullptr);
+    phonghoc::SaveGroup(false, QStringLiteral("007"), QStringLiteral("Nhà E"), phonghoc::LoadGroup(QStringLiteral("007")), {});
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Nhomphong FROM Nhomphong WHERE MaNP = '007'")).toString(), QStringLiteral("Nhà E"));
 }
 
@@ -298,6 +303,45 @@ TEST_P(RoomsTest, GroupDialogWritesRightsOnlyForAGrantingAccount)
     EXPECT_EQ(gKeyNPLuu, QStringLiteral("003"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '003' AND Ok = 1")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '003' AND MaUser = 'lan' AND Ok = 1")), 0);
+}
+
+// Two workstations hold the group dialog: B gives lan her view of the
+// group. A's rename keeps it; A ticking lan as well is refused with the
+// dialog's question, and nothing of A's is written.
+TEST_P(RoomsTest, AGroupTickMadeElsewhereIsKeptAndAStaleTickIsRefused)
+{
+    right("HT_RIGHT", true);
+    gThemMoi = false;
+    gKeyNP = QStringLiteral("001");
+    const auto tickLan = [](frmNhomphong &d) { d.cboUser->setChecked(d.cboUser->FindItem(QStringLiteral("lan"), bmTxCombo::bmSItemText), true); };
+    for (const bool aTicksToo : {false, true}) {
+        SCOPED_TRACE(aTicksToo ? "A ticks lan too" : "A renames");
+        conn().begin();
+        frmNhomphong a;
+        {
+            frmNhomphong b;
+            tickLan(b);
+            b.cmdOk_Click();
+            ASSERT_EQ(b.result(), QDialog::Accepted);
+        }
+        a.txtTenNP->setText(QStringLiteral("Nhà A ở máy A"));
+        if (aTicksToo)
+            tickLan(a);
+        boxes.texts.clear();
+        a.cmdOk_Click();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '001' AND MaUser = 'lan' AND Ok = 1")), 1)
+            << "B's tick is kept";
+        const QString name = value(QStringLiteral("SELECT Nhomphong FROM Nhomphong WHERE MaNP = '001'")).toString();
+        if (aTicksToo) {
+            ASSERT_EQ(boxes.texts.size(), 1);
+            EXPECT_TRUE(boxes.texts.at(0).startsWith(recordsave::Stale::textOf(recordsave::Stale::Changed)));
+            EXPECT_EQ(name, QStringLiteral("Nhà A"));
+        } else {
+            EXPECT_EQ(boxes.texts, QStringList());
+            EXPECT_EQ(name, QStringLiteral("Nhà A ở máy A"));
+        }
+        conn().rollback();
+    }
 }
 
 CAD_DB_TEST(RoomsTest);

@@ -18,6 +18,7 @@ const Owner kStudent{QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {}, {}}
 const Owner kRoom{QStringLiteral("Phonghoc"), QStringLiteral("MaPH"), {}, {}};
 const Owner kTeacher{QStringLiteral("Giaovien"), QStringLiteral("MaGV"), {}, {}};
 const Owner kClass{QStringLiteral("Lop"), QStringLiteral("MaL"), {}, {}};
+const Owner kMajor{QStringLiteral("Nganhhoc"), QStringLiteral("MaNG"), {}, {}};
 const Owner kReport{QStringLiteral("Baocao"), QStringLiteral("MaBC"), {}, {}};
 // The accounts window and the record dialogs' account ticks take one lock.
 const Owner kAccounts{{}, {}, QStringLiteral("Users"), QStringLiteral("accounts")};
@@ -39,6 +40,7 @@ const Rule kRules[] = {
     {"Dorongcot", kReport},      {"NoidungBC", kReport},     {"DanhsachthuCT", kStudent},
     {"Phongthi1", kExamRooms1},  {"Phongthi2", kExamRooms2}, {"Nhapdiem", kSection},    {"KetquaLopHP1DC", kSection},
     {"KetquaLopHP2DC", kSection}, {"Ketqua", kCourseResults}, {"Lop", kClass},
+    {"QTHoctap", kStudent},      {"CTDT", kMajor},           {"NhomHPTCNganh", kMajor},
 };
 
 QStringList unique(QStringList codes)

@@ -29,7 +29,7 @@ struct Owner {
 };
 // The owner of a table's rows: a section owns its enrolments, marks,
 // timetable slots and attendance; a student his tuition payments and term
-// summaries; a class its curriculum; a report its settings, texts and
+// summaries and record of study; a class its curriculum; a major its frame; a report its settings, texts and
 // widths; the accounts' one lock every account's rights. None for a table
 // without a rule.
 std::optional<Owner> ownerOf(const QString &table);

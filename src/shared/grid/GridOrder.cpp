@@ -6,9 +6,16 @@ namespace gridsave {
 
 Table orderTable(const QString &table, const QString &keyColumn, const QString &orderColumn, const QString &staleText)
 {
+    return orderTable(table, keyColumn, {}, orderColumn, staleText);
+}
+
+Table orderTable(const QString &table, const QString &keyColumn, const QVector<QPair<QString, QVariant>> &fixed,
+                 const QString &orderColumn, const QString &staleText)
+{
     Columns c;
     c.table = table;
     c.keys = QStringList{keyColumn};
+    c.fixed = fixed;
     Column order(orderColumn);
     order.show = [](const QVariant &stored) {
         const db::Value v(stored);

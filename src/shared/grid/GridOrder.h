@@ -15,6 +15,11 @@ namespace gridsave {
 // and a row whose stored order is not the one the list loaded (reordered or
 // deleted elsewhere) is refused with staleText.
 Table orderTable(const QString &table, const QString &keyColumn, const QString &orderColumn, const QString &staleText);
+// The same for rows found by the key column among those holding the fixed
+// values (a section's students: MaSV among the rows of one MaLHP), locked by
+// the table's owner rule.
+Table orderTable(const QString &table, const QString &keyColumn, const QVector<QPair<QString, QVariant>> &fixed,
+                 const QString &orderColumn, const QString &staleText);
 // The stored order of these codes as the Table shows it, by idOf({code}):
 // what a list keeps at its load.
 QHash<QString, QString> readOrder(const Table &order, const QStringList &codes);
