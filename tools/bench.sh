@@ -11,8 +11,8 @@
 # two, more while they fit CADMOSTEL_BENCH_HASH_SECONDS (60) up to
 # CADMOSTEL_BENCH_HASH_ROUNDS (4). make bench runs it on a PostgreSQL cluster
 # whose commits are durable (tools/with-pg.sh with CADMOSTEL_PG_DURABLE=1).
-# A bench that leaves a table with other row counts than it found fails, and
-# so does the run, once every bench has run.
+# A bench that leaves a table other than it found it (a checksum of its
+# content) fails, and so does the run, once every bench has run.
 set -euo pipefail
 build=${1:-build}
 students=${CADMOSTEL_BENCH_STUDENTS:-20000}
@@ -52,8 +52,14 @@ if [ -n "${CADMOSTEL_BENCH_HOME:-}" ] || [ ! -x "$gen" ]; then
   exit $failed
 fi
 
-# Figures of another machine compare only with the processor named.
-echo "bench on $(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1), $(nproc) logical CPUs, $(date -u '+%Y-%m-%d %H:%M UTC')"
+# Figures of another machine compare only with the processor named, and
+# figures of another build only with the commit measured (marked when the
+# tree holds changes not committed).
+commit=$(git -C "$(dirname "$0")/.." rev-parse --short=12 HEAD 2>/dev/null || echo unknown)
+if [ "$commit" != unknown ] && [ -n "$(git -C "$(dirname "$0")/.." status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+  commit="$commit with changes not committed"
+fi
+echo "bench of commit $commit on $(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1), $(nproc) logical CPUs, $(date -u '+%Y-%m-%d %H:%M UTC')"
 
 days=("$fixed")
 [ "${CADMOSTEL_BENCH_DAYS:-}" = fixed ] || days+=("$(date +%d/%m/%Y)")

@@ -6,6 +6,7 @@
 #include "results/modRenluyen.h"
 #include "shared/Globals.h"
 #include "shared/db/Connection.h"
+#include "shared/db/RowUpdate.h"
 #include "shared/db/Value.h"
 #include "shared/modDeclares.h"
 #include "shared/modHethong.h"
@@ -112,7 +113,11 @@ QVector<Row> loadClass(const QString &maL, const QString &code)
     for (grades::StudentRecord &s : grades::loadClasses({maL}, grades::Curriculum | grades::Enrolments))
         records.insert(s.maSV.toUpper(), std::move(s));
     {
+        // Set-based: the missing summary rows in one insert, the figures in
+        // one multi-row update, in one transaction.
         db::Transaction tx(gConnection);
+        QVector<db::Params> missing;
+        db::RowUpdate update(gConnection, table, {QStringLiteral("MaSV"), key}, {{QStringLiteral("DTBHB"), db::ColumnType::Real}});
         for (const results::Student &st : students) {
             const auto rec = records.constFind(st.maSV.toUpper());
             if (rec == records.constEnd())
@@ -124,17 +129,15 @@ QVector<Row> loadClass(const QString &maL, const QString &code)
                 continue;
             if (!have && !f.createsRow)
                 continue;
-            if (f.createsRow) {
-                if (year)
-                    grades::createYearRow(st.maSV, code);
-                else
-                    grades::createTermRow(st.maSV, code);
-            }
-            gConnection.exec(QStringLiteral("UPDATE %1 SET DTBHB = ? WHERE MaSV = ? AND %2 = ?").arg(table, key),
-                             {value, st.maSV, code});
+            if (f.createsRow)
+                missing << db::Params{st.maSV, code};
+            update.add({st.maSV, code}, {value});
             Summary &s = summary[st.maSV.toUpper()];
             s.dtbhb = value;
         }
+        if (!missing.isEmpty())
+            db::insertMissing(gConnection, table, {QStringLiteral("MaSV"), key}, missing);
+        update.flush();
         tx.commit();
     }
 

@@ -354,6 +354,14 @@ void frmCTDT::LoadGrid(int grid, const QString &partCode)
     }
     g->setRedraw(true);
     g->MarkLoaded();
+    if (grid == 0)
+        noteShown();
+}
+
+void frmCTDT::noteShown()
+{
+    // Only a class's curriculum is written over whole from this window (the frame applied to it).
+    m_shown = cmdStand && !owner().isEmpty() ? ChupCTDT(m_loai, m_owner) : QStringList();
 }
 
 void frmCTDT::numberRows(int grid)
@@ -629,6 +637,7 @@ void frmCTDT::cmdDel_Click()
         }
     }
     g->RemoveRow(r);
+    noteShown();
     ShowSuccess(QStringLiteral("Xóa xong"));
 }
 
@@ -657,7 +666,7 @@ void frmCTDT::cmdStand_Click()
         return;
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn áp khung CTĐT cho lớp hiện tại?")))
         return;
-    if (!busyRun([&] { ApKhungCTDT(m_owner); }))
+    if (!busyRun([&] { ApKhungCTDT(m_owner, m_shown); }))
         return;
     LoadComboNhomTC();
     LoadGrid(0, kMaCNChung);
@@ -684,6 +693,7 @@ void frmCTDT::cmdRB_Click()
     }
     frmRB dlg(m_loai, m_owner, part(shown()), code, this);
     dlg.exec();
+    noteShown(); // what the dialog saved is the window's own
     g->setFocus();
 }
 
@@ -694,6 +704,7 @@ void frmCTDT::cmdNhomTC_Click()
     frmNhomTC dlg(m_loai, m_owner, this);
     dlg.exec();
     LoadComboNhomTC();
+    noteShown();
 }
 
 void frmCTDT::cmdPaste_Click()

@@ -84,6 +84,8 @@ private:
     // The order each row is stored with: its position once rows were moved,
     // else the stored order, an added row after the last.
     void numberRows(int grid);
+    // Takes the owner's curriculum as the window now shows it.
+    void noteShown();
 
     modCTDT::Loai m_loai;
     gridsave::GridRows m_rows[2];
@@ -91,6 +93,8 @@ private:
     QString m_copySource;
     // The source when Copy was pressed and the target when it was clicked, as the copy compares them.
     modCTDT::CopyShown m_copyShown;
+    // The class's curriculum as last loaded or saved here: the frame is applied over it only so.
+    QStringList m_shown;
     QString m_key, m_previousKey;
     QString m_owner;
 };

@@ -328,7 +328,20 @@ bool CoDong(Loai loai, const QString &owner, const QString &maHP, const QString 
            > 0;
 }
 
-void ApKhungCTDT(const QString &maL)
+namespace {
+
+// A curriculum written over only as the window showed it: the refusal when it changed since.
+db::DbError changedSinceShown(Loai loai, const QString &owner, const QString &action)
+{
+    const bool frame = loai == Loai::Khung;
+    return db::DbError(QStringLiteral("Chương trình đào tạo của %1 %2 vừa được sửa ở máy khác sau khi bạn chọn. Chưa %3; "
+                                      "hãy xem lại rồi %3 lại.")
+                           .arg(frame ? QStringLiteral("ngành") : QStringLiteral("lớp"), frame ? tenNganh(owner) : tenLop(owner), action));
+}
+
+} // namespace
+
+void ApKhungCTDT(const QString &maL, const QStringList &shown)
 {
     const Bang &khung = bang(Loai::Khung);
     const Bang &lop = bang(Loai::Lop);
@@ -343,6 +356,8 @@ void ApKhungCTDT(const QString &maL)
     db::Recordset frame;
     const auto recheck = [&] {
         modDeclares::RequireRight({lop.rightEdit});
+        if (ChupCTDT(Loai::Lop, maL) != shown)
+            throw changedSinceShown(Loai::Lop, maL, QStringLiteral("áp khung"));
         maNG = NganhLop(maL);
         frame = c.query(QStringLiteral("SELECT * FROM CTDT WHERE MaNG = ?"), {maNG});
     };
@@ -364,16 +379,10 @@ namespace {
 // Under the owners' lock: the source and the target are as the window showed them.
 void requireCopyAsShown(Loai loai, const QString &source, const QString &target, const CopyShown &shown)
 {
-    const bool frame = loai == Loai::Khung;
-    const auto refuse = [frame](const QString &name) {
-        return db::DbError(QStringLiteral("Chương trình đào tạo của %1 %2 vừa được sửa ở máy khác sau khi bạn chọn. Chưa sao chép; "
-                                          "hãy xem lại rồi sao chép lại.")
-                               .arg(frame ? QStringLiteral("ngành") : QStringLiteral("lớp"), name));
-    };
     if (ChupCTDT(loai, source) != shown.source)
-        throw refuse(frame ? tenNganh(source) : tenLop(source));
+        throw changedSinceShown(loai, source, QStringLiteral("sao chép"));
     if (ChupCTDT(loai, target) != shown.target)
-        throw refuse(frame ? tenNganh(target) : tenLop(target));
+        throw changedSinceShown(loai, target, QStringLiteral("sao chép"));
 }
 
 } // namespace

@@ -95,10 +95,12 @@ bool CoDong(Loai loai, const QString &owner, const QString &maHP, const QString 
 
 // The class becomes its major's frame: every frame row, every part, terms
 // moved to the class's years; class rows the frame lacks deleted; the class's
-// elective groups replaced by the major's.
-void ApKhungCTDT(const QString &maL);
-// A copy's source and target as the window showed them when the user chose
-// each (every row of the curriculum and of its elective groups).
+// elective groups replaced by the major's. Under the class's lock; refused
+// (DbError, nothing written) when the class's curriculum is no longer as
+// shown (changed elsewhere since).
+void ApKhungCTDT(const QString &maL, const QStringList &shown);
+// A curriculum as a window shows it (every row of the curriculum and of its
+// elective groups): what a copy or an apply compares before writing over it.
 QStringList ChupCTDT(Loai loai, const QString &owner);
 struct CopyShown {
     QStringList source, target;

@@ -44,42 +44,8 @@ struct Scope {
     QString code;         // Section, Term
     QStringList students; // Students
     QString section;      // Students: their enrolments there are charged (may be empty)
+    QStringList only;     // Section, Term: narrowed to these of its students when not empty
 };
-
-// "B.MaSV IN (...)": the students of the scope, with their parameters.
-QString studentsOf(const Scope &s, db::Params &p)
-{
-    switch (s.kind) {
-    case Scope::Students:
-        return db::codelist::in(gConnection, QStringLiteral("B.MaSV"), s.students, p);
-    case Scope::Section:
-        p << s.code;
-        return QStringLiteral("B.MaSV IN (SELECT X.MaSV FROM SinhvienLopHP X WHERE X.MaLHP = ?)");
-    case Scope::Term:
-        p << s.code;
-        return QStringLiteral("B.MaSV IN (SELECT X.MaSV FROM SinhvienLopHP X JOIN LopHP Y ON Y.MaLHP = X.MaLHP "
-                              "WHERE Y.MaHK = ?)");
-    }
-    return {};
-}
-
-// Each student's allocation reads what is paid and allocated and then writes
-// from it: his row is held first, so a payment or a move of another
-// workstation waits until this one has committed and then reads its result.
-void lockStudents(const Scope &s)
-{
-    if (s.kind == Scope::Students) {
-        db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), s.students);
-        return;
-    }
-    // The scope's students straight from their own query: wrapping it in a
-    // read of every enrolment they hold made the server walk all of them.
-    db::Params p{s.code};
-    const QString students = s.kind == Scope::Section
-                                 ? QStringLiteral("SELECT X.MaSV FROM SinhvienLopHP X WHERE X.MaLHP = ?")
-                                 : QStringLiteral("SELECT X.MaSV FROM SinhvienLopHP X JOIN LopHP Y ON Y.MaLHP = X.MaLHP WHERE Y.MaHK = ?");
-    db::dialect::lockRowsIn(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), students, p);
-}
 
 QString keyOf(const QString &maSV, const QString &maLHP)
 {
@@ -125,6 +91,7 @@ QVector<Enrolment> loadRows(const QString &where, const db::Params &p)
 // The enrolments whose charges the scope recomputes.
 QString chargedIn(const Scope &s, db::Params &p)
 {
+    QString where;
     switch (s.kind) {
     case Scope::Students: {
         p << s.section;
@@ -132,12 +99,16 @@ QString chargedIn(const Scope &s, db::Params &p)
     }
     case Scope::Section:
         p << s.code;
-        return QStringLiteral("B.MaLHP = ?");
+        where = QStringLiteral("B.MaLHP = ?");
+        break;
     case Scope::Term:
         p << s.code;
-        return QStringLiteral("A.MaHK = ?");
+        where = QStringLiteral("A.MaHK = ?");
+        break;
     }
-    return {};
+    if (!s.only.isEmpty())
+        where += QStringLiteral(" AND ") + db::codelist::inOne(gConnection, QStringLiteral("B.MaSV"), s.only, p);
+    return where;
 }
 
 // Each student's payments and what his enrolments hold, by upper-case code:
@@ -172,10 +143,16 @@ void totals(const Scope &scope, QHash<QString, qint64> &paid, QHash<QString, qin
         p << scope.code;
         break;
     }
+    if (scope.kind != Scope::Students && !scope.only.isEmpty()) {
+        // Those of its students the scope is narrowed to, found by their codes.
+        p.clear();
+        students = QStringLiteral("SELECT DISTINCT X.MaSV FROM SinhvienLopHP X WHERE ")
+                   + db::codelist::inOne(gConnection, QStringLiteral("X.MaSV"), scope.only, p);
+    }
     p << MaKTHocphi;
     // A term's thousands of students: each total summed once per student in
     // one pass over their rows, not looked up student by student.
-    const QString sql = scope.kind == Scope::Term
+    const QString sql = scope.kind == Scope::Term && scope.only.isEmpty()
                             ? QStringLiteral("WITH V (c) AS (%1) SELECT V.c, S.t, P.t FROM V "
                                              "LEFT JOIN (SELECT B.MaSV AS k, SUM(B.HocphiDanop) AS t FROM SinhvienLopHP B "
                                              "WHERE B.MaSV IN (SELECT c FROM V) GROUP BY B.MaSV) S ON S.k = V.c "
@@ -251,13 +228,60 @@ QVariant bindable(const std::optional<qint64> &v)
     return v ? QVariant(*v) : QVariant();
 }
 
+// The students of a section or a term whose enrolments a run would change,
+// read before any is held: those whose charges differ from what is stored,
+// and those whose payments differ from what their enrolments hold once
+// charged. Codes as stored, each once.
+QStringList studentsToSettle(const Scope &scope, bool charges, bool allocation)
+{
+    QHash<QString, QString> out; // by upper-case code
+    QHash<QString, qint64> heldBefore;
+    if (charges) {
+        db::Params p;
+        const QString where = chargedIn(scope, p);
+        for (Enrolment &e : loadRows(where, p)) {
+            const qint64 before = e.danop.value_or(0);
+            charge(e);
+            heldBefore[e.maSV.toUpper()] += e.danop.value_or(0) - before;
+            if (e.changed)
+                out.insert(e.maSV.toUpper(), e.maSV);
+        }
+    }
+    if (allocation) {
+        QHash<QString, qint64> paid, held;
+        totals(scope, paid, held);
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
+            if (paid.value(it.key()) != it.value() + heldBefore.value(it.key()))
+                out.insert(it.key(), it.key());
+    }
+    QStringList codes = out.values();
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
 // A run reads the charged enrolments and each student's two totals; only a
 // student whose payments and allocation differ has all his enrolments read
-// and walked. Every changed row is written back in a few statements.
-void run(const Scope &scope, bool charges, bool allocation, const QString &progressText = {})
+// and walked. Every changed row is written back in a few statements. A run
+// over a section or a term first finds the students it would change and
+// holds only them; it then reads them again, held, and settles them alone.
+void run(const Scope &whole, bool charges, bool allocation, const QString &progressText = {})
 {
     db::Transaction tx(gConnection);
-    lockStudents(scope);
+    Scope scope = whole;
+    // Each student's allocation reads what is paid and allocated and then
+    // writes from it: his row is held first, so a payment or a move of
+    // another workstation waits until this one has committed and then reads
+    // its result.
+    if (scope.kind == Scope::Students) {
+        db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), scope.students);
+    } else {
+        scope.only = studentsToSettle(scope, charges, allocation);
+        if (scope.only.isEmpty()) {
+            tx.commit();
+            return;
+        }
+        db::dialect::lockCodeRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), scope.only);
+    }
     QVector<Enrolment> rows;  // every enrolment that may change, each once
     QHash<QString, int> byKey; // its place in rows
     QHash<QString, qint64> heldBefore; // what the charges released, by student
@@ -287,10 +311,9 @@ void run(const Scope &scope, bool charges, bool allocation, const QString &progr
                 walking.insert(it.key());
             }
         if (!walk.isEmpty()) {
-            // Few students by their codes; many through the scope's own condition.
+            // Only the students walked, their codes bound as one value.
             db::Params p;
-            const QString where = walk.size() <= 500 ? db::codelist::in(gConnection, QStringLiteral("B.MaSV"), walk, p)
-                                                     : studentsOf(scope, p);
+            const QString where = db::codelist::inOne(gConnection, QStringLiteral("B.MaSV"), walk, p);
             QHash<QString, QVector<Enrolment *>> byStudent;
             for (Enrolment &full : loadRows(where, p)) {
                 const QString student = full.maSV.toUpper();
@@ -340,33 +363,33 @@ qint64 TinhMiengiam(qint64 fee, double percent)
 
 void TinhHocphiSV(const QString &maSV, const QString &maLHP)
 {
-    run({Scope::Students, {}, {maSV}, maLHP}, true, false);
+    run({Scope::Students, {}, {maSV}, maLHP, {}}, true, false);
 }
 
 void CapnhatHocphiLopHP(const QString &maLHP)
 {
-    run({Scope::Section, maLHP, {}, {}}, true, false, QStringLiteral(" Đang cập nhật học phí . . ."));
+    run({Scope::Section, maLHP, {}, {}, {}}, true, false, QStringLiteral(" Đang cập nhật học phí . . ."));
 }
 
 void PhanboHocphiSV(const QString &maSV)
 {
-    run({Scope::Students, {}, {maSV}, {}}, false, true);
+    run({Scope::Students, {}, {maSV}, {}, {}}, false, true);
 }
 
 void CapnhatHocphiDS(const QStringList &maSVs, const QString &maLHP)
 {
     if (!maSVs.isEmpty())
-        run({Scope::Students, {}, maSVs, maLHP}, true, true);
+        run({Scope::Students, {}, maSVs, maLHP, {}}, true, true);
 }
 
 void PhanboHocphiLopHP(const QString &maLHP)
 {
-    run({Scope::Section, maLHP, {}, {}}, false, true, QStringLiteral(" Đang phân bổ học phí . . ."));
+    run({Scope::Section, maLHP, {}, {}, {}}, false, true, QStringLiteral(" Đang phân bổ học phí . . ."));
 }
 
 void CapnhatHocphiHK(const QString &maHK)
 {
-    run({Scope::Term, maHK, {}, {}}, true, true, QStringLiteral(" Đang cập nhật học phí . . ."));
+    run({Scope::Term, maHK, {}, {}, {}}, true, true, QStringLiteral(" Đang cập nhật học phí . . ."));
 }
 
 } // namespace modHocphi

@@ -15,10 +15,7 @@ constexpr float kGrowSlack = 1;
 // A label that grows for its text keeps this much above and below it, clear
 // of the rules of its row.
 constexpr float kGrowClear = 20;
-// What a text keeps at least from a rule above or below it.
-constexpr float kRuleClear = kGrowClear - 2;
-// Controls this close to a line count as on it.
-constexpr float kOnLine = 0.5f;
+static_assert(kRuleClear == kGrowClear - 2, "a grown text keeps clear of its rules");
 // A control starting this little above a growing row's foot (boxes drawn
 // overlapping by a line's width) lies under the row and moves with what follows.
 constexpr float kOverlap = 45;
@@ -199,6 +196,60 @@ QRectF textRect(const Label &l)
     return QRectF(x, y, w, h) & box;
 }
 
+std::vector<RuleAcross> rulesAcross(const BandContent &b)
+{
+    std::vector<RuleAcross> across;
+    for (const auto &c : b.controls) {
+        if (!c->visible)
+            continue;
+        if (c->type() == ControlType::Label) {
+            const auto &l = static_cast<const Label &>(*c);
+            if (l.borderTop != BorderNone)
+                across.push_back({l.top, l.left, l.left + l.width});
+            if (l.borderBottom != BorderNone)
+                across.push_back({l.top + l.height, l.left, l.left + l.width});
+        } else if (c->type() == ControlType::Line) {
+            const auto &l = static_cast<const Line &>(*c);
+            if (std::abs(l.y1 - l.y2) < 1)
+                across.push_back({l.y1, std::min(l.x1, l.x2), std::max(l.x1, l.x2)});
+        } else if (c->type() == ControlType::Rectangle) {
+            const auto &r = static_cast<const Rectangle &>(*c);
+            if (r.lineStyle != 0) {
+                across.push_back({r.top, r.left, r.left + r.width});
+                across.push_back({r.top + r.height, r.left, r.left + r.width});
+            }
+        }
+    }
+    return across;
+}
+
+RulesNear::RulesNear(std::vector<RuleAcross> rules) : m_rules(std::move(rules))
+{
+    std::stable_sort(m_rules.begin(), m_rules.end(), [](const RuleAcross &a, const RuleAcross &b) { return a.at < b.at; });
+}
+
+RuleClearance RulesNear::around(qreal left, qreal right, float top, float bottom) const
+{
+    RuleClearance out;
+    // The nearest of the rules from at >= low on while at <= high holds:
+    // distance(r) is how far outside the box r stands, negative inside it.
+    const auto nearest = [&](float low, float high, auto distance) {
+        float found = -1;
+        auto it = std::lower_bound(m_rules.begin(), m_rules.end(), low, [](const RuleAcross &r, float v) { return r.at < v; });
+        for (; it != m_rules.end() && it->at <= high; ++it) {
+            if (it->from >= right || it->to <= left)
+                continue;
+            const float d = distance(*it);
+            if (found < 0 || d < found)
+                found = std::max(0.0f, d);
+        }
+        return found;
+    };
+    out.above = nearest(top - kRuleClear, top + kOnLine, [&](const RuleAcross &r) { return top - r.at; });
+    out.below = nearest(bottom - kOnLine, bottom + kRuleClear, [&](const RuleAcross &r) { return r.at - bottom; });
+    return out;
+}
+
 // A text that does not fit its box at the smallest size takes from its
 // margins, down to kMinPad, before it is cut: a word stays whole and still
 // clear of the rules. Returns the room left for the text.
@@ -271,32 +322,7 @@ void fitText(BandContent &b)
     };
     std::vector<Need> needs;
     const auto label = [&](int i) -> Label & { return static_cast<Label &>(*b.controls[size_t(i)]); };
-    // The rules across the band (a label's top and bottom sides, lines, boxes).
-    struct Across {
-        float at, from, to;
-    };
-    std::vector<Across> across;
-    for (const auto &c : b.controls) {
-        if (!c->visible)
-            continue;
-        if (c->type() == ControlType::Label) {
-            const auto &l = static_cast<const Label &>(*c);
-            if (l.borderTop != BorderNone)
-                across.push_back({l.top, l.left, l.left + l.width});
-            if (l.borderBottom != BorderNone)
-                across.push_back({l.top + l.height, l.left, l.left + l.width});
-        } else if (c->type() == ControlType::Line) {
-            const auto &l = static_cast<const Line &>(*c);
-            if (std::abs(l.y1 - l.y2) < 1)
-                across.push_back({l.y1, std::min(l.x1, l.x2), std::max(l.x1, l.x2)});
-        } else if (c->type() == ControlType::Rectangle) {
-            const auto &r = static_cast<const Rectangle &>(*c);
-            if (r.lineStyle != 0) {
-                across.push_back({r.top, r.left, r.left + r.width});
-                across.push_back({r.top + r.height, r.left, r.left + r.width});
-            }
-        }
-    }
+    const RulesNear rules(rulesAcross(b));
     // A text that comes closer than kRuleClear to a rule on or just outside
     // its box's top or bottom keeps a margin inside the box, and the box
     // grows when it has no room for it.
@@ -306,21 +332,14 @@ void fitText(BandContent &b)
         if (text.isEmpty())
             return;
         const float top = l.top, bottom = l.top + l.height;
-        float above = -1, below = -1; // how far outside the box the nearest rule stands
+        // How far outside the box the nearest rule stands.
+        auto [above, below] = rules.around(text.left(), text.right(), top, bottom);
         // A table cell at the band's top or foot meets the rule of the row above or below.
         if (l.borderLeft != BorderNone || l.borderRight != BorderNone) {
             if (std::abs(top) <= kOnLine)
                 above = 0;
             if (std::abs(bottom - b.height) <= kOnLine)
                 below = 0;
-        }
-        for (const Across &r : across) {
-            if (r.from >= text.right() || r.to <= text.left())
-                continue;
-            if (r.at <= top + kOnLine && r.at >= top - kRuleClear && (above < 0 || top - r.at < above))
-                above = std::max(0.0f, top - r.at);
-            if (r.at >= bottom - kOnLine && r.at <= bottom + kRuleClear && (below < 0 || r.at - bottom < below))
-                below = std::max(0.0f, r.at - bottom);
         }
         // The margin the text keeps inside the box, above and below alike.
         const float margin = std::max(above >= 0 ? kRuleClear - above : 0.0f, below >= 0 ? kRuleClear - below : 0.0f);

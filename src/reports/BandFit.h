@@ -16,6 +16,40 @@ namespace report {
 // what still does not fit.
 void fitText(BandContent &content);
 
+// What a text keeps at least from a rule above or below it, and how close
+// to a line a control counts as on it (twips).
+constexpr float kRuleClear = 18;
+constexpr float kOnLine = 0.5f;
+
+// A rule across a band: a label's top or bottom side, a level line, a box's
+// top or bottom side, at height at from x from to x to.
+struct RuleAcross {
+    float at, from, to;
+};
+// The rules across a band's visible controls.
+std::vector<RuleAcross> rulesAcross(const BandContent &content);
+
+// How far outside a text's box the nearest rule above it and below it stand
+// (0 for one on the box's side or just inside it); -1 when none is near.
+struct RuleClearance {
+    float above = -1, below = -1;
+};
+
+// The rules of a band sorted down the band once, so that each label looks
+// only at those at its top and its bottom: a band of a long table holds
+// hundreds of bordered cells.
+class RulesNear {
+public:
+    explicit RulesNear(std::vector<RuleAcross> rules);
+    // The rules reaching over the text's width (left, right) that stand on
+    // the box's top or at most kRuleClear above it, and on its bottom or at
+    // most kRuleClear under it.
+    RuleClearance around(qreal left, qreal right, float top, float bottom) const;
+
+private:
+    std::vector<RuleAcross> m_rules; // by at
+};
+
 // The rectangle a label's text prints in, as fitted (its box's coordinates).
 QRectF textRect(const Label &l);
 

@@ -51,9 +51,28 @@ bool isBody(SectionKind k)
     return k != SectionKind::PageHeader && k != SectionKind::PageFooter;
 }
 
+// True when a text holds nothing but blanks (as trimmed() would leave it
+// empty), without making the trimmed copy.
+bool blank(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSpace(); });
+}
+
 bool hasText(const Control &c)
 {
-    return c.visible && c.type() == ControlType::Label && !static_cast<const Label &>(c).caption.trimmed().isEmpty();
+    return c.visible && c.type() == ControlType::Label && !blank(static_cast<const Label &>(c).caption);
+}
+
+// True when a control draws something: a label with text, an opaque box or a side.
+bool inked(const Control &c)
+{
+    if (!c.visible)
+        return false;
+    if (c.type() != ControlType::Label)
+        return true;
+    const auto &l = static_cast<const Label &>(c);
+    return !blank(l.caption) || l.opaque || l.borderLeft != BorderNone || l.borderRight != BorderNone || l.borderTop != BorderNone
+           || l.borderBottom != BorderNone;
 }
 
 // A label drawing a side of a table cell.
@@ -69,17 +88,15 @@ bool sideRuled(const Control &c)
 // blank room under its signature may run past the page foot, its ink may not.
 float inkBottom(const BandContent &content, float from, float to)
 {
+    // Down to the foot of a long band (a strip of many documents): its lowest
+    // ink, kept once the band is indexed, rather than every control under from.
+    if (content.indexed && to == content.height)
+        return std::max(from, content.inkEnd);
     float ink = from;
     for (int i : content.near(from, to)) {
         const Control &c = *content.controls[size_t(i)];
-        if (!c.visible)
+        if (!inked(c))
             continue;
-        if (c.type() == ControlType::Label) {
-            const auto &l = static_cast<const Label &>(c);
-            if (l.caption.trimmed().isEmpty() && !l.opaque && l.borderLeft == BorderNone && l.borderRight == BorderNone
-                && l.borderTop == BorderNone && l.borderBottom == BorderNone)
-                continue;
-        }
         const QRectF r = controlRect(c);
         if (r.bottom() > from && r.top() < to)
             ink = std::max(ink, float(r.bottom()));
@@ -175,8 +192,11 @@ void BandContent::index()
     if (!indexed)
         return;
     byTop.reserve(controls.size());
+    inkEnd = 0;
     for (size_t i = 0; i < controls.size(); ++i) {
         const QRectF r = controlRect(*controls[i]);
+        if (r.top() < height && inked(*controls[i]))
+            inkEnd = std::max(inkEnd, float(r.bottom()));
         if (r.height() > kTall) {
             tall.push_back(int(i));
             continue;

@@ -46,6 +46,10 @@ struct BandContent {
     std::vector<int> tall;    // the others, tested on every slice
     float reach = 0;
     bool indexed = false;
+    // The lowest point any control that draws something reaches, of those
+    // starting above the band's foot (when indexed): how low the rest of the
+    // band draws, whatever slice it starts at, without going through it.
+    float inkEnd = 0;
 
     // The layout's bookkeeping of the documents the band shows: the one open
     // when it came, and the number given to each of its document marks.

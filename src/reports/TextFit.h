@@ -15,9 +15,10 @@
 namespace report {
 
 // Text keeps this far off the left and right sides of its box (twips) unless
-// the label says otherwise; a scaled table narrows it, never below kMinPad.
+// the label says otherwise; a scaled table narrows it, never below kMinPad,
+// the clearance text keeps from a rule above or below it too.
 constexpr float kTextPad = 30;
-constexpr float kMinPad = 10;
+constexpr float kMinPad = 18;
 // The smallest print that stays readable: no label is fitted below it.
 constexpr float kMinFontSize = 6.5f;
 

@@ -163,18 +163,24 @@ bool TontaiMaGV(const QString &maGV)
     return exists(QStringLiteral("SELECT 1 FROM Giaovien WHERE MaGV = ? LIMIT 1"), {maGV});
 }
 
+QString TrungMasoSql(bool teachers, bool moi)
+{
+    // The number's index holds only numbers given: its condition stands in
+    // the query so that the index answers it, where a bound value alone (it
+    // could be the empty text) leaves the table to be read through.
+    return QStringLiteral("SELECT 1 FROM %1 WHERE Maso = ? AND Maso IS NOT NULL AND Maso <> ''%2 LIMIT 1")
+        .arg(teachers ? QStringLiteral("Giaovien") : QStringLiteral("Sinhvien"),
+             moi ? QString() : teachers ? QStringLiteral(" AND MaGV <> ?") : QStringLiteral(" AND MaSV <> ?"));
+}
+
 bool TrungMasoSV(const QString &maso, const QString &maSV, bool moi)
 {
-    if (moi)
-        return exists(QStringLiteral("SELECT 1 FROM Sinhvien WHERE Maso = ? LIMIT 1"), {maso});
-    return exists(QStringLiteral("SELECT 1 FROM Sinhvien WHERE Maso = ? AND MaSV <> ? LIMIT 1"), {maso, maSV});
+    return exists(TrungMasoSql(false, moi), moi ? db::Params{maso} : db::Params{maso, maSV});
 }
 
 bool TrungMasoGV(const QString &maso, const QString &maGV, bool moi)
 {
-    if (moi)
-        return exists(QStringLiteral("SELECT 1 FROM Giaovien WHERE Maso = ? LIMIT 1"), {maso});
-    return exists(QStringLiteral("SELECT 1 FROM Giaovien WHERE Maso = ? AND MaGV <> ? LIMIT 1"), {maso, maGV});
+    return exists(TrungMasoSql(true, moi), moi ? db::Params{maso} : db::Params{maso, maGV});
 }
 
 void GhiQTHoctap(const QString &maSV, const QString &noidung, const QString &ghichu)

@@ -40,9 +40,13 @@ QString ThemGVDonvi(const QString &maDV, const std::function<void(const QString 
 bool TontaiMaSV(const QString &maSV);
 bool TontaiMaGV(const QString &maGV);
 // The number is taken: by any student when the record is new, else by
-// another student than maSV. The same for teachers.
+// another student than maSV. The same for teachers. An empty number is no
+// number and is never taken.
 bool TrungMasoSV(const QString &maso, const QString &maSV, bool moi);
 bool TrungMasoGV(const QString &maso, const QString &maGV, bool moi);
+// Their statement for Sinhvien (teachers: Giaovien), binding the number and,
+// for a record not new, its code.
+QString TrungMasoSql(bool teachers, bool moi);
 
 // One study-history row with the server's time; an empty note is stored empty.
 void GhiQTHoctap(const QString &maSV, const QString &noidung, const QString &ghichu);

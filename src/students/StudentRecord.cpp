@@ -117,8 +117,9 @@ QVariant cellValue(const SubRow &row, int i, CellKind kind)
     return {};
 }
 
-// Writes one grid row: the row of its key when it is this student's, else a new row.
-QString writeSubRow(Sub s, const SubRow &row, int tt, const QString &maSV)
+// Writes one grid row: the row of its key when it is this student's (mine:
+// known to be, as the save compared it), else a new row.
+QString writeSubRow(Sub s, const SubRow &row, int tt, const QString &maSV, bool mine)
 {
     const SubTable &t = subTable(s);
     QStringList names;
@@ -131,9 +132,9 @@ QString writeSubRow(Sub s, const SubRow &row, int tt, const QString &maSV)
     values << tt;
     bool ok = false;
     const qint64 id = row.id.trimmed().toLongLong(&ok);
-    if (ok && !gConnection
-                   .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID = ? AND MaSV = ?").arg(QLatin1String(t.table)), {id, maSV})
-                   .isNull()) {
+    if (ok && (mine || !gConnection
+                            .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID = ? AND MaSV = ?").arg(QLatin1String(t.table)), {id, maSV})
+                            .isNull())) {
         db::Params p = values;
         p << id;
         gConnection.exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(QLatin1String(t.table), studentlist::SetList(names)), p);
@@ -153,30 +154,101 @@ QVariant orNull(const db::Value &v)
     return v.isNull() ? QVariant() : v.variant();
 }
 
-// The family and residence copies kept in the student row.
-void writeCopies(const QString &maSV)
+// The family and residence copies kept in the student row, column by
+// column, as the student's rows give them: the first father's and mother's
+// rows and the latest residence.
+QVector<QPair<QString, QVariant>> copiesOf(const QString &maSV)
 {
-    for (const char *qh : {"BO", "ME"}) {
-        const QString suffix = QLatin1String(qh) == QLatin1String("BO") ? QStringLiteral("Bo") : QStringLiteral("Me");
-        db::Recordset rs = gConnection.query(
-            QStringLiteral("SELECT Hoten, Nghenghiep, Ghichu FROM QuanheGD WHERE MaSV = ? AND MaQH = ? ORDER BY TT, ID LIMIT 1"),
-            {maSV, QLatin1String(qh)});
-        const bool has = !rs.isEmpty();
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Hoten%1 = ?, Nghenghiep%1 = ?, Ghichu%1 = ? WHERE MaSV = ?").arg(suffix),
-                         {has ? orNull(rs.value(0)) : QVariant(), has ? orNull(rs.value(1)) : QVariant(),
-                          has ? orNull(rs.value(2)) : QVariant(), maSV});
-    }
+    QVector<QPair<QString, QVariant>> out;
+    QVariant family[2][3];
+    bool found[2] = {};
+    gConnection.forEach(QStringLiteral("SELECT MaQH, Hoten, Nghenghiep, Ghichu FROM QuanheGD WHERE MaSV = ? AND MaQH IN ('BO', 'ME') "
+                                       "ORDER BY TT, ID"),
+                        {maSV}, [&](const QSqlQuery &q) {
+                            const int k = q.value(0).toString().compare(QLatin1String("BO"), Qt::CaseInsensitive) == 0 ? 0 : 1;
+                            if (found[k])
+                                return;
+                            found[k] = true;
+                            for (int i = 0; i < 3; ++i)
+                                family[k][i] = orNull(db::Value(q.value(i + 1)));
+                        });
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 3; ++i)
+            out.append({QString::fromLatin1(i == 0 ? "Hoten" : i == 1 ? "Nghenghiep" : "Ghichu") + QLatin1String(k == 0 ? "Bo" : "Me"),
+                        family[k][i]});
     db::Recordset tt = gConnection.query(
         QStringLiteral("SELECT A.Ngay, B.HinhthucTT, A.Diachi, A.Dienthoai, A.Chunha, A.Ghichu FROM QTTamtru A "
                        "INNER JOIN HinhthucTT B ON A.MaHTTT = B.MaHTTT WHERE A.MaSV = ? ORDER BY A.Ngay DESC NULLS LAST, A.ID DESC LIMIT 1"),
         {maSV});
-    db::Params p;
+    const char *const residence[] = {"Ngaytamtru", "Hinhthuctamtru", "Diachitamtru", "Dienthoaitamtru", "Chunhatamtru", "Ghichutamtru"};
     for (int i = 0; i < 6; ++i)
-        p << (tt.isEmpty() ? QVariant() : orNull(tt.value(i)));
+        out.append({QLatin1String(residence[i]), tt.isEmpty() ? QVariant() : orNull(tt.value(i))});
+    return out;
+}
+
+// Writes the copies as the rows give them.
+void writeCopies(const QString &maSV)
+{
+    QStringList columns;
+    db::Params p;
+    for (const auto &[column, value] : copiesOf(maSV)) {
+        columns << column;
+        p << value;
+    }
     p << maSV;
-    gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Ngaytamtru = ?, Hinhthuctamtru = ?, Diachitamtru = ?, Dienthoaitamtru = ?, "
-                                    "Chunhatamtru = ?, Ghichutamtru = ? WHERE MaSV = ?"),
-                     p);
+    gConnection.exec(QStringLiteral("UPDATE Sinhvien SET %1 WHERE MaSV = ?").arg(studentlist::SetList(columns)), p);
+}
+
+// A student's rows of one history table as the form shows them, with their places.
+QVector<SubRow> loadRows(Sub s, const QString &maSV)
+{
+    const SubTable &t = subTable(s);
+    QStringList select;
+    for (const SubColumn &c : t.columns) {
+        select << QStringLiteral("A.") + QLatin1String(c.column);
+        if (c.nameColumn)
+            select << QStringLiteral("B.") + QLatin1String(c.nameColumn);
+    }
+    select << QStringLiteral("A.ID") << QStringLiteral("A.TT");
+    QString from = QStringLiteral("%1 A").arg(QLatin1String(t.table));
+    if (t.lookup)
+        from += QStringLiteral(" INNER JOIN %1 B ON A.%2 = B.%2").arg(QLatin1String(t.lookup), QLatin1String(t.lookupKey));
+    db::Recordset rows = gConnection.query(QStringLiteral("SELECT %1 FROM %2 WHERE A.MaSV = ? ORDER BY %3")
+                                               .arg(select.join(QStringLiteral(", ")), from, QLatin1String(t.order)),
+                                           {maSV});
+    QVector<SubRow> out;
+    for (int k = 0; k < rows.rowCount(); ++k) {
+        SubRow row;
+        int f = 0;
+        for (const SubColumn &c : t.columns) {
+            const db::Value v = rows.at(k, f++);
+            if (c.kind == CellKind::Code) {
+                row.datas << v.toString();
+                row.texts << rows.at(k, f++).toString();
+            } else if (c.kind == CellKind::Term) {
+                row.datas << v.toString();
+                row.texts << (v.isNull() ? QString() : modGlobal::TenHocky(v.toString(), true));
+            } else {
+                row.datas << QString();
+                row.texts << cellText(v, c.kind);
+            }
+        }
+        row.id = rows.at(k, f++).toString();
+        row.tt = rows.at(k, f).toString();
+        out << row;
+    }
+    return out;
+}
+
+// The key of a history row in a snapshot, and what the snapshot holds of it.
+QString snapshotKey(Sub s, const QString &id)
+{
+    return TableOf(s) + QLatin1Char('#') + id;
+}
+
+QVariant snapshotValue(const SubRow &row, const QString &tt)
+{
+    return row.texts + row.datas + QStringList{tt};
 }
 
 bool empty(const SubRow &r, int i, bool data)
@@ -262,41 +334,8 @@ LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly, bool decodePhoto)
     } catch (const db::DbError &) {
         // Stored bytes that are no picture are kept as they are and not shown.
     }
-    for (int s = 0; s < SubCount; ++s) {
-        const SubTable &t = subTable(Sub(s));
-        QStringList select;
-        for (const SubColumn &c : t.columns) {
-            select << QStringLiteral("A.") + QLatin1String(c.column);
-            if (c.nameColumn)
-                select << QStringLiteral("B.") + QLatin1String(c.nameColumn);
-        }
-        select << QStringLiteral("A.ID");
-        QString from = QStringLiteral("%1 A").arg(QLatin1String(t.table));
-        if (t.lookup)
-            from += QStringLiteral(" INNER JOIN %1 B ON A.%2 = B.%2").arg(QLatin1String(t.lookup), QLatin1String(t.lookupKey));
-        db::Recordset rows = gConnection.query(QStringLiteral("SELECT %1 FROM %2 WHERE A.MaSV = ? ORDER BY %3")
-                                                   .arg(select.join(QStringLiteral(", ")), from, QLatin1String(t.order)),
-                                               {maSV});
-        for (int k = 0; k < rows.rowCount(); ++k) {
-            SubRow row;
-            int f = 0;
-            for (const SubColumn &c : t.columns) {
-                const db::Value v = rows.at(k, f++);
-                if (c.kind == CellKind::Code) {
-                    row.datas << v.toString();
-                    row.texts << rows.at(k, f++).toString();
-                } else if (c.kind == CellKind::Term) {
-                    row.datas << v.toString();
-                    row.texts << (v.isNull() ? QString() : modGlobal::TenHocky(v.toString(), true));
-                } else {
-                    row.datas << QString();
-                    row.texts << cellText(v, c.kind);
-                }
-            }
-            row.id = rows.at(k, f).toString();
-            r.rows[s] << row;
-        }
-    }
+    for (int s = 0; s < SubCount; ++s)
+        r.rows[s] = loadRows(Sub(s), maSV);
     return r;
 }
 
@@ -399,7 +438,7 @@ recordsave::Snapshot SnapshotOf(const LoadedRecord &r, const FieldSet &fields)
         s.insert(c.toLower(), recordsave::comparable(r.field(c)));
     for (int k = 0; k < SubCount; ++k)
         for (const SubRow &row : r.rows[k])
-            s.insert(TableOf(Sub(k)) + QLatin1Char('#') + row.id, row.texts + row.datas);
+            s.insert(snapshotKey(Sub(k), row.id), snapshotValue(row, row.tt));
     return s;
 }
 
@@ -409,6 +448,26 @@ namespace {
 recordsave::Snapshot storedNow(const QString &maSV, const FieldSet &fields)
 {
     return SnapshotOf(LoadRecord(maSV, false, false), fields);
+}
+
+// The record as a save that wrote the history tables `written` left it: the
+// student row and those tables read back, the other tables' rows as loaded.
+recordsave::Snapshot storedAfter(const QString &maSV, const FieldSet &fields, const recordsave::Snapshot &loaded,
+                                 const bool (&written)[SubCount])
+{
+    LoadedRecord r = LoadRecord(maSV, true, false);
+    for (int k = 0; k < SubCount; ++k)
+        if (written[k])
+            r.rows[k] = loadRows(Sub(k), maSV);
+    recordsave::Snapshot out = SnapshotOf(r, fields);
+    for (int k = 0; k < SubCount; ++k) {
+        if (written[k])
+            continue;
+        const QString prefix = snapshotKey(Sub(k), QString());
+        for (auto it = loaded.lowerBound(prefix); it != loaded.cend() && it.key().startsWith(prefix); ++it)
+            out.insert(it.key(), it.value());
+    }
+    return out;
 }
 
 // One attempt of the save, in its own transaction.
@@ -425,9 +484,15 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
     QStringList tables{QStringLiteral("Sinhvien"), QStringLiteral("QTHoctap")};
     for (int k = 0; k < SubCount; ++k)
         tables << TableOf(Sub(k));
+    LoadedRecord now; // the record as stored now, when editing
     if (!d.bThem)
-        recordsave::requireAsLoaded(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), d.maSV, d.loaded,
-                                    [&] { return storedNow(d.maSV, fs); }, false, tables.mid(1));
+        recordsave::requireAsLoaded(
+            gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), d.maSV, d.loaded,
+            [&] {
+                now = LoadRecord(d.maSV, false, false);
+                return SnapshotOf(now, fs);
+            },
+            false, tables.mid(1));
     else
         recordsave::adding(gConnection, tables);
 
@@ -449,13 +514,7 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
         row[at] = maso.isEmpty() ? QVariant() : QVariant(maso);
 
     QString maSV = d.maSV;
-    if (!d.bThem) {
-        db::Params p{maSV.left(8)};
-        p += row;
-        p << maSV;
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET %1 WHERE MaSV = ?").arg(studentlist::SetList(QStringList{QStringLiteral("MaL")} + names)),
-                         p);
-    } else {
+    if (d.bThem) {
         if (d.classCode.size() != 8)
             throw db::DbError(QStringLiteral("Phải chọn lớp."));
         // A code another workstation took meanwhile gives way to the class's next free one.
@@ -465,19 +524,49 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
     }
     result.maSV = maSV;
 
-    // The photo: kept, removed, or the chosen file's whole content.
-    modSaveBitmap::StorePhoto(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), maSV, d.anhHs);
+    // A row of the record as loaded that keeps its cells and its place is
+    // not written again.
+    bool written[SubCount] = {};
+    for (Sub s : {QTHT, QHGD, TT, KT, KL})
+        for (int i = 0; i < d.rows[s].size(); ++i) {
+            const SubRow &sub = d.rows[s].at(i);
+            const auto was = d.bThem || sub.id.isEmpty() ? d.loaded.cend() : d.loaded.constFind(snapshotKey(s, sub.id));
+            if (was != d.loaded.cend() && *was == snapshotValue(sub, QString::number(i + 1))) {
+                result.ids[s] << sub.id;
+                continue;
+            }
+            result.ids[s] << writeSubRow(s, sub, i + 1, maSV, was != d.loaded.cend());
+            written[s] = true;
+        }
+
+    if (d.bThem) {
+        writeCopies(maSV);
+    } else {
+        // The student row, with the family and residence copies that differ
+        // from those stored.
+        QStringList set{QStringLiteral("MaL")};
+        set += names;
+        db::Params p{maSV.left(8)};
+        p += row;
+        for (const auto &[column, value] : copiesOf(maSV))
+            if (recordsave::comparable(now.field(column)) != recordsave::comparable(value)) {
+                set << column;
+                p << value;
+            }
+        p << maSV;
+        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET %1 WHERE MaSV = ?").arg(studentlist::SetList(set)), p);
+    }
+
+    // The photo: kept, removed (unless there was none), or the chosen file's whole content.
+    if (d.bThem || !d.anhHs.isEmpty() || !recordsave::comparable(now.field(QStringLiteral("Hinh_anh"))).isNull())
+        modSaveBitmap::StorePhoto(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), maSV, d.anhHs);
 
     if (result.inserted)
         modHoso::GhiQTHoctap(maSV, QStringLiteral("Nhập mới"), GetTenlop(maSV.left(8)));
     modHethong::GhiNhatky(cuaso, result.inserted ? QStringLiteral("Thêm hồ sơ") : QStringLiteral("Sửa hồ sơ"),
                           GetSVHienthi(maSV));
 
-    for (Sub s : {QTHT, QHGD, TT, KT, KL})
-        for (int i = 0; i < d.rows[s].size(); ++i)
-            result.ids[s] << writeSubRow(s, d.rows[s].at(i), i + 1, maSV);
-    writeCopies(maSV);
-    result.stored = storedNow(maSV, fs);
+    result.stored = d.bThem ? storedNow(maSV, fs) : storedAfter(maSV, fs, d.loaded, written);
     tx.commit();
     return result;
 }

@@ -44,11 +44,13 @@ enum Sub { QHGD = 0, QTHT, TT, KT, KL, SubCount };
 int TabOf(Sub s);
 QString TableOf(Sub s);
 
-// One grid row: the cells of columns 2 .. n-1 (text and data) and the row key (last column).
+// One grid row: the cells of columns 2 .. n-1 (text and data) and the row key
+// (last column); as read, also its stored place (TT).
 struct SubRow {
     QString id;
     QStringList texts;
     QStringList datas;
+    QString tt;
 };
 
 // A record as read for the form.
@@ -63,7 +65,7 @@ struct LoadedRecord {
 // decodePhoto false: the photo's bytes are read but not made a picture.
 LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly = false, bool decodePhoto = true);
 // What the save compares of a loaded record: the columns of the student row
-// the form writes and the rows of the five history tables.
+// the form writes and the rows of the five history tables with their places.
 recordsave::Snapshot SnapshotOf(const LoadedRecord &r, const FieldSet &fields);
 
 // A record as the form holds it for a save.
@@ -110,7 +112,10 @@ struct SaveResult {
 };
 // Writes the record, its photo, the history rows and the copies kept in the
 // student row in one transaction; for a new student also the "Nhập mới"
-// history entry; one log entry either way. Only add mode (bThem) inserts; an
+// history entry; one log entry either way. An update writes only the history
+// rows that differ from what the form loaded (their cells or their place),
+// the family and residence copies only when their rows were written, and
+// reads back the student row and the history tables it wrote. Only add mode (bThem) inserts; an
 // update writes only while the student is stored as loaded (else throws
 // recordsave::Stale). The number is checked again, and made when numbers are
 // made, under the class's lock inside the transaction (a number taken

@@ -1,5 +1,7 @@
 #include "teachers/TeacherList.h"
 
+#include "teachers/LoginClash.h"
+
 #include "shared/CodeMaker.h"
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
@@ -110,13 +112,18 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     ListData data;
     if (units.isEmpty())
         return data;
-    QString select = QStringLiteral("SELECT MaGV");
+    // Beside the shown columns: the stored order, which the list's order
+    // save compares with, and the login's clash with a staff name.
+    QString select = QStringLiteral("SELECT MaGV, TT, Hoten, Maso, EXISTS (SELECT 1 FROM Users U WHERE U.MaUser = Giaovien.Maso)");
+    constexpr int kShownFrom = 5;
     for (int i = 0; i < columns.size(); ++i)
         select += QStringLiteral(", %1 AS C%2").arg(db::checkedColumn(gConnection, kGiaovien, columns.at(i).key)).arg(i);
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaDV"), units, params);
     QVector<bool> dates;
     bool first = true;
+    QVector<QPair<QString, QVariant>> order;
+    QVector<QPair<QString, teacherlogin::Clash>> clashes;
     gConnection.forEach(select + QStringLiteral(" FROM Giaovien WHERE %1 ORDER BY %2").arg(in, OrderBy(field, ascending)), params,
                         [&](const QSqlQuery &q) {
                             if (first)
@@ -124,11 +131,21 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                             first = false;
                             ListRow r;
                             r.maGV = q.value(0).toString();
-                            listcols::ReadCells(q, 1, dates, columns, lookups, r.texts, r.datas);
+                            listcols::ReadCells(q, kShownFrom, dates, columns, lookups, r.texts, r.datas);
+                            order.append({r.maGV, q.value(1)});
+                            if (db::Value(q.value(4)).toBool())
+                                clashes.append({r.maGV, {q.value(2).toString(), q.value(3).toString()}});
                             data.codes << r.maGV;
                             data.rows << r;
                         });
     std::sort(data.codes.begin(), data.codes.end());
+    data.order = gridsave::orderAsRead(order);
+    std::sort(clashes.begin(), clashes.end(),
+              [](const auto &a, const auto &b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+    QVector<teacherlogin::Clash> named;
+    for (const auto &c : std::as_const(clashes))
+        named << c.second;
+    data.clashes = teacherlogin::ClashText(named);
     return data;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 // The data side of the teacher list: its lookups (the foreign keys of
 // Giaovien), its column sets, the set-based load of the teachers of units,
 // the code and number makers, the row checks, the writing of rows and the
@@ -43,9 +44,12 @@ struct ListRow {
 struct ListData {
     QVector<ListRow> rows;
     QStringList codes; // the listed codes, sorted
+    QHash<QString, QString> order; // the stored order as the list's order save compares it
+    QString clashes;               // the warning of logins equal to a staff name ("" for none)
 };
-// One query: the teachers of the units in the order given; lookup names come
-// from the items already loaded.
+// One query: the teachers of the units in the order given, with their stored
+// order and whether their login is a staff name; lookup names come from the
+// items already loaded.
 ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems> &lookups, const QStringList &units,
                   const QString &field, bool ascending);
 // Writes TT = 1, 2, 3 ... in the order given, in one transaction.

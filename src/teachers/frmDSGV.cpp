@@ -222,11 +222,11 @@ void frmDSGV::LoadDanhsach()
     if (chosen > 0)
         Grid->setCurrentCell(chosen, std::max(2, Grid->Col()));
     Grid->MarkLoaded();
-    m_order = gridsave::readOrder(teacherlist::OrderTable({}), data.codes);
+    m_order = data.order;
     // Logins stored before staff names and logins were kept apart lock their
     // teachers out until changed.
-    if (const QString clash = teacherlogin::Clashes(data.codes); !clash.isEmpty())
-        modMessage::MsgWarning(clash, false);
+    if (!data.clashes.isEmpty())
+        modMessage::MsgWarning(data.clashes, false);
 }
 
 void frmDSGV::SetRight()

@@ -1,5 +1,6 @@
 #include "CurriculumDb.h"
 
+#include "curriculum/modCTDT.h"
 #include "shared/Globals.h"
 
 namespace curriculumtest {
@@ -123,6 +124,11 @@ QStringList CurriculumDb::groups(const QString &owner)
                                   .arg(q.value(3).toInt());
                    });
     return out;
+}
+
+void CurriculumDb::applyFrame(const QString &cls)
+{
+    modCTDT::ApKhungCTDT(cls, modCTDT::ChupCTDT(modCTDT::Loai::Lop, cls));
 }
 
 } // namespace curriculumtest

@@ -33,6 +33,8 @@ protected:
     // "MaHP/MaCN=MaHK" of every row of a class or frame, sorted.
     QStringList rows(const QString &owner);
     QStringList groups(const QString &owner);
+    // The frame applied to a class as a window showing it as it stands applies it.
+    void applyFrame(const QString &cls);
 
     Boxes boxes;
 

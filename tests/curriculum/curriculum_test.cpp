@@ -7,6 +7,8 @@
 #include "shared/db/Value.h"
 #include "testkit/SavedRows.h"
 
+#include <functional>
+
 using namespace modCTDT;
 
 namespace {
@@ -63,7 +65,7 @@ TEST_P(Curriculum, ApplyingTheFrameMakesTheClassTheFrameMovedToItsYears)
     row("NhomHPTCLop", {{"MaL", cls}, {"MaNHPTC", QStringLiteral("G3")}, {"Dieukienchon", QStringLiteral("=")}, {"SoTCchon", 1}, {"TT", 1}});
 
     const QStringList expected{"0101/000=151", "0102/000=162", "0103/000=171", "0104/A1=172", "0105/A2=181"};
-    ApKhungCTDT(cls);
+    applyFrame(cls);
     EXPECT_EQ(rows(cls), expected);
     EXPECT_DOUBLE_EQ(field(cls, QStringLiteral("0102"), QStringLiteral("000"), QStringLiteral("Sotinchi")).toDouble(), 2);
     EXPECT_EQ(field(cls, QStringLiteral("0102"), QStringLiteral("000"), QStringLiteral("MaNHPTC")).toString().trimmed(), QStringLiteral("G1"));
@@ -76,14 +78,14 @@ TEST_P(Curriculum, ApplyingTheFrameMakesTheClassTheFrameMovedToItsYears)
               1);
 
     // Twice in a row gives the same rows.
-    ApKhungCTDT(cls);
+    applyFrame(cls);
     EXPECT_EQ(rows(cls), expected);
 
     // A major without frame rows or groups empties the class.
     course(QStringLiteral("C15XYZ01"), QStringLiteral("0101"), QStringLiteral("000"), QStringLiteral("151"), 2);
     row("NhomHPTCLop", {{"MaL", QStringLiteral("C15XYZ01")}, {"MaNHPTC", QStringLiteral("G3")}, {"Dieukienchon", QStringLiteral("=")},
                         {"SoTCchon", 1}, {"TT", 1}});
-    ApKhungCTDT(QStringLiteral("C15XYZ01"));
+    applyFrame(QStringLiteral("C15XYZ01"));
     EXPECT_TRUE(rows(QStringLiteral("C15XYZ01")).isEmpty());
     EXPECT_TRUE(groups(QStringLiteral("C15XYZ01")).isEmpty());
 }
@@ -93,10 +95,11 @@ TEST_P(Curriculum, AFailedApplyLeavesTheClassAsItWas)
     const QString cls = QStringLiteral("C15ABC01");
     course(cls, QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("151"), 2);
     const int logs = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
+    const QStringList shown = ChupCTDT(Loai::Lop, cls);
     // The groups table is gone: the apply fails after its row writes.
     conn().exec(QStringLiteral("ALTER TABLE NhomHPTCLop RENAME TO NhomHPTCLopX"));
     conn().resetCaches();
-    EXPECT_THROW(ApKhungCTDT(cls), db::DbError);
+    EXPECT_THROW(ApKhungCTDT(cls, shown), db::DbError);
     EXPECT_EQ(conn().transactionDepth(), 0);
     EXPECT_EQ(rows(cls), QStringList{"0106/000=151"});
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logs);
@@ -104,10 +107,46 @@ TEST_P(Curriculum, AFailedApplyLeavesTheClassAsItWas)
     conn().resetCaches();
 }
 
+// Two workstations: A shows a class's curriculum; B adds a course or an
+// elective group to it. A's apply of the frame is refused and B's rows stay;
+// applied from the curriculum as it now stands, it goes through.
+TEST_P(Curriculum, ApplyingTheFrameIsRefusedWhenTheClassChangedSinceShown)
+{
+    const QString cls = QStringLiteral("C15ABC01");
+    course(cls, QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("151"), 2);
+    const struct {
+        const char *what;
+        std::function<void()> edit;
+    } cases[] = {
+        {"a course", [&] { course(cls, QStringLiteral("0107"), QStringLiteral("000"), QStringLiteral("152"), 3); }},
+        {"an elective group", [&] {
+             row("NhomHPTCLop", {{"MaL", cls}, {"MaNHPTC", QStringLiteral("G3")}, {"Dieukienchon", QStringLiteral("=")}, {"SoTCchon", 1}, {"TT", 9}});
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList a = ChupCTDT(Loai::Lop, cls);
+        c.edit();
+        const QStringList b = ChupCTDT(Loai::Lop, cls);
+        const int logs = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
+        try {
+            ApKhungCTDT(cls, a);
+            ADD_FAILURE() << "a stale apply went through";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("vừa được sửa ở máy khác"))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("Chưa áp khung"))) << e.text().toStdString();
+        }
+        EXPECT_EQ(ChupCTDT(Loai::Lop, cls), b) << "the class keeps B's rows";
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logs);
+        ApKhungCTDT(cls, b);
+        EXPECT_EQ(rows(cls), (QStringList{"0101/000=151", "0102/000=162", "0103/000=171", "0104/A1=172", "0105/A2=181"}));
+    }
+}
+
 TEST_P(Curriculum, CopyingAClassCurriculumMovesItsTermsAndReplacesTheGroups)
 {
     const QString src = QStringLiteral("C14ABC01");
-    ApKhungCTDT(src);
+    applyFrame(src);
     EXPECT_EQ(field(src, QStringLiteral("0101"), QStringLiteral("000"), QStringLiteral("MaHK")).toString(), QStringLiteral("141"));
 
     // Same major: the common part and every specialisation of the major; rows the source lacks go.
@@ -159,7 +198,7 @@ TEST_P(Curriculum, CopyingAFrameKeepsTheGroupsItsRowsStillName)
 TEST_P(Curriculum, ACopyIsRefusedWhenTheSourceOrTargetChangedSinceShown)
 {
     const QString src = QStringLiteral("C14ABC01"), dst = QStringLiteral("C15ABC01");
-    ApKhungCTDT(src);
+    applyFrame(src);
     course(dst, QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("151"), 2);
     struct Case {
         const char *what;
@@ -202,7 +241,7 @@ TEST_P(Curriculum, ACopyIsRefusedWhenTheSourceOrTargetChangedSinceShown)
 TEST_P(Curriculum, CopiesNeedTheRightToAddOrEditTheTarget)
 {
     const QString src = QStringLiteral("C14ABC01"), dst = QStringLiteral("C15ABC01");
-    ApKhungCTDT(src);
+    applyFrame(src);
     course(dst, QStringLiteral("0106"), QStringLiteral("000"), QStringLiteral("151"), 2);
     const QStringList classBefore = rows(dst), frameBefore = rows(QStringLiteral("CXYZ"));
     const int logBefore = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
@@ -334,7 +373,7 @@ TEST_P(Curriculum, ASaveWritesTheChangedRowsAndKeepsTheConstraintsAndOthersRows)
 TEST_P(Curriculum, ConstraintTextsOfOneRow)
 {
     const QString cls = QStringLiteral("C15ABC01");
-    ApKhungCTDT(cls);
+    applyFrame(cls);
     const auto texts = DocRangbuoc(Loai::Lop, cls, QStringLiteral("000"), QStringLiteral("0102"));
     ASSERT_TRUE(texts.has_value());
     EXPECT_EQ(texts->at(0).toString(), QStringLiteral("('0101')"));

@@ -58,7 +58,7 @@ TEST_P(ElectiveGroups, IncompleteRowsAndGroupsLeftInUseAreRefusedWritingNothing)
 
     // A row switched to another group while a course still names the old one.
     const QString cls = QStringLiteral("C15ABC01");
-    modCTDT::ApKhungCTDT(cls);
+    applyFrame(cls);
     const QStringList before = groups(cls);
     QVector<gridsave::Row> rows{shownGroups(Loai::Lop, cls).at(1)};
     rows[0].values[0] = QStringLiteral("G3");

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -158,6 +159,44 @@ TEST_P(Differential, TermRecomputationEqualsThePerEnrolmentRules)
     // A second run finds nothing to do.
     modHocphi::CapnhatHocphiHK(term);
     EXPECT_EQ(snapshot(), got);
+
+    // A section's allocation after one student's lost his: he alone is read
+    // again and held; another of the section, held meanwhile by a second
+    // workstation (PostgreSQL), is not waited for.
+    QString section;
+    QStringList pair;
+    c.forEach(QStringLiteral("SELECT B.MaLHP, B.MaSV FROM SinhvienLopHP B JOIN LopHP A ON A.MaLHP = B.MaLHP WHERE A.MaHK = ? "
+                             "AND B.HocphiDanop > 0 ORDER BY B.MaLHP, B.MaSV"),
+              {term}, [&](const QSqlQuery &q) {
+                  if (pair.size() == 2)
+                      return;
+                  if (q.value(0).toString() != section) {
+                      section = q.value(0).toString();
+                      pair.clear();
+                  }
+                  pair << q.value(1).toString();
+              });
+    ASSERT_EQ(pair.size(), 2);
+    c.exec(QStringLiteral("UPDATE SinhvienLopHP SET HocphiDanop = 0, HocphiConlai = HocphiPhainop WHERE MaSV = ?"), {pair.at(0)});
+    const State lost = snapshot();
+    c.begin();
+    refPhanboHocphiSV(pair.at(0));
+    const State settled = snapshot();
+    c.rollback();
+    ASSERT_NE(settled, lost);
+    std::unique_ptr<db::Connection> other;
+    if (isPostgres()) {
+        other = openSecond();
+        other->begin();
+        other->forEach(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaSV = ? FOR UPDATE"), {pair.at(1)}, [](const QSqlQuery &) {});
+        c.exec(QStringLiteral("SET lock_timeout = '5s'"));
+    }
+    EXPECT_NO_THROW(modHocphi::PhanboHocphiLopHP(section));
+    if (other) {
+        other->rollback();
+        c.exec(QStringLiteral("RESET lock_timeout"));
+    }
+    EXPECT_EQ(snapshot(), settled);
 }
 
 CAD_DB_TEST(Differential);

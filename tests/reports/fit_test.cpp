@@ -651,11 +651,18 @@ TEST(Fit, ATableTooWideForTurnedPaperPrintsItsRowsAgainPerGroupOfColumns)
         SCOPED_TRACE(p + 1);
         const QString page = texts.at(p).simplified();
         EXPECT_EQ(page.contains(QStringLiteral("Lớp DH24KTPM01")), p > 0) << "the identity heads the parts after the first";
-        EXPECT_TRUE(page.contains(QStringLiteral("Mã số")) && page.contains(QStringLiteral("Họ và tên")));
+        // A narrowed key column may wrap its text: its words come in order, the row's other cells between.
+        const auto wrapped = [&](const QString &text) {
+            QStringList words = text.split(QLatin1Char(' '));
+            for (QString &w : words)
+                w = QRegularExpression::escape(w);
+            return page.contains(QRegularExpression(words.join(QStringLiteral(" (?:\\S+ ){0,20}?")) + QStringLiteral("(?!\\d)")));
+        };
+        EXPECT_TRUE(page.contains(QStringLiteral("Mã số")) && wrapped(QStringLiteral("Họ và tên")));
         EXPECT_TRUE(page.contains(QStringLiteral("Ngày kiểm tra")));
         for (int n = 1; n <= kRows; ++n) {
             EXPECT_TRUE(page.contains(code(n))) << code(n).toStdString();
-            EXPECT_TRUE(page.contains(QStringLiteral("Nguyễn Văn %1").arg(n))) << page.toStdString();
+            EXPECT_TRUE(wrapped(QStringLiteral("Nguyễn Văn %1").arg(n))) << page.toStdString();
         }
     }
     // Every date whole, once; each part under the title, every page saying which part it is.

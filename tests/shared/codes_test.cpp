@@ -7,6 +7,8 @@
 #include "shared/modGlobal.h"
 #include "shared/modHoso.h"
 
+#include <QSqlQuery>
+
 using namespace modHoso;
 
 namespace {
@@ -109,6 +111,37 @@ TEST_P(RecordCodes, StudentNumbers)
     row("Giaovien", {{"MaGV", QStringLiteral("CDM001")}, {"Maso", QStringLiteral("gv.an")}});
     EXPECT_TRUE(TrungMasoGV(QStringLiteral("gv.an"), QString(), true));
     EXPECT_FALSE(TrungMasoGV(QStringLiteral("gv.an"), QStringLiteral("CDM001"), false));
+    // An empty number is no number: never taken, however many hold one.
+    student(QStringLiteral("C1_201"), QStringLiteral(""));
+    row("Giaovien", {{"MaGV", QStringLiteral("CDM002")}, {"Maso", QStringLiteral("")}});
+    EXPECT_FALSE(TrungMasoSV(QString(""), QStringLiteral("C1_999"), false));
+    EXPECT_FALSE(TrungMasoGV(QString(""), QString(), true));
+}
+
+// The number checks are answered by the numbers' index, never by reading
+// the table through (a save checks the number twice).
+TEST_P(RecordCodes, NumberChecksReadTheNumbersIndex)
+{
+    for (const bool teachers : {false, true})
+        for (const bool moi : {true, false}) {
+            // The values inline: a plan of the statement as it binds them.
+            QString sql = TrungMasoSql(teachers, moi);
+            sql.replace(sql.indexOf(QLatin1Char('?')), 1, QStringLiteral("'P01'"));
+            if (!moi)
+                sql.replace(sql.indexOf(QLatin1Char('?')), 1, QStringLiteral("'C1_001'"));
+            QStringList plan;
+            db::Transaction tx(conn());
+            if (isPostgres()) {
+                // A table of a few rows is read through whatever the index.
+                conn().exec(QStringLiteral("SET LOCAL enable_seqscan = off"));
+                conn().forEach(QStringLiteral("EXPLAIN ") + sql, {}, [&](const QSqlQuery &q) { plan << q.value(0).toString(); });
+            } else {
+                conn().forEach(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {}, [&](const QSqlQuery &q) { plan << q.value(3).toString(); });
+            }
+            const QString index = teachers ? QStringLiteral("IX_Giaovien_Maso") : QStringLiteral("UX_Sinhvien_Maso");
+            EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(index, Qt::CaseInsensitive))
+                << sql.toStdString() << "\n" << plan.join(QLatin1Char('\n')).toStdString();
+        }
 }
 
 TEST_P(RecordCodes, TestsHistoryAndYearCounts)

@@ -183,10 +183,7 @@ QString entryOf(const QHash<QString, QString> &list, const QString &window, cons
 const QHash<QString, QString> &knownEscapes()
 {
     // Temporary: each entry leaves as soon as its mend is on main.
-    static const QHash<QString, QString> presses{
-        {QStringLiteral("frmCTDTTT / cmdStand"),
-         QStringLiteral("the framework applied to a class writes over its curriculum changed since shown: to compare as the "
-                        "curriculum Copy will (its mend under way)")}};
+    static const QHash<QString, QString> presses;
     return presses;
 }
 
@@ -403,6 +400,8 @@ protected:
         m_quantri = gLaQuantri;
         gMaUser = QStringLiteral("admin");
         gLaQuantri = true;
+        // A move a previous run's key left waiting would be made by this run's first tree click.
+        gChuyenSV = gChuyenGV = gChuyenPH = false;
         env.boxes = [this] { return m_boxes; };
         env.notices = [this] { return m_notices.texts; };
         env.pick = [this](const QString &sql) { return db::Value(conn().scalar(sql)).toString(); };

@@ -8,6 +8,7 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDeclares.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/modHoso.h"
 #include "students/StudentRecord.h"
 #include "students/frmDS.h"
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace record_form_test {
@@ -479,6 +481,62 @@ TEST_P(RecordForm, CopiesInTheStudentRowKeepNullsAndANamelessRecordShowsItsBlank
     EXPECT_EQ(w->windowTitle(), QStringLiteral(" "));
     w->cmdNew_Click();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Không tên"));
+}
+
+// A save writes the history rows that differ from what the window loaded
+// (cells or place), the copies in the student row that differ from what
+// they come from, and nothing else; what it stored is what the next save
+// compares with. Each step's writes to the record, one table per statement.
+TEST_P(RecordForm, ASaveWritesOnlyTheRowsAndCopiesThatDiffer)
+{
+    const QString sv = QStringLiteral("C23CNT01_001");
+    student(sv, QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
+    row("QuanheGD", {{"MaSV", sv}, {"MaQH", QStringLiteral("BO")}, {"Hoten", QStringLiteral("Nguyễn Cha")}, {"TT", 1}});
+    row("QuanheGD", {{"MaSV", sv}, {"MaQH", QStringLiteral("ME")}, {"Hoten", QStringLiteral("Lê Mẹ")}, {"TT", 2}});
+    row("QTCongtac", {{"MaSV", sv}, {"Tunam", 2018}, {"Dennam", 2020}, {"Lamgi", QStringLiteral("Học")}, {"TT", 1}});
+    row("QTTamtru", {{"MaSV", sv}, {"MaHTTT", QStringLiteral("KTX")}, {"Diachi", QStringLiteral("Phòng 101")},
+                     {"Ngay", QDateTime(QDate(2023, 9, 1), QTime(0, 0))}, {"TT", 1}});
+    // The father's copy was left behind by an older program. The student has no photo.
+    conn().exec(QStringLiteral("UPDATE Sinhvien SET HotenBo = 'Cũ', HotenMe = 'Lê Mẹ'"));
+    auto w = open(sv);
+    ASSERT_EQ(w->GridQHGD->Rows(), 2);
+    QStringList written;
+    const auto save = [&] {
+        written.clear();
+        db::writeguard::enable([](const db::writeguard::Write &) {},
+                               [&](const db::writeguard::Write &x) { written << x.table.toLower(); });
+        const bool ok = w->cmdSave_Click();
+        db::writeguard::disable();
+        return ok;
+    };
+    const struct {
+        const char *what;
+        std::function<void()> edit;
+        QStringList tables;
+    } steps[] = {
+        {"the name", [&] { w->txtHoten->setText(QStringLiteral("Nguyễn Văn Anh")); }, {"sinhvien"}},
+        {"the mother's job", [&] { setCell(w->GridQHGD, 2, 5, QStringLiteral("Giáo viên")); }, {"quanhegd", "sinhvien"}},
+        {"nothing but the name again", [&] { w->txtHoten->setText(QStringLiteral("Nguyễn Văn An")); }, {"sinhvien"}},
+        {"the work rows' order", [&] {
+             w->showTab(2);
+             w->cmdThem_Click();
+             setCell(w->GridQTHT, 2, 2, QStringLiteral("2016"));
+             setCell(w->GridQTHT, 2, 3, QStringLiteral("2018"));
+             setCell(w->GridQTHT, 2, 4, QStringLiteral("Làm"));
+         }, {"qtcongtac", "sinhvien"}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit();
+        w->DaSua = true;
+        ASSERT_TRUE(save()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(written, step.tables);
+    }
+    // The copies follow their rows.
+    EXPECT_EQ(value(QStringLiteral("SELECT HotenBo FROM Sinhvien")).toString(), QStringLiteral("Nguyễn Cha"));
+    EXPECT_EQ(value(QStringLiteral("SELECT NghenghiepMe FROM Sinhvien")).toString(), QStringLiteral("Giáo viên"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Diachitamtru FROM Sinhvien")).toString(), QStringLiteral("Phòng 101"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTCongtac WHERE Lamgi = 'Làm' AND TT = 2")), 1);
 }
 
 // The history grids' captions show whole at their default widths.

@@ -383,49 +383,146 @@ void cleanup()
     }
 }
 
-// The rows of every table of each institution, by engine and table: the
-// bench leaves every table as it found it, and a figure that leaves rows
-// behind (or takes some away) fails the program.
-using RowCounts = std::map<std::string, qint64>;
+// The content of every table of each institution, by engine and table: its
+// rows, and the sum of a hash of each row (of every value it holds), which
+// no order of the rows changes. The bench leaves every table as it found
+// it, and a figure that leaves one otherwise fails the program, naming it.
+struct TableSum {
+    qint64 rows = 0;
+    QString sum;
+    bool operator==(const TableSum &o) const { return rows == o.rows && sum == o.sum; }
+};
+using TableSums = std::map<std::string, TableSum>;
 
-RowCounts rowCounts()
+// SQLite: cad_rowhash(v, ...) hashes the values it is given (their types and
+// bytes); cad_hashsum(h, ...) hashes the row's hashes into one and sums them
+// over the rows (wrapping, as a number has no order).
+quint64 mix(quint64 h)
 {
-    RowCounts out;
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebULL;
+    return h ^ (h >> 31);
+}
+
+quint64 fnv(quint64 h, const void *data, size_t n)
+{
+    const auto *b = static_cast<const unsigned char *>(data);
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ b[i]) * 0x100000001b3ULL;
+    return h;
+}
+
+quint64 hashValues(int argc, sqlite3_value **argv)
+{
+    quint64 h = 0xcbf29ce484222325ULL;
+    for (int i = 0; i < argc; ++i) {
+        const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(argv[i]));
+        h = fnv(h, &type, 1);
+        switch (type) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_value_int64(argv[i]);
+            h = fnv(h, &v, sizeof v);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_value_double(argv[i]);
+            h = fnv(h, &v, sizeof v);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void *bytes = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(argv[i])) : sqlite3_value_blob(argv[i]);
+            const int n = sqlite3_value_bytes(argv[i]);
+            h = fnv(h, &n, sizeof n);
+            if (n > 0)
+                h = fnv(h, bytes, size_t(n));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return mix(h);
+}
+
+void rowHash(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    sqlite3_result_int64(ctx, sqlite3_int64(hashValues(argc, argv)));
+}
+
+void hashSumStep(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(ctx, sizeof(quint64)));
+    if (sum)
+        *sum += hashValues(argc, argv);
+}
+
+void hashSumFinal(sqlite3_context *ctx)
+{
+    auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(ctx, 0));
+    sqlite3_result_text(ctx, QByteArray::number(sum ? *sum : 0, 16).constData(), -1, SQLITE_TRANSIENT);
+}
+
+TableSums tableSums()
+{
+    TableSums out;
     for (const Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
         if (!s_institutions[int(e)].available)
             continue;
         db::Connection &c = openOn(e);
+        if (sqlite3 *h = sqliteHandle(c)) {
+            sqlite3_create_function_v2(h, "cad_rowhash", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, rowHash, nullptr, nullptr,
+                                       nullptr);
+            sqlite3_create_function_v2(h, "cad_hashsum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, hashSumStep,
+                                       hashSumFinal, nullptr);
+        }
         QStringList tables = c.database().tables(QSql::Tables);
         tables.sort(Qt::CaseInsensitive);
         const QStringList skipped{QStringLiteral("sqlite_sequence"), QStringLiteral("sqlite_stat1")};
-        QStringList parts;
-        for (const QString &t : std::as_const(tables))
-            if (!skipped.contains(t, Qt::CaseInsensitive))
-                parts << QStringLiteral("SELECT '%1', COUNT(*) FROM %1").arg(t);
-        // In pieces: SQLite allows at most 500 terms of a compound SELECT.
-        for (qsizetype i = 0; i < parts.size(); i += 200)
-            c.forEach(parts.mid(i, 200).join(QStringLiteral(" UNION ALL ")), {}, [&](const QSqlQuery &q) {
-                out[std::string(engineName(e)) + " " + q.value(0).toString().toStdString()] = q.value(1).toLongLong();
+        for (const QString &t : std::as_const(tables)) {
+            if (skipped.contains(t, Qt::CaseInsensitive))
+                continue;
+            QString sql;
+            if (c.isPostgres()) {
+                sql = QStringLiteral("SELECT count(*), COALESCE(sum(hashtextextended(T::text, 0)), 0)::text FROM %1 T").arg(t);
+            } else {
+                // A function takes at most 127 values: the columns in groups.
+                const QStringList columns = c.columns(t);
+                QStringList groups;
+                for (qsizetype i = 0; i < columns.size(); i += 100)
+                    groups << QStringLiteral("cad_rowhash(%1)").arg(columns.mid(i, 100).join(QStringLiteral(", ")));
+                sql = QStringLiteral("SELECT count(*), cad_hashsum(%1) FROM %2").arg(groups.join(QStringLiteral(", ")), t);
+            }
+            c.forEach(sql, {}, [&](const QSqlQuery &q) {
+                out[std::string(engineName(e)) + " " + t.toStdString()] = {q.value(0).toLongLong(), q.value(1).toString()};
             });
+        }
     }
     return out;
 }
 
-// Prints each table whose rows differ; returns whether any did.
-bool rowsDiffer(const RowCounts &before, const RowCounts &after)
+// Prints each table whose content differs; returns whether any did.
+bool tablesDiffer(const TableSums &before, const TableSums &after)
 {
     bool differ = false;
-    for (const auto &[table, n] : after) {
+    for (const auto &[table, now] : after) {
         const auto was = before.find(table);
-        const qint64 old = was == before.end() ? 0 : was->second;
-        if (old != n) {
-            std::fprintf(stderr, "the bench changed %s: %lld rows before, %lld after\n", table.c_str(), old, n);
+        if (was == before.end()) {
+            std::fprintf(stderr, "the bench made %s (%lld rows)\n", table.c_str(), now.rows);
+            differ = true;
+        } else if (!(was->second == now)) {
+            if (was->second.rows != now.rows)
+                std::fprintf(stderr, "the bench changed %s: %lld rows before, %lld after\n", table.c_str(), was->second.rows, now.rows);
+            else
+                std::fprintf(stderr, "the bench changed %s: its %lld rows hold other values than before\n", table.c_str(), now.rows);
             differ = true;
         }
     }
-    for (const auto &[table, n] : before)
+    for (const auto &[table, was] : before)
         if (!after.count(table)) {
-            std::fprintf(stderr, "the bench removed %s (%lld rows)\n", table.c_str(), n);
+            std::fprintf(stderr, "the bench removed %s (%lld rows)\n", table.c_str(), was.rows);
             differ = true;
         }
     return differ;
@@ -1133,6 +1230,13 @@ void PlainGrid::show(int columns, QVector<QString> &&cells)
     m_model.reset(columns, std::move(cells));
 }
 
+void PlainGrid::showWindow()
+{
+    m_view.resize(1024, 700);
+    m_view.show();
+    QCoreApplication::processEvents();
+}
+
 qint64 PlainGrid::fill(db::Connection &c, const QString &sql, const db::Params &params)
 {
     noteRead(sql);
@@ -1769,9 +1873,9 @@ int main(int argc, char **argv)
             }
         }
     }
-    RowCounts before;
+    TableSums before;
     try {
-        before = rowCounts();
+        before = tableSums();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "benchmark institution: %s\n", e.what());
         return 1;
@@ -1824,7 +1928,7 @@ int main(int argc, char **argv)
             if (s_institutions[int(e)].available)
                 for (const auto &fn : endings())
                     fn(openOn(e));
-        changed = rowsDiffer(before, rowCounts());
+        changed = tablesDiffer(before, tableSums());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "benchmark institution: %s\n", e.what());
     }

@@ -47,9 +47,9 @@
 //
 // A write figure commits in every timed run: what it changes is put back
 // (and figures it stores only where they differ are made stale again)
-// untimed after each run (Keep). Each program counts the rows of every table
-// of each institution before and after its figures and fails on a
-// difference, naming the table.
+// untimed after each run (Keep). Each program takes a checksum of the content
+// of every table of each institution before and after its figures and fails
+// on a difference, naming the table.
 //
 // The institution comes from the run: make bench generates it once
 // (tools/bench.sh sets CADMOSTEL_BENCH_HOME to a workstation folder with the
@@ -117,6 +117,7 @@ public:
     // Computes each student's figures for every term; per student, per term.
     const QVector<QVector<Figures>> &compute();
     int students() const { return int(m_students.size()); }
+    const QString &student(int i) const { return m_students.at(i); }
 
 private:
     struct Grade {
@@ -188,6 +189,10 @@ public:
     qint64 fill(db::Connection &c, const QString &sql, const db::Params &params = {});
     // Shows cells a floor computed: texts row after row, columns to a row.
     void show(int columns, QVector<QString> &&cells);
+    // Shows the grid as a window, as a window opened for its user is shown.
+    void showWindow();
+    // Its view, to be laid out in a plain window (the grid must go first).
+    QTableView *view() { return &m_view; }
 
 private:
     // The cells as texts, row after row: what a view needs and no more.

@@ -8,9 +8,11 @@
 // written, the class tree read into a plain model and shown in a plain main
 // window. And the first opening of
 // the five heaviest windows in a fresh process (the process signed in and
-// ready, untimed), beside their main rows shown in a plain grid in a fresh
-// process. Figures only.
+// ready, its data chosen, untimed), beside a plain window with the rows each
+// shows in a fresh process readied alike (the summary's figures computed and
+// stored as the window stores them). Figures only.
 #include "BenchKit.h"
+#include "Floors.h"
 
 #include "gen/Generator.h"
 #include "admin/frmNhatky.h"
@@ -197,15 +199,27 @@ benchkit::Body timed(const std::string &run)
 
 // ---- the first opening of the heaviest windows in a fresh process ----------
 
+// What a first opening works on: chosen by the bench before the parent's
+// word, so that its own queries are none of the time.
+struct Chosen {
+    QStringList classes;
+    QString term, section, student, studentClass;
+    benchkit::SummaryPick summary;
+};
+
 // The process as the program stands once signed in (settings, the connection,
 // the administrator), then, on the parent's word, one window opened for the
-// first time (or, for the floor, its main rows in a plain grid) and shown.
+// first time (or, for the floor, a plain window with the rows it shows) and
+// shown.
 struct FirstOpening {
     const char *name;
-    std::function<QWidget *(db::Connection &)> open;
-    QString floorSql; // its main rows, the values bound by floorParams
-    std::function<db::Params(db::Connection &)> floorParams;
-    // What the opening stores (a summary its figures), kept to be put back.
+    std::function<Chosen(db::Connection &)> choose;
+    std::function<QWidget *(const Chosen &)> open;
+    // The floor, made ready before the word (its choice of columns); the
+    // function it returns builds and shows its window, and hands it over.
+    std::function<std::function<std::shared_ptr<void>()>(db::Connection &, const Chosen &)> floor;
+    // What the opening stores (a summary its figures, made stale before
+    // every run as a change of grades leaves them), kept to be put back.
     std::function<void(benchkit::Keep &, db::Connection &)> stores = {};
 };
 
@@ -241,66 +255,125 @@ QPair<QString, QString> someStudent(db::Connection &c)
     return out;
 }
 
-// The last thirty days of the log.
-db::Params lastMonth()
+using Floor = std::function<std::shared_ptr<void>()>;
+
+// A floor that shows a query's rows in a plain grid, its window shown.
+Floor gridFloor(db::Connection &c, const QString &sql, const db::Params &params)
 {
-    const QDate today = benchkit::today();
-    return {QDateTime(today.addDays(-29), QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0))};
+    return [&c, sql, params] {
+        auto grid = std::make_shared<benchkit::PlainGrid>();
+        grid->fill(c, sql, params);
+        grid->showWindow();
+        return std::shared_ptr<void>(grid);
+    };
 }
 
 const QVector<FirstOpening> &firstOpenings()
 {
     static const QVector<FirstOpening> v{
         {"student list of a course year",
-         [](db::Connection &c) -> QWidget * {
-             const QStringList classes = gradedYear(c).first;
-             gDSLop = db::codelist::make(classes);
-             gKeyLSH = classes.value(0).left(1);
+         [](db::Connection &c) {
+             Chosen o;
+             o.classes = gradedYear(c).first;
+             return o;
+         },
+         [](const Chosen &o) -> QWidget * {
+             gDSLop = db::codelist::make(o.classes);
+             gKeyLSH = o.classes.value(0).left(1);
              auto *w = new frmDS;
              w->SetupGrid();
              w->LoadDanhsach();
              return w;
          },
-         QStringLiteral("SELECT S.MaSV, S.Maso, S.Holot, S.Ten, S.Ngaysinh, S.Gioitinh, L.Tenlop FROM Sinhvien S LEFT JOIN Lop L "
-                        "ON L.MaL = S.MaL WHERE S.MaL LIKE ? ORDER BY S.MaL, S.TT, S.MaSV"),
-         [](db::Connection &c) { return db::Params{gradedYear(c).first.value(0).left(3) + QLatin1Char('%')}; }},
+         [](db::Connection &c, const Chosen &o) -> Floor {
+             auto floor = std::make_shared<benchkit::StudentListFloor>(c, o.classes);
+             return [&c, floor] {
+                 auto grid = std::make_shared<benchkit::PlainGrid>();
+                 floor->run(c, *grid);
+                 grid->showWindow();
+                 return std::shared_ptr<void>(grid);
+             };
+         }},
         {"cumulative summary of a course year",
-         [](db::Connection &c) -> QWidget * {
-             const auto [classes, term] = gradedYear(c);
-             auto *w = new frmTongket(modTongket::Kind::Cumulative, classes, QStringLiteral("bench"));
-             w->cboPeriod->setListIndex(w->cboPeriod->FindItem(term, bmTxCombo::bmSItemText));
+         [](db::Connection &c) {
+             Chosen o;
+             o.summary = benchkit::pickSummaryYear(c);
+             return o;
+         },
+         [](const Chosen &o) -> QWidget * {
+             auto *w = new frmTongket(modTongket::Kind::Cumulative, o.summary.classes, QStringLiteral("bench"));
+             w->cboPeriod->setListIndex(w->cboPeriod->FindItem(o.summary.term, bmTxCombo::bmSItemText));
              w->Reload();
              return w;
          },
-         QStringLiteral("SELECT S.MaSV, S.Maso, S.Holot, S.Ten, T.DTBTL, T.DTBTLBon, T.SotinchiTL FROM Sinhvien S LEFT JOIN TongketHK T "
-                        "ON T.MaSV = S.MaSV AND T.MaHK = ? WHERE S.MaL LIKE ? ORDER BY S.TT, S.MaSV"),
-         [](db::Connection &c) {
-             const auto [classes, term] = gradedYear(c);
-             return db::Params{term, classes.value(0).left(3) + QLatin1Char('%')};
+         [](db::Connection &c, const Chosen &o) -> Floor {
+             auto floor = std::make_shared<benchkit::SummaryFloor>(c, o.summary);
+             return [&c, floor] {
+                 auto grid = std::make_shared<benchkit::PlainGrid>();
+                 floor->run(c, *grid);
+                 grid->showWindow();
+                 return std::shared_ptr<void>(grid);
+             };
          },
          [](benchkit::Keep &keep, db::Connection &c) {
-             const auto [classes, term] = gradedYear(c);
-             keep.add(QStringLiteral("TongketHK"), QStringLiteral("MaHK = ? AND MaSV LIKE ?"), {term, classes.value(0).left(3) + QLatin1Char('%')});
+             db::Params params;
+             const QString rows = benchkit::summaryRows(c, benchkit::pickSummaryYear(c), params);
+             keep.add(QStringLiteral("TongketHK"), rows, params);
+             keep.stale(QStringLiteral("TongketHK"), benchkit::summaryFigures(), rows, params);
          }},
         {"grade entry of a section of about 120",
-         [](db::Connection &c) -> QWidget * { return new frmNhapdiem(sectionNear120(c), gradeentry::Variant{1, 1}); },
-         QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, K.* FROM SinhvienLopHP B JOIN Sinhvien A ON A.MaSV = B.MaSV "
-                        "LEFT JOIN KetquaLopHP1 K ON K.MaLHP = B.MaLHP AND K.MaSV = B.MaSV WHERE B.MaLHP = ? ORDER BY B.TT, A.MaSV"),
-         [](db::Connection &c) { return db::Params{sectionNear120(c)}; }},
-        {"student record",
-         [](db::Connection &c) -> QWidget * {
-             const auto student = someStudent(c);
-             return forms::create(QStringLiteral("frmHoso"), {{QStringLiteral("MaSV"), student.first}, {QStringLiteral("Key"), student.second}});
+         [](db::Connection &c) {
+             Chosen o;
+             o.section = sectionNear120(c);
+             return o;
          },
-         QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = ?"), [](db::Connection &c) { return db::Params{someStudent(c).first}; }},
+         [](const Chosen &o) -> QWidget * { return new frmNhapdiem(o.section, gradeentry::Variant{1, 1}); },
+         [](db::Connection &c, const Chosen &o) {
+             return gridFloor(c,
+                              QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, K.* FROM SinhvienLopHP B "
+                                             "JOIN Sinhvien A ON A.MaSV = B.MaSV LEFT JOIN KetquaLopHP1 K ON K.MaLHP = B.MaLHP "
+                                             "AND K.MaSV = B.MaSV WHERE B.MaLHP = ? ORDER BY B.TT, A.MaSV"),
+                              {o.section});
+         }},
+        {"student record",
+         [](db::Connection &c) {
+             Chosen o;
+             const auto student = someStudent(c);
+             o.student = student.first;
+             o.studentClass = student.second;
+             return o;
+         },
+         [](const Chosen &o) -> QWidget * {
+             return forms::create(QStringLiteral("frmHoso"), {{QStringLiteral("MaSV"), o.student}, {QStringLiteral("Key"), o.studentClass}});
+         },
+         [](db::Connection &c, const Chosen &o) -> Floor {
+             auto floor = std::make_shared<benchkit::RecordFloor>(o.student);
+             return [&c, floor] {
+                 struct Shown {
+                     QWidget form;
+                     std::vector<std::unique_ptr<benchkit::PlainGrid>> grids;
+                 };
+                 auto w = std::make_shared<Shown>();
+                 floor->run(c, w->form, w->grids);
+                 w->form.resize(1024, 700);
+                 w->form.show();
+                 QCoreApplication::processEvents();
+                 return std::shared_ptr<void>(w);
+             };
+         }},
         {"activity log of a month",
-         [](db::Connection &) -> QWidget * {
+         [](db::Connection &) { return Chosen(); },
+         [](const Chosen &) -> QWidget * {
              const QDate today = benchkit::today();
              return new frmNhatky(today.addDays(-29), today);
          },
-         QStringLiteral("SELECT ID, Thoigian, MaUser, Cuaso, Congviec, Ghichu FROM Nhatky WHERE Thoigian >= ? AND Thoigian < ? "
-                        "ORDER BY Thoigian DESC, ID DESC"),
-         [](db::Connection &) { return lastMonth(); }},
+         [](db::Connection &c, const Chosen &) {
+             const QDate today = benchkit::today();
+             return gridFloor(c,
+                              QStringLiteral("SELECT ID, Thoigian, MaUser, Cuaso, Congviec, Ghichu FROM Nhatky WHERE Thoigian >= ? "
+                                             "AND Thoigian < ? ORDER BY Thoigian DESC, ID DESC"),
+                              {QDateTime(today.addDays(-29), QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0))});
+         }},
     };
     return v;
 }
@@ -318,20 +391,20 @@ int firstOpening(int argc, char **argv, int which, bool floor)
     gLaQuantri = true;
     gTinhtrangHienthi = QStringLiteral("0,1,2,3");
     const FirstOpening &f = firstOpenings().at(which);
-    const db::Params params = f.floorParams(gConnection); // the bench's choice of data, before the word
+    // The bench's choice of data, and the floor's of its columns, before the word.
+    const Chosen chosen = f.choose(gConnection);
+    const Floor plain = floor ? f.floor(gConnection, chosen) : Floor();
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     char word[16];
     if (!std::fgets(word, sizeof word, stdin))
         return 1;
     if (floor) {
-        benchkit::PlainGrid grid;
-        grid.fill(gConnection, f.floorSql, params);
-        QCoreApplication::processEvents();
+        const std::shared_ptr<void> window = plain();
         shown();
         return 0;
     }
-    std::unique_ptr<QWidget> w(f.open(gConnection));
+    std::unique_ptr<QWidget> w(f.open(chosen));
     if (!w)
         return 1;
     w->show();
@@ -344,7 +417,7 @@ int firstOpening(int argc, char **argv, int which, bool floor)
 benchkit::Body firstOpeningFigure(int which, const std::string &run)
 {
     return [which, run](benchmark::State &st, db::Connection &c) {
-        benchkit::noteFloor("its main rows shown in a plain grid, in a fresh process readied alike");
+        benchkit::noteFloor("a plain window with the rows the window shows, in a fresh process readied alike");
         benchkit::Keep keep(c);
         if (const auto &stores = firstOpenings().at(which).stores)
             stores(keep, c);
@@ -363,13 +436,14 @@ benchkit::Body firstOpeningFigure(int which, const std::string &run)
             st.PauseTiming();
             child.closeWriteChannel();
             child.waitForFinished(120000);
-            keep.putBack();
+            keep.again();
             st.ResumeTiming();
             if (!up || child.exitCode() != 0) {
                 st.SkipWithError("the process did not show its window");
                 break;
             }
         }
+        keep.putBack();
     };
 }
 

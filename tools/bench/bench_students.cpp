@@ -6,6 +6,7 @@
 // the same rows and the shown lookups, in a plain grid. And a student's record
 // window opened, and saved with one change. Figures only.
 #include "BenchKit.h"
+#include "Floors.h"
 
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
@@ -18,9 +19,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QSqlRecord>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <memory>
 
 namespace {
@@ -99,40 +98,18 @@ benchkit::Body openList(const Classes &chosen)
     };
 }
 
-// The floor: the window's frame (column sets, rights, the shown look-ups),
-// its students with the shown columns and what the list shows beside them
-// (class, status and its decision), in its order, and the latest status
-// entry of those on leave or gone, the rows in a plain grid.
+// The floor (benchkit::StudentListFloor): the window's frame, its students
+// with the shown columns in its order, in a plain grid.
 benchkit::Body readList(const Classes &chosen)
 {
     return [chosen](benchmark::State &st, db::Connection &c) {
         benchkit::Keep keep(c);
         showColumns(c, keep);
-        studentlist::LoadDSTruongSV();
-        const benchkit::ListWindow window{QStringLiteral("Sinhvien"), QStringLiteral("TabCfg"), QStringLiteral("TabCfg2"),
-                                          {QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT"), QStringLiteral("QL_HS_SV_DEL"),
-                                           QStringLiteral("QL_DKHP"), QStringLiteral("QL_HS_SV_MOVE")},
-                                          gDSTruongSV.mid(0, gSoTruongSV)};
-        const QStringList shown = window.shown(c);
-        QStringList columns{QStringLiteral("S.MaSV"), QStringLiteral("S.MaL"), QStringLiteral("S.Tinhtrang"), QStringLiteral("S.QD"),
-                            QStringLiteral("S.NgaykyQD"), QStringLiteral("L.Tenlop")};
-        for (const QString &f : shown)
-            columns << QStringLiteral("S.") + f;
-        const QStringList classes = chosen(c);
-        db::Params params, away;
-        const QString sql = QStringLiteral("SELECT %1 FROM Sinhvien S LEFT JOIN Lop L ON L.MaL = S.MaL WHERE %2 "
-                                           "ORDER BY S.MaL, S.TT NULLS FIRST, S.MaSV")
-                                .arg(columns.join(QStringLiteral(", ")), db::codelist::in(c, QStringLiteral("S.MaL"), classes, params));
-        const QString history = QStringLiteral("SELECT MaSV, Noidung, Quyetdinh, Ngaybatdau, Ngayketthuc FROM QTHoctap WHERE MaSV IN "
-                                               "(SELECT MaSV FROM Sinhvien WHERE %1 AND Tinhtrang IN (1, 2)) "
-                                               "ORDER BY MaSV, Thoigian DESC NULLS LAST")
-                                    .arg(db::codelist::in(c, QStringLiteral("MaL"), classes, away));
+        const benchkit::StudentListFloor floor(c, chosen(c));
         qint64 rows = 0;
         for (auto _ : st) {
             benchkit::PlainGrid grid;
-            window.readFrame(c, shown);
-            rows = grid.fill(c, sql, params);
-            benchkit::readAll(c, history, away);
+            rows = floor.run(c, grid);
         }
         keep.putBack();
         st.counters["rows"] = double(rows);
@@ -177,45 +154,16 @@ void openRecordWindow(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = rows;
 }
 
-// Its floor: the student's row whole, the names of the register's look-ups
-// in one statement, and the history tables read as the window reads them,
-// each shown in a plain grid, the fields in plain boxes.
+// Its floor (benchkit::RecordFloor): the student's row whole in plain
+// boxes, the register's look-ups, the history tables in plain grids.
 void readRecord(benchmark::State &st, db::Connection &c)
 {
-    const auto student = fullRecord(c);
-    studentlist::LoadDSTruongSV();
-    QStringList lookups;
-    for (const TruongFK &fk : gDSTruongSV.mid(0, gSoTruongSV))
-        lookups << QStringLiteral("SELECT %1, %2 FROM %3").arg(fk.KeyColumn, fk.NameColumn, fk.Table);
-    lookups.removeDuplicates();
-    const QStringList history{
-        QStringLiteral("SELECT A.MaQH, B.Quanhe, A.Hoten, A.Namsinh, A.Nghenghiep, A.Hokhau, A.Ghichu, A.ID FROM QuanheGD A "
-                       "INNER JOIN Quanhe B ON A.MaQH = B.MaQH WHERE A.MaSV = ? ORDER BY B.TT, A.TT, A.ID"),
-        QStringLiteral("SELECT A.Tunam, A.Dennam, A.Lamgi, A.Odau, A.Chucvu, A.ID FROM QTCongtac A WHERE A.MaSV = ? ORDER BY A.TT, A.ID"),
-        QStringLiteral("SELECT A.Ngay, A.MaHTTT, B.HinhthucTT, A.Diachi, A.Dienthoai, A.Chunha, A.Ghichu, A.ID FROM QTTamtru A "
-                       "INNER JOIN HinhthucTT B ON A.MaHTTT = B.MaHTTT WHERE A.MaSV = ? ORDER BY A.Ngay, A.ID"),
-        QStringLiteral("SELECT A.MaHK, A.MaHTKT, B.HinhthucKT, A.Lydo, A.Quyetdinh, A.Ngay, A.Ghichu, A.ID FROM QTKhenthuong A "
-                       "INNER JOIN HinhthucKT B ON A.MaHTKT = B.MaHTKT WHERE A.MaSV = ? ORDER BY A.MaHK, A.TT, A.ID"),
-        QStringLiteral("SELECT A.MaHK, A.MaHTKL, B.HinhthucKL, A.Lydo, A.Quyetdinh, A.Tungay, A.Denngay, A.ID FROM QTKyluat A "
-                       "INNER JOIN HinhthucKL B ON A.MaHTKL = B.MaHTKL WHERE A.MaSV = ? ORDER BY A.MaHK, A.TT, A.ID"),
-        QStringLiteral("SELECT Thoigian, Noidung, Ghichu FROM QTHoctap WHERE MaSV = ? ORDER BY Thoigian")};
+    const benchkit::RecordFloor floor(fullRecord(c).first);
     qint64 rows = 0;
     for (auto _ : st) {
         QWidget form;
-        auto *layout = new QVBoxLayout(&form);
-        rows = 0;
-        benchkit::forEach(c, QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = ?"), {student.first}, [&](const QSqlQuery &q) {
-            for (int i = 0; i < q.record().count(); ++i)
-                layout->addWidget(new QLineEdit(q.value(i).toString(), &form));
-            ++rows;
-        });
-        if (!lookups.isEmpty())
-            rows += benchkit::readAll(c, lookups.join(QStringLiteral(" UNION ALL ")));
         std::vector<std::unique_ptr<benchkit::PlainGrid>> grids;
-        for (const QString &sql : history) {
-            grids.push_back(std::make_unique<benchkit::PlainGrid>());
-            rows += grids.back()->fill(c, sql, {student.first});
-        }
+        rows = floor.run(c, form, grids);
     }
     st.counters["rows"] = double(rows);
 }

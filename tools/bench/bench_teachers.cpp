@@ -16,8 +16,11 @@ namespace {
 // The columns the list shows while timing: names, dates and the lookups.
 const char *const kTeacherShown[] = {"MaGV", "Maso", "Holot", "Ten", "Gioitinh", "Ngaysinh", "MaDT", "MaTG", "MaHH", "MaHV", "MaCV"};
 
-void showTeacherColumns(db::Connection &c)
+// The column settings are put back once the figure is done (keep).
+void showTeacherColumns(db::Connection &c, benchkit::Keep &keep)
 {
+    keep.add(QStringLiteral("TabCfgGV"), QStringLiteral("1 = 1"));
+    keep.take();
     c.exec(QStringLiteral("UPDATE TabCfgGV SET Show = 0"));
     int stt = 1;
     for (const char *f : kTeacherShown) {
@@ -45,7 +48,8 @@ QStringList allUnits(db::Connection &c)
 
 void openTeacherList(benchmark::State &st, db::Connection &c)
 {
-    showTeacherColumns(c);
+    benchkit::Keep keep(c);
+    showTeacherColumns(c, keep);
     const QString units = db::codelist::make(allUnits(c));
     int rows = 0;
     for (auto _ : st) {
@@ -53,6 +57,7 @@ void openTeacherList(benchmark::State &st, db::Connection &c)
         w.SapxepDS(units, QStringLiteral("TT"), true, false);
         rows = w.Grid->Rows();
     }
+    keep.putBack();
     st.counters["rows"] = rows;
 }
 
@@ -60,7 +65,8 @@ void openTeacherList(benchmark::State &st, db::Connection &c)
 // and its teachers with the shown columns, in its order, in a plain grid.
 void readTeacherList(benchmark::State &st, db::Connection &c)
 {
-    showTeacherColumns(c);
+    benchkit::Keep keep(c);
+    showTeacherColumns(c, keep);
     teacherlist::LoadDSTruongGV();
     const benchkit::ListWindow window{QStringLiteral("Giaovien"), QStringLiteral("TabCfgGV"), QStringLiteral("TabCfgGV2"),
                                       {QStringLiteral("QL_HS_GV_ADD"), QStringLiteral("QL_HS_GV_EDT"), QStringLiteral("QL_HS_GV_DEL"),
@@ -78,6 +84,7 @@ void readTeacherList(benchmark::State &st, db::Connection &c)
         window.readFrame(c, shown);
         rows = grid.fill(c, sql, params);
     }
+    keep.putBack();
     st.counters["rows"] = double(rows);
 }
 

@@ -19,6 +19,8 @@ namespace renderall {
 
 void print(FILE *f, const QString &text)
 {
+    if (!f)
+        return;
     std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), f);
     std::fflush(f);
 }
@@ -166,18 +168,18 @@ int run(const Options &o)
             if (entry->samples)
                 samples = entry->samples();
         } catch (const std::exception &e) {
-            print(stdout, QStringLiteral("%1: error choosing its samples: %2").arg(name, QString::fromUtf8(e.what())));
+            print(o.out, QStringLiteral("%1: error choosing its samples: %2").arg(name, QString::fromUtf8(e.what())));
             ++errors;
             continue;
         }
         if (!entry->samples) {
-            print(stdout, QStringLiteral("%1: no sample arguments registered").arg(name));
+            print(o.out, QStringLiteral("%1: no sample arguments registered").arg(name));
             ++bare;
             continue;
         }
         // A routine may find nothing to print in this database (a designer of the tools).
         if (samples.isEmpty()) {
-            print(stdout, QStringLiteral("%1: nothing to sample in this database").arg(name));
+            print(o.out, QStringLiteral("%1: nothing to sample in this database").arg(name));
             continue;
         }
         for (int i = 0; i < samples.size(); ++i) {
@@ -192,19 +194,21 @@ int run(const Options &o)
                 for (auto it = s.args.cbegin(); it != s.args.cend(); ++it)
                     report::setHandOverGlobal(it.key(), it.value());
                 if (!KiemtraQuyenBC()) {
-                    print(stdout, QStringLiteral("%1: error: no right %2").arg(head, gMaNDBaocao));
+                    print(o.out, QStringLiteral("%1: error: no right %2").arg(head, gMaNDBaocao));
                     ++errors;
                     continue;
                 }
                 const report::PreparedReport prepared = entry->make(s.args);
                 const QVector<report::Page> &laid = prepared.report->run();
+                if (o.laidOut)
+                    o.laidOut(head, laid);
                 if (!o.outDir.isEmpty())
                     report::exportPdf(laid, QDir(o.outDir).filePath(fileName(name, i + 1)), prepared.title);
                 const auto &found = prepared.report->layoutFaults();
                 const QStringList lines = faultLines(found, prepared.report->reportCode);
                 // The paper each report printed on, with its code, so it can be held against the stored one.
                 const bool turned = !laid.isEmpty() && laid.first().width > laid.first().height;
-                print(stdout, QStringLiteral("%1: %2 pages, %3 %4, %5%6%7")
+                print(o.out, QStringLiteral("%1: %2 pages, %3 %4, %5%6%7")
                                   .arg(head)
                                   .arg(laid.size())
                                   .arg(prepared.report->reportCode, turned ? QStringLiteral("turned") : QStringLiteral("upright"))
@@ -213,19 +217,19 @@ int run(const Options &o)
                                        prepared.report->turnedBecause.isEmpty() ? QString()
                                                                                 : QStringLiteral(", ") + prepared.report->turnedBecause));
                 for (int k = 1; k < lines.size(); ++k)
-                    print(stdout, lines.at(k));
+                    print(o.out, lines.at(k));
                 pages += int(laid.size());
                 faults += int(found.size());
             } catch (const db::DbError &e) {
-                print(stdout, QStringLiteral("%1: error: %2").arg(head, e.text()));
+                print(o.out, QStringLiteral("%1: error: %2").arg(head, e.text()));
                 ++errors;
             } catch (const std::exception &e) {
-                print(stdout, QStringLiteral("%1: error: %2").arg(head, QString::fromUtf8(e.what())));
+                print(o.out, QStringLiteral("%1: error: %2").arg(head, QString::fromUtf8(e.what())));
                 ++errors;
             }
         }
     }
-    print(stdout, QStringLiteral("%1 reports, %2 pages, %3 layout faults, %4 errors, %5 routines without samples")
+    print(o.out, QStringLiteral("%1 reports, %2 pages, %3 layout faults, %4 errors, %5 routines without samples")
                       .arg(reports).arg(pages).arg(faults).arg(errors).arg(bare));
     return faults == 0 && errors == 0 && bare == 0 ? 0 : 1;
 }

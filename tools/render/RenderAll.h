@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace renderall {
@@ -19,6 +20,9 @@ struct Options {
     QString language;  // "", "vi" (as stored) or "en" (every report in English for the run)
     QString outDir;    // one PDF per sample when not empty
     QStringList only;  // routines to run (all when empty)
+    FILE *out = stdout; // the report lines; none when null
+    // Given each sample's pages once laid out (its line's head, "routine [label]").
+    std::function<void(const QString &, const QVector<report::Page> &)> laidOut;
 };
 // Runs the samples; 0 when every one printed without an error or a layout
 // fault and every routine had samples, else 1.

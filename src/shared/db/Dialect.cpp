@@ -262,14 +262,34 @@ QString rowLockClause(const Connection &c, RowLock how)
     return QStringLiteral(" FOR NO KEY UPDATE");
 }
 
+namespace {
+
+// Holds the rows of table that where finds, in key order, so two lockers of
+// overlapping sets never wait for each other in a circle.
+void lockWhere(Connection &c, const QString &table, const QString &keyColumn, const QString &where, const Params &p, RowLock how)
+{
+    c.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1%4").arg(keyColumn, table, where, rowLockClause(c, how)), p,
+              [](const QSqlQuery &) {});
+}
+
+} // namespace
+
 void lockRows(Connection &c, const QString &table, const QString &keyColumn, const QStringList &codes, RowLock how)
 {
     if (!c.isPostgres() || codes.isEmpty())
         return;
     Params p;
     const QString where = codelist::in(c, keyColumn, codes, p);
-    c.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1%4").arg(keyColumn, table, where, rowLockClause(c, how)), p,
-              [](const QSqlQuery &) {});
+    lockWhere(c, table, keyColumn, where, p, how);
+}
+
+void lockCodeRows(Connection &c, const QString &table, const QString &codeColumn, const QStringList &codes, RowLock how)
+{
+    if (!c.isPostgres() || codes.isEmpty())
+        return;
+    Params p;
+    const QString where = codelist::inOne(c, codeColumn, codes, p);
+    lockWhere(c, table, codeColumn, where, p, how);
 }
 
 void lockRowsIn(Connection &c, const QString &table, const QString &keyColumn, const QString &keysQuery,
@@ -277,10 +297,7 @@ void lockRowsIn(Connection &c, const QString &table, const QString &keyColumn, c
 {
     if (!c.isPostgres())
         return;
-    // The same order as lockRows, so two lockers of overlapping sets never
-    // wait for each other in a circle.
-    c.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1%4").arg(keyColumn, table, keysQuery, rowLockClause(c, how)),
-              params, [](const QSqlQuery &) {});
+    lockWhere(c, table, keyColumn, QStringLiteral("%1 IN (%2)").arg(keyColumn, keysQuery), params, how);
 }
 
 } // namespace db::dialect

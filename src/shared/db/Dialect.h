@@ -102,6 +102,10 @@ void lockName(Connection &c, const QString &space, const QString &name);
 enum class RowLock { Write, Delete, Keep, Read };
 void lockRows(Connection &c, const QString &table, const QString &keyColumn, const QStringList &codes,
               RowLock how = RowLock::Write);
+// The same for rows found by a code column, the codes bound as one value: one
+// statement text however many there are (thousands of students).
+void lockCodeRows(Connection &c, const QString &table, const QString &codeColumn, const QStringList &codes,
+                  RowLock how = RowLock::Write);
 // The same for the rows whose key is among those a query gives ("SELECT MaSV
 // FROM SinhvienLopHP WHERE MaLHP = ?"), for sets too large for a list of values.
 void lockRowsIn(Connection &c, const QString &table, const QString &keyColumn, const QString &keysQuery,

@@ -4,6 +4,17 @@
 
 namespace gridsave {
 
+namespace {
+
+// A stored place as the order's list holds it.
+QString orderText(const QVariant &stored)
+{
+    const db::Value v(stored);
+    return v.isNull() ? QString() : QString::number(v.toInt());
+}
+
+} // namespace
+
 Table orderTable(const QString &table, const QString &keyColumn, const QString &orderColumn, const QString &staleText)
 {
     return orderTable(table, keyColumn, {}, orderColumn, staleText);
@@ -17,10 +28,7 @@ Table orderTable(const QString &table, const QString &keyColumn, const QVector<Q
     c.keys = QStringList{keyColumn};
     c.fixed = fixed;
     Column order(orderColumn);
-    order.show = [](const QVariant &stored) {
-        const db::Value v(stored);
-        return v.isNull() ? QString() : QString::number(v.toInt());
-    };
+    order.show = orderText;
     order.store = [](const QString &value, const Row &) { return value.isEmpty() ? QVariant() : QVariant(value.toInt()); };
     c.columns = {order};
     c.lockTable = table;
@@ -42,6 +50,14 @@ QHash<QString, QString> readOrder(const Table &order, const QStringList &codes)
     const QHash<QString, QStringList> stored = order.read(rows);
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
         out.insert(it.key(), it.value().value(0));
+    return out;
+}
+
+QHash<QString, QString> orderAsRead(const QVector<QPair<QString, QVariant>> &stored)
+{
+    QHash<QString, QString> out;
+    for (const auto &[code, value] : stored)
+        out.insert(idOf({code}), orderText(value));
     return out;
 }
 

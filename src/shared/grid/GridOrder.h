@@ -8,6 +8,11 @@
 //   gridsave::save(table, rows);                          // throws Refused
 #include "shared/grid/GridSave.h"
 
+#include <QHash>
+#include <QPair>
+#include <QVariant>
+#include <QVector>
+
 namespace gridsave {
 
 // A Table storing each row's place in one integer column of a table whose
@@ -23,6 +28,9 @@ Table orderTable(const QString &table, const QString &keyColumn, const QVector<Q
 // The stored order of these codes as the Table shows it, by idOf({code}):
 // what a list keeps at its load.
 QHash<QString, QString> readOrder(const Table &order, const QStringList &codes);
+// The same from the stored order a list read with its own rows (each code
+// and its order column's value as read), with no read of its own.
+QHash<QString, QString> orderAsRead(const QVector<QPair<QString, QVariant>> &stored);
 // One listed row of such a list: its code and how a message names it.
 struct Listed {
     QString code;

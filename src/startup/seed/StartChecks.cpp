@@ -275,6 +275,13 @@ bool uniqueStudentNumbers(db::Connection &c)
     return false;
 }
 
+void teacherNumberIndex(db::Connection &c)
+{
+    // Not unique: teachers' numbers were never held once by the database.
+    db::schema::createIndex(c, QStringLiteral("Giaovien"), {QStringLiteral("IX_Giaovien_Maso"), {QStringLiteral("Maso")}, false},
+                            QStringLiteral("Maso IS NOT NULL AND Maso <> ''"));
+}
+
 void runStartChecks(db::Connection &c)
 {
     using namespace db::col;
@@ -368,6 +375,7 @@ void runStartChecks(db::Connection &c)
     }
     // Student numbers are checked inside each save; the index backs it.
     uniqueStudentNumbers(c);
+    teacherNumberIndex(c);
 
     const QString birthDate = modLogin::ChooseNgaysinhField(c);
     tx.commit();

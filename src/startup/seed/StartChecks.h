@@ -20,6 +20,9 @@ void seedFeeListColumns(db::Connection &c);
 // from being made: they are named in the error log, the start goes on, and a
 // later start makes it once they are mended. True when the index exists.
 bool uniqueStudentNumbers(db::Connection &c);
+// The index of the teachers' numbers where one is given (IX_Giaovien_Maso),
+// which the check of a teacher's number reads, when missing.
+void teacherNumberIndex(db::Connection &c);
 // English report texts that were seeded as Vietnamese without its accents
 // become English, where still as seeded; the whole-course transcript's
 // averages name their scale.

@@ -1,0 +1,367 @@
+#include "Floors.h"
+
+#include "grades/StudentRecord.h"
+#include "grades/modDiem.h"
+#include "results/modRenluyen.h"
+#include "shared/Globals.h"
+#include "shared/db/CodeList.h"
+#include "shared/db/RowUpdate.h"
+#include "students/StudentList.h"
+#include "summaries/frmTongket.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVBoxLayout>
+
+namespace benchkit {
+
+StudentListFloor::StudentListFloor(db::Connection &c, const QStringList &classes)
+{
+    studentlist::LoadDSTruongSV();
+    m_window = ListWindow{QStringLiteral("Sinhvien"), QStringLiteral("TabCfg"), QStringLiteral("TabCfg2"),
+                          {QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT"), QStringLiteral("QL_HS_SV_DEL"),
+                           QStringLiteral("QL_DKHP"), QStringLiteral("QL_HS_SV_MOVE")},
+                          gDSTruongSV.mid(0, gSoTruongSV)};
+    m_shown = m_window.shown(c);
+    QStringList columns{QStringLiteral("S.MaSV"), QStringLiteral("S.MaL"), QStringLiteral("S.Tinhtrang"), QStringLiteral("S.QD"),
+                        QStringLiteral("S.NgaykyQD"), QStringLiteral("L.Tenlop")};
+    for (const QString &f : std::as_const(m_shown))
+        columns << QStringLiteral("S.") + f;
+    m_sql = QStringLiteral("SELECT %1 FROM Sinhvien S LEFT JOIN Lop L ON L.MaL = S.MaL WHERE %2 ORDER BY S.MaL, S.TT NULLS FIRST, S.MaSV")
+                .arg(columns.join(QStringLiteral(", ")), db::codelist::in(c, QStringLiteral("S.MaL"), classes, m_params));
+    m_history = QStringLiteral("SELECT MaSV, Noidung, Quyetdinh, Ngaybatdau, Ngayketthuc FROM QTHoctap WHERE MaSV IN "
+                               "(SELECT MaSV FROM Sinhvien WHERE %1 AND Tinhtrang IN (1, 2)) ORDER BY MaSV, Thoigian DESC NULLS LAST")
+                    .arg(db::codelist::in(c, QStringLiteral("MaL"), classes, m_away));
+}
+
+qint64 StudentListFloor::run(db::Connection &c, PlainGrid &grid) const
+{
+    m_window.readFrame(c, m_shown);
+    const qint64 rows = grid.fill(c, m_sql, m_params);
+    readAll(c, m_history, m_away);
+    return rows;
+}
+
+RecordFloor::RecordFloor(const QString &maSV) : m_maSV(maSV)
+{
+    studentlist::LoadDSTruongSV();
+    for (const TruongFK &fk : gDSTruongSV.mid(0, gSoTruongSV))
+        m_lookups << QStringLiteral("SELECT %1, %2 FROM %3").arg(fk.KeyColumn, fk.NameColumn, fk.Table);
+    m_lookups.removeDuplicates();
+}
+
+qint64 RecordFloor::run(db::Connection &c, QWidget &form, std::vector<std::unique_ptr<PlainGrid>> &grids) const
+{
+    static const QStringList history{
+        QStringLiteral("SELECT A.MaQH, B.Quanhe, A.Hoten, A.Namsinh, A.Nghenghiep, A.Hokhau, A.Ghichu, A.ID FROM QuanheGD A "
+                       "INNER JOIN Quanhe B ON A.MaQH = B.MaQH WHERE A.MaSV = ? ORDER BY B.TT, A.TT, A.ID"),
+        QStringLiteral("SELECT A.Tunam, A.Dennam, A.Lamgi, A.Odau, A.Chucvu, A.ID FROM QTCongtac A WHERE A.MaSV = ? ORDER BY A.TT, A.ID"),
+        QStringLiteral("SELECT A.Ngay, A.MaHTTT, B.HinhthucTT, A.Diachi, A.Dienthoai, A.Chunha, A.Ghichu, A.ID FROM QTTamtru A "
+                       "INNER JOIN HinhthucTT B ON A.MaHTTT = B.MaHTTT WHERE A.MaSV = ? ORDER BY A.Ngay, A.ID"),
+        QStringLiteral("SELECT A.MaHK, A.MaHTKT, B.HinhthucKT, A.Lydo, A.Quyetdinh, A.Ngay, A.Ghichu, A.ID FROM QTKhenthuong A "
+                       "INNER JOIN HinhthucKT B ON A.MaHTKT = B.MaHTKT WHERE A.MaSV = ? ORDER BY A.MaHK, A.TT, A.ID"),
+        QStringLiteral("SELECT A.MaHK, A.MaHTKL, B.HinhthucKL, A.Lydo, A.Quyetdinh, A.Tungay, A.Denngay, A.ID FROM QTKyluat A "
+                       "INNER JOIN HinhthucKL B ON A.MaHTKL = B.MaHTKL WHERE A.MaSV = ? ORDER BY A.MaHK, A.TT, A.ID"),
+        QStringLiteral("SELECT Thoigian, Noidung, Ghichu FROM QTHoctap WHERE MaSV = ? ORDER BY Thoigian")};
+    auto *layout = new QVBoxLayout(&form);
+    qint64 rows = 0;
+    forEach(c, QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = ?"), {m_maSV}, [&](const QSqlQuery &q) {
+        for (int i = 0; i < q.record().count(); ++i)
+            layout->addWidget(new QLineEdit(q.value(i).toString(), &form));
+        ++rows;
+    });
+    if (!m_lookups.isEmpty())
+        rows += readAll(c, m_lookups.join(QStringLiteral(" UNION ALL ")));
+    for (const QString &sql : history) {
+        grids.push_back(std::make_unique<PlainGrid>());
+        rows += grids.back()->fill(c, sql, {m_maSV});
+        layout->addWidget(grids.back()->view());
+    }
+    return rows;
+}
+
+SummaryPick pickSummaryYear(db::Connection &c)
+{
+    SummaryPick p;
+    QString year;
+    c.forEach(QStringLiteral("SELECT substr(MaL, 1, 3), count(*) FROM Sinhvien WHERE MaL LIKE 'C%' AND MaL NOT LIKE '%TS' "
+                             "AND substr(MaL, 1, 3) IN (SELECT DISTINCT substr(MaSV, 1, 3) FROM SinhvienLopHP WHERE DHP IS NOT NULL) "
+                             "GROUP BY substr(MaL, 1, 3) ORDER BY count(*) DESC, substr(MaL, 1, 3) LIMIT 1"),
+              {}, [&](const QSqlQuery &q) {
+                  year = q.value(0).toString();
+                  p.students = q.value(1).toLongLong();
+              });
+    c.forEach(QStringLiteral("SELECT MaL FROM Lop WHERE MaL LIKE ? AND MaL NOT LIKE '%TS' ORDER BY Tenlop, MaL"), {year + QLatin1Char('%')},
+              [&](const QSqlQuery &q) { p.classes << q.value(0).toString(); });
+    p.term = c.scalar(QStringLiteral("SELECT MAX(B.MaHK) FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP "
+                                     "WHERE A.DHP IS NOT NULL AND A.MaSV LIKE ?"),
+                      {year + QLatin1Char('%')})
+                 .toString();
+    return p;
+}
+
+qint64 readSummaryRows(db::Connection &c, const SummaryPick &p, bool window, const SummaryUses *uses)
+{
+    db::Params classes;
+    const QString in = db::codelist::in(c, QStringLiteral("S.MaL"), p.classes, classes);
+    const auto with = [&](db::Params extra) { return extra + classes; };
+    QList<QPair<QString, db::Params>> reads;
+    if (window)
+        reads = {
+            {QStringLiteral("SELECT MIN(MaHK) FROM Hocky"), {}},
+            {QStringLiteral("SELECT MIN(MaLHP) FROM LopHP"), {}},
+            {QStringLiteral("SELECT MIN(Nam) FROM Khoahoc WHERE Nam >= 2000"), {}},
+            {QStringLiteral("SELECT Ok FROM Rights WHERE MaUser = ? AND MaND = ?"), {gMaUser, QStringLiteral("TK_TL")}},
+        };
+    reads += {
+        {QStringLiteral("SELECT S.MaSV, S.Maso, S.Holot, S.Ten, S.Ngaysinh, S.MaL, L.Tenlop, S.Tinhtrang FROM Sinhvien S "
+                        "LEFT JOIN Lop L ON S.MaL = L.MaL WHERE %1 ORDER BY S.TT, S.MaSV")
+             .arg(in),
+         classes},
+        {QStringLiteral("SELECT MaHP, Viettat, ViettatEN FROM Hocphan WHERE MaHP IN (SELECT S.MaHP FROM CTDTLop S WHERE %1)").arg(in),
+         classes},
+        {QStringLiteral("SELECT T.MaSV, T.DTB, T.DTB1, T.DTB2, T.DTBBon, T.DTBTL, T.DTBTLBon, T.SotinchiTL, T.DiemRL, T.Ghichu, "
+                        "T.GhichuTL FROM TongketHK T JOIN Sinhvien S ON T.MaSV = S.MaSV WHERE T.MaHK = ? AND %1")
+             .arg(in),
+         with({p.term})},
+        {QStringLiteral("SELECT T.MaSV, T.DTB, T.DTB1, T.DTB2, T.DTBBon, T.DiemRL, T.DiemRLTL, T.Ghichu FROM TongketNH T "
+                        "JOIN Sinhvien S ON T.MaSV = S.MaSV WHERE T.MaNH = ? AND %1")
+             .arg(in),
+         with({p.term.left(2)})},
+    };
+    qint64 rows = readRecords(c, p.classes, grades::Curriculum | grades::Enrolments | grades::Results, uses ? uses->records : RecordRow());
+    // The students, their names and the term and year figures come last.
+    const int first = int(reads.size()) - 4;
+    for (int i = 0; i < int(reads.size()); ++i) {
+        const auto &r = reads.at(i);
+        const std::function<void(const QSqlQuery &)> *use = nullptr;
+        if (uses && i == first)
+            use = &uses->students;
+        else if (uses && i == first + 2)
+            use = &uses->term;
+        else if (uses && i == first + 3)
+            use = &uses->year;
+        if (!use) {
+            rows += readAll(c, r.first, r.second);
+            continue;
+        }
+        forEach(c, r.first, r.second, [&](const QSqlQuery &q) {
+            (*use)(q);
+            ++rows;
+        });
+    }
+    return rows;
+}
+
+const QStringList &summaryFigures()
+{
+    static const QStringList figures{QStringLiteral("DTBTL"), QStringLiteral("DTBTLBon"), QStringLiteral("SotinchiTL")};
+    return figures;
+}
+
+QString summaryRows(db::Connection &c, const SummaryPick &p, db::Params &params)
+{
+    params = {p.term};
+    return QStringLiteral("MaHK = ? AND MaSV IN (SELECT MaSV FROM Sinhvien WHERE %1)")
+        .arg(db::codelist::in(c, QStringLiteral("MaL"), p.classes, params));
+}
+
+QString keepSummaryFigures(Keep &keep, db::Connection &c, const SummaryPick &p, db::Params &params)
+{
+    const QString rows = summaryRows(c, p, params);
+    keep.add(QStringLiteral("TongketHK"), rows, params);
+    keep.stale(QStringLiteral("TongketHK"), summaryFigures(), rows, params);
+    keep.addLog();
+    keep.take();
+    return rows;
+}
+
+SummaryFloor::SummaryFloor(db::Connection &c, const SummaryPick &p) : m_pick(p)
+{
+    const Untimed untimed;
+    m_bon = gThangXeploai == QLatin1String("Bon");
+    modTongket::Options o;
+    o.kind = modTongket::Kind::Cumulative;
+    o.period = p.term;
+    o.scale = m_bon ? QStringLiteral("Bon") : QString();
+    const QVector<modTongket::Course> courses = modTongket::courseColumns(o, p.classes);
+    for (int i = 0; i < int(courses.size()); ++i)
+        m_columnOf.insert(courses.at(i).maHP.toUpper(), i);
+    m_statuses = studentlist::ShownStatuses();
+    Q_UNUSED(c);
+}
+
+qint64 SummaryFloor::run(db::Connection &c, PlainGrid &grid) const
+{
+    const SummaryPick &p = m_pick;
+    const bool bon = m_bon;
+    const int courses = int(m_columnOf.size());
+    const int columns = frmTongket::kFixedColumns + courses + 6;
+    QHash<QString, int> classAt;
+    for (int i = 0; i < int(p.classes.size()); ++i)
+        classAt.insert(p.classes.at(i).toUpper(), i);
+    struct Student {
+        QString texts[6]; // code, number, family names, name, birth date, class name
+        int classAt = -1;
+        bool shown = false;
+        QString note, conduct;
+        QVariant stored[3]; // the cumulative figures as stored
+    };
+    QVector<Student> students;
+    QHash<QString, int> studentAt;   // code as read -> index
+    QHash<QString, int> homeAt;      // home class -> index
+    QVector<QVector<float>> credits; // per home class and column; -1 outside its curriculum
+    QVector<float> best;             // per student and column
+    QVector<char> result;            // per student and column: 1 a mark, 2 exempted
+    QString lastCode;
+    int last = -1;
+    const auto studentOf = [&](const QSqlQuery &q) {
+        const QString code = q.value(0).toString();
+        if (code != lastCode) {
+            lastCode = code;
+            last = studentAt.value(code, -1);
+        }
+        return last;
+    };
+    // The figures stored: computed plainly on the same rows.
+    PlainAverages averages({p.term});
+    const RecordRow averaged = averages.row();
+    SummaryUses uses;
+    uses.records = [&](unsigned part, const QSqlQuery &q) {
+        averaged(part, q);
+        if (part == 0) {
+            studentAt.insert(q.value(0).toString(), int(students.size()));
+            students.append(Student());
+            best.resize(students.size() * courses, modDiem::kNoGrade);
+            result.resize(students.size() * courses, 0);
+            return;
+        }
+        const auto column = m_columnOf.constFind(q.value(1).toString().toUpper());
+        if (column == m_columnOf.constEnd())
+            return;
+        if (part == grades::Curriculum) {
+            const QString home = q.value(0).toString().toUpper();
+            auto h = homeAt.constFind(home);
+            if (h == homeAt.constEnd()) {
+                h = homeAt.insert(home, int(credits.size()));
+                credits.append(QVector<float>(courses, -1));
+            }
+            float &k = credits[h.value()][column.value()];
+            if (k < 0)
+                k = float(q.value(3).toDouble());
+            return;
+        }
+        const int s = studentOf(q);
+        if (s < 0)
+            return;
+        const qsizetype at = qsizetype(s) * courses + column.value();
+        if (part == grades::Enrolments) {
+            if (q.value(2).toString() > p.term || q.value(6 + int(bon)).isNull())
+                return;
+            const float v = float(q.value(6 + int(bon)).toDouble());
+            if (v > best[at])
+                best[at] = v;
+        } else if (part == grades::Results && result[at] == 0 && !q.value(3).isNull() && q.value(3).toString() <= p.term) {
+            const int kind = q.value(2).toInt();
+            if (kind == 1)
+                result[at] = 2;
+            else if (kind != 0 && !q.value(4 + int(bon)).isNull()) {
+                result[at] = 1;
+                if (!modDiem::hasGrade(best[at]))
+                    best[at] = float(q.value(4 + int(bon)).toDouble());
+            }
+        }
+    };
+    uses.students = [&](const QSqlQuery &q) {
+        const int s = studentAt.value(q.value(0).toString(), -1);
+        if (s < 0)
+            return;
+        Student &x = students[s];
+        const QDate born = db::Value(q.value(4)).toDate();
+        x.texts[0] = q.value(0).toString();
+        x.texts[1] = q.value(1).toString();
+        x.texts[2] = q.value(2).toString();
+        x.texts[3] = q.value(3).toString();
+        x.texts[4] = born.isValid() ? born.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        x.texts[5] = q.value(6).toString();
+        x.classAt = classAt.value(q.value(5).toString().toUpper(), -1);
+        x.shown = m_statuses.contains(q.value(7).toInt());
+    };
+    uses.term = [&](const QSqlQuery &q) {
+        const int s = studentOf(q);
+        if (s < 0)
+            return;
+        students[s].note = q.value(10).toString();
+        for (int i = 0; i < 3; ++i)
+            students[s].stored[i] = q.value(5 + i);
+    };
+    uses.year = [&](const QSqlQuery &q) {
+        const int s = studentOf(q);
+        if (s >= 0 && !q.value(6).isNull())
+            students[s].conduct = modRenluyen::TenXeploaiRL(modRenluyen::bandNumber(q.value(6).toDouble()));
+    };
+    const qint64 rows = readSummaryRows(c, p, true, &uses);
+
+    // Class by class, as the window lists them.
+    QVector<QVector<int>> byClass(p.classes.size());
+    for (int s = 0; s < int(students.size()); ++s)
+        if (students.at(s).shown && students.at(s).classAt >= 0)
+            byClass[students.at(s).classAt] << s;
+    QVector<QString> cells;
+    cells.reserve(students.size() * columns);
+    int number = 0;
+    for (const QVector<int> &list : std::as_const(byClass))
+        for (const int s : list) {
+            const Student &x = students.at(s);
+            cells << QString::number(++number);
+            for (const QString &t : x.texts)
+                if (&t != &x.texts[5])
+                    cells << t;
+            const auto h = homeAt.constFind(x.texts[0].left(8).toUpper());
+            const QVector<float> *own = h == homeAt.constEnd() ? nullptr : &credits.at(h.value());
+            double sum = 0, weight = 0;
+            for (int k = 0; k < courses; ++k) {
+                const qsizetype at = qsizetype(s) * courses + k;
+                const float v = best.at(at);
+                cells << (modDiem::hasGrade(v) ? modDiem::gradeText(v) : result.at(at) == 2 ? QStringLiteral("M") : QString());
+                if (modDiem::hasGrade(v) && own && own->at(k) > 0) {
+                    sum += double(v) * own->at(k);
+                    weight += own->at(k);
+                }
+            }
+            const float mean = weight > 0 ? float(sum / weight) : modDiem::kNoGrade;
+            cells << (modDiem::hasGrade(mean) ? QString::number(double(mean), 'f', 2) : QString());
+            cells << (modDiem::hasGrade(mean) ? modDiem::Xeploai(mean, gThangXeploai) : QString());
+            cells << (weight > 0 ? db::numberText(weight) : QString());
+            cells << x.conduct << x.texts[5] << x.note;
+        }
+    grid.show(columns, std::move(cells));
+
+    // The cumulative figures that differ from those stored, in one committed update.
+    const QVector<QVector<PlainAverages::Figures>> &figures = averages.compute();
+    QVector<QVariantList> changed;
+    for (int s = 0; s < averages.students(); ++s) {
+        const int at = studentAt.value(averages.student(s), -1);
+        if (at < 0)
+            continue;
+        const PlainAverages::Figures &f = figures.at(s).at(0);
+        const QVariant now[3] = {f.cumulative < 0 ? QVariant() : QVariant(double(f.cumulative)),
+                                 f.cumulativeBon < 0 ? QVariant() : QVariant(double(f.cumulativeBon)), QVariant(double(f.credits))};
+        bool differs = false;
+        for (int i = 0; i < 3; ++i)
+            differs = differs || db::Value(students.at(at).stored[i]).isNull() != db::Value(now[i]).isNull()
+                      || (!now[i].isNull() && db::Value(students.at(at).stored[i]).toDouble() != now[i].toDouble());
+        if (differs)
+            changed.append({averages.student(s), p.term, now[0], now[1], now[2]});
+    }
+    if (!changed.isEmpty()) {
+        db::Transaction tx(c);
+        updateRows(c, QStringLiteral("TongketHK"), {QStringLiteral("MaSV"), QStringLiteral("MaHK")}, summaryFigures(),
+                   db::ColumnType::Real, changed);
+        tx.commit();
+    }
+    return rows;
+}
+
+} // namespace benchkit

@@ -1,0 +1,103 @@
+#pragma once
+// The floors of windows that more than one bench times (in the process of
+// the figures, and opened the first time in a fresh process): the student
+// list of some classes, a student's record window, and the cumulative
+// summary window of a course year with the figures it stores.
+#include "BenchKit.h"
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+namespace benchkit {
+
+// The student list window's floor: its frame (column sets, rights, the shown
+// look-ups), its students with the shown columns and what the list shows
+// beside them (class, status and its decision), in its order, and the
+// latest status entry of those on leave or gone, the rows in a plain grid.
+class StudentListFloor {
+public:
+    // The register's look-ups and the shown columns, as the window takes
+    // them (untimed, as a list floor takes its shown columns).
+    StudentListFloor(db::Connection &c, const QStringList &classes);
+    // Reads the frame and the rows into the grid; returns the rows.
+    qint64 run(db::Connection &c, PlainGrid &grid) const;
+
+private:
+    ListWindow m_window;
+    QStringList m_shown;
+    QString m_sql, m_history;
+    db::Params m_params, m_away;
+};
+
+// A student record window's floor: his row whole in plain boxes, the names
+// of the register's look-ups in one statement, and the history tables read
+// as the window reads them, each in a plain grid.
+class RecordFloor {
+public:
+    RecordFloor(const QString &maSV);
+    // Builds the form on form, its grids (kept in grids, which must go
+    // before the form) laid out in it; returns the rows.
+    qint64 run(db::Connection &c, QWidget &form, std::vector<std::unique_ptr<PlainGrid>> &grids) const;
+
+private:
+    QString m_maSV;
+    QStringList m_lookups;
+};
+
+// The course year (level C) with the most students among those already
+// graded, its classes and its latest graded term. The newest intake has no
+// grade yet: its summary is empty and would time nothing.
+struct SummaryPick {
+    QStringList classes;
+    QString term;
+    qint64 students = 0;
+};
+SummaryPick pickSummaryYear(db::Connection &c);
+
+// The rows of the summary's own reads, for a floor that uses them: the
+// students shown (code, number, names, birth date, class, its name, status),
+// the stored term figures and the stored year figures.
+struct SummaryUses {
+    std::function<void(const QSqlQuery &)> students, term, year;
+    RecordRow records;
+};
+// What the summary reads, once for all its classes: the look-ups the window
+// opens with (window; not the sheet), the students with their names and
+// classes, their records (curriculum, enrolments, results), the short names
+// of the curriculum's courses, and the stored term and year figures it shows.
+qint64 readSummaryRows(db::Connection &c, const SummaryPick &p, bool window, const SummaryUses *uses = nullptr);
+
+// The cumulative figures the summary stores (TongketHK), and the condition
+// on the term rows of the pick's students (its values in params).
+const QStringList &summaryFigures();
+QString summaryRows(db::Connection &c, const SummaryPick &p, db::Params &params);
+// The students' rows of the term, their cumulative figures made stale before
+// every run (as grades changed since the summary was last shown leave them),
+// so that every run stores them as the first summary after a change does;
+// and the log. Returns the condition on the term rows (its values in params).
+QString keepSummaryFigures(Keep &keep, db::Connection &c, const SummaryPick &p, db::Params &params);
+
+// The summary window's floor: what it reads, its figures computed with plain
+// code on the rows read (each course's best mark up to the term, else its
+// recorded result; the credit-weighted mean of the curriculum's marked
+// courses, its classification and credits; the conduct band, the note),
+// every cell the window shows laid out as texts in a plain grid, and the
+// cumulative figures it stores computed plainly and written where they
+// differ from those stored, in one committed multi-row update. The course
+// columns are the window's own, taken once untimed as a list floor takes its
+// shown columns.
+class SummaryFloor {
+public:
+    SummaryFloor(db::Connection &c, const SummaryPick &p);
+    // Returns the rows read.
+    qint64 run(db::Connection &c, PlainGrid &grid) const;
+
+private:
+    SummaryPick m_pick;
+    bool m_bon = false;
+    QHash<QString, int> m_columnOf; // upper-case course code -> column
+    QList<int> m_statuses;
+};
+
+} // namespace benchkit
