@@ -60,7 +60,7 @@ const QStringList &uncheckedSuites()
         QStringLiteral("Registering"), QStringLiteral("Registration"), QStringLiteral("RegistrationReport"),
         QStringLiteral("RegistrationWindows"), QStringLiteral("RenderTool"), QStringLiteral("ReportTexts"),
         QStringLiteral("Rights"), QStringLiteral("RollCall"), QStringLiteral("RoomShots"),
-        QStringLiteral("RoomsTest"), QStringLiteral("RuleChecks"), QStringLiteral("RuleDifferential"),
+        QStringLiteral("RoomsTest"), QStringLiteral("RuleChecks"), QStringLiteral("RuleClearance"), QStringLiteral("RuleDifferential"),
         QStringLiteral("SaveDifferential"), QStringLiteral("Saves"), QStringLiteral("SchemaOps"),
         QStringLiteral("Scholarship"), QStringLiteral("SectionGrades"), QStringLiteral("SectionLogic"),
         QStringLiteral("SectionTranscripts"), QStringLiteral("SectionWindows"), QStringLiteral("Sections"),
