@@ -197,6 +197,7 @@ gridsave::Table DeleteTable()
         return asked;
     };
     // The rows go together, in groups.
+    t.tables = QStringList{QStringLiteral("Nhatky")};
     t.remove = [](const gridsave::Row &) {};
     t.finish = [](const QVector<gridsave::Row> &rows) {
         QVector<qint64> ids;

@@ -1,8 +1,8 @@
 #include "admin/modPass.h"
 
 #include "shared/Globals.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/Recordset.h"
-#include "shared/db/WriteGuard.h"
 #include "shared/modHethong.h"
 
 namespace modPass {
@@ -21,25 +21,36 @@ QString Change(const QString &oldPassword, const QString &newPassword, const QSt
                                : QStringLiteral("SELECT Matkhau FROM Giaovien WHERE MaGV = ?");
     const QString key = staff ? gMaUser : gMaGV;
 
-    db::Transaction tx(gConnection);
-    const db::Recordset rs = gConnection.query(read + lock, {key});
-    if (rs.isEmpty() || key.isEmpty())
-        throw db::DbError(QStringLiteral("Tài khoản %1 không còn trong cơ sở dữ liệu.").arg(gMaUser));
-    const auto legacy = staff ? modHethong::LegacyPassword::Scrambled : modHethong::LegacyPassword::Plain;
-    // Blanks at either end count nowhere: not when set, not at sign-in, not here.
-    if (modHethong::CheckPassword(rs.at(0, 0), oldPassword, legacy) == modHethong::PasswordMatch::No)
-        return QStringLiteral("Mật khẩu cũ không hợp lệ.");
-    if (repeat.trimmed() != newPassword.trimmed())
-        return QStringLiteral("Mật khẩu mới nhập lại không chính xác.");
-    const QString hash = modHethong::HashPassword(newPassword);
-    // The account's row is held and its stored password matched the old one typed.
-    const db::WriteScope scope(gConnection, QStringLiteral("password change"));
-    if (staff)
-        gConnection.exec(QStringLiteral("UPDATE Users SET pass = ? WHERE MaUser = ?"), {hash, key});
-    else
-        gConnection.exec(QStringLiteral("UPDATE Giaovien SET Matkhau = ? WHERE MaGV = ?"), {hash, key});
-    modHethong::GhiNhatky(LogWindow(), QStringLiteral("Lưu"), QString());
-    tx.commit();
+    // The account's row is held, and its stored password matched the old one
+    // typed, before the new one is written.
+    QString refused;
+    const db::WritePlan plan{QStringLiteral("password change"),
+                             {{staff ? QStringLiteral("Users") : QStringLiteral("Giaovien"), QStringList{key}}},
+                             {},
+                             {}};
+    const auto recheck = [&] {
+        const db::Recordset rs = gConnection.query(read + lock, {key});
+        if (rs.isEmpty() || key.isEmpty())
+            throw db::DbError(QStringLiteral("Tài khoản %1 không còn trong cơ sở dữ liệu.").arg(gMaUser));
+        const auto legacy = staff ? modHethong::LegacyPassword::Scrambled : modHethong::LegacyPassword::Plain;
+        // Blanks at either end count nowhere: not when set, not at sign-in, not here.
+        if (modHethong::CheckPassword(rs.at(0, 0), oldPassword, legacy) == modHethong::PasswordMatch::No)
+            refused = QStringLiteral("Mật khẩu cũ không hợp lệ.");
+        else if (repeat.trimmed() != newPassword.trimmed())
+            refused = QStringLiteral("Mật khẩu mới nhập lại không chính xác.");
+    };
+    db::lockedWrite(gConnection, plan, recheck, [&] {
+        if (!refused.isEmpty())
+            return;
+        const QString hash = modHethong::HashPassword(newPassword);
+        if (staff)
+            gConnection.exec(QStringLiteral("UPDATE Users SET pass = ? WHERE MaUser = ?"), {hash, key});
+        else
+            gConnection.exec(QStringLiteral("UPDATE Giaovien SET Matkhau = ? WHERE MaGV = ?"), {hash, key});
+        modHethong::GhiNhatky(LogWindow(), QStringLiteral("Lưu"), QString());
+    });
+    if (!refused.isEmpty())
+        return refused;
     return {};
 }
 

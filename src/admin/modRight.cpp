@@ -4,7 +4,6 @@
 #include "shared/GrantRule.h"
 #include "shared/RecordSave.h"
 #include "shared/db/CodeList.h"
-#include "shared/db/WriteGuard.h"
 #include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
 #include "shared/modHethong.h"
@@ -89,6 +88,15 @@ recordsave::Snapshot snapshotOf(const Account &a)
     return s;
 }
 
+// What a save or delete of an account writes: the account and its grants.
+QStringList accountTables()
+{
+    QStringList out{QStringLiteral("Users")};
+    for (Grant g : kAllGrants)
+        out << GrantTable(g);
+    return out;
+}
+
 // Inside the save's (delete's) transaction: the account is stored as the
 // editor loaded it, held until the transaction ends; else recordsave::Stale.
 void requireAccountAsLoaded(const QString &name, const Account &loaded, bool deleting)
@@ -97,7 +105,7 @@ void requireAccountAsLoaded(const QString &name, const Account &loaded, bool del
     if (loaded.name.isEmpty() || loaded.name.compare(name, Qt::CaseInsensitive) != 0)
         throw recordsave::Stale(recordsave::Stale::Deleted, name);
     recordsave::requireAsLoaded(gConnection, QStringLiteral("Users"), QStringLiteral("MaUser"), loaded.name, snapshotOf(loaded),
-                                [&loaded] { return snapshotOf(LoadAccount(loaded.name)); }, deleting);
+                                [&loaded] { return snapshotOf(LoadAccount(loaded.name)); }, deleting, accountTables());
 }
 
 QString refusedAdministrator()
@@ -330,14 +338,13 @@ Refusal Save(Edit e)
         return {QStringLiteral("Không được phân quyền sử dụng."), {}};
     const Grantable grantable = GrantableBy(gMaUser);
     // An add has no stored account to compare: its writes are the record save's.
-    std::optional<db::WriteScope> scope;
     if (e.adding) {
         // An account added meanwhile under the same name is refused, never written over.
         if (!gConnection.scalar(QStringLiteral("SELECT MaUser FROM Users WHERE MaUser = ?"), {e.name}).isNull())
             return {QStringLiteral("Tên user đã tồn tại."), QStringLiteral("txtUser")};
         if (modHethong::TeacherLoginTaken(e.name))
             return {QStringLiteral("Tên user trùng với mã giáo viên."), QStringLiteral("txtUser")};
-        scope.emplace(gConnection, QStringLiteral("record save: Users"));
+        recordsave::adding(gConnection, accountTables());
     } else {
         requireAccountAsLoaded(e.name, e.loaded, false);
     }

@@ -220,7 +220,7 @@ namespace {
 void requireDayAsLoaded(const QString &maSV, const QString &maLHP, const QDate &ngay, const recordsave::Snapshot &loaded)
 {
     recordsave::requireAsLoaded(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), maSV, loaded,
-                                [&] { return storedDay(maSV, maLHP, ngay); });
+                                [&] { return storedDay(maSV, maLHP, ngay); }, false, {QStringLiteral("Diemdanh")});
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
 #include "shared/modUniAbc.h"
-#include "shared/db/WriteGuard.h"
 
 #include <QRegularExpression>
 #include <optional>
@@ -69,9 +68,8 @@ void Save(const Unit &u, bool adding, const QString &parent, const QVector<grids
     const QString code = u.code.trimmed();
     db::Transaction tx(gConnection);
     // An add has no stored record to compare: its writes are the record save's.
-    std::optional<db::WriteScope> scope;
     if (adding)
-        scope.emplace(gConnection, QStringLiteral("record save: Donvi"));
+        recordsave::adding(gConnection, {QStringLiteral("Donvi"), QStringLiteral("RightsDonvi")});
     if (adding) {
         const QString top = parent == QLatin1String("0") ? code : modGlobal::GetDonviGoc(parent);
         // A plain insert: a code another workstation took meanwhile fails on the key.
@@ -80,7 +78,7 @@ void Save(const Unit &u, bool adding, const QString &parent, const QVector<grids
                          {code, u.name, u.daotao ? 1 : 0, textOrNull(u.diachi), textOrNull(u.dienthoai), parent,
                           top.isEmpty() ? parent : top});
     } else {
-        recordsave::requireRowAsLoaded(gConnection, unitRow(code), u.stored);
+        recordsave::requireRowAsLoaded(gConnection, unitRow(code), u.stored, false, {QStringLiteral("RightsDonvi")});
         gConnection.exec(QStringLiteral("UPDATE Donvi SET Donvi = ?, Daotao = ?, Diachi = ?, Dienthoai = ? WHERE MaDV = ?"),
                          {u.name, u.daotao ? 1 : 0, textOrNull(u.diachi), textOrNull(u.dienthoai), code});
     }

@@ -6,7 +6,6 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
-#include "shared/db/WriteGuard.h"
 #include <optional>
 
 namespace catalogues::khoahoc {
@@ -118,9 +117,8 @@ QString SaveC(const Intake &i, bool adding, int year, Fault &refused)
     const db::Params values{i.khoahoc, TenKH(year), dateOrNull(i.ngayKG), size};
     db::Transaction tx(gConnection);
     // An add has no stored record to compare: its writes are the record save's.
-    std::optional<db::WriteScope> scope;
     if (adding)
-        scope.emplace(gConnection, QStringLiteral("record save: Khoahoc"));
+        recordsave::adding(gConnection, {QStringLiteral("Khoahoc")});
     if (adding) {
         if (intakeExists(code)) {
             refused = fault(QStringLiteral("Khóa học đã tồn tại."));
@@ -148,9 +146,8 @@ QString SaveT(const Intake &i, bool adding)
         QStringLiteral("INSERT INTO Khoahoc (MaKH, TenKH, Khoahoc, Nam, NgayKG, Soluong, HeDT) VALUES (?, ?, ?, ?, ?, ?, 'T')");
     db::Transaction tx(gConnection);
     // An add has no stored record to compare: its writes are the record save's.
-    std::optional<db::WriteScope> scope;
     if (adding)
-        scope.emplace(gConnection, QStringLiteral("record save: Khoahoc"));
+        recordsave::adding(gConnection, {QStringLiteral("Khoahoc")});
     QString code = i.maKH;
     if (adding) {
         code = db::insertWithFreshCode(

@@ -7,7 +7,6 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
-#include "shared/db/WriteGuard.h"
 
 #include <QSet>
 #include <optional>
@@ -124,9 +123,8 @@ QString Save(const Class &c, bool adding, const QString &prefix, const QVector<g
     };
     db::Transaction tx(gConnection);
     // An add has no stored record to compare: its writes are the record save's.
-    std::optional<db::WriteScope> scope;
     if (adding)
-        scope.emplace(gConnection, QStringLiteral("record save: Lop"));
+        recordsave::adding(gConnection, {QStringLiteral("Lop"), QStringLiteral("RightsLop")});
     QString maL = c.maL;
     QString action = QStringLiteral("Sửa lớp");
     if (adding) {
@@ -134,7 +132,8 @@ QString Save(const Class &c, bool adding, const QString &prefix, const QVector<g
             gConnection, [&] { return TaoMaL(prefix, c.tuyensinh); }, insert, classExists, noCodeLeft(c.tuyensinh));
         action = QStringLiteral("Thêm lớp");
     } else {
-        recordsave::requireRowAsLoaded(gConnection, rowOf(QStringLiteral("Lop"), QStringLiteral("MaL"), maL), c.stored);
+        recordsave::requireRowAsLoaded(gConnection, rowOf(QStringLiteral("Lop"), QStringLiteral("MaL"), maL), c.stored, false,
+                                       {QStringLiteral("RightsLop")});
         gConnection.exec(QStringLiteral("UPDATE Lop SET Tenlop = ?, Soluong = 50, Ma_L = ?, MaGV = ?, GVCN = ?, "
                                         "MaNG = ? WHERE MaL = ?"),
                          {name, code, maGV, gvcn, MajorOf(maL), maL});

@@ -6,7 +6,6 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
-#include "shared/db/WriteGuard.h"
 #include <optional>
 
 namespace catalogues::nganh {
@@ -167,9 +166,8 @@ QString Save(const Major &m, bool adding, const QString &letter)
     };
     db::Transaction tx(gConnection);
     // An add has no stored record to compare: its writes are the record save's.
-    std::optional<db::WriteScope> scope;
     if (adding)
-        scope.emplace(gConnection, QStringLiteral("record save: Nganhhoc"));
+        recordsave::adding(gConnection, {QStringLiteral("Nganhhoc")});
     QString code = m.maNG;
     QString action = QStringLiteral("Sửa ngành");
     if (adding) {

@@ -8,8 +8,8 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Connection.h"
 #include "shared/db/OwnerLock.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/Recordset.h"
-#include "shared/db/WriteGuard.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
@@ -346,26 +346,32 @@ void ApKhungCTDT(const QString &maL, const QStringList &shown)
     const Bang &khung = bang(Loai::Khung);
     const Bang &lop = bang(Loai::Lop);
     db::Connection &c = gConnection;
-    db::Transaction tx(c);
     // The class is held, as its curriculum's grid save holds it, before its
     // major and the frame are read; the rows are then written as the reset's.
-    db::lockOwners(c, QStringLiteral("CTDTLop"), {maL});
-    modDeclares::RequireRight({lop.rightEdit});
-    if (ChupCTDT(Loai::Lop, maL) != shown)
-        throw changedSinceShown(Loai::Lop, maL, QStringLiteral("áp khung"));
-    const db::WriteScope scope(c, QStringLiteral("class curriculum reset"));
-    const QString maNG = NganhLop(maL);
-    const db::Recordset frame = c.query(QStringLiteral("SELECT * FROM CTDT WHERE MaNG = ?"), {maNG});
-    copyRows(c, khung, lop, frame, maL, NamKhoaLop(maL) - 10);
-    c.exec(QStringLiteral("DELETE FROM CTDTLop WHERE MaL = ? AND NOT EXISTS (SELECT 1 FROM CTDT F WHERE F.MaNG = ? "
-                          "AND F.MaHP = CTDTLop.MaHP AND F.MaCN = CTDTLop.MaCN)"),
-           {maL, maNG});
-    c.exec(QStringLiteral("DELETE FROM NhomHPTCLop WHERE MaL = ?"), {maL});
-    c.exec(QStringLiteral("INSERT INTO NhomHPTCLop (MaL, MaNHPTC, Dieukienchon, SoTCchon, TT) "
-                          "SELECT ?, MaNHPTC, Dieukienchon, SoTCchon, TT FROM NhomHPTCNganh WHERE MaNG = ?"),
-           {maL, maNG});
-    modHethong::GhiNhatky(lop.cuaso, QStringLiteral("Sao chép khung CTĐT"), tenLop(maL));
-    tx.commit();
+    const db::WritePlan plan{QStringLiteral("class curriculum reset"),
+                             {{QStringLiteral("CTDTLop"), {maL}}, {QStringLiteral("NhomHPTCLop"), {maL}}},
+                             {},
+                             {}};
+    QString maNG;
+    db::Recordset frame;
+    const auto recheck = [&] {
+        modDeclares::RequireRight({lop.rightEdit});
+        if (ChupCTDT(Loai::Lop, maL) != shown)
+            throw changedSinceShown(Loai::Lop, maL, QStringLiteral("áp khung"));
+        maNG = NganhLop(maL);
+        frame = c.query(QStringLiteral("SELECT * FROM CTDT WHERE MaNG = ?"), {maNG});
+    };
+    db::lockedWrite(c, plan, recheck, [&] {
+        copyRows(c, khung, lop, frame, maL, NamKhoaLop(maL) - 10);
+        c.exec(QStringLiteral("DELETE FROM CTDTLop WHERE MaL = ? AND NOT EXISTS (SELECT 1 FROM CTDT F WHERE F.MaNG = ? "
+                              "AND F.MaHP = CTDTLop.MaHP AND F.MaCN = CTDTLop.MaCN)"),
+               {maL, maNG});
+        c.exec(QStringLiteral("DELETE FROM NhomHPTCLop WHERE MaL = ?"), {maL});
+        c.exec(QStringLiteral("INSERT INTO NhomHPTCLop (MaL, MaNHPTC, Dieukienchon, SoTCchon, TT) "
+                              "SELECT ?, MaNHPTC, Dieukienchon, SoTCchon, TT FROM NhomHPTCNganh WHERE MaNG = ?"),
+               {maL, maNG});
+        modHethong::GhiNhatky(lop.cuaso, QStringLiteral("Sao chép khung CTĐT"), tenLop(maL));
+    });
 }
 
 namespace {
@@ -404,72 +410,78 @@ void SaochepCTDTLop(const QString &source, const QString &target, const CopyShow
         throw db::DbError(QStringLiteral("Không thể sao chép chương trình đào tạo của một lớp sang chính lớp đó."));
     const Bang &lop = bang(Loai::Lop);
     db::Connection &c = gConnection;
-    db::Transaction tx(c);
     // Both classes are held as their curriculum saves hold them: the source
     // read and the target written as shown.
-    db::lockOwners(c, QStringLiteral("CTDTLop"), {source, target});
-    modDeclares::RequireRight({lop.rightAdd, lop.rightEdit});
-    requireCopyAsShown(Loai::Lop, source, target, shown);
-    const db::WriteScope scope(c, QStringLiteral("class curriculum copy"));
-    QStringList parts{kMaCNChung};
-    if (same(NganhLop(source), NganhLop(target))) {
-        c.forEach(QStringLiteral("SELECT MaCNG FROM Chuyennganh WHERE MaNG = ? ORDER BY MaCNG"), {NganhLop(source)},
-                  [&](const QSqlQuery &q) { parts << db::Value(q.value(0)).toString(); });
-    }
-    const int delta = NamKhoaLop(target) - NamKhoaLop(source);
-    for (const QString &part : parts) {
-        const db::Recordset rows =
-            c.query(QStringLiteral("SELECT * FROM CTDTLop WHERE MaL = ? AND MaCN = ?"), {source, part});
-        copyRows(c, lop, lop, rows, target, delta);
-        c.exec(QStringLiteral("DELETE FROM CTDTLop WHERE MaL = ? AND MaCN = ? AND NOT EXISTS (SELECT 1 FROM CTDTLop S "
-                              "WHERE S.MaL = ? AND S.MaCN = CTDTLop.MaCN AND S.MaHP = CTDTLop.MaHP)"),
-               {target, part, source});
-    }
-    c.exec(QStringLiteral("DELETE FROM NhomHPTCLop WHERE MaL = ?"), {target});
-    c.exec(QStringLiteral("INSERT INTO NhomHPTCLop (MaL, MaNHPTC, Dieukienchon, SoTCchon, TT) "
-                          "SELECT ?, MaNHPTC, Dieukienchon, SoTCchon, TT FROM NhomHPTCLop WHERE MaL = ?"),
-           {target, source});
-    modHethong::GhiNhatky(lop.cuaso, QStringLiteral("Sao chép"), tenLop(source) + QStringLiteral(" -> ") + tenLop(target));
-    tx.commit();
+    const db::WritePlan plan{QStringLiteral("class curriculum copy"),
+                             {{QStringLiteral("CTDTLop"), QStringList{source, target}}, {QStringLiteral("NhomHPTCLop"), QStringList{target}}},
+                             {},
+                             {}};
+    db::lockedWrite(c, plan, [&] {
+        modDeclares::RequireRight({lop.rightAdd, lop.rightEdit});
+        requireCopyAsShown(Loai::Lop, source, target, shown);
+    }, [&] {
+        QStringList parts{kMaCNChung};
+        if (same(NganhLop(source), NganhLop(target))) {
+            c.forEach(QStringLiteral("SELECT MaCNG FROM Chuyennganh WHERE MaNG = ? ORDER BY MaCNG"), {NganhLop(source)},
+                      [&](const QSqlQuery &q) { parts << db::Value(q.value(0)).toString(); });
+        }
+        const int delta = NamKhoaLop(target) - NamKhoaLop(source);
+        for (const QString &part : parts) {
+            const db::Recordset rows =
+                c.query(QStringLiteral("SELECT * FROM CTDTLop WHERE MaL = ? AND MaCN = ?"), {source, part});
+            copyRows(c, lop, lop, rows, target, delta);
+            c.exec(QStringLiteral("DELETE FROM CTDTLop WHERE MaL = ? AND MaCN = ? AND NOT EXISTS (SELECT 1 FROM CTDTLop S "
+                                  "WHERE S.MaL = ? AND S.MaCN = CTDTLop.MaCN AND S.MaHP = CTDTLop.MaHP)"),
+                   {target, part, source});
+        }
+        c.exec(QStringLiteral("DELETE FROM NhomHPTCLop WHERE MaL = ?"), {target});
+        c.exec(QStringLiteral("INSERT INTO NhomHPTCLop (MaL, MaNHPTC, Dieukienchon, SoTCchon, TT) "
+                              "SELECT ?, MaNHPTC, Dieukienchon, SoTCchon, TT FROM NhomHPTCLop WHERE MaL = ?"),
+               {target, source});
+        modHethong::GhiNhatky(lop.cuaso, QStringLiteral("Sao chép"), tenLop(source) + QStringLiteral(" -> ") + tenLop(target));
+    });
 }
 
 void SaochepCTDT(const QString &source, const QString &target, const CopyShown &shown)
 {
     const Bang &khung = bang(Loai::Khung);
     db::Connection &c = gConnection;
-    db::Transaction tx(c);
     // Both majors are held as their frame saves hold them.
-    db::dialect::lockRows(c, QStringLiteral("Nganhhoc"), QStringLiteral("MaNG"), {source, target});
-    modDeclares::RequireRight({khung.rightAdd, khung.rightEdit});
-    requireCopyAsShown(Loai::Khung, source, target, shown);
-    const db::WriteScope scope(c, QStringLiteral("frame copy"));
-    const db::Recordset rows =
-        c.query(QStringLiteral("SELECT * FROM CTDT WHERE MaNG = ? AND MaCN = ?"), {source, kMaCNChung});
-    const QStringList courses = copyRows(c, khung, khung, rows, target, 0);
-    Params p{target, kMaCNChung};
-    c.exec(QStringLiteral("DELETE FROM CTDT WHERE MaNG = ? AND MaCN = ? AND %1")
-               .arg(db::codelist::notIn(c, QStringLiteral("MaHP"), courses, p)),
-           p);
-    QStringList groups;
-    const db::Recordset sourceGroups = c.query(
-        QStringLiteral("SELECT MaNHPTC, Dieukienchon, SoTCchon, TT FROM NhomHPTCNganh WHERE MaNG = ?"), {source});
-    for (int r = 0; r < sourceGroups.rowCount(); ++r) {
-        groups << sourceGroups.at(r, 0).toString();
-        upsert(c, QStringLiteral("NhomHPTCNganh"),
-               {QStringLiteral("MaNG"), QStringLiteral("MaNHPTC"), QStringLiteral("Dieukienchon"), QStringLiteral("SoTCchon"),
-                QStringLiteral("TT")},
-               {target, stored(sourceGroups.at(r, 0)), stored(sourceGroups.at(r, 1)), stored(sourceGroups.at(r, 2)),
-                stored(sourceGroups.at(r, 3))},
-               2);
-    }
-    // A group that a row of the target still names stays, so no row is left without its group.
-    Params g{target};
-    c.exec(QStringLiteral("DELETE FROM NhomHPTCNganh WHERE MaNG = ? AND %1 AND NOT EXISTS (SELECT 1 FROM CTDT F "
-                          "WHERE F.MaNG = NhomHPTCNganh.MaNG AND F.MaNHPTC = NhomHPTCNganh.MaNHPTC)")
-               .arg(db::codelist::notIn(c, QStringLiteral("MaNHPTC"), groups, g)),
-           g);
-    modHethong::GhiNhatky(khung.cuaso, QStringLiteral("Sao chép"), tenNganh(source) + QStringLiteral(" -> ") + tenNganh(target));
-    tx.commit();
+    const db::WritePlan plan{QStringLiteral("frame copy"),
+                             {{QStringLiteral("CTDT"), QStringList{source, target}}, {QStringLiteral("NhomHPTCNganh"), QStringList{target}}},
+                             {},
+                             {}};
+    db::lockedWrite(c, plan, [&] {
+        modDeclares::RequireRight({khung.rightAdd, khung.rightEdit});
+        requireCopyAsShown(Loai::Khung, source, target, shown);
+    }, [&] {
+        const db::Recordset rows =
+            c.query(QStringLiteral("SELECT * FROM CTDT WHERE MaNG = ? AND MaCN = ?"), {source, kMaCNChung});
+        const QStringList courses = copyRows(c, khung, khung, rows, target, 0);
+        Params p{target, kMaCNChung};
+        c.exec(QStringLiteral("DELETE FROM CTDT WHERE MaNG = ? AND MaCN = ? AND %1")
+                   .arg(db::codelist::notIn(c, QStringLiteral("MaHP"), courses, p)),
+               p);
+        QStringList groups;
+        const db::Recordset sourceGroups = c.query(
+            QStringLiteral("SELECT MaNHPTC, Dieukienchon, SoTCchon, TT FROM NhomHPTCNganh WHERE MaNG = ?"), {source});
+        for (int r = 0; r < sourceGroups.rowCount(); ++r) {
+            groups << sourceGroups.at(r, 0).toString();
+            upsert(c, QStringLiteral("NhomHPTCNganh"),
+                   {QStringLiteral("MaNG"), QStringLiteral("MaNHPTC"), QStringLiteral("Dieukienchon"), QStringLiteral("SoTCchon"),
+                    QStringLiteral("TT")},
+                   {target, stored(sourceGroups.at(r, 0)), stored(sourceGroups.at(r, 1)), stored(sourceGroups.at(r, 2)),
+                    stored(sourceGroups.at(r, 3))},
+                   2);
+        }
+        // A group that a row of the target still names stays, so no row is left without its group.
+        Params g{target};
+        c.exec(QStringLiteral("DELETE FROM NhomHPTCNganh WHERE MaNG = ? AND %1 AND NOT EXISTS (SELECT 1 FROM CTDT F "
+                              "WHERE F.MaNG = NhomHPTCNganh.MaNG AND F.MaNHPTC = NhomHPTCNganh.MaNHPTC)")
+                   .arg(db::codelist::notIn(c, QStringLiteral("MaNHPTC"), groups, g)),
+               g);
+        modHethong::GhiNhatky(khung.cuaso, QStringLiteral("Sao chép"), tenNganh(source) + QStringLiteral(" -> ") + tenNganh(target));
+    });
 }
 
 QVector<MucHocky> HocphanKhac(Loai loai, const QString &owner, const QString &maHP)

@@ -10,7 +10,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/OwnerLock.h"
-#include "shared/db/WriteGuard.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/RowUpdate.h"
 #include "shared/db/Value.h"
 #include "shared/modGlobal.h"
@@ -130,14 +130,12 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
     const Attempt *a = attempt(lan);
     if (!a)
         return res;
-    db::Transaction tx(c);
     // The course's rooms of the attempt are numbered, and their seats, under
     // one lock: a second placement waits and then reads the codes and seats
-    // this one gave.
-    db::dialect::lockName(c, a->table, maHK + maHP);
-    // The candidates' sections own the enrolments written below, and the
-    // candidates are tested for clashes with their other sittings: both are
-    // held as every write of enrolments and of the calendar holds them.
+    // this one gave. The candidates' sections own the enrolments written
+    // below, and the candidates are tested for clashes with their other
+    // sittings: both are held as every write of enrolments and of the
+    // calendar holds them.
     QStringList sections, students;
     {
         QSet<QString> seen;
@@ -152,20 +150,14 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
     db::Placement held;
     held.sections = sections;
     held.students = students;
-    db::lockPlacement(c, held);
-    const db::WriteScope scope(c, QStringLiteral("exam placement"));
-
-    // Rooms in grid order; new ones get their codes now.
-    struct Fill {
-        QString code;
-        int quota;
-    };
-    QVector<Fill> fills;
+    const db::WritePlan plan{QStringLiteral("exam placement"),
+                             {{a->table, {maHK + maHP}}, {QStringLiteral("SinhvienLopHP"), sections}},
+                             {},
+                             held};
     // The listed rooms must still be stored as the list loaded them (read
-    // here under the course's lock); those renamed in the list get their
-    // names in one statement.
-    QHash<QString, QString> present;
-    {
+    // here under the course's lock).
+    const auto recheck = [&] {
+        QHash<QString, QString> present;
         QStringList known;
         for (const RoomPlan &r : std::as_const(rooms))
             if (!r.maPT.isEmpty())
@@ -187,139 +179,147 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
             throw gridsave::Refused(QStringLiteral("Phòng thi %1 vừa được sửa hoặc xóa ở máy khác. Chưa xếp phòng thi; hãy nạp lại "
                                                    "danh sách phòng thi.")
                                         .arg(stale.join(QStringLiteral(", "))));
-    }
-    db::RowUpdate names(c, a->table, {a->key}, {{QStringLiteral("Phongthi"), db::ColumnType::Text}});
-    for (RoomPlan &r : rooms) {
-        if (r.maPT.isEmpty()) {
-            r.maPT = db::insertWithFreshCode(
-                c, [&] { return nextRoomCode(c, lan, maHK, maHP); },
-                [&](const QString &code) {
-                    c.exec(QStringLiteral("INSERT INTO %1 (%2, Phongthi) VALUES (?, ?)").arg(a->table, a->key), {code, r.phongthi});
-                },
-                [&](const QString &code) {
-                    return !c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(a->table, a->key), {code}).isNull();
-                },
-                QStringLiteral("Học phần đã đủ 99 phòng thi của lần thi này, không thể thêm phòng."));
-        } else if (r.phongthi != r.loaded) {
-            names.add({r.maPT}, {r.phongthi});
+    };
+    db::lockedWrite(c, plan, recheck, [&] {
+        // Rooms in grid order; new ones get their codes now; those renamed in
+        // the list get their names in one statement.
+        struct Fill {
+            QString code;
+            int quota;
+        };
+        QVector<Fill> fills;
+        db::RowUpdate names(c, a->table, {a->key}, {{QStringLiteral("Phongthi"), db::ColumnType::Text}});
+        for (RoomPlan &r : rooms) {
+            if (r.maPT.isEmpty()) {
+                r.maPT = db::insertWithFreshCode(
+                    c, [&] { return nextRoomCode(c, lan, maHK, maHP); },
+                    [&](const QString &code) {
+                        c.exec(QStringLiteral("INSERT INTO %1 (%2, Phongthi) VALUES (?, ?)").arg(a->table, a->key), {code, r.phongthi});
+                    },
+                    [&](const QString &code) {
+                        return !c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(a->table, a->key), {code}).isNull();
+                    },
+                    QStringLiteral("Học phần đã đủ 99 phòng thi của lần thi này, không thể thêm phòng."));
+            } else if (r.phongthi != r.loaded) {
+                names.add({r.maPT}, {r.phongthi});
+            }
+            if (r.quota != 0)
+                fills.append({r.maPT, r.quota});
         }
-        if (r.quota != 0)
-            fills.append({r.maPT, r.quota});
-    }
-    names.flush();
+        names.flush();
 
-    if (!fills.isEmpty() && !candidates.isEmpty()) {
-        // The sittings and greatest seats of the rooms to fill, and every
-        // candidate's timetable over their dates, read once.
-        QStringList codes;
-        for (const Fill &f : fills)
-            codes << f.code;
-        QHash<QString, Sitting> sittings;
-        QHash<QString, int> lastSeat;
-        {
-            db::Params p;
-            const QString in = db::codelist::in(c, a->key, codes, p);
-            c.forEach(QStringLiteral("SELECT %1, Ngay, Gio, Phut, Thoigian, Phongthi FROM %2 WHERE %3").arg(a->key, a->table, in), p,
-                      [&](const QSqlQuery &q) {
-                          sittings.insert(q.value(0).toString().toUpper(),
-                                          {db::Value(q.value(1)).toDate(), q.value(2).toInt(), q.value(3).toInt(),
-                                           q.value(4).toInt(), q.value(5).toString()});
-                      });
-            db::Params p2;
-            const QString in2 = db::codelist::in(c, a->key, codes, p2);
-            c.forEach(QStringLiteral("SELECT %1, MAX(%2) FROM SinhvienLopHP WHERE %3 GROUP BY %1").arg(a->key, a->seat, in2), p2,
-                      [&](const QSqlQuery &q) { lastSeat.insert(q.value(0).toString().toUpper(), q.value(1).toInt()); });
-        }
-        QDate from, to;
-        for (const Sitting &s : std::as_const(sittings)) {
-            if (!s.ngay.isValid())
-                continue;
-            if (!from.isValid() || s.ngay < from)
-                from = s.ngay;
-            if (!to.isValid() || s.ngay > to)
-                to = s.ngay;
-        }
-        timetable::Occupancy occupancy;
-        if (from.isValid()) {
-            timetable::Request req;
-            req.owner = timetable::Owner::Student;
-            req.classes = timetable::StudentClasses::Enrolled;
-            // Everyone of the candidates' sections: a few codes to bind however many candidates.
-            req.studentsOfSections = sections;
-            req.from = from;
-            req.to = to;
-            occupancy = timetable::Occupancy::load(c, req);
-        }
-        timetable::Clashes clashes(c);
+        if (!fills.isEmpty() && !candidates.isEmpty()) {
+            // The sittings and greatest seats of the rooms to fill, and every
+            // candidate's timetable over their dates, read once.
+            QStringList codes;
+            for (const Fill &f : fills)
+                codes << f.code;
+            QHash<QString, Sitting> sittings;
+            QHash<QString, int> lastSeat;
+            {
+                db::Params p;
+                const QString in = db::codelist::in(c, a->key, codes, p);
+                c.forEach(QStringLiteral("SELECT %1, Ngay, Gio, Phut, Thoigian, Phongthi FROM %2 WHERE %3").arg(a->key, a->table, in), p,
+                          [&](const QSqlQuery &q) {
+                              sittings.insert(q.value(0).toString().toUpper(),
+                                              {db::Value(q.value(1)).toDate(), q.value(2).toInt(), q.value(3).toInt(),
+                                               q.value(4).toInt(), q.value(5).toString()});
+                          });
+                db::Params p2;
+                const QString in2 = db::codelist::in(c, a->key, codes, p2);
+                c.forEach(QStringLiteral("SELECT %1, MAX(%2) FROM SinhvienLopHP WHERE %3 GROUP BY %1").arg(a->key, a->seat, in2), p2,
+                          [&](const QSqlQuery &q) { lastSeat.insert(q.value(0).toString().toUpper(), q.value(1).toInt()); });
+            }
+            QDate from, to;
+            for (const Sitting &s : std::as_const(sittings)) {
+                if (!s.ngay.isValid())
+                    continue;
+                if (!from.isValid() || s.ngay < from)
+                    from = s.ngay;
+                if (!to.isValid() || s.ngay > to)
+                    to = s.ngay;
+            }
+            timetable::Occupancy occupancy;
+            if (from.isValid()) {
+                timetable::Request req;
+                req.owner = timetable::Owner::Student;
+                req.classes = timetable::StudentClasses::Enrolled;
+                // Everyone of the candidates' sections: a few codes to bind however many candidates.
+                req.studentsOfSections = sections;
+                req.from = from;
+                req.to = to;
+                occupancy = timetable::Occupancy::load(c, req);
+            }
+            timetable::Clashes clashes(c);
 
-        // The candidates' enrolments still without a room of the attempt, read
-        // once (and locked on PostgreSQL; SQLite's transaction already holds
-        // the database): one placed meanwhile, or gone, is left out.
-        QSet<QString> open;
-        {
-            db::Params p;
-            const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), sections, p);
-            // The room is tested here, not in the query: most enrolments have
-            // none, and an index on it would read them all.
-            c.forEach(QStringLiteral("SELECT MaSV, MaLHP, %1 FROM SinhvienLopHP WHERE %2%3")
-                          .arg(a->key, in, c.isSQLite() ? QString() : QStringLiteral(" FOR UPDATE")),
-                      p, [&open](const QSqlQuery &q) {
-                          if (q.value(2).isNull())
-                              open.insert(enrolmentKey(q.value(0).toString(), q.value(1).toString()));
-                      });
-        }
-        QVector<Placed> placed;
+            // The candidates' enrolments still without a room of the attempt, read
+            // once (and locked on PostgreSQL; SQLite's transaction already holds
+            // the database): one placed meanwhile, or gone, is left out.
+            QSet<QString> open;
+            {
+                db::Params p;
+                const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), sections, p);
+                // The room is tested here, not in the query: most enrolments have
+                // none, and an index on it would read them all.
+                c.forEach(QStringLiteral("SELECT MaSV, MaLHP, %1 FROM SinhvienLopHP WHERE %2%3")
+                              .arg(a->key, in, c.isSQLite() ? QString() : QStringLiteral(" FOR UPDATE")),
+                          p, [&open](const QSqlQuery &q) {
+                              if (q.value(2).isNull())
+                                  open.insert(enrolmentKey(q.value(0).toString(), q.value(1).toString()));
+                          });
+            }
+            QVector<Placed> placed;
 
-        int room = 0, inRoom = 0;
-        int seat = lastSeat.value(fills.at(0).code.toUpper()) + 1;
-        for (int i = 0; i < candidates.size() && room < fills.size(); ++i) {
-            const PlacementCandidate &k = candidates.at(i);
-            const QString code = fills.at(room).code;
-            const Sitting s = sittings.value(code.toUpper());
-            if (s.ngay.isValid()) {
-                const QString ngay = modTKB::NgayText(s.ngay);
-                const QString clash = clashes.studentSitting(occupancy, k.maSV, s.ngay, ngay, s.gio, s.phut, s.thoigian);
-                if (!clash.isEmpty()) {
-                    res.warnings << QStringLiteral("Không thể xếp sinh viên vào phòng ") + s.phongthi + QStringLiteral("\r\n") + clash;
+            int room = 0, inRoom = 0;
+            int seat = lastSeat.value(fills.at(0).code.toUpper()) + 1;
+            for (int i = 0; i < candidates.size() && room < fills.size(); ++i) {
+                const PlacementCandidate &k = candidates.at(i);
+                const QString code = fills.at(room).code;
+                const Sitting s = sittings.value(code.toUpper());
+                if (s.ngay.isValid()) {
+                    const QString ngay = modTKB::NgayText(s.ngay);
+                    const QString clash = clashes.studentSitting(occupancy, k.maSV, s.ngay, ngay, s.gio, s.phut, s.thoigian);
+                    if (!clash.isEmpty()) {
+                        res.warnings << QStringLiteral("Không thể xếp sinh viên vào phòng ") + s.phongthi + QStringLiteral("\r\n") + clash;
+                        continue;
+                    }
+                }
+                // Only an enrolment still without a room of the attempt is placed.
+                if (!open.remove(enrolmentKey(k.maSV, k.maLHP))) {
+                    res.warnings << QStringLiteral("Sinh viên ") + GetHotenSV(k.maSV) +
+                                        QStringLiteral(" đã được xếp phòng thi, không xếp lại.");
                     continue;
                 }
+                placed.append({k.maSV, k.maLHP, code, seat, k.postponed});
+                if (s.ngay.isValid()) {
+                    // Later candidates (the same student twice) meet this sitting.
+                    timetable::Busy b;
+                    b.owner = k.maSV;
+                    b.ngay = s.ngay;
+                    b.attempt = lan;
+                    b.maPT = code;
+                    b.phongthi = s.phongthi;
+                    b.coGio = true;
+                    b.gio = s.gio;
+                    b.phut = s.phut;
+                    b.thoigian = s.thoigian;
+                    occupancy.add(b);
+                }
+                ++res.placed;
+                res.placedRows.insert(i);
+                ++seat;
+                ++inRoom;
+                if (room < fills.size() - 1 && inRoom >= fills.at(room).quota) {
+                    ++room;
+                    inRoom = 0;
+                    seat = lastSeat.value(fills.at(room).code.toUpper()) + 1;
+                }
             }
-            // Only an enrolment still without a room of the attempt is placed.
-            if (!open.remove(enrolmentKey(k.maSV, k.maLHP))) {
-                res.warnings << QStringLiteral("Sinh viên ") + GetHotenSV(k.maSV) +
-                                    QStringLiteral(" đã được xếp phòng thi, không xếp lại.");
-                continue;
-            }
-            placed.append({k.maSV, k.maLHP, code, seat, k.postponed});
-            if (s.ngay.isValid()) {
-                // Later candidates (the same student twice) meet this sitting.
-                timetable::Busy b;
-                b.owner = k.maSV;
-                b.ngay = s.ngay;
-                b.attempt = lan;
-                b.maPT = code;
-                b.phongthi = s.phongthi;
-                b.coGio = true;
-                b.gio = s.gio;
-                b.phut = s.phut;
-                b.thoigian = s.thoigian;
-                occupancy.add(b);
-            }
-            ++res.placed;
-            res.placedRows.insert(i);
-            ++seat;
-            ++inRoom;
-            if (room < fills.size() - 1 && inRoom >= fills.at(room).quota) {
-                ++room;
-                inRoom = 0;
-                seat = lastSeat.value(fills.at(room).code.toUpper()) + 1;
-            }
+            writePlaced(c, *a, placed);
         }
-        writePlaced(c, *a, placed);
-    }
-    if (res.placed > 0)
-        modHethong::GhiNhatky(logWindow, logAction, logNote);
-    tx.commit();
+        if (res.placed > 0)
+            modHethong::GhiNhatky(logWindow, logAction, logNote);
+    });
     return res;
 }
 

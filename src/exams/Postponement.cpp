@@ -4,7 +4,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Value.h"
-#include "shared/db/WriteGuard.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/modHethong.h"
 #include "shared/modSysDate.h"
 
@@ -96,38 +96,45 @@ QStringList expirePostponements(db::Connection &c, const QStringList &sections, 
     QVector<Due> due;
     // The due rows are read inside the transaction, under the lock of their
     // sections that every write of enrolment rows takes, and only they are written.
-    db::Transaction tx(c);
-    db::dialect::lockRows(c, QStringLiteral("LopHP"), QStringLiteral("MaLHP"), sections);
-    const db::WriteScope scope(c, QStringLiteral("postponement expiry"));
-    db::Params p;
-    const QString in = db::codelist::in(c, QStringLiteral("B.MaLHP"), sections, p);
-    p << today;
-    c.forEach(QStringLiteral("SELECT B.MaSV, B.MaLHP, C.MaHP, C.MaKND FROM SinhvienLopHP B JOIN LopHP C ON B.MaLHP = C.MaLHP "
-                             "WHERE %1 AND B.Hoanthi = 1 AND COALESCE(B.DaThiL1, 0) = 0 AND COALESCE(B.DaThiL2, 0) = 0 "
-                             "AND COALESCE(B.QuahanHoanthi, 0) = 0 AND B.ThoihanHoanthi IS NOT NULL AND B.ThoihanHoanthi < ? "
-                             "ORDER BY B.MaLHP, B.MaSV")
-                  .arg(in),
-              p, [&](const QSqlQuery &q) {
-                  due.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()});
-              });
-    const QString forcedF = QStringLiteral("DHP1 = CASE WHEN DHP1 IS NULL THEN NULL ELSE 0 END, "
-                                           "DHP2 = CASE WHEN DHP2 IS NULL THEN NULL ELSE 0 END, DHP = 0, DHPBon = 0, DHPChu = 'F'");
-    for (const Due &d : std::as_const(due)) {
-        c.exec(QStringLiteral("UPDATE SinhvienLopHP SET QuahanHoanthi = 1, %1 WHERE MaSV = ? AND MaLHP = ?").arg(forcedF),
-               {d.maSV, d.maLHP});
-        // The kind picks one of two fixed marks tables; a section without one has no marks row.
-        if (d.kind == 1 || d.kind == 2) {
-            const QString table = d.kind == 1 ? QStringLiteral("KetquaLopHP1") : QStringLiteral("KetquaLopHP2");
-            if (c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE MaSV = ? AND MaLHP = ?").arg(table), {d.maSV, d.maLHP}).isNull())
-                c.exec(QStringLiteral("INSERT INTO %1 (MaSV, MaLHP) VALUES (?, ?)").arg(table), {d.maSV, d.maLHP});
-            c.exec(QStringLiteral("UPDATE %1 SET %2, DiemF = 1, Ghichu = ? WHERE MaSV = ? AND MaLHP = ?").arg(table, forcedF),
-                   {QStringLiteral("Quá hạn hoãn thi"), d.maSV, d.maLHP});
+    const db::WritePlan plan{QStringLiteral("postponement expiry"),
+                             {{QStringLiteral("SinhvienLopHP"), sections},
+                              {QStringLiteral("KetquaLopHP1"), sections},
+                              {QStringLiteral("KetquaLopHP2"), sections},
+                              {QStringLiteral("Ketqua"), {}}},
+                             {},
+                             {}};
+    const auto read = [&] {
+        db::Params p;
+        const QString in = db::codelist::in(c, QStringLiteral("B.MaLHP"), sections, p);
+        p << today;
+        c.forEach(QStringLiteral("SELECT B.MaSV, B.MaLHP, C.MaHP, C.MaKND FROM SinhvienLopHP B JOIN LopHP C ON B.MaLHP = C.MaLHP "
+                                 "WHERE %1 AND B.Hoanthi = 1 AND COALESCE(B.DaThiL1, 0) = 0 AND COALESCE(B.DaThiL2, 0) = 0 "
+                                 "AND COALESCE(B.QuahanHoanthi, 0) = 0 AND B.ThoihanHoanthi IS NOT NULL AND B.ThoihanHoanthi < ? "
+                                 "ORDER BY B.MaLHP, B.MaSV")
+                      .arg(in),
+                  p, [&](const QSqlQuery &q) {
+                      due.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()});
+                  });
+    };
+    db::lockedWrite(c, plan, read, [&] {
+        const QString forcedF = QStringLiteral("DHP1 = CASE WHEN DHP1 IS NULL THEN NULL ELSE 0 END, "
+                                               "DHP2 = CASE WHEN DHP2 IS NULL THEN NULL ELSE 0 END, DHP = 0, DHPBon = 0, DHPChu = 'F'");
+        for (const Due &d : std::as_const(due)) {
+            c.exec(QStringLiteral("UPDATE SinhvienLopHP SET QuahanHoanthi = 1, %1 WHERE MaSV = ? AND MaLHP = ?").arg(forcedF),
+                   {d.maSV, d.maLHP});
+            // The kind picks one of two fixed marks tables; a section without one has no marks row.
+            if (d.kind == 1 || d.kind == 2) {
+                const QString table = d.kind == 1 ? QStringLiteral("KetquaLopHP1") : QStringLiteral("KetquaLopHP2");
+                if (c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE MaSV = ? AND MaLHP = ?").arg(table), {d.maSV, d.maLHP}).isNull())
+                    c.exec(QStringLiteral("INSERT INTO %1 (MaSV, MaLHP) VALUES (?, ?)").arg(table), {d.maSV, d.maLHP});
+                c.exec(QStringLiteral("UPDATE %1 SET %2, DiemF = 1, Ghichu = ? WHERE MaSV = ? AND MaLHP = ?").arg(table, forcedF),
+                       {QStringLiteral("Quá hạn hoãn thi"), d.maSV, d.maLHP});
+            }
+            modDiem::CapnhatKetqua(d.maSV, d.maHP);
+            closed << d.maSV + QLatin1Char('|') + d.maLHP;
         }
-        modDiem::CapnhatKetqua(d.maSV, d.maHP);
-        closed << d.maSV + QLatin1Char('|') + d.maLHP;
-    }
-    modHethong::GhiNhatky(logWindow, logAction, logNote);
-    tx.commit();
+        modHethong::GhiNhatky(logWindow, logAction, logNote);
+    });
     return closed;
 }
 

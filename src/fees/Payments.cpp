@@ -5,7 +5,7 @@
 #include "shared/RecordSave.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
-#include "shared/db/WriteGuard.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
 #include "shared/modGlobal.h"
@@ -44,11 +44,16 @@ qint64 nextLan(const QString &maSV, const QString &maHK)
 }
 
 // Every write of a student's payments holds his row first: Lan, the
-// renumbering and the allocation that follows read what another
+// renumbering and the allocation that follows (his enrolments' fee columns,
+// held by his row as the fee engine holds them) read what another
 // workstation's write of the same student has committed.
-void lockStudent(const QString &maSV)
+db::WritePlan paymentPlan(const QString &what, const QString &maSV)
 {
-    db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {maSV});
+    const QStringList student{maSV};
+    return {what,
+            {{QStringLiteral("Hocphi"), student}, {QStringLiteral("DanhsachthuCT"), student}, {QStringLiteral("SinhvienLopHP"), {}}},
+            {},
+            {}};
 }
 
 // The numbering of a receipt type in a year is held until the payment that
@@ -133,27 +138,28 @@ Payment addPayment(Payment p, const PaymentLog &log)
     return db::DbError::reworded(kMayKhac, [&]() -> Payment {
         check(p);
         p.maUser = gMaUser;
-        db::Transaction tx(gConnection);
-        lockStudent(p.maSV);
-        requireCollectRight(p);
-        p.lan = nextLan(p.maSV, p.maHK);
-        if (!p.maLPT.isEmpty()) {
-            lockNumbering(p.maLPT, p.ngaynop.year());
-            p.soCT = SoPhieuthuMoi(p.maLPT, p.ngaynop.year());
-        }
-        gConnection.exec(QStringLiteral("INSERT INTO Hocphi (MaSV, MaHK, MaKT, Lan, Lydo, Ghichu, SoCT, Sotien, thue, "
-                                        "Sotienthu, MaLPT, Ngaynop, MaUser, Hinhthucthanhtoan, IDDST) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {p.maSV, p.maHK, p.maKT, p.lan, p.lydo.trimmed(), p.ghichu.trimmed(), p.soCT, p.sotien, p.thue,
-                          p.sotienthu(), orNull(p.maLPT), QDateTime(p.ngaynop, QTime(0, 0)), p.maUser,
-                          orNull(p.hinhthuc.trimmed()), p.iddst});
-        p.id = gConnection.scalar(QStringLiteral("SELECT ID FROM Hocphi WHERE MaSV = ? AND MaHK = ? AND Lan = ?"),
-                                  {p.maSV, p.maHK, p.lan})
-                   .toLongLong();
-        if (p.maKT == MaKTHocphi)
-            PhanboHocphiSV(p.maSV);
-        writeLog(log, p);
-        tx.commit();
+        const auto recheck = [&] {
+            requireCollectRight(p);
+            p.lan = nextLan(p.maSV, p.maHK);
+            if (!p.maLPT.isEmpty()) {
+                lockNumbering(p.maLPT, p.ngaynop.year());
+                p.soCT = SoPhieuthuMoi(p.maLPT, p.ngaynop.year());
+            }
+        };
+        db::lockedWrite(gConnection, paymentPlan(QStringLiteral("payment add"), p.maSV), recheck, [&] {
+            gConnection.exec(QStringLiteral("INSERT INTO Hocphi (MaSV, MaHK, MaKT, Lan, Lydo, Ghichu, SoCT, Sotien, thue, "
+                                            "Sotienthu, MaLPT, Ngaynop, MaUser, Hinhthucthanhtoan, IDDST) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             {p.maSV, p.maHK, p.maKT, p.lan, p.lydo.trimmed(), p.ghichu.trimmed(), p.soCT, p.sotien, p.thue,
+                              p.sotienthu(), orNull(p.maLPT), QDateTime(p.ngaynop, QTime(0, 0)), p.maUser,
+                              orNull(p.hinhthuc.trimmed()), p.iddst});
+            p.id = gConnection.scalar(QStringLiteral("SELECT ID FROM Hocphi WHERE MaSV = ? AND MaHK = ? AND Lan = ?"),
+                                      {p.maSV, p.maHK, p.lan})
+                       .toLongLong();
+            if (p.maKT == MaKTHocphi)
+                PhanboHocphiSV(p.maSV);
+            writeLog(log, p);
+        });
         return p;
     });
 }
@@ -163,32 +169,34 @@ Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fr
     return db::DbError::reworded(kMayKhac, [&]() -> Payment {
         check(p);
         const QString storedKT = fromMaKT.isEmpty() ? p.maKT : fromMaKT;
-        db::Transaction tx(gConnection);
-        lockStudent(p.maSV);
-        const std::optional<Payment> stored = readPayment(p.id);
-        if (!stored || stored->maSV.compare(p.maSV, Qt::CaseInsensitive) != 0
-            || stored->maHK.compare(p.maHK, Qt::CaseInsensitive) != 0 || stored->maKT != storedKT)
-            throw db::DbError(kPaymentGone);
-        requireOwner(*stored);
-        if (loaded && !sameAsShown(*stored, *loaded))
-            throw db::DbError(kChangedElsewhere.arg(studentName(p.maSV)));
+        std::optional<Payment> stored;
+        const auto recheck = [&] {
+            stored = readPayment(p.id);
+            if (!stored || stored->maSV.compare(p.maSV, Qt::CaseInsensitive) != 0
+                || stored->maHK.compare(p.maHK, Qt::CaseInsensitive) != 0 || stored->maKT != storedKT)
+                throw db::DbError(kPaymentGone);
+            requireOwner(*stored);
+            if (loaded && !sameAsShown(*stored, *loaded))
+                throw db::DbError(kChangedElsewhere.arg(studentName(p.maSV)));
+        };
         Payment q = p;
-        q.lan = stored->lan;
-        q.maUser = gMaUser;
-        // A receipt already handed out keeps its type and number.
-        q.maLPT = stored->maLPT;
-        q.soCT = stored->soCT;
-        q.iddst = stored->iddst;
-        gConnection.exec(QStringLiteral("UPDATE Hocphi SET MaKT = ?, Lydo = ?, Ghichu = ?, SoCT = ?, Sotien = ?, thue = ?, "
-                                        "Sotienthu = ?, MaLPT = ?, Ngaynop = ?, MaUser = ?, Hinhthucthanhtoan = ? WHERE ID = ?"),
-                         {q.maKT, q.lydo.trimmed(), q.ghichu.trimmed(), q.soCT, q.sotien, q.thue, q.sotienthu(), orNull(q.maLPT),
-                          QDateTime(q.ngaynop, QTime(0, 0)), q.maUser, orNull(q.hinhthuc.trimmed()), q.id});
-        if (q.maKT == MaKTHocphi || storedKT == MaKTHocphi)
-            PhanboHocphiSV(q.maSV);
-        writeLog(log, q);
-        // What is stored, as a window reads it, is the next edit's baseline.
-        q = readPayment(q.id).value_or(q);
-        tx.commit();
+        db::lockedWrite(gConnection, paymentPlan(QStringLiteral("payment save"), p.maSV), recheck, [&] {
+            q.lan = stored->lan;
+            q.maUser = gMaUser;
+            // A receipt already handed out keeps its type and number.
+            q.maLPT = stored->maLPT;
+            q.soCT = stored->soCT;
+            q.iddst = stored->iddst;
+            gConnection.exec(QStringLiteral("UPDATE Hocphi SET MaKT = ?, Lydo = ?, Ghichu = ?, SoCT = ?, Sotien = ?, thue = ?, "
+                                            "Sotienthu = ?, MaLPT = ?, Ngaynop = ?, MaUser = ?, Hinhthucthanhtoan = ? WHERE ID = ?"),
+                             {q.maKT, q.lydo.trimmed(), q.ghichu.trimmed(), q.soCT, q.sotien, q.thue, q.sotienthu(), orNull(q.maLPT),
+                              QDateTime(q.ngaynop, QTime(0, 0)), q.maUser, orNull(q.hinhthuc.trimmed()), q.id});
+            if (q.maKT == MaKTHocphi || storedKT == MaKTHocphi)
+                PhanboHocphiSV(q.maSV);
+            writeLog(log, q);
+            // What is stored, as a window reads it, is the next edit's baseline.
+            q = readPayment(q.id).value_or(q);
+        });
         return q;
     });
 }
@@ -196,27 +204,28 @@ Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fr
 void deletePayment(const QString &maSV, qint64 id, const PaymentLog &log, const std::optional<Payment> &loaded)
 {
     db::DbError::reworded(kMayKhac, [&]() {
-        db::Transaction tx(gConnection);
-        lockStudent(maSV);
-        const std::optional<Payment> stored = readPayment(id);
-        if (!stored || stored->maSV.compare(maSV, Qt::CaseInsensitive) != 0)
-            throw db::DbError(kPaymentGone);
-        requireOwner(*stored);
-        if (loaded && !sameAsShown(*stored, *loaded))
-            throw db::DbError(recordsave::Stale::textOf(recordsave::Stale::Changed));
-        const db::WriteScope scope(gConnection, QStringLiteral("payment delete"));
-        const QString maHK = stored->maHK;
-        if (!stored->iddst.isNull() && !stored->iddst.toString().isEmpty())
-            gConnection.exec(QStringLiteral("UPDATE DanhsachthuCT SET Capnhat = 0 WHERE IDDST = ?"), {stored->iddst});
-        gConnection.exec(QStringLiteral("DELETE FROM Hocphi WHERE ID = ?"), {id});
-        // Close the gap in two passes so no intermediate value collides.
-        gConnection.exec(QStringLiteral("UPDATE Hocphi SET Lan = -Lan WHERE MaSV = ? AND MaHK = ? AND Lan > ?"),
-                         {maSV, maHK, stored->lan});
-        gConnection.exec(QStringLiteral("UPDATE Hocphi SET Lan = -Lan - 1 WHERE MaSV = ? AND MaHK = ? AND Lan < 0"), {maSV, maHK});
-        if (stored->maKT == MaKTHocphi)
-            PhanboHocphiSV(maSV);
-        writeLog(log, *stored);
-        tx.commit();
+        std::optional<Payment> stored;
+        const auto recheck = [&] {
+            stored = readPayment(id);
+            if (!stored || stored->maSV.compare(maSV, Qt::CaseInsensitive) != 0)
+                throw db::DbError(kPaymentGone);
+            requireOwner(*stored);
+            if (loaded && !sameAsShown(*stored, *loaded))
+                throw db::DbError(recordsave::Stale::textOf(recordsave::Stale::Changed));
+        };
+        db::lockedWrite(gConnection, paymentPlan(QStringLiteral("payment delete"), maSV), recheck, [&] {
+            const QString maHK = stored->maHK;
+            if (!stored->iddst.isNull() && !stored->iddst.toString().isEmpty())
+                gConnection.exec(QStringLiteral("UPDATE DanhsachthuCT SET Capnhat = 0 WHERE IDDST = ?"), {stored->iddst});
+            gConnection.exec(QStringLiteral("DELETE FROM Hocphi WHERE ID = ?"), {id});
+            // Close the gap in two passes so no intermediate value collides.
+            gConnection.exec(QStringLiteral("UPDATE Hocphi SET Lan = -Lan WHERE MaSV = ? AND MaHK = ? AND Lan > ?"),
+                             {maSV, maHK, stored->lan});
+            gConnection.exec(QStringLiteral("UPDATE Hocphi SET Lan = -Lan - 1 WHERE MaSV = ? AND MaHK = ? AND Lan < 0"), {maSV, maHK});
+            if (stored->maKT == MaKTHocphi)
+                PhanboHocphiSV(maSV);
+            writeLog(log, *stored);
+        });
     });
 }
 

@@ -210,6 +210,7 @@ gridsave::Table frmHocphi_LopHP::deleteTable(QVector<gridsave::Row> *kept) const
         }
         modHethong::GhiNhatky(QString(), action, GetSVHienthi(maSV) + QStringLiteral(" - ") + modGlobal::GetTenLHP(maLHP));
     };
+    t.tables += modGlobal::EnrolmentDeleteTables();
     t.rights = QStringList{QStringLiteral("TC_LHP_XOADS")};
     t.noRightText = QStringLiteral("Bạn không có quyền xóa sinh viên khỏi lớp học phần, dữ liệu chưa được thay đổi.");
     return t;

@@ -8,9 +8,10 @@
 #include "shared/db/OwnerLock.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/RowUpdate.h"
-#include "shared/db/WriteGuard.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/modFillbar.h"
 
+#include <optional>
 #include <vector>
 
 namespace modDiem {
@@ -102,20 +103,23 @@ int DemCanhcao(const QString &maSV, const QString &maHK)
 void XetHocvuSV(const QString &maSV, const QString &maHK)
 {
     // As the class review: the verdict is judged and stored with the student's sections and row held.
-    db::Transaction tx(gConnection);
-    db::lockFigureSources(gConnection, QStringLiteral("TongketHK"), {maSV});
-    const db::Recordset row = gConnection.query(
-        QStringLiteral("SELECT DTBBon, DTBTLBon, SotinchiTL FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {maSV, maHK});
-    // Without a summary row the student keeps no verdict.
-    if (row.isEmpty())
-        return;
-    const auto figure = [&](int i) { return row.at(0, i).isNull() ? kNoGrade : row.at(0, i).toFloat(); };
-    const StudentRecord s = grades::loadStudent(maSV, kStandingParts);
-    {
-        const db::WriteScope scope(gConnection, QStringLiteral("standing review"));
-        storeVerdict(maSV, maHK, grades::standing(s, maHK, figure(0), figure(1), figure(2)));
-    }
-    tx.commit();
+    const db::WritePlan plan{
+        QStringLiteral("standing review"), {{QStringLiteral("TongketHK"), QStringList{maSV}}}, {db::gradesOf(gConnection, {maSV})}, {}};
+    std::optional<grades::Verdict> verdict;
+    const auto judge = [&] {
+        const db::Recordset row = gConnection.query(
+            QStringLiteral("SELECT DTBBon, DTBTLBon, SotinchiTL FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {maSV, maHK});
+        // Without a summary row the student keeps no verdict.
+        if (row.isEmpty())
+            return;
+        const auto figure = [&](int i) { return row.at(0, i).isNull() ? kNoGrade : row.at(0, i).toFloat(); };
+        const StudentRecord s = grades::loadStudent(maSV, kStandingParts);
+        verdict = grades::standing(s, maHK, figure(0), figure(1), figure(2));
+    };
+    db::lockedWrite(gConnection, plan, judge, [&] {
+        if (verdict)
+            storeVerdict(maSV, maHK, *verdict);
+    });
 }
 
 void XetHocvuLop(const QString &maL, const QString &maHK)
@@ -130,59 +134,57 @@ void reviewStanding(const QStringList &classes, const QStringList &terms, QVecto
     // sections are held and stores its figures before letting them go, so a
     // grade save, review or summary of another workstation acts before or
     // after it, never across it.
-    db::Transaction tx(gConnection);
-    {
-        db::Params p;
-        const QString in = db::codelist::in(gConnection, QStringLiteral("MaL"), classes, p);
-        db::lockFigureSources(gConnection, QStringLiteral("TongketHK"), QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(in), p);
-    }
-    QVector<StudentRecord> students = loadClasses(classes, Everything);
-    modFillbar::Progress progress(qint32(students.size() * terms.size()), QStringLiteral(" Đang xét học vụ . . ."));
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaL"), classes, p);
+    const QString ofClasses = QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(in);
+    const db::WritePlan plan{
+        QStringLiteral("standing review"), {{QStringLiteral("TongketHK"), ofClasses, p}}, {db::gradesOf(ofClasses, p)}, {}};
+    QVector<StudentRecord> students;
     TermRowWriter writer;
-    // Each student's cumulative figures carried from one term to the next.
-    std::vector<CumulativeWalk> walks;
-    walks.reserve(std::size_t(students.size()));
-    for (const StudentRecord &s : std::as_const(students))
-        walks.emplace_back(s);
-    // Terms in order: a verdict counts as an earlier warning for the terms after it.
-    for (const QString &maHK : terms) {
-        for (int i = 0; i < int(students.size()); ++i) {
-            StudentRecord &s = students[i];
-            // The averages first, so the review judges the grades as they stand.
-            const Figure dtb = termAverage(s, maHK, GradeColumn::DHP);
-            const Figure bon = termAverage(s, maHK, GradeColumn::DHPBon);
-            const auto [dtbtl, tlBon] = walks[std::size_t(i)].atBoth(maHK);
-            StoredTerm *row = s.termRow(maHK);
-            if (!row) {
-                if (!(dtb.createsRow || dtbtl.createsRow || bon.createsRow || tlBon.createsRow)) {
-                    progress.step();
-                    continue;
+    const auto review = [&] {
+        students = loadClasses(classes, Everything);
+        modFillbar::Progress progress(qint32(students.size() * terms.size()), QStringLiteral(" Đang xét học vụ . . ."));
+        // Each student's cumulative figures carried from one term to the next.
+        std::vector<CumulativeWalk> walks;
+        walks.reserve(std::size_t(students.size()));
+        for (const StudentRecord &s : std::as_const(students))
+            walks.emplace_back(s);
+        // Terms in order: a verdict counts as an earlier warning for the terms after it.
+        for (const QString &maHK : terms) {
+            for (int i = 0; i < int(students.size()); ++i) {
+                StudentRecord &s = students[i];
+                // The averages first, so the review judges the grades as they stand.
+                const Figure dtb = termAverage(s, maHK, GradeColumn::DHP);
+                const Figure bon = termAverage(s, maHK, GradeColumn::DHPBon);
+                const auto [dtbtl, tlBon] = walks[std::size_t(i)].atBoth(maHK);
+                StoredTerm *row = s.termRow(maHK);
+                if (!row) {
+                    if (!(dtb.createsRow || dtbtl.createsRow || bon.createsRow || tlBon.createsRow)) {
+                        progress.step();
+                        continue;
+                    }
+                    writer.create(s.maSV, maHK);
+                    QVariantList empty;
+                    for (int i = 0; i < kTermFigureCount; ++i)
+                        empty << QVariant();
+                    s.terms << StoredTerm{maHK, QString(), empty};
+                    row = &s.terms.last();
                 }
-                writer.create(s.maSV, maHK);
-                QVariantList empty;
-                for (int i = 0; i < kTermFigureCount; ++i)
-                    empty << QVariant();
-                s.terms << StoredTerm{maHK, QString(), empty};
-                row = &s.terms.last();
+                const Verdict v = standing(s, maHK, bon.value, tlBon.value, tlBon.credits);
+                const QVariantList figures{averageValue(dtb.value),   averageValue(dtbtl.value),  averageValue(bon.value),
+                                           averageValue(tlBon.value), creditsValue(tlBon.credits), v.year,
+                                           v.rating,                  v.ordinal,                  textOrNull(v.verdict),
+                                           textOrNull(v.reason)};
+                if (!sameFigures(row->figures, figures)) {
+                    writer.update(s.maSV, maHK, figures);
+                    row->figures = figures;
+                }
+                row->verdict = v.verdict;
+                progress.step();
             }
-            const Verdict v = standing(s, maHK, bon.value, tlBon.value, tlBon.credits);
-            const QVariantList figures{averageValue(dtb.value),   averageValue(dtbtl.value),  averageValue(bon.value),
-                                       averageValue(tlBon.value), creditsValue(tlBon.credits), v.year,
-                                       v.rating,                  v.ordinal,                  textOrNull(v.verdict),
-                                       textOrNull(v.reason)};
-            if (!sameFigures(row->figures, figures)) {
-                writer.update(s.maSV, maHK, figures);
-                row->figures = figures;
-            }
-            row->verdict = v.verdict;
-            progress.step();
         }
-    }
-    {
-        const db::WriteScope scope(gConnection, QStringLiteral("standing review"));
-        writer.flush();
-    }
-    tx.commit();
+    };
+    db::lockedWrite(gConnection, plan, review, [&] { writer.flush(); });
     if (loaded)
         *loaded = std::move(students);
 }

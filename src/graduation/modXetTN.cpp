@@ -9,7 +9,7 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/db/Value.h"
-#include "shared/db/WriteGuard.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
@@ -346,86 +346,91 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
         p << s;
     }
     const QString status = marks.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("A.Tinhtrang IN (%1)").arg(marks.join(QLatin1Char(',')));
+    QVector<StoredRow> rows;
+    QStringList codes;
+    QHash<QString, grades::StudentRecord> records;
+    const auto read = [&] {
+        gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, A.DTBTL, A.DTBTLBon, A.SotinchiTL, "
+                                           "A.DiemRLTL, A.Totnghiep, A.MaHKTN, A.GhichuHV, A.Tinhtrang FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL "
+                                           "WHERE %1 AND %2 AND %3 ORDER BY A.MaL, A.TT, A.MaSV")
+                                .arg(ofClass, cn, status),
+                            p, [&](const QSqlQuery &q) {
+                                StoredRow r;
+                                r.maSV = readText(q, 0);
+                                r.maso = readText(q, 1);
+                                r.holot = readText(q, 2);
+                                r.ten = readText(q, 3);
+                                r.ngaysinh = db::Value(q.value(4)).toDate();
+                                r.dtbtl = q.value(5);
+                                r.dtbtlBon = q.value(6);
+                                r.sotinchiTL = q.value(7);
+                                r.diemRLTL = q.value(8);
+                                r.totnghiep = q.value(9);
+                                r.maHKTN = readText(q, 10);
+                                r.ghichu = readText(q, 11);
+                                r.tinhtrang = q.value(12);
+                                rows << r;
+                            });
+        if (rows.isEmpty())
+            return;
+        for (const StoredRow &r : std::as_const(rows))
+            codes << r.maSV;
+        for (grades::StudentRecord &r :
+             grades::loadStudents(codes, grades::Curriculum | grades::Enrolments | grades::Results | grades::Disciplines))
+            records.insert(r.maSV.toUpper(), std::move(r));
+    };
     // A refresh reads and stores the students' figures while their rows and
     // the sections of their grades are held: a grade save or a review of
     // another workstation acts before or after it.
-    std::optional<db::Transaction> tx;
-    if (o.refresh) {
-        tx.emplace(gConnection);
-        db::lockFigureSources(gConnection, QStringLiteral("Sinhvien"),
-                         QStringLiteral("SELECT A.MaSV FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL WHERE %1 AND %2 AND %3")
-                             .arg(ofClass, cn, status),
-                         p);
+    if (!o.refresh) {
+        read();
+    } else {
+        QHash<QString, QVariant> conduct;
+        const auto recheck = [&] {
+            read();
+            if (rows.isEmpty())
+                return;
+            // The latest conduct score of each student's years.
+            db::Params cp;
+            const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, cp);
+            gConnection.forEach(QStringLiteral("SELECT MaSV, DiemRLTL FROM TongketNH WHERE %1 AND DiemRLTL IS NOT NULL "
+                                               "ORDER BY MaSV, MaNH DESC")
+                                    .arg(in),
+                                cp, [&](const QSqlQuery &q) {
+                                    const QString key = q.value(0).toString().toUpper();
+                                    if (!conduct.contains(key))
+                                        conduct.insert(key, db::numberText(double(float(q.value(1).toDouble()))).toDouble());
+                                });
+        };
+        const QString students = QStringLiteral("SELECT A.MaSV FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL WHERE %1 AND %2 AND %3")
+                                     .arg(ofClass, cn, status);
+        const db::WritePlan plan{
+            QStringLiteral("graduation review figures"), {{QStringLiteral("Sinhvien"), students, p}}, {db::gradesOf(students, p)}, {}};
+        db::lockedWrite(gConnection, plan, recheck, [&] {
+            for (StoredRow &r : rows) {
+                const grades::StudentRecord &rec = records[r.maSV.toUpper()];
+                const grades::Figure bon = grades::wholeCourse(rec, grades::GradeColumn::DHPBon);
+                const QVariant newBon = grades::averageValue(bon.value);
+                const QVariant credits = grades::creditsValue(bon.credits);
+                QVariant newTen = r.dtbtl;
+                if (o.displayScale.isEmpty())
+                    newTen = grades::averageValue(grades::wholeCourse(rec, grades::GradeColumn::DHP).value);
+                const QVariant rl = conduct.value(r.maSV.toUpper(), nullDouble());
+                if (sameStored(newBon, r.dtbtlBon) && sameStored(newTen, r.dtbtl) && sameStored(credits, r.sotinchiTL)
+                    && sameStored(rl, r.diemRLTL))
+                    continue;
+                gConnection.exec(QStringLiteral("UPDATE Sinhvien SET DTBTLBon = ?, DTBTL = ?, SotinchiTL = ?, DiemRLTL = ? WHERE MaSV = ?"),
+                                 {newBon, newTen, credits, rl, r.maSV});
+                r.dtbtlBon = newBon;
+                r.dtbtl = newTen;
+                r.sotinchiTL = credits;
+                r.diemRLTL = rl;
+            }
+        });
     }
-    QVector<StoredRow> rows;
-    gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, A.DTBTL, A.DTBTLBon, A.SotinchiTL, "
-                                       "A.DiemRLTL, A.Totnghiep, A.MaHKTN, A.GhichuHV, A.Tinhtrang FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL "
-                                       "WHERE %1 AND %2 AND %3 ORDER BY A.MaL, A.TT, A.MaSV")
-                            .arg(ofClass, cn, status),
-                        p, [&](const QSqlQuery &q) {
-                            StoredRow r;
-                            r.maSV = readText(q, 0);
-                            r.maso = readText(q, 1);
-                            r.holot = readText(q, 2);
-                            r.ten = readText(q, 3);
-                            r.ngaysinh = db::Value(q.value(4)).toDate();
-                            r.dtbtl = q.value(5);
-                            r.dtbtlBon = q.value(6);
-                            r.sotinchiTL = q.value(7);
-                            r.diemRLTL = q.value(8);
-                            r.totnghiep = q.value(9);
-                            r.maHKTN = readText(q, 10);
-                            r.ghichu = readText(q, 11);
-                            r.tinhtrang = q.value(12);
-                            rows << r;
-                        });
     QVector<StudentReview> out;
     if (rows.isEmpty())
         return out;
-    QStringList codes;
-    for (const StoredRow &r : std::as_const(rows))
-        codes << r.maSV;
-
-    QHash<QString, grades::StudentRecord> records;
-    for (grades::StudentRecord &r :
-         grades::loadStudents(codes, grades::Curriculum | grades::Enrolments | grades::Results | grades::Disciplines))
-        records.insert(r.maSV.toUpper(), std::move(r));
-
-    if (o.refresh) {
-        // The latest conduct score of each student's years.
-        QHash<QString, QVariant> conduct;
-        db::Params cp;
-        const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, cp);
-        gConnection.forEach(QStringLiteral("SELECT MaSV, DiemRLTL FROM TongketNH WHERE %1 AND DiemRLTL IS NOT NULL "
-                                           "ORDER BY MaSV, MaNH DESC")
-                                .arg(in),
-                            cp, [&](const QSqlQuery &q) {
-                                const QString key = q.value(0).toString().toUpper();
-                                if (!conduct.contains(key))
-                                    conduct.insert(key, db::numberText(double(float(q.value(1).toDouble()))).toDouble());
-                            });
-        const db::WriteScope scope(gConnection, QStringLiteral("graduation review figures"));
-        for (StoredRow &r : rows) {
-            const grades::StudentRecord &rec = records[r.maSV.toUpper()];
-            const grades::Figure bon = grades::wholeCourse(rec, grades::GradeColumn::DHPBon);
-            const QVariant newBon = grades::averageValue(bon.value);
-            const QVariant credits = grades::creditsValue(bon.credits);
-            QVariant newTen = r.dtbtl;
-            if (o.displayScale.isEmpty())
-                newTen = grades::averageValue(grades::wholeCourse(rec, grades::GradeColumn::DHP).value);
-            const QVariant rl = conduct.value(r.maSV.toUpper(), nullDouble());
-            if (sameStored(newBon, r.dtbtlBon) && sameStored(newTen, r.dtbtl) && sameStored(credits, r.sotinchiTL)
-                && sameStored(rl, r.diemRLTL))
-                continue;
-            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET DTBTLBon = ?, DTBTL = ?, SotinchiTL = ?, DiemRLTL = ? WHERE MaSV = ?"),
-                             {newBon, newTen, credits, rl, r.maSV});
-            r.dtbtlBon = newBon;
-            r.dtbtl = newTen;
-            r.sotinchiTL = credits;
-            r.diemRLTL = rl;
-        }
-        tx->commit();
-    }
 
     const QMap<QString, qint64> owed = modHocphi::TongConthieuDS(codes);
     const bool tenPoint = o.displayScale.isEmpty();
@@ -546,47 +551,47 @@ void setGraduatedStatus(const QVector<StatusRow> &rows, const QString &logWindow
     QStringList codes;
     for (const StatusRow &r : rows)
         codes << r.maSV;
-    db::Transaction tx(gConnection);
-    db::lockOwners(gConnection, QStringLiteral("Sinhvien"), codes);
-    // The right may have been taken since the window was opened.
-    modDeclares::RequireRight({QStringLiteral("QL_HS_SV_BL")});
-    QHash<QString, std::pair<QVariant, QVariant>> stored;
-    db::Params p;
-    const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, p);
-    gConnection.forEach(QStringLiteral("SELECT MaSV, Totnghiep, Tinhtrang FROM Sinhvien WHERE %1").arg(in), p, [&](const QSqlQuery &q) {
-        stored.insert(q.value(0).toString().toUpper(), {q.value(1), q.value(2)});
-    });
-    // A status as the list read it: Null apart from every number.
-    const auto same = [](const QVariant &a, const QVariant &b) {
-        const db::Value x(a), y(b);
-        return x.isNull() == y.isNull() && (x.isNull() || x.toInt() == y.toInt());
-    };
     QStringList graduated, back;
-    for (const StatusRow &r : rows) {
-        const auto it = stored.constFind(r.maSV.toUpper());
-        if (it == stored.constEnd())
-            throw recordsave::Stale(recordsave::Stale::Deleted, r.maSV);
-        const db::Value tick(it->first);
-        if ((!tick.isNull() && tick.toInt() != 0) != r.graduates || !same(it->second, r.tinhtrang))
-            throw recordsave::Stale(recordsave::Stale::Changed, r.maSV);
-        const int status = db::Value(r.tinhtrang).isNull() ? -1 : db::Value(r.tinhtrang).toInt();
-        if (r.graduates && status != 3)
-            graduated << r.maSV;
-        else if (!r.graduates && status == 3)
-            back << r.maSV;
-    }
-    // Every student is held and as the list showed him: the writes are the save's.
-    db::writeguard::coverTransaction(gConnection, QStringLiteral("record save: Sinhvien"));
-    for (const auto &[status, students] : {std::pair{3, graduated}, std::pair{0, back}}) {
-        if (students.isEmpty())
-            continue;
-        db::Params w{status};
-        const QString of = db::codelist::in(gConnection, QStringLiteral("MaSV"), students, w);
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = ? WHERE %1").arg(of), w);
-    }
-    // A change of status is recorded like every other change of the records.
-    modHethong::GhiNhatky(logWindow, logAction, logNote);
-    tx.commit();
+    const auto recheck = [&] {
+        // The right may have been taken since the window was opened.
+        modDeclares::RequireRight({QStringLiteral("QL_HS_SV_BL")});
+        QHash<QString, std::pair<QVariant, QVariant>> stored;
+        db::Params p;
+        const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, p);
+        gConnection.forEach(QStringLiteral("SELECT MaSV, Totnghiep, Tinhtrang FROM Sinhvien WHERE %1").arg(in), p,
+                            [&](const QSqlQuery &q) { stored.insert(q.value(0).toString().toUpper(), {q.value(1), q.value(2)}); });
+        // A status as the list read it: Null apart from every number.
+        const auto same = [](const QVariant &a, const QVariant &b) {
+            const db::Value x(a), y(b);
+            return x.isNull() == y.isNull() && (x.isNull() || x.toInt() == y.toInt());
+        };
+        for (const StatusRow &r : rows) {
+            const auto it = stored.constFind(r.maSV.toUpper());
+            if (it == stored.constEnd())
+                throw recordsave::Stale(recordsave::Stale::Deleted, r.maSV);
+            const db::Value tick(it->first);
+            if ((!tick.isNull() && tick.toInt() != 0) != r.graduates || !same(it->second, r.tinhtrang))
+                throw recordsave::Stale(recordsave::Stale::Changed, r.maSV);
+            const int status = db::Value(r.tinhtrang).isNull() ? -1 : db::Value(r.tinhtrang).toInt();
+            if (r.graduates && status != 3)
+                graduated << r.maSV;
+            else if (!r.graduates && status == 3)
+                back << r.maSV;
+        }
+    };
+    // Every student is held and as the list showed him before anything is written.
+    const db::WritePlan plan{QStringLiteral("graduated status"), {{QStringLiteral("Sinhvien"), codes}}, {}, {}};
+    db::lockedWrite(gConnection, plan, recheck, [&] {
+        for (const auto &[status, students] : {std::pair{3, graduated}, std::pair{0, back}}) {
+            if (students.isEmpty())
+                continue;
+            db::Params w{status};
+            const QString of = db::codelist::in(gConnection, QStringLiteral("MaSV"), students, w);
+            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = ? WHERE %1").arg(of), w);
+        }
+        // A change of status is recorded like every other change of the records.
+        modHethong::GhiNhatky(logWindow, logAction, logNote);
+    });
 }
 
 } // namespace graduation

@@ -6,7 +6,6 @@
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
-#include "shared/db/WriteGuard.h"
 #include "students/rptInThe.h"
 #include "shared/grid/GridOrder.h"
 
@@ -363,10 +362,10 @@ QString Save(ConditionSet &set)
     QString id = set.id.trimmed();
     if (!IsNewKey(id)) {
         // Never written over a set another workstation changed, nor brought back once deleted.
-        recordsave::requireRowAsLoaded(gConnection, setRow(id), set.loaded);
+        recordsave::requireRowAsLoaded(gConnection, setRow(id), set.loaded, false, {QStringLiteral("Dieukien")});
         gConnection.exec(QStringLiteral("UPDATE Thongtin SET Thongtin = ? WHERE IDTT = ?"), {set.thongtin, id});
     } else {
-        db::writeguard::coverTransaction(gConnection, QStringLiteral("record save: Thongtin"));
+        recordsave::adding(gConnection, {QStringLiteral("Thongtin"), QStringLiteral("Dieukien")});
         id = TaoIDTT();
         if (id.isEmpty())
             throw db::DbError(QStringLiteral("Đã dùng hết mã điều kiện từ 001 đến 999."));
@@ -409,6 +408,7 @@ gridsave::Table deleteTable()
     gridsave::Table t = gridsave::columnsTable(
         c, QStringLiteral("Thông tin %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách."));
     t.remove = [](const gridsave::Row &r) { Delete(r.key.value(0)); };
+    t.tables << QStringLiteral("Dieukien");
     t.rights = QStringList{QStringLiteral("CC_TKSL")};
     return t;
 }

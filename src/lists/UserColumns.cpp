@@ -201,6 +201,7 @@ gridsave::Table saveTable(const QString &reg)
     gridsave::Table t;
     t.fields = QStringList{QStringLiteral("Tencot"), QStringLiteral("Kieu"), QStringLiteral("Show"),
                            QStringLiteral("Width"), QStringLiteral("Align"), QStringLiteral("TT")};
+    t.tables = QStringList{table, target};
     t.staleText = QStringLiteral("Cột %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy mở lại danh sách cột rồi sửa lại.");
     // The register's rows are held while they are read again and written.
     t.lock = [table](const QVector<gridsave::Row> &rows) {
@@ -275,7 +276,7 @@ void Delete(const QString &reg, const QVector<gridsave::Row> &rows)
         gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE FldName = ?").arg(table), {fldName});
     };
     // Dropping a column of the table needs a schema transaction around the delete.
-    db::SchemaTransaction tx(gConnection);
+    db::SchemaTransaction tx(gConnection, {table, target});
     gridsave::erase(t, rows);
     tx.commit();
 }

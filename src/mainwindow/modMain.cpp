@@ -8,7 +8,7 @@
 #include "shared/db/Recordset.h"
 #include "shared/modGlobal.h"
 #include "shared/modDeclares.h"
-#include "shared/db/WriteGuard.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/modFillbar.h"
 #include "shared/modHethong.h"
@@ -296,8 +296,8 @@ const MoveKind &moveKind(Move kind)
     return kinds[int(kind)];
 }
 
-// Inside the move's transaction: the right, the moved rows' locks (their own
-// rule), the target held against its delete, and every chosen row still
+// Under the move's locked write (the moved rows' locks, their own rule): the
+// right, the target held against its delete, and every chosen row still
 // under what it was under when chosen. Returns the rows (in order number)
 // with the names the log gives them.
 QVector<QPair<QString, QString>> lockChosen(Move kind, const QStringList &codes, const QString &target,
@@ -306,7 +306,6 @@ QVector<QPair<QString, QString>> lockChosen(Move kind, const QStringList &codes,
     const MoveKind &k = moveKind(kind);
     const QString table = QLatin1String(k.table), key = QLatin1String(k.key), owner = QLatin1String(k.owner);
     modDeclares::RequireRight({QLatin1String(k.right)});
-    db::lockOwners(gConnection, table, codes);
     if (gConnection.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?%3")
                                .arg(QLatin1String(k.targetKey), QLatin1String(k.target),
                                     db::dialect::rowLockClause(gConnection, db::dialect::RowLock::Keep)),
@@ -360,27 +359,29 @@ QString ChuyenLop(const QString &dsSV, const QString &maL, const QHash<QString, 
     const QString action = QStringLiteral("Chuyển lớp");
     QStringList notes;
     QString last;
-    {
-        db::Transaction tx(gConnection);
-        const QVector<QPair<QString, QString>> students = lockChosen(Move::Student, chosen, maL, from, QStringLiteral("MaSV"));
-        // The chosen students are held and where they were chosen.
-        const db::WriteScope scope(gConnection, QStringLiteral("move to a class"));
-        modFillbar::Progress progress(qint32(students.size()), QStringLiteral(" Đang chuyển lớp . . ."));
-        for (const auto &student : students) {
-            const QString &old = student.first;
-            notes << modGlobal::GetTenSVNgaysinh(old) + QStringLiteral(" -> ") + tenlop;
-            modHoso::GhiQTHoctap(old, action, tenlop);
-            // Made after the previous student's update, so the moved students take
-            // the class's free numbers one after another.
-            const QString code = modHoso::TaoMaSVLop(maL);
-            if (code.isEmpty())
-                throw db::DbError(modHoso::MsgLopDu());
-            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET MaSV = ?, MaL = ? WHERE MaSV = ?"), {code, maL, old});
-            last = code;
-            progress.step();
-        }
-        tx.commit();
-    }
+    const db::WritePlan plan{QStringLiteral("move to a class"),
+                             {{QStringLiteral("Sinhvien"), chosen}, {QStringLiteral("QTHoctap"), chosen}},
+                             {},
+                             {}};
+    QVector<QPair<QString, QString>> students;
+    db::lockedWrite(
+        gConnection, plan, [&] { students = lockChosen(Move::Student, chosen, maL, from, QStringLiteral("MaSV")); },
+        [&] {
+            modFillbar::Progress progress(qint32(students.size()), QStringLiteral(" Đang chuyển lớp . . ."));
+            for (const auto &student : std::as_const(students)) {
+                const QString &old = student.first;
+                notes << modGlobal::GetTenSVNgaysinh(old) + QStringLiteral(" -> ") + tenlop;
+                modHoso::GhiQTHoctap(old, action, tenlop);
+                // Made after the previous student's update, so the moved students take
+                // the class's free numbers one after another.
+                const QString code = modHoso::TaoMaSVLop(maL);
+                if (code.isEmpty())
+                    throw db::DbError(modHoso::MsgLopDu());
+                gConnection.exec(QStringLiteral("UPDATE Sinhvien SET MaSV = ?, MaL = ? WHERE MaSV = ?"), {code, maL, old});
+                last = code;
+                progress.step();
+            }
+        });
     for (const QString &note : std::as_const(notes))
         modHethong::GhiNhatky(LogWindow(), action, note);
     return last;
@@ -393,19 +394,18 @@ void ChuyenDonvi(const QString &dsGV, const QString &maDV, const QHash<QString, 
         return;
     const QString donvi = GetTenDonvi(maDV);
     QStringList names;
-    {
-        db::Transaction tx(gConnection);
-        const QVector<QPair<QString, QString>> teachers = lockChosen(Move::Teacher, chosen, maDV, from, QStringLiteral("Hoten"));
-        // The chosen teachers are held and in the units they were chosen in.
-        const db::WriteScope scope(gConnection, QStringLiteral("move to a unit"));
-        modFillbar::Progress progress(qint32(teachers.size()), QStringLiteral(" Đang chuyển đơn vị . . ."));
-        for (const auto &gv : teachers) {
-            gConnection.exec(QStringLiteral("UPDATE Giaovien SET MaDV = ? WHERE MaGV = ?"), {maDV, gv.first});
-            names << gv.second;
-            progress.step();
-        }
-        tx.commit();
-    }
+    QVector<QPair<QString, QString>> teachers;
+    db::lockedWrite(
+        gConnection, {QStringLiteral("move to a unit"), {{QStringLiteral("Giaovien"), chosen}}, {}, {}},
+        [&] { teachers = lockChosen(Move::Teacher, chosen, maDV, from, QStringLiteral("Hoten")); },
+        [&] {
+            modFillbar::Progress progress(qint32(teachers.size()), QStringLiteral(" Đang chuyển đơn vị . . ."));
+            for (const auto &gv : std::as_const(teachers)) {
+                gConnection.exec(QStringLiteral("UPDATE Giaovien SET MaDV = ? WHERE MaGV = ?"), {maDV, gv.first});
+                names << gv.second;
+                progress.step();
+            }
+        });
     for (const QString &name : std::as_const(names))
         modHethong::GhiNhatky(LogWindow(), QStringLiteral("Chuyển đơn vị"), name + QStringLiteral(" -> ") + donvi);
 }
@@ -414,14 +414,10 @@ void ChuyenNhomphong(const QString &maPH, const QString &maNP, const QHash<QStri
 {
     const QString group = gConnection.scalar(QStringLiteral("SELECT Nhomphong FROM Nhomphong WHERE MaNP = ?"), {maNP}).toString();
     QString room;
-    {
-        db::Transaction tx(gConnection);
-        room = lockChosen(Move::Room, {maPH}, maNP, from, QStringLiteral("Tenphong")).value(0).second;
-        // The room is held and in the group it was chosen in.
-        const db::WriteScope scope(gConnection, QStringLiteral("move to a room group"));
-        gConnection.exec(QStringLiteral("UPDATE Phonghoc SET MaNP = ? WHERE MaPH = ?"), {maNP, maPH});
-        tx.commit();
-    }
+    db::lockedWrite(
+        gConnection, {QStringLiteral("move to a room group"), {{QStringLiteral("Phonghoc"), QStringList{maPH}}}, {}, {}},
+        [&] { room = lockChosen(Move::Room, {maPH}, maNP, from, QStringLiteral("Tenphong")).value(0).second; },
+        [&] { gConnection.exec(QStringLiteral("UPDATE Phonghoc SET MaNP = ? WHERE MaPH = ?"), {maNP, maPH}); });
     modHethong::GhiNhatky(LogWindow(), QStringLiteral("Chuyển phòng"), room + QStringLiteral(" -> ") + group);
 }
 

@@ -352,6 +352,7 @@ gridsave::Table fontsTable(const QString &maBC)
 {
     gridsave::Table t;
     t.fields = QStringList{QStringLiteral("on"), QStringLiteral("Font"), QStringLiteral("SizeA")};
+    t.tables = QStringList{QStringLiteral("Dinhdang")};
     t.staleText = QStringLiteral("Định dạng chữ %1 của báo cáo vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu.");
     t.lock = [maBC](const QVector<gridsave::Row> &) { lockReport(maBC); };
     t.read = [maBC](const QVector<gridsave::Row> &rows) {

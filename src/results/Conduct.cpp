@@ -171,6 +171,7 @@ gridsave::Table saveTable(const QString &yy, const QString &logWindow, const QSt
     const QString hk1 = yy + QLatin1Char('1'), hk2 = yy + QLatin1Char('2');
     gridsave::Table t;
     t.fields = QStringList{QStringLiteral("DiemRL1"), QStringLiteral("DiemRL2"), QStringLiteral("GhichuRL")};
+    t.tables = QStringList{QStringLiteral("TongketHK"), QStringLiteral("TongketNH")};
     t.staleText = QStringLiteral("Điểm rèn luyện của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách "
                                  "rồi sửa lại.");
     const auto codesOf = [](const QVector<gridsave::Row> &rows) {

@@ -7,7 +7,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
-#include "shared/db/WriteGuard.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/modDeclares.h"
 #include "shared/modFillbar.h"
 #include "shared/modGlobal.h"
@@ -506,6 +506,22 @@ struct Access {
     QStringList skipped;    // by room: sections left out, by name
 };
 
+// What a save or a delete of a sheet writes: its sections' marks, enrolments
+// and entry records, under the sections' lock, and the course results, under
+// the course's (a save of another section of the course waits for it, so
+// each reads the other's grades as committed).
+db::WritePlan gradePlan(const Sheet &s, const QString &what)
+{
+    const QStringList sections = sectionsOf(s);
+    return {what,
+            {{s.markTable(), sections},
+             {QStringLiteral("SinhvienLopHP"), sections},
+             {QStringLiteral("Nhapdiem"), sections},
+             {QStringLiteral("Ketqua"), {s.maHP}}},
+            {},
+            {}};
+}
+
 Access lockAndCheck(const Sheet &s, bool deleting)
 {
     const QHash<QString, modDeclares::GradeSection> found = modDeclares::lockGradeSections(gConnection, sectionsOf(s));
@@ -708,154 +724,156 @@ SaveResult save(Sheet &s, const QString &window)
     const SaveResult result = guarded([&] {
         SaveResult r;
         wrote.clear();
-        db::Transaction tx(gConnection);
-        const Access access = lockAndCheck(s, false);
-        // The sections are held: the save's writes are the grade engine's.
-        const db::WriteScope scope(gConnection, QStringLiteral("grade save"));
-        writable = access.writable;
-        r.skipped = access.skipped;
         QVector<const Student *> rows;
-        for (const Student &st : s.students)
-            if (writable.contains(st.maLHP.toUpper()))
-                rows << &st;
+        QHash<QString, QStringList> by;
+        // The sections are held and the rows compared before the grade engine writes.
+        const auto recheck = [&] {
+            const Access access = lockAndCheck(s, false);
+            writable = access.writable;
+            r.skipped = access.skipped;
+            for (const Student &st : s.students)
+                if (writable.contains(st.maLHP.toUpper()))
+                    rows << &st;
 
-        // A student taken out of his section since the sheet was read gets
-        // no marks: the removal read his grade under the same lock.
-        {
-            db::Params ep;
-            const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), ep);
-            QSet<QString> enrolled;
-            gConnection.forEach(QStringLiteral("SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE %1").arg(in), ep,
-                                [&enrolled](const QSqlQuery &q) {
-                                    enrolled.insert(db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|')
-                                                    + db::Value(q.value(1)).toString().toUpper());
-                                });
-            QStringList gone;
-            for (const Student *st : rows)
-                if (!enrolled.contains(keyOf(*st)))
-                    gone << nameOf(*st);
-            if (!gone.isEmpty())
-                throw Refused(QStringLiteral("Các sinh viên sau không còn trong lớp học phần, dữ liệu chưa được lưu. "
-                                             "Hãy nạp lại danh sách:\r\n")
-                              + gone.join(QStringLiteral("\r\n")));
-        }
-
-        // Marks another save wrote since this sheet was read must not be
-        // overwritten: read again now that the sections are locked.
-        QStringList keys{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
-        for (const Column &c : s.columns)
-            if (isInput(c.role))
-                keys << c.key;
-        QVector<int> inputs;
-        for (int i = 0; i < s.columns.size(); ++i)
-            if (isInput(s.columns.at(i).role))
-                inputs << i;
-        db::Params p;
-        const QString sections = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), p);
-        QHash<QString, QStringList> by; // stored inputs by student and section
-        gConnection.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(keys.join(QStringLiteral(", ")), s.markTable(), sections), p,
-                            [&](const QSqlQuery &q) {
-                                QStringList cells;
-                                for (int k = 0; k < inputs.size(); ++k)
-                                    cells << cellText(s.columns.at(inputs.at(k)), db::Value(q.value(k + 2)));
-                                by.insert(db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|') +
-                                              db::Value(q.value(1)).toString().toUpper(),
-                                          cells);
-                            });
-        // Only the rows this sheet changed are checked and written: a row left
-        // as loaded keeps what another workstation stored meanwhile. A row
-        // without its mark row yet is made, as before.
-        {
-            QVector<const Student *> touched;
-            for (const Student *st : rows) {
-                bool changed = !by.contains(keyOf(*st));
-                // A grade the engine computes otherwise than the stored one (a
-                // formula changed, marks imported) is no change of the user's
-                // unless he asked for every grade to be computed again.
-                for (int i : written)
-                    if (isInput(s.columns.at(i).role) || s.recomputed)
-                        changed = changed || st->cells.at(i) != st->loaded.at(i);
-                if (changed)
-                    touched << st;
+            // A student taken out of his section since the sheet was read gets
+            // no marks: the removal read his grade under the same lock.
+            {
+                db::Params ep;
+                const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), ep);
+                QSet<QString> enrolled;
+                gConnection.forEach(QStringLiteral("SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE %1").arg(in), ep,
+                                    [&enrolled](const QSqlQuery &q) {
+                                        enrolled.insert(db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|')
+                                                        + db::Value(q.value(1)).toString().toUpper());
+                                    });
+                QStringList gone;
+                for (const Student *st : rows)
+                    if (!enrolled.contains(keyOf(*st)))
+                        gone << nameOf(*st);
+                if (!gone.isEmpty())
+                    throw Refused(QStringLiteral("Các sinh viên sau không còn trong lớp học phần, dữ liệu chưa được lưu. "
+                                                 "Hãy nạp lại danh sách:\r\n")
+                                  + gone.join(QStringLiteral("\r\n")));
             }
-            rows = touched;
-        }
-        for (const Student *st : rows) {
-            const auto it = by.constFind(keyOf(*st));
-            for (int k = 0; k < inputs.size(); ++k)
-                if ((it == by.constEnd() ? QString() : it->at(k)) != st->loaded.at(inputs.at(k))) {
-                    r.conflicts << nameOf(*st);
-                    break;
+
+            // Marks another save wrote since this sheet was read must not be
+            // overwritten: read again now that the sections are locked.
+            QStringList keys{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
+            for (const Column &c : s.columns)
+                if (isInput(c.role))
+                    keys << c.key;
+            QVector<int> inputs;
+            for (int i = 0; i < s.columns.size(); ++i)
+                if (isInput(s.columns.at(i).role))
+                    inputs << i;
+            db::Params p;
+            const QString sections = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), p);
+            by.clear(); // stored inputs by student and section
+            gConnection.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(keys.join(QStringLiteral(", ")), s.markTable(), sections), p,
+                                [&](const QSqlQuery &q) {
+                                    QStringList cells;
+                                    for (int k = 0; k < inputs.size(); ++k)
+                                        cells << cellText(s.columns.at(inputs.at(k)), db::Value(q.value(k + 2)));
+                                    by.insert(db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|') +
+                                                  db::Value(q.value(1)).toString().toUpper(),
+                                              cells);
+                                });
+            // Only the rows this sheet changed are checked and written: a row left
+            // as loaded keeps what another workstation stored meanwhile. A row
+            // without its mark row yet is made, as before.
+            {
+                QVector<const Student *> touched;
+                for (const Student *st : rows) {
+                    bool changed = !by.contains(keyOf(*st));
+                    // A grade the engine computes otherwise than the stored one (a
+                    // formula changed, marks imported) is no change of the user's
+                    // unless he asked for every grade to be computed again.
+                    for (int i : written)
+                        if (isInput(s.columns.at(i).role) || s.recomputed)
+                            changed = changed || st->cells.at(i) != st->loaded.at(i);
+                    if (changed)
+                        touched << st;
                 }
-        }
+                rows = touched;
+            }
+            for (const Student *st : rows) {
+                const auto it = by.constFind(keyOf(*st));
+                for (int k = 0; k < inputs.size(); ++k)
+                    if ((it == by.constEnd() ? QString() : it->at(k)) != st->loaded.at(inputs.at(k))) {
+                        r.conflicts << nameOf(*st);
+                        break;
+                    }
+            }
+        };
+        db::lockedWrite(gConnection, gradePlan(s, QStringLiteral("grade save")), recheck, [&] {
+            if (!r.conflicts.isEmpty())
+                return;
+
+            // The mark rows: those read above rewritten, the others made, a few
+            // hundred per statement.
+            QStringList names, types;
+            for (int i : written) {
+                names << s.columns.at(i).key;
+                types << valueType(s.columns.at(i));
+            }
+            const auto markValues = [&](const Student &st, QVariantList &v) {
+                for (int i : written)
+                    v << storedValue(s.columns.at(i), st.cells.at(i));
+            };
+            QVector<const Student *> existing, missing;
+            for (const Student *st : rows)
+                (by.contains(keyOf(*st)) ? existing : missing) << st;
+            updateRows(s.markTable(), names, types, existing, markValues);
+            if (!missing.isEmpty()) {
+                QStringList excluded, picked;
+                for (int k = 0; k < names.size(); ++k) {
+                    excluded << QStringLiteral("%1 = excluded.%1").arg(names.at(k));
+                    picked << QStringLiteral("V.column%1").arg(k + 3);
+                }
+                db::Params v;
+                // A row another writer made meanwhile is rewritten, not refused.
+                gConnection.exec(QStringLiteral("INSERT INTO %1 (MaLHP, MaSV, %2) SELECT V.column1, V.column2, %3 FROM %4 WHERE 1 = 1 "
+                                                "ON CONFLICT (MaLHP, MaSV) DO UPDATE SET %5")
+                                     .arg(s.markTable(), names.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")),
+                                          rowsOf(types, missing, markValues, v), excluded.join(QStringLiteral(", "))),
+                                 v);
+            }
+
+            // The enrolments: the grades, the exam marks the account typed and,
+            // after a first-attempt save, who sits the second.
+            QStringList enrolNames, enrolTypes;
+            for (int i : enrolCols) {
+                enrolNames << s.columns.at(i).key;
+                enrolTypes << valueType(s.columns.at(i));
+            }
+            const bool first = s.variant.attempt == 1;
+            if (first) {
+                enrolNames << QStringLiteral("ThiL2");
+                enrolTypes << QStringLiteral("integer");
+            }
+            const int dhp1 = s.column(QStringLiteral("DHP1"));
+            updateRows(QStringLiteral("SinhvienLopHP"), enrolNames, enrolTypes, rows, [&](const Student &st, QVariantList &v) {
+                for (int i : enrolCols)
+                    v << storedValue(s.columns.at(i), st.cells.at(i));
+                if (first)
+                    v << secondAttempt(st, st.cells.at(dhp1), s.diemDat);
+            });
+
+            // The course results follow (under the course's lock of the plan).
+            QStringList students;
+            for (const Student *st : rows)
+                students << st->maSV;
+            modDiem::updateCourseResults(students, s.maHP);
+
+            if (gLaQuantri && s.variant.attempt == 1 && !s.variant.byRoom)
+                gConnection.exec(QStringLiteral("INSERT INTO Nhapdiem (MaLHP, MaUser, Thoigian) VALUES (?, ?, %1) "
+                                                "ON CONFLICT (MaLHP, MaUser) DO UPDATE SET Thoigian = excluded.Thoigian")
+                                     .arg(db::dialect::now(gConnection)),
+                                 {s.maLHP, gMaUser});
+            modHethong::GhiNhatky(window, logAction(s, QStringLiteral("Lưu")), logNote(s));
+        });
         if (!r.conflicts.isEmpty())
             return r;
-
-        // The mark rows: those read above rewritten, the others made, a few
-        // hundred per statement.
-        QStringList names, types;
-        for (int i : written) {
-            names << s.columns.at(i).key;
-            types << valueType(s.columns.at(i));
-        }
-        const auto markValues = [&](const Student &st, QVariantList &v) {
-            for (int i : written)
-                v << storedValue(s.columns.at(i), st.cells.at(i));
-        };
-        QVector<const Student *> existing, missing;
-        for (const Student *st : rows)
-            (by.contains(keyOf(*st)) ? existing : missing) << st;
-        updateRows(s.markTable(), names, types, existing, markValues);
-        if (!missing.isEmpty()) {
-            QStringList excluded, picked;
-            for (int k = 0; k < names.size(); ++k) {
-                excluded << QStringLiteral("%1 = excluded.%1").arg(names.at(k));
-                picked << QStringLiteral("V.column%1").arg(k + 3);
-            }
-            db::Params v;
-            // A row another writer made meanwhile is rewritten, not refused.
-            gConnection.exec(QStringLiteral("INSERT INTO %1 (MaLHP, MaSV, %2) SELECT V.column1, V.column2, %3 FROM %4 WHERE 1 = 1 "
-                                            "ON CONFLICT (MaLHP, MaSV) DO UPDATE SET %5")
-                                 .arg(s.markTable(), names.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")),
-                                      rowsOf(types, missing, markValues, v), excluded.join(QStringLiteral(", "))),
-                             v);
-        }
-
-        // The enrolments: the grades, the exam marks the account typed and,
-        // after a first-attempt save, who sits the second.
-        QStringList enrolNames, enrolTypes;
-        for (int i : enrolCols) {
-            enrolNames << s.columns.at(i).key;
-            enrolTypes << valueType(s.columns.at(i));
-        }
-        const bool first = s.variant.attempt == 1;
-        if (first) {
-            enrolNames << QStringLiteral("ThiL2");
-            enrolTypes << QStringLiteral("integer");
-        }
-        const int dhp1 = s.column(QStringLiteral("DHP1"));
-        updateRows(QStringLiteral("SinhvienLopHP"), enrolNames, enrolTypes, rows, [&](const Student &st, QVariantList &v) {
-            for (int i : enrolCols)
-                v << storedValue(s.columns.at(i), st.cells.at(i));
-            if (first)
-                v << secondAttempt(st, st.cells.at(dhp1), s.diemDat);
-        });
-
-        // The course results follow; a save of another section of the course
-        // waits here, so each reads the other's grades as committed.
-        QStringList students;
-        for (const Student *st : rows)
-            students << st->maSV;
-        db::dialect::lockName(gConnection, QStringLiteral("Ketqua"), s.maHP);
-        modDiem::updateCourseResults(students, s.maHP);
-
-        if (gLaQuantri && s.variant.attempt == 1 && !s.variant.byRoom)
-            gConnection.exec(QStringLiteral("INSERT INTO Nhapdiem (MaLHP, MaUser, Thoigian) VALUES (?, ?, %1) "
-                                            "ON CONFLICT (MaLHP, MaUser) DO UPDATE SET Thoigian = excluded.Thoigian")
-                                 .arg(db::dialect::now(gConnection)),
-                             {s.maLHP, gMaUser});
-        modHethong::GhiNhatky(window, logAction(s, QStringLiteral("Lưu")), logNote(s));
-        tx.commit();
         r.written = int(rows.size());
         for (const Student *st : std::as_const(rows))
             wrote.insert(keyOf(*st));
@@ -963,47 +981,48 @@ QStringList deleteGrades(Sheet &s, const QString &window)
     if (s.variant.byRoom && s.room.isEmpty())
         throw Refused(QStringLiteral("Chưa chọn phòng thi."));
     const QStringList skipped = guarded([&] {
-        db::Transaction tx(gConnection);
-        const Access access = lockAndCheck(s, true);
-        requireMarksAsLoaded(s, s.variant.byRoom ? access.writable : QSet<QString>{s.maLHP.toUpper()});
-        const db::WriteScope scope(gConnection, QStringLiteral("grade sheet delete"));
-        QStringList touched;
-        if (s.variant.byRoom) {
-            // Only the candidates listed, each in his own section.
-            QVector<const Student *> rows;
-            for (const Student &st : s.students)
-                if (access.writable.contains(st.maLHP.toUpper()))
-                    rows << &st;
-            for (const auto &section : bySection(rows)) {
-                db::Params p{section.first};
-                const QString where =
-                    QStringLiteral("MaLHP = ? AND ") + db::codelist::inOne(gConnection, QStringLiteral("MaSV"), section.second, p);
-                if (s.variant.attempt == 1) {
-                    gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(s.markTable(), where), p);
-                    gConnection.exec(kClearEnrolment + where, p);
-                } else {
-                    clearSecondAttempt(s, where, p);
+        Access access;
+        const auto recheck = [&] {
+            access = lockAndCheck(s, true);
+            requireMarksAsLoaded(s, s.variant.byRoom ? access.writable : QSet<QString>{s.maLHP.toUpper()});
+        };
+        db::lockedWrite(gConnection, gradePlan(s, QStringLiteral("grade sheet delete")), recheck, [&] {
+            QStringList touched;
+            if (s.variant.byRoom) {
+                // Only the candidates listed, each in his own section.
+                QVector<const Student *> rows;
+                for (const Student &st : s.students)
+                    if (access.writable.contains(st.maLHP.toUpper()))
+                        rows << &st;
+                for (const auto &section : bySection(rows)) {
+                    db::Params p{section.first};
+                    const QString where =
+                        QStringLiteral("MaLHP = ? AND ") + db::codelist::inOne(gConnection, QStringLiteral("MaSV"), section.second, p);
+                    if (s.variant.attempt == 1) {
+                        gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(s.markTable(), where), p);
+                        gConnection.exec(kClearEnrolment + where, p);
+                    } else {
+                        clearSecondAttempt(s, where, p);
+                    }
+                    touched << section.second;
                 }
-                touched << section.second;
-            }
-        } else {
-            for (const Student &st : s.students)
-                touched << st.maSV;
-            if (s.variant.attempt == 1) {
-                gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaLHP = ?").arg(s.markTable()), {s.maLHP});
-                gConnection.exec(QStringLiteral("DELETE FROM Nhapdiem WHERE MaLHP = ?"), {s.maLHP});
-                gConnection.exec(kClearEnrolment + QStringLiteral("MaLHP = ?"), {s.maLHP});
             } else {
-                // Every second attempt of the section goes, listed or not, and each
-                // changed student's course result follows.
-                touched << clearSecondAttempt(s, QStringLiteral("MaLHP = ?"), {s.maLHP});
+                for (const Student &st : s.students)
+                    touched << st.maSV;
+                if (s.variant.attempt == 1) {
+                    gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaLHP = ?").arg(s.markTable()), {s.maLHP});
+                    gConnection.exec(QStringLiteral("DELETE FROM Nhapdiem WHERE MaLHP = ?"), {s.maLHP});
+                    gConnection.exec(kClearEnrolment + QStringLiteral("MaLHP = ?"), {s.maLHP});
+                } else {
+                    // Every second attempt of the section goes, listed or not, and each
+                    // changed student's course result follows.
+                    touched << clearSecondAttempt(s, QStringLiteral("MaLHP = ?"), {s.maLHP});
+                }
             }
-        }
-        touched.removeDuplicates();
-        db::dialect::lockName(gConnection, QStringLiteral("Ketqua"), s.maHP);
-        modDiem::updateCourseResults(touched, s.maHP);
-        modHethong::GhiNhatky(window, logAction(s, QStringLiteral("Xóa")), logNote(s));
-        tx.commit();
+            touched.removeDuplicates();
+            modDiem::updateCourseResults(touched, s.maHP);
+            modHethong::GhiNhatky(window, logAction(s, QStringLiteral("Xóa")), logNote(s));
+        });
         return access.skipped;
     });
     reload(s);

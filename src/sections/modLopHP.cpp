@@ -10,7 +10,7 @@
 #include "shared/db/Recordset.h"
 #include "shared/modDeclares.h"
 #include "shared/modHethong.h"
-#include "shared/db/WriteGuard.h"
+#include "shared/db/LockedWrite.h"
 
 #include <cmath>
 #include <optional>
@@ -155,12 +155,16 @@ QString LuuLopHP(const LopHPInput &in, const LoadedLopHP &loaded, const QString 
     QString code = loaded.code;
     // Only a new section is inserted: one deleted elsewhere is not made again.
     const bool adding = code.isEmpty();
+    // What the save writes: the section, its account ticks, everything
+    // naming it when its code changes, its enrolments' fees.
+    QStringList tables{QStringLiteral("LopHP"), QStringLiteral("RightsLopHP")};
+    for (const char *name : kSectionTables)
+        tables << QLatin1String(name);
     // An add has no stored record to compare: its writes are the record save's.
-    std::optional<db::WriteScope> scope;
     if (adding)
-        scope.emplace(c, QStringLiteral("record save: LopHP"));
+        recordsave::adding(c, tables);
     else
-        recordsave::requireRowAsLoaded(c, sectionRow(code), loaded.stored);
+        recordsave::requireRowAsLoaded(c, sectionRow(code), loaded.stored, false, tables);
     if (adding) {
         code = insertNew(c, prefix);
     } else if (in.maHP != loaded.maHP || code.mid(3, 3) != unit) {

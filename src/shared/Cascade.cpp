@@ -60,6 +60,19 @@ void XoaSVHet(const QString &maSV)
     tx.commit();
 }
 
+QStringList StudentDeleteTables()
+{
+    QStringList out{QStringLiteral("Sinhvien"), QStringLiteral("LopHP")};
+    for (const char *table : kStudentTables)
+        out << QLatin1String(table);
+    return out;
+}
+
+QStringList TeacherDeleteTables()
+{
+    return {QStringLiteral("Giaovien"), QStringLiteral("QTCongtacGV"), QStringLiteral("QuanheGDGV")};
+}
+
 void XoaGVHet(const QString &maGV)
 {
     db::Transaction tx(gConnection);
@@ -96,6 +109,14 @@ void XoaGVHet(const QString &maGV)
 } // namespace modHoso
 
 namespace modGlobal {
+
+QStringList EnrolmentDeleteTables()
+{
+    QStringList out{QStringLiteral("SinhvienLopHP"), QStringLiteral("LopHP")};
+    for (const char *table : kEnrolmentTables)
+        out << QLatin1String(table);
+    return out;
+}
 
 bool XoaSVLopHP(const QString &maSV, const QString &maLHP)
 {

@@ -7,6 +7,14 @@
 
 namespace recordsave {
 
+// Covers the rest of a save's transaction once its compare passed.
+struct ScopeOpener {
+    static void cover(db::Connection &c, const QString &table, const QStringList &alsoWrites)
+    {
+        db::WriteScope::coverTransaction(c, QStringLiteral("record save: ") + table, QStringList{table} + alsoWrites);
+    }
+};
+
 QVariant comparable(const QVariant &v)
 {
     return db::Value(v).isNull() ? QVariant() : v;
@@ -26,7 +34,8 @@ Refused::Refused(const QString &text, const QString &column)
 }
 
 void requireAsLoaded(db::Connection &c, const QString &table, const QString &keyColumn, const QString &code,
-                     const Snapshot &loaded, const std::function<Snapshot()> &read, bool deleting)
+                     const Snapshot &loaded, const std::function<Snapshot()> &read, bool deleting,
+                     const QStringList &alsoWrites)
 {
     const db::Value held = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?%3")
                                         .arg(keyColumn, table,
@@ -45,7 +54,12 @@ void requireAsLoaded(db::Connection &c, const QString &table, const QString &key
         throw Stale(Stale::Changed, code);
     // The record is held and as loaded: the caller's writes that follow in
     // this transaction are the record save's.
-    db::writeguard::coverTransaction(c, QStringLiteral("record save: ") + table);
+    ScopeOpener::cover(c, table, alsoWrites);
+}
+
+void adding(db::Connection &c, const QStringList &tables)
+{
+    ScopeOpener::cover(c, tables.value(0), tables.mid(1));
 }
 
 QString RowRef::code() const
@@ -97,7 +111,8 @@ Snapshot readRow(db::Connection &c, const RowRef &row, const QStringList &column
     return snapshotOf(c.query(sql, p), int(row.key.size()), present);
 }
 
-void requireRowAsLoaded(db::Connection &c, const RowRef &row, const Snapshot &loaded, bool deleting)
+void requireRowAsLoaded(db::Connection &c, const RowRef &row, const Snapshot &loaded, bool deleting,
+                        const QStringList &alsoWrites)
 {
     if (loaded.isEmpty())
         throw Stale(Stale::Deleted, row.code());
@@ -111,7 +126,7 @@ void requireRowAsLoaded(db::Connection &c, const RowRef &row, const Snapshot &lo
         throw Stale(Stale::Deleted, row.code());
     if (snapshotOf(rs, int(row.key.size()), columns) != loaded)
         throw Stale(Stale::Changed, row.code());
-    db::writeguard::coverTransaction(c, QStringLiteral("record save: ") + row.table);
+    ScopeOpener::cover(c, row.table, alsoWrites);
 }
 
 QString reloadQuestion(const Stale &stale, const QString &outcome)

@@ -58,10 +58,16 @@ private:
 // against writes of rows that name it), then compares what is stored now, as
 // read() gives it, with what the window loaded. Throws Stale. table and
 // keyColumn come from the program. Once it passed, the rest of the transaction
-// is the record save's (db::WriteScope); an add, which has no stored record to
-// compare, opens a WriteScope itself after its lock.
+// is the record save's (a write scope) for writes of table and of the tables
+// named in alsoWrites (the record's sub-tables), and of no other.
 void requireAsLoaded(db::Connection &c, const QString &table, const QString &keyColumn, const QString &code,
-                     const Snapshot &loaded, const std::function<Snapshot()> &read, bool deleting = false);
+                     const Snapshot &loaded, const std::function<Snapshot()> &read, bool deleting = false,
+                     const QStringList &alsoWrites = {});
+
+// An add, which has no stored record to compare: after the caller's lock and
+// its checks (a code or a name taken meanwhile), the rest of the transaction
+// is the record save's for writes of these tables.
+void adding(db::Connection &c, const QStringList &tables);
 
 // One stored row a dialog edits: its table and its key columns with their
 // values. Table and column names come from the program.
@@ -79,7 +85,8 @@ Snapshot readRow(db::Connection &c, const RowRef &row, const QStringList &column
 // row and throws Stale unless it is stored and its columns named in loaded
 // (as readRow gave them at the load) hold the same values. An empty loaded
 // means the dialog found no row: Stale (deleted).
-void requireRowAsLoaded(db::Connection &c, const RowRef &row, const Snapshot &loaded, bool deleting = false);
+void requireRowAsLoaded(db::Connection &c, const RowRef &row, const Snapshot &loaded, bool deleting = false,
+                        const QStringList &alsoWrites = {});
 
 // The question a window asks after a refused save or delete: why, what was
 // not done (outcome), and whether to reload the record (changed) or the

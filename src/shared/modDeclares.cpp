@@ -6,6 +6,7 @@
 #include "shared/Paths.h"
 #include "shared/modMessage.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/db/WriteGuard.h"
 
@@ -45,13 +46,13 @@ void UpdateEntryLocks(const QDateTime &now, db::Connection &c)
     const QString due = QStringLiteral("Nhapdiemtungay IS NOT NULL AND Nhapdiemdenngay IS NOT NULL AND COALESCE(LockND, -1) <> "
                                        "CASE WHEN Nhapdiemtungay <= ? AND Nhapdiemdenngay >= ? THEN 0 ELSE 1 END");
     const db::Params p{now, now.addDays(-1)};
-    db::Transaction tx(c);
-    db::lockOwnersIn(c, QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP WHERE ") + due, p);
-    const db::WriteScope scope(c, QStringLiteral("teaching-deadline locks"));
-    c.exec(QStringLiteral("UPDATE LopHP SET LockND = CASE WHEN Nhapdiemtungay <= ? AND Nhapdiemdenngay >= ? THEN 0 ELSE 1 END WHERE ")
-               + due,
-           p + p);
-    tx.commit();
+    const db::WritePlan plan{
+        QStringLiteral("teaching-deadline locks"), {{QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP WHERE ") + due, p}}, {}, {}};
+    db::lockedWrite(c, plan, {}, [&] {
+        c.exec(QStringLiteral("UPDATE LopHP SET LockND = CASE WHEN Nhapdiemtungay <= ? AND Nhapdiemdenngay >= ? THEN 0 ELSE 1 END WHERE ")
+                   + due,
+               p + p);
+    });
 }
 
 QHash<QString, GradeSection> lockGradeSections(db::Connection &c, const QStringList &codes)

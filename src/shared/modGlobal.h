@@ -61,6 +61,9 @@ int IndexFieldGV(const QString &column);
 // Refused (false, nothing deleted) while the student has a grade in the
 // section (CoDHP), read under the section's lock that grade saves take.
 bool XoaSVLopHP(const QString &maSV, const QString &maLHP);
+// The tables XoaSVLopHP writes (its fee recomputation's among them), for the
+// save whose scope it runs in.
+QStringList EnrolmentDeleteTables();
 
 // Number texts.
 // Value of a money text: thousands commas and blanks ignored, the leading

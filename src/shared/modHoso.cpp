@@ -7,7 +7,7 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/db/Recordset.h"
-#include "shared/db/WriteGuard.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
 
@@ -264,17 +264,21 @@ void TinhTuoiSV(const QString &prefix)
     // date saved meanwhile on another workstation is what the age follows.
     if (changed.isEmpty())
         return;
-    db::Transaction tx(gConnection);
-    db::lockOwners(gConnection, QStringLiteral("Sinhvien"), changed);
-    db::Params p;
-    const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), changed, p);
-    const QVector<Ages> now = readAges(in, p);
-    const db::WriteScope scope(gConnection, QStringLiteral("students' ages"));
-    for (const Ages &a : now)
-        if (!sameAges(a))
-            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tuoidoi = ?, Tuoidang = ?, Tuoidoan = ? WHERE MaSV = ?"),
-                             {a.computed.at(0), a.computed.at(1), a.computed.at(2), a.maSV});
-    tx.commit();
+    QVector<Ages> now;
+    const db::WritePlan plan{QStringLiteral("students' ages"), {{QStringLiteral("Sinhvien"), changed}}, {}, {}};
+    db::lockedWrite(
+        gConnection, plan,
+        [&] {
+            db::Params p;
+            const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), changed, p);
+            now = readAges(in, p);
+        },
+        [&] {
+            for (const Ages &a : std::as_const(now))
+                if (!sameAges(a))
+                    gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tuoidoi = ?, Tuoidang = ?, Tuoidoan = ? WHERE MaSV = ?"),
+                                     {a.computed.at(0), a.computed.at(1), a.computed.at(2), a.maSV});
+        });
 }
 
 } // namespace modHoso

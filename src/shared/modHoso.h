@@ -62,11 +62,15 @@ void HoldStudentForDelete(const QString &maSV);
 // transaction with its log entry; the registration counts of the student's
 // sections go down by the enrolments deleted.
 void XoaSVHet(const QString &maSV);
+// The tables XoaSVHet writes, for the save whose scope it runs in.
+QStringList StudentDeleteTables();
 // Deletes a teacher with work history and family in one transaction with its
 // log entry. Refused (DbError) while the teacher teaches a section,
 // invigilates an exam room, supervises a thesis, sits on a committee or
 // advises a home class.
 void XoaGVHet(const QString &maGV);
+// The tables XoaGVHet writes.
+QStringList TeacherDeleteTables();
 // Inside a save that writes rows naming teachers (a supervisor, a committee
 // member): holds those teachers until the transaction ends, so a delete of
 // one waits for the save and then counts its rows (XoaGVHet refuses), and

@@ -135,7 +135,10 @@ void EnsureIndexes(db::Connection &c)
             continue;
         // Another program may be creating it at the same moment.
         const QString columns = w.then ? column + QStringLiteral(", ") + QLatin1String(w.then) : column;
+        // A change of the schema, under the schema's lock as every other.
+        db::SchemaTransaction tx(c, {table});
         c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(name, table, columns));
+        tx.commit();
     }
 }
 

@@ -69,7 +69,7 @@ void requireStatusRight()
 void requireLoaded(const QString &maSV, const recordsave::Snapshot &loaded)
 {
     recordsave::requireAsLoaded(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), maSV, loaded,
-                                [&] { return LoadedOf(maSV); });
+                                [&] { return LoadedOf(maSV); }, false, {QStringLiteral("QTHoctap")});
 }
 
 void setStatus(const QString &maSV, int status)

@@ -338,6 +338,7 @@ gridsave::Table DeleteTable(const QVector<ListColumn> &columns, const QVector<Lo
     t.check = nullptr;
     t.finish = nullptr;
     t.remove = [](const gridsave::Row &r) { modHoso::XoaSVHet(r.key.value(0)); };
+    t.tables = modHoso::StudentDeleteTables();
     return t;
 }
 

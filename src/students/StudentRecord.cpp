@@ -4,7 +4,6 @@
 #include "shared/RecordText.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Recordset.h"
-#include "shared/db/WriteGuard.h"
 #include "shared/grid/CellText.h"
 #include "shared/modFiles.h"
 #include "shared/modDocso.h"
@@ -480,14 +479,22 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
     // The class's lock first: the codes and the numbers of the class are made
     // one save after another.
     modHoso::LockClassCodes(d.bThem ? d.classCode : d.maSV.left(8));
+    // Held by the lock (and, when editing, compared): the record save's
+    // writes, of the record, its sub-tables and its study history.
+    QStringList tables{QStringLiteral("Sinhvien"), QStringLiteral("QTHoctap")};
+    for (int k = 0; k < SubCount; ++k)
+        tables << TableOf(Sub(k));
     LoadedRecord now; // the record as stored now, when editing
     if (!d.bThem)
-        recordsave::requireAsLoaded(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), d.maSV, d.loaded, [&] {
-            now = LoadRecord(d.maSV, false, false);
-            return SnapshotOf(now, fs);
-        });
-    // Held by the lock (and, when editing, compared): the record save's writes.
-    const db::WriteScope scope(gConnection, QStringLiteral("student record save"));
+        recordsave::requireAsLoaded(
+            gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), d.maSV, d.loaded,
+            [&] {
+                now = LoadRecord(d.maSV, false, false);
+                return SnapshotOf(now, fs);
+            },
+            false, tables.mid(1));
+    else
+        recordsave::adding(gConnection, tables);
 
     // The number, checked (and made) again now that no other save of the
     // class runs; the unique index refuses one another class took.
@@ -631,7 +638,7 @@ void DeleteRecord(const QString &maSV, const recordsave::Snapshot &loaded, const
     // Held as the delete holds him, before he is compared.
     modHoso::HoldStudentForDelete(maSV);
     recordsave::requireAsLoaded(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), maSV, loaded,
-                                [&] { return storedNow(maSV, fields); }, true);
+                                [&] { return storedNow(maSV, fields); }, true, modHoso::StudentDeleteTables());
     modHoso::XoaSVHet(maSV);
     tx.commit();
 }

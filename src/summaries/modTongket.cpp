@@ -8,7 +8,7 @@
 #include "shared/db/DbError.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/db/RowUpdate.h"
-#include "shared/db/WriteGuard.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/Value.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
@@ -625,179 +625,178 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
     // grades and the students' rows are held, and stored before they are let
     // go: a grade save or a summary of another workstation meanwhile waits
     // and acts after this one.
-    db::Transaction tx(gConnection);
-    db::lockFigureSources(gConnection, QStringLiteral("TongketHK"), students);
-
+    const db::WritePlan plan{QStringLiteral("summary figures"),
+                             {{QStringLiteral("TongketHK"), students}, {QStringLiteral("TongketNH"), students}},
+                             {db::gradesOf(gConnection, students)},
+                             {}};
     Summary out;
-    const QStringList terms = periodTerms(o);
-    // The term whose cumulative figures the summary shows.
-    const QString cumulativeTerm = k == Kind::Year ? o.period + QLatin1Char('3') : o.period;
-    const QString conductYear = k == Kind::Cumulative ? o.period.left(2) : o.period;
-
-    Scope scope{true, classes};
-    QHash<QString, Student> info = studentRows(scope);
-    for (const QString &code : students)
-        if (!info.contains(code.toUpper())) {
-            scope = Scope{false, students};
-            info = studentRows(scope);
-            break;
-        }
-    const unsigned parts = grades::Curriculum | grades::Enrolments | grades::Results;
-    QVector<StudentRecord> records = scope.byClass ? grades::loadClasses(classes, parts) : grades::loadStudents(students, parts);
-    // The records hold the enrolments and results the columns are chosen from.
-    out.courses = courseColumns(o, classes, &records);
-    QHash<QString, int> recordAt;
-    for (int i = 0; i < int(records.size()); ++i)
-        recordAt.insert(records.at(i).maSV.toUpper(), i);
-    // The course columns by their number among the records' courses, found once
-    // (records read together share one numbering).
-    QVector<int> columnCodes;
-    const grades::CourseCodes *codes = records.isEmpty() ? nullptr : records.first().codes.get();
-    for (const Course &c : std::as_const(out.courses))
-        columnCodes << (codes ? codes->number(c.maHP) : -1);
-    StoredRows termRows = readRows(false, scope, cumulativeTerm);
-    StoredRows yearRows = readRows(true, scope, conductYear);
-    const QHash<QString, QString> awards = k == Kind::Cumulative ? QHash<QString, QString>() : recordLists(true, scope, terms);
-    const QHash<QString, QString> discipline = k == Kind::Cumulative ? QHash<QString, QString>() : recordLists(false, scope, terms);
-
-    const GradeColumn mark = grades::gradeColumn(QStringLiteral("DHP") + o.attempt + scale);
-    const GradeColumn finalShown = grades::gradeColumn(QStringLiteral("DHP") + scale);
-    const GradeColumn finalClass = grades::gradeColumn(QStringLiteral("DHP") + classScale);
-
     FigureWriter writer;
-    out.rows.reserve(students.size());
-    for (const QString &code : students) {
-        const auto ri = recordAt.constFind(code.toUpper());
-        const auto si = info.constFind(code.toUpper());
-        if (ri == recordAt.constEnd() || si == info.constEnd())
-            continue;
-        const StudentRecord &s = records.at(ri.value());
-        Row r;
-        r.maSV = si->maSV;
-        r.maso = si->maso;
-        r.holot = si->holot;
-        r.ten = si->ten;
-        r.ngaysinh = si->ngaysinh;
-        r.maL = si->maL;
-        r.tenLop = si->tenLop;
+    const auto compute = [&] {
+        const QStringList terms = periodTerms(o);
+        // The term whose cumulative figures the summary shows.
+        const QString cumulativeTerm = k == Kind::Year ? o.period + QLatin1Char('3') : o.period;
+        const QString conductYear = k == Kind::Cumulative ? o.period.left(2) : o.period;
 
-        // Figures: the shown ones and, when the institution classifies on the
-        // other scale, the one the classification reads, recomputed alike.
-        QVector<Write> writes;
-        float classValue = modDiem::kNoGrade;
-        float shownAverage = modDiem::kNoGrade;
-        const auto inPeriod = [&](const grades::Enrolment &e) {
-            return k == Kind::Year ? e.maHK.startsWith(o.period, Qt::CaseInsensitive) : sameCode(e.maHK, o.period);
-        };
-        if (k != Kind::Cumulative) {
-            const bool year = k == Kind::Year;
-            const Figure shown = grades::weightedMean(s, inPeriod, mark);
-            writes << Write{year, o.period, averageColumn(o.attempt, scale), shown, false};
-            shownAverage = shown.value;
-            if (o.attempt.isEmpty()) {
-                if (scale == classScale) {
-                    classValue = shown.value;
+        Scope scope{true, classes};
+        QHash<QString, Student> info = studentRows(scope);
+        for (const QString &code : students)
+            if (!info.contains(code.toUpper())) {
+                scope = Scope{false, students};
+                info = studentRows(scope);
+                break;
+            }
+        const unsigned parts = grades::Curriculum | grades::Enrolments | grades::Results;
+        QVector<StudentRecord> records = scope.byClass ? grades::loadClasses(classes, parts) : grades::loadStudents(students, parts);
+        // The records hold the enrolments and results the columns are chosen from.
+        out.courses = courseColumns(o, classes, &records);
+        QHash<QString, int> recordAt;
+        for (int i = 0; i < int(records.size()); ++i)
+            recordAt.insert(records.at(i).maSV.toUpper(), i);
+        // The course columns by their number among the records' courses, found once
+        // (records read together share one numbering).
+        QVector<int> columnCodes;
+        const grades::CourseCodes *codes = records.isEmpty() ? nullptr : records.first().codes.get();
+        for (const Course &c : std::as_const(out.courses))
+            columnCodes << (codes ? codes->number(c.maHP) : -1);
+        StoredRows termRows = readRows(false, scope, cumulativeTerm);
+        StoredRows yearRows = readRows(true, scope, conductYear);
+        const QHash<QString, QString> awards = k == Kind::Cumulative ? QHash<QString, QString>() : recordLists(true, scope, terms);
+        const QHash<QString, QString> discipline = k == Kind::Cumulative ? QHash<QString, QString>() : recordLists(false, scope, terms);
+
+        const GradeColumn mark = grades::gradeColumn(QStringLiteral("DHP") + o.attempt + scale);
+        const GradeColumn finalShown = grades::gradeColumn(QStringLiteral("DHP") + scale);
+        const GradeColumn finalClass = grades::gradeColumn(QStringLiteral("DHP") + classScale);
+
+        out.rows.reserve(students.size());
+        for (const QString &code : students) {
+            const auto ri = recordAt.constFind(code.toUpper());
+            const auto si = info.constFind(code.toUpper());
+            if (ri == recordAt.constEnd() || si == info.constEnd())
+                continue;
+            const StudentRecord &s = records.at(ri.value());
+            Row r;
+            r.maSV = si->maSV;
+            r.maso = si->maso;
+            r.holot = si->holot;
+            r.ten = si->ten;
+            r.ngaysinh = si->ngaysinh;
+            r.maL = si->maL;
+            r.tenLop = si->tenLop;
+
+            // Figures: the shown ones and, when the institution classifies on the
+            // other scale, the one the classification reads, recomputed alike.
+            QVector<Write> writes;
+            float classValue = modDiem::kNoGrade;
+            float shownAverage = modDiem::kNoGrade;
+            const auto inPeriod = [&](const grades::Enrolment &e) {
+                return k == Kind::Year ? e.maHK.startsWith(o.period, Qt::CaseInsensitive) : sameCode(e.maHK, o.period);
+            };
+            if (k != Kind::Cumulative) {
+                const bool year = k == Kind::Year;
+                const Figure shown = grades::weightedMean(s, inPeriod, mark);
+                writes << Write{year, o.period, averageColumn(o.attempt, scale), shown, false};
+                shownAverage = shown.value;
+                if (o.attempt.isEmpty()) {
+                    if (scale == classScale) {
+                        classValue = shown.value;
+                    } else {
+                        const Figure c = grades::weightedMean(s, inPeriod, finalClass);
+                        writes.prepend(Write{year, o.period, averageColumn({}, classScale), c, false});
+                        classValue = c.value;
+                    }
                 } else {
-                    const Figure c = grades::weightedMean(s, inPeriod, finalClass);
-                    writes.prepend(Write{year, o.period, averageColumn({}, classScale), c, false});
-                    classValue = c.value;
+                    // No 4-point column exists for an attempt: its 10-point average is converted.
+                    classValue = shown.value;
+                    if (modDiem::hasGrade(classValue) && classScale == QLatin1String("Bon"))
+                        classValue = modDiem::DiemBon(classValue);
                 }
-            } else {
-                // No 4-point column exists for an attempt: its 10-point average is converted.
-                classValue = shown.value;
-                if (modDiem::hasGrade(classValue) && classScale == QLatin1String("Bon"))
-                    classValue = modDiem::DiemBon(classValue);
             }
-        }
-        // Both scales' cumulative figures, when both are wanted, come from one walk over the courses.
-        grades::CumulativeWalk walk(s);
-        const bool otherScale = k == Kind::Cumulative && scale != classScale;
-        const auto [cum, cumClass] = otherScale ? walk.atBoth(cumulativeTerm, finalShown, finalClass)
-                                                : std::pair<Figure, Figure>{walk.at(cumulativeTerm, finalShown), Figure{}};
-        writes << Write{false, cumulativeTerm, QStringLiteral("DTBTL") + scale, cum, true};
-        if (k == Kind::Cumulative) {
-            classValue = cum.value;
-            if (otherScale) {
-                writes.prepend(Write{false, cumulativeTerm, QStringLiteral("DTBTL") + classScale, cumClass, true});
-                classValue = cumClass.value;
-            }
-        }
-        storeFigures(s.maSV, writes, termRows, yearRows, writer);
-
-        // Row figures as they now stand in the summary rows.
-        if (k == Kind::Term || k == Kind::Year) {
-            r.average = twoDecimals(shownAverage);
-            classify(r, classValue);
-        }
-        r.cumulative = twoDecimals(cum.value);
-        if (k == Kind::Cumulative) {
-            classify(r, classValue);
-            if (modDiem::hasGrade(cum.value))
-                r.cumulativeCredits = db::numberText(double(cum.credits));
-            else
-                r.cumulativeCredits = text(stored(termRows, false, s.maSV, cumulativeTerm, QStringLiteral("SotinchiTL")));
-        }
-        switch (k) {
-        case Kind::Term:
-            conduct(r, stored(termRows, false, s.maSV, o.period, QStringLiteral("DiemRL")));
-            r.note = text(stored(termRows, false, s.maSV, o.period, QStringLiteral("Ghichu")));
-            break;
-        case Kind::Year:
-            conduct(r, stored(yearRows, true, s.maSV, o.period, QStringLiteral("DiemRL")));
-            r.note = text(stored(yearRows, true, s.maSV, o.period, QStringLiteral("Ghichu")));
-            break;
-        case Kind::Cumulative:
-            conduct(r, stored(yearRows, true, s.maSV, conductYear, QStringLiteral("DiemRLTL")));
-            r.note = text(stored(termRows, false, s.maSV, o.period, QStringLiteral("GhichuTL")));
-            break;
-        }
-        if (k != Kind::Cumulative) {
-            float all = 0, fresh = 0;
-            for (const QString &t : terms) {
-                all += grades::creditsOfTerm(s, t, false);
-                fresh += grades::creditsOfTerm(s, t, true);
-            }
-            r.creditsAll = QString::number(double(all));
-            r.creditsNew = QString::number(double(fresh));
-            r.awards = listOfPeriod(awards, s.maSV, terms);
-            r.discipline = listOfPeriod(discipline, s.maSV, terms);
-        }
-
-        // Course cells.
-        const QString passLetter = modGlobal::GetDiemChuDat(s.level());
-        r.cells.reserve(out.courses.size());
-        for (int column = 0; column < int(out.courses.size()); ++column) {
-            const int course = s.courseOfCode(columnCodes.at(column));
-            Cell cell;
+            // Both scales' cumulative figures, when both are wanted, come from one walk over the courses.
+            grades::CumulativeWalk walk(s);
+            const bool otherScale = k == Kind::Cumulative && scale != classScale;
+            const auto [cum, cumClass] = otherScale ? walk.atBoth(cumulativeTerm, finalShown, finalClass)
+                                                    : std::pair<Figure, Figure>{walk.at(cumulativeTerm, finalShown), Figure{}};
+            writes << Write{false, cumulativeTerm, QStringLiteral("DTBTL") + scale, cum, true};
             if (k == Kind::Cumulative) {
-                cell.text = grades::bestUpTo(s, course, o.period, finalShown);
-                cell.inCurriculum = course >= 0 && s.courses.at(course).curriculum >= 0;
-                cell.failed = cell.text != QLatin1String("M")
-                           && !modDiem::letterPasses(grades::bestUpTo(s, course, o.period, GradeColumn::DHPChu), passLetter);
-                if (course >= 0) {
-                    const grades::RecordCourse &rc = s.courses.at(course);
-                    for (int i = rc.firstEnrolment; i < rc.firstEnrolment + rc.enrolmentCount; ++i)
-                        if (upTo(s.enrolments.at(s.enrolmentRows.at(i)).maHK, o.period))
-                            ++cell.enrolments;
-                }
-            } else {
-                if (const grades::Enrolment *best = grades::bestEnrolment(s, course, inPeriod))
-                    cell.text = grades::enrolmentValue(*best, mark);
-                if (const grades::Enrolment *first = earliest(s, course, inPeriod)) {
-                    cell.enrolled = true;
-                    cell.isNew = first->isNew;
+                classValue = cum.value;
+                if (otherScale) {
+                    writes.prepend(Write{false, cumulativeTerm, QStringLiteral("DTBTL") + classScale, cumClass, true});
+                    classValue = cumClass.value;
                 }
             }
-            cell.text = letterOf(cell.text, letter);
-            r.cells << cell;
+            storeFigures(s.maSV, writes, termRows, yearRows, writer);
+
+            // Row figures as they now stand in the summary rows.
+            if (k == Kind::Term || k == Kind::Year) {
+                r.average = twoDecimals(shownAverage);
+                classify(r, classValue);
+            }
+            r.cumulative = twoDecimals(cum.value);
+            if (k == Kind::Cumulative) {
+                classify(r, classValue);
+                if (modDiem::hasGrade(cum.value))
+                    r.cumulativeCredits = db::numberText(double(cum.credits));
+                else
+                    r.cumulativeCredits = text(stored(termRows, false, s.maSV, cumulativeTerm, QStringLiteral("SotinchiTL")));
+            }
+            switch (k) {
+            case Kind::Term:
+                conduct(r, stored(termRows, false, s.maSV, o.period, QStringLiteral("DiemRL")));
+                r.note = text(stored(termRows, false, s.maSV, o.period, QStringLiteral("Ghichu")));
+                break;
+            case Kind::Year:
+                conduct(r, stored(yearRows, true, s.maSV, o.period, QStringLiteral("DiemRL")));
+                r.note = text(stored(yearRows, true, s.maSV, o.period, QStringLiteral("Ghichu")));
+                break;
+            case Kind::Cumulative:
+                conduct(r, stored(yearRows, true, s.maSV, conductYear, QStringLiteral("DiemRLTL")));
+                r.note = text(stored(termRows, false, s.maSV, o.period, QStringLiteral("GhichuTL")));
+                break;
+            }
+            if (k != Kind::Cumulative) {
+                float all = 0, fresh = 0;
+                for (const QString &t : terms) {
+                    all += grades::creditsOfTerm(s, t, false);
+                    fresh += grades::creditsOfTerm(s, t, true);
+                }
+                r.creditsAll = QString::number(double(all));
+                r.creditsNew = QString::number(double(fresh));
+                r.awards = listOfPeriod(awards, s.maSV, terms);
+                r.discipline = listOfPeriod(discipline, s.maSV, terms);
+            }
+
+            // Course cells.
+            const QString passLetter = modGlobal::GetDiemChuDat(s.level());
+            r.cells.reserve(out.courses.size());
+            for (int column = 0; column < int(out.courses.size()); ++column) {
+                const int course = s.courseOfCode(columnCodes.at(column));
+                Cell cell;
+                if (k == Kind::Cumulative) {
+                    cell.text = grades::bestUpTo(s, course, o.period, finalShown);
+                    cell.inCurriculum = course >= 0 && s.courses.at(course).curriculum >= 0;
+                    cell.failed = cell.text != QLatin1String("M")
+                               && !modDiem::letterPasses(grades::bestUpTo(s, course, o.period, GradeColumn::DHPChu), passLetter);
+                    if (course >= 0) {
+                        const grades::RecordCourse &rc = s.courses.at(course);
+                        for (int i = rc.firstEnrolment; i < rc.firstEnrolment + rc.enrolmentCount; ++i)
+                            if (upTo(s.enrolments.at(s.enrolmentRows.at(i)).maHK, o.period))
+                                ++cell.enrolments;
+                    }
+                } else {
+                    if (const grades::Enrolment *best = grades::bestEnrolment(s, course, inPeriod))
+                        cell.text = grades::enrolmentValue(*best, mark);
+                    if (const grades::Enrolment *first = earliest(s, course, inPeriod)) {
+                        cell.enrolled = true;
+                        cell.isNew = first->isNew;
+                    }
+                }
+                cell.text = letterOf(cell.text, letter);
+                r.cells << cell;
+            }
+            out.rows << std::move(r);
         }
-        out.rows << std::move(r);
-    }
-    {
-        const db::WriteScope scope(gConnection, QStringLiteral("summary figures"));
-        writer.flush();
-    }
-    tx.commit();
+    };
+    db::lockedWrite(gConnection, plan, compute, [&] { writer.flush(); });
     return out;
 }
 

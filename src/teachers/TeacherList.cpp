@@ -367,6 +367,7 @@ gridsave::Table DeleteTable(const QVector<ListColumn> &columns, const QVector<li
         }
         modHoso::XoaGVHet(code);
     };
+    t.tables += modHoso::TeacherDeleteTables();
     return t;
 }
 

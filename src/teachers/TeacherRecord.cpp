@@ -5,7 +5,6 @@
 #include "shared/RecordText.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Recordset.h"
-#include "shared/db/WriteGuard.h"
 #include "shared/grid/CellText.h"
 #include "shared/modDocso.h"
 #include "shared/modFiles.h"
@@ -26,6 +25,12 @@ QVariant recordTextOrNull(const QString &text)
 QString recordValueText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
+}
+
+// The record's sub-tables, written with it (and deleted with it).
+QStringList subTables()
+{
+    return modHoso::TeacherDeleteTables().mid(1);
 }
 
 } // namespace
@@ -229,11 +234,12 @@ SaveResult SaveRecord(const RecordData &d)
     modHoso::LockTeacherCodes(unit);
     modHethong::LockAccountNames();
     QString maGV = d.maGV;
+    // Held by the lock (and, when editing, compared): the record save's writes.
     if (!d.bThem)
         recordsave::requireAsLoaded(gConnection, QStringLiteral("Giaovien"), QStringLiteral("MaGV"), maGV, d.loaded,
-                                    [&] { return SnapshotOf(LoadRecord(maGV, false)); });
-    // Held by the lock (and, when editing, compared): the record save's writes.
-    const db::WriteScope scope(gConnection, QStringLiteral("teacher record save"));
+                                    [&] { return SnapshotOf(LoadRecord(maGV, false)); }, false, subTables());
+    else
+        recordsave::adding(gConnection, QStringList{QStringLiteral("Giaovien")} + subTables());
 
     // The number, checked (and made) again inside the save; a typed number is
     // held by its own lock, so two units' saves of one number do not pass together.
@@ -313,7 +319,7 @@ void DeleteRecord(const QString &maGV, const recordsave::Snapshot &loaded)
 {
     db::Transaction tx(gConnection);
     recordsave::requireAsLoaded(gConnection, QStringLiteral("Giaovien"), QStringLiteral("MaGV"), maGV, loaded,
-                                [&] { return SnapshotOf(LoadRecord(maGV, false)); }, true);
+                                [&] { return SnapshotOf(LoadRecord(maGV, false)); }, true, subTables());
     teacherlist::DeleteTeacher(maGV);
     tx.commit();
 }

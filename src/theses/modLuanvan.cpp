@@ -205,6 +205,7 @@ gridsave::Table BangHoidong(Lanthu lan, const QStringList &roles, const LogEntry
         t.fields << TruongThanhvien(role);
     const int firstDefence = int(t.fields.size());
     t.fields << TruongBaove();
+    t.tables = QStringList{QStringLiteral("Hoidong"), QStringLiteral("Baove")};
     t.staleText = kStale.arg(QStringLiteral("Hội đồng"), QStringLiteral("%1"));
     const auto codesOf = [](const QVector<gridsave::Row> &rows) {
         QStringList codes;

@@ -9,7 +9,7 @@
 
 #include "shared/RecordText.h"
 #include "shared/db/OwnerLock.h"
-#include "shared/db/WriteGuard.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
 #include "shared/modHethong.h"
@@ -61,6 +61,18 @@ QString logNote(const QString &tenlop, const SlotKey &k, int sotiet)
 {
     return tenlop + QStringLiteral(" - ") + modTKB::NgayText(k.ngay) + QStringLiteral(" - ") + QString::number(k.tiet) +
            QStringLiteral(" (") + QString::number(sotiet) + QLatin1Char(')');
+}
+
+// A write of a section's slots: its timetable, its attendance and the
+// section's own summary of them, under the section's lock (and what a
+// placement's checks read).
+db::WritePlan slotsPlan(const QString &what, const QString &maLHP, std::optional<db::Placement> placement = std::nullopt)
+{
+    const QStringList section{maLHP};
+    return {what,
+            {{QStringLiteral("TKB"), section}, {QStringLiteral("Diemdanh"), section}, {QStringLiteral("LopHP"), section}},
+            {},
+            std::move(placement)};
 }
 
 void updateSection(const QString &maLHP)
@@ -140,21 +152,26 @@ void requireSlotAsLoaded(const SlotKey &k, const recordsave::Snapshot &loaded)
 
 SlotCheck saveSlot(const SlotKey &k, const SlotEntry &e, bool studentsAccepted, const recordsave::Snapshot &loaded)
 {
-    db::Transaction tx(gConnection);
-    lockSectionSlots(gConnection, k.maLHP, {e.maPH});
-    const Section s = sectionOf(k.maLHP);
-    requireSlotAsLoaded(k, loaded);
-    const SlotCheck c = checkSlot(k, e, studentsAccepted);
-    if (c.stop != SlotCheck::None)
-        return c;
-    const db::WriteScope scope(gConnection, QStringLiteral("timetable slot"));
-    gConnection.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"), {k.maLHP, k.ngay, k.tiet});
-    const QVariant note = e.ghichu.trimmed().isEmpty() ? QVariant() : QVariant(e.ghichu);
-    gConnection.exec(QStringLiteral("INSERT INTO TKB (MaLHP, Ngay, Tiet, MaPH, Sotiet, Ghichu) VALUES (?, ?, ?, ?, ?, ?)"),
-                     {k.maLHP, k.ngay, k.tiet, e.maPH, e.sotiet, note});
-    updateSection(k.maLHP);
-    modHethong::GhiNhatky(LogSlot(), QStringLiteral("Lưu"), logNote(s.tenlop, k, e.sotiet));
-    tx.commit();
+    Section s;
+    SlotCheck c;
+    const db::WritePlan plan = slotsPlan(QStringLiteral("timetable slot"), k.maLHP, sectionSlots(gConnection, k.maLHP, {e.maPH}));
+    db::lockedWrite(
+        gConnection, plan,
+        [&] {
+            s = sectionOf(k.maLHP);
+            requireSlotAsLoaded(k, loaded);
+            c = checkSlot(k, e, studentsAccepted);
+        },
+        [&] {
+            if (c.stop != SlotCheck::None)
+                return;
+            gConnection.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = ?"), {k.maLHP, k.ngay, k.tiet});
+            const QVariant note = e.ghichu.trimmed().isEmpty() ? QVariant() : QVariant(e.ghichu);
+            gConnection.exec(QStringLiteral("INSERT INTO TKB (MaLHP, Ngay, Tiet, MaPH, Sotiet, Ghichu) VALUES (?, ?, ?, ?, ?, ?)"),
+                             {k.maLHP, k.ngay, k.tiet, e.maPH, e.sotiet, note});
+            updateSection(k.maLHP);
+            modHethong::GhiNhatky(LogSlot(), QStringLiteral("Lưu"), logNote(s.tenlop, k, e.sotiet));
+        });
     return c;
 }
 
@@ -199,14 +216,12 @@ void removeSlot(const SlotKey &k)
 void deleteSlot(const SlotKey &k, int sotiet, const recordsave::Snapshot &loaded)
 {
     const Section s = sectionOf(k.maLHP);
-    db::Transaction tx(gConnection);
-    db::lockOwners(gConnection, QStringLiteral("TKB"), {k.maLHP});
-    requireSlotAsLoaded(k, loaded);
-    const db::WriteScope scope(gConnection, QStringLiteral("timetable slot delete"));
-    removeSlot(k);
-    updateSection(k.maLHP);
-    modHethong::GhiNhatky(LogSlot(), QStringLiteral("Xóa"), logNote(s.tenlop, k, sotiet));
-    tx.commit();
+    const auto recheck = [&] { requireSlotAsLoaded(k, loaded); };
+    db::lockedWrite(gConnection, slotsPlan(QStringLiteral("timetable slot delete"), k.maLHP), recheck, [&] {
+        removeSlot(k);
+        updateSection(k.maLHP);
+        modHethong::GhiNhatky(LogSlot(), QStringLiteral("Xóa"), logNote(s.tenlop, k, sotiet));
+    });
 }
 
 QString phongTruoc(const SlotKey &k)
@@ -281,17 +296,17 @@ QVector<ShownSlot> weekSlots(const QString &maLHP, const QDate &first)
 void deleteWeek(const QString &maLHP, const QString &weekCaption, const QVector<ShownSlot> &shown)
 {
     const Section s = sectionOf(maLHP);
-    db::Transaction tx(gConnection);
-    db::lockOwners(gConnection, QStringLiteral("TKB"), {maLHP});
-    for (const ShownSlot &slot : shown)
-        requireSlotAsLoaded(slot.key, slot.loaded);
     // Every slot shown is stored as shown; a slot placed since stays.
-    const db::WriteScope scope(gConnection, QStringLiteral("timetable week delete"));
-    for (const ShownSlot &slot : shown)
-        removeSlot(slot.key);
-    updateSection(maLHP);
-    modHethong::GhiNhatky(LogWeek(), QStringLiteral("Xóa tuần"), weekCaption + QStringLiteral(" - ") + s.tenlop);
-    tx.commit();
+    const auto recheck = [&] {
+        for (const ShownSlot &slot : shown)
+            requireSlotAsLoaded(slot.key, slot.loaded);
+    };
+    db::lockedWrite(gConnection, slotsPlan(QStringLiteral("timetable week delete"), maLHP), recheck, [&] {
+        for (const ShownSlot &slot : shown)
+            removeSlot(slot.key);
+        updateSection(maLHP);
+        modHethong::GhiNhatky(LogWeek(), QStringLiteral("Xóa tuần"), weekCaption + QStringLiteral(" - ") + s.tenlop);
+    });
 }
 
 int pasteBudget(const QString &maLHP, const QDate &source)
@@ -303,32 +318,36 @@ int pasteBudget(const QString &maLHP, const QDate &source)
 
 QStringList pasteWeek(const QString &maLHP, const QDate &source, const QDate &target, int budget)
 {
-    db::Transaction tx(gConnection);
+    QStringList warnings;
     // The budget shown was read before: what is left is read again under the copy's lock.
-    lockWeekCopy(gConnection, maLHP, source);
-    const db::WriteScope scope(gConnection, QStringLiteral("timetable week paste"));
-    budget = std::min(budget, pasteBudget(maLHP, source));
-    const QStringList warnings = copyWeek(gConnection, maLHP, source, target, budget).warnings;
-    updateSection(maLHP);
-    tx.commit();
+    db::lockedWrite(
+        gConnection, slotsPlan(QStringLiteral("timetable week paste"), maLHP, weekCopyPlacement(gConnection, maLHP, source)),
+        [&] { budget = std::min(budget, pasteBudget(maLHP, source)); },
+        [&] {
+            warnings = copyWeek(gConnection, maLHP, source, target, budget).warnings;
+            updateSection(maLHP);
+        });
     return warnings;
 }
 
 LaterWeeks copyToLaterWeeks(const QString &maLHP, const QDate &source, const QDate &last)
 {
     LaterWeeks r;
-    db::Transaction tx(gConnection);
-    lockWeekCopy(gConnection, maLHP, source);
-    const db::WriteScope scope(gConnection, QStringLiteral("timetable later weeks"));
-    r.total = planned(sectionOf(maLHP));
-    const int left = r.total - modTKB::TongSotietLopHP(maLHP);
-    const int week = modTKB::SotietTuan(maLHP, modTKB::NgayText(source));
-    QVector<QDate> targets;
-    for (QDate t = source.addDays(7); t <= last; t = t.addDays(7))
-        targets << t;
-    r.warnings = copyWeeks(gConnection, maLHP, source, targets, left, week).warnings;
-    modTKB::CapnhatTuanhoc(maLHP);
-    tx.commit();
+    int left = 0, week = 0;
+    db::lockedWrite(
+        gConnection, slotsPlan(QStringLiteral("timetable later weeks"), maLHP, weekCopyPlacement(gConnection, maLHP, source)),
+        [&] {
+            r.total = planned(sectionOf(maLHP));
+            left = r.total - modTKB::TongSotietLopHP(maLHP);
+            week = modTKB::SotietTuan(maLHP, modTKB::NgayText(source));
+        },
+        [&] {
+            QVector<QDate> targets;
+            for (QDate t = source.addDays(7); t <= last; t = t.addDays(7))
+                targets << t;
+            r.warnings = copyWeeks(gConnection, maLHP, source, targets, left, week).warnings;
+            modTKB::CapnhatTuanhoc(maLHP);
+        });
     r.placed = modTKB::TongSotietLopHP(maLHP);
     return r;
 }

@@ -5,7 +5,7 @@
 
 namespace timetable {
 
-void lockSectionSlots(db::Connection &c, const QString &maLHP, const QStringList &rooms)
+db::Placement sectionSlots(db::Connection &c, const QString &maLHP, const QStringList &rooms)
 {
     db::Placement p;
     p.rooms = rooms;
@@ -20,7 +20,7 @@ void lockSectionSlots(db::Connection &c, const QString &maLHP, const QStringList
     }
     p.studentsQuery = QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ?");
     p.studentsParams = {maLHP};
-    db::lockPlacement(c, p);
+    return p;
 }
 
 } // namespace timetable

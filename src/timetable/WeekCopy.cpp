@@ -7,7 +7,7 @@
 #include "shared/modMessage.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
-#include "shared/db/WriteGuard.h"
+#include "shared/db/LockedWrite.h"
 
 #include <QSet>
 #include <algorithm>
@@ -156,12 +156,12 @@ struct CopyContext {
 
 } // namespace
 
-void lockWeekCopy(db::Connection &c, const QString &maLHP, const QDate &source)
+db::Placement weekCopyPlacement(db::Connection &c, const QString &maLHP, const QDate &source)
 {
     QStringList rooms;
     c.forEach(QStringLiteral("SELECT DISTINCT MaPH FROM TKB WHERE MaLHP = ? AND Ngay >= ? AND Ngay < ?"),
               {maLHP, source, source.addDays(7)}, [&rooms](const QSqlQuery &q) { rooms << q.value(0).toString(); });
-    lockSectionSlots(c, maLHP, rooms);
+    return sectionSlots(c, maLHP, rooms);
 }
 
 CopyResult copyWeeks(db::Connection &c, const QString &maLHP, const QDate &source, const QVector<QDate> &targets, int left,
@@ -174,21 +174,21 @@ CopyResult copyWeeks(db::Connection &c, const QString &maLHP, const QDate &sourc
         if (!t.isValid())
             return result;
     const auto [lo, hi] = std::minmax_element(targets.begin(), targets.end());
-    db::Transaction tx(c);
-    lockWeekCopy(c, maLHP, source);
-    const db::WriteScope scope(c, QStringLiteral("timetable week copy"));
-    CopyContext ctx(c, maLHP);
-    ctx.load(source, *lo, hi->addDays(6));
-    if (!ctx.meetings.isEmpty())
-        for (const QDate &t : targets) {
-            const int budget = std::min(left, weekBudget);
-            if (budget < 1)
-                continue;
-            const int n = ctx.copy(source, t, budget, result.warnings);
-            result.written += n;
-            left -= n;
-        }
-    tx.commit();
+    const db::WritePlan plan{QStringLiteral("timetable week copy"), {{QStringLiteral("TKB"), {maLHP}}}, {},
+                             weekCopyPlacement(c, maLHP, source)};
+    db::lockedWrite(c, plan, {}, [&] {
+        CopyContext ctx(c, maLHP);
+        ctx.load(source, *lo, hi->addDays(6));
+        if (!ctx.meetings.isEmpty())
+            for (const QDate &t : targets) {
+                const int budget = std::min(left, weekBudget);
+                if (budget < 1)
+                    continue;
+                const int n = ctx.copy(source, t, budget, result.warnings);
+                result.written += n;
+                left -= n;
+            }
+    });
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "shared/Globals.h"
 #include "shared/db/Connection.h"
+#include "shared/db/OwnerLock.h"
 
 #include <QDate>
 #include <QString>
@@ -21,10 +22,10 @@ struct CopyResult {
     QStringList warnings;  // one per refused slot, in the order met
 };
 
-// Inside the copy's transaction, before anything it checks is read: locks
-// the rooms of the source week's slots and what the section's slots clash
-// with (see lockSectionSlots). The copies below take it themselves.
-void lockWeekCopy(db::Connection &c, const QString &maLHP, const QDate &source);
+// What a copy locks before anything it checks is read: the rooms of the
+// source week's slots and what the section's slots clash with (see
+// sectionSlots). The copies below take it themselves.
+db::Placement weekCopyPlacement(db::Connection &c, const QString &maLHP, const QDate &source);
 
 // One target week with a budget.
 CopyResult copyWeek(db::Connection &c, const QString &maLHP, const QDate &source, const QDate &target, int budget);

@@ -7,7 +7,6 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
-#include "shared/db/WriteGuard.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -129,13 +128,12 @@ QString SaveGroup(bool adding, const QString &nodeKey, const QString &name, cons
                   const QVector<gridsave::Row> &ticks)
 {
     db::Transaction tx(gConnection);
-    // An add has no stored record to compare: its writes are the record save's.
-    std::optional<db::WriteScope> scope;
-    if (adding)
-        scope.emplace(gConnection, QStringLiteral("record save: Nhomphong"));
+    const QStringList tables{QStringLiteral("Nhomphong"), QStringLiteral("RightsNhomphong")};
     QString code = nodeKey;
     if (adding) {
         code = TaoMaNP();
+        // An add has no stored record to compare: its writes are the record save's.
+        recordsave::adding(gConnection, tables);
         if (code.isEmpty())
             throw db::DbError(QStringLiteral("Đã dùng hết mã nhóm phòng (001 đến 999)."));
         QString top = code;
@@ -148,7 +146,7 @@ QString SaveGroup(bool adding, const QString &nodeKey, const QString &name, cons
                          {code, name, nodeKey, top});
     } else {
         recordsave::requireRowAsLoaded(gConnection, catalogues::rowOf(QStringLiteral("Nhomphong"), QStringLiteral("MaNP"), code),
-                                       loaded);
+                                       loaded, false, tables.mid(1));
         gConnection.exec(QStringLiteral("UPDATE Nhomphong SET Nhomphong = ? WHERE MaNP = ?"), {name, code});
     }
     modHethong::GhiNhatky(LogGroups(), QStringLiteral("Lưu"), name);

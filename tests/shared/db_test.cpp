@@ -6,7 +6,11 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/StatementCount.h"
+#include "shared/db/LockedWrite.h"
+#include "shared/db/SchemaOps.h"
 #include "shared/db/WriteGuard.h"
+#include "shared/RecordSave.h"
+#include "testkit/Guard.h"
 #include "shared/db/RowUpdate.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
@@ -18,6 +22,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <functional>
+#include <type_traits>
 #include <sys/stat.h>
 
 using namespace db;
@@ -32,6 +37,7 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         Connection &c = conn();
+        const testkit::Seeding seed("two classes and their students");
         dialect::ensureTypes(c);
         c.exec(QStringLiteral("CREATE TABLE Lop (MaL %1 PRIMARY KEY, Tenlop %2)")
                    .arg(dialect::typeText(c, 8), dialect::typeText(c, 100)));
@@ -677,84 +683,158 @@ TEST(SqliteFile, ANewDatabaseAndItsJournalFilesAreReadableByTheOwnerOnly)
     c.close();
 }
 
-// The guard's reports while a test runs, switched off again at its end.
+// Nothing outside the shared machinery opens a write scope: its constructor
+// is theirs alone.
+static_assert(!std::is_constructible_v<WriteScope, Connection &, const QString &, const QStringList &>);
+static_assert(!std::is_default_constructible_v<WriteScope> && !std::is_copy_constructible_v<WriteScope>);
+
+// The guard's reports while a test runs; the kit's own guard again at its end.
 struct GuardRecorder {
-    QStringList statements;
+    QStringList statements, reasons;
     GuardRecorder()
     {
-        writeguard::enable([this](const writeguard::Write &w) { statements << w.statement; });
+        writeguard::enable([this](const writeguard::Write &w) {
+            statements << w.statement;
+            reasons << w.reason;
+        });
     }
-    ~GuardRecorder() { writeguard::disable(); }
+    ~GuardRecorder() { testkit::guardOn(); }
 };
 
-// Writes outside a scope are reported with their statement, whatever entry
-// they took (a plain statement, a record set's update or delete); reads, row
-// locks and writes inside a scope or a covered transaction are not, and a
-// covered transaction's cover ends with it.
-TEST_P(DataLayer, WriteGuardReportsEveryWriteOutsideAScope)
+// Writes outside the shared saves are reported with their statement, whatever
+// entry they took (a plain statement, a record set's update or delete); so
+// are writes inside a save to a table it does not name, and changes of the
+// schema. Reads, row locks, the log's appends, temporary tables and what a
+// save names are not; a record save's cover ends with its transaction.
+TEST_P(DataLayer, WriteGuardReportsEveryWriteOutsideTheSharedSaves)
 {
     Connection &c = conn();
     GuardRecorder guard;
+    const QString first = QStringLiteral("C12ABC01_001");
     c.scalar(QStringLiteral("SELECT count(*) FROM Sinhvien"));
     {
         Transaction tx(c);
-        dialect::lockRows(c, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {QStringLiteral("C12ABC01_001")});
+        dialect::lockRows(c, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {first});
         tx.commit();
     }
+    c.exec(QStringLiteral("INSERT INTO Nhatky (Ghichu) VALUES (?)"), {QStringLiteral("x")});
     EXPECT_EQ(guard.statements, QStringList());
 
     const QString update = QStringLiteral("UPDATE Sinhvien SET Ten = ? WHERE MaSV = ?");
-    c.exec(update, {QStringLiteral("A"), QStringLiteral("C12ABC01_001")});
-    ASSERT_EQ(guard.statements, QStringList{update});
-
-    {
-        WriteScope outer(c, QStringLiteral("outer"));
-        {
-            WriteScope inner(c, QStringLiteral("inner"));
-            EXPECT_EQ(writeguard::currentScope(c), QStringLiteral("inner"));
-            c.exec(update, {QStringLiteral("B"), QStringLiteral("C12ABC01_001")});
-        }
-        c.exec(QStringLiteral("DELETE FROM Nhatky"));
-    }
-    EXPECT_FALSE(writeguard::inScope(c));
-    // Appending to the log is no shared record; clearing it is.
-    c.exec(QStringLiteral("INSERT INTO Nhatky (Ghichu) VALUES (?)"), {QStringLiteral("x")});
+    const QString rename = QStringLiteral("UPDATE Lop SET Tenlop = ? WHERE MaL = ?");
+    c.exec(update, {QStringLiteral("A"), first});
     c.exec(QStringLiteral("DELETE FROM Nhatky"));
-    EXPECT_EQ(guard.statements.size(), 2);
+    EXPECT_EQ(guard.statements, (QStringList{update, QStringLiteral("DELETE FROM Nhatky")}));
+    EXPECT_EQ(guard.reasons.value(0), QStringLiteral("outside any scope"));
 
+    // The locked write covers the tables it names, nested writes too, and no other.
+    guard.statements.clear();
+    const WritePlan students{QStringLiteral("students"), {{QStringLiteral("Sinhvien"), QStringList{first}}}, {}, {}};
+    lockedWrite(c, students, {}, [&] {
+        c.exec(update, {QStringLiteral("B"), first});
+        c.exec(rename, {QStringLiteral("Lớp A1"), QStringLiteral("C12ABC01")});
+    });
+    EXPECT_EQ(guard.statements, QStringList{rename});
+    EXPECT_TRUE(guard.reasons.last().contains(QLatin1String("\"students\""))) << guard.reasons.last().toStdString();
+    EXPECT_FALSE(writeguard::inScope(c));
+
+    // A refused re-check writes nothing and opens no scope.
+    guard.statements.clear();
+    EXPECT_THROW(lockedWrite(c, students, [] { throw DbError(QStringLiteral("refused")); }, [&] { c.exec(update, {QStringLiteral("C"), first}); }),
+                 DbError);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = ?"), {first}).toString(), QStringLiteral("B"));
+
+    // The record save covers the rest of its transaction for the tables it names.
+    const recordsave::RowRef lop{QStringLiteral("Lop"), {{QStringLiteral("MaL"), QStringLiteral("C12ABC02")}}};
     {
         Transaction tx(c);
-        writeguard::coverTransaction(c, QStringLiteral("record save"));
+        recordsave::requireRowAsLoaded(c, lop, recordsave::readRow(c, lop, {QStringLiteral("Tenlop")}));
+        c.exec(rename, {QStringLiteral("Lớp B1"), QStringLiteral("C12ABC02")});
         {
             Transaction inner(c);
             inner.commit();
         }
-        c.exec(update, {QStringLiteral("C"), QStringLiteral("C12ABC01_002")});
+        c.exec(update, {QStringLiteral("D"), first});
         tx.commit();
     }
-    {
-        Transaction tx(c);
-        c.exec(update, {QStringLiteral("D"), QStringLiteral("C12ABC01_002")});
-        tx.commit();
-    }
-    EXPECT_EQ(guard.statements.size(), 3);
+    c.exec(rename, {QStringLiteral("Lớp B2"), QStringLiteral("C12ABC02")});
+    EXPECT_EQ(guard.statements, (QStringList{update, rename}));
 
+    // Changes of shared tables are writes; a temporary table is the connection's own.
+    guard.statements.clear();
+    const QStringList ddl{QStringLiteral("CREATE TABLE Moi (a INTEGER)"), QStringLiteral("CREATE INDEX ixMoi ON Moi (a)"),
+                          QStringLiteral("ALTER TABLE Moi ADD COLUMN b INTEGER"), QStringLiteral("DROP TABLE Moi")};
+    for (const QString &sql : ddl)
+        c.exec(sql);
     c.exec(QStringLiteral("CREATE TEMPORARY TABLE Tam (a INTEGER)"));
     c.exec(QStringLiteral("INSERT INTO Tam (a) VALUES (1)"));
-    EXPECT_EQ(guard.statements.size(), 3);
+    c.exec(QStringLiteral("DROP TABLE Tam"));
+    EXPECT_EQ(guard.statements, ddl);
+    // The schema's own transaction: every table for the upgrade, the named ones for a list's column.
+    guard.statements.clear();
+    {
+        SchemaTransaction upgrade(c);
+        c.exec(QStringLiteral("CREATE TABLE Moi (a INTEGER)"));
+        upgrade.commit();
+    }
+    {
+        SchemaTransaction column(c, {QStringLiteral("Moi")});
+        c.exec(QStringLiteral("ALTER TABLE Moi ADD COLUMN b INTEGER"));
+        c.exec(QStringLiteral("ALTER TABLE Lop ADD COLUMN c INTEGER"));
+        column.commit();
+    }
+    EXPECT_EQ(guard.statements, QStringList{QStringLiteral("ALTER TABLE Lop ADD COLUMN c INTEGER")});
 
+    guard.statements.clear();
     Recordset rs = Recordset::open(c, QStringLiteral("select * from Sinhvien order by MaSV"));
     rs.MoveLast();
     rs.set(QStringLiteral("Ten"), QStringLiteral("E"));
     rs.Update();
     rs.Delete();
-    ASSERT_EQ(guard.statements.size(), 5);
-    EXPECT_TRUE(guard.statements.at(3).startsWith(QLatin1String("UPDATE Sinhvien"))) << guard.statements.at(3).toStdString();
-    EXPECT_TRUE(guard.statements.at(4).startsWith(QLatin1String("DELETE FROM Sinhvien"))) << guard.statements.at(4).toStdString();
+    ASSERT_EQ(guard.statements.size(), 2);
+    EXPECT_TRUE(guard.statements.at(0).startsWith(QLatin1String("UPDATE Sinhvien"))) << guard.statements.at(0).toStdString();
+    EXPECT_TRUE(guard.statements.at(1).startsWith(QLatin1String("DELETE FROM Sinhvien"))) << guard.statements.at(1).toStdString();
 
     writeguard::disable();
-    c.exec(update, {QStringLiteral("F"), QStringLiteral("C12ABC01_001")});
-    EXPECT_EQ(guard.statements.size(), 5);
+    c.exec(update, {QStringLiteral("F"), first});
+    EXPECT_EQ(guard.statements.size(), 2);
+}
+
+// A test's own data passes the guard while the test says it seeds.
+TEST_P(DataLayer, SeedingIsLetThroughOnlyWhileItLasts)
+{
+    Connection &c = conn();
+    GuardRecorder guard;
+    writeguard::enable([&guard](const writeguard::Write &w) { guard.statements << w.statement; }, {}, &testkit::Seeding::active);
+    const QString update = QStringLiteral("UPDATE Lop SET Tenlop = ? WHERE MaL = ?");
+    {
+        const testkit::Seeding seed("a class renamed");
+        c.exec(update, {QStringLiteral("X"), QStringLiteral("C12ABC01")});
+    }
+    c.exec(update, {QStringLiteral("Y"), QStringLiteral("C12ABC01")});
+    EXPECT_EQ(guard.statements, QStringList{update});
+}
+
+// A locked write takes the rule's lock of every table it writes and refuses a table without one.
+TEST_P(DataLayer, LockedWriteTakesTheRulesLocks)
+{
+    Connection &c = conn();
+    const WritePlan unknown{QStringLiteral("unknown"), {{QStringLiteral("Khongco"), QStringList{QStringLiteral("x")}}}, {}, {}};
+    EXPECT_THROW(lockedWrite(c, unknown, {}, [] {}), std::logic_error);
+    if (!isPostgres())
+        return; // SQLite's write transaction holds the whole database
+    const QString first = QStringLiteral("C12ABC01_001");
+    auto other = openSecond();
+    const WritePlan plan{QStringLiteral("students"),
+                         {{QStringLiteral("Sinhvien"), QStringList{first}}, {QStringLiteral("IniString"), QStringList{QStringLiteral("OPTION")}}},
+                         {},
+                         {}};
+    lockedWrite(c, plan, [&] {
+        other->exec(QStringLiteral("SET lock_timeout = 200"));
+        // The student's row and the settings section are held while the write runs.
+        EXPECT_THROW(other->scalar(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaSV = ? FOR UPDATE"), {first}), DbError);
+        EXPECT_THROW(other->scalar(QStringLiteral("SELECT pg_advisory_lock(hashtext('IniString'), hashtext('OPTION'))")), DbError);
+    }, [] {});
 }
 
 TEST(WriteGuard, WrittenTableOfEachStatementKind)
@@ -774,7 +854,14 @@ TEST(WriteGuard, WrittenTableOfEachStatementKind)
         {"WITH x AS (SELECT 1) SELECT * FROM x", ""},
         {"SELECT MaSV FROM Sinhvien WHERE MaSV = ? FOR UPDATE", ""},
         {"SELECT Updated FROM Lop", ""},
-        {"CREATE TABLE Tam (a INTEGER)", ""},
+        {"CREATE TABLE Tam (a INTEGER)", "Tam"},
+        {"create temp table if not exists Tam (a INTEGER)", "Tam"},
+        {"CREATE UNIQUE INDEX IF NOT EXISTS ixSV ON Sinhvien (Maso) WHERE Maso IS NOT NULL", "Sinhvien"},
+        {"ALTER TABLE \"Sinhvien\" DROP COLUMN Fld01", "Sinhvien"},
+        {"DROP TABLE IF EXISTS Lop", "Lop"},
+        {"CREATE DATABASE t1", ""},
+        {"DROP DATABASE IF EXISTS t1 WITH (FORCE)", ""},
+        {"CREATE EXTENSION IF NOT EXISTS citext", ""},
     };
     for (const auto &k : cases)
         EXPECT_EQ(writeguard::writtenTable(QString::fromUtf8(k.sql)), QString::fromUtf8(k.table)) << k.sql;

@@ -22,6 +22,7 @@
 #include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
 #include "shared/grid/GridSave.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/WriteGuard.h"
 #include "shared/modFillbar.h"
 #include "shared/modMessage.h"
@@ -1229,10 +1230,10 @@ TEST_P(EveryButton, AWindowWritingOutsideTheSavesIsCaught)
         auto *scoped = new QPushButton(QStringLiteral("Lưu"), w);
         scoped->setObjectName(QStringLiteral("cmdLuu"));
         QObject::connect(scoped, &QPushButton::clicked, [] {
-            db::Transaction tx(gConnection);
-            const db::WriteScope scope(gConnection, QStringLiteral("probe"));
-            gConnection.exec(QStringLiteral("UPDATE Lop SET Tenlop = Tenlop WHERE MaL = ?"), {gKeyLSH});
-            tx.commit();
+            const db::WritePlan plan{QStringLiteral("probe"), {{QStringLiteral("Lop"), QStringList{gKeyLSH}}}, {}, {}};
+            db::lockedWrite(gConnection, plan, {}, [] {
+                gConnection.exec(QStringLiteral("UPDATE Lop SET Tenlop = Tenlop WHERE MaL = ?"), {gKeyLSH});
+            });
         });
         layout->addWidget(direct);
         layout->addWidget(scoped);
@@ -1307,10 +1308,9 @@ QWidget *staleProbe(const forms::Args &args, bool compared)
                 gridsave::erase(table, {rows->loadedRow(r, {QStringLiteral("Ghichu")})});
                 return;
             }
-            db::Transaction tx(gConnection);
-            const db::WriteScope scope(gConnection, QStringLiteral("probe"));
-            table.remove(rows->loadedRow(r, {QStringLiteral("Ghichu")}));
-            tx.commit();
+            const gridsave::Row row = rows->loadedRow(r, {QStringLiteral("Ghichu")});
+            const db::WritePlan plan{QStringLiteral("probe"), {{QStringLiteral("Phonghoc"), row.key}}, {}, {}};
+            db::lockedWrite(gConnection, plan, {}, [&] { table.remove(row); });
         });
     });
     layout->addWidget(grid);

@@ -19,6 +19,7 @@
 #include "shared/db/Value.h"
 #include "shared/modSysDate.h"
 #include "testkit/DoneNotices.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 
 #include <QAbstractButton>
@@ -92,7 +93,7 @@ const bool gridCases = [] {
     const auto admitted = [](Env &env) {
         // A small institution's masters graduate as soon as they defend: the
         // committees' window needs two still awaiting theirs.
-        const db::WriteScope fixture(gConnection, QStringLiteral("test data"));
+        const testkit::Seeding fixture("masters awaiting their defence");
         gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 0 WHERE MaL LIKE 'T%' AND BaoveLV = 1 AND Tinhtrang = 3"));
         return forms::Args{{QStringLiteral("Key"), classWith(env, "T", 2, QStringLiteral("AND BaoveLV = 1"))}};
     };
@@ -202,7 +203,7 @@ const bool gridCases = [] {
         QStringLiteral("frmXetTotnghiep"),
         [](Env &env) {
             const QString maL = classWith(env, "C", 3, QStringLiteral("AND MaCNG IS NULL AND Tinhtrang = 0"));
-            const db::WriteScope data(gConnection, QStringLiteral("test data"));
+            const testkit::Seeding data("a graduate without his term");
             gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, MaHKTN = NULL WHERE MaSV = ?"),
                              {env.pick(QStringLiteral("SELECT MAX(MaSV) FROM Sinhvien WHERE MaL = '%1'").arg(maL))});
             return forms::Args{{QStringLiteral("Key"), maL}};

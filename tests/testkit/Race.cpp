@@ -1,6 +1,7 @@
 #include "testkit/Race.h"
 
 #include "shared/Globals.h"
+#include "testkit/Guard.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -37,6 +38,8 @@ qint64 nowMicroseconds()
 }
 
 const char *const kLine = "RACE ";
+// The start of an outcome's text for an action that wrote outside the shared saves.
+const QString kOutsideSaves = QStringLiteral("write outside the shared saves, ");
 
 void say(const QString &line)
 {
@@ -67,6 +70,9 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("CAD_RACE_CASE"), QString::fromStdString(name));
+        // The writer checks its writes when the test that starts it does.
+        if (!db::writeguard::on())
+            env.insert(QStringLiteral("CADMOSTEL_GUARD"), QStringLiteral("0"));
         env.insert(QStringLiteral("CAD_RACE_WRITER"), QString::number(index));
         env.insert(QStringLiteral("CAD_RACE_WRITERS"), QString::number(shape.writers));
         env.insert(QStringLiteral("CAD_RACE_ROUNDS"), QString::number(shape.rounds));
@@ -170,7 +176,7 @@ Tally run(const std::string &name, const db::ConnectionSettings &settings)
     Tally t;
     t.caseName = QString::fromStdString(name);
     t.engine = settings.server.trimmed().isEmpty() ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
-    for (const char *always : {"refused", "server texts", "writer failures"})
+    for (const char *always : {"refused", "server texts", "writer failures", "writes outside the shared saves"})
         t.declare(QLatin1String(always));
     const auto found = registry().find(name);
     if (found == registry().end()) {
@@ -181,8 +187,10 @@ Tally run(const std::string &name, const db::ConnectionSettings &settings)
     const Case &c = found->second;
     t.writers = c.shape.writers;
     t.rounds = c.shape.rounds;
-    if (c.prepare)
+    if (c.prepare) {
+        const testkit::Seeding seed("the case's data");
         c.prepare(c.shape);
+    }
 
     std::vector<std::unique_ptr<Writer>> writers;
     for (int w = 0; w < c.shape.writers; ++w)
@@ -215,7 +223,10 @@ Tally run(const std::string &name, const db::ConnectionSettings &settings)
             outcomes.append(o);
         }
         for (const Outcome &o : std::as_const(outcomes)) {
-            if (o.ok) {
+            if (o.text.startsWith(kOutsideSaves)) {
+                t.add(QStringLiteral("writes outside the shared saves"));
+                t.note(o.text.left(160));
+            } else if (o.ok) {
                 t.note(QStringLiteral("done"));
             } else if (looksLikeServerText(o.text)) {
                 t.add(QStringLiteral("server texts"));
@@ -227,14 +238,18 @@ Tally run(const std::string &name, const db::ConnectionSettings &settings)
                 t.note(QStringLiteral("refusal \"%1\"").arg(o.text.left(120)));
             }
         }
-        if (c.check)
+        if (c.check) {
+            const testkit::Seeding seed("the case's check");
             c.check(r, outcomes, t);
+        }
     }
     for (int w = 0; w < c.shape.writers; ++w)
         if (!writers[size_t(w)]->end())
             return failed(QStringLiteral("writer %1 did not end cleanly").arg(w));
-    if (c.finish)
+    if (c.finish) {
+        const testkit::Seeding seed("the case's check");
         c.finish(t);
+    }
     print(t);
     return t;
 }
@@ -268,8 +283,23 @@ std::optional<int> runWorkerIfAsked()
         std::cerr << "writer " << writer << ": " << err.toStdString() << std::endl;
         return 3;
     }
-    if (c.begin)
+    // The writer's actions are checked as every test's writes are: a write
+    // outside the shared saves is told back with the round's outcome.
+    QStringList outside;
+    const bool logging = testkit::guardLogging();
+    if (testkit::guardWanted())
+        db::writeguard::enable(
+            [&outside, logging](const db::writeguard::Write &w) {
+                if (logging)
+                    testkit::reportWrite(w);
+                else
+                    outside << w.reason + QStringLiteral(": ") + w.statement;
+            },
+            {}, &testkit::Seeding::active);
+    if (c.begin) {
+        const testkit::Seeding seed("the writer's account");
         c.begin(writer);
+    }
     say(QStringLiteral("ready"));
     std::string line;
     while (std::getline(std::cin, line)) {
@@ -282,6 +312,7 @@ std::optional<int> runWorkerIfAsked()
         const qint64 tick = parts.at(2).toLongLong();
         std::this_thread::sleep_until(std::chrono::system_clock::time_point(std::chrono::microseconds(tick)));
         Outcome o;
+        outside.clear();
         try {
             if (c.act)
                 o = c.act(writer, round);
@@ -289,6 +320,8 @@ std::optional<int> runWorkerIfAsked()
             // The action's own failure, worded as attempt() words it.
             o = attempt([] { throw; });
         }
+        if (!outside.isEmpty())
+            o = Outcome{o.ok, kOutsideSaves + outside.first()};
         say(QStringLiteral("done %1 %2 %3").arg(round).arg(o.ok ? 1 : 0).arg(encode(o.text)));
     }
     gConnection.close();

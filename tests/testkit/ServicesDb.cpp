@@ -1,4 +1,5 @@
 #include "testkit/ServicesDb.h"
+#include "testkit/Guard.h"
 
 #include <QStringList>
 
@@ -33,6 +34,7 @@ void ServicesDb::row(const char *table, std::initializer_list<Field> fields)
 
 void insertRow(db::Connection &c, const char *table, std::initializer_list<Field> fields)
 {
+    const Seeding seed("a test's row");
     QStringList names, marks;
     db::Params params;
     for (const Field &f : fields) {

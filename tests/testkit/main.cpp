@@ -3,6 +3,7 @@
 #include "shared/Application.h"
 #include "shared/Profile.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/Race.h"
 #include "testkit/SchemaTest.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
         gLocalDB.close();
         return *writer;
     }
+    testkit::installGuard();
     const int rc = RUN_ALL_TESTS();
     testkit::dropSchemaTemplates();
     gConnection.close();

@@ -175,9 +175,11 @@ int plainRoad(int argc, char **argv, bool toMain)
 benchkit::Body timed(const std::string &run)
 {
     return [run](benchmark::State &st, db::Connection &c) {
-        // What a start writes (the sign-in's log line and signed-in state) is put back.
+        // What a start writes (the sign-in's log line and signed-in state, the
+        // sections' entry locks set for the day) is put back.
         benchkit::Keep keep(c);
         keep.add(QStringLiteral("Users"), QStringLiteral("1 = 1"));
+        keep.add(QStringLiteral("LopHP"), QStringLiteral("1 = 1"));
         keep.addLog();
         keep.take();
         const benchkit::Engine engine = benchkit::engineOf(c);
@@ -421,6 +423,8 @@ benchkit::Body firstOpeningFigure(int which, const std::string &run)
         benchkit::Keep keep(c);
         if (const auto &stores = firstOpenings().at(which).stores)
             stores(keep, c);
+        // The sign-in sets the sections' entry locks for the day.
+        keep.add(QStringLiteral("LopHP"), QStringLiteral("1 = 1"));
         keep.addLog();
         keep.take();
         const benchkit::Engine engine = benchkit::engineOf(c);

@@ -1,6 +1,7 @@
 #include "gen/Generator.h"
 
 #include "gen/Figures.h"
+#include "gen/Filling.h"
 #include "gen/Model.h"
 #include "shared/Globals.h"
 #include "shared/Ini.h"
@@ -151,6 +152,7 @@ void writeIni(const QString &home, const db::ConnectionSettings &s)
 
 Summary fill(db::Connection &c, const Options &o)
 {
+    const Filling marked;
     QElapsedTimer total, step;
     total.start();
     step.start();
@@ -232,6 +234,7 @@ Summary fill(db::Connection &c, const Options &o)
 
 Summary generate(const Options &o)
 {
+    const Filling marked;
     if (o.home.trimmed().isEmpty())
         throw db::DbError(QStringLiteral("No workstation folder given (--home)."));
     if (o.students < 1 || o.students > 1000000)

@@ -1,6 +1,6 @@
 #include "shared/db/OwnerLock.h"
 
-#include "shared/db/CodeList.h"
+#include <QSqlQuery>
 
 #include <stdexcept>
 
@@ -13,17 +13,34 @@ struct Rule {
     Owner owner;
 };
 
-const Owner kSection{QStringLiteral("LopHP"), QStringLiteral("MaLHP")};
-const Owner kStudent{QStringLiteral("Sinhvien"), QStringLiteral("MaSV")};
-const Owner kRoom{QStringLiteral("Phonghoc"), QStringLiteral("MaPH")};
-const Owner kTeacher{QStringLiteral("Giaovien"), QStringLiteral("MaGV")};
-const Owner kClass{QStringLiteral("Lop"), QStringLiteral("MaL")};
+const Owner kSection{QStringLiteral("LopHP"), QStringLiteral("MaLHP"), {}, {}};
+const Owner kStudent{QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {}, {}};
+const Owner kRoom{QStringLiteral("Phonghoc"), QStringLiteral("MaPH"), {}, {}};
+const Owner kTeacher{QStringLiteral("Giaovien"), QStringLiteral("MaGV"), {}, {}};
+const Owner kClass{QStringLiteral("Lop"), QStringLiteral("MaL"), {}, {}};
+const Owner kMajor{QStringLiteral("Nganhhoc"), QStringLiteral("MaNG"), {}, {}};
+const Owner kReport{QStringLiteral("Baocao"), QStringLiteral("MaBC"), {}, {}};
+// The accounts window and the record dialogs' account ticks take one lock.
+const Owner kAccounts{{}, {}, QStringLiteral("Users"), QStringLiteral("accounts")};
+// A settings section by its name.
+const Owner kIniSection{{}, {}, QStringLiteral("IniString"), {}};
+// A course's results, by the course's code: every section of it writes them.
+const Owner kCourseResults{{}, {}, QStringLiteral("Ketqua"), {}};
+// An attempt's exam rooms of a course, by the term and course their codes begin with.
+const Owner kExamRooms1{{}, {}, QStringLiteral("Phongthi1"), {}};
+const Owner kExamRooms2{{}, {}, QStringLiteral("Phongthi2"), {}};
 
 const Rule kRules[] = {
     {"SinhvienLopHP", kSection}, {"KetquaLopHP1", kSection}, {"KetquaLopHP2", kSection}, {"TKB", kSection},
     {"Diemdanh", kSection},      {"LopHP", kSection},        {"Hocphi", kStudent},       {"TongketHK", kStudent},
     {"TongketNH", kStudent},     {"Sinhvien", kStudent},     {"Phonghoc", kRoom},        {"Giaovien", kTeacher},
-    {"CTDTLop", kClass},         {"NhomHPTCLop", kClass},
+    {"CTDTLop", kClass},         {"NhomHPTCLop", kClass},    {"Users", kAccounts},       {"Rights", kAccounts},
+    {"RightsLop", kAccounts},    {"RightsDonvi", kAccounts}, {"RightsNhomphong", kAccounts},
+    {"RightsLopHP", kAccounts},  {"IniString", kIniSection}, {"Baocao", kReport},        {"Dinhdang", kReport},
+    {"Dorongcot", kReport},      {"NoidungBC", kReport},     {"DanhsachthuCT", kStudent},
+    {"Phongthi1", kExamRooms1},  {"Phongthi2", kExamRooms2}, {"Nhapdiem", kSection},    {"KetquaLopHP1DC", kSection},
+    {"KetquaLopHP2DC", kSection}, {"Ketqua", kCourseResults}, {"Lop", kClass},
+    {"QTHoctap", kStudent},      {"CTDT", kMajor},           {"NhomHPTCNganh", kMajor},
 };
 
 QStringList unique(QStringList codes)
@@ -57,37 +74,41 @@ Owner ruleOf(const QString &table)
 
 void lockOwners(Connection &c, const QString &table, const QStringList &ownerCodes, dialect::RowLock how)
 {
-    const Owner o = ruleOf(table);
-    dialect::lockRows(c, o.table, o.key, unique(ownerCodes), how);
+    lockOwnersOf(c, ruleOf(table), ownerCodes, how);
 }
 
 void lockOwnersIn(Connection &c, const QString &table, const QString &ownerKeysQuery, const Params &params,
                   dialect::RowLock how)
 {
     const Owner o = ruleOf(table);
-    dialect::lockRowsIn(c, o.table, o.key, ownerKeysQuery, params, how);
-}
-
-void lockFigureSources(Connection &c, const QString &figuresTable, const QString &studentsQuery, const Params &params)
-{
-    const Owner figures = ruleOf(figuresTable);
-    if (figures.table != kStudent.table)
-        throw std::logic_error("figures not owned by students: " + figuresTable.toStdString());
-    // The grades a figure reads are the enrolments' (and their marks'): one rule names their owner.
-    const Owner grades = ruleOf(QStringLiteral("SinhvienLopHP"));
-    dialect::lockRowsIn(c, grades.table, grades.key,
-                        QStringLiteral("SELECT MaLHP FROM SinhvienLopHP WHERE MaSV IN (%1)").arg(studentsQuery), params,
-                        dialect::RowLock::Read);
-    dialect::lockRowsIn(c, figures.table, figures.key, studentsQuery, params);
-}
-
-void lockFigureSources(Connection &c, const QString &figuresTable, const QStringList &students)
-{
-    if (!c.isPostgres() || students.isEmpty())
+    if (!o.byName()) {
+        dialect::lockRowsIn(c, o.table, o.key, ownerKeysQuery, params, how);
         return;
-    Params p;
-    const QString in = codelist::inOne(c, kStudent.key, unique(students), p);
-    lockFigureSources(c, figuresTable, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(kStudent.key, kStudent.table, in), p);
+    }
+    QStringList names;
+    if (o.whole.isEmpty())
+        c.forEach(ownerKeysQuery, params, [&names](const QSqlQuery &q) { names << q.value(0).toString(); });
+    lockOwnersOf(c, o, names, how);
+}
+
+void lockOwnersOf(Connection &c, const Owner &o, const QStringList &ownerCodes, dialect::RowLock how)
+{
+    if (!o.byName()) {
+        dialect::lockRows(c, o.table, o.key, unique(ownerCodes), how);
+        return;
+    }
+    if (!o.whole.isEmpty()) {
+        dialect::lockName(c, o.space, o.whole);
+        return;
+    }
+    // Names in one order, as rows are, so two lockers never wait in a circle.
+    QStringList names = unique(ownerCodes);
+    for (QString &n : names)
+        n = n.toUpper();
+    names.removeDuplicates();
+    names.sort();
+    for (const QString &n : std::as_const(names))
+        dialect::lockName(c, o.space, n);
 }
 
 void lockPlacement(Connection &c, const Placement &p)

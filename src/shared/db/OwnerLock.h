@@ -17,13 +17,21 @@
 
 namespace db {
 
-// The rows that own the rows of a table: a table and its key column.
+// The rows that own the rows of a table: a table and its key column; or,
+// for owners that are no rows (a settings section), the space whose names
+// are locked (dialect::lockName); or one name locked for the whole table
+// whatever the owners (every account's rights).
 struct Owner {
     QString table, key;
+    QString space; // set: owners are names locked in this space
+    QString whole; // set with space: the one name locked
+    bool byName() const { return !space.isEmpty(); }
 };
 // The owner of a table's rows: a section owns its enrolments, marks,
 // timetable slots and attendance; a student his tuition payments and term
-// summaries; a class its curriculum. None for a table without a rule.
+// summaries and record of study; a class its curriculum; a major its frame; a report its settings, texts and
+// widths; the accounts' one lock every account's rights. None for a table
+// without a rule.
 std::optional<Owner> ownerOf(const QString &table);
 
 // Locks the owners, by their codes, of the rows of `table` the caller is
@@ -33,18 +41,9 @@ void lockOwners(Connection &c, const QString &table, const QStringList &ownerCod
 // The same for owners a query gives ("SELECT MaLHP FROM SinhvienLopHP WHERE MaSV = ?").
 void lockOwnersIn(Connection &c, const QString &table, const QString &ownerKeysQuery, const Params &params,
                   dialect::RowLock how = dialect::RowLock::Write);
-
-// A routine that computes figures from students' grades and stores them
-// (summaries, the standing and graduation reviews) holds the owners of both:
-// first the sections of the students' enrolments, whose grades it reads
-// (shared: other figures may read them at once, a grade save waits), then
-// the students, the owners of the figures' table. Each set is locked by one
-// query, in the one order, so it waits for a grade save in progress and
-// never stores figures older than a grade saved meanwhile. studentsQuery
-// gives the students' codes ("SELECT MaSV FROM Sinhvien WHERE MaL = ?").
-void lockFigureSources(Connection &c, const QString &figuresTable, const QString &studentsQuery, const Params &params);
-// The same for students given by their codes.
-void lockFigureSources(Connection &c, const QString &figuresTable, const QStringList &students);
+// Locks owners of a rule by their codes (rows, or names in the rule's space).
+void lockOwnersOf(Connection &c, const Owner &owner, const QStringList &ownerCodes,
+                  dialect::RowLock how = dialect::RowLock::Write);
 
 // What a write of the calendar (a class meeting, an exam sitting) places and
 // checks for clashes: the room, the teachers, the sections it concerns and

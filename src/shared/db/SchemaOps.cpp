@@ -1,6 +1,7 @@
 #include "shared/db/SchemaOps.h"
 
 #include "shared/db/Dialect.h"
+#include "shared/db/WriteGuard.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -596,7 +597,9 @@ void changePrimaryKey(Connection &c, const QString &table, const QStringList &co
 
 } // namespace schema
 
-SchemaTransaction::SchemaTransaction(Connection &c) : m_c(c)
+SchemaTransaction::SchemaTransaction(Connection &c) : SchemaTransaction(c, WriteScope::everyTable()) {}
+
+SchemaTransaction::SchemaTransaction(Connection &c, const QStringList &tables) : m_c(c)
 {
     if (c.isSQLite()) {
         if (c.transactionDepth() > 0)
@@ -623,10 +626,12 @@ SchemaTransaction::SchemaTransaction(Connection &c) : m_c(c)
     }
     // Whoever held the lock before may have changed the schema.
     c.resetCaches();
+    m_scope.reset(new WriteScope(c, QStringLiteral("schema change"), tables));
 }
 
 SchemaTransaction::~SchemaTransaction()
 {
+    m_scope.reset();
     if (!m_done)
         m_c.rollback();
     restore();
@@ -662,6 +667,7 @@ void SchemaTransaction::commit()
             throw DbError(QStringLiteral("Bảng %1 có dòng không khớp khóa ngoại tới bảng %2.").arg(child, parent));
     }
     m_done = true;
+    m_scope.reset();
     m_c.commit();
     restore();
 }

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <QVector>
+#include <memory>
 
 // Schema as data and the changes the engines cannot all make in place.
 //
@@ -131,10 +132,14 @@ QStringList primaryKey(Connection &c, const QString &table);
 // IMMEDIATE) so two programs never change the schema at once, and on SQLite it
 // turns foreign-key enforcement off for its length so tables can be rebuilt;
 // commit() then checks every foreign key before committing. Must be the
-// outermost transaction on SQLite.
+// outermost transaction on SQLite. Under the schema lock its writes are the
+// shared machinery's (a WriteScope): a step of the upgrade may change and
+// write every table, a list's own column only the tables it names.
+class WriteScope;
 class SchemaTransaction {
 public:
     explicit SchemaTransaction(Connection &c);
+    SchemaTransaction(Connection &c, const QStringList &tables);
     ~SchemaTransaction();
     void commit();
     SchemaTransaction(const SchemaTransaction &) = delete;
@@ -149,6 +154,7 @@ private:
     bool m_done = false;
     bool m_foreignKeysOff = false;
     int m_busyTimeout = -1;
+    std::unique_ptr<WriteScope> m_scope;
 };
 
 } // namespace db

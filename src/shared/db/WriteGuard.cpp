@@ -15,16 +15,25 @@ namespace db {
 
 namespace {
 
-struct Held {
-    QStringList scopes;         // open WriteScopes, innermost last
-    QVector<QPair<int, QString>> covers; // covered transaction levels
-    QSet<QString> tempTables;   // temporary tables this connection created
+const QString kEvery = QStringLiteral("*");
+
+// What an open scope or a covered transaction level holds.
+struct GuardCover {
+    QString what;
+    QStringList tables; // lower case; "*": every table
+    int depth = 0;      // a covered transaction level (scopes: unused)
+};
+
+struct GuardHeld {
+    QVector<GuardCover> scopes;    // open WriteScopes, innermost last
+    QVector<GuardCover> covers;    // covered transaction levels
+    QSet<QString> tempTables; // temporary tables this connection created
 };
 
 // Per thread and connection: a connection is used by one thread at a time.
-QHash<const Connection *, Held> &guardHeld()
+QHash<const Connection *, GuardHeld> &guardHeld()
 {
-    thread_local QHash<const Connection *, Held> h;
+    thread_local QHash<const Connection *, GuardHeld> h;
     return h;
 }
 
@@ -38,6 +47,20 @@ writeguard::Report &guardEveryWrite()
 {
     static writeguard::Report r;
     return r;
+}
+
+std::function<bool()> &guardExemption()
+{
+    static std::function<bool()> e;
+    return e;
+}
+
+QStringList lowered(const QStringList &tables)
+{
+    QStringList out;
+    for (const QString &t : tables)
+        out << t.section(QLatin1Char('.'), -1).toLower();
+    return out;
 }
 
 // Tables that are no shared record: the program's scoped scratch list and the
@@ -59,12 +82,26 @@ bool isLocalFile(const Connection &c)
     return QFileInfo(c.sqliteFile()).absoluteFilePath() == local;
 }
 
+// The connection's covered levels that still stand: a level the connection
+// left without a commit or rollback (it was closed) covers nothing.
+QVector<GuardCover> &standingCovers(const Connection &c, GuardHeld &h)
+{
+    while (!h.covers.isEmpty() && h.covers.last().depth > c.transactionDepth())
+        h.covers.removeLast();
+    return h.covers;
+}
+
+bool names(const GuardCover &cover, const QString &table)
+{
+    return cover.tables.contains(kEvery) || cover.tables.contains(table);
+}
+
 } // namespace
 
-WriteScope::WriteScope(Connection &c, const QString &what) : m_c(c), m_held(writeguard::on())
+WriteScope::WriteScope(Connection &c, const QString &what, const QStringList &tables) : m_c(c), m_held(writeguard::on())
 {
     if (m_held)
-        guardHeld()[&m_c].scopes.append(what);
+        guardHeld()[&m_c].scopes.append({what.isNull() ? QStringLiteral("") : what, lowered(tables), 0});
 }
 
 WriteScope::~WriteScope()
@@ -80,13 +117,26 @@ WriteScope::~WriteScope()
         guardHeld().erase(it);
 }
 
+void WriteScope::coverTransaction(Connection &c, const QString &what, const QStringList &tables)
+{
+    if (!writeguard::on() || c.transactionDepth() == 0)
+        return;
+    guardHeld()[&c].covers.append({what.isNull() ? QStringLiteral("") : what, lowered(tables), c.transactionDepth()});
+}
+
+QStringList WriteScope::everyTable()
+{
+    return {kEvery};
+}
+
 namespace writeguard {
 
-void enable(Report violation, Report everyWrite)
+void enable(Report violation, Report everyWrite, std::function<bool()> exempt)
 {
     guardHeld().clear();
     guardReport() = std::move(violation);
     guardEveryWrite() = std::move(everyWrite);
+    guardExemption() = std::move(exempt);
     on() = true;
 }
 
@@ -96,13 +146,7 @@ void disable()
     guardHeld().clear();
     guardReport() = nullptr;
     guardEveryWrite() = nullptr;
-}
-
-void coverTransaction(Connection &c, const QString &what)
-{
-    if (!on() || c.transactionDepth() == 0)
-        return;
-    guardHeld()[&c].covers.append({c.transactionDepth(), what});
+    guardExemption() = nullptr;
 }
 
 bool inScope(const Connection &c)
@@ -116,11 +160,9 @@ QString currentScope(const Connection &c)
     if (it == guardHeld().end())
         return {};
     if (!it->scopes.isEmpty())
-        return it->scopes.last().isNull() ? QStringLiteral("") : it->scopes.last();
-    // A level the connection left without a commit or rollback (it was closed) covers nothing.
-    while (!it->covers.isEmpty() && it->covers.last().first > c.transactionDepth())
-        it->covers.removeLast();
-    return it->covers.isEmpty() ? QString() : it->covers.last().second;
+        return it->scopes.last().what;
+    const QVector<GuardCover> &covers = standingCovers(c, *it);
+    return covers.isEmpty() ? QString() : covers.last().what;
 }
 
 void transactionEnded(const Connection &c, int depth)
@@ -129,19 +171,40 @@ void transactionEnded(const Connection &c, int depth)
     if (it == guardHeld().end())
         return;
     // A level ended: its cover ends with it (the level may begin again for another action).
-    while (!it->covers.isEmpty() && it->covers.last().first > depth)
+    while (!it->covers.isEmpty() && it->covers.last().depth > depth)
         it->covers.removeLast();
 }
 
-QString writtenTable(const QString &sql)
+QString writtenTable(const QString &sql, bool *temporary)
 {
+    if (temporary)
+        *temporary = false;
+    const auto bare = [](QString name) {
+        return name.remove(QLatin1Char('"')).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    };
     static const QRegularExpression write(
         QStringLiteral("^\\s*(?:insert(?:\\s+or\\s+\\w+)?\\s+into|replace\\s+into|update(?:\\s+or\\s+\\w+)?(?:\\s+only)?|"
                        "delete\\s+from|truncate(?:\\s+table)?)\\s+([\\w.\"\\[\\]]+)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = write.match(sql);
     if (m.hasMatch())
-        return m.captured(1).remove(QLatin1Char('"')).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        return bare(m.captured(1));
+    // A change of the schema: what it creates, alters or drops.
+    static const QRegularExpression ddl(
+        QStringLiteral("^\\s*(?:create\\s+(temp\\s+|temporary\\s+)?(?:table|view)\\s+(?:if\\s+not\\s+exists\\s+)?([\\w.\"\\[\\]]+)|"
+                       "create\\s+(?:unique\\s+)?index\\s+(?:concurrently\\s+)?(?:if\\s+not\\s+exists\\s+)?(?:[\\w.\"\\[\\]]+\\s+)?"
+                       "on\\s+(?:only\\s+)?([\\w.\"\\[\\]]+)|"
+                       "create\\s+trigger\\s+.*?\\bon\\s+([\\w.\"\\[\\]]+)|"
+                       "alter\\s+table\\s+(?:if\\s+exists\\s+)?(?:only\\s+)?([\\w.\"\\[\\]]+)|"
+                       "drop\\s+(?:table|index|view|trigger)\\s+(?:if\\s+exists\\s+)?([\\w.\"\\[\\]]+))"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch d = ddl.match(sql); d.hasMatch()) {
+        if (temporary)
+            *temporary = !d.captured(1).isEmpty();
+        for (int i = 2; i <= 6; ++i)
+            if (!d.captured(i).isEmpty())
+                return bare(d.captured(i));
+    }
     // A common table expression ahead of the write.
     static const QRegularExpression with(QStringLiteral("^\\s*with\\b"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression inner(
@@ -150,40 +213,51 @@ QString writtenTable(const QString &sql)
     if (with.match(sql).hasMatch()) {
         const QRegularExpressionMatch w = inner.match(sql);
         if (w.hasMatch())
-            return w.captured(1).remove(QLatin1Char('"'));
+            return bare(w.captured(1));
     }
     return {};
 }
 
 void check(const Connection &c, const QString &sql)
 {
-    static const QRegularExpression temp(
-        QStringLiteral("^\\s*create\\s+(?:temp|temporary)\\s+table\\s+(?:if\\s+not\\s+exists\\s+)?([\\w\"]+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch m = temp.match(sql); m.hasMatch()) {
-        guardHeld()[&c].tempTables.insert(m.captured(1).remove(QLatin1Char('"')).toLower());
-        return;
-    }
-    const QString table = writtenTable(sql);
+    bool temporary = false;
+    const QString table = writtenTable(sql, &temporary);
     if (table.isEmpty())
         return;
+    const QString lower = table.toLower();
+    const QString bare = lower.section(QLatin1Char('.'), -1);
+    if (temporary) {
+        guardHeld()[&c].tempTables.insert(bare);
+        return;
+    }
     // The workstation's own scratch database holds nothing another one shares.
     if (&c == &db::local() || isLocalFile(c))
         return;
-    const QString lower = table.toLower();
     if (lower.startsWith(QLatin1String("temp.")) || lower.startsWith(QLatin1String("pg_temp")))
         return;
-    const QString bare = table.section(QLatin1Char('.'), -1);
-    const auto it = guardHeld().constFind(&c);
-    if (it != guardHeld().constEnd() && it->tempTables.contains(bare.toLower()))
+    auto it = guardHeld().find(&c);
+    if (it != guardHeld().end() && it->tempTables.contains(bare))
         return;
     const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
     if (guardExempt(bare, verb))
         return;
-    const Write w{sql.simplified(), bare, c.connectionName(), currentScope(c)};
+    if (guardExemption() && guardExemption()())
+        return;
+    Write w{sql.simplified(), table.section(QLatin1Char('.'), -1), c.connectionName(), currentScope(c), {}};
+    if (w.scope.isNull()) {
+        w.reason = QStringLiteral("outside any scope");
+    } else {
+        bool named = false;
+        for (const GuardCover &s : std::as_const(it->scopes))
+            named = named || names(s, bare);
+        for (const GuardCover &s : std::as_const(standingCovers(c, *it)))
+            named = named || names(s, bare);
+        if (!named)
+            w.reason = QStringLiteral("table not named by its scope \"%1\"").arg(w.scope);
+    }
     if (guardEveryWrite())
         guardEveryWrite()(w);
-    if (w.scope.isNull() && guardReport())
+    if (!w.reason.isEmpty() && guardReport())
         guardReport()(w);
 }
 

@@ -15,6 +15,11 @@
 
 namespace gridsave {
 
+// Opens the write scope of a save or a delete, once its rows passed.
+struct ScopeOpener {
+    static db::WriteScope open(const QString &what, const Table &t) { return {gConnection, what, t.tables}; }
+};
+
 QString idOf(const QStringList &key)
 {
     return key.join(QLatin1Char('|')).toUpper();
@@ -98,8 +103,8 @@ void save(const Table &t, QVector<Row> &rows)
     requireRights(t);
     if (t.lock)
         t.lock(rows);
-    const db::WriteScope scope(gConnection, QStringLiteral("grid save"));
     QHash<QString, QStringList> stored = readAsLoaded(t, rows);
+    const db::WriteScope scope = ScopeOpener::open(QStringLiteral("grid save"), t);
     eachRow(rows, [&t](Row &r) { t.write(r); });
     if (t.finish)
         t.finish(rows);
@@ -127,8 +132,8 @@ void erase(const Table &t, const QVector<Row> &rows)
     requireRights(t);
     if (t.lock)
         t.lock(rows);
-    const db::WriteScope scope(gConnection, QStringLiteral("grid delete"));
     readAsLoaded(t, rows);
+    const db::WriteScope scope = ScopeOpener::open(QStringLiteral("grid delete"), t);
     eachRow(rows, [&t](const Row &r) { t.remove(r); });
     if (t.finish)
         t.finish(rows);
@@ -359,6 +364,7 @@ Table columnsTable(const Columns &c, const QString &staleText)
     Table t;
     for (const Column &col : c.columns)
         t.fields << col.name;
+    t.tables = QStringList{c.table};
     t.staleText = staleText;
     t.lock = ownerLock(c);
     t.read = [c](const QVector<Row> &rows) { return readColumns(c, rows); };

@@ -81,6 +81,9 @@ private:
 // How one window's rows are stored.
 struct Table {
     QStringList fields;
+    // Every table write, remove and finish write (the log's entries apart):
+    // the save's write scope covers these and no other.
+    QStringList tables;
     // The refusal of rows changed or deleted elsewhere since the load; %1 takes their names.
     QString staleText;
     // Takes the locks under which the rows are read again and written (their owners' rows).

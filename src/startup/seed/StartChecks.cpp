@@ -5,7 +5,6 @@
 #include "shared/Profile.h"
 #include "shared/modDeclares.h"
 #include "shared/db/SchemaOps.h"
-#include "shared/db/WriteGuard.h"
 #include "startup/modLogin.h"
 #include "startup/seed/modSeed.h"
 
@@ -287,10 +286,9 @@ void runStartChecks(db::Connection &c)
 {
     using namespace db::col;
     using db::schema::addColumn;
-    db::SchemaTransaction tx(c);
     // The start-up steps run one workstation at a time under the schema's
     // lock and write only rows not yet as this version keeps them.
-    const db::WriteScope scope(c, QStringLiteral("start-up checks"));
+    db::SchemaTransaction tx(c);
 
     addColumn(c, QStringLiteral("Baove"), text(QStringLiteral("Giobaove"), 50));
     addColumn(c, QStringLiteral("Baove"), text(QStringLiteral("Diadiembaove"), 200));

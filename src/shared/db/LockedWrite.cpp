@@ -1,0 +1,139 @@
+#include "shared/db/LockedWrite.h"
+
+#include "shared/db/CodeList.h"
+#include "shared/db/WriteGuard.h"
+
+#include <QMap>
+#include <stdexcept>
+
+namespace db {
+
+// Opens the scope of a locked write (and of the schema upgrade).
+struct ScopeOpener {
+    static WriteScope open(Connection &c, const QString &what, const QStringList &tables) { return {c, what, tables}; }
+};
+
+namespace {
+
+// Owners in the one locking order: rooms, teachers, sections, students, then
+// other owning rows by table, then names.
+int rankOf(const Owner &o)
+{
+    if (o.byName())
+        return 5;
+    static const char *const first[] = {"Phonghoc", "Giaovien", "LopHP", "Sinhvien"};
+    for (int i = 0; i < 4; ++i)
+        if (o.table.compare(QLatin1String(first[i]), Qt::CaseInsensitive) == 0)
+            return i;
+    return 4;
+}
+
+struct OwnerLocks {
+    Owner owner;
+    QStringList codes;
+    QVector<QPair<QString, Params>> queries;
+    QString queryTable; // a table of the rule, for lockOwnersIn
+    dialect::RowLock how = dialect::RowLock::Write;
+};
+
+// How strongly rows are held, weakest first.
+int strength(dialect::RowLock how)
+{
+    switch (how) {
+    case dialect::RowLock::Keep:
+        return 0;
+    case dialect::RowLock::Read:
+        return 1;
+    case dialect::RowLock::Write:
+        return 2;
+    case dialect::RowLock::Delete:
+        return 3;
+    }
+    return 2;
+}
+
+void stronger(dialect::RowLock &held, dialect::RowLock how)
+{
+    if (strength(how) > strength(held))
+        held = how;
+}
+
+void takeLocks(Connection &c, const WritePlan &plan)
+{
+    QMap<QString, OwnerLocks> byOwner; // by rank and owner, so the map's order is the locking order
+    const auto slot = [&byOwner](const Owner &o, const QString &ruleTable) -> OwnerLocks & {
+        const QString key = QStringLiteral("%1|%2|%3|%4").arg(rankOf(o)).arg(o.table, o.space, o.whole).toLower();
+        auto it = byOwner.find(key);
+        if (it == byOwner.end()) {
+            OwnerLocks h;
+            h.owner = o;
+            h.queryTable = ruleTable;
+            h.how = dialect::RowLock::Keep;
+            it = byOwner.insert(key, h);
+        }
+        return *it;
+    };
+    for (const TableRows &t : plan.writes + plan.reads) {
+        const std::optional<Owner> o = ownerOf(t.table);
+        if (!o)
+            throw std::logic_error("no owner rule for table " + t.table.toStdString());
+        OwnerLocks &h = slot(*o, t.table);
+        h.codes << t.owners;
+        if (!t.ownersQuery.isEmpty())
+            h.queries.append({t.ownersQuery, t.ownersParams});
+        stronger(h.how, t.how);
+    }
+    if (plan.placement) {
+        const Placement &p = *plan.placement;
+        const auto add = [&](const QString &ruleTable, const QStringList &codes) {
+            OwnerLocks &h = slot(*ownerOf(ruleTable), ruleTable);
+            h.codes << codes;
+            stronger(h.how, dialect::RowLock::Write);
+        };
+        add(QStringLiteral("Phonghoc"), p.rooms);
+        add(QStringLiteral("Giaovien"), p.teachers);
+        add(QStringLiteral("LopHP"), p.sections);
+        add(QStringLiteral("Sinhvien"), p.students);
+        if (!p.studentsQuery.isEmpty())
+            slot(*ownerOf(QStringLiteral("Sinhvien")), QStringLiteral("Sinhvien")).queries.append({p.studentsQuery, p.studentsParams});
+    }
+    for (const OwnerLocks &h : std::as_const(byOwner)) {
+        lockOwnersOf(c, h.owner, h.codes, h.how);
+        for (const auto &q : h.queries)
+            lockOwnersIn(c, h.queryTable, q.first, q.second, h.how);
+    }
+}
+
+} // namespace
+
+TableRows gradesOf(const QString &studentsQuery, const Params &params)
+{
+    return {QStringLiteral("SinhvienLopHP"), QStringLiteral("SELECT MaLHP FROM SinhvienLopHP WHERE MaSV IN (%1)").arg(studentsQuery),
+            params, dialect::RowLock::Read};
+}
+
+TableRows gradesOf(Connection &c, const QStringList &students)
+{
+    Params p;
+    const QString in = codelist::inOne(c, QStringLiteral("MaSV"), students, p);
+    return gradesOf(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(in), p);
+}
+
+void lockedWrite(Connection &c, const WritePlan &plan, const std::function<void()> &recheck,
+                 const std::function<void()> &write)
+{
+    QStringList tables;
+    for (const TableRows &t : plan.writes)
+        tables << t.table;
+    Transaction tx(c);
+    takeLocks(c, plan);
+    if (recheck)
+        recheck();
+    {
+        const WriteScope scope = ScopeOpener::open(c, plan.what, tables);
+        write();
+    }
+    tx.commit();
+}
+
+} // namespace db
