@@ -78,7 +78,7 @@ gridsave::Table BangThutu(const QString &maLHP, const QString &logWindow, const 
 {
     gridsave::Table t = gridsave::orderTable(
         QStringLiteral("SinhvienLopHP"), QStringLiteral("MaSV"), {{QStringLiteral("MaLHP"), maLHP}}, QStringLiteral("TT"),
-        QStringLiteral("Thứ tự của sinh viên %1 trong lớp học phần vừa được sửa hoặc sinh viên đã bị xóa khỏi lớp ở máy khác. "
+        QStringLiteral("Thứ tự của sinh viên %1 trong lớp học phần vừa được sửa hoặc sinh viên đã bị xóa khỏi lớp ở máy khác hoặc cửa sổ khác. "
                        "Thứ tự chưa được lưu; hãy nạp lại danh sách."));
     t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, maLHP); };
     return t;

@@ -394,7 +394,7 @@ gridsave::Table OrderTable(const QString &logWindow, const QString &note)
 {
     gridsave::Table t = gridsave::orderTable(
         QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), QStringLiteral("TT"),
-        QStringLiteral("Thứ tự của sinh viên %1 vừa được sửa hoặc sinh viên đã bị xóa ở máy khác. Thứ tự chưa được lưu; hãy nạp "
+        QStringLiteral("Thứ tự của sinh viên %1 vừa được sửa hoặc sinh viên đã bị xóa ở máy khác hoặc cửa sổ khác. Thứ tự chưa được lưu; hãy nạp "
                        "lại danh sách."));
     t.rights = QStringList{QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT")};
     t.noRightText = QStringLiteral("Bạn không có quyền lưu hồ sơ sinh viên, dữ liệu chưa được lưu.");
