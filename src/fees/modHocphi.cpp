@@ -4,6 +4,7 @@
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/RowUpdate.h"
 #include "shared/modFillbar.h"
 
@@ -259,29 +260,10 @@ QStringList studentsToSettle(const Scope &scope, bool charges, bool allocation)
     return codes;
 }
 
-// A run reads the charged enrolments and each student's two totals; only a
-// student whose payments and allocation differ has all his enrolments read
-// and walked. Every changed row is written back in a few statements. A run
-// over a section or a term first finds the students it would change and
-// holds only them; it then reads them again, held, and settles them alone.
-void run(const Scope &whole, bool charges, bool allocation, const QString &progressText = {})
+// The held students' enrolments charged and their payments spread, every
+// changed row written back in a few statements.
+void settle(const Scope &scope, bool charges, bool allocation, const QString &progressText)
 {
-    db::Transaction tx(gConnection);
-    Scope scope = whole;
-    // Each student's allocation reads what is paid and allocated and then
-    // writes from it: his row is held first, so a payment or a move of
-    // another workstation waits until this one has committed and then reads
-    // its result.
-    if (scope.kind == Scope::Students) {
-        db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), scope.students);
-    } else {
-        scope.only = studentsToSettle(scope, charges, allocation);
-        if (scope.only.isEmpty()) {
-            tx.commit();
-            return;
-        }
-        db::dialect::lockCodeRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), scope.only);
-    }
     QVector<Enrolment> rows;  // every enrolment that may change, each once
     QHash<QString, int> byKey; // its place in rows
     QHash<QString, qint64> heldBefore; // what the charges released, by student
@@ -351,6 +333,37 @@ void run(const Scope &whole, bool charges, bool allocation, const QString &progr
     update.flush();
     if (progress)
         progress->step(qint32(rows.size()));
+}
+
+// A run reads the charged enrolments and each student's two totals; only a
+// student whose payments and allocation differ has all his enrolments read
+// and walked. Every changed row is written back in a few statements. A run
+// over a section or a term first finds the students it would change and
+// holds only them; it then reads them again, held, and settles them alone.
+void run(const Scope &whole, bool charges, bool allocation, const QString &progressText = {})
+{
+    db::Transaction tx(gConnection);
+    Scope scope = whole;
+    if (scope.kind != Scope::Students) {
+        scope.only = studentsToSettle(scope, charges, allocation);
+        if (scope.only.isEmpty()) {
+            tx.commit();
+            return;
+        }
+    }
+    // Each student's allocation reads what is paid and allocated and then
+    // writes from it: his row is held first (the owner of his payments), so
+    // a payment or a move of another workstation waits until this one has
+    // committed and then reads its result. The enrolments' fee columns are
+    // written under that lock.
+    db::Params held;
+    const QString students = db::codelist::inOne(gConnection, QStringLiteral("MaSV"),
+                                                 scope.kind == Scope::Students ? scope.students : scope.only, held);
+    const db::WritePlan plan{QStringLiteral("tuition charges and allocation"),
+                             {{QStringLiteral("SinhvienLopHP"), QStringList{}}},
+                             {{QStringLiteral("Hocphi"), QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(students), held}},
+                             {}};
+    db::lockedWrite(gConnection, plan, {}, [&] { settle(scope, charges, allocation, progressText); });
     tx.commit();
 }
 

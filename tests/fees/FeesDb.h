@@ -3,6 +3,7 @@
 // with helpers that add students, sections, enrolments and payments and read
 // an enrolment's fee columns back.
 #include "shared/db/Recordset.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 
 #include <QDateTime>

@@ -8,6 +8,7 @@
 #include "shared/Rounding.h"
 #include "shared/db/Recordset.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 
 #include <QMap>
@@ -28,6 +29,7 @@ qint64 val(const db::Value &v)
 // One enrolment's charge, as the rule reads.
 void refTinhHocphiSV(const QString &maSV, const QString &maLHP)
 {
+    const testkit::Seeding reference("the rule's own charge");
     const QString term = maLHP.left(3);
     const qint64 fee = rounding::halfEven(LeadingNumber(modGlobal::GetFieldValue("LopHP", "MaLHP", maLHP, "Tonghocphi")));
     const float percent =
@@ -58,6 +60,7 @@ qint64 walkSum(const QString &sql, const db::Params &p)
 // One student's allocation, as the rule reads.
 void refPhanboHocphiSV(const QString &maSV)
 {
+    const testkit::Seeding reference("the rule's own allocation");
     const qint64 paid = walkSum(QStringLiteral("SELECT Sotien FROM Hocphi WHERE MaSV = ? AND MaKT = '555'"), {maSV});
     const qint64 allocated =
         walkSum(QStringLiteral("SELECT HocphiDanop FROM SinhvienLopHP WHERE MaSV = ? AND HocphiDanop <> 0"), {maSV});
@@ -108,8 +111,8 @@ TEST_P(Differential, TermRecomputationEqualsThePerEnrolmentRules)
     const QString term = gen::currentTerm();
     // Stir the data so the run has work: exemptions (some fractional), fees
     // changed, allocations lost or inflated, payments added and removed.
-    c.exec(QStringLiteral("UPDATE TongketHK SET Miengiam = 33.3 WHERE substr(MaSV, 11, 2) IN ('01', '07')"));
-    c.exec(QStringLiteral("UPDATE TongketHK SET Miengiam = 100 WHERE substr(MaSV, 11, 2) = '03'"));
+    testkit::seeded(c, QStringLiteral("UPDATE TongketHK SET Miengiam = 33.3 WHERE substr(MaSV, 11, 2) IN ('01', '07')"));
+    testkit::seeded(c, QStringLiteral("UPDATE TongketHK SET Miengiam = 100 WHERE substr(MaSV, 11, 2) = '03'"));
     const QStringList students = [&] {
         QStringList s;
         c.forEach(QStringLiteral("SELECT DISTINCT B.MaSV FROM SinhvienLopHP B JOIN LopHP A ON A.MaLHP = B.MaLHP WHERE A.MaHK = ? "
@@ -119,15 +122,15 @@ TEST_P(Differential, TermRecomputationEqualsThePerEnrolmentRules)
     }();
     ASSERT_GT(students.size(), 50);
     for (int i = 0; i < students.size(); i += 5)
-        c.exec(QStringLiteral("INSERT INTO TongketHK (MaSV, MaHK, Miengiam) SELECT ?, ?, ? WHERE NOT EXISTS "
+        testkit::seeded(c, QStringLiteral("INSERT INTO TongketHK (MaSV, MaHK, Miengiam) SELECT ?, ?, ? WHERE NOT EXISTS "
                               "(SELECT 1 FROM TongketHK WHERE MaSV = ? AND MaHK = ?)"),
                {students.at(i), term, i % 2 ? 12.5 : 50, students.at(i), term});
-    c.exec(QStringLiteral("UPDATE LopHP SET Tonghocphi = Tonghocphi + 12345 WHERE MaHK = ? AND substr(MaLHP, 12, 1) = '1'"), {term});
-    c.exec(QStringLiteral("UPDATE SinhvienLopHP SET HocphiDanop = 0, HocphiConlai = HocphiPhainop WHERE substr(MaSV, 12, 1) = '2'"));
-    c.exec(QStringLiteral("UPDATE SinhvienLopHP SET HocphiDanop = HocphiDanop + 999 WHERE substr(MaSV, 12, 1) = '4'"));
-    c.exec(QStringLiteral("UPDATE SinhvienLopHP SET TTHP = NULL WHERE substr(MaLHP, 11, 2) = '02'"));
-    c.exec(QStringLiteral("UPDATE Hocphi SET Sotien = Sotien + 2000000 WHERE substr(MaSV, 12, 1) = '6' AND MaKT = '555'"));
-    c.exec(QStringLiteral("DELETE FROM Hocphi WHERE substr(MaSV, 12, 1) = '8' AND MaKT = '555' AND Lan = 1"));
+    testkit::seeded(c, QStringLiteral("UPDATE LopHP SET Tonghocphi = Tonghocphi + 12345 WHERE MaHK = ? AND substr(MaLHP, 12, 1) = '1'"), {term});
+    testkit::seeded(c, QStringLiteral("UPDATE SinhvienLopHP SET HocphiDanop = 0, HocphiConlai = HocphiPhainop WHERE substr(MaSV, 12, 1) = '2'"));
+    testkit::seeded(c, QStringLiteral("UPDATE SinhvienLopHP SET HocphiDanop = HocphiDanop + 999 WHERE substr(MaSV, 12, 1) = '4'"));
+    testkit::seeded(c, QStringLiteral("UPDATE SinhvienLopHP SET TTHP = NULL WHERE substr(MaLHP, 11, 2) = '02'"));
+    testkit::seeded(c, QStringLiteral("UPDATE Hocphi SET Sotien = Sotien + 2000000 WHERE substr(MaSV, 12, 1) = '6' AND MaKT = '555'"));
+    testkit::seeded(c, QStringLiteral("DELETE FROM Hocphi WHERE substr(MaSV, 12, 1) = '8' AND MaKT = '555' AND Lan = 1"));
 
     const State before = snapshot();
     QStringList sections;
@@ -177,7 +180,7 @@ TEST_P(Differential, TermRecomputationEqualsThePerEnrolmentRules)
                   pair << q.value(1).toString();
               });
     ASSERT_EQ(pair.size(), 2);
-    c.exec(QStringLiteral("UPDATE SinhvienLopHP SET HocphiDanop = 0, HocphiConlai = HocphiPhainop WHERE MaSV = ?"), {pair.at(0)});
+    testkit::seeded(c, QStringLiteral("UPDATE SinhvienLopHP SET HocphiDanop = 0, HocphiConlai = HocphiPhainop WHERE MaSV = ?"), {pair.at(0)});
     const State lost = snapshot();
     c.begin();
     refPhanboHocphiSV(pair.at(0));

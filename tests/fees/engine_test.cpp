@@ -103,7 +103,7 @@ TEST_P(TuitionEngine, WorkedExampleGivesOldestTermFirstAndTakesBackNewestFirst)
     EXPECT_EQ(feesOf(kStudent, QStringLiteral("132CDM000301")), (Fees{1500000, 0, 1500000, 0, 1500000}));
     EXPECT_EQ(TongPhanboSV(kStudent), 4000000);
 
-    conn().exec(QStringLiteral("DELETE FROM Hocphi WHERE MaSV = ? AND MaKT = '555' AND Lan = 2"), {kStudent});
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Hocphi WHERE MaSV = ? AND MaKT = '555' AND Lan = 2"), {kStudent});
     PhanboHocphiSV(kStudent);
     EXPECT_EQ(feesOf(kStudent, QStringLiteral("131CDM000101")), (Fees{3000000, 0, 3000000, 1000000, 2000000}));
     EXPECT_EQ(held(kStudent, QStringLiteral("131CDM000201")), 2000000);
@@ -125,12 +125,12 @@ TEST_P(TuitionEngine, OrderWithinATermAndWhatNeverMoves)
     EXPECT_EQ(held(kStudent, QStringLiteral("231CDM000301")), 0);
 
     // A new payment order moves nothing by itself.
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET TTHP = 9 WHERE MaLHP = '231CDM000101'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET TTHP = 9 WHERE MaLHP = '231CDM000101'"));
     PhanboHocphiSV(kStudent);
     EXPECT_EQ(held(kStudent, QStringLiteral("231CDM000101")), 50);
 
     // Payments fall to 60: the highest order gives back first, the unordered one last.
-    conn().exec(QStringLiteral("UPDATE Hocphi SET Sotien = 60 WHERE MaSV = ?"), {kStudent});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Hocphi SET Sotien = 60 WHERE MaSV = ?"), {kStudent});
     PhanboHocphiSV(kStudent);
     EXPECT_EQ(held(kStudent, QStringLiteral("231CDM000101")), 0);
     EXPECT_EQ(held(kStudent, QStringLiteral("231CDM000201")), 60);
@@ -165,8 +165,8 @@ TEST_P(TuitionEngine, ExcessWaitsForTheNextEnrolmentAndReleasedMoneyMovesOn)
     EXPECT_EQ(TongPhanboSV(kStudent), 700000);
 
     // Taking the enrolment away gives its money to what still owes.
-    conn().exec(QStringLiteral("UPDATE Hocphi SET Sotien = 700000"));
-    conn().exec(QStringLiteral("DELETE FROM SinhvienLopHP WHERE MaLHP = '241CDM000201'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Hocphi SET Sotien = 700000"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM SinhvienLopHP WHERE MaLHP = '241CDM000201'"));
     row("SinhvienLopHP", {{"MaSV", kStudent}, {"MaLHP", QStringLiteral("241CDM000201")}});
     TinhHocphiSV(kStudent, QStringLiteral("241CDM000201"));
     PhanboHocphiSV(kStudent);

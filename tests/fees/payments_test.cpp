@@ -179,18 +179,18 @@ TEST_P(Payments, WritesRefuseWhatNoWindowMayStore)
 
     // The right to collect is read inside the transaction: tuition needs
     // QL_HP_NHAPHP, the other fees QL_HP_NHAPKK.
-    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaUser = ? AND MaND = 'QL_HP_NHAPHP'"), {gMaUser});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaUser = ? AND MaND = 'QL_HP_NHAPHP'"), {gMaUser});
     EXPECT_THROW(addPayment(tuition(500000, 0), logOf(QStringLiteral("Thu mới"))), db::DbError);
     Payment other = payment(kPayer, QStringLiteral("000"), QStringLiteral("KTX"), 1500000, {}, day);
     EXPECT_EQ(addPayment(other, logOf(QStringLiteral("Thu mới"))).lan, 1);
-    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaUser = ?"), {gMaUser});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaUser = ?"), {gMaUser});
     EXPECT_THROW(addPayment(other, logOf(QStringLiteral("Thu mới"))), db::DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 1);
 
     // A payment whose log entry cannot be written is not stored either.
-    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 1 WHERE MaUser = ?"), {gMaUser});
-    conn().exec(QStringLiteral("ALTER TABLE Nhatky RENAME TO NhatkyCu"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Rights SET Ok = 1 WHERE MaUser = ?"), {gMaUser});
+    testkit::seeded(conn(), QStringLiteral("ALTER TABLE Nhatky RENAME TO NhatkyCu"));
     EXPECT_THROW(addPayment(tuition(500000, 0), logOf(QStringLiteral("Thu mới"))), db::DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi WHERE MaHK = '231'")), 0);
     EXPECT_EQ(held(kPayer, QStringLiteral("231CDM000101")), 0);

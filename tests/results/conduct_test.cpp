@@ -6,6 +6,7 @@
 #include "grades/modDiem.h"
 #include "results/frmRenluyen.h"
 #include "shared/FormRegistry.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
@@ -188,7 +189,7 @@ TEST_P(Conduct, DeleteClearsOnlyTheShownRowsAsLoadedAndNeedsTheRight)
     boxes.answer = controls::AnsYes;
     // A filter hides the second student; the first was changed elsewhere since the load.
     w->Grid->setRowSelected(2, false);
-    conn().exec(QStringLiteral("UPDATE TongketHK SET DiemRL = 75 WHERE MaSV = ?"), {kSV});
+    testkit::seeded(conn(), QStringLiteral("UPDATE TongketHK SET DiemRL = 75 WHERE MaSV = ?"), {kSV});
     w->cmdDel_Click();
     EXPECT_TRUE(saw(QStringLiteral("Nguyễn Văn An")));
     EXPECT_EQ(hk1(kSV).toInt(), 75);
@@ -202,7 +203,7 @@ TEST_P(Conduct, DeleteClearsOnlyTheShownRowsAsLoadedAndNeedsTheRight)
     EXPECT_EQ(hk1(other).toInt(), 70);
 
     // The right taken while the window is open: refused where it writes.
-    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaND = 'QL_KQRL'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaND = 'QL_KQRL'"));
     boxes.texts.clear();
     w->cmdDel_Click();
     EXPECT_TRUE(saw(QStringLiteral("Bạn không có quyền nhập điểm rèn luyện")));
@@ -218,7 +219,7 @@ TEST_P(Conduct, SaveAndPrintNeedAChosenYearAndSavingTheRight)
     EXPECT_TRUE(w->cmdPrint->isEnabled());
     EXPECT_TRUE(w->Grid->Editable());
     // Without the right: no editing, no save or delete.
-    conn().exec(QStringLiteral("DELETE FROM Rights"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights"));
     w->cmdRefresh->click();
     EXPECT_FALSE(w->Grid->Editable());
     EXPECT_FALSE(w->cmdSave->isEnabled());
@@ -235,7 +236,7 @@ TEST_P(Conduct, SaveAndPrintNeedAChosenYearAndSavingTheRight)
 
 TEST_P(Conduct, AStudentWithoutAFirstTermCountsFromTheEarliestScoredYear)
 {
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaHKdau = NULL WHERE MaSV = ?"), {kSV});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaHKdau = NULL WHERE MaSV = ?"), {kSV});
     Boxes boxes;
     auto w = open();
     w->Grid->setCellText(1, frmRenluyen::colHK1, QStringLiteral("70"));

@@ -6,6 +6,7 @@
 #include "grades/modDiem.h"
 #include "mainwindow/frmMain.h"
 #include "results/frmXetHocvu.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
@@ -104,7 +105,7 @@ TEST_P(StandingWindow, ClassWideMeasuresAndDebtsMatchEachStudentsOwn)
     row("QTKyluat", {{"MaSV", kWeak}, {"MaHK", QStringLiteral("121")}, {"MaHTKL", QStringLiteral("KL2")}, {"Lydo", QStringLiteral("b")}, {"TT", 2}});
     row("QTKyluat", {{"MaSV", kWeak}, {"MaHK", QStringLiteral("121")}, {"MaHTKL", QStringLiteral("KL1")}, {"Lydo", QStringLiteral("a")}, {"TT", 1}});
     row("QTKyluat", {{"MaSV", kTwo}, {"MaHK", QStringLiteral("122")}, {"MaHTKL", QStringLiteral("KL1")}, {"Lydo", QStringLiteral("c")}, {"TT", 1}});
-    conn().exec("UPDATE SinhvienLopHP SET HocphiPhainop = 900000 WHERE MaSV = ?", {kWeak});
+    testkit::seeded(conn(), "UPDATE SinhvienLopHP SET HocphiPhainop = 900000 WHERE MaSV = ?", {kWeak});
     row("LopHP", {{"MaLHP", QStringLiteral("122CDM100101")}, {"MaHK", QStringLiteral("122")}, {"MaHP", QStringLiteral("1001")}, {"MaKND", 1}});
     row("SinhvienLopHP", {{"MaSV", kTwo}, {"MaLHP", QStringLiteral("122CDM100101")}, {"HocphiPhainop", 500000}});
     row("SinhvienLopHP", {{"MaSV", kTwo}, {"MaLHP", QStringLiteral("121CDM100101")}, {"HocphiPhainop", 300000}});
@@ -133,7 +134,7 @@ TEST_P(StandingWindow, ASchoolYearLineIsRefusedAndNothingIsReviewed)
     Boxes boxes;
     auto w = open({QStringLiteral("C12AAA01")});
     ASSERT_EQ(w->Grid->Rows(), 1);
-    conn().exec(QStringLiteral("DELETE FROM TongketHK"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM TongketHK"));
     w->cboHocky->setListIndex(w->cboHocky->FindItem(QStringLiteral("12"), bmTxCombo::bmSItemText));
     w->XetHocvu();
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Cần phải chọn học kỳ.")});
@@ -156,7 +157,7 @@ TEST_P(StandingWindow, NotesAreSavedAsTyped)
     ASSERT_EQ(w->Grid->Rows(), 2);
     w->Grid->setCellText(1, frmXetHocvu::colGhichu, QStringLiteral("Gặp GVCN'; drop table Sinhvien --"));
     w->Grid->setCellText(2, frmXetHocvu::colGhichu, QString());
-    conn().exec(QStringLiteral("UPDATE TongketHK SET GhichuHV = 'cũ' WHERE MaSV = ?"), {kGood});
+    testkit::seeded(conn(), QStringLiteral("UPDATE TongketHK SET GhichuHV = 'cũ' WHERE MaSV = ?"), {kGood});
     ASSERT_TRUE(w->Save());
     EXPECT_EQ(value(QStringLiteral("SELECT GhichuHV FROM TongketHK WHERE MaSV = ? AND MaHK = '121'"), {kWeak}).toString(),
               QStringLiteral("Gặp GVCN'; drop table Sinhvien --"));
@@ -167,7 +168,7 @@ TEST_P(StandingWindow, NotesAreSavedAsTyped)
     EXPECT_FALSE(w->DaSua());
 
     // The right taken while the window is open: the save is refused and writes nothing.
-    conn().exec(QStringLiteral("DELETE FROM Rights"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights"));
     w->Grid->setCellText(2, frmXetHocvu::colGhichu, QStringLiteral("Muộn"));
     boxes.texts.clear();
     EXPECT_FALSE(w->Save());

@@ -32,11 +32,11 @@ const QStringList &uncheckedSuites()
         QStringLiteral("Cascades"), QStringLiteral("Chuyennganh"), QStringLiteral("Clash"),
         QStringLiteral("ClassCodeWriter"), QStringLiteral("ClassCodes"), QStringLiteral("ClassList"),
         QStringLiteral("CommitteeRace"), QStringLiteral("CommitteeRaceTest"), QStringLiteral("Committees"),
-        QStringLiteral("Conditions"), QStringLiteral("Conduct"), QStringLiteral("Congthuc"),
+        QStringLiteral("Conditions"), QStringLiteral("Congthuc"),
         QStringLiteral("ContractAnnex"), QStringLiteral("CoversPdf"), QStringLiteral("CurrentSchema"),
         QStringLiteral("Curriculum"), QStringLiteral("CurriculumWindows"), QStringLiteral("Danhmuc"),
         QStringLiteral("DataLayer"), QStringLiteral("DataSysWindow"), QStringLiteral("Decisions"),
-        QStringLiteral("Differential"), QStringLiteral("Donvi"), QStringLiteral("ElectiveGroups"),
+        QStringLiteral("Donvi"), QStringLiteral("ElectiveGroups"),
         QStringLiteral("EligibilityDifferential"), QStringLiteral("EntryWindow"),
         QStringLiteral("ExamEligibilityDb"), QStringLiteral("ExamListPdf"), QStringLiteral("ExamMarksDb"),
         QStringLiteral("ExamOrganisationWindow"), QStringLiteral("ExamPostponementDb"), QStringLiteral("ExamRooms"),
@@ -53,7 +53,7 @@ const QStringList &uncheckedSuites()
         QStringLiteral("Nganh"), QStringLiteral("Nhatky"),
         QStringLiteral("OccupancyDifferential"), QStringLiteral("OnScreen"), QStringLiteral("Options"),
         QStringLiteral("PageSetup"), QStringLiteral("Pass"), QStringLiteral("PaymentLists"),
-        QStringLiteral("PaymentWindows"), QStringLiteral("Payments"), QStringLiteral("PlacementDifferential"),
+        QStringLiteral("PaymentWindows"), QStringLiteral("PlacementDifferential"),
         QStringLiteral("Positions"), QStringLiteral("Preview"), QStringLiteral("PrintDifferential"),
         QStringLiteral("Races"), QStringLiteral("RecordCodes"),
         QStringLiteral("RecordForm"), QStringLiteral("RecordTexts"), QStringLiteral("RegisterPdf"),
@@ -67,14 +67,14 @@ const QStringList &uncheckedSuites()
         QStringLiteral("SeedRoutines"), QStringLiteral("SeededDatabase"), QStringLiteral("Settings"),
         QStringLiteral("SlotEdit"), QStringLiteral("SqliteFile"), QStringLiteral("StaleDialogs"),
         QStringLiteral("StaleRecordWindows"), QStringLiteral("StaleWindows"), QStringLiteral("Standing"),
-        QStringLiteral("StandingWindow"), QStringLiteral("StartLoad"), QStringLiteral("StartRepairs"),
+        QStringLiteral("StartLoad"), QStringLiteral("StartRepairs"),
         QStringLiteral("Statement"), QStringLiteral("StatsDifferential"), QStringLiteral("StatsShots"),
         QStringLiteral("StatsTest"), QStringLiteral("StatusChange"), QStringLiteral("StudentCards"),
         QStringLiteral("StudentList"), QStringLiteral("Summary"), QStringLiteral("SummaryWindow"),
         QStringLiteral("TeacherColumns"), QStringLiteral("TeacherList"),
         QStringLiteral("TeacherRecord"), QStringLiteral("TeacherShots"), QStringLiteral("ThesisMenu"),
         QStringLiteral("TimetablePrints"), QStringLiteral("Topics"),
-        QStringLiteral("TranscriptPdf"), QStringLiteral("TreesFillers"), QStringLiteral("TuitionEngine"),
+        QStringLiteral("TranscriptPdf"), QStringLiteral("TreesFillers"), 
         QStringLiteral("UnbuiltKeys"), QStringLiteral("Upgrade"), QStringLiteral("UpgradeFill"),
         QStringLiteral("UserColumns"), QStringLiteral("VietnameseText"), QStringLiteral("WeekCopy"),
         QStringLiteral("WeekViewDifferential"), QStringLiteral("WeekViews"), QStringLiteral("WeekWindowsTest"),
@@ -120,6 +120,12 @@ Seeding::~Seeding()
 bool Seeding::active()
 {
     return t_seeding > 0 || gen::filling();
+}
+
+int seeded(db::Connection &c, const QString &sql, const db::Params &params)
+{
+    const Seeding seed("a test's statement");
+    return c.exec(sql, params);
 }
 
 bool guardLogging()
