@@ -448,8 +448,9 @@ const QString kInventory = QStringLiteral("tests/shared/write_inventory.tsv");
 // The kinds of lock for writes that are no table's owner (the file's header says each).
 const QSet<QString> &lockKinds()
 {
-    static const QSet<QString> kinds{QStringLiteral("row"),   QStringLiteral("schema"), QStringLiteral("install"),
-                                     QStringLiteral("temporary"), QStringLiteral("local"),  QStringLiteral("none")};
+    static const QSet<QString> kinds{QStringLiteral("row"),   QStringLiteral("schema"),  QStringLiteral("install"),
+                                     QStringLiteral("local"), QStringLiteral("scratch"), QStringLiteral("log"),
+                                     QStringLiteral("none")};
     return kinds;
 }
 
@@ -653,23 +654,6 @@ TEST(WriteInventory, EveryWriteStatementOfTheSourceIsListedWithItsLockAndItsTest
         if (e.locks.contains(QLatin1String("none")) || e.tests.contains(QLatin1String("missing")))
             std::printf("owed: %s %s (lock %s, test %s)\n", qPrintable(e.file), qPrintable(e.routine),
                         qPrintable(e.locks.join(QLatin1Char(','))), qPrintable(e.tests.join(QLatin1Char(','))));
-}
-
-TEST(WriteInventory, DraftOfTheSource)
-{
-    const auto all = sourceWrites();
-    QString out;
-    int n = 0;
-    for (auto it = all.cbegin(); it != all.cend(); ++it) {
-        out += QStringLiteral("%1\t%2\t%3\n").arg(it.key().first, it.key().second).arg(it->size());
-        for (const WriteStatement &w : *it)
-            out += QStringLiteral("#   %1: %2\n").arg(w.line).arg(w.text.left(100));
-        n += int(it->size());
-    }
-    QFile f(QStringLiteral("/tmp/inv-draft.tsv"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(out.toUtf8());
-    std::printf("%d routines, %d statements\n", int(all.size()), n);
 }
 
 } // namespace
