@@ -4,6 +4,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Connection.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/Value.h"
 
 #include <QHash>
@@ -77,11 +78,24 @@ bool NhomDangdung(Loai loai, const QString &owner, const QString &maNHPTC)
 bool Xoa(Loai loai, const QString &owner, const QString &maNHPTC)
 {
     const modCTDT::Bang &b = bang(loai);
-    db::Transaction tx(gConnection);
-    if (NhomDangdung(loai, owner, maNHPTC))
+    // Under the owner's lock, which a save of its curriculum takes too: a
+    // group given to a row meanwhile stays.
+    const db::WritePlan plan{QStringLiteral("elective group delete"), {{b.groups, QStringList{owner}}}, {}, {}};
+    struct InUse {};
+    try {
+        db::lockedWrite(
+            gConnection, plan,
+            [&] {
+                if (NhomDangdung(loai, owner, maNHPTC))
+                    throw InUse{};
+            },
+            [&] {
+                gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND MaNHPTC = ?").arg(b.groups, b.owner),
+                                 {owner, maNHPTC});
+            });
+    } catch (const InUse &) {
         return false;
-    gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND MaNHPTC = ?").arg(b.groups, b.owner), {owner, maNHPTC});
-    tx.commit();
+    }
     return true;
 }
 
@@ -102,6 +116,7 @@ gridsave::Table BangNhom(Loai loai, const QString &owner)
     const modCTDT::Bang &b = bang(loai);
     gridsave::Table t;
     t.fields = QStringList{QStringLiteral("MaNHPTC"), QStringLiteral("Dieukienchon"), QStringLiteral("SoTCchon")};
+    t.tables = QStringList{b.groups};
     t.staleText = QStringLiteral("Nhóm %1 vừa được sửa, thêm hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại.");
     t.lock = [loai, owner](const QVector<gridsave::Row> &) {
         db::dialect::lockRows(gConnection, loai == Loai::Khung ? QStringLiteral("Nganhhoc") : QStringLiteral("Lop"), bang(loai).owner,

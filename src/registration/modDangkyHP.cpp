@@ -7,6 +7,7 @@
 #include "shared/RecordText.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
 #include "timetable/Clash.h"
@@ -173,6 +174,37 @@ Checked checkAll(const QStringList &codes, const QString &maLHP, modDangkyHP::Ca
     return c;
 }
 
+// Writes the checked students' requests, each with its log entry, and the
+// section's running count.
+void writeRequests(const Checked &c, const QString &maLHP, modDangkyHP::Cach cach, const QDateTime &when,
+                   const QString &logWindow, const QString &logAction)
+{
+    using modDangkyHP::Cach;
+    // The log names a student as the window shows him: "Maso - Holot Ten"
+    // in the window of one student, "Holot Ten" for a list.
+    QHash<QString, QString> who;
+    db::Params p;
+    gConnection.forEach(QStringLiteral("SELECT MaSV, Maso, Holot, Ten FROM Sinhvien WHERE %1")
+                            .arg(db::codelist::in(gConnection, QStringLiteral("MaSV"), c.students, p)),
+                        p, [&](const QSqlQuery &q) {
+                            const QString name = db::Value(q.value(2)).toString() + QLatin1Char(' ') + db::Value(q.value(3)).toString();
+                            who.insert(q.value(0).toString().toUpper(),
+                                       cach == Cach::DanhSach || q.value(1).isNull() ? name
+                                                                                      : q.value(1).toString() + QStringLiteral(" - ") + name);
+                        });
+    for (const QString &maSV : c.students) {
+        if (!c.withRow.contains(maSV.toUpper()))
+            continue;
+        gConnection.exec(QStringLiteral("INSERT INTO Dangkyhoc (MaSV, MaLHP, Thoidiem, Capnhat, MaHK) VALUES (?, ?, ?, 0, ?)"),
+                         {maSV, maLHP, when, c.section.maHK});
+        modHethong::GhiNhatky(logWindow, logAction, who.value(maSV.toUpper()) + QStringLiteral(", ") + c.section.tenlop);
+    }
+    // The running count always equals the section's requests.
+    gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = (SELECT count(*) FROM Dangkyhoc "
+                                    "WHERE Dangkyhoc.MaLHP = LopHP.MaLHP) WHERE MaLHP = ?"),
+                     {maLHP});
+}
+
 modDangkyHP::Loi firstFailure(const modDangkyHP::KetquaKiemtra &k)
 {
     modDangkyHP::Loi loi;
@@ -208,40 +240,33 @@ Loi Dangky(const QStringList &students, const QString &maLHP, Cach cach, const Q
            const QString &logAction)
 {
     return db::DbError::reworded(kMayKhac, [&]() -> Loi {
-        db::Transaction tx(gConnection);
-        const Checked c = checkAll(students, maLHP, cach, true);
-        const Loi loi = firstFailure(c.result);
-        if (!loi.ok())
+        // The section, then its students: their other requests, read by the
+        // checks, cannot change before the requests are written.
+        const QStringList section{maLHP};
+        const db::WritePlan plan{QStringLiteral("registration"),
+                                 {{QStringLiteral("Dangkyhoc"), section}, {QStringLiteral("LopHP"), section}},
+                                 {{QStringLiteral("Sinhvien"), withoutRepeats(students)}},
+                                 {}};
+        struct Refused {};
+        Checked c;
+        Loi loi;
+        try {
+            db::lockedWrite(
+                gConnection, plan,
+                [&] {
+                    c = checkAll(students, maLHP, cach, true);
+                    loi = firstFailure(c.result);
+                    if (!loi.ok())
+                        throw Refused{};
+                    if (c.students.isEmpty()) {
+                        loi.text = kChuaChonLHP;
+                        throw Refused{};
+                    }
+                },
+                [&] { writeRequests(c, maLHP, cach, when, logWindow, logAction); });
+        } catch (const Refused &) {
             return loi;
-        if (c.students.isEmpty()) {
-            Loi none;
-            none.text = kChuaChonLHP;
-            return none;
         }
-        // The log names a student as the window shows him: "Maso - Holot Ten"
-        // in the window of one student, "Holot Ten" for a list.
-        QHash<QString, QString> who;
-        db::Params p;
-        gConnection.forEach(QStringLiteral("SELECT MaSV, Maso, Holot, Ten FROM Sinhvien WHERE %1")
-                                .arg(db::codelist::in(gConnection, QStringLiteral("MaSV"), c.students, p)),
-                            p, [&](const QSqlQuery &q) {
-                                const QString name = db::Value(q.value(2)).toString() + QLatin1Char(' ') + db::Value(q.value(3)).toString();
-                                who.insert(q.value(0).toString().toUpper(),
-                                           cach == Cach::DanhSach || q.value(1).isNull() ? name
-                                                                                          : q.value(1).toString() + QStringLiteral(" - ") + name);
-                            });
-        for (const QString &maSV : c.students) {
-            if (!c.withRow.contains(maSV.toUpper()))
-                continue;
-            gConnection.exec(QStringLiteral("INSERT INTO Dangkyhoc (MaSV, MaLHP, Thoidiem, Capnhat, MaHK) VALUES (?, ?, ?, 0, ?)"),
-                             {maSV, maLHP, when, c.section.maHK});
-            modHethong::GhiNhatky(logWindow, logAction, who.value(maSV.toUpper()) + QStringLiteral(", ") + c.section.tenlop);
-        }
-        // The running count always equals the section's requests.
-        gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = (SELECT count(*) FROM Dangkyhoc "
-                                        "WHERE Dangkyhoc.MaLHP = LopHP.MaLHP) WHERE MaLHP = ?"),
-                         {maLHP});
-        tx.commit();
         return {};
     });
 }

@@ -69,6 +69,7 @@ gridsave::Table BangKetqua(const QString &maSV, const QString &logWindow, const 
     gridsave::Table t;
     t.fields = QStringList{QStringLiteral("Loai"), QStringLiteral("DiemChuyen"), QStringLiteral("MaHK"), QStringLiteral("Ghichu"),
                            QStringLiteral("DiemTL")};
+    t.tables = QStringList{QStringLiteral("Ketqua")};
     t.staleText = QStringLiteral("Kết quả học phần %1 của sinh viên vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại "
                                  "danh sách rồi sửa lại.");
     t.lock = [maSV](const QVector<gridsave::Row> &) {

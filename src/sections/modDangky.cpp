@@ -2,6 +2,7 @@
 
 #include "fees/modHocphi.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/Recordset.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
@@ -30,36 +31,45 @@ int CapnhatDangky(const QString &maLHP, const QString &logWindow, const QString 
 {
     return db::DbError::reworded(kMayKhac, [&]() -> int {
         db::Connection &c = gConnection;
-        db::Transaction tx(c);
+        const QStringList section{maLHP};
         // The section is held before its requests are read: a registration
         // waits until the move has committed (and is then pending for the next
         // one), so every request marked moved below is one this move enrolled.
-        db::dialect::lockRows(c, QStringLiteral("LopHP"), QStringLiteral("MaLHP"), {maLHP});
+        const db::WritePlan plan{QStringLiteral("requests moved into enrolments"),
+                                 {{QStringLiteral("LopHP"), section},
+                                  {QStringLiteral("SinhvienLopHP"), section},
+                                  {QStringLiteral("Dangkyhoc"), section}},
+                                 {},
+                                 {}};
         QStringList moved;
-        c.forEach(QStringLiteral("SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0 ORDER BY Thoidiem, MaSV"),
-                  {maLHP}, [&](const QSqlQuery &q) { moved << q.value(0).toString(); });
-        // Then the moved students, whose tuition is charged and spread below.
-        db::dialect::lockRows(c, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), moved);
+        db::lockedWrite(
+            c, plan,
+            [&] {
+                c.forEach(QStringLiteral("SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0 ORDER BY Thoidiem, MaSV"),
+                          {maLHP}, [&](const QSqlQuery &q) { moved << q.value(0).toString(); });
+                // Then the moved students, whose tuition is charged and spread below.
+                db::lockOwners(c, QStringLiteral("Hocphi"), moved);
+            },
+            [&] {
+                c.exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP) SELECT D.MaSV, D.MaLHP FROM Dangkyhoc D "
+                                      "WHERE D.MaLHP = ? AND D.Capnhat = 0 AND NOT EXISTS "
+                                      "(SELECT 1 FROM SinhvienLopHP S WHERE S.MaSV = D.MaSV AND S.MaLHP = D.MaLHP)"),
+                       {maLHP});
+                c.exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1, "
+                                      "Thoidiem = (SELECT D.Thoidiem FROM Dangkyhoc D WHERE D.MaSV = SinhvienLopHP.MaSV "
+                                      "AND D.MaLHP = SinhvienLopHP.MaLHP), "
+                                      "Dangkymoi = CASE WHEN %1 THEN 0 ELSE 1 END "
+                                      "WHERE MaLHP = ? AND MaSV IN (SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0)")
+                           .arg(kEarlier.arg(QStringLiteral("SinhvienLopHP.MaSV"))),
+                       {maLHP, maLHP, maLHP});
 
-        c.exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP) SELECT D.MaSV, D.MaLHP FROM Dangkyhoc D "
-                              "WHERE D.MaLHP = ? AND D.Capnhat = 0 AND NOT EXISTS "
-                              "(SELECT 1 FROM SinhvienLopHP S WHERE S.MaSV = D.MaSV AND S.MaLHP = D.MaLHP)"),
-               {maLHP});
-        c.exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1, "
-                              "Thoidiem = (SELECT D.Thoidiem FROM Dangkyhoc D WHERE D.MaSV = SinhvienLopHP.MaSV "
-                              "AND D.MaLHP = SinhvienLopHP.MaLHP), "
-                              "Dangkymoi = CASE WHEN %1 THEN 0 ELSE 1 END "
-                              "WHERE MaLHP = ? AND MaSV IN (SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0)")
-                   .arg(kEarlier.arg(QStringLiteral("SinhvienLopHP.MaSV"))),
-               {maLHP, maLHP, maLHP});
-
-        // Tuition of the moved students only: their enrolment here charged, then
-        // their payments spread, in one pass over their enrolments.
-        modHocphi::CapnhatHocphiDS(moved, maLHP);
-        c.exec(QStringLiteral("UPDATE Dangkyhoc SET Capnhat = 1 WHERE MaLHP = ? AND Capnhat = 0"), {maLHP});
-        c.exec(kRecount, {maLHP});
-        modHethong::GhiNhatky(logWindow, logAction, maLHP);
-        tx.commit();
+                // Tuition of the moved students only: their enrolment here charged, then
+                // their payments spread, in one pass over their enrolments.
+                modHocphi::CapnhatHocphiDS(moved, maLHP);
+                c.exec(QStringLiteral("UPDATE Dangkyhoc SET Capnhat = 1 WHERE MaLHP = ? AND Capnhat = 0"), {maLHP});
+                c.exec(kRecount, {maLHP});
+                modHethong::GhiNhatky(logWindow, logAction, maLHP);
+            });
         return int(moved.size());
     });
 }
@@ -67,14 +77,17 @@ int CapnhatDangky(const QString &maLHP, const QString &logWindow, const QString 
 bool XoaSVLopHP(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction,
                 const QString &note)
 {
-    db::Transaction tx(gConnection);
-    // The grade is read under the locks the removal takes.
-    if (!modGlobal::XoaSVLopHP(maSV, maLHP))
-        return false;
-    gConnection.exec(kRecount, {maLHP});
-    modHethong::GhiNhatky(logWindow, logAction, note);
-    tx.commit();
-    return true;
+    bool removed = false;
+    const db::WritePlan plan{QStringLiteral("removal from a section"), {{QStringLiteral("LopHP"), QStringList{maLHP}}}, {}, {}};
+    db::lockedWrite(gConnection, plan, {}, [&] {
+        // The grade is read under the locks the removal takes.
+        removed = modGlobal::XoaSVLopHP(maSV, maLHP);
+        if (!removed)
+            return;
+        gConnection.exec(kRecount, {maLHP});
+        modHethong::GhiNhatky(logWindow, logAction, note);
+    });
+    return removed;
 }
 
 int DemDangkyChuaCapnhat(const QString &maLHP)

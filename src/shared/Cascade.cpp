@@ -7,6 +7,7 @@
 #include "shared/modHethong.h"
 #include "shared/modHoso.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/LockedWrite.h"
 
 namespace {
 
@@ -120,23 +121,35 @@ QStringList EnrolmentDeleteTables()
 
 bool XoaSVLopHP(const QString &maSV, const QString &maLHP)
 {
-    db::Transaction tx(gConnection);
     // Section, then student: the order every write of enrolments holds them
     // in; a grade save holds the section too, so the grade is read after it.
-    db::dialect::lockRows(gConnection, QStringLiteral("LopHP"), QStringLiteral("MaLHP"), {maLHP});
-    db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {maSV});
-    if (CoDHP(maSV, maLHP))
+    // The student's payments are spread again over what he keeps.
+    QVector<db::TableRows> writes;
+    for (const QString &table : EnrolmentDeleteTables())
+        writes.append({table, QStringList{maLHP}});
+    const db::WritePlan plan{QStringLiteral("removal from a section"), writes, {{QStringLiteral("Hocphi"), QStringList{maSV}}}, {}};
+    struct Graded {};
+    try {
+        db::lockedWrite(
+            gConnection, plan,
+            [&] {
+                if (CoDHP(maSV, maLHP))
+                    throw Graded{};
+            },
+            [&] {
+                for (const char *table : kEnrolmentTables)
+                    gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaSV = ? AND MaLHP = ?").arg(QLatin1String(table)),
+                                     {maSV, maLHP});
+                const int removed =
+                    gConnection.exec(QStringLiteral("DELETE FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {maSV, maLHP});
+                if (removed > 0)
+                    gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = Dadangky - 1 WHERE MaLHP = ? AND Dadangky > 0"),
+                                     {maLHP});
+                changehooks::enrolmentsChanged(maSV);
+            });
+    } catch (const Graded &) {
         return false;
-    for (const char *table : kEnrolmentTables)
-        gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE MaSV = ? AND MaLHP = ?").arg(QLatin1String(table)),
-                         {maSV, maLHP});
-    const int removed =
-        gConnection.exec(QStringLiteral("DELETE FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {maSV, maLHP});
-    if (removed > 0)
-        gConnection.exec(QStringLiteral("UPDATE LopHP SET Dadangky = Dadangky - 1 WHERE MaLHP = ? AND Dadangky > 0"),
-                         {maLHP});
-    changehooks::enrolmentsChanged(maSV);
-    tx.commit();
+    }
     return true;
 }
 

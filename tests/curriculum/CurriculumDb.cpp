@@ -82,7 +82,7 @@ void CurriculumDb::course(const QString &owner, const QString &maHP, const QStri
 {
     const QString table = owner.size() == 4 ? QStringLiteral("CTDT") : QStringLiteral("CTDTLop");
     const QString ownerCol = owner.size() == 4 ? QStringLiteral("MaNG") : QStringLiteral("MaL");
-    conn().exec(QStringLiteral("INSERT INTO %1 (%2, MaHP, MaCN, MaHK, Sotinchi, SotinchiLT, SotinchiTH, Dieukien, "
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO %1 (%2, MaHP, MaCN, MaHK, Sotinchi, SotinchiLT, SotinchiTH, Dieukien, "
                                "Khongtinhdiem, MaNHPTC, Tienquyet, ID) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?)")
                     .arg(table, ownerCol),
                 {owner, maHP, part, maHK, credits, credits, group, tienquyet,

@@ -5,6 +5,7 @@
 // staff account holding the curriculum rights. Message boxes are answered
 // and recorded.
 #include "shared/controls/MessageBox.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 
 #include <QStringList>

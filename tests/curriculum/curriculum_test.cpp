@@ -36,7 +36,7 @@ TEST_P(Curriculum, TermsOfTheFrameAndTheirTexts)
     EXPECT_EQ(list.at(1).code, QStringLiteral("101"));
     EXPECT_EQ(list.at(12).code, QStringLiteral("13"));
     EXPECT_EQ(list.at(15).code, QStringLiteral("133"));
-    conn().exec(QStringLiteral("UPDATE Nganhhoc SET SoHK = NULL WHERE MaNG = 'CABC'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Nganhhoc SET SoHK = NULL WHERE MaNG = 'CABC'"));
     EXPECT_TRUE(DSHockyCTDT(QStringLiteral("CABC")).isEmpty());
 
     const struct {
@@ -97,13 +97,13 @@ TEST_P(Curriculum, AFailedApplyLeavesTheClassAsItWas)
     const int logs = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
     const QStringList shown = ChupCTDT(Loai::Lop, cls);
     // The groups table is gone: the apply fails after its row writes.
-    conn().exec(QStringLiteral("ALTER TABLE NhomHPTCLop RENAME TO NhomHPTCLopX"));
+    testkit::seeded(conn(), QStringLiteral("ALTER TABLE NhomHPTCLop RENAME TO NhomHPTCLopX"));
     conn().resetCaches();
     EXPECT_THROW(ApKhungCTDT(cls, shown), db::DbError);
     EXPECT_EQ(conn().transactionDepth(), 0);
     EXPECT_EQ(rows(cls), QStringList{"0106/000=151"});
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logs);
-    conn().exec(QStringLiteral("ALTER TABLE NhomHPTCLopX RENAME TO NhomHPTCLop"));
+    testkit::seeded(conn(), QStringLiteral("ALTER TABLE NhomHPTCLopX RENAME TO NhomHPTCLop"));
     conn().resetCaches();
 }
 
@@ -246,14 +246,14 @@ TEST_P(Curriculum, CopiesNeedTheRightToAddOrEditTheTarget)
     const QStringList classBefore = rows(dst), frameBefore = rows(QStringLiteral("CXYZ"));
     const int logBefore = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
     // Neither add nor edit: refused, nothing copied, nothing logged.
-    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaND IN ('QL_CT_TT_ADD', 'QL_CT_TT_EDT', 'QL_CT_KHU_ADD', 'QL_CT_KHU_EDT')"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaND IN ('QL_CT_TT_ADD', 'QL_CT_TT_EDT', 'QL_CT_KHU_ADD', 'QL_CT_KHU_EDT')"));
     EXPECT_THROW(SaochepCTDTLop(src, dst, shown(Loai::Lop, src, dst)), db::DbError);
     EXPECT_THROW(SaochepCTDT(QStringLiteral("CABC"), QStringLiteral("CXYZ"), shown(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("CXYZ"))), db::DbError);
     EXPECT_EQ(rows(dst), classBefore);
     EXPECT_EQ(rows(QStringLiteral("CXYZ")), frameBefore);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logBefore);
     // Either right is enough, each for its own kind of curriculum.
-    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 1 WHERE MaND IN ('QL_CT_TT_EDT', 'QL_CT_KHU_ADD')"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Rights SET Ok = 1 WHERE MaND IN ('QL_CT_TT_EDT', 'QL_CT_KHU_ADD')"));
     SaochepCTDTLop(src, dst, shown(Loai::Lop, src, dst));
     EXPECT_NE(rows(dst), classBefore);
     SaochepCTDT(QStringLiteral("CABC"), QStringLiteral("CXYZ"), shown(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("CXYZ")));

@@ -91,7 +91,7 @@ TEST_P(ElectiveGroups, AKeyRepeatedInOneSaveIsNamedNotBlamedOnAnotherWorkstation
     QVector<gridsave::Row> added{testkit::addedRow({"G3", "=", "1"}, {"G3"})};
     added[0].gridRow = 3;
     added[0].name = QStringLiteral("Nhóm 3");
-    conn().exec(QStringLiteral("INSERT INTO NhomHPTCNganh (MaNG, MaNHPTC, Dieukienchon, SoTCchon, TT) VALUES ('CABC', 'G3', '=', 2, 3)"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO NhomHPTCNganh (MaNG, MaNHPTC, Dieukienchon, SoTCchon, TT) VALUES ('CABC', 'G3', '=', 2, 3)"));
     try {
         gridsave::save(modNhomTC::BangNhom(Loai::Khung, QStringLiteral("CABC")), added);
         ADD_FAILURE() << "a stale list saved";
@@ -104,7 +104,7 @@ TEST_P(ElectiveGroups, DeleteRefusesAGroupInUse)
 {
     EXPECT_TRUE(modNhomTC::NhomDangdung(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("G1")));
     EXPECT_FALSE(modNhomTC::Xoa(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("G1")));
-    conn().exec(QStringLiteral("UPDATE CTDT SET MaNHPTC = NULL WHERE MaNG = 'CABC' AND MaHP = '0102'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE CTDT SET MaNHPTC = NULL WHERE MaNG = 'CABC' AND MaHP = '0102'"));
     EXPECT_TRUE(modNhomTC::Xoa(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("G1")));
     EXPECT_EQ(groups(QStringLiteral("CABC")), QStringList{"G2 >= 2 #2"});
     // A class's use does not hold the frame's group, and the other way round.

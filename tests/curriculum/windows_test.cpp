@@ -123,7 +123,7 @@ TEST_P(CurriculumWindows, ClassEditorAppliesTheFrameAndCopiesOnTheNextClassClick
 
 TEST_P(CurriculumWindows, ConstraintDialogKeepsGroupsItDoesNotShow)
 {
-    conn().exec(QStringLiteral("UPDATE CTDT SET Tienquyet = ?, Songhanh = ? WHERE MaNG = 'CABC' AND MaHP = '0103'"),
+    testkit::seeded(conn(), QStringLiteral("UPDATE CTDT SET Tienquyet = ?, Songhanh = ? WHERE MaNG = 'CABC' AND MaHP = '0103'"),
                 {QStringLiteral("('0101')('0102''0104')('0105')('0101''0102')"), QStringLiteral("('0102')")});
     frmRB dlg(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("000"), QStringLiteral("0103"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Hoá"));
@@ -218,7 +218,7 @@ TEST_P(CurriculumWindows, PastedTermsAndGroupsTakeTheirCodes)
 
 TEST_P(CurriculumWindows, RightsCloseTheButtonsAndTheirActions)
 {
-    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaND IN ('QL_CT_TT_EDT', 'QL_CT_TT_DEL')"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaND IN ('QL_CT_TT_EDT', 'QL_CT_TT_DEL')"));
     gKeyLSH = QStringLiteral("C15ABC01");
     frmCTDT w(Loai::Lop);
     EXPECT_FALSE(w.cmdStand->isEnabled());

@@ -12,6 +12,7 @@
 #include "shared/controls/bmTreeView.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDocso.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 #include "testkit/Tools.h"
 
@@ -191,8 +192,8 @@ TEST_P(PaymentLists, PlainListIsClosedByTheRulesDrawnOnThePage)
 TEST_P(PaymentLists, GroupedByClassAndByCashier)
 {
     // A second cashier takes a few of the term's payments.
-    conn().exec(QStringLiteral("INSERT INTO Users (MaUser, Name, Quantri) VALUES ('thuquy2', 'Trần Văn Thu', 0)"));
-    conn().exec(QStringLiteral("UPDATE Hocphi SET MaUser = 'thuquy2' WHERE MaHK = ? AND substr(MaSV, 12, 1) = '1'"), {m_term});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Users (MaUser, Name, Quantri) VALUES ('thuquy2', 'Trần Văn Thu', 0)"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Hocphi SET MaUser = 'thuquy2' WHERE MaHK = ? AND substr(MaSV, 12, 1) = '1'"), {m_term});
     GroupedListOptions o;
     o.byTerm = true;
     o.maHK = m_term;
@@ -234,9 +235,9 @@ TEST_P(PaymentLists, GroupedByClassAndByCashier)
 
 TEST_P(PaymentLists, GroupAddingUpToZeroPrintsZeroAndItsWords)
 {
-    conn().exec(QStringLiteral("INSERT INTO Users (MaUser, Name, Quantri) VALUES ('zero', 'Người Không Thu', 0)"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Users (MaUser, Name, Quantri) VALUES ('zero', 'Người Không Thu', 0)"));
     const QString sv = conn().scalar(QStringLiteral("SELECT MIN(MaSV) FROM Hocphi WHERE MaHK = ?"), {m_term}).toString();
-    conn().exec(QStringLiteral("INSERT INTO Hocphi (MaSV, MaHK, MaKT, Lan, SoCT, Sotien, thue, Sotienthu, Ngaynop, MaUser, Lydo) "
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Hocphi (MaSV, MaHK, MaKT, Lan, SoCT, Sotien, thue, Sotienthu, Ngaynop, MaUser, Lydo) "
                                "VALUES (?, ?, 'KTX', 90, 1, 0, 0, 0, ?, 'zero', 'x')"),
                 {sv, m_term, QDateTime(m_from, QTime(0, 0))});
     GroupedListOptions o;

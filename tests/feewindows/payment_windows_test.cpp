@@ -217,14 +217,14 @@ TEST_P(PaymentWindows, AStaleSectionOrderIsRefusedAndTheOtherWorkstationsStays)
          3,
          {"AA=3", "BB=2", "CC=1"}},
         {"BB dropped",
-         [&](frmThuHocphi &) { conn().exec(QStringLiteral("DELETE FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {kSV, kB}); },
+         [&](frmThuHocphi &) { testkit::seeded(conn(), QStringLiteral("DELETE FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {kSV, kB}); },
          {"AA=1", "CC=3"},
          2,
          {"AA=2", "CC=1"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.elsewhere);
-        conn().exec(QStringLiteral("DELETE FROM SinhvienLopHP WHERE MaSV = ?"), {kSV});
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM SinhvienLopHP WHERE MaSV = ?"), {kSV});
         enrol(kSV, kA, 2000000, 0, 1, QDateTime(QDate(2023, 8, 1), QTime(8, 0)));
         enrol(kSV, kB, 1000000, 0, 2, QDateTime(QDate(2023, 8, 2), QTime(8, 0)));
         enrol(kSV, kC, 500000, 0, 3, QDateTime(QDate(2023, 8, 3), QTime(8, 0)));
@@ -269,7 +269,7 @@ TEST_P(PaymentWindows, AmountIsReadOnceAndMustBeAboveZero)
     auto w = open();
     for (const auto &c : cases) {
         Boxes boxes;
-        conn().exec(QStringLiteral("DELETE FROM Hocphi"));
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Hocphi"));
         w->cmdNew_Click();
         w->txtSophieu->setText(QStringLiteral("7"));
         w->txtNgaynop->setText(QStringLiteral("05/09/2023"));
@@ -317,7 +317,7 @@ TEST_P(PaymentWindows, AnotherAccountsPaymentCannotBeChangedOrDeleted)
 {
     row("Users", {{"MaUser", QStringLiteral("khac")}, {"Name", QStringLiteral("Người khác")}, {"Quantri", 0}});
     pay(kSV, QStringLiteral("231"), 700000);
-    conn().exec(QStringLiteral("UPDATE Hocphi SET MaUser = 'khac'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Hocphi SET MaUser = 'khac'"));
     Boxes boxes;
     boxes.answer = controls::AnsYes;
     auto w = open();
@@ -401,7 +401,7 @@ TEST_P(PaymentWindows, OtherFeeWindowKeepsTuitionAndListsInStep)
 
     // Posted from a collection line: deleting the payment frees the line.
     row("DanhsachthuCT", {{"Capnhat", 1}});
-    conn().exec(QStringLiteral("UPDATE Hocphi SET IDDST = (SELECT MAX(IDDST) FROM DanhsachthuCT)"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Hocphi SET IDDST = (SELECT MAX(IDDST) FROM DanhsachthuCT)"));
     ASSERT_EQ(w.GridLN->Rows(), 1);
     w.GridLN->setRow(1);
     w.HienthiLannop(1);
@@ -415,7 +415,7 @@ TEST_P(PaymentWindows, SearchFindsByPrefixWithoutChoosing)
 {
     student(QStringLiteral("C23CNT01_002"), QStringLiteral("nguyễn thị"), QStringLiteral("Bình"));
     student(QStringLiteral("C23CNT01_003"), QStringLiteral("Trần Ngọc"), QStringLiteral("Chi"));
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 0, Maso = substr(MaSV, 10, 3)"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 0, Maso = substr(MaSV, 10, 3)"));
     gTinhtrangHienthi = QStringLiteral("0");
     gMaSVThu.clear();
     frmThuHocphi w;

@@ -38,11 +38,11 @@ protected:
             enrol(sv, kSecB, 1000000, 0, 2, QDateTime(QDate(2023, 8, 2), QTime(8, 0)));
         }
         // A final grade of 0 is a grade.
-        conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHP = 0 WHERE MaSV = 'C23CNT01_002' AND MaLHP = ?"), {kSecA});
+        testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET DHP = 0 WHERE MaSV = 'C23CNT01_002' AND MaLHP = ?"), {kSecA});
         pay(QStringLiteral("C23CNT01_001"), QStringLiteral("231"), 1500000);
         modHocphi::PhanboHocphiSV(QStringLiteral("C23CNT01_001"));
         gLaQuantri = true;
-        conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES ('thuquy', 'TC_LHP_XOADS', 1)"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES ('thuquy', 'TC_LHP_XOADS', 1)"));
     }
 };
 
@@ -81,7 +81,7 @@ TEST_P(SectionWindows, RemovalTakesOnlyTheShownRowsAsLoaded)
     const auto enrolled = [&] { return count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaLHP = ?"), {kSecB}); };
     // A filter hides the first student; another workstation changes the third's fees after the load.
     w.Grid->setRowSelected(1, false);
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET HocphiMiengiam = 100000 WHERE MaSV = ? AND MaLHP = ?"), {changed, kSecB});
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET HocphiMiengiam = 100000 WHERE MaSV = ? AND MaLHP = ?"), {changed, kSecB});
     w.cmdDel_Click();
     EXPECT_EQ(boxes.texts.filter(QStringLiteral("Bạn muốn xóa 2 sinh viên")).size(), 1) << boxes.texts.join('\n').toStdString();
     EXPECT_EQ(boxes.texts.filter(QStringLiteral("ở máy khác")).size(), 1) << boxes.texts.join('\n').toStdString();
@@ -118,7 +118,7 @@ TEST_P(SectionWindows, StudentDialogRefusesAGradedSectionAndNeedsTheRight)
     EXPECT_EQ(dlg.Grid->Rows(), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = 'C23CNT01_002'")), 1);
 
-    conn().exec(QStringLiteral("DELETE FROM Rights"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights"));
     frmHocphi_SV other(QStringLiteral("C23CNT01_003"), QStringLiteral("231"));
     EXPECT_FALSE(other.cmdXoa->isEnabled());
     other.Grid->setRow(1);

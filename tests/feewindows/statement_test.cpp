@@ -20,6 +20,7 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDocso.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 #include "testkit/Tools.h"
 
@@ -64,9 +65,9 @@ protected:
         gTinhtrangHienthi = QStringLiteral("0");
         auto &c = conn();
         // Some students paid more, some less, some under the whole-course term.
-        c.exec(QStringLiteral("UPDATE Hocphi SET Sotien = Sotien + 1500000 WHERE substr(MaSV, 12, 1) = '3' AND MaKT = '555'"));
-        c.exec(QStringLiteral("DELETE FROM Hocphi WHERE substr(MaSV, 12, 1) = '7' AND MaKT = '555'"));
-        c.exec(QStringLiteral("UPDATE Hocphi SET MaHK = '000', Lan = Lan + 50 WHERE substr(MaSV, 12, 1) = '5' AND MaKT = '555' "
+        testkit::seeded(c, QStringLiteral("UPDATE Hocphi SET Sotien = Sotien + 1500000 WHERE substr(MaSV, 12, 1) = '3' AND MaKT = '555'"));
+        testkit::seeded(c, QStringLiteral("DELETE FROM Hocphi WHERE substr(MaSV, 12, 1) = '7' AND MaKT = '555'"));
+        testkit::seeded(c, QStringLiteral("UPDATE Hocphi SET MaHK = '000', Lan = Lan + 50 WHERE substr(MaSV, 12, 1) = '5' AND MaKT = '555' "
                               "AND MaHK = (SELECT MIN(MaHK) FROM Hocphi WHERE MaKT = '555' AND MaHK <> '000')"));
         c.forEach(QStringLiteral("SELECT DISTINCT MaSV FROM SinhvienLopHP"), {},
                   [](const QSqlQuery &q) { modHocphi::PhanboHocphiSV(q.value(0).toString()); });

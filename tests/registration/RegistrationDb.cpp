@@ -77,7 +77,7 @@ void RegistrationDb::request(const QString &maSV, const QString &maLHP)
 {
     row("Dangkyhoc", {{"MaSV", maSV}, {"MaLHP", maLHP}, {"Thoidiem", QDateTime(QDate(2024, 8, 1), QTime(8, 0))},
                       {"Capnhat", 0}, {"MaHK", maLHP.left(3)}});
-    conn().exec(QStringLiteral("UPDATE LopHP SET Dadangky = (SELECT count(*) FROM Dangkyhoc WHERE Dangkyhoc.MaLHP = LopHP.MaLHP) "
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET Dadangky = (SELECT count(*) FROM Dangkyhoc WHERE Dangkyhoc.MaLHP = LopHP.MaLHP) "
                                "WHERE MaLHP = ?"),
                 {maLHP});
 }

@@ -3,6 +3,7 @@
 // class of five students, a curriculum with prerequisite, taken-before and
 // parallel constraints and an elective group, sections of earlier terms with
 // grades, and sections of the term 241 to register into.
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 
 #include <QDate>

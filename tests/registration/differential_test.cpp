@@ -6,6 +6,7 @@
 #include "grades/modDiem.h"
 #include "shared/db/Recordset.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 
 namespace {
@@ -123,7 +124,7 @@ TEST_P(RuleDifferential, RecordChecksEqualTheChecksQueryByQuery)
     gen::fill(conn(), o);
     const QString term = gen::currentTerm();
     // Small quotas, so that students have filled some groups.
-    c().exec(QStringLiteral("UPDATE NhomHPTCLop SET SoTCchon = 3"));
+    testkit::seeded(c(), QStringLiteral("UPDATE NhomHPTCLop SET SoTCchon = 3"));
     // The course year whose students passed the most electives, so that full groups occur.
     const QString year = c().scalar(QStringLiteral("SELECT substr(S.MaL, 1, 3) FROM SinhvienLopHP E "
                                                    "JOIN Sinhvien S ON S.MaSV = E.MaSV JOIN LopHP L ON L.MaLHP = E.MaLHP "

@@ -46,7 +46,7 @@ TEST_P(Registering, EachTestOfOneStudentFailsInTurn)
     vl = section(QStringLiteral("232"), QStringLiteral("0103"));
     auto &c = conn();
     // Everything wrong at once; each repair uncovers the next test.
-    c.exec(QStringLiteral("UPDATE LopHP SET LockDK = 1, Soluong = 1 WHERE MaLHP = ?"), {S});
+    testkit::seeded(c, QStringLiteral("UPDATE LopHP SET LockDK = 1, Soluong = 1 WHERE MaLHP = ?"), {S});
     request(sv(1), S);
     request(sv(2), S);
     request(sv(1), X);
@@ -58,15 +58,15 @@ TEST_P(Registering, EachTestOfOneStudentFailsInTurn)
     };
     const QString noA = QStringLiteral("\r\nToán cao cấp A1 (chưa học)\r\nToán cao cấp A2 (chưa học)");
     const QVector<Step> steps = {
-        {modDangkyHP::kDaKhoa, [&] { c.exec(QStringLiteral("UPDATE LopHP SET LockDK = 0 WHERE MaLHP = ?"), {S}); }},
-        {modDangkyHP::kDaDangkyLHP, [&] { c.exec(QStringLiteral("DELETE FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"), {sv(1), S}); }},
+        {modDangkyHP::kDaKhoa, [&] { testkit::seeded(c, QStringLiteral("UPDATE LopHP SET LockDK = 0 WHERE MaLHP = ?"), {S}); }},
+        {modDangkyHP::kDaDangkyLHP, [&] { testkit::seeded(c, QStringLiteral("DELETE FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"), {sv(1), S}); }},
         {modDangkyHP::kDuSoluong,
          [&] {
-             c.exec(QStringLiteral("UPDATE LopHP SET Soluong = 40 WHERE MaLHP = ?"), {S});
+             testkit::seeded(c, QStringLiteral("UPDATE LopHP SET Soluong = 40 WHERE MaLHP = ?"), {S});
              request(sv(1), S2);
          }},
-        {modDangkyHP::kDaDangkyHP, [&] { c.exec(QStringLiteral("DELETE FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"), {sv(1), S2}); }},
-        {kClash, [&] { c.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ?"), {X}); }},
+        {modDangkyHP::kDaDangkyHP, [&] { testkit::seeded(c, QStringLiteral("DELETE FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"), {sv(1), S2}); }},
+        {kClash, [&] { testkit::seeded(c, QStringLiteral("DELETE FROM TKB WHERE MaLHP = ?"), {X}); }},
         {QStringLiteral("Học phần tiên quyết không thỏa mãn:") + noA, [&] { graded(sv(1), a1, 6.0); }},
         {QStringLiteral("Học phần học trước không thỏa mãn:\r\nVật lý đại cương (chưa học)"), [&] { graded(sv(1), vl, 5.0); }},
         {QStringLiteral("Học phần song hành không thỏa mãn:\r\nThực hành lập trình"), [&] { request(sv(1), P); }},
@@ -102,10 +102,10 @@ TEST_P(Registering, EachTestOfAListFailsInTurnNamingTheStudent)
     readyStudent(2);
     request(sv(2), P);
     request(sv(4), S);
-    c.exec(QStringLiteral("UPDATE LopHP SET LockDK = 1, Soluong = 2 WHERE MaLHP = ?"), {S});
+    testkit::seeded(c, QStringLiteral("UPDATE LopHP SET LockDK = 1, Soluong = 2 WHERE MaLHP = ?"), {S});
     // The course only in a specialisation that student 1 lacks.
-    c.exec(QStringLiteral("UPDATE CTDTLop SET MaCN = 'MA1' WHERE MaHP = '0104'"));
-    c.exec(QStringLiteral("UPDATE Sinhvien SET MaCNG = 'MA1' WHERE MaSV = ?"), {sv(2)});
+    testkit::seeded(c, QStringLiteral("UPDATE CTDTLop SET MaCN = 'MA1' WHERE MaHP = '0104'"));
+    testkit::seeded(c, QStringLiteral("UPDATE Sinhvien SET MaCNG = 'MA1' WHERE MaSV = ?"), {sv(2)});
     request(sv(2), S2);
     request(sv(1), X);
     slot(S, QDate(2024, 9, 9), 2, 2);
@@ -116,16 +116,16 @@ TEST_P(Registering, EachTestOfAListFailsInTurnNamingTheStudent)
         std::function<void()> repair;
     };
     const QVector<Step> steps = {
-        {modDangkyHP::kDaKhoa, [&] { c.exec(QStringLiteral("UPDATE LopHP SET LockDK = 0 WHERE MaLHP = ?"), {S}); }},
+        {modDangkyHP::kDaKhoa, [&] { testkit::seeded(c, QStringLiteral("UPDATE LopHP SET LockDK = 0 WHERE MaLHP = ?"), {S}); }},
         // One free place for a list of two.
-        {modDangkyHP::kDuSoluong, [&] { c.exec(QStringLiteral("UPDATE LopHP SET Soluong = 40 WHERE MaLHP = ?"), {S}); }},
-        {an + modDangkyHP::kKhongThuocCN, [&] { c.exec(QStringLiteral("UPDATE CTDTLop SET MaCN = '000' WHERE MaHP = '0104'")); }},
-        {an + kClash, [&] { c.exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ?"), {X}); }},
+        {modDangkyHP::kDuSoluong, [&] { testkit::seeded(c, QStringLiteral("UPDATE LopHP SET Soluong = 40 WHERE MaLHP = ?"), {S}); }},
+        {an + modDangkyHP::kKhongThuocCN, [&] { testkit::seeded(c, QStringLiteral("UPDATE CTDTLop SET MaCN = '000' WHERE MaHP = '0104'")); }},
+        {an + kClash, [&] { testkit::seeded(c, QStringLiteral("DELETE FROM TKB WHERE MaLHP = ?"), {X}); }},
         {an + QStringLiteral("Học phần tiên quyết không thỏa mãn:\r\nToán cao cấp A1 (chưa học)\r\nToán cao cấp A2 (chưa học)"),
          [&] { graded(sv(1), a1, 6.0); }},
         {an + QStringLiteral("Học phần học trước không thỏa mãn:\r\nVật lý đại cương (chưa học)"), [&] { graded(sv(1), vl, 5.0); }},
         {an + QStringLiteral("Học phần song hành không thỏa mãn:\r\nThực hành lập trình"), [&] { request(sv(1), P); }},
-        {binh + modDangkyHP::kDaDangkyHP, [&] { c.exec(QStringLiteral("DELETE FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"), {sv(2), S2}); }},
+        {binh + modDangkyHP::kDaDangkyHP, [&] { testkit::seeded(c, QStringLiteral("DELETE FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"), {sv(2), S2}); }},
     };
     for (const Step &step : steps) {
         const modDangkyHP::Loi loi = registerList({sv(1), sv(2)}, Cach::DanhSach);
@@ -139,7 +139,7 @@ TEST_P(Registering, EachTestOfAListFailsInTurnNamingTheStudent)
     // A student already in the section refuses the whole list.
     request(sv(2), S);
     EXPECT_EQ(registerList({sv(1), sv(2)}, Cach::DanhSach).text, binh + modDangkyHP::kDaDangkyLHP);
-    c.exec(QStringLiteral("DELETE FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"), {sv(2), S});
+    testkit::seeded(c, QStringLiteral("DELETE FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"), {sv(2), S});
 
     const int logs = logEntries();
     const modDangkyHP::Loi ok = registerList({sv(1), sv(2), sv(1)}, Cach::DanhSach);
@@ -180,12 +180,12 @@ TEST_P(Registering, CancelRefusedWhenLockedOrGradedAndTakesTheEnrolmentAlong)
     graded(sv(1), X, -1);
     row("Diemdanh", {{"MaSV", sv(1)}, {"MaLHP", X}, {"Ngay", QDateTime(QDate(2024, 9, 9), QTime(0, 0))}, {"Buoi", 0}});
     const QString log = QStringLiteral("Đăng ký học"), huy = QStringLiteral("Hủy");
-    conn().exec(QStringLiteral("UPDATE LopHP SET LockDK = 1 WHERE MaLHP = ?"), {X});
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET LockDK = 1 WHERE MaLHP = ?"), {X});
     EXPECT_EQ(modDangkyHP::Huy(sv(1), X, log, huy).text, modDangkyHP::kDaKhoa);
-    conn().exec(QStringLiteral("UPDATE LopHP SET LockDK = 0 WHERE MaLHP = ?"), {X});
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET LockDK = 0 WHERE MaLHP = ?"), {X});
     row("KetquaLopHP1", {{"MaSV", sv(1)}, {"MaLHP", X}});
     EXPECT_EQ(modDangkyHP::Huy(sv(1), X, log, huy).text, modDangkyHP::kDaCoDiem);
-    conn().exec(QStringLiteral("DELETE FROM KetquaLopHP1"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM KetquaLopHP1"));
     EXPECT_TRUE(modDangkyHP::Huy(sv(1), X, log, huy).ok());
     EXPECT_EQ(requests(X), 0);
     EXPECT_EQ(dadangky(X), 0);

@@ -80,7 +80,7 @@ TEST_P(RegistrationReport, OnePagePerStudentWithTotalsInBothLanguages)
     EXPECT_TRUE(page1.contains(FormatSo(fee))) << page1.toStdString();
     EXPECT_TRUE(page1.contains(QString::number(credits)));
 
-    conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1, TieudeEN = 'REGISTRATION RESULT' WHERE MaBC = 'KQDKH'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = 1, TieudeEN = 'REGISTRATION RESULT' WHERE MaBC = 'KQDKH'"));
     const QString en = printKQDKH(codes, term, dir.filePath(QStringLiteral("en.pdf")), &pages);
     EXPECT_EQ(pages, codes.size());
     EXPECT_EQ(en.count(QStringLiteral("REGISTRATION RESULT")), codes.size());
@@ -131,7 +131,7 @@ TEST_P(LongRegistrationReport, WidthsSeededOnSharedPlacesAreMovedAtStart)
     };
     EXPECT_EQ(place("tkb"), 7);
     EXPECT_EQ(place("tuanhoc"), 8);
-    conn().exec(QStringLiteral("UPDATE Dorongcot SET TT = TT - 1 WHERE MaBC = 'KQDKH' AND MaCot IN ('tuanhoc', 'hocphi', 'ghichu')"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Dorongcot SET TT = TT - 1 WHERE MaBC = 'KQDKH' AND MaCot IN ('tuanhoc', 'hocphi', 'ghichu')"));
     modSeed::runStartChecks(conn());
     EXPECT_EQ(place("tkb"), 7);
     EXPECT_EQ(place("tuanhoc"), 8);

@@ -101,13 +101,13 @@ TEST_P(RuleChecks, ConstraintMessagesAndTheTermsThatCount)
 
 TEST_P(RuleChecks, GroupsAreJoinedByAndAndOnlyTheFailingGroupIsListed)
 {
-    conn().exec(QStringLiteral("UPDATE CTDTLop SET Tienquyet = ? WHERE MaHP = '0104'"), {QStringLiteral("('0101')('0102''0103')")});
+    testkit::seeded(conn(), QStringLiteral("UPDATE CTDTLop SET Tienquyet = ? WHERE MaHP = '0104'"), {QStringLiteral("('0101')('0102''0103')")});
     graded(sv(1), section(QStringLiteral("231"), QStringLiteral("0101")), 9.0);
     const grades::StudentRecord s = record(1);
     EXPECT_EQ(modCTDT::KiemtraTienquyet(s, data(), QStringLiteral("0104"), kTerm),
               kTienquyet + QStringLiteral("\r\nToán cao cấp A2 (chưa học)\r\nVật lý đại cương (chưa học)"));
     // A constraint code without a course row shows an empty name.
-    conn().exec(QStringLiteral("UPDATE CTDTLop SET Tienquyet = ? WHERE MaHP = '0104'"), {QStringLiteral("('9999')")});
+    testkit::seeded(conn(), QStringLiteral("UPDATE CTDTLop SET Tienquyet = ? WHERE MaHP = '0104'"), {QStringLiteral("('9999')")});
     EXPECT_EQ(modCTDT::KiemtraTienquyet(record(1), data(), QStringLiteral("0104"), kTerm),
               kTienquyet + QStringLiteral("\r\n (chưa học)"));
 }
@@ -115,12 +115,12 @@ TEST_P(RuleChecks, GroupsAreJoinedByAndAndOnlyTheFailingGroupIsListed)
 TEST_P(RuleChecks, CurriculumOfTheStudentsPart)
 {
     // A course outside the curriculum, or of another specialisation, passes the rules and is not the student's.
-    conn().exec(QStringLiteral("UPDATE CTDTLop SET Tienquyet = ? WHERE MaHP = '0301'"), {QStringLiteral("('0101')")});
+    testkit::seeded(conn(), QStringLiteral("UPDATE CTDTLop SET Tienquyet = ? WHERE MaHP = '0301'"), {QStringLiteral("('0101')")});
     const modCTDT::DuLieuKiemtra d = data();
     EXPECT_FALSE(modCTDT::HPThuocCTDT(record(1), QStringLiteral("0301")));
     EXPECT_EQ(modCTDT::KiemtraTienquyet(record(1), d, QStringLiteral("0301"), kTerm), QString());
     EXPECT_FALSE(modCTDT::HPThuocCTDT(record(1), QStringLiteral("9999")));
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaCNG = 'MA1' WHERE MaSV = ?"), {sv(1)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaCNG = 'MA1' WHERE MaSV = ?"), {sv(1)});
     EXPECT_TRUE(modCTDT::HPThuocCTDT(record(1), QStringLiteral("0301")));
     EXPECT_FALSE(modCTDT::KiemtraTienquyet(record(1), d, QStringLiteral("0301"), kTerm).isEmpty());
     EXPECT_TRUE(modCTDT::HPThuocCTDT(record(1), QStringLiteral("0104")));
@@ -138,7 +138,7 @@ TEST_P(RuleChecks, ElectiveQuotaIsFullFromItsCredits)
     const QStringList electives = {QStringLiteral("0201"), QStringLiteral("0202"), QStringLiteral("0203")};
     for (const Case &c : cases) {
         conn().begin();
-        conn().exec(QStringLiteral("UPDATE NhomHPTCLop SET Dieukienchon = ?"), {QLatin1String(c.condition)});
+        testkit::seeded(conn(), QStringLiteral("UPDATE NhomHPTCLop SET Dieukienchon = ?"), {QLatin1String(c.condition)});
         for (int i = 0; i < c.passed; ++i)
             graded(sv(1), section(QStringLiteral("231"), electives.at(i)), 7.0);
         // A failed elective adds nothing.

@@ -79,7 +79,7 @@ TEST_P(Saves, ExemptionsAndTransfersAreStoredAndTakenBack)
 {
     const QString section = this->section(QStringLiteral("231"), QStringLiteral("0103"));
     graded(sv(1), section, 6.5);
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHPBon = 2.5, DHPChu = 'C+'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET DHPBon = 2.5, DHPChu = 'C+'"));
     // Fields: Loai, DiemChuyen, MaHK, Ghichu, DiemTL; the courses as loaded had no result.
     const QStringList none{QString(), QString(), QString(), QString(), QString()};
     const auto save = [&](QVector<gridsave::Row> rows) {
@@ -111,7 +111,7 @@ TEST_P(Saves, ExemptionsAndTransfersAreStoredAndTakenBack)
     EXPECT_EQ(value(QStringLiteral("SELECT Loai FROM Ketqua WHERE MaSV = ? AND MaHP = '0101'"), {sv(1)}).toInt(), 1);
 
     // Taking the kinds away: the graded course gets its section result back, the other row goes.
-    conn().exec(QStringLiteral("UPDATE Ketqua SET Loai = 1, DHP = NULL WHERE MaHP = '0101'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Ketqua SET Loai = 1, DHP = NULL WHERE MaHP = '0101'"));
     row("Ketqua", {{"MaSV", sv(1)}, {"MaHP", QStringLiteral("0103")}, {"Loai", 1}, {"MaHK", QStringLiteral("231")}});
     save({testkit::changedRow({QStringLiteral("0103")}, {QStringLiteral("1"), {}, QStringLiteral("231"), {}, {}}, none),
           testkit::changedRow({QStringLiteral("0101")}, {QStringLiteral("1"), {}, QStringLiteral("231"), QStringLiteral("Trường cũ"), {}}, none)});
@@ -137,7 +137,7 @@ TEST_P(Saves, CreditLimitsAndSpecialisations)
     // What was stored is the rows' new baseline.
     EXPECT_EQ(limits.at(0).loaded, (QStringList{QStringLiteral("14"), QStringLiteral("99"), QStringLiteral("đủ")}));
 
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaCNG = 'XX9' WHERE MaSV = ?"), {sv(2)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaCNG = 'XX9' WHERE MaSV = ?"), {sv(2)});
     QVector<gridsave::Row> specs{testkit::changedRow({sv(1)}, {QString()}, {QStringLiteral("MA1")}),
                                  testkit::changedRow({sv(2)}, {QStringLiteral("XX9")}, {QString()})};
     gridsave::save(modChuyennganh::BangChuyennganh(QStringLiteral("Đăng ký chuyên ngành"), QStringLiteral("Lưu dữ liệu"),

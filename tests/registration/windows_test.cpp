@@ -47,9 +47,9 @@ protected:
 TEST_P(RegistrationWindows, RegisterAndCancelOneStudent)
 {
     graded(sv(1), A1, 3.0);
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHPChu = 'F' WHERE MaLHP = ?"), {A1});
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET DHPChu = 'F' WHERE MaLHP = ?"), {A1});
     graded(sv(1), VL, 5.0);
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHPChu = 'D+' WHERE MaLHP = ?"), {VL});
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET DHPChu = 'D+' WHERE MaLHP = ?"), {VL});
     frmDangky w(sv(1));
     w.cboHocky->setListIndex(w.cboHocky->FindItem(kTerm, bmTxCombo::bmSItemText));
     w.cboHocky_Click();
@@ -96,7 +96,7 @@ TEST_P(RegistrationWindows, CancelTestsTheParallelCourseBeforeTheLock)
     // 0104 needs 0105 alongside, and 0105's section is closed.
     request(sv(1), P);
     request(sv(1), S);
-    conn().exec(QStringLiteral("UPDATE LopHP SET LockDK = 1 WHERE MaLHP = ?"), {P});
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET LockDK = 1 WHERE MaLHP = ?"), {P});
     frmDangky w(sv(1));
     w.cboHocky->setListIndex(w.cboHocky->FindItem(kTerm, bmTxCombo::bmSItemText));
     w.cboHocky_Click();
@@ -150,7 +150,10 @@ TEST_P(RegistrationWindows, ListRegistrationWritesTheWholeListOrNothing)
 TEST_P(RegistrationWindows, ExemptionWindowRefusesAGradeOffTheScale)
 {
     graded(sv(1), A1, 6.0);
-    modDiem::CapnhatKetqua(sv(1), QStringLiteral("0101"));
+    {
+        const testkit::Seeding seed("the course result of the graded section");
+        modDiem::CapnhatKetqua(sv(1), QStringLiteral("0101"));
+    }
     frmMienchuyen w(sv(1));
     const int a1 = rowOf(w.Grid, frmMienchuyen::colMaHP, QStringLiteral("0101"));
     const int a2 = rowOf(w.Grid, frmMienchuyen::colMaHP, QStringLiteral("0102"));
@@ -175,7 +178,10 @@ TEST_P(RegistrationWindows, ExemptionWindowRefusesAGradeOffTheScale)
 TEST_P(RegistrationWindows, ExemptionWindowRefusesANoteOnASectionResult)
 {
     graded(sv(1), A1, 6.0);
-    modDiem::CapnhatKetqua(sv(1), QStringLiteral("0101"));
+    {
+        const testkit::Seeding seed("the course result of the graded section");
+        modDiem::CapnhatKetqua(sv(1), QStringLiteral("0101"));
+    }
     frmMienchuyen w(sv(1));
     const int a1 = rowOf(w.Grid, frmMienchuyen::colMaHP, QStringLiteral("0101"));
     w.Grid->setCellText(a1, frmMienchuyen::colGhichu, QStringLiteral("Đã phúc khảo"));
@@ -203,7 +209,7 @@ TEST_P(RegistrationWindows, CreditLimitsDoNotReviewASummerTerm)
 {
     row("Hocky", {{"MaHK", QStringLiteral("242")}, {"Hocky", QStringLiteral("Học kỳ 2")}});
     graded(sv(1), section(QStringLiteral("241"), QStringLiteral("0106")), 7.0);
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHPBon = 3, DHPChu = 'B'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET DHPBon = 3, DHPChu = 'B'"));
     frmDangkyKhoiluong w({kLop}, QStringLiteral("CNTT 2023 A"));
     // Term 1 follows the summer term 233: nothing is reviewed for it.
     w.cboHocky->setListIndex(w.cboHocky->FindItem(kTerm, bmTxCombo::bmSItemText));
@@ -229,7 +235,7 @@ TEST_P(RegistrationWindows, CreditLimitsDoNotReviewASummerTerm)
 
 TEST_P(RegistrationWindows, SpecialisationsOfAClass)
 {
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaCNG = 'MA1' WHERE MaSV = ?"), {sv(2)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaCNG = 'MA1' WHERE MaSV = ?"), {sv(2)});
     frmDangkyCN w({kLop}, QStringLiteral("CNTT 2023 A"));
     EXPECT_EQ(w.majorCode(), QStringLiteral("CCNT"));
     ASSERT_EQ(w.Grid->Rows(), 5);

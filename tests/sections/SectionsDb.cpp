@@ -45,12 +45,12 @@ void SectionsDb::request(const QString &maSV, const QString &maLHP, const QDateT
 void SectionsDb::failUpdatesOf(const QString &table)
 {
     if (isPostgres()) {
-        conn().exec(QStringLiteral("CREATE FUNCTION injected_fail() RETURNS trigger AS $$ BEGIN "
+        testkit::seeded(conn(), QStringLiteral("CREATE FUNCTION injected_fail() RETURNS trigger AS $$ BEGIN "
                                    "RAISE EXCEPTION 'injected failure'; END $$ LANGUAGE plpgsql"));
-        conn().exec(QStringLiteral("CREATE TRIGGER injected BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION injected_fail()")
+        testkit::seeded(conn(), QStringLiteral("CREATE TRIGGER injected BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION injected_fail()")
                         .arg(table));
     } else {
-        conn().exec(QStringLiteral("CREATE TRIGGER injected BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+        testkit::seeded(conn(), QStringLiteral("CREATE TRIGGER injected BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
                         .arg(table));
     }
     conn().resetCaches();

@@ -2,6 +2,7 @@
 // A database with the schema on each engine, signed in as a staff account,
 // with two top-level units (CNT with a sub-unit CN1, and KTE), their teachers,
 // two courses, section types and students.
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 
 #include <QDateTime>

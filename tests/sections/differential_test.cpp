@@ -37,25 +37,26 @@ protected:
     // The move request by request.
     void referenceMove(const QString &L)
     {
+        const testkit::Seeding reference("the move request by request");
         auto &c = conn();
         const db::Recordset pending =
             c.query(QStringLiteral("SELECT MaSV, Thoidiem FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0 ORDER BY Thoidiem"), {L});
         for (int r = 0; r < pending.rowCount(); ++r) {
             const QString S = pending.at(r, 0).toString();
             if (c.scalar(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {S, L}).toInt() == 0)
-                c.exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP) VALUES (?, ?)"), {S, L});
+                testkit::seeded(c, QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP) VALUES (?, ?)"), {S, L});
             const QString hp = c.scalar(QStringLiteral("SELECT MaHP FROM LopHP WHERE MaLHP = ?"), {L}).toString();
             const int hk = c.scalar(QStringLiteral("SELECT MaHK FROM LopHP WHERE MaLHP = ?"), {L}).toInt();
             bool earlier = false;
             c.forEach(QStringLiteral("SELECT B.MaHK FROM SinhvienLopHP A JOIN LopHP B ON B.MaLHP = A.MaLHP WHERE A.MaSV = ? AND B.MaHP = ?"),
                       {S, hp}, [&](const QSqlQuery &q) { earlier = earlier || q.value(0).toInt() < hk; });
-            c.exec(QStringLiteral("UPDATE SinhvienLopHP SET Thoidiem = ?, Dangkymoi = ?, ThiL1 = 1 WHERE MaSV = ? AND MaLHP = ?"),
+            testkit::seeded(c, QStringLiteral("UPDATE SinhvienLopHP SET Thoidiem = ?, Dangkymoi = ?, ThiL1 = 1 WHERE MaSV = ? AND MaLHP = ?"),
                    {pending.at(r, 1).variant(), earlier ? 0 : 1, S, L});
             modHocphi::TinhHocphiSV(S, L);
             modHocphi::PhanboHocphiSV(S);
-            c.exec(QStringLiteral("UPDATE Dangkyhoc SET Capnhat = 1 WHERE MaSV = ? AND MaLHP = ?"), {S, L});
+            testkit::seeded(c, QStringLiteral("UPDATE Dangkyhoc SET Capnhat = 1 WHERE MaSV = ? AND MaLHP = ?"), {S, L});
         }
-        c.exec(QStringLiteral("UPDATE LopHP SET Dadangky = (SELECT count(*) FROM Dangkyhoc WHERE MaLHP = ?) WHERE MaLHP = ?"), {L, L});
+        testkit::seeded(c, QStringLiteral("UPDATE LopHP SET Dadangky = (SELECT count(*) FROM Dangkyhoc WHERE MaLHP = ?) WHERE MaLHP = ?"), {L, L});
     }
 };
 
@@ -75,14 +76,14 @@ TEST_P(MoveDifferential, SetBasedMoveEqualsTheMoveRequestByRequest)
                                {term})
                             .toString();
     ASSERT_EQ(L.size(), 12);
-    c.exec(QStringLiteral("UPDATE Dangkyhoc SET Capnhat = 0 WHERE MaLHP = ?"), {L});
-    c.exec(QStringLiteral("DELETE FROM SinhvienLopHP WHERE MaLHP = ? AND substr(MaSV, 12, 1) IN ('1', '4', '7')"), {L});
-    c.exec(QStringLiteral("INSERT INTO Dangkyhoc (MaSV, MaLHP, Thoidiem, Capnhat, MaHK) "
+    testkit::seeded(c, QStringLiteral("UPDATE Dangkyhoc SET Capnhat = 0 WHERE MaLHP = ?"), {L});
+    testkit::seeded(c, QStringLiteral("DELETE FROM SinhvienLopHP WHERE MaLHP = ? AND substr(MaSV, 12, 1) IN ('1', '4', '7')"), {L});
+    testkit::seeded(c, QStringLiteral("INSERT INTO Dangkyhoc (MaSV, MaLHP, Thoidiem, Capnhat, MaHK) "
                           "SELECT DISTINCT E.MaSV, ?, CURRENT_TIMESTAMP, 0, ? FROM SinhvienLopHP E JOIN LopHP B ON B.MaLHP = E.MaLHP "
                           "WHERE B.MaHP = ? AND E.MaLHP <> ? AND NOT EXISTS "
                           "(SELECT 1 FROM Dangkyhoc D WHERE D.MaSV = E.MaSV AND D.MaLHP = ?)"),
            {L, term, L.mid(6, 4), L, L});
-    c.exec(QStringLiteral("UPDATE LopHP SET Dadangky = 3 WHERE MaLHP = ?"), {L});
+    testkit::seeded(c, QStringLiteral("UPDATE LopHP SET Dadangky = 3 WHERE MaLHP = ?"), {L});
     const int pending = modDangky::DemDangkyChuaCapnhat(L);
     ASSERT_GT(pending, 10);
 

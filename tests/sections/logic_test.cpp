@@ -81,10 +81,10 @@ TEST_P(SectionLogic, GradeEntryLockFollowsTheClock)
 {
     section(QStringLiteral("241CNT210501"));
     section(QStringLiteral("241CNT210502"));
-    conn().exec(QStringLiteral("UPDATE LopHP SET Nhapdiemtungay = ?, Nhapdiemdenngay = ?, LockND = 1 WHERE MaLHP = ?"),
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET Nhapdiemtungay = ?, Nhapdiemdenngay = ?, LockND = 1 WHERE MaLHP = ?"),
                 {QDateTime(QDate(2024, 6, 1), QTime()), QDateTime(QDate(2024, 6, 10), QTime()),
                  QStringLiteral("241CNT210501")});
-    conn().exec(QStringLiteral("UPDATE LopHP SET LockND = 1 WHERE MaLHP = ?"), {QStringLiteral("241CNT210502")});
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET LockND = 1 WHERE MaLHP = ?"), {QStringLiteral("241CNT210502")});
     struct Case {
         QDateTime now;
         int lock;
@@ -176,10 +176,10 @@ TEST_P(SectionLogic, ASectionChangedOrDeletedElsewhereIsRefusedAndNotWritten)
         const modLopHP::LoadedLopHP loaded{code, QStringLiteral("GV01"), QStringLiteral("2105"), modLopHP::HocphiMacdinh(1.5), 3,
                                            modLopHP::LoadStored(code)};
         if (elsewhere == Changed)
-            conn().exec(QStringLiteral("UPDATE LopHP SET Soluong = 82 WHERE MaLHP = ?"), {code});
+            testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET Soluong = 82 WHERE MaLHP = ?"), {code});
         else if (elsewhere == Deleted)
             for (const char *table : {"RightsLopHP", "LopHP"})
-                conn().exec(QStringLiteral("DELETE FROM %1 WHERE MaLHP = ?").arg(QLatin1String(table)), {code});
+                testkit::seeded(conn(), QStringLiteral("DELETE FROM %1 WHERE MaLHP = ?").arg(QLatin1String(table)), {code});
         const int logs = logEntries();
         modLopHP::LopHPInput in = input();
         in.soluong = 65;
@@ -285,12 +285,12 @@ TEST_P(Registration, RequestEnrolmentAndRemovalKeepTheCount)
     EXPECT_EQ(state(), (State{1, 0, 1, 1}));
 
     // A graded student stays.
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHP = 7 WHERE MaSV = ?"), {B});
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET DHP = 7 WHERE MaSV = ?"), {B});
     EXPECT_FALSE(modDangky::XoaSVLopHP(B, L, QStringLiteral("DS"), QStringLiteral("Xóa"), B));
     EXPECT_EQ(state(), (State{1, 0, 1, 1}));
 
     // Closed for registration.
-    conn().exec(QStringLiteral("UPDATE LopHP SET LockDK = 1, Soluong = 10"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET LockDK = 1, Soluong = 10"));
     EXPECT_EQ(registerInto(C, L, kT0), modDangkyHP::kDaKhoa);
     EXPECT_EQ(state(), (State{1, 0, 1, 1}));
 }
@@ -306,7 +306,7 @@ TEST_P(Registration, MoveRewritesAnExistingEnrolmentAndJudgesRetakes)
     row("SinhvienLopHP", {{"MaSV", C}, {"MaLHP", L}, {"DHP", 8.0}, {"ThiL1", 0}, {"Thoidiem", kT0.addDays(-9)}});
     for (const QString &s : {A, B, C})
         request(s, L, kT0);
-    conn().exec(QStringLiteral("UPDATE LopHP SET Dadangky = 17 WHERE MaLHP = ?"), {L});
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET Dadangky = 17 WHERE MaLHP = ?"), {L});
 
     EXPECT_EQ(modDangky::CapnhatDangky(L, QStringLiteral("DS"), QStringLiteral("Cập nhật")), 3);
     EXPECT_EQ(state(), (State{3, 0, 3, 3}));
@@ -322,7 +322,7 @@ TEST_P(Registration, MoveRewritesAnExistingEnrolmentAndJudgesRetakes)
     EXPECT_EQ(col("Thoidiem", C).toDateTime(), kT0);
 
     // Nothing pending: only the count is taken again.
-    conn().exec(QStringLiteral("UPDATE LopHP SET Dadangky = 0 WHERE MaLHP = ?"), {L});
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET Dadangky = 0 WHERE MaLHP = ?"), {L});
     EXPECT_EQ(modDangky::CapnhatDangky(L, QStringLiteral("DS"), QStringLiteral("Cập nhật")), 0);
     EXPECT_EQ(state(), (State{3, 0, 3, 3}));
 }

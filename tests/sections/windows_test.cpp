@@ -135,7 +135,7 @@ TEST_P(SectionWindows, EditorRefusesFewerPeriodsThanTimetabledAndLocksWhatIsInUs
 {
     const QString code = QStringLiteral("241CNT210501");
     section(code);
-    conn().exec(QStringLiteral("UPDATE LopHP SET MaKND = 1, MaCT1 = 'CT1', MaLLHP = 'LT', Hocphi = 180000, Tongsotiet = 45 "
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET MaKND = 1, MaCT1 = 'CT1', MaLLHP = 'LT', Hocphi = 180000, Tongsotiet = 45 "
                                "WHERE MaLHP = ?"),
                 {code});
     for (int d = 0; d < 10; ++d)
@@ -174,7 +174,7 @@ TEST_P(SectionWindows, OnlyAGrantingAccountTicksWhoSeesASection)
     const QString code = QStringLiteral("241CNT210501");
     section(code);
     section(QStringLiteral("241KTE210501"));
-    conn().exec(QStringLiteral("UPDATE LopHP SET MaKND = 1, MaCT1 = 'CT1', MaLLHP = 'LT', Hocphi = 180000, Tongsotiet = 45"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET MaKND = 1, MaCT1 = 'CT1', MaLLHP = 'LT', Hocphi = 180000, Tongsotiet = 45"));
     grant(code);
     row("Users", {{"MaUser", QStringLiteral("lan")}, {"Name", QStringLiteral("Lan")}, {"Quantri", 0}});
     row("Users", {{"MaUser", QStringLiteral("minh")}, {"Name", QStringLiteral("Minh")}, {"Quantri", 0}});
@@ -243,7 +243,7 @@ TEST_P(SectionWindows, SectionListShowsGrantedSectionsAndSavesLocks)
     // A teacher login sees its own sections open for grade entry only.
     gLaQuantri = false;
     gMaGV = QStringLiteral("GV01");
-    conn().exec(QStringLiteral("UPDATE LopHP SET LockND = 1 WHERE MaLHP = ?"), {QStringLiteral("241CNT210501")});
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET LockND = 1 WHERE MaLHP = ?"), {QStringLiteral("241CNT210501")});
     w.LoadData();
     ASSERT_EQ(w.Grid->Rows(), 2);
     EXPECT_EQ(w.Grid->CellText(1, frmDSLHP::ColMaLHP), QStringLiteral("241CNT210502"));
@@ -288,7 +288,7 @@ TEST_P(SectionWindows, StudentListMovesPendingRequestsAndRemovesStudents)
     w.chkDangky->click();
     ASSERT_EQ(w.Grid->Rows(), 2);
     EXPECT_TRUE(w.cmdDel->isEnabled());
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHP = 6 WHERE MaSV = ?"), {QStringLiteral("C23CNT01_001")});
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET DHP = 6 WHERE MaSV = ?"), {QStringLiteral("C23CNT01_001")});
     const int graded = w.Grid->CellText(1, w.ttMaSV) == QLatin1String("C23CNT01_001") ? 1 : 2;
     w.Grid->setRow(graded);
     boxes.texts.clear();
@@ -352,7 +352,7 @@ TEST_P(SectionWindows, CourseResultsListTheCourseUpToTheTerm)
         section(QLatin1String(s));
     for (const char *s : {"241CNT210501", "232CNT210501", "153CNT210501", "161CNT210501", "241CNT210601"})
         row("SinhvienLopHP", {{"MaSV", QStringLiteral("C23CNT01_001")}, {"MaLHP", QLatin1String(s)}});
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHP = 4.5, DHPBon = 1 WHERE MaLHP = '232CNT210501'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET DHP = 4.5, DHPBon = 1 WHERE MaLHP = '232CNT210501'"));
     gMaSVChon = QStringLiteral("C23CNT01_001");
     gMaHPChon = QStringLiteral("2105");
     gMaHK = QStringLiteral("501");

@@ -57,10 +57,10 @@ void StudentsDb::SetUp()
     row("DiemUT", {{"MaKV", QStringLiteral("KV1")}, {"MaDTCS", QStringLiteral("UT1")}, {"DiemUT", 1.5}});
 
     // The list shows code (hidden), number, names, birth date, ethnic group and marks.
-    conn().exec(QStringLiteral("UPDATE TabCfg SET Show = 0"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE TabCfg SET Show = 0"));
     int stt = 1;
     const auto show = [&](const char *fld, const char *caption, int width) {
-        conn().exec(QStringLiteral("DELETE FROM TabCfg WHERE FldName = ?"), {QLatin1String(fld)});
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM TabCfg WHERE FldName = ?"), {QLatin1String(fld)});
         row("TabCfg", {{"FldName", QLatin1String(fld)}, {"TblName", QStringLiteral("SinhVien")}, {"Tengoi", QString::fromUtf8(caption)},
                        {"TenCot", QString::fromUtf8(caption)}, {"Width", width}, {"Show", 1}, {"Align", 0}, {"STT", stt++}});
     };
@@ -103,7 +103,7 @@ void StudentsDb::student(const QString &maSV, const QString &holot, const QStrin
 
 void StudentsDb::revoke(const QString &right)
 {
-    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaUser = ? AND MaND = ?"), {gMaUser, right});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaUser = ? AND MaND = ?"), {gMaUser, right});
 }
 
 } // namespace studentstest

@@ -3,6 +3,7 @@
 // account holding every right the student windows check, with one class, its
 // lookups and a student column set; message boxes are answered and recorded.
 #include "shared/controls/MessageBox.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 
 #include <QStringList>

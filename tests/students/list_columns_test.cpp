@@ -78,7 +78,7 @@ TEST_P(UserColumns, AddChangeMoveAndDropColumns)
     EXPECT_EQ(value(QStringLiteral("SELECT Kieu || '/' || Width || '/' || Align || '/' || TT FROM TabCfg2 WHERE FldName = 'Fld03'"))
                   .toString(),
               QStringLiteral("real/0/2/2"));
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Fld02 = '12', Fld03 = 7.5"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Fld02 = '12', Fld03 = 7.5"));
 
     // Move, then change the text column to whole numbers: its values convert.
     w->Grid->setRow(2);
@@ -89,7 +89,7 @@ TEST_P(UserColumns, AddChangeMoveAndDropColumns)
     EXPECT_EQ(count(QStringLiteral("SELECT Fld02 + 1 FROM Sinhvien")), 13);
 
     // A value that does not convert stops the save at its row; nothing changes.
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Fld03 = 7.5"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Fld03 = 7.5"));
     w->cmdAdd_Click();
     fill(*w, 3, QStringLiteral("Ngày"), QStringLiteral("datetime"), QStringLiteral("80"), QStringLiteral("1"));
     w->Grid->SetCell(1, 3, usercolumns::TypeLabel(QStringLiteral("datetime")), QStringLiteral("datetime"));
@@ -157,7 +157,7 @@ TEST_P(UserColumns, AStaleDeleteOfAColumnIsRefused)
     setup->cmdAdd_Click();
     fill(*setup, 1, QStringLiteral("Sở thích"), QStringLiteral("nvarchar(250)"), QStringLiteral("90"), QStringLiteral("0"));
     ASSERT_TRUE(setup->cmdSave_Click());
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Fld01 = 'cờ vua'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Fld01 = 'cờ vua'"));
 
     auto a = open();
     auto b = open();

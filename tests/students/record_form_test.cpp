@@ -95,7 +95,7 @@ TEST_P(RecordForm, LoadsTheRecordWithPhotoLookupsAndHistoryRows)
     QFile f(photoFile("jpg"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString kLongAddress = QStringLiteral("Số 12 ngõ 34 đường Trần Duy Hưng, phường Trung Hòa, quận Cầu Giấy, Hà Nội");
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Gioitinh = 2, Ngaysinh = ?, Mon1 = 7.5, Hinh_anh = ?, Diachi = ? WHERE MaSV = ?"),
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Gioitinh = 2, Ngaysinh = ?, Mon1 = 7.5, Hinh_anh = ?, Diachi = ? WHERE MaSV = ?"),
                 {QDateTime(QDate(2005, 3, 9), QTime(0, 0)), f.readAll(), kLongAddress, QStringLiteral("C23CNT01_001")});
     row("QuanheGD", {{"MaSV", QStringLiteral("C23CNT01_001")}, {"MaQH", QStringLiteral("ME")}, {"Hoten", QStringLiteral("Lê Mẹ")}});
     row("QuanheGD", {{"MaSV", QStringLiteral("C23CNT01_001")}, {"MaQH", QStringLiteral("BO")}, {"Hoten", QStringLiteral("Nguyễn Cha")}});
@@ -441,7 +441,7 @@ TEST_P(RecordForm, AFamilyRowDeletedAtOnceChecksTheRightAndTakesItsCopyAlong)
     student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
     row("QuanheGD", {{"MaSV", QStringLiteral("C23CNT01_001")}, {"MaQH", QStringLiteral("BO")}, {"Hoten", QStringLiteral("Nguyễn Cha")}});
     row("QuanheGD", {{"MaSV", QStringLiteral("C23CNT01_001")}, {"MaQH", QStringLiteral("ME")}, {"Hoten", QStringLiteral("Lê Mẹ")}});
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET HotenBo = 'Nguyễn Cha', HotenMe = 'Lê Mẹ'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET HotenBo = 'Nguyễn Cha', HotenMe = 'Lê Mẹ'"));
     auto w = open(QStringLiteral("C23CNT01_001"));
     w->showTab(1);
     ASSERT_EQ(w->GridQHGD->Rows(), 2);
@@ -452,7 +452,7 @@ TEST_P(RecordForm, AFamilyRowDeletedAtOnceChecksTheRightAndTakesItsCopyAlong)
     w->cmdXoa_Click();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QuanheGD")), 2);
     EXPECT_EQ(w->GridQHGD->Rows(), 2);
-    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 1"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Rights SET Ok = 1"));
     // The father's row goes, and with it his name in the student row.
     w->cmdXoa_Click();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QuanheGD")), 1);
@@ -477,7 +477,7 @@ TEST_P(RecordForm, CopiesInTheStudentRowKeepNullsAndANamelessRecordShowsItsBlank
     EXPECT_EQ(value(QStringLiteral("SELECT HotenBo FROM Sinhvien")).toString(), QStringLiteral("Nguyễn Cha"));
 
     // Neither family nor given name: the blank between them, as the name box shows it.
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Holot = NULL, Ten = NULL"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Holot = NULL, Ten = NULL"));
     w = open(QStringLiteral("C23CNT01_001"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral(" "));
     w->cmdNew_Click();
@@ -498,7 +498,7 @@ TEST_P(RecordForm, ASaveWritesOnlyTheRowsAndCopiesThatDiffer)
     row("QTTamtru", {{"MaSV", sv}, {"MaHTTT", QStringLiteral("KTX")}, {"Diachi", QStringLiteral("Phòng 101")},
                      {"Ngay", QDateTime(QDate(2023, 9, 1), QTime(0, 0))}, {"TT", 1}});
     // The father's copy was left behind by an older program. The student has no photo.
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET HotenBo = 'Cũ', HotenMe = 'Lê Mẹ'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET HotenBo = 'Cũ', HotenMe = 'Lê Mẹ'"));
     auto w = open(sv);
     ASSERT_EQ(w->GridQHGD->Rows(), 2);
     QStringList written;

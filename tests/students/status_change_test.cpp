@@ -153,7 +153,7 @@ TEST_P(StatusChange, TheRightIsCheckedWhereTheStatusIsWritten)
 
 TEST_P(StatusChange, GraduationWritesTheDecisionColumns)
 {
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1 WHERE MaSV = 'C23CNT01_001'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1 WHERE MaSV = 'C23CNT01_001'"));
     auto w = open();
     w->TabClick(3);
     w->txtSoQD->setText(QStringLiteral(" QĐ-TN 9 "));
@@ -232,7 +232,7 @@ TEST_P(StatusChange, ResumeMovesTheStudentWithEverythingToTheNewClass)
 
 TEST_P(StatusChange, AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten)
 {
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, Tinhtrang = 3, QD = 'QĐ-TN 9', Sohieu = 'B001' "
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, Tinhtrang = 3, QD = 'QĐ-TN 9', Sohieu = 'B001' "
                                "WHERE MaSV = 'C23CNT01_001'"));
     struct Case {
         const char *name;
@@ -256,7 +256,7 @@ TEST_P(StatusChange, AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten)
         w->txtSoQD->setText(QStringLiteral("QĐ-TN 10"));
         w->licNgaykyQD->setText(QStringLiteral("30/06/2027"));
         term(w->cboHKBatdauTN, "262");
-        conn().exec(k.elsewhere);
+        testkit::seeded(conn(), k.elsewhere);
         boxes.texts.clear();
         boxes.answer = false;
         gDongY = false;
@@ -270,14 +270,14 @@ TEST_P(StatusChange, AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten)
         conn().rollback();
     }
     // A leave row edited elsewhere after the dialog opened on it.
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 0 WHERE MaSV = 'C23CNT01_001'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 0 WHERE MaSV = 'C23CNT01_001'"));
     boxes.answer = true;
     auto first = open();
     fillLeave(*first);
     first->cmdOk_Click();
     auto w = open();
     w->txtLydoBL->setText(QStringLiteral("Đi làm"));
-    conn().exec(QStringLiteral("UPDATE QTHoctap SET Lydo = 'Gia đình' WHERE Noidung = 'Bảo lưu'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE QTHoctap SET Lydo = 'Gia đình' WHERE Noidung = 'Bảo lưu'"));
     boxes.texts.clear();
     gDongY = false;
     w->cmdOk_Click();
@@ -310,7 +310,7 @@ TEST_P(StatusChange, ACancelOfAStudentChangedElsewhereIsRefusedAndNotWritten)
         conn().begin();
         auto w = open();
         ASSERT_TRUE(w->cmdDel->isEnabled());
-        conn().exec(QString::fromUtf8(k.elsewhere));
+        testkit::seeded(conn(), QString::fromUtf8(k.elsewhere));
         boxes.texts.clear();
         gDongY = false;
         w->cmdDel_Click();

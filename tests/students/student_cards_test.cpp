@@ -27,7 +27,7 @@ protected:
     {
         db::Transaction tx(conn());
         for (int i = 1; i <= n; ++i)
-            conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Holot, Ten, TT, Tinhtrang, Maso, Ngaysinh) "
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Holot, Ten, TT, Tinhtrang, Maso, Ngaysinh) "
                                        "VALUES (?, ?, 'Nguyễn Văn', ?, ?, 0, ?, ?)"),
                         {QStringLiteral("%1_%2").arg(kClass).arg(i, 3, 10, QLatin1Char('0')), kClass,
                          QStringLiteral("Số%1").arg(i), i, i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("CNT23%1").arg(i, 3, 10, QLatin1Char('0'))),
@@ -76,7 +76,7 @@ TEST_P(StudentCards, EveryCardOfALongListPrintsOnPagesOfItsOwn)
 TEST_P(StudentCards, CardsFollowTheirLayoutAndSettings)
 {
     addStudents(5);
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Maso = NULL, Ngaysinh = NULL WHERE TT = 5"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Maso = NULL, Ngaysinh = NULL WHERE TT = 5"));
     QVector<report::Page> pages = cards();
     ASSERT_EQ(pages.size(), 1);
     const QVector<report::PlacedControl> names = labelsStarting(pages, QStringLiteral("NGUYỄN VĂN SỐ"));

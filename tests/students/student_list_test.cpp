@@ -45,9 +45,9 @@ TEST_P(StudentList, LoadsTheClassWithLookupNamesStatusesAndHiddenCodes)
     student(QStringLiteral("C23CNT01_002"), QStringLiteral("Trần Thị"), QStringLiteral("Bình"), 1, 1);
     student(QStringLiteral("C23CNT01_003"), QStringLiteral("Lê"), QStringLiteral("Cúc"), 3, 3);
     student(QStringLiteral("C23CNT01_004"), QStringLiteral("Phạm"), QStringLiteral("Dũng"), 4);
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Ngaysinh = ?, Mon1 = 7.5 WHERE MaSV = ?"),
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Ngaysinh = ?, Mon1 = 7.5 WHERE MaSV = ?"),
                 {QDateTime(QDate(2005, 3, 9), QTime(0, 0)), QStringLiteral("C23CNT01_001")});
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET QD = 'QĐ-TN 12', NgaykyQD = ? WHERE MaSV = 'C23CNT01_003'"),
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET QD = 'QĐ-TN 12', NgaykyQD = ? WHERE MaSV = 'C23CNT01_003'"),
                 {QDateTime(QDate(2027, 6, 30), QTime(0, 0))});
     // The leave's own row, then a later row of another kind.
     row("QTHoctap", {{"MaSV", QStringLiteral("C23CNT01_002")}, {"Thoigian", QDateTime(QDate(2024, 9, 1), QTime(8, 0))},
@@ -297,7 +297,7 @@ TEST_P(StudentList, ChecksRefuseBeforeAnythingIsWritten)
 TEST_P(StudentList, TheSexColumnTakesOnlyZeroOrOne)
 {
     student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Gioitinh = 0"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Gioitinh = 0"));
     row("TabCfg", {{"FldName", QStringLiteral("Gioitinh")}, {"TblName", QStringLiteral("SinhVien")}, {"Tengoi", QStringLiteral("Giới tính")},
                    {"TenCot", QStringLiteral("Giới tính")}, {"Width", 40}, {"Show", 1}, {"Align", 0}, {"STT", 99}});
     const struct {
@@ -511,7 +511,7 @@ TEST_P(StudentList, DeleteTakesOnlyTheShownRowsAsLoaded)
     w->Grid->setRowSelected(4, false);
 
     // Another workstation changes a shown student after the load: the whole Delete is refused, naming him.
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Ten = 'Đổi' WHERE MaSV = 'C23CNT01_002'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Ten = 'Đổi' WHERE MaSV = 'C23CNT01_002'"));
     w->cmdDel_Click();
     EXPECT_TRUE(boxes.saw(QStringLiteral("Bạn muốn xóa 2 sinh viên")));
     EXPECT_TRUE(boxes.saw(QStringLiteral("Lê Sv2")));
@@ -538,12 +538,12 @@ TEST_P(StudentList, OneStudentsDeleteRefusesARecordChangedElsewhere)
     student(QStringLiteral("C23CNT01_001"), QStringLiteral("Lê"), QStringLiteral("An"), 1);
     student(QStringLiteral("C23CNT01_002"), QStringLiteral("Lê"), QStringLiteral("Bình"), 2);
     auto w = open();
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Holot = 'Trần' WHERE MaSV = 'C23CNT01_001'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Holot = 'Trần' WHERE MaSV = 'C23CNT01_001'"));
     EXPECT_FALSE(w->XoaSV(QStringLiteral("C23CNT01_001")));
     EXPECT_TRUE(boxes.saw(QStringLiteral("vừa được sửa hoặc xóa ở máy khác")));
     EXPECT_EQ(value(QStringLiteral("SELECT Holot FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")).toString(), QStringLiteral("Trần"));
     // Deleted elsewhere meanwhile: refused too, never reported as done.
-    conn().exec(QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = 'C23CNT01_002'"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = 'C23CNT01_002'"));
     EXPECT_FALSE(w->XoaSV(QStringLiteral("C23CNT01_002")));
     // As loaded, it goes.
     w->LoadDanhsach();

@@ -23,7 +23,7 @@ void TeachersDb::SetUp()
     row("Hocvi", {{"MaHV", QStringLiteral("THS")}, {"Hocvi", QStringLiteral("Thạc sĩ")}});
 
     // The list shows code (hidden), number, names, birth date and degree.
-    conn().exec(QStringLiteral("DELETE FROM TabCfgGV"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM TabCfgGV"));
     int stt = 1;
     const auto show = [&](const char *fld, const char *caption, int width) {
         row("TabCfgGV", {{"ID", stt}, {"FldName", QLatin1String(fld)}, {"TblName", QStringLiteral("Giaovien")},

@@ -3,6 +3,7 @@
 // account holding the teacher rights, with two units, the degree lookups and
 // a teacher column set; message boxes are answered and recorded.
 #include "shared/MessageBoxes.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 
 namespace teacherstest {

@@ -6,6 +6,7 @@
 #include "shared/Globals.h"
 #include "shared/modGlobal.h"
 #include "teachers/rptPhulucHDGD.h"
+#include "testkit/Guard.h"
 #include "testkit/SchemaTest.h"
 #include "testkit/Tools.h"
 
@@ -33,13 +34,13 @@ protected:
         testkit::SchemaTest::SetUp();
         if (HasFatalFailure())
             return;
-        conn().exec(QStringLiteral("INSERT INTO Donvi (MaDV, Donvi) VALUES ('KTO', 'Khoa Kinh tế')"));
-        conn().exec(QStringLiteral("INSERT INTO Giaovien (MaGV, MaDV, TT, Holot, Ten, Hoten) VALUES "
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Donvi (MaDV, Donvi) VALUES ('KTO', 'Khoa Kinh tế')"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Giaovien (MaGV, MaDV, TT, Holot, Ten, Hoten) VALUES "
                                    "('KTO_001', 'KTO', 1, 'Trần Văn', 'Hải', 'Trần Văn Hải'), "
                                    "('KTO_002', 'KTO', 2, 'Lê Thị', 'Mai', 'Lê Thị Mai')"));
-        conn().exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan, HocphanEN) VALUES ('1001', 'Kế toán tài chính', 'Financial accounting'), "
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan, HocphanEN) VALUES ('1001', 'Kế toán tài chính', 'Financial accounting'), "
                                    "('1002', 'Kinh tế vi mô', 'Microeconomics')"));
-        conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, Tenlop, MaHK, MaHP, MaGV, Tongsotiet, Dongia, SoTC) VALUES "
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO LopHP (MaLHP, Tenlop, MaHK, MaHP, MaGV, Tongsotiet, Dongia, SoTC) VALUES "
                                    "('121KTO100101', 'KTTC-01', '121', '1001', 'KTO_001', 45, 100000, 3), "
                                    "('121KTO100201', 'VIMO-01', '121', '1002', 'KTO_001', 30, 100000, 2)"));
         modGlobal::LoadDorongcot(QStringLiteral("PLHDGD"));
@@ -69,7 +70,7 @@ TEST_P(ContractAnnex, TwoTeachersInBothLanguages)
     // The second teacher has no section: his totals are 0 and start a page of their own.
     EXPECT_GE(m_pages, 2);
 
-    conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'PLHDGD'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'PLHDGD'"));
     const QString en = print();
     for (const char *expected : {"Financial accounting", "Microeconomics", "Total", "After tax", "6,750,000",
                                  "Six million seven hundred fifty thousand"})
@@ -82,10 +83,10 @@ TEST_P(ContractAnnex, StudentsAreTheSectionsEnrolments)
 {
     for (int i = 1; i <= 7; ++i) {
         const QString maSV = QStringLiteral("C21KTO01_%1").arg(i, 3, 10, QLatin1Char('0'));
-        conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, TT) VALUES (?, 'C21KTO01', ?)"), {maSV, i});
-        conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP) VALUES (?, '121KTO100101')"), {maSV});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, TT) VALUES (?, 'C21KTO01', ?)"), {maSV, i});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP) VALUES (?, '121KTO100101')"), {maSV});
         if (i <= 2)
-            conn().exec(QStringLiteral("INSERT INTO Dangkyhoc (MaSV, MaLHP) VALUES (?, '121KTO100101')"), {maSV});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO Dangkyhoc (MaSV, MaLHP) VALUES (?, '121KTO100101')"), {maSV});
     }
     rptPhulucHDGD r;
     r.SetupReport(QStringLiteral("'','KTO_001'"), QStringLiteral("121"));

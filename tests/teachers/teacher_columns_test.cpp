@@ -110,7 +110,7 @@ TEST_P(TeacherColumns, WithoutTheRightNoAccountChangesTheTable)
 {
     const bool savedStaff = gLaQuantri;
     gLaQuantri = false;
-    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaND = 'HT_DSMR_GV'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaND = 'HT_DSMR_GV'"));
     auto w = open();
     ASSERT_TRUE(w);
     // Going busy and idle again brings the buttons back only with the right.

@@ -92,12 +92,12 @@ TEST_P(TeacherList, LoadsTheUnitsWithLookupNamesAndAddedColumnsInOrder)
     teacher(QStringLiteral("KTO_002"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1, QStringLiteral("07"), QStringLiteral("TS"));
     teacher(QStringLiteral("KTO_001"), QStringLiteral("Trần Thị"), QStringLiteral("Bình"), 2);
     teacher(QStringLiteral("CNT_001"), QStringLiteral("Lê"), QStringLiteral("Cúc"), 1);
-    conn().exec(QStringLiteral("UPDATE Giaovien SET Ngaysinh = ? WHERE MaGV = 'KTO_002'"), {QDateTime(QDate(1980, 5, 4), QTime(0, 0))});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Giaovien SET Ngaysinh = ? WHERE MaGV = 'KTO_002'"), {QDateTime(QDate(1980, 5, 4), QTime(0, 0))});
     // Two added columns: one shown, one kept with its data but hidden from the list.
     QVector<usercolumns::UserColumn> added{{{}, QStringLiteral("Số tiết"), QStringLiteral("int"), 50, 2, true},
                                            {{}, QStringLiteral("Ghi chú riêng"), QStringLiteral("nvarchar(250)"), 90, 0, false}};
     testkit::addUserColumns(QStringLiteral("TabCfgGV2"), added);
-    conn().exec(QStringLiteral("UPDATE Giaovien SET Fld01 = 120, Fld02 = 'x' WHERE MaGV = 'KTO_001'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Giaovien SET Fld01 = 120, Fld02 = 'x' WHERE MaGV = 'KTO_001'"));
 
     gMaGVChon = QStringLiteral("KTO_001");
     auto w = open();
@@ -158,7 +158,7 @@ TEST_P(TeacherList, ReadsOnlyTheLookupsItsColumnsNameAndThoseOfAColumnShownLater
 {
     row("Hocham", {{"MaHH", QStringLiteral("GS")}, {"Hocham", QStringLiteral("Giáo sư")}});
     teacher(QStringLiteral("KTO_001"), QStringLiteral("Trần Thị"), QStringLiteral("Bình"), 1, QString(), QStringLiteral("TS"));
-    conn().exec(QStringLiteral("UPDATE Giaovien SET MaHH = 'GS'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Giaovien SET MaHH = 'GS'"));
     auto w = open();
     const auto entry = [](const char *key) {
         for (int i = 0; i < int(gDSTruongGV.size()); ++i)
@@ -359,7 +359,7 @@ TEST_P(TeacherList, AStoredLoginEqualToAStaffNameIsNamed)
         EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
     }
     // Changed to a free login, the teacher is no longer named.
-    conn().exec(QStringLiteral("UPDATE Giaovien SET Maso = '06' WHERE MaGV = 'KTO_001'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Giaovien SET Maso = '06' WHERE MaGV = 'KTO_001'"));
     w->SapxepDS(QStringLiteral("'','KTO'"), QStringLiteral("TT"), true, false);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
 }

@@ -41,7 +41,7 @@ TEST_P(Workload, FiguresOfEveryTeacherMatchTheOneTeacherCounts)
                    [&](const QSqlQuery &q) { units << q.value(0).toString(); });
     // A teacher sitting both seats of a room counts it once.
     const QString both = conn().scalar(QStringLiteral("SELECT MaGV FROM Giaovien ORDER BY MaGV LIMIT 1")).toString();
-    conn().exec(QStringLiteral("UPDATE Phongthi1 SET MaGV1 = ?, MaGV2 = ? WHERE MaPT1 = (SELECT min(MaPT1) FROM Phongthi1 "
+    testkit::seeded(conn(), QStringLiteral("UPDATE Phongthi1 SET MaGV1 = ?, MaGV2 = ? WHERE MaPT1 = (SELECT min(MaPT1) FROM Phongthi1 "
                                "WHERE substr(MaPT1, 1, 3) = ?)"),
                 {both, both, m_term});
     const QVector<workload::TeacherFigures> all = workload::loadFigures(units, m_term);
@@ -104,10 +104,10 @@ TEST_P(Workload, ASaveLocksEverySectionByItsDaysAtTheMomentAsStartUpDoes)
     // hand elsewhere: a save of other rows locks it again, as the next
     // start-up would.
     const QString other = conn().scalar(QStringLiteral("SELECT max(MaLHP) FROM LopHP")).toString();
-    conn().exec(QStringLiteral("UPDATE LopHP SET Nhapdiemtungay = ?, Nhapdiemdenngay = ?, LockND = 0 WHERE MaLHP = ?"),
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET Nhapdiemtungay = ?, Nhapdiemdenngay = ?, LockND = 0 WHERE MaLHP = ?"),
                 {QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 1, 5), QTime(0, 0)), other});
     // A flag never set: a save that wrote every cell would store it as 0.
-    conn().exec(QStringLiteral("UPDATE LopHP SET NhapdiemKiemtraL2 = NULL WHERE MaLHP = ?"), {sections.at(0)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET NhapdiemKiemtraL2 = NULL WHERE MaLHP = ?"), {sections.at(0)});
 
     // The grid's fields: NhapdiemKiemtraL1, NhapdiemThiL1, NhapdiemKiemtraL2,
     // NhapdiemThiL2, Nhapdiemtungay, Nhapdiemdenngay, LockND.

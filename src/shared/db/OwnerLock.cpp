@@ -41,6 +41,7 @@ const Rule kRules[] = {
     {"Phongthi1", kExamRooms1},  {"Phongthi2", kExamRooms2}, {"Nhapdiem", kSection},    {"KetquaLopHP1DC", kSection},
     {"KetquaLopHP2DC", kSection}, {"Ketqua", kCourseResults}, {"Lop", kClass},
     {"QTHoctap", kStudent},      {"CTDT", kMajor},           {"NhomHPTCNganh", kMajor},
+    {"Dangkyhoc", kSection},
 };
 
 QStringList unique(QStringList codes)
