@@ -480,7 +480,8 @@ void Save(const QString &maBC, const QString &reportName, const ReportSettings &
     if (c.scalar(QStringLiteral("SELECT MaBC FROM Baocao WHERE MaBC = ?"), {maBC}).isNull())
         throw recordsave::Stale(recordsave::Stale::Deleted, maBC);
     if (!changed.isEmpty()) {
-        recordsave::requireRowAsLoaded(c, reportRow(maBC), loaded.stored);
+        // The student card repeats some of the row's texts.
+        recordsave::requireRowAsLoaded(c, reportRow(maBC), loaded.stored, false, {QStringLiteral("TheSV")});
         writeReportRow(maBC, changed, now.general);
     }
     gridsave::save(fontsTable(maBC), fontRows);

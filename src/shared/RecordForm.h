@@ -186,6 +186,9 @@ protected:
     recordsave::Snapshot &loaded() { return m_loaded; }
     // The record shown is one this window loaded or stored.
     bool holdsStored() const { return !bThem && !m_loadedCode.isEmpty() && m_loadedCode == m_code; }
+    // Says that the record is not as loaded and, on Yes, loads it (or the
+    // group's list when it was deleted) again.
+    void offerReload(const recordsave::Stale &stale, const QString &outcome);
 
 private:
     void buildToolbar();
@@ -198,9 +201,6 @@ private:
     // Shows the entry at the position of the group's list, or a new record
     // when the list is empty.
     void showEntryOrNew();
-    // Says that the record is not as loaded and, on Yes, loads it (or the
-    // group's list when it was deleted) again.
-    void offerReload(const recordsave::Stale &stale, const QString &outcome);
 
     Kind m_kind;
     QVector<Lookup> m_lookups;

@@ -3,6 +3,7 @@
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
 #include "shared/db/DbError.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/Recordset.h"
 #include "shared/grid/CellText.h"
 #include "shared/modFiles.h"
@@ -643,13 +644,28 @@ void DeleteRecord(const QString &maSV, const recordsave::Snapshot &loaded, const
     tx.commit();
 }
 
-bool DeleteSubRow(Sub s, qint64 id, const QString &maSV)
+bool DeleteSubRow(Sub s, qint64 id, const QString &maSV, const recordsave::Snapshot &loaded)
 {
-    db::Transaction tx(gConnection);
-    const int deleted = gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ? AND MaSV = ?").arg(TableOf(s)), {id, maSV});
-    if (deleted > 0)
-        writeCopies(maSV);
-    tx.commit();
+    // Under the student's lock, as his record's save: the row goes only as
+    // the form loaded it, and the copies in his row are made from his rows
+    // as they stand.
+    const QStringList student{maSV};
+    const db::WritePlan plan{QStringLiteral("history row delete"), {{TableOf(s), student}, {QStringLiteral("Sinhvien"), student}}, {}, {}};
+    const QString key = snapshotKey(s, QString::number(id));
+    const auto recheck = [&] {
+        const auto was = loaded.constFind(key);
+        if (was == loaded.cend())
+            return;
+        for (const SubRow &row : loadRows(s, maSV))
+            if (row.id.trimmed() == QString::number(id) && snapshotValue(row, row.tt) != *was)
+                throw recordsave::Stale(recordsave::Stale::Changed, maSV);
+    };
+    int deleted = 0;
+    db::lockedWrite(gConnection, plan, recheck, [&] {
+        deleted = gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ? AND MaSV = ?").arg(TableOf(s)), {id, maSV});
+        if (deleted > 0)
+            writeCopies(maSV);
+    });
     return deleted > 0;
 }
 

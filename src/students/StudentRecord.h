@@ -127,8 +127,10 @@ SaveResult SaveRecord(const RecordData &d, const QString &cuaso);
 void DeleteRecord(const QString &maSV, const recordsave::Snapshot &loaded, const FieldSet &fields);
 // Deletes one row of a history table of the student at once, and the copies
 // kept in the student row follow (the father's and mother's names, the
-// latest residence). False when the student has no such row.
-bool DeleteSubRow(Sub s, qint64 id, const QString &maSV);
+// latest residence). False when the student has no such row. A row the
+// record's snapshot holds goes only while it is stored as loaded: else
+// recordsave::Stale (changed), nothing deleted.
+bool DeleteSubRow(Sub s, qint64 id, const QString &maSV, const recordsave::Snapshot &loaded);
 
 // Priority points of a region and a category by their codes; 0 without a row.
 float GetDiemUT(const QString &maKV, const QString &maDTCS);

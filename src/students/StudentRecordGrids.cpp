@@ -350,8 +350,11 @@ void StudentRecordForm::cmdXoa_Click()
     // copies in the student row follow.
     if (ok) {
         try {
-            if (DeleteSubRow(s, id, code()))
+            if (DeleteSubRow(s, id, code(), loaded()))
                 loaded().remove(TableOf(s) + QLatin1Char('#') + QString::number(id));
+        } catch (const recordsave::Stale &e) {
+            offerReload(e, QStringLiteral("Dữ liệu chưa được xóa."));
+            return;
         } catch (const db::DbError &e) {
             modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
             return;

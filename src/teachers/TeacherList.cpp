@@ -8,6 +8,7 @@
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
 #include "shared/modGlobal.h"
@@ -155,13 +156,22 @@ void Renumber(const QStringList &units, const QString &field, bool ascending)
         return;
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaDV"), units, params);
-    db::Transaction tx(gConnection);
+    // The units' teachers held, then read in the new order and numbered.
+    const db::WritePlan plan{QStringLiteral("teachers renumbered"),
+                             {{QStringLiteral("Giaovien"), QStringLiteral("SELECT MaGV FROM Giaovien WHERE %1").arg(in), params}},
+                             {},
+                             {}};
     QStringList codes;
-    gConnection.forEach(QStringLiteral("SELECT MaGV FROM Giaovien WHERE %1 ORDER BY %2").arg(in, OrderBy(field, ascending)),
-                        params, [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
-    for (int i = 0; i < codes.size(); ++i)
-        gConnection.exec(QStringLiteral("UPDATE Giaovien SET TT = ? WHERE MaGV = ?"), {i + 1, codes.at(i)});
-    tx.commit();
+    db::lockedWrite(
+        gConnection, plan,
+        [&] {
+            gConnection.forEach(QStringLiteral("SELECT MaGV FROM Giaovien WHERE %1 ORDER BY %2").arg(in, OrderBy(field, ascending)),
+                                params, [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
+        },
+        [&] {
+            for (int i = 0; i < codes.size(); ++i)
+                gConnection.exec(QStringLiteral("UPDATE Giaovien SET TT = ? WHERE MaGV = ?"), {i + 1, codes.at(i)});
+        });
 }
 
 QString NextTeacherCode(const QString &unit, const QStringList &listCodes, const QSet<int> &storedSerials)

@@ -47,26 +47,26 @@ void addBaocao(db::Connection &c, const QString &maBC, const QVariantMap &values
         names << it.key();
         params << it.value();
     }
-    c.exec(QStringLiteral("INSERT INTO Baocao (%1) VALUES (%2)")
+    testkit::seeded(c, QStringLiteral("INSERT INTO Baocao (%1) VALUES (%2)")
                .arg(names.join(QLatin1Char(',')), QStringLiteral("?,").repeated(int(names.size())).chopped(1)),
            params);
 }
 
 void addText(db::Connection &c, const QString &maBC, const QString &maNDBC, const QString &vn, const QString &en)
 {
-    c.exec(QStringLiteral("INSERT INTO NoidungBC (MaBC, MaNDBC, Noidung, NoidungVN, NoidungEN) VALUES (?, ?, ?, ?, ?)"),
+    testkit::seeded(c, QStringLiteral("INSERT INTO NoidungBC (MaBC, MaNDBC, Noidung, NoidungVN, NoidungEN) VALUES (?, ?, ?, ?, ?)"),
            {maBC, maNDBC, vn, vn, en.isEmpty() ? QVariant() : QVariant(en)});
 }
 
 void addFont(db::Connection &c, const QString &maBC, const QString &maKC, const QString &font, const QVariant &size)
 {
-    c.exec(QStringLiteral("INSERT INTO Dinhdang (MaBC, MaKC, Font, SizeA) VALUES (?, ?, ?, ?)"),
+    testkit::seeded(c, QStringLiteral("INSERT INTO Dinhdang (MaBC, MaKC, Font, SizeA) VALUES (?, ?, ?, ?)"),
            {maBC, maKC, font, size});
 }
 
 void addColumn(db::Connection &c, const QString &maBC, const QString &maCot, int tt, int width)
 {
-    c.exec(QStringLiteral("INSERT INTO Dorongcot (MaBC, MaCot, Tencot, Dorong, TT) VALUES (?, ?, ?, ?, ?)"),
+    testkit::seeded(c, QStringLiteral("INSERT INTO Dorongcot (MaBC, MaCot, Tencot, Dorong, TT) VALUES (?, ?, ?, ?, ?)"),
            {maBC, maCot, maCot, width, tt});
 }
 
@@ -78,7 +78,7 @@ void ReportDbTest::SetUp()
     ensureReportColumns(conn());
     // Each test states the report rows it needs.
     for (const char *table : {"Dinhdang", "Dorongcot", "NoidungBC", "Baocao"})
-        conn().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
 }
 
 } // namespace reporttest

@@ -2,6 +2,7 @@
 // The program's schema with the report settings columns the report framework
 // reads (the later upgrade columns added where the schema does not have them
 // yet), emptied of seeded report rows, and helpers to fill it.
+#include "testkit/Guard.h"
 #include "testkit/SchemaTest.h"
 
 #include <QString>

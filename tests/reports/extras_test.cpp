@@ -4,6 +4,7 @@
 #include "reports/ReportExtras.h"
 #include "reports/ReportText.h"
 #include "shared/modDeclares.h"
+#include "testkit/Guard.h"
 #include "testkit/Tools.h"
 
 #include <QTemporaryDir>
@@ -29,7 +30,7 @@ protected:
                        {"0005", "HH", "Hóa học", "CHE", "Chemistry"},
                        {"0006", "SH", "Sinh học", "BIO", "Biology"}};
         for (const auto &c : courses)
-            conn().exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Viettat, Hocphan, ViettatEN, HocphanEN) VALUES (?, ?, ?, ?, ?)"),
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO Hocphan (MaHP, Viettat, Hocphan, ViettatEN, HocphanEN) VALUES (?, ?, ?, ?, ?)"),
                         {QString::fromUtf8(c.code), QString::fromUtf8(c.shortName), QString::fromUtf8(c.name),
                          QString::fromUtf8(c.shortEN), QString::fromUtf8(c.nameEN)});
         addBaocao(conn(), QStringLiteral("BTKHK"));

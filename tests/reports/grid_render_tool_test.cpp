@@ -13,6 +13,7 @@
 #include "reports/frmReportDialogs.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/modDeclares.h"
+#include "testkit/Guard.h"
 #include "testkit/Tools.h"
 
 #include <QFile>
@@ -58,10 +59,10 @@ protected:
                    {QStringLiteral("HeaderHeight"), 450},
                    {QStringLiteral("CVNguoiky"), QStringLiteral("TRƯỞNG PHÒNG ĐÀO TẠO")},
                    {QStringLiteral("Nguoiky"), QStringLiteral("Nguyễn Văn An")}});
-        c.exec(QStringLiteral("DELETE FROM KhoGiay"));
-        c.exec(QStringLiteral("INSERT INTO KhoGiay (MaKG, Khogiay) VALUES (9, 'A4')"));
-        c.exec(QStringLiteral("INSERT INTO Users (MaUser, Name, Quantri) VALUES ('admin', 'Quản trị', 1)"));
-        c.exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES ('admin', 'BC_DSGRID', 1), ('admin', 'HT_BC', 1)"));
+        testkit::seeded(c, QStringLiteral("DELETE FROM KhoGiay"));
+        testkit::seeded(c, QStringLiteral("INSERT INTO KhoGiay (MaKG, Khogiay) VALUES (9, 'A4')"));
+        testkit::seeded(c, QStringLiteral("INSERT INTO Users (MaUser, Name, Quantri) VALUES ('admin', 'Quản trị', 1)"));
+        testkit::seeded(c, QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES ('admin', 'BC_DSGRID', 1), ('admin', 'HT_BC', 1)"));
         gMaUser = QStringLiteral("admin");
         gLaQuantri = true;
     }

@@ -45,7 +45,7 @@ protected:
 
 TEST_P(Preview, RightsOnPrintAndExport)
 {
-    conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES ('an', 'BC_DSLOP', 1), "
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES ('an', 'BC_DSLOP', 1), "
                                "('an', 'BC_DSTHI', 0), ('an', 'BC_BDLHP', NULL), ('binh', 'BC_DSLOP', 1)"));
     struct Case {
         bool staff;

@@ -251,8 +251,8 @@ class BoundDesigner : public reporttest::ReportDbTest {};
 
 TEST_P(BoundDesigner, RowsAndGroupsFromTheDataSource)
 {
-    conn().exec(QStringLiteral("DELETE FROM Hocphan")); // the program's schema seeds the thesis course
-    conn().exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Viettat, Hocphan) VALUES "
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Hocphan")); // the program's schema seeds the thesis course
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Hocphan (MaHP, Viettat, Hocphan) VALUES "
                                "('0001', 'A', 'Một'), ('0002', 'A', 'Hai'), ('0003', 'B', 'Ba')"));
     Report r;
     Section &gh = r.addGroup();

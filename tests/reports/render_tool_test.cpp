@@ -4,6 +4,7 @@
 
 #include "shared/Ini.h"
 #include "shared/modHethong.h"
+#include "testkit/Guard.h"
 #include "testkit/Tools.h"
 
 #include <QCoreApplication>
@@ -57,9 +58,9 @@ protected:
         addColumn(c, QStringLiteral("MAU"), QStringLiteral("mabc"), 2, 1600);
         addColumn(c, QStringLiteral("MAU"), QStringLiteral("tenbc"), 3, 6000);
         addFont(c, QStringLiteral("MAU"), QStringLiteral("TDBC1"), QStringLiteral("Times New Roman"), 15);
-        c.exec(QStringLiteral("INSERT INTO Users (MaUser, Name, Quantri) VALUES ('admin', 'Quản trị', 1), ('khach', 'Khách', 0)"));
-        c.exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES ('admin', 'BC_MAU', 1)"));
-        c.exec(QStringLiteral("INSERT INTO Giaovien (MaGV, Maso, Holot, Ten) VALUES ('CDM001', 'gv01', 'Lê', 'Hoa')"));
+        testkit::seeded(c, QStringLiteral("INSERT INTO Users (MaUser, Name, Quantri) VALUES ('admin', 'Quản trị', 1), ('khach', 'Khách', 0)"));
+        testkit::seeded(c, QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES ('admin', 'BC_MAU', 1)"));
+        testkit::seeded(c, QStringLiteral("INSERT INTO Giaovien (MaGV, Maso, Holot, Ten) VALUES ('CDM001', 'gv01', 'Lê', 'Hoa')"));
     }
 
     ToolRun render(const QString &user, const QString &show, const QString &out, const QStringList &extra = {})

@@ -8,6 +8,7 @@
 #include "shared/controls/MessageBox.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDeclares.h"
+#include "testkit/Guard.h"
 #include "testkit/Tools.h"
 
 #include <QCheckBox>
@@ -33,11 +34,11 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         auto &c = conn();
-        c.exec(QStringLiteral("DELETE FROM Kieuchu"));
-        c.exec(QStringLiteral("DELETE FROM KhoGiay"));
-        c.exec(QStringLiteral("INSERT INTO Kieuchu (MaKC, TenKC, TT) VALUES ('TDBC1', 'Tiêu đề 1', 1), "
+        testkit::seeded(c, QStringLiteral("DELETE FROM Kieuchu"));
+        testkit::seeded(c, QStringLiteral("DELETE FROM KhoGiay"));
+        testkit::seeded(c, QStringLiteral("INSERT INTO Kieuchu (MaKC, TenKC, TT) VALUES ('TDBC1', 'Tiêu đề 1', 1), "
                               "('TDTAB', 'Tiêu đề bảng', 2), ('NDTAB', 'Nội dung bảng', 3)"));
-        c.exec(QStringLiteral("INSERT INTO KhoGiay (MaKG, Khogiay) VALUES (9, 'A4'), (8, 'A3'), (255, 'Tùy chọn')"));
+        testkit::seeded(c, QStringLiteral("INSERT INTO KhoGiay (MaKG, Khogiay) VALUES (9, 'A4'), (8, 'A3'), (255, 'Tùy chọn')"));
         addBaocao(c, QStringLiteral("DSGRID"),
                   {{QStringLiteral("TenBC"), QStringLiteral("In danh sách từ lưới")},
                    {QStringLiteral("Tieude"), QStringLiteral("DANH SÁCH")},
@@ -48,8 +49,8 @@ protected:
         addText(c, QStringLiteral("DSGRID"), QStringLiteral("tieude"), QStringLiteral("Danh sách"), QStringLiteral("List"));
         addColumn(c, QStringLiteral("DSGRID"), QStringLiteral("stt"), 1, 500);
         addColumn(c, QStringLiteral("DSGRID"), QStringLiteral("hoten"), 2, 2500);
-        c.exec(QStringLiteral("INSERT INTO Users (MaUser, Name, Quantri) VALUES ('admin', 'Quản trị', 1), ('khach', 'Khách', 0)"));
-        c.exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES ('admin', 'HT_BC', 1)"));
+        testkit::seeded(c, QStringLiteral("INSERT INTO Users (MaUser, Name, Quantri) VALUES ('admin', 'Quản trị', 1), ('khach', 'Khách', 0)"));
+        testkit::seeded(c, QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES ('admin', 'HT_BC', 1)"));
         signIn(QStringLiteral("admin"), true);
         m_previous = controls::setMessageHandler([this](const controls::MessageRequest &r) {
             m_messages << r.text;
@@ -187,7 +188,7 @@ TEST_P(Settings, SaveStoresEverythingWithBoundTexts)
 
 TEST_P(Settings, ANullFontSizeStaysNull)
 {
-    conn().exec(QStringLiteral("UPDATE Dinhdang SET SizeA = NULL WHERE MaBC = 'DSGRID'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Dinhdang SET SizeA = NULL WHERE MaBC = 'DSGRID'"));
     const ReportSettings loaded = Load(QStringLiteral("DSGRID"));
     ASSERT_TRUE(loaded.fonts[1].on);
     EXPECT_EQ(loaded.fonts[1].size, QString());
@@ -202,8 +203,8 @@ TEST_P(Settings, StudentCardTextsAndFeeListColumns)
 {
     auto &c = conn();
     addBaocao(c, QStringLiteral("TH_SV"), {{QStringLiteral("CVNguoiky"), QStringLiteral("HIỆU TRƯỞNG")}});
-    c.exec(QStringLiteral("DELETE FROM TheSV"));
-    c.exec(QStringLiteral("INSERT INTO TheSV (MaObj, Caption) VALUES ('lblDN', 'x'), ('lblCvNky', 'x'), ('lblNky', 'x'), ('tieude', 'x')"));
+    testkit::seeded(c, QStringLiteral("DELETE FROM TheSV"));
+    testkit::seeded(c, QStringLiteral("INSERT INTO TheSV (MaObj, Caption) VALUES ('lblDN', 'x'), ('lblCvNky', 'x'), ('lblNky', 'x'), ('tieude', 'x')"));
     const ReportSettings card = Load(QStringLiteral("TH_SV"));
     ReportSettings cardNow = card;
     General &g = cardNow.general;
@@ -216,7 +217,7 @@ TEST_P(Settings, StudentCardTextsAndFeeListColumns)
 
     addBaocao(c, QStringLiteral("BK_HP"));
     for (int i = 1; i <= 3; ++i)
-        c.exec(QStringLiteral("INSERT INTO Dorongcot (MaBC, MaCot, Tencot, Tenhienthi, Dorong, TT, Show) VALUES ('BK_HP', ?, ?, ?, 1000, ?, 1)"),
+        testkit::seeded(c, QStringLiteral("INSERT INTO Dorongcot (MaBC, MaCot, Tencot, Tenhienthi, Dorong, TT, Show) VALUES ('BK_HP', ?, ?, ?, 1000, ?, 1)"),
                {QStringLiteral("c%1").arg(i), QStringLiteral("Cột %1").arg(i), QStringLiteral("Hiển thị %1").arg(i), i});
     const ReportSettings bkLoaded = Load(QStringLiteral("BK_HP"));
     ReportSettings bk = bkLoaded;
@@ -253,7 +254,7 @@ TEST_P(Settings, AFailedSaveLeavesEverythingAsItWas)
     now.fonts[1].font = QStringLiteral("Liberation Serif");
     now.texts[0].vn = QStringLiteral("Danh sách mới");
     // The text's row went meanwhile: the last part of the save is refused, after the row and the fonts were written.
-    conn().exec(QStringLiteral("DELETE FROM NoidungBC WHERE MaBC = 'DSGRID'"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM NoidungBC WHERE MaBC = 'DSGRID'"));
     EXPECT_THROW(Save(QStringLiteral("DSGRID"), QString(), loaded, now), db::DbError);
     EXPECT_EQ(baocao("Noiky").toString(), QStringLiteral("Hà Nội"));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Font FROM Dinhdang WHERE MaBC = 'DSGRID' AND MaKC = 'TDTAB'")).toString(),

@@ -1,3 +1,4 @@
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 
 #include "reports/ReportText.h"
@@ -15,20 +16,20 @@ protected:
         auto &c = conn();
         using namespace db::dialect;
         ensureTypes(c);
-        c.exec(QStringLiteral("CREATE TABLE Baocao (MaBC %1 PRIMARY KEY, Ngonngu %2, Tieude %3, TieudeEN %3)")
+        testkit::seeded(c, QStringLiteral("CREATE TABLE Baocao (MaBC %1 PRIMARY KEY, Ngonngu %2, Tieude %3, TieudeEN %3)")
                    .arg(typeText(c, 20), typeTinyInt(c), typeText(c, 200)));
-        c.exec(QStringLiteral("CREATE TABLE NoidungBC (MaBC %1, MaNDBC %1, NoidungVN %2, NoidungEN %2, "
+        testkit::seeded(c, QStringLiteral("CREATE TABLE NoidungBC (MaBC %1, MaNDBC %1, NoidungVN %2, NoidungEN %2, "
                               "ChieucaoVN %3, ChieucaoEN %3, PRIMARY KEY (MaBC, MaNDBC))")
                    .arg(typeText(c, 20), typeText(c, 500), typeReal(c)));
     }
     void report(const QString &code, const QVariant &mode)
     {
-        conn().exec(QStringLiteral("INSERT INTO Baocao (MaBC, Ngonngu, Tieude, TieudeEN) VALUES (?, ?, ?, ?)"),
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Baocao (MaBC, Ngonngu, Tieude, TieudeEN) VALUES (?, ?, ?, ?)"),
                     {code, mode, QStringLiteral("Bảng điểm"), QStringLiteral("Transcript")});
     }
     void text(const QString &code, const QString &key, const QVariant &vn, const QVariant &en, const QVariant &h = {})
     {
-        conn().exec(QStringLiteral("INSERT INTO NoidungBC (MaBC, MaNDBC, NoidungVN, NoidungEN, ChieucaoVN) VALUES (?, ?, ?, ?, ?)"),
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO NoidungBC (MaBC, MaNDBC, NoidungVN, NoidungEN, ChieucaoVN) VALUES (?, ?, ?, ?, ?)"),
                     {code, key, vn, en, h});
     }
 };
@@ -82,8 +83,8 @@ TEST_P(ReportTexts, AnEmptyEnglishTitleIsTheReportsOwn)
     };
     for (const auto &c : cases) {
         const QString code = QLatin1String(c.code);
-        conn().exec(QStringLiteral("DELETE FROM Baocao WHERE MaBC = ?"), {code});
-        conn().exec(QStringLiteral("INSERT INTO Baocao (MaBC, Ngonngu, Tieude, TieudeEN) VALUES (?, ?, ?, ?)"),
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Baocao WHERE MaBC = ?"), {code});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Baocao (MaBC, Ngonngu, Tieude, TieudeEN) VALUES (?, ?, ?, ?)"),
                     {code, c.mode, QStringLiteral("Bảng điểm"), c.en});
         EXPECT_EQ(GetTruongBaocao(code, QStringLiteral("Tieude")), QString::fromUtf8(c.expected)) << c.code << " " << c.mode;
     }

@@ -11,6 +11,7 @@
 
 #include "shared/db/CodeList.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/Tools.h"
 
 #include <QDialog>
@@ -74,15 +75,15 @@ protected:
     }
     void section(const char *code, const char *name, int kind, const char *ct1 = nullptr, const char *ct2 = nullptr)
     {
-        conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, Tenlop, MaKND, MaCT1, MaCT2) VALUES (?, ?, ?, ?, ?)"),
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO LopHP (MaLHP, Tenlop, MaKND, MaCT1, MaCT2) VALUES (?, ?, ?, ?, ?)"),
                     {QLatin1String(code), QString::fromUtf8(name), kind, ct1 ? QVariant(QLatin1String(ct1)) : QVariant(),
                      ct2 ? QVariant(QLatin1String(ct2)) : QVariant()});
     }
     void students(const QString &cls, const QString &className, int count, int graduates = 0)
     {
-        conn().exec(QStringLiteral("INSERT INTO Lop (MaL, Tenlop) VALUES (?, ?)"), {cls, className});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Lop (MaL, Tenlop) VALUES (?, ?)"), {cls, className});
         for (int i = 1; i <= count; ++i)
-            conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, TT, Tinhtrang, Totnghiep) VALUES (?, ?, ?, 0, ?)"),
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, TT, Tinhtrang, Totnghiep) VALUES (?, ?, ?, 0, ?)"),
                         {QStringLiteral("%1_%2").arg(cls).arg(i, 3, 10, QLatin1Char('0')), cls, count - i,
                          i <= graduates ? 1 : 0});
     }
@@ -149,11 +150,11 @@ TEST_P(Batches, SectionsInNameOrderByTheirKind)
 TEST_P(Batches, ExamRoomsOfAnAttemptAndTheirFormula)
 {
     for (const char *t : {"Phongthi1", "Phongthi2"})
-        conn().exec(QStringLiteral("INSERT INTO %1 (MaPT%2, Phongthi) VALUES ('P1', 'Phòng B'), ('P2', 'Phòng A')")
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO %1 (MaPT%2, Phongthi) VALUES ('P1', 'Phòng B'), ('P2', 'Phòng A')")
                         .arg(QLatin1String(t), QLatin1String(t + 8)));
     students(QStringLiteral("L1"), QStringLiteral("Lớp 1"), 2);
     section("LHP01", "Toán", 1, "CT9");
-    conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, MaPT2) VALUES ('L1_001', 'LHP01', 'P1')"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, MaPT2) VALUES ('L1_001', 'LHP01', 'P1')"));
 
     modRpt::PrintDSThiPhongs(QStringLiteral("'','P1','P2'"), 2);
     EXPECT_EQ(arg("sMaPT"), (QStringList{"P2", "P1"}));
@@ -241,7 +242,7 @@ TEST_P(Batches, StudentsInGroupsOfTwenty)
     EXPECT_EQ(db::codelist::parse(modRpt::gNhomSV[1]), (QStringList{"D'1_002", "D'1_001"}));
 
     // Registration results take the students of the chosen classes with a shown status.
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 2 WHERE MaSV = 'B1_001'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 2 WHERE MaSV = 'B1_001'"));
     gDSLop = QStringLiteral("'','B1'");
     gTinhtrangHienthi = QStringLiteral("0,1");
     modRpt::ShowRptKQDangkyhoc(QString());

@@ -802,10 +802,16 @@ TEST_P(DataLayer, WriteGuardReportsEveryWriteOutsideTheSharedSaves)
     {
         SchemaTransaction column(c, {QStringLiteral("Moi")});
         c.exec(QStringLiteral("ALTER TABLE Moi ADD COLUMN b INTEGER"));
+        // A named table rebuilt through its copy, as a column's new type is made on SQLite.
+        c.exec(QStringLiteral("CREATE TABLE Moi_rebuild (a INTEGER, b INTEGER)"));
+        c.exec(QStringLiteral("INSERT INTO Moi_rebuild (a, b) SELECT a, b FROM Moi"));
+        c.exec(QStringLiteral("DROP TABLE Moi_rebuild"));
+        c.exec(QStringLiteral("CREATE TABLE Lop_rebuild (a INTEGER)"));
         c.exec(QStringLiteral("ALTER TABLE Lop ADD COLUMN c INTEGER"));
         column.commit();
     }
-    EXPECT_EQ(guard.statements, QStringList{QStringLiteral("ALTER TABLE Lop ADD COLUMN c INTEGER")});
+    EXPECT_EQ(guard.statements, (QStringList{QStringLiteral("CREATE TABLE Lop_rebuild (a INTEGER)"),
+                                             QStringLiteral("ALTER TABLE Lop ADD COLUMN c INTEGER")}));
 
     guard.statements.clear();
     Recordset rs = Recordset::open(c, QStringLiteral("select * from Sinhvien order by MaSV"));

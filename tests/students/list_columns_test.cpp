@@ -61,7 +61,10 @@ protected:
 TEST_P(UserColumns, AddChangeMoveAndDropColumns)
 {
     // Fld01 exists already outside the register: new columns take the free names.
-    db::schema::addColumn(conn(), QStringLiteral("Sinhvien"), db::col::integer(QStringLiteral("Fld01")));
+    {
+        const testkit::Seeding seed("a column outside the register");
+        db::schema::addColumn(conn(), QStringLiteral("Sinhvien"), db::col::integer(QStringLiteral("Fld01")));
+    }
     student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
     auto w = open();
     EXPECT_EQ(w->registerName(), QStringLiteral("TabCfg2"));

@@ -462,6 +462,15 @@ TEST_P(RecordForm, AFamilyRowDeletedAtOnceChecksTheRightAndTakesItsCopyAlong)
     // The window's own delete is no change of the record for its next save.
     w->txtHoten->setText(QStringLiteral("Nguyễn Văn Anh"));
     EXPECT_TRUE(w->cmdSave_Click()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+
+    // Another workstation changed the mother's row since: her delete is refused, its change kept.
+    testkit::seeded(conn(), QStringLiteral("UPDATE QuanheGD SET Hoten = 'Lê Thị Mẹ' WHERE MaQH = 'ME'"));
+    boxes.texts.clear();
+    w->GridQHGD->setRow(1);
+    w->cmdXoa_Click();
+    EXPECT_EQ(value(QStringLiteral("SELECT Hoten FROM QuanheGD")).toString(), QStringLiteral("Lê Thị Mẹ"));
+    EXPECT_TRUE(boxes.texts.join(QLatin1Char('|')).contains(recordsave::Stale::textOf(recordsave::Stale::Changed)))
+        << boxes.texts.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_P(RecordForm, CopiesInTheStudentRowKeepNullsAndANamelessRecordShowsItsBlank)

@@ -85,6 +85,7 @@ protected:
     // Every record of the member's table with what hangs on it.
     void clear(const Member &m)
     {
+        const testkit::Seeding seed("every record of the table cleared");
         QStringList codes;
         conn().forEach(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(m.key), QLatin1String(m.table)), {},
                        [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });

@@ -107,7 +107,10 @@ TEST_P(StudentList, LoadsTheClassWithLookupNamesStatusesAndHiddenCodes)
 
 TEST_P(StudentList, ColumnSetsFollowTheLevelAndTheUserColumns)
 {
-    db::schema::addColumn(conn(), QStringLiteral("Sinhvien"), db::col::text(QStringLiteral("Fld01"), 250));
+    {
+        const testkit::Seeding seed("a column of the institution's own");
+        db::schema::addColumn(conn(), QStringLiteral("Sinhvien"), db::col::text(QStringLiteral("Fld01"), 250));
+    }
     row("TabCfg2", {{"FldName", QStringLiteral("Fld01")}, {"Tencot", QStringLiteral("Sở thích")}, {"Width", 0}, {"Align", 0},
                     {"Show", 1}, {"Kieu", QStringLiteral("nvarchar(250)")}, {"TT", 1}});
     // A register row whose column is gone is left out.

@@ -2,6 +2,7 @@
 // list of its largest unit with the look-up columns and an added column, and
 // the editor of the added teacher columns, and the record form of a teacher
 // with family and work history.
+#include "testkit/Guard.h"
 #include "testkit/ShotTest.h"
 
 #include "shared/db/SchemaOps.h"
@@ -15,6 +16,7 @@ TEST_F(TeacherShots, TeacherListOfAGeneratedUnitAndTheColumnEditor)
     const QString unit = pick(QStringLiteral("SELECT MaDV FROM Giaovien GROUP BY MaDV ORDER BY count(*) DESC, MaDV LIMIT 1"));
     ASSERT_FALSE(unit.isEmpty());
     // The set shows names, birth date and the look-ups; two columns of the institution's own follow.
+    const testkit::Seeding seed("the list's columns on the generated institution");
     m_db.exec(QStringLiteral("UPDATE TabCfgGV SET Show = 0"));
     int stt = 1;
     for (const char *f : {"MaGV", "Maso", "Holot", "Ten", "Ngaysinh", "MaHH", "MaHV", "MaCV", "MaDT"}) {

@@ -89,9 +89,12 @@ TEST_P(TeacherColumns, AddedColumnsChangeGiaovienAndShowInTheTeacherList)
 
 TEST_P(TeacherColumns, Fld00IsTheLastFreeName)
 {
-    for (int i = 1; i <= 99; ++i)
-        db::schema::addColumn(conn(), QStringLiteral("Giaovien"),
-                              db::col::integer(QStringLiteral("Fld%1").arg(i, 2, 10, QLatin1Char('0'))));
+    {
+        const testkit::Seeding seed("every column name but the last taken");
+        for (int i = 1; i <= 99; ++i)
+            db::schema::addColumn(conn(), QStringLiteral("Giaovien"),
+                                  db::col::integer(QStringLiteral("Fld%1").arg(i, 2, 10, QLatin1Char('0'))));
+    }
     testkit::addUserColumns(QStringLiteral("TabCfgGV2"), {{{}, QStringLiteral("Số tiết"), QStringLiteral("int"), 50, 2, true}});
     EXPECT_TRUE(has("Giaovien", "Fld00"));
     EXPECT_EQ(count(QStringLiteral("SELECT TT FROM TabCfgGV2 WHERE FldName = 'Fld00'")), 1);

@@ -6,6 +6,7 @@
 #include "reports/frmPrev.h"
 #include "shared/Globals.h"
 #include "shared/db/DbError.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/Connection.h"
 #include "shared/modDeclares.h"
 
@@ -81,10 +82,11 @@ public:
             const QString column = it.key().mid(7);
             if (!columns.contains(column))
                 continue;
-            gConnection.forEach(QStringLiteral("SELECT MaBC, %1 FROM Baocao").arg(column), {}, [&](const QSqlQuery &q) {
-                m_stored.append({column, q.value(0).toString(), q.value(1)});
-            });
-            gConnection.exec(QStringLiteral("UPDATE Baocao SET %1 = ?").arg(column), {it.value().toDouble()});
+            db::lockedWrite(gConnection, everyReport(), [&] {
+                gConnection.forEach(QStringLiteral("SELECT MaBC, %1 FROM Baocao").arg(column), {}, [&](const QSqlQuery &q) {
+                    m_stored.append({column, q.value(0).toString(), q.value(1)});
+                });
+            }, [&] { gConnection.exec(QStringLiteral("UPDATE Baocao SET %1 = ?").arg(column), {it.value().toDouble()}); });
         }
     }
     ~ReportRowsForSample()
@@ -92,16 +94,21 @@ public:
         if (m_stored.isEmpty())
             return;
         try {
-            db::Transaction t(gConnection);
-            for (const Stored &s : std::as_const(m_stored))
-                gConnection.exec(QStringLiteral("UPDATE Baocao SET %1 = ? WHERE MaBC = ?").arg(s.column), {s.value, s.maBC});
-            t.commit();
+            db::lockedWrite(gConnection, everyReport(), {}, [&] {
+                for (const Stored &s : std::as_const(m_stored))
+                    gConnection.exec(QStringLiteral("UPDATE Baocao SET %1 = ? WHERE MaBC = ?").arg(s.column), {s.value, s.maBC});
+            });
         } catch (const std::exception &e) {
             print(stderr, QStringLiteral("Không đặt lại được thiết lập báo cáo: ") + QString::fromUtf8(e.what()));
         }
     }
 
 private:
+    // Every report's row, held while the samples' settings are set and put back.
+    static db::WritePlan everyReport()
+    {
+        return {QStringLiteral("sample report settings"), {{QStringLiteral("Baocao"), QStringLiteral("SELECT MaBC FROM Baocao"), {}}}, {}, {}};
+    }
     struct Stored {
         QString column, maBC;
         QVariant value;

@@ -41,7 +41,8 @@ const Rule kRules[] = {
     {"Phongthi1", kExamRooms1},  {"Phongthi2", kExamRooms2}, {"Nhapdiem", kSection},    {"KetquaLopHP1DC", kSection},
     {"KetquaLopHP2DC", kSection}, {"Ketqua", kCourseResults}, {"Lop", kClass},
     {"QTHoctap", kStudent},      {"CTDT", kMajor},           {"NhomHPTCNganh", kMajor},
-    {"Dangkyhoc", kSection},
+    {"Dangkyhoc", kSection},     {"QuanheGD", kStudent},     {"QTCongtac", kStudent},    {"QTTamtru", kStudent},
+    {"QTKhenthuong", kStudent},  {"QTKyluat", kStudent},
 };
 
 QStringList unique(QStringList codes)

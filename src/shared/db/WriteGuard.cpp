@@ -93,7 +93,11 @@ QVector<GuardCover> &standingCovers(const Connection &c, GuardHeld &h)
 
 bool names(const GuardCover &cover, const QString &table)
 {
-    return cover.tables.contains(kEvery) || cover.tables.contains(table);
+    // A table rebuilt on SQLite (a column's type changed) is written as a
+    // copy under this name first: it is the named table's own write.
+    static const QLatin1String rebuild("_rebuild");
+    const QString own = table.endsWith(rebuild) ? table.chopped(rebuild.size()) : table;
+    return cover.tables.contains(kEvery) || cover.tables.contains(table) || cover.tables.contains(own);
 }
 
 } // namespace
