@@ -1,6 +1,7 @@
 #include "testkit/Guard.h"
 
 #include "gen/Filling.h"
+#include "shared/RecordSave.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -30,9 +31,9 @@ const QStringList &uncheckedSuites()
         QStringLiteral("Admission"), QStringLiteral("AdmissionDifferential"),
         QStringLiteral("Attendance"), QStringLiteral("Batches"), QStringLiteral("BoundDesigner"),
         QStringLiteral("Chuyennganh"), QStringLiteral("Clash"),
-        QStringLiteral("ClassList"),
+       
         QStringLiteral("CommitteeRace"), QStringLiteral("CommitteeRaceTest"), QStringLiteral("Committees"),
-        QStringLiteral("Conditions"), QStringLiteral("Conduct"), QStringLiteral("Congthuc"),
+        QStringLiteral("Conduct"), QStringLiteral("Congthuc"),
         QStringLiteral("ContractAnnex"), QStringLiteral("CoversPdf"),
         QStringLiteral("Curriculum"), QStringLiteral("CurriculumWindows"), QStringLiteral("Danhmuc"),
         QStringLiteral("DataSysWindow"), QStringLiteral("Decisions"),
@@ -40,26 +41,26 @@ const QStringList &uncheckedSuites()
         QStringLiteral("EligibilityDifferential"), QStringLiteral("EntryWindow"),
         QStringLiteral("ExamEligibilityDb"), QStringLiteral("ExamListPdf"), QStringLiteral("ExamMarksDb"),
         QStringLiteral("ExamOrganisationWindow"), QStringLiteral("ExamPostponementDb"), QStringLiteral("ExamRooms"),
-        QStringLiteral("ExamSittingDb"), QStringLiteral("Extras"), QStringLiteral("GeneratedInstitution"),
+        QStringLiteral("ExamSittingDb"), QStringLiteral("Extras"),
         QStringLiteral("GeneratedSummary"), QStringLiteral("GradeEntry"), QStringLiteral("GradeSaveRaceTest"),
         QStringLiteral("GradeSheet"), QStringLiteral("GraduationDifferential"),
         QStringLiteral("GraduationRules"), QStringLiteral("GraduationWindows"), QStringLiteral("GridPrint"),
         QStringLiteral("GridRender"), QStringLiteral("Heading"), QStringLiteral("Hocky"), QStringLiteral("Hocphan"),
         QStringLiteral("Khoahoc"), QStringLiteral("Lists"),
-        QStringLiteral("LongRegistrationReport"), QStringLiteral("Lop"), QStringLiteral("MailWindows"),
+        QStringLiteral("LongRegistrationReport"), QStringLiteral("Lop"),
         QStringLiteral("MasterTranscripts"),
         QStringLiteral("MasterTranscriptsGenerated"), QStringLiteral("MastersRecord"),
         QStringLiteral("MastersReview"), QStringLiteral("MoveDifferential"),
-        QStringLiteral("Nganh"), QStringLiteral("Nhatky"),
-        QStringLiteral("OccupancyDifferential"), QStringLiteral("Options"),
-        QStringLiteral("PageSetup"), QStringLiteral("Pass"), QStringLiteral("PaymentLists"),
+        QStringLiteral("Nganh"),
+        QStringLiteral("OccupancyDifferential"),
+        QStringLiteral("PageSetup"), QStringLiteral("PaymentLists"),
         QStringLiteral("PaymentWindows"), QStringLiteral("Payments"), QStringLiteral("PlacementDifferential"),
-        QStringLiteral("Positions"), QStringLiteral("Preview"), QStringLiteral("PrintDifferential"),
+        QStringLiteral("Preview"), QStringLiteral("PrintDifferential"),
         QStringLiteral("Races"),
         QStringLiteral("RecordForm"), QStringLiteral("RegisterPdf"),
         QStringLiteral("Registering"), QStringLiteral("Registration"), QStringLiteral("RegistrationReport"),
         QStringLiteral("RegistrationWindows"), QStringLiteral("RenderTool"), QStringLiteral("ReportTexts"),
-        QStringLiteral("Rights"), QStringLiteral("RollCall"), QStringLiteral("RoomShots"),
+        QStringLiteral("RollCall"), QStringLiteral("RoomShots"),
         QStringLiteral("RoomsTest"), QStringLiteral("RuleChecks"), QStringLiteral("RuleClearance"), QStringLiteral("RuleDifferential"),
         QStringLiteral("SaveDifferential"), QStringLiteral("Saves"),
         QStringLiteral("Scholarship"), QStringLiteral("SectionGrades"), QStringLiteral("SectionLogic"),
@@ -78,7 +79,7 @@ const QStringList &uncheckedSuites()
         QStringLiteral("UpgradeFill"),
         QStringLiteral("UserColumns"), QStringLiteral("WeekCopy"),
         QStringLiteral("WeekViewDifferential"), QStringLiteral("WeekViews"), QStringLiteral("WeekWindowsTest"),
-        QStringLiteral("Windows"), QStringLiteral("Workload"),
+        QStringLiteral("Workload"),
     };
     return suites;
 }
@@ -126,6 +127,14 @@ int seeded(db::Connection &c, const QString &sql, const db::Params &params)
 {
     const Seeding seed("a test's statement");
     return c.exec(sql, params);
+}
+
+void insideSave(db::Connection &c, const QStringList &tables, const std::function<void()> &run)
+{
+    db::Transaction tx(c);
+    recordsave::adding(c, tables);
+    run();
+    tx.commit();
 }
 
 bool guardLogging()

@@ -13,6 +13,8 @@
 #include "shared/db/Connection.h"
 #include "shared/db/WriteGuard.h"
 
+#include <functional>
+
 namespace testkit {
 
 class Seeding {
@@ -28,6 +30,11 @@ public:
 // One statement of a test's own data, written straight in (as Seeding says);
 // the rows it changed.
 int seeded(db::Connection &c, const QString &sql, const db::Params &params = {});
+
+// Runs a routine that the shared saves call for their writes (a delete's
+// cascade, a grid delete's body) as they call it: in one transaction that is
+// the save's for these tables.
+void insideSave(db::Connection &c, const QStringList &tables, const std::function<void()> &run);
 
 // What the guard tells a test: fails it (or logs, see above).
 void reportWrite(const db::writeguard::Write &w);
