@@ -6,6 +6,7 @@
 #include "attendance/frmDiemdanh.h"
 #include "attendance/frmDiemdanhInfo.h"
 #include "attendance/modDiemdanh.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
@@ -246,6 +247,7 @@ TEST_P(Attendance, AFailedSaveRollsTheWholeDayBack)
     grant();
     const QStringList before = day(kA, kMon);
     // The afternoon's insert fails after the morning has been rewritten.
+    const testkit::Seeding trigger("a trigger refusing the afternoon");
     if (isPostgres()) {
         conn().exec(QStringLiteral("CREATE FUNCTION refuse_afternoon() RETURNS trigger AS $$ BEGIN IF NEW.Buoi = 1 THEN "
                                    "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
@@ -279,7 +281,10 @@ TEST_P(Attendance, DeleteAsksFirstAndWithoutTheRightNothingCanBeWritten)
     EXPECT_TRUE(day(kA, kMon).isEmpty());
     EXPECT_EQ(day(kA, kThu).size(), 1);
 
-    conn().exec(QStringLiteral("DELETE FROM Rights"));
+    {
+        const testkit::Seeding seed("the rights taken");
+        conn().exec(QStringLiteral("DELETE FROM Rights"));
+    }
     frmDiemdanhInfo readOnly(kA, kSection, kThu);
     EXPECT_FALSE(readOnly.cmdSave->isEnabled());
     EXPECT_FALSE(readOnly.cmdDel->isEnabled());
@@ -300,14 +305,24 @@ TEST_P(Attendance, ADayChangedElsewhereSinceTheDialogOpenedIsRefusedAndNotWritte
     };
     const Case cases[] = {
         {"reason changed", kA, kMon,
-         [&] { conn().exec(QStringLiteral("UPDATE Diemdanh SET Lydo = 'Đi viện' WHERE MaSV = ? AND Ngay = ? AND Buoi = 1"), {kA, kMon}); },
+         [&] {
+             const testkit::Seeding other("the other workstation's save");
+             conn().exec(QStringLiteral("UPDATE Diemdanh SET Lydo = 'Đi viện' WHERE MaSV = ? AND Ngay = ? AND Buoi = 1"), {kA, kMon});
+         },
          false, {QStringLiteral("0:000011:0:2:-"), QStringLiteral("1:100000:1:1:Đi viện")}},
         {"day deleted", kA, kMon,
-         [&] { conn().exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaSV = ? AND Ngay = ?"), {kA, kMon}); }, false, {}},
+         [&] {
+             const testkit::Seeding other("the other workstation's delete");
+             conn().exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaSV = ? AND Ngay = ?"), {kA, kMon});
+         },
+         false, {}},
         {"day entered", kB, kWed, [&] { absent(kB, kWed, 1, {1}, true, QStringLiteral("Ốm")); }, false,
          {QStringLiteral("1:100000:1:1:Ốm")}},
         {"delete of a changed day", kA, kMon,
-         [&] { conn().exec(QStringLiteral("UPDATE Diemdanh SET Lydo = 'Đi viện' WHERE MaSV = ? AND Ngay = ? AND Buoi = 1"), {kA, kMon}); },
+         [&] {
+             const testkit::Seeding other("the other workstation's save");
+             conn().exec(QStringLiteral("UPDATE Diemdanh SET Lydo = 'Đi viện' WHERE MaSV = ? AND Ngay = ? AND Buoi = 1"), {kA, kMon});
+         },
          true, {QStringLiteral("0:000011:0:2:-"), QStringLiteral("1:100000:1:1:Đi viện")}},
     };
     for (const Case &k : cases) {

@@ -28,7 +28,7 @@ const QStringList &uncheckedSuites()
 {
     static const QStringList suites{
         QStringLiteral("Accounts"), QStringLiteral("Admission"), QStringLiteral("AdmissionDifferential"),
-        QStringLiteral("Attendance"), QStringLiteral("Batches"), QStringLiteral("BoundDesigner"),
+        QStringLiteral("Batches"), QStringLiteral("BoundDesigner"),
         QStringLiteral("Cascades"), QStringLiteral("Chuyennganh"), QStringLiteral("Clash"),
         QStringLiteral("ClassCodeWriter"), QStringLiteral("ClassCodes"), QStringLiteral("ClassList"),
         QStringLiteral("CommitteeRace"), QStringLiteral("CommitteeRaceTest"), QStringLiteral("Committees"),
@@ -59,14 +59,14 @@ const QStringList &uncheckedSuites()
         QStringLiteral("RecordForm"), QStringLiteral("RecordTexts"), QStringLiteral("RegisterPdf"),
         QStringLiteral("Registering"), QStringLiteral("Registration"), QStringLiteral("RegistrationReport"),
         QStringLiteral("RegistrationWindows"), QStringLiteral("RenderTool"), QStringLiteral("ReportTexts"),
-        QStringLiteral("Rights"), QStringLiteral("RollCall"), QStringLiteral("RoomShots"),
+        QStringLiteral("Rights"), QStringLiteral("RoomShots"),
         QStringLiteral("RoomsTest"), QStringLiteral("RuleChecks"), QStringLiteral("RuleClearance"), QStringLiteral("RuleDifferential"),
         QStringLiteral("SaveDifferential"), QStringLiteral("Saves"), QStringLiteral("SchemaOps"),
-        QStringLiteral("Scholarship"), QStringLiteral("SectionGrades"), QStringLiteral("SectionLogic"),
+        QStringLiteral("SectionLogic"),
         QStringLiteral("SectionTranscripts"), QStringLiteral("SectionWindows"), QStringLiteral("Sections"),
         QStringLiteral("SeedRoutines"), QStringLiteral("SeededDatabase"), QStringLiteral("Settings"),
         QStringLiteral("SlotEdit"), QStringLiteral("SqliteFile"), QStringLiteral("StaleDialogs"),
-        QStringLiteral("StaleRecordWindows"), QStringLiteral("StaleWindows"), QStringLiteral("Standing"),
+        QStringLiteral("StaleRecordWindows"), QStringLiteral("StaleWindows"),
         QStringLiteral("StandingWindow"), QStringLiteral("StartLoad"), QStringLiteral("StartRepairs"),
         QStringLiteral("Statement"), QStringLiteral("StatsDifferential"), QStringLiteral("StatsShots"),
         QStringLiteral("StatsTest"), QStringLiteral("StatusChange"), QStringLiteral("StudentCards"),
@@ -120,6 +120,12 @@ Seeding::~Seeding()
 bool Seeding::active()
 {
     return t_seeding > 0 || gen::filling();
+}
+
+int seeded(db::Connection &c, const QString &sql, const db::Params &params)
+{
+    const Seeding seed("a test's statement");
+    return c.exec(sql, params);
 }
 
 bool guardLogging()
