@@ -7,6 +7,7 @@
 
 #include "exams/RoomMarks.h"
 #include "shared/db/Value.h"
+#include "testkit/Guard.h"
 #include "testkit/SavedRows.h"
 
 using namespace examdb;
@@ -32,7 +33,7 @@ class ExamMarksDb : public ExamDb {};
 
 TEST_P(ExamMarksDb, MixedKindsScopeAndClearing)
 {
-    conn().exec("UPDATE LopHP SET MaKND = 2 WHERE MaLHP = ?", {kS2});
+    testkit::seeded(conn(), "UPDATE LopHP SET MaKND = 2 WHERE MaLHP = ?", {kS2});
     // Past the teachers' deadline: staff still enter its marks, as in the section's own window.
     row("LopHP", {{"MaLHP", "241XYZ010101"}, {"Tenlop", "CSDL.3"}, {"MaHK", "241"}, {"MaHP", "0101"}, {"MaKND", 1}, {"LockND", 1}});
     row("LopHP", {{"MaLHP", "241XYZ010102"}, {"Tenlop", "CSDL.4"}, {"MaHK", "241"}, {"MaHP", "0101"}});
@@ -91,7 +92,7 @@ TEST_P(ExamMarksDb, MixedKindsScopeAndClearing)
     EXPECT_DOUBLE_EQ(value("SELECT CT2 FROM KetquaLopHP1 WHERE MaSV = ?", {sv(4)}).toDouble(), 3.0);
 
     // A right taken while the window is open: refused, nothing written.
-    conn().exec("DELETE FROM Rights");
+    testkit::seeded(conn(), "DELETE FROM Rights");
     save = exams::roomMarksTable("241010101", 2, "w", "Lưu dữ liệu", "n");
     QVector<gridsave::Row> again{testkit::loadedRow(save.table, {sv(1), kS1})};
     again[0].values[0] = QStringLiteral("7.5");

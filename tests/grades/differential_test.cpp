@@ -30,8 +30,7 @@ class Reference {
     // The reference stores its figures straight into the database, as a test's own data.
     static void store(const QString &sql, const db::Params &params)
     {
-        const testkit::Seeding seed("the reference's figures");
-        gConnection.exec(sql, params);
+        testkit::seeded(gConnection, sql, params);
     }
 
 public:
@@ -384,11 +383,8 @@ TEST_P(Differential, CourseYearReviewMatchesTheOneQueryReference)
 
     // Rules that the defaults leave quiet: failed credits, measures that count, a student without a first term.
     profile().CanhcaoNoTinchi = true;
-    {
-        const testkit::Seeding seed("measures that count, a student without a first term");
-        conn().exec(QStringLiteral("UPDATE HinhthucKL SET XetHV = 1"));
-        conn().exec(QStringLiteral("UPDATE Sinhvien SET MaHKdau = NULL WHERE MaSV = ?"), {students.first()});
-    }
+    testkit::seeded(conn(), QStringLiteral("UPDATE HinhthucKL SET XetHV = 1"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaHKdau = NULL WHERE MaSV = ?"), {students.first()});
 
     QStringList years;
     for (const QString &t : std::as_const(terms))
@@ -460,11 +456,8 @@ TEST_P(Differential, ClassCumulativeAveragesMatchTheOneQueryReference)
     // Figures a review stored earlier for one term, so that some rows hold them already.
     modDiem::reviewStanding(y.classes, {terms.at(1)});
     // And a few that no longer hold.
-    {
-        const testkit::Seeding seed("figures that no longer hold");
-        conn().exec(QStringLiteral("UPDATE TongketHK SET DTBTL = 9.99, SotinchiTL = 1 WHERE MaHK = ? AND MaSV IN (?, ?, ?)"),
+    testkit::seeded(conn(), QStringLiteral("UPDATE TongketHK SET DTBTL = 9.99, SotinchiTL = 1 WHERE MaHK = ? AND MaSV IN (?, ?, ?)"),
                     {terms.at(1), y.students.at(0), y.students.at(1), y.students.at(2)});
-    }
 
     const QStringList before = snapshot(y.students);
     Reference ref;

@@ -13,6 +13,7 @@
 #include "shared/modHoso.h"
 #include "theses/frmHoidong.h"
 #include "theses/modLuanvan.h"
+#include "testkit/Guard.h"
 
 namespace theses_test {
 
@@ -188,7 +189,7 @@ TEST_P(Committees, ATeacherOnACommitteeOrSupervisingCannotBeDeleted)
         member(w, 2, QStringLiteral("UV"), QStringLiteral("KT_003"));
         ASSERT_TRUE(w.Save());
     }
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaGVHD = 'KT_002' WHERE MaSV = ?"), {sv(3)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaGVHD = 'KT_002' WHERE MaSV = ?"), {sv(3)});
     for (const char *teacher : {"KT_003", "KT_002"}) {
         EXPECT_THROW(modHoso::XoaGVHet(QLatin1String(teacher)), db::DbError) << teacher;
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = ?"), {QLatin1String(teacher)}), 1);

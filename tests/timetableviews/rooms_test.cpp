@@ -1,6 +1,7 @@
 // Room codes, the room list's save and delete, and room groups with the
 // accounts that see them.
 #include "shared/MessageBoxes.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
@@ -50,7 +51,7 @@ protected:
     }
     void right(const char *maND, bool ok)
     {
-        conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaUser = 'admin' AND MaND = ?"), {QLatin1String(maND)});
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights WHERE MaUser = 'admin' AND MaND = ?"), {QLatin1String(maND)});
         row("Rights", {{"MaUser", QStringLiteral("admin")}, {"MaND", QLatin1String(maND)}, {"Ok", ok ? 1 : 0}});
     }
     void room(const char *code, const char *name, const char *maLP, const char *group)
@@ -118,7 +119,7 @@ TEST_P(RoomsTest, NewRowsGetConsecutiveCodesAndSavingAgainUpdates)
     EXPECT_EQ(rows[3].key, QStringList{QStringLiteral("004")});
 
     // A room deleted elsewhere is not made again by a window that still shows it.
-    conn().exec(QStringLiteral("DELETE FROM Phonghoc WHERE MaPH = '003'"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Phonghoc WHERE MaPH = '003'"));
     QVector<gridsave::Row> stale{rows[2]};
     stale[0].values[0] = QStringLiteral("A3 mới");
     EXPECT_THROW(gridsave::save(phonghoc::roomsTable(QStringLiteral("001"), true), stale), gridsave::Refused);
@@ -256,7 +257,7 @@ TEST_P(RoomsTest, AGroupChangedOrDeletedElsewhereIsNotWrittenOver)
         SCOPED_TRACE(k.elsewhere);
         conn().begin();
         const recordsave::Snapshot loaded = phonghoc::LoadGroup(QStringLiteral("007"));
-        conn().exec(QString::fromUtf8(k.elsewhere));
+        testkit::seeded(conn(), QString::fromUtf8(k.elsewhere));
         try {
             phonghoc::SaveGroup(false, QStringLiteral("007"), QStringLiteral("Nhà E"), loaded, {});
             ADD_FAILURE() << "a stale group was saved";
