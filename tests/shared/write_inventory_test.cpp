@@ -1,0 +1,659 @@
+// Every statement of the source that writes the database sits in the shared
+// machinery or is listed in write_inventory.tsv with the lock it writes under
+// and the test that runs it from two workstations. The list is read from the
+// code, not from the windows: a new write statement with no entry fails here.
+#include "shared/db/OwnerLock.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <QVector>
+
+namespace {
+
+// A statement that writes: the routine holding its literal, its line, its text.
+struct WriteStatement {
+    QString routine;
+    int line = 0;
+    QString text;
+};
+
+// True when the literal's text (leading blanks dropped) is a statement that
+// writes, its table named or built at run time ("UPDATE %1 SET", "DELETE FROM " + t).
+// SQL is written upper or lower case; "Delete" is a caption.
+bool writes(const QString &literal)
+{
+    // Leading blanks only: "UPDATE " + table is a statement, "update" a key.
+    qsizetype from = 0;
+    while (from < literal.size() && literal[from].isSpace())
+        ++from;
+    const QString t = literal.mid(from);
+    static const QRegularExpression firstWord(QStringLiteral("^[A-Za-z]+"));
+    const QString word = firstWord.match(t).captured();
+    if (word.isEmpty() || (word != word.toUpper() && word != word.toLower()))
+        return false;
+    const QString u = t.toUpper();
+    // A table named, %N or the end of the literal (the table follows in code).
+    static const QString table = QStringLiteral(R"((?:[\w\[\]."%]+|$))");
+    static const QRegularExpression statement(
+        QStringLiteral(R"(^(?:INSERT\s+(?:OR\s+\w+\s+)?(?:INTO\b|$)|REPLACE\s+INTO\b|UPDATE\s+%1(?:\s+SET\b|\s*$)|UPDATE\s+$)"
+                       R"(|DELETE\s+(?:FROM\b|$)|DELETE\s+%1\s*$)"
+                       R"(|(?:ALTER|DROP|CREATE)(?:\s+[A-Z]+\b|\s+$))"
+                       R"(|TRUNCATE\b|MERGE\s+INTO\b))")
+            .arg(table));
+    if (statement.match(u).hasMatch())
+        return true;
+    static const QRegularExpression with(QStringLiteral(R"(^WITH\b[\s\S]*\b(?:INSERT\s+INTO|UPDATE\s+\S+\s+SET|DELETE\s+FROM)\b)"));
+    return with.match(u).hasMatch();
+}
+
+// Scans C++ text: every literal (adjacent literals joined) that writes, with
+// the routine holding it. Comments, character literals and preprocessor lines
+// are skipped; raw strings are read whole. The routine is the function at
+// namespace level (in a class: Class::member) whose body holds the literal,
+// lambdas included; a literal outside any body belongs to the constant it
+// initialises.
+class Scanner {
+public:
+    explicit Scanner(const QString &text) : s(text) {}
+
+    QVector<WriteStatement> run()
+    {
+        bool lineStart = true;
+        while (i < s.size()) {
+            const QChar c = s[i];
+            if (c == QLatin1Char('\n')) {
+                ++line;
+                ++i;
+                lineStart = true;
+                addHeader(c);
+                continue;
+            }
+            if (c.isSpace()) {
+                ++i;
+                addHeader(c);
+                continue;
+            }
+            if (lineStart && c == QLatin1Char('#')) {
+                skipDirective();
+                continue;
+            }
+            lineStart = false;
+            if (skipComment())
+                continue;
+            if (c == QLatin1Char('\'') && !(i > 0 && s[i - 1].isLetterOrNumber())) {
+                skipCharLiteral();
+                addHeader(QLatin1Char('0'));
+                continue;
+            }
+            if (c == QLatin1Char('"')) {
+                literalGroup();
+                continue;
+            }
+            if (c == QLatin1Char('{')) {
+                open();
+                ++i;
+                continue;
+            }
+            if (c == QLatin1Char('}')) {
+                close();
+                ++i;
+                continue;
+            }
+            if ((c.isLetter() || c == QLatin1Char('_')) && !(i > 0 && (s[i - 1].isLetterOrNumber() || s[i - 1] == QLatin1Char('_')))) {
+                word();
+                continue;
+            }
+            if (c == QLatin1Char(';') && atDeclarationLevel())
+                header.clear();
+            else
+                addHeader(c);
+            ++i;
+        }
+        return found;
+    }
+
+private:
+    enum class Kind { Namespace, Class, Routine, Inner };
+    struct Group {
+        Kind kind;
+        QString name;
+    };
+
+    bool atDeclarationLevel() const
+    {
+        for (const Group &g : stack)
+            if (g.kind == Kind::Routine || g.kind == Kind::Inner)
+                return false;
+        return true;
+    }
+    void addHeader(QChar c)
+    {
+        if (atDeclarationLevel())
+            header += c;
+    }
+
+    bool skipComment()
+    {
+        if (s.mid(i, 2) == QLatin1String("//")) {
+            while (i < s.size() && s[i] != QLatin1Char('\n'))
+                ++i;
+            return true;
+        }
+        if (s.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? s.size() : end + 2;
+            line += int(QStringView(s).mid(i, stop - i).count(QLatin1Char('\n')));
+            i = stop;
+            return true;
+        }
+        return false;
+    }
+
+    void skipDirective()
+    {
+        while (i < s.size() && s[i] != QLatin1Char('\n')) {
+            if (s[i] == QLatin1Char('\\') && i + 1 < s.size() && s[i + 1] == QLatin1Char('\n')) {
+                ++line;
+                ++i;
+            }
+            ++i;
+        }
+    }
+
+    void skipCharLiteral()
+    {
+        ++i;
+        while (i < s.size() && s[i] != QLatin1Char('\'') && s[i] != QLatin1Char('\n'))
+            i += s[i] == QLatin1Char('\\') ? 2 : 1;
+        ++i;
+    }
+
+    // At a '"': reads the literal; raw when its prefix ends in R.
+    QString readLiteral()
+    {
+        const bool raw = i > 0 && s[i - 1] == QLatin1Char('R');
+        QString text;
+        if (raw) {
+            const qsizetype paren = s.indexOf(QLatin1Char('('), i);
+            const QString end = QLatin1Char(')') + s.mid(i + 1, paren - i - 1) + QLatin1Char('"');
+            qsizetype stop = s.indexOf(end, paren);
+            if (stop < 0)
+                stop = s.size();
+            text = s.mid(paren + 1, stop - paren - 1);
+            line += int(text.count(QLatin1Char('\n')));
+            i = stop + end.size();
+            return text;
+        }
+        ++i;
+        while (i < s.size() && s[i] != QLatin1Char('"') && s[i] != QLatin1Char('\n')) {
+            if (s[i] == QLatin1Char('\\') && i + 1 < s.size()) {
+                const QChar e = s[i + 1];
+                text += e == QLatin1Char('n') ? QLatin1Char('\n') : e == QLatin1Char('t') ? QLatin1Char('\t') : e;
+                i += 2;
+                continue;
+            }
+            text += s[i++];
+        }
+        ++i;
+        return text;
+    }
+
+    // Literals side by side are one: "UPDATE Lop " "SET Tenlop = ?".
+    void literalGroup()
+    {
+        const int first = line;
+        QString text = readLiteral();
+        for (;;) {
+            qsizetype j = i;
+            int lines = 0;
+            for (;;) {
+                while (j < s.size() && s[j].isSpace())
+                    lines += s[j++] == QLatin1Char('\n') ? 1 : 0;
+                if (s.mid(j, 2) == QLatin1String("//")) {
+                    while (j < s.size() && s[j] != QLatin1Char('\n'))
+                        ++j;
+                    continue;
+                }
+                break;
+            }
+            static const QRegularExpression prefix(QStringLiteral(R"(\G(?:u8|u|U|L)?R?")"));
+            const QRegularExpressionMatch m = prefix.match(s, j);
+            if (!m.hasMatch())
+                break;
+            line += lines;
+            i = m.capturedEnd() - 1;
+            text += readLiteral();
+        }
+        addHeader(QLatin1Char('"'));
+        addHeader(QLatin1Char('"'));
+        if (writes(text))
+            found.push_back({routineHere(), first, text.simplified()});
+    }
+
+    // An identifier. A use of the data layer's statement builders inside a
+    // routine writes as a literal does: InsertSql(...), a RowUpdate made, a
+    // recordset's AddNew or Update.
+    void word()
+    {
+        const qsizetype start = i;
+        while (i < s.size() && (s[i].isLetterOrNumber() || s[i] == QLatin1Char('_')))
+            ++i;
+        const QString w = s.mid(start, i - start);
+        if (atDeclarationLevel()) {
+            header += w;
+            return;
+        }
+        static const QRegularExpression builder(QStringLiteral(
+            R"(\G(?:InsertSql\s*\(|RowUpdate(?:\s+\w+\s*[({]|\s*>\s*\()|AddNew\s*\(|Update\s*\(\s*\)))"));
+        const QRegularExpressionMatch m = builder.match(s, start);
+        if (!m.hasMatch())
+            return;
+        if (w == QLatin1String("Update") && !(start > 0 && (s[start - 1] == QLatin1Char('.') || s[start - 1] == QLatin1Char('>'))))
+            return;
+        const QString routine = routineHere();
+        if (routine.endsWith(w)) // a builder handing on to the shared one
+            return;
+        found.push_back({routine, line, s.mid(start, s.indexOf(QLatin1Char('\n'), start) - start).simplified()});
+    }
+
+    QString prefixed(const QString &name) const
+    {
+        QStringList parts;
+        for (const Group &g : stack)
+            if (g.kind == Kind::Class && !g.name.isEmpty())
+                parts << g.name;
+        parts << name;
+        return parts.join(QLatin1String("::"));
+    }
+
+    QString routineHere() const
+    {
+        for (const Group &g : stack)
+            if (g.kind == Kind::Routine)
+                return g.name;
+        return prefixed(routineName(header));
+    }
+
+    void open()
+    {
+        if (!atDeclarationLevel()) {
+            stack.push_back({Kind::Inner, {}});
+            return;
+        }
+        static const QRegularExpression ns(QStringLiteral(R"(^\s*(?:inline\s+)?namespace\b|^\s*extern\s*""\s*$)"));
+        static const QRegularExpression cls(QStringLiteral(R"(\b(?:class|struct|union|enum)\b)"));
+        if (ns.match(header).hasMatch()) {
+            stack.push_back({Kind::Namespace, {}});
+        } else if (cls.match(header).hasMatch() && !header.contains(QLatin1Char('('))
+                   && !header.contains(QLatin1Char('='))) {
+            stack.push_back({Kind::Class, className(header)});
+        } else {
+            stack.push_back({Kind::Routine, prefixed(routineName(header))});
+            return; // the header goes on past the body only for a constructor's member braces
+        }
+        header.clear();
+    }
+
+    void close()
+    {
+        if (stack.isEmpty())
+            return;
+        const Group g = stack.takeLast();
+        if (g.kind == Kind::Inner)
+            return;
+        if (g.kind == Kind::Routine) {
+            // "m{x}, n{y} {" of a constructor, or "f({…})": the declaration goes on.
+            qsizetype j = i + 1;
+            while (j < s.size() && s[j].isSpace())
+                ++j;
+            if (j < s.size() && QStringLiteral(",{)").contains(s[j])) {
+                header += QLatin1String("{}");
+                return;
+            }
+        }
+        header.clear();
+    }
+
+    static QString className(const QString &h)
+    {
+        static const QRegularExpression kw(QStringLiteral(R"(\b(?:class|struct|union|enum)\b((?:\s+\w+)*))"));
+        QStringList words = kw.match(h).captured(1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        words.removeAll(QStringLiteral("final"));
+        words.removeAll(QStringLiteral("class"));
+        words.removeAll(QStringLiteral("struct"));
+        return words.isEmpty() ? QString() : words.last();
+    }
+
+    // "QString Foo::bar(int) const" -> Foo::bar; "const QString kSql = ..." -> kSql.
+    static QString routineName(QString h)
+    {
+        static const QRegularExpression attributes(QStringLiteral(R"(\[\[[^\]]*\]\])"));
+        h.remove(attributes);
+        h = h.trimmed();
+        if (h.startsWith(QLatin1String("template"))) {
+            int depth = 0;
+            qsizetype k = h.indexOf(QLatin1Char('<'));
+            for (; k >= 0 && k < h.size(); ++k) {
+                depth += h[k] == QLatin1Char('<') ? 1 : h[k] == QLatin1Char('>') ? -1 : 0;
+                if (depth == 0)
+                    break;
+            }
+            h = h.mid(k + 1);
+        }
+        // The first '(' or '=' outside template arguments.
+        int angle = 0;
+        qsizetype cut = -1;
+        for (qsizetype k = 0; k < h.size(); ++k) {
+            const QChar c = h[k];
+            if (c == QLatin1Char('<') && k > 0 && (h[k - 1].isLetterOrNumber() || h[k - 1] == QLatin1Char('_')))
+                ++angle;
+            else if (c == QLatin1Char('>') && angle > 0)
+                --angle;
+            else if (angle == 0 && (c == QLatin1Char('(') || c == QLatin1Char('='))) {
+                if (c == QLatin1Char('(') && h.left(k).trimmed().endsWith(QLatin1String("operator")))
+                    continue;
+                cut = k;
+                break;
+            }
+        }
+        QString before = (cut < 0 ? h : h.left(cut)).trimmed();
+        before.remove(QRegularExpression(QStringLiteral(R"(\[[^\]]*\]\s*$)")));
+        static const QRegularExpression name(
+            QStringLiteral(R"(((?:\w+(?:<[^<>]*>)?\s*::\s*)*~?(?:operator\s*\S+|\w+))\s*$)"));
+        QString n = name.match(before).captured(1);
+        n.remove(QRegularExpression(QStringLiteral("\\s+")));
+        return n;
+    }
+
+    const QString &s;
+    qsizetype i = 0;
+    int line = 1;
+    QVector<Group> stack;
+    QString header;
+    QVector<WriteStatement> found;
+};
+
+QVector<WriteStatement> scan(const QString &text)
+{
+    return Scanner(text).run();
+}
+
+QString sourceDir()
+{
+    return QStringLiteral(CAD_SOURCE_DIR);
+}
+
+QString readText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// The shared machinery: the saves, whose statements are written under their
+// own locks and compares, the schema's, and the data layer's statement
+// builders (their uses are counted where they are made). A file, or one
+// routine of a file.
+const QSet<QString> &machinery()
+{
+    static const QSet<QString> parts{
+        QStringLiteral("src/shared/grid/GridSave.cpp"),  QStringLiteral("src/shared/RecordSave.cpp"),
+        QStringLiteral("src/shared/db/LockedWrite.cpp"), QStringLiteral("src/shared/db/SchemaOps.cpp"),
+        QStringLiteral("src/shared/db/Recordset.cpp"),   QStringLiteral("src/shared/db/RowUpdate.cpp"),
+        QStringLiteral("src/shared/ListColumns.cpp\tInsertSql"),
+    };
+    return parts;
+}
+
+using Key = QPair<QString, QString>; // file, routine
+
+// Every write statement of src/, by file and routine.
+QMap<Key, QVector<WriteStatement>> sourceWrites()
+{
+    QMap<Key, QVector<WriteStatement>> all;
+    const QDir root(sourceDir());
+    QDirIterator it(root.filePath(QStringLiteral("src")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = root.relativeFilePath(path);
+        if (machinery().contains(rel))
+            continue;
+        for (const WriteStatement &w : scan(readText(path)))
+            if (!machinery().contains(rel + QLatin1Char('\t') + w.routine))
+                all[{rel, w.routine}].push_back(w);
+    }
+    return all;
+}
+
+// An entry of the inventory: file, routine, its write statements, the lock
+// it writes under and the test that runs it from two workstations.
+struct Entry {
+    QString file, routine;
+    int statements = 0;
+    QStringList locks, tests;
+    int line = 0;
+};
+
+const QString kInventory = QStringLiteral("tests/shared/write_inventory.tsv");
+
+// The kinds of lock for writes that are no table's owner (the file's header says each).
+const QSet<QString> &lockKinds()
+{
+    static const QSet<QString> kinds{QStringLiteral("row"),   QStringLiteral("schema"),  QStringLiteral("install"),
+                                     QStringLiteral("local"), QStringLiteral("scratch"), QStringLiteral("log"),
+                                     QStringLiteral("none")};
+    return kinds;
+}
+
+QVector<Entry> parseInventory(const QString &text, QStringList &problems)
+{
+    QVector<Entry> entries;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString &l = lines.at(n);
+        if (l.trimmed().isEmpty() || l.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList f = l.split(QLatin1Char('\t'));
+        bool ok = false;
+        Entry e;
+        if (f.size() == 5)
+            e.statements = f.at(2).toInt(&ok);
+        if (!ok) {
+            problems << QStringLiteral("%1:%2: not file, routine, statements, lock, test: %3").arg(kInventory).arg(n + 1).arg(l);
+            continue;
+        }
+        e.file = f.at(0);
+        e.routine = f.at(1);
+        e.locks = f.at(3).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        e.tests = f.at(4).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        e.line = n + 1;
+        entries << e;
+    }
+    return entries;
+}
+
+// Suite.Name of every test the text defines.
+QSet<QString> testsIn(const QString &text)
+{
+    QSet<QString> names;
+    static const QRegularExpression test(QStringLiteral(R"(\bTEST(?:_F|_P)?\(\s*(\w+)\s*,\s*(\w+)\s*\))"));
+    for (const QRegularExpressionMatch &m : test.globalMatch(text))
+        names << m.captured(1) + QLatin1Char('.') + m.captured(2);
+    return names;
+}
+
+QString quoted(const QVector<WriteStatement> &ws)
+{
+    QStringList out;
+    for (const WriteStatement &w : ws)
+        out << QStringLiteral("line %1: %2").arg(w.line).arg(w.text.left(90));
+    return out.join(QLatin1String("; "));
+}
+
+// What is wrong between the statements found and the entries: each problem
+// names the file, the routine and the statement.
+QStringList audit(const QMap<Key, QVector<WriteStatement>> &writes, const QVector<Entry> &entries,
+                  const QSet<QString> &tests)
+{
+    QStringList problems;
+    QMap<Key, const Entry *> listed;
+    for (const Entry &e : entries) {
+        const Key k{e.file, e.routine};
+        if (listed.contains(k)) {
+            problems << QStringLiteral("%1 %2: listed twice (line %3)").arg(e.file, e.routine).arg(e.line);
+            continue;
+        }
+        listed.insert(k, &e);
+        if (e.locks.isEmpty())
+            problems << QStringLiteral("%1 %2: no lock").arg(e.file, e.routine);
+        for (const QString &lock : e.locks)
+            if (!lockKinds().contains(lock) && !db::ownerOf(lock))
+                problems << QStringLiteral("%1 %2: lock %3 is neither a table with a lock rule nor a kind")
+                                .arg(e.file, e.routine, lock);
+        if (e.tests.isEmpty())
+            problems << QStringLiteral("%1 %2: no test").arg(e.file, e.routine);
+        for (const QString &t : e.tests)
+            if (t != QLatin1String("missing") && !tests.contains(t))
+                problems << QStringLiteral("%1 %2: no test %3 in tests/").arg(e.file, e.routine, t);
+        const auto w = writes.constFind(k);
+        if (w == writes.cend())
+            problems << QStringLiteral("%1 %2: listed with %3 write statements, it holds none")
+                            .arg(e.file, e.routine).arg(e.statements);
+        else if (w->size() != e.statements)
+            problems << QStringLiteral("%1 %2: listed with %3 write statements, it holds %4: %5")
+                            .arg(e.file, e.routine)
+                            .arg(e.statements)
+                            .arg(w->size())
+                            .arg(quoted(*w));
+    }
+    for (auto it = writes.cbegin(); it != writes.cend(); ++it)
+        if (!listed.contains(it.key()))
+            problems << QStringLiteral("%1 %2: not in the inventory (%3\t%2\t%4\tlock\ttest): %5")
+                            .arg(it.key().first, it.key().second, it.key().first)
+                            .arg(it->size())
+                            .arg(quoted(*it));
+    return problems;
+}
+
+QSet<QString> testsOfTheSuite()
+{
+    QSet<QString> names;
+    const QDir root(sourceDir());
+    QDirIterator it(root.filePath(QStringLiteral("tests")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names.unite(testsIn(readText(it.next())));
+    return names;
+}
+
+// The statements a source text holds, by routine, as "routine:count".
+QStringList routinesOf(const QString &text)
+{
+    QMap<QString, int> count;
+    for (const WriteStatement &w : scan(text))
+        ++count[w.routine];
+    QStringList out;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        out << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
+    return out;
+}
+
+TEST(WriteInventory, TheScannerFindsWritesByRoutineAndSkipsWhatIsNoStatement)
+{
+    const struct {
+        const char *what;
+        QString source;
+        QStringList found;
+    } cases[] = {
+        {"a function, a member, literals side by side, a table built at run time",
+         QStringLiteral(R"src(namespace a { namespace {
+void save(int x) { c.exec(QStringLiteral("UPDATE Lop " "SET Tenlop = ?"), {x}); c.exec("DELETE FROM " + t); }
+} }
+QString Foo::bar() const { return QStringLiteral("  insert into %1 (a) values (?)").arg(t); })src"),
+         {QStringLiteral("Foo::bar:1"), QStringLiteral("save:2")}},
+        {"comments, captions, keys and reads are no statements",
+         QStringLiteral(R"src(void f() {
+    // c.exec("DELETE FROM Lop");
+    /* "UPDATE Lop SET a = 1" */
+    label(tr("Delete")); key(QStringLiteral("update")); c.query("SELECT a FROM Lop FOR UPDATE");
+    char q = '"'; c.query("SELECT 1");
+})src"),
+         {}},
+        {"lambdas belong to their routine; a constructor's member braces do not end it",
+         QStringLiteral(R"src(Saver::Saver(int x) : m{x}, n{0} { run([&] { exec("DELETE FROM TKB WHERE a = ?"); }); }
+struct Rows { void write() { exec(R"x(
+    WITH V AS (SELECT 1) UPDATE Lop SET a = 1)x"); } };)src"),
+         {QStringLiteral("Rows::write:1"), QStringLiteral("Saver::Saver:1")}},
+        {"a constant at namespace level; DDL; the data layer's builders",
+         QStringLiteral(R"src(const QString kClear = QStringLiteral("UPDATE SinhvienLopHP SET CT1 = NULL");
+void g() { exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")); db::RowUpdate u(c, t, k, v); exec(InsertSql(t, cols)); rs.AddNew(); rs.Update(); })src"),
+         {QStringLiteral("g:5"), QStringLiteral("kClear:1")}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(routinesOf(c.source), c.found) << c.what;
+}
+
+// The probe: a write statement with no entry fails the inventory, naming its
+// file, routine and statement; a listed one passes, and an entry whose
+// routine changed its statements or lost them fails.
+TEST(WriteInventory, AnUnlistedWriteStatementIsReportedAndAListedOneIsNot)
+{
+    const QString source = QStringLiteral(R"src(void listed() { exec("UPDATE Lop SET Tenlop = ? WHERE MaL = ?"); }
+void unlisted() { exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ?")); })src");
+    QMap<Key, QVector<WriteStatement>> writes;
+    for (const WriteStatement &w : scan(source))
+        writes[{QStringLiteral("src/x/probe.cpp"), w.routine}].push_back(w);
+    const QSet<QString> tests{QStringLiteral("Probe.TwoWorkstations")};
+    QStringList problems;
+    const QVector<Entry> entries = parseInventory(
+        QStringLiteral("# header\nsrc/x/probe.cpp\tlisted\t1\tLop\tProbe.TwoWorkstations\n"), problems);
+    ASSERT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    problems = audit(writes, entries, tests);
+    ASSERT_EQ(problems.size(), 1) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(problems.at(0).startsWith(QLatin1String("src/x/probe.cpp unlisted: not in the inventory")));
+    EXPECT_TRUE(problems.at(0).contains(QLatin1String("line 2: DELETE FROM TKB WHERE MaLHP = ?")));
+
+    const struct {
+        const char *entry;
+        const char *problem;
+    } wrong[] = {
+        {"src/x/probe.cpp\tlisted\t2\tLop\tProbe.TwoWorkstations", "listed with 2 write statements, it holds 1"},
+        {"src/x/probe.cpp\tgone\t1\tLop\tProbe.TwoWorkstations", "src/x/probe.cpp gone: listed with 1 write statements, it holds none"},
+        {"src/x/probe.cpp\tlisted\t1\tLopp\tProbe.TwoWorkstations", "lock Lopp is neither"},
+        {"src/x/probe.cpp\tlisted\t1\tLop\tProbe.Invented", "no test Probe.Invented"},
+    };
+    for (const auto &w : wrong) {
+        QStringList parsed;
+        const QVector<Entry> e = parseInventory(QString::fromUtf8(w.entry)
+                                                    + QStringLiteral("\nsrc/x/probe.cpp\tunlisted\t1\tTKB\tProbe.TwoWorkstations"),
+                                                parsed);
+        EXPECT_TRUE(audit(writes, e, tests).join(QLatin1Char('\n')).contains(QLatin1String(w.problem))) << w.entry;
+    }
+}
+
+// Every write statement of src/ sits in the shared machinery or in the inventory.
+TEST(WriteInventory, EveryWriteStatementOfTheSourceIsListedWithItsLockAndItsTest)
+{
+    const QString text = readText(QDir(sourceDir()).filePath(kInventory));
+    ASSERT_FALSE(text.isEmpty()) << kInventory.toStdString();
+    QStringList problems;
+    const QVector<Entry> entries = parseInventory(text, problems);
+    problems += audit(sourceWrites(), entries, testsOfTheSuite());
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    // What is still owed is named in the run's output, not hidden.
+    for (const Entry &e : entries)
+        if (e.locks.contains(QLatin1String("none")) || e.tests.contains(QLatin1String("missing")))
+            std::printf("owed: %s %s (lock %s, test %s)\n", qPrintable(e.file), qPrintable(e.routine),
+                        qPrintable(e.locks.join(QLatin1Char(','))), qPrintable(e.tests.join(QLatin1Char(','))));
+}
+
+} // namespace
