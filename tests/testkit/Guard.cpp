@@ -66,7 +66,7 @@ const QStringList &uncheckedSuites()
         QStringLiteral("SectionTranscripts"), QStringLiteral("SectionWindows"), QStringLiteral("Sections"),
         QStringLiteral("Settings"),
         QStringLiteral("SlotEdit"), QStringLiteral("StaleDialogs"),
-        QStringLiteral("StaleRecordWindows"), QStringLiteral("StaleWindows"), 
+        QStringLiteral("StaleRecordWindows"), QStringLiteral("StaleWindows"),
         QStringLiteral("StandingWindow"),
         QStringLiteral("Statement"), QStringLiteral("StatsDifferential"), QStringLiteral("StatsShots"),
         QStringLiteral("StatsTest"), QStringLiteral("StatusChange"), QStringLiteral("StudentCards"),
