@@ -83,8 +83,13 @@ TEST_P(ExamMarksDb, MixedKindsScopeAndClearing)
     EXPECT_DOUBLE_EQ(value("SELECT CT2 FROM SinhvienLopHP WHERE MaSV = ?", {sv(4)}).toDouble(), 3.0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 1);
 
-    const exams::MarksResult cleared = exams::clearRoomMarks(conn(), 2, marks, "w", "Xóa dữ liệu", "n");
-    EXPECT_EQ(cleared.skippedSections, QStringList{"CSDL.5"});
+    // The grid's Delete of the rows shown clears their marks, under the same checks.
+    const exams::MarksSave clear = exams::roomMarksTable("241010101", 2, "w", "Xóa dữ liệu", "n");
+    QVector<gridsave::Row> shown;
+    for (const exams::RoomMark &m : marks)
+        shown << testkit::loadedRow(clear.table, {m.maSV, m.maLHP});
+    gridsave::erase(clear.table, shown);
+    EXPECT_EQ(clear.result->skippedSections, QStringList{"CSDL.5"});
     EXPECT_TRUE(value("SELECT CT2 FROM KetquaLopHP1 WHERE MaSV = ? AND MaLHP = ?", {sv(1), kS1}).isNull());
     EXPECT_TRUE(value("SELECT CT2 FROM KetquaLopHP2 WHERE MaSV = ?", {sv(2)}).isNull());
     EXPECT_TRUE(value("SELECT CT2 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?", {sv(2), kS2}).isNull());

@@ -275,7 +275,7 @@ TEST_P(GradeEntry, SecondAttemptTypesOnlyItsExamAndDeleteRestoresTheFirst)
                             {kKind1, kTwo});
     testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET CT2 = 9, DHP1 = 4, DHP2 = 9, DHP = 9, ThiL2 = 0 WHERE MaSV = ? AND MaLHP = ?"),
                             {kTwo, kKind1});
-    modDiem::CapnhatKetqua(kTwo, kCourse);
+    testkit::asGradeSave({}, {kCourse}, [] { modDiem::CapnhatKetqua(kTwo, kCourse); });
     Sheet s = gradeentry::load(kKind1, Variant{1, 2});
     // Only the admitted student is listed.
     ASSERT_EQ(s.students.size(), 1);
@@ -513,7 +513,7 @@ TEST_P(GradeEntry, FormulaWithoutComponentsGivesNoGrade)
     EXPECT_EQ(cell(s, 1, QStringLiteral("DHP")), QStringLiteral("0.0"));
     EXPECT_EQ(cell(s, 1, QStringLiteral("DHPchu")), QStringLiteral("F"));
     // The engine's recomputation of a stored row agrees.
-    modDiem::TinhDiemLHP1(kOne, kKind1, 1);
+    testkit::asGradeSave({kKind1}, {kCourse}, [] { modDiem::TinhDiemLHP1(kOne, kKind1, 1); });
     EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT DHP1 FROM KetquaLopHP1 WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1}).isNull());
 }
 

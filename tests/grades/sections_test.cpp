@@ -4,7 +4,6 @@
 
 #include "shared/Globals.h"
 #include "shared/Profile.h"
-#include "shared/db/LockedWrite.h"
 #include "testkit/Guard.h"
 #include "testkit/SchemaTest.h"
 
@@ -46,22 +45,13 @@ protected:
                     {sv, section, dhp, dhp.isNull() ? QVariant() : QVariant(modDiem::DiemBon(dhp.toFloat())),
                      dhp.isNull() ? QVariant() : QVariant(modDiem::DiemChu(dhp.toFloat()))});
     }
-    // The engine recomputes inside the grade save: here under the locks that save takes.
-    static void recompute(const QString &section, const std::function<void()> &engine)
-    {
-        QVector<db::TableRows> writes{{QStringLiteral("Ketqua"), QStringList{kCourse}}};
-        if (!section.isEmpty())
-            for (const char *t : {"KetquaLopHP1", "KetquaLopHP2", "SinhvienLopHP"})
-                writes.append({QLatin1String(t), QStringList{section}});
-        db::lockedWrite(gConnection, {QStringLiteral("grade recomputation"), writes, {}, {}}, {}, engine);
-    }
     static void sectionGrade(const QString &sv, const QString &section, int kind, int attempt)
     {
-        recompute(section, [&] { modDiem::TinhDiemLHP(sv, section, kind, attempt); });
+        testkit::asGradeSave({section}, {kCourse}, [&] { modDiem::TinhDiemLHP(sv, section, kind, attempt); });
     }
     static void courseResult(const QString &sv)
     {
-        recompute({}, [&] { modDiem::CapnhatKetqua(sv, kCourse); });
+        testkit::asGradeSave({}, {kCourse}, [&] { modDiem::CapnhatKetqua(sv, kCourse); });
     }
     QString result(const QString &sv, const char *column = "DHP")
     {

@@ -10,6 +10,7 @@
 #include "shared/controls/bmTxCombo.h"
 #include "startup/modSchema.h"
 #include "testkit/Guard.h"
+#include "shared/db/LockedWrite.h"
 
 using namespace modTKB;
 using namespace ttdb;
@@ -17,6 +18,24 @@ using namespace ttdb;
 namespace {
 
 class Sections : public TimetableDb {};
+
+// The weeks are stored inside the slot save (or the upgrade): here under the
+// sections' lock that save takes.
+void storeWeeks(const QStringList &sections, const std::function<void()> &store)
+{
+    db::lockedWrite(gConnection, {QStringLiteral("teaching weeks"), {{QStringLiteral("LopHP"), sections}}, {}, {}}, {}, store);
+}
+
+void weeksOf(const QString &maLHP)
+{
+    storeWeeks({maLHP}, [&] { modTKB::CapnhatTuanhoc(maLHP); });
+}
+
+void weeksOfAll(db::Connection &c)
+{
+    db::lockedWrite(c, {QStringLiteral("teaching weeks"), {{QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP"), {}}}, {}, {}}, {},
+                    [&] { modTKB::CapnhatTuanhocTatca(c); });
+}
 
 QDate week(int i)
 {
@@ -41,22 +60,22 @@ TEST_P(Sections, TeachingWeeksOfEachSection)
     const QStringList codes{kS1, kS2, kS3, kS4};
     const QVariantList want{"1-15", "15", "1-3,5,7", "1-2"};
     for (const QString &c : codes)
-        CapnhatTuanhoc(c);
+        weeksOf(c);
     for (int i = 0; i < codes.size(); ++i)
         EXPECT_EQ(value("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {codes[i]}), want[i]) << codes[i].toStdString();
 
     // The fill of every section gives the same, and Null without slots.
     slot(kS2, week(1), 1, 2);
     testkit::seeded(conn(), "DELETE FROM TKB WHERE MaLHP = ?", {kS1});
-    CapnhatTuanhocTatca(conn());
+    weeksOfAll(conn());
     EXPECT_TRUE(value("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {kS1}).isNull());
     EXPECT_EQ(value("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {kS2}), "1,15");
     EXPECT_EQ(value("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {kS3}), "1-3,5,7");
     // A term without a start date of the course's level gives Null.
     testkit::seeded(conn(), "UPDATE Hocky SET NgaybatdauT = NULL");
-    CapnhatTuanhoc(kS4);
+    weeksOf(kS4);
     EXPECT_TRUE(value("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {kS4}).isNull());
-    CapnhatTuanhoc("241XXX999999"); // no such section: nothing happens
+    weeksOf("241XXX999999"); // no such section: nothing happens
 }
 
 TEST_P(Sections, CountsOfASection)

@@ -5,6 +5,7 @@
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
+#include "shared/RecordSave.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "timetableviews/frmDSPH.h"
@@ -149,6 +150,16 @@ TEST_P(RoomsTest, CheckStopsAtTheFirstIncompleteRow)
     EXPECT_EQ(phonghoc::CheckRooms({newRoom(QStringLiteral("A"), QStringLiteral("0"))}).row, -1);
 }
 
+// The room list's Delete, whose save the room's delete runs inside.
+bool deleteRoom(const QString &maPH, const QString &name)
+{
+    db::Transaction tx(gConnection);
+    recordsave::adding(gConnection, {QStringLiteral("Phonghoc")});
+    const bool deleted = phonghoc::DeleteRoom(maPH, name);
+    tx.commit();
+    return deleted;
+}
+
 TEST_P(RoomsTest, DeleteRefusedWhileAnythingNamesTheRoom)
 {
     room("001", "P1", "LT", "001");
@@ -157,9 +168,9 @@ TEST_P(RoomsTest, DeleteRefusedWhileAnythingNamesTheRoom)
     row("TKB", {{"MaLHP", QStringLiteral("121KTOHP0101")}, {"Ngay", QDateTime(QDate(2024, 9, 9), QTime())}, {"Tiet", 1},
                 {"MaPH", QStringLiteral("001")}, {"Sotiet", 3}});
     row("Phongthi2", {{"MaPT2", QStringLiteral("X1")}, {"MaPH", QStringLiteral("002")}});
-    EXPECT_FALSE(phonghoc::DeleteRoom(QStringLiteral("001"), QStringLiteral("P1")));
-    EXPECT_FALSE(phonghoc::DeleteRoom(QStringLiteral("002"), QStringLiteral("P2")));
-    EXPECT_TRUE(phonghoc::DeleteRoom(QStringLiteral("003"), QStringLiteral("P3")));
+    EXPECT_FALSE(deleteRoom(QStringLiteral("001"), QStringLiteral("P1")));
+    EXPECT_FALSE(deleteRoom(QStringLiteral("002"), QStringLiteral("P2")));
+    EXPECT_TRUE(deleteRoom(QStringLiteral("003"), QStringLiteral("P3")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhatky WHERE Congviec = 'Xoá phòng'")), 1);
 }
