@@ -1,7 +1,9 @@
 #include "testkit/Guard.h"
 
 #include "gen/Filling.h"
+#include "shared/Globals.h"
 #include "shared/RecordSave.h"
+#include "shared/db/LockedWrite.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -28,58 +30,26 @@ QString currentTest()
 const QStringList &uncheckedSuites()
 {
     static const QStringList suites{
-        QStringLiteral("Admission"), QStringLiteral("AdmissionDifferential"),
-        QStringLiteral("Attendance"), QStringLiteral("Batches"), QStringLiteral("BoundDesigner"),
-        QStringLiteral("Chuyennganh"), QStringLiteral("Clash"),
-       
-        QStringLiteral("CommitteeRace"), QStringLiteral("CommitteeRaceTest"), QStringLiteral("Committees"),
-        QStringLiteral("Conduct"), QStringLiteral("Congthuc"),
-        QStringLiteral("ContractAnnex"), QStringLiteral("CoversPdf"),
+        QStringLiteral("Batches"), QStringLiteral("BoundDesigner"), QStringLiteral("Chuyennganh"),
+        QStringLiteral("Conduct"), QStringLiteral("Congthuc"), QStringLiteral("ContractAnnex"),
         QStringLiteral("Curriculum"), QStringLiteral("CurriculumWindows"), QStringLiteral("Danhmuc"),
-        QStringLiteral("DataSysWindow"), QStringLiteral("Decisions"),
-        QStringLiteral("Differential"), QStringLiteral("Donvi"), QStringLiteral("ElectiveGroups"),
-        QStringLiteral("EligibilityDifferential"), QStringLiteral("EntryWindow"),
-        QStringLiteral("ExamEligibilityDb"), QStringLiteral("ExamListPdf"), QStringLiteral("ExamMarksDb"),
-        QStringLiteral("ExamOrganisationWindow"), QStringLiteral("ExamPostponementDb"), QStringLiteral("ExamRooms"),
-        QStringLiteral("ExamSittingDb"), QStringLiteral("Extras"),
-        QStringLiteral("GeneratedSummary"), QStringLiteral("GradeEntry"), QStringLiteral("GradeSaveRaceTest"),
-        QStringLiteral("GradeSheet"), QStringLiteral("GraduationDifferential"),
-        QStringLiteral("GraduationRules"), QStringLiteral("GraduationWindows"), QStringLiteral("GridPrint"),
+        QStringLiteral("DataSysWindow"), QStringLiteral("Differential"), QStringLiteral("Donvi"),
+        QStringLiteral("ElectiveGroups"), QStringLiteral("Extras"), QStringLiteral("GridPrint"),
         QStringLiteral("GridRender"), QStringLiteral("Heading"), QStringLiteral("Hocky"), QStringLiteral("Hocphan"),
-        QStringLiteral("Khoahoc"), QStringLiteral("Lists"),
-        QStringLiteral("LongRegistrationReport"), QStringLiteral("Lop"),
-        QStringLiteral("MasterTranscripts"),
-        QStringLiteral("MasterTranscriptsGenerated"), QStringLiteral("MastersRecord"),
-        QStringLiteral("MastersReview"), QStringLiteral("MoveDifferential"),
-        QStringLiteral("Nganh"),
-        QStringLiteral("OccupancyDifferential"),
-        QStringLiteral("PageSetup"), QStringLiteral("PaymentLists"),
-        QStringLiteral("PaymentWindows"), QStringLiteral("Payments"), QStringLiteral("PlacementDifferential"),
-        QStringLiteral("Preview"), QStringLiteral("PrintDifferential"),
-        QStringLiteral("Races"),
-        QStringLiteral("RecordForm"), QStringLiteral("RegisterPdf"),
+        QStringLiteral("Khoahoc"), QStringLiteral("LongRegistrationReport"), QStringLiteral("Lop"),
+        QStringLiteral("MoveDifferential"), QStringLiteral("Nganh"), QStringLiteral("PageSetup"),
+        QStringLiteral("PaymentLists"), QStringLiteral("PaymentWindows"), QStringLiteral("Payments"),
+        QStringLiteral("Preview"), QStringLiteral("Races"), QStringLiteral("RecordForm"),
         QStringLiteral("Registering"), QStringLiteral("Registration"), QStringLiteral("RegistrationReport"),
         QStringLiteral("RegistrationWindows"), QStringLiteral("RenderTool"), QStringLiteral("ReportTexts"),
-        QStringLiteral("RollCall"), QStringLiteral("RoomShots"),
-        QStringLiteral("RoomsTest"), QStringLiteral("RuleChecks"), QStringLiteral("RuleClearance"), QStringLiteral("RuleDifferential"),
-        QStringLiteral("SaveDifferential"), QStringLiteral("Saves"),
-        QStringLiteral("Scholarship"), QStringLiteral("SectionGrades"), QStringLiteral("SectionLogic"),
-        QStringLiteral("SectionTranscripts"), QStringLiteral("SectionWindows"), QStringLiteral("Sections"),
-        QStringLiteral("Settings"),
-        QStringLiteral("SlotEdit"), QStringLiteral("StaleDialogs"),
-        QStringLiteral("StaleRecordWindows"), QStringLiteral("StaleWindows"), QStringLiteral("Standing"),
-        QStringLiteral("StandingWindow"),
-        QStringLiteral("Statement"), QStringLiteral("StatsDifferential"), QStringLiteral("StatsShots"),
-        QStringLiteral("StatsTest"), QStringLiteral("StatusChange"), QStringLiteral("StudentCards"),
-        QStringLiteral("StudentList"), QStringLiteral("Summary"), QStringLiteral("SummaryWindow"),
-        QStringLiteral("TeacherColumns"), QStringLiteral("TeacherList"),
-        QStringLiteral("TeacherRecord"), QStringLiteral("TeacherShots"), QStringLiteral("ThesisMenu"),
-        QStringLiteral("TimetablePrints"), QStringLiteral("Topics"),
-        QStringLiteral("TranscriptPdf"), QStringLiteral("TuitionEngine"),
-        QStringLiteral("UpgradeFill"),
-        QStringLiteral("UserColumns"), QStringLiteral("WeekCopy"),
-        QStringLiteral("WeekViewDifferential"), QStringLiteral("WeekViews"), QStringLiteral("WeekWindowsTest"),
-        QStringLiteral("Workload"),
+        QStringLiteral("RuleChecks"), QStringLiteral("RuleClearance"), QStringLiteral("RuleDifferential"),
+        QStringLiteral("Saves"), QStringLiteral("SectionLogic"), QStringLiteral("SectionWindows"),
+        QStringLiteral("Settings"), QStringLiteral("StaleDialogs"), QStringLiteral("StaleRecordWindows"),
+        QStringLiteral("StaleWindows"), QStringLiteral("StandingWindow"), QStringLiteral("Statement"),
+        QStringLiteral("StatusChange"), QStringLiteral("StudentCards"), QStringLiteral("StudentList"),
+        QStringLiteral("Summary"), QStringLiteral("TeacherColumns"), QStringLiteral("TeacherList"),
+        QStringLiteral("TeacherRecord"), QStringLiteral("TeacherShots"), QStringLiteral("TuitionEngine"),
+        QStringLiteral("UserColumns"), QStringLiteral("Workload"),
     };
     return suites;
 }
@@ -127,6 +97,14 @@ int seeded(db::Connection &c, const QString &sql, const db::Params &params)
 {
     const Seeding seed("a test's statement");
     return c.exec(sql, params);
+}
+
+void asGradeSave(const QStringList &sections, const QStringList &courses, const std::function<void()> &run)
+{
+    QVector<db::TableRows> writes{{QStringLiteral("Ketqua"), courses}};
+    for (const char *t : {"KetquaLopHP1", "KetquaLopHP2", "SinhvienLopHP"})
+        writes.append({QLatin1String(t), sections});
+    db::lockedWrite(gConnection, {QStringLiteral("grade recomputation"), writes, {}, {}}, {}, run);
 }
 
 void insideSave(db::Connection &c, const QStringList &tables, const std::function<void()> &run)

@@ -36,6 +36,11 @@ int seeded(db::Connection &c, const QString &sql, const db::Params &params = {})
 // the save's for these tables.
 void insideSave(db::Connection &c, const QStringList &tables, const std::function<void()> &run);
 
+// Runs a routine of the grade engine (a section's grades, a course's result)
+// as the grade save runs it: under the sections' and the courses' locks, in a
+// scope of the mark, enrolment and result tables.
+void asGradeSave(const QStringList &sections, const QStringList &courses, const std::function<void()> &run);
+
 // What the guard tells a test: fails it (or logs, see above).
 void reportWrite(const db::writeguard::Write &w);
 // True when reports go to the log file instead of failing.
