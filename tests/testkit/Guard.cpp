@@ -1,6 +1,9 @@
 #include "testkit/Guard.h"
 
 #include "gen/Filling.h"
+#include "shared/Globals.h"
+#include "shared/RecordSave.h"
+#include "shared/db/LockedWrite.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -27,53 +30,9 @@ QString currentTest()
 const QStringList &uncheckedSuites()
 {
     static const QStringList suites{
-        QStringLiteral("Admission"), QStringLiteral("AdmissionDifferential"),
-        QStringLiteral("Attendance"),
-        QStringLiteral("Chuyennganh"), QStringLiteral("Clash"),
-        QStringLiteral("ClassCodeWriter"), QStringLiteral("ClassCodes"), QStringLiteral("ClassList"),
-        QStringLiteral("CommitteeRace"), QStringLiteral("CommitteeRaceTest"), QStringLiteral("Committees"),
-        QStringLiteral("Conditions"), QStringLiteral("Congthuc"),
-        QStringLiteral("CoversPdf"),
-        QStringLiteral("Danhmuc"),
-        QStringLiteral("DataSysWindow"), QStringLiteral("Decisions"),
-        QStringLiteral("Differential"), QStringLiteral("Donvi"),
-        QStringLiteral("EligibilityDifferential"), QStringLiteral("EntryWindow"),
-        QStringLiteral("ExamEligibilityDb"), QStringLiteral("ExamListPdf"), QStringLiteral("ExamMarksDb"),
-        QStringLiteral("ExamOrganisationWindow"), QStringLiteral("ExamPostponementDb"), QStringLiteral("ExamRooms"),
-        QStringLiteral("ExamSittingDb"), QStringLiteral("GeneratedInstitution"),
-        QStringLiteral("GeneratedSummary"), QStringLiteral("GradeEntry"), QStringLiteral("GradeSaveRaceTest"),
-        QStringLiteral("GradeSheet"), QStringLiteral("GraduationDifferential"),
-        QStringLiteral("GraduationRules"), QStringLiteral("GraduationWindows"),
-        QStringLiteral("Hocky"), QStringLiteral("Hocphan"),
-        QStringLiteral("Khoahoc"), QStringLiteral("Lists"),
-        QStringLiteral("Lop"), QStringLiteral("MailWindows"),
-        QStringLiteral("MainData"), QStringLiteral("MainWindow"), QStringLiteral("MasterTranscripts"),
-        QStringLiteral("MasterTranscriptsGenerated"), QStringLiteral("MastersRecord"),
-        QStringLiteral("MastersReview"), QStringLiteral("MenuKeys"),
-        QStringLiteral("Nganh"), QStringLiteral("Nhatky"),
-        QStringLiteral("OccupancyDifferential"), QStringLiteral("OnScreen"), QStringLiteral("Options"),
-        QStringLiteral("Pass"),
-        QStringLiteral("PlacementDifferential"),
-        QStringLiteral("Positions"), QStringLiteral("PrintDifferential"),
+        QStringLiteral("Differential"),
         QStringLiteral("Races"),
-        QStringLiteral("RegisterPdf"),
-        QStringLiteral("Rights"), QStringLiteral("RollCall"), QStringLiteral("RoomShots"),
-        QStringLiteral("RoomsTest"),
-        QStringLiteral("SaveDifferential"),
-        QStringLiteral("Scholarship"), QStringLiteral("SectionGrades"),
-        QStringLiteral("SectionTranscripts"), QStringLiteral("Sections"),
-        QStringLiteral("SlotEdit"), QStringLiteral("StaleDialogs"),
-        QStringLiteral("StaleWindows"), QStringLiteral("Standing"),
-        QStringLiteral("StatsDifferential"), QStringLiteral("StatsShots"),
-        QStringLiteral("StatsTest"),
-        QStringLiteral("SummaryWindow"),
-        QStringLiteral("ThesisMenu"),
-        QStringLiteral("TimetablePrints"), QStringLiteral("Topics"),
-        QStringLiteral("TranscriptPdf"),
-        QStringLiteral("UnbuiltKeys"), QStringLiteral("UpgradeFill"),
-        QStringLiteral("WeekCopy"),
-        QStringLiteral("WeekViewDifferential"), QStringLiteral("WeekViews"), QStringLiteral("WeekWindowsTest"),
-        QStringLiteral("Windows"),
+        QStringLiteral("StaleWindows"),
     };
     return suites;
 }
@@ -121,6 +80,22 @@ int seeded(db::Connection &c, const QString &sql, const db::Params &params)
 {
     const Seeding seed("a test's statement");
     return c.exec(sql, params);
+}
+
+void asGradeSave(const QStringList &sections, const QStringList &courses, const std::function<void()> &run)
+{
+    QVector<db::TableRows> writes{{QStringLiteral("Ketqua"), courses}};
+    for (const char *t : {"KetquaLopHP1", "KetquaLopHP2", "SinhvienLopHP"})
+        writes.append({QLatin1String(t), sections});
+    db::lockedWrite(gConnection, {QStringLiteral("grade recomputation"), writes, {}, {}}, {}, run);
+}
+
+void insideSave(db::Connection &c, const QStringList &tables, const std::function<void()> &run)
+{
+    db::Transaction tx(c);
+    recordsave::adding(c, tables);
+    run();
+    tx.commit();
 }
 
 bool guardLogging()

@@ -19,6 +19,9 @@ const Owner kRoom{QStringLiteral("Phonghoc"), QStringLiteral("MaPH"), {}, {}};
 const Owner kTeacher{QStringLiteral("Giaovien"), QStringLiteral("MaGV"), {}, {}};
 const Owner kClass{QStringLiteral("Lop"), QStringLiteral("MaL"), {}, {}};
 const Owner kMajor{QStringLiteral("Nganhhoc"), QStringLiteral("MaNG"), {}, {}};
+const Owner kCourseYear{QStringLiteral("Khoahoc"), QStringLiteral("MaKH"), {}, {}};
+const Owner kUnit{QStringLiteral("Donvi"), QStringLiteral("MaDV"), {}, {}};
+const Owner kRoomGroup{QStringLiteral("Nhomphong"), QStringLiteral("MaNP"), {}, {}};
 const Owner kReport{QStringLiteral("Baocao"), QStringLiteral("MaBC"), {}, {}};
 // The accounts window and the record dialogs' account ticks take one lock.
 const Owner kAccounts{{}, {}, QStringLiteral("Users"), QStringLiteral("accounts")};
@@ -43,6 +46,8 @@ const Rule kRules[] = {
     {"QTHoctap", kStudent},      {"CTDT", kMajor},           {"NhomHPTCNganh", kMajor},
     {"Dangkyhoc", kSection},     {"QuanheGD", kStudent},     {"QTCongtac", kStudent},    {"QTTamtru", kStudent},
     {"QTKhenthuong", kStudent},  {"QTKyluat", kStudent},
+    {"t_ThongbaoLHP", kSection}, {"Nganhhoc", kMajor},       {"Chuyennganh", kMajor},    {"Khoahoc", kCourseYear},
+    {"KhoaNganh", kCourseYear},  {"Donvi", kUnit},           {"Nhomphong", kRoomGroup},
 };
 
 QStringList unique(QStringList codes)
