@@ -5,7 +5,6 @@
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
-#include "shared/RecordSave.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "timetableviews/frmDSPH.h"
@@ -153,10 +152,8 @@ TEST_P(RoomsTest, CheckStopsAtTheFirstIncompleteRow)
 // The room list's Delete, whose save the room's delete runs inside.
 bool deleteRoom(const QString &maPH, const QString &name)
 {
-    db::Transaction tx(gConnection);
-    recordsave::adding(gConnection, {QStringLiteral("Phonghoc")});
-    const bool deleted = phonghoc::DeleteRoom(maPH, name);
-    tx.commit();
+    bool deleted = false;
+    testkit::insideSave(gConnection, {QStringLiteral("Phonghoc")}, [&] { deleted = phonghoc::DeleteRoom(maPH, name); });
     return deleted;
 }
 
