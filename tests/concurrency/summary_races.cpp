@@ -4,10 +4,12 @@
 // end is the one the new grade gives: a summary that read the old grade
 // never stores its figure over the newer one.
 #include "RaceData.h"
+#include "testkit/Guard.h"
 
 #include "attendance/modHocbong.h"
 #include "grades/modDiem.h"
 #include "graduation/modXetTN.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/Globals.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/db/Recordset.h"
@@ -50,13 +52,12 @@ race::Outcome open(const QString &maSV)
 race::Outcome regrade(const QString &maSV)
 {
     return race::attempt([&] {
-        {
-            db::Transaction tx(gConnection);
-            db::lockOwners(gConnection, QStringLiteral("SinhvienLopHP"), {sectionOf()});
-            gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET DHP = 8, DHPBon = 3.5, DHPChu = 'B+' WHERE MaSV = ? AND MaLHP = ?"),
-                             {maSV, sectionOf()});
-            tx.commit();
-        }
+        db::lockedWrite(gConnection, {QStringLiteral("a grade"), {{QStringLiteral("SinhvienLopHP"), QStringList{sectionOf()}}}, {}, {}}, {},
+                        [&] {
+                            gConnection.exec(
+                                QStringLiteral("UPDATE SinhvienLopHP SET DHP = 8, DHPBon = 3.5, DHPChu = 'B+' WHERE MaSV = ? AND MaLHP = ?"),
+                                {maSV, sectionOf()});
+                        });
         modTongket::load(termSummary(), {kLop}, {maSV});
     });
 }
