@@ -178,8 +178,50 @@ bool showsIn(const Control &c, qreal top, qreal bottom)
     return r.bottom() > top + kEps && r.top() < bottom - kEps;
 }
 
+void BandContent::Zones::make(std::vector<std::pair<float, float>> spans)
+{
+    std::sort(spans.begin(), spans.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    tops.clear();
+    feet.clear();
+    for (const auto &[top, foot] : spans) {
+        tops.push_back(top);
+        feet.push_back(feet.empty() ? foot : std::max(feet.back(), foot));
+    }
+    set = true;
+}
+
+// Some [top, foot) holds at: of those starting at or above it, the lowest foot passes it.
+bool BandContent::Zones::holds(qreal at) const
+{
+    const auto end = std::partition_point(tops.begin(), tops.end(), [&](float top) { return top <= at; });
+    return end != tops.begin() && at < feet[size_t(end - tops.begin()) - 1];
+}
+
+bool BandContent::inHeadingRow(qreal at) const
+{
+    if (headingRows.set)
+        return headingRows.holds(at);
+    return std::any_of(marks.headings.begin(), marks.headings.end(),
+                       [&](const BandMarks::Heading &h) { return at >= h.top - 1 && at < h.bottom - 1; });
+}
+
+bool BandContent::underHeading(qreal at) const
+{
+    if (tablesUnder.set)
+        return tablesUnder.holds(at);
+    return std::any_of(marks.headings.begin(), marks.headings.end(),
+                       [&](const BandMarks::Heading &h) { return at >= h.bottom - 1 && at < h.tableBottom - 1; });
+}
+
 void BandContent::index()
 {
+    std::vector<std::pair<float, float>> rows, tables;
+    for (const BandMarks::Heading &h : marks.headings) {
+        rows.emplace_back(h.top - 1, h.bottom - 1);
+        tables.emplace_back(h.bottom - 1, h.tableBottom - 1);
+    }
+    headingRows.make(std::move(rows));
+    tablesUnder.make(std::move(tables));
     // Few controls are quicker gone through than sorted.
     constexpr size_t kWorth = 64;
     // Controls taller than this (frames, tall pictures) are not in the sorted
@@ -838,10 +880,8 @@ std::vector<Layout::Shown> Layout::shownIn(const BandContent &content, SectionKi
                 continue;
             if (!tables)
                 return true;
-            const float t = static_cast<const Label &>(c).top;
-            for (const BandMarks::Heading &h : marks.headings)
-                if (t >= h.bottom - 1 && t < h.tableBottom - 1)
-                    return true;
+            if (content.underHeading(static_cast<const Label &>(c).top))
+                return true;
         }
         return false;
     };
@@ -873,14 +913,7 @@ bool Layout::rowIn(const BandContent &content, SectionKind kind, float top, floa
         if (r.top() < top - kEps || r.top() >= bottom - kEps)
             continue;
         // Heading rows are not rows of the table; with headings, only what stands under one is.
-        bool under = headings.empty();
-        for (const BandMarks::Heading &h : headings) {
-            if (r.top() >= h.top - 1 && r.top() < h.bottom - 1) {
-                under = false;
-                break;
-            }
-            under = under || (r.top() >= h.bottom - 1 && r.top() < h.tableBottom - 1);
-        }
+        const bool under = headings.empty() || (!content.inHeadingRow(r.top()) && content.underHeading(r.top()));
         if (under)
             texts.push_back(r);
     }

@@ -51,6 +51,20 @@ struct BandContent {
     // band draws, whatever slice it starts at, without going through it.
     float inkEnd = 0;
 
+    // Whether a text whose top stands at `at` is in a heading's own row, and
+    // in a table under a heading. index() orders the headings by their tops
+    // with the lowest foot so far, so a long band (a heading per document)
+    // answers without going through every heading.
+    bool inHeadingRow(qreal at) const;
+    bool underHeading(qreal at) const;
+    struct Zones {
+        std::vector<float> tops, feet; // by top; feet: the lowest foot up to here
+        bool set = false;
+        void make(std::vector<std::pair<float, float>> spans);
+        bool holds(qreal at) const;
+    };
+    Zones headingRows, tablesUnder;
+
     // The layout's bookkeeping of the documents the band shows: the one open
     // when it came, and the number given to each of its document marks.
     mutable int documentBefore = -1;

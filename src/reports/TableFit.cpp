@@ -103,15 +103,30 @@ std::vector<Range> tableRows(const std::vector<std::unique_ptr<Control>> &contro
     return merged;
 }
 
+bool inRow(const Range &y, const Range &r)
+{
+    const bool flat = y.hi - y.lo <= kTol;
+    return flat ? (y.lo >= r.lo - kTol && y.lo <= r.hi + kTol) : (y.lo < r.hi - kTol && y.hi > r.lo + kTol);
+}
+
+// Rows in any order, overlapping or not.
+bool inAnyRow(const Control &c, const std::vector<Range> &rows)
+{
+    const Range y = yRange(c);
+    return std::any_of(rows.begin(), rows.end(), [&](const Range &r) { return inRow(y, r); });
+}
+
+// The rows of tableRows stand apart in order, their tops and feet both
+// rising: only the first row whose foot reaches down to the control can
+// hold it (a later one starts lower still). A band of a long table holds
+// hundreds of rows, and each of its controls is asked.
 bool inRows(const Control &c, const std::vector<Range> &rows)
 {
     const Range y = yRange(c);
     const bool flat = y.hi - y.lo <= kTol;
-    for (const Range &r : rows) {
-        if (flat ? (y.lo >= r.lo - kTol && y.lo <= r.hi + kTol) : (y.lo < r.hi - kTol && y.hi > r.lo + kTol))
-            return true;
-    }
-    return false;
+    const auto first = std::partition_point(rows.begin(), rows.end(),
+                                            [&](const Range &r) { return flat ? r.hi + kTol < y.lo : r.hi - kTol <= y.lo; });
+    return first != rows.end() && inRow(y, *first);
 }
 
 // What a label of the table needs of its column's width to print its text at
@@ -386,9 +401,12 @@ void widenForNeeds(std::vector<std::unique_ptr<Control>> &controls)
         return;
     for (float &x : t.placed)
         x += lo;
-    for (auto &c : controls)
-        if (inRows(*c, rows))
+    // A framed control is a row of its own: only the others look for theirs.
+    for (auto &c : controls) {
+        const bool own = c->visible && framed(*c) && inRow(yRange(*c), yRange(*c));
+        if (own || inAnyRow(*c, rows))
             mapControl(*c, t);
+    }
 }
 
 } // namespace

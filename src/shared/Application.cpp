@@ -6,8 +6,30 @@
 
 #include <QLocale>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+// The PDF writer compresses each page through two 10 MB buffers taken and
+// freed per page. With glibc's sliding thresholds they come from the top of
+// the heap and every free hands them back to the system, so each page pays
+// for mapping and faulting them in again (a third of a long print run).
+// Large buffers stay in the heap, and up to 64 MB of it stays mapped.
+void keepLargeBuffers()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
+
+} // namespace
+
 CadApplication::CadApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    keepLargeBuffers();
     setApplicationName(QStringLiteral("Cadmostel"));
     setOrganizationName(QStringLiteral("Cadmostel"));
     applyRegionalSettings();

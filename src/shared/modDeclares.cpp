@@ -153,13 +153,15 @@ QString ReadIniDB(const QString &section, const QString &name, const QString &de
 
 void WriteIniDB(const QString &section, const QString &name, const QString &value)
 {
-    db::Transaction tx(gConnection);
-    const int n = gConnection.exec(QStringLiteral("UPDATE IniString SET iValue = ? WHERE iSection = ? AND iName = ?"),
-                                   {value, section, name});
-    if (n == 0)
-        gConnection.exec(QStringLiteral("INSERT INTO IniString (iSection, iName, iValue) VALUES (?, ?, ?)"),
-                         {section, name, value});
-    tx.commit();
+    // Under the section's lock: two workstations writing a new name never both insert it.
+    db::lockedWrite(gConnection, {QStringLiteral("a shared setting"), {{QStringLiteral("IniString"), QStringList{section}}}, {}, {}},
+                    {}, [&] {
+                        const int n = gConnection.exec(
+                            QStringLiteral("UPDATE IniString SET iValue = ? WHERE iSection = ? AND iName = ?"), {value, section, name});
+                        if (n == 0)
+                            gConnection.exec(QStringLiteral("INSERT INTO IniString (iSection, iName, iValue) VALUES (?, ?, ?)"),
+                                             {section, name, value});
+                    });
 }
 
 } // namespace modDeclares

@@ -2,6 +2,7 @@
 
 #include "shared/Application.h"
 #include "shared/Ini.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/Recordset.h"
 #include "shared/Paths.h"
 #include "shared/modDeclares.h"
@@ -91,9 +92,15 @@ PasswordMatch checkStaff(db::Connection &c, const QString &name, const QString &
     if (m == PasswordMatch::No)
         return m;
     *matchedName = rs[QStringLiteral("MaUser")].toString();
-    if (m == PasswordMatch::YesRehash)
-        c.exec(QStringLiteral("UPDATE Users SET pass = ? WHERE MaUser = ?"),
-               {modHethong::HashPassword(typedPassword), *matchedName});
+    if (m == PasswordMatch::YesRehash) {
+        // Only the password just checked is stored anew: one changed meanwhile stays.
+        const QString checked = rs[QStringLiteral("pass")].toString();
+        db::lockedWrite(c, {QStringLiteral("a password stored as a hash"), {{QStringLiteral("Users"), QStringList{*matchedName}}}, {}, {}},
+                        {}, [&] {
+                            c.exec(QStringLiteral("UPDATE Users SET pass = ? WHERE MaUser = ? AND pass = ?"),
+                                   {modHethong::HashPassword(typedPassword), *matchedName, checked});
+                        });
+    }
     return m;
 }
 
@@ -112,9 +119,14 @@ PasswordMatch checkTeacher(db::Connection &c, const QString &where, const QVaria
     found->kind = AccountKind::Teacher;
     found->name = rs[QStringLiteral("Maso")].toString().trimmed();
     found->maGV = rs[QStringLiteral("MaGV")].toString();
-    if (m == PasswordMatch::YesRehash)
-        c.exec(QStringLiteral("UPDATE Giaovien SET Matkhau = ? WHERE MaGV = ?"),
-               {modHethong::HashPassword(typedPassword), found->maGV});
+    if (m == PasswordMatch::YesRehash) {
+        const QString checked = rs[QStringLiteral("Matkhau")].toString();
+        db::lockedWrite(c, {QStringLiteral("a password stored as a hash"), {{QStringLiteral("Giaovien"), QStringList{found->maGV}}}, {}, {}},
+                        {}, [&] {
+                            c.exec(QStringLiteral("UPDATE Giaovien SET Matkhau = ? WHERE MaGV = ? AND Matkhau = ?"),
+                                   {modHethong::HashPassword(typedPassword), found->maGV, checked});
+                        });
+    }
     return m;
 }
 
@@ -158,15 +170,21 @@ Account CreateFirstAdministrator(const QString &name, const QString &password, d
     if (const QString problem = modHethong::AccountNameProblem(user); !problem.isEmpty())
         throw db::DbError(problem);
     const QString hash = modHethong::HashPassword(password);
-    db::Transaction tx(c);
-    if (!NoStaffAccount(c))
-        throw db::DbError(QStringLiteral("Cơ sở dữ liệu đã có tài khoản người dùng."));
-    if (!c.scalar(QStringLiteral("SELECT Maso FROM Giaovien WHERE Maso = ? LIMIT 1"), {user}).isNull())
-        throw db::DbError(QStringLiteral("Tên user trùng với mã giáo viên."));
-    c.exec(QStringLiteral("INSERT INTO Users (MaUser, pass, Name, Quantri, Doichung) VALUES (?, ?, ?, ?, ?)"),
-           {user, hash, QStringLiteral("Quản trị hệ thống"), 1, 0});
-    c.exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) SELECT ?, MaND, 1 FROM Noidung"), {user});
-    tx.commit();
+    // Under the accounts' lock: two workstations signing in to an empty
+    // database make one administrator.
+    db::lockedWrite(
+        c, {QStringLiteral("the first administrator"), {{QStringLiteral("Users"), QStringList{user}}, {QStringLiteral("Rights"), QStringList{user}}}, {}, {}},
+        [&] {
+            if (!NoStaffAccount(c))
+                throw db::DbError(QStringLiteral("Cơ sở dữ liệu đã có tài khoản người dùng."));
+            if (!c.scalar(QStringLiteral("SELECT Maso FROM Giaovien WHERE Maso = ? LIMIT 1"), {user}).isNull())
+                throw db::DbError(QStringLiteral("Tên user trùng với mã giáo viên."));
+        },
+        [&] {
+            c.exec(QStringLiteral("INSERT INTO Users (MaUser, pass, Name, Quantri, Doichung) VALUES (?, ?, ?, ?, ?)"),
+                   {user, hash, QStringLiteral("Quản trị hệ thống"), 1, 0});
+            c.exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) SELECT ?, MaND, 1 FROM Noidung"), {user});
+        });
     return {AccountKind::Staff, user, QString()};
 }
 

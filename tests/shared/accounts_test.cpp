@@ -1,5 +1,6 @@
 // Activity log, rights and stored passwords.
 #include "testkit/ServicesDb.h"
+#include "testkit/Guard.h"
 
 #include "shared/db/Recordset.h"
 #include "shared/db/StatementCount.h"
@@ -76,10 +77,11 @@ TEST_P(Accounts, LogTimeIsTheDatabaseClockInLocalTime)
 TEST_P(Accounts, FailedLogFailsTheWorkItLogs)
 {
     row("Users", {{"MaUser", QStringLiteral("a")}});
-    conn().exec(QStringLiteral("ALTER TABLE Nhatky RENAME TO NhatkyCu"));
+    testkit::seeded(conn(), QStringLiteral("ALTER TABLE Nhatky RENAME TO NhatkyCu"));
     // The work and its log entry are one: a log row that cannot be written
     // takes the work down with it, nothing commits unlogged.
     const auto work = [&] {
+        const testkit::Seeding seed("some work the log entry goes with");
         db::Transaction tx(conn());
         conn().exec(QStringLiteral("UPDATE Users SET Name = ? WHERE MaUser = ?"), {QStringLiteral("Tên"), QStringLiteral("a")});
         GhiNhatky(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"));

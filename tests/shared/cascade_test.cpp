@@ -1,7 +1,9 @@
 // Deleting a student, a teacher or an enrolment: all or nothing, log after commit.
 #include "testkit/ServicesDb.h"
 
+#include "shared/RecordSave.h"
 #include "shared/db/Recordset.h"
+#include "testkit/Guard.h"
 #include "shared/modGlobal.h"
 #include "shared/modHoso.h"
 
@@ -76,13 +78,37 @@ protected:
     int dadangky(const char *lhp) { return count(QStringLiteral("SELECT Dadangky FROM LopHP WHERE MaLHP = ?"), {QLatin1String(lhp)}); }
     int logRows() { return count(QStringLiteral("SELECT count(*) FROM Nhatky")); }
     // A table the delete needs is gone, so the delete fails part-way.
-    void breakTable(const char *table) { conn().exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table))); }
+    void breakTable(const char *table) { seed(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table))); }
+    void seed(const QString &sql) { testkit::seeded(conn(), sql); }
+    // The routines run inside the delete that calls them (the record's, the
+    // grid's), whose transaction is the save's for the tables they name.
+    void deleting(const QStringList &tables, const std::function<void()> &run)
+    {
+        db::Transaction tx(conn());
+        recordsave::adding(conn(), tables);
+        run();
+        tx.commit();
+    }
+    void deleteStudent(const QString &maSV)
+    {
+        deleting(modHoso::StudentDeleteTables(), [&] { modHoso::XoaSVHet(maSV); });
+    }
+    void deleteTeacher(const QString &maGV)
+    {
+        deleting(modHoso::TeacherDeleteTables(), [&] { modHoso::XoaGVHet(maGV); });
+    }
+    bool deleteEnrolment(const QString &maSV, const QString &maLHP)
+    {
+        bool removed = false;
+        deleting(modGlobal::EnrolmentDeleteTables(), [&] { removed = modGlobal::XoaSVLopHP(maSV, maLHP); });
+        return removed;
+    }
 };
 
 TEST_P(Cascades, StudentGoesWithEverythingThatHangsOnIt)
 {
     const int before = rowsOf(QStringLiteral("C12ABC01_002"));
-    modHoso::XoaSVHet(QStringLiteral("C12ABC01_001"));
+    deleteStudent(QStringLiteral("C12ABC01_001"));
     EXPECT_EQ(rowsOf(QStringLiteral("C12ABC01_001")), 0);
     EXPECT_EQ(rowsOf(QStringLiteral("C12ABC01_002")), before);
     // Each section the student was enrolled in counts one student less.
@@ -96,7 +122,7 @@ TEST_P(Cascades, StudentGoesWithEverythingThatHangsOnIt)
 
     // A student with nothing but the record row.
     row("Sinhvien", {{"MaSV", QStringLiteral("C12ABC01_003")}, {"Ten", QStringLiteral("Lẻ")}});
-    modHoso::XoaSVHet(QStringLiteral("C12ABC01_003"));
+    deleteStudent(QStringLiteral("C12ABC01_003"));
     EXPECT_EQ(rowsOf(QStringLiteral("C12ABC01_003")), 0);
     EXPECT_EQ(logRows(), 2);
 }
@@ -106,7 +132,7 @@ TEST_P(Cascades, FailedStudentDeleteChangesNothing)
     breakTable("Baove");
     const int before = rowsOf(QStringLiteral("C12ABC01_001"));
     ASSERT_GT(before, 20);
-    EXPECT_THROW(modHoso::XoaSVHet(QStringLiteral("C12ABC01_001")), db::DbError);
+    EXPECT_THROW(deleteStudent(QStringLiteral("C12ABC01_001")), db::DbError);
     EXPECT_EQ(rowsOf(QStringLiteral("C12ABC01_001")), before);
     EXPECT_EQ(dadangky("111CDM210501"), 2);
     EXPECT_EQ(logRows(), 0);
@@ -115,17 +141,17 @@ TEST_P(Cascades, FailedStudentDeleteChangesNothing)
 
 TEST_P(Cascades, TeacherLeavesNoReferenceBehind)
 {
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaGVHD = NULL"));
+    seed(QStringLiteral("UPDATE Sinhvien SET MaGVHD = NULL"));
     row("QTCongtacGV", {{"MaGV", QStringLiteral("CDM001")}});
     row("QuanheGDGV", {{"MaGV", QStringLiteral("CDM001")}});
     // The adviser of a class stays until the class has another one.
-    EXPECT_THROW(modHoso::XoaGVHet(QStringLiteral("CDM001")), db::DbError);
+    EXPECT_THROW(deleteTeacher(QStringLiteral("CDM001")), db::DbError);
     EXPECT_EQ(value(QStringLiteral("SELECT MaGV FROM Lop")).toString(), QStringLiteral("CDM001"));
     EXPECT_EQ(value(QStringLiteral("SELECT GVCN FROM Lop")).toString(), QStringLiteral("Phạm Hoa"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTCongtacGV")), 1);
     EXPECT_EQ(logRows(), 0);
-    conn().exec(QStringLiteral("UPDATE Lop SET MaGV = 'CDM002', GVCN = 'Lê Minh'"));
-    modHoso::XoaGVHet(QStringLiteral("CDM001"));
+    seed(QStringLiteral("UPDATE Lop SET MaGV = 'CDM002', GVCN = 'Lê Minh'"));
+    deleteTeacher(QStringLiteral("CDM001"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'CDM001'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTCongtacGV")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QuanheGDGV")), 0);
@@ -136,19 +162,19 @@ TEST_P(Cascades, TeacherLeavesNoReferenceBehind)
 
 TEST_P(Cascades, TeacherStillTeachingInvigilatingSupervisingOrOnACommitteeIsRefused)
 {
-    conn().exec(QStringLiteral("UPDATE LopHP SET MaGV = 'CDM002' WHERE MaLHP = '121CDM210701'"));
+    seed(QStringLiteral("UPDATE LopHP SET MaGV = 'CDM002' WHERE MaLHP = '121CDM210701'"));
     row("Phongthi2", {{"MaPT2", QStringLiteral("1212107A1")}, {"MaGV2", QStringLiteral("CDM001")}});
     for (const char *gv : {"CDM002", "CDM001"}) {
-        EXPECT_THROW(modHoso::XoaGVHet(QLatin1String(gv)), db::DbError) << gv;
+        EXPECT_THROW(deleteTeacher(QLatin1String(gv)), db::DbError) << gv;
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = ?"), {QLatin1String(gv)}), 1);
     }
     // Supervising a thesis, then sitting on a committee, each keeps the teacher.
-    conn().exec(QStringLiteral("DELETE FROM Phongthi2"));
-    EXPECT_THROW(modHoso::XoaGVHet(QStringLiteral("CDM001")), db::DbError);
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaGVHD = NULL"));
+    seed(QStringLiteral("DELETE FROM Phongthi2"));
+    EXPECT_THROW(deleteTeacher(QStringLiteral("CDM001")), db::DbError);
+    seed(QStringLiteral("UPDATE Sinhvien SET MaGVHD = NULL"));
     row("Hoidong", {{"MaSV", QStringLiteral("C12ABC01_002")}, {"Lanthu", 2}, {"MaCTHD", QStringLiteral("CT")},
                     {"MaGV", QStringLiteral("CDM001")}});
-    EXPECT_THROW(modHoso::XoaGVHet(QStringLiteral("CDM001")), db::DbError);
+    EXPECT_THROW(deleteTeacher(QStringLiteral("CDM001")), db::DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'CDM001'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hoidong WHERE MaGV = 'CDM001'")), 1);
     EXPECT_EQ(logRows(), 0);
@@ -156,11 +182,11 @@ TEST_P(Cascades, TeacherStillTeachingInvigilatingSupervisingOrOnACommitteeIsRefu
 
 TEST_P(Cascades, FailedTeacherDeleteChangesNothing)
 {
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaGVHD = NULL"));
-    conn().exec(QStringLiteral("UPDATE Lop SET MaGV = NULL"));
+    seed(QStringLiteral("UPDATE Sinhvien SET MaGVHD = NULL"));
+    seed(QStringLiteral("UPDATE Lop SET MaGV = NULL"));
     row("QTCongtacGV", {{"MaGV", QStringLiteral("CDM001")}});
     breakTable("QuanheGDGV");
-    EXPECT_THROW(modHoso::XoaGVHet(QStringLiteral("CDM001")), db::DbError);
+    EXPECT_THROW(deleteTeacher(QStringLiteral("CDM001")), db::DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTCongtacGV")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien")), 2);
     EXPECT_EQ(logRows(), 0);
@@ -170,12 +196,12 @@ TEST_P(Cascades, EnrolmentDeleteMovesTuitionAndCountsOnce)
 {
     // The student owes 300,000 on the newest enrolment and 200,000 on the
     // middle one, and paid in full for the three.
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET HocphiDanop = 300000, HocphiConlai = 200000 "
+    seed(QStringLiteral("UPDATE SinhvienLopHP SET HocphiDanop = 300000, HocphiConlai = 200000 "
                                "WHERE MaSV = 'C12ABC01_001' AND MaLHP = '112CDM210601'"));
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET HocphiDanop = 200000, HocphiConlai = 300000 "
+    seed(QStringLiteral("UPDATE SinhvienLopHP SET HocphiDanop = 200000, HocphiConlai = 300000 "
                                "WHERE MaSV = 'C12ABC01_001' AND MaLHP = '121CDM210701'"));
-    conn().exec(QStringLiteral("UPDATE Hocphi SET Sotien = 1000000 WHERE MaSV = 'C12ABC01_001' AND MaKT = '555'"));
-    modGlobal::XoaSVLopHP(QStringLiteral("C12ABC01_001"), QStringLiteral("111CDM210501"));
+    seed(QStringLiteral("UPDATE Hocphi SET Sotien = 1000000 WHERE MaSV = 'C12ABC01_001' AND MaKT = '555'"));
+    deleteEnrolment(QStringLiteral("C12ABC01_001"), QStringLiteral("111CDM210501"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = 'C12ABC01_001'")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KetquaLopHP1 WHERE MaSV = 'C12ABC01_001'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KetquaLopHP1 WHERE MaSV = 'C12ABC01_002'")), 1);
@@ -194,23 +220,23 @@ TEST_P(Cascades, EnrolmentDeleteMovesTuitionAndCountsOnce)
     EXPECT_EQ(danop("121CDM210701"), 500000);
     EXPECT_EQ(conlai("121CDM210701"), 0);
     // A pair without an enrolment lowers no count; a count never goes below 0.
-    modGlobal::XoaSVLopHP(QStringLiteral("C12ABC01_001"), QStringLiteral("111CDM210501"));
+    deleteEnrolment(QStringLiteral("C12ABC01_001"), QStringLiteral("111CDM210501"));
     EXPECT_EQ(dadangky("111CDM210501"), 1);
-    conn().exec(QStringLiteral("UPDATE LopHP SET Dadangky = 0 WHERE MaLHP = '112CDM210601'"));
-    modGlobal::XoaSVLopHP(QStringLiteral("C12ABC01_001"), QStringLiteral("112CDM210601"));
+    seed(QStringLiteral("UPDATE LopHP SET Dadangky = 0 WHERE MaLHP = '112CDM210601'"));
+    deleteEnrolment(QStringLiteral("C12ABC01_001"), QStringLiteral("112CDM210601"));
     EXPECT_EQ(dadangky("112CDM210601"), 0);
     EXPECT_EQ(logRows(), 0);
     // A student with a grade in the section stays, with his marks.
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHP = 7 WHERE MaSV = 'C12ABC01_001' AND MaLHP = '121CDM210701'"));
-    EXPECT_FALSE(modGlobal::XoaSVLopHP(QStringLiteral("C12ABC01_001"), QStringLiteral("121CDM210701")));
+    seed(QStringLiteral("UPDATE SinhvienLopHP SET DHP = 7 WHERE MaSV = 'C12ABC01_001' AND MaLHP = '121CDM210701'"));
+    EXPECT_FALSE(deleteEnrolment(QStringLiteral("C12ABC01_001"), QStringLiteral("121CDM210701")));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = 'C12ABC01_001'")), 1);
 }
 
 TEST_P(Cascades, RefundShortfallComesFromNewestTerms)
 {
     // Payments fell to 700,000: 800,000 are taken back, newest term first.
-    conn().exec(QStringLiteral("UPDATE Hocphi SET Sotien = 700000 WHERE MaSV = 'C12ABC01_001' AND MaKT = '555'"));
-    modGlobal::XoaSVLopHP(QStringLiteral("C12ABC01_001"), QStringLiteral("999NONE00001"));
+    seed(QStringLiteral("UPDATE Hocphi SET Sotien = 700000 WHERE MaSV = 'C12ABC01_001' AND MaKT = '555'"));
+    deleteEnrolment(QStringLiteral("C12ABC01_001"), QStringLiteral("999NONE00001"));
     const auto danop = [&](const char *lhp) {
         return count(QStringLiteral("SELECT HocphiDanop FROM SinhvienLopHP WHERE MaSV = 'C12ABC01_001' AND MaLHP = ?"),
                      {QLatin1String(lhp)});
@@ -225,7 +251,7 @@ TEST_P(Cascades, RefundShortfallComesFromNewestTerms)
 TEST_P(Cascades, FailedEnrolmentDeleteChangesNothing)
 {
     breakTable("Hocphi"); // the tuition re-spreading fails after the deletes
-    EXPECT_THROW(modGlobal::XoaSVLopHP(QStringLiteral("C12ABC01_001"), QStringLiteral("111CDM210501")), db::DbError);
+    EXPECT_THROW(deleteEnrolment(QStringLiteral("C12ABC01_001"), QStringLiteral("111CDM210501")), db::DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = 'C12ABC01_001'")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KetquaLopHP1 WHERE MaSV = 'C12ABC01_001'")), 1);
     EXPECT_EQ(dadangky("111CDM210501"), 2);

@@ -1,5 +1,6 @@
 // Record codes and numbers, record tests, study history and year counts.
 #include "testkit/ServicesDb.h"
+#include "testkit/Guard.h"
 
 #include "shared/CodeMaker.h"
 #include "shared/db/WriteGuard.h"
@@ -79,7 +80,7 @@ TEST_P(RecordCodes, FullClassIsRefusedAndCollisionsRetried)
     EXPECT_TRUE(TontaiMaGV(QStringLiteral("CDM001")));
     // Any other failure of the insert is not retried.
     EXPECT_THROW(ThemSVLop(QStringLiteral("C12ABC03"),
-                           [&](const QString &) { conn().exec(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)")); }),
+                           [&](const QString &) { testkit::seeded(conn(), QStringLiteral("INSERT INTO NoSuchTable VALUES (1)")); }),
                  db::DbError);
     EXPECT_FALSE(TontaiMaSV(QStringLiteral("C12ABC03_001")));
 }
@@ -165,7 +166,7 @@ TEST_P(RecordCodes, TestsHistoryAndYearCounts)
 
     // Opened again after one date was saved elsewhere: that student's ages
     // alone are written, as the shared machinery's write.
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET NgayDoanTN = ? WHERE MaSV = ?"), {QDate(2006, 1, 1), QStringLiteral("C12ABC01_001")});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET NgayDoanTN = ? WHERE MaSV = ?"), {QDate(2006, 1, 1), QStringLiteral("C12ABC01_001")});
     QStringList outside, writes;
     db::writeguard::enable([&](const db::writeguard::Write &w) { outside << w.statement; },
                            [&](const db::writeguard::Write &w) { writes << w.statement; });

@@ -68,6 +68,7 @@ protected:
 // values; a write forgets them, and so does the end of the scope.
 TEST_P(DataLayer, KeptReadsRepeatNoStatementAndAWriteForgetsThem)
 {
+    const testkit::Seeding seed("renames the kept reads must forget");
     Connection &c = conn();
     const QString name = QStringLiteral("SELECT Tenlop FROM Lop WHERE MaL = ?");
     const QString rows = QStringLiteral("SELECT MaSV, Ten FROM Sinhvien WHERE MaL = ? ORDER BY MaSV");
@@ -106,6 +107,7 @@ TEST_P(DataLayer, KeptReadsRepeatNoStatementAndAWriteForgetsThem)
 // A walk whose callback runs other queries still sees every row.
 TEST_P(DataLayer, WalkWithQueriesInsideSeesEveryRow)
 {
+    const testkit::Seeding seed("the walk's own writes");
     Connection &c = conn();
     QStringList seen;
     c.forEach(QStringLiteral("SELECT MaSV, MaL FROM Sinhvien ORDER BY MaSV"), {}, [&](const QSqlQuery &q) {
@@ -121,6 +123,7 @@ TEST_P(DataLayer, WalkWithQueriesInsideSeesEveryRow)
 // callback, a callback that throws half-way, and a write after both.
 TEST_P(DataLayer, RepeatedWalksNestAndSurviveAThrowingCallback)
 {
+    const testkit::Seeding seed("a delete after the walks");
     Connection &c = conn();
     const QString sql = QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ? ORDER BY MaSV");
     int outer = 0, inner = 0;
@@ -156,6 +159,7 @@ TEST_P(DataLayer, RepeatedWalksNestAndSurviveAThrowingCallback)
 // data layer reads them), whatever the read.
 TEST_P(DataLayer, RecordsetValuesMatchThePlainQueryForEveryType)
 {
+    const testkit::Seeding seed("a table of every column type");
     Connection &c = conn();
     c.exec(QStringLiteral("CREATE TABLE Kieu (ID %1, T %2, N %3, S %4, I %5, B %6, R %7, F %8, D %9, X %10, A %11)")
                .arg(dialect::typeIdentity(c), dialect::typeText(c, 20), dialect::typeLongText(c), dialect::typeSmallInt(c),
@@ -224,6 +228,7 @@ TEST_P(DataLayer, RecordsetValuesMatchThePlainQueryForEveryType)
 
 TEST_P(DataLayer, QuoteRoundTripsThroughRecordsetUpdate)
 {
+    const testkit::Seeding seed("the record set's own update, tried bare");
     Recordset rs = Recordset::open(conn(), QStringLiteral("select * from Sinhvien where MaSV = ?"),
                                    {QStringLiteral("C12ABC01_001")});
     ASSERT_TRUE(rs.isUpdatable());
@@ -249,6 +254,7 @@ TEST_P(DataLayer, QuoteRoundTripsThroughRecordsetUpdate)
 
 TEST_P(DataLayer, ConcurrentChangeMakesUpdateFailAndChangesNothing)
 {
+    const testkit::Seeding seed("the record set's own update, tried bare");
     Recordset rs = Recordset::open(conn(), QStringLiteral("select * from Sinhvien order by MaSV"));
     ASSERT_TRUE(rs.isUpdatable());
     auto other = openSecond();
@@ -280,6 +286,7 @@ TEST_P(DataLayer, ConcurrentChangeMakesUpdateFailAndChangesNothing)
 
 TEST_P(DataLayer, DeleteAndNavigation)
 {
+    const testkit::Seeding seed("the record set's own delete, tried bare");
     Recordset rs = Recordset::open(conn(), QStringLiteral("select MaSV, Ten from Sinhvien order by MaSV"));
     EXPECT_EQ(modDeclares::DemRS(rs), 5);
     rs.MoveNext();
@@ -310,6 +317,7 @@ TEST_P(DataLayer, DeleteAndNavigation)
 
 TEST_P(DataLayer, FieldValuesAndTypes)
 {
+    const testkit::Seeding seed("a picture stored");
     using modGlobal::GetFieldValue;
     const QString t = QStringLiteral("Sinhvien"), k = QStringLiteral("MaSV");
     EXPECT_EQ(GetFieldValue(t, k, QStringLiteral("nobody"), QStringLiteral("Ten")), QString());
@@ -379,6 +387,7 @@ TEST_P(DataLayer, CodeListsAreBound)
 
 TEST_P(DataLayer, CodePrefixesMatchTheirCharactersOnly)
 {
+    const testkit::Seeding seed("a class with a wildcard in its code");
     // A class code with a wildcard character begins nothing but its own students' codes.
     conn().exec(QStringLiteral("INSERT INTO Lop (MaL, Tenlop) VALUES (?, ?)"), {QStringLiteral("C12_BC01"), QStringLiteral("Lớp _")});
     conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL) VALUES (?, ?)"), {QStringLiteral("C12_BC01_001"), QStringLiteral("C12_BC01")});
@@ -398,6 +407,7 @@ TEST_P(DataLayer, CodePrefixesMatchTheirCharactersOnly)
 
 TEST_P(DataLayer, TransactionRollsBackEveryStatement)
 {
+    const testkit::Seeding seed("the statements a rollback takes back");
     try {
         Transaction tx(conn());
         conn().exec(QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = ?"), {QStringLiteral("C12ABC01_001")});
@@ -435,6 +445,7 @@ TEST_P(DataLayer, TransactionRollsBackEveryStatement)
 // Codes and rows bound as one value read back as they went in, whatever they hold.
 TEST_P(DataLayer, CodesAndRowsBoundAsOneValue)
 {
+    const testkit::Seeding seed("classes with odd codes");
     Connection &c = conn();
     const QStringList odd{QStringLiteral("A,B"), QStringLiteral("Q\"uote"), QStringLiteral("back\\slash"), QStringLiteral("{x}"),
                           QStringLiteral("c12abc02")};
@@ -474,6 +485,7 @@ TEST_P(DataLayer, CodesAndRowsBoundAsOneValue)
 // server's text kept aside; other failures keep the server's text.
 TEST_P(DataLayer, ClashesAreWordedByTheProgram)
 {
+    const testkit::Seeding seed("the statements the server refuses");
     Connection &c = conn();
     const auto failure = [&](Connection &on, const QString &sql) -> DbError {
         try {
@@ -547,6 +559,7 @@ TEST_P(DataLayer, ClashesAreWordedByTheProgram)
 // written in another case reach their rows; rows not listed stay.
 TEST_P(DataLayer, RowUpdateWritesEachRowByItsKey)
 {
+    const testkit::Seeding seed("the row update's own writes, tried bare");
     Connection &c = conn();
     Transaction rows(c);
     for (int i = 6; i <= 450; ++i)
@@ -571,6 +584,7 @@ TEST_P(DataLayer, RowUpdateWritesEachRowByItsKey)
 
 TEST_P(DataLayer, KeysCascadeOnUpdate)
 {
+    const testkit::Seeding seed("a class code changed");
     conn().exec(QStringLiteral("UPDATE Lop SET MaL = ? WHERE MaL = ?"), {QStringLiteral("C12ABC09"), QStringLiteral("C12ABC01")});
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaL = 'C12ABC09'")).toInt(), 5);
 }
@@ -583,12 +597,16 @@ TEST_P(DataLayer, SettingsTable)
     WriteIniDB(QStringLiteral("frmDSSV"), QStringLiteral("Tieude1"), QStringLiteral("Danh sách 'C'"));
     EXPECT_EQ(ReadIniDB(QStringLiteral("frmDSSV"), QStringLiteral("Tieude1"), QStringLiteral("def")), QStringLiteral("Danh sách 'C'"));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM IniString")).toInt(), 1);
-    conn().exec(QStringLiteral("INSERT INTO IniString (iSection, iName, iValue) VALUES ('S', 'N', NULL)"));
+    {
+        const testkit::Seeding seed("a setting stored as Null");
+        conn().exec(QStringLiteral("INSERT INTO IniString (iSection, iName, iValue) VALUES ('S', 'N', NULL)"));
+    }
     EXPECT_EQ(ReadIniDB(QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("def")), QStringLiteral("def"));
 }
 
 TEST_P(DataLayer, Catalogue)
 {
+    const testkit::Seeding seed("a column and a table added");
     using namespace modSQLsys;
     EXPECT_TRUE(modGlobal::KiemtraCot(QStringLiteral("Sinhvien"), QStringLiteral("tinhtrang")));
     EXPECT_TRUE(modGlobal::KiemtraCot(QStringLiteral("Sinhvien"), QStringLiteral(" MaSV ")));
@@ -647,6 +665,7 @@ TEST_P(DataLayer, IdentityRowsComeBackFromAddNew)
 
 TEST_P(DataLayer, LoadDorongcotPrefersWorkstationWidths)
 {
+    const testkit::Seeding seed("a report's column widths");
     Connection &c = conn();
     const QString bc = isPostgres() ? QStringLiteral("PG1") : QStringLiteral("BC1");
     c.exec(QStringLiteral("CREATE TABLE Dorongcot (MaBC %1, MaCot %1, Dorong %2, TT %2, PRIMARY KEY (MaBC, MaCot))")
@@ -672,8 +691,11 @@ TEST(SqliteFile, ANewDatabaseAndItsJournalFilesAreReadableByTheOwnerOnly)
     const QString file = dir.filePath(QStringLiteral("new.db"));
     Connection c;
     const QString error = c.open({QString(), QString(), QString(), file});
-    c.exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
-    c.exec(QStringLiteral("INSERT INTO t (a) VALUES (1)"));
+    {
+        const testkit::Seeding seed("a table and a row, so the journal files are made");
+        c.exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        c.exec(QStringLiteral("INSERT INTO t (a) VALUES (1)"));
+    }
     ::umask(previous);
     ASSERT_EQ(error, QString());
     const auto others = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;

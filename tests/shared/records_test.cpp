@@ -1,5 +1,6 @@
 // Record display texts, headings and the bilingual texts read from the database.
 #include "testkit/ServicesDb.h"
+#include "testkit/Guard.h"
 
 #include "reports/ReportText.h"
 #include "shared/Bilingual.h"
@@ -183,6 +184,7 @@ TEST_P(RecordTexts, BilingualTexts)
         {"/ Informatics", QVariant(), QStringLiteral("Informatics")},
         {"A/ B/ C", QStringLiteral("A"), QStringLiteral("B/ C")},
     };
+    const testkit::Seeding seed("the record set's update, tried bare");
     for (const auto &c : cases) {
         SetTruongRS(rs, QStringLiteral("Dacdiem"), QString::fromUtf8(c.text));
         rs.Update();
@@ -216,8 +218,8 @@ TEST_P(RecordTexts, StudentMajorDecisionAndDegree)
     EXPECT_EQ(GetTenBang(QStringLiteral("CABC")), QStringLiteral("Bachelor"));
     EXPECT_EQ(GetNganhSVText(QStringLiteral("C12ABC01_001")), QStringLiteral("Accounting (Specialization: Corporate accounting)"));
     // Names without an English one print the Vietnamese one.
-    gConnection.exec(QStringLiteral("UPDATE Chuyennganh SET ChuyennganhEN = NULL WHERE MaCNG = 'KTDN'"));
-    gConnection.exec(QStringLiteral("UPDATE Nganhhoc SET DacdiemEN = '' WHERE MaNG = 'CABC'"));
+    testkit::seeded(gConnection, QStringLiteral("UPDATE Chuyennganh SET ChuyennganhEN = NULL WHERE MaCNG = 'KTDN'"));
+    testkit::seeded(gConnection, QStringLiteral("UPDATE Nganhhoc SET DacdiemEN = '' WHERE MaNG = 'CABC'"));
     EXPECT_EQ(GetNganhSVText(QStringLiteral("C12ABC01_001")), QStringLiteral("Kế toán/Kiểm toán (Specialization: Kế toán doanh nghiệp)"));
     EXPECT_EQ(GetQDSV(QStringLiteral("C12ABC01_001")), QStringLiteral("123/QĐ, on 5 June, 2016"));
 }

@@ -9,6 +9,7 @@
 #include "shared/db/Recordset.h"
 #include "shared/modFiles.h"
 #include "shared/modTree.h"
+#include "testkit/Guard.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -29,6 +30,7 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         db::Connection &c = conn();
+        const testkit::Seeding seed("a small institution");
         // Rows of each table: the column list, then the values.
         const auto rows = [&](const QString &table, const QString &columns, const QList<db::Params> &values) {
             c.exec(QStringLiteral("DELETE FROM %1").arg(table));
@@ -367,7 +369,10 @@ TEST_P(TreesFillers, PicturesRoundTripThroughAColumn)
     db::Recordset rs = db::Recordset::openTable(conn(), QStringLiteral("Giaovien"), QStringLiteral("MaGV = ?"), {"GV001"});
     EXPECT_TRUE(modSaveBitmap::LoadPictureField(rs, QStringLiteral("Hinh_anh")).isNull()) << "Null: no picture";
     modSaveBitmap::SavePictureField(rs, QStringLiteral("Hinh_anh"), file);
-    rs.Update();
+    {
+        const testkit::Seeding seed("the record set's update, tried bare");
+        rs.Update();
+    }
     db::Recordset again = db::Recordset::openTable(conn(), QStringLiteral("Giaovien"), QStringLiteral("MaGV = ?"), {"GV001"});
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -376,7 +381,7 @@ TEST_P(TreesFillers, PicturesRoundTripThroughAColumn)
     EXPECT_EQ(back.size(), QSize(7, 5));
     EXPECT_EQ(back.pixelColor(3, 3), QColor(10, 200, 30));
 
-    conn().exec(QStringLiteral("UPDATE Giaovien SET Hinh_anh = ? WHERE MaGV = 'GV001'"), {QByteArray("not a picture")});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Giaovien SET Hinh_anh = ? WHERE MaGV = 'GV001'"), {QByteArray("not a picture")});
     db::Recordset bad = db::Recordset::openTable(conn(), QStringLiteral("Giaovien"), QStringLiteral("MaGV = ?"), {"GV001"});
     EXPECT_THROW(modSaveBitmap::LoadPictureField(bad, QStringLiteral("Hinh_anh")), db::DbError);
     EXPECT_THROW(modSaveBitmap::SavePictureField(bad, QStringLiteral("Hinh_anh"), dir.filePath(QStringLiteral("none"))),

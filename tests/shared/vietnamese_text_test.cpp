@@ -4,6 +4,7 @@
 #include "shared/ListFillers.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/Dialect.h"
+#include "testkit/Guard.h"
 
 #include <sqlite3.h>
 
@@ -13,6 +14,7 @@ class VietnameseText : public testkit::SchemaTest {
 protected:
     void addStudents(const QList<QStringList> &names)
     {
+        const testkit::Seeding seed("a class and its students");
         conn().exec(QStringLiteral("INSERT INTO Lop (MaL, Tenlop) VALUES ('C20ABC01', 'Lớp 1')"));
         int n = 0;
         for (const QStringList &name : names)
@@ -76,6 +78,7 @@ TEST_P(VietnameseText, CatalogueListsInVietnameseOrder)
                                  "Ứng dụng"};
     // Stored in another order, codes in code-point order of the names reversed.
     const int mix[] = {7, 3, 12, 0, 5, 10, 1, 8, 4, 11, 2, 9, 6};
+    const testkit::Seeding seed("courses in a mixed order");
     for (int i : mix)
         conn().exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan) VALUES (?, ?)"),
                     {QStringLiteral("01%1").arg(i, 2, 10, QLatin1Char('0')), ordered.at(i)});
@@ -89,6 +92,7 @@ TEST_P(VietnameseText, CatalogueListsInVietnameseOrder)
 
 TEST_P(VietnameseText, CodesDifferingOnlyInCaseAreOneCode)
 {
+    const testkit::Seeding seed("a course, and one whose code differs in case");
     conn().exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan) VALUES ('AB01', 'Cơ học đất')"));
     EXPECT_THROW(conn().exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan) VALUES ('ab01', 'Khác')")), db::DbError);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Hocphan FROM Hocphan WHERE MaHP = ?"), {QStringLiteral("aB01")}).toString(),
@@ -102,7 +106,7 @@ TEST_P(VietnameseText, SqliteFileNeedsNothingOfTheProgram)
 {
     if (isPostgres())
         GTEST_SKIP() << "SQLite only";
-    conn().exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan) VALUES ('0101', 'Ứng dụng')"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan) VALUES ('0101', 'Ứng dụng')"));
     sqlite3 *plain = nullptr;
     ASSERT_EQ(sqlite3_open_v2(conn().sqliteFile().toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     const auto text = [plain](const char *sql) {

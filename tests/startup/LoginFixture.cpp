@@ -1,4 +1,5 @@
 #include "LoginFixture.h"
+#include "testkit/Guard.h"
 
 #include "shared/Globals.h"
 #include "shared/modDeclares.h"
@@ -31,18 +32,18 @@ void LoginDb::TearDown()
 
 void LoginDb::staff(const QString &name, const QVariant &storedPass)
 {
-    conn().exec(QStringLiteral("INSERT INTO Users (MaUser, pass, Quantri) VALUES (?, ?, 0)"), {name, storedPass});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Users (MaUser, pass, Quantri) VALUES (?, ?, 0)"), {name, storedPass});
 }
 
 void LoginDb::teacher(const QString &maGV, const QString &maso, const QVariant &storedPass)
 {
-    conn().exec(QStringLiteral("INSERT INTO Giaovien (MaGV, Maso, Matkhau, Holot, Ten) VALUES (?, ?, ?, ?, ?)"),
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Giaovien (MaGV, Maso, Matkhau, Holot, Ten) VALUES (?, ?, ?, ?, ?)"),
                 {maGV, maso, storedPass, QStringLiteral("Nguyễn Văn"), QStringLiteral("An")});
 }
 
 void LoginDb::grant(const QString &user, const QString &maND)
 {
-    conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {user, maND});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {user, maND});
 }
 
 int LoginDb::count(const QString &sql, const db::Params &params)

@@ -1,6 +1,7 @@
 // Accounts at sign-in, re-login and lock: lookups with bound names, hashed
 // passwords, the first administrator, and staff and teacher kept apart.
 #include "LoginFixture.h"
+#include "testkit/Guard.h"
 
 #include "shared/AccountChanged.h"
 #include "shared/Globals.h"
@@ -158,8 +159,8 @@ TEST_P(Login, GoodSignInWritesOneLogRowAndCurrentUser)
 
 TEST_P(Login, FirstAdministratorIsMadeFromWhatIsTyped)
 {
-    conn().exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) VALUES ('TEST_A', 'A', 'ROOT', 1)"));
-    conn().exec(QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) VALUES ('TEST_B', 'B', 'ROOT', 2)"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) VALUES ('TEST_A', 'A', 'ROOT', 1)"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Noidung (MaND, Noidung, MaNDcha, TT) VALUES ('TEST_B', 'B', 'ROOT', 2)"));
     const int items = count(QStringLiteral("SELECT COUNT(*) FROM Noidung"));
     frmLogin w;
     w.txtUser->setText(QStringLiteral("quantri"));
@@ -199,7 +200,7 @@ TEST_P(Login, ReloginReplacesTheAccountAndResetsOpenWindows)
     grant(QStringLiteral("admin"), QStringLiteral("HT_RIGHT"));
     teacher(QStringLiteral("CDM003"), QStringLiteral("gv03"), HashPassword(QStringLiteral("t")));
     modLogin::SignIn(FindAccount(QStringLiteral("admin"), QStringLiteral("a")), modLogin::LoginTitle());
-    conn().exec(QStringLiteral("DELETE FROM Nhatky"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Nhatky"));
 
     QWidget listWindow;
     QStringList seen;

@@ -1,4 +1,5 @@
 #include "testkit/TestDb.h"
+#include "testkit/Guard.h"
 #include "testkit/SchemaTest.h"
 
 #include "shared/db/Catalogue.h"
@@ -56,14 +57,14 @@ protected:
                                 {"MaP", "Lan"},
                                 {{"FK_C_P", {"MaP"}, "P", {"MaP"}, true, false}},
                                 {}});
-        c.exec(QStringLiteral("INSERT INTO Q (MaQ, TenQ) VALUES ('q1', 'Một')"));
+        testkit::seeded(c, QStringLiteral("INSERT INTO Q (MaQ, TenQ) VALUES ('q1', 'Một')"));
         for (int i = 1; i <= 3; ++i)
-            c.exec(QStringLiteral("INSERT INTO P (MaP, MaQ, Ten) VALUES (?, ?, ?)"),
+            testkit::seeded(c, QStringLiteral("INSERT INTO P (MaP, MaQ, Ten) VALUES (?, ?, ?)"),
                    {QStringLiteral("p%1").arg(i), i == 3 ? QVariant() : QVariant(QStringLiteral("q1")), QStringLiteral("Tên %1").arg(i)});
-        c.exec(QStringLiteral("INSERT INTO C (MaP, Lan) VALUES ('p1', 1), ('p1', 2), ('p2', 1)"));
+        testkit::seeded(c, QStringLiteral("INSERT INTO C (MaP, Lan) VALUES ('p1', 1), ('p1', 2), ('p2', 1)"));
         // A deleted top row: the numbering must not hand its number out again.
-        c.exec(QStringLiteral("INSERT INTO P (MaP, Ten) VALUES ('p9', 'x')"));
-        c.exec(QStringLiteral("DELETE FROM P WHERE MaP = 'p9'"));
+        testkit::seeded(c, QStringLiteral("INSERT INTO P (MaP, Ten) VALUES ('p9', 'x')"));
+        testkit::seeded(c, QStringLiteral("DELETE FROM P WHERE MaP = 'p9'"));
         tx.commit();
     }
 };
@@ -77,8 +78,12 @@ TEST_P(SchemaOps, GeneratedTypesReportServerTypeCodesAndCompareWithoutCase)
                      {"Ma"},
                      {},
                      {}};
-    EXPECT_TRUE(schema::createTable(c, t));
-    EXPECT_FALSE(schema::createTable(c, t));
+    {
+        SchemaTransaction tx = testkit::SchemaChange::open(c);
+        EXPECT_TRUE(schema::createTable(c, t));
+        EXPECT_FALSE(schema::createTable(c, t));
+        tx.commit();
+    }
     const QVector<QPair<const char *, int>> expected{{"Ma", 231}, {"Nho", 48},  {"Vua", 52},  {"So", 56},
                                                      {"Lon", 127}, {"Diem", 59}, {"Kep", 62},  {"Ngay", 61},
                                                      {"Co", 104},  {"Anh", 34}};
@@ -89,22 +94,30 @@ TEST_P(SchemaOps, GeneratedTypesReportServerTypeCodesAndCompareWithoutCase)
     EXPECT_EQ(modSQLsys::GetKieuCot(QStringLiteral("Mau"), QStringLiteral("Co")), 6);
     EXPECT_EQ(modSQLsys::GetKieuCot(QStringLiteral("Mau"), QStringLiteral("Ma")), 0);
 
-    c.exec(QStringLiteral("INSERT INTO Mau (Ma, Anh) VALUES (?, ?)"), {QStringLiteral("AbC"), QByteArray("\x00\x01\xff", 3)});
+    testkit::seeded(c, QStringLiteral("INSERT INTO Mau (Ma, Anh) VALUES (?, ?)"), {QStringLiteral("AbC"), QByteArray("\x00\x01\xff", 3)});
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Mau WHERE Ma = ?"), {QStringLiteral("aBc")}).toInt(), 1);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT Co FROM Mau")).toInt(), 0);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT Anh FROM Mau")).toByteArray(), QByteArray("\x00\x01\xff", 3));
-    EXPECT_THROW(c.exec(QStringLiteral("INSERT INTO Mau (Ma) VALUES ('ABC')")), DbError);
+    EXPECT_THROW(testkit::seeded(c, QStringLiteral("INSERT INTO Mau (Ma) VALUES ('ABC')")), DbError);
 }
 
 TEST_P(SchemaOps, AddedColumnLeavesExistingRowsNullUnlessRequired)
 {
     Connection &c = conn();
-    schema::createTable(c, {"T", {text("Ma", 10)}, {"Ma"}, {}, {}});
-    c.exec(QStringLiteral("INSERT INTO T (Ma) VALUES ('a')"));
-    EXPECT_TRUE(schema::addColumn(c, QStringLiteral("T"), bit("Co").withDefault("0")));
-    EXPECT_FALSE(schema::addColumn(c, QStringLiteral("t"), bit("CO").withDefault("0")));
-    EXPECT_TRUE(schema::addColumn(c, QStringLiteral("T"), text("Phan", 10).withDefault("'000'").required()));
-    c.exec(QStringLiteral("INSERT INTO T (Ma) VALUES ('b')"));
+    {
+        SchemaTransaction tx = testkit::SchemaChange::open(c);
+        schema::createTable(c, {"T", {text("Ma", 10)}, {"Ma"}, {}, {}});
+        tx.commit();
+    }
+    testkit::seeded(c, QStringLiteral("INSERT INTO T (Ma) VALUES ('a')"));
+    {
+        SchemaTransaction tx = testkit::SchemaChange::open(c);
+        EXPECT_TRUE(schema::addColumn(c, QStringLiteral("T"), bit("Co").withDefault("0")));
+        EXPECT_FALSE(schema::addColumn(c, QStringLiteral("t"), bit("CO").withDefault("0")));
+        EXPECT_TRUE(schema::addColumn(c, QStringLiteral("T"), text("Phan", 10).withDefault("'000'").required()));
+        tx.commit();
+    }
+    testkit::seeded(c, QStringLiteral("INSERT INTO T (Ma) VALUES ('b')"));
     Recordset rs = c.query(QStringLiteral("SELECT Ma, Co, Phan FROM T ORDER BY Ma"));
     ASSERT_EQ(rs.RecordCount(), 2);
     EXPECT_TRUE(rs[QStringLiteral("Co")].isNull());
@@ -130,15 +143,15 @@ TEST_P(SchemaOps, AddedForeignKeyKeepsRowsIndexesNumberingAndDependentKeys)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT Ten FROM P WHERE MaP = 'p2'")).toString(), QStringLiteral("Tên 2"));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT Diem FROM P WHERE MaP = 'p2'")).toInt(), 0);
     // The unique index survived the rebuild.
-    EXPECT_THROW(c.exec(QStringLiteral("INSERT INTO P (MaP) VALUES ('P1')")), DbError);
+    EXPECT_THROW(testkit::seeded(c, QStringLiteral("INSERT INTO P (MaP) VALUES ('P1')")), DbError);
     // The numbering goes on after the highest number ever given.
-    c.exec(QStringLiteral("INSERT INTO P (MaP) VALUES ('p5')"));
+    testkit::seeded(c, QStringLiteral("INSERT INTO P (MaP) VALUES ('p5')"));
     EXPECT_GE(c.scalar(QStringLiteral("SELECT ID FROM P WHERE MaP = 'p5'")).toInt(), 5);
     // The new key cascades and refuses; the child's key on P still cascades.
-    c.exec(QStringLiteral("UPDATE Q SET MaQ = 'q2' WHERE MaQ = 'q1'"));
+    testkit::seeded(c, QStringLiteral("UPDATE Q SET MaQ = 'q2' WHERE MaQ = 'q1'"));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM P WHERE MaQ = 'q2'")).toInt(), 2);
-    EXPECT_THROW(c.exec(QStringLiteral("UPDATE P SET MaQ = 'zz' WHERE MaP = 'p3'")), DbError);
-    c.exec(QStringLiteral("UPDATE P SET MaP = 'p7' WHERE MaP = 'p1'"));
+    EXPECT_THROW(testkit::seeded(c, QStringLiteral("UPDATE P SET MaQ = 'zz' WHERE MaP = 'p3'")), DbError);
+    testkit::seeded(c, QStringLiteral("UPDATE P SET MaP = 'p7' WHERE MaP = 'p1'"));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM C WHERE MaP = 'p7'")).toInt(), 2);
     EXPECT_TRUE(hasForeignKey(QStringLiteral("C"), QStringLiteral("MaP"), QStringLiteral("P"), QStringLiteral("CASCADE")));
 }
@@ -147,7 +160,7 @@ TEST_P(SchemaOps, ForeignKeyThatRowsViolateIsRefusedAndNothingChanges)
 {
     makeFamily();
     Connection &c = conn();
-    c.exec(QStringLiteral("UPDATE P SET MaQ = 'khong' WHERE MaP = 'p3'"));
+    testkit::seeded(c, QStringLiteral("UPDATE P SET MaQ = 'khong' WHERE MaP = 'p3'"));
     EXPECT_THROW(
         {
             SchemaTransaction tx = testkit::SchemaChange::open(c);
@@ -158,14 +171,18 @@ TEST_P(SchemaOps, ForeignKeyThatRowsViolateIsRefusedAndNothingChanges)
     EXPECT_FALSE(schema::objectExists(c, QStringLiteral("FK_P_Q")));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM P")).toInt(), 3);
     // Enforcement is back on after the failed change.
-    EXPECT_THROW(c.exec(QStringLiteral("INSERT INTO C (MaP, Lan) VALUES ('none', 1)")), DbError);
+    EXPECT_THROW(testkit::seeded(c, QStringLiteral("INSERT INTO C (MaP, Lan) VALUES ('none', 1)")), DbError);
 }
 
 TEST_P(SchemaOps, PrimaryKeyAndColumnTypeChangeKeepRows)
 {
     Connection &c = conn();
-    schema::createTable(c, {"CT", {text("MaNG", 10), text("MaHP", 10), text("So", 20), text("Ghichu", 50)}, {"MaNG", "MaHP"}, {}, {}});
-    c.exec(QStringLiteral("INSERT INTO CT (MaNG, MaHP, So, Ghichu) VALUES ('n', 'h1', '12', 'x'), ('n', 'h2', '7', NULL)"));
+    {
+        SchemaTransaction tx = testkit::SchemaChange::open(c);
+        schema::createTable(c, {"CT", {text("MaNG", 10), text("MaHP", 10), text("So", 20), text("Ghichu", 50)}, {"MaNG", "MaHP"}, {}, {}});
+        tx.commit();
+    }
+    testkit::seeded(c, QStringLiteral("INSERT INTO CT (MaNG, MaHP, So, Ghichu) VALUES ('n', 'h1', '12', 'x'), ('n', 'h2', '7', NULL)"));
     {
         SchemaTransaction tx = testkit::SchemaChange::open(c);
         schema::addColumn(c, QStringLiteral("CT"), text("MaCN", 10).withDefault("'000'").required());
@@ -178,8 +195,8 @@ TEST_P(SchemaOps, PrimaryKeyAndColumnTypeChangeKeepRows)
     EXPECT_TRUE(schema::objectExists(c, QStringLiteral("PK_CT")));
     EXPECT_EQ(xtype(QStringLiteral("CT"), QStringLiteral("So")), 56);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT So + 1 FROM CT WHERE MaHP = 'h1'")).toInt(), 13);
-    c.exec(QStringLiteral("INSERT INTO CT (MaNG, MaHP, MaCN) VALUES ('n', 'h1', '001')"));
-    EXPECT_THROW(c.exec(QStringLiteral("INSERT INTO CT (MaNG, MaHP, MaCN) VALUES ('N', 'H1', '001')")), DbError);
+    testkit::seeded(c, QStringLiteral("INSERT INTO CT (MaNG, MaHP, MaCN) VALUES ('n', 'h1', '001')"));
+    EXPECT_THROW(testkit::seeded(c, QStringLiteral("INSERT INTO CT (MaNG, MaHP, MaCN) VALUES ('N', 'H1', '001')")), DbError);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM CT")).toInt(), 3);
 }
 

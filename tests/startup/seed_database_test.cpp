@@ -1,4 +1,5 @@
 #include "testkit/SchemaTest.h"
+#include "testkit/Guard.h"
 
 #include "reports/PaperSizes.h"
 #include "shared/Profile.h"
@@ -43,7 +44,7 @@ protected:
     // Runs every step again, as on a database whose stored version was lost.
     void startAgainFromVersion10()
     {
-        conn().exec(QStringLiteral("UPDATE Version SET VersionID = 10"));
+        testkit::seeded(conn(), QStringLiteral("UPDATE Version SET VersionID = 10"));
         modSchema::BringToCurrent(conn());
         ASSERT_EQ(modSchema::StoredVersion(conn()), version::kSchema);
     }
@@ -341,7 +342,7 @@ TEST_P(SeededDatabase, StartingAgainKeepsEveryRowAndEveryEdit)
         "UPDATE Noidung SET Noidung = 'Xét bảo vệ', TT = 99 WHERE MaND = 'TK_XETBVLV'",
     };
     for (const QString &sql : edits)
-        c.exec(sql);
+        testkit::seeded(c, sql);
     const QStringList edited = seededRows(c);
     EXPECT_NE(edited, before);
     modSchema::BringToCurrent(c);
@@ -355,9 +356,9 @@ TEST_P(SeededDatabase, BirthDateColumnFollowsTheStudentColumnSet)
     Connection &c = conn();
     modSeed::runStartChecks(c);
     EXPECT_EQ(gNgaysinhField, QStringLiteral("Ngaysinh"));
-    c.exec(QStringLiteral("INSERT INTO TabCfg (FldName, TblName, Tengoi, TenCot, STT) VALUES ('Ngaysinh', 'SinhVien', "
+    testkit::seeded(c, QStringLiteral("INSERT INTO TabCfg (FldName, TblName, Tengoi, TenCot, STT) VALUES ('Ngaysinh', 'SinhVien', "
                           "'Ngày sinh', 'Ngày sinh', 5)"));
-    c.exec(QStringLiteral("INSERT INTO GridConfig (FldName) VALUES ('Ngaysinh')"));
+    testkit::seeded(c, QStringLiteral("INSERT INTO GridConfig (FldName) VALUES ('Ngaysinh')"));
     modSeed::runStartChecks(c);
     EXPECT_EQ(gNgaysinhField, QStringLiteral("Ngaysinh"));
     profile().DungNgaysinh2 = true;
@@ -388,7 +389,7 @@ TEST_P(SeededDatabase, GradeEntryLockFollowsTheEntryPeriod)
         {"H", now.addDays(-5), now.addDays(-3), QVariant(), 1},
     };
     for (const auto &k : cases)
-        c.exec(QStringLiteral("INSERT INTO LopHP (MaLHP, Nhapdiemtungay, Nhapdiemdenngay, LockND) VALUES (?, ?, ?, ?)"),
+        testkit::seeded(c, QStringLiteral("INSERT INTO LopHP (MaLHP, Nhapdiemtungay, Nhapdiemdenngay, LockND) VALUES (?, ?, ?, ?)"),
                {QLatin1String(k.maLHP), k.from, k.to, k.lockBefore});
     modSeed::runStartChecks(c);
     for (const auto &k : cases)
@@ -433,7 +434,7 @@ TEST_P(StartRepairs, StudentNumbersStoredTwiceAreNamedAndTheIndexWaits)
                   {"C12ABC01_004", "CNT04"}, {"C12ABC01_005", "CNT04"}, {"C12ABC01_006", ""},
                   {"C12ABC01_007", ""},      {"C12ABC01_008", nullptr}, {"C12ABC01_009", nullptr}};
     for (const auto &s : stored)
-        c.exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso) VALUES (?, 'C12ABC01', ?)"),
+        testkit::seeded(c, QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso) VALUES (?, 'C12ABC01', ?)"),
                {QLatin1String(s.maSV), s.maso ? QVariant(QString::fromLatin1(s.maso)) : QVariant()});
     QFile::remove(errorlog::file());
     ASSERT_NO_THROW(upgradeCalls::EveryStartRepairs(c));
@@ -445,17 +446,17 @@ TEST_P(StartRepairs, StudentNumbersStoredTwiceAreNamedAndTheIndexWaits)
     EXPECT_TRUE(logged.contains(QStringLiteral("CNT04 (C12ABC01_004, C12ABC01_005)"))) << logged.toStdString();
     EXPECT_FALSE(logged.contains(QStringLiteral("CNT03"))) << logged.toStdString();
 
-    c.exec(QStringLiteral("UPDATE Sinhvien SET Maso = 'CNT02' WHERE MaSV = 'C12ABC01_002'"));
-    c.exec(QStringLiteral("UPDATE Sinhvien SET Maso = 'CNT05' WHERE MaSV = 'C12ABC01_005'"));
+    testkit::seeded(c, QStringLiteral("UPDATE Sinhvien SET Maso = 'CNT02' WHERE MaSV = 'C12ABC01_002'"));
+    testkit::seeded(c, QStringLiteral("UPDATE Sinhvien SET Maso = 'CNT05' WHERE MaSV = 'C12ABC01_005'"));
     upgradeCalls::EveryStartRepairs(c);
     EXPECT_TRUE(db::schema::objectExists(c, QStringLiteral("UX_Sinhvien_Maso")));
     try {
-        c.exec(QStringLiteral("UPDATE Sinhvien SET Maso = 'Cnt03' WHERE MaSV = 'C12ABC01_001'"));
+        testkit::seeded(c, QStringLiteral("UPDATE Sinhvien SET Maso = 'Cnt03' WHERE MaSV = 'C12ABC01_001'"));
         ADD_FAILURE() << "a number held twice";
     } catch (const DbError &e) {
         EXPECT_EQ(e.kind(), DbError::Kind::Duplicate);
     }
-    c.exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso) VALUES ('C12ABC01_010', 'C12ABC01', '')"));
+    testkit::seeded(c, QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso) VALUES ('C12ABC01_010', 'C12ABC01', '')"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE Maso = ''")), 3);
 }
 
@@ -464,8 +465,8 @@ TEST_P(StartRepairs, GradeEngineColumnsAreAddedToOlderDatabases)
 {
     Connection &c = conn();
     ASSERT_EQ(modSchema::Upgrade(c), modSchema::UpgradeResult::Upgraded);
-    c.exec(QStringLiteral("ALTER TABLE TongketHK DROP COLUMN DTB1"));
-    c.exec(QStringLiteral("ALTER TABLE HinhthucKL DROP COLUMN XetHV"));
+    testkit::seeded(c, QStringLiteral("ALTER TABLE TongketHK DROP COLUMN DTB1"));
+    testkit::seeded(c, QStringLiteral("ALTER TABLE HinhthucKL DROP COLUMN XetHV"));
     ASSERT_FALSE(db::schema::hasColumn(c, QStringLiteral("TongketHK"), QStringLiteral("DTB1")));
     upgradeCalls::EveryStartRepairs(c);
     EXPECT_TRUE(db::schema::hasColumn(c, QStringLiteral("TongketHK"), QStringLiteral("DTB1")));
@@ -477,13 +478,13 @@ TEST_P(StartRepairs, AddedColumnsAreFilledFromExistingRows)
 {
     Connection &c = conn();
     ASSERT_EQ(modSchema::Upgrade(c), modSchema::UpgradeResult::Upgraded);
-    c.exec(QStringLiteral("INSERT INTO LoaiLopHP (MaLLHP, LoaiLHP, HesoHocphi) VALUES ('LT', 'Lý thuyết', 1.5)"));
-    c.exec(QStringLiteral("INSERT INTO LopHP (MaLHP, Hocphi, SoTC, MaLLHP) VALUES ('A', 120001, 3, 'LT'), "
+    testkit::seeded(c, QStringLiteral("INSERT INTO LoaiLopHP (MaLLHP, LoaiLHP, HesoHocphi) VALUES ('LT', 'Lý thuyết', 1.5)"));
+    testkit::seeded(c, QStringLiteral("INSERT INTO LopHP (MaLHP, Hocphi, SoTC, MaLLHP) VALUES ('A', 120001, 3, 'LT'), "
                           "('B', 100000, 2.5, 'XX'), ('C', NULL, 2, 'LT'), ('D', 150000, 2, 'LT')"));
-    c.exec(QStringLiteral("UPDATE LopHP SET Tongsotiet = 30 WHERE MaLHP = 'D'"));
-    c.exec(QStringLiteral("INSERT INTO CTDT (MaNG, MaHP, Dieukien) VALUES ('CABC', '0001', 0), ('CABC', '0002', 1), "
+    testkit::seeded(c, QStringLiteral("UPDATE LopHP SET Tongsotiet = 30 WHERE MaLHP = 'D'"));
+    testkit::seeded(c, QStringLiteral("INSERT INTO CTDT (MaNG, MaHP, Dieukien) VALUES ('CABC', '0001', 0), ('CABC', '0002', 1), "
                           "('CABC', '3000', 0)"));
-    c.exec(QStringLiteral("INSERT INTO CTDTLop (MaL, MaHP, Dieukien) VALUES ('C12ABC01', '0001', 1)"));
+    testkit::seeded(c, QStringLiteral("INSERT INTO CTDTLop (MaL, MaHP, Dieukien) VALUES ('C12ABC01', '0001', 1)"));
     upgradeCalls::EveryStartRepairs(c);
 
     // 120001 x 3 x 1.5 = 540004.5 goes to the even neighbour; a type without a factor counts as 1.
@@ -503,11 +504,11 @@ TEST_P(StartRepairs, AddedColumnsAreFilledFromExistingRows)
     EXPECT_EQ(c.primaryKey(QStringLiteral("CTDT")).join(QLatin1Char(',')).toLower(), QStringLiteral("mang,mahp,macn"));
     EXPECT_EQ(c.primaryKey(QStringLiteral("CTDTLop")).join(QLatin1Char(',')).toLower(), QStringLiteral("mal,mahp,macn"));
     // A course may now be in the curriculum once per part.
-    c.exec(QStringLiteral("INSERT INTO CTDT (MaNG, MaHP, MaCN) VALUES ('CABC', '0001', '001')"));
-    EXPECT_THROW(c.exec(QStringLiteral("INSERT INTO CTDT (MaNG, MaHP) VALUES ('CABC', '0001')")), DbError);
+    testkit::seeded(c, QStringLiteral("INSERT INTO CTDT (MaNG, MaHP, MaCN) VALUES ('CABC', '0001', '001')"));
+    EXPECT_THROW(testkit::seeded(c, QStringLiteral("INSERT INTO CTDT (MaNG, MaHP) VALUES ('CABC', '0001')")), DbError);
 
     // A second run finds everything in place and leaves the totals alone.
-    c.exec(QStringLiteral("UPDATE LopHP SET Tonghocphi = 1 WHERE MaLHP = 'A'"));
+    testkit::seeded(c, QStringLiteral("UPDATE LopHP SET Tonghocphi = 1 WHERE MaLHP = 'A'"));
     upgradeCalls::EveryStartRepairs(c);
     EXPECT_EQ(count(QStringLiteral("SELECT Tonghocphi FROM LopHP WHERE MaLHP = 'A'")), 1);
     for (const char *column : {"Giobaove", "Diadiembaove"})

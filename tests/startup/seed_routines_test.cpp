@@ -1,8 +1,11 @@
 #include "testkit/TestDb.h"
+#include "testkit/SchemaTest.h"
 
 #include "shared/Profile.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/SchemaOps.h"
+#include "testkit/Guard.h"
 #include "startup/UpgradeSeeds.h"
 #include "startup/seed/modSeed.h"
 
@@ -11,7 +14,8 @@ using namespace modSeed;
 namespace {
 
 // The seeded tables alone, in their base layout, so the routines can be tried
-// on small hand-made states.
+// on small hand-made states. Each test runs inside the schema's transaction,
+// as the upgrade runs the routines.
 class SeedRoutines : public testkit::DbTest {
 protected:
     void SetUp() override
@@ -19,6 +23,12 @@ protected:
         testkit::DbTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
+        makeTables();
+        m_upgrade = testkit::SchemaChange::held(conn());
+    }
+    void makeTables()
+    {
+        const testkit::Seeding seed("the seeded tables in their base layout");
         auto &c = conn();
         using namespace db::dialect;
         ensureTypes(c);
@@ -69,6 +79,9 @@ protected:
     }
     void TearDown() override
     {
+        if (m_upgrade)
+            m_upgrade->commit();
+        m_upgrade.reset();
         profile() = m_saved;
         testkit::DbTest::TearDown();
     }
@@ -100,6 +113,7 @@ protected:
 
 private:
     InstitutionProfile m_saved;
+    std::unique_ptr<db::SchemaTransaction> m_upgrade;
 };
 
 TEST_P(SeedRoutines, ReportTextDefaultsNullsAndHeights)

@@ -1,6 +1,7 @@
 // The start before sign-in: connection settings, the sign-in window's load,
 // the splash and the about box.
 #include "LoginFixture.h"
+#include "testkit/Guard.h"
 
 #include "shared/Globals.h"
 #include "shared/Paths.h"
@@ -267,8 +268,8 @@ class StartLoad : public LoginDb {};
 TEST_P(StartLoad, LoadPreparesTheDatabaseAndTheBirthDateColumn)
 {
     testkit::setIni(kOption, QStringLiteral("CurrentUser"), QStringLiteral("daotao"));
-    conn().exec(QStringLiteral("DELETE FROM TabCfg"));
-    conn().exec(QStringLiteral("INSERT INTO TabCfg (FldName, TblName, TenCot) VALUES ('Ngaysinh2', 'Sinhvien', 'Ngày sinh')"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM TabCfg"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO TabCfg (FldName, TblName, TenCot) VALUES ('Ngaysinh2', 'Sinhvien', 'Ngày sinh')"));
     gNgaysinhField = QStringLiteral("?");
     frmLogin w;
     ASSERT_TRUE(w.Load()) << messages.join(QLatin1Char('|')).toStdString();
@@ -278,13 +279,13 @@ TEST_P(StartLoad, LoadPreparesTheDatabaseAndTheBirthDateColumn)
     EXPECT_EQ(modSchema::StoredVersion(conn()), version::kSchema);
     EXPECT_EQ(QLocale().toString(1234567.5, 'f', 1), QStringLiteral("1,234,567.5"));
 
-    conn().exec(QStringLiteral("DELETE FROM TabCfg"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM TabCfg"));
     EXPECT_EQ(modLogin::ChooseNgaysinhField(), QStringLiteral("Ngaysinh"));
 }
 
 TEST_P(StartLoad, NewerDatabaseEndsTheStartUntouched)
 {
-    conn().exec(QStringLiteral("UPDATE Version SET VersionID = ?"), {version::kSchema + 1});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Version SET VersionID = ?"), {version::kSchema + 1});
     // A program folder whose updater only leaves a mark: the real one would
     // stay open waiting for its user.
     QTemporaryDir folder;
@@ -328,8 +329,8 @@ TEST_P(StartLoad, AServerThatRefusesTheSignInIsToldApartFromOneThatDoesNotAnswer
 TEST_P(StartLoad, FailedLoadShowsAShortMessageAndLogsTheDetails)
 {
     QFile::remove(startlog::file());
-    conn().exec(QStringLiteral("DROP TABLE Version"));
-    conn().exec(QStringLiteral("CREATE TABLE Version (Khac int)"));
+    testkit::seeded(conn(), QStringLiteral("DROP TABLE Version"));
+    testkit::seeded(conn(), QStringLiteral("CREATE TABLE Version (Khac int)"));
     frmLogin w;
     EXPECT_FALSE(w.Load());
     ASSERT_EQ(messages.size(), 1);

@@ -1,4 +1,5 @@
 #include "testkit/SchemaTest.h"
+#include "testkit/Guard.h"
 
 #include "shared/db/Catalogue.h"
 #include "shared/db/Recordset.h"
@@ -283,7 +284,7 @@ TEST_P(Upgrade, VersionTenDatabaseKeepsItsRowsAndEndsLikeAFreshOne)
         "INSERT INTO t_Lang (IDLang, Lang, TT) VALUES ('VN', 'Tiếng Việt', 1)",
     };
     for (const QString &sql : base)
-        c.exec(sql);
+        testkit::seeded(c, sql);
 
     EXPECT_EQ(modSchema::Upgrade(c), UpgradeResult::Upgraded);
     EXPECT_EQ(modSchema::StoredVersion(c), version::kSchema);
@@ -337,12 +338,12 @@ TEST_P(Upgrade, VersionTenDatabaseKeepsItsRowsAndEndsLikeAFreshOne)
     EXPECT_EQ(text(QStringLiteral("SELECT Holot FROM Sinhvien WHERE MaDT = 'k'")), QStringLiteral("Nguyễn Văn"));
 
     // A student moved to another class: every table that keys on the code follows.
-    c.exec(QStringLiteral("INSERT INTO ChuctrachHD (MaCTHD, Chuctrach) VALUES ('CT', 'Chủ tịch')"));
-    c.exec(QStringLiteral("INSERT INTO Hoidong (MaSV, Lanthu, MaCTHD) VALUES ('C12ABC01_001', 1, 'CT')"));
-    c.exec(QStringLiteral("INSERT INTO Baove (MaSV, Lanthu) VALUES ('C12ABC01_001', 1)"));
-    c.exec(QStringLiteral("INSERT INTO Quoctich (MaQT, Quoctich) VALUES ('VN', 'Việt Nam')"));
-    c.exec(QStringLiteral("UPDATE Sinhvien SET MaQT = 'VN' WHERE MaSV = 'C12ABC01_001'"));
-    c.exec(QStringLiteral("UPDATE Sinhvien SET MaSV = 'C12ABC02_001', MaL = 'C12ABC02' WHERE MaSV = 'C12ABC01_001'"));
+    testkit::seeded(c, QStringLiteral("INSERT INTO ChuctrachHD (MaCTHD, Chuctrach) VALUES ('CT', 'Chủ tịch')"));
+    testkit::seeded(c, QStringLiteral("INSERT INTO Hoidong (MaSV, Lanthu, MaCTHD) VALUES ('C12ABC01_001', 1, 'CT')"));
+    testkit::seeded(c, QStringLiteral("INSERT INTO Baove (MaSV, Lanthu) VALUES ('C12ABC01_001', 1)"));
+    testkit::seeded(c, QStringLiteral("INSERT INTO Quoctich (MaQT, Quoctich) VALUES ('VN', 'Việt Nam')"));
+    testkit::seeded(c, QStringLiteral("UPDATE Sinhvien SET MaQT = 'VN' WHERE MaSV = 'C12ABC01_001'"));
+    testkit::seeded(c, QStringLiteral("UPDATE Sinhvien SET MaSV = 'C12ABC02_001', MaL = 'C12ABC02' WHERE MaSV = 'C12ABC01_001'"));
     for (const char *t : kStudentTables) {
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaSV = 'C12ABC01_001'").arg(QLatin1String(t))), 0) << t;
     }
@@ -350,26 +351,26 @@ TEST_P(Upgrade, VersionTenDatabaseKeepsItsRowsAndEndsLikeAFreshOne)
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaSV = 'C12ABC02_001'").arg(QLatin1String(t))), 1) << t;
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ketqua WHERE MaSV = 'C12ABC02_001'")), 2);
     // A nationality and a committee role follow their code; an unknown one is refused.
-    c.exec(QStringLiteral("UPDATE Quoctich SET MaQT = 'VNM' WHERE MaQT = 'VN'"));
+    testkit::seeded(c, QStringLiteral("UPDATE Quoctich SET MaQT = 'VNM' WHERE MaQT = 'VN'"));
     EXPECT_EQ(text(QStringLiteral("SELECT MaQT FROM Sinhvien WHERE MaSV = 'C12ABC02_001'")), QStringLiteral("VNM"));
-    EXPECT_THROW(c.exec(QStringLiteral("UPDATE Sinhvien SET MaQT = 'XX'")), DbError);
-    c.exec(QStringLiteral("UPDATE ChuctrachHD SET MaCTHD = 'CT1' WHERE MaCTHD = 'CT'"));
+    EXPECT_THROW(testkit::seeded(c, QStringLiteral("UPDATE Sinhvien SET MaQT = 'XX'")), DbError);
+    testkit::seeded(c, QStringLiteral("UPDATE ChuctrachHD SET MaCTHD = 'CT1' WHERE MaCTHD = 'CT'"));
     EXPECT_EQ(text(QStringLiteral("SELECT MaCTHD FROM Hoidong")), QStringLiteral("CT1"));
 
     // A changed room code follows into the first-attempt rooms and is refused
     // while a second-attempt room uses it.
-    c.exec(QStringLiteral("INSERT INTO Phongthi1 (MaPT1, MaPH) VALUES ('A', 'P1')"));
-    c.exec(QStringLiteral("INSERT INTO Phongthi2 (MaPT2, MaPH) VALUES ('B', 'P2')"));
-    c.exec(QStringLiteral("UPDATE Phonghoc SET MaPH = 'P1X' WHERE MaPH = 'P1'"));
+    testkit::seeded(c, QStringLiteral("INSERT INTO Phongthi1 (MaPT1, MaPH) VALUES ('A', 'P1')"));
+    testkit::seeded(c, QStringLiteral("INSERT INTO Phongthi2 (MaPT2, MaPH) VALUES ('B', 'P2')"));
+    testkit::seeded(c, QStringLiteral("UPDATE Phonghoc SET MaPH = 'P1X' WHERE MaPH = 'P1'"));
     EXPECT_EQ(text(QStringLiteral("SELECT MaPH FROM Phongthi1")), QStringLiteral("P1X"));
-    EXPECT_THROW(c.exec(QStringLiteral("UPDATE Phonghoc SET MaPH = 'P2X' WHERE MaPH = 'P2'")), DbError);
+    EXPECT_THROW(testkit::seeded(c, QStringLiteral("UPDATE Phonghoc SET MaPH = 'P2X' WHERE MaPH = 'P2'")), DbError);
     // Exam rooms of an enrolment follow their code.
-    c.exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = 'A'"));
-    c.exec(QStringLiteral("UPDATE Phongthi1 SET MaPT1 = 'A2'"));
+    testkit::seeded(c, QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = 'A'"));
+    testkit::seeded(c, QStringLiteral("UPDATE Phongthi1 SET MaPT1 = 'A2'"));
     EXPECT_EQ(text(QStringLiteral("SELECT MaPT1 FROM SinhvienLopHP")), QStringLiteral("A2"));
     // A report's texts go with the report.
-    c.exec(QStringLiteral("INSERT INTO NoidungBC (MaBC, MaNDBC, Noidung) VALUES ('DSDDA', 'x', 'y')"));
-    c.exec(QStringLiteral("DELETE FROM Baocao WHERE MaBC = 'DSDDA'"));
+    testkit::seeded(c, QStringLiteral("INSERT INTO NoidungBC (MaBC, MaNDBC, Noidung) VALUES ('DSDDA', 'x', 'y')"));
+    testkit::seeded(c, QStringLiteral("DELETE FROM Baocao WHERE MaBC = 'DSDDA'"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NoidungBC WHERE MaBC = 'DSDDA'")), 0);
 }
 
@@ -379,7 +380,7 @@ TEST_P(Upgrade, FailedStepLeavesNothingHalfDoneAndRunsAgain)
     ASSERT_EQ(modSchema::Upgrade(c, 11), UpgradeResult::Upgraded);
     ASSERT_EQ(modSchema::StoredVersion(c), 11);
     // Step 21 needs the portal's online-contact table.
-    c.exec(QStringLiteral("DROP TABLE t_Tructuyen"));
+    testkit::seeded(c, QStringLiteral("DROP TABLE t_Tructuyen"));
     EXPECT_THROW(modSchema::Upgrade(c), DbError);
     // The empty steps before it are done; step 21 left nothing behind.
     EXPECT_EQ(modSchema::StoredVersion(c), 20);
@@ -389,9 +390,12 @@ TEST_P(Upgrade, FailedStepLeavesNothingHalfDoneAndRunsAgain)
         EXPECT_EQ(count(QStringLiteral("PRAGMA foreign_keys")), 1);
     }
 
-    for (const db::TableDef &t : schemaTables::baseTables())
-        if (t.name == QLatin1String("t_Tructuyen"))
-            db::schema::createTable(c, t);
+    {
+        const testkit::Seeding seed("the missing table put back");
+        for (const db::TableDef &t : schemaTables::baseTables())
+            if (t.name == QLatin1String("t_Tructuyen"))
+                db::schema::createTable(c, t);
+    }
     EXPECT_EQ(modSchema::Upgrade(c), UpgradeResult::Upgraded);
     EXPECT_EQ(modSchema::StoredVersion(c), version::kSchema);
     upgradeCalls::EveryStartRepairs(c);
@@ -454,16 +458,16 @@ TEST_P(CurrentSchema, StartsAgainstEachStoredVersion)
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.stored);
-        c.exec(QStringLiteral("UPDATE Version SET VersionID = ?"), {k.stored});
+        testkit::seeded(c, QStringLiteral("UPDATE Version SET VersionID = ?"), {k.stored});
         QFile::remove(modSchema::LocalDBFile());
         EXPECT_EQ(modSchema::CheckVersion(c), k.result);
         EXPECT_EQ(modSchema::StoredVersion(c), k.after);
         EXPECT_TRUE(QFile::exists(modSchema::LocalDBFile()));
         EXPECT_EQ(schemaDump(c), schema);
-        c.exec(QStringLiteral("UPDATE Version SET VersionID = ?"), {version::kSchema});
+        testkit::seeded(c, QStringLiteral("UPDATE Version SET VersionID = ?"), {version::kSchema});
         EXPECT_EQ(dataDump(c), data);
     }
-    c.exec(QStringLiteral("UPDATE Version SET VersionID = ?"), {version::kSchema + 1});
+    testkit::seeded(c, QStringLiteral("UPDATE Version SET VersionID = ?"), {version::kSchema + 1});
     EXPECT_THROW(modSchema::BringToCurrent(c), DbError);
 }
 
@@ -472,7 +476,7 @@ TEST_P(CurrentSchema, StartMakesTheListIndexesThatAreMissing)
     Connection &c = conn();
     const char *const names[] = {"IX_Sinhvien_MaL", "IX_Lop_MaNG",      "IX_LopHP_MaHP",  "IX_LopHP_MaGV",
                                  "IX_LopHP_MaDV",   "IX_Giaovien_MaDV", "IX_Ketqua_MaHP", "IX_Hocphi_MaSV"};
-    c.exec(QStringLiteral("DROP INDEX IX_LopHP_MaHP"));
+    testkit::seeded(c, QStringLiteral("DROP INDEX IX_LopHP_MaHP"));
     EXPECT_FALSE(db::schema::objectExists(c, QStringLiteral("IX_LopHP_MaHP")));
     upgradeCalls::EveryStartRepairs(c);
     for (const char *name : names)
@@ -507,7 +511,7 @@ TEST_P(CurrentSchema, WorkingListRowsOfEndedProgramsArePurged)
     const QString recentOld = modSchema::DanhsachScope().left(14) + QStringLiteral("-0000000000000001");
     const QString ancientOld = QStringLiteral("20000101000000-0000000000000001");
     for (const QString &scope : {mine, stillRunning, gone, recentOld, ancientOld})
-        c.exec(QStringLiteral("INSERT INTO Danhsach (MaSV, TT, Phien) VALUES ('a', 1, ?)"), {scope});
+        testkit::seeded(c, QStringLiteral("INSERT INTO Danhsach (MaSV, TT, Phien) VALUES ('a', 1, ?)"), {scope});
     modSchema::PurgeStaleDanhsach(c);
     QStringList left;
     c.forEach(QStringLiteral("SELECT Phien FROM Danhsach ORDER BY Phien"), {},

@@ -27,15 +27,15 @@ QString currentTest()
 const QStringList &uncheckedSuites()
 {
     static const QStringList suites{
-        QStringLiteral("Accounts"), QStringLiteral("Admission"), QStringLiteral("AdmissionDifferential"),
+        QStringLiteral("Admission"), QStringLiteral("AdmissionDifferential"),
         QStringLiteral("Attendance"), QStringLiteral("Batches"), QStringLiteral("BoundDesigner"),
-        QStringLiteral("Cascades"), QStringLiteral("Chuyennganh"), QStringLiteral("Clash"),
+        QStringLiteral("Chuyennganh"), QStringLiteral("Clash"),
         QStringLiteral("ClassCodeWriter"), QStringLiteral("ClassCodes"), QStringLiteral("ClassList"),
         QStringLiteral("CommitteeRace"), QStringLiteral("CommitteeRaceTest"), QStringLiteral("Committees"),
         QStringLiteral("Conditions"), QStringLiteral("Conduct"), QStringLiteral("Congthuc"),
-        QStringLiteral("ContractAnnex"), QStringLiteral("CoversPdf"), QStringLiteral("CurrentSchema"),
+        QStringLiteral("ContractAnnex"), QStringLiteral("CoversPdf"),
         QStringLiteral("Curriculum"), QStringLiteral("CurriculumWindows"), QStringLiteral("Danhmuc"),
-        QStringLiteral("DataLayer"), QStringLiteral("DataSysWindow"), QStringLiteral("Decisions"),
+        QStringLiteral("DataSysWindow"), QStringLiteral("Decisions"),
         QStringLiteral("Differential"), QStringLiteral("Donvi"), QStringLiteral("ElectiveGroups"),
         QStringLiteral("EligibilityDifferential"), QStringLiteral("EntryWindow"),
         QStringLiteral("ExamEligibilityDb"), QStringLiteral("ExamListPdf"), QStringLiteral("ExamMarksDb"),
@@ -45,7 +45,7 @@ const QStringList &uncheckedSuites()
         QStringLiteral("GradeSheet"), QStringLiteral("GraduationDifferential"),
         QStringLiteral("GraduationRules"), QStringLiteral("GraduationWindows"), QStringLiteral("GridPrint"),
         QStringLiteral("GridRender"), QStringLiteral("Heading"), QStringLiteral("Hocky"), QStringLiteral("Hocphan"),
-        QStringLiteral("Khoahoc"), QStringLiteral("Lists"), QStringLiteral("Login"),
+        QStringLiteral("Khoahoc"), QStringLiteral("Lists"),
         QStringLiteral("LongRegistrationReport"), QStringLiteral("Lop"), QStringLiteral("MailWindows"),
         QStringLiteral("MainData"), QStringLiteral("MainWindow"), QStringLiteral("MasterTranscripts"),
         QStringLiteral("MasterTranscriptsGenerated"), QStringLiteral("MastersRecord"),
@@ -55,28 +55,28 @@ const QStringList &uncheckedSuites()
         QStringLiteral("PageSetup"), QStringLiteral("Pass"), QStringLiteral("PaymentLists"),
         QStringLiteral("PaymentWindows"), QStringLiteral("Payments"), QStringLiteral("PlacementDifferential"),
         QStringLiteral("Positions"), QStringLiteral("Preview"), QStringLiteral("PrintDifferential"),
-        QStringLiteral("Races"), QStringLiteral("RecordCodes"),
-        QStringLiteral("RecordForm"), QStringLiteral("RecordTexts"), QStringLiteral("RegisterPdf"),
+        QStringLiteral("Races"),
+        QStringLiteral("RecordForm"), QStringLiteral("RegisterPdf"),
         QStringLiteral("Registering"), QStringLiteral("Registration"), QStringLiteral("RegistrationReport"),
         QStringLiteral("RegistrationWindows"), QStringLiteral("RenderTool"), QStringLiteral("ReportTexts"),
         QStringLiteral("Rights"), QStringLiteral("RollCall"), QStringLiteral("RoomShots"),
         QStringLiteral("RoomsTest"), QStringLiteral("RuleChecks"), QStringLiteral("RuleClearance"), QStringLiteral("RuleDifferential"),
-        QStringLiteral("SaveDifferential"), QStringLiteral("Saves"), QStringLiteral("SchemaOps"),
+        QStringLiteral("SaveDifferential"), QStringLiteral("Saves"),
         QStringLiteral("Scholarship"), QStringLiteral("SectionGrades"), QStringLiteral("SectionLogic"),
         QStringLiteral("SectionTranscripts"), QStringLiteral("SectionWindows"), QStringLiteral("Sections"),
-        QStringLiteral("SeedRoutines"), QStringLiteral("SeededDatabase"), QStringLiteral("Settings"),
-        QStringLiteral("SlotEdit"), QStringLiteral("SqliteFile"), QStringLiteral("StaleDialogs"),
+        QStringLiteral("Settings"),
+        QStringLiteral("SlotEdit"), QStringLiteral("StaleDialogs"),
         QStringLiteral("StaleRecordWindows"), QStringLiteral("StaleWindows"), QStringLiteral("Standing"),
-        QStringLiteral("StandingWindow"), QStringLiteral("StartLoad"), QStringLiteral("StartRepairs"),
+        QStringLiteral("StandingWindow"),
         QStringLiteral("Statement"), QStringLiteral("StatsDifferential"), QStringLiteral("StatsShots"),
         QStringLiteral("StatsTest"), QStringLiteral("StatusChange"), QStringLiteral("StudentCards"),
         QStringLiteral("StudentList"), QStringLiteral("Summary"), QStringLiteral("SummaryWindow"),
         QStringLiteral("TeacherColumns"), QStringLiteral("TeacherList"),
         QStringLiteral("TeacherRecord"), QStringLiteral("TeacherShots"), QStringLiteral("ThesisMenu"),
         QStringLiteral("TimetablePrints"), QStringLiteral("Topics"),
-        QStringLiteral("TranscriptPdf"), QStringLiteral("TreesFillers"), QStringLiteral("TuitionEngine"),
-        QStringLiteral("UnbuiltKeys"), QStringLiteral("Upgrade"), QStringLiteral("UpgradeFill"),
-        QStringLiteral("UserColumns"), QStringLiteral("VietnameseText"), QStringLiteral("WeekCopy"),
+        QStringLiteral("TranscriptPdf"), QStringLiteral("TuitionEngine"),
+        QStringLiteral("UnbuiltKeys"), QStringLiteral("UpgradeFill"),
+        QStringLiteral("UserColumns"), QStringLiteral("WeekCopy"),
         QStringLiteral("WeekViewDifferential"), QStringLiteral("WeekViews"), QStringLiteral("WeekWindowsTest"),
         QStringLiteral("Windows"), QStringLiteral("Workload"),
     };
@@ -120,6 +120,12 @@ Seeding::~Seeding()
 bool Seeding::active()
 {
     return t_seeding > 0 || gen::filling();
+}
+
+int seeded(db::Connection &c, const QString &sql, const db::Params &params)
+{
+    const Seeding seed("a test's statement");
+    return c.exec(sql, params);
 }
 
 bool guardLogging()

@@ -10,6 +10,7 @@
 // CADMOSTEL_GUARD_LOG=file appends every report to the file instead of
 // failing (one line each: test, reason, table, statement), to collect a
 // whole run's reports at once.
+#include "shared/db/Connection.h"
 #include "shared/db/WriteGuard.h"
 
 namespace testkit {
@@ -23,6 +24,10 @@ public:
     // True while one lives on this thread, or the generator fills.
     static bool active();
 };
+
+// One statement of a test's own data, written straight in (as Seeding says);
+// the rows it changed.
+int seeded(db::Connection &c, const QString &sql, const db::Params &params = {});
 
 // What the guard tells a test: fails it (or logs, see above).
 void reportWrite(const db::writeguard::Write &w);

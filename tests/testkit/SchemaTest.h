@@ -3,6 +3,8 @@
 
 #include "shared/db/SchemaOps.h"
 
+#include <memory>
+
 namespace testkit {
 
 // A test database that already holds the program's full current schema (the
@@ -34,6 +36,11 @@ void dropSchemaTemplates();
 struct SchemaChange {
     static db::SchemaTransaction open(db::Connection &c) { return db::SchemaTransaction(c); }
     static db::SchemaTransaction open(db::Connection &c, const QStringList &tables) { return db::SchemaTransaction(c, tables); }
+    // One a fixture holds for the length of a test.
+    static std::unique_ptr<db::SchemaTransaction> held(db::Connection &c)
+    {
+        return std::unique_ptr<db::SchemaTransaction>(new db::SchemaTransaction(c));
+    }
 };
 
 } // namespace testkit
