@@ -6,6 +6,7 @@
 #include "results/modRenluyen.h"
 #include "shared/Globals.h"
 #include "shared/db/Connection.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/RowUpdate.h"
 #include "shared/db/Value.h"
 #include "shared/modDeclares.h"
@@ -100,24 +101,24 @@ QVector<Row> loadClass(const QString &maL, const QString &code)
     const QVector<results::Student> students = results::classStudents(maL);
 
     QHash<QString, Summary> summary;
-    gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.DiemRL, A.DTBHB, A.GhichuHB FROM %1 A JOIN Sinhvien B ON A.MaSV = B.MaSV "
-                                       "WHERE B.MaL = ? AND A.%2 = ?")
-                            .arg(table, key),
-                        {maL, code}, [&](const QSqlQuery &q) {
-                            summary.insert(q.value(0).toString().toUpper(),
-                                           {q.value(1), q.value(2), db::Value(q.value(3)).toString()});
-                        });
-
-    // Scholarship averages from the stored grades; rows that hold the figure already stay untouched.
     QHash<QString, grades::StudentRecord> records;
-    for (grades::StudentRecord &s : grades::loadClasses({maL}, grades::Curriculum | grades::Enrolments))
-        records.insert(s.maSV.toUpper(), std::move(s));
-    {
-        // Set-based: the missing summary rows in one insert, the figures in
-        // one multi-row update, in one transaction.
-        db::Transaction tx(gConnection);
-        QVector<db::Params> missing;
-        db::RowUpdate update(gConnection, table, {QStringLiteral("MaSV"), key}, {{QStringLiteral("DTBHB"), db::ColumnType::Real}});
+    QVector<db::Params> missing;
+    db::RowUpdate update(gConnection, table, {QStringLiteral("MaSV"), key}, {{QStringLiteral("DTBHB"), db::ColumnType::Real}});
+    // The scholarship averages are computed from the stored grades with the
+    // class's students and their sections held, and stored before letting go:
+    // a grade save of another workstation comes before or after, never across.
+    // Rows that hold the figure already stay untouched; the missing summary
+    // rows go in one insert, the figures in one multi-row update.
+    const auto compute = [&] {
+        gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.DiemRL, A.DTBHB, A.GhichuHB FROM %1 A JOIN Sinhvien B ON A.MaSV = B.MaSV "
+                                           "WHERE B.MaL = ? AND A.%2 = ?")
+                                .arg(table, key),
+                            {maL, code}, [&](const QSqlQuery &q) {
+                                summary.insert(q.value(0).toString().toUpper(),
+                                               {q.value(1), q.value(2), db::Value(q.value(3)).toString()});
+                            });
+        for (grades::StudentRecord &s : grades::loadClasses({maL}, grades::Curriculum | grades::Enrolments))
+            records.insert(s.maSV.toUpper(), std::move(s));
         for (const results::Student &st : students) {
             const auto rec = records.constFind(st.maSV.toUpper());
             if (rec == records.constEnd())
@@ -135,11 +136,14 @@ QVector<Row> loadClass(const QString &maL, const QString &code)
             Summary &s = summary[st.maSV.toUpper()];
             s.dtbhb = value;
         }
+    };
+    const QString ofClass = QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ?");
+    const db::WritePlan plan{QStringLiteral("scholarship review"), {{table, ofClass, {maL}}}, {db::gradesOf(ofClass, {maL})}, {}};
+    db::lockedWrite(gConnection, plan, compute, [&] {
         if (!missing.isEmpty())
             db::insertMissing(gConnection, table, {QStringLiteral("MaSV"), key}, missing);
         update.flush();
-        tx.commit();
-    }
+    });
 
     QHash<QString, LowMarks> lowGrades, lowExams;
     gConnection.forEach(QStringLiteral("SELECT A.MaSV, C.Tenlop, D.Viettat, A.DHP1, A.CT1 FROM SinhvienLopHP A "

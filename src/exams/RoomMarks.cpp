@@ -89,22 +89,6 @@ void writeMark(db::Connection &c, const Attempt *a, const QHash<QString, modDecl
     ++res.written;
 }
 
-MarksResult write(db::Connection &c, int lan, const QVector<RoomMark> &rows, bool clear, const QString &logWindow,
-                  const QString &logAction, const QString &logNote)
-{
-    MarksResult res;
-    const Attempt *a = attempt(lan);
-    if (!a)
-        return res;
-    db::Transaction tx(c);
-    const QHash<QString, modDeclares::GradeSection> sections = lockSections(c, lan, codesOf(rows));
-    for (const RoomMark &r : rows)
-        writeMark(c, a, sections, r, clear, res);
-    modHethong::GhiNhatky(logWindow, logAction, logNote);
-    tx.commit();
-    return res;
-}
-
 } // namespace
 
 QString roomMarksRight(int lan)
@@ -127,19 +111,6 @@ QStringList sectionsWithoutKind(db::Connection &c, const QVector<RoomMark> &rows
     }
     return out;
 }
-
-namespace {
-
-// What a write that met another workstation's can still run into becomes the window's own message.
-MarksResult guardedWrite(db::Connection &c, int lan, const QVector<RoomMark> &rows, bool clear, const QString &logWindow,
-                         const QString &logAction, const QString &logNote)
-{
-    return db::DbError::reworded(QStringLiteral("Điểm thi của phòng vừa được lưu ở máy khác, dữ liệu chưa được lưu. "
-                                                "Hãy nạp lại danh sách rồi lưu lần nữa."),
-                                 [&] { return write(c, lan, rows, clear, logWindow, logAction, logNote); });
-}
-
-} // namespace
 
 MarksSave roomMarksTable(const QString &maPT, int lan, const QString &logWindow, const QString &logAction, const QString &logNote)
 {
@@ -191,12 +162,6 @@ MarksSave roomMarksTable(const QString &maPT, int lan, const QString &logWindow,
     };
     t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, logNote); };
     return out;
-}
-
-MarksResult clearRoomMarks(db::Connection &c, int lan, const QVector<RoomMark> &rows, const QString &logWindow,
-                           const QString &logAction, const QString &logNote)
-{
-    return guardedWrite(c, lan, rows, true, logWindow, logAction, logNote);
 }
 
 } // namespace exams

@@ -52,8 +52,5 @@ struct MarksSave {
     std::shared_ptr<MarksResult> result;
 };
 MarksSave roomMarksTable(const QString &maPT, int lan, const QString &logWindow, const QString &logAction, const QString &logNote);
-// Clears the attempt's marks of the rows (marks row and enrolment) and recomputes, under the same checks.
-MarksResult clearRoomMarks(db::Connection &c, int lan, const QVector<RoomMark> &rows, const QString &logWindow,
-                           const QString &logAction, const QString &logNote);
 
 } // namespace exams

@@ -1,5 +1,7 @@
 #include "exams/modPhongthi.h"
 
+#include "shared/db/LockedWrite.h"
+
 #include "timetable/PeriodGrid.h"
 
 #include "shared/controls/bmTxCombo.h"
@@ -142,13 +144,24 @@ void setGraders(db::Connection &c, const QStringList &rooms, int lan)
     const Attempt *a = attempt(lan);
     if (!a)
         return;
-    db::Transaction tx(c);
-    for (const QString &code : rooms) {
-        const QString gv = modPhongthi::GetMaGVPhongthi(code, lan);
-        c.exec(QStringLiteral("UPDATE %1 SET MaGVCT = ? WHERE %2 = ?").arg(a->table, a->key),
-               {gv.isEmpty() ? QVariant() : QVariant(gv), code});
-    }
-    tx.commit();
+    // Under the rooms' lock (by term and course), each grader read from the
+    // rooms' sections as they stand then; a room deleted meanwhile is left alone.
+    QStringList courses;
+    for (const QString &code : rooms)
+        courses << code.left(7);
+    QVector<QPair<QString, QString>> graders;
+    const db::WritePlan plan{QStringLiteral("exam graders"), {{a->table, courses}}, {}, {}};
+    db::lockedWrite(
+        c, plan,
+        [&] {
+            for (const QString &code : rooms)
+                graders.append({code, modPhongthi::GetMaGVPhongthi(code, lan)});
+        },
+        [&] {
+            for (const auto &[code, gv] : std::as_const(graders))
+                c.exec(QStringLiteral("UPDATE %1 SET MaGVCT = ? WHERE %2 = ?").arg(a->table, a->key),
+                       {gv.isEmpty() ? QVariant() : QVariant(gv), code});
+        });
 }
 
 QVector<Candidate> candidatesOfRoom(db::Connection &c, const QString &maPT, int lan)

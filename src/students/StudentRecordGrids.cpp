@@ -165,6 +165,7 @@ void StudentRecordForm::SetupGrid()
     const bmSheet *grids[] = {GridQHGD, GridQTHT, GridTT, GridHTT, GridKT, GridKL};
     for (int tab = 1; tab <= 6; ++tab) {
         bmSheet *g = const_cast<bmSheet *>(grids[tab - 1]);
+        const bmSheet::Held held(g);
         g->ClearRows(true);
         g->AddColumn(QString(), QStringLiteral("Stt"), C, 30, true, kFixed);
         for (const GridColumn &c : columnsOf(tab))

@@ -6,6 +6,7 @@
 #include "attendance/frmDiemdanh.h"
 #include "attendance/frmDiemdanhInfo.h"
 #include "attendance/modDiemdanh.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
@@ -247,13 +248,13 @@ TEST_P(Attendance, AFailedSaveRollsTheWholeDayBack)
     const QStringList before = day(kA, kMon);
     // The afternoon's insert fails after the morning has been rewritten.
     if (isPostgres()) {
-        conn().exec(QStringLiteral("CREATE FUNCTION refuse_afternoon() RETURNS trigger AS $$ BEGIN IF NEW.Buoi = 1 THEN "
-                                   "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
-        conn().exec(QStringLiteral("CREATE TRIGGER refuse_afternoon BEFORE INSERT ON Diemdanh FOR EACH ROW "
-                                   "EXECUTE FUNCTION refuse_afternoon()"));
+        testkit::seeded(conn(), QStringLiteral("CREATE FUNCTION refuse_afternoon() RETURNS trigger AS $$ BEGIN IF NEW.Buoi = 1 THEN "
+                                               "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        testkit::seeded(conn(), QStringLiteral("CREATE TRIGGER refuse_afternoon BEFORE INSERT ON Diemdanh FOR EACH ROW "
+                                               "EXECUTE FUNCTION refuse_afternoon()"));
     } else {
-        conn().exec(QStringLiteral("CREATE TRIGGER refuse_afternoon BEFORE INSERT ON Diemdanh WHEN NEW.Buoi = 1 "
-                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        testkit::seeded(conn(), QStringLiteral("CREATE TRIGGER refuse_afternoon BEFORE INSERT ON Diemdanh WHEN NEW.Buoi = 1 "
+                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     }
     attendance::DayEntry d = attendance::loadDay(kA, kSection, kMon);
     d.parts[0].ticked = {false, false, false, false, true, false};
@@ -279,7 +280,7 @@ TEST_P(Attendance, DeleteAsksFirstAndWithoutTheRightNothingCanBeWritten)
     EXPECT_TRUE(day(kA, kMon).isEmpty());
     EXPECT_EQ(day(kA, kThu).size(), 1);
 
-    conn().exec(QStringLiteral("DELETE FROM Rights"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights"));
     frmDiemdanhInfo readOnly(kA, kSection, kThu);
     EXPECT_FALSE(readOnly.cmdSave->isEnabled());
     EXPECT_FALSE(readOnly.cmdDel->isEnabled());
@@ -300,14 +301,14 @@ TEST_P(Attendance, ADayChangedElsewhereSinceTheDialogOpenedIsRefusedAndNotWritte
     };
     const Case cases[] = {
         {"reason changed", kA, kMon,
-         [&] { conn().exec(QStringLiteral("UPDATE Diemdanh SET Lydo = 'Đi viện' WHERE MaSV = ? AND Ngay = ? AND Buoi = 1"), {kA, kMon}); },
+         [&] { testkit::seeded(conn(), QStringLiteral("UPDATE Diemdanh SET Lydo = 'Đi viện' WHERE MaSV = ? AND Ngay = ? AND Buoi = 1"), {kA, kMon}); },
          false, {QStringLiteral("0:000011:0:2:-"), QStringLiteral("1:100000:1:1:Đi viện")}},
         {"day deleted", kA, kMon,
-         [&] { conn().exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaSV = ? AND Ngay = ?"), {kA, kMon}); }, false, {}},
+         [&] { testkit::seeded(conn(), QStringLiteral("DELETE FROM Diemdanh WHERE MaSV = ? AND Ngay = ?"), {kA, kMon}); }, false, {}},
         {"day entered", kB, kWed, [&] { absent(kB, kWed, 1, {1}, true, QStringLiteral("Ốm")); }, false,
          {QStringLiteral("1:100000:1:1:Ốm")}},
         {"delete of a changed day", kA, kMon,
-         [&] { conn().exec(QStringLiteral("UPDATE Diemdanh SET Lydo = 'Đi viện' WHERE MaSV = ? AND Ngay = ? AND Buoi = 1"), {kA, kMon}); },
+         [&] { testkit::seeded(conn(), QStringLiteral("UPDATE Diemdanh SET Lydo = 'Đi viện' WHERE MaSV = ? AND Ngay = ? AND Buoi = 1"), {kA, kMon}); },
          true, {QStringLiteral("0:000011:0:2:-"), QStringLiteral("1:100000:1:1:Đi viện")}},
     };
     for (const Case &k : cases) {

@@ -13,6 +13,7 @@
 #include "shared/Profile.h"
 #include "shared/db/Recordset.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 #include "timetable/PeriodGrid.h"
 #include "timetable/SectionCounts.h"
@@ -126,9 +127,9 @@ TEST_P(Differential, ClassReviewMatchesTheOneQueryReference)
             listed += r.lowGrades.count;
         }
         // The reference recomputes every average from nothing.
-        conn().exec(scholarship::isYear(code) ? QStringLiteral("UPDATE TongketNH SET DTBHB = NULL WHERE MaNH = ?")
-                                              : QStringLiteral("UPDATE TongketHK SET DTBHB = NULL WHERE MaHK = ?"),
-                    {code});
+        testkit::seeded(conn(), scholarship::isYear(code) ? QStringLiteral("UPDATE TongketNH SET DTBHB = NULL WHERE MaNH = ?")
+                                                          : QStringLiteral("UPDATE TongketHK SET DTBHB = NULL WHERE MaHK = ?"),
+                                {code});
         for (const scholarship::Row &r : rows)
             slow << reference(r, code);
         EXPECT_GT(listed, 0) << code.toStdString();

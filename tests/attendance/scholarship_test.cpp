@@ -7,6 +7,7 @@
 #include "attendance/modHocbong.h"
 #include "grades/modDiem.h"
 #include "mainwindow/frmMain.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
@@ -184,7 +185,7 @@ TEST_P(Scholarship, NotesAreSavedAsTypedAndEmptyNotesAddNoRow)
     EXPECT_EQ(w->Grid->CellText(rowOf(*w, kGood), W::colGhichu), QStringLiteral("Đề nghị'; drop table Sinhvien --"));
 
     // The right taken while the window is open: the save is refused and writes nothing.
-    conn().exec(QStringLiteral("DELETE FROM Rights"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights"));
     w->Grid->setCellText(rowOf(*w, kLate), W::colGhichu, QStringLiteral("Muộn"));
     boxes.texts.clear();
     EXPECT_FALSE(w->Save());

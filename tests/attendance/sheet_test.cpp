@@ -7,6 +7,7 @@
 #include "reports/Render.h"
 #include "reports/ShowReport.h"
 #include "shared/Globals.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 #include "testkit/Tools.h"
 
@@ -138,7 +139,7 @@ TEST_P(RollCall, SpareRowsFollowTheStudentsUpToTheOptionAndTheTableFitsThePaper)
 TEST_P(RollCall, EnglishHeadingsAndDates)
 {
     gRowAdds = 0;
-    conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'DSDDA'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'DSDDA'"));
     const QString text = print({QStringLiteral("121KT_100102")});
     gTiengViet = true;
     for (const char *heading : {"No", "ID", "Full name", "DOB", "Class", "Times roll", "Total", "Note", "Abs", "Pres", "_/_"})

@@ -1,4 +1,5 @@
 #include "ExamDb.h"
+#include "testkit/Guard.h"
 
 namespace examdb {
 
@@ -35,7 +36,7 @@ void ExamDb::enrol(const QString &maSV, const QString &maLHP, std::initializer_l
         marks += QStringLiteral(", ?");
         p << f.second;
     }
-    conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (%1) VALUES (%2)").arg(cols, marks), p);
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO SinhvienLopHP (%1) VALUES (%2)").arg(cols, marks), p);
 }
 
 void ExamDb::room(int n, const QString &maPT, const QString &name, std::initializer_list<Field> more)
@@ -49,7 +50,7 @@ void ExamDb::room(int n, const QString &maPT, const QString &name, std::initiali
         marks += QStringLiteral(", ?");
         p << f.second;
     }
-    conn().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols, marks), p);
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols, marks), p);
 }
 
 void ExamDb::slot(const QString &maLHP, const QDate &d, int tiet, int sotiet)

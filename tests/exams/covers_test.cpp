@@ -9,6 +9,7 @@
 #include "reports/Layout.h"
 #include "reports/Render.h"
 #include "reports/ShowReport.h"
+#include "testkit/Guard.h"
 #include "testkit/Tools.h"
 
 #include <QTemporaryDir>
@@ -24,7 +25,7 @@ protected:
         ExamDb::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        conn().exec(QStringLiteral("UPDATE Hocphan SET HocphanEN = ? WHERE MaHP = ?"), {QStringLiteral("Databases"), QStringLiteral("0101")});
+        testkit::seeded(conn(), QStringLiteral("UPDATE Hocphan SET HocphanEN = ? WHERE MaHP = ?"), {QStringLiteral("Databases"), QStringLiteral("0101")});
         // Two courses whose first rooms share a name; B101 of course 0101 mixes both teachers' sections.
         room(1, "241010101", "B101", {{"Ngay", QDate(2009, 12, 25)}, {"Gio", 13}, {"Phut", 0}, {"Thoigian", 90},
                                       {"MaPH", "A101"}, {"MaGV1", "GV2"}, {"MaGVCT", "GV1"}});
@@ -99,7 +100,7 @@ TEST_P(CoversPdf, AnswerScriptCovers)
         EXPECT_FALSE(t.contains(QStringLiteral("/20")));
     }
     {
-        conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = ?"), {QStringLiteral("TUIBAITHI")});
+        testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = ?"), {QStringLiteral("TUIBAITHI")});
         const QString t = text(run(QStringLiteral("ShowRptTuibaithi"), QStringLiteral("'2410101'")));
         EXPECT_TRUE(t.contains(QStringLiteral("Databases"))) << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("5 March, 2010")));
@@ -111,13 +112,13 @@ TEST_P(CoversPdf, AnswerScriptCovers)
     }
     {
         // Both languages: each half of the title, the English one from the report.
-        conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 2 WHERE MaBC = ?"), {QStringLiteral("TUIDETHI")});
+        testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = 2 WHERE MaBC = ?"), {QStringLiteral("TUIDETHI")});
         const QString t = text(run(QStringLiteral("ShowRptTuidethi"), QStringLiteral("'2410102'")));
         EXPECT_TRUE(t.contains(QStringLiteral("TÚI ĐỰNG ĐỀ THI/ EXAM PAPER ENVELOPE"))) << t.toStdString();
     }
     {
         // Rooms named by their own codes print those rooms, in the order of their names.
-        conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 0 WHERE MaBC = ?"), {QStringLiteral("TUIBAITHI")});
+        testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = 0 WHERE MaBC = ?"), {QStringLiteral("TUIBAITHI")});
         const QVector<report::Page> pages = run(QStringLiteral("ShowRptTuibaithi"), QStringLiteral("'241010102','241010201'"));
         ASSERT_EQ(pages.size(), 1);
         const QString t = text(pages);

@@ -5,6 +5,7 @@
 #include "ExamDb.h"
 
 #include "exams/modXetThi.h"
+#include "testkit/Guard.h"
 #include "testkit/SavedRows.h"
 
 #include "gen/Generator.h"
@@ -67,7 +68,7 @@ TEST_P(ExamEligibilityDb, ReviewFromAttendanceAndSave)
     row("Congthuc1", {{"MaCT1", "F1"}});
     for (const char *ld : {"001", "002", "003"})
         row("Congthuc1CT", {{"MaCT1", "F1"}, {"MaLD", ld}, {"Trongso", 0.3}});
-    conn().exec("UPDATE LopHP SET MaCT1 = 'F1' WHERE MaLHP = ?", {kS1});
+    testkit::seeded(conn(), "UPDATE LopHP SET MaCT1 = 'F1' WHERE MaLHP = ?", {kS1});
     room(1, "241010101", "P1");
     enrol(sv(1), kS1, {{"TT", 1}, {"MaPT1", "241010101"}, {"TTPT1", 4}, {"HocphiConlai", 0}, {"DHP1", 3.9}});
     enrol(sv(2), kS1, {{"TT", 2}, {"HocphiConlai", 100000}});
@@ -116,11 +117,11 @@ TEST_P(ExamEligibilityDb, ReviewFromAttendanceAndSave)
     // Hand-entered counts are read back; the Delete empties the rows it is
     // given as loaded, not the rooms, and refuses a row changed since.
     EXPECT_EQ(exams::loadReview(conn(), f, true)[1].tietNghi, 3);
-    conn().exec("UPDATE SinhvienLopHP SET MaPT1 = '241010101' WHERE MaSV = ?", {sv(2)});
+    testkit::seeded(conn(), "UPDATE SinhvienLopHP SET MaPT1 = '241010101' WHERE MaSV = ?", {sv(2)});
     row("Rights", {{"MaUser", gMaUser}, {"MaND", "QL_PT_XETHP"}, {"Ok", 1}});
     const gridsave::Table clear = exams::reviewDeleteTable(kS1, true);
     const gridsave::Row second = testkit::loadedRow(clear, {sv(2)});
-    conn().exec("UPDATE SinhvienLopHP SET GhichuXetThi = 'đổi' WHERE MaSV = ?", {sv(2)});
+    testkit::seeded(conn(), "UPDATE SinhvienLopHP SET GhichuXetThi = 'đổi' WHERE MaSV = ?", {sv(2)});
     EXPECT_THROW(gridsave::erase(clear, {second}), gridsave::Refused);
     EXPECT_EQ(value("SELECT ThiL2 FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}).toInt(), 1);
     gridsave::erase(clear, {testkit::loadedRow(clear, {sv(2)})});
@@ -146,13 +147,13 @@ TEST_P(EligibilityDifferential, SectionsMatchTheReference)
     conn().forEach("SELECT MaLHP FROM LopHP ORDER BY MaHK DESC, MaLHP LIMIT 60", {},
                    [&](const QSqlQuery &q) { sections << q.value(0).toString(); });
     ASSERT_GT(sections.size(), 4);
-    conn().exec("UPDATE SinhvienLopHP SET Sotietnghi = 7 WHERE MaLHP = ? AND MaSV IN (SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ? "
-                "ORDER BY MaSV LIMIT 3)",
-                {sections[1], sections[1]});
-    conn().exec("UPDATE LopHP SET Tongsotiet = 0 WHERE MaLHP = ?", {sections[2]});
-    conn().exec("UPDATE SinhvienLopHP SET HocphiConlai = 1 WHERE MaLHP = ? AND MaSV = (SELECT MIN(MaSV) FROM SinhvienLopHP "
-                "WHERE MaLHP = ?)",
-                {sections[0], sections[0]});
+    testkit::seeded(conn(), "UPDATE SinhvienLopHP SET Sotietnghi = 7 WHERE MaLHP = ? AND MaSV IN (SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ? "
+                            "ORDER BY MaSV LIMIT 3)",
+                            {sections[1], sections[1]});
+    testkit::seeded(conn(), "UPDATE LopHP SET Tongsotiet = 0 WHERE MaLHP = ?", {sections[2]});
+    testkit::seeded(conn(), "UPDATE SinhvienLopHP SET HocphiConlai = 1 WHERE MaLHP = ? AND MaSV = (SELECT MIN(MaSV) FROM SinhvienLopHP "
+                            "WHERE MaLHP = ?)",
+                            {sections[0], sections[0]});
 
     const QVector<exams::Verdict> got = exams::reviewSections(conn(), sections);
     int compared = 0, notEligible = 0;

@@ -10,6 +10,7 @@
 #include "reports/Layout.h"
 #include "reports/Render.h"
 #include "reports/ShowReport.h"
+#include "testkit/Guard.h"
 #include "testkit/Tools.h"
 
 #include <QTemporaryDir>
@@ -122,7 +123,7 @@ TEST_P(GradeSheet, SectionAndRoomRows)
     {
         // Attempt 2: the title suffix and the attempt's room column.
         room(2, "241010101", "R2");
-        conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT2 = ? WHERE MaSV = ?"), {QStringLiteral("241010101"), sv(3)});
+        testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET MaPT2 = ? WHERE MaSV = ?"), {QStringLiteral("241010101"), sv(3)});
         auto r = make({{"sMaPT", "241010101"}, {"sMaCT1", "F1"}, {"nSolanthi", "2"}, {"nLanthi", "2"}}, "ShowRptDSThiGD1Phong");
         ASSERT_TRUE(r);
         const QString t = print(*r);
@@ -132,7 +133,7 @@ TEST_P(GradeSheet, SectionAndRoomRows)
     }
     {
         // In English, without an English title in the settings: the sheet's own.
-        conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'DSTHIGD1'"));
+        testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'DSTHIGD1'"));
         auto r = make({{"MaLHP", kS1}, {"MaCT1", "F1"}, {"Solanthi", "1"}, {"Lanthi", "1"}}, "ShowRptDSThiGD1LHP");
         ASSERT_TRUE(r);
         const QString t = print(*r);

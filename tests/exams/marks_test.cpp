@@ -7,6 +7,7 @@
 
 #include "exams/RoomMarks.h"
 #include "shared/db/Value.h"
+#include "testkit/Guard.h"
 #include "testkit/SavedRows.h"
 
 using namespace examdb;
@@ -32,7 +33,7 @@ class ExamMarksDb : public ExamDb {};
 
 TEST_P(ExamMarksDb, MixedKindsScopeAndClearing)
 {
-    conn().exec("UPDATE LopHP SET MaKND = 2 WHERE MaLHP = ?", {kS2});
+    testkit::seeded(conn(), "UPDATE LopHP SET MaKND = 2 WHERE MaLHP = ?", {kS2});
     // Past the teachers' deadline: staff still enter its marks, as in the section's own window.
     row("LopHP", {{"MaLHP", "241XYZ010101"}, {"Tenlop", "CSDL.3"}, {"MaHK", "241"}, {"MaHP", "0101"}, {"MaKND", 1}, {"LockND", 1}});
     row("LopHP", {{"MaLHP", "241XYZ010102"}, {"Tenlop", "CSDL.4"}, {"MaHK", "241"}, {"MaHP", "0101"}});
@@ -82,8 +83,13 @@ TEST_P(ExamMarksDb, MixedKindsScopeAndClearing)
     EXPECT_DOUBLE_EQ(value("SELECT CT2 FROM SinhvienLopHP WHERE MaSV = ?", {sv(4)}).toDouble(), 3.0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 1);
 
-    const exams::MarksResult cleared = exams::clearRoomMarks(conn(), 2, marks, "w", "Xóa dữ liệu", "n");
-    EXPECT_EQ(cleared.skippedSections, QStringList{"CSDL.5"});
+    // The grid's Delete of the rows shown clears their marks, under the same checks.
+    const exams::MarksSave clear = exams::roomMarksTable("241010101", 2, "w", "Xóa dữ liệu", "n");
+    QVector<gridsave::Row> shown;
+    for (const exams::RoomMark &m : marks)
+        shown << testkit::loadedRow(clear.table, {m.maSV, m.maLHP});
+    gridsave::erase(clear.table, shown);
+    EXPECT_EQ(clear.result->skippedSections, QStringList{"CSDL.5"});
     EXPECT_TRUE(value("SELECT CT2 FROM KetquaLopHP1 WHERE MaSV = ? AND MaLHP = ?", {sv(1), kS1}).isNull());
     EXPECT_TRUE(value("SELECT CT2 FROM KetquaLopHP2 WHERE MaSV = ?", {sv(2)}).isNull());
     EXPECT_TRUE(value("SELECT CT2 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?", {sv(2), kS2}).isNull());
@@ -91,7 +97,7 @@ TEST_P(ExamMarksDb, MixedKindsScopeAndClearing)
     EXPECT_DOUBLE_EQ(value("SELECT CT2 FROM KetquaLopHP1 WHERE MaSV = ?", {sv(4)}).toDouble(), 3.0);
 
     // A right taken while the window is open: refused, nothing written.
-    conn().exec("DELETE FROM Rights");
+    testkit::seeded(conn(), "DELETE FROM Rights");
     save = exams::roomMarksTable("241010101", 2, "w", "Lưu dữ liệu", "n");
     QVector<gridsave::Row> again{testkit::loadedRow(save.table, {sv(1), kS1})};
     again[0].values[0] = QStringLiteral("7.5");

@@ -9,6 +9,7 @@
 #include "../shared/MessageBoxes.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
+#include "testkit/Guard.h"
 #include "testkit/DoneNotices.h"
 
 #include "shared/db/Recordset.h"
@@ -137,7 +138,7 @@ TEST_P(ExamPostponementDb, SaveClearsTheDeadlineWithTheTickAndKeepsWhatIsPlacedM
 
     // Another workstation's run places the second row meanwhile: a window
     // loaded before it may not change that row.
-    conn().exec("UPDATE SinhvienLopHP SET QuahanHoanthi = 1 WHERE MaSV = ?", {sv(2)});
+    testkit::seeded(conn(), "UPDATE SinhvienLopHP SET QuahanHoanthi = 1 WHERE MaSV = ?", {sv(2)});
     stale.Grid->setCellText(2, frmHoanthi::colLydo, QStringLiteral("đổi"));
     EXPECT_FALSE(stale.Save());
     ASSERT_FALSE(boxes.texts.isEmpty());

@@ -3,6 +3,7 @@
 // guard against a second placement and its rollback, on both engines; and the
 // placement of a generated course against one guarded update per candidate.
 #include "ExamDb.h"
+#include "testkit/Guard.h"
 #include "testkit/SavedRows.h"
 
 #include "exams/Placement.h"
@@ -27,10 +28,10 @@ class ExamRooms : public ExamDb {};
 TEST_P(ExamRooms, LookupsOfARoom)
 {
     row("Congthuc1", {{"MaCT1", "F1"}});
-    conn().exec("UPDATE LopHP SET MaCT1 = 'F1' WHERE MaLHP = ?", {kS1});
+    testkit::seeded(conn(), "UPDATE LopHP SET MaCT1 = 'F1' WHERE MaLHP = ?", {kS1});
     // A third section of the course, no formula, taught by GV1.
     row("LopHP", {{"MaLHP", "241XYZ010101"}, {"Tenlop", "CSDL.3"}, {"MaHK", "241"}, {"MaHP", "0101"}, {"MaGV", "GV1"}});
-    conn().exec("UPDATE LopHP SET MaCT1 = 'F1' WHERE MaLHP = ?", {kS2});
+    testkit::seeded(conn(), "UPDATE LopHP SET MaCT1 = 'F1' WHERE MaLHP = ?", {kS2});
     room(1, "241010101", "P2");
     room(1, "241010102", "P1");
     room(1, "241010103", "P3");
@@ -57,8 +58,8 @@ TEST_P(ExamRooms, LookupsOfARoom)
     EXPECT_EQ(GetMaGVPhongthi("241010101", 1), "");
     EXPECT_EQ(GetMaGVPhongthi("241010102", 1), "GV1");
     // A section without a teacher beside one with: no single teacher.
-    conn().exec("UPDATE LopHP SET MaGV = NULL WHERE MaLHP = ?", {kS2});
-    conn().exec("UPDATE SinhvienLopHP SET MaPT1 = '241010102' WHERE MaSV = ?", {sv(2)});
+    testkit::seeded(conn(), "UPDATE LopHP SET MaGV = NULL WHERE MaLHP = ?", {kS2});
+    testkit::seeded(conn(), "UPDATE SinhvienLopHP SET MaPT1 = '241010102' WHERE MaSV = ?", {sv(2)});
     EXPECT_EQ(GetMaGVPhongthi("241010102", 1), "");
     // Any attempt but 1 and 2 names no table.
     EXPECT_EQ(DemSVPhongthi("241010101", 3), 0);
@@ -107,7 +108,7 @@ TEST_P(ExamRooms, RoomCodesCountPerAttemptAndStopAt99)
     EXPECT_EQ(exams::roomsOfCourse(conn(), "241", "0101", 1).size(), 2);
 
     // Two new rooms get consecutive serials in order; the hundredth is refused, nothing written.
-    conn().exec("DELETE FROM Phongthi1 WHERE MaPT1 = '241010199'");
+    testkit::seeded(conn(), "DELETE FROM Phongthi1 WHERE MaPT1 = '241010199'");
     QVector<exams::RoomPlan> rooms{{{}, "N1", 0, {}}, {{}, "N2", 0, {}}};
     exams::place(conn(), 1, "241", "0101", rooms, {}, "w", "a", "n");
     EXPECT_EQ(rooms[0].maPT, "241010108");
@@ -119,8 +120,8 @@ TEST_P(ExamRooms, RoomCodesCountPerAttemptAndStopAt99)
 
     // A listed room deleted (150) or renamed (109) elsewhere since the list's
     // load is refused and never made again; nothing of the save is written.
-    conn().exec("DELETE FROM Phongthi1 WHERE MaPT1 = '241010199'");
-    conn().exec("UPDATE Phongthi1 SET Phongthi = 'Elsewhere' WHERE MaPT1 = '241010109'");
+    testkit::seeded(conn(), "DELETE FROM Phongthi1 WHERE MaPT1 = '241010199'");
+    testkit::seeded(conn(), "UPDATE Phongthi1 SET Phongthi = 'Elsewhere' WHERE MaPT1 = '241010109'");
     const QVector<exams::RoomPlan> stalePlans[] = {
         {{"241010108", "Renamed", 0, "N1"}, {"241010150", "Back", 0, "Back"}},
         {{"241010108", "Renamed", 0, "N1"}, {"241010109", "N2b", 0, "N2"}},
@@ -222,12 +223,12 @@ TEST_P(ExamRooms, PlacementRollsBackWhole)
         enrol(sv(i), kS1, {{"ThiL1", 1}});
     // The third placement fails inside the database.
     if (isPostgres()) {
-        conn().exec("CREATE FUNCTION refuse_sv03() RETURNS trigger AS $$ BEGIN IF NEW.MaSV = 'SV03' AND NEW.MaPT1 IS NOT NULL "
-                    "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
-        conn().exec("CREATE TRIGGER refuse_sv03 BEFORE UPDATE ON SinhvienLopHP FOR EACH ROW EXECUTE FUNCTION refuse_sv03()");
+        testkit::seeded(conn(), "CREATE FUNCTION refuse_sv03() RETURNS trigger AS $$ BEGIN IF NEW.MaSV = 'SV03' AND NEW.MaPT1 IS NOT NULL "
+                                "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        testkit::seeded(conn(), "CREATE TRIGGER refuse_sv03 BEFORE UPDATE ON SinhvienLopHP FOR EACH ROW EXECUTE FUNCTION refuse_sv03()");
     } else {
-        conn().exec("CREATE TRIGGER refuse_sv03 BEFORE UPDATE ON SinhvienLopHP WHEN NEW.MaSV = 'SV03' AND NEW.MaPT1 IS NOT NULL "
-                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        testkit::seeded(conn(), "CREATE TRIGGER refuse_sv03 BEFORE UPDATE ON SinhvienLopHP WHEN NEW.MaSV = 'SV03' AND NEW.MaPT1 IS NOT NULL "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     }
     QVector<exams::RoomPlan> rooms{{{}, "P1", 2, {}}, {{}, "P2", 2, {}}};
     QVector<exams::PlacementCandidate> cands;
@@ -254,10 +255,10 @@ TEST_P(ExamRooms, RemovalAndSeatOrder)
     const gridsave::Table remove = exams::candidatesTable(1, "w", "Xóa tên sinh viên", "n");
     const gridsave::Row stale = testkit::loadedRow(remove, {sv(1), kS1});
     ASSERT_EQ(stale.loaded, QStringList{"241010101"});
-    conn().exec("UPDATE SinhvienLopHP SET MaPT1 = NULL WHERE MaSV = ?", {sv(1)});
+    testkit::seeded(conn(), "UPDATE SinhvienLopHP SET MaPT1 = NULL WHERE MaSV = ?", {sv(1)});
     EXPECT_THROW(gridsave::erase(remove, {testkit::loadedRow(remove, {sv(2), kS1}), stale}), gridsave::Refused);
     EXPECT_EQ(str("SELECT MaPT1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}), "241010101");
-    conn().exec("UPDATE SinhvienLopHP SET MaPT1 = '241010101' WHERE MaSV = ?", {sv(1)});
+    testkit::seeded(conn(), "UPDATE SinhvienLopHP SET MaPT1 = '241010101' WHERE MaSV = ?", {sv(1)});
 
     gridsave::erase(remove, {testkit::loadedRow(remove, {sv(2), kS1})});
     EXPECT_TRUE(value("SELECT MaPT1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}).isNull());
@@ -330,9 +331,9 @@ TEST_P(PlacementDifferential, RoomsAndSeatsMatchTheReference)
     {
         db::Params p;
         const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), sections, p);
-        c.exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = NULL, TTPT1 = NULL, ThiL1 = 1, DaThiL1 = 0 WHERE %1").arg(in), p);
+        testkit::seeded(c, QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = NULL, TTPT1 = NULL, ThiL1 = 1, DaThiL1 = 0 WHERE %1").arg(in), p);
     }
-    c.exec("DELETE FROM Phongthi1 WHERE MaPT1 LIKE ?", {maHK + maHP + QLatin1Char('%')});
+    testkit::seeded(c, "DELETE FROM Phongthi1 WHERE MaPT1 LIKE ?", {maHK + maHP + QLatin1Char('%')});
     // The second room sits during a class of the first section, so its students clash.
     QDate day;
     int tiet = 0, sotiet = 0;
@@ -346,11 +347,11 @@ TEST_P(PlacementDifferential, RoomsAndSeatsMatchTheReference)
     int from = 0, to = 0;
     ASSERT_TRUE(modTKB::TietSangGio(tiet, sotiet, from, to));
     const QString prefix = maHK + maHP;
-    c.exec("INSERT INTO Phongthi1 (MaPT1, Phongthi, Ngay, Gio, Phut, Thoigian) VALUES (?, 'P1', ?, 7, 0, 60)",
-           {prefix + "01", day.addDays(400)});
-    c.exec("INSERT INTO Phongthi1 (MaPT1, Phongthi, Ngay, Gio, Phut, Thoigian) VALUES (?, 'P2', ?, ?, ?, 60)",
-           {prefix + "02", day, from / 60, from % 60});
-    c.exec("INSERT INTO Phongthi1 (MaPT1, Phongthi) VALUES (?, 'P3')", {prefix + "03"});
+    testkit::seeded(c, "INSERT INTO Phongthi1 (MaPT1, Phongthi, Ngay, Gio, Phut, Thoigian) VALUES (?, 'P1', ?, 7, 0, 60)",
+                       {prefix + "01", day.addDays(400)});
+    testkit::seeded(c, "INSERT INTO Phongthi1 (MaPT1, Phongthi, Ngay, Gio, Phut, Thoigian) VALUES (?, 'P2', ?, ?, ?, 60)",
+                       {prefix + "02", day, from / 60, from % 60});
+    testkit::seeded(c, "INSERT INTO Phongthi1 (MaPT1, Phongthi) VALUES (?, 'P3')", {prefix + "03"});
 
     QVector<exams::PlacementCandidate> cands;
     for (const exams::Waiting &w : exams::waitingCandidates(c, 1, sections, maHP))
@@ -359,7 +360,7 @@ TEST_P(PlacementDifferential, RoomsAndSeatsMatchTheReference)
     cands[2].postponed = true;
     cands.append(cands.at(1)); // the same enrolment twice
     // One placed beforehand, as from another workstation.
-    c.exec("UPDATE SinhvienLopHP SET MaPT1 = ?, TTPT1 = 40 WHERE MaSV = ? AND MaLHP = ?", {prefix + "03", cands[3].maSV, cands[3].maLHP});
+    testkit::seeded(c, "UPDATE SinhvienLopHP SET MaPT1 = ?, TTPT1 = 40 WHERE MaSV = ? AND MaLHP = ?", {prefix + "03", cands[3].maSV, cands[3].maLHP});
     // Two candidates already sit another course's exam (each attempt) during the first room.
     for (int n : {1, 2}) {
         const exams::PlacementCandidate &k = cands.at(n == 1 ? 0 : 4);
@@ -370,9 +371,9 @@ TEST_P(PlacementDifferential, RoomsAndSeatsMatchTheReference)
                                   .toString();
         ASSERT_FALSE(other.isEmpty()) << "the generated student has another course";
         const QString code = QStringLiteral("X%1").arg(n) + prefix;
-        c.exec(QStringLiteral("INSERT INTO Phongthi%1 (MaPT%1, Phongthi, Ngay, Gio, Phut, Thoigian) VALUES (?, 'X', ?, 7, 30, 60)").arg(n),
-               {code, day.addDays(400)});
-        c.exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT%1 = ? WHERE MaSV = ? AND MaLHP = ?").arg(n), {code, k.maSV, other});
+        testkit::seeded(c, QStringLiteral("INSERT INTO Phongthi%1 (MaPT%1, Phongthi, Ngay, Gio, Phut, Thoigian) VALUES (?, 'X', ?, 7, 30, 60)").arg(n),
+                           {code, day.addDays(400)});
+        testkit::seeded(c, QStringLiteral("UPDATE SinhvienLopHP SET MaPT%1 = ? WHERE MaSV = ? AND MaLHP = ?").arg(n), {code, k.maSV, other});
     }
     const int share = int(cands.size()) / 3;
     const QVector<exams::RoomPlan> plan{
@@ -426,13 +427,13 @@ TEST_P(PlacementDifferential, RoomsAndSeatsMatchTheReference)
                 continue;
             }
         }
-        if (c.exec("UPDATE SinhvienLopHP SET MaPT1 = ?, TTPT1 = ?, ThiL1 = 1 WHERE MaSV = ? AND MaLHP = ? AND MaPT1 IS NULL",
-                   {r.code, seat, k.maSV, k.maLHP}) == 0) {
+        if (testkit::seeded(c, "UPDATE SinhvienLopHP SET MaPT1 = ?, TTPT1 = ?, ThiL1 = 1 WHERE MaSV = ? AND MaLHP = ? AND MaPT1 IS NULL",
+                               {r.code, seat, k.maSV, k.maLHP}) == 0) {
             want.warnings << QStringLiteral("Sinh viên ") + GetHotenSV(k.maSV) + QStringLiteral(" đã được xếp phòng thi, không xếp lại.");
             continue;
         }
         if (k.postponed)
-            c.exec("UPDATE SinhvienLopHP SET DaThiL1 = 1 WHERE MaSV = ? AND MaLHP = ?", {k.maSV, k.maLHP});
+            testkit::seeded(c, "UPDATE SinhvienLopHP SET DaThiL1 = 1 WHERE MaSV = ? AND MaLHP = ?", {k.maSV, k.maLHP});
         ++want.placed;
         ++seat;
         ++inRoom;

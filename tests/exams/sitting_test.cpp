@@ -8,6 +8,7 @@
 #include "exams/modPhongthi.h"
 
 #include "shared/db/Recordset.h"
+#include "testkit/Guard.h"
 
 using namespace examdb;
 
@@ -121,7 +122,7 @@ TEST_P(ExamSittingDb, SaveStoresPeriodsAndClearKeepsThem)
     EXPECT_EQ(r.lichText(), "09/09/2024 (07:30-08:00)");
     EXPECT_FALSE(exams::saveSitting(conn(), "241019999", 1, in, {}, "w", "Lưu", "n").saved);
 
-    conn().exec("UPDATE Phongthi1 SET MaGVCT = 'GV2'");
+    testkit::seeded(conn(), "UPDATE Phongthi1 SET MaGVCT = 'GV2'");
     exams::clearSitting(conn(), "241010101", 1, exams::sittingSnapshot(conn(), "241010101", 1), "w", "Xóa", "n");
     ASSERT_TRUE(exams::loadRoom(conn(), "241010101", 1, r));
     EXPECT_FALSE(r.ngay.isValid());
@@ -143,7 +144,7 @@ TEST_P(ExamSittingDb, SaveChecksAgainAndRefusesASittingChangedSinceTheLoad)
     enrol(sv(1), kS3, {{"MaPT1", "241010201"}});
     const recordsave::Snapshot opened = exams::sittingSnapshot(conn(), "241010101", 1);
     // After the editor opened, the candidate's other room got that morning.
-    conn().exec("UPDATE Phongthi1 SET Ngay = ?, Gio = 7, Phut = 0, Thoigian = 90, MaPH = 'A102' WHERE MaPT1 = '241010201'", {mon});
+    testkit::seeded(conn(), "UPDATE Phongthi1 SET Ngay = ?, Gio = 7, Phut = 0, Thoigian = 90, MaPH = 'A102' WHERE MaPT1 = '241010201'", {mon});
     const QString before = snapshot();
     const exams::SittingSave s = exams::saveSitting(conn(), "241010101", 1, input("09/09/2024", 7, 30, 60), opened, "w", "Lưu", "n");
     EXPECT_FALSE(s.saved);
@@ -151,7 +152,7 @@ TEST_P(ExamSittingDb, SaveChecksAgainAndRefusesASittingChangedSinceTheLoad)
     EXPECT_EQ(snapshot(), before);
 
     // Another workstation stored a sitting for the room: neither saved over nor cleared.
-    conn().exec("UPDATE Phongthi1 SET Ngay = ?, Gio = 13, Phut = 0, Thoigian = 60, MaPH = 'A101' WHERE MaPT1 = '241010101'", {mon});
+    testkit::seeded(conn(), "UPDATE Phongthi1 SET Ngay = ?, Gio = 13, Phut = 0, Thoigian = 60, MaPH = 'A101' WHERE MaPT1 = '241010101'", {mon});
     const QString changed = snapshot();
     EXPECT_THROW((void)exams::saveSitting(conn(), "241010101", 1, input("10/09/2024", 7, 0, 60), opened, "w", "Lưu", "n"),
                  recordsave::Stale);

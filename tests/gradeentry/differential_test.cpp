@@ -11,6 +11,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Recordset.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 
 #include <QSqlRecord>
@@ -50,14 +51,14 @@ void referenceResult(const QString &maSV, const QString &maHP)
             .arg(latest ? QStringLiteral("B.MaHK DESC, A.MaLHP DESC") : QStringLiteral("A.DHP DESC NULLS LAST, A.MaLHP DESC")),
         {maSV, maHP});
     if (best.isEmpty() || best.at(0, 1).isNull()) {
-        gConnection.exec(QStringLiteral("DELETE FROM Ketqua WHERE MaSV = ? AND MaHP = ? AND COALESCE(Loai, 0) = 0"), {maSV, maHP});
+        testkit::seeded(gConnection, QStringLiteral("DELETE FROM Ketqua WHERE MaSV = ? AND MaHP = ? AND COALESCE(Loai, 0) = 0"), {maSV, maHP});
         return;
     }
     if (gConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM Ketqua WHERE MaSV = ? AND MaHP = ?"), {maSV, maHP}).toInt() == 0)
-        gConnection.exec(QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP) VALUES (?, ?)"), {maSV, maHP});
+        testkit::seeded(gConnection, QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP) VALUES (?, ?)"), {maSV, maHP});
     const QString maLHP = best.at(0, 0).toString();
     const auto set = [&](const char *column, const QVariant &v) {
-        gConnection.exec(QStringLiteral("UPDATE Ketqua SET %1 = ? WHERE MaSV = ? AND MaHP = ?").arg(QLatin1String(column)), {v, maSV, maHP});
+        testkit::seeded(gConnection, QStringLiteral("UPDATE Ketqua SET %1 = ? WHERE MaSV = ? AND MaHP = ?").arg(QLatin1String(column)), {v, maSV, maHP});
     };
     set("DHP", best.at(0, 1).variant());
     set("DHPBon", best.at(0, 2).variant());
@@ -75,20 +76,20 @@ void referenceSave(const Sheet &s)
     for (const gradeentry::Student &st : s.students) {
         const db::Params key{st.maLHP, st.maSV};
         if (gConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE MaLHP = ? AND MaSV = ?").arg(table), key).toInt() == 0)
-            gConnection.exec(QStringLiteral("INSERT INTO %1 (MaLHP, MaSV) VALUES (?, ?)").arg(table), key);
+            testkit::seeded(gConnection, QStringLiteral("INSERT INTO %1 (MaLHP, MaSV) VALUES (?, ?)").arg(table), key);
         for (int i = 0; i < s.columns.size(); ++i) {
             const gradeentry::Column &c = s.columns.at(i);
             if (c.editable || !isInput(c.role))
-                gConnection.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE MaLHP = ? AND MaSV = ?").arg(table, c.key),
-                                 {valueOf(c, st.cells.at(i)), st.maLHP, st.maSV});
+                testkit::seeded(gConnection, QStringLiteral("UPDATE %1 SET %2 = ? WHERE MaLHP = ? AND MaSV = ?").arg(table, c.key),
+                                             {valueOf(c, st.cells.at(i)), st.maLHP, st.maSV});
         }
         if (gConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM SinhvienLopHP WHERE MaLHP = ? AND MaSV = ?"), key).toInt() == 1) {
             for (int i = 0; i < s.columns.size(); ++i) {
                 const gradeentry::Column &c = s.columns.at(i);
                 const bool grade = c.role == Role::AttemptGrade || c.role == Role::Grade || c.role == Role::Letter || c.role == Role::FourPoint;
                 if (grade || (c.role == Role::Exam && c.editable))
-                    gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = ? WHERE MaLHP = ? AND MaSV = ?").arg(c.key),
-                                     {valueOf(c, st.cells.at(i)), st.maLHP, st.maSV});
+                    testkit::seeded(gConnection, QStringLiteral("UPDATE SinhvienLopHP SET %1 = ? WHERE MaLHP = ? AND MaSV = ?").arg(c.key),
+                                                 {valueOf(c, st.cells.at(i)), st.maLHP, st.maSV});
             }
             if (s.variant.attempt == 1) {
                 // ThiL1 and (DHP1 present) and (DHP1 below the pass mark), three-valued.
@@ -100,16 +101,16 @@ void referenceSave(const Sheet &s)
                     thiL2 = 1;
                 else if (failed && thiL1.isNull())
                     thiL2 = QVariant();
-                gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL2 = ? WHERE MaLHP = ? AND MaSV = ?"),
-                                 {thiL2, st.maLHP, st.maSV});
+                testkit::seeded(gConnection, QStringLiteral("UPDATE SinhvienLopHP SET ThiL2 = ? WHERE MaLHP = ? AND MaSV = ?"),
+                                             {thiL2, st.maLHP, st.maSV});
             }
         }
         referenceResult(st.maSV, s.maHP);
     }
     if (gLaQuantri && s.variant.attempt == 1 && !s.variant.byRoom) {
         if (gConnection.scalar(QStringLiteral("SELECT COUNT(*) FROM Nhapdiem WHERE MaLHP = ? AND MaUser = ?"), {s.maLHP, gMaUser}).toInt() == 0)
-            gConnection.exec(QStringLiteral("INSERT INTO Nhapdiem (MaLHP, MaUser) VALUES (?, ?)"), {s.maLHP, gMaUser});
-        gConnection.exec(QStringLiteral("UPDATE Nhapdiem SET Thoigian = CURRENT_TIMESTAMP WHERE MaLHP = ? AND MaUser = ?"), {s.maLHP, gMaUser});
+            testkit::seeded(gConnection, QStringLiteral("INSERT INTO Nhapdiem (MaLHP, MaUser) VALUES (?, ?)"), {s.maLHP, gMaUser});
+        testkit::seeded(gConnection, QStringLiteral("UPDATE Nhapdiem SET Thoigian = CURRENT_TIMESTAMP WHERE MaLHP = ? AND MaUser = ?"), {s.maLHP, gMaUser});
     }
 }
 
@@ -227,17 +228,17 @@ TEST_P(SaveDifferential, SetBasedSaveMatchesTheOneValueReference)
     const QString one = largest(1), two = largest(2);
     ASSERT_FALSE(one.isEmpty());
     // A student of the course with an exemption and no graded section keeps it.
-    conn().exec(QStringLiteral("UPDATE Ketqua SET Loai = 1 WHERE MaSV IN (SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ?) AND "
-                               "MaHP = (SELECT MaHP FROM LopHP WHERE MaLHP = ?)"),
-                {one, one});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Ketqua SET Loai = 1 WHERE MaSV IN (SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ?) AND "
+                                           "MaHP = (SELECT MaHP FROM LopHP WHERE MaLHP = ?)"),
+                            {one, one});
     for (const bool latest : {false, true}) {
         profile().KetquaLanCuoi = latest;
         compare(one, {1, 1}, latest ? 3 : 1);
         // The first save decides who sits the second attempt; admit some
         // whatever marks it was given.
-        conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL2 = 1 WHERE MaLHP = ? AND MaSV IN "
-                                   "(SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ? ORDER BY MaSV LIMIT 10)"),
-                    {one, one});
+        testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET ThiL2 = 1 WHERE MaLHP = ? AND MaSV IN "
+                                               "(SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ? ORDER BY MaSV LIMIT 10)"),
+                                {one, one});
         compare(one, {1, 2}, latest ? 4 : 2);
         if (!two.isEmpty())
             compare(two, {2, 1}, latest ? 5 : 6);

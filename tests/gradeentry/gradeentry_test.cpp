@@ -7,6 +7,7 @@
 #include "shared/db/DbError.h"
 
 #include "shared/Globals.h"
+#include "testkit/Guard.h"
 #include "testkit/SchemaTest.h"
 
 namespace gradeentry_test {
@@ -33,20 +34,20 @@ protected:
         gLaQuantri = true;
         int tt = 1;
         for (const QString &sv : {kOne, kTwo})
-            conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, ?, ?, 'Nguyễn Văn', ?)"),
-                        {sv, sv.left(8), sv.right(3), sv == kOne ? QStringLiteral("An") : QStringLiteral("Bình")});
-        conn().exec(QStringLiteral("DELETE FROM Loaidiem"));
-        conn().exec(QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, TT) VALUES ('001', 'Thi', 'Thi', 0), "
-                                   "('X1', 'A', 'CC', 1), ('X2', 'B', 'GK', 2)"));
-        conn().exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3)"));
-        conn().exec(QStringLiteral("INSERT INTO Congthuc2CT (MaCT2, Hs1, Hs2, Hs3) VALUES ('F2', 2, 0, 1)"));
-        conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, MaCT2, Tenlop) VALUES "
-                                   "(?, '121', ?, 1, 'F1', NULL, 'Lớp một'), (?, '121', ?, 2, NULL, 'F2', 'Lớp hai')"),
-                    {kKind1, kCourse, kKind2, kCourse});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, ?, ?, 'Nguyễn Văn', ?)"),
+                                    {sv, sv.left(8), sv.right(3), sv == kOne ? QStringLiteral("An") : QStringLiteral("Bình")});
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Loaidiem"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, TT) VALUES ('001', 'Thi', 'Thi', 0), "
+                                               "('X1', 'A', 'CC', 1), ('X2', 'B', 'GK', 2)"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3)"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Congthuc2CT (MaCT2, Hs1, Hs2, Hs3) VALUES ('F2', 2, 0, 1)"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, MaCT2, Tenlop) VALUES "
+                                               "(?, '121', ?, 1, 'F1', NULL, 'Lớp một'), (?, '121', ?, 2, NULL, 'F2', 'Lớp hai')"),
+                                {kKind1, kCourse, kKind2, kCourse});
         for (const QString &section : {kKind1, kKind2})
             for (const QString &sv : {kOne, kTwo})
-                conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1) VALUES (?, ?, ?, 1)"),
-                            {sv, section, tt++});
+                testkit::seeded(conn(), QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1) VALUES (?, ?, ?, 1)"),
+                                        {sv, section, tt++});
         grant(QStringLiteral("QL_KQHT_NDL1_KTR"));
         grant(QStringLiteral("QL_KQHT_NDL1_THI"));
         grant(QStringLiteral("QL_KQHT_NDL2_THI"));
@@ -55,7 +56,7 @@ protected:
         // The sections' teacher, for the teacher accounts of some tests.
         m_teacher = gMaGV;
         gMaGV = QStringLiteral("GV01");
-        conn().exec(QStringLiteral("UPDATE LopHP SET MaGV = 'GV01', LockND = 0"));
+        testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET MaGV = 'GV01', LockND = 0"));
     }
     void TearDown() override
     {
@@ -66,13 +67,13 @@ protected:
     }
     void grant(const QString &right)
     {
-        conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {gMaUser, right});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {gMaUser, right});
     }
     // The section among those the account sees and writes.
     void scope(const QString &section)
     {
-        conn().exec(QStringLiteral("INSERT INTO RightsLopHP (MaUser, MaLHP, Ok, Nochild, Expand) VALUES (?, ?, 1, 1, 1)"),
-                    {gMaUser, section});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO RightsLopHP (MaUser, MaLHP, Ok, Nochild, Expand) VALUES (?, ?, 1, 1, 1)"),
+                                {gMaUser, section});
     }
     static void type(Sheet &s, int student, const QString &key, const QString &text)
     {
@@ -134,7 +135,7 @@ TEST_P(GradeEntry, KindOneSaveWritesMarksEnrolmentResultsAndLog)
 
 TEST_P(GradeEntry, SaveOverMarksChangedElsewhereIsRefused)
 {
-    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1) VALUES (?, ?, 5, 5, 5)"), {kKind1, kOne});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1) VALUES (?, ?, 5, 5, 5)"), {kKind1, kOne});
     Sheet mine = gradeentry::load(kKind1, Variant{1, 1});
     Sheet theirs = gradeentry::load(kKind1, Variant{1, 1});
     type(theirs, 0, QStringLiteral("CT1"), QStringLiteral("9"));
@@ -155,7 +156,7 @@ TEST_P(GradeEntry, SaveOverMarksChangedElsewhereIsRefused)
 
 TEST_P(GradeEntry, DeleteOfMarksChangedElsewhereIsRefused)
 {
-    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1) VALUES (?, ?, 5, 5, 5)"), {kKind1, kOne});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1) VALUES (?, ?, 5, 5, 5)"), {kKind1, kOne});
     Sheet mine = gradeentry::load(kKind1, Variant{1, 1});
     Sheet theirs = gradeentry::load(kKind1, Variant{1, 1});
     // The other workstation types a mark for the student who had none when mine loaded.
@@ -178,8 +179,8 @@ TEST_P(GradeEntry, AGradeComputedOtherwiseIsStoredForARowTypedOrAfterCompute)
 {
     // Both rows hold marks whose stored grade the engine computes otherwise (a formula changed since).
     for (const QString &sv : {kOne, kTwo})
-        conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1, DHP1, DHP) VALUES (?, ?, 6, 8, 7, 1, 1)"),
-                    {kKind1, sv});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1, DHP1, DHP) VALUES (?, ?, 6, 8, 7, 1, 1)"),
+                                {kKind1, sv});
     Sheet s = gradeentry::load(kKind1, Variant{1, 1});
     type(s, 1, QStringLiteral("CT1"), QStringLiteral("9"));
     ASSERT_TRUE(gradeentry::save(s, {}).conflicts.isEmpty());
@@ -200,7 +201,7 @@ TEST_P(GradeEntry, SaveFromASecondConnectionSeesTheFirst)
 {
     Sheet s = gradeentry::load(kKind1, Variant{1, 1});
     auto second = openSecond();
-    second->exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, CT1) VALUES (?, ?, 8)"), {kKind1, kTwo});
+    testkit::seeded(*second, QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, CT1) VALUES (?, ?, 8)"), {kKind1, kTwo});
     type(s, 1, QStringLiteral("CT1"), QStringLiteral("2"));
     EXPECT_EQ(gradeentry::save(s, {}).conflicts.size(), 1);
     EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kTwo, kKind1), QStringLiteral("8"));
@@ -208,8 +209,8 @@ TEST_P(GradeEntry, SaveFromASecondConnectionSeesTheFirst)
 
 TEST_P(GradeEntry, AnAccountWritesOnlyTheMarksItMayType)
 {
-    conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaND = 'QL_KQHT_NDL1_KTR'"));
-    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02) VALUES (?, ?, 5, 5)"), {kKind1, kOne});
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights WHERE MaND = 'QL_KQHT_NDL1_KTR'"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02) VALUES (?, ?, 5, 5)"), {kKind1, kOne});
     Sheet s = gradeentry::load(kKind1, Variant{1, 1});
     EXPECT_FALSE(s.columns.at(s.column(QStringLiteral("C01"))).editable);
     EXPECT_TRUE(s.columns.at(s.column(QStringLiteral("CT1"))).editable);
@@ -224,7 +225,7 @@ TEST_P(GradeEntry, AnAccountWritesOnlyTheMarksItMayType)
 
     // A teacher has the section's own flags.
     gLaQuantri = false;
-    conn().exec(QStringLiteral("UPDATE LopHP SET NhapdiemKiemtraL1 = 1, NhapdiemThiL1 = 0 WHERE MaLHP = ?"), {kKind1});
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET NhapdiemKiemtraL1 = 1, NhapdiemThiL1 = 0 WHERE MaLHP = ?"), {kKind1});
     const Sheet t = gradeentry::load(kKind1, Variant{1, 1});
     EXPECT_TRUE(t.mayEditCoursework);
     EXPECT_FALSE(t.mayEditExam);
@@ -265,16 +266,16 @@ TEST_P(GradeEntry, KindTwoColumnsGradesAndDelete)
 
 TEST_P(GradeEntry, SecondAttemptTypesOnlyItsExamAndDeleteRestoresTheFirst)
 {
-    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1, DHP1, DHP) VALUES (?, ?, 3, 3, 3, 3, 3)"),
-                {kKind1, kOne});
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET CT1 = 3, DHP1 = 3, DHP = 3, ThiL2 = 1 WHERE MaSV = ? AND MaLHP = ?"),
-                {kOne, kKind1});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1, DHP1, DHP) VALUES (?, ?, 3, 3, 3, 3, 3)"),
+                            {kKind1, kOne});
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET CT1 = 3, DHP1 = 3, DHP = 3, ThiL2 = 1 WHERE MaSV = ? AND MaLHP = ?"),
+                            {kOne, kKind1});
     // The other student sat a second attempt without being admitted to it.
-    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, CT1, CT2, DHP1, DHP2, DHP) VALUES (?, ?, 4, 9, 4, 9, 9)"),
-                {kKind1, kTwo});
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET CT2 = 9, DHP1 = 4, DHP2 = 9, DHP = 9, ThiL2 = 0 WHERE MaSV = ? AND MaLHP = ?"),
-                {kTwo, kKind1});
-    modDiem::CapnhatKetqua(kTwo, kCourse);
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, CT1, CT2, DHP1, DHP2, DHP) VALUES (?, ?, 4, 9, 4, 9, 9)"),
+                            {kKind1, kTwo});
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET CT2 = 9, DHP1 = 4, DHP2 = 9, DHP = 9, ThiL2 = 0 WHERE MaSV = ? AND MaLHP = ?"),
+                            {kTwo, kKind1});
+    testkit::asGradeSave({}, {kCourse}, [] { modDiem::CapnhatKetqua(kTwo, kCourse); });
     Sheet s = gradeentry::load(kKind1, Variant{1, 2});
     // Only the admitted student is listed.
     ASSERT_EQ(s.students.size(), 1);
@@ -312,9 +313,9 @@ TEST_P(GradeEntry, SecondAttemptAdmissionIsThreeValued)
     } cases[] = {{"1", "1", "1"}, {"1", "9", "0"}, {"1", "", "0"}, {"0", "1", "0"},
                  {"NULL", "1", "NULL"}, {"NULL", "9", "0"}, {"NULL", "", "0"}};
     for (const auto &c : cases) {
-        conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = %1 WHERE MaSV = ? AND MaLHP = ?").arg(QLatin1String(c.thiL1)),
-                    {kOne, kKind1});
-        conn().exec(QStringLiteral("DELETE FROM KetquaLopHP1"));
+        testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = %1 WHERE MaSV = ? AND MaLHP = ?").arg(QLatin1String(c.thiL1)),
+                                {kOne, kKind1});
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM KetquaLopHP1"));
         Sheet s = gradeentry::load(kKind1, Variant{1, 1});
         type(s, 0, QStringLiteral("C01"), QStringLiteral("5"));
         type(s, 0, QStringLiteral("C02"), QStringLiteral("5"));
@@ -329,11 +330,11 @@ TEST_P(GradeEntry, SecondAttemptAdmissionIsThreeValued)
 TEST_P(GradeEntry, TeacherSaveAfterEntryClosedIsRefused)
 {
     gLaQuantri = false;
-    conn().exec(QStringLiteral("UPDATE LopHP SET NhapdiemKiemtraL1 = 1, NhapdiemThiL1 = 1, LockND = 0 WHERE MaLHP = ?"), {kKind1});
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET NhapdiemKiemtraL1 = 1, NhapdiemThiL1 = 1, LockND = 0 WHERE MaLHP = ?"), {kKind1});
     Sheet s = gradeentry::load(kKind1, Variant{1, 1});
     type(s, 0, QStringLiteral("CT1"), QStringLiteral("7"));
     // The office closes the entry while the window is open.
-    openSecond()->exec(QStringLiteral("UPDATE LopHP SET LockND = 1 WHERE MaLHP = ?"), {kKind1});
+    testkit::seeded(*openSecond(), QStringLiteral("UPDATE LopHP SET LockND = 1 WHERE MaLHP = ?"), {kKind1});
     EXPECT_THROW(gradeentry::save(s, {}), db::DbError);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KetquaLopHP1")).toInt(), 0);
     EXPECT_EQ(cell(s, 0, QStringLiteral("CT1")), QStringLiteral("7"));
@@ -343,17 +344,17 @@ TEST_P(GradeEntry, ByRoomSavesEachCandidateToHisOwnSection)
 {
     const QString other = QStringLiteral("121CDM100103");
     const QString kThree = QStringLiteral("C12ABC01_003");
-    conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, 'C12ABC01', '003', 'Lê', 'Cường')"), {kThree});
-    conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, Tenlop) VALUES (?, '121', ?, 1, 'F1', 'Lớp ba')"),
-                {other, kCourse});
-    conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1) VALUES (?, ?, 1, 1)"), {kThree, other});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, 'C12ABC01', '003', 'Lê', 'Cường')"), {kThree});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, Tenlop) VALUES (?, '121', ?, 1, 'F1', 'Lớp ba')"),
+                            {other, kCourse});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1) VALUES (?, ?, 1, 1)"), {kThree, other});
     scope(other);
-    conn().exec(QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi) VALUES ('121100101', 'P.01'), ('121100102', 'P.02'), "
-                               "('121100103', 'P.03')"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi) VALUES ('121100101', 'P.01'), ('121100102', 'P.02'), "
+                                           "('121100103', 'P.03')"));
     // Room 1: a candidate of each kind-1 section; room 2: a kind-2 section too; room 3: nobody.
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = '121100101', TTPT1 = 2 WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1});
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = '121100101', TTPT1 = 1 WHERE MaSV = ? AND MaLHP = ?"), {kThree, other});
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = '121100102', TTPT1 = 1 WHERE MaLHP = ?"), {kKind2});
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = '121100101', TTPT1 = 2 WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1});
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = '121100101', TTPT1 = 1 WHERE MaSV = ? AND MaLHP = ?"), {kThree, other});
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = '121100102', TTPT1 = 1 WHERE MaLHP = ?"), {kKind2});
     grant(QStringLiteral("QL_KQHT_NDL1P_KTR"));
     grant(QStringLiteral("QL_KQHT_NDL1P_THI"));
 
@@ -403,7 +404,7 @@ TEST_P(GradeEntry, SecondSaveFromOneSheetStartsFromWhatTheFirstStored)
         const char *shown;
     } cases[] = {{"7.0", "7"}, {"6.50", "6.5"}, {" 8", "8"}, {"07", "7"}};
     for (const auto &c : cases) {
-        conn().exec(QStringLiteral("DELETE FROM KetquaLopHP1"));
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM KetquaLopHP1"));
         Sheet s = gradeentry::load(kKind1, Variant{1, 1});
         type(s, 0, QStringLiteral("C01"), QLatin1String(c.typed));
         type(s, 0, QStringLiteral("C02"), QStringLiteral("5"));
@@ -447,13 +448,13 @@ TEST_P(GradeEntry, TheSaveItselfRefusesWhatIsNoMark)
 TEST_P(GradeEntry, RightsAndLockAreReadAgainWhereTheWriteRuns)
 {
     const auto reset = [this] {
-        conn().exec(QStringLiteral("DELETE FROM Rights"));
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights"));
         for (const char *right : {"QL_KQHT_NDL1_KTR", "QL_KQHT_NDL1_THI"})
             grant(QLatin1String(right));
-        conn().exec(QStringLiteral("UPDATE RightsLopHP SET Ok = 1"));
-        conn().exec(QStringLiteral("UPDATE LopHP SET MaGV = 'GV01', LockND = 0, NhapdiemKiemtraL1 = 1, NhapdiemThiL1 = 1"));
-        conn().exec(QStringLiteral("DELETE FROM KetquaLopHP1"));
-        conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1) VALUES (?, ?, 5, 5, 5)"), {kKind1, kOne});
+        testkit::seeded(conn(), QStringLiteral("UPDATE RightsLopHP SET Ok = 1"));
+        testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET MaGV = 'GV01', LockND = 0, NhapdiemKiemtraL1 = 1, NhapdiemThiL1 = 1"));
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM KetquaLopHP1"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1) VALUES (?, ?, 5, 5, 5)"), {kKind1, kOne});
     };
     // What another workstation changes while the window is open.
     const struct {
@@ -474,7 +475,7 @@ TEST_P(GradeEntry, RightsAndLockAreReadAgainWhereTheWriteRuns)
             Sheet s = gradeentry::load(kKind1, Variant{1, 1});
             ASSERT_TRUE(s.mayDelete()) << c.change;
             type(s, 0, QStringLiteral("CT1"), QStringLiteral("9"));
-            openSecond()->exec(QLatin1String(c.change));
+            testkit::seeded(*openSecond(), QLatin1String(c.change));
             if (deleting)
                 EXPECT_THROW(gradeentry::deleteGrades(s, {}), gradeentry::Refused) << c.change;
             else
@@ -495,8 +496,8 @@ TEST_P(GradeEntry, RightsAndLockAreReadAgainWhereTheWriteRuns)
 
 TEST_P(GradeEntry, FormulaWithoutComponentsGivesNoGrade)
 {
-    conn().exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F0', '001', 1)"));
-    conn().exec(QStringLiteral("UPDATE LopHP SET MaCT1 = 'F0' WHERE MaLHP = ?"), {kKind1});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F0', '001', 1)"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET MaCT1 = 'F0' WHERE MaLHP = ?"), {kKind1});
     Sheet s = gradeentry::load(kKind1, Variant{1, 1});
     EXPECT_EQ(s.column(QStringLiteral("C01")), -1);
     EXPECT_FLOAT_EQ(s.columns.at(s.column(QStringLiteral("CT1"))).weight, 1.0f);
@@ -512,7 +513,7 @@ TEST_P(GradeEntry, FormulaWithoutComponentsGivesNoGrade)
     EXPECT_EQ(cell(s, 1, QStringLiteral("DHP")), QStringLiteral("0.0"));
     EXPECT_EQ(cell(s, 1, QStringLiteral("DHPchu")), QStringLiteral("F"));
     // The engine's recomputation of a stored row agrees.
-    modDiem::TinhDiemLHP1(kOne, kKind1, 1);
+    testkit::asGradeSave({kKind1}, {kCourse}, [] { modDiem::TinhDiemLHP1(kOne, kKind1, 1); });
     EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT DHP1 FROM KetquaLopHP1 WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1}).isNull());
 }
 
@@ -520,15 +521,15 @@ TEST_P(GradeEntry, ByRoomWritesOnlyTheSectionsOfTheAccountsScope)
 {
     const QString other = QStringLiteral("121CDM100103");
     const QString kThree = QStringLiteral("C12ABC01_003");
-    conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, 'C12ABC01', '003', 'Lê', 'Cường')"), {kThree});
-    conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, Tenlop, LockND) VALUES (?, '121', ?, 1, 'F1', 'Lớp ba', 0)"),
-                {other, kCourse});
-    conn().exec(QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi) VALUES ('121100101', 'P.01')"));
-    conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1, MaPT1, TTPT1) VALUES (?, ?, 1, 1, '121100101', 1)"),
-                {kThree, other});
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = '121100101', TTPT1 = 2 WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, 'C12ABC01', '003', 'Lê', 'Cường')"), {kThree});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, Tenlop, LockND) VALUES (?, '121', ?, 1, 'F1', 'Lớp ba', 0)"),
+                            {other, kCourse});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi) VALUES ('121100101', 'P.01')"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1, MaPT1, TTPT1) VALUES (?, ?, 1, 1, '121100101', 1)"),
+                            {kThree, other});
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = '121100101', TTPT1 = 2 WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1});
     // The teachers' deadline of the section in scope has passed: it binds teachers only.
-    conn().exec(QStringLiteral("UPDATE LopHP SET LockND = 1 WHERE MaLHP = ?"), {kKind1});
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET LockND = 1 WHERE MaLHP = ?"), {kKind1});
     grant(QStringLiteral("QL_KQHT_NDL1P_KTR"));
     grant(QStringLiteral("QL_KQHT_NDL1P_THI"));
 
@@ -555,7 +556,7 @@ TEST_P(GradeEntry, ByRoomWritesOnlyTheSectionsOfTheAccountsScope)
     }
 
     // The delete leaves the section outside the scope alone too.
-    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, CT1) VALUES (?, ?, 3)"), {other, kThree});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, CT1) VALUES (?, ?, 3)"), {other, kThree});
     EXPECT_EQ(gradeentry::deleteGrades(s, {}), QStringList{QStringLiteral("Lớp ba")});
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KetquaLopHP1 WHERE MaLHP = ?"), {kKind1}).toInt(), 0);
     EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kThree, other), QStringLiteral("3"));

@@ -8,6 +8,7 @@
 #include "shared/Globals.h"
 #include "shared/Profile.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/SchemaTest.h"
 #include "testkit/Tools.h"
 
@@ -30,32 +31,32 @@ protected:
             return;
         m_saved = profile();
         m_rowAdds = gRowAdds;
-        conn().exec(QStringLiteral("INSERT INTO Lop (MaL, Tenlop) VALUES ('C12ABC01', 'ABC-K12')"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Lop (MaL, Tenlop) VALUES ('C12ABC01', 'ABC-K12')"));
         for (const QString &sv : {kOne, kTwo})
-            conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten, Ngaysinh) VALUES (?, 'C12ABC01', ?, "
-                                       "'Nguyễn Văn', ?, ?)"),
-                        {sv, QStringLiteral("M") + sv.right(3), sv == kOne ? QStringLiteral("An") : QStringLiteral("Bình"),
-                         QDate(2004, 3, 5)});
-        conn().exec(QStringLiteral("DELETE FROM Loaidiem"));
-        conn().exec(QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, ViettatEN, TT) VALUES "
-                                   "('001', 'Thi', 'Thi', 'Exam', 9), ('X1', 'A', 'CC', 'AT', 1), ('X2', 'B', 'GK', 'MT', 2)"));
-        conn().exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3), "
-                                   "('F1', '001', 0.5)"));
-        conn().exec(QStringLiteral("INSERT INTO Congthuc2CT (MaCT2, Hs1, Hs2, Hs3) VALUES ('F2', 2, 0, 1)"));
-        conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, MaCT2, Tenlop) VALUES "
-                                   "(?, '121', '1001', 1, 'F1', NULL, 'Lớp một'), (?, '121', '1001', 2, NULL, 'F2', 'Lớp hai')"),
-                    {kKind1, kKind2});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten, Ngaysinh) VALUES (?, 'C12ABC01', ?, "
+                                                   "'Nguyễn Văn', ?, ?)"),
+                                    {sv, QStringLiteral("M") + sv.right(3), sv == kOne ? QStringLiteral("An") : QStringLiteral("Bình"),
+                                     QDate(2004, 3, 5)});
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Loaidiem"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, ViettatEN, TT) VALUES "
+                                               "('001', 'Thi', 'Thi', 'Exam', 9), ('X1', 'A', 'CC', 'AT', 1), ('X2', 'B', 'GK', 'MT', 2)"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3), "
+                                               "('F1', '001', 0.5)"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Congthuc2CT (MaCT2, Hs1, Hs2, Hs3) VALUES ('F2', 2, 0, 1)"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, MaCT2, Tenlop) VALUES "
+                                               "(?, '121', '1001', 1, 'F1', NULL, 'Lớp một'), (?, '121', '1001', 2, NULL, 'F2', 'Lớp hai')"),
+                                {kKind1, kKind2});
         int tt = 1;
         for (const QString &section : {kKind1, kKind2})
             for (const QString &sv : {kOne, kTwo})
-                conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT) VALUES (?, ?, ?)"), {sv, section, tt++});
+                testkit::seeded(conn(), QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT) VALUES (?, ?, ?)"), {sv, section, tt++});
         // The first student sat a second attempt in both sections.
-        conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET CT2 = 5 WHERE MaSV = ?"), {kOne});
-        conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1, DHP1) VALUES (?, ?, 7.5, 8, 6, 7)"),
-                    {kKind1, kOne});
-        conn().exec(QStringLiteral("INSERT INTO KetquaLopHP2 (MaLHP, MaSV, C11, C31, CT1, CT2, DHP1, DHP2) VALUES "
-                                   "(?, ?, 7, 8, 3, 9, 4.5, 8.4)"),
-                    {kKind2, kOne});
+        testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET CT2 = 5 WHERE MaSV = ?"), {kOne});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1, DHP1) VALUES (?, ?, 7.5, 8, 6, 7)"),
+                                {kKind1, kOne});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP2 (MaLHP, MaSV, C11, C31, CT1, CT2, DHP1, DHP2) VALUES "
+                                               "(?, ?, 7, 8, 3, 9, 4.5, 8.4)"),
+                                {kKind2, kOne});
     }
     void TearDown() override
     {
@@ -122,7 +123,7 @@ TEST_P(GradeSheet, KindOneShowsComponentsExamAndGrades)
 TEST_P(GradeSheet, KindOneSecondAttemptShowsItsExamAndGrade)
 {
     // The second attempt's stored marks: exam 4.0, grade 4.4 beside the first's 6 and 7.0.
-    conn().exec(QStringLiteral("UPDATE KetquaLopHP1 SET CT2 = 4, DHP2 = 4.4 WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1});
+    testkit::seeded(conn(), QStringLiteral("UPDATE KetquaLopHP1 SET CT2 = 4, DHP2 = 4.4 WHERE MaSV = ? AND MaLHP = ?"), {kOne, kKind1});
     for (const int lan : {2, 1}) {
         const QString text = sheet1(lan, [this](rptBDMon &r) { return print(r); });
         EXPECT_TRUE(text.contains(QStringLiteral("1 M001 Nguyễn Văn An 05/03/2004 ABC-K12 7.5 8 6 4 7.0 4.4"))) << lan << "\n"
@@ -130,8 +131,8 @@ TEST_P(GradeSheet, KindOneSecondAttemptShowsItsExamAndGrade)
         EXPECT_TRUE(text.contains(QStringLiteral("L1")) && text.contains(QStringLiteral("L2"))) << lan;
     }
     // A section nobody sat a second attempt of keeps one attempt column on its first-attempt sheet.
-    conn().exec(QStringLiteral("UPDATE KetquaLopHP1 SET CT2 = NULL, DHP2 = NULL"));
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET CT2 = NULL"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE KetquaLopHP1 SET CT2 = NULL, DHP2 = NULL"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET CT2 = NULL"));
     const QString first = sheet1(1, [this](rptBDMon &r) { return print(r); });
     EXPECT_TRUE(first.contains(QStringLiteral("ABC-K12 7.5 8 6 7.0"))) << first.toStdString();
     EXPECT_FALSE(first.contains(QStringLiteral("L2"))) << first.toStdString();
@@ -184,21 +185,21 @@ TEST_P(GradeSheet, MarkListsLeaveMarksEmptyAndAddBlankRows)
 TEST_P(GradeSheet, HiddenColumnEnglishAndMissingSettings)
 {
     // A zero width hides the student number; English words and dates.
-    conn().exec(QStringLiteral("UPDATE Dorongcot SET Dorong = 0 WHERE MaBC = 'BDLHP1' AND TT = 2"));
-    conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'BDLHP1'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Dorongcot SET Dorong = 0 WHERE MaBC = 'BDLHP1' AND TT = 2"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'BDLHP1'"));
     const QString english = sheet1(1, [this](rptBDMon &r) { return print(r); });
     EXPECT_FALSE(english.contains(QStringLiteral("M001")));
     for (const char *expected : {"Full name", "DOB", "Score", "AT", "(0.2)", "Exam", "Result", "5 Mar, 2004"})
         EXPECT_TRUE(english.contains(QLatin1String(expected))) << expected << "\n" << english.toStdString();
 
     // A database without the sheet's column widths prints with the default ones.
-    conn().exec(QStringLiteral("DELETE FROM Dorongcot WHERE MaBC = 'BDLHP1'"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Dorongcot WHERE MaBC = 'BDLHP1'"));
     int rows = 0;
     const QString defaults = sheet1(1, [&](rptBDMon &r) { return print(r, &rows); });
     EXPECT_EQ(rows, 2);
     EXPECT_TRUE(defaults.contains(QStringLiteral("M001"))) << defaults.toStdString();
     // Without its settings row the sheet has no row height: it builds, showing no cell.
-    conn().exec(QStringLiteral("DELETE FROM Baocao WHERE MaBC = 'BDLHP1'"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Baocao WHERE MaBC = 'BDLHP1'"));
     EXPECT_NO_THROW(sheet1(1, [&](rptBDMon &r) { return print(r, &rows); }));
 }
 

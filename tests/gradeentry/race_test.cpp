@@ -8,6 +8,7 @@
 #include "results/GradeEntry.h"
 
 #include "shared/Globals.h"
+#include "testkit/Guard.h"
 #include "testkit/SchemaTest.h"
 
 #include <QCoreApplication>
@@ -101,23 +102,23 @@ protected:
         testkit::SchemaTest::SetUp();
         if (HasFatalFailure())
             return;
-        conn().exec(QStringLiteral("DELETE FROM Loaidiem"));
-        conn().exec(QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, TT) VALUES ('001', 'Thi', 'Thi', 0), "
-                                   "('X1', 'A', 'CC', 1), ('X2', 'B', 'GK', 2)"));
-        conn().exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3)"));
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Loaidiem"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, TT) VALUES ('001', 'Thi', 'Thi', 0), "
+                                               "('X1', 'A', 'CC', 1), ('X2', 'B', 'GK', 2)"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3)"));
         for (const char *right : {"QL_KQHT_NDL1_KTR", "QL_KQHT_NDL1_THI"})
-            conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {kUser, QLatin1String(right)});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {kUser, QLatin1String(right)});
         for (int w = 0; w < kWorkers; ++w)
-            conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, 'C12ABC01', ?, 'Trần', ?)"),
-                        {studentOf(w), studentOf(w).right(3), QStringLiteral("SV%1").arg(w)});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, 'C12ABC01', ?, 'Trần', ?)"),
+                                    {studentOf(w), studentOf(w).right(3), QStringLiteral("SV%1").arg(w)});
         for (int r = 0; r < kRounds; ++r) {
-            conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, Tenlop) VALUES (?, '121', '1001', 1, 'F1', ?)"),
-                        {sectionOf(r), QStringLiteral("Lớp %1").arg(r)});
-            conn().exec(QStringLiteral("INSERT INTO RightsLopHP (MaUser, MaLHP, Ok, Nochild, Expand) VALUES (?, ?, 1, 1, 1)"),
-                        {kUser, sectionOf(r)});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, Tenlop) VALUES (?, '121', '1001', 1, 'F1', ?)"),
+                                    {sectionOf(r), QStringLiteral("Lớp %1").arg(r)});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO RightsLopHP (MaUser, MaLHP, Ok, Nochild, Expand) VALUES (?, ?, 1, 1, 1)"),
+                                    {kUser, sectionOf(r)});
             for (int w = 0; w < kWorkers; ++w)
-                conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1) VALUES (?, ?, ?, 1)"),
-                            {studentOf(w), sectionOf(r), w + 1});
+                testkit::seeded(conn(), QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1) VALUES (?, ?, ?, 1)"),
+                                        {studentOf(w), sectionOf(r), w + 1});
         }
     }
 };

@@ -6,6 +6,7 @@
 #include "shared/Globals.h"
 #include "shared/ListWindow.h"
 #include "shared/controls/bmSheet.h"
+#include "testkit/Guard.h"
 #include "testkit/SchemaTest.h"
 
 #include <QApplication>
@@ -29,15 +30,15 @@ protected:
         m_staff = gLaQuantri;
         gMaUser = QStringLiteral("thuky");
         gLaQuantri = true;
-        conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, 'C12ABC01', '001', 'Lê', 'An')"), {kSv});
-        conn().exec(QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, TT) VALUES ('X1', 'A', 'CC', 1), ('X2', 'B', 'GK', 2)"));
-        conn().exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3)"));
-        conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, Tenlop) VALUES (?, '121', '1001', 1, 'F1', 'Lớp')"),
-                    {kSection});
-        conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1) VALUES (?, ?, 1, 1)"), {kSv, kSection});
-        conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02) VALUES (?, ?, 6, 8)"), {kSection, kSv});
-        conn().exec(QStringLiteral("INSERT INTO RightsLopHP (MaUser, MaLHP, Ok, Nochild, Expand) VALUES (?, ?, 1, 1, 1)"),
-                    {gMaUser, kSection});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, 'C12ABC01', '001', 'Lê', 'An')"), {kSv});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, TT) VALUES ('X1', 'A', 'CC', 1), ('X2', 'B', 'GK', 2)"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3)"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, Tenlop) VALUES (?, '121', '1001', 1, 'F1', 'Lớp')"),
+                                {kSection});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1) VALUES (?, ?, 1, 1)"), {kSv, kSection});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02) VALUES (?, ?, 6, 8)"), {kSection, kSv});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO RightsLopHP (MaUser, MaLHP, Ok, Nochild, Expand) VALUES (?, ?, 1, 1, 1)"),
+                                {gMaUser, kSection});
     }
     void TearDown() override
     {
@@ -47,7 +48,7 @@ protected:
     }
     void grant(const QString &right)
     {
-        conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {gMaUser, right});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {gMaUser, right});
     }
     static bool enabled(const frmNhapdiem &w, const char *name)
     {
@@ -140,10 +141,10 @@ TEST_P(EntryWindow, CheckCopyMismatchStopsTheSave)
 {
     grant(QStringLiteral("QL_KQHT_NDL1_KTR"));
     grant(QStringLiteral("QL_KQHT_NDL1_THI"));
-    conn().exec(QStringLiteral("INSERT INTO Users (MaUser, Doichung) VALUES ('doichung', 1), ('khac', 0)"));
-    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1DC (MaLHP, MaSV, MaUser, C01, C02) VALUES (?, ?, 'doichung', 6, 9), "
-                               "(?, ?, 'khac', 1, 1)"),
-                {kSection, kSv, kSection, kSv});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Users (MaUser, Doichung) VALUES ('doichung', 1), ('khac', 0)"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1DC (MaLHP, MaSV, MaUser, C01, C02) VALUES (?, ?, 'doichung', 6, 9), "
+                                           "(?, ?, 'khac', 1, 1)"),
+                            {kSection, kSv, kSection, kSv});
     Boxes boxes;
     boxes.answer = controls::AnsYes;
     frmNhapdiem w(kSection, {1, 1});
@@ -172,24 +173,24 @@ TEST_P(EntryWindow, AfterASaveEveryRowShowsWhatIsStored)
     grant(QStringLiteral("QL_KQHT_NDL1_KTR"));
     grant(QStringLiteral("QL_KQHT_NDL1_THI"));
     // Three students; the middle one has 4 in the exam: 5 * 0.2 + 5 * 0.3 + 4 * 0.5 = 4.5, D.
-    conn().exec(QStringLiteral("UPDATE KetquaLopHP1 SET C01 = 7, C02 = 7, CT1 = 6, DHP1 = 6.5, DHP = 6.5, DHPchu = 'C' WHERE MaSV = ?"),
-                {kSv});
+    testkit::seeded(conn(), QStringLiteral("UPDATE KetquaLopHP1 SET C01 = 7, C02 = 7, CT1 = 6, DHP1 = 6.5, DHP = 6.5, DHPchu = 'C' WHERE MaSV = ?"),
+                            {kSv});
     const QString two = QStringLiteral("C12ABC01_002"), three = QStringLiteral("C12ABC01_003");
     int tt = 2;
     for (const QString &sv : {two, three}) {
-        conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, 'C12ABC01', ?, 'Trần', 'Bình')"),
-                    {sv, sv.right(3)});
-        conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1) VALUES (?, ?, ?, 1)"), {sv, kSection, tt++});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, 'C12ABC01', ?, 'Trần', 'Bình')"),
+                                {sv, sv.right(3)});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1) VALUES (?, ?, ?, 1)"), {sv, kSection, tt++});
     }
-    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1, DHP1, DHP, DHPchu) VALUES "
-                               "(?, ?, 5, 5, 4, 4.5, 4.5, 'D'), (?, ?, 9, 9, 9, 9, 9, 'A')"),
-                {kSection, two, kSection, three});
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET CT1 = 4, DHP1 = 4.5, DHP = 4.5, DHPchu = 'D' WHERE MaSV = ?"), {two});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1, DHP1, DHP, DHPchu) VALUES "
+                                           "(?, ?, 5, 5, 4, 4.5, 4.5, 'D'), (?, ?, 9, 9, 9, 9, 9, 'A')"),
+                            {kSection, two, kSection, three});
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET CT1 = 4, DHP1 = 4.5, DHP = 4.5, DHPchu = 'D' WHERE MaSV = ?"), {two});
 
     enum Leave { EditorOpen, Enter, Tab, ClickElsewhere };
     for (const Leave leave : {EditorOpen, Enter, Tab, ClickElsewhere}) {
         SCOPED_TRACE(int(leave));
-        conn().exec(QStringLiteral("UPDATE KetquaLopHP1 SET CT1 = 4, DHP1 = 4.5, DHP = 4.5, DHPchu = 'D' WHERE MaSV = ?"), {two});
+        testkit::seeded(conn(), QStringLiteral("UPDATE KetquaLopHP1 SET CT1 = 4, DHP1 = 4.5, DHP = 4.5, DHPchu = 'D' WHERE MaSV = ?"), {two});
         Boxes boxes;
         frmNhapdiem w(kSection, {1, 1});
         w.resize(900, 300);
@@ -250,7 +251,7 @@ TEST_P(EntryWindow, AMarkLeftInItsCellIsNeverDropped)
     grant(QStringLiteral("QL_KQHT_NDL1_THI"));
     for (const QString &action : {QStringLiteral("cmdDHP"), QStringLiteral("cmdRefresh"), QStringLiteral("close")}) {
         SCOPED_TRACE(action.toStdString());
-        conn().exec(QStringLiteral("UPDATE KetquaLopHP1 SET CT1 = NULL, DHP1 = NULL, DHP = NULL, DHPchu = NULL WHERE MaSV = ?"), {kSv});
+        testkit::seeded(conn(), QStringLiteral("UPDATE KetquaLopHP1 SET CT1 = NULL, DHP1 = NULL, DHP = NULL, DHPchu = NULL WHERE MaSV = ?"), {kSv});
         Boxes boxes;
         boxes.answer = controls::AnsYes;
         frmNhapdiem w(kSection, {1, 1});

@@ -11,6 +11,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Recordset.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 
 #include <QHash>
@@ -26,6 +27,12 @@ using modDiem::kNoGrade;
 // ---- the reference: one query per value ------------------------------------
 
 class Reference {
+    // The reference stores its figures straight into the database, as a test's own data.
+    static void store(const QString &sql, const db::Params &params)
+    {
+        testkit::seeded(gConnection, sql, params);
+    }
+
 public:
     float credits(const QString &sv, const QString &hp)
     {
@@ -108,9 +115,9 @@ public:
             sum += c * rows.at(i, 1).toFloat();
         }
         if (creditSum != 0.0f)
-            gConnection.exec(QStringLiteral("INSERT INTO %1 (MaSV, %2) VALUES (?, ?) ON CONFLICT DO NOTHING").arg(table, key),
+            store(QStringLiteral("INSERT INTO %1 (MaSV, %2) VALUES (?, ?) ON CONFLICT DO NOTHING").arg(table, key),
                              {sv, code});
-        gConnection.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE MaSV = ? AND %3 = ?").arg(table, target, key),
+        store(QStringLiteral("UPDATE %1 SET %2 = ? WHERE MaSV = ? AND %3 = ?").arg(table, target, key),
                          {average(sum, creditSum), sv, code});
     }
 
@@ -161,9 +168,9 @@ public:
             }
         }
         if (graded != 0.0f)
-            gConnection.exec(QStringLiteral("INSERT INTO TongketHK (MaSV, MaHK) VALUES (?, ?) ON CONFLICT DO NOTHING"), {sv, hk});
+            store(QStringLiteral("INSERT INTO TongketHK (MaSV, MaHK) VALUES (?, ?) ON CONFLICT DO NOTHING"), {sv, hk});
         const QString target = col == QLatin1String("DHP") ? QStringLiteral("DTBTL") : QStringLiteral("DTBTLBon");
-        gConnection.exec(QStringLiteral("UPDATE TongketHK SET %1 = ?, SotinchiTL = ? WHERE MaSV = ? AND MaHK = ?").arg(target),
+        store(QStringLiteral("UPDATE TongketHK SET %1 = ?, SotinchiTL = ? WHERE MaSV = ? AND MaHK = ?").arg(target),
                          {average(sum, graded),
                           graded == 0.0f ? QVariant(QMetaType(QMetaType::Double)) : QVariant(db::numberText(double(total)).toDouble()),
                           sv, hk});
@@ -191,7 +198,7 @@ public:
             }
         }
         const QString target = col == QLatin1String("DHP") ? QStringLiteral("DTBTL") : QStringLiteral("DTBTLBon");
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET %1 = ?, SotinchiTL = ? WHERE MaSV = ?").arg(target),
+        store(QStringLiteral("UPDATE Sinhvien SET %1 = ?, SotinchiTL = ? WHERE MaSV = ?").arg(target),
                          {average(sum, graded),
                           graded == 0.0f ? QVariant(QMetaType(QMetaType::Double)) : QVariant(db::numberText(double(total)).toDouble()),
                           sv});
@@ -266,7 +273,7 @@ public:
             reason = QStringLiteral("Số lần bị kỷ luật >=2");
         }
         const auto text = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
-        gConnection.exec(QStringLiteral("UPDATE TongketHK SET XHnam = ?, XHhoc = ?, SttHK = ?, KQxetHV = ?, GhichuKQxetHV = ? "
+        store(QStringLiteral("UPDATE TongketHK SET XHnam = ?, XHhoc = ?, SttHK = ?, KQxetHV = ?, GhichuKQxetHV = ? "
                                         "WHERE MaSV = ? AND MaHK = ?"),
                          {year, rating, k > 0 ? QVariant(k) : QVariant(QMetaType(QMetaType::Int)), text(verdict), text(reason), sv, hk});
     }
@@ -376,8 +383,8 @@ TEST_P(Differential, CourseYearReviewMatchesTheOneQueryReference)
 
     // Rules that the defaults leave quiet: failed credits, measures that count, a student without a first term.
     profile().CanhcaoNoTinchi = true;
-    conn().exec(QStringLiteral("UPDATE HinhthucKL SET XetHV = 1"));
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaHKdau = NULL WHERE MaSV = ?"), {students.first()});
+    testkit::seeded(conn(), QStringLiteral("UPDATE HinhthucKL SET XetHV = 1"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaHKdau = NULL WHERE MaSV = ?"), {students.first()});
 
     QStringList years;
     for (const QString &t : std::as_const(terms))
@@ -449,8 +456,8 @@ TEST_P(Differential, ClassCumulativeAveragesMatchTheOneQueryReference)
     // Figures a review stored earlier for one term, so that some rows hold them already.
     modDiem::reviewStanding(y.classes, {terms.at(1)});
     // And a few that no longer hold.
-    conn().exec(QStringLiteral("UPDATE TongketHK SET DTBTL = 9.99, SotinchiTL = 1 WHERE MaHK = ? AND MaSV IN (?, ?, ?)"),
-                {terms.at(1), y.students.at(0), y.students.at(1), y.students.at(2)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE TongketHK SET DTBTL = 9.99, SotinchiTL = 1 WHERE MaHK = ? AND MaSV IN (?, ?, ?)"),
+                    {terms.at(1), y.students.at(0), y.students.at(1), y.students.at(2)});
 
     const QStringList before = snapshot(y.students);
     Reference ref;

@@ -4,6 +4,7 @@
 
 #include "shared/Globals.h"
 #include "shared/Profile.h"
+#include "testkit/Guard.h"
 #include "testkit/SchemaTest.h"
 
 namespace sections_test {
@@ -23,12 +24,12 @@ protected:
             return;
         m_saved = profile();
         for (const QString &sv : {kC, kT})
-            conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, MaHKdau) VALUES (?, ?, '121')"), {sv, sv.left(8)});
-        conn().exec(QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, TT) VALUES ('X1', 'A', 1), ('X2', 'B', 2)"));
-        conn().exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3)"));
-        conn().exec(QStringLiteral("INSERT INTO Congthuc2CT (MaCT2, Hs1, Hs2, Hs3) VALUES ('F2', 2, 1, NULL)"));
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, MaHKdau) VALUES (?, ?, '121')"), {sv, sv.left(8)});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, TT) VALUES ('X1', 'A', 1), ('X2', 'B', 2)"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3)"));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Congthuc2CT (MaCT2, Hs1, Hs2, Hs3) VALUES ('F2', 2, 1, NULL)"));
         for (const QString &s : {kEarly, kLate})
-            conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, MaCT2) VALUES (?, ?, ?, 1, 'F1', 'F2')"),
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND, MaCT1, MaCT2) VALUES (?, ?, ?, 1, 'F1', 'F2')"),
                         {s, s.left(3), kCourse});
     }
     void TearDown() override
@@ -40,9 +41,17 @@ protected:
     // A student's enrolment with its grade, as a saved grade sheet leaves it.
     void enrol(const QString &sv, const QString &section, const QVariant &dhp)
     {
-        conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, DHP, DHPBon, DHPChu) VALUES (?, ?, ?, ?, ?)"),
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, DHP, DHPBon, DHPChu) VALUES (?, ?, ?, ?, ?)"),
                     {sv, section, dhp, dhp.isNull() ? QVariant() : QVariant(modDiem::DiemBon(dhp.toFloat())),
                      dhp.isNull() ? QVariant() : QVariant(modDiem::DiemChu(dhp.toFloat()))});
+    }
+    static void sectionGrade(const QString &sv, const QString &section, int kind, int attempt)
+    {
+        testkit::asGradeSave({section}, {kCourse}, [&] { modDiem::TinhDiemLHP(sv, section, kind, attempt); });
+    }
+    static void courseResult(const QString &sv)
+    {
+        testkit::asGradeSave({}, {kCourse}, [&] { modDiem::CapnhatKetqua(sv, kCourse); });
     }
     QString result(const QString &sv, const char *column = "DHP")
     {
@@ -57,8 +66,8 @@ protected:
 TEST_P(SectionGrades, KindOneWritesMarkRowEnrolmentAndResult)
 {
     enrol(kC, kEarly, QVariant());
-    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1) VALUES (?, ?, 6, 8, 7)"), {kEarly, kC});
-    modDiem::TinhDiemLHP(kC, kEarly, 1, 1);
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1) VALUES (?, ?, 6, 8, 7)"), {kEarly, kC});
+    sectionGrade(kC, kEarly, 1, 1);
     const db::Recordset marks = conn().query(
         QStringLiteral("SELECT DHP1, DHP, DHPBon, DHPChu FROM KetquaLopHP1 WHERE MaSV = ? AND MaLHP = ?"), {kC, kEarly});
     EXPECT_EQ(marks.at(0, 0).toFloat(), 7.1f);
@@ -75,24 +84,24 @@ TEST_P(SectionGrades, KindOneWritesMarkRowEnrolmentAndResult)
     EXPECT_EQ(result(kC, "MaHK"), QStringLiteral("121"));
 
     // The exam mark removed: no attempt grade, no course grade, no result.
-    conn().exec(QStringLiteral("UPDATE KetquaLopHP1 SET CT1 = NULL WHERE MaSV = ?"), {kC});
-    modDiem::TinhDiemLHP(kC, kEarly, 1, 1);
+    testkit::seeded(conn(), QStringLiteral("UPDATE KetquaLopHP1 SET CT1 = NULL WHERE MaSV = ?"), {kC});
+    sectionGrade(kC, kEarly, 1, 1);
     EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT DHP FROM SinhvienLopHP WHERE MaSV = ?"), {kC}).isNull());
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Ketqua WHERE MaSV = ?"), {kC}).toInt(), 0);
 
     // A forced fail stands whatever the marks.
-    conn().exec(QStringLiteral("UPDATE KetquaLopHP1 SET CT1 = 9, DiemF = 1 WHERE MaSV = ?"), {kC});
-    modDiem::TinhDiemLHP(kC, kEarly, 1, 1);
+    testkit::seeded(conn(), QStringLiteral("UPDATE KetquaLopHP1 SET CT1 = 9, DiemF = 1 WHERE MaSV = ?"), {kC});
+    sectionGrade(kC, kEarly, 1, 1);
     EXPECT_EQ(result(kC, "DHPChu"), QStringLiteral("F"));
 }
 
 TEST_P(SectionGrades, KindTwoSecondAttemptNeedsItsExamAndMeanFollowsTheFormula)
 {
     enrol(kC, kEarly, QVariant());
-    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP2 (MaLHP, MaSV, C11, C12, C13, C21, CT1) VALUES (?, ?, 7, 8, 1, 6, 5)"),
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP2 (MaLHP, MaSV, C11, C12, C13, C21, CT1) VALUES (?, ?, 7, 8, 1, 6, 5)"),
                 {kEarly, kC});
-    modDiem::TinhDiemLHP(kC, kEarly, 2, 1);
-    modDiem::TinhDiemLHP(kC, kEarly, 2, 2);
+    sectionGrade(kC, kEarly, 2, 1);
+    sectionGrade(kC, kEarly, 2, 2);
     const db::Recordset r =
         conn().query(QStringLiteral("SELECT DHP1, DHP2, DHP FROM KetquaLopHP2 WHERE MaSV = ? AND MaLHP = ?"), {kC, kEarly});
     EXPECT_EQ(r.at(0, 0).toFloat(), 5.9f);
@@ -100,9 +109,9 @@ TEST_P(SectionGrades, KindTwoSecondAttemptNeedsItsExamAndMeanFollowsTheFormula)
     EXPECT_EQ(r.at(0, 2).toFloat(), 5.9f);
     // C13 lies beyond the formula's two marks of coefficient 1: neither grade nor mean reads it.
     EXPECT_EQ(modDiem::TBThanhphanLHP2(kC, kEarly), QStringLiteral("6.8"));
-    conn().exec(QStringLiteral("UPDATE KetquaLopHP2 SET C12 = NULL, C21 = NULL, C11 = 8"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE KetquaLopHP2 SET C12 = NULL, C21 = NULL, C11 = 8"));
     EXPECT_EQ(modDiem::TBThanhphanLHP2(kC, kEarly), QStringLiteral("8"));
-    conn().exec(QStringLiteral("UPDATE KetquaLopHP2 SET C11 = 7, C21 = 8"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE KetquaLopHP2 SET C11 = 7, C21 = 8"));
     EXPECT_EQ(modDiem::TBThanhphanLHP2(kC, kEarly), QStringLiteral("7.7"));
     EXPECT_EQ(modDiem::TBThanhphanLHP2(kT, kEarly), QString());
 }
@@ -113,38 +122,38 @@ TEST_P(SectionGrades, CourseResultFollowsBestOrLatestSection)
         enrol(sv, kEarly, 6.5);
         enrol(sv, kLate, 4.0);
     }
-    modDiem::CapnhatKetqua(kC, kCourse);
+    courseResult(kC);
     EXPECT_EQ(result(kC), QStringLiteral("6.5"));
     EXPECT_EQ(result(kC, "MaLHP"), kEarly);
 
     profile().KetquaLanCuoi = true;
-    modDiem::CapnhatKetqua(kC, kCourse);
-    modDiem::CapnhatKetqua(kT, kCourse);
+    courseResult(kC);
+    courseResult(kT);
     EXPECT_EQ(result(kC), QStringLiteral("4"));
     EXPECT_EQ(result(kC, "MaHK"), QStringLiteral("122"));
     EXPECT_EQ(result(kT), QStringLiteral("6.5"));
 
     // The latest section without a grade yet takes the result away.
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHP = NULL WHERE MaLHP = ?"), {kLate});
-    modDiem::CapnhatKetqua(kC, kCourse);
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET DHP = NULL WHERE MaLHP = ?"), {kLate});
+    courseResult(kC);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Ketqua WHERE MaSV = ?"), {kC}).toInt(), 0);
     // An ungraded section sorts after the graded one on both engines.
     profile().KetquaLanCuoi = false;
-    modDiem::CapnhatKetqua(kC, kCourse);
+    courseResult(kC);
     EXPECT_EQ(result(kC), QStringLiteral("6.5"));
 }
 
 TEST_P(SectionGrades, ExemptionIsReplacedByAGradedSectionButNeverDeleted)
 {
-    conn().exec(QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, Loai, Ghichu, MaHK) VALUES (?, ?, 1, 'Miễn', '111')"),
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, Loai, Ghichu, MaHK) VALUES (?, ?, 1, 'Miễn', '111')"),
                 {kC, kCourse});
     enrol(kC, kEarly, QVariant());
-    modDiem::CapnhatKetqua(kC, kCourse);
+    courseResult(kC);
     EXPECT_EQ(result(kC, "Loai"), QStringLiteral("1"));
     EXPECT_EQ(result(kC, "Ghichu"), QStringLiteral("Miễn"));
 
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHP = 8, DHPBon = 3, DHPChu = 'B' WHERE MaSV = ?"), {kC});
-    modDiem::CapnhatKetqua(kC, kCourse);
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET DHP = 8, DHPBon = 3, DHPChu = 'B' WHERE MaSV = ?"), {kC});
+    courseResult(kC);
     EXPECT_EQ(result(kC, "Loai"), QStringLiteral("0"));
     EXPECT_EQ(result(kC, "Ghichu"), QString());
     EXPECT_EQ(result(kC), QStringLiteral("8"));

@@ -4,6 +4,7 @@
 
 #include "shared/Globals.h"
 #include "shared/Profile.h"
+#include "testkit/Guard.h"
 #include "testkit/SchemaTest.h"
 
 namespace standing_test {
@@ -19,17 +20,17 @@ protected:
         if (HasFatalFailure())
             return;
         m_saved = profile();
-        conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, TT, MaHKdau) VALUES (?, ?, 1, '121')"), {kSV, kClass});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, TT, MaHKdau) VALUES (?, ?, 1, '121')"), {kSV, kClass});
         // 120 credits over 8 terms for a student without a specialisation; 1003 is never averaged, 1004 belongs to a specialisation.
         const char *rows[][5] = {{"1001", "000", "3", "1", "0"},  {"1002", "000", "2", "1", "0"},  {"1003", "000", "4", "1", "1"},
                                  {"1004", "CN1", "3", "2", "0"},  {"1006", "000", "12", "2", "0"}, {"1007", "000", "13", "3", "0"},
                                  {"1008", "000", "12", "3", "0"}, {"1999", "000", "74", "8", "0"}};
         for (const auto &r : rows)
-            conn().exec(QStringLiteral("INSERT INTO CTDTLop (MaL, MaHP, MaCN, Sotinchi, Hocky, Khongtinhdiem) VALUES (?, ?, ?, ?, ?, ?)"),
-                        {kClass, QLatin1String(r[0]), QLatin1String(r[1]), QString::fromLatin1(r[2]).toDouble(),
-                         QString::fromLatin1(r[3]).toInt(), QString::fromLatin1(r[4]).toInt()});
-        conn().exec(QStringLiteral("INSERT INTO HinhthucKL (MaHTKL, HinhthucKL, XetHV) VALUES ('KL1', 'Cảnh cáo toàn trường', 1), "
-                                   "('KL0', 'Khiển trách', 0)"));
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO CTDTLop (MaL, MaHP, MaCN, Sotinchi, Hocky, Khongtinhdiem) VALUES (?, ?, ?, ?, ?, ?)"),
+                                    {kClass, QLatin1String(r[0]), QLatin1String(r[1]), QString::fromLatin1(r[2]).toDouble(),
+                                     QString::fromLatin1(r[3]).toInt(), QString::fromLatin1(r[4]).toInt()});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO HinhthucKL (MaHTKL, HinhthucKL, XetHV) VALUES ('KL1', 'Cảnh cáo toàn trường', 1), "
+                                               "('KL0', 'Khiển trách', 0)"));
     }
     void TearDown() override
     {
@@ -40,13 +41,13 @@ protected:
     void enrol(const QString &term, const QString &course, const QVariant &dhp, int isNew = 1)
     {
         const QString section = term + QStringLiteral("CDM") + course + QStringLiteral("01");
-        conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND) VALUES (?, ?, ?, 1) ON CONFLICT DO NOTHING"),
-                    {section, term, course});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP, MaKND) VALUES (?, ?, ?, 1) ON CONFLICT DO NOTHING"),
+                                {section, term, course});
         const float g = dhp.toFloat();
-        conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, Dangkymoi, DHP1, DHP, DHPBon, DHPChu) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                    {kSV, section, isNew, dhp, dhp, dhp.isNull() ? QVariant() : QVariant(modDiem::DiemBon(g)),
-                     dhp.isNull() ? QVariant() : QVariant(modDiem::DiemChu(g))});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, Dangkymoi, DHP1, DHP, DHPBon, DHPChu) "
+                                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                {kSV, section, isNew, dhp, dhp, dhp.isNull() ? QVariant() : QVariant(modDiem::DiemBon(g)),
+                                 dhp.isNull() ? QVariant() : QVariant(modDiem::DiemChu(g))});
     }
     db::Value term(const QString &column, const QString &maHK)
     {
@@ -85,7 +86,7 @@ TEST_P(Standing, CumulativeAverageCountsPassedCoursesWithPlusLetters)
     enrol(QStringLiteral("121"), QStringLiteral("1001"), 4.8); // D+ passes
     enrol(QStringLiteral("121"), QStringLiteral("1002"), 3.0); // F
     enrol(QStringLiteral("122"), QStringLiteral("1002"), 6.0);
-    conn().exec(QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, Loai, MaHK) VALUES (?, '1006', 1, '121')"), {kSV});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, Loai, MaHK) VALUES (?, '1006', 1, '121')"), {kSV});
     modDiem::TinhTBTL(kSV, QStringLiteral("121"), QStringLiteral("DHP"));
     EXPECT_EQ(term(QStringLiteral("DTBTL"), QStringLiteral("121")).toFloat(), 4.80f);
     EXPECT_EQ(term(QStringLiteral("SotinchiTL"), QStringLiteral("121")).toFloat(), 15.0f);
@@ -102,7 +103,7 @@ TEST_P(Standing, CumulativeAverageCountsPassedCoursesWithPlusLetters)
               QStringLiteral("3.0"));
 
     // Only exempt courses up to a term: no figures and no row.
-    conn().exec(QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, Loai, MaHK) VALUES (?, '1007', 1, '111')"), {kSV});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, Loai, MaHK) VALUES (?, '1007', 1, '111')"), {kSV});
     modDiem::TinhTBTL(kSV, QStringLiteral("112"), QStringLiteral("DHP"));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM TongketHK WHERE MaHK = '112'")).toInt(), 0);
 }
@@ -141,25 +142,25 @@ TEST_P(Standing, VerdictOfEachRule)
     };
     for (const Case &c : cases) {
         for (const char *t : {"TongketHK", "QTKyluat", "Ketqua"})
-            conn().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-        conn().exec(QStringLiteral("UPDATE Sinhvien SET MaHKdau = ?"), {*c.first ? QVariant(QLatin1String(c.first)) : QVariant()});
+            testkit::seeded(conn(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaHKdau = ?"), {*c.first ? QVariant(QLatin1String(c.first)) : QVariant()});
         profile().CanhcaoNoTinchi = c.creditRule;
         const char *earlier[] = {"101", "102"};
         for (int i = 0; i < c.earlierWarnings; ++i)
-            conn().exec(QStringLiteral("INSERT INTO TongketHK (MaSV, MaHK, KQxetHV) VALUES (?, ?, ?)"),
-                        {kSV, QLatin1String(earlier[i]), modDiem::kCanhcao});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO TongketHK (MaSV, MaHK, KQxetHV) VALUES (?, ?, ?)"),
+                                    {kSV, QLatin1String(earlier[i]), modDiem::kCanhcao});
         for (int i = 0; i < c.discipline + c.notCounted; ++i)
-            conn().exec(QStringLiteral("INSERT INTO QTKyluat (MaSV, MaHK, MaHTKL, TT) VALUES (?, '111', ?, ?)"),
-                        {kSV, i < c.discipline ? QStringLiteral("KL1") : QStringLiteral("KL0"), i});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO QTKyluat (MaSV, MaHK, MaHTKL, TT) VALUES (?, '111', ?, ?)"),
+                                    {kSV, i < c.discipline ? QStringLiteral("KL1") : QStringLiteral("KL0"), i});
         if (c.failed == 25)
-            conn().exec(QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, DHP, Loai) VALUES (?, '1006', 3, 0), (?, '1007', 2, 0)"),
-                        {kSV, kSV});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, DHP, Loai) VALUES (?, '1006', 3, 0), (?, '1007', 2, 0)"),
+                                    {kSV, kSV});
         else if (c.failed == 24)
-            conn().exec(QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, DHP, Loai) VALUES (?, '1006', 3, 0), (?, '1008', 2, 0), "
-                                       "(?, '1007', 4, 0)"),
-                        {kSV, kSV, kSV});
-        conn().exec(QStringLiteral("INSERT INTO TongketHK (MaSV, MaHK, DTBBon, DTBTLBon, SotinchiTL) VALUES (?, ?, ?, ?, ?)"),
-                    {kSV, QLatin1String(c.term), c.dtbBon, c.dtbtlBon, c.credits});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, DHP, Loai) VALUES (?, '1006', 3, 0), (?, '1008', 2, 0), "
+                                                   "(?, '1007', 4, 0)"),
+                                    {kSV, kSV, kSV});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO TongketHK (MaSV, MaHK, DTBBon, DTBTLBon, SotinchiTL) VALUES (?, ?, ?, ?, ?)"),
+                                {kSV, QLatin1String(c.term), c.dtbBon, c.dtbtlBon, c.credits});
         modDiem::XetHocvuSV(kSV, QLatin1String(c.term));
         const QString t = QLatin1String(c.term);
         EXPECT_EQ(term(QStringLiteral("KQxetHV"), t).toString(), QString::fromUtf8(c.verdict)) << c.what;
@@ -183,7 +184,7 @@ TEST_P(Standing, ClassReviewStoresNothingWithoutGradedCredits)
     modDiem::XetHocvuLop(QStringLiteral("C99XYZ01"), QStringLiteral("121"));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM TongketHK")).toInt(), 0);
 
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHP = 2, DHPBon = 0, DHPChu = 'F'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET DHP = 2, DHPBon = 0, DHPChu = 'F'"));
     modDiem::XetHocvuLop(kClass, QStringLiteral("121"));
     EXPECT_EQ(term(QStringLiteral("KQxetHV"), QStringLiteral("121")).toString(), modDiem::kCanhcao);
     EXPECT_EQ(term(QStringLiteral("GhichuKQxetHV"), QStringLiteral("121")).toString(), QStringLiteral("ĐTB hk1 < 0.80"));

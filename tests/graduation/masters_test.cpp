@@ -12,6 +12,7 @@
 #include "reports/Layout.h"
 #include "reports/Render.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/Tools.h"
 
 #include <QTemporaryDir>
@@ -89,11 +90,11 @@ TEST_P(MastersReview, RegisterFillsTheCoverAndHidesZeroWidthColumns)
     master(1, 1, 8.0);
     master(2, 1, 7.0);
     master(3, 1, 4.0);
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, QD = '12/QĐ-CDM', NguoikyQD = 'Lê Minh', NgaykyQD = ?, "
-                               "Nguoiky = 'Lê Minh', Ngayky = ? WHERE MaSV IN (?, ?)"),
-                {QDate(2025, 7, 1), QDate(2025, 7, 10), code(1), code(2)});
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Sovaoso = 'TS-02' WHERE MaSV = ?"), {code(1)});
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Sovaoso = 'TS-01' WHERE MaSV = ?"), {code(2)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, QD = '12/QĐ-CDM', NguoikyQD = 'Lê Minh', NgaykyQD = ?, "
+                                           "Nguoiky = 'Lê Minh', Ngayky = ? WHERE MaSV IN (?, ?)"),
+                            {QDate(2025, 7, 1), QDate(2025, 7, 10), code(1), code(2)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Sovaoso = 'TS-02' WHERE MaSV = ?"), {code(1)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Sovaoso = 'TS-01' WHERE MaSV = ?"), {code(2)});
     row("Baove", {{"MaSV", code(1)}, {"Lanthu", 1}, {"QDHoidong", QStringLiteral("77/QĐ-HĐ")}, {"Ngaybaove", QDate(2025, 6, 20)}});
     QTemporaryDir dir;
     const auto print = [&](const QString &name) {
@@ -118,8 +119,8 @@ TEST_P(MastersReview, RegisterFillsTheCoverAndHidesZeroWidthColumns)
 
     // A graduate with another decision: the paragraph that would name one
     // decision is left out, the signing paragraph stays; a width shows the column.
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET QD = '13/QĐ-CDM' WHERE MaSV = ?"), {code(2)});
-    conn().exec(QStringLiteral("UPDATE Dorongcot SET Dorong = 1800 WHERE MaBC = 'DSBTNTHS' AND MaCot = 'qdhoidong'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET QD = '13/QĐ-CDM' WHERE MaSV = ?"), {code(2)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Dorongcot SET Dorong = 1800 WHERE MaBC = 'DSBTNTHS' AND MaCot = 'qdhoidong'"));
     text = print(QStringLiteral("b.pdf"));
     EXPECT_FALSE(text.contains(QStringLiteral("?"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Quyết định công nhận tốt nghiệp số"))) << text.toStdString();
@@ -127,7 +128,7 @@ TEST_P(MastersReview, RegisterFillsTheCoverAndHidesZeroWidthColumns)
     EXPECT_TRUE(text.contains(QStringLiteral("77/QĐ-HĐ")));
 
     // In English the register takes the English texts.
-    conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'DSBTNTHS'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'DSBTNTHS'"));
     text = print(QStringLiteral("c.pdf"));
     EXPECT_TRUE(text.contains(QStringLiteral("Date of birth"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("The list holds 2 students."))) << text.toStdString();
@@ -139,7 +140,7 @@ TEST_P(MastersReview, DecisionListInBothLanguages)
 {
     master(1, 1, 8.0);
     master(2, 1, 6.5);
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, TenDetaiEN = 'Thesis ' || Ten WHERE MaL = ?"), {maL});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, TenDetaiEN = 'Thesis ' || Ten WHERE MaL = ?"), {maL});
     QTemporaryDir dir;
     const auto print = [&](const QString &name) {
         modGlobal::LoadDorongcot(QStringLiteral("QDCNTNDS"));
@@ -158,7 +159,7 @@ TEST_P(MastersReview, DecisionListInBothLanguages)
     // The class column is seeded at width 0.
     EXPECT_FALSE(text.contains(QStringLiteral("Cao học QTKD 20")));
 
-    conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'QDCNTNDS'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'QDCNTNDS'"));
     text = print(QStringLiteral("en.pdf"));
     EXPECT_TRUE(text.contains(QStringLiteral("Student name"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Thesis Hv2")));
@@ -169,10 +170,10 @@ TEST_P(MastersReview, CertificateAPageEachInBothLanguages)
 {
     master(1, 1, 8.0);
     master(2, 1, 6.5);
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Ten = 'Yến', Ngaysinh = ?, TenDetaiEN = 'Thesis Y' WHERE MaSV = ?"), {QDate(1990, 3, 4), code(1)});
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Ten = 'An', TenDetaiEN = 'Thesis A' WHERE MaSV = ?"), {code(2)});
-    conn().exec(QStringLiteral("UPDATE NoidungBC SET NoidungVN = 'Bảo vệ ngày <ngaybaove>, đề tài <tendetai>.', "
-                               "NoidungEN = 'Defended on <ngaybaove>: <tendetai>.' WHERE MaBC = 'GCNTNTHS' AND MaNDBC = 'noidung'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Ten = 'Yến', Ngaysinh = ?, TenDetaiEN = 'Thesis Y' WHERE MaSV = ?"), {QDate(1990, 3, 4), code(1)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Ten = 'An', TenDetaiEN = 'Thesis A' WHERE MaSV = ?"), {code(2)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE NoidungBC SET NoidungVN = 'Bảo vệ ngày <ngaybaove>, đề tài <tendetai>.', "
+                                           "NoidungEN = 'Defended on <ngaybaove>: <tendetai>.' WHERE MaBC = 'GCNTNTHS' AND MaNDBC = 'noidung'"));
     row("Baove", {{"MaSV", code(1)}, {"Lanthu", 1}, {"Ngaybaove", QDate(2025, 6, 1)}});
     row("Baove", {{"MaSV", code(1)}, {"Lanthu", 2}, {"Ngaybaove", QDate(2025, 6, 20)}});
     QTemporaryDir dir;
@@ -197,7 +198,7 @@ TEST_P(MastersReview, CertificateAPageEachInBothLanguages)
     // The latest defence attempt gives the date.
     EXPECT_TRUE(text.contains(QStringLiteral("20/06/2025")) || text.contains(QStringLiteral("2025-06-20")));
 
-    conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'GCNTNTHS'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'GCNTNTHS'"));
     text = print(QStringLiteral("en.pdf"), &pages);
     EXPECT_TRUE(text.contains(QStringLiteral("Thesis Y."))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("4 March, 1990")));

@@ -7,6 +7,7 @@
 #include "reports/Layout.h"
 #include "reports/Render.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/Tools.h"
 
 #include <QTemporaryDir>
@@ -21,13 +22,13 @@ TEST_P(RegisterPdf, GraduatesInEntryOrderWithTheirDiplomas)
     student(sv(1), {}, 3);
     student(sv(2), {});
     student(sv(3), {});
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, Hangtotnghiep = 'Giỏi', Sovaoso = 'B-002', Sohieu = '123', "
-                               "Gioitinh = 1, Ngaysinh = ?, Nguoiky = 'Trần Hùng', QD = '15/QĐ-CDM' WHERE MaSV = ?"),
-                {QDate(2002, 3, 4), sv(1)});
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, Hangtotnghiep = 'Khá', Sovaoso = 'B-001', Sohieu = '123456789', "
-                               "Ten = 'Bình' WHERE MaSV = ?"),
-                {sv(2)});
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Ten = 'Chưa' WHERE MaSV = ?"), {sv(3)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, Hangtotnghiep = 'Giỏi', Sovaoso = 'B-002', Sohieu = '123', "
+                                           "Gioitinh = 1, Ngaysinh = ?, Nguoiky = 'Trần Hùng', QD = '15/QĐ-CDM' WHERE MaSV = ?"),
+                            {QDate(2002, 3, 4), sv(1)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, Hangtotnghiep = 'Khá', Sovaoso = 'B-001', Sohieu = '123456789', "
+                                           "Ten = 'Bình' WHERE MaSV = ?"),
+                            {sv(2)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Ten = 'Chưa' WHERE MaSV = ?"), {sv(3)});
 
     modGlobal::LoadDorongcot(QStringLiteral("DSBTN"));
     rptBangTN r;

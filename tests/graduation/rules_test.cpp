@@ -5,6 +5,7 @@
 #include "graduation/modXetTN.h"
 
 #include <QHash>
+#include "testkit/Guard.h"
 
 namespace graduation_test {
 
@@ -143,8 +144,8 @@ TEST_P(GraduationRules, GroupsJoinTheirRuleRowsByCode)
 
 TEST_P(GraduationRules, ClassWithoutCurriculumIsJudgedByAverageAlone)
 {
-    conn().exec(QStringLiteral("DELETE FROM CTDTLop"));
-    conn().exec(QStringLiteral("DELETE FROM NhomHPTCLop"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM CTDTLop"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM NhomHPTCLop"));
     student(sv(1), {});
     const graduation::Requirements req = graduation::loadRequirements(kClass, {});
     EXPECT_FLOAT_EQ(req.total, 0);

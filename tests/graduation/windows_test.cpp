@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QToolButton>
+#include "testkit/Guard.h"
 
 namespace graduation_test {
 
@@ -127,7 +128,7 @@ TEST_P(GraduationWindows, StatusChangeOfAStaleListIsRefused)
     gTinhtrangHienthi = QStringLiteral("0,1,3");
     for (int n = 1; n <= 3; ++n)
         student(code(n), allCourses());
-    gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, MaHKTN = ? WHERE MaL = ?"), {modDiem::HockyHientai(), kClass});
+    testkit::seeded(gConnection, QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, MaHKTN = ? WHERE MaL = ?"), {modDiem::HockyHientai(), kClass});
 
     Boxes boxes;
     boxes.answer = controls::AnsYes;
@@ -165,7 +166,7 @@ TEST_P(GraduationWindows, StatusChangeOfAStaleListIsRefused)
 
 TEST_P(GraduationWindows, ReviewStopsOnAGroupWithoutRule)
 {
-    conn().exec(QStringLiteral("DELETE FROM NhomHPTCLop"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM NhomHPTCLop"));
     student(code(1), allCourses());
     Boxes boxes;
     frmXetTotnghiep w(kClass);
@@ -179,8 +180,8 @@ TEST_P(GraduationWindows, RegisterListsGraduatesChecksDatesAndSaves)
     student(code(1), {}, 3); // graduated and given the graduated status
     student(code(2), {});
     student(code(3), {});
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, Hangtotnghiep = 'Khá' WHERE MaSV IN (?, ?)"), {code(1), code(2)});
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET QD = 'Cũ', Nguoiky = 'Cũ' WHERE MaSV = ?"), {code(2)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, Hangtotnghiep = 'Khá' WHERE MaSV IN (?, ?)"), {code(1), code(2)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET QD = 'Cũ', Nguoiky = 'Cũ' WHERE MaSV = ?"), {code(2)});
 
     Boxes boxes;
     auto w = std::make_unique<frmBangTN>(QStringLiteral("'','%1'").arg(kClass), kClass, QStringLiteral("Kế toán 20"));

@@ -10,6 +10,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Value.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 #include "testkit/Tools.h"
 
@@ -217,7 +218,7 @@ TEST_P(MasterTranscriptsGenerated, PdfsReadBackInBothLanguages)
     } cases[] = {{0, "BẢNG ĐIỂM", "dd/MM/yyyy", 2}, {1, "Student ID", "d MMMM, yyyy", 3}};
     for (const Case &c : cases) {
         for (const char *code : {"BDSVTNTHS", "BDSVHTTHS", "BDSVTLTHS"})
-            conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = ? WHERE MaBC = ?"), {c.mode, QLatin1String(code)});
+            testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = ? WHERE MaBC = ?"), {c.mode, QLatin1String(code)});
         auto read = [&](auto &&designer, const QString &file) {
             modGlobal::LoadDorongcot(designer.reportCode);
             designer.SetupReport(db::codelist::make(m_codes));

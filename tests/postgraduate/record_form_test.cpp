@@ -7,6 +7,7 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDeclares.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 #include "testkit/Tools.h"
 
@@ -102,10 +103,10 @@ TEST_P(MastersRecord, LoadsTheStudentWithAllSixHistoryTablesAndThePhoto)
     student(kClass + QStringLiteral("_002"), QStringLiteral("Lê"), QStringLiteral("Nam"), 2);
     QFile f(photoFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Gioitinh = 1, Ngaysinh = ?, MaDT = '02', TrinhdoNN = 'B2', "
-                               "Coquancongtac = 'Sở Tài chính', TruongdaotaoDH = 'Đại học Kinh tế', NamtotnghiepDH = '2015', "
-                               "Hinh_anh = ? WHERE MaSV = ?"),
-                {QDateTime(QDate(1990, 4, 2), QTime(0, 0)), f.readAll(), code});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Gioitinh = 1, Ngaysinh = ?, MaDT = '02', TrinhdoNN = 'B2', "
+                                           "Coquancongtac = 'Sở Tài chính', TruongdaotaoDH = 'Đại học Kinh tế', NamtotnghiepDH = '2015', "
+                                           "Hinh_anh = ? WHERE MaSV = ?"),
+                            {QDateTime(QDate(1990, 4, 2), QTime(0, 0)), f.readAll(), code});
     const auto date = [](int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); };
     row("QuanheGD", {{"MaSV", code}, {"MaQH", QStringLiteral("ME")}, {"Hoten", QStringLiteral("Lê Thị Hoa")}, {"TT", 2}});
     row("QuanheGD", {{"MaSV", code}, {"MaQH", QStringLiteral("BO")}, {"Hoten", QStringLiteral("Trần Văn Hải")}, {"TT", 1}});
@@ -307,10 +308,10 @@ TEST_P(MastersRecord, DeleteAsksAndTakesTheStudentWithEverythingThatNamesIt)
     w->cmdDel_Click();
     EXPECT_EQ(texts.value(0), QStringLiteral("Bạn muốn xóa hồ sơ học viên hiện tại không?"));
     answer = true;
-    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaND = 'QL_HS_SV_DEL'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Rights SET Ok = 0 WHERE MaND = 'QL_HS_SV_DEL'"));
     w->cmdDel_Click();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 2);
-    conn().exec(QStringLiteral("UPDATE Rights SET Ok = 1 WHERE MaND = 'QL_HS_SV_DEL'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Rights SET Ok = 1 WHERE MaND = 'QL_HS_SV_DEL'"));
     // A new record never stored is refused: nothing goes, the new record stays.
     w->cmdNew_Click();
     EXPECT_EQ(w->MaSV, kClass + QStringLiteral("_003"));

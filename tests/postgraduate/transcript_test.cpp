@@ -11,6 +11,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 #include "testkit/Tools.h"
 
@@ -35,7 +36,7 @@ protected:
         m_ini = modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("ShowRenluyen"), QStringLiteral("0"));
         row("Nganhhoc", {{"MaNG", QStringLiteral("TQTK")}, {"Dacdiem", QStringLiteral("Quản trị kinh doanh")},
                          {"BacDTViettat", QStringLiteral("THS")}, {"SoHK", 4}});
-        conn().exec(QStringLiteral("UPDATE Nganhhoc SET DacdiemEN = 'Business Administration' WHERE MaNG = 'TQTK'"));
+        testkit::seeded(conn(), QStringLiteral("UPDATE Nganhhoc SET DacdiemEN = 'Business Administration' WHERE MaNG = 'TQTK'"));
         row("Khoahoc", {{"MaKH", QStringLiteral("T23")}, {"Khoahoc", QStringLiteral("Cao học 2023")}, {"TenKH", QStringLiteral("2023 - 2025")}});
         row("Lop", {{"MaL", kClass}, {"Tenlop", QStringLiteral("Cao học QTKD 23")}, {"MaNG", QStringLiteral("TQTK")}});
         for (const auto &[code, name] : {std::pair{"CN1", "Quản trị tài chính"}, std::pair{"CN2", "Quản trị nhân lực"}})
@@ -56,17 +57,17 @@ protected:
             // A new database already holds the thesis course.
             if (count(QStringLiteral("SELECT count(*) FROM Hocphan WHERE MaHP = ?"), {QLatin1String(c.code)}) == 0)
                 row("Hocphan", {{"MaHP", QLatin1String(c.code)}});
-            conn().exec(QStringLiteral("UPDATE Hocphan SET Hocphan = ?, Maso = ?, HocphanEN = ? WHERE MaHP = ?"),
-                        {QString::fromUtf8(c.name), QStringLiteral("QT") + QLatin1String(c.code), QString::fromUtf8(c.nameEN),
-                         QLatin1String(c.code)});
+            testkit::seeded(conn(), QStringLiteral("UPDATE Hocphan SET Hocphan = ?, Maso = ?, HocphanEN = ? WHERE MaHP = ?"),
+                                    {QString::fromUtf8(c.name), QStringLiteral("QT") + QLatin1String(c.code), QString::fromUtf8(c.nameEN),
+                                     QLatin1String(c.code)});
             if (c.part)
-                conn().exec(QStringLiteral("INSERT INTO CTDTLop (MaL, MaHP, Sotinchi, MaCN) VALUES (?, ?, ?, ?)"),
-                            {kClass, QLatin1String(c.code), c.credits, QLatin1String(c.part)});
+                testkit::seeded(conn(), QStringLiteral("INSERT INTO CTDTLop (MaL, MaHP, Sotinchi, MaCN) VALUES (?, ?, ?, ?)"),
+                                        {kClass, QLatin1String(c.code), c.credits, QLatin1String(c.part)});
         }
         for (const auto &[table, key, code, en] : {std::tuple{"Hocham", "MaHH", "PGS", "Assoc.Prof"}, std::tuple{"Hocvi", "MaHV", "TS", "Dr"}}) {
-            conn().exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(key)), {QLatin1String(code)});
-            conn().exec(QStringLiteral("INSERT INTO %1 (%2, %1, Viettat, ViettatEN) VALUES (?, ?, ?, ?)").arg(QLatin1String(table), QLatin1String(key)),
-                        {QLatin1String(code), QLatin1String(code), QLatin1String(code), QLatin1String(en)});
+            testkit::seeded(conn(), QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(key)), {QLatin1String(code)});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO %1 (%2, %1, Viettat, ViettatEN) VALUES (?, ?, ?, ?)").arg(QLatin1String(table), QLatin1String(key)),
+                                    {QLatin1String(code), QLatin1String(code), QLatin1String(code), QLatin1String(en)});
         }
         const struct {
             const char *code, *holot, *ten, *hh, *hv;
@@ -87,8 +88,8 @@ protected:
         row("Sinhvien", {{"MaSV", sv(1)}, {"MaL", kClass}, {"TT", 1}, {"Maso", QStringLiteral("23QTK01")}, {"Holot", QStringLiteral("Nguyễn Thị")},
                          {"Ten", QStringLiteral("Hoa")}, {"Tinhtrang", 0}, {"Ngaysinh", QDate(1990, 3, 14)}, {"MaCNG", QStringLiteral("CN1")},
                          {"Totnghiep", 1}, {"DTBTL", 7.25}, {"SotinchiTL", 14}, {"DiemRLTL", 85}});
-        conn().exec(QStringLiteral("UPDATE Sinhvien SET TenDetai = ?, TenDetaiEN = ? WHERE MaSV = ?"),
-                    {QStringLiteral("Chiến lược phát triển của Công ty Cổ phần FPT"), QStringLiteral("Development strategy of FPT"), sv(1)});
+        testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET TenDetai = ?, TenDetaiEN = ? WHERE MaSV = ?"),
+                                {QStringLiteral("Chiến lược phát triển của Công ty Cổ phần FPT"), QStringLiteral("Development strategy of FPT"), sv(1)});
         row("Sinhvien", {{"MaSV", sv(2)}, {"MaL", kClass}, {"TT", 2}, {"Maso", QStringLiteral("23QTK02")}, {"Holot", QStringLiteral("Đỗ Văn")},
                          {"Ten", QStringLiteral("Khôi")}, {"Tinhtrang", 0}, {"MaCNG", QStringLiteral("CN2")}, {"Totnghiep", 0}});
         // Results: 3102 failed, 3103 passed at its retake (the later term), 3104 exempted without a grade.
@@ -102,9 +103,9 @@ protected:
                        {1, "3104", "231", QVariant(), nullptr, 1}, {1, "3105", "232", 9.0, "A", 0}, {1, "3106", "241", 7.0, "B", 0},
                        {1, "3000", "242", 8.5, "A", 0}, {2, "3101", "231", 5.0, "D+", 0}, {2, "3107", "241", 7.5, "B", 0}};
         for (const auto &r : results)
-            conn().exec(QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, MaHK, DHP, DHPChu, Loai) VALUES (?, ?, ?, ?, ?, ?)"),
-                        {sv(r.student), QLatin1String(r.course), QLatin1String(r.term), r.dhp,
-                         r.letter ? QVariant(QLatin1String(r.letter)) : QVariant(), r.loai});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, MaHK, DHP, DHPChu, Loai) VALUES (?, ?, ?, ?, ?, ?)"),
+                                    {sv(r.student), QLatin1String(r.course), QLatin1String(r.term), r.dhp,
+                                     r.letter ? QVariant(QLatin1String(r.letter)) : QVariant(), r.loai});
         // Two defences: the committee of the second one prints.
         for (const auto &[lan, day] : {std::pair{1, QDate(2025, 6, 20)}, std::pair{2, QDate(2025, 9, 25)}})
             row("Baove", {{"MaSV", sv(1)}, {"Lanthu", lan}, {"Ngaybaove", day}});
@@ -144,7 +145,7 @@ protected:
     }
     void setLanguage(const char *code, int mode)
     {
-        conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = ? WHERE MaBC = ?"), {mode, QLatin1String(code)});
+        testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = ? WHERE MaBC = ?"), {mode, QLatin1String(code)});
     }
 
     InstitutionProfile m_profile;
@@ -200,7 +201,7 @@ TEST_P(MasterTranscripts, GraduationPrintsTheThesisAndTheLatestDefence)
     EXPECT_FALSE(all.contains(QStringLiteral("Nguyễn Văn An")));
 
     // English data: course names, thesis title, roles and dates; an exempted thesis prints "M".
-    conn().exec(QStringLiteral("UPDATE Ketqua SET Loai = 1 WHERE MaHP = '3000'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Ketqua SET Loai = 1 WHERE MaHP = '3000'"));
     setLanguage("BDSVTNTHS", 1);
     const QStringList en = captions<rptBDSinhvienTNThS>({sv(1)});
     const QString allEn = en.join(QLatin1Char('|'));
@@ -213,8 +214,8 @@ TEST_P(MasterTranscripts, GraduationPrintsTheThesisAndTheLatestDefence)
     EXPECT_TRUE(en.contains(QStringLiteral("Master")));
 
     // Without a defence: the empty date and no member lines.
-    conn().exec(QStringLiteral("DELETE FROM Hoidong"));
-    conn().exec(QStringLiteral("DELETE FROM Baove"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Hoidong"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Baove"));
     setLanguage("BDSVTNTHS", 0);
     const QStringList none = captions<rptBDSinhvienTNThS>({sv(1)});
     EXPECT_TRUE(none.contains(QStringLiteral("Bảo vệ ngày . . . / . . . / . . . tại Hội đồng chấm luận văn gồm :")))

@@ -20,6 +20,7 @@
 #include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 #include "testkit/Tools.h"
 
@@ -222,7 +223,7 @@ protected:
     QString sheet(Kind kind, const modTongket::Options &o, std::unique_ptr<rptTongket> &r, int language)
     {
         const QString code = QLatin1String(modTongket::spec(kind).reportCode);
-        conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = ? WHERE MaBC = ?"), {language, code});
+        testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = ? WHERE MaBC = ?"), {language, code});
         modGlobal::LoadDorongcot(code);
         LoadNoidungBC(code);
         gTieude1 = GetTruongBaocao(code, QStringLiteral("Tieude")).toUpper();
@@ -340,12 +341,12 @@ TEST_P(GeneratedSummary, ColumnsFollowTheStudentsCodesNotTheirPresentClass)
     const QString comer = db::Value(conn().scalar(first, {outside})).toString();
     ASSERT_FALSE(leaver.isEmpty());
     ASSERT_FALSE(comer.isEmpty());
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaL = ? WHERE MaSV = ?"), {outside, leaver});
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaL = ? WHERE MaSV = ?"), {m_classes.first(), comer});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaL = ? WHERE MaSV = ?"), {outside, leaver});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaL = ? WHERE MaSV = ?"), {m_classes.first(), comer});
     for (const auto &[student, course] : {std::pair{leaver, untaken.at(0)}, std::pair{comer, untaken.at(1)}}) {
         const QString section = QStringLiteral("ZZ") + course.right(8);
-        conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP) VALUES (?, ?, ?)"), {section, m_term, course});
-        conn().exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, DHP) VALUES (?, ?, 8)"), {student, section});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK, MaHP) VALUES (?, ?, ?)"), {section, m_term, course});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, DHP) VALUES (?, ?, 8)"), {student, section});
     }
     const QStringList students = modTongket::studentsOfClasses(m_classes);
     ASSERT_TRUE(students.contains(comer));
@@ -450,7 +451,7 @@ TEST_P(GeneratedSummary, SheetsTitledFromTheirArgumentsOnEveryPage)
         const QString code = QLatin1String(modTongket::spec(c.kind).reportCode);
         SCOPED_TRACE(code.toStdString());
         // Tall rows make the class run over several pages.
-        conn().exec(QStringLiteral("UPDATE Baocao SET RowHeight = 1500, Ngonngu = 0 WHERE MaBC = ?"), {code});
+        testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET RowHeight = 1500, Ngonngu = 0 WHERE MaBC = ?"), {code});
         modGlobal::LoadDorongcot(code);
         LoadNoidungBC(code);
         gTieude1.clear();

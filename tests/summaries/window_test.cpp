@@ -13,6 +13,7 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/CodeList.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 
 #include <QLabel>
@@ -234,7 +235,7 @@ TEST_P(SummaryWindow, NotesAreSavedAsTypedAndMakeTheirRow)
     for (const Case &c : cases) {
         SCOPED_TRACE(modTongket::spec(c.kind).form);
         Boxes boxes;
-        conn().exec(QStringLiteral("DELETE FROM Rights"));
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights"));
         row("Rights", {{"MaUser", gMaUser}, {"MaND", QLatin1String(modTongket::spec(c.kind).right)}, {"Ok", 1}});
         auto w = open(c.kind, {kA}, QLatin1String(c.period));
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE MaSV = ? AND %3 = ?")
@@ -259,7 +260,7 @@ TEST_P(SummaryWindow, NotesAreSavedAsTypedAndMakeTheirRow)
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = ?"), {QString::fromUtf8(modTongket::spec(c.kind).logTag)}), 2);
 
         // The right taken while the window is open: the save is refused and writes nothing.
-        conn().exec(QStringLiteral("DELETE FROM Rights"));
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights"));
         w->Grid->setCellText(rowOf(*w, kA1), nc, QStringLiteral("muộn"));
         boxes.texts.clear();
         EXPECT_FALSE(w->Save());

@@ -1,6 +1,8 @@
 #include "testkit/Guard.h"
 
 #include "gen/Filling.h"
+#include "shared/Globals.h"
+#include "shared/db/LockedWrite.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -27,57 +29,47 @@ QString currentTest()
 const QStringList &uncheckedSuites()
 {
     static const QStringList suites{
-        QStringLiteral("Admission"), QStringLiteral("AdmissionDifferential"),
-        QStringLiteral("Attendance"), QStringLiteral("Batches"), QStringLiteral("BoundDesigner"),
-        QStringLiteral("Chuyennganh"), QStringLiteral("Clash"),
+        QStringLiteral("Batches"), QStringLiteral("BoundDesigner"),
+        QStringLiteral("Chuyennganh"),
         QStringLiteral("ClassCodeWriter"), QStringLiteral("ClassCodes"), QStringLiteral("ClassList"),
-        QStringLiteral("CommitteeRace"), QStringLiteral("CommitteeRaceTest"), QStringLiteral("Committees"),
         QStringLiteral("Conditions"), QStringLiteral("Conduct"), QStringLiteral("Congthuc"),
-        QStringLiteral("ContractAnnex"), QStringLiteral("CoversPdf"),
+        QStringLiteral("ContractAnnex"),
         QStringLiteral("Curriculum"), QStringLiteral("CurriculumWindows"), QStringLiteral("Danhmuc"),
-        QStringLiteral("DataSysWindow"), QStringLiteral("Decisions"),
+        QStringLiteral("DataSysWindow"),
         QStringLiteral("Differential"), QStringLiteral("Donvi"), QStringLiteral("ElectiveGroups"),
-        QStringLiteral("EligibilityDifferential"), QStringLiteral("EntryWindow"),
-        QStringLiteral("ExamEligibilityDb"), QStringLiteral("ExamListPdf"), QStringLiteral("ExamMarksDb"),
-        QStringLiteral("ExamOrganisationWindow"), QStringLiteral("ExamPostponementDb"), QStringLiteral("ExamRooms"),
-        QStringLiteral("ExamSittingDb"), QStringLiteral("Extras"), QStringLiteral("GeneratedInstitution"),
-        QStringLiteral("GeneratedSummary"), QStringLiteral("GradeEntry"), QStringLiteral("GradeSaveRaceTest"),
-        QStringLiteral("GradeSheet"), QStringLiteral("GraduationDifferential"),
-        QStringLiteral("GraduationRules"), QStringLiteral("GraduationWindows"), QStringLiteral("GridPrint"),
+        QStringLiteral("Extras"), QStringLiteral("GeneratedInstitution"),
+        QStringLiteral("GridPrint"),
         QStringLiteral("GridRender"), QStringLiteral("Heading"), QStringLiteral("Hocky"), QStringLiteral("Hocphan"),
-        QStringLiteral("Khoahoc"), QStringLiteral("Lists"),
+        QStringLiteral("Khoahoc"),
         QStringLiteral("LongRegistrationReport"), QStringLiteral("Lop"), QStringLiteral("MailWindows"),
-        QStringLiteral("MainData"), QStringLiteral("MainWindow"), QStringLiteral("MasterTranscripts"),
-        QStringLiteral("MasterTranscriptsGenerated"), QStringLiteral("MastersRecord"),
-        QStringLiteral("MastersReview"), QStringLiteral("MenuKeys"), QStringLiteral("MoveDifferential"),
+        QStringLiteral("MainData"), QStringLiteral("MainWindow"),
+        QStringLiteral("MenuKeys"), QStringLiteral("MoveDifferential"),
         QStringLiteral("Nganh"), QStringLiteral("Nhatky"),
-        QStringLiteral("OccupancyDifferential"), QStringLiteral("OnScreen"), QStringLiteral("Options"),
+        QStringLiteral("OnScreen"), QStringLiteral("Options"),
         QStringLiteral("PageSetup"), QStringLiteral("Pass"), QStringLiteral("PaymentLists"),
-        QStringLiteral("PaymentWindows"), QStringLiteral("Payments"), QStringLiteral("PlacementDifferential"),
-        QStringLiteral("Positions"), QStringLiteral("Preview"), QStringLiteral("PrintDifferential"),
+        QStringLiteral("PaymentWindows"), QStringLiteral("Payments"),
+        QStringLiteral("Positions"), QStringLiteral("Preview"),
         QStringLiteral("Races"),
-        QStringLiteral("RecordForm"), QStringLiteral("RegisterPdf"),
+        QStringLiteral("RecordForm"),
         QStringLiteral("Registering"), QStringLiteral("Registration"), QStringLiteral("RegistrationReport"),
         QStringLiteral("RegistrationWindows"), QStringLiteral("RenderTool"), QStringLiteral("ReportTexts"),
-        QStringLiteral("Rights"), QStringLiteral("RollCall"), QStringLiteral("RoomShots"),
-        QStringLiteral("RoomsTest"), QStringLiteral("RuleChecks"), QStringLiteral("RuleClearance"), QStringLiteral("RuleDifferential"),
-        QStringLiteral("SaveDifferential"), QStringLiteral("Saves"),
-        QStringLiteral("Scholarship"), QStringLiteral("SectionGrades"), QStringLiteral("SectionLogic"),
-        QStringLiteral("SectionTranscripts"), QStringLiteral("SectionWindows"), QStringLiteral("Sections"),
+        QStringLiteral("Rights"),
+        QStringLiteral("RuleChecks"), QStringLiteral("RuleClearance"), QStringLiteral("RuleDifferential"),
+        QStringLiteral("Saves"),
+        QStringLiteral("SectionLogic"),
+        QStringLiteral("SectionWindows"),
         QStringLiteral("Settings"),
-        QStringLiteral("SlotEdit"), QStringLiteral("StaleDialogs"),
-        QStringLiteral("StaleRecordWindows"), QStringLiteral("StaleWindows"), QStringLiteral("Standing"),
+        QStringLiteral("StaleDialogs"),
+        QStringLiteral("StaleRecordWindows"), QStringLiteral("StaleWindows"),
         QStringLiteral("StandingWindow"),
-        QStringLiteral("Statement"), QStringLiteral("StatsDifferential"), QStringLiteral("StatsShots"),
-        QStringLiteral("StatsTest"), QStringLiteral("StatusChange"), QStringLiteral("StudentCards"),
-        QStringLiteral("StudentList"), QStringLiteral("Summary"), QStringLiteral("SummaryWindow"),
+        QStringLiteral("Statement"),
+        QStringLiteral("StatusChange"), QStringLiteral("StudentCards"),
+        QStringLiteral("StudentList"), QStringLiteral("Summary"),
         QStringLiteral("TeacherColumns"), QStringLiteral("TeacherList"),
-        QStringLiteral("TeacherRecord"), QStringLiteral("TeacherShots"), QStringLiteral("ThesisMenu"),
-        QStringLiteral("TimetablePrints"), QStringLiteral("Topics"),
-        QStringLiteral("TranscriptPdf"), QStringLiteral("TuitionEngine"),
-        QStringLiteral("UnbuiltKeys"), QStringLiteral("UpgradeFill"),
-        QStringLiteral("UserColumns"), QStringLiteral("WeekCopy"),
-        QStringLiteral("WeekViewDifferential"), QStringLiteral("WeekViews"), QStringLiteral("WeekWindowsTest"),
+        QStringLiteral("TeacherRecord"), QStringLiteral("TeacherShots"),
+        QStringLiteral("TuitionEngine"),
+        QStringLiteral("UnbuiltKeys"),
+        QStringLiteral("UserColumns"),
         QStringLiteral("Windows"), QStringLiteral("Workload"),
     };
     return suites;
@@ -126,6 +118,14 @@ int seeded(db::Connection &c, const QString &sql, const db::Params &params)
 {
     const Seeding seed("a test's statement");
     return c.exec(sql, params);
+}
+
+void asGradeSave(const QStringList &sections, const QStringList &courses, const std::function<void()> &run)
+{
+    QVector<db::TableRows> writes{{QStringLiteral("Ketqua"), courses}};
+    for (const char *t : {"KetquaLopHP1", "KetquaLopHP2", "SinhvienLopHP"})
+        writes.append({QLatin1String(t), sections});
+    db::lockedWrite(gConnection, {QStringLiteral("grade recomputation"), writes, {}, {}}, {}, run);
 }
 
 bool guardLogging()

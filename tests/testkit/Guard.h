@@ -13,6 +13,8 @@
 #include "shared/db/Connection.h"
 #include "shared/db/WriteGuard.h"
 
+#include <functional>
+
 namespace testkit {
 
 class Seeding {
@@ -28,6 +30,11 @@ public:
 // One statement of a test's own data, written straight in (as Seeding says);
 // the rows it changed.
 int seeded(db::Connection &c, const QString &sql, const db::Params &params = {});
+
+// Runs a routine of the grade engine (a section's grades, a course's result)
+// as the grade save runs it: under the sections' and the courses' locks, in a
+// scope of the mark, enrolment and result tables.
+void asGradeSave(const QStringList &sections, const QStringList &courses, const std::function<void()> &run);
 
 // What the guard tells a test: fails it (or logs, see above).
 void reportWrite(const db::writeguard::Write &w);

@@ -1,6 +1,7 @@
 #include "ThesesDb.h"
 
 #include "shared/Profile.h"
+#include "testkit/Guard.h"
 
 namespace theses_test {
 
@@ -17,15 +18,15 @@ void ThesesDb::SetUp()
         row("Rights", {{"MaUser", QStringLiteral("admin")}, {"MaND", QLatin1String(right)}, {"Ok", 1}});
     row("Nganhhoc", {{"MaNG", QStringLiteral("TQTK")}, {"Dacdiem", QStringLiteral("Quản trị kinh doanh")}, {"BacDTViettat", QStringLiteral("THS")},
                      {"SoHK", 4}});
-    conn().exec(QStringLiteral("UPDATE Nganhhoc SET Manganh = '8340101', DacdiemEN = 'Business Administration' WHERE MaNG = 'TQTK'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Nganhhoc SET Manganh = '8340101', DacdiemEN = 'Business Administration' WHERE MaNG = 'TQTK'"));
     row("Khoahoc", {{"MaKH", QStringLiteral("T23")}, {"Khoahoc", QStringLiteral("Cao học 2023")}, {"TenKH", QStringLiteral("2023 - 2025")}});
     row("Lop", {{"MaL", kClass}, {"Tenlop", QStringLiteral("Cao học QTKD 23")}, {"MaNG", QStringLiteral("TQTK")}});
     row("Donvi", {{"MaDV", QStringLiteral("KT")}, {"Donvi", QStringLiteral("Khoa Kinh tế")}, {"MaDVgoc", QStringLiteral("KT")}});
     for (const auto &[table, key, code, vn, en] :
          {std::tuple{"Hocham", "MaHH", "PGS", "PGS", "Assoc.Prof"}, std::tuple{"Hocvi", "MaHV", "TS", "TS", "Dr"}}) {
-        conn().exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(key)), {QLatin1String(code)});
-        conn().exec(QStringLiteral("INSERT INTO %1 (%2, %1, Viettat, ViettatEN) VALUES (?, ?, ?, ?)").arg(QLatin1String(table), QLatin1String(key)),
-                    {QLatin1String(code), QLatin1String(code), QLatin1String(vn), QLatin1String(en)});
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(key)), {QLatin1String(code)});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO %1 (%2, %1, Viettat, ViettatEN) VALUES (?, ?, ?, ?)").arg(QLatin1String(table), QLatin1String(key)),
+                                {QLatin1String(code), QLatin1String(code), QLatin1String(vn), QLatin1String(en)});
     }
     const struct {
         const char *code, *holot, *ten, *hh, *hv, *workplace;
@@ -39,7 +40,7 @@ void ThesesDb::SetUp()
         row("Giaovien", {{"MaGV", QLatin1String(t.code)}, {"MaDV", QStringLiteral("KT")}, {"TT", ++tt}, {"Holot", QString::fromUtf8(t.holot)},
                          {"Ten", QString::fromUtf8(t.ten)}, {"Hoten", QString::fromUtf8(t.holot) + QLatin1Char(' ') + QString::fromUtf8(t.ten)},
                          {"MaHH", opt(t.hh)}, {"MaHV", opt(t.hv)}});
-        conn().exec(QStringLiteral("UPDATE Giaovien SET Coquancongtac = ? WHERE MaGV = ?"), {opt(t.workplace), QLatin1String(t.code)});
+        testkit::seeded(conn(), QStringLiteral("UPDATE Giaovien SET Coquancongtac = ? WHERE MaGV = ?"), {opt(t.workplace), QLatin1String(t.code)});
     }
     const struct {
         const char *code, *vn, *en;

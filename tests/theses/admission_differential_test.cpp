@@ -11,6 +11,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Value.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 
 #include <QSqlQuery>
@@ -285,7 +286,7 @@ TEST_P(AdmissionDifferential, SetBasedReviewEqualsTheRulesOneValueAtATime)
                                                          : storedTen;
                 EXPECT_EQ(a.verdict, ref.verdict(a.maSV, today, tested));
                 // Put the stored figures back so the next scale starts from the same data.
-                conn().exec(QStringLiteral("UPDATE Sinhvien SET DTBTL = ? WHERE MaSV = ?"), {storedTen.isNull() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(storedTen.toDouble()), a.maSV});
+                testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET DTBTL = ? WHERE MaSV = ?"), {storedTen.isNull() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(storedTen.toDouble()), a.maSV});
                 ++students;
                 if (a.verdict.isEmpty())
                     ++admitted;

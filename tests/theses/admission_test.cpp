@@ -10,6 +10,7 @@
 #include "shared/db/Value.h"
 #include "theses/frmXetBaoveLV.h"
 #include "theses/modXetBaove.h"
+#include "testkit/Guard.h"
 
 namespace theses_test {
 
@@ -20,8 +21,8 @@ public:
         ThesesDb::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaUser = 'admin' AND MaND = 'TK_XETBVLV'"));
-        conn().exec(QStringLiteral("DELETE FROM HinhthucKL WHERE MaHTKL = 'KL1'"));
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights WHERE MaUser = 'admin' AND MaND = 'TK_XETBVLV'"));
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM HinhthucKL WHERE MaHTKL = 'KL1'"));
         row("Rights", {{"MaUser", QStringLiteral("admin")}, {"MaND", QStringLiteral("TK_XETBVLV")}, {"Ok", 1}});
         row("NhomHPTC", {{"MaNHPTC", QStringLiteral("G1")}, {"NhomHPTC", QStringLiteral("TC1")}});
         row("NhomHPTCLop", {{"MaL", kClass}, {"MaNHPTC", QStringLiteral("G1")}, {"Dieukienchon", QStringLiteral("=")}, {"SoTCchon", 6}});
@@ -35,7 +36,7 @@ public:
         int id = 0;
         for (const auto &c : courses) {
             const QString maHP = QLatin1String(c.maHP);
-            conn().exec(QStringLiteral("DELETE FROM Hocphan WHERE MaHP = ?"), {maHP});
+            testkit::seeded(conn(), QStringLiteral("DELETE FROM Hocphan WHERE MaHP = ?"), {maHP});
             row("Hocphan", {{"MaHP", maHP}, {"Hocphan", QStringLiteral("Học phần ") + maHP}, {"Viettat", QStringLiteral("HP") + maHP}});
             row("CTDTLop", {{"MaL", kClass}, {"MaHP", maHP}, {"MaCN", QStringLiteral("000")}, {"Sotinchi", c.credits},
                             {"Dieukien", c.dieukien}, {"MaNHPTC", c.group ? QVariant(QLatin1String(c.group)) : QVariant()},
@@ -47,7 +48,7 @@ public:
     }
     void grade(int n, const char *maHP, double dhp)
     {
-        conn().exec(QStringLiteral("DELETE FROM Ketqua WHERE MaSV = ? AND MaHP = ?"), {sv(n), QLatin1String(maHP)});
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Ketqua WHERE MaSV = ? AND MaHP = ?"), {sv(n), QLatin1String(maHP)});
         if (dhp < 0)
             return;
         row("Ketqua", {{"MaSV", sv(n)}, {"MaHP", QLatin1String(maHP)}, {"Loai", 0}, {"MaHK", QStringLiteral("231")}, {"DHP", dhp},
@@ -112,13 +113,13 @@ TEST_P(Admission, VerdictNamesTheFirstUnmetCondition)
         {"a group over its credits under =", [](Admission &t) { t.grade(1, "E03", 8.0); }, ""},
         {"a group short under >=",
          [](Admission &t) {
-             gConnection.exec(QStringLiteral("UPDATE NhomHPTCLop SET Dieukienchon = '>='"));
+             testkit::seeded(gConnection, QStringLiteral("UPDATE NhomHPTCLop SET Dieukienchon = '>='"));
              t.grade(1, "E02", -1);
          },
          "Số TCTL tự chọn nhóm 1 < 6"},
         {"a group over its credits under >=",
          [](Admission &t) {
-             gConnection.exec(QStringLiteral("UPDATE NhomHPTCLop SET Dieukienchon = '>='"));
+             testkit::seeded(gConnection, QStringLiteral("UPDATE NhomHPTCLop SET Dieukienchon = '>='"));
              t.grade(1, "E03", 8.0);
          },
          ""},
@@ -153,8 +154,8 @@ TEST_P(Admission, VerdictNamesTheFirstUnmetCondition)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        conn().exec(QStringLiteral("UPDATE NhomHPTCLop SET Dieukienchon = '='"));
-        conn().exec(QStringLiteral("DELETE FROM QTKyluat"));
+        testkit::seeded(conn(), QStringLiteral("UPDATE NhomHPTCLop SET Dieukienchon = '='"));
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM QTKyluat"));
         for (const char *maHP : {"M01", "M02", "E01", "E02", "C01"})
             grade(1, maHP, 7.0);
         grade(1, "E03", -1);
@@ -196,7 +197,7 @@ TEST_P(Admission, FiguresShownAndWhatTheyLeaveUntested)
 // tests the stored one. Neither load writes.
 TEST_P(Admission, LoadsWriteNothingAndTheScaleChoosesTheTestedAverage)
 {
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET DTBTL = 5.0, DTBTLBon = NULL, SotinchiTL = NULL WHERE MaSV = ?"), {sv(1)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET DTBTL = 5.0, DTBTLBon = NULL, SotinchiTL = NULL WHERE MaSV = ?"), {sv(1)});
     const xetbaove::Admission ten = of(1);
     EXPECT_EQ(ten.verdict, QString());
     EXPECT_DOUBLE_EQ(ten.averageTested.toDouble(), 7.0);

@@ -13,6 +13,8 @@
 #include "shared/modHoso.h"
 #include "theses/frmHoidong.h"
 #include "theses/modLuanvan.h"
+#include "testkit/Guard.h"
+#include "shared/RecordSave.h"
 
 namespace theses_test {
 
@@ -181,6 +183,15 @@ TEST_P(Committees, UnsavedEditsAreSavedUnderTheirAttempt)
     EXPECT_TRUE(committee(1, 3).isEmpty());
 }
 
+// The teacher list's Delete, whose save the teacher's delete runs inside.
+void deleteTeacher(const QString &maGV)
+{
+    db::Transaction tx(gConnection);
+    recordsave::adding(gConnection, modHoso::TeacherDeleteTables());
+    modHoso::XoaGVHet(maGV);
+    tx.commit();
+}
+
 TEST_P(Committees, ATeacherOnACommitteeOrSupervisingCannotBeDeleted)
 {
     {
@@ -188,14 +199,14 @@ TEST_P(Committees, ATeacherOnACommitteeOrSupervisingCannotBeDeleted)
         member(w, 2, QStringLiteral("UV"), QStringLiteral("KT_003"));
         ASSERT_TRUE(w.Save());
     }
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaGVHD = 'KT_002' WHERE MaSV = ?"), {sv(3)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaGVHD = 'KT_002' WHERE MaSV = ?"), {sv(3)});
     for (const char *teacher : {"KT_003", "KT_002"}) {
-        EXPECT_THROW(modHoso::XoaGVHet(QLatin1String(teacher)), db::DbError) << teacher;
+        EXPECT_THROW(deleteTeacher(QLatin1String(teacher)), db::DbError) << teacher;
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = ?"), {QLatin1String(teacher)}), 1);
     }
     EXPECT_EQ(committee(2, 1), QStringList{QStringLiteral("UV=KT_003")});
     // A teacher on no committee and supervising nobody goes.
-    modHoso::XoaGVHet(QStringLiteral("KT_004"));
+    deleteTeacher(QStringLiteral("KT_004"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'KT_004'")), 0);
 }
 
@@ -208,7 +219,7 @@ TEST_P(Committees, ASaveNamingATeacherDeletedElsewhereWritesNothing)
     {
         frmHoidong w(kClass);
         member(w, 2, QStringLiteral("UV"), QStringLiteral("KT_004"));
-        modHoso::XoaGVHet(QStringLiteral("KT_004"));
+        deleteTeacher(QStringLiteral("KT_004"));
         Boxes boxes;
         EXPECT_FALSE(w.Save());
         EXPECT_EQ(boxes.texts, QStringList{refusal});

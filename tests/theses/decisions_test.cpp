@@ -7,6 +7,7 @@
 
 #include "reports/Layout.h"
 #include "reports/Render.h"
+#include "testkit/Guard.h"
 #include "testkit/Tools.h"
 #include "theses/rptQDHoidongCLV.h"
 
@@ -21,7 +22,7 @@ protected:
         ThesesDb::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        conn().exec(QStringLiteral("UPDATE Baocao SET Noiky = 'Hà Nội', NoikyEN = 'Hanoi', Ngayky = NULL, SysDate = 0 WHERE MaBC IN ('QDGDTLV', 'QDHDCLV')"));
+        testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Noiky = 'Hà Nội', NoikyEN = 'Hanoi', Ngayky = NULL, SysDate = 0 WHERE MaBC IN ('QDGDTLV', 'QDHDCLV')"));
         text("QDGDTLV", "quyetdinh1", "Giao cho học viên <hoten> đề tài luận văn thạc sĩ.", "Student <hoten> is assigned the thesis.");
         for (const char *code : {"QDGDTLV", "QDHDCLV"})
             text(code, "so", "Số: <so>", "No: <so>");
@@ -29,10 +30,10 @@ protected:
     }
     void text(const char *code, const char *key, const char *vn, const char *en)
     {
-        conn().exec(QStringLiteral("UPDATE NoidungBC SET NoidungVN = ?, NoidungEN = ? WHERE MaBC = ? AND MaNDBC = ?"),
-                    {QString::fromUtf8(vn), QString::fromUtf8(en), QLatin1String(code), QLatin1String(key)});
+        testkit::seeded(conn(), QStringLiteral("UPDATE NoidungBC SET NoidungVN = ?, NoidungEN = ? WHERE MaBC = ? AND MaNDBC = ?"),
+                                {QString::fromUtf8(vn), QString::fromUtf8(en), QLatin1String(code), QLatin1String(key)});
     }
-    void english(const char *code) { conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = ?"), {QLatin1String(code)}); }
+    void english(const char *code) { testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = ?"), {QLatin1String(code)}); }
 
     // Each page's text, blanks run together.
     QStringList print(rptQDGiaodetaiLV &r, const QString &students)
@@ -60,9 +61,9 @@ protected:
 
 TEST_P(Decisions, TopicDecisionOneStudentAPageInBothLanguages)
 {
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET QDDetai = '12/QĐ-SĐH', NgayQDDetai = ?, TenDetai = 'Rủi ro tín dụng tại O''Neil', "
-                               "TenDetaiEN = 'Credit risk at O''Neil', MaGVHD = 'KT_001' WHERE MaSV = ?"),
-                {QDate(2024, 10, 15), sv(1)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET QDDetai = '12/QĐ-SĐH', NgayQDDetai = ?, TenDetai = 'Rủi ro tín dụng tại O''Neil', "
+                                           "TenDetaiEN = 'Credit risk at O''Neil', MaGVHD = 'KT_001' WHERE MaSV = ?"),
+                            {QDate(2024, 10, 15), sv(1)});
     rptQDGiaodetaiLV vn;
     QStringList pages = print(vn, list({2, 1}));
     ASSERT_EQ(pages.size(), 2);
@@ -147,7 +148,7 @@ TEST_P(Decisions, ALongDecisionPushesTheMemberListToTheNextFreePage)
 {
     row("Baove", {{"MaSV", sv(1)}, {"Lanthu", 1}, {"QDHoidong", QStringLiteral("9/QĐ")}});
     row("Hoidong", {{"MaSV", sv(1)}, {"Lanthu", 1}, {"MaCTHD", QStringLiteral("CT")}, {"MaGV", QStringLiteral("KT_001")}});
-    conn().exec(QStringLiteral("UPDATE NoidungBC SET ChieucaoVN = 3000 WHERE MaBC = 'QDHDCLV' AND MaNDBC LIKE 'cancu%'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE NoidungBC SET ChieucaoVN = 3000 WHERE MaBC = 'QDHDCLV' AND MaNDBC LIKE 'cancu%'"));
     rptQDHoidongCLV r;
     const QStringList pages = print(r, list({1}));
     ASSERT_EQ(pages.size(), 3);

@@ -8,6 +8,7 @@
 #include "reports/Render.h"
 #include "shared/modDocso.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/Tools.h"
 #include "theses/rptQDGiaodetaiLVDS.h"
 #include "theses/rptQDHoidongCLVDS.h"
@@ -24,11 +25,11 @@ protected:
         ThesesDb::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        conn().exec(QStringLiteral("UPDATE ChuctrachHD SET Thulao = 1000000 WHERE MaCTHD = 'CT'"));
-        conn().exec(QStringLiteral("UPDATE ChuctrachHD SET Thulao = 800000 WHERE MaCTHD = 'PB1'"));
-        conn().exec(QStringLiteral("UPDATE ChuctrachHD SET Thulao = NULL WHERE MaCTHD = 'UV'"));
-        conn().exec(QStringLiteral("UPDATE Sinhvien SET Noisinh = 'Hải Phòng', TenDetai = 'Quản trị rủi ro', MaGVHD = 'KT_001' WHERE MaSV = ?"),
-                    {sv(1)});
+        testkit::seeded(conn(), QStringLiteral("UPDATE ChuctrachHD SET Thulao = 1000000 WHERE MaCTHD = 'CT'"));
+        testkit::seeded(conn(), QStringLiteral("UPDATE ChuctrachHD SET Thulao = 800000 WHERE MaCTHD = 'PB1'"));
+        testkit::seeded(conn(), QStringLiteral("UPDATE ChuctrachHD SET Thulao = NULL WHERE MaCTHD = 'UV'"));
+        testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Noisinh = 'Hải Phòng', TenDetai = 'Quản trị rủi ro', MaGVHD = 'KT_001' WHERE MaSV = ?"),
+                                {sv(1)});
         // Attempt 1 had another committee; attempt 2 is the one printed.
         row("Baove", {{"MaSV", sv(1)}, {"Lanthu", 1}, {"Ngaybaove", QDate(2025, 5, 10)}});
         row("Hoidong", {{"MaSV", sv(1)}, {"Lanthu", 1}, {"MaCTHD", QStringLiteral("TK")}, {"MaGV", QStringLiteral("KT_004")}});
@@ -80,7 +81,7 @@ TEST_P(Lists, FeeListTotalsTheRoleFeesInFiguresAndWords)
     EXPECT_TRUE(pages.at(1).contains(QStringLiteral("ĐỖ VĂN KHÔI")));
     EXPECT_TRUE(pages.at(1).contains(DocsoVN(1000000).simplified()));
 
-    conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'QDHDCLVDS'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'QDHDCLVDS'"));
     rptQDHoidongCLVDS en;
     en.SetupReport(QStringLiteral("'','%1'").arg(sv(1)));
     const QStringList e = print(en);

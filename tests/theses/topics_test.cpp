@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include "testkit/Guard.h"
 
 namespace theses_test {
 
@@ -41,8 +42,8 @@ protected:
 
 TEST_P(Topics, RoundTripWithApostrophesNullsAndASupervisorChange)
 {
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET QDDetai = 'cũ', TenDetai = 'cũ', NgayQDDetai = ?, MaGVHD = 'KT_004' WHERE MaSV = ?"),
-                {QDate(2020, 1, 1), sv(2)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET QDDetai = 'cũ', TenDetai = 'cũ', NgayQDDetai = ?, MaGVHD = 'KT_004' WHERE MaSV = ?"),
+                            {QDate(2020, 1, 1), sv(2)});
     Boxes boxes;
     {
         frmDetai w(kClass);
@@ -107,7 +108,7 @@ TEST_P(Topics, ABadDecisionDateIsRefusedWithNothingWritten)
 
 TEST_P(Topics, AUnitHeadingClearsTheSupervisor)
 {
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaGVHD = 'KT_003' WHERE MaSV = ?"), {sv(1)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaGVHD = 'KT_003' WHERE MaSV = ?"), {sv(1)});
     frmDetai w(kClass);
     Boxes boxes;
     chooseTeacher(w, 1, QString()); // item 0: the faculty's heading
@@ -120,7 +121,7 @@ TEST_P(Topics, AUnitHeadingClearsTheSupervisor)
 
 TEST_P(Topics, HiddenEnglishTitlesAndUnknownSupervisorsSurviveASave)
 {
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET TenDetaiEN = 'Credit risk', MaGVHD = 'GONE_01' WHERE MaSV = ?"), {sv(1)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET TenDetaiEN = 'Credit risk', MaGVHD = 'GONE_01' WHERE MaSV = ?"), {sv(1)});
     for (bool shown : {false, true}) {
         profile().HienTenDetaiEN = shown;
         frmDetai w(kClass);
@@ -134,7 +135,7 @@ TEST_P(Topics, HiddenEnglishTitlesAndUnknownSupervisorsSurviveASave)
 
 TEST_P(Topics, PastedNamesBecomeCodesAndUnknownNamesAreRefused)
 {
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET MaGVHD = 'KT_004' WHERE MaSV = ?"), {sv(2)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaGVHD = 'KT_004' WHERE MaSV = ?"), {sv(2)});
     frmDetai w(kClass);
     w.Grid->setCurrentCell(1, frmDetai::colGVHD);
     controls::setClipboardText(QStringLiteral("trần thị bình\r\nAi Đó\r\nKT_003\r\n"));
@@ -156,7 +157,7 @@ TEST_P(Topics, PastedNamesBecomeCodesAndUnknownNamesAreRefused)
 
 TEST_P(Topics, WithoutTheRightTheListIsReadOnly)
 {
-    conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaND = 'QL_DETAI'"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights WHERE MaND = 'QL_DETAI'"));
     frmDetai w(kClass);
     EXPECT_FALSE(w.Grid->Editable());
     EXPECT_FALSE(w.cmdSave->isEnabled());
@@ -241,7 +242,7 @@ TEST_P(ThesisMenu, TheFourKeysOpenTheirWindowsAndReports)
     // The chosen students, each with a topic the decisions quote; the third
     // is not admitted to the defence.
     for (int n = 1; n <= 3; ++n)
-        conn().exec(QStringLiteral("UPDATE Sinhvien SET TenDetai = ? WHERE MaSV = ?"), {QStringLiteral("Đề tài số %1").arg(n), sv(n)});
+        testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET TenDetai = ? WHERE MaSV = ?"), {QStringLiteral("Đề tài số %1").arg(n), sv(n)});
     w->ChonTab(1);
     w->GridDS->ClearRows();
     for (int n = 1; n <= 3; ++n)

@@ -3,6 +3,7 @@
 #include "TimetableDb.h"
 
 #include "timetable/Clash.h"
+#include "testkit/Guard.h"
 
 using namespace modTKB;
 using namespace ttdb;
@@ -63,7 +64,7 @@ TEST_P(Clash, InvigilationsByClockTime)
     sitting(1, code, kD2, 11, 10, 60, 5, 2, "GV1");
     // Periods 4-5 end at 11:10: a sitting from 11:10 only touches them.
     EXPECT_EQ(KiemtraTrungGV("GV1", kDay2, 4, 2), "");
-    conn().exec("UPDATE Phongthi1 SET Phut = 0");
+    testkit::seeded(conn(), "UPDATE Phongthi1 SET Phut = 0");
     EXPECT_EQ(KiemtraTrungGV("GV1", kDay2, 4, 2),
               "Giáo viên Nguyễn Văn An bị trùng lịch ngày 11/09/2024:\r\n- Phòng thi 01 : Lập trình Web (lần 1, 11:00-12:00)");
     // The second invigilator counts; the grader does not; a sitting left out does not.
@@ -75,7 +76,7 @@ TEST_P(Clash, InvigilationsByClockTime)
     EXPECT_EQ(KiemtraTrungGVThi("GV1", kDay2, 11, 45, 30, Exclude{{}, {}, 0, "241010201", 1}),
               "Giáo viên Nguyễn Văn An bị trùng lịch ngày 11/09/2024:"
               "\r\n- Phòng thi 02 : Lập trình Web (lần 2, 11:30-12:00)");
-    conn().exec("UPDATE Phongthi2 SET MaGVCT = 'GV2'");
+    testkit::seeded(conn(), "UPDATE Phongthi2 SET MaGVCT = 'GV2'");
     EXPECT_EQ(KiemtraTrungGVThi("GV2", kDay2, 11, 0, 60), "");
     // The room test of a sitting looks at both attempts' sittings in the room.
     EXPECT_EQ(KiemtraTrungPHThi("A102", kDay2, 11, 0, 60),
@@ -99,7 +100,7 @@ TEST_P(Clash, StudentsRegisteredEnrolledAndExams)
               "Ngày 10/09/2024:\r\n- Tiết 3 : lớp CSDL.1 (CSDL)\r\n- Tiết 4 : lớp CSDL.1 (CSDL)");
     // An exam sitting of the student clashes in both, from his candidate columns.
     sitting(1, "241010101", kD, 7, 0, 60, 1, 1, "GV2");
-    conn().exec("UPDATE SinhvienLopHP SET MaPT1 = '241010101' WHERE MaSV = 'SV1'");
+    testkit::seeded(conn(), "UPDATE SinhvienLopHP SET MaPT1 = '241010101' WHERE MaSV = 'SV1'");
     const QString exam = QStringLiteral("\r\n- Phòng thi 01 : Cơ sở dữ liệu (lần 1, 07:00-08:00)");
     EXPECT_EQ(KiemtraTrungSV("SV1", kDay, 1, 1, false), "Ngày 10/09/2024:" + exam);
     EXPECT_EQ(KiemtraTrungSV("SV1", kDay, 1, 1, true), "Ngày 10/09/2024:\r\n- Tiết 1 : lớp LTW.1 (LTW)" + exam);
@@ -118,7 +119,7 @@ TEST_P(Clash, StudentsOfASectionNumberedInTheirOrder)
     EXPECT_EQ(KiemtraTrungDSSV(kS3, kDay, 4, 2),
               "Có 2 sinh viên bị trùng lịch:\r\n1. Phạm Thị Dung" + lines + "\r\n2. Lê Văn Cường" + lines);
     // Only the students with a clash are numbered.
-    conn().exec("DELETE FROM SinhvienLopHP WHERE MaSV = 'SV2' AND MaLHP = ?", {kS1});
+    testkit::seeded(conn(), "DELETE FROM SinhvienLopHP WHERE MaSV = 'SV2' AND MaLHP = ?", {kS1});
     EXPECT_EQ(KiemtraTrungDSSV(kS3, kDay, 4, 2), "Có 1 sinh viên bị trùng lịch:\r\n1. Lê Văn Cường" + lines);
     // The section's own slots count as well.
     EXPECT_EQ(KiemtraTrungDSSV(kS1, kDay, 4, 1), "Có 1 sinh viên bị trùng lịch:\r\n1. Lê Văn Cường" + lines);
@@ -126,7 +127,7 @@ TEST_P(Clash, StudentsOfASectionNumberedInTheirOrder)
     EXPECT_EQ(KiemtraTrungDSSV(kS3, kDay, 5, 2), "");
     // A student without an order number is counted first on both engines.
     enrol("SV2", kS1, 0);
-    conn().exec("UPDATE SinhvienLopHP SET TT = NULL WHERE MaSV = 'SV2'");
+    testkit::seeded(conn(), "UPDATE SinhvienLopHP SET TT = NULL WHERE MaSV = 'SV2'");
     EXPECT_TRUE(KiemtraTrungDSSV(kS3, kDay, 4, 2).startsWith("Có 2 sinh viên bị trùng lịch:\r\n1. Phạm Thị Dung"));
 }
 

@@ -4,6 +4,7 @@
 // and the weekly layouts are described; the service loads each kind once and
 // answers in memory. Both must give the same messages and the same answers.
 #include "gen/Generator.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 
 #include "TimetableDb.h"
@@ -268,8 +269,8 @@ protected:
         for (int i = 0; i < sections.size(); ++i) {
             const QString g = QStringLiteral("G%1").arg(i / 3, 3, 10, QLatin1Char('0'));
             if (i % 3 == 0)
-                conn().exec("INSERT INTO NhomLHP (MaNLHP, Nhom) VALUES (?, ?)", {g, "Nhóm " + g});
-            conn().exec("UPDATE LopHP SET MaNLHP = ? WHERE MaLHP = ?", {g, sections[i]});
+                testkit::seeded(conn(), "INSERT INTO NhomLHP (MaNLHP, Nhom) VALUES (?, ?)", {g, "Nhóm " + g});
+            testkit::seeded(conn(), "UPDATE LopHP SET MaNLHP = ? WHERE MaLHP = ?", {g, sections[i]});
         }
         start = conn().scalar("SELECT Ngaybatdau FROM Hocky WHERE MaHK = ?", {term}).toDate();
         weeks = conn().scalar("SELECT Sotuan FROM Hocky WHERE MaHK = ?", {term}).toInt();

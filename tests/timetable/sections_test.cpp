@@ -9,6 +9,8 @@
 #include "reports/ReportText.h"
 #include "shared/controls/bmTxCombo.h"
 #include "startup/modSchema.h"
+#include "testkit/Guard.h"
+#include "shared/db/LockedWrite.h"
 
 using namespace modTKB;
 using namespace ttdb;
@@ -16,6 +18,24 @@ using namespace ttdb;
 namespace {
 
 class Sections : public TimetableDb {};
+
+// The weeks are stored inside the slot save (or the upgrade): here under the
+// sections' lock that save takes.
+void storeWeeks(const QStringList &sections, const std::function<void()> &store)
+{
+    db::lockedWrite(gConnection, {QStringLiteral("teaching weeks"), {{QStringLiteral("LopHP"), sections}}, {}, {}}, {}, store);
+}
+
+void weeksOf(const QString &maLHP)
+{
+    storeWeeks({maLHP}, [&] { modTKB::CapnhatTuanhoc(maLHP); });
+}
+
+void weeksOfAll(db::Connection &c)
+{
+    db::lockedWrite(c, {QStringLiteral("teaching weeks"), {{QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP"), {}}}, {}, {}}, {},
+                    [&] { modTKB::CapnhatTuanhocTatca(c); });
+}
 
 QDate week(int i)
 {
@@ -35,27 +55,27 @@ TEST_P(Sections, TeachingWeeksOfEachSection)
     for (int w = 1; w <= 15; ++w)
         slot(kS1, week(w), 1, 2);
     slot(kS2, week(15).addDays(6), 1, 2);
-    conn().exec("UPDATE LopHP SET Tuanhoc = 'old'");
+    testkit::seeded(conn(), "UPDATE LopHP SET Tuanhoc = 'old'");
 
     const QStringList codes{kS1, kS2, kS3, kS4};
     const QVariantList want{"1-15", "15", "1-3,5,7", "1-2"};
     for (const QString &c : codes)
-        CapnhatTuanhoc(c);
+        weeksOf(c);
     for (int i = 0; i < codes.size(); ++i)
         EXPECT_EQ(value("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {codes[i]}), want[i]) << codes[i].toStdString();
 
     // The fill of every section gives the same, and Null without slots.
     slot(kS2, week(1), 1, 2);
-    conn().exec("DELETE FROM TKB WHERE MaLHP = ?", {kS1});
-    CapnhatTuanhocTatca(conn());
+    testkit::seeded(conn(), "DELETE FROM TKB WHERE MaLHP = ?", {kS1});
+    weeksOfAll(conn());
     EXPECT_TRUE(value("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {kS1}).isNull());
     EXPECT_EQ(value("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {kS2}), "1,15");
     EXPECT_EQ(value("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {kS3}), "1-3,5,7");
     // A term without a start date of the course's level gives Null.
-    conn().exec("UPDATE Hocky SET NgaybatdauT = NULL");
-    CapnhatTuanhoc(kS4);
+    testkit::seeded(conn(), "UPDATE Hocky SET NgaybatdauT = NULL");
+    weeksOf(kS4);
     EXPECT_TRUE(value("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {kS4}).isNull());
-    CapnhatTuanhoc("241XXX999999"); // no such section: nothing happens
+    weeksOf("241XXX999999"); // no such section: nothing happens
 }
 
 TEST_P(Sections, CountsOfASection)
@@ -82,14 +102,14 @@ TEST_P(Sections, CountsOfASection)
 
     EXPECT_FALSE(CoDiemdanh(kS1));
     EXPECT_EQ(GetSotietnghi("SV1", kS1), 0);
-    conn().exec("UPDATE SinhvienLopHP SET Sotietnghi = 4 WHERE MaSV = 'SV1'");
+    testkit::seeded(conn(), "UPDATE SinhvienLopHP SET Sotietnghi = 4 WHERE MaSV = 'SV1'");
     EXPECT_TRUE(CoDiemdanh(kS1));
     EXPECT_EQ(GetSotietnghi("SV1", kS1), 4);
 
     EXPECT_EQ(GetCoChu("TKBNONE", "NDTAB"), 10);
     row("Dinhdang", {{"MaBC", "TKBX"}, {"MaKC", "NDTAB"}});
     EXPECT_EQ(GetCoChu("TKBX", "NDTAB"), 10);
-    conn().exec("UPDATE Dinhdang SET SizeA = 12 WHERE MaBC = 'TKBX'");
+    testkit::seeded(conn(), "UPDATE Dinhdang SET SizeA = 12 WHERE MaBC = 'TKBX'");
     EXPECT_EQ(GetCoChu("TKBX", "NDTAB"), 12);
 }
 
@@ -147,11 +167,11 @@ TEST_P(Sections, WeeklyOccupancy)
     EXPECT_EQ(MaxTietPH("A102", w1, 0), 7);
     // A sitting stored with no periods still takes one row.
     sitting(2, "241010102", kStart.addDays(3), 7, 30, 30, 2, 0, QVariant(), "GV2");
-    conn().exec("UPDATE Phongthi1 SET MaGV1 = NULL, MaGVCT = 'GV2'"); // a grader has no occupancy from it
+    testkit::seeded(conn(), "UPDATE Phongthi1 SET MaGV1 = NULL, MaGVCT = 'GV2'"); // a grader has no occupancy from it
     EXPECT_EQ(MaxTietGV("GV2", w1, 0), 2);
     // An evening sitting outside the grid (Tiet 0) makes the week busy, no part.
     sitting(1, "241010103", kStart.addDays(5), 21, 0, 60, 0, 1, "GV1");
-    conn().exec("DELETE FROM TKB");
+    testkit::seeded(conn(), "DELETE FROM TKB");
     EXPECT_TRUE(CoLichGVTuan("GV1", w1));
     for (int b = 0; b < 3; ++b)
         EXPECT_FALSE(CoLichGVBuoi("GV1", w1, b));
@@ -197,10 +217,10 @@ TEST_P(Sections, TeachingDatesAndExamLines)
     EXPECT_EQ(NgayDauPhongthi("241010102", 1), dotted); // no candidates
 
     // Two rooms: the room is no longer one fact; then the start time neither.
-    conn().exec("UPDATE SinhvienLopHP SET MaPT1 = '241010102' WHERE MaSV = 'SV2'");
+    testkit::seeded(conn(), "UPDATE SinhvienLopHP SET MaPT1 = '241010102' WHERE MaSV = 'SV2'");
     EXPECT_EQ(LichThiLopHP(kS1, 1),
               "Ngày thi: 15/01/2025 * Thời gian thi: 90 phút, từ 7h30 * Phòng thi: . . . .");
-    conn().exec("UPDATE Phongthi1 SET Gio = 13, Phut = 0 WHERE MaPT1 = '241010102'");
+    testkit::seeded(conn(), "UPDATE Phongthi1 SET Gio = 13, Phut = 0 WHERE MaPT1 = '241010102'");
     EXPECT_EQ(LichThiLopHP(kS1, 1),
               "Ngày thi: 15/01/2025 * Thời gian thi: 90 phút, từ . . . h . . . * Phòng thi: . . . .");
     EXPECT_EQ(LichThiPhongthi("241010102", 1),
@@ -208,14 +228,14 @@ TEST_P(Sections, TeachingDatesAndExamLines)
 
     // The grade sheet's header: the first attempt's exam date only.
     sitting(2, "241010103", QDate(2025, 2, 1), 7, 0, 60, 1, 1);
-    conn().exec("UPDATE SinhvienLopHP SET MaPT2 = '241010103'");
+    testkit::seeded(conn(), "UPDATE SinhvienLopHP SET MaPT2 = '241010103'");
     EXPECT_EQ(ThongtinBDLopHP(kS1), GetNoidungBC("sotiet") + ": . . . . * Ngày bắt đầu: 03/09/2024 Ngày kết thúc: "
                                                              "10/12/2024 * Ngày thi: 15/01/2025");
-    conn().exec("UPDATE LopHP SET Tongsotiet = 45 WHERE MaLHP = ?", {kS1});
+    testkit::seeded(conn(), "UPDATE LopHP SET Tongsotiet = 45 WHERE MaLHP = ?", {kS1});
     EXPECT_TRUE(ThongtinBDLopHP(kS1).contains(": 45 * "));
 
     // English report: dates as "d MMM, yyyy".
-    conn().exec("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'DSTHIGD1'");
+    testkit::seeded(conn(), "UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'DSTHIGD1'");
     LoadNoidungBC("DSTHIGD1");
     EXPECT_EQ(LichThiPhongthi("241010101", 1), "Exam date: 15 Jan, 2025 * Exam time: 90 minutes, from 7h30 * Exam room: Phòng A101");
     EXPECT_EQ(NgayDauLopHP(kS1), "3 Sep, 2024");
@@ -227,11 +247,11 @@ class UpgradeFill : public testkit::DbTest {};
 TEST_P(UpgradeFill, StepElevenFillsTheTeachingWeeks)
 {
     modSchema::CreateBaseSchema(conn());
-    conn().exec("INSERT INTO Hocky (MaHK, Ngaybatdau, Sotuan) VALUES ('241', ?, 15)", {kStart});
-    conn().exec("INSERT INTO LopHP (MaLHP, Tenlop) VALUES (?, 'CSDL.1')", {kS1});
-    conn().exec("INSERT INTO LopHP (MaLHP, Tenlop) VALUES (?, 'LTW.1')", {kS2});
+    testkit::seeded(conn(), "INSERT INTO Hocky (MaHK, Ngaybatdau, Sotuan) VALUES ('241', ?, 15)", {kStart});
+    testkit::seeded(conn(), "INSERT INTO LopHP (MaLHP, Tenlop) VALUES (?, 'CSDL.1')", {kS1});
+    testkit::seeded(conn(), "INSERT INTO LopHP (MaLHP, Tenlop) VALUES (?, 'LTW.1')", {kS2});
     for (int w : {1, 2, 3, 5, 7})
-        conn().exec("INSERT INTO TKB (MaLHP, Ngay, Tiet, MaPH, Sotiet) VALUES (?, ?, 1, 'A101', 3)", {kS1, week(w)});
+        testkit::seeded(conn(), "INSERT INTO TKB (MaLHP, Ngay, Tiet, MaPH, Sotiet) VALUES (?, ?, 1, 'A101', 3)", {kS1, week(w)});
     modSchema::Upgrade(conn(), 11);
     EXPECT_EQ(conn().scalar("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {kS1}).toString(), "1-3,5,7");
     EXPECT_TRUE(conn().scalar("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {kS2}).isNull());

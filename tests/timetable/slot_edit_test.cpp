@@ -3,6 +3,7 @@
 #include "TimetableDb.h"
 
 #include "timetable/SlotEdit.h"
+#include "testkit/Guard.h"
 
 using namespace ttdb;
 using namespace timetable;
@@ -14,7 +15,7 @@ protected:
     void SetUp() override
     {
         TimetableDb::SetUp();
-        conn().exec("UPDATE LopHP SET Tongsotiet = 45");
+        testkit::seeded(conn(), "UPDATE LopHP SET Tongsotiet = 45");
     }
     static SlotKey key(const QString &maLHP, int day, int tiet) { return {maLHP, kStart.addDays(day), tiet}; }
     static SlotEntry entry(const QString &maPH, int sotiet, int trong = 6, const QString &note = {})
@@ -72,7 +73,7 @@ TEST_P(SlotEdit, TheSlotBeingReplacedClashesWithNothingAndTheTotalIsKept)
     slot(kS3, kStart, 1, 3, "A101");
     // The same slot saved again with another room and a note.
     EXPECT_EQ(checkSlot(key(kS3, 0, 1), entry("A102", 3), false).stop, SlotCheck::None);
-    conn().exec("UPDATE LopHP SET Tongsotiet = 5 WHERE MaLHP = ?", {kS3});
+    testkit::seeded(conn(), "UPDATE LopHP SET Tongsotiet = 5 WHERE MaLHP = ?", {kS3});
     EXPECT_EQ(checkSlot(key(kS3, 0, 1), entry("A101", 5), false).stop, SlotCheck::None) << "replaced, not added";
     const SlotCheck over = checkSlot(key(kS3, 1, 1), entry("A101", 3), false);
     EXPECT_EQ(over.stop, SlotCheck::Total);
@@ -128,9 +129,9 @@ TEST_P(SlotEdit, ASlotChangedOrGoneSinceTheLoadIsNeitherSavedNorDeleted)
         {"deleted", "DELETE FROM TKB WHERE MaLHP = ?", recordsave::Stale::Deleted},
     };
     for (const Case &c : cases) {
-        conn().exec("DELETE FROM TKB WHERE MaLHP = ?", {kS3});
+        testkit::seeded(conn(), "DELETE FROM TKB WHERE MaLHP = ?", {kS3});
         slot(kS3, kStart, 1, 2, "A101");
-        conn().exec(QString::fromUtf8(c.elsewhere), {kS3});
+        testkit::seeded(conn(), QString::fromUtf8(c.elsewhere), {kS3});
         const recordsave::Snapshot now = slotSnapshot(k);
         for (bool deleting : {false, true}) {
             try {
@@ -146,7 +147,7 @@ TEST_P(SlotEdit, ASlotChangedOrGoneSinceTheLoadIsNeitherSavedNorDeleted)
         }
     }
     // An editor opened on an empty period does not replace a slot placed there since.
-    conn().exec("DELETE FROM TKB WHERE MaLHP = ?", {kS3});
+    testkit::seeded(conn(), "DELETE FROM TKB WHERE MaLHP = ?", {kS3});
     const recordsave::Snapshot empty = slotSnapshot(k);
     slot(kS3, kStart, 1, 2, "A101");
     EXPECT_THROW((void)saveSlot(k, entry("A102", 2), true, empty), recordsave::Stale);
@@ -242,9 +243,9 @@ TEST_P(SlotEdit, AWeekDeleteRemovesOnlyTheSlotsShownAsShown)
         const QVector<ShownSlot> shown = weekSlots(kS3, kStart);
         ASSERT_EQ(shown.size(), 2);
         if (QLatin1String(elsewhere) == QLatin1String("changed"))
-            conn().exec("UPDATE TKB SET MaPH = 'A101' WHERE MaLHP = ? AND Tiet = 4", {kS3});
+            testkit::seeded(conn(), "UPDATE TKB SET MaPH = 'A101' WHERE MaLHP = ? AND Tiet = 4", {kS3});
         else
-            conn().exec("DELETE FROM TKB WHERE MaLHP = ? AND Tiet = 4", {kS3});
+            testkit::seeded(conn(), "DELETE FROM TKB WHERE MaLHP = ? AND Tiet = 4", {kS3});
         EXPECT_THROW(deleteWeek(kS3, "Tuần 01 (02/09/2024)", shown), recordsave::Stale);
         EXPECT_EQ(count("SELECT COUNT(*) FROM TKB WHERE MaLHP = ? AND Ngay = ?", {kS3, kStart.addDays(4)}), 1)
             << "nothing of the week was deleted";
@@ -257,13 +258,13 @@ TEST_P(SlotEdit, PasteAndCopyToLaterWeeksStopAtThePlannedTotal)
     slot(kS3, kStart, 1, 3, "A101");
     slot(kS3, kStart.addDays(1), 1, 2, "A102");
     // The paste from the week before: the smaller of what is left and the week's periods.
-    conn().exec("UPDATE LopHP SET Tongsotiet = 8 WHERE MaLHP = ?", {kS3});
+    testkit::seeded(conn(), "UPDATE LopHP SET Tongsotiet = 8 WHERE MaLHP = ?", {kS3});
     EXPECT_EQ(pasteBudget(kS3, kStart), 3);
     EXPECT_TRUE(pasteWeek(kS3, kStart, kStart.addDays(7), 3).isEmpty());
     EXPECT_EQ(value("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {kS3}), "1-2");
     EXPECT_EQ(tkb(kS3), "T2(1-3)Phòng A101,T3(1-2)Phòng A102");
-    conn().exec("DELETE FROM TKB WHERE MaLHP = ? AND Ngay > ?", {kS3, kStart.addDays(6)});
-    conn().exec("UPDATE LopHP SET Tongsotiet = 12 WHERE MaLHP = ?", {kS3});
+    testkit::seeded(conn(), "DELETE FROM TKB WHERE MaLHP = ? AND Ngay > ?", {kS3, kStart.addDays(6)});
+    testkit::seeded(conn(), "UPDATE LopHP SET Tongsotiet = 12 WHERE MaLHP = ?", {kS3});
     EXPECT_EQ(pasteBudget(kS3, kStart), 5);
     const LaterWeeks r = copyToLaterWeeks(kS3, kStart, kStart.addDays(21));
     EXPECT_EQ(r.placed, 12);
@@ -279,8 +280,8 @@ TEST_P(SlotEdit, PasteAndCopyToLaterWeeksStopAtThePlannedTotal)
     EXPECT_EQ(again.placed, 12);
     EXPECT_EQ(pasteBudget(kS3, kStart), 0);
     // A teacher clash in a target week is reported and that slot left out.
-    conn().exec("DELETE FROM TKB WHERE MaLHP = ? AND Ngay > ?", {kS3, kStart.addDays(6)});
-    conn().exec("UPDATE LopHP SET Tongsotiet = 45 WHERE MaLHP = ?", {kS3});
+    testkit::seeded(conn(), "DELETE FROM TKB WHERE MaLHP = ? AND Ngay > ?", {kS3, kStart.addDays(6)});
+    testkit::seeded(conn(), "UPDATE LopHP SET Tongsotiet = 45 WHERE MaLHP = ?", {kS3});
     slot(kS1, kStart.addDays(7), 1, 1, "A102");
     const LaterWeeks clash = copyToLaterWeeks(kS3, kStart, kStart.addDays(7));
     EXPECT_EQ(clash.warnings.size(), 1);

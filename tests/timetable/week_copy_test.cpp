@@ -3,6 +3,7 @@
 
 #include "shared/MessageBoxes.h"
 #include "timetable/WeekCopy.h"
+#include "testkit/Guard.h"
 
 using namespace ttdb;
 using timetable::copyWeek;
@@ -19,7 +20,7 @@ protected:
         slot(kS3, kStart, 1, 3, "A101");
         slot(kS3, kStart, 7, 3, "A101");
         slot(kS3, kStart.addDays(1), 1, 2, "A102");
-        conn().exec("UPDATE TKB SET Ghichu = 'Thực hành'");
+        testkit::seeded(conn(), "UPDATE TKB SET Ghichu = 'Thực hành'");
     }
 
     QString target(int day, int tiet)
@@ -45,7 +46,7 @@ TEST_P(WeekCopy, BudgetIsSpentInDateThenPeriodOrder)
         {-3, 0, "-", "-", "-"},
     };
     for (const Case &c : cases) {
-        conn().exec("DELETE FROM TKB WHERE Ngay >= ?", {week3});
+        testkit::seeded(conn(), "DELETE FROM TKB WHERE Ngay >= ?", {week3});
         const timetable::CopyResult r = copyWeek(conn(), kS3, kStart, week3, c.budget);
         EXPECT_EQ(r.written, c.written) << c.budget;
         EXPECT_TRUE(r.warnings.isEmpty());
@@ -75,8 +76,8 @@ TEST_P(WeekCopy, HolidaysAndClashesPassSlotsOver)
     EXPECT_EQ(slotCount(kS3), 3);
 
     // A teacher and student clash at once shows only the teacher and room warning.
-    conn().exec("DELETE FROM Ngaynghile");
-    conn().exec("DELETE FROM TKB WHERE MaLHP = ?", {kS2});
+    testkit::seeded(conn(), "DELETE FROM Ngaynghile");
+    testkit::seeded(conn(), "DELETE FROM TKB WHERE MaLHP = ?", {kS2});
     slot(kS1, week3, 2, 1, "A102");
     enrol("SV1", kS1, 1);
     enrol("SV1", kS3, 1);

@@ -6,6 +6,7 @@
 // second-attempt sitting starting there. The week view loads a week at once.
 // Every cell's text, key and colour must agree.
 #include "gen/Generator.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 
 #include "TimetableDb.h"
@@ -196,13 +197,13 @@ protected:
             const int sotiet = i == 8 ? 0 : 2 + (i / 4) % 2;
             const QString t = k == 1 ? QStringLiteral("Phongthi1") : QStringLiteral("Phongthi2");
             const QString m = k == 1 ? QStringLiteral("MaPT1") : QStringLiteral("MaPT2");
-            conn().exec(QStringLiteral("INSERT INTO %1 (%2, Phongthi, Ngay, Gio, Phut, Thoigian, Tiet, Sotiet, MaGV1, MaGV2, MaPH) "
-                                       "VALUES (?, ?, ?, 18, 30, 90, ?, ?, ?, ?, ?)")
-                            .arg(t, m),
-                        {maPT, QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), rs.at(i, 3).toDate().addDays(i % 3),
-                         tiet, sotiet, i % 8 ? rs.at(i, 1).toString() : QVariant(), i % 8 ? QVariant() : rs.at(i, 1).toString(),
-                         rs.at(i, 2).toString()});
-            conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = ? WHERE MaLHP = ?").arg(m), {maPT, rs.at(i, 0).toString()});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO %1 (%2, Phongthi, Ngay, Gio, Phut, Thoigian, Tiet, Sotiet, MaGV1, MaGV2, MaPH) "
+                                                   "VALUES (?, ?, ?, 18, 30, 90, ?, ?, ?, ?, ?)")
+                                        .arg(t, m),
+                                    {maPT, QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), rs.at(i, 3).toDate().addDays(i % 3),
+                                     tiet, sotiet, i % 8 ? rs.at(i, 1).toString() : QVariant(), i % 8 ? QVariant() : rs.at(i, 1).toString(),
+                                     rs.at(i, 2).toString()});
+            testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET %1 = ? WHERE MaLHP = ?").arg(m), {maPT, rs.at(i, 0).toString()});
         }
     }
     QStringList sample(const QString &sql, int n)

@@ -3,6 +3,7 @@
 #include "TimetableDb.h"
 
 #include "timetable/WeekView.h"
+#include "testkit/Guard.h"
 
 using namespace ttdb;
 using namespace timetable;
@@ -69,7 +70,7 @@ TEST_P(WeekViews, TeacherSeesClassesAndInvigilationsInScanOrder)
     EXPECT_EQ(at(v, 1, 2)->key, "241010102$2");
 
     // Three or more periods of a sitting show its clock time.
-    conn().exec("UPDATE Phongthi2 SET Sotiet = 3");
+    testkit::seeded(conn(), "UPDATE Phongthi2 SET Sotiet = 3");
     EXPECT_EQ(lines(at(buildWeek(conn(), WeekOf::Teacher, "GV1", kStart), 1, 2)), "Thi CSDL|Phòng A102 (02)|07:00-08:30");
     // Another week is empty.
     EXPECT_TRUE(buildWeek(conn(), WeekOf::Teacher, "GV1", kStart.addDays(7)).blocks.isEmpty());
@@ -83,7 +84,7 @@ TEST_P(WeekViews, StudentRoomAndSectionShowTheirOwnLines)
     EXPECT_EQ(lines(at(sv, 0, 5)), "CSDL.2 (3t)|Phòng A102|An") << "enrolled without a request";
     EXPECT_EQ(lines(at(sv, 1, 7)), "CSDL.1 (1t)||");
     EXPECT_EQ(sv.blocks.size(), 4) << "the sitting at period 1 falls inside the class";
-    conn().exec("UPDATE Phongthi1 SET Tiet = 4, Sotiet = 1 WHERE MaPT1 = '241010101'");
+    testkit::seeded(conn(), "UPDATE Phongthi1 SET Tiet = 4, Sotiet = 1 WHERE MaPT1 = '241010101'");
     EXPECT_EQ(lines(at(buildWeek(conn(), WeekOf::Student, "SV1", kStart), 0, 4)), "Thi CSDL||");
 
     const WeekView ph = buildWeek(conn(), WeekOf::Room, "A101", kStart);

@@ -9,6 +9,7 @@
 // sixth period and marks the cell that goes on, a student's classes are his
 // requests and his enrolments, a sitting shows without its room or course row.
 #include "gen/Generator.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 
 #include "shared/db/Recordset.h"
@@ -234,7 +235,7 @@ protected:
                 break;
             }
             if (sql)
-                conn().exec(QLatin1String(sql), key);
+                testkit::seeded(conn(), QLatin1String(sql), key);
         }
         // Sittings: at the start of a class, in the evening, without periods,
         // without a start time, in a room and of a course code that have no row.
@@ -245,13 +246,13 @@ protected:
             const int tiet = i % 10 == 0 ? rs.at(i, 2).toInt() : 13 + (i / 5) % 3;
             const int sotiet = i == 15 ? 0 : 2 + (i / 5) % 3;
             const QString t = QStringLiteral("Phongthi%1").arg(n), m = QStringLiteral("MaPT%1").arg(n);
-            conn().exec(QStringLiteral("INSERT INTO %1 (%2, Phongthi, Ngay, Gio, Phut, Thoigian, Tiet, Sotiet, MaGV1, MaGV2, MaPH) "
-                                       "VALUES (?, ?, ?, ?, ?, 90, ?, ?, ?, ?, ?)")
-                            .arg(t, m),
-                        {maPT, QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), rs.at(i, 1).toDate().addDays(i % 3),
-                         i == 20 ? QVariant() : QVariant(18), 30, tiet, sotiet, i % 10 ? rs.at(i, 3).variant() : QVariant(),
-                         i % 10 ? QVariant() : rs.at(i, 3).variant(), i % 15 == 5 ? QVariant() : rs.at(i, 4).variant()});
-            conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = ? WHERE MaLHP = ?").arg(m), {maPT, rs.at(i, 0).toString()});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO %1 (%2, Phongthi, Ngay, Gio, Phut, Thoigian, Tiet, Sotiet, MaGV1, MaGV2, MaPH) "
+                                                   "VALUES (?, ?, ?, ?, ?, 90, ?, ?, ?, ?, ?)")
+                                        .arg(t, m),
+                                    {maPT, QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), rs.at(i, 1).toDate().addDays(i % 3),
+                                     i == 20 ? QVariant() : QVariant(18), 30, tiet, sotiet, i % 10 ? rs.at(i, 3).variant() : QVariant(),
+                                     i % 10 ? QVariant() : rs.at(i, 3).variant(), i % 15 == 5 ? QVariant() : rs.at(i, 4).variant()});
+            testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET %1 = ? WHERE MaLHP = ?").arg(m), {maPT, rs.at(i, 0).toString()});
         }
     }
     QStringList pick(const QString &sql, int n)

@@ -6,6 +6,7 @@
 #include "reports/Render.h"
 #include "reports/ShowReport.h"
 #include "shared/Globals.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 #include "testkit/Tools.h"
 #include "timetableviews/print/rptTKB.h"
@@ -188,7 +189,7 @@ TEST_P(TimetablePrints, ASittingWithoutItsRoomOrCourseRowStillShowsAndRoomsAndSe
 
 TEST_P(TimetablePrints, EnglishTexts)
 {
-    conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'TKBGV'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = 'TKBGV'"));
     slot(kS1, kW1.addDays(7), 2, 3, "A101");
     const QString t = text(run("ShowRptTKBHockyGV", {{"MaGV", "GV1"}, {"Tuantu", "02/09/2024"}, {"Tuanden", "16/09/2024"},
                                                       {"MaHKTuan", "241"}}));

@@ -1,9 +1,11 @@
 // Room codes, the room list's save and delete, and room groups with the
 // accounts that see them.
 #include "shared/MessageBoxes.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
+#include "shared/RecordSave.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "timetableviews/frmDSPH.h"
@@ -50,7 +52,7 @@ protected:
     }
     void right(const char *maND, bool ok)
     {
-        conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaUser = 'admin' AND MaND = ?"), {QLatin1String(maND)});
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights WHERE MaUser = 'admin' AND MaND = ?"), {QLatin1String(maND)});
         row("Rights", {{"MaUser", QStringLiteral("admin")}, {"MaND", QLatin1String(maND)}, {"Ok", ok ? 1 : 0}});
     }
     void room(const char *code, const char *name, const char *maLP, const char *group)
@@ -118,7 +120,7 @@ TEST_P(RoomsTest, NewRowsGetConsecutiveCodesAndSavingAgainUpdates)
     EXPECT_EQ(rows[3].key, QStringList{QStringLiteral("004")});
 
     // A room deleted elsewhere is not made again by a window that still shows it.
-    conn().exec(QStringLiteral("DELETE FROM Phonghoc WHERE MaPH = '003'"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Phonghoc WHERE MaPH = '003'"));
     QVector<gridsave::Row> stale{rows[2]};
     stale[0].values[0] = QStringLiteral("A3 mới");
     EXPECT_THROW(gridsave::save(phonghoc::roomsTable(QStringLiteral("001"), true), stale), gridsave::Refused);
@@ -148,6 +150,16 @@ TEST_P(RoomsTest, CheckStopsAtTheFirstIncompleteRow)
     EXPECT_EQ(phonghoc::CheckRooms({newRoom(QStringLiteral("A"), QStringLiteral("0"))}).row, -1);
 }
 
+// The room list's Delete, whose save the room's delete runs inside.
+bool deleteRoom(const QString &maPH, const QString &name)
+{
+    db::Transaction tx(gConnection);
+    recordsave::adding(gConnection, {QStringLiteral("Phonghoc")});
+    const bool deleted = phonghoc::DeleteRoom(maPH, name);
+    tx.commit();
+    return deleted;
+}
+
 TEST_P(RoomsTest, DeleteRefusedWhileAnythingNamesTheRoom)
 {
     room("001", "P1", "LT", "001");
@@ -156,9 +168,9 @@ TEST_P(RoomsTest, DeleteRefusedWhileAnythingNamesTheRoom)
     row("TKB", {{"MaLHP", QStringLiteral("121KTOHP0101")}, {"Ngay", QDateTime(QDate(2024, 9, 9), QTime())}, {"Tiet", 1},
                 {"MaPH", QStringLiteral("001")}, {"Sotiet", 3}});
     row("Phongthi2", {{"MaPT2", QStringLiteral("X1")}, {"MaPH", QStringLiteral("002")}});
-    EXPECT_FALSE(phonghoc::DeleteRoom(QStringLiteral("001"), QStringLiteral("P1")));
-    EXPECT_FALSE(phonghoc::DeleteRoom(QStringLiteral("002"), QStringLiteral("P2")));
-    EXPECT_TRUE(phonghoc::DeleteRoom(QStringLiteral("003"), QStringLiteral("P3")));
+    EXPECT_FALSE(deleteRoom(QStringLiteral("001"), QStringLiteral("P1")));
+    EXPECT_FALSE(deleteRoom(QStringLiteral("002"), QStringLiteral("P2")));
+    EXPECT_TRUE(deleteRoom(QStringLiteral("003"), QStringLiteral("P3")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhatky WHERE Congviec = 'Xoá phòng'")), 1);
 }
@@ -284,7 +296,7 @@ TEST_P(RoomsTest, AGroupChangedOrDeletedElsewhereIsNotWrittenOver)
         SCOPED_TRACE(k.elsewhere);
         conn().begin();
         const recordsave::Snapshot loaded = phonghoc::LoadGroup(QStringLiteral("007"));
-        conn().exec(QString::fromUtf8(k.elsewhere));
+        testkit::seeded(conn(), QString::fromUtf8(k.elsewhere));
         try {
             phonghoc::SaveGroup(false, QStringLiteral("007"), QStringLiteral("Nhà E"), loaded, {});
             ADD_FAILURE() << "a stale group was saved";

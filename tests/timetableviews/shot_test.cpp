@@ -1,5 +1,6 @@
 // Pictures of the room windows on a generated institution: the room list of
 // its largest room group, the room-group dialog and the week chooser.
+#include "testkit/Guard.h"
 #include "testkit/ShotTest.h"
 
 namespace {
@@ -47,11 +48,11 @@ TEST_F(RoomShots, WeeklyTimetablesAndSlotEditor)
 
     // An evening exam sitting of the section's course that the teacher invigilates.
     const QString maPT = term + section.mid(6, 4) + QStringLiteral("01");
-    m_db.exec(QStringLiteral("DELETE FROM Phongthi1 WHERE MaPT1 = ?"), {maPT});
-    m_db.exec(QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi, Ngay, Gio, Phut, Thoigian, Tiet, Sotiet, MaGV1, MaPH) "
-                             "VALUES (?, '01', ?, 18, 0, 90, 13, 3, ?, ?)"),
-              {maPT, first.addDays(1), teacher, room});
-    m_db.exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = ? WHERE MaSV = ? AND MaLHP = ?"), {maPT, student, section});
+    testkit::seeded(m_db, QStringLiteral("DELETE FROM Phongthi1 WHERE MaPT1 = ?"), {maPT});
+    testkit::seeded(m_db, QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi, Ngay, Gio, Phut, Thoigian, Tiet, Sotiet, MaGV1, MaPH) "
+                                         "VALUES (?, '01', ?, 18, 0, 90, 13, 3, ?, ?)"),
+                          {maPT, first.addDays(1), teacher, room});
+    testkit::seeded(m_db, QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = ? WHERE MaSV = ? AND MaLHP = ?"), {maPT, student, section});
 
     const QStringList name = picks(QStringLiteral("SELECT Tenlop FROM LopHP WHERE MaLHP = ?"), {section});
     const QStringList teacherName = picks(QStringLiteral("SELECT Hoten FROM Giaovien WHERE MaGV = ?"), {teacher});

@@ -6,6 +6,7 @@
 // section in a week. The statistics load their whole range at once, in as
 // many statements for many people, rooms or sections as for one.
 #include "gen/Generator.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 
 #include "shared/db/CodeList.h"
@@ -43,12 +44,12 @@ protected:
             const QString maPT = term + rs.at(i, 5).toString() + QStringLiteral("%1").arg(50 + i, 2, 10, QLatin1Char('0'));
             const QString t = QStringLiteral("Phongthi%1").arg(n), m = QStringLiteral("MaPT%1").arg(n);
             const QVariant gv = rs.at(i, 3).variant();
-            conn().exec(QStringLiteral("INSERT INTO %1 (%2, Phongthi, Ngay, Gio, Phut, Thoigian, Tiet, Sotiet, MaGV1, MaGV2, MaPH) "
-                                       "VALUES (?, '01', ?, 7, 0, 90, ?, ?, ?, ?, ?)")
-                            .arg(t, m),
-                        {maPT, rs.at(i, 1).variant(), rs.at(i, 2).toInt() + i % 2, i == 9 ? 0 : 2, gv, i % 2 ? gv : QVariant(),
-                         rs.at(i, 4).variant()});
-            conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET %1 = ? WHERE MaLHP = ?").arg(m), {maPT, rs.at(i, 0).toString()});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO %1 (%2, Phongthi, Ngay, Gio, Phut, Thoigian, Tiet, Sotiet, MaGV1, MaGV2, MaPH) "
+                                                   "VALUES (?, '01', ?, 7, 0, 90, ?, ?, ?, ?, ?)")
+                                        .arg(t, m),
+                                    {maPT, rs.at(i, 1).variant(), rs.at(i, 2).toInt() + i % 2, i == 9 ? 0 : 2, gv, i % 2 ? gv : QVariant(),
+                                     rs.at(i, 4).variant()});
+            testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET %1 = ? WHERE MaLHP = ?").arg(m), {maPT, rs.at(i, 0).toString()});
         }
     }
     QStringList all(const QString &sql)
@@ -174,9 +175,9 @@ QStringList roomReference(db::Connection &c, const QString &maPH, const QDate &f
 TEST_P(StatsDifferential, RoomUsageMatchesThePeriodScan)
 {
     // A block that runs past its part.
-    conn().exec("UPDATE TKB SET Sotiet = 5 WHERE MaLHP = (SELECT MIN(A.MaLHP) FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP "
-                "WHERE B.MaHK = ? AND A.Tiet IN (3, 4, 9, 10))",
-                {term});
+    testkit::seeded(conn(), "UPDATE TKB SET Sotiet = 5 WHERE MaLHP = (SELECT MIN(A.MaLHP) FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP "
+                            "WHERE B.MaHK = ? AND A.Tiet IN (3, 4, 9, 10))",
+                            {term});
     const QStringList rooms = all("SELECT DISTINCT A.MaPH FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHK = ? ORDER BY 1");
     ASSERT_FALSE(rooms.isEmpty());
     const int days = 10;

@@ -4,6 +4,7 @@
 // term's teachers with the busy list of their busiest period, and the
 // teaching progress of the term's sections; each window shows what the data
 // hold (its sections, rooms, people and every busy count).
+#include "testkit/Guard.h"
 #include "testkit/ShotTest.h"
 
 #include "gen/Generator.h"
@@ -86,10 +87,10 @@ TEST_F(StatsShots, StatisticsWindows)
     QString group = pick(QStringLiteral("SELECT MaNLHP FROM LopHP WHERE MaLHP = ?"), {section});
     if (group.isEmpty()) {
         group = QStringLiteral("SHOT1");
-        m_db.exec(QStringLiteral("DELETE FROM NhomLHP WHERE MaNLHP = ?"), {group});
-        m_db.exec(QStringLiteral("INSERT INTO NhomLHP (MaNLHP, Nhom) VALUES (?, ?)"), {group, QStringLiteral("Nhóm ") + section.mid(3, 4)});
-        m_db.exec(QStringLiteral("UPDATE LopHP SET MaNLHP = ? WHERE MaHK = ? AND MaHP = (SELECT MaHP FROM LopHP WHERE MaLHP = ?)"),
-                  {group, term, section});
+        testkit::seeded(m_db, QStringLiteral("DELETE FROM NhomLHP WHERE MaNLHP = ?"), {group});
+        testkit::seeded(m_db, QStringLiteral("INSERT INTO NhomLHP (MaNLHP, Nhom) VALUES (?, ?)"), {group, QStringLiteral("Nhóm ") + section.mid(3, 4)});
+        testkit::seeded(m_db, QStringLiteral("UPDATE LopHP SET MaNLHP = ? WHERE MaHK = ? AND MaHP = (SELECT MaHP FROM LopHP WHERE MaLHP = ?)"),
+                              {group, term, section});
     }
     // The group's sections of the week in their rooms.
     const QStringList week = list(QStringLiteral("SELECT x FROM (SELECT B.Tenlop AS x FROM TKB A JOIN LopHP B ON A.MaLHP = B.MaLHP "

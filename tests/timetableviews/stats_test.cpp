@@ -6,6 +6,7 @@
 // a section group; a student's classes from his requests and enrolments in
 // every view, names in Vietnamese order, whole captions and the print titles.
 #include "shared/MessageBoxes.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
@@ -80,8 +81,8 @@ protected:
     }
     void section(const QString &maLHP, const char *tenlop, const QVariant &maHP, const QVariant &maGV, const QVariant &tong)
     {
-        conn().exec(QStringLiteral("INSERT INTO LopHP (MaLHP, Tenlop, MaHK, MaHP, MaGV, Tongsotiet, MaNLHP) VALUES (?, ?, '241', ?, ?, ?, 'N1')"),
-                    {maLHP, QString::fromUtf8(tenlop), maHP, maGV, tong});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO LopHP (MaLHP, Tenlop, MaHK, MaHP, MaGV, Tongsotiet, MaNLHP) VALUES (?, ?, '241', ?, ?, ?, 'N1')"),
+                                {maLHP, QString::fromUtf8(tenlop), maHP, maGV, tong});
     }
     void slot(const QString &maLHP, const QDate &d, int tiet, int sotiet, const char *maPH)
     {
@@ -90,9 +91,9 @@ protected:
     void sitting(const QString &maPT, const char *label, const QDate &d, int tiet, int sotiet, const QVariant &gv1,
                  const QVariant &gv2, const char *maPH)
     {
-        conn().exec(QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi, Ngay, Gio, Phut, Thoigian, Tiet, Sotiet, MaGV1, MaGV2, MaPH) "
-                                   "VALUES (?, ?, ?, 7, 30, 90, ?, ?, ?, ?, ?)"),
-                    {maPT, QLatin1String(label), d, tiet, sotiet, gv1, gv2, QLatin1String(maPH)});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Phongthi1 (MaPT1, Phongthi, Ngay, Gio, Phut, Thoigian, Tiet, Sotiet, MaGV1, MaGV2, MaPH) "
+                                               "VALUES (?, ?, ?, 7, 30, 90, ?, ?, ?, ?, ?)"),
+                                {maPT, QLatin1String(label), d, tiet, sotiet, gv1, gv2, QLatin1String(maPH)});
     }
     Boxes boxes;
 };
@@ -374,8 +375,8 @@ TEST_P(StatsTest, NamesSortInVietnameseOrder)
     EXPECT_EQ(names, QStringList({"Ân", "Bình", "Cường", "Dung", "Đạt"})) << "busy list";
 
     const auto rename = [this](const char *table, const char *column, const char *key, const QString &code, const char *name) {
-        conn().exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(QLatin1String(table), QLatin1String(column), QLatin1String(key)),
-                    {QString::fromUtf8(name), code});
+        testkit::seeded(conn(), QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(QLatin1String(table), QLatin1String(column), QLatin1String(key)),
+                                {QString::fromUtf8(name), code});
     };
     rename("LopHP", "Tenlop", "MaLHP", kL1, "Thực tập.1");
     rename("LopHP", "Tenlop", "MaLHP", kL2, "Đảm bảo.1");

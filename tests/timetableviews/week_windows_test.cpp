@@ -2,6 +2,7 @@
 // many free periods it is given, a save refused by a clash with its message,
 // and the editor's rights.
 #include "shared/MessageBoxes.h"
+#include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
 
 #include "mainwindow/frmMain.h"
@@ -56,7 +57,7 @@ protected:
     }
     void right(bool ok)
     {
-        conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaND = 'QL_TKB_LHP'"));
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights WHERE MaND = 'QL_TKB_LHP'"));
         row("Rights", {{"MaUser", gMaUser}, {"MaND", "QL_TKB_LHP"}, {"Ok", ok ? 1 : 0}});
     }
     Boxes boxes;

@@ -10,6 +10,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Value.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 #include "testkit/Tools.h"
 
@@ -65,7 +66,7 @@ protected:
 
     void setLanguage(Kind kind, int mode)
     {
-        conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = ? WHERE MaBC = ?"), {mode, reportCodeOf(kind)});
+        testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = ? WHERE MaBC = ?"), {mode, reportCodeOf(kind)});
     }
 
     QString fingerprint()
@@ -139,7 +140,7 @@ TEST_P(TranscriptPdf, CumulativeTranscriptListsEachPassedCourseOfTheCurriculumWi
     for (const bool lowered : {false, true}) {
         SCOPED_TRACE(lowered ? "results stored in lower case" : "results as generated");
         if (lowered) {
-            ASSERT_GT(conn().exec(QStringLiteral("UPDATE Ketqua SET MaSV = ? WHERE MaSV = ?"), {code.toLower(), code}), 0);
+            ASSERT_GT(testkit::seeded(conn(), QStringLiteral("UPDATE Ketqua SET MaSV = ? WHERE MaSV = ?"), {code.toLower(), code}), 0);
         }
         int pages = 0;
         const QString text = print(Kind::Cumulative, &pages, {}, {QStringLiteral("-layout")});

@@ -17,6 +17,7 @@
 #include "shared/db/Value.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
+#include "testkit/Guard.h"
 #include "testkit/TestDb.h"
 #include "testkit/Tools.h"
 
@@ -82,7 +83,7 @@ protected:
     }
     void setLanguage(const QString &maBC, int mode)
     {
-        conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = ? WHERE MaBC = ?"), {mode, maBC});
+        testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = ? WHERE MaBC = ?"), {mode, maBC});
     }
     QString fingerprint()
     {
@@ -201,14 +202,14 @@ TEST_P(SectionTranscripts, WholeCourseTermUnderWayLeavesOutWhatItHasNotYet)
                                      {code})
                              .toString();
     ASSERT_FALSE(last.isEmpty());
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET DHP = NULL, DHPBon = NULL, DHPChu = NULL, DHP1 = NULL, DHP2 = NULL "
-                               "WHERE MaSV = ? AND MaLHP IN (SELECT MaLHP FROM LopHP WHERE MaHK = ?)"),
-                {code, last});
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET DHP = NULL, DHPBon = NULL, DHPChu = NULL, DHP1 = NULL, DHP2 = NULL "
+                                           "WHERE MaSV = ? AND MaLHP IN (SELECT MaLHP FROM LopHP WHERE MaHK = ?)"),
+                            {code, last});
     for (const char *table : {"KetquaLopHP1", "KetquaLopHP2"})
-        conn().exec(QStringLiteral("DELETE FROM %1 WHERE MaSV = ? AND MaLHP IN (SELECT MaLHP FROM LopHP WHERE MaHK = ?)")
-                        .arg(QLatin1String(table)),
-                    {code, last});
-    conn().exec(QStringLiteral("DELETE FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {code, last});
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM %1 WHERE MaSV = ? AND MaLHP IN (SELECT MaLHP FROM LopHP WHERE MaHK = ?)")
+                                    .arg(QLatin1String(table)),
+                                {code, last});
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {code, last});
     int pages = 0;
     const QString text = term(Period::WholeCourse, QString(), &pages, {code}).simplified();
     EXPECT_FALSE(text.contains(QStringLiteral(": ;"))) << text.toStdString();
@@ -226,9 +227,9 @@ TEST_P(SectionTranscripts, WholeCourseTermUnderWayLeavesOutWhatItHasNotYet)
 TEST_P(SectionTranscripts, ConductLineFollowsTheWorkstationOption)
 {
     const QString code = m_codes.first();
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET DiemRLTL = 85 WHERE MaSV = ?"), {code});
-    conn().exec(QStringLiteral("DELETE FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {code, m_term});
-    conn().exec(QStringLiteral("INSERT INTO TongketHK (MaSV, MaHK, DiemRL) VALUES (?, ?, 72)"), {code, m_term});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET DiemRLTL = 85 WHERE MaSV = ?"), {code});
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {code, m_term});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO TongketHK (MaSV, MaHK, DiemRL) VALUES (?, ?, 72)"), {code, m_term});
     auto cumulative = [&](Kind kind) {
         modGlobal::LoadDorongcot(reportCodeOf(kind));
         rptTranscript r(kind);
@@ -247,7 +248,7 @@ TEST_P(SectionTranscripts, ConductLineFollowsTheWorkstationOption)
 
 TEST_P(SectionTranscripts, CertificatesOnePagePerStudentInGivenNameOrderWithALogEntryEach)
 {
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET DTBTL = 7.5 WHERE MaSV = ?"), {m_codes.first()});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET DTBTL = 7.5 WHERE MaSV = ?"), {m_codes.first()});
     // Given names sort the pages whatever the order of the list.
     QStringList listed = m_codes;
     std::reverse(listed.begin(), listed.end());
@@ -326,8 +327,8 @@ TEST_P(SectionTranscripts, RendererPrintsEveryTranscriptByName)
         {"ShowRptChungnhanTNTT", "BC_GCNTNTT", {QStringLiteral("DSSV=") + list}},
     };
     for (const Case &c : cases) {
-        conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaUser = 'admin' AND MaND = ?"), {QLatin1String(c.right)});
-        conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES ('admin', ?, 1)"), {QLatin1String(c.right)});
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights WHERE MaUser = 'admin' AND MaND = ?"), {QLatin1String(c.right)});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES ('admin', ?, 1)"), {QLatin1String(c.right)});
         const QString out = home.filePath(QLatin1String(c.routine) + QStringLiteral(".pdf"));
         QStringList args{QStringLiteral("--home"), home.path(), QStringLiteral("--user"), QStringLiteral("admin"),
                          QStringLiteral("--show"), QLatin1String(c.routine), QStringLiteral("--out"), out};

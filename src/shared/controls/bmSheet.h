@@ -187,6 +187,20 @@ public:
     // False suspends drawing and change notices during bulk changes.
     bool Redraw() const { return m_redraw; }
     void setRedraw(bool on);
+    // Suspends them while it lives and puts them back as found: a run of
+    // added columns resets the grid (and measures its shown headings) once,
+    // not once per column.
+    class Held {
+    public:
+        explicit Held(bmSheet *grid) : m_grid(grid), m_was(grid->Redraw()) { grid->setRedraw(false); }
+        ~Held() { m_grid->setRedraw(m_was); }
+        Held(const Held &) = delete;
+        Held &operator=(const Held &) = delete;
+
+    private:
+        bmSheet *m_grid;
+        bool m_was;
+    };
 
     // The highlighted block, or every shown row and column, as tab-separated lines.
     QString ClipboardText() const;
