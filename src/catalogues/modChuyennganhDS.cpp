@@ -88,6 +88,8 @@ gridsave::Table saveTable(const QString &maNG)
     c.lockKey = QStringLiteral("MaCNG");
     gridsave::Table t = gridsave::columnsTable(
         c, QStringLiteral("Chuyên ngành %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+    // A delete takes the specialisation off its students.
+    t.tables << QStringLiteral("Sinhvien");
     const auto write = t.write;
     t.write = [write, maNG](gridsave::Row &r) {
         if (!r.added) {

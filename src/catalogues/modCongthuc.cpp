@@ -155,6 +155,7 @@ gridsave::Table formulaTable(const QString &kind, const std::function<QString(co
                              const std::function<void(const QString &code)> &replace, const QString &name)
 {
     gridsave::Table t;
+    t.tables = QStringList{kind + QStringLiteral("CT")};
     t.fields = QStringList{QStringLiteral("Chitiet")};
     t.staleText = QStringLiteral("Công thức %1 vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại công thức rồi sửa lại.");
     t.lock = [kind](const QVector<gridsave::Row> &rows) {

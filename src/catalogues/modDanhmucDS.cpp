@@ -327,6 +327,7 @@ gridsave::Table saveTable(const Layout &l)
     // The fields: every column but the self-numbering one, then TT.
     QVector<int> written;
     gridsave::Table t;
+    t.tables = QStringList{l.cat.table};
     for (int j = 0; j < l.columns.size(); ++j)
         if (j != l.identity) {
             written << j;

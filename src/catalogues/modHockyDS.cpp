@@ -109,6 +109,7 @@ gridsave::Table saveTable(const QString &level, const QString &yearKey, const QS
     enum { fStart, fEnd, fWeeks };
     const Columns c = columnsOf(level);
     gridsave::Table t;
+    t.tables = QStringList{QStringLiteral("Hocky")};
     t.fields = QStringList{QStringLiteral("Ngaybatdau"), QStringLiteral("Ngayketthuc"), QStringLiteral("Sotuan")};
     t.staleText = QStringLiteral("Học kỳ %1 vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại rồi sửa lại.");
     t.lock = [yearKey](const QVector<gridsave::Row> &) { db::dialect::lockName(gConnection, QStringLiteral("Hocky"), yearKey); };

@@ -29,20 +29,38 @@ bool exists(const QString &sql, const db::Params &params)
 }
 
 // "delete from table where column = code" for each step, children first, in
-// one transaction. The refusal tests run again inside it: a row saved under
-// the node since the user was asked stops the delete.
+// one locked write, under the lock rule of every table it empties (the node's
+// own row held for its delete). The refusal tests run again under the locks:
+// a row saved under the node since the user was asked stops the delete.
 void cascade(Node node, const QString &code, std::initializer_list<std::pair<const char *, const char *>> steps)
 {
-    db::Transaction tx(gConnection);
-    if (node == Node::Lop)
-        modHoso::LockClassCodes(code);
-    const QString refusal = DeleteRefusal(node, code);
-    if (!refusal.isEmpty())
-        throw DeleteRefused(refusal);
-    for (const auto &[table, column] : steps)
-        gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(column)),
-                         {code});
-    tx.commit();
+    db::WritePlan plan{QStringLiteral("the delete of a tree node"), {}, {}, {}};
+    int left = int(steps.size());
+    for (const auto &[table, column] : steps) {
+        const QString t = QLatin1String(table);
+        const std::optional<db::Owner> o = db::ownerOf(t);
+        const auto how = --left == 0 ? db::dialect::RowLock::Delete : db::dialect::RowLock::Write;
+        // The owners are the node itself, or those of the rows that hang on it.
+        if (!o || o->byName() || o->key.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+            plan.writes.append(db::TableRows(t, QStringList{code}, how));
+        else
+            plan.writes.append(db::TableRows(t, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(o->key, t, QLatin1String(column)),
+                                             {code}, how));
+    }
+    db::lockedWrite(
+        gConnection, plan,
+        [&] {
+            if (node == Node::Lop)
+                modHoso::LockClassCodes(code);
+            const QString refusal = DeleteRefusal(node, code);
+            if (!refusal.isEmpty())
+                throw DeleteRefused(refusal);
+        },
+        [&] {
+            for (const auto &[table, column] : steps)
+                gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(column)),
+                                 {code});
+        });
 }
 
 // The first column of every row, as a quoted code list in the order returned.

@@ -311,6 +311,8 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<Look
                                                                  "danh sách rồi sửa lại."));
     t.rights = QStringList{QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT")};
     t.noRightText = QStringLiteral("Bạn không có quyền lưu hồ sơ sinh viên, dữ liệu chưa được lưu.");
+    // A new student's record of study begins with the save.
+    t.tables << QStringLiteral("QTHoctap");
     return t;
 }
 

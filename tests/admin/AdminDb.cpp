@@ -1,4 +1,5 @@
 #include "AdminDb.h"
+#include "testkit/Guard.h"
 
 #include "shared/controls/MessageBox.h"
 #include "shared/modHethong.h"
@@ -39,10 +40,10 @@ void AdminDb::SetUp()
     row("Giaovien", {{"MaGV", "BMT001"}, {"MaDV", "BMT"}, {"TT", 1}, {"Hoten", "Nguyễn An"}, {"Maso", "an"}});
 
     account(QStringLiteral("admin"), QStringLiteral("quantri"), true, {});
-    conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) SELECT 'admin', MaND, 1 FROM Noidung"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) SELECT 'admin', MaND, 1 FROM Noidung"));
     for (const auto &[table, column, source] : {std::tuple{"RightsLop", "MaL", "Lop"}, {"RightsLopHP", "MaLHP", "LopHP"},
                                                 {"RightsDonvi", "MaDV", "Donvi"}, {"RightsNhomphong", "MaNP", "Nhomphong"}})
-        conn().exec(QStringLiteral("INSERT INTO %1 (MaUser, %2, Ok) SELECT 'admin', %2, 1 FROM %3")
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO %1 (MaUser, %2, Ok) SELECT 'admin', %2, 1 FROM %3")
                         .arg(QLatin1String(table), QLatin1String(column), QLatin1String(source)));
     signInStaff(QStringLiteral("admin"));
     gKeyLSHLuu = QStringLiteral("C");
@@ -75,7 +76,7 @@ void AdminDb::account(const QString &name, const QString &password, bool quantri
         row("Rights", {{"MaUser", name}, {"MaND", r}, {"Ok", 1}});
     const auto scope = [&](const char *table, const char *column, const QStringList &codes) {
         for (const QString &c : codes)
-            conn().exec(QStringLiteral("INSERT INTO %1 (MaUser, %2, Ok) VALUES (?, ?, 1)").arg(QLatin1String(table), QLatin1String(column)),
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO %1 (MaUser, %2, Ok) VALUES (?, ?, 1)").arg(QLatin1String(table), QLatin1String(column)),
                         {name, c});
     };
     scope("RightsLop", "MaL", classes);

@@ -2,6 +2,7 @@
 // rows newest first, and deleting rows, which only an administrator may do
 // and which leaves one entry behind.
 #include "AdminDb.h"
+#include "testkit/Guard.h"
 
 #include "admin/frmNhatky.h"
 #include "admin/modNhatky.h"
@@ -64,7 +65,7 @@ TEST_P(Nhatky, TheSpanHoldsWholeDaysNewestFirst)
 
     // More rows than a 16-bit counter holds.
     row("Nhatky", {{"Thoigian", QDateTime(QDate(2024, 1, 2), QTime(9, 0))}, {"MaUser", "bulk"}, {"Congviec", "x"}});
-    conn().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 39999) "
+    testkit::seeded(conn(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 39999) "
                 "INSERT INTO Nhatky (Thoigian, MaUser, Congviec) SELECT t.Thoigian, t.MaUser, t.Congviec FROM n, "
                 "(SELECT Thoigian, MaUser, Congviec FROM Nhatky WHERE MaUser = 'bulk') t");
     EXPECT_EQ(modNhatky::Load(QDate(2024, 1, 2), QDate(2024, 1, 2), "bulk").size(), 40000);
@@ -72,6 +73,12 @@ TEST_P(Nhatky, TheSpanHoldsWholeDaysNewestFirst)
 
 TEST_P(Nhatky, OnlyAnAdministratorDeletesAndTheDeleteIsLogged)
 {
+    // As the window's grid delete runs it.
+    const auto erase = [this](const QVector<qint64> &ids, qint64 *deleted = nullptr) {
+        QString refusal;
+        testkit::insideSave(conn(), {QStringLiteral("Nhatky")}, [&] { refusal = modNhatky::Delete(ids, deleted); });
+        return refusal;
+    };
     QVector<qint64> ids;
     for (const modNhatky::Row &r : modNhatky::Load(kFirst, kLast, modNhatky::kAll))
         if (r.congviec == QLatin1String("first") || r.congviec == QLatin1String("last"))
@@ -80,14 +87,14 @@ TEST_P(Nhatky, OnlyAnAdministratorDeletesAndTheDeleteIsLogged)
 
     signInStaff("Minh");
     qint64 deleted = -1;
-    EXPECT_EQ(modNhatky::Delete(ids, &deleted), "Chỉ quản trị hệ thống mới được xóa nhật ký.");
+    EXPECT_EQ(erase(ids, &deleted), "Chỉ quản trị hệ thống mới được xóa nhật ký.");
     EXPECT_EQ(deleted, 0);
     signInTeacher("an", "BMT001");
-    EXPECT_FALSE(modNhatky::Delete(ids).isEmpty());
+    EXPECT_FALSE(erase(ids).isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Nhatky"), 6);
 
     signInStaff("admin");
-    EXPECT_EQ(modNhatky::Delete(ids, &deleted), "");
+    EXPECT_EQ(erase(ids, &deleted), "");
     EXPECT_EQ(deleted, 2);
     EXPECT_EQ(actions(modNhatky::Load(kFirst, kLast, modNhatky::kAll)), (QStringList{"teacher", "middle"}));
     EXPECT_EQ(value("SELECT Cuaso || '|' || Congviec || '|' || Ghichu FROM Nhatky WHERE MaUser = 'admin' AND Cuaso <> 'Hồ sơ'")
@@ -125,7 +132,7 @@ TEST_P(Nhatky, TheWindowTicksDeletesAndRebuildsItsChooser)
     // refuses nothing, the hidden one stays.
     w.cmdCheck_Click();
     w.Grid->setRowSelected(1, false);
-    conn().exec("DELETE FROM Nhatky WHERE Congviec = 'middle'");
+    testkit::seeded(conn(), "DELETE FROM Nhatky WHERE Congviec = 'middle'");
     messages.clear();
     w.cmdDel_Click();
     EXPECT_TRUE(messages.filter("máy khác").isEmpty()) << messages.join('\n').toStdString();

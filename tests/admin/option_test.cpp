@@ -2,6 +2,7 @@
 // trips, damaged values), the logo, and the column sets of the student and
 // teacher lists with their rights and the lists they rebuild.
 #include "AdminDb.h"
+#include "testkit/Guard.h"
 
 #include "admin/frmOption.h"
 #include "admin/modOption.h"
@@ -389,8 +390,8 @@ TEST_P(Options, ASaveThatStopsWritesNothing)
     w.GridDS->setCellText(1, W::colWidth, "99");
     w.GridDS->setCellText(2, W::colWidth, "98");
     w.GridDSGV->setCellText(1, W::colWidth, "99");
-    conn().exec(QStringLiteral("UPDATE TabCfg SET Width = 77 WHERE ID = ?"), {w.GridDS->CellText(2, W::colID)});
-    conn().exec(QStringLiteral("DELETE FROM TabCfg WHERE ID = ?"), {w.GridDS->CellText(3, W::colID)});
+    testkit::seeded(conn(), QStringLiteral("UPDATE TabCfg SET Width = 77 WHERE ID = ?"), {w.GridDS->CellText(2, W::colID)});
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM TabCfg WHERE ID = ?"), {w.GridDS->CellText(3, W::colID)});
     const QStringList students = stored("TabCfg"), teachers = stored("TabCfgGV");
     EXPECT_FALSE(w.cmdSave_Click());
     EXPECT_TRUE(messages.last().contains(w.GridDS->CellText(2, W::colTengoi))) << messages.last().toStdString();
@@ -403,7 +404,7 @@ TEST_P(Options, ASaveThatStopsWritesNothing)
 TEST_P(Options, TheColumnSetsReachTheOpenAndTheFreshLists)
 {
     // A stored alignment outside the three reads as right.
-    conn().exec("UPDATE TabCfg SET Align = 5 WHERE FldName = 'Ten'");
+    testkit::seeded(conn(), "UPDATE TabCfg SET Align = 5 WHERE FldName = 'Ten'");
     auto students = std::make_unique<frmDS>();
     students->SetupGrid();
     auto teachers = std::make_unique<frmDSGV>();

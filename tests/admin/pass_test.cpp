@@ -1,6 +1,7 @@
 // The signed-in account's own password change, for staff and for teachers:
 // sign-in then takes the new password and refuses the old one.
 #include "AdminDb.h"
+#include "testkit/Guard.h"
 
 #include "admin/frmPass.h"
 #include "admin/modRight.h"
@@ -29,7 +30,7 @@ TEST_P(Pass, StaffAndTeachersChangeTheirOwnPassword)
 {
     account("lan", "cu", false, {});
     // A teacher login still holding its password as typed, as stored before hashing.
-    conn().exec("UPDATE Giaovien SET Matkhau = 'gv1' WHERE MaGV = 'BMT001'");
+    testkit::seeded(conn(), "UPDATE Giaovien SET Matkhau = 'gv1' WHERE MaGV = 'BMT001'");
     // A staff account named like the teacher's login is not the teacher's.
     account("an", "staff", false, {});
 
@@ -58,7 +59,7 @@ TEST_P(Pass, StaffAndTeachersChangeTheirOwnPassword)
     EXPECT_EQ(modLogin::FindAccount("an", "staff").kind, modLogin::AccountKind::Staff) << "the staff account is untouched";
     // Signing in by that login is refused while a staff account has the name.
     EXPECT_EQ(modLogin::FindAccount("an", "gv2").kind, modLogin::AccountKind::None);
-    conn().exec("DELETE FROM Users WHERE MaUser = 'an'");
+    testkit::seeded(conn(), "DELETE FROM Users WHERE MaUser = 'an'");
     const modLogin::Account teacher = modLogin::FindAccount("an", "gv2");
     EXPECT_EQ(teacher.kind, modLogin::AccountKind::Teacher);
     EXPECT_EQ(teacher.maGV, "BMT001");
@@ -67,14 +68,14 @@ TEST_P(Pass, StaffAndTeachersChangeTheirOwnPassword)
 TEST_P(Pass, BlankAndMissingPasswords)
 {
     // No password is a blank one: empty boxes pass and keep it blank.
-    conn().exec("INSERT INTO Users (MaUser, pass, Name, Quantri) VALUES ('trong', ?, 'Trống', 0)", {modHethong::ScrambleText(" ")});
+    testkit::seeded(conn(), "INSERT INTO Users (MaUser, pass, Name, Quantri) VALUES ('trong', ?, 'Trống', 0)", {modHethong::ScrambleText(" ")});
     signInStaff("trong");
     EXPECT_TRUE(change("", "   ", "   "));
     // Stored hashed now: an entry of blanks still stands for it.
     EXPECT_TRUE(change("  ", "", ""));
     EXPECT_EQ(modLogin::FindAccount("trong", "").kind, modLogin::AccountKind::Staff);
     // A Null password matches nothing, an empty entry included.
-    conn().exec("UPDATE Users SET pass = NULL WHERE MaUser = 'trong'");
+    testkit::seeded(conn(), "UPDATE Users SET pass = NULL WHERE MaUser = 'trong'");
     messages.clear();
     EXPECT_FALSE(change("", "x", "x"));
     EXPECT_EQ(messages, QStringList{"Mật khẩu cũ không hợp lệ."});

@@ -3,6 +3,7 @@
 // non-administrator may hand out, deleting, and what the main window then
 // shows the account.
 #include "AdminDb.h"
+#include "testkit/Guard.h"
 
 #include "admin/frmRight.h"
 #include "admin/modRight.h"
@@ -261,7 +262,7 @@ TEST_P(Rights, StaffNamesAndTeacherLoginsNeverCoincide)
 
     // A login that clashes from older data: the teacher cannot sign in (his
     // log rows would read as the staff account's), and his other edits still save.
-    conn().exec("UPDATE Giaovien SET Maso = 'ADMIN', Matkhau = ? WHERE MaGV = 'BMT001'", {modHethong::HashPassword("gv")});
+    testkit::seeded(conn(), "UPDATE Giaovien SET Maso = 'ADMIN', Matkhau = ? WHERE MaGV = 'BMT001'", {modHethong::HashPassword("gv")});
     QString refusal;
     EXPECT_EQ(modLogin::FindAccount("ADMIN", "gv", gConnection, &refusal).kind, modLogin::AccountKind::None);
     EXPECT_TRUE(refusal.contains("trùng với một tài khoản người dùng")) << refusal.toStdString();
@@ -299,7 +300,7 @@ TEST_P(Rights, NewTeacherLoginsFollowTheAccountNameRule)
         EXPECT_EQ(value("SELECT Maso FROM Giaovien WHERE MaGV = 'BMT001'").toString(), "an");
     }
     // A login stored before the rule still signs in, and the record still saves with it.
-    conn().exec("UPDATE Giaovien SET Maso = ?, Matkhau = ? WHERE MaGV = 'BMT001'", {cyrillic, modHethong::HashPassword("gv")});
+    testkit::seeded(conn(), "UPDATE Giaovien SET Maso = ?, Matkhau = ? WHERE MaGV = 'BMT001'", {cyrillic, modHethong::HashPassword("gv")});
     const modLogin::Account a = modLogin::FindAccount(cyrillic, "gv");
     EXPECT_EQ(a.kind, modLogin::AccountKind::Teacher);
     EXPECT_EQ(a.maGV, "BMT001");
@@ -432,8 +433,8 @@ TEST_P(Rights, TheAdministrationRightAlwaysHasAHolder)
     // Without "admin", the last holder cannot lose the right, by a save or a delete.
     account("boss", "b", true, {"HT_RIGHT", "QL_DKHP"});
     account("chi", "c", false, {"HT_RIGHT"});
-    conn().exec("DELETE FROM Rights WHERE MaUser = 'admin'");
-    conn().exec("DELETE FROM Users WHERE MaUser = 'admin'");
+    testkit::seeded(conn(), "DELETE FROM Rights WHERE MaUser = 'admin'");
+    testkit::seeded(conn(), "DELETE FROM Users WHERE MaUser = 'admin'");
     signInStaff("boss");
     const QString lastHolder = "Chức năng 'Phân quyền sử dụng' không được phân quyền cho bất kỳ user nào.";
     const QString lastHolderDelete =

@@ -1,4 +1,5 @@
 #include "CatalogueTest.h"
+#include "testkit/Guard.h"
 
 #include "shared/Globals.h"
 #include "shared/db/Recordset.h"
@@ -17,7 +18,7 @@ void CatalogueTest::SetUp()
     gKeyLSHLuu.clear();
     gKeyDV.clear();
     gKeyDVLuu.clear();
-    conn().exec(QStringLiteral("INSERT INTO Users (MaUser, Name, Quantri) VALUES ('admin', 'Quản trị', 1)"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Users (MaUser, Name, Quantri) VALUES ('admin', 'Quản trị', 1)"));
     m_previous = controls::setMessageHandler([this](const controls::MessageRequest &r) {
         boxes << r.text;
         boxFlags << r.flags;
@@ -34,7 +35,7 @@ void CatalogueTest::TearDown()
 void CatalogueTest::rows(const QString &table, const QString &columns, const QList<db::Params> &values)
 {
     for (const db::Params &p : values)
-        conn().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                         .arg(table, columns, QStringLiteral("?, ").repeated(int(p.size())).chopped(2)),
                     p);
 }
@@ -52,7 +53,7 @@ int CatalogueTest::count(const QString &sql, const db::Params &params)
 void CatalogueTest::grant(const QStringList &rights)
 {
     for (const QString &r : rights)
-        conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {gMaUser, r});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {gMaUser, r});
 }
 
 QStringList CatalogueTest::logRows()

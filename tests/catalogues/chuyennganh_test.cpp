@@ -1,5 +1,6 @@
 // Specializations: codes over all majors, saves, and deletes that follow the students.
 #include "CatalogueTest.h"
+#include "testkit/Guard.h"
 
 #include "catalogues/modChuyennganhDS.h"
 #include "testkit/SavedRows.h"
@@ -83,7 +84,7 @@ TEST_P(Chuyennganh, ChecksAndDeletes)
     rows("Sinhvien", "MaSV, MaL, Holot, Ten, MaCNG", {{"C15ABC01_001", "C15ABC01", "Lê", "An", "002"}});
     EXPECT_TRUE(chuyennganh::ChuyennganhDaSudung("001"));
     EXPECT_FALSE(chuyennganh::ChuyennganhDaSudung("002"));
-    chuyennganh::Delete("002", "Thuế");
+    testkit::insideSave(conn(), {QStringLiteral("Chuyennganh"), QStringLiteral("Sinhvien")}, [] { chuyennganh::Delete("002", "Thuế"); });
     EXPECT_EQ(count("SELECT COUNT(*) FROM Chuyennganh"), 1);
     EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT MaCNG FROM Sinhvien")).isNull());
     EXPECT_EQ(logRows(), QStringList{"Xoá chuyên ngành | Thuế"});

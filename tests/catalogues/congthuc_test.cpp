@@ -1,5 +1,6 @@
 // Grade formulas: weight sums in single precision, checks, saves and the in-use rule.
 #include "CatalogueTest.h"
+#include "testkit/Guard.h"
 
 #include "catalogues/modCongthuc.h"
 #include "testkit/SavedRows.h"
@@ -143,7 +144,7 @@ TEST_P(Congthuc, KindTwoCountsAreOneRowSavedAndDeleted)
     const auto counts = congthuc::Load2("H1");
     EXPECT_EQ(counts[0], "4");
     EXPECT_EQ(counts[2], "0");
-    congthuc::Delete2("H1", "Hệ số");
+    testkit::insideSave(conn(), {QStringLiteral("Congthuc2CT")}, [] { congthuc::Delete2("H1", "Hệ số"); });
     EXPECT_EQ(congthuc::Load2("H1")[0], "");
     EXPECT_EQ(logRows().last(), "Xóa | Công thức  Hệ số");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Congthuc2"), 1); // the header stays

@@ -1,5 +1,6 @@
 // The generic catalogue editor on the catalogues the schema lists.
 #include "CatalogueTest.h"
+#include "testkit/Guard.h"
 
 #include "catalogues/modDanhmucDS.h"
 #include "testkit/SavedRows.h"
@@ -96,9 +97,15 @@ TEST_P(Danhmuc, DeletesRefusedWhileRowsAreInUse)
     rows("Quoctich", "MaQT, Quoctich", {{"001", "Việt Nam"}, {"002", "Lào"}});
     rows("Sinhvien", "MaSV, MaL, Holot, Ten, MaQT", {{"C15ABC01_001", "C15ABC01", "Lê", "An", "001"}});
     const QVector<QStringList> qtRows = danhmuc::LoadRows(qt);
-    EXPECT_THROW(danhmuc::Delete(qt, qtRows[0]), db::DbError);
+    // As the window's grid delete runs it.
+    const auto erase = [this](const danhmuc::Layout &l, const QStringList &row) {
+        auto result = danhmuc::DeleteResult::NoDelete;
+        testkit::insideSave(conn(), {l.cat.table}, [&] { result = danhmuc::Delete(l, row); });
+        return result;
+    };
+    EXPECT_THROW(erase(qt, qtRows[0]), db::DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Quoctich"), 2);
-    EXPECT_EQ(danhmuc::Delete(qt, qtRows[1]), danhmuc::DeleteResult::Deleted);
+    EXPECT_EQ(erase(qt, qtRows[1]), danhmuc::DeleteResult::Deleted);
     EXPECT_EQ(logRows(), QStringList{"Xóa | Danh mục Quốc tịch - Lào"});
 
     // A fee item with payments is refused before any delete is tried.
@@ -106,20 +113,23 @@ TEST_P(Danhmuc, DeletesRefusedWhileRowsAreInUse)
     rows("Khoanthu", "MaKT, Khoanthu", {{"555", "Học phí"}, {"556", "Bảo hiểm"}});
     rows("Hocphi", "MaSV, MaHK, MaKT, Lan, Sotien", {{"C15ABC01_001", "231", "555", 1, 100}});
     const danhmuc::Layout kt = layoutOf("Khoanthu");
-    EXPECT_EQ(danhmuc::Delete(kt, {"555", "Học phí", ""}), danhmuc::DeleteResult::InUse);
-    EXPECT_EQ(danhmuc::Delete(kt, {"556", "Bảo hiểm", ""}), danhmuc::DeleteResult::Deleted);
+    EXPECT_EQ(erase(kt, {"555", "Học phí", ""}), danhmuc::DeleteResult::InUse);
+    EXPECT_EQ(erase(kt, {"556", "Bảo hiểm", ""}), danhmuc::DeleteResult::Deleted);
 
     // A row marked NoDelete stays.
     db::TableDef t{"Loaicongviec",
                    {db::col::text("MaLCV", 10), db::col::text("Ten", 50), db::col::integer("NoDelete")},
                    {"MaLCV"}, {}, {}};
-    db::schema::createTable(conn(), t);
+    {
+        const testkit::Seeding seed("a catalogue table of the institution's own");
+        db::schema::createTable(conn(), t);
+    }
     rows("Danhmuc", "MaDM, TenDM, MaND, PrimaryKey", {{"Loaicongviec", "Loại công việc", "DL_LCV", "MaLCV"}});
     rows("Loaicongviec", "MaLCV, Ten, NoDelete", {{"001", "Giảng dạy", 1}});
     const danhmuc::Layout lcv = layoutOf("Loaicongviec");
     ASSERT_GE(lcv.noDelete, 0);
     EXPECT_FALSE(lcv.columns[lcv.noDelete].visible);
-    EXPECT_EQ(danhmuc::Delete(lcv, danhmuc::LoadRows(lcv)[0]), danhmuc::DeleteResult::NoDelete);
+    EXPECT_EQ(erase(lcv, danhmuc::LoadRows(lcv)[0]), danhmuc::DeleteResult::NoDelete);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Loaicongviec"), 1);
 }
 
@@ -135,7 +145,7 @@ TEST_P(Danhmuc, KeysAndTablesComeOnlyFromTheList)
     EXPECT_TRUE(danhmuc::Check(l, empty).text.startsWith("Dữ liệu trên cột"));
     // A key another workstation took meanwhile: the new row gets the next one.
     auto other = openSecond();
-    other->exec(QStringLiteral("INSERT INTO ChuctrachHD (MaCTHD, Chuctrach) VALUES ('001', 'Ủy viên')"));
+    testkit::seeded(*other, QStringLiteral("INSERT INTO ChuctrachHD (MaCTHD, Chuctrach) VALUES ('001', 'Ủy viên')"));
     QVector<gridsave::Row> grid{addedCells(l, {"001", "Chủ tịch", ""})};
     gridsave::save(danhmuc::saveTable(l), grid);
     EXPECT_EQ(grid[0].key, QStringList{"002"});

@@ -1,6 +1,7 @@
 // The catalogue window as a user drives it: rights on the buttons, row moves,
 // a save through the window, and the term and school-year pickers.
 #include "CatalogueTest.h"
+#include "testkit/Guard.h"
 
 #include "catalogues/frmDataSys.h"
 #include "catalogues/frmHocky.h"
@@ -156,7 +157,7 @@ TEST_P(DataSysWindow, CourseUnitsAddedAndSavedThroughTheWindow)
     EXPECT_EQ(w.GridHP->Rows(), 2);
     // A course renamed elsewhere since the load is refused and stays; loaded again, it goes.
     const auto rowOf = [&w](const char *code) { return w.GridHP->CellText(1, 2) == QLatin1String(code) ? 1 : 2; };
-    conn().exec("UPDATE Hocphan SET Hocphan = 'Vật lý' WHERE MaHP = '0002'");
+    testkit::seeded(conn(), "UPDATE Hocphan SET Hocphan = 'Vật lý' WHERE MaHP = '0002'");
     w.GridHP->setRow(rowOf("0002"));
     w.cmdDel_Click();
     EXPECT_TRUE(boxes.last().contains("ở máy khác")) << boxes.last().toStdString();

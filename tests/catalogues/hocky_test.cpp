@@ -1,5 +1,6 @@
 // The term calendar: checks of a year, saves per level and deletes that keep the other level.
 #include "CatalogueTest.h"
+#include "testkit/Guard.h"
 
 #include "catalogues/modHockyDS.h"
 #include "testkit/SavedRows.h"
@@ -108,16 +109,21 @@ TEST_P(Hocky, DeletingOneLevelKeepsTheOtherLevelsDates)
     ASSERT_FALSE(hocky::Check("T", "23", t));
     saveTerms("T", "23", "2023 - 2024", "T", t);
 
-    EXPECT_EQ(hocky::Delete("T", "231"), hocky::DeleteResult::Deleted);
+    const auto deleted = [this](const QString &level, const QString &code) {
+        auto result = hocky::DeleteResult::InUse;
+        testkit::insideSave(conn(), {QStringLiteral("Hocky")}, [&] { result = hocky::Delete(level, code); });
+        return result;
+    };
+    EXPECT_EQ(deleted("T", "231"), hocky::DeleteResult::Deleted);
     EXPECT_EQ(hocky::Load("C", "23").at(0).start, "04/09/2023");
     EXPECT_EQ(hocky::Load("T", "23").at(0).start, "");
     // With neither level left, the term's row goes.
-    EXPECT_EQ(hocky::Delete("C", "231"), hocky::DeleteResult::Deleted);
+    EXPECT_EQ(deleted("C", "231"), hocky::DeleteResult::Deleted);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Hocky WHERE MaHK = '231'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Hocky"), 2);
     // A term with a section, a summary or a payment stays.
     rows("LopHP", "MaLHP, MaHK", {{"232CDM000101", "232"}});
-    EXPECT_EQ(hocky::Delete("C", "232"), hocky::DeleteResult::InUse);
+    EXPECT_EQ(deleted("C", "232"), hocky::DeleteResult::InUse);
     EXPECT_EQ(hocky::Load("C", "23").at(1).start, "08/01/2024");
     EXPECT_EQ(logRows().last(), "Xoá học kỳ | 231");
 }

@@ -1,5 +1,6 @@
 // Course units of the catalogue window: code maker, checks, save and delete.
 #include "CatalogueTest.h"
+#include "testkit/Guard.h"
 
 #include "catalogues/modHocphanDS.h"
 #include "testkit/SavedRows.h"
@@ -95,7 +96,7 @@ TEST_P(Hocphan, SaveInsertsNewRowsUpdatesChangedOnesAndLogsAdditions)
     EXPECT_EQ(logRows(), (QStringList{"Thêm học phần | Lý", "Thêm học phần | Hóa"}));
     EXPECT_TRUE(hocphan::Load("T").isEmpty());
     // A course deleted elsewhere is not made again by a window that still shows it.
-    conn().exec(QStringLiteral("DELETE FROM Hocphan WHERE MaHP = '0003'"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Hocphan WHERE MaHP = '0003'"));
     grid[2].values[1] = QStringLiteral("Hóa học");
     QVector<gridsave::Row> stale{grid[2]};
     EXPECT_THROW(gridsave::save(table, stale), gridsave::Refused);
@@ -107,7 +108,7 @@ TEST_P(Hocphan, NewRowWhoseCodeWasTakenMeanwhileGetsTheNextOne)
     QVector<gridsave::Row> grid{added(hocphan::TaoMaHP("C", {}), "M1", "Toán")};
     // Another workstation stores 0001 between the Add and the Save.
     auto other = openSecond();
-    other->exec(QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan, Viettat, Maso) VALUES ('0001', 'Văn', 'V', 'V1')"));
+    testkit::seeded(*other, QStringLiteral("INSERT INTO Hocphan (MaHP, Hocphan, Viettat, Maso) VALUES ('0001', 'Văn', 'V', 'V1')"));
     gridsave::save(hocphan::saveTable("C"), grid);
     EXPECT_EQ(grid[0].key, QStringList{"0002"});
     EXPECT_EQ(one("SELECT Hocphan FROM Hocphan WHERE MaHP = '0001'"), "Văn");
@@ -118,9 +119,12 @@ TEST_P(Hocphan, DeleteRefusesACourseInUse)
 {
     rows("Hocphan", "MaHP, Hocphan, Viettat, Maso", {{"0001", "Toán", "T", "M1"}, {"0002", "Lý", "L", "M2"}});
     rows("CTDT", "MaNG, MaHP, MaHK", {{"CABC", "0001", "101"}});
-    EXPECT_THROW(hocphan::Delete("0001", "M1"), db::DbError);
+    const auto erase = [this](const QString &code, const QString &maso) {
+        testkit::insideSave(conn(), {QStringLiteral("Hocphan")}, [&] { hocphan::Delete(code, maso); });
+    };
+    EXPECT_THROW(erase("0001", "M1"), db::DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Hocphan WHERE MaHP = '0001'"), 1);
-    hocphan::Delete("0002", "M2");
+    erase("0002", "M2");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Hocphan WHERE MaHP = '0002'"), 0);
     EXPECT_EQ(logRows(), QStringList{"Xoá học phần | M2"});
 }

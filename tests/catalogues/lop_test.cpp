@@ -1,5 +1,6 @@
 // Home classes: serials, checks, saves with their rights rows, and the tree that shows them.
 #include "CatalogueTest.h"
+#include "testkit/Guard.h"
 
 #include "catalogues/frmLophoc.h"
 #include "catalogues/modLop.h"
@@ -129,7 +130,7 @@ TEST_P(Lop, SaveWritesTheClassItsRightsAndOneLogEntry)
 TEST_P(Lop, AClassAddedMeanwhileElsewhereIsNotWrittenOver)
 {
     auto other = openSecond();
-    other->exec(QStringLiteral("INSERT INTO Lop (MaL, Ma_L, Tenlop) VALUES ('C15ABC03', 'KT3', 'Kế toán 3')"));
+    testkit::seeded(*other, QStringLiteral("INSERT INTO Lop (MaL, Ma_L, Tenlop) VALUES ('C15ABC03', 'KT3', 'Kế toán 3')"));
     EXPECT_EQ(lop::Save(cls("Kế toán 5", "KT5"), true, "C15ABC", {}), "C15ABC05");
     EXPECT_EQ(one("SELECT Tenlop FROM Lop WHERE MaL = 'C15ABC03'"), "Kế toán 3");
 }

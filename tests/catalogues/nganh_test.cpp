@@ -1,5 +1,6 @@
 // Majors: codes per level, the curriculum term-range check, twin names and the tree.
 #include "CatalogueTest.h"
+#include "testkit/Guard.h"
 
 #include "catalogues/frmNganhhoc.h"
 #include "catalogues/modNganh.h"
@@ -59,7 +60,7 @@ TEST_P(Nganh, TermRangeOfCurricula)
     rows("CTDT", "MaNG, MaHP, MaHK", {{"CABC", "0001", "101"}, {"CABC", "0002", "133"}});
     EXPECT_EQ(nganh::KiemtraSoHK("CABC", 7), "Khung CTĐT của ngành có học kỳ ngoài phạm vi.");
     EXPECT_EQ(nganh::KiemtraSoHK("CABC", 8), "");
-    conn().exec(QStringLiteral("DELETE FROM CTDT"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM CTDT"));
     rows("Lop", "MaL, Tenlop", {{"C15ABC01", "Kế toán 15B"}, {"C15ABC02", "Kế toán 15A"}});
     rows("CTDTLop", "MaL, MaHP, MaHK", {{"C15ABC01", "0001", "183"}, {"C15ABC02", "0001", "181"}});
     EXPECT_EQ(nganh::KiemtraSoHK("CABC", 8), "");

@@ -2,6 +2,7 @@
 // deleted on another workstation after the dialog opened is refused with the
 // question whether to reload, nothing is written and the dialog stays open.
 #include "CatalogueTest.h"
+#include "testkit/Guard.h"
 
 #include "catalogues/frmDonvi.h"
 #include "catalogues/frmKhoahoc.h"
@@ -107,10 +108,10 @@ TEST_P(StaleDialogs, ARecordChangedOrDeletedElsewhereIsRefusedAndNotWritten)
             std::unique_ptr<QDialog> w(d.open());
             d.box(w.get())->setText(QStringLiteral("Tên sửa ở đây"));
             if (elsewhere == Changed)
-                conn().exec(QStringLiteral("UPDATE %1 SET %2 = 'Tên sửa ở máy khác' WHERE %3 = ?").arg(d.table, d.column, d.key),
+                testkit::seeded(conn(), QStringLiteral("UPDATE %1 SET %2 = 'Tên sửa ở máy khác' WHERE %3 = ?").arg(d.table, d.column, d.key),
                             {d.code});
             else if (elsewhere == Deleted)
-                conn().exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.table, d.key), {d.code});
+                testkit::seeded(conn(), QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.table, d.key), {d.code});
             boxes.clear();
             answer = controls::AnsNo;
             d.ok(w.get());
@@ -140,7 +141,7 @@ TEST_P(StaleDialogs, YesReloadsTheChangedRecordAndTheNextSaveStoresIt)
     const Dialog d = dialogs().at(0);
     std::unique_ptr<QDialog> w(d.open());
     d.box(w.get())->setText(QStringLiteral("Tên sửa ở đây"));
-    conn().exec(QStringLiteral("UPDATE Lop SET Tenlop = 'Tên sửa ở máy khác', Ma_L = 'KT9' WHERE MaL = 'C15ABC01'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Lop SET Tenlop = 'Tên sửa ở máy khác', Ma_L = 'KT9' WHERE MaL = 'C15ABC01'"));
     answer = controls::AnsYes;
     d.ok(w.get());
     EXPECT_NE(w->result(), QDialog::Accepted);

@@ -3,6 +3,7 @@
 // routine its window saves with, proposing the same code where the window
 // proposes one. Every save must succeed and every code be made once.
 #include "RaceData.h"
+#include "testkit/Guard.h"
 
 #include "catalogues/modChuyennganhDS.h"
 #include "catalogues/modHocphanDS.h"
@@ -67,16 +68,19 @@ const QVector<Maker> &makers()
         {"student code",
          [](int writer, int, int serial) {
              // The class list proposes the code it shows; the record form makes one.
+             // Each inside the save that adds the record (the list's, the form's).
              if (writer < 2) {
-                 db::Transaction tx(gConnection);
-                 studentlist::InsertNewStudent(kNewClass + QStringLiteral("_001"), kNewClass, [serial](const QString &) { return serial; },
-                                               {QStringLiteral("Holot"), QStringLiteral("Ten")},
-                                               {QStringLiteral("Lê"), QStringLiteral("Mới %1").arg(serial)});
-                 tx.commit();
+                 testkit::insideSave(gConnection, {QStringLiteral("Sinhvien")}, [serial] {
+                     studentlist::InsertNewStudent(kNewClass + QStringLiteral("_001"), kNewClass, [serial](const QString &) { return serial; },
+                                                   {QStringLiteral("Holot"), QStringLiteral("Ten")},
+                                                   {QStringLiteral("Lê"), QStringLiteral("Mới %1").arg(serial)});
+                 });
              } else {
-                 modHoso::ThemSVLop(kNewClass, [serial](const QString &code) {
-                     gConnection.exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Holot, Ten, TT) VALUES (?, ?, ?, ?, ?)"),
-                                      {code, kNewClass, QStringLiteral("Lê"), QStringLiteral("Mới %1").arg(serial), serial});
+                 testkit::insideSave(gConnection, {QStringLiteral("Sinhvien")}, [serial] {
+                     modHoso::ThemSVLop(kNewClass, [serial](const QString &code) {
+                         gConnection.exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Holot, Ten, TT) VALUES (?, ?, ?, ?, ?)"),
+                                          {code, kNewClass, QStringLiteral("Lê"), QStringLiteral("Mới %1").arg(serial), serial});
+                     });
                  });
              }
          },
@@ -84,9 +88,11 @@ const QVector<Maker> &makers()
          QStringLiteral("SELECT count(DISTINCT MaSV) FROM Sinhvien WHERE MaL = 'C23CNT02'"), {}},
         {"teacher code",
          [](int, int, int serial) {
-             modHoso::ThemGVDonvi(kNewUnit, [serial](const QString &code) {
-                 gConnection.exec(QStringLiteral("INSERT INTO Giaovien (MaGV, MaDV, Holot, Ten, Hoten) VALUES (?, ?, ?, ?, ?)"),
-                                  {code, kNewUnit, QStringLiteral("Phạm"), QStringLiteral("Mới"), QStringLiteral("GV %1").arg(serial)});
+             testkit::insideSave(gConnection, {QStringLiteral("Giaovien")}, [serial] {
+                 modHoso::ThemGVDonvi(kNewUnit, [serial](const QString &code) {
+                     gConnection.exec(QStringLiteral("INSERT INTO Giaovien (MaGV, MaDV, Holot, Ten, Hoten) VALUES (?, ?, ?, ?, ?)"),
+                                      {code, kNewUnit, QStringLiteral("Phạm"), QStringLiteral("Mới"), QStringLiteral("GV %1").arg(serial)});
+                 });
              });
          },
          QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaDV = 'KTO'"),

@@ -4,9 +4,12 @@
 // end is the one the new grade gives: a summary that read the old grade
 // never stores its figure over the newer one.
 #include "RaceData.h"
+#include "testkit/Guard.h"
 
+#include "attendance/modHocbong.h"
 #include "grades/modDiem.h"
 #include "graduation/modXetTN.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/Globals.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/db/Recordset.h"
@@ -49,13 +52,12 @@ race::Outcome open(const QString &maSV)
 race::Outcome regrade(const QString &maSV)
 {
     return race::attempt([&] {
-        {
-            db::Transaction tx(gConnection);
-            db::lockOwners(gConnection, QStringLiteral("SinhvienLopHP"), {sectionOf()});
-            gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET DHP = 8, DHPBon = 3.5, DHPChu = 'B+' WHERE MaSV = ? AND MaLHP = ?"),
-                             {maSV, sectionOf()});
-            tx.commit();
-        }
+        db::lockedWrite(gConnection, {QStringLiteral("a grade"), {{QStringLiteral("SinhvienLopHP"), QStringList{sectionOf()}}}, {}, {}}, {},
+                        [&] {
+                            gConnection.exec(
+                                QStringLiteral("UPDATE SinhvienLopHP SET DHP = 8, DHPBon = 3.5, DHPChu = 'B+' WHERE MaSV = ? AND MaLHP = ?"),
+                                {maSV, sectionOf()});
+                        });
         modTongket::load(termSummary(), {kLop}, {maSV});
     });
 }
@@ -96,8 +98,8 @@ const bool summaryCase = race::registerCase({
 
 // Figures stored on opening against a grade save, each held between its
 // reads and its commit while the other starts: a term summary, the standing
-// review and the graduation review, each once held itself and once meeting a
-// held grade save. Held, the opening keeps the grade save waiting until it
+// review, the graduation review and the scholarship review, each once held
+// itself and once meeting a held grade save. Held, the opening keeps the grade save waiting until it
 // commits; meeting a held save, it waits and computes from the saved grade,
 // storing what a fresh opening stores.
 namespace heldfigures {
@@ -107,11 +109,11 @@ const QString kSavedWhileHeld = QStringLiteral("A grade was saved while the figu
 const QString kOpenedWhileHeld = QStringLiteral("Figures were stored while a grade save was held.");
 std::unique_ptr<QTemporaryDir> signalFolder;
 
-enum class Opening { Summary, Standing, Graduation };
+enum class Opening { Summary, Standing, Graduation, Scholarship };
 
 Opening openingOf(int round)
 {
-    return Opening((round / 2) % 3);
+    return Opening((round / 2) % 4);
 }
 
 // Even rounds hold the opening, odd ones the grade save.
@@ -132,6 +134,9 @@ void open(Opening o, const QString &maSV)
     case Opening::Graduation:
         graduation::reviewClass(graduation::loadRequirements(kLop, {}), {0}, graduation::ReviewOptions{});
         break;
+    case Opening::Scholarship:
+        scholarship::loadClass(kLop, kTerm);
+        break;
     }
 }
 
@@ -140,6 +145,8 @@ QVariantList stored(Opening o, const QString &maSV)
 {
     const QString sql = o == Opening::Graduation
                             ? QStringLiteral("SELECT DTBTL, DTBTLBon, SotinchiTL FROM Sinhvien WHERE MaSV = ? AND '' = ?")
+                        : o == Opening::Scholarship
+                            ? QStringLiteral("SELECT DTBHB, NULL, NULL FROM TongketHK WHERE MaSV = ? AND MaHK = ?")
                             : QStringLiteral("SELECT DTB, DTBTL, SotinchiTL FROM TongketHK WHERE MaSV = ? AND MaHK = ?");
     const db::Recordset r = gConnection.query(sql, {maSV, o == Opening::Graduation ? QString() : kTerm});
     QVariantList out;
@@ -234,7 +241,7 @@ QString gradedSectionCode()
 
 const bool heldCase = race::registerCase({
     .name = "figures held against a grade save",
-    .shape = {2, 6},
+    .shape = {2, 8},
     .prepare =
         [](const race::Shape &s) {
             signalFolder = std::make_unique<QTemporaryDir>();

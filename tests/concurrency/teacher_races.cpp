@@ -4,6 +4,7 @@
 // every such save is refused, or a save wins and the delete is refused: no
 // student is left naming a teacher who is gone, and no save said done is lost.
 #include "RaceData.h"
+#include "testkit/Guard.h"
 
 #include "shared/Globals.h"
 #include "shared/db/Value.h"
@@ -42,7 +43,8 @@ const bool teacherDeleteCase = race::registerCase({
         [](int writer, int round) {
             return race::attempt([&] {
                 if (writer == 0) {
-                    modHoso::XoaGVHet(teacher(round));
+                    // Inside the list's delete, which names what the cascade writes.
+                    testkit::insideSave(gConnection, modHoso::TeacherDeleteTables(), [round] { modHoso::XoaGVHet(teacher(round)); });
                     return;
                 }
                 // The topic row as the window loaded it (all empty), its supervisor chosen.

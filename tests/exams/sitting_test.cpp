@@ -186,6 +186,17 @@ TEST_P(ExamSittingDb, ScheduleRowsAndGraders)
     EXPECT_TRUE(value("SELECT MaGVCT FROM Phongthi1 WHERE MaPT1 = '241010101'").isNull()); // two teachers
     EXPECT_EQ(str("SELECT MaGVCT FROM Phongthi1 WHERE MaPT1 = '241010102'"), "GV1");
     EXPECT_EQ(str("SELECT MaGVCT FROM Phongthi1 WHERE MaPT1 = '241010201'"), "GV1");
+
+    // Pressed on a list shown before another workstation deleted one of its
+    // rooms and added one: only the rooms shown are written, none revived.
+    room(1, "241010104", "E");
+    const QStringList shown{"241010101", "241010102", "241010104"};
+    room(1, "241010103", "D", {{"MaGVCT", "GV2"}});
+    testkit::seeded(conn(), "DELETE FROM Phongthi1 WHERE MaPT1 = '241010104'");
+    exams::setGraders(conn(), shown, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Phongthi1 WHERE MaPT1 = '241010104'"), 0);
+    EXPECT_EQ(str("SELECT MaGVCT FROM Phongthi1 WHERE MaPT1 = '241010103'"), "GV2");
+    EXPECT_EQ(str("SELECT MaGVCT FROM Phongthi1 WHERE MaPT1 = '241010102'"), "GV1");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "gen/Model.h"
 #include "lists/RecordList.h"
 
+#include "shared/db/LockedWrite.h"
 #include "shared/Globals.h"
 #include "shared/db/Catalogue.h"
 #include "shared/db/Recordset.h"
@@ -319,7 +320,9 @@ TEST_P(GeneratedInstitution, FeeColumnsAddUpAndSectionsCarryTheirTimetable)
     ASSERT_FALSE(sample.isEmpty());
     for (const QString &s : std::as_const(sample)) {
         const QString stored = gConnection.scalar(QStringLiteral("SELECT TKB FROM LopHP WHERE MaLHP = ?"), {s}).toString();
-        timetable::CapnhatTKBLopHP(s);
+        // As a slot's save writes it: under the section's lock.
+        db::lockedWrite(gConnection, {QStringLiteral("a section's timetable text"), {{QStringLiteral("LopHP"), QStringList{s}}}, {}, {}},
+                        {}, [&] { timetable::CapnhatTKBLopHP(s); });
         EXPECT_EQ(stored, gConnection.scalar(QStringLiteral("SELECT TKB FROM LopHP WHERE MaLHP = ?"), {s}).toString()) << s.toStdString();
     }
 }

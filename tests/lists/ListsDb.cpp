@@ -1,4 +1,5 @@
 #include "ListsDb.h"
+#include "testkit/Guard.h"
 
 #include "shared/Globals.h"
 #include "shared/controls/MessageBox.h"
@@ -92,7 +93,7 @@ void ListsDb::TearDown()
 
 void ListsDb::grant(const QStringList &rights)
 {
-    conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaUser = ?"), {gMaUser});
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights WHERE MaUser = ?"), {gMaUser});
     for (const QString &r : rights)
         row("Rights", {{"MaUser", gMaUser}, {"MaND", r}, {"Ok", 1}});
 }

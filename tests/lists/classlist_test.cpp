@@ -5,6 +5,7 @@
 // the set-based read proven against one query per cell; the print dialog's
 // checks and what it stores.
 #include "ListsDb.h"
+#include "testkit/Guard.h"
 
 #include "lists/ClassList.h"
 #include "lists/frmOptDSLop.h"
@@ -37,7 +38,7 @@ protected:
         if (HasFatalFailure())
             return;
         row("Khuvuc", {{"MaKV", "KV1"}, {"Khuvuc", "Khu vực 1"}});
-        conn().exec(QStringLiteral("UPDATE Sinhvien SET MaKV = 'KV1' WHERE MaSV LIKE 'C12ABC01%'"));
+        testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaKV = 'KV1' WHERE MaSV LIKE 'C12ABC01%'"));
         row("QuanheGD", {{"MaSV", "C12ABC01_001"}, {"MaQH", "BO"}, {"Hoten", "Nguyễn Văn Cha"}, {"Nghenghiep", "Nông dân"}, {"TT", 1}});
         row("QuanheGD", {{"MaSV", "C12ABC01_001"}, {"MaQH", "ME"}, {"Hoten", "Lê Thị Mẹ"}, {"TT", 2}});
         row("QuanheGD", {{"MaSV", "C12ABC01_002"}, {"MaQH", "ME"}, {"Hoten", "Trần Thị Mẹ"}, {"Nghenghiep", "Giáo viên"}, {"TT", 1}});
@@ -46,7 +47,7 @@ protected:
                                                     {"Khuvuc", "MaKV", "Khu vực"}})
             row("TabCfg", {{"TblName", table}, {"FldName", field}, {"Tengoi", QString::fromUtf8(caption)},
                            {"TenCot", QString::fromUtf8(caption)}, {"Show", 0}, {"InDS", 0}, {"STT", 90}, {"Type", 0}});
-        conn().exec(QStringLiteral("UPDATE Baocao SET Noiky = ?, Nguoiky = ?, CVNguoiky = ? WHERE MaBC = 'DSLOP'"),
+        testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Noiky = ?, Nguoiky = ?, CVNguoiky = ? WHERE MaBC = 'DSLOP'"),
                     {QStringLiteral("Hà Nội"), QStringLiteral("Trần Văn Ký"), QStringLiteral("HIỆU TRƯỞNG")});
         gRowAdds = 2;
     }
@@ -394,7 +395,7 @@ TEST_P(ClassList, TheDialogKeepsStoredCodesAndStartsWithNoSortChosen)
 {
     gKeyLSH = QStringLiteral("C12ABC01");
     grant({QStringLiteral("QL_HS_SV_EDT")});
-    conn().exec(QStringLiteral("UPDATE TabCfg SET InDS = 1, Wdth = 60, Algn = 5 WHERE FldName = 'Ten' AND TblName = 'SinhVien'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE TabCfg SET InDS = 1, Wdth = 60, Algn = 5 WHERE FldName = 'Ten' AND TblName = 'SinhVien'"));
     const QString id =
         QString::number(value(QStringLiteral("SELECT ID FROM TabCfg WHERE FldName = 'Ten' AND TblName = 'SinhVien'")).toLongLong());
     frmOptDSLop d;

@@ -4,6 +4,7 @@
 // students holding them and change nothing; keys, dates and the stored text;
 // counts and shares of three sets over two classes; the working list.
 #include "ListsDb.h"
+#include "testkit/Guard.h"
 
 #include "lists/Conditions.h"
 #include "shared/Globals.h"
@@ -227,7 +228,7 @@ TEST_P(Conditions, TheStoredTextIsNeverRunAndForeignColumnsAreRefused)
     using namespace conditions;
     const QString id = save(QStringLiteral("Tên An"), {cond(1, "Ten", OpEqual, QStringLiteral("An"), KindText)});
     // Whatever a stored text says, the conditions are what runs.
-    conn().exec(QStringLiteral("UPDATE Thongtin SET sSQL = ? WHERE IDTT = ?"), {QStringLiteral("DELETE FROM Sinhvien"), id});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Thongtin SET sSQL = ? WHERE IDTT = ?"), {QStringLiteral("DELETE FROM Sinhvien"), id});
     const QVector<conditions::SetCount> counts = conditions::CountAll(kTwoClasses, {0});
     ASSERT_EQ(counts.size(), 1);
     EXPECT_EQ(counts.first().count, 1);
@@ -239,7 +240,7 @@ TEST_P(Conditions, TheStoredTextIsNeverRunAndForeignColumnsAreRefused)
                                               {"Sinhvien", "Khongco", ""},
                                               {"Users", "pass", "MaUser"},
                                               {"Dantoc", "Dantoc", "MaTG"}}) {
-        conn().exec(QStringLiteral("UPDATE Dieukien SET Tenbang = ?, Tencot = ?, TencotLK = ? WHERE IDTT = ?"),
+        testkit::seeded(conn(), QStringLiteral("UPDATE Dieukien SET Tenbang = ?, Tencot = ?, TencotLK = ? WHERE IDTT = ?"),
                     {QLatin1String(table), QLatin1String(column), QLatin1String(link), id});
         const QVector<conditions::SetCount> bad = conditions::CountAll(kTwoClasses, {0});
         ASSERT_EQ(bad.size(), 1);
@@ -262,7 +263,7 @@ TEST_P(Conditions, KeysDatesAndChecksOfASave)
     EXPECT_EQ(value(QStringLiteral("SELECT sSQL FROM Thongtin WHERE IDTT = '001'")).toString(),
               QStringLiteral("select MaSV from Sinhvien where ((Sinhvien.Ngaysinh<CONVERT(DATETIME, '2000-02-01', 102)))"));
     // The set keeps its key and its place when it is saved again.
-    conn().exec(QStringLiteral("UPDATE Thongtin SET TT = 4"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Thongtin SET TT = 4"));
     EXPECT_EQ(save(QStringLiteral("Sửa"), date, first), first);
     EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Thongtin WHERE IDTT = '001'")), 4);
     // A set changed or deleted on another workstation since the load is
@@ -271,7 +272,7 @@ TEST_P(Conditions, KeysDatesAndChecksOfASave)
         conditions::ConditionSet stale = conditions::Load(first);
         stale.thongtin = QStringLiteral("Cũ");
         stale.conditions = date;
-        conn().exec(QStringLiteral("UPDATE Thongtin SET Thongtin = 'Máy khác' WHERE IDTT = ?"), {first});
+        testkit::seeded(conn(), QStringLiteral("UPDATE Thongtin SET Thongtin = 'Máy khác' WHERE IDTT = ?"), {first});
         try {
             conditions::Save(stale);
             ADD_FAILURE() << "a set changed elsewhere was written over";
@@ -281,8 +282,8 @@ TEST_P(Conditions, KeysDatesAndChecksOfASave)
         EXPECT_EQ(value(QStringLiteral("SELECT Thongtin FROM Thongtin WHERE IDTT = ?"), {first}).toString(), QStringLiteral("Máy khác"));
         stale = conditions::Load(first);
         stale.conditions = date;
-        conn().exec(QStringLiteral("DELETE FROM Dieukien WHERE IDTT = ?"), {first});
-        conn().exec(QStringLiteral("DELETE FROM Thongtin WHERE IDTT = ?"), {first});
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Dieukien WHERE IDTT = ?"), {first});
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Thongtin WHERE IDTT = ?"), {first});
         try {
             conditions::Save(stale);
             ADD_FAILURE() << "a set deleted elsewhere came back";
@@ -293,7 +294,7 @@ TEST_P(Conditions, KeysDatesAndChecksOfASave)
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dieukien")), 0);
     }
     // A new set takes the key after the highest stored one.
-    conn().exec(QStringLiteral("INSERT INTO Thongtin (IDTT, Thongtin, TT) VALUES ('009', 'x', 1)"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Thongtin (IDTT, Thongtin, TT) VALUES ('009', 'x', 1)"));
     EXPECT_EQ(save(QStringLiteral("Mới"), date), QStringLiteral("010"));
     // Rows come back numbered from 1 in each grid, whatever rows they were typed in.
     QVector<Condition> mixed{cond(1, "Ten", 0, QStringLiteral("x"), KindText), cond(1, "Ten", OpBegins, QStringLiteral("A"), KindText),
@@ -359,7 +360,7 @@ TEST_P(Conditions, CountsAndSharesOfThreeSetsOverTwoClasses)
     EXPECT_EQ(conditions::TinhTile(3, 8), QStringLiteral("37.50 %"));
     EXPECT_EQ(conditions::TinhTile(1, 3), QStringLiteral("33.33 %"));
     // Deleting a set removes its conditions with it.
-    conditions::Delete(QStringLiteral("001"));
+    testkit::insideSave(conn(), {QStringLiteral("Thongtin"), QStringLiteral("Dieukien")}, [] { conditions::Delete(QStringLiteral("001")); });
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dieukien WHERE IDTT = '001'")), 0);
     EXPECT_EQ(conditions::CountAll(kTwoClasses, {0}).size(), 2);
 }
@@ -383,7 +384,7 @@ TEST_P(Conditions, SetsCountedTogetherMatchEachSetCountedAlone)
         ids << save(QStringLiteral("Bộ %1").arg(ids.size() + 1), conds);
     // One set names a column the student table does not offer: it alone is refused.
     const QString bad = save(QStringLiteral("Sai"), {cond(1, "Ten", OpEqual, QStringLiteral("An"), KindText)});
-    conn().exec(QStringLiteral("UPDATE Dieukien SET Tencot = 'Khongco' WHERE IDTT = ?"), {bad});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Dieukien SET Tencot = 'Khongco' WHERE IDTT = ?"), {bad});
     for (const QList<int> &statuses : {QList<int>{0}, QList<int>{0, 1}, QList<int>{}}) {
         const QVector<SetCount> counts = conditions::CountAll(kTwoClasses, statuses);
         ASSERT_EQ(counts.size(), sets.size() + 1);
@@ -404,7 +405,7 @@ TEST_P(Conditions, TheWorkingListHoldsTheLastRunOfThisProgramOnly)
     const QString women = save(QStringLiteral("Nữ"), {cond(1, "Gioitinh", OpEqual, QStringLiteral("1"), KindNumber)});
     const QString kinh = save(QStringLiteral("Kinh"), {dantoc(1, OpEqual, QStringLiteral("Kinh"))});
     // Another program's list stays as it is.
-    conn().exec(QStringLiteral("INSERT INTO Danhsach (MaSV, TT, Phien) VALUES ('C13ABC01_001', 1, 'other')"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Danhsach (MaSV, TT, Phien) VALUES ('C13ABC01_001', 1, 'other')"));
     conditions::TaoDanhsach(women, kTwoClasses, {0});
     conditions::TaoDanhsach(kinh, kTwoClasses, {0});
     const QString mine = QStringLiteral("SELECT MaSV FROM Danhsach WHERE Phien = ? ORDER BY TT");
@@ -414,7 +415,7 @@ TEST_P(Conditions, TheWorkingListHoldsTheLastRunOfThisProgramOnly)
               (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_EQ(codes(mine, {QStringLiteral("other")}), QStringList{QStringLiteral("C13ABC01_001")});
     // A set deleted meanwhile empties the list.
-    conditions::Delete(kinh);
+    testkit::insideSave(conn(), {QStringLiteral("Thongtin"), QStringLiteral("Dieukien")}, [&] { conditions::Delete(kinh); });
     EXPECT_TRUE(conditions::TaoDanhsach(kinh, kTwoClasses, {0}).isEmpty());
     EXPECT_TRUE(codes(mine, {modSchema::DanhsachScope()}).isEmpty());
 }

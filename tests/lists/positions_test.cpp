@@ -6,6 +6,7 @@
 // saved elsewhere since the load; no row under an
 // empty term; the rights of staff and teacher accounts.
 #include "ListsDb.h"
+#include "testkit/Guard.h"
 #include "../shared/MessageBoxes.h"
 
 #include "lists/frmChucvu.h"
@@ -172,7 +173,7 @@ TEST_P(Positions, CopyRefusesAPositionSavedElsewhereSinceTheLoad)
         auto w = openClass(QStringLiteral("121"));
         const QString student = QString::fromLatin1(elsewhere);
         const QVariant was = value(QStringLiteral("SELECT MaCVSV FROM TongketHK WHERE MaHK = '121' AND MaSV = ?"), {student});
-        conn().exec(QStringLiteral("DELETE FROM TongketHK WHERE MaHK = '121' AND MaSV = ?"), {student});
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM TongketHK WHERE MaHK = '121' AND MaSV = ?"), {student});
         row("TongketHK", {{"MaSV", student}, {"MaHK", "121"}, {"MaCVSV", "BT"}});
         messages.clear();
         w->cmdCopy_Click();
@@ -187,7 +188,7 @@ TEST_P(Positions, CopyRefusesAPositionSavedElsewhereSinceTheLoad)
         expected.sort();
         EXPECT_EQ(stored("121"), expected);
         // As it was for the next case.
-        conn().exec(QStringLiteral("DELETE FROM TongketHK WHERE MaHK = '121' AND MaSV = ?"), {student});
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM TongketHK WHERE MaHK = '121' AND MaSV = ?"), {student});
         if (!was.isNull())
             row("TongketHK", {{"MaSV", student}, {"MaHK", "121"}, {"MaCVSV", was}});
     }
@@ -225,7 +226,7 @@ TEST_P(Positions, NothingIsWrittenWithoutATermOrWithoutTheRight)
     EXPECT_FALSE(ro->Grid->Editable());
     EXPECT_FALSE(ro->Save());
     row("Giaovien", {{"MaGV", "KTO001"}, {"Hoten", "Nguyễn An"}});
-    conn().exec(QStringLiteral("UPDATE Lop SET MaGV = 'KTO001' WHERE MaL = ?"), {kClass});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Lop SET MaGV = 'KTO001' WHERE MaL = ?"), {kClass});
     gLaQuantri = false;
     gMaGV = QStringLiteral("KTO001");
     EXPECT_TRUE(openClass(QStringLiteral("121"))->cmdCopy->isEnabled());
@@ -275,7 +276,7 @@ TEST_P(Positions, PrintingNeedsTheTermShownAndRows)
     // English: the list still prints its Vietnamese class line.
     const QString english = value(QStringLiteral("SELECT MIN(MaBC) FROM Baocao")).toString();
     ASSERT_FALSE(english.isEmpty());
-    conn().exec(QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = ?"), {english});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET Ngonngu = 1 WHERE MaBC = ?"), {english});
     LoadNoidungBC(english);
     ASSERT_FALSE(gTiengViet);
     w->cmdPrint_Click();

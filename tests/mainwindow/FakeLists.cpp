@@ -5,6 +5,7 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
 #include "shared/modHoso.h"
+#include "teachers/TeacherRecord.h"
 
 #include <QVBoxLayout>
 
@@ -93,7 +94,8 @@ bool FakeList::TontaiDulieuGV(const QString &code)
 void FakeList::XoaGV(const QString &code)
 {
     calls << QStringLiteral("XoaGV:") + code;
-    modHoso::XoaGVHet(code);
+    // Through the teacher's record delete, as the real list's goes through the grid's.
+    teacherrecord::DeleteRecord(code, teacherrecord::SnapshotOf(teacherrecord::LoadRecord(code, false)));
 }
 
 bool FakeList::AskSave()

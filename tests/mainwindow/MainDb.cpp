@@ -1,4 +1,5 @@
 #include "MainDb.h"
+#include "testkit/Guard.h"
 
 #include "FakeLists.h"
 #include "reports/modRpt.h"
@@ -121,9 +122,9 @@ QStringList MainDb::notices() const
 
 void MainDb::grant(const QString &user, const QStringList &codes)
 {
-    conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaUser = ?"), {user});
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights WHERE MaUser = ?"), {user});
     for (const QString &c : codes)
-        conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {user, c});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {user, c});
 }
 
 void MainDb::signInStaff(const QString &user)

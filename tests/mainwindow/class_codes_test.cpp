@@ -2,6 +2,7 @@
 // programs adding students and two moving students into the same class.
 // Each program is this test executable run again as a writer.
 #include "MainDb.h"
+#include "testkit/Guard.h"
 
 #include "mainwindow/modMain.h"
 #include "shared/Globals.h"
@@ -57,7 +58,7 @@ TEST(ClassCodeWriter, Run)
         for (int i = 1; i <= kAdds; ++i)
             attempt([&] {
                 modHoso::ThemSVLop(kTarget, [&](const QString &code) {
-                    gConnection.exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, TT, Holot, Ten) VALUES (?, ?, ?, ?, ?)"),
+                    testkit::seeded(gConnection, QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, TT, Holot, Ten) VALUES (?, ?, ?, ?, ?)"),
                                      {code, kTarget, i, job.at(1), QString::number(i)});
                 });
             });
@@ -81,11 +82,11 @@ TEST_P(ClassCodes, FourAddersAndTwoMoversIntoOneClass)
         GTEST_SKIP() << "the embedded database writes one transaction at a time";
     for (int m = 0; m < kMovers; ++m)
         for (int i = 0; i < kMoves; ++i)
-            conn().exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, TT, Holot, Ten) VALUES (?, ?, ?, ?, ?)"),
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, TT, Holot, Ten) VALUES (?, ?, ?, ?, ?)"),
                         {sourceCode(m, i), kSource, i + 1, QStringLiteral("moved"), sourceCode(m, i)});
     const int before = count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaL = ?"), {kTarget});
-    conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaUser = 'admin' AND MaND = 'QL_HS_SV_MOVE'"));
-    conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES ('admin', 'QL_HS_SV_MOVE', 1)"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights WHERE MaUser = 'admin' AND MaND = 'QL_HS_SV_MOVE'"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES ('admin', 'QL_HS_SV_MOVE', 1)"));
 
     QStringList jobs;
     for (int a = 0; a < kAdders; ++a)

@@ -1,6 +1,7 @@
 // The main window's work on the database: refusal tests, cascaded deletes,
 // searches, lists expanded through the database, moves and the working list.
 #include "MainDb.h"
+#include "testkit/Guard.h"
 
 #include "mainwindow/modMain.h"
 #include "mainwindow/modTimkiem.h"
@@ -34,14 +35,14 @@ protected:
     void failUpdateOf(const QString &maSV)
     {
         if (isPostgres()) {
-            conn().exec(QStringLiteral("CREATE FUNCTION stop_update() RETURNS trigger AS $$ BEGIN "
+            testkit::seeded(conn(), QStringLiteral("CREATE FUNCTION stop_update() RETURNS trigger AS $$ BEGIN "
                                        "IF OLD.MaSV = '%1' THEN RAISE EXCEPTION 'injected failure'; END IF; "
                                        "RETURN NEW; END $$ LANGUAGE plpgsql")
                             .arg(maSV));
-            conn().exec(QStringLiteral("CREATE TRIGGER stop_update BEFORE UPDATE ON Sinhvien FOR EACH ROW "
+            testkit::seeded(conn(), QStringLiteral("CREATE TRIGGER stop_update BEFORE UPDATE ON Sinhvien FOR EACH ROW "
                                        "EXECUTE FUNCTION stop_update()"));
         } else {
-            conn().exec(QStringLiteral("CREATE TRIGGER stop_update BEFORE UPDATE ON Sinhvien WHEN OLD.MaSV = '%1' "
+            testkit::seeded(conn(), QStringLiteral("CREATE TRIGGER stop_update BEFORE UPDATE ON Sinhvien WHEN OLD.MaSV = '%1' "
                                        "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
                             .arg(maSV));
         }
@@ -55,7 +56,7 @@ protected:
     void grantMoves()
     {
         for (const char *r : {"QL_HS_SV_MOVE", "QL_HS_GV_MOVE", "DL_PH_MOVE"})
-            conn().exec(QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {gMaUser, QLatin1String(r)});
+            testkit::seeded(conn(), QStringLiteral("INSERT INTO Rights (MaUser, MaND, Ok) VALUES (?, ?, 1)"), {gMaUser, QLatin1String(r)});
     }
 };
 
@@ -166,7 +167,7 @@ TEST_P(MainData, ACascadeThatFailsHalfWayLeavesTheDatabaseUnchanged)
     row("Nhapdiem", {{"MaLHP", lhp}, {"MaUser", "admin"}});
     row("TKB", {{"MaLHP", lhp}, {"Ngay", QDateTime(QDate(2012, 9, 10), QTime(0, 0))}, {"Tiet", 1}});
     // The portal's notices table has gone: the ninth of ten statements fails.
-    conn().exec(QStringLiteral("ALTER TABLE t_ThongbaoLHP RENAME TO t_ThongbaoLHP_old"));
+    testkit::seeded(conn(), QStringLiteral("ALTER TABLE t_ThongbaoLHP RENAME TO t_ThongbaoLHP_old"));
     const int logBefore = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
     EXPECT_THROW(modMain::XoaLopHP(lhp), db::DbError);
     for (const char *t : {"LopHP", "Dangkyhoc", "Nhapdiem", "TKB", "RightsLopHP"})
@@ -222,9 +223,9 @@ TEST_P(MainData, SearchesKeepToTheAccountAndTheShownStatuses)
 
 TEST_P(MainData, FieldSearchesFollowTheColumnType)
 {
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, Ngaysinh = ? WHERE MaSV = 'C12ABC02_001'"),
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, Ngaysinh = ? WHERE MaSV = 'C12ABC02_001'"),
                 {QDateTime(QDate(2001, 5, 3), QTime(0, 0))});
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 0 WHERE MaSV <> 'C12ABC02_001'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Totnghiep = 0 WHERE MaSV <> 'C12ABC02_001'"));
     const QVector<Truong> fields{Truong{QStringLiteral("Tốt nghiệp"), QStringLiteral("Totnghiep"), 104},
                                  Truong{QStringLiteral("Ngày sinh"), QStringLiteral("Ngaysinh"), 61},
                                  Truong{QStringLiteral("Nơi sinh"), QStringLiteral("Noisinh"), 231},
@@ -291,8 +292,8 @@ TEST_P(MainData, ListsExpandThroughTheDatabase)
     row("Phongthi1", {{"MaPT1", "1220101A"}, {"Phongthi", "B"}});
     EXPECT_EQ(modMain::DSPhongthiHocphan(QStringLiteral("121"), QStringLiteral("0101"), 1), QStringLiteral("'','1210101A'"));
     // Only single, well-formed addresses go on: a line break would add a header line.
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Email = 'an@x.vn' WHERE MaSV = 'C12ABC01_001'"));
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Email = 'hoa@x.vn, khoa@x.vn' WHERE MaSV = 'C12ABC02_002'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Email = 'an@x.vn' WHERE MaSV = 'C12ABC01_001'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Email = 'hoa@x.vn, khoa@x.vn' WHERE MaSV = 'C12ABC02_002'"));
     EXPECT_EQ(modMain::DSEmailSV(QStringLiteral("'','C12ABC01_001','C12ABC02_002','C12ABC01_001'")), QStringLiteral("an@x.vn"));
     EXPECT_EQ(modMain::DSEmailGV(QStringLiteral("'','BMT001','KTO001','KTO002'")), QStringLiteral("an@truong.edu.vn"));
     EXPECT_EQ(modMain::DSEmailSV(QStringLiteral("'','C12ABC02_001'")), QString());
@@ -335,9 +336,9 @@ TEST_P(MainData, AMovedStudentTakesEveryDependentRowAndOneLogEntry)
 TEST_P(MainData, StudentsMoveInTheirOrderIntoTheFreeNumbers)
 {
     // Order numbers 3, 1, 2 in the old class: they land on 003, 005, 006 in that order.
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET TT = 3 WHERE MaSV = 'C12ABC01_001'"));
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET TT = 1 WHERE MaSV = 'C12ABC01_002'"));
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET TT = 2 WHERE MaSV = 'C12ABC01_003'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET TT = 3 WHERE MaSV = 'C12ABC01_001'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET TT = 1 WHERE MaSV = 'C12ABC01_002'"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET TT = 2 WHERE MaSV = 'C12ABC01_003'"));
     grantMoves();
     moveStudents(QStringLiteral("'','C12ABC01_001','C12ABC01_002','C12ABC01_003'"), QStringLiteral("C12ABC02"));
     EXPECT_EQ(value(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE Holot = 'H''Hen'")).toString(), QStringLiteral("C12ABC02_003"));
@@ -402,7 +403,7 @@ TEST_P(MainData, AStaleMoveIsRefusedAndKeepsTheOtherWorkstationsMove)
         conn().begin();
         const QHash<QString, QString> from = modMain::ChosenFrom(c.kind, {c.chosen});
         for (const QString &sql : c.elsewhere)
-            conn().exec(sql);
+            testkit::seeded(conn(), sql);
         const int logs = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
         try {
             if (c.kind == modMain::Move::Student)
@@ -420,7 +421,7 @@ TEST_P(MainData, AStaleMoveIsRefusedAndKeepsTheOtherWorkstationsMove)
         conn().rollback();
     }
     // Without the right to move, nothing moves.
-    conn().exec(QStringLiteral("DELETE FROM Rights WHERE MaND = 'QL_HS_GV_MOVE'"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights WHERE MaND = 'QL_HS_GV_MOVE'"));
     EXPECT_THROW(modMain::ChuyenDonvi(QStringLiteral("'','KTO001'"), QStringLiteral("KXD"),
                                       modMain::ChosenFrom(modMain::Move::Teacher, {QStringLiteral("KTO001")})),
                  db::DbError);

@@ -6,6 +6,7 @@
 // whose window or report the program does not register yet stays disabled and
 // is named; it joins the checks as soon as its window is registered.
 #include "FakeLists.h"
+#include "testkit/Guard.h"
 #include "MainDb.h"
 
 #include "mainwindow/MenuFile.h"
@@ -271,13 +272,13 @@ protected:
         });
         // Section 1 takes its grades by formula 1; course 0101 has an exam room for each attempt.
         row("Congthuc1", {{"MaCT1", "CT1"}, {"Congthuc", "30-70"}});
-        conn().exec(QStringLiteral("UPDATE LopHP SET MaKND = 1, MaCT1 = ? WHERE MaLHP = ?"), {QStringLiteral("CT1"), QStringLiteral("121KTO010101")});
+        testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET MaKND = 1, MaCT1 = ? WHERE MaLHP = ?"), {QStringLiteral("CT1"), QStringLiteral("121KTO010101")});
         // A graduate for the graduation transcript.
-        conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1 WHERE MaSV = ?"), {QStringLiteral("C12ABC01_001")});
+        testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1 WHERE MaSV = ?"), {QStringLiteral("C12ABC01_001")});
         row("Phongthi1", {{"MaPT1", "1210101A"}, {"Phongthi", "A"}});
         row("Phongthi2", {{"MaPT2", "1210101C"}, {"Phongthi", "C"}});
         // The room's student sits the section graded by formula 1, so the room has a formula.
-        conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = ? WHERE MaSV = ? AND MaLHP = ?"),
+        testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET MaPT1 = ? WHERE MaSV = ? AND MaLHP = ?"),
                     {QStringLiteral("1210101A"), QStringLiteral("C12ABC01_001"), QStringLiteral("121KTO010101")});
         // A room without one would ask for it: no dialog may wait for an answer here.
         registerFakeForm(QStringLiteral("frmOptDSGDThi1"), true);

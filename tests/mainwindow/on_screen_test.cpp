@@ -6,6 +6,7 @@
 // ctest runs these as mainwindow_x on a virtual X server (on_x.sh); without
 // an X display they are skipped.
 #include "FakeLists.h"
+#include "testkit/Guard.h"
 
 #include "mainwindow/MainLists.h"
 #include "mainwindow/frmMain.h"
@@ -235,12 +236,12 @@ TEST_P(OnScreen, ANewUserSignsInAndSeesTheStudentsOfWhatHeClicks)
 // its screen.
 TEST_P(OnScreen, ThePaneKeepsItsWidthWhateverOpens)
 {
-    conn().exec(QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, TT) VALUES ('X1', 'A', 'CC', 1), ('X2', 'B', 'GK', 2)"));
-    conn().exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3)"));
-    conn().exec(QStringLiteral("UPDATE LopHP SET MaCT1 = 'F1', MaKND = 1 WHERE MaLHP = ?"), {kSection});
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1 WHERE MaLHP = ?"), {kSection});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, TT) VALUES ('X1', 'A', 'CC', 1), ('X2', 'B', 'GK', 2)"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3)"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET MaCT1 = 'F1', MaKND = 1 WHERE MaLHP = ?"), {kSection});
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1 WHERE MaLHP = ?"), {kSection});
     for (const char *sv : {"C20CNT01_001", "C20CNT01_003"})
-        conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1) VALUES (?, ?, 6, 8, 4)"),
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1) VALUES (?, ?, 6, 8, 4)"),
                     {kSection, QLatin1String(sv)});
     openMain();
     if (HasFatalFailure() || IsSkipped())
@@ -285,8 +286,8 @@ TEST_P(OnScreen, EveryTabShowsItsWidestNameWhole)
     row("Donvi", {{"MaDV", "CNPM"}, {"Donvi", unit}, {"MaDVcha", "CNT"}});
     for (const char *dv : {"CNT", "CNPM"})
         row("RightsDonvi", {{"MaUser", "daotao"}, {"MaDV", dv}, {"Ok", 1}});
-    conn().exec(QStringLiteral("UPDATE Hocphan SET Hocphan = ? WHERE MaHP = '1101'"), {course});
-    conn().exec(QStringLiteral("UPDATE LopHP SET Tenlop = ? WHERE MaLHP = ?"), {course + QStringLiteral(".1"), kSection});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Hocphan SET Hocphan = ? WHERE MaHP = '1101'"), {course});
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET Tenlop = ? WHERE MaLHP = ?"), {course + QStringLiteral(".1"), kSection});
     openMain();
     if (HasFatalFailure() || IsSkipped())
         return;
@@ -342,14 +343,14 @@ TEST_P(OnScreen, EveryTabShowsItsWidestNameWhole)
 // sheet then shows the stored mark and the grades computed from it.
 TEST_P(OnScreen, TheGradeSheetShowsTheStoredGradesAfterASave)
 {
-    conn().exec(QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, TT) VALUES ('X1', 'A', 'CC', 1), ('X2', 'B', 'GK', 2)"));
-    conn().exec(QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3)"));
-    conn().exec(QStringLiteral("UPDATE LopHP SET MaCT1 = 'F1', MaKND = 1 WHERE MaLHP = ?"), {kSection});
-    conn().exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1 WHERE MaLHP = ?"), {kSection});
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, TT) VALUES ('X1', 'A', 'CC', 1), ('X2', 'B', 'GK', 2)"));
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F1', 'X1', 0.2), ('F1', 'X2', 0.3)"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET MaCT1 = 'F1', MaKND = 1 WHERE MaLHP = ?"), {kSection});
+    testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1 WHERE MaLHP = ?"), {kSection});
     for (const char *right : {"QL_KQHT_NDL1_KTR", "QL_KQHT_NDL1_THI"})
         row("Rights", {{"MaUser", "daotao"}, {"MaND", right}, {"Ok", 1}});
     // 5 * 0.2 + 5 * 0.3 + 4 * 0.5 = 4.5, D; with 8 in the exam 6.5, C.
-    conn().exec(QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1, DHP1, DHP, DHPchu) VALUES "
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1, DHP1, DHP, DHPchu) VALUES "
                                "(?, 'C20CNT01_001', 9, 9, 9, 9, 9, 'A'), (?, 'C20CNT01_003', 5, 5, 4, 4.5, 4.5, 'D')"),
                 {kSection, kSection});
     openMain();
@@ -357,7 +358,7 @@ TEST_P(OnScreen, TheGradeSheetShowsTheStoredGradesAfterASave)
         return;
     for (const bool enter : {false, true}) {
         SCOPED_TRACE(enter ? "Enter, then Lưu" : "Lưu with the cell open");
-        conn().exec(QStringLiteral("UPDATE KetquaLopHP1 SET CT1 = 4, DHP1 = 4.5, DHP = 4.5, DHPchu = 'D' WHERE MaSV = 'C20CNT01_003'"));
+        testkit::seeded(conn(), QStringLiteral("UPDATE KetquaLopHP1 SET CT1 = 4, DHP1 = 4.5, DHP = 4.5, DHPchu = 'D' WHERE MaSV = 'C20CNT01_003'"));
         QPointer<frmNhapdiem> w = qobject_cast<frmNhapdiem *>(forms::open(QStringLiteral("frmNhapdiem1"), {{QStringLiteral("MaLHP"), kSection}}));
         ASSERT_TRUE(w);
         bmSheet *g = w->grid();

@@ -2,6 +2,7 @@
 // selection checks, the dispatcher and menu rights, the trees' delete
 // buttons, the search frames, moves, re-login, the watchdog and the unload.
 #include "FakeLists.h"
+#include "testkit/Guard.h"
 #include "MainDb.h"
 #include "TcpProxy.h"
 
@@ -217,7 +218,7 @@ TEST_P(MainWindow, TheTreeInUseHasItsListInFrontAndEveryClickBringsItForward)
 
 TEST_P(MainWindow, TreeNamesShowWholeAtTheDefaultWidthAndOnHover)
 {
-    conn().exec(QStringLiteral("UPDATE Nganhhoc SET Tennganh = ? WHERE MaNG = 'CABC'"),
+    testkit::seeded(conn(), QStringLiteral("UPDATE Nganhhoc SET Tennganh = ? WHERE MaNG = 'CABC'"),
                 {QStringLiteral("Công nghệ kỹ thuật điện tử viễn thông")});
     open();
     w->resize(1100, 760);
@@ -516,7 +517,7 @@ TEST_P(MainWindow, TreeDeletesCheckRightRefusalsAndQuestionThenLogOnce)
 
     // A cascade that fails half-way: the message, nothing deleted, no log, no notice.
     w->ChonTab(2);
-    conn().exec(QStringLiteral("ALTER TABLE t_ThongbaoLHP RENAME TO t_ThongbaoLHP_old"));
+    testkit::seeded(conn(), QStringLiteral("ALTER TABLE t_ThongbaoLHP RENAME TO t_ThongbaoLHP_old"));
     gBacDTLHP = QStringLiteral("C");
     gKeyLHP = QStringLiteral("121KTO010102");
     messages.clear();
@@ -794,7 +795,7 @@ TEST_P(MainWindow, SearchFillsTheChosenListWhoseRowsOpenTheirRecords)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Danhsach")), 3);
     // A flag column keeps the flagged students only, in the list's order.
     w->AddChosenRow(w->GridDS, QStringLiteral("Nguyễn Văn An"), QStringLiteral("C12ABC01_001"));
-    conn().exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1 WHERE MaSV IN ('C12ABC02_002', 'C12ABC01_001')"));
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1 WHERE MaSV IN ('C12ABC02_002', 'C12ABC01_001')"));
     EXPECT_EQ(w->DSSVChon(QStringLiteral("Totnghiep")), QStringLiteral("'','C12ABC02_002','C12ABC01_001'"));
 }
 

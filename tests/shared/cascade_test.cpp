@@ -1,7 +1,6 @@
 // Deleting a student, a teacher or an enrolment: all or nothing, log after commit.
 #include "testkit/ServicesDb.h"
 
-#include "shared/RecordSave.h"
 #include "shared/db/Recordset.h"
 #include "testkit/Guard.h"
 #include "shared/modGlobal.h"
@@ -82,13 +81,7 @@ protected:
     void seed(const QString &sql) { testkit::seeded(conn(), sql); }
     // The routines run inside the delete that calls them (the record's, the
     // grid's), whose transaction is the save's for the tables they name.
-    void deleting(const QStringList &tables, const std::function<void()> &run)
-    {
-        db::Transaction tx(conn());
-        recordsave::adding(conn(), tables);
-        run();
-        tx.commit();
-    }
+    void deleting(const QStringList &tables, const std::function<void()> &run) { testkit::insideSave(conn(), tables, run); }
     void deleteStudent(const QString &maSV)
     {
         deleting(modHoso::StudentDeleteTables(), [&] { modHoso::XoaSVHet(maSV); });

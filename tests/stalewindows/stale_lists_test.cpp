@@ -3,6 +3,7 @@
 // stale one is refused with the window's message and A's stays; a window
 // loaded afterwards writes.
 #include "StaleWindows.h"
+#include "testkit/Guard.h"
 
 #include "../shared/MessageBoxes.h"
 
@@ -129,7 +130,7 @@ const bool listCases = [] {
         c.run = [](Env &env, const Case &c) {
             YesBoxes boxes;
             if (storedText(QStringLiteral("SELECT count(*) FROM Thongtin")).toInt() < 2) {
-                gConnection.exec(QStringLiteral("INSERT INTO Thongtin (IDTT, Thongtin, TT) VALUES ('901', 'Bộ một', 1), ('902', 'Bộ hai', 2)"));
+                testkit::seeded(gConnection, QStringLiteral("INSERT INTO Thongtin (IDTT, Thongtin, TT) VALUES ('901', 'Bộ một', 1), ('902', 'Bộ hai', 2)"));
             }
             const forms::Args args = c.args(env);
             auto a = openListWindow<frmFilterDK>(c.form, args), b = openListWindow<frmFilterDK>(c.form, args);
@@ -146,7 +147,7 @@ const bool listCases = [] {
             b->cmdSaveSX_Click();
             EXPECT_TRUE(shownToUser(boxes, QStringLiteral("ở máy khác"))) << boxes.texts.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(storedText(QStringLiteral("SELECT TT FROM Thongtin WHERE IDTT = ?"), {id}), stored);
-            gConnection.exec(QStringLiteral("UPDATE Thongtin SET Thongtin = 'Đổi ở máy A' WHERE IDTT = ?"), {id});
+            testkit::seeded(gConnection, QStringLiteral("UPDATE Thongtin SET Thongtin = 'Đổi ở máy A' WHERE IDTT = ?"), {id});
             const int before = boxes.texts.size();
             b->Grid->setRow(b->Grid->Rows() > 0 ? 1 : 0);
             for (int r = 1; r <= b->Grid->Rows(); ++r)
@@ -235,7 +236,7 @@ const bool listCases = [] {
         c.form = QStringLiteral("frmNhatky");
         c.args = [](Env &) {
             const QString day = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-            gConnection.exec(QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec) VALUES (?, 'admin', 'Thử', 'một'), "
+            testkit::seeded(gConnection, QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec) VALUES (?, 'admin', 'Thử', 'một'), "
                                             "(?, 'admin', 'Thử', 'hai')"),
                              {QDateTime::currentDateTime().addSecs(-60), QDateTime::currentDateTime().addSecs(-30)});
             return forms::Args{{QStringLiteral("From"), day}, {QStringLiteral("To"), day}};

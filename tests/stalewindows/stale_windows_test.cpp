@@ -94,7 +94,7 @@ const bool gridCases = [] {
         // A small institution's masters graduate as soon as they defend: the
         // committees' window needs two still awaiting theirs.
         const testkit::Seeding fixture("masters awaiting their defence");
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 0 WHERE MaL LIKE 'T%' AND BaoveLV = 1 AND Tinhtrang = 3"));
+        testkit::seeded(gConnection, QStringLiteral("UPDATE Sinhvien SET Tinhtrang = 0 WHERE MaL LIKE 'T%' AND BaoveLV = 1 AND Tinhtrang = 3"));
         return forms::Args{{QStringLiteral("Key"), classWith(env, "T", 2, QStringLiteral("AND BaoveLV = 1"))}};
     };
     const auto homeClass = [](Env &env) {
@@ -204,7 +204,7 @@ const bool gridCases = [] {
         [](Env &env) {
             const QString maL = classWith(env, "C", 3, QStringLiteral("AND MaCNG IS NULL AND Tinhtrang = 0"));
             const testkit::Seeding data("a graduate without his term");
-            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, MaHKTN = NULL WHERE MaSV = ?"),
+            testkit::seeded(gConnection, QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, MaHKTN = NULL WHERE MaSV = ?"),
                              {env.pick(QStringLiteral("SELECT MAX(MaSV) FROM Sinhvien WHERE MaL = '%1'").arg(maL))});
             return forms::Args{{QStringLiteral("Key"), maL}};
         },

@@ -2,6 +2,7 @@
 
 #include "gen/Filling.h"
 #include "shared/Globals.h"
+#include "shared/RecordSave.h"
 #include "shared/db/LockedWrite.h"
 
 #include <gtest/gtest.h>
@@ -30,47 +31,25 @@ const QStringList &uncheckedSuites()
 {
     static const QStringList suites{
         QStringLiteral("Batches"), QStringLiteral("BoundDesigner"),
-        QStringLiteral("Chuyennganh"),
-        QStringLiteral("ClassCodeWriter"), QStringLiteral("ClassCodes"), QStringLiteral("ClassList"),
-        QStringLiteral("Conditions"), QStringLiteral("Conduct"), QStringLiteral("Congthuc"),
-        QStringLiteral("ContractAnnex"),
-        QStringLiteral("Curriculum"), QStringLiteral("CurriculumWindows"), QStringLiteral("Danhmuc"),
-        QStringLiteral("DataSysWindow"),
-        QStringLiteral("Differential"), QStringLiteral("Donvi"), QStringLiteral("ElectiveGroups"),
-        QStringLiteral("Extras"), QStringLiteral("GeneratedInstitution"),
-        QStringLiteral("GridPrint"),
-        QStringLiteral("GridRender"), QStringLiteral("Heading"), QStringLiteral("Hocky"), QStringLiteral("Hocphan"),
-        QStringLiteral("Khoahoc"),
-        QStringLiteral("LongRegistrationReport"), QStringLiteral("Lop"), QStringLiteral("MailWindows"),
-        QStringLiteral("MainData"), QStringLiteral("MainWindow"),
-        QStringLiteral("MenuKeys"), QStringLiteral("MoveDifferential"),
-        QStringLiteral("Nganh"), QStringLiteral("Nhatky"),
-        QStringLiteral("OnScreen"), QStringLiteral("Options"),
-        QStringLiteral("PageSetup"), QStringLiteral("Pass"), QStringLiteral("PaymentLists"),
-        QStringLiteral("PaymentWindows"), QStringLiteral("Payments"),
-        QStringLiteral("Positions"), QStringLiteral("Preview"),
-        QStringLiteral("Races"),
-        QStringLiteral("RecordForm"),
+        QStringLiteral("Conduct"), QStringLiteral("ContractAnnex"),
+        QStringLiteral("Curriculum"), QStringLiteral("CurriculumWindows"),
+        QStringLiteral("Differential"),
+        QStringLiteral("ElectiveGroups"), QStringLiteral("Extras"), QStringLiteral("GridPrint"),
+        QStringLiteral("GridRender"), QStringLiteral("Heading"),
+        QStringLiteral("LongRegistrationReport"),
+        QStringLiteral("MoveDifferential"), QStringLiteral("PageSetup"),
+        QStringLiteral("PaymentLists"), QStringLiteral("PaymentWindows"), QStringLiteral("Payments"),
+        QStringLiteral("Preview"), QStringLiteral("Races"), QStringLiteral("RecordForm"),
         QStringLiteral("Registering"), QStringLiteral("Registration"), QStringLiteral("RegistrationReport"),
         QStringLiteral("RegistrationWindows"), QStringLiteral("RenderTool"), QStringLiteral("ReportTexts"),
-        QStringLiteral("Rights"),
         QStringLiteral("RuleChecks"), QStringLiteral("RuleClearance"), QStringLiteral("RuleDifferential"),
-        QStringLiteral("Saves"),
-        QStringLiteral("SectionLogic"),
-        QStringLiteral("SectionWindows"),
-        QStringLiteral("Settings"),
-        QStringLiteral("StaleDialogs"),
-        QStringLiteral("StaleRecordWindows"), QStringLiteral("StaleWindows"),
-        QStringLiteral("StandingWindow"),
-        QStringLiteral("Statement"),
-        QStringLiteral("StatusChange"), QStringLiteral("StudentCards"),
-        QStringLiteral("StudentList"), QStringLiteral("Summary"),
-        QStringLiteral("TeacherColumns"), QStringLiteral("TeacherList"),
-        QStringLiteral("TeacherRecord"), QStringLiteral("TeacherShots"),
-        QStringLiteral("TuitionEngine"),
-        QStringLiteral("UnbuiltKeys"),
-        QStringLiteral("UserColumns"),
-        QStringLiteral("Windows"), QStringLiteral("Workload"),
+        QStringLiteral("Saves"), QStringLiteral("SectionLogic"), QStringLiteral("SectionWindows"),
+        QStringLiteral("Settings"), QStringLiteral("StaleRecordWindows"),
+        QStringLiteral("StaleWindows"), QStringLiteral("StandingWindow"), QStringLiteral("Statement"),
+        QStringLiteral("StatusChange"), QStringLiteral("StudentCards"), QStringLiteral("StudentList"),
+        QStringLiteral("Summary"), QStringLiteral("TeacherColumns"), QStringLiteral("TeacherList"),
+        QStringLiteral("TeacherRecord"), QStringLiteral("TeacherShots"), QStringLiteral("TuitionEngine"),
+        QStringLiteral("UserColumns"), QStringLiteral("Workload"),
     };
     return suites;
 }
@@ -126,6 +105,14 @@ void asGradeSave(const QStringList &sections, const QStringList &courses, const 
     for (const char *t : {"KetquaLopHP1", "KetquaLopHP2", "SinhvienLopHP"})
         writes.append({QLatin1String(t), sections});
     db::lockedWrite(gConnection, {QStringLiteral("grade recomputation"), writes, {}, {}}, {}, run);
+}
+
+void insideSave(db::Connection &c, const QStringList &tables, const std::function<void()> &run)
+{
+    db::Transaction tx(c);
+    recordsave::adding(c, tables);
+    run();
+    tx.commit();
 }
 
 bool guardLogging()

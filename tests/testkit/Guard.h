@@ -31,6 +31,11 @@ public:
 // the rows it changed.
 int seeded(db::Connection &c, const QString &sql, const db::Params &params = {});
 
+// Runs a routine that the shared saves call for their writes (a delete's
+// cascade, a grid delete's body) as they call it: in one transaction that is
+// the save's for these tables.
+void insideSave(db::Connection &c, const QStringList &tables, const std::function<void()> &run);
+
 // Runs a routine of the grade engine (a section's grades, a course's result)
 // as the grade save runs it: under the sections' and the courses' locks, in a
 // scope of the mark, enrolment and result tables.

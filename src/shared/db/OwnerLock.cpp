@@ -19,6 +19,9 @@ const Owner kRoom{QStringLiteral("Phonghoc"), QStringLiteral("MaPH"), {}, {}};
 const Owner kTeacher{QStringLiteral("Giaovien"), QStringLiteral("MaGV"), {}, {}};
 const Owner kClass{QStringLiteral("Lop"), QStringLiteral("MaL"), {}, {}};
 const Owner kMajor{QStringLiteral("Nganhhoc"), QStringLiteral("MaNG"), {}, {}};
+const Owner kCourseYear{QStringLiteral("Khoahoc"), QStringLiteral("MaKH"), {}, {}};
+const Owner kUnit{QStringLiteral("Donvi"), QStringLiteral("MaDV"), {}, {}};
+const Owner kRoomGroup{QStringLiteral("Nhomphong"), QStringLiteral("MaNP"), {}, {}};
 const Owner kReport{QStringLiteral("Baocao"), QStringLiteral("MaBC"), {}, {}};
 // The accounts window and the record dialogs' account ticks take one lock.
 const Owner kAccounts{{}, {}, QStringLiteral("Users"), QStringLiteral("accounts")};
@@ -41,6 +44,9 @@ const Rule kRules[] = {
     {"Phongthi1", kExamRooms1},  {"Phongthi2", kExamRooms2}, {"Nhapdiem", kSection},    {"KetquaLopHP1DC", kSection},
     {"KetquaLopHP2DC", kSection}, {"Ketqua", kCourseResults}, {"Lop", kClass},
     {"QTHoctap", kStudent},      {"CTDT", kMajor},           {"NhomHPTCNganh", kMajor},
+    {"Dangkyhoc", kSection},
+    {"t_ThongbaoLHP", kSection}, {"Nganhhoc", kMajor},       {"Chuyennganh", kMajor},    {"Khoahoc", kCourseYear},
+    {"KhoaNganh", kCourseYear},  {"Donvi", kUnit},           {"Nhomphong", kRoomGroup},
 };
 
 QStringList unique(QStringList codes)
