@@ -3,6 +3,7 @@
 #include "reports/PaperSizes.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace report;
 
@@ -253,6 +254,46 @@ TEST(Layout, PageWithoutRoomIsRefused)
     r.heading(9000);
     r.pageFooter().height = 9000;
     EXPECT_THROW(Layout(r).run(), std::runtime_error);
+}
+
+} // namespace
+
+namespace {
+
+// A long band answers whether a text stands in a heading's row, or in the
+// table under it, from its headings ordered once: the same answers as the
+// walk over every heading, for headings in any order, nested or touching, and
+// at their very edges.
+TEST(Layout, HeadingRowsAndTablesAnswerAsTheWalkOverEveryHeading)
+{
+    std::vector<std::vector<BandMarks::Heading>> cases = {
+        {},
+        {{100, 300, 900}},
+        {{2000, 2200, 2600}, {100, 300, 900}, {900, 1100, 1500}},
+        {{100, 500, 3000}, {200, 260, 400}, {1000, 1200, 1200}},
+        {{100, 100, 100}},
+    };
+    std::mt19937 random(7);
+    std::vector<BandMarks::Heading> many;
+    for (int i = 0; i < 300; ++i) {
+        const float top = float(random() % 200000) / 4, row = float(random() % 800) / 4, table = float(random() % 8000) / 4;
+        many.push_back({top, top + row, top + row + table});
+    }
+    cases.push_back(many);
+    for (size_t k = 0; k < cases.size(); ++k) {
+        BandContent walked, ordered;
+        walked.marks.headings = ordered.marks.headings = cases[k];
+        ordered.index();
+        std::vector<qreal> at = {-5, 0, 60000};
+        for (const BandMarks::Heading &h : cases[k])
+            for (const float edge : {h.top - 1, h.bottom - 1, h.tableBottom - 1})
+                for (const qreal d : {0.0, 0.5, -0.5, 1e-4, -1e-4})
+                    at.push_back(edge + d);
+        for (const qreal a : at) {
+            ASSERT_EQ(ordered.inHeadingRow(a), walked.inHeadingRow(a)) << "case " << k << " at " << a;
+            ASSERT_EQ(ordered.underHeading(a), walked.underHeading(a)) << "case " << k << " at " << a;
+        }
+    }
 }
 
 } // namespace

@@ -14,7 +14,6 @@
 #include "theses/frmHoidong.h"
 #include "theses/modLuanvan.h"
 #include "testkit/Guard.h"
-#include "shared/RecordSave.h"
 
 namespace theses_test {
 
@@ -186,10 +185,7 @@ TEST_P(Committees, UnsavedEditsAreSavedUnderTheirAttempt)
 // The teacher list's Delete, whose save the teacher's delete runs inside.
 void deleteTeacher(const QString &maGV)
 {
-    db::Transaction tx(gConnection);
-    recordsave::adding(gConnection, modHoso::TeacherDeleteTables());
-    modHoso::XoaGVHet(maGV);
-    tx.commit();
+    testkit::insideSave(gConnection, modHoso::TeacherDeleteTables(), [&] { modHoso::XoaGVHet(maGV); });
 }
 
 TEST_P(Committees, ATeacherOnACommitteeOrSupervisingCannotBeDeleted)

@@ -5,7 +5,6 @@
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
-#include "shared/RecordSave.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "timetableviews/frmDSPH.h"
@@ -153,10 +152,8 @@ TEST_P(RoomsTest, CheckStopsAtTheFirstIncompleteRow)
 // The room list's Delete, whose save the room's delete runs inside.
 bool deleteRoom(const QString &maPH, const QString &name)
 {
-    db::Transaction tx(gConnection);
-    recordsave::adding(gConnection, {QStringLiteral("Phonghoc")});
-    const bool deleted = phonghoc::DeleteRoom(maPH, name);
-    tx.commit();
+    bool deleted = false;
+    testkit::insideSave(gConnection, {QStringLiteral("Phonghoc")}, [&] { deleted = phonghoc::DeleteRoom(maPH, name); });
     return deleted;
 }
 
@@ -201,6 +198,20 @@ TEST_P(RoomsTest, AStaleDeleteOfARoomRenamedElsewhereIsRefusedAndTheRoomStays)
     const gridsave::Table deleteAgain = phonghoc::deleteTable(group);
     gridsave::erase(deleteAgain, {testkit::loadedRow(deleteAgain, {code})});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc")), 1);
+}
+
+// A list loaded before another workstation placed a class in one of its
+// rooms: that room's Delete is refused and the class keeps it.
+TEST_P(RoomsTest, ADeleteOfARoomUsedSinceTheListLoadedIsRefused)
+{
+    room("001", "P1", "LT", "001");
+    const gridsave::Table del = phonghoc::deleteTable(QStringLiteral("001"));
+    const QVector<gridsave::Row> shown{testkit::loadedRow(del, {QStringLiteral("001")}, QStringLiteral("P1"))};
+    row("TKB", {{"MaLHP", QStringLiteral("121KTOHP0101")}, {"Ngay", QDateTime(QDate(2024, 9, 9), QTime())}, {"Tiet", 1},
+                {"MaPH", QStringLiteral("001")}, {"Sotiet", 3}});
+    EXPECT_THROW(gridsave::erase(del, shown), gridsave::Refused);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc WHERE MaPH = '001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TKB WHERE MaPH = '001'")), 1);
 }
 
 TEST_P(RoomsTest, ListWindowListsTypedRoomsAndSavesThroughItsChecks)
