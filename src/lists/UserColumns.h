@@ -63,10 +63,11 @@ QString TaoTenFldGV();
 // The save of the editor's grid, keyed by FldName: Tencot, Kieu, Show, Width,
 // Align and TT, as the editor shows them. A column whose type changed takes
 // its new type; an added row becomes a new column under a fresh name (put
-// into the row's key). A column changed or dropped elsewhere is refused. The
-// caller runs it inside a schema transaction (db::SchemaTransaction), which
-// the changes of the table need.
+// into the row's key). A column changed or dropped elsewhere is refused.
 gridsave::Table saveTable(const QString &reg);
+// The editor's save of its changed rows through saveTable, in the schema
+// transaction the changes of the table need. Throws as gridsave::save does.
+void Save(const QString &reg, QVector<gridsave::Row> &rows);
 // The editor's Delete of loaded rows (GridRows::loadedRow): through the grid
 // save's erase, each column is compared with the row as loaded (a column
 // renamed, retyped or dropped elsewhere is refused, gridsave::Refused, and

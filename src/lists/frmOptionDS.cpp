@@ -206,11 +206,7 @@ bool frmOptionDS::cmdSave_Click()
     QVector<gridsave::Row> rows = SavedRows.changed(table.fields);
     try {
         Busy busy(this);
-        // Changes of the table itself need a schema transaction around the
-        // save; the save's own scope names what it writes.
-        db::SchemaTransaction tx(gConnection, {});
-        gridsave::save(table, rows);
-        tx.commit();
+        usercolumns::Save(m_register, rows);
     } catch (const db::DbError &e) {
         listwin::ShowSaveError(SavedRows, e, true);
         return false;

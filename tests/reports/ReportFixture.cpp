@@ -1,13 +1,14 @@
 #include "ReportFixture.h"
 
 #include "shared/db/SchemaOps.h"
+#include "testkit/SchemaTest.h"
 
 namespace reporttest {
 
 void ensureReportColumns(db::Connection &c)
 {
     using namespace db::col;
-    db::SchemaTransaction tx(c);
+    db::SchemaTransaction tx = testkit::SchemaChange::open(c);
     for (const char *name : {"TLLeft2", "TL2", "TieudeEN", "NoikyEN", "TLEN", "TL2EN", "CVNguoikyEN", "NguoikyEN",
                              "TLLeftEN", "TLLeft2EN", "CVNguoikyLeftEN", "NguoikyLeftEN"})
         db::schema::addColumn(c, QStringLiteral("Baocao"), text(QLatin1String(name), 255));

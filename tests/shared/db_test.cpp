@@ -1,4 +1,5 @@
 #include "testkit/TestDb.h"
+#include "testkit/SchemaTest.h"
 
 #include "shared/ErrorLog.h"
 #include "shared/db/Catalogue.h"
@@ -709,6 +710,9 @@ TEST(SqliteFile, ANewDatabaseAndItsJournalFilesAreReadableByTheOwnerOnly)
 // is theirs alone.
 static_assert(!std::is_constructible_v<WriteScope, Connection &, const QString &, const QStringList &>);
 static_assert(!std::is_default_constructible_v<WriteScope> && !std::is_copy_constructible_v<WriteScope>);
+// Nor a schema transaction: DDL outside the schema's machinery has none to run in.
+static_assert(!std::is_constructible_v<SchemaTransaction, Connection &>);
+static_assert(!std::is_constructible_v<SchemaTransaction, Connection &, const QStringList &>);
 
 // The guard's reports while a test runs; the kit's own guard again at its end.
 struct GuardRecorder {
@@ -795,12 +799,12 @@ TEST_P(DataLayer, WriteGuardReportsEveryWriteOutsideTheSharedSaves)
     // The schema's own transaction: every table for the upgrade, the named ones for a list's column.
     guard.statements.clear();
     {
-        SchemaTransaction upgrade(c);
+        SchemaTransaction upgrade = testkit::SchemaChange::open(c);
         c.exec(QStringLiteral("CREATE TABLE Moi (a INTEGER)"));
         upgrade.commit();
     }
     {
-        SchemaTransaction column(c, {QStringLiteral("Moi")});
+        SchemaTransaction column = testkit::SchemaChange::open(c, {QStringLiteral("Moi")});
         c.exec(QStringLiteral("ALTER TABLE Moi ADD COLUMN b INTEGER"));
         // A named table rebuilt through its copy, as a column's new type is made on SQLite.
         c.exec(QStringLiteral("CREATE TABLE Moi_rebuild (a INTEGER, b INTEGER)"));

@@ -63,6 +63,9 @@ class Scanner {
 public:
     explicit Scanner(const QString &text) : s(text) {}
 
+    // After run(): the routines that take a lock or compare with what a window loaded.
+    QSet<QString> locking;
+
     QVector<WriteStatement> run()
     {
         bool lineStart = true;
@@ -250,6 +253,12 @@ private:
             header += w;
             return;
         }
+        static const QSet<QString> locks{QStringLiteral("lockedWrite"), QStringLiteral("lockOwners"),
+                                         QStringLiteral("lockOwnersIn"), QStringLiteral("lockRows"),
+                                         QStringLiteral("lockName"), QStringLiteral("lockPlacement"),
+                                         QStringLiteral("requireAsLoaded"), QStringLiteral("requireRowAsLoaded")};
+        if (locks.contains(w))
+            locking.insert(routineHere());
         static const QRegularExpression builder(QStringLiteral(
             R"(\G(?:InsertSql\s*\(|RowUpdate(?:\s+\w+\s*[({]|\s*>\s*\()|AddNew\s*\(|Update\s*\(\s*\)))"));
         const QRegularExpressionMatch m = builder.match(s, start);
@@ -380,9 +389,13 @@ private:
     QVector<WriteStatement> found;
 };
 
-QVector<WriteStatement> scan(const QString &text)
+QVector<WriteStatement> scan(const QString &text, QSet<QString> *locking = nullptr)
 {
-    return Scanner(text).run();
+    Scanner scanner(text);
+    const QVector<WriteStatement> found = scanner.run();
+    if (locking)
+        *locking = scanner.locking;
+    return found;
 }
 
 QString sourceDir()
@@ -416,7 +429,7 @@ const QSet<QString> &machinery()
 using Key = QPair<QString, QString>; // file, routine
 
 // Every write statement of src/, by file and routine.
-QMap<Key, QVector<WriteStatement>> sourceWrites()
+QMap<Key, QVector<WriteStatement>> sourceWrites(QSet<Key> *locking)
 {
     QMap<Key, QVector<WriteStatement>> all;
     const QDir root(sourceDir());
@@ -427,9 +440,12 @@ QMap<Key, QVector<WriteStatement>> sourceWrites()
         const QString rel = root.relativeFilePath(path);
         if (machinery().contains(rel))
             continue;
-        for (const WriteStatement &w : scan(readText(path)))
+        QSet<QString> locks;
+        for (const WriteStatement &w : scan(readText(path), &locks))
             if (!machinery().contains(rel + QLatin1Char('\t') + w.routine))
                 all[{rel, w.routine}].push_back(w);
+        for (const QString &routine : std::as_const(locks))
+            locking->insert({rel, routine});
     }
     return all;
 }
@@ -502,7 +518,7 @@ QString quoted(const QVector<WriteStatement> &ws)
 // What is wrong between the statements found and the entries: each problem
 // names the file, the routine and the statement.
 QStringList audit(const QMap<Key, QVector<WriteStatement>> &writes, const QVector<Entry> &entries,
-                  const QSet<QString> &tests)
+                  const QSet<QString> &tests, const QSet<Key> &locking = {})
 {
     QStringList problems;
     QMap<Key, const Entry *> listed;
@@ -519,6 +535,8 @@ QStringList audit(const QMap<Key, QVector<WriteStatement>> &writes, const QVecto
             if (!lockKinds().contains(lock) && !db::ownerOf(lock))
                 problems << QStringLiteral("%1 %2: lock %3 is neither a table with a lock rule nor a kind")
                                 .arg(e.file, e.routine, lock);
+        if (e.locks.contains(QLatin1String("none")) && locking.contains(k))
+            problems << QStringLiteral("%1 %2: listed with no lock, it takes one now: name it").arg(e.file, e.routine);
         if (e.tests.isEmpty())
             problems << QStringLiteral("%1 %2: no test").arg(e.file, e.routine);
         for (const QString &t : e.tests)
@@ -604,20 +622,25 @@ void g() { exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")); db::RowUpdate 
 
 // The probe: a write statement with no entry fails the inventory, naming its
 // file, routine and statement; a listed one passes, and an entry whose
-// routine changed its statements or lost them fails.
+// routine changed its statements or lost them fails, and so does one listed
+// with no lock whose routine now takes one.
 TEST(WriteInventory, AnUnlistedWriteStatementIsReportedAndAListedOneIsNot)
 {
-    const QString source = QStringLiteral(R"src(void listed() { exec("UPDATE Lop SET Tenlop = ? WHERE MaL = ?"); }
+    const QString source = QStringLiteral(R"src(void listed() { db::lockedWrite(c, plan, {}, [&] { exec("UPDATE Lop SET Tenlop = ? WHERE MaL = ?"); }); }
 void unlisted() { exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ?")); })src");
     QMap<Key, QVector<WriteStatement>> writes;
-    for (const WriteStatement &w : scan(source))
+    QSet<QString> locks;
+    for (const WriteStatement &w : scan(source, &locks))
         writes[{QStringLiteral("src/x/probe.cpp"), w.routine}].push_back(w);
+    QSet<Key> locking;
+    for (const QString &routine : std::as_const(locks))
+        locking.insert({QStringLiteral("src/x/probe.cpp"), routine});
     const QSet<QString> tests{QStringLiteral("Probe.TwoWorkstations")};
     QStringList problems;
     const QVector<Entry> entries = parseInventory(
         QStringLiteral("# header\nsrc/x/probe.cpp\tlisted\t1\tLop\tProbe.TwoWorkstations\n"), problems);
     ASSERT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-    problems = audit(writes, entries, tests);
+    problems = audit(writes, entries, tests, locking);
     ASSERT_EQ(problems.size(), 1) << problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(problems.at(0).startsWith(QLatin1String("src/x/probe.cpp unlisted: not in the inventory")));
     EXPECT_TRUE(problems.at(0).contains(QLatin1String("line 2: DELETE FROM TKB WHERE MaLHP = ?")));
@@ -630,13 +653,14 @@ void unlisted() { exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ?")); })src
         {"src/x/probe.cpp\tgone\t1\tLop\tProbe.TwoWorkstations", "src/x/probe.cpp gone: listed with 1 write statements, it holds none"},
         {"src/x/probe.cpp\tlisted\t1\tLopp\tProbe.TwoWorkstations", "lock Lopp is neither"},
         {"src/x/probe.cpp\tlisted\t1\tLop\tProbe.Invented", "no test Probe.Invented"},
+        {"src/x/probe.cpp\tlisted\t1\tnone\tmissing", "listed with no lock, it takes one now"},
     };
     for (const auto &w : wrong) {
         QStringList parsed;
         const QVector<Entry> e = parseInventory(QString::fromUtf8(w.entry)
                                                     + QStringLiteral("\nsrc/x/probe.cpp\tunlisted\t1\tTKB\tProbe.TwoWorkstations"),
                                                 parsed);
-        EXPECT_TRUE(audit(writes, e, tests).join(QLatin1Char('\n')).contains(QLatin1String(w.problem))) << w.entry;
+        EXPECT_TRUE(audit(writes, e, tests, locking).join(QLatin1Char('\n')).contains(QLatin1String(w.problem))) << w.entry;
     }
 }
 
@@ -647,7 +671,9 @@ TEST(WriteInventory, EveryWriteStatementOfTheSourceIsListedWithItsLockAndItsTest
     ASSERT_FALSE(text.isEmpty()) << kInventory.toStdString();
     QStringList problems;
     const QVector<Entry> entries = parseInventory(text, problems);
-    problems += audit(sourceWrites(), entries, testsOfTheSuite());
+    QSet<Key> locking;
+    const QMap<Key, QVector<WriteStatement>> writes = sourceWrites(&locking);
+    problems += audit(writes, entries, testsOfTheSuite(), locking);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     // What is still owed is named in the run's output, not hidden.
     for (const Entry &e : entries)

@@ -1,5 +1,6 @@
 #include "testkit/TestDb.h"
 #include "testkit/Guard.h"
+#include "testkit/SchemaTest.h"
 
 #include "shared/db/Catalogue.h"
 #include "shared/db/Dialect.h"
@@ -43,7 +44,7 @@ protected:
     void makeFamily()
     {
         Connection &c = conn();
-        SchemaTransaction tx(c);
+        SchemaTransaction tx = testkit::SchemaChange::open(c);
         schema::createTable(c, {"Q", {text("MaQ", 10), text("TenQ", 50)}, {"MaQ"}, {}, {}});
         schema::createTable(c, {"P",
                                 {identity("ID"), text("MaP", 10).required(), text("MaQ", 10), text("Ten", 50),
@@ -78,7 +79,7 @@ TEST_P(SchemaOps, GeneratedTypesReportServerTypeCodesAndCompareWithoutCase)
                      {},
                      {}};
     {
-        SchemaTransaction tx(c);
+        SchemaTransaction tx = testkit::SchemaChange::open(c);
         EXPECT_TRUE(schema::createTable(c, t));
         EXPECT_FALSE(schema::createTable(c, t));
         tx.commit();
@@ -104,13 +105,13 @@ TEST_P(SchemaOps, AddedColumnLeavesExistingRowsNullUnlessRequired)
 {
     Connection &c = conn();
     {
-        SchemaTransaction tx(c);
+        SchemaTransaction tx = testkit::SchemaChange::open(c);
         schema::createTable(c, {"T", {text("Ma", 10)}, {"Ma"}, {}, {}});
         tx.commit();
     }
     testkit::seeded(c, QStringLiteral("INSERT INTO T (Ma) VALUES ('a')"));
     {
-        SchemaTransaction tx(c);
+        SchemaTransaction tx = testkit::SchemaChange::open(c);
         EXPECT_TRUE(schema::addColumn(c, QStringLiteral("T"), bit("Co").withDefault("0")));
         EXPECT_FALSE(schema::addColumn(c, QStringLiteral("t"), bit("CO").withDefault("0")));
         EXPECT_TRUE(schema::addColumn(c, QStringLiteral("T"), text("Phan", 10).withDefault("'000'").required()));
@@ -131,7 +132,7 @@ TEST_P(SchemaOps, AddedForeignKeyKeepsRowsIndexesNumberingAndDependentKeys)
     makeFamily();
     Connection &c = conn();
     {
-        SchemaTransaction tx(c);
+        SchemaTransaction tx = testkit::SchemaChange::open(c);
         EXPECT_TRUE(schema::addForeignKey(c, QStringLiteral("P"), {"FK_P_Q", {"MaQ"}, "Q", {"MaQ"}, true, false}));
         EXPECT_FALSE(schema::addForeignKey(c, QStringLiteral("P"), {"fk_p_q", {"MaQ"}, "Q", {"MaQ"}, true, false}));
         tx.commit();
@@ -162,7 +163,7 @@ TEST_P(SchemaOps, ForeignKeyThatRowsViolateIsRefusedAndNothingChanges)
     testkit::seeded(c, QStringLiteral("UPDATE P SET MaQ = 'khong' WHERE MaP = 'p3'"));
     EXPECT_THROW(
         {
-            SchemaTransaction tx(c);
+            SchemaTransaction tx = testkit::SchemaChange::open(c);
             schema::addForeignKey(c, QStringLiteral("P"), {"FK_P_Q", {"MaQ"}, "Q", {"MaQ"}, true, false});
             tx.commit();
         },
@@ -177,13 +178,13 @@ TEST_P(SchemaOps, PrimaryKeyAndColumnTypeChangeKeepRows)
 {
     Connection &c = conn();
     {
-        SchemaTransaction tx(c);
+        SchemaTransaction tx = testkit::SchemaChange::open(c);
         schema::createTable(c, {"CT", {text("MaNG", 10), text("MaHP", 10), text("So", 20), text("Ghichu", 50)}, {"MaNG", "MaHP"}, {}, {}});
         tx.commit();
     }
     testkit::seeded(c, QStringLiteral("INSERT INTO CT (MaNG, MaHP, So, Ghichu) VALUES ('n', 'h1', '12', 'x'), ('n', 'h2', '7', NULL)"));
     {
-        SchemaTransaction tx(c);
+        SchemaTransaction tx = testkit::SchemaChange::open(c);
         schema::addColumn(c, QStringLiteral("CT"), text("MaCN", 10).withDefault("'000'").required());
         schema::changePrimaryKey(c, QStringLiteral("CT"), {"MaNG", "MaHP", "MaCN"});
         EXPECT_TRUE(schema::changeColumnType(c, QStringLiteral("CT"), integer("So")));
@@ -206,7 +207,7 @@ TEST_P(SchemaOps, SqliteRebuildOutsideASchemaTransactionIsRefused)
     makeFamily();
     EXPECT_THROW(schema::addForeignKey(conn(), QStringLiteral("P"), {"FK_P_Q", {"MaQ"}, "Q", {"MaQ"}, true, false}), DbError);
     Transaction outer(conn());
-    EXPECT_THROW(SchemaTransaction inner(conn()), DbError);
+    EXPECT_THROW(SchemaTransaction inner = testkit::SchemaChange::open(conn()), DbError);
 }
 
 CAD_DB_TEST(SchemaOps);

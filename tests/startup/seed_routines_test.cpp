@@ -1,4 +1,5 @@
 #include "testkit/TestDb.h"
+#include "testkit/SchemaTest.h"
 
 #include "shared/Profile.h"
 #include "shared/db/Dialect.h"
@@ -23,7 +24,7 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         makeTables();
-        m_upgrade = std::make_unique<db::SchemaTransaction>(conn());
+        m_upgrade = testkit::SchemaChange::held(conn());
     }
     void makeTables()
     {

@@ -46,9 +46,7 @@ inline void addUserColumns(const QString &reg, const QVector<usercolumns::UserCo
         rows << addedRow({u.tencot, u.kieu, u.show ? QStringLiteral("1") : QStringLiteral("0"), QString::number(u.width),
                           QString::number(u.align), QString::number(i + 1)});
     }
-    db::SchemaTransaction tx(gConnection);
-    gridsave::save(usercolumns::saveTable(reg), rows);
-    tx.commit();
+    usercolumns::Save(reg, rows);
 }
 
 } // namespace testkit

@@ -1,6 +1,10 @@
 #pragma once
 #include "testkit/TestDb.h"
 
+#include "shared/db/SchemaOps.h"
+
+#include <memory>
+
 namespace testkit {
 
 // A test database that already holds the program's full current schema (the
@@ -26,5 +30,17 @@ db::ConnectionSettings createSchemaDatabase(Engine e);
 db::ConnectionSettings copyDatabase(Engine e, const db::ConnectionSettings &from, const QString &hint = {});
 // Removes the templates of this process (the test main calls it at the end).
 void dropSchemaTemplates();
+
+// Tests only: a schema transaction for a test's own schema changes, opened
+// as the schema's machinery opens one (product code outside it cannot).
+struct SchemaChange {
+    static db::SchemaTransaction open(db::Connection &c) { return db::SchemaTransaction(c); }
+    static db::SchemaTransaction open(db::Connection &c, const QStringList &tables) { return db::SchemaTransaction(c, tables); }
+    // One a fixture holds for the length of a test.
+    static std::unique_ptr<db::SchemaTransaction> held(db::Connection &c)
+    {
+        return std::unique_ptr<db::SchemaTransaction>(new db::SchemaTransaction(c));
+    }
+};
 
 } // namespace testkit

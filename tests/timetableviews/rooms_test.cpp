@@ -172,6 +172,34 @@ TEST_P(RoomsTest, DeleteRefusedWhileAnythingNamesTheRoom)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhatky WHERE Congviec = 'Xoá phòng'")), 1);
 }
 
+// Two workstations hold one group's rooms: B renames a room, A's stale Delete
+// of it is refused with the list's message and the room keeps B's name; a
+// list loaded afterwards deletes it.
+TEST_P(RoomsTest, AStaleDeleteOfARoomRenamedElsewhereIsRefusedAndTheRoomStays)
+{
+    room("001", "P1", "LT", "001");
+    room("002", "P2", "LT", "001");
+    const QString group = QStringLiteral("001"), code = QStringLiteral("002");
+    const gridsave::Table deleteA = phonghoc::deleteTable(group);
+    const QVector<gridsave::Row> shownByA{testkit::loadedRow(deleteA, {code})};
+    const gridsave::Table saveB = phonghoc::roomsTable(group, true);
+    QVector<gridsave::Row> renamedByB{testkit::loadedRow(saveB, {code})};
+    renamedByB[0].values[0] = QStringLiteral("P2 mới");
+    gridsave::save(saveB, renamedByB);
+
+    try {
+        gridsave::erase(deleteA, shownByA);
+        ADD_FAILURE() << "a stale Delete passed";
+    } catch (const gridsave::Stale &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("máy khác"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT Tenphong FROM Phonghoc WHERE MaPH = '002'")).toString(), QStringLiteral("P2 mới"));
+
+    const gridsave::Table deleteAgain = phonghoc::deleteTable(group);
+    gridsave::erase(deleteAgain, {testkit::loadedRow(deleteAgain, {code})});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc")), 1);
+}
+
 // A list loaded before another workstation placed a class in one of its
 // rooms: that room's Delete is refused and the class keeps it.
 TEST_P(RoomsTest, ADeleteOfARoomUsedSinceTheListLoadedIsRefused)

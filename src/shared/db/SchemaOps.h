@@ -18,6 +18,23 @@
 // keep its rows, indexes and the keys of other tables that point to it. A
 // rebuild needs foreign-key enforcement off, which SQLite only allows outside
 // a transaction: run schema changes inside a SchemaTransaction.
+
+// The schema's machinery, which alone opens a SchemaTransaction: the upgrade,
+// the start checks, the one routine of a list's own columns, and the test
+// kit's opener (tests only).
+namespace modSchema {
+struct SchemaChange;
+}
+namespace modSeed {
+struct SchemaChange;
+}
+namespace usercolumns {
+struct SchemaChange;
+}
+namespace testkit {
+struct SchemaChange;
+}
+
 namespace db {
 
 enum class ColumnType { Text, LongText, TinyInt, SmallInt, Int, BigInt, Real, Float, DateTime, Bit, Image, Identity };
@@ -135,11 +152,11 @@ QStringList primaryKey(Connection &c, const QString &table);
 // outermost transaction on SQLite. Under the schema lock its writes are the
 // shared machinery's (a WriteScope): a step of the upgrade may change and
 // write every table, a list's own column only the tables it names.
+// Only the schema's machinery opens one (its SchemaChange), so DDL written
+// anywhere else has no transaction to run in.
 class WriteScope;
 class SchemaTransaction {
 public:
-    explicit SchemaTransaction(Connection &c);
-    SchemaTransaction(Connection &c, const QStringList &tables);
     ~SchemaTransaction();
     void commit();
     SchemaTransaction(const SchemaTransaction &) = delete;
@@ -148,6 +165,13 @@ public:
     static constexpr qint64 kLockKey = 0x4341444d53434845; // "CADMSCHE"
 
 private:
+    explicit SchemaTransaction(Connection &c);
+    SchemaTransaction(Connection &c, const QStringList &tables);
+    friend struct ::modSchema::SchemaChange;
+    friend struct ::modSeed::SchemaChange;
+    friend struct ::usercolumns::SchemaChange;
+    friend struct ::testkit::SchemaChange;
+
     void restore();
 
     Connection &m_c;

@@ -13,6 +13,11 @@
 
 namespace modSeed {
 
+// The start checks run under the schema's lock.
+struct SchemaChange {
+    static db::SchemaTransaction open(db::Connection &c) { return db::SchemaTransaction(c); }
+};
+
 namespace {
 
 // Report templates that every start adds when their settings row is missing.
@@ -288,7 +293,7 @@ void runStartChecks(db::Connection &c)
     using db::schema::addColumn;
     // The start-up steps run one workstation at a time under the schema's
     // lock and write only rows not yet as this version keeps them.
-    db::SchemaTransaction tx(c);
+    db::SchemaTransaction tx = SchemaChange::open(c);
 
     addColumn(c, QStringLiteral("Baove"), text(QStringLiteral("Giobaove"), 50));
     addColumn(c, QStringLiteral("Baove"), text(QStringLiteral("Diadiembaove"), 200));
