@@ -24,38 +24,14 @@ QString currentTest()
     return QString::fromUtf8(t->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(t->name());
 }
 
-// Suites whose fixtures or actions still write outside the shared saves:
-// the guard stays off in them (a run with CADMOSTEL_GUARD_LOG checks them
-// too). Each one is taken off this list once its writes are mended.
-const QStringList &uncheckedSuites()
-{
-    static const QStringList suites{
-        QStringLiteral("Differential"),
-        QStringLiteral("Races"),
-        QStringLiteral("StaleWindows"),
-    };
-    return suites;
-}
-
-// The suite's own name: without the instantiation's prefix or the engine.
-QString suiteName(const ::testing::TestInfo &t)
-{
-    const QString full = QString::fromUtf8(t.test_suite_name());
-    return full.mid(full.indexOf(QLatin1Char('/')) + 1);
-}
-
-bool s_skipped = false; // the guard is off for the running test
-
 class GuardEachTest : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo &t) override
+    void OnTestStart(const ::testing::TestInfo &) override
     {
-        s_skipped = !guardLogging() && uncheckedSuites().contains(suiteName(t));
         guardOn();
     }
     void OnTestEnd(const ::testing::TestInfo &) override
     {
         db::writeguard::disable();
-        s_skipped = false;
     }
 };
 
@@ -120,7 +96,7 @@ void reportWrite(const db::writeguard::Write &w)
 
 void guardOn()
 {
-    if (s_installed && !s_skipped)
+    if (s_installed)
         db::writeguard::enable(reportWrite, {}, &Seeding::active);
     else
         db::writeguard::disable();
