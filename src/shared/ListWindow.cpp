@@ -32,6 +32,18 @@ bmTxCombo *LookupCombo(QWidget *parent, int entry, const listcols::LookupItems &
     return combo;
 }
 
+void AddSetColumns(bmSheet *grid, const QVector<listcols::ListColumn> &columns, const QVector<bmTxCombo *> &combos)
+{
+    for (const listcols::ListColumn &c : columns) {
+        const int col = grid->AddColumn(c.key, c.caption, c.align, c.width, c.width != 0, c.kind);
+        // The column set's width is the user's.
+        if (c.width > 0)
+            grid->setColWidth(col, c.width);
+        if (c.lookup > 0 && c.lookup <= combos.size() && combos.at(c.lookup - 1))
+            grid->setColCombo(col, combos.at(c.lookup - 1));
+    }
+}
+
 QToolButton *ToolButton(QWidget *parent, const QString &name, const QString &tip, const QString &text)
 {
     auto *b = new QToolButton(parent);

@@ -28,6 +28,10 @@ QToolButton *ToolButton(QWidget *parent, const QString &name, const QString &tip
 // each with its code, named cboFKs<entry>.
 bmTxCombo *LookupCombo(QWidget *parent, int entry, const listcols::LookupItems &items);
 
+// A list's column set added to its grid after the row number: each column at
+// the user's width, a lookup column with its combo (combos by entry).
+void AddSetColumns(bmSheet *grid, const QVector<listcols::ListColumn> &columns, const QVector<bmTxCombo *> &combos);
+
 // The waiting notice and the hourglass while busy; both gone when idle.
 void ShowBusyPointer(bool busy);
 // The busy switch of a window: off shows the waiting notice, the hourglass and

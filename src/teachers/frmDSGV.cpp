@@ -144,14 +144,7 @@ void frmDSGV::SetupGrid()
         const bmSheet::Held held(Grid);
         Grid->ClearRows(true);
         Grid->AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
-        for (const ListColumn &c : std::as_const(m_columns)) {
-            const int col = Grid->AddColumn(c.key, c.caption, c.align, c.width, c.width != 0, c.kind);
-            // The column set's width is the user's.
-            if (c.width > 0)
-                Grid->setColWidth(col, c.width);
-            if (c.lookup > 0 && c.lookup <= cboFKs.size() && cboFKs.at(c.lookup - 1))
-                Grid->setColCombo(col, cboFKs.at(c.lookup - 1));
-        }
+        listwin::AddSetColumns(Grid, m_columns, cboFKs);
     }
     ttMaGV = Grid->ColIndex(QStringLiteral("MaGV"));
     ttHolot = Grid->ColIndex(QStringLiteral("Holot"));
