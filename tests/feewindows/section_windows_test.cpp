@@ -6,6 +6,7 @@
 
 #include "feewindows/frmHocphi_LopHP.h"
 #include "feewindows/frmHocphi_SV.h"
+#include "fees/Payments.h"
 #include "fees/modHocphi.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
@@ -124,6 +125,46 @@ TEST_P(SectionWindows, StudentDialogRefusesAGradedSectionAndNeedsTheRight)
     other.Grid->setRow(1);
     other.cmdXoa_Click();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = 'C23CNT01_003'")), 2);
+}
+
+// Two workstations hold one student's sections; B takes a payment from him,
+// which is spread over his enrolments. A's removal from a section, from its
+// stale list, is refused with the dialog's words: he keeps the section with
+// B's allocation. Reloaded, A removes him.
+TEST_P(SectionWindows, AStudentDialogRemovalFromAStaleListIsRefusedAndBsFeesKept)
+{
+    Boxes boxes;
+    boxes.answer = controls::AnsYes;
+    const QString sv = QStringLiteral("C23CNT01_003");
+    frmHocphi_SV a(sv, QStringLiteral("231"));
+    ASSERT_EQ(a.Grid->CellText(1, 2), kSecA);
+
+    modHocphi::Payment p;
+    p.maSV = sv;
+    p.maHK = QStringLiteral("231");
+    p.maKT = QStringLiteral("555");
+    p.soCT = 901;
+    p.ngaynop = QDate(2023, 9, 1);
+    p.sotien = 400000;
+    modHocphi::addPayment(p, {QStringLiteral("Thu học phí"), QStringLiteral("Thu"), [](const modHocphi::Payment &) { return QString(); }});
+    const qint64 heldByB = held(sv, kSecA);
+    ASSERT_GT(heldByB, 0);
+
+    const auto sections = [&] { return count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = ?"), {sv}); };
+    boxes.texts.clear();
+    a.Grid->setRow(1);
+    a.cmdXoa_Click();
+    EXPECT_TRUE(!boxes.texts.filter(QStringLiteral("Đăng ký lớp AA của sinh viên vừa được sửa hoặc xóa ở máy khác")).isEmpty())
+        << boxes.texts.join('|').toStdString();
+    EXPECT_EQ(sections(), 2);
+    EXPECT_EQ(held(sv, kSecA), heldByB);
+
+    // Answered Yes: A shows the fees as stored and removes him from the section.
+    a.Grid->setRow(1);
+    ASSERT_EQ(a.Grid->CellText(1, 2), kSecA);
+    a.cmdXoa_Click();
+    EXPECT_EQ(sections(), 1);
+    EXPECT_EQ(a.Grid->Rows(), 1);
 }
 
 CAD_DB_TEST(SectionWindows);
