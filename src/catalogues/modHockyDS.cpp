@@ -111,7 +111,8 @@ gridsave::Table saveTable(const QString &level, const QString &yearKey, const QS
     gridsave::Table t;
     t.tables = QStringList{QStringLiteral("Hocky")};
     t.fields = QStringList{QStringLiteral("Ngaybatdau"), QStringLiteral("Ngayketthuc"), QStringLiteral("Sotuan")};
-    t.staleText = QStringLiteral("Học kỳ %1 vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại rồi sửa lại.");
+    // %1: the terms as the page names them ("Học kỳ 2").
+    t.staleText = QStringLiteral("%1 vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại rồi sửa lại.");
     t.lock = [yearKey](const QVector<gridsave::Row> &) { db::dialect::lockName(gConnection, QStringLiteral("Hocky"), yearKey); };
     t.read = [level, yearKey](const QVector<gridsave::Row> &rows) {
         // Every term of the year, stored or not, as the page shows it.

@@ -1,18 +1,23 @@
 // The catalogue window as a user drives it: rights on the buttons, row moves,
 // a save through the window, and the term and school-year pickers.
 #include "CatalogueTest.h"
+#include "testkit/DoneNotices.h"
 #include "testkit/Guard.h"
 
 #include "catalogues/frmDataSys.h"
 #include "catalogues/frmHocky.h"
 #include "grades/modDiem.h"
 #include "shared/Globals.h"
+#include "shared/ListWindow.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
+#include "shared/db/Recordset.h"
 
+#include <QMap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -205,6 +210,179 @@ TEST_P(DataSysWindow, TermPickerWantsATermLine)
     EXPECT_EQ(year.cboNamhoc->SelItemText(), modDiem::HockyHientai().left(2));
     year.cmdOk_Click();
     EXPECT_EQ(gMaNH, modDiem::HockyHientai().left(2));
+}
+
+// The grid row whose second column (a code, or a term's name) reads key; 0 for none.
+int rowOf(const bmSheet *grid, const QString &key)
+{
+    for (int r = 1; r <= grid->Rows(); ++r)
+        if (grid->CellText(r, 2).trimmed() == key)
+            return r;
+    return 0;
+}
+
+// Two workstations on one page, every window loaded before any acts. B
+// changes two rows and saves, then deletes a third. Each stale window is
+// refused with the page's message naming the rows and the offer to reload,
+// and writes nothing: a save of a row B changed and of the row B deleted
+// (which is not brought back), and a Delete of a row B changed (which, once
+// reloaded, goes through). The row B changed that no stale window touched
+// stays as B left it.
+TEST_P(DataSysWindow, StaleSavesAndDeletesOfAPageAreRefusedAndKeepWhatTheOtherWorkstationSaved)
+{
+    testkit::DoneNotices done;
+    grant({"DL_HP_EDT", "DL_HP_DEL", "DL_QT_EDT", "DL_QT_DEL", "DL_HK_EDT", "DL_HK_DEL", "DL_CN_EDT", "DL_CN_DEL"});
+    rows("Hocphan", "MaHP, Maso, Hocphan, Viettat", {{"0001", "M1", "Toán", "T"}, {"0002", "M2", "Lý", "L"}, {"0003", "M3", "Hóa", "H"}});
+    rows("Nganhhoc", "MaNG, Tennganh, Dacdiem, Chuyennganh, HeDT", {{"CABC", "Kế toán", "Kế toán doanh nghiệp", 0, "C"}});
+    rows("Chuyennganh", "MaCNG, Chuyennganh, MaNG", {{"001", "Kiểm toán", "CABC"}, {"002", "Thuế", "CABC"}, {"003", "Ngân hàng", "CABC"}});
+    const QString year = frmDataSys().cboNamhoc->SelItemText();
+    ASSERT_FALSE(year.isEmpty());
+    // 04/09/2023, 08/01/2024 and 06/05/2024 are Mondays; a week more or less keeps the terms apart.
+    rows("Hocky", "MaHK, Hocky, Ngaybatdau, Ngayketthuc, Sotuan",
+         {{year + "1", "Học kỳ 1", QDate(2023, 9, 4), QDate(2023, 12, 17), 15},
+          {year + "2", "Học kỳ 2", QDate(2024, 1, 8), QDate(2024, 4, 21), 15},
+          {year + "3", "Học kỳ 3", QDate(2024, 5, 6), QDate(2024, 6, 16), 6}});
+    const auto text = [](const QString &loaded, const char *who) { return loaded + QLatin1Char(' ') + QLatin1String(who); };
+    const auto weeks = [](const QString &loaded, const char *who) {
+        return QString::number(loaded.toInt() + (QLatin1String(who) == QLatin1String("B") ? -1 : 1));
+    };
+    struct Page {
+        const char *what;
+        std::function<void(frmDataSys &)> open;
+        bmSheet *frmDataSys::*grid;
+        int editCol, nameCol;
+        QStringList keys; // the second column of the three rows
+        std::function<QString(const QString &loaded, const char *who)> edit;
+        QString stored; // the edited column of a row by its code, Null when gone
+        std::function<QString(const QString &key)> code;
+        QString staleText;
+    };
+    const auto same = [](const QString &key) { return key; };
+    const Page pages[] = {
+        {"course units", [](frmDataSys &w) { w.bmTab_Click(frmDataSys::TabHP); }, &frmDataSys::GridHP, 4, 4,
+         {"0001", "0002", "0003"}, text, "SELECT Hocphan FROM Hocphan WHERE MaHP = ?", same,
+         "Học phần %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."},
+        {"a catalogue",
+         [](frmDataSys &w) {
+             w.cboDanhmuc->setListIndex(w.cboDanhmuc->FindItem("DL_QT", bmTxCombo::bmSItemText));
+             w.cboDanhmuc_Click();
+             w.bmTab_Click(frmDataSys::TabDM);
+         },
+         &frmDataSys::GridDM, 3, 2, {"001", "002", "003"}, text, "SELECT Quoctich FROM Quoctich WHERE MaQT = ?", same,
+         "Mục %1 của danh mục vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh mục rồi sửa lại."},
+        {"terms", [](frmDataSys &w) { w.bmTab_Click(frmDataSys::TabHK); }, &frmDataSys::GridHK, 5, 2,
+         {"Học kỳ 1", "Học kỳ 2", "Học kỳ 3"}, weeks, "SELECT Sotuan FROM Hocky WHERE MaHK = ?",
+         [year](const QString &key) { return year + key.right(1); },
+         "%1 vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại rồi sửa lại."},
+        {"specializations",
+         [](frmDataSys &w) {
+             w.cboNganh->setListIndex(w.cboNganh->FindItem("CABC", bmTxCombo::bmSItemText));
+             w.cboNganh_Click();
+             w.bmTab_Click(frmDataSys::TabCN);
+         },
+         &frmDataSys::GridCN, 3, 3, {"001", "002", "003"}, text, "SELECT Chuyennganh FROM Chuyennganh WHERE MaCNG = ?", same,
+         "Chuyên ngành %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."},
+    };
+    for (const Page &p : pages) {
+        SCOPED_TRACE(p.what);
+        const auto stored = [&](int i) { return one(p.stored, {p.code(p.keys.at(i))}); };
+        QStringList loaded;
+        for (int i = 0; i < 3; ++i)
+            loaded << stored(i);
+        frmDataSys b, renames, deletes;
+        for (frmDataSys *w : {&b, &renames, &deletes}) {
+            p.open(*w);
+            ASSERT_EQ((w->*p.grid)->Rows(), 3);
+        }
+        const auto set = [&](frmDataSys &w, int i, const QString &value) {
+            (w.*p.grid)->setCellText(rowOf(w.*p.grid, p.keys.at(i)), p.editCol, value);
+        };
+        const auto refusal = [&](frmDataSys &w, std::initializer_list<int> rows) {
+            // Named in the grid's order.
+            QMap<int, QString> named;
+            for (int i : rows) {
+                const int r = rowOf(w.*p.grid, p.keys.at(i));
+                named.insert(r, (w.*p.grid)->CellText(r, p.nameCol).trimmed());
+            }
+            const QStringList names = named.values();
+            return p.staleText.arg(names.join(QStringLiteral(", "))) + QStringLiteral("\r\n") + listwin::ReloadNowQuestion();
+        };
+        answer = controls::AnsYes;
+        set(b, 0, p.edit(loaded.at(0), "B"));
+        set(b, 1, p.edit(loaded.at(1), "B"));
+        b.cmdSave_Click();
+        (b.*p.grid)->setRow(rowOf(b.*p.grid, p.keys.at(2)));
+        b.cmdDel_Click();
+        const QStringList afterB{p.edit(loaded.at(0), "B"), p.edit(loaded.at(1), "B"), QString()};
+        ASSERT_EQ(QStringList({stored(0), stored(1), stored(2)}), afterB) << boxes.join('|').toStdString();
+
+        // Kept edits: the reload is declined.
+        answer = controls::AnsNo;
+        set(renames, 0, p.edit(loaded.at(0), "A"));
+        set(renames, 2, p.edit(loaded.at(2), "A"));
+        renames.cmdSave_Click();
+        EXPECT_EQ(boxes.last(), refusal(renames, {0, 2}));
+        EXPECT_EQ(QStringList({stored(0), stored(1), stored(2)}), afterB);
+
+        // Taken up, the offer loads the page again with B's rows; the Delete then goes through.
+        answer = controls::AnsYes;
+        (deletes.*p.grid)->setRow(rowOf(deletes.*p.grid, p.keys.at(1)));
+        const QString deleteRefused = refusal(deletes, {1});
+        deletes.cmdDel_Click();
+        EXPECT_EQ(boxes.last(), deleteRefused);
+        EXPECT_EQ(stored(1), afterB.at(1));
+        const int reloaded = rowOf(deletes.*p.grid, p.keys.at(1));
+        ASSERT_GT(reloaded, 0);
+        EXPECT_EQ((deletes.*p.grid)->CellText(reloaded, p.editCol), afterB.at(1));
+        (deletes.*p.grid)->setRow(reloaded);
+        deletes.cmdDel_Click();
+        EXPECT_EQ(stored(1), QString());
+        EXPECT_EQ(stored(0), afterB.at(0));
+        boxes.clear();
+    }
+}
+
+// The kind-2 formula page: B changes the counts; a window loaded before
+// (stale) may neither save its counts nor delete them, and once B deleted
+// them a stale save does not bring them back.
+TEST_P(DataSysWindow, AStaleFormulaSaveOrDeleteIsRefusedAndKeepsTheOtherWorkstationsCounts)
+{
+    testkit::DoneNotices done;
+    grant({"DL_CT_EDT", "DL_CT_DEL"});
+    rows("Congthuc2", "MaCT2, Congthuc", {{"H1", "Hệ số"}});
+    rows("Congthuc2CT", "MaCT2, Hs1, Hs2, Hs3", {{"H1", 3, 2, 1}});
+    const auto stored = [this] {
+        const db::Recordset rs = conn().query(QStringLiteral("SELECT Hs1, Hs2, Hs3 FROM Congthuc2CT"));
+        return rs.isEmpty() ? QString()
+                            : QStringList{rs.at(0, 0).toString(), rs.at(0, 1).toString(), rs.at(0, 2).toString()}.join(';');
+    };
+    frmDataSys a, b, deletes;
+    for (frmDataSys *w : {&a, &b, &deletes}) {
+        w->bmTab_Click(frmDataSys::TabCT);
+        w->cboKieunhapdiem->setListIndex(w->cboKieunhapdiem->FindItem("2", bmTxCombo::bmSItemText));
+        w->cboKieunhapdiem_Click();
+        ASSERT_EQ(w->cboCongthuc->SelItemText(), "H1");
+    }
+    const auto type = [](frmDataSys &w, const QStringList &counts) {
+        for (int n = 1; n <= 3; ++n)
+            w.GridCT2->setCellText(n, 3, counts.at(n - 1));
+    };
+    const QString refused = "Công thức Hệ số vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại "
+                            "công thức rồi sửa lại.";
+    type(b, {"4", "2", "0"});
+    b.cmdSave_Click();
+    ASSERT_EQ(stored(), "4;2;0");
+    type(a, {"1", "1", "1"});
+    a.cmdSave_Click();
+    EXPECT_EQ(boxes.last(), refused);
+    deletes.cmdDel_Click();
+    EXPECT_EQ(boxes.last(), refused);
+    EXPECT_EQ(stored(), "4;2;0");
+    b.cmdDel_Click();
+    ASSERT_EQ(stored(), QString());
+    a.cmdSave_Click();
+    EXPECT_EQ(boxes.last(), refused);
+    EXPECT_EQ(stored(), QString());
 }
 
 CAD_DB_TEST(DataSysWindow);

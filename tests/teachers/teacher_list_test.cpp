@@ -7,8 +7,10 @@
 
 #include "lists/UserColumns.h"
 #include "shared/Globals.h"
+#include "shared/ListWindow.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/controls/bmSheet.h"
+#include "shared/db/Recordset.h"
 #include "shared/db/StatementCount.h"
 #include "shared/modDeclares.h"
 #include "teachers/TeacherList.h"
@@ -384,6 +386,49 @@ TEST_P(TeacherList, OrderSaveNeedsEveryRowStored)
     EXPECT_EQ(value(QStringLiteral("SELECT TT FROM Giaovien WHERE MaGV = 'KTO_002'")).toInt(), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT TT FROM Giaovien WHERE MaGV = 'KTO_001'")).toInt(), 2);
     EXPECT_EQ(logRows(QStringLiteral("Lưu thứ tự danh sách")), 1);
+}
+
+// Two lists of one unit, both loaded before either acts. B renumbers the unit
+// by given name: A's order save from its stale list is refused with the list's
+// message, and B's numbers stay, on the teacher A never moved too. B then
+// moves a teacher and saves the order: A's renumbering by order numbers what
+// is stored, keeping B's move, never the order A's list still shows.
+TEST_P(TeacherList, ARenumberingAndAStaleOrderSaveNeverUndoEachOther)
+{
+    teacher(QStringLiteral("KTO_001"), QStringLiteral("Trần Thị"), QStringLiteral("Bình"), 1);
+    teacher(QStringLiteral("KTO_002"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 2);
+    teacher(QStringLiteral("KTO_003"), QStringLiteral("Lê"), QStringLiteral("Cúc"), 3);
+    const QString units = QStringLiteral("'','KTO'");
+    auto a = open(units);
+    auto b = open(units);
+    const auto stored = [this] {
+        QStringList codes;
+        const db::Recordset rs = conn().query(QStringLiteral("SELECT MaGV FROM Giaovien ORDER BY TT"));
+        for (int i = 0; i < rs.rowCount(); ++i)
+            codes << rs.at(i, 0).toString();
+        return codes.join(QLatin1Char(','));
+    };
+    b->SapxepDS(units, QStringLiteral("Ten"), false, true);
+    ASSERT_EQ(stored(), QStringLiteral("KTO_003,KTO_001,KTO_002"));
+
+    boxes.answer = controls::AnsNo;
+    a->Grid->setRow(1);
+    a->cmdNext_Click();
+    ASSERT_EQ(cell(*a, 1, "MaGV"), QStringLiteral("KTO_002"));
+    a->cmdSaveSX_Click();
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_EQ(boxes.texts.last(), QStringLiteral("Thứ tự của giáo viên Nguyễn Văn An, Trần Thị Bình vừa được sửa hoặc giáo viên đã bị "
+                                                 "xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách.\r\n")
+                                      + listwin::ReloadNowQuestion());
+    EXPECT_EQ(stored(), QStringLiteral("KTO_003,KTO_001,KTO_002"));
+
+    b->Grid->setRow(3);
+    b->cmdPrev_Click();
+    b->cmdSaveSX_Click();
+    ASSERT_EQ(stored(), QStringLiteral("KTO_003,KTO_002,KTO_001"));
+    a->SapxepDS(units, QStringLiteral("TT"), true, true);
+    EXPECT_EQ(stored(), QStringLiteral("KTO_003,KTO_002,KTO_001"));
+    EXPECT_EQ(cell(*a, 1, "MaGV"), QStringLiteral("KTO_003"));
 }
 
 CAD_DB_TEST(TeacherList);
