@@ -257,25 +257,31 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
             }
             timetable::Clashes clashes(c);
 
-            // The candidates' enrolments still without a room of the attempt and
-            // still eligible for it, as the list showed them, read once (and
-            // locked on PostgreSQL; SQLite's transaction already holds the
-            // database): one placed meanwhile, barred, or taken out of its
-            // section is left out, never placed or made eligible again.
-            QSet<QString> open, placedAlready;
+            // The candidates' enrolments still waiting as the list showed them
+            // (no room of the attempt, eligible, and postponed or not as
+            // listed), read once (and locked on PostgreSQL; SQLite's
+            // transaction already holds the database): one placed meanwhile,
+            // barred, postponed, or taken out of its section is left out, never
+            // placed or made eligible again.
+            QSet<QString> regular, postponed, placedAlready;
             {
                 db::Params p;
                 const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), sections, p);
                 // The room is tested here, not in the query: most enrolments have
                 // none, and an index on it would read them all.
-                c.forEach(QStringLiteral("SELECT MaSV, MaLHP, %1, %2 FROM SinhvienLopHP WHERE %3%4")
-                              .arg(a->key, a->eligible, in, c.isSQLite() ? QString() : QStringLiteral(" FOR UPDATE")),
+                c.forEach(QStringLiteral("SELECT MaSV, MaLHP, %1, %2, Hoanthi, Dangkythi, QuahanHoanthi, %3 FROM SinhvienLopHP WHERE %4%5")
+                              .arg(a->key, a->eligible, a->sat, in, c.isSQLite() ? QString() : QStringLiteral(" FOR UPDATE")),
                           p, [&](const QSqlQuery &q) {
                               const QString key = enrolmentKey(q.value(0).toString(), q.value(1).toString());
+                              const auto flag = [&q](int at) { return db::Value(q.value(at)).toInt() == 1; };
                               if (!q.value(2).isNull())
                                   placedAlready.insert(key);
-                              else if (db::Value(q.value(3)).toInt() == 1)
-                                  open.insert(key);
+                              else if (!flag(3))
+                                  return;
+                              else if (!flag(4))
+                                  regular.insert(key);
+                              else if (flag(5) && !flag(6) && !flag(7))
+                                  postponed.insert(key);
                           });
             }
             QVector<Placed> placed;
@@ -296,7 +302,7 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
                 }
                 // Only an enrolment still waiting as the list showed it is placed.
                 const QString key = enrolmentKey(k.maSV, k.maLHP);
-                if (!open.remove(key)) {
+                if (!(k.postponed ? postponed : regular).remove(key)) {
                     res.warnings << QStringLiteral("Sinh viên ") + GetHotenSV(k.maSV) +
                                         (placedAlready.contains(key) ? QStringLiteral(" đã được xếp phòng thi, không xếp lại.")
                                                                      : QStringLiteral(" không còn được dự thi lần này, không xếp."));

@@ -146,13 +146,14 @@ TEST_P(ExamOrganisationWindow, AStaleListPlacesNobodyTwiceAndRevivesNothing)
              w.cmdSave_Click();
          },
          staleRoom, 0},
-        // Barred by the eligibility review, and taken out of the section.
-        {"barred one and took another out",
+        // Barred by the eligibility review, taken out of the section, given a postponement.
+        {"barred one, took one out and postponed one",
          [this](frmPhongthiTochuc &) {
              testkit::seeded(conn(), "UPDATE SinhvienLopHP SET ThiL1 = 0 WHERE MaSV = ?", {sv(1)});
              testkit::seeded(conn(), "DELETE FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)});
+             testkit::seeded(conn(), "UPDATE SinhvienLopHP SET Hoanthi = 1 WHERE MaSV = ?", {sv(3)});
          },
-         QStringLiteral("Sinh viên Lê Văn A không còn được dự thi lần này, không xếp."), 9},
+         QStringLiteral("Sinh viên Lê Văn A không còn được dự thi lần này, không xếp."), 8},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,6 +179,7 @@ TEST_P(ExamOrganisationWindow, AStaleListPlacesNobodyTwiceAndRevivesNothing)
         } else {
             EXPECT_EQ(count("SELECT COUNT(*) FROM SinhvienLopHP WHERE MaPT1 = '241010101'"), c.placed);
             EXPECT_EQ(count("SELECT COUNT(*) FROM SinhvienLopHP WHERE MaSV IN (?, ?) AND (ThiL1 = 1 OR MaPT1 IS NOT NULL)", {sv(1), sv(2)}), 0);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM SinhvienLopHP WHERE MaSV = ? AND MaPT1 IS NULL AND COALESCE(DaThiL1, 0) = 0", {sv(3)}), 1);
         }
         // Each placed in a room that exists, on a seat of his own.
         EXPECT_EQ(count("SELECT COUNT(*) FROM SinhvienLopHP A WHERE MaPT1 IS NOT NULL AND NOT EXISTS "
