@@ -181,8 +181,8 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
                 stale << (r.loaded.isEmpty() ? r.maPT : r.loaded);
         }
         if (!stale.isEmpty())
-            throw gridsave::Refused(QStringLiteral("Phòng thi %1 vừa được sửa hoặc xóa ở máy khác. Chưa xếp phòng thi; hãy nạp lại "
-                                                   "danh sách phòng thi.")
+            throw gridsave::Stale(QStringLiteral("Phòng thi %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xếp phòng thi; "
+                                                 "hãy nạp lại danh sách phòng thi.")
                                         .arg(stale.join(QStringLiteral(", "))));
     };
     db::lockedWrite(c, plan, recheck, [&] {

@@ -51,7 +51,7 @@ struct PlacementResult {
 // eligible); one log entry when anyone was placed. All or
 // nothing: a failure rolls back every room and placement. A listed room
 // takes its name only when it was renamed in the list; one renamed or
-// deleted elsewhere since the list's load is refused (gridsave::Refused),
+// deleted elsewhere since the list's load is refused (gridsave::Stale),
 // nothing written.
 PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QString &maHP, QVector<RoomPlan> &rooms,
                       const QVector<PlacementCandidate> &candidates, const QString &logWindow, const QString &logAction,

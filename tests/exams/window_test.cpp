@@ -8,6 +8,7 @@
 
 #include "exams/frmPhongthiTochuc.h"
 
+#include "shared/ListWindow.h"
 #include "shared/controls/bmSheet.h"
 
 #include <QLabel>
@@ -120,7 +121,10 @@ TEST_P(ExamOrganisationWindow, EvenSplitAndPlacement)
 // meanwhile refuses the whole placement with the window's message.
 TEST_P(ExamOrganisationWindow, AStaleListPlacesNobodyTwiceAndRevivesNothing)
 {
-    const QString staleRoom = QStringLiteral("Phòng thi P1 vừa được sửa hoặc xóa ở máy khác. Chưa xếp phòng thi; hãy nạp lại danh sách phòng thi.");
+    // The refusal offers to load the room list again.
+    const QString staleRoom = QStringLiteral("Phòng thi P1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xếp phòng thi; hãy nạp lại "
+                                             "danh sách phòng thi.\r\n") +
+                              listwin::ReloadNowQuestion();
     struct Case {
         const char *name;
         std::function<void(frmPhongthiTochuc &other)> first;
