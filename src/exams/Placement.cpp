@@ -430,13 +430,14 @@ QVector<Waiting> waitingCandidates(db::Connection &c, int lan, const QStringList
 
 namespace {
 
-// An attempt's seat as a list shows it: "" for none.
+// An attempt's seat as a room's list shows it: "" for none (0 is none too,
+// as the list reads it).
 gridsave::Column seatColumn(const Attempt &a)
 {
     gridsave::Column seat(a.seat);
     seat.show = [](const QVariant &stored) {
         const db::Value v(stored);
-        return v.isNull() ? QString() : QString::number(v.toInt());
+        return v.isNull() || v.toInt() == 0 ? QString() : QString::number(v.toInt());
     };
     seat.store = [](const QString &value, const gridsave::Row &) { return value.isEmpty() ? QVariant() : QVariant(value.toInt()); };
     return seat;
