@@ -214,7 +214,7 @@ void frmDataSys::DeleteCT()
         return;
     }
     if (congthuc::CongthucDaSudung(c, k)) {
-        modMessage::MsgWarning(QStringLiteral("Công thức đã được sử dụng."));
+        modMessage::MsgWarning(congthuc::InUseText());
         return;
     }
     if (k == 1) {
