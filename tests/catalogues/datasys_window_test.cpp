@@ -344,8 +344,8 @@ TEST_P(DataSysWindow, StaleSavesAndDeletesOfAPageAreRefusedAndKeepWhatTheOtherWo
 }
 
 // The kind-2 formula page: B changes the counts; a window loaded before
-// (stale) may neither save its counts nor delete them, and once B deleted
-// them a stale save does not bring them back.
+// (stale) may neither save its counts nor delete them, each refused with the
+// offer to reload, and once B deleted them a stale save does not bring them back.
 TEST_P(DataSysWindow, AStaleFormulaSaveOrDeleteIsRefusedAndKeepsTheOtherWorkstationsCounts)
 {
     testkit::DoneNotices done;
@@ -369,18 +369,24 @@ TEST_P(DataSysWindow, AStaleFormulaSaveOrDeleteIsRefusedAndKeepsTheOtherWorkstat
             w.GridCT2->setCellText(n, 3, counts.at(n - 1));
     };
     const QString refused = "Công thức Hệ số vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại "
-                            "công thức rồi sửa lại.";
+                            "công thức rồi sửa lại.\r\n"
+                            + listwin::ReloadNowQuestion();
     type(b, {"4", "2", "0"});
     b.cmdSave_Click();
     ASSERT_EQ(stored(), "4;2;0");
+    // A keeps its edits (the reload declined); the Delete's window takes the reload and shows B's counts.
+    answer = controls::AnsNo;
     type(a, {"1", "1", "1"});
     a.cmdSave_Click();
     EXPECT_EQ(boxes.last(), refused);
+    answer = controls::AnsYes;
     deletes.cmdDel_Click();
     EXPECT_EQ(boxes.last(), refused);
     EXPECT_EQ(stored(), "4;2;0");
+    EXPECT_EQ(deletes.GridCT2->CellText(1, 3), "4");
     b.cmdDel_Click();
     ASSERT_EQ(stored(), QString());
+    answer = controls::AnsNo;
     a.cmdSave_Click();
     EXPECT_EQ(boxes.last(), refused);
     EXPECT_EQ(stored(), QString());
