@@ -141,13 +141,7 @@ void frmNhomTC::cmdDel_Click()
             return;
         // A stored group as the list loaded it: one changed or deleted elsewhere meanwhile is refused.
         if (!code.isEmpty() && Grid->RowLoaded(r)) {
-            gridsave::Table table = modNhomTC::BangNhom(m_loai, m_owner);
-            table.check = nullptr;
-            table.finish = nullptr;
-            table.remove = [loai = m_loai, owner = m_owner](const gridsave::Row &row) {
-                if (!modNhomTC::Xoa(loai, owner, row.key.value(0)))
-                    throw gridsave::Refused(QStringLiteral("Nhóm đang được sử dụng."));
-            };
+            const gridsave::Table table = modNhomTC::Xoa(m_loai, m_owner);
             gridsave::erase(table, {m_rows.loadedRow(r, table.fields)});
         }
     } catch (const gridsave::Refused &e) {

@@ -4,7 +4,6 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Connection.h"
 #include "shared/db/Dialect.h"
-#include "shared/db/LockedWrite.h"
 #include "shared/db/Value.h"
 
 #include <QHash>
@@ -75,28 +74,22 @@ bool NhomDangdung(Loai loai, const QString &owner, const QString &maNHPTC)
            > 0;
 }
 
-bool Xoa(Loai loai, const QString &owner, const QString &maNHPTC)
+gridsave::Table Xoa(Loai loai, const QString &owner)
 {
     const modCTDT::Bang &b = bang(loai);
-    // Under the owner's lock, which a save of its curriculum takes too: a
-    // group given to a row meanwhile stays.
-    const db::WritePlan plan{QStringLiteral("elective group delete"), {{b.groups, QStringList{owner}}}, {}, {}};
-    struct InUse {};
-    try {
-        db::lockedWrite(
-            gConnection, plan,
-            [&] {
-                if (NhomDangdung(loai, owner, maNHPTC))
-                    throw InUse{};
-            },
-            [&] {
-                gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND MaNHPTC = ?").arg(b.groups, b.owner),
-                                 {owner, maNHPTC});
-            });
-    } catch (const InUse &) {
-        return false;
-    }
-    return true;
+    gridsave::Table t = BangNhom(loai, owner);
+    t.staleText = QStringLiteral("Nhóm %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa nhóm nào; hãy nạp lại danh sách.");
+    t.write = nullptr;
+    // Checked under the lock: a group given to a row meanwhile stays.
+    t.check = [loai, owner](const QVector<gridsave::Row> &rows) {
+        for (const gridsave::Row &r : rows)
+            if (NhomDangdung(loai, owner, r.key.value(0)))
+                throw gridsave::Refused(QStringLiteral("Nhóm đang được sử dụng."));
+    };
+    t.remove = [b, owner](const gridsave::Row &r) {
+        gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND MaNHPTC = ?").arg(b.groups, b.owner), {owner, r.key.value(0)});
+    };
+    return t;
 }
 
 std::optional<Loi> Kiemtra(const QVector<Nhom> &rows)

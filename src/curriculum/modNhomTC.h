@@ -27,8 +27,11 @@ bool NhomDangdung(modCTDT::Loai loai, const QString &owner, const QString &maNHP
 // The names of the courses of the frame or class that name the group.
 QStringList HocphanCuaNhom(modCTDT::Loai loai, const QString &owner, const QString &maNHPTC);
 
-// Deletes one group; false (nothing deleted) when a curriculum row names it.
-bool Xoa(modCTDT::Loai loai, const QString &owner, const QString &maNHPTC);
+// The Delete of groups the grid loaded (gridsave::erase): each is compared
+// with its stored row as BangNhom reads it, under the owner's lock that a
+// save of its curriculum takes too; a group a curriculum row names is
+// refused ("Nhóm đang được sử dụng.") and nothing is deleted.
+gridsave::Table Xoa(modCTDT::Loai loai, const QString &owner);
 
 // A refused save: the message and the grid row (1-based) to make current.
 struct Loi {

@@ -69,6 +69,11 @@ QString nextRoomCode(db::Connection &c, int lan, const QString &maHK, const QStr
     return prefix + modGlobal::PadZero(serial, 2);
 }
 
+QString courseOfRoom(const QString &maPT)
+{
+    return maPT.chopped(std::min<qsizetype>(2, maPT.size()));
+}
+
 namespace {
 
 struct Sitting {
@@ -176,8 +181,8 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
                 stale << (r.loaded.isEmpty() ? r.maPT : r.loaded);
         }
         if (!stale.isEmpty())
-            throw gridsave::Refused(QStringLiteral("Phòng thi %1 vừa được sửa hoặc xóa ở máy khác. Chưa xếp phòng thi; hãy nạp lại "
-                                                   "danh sách phòng thi.")
+            throw gridsave::Stale(QStringLiteral("Phòng thi %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xếp phòng thi; "
+                                                 "hãy nạp lại danh sách phòng thi.")
                                         .arg(stale.join(QStringLiteral(", "))));
     };
     db::lockedWrite(c, plan, recheck, [&] {
@@ -252,20 +257,31 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
             }
             timetable::Clashes clashes(c);
 
-            // The candidates' enrolments still without a room of the attempt, read
-            // once (and locked on PostgreSQL; SQLite's transaction already holds
-            // the database): one placed meanwhile, or gone, is left out.
-            QSet<QString> open;
+            // The candidates' enrolments still waiting as the list showed them
+            // (no room of the attempt, eligible, and postponed or not as
+            // listed), read once (and locked on PostgreSQL; SQLite's
+            // transaction already holds the database): one placed meanwhile,
+            // barred, postponed, or taken out of its section is left out, never
+            // placed or made eligible again.
+            QSet<QString> regular, postponed, placedAlready;
             {
                 db::Params p;
                 const QString in = db::codelist::in(c, QStringLiteral("MaLHP"), sections, p);
                 // The room is tested here, not in the query: most enrolments have
                 // none, and an index on it would read them all.
-                c.forEach(QStringLiteral("SELECT MaSV, MaLHP, %1 FROM SinhvienLopHP WHERE %2%3")
-                              .arg(a->key, in, c.isSQLite() ? QString() : QStringLiteral(" FOR UPDATE")),
-                          p, [&open](const QSqlQuery &q) {
-                              if (q.value(2).isNull())
-                                  open.insert(enrolmentKey(q.value(0).toString(), q.value(1).toString()));
+                c.forEach(QStringLiteral("SELECT MaSV, MaLHP, %1, %2, Hoanthi, Dangkythi, QuahanHoanthi, %3 FROM SinhvienLopHP WHERE %4%5")
+                              .arg(a->key, a->eligible, a->sat, in, c.isSQLite() ? QString() : QStringLiteral(" FOR UPDATE")),
+                          p, [&](const QSqlQuery &q) {
+                              const QString key = enrolmentKey(q.value(0).toString(), q.value(1).toString());
+                              const auto flag = [&q](int at) { return db::Value(q.value(at)).toInt() == 1; };
+                              if (!q.value(2).isNull())
+                                  placedAlready.insert(key);
+                              else if (!flag(3))
+                                  return;
+                              else if (!flag(4))
+                                  regular.insert(key);
+                              else if (flag(5) && !flag(6) && !flag(7))
+                                  postponed.insert(key);
                           });
             }
             QVector<Placed> placed;
@@ -284,12 +300,15 @@ PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QSt
                         continue;
                     }
                 }
-                // Only an enrolment still without a room of the attempt is placed.
-                if (!open.remove(enrolmentKey(k.maSV, k.maLHP))) {
+                // Only an enrolment still waiting as the list showed it is placed.
+                const QString key = enrolmentKey(k.maSV, k.maLHP);
+                if (!(k.postponed ? postponed : regular).remove(key)) {
                     res.warnings << QStringLiteral("Sinh viên ") + GetHotenSV(k.maSV) +
-                                        QStringLiteral(" đã được xếp phòng thi, không xếp lại.");
+                                        (placedAlready.contains(key) ? QStringLiteral(" đã được xếp phòng thi, không xếp lại.")
+                                                                     : QStringLiteral(" không còn được dự thi lần này, không xếp."));
                     continue;
                 }
+                placedAlready.insert(key);
                 placed.append({k.maSV, k.maLHP, code, seat, k.postponed});
                 if (s.ngay.isValid()) {
                     // Later candidates (the same student twice) meet this sitting.
@@ -328,13 +347,6 @@ gridsave::Table roomDeleteTable(int lan)
     const Attempt *a = attempt(lan);
     gridsave::Table t = roomNamesTable(lan);
     t.staleText = QStringLiteral("Phòng thi %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa phòng thi nào; hãy nạp lại danh sách.");
-    // The course's lock first, as a placement takes it: none seats a candidate in the room meanwhile.
-    const auto rows = t.lock;
-    t.lock = [a, rows](const QVector<gridsave::Row> &list) {
-        for (const gridsave::Row &r : list)
-            db::dialect::lockName(gConnection, a->table, r.key.value(0).left(7));
-        rows(list);
-    };
     t.remove = [a](const gridsave::Row &r) {
         const QString code = r.key.value(0);
         if (!gConnection.scalar(QStringLiteral("SELECT 1 FROM SinhvienLopHP WHERE %1 = ?").arg(a->key), {code}).isNull())
@@ -356,8 +368,19 @@ gridsave::Table roomNamesTable(int lan)
     c.columns = {{QStringLiteral("Phongthi"), gridsave::Kind::Text}};
     c.lockTable = a->table;
     c.lockKey = a->key;
-    return gridsave::columnsTable(
+    gridsave::Table t = gridsave::columnsTable(
         c, QStringLiteral("Phòng thi %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
+    // The courses' lock first, as a placement takes it: a placement that
+    // checked the names (and seats candidates) is waited for, not written over.
+    const auto rows = t.lock;
+    t.lock = [a, rows](const QVector<gridsave::Row> &list) {
+        QStringList courses;
+        for (const gridsave::Row &r : list)
+            courses << courseOfRoom(r.key.value(0));
+        db::lockOwners(gConnection, a->table, courses);
+        rows(list);
+    };
+    return t;
 }
 
 QVector<Waiting> waitingCandidates(db::Connection &c, int lan, const QStringList &sections, const QString &maHP)

@@ -24,6 +24,9 @@ bool soluongThem(const QString &text, int &share);
 // The code a new room of the course gets: term, course and the serial after
 // the greatest of that attempt's table; "" when the two-digit serials are used up.
 QString nextRoomCode(db::Connection &c, int lan, const QString &maHK, const QString &maHP);
+// The term and course a room's code begins with (the code without its serial):
+// the name of the lock a placement of the course takes.
+QString courseOfRoom(const QString &maPT);
 
 struct RoomPlan {
     QString maPT;     // empty: a new room, coded when written
@@ -44,17 +47,19 @@ struct PlacementResult {
 };
 
 // Writes the rooms (codes made for new ones are put back into rooms) and
-// places the candidates; one log entry when anyone was placed. All or
+// places the candidates still waiting as listed (no room of the attempt,
+// eligible); one log entry when anyone was placed. All or
 // nothing: a failure rolls back every room and placement. A listed room
 // takes its name only when it was renamed in the list; one renamed or
-// deleted elsewhere since the list's load is refused (gridsave::Refused),
+// deleted elsewhere since the list's load is refused (gridsave::Stale),
 // nothing written.
 PlacementResult place(db::Connection &c, int lan, const QString &maHK, const QString &maHP, QVector<RoomPlan> &rooms,
                       const QVector<PlacementCandidate> &candidates, const QString &logWindow, const QString &logAction,
                       const QString &logNote);
 
 // The save of the exam rooms' names (Phongthi) of the attempt, keyed by the
-// room's code; only rooms that exist.
+// room's code; only rooms that exist, under their courses' lock as a
+// placement takes it.
 gridsave::Table roomNamesTable(int lan);
 // The course list's Delete of an exam room it loaded (roomNamesTable's
 // field): refused when renamed or deleted elsewhere since, or while a

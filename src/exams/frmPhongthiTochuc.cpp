@@ -410,7 +410,8 @@ bool frmPhongthiTochuc::cmdLuu_Click()
         try {
             res = exams::place(gConnection, m_lan, m_maHK, m_maHP, rooms, candidates, kTochucTag, cmdLuu->text(), windowTitle());
         } catch (const db::DbError &e) {
-            modMessage::MsgWarning(e.text());
+            // A room changed elsewhere: the room list may be loaded again; the ticks stay.
+            listwin::ShowSaveError(m_roomRows, e);
             return false;
         }
     }

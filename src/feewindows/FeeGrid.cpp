@@ -1,5 +1,6 @@
 #include "feewindows/FeeGrid.h"
 
+#include "fees/Money.h"
 #include "fees/modHocphi.h"
 #include "lists/frmPickers.h"
 #include "mainwindow/frmMain.h"
@@ -9,6 +10,8 @@
 #include "shared/Rounding.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/modDocso.h"
+#include "shared/modGlobal.h"
+#include "shared/modHethong.h"
 #include "shared/modMessage.h"
 
 namespace feegrid {
@@ -64,6 +67,44 @@ void printWithTotals(QWidget *window, bmSheet *grid, int firstTotal, int lastTot
     }
     saveTotalsRow(grid, firstTotal, lastTotal);
     listwin::PrintGrid(window, grid, tieude1, tieude2);
+}
+
+gridsave::Table removalTable(const Removal &removal, QVector<gridsave::Row> *kept)
+{
+    gridsave::Columns c;
+    c.table = QStringLiteral("SinhvienLopHP");
+    c.keys = removal.keys;
+    c.fixed = removal.fixed;
+    c.columns = removal.before;
+    for (const char *name : {"Hocphi", "HocphiMiengiam", "HocphiPhainop", "HocphiDanop", "HocphiConlai"}) {
+        gridsave::Column fee{QLatin1String(name)};
+        fee.show = [](const QVariant &v) { return db::Value(v).isNull() ? QString() : amountText(fees::money(db::Value(v))); };
+        c.columns << fee;
+    }
+    gridsave::Table t = gridsave::columnsTable(c, removal.staleText);
+    // The student and the section of a row, from its key or the list's fixed values.
+    const auto code = [removal](const gridsave::Row &r, const QString &column) {
+        const qsizetype at = removal.keys.indexOf(column);
+        if (at >= 0)
+            return r.key.value(at);
+        for (const auto &f : removal.fixed)
+            if (f.first == column)
+                return f.second.toString();
+        return QString();
+    };
+    t.remove = [kept, removal, code](const gridsave::Row &r) {
+        const QString maSV = code(r, QStringLiteral("MaSV")), maLHP = code(r, QStringLiteral("MaLHP"));
+        // The grade is checked by the removal, under the locks it takes.
+        if (!modGlobal::XoaSVLopHP(maSV, maLHP)) {
+            *kept << r;
+            return;
+        }
+        modHethong::GhiNhatky(QString(), removal.action, removal.note(maSV, maLHP));
+    };
+    t.tables += modGlobal::EnrolmentDeleteTables();
+    t.rights = QStringList{QStringLiteral("TC_LHP_XOADS")};
+    t.noRightText = QStringLiteral("Bạn không có quyền xóa sinh viên khỏi lớp học phần, dữ liệu chưa được thay đổi.");
+    return t;
 }
 
 } // namespace feegrid

@@ -2,8 +2,12 @@
 // What the fee list windows share: the column definitions of their grids, an
 // amount cell, the copy of the shown students into the main window's list,
 // the column and row chooser and the grid print with a totals row.
+#include "shared/grid/GridSave.h"
+
 #include <QString>
 #include <QVector>
+
+#include <functional>
 
 class bmSheet;
 class QWidget;
@@ -40,5 +44,21 @@ void saveTotalsRow(bmSheet *grid, int firstTotal, int lastTotal);
 // later column. Warns "Không có dữ liệu để in." for an empty grid.
 void printWithTotals(QWidget *window, bmSheet *grid, int firstTotal, int lastTotal, const QString &tieude1,
                      const QString &tieude2);
+
+// The removal of a student from sections as a fee window lists his
+// enrolments (gridsave::erase): each row is compared with what the window
+// loaded (the columns named and the fee columns, as the lists show them)
+// before he is taken out of the section (modGlobal::XoaSVLopHP) and the log
+// entry (action, note) is written. A student with a final grade stays and
+// is put in kept.
+struct Removal {
+    QStringList keys;                        // Row::key's columns (MaSV and MaLHP, or MaLHP)
+    QVector<QPair<QString, QVariant>> fixed; // MaSV, for one student's list
+    QVector<gridsave::Column> before;        // columns compared besides the fees
+    QString staleText;                       // %1 takes the rows' names
+    QString action;
+    std::function<QString(const QString &maSV, const QString &maLHP)> note;
+};
+gridsave::Table removalTable(const Removal &removal, QVector<gridsave::Row> *kept);
 
 } // namespace feegrid

@@ -189,31 +189,13 @@ void frmHocphi_LopHP::LoadTonghop(const QString &maLHP)
 
 gridsave::Table frmHocphi_LopHP::deleteTable(QVector<gridsave::Row> *kept) const
 {
-    gridsave::Columns c;
-    c.table = QStringLiteral("SinhvienLopHP");
-    c.keys = QStringList{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
-    for (const char *name : {"Hocphi", "HocphiMiengiam", "HocphiPhainop", "HocphiDanop", "HocphiConlai"}) {
-        gridsave::Column fee{QLatin1String(name)};
-        fee.show = sectionFee;
-        c.columns << fee;
-    }
-    gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Học phí của %1 vừa được sửa hoặc sinh viên đã bị xóa khỏi lớp ở máy khác hoặc cửa sổ khác. Chưa xóa sinh viên nào; hãy nạp "
-                          "lại danh sách."));
-    const QString action = cmdDel->toolTip();
-    t.remove = [kept, action](const gridsave::Row &r) {
-        const QString maSV = r.key.value(0), maLHP = r.key.value(1);
-        // A student with a grade stays; he is named afterwards.
-        if (!modGlobal::XoaSVLopHP(maSV, maLHP)) {
-            *kept << r;
-            return;
-        }
-        modHethong::GhiNhatky(QString(), action, GetSVHienthi(maSV) + QStringLiteral(" - ") + modGlobal::GetTenLHP(maLHP));
-    };
-    t.tables += modGlobal::EnrolmentDeleteTables();
-    t.rights = QStringList{QStringLiteral("TC_LHP_XOADS")};
-    t.noRightText = QStringLiteral("Bạn không có quyền xóa sinh viên khỏi lớp học phần, dữ liệu chưa được thay đổi.");
-    return t;
+    feegrid::Removal r;
+    r.keys = QStringList{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
+    r.staleText = QStringLiteral("Học phí của %1 vừa được sửa hoặc sinh viên đã bị xóa khỏi lớp ở máy khác hoặc cửa sổ khác. Chưa xóa sinh viên nào; hãy nạp "
+                                 "lại danh sách.");
+    r.action = cmdDel->toolTip();
+    r.note = [](const QString &maSV, const QString &maLHP) { return GetSVHienthi(maSV) + QStringLiteral(" - ") + modGlobal::GetTenLHP(maLHP); };
+    return feegrid::removalTable(r, kept);
 }
 
 void frmHocphi_LopHP::cmdDel_Click()

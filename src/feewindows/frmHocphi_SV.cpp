@@ -122,6 +122,15 @@ void frmHocphi_SV::SetupGrid()
                                      {"Đã nộp", 70, S::AlignRight, S::KindFixedNumber, true},
                                      {"Còn thiếu", 70, S::AlignRight, S::KindFixedNumber, true},
                                  });
+    SavedRows.bind(Grid, {2},
+                   {{QStringLiteral("Dangkymoi"), 6},
+                    {QStringLiteral("Hocphi"), 7},
+                    {QStringLiteral("HocphiMiengiam"), 8},
+                    {QStringLiteral("HocphiPhainop"), 9},
+                    {QStringLiteral("HocphiDanop"), 10},
+                    {QStringLiteral("HocphiConlai"), 11}},
+                   [this](int row) { return Grid->CellText(row, 3); });
+    SavedRows.setReload([this] { LoadData(); });
 }
 
 void frmHocphi_SV::setIdle(bool on)
@@ -164,6 +173,7 @@ void frmHocphi_SV::LoadData()
                             for (int i = 5; i <= 9; ++i)
                                 Grid->setCellText(r, i + 2, feeCell(q.value(i)));
                         });
+    Grid->MarkLoaded();
 }
 
 void frmHocphi_SV::cmdXoa_Click()
@@ -180,29 +190,35 @@ void frmHocphi_SV::cmdXoa_Click()
     }
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa sinh viên khỏi lớp hiện tại?")))
         return;
-    const QString maLHP = Grid->CellText(row, 2);
-    bool removed = false;
+    feegrid::Removal removal;
+    removal.keys = QStringList{QStringLiteral("MaLHP")};
+    removal.fixed = {{QStringLiteral("MaSV"), m_maSV}};
+    removal.before = {{QStringLiteral("Dangkymoi"), gridsave::Kind::Tick}};
+    removal.staleText = QStringLiteral("Đăng ký lớp %1 của sinh viên vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa đăng ký nào; hãy "
+                                       "nạp lại danh sách.");
+    removal.action = cmdXoa->toolTip();
+    removal.note = [](const QString &maSV, const QString &maLHP) {
+        return GetSVHienthi(maSV) + QStringLiteral(" - ")
+               + modGlobal::GetFieldValue(QStringLiteral("LopHP"), QStringLiteral("MaLHP"), maLHP, QStringLiteral("Tenlop"));
+    };
+    QVector<gridsave::Row> kept;
+    const gridsave::Table table = feegrid::removalTable(removal, &kept);
     try {
         listwin::BusyScope busy([this](bool on) { setIdle(on); });
-        db::Transaction tx(gConnection);
-        // The grade is checked by the removal, under the locks it takes.
-        removed = modGlobal::XoaSVLopHP(m_maSV, maLHP);
-        if (removed) {
-            modHethong::GhiNhatky(QString(), cmdXoa->toolTip(),
-                                  GetSVHienthi(m_maSV) + QStringLiteral(" - ")
-                                      + modGlobal::GetFieldValue(QStringLiteral("LopHP"), QStringLiteral("MaLHP"), maLHP,
-                                                                 QStringLiteral("Tenlop")));
-            tx.commit();
-            Grid->RemoveRow(row);
-        }
+        // The enrolment as the list loaded it: changed or gone elsewhere since, it stays.
+        gridsave::erase(table, {SavedRows.loadedRow(row, table.fields)});
+    } catch (const gridsave::Refused &e) {
+        listwin::ShowSaveError(SavedRows, e);
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text());
         return;
     }
-    if (!removed) {
+    if (!kept.isEmpty()) {
         modMessage::MsgWarning(QStringLiteral("Không thể xóa vì sinh viên đã có điểm."));
         return;
     }
+    Grid->RemoveRow(row);
     ShowSuccess(QStringLiteral("Xóa xong"));
 }
 

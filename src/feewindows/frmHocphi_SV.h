@@ -1,6 +1,8 @@
 #pragma once
 // One student's enrolments in the sections of a term with their fee columns;
 // removes the student from a section that has no final grade yet.
+#include "shared/grid/GridSave.h"
+
 #include <QDialog>
 
 class bmSheet;
@@ -27,6 +29,8 @@ public:
     bmSheet *Grid = nullptr;
     QToolButton *cmdRefresh = nullptr, *cmdSX = nullptr, *cmdFilter = nullptr, *cmdExcel = nullptr, *cmdXoa = nullptr;
     QPushButton *cmdThoat = nullptr;
+    // The enrolments as loaded, which a removal compares.
+    gridsave::GridRows SavedRows;
 
 private:
     void setIdle(bool on);

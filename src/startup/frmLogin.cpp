@@ -81,7 +81,17 @@ void frmLogin::cmdLogin_Click()
                                                      "Tạo tài khoản quản trị \"%1\" với mật khẩu vừa nhập?")
                                           .arg(name.trimmed())))
                 return;
-            a = modLogin::CreateFirstAdministrator(name, pass);
+            try {
+                a = modLogin::CreateFirstAdministrator(name, pass);
+            } catch (const db::DbError &e) {
+                // Another workstation made the first account meanwhile: the
+                // window stays, for a sign-in with an account that exists.
+                if (modLogin::NoStaffAccount())
+                    throw;
+                modMessage::MsgWarning(e.text());
+                txtUser->setFocus();
+                return;
+            }
         }
         if (a.kind == AccountKind::None) {
             modMessage::MsgWarning(refusal.isEmpty() ? modLogin::InvalidAccountText() : refusal);

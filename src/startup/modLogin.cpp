@@ -95,10 +95,11 @@ PasswordMatch checkStaff(db::Connection &c, const QString &name, const QString &
     if (m == PasswordMatch::YesRehash) {
         // Only the password just checked is stored anew: one changed meanwhile stays.
         const QString checked = rs[QStringLiteral("pass")].toString();
+        // Hashed before the lock: the hash takes long, the write does not.
+        const QString hash = modHethong::HashPassword(typedPassword);
         db::lockedWrite(c, {QStringLiteral("a password stored as a hash"), {{QStringLiteral("Users"), QStringList{*matchedName}}}, {}, {}},
                         {}, [&] {
-                            c.exec(QStringLiteral("UPDATE Users SET pass = ? WHERE MaUser = ? AND pass = ?"),
-                                   {modHethong::HashPassword(typedPassword), *matchedName, checked});
+                            c.exec(QStringLiteral("UPDATE Users SET pass = ? WHERE MaUser = ? AND pass = ?"), {hash, *matchedName, checked});
                         });
     }
     return m;
@@ -121,10 +122,11 @@ PasswordMatch checkTeacher(db::Connection &c, const QString &where, const QVaria
     found->maGV = rs[QStringLiteral("MaGV")].toString();
     if (m == PasswordMatch::YesRehash) {
         const QString checked = rs[QStringLiteral("Matkhau")].toString();
+        const QString hash = modHethong::HashPassword(typedPassword);
         db::lockedWrite(c, {QStringLiteral("a password stored as a hash"), {{QStringLiteral("Giaovien"), QStringList{found->maGV}}}, {}, {}},
                         {}, [&] {
                             c.exec(QStringLiteral("UPDATE Giaovien SET Matkhau = ? WHERE MaGV = ? AND Matkhau = ?"),
-                                   {modHethong::HashPassword(typedPassword), found->maGV, checked});
+                                   {hash, found->maGV, checked});
                         });
     }
     return m;

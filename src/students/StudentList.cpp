@@ -121,8 +121,11 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     QString select = QStringLiteral("SELECT S.MaSV, S.MaL, S.Tinhtrang, S.QD, S.NgaykyQD, L.Tenlop");
     for (int i = 0; i < columns.size(); ++i)
         select += QStringLiteral(", S.%1 AS C%2").arg(db::checkedColumn(gConnection, kSinhvien, columns.at(i).key)).arg(i);
+    const int ttAt = 6 + int(columns.size());
+    select += QStringLiteral(", S.TT");
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("S.MaL"), classes, params);
+    QVector<QPair<QString, QVariant>> order;
     const QSet<int> shown(statuses.begin(), statuses.end());
     QSet<QString> onLeaveOrOut;
     QHash<QString, int> rowOf;
@@ -137,6 +140,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                 dates = db::Connection::dateColumns(q);
             const QString maSV = q.value(0).toString();
             data.allCodes << maSV;
+            order.append({maSV, q.value(ttAt)});
             const int tinhtrang = q.value(2).isNull() ? 0 : q.value(2).toInt();
             if (!shown.contains(tinhtrang))
                 return;
@@ -156,6 +160,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
             data.rows << r;
         });
     std::sort(data.allCodes.begin(), data.allCodes.end());
+    data.order = gridsave::orderAsRead(order);
 
     if (!onLeaveOrOut.isEmpty()) {
         db::Params p;
@@ -381,17 +386,6 @@ QString SetList(const QStringList &columns)
 QStringList MissingCodes(const QStringList &codes)
 {
     return listcols::MissingCodes(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), codes);
-}
-
-QStringList ClassStudents(const QStringList &classes)
-{
-    QStringList codes;
-    if (classes.isEmpty())
-        return codes;
-    db::Params p;
-    gConnection.forEach(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(db::codelist::in(gConnection, QStringLiteral("MaL"), classes, p)),
-                        p, [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
-    return codes;
 }
 
 gridsave::Table OrderTable(const QString &logWindow, const QString &note)

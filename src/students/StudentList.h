@@ -68,6 +68,9 @@ struct ListRow {
 struct ListData {
     QVector<ListRow> rows;  // students of the shown statuses, by class and TT
     QStringList allCodes;   // every student of the classes, sorted
+    // The stored place (TT) of every student of the classes, as the order's
+    // save compares it: read with the rows, so the two cannot differ.
+    QHash<QString, QString> order;
 };
 // One query for the students, one for the status decisions of those on
 // leave or dropped out; lookup names come from the items already loaded.
@@ -153,9 +156,7 @@ QString SetList(const QStringList &columns);
 QStringList MissingCodes(const QStringList &codes);
 // The stored list order (TT) through the grid save: only the students whose
 // place moved are written, each refused when moved or deleted elsewhere since
-// the list loaded its order (gridsave::readOrder); the log entry is the window's, naming note.
+// the list loaded its order (ListData::order); the log entry is the window's, naming note.
 gridsave::Table OrderTable(const QString &logWindow, const QString &note);
-// The codes of the classes' students, whatever their status.
-QStringList ClassStudents(const QStringList &classes);
 
 } // namespace studentlist

@@ -202,11 +202,11 @@ void frmDS::LoadDanhsach()
     Grid->setEditable(false);
     DropFilters();
 
-    // The order is read before the rows: a move made between the two reads
-    // is refused at the save instead of written over.
-    m_order = gridsave::readOrder(studentlist::OrderTable({}, {}), studentlist::ClassStudents(db::codelist::parse(gDSLop)));
+    // The stored order comes with the rows, in the same read: the order's
+    // save compares against what the grid shows.
     const studentlist::ListData data = studentlist::ReadList(m_columns, m_lookups.all(), db::codelist::parse(gDSLop),
                                                              studentlist::ShownStatuses());
+    m_order = data.order;
     m_lstMaSV = data.allCodes;
     for (const QString &c : data.allCodes)
         m_stored.insert(c.toLower());

@@ -293,6 +293,26 @@ QVector<ShownSlot> weekSlots(const QString &maLHP, const QDate &first)
     return out;
 }
 
+namespace {
+
+// Under the section's lock: the week holds the slots shown, each as shown,
+// and no other.
+void requireWeekAsShown(const QString &maLHP, const QDate &first, const QVector<ShownSlot> &shown)
+{
+    const QVector<ShownSlot> now = weekSlots(maLHP, first);
+    bool same = now.size() == shown.size();
+    for (qsizetype i = 0; same && i < now.size(); ++i) {
+        const ShownSlot &a = now.at(i), &b = shown.at(i);
+        same = a.key.ngay == b.key.ngay && a.key.tiet == b.key.tiet && a.loaded.keys() == b.loaded.keys();
+        for (auto it = a.loaded.cbegin(); same && it != a.loaded.cend(); ++it)
+            same = recordsave::comparable(it.value()) == recordsave::comparable(b.loaded.value(it.key()));
+    }
+    if (!same)
+        throw recordsave::Stale(recordsave::Stale::Changed, maLHP);
+}
+
+} // namespace
+
 void deleteWeek(const QString &maLHP, const QString &weekCaption, const QVector<ShownSlot> &shown)
 {
     const Section s = sectionOf(maLHP);
@@ -316,13 +336,16 @@ int pasteBudget(const QString &maLHP, const QDate &source)
     return std::min(left, week);
 }
 
-QStringList pasteWeek(const QString &maLHP, const QDate &source, const QDate &target, int budget)
+QStringList pasteWeek(const QString &maLHP, const QDate &source, const QDate &target, int budget, const QVector<ShownSlot> &shown)
 {
     QStringList warnings;
     // The budget shown was read before: what is left is read again under the copy's lock.
     db::lockedWrite(
         gConnection, slotsPlan(QStringLiteral("timetable week paste"), maLHP, weekCopyPlacement(gConnection, maLHP, source)),
-        [&] { budget = std::min(budget, pasteBudget(maLHP, source)); },
+        [&] {
+            requireWeekAsShown(maLHP, target, shown);
+            budget = std::min(budget, pasteBudget(maLHP, source));
+        },
         [&] {
             warnings = copyWeek(gConnection, maLHP, source, target, budget).warnings;
             updateSection(maLHP);
@@ -330,13 +353,14 @@ QStringList pasteWeek(const QString &maLHP, const QDate &source, const QDate &ta
     return warnings;
 }
 
-LaterWeeks copyToLaterWeeks(const QString &maLHP, const QDate &source, const QDate &last)
+LaterWeeks copyToLaterWeeks(const QString &maLHP, const QDate &source, const QDate &last, const QVector<ShownSlot> &shown)
 {
     LaterWeeks r;
     int left = 0, week = 0;
     db::lockedWrite(
         gConnection, slotsPlan(QStringLiteral("timetable later weeks"), maLHP, weekCopyPlacement(gConnection, maLHP, source)),
         [&] {
+            requireWeekAsShown(maLHP, source, shown);
             r.total = planned(sectionOf(maLHP));
             left = r.total - modTKB::TongSotietLopHP(maLHP);
             week = modTKB::SotietTuan(maLHP, modTKB::NgayText(source));

@@ -90,16 +90,20 @@ void deleteWeek(const QString &maLHP, const QString &weekCaption, const QVector<
 
 // Copies the week into each later week up to and including `last`, within the
 // section's planned periods; the result is the periods now placed and the
-// planned total, as the copy reports them.
+// planned total, as the copy reports them. The week copied is the one the
+// window showed (shown, weekSlots' form): one whose slots were changed,
+// deleted or added since is refused (recordsave::Stale), nothing copied.
 struct LaterWeeks {
     int placed = 0, total = 0;
     QStringList warnings;
 };
-LaterWeeks copyToLaterWeeks(const QString &maLHP, const QDate &source, const QDate &last);
+LaterWeeks copyToLaterWeeks(const QString &maLHP, const QDate &source, const QDate &last, const QVector<ShownSlot> &shown);
 // Copies the week before into the shown week within the budget, with the
 // section's timetable text and teaching weeks, in one transaction; returns the
-// copy's warnings for the caller to show.
-QStringList pasteWeek(const QString &maLHP, const QDate &source, const QDate &target, int budget);
+// copy's warnings for the caller to show. The shown week is written only as
+// the window showed it (shown): otherwise recordsave::Stale, nothing copied.
+QStringList pasteWeek(const QString &maLHP, const QDate &source, const QDate &target, int budget,
+                      const QVector<ShownSlot> &shown);
 // The periods a paste from the week before may still place: the smaller of
 // what is left of the planned total and the source week's periods.
 int pasteBudget(const QString &maLHP, const QDate &source);

@@ -163,6 +163,13 @@ void frmTKBTuan::LoadTuan()
     Grid->Draw(buildWeek(gConnection, WeekOf::Section, m_maLHP, Grid->first()));
 }
 
+void frmTKBTuan::offerReload(const QString &notDone)
+{
+    if (modMessage::MsgYesNo(QStringLiteral("Thời khóa biểu của tuần này đã được sửa ở máy khác sau khi bạn mở. ") + notDone +
+                             QStringLiteral("\r\nBạn có muốn tải lại tuần không?")))
+        LoadTuan();
+}
+
 void frmTKBTuan::cboTuan_Click()
 {
     const QDate first = modTKB::DocNgay(cboTuan->SelItemText());
@@ -238,7 +245,10 @@ void frmTKBTuan::cmdPaste_Click()
     }
     QStringList warnings;
     try {
-        warnings = pasteWeek(m_maLHP, modTKB::DocNgay(source), modTKB::DocNgay(target), budget);
+        warnings = pasteWeek(m_maLHP, modTKB::DocNgay(source), modTKB::DocNgay(target), budget, m_shownSlots);
+    } catch (const recordsave::Stale &) {
+        offerReload(QStringLiteral("Chưa sao chép tiết nào."));
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text());
         return;
@@ -269,7 +279,11 @@ void frmTKBTuan::cmdCopy_Click()
     cmdCopy->setEnabled(false);
     LaterWeeks r;
     try {
-        r = copyToLaterWeeks(m_maLHP, first, last);
+        r = copyToLaterWeeks(m_maLHP, first, last, m_shownSlots);
+    } catch (const recordsave::Stale &) {
+        cmdCopy->setEnabled(true);
+        offerReload(QStringLiteral("Chưa nhân bản tiết nào."));
+        return;
     } catch (const db::DbError &e) {
         cmdCopy->setEnabled(true);
         modMessage::MsgCritical(e.text());
@@ -290,10 +304,7 @@ void frmTKBTuan::cmdDel_Click()
     try {
         deleteWeek(m_maLHP, cboTuan->Text(), m_shownSlots);
     } catch (const recordsave::Stale &) {
-        // A slot shown was changed or deleted elsewhere: the week as stored now is offered.
-        if (modMessage::MsgYesNo(QStringLiteral("Thời khóa biểu của tuần này đã được sửa ở máy khác sau khi bạn mở. Chưa xóa tiết nào.\r\n"
-                                                "Bạn có muốn tải lại tuần không?")))
-            LoadTuan();
+        offerReload(QStringLiteral("Chưa xóa tiết nào."));
         return;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text());

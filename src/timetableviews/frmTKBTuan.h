@@ -42,6 +42,9 @@ private:
     void SetRight();
     void SetBusy(bool enabled);
     bool weekChosen(bool msg);
+    // A write refused because the week changed elsewhere since shown: says
+    // what was not done and offers the week as stored now.
+    void offerReload(const QString &notDone);
     bool mayEdit(QWidget *button) const;
 
     QString m_maLHP, m_bacDT, m_maHK, m_tenlop;

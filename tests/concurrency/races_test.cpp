@@ -32,11 +32,15 @@ TEST_P(Races, ATeacherDeleteAndTopicSavesNamingHimNeverBothPass) { expectClean("
 TEST_P(Races, OneRoomAtATimeForClassMeetings) { expectClean("timetable slots"); }
 // Four exam sittings in one room, or on one candidate, at one time: each held once.
 TEST_P(Races, OneSittingAtATimeForARoomAndACandidate) { expectClean("exam sittings"); }
+// One exam room deleted, renamed and placed into by four lists that showed it:
+// one change of it is done, nobody is placed twice or into a room that is gone.
+TEST_P(Races, OneChangeOfAnExamRoomShownAlikeIsDone) { expectClean("exam placement"); }
 // An eligibility review loaded before a grade save never passes after it.
 TEST_P(Races, AReviewLoadedBeforeTheGradesNeverPassesAfterThem) { expectClean("eligibility and grades"); }
 // Term summaries opened while a grade changes: the average stored follows the new grade.
 TEST_P(Races, ASummaryNeverStoresAnAverageOfOlderGrades) { expectClean("summary figures"); }
-// Summaries and reviews held between their reads and their commit against a held grade save.
+// Stored figures (summaries, reviews, averages, the conduct mark) held between their reads and
+// their commit against a held save of what they read, and the other way round.
 TEST_P(Races, StoredFiguresWaitForAGradeSaveAndKeepItWaiting) { expectClean("figures held against a grade save"); }
 // Postponements expired while stale lists extend them: no extension reported saved is lost.
 TEST_P(Races, AnExtensionSavedIsNeverExpired) { expectClean("postponement expiry"); }

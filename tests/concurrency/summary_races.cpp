@@ -7,6 +7,8 @@
 #include "testkit/Guard.h"
 
 #include "attendance/modHocbong.h"
+#include "results/Conduct.h"
+#include "testkit/SavedRows.h"
 #include "grades/modDiem.h"
 #include "graduation/modXetTN.h"
 #include "shared/db/LockedWrite.h"
@@ -96,63 +98,93 @@ const bool summaryCase = race::registerCase({
 });
 
 
-// Figures stored on opening against a grade save, each held between its
-// reads and its commit while the other starts: a term summary, the standing
-// review, the graduation review and the scholarship review, each once held
-// itself and once meeting a held grade save. Held, the opening keeps the grade save waiting until it
-// commits; meeting a held save, it waits and computes from the saved grade,
-// storing what a fresh opening stores.
+// Figures stored on opening against the save of what they are computed
+// from, each held between its reads and its commit while the other starts:
+// the term summary, the standing, graduation and scholarship reviews and
+// every stored average (of a student, of the home classes), each against a
+// grade save, and the cumulative conduct mark against a conduct save; each
+// once held itself and once meeting a held save. Held, the opening keeps the
+// save waiting until it commits; meeting a held save, it waits and computes
+// from the saved figures, storing what a fresh opening stores.
 namespace heldfigures {
 
 const QString kCourse = QStringLiteral("0912");
-const QString kSavedWhileHeld = QStringLiteral("A grade was saved while the figures were held.");
-const QString kOpenedWhileHeld = QStringLiteral("Figures were stored while a grade save was held.");
+const QString kYear = kTerm.left(2);
+const QString kSavedWhileHeld = QStringLiteral("A save was done while the figures were held.");
+const QString kOpenedWhileHeld = QStringLiteral("Figures were stored while a save was held.");
 std::unique_ptr<QTemporaryDir> signalFolder;
 
-enum class Opening { Summary, Standing, Graduation, Scholarship };
+const QString kTermFigures = QStringLiteral("SELECT DTB, DTBTL, SotinchiTL FROM TongketHK WHERE MaSV = ? AND MaHK = ?");
+const QString kStudentFigures = QStringLiteral("SELECT DTBTL, DTBTLBon, SotinchiTL FROM Sinhvien WHERE MaSV = ? AND MaL = ?");
 
-Opening openingOf(int round)
+struct Opening {
+    const char *name;
+    std::function<void(const QString &maSV)> open;
+    // Three figures it stores for the student (MaSV and period bound).
+    QString stored;
+    QString period;
+    // Computed from the conduct marks, so met by their save rather than a grade save.
+    bool conduct = false;
+};
+
+const QVector<Opening> &openings()
 {
-    return Opening((round / 2) % 4);
+    static const QVector<Opening> table{
+        {"term summary", [](const QString &maSV) { modTongket::load(termSummary(), {kLop}, {maSV}); }, kTermFigures, kTerm},
+        {"standing review", [](const QString &) { modDiem::reviewStanding({kLop}, {kTerm}); }, kTermFigures, kTerm},
+        {"graduation review",
+         [](const QString &) { graduation::reviewClass(graduation::loadRequirements(kLop, {}), {0}, graduation::ReviewOptions{}); },
+         kStudentFigures, kLop},
+        {"scholarship review", [](const QString &) { scholarship::loadClass(kLop, kTerm); },
+         QStringLiteral("SELECT DTBHB, NULL, NULL FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), kTerm},
+        {"term average", [](const QString &maSV) { modDiem::TinhTBHK(maSV, kTerm, QStringLiteral("DHP")); }, kTermFigures, kTerm},
+        {"year average", [](const QString &maSV) { modDiem::TinhTBNH(maSV, kYear, QStringLiteral("DHP")); },
+         QStringLiteral("SELECT DTB, NULL, NULL FROM TongketNH WHERE MaSV = ? AND MaNH = ?"), kYear},
+        {"cumulative average", [](const QString &maSV) { modDiem::TinhTBTL(maSV, kTerm, QStringLiteral("DHP")); }, kTermFigures, kTerm},
+        {"term scholarship average", [](const QString &maSV) { modDiem::TinhTBHocbongHK(maSV, kTerm); },
+         QStringLiteral("SELECT DTBHB, NULL, NULL FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), kTerm},
+        {"year scholarship average", [](const QString &maSV) { modDiem::TinhTBHocbongNH(maSV, kYear); },
+         QStringLiteral("SELECT DTBHB, NULL, NULL FROM TongketNH WHERE MaSV = ? AND MaNH = ?"), kYear},
+        {"term averages of the class", [](const QString &) { modDiem::termAveragesOfClasses({kLop}, kTerm, QStringLiteral("DHP")); },
+         kTermFigures, kTerm},
+        {"cumulative averages of the class",
+         [](const QString &) { modDiem::cumulativeAveragesOfClasses({kLop}, kTerm, QStringLiteral("DHP")); }, kTermFigures, kTerm},
+        {"whole-course average", [](const QString &maSV) { modDiem::TinhTBToankhoa(maSV, QStringLiteral("DHP")); }, kStudentFigures, kLop},
+        {"cumulative conduct mark", [](const QString &maSV) { modDiem::CapnhatDiemRLTL(maSV); },
+         QStringLiteral("SELECT DiemRLTL, NULL, NULL FROM Sinhvien WHERE MaSV = ? AND MaL = ?"), kLop, true},
+    };
+    return table;
 }
 
-// Even rounds hold the opening, odd ones the grade save.
+// Each opening twice in a row: even rounds hold the opening, odd ones the save.
+const Opening &openingOf(int round)
+{
+    return openings().at((round / 2) % openings().size());
+}
+
 bool openingHeld(int round)
 {
     return round % 2 == 0;
 }
 
-void open(Opening o, const QString &maSV)
-{
-    switch (o) {
-    case Opening::Summary:
-        modTongket::load(termSummary(), {kLop}, {maSV});
-        break;
-    case Opening::Standing:
-        modDiem::reviewStanding({kLop}, {kTerm});
-        break;
-    case Opening::Graduation:
-        graduation::reviewClass(graduation::loadRequirements(kLop, {}), {0}, graduation::ReviewOptions{});
-        break;
-    case Opening::Scholarship:
-        scholarship::loadClass(kLop, kTerm);
-        break;
-    }
-}
-
 // What the opening stores for the student.
-QVariantList stored(Opening o, const QString &maSV)
+QVariantList stored(const Opening &o, const QString &maSV)
 {
-    const QString sql = o == Opening::Graduation
-                            ? QStringLiteral("SELECT DTBTL, DTBTLBon, SotinchiTL FROM Sinhvien WHERE MaSV = ? AND '' = ?")
-                        : o == Opening::Scholarship
-                            ? QStringLiteral("SELECT DTBHB, NULL, NULL FROM TongketHK WHERE MaSV = ? AND MaHK = ?")
-                            : QStringLiteral("SELECT DTB, DTBTL, SotinchiTL FROM TongketHK WHERE MaSV = ? AND MaHK = ?");
-    const db::Recordset r = gConnection.query(sql, {maSV, o == Opening::Graduation ? QString() : kTerm});
+    const db::Recordset r = gConnection.query(o.stored, {maSV, o.period});
     QVariantList out;
     for (int i = 0; i < 3; ++i)
         out << (r.isEmpty() || r.at(0, i).isNull() ? QVariant() : QVariant(db::numberText(r.at(0, i).toDouble())));
     return out;
+}
+
+// The conduct marks of the student's year, saved as the conduct window saves them.
+void saveConduct(const QString &maSV)
+{
+    const gridsave::Table t = conduct::saveTable(kYear, QStringLiteral("w"), QStringLiteral("a"), QStringLiteral("n"));
+    gridsave::Row r = testkit::loadedRow(t, {maSV});
+    r.values[0] = r.shown[0] = QStringLiteral("82");
+    QVector<gridsave::Row> rows{r};
+    gridsave::save(t, rows);
 }
 
 // The two workstations tell each other where they are by files of the round.
@@ -239,9 +271,18 @@ QString gradedSectionCode()
     return kTerm + kUnit + kCourse + QStringLiteral("01");
 }
 
+// The save the opening meets has written the student's grade (or conduct mark).
+bool savedFor(const Opening &o, const QString &maSV)
+{
+    return o.conduct ? number(QStringLiteral("SELECT count(*) FROM TongketHK WHERE MaSV = ? AND MaHK = ? AND DiemRL IS NOT NULL"), {maSV, kTerm}) == 1
+                     : number(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ? AND DHP IS NOT NULL"),
+                              {maSV, gradedSectionCode()})
+                           == 1;
+}
+
 const bool heldCase = race::registerCase({
     .name = "figures held against a grade save",
-    .shape = {2, 8},
+    .shape = {2, int(2 * openings().size())},
     .prepare =
         [](const race::Shape &s) {
             signalFolder = std::make_unique<QTemporaryDir>();
@@ -250,52 +291,56 @@ const bool heldCase = race::registerCase({
             students(s.rounds);
             course(kCourse, QStringLiteral("Giải tích"));
             gradedSection(kCourse, s.rounds);
+            put("Rights", {{"MaUser", QStringLiteral("admin")}, {"MaND", QStringLiteral("QL_KQRL")}, {"Ok", 1}});
         },
     .begin = [](int) { signIn(QStringLiteral("admin")); },
     .act =
         [](int writer, int round) {
             const QString maSV = student(round + 1);
-            const Opening o = openingOf(round);
+            const Opening &o = openingOf(round);
             if (writer == 0) {
-                const auto action = [&] { open(o, maSV); };
+                const auto action = [&] { o.open(maSV); };
                 return openingHeld(round) ? held(round, kSavedWhileHeld, [] { return true; }, action) : meet(round, action);
             }
-            const auto action = [&] { enterGrades(gradedSectionCode(), maSV, QStringLiteral("8")); };
+            const auto action = [&] {
+                if (o.conduct)
+                    saveConduct(maSV);
+                else
+                    enterGrades(gradedSectionCode(), maSV, QStringLiteral("8"));
+            };
             if (openingHeld(round))
                 return meet(round, action);
-            // Held once its grade is written, not on an earlier commit of the save.
-            const auto gradeWritten = [&] {
-                return !gConnection
-                            .scalar(QStringLiteral("SELECT DHP FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"),
-                                    {maSV, gradedSectionCode()})
-                            .isNull();
-            };
-            return held(round, kOpenedWhileHeld, gradeWritten, action);
+            // Held once its figure is written, not on an earlier commit of the save.
+            return held(round, kOpenedWhileHeld, [&] { return savedFor(o, maSV); }, action);
         },
     .check =
         [](int round, const QVector<race::Outcome> &outcomes, race::Tally &t) {
-            t.declare(QStringLiteral("grades saved while figures were held"));
-            t.declare(QStringLiteral("figures stored while a grade save was held"));
+            t.declare(QStringLiteral("saves done while figures were held"));
+            t.declare(QStringLiteral("figures stored while a save was held"));
             t.declare(QStringLiteral("stale figures stored"));
-            t.declare(QStringLiteral("grades lost"));
+            t.declare(QStringLiteral("saves lost"));
             const QString maSV = student(round + 1);
+            const Opening &o = openingOf(round);
+            const QString which = QStringLiteral(" (%1)").arg(QLatin1String(o.name));
             const bool opened = outcomes.at(0).ok || outcomes.at(0).text == kSavedWhileHeld;
             const bool saved = outcomes.at(1).ok || outcomes.at(1).text == kOpenedWhileHeld;
             if (outcomes.at(0).text == kSavedWhileHeld)
-                t.add(QStringLiteral("grades saved while figures were held"));
+                t.add(QStringLiteral("saves done while figures were held") + which);
             if (outcomes.at(1).text == kOpenedWhileHeld)
-                t.add(QStringLiteral("figures stored while a grade save was held"));
-            if (saved && number(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = ? AND DHP IS NOT NULL"), {maSV}) != 1)
-                t.add(QStringLiteral("grades lost"));
+                t.add(QStringLiteral("figures stored while a save was held") + which);
+            if (saved && !savedFor(o, maSV))
+                t.add(QStringLiteral("saves lost") + which);
             if (openingHeld(round) || !opened || !saved)
                 return;
             // Met by a held save, the opening stored what an opening now stores.
-            const Opening o = openingOf(round);
             const QVariantList before = stored(o, maSV);
             signIn(QStringLiteral("admin"));
-            open(o, maSV);
-            if (stored(o, maSV) != before)
-                t.add(QStringLiteral("stale figures stored"));
+            o.open(maSV);
+            const QVariantList now = stored(o, maSV);
+            if (now != before)
+                t.add(QStringLiteral("stale figures stored") + which);
+            if (now == QVariantList(3))
+                t.add(QStringLiteral("no figure stored") + which);
         },
     .finish = {},
     .expected = [](const QString &text) { return text == kSavedWhileHeld || text == kOpenedWhileHeld; },

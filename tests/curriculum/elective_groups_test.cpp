@@ -102,10 +102,18 @@ TEST_P(ElectiveGroups, AKeyRepeatedInOneSaveIsNamedNotBlamedOnAnotherWorkstation
 
 TEST_P(ElectiveGroups, DeleteRefusesAGroupInUse)
 {
+    const gridsave::Row g1 = shownGroups(Loai::Khung, QStringLiteral("CABC")).at(0);
+    const auto erase = [&] { gridsave::erase(modNhomTC::Xoa(Loai::Khung, QStringLiteral("CABC")), {g1}); };
     EXPECT_TRUE(modNhomTC::NhomDangdung(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("G1")));
-    EXPECT_FALSE(modNhomTC::Xoa(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("G1")));
+    try {
+        erase();
+        ADD_FAILURE() << "a group in use deleted";
+    } catch (const gridsave::Refused &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Nhóm đang được sử dụng."));
+    }
+    EXPECT_EQ(groups(QStringLiteral("CABC")).size(), 2);
     testkit::seeded(conn(), QStringLiteral("UPDATE CTDT SET MaNHPTC = NULL WHERE MaNG = 'CABC' AND MaHP = '0102'"));
-    EXPECT_TRUE(modNhomTC::Xoa(Loai::Khung, QStringLiteral("CABC"), QStringLiteral("G1")));
+    erase();
     EXPECT_EQ(groups(QStringLiteral("CABC")), QStringList{"G2 >= 2 #2"});
     // A class's use does not hold the frame's group, and the other way round.
     EXPECT_FALSE(modNhomTC::NhomDangdung(Loai::Lop, QStringLiteral("C15ABC01"), QStringLiteral("G2")));

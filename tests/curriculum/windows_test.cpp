@@ -146,6 +146,114 @@ TEST_P(CurriculumWindows, ConstraintDialogKeepsGroupsItDoesNotShow)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM CTDT WHERE MaNG = 'CABC' AND MaHP = '0103' AND Songhanh IS NULL")), 1);
 }
 
+// Two workstations hold the constraint dialog of one course; B saves a
+// constraint, or deletes the course from its editor. A's stale save is
+// refused with the dialog's question and writes nothing: B's constraint stays,
+// and the deleted course is not made again. Reloaded, A saves over B's.
+TEST_P(CurriculumWindows, AConstraintSaveFromAStaleDialogIsRefusedAndBsRowKept)
+{
+    const QString frame = QStringLiteral("CABC"), course = QStringLiteral("0102"), common = QStringLiteral("000");
+    const struct {
+        const char *what;
+        bool deleted;
+    } cases[] = {{"changed", false}, {"deleted", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        frmRB a(Loai::Khung, frame, common, course);
+        frmRB b(Loai::Khung, frame, common, course);
+        ASSERT_EQ(a.GridNhom[0][0]->CellData(1, 2), QStringLiteral("0101"));
+        if (c.deleted) {
+            gKeyLSH = frame;
+            frmCTDT editor(Loai::Khung);
+            editor.Grid[0]->setRow(2);
+            ASSERT_EQ(editor.Grid[0]->CellData(2, 2), course);
+            editor.cmdDel_Click();
+        } else {
+            b.GridNhom[1][0]->SetCell(1, 2, QStringLiteral("Hoá"), QStringLiteral("0103"));
+            b.LuuRangbuoc();
+            ASSERT_EQ(b.result(), int(QDialog::Accepted));
+        }
+        boxes.texts.clear();
+        a.GridNhom[2][0]->SetCell(1, 2, QStringLiteral("Văn"), QStringLiteral("0104"));
+        a.LuuRangbuoc();
+        EXPECT_NE(a.result(), int(QDialog::Accepted));
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.first().startsWith(c.deleted ? QStringLiteral("Hồ sơ này đã bị xóa ở máy khác.")
+                                                             : QStringLiteral("Hồ sơ này đã được sửa ở máy khác sau khi bạn mở.")))
+            << boxes.texts.first().toStdString();
+        if (c.deleted) {
+            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM CTDT WHERE MaNG = ? AND MaHP = ?"), {frame, course}), 0);
+            continue;
+        }
+        EXPECT_EQ(field(frame, course, common, QStringLiteral("Hoctruoc")).toString(), QStringLiteral("('0103')"));
+        EXPECT_TRUE(field(frame, course, common, QStringLiteral("Songhanh")).isNull());
+        // Answered Yes: A shows B's constraint and saves its own over it.
+        EXPECT_EQ(a.GridNhom[1][0]->CellData(1, 2), QStringLiteral("0103"));
+        a.GridNhom[2][0]->SetCell(1, 2, QStringLiteral("Văn"), QStringLiteral("0104"));
+        a.LuuRangbuoc();
+        EXPECT_EQ(a.result(), int(QDialog::Accepted));
+        EXPECT_EQ(field(frame, course, common, QStringLiteral("Hoctruoc")).toString(), QStringLiteral("('0103')"));
+        EXPECT_EQ(field(frame, course, common, QStringLiteral("Songhanh")).toString(), QStringLiteral("('0104')"));
+    }
+}
+
+// Two workstations show the frame; B moves a course to another term and
+// saves. A's Delete of that course, from its stale rows, is refused with the
+// list's words and the course keeps B's term; reloaded, A deletes it.
+TEST_P(CurriculumWindows, ACourseDeleteFromAStaleEditorIsRefusedAndBsRowKept)
+{
+    gKeyLSH = QStringLiteral("CABC");
+    frmCTDT a(Loai::Khung);
+    frmCTDT b(Loai::Khung);
+    ASSERT_EQ(a.Grid[0]->CellData(2, 2), QStringLiteral("0102"));
+    b.Grid[0]->SetCell(2, 3, QStringLiteral("1 (Năm 3)"), QStringLiteral("131"));
+    b.cmdSave_Click();
+    ASSERT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+
+    a.Grid[0]->setRow(2);
+    a.cmdDel_Click();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Học phần Lý của chương trình vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa học phần nào")))
+        << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(field(QStringLiteral("CABC"), QStringLiteral("0102"), QStringLiteral("000"), QStringLiteral("MaHK")).toString(),
+              QStringLiteral("131"));
+    EXPECT_EQ(field(QStringLiteral("CABC"), QStringLiteral("0102"), QStringLiteral("000"), QStringLiteral("Tienquyet")).toString(),
+              QStringLiteral("('0101')"));
+
+    // Answered Yes: A reloaded, shows B's term, and deletes the course as it is now.
+    ASSERT_EQ(a.Grid[0]->Rows(), 3);
+    a.Grid[0]->setRow(3);
+    ASSERT_EQ(a.Grid[0]->CellData(3, 2), QStringLiteral("0102"));
+    a.cmdDel_Click();
+    EXPECT_TRUE(field(QStringLiteral("CABC"), QStringLiteral("0102"), QStringLiteral("000"), QStringLiteral("MaHK")).isNull());
+}
+
+// Two workstations hold the elective groups of the frame; B changes a
+// group's credits and saves. A's Delete of it, from its stale list, is
+// refused with the list's words and the group keeps B's credits.
+TEST_P(CurriculumWindows, AGroupDeleteFromAStaleListIsRefusedAndBsGroupKept)
+{
+    row("NhomHPTCNganh", {{"MaNG", QStringLiteral("CABC")}, {"MaNHPTC", QStringLiteral("G3")}, {"Dieukienchon", QStringLiteral("=")},
+                          {"SoTCchon", 2}, {"TT", 3}});
+    frmNhomTC a(Loai::Khung, QStringLiteral("CABC"));
+    frmNhomTC b(Loai::Khung, QStringLiteral("CABC"));
+    ASSERT_EQ(a.Grid->CellData(3, 2), QStringLiteral("G3"));
+    b.Grid->setCellText(3, 4, QStringLiteral("5"));
+    b.cmdSave_Click();
+    ASSERT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+
+    boxes.answer = true;
+    a.Grid->setRow(3);
+    a.cmdDel_Click();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Nhóm Nhóm 3 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa nhóm nào")))
+        << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(groups(QStringLiteral("CABC")), (QStringList{"G1 = 4 #1", "G2 >= 2 #2", "G3 = 5 #3"}));
+    // Answered Yes: A reloaded, shows B's credits, and deletes the group as it is now.
+    ASSERT_EQ(a.Grid->CellText(3, 4), QStringLiteral("5"));
+    a.Grid->setRow(3);
+    a.cmdDel_Click();
+    EXPECT_EQ(groups(QStringLiteral("CABC")), (QStringList{"G1 = 4 #1", "G2 >= 2 #2"}));
+}
+
 TEST_P(CurriculumWindows, GroupDialogRefusesToDropAGroupInUse)
 {
     frmNhomTC dlg(Loai::Khung, QStringLiteral("CABC"));

@@ -357,7 +357,9 @@ TEST_P(PlacementDifferential, RoomsAndSeatsMatchTheReference)
     for (const exams::Waiting &w : exams::waitingCandidates(c, 1, sections, maHP))
         cands.append({w.maSV, w.maLHP, false});
     ASSERT_GT(cands.size(), 12);
+    // A postponed candidate, as the list shows one.
     cands[2].postponed = true;
+    testkit::seeded(c, "UPDATE SinhvienLopHP SET Hoanthi = 1, Dangkythi = 1 WHERE MaSV = ? AND MaLHP = ?", {cands[2].maSV, cands[2].maLHP});
     cands.append(cands.at(1)); // the same enrolment twice
     // One placed beforehand, as from another workstation.
     testkit::seeded(c, "UPDATE SinhvienLopHP SET MaPT1 = ?, TTPT1 = 40 WHERE MaSV = ? AND MaLHP = ?", {prefix + "03", cands[3].maSV, cands[3].maLHP});

@@ -1,14 +1,19 @@
 // The organisation window's checks before anything is written, and a
 // placement run through it: the chosen count, the shares, the names, the
-// notice and what stays in the candidate list; both engines.
+// notice and what stays in the candidate list; two workstations' windows of
+// one course; both engines.
 #include "../shared/MessageBoxes.h"
 #include "ExamDb.h"
+#include "testkit/Guard.h"
 
 #include "exams/frmPhongthiTochuc.h"
 
+#include "shared/ListWindow.h"
 #include "shared/controls/bmSheet.h"
 
 #include <QLabel>
+#include <QSqlQuery>
+#include <functional>
 
 using namespace examdb;
 
@@ -25,6 +30,20 @@ protected:
             enrol(sv(i), i % 2 ? kS1 : kS2, {{"ThiL1", 1}});
         room(1, "241010101", "P1");
         row("Rights", {{"MaUser", gMaUser}, {"MaND", "QL_PT_TCT"}, {"Ok", 1}});
+    }
+
+    // The rooms and every enrolment's room, seat and eligibility, as stored.
+    QStringList stored()
+    {
+        QStringList out;
+        conn().forEach("SELECT MaPT1, Phongthi FROM Phongthi1 ORDER BY MaPT1", {},
+                       [&](const QSqlQuery &q) { out << q.value(0).toString() + "=" + q.value(1).toString(); });
+        conn().forEach("SELECT MaSV, MaLHP, MaPT1, TTPT1, ThiL1 FROM SinhvienLopHP ORDER BY MaSV", {}, [&](const QSqlQuery &q) {
+            out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                               q.value(4).toString()}
+                       .join('|');
+        });
+        return out;
     }
 };
 
@@ -93,6 +112,105 @@ TEST_P(ExamOrganisationWindow, EvenSplitAndPlacement)
     EXPECT_EQ(w.chosenCount(), 0);
     EXPECT_EQ(w.GridPT->CellText(1, frmPhongthiTochuc::ptHientai), "4");
     EXPECT_EQ(w.GridPT->CellText(3, frmPhongthiTochuc::ptMaPT), "241010103");
+}
+
+// Two workstations load the course's window before either acts; the first
+// acts, then the second places every candidate it listed into the room it
+// listed. Nobody is placed twice or placed again after being barred or taken
+// out, no room takes more than its share, and a room renamed or deleted
+// meanwhile refuses the whole placement with the window's message.
+TEST_P(ExamOrganisationWindow, AStaleListPlacesNobodyTwiceAndRevivesNothing)
+{
+    // The refusal offers to load the room list again.
+    const QString staleRoom = QStringLiteral("Phòng thi P1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xếp phòng thi; hãy nạp lại "
+                                             "danh sách phòng thi.\r\n") +
+                              listwin::ReloadNowQuestion();
+    struct Case {
+        const char *name;
+        std::function<void(frmPhongthiTochuc &other)> first;
+        QString warning; // the stale window's first message
+        int placed;      // candidates it placed
+    } cases[] = {
+        {"placed every candidate",
+         [](frmPhongthiTochuc &w) {
+             w.cmdCheckAll_Click();
+             w.cmdPhanbo_Click();
+             ASSERT_TRUE(w.cmdLuu_Click());
+         },
+         QStringLiteral("Sinh viên Lê Văn A đã được xếp phòng thi, không xếp lại."), 0},
+        {"deleted the room",
+         [](frmPhongthiTochuc &w) {
+             w.GridPT->setCurrentCell(1, frmPhongthiTochuc::ptPhongthi);
+             w.cmdDel_Click();
+         },
+         staleRoom, 0},
+        {"renamed the room",
+         [](frmPhongthiTochuc &w) {
+             w.GridPT->setCellText(1, frmPhongthiTochuc::ptPhongthi, "P1 mới");
+             w.cmdSave_Click();
+         },
+         staleRoom, 0},
+        // Barred by the eligibility review, taken out of the section, given a postponement.
+        {"barred one, took one out and postponed one",
+         [this](frmPhongthiTochuc &) {
+             testkit::seeded(conn(), "UPDATE SinhvienLopHP SET ThiL1 = 0 WHERE MaSV = ?", {sv(1)});
+             testkit::seeded(conn(), "DELETE FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)});
+             testkit::seeded(conn(), "UPDATE SinhvienLopHP SET Hoanthi = 1 WHERE MaSV = ?", {sv(3)});
+         },
+         QStringLiteral("Sinh viên Lê Văn A không còn được dự thi lần này, không xếp."), 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::seeded(conn(), "DELETE FROM SinhvienLopHP");
+        testkit::seeded(conn(), "DELETE FROM Phongthi1");
+        for (int i = 1; i <= 11; ++i)
+            enrol(sv(i), i % 2 ? kS1 : kS2, {{"ThiL1", 1}});
+        room(1, "241010101", "P1");
+        frmPhongthiTochuc first(kCourseKey, {kS1, kS2}), stale(kCourseKey, {kS1, kS2});
+        {
+            Boxes yes;
+            yes.answer = controls::AnsYes;
+            c.first(first);
+        }
+        const QStringList left = stored();
+        Boxes boxes;
+        stale.cmdCheckAll_Click();
+        stale.cmdPhanbo_Click();
+        stale.cmdLuu_Click();
+        EXPECT_EQ(boxes.texts.value(0).split("\r\n\r\n").value(0), c.warning);
+        if (c.placed == 0) {
+            EXPECT_EQ(stored(), left) << "what the first workstation left is all there is";
+        } else {
+            EXPECT_EQ(count("SELECT COUNT(*) FROM SinhvienLopHP WHERE MaPT1 = '241010101'"), c.placed);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM SinhvienLopHP WHERE MaSV IN (?, ?) AND (ThiL1 = 1 OR MaPT1 IS NOT NULL)", {sv(1), sv(2)}), 0);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM SinhvienLopHP WHERE MaSV = ? AND MaPT1 IS NULL AND COALESCE(DaThiL1, 0) = 0", {sv(3)}), 1);
+        }
+        // Each placed in a room that exists, on a seat of his own.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SinhvienLopHP A WHERE MaPT1 IS NOT NULL AND NOT EXISTS "
+                        "(SELECT 1 FROM Phongthi1 B WHERE B.MaPT1 = A.MaPT1)"),
+                  0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT MaPT1, TTPT1 FROM SinhvienLopHP WHERE MaPT1 IS NOT NULL "
+                        "GROUP BY MaPT1, TTPT1 HAVING COUNT(*) > 1) D"),
+                  0);
+    }
+}
+
+// A list loaded before another workstation placed candidates in its room:
+// that room's Delete is refused and the candidates keep it.
+TEST_P(ExamOrganisationWindow, ADeleteOfARoomFilledSinceTheListLoadedIsRefused)
+{
+    frmPhongthiTochuc first(kCourseKey, {kS1, kS2}), stale(kCourseKey, {kS1, kS2});
+    first.cmdCheckAll_Click();
+    first.cmdPhanbo_Click();
+    ASSERT_TRUE(first.cmdLuu_Click());
+    const QStringList left = stored();
+    Boxes boxes;
+    boxes.answer = controls::AnsYes;
+    stale.GridPT->setCurrentCell(1, frmPhongthiTochuc::ptPhongthi);
+    stale.cmdDel_Click();
+    EXPECT_EQ(boxes.texts, QStringList{"Không thể xóa vì tồn tại sinh viên."});
+    EXPECT_EQ(stored(), left);
+    EXPECT_EQ(stale.GridPT->Rows(), 1);
 }
 
 } // namespace

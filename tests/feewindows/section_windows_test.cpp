@@ -6,6 +6,7 @@
 
 #include "feewindows/frmHocphi_LopHP.h"
 #include "feewindows/frmHocphi_SV.h"
+#include "fees/Payments.h"
 #include "fees/modHocphi.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
@@ -124,6 +125,61 @@ TEST_P(SectionWindows, StudentDialogRefusesAGradedSectionAndNeedsTheRight)
     other.Grid->setRow(1);
     other.cmdXoa_Click();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = 'C23CNT01_003'")), 2);
+}
+
+// Two workstations hold one student's sections. B's dialog removes him from
+// a section, then B's cashier takes a payment, spread over what he keeps.
+// Each time A's removal, from its stale list, is refused with the dialog's
+// words: no second removal is logged, and he keeps the section with B's
+// allocation. Reloaded, A removes him.
+TEST_P(SectionWindows, AStudentDialogRemovalFromAStaleListIsRefusedAndBsFeesKept)
+{
+    Boxes boxes;
+    boxes.answer = controls::AnsYes;
+    const QString sv = QStringLiteral("C23CNT01_003");
+    frmHocphi_SV a(sv, QStringLiteral("231"));
+    frmHocphi_SV b(sv, QStringLiteral("231"));
+    ASSERT_EQ(a.Grid->Rows(), 2);
+    ASSERT_EQ(a.Grid->CellText(2, 2), kSecB);
+    const auto sections = [&] { return count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaSV = ?"), {sv}); };
+    const auto removals = [&] { return count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Congviec = ?"), {a.cmdXoa->toolTip()}); };
+    const auto refused = [&](const char *section) {
+        return !boxes.texts.filter(QStringLiteral("Đăng ký lớp %1 của sinh viên vừa được sửa hoặc xóa ở máy khác").arg(QLatin1String(section)))
+                    .isEmpty();
+    };
+
+    b.Grid->setRow(2);
+    b.cmdXoa_Click();
+    ASSERT_EQ(sections(), 1);
+    boxes.texts.clear();
+    a.Grid->setRow(2);
+    a.cmdXoa_Click();
+    EXPECT_TRUE(refused("BB")) << boxes.texts.join('|').toStdString();
+    EXPECT_EQ(removals(), 1);
+
+    // Answered Yes: A shows the one section left. B's cashier takes a payment.
+    ASSERT_EQ(a.Grid->Rows(), 1);
+    modHocphi::Payment p;
+    p.maSV = sv;
+    p.maHK = QStringLiteral("231");
+    p.maKT = QStringLiteral("555");
+    p.soCT = 901;
+    p.ngaynop = QDate(2023, 9, 1);
+    p.sotien = 400000;
+    modHocphi::addPayment(p, {QStringLiteral("Thu học phí"), QStringLiteral("Thu"), [](const modHocphi::Payment &) { return QString(); }});
+    ASSERT_EQ(held(sv, kSecA), 400000);
+    boxes.texts.clear();
+    a.Grid->setRow(1);
+    a.cmdXoa_Click();
+    EXPECT_TRUE(refused("AA")) << boxes.texts.join('|').toStdString();
+    EXPECT_EQ(sections(), 1);
+    EXPECT_EQ(held(sv, kSecA), 400000);
+
+    // Reloaded, A removes him.
+    a.Grid->setRow(1);
+    a.cmdXoa_Click();
+    EXPECT_EQ(sections(), 0);
+    EXPECT_EQ(removals(), 2);
 }
 
 CAD_DB_TEST(SectionWindows);

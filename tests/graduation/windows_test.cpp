@@ -239,6 +239,42 @@ TEST_P(GraduationWindows, RegisterListsGraduatesChecksDatesAndSaves)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE Totnghiep = 1 AND Hangtotnghiep IS NOT NULL")), 2);
 }
 
+// Two workstations hold the class's diploma register; B enters a diploma
+// number and saves. A's Delete, from its stale list, is refused whole with
+// the list's words: no student loses his diploma data, and the one B saved
+// keeps B's number. Reloaded, A's Delete empties them.
+TEST_P(GraduationWindows, ARegisterDeleteFromAStaleListIsRefusedAndBsDiplomaKept)
+{
+    for (int n = 1; n <= 2; ++n)
+        student(code(n), {});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1, Sovaoso = 'S0', Nguoiky = 'Cũ' WHERE MaL = ?"), {kClass});
+    Boxes boxes;
+    boxes.answer = controls::AnsYes;
+    const QString classes = QStringLiteral("'','%1'").arg(kClass);
+    frmBangTN a(classes, kClass, QStringLiteral("Kế toán 20"));
+    frmBangTN b(classes, kClass, QStringLiteral("Kế toán 20"));
+    ASSERT_EQ(a.Grid->Rows(), 2);
+    b.Grid->setCellText(rowOf(b.Grid, frmBangTN::colMaSV, code(1)), frmBangTN::colSohieu, QStringLiteral("501"));
+    ASSERT_TRUE(b.Save());
+
+    const auto kept = [this] {
+        return count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaL = ? AND Sovaoso = 'S0' AND Nguoiky = 'Cũ'"), {kClass});
+    };
+    const int logs = logEntries();
+    boxes.texts.clear();
+    a.cmdDel_Click();
+    EXPECT_TRUE(!boxes.texts.filter(QStringLiteral("vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa dữ liệu nào")).isEmpty())
+        << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(kept(), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT Sohieu FROM Sinhvien WHERE MaSV = ?"), {code(1)}).toString(), QStringLiteral("501"));
+    EXPECT_EQ(logEntries(), logs);
+
+    // Answered Yes: A reloaded; its Delete now goes through.
+    a.cmdDel_Click();
+    EXPECT_EQ(kept(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaL = ? AND (Sohieu IS NOT NULL OR Sovaoso IS NOT NULL)"), {kClass}), 0);
+}
+
 CAD_DB_TEST(GraduationWindows);
 
 } // namespace graduation_test

@@ -1,6 +1,7 @@
 // Activity log, rights and stored passwords.
 #include "testkit/ServicesDb.h"
 #include "testkit/Guard.h"
+#include "testkit/Race.h"
 
 #include "shared/db/Recordset.h"
 #include "shared/db/StatementCount.h"
@@ -91,6 +92,41 @@ TEST_P(Accounts, FailedLogFailsTheWorkItLogs)
     EXPECT_EQ(conn().transactionDepth(), 0);
     EXPECT_TRUE(value(QStringLiteral("SELECT Name FROM Users WHERE MaUser = ?"), {QStringLiteral("a")}).isNull());
     EXPECT_THROW(GhiNhatky(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")), db::DbError);
+}
+
+// Workstations logging at once, each its own line every round.
+QString logNote(int writer, int round)
+{
+    return QStringLiteral("vòng %1 máy %2").arg(round).arg(writer);
+}
+
+const bool logLinesCase = race::registerCase({
+    .name = "log lines at once",
+    .shape = {4, 10},
+    .prepare = {},
+    .begin = [](int writer) { gMaUser = QStringLiteral("may%1").arg(writer); },
+    .act = [](int writer, int round) { return race::attempt([&] { GhiNhatky(QStringLiteral("Đăng nhập"), QString(), logNote(writer, round)); }); },
+    .check =
+        [](int round, const QVector<race::Outcome> &outcomes, race::Tally &t) {
+            t.declare(QStringLiteral("log lines lost"));
+            t.declare(QStringLiteral("log lines doubled"));
+            for (int w = 0; w < outcomes.size(); ++w) {
+                const int n = gConnection
+                                  .scalar(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Ghichu = ? AND MaUser = ?"),
+                                          {logNote(w, round), QStringLiteral("may%1").arg(w)})
+                                  .toInt();
+                if (outcomes.at(w).ok && n == 0)
+                    t.add(QStringLiteral("log lines lost"));
+                t.add(QStringLiteral("log lines doubled"), std::max(0, n - 1));
+            }
+        },
+    .finish = {},
+    .expected = {},
+});
+
+TEST_P(Accounts, LogLinesWrittenAtOnceOnSeveralWorkstationsAreAllKept)
+{
+    race::expectClean(race::run("log lines at once", settings()));
 }
 
 TEST_P(Accounts, RightsBelongToStaffAccountsOnly)

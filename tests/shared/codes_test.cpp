@@ -1,8 +1,10 @@
 // Record codes and numbers, record tests, study history and year counts.
 #include "testkit/ServicesDb.h"
 #include "testkit/Guard.h"
+#include "testkit/Race.h"
 
 #include "shared/CodeMaker.h"
+#include "shared/RecordSave.h"
 #include "shared/db/WriteGuard.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
@@ -214,6 +216,78 @@ TEST_P(RecordCodes, TestsHistoryAndYearCounts)
     EXPECT_EQ(modGlobal::IndexFieldGV(QStringLiteral("MaTG")), 0);
     gDSTruongSV.clear();
     gSoTruongSV = 0;
+}
+
+// A class's ages brought up to date on one workstation while another saves
+// the record of one of its students (a new birth date and name each round).
+const QString kAgesClass = QStringLiteral("C12ABC01");
+constexpr int kAgesStudents = 6;
+
+QString agesStudent(int i)
+{
+    return QStringLiteral("C12ABC01_%1").arg(i, 3, 10, QLatin1Char('0'));
+}
+
+int bornIn(int round)
+{
+    return 1990 + round;
+}
+
+const bool agesCase = race::registerCase({
+    .name = "ages and a record save",
+    .shape = {2, 12},
+    .prepare =
+        [](const race::Shape &) {
+            for (int i = 1; i <= kAgesStudents; ++i)
+                gConnection.exec(QStringLiteral("INSERT INTO Sinhvien (MaSV, Ten, Ngaysinh, NgayDoanTN) VALUES (?, ?, ?, ?)"),
+                                 {agesStudent(i), QStringLiteral("X"), QDate(bornIn(-1), 5, i), QDate(2008, 3, 26)});
+        },
+    .begin = [](int) { gNgaysinhField = QStringLiteral("Ngaysinh"); },
+    .act =
+        [](int writer, int round) {
+            if (writer == 0)
+                return race::attempt([] { TinhTuoiSV(kAgesClass); });
+            // The record window's save: what it loaded, held and compared, then written.
+            return race::attempt([&] {
+                const recordsave::RowRef row{QStringLiteral("Sinhvien"), {{QStringLiteral("MaSV"), agesStudent(1)}}};
+                const recordsave::Snapshot loaded =
+                    recordsave::readRow(gConnection, row, {QStringLiteral("Ten"), QStringLiteral("Ngaysinh")});
+                db::Transaction tx(gConnection);
+                recordsave::requireRowAsLoaded(gConnection, row, loaded);
+                gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Ten = ?, Ngaysinh = ? WHERE MaSV = ?"),
+                                 {QStringLiteral("Tên %1").arg(round), QDate(bornIn(round), 5, 1), agesStudent(1)});
+                tx.commit();
+            });
+        },
+    .check =
+        [](int round, const QVector<race::Outcome> &outcomes, race::Tally &t) {
+            t.declare(QStringLiteral("record saves lost"));
+            t.declare(QStringLiteral("ages of no stored date"));
+            const int year = QDate::currentDate().year();
+            const db::Recordset saved = gConnection.query(QStringLiteral("SELECT Ten, Ngaysinh, Tuoidoi, Tuoidoan FROM Sinhvien WHERE MaSV = ?"),
+                                                          {agesStudent(1)});
+            if (outcomes.at(1).ok && (saved.at(0, 0).toString() != QStringLiteral("Tên %1").arg(round)
+                                      || saved.at(0, 1).toDate().year() != bornIn(round)))
+                t.add(QStringLiteral("record saves lost"));
+            // Ages follow the date as it was stored before the save or after it.
+            const int age = saved.at(0, 2).toInt();
+            if (outcomes.at(0).ok && (saved.at(0, 2).isNull() || (age != year - bornIn(round) && age != year - bornIn(round - 1))
+                                      || saved.at(0, 3).toInt() != year - 2008))
+                t.add(QStringLiteral("ages of no stored date"));
+            for (int i = 2; i <= kAgesStudents; ++i)
+                if (gConnection.scalar(QStringLiteral("SELECT Tuoidoi FROM Sinhvien WHERE MaSV = ?"), {agesStudent(i)}).toInt()
+                    != year - bornIn(-1))
+                    t.add(QStringLiteral("ages of no stored date"));
+            // Every student's ages to write again next round.
+            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Tuoidoi = NULL, Tuoidoan = NULL"));
+        },
+    .finish = {},
+    .expected = {},
+});
+
+TEST_P(RecordCodes, AgesBroughtUpToDateWhileARecordIsSavedLoseNothing)
+{
+    race::expectClean(race::run("ages and a record save", settings()));
 }
 
 CAD_DB_TEST(RecordCodes);

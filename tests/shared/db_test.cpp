@@ -12,6 +12,7 @@
 #include "shared/db/WriteGuard.h"
 #include "shared/RecordSave.h"
 #include "testkit/Guard.h"
+#include "testkit/Race.h"
 #include "shared/db/RowUpdate.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
@@ -602,6 +603,60 @@ TEST_P(DataLayer, SettingsTable)
         conn().exec(QStringLiteral("INSERT INTO IniString (iSection, iName, iValue) VALUES ('S', 'N', NULL)"));
     }
     EXPECT_EQ(ReadIniDB(QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("def")), QStringLiteral("def"));
+}
+
+// Workstations saving shared settings of one section at once: each a name of
+// its own, new every round, and all of them one name.
+QString ownSetting(int writer, int round)
+{
+    return QStringLiteral("Tieude%1_%2").arg(round).arg(writer);
+}
+
+QString sharedSetting(int round)
+{
+    return QStringLiteral("Chung%1").arg(round);
+}
+
+QString settingValue(int writer, int round)
+{
+    return QStringLiteral("Danh sách '%1' của máy %2").arg(round).arg(writer);
+}
+
+const bool settingsCase = race::registerCase({
+    .name = "shared settings at once",
+    .shape = {3, 10},
+    .prepare = {},
+    .begin = {},
+    .act =
+        [](int writer, int round) {
+            return race::attempt([&] {
+                modDeclares::WriteIniDB(QStringLiteral("frmDSSV"), ownSetting(writer, round), settingValue(writer, round));
+                modDeclares::WriteIniDB(QStringLiteral("frmDSSV"), sharedSetting(round), settingValue(writer, round));
+            });
+        },
+    .check =
+        [](int round, const QVector<race::Outcome> &outcomes, race::Tally &t) {
+            t.declare(QStringLiteral("settings lost"));
+            t.declare(QStringLiteral("settings doubled"));
+            QStringList written;
+            for (int w = 0; w < outcomes.size(); ++w) {
+                written << settingValue(w, round);
+                if (outcomes.at(w).ok &&
+                    modDeclares::ReadIniDB(QStringLiteral("frmDSSV"), ownSetting(w, round), QString()) != settingValue(w, round))
+                    t.add(QStringLiteral("settings lost"));
+            }
+            const int shared = gConnection.scalar(QStringLiteral("SELECT count(*) FROM IniString WHERE iName = ?"), {sharedSetting(round)}).toInt();
+            t.add(QStringLiteral("settings doubled"), std::max(0, shared - 1));
+            if (!written.contains(modDeclares::ReadIniDB(QStringLiteral("frmDSSV"), sharedSetting(round), QString())))
+                t.add(QStringLiteral("settings lost"));
+        },
+    .finish = {},
+    .expected = {},
+});
+
+TEST_P(DataLayer, SettingsSavedAtOnceOnSeveralWorkstationsKeepEveryName)
+{
+    race::expectClean(race::run("shared settings at once", settings()));
 }
 
 TEST_P(DataLayer, Catalogue)

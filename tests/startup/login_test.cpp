@@ -2,6 +2,9 @@
 // passwords, the first administrator, and staff and teacher kept apart.
 #include "LoginFixture.h"
 #include "testkit/Guard.h"
+#include "testkit/Race.h"
+
+#include "admin/modPass.h"
 
 #include "shared/AccountChanged.h"
 #include "shared/Globals.h"
@@ -192,6 +195,148 @@ TEST_P(Login, FirstAdministratorIsMadeFromWhatIsTyped)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Nhatky")), 1);
     EXPECT_EQ(FindAccount(QStringLiteral("quantri"), QStringLiteral("Mật khẩu 1")).kind, AccountKind::Staff);
     EXPECT_THROW(modLogin::CreateFirstAdministrator(QStringLiteral("second"), QStringLiteral("x")), db::DbError);
+}
+
+// Workstations that found the database without an account, each making its
+// own first administrator at once.
+const QString kHasAccounts = QStringLiteral("Cơ sở dữ liệu đã có tài khoản người dùng.");
+
+const bool firstAdministratorsCase = race::registerCase({
+    .name = "first administrators",
+    .shape = {3, 6},
+    .prepare = {},
+    .begin = {},
+    .act =
+        [](int writer, int) {
+            return race::attempt([&] {
+                modLogin::CreateFirstAdministrator(QStringLiteral("quantri%1").arg(writer), QStringLiteral("mk %1").arg(writer));
+            });
+        },
+    .check =
+        [](int, const QVector<race::Outcome> &outcomes, race::Tally &t) {
+            t.declare(QStringLiteral("administrators made twice"));
+            t.declare(QStringLiteral("administrators lost"));
+            t.declare(QStringLiteral("rights not as made"));
+            QStringList made, users;
+            for (int w = 0; w < outcomes.size(); ++w)
+                if (outcomes.at(w).ok)
+                    made << QStringLiteral("quantri%1").arg(w);
+            gConnection.forEach(QStringLiteral("SELECT MaUser FROM Users"), {},
+                                [&users](const QSqlQuery &q) { users << q.value(0).toString(); });
+            t.add(QStringLiteral("administrators made twice"), std::max<qsizetype>(0, users.size() - 1));
+            if (users.isEmpty() || made != users)
+                t.add(QStringLiteral("administrators lost"));
+            if (gConnection.scalar(QStringLiteral("SELECT count(*) FROM Rights")).toInt()
+                != users.size() * gConnection.scalar(QStringLiteral("SELECT count(*) FROM Noidung")).toInt())
+                t.add(QStringLiteral("rights not as made"));
+            gConnection.exec(QStringLiteral("DELETE FROM Rights"));
+            gConnection.exec(QStringLiteral("DELETE FROM Users"));
+        },
+    .finish = {},
+    .expected = [](const QString &text) { return text == kHasAccounts; },
+});
+
+TEST_P(Login, TwoFirstSignInsAtOnceMakeOneAdministrator)
+{
+    // B makes its administrator while A's question is on the screen: A is
+    // told, and its window stays for a sign-in with B's account.
+    auto b = openSecond();
+    frmLogin a;
+    bool closed = false;
+    QObject::connect(&a, &QDialog::rejected, [&closed] { closed = true; });
+    a.txtUser->setText(QStringLiteral("quantri"));
+    a.txtPass->setText(QStringLiteral("mk A"));
+    const controls::MessageHandler fixture = controls::setMessageHandler([&](const controls::MessageRequest &r) {
+        messages << r.text;
+        if (messages.size() == 1)
+            modLogin::CreateFirstAdministrator(QStringLiteral("daotao"), QStringLiteral("mk B"), *b);
+        return int(controls::AnsYes);
+    });
+    a.cmdLogin->click();
+    controls::setMessageHandler(fixture);
+    ASSERT_EQ(messages.size(), 2) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages.at(1).toStdString(), kHasAccounts.toStdString());
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(gMaUser.isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("SELECT MaUser FROM Users")), QStringLiteral("daotao"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Users")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Rights WHERE MaUser <> 'daotao'")), 0);
+    messages.clear();
+    a.txtUser->setText(QStringLiteral("daotao"));
+    a.txtPass->setText(QStringLiteral("mk B"));
+    a.cmdLogin->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(a.result(), int(QDialog::Accepted));
+    EXPECT_EQ(gMaUser, QStringLiteral("daotao"));
+    b.reset();
+
+    // Three workstations at once, round after round: one administrator each time.
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Users"));
+    race::expectClean(race::run("first administrators", settings()));
+}
+
+// A sign-in that stores an old password as a hash, while the account's
+// password is changed on another workstation: a staff account in even
+// rounds, a teacher in odd ones.
+const QString kOldPassword = QStringLiteral("cu");
+
+QString newPassword(int round)
+{
+    return QStringLiteral("moi %1").arg(round);
+}
+
+bool teacherRound(int round)
+{
+    return round % 2 == 1;
+}
+
+const bool rehashCase = race::registerCase({
+    .name = "password rehash and change",
+    .shape = {2, 8},
+    .prepare =
+        [](const race::Shape &) {
+            gConnection.exec(QStringLiteral("INSERT INTO Users (MaUser, pass, Quantri) VALUES ('lan', ?, 0)"), {ScrambleText(kOldPassword)});
+            gConnection.exec(QStringLiteral("INSERT INTO Giaovien (MaGV, Maso, Matkhau, Holot, Ten) VALUES ('CDM001', 'gv.lan', ?, 'Lê Thị', 'Lan')"),
+                             {kOldPassword});
+        },
+    .begin = {},
+    .act =
+        [](int writer, int round) {
+            const bool teacher = teacherRound(round);
+            if (writer == 0)
+                return race::attempt([&] {
+                    // Met by the change, the old password no longer signs in.
+                    if (FindAccount(teacher ? QStringLiteral("gv.lan") : QStringLiteral("lan"), kOldPassword).kind == AccountKind::None)
+                        throw db::DbError(modLogin::InvalidAccountText());
+                });
+            modLogin::SetSignedIn(teacher ? modLogin::Account{AccountKind::Teacher, QStringLiteral("gv.lan"), QStringLiteral("CDM001")}
+                                          : modLogin::Account{AccountKind::Staff, QStringLiteral("lan"), QString()});
+            return race::attempt([&] {
+                if (const QString refused = modPass::Change(kOldPassword, newPassword(round), newPassword(round)); !refused.isEmpty())
+                    throw db::DbError(refused);
+            });
+        },
+    .check =
+        [](int round, const QVector<race::Outcome> &outcomes, race::Tally &t) {
+            t.declare(QStringLiteral("changed passwords lost"));
+            const bool teacher = teacherRound(round);
+            const QString column = teacher ? QStringLiteral("Matkhau FROM Giaovien") : QStringLiteral("pass FROM Users");
+            const auto legacy = teacher ? modHethong::LegacyPassword::Plain : modHethong::LegacyPassword::Scrambled;
+            const db::Value now = gConnection.scalar(QStringLiteral("SELECT ") + column);
+            if (outcomes.at(1).ok && (modHethong::CheckPassword(now, newPassword(round), legacy) == modHethong::PasswordMatch::No
+                                      || modHethong::CheckPassword(now, kOldPassword, legacy) != modHethong::PasswordMatch::No))
+                t.add(QStringLiteral("changed passwords lost"));
+            gConnection.exec(QStringLiteral("UPDATE Users SET pass = ?"), {ScrambleText(kOldPassword)});
+            gConnection.exec(QStringLiteral("UPDATE Giaovien SET Matkhau = ?"), {kOldPassword});
+        },
+    .finish = {},
+    .expected = [](const QString &text) { return text == modLogin::InvalidAccountText(); },
+});
+
+TEST_P(Login, ARehashAtSignInNeverOverwritesAPasswordChangedMeanwhile)
+{
+    race::expectClean(race::run("password rehash and change", settings()));
 }
 
 TEST_P(Login, ReloginReplacesTheAccountAndResetsOpenWindows)

@@ -2,12 +2,14 @@
 // the splash and the about box.
 #include "LoginFixture.h"
 #include "testkit/Guard.h"
+#include "testkit/Race.h"
 
 #include "shared/Globals.h"
 #include "shared/Paths.h"
 #include "shared/Profile.h"
 #include "shared/modDeclares.h"
 #include "shared/modHethong.h"
+#include "shared/modSysDate.h"
 #include "startup/FormLook.h"
 #include "startup/StartLog.h"
 #include "startup/frmAbout.h"
@@ -15,6 +17,7 @@
 #include "startup/frmLogin.h"
 #include "startup/frmSplash.h"
 #include "startup/modLogin.h"
+#include "startup/UpgradeSeeds.h"
 #include "startup/modSchema.h"
 #include "testkit/Tools.h"
 
@@ -339,6 +342,96 @@ TEST_P(StartLoad, FailedLoadShowsAShortMessageAndLogsTheDetails)
     QFile log(startlog::file());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("VersionID"), Qt::CaseInsensitive));
+}
+
+// Workstations starting at once, two through the start-up's checks and one
+// through the deadline save's recompute, over sections whose grade entry is
+// open, over, not yet open, or without dates (left as stored).
+enum class Entry { Open, Over, Ahead, Undated };
+constexpr int kEntrySections = 24;
+
+Entry entryOf(int i)
+{
+    return Entry(i % 4);
+}
+
+QString entrySection(int i)
+{
+    return QStringLiteral("121CDM99%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+// The lock each section is set to before a round: the opposite of its rule
+// for dated ones, so every start-up has them to change.
+int lockBefore(int i, int round)
+{
+    switch (entryOf(i)) {
+    case Entry::Open:
+        return 1;
+    case Entry::Over:
+    case Entry::Ahead:
+        return 0;
+    case Entry::Undated:
+        break;
+    }
+    return round % 2;
+}
+
+int lockAfter(int i, int round)
+{
+    return entryOf(i) == Entry::Undated ? round % 2 : 1 - lockBefore(i, round);
+}
+
+void setEntryLocks(int round)
+{
+    for (int i = 0; i < kEntrySections; ++i)
+        gConnection.exec(QStringLiteral("UPDATE LopHP SET LockND = ? WHERE MaLHP = ?"), {lockBefore(i, round), entrySection(i)});
+}
+
+const bool entryLocksCase = race::registerCase({
+    .name = "entry locks at start-up",
+    .shape = {3, 6},
+    .prepare =
+        [](const race::Shape &) {
+            const QDateTime now = QDateTime::currentDateTime();
+            for (int i = 0; i < kEntrySections; ++i) {
+                QVariant from = now.addDays(-10), to = now.addDays(10);
+                if (entryOf(i) == Entry::Over)
+                    to = now.addDays(-5);
+                else if (entryOf(i) == Entry::Ahead)
+                    from = now.addDays(3);
+                else if (entryOf(i) == Entry::Undated)
+                    from = to = QVariant();
+                gConnection.exec(QStringLiteral("INSERT INTO LopHP (MaLHP, Tenlop, Nhapdiemtungay, Nhapdiemdenngay) VALUES (?, ?, ?, ?)"),
+                                 {entrySection(i), QStringLiteral("Lớp %1").arg(i), from, to});
+            }
+            setEntryLocks(0);
+        },
+    .begin = {},
+    .act =
+        [](int writer, int) {
+            return race::attempt([&] {
+                if (writer < 2)
+                    upgradeCalls::EveryStartRepairs(gConnection);
+                else
+                    modDeclares::UpdateEntryLocks(modSysDate::ServerNow(), gConnection);
+            });
+        },
+    .check =
+        [](int round, const QVector<race::Outcome> &, race::Tally &t) {
+            t.declare(QStringLiteral("locks not by the rule"));
+            for (int i = 0; i < kEntrySections; ++i)
+                if (gConnection.scalar(QStringLiteral("SELECT LockND FROM LopHP WHERE MaLHP = ?"), {entrySection(i)}).toInt()
+                    != lockAfter(i, round))
+                    t.add(QStringLiteral("locks not by the rule"));
+            setEntryLocks(round + 1);
+        },
+    .finish = {},
+    .expected = {},
+});
+
+TEST_P(StartLoad, StartUpsAtOnceSetEachSectionsEntryLockAsOneWould)
+{
+    race::expectClean(race::run("entry locks at start-up", settings()));
 }
 
 CAD_DB_TEST(StartLoad);

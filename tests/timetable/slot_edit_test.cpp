@@ -260,13 +260,13 @@ TEST_P(SlotEdit, PasteAndCopyToLaterWeeksStopAtThePlannedTotal)
     // The paste from the week before: the smaller of what is left and the week's periods.
     testkit::seeded(conn(), "UPDATE LopHP SET Tongsotiet = 8 WHERE MaLHP = ?", {kS3});
     EXPECT_EQ(pasteBudget(kS3, kStart), 3);
-    EXPECT_TRUE(pasteWeek(kS3, kStart, kStart.addDays(7), 3).isEmpty());
+    EXPECT_TRUE(pasteWeek(kS3, kStart, kStart.addDays(7), 3, weekSlots(kS3, kStart.addDays(7))).isEmpty());
     EXPECT_EQ(value("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {kS3}), "1-2");
     EXPECT_EQ(tkb(kS3), "T2(1-3)Phòng A101,T3(1-2)Phòng A102");
     testkit::seeded(conn(), "DELETE FROM TKB WHERE MaLHP = ? AND Ngay > ?", {kS3, kStart.addDays(6)});
     testkit::seeded(conn(), "UPDATE LopHP SET Tongsotiet = 12 WHERE MaLHP = ?", {kS3});
     EXPECT_EQ(pasteBudget(kS3, kStart), 5);
-    const LaterWeeks r = copyToLaterWeeks(kS3, kStart, kStart.addDays(21));
+    const LaterWeeks r = copyToLaterWeeks(kS3, kStart, kStart.addDays(21), weekSlots(kS3, kStart));
     EXPECT_EQ(r.placed, 12);
     EXPECT_EQ(r.total, 12);
     EXPECT_TRUE(r.warnings.isEmpty());
@@ -276,14 +276,14 @@ TEST_P(SlotEdit, PasteAndCopyToLaterWeeksStopAtThePlannedTotal)
     EXPECT_EQ(value("SELECT Tuanhoc FROM LopHP WHERE MaLHP = ?", {kS3}), "1-3");
 
     // Everything placed: nothing more is written and the count is reported unchanged.
-    const LaterWeeks again = copyToLaterWeeks(kS3, kStart, kStart.addDays(35));
+    const LaterWeeks again = copyToLaterWeeks(kS3, kStart, kStart.addDays(35), weekSlots(kS3, kStart));
     EXPECT_EQ(again.placed, 12);
     EXPECT_EQ(pasteBudget(kS3, kStart), 0);
     // A teacher clash in a target week is reported and that slot left out.
     testkit::seeded(conn(), "DELETE FROM TKB WHERE MaLHP = ? AND Ngay > ?", {kS3, kStart.addDays(6)});
     testkit::seeded(conn(), "UPDATE LopHP SET Tongsotiet = 45 WHERE MaLHP = ?", {kS3});
     slot(kS1, kStart.addDays(7), 1, 1, "A102");
-    const LaterWeeks clash = copyToLaterWeeks(kS3, kStart, kStart.addDays(7));
+    const LaterWeeks clash = copyToLaterWeeks(kS3, kStart, kStart.addDays(7), weekSlots(kS3, kStart));
     EXPECT_EQ(clash.warnings.size(), 1);
     EXPECT_EQ(clash.placed, 5 + 2);
 }

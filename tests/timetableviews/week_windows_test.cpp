@@ -11,11 +11,16 @@
 #include "timetable/WeekView.h"
 #include "timetableviews/WeekGrid.h"
 #include "timetableviews/frmTKBTuan.h"
+#include "timetableviews/frmChonTuan2.h"
 #include "timetableviews/frmTKBTuanDetail.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -177,6 +182,75 @@ TEST_P(WeekWindowsTest, TwoEditorsOfOneSlotTheSecondIsRefusedAndMayReload)
     b.cmdSave_Click();
     EXPECT_TRUE(gDongY);
     EXPECT_EQ(value("SELECT Ghichu FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = 1", {kLHP, kMon}), "Thực hành");
+}
+
+// Two workstations show the section's weeks before either acts. B empties
+// the second week, then A pastes the week before into it from its stale view;
+// B moves a slot of the first week, then A copies that week to the later
+// weeks. Each of A's copies is refused with the window's words and offer,
+// nothing is copied, and B's week stays as B left it.
+TEST_P(WeekWindowsTest, ACopyOfAWeekChangedElsewhereSinceShownIsRefused)
+{
+    slot(kLHP, kMon.addDays(7), 1, 3, "A101");
+    const auto week = [this](const QDate &first) {
+        return value("SELECT COUNT(*) || '|' || COALESCE(MIN(MaPH), '') || '|' || COALESCE(SUM(Sotiet), 0) FROM TKB "
+                     "WHERE MaLHP = ? AND Ngay >= ? AND Ngay < ?",
+                     {kLHP, first, first.addDays(7)})
+            .toString();
+    };
+    const auto show = [](frmTKBTuan &w, int index) {
+        w.cboTuan->setListIndex(index);
+        w.cboTuan_Click();
+    };
+    boxes.answer = controls::AnsYes;
+
+    // The paste: the shown week is the target.
+    {
+        frmTKBTuan a(kLHP), b(kLHP);
+        show(a, 1);
+        show(b, 1);
+        b.cmdDel_Click();
+        ASSERT_EQ(week(kMon.addDays(7)), "0||0");
+        boxes.texts.clear();
+        a.cmdPaste_Click();
+        ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join('|').toStdString(); // the question, the refusal
+        EXPECT_EQ(boxes.texts.at(1), "Thời khóa biểu của tuần này đã được sửa ở máy khác sau khi bạn mở. Chưa sao chép tiết nào.\r\n"
+                                     "Bạn có muốn tải lại tuần không?");
+        EXPECT_EQ(week(kMon.addDays(7)), "0||0");
+    }
+
+    // The copy to later weeks: the shown week is the source.
+    frmTKBTuan a(kLHP), b(kLHP);
+    show(a, 0);
+    show(b, 0);
+    frmTKBTuanDetail move(kLHP, QStringLiteral("02/09/2024"), 5, 2, true);
+    move.cboPhonghoc->setListIndex(move.cboPhonghoc->FindItem("A101", bmTxCombo::bmSItemText));
+    gDongY = false;
+    move.cmdSave_Click();
+    ASSERT_TRUE(gDongY);
+    const QString movedByB = week(kMon);
+    ASSERT_EQ(movedByB, "2|A101|5");
+
+    boxes.texts.clear();
+    // The week picker: up to the fourth week.
+    std::function<void(int)> pickWeek = [&pickWeek](int tries) {
+        QTimer::singleShot(5, [&pickWeek, tries] {
+            if (auto *pick = qobject_cast<frmChonTuan2 *>(QApplication::activeModalWidget())) {
+                pick->cboTuan->setListIndex(3);
+                pick->cmdOK_Click();
+            } else if (tries > 0) {
+                pickWeek(tries - 1);
+            }
+        });
+    };
+    pickWeek(200);
+    a.cmdCopy_Click();
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_EQ(boxes.texts.last(), "Thời khóa biểu của tuần này đã được sửa ở máy khác sau khi bạn mở. Chưa nhân bản tiết nào.\r\n"
+                                  "Bạn có muốn tải lại tuần không?");
+    EXPECT_EQ(week(kMon), movedByB);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TKB WHERE MaLHP = ? AND Ngay >= ?", {kLHP, kMon.addDays(7)}), 0);
+    EXPECT_TRUE(a.cmdCopy->isEnabled());
 }
 
 // The main window's keys of these windows are offered once the windows exist.
