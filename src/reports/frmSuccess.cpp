@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
@@ -15,7 +16,12 @@ frmSuccess::frmSuccess(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     setAttribute(Qt::WA_DeleteOnClose, false);
     // 2175 x 525 twips on the 96 dpi screen the notice was drawn for.
     setFixedSize(145, 35);
-    setStyleSheet(QStringLiteral("frmSuccess { background: #CDE0F9; border: 1px solid #7A96BE; }"));
+    // Its fill from the palette and its border painted (paintEvent): a style
+    // sheet would restyle the label too, a cost paid at every save.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0xCD, 0xE0, 0xF9));
+    setPalette(colours);
+    setAutoFillBackground(true);
     lblSuccess = new QLabel(gThamso, this);
     lblSuccess->setObjectName(QStringLiteral("lblSuccess"));
     lblSuccess->setFont(QFont(QStringLiteral("Arial"), 9));
@@ -30,6 +36,14 @@ frmSuccess::frmSuccess(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Frame
         if (!property("keepOpen").toBool())
             accept();
     });
+}
+
+void frmSuccess::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    QPainter p(this);
+    p.setPen(QColor(0x7A, 0x96, 0xBE));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void frmSuccess::done(int r)

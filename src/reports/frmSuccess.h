@@ -13,4 +13,7 @@ public:
 
 public slots:
     void done(int r) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };

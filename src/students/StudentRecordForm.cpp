@@ -199,7 +199,10 @@ RecordForm::Saved StudentRecordForm::saveRecord()
     for (int s = 0; s < SubCount; ++s)
         setGridIds(Sub(s), saved.ids[s]);
     txtMaso->setText(saved.maso);
-    LoadQTHoctap(saved.maSV);
+    // Only a new record's save writes the study history (its first line); an
+    // edit leaves the rows shown as they were loaded.
+    if (saved.inserted)
+        LoadQTHoctap(saved.maSV);
     done.ok = true;
     done.code = saved.maSV;
     done.inserted = saved.inserted;

@@ -63,9 +63,6 @@ class Scanner {
 public:
     explicit Scanner(const QString &text) : s(text) {}
 
-    // After run(): the routines that take a lock or compare with what a window loaded.
-    QSet<QString> locking;
-
     QVector<WriteStatement> run()
     {
         bool lineStart = true;
@@ -253,12 +250,6 @@ private:
             header += w;
             return;
         }
-        static const QSet<QString> locks{QStringLiteral("lockedWrite"), QStringLiteral("lockOwners"),
-                                         QStringLiteral("lockOwnersIn"), QStringLiteral("lockRows"),
-                                         QStringLiteral("lockName"), QStringLiteral("lockPlacement"),
-                                         QStringLiteral("requireAsLoaded"), QStringLiteral("requireRowAsLoaded")};
-        if (locks.contains(w))
-            locking.insert(routineHere());
         static const QRegularExpression builder(QStringLiteral(
             R"(\G(?:InsertSql\s*\(|RowUpdate(?:\s+\w+\s*[({]|\s*>\s*\()|AddNew\s*\(|Update\s*\(\s*\)))"));
         const QRegularExpressionMatch m = builder.match(s, start);
@@ -389,13 +380,9 @@ private:
     QVector<WriteStatement> found;
 };
 
-QVector<WriteStatement> scan(const QString &text, QSet<QString> *locking = nullptr)
+QVector<WriteStatement> scan(const QString &text)
 {
-    Scanner scanner(text);
-    const QVector<WriteStatement> found = scanner.run();
-    if (locking)
-        *locking = scanner.locking;
-    return found;
+    return Scanner(text).run();
 }
 
 QString sourceDir()
@@ -429,7 +416,7 @@ const QSet<QString> &machinery()
 using Key = QPair<QString, QString>; // file, routine
 
 // Every write statement of src/, by file and routine.
-QMap<Key, QVector<WriteStatement>> sourceWrites(QSet<Key> *locking)
+QMap<Key, QVector<WriteStatement>> sourceWrites()
 {
     QMap<Key, QVector<WriteStatement>> all;
     const QDir root(sourceDir());
@@ -440,12 +427,9 @@ QMap<Key, QVector<WriteStatement>> sourceWrites(QSet<Key> *locking)
         const QString rel = root.relativeFilePath(path);
         if (machinery().contains(rel))
             continue;
-        QSet<QString> locks;
-        for (const WriteStatement &w : scan(readText(path), &locks))
+        for (const WriteStatement &w : scan(readText(path)))
             if (!machinery().contains(rel + QLatin1Char('\t') + w.routine))
                 all[{rel, w.routine}].push_back(w);
-        for (const QString &routine : std::as_const(locks))
-            locking->insert({rel, routine});
     }
     return all;
 }
@@ -518,7 +502,7 @@ QString quoted(const QVector<WriteStatement> &ws)
 // What is wrong between the statements found and the entries: each problem
 // names the file, the routine and the statement.
 QStringList audit(const QMap<Key, QVector<WriteStatement>> &writes, const QVector<Entry> &entries,
-                  const QSet<QString> &tests, const QSet<Key> &locking = {})
+                  const QSet<QString> &tests)
 {
     QStringList problems;
     QMap<Key, const Entry *> listed;
@@ -535,13 +519,15 @@ QStringList audit(const QMap<Key, QVector<WriteStatement>> &writes, const QVecto
             if (!lockKinds().contains(lock) && !db::ownerOf(lock))
                 problems << QStringLiteral("%1 %2: lock %3 is neither a table with a lock rule nor a kind")
                                 .arg(e.file, e.routine, lock);
-        if (e.locks.contains(QLatin1String("none")) && locking.contains(k))
-            problems << QStringLiteral("%1 %2: listed with no lock, it takes one now: name it").arg(e.file, e.routine);
         if (e.tests.isEmpty())
             problems << QStringLiteral("%1 %2: no test").arg(e.file, e.routine);
         for (const QString &t : e.tests)
-            if (t != QLatin1String("missing") && !tests.contains(t))
+            if (t == QLatin1String("missing"))
+                problems << QStringLiteral("%1 %2: no two-workstation test: write one and name it").arg(e.file, e.routine);
+            else if (!tests.contains(t))
                 problems << QStringLiteral("%1 %2: no test %3 in tests/").arg(e.file, e.routine, t);
+        if (e.locks.contains(QLatin1String("none")))
+            problems << QStringLiteral("%1 %2: no lock: take the owners' lock or name its kind").arg(e.file, e.routine);
         const auto w = writes.constFind(k);
         if (w == writes.cend())
             problems << QStringLiteral("%1 %2: listed with %3 write statements, it holds none")
@@ -622,25 +608,21 @@ void g() { exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")); db::RowUpdate 
 
 // The probe: a write statement with no entry fails the inventory, naming its
 // file, routine and statement; a listed one passes, and an entry whose
-// routine changed its statements or lost them fails, and so does one listed
-// with no lock whose routine now takes one.
+// routine changed its statements or lost them fails, and so does one with no
+// lock or no two-workstation test.
 TEST(WriteInventory, AnUnlistedWriteStatementIsReportedAndAListedOneIsNot)
 {
     const QString source = QStringLiteral(R"src(void listed() { db::lockedWrite(c, plan, {}, [&] { exec("UPDATE Lop SET Tenlop = ? WHERE MaL = ?"); }); }
 void unlisted() { exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ?")); })src");
     QMap<Key, QVector<WriteStatement>> writes;
-    QSet<QString> locks;
-    for (const WriteStatement &w : scan(source, &locks))
+    for (const WriteStatement &w : scan(source))
         writes[{QStringLiteral("src/x/probe.cpp"), w.routine}].push_back(w);
-    QSet<Key> locking;
-    for (const QString &routine : std::as_const(locks))
-        locking.insert({QStringLiteral("src/x/probe.cpp"), routine});
     const QSet<QString> tests{QStringLiteral("Probe.TwoWorkstations")};
     QStringList problems;
     const QVector<Entry> entries = parseInventory(
         QStringLiteral("# header\nsrc/x/probe.cpp\tlisted\t1\tLop\tProbe.TwoWorkstations\n"), problems);
     ASSERT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-    problems = audit(writes, entries, tests, locking);
+    problems = audit(writes, entries, tests);
     ASSERT_EQ(problems.size(), 1) << problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(problems.at(0).startsWith(QLatin1String("src/x/probe.cpp unlisted: not in the inventory")));
     EXPECT_TRUE(problems.at(0).contains(QLatin1String("line 2: DELETE FROM TKB WHERE MaLHP = ?")));
@@ -653,14 +635,15 @@ void unlisted() { exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ?")); })src
         {"src/x/probe.cpp\tgone\t1\tLop\tProbe.TwoWorkstations", "src/x/probe.cpp gone: listed with 1 write statements, it holds none"},
         {"src/x/probe.cpp\tlisted\t1\tLopp\tProbe.TwoWorkstations", "lock Lopp is neither"},
         {"src/x/probe.cpp\tlisted\t1\tLop\tProbe.Invented", "no test Probe.Invented"},
-        {"src/x/probe.cpp\tlisted\t1\tnone\tmissing", "listed with no lock, it takes one now"},
+        {"src/x/probe.cpp\tlisted\t1\tnone\tProbe.TwoWorkstations", "no lock: take the owners' lock"},
+        {"src/x/probe.cpp\tlisted\t1\tLop\tmissing", "no two-workstation test: write one"},
     };
     for (const auto &w : wrong) {
         QStringList parsed;
         const QVector<Entry> e = parseInventory(QString::fromUtf8(w.entry)
                                                     + QStringLiteral("\nsrc/x/probe.cpp\tunlisted\t1\tTKB\tProbe.TwoWorkstations"),
                                                 parsed);
-        EXPECT_TRUE(audit(writes, e, tests, locking).join(QLatin1Char('\n')).contains(QLatin1String(w.problem))) << w.entry;
+        EXPECT_TRUE(audit(writes, e, tests).join(QLatin1Char('\n')).contains(QLatin1String(w.problem))) << w.entry;
     }
 }
 
@@ -671,15 +654,8 @@ TEST(WriteInventory, EveryWriteStatementOfTheSourceIsListedWithItsLockAndItsTest
     ASSERT_FALSE(text.isEmpty()) << kInventory.toStdString();
     QStringList problems;
     const QVector<Entry> entries = parseInventory(text, problems);
-    QSet<Key> locking;
-    const QMap<Key, QVector<WriteStatement>> writes = sourceWrites(&locking);
-    problems += audit(writes, entries, testsOfTheSuite(), locking);
+    problems += audit(sourceWrites(), entries, testsOfTheSuite());
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-    // What is still owed is named in the run's output, not hidden.
-    for (const Entry &e : entries)
-        if (e.locks.contains(QLatin1String("none")) || e.tests.contains(QLatin1String("missing")))
-            std::printf("owed: %s %s (lock %s, test %s)\n", qPrintable(e.file), qPrintable(e.routine),
-                        qPrintable(e.locks.join(QLatin1Char(','))), qPrintable(e.tests.join(QLatin1Char(','))));
 }
 
 } // namespace

@@ -25,11 +25,18 @@ QString pickClass(db::Connection &c)
 void review(benchmark::State &st, db::Connection &c)
 {
     const QString maL = pickClass(c);
+    // The review stores its students' whole-course figures where they differ
+    // from the generated ones (the first run), as a repeated review finds them
+    // stored; they are put back after the runs.
+    benchkit::Keep keep(c);
+    keep.add(QStringLiteral("Sinhvien"), QStringLiteral("MaL = ?"), {maL});
+    keep.take();
     int rows = 0;
     for (auto _ : st) {
         const graduation::Requirements req = graduation::loadRequirements(maL, {});
         rows = int(graduation::reviewClass(req, {0, 1, 2, 3}, graduation::ReviewOptions{}).size());
     }
+    keep.putBack();
     st.counters["rows"] = rows;
 }
 

@@ -212,8 +212,11 @@ void saveRecord(benchmark::State &st, db::Connection &c)
     }
 }
 
-// Its floor: the row read again under the record's lock and compared, the
-// changed names written and the log line, committed.
+// Its floor: the record read again under its lock and compared, the
+// changed names written and the log line, committed. The record is the
+// student row and his five history tables: the save must compare them all,
+// as the window showed and may write each of them, and a record changed
+// elsewhere since it was loaded is refused, not written over.
 void saveRecordFloor(benchmark::State &st, db::Connection &c)
 {
     const auto student = fullRecord(c);
@@ -224,11 +227,13 @@ void saveRecordFloor(benchmark::State &st, db::Connection &c)
         holot = q.value(0).toString();
         ten = q.value(1).toString();
     });
-    benchkit::noteFloor("the row read under its lock and compared, the changed name and a log line written, committed");
+    benchkit::noteFloor("the row and its history rows read under its lock and compared, the changed name and a log line written, committed");
     for (auto _ : st) {
         db::Transaction tx(c);
         db::dialect::lockRows(c, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {student.first});
         benchkit::readAll(c, QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = ?"), {student.first});
+        for (const char *t : {"QuanheGD", "QTCongtac", "QTTamtru", "QTKhenthuong", "QTKyluat"})
+            benchkit::readAll(c, QStringLiteral("SELECT * FROM %1 WHERE MaSV = ?").arg(QLatin1String(t)), {student.first});
         benchkit::exec(c, QStringLiteral("UPDATE Sinhvien SET Holot = ?, Ten = ? WHERE MaSV = ?"),
                        {holot + QLatin1Char(' ') + ten, QStringLiteral("An"), student.first});
         benchkit::exec(c, QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) VALUES (%1, ?, ?, ?, ?)")
