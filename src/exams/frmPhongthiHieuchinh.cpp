@@ -212,19 +212,30 @@ void frmPhongthiHieuchinh::cmdDel_Click()
     row.gridRow = r;
     row.key = QStringList{maSV, Grid->CellData(r, colLopHP)};
     row.name = (Grid->CellText(r, colHolot) + QLatin1Char(' ') + Grid->CellText(r, colTen)).trimmed();
-    row.loaded = row.values = QStringList{m_loadedRoom};
+    row.loaded = row.values = QStringList{m_loadedRoom, m_seats.value(row.id())};
     try {
         gridsave::erase(exams::candidatesTable(m_lan, kHieuchinhTag, cmdDel->toolTip(),
                                                GetSVHienthi(maSV) + QStringLiteral(" - ") + GetPhongthiHienthi(m_loadedRoom, m_lan)),
                         {row});
     } catch (const db::DbError &e) {
-        modMessage::MsgWarning(e.text());
+        showRefusal(e);
         return;
     }
     Grid->RemoveRow(r);
     for (int i = 1; i <= Grid->Rows(); ++i)
         Grid->setCellText(i, 1, QString::number(i));
     ShowSuccess(QStringLiteral("Xóa xong"));
+}
+
+void frmPhongthiHieuchinh::showRefusal(const db::DbError &e)
+{
+    // The room changed elsewhere since the load: offer its list as it is now.
+    if (!dynamic_cast<const gridsave::Stale *>(&e)) {
+        modMessage::MsgWarning(e.text());
+        return;
+    }
+    if (modMessage::MsgYesNo(e.text() + QStringLiteral("\r\n") + listwin::ReloadNowQuestion()))
+        LoadRoom(m_loadedRoom, m_lan);
 }
 
 void frmPhongthiHieuchinh::moveRow(int delta)
@@ -259,7 +270,7 @@ void frmPhongthiHieuchinh::cmdSaveTT_Click()
         Busy busy(this);
         gridsave::save(exams::seatOrderTable(m_lan), rows);
     } catch (const db::DbError &e) {
-        modMessage::MsgWarning(e.text());
+        showRefusal(e);
         return;
     }
     for (const gridsave::Row &row : std::as_const(rows))

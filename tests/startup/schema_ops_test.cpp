@@ -174,6 +174,30 @@ TEST_P(SchemaOps, ForeignKeyThatRowsViolateIsRefusedAndNothingChanges)
     EXPECT_THROW(testkit::seeded(c, QStringLiteral("INSERT INTO C (MaP, Lan) VALUES ('none', 1)")), DbError);
 }
 
+// Rows written while the keys are off are checked at the commit, with no
+// change of the schema beside them (a parent's row deleted, a child's row
+// added); a change that wrote no row commits.
+TEST_P(SchemaOps, RowsThatBreakAKeyWhileTheKeysAreOffAreRefusedAtTheCommit)
+{
+    makeFamily();
+    Connection &c = conn();
+    for (const char *sql : {"DELETE FROM P WHERE MaP = 'p2'", "INSERT INTO C (MaP, Lan) VALUES ('none', 1)"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(
+            {
+                SchemaTransaction tx = testkit::SchemaChange::open(c);
+                c.exec(QLatin1String(sql));
+                tx.commit();
+            },
+            DbError);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM P WHERE MaP = 'p2'")).toInt(), 1);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM C WHERE MaP = 'none'")).toInt(), 0);
+    }
+    SchemaTransaction tx = testkit::SchemaChange::open(c);
+    c.exec(QStringLiteral("UPDATE C SET Lan = 3 WHERE MaP = 'none'"));
+    EXPECT_NO_THROW(tx.commit());
+}
+
 TEST_P(SchemaOps, PrimaryKeyAndColumnTypeChangeKeepRows)
 {
     Connection &c = conn();

@@ -611,6 +611,8 @@ SchemaTransaction::SchemaTransaction(Connection &c, const QStringList &tables) :
             m_busyTimeout = c.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
             c.exec(QStringLiteral("PRAGMA busy_timeout = 600000"));
             c.begin();
+            m_changesAtStart = c.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+            m_schemaAtStart = c.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
         } catch (...) {
             restore();
             throw;
@@ -655,7 +657,13 @@ void SchemaTransaction::commit()
 {
     if (m_done)
         return;
-    if (m_c.isSQLite()) {
+    // Rows written or tables rebuilt while the keys were off are checked
+    // whole; a change that wrote nothing (a start of a database already as
+    // this version keeps it) has broken nothing, and skips the scan of every
+    // table.
+    if (m_c.isSQLite()
+        && (m_c.scalar(QStringLiteral("SELECT total_changes()")).toLongLong() != m_changesAtStart
+            || m_c.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong() != m_schemaAtStart)) {
         QString child, parent;
         m_c.forEach(QStringLiteral("PRAGMA foreign_key_check"), {}, [&](const QSqlQuery &q) {
             if (child.isEmpty()) {

@@ -178,6 +178,10 @@ private:
     bool m_done = false;
     bool m_foreignKeysOff = false;
     int m_busyTimeout = -1;
+    // SQLite: the rows changed and the schema's version when it began, to
+    // tell whether anything was done while the foreign keys were off.
+    qint64 m_changesAtStart = -1;
+    qint64 m_schemaAtStart = -1;
     std::unique_ptr<WriteScope> m_scope;
 };
 

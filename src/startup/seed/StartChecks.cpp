@@ -332,8 +332,8 @@ void runStartChecks(db::Connection &c)
     addColumn(c, qt, text(QStringLiteral("MaHKhoctiep"), 10));
     addColumn(c, QStringLiteral("Sinhvien"), text(QStringLiteral("MaHKTN"), 10));
 
-    c.exec(QStringLiteral("UPDATE Noidung SET Noidung = ? WHERE MaND = ?"),
-           {QStringLiteral("Thiết lập tình trạng"), QStringLiteral("QL_HS_SV_BL")});
+    c.exec(QStringLiteral("UPDATE Noidung SET Noidung = ? WHERE MaND = ? AND (Noidung IS NULL OR Noidung <> ?)"),
+           {QStringLiteral("Thiết lập tình trạng"), QStringLiteral("QL_HS_SV_BL"), QStringLiteral("Thiết lập tình trạng")});
 
     // The curriculum part joins the key of both curricula; rows there get the common part.
     const db::ColumnDef part = text(QStringLiteral("MaCN"), 10).withDefault(QStringLiteral("'000'")).required();
