@@ -218,24 +218,14 @@ void frmPhongthiHieuchinh::cmdDel_Click()
                                                GetSVHienthi(maSV) + QStringLiteral(" - ") + GetPhongthiHienthi(m_loadedRoom, m_lan)),
                         {row});
     } catch (const db::DbError &e) {
-        showRefusal(e);
+        // A room changed elsewhere since the load offers its list as it is now.
+        listwin::ShowSaveError(Grid, e, [this] { LoadRoom(m_loadedRoom, m_lan); });
         return;
     }
     Grid->RemoveRow(r);
     for (int i = 1; i <= Grid->Rows(); ++i)
         Grid->setCellText(i, 1, QString::number(i));
     ShowSuccess(QStringLiteral("Xóa xong"));
-}
-
-void frmPhongthiHieuchinh::showRefusal(const db::DbError &e)
-{
-    // The room changed elsewhere since the load: offer its list as it is now.
-    if (!dynamic_cast<const gridsave::Stale *>(&e)) {
-        modMessage::MsgWarning(e.text());
-        return;
-    }
-    if (modMessage::MsgYesNo(e.text() + QStringLiteral("\r\n") + listwin::ReloadNowQuestion()))
-        LoadRoom(m_loadedRoom, m_lan);
 }
 
 void frmPhongthiHieuchinh::moveRow(int delta)
@@ -270,7 +260,8 @@ void frmPhongthiHieuchinh::cmdSaveTT_Click()
         Busy busy(this);
         gridsave::save(exams::seatOrderTable(m_lan), rows);
     } catch (const db::DbError &e) {
-        showRefusal(e);
+        // A room changed elsewhere since the load offers its list as it is now.
+        listwin::ShowSaveError(Grid, e, [this] { LoadRoom(m_loadedRoom, m_lan); });
         return;
     }
     for (const gridsave::Row &row : std::as_const(rows))

@@ -38,9 +38,6 @@ public:
                 *cmdFilter = nullptr;
 
 private:
-    // A refusal's message; one of a room changed elsewhere offers its reload.
-    void showRefusal(const db::DbError &e);
-
     QString m_maHK, m_maHP, m_maPT;
     QString m_loadedRoom; // the room whose candidates the grid lists
     QHash<QString, QString> m_seats; // each candidate's seat as loaded, by gridsave::idOf({MaSV, MaLHP})

@@ -217,8 +217,9 @@ TEST_P(ExamOrganisationWindow, ADeleteOfARoomFilledSinceTheListLoadedIsRefused)
 // A room's adjustment window loaded before the organisation window places
 // more candidates into the room (one of them taken out by another adjustment
 // window and placed again): its seat order and its Delete keep every
-// placement made since, double no seat, and refuse with the window's message
-// what would undo one; the refusal loads the room again.
+// placement made since, double no seat, put nobody taken out back, and
+// refuse with the window's message what would undo one; the refusal loads
+// the room again.
 TEST_P(ExamOrganisationWindow, AStaleRoomAdjustmentKeepsThePlacementsMadeSince)
 {
     row("Rights", {{"MaUser", gMaUser}, {"MaND", "QL_PT_HCDS"}, {"Ok", 1}});
@@ -259,6 +260,13 @@ TEST_P(ExamOrganisationWindow, AStaleRoomAdjustmentKeepsThePlacementsMadeSince)
              deleteSecond(w);
          },
          {}},
+        {"taken out since; reordered", true,
+         [] {
+             frmPhongthiHieuchinh other(kCourseKey);
+             other.Grid->setRow(1);
+             other.cmdDel_Click();
+         },
+         reorder, reseated.arg("Lê Văn A")},
         {"taken out and placed again since; he is deleted", true, takeOutAndPlaceAgain, deleteSecond,
          QStringLiteral("Phòng thi của Lê Văn B vừa được sửa ở máy khác hoặc cửa sổ khác. Chưa xóa tên sinh viên nào; hãy nạp lại danh sách.")},
         {"taken out and placed again since; reordered", true, takeOutAndPlaceAgain, reorder, reseated.arg("Lê Văn B")},
