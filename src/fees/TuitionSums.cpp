@@ -183,6 +183,24 @@ QMap<QString, qint64> TongConthieuDS(const QStringList &maSVs)
 {
     return TongConthieuDenHKCacSV(maSVs, {});
 }
+namespace {
+
+// The tuition paid by each of the students (up to a term when asked), added
+// to sums times sign, by upper-case student code.
+void paidOf(const QStringList &maSVs, const QString &maHK, TermTest t, QMap<QString, qint64> &sums, int sign)
+{
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), maSVs, p);
+    if (t != TermTest::None)
+        p << maHK;
+    p << MaKTHocphi;
+    gConnection.forEach(QStringLiteral("SELECT MaSV, SUM(Sotien) FROM Hocphi WHERE %1%2 AND MaKT = ? GROUP BY MaSV")
+                            .arg(in, termCondition(QStringLiteral("MaHK"), t)),
+                        p, [&](const QSqlQuery &q) { sums[q.value(0).toString().toUpper()] += sign * fees::money(q.value(1)); });
+}
+
+} // namespace
+
 QMap<QString, qint64> TongConthieuDenHKCacSV(const QStringList &maSVs, const QString &maHK)
 {
     const TermTest t = maHK.isEmpty() ? TermTest::None : TermTest::UpTo;
@@ -195,15 +213,14 @@ QMap<QString, qint64> TongConthieuDenHKCacSV(const QStringList &maSVs, const QSt
                                        "JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP WHERE %1%2 GROUP BY B.MaSV")
                             .arg(in, termCondition(QStringLiteral("A.MaHK"), t)),
                         p, [&](const QSqlQuery &q) { owed[q.value(0).toString().toUpper()] += fees::money(q.value(1)); });
-    db::Params p2;
-    const QString in2 = db::codelist::in(gConnection, QStringLiteral("MaSV"), maSVs, p2);
-    if (t != TermTest::None)
-        p2 << maHK;
-    p2 << MaKTHocphi;
-    gConnection.forEach(QStringLiteral("SELECT MaSV, SUM(Sotien) FROM Hocphi WHERE %1%2 AND MaKT = ? GROUP BY MaSV")
-                            .arg(in2, termCondition(QStringLiteral("MaHK"), t)),
-                        p2, [&](const QSqlQuery &q) { owed[q.value(0).toString().toUpper()] -= fees::money(q.value(1)); });
+    paidOf(maSVs, maHK, t, owed, -1);
     return owed;
+}
+QMap<QString, qint64> TongDanopHocphiDS(const QStringList &maSVs)
+{
+    QMap<QString, qint64> paid;
+    paidOf(maSVs, {}, TermTest::None, paid, 1);
+    return paid;
 }
 qint64 TongPhanboSV(const QString &maSV)
 {

@@ -85,6 +85,9 @@ inline qint64 TongConthieuSV2(const QString &maSV) { return TongConthieuSV(maSV)
 QMap<QString, qint64> TongConthieuDS(const QStringList &maSVs);
 // TongConthieuDenHK of many students in two queries, by upper-case student code.
 QMap<QString, qint64> TongConthieuDenHKCacSV(const QStringList &maSVs, const QString &maHK);
+// The tuition paid by many students (TongDanopSV of the tuition kind) in one
+// query, by upper-case student code; a student without payments is absent.
+QMap<QString, qint64> TongDanopHocphiDS(const QStringList &maSVs);
 // What is allocated to the student's enrolments.
 qint64 TongPhanboSV(const QString &maSV);
 

@@ -172,6 +172,30 @@ private:
     QVector<int> m_final;
 };
 
+// An amount due as whole dong, as the fees read it: a whole number as it
+// is, Null as 0; anything else is marked for the fees' own rounding.
+void readDue(const QVariant &v, Enrolment &e)
+{
+    if (v.isNull())
+        return;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        e.due = v.toLongLong();
+        return;
+    default:
+        break;
+    }
+    bool ok = false;
+    e.due = v.toString().trimmed().toLongLong(&ok);
+    if (!ok) {
+        e.due = 0;
+        e.dueWhole = false;
+    }
+}
+
 struct Loader {
     QString where; // condition on Sinhvien S
     db::Params params;
@@ -266,10 +290,10 @@ struct Loader {
         db::Params p;
         if (parts & Enrolments)
             gConnection.forEach(
-                QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, A.Dangkymoi "
+                QStringLiteral("SELECT A.MaSV, B.MaHP, B.MaHK, A.MaLHP, A.DHP1, A.DHP2, A.DHP, A.DHPBon, A.DHPChu, A.Dangkymoi%2 "
                                "FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE %1 "
                                "ORDER BY A.MaSV, A.MaLHP")
-                    .arg(of("A.MaSV", "B.MaHP", p)),
+                    .arg(of("A.MaSV", "B.MaHP", p), parts & FeesDue ? QStringLiteral(", A.HocphiPhainop") : QString()),
                 p, [&](const QSqlQuery &q) {
                     if (StudentRecord *s = find(q)) {
                         Enrolment e;
@@ -282,6 +306,8 @@ struct Loader {
                         e.dhpBon = readGrade(q, 7);
                         e.dhpChu = letters.take(readText(q, 8));
                         e.isNew = q.value(9).toInt() == 1;
+                        if (parts & FeesDue)
+                            readDue(q.value(10), e);
                         enrolmentBatch.add(s, std::move(e));
                     }
                 });

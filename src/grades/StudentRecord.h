@@ -50,6 +50,10 @@ struct Enrolment {
     QString dhpChu;
     bool isNew = false;
     int course = -1; // index in the record's courses
+    // The tuition due (HocphiPhainop) in whole dong, read with FeesDue; 0
+    // when Null; dueWhole false for an amount that is not a whole number.
+    qint64 due = 0;
+    bool dueWhole = true;
 };
 
 struct Result {
@@ -146,6 +150,8 @@ enum Part : unsigned {
     // Everything the results side reads; registrations are asked for on their own.
     Everything = 31,
     Registrations = 32,
+    // Each enrolment's tuition due, with the enrolments.
+    FeesDue = 64,
 };
 
 // Students of home classes (Sinhvien.MaL) in list order, or one student.

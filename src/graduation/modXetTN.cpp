@@ -396,7 +396,7 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
         for (const StoredRow &r : std::as_const(rows))
             codes << r.maSV;
         for (grades::StudentRecord &r :
-             grades::loadStudents(codes, grades::Curriculum | grades::Enrolments | grades::Results | grades::Disciplines))
+             grades::loadStudents(codes, grades::Curriculum | grades::Enrolments | grades::Results | grades::Disciplines | grades::FeesDue))
             records.insert(r.maSV.toUpper(), std::move(r));
     };
     // A refresh reads and stores the students' figures while their rows and
@@ -452,7 +452,29 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
     if (rows.isEmpty())
         return out;
 
-    const QMap<QString, qint64> owed = modHocphi::TongConthieuDS(codes);
+    // What each owes: the tuition due of the enrolments just read, less what
+    // he paid; an amount due with a fraction (older data) is left to the
+    // fees' own sums, which round the total.
+    QHash<QString, qint64> owed;
+    bool wholeDues = true;
+    for (auto it = records.cbegin(); it != records.cend() && wholeDues; ++it) {
+        qint64 due = 0;
+        for (const grades::Enrolment &e : it->enrolments) {
+            due += e.due;
+            wholeDues = wholeDues && e.dueWhole;
+        }
+        owed.insert(it.key(), due);
+    }
+    if (wholeDues) {
+        const QMap<QString, qint64> paid = modHocphi::TongDanopHocphiDS(codes);
+        for (auto it = paid.cbegin(); it != paid.cend(); ++it)
+            owed[it.key()] -= it.value();
+    } else {
+        owed.clear();
+        const QMap<QString, qint64> sums = modHocphi::TongConthieuDS(codes);
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+            owed.insert(it.key(), it.value());
+    }
     const bool tenPoint = o.displayScale.isEmpty();
     // The records read together share one numbering of the courses: each
     // curriculum line and column is looked up by its code once per review,
