@@ -129,7 +129,7 @@ void frmDataSys::DeleteCN()
     const QString code = GridCN->CellText(r, ColCNMa).trimmed();
     if (!code.isEmpty()) {
         if (chuyennganh::ChuyennganhDaSudung(code)) {
-            modMessage::MsgWarning(QStringLiteral("Chuyên ngành đã được sử dụng."));
+            modMessage::MsgWarning(chuyennganh::InUseText());
             return;
         }
         const QString name = GridCN->CellText(r, ColCNTen);

@@ -3,6 +3,7 @@
 
 #include "reports/ShowSuccess.h"
 #include "shared/ListFillers.h"
+#include "shared/ListWindow.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modMessage.h"
@@ -196,7 +197,7 @@ void frmDataSys::SaveCongthuc()
         Busy busy(this);
         gridsave::save(table, rows);
     } catch (const db::DbError &e) {
-        modMessage::MsgWarning(e.text(), false);
+        listwin::ShowSaveError(currentGrid(), e, [this] { cboCongthuc_Click(); });
         return;
     }
     m_formulaLoaded = rows[0].values.value(0);
@@ -214,7 +215,7 @@ void frmDataSys::DeleteCT()
         return;
     }
     if (congthuc::CongthucDaSudung(c, k)) {
-        modMessage::MsgWarning(QStringLiteral("Công thức đã được sử dụng."));
+        modMessage::MsgWarning(congthuc::InUseText());
         return;
     }
     if (k == 1) {
@@ -246,7 +247,7 @@ void frmDataSys::DeleteCT()
     try {
         gridsave::erase(table, {row});
     } catch (const gridsave::Refused &e) {
-        modMessage::MsgWarning(e.text());
+        listwin::ShowSaveError(GridCT2, e, [this] { cboCongthuc_Click(); });
         return;
     }
     m_formulaLoaded = table.read({row}).value(row.id()).value(0);

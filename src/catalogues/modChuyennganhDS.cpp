@@ -113,6 +113,11 @@ gridsave::Table saveTable(const QString &maNG)
     return t;
 }
 
+QString InUseText()
+{
+    return QStringLiteral("Chuyên ngành đã được sử dụng.");
+}
+
 bool ChuyennganhDaSudung(const QString &code)
 {
     return codeUsedIn({"CTDT", "CTDTLop"}, "MaCN", code);
@@ -121,6 +126,9 @@ bool ChuyennganhDaSudung(const QString &code)
 void Delete(const QString &code, const QString &name)
 {
     db::Transaction tx(gConnection);
+    // Checked again where it is deleted, inside the delete's transaction.
+    if (ChuyennganhDaSudung(code))
+        throw gridsave::Refused(InUseText());
     gConnection.exec(QStringLiteral("DELETE FROM Chuyennganh WHERE MaCNG = ?"), {code});
     gConnection.exec(QStringLiteral("UPDATE Sinhvien SET MaCNG = NULL WHERE MaCNG = ?"), {code});
     modHethong::GhiNhatky(kLogDataSys, QStringLiteral("Xoá chuyên ngành"), name);

@@ -33,8 +33,10 @@ gridsave::Table saveTable(const QString &maNG);
 
 // True when a curriculum of a major or of a class uses the specialization.
 bool ChuyennganhDaSudung(const QString &code);
+QString InUseText(); // "Chuyên ngành đã được sử dụng."
 // Deletes it and clears it from every student that carried it, with the log
-// entry, in one transaction.
+// entry, in one transaction; refused (gridsave::Refused, nothing written)
+// when a curriculum uses it by then.
 void Delete(const QString &code, const QString &name);
 
 } // namespace catalogues::chuyennganh

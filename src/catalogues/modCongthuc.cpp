@@ -52,6 +52,11 @@ std::array<QString, 3> Load2(const QString &maCT2)
     return out;
 }
 
+QString InUseText()
+{
+    return QStringLiteral("Công thức đã được sử dụng.");
+}
+
 bool CongthucDaSudung(const QString &code, int kind)
 {
     const QString column = kind == 1 ? QStringLiteral("MaCT1") : QStringLiteral("MaCT2");
@@ -75,7 +80,7 @@ bool WeightsSumToOne(const QVector<double> &weights)
 Fault Check1(const QString &maCT1, QVector<Row> &rows, const QVector<Component> &components)
 {
     if (CongthucDaSudung(maCT1, 1))
-        return fault(QStringLiteral("Công thức đã được sử dụng."));
+        return fault(InUseText());
     for (int i = 0; i < rows.size(); ++i) {
         Row &r = rows[i];
         if (r.name.trimmed().isEmpty() || r.weight.trimmed().isEmpty())
@@ -123,7 +128,7 @@ Fault Check1(const QString &maCT1, QVector<Row> &rows, const QVector<Component> 
 Fault Check2(const QString &maCT2, const std::array<QString, 3> &counts)
 {
     if (CongthucDaSudung(maCT2, 2))
-        return fault(QStringLiteral("Công thức đã được sử dụng."));
+        return fault(InUseText());
     for (int i = 0; i < 3; ++i)
         if (counts[i].trimmed().isEmpty())
             return fault(QStringLiteral("Chưa nhập đầy đủ thông tin."), i + 1);
@@ -210,6 +215,9 @@ gridsave::Table saveTable2(const QString &name, const std::array<QString, 3> &co
 void Delete2(const QString &maCT2, const QString &name)
 {
     db::Transaction tx(gConnection);
+    // Asked again here: grades may have been entered with it while the question was open.
+    if (CongthucDaSudung(maCT2, 2))
+        throw gridsave::Refused(InUseText());
     gConnection.exec(QStringLiteral("DELETE FROM Congthuc2CT WHERE MaCT2 = ?"), {maCT2});
     modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Xóa"), logNote(name));
     tx.commit();

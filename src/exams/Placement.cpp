@@ -428,6 +428,23 @@ QVector<Waiting> waitingCandidates(db::Connection &c, int lan, const QStringList
     return out;
 }
 
+namespace {
+
+// An attempt's seat as a room's list shows it: "" for none (0 is none too,
+// as the list reads it).
+gridsave::Column seatColumn(const Attempt &a)
+{
+    gridsave::Column seat(a.seat);
+    seat.show = [](const QVariant &stored) {
+        const db::Value v(stored);
+        return v.isNull() || v.toInt() == 0 ? QString() : QString::number(v.toInt());
+    };
+    seat.store = [](const QString &value, const gridsave::Row &) { return value.isEmpty() ? QVariant() : QVariant(value.toInt()); };
+    return seat;
+}
+
+} // namespace
+
 gridsave::Table candidatesTable(int lan, const QString &logWindow, const QString &logAction, const QString &logNote)
 {
     const Attempt *a = attempt(lan);
@@ -436,7 +453,9 @@ gridsave::Table candidatesTable(int lan, const QString &logWindow, const QString
     gridsave::Columns c;
     c.table = QStringLiteral("SinhvienLopHP");
     c.keys = QStringList{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
-    c.columns = {{a->key, gridsave::Kind::Code}};
+    // The seat as well as the room: a candidate taken out and placed again
+    // since the load sits elsewhere, and that placement is not undone.
+    c.columns = {{a->key, gridsave::Kind::Code}, seatColumn(*a)};
     gridsave::Table t = gridsave::columnsTable(
         c, QStringLiteral("Phòng thi của %1 vừa được sửa ở máy khác hoặc cửa sổ khác. Chưa xóa tên sinh viên nào; hãy nạp lại danh sách."));
     t.remove = [a](const gridsave::Row &r) {
@@ -454,19 +473,45 @@ gridsave::Table seatOrderTable(int lan)
     const Attempt *a = attempt(lan);
     if (!a)
         throw std::logic_error("no such attempt");
-    gridsave::Column seat(a->seat);
-    seat.show = [](const QVariant &stored) {
-        const db::Value v(stored);
-        return v.isNull() ? QString() : QString::number(v.toInt());
-    };
-    seat.store = [](const QString &value, const gridsave::Row &) { return value.isEmpty() ? QVariant() : QVariant(value.toInt()); };
     gridsave::Columns c;
     c.table = QStringLiteral("SinhvienLopHP");
     c.keys = QStringList{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
-    c.columns = {{a->key, gridsave::Kind::Code}, seat};
-    gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Chỗ ngồi hoặc phòng thi của %1 vừa được sửa ở máy khác. Thứ tự chưa được lưu; hãy nạp lại danh sách "
-                          "rồi sắp lại."));
+    c.columns = {{a->key, gridsave::Kind::Code}, seatColumn(*a)};
+    const QString staleText = QStringLiteral("Chỗ ngồi hoặc phòng thi của %1 vừa được sửa ở máy khác hoặc cửa sổ khác. Thứ tự chưa được lưu; "
+                                             "hãy nạp lại danh sách rồi sắp lại.");
+    gridsave::Table t = gridsave::columnsTable(c, staleText);
+    // After the sections, the courses' lock as a placement takes it: the
+    // seats a placement gives its candidates are read and written under it.
+    const auto sections = t.lock;
+    t.lock = [a, sections](const QVector<gridsave::Row> &rows) {
+        sections(rows);
+        QStringList courses;
+        for (const gridsave::Row &r : rows)
+            courses << courseOfRoom(r.values.value(0));
+        db::lockOwners(gConnection, a->table, courses);
+    };
+    // A seat the order gives must not be held by a candidate the list did
+    // not show (placed since the load, or in a room whose candidates had no
+    // seats when the placement numbered its own).
+    t.check = [a, staleText](const QVector<gridsave::Row> &rows) {
+        QSet<QString> listed;
+        QHash<QString, QSet<int>> seats; // by room
+        for (const gridsave::Row &r : rows) {
+            listed.insert(r.id());
+            if (!r.values.value(1).isEmpty())
+                seats[r.values.value(0)].insert(r.values.value(1).toInt());
+        }
+        QStringList holders;
+        for (auto it = seats.constBegin(); it != seats.constEnd(); ++it)
+            gConnection.forEach(QStringLiteral("SELECT MaSV, MaLHP, %1 FROM SinhvienLopHP WHERE %2 = ? AND %1 IS NOT NULL").arg(a->seat, a->key),
+                                {it.key()}, [&](const QSqlQuery &q) {
+                                    if (it->contains(q.value(2).toInt()) &&
+                                        !listed.contains(gridsave::idOf({q.value(0).toString(), q.value(1).toString()})))
+                                        holders << GetHotenSV(q.value(0).toString());
+                                });
+        if (!holders.isEmpty())
+            throw gridsave::Stale(staleText.arg(holders.join(QStringLiteral(", "))));
+    };
     t.rights = QStringList{QStringLiteral("QL_PT_HCDS")};
     t.noRightText = QStringLiteral("Bạn không có quyền hiệu chỉnh danh sách thi, dữ liệu chưa được thay đổi.");
     return t;

@@ -77,16 +77,17 @@ struct Waiting {
 QVector<Waiting> waitingCandidates(db::Connection &c, int lan, const QStringList &sections, const QString &maHP);
 
 // The Delete of candidates a room's list shows (a row's key: the student
-// and his section; its one field: the attempt's room as loaded): takes each
-// out of the room (room and sat mark cleared, seat kept) under the sections'
-// lock, refusing a candidate moved or taken out elsewhere since the load; the
-// log entry goes with them.
+// and his section; its fields: the attempt's room and seat as loaded, "" for
+// no seat): takes each out of the room (room and sat mark cleared, seat kept)
+// under the sections' lock, refusing a candidate moved, reseated or taken out
+// elsewhere since the load; the log entry goes with them.
 gridsave::Table candidatesTable(int lan, const QString &logWindow, const QString &logAction, const QString &logNote);
 // The save of a room's seat order (a row's key: the student and his
 // section; its fields: the attempt's room and seat as loaded, "" for no
 // seat): only the candidates whose seat changed are written, under the
-// sections' lock; one reseated, moved or taken out elsewhere since the load
-// is refused.
+// sections' lock and then the course's, as a placement takes it; one
+// reseated, moved or taken out elsewhere since the load is refused, and so
+// is a seat held by a candidate the list did not show.
 gridsave::Table seatOrderTable(int lan);
 
 } // namespace exams

@@ -212,13 +212,14 @@ void frmPhongthiHieuchinh::cmdDel_Click()
     row.gridRow = r;
     row.key = QStringList{maSV, Grid->CellData(r, colLopHP)};
     row.name = (Grid->CellText(r, colHolot) + QLatin1Char(' ') + Grid->CellText(r, colTen)).trimmed();
-    row.loaded = row.values = QStringList{m_loadedRoom};
+    row.loaded = row.values = QStringList{m_loadedRoom, m_seats.value(row.id())};
     try {
         gridsave::erase(exams::candidatesTable(m_lan, kHieuchinhTag, cmdDel->toolTip(),
                                                GetSVHienthi(maSV) + QStringLiteral(" - ") + GetPhongthiHienthi(m_loadedRoom, m_lan)),
                         {row});
     } catch (const db::DbError &e) {
-        modMessage::MsgWarning(e.text());
+        // A room changed elsewhere since the load offers its list as it is now.
+        listwin::ShowSaveError(Grid, e, [this] { LoadRoom(m_loadedRoom, m_lan); });
         return;
     }
     Grid->RemoveRow(r);
@@ -259,7 +260,8 @@ void frmPhongthiHieuchinh::cmdSaveTT_Click()
         Busy busy(this);
         gridsave::save(exams::seatOrderTable(m_lan), rows);
     } catch (const db::DbError &e) {
-        modMessage::MsgWarning(e.text());
+        // A room changed elsewhere since the load offers its list as it is now.
+        listwin::ShowSaveError(Grid, e, [this] { LoadRoom(m_loadedRoom, m_lan); });
         return;
     }
     for (const gridsave::Row &row : std::as_const(rows))

@@ -133,24 +133,29 @@ QString ReloadNowQuestion()
     return QStringLiteral("Bạn có muốn nạp lại danh sách ngay bây giờ không? Các thay đổi chưa lưu sẽ bị bỏ.");
 }
 
-bool ShowSaveError(const gridsave::GridRows &binding, const db::DbError &e, bool namesRow)
+bool ShowSaveError(bmSheet *grid, const db::DbError &e, const std::function<void()> &reload, bool namesRow)
 {
-    if (!dynamic_cast<const gridsave::Stale *>(&e) || !binding.reload()) {
-        ShowSaveError(binding.grid(), e, namesRow);
+    if (!dynamic_cast<const gridsave::Stale *>(&e) || !reload) {
+        ShowSaveError(grid, e, namesRow);
         return false;
     }
     if (!modMessage::MsgYesNo(e.text() + QStringLiteral("\r\n") + ReloadNowQuestion()))
         return false;
     // The refused edits go with the reload: asking to save them would only
     // be refused again.
-    if (bmSheet *grid = binding.grid()) {
+    if (grid) {
         grid->EndEdit();
         grid->MarkLoaded();
     }
-    // A copy: the reload may bind the grid again.
-    const std::function<void()> reload = binding.reload();
     reload();
     return true;
+}
+
+bool ShowSaveError(const gridsave::GridRows &binding, const db::DbError &e, bool namesRow)
+{
+    // A copy: the reload may bind the grid again.
+    const std::function<void()> reload = binding.reload();
+    return ShowSaveError(binding.grid(), e, reload, namesRow);
 }
 
 bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table)

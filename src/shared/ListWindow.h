@@ -82,6 +82,8 @@ void ShowSaveError(bmSheet *grid, const db::DbError &e, bool namesRow = false);
 // load the list again now; Yes drops the grid's edits, with no question
 // about saving them, and reloads. True when it reloaded.
 bool ShowSaveError(const gridsave::GridRows &binding, const db::DbError &e, bool namesRow = false);
+// The same for a grid the window loads by itself (no binding): reload loads it again.
+bool ShowSaveError(bmSheet *grid, const db::DbError &e, const std::function<void()> &reload, bool namesRow = false);
 // The question after that refusal.
 QString ReloadNowQuestion();
 

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -343,8 +344,8 @@ TEST_P(DataSysWindow, StaleSavesAndDeletesOfAPageAreRefusedAndKeepWhatTheOtherWo
 }
 
 // The kind-2 formula page: B changes the counts; a window loaded before
-// (stale) may neither save its counts nor delete them, and once B deleted
-// them a stale save does not bring them back.
+// (stale) may neither save its counts nor delete them, each refused with the
+// offer to reload, and once B deleted them a stale save does not bring them back.
 TEST_P(DataSysWindow, AStaleFormulaSaveOrDeleteIsRefusedAndKeepsTheOtherWorkstationsCounts)
 {
     testkit::DoneNotices done;
@@ -368,21 +369,111 @@ TEST_P(DataSysWindow, AStaleFormulaSaveOrDeleteIsRefusedAndKeepsTheOtherWorkstat
             w.GridCT2->setCellText(n, 3, counts.at(n - 1));
     };
     const QString refused = "Công thức Hệ số vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại "
-                            "công thức rồi sửa lại.";
+                            "công thức rồi sửa lại.\r\n"
+                            + listwin::ReloadNowQuestion();
     type(b, {"4", "2", "0"});
     b.cmdSave_Click();
     ASSERT_EQ(stored(), "4;2;0");
+    // A keeps its edits (the reload declined); the Delete's window takes the reload and shows B's counts.
+    answer = controls::AnsNo;
     type(a, {"1", "1", "1"});
     a.cmdSave_Click();
     EXPECT_EQ(boxes.last(), refused);
+    answer = controls::AnsYes;
     deletes.cmdDel_Click();
     EXPECT_EQ(boxes.last(), refused);
     EXPECT_EQ(stored(), "4;2;0");
+    EXPECT_EQ(deletes.GridCT2->CellText(1, 3), "4");
     b.cmdDel_Click();
     ASSERT_EQ(stored(), QString());
+    answer = controls::AnsNo;
     a.cmdSave_Click();
     EXPECT_EQ(boxes.last(), refused);
     EXPECT_EQ(stored(), QString());
+}
+
+// A Delete whose question stood open while another workstation put the row to
+// use (a section takes the course or the term, grades are entered with the
+// formula, a curriculum takes the specialization) is refused where it
+// deletes, with the page's message, and the row stays.
+TEST_P(DataSysWindow, ARowPutToUseWhileTheDeleteQuestionIsOpenStays)
+{
+    testkit::DoneNotices done;
+    grant({"DL_HP_DEL", "DL_CT_DEL", "DL_HK_DEL", "DL_CN_DEL"});
+    rows("Hocphan", "MaHP, Maso, Hocphan, Viettat", {{"0001", "M1", "Toán", "T"}});
+    rows("Congthuc2", "MaCT2, Congthuc", {{"H1", "Hệ số"}});
+    rows("Congthuc2CT", "MaCT2, Hs1, Hs2, Hs3", {{"H1", 3, 2, 1}});
+    rows("Nganhhoc", "MaNG, Tennganh, Dacdiem, Chuyennganh, HeDT", {{"CABC", "Kế toán", "Kế toán doanh nghiệp", 0, "C"}});
+    rows("Chuyennganh", "MaCNG, Chuyennganh, MaNG", {{"001", "Kiểm toán", "CABC"}});
+    const QString year = frmDataSys().cboNamhoc->SelItemText();
+    rows("Hocky", "MaHK, Hocky, Ngaybatdau, Ngayketthuc, Sotuan", {{year + "1", "Học kỳ 1", QDate(2023, 9, 4), QDate(2023, 12, 17), 15}});
+
+    // The other workstation acts while the question is open; then Yes.
+    QStringList meanwhile;
+    struct Answering {
+        controls::MessageHandler previous;
+        ~Answering() { controls::setMessageHandler(previous); }
+    } answering{controls::setMessageHandler([&](const controls::MessageRequest &r) {
+        boxes << r.text;
+        if ((r.flags & 7) != controls::MsgYesNoButtons)
+            return int(controls::AnsOK);
+        for (const QString &sql : std::exchange(meanwhile, {}))
+            testkit::seeded(conn(), sql);
+        return int(controls::AnsYes);
+    })};
+    struct Case {
+        const char *what;
+        std::function<void(frmDataSys &)> choose;
+        QStringList use;
+        QString text;
+        QString left;
+    };
+    const Case cases[] = {
+        {"course units",
+         [](frmDataSys &w) {
+             w.bmTab_Click(frmDataSys::TabHP);
+             w.GridHP->setRow(1);
+         },
+         {"INSERT INTO LopHP (MaLHP, MaHP) VALUES ('231CDM000101', '0001')"}, "Không thể xóa vì tồn tại dữ liệu liên quan.",
+         "SELECT COUNT(*) FROM Hocphan WHERE MaHP = '0001'"},
+        {"terms",
+         [](frmDataSys &w) {
+             w.bmTab_Click(frmDataSys::TabHK);
+             w.GridHK->setRow(1);
+         },
+         {QStringLiteral("INSERT INTO LopHP (MaLHP, MaHK) VALUES ('231CDM000102', '%1')").arg(year + "1")},
+         "Học kỳ đã có dữ liệu, không thể xóa.", "SELECT COUNT(*) FROM Hocky"},
+        {"formulas",
+         [](frmDataSys &w) {
+             w.bmTab_Click(frmDataSys::TabCT);
+             w.cboKieunhapdiem->setListIndex(w.cboKieunhapdiem->FindItem("2", bmTxCombo::bmSItemText));
+             w.cboKieunhapdiem_Click();
+         },
+         {"INSERT INTO LopHP (MaLHP, MaCT2) VALUES ('231CDM000103', 'H1')",
+          "INSERT INTO Nhapdiem (MaLHP, MaUser) VALUES ('231CDM000103', 'admin')"},
+         "Công thức đã được sử dụng.", "SELECT COUNT(*) FROM Congthuc2CT"},
+        {"specializations",
+         [](frmDataSys &w) {
+             w.cboNganh->setListIndex(w.cboNganh->FindItem("CABC", bmTxCombo::bmSItemText));
+             w.cboNganh_Click();
+             w.bmTab_Click(frmDataSys::TabCN);
+             w.GridCN->setRow(1);
+         },
+         {"INSERT INTO CTDTLop (MaL, MaHP, MaCN) VALUES ('C15ABC01', '0001', '001')"}, "Chuyên ngành đã được sử dụng.",
+         "SELECT COUNT(*) FROM Chuyennganh"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        frmDataSys w;
+        c.choose(w);
+        meanwhile = c.use;
+        w.cmdDel_Click();
+        EXPECT_TRUE(meanwhile.isEmpty()) << "no question was asked";
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(boxes.last(), c.text);
+        EXPECT_EQ(count(c.left), 1);
+    }
+    EXPECT_TRUE(done.texts.isEmpty()) << done.texts.join('|').toStdString();
 }
 
 CAD_DB_TEST(DataSysWindow);

@@ -138,3 +138,98 @@ const bool placementCase = race::registerCase({
 });
 
 } // namespace placementraces
+
+// A room of another course holding three candidates with no seats (placed
+// before seats were kept) under four workstations: two lists of the room,
+// loaded before either acts, save its seat order 1 to 3; two organisation
+// windows place three candidates of another section into it. Whatever the
+// order, no seat is held twice, nobody leaves the room or is placed twice,
+// and one seat order at most is done.
+namespace seatraces {
+
+const QString kCourse = QStringLiteral("0914");
+constexpr int kEach = 3;
+
+QString sectionOf(int round, int which)
+{
+    return kTerm + kUnit + kCourse + QStringLiteral("%1").arg(2 * round + which + 1, 2, 10, QLatin1Char('0'));
+}
+
+QString roomOf(int round)
+{
+    return kTerm + kCourse + QStringLiteral("%1").arg(round + 1, 2, 10, QLatin1Char('0'));
+}
+
+// Section 0's candidates sit in the room; section 1's wait.
+QString candidate(int round, int which, int i)
+{
+    return student(round * 2 * kEach + which * kEach + i + 1);
+}
+
+race::Outcome act(int writer, int round)
+{
+    return race::attempt([&] {
+        if (writer < 2) {
+            QVector<gridsave::Row> rows;
+            for (int i = 0; i < kEach; ++i)
+                rows << testkit::changedRow({candidate(round, 0, i), sectionOf(round, 0)}, {roomOf(round), QString()},
+                                            {roomOf(round), QString::number(i + 1)});
+            gridsave::save(exams::seatOrderTable(1), rows);
+        } else {
+            QVector<exams::RoomPlan> rooms{{roomOf(round), QStringLiteral("P"), kEach, QStringLiteral("P")}};
+            QVector<exams::PlacementCandidate> candidates;
+            for (int i = 0; i < kEach; ++i)
+                candidates.append({candidate(round, 1, i), sectionOf(round, 1), false});
+            exams::place(gConnection, 1, kTerm, kCourse, rooms, candidates, QStringLiteral("w"), QStringLiteral("Lưu"), QString());
+        }
+    });
+}
+
+const bool seatCase = race::registerCase({
+    .name = "exam seats",
+    .shape = {4, 20},
+    .prepare =
+        [](const race::Shape &s) {
+            institution();
+            students(s.rounds * 2 * kEach);
+            course(kCourse, QStringLiteral("Thống kê"));
+            put("Rights", {{"MaUser", QStringLiteral("admin")}, {"MaND", QStringLiteral("QL_PT_HCDS")}, {"Ok", 1}});
+            for (int round = 0; round < s.rounds; ++round) {
+                put("Phongthi1", {{"MaPT1", roomOf(round)}, {"Phongthi", QStringLiteral("P")}});
+                for (int which = 0; which < 2; ++which) {
+                    section(kTerm, kCourse, 2 * round + which + 1, 100);
+                    for (int i = 0; i < kEach; ++i) {
+                        enrol(candidate(round, which, i), sectionOf(round, which), 0);
+                        gConnection.exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1, MaPT1 = ? WHERE MaSV = ? AND MaLHP = ?"),
+                                         {which == 0 ? QVariant(roomOf(round)) : QVariant(), candidate(round, which, i), sectionOf(round, which)});
+                    }
+                }
+            }
+        },
+    .begin = [](int) { signIn(QStringLiteral("admin")); },
+    .act = act,
+    .check =
+        [](int round, const QVector<race::Outcome> &outcomes, race::Tally &t) {
+            t.declare(QStringLiteral("seats doubled"));
+            t.declare(QStringLiteral("candidates lost or not placed"));
+            t.declare(QStringLiteral("both seat orders done"));
+            t.declare(QStringLiteral("a seat order done and not stored"));
+            const QString room = roomOf(round);
+            t.add(QStringLiteral("seats doubled"),
+                  number(QStringLiteral("SELECT COUNT(*) FROM (SELECT TTPT1 FROM SinhvienLopHP WHERE MaPT1 = ? AND TTPT1 IS NOT NULL "
+                                        "GROUP BY TTPT1 HAVING COUNT(*) > 1) D"),
+                         {room}));
+            if (number(QStringLiteral("SELECT COUNT(*) FROM SinhvienLopHP WHERE MaPT1 = ?"), {room}) != 2 * kEach)
+                t.add(QStringLiteral("candidates lost or not placed"));
+            if (outcomes.at(0).ok && outcomes.at(1).ok)
+                t.add(QStringLiteral("both seat orders done"));
+            if ((outcomes.at(0).ok || outcomes.at(1).ok) &&
+                number(QStringLiteral("SELECT COUNT(*) FROM SinhvienLopHP WHERE MaLHP = ? AND TTPT1 BETWEEN 1 AND ?"),
+                       {sectionOf(round, 0), kEach}) != kEach)
+                t.add(QStringLiteral("a seat order done and not stored"));
+        },
+    .finish = {},
+    .expected = [](const QString &text) { return text.contains(QStringLiteral("vừa được sửa ở máy khác hoặc cửa sổ khác")); },
+});
+
+} // namespace seatraces

@@ -35,6 +35,9 @@ TEST_P(Races, OneSittingAtATimeForARoomAndACandidate) { expectClean("exam sittin
 // One exam room deleted, renamed and placed into by four lists that showed it:
 // one change of it is done, nobody is placed twice or into a room that is gone.
 TEST_P(Races, OneChangeOfAnExamRoomShownAlikeIsDone) { expectClean("exam placement"); }
+// A room's seat order saved by two lists while two placements fill the room:
+// each seat held once, nobody lost.
+TEST_P(Races, ASeatOrderAndAPlacementOfOneRoomHoldEachSeatOnce) { expectClean("exam seats"); }
 // An eligibility review loaded before a grade save never passes after it.
 TEST_P(Races, AReviewLoadedBeforeTheGradesNeverPassesAfterThem) { expectClean("eligibility and grades"); }
 // Term summaries opened while a grade changes: the average stored follows the new grade.

@@ -254,7 +254,7 @@ TEST_P(ExamRooms, RemovalAndSeatOrder)
     row("Rights", {{"MaUser", gMaUser}, {"MaND", "QL_PT_HCDS"}, {"Ok", 1}});
     const gridsave::Table remove = exams::candidatesTable(1, "w", "Xóa tên sinh viên", "n");
     const gridsave::Row stale = testkit::loadedRow(remove, {sv(1), kS1});
-    ASSERT_EQ(stale.loaded, QStringList{"241010101"});
+    ASSERT_EQ(stale.loaded, (QStringList{"241010101", "5"}));
     testkit::seeded(conn(), "UPDATE SinhvienLopHP SET MaPT1 = NULL WHERE MaSV = ?", {sv(1)});
     EXPECT_THROW(gridsave::erase(remove, {testkit::loadedRow(remove, {sv(2), kS1}), stale}), gridsave::Refused);
     EXPECT_EQ(str("SELECT MaPT1 FROM SinhvienLopHP WHERE MaSV = ?", {sv(2)}), "241010101");

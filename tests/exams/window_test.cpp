@@ -6,6 +6,7 @@
 #include "ExamDb.h"
 #include "testkit/Guard.h"
 
+#include "exams/frmPhongthiHieuchinh.h"
 #include "exams/frmPhongthiTochuc.h"
 
 #include "shared/ListWindow.h"
@@ -211,6 +212,94 @@ TEST_P(ExamOrganisationWindow, ADeleteOfARoomFilledSinceTheListLoadedIsRefused)
     EXPECT_EQ(boxes.texts, QStringList{"Không thể xóa vì tồn tại sinh viên."});
     EXPECT_EQ(stored(), left);
     EXPECT_EQ(stale.GridPT->Rows(), 1);
+}
+
+// A room's adjustment window loaded before the organisation window places
+// more candidates into the room (one of them taken out by another adjustment
+// window and placed again): its seat order and its Delete keep every
+// placement made since, double no seat, put nobody taken out back, and
+// refuse with the window's message what would undo one; the refusal loads
+// the room again.
+TEST_P(ExamOrganisationWindow, AStaleRoomAdjustmentKeepsThePlacementsMadeSince)
+{
+    row("Rights", {{"MaUser", gMaUser}, {"MaND", "QL_PT_HCDS"}, {"Ok", 1}});
+    const auto placeWaiting = [] {
+        frmPhongthiTochuc w(kCourseKey, {kS1, kS2});
+        w.cmdCheckAll_Click();
+        w.cmdPhanbo_Click();
+        ASSERT_TRUE(w.cmdLuu_Click());
+    };
+    // Takes Lê Văn B (seat 2) out in another adjustment window; placed again, he sits on seat 4.
+    const auto takeOutAndPlaceAgain = [&] {
+        frmPhongthiHieuchinh other(kCourseKey);
+        other.Grid->setRow(2);
+        other.cmdDel_Click();
+        placeWaiting();
+    };
+    const auto reorder = [](frmPhongthiHieuchinh &w) {
+        w.Grid->setRow(1);
+        w.moveRow(1);
+        w.cmdSaveTT_Click();
+    };
+    const auto deleteSecond = [](frmPhongthiHieuchinh &w) {
+        w.Grid->setRow(2);
+        w.cmdDel_Click();
+    };
+    const QString reseated = QStringLiteral("Chỗ ngồi hoặc phòng thi của %1 vừa được sửa ở máy khác hoặc cửa sổ khác. Thứ tự chưa được "
+                                            "lưu; hãy nạp lại danh sách rồi sắp lại.");
+    struct Case {
+        const char *name;
+        bool seated; // the room's first candidates have seats
+        std::function<void()> meanwhile;
+        std::function<void(frmPhongthiHieuchinh &)> act;
+        QString refusal; // empty: done
+    } cases[] = {
+        {"placed since; reordered, then one deleted", true, placeWaiting,
+         [&](frmPhongthiHieuchinh &w) {
+             reorder(w);
+             deleteSecond(w);
+         },
+         {}},
+        {"taken out since; reordered", true,
+         [] {
+             frmPhongthiHieuchinh other(kCourseKey);
+             other.Grid->setRow(1);
+             other.cmdDel_Click();
+         },
+         reorder, reseated.arg("Lê Văn A")},
+        {"taken out and placed again since; he is deleted", true, takeOutAndPlaceAgain, deleteSecond,
+         QStringLiteral("Phòng thi của Lê Văn B vừa được sửa ở máy khác hoặc cửa sổ khác. Chưa xóa tên sinh viên nào; hãy nạp lại danh sách.")},
+        {"taken out and placed again since; reordered", true, takeOutAndPlaceAgain, reorder, reseated.arg("Lê Văn B")},
+        // Seats the room's candidates never had: the placement numbered its own from 1.
+        {"a room without seats placed since; reordered", false, placeWaiting, reorder, reseated.arg("Lê Văn D, Lê Văn E, Lê Văn F")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::seeded(conn(), "DELETE FROM SinhvienLopHP");
+        for (int i = 1; i <= 11; ++i)
+            enrol(sv(i), i % 2 ? kS1 : kS2,
+                  {{"ThiL1", 1}, {"MaPT1", i <= 3 ? QVariant("241010101") : QVariant()}, {"TTPT1", i <= 3 && c.seated ? QVariant(i) : QVariant()}});
+        frmPhongthiHieuchinh stale(kCourseKey);
+        ASSERT_EQ(stale.Grid->Rows(), 3);
+        Boxes boxes;
+        boxes.answer = controls::AnsYes;
+        c.meanwhile();
+        const QStringList left = stored();
+        boxes.texts.clear();
+        c.act(stale);
+        const QString refusal = boxes.texts.filter("vừa được sửa").value(0).split("\r\n").value(0);
+        EXPECT_EQ(refusal, c.refusal);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(stored(), left) << "what the others left is all there is";
+            EXPECT_EQ(stale.Grid->Rows(), count("SELECT COUNT(*) FROM SinhvienLopHP WHERE MaPT1 = '241010101'")) << "loaded again";
+        } else {
+            EXPECT_EQ(stored().mid(4), left.mid(4)) << "the candidates placed since keep their rooms and seats";
+            EXPECT_EQ(count("SELECT COUNT(*) FROM SinhvienLopHP WHERE MaPT1 = '241010101'"), 10);
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT MaPT1, TTPT1 FROM SinhvienLopHP WHERE MaPT1 IS NOT NULL AND TTPT1 IS NOT NULL "
+                        "GROUP BY MaPT1, TTPT1 HAVING COUNT(*) > 1) D"),
+                  0);
+    }
 }
 
 } // namespace

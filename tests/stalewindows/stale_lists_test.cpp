@@ -188,7 +188,8 @@ const bool listCases = [] {
             const auto roomOf = [&] {
                 return storedText(QStringLiteral("SELECT MaPT1 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {maSV, maLHP});
             };
-            // A takes the first candidate out; B's stale Delete of him is refused.
+            // A takes the first candidate out; B's stale Delete of him is
+            // refused, and B loads the room again as it now is.
             a->Grid->setRow(1);
             a->cmdDel_Click();
             EXPECT_TRUE(roomOf().isEmpty());
@@ -196,13 +197,13 @@ const bool listCases = [] {
             b->Grid->setRow(1);
             b->cmdDel_Click();
             EXPECT_TRUE(shownToUser(boxes, QStringLiteral("ở máy khác"))) << boxes.texts.join(QLatin1Char('\n')).toStdString();
-            EXPECT_EQ(b->Grid->Rows(), rows);
-            // B's next candidate, as loaded, goes.
-            const QString next = b->Grid->CellText(2, frmPhongthiHieuchinh::colMaSV);
-            const QString nextSection = b->Grid->CellData(2, frmPhongthiHieuchinh::colLopHP);
-            b->Grid->setRow(2);
-            b->cmdDel_Click();
             EXPECT_EQ(b->Grid->Rows(), rows - 1);
+            // B's next candidate, as loaded, goes.
+            const QString next = b->Grid->CellText(1, frmPhongthiHieuchinh::colMaSV);
+            const QString nextSection = b->Grid->CellData(1, frmPhongthiHieuchinh::colLopHP);
+            b->Grid->setRow(1);
+            b->cmdDel_Click();
+            EXPECT_EQ(b->Grid->Rows(), rows - 2);
             EXPECT_TRUE(storedText(QStringLiteral("SELECT MaPT1 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {next, nextSection}).isEmpty());
 
             // The seat order: A moves its first candidate down and saves; B,
