@@ -53,8 +53,8 @@ bool earned(const grades::StudentRecord &rec, const QString &maHP, float passMar
         return false;
     if (r->loai == 1)
         return true;
-    const QString g = modDiem::gradeText(r->dhp);
-    return !g.isEmpty() && g.toFloat() >= passMark;
+    // round1 is the value of the grade's one-decimal text, without the text.
+    return modDiem::hasGrade(r->dhp) && modDiem::round1(r->dhp) >= passMark;
 }
 
 float earnedCredits(const Requirements &req, const grades::StudentRecord &rec, const QStringList &courses)
@@ -67,59 +67,79 @@ float earnedCredits(const Requirements &req, const grades::StudentRecord &rec, c
     return sum;
 }
 
+namespace {
+
+// The listed courses of a record in the order of their upper-case codes,
+// each as one of its rows spells it.
+QStringList inCodeOrder(QVector<std::pair<QString, QString>> &keyed)
+{
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList out;
+    out.reserve(keyed.size());
+    for (const auto &k : std::as_const(keyed))
+        out << k.second;
+    return out;
+}
+
+} // namespace
+
 // Courses whose first term's best enrolment has a final grade and either that
 // grade or its first attempt (an empty one counting as 0) is below the pass mark.
+// Each enrolled course is walked through its rows by number, not by its code.
 QStringList retakesOf(const grades::StudentRecord &rec, float passMark)
 {
-    QStringList out;
-    QStringList courses = rec.enrolledCourses();
-    std::sort(courses.begin(), courses.end());
-    for (const QString &key : std::as_const(courses)) {
+    QVector<std::pair<QString, QString>> out; // upper-case code, the course as its last row spells it
+    for (const grades::RecordCourse &c : rec.courses) {
+        if (c.enrolmentCount == 0)
+            continue;
         QString first;
-        QString maHP;
-        for (int i : rec.enrolmentsOf(key)) {
-            const grades::Enrolment &e = rec.enrolments.at(i);
-            maHP = e.maHP;
+        const grades::Enrolment *last = nullptr;
+        for (int i = c.firstEnrolment; i < c.firstEnrolment + c.enrolmentCount; ++i) {
+            const grades::Enrolment &e = rec.enrolments.at(rec.enrolmentRows.at(i));
+            last = &e;
             if (!e.maHK.isEmpty() && (first.isEmpty() || QString::compare(e.maHK, first, Qt::CaseInsensitive) < 0))
                 first = e.maHK;
         }
         if (first.isEmpty())
             continue;
-        const grades::Enrolment *best =
-            grades::bestEnrolment(rec, maHP, [&](const grades::Enrolment &e) { return sameText(e.maHK, first); });
-        if (!best)
+        const grades::Enrolment *best = nullptr;
+        for (int i = c.firstEnrolment; i < c.firstEnrolment + c.enrolmentCount; ++i) {
+            const grades::Enrolment &e = rec.enrolments.at(rec.enrolmentRows.at(i));
+            if (sameText(e.maHK, first) && (!best || grades::betterAttempt(e, *best)))
+                best = &e;
+        }
+        if (!best || !modDiem::hasGrade(best->dhp))
             continue;
-        const QString finalText = modDiem::gradeText(best->dhp);
-        if (finalText.isEmpty())
-            continue;
-        const QString firstText = modDiem::gradeText(best->dhp1);
-        const float firstValue = firstText.isEmpty() ? 0.0f : firstText.toFloat();
-        if (finalText.toFloat() < passMark || firstValue < passMark)
-            out << maHP;
+        const float firstValue = modDiem::hasGrade(best->dhp1) ? modDiem::round1(best->dhp1) : 0.0f;
+        if (modDiem::round1(best->dhp) < passMark || firstValue < passMark)
+            out.append({rec.codes->codes.at(c.code).toUpper(), last->maHP});
     }
-    return out;
+    return inCodeOrder(out);
 }
 
 // Courses taken in more than one section that are not retakes.
 QStringList improvementsOf(const grades::StudentRecord &rec, const QStringList &retakes)
 {
     const QSet<QString> retaken = upperSet(retakes);
-    QStringList courses = rec.enrolledCourses();
-    std::sort(courses.begin(), courses.end());
-    QStringList out;
-    for (const QString &key : std::as_const(courses)) {
-        const QVector<int> rows = rec.enrolmentsOf(key);
-        if (rows.size() > 1 && !retaken.contains(key))
-            out << rec.enrolments.at(rows.first()).maHP;
+    QVector<std::pair<QString, QString>> out; // upper-case code, the course as its first row spells it
+    for (const grades::RecordCourse &c : rec.courses) {
+        if (c.enrolmentCount < 2)
+            continue;
+        const QString key = rec.codes->codes.at(c.code).toUpper();
+        if (!retaken.contains(key))
+            out.append({key, rec.enrolments.at(rec.enrolmentRows.at(c.firstEnrolment)).maHP});
     }
-    return out;
+    return inCodeOrder(out);
 }
 
 // Credits and "short name (credits)" texts of the curriculum rows of the listed courses.
 void creditsAndNames(const Requirements &req, const QStringList &courses, float &credits, QString &names)
 {
-    const QSet<QString> listed = upperSet(courses);
     credits = 0;
+    names.clear();
+    if (courses.isEmpty())
+        return;
+    const QSet<QString> listed = upperSet(courses);
     QStringList parts;
     for (const CurriculumLine &l : req.lines) {
         if (!listed.contains(l.maHP.toUpper()))
@@ -434,21 +454,61 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
 
     const QMap<QString, qint64> owed = modHocphi::TongConthieuDS(codes);
     const bool tenPoint = o.displayScale.isEmpty();
+    // The records read together share one numbering of the courses: each
+    // curriculum line and column is looked up by its code once per review,
+    // then by number in every student's record.
+    std::shared_ptr<const grades::CourseCodes> numbering;
+    for (const grades::StudentRecord &rec : std::as_const(records))
+        if (rec.codes) {
+            numbering = rec.codes;
+            break;
+        }
+    const auto numberOf = [&](const QString &maHP) { return numbering ? numbering->number(maHP) : -1; };
+    QVector<int> lineCode, columnCode;
+    for (const CurriculumLine &l : req.lines)
+        lineCode << numberOf(l.maHP);
+    for (const CourseColumn &c : req.columns)
+        columnCode << numberOf(c.maHP);
+    // The lines each credit count sums, in line order as earnedCredits sums
+    // them: compulsory, each group, conditional.
+    QVector<QVector<int>> linesOf;
+    const auto linesListed = [&](const QStringList &courses) {
+        const QSet<QString> listed = upperSet(courses);
+        QVector<int> out;
+        for (int i = 0; i < int(req.lines.size()); ++i)
+            if (listed.contains(req.lines.at(i).maHP.toUpper()))
+                out << i;
+        linesOf << out;
+    };
+    linesListed(req.compulsory);
+    for (const ElectiveGroup &g : req.groups)
+        linesListed(g.courses);
+    linesListed(req.conditional);
+    const auto resultOf = [](const grades::StudentRecord &rec, int k) -> const grades::Result * {
+        return k < 0 || rec.courses.at(k).resultCount == 0 ? nullptr : &rec.results.at(rec.resultRows.at(rec.courses.at(k).firstResult));
+    };
+    QVector<char> earnedLine(req.lines.size());
+    QVector<float> earnedSums(linesOf.size());
     for (const StoredRow &r : std::as_const(rows)) {
         const grades::StudentRecord &rec = records[r.maSV.toUpper()];
+        const bool byNumber = rec.codes == numbering || rec.courses.isEmpty();
         StudentReview s;
         s.maSV = r.maSV;
         s.maso = r.maso;
         s.holot = r.holot;
         s.ten = r.ten;
         s.ngaysinh = r.ngaysinh;
-        for (const CourseColumn &c : req.columns) {
-            const grades::Result *res = rec.result(c.maHP);
+        s.grades.reserve(req.columns.size());
+        s.states.reserve(req.columns.size());
+        for (int j = 0; j < int(req.columns.size()); ++j) {
+            const CourseColumn &c = req.columns.at(j);
+            const int k = byNumber ? rec.courseOfCode(columnCode.at(j)) : rec.course(c.maHP);
+            const grades::Result *res = resultOf(rec, k);
             QString g;
             if (res)
                 g = res->loai == 1 ? QStringLiteral("M") : modDiem::gradeText(tenPoint ? res->dhp : res->dhpBon);
             CellState st = CellState::Plain;
-            if (!rec.curriculumRow(c.maHP))
+            if (k < 0 || rec.courses.at(k).curriculum < 0)
                 st = CellState::OutsideCurriculum;
             else if (res && res->loai != 1 && !modDiem::letterPasses(res->dhpChu, req.passLetter))
                 st = CellState::Failed;
@@ -461,10 +521,28 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
         const QVariant classGpa = o.classificationScale.isEmpty() ? r.dtbtl : r.dtbtlBon;
         s.gpaClass = classGpa.isNull() ? 0.0f : float(classGpa.toDouble());
         s.gpaBon = r.dtbtlBon.isNull() ? 0.0f : float(r.dtbtlBon.toDouble());
-        s.compulsory = earnedCredits(req, rec, req.compulsory);
-        for (const ElectiveGroup &g : req.groups)
-            s.groups << earnedCredits(req, rec, g.courses);
-        s.conditional = earnedCredits(req, rec, req.conditional);
+        if (byNumber) {
+            for (int i = 0; i < int(req.lines.size()); ++i) {
+                const grades::Result *res = resultOf(rec, rec.courseOfCode(lineCode.at(i)));
+                earnedLine[i] = res && (res->loai == 1 || (modDiem::hasGrade(res->dhp) && modDiem::round1(res->dhp) >= req.passMark));
+            }
+            for (int b = 0; b < int(linesOf.size()); ++b) {
+                float sum = 0;
+                for (int i : linesOf.at(b))
+                    if (earnedLine.at(i))
+                        sum += req.lines.at(i).credits;
+                earnedSums[b] = sum;
+            }
+            s.compulsory = earnedSums.first();
+            for (int g = 0; g < int(req.groups.size()); ++g)
+                s.groups << earnedSums.at(1 + g);
+            s.conditional = earnedSums.last();
+        } else {
+            s.compulsory = earnedCredits(req, rec, req.compulsory);
+            for (const ElectiveGroup &g : req.groups)
+                s.groups << earnedCredits(req, rec, g.courses);
+            s.conditional = earnedCredits(req, rec, req.conditional);
+        }
         s.retakes = retakesOf(rec, req.passMark);
         creditsAndNames(req, s.retakes, s.retakeCredits, s.retakeNames);
         s.improvements = improvementsOf(rec, s.retakes);

@@ -218,6 +218,18 @@ TEST_F(Scales, CourseGradeOfEachFormulaKind)
     }
 }
 
+// The reviews compare a grade's one-decimal value with the pass mark without
+// writing its text: round1 must read as the text does, halves and all.
+TEST(GradeText, OneDecimalValueIsTheTextsValue)
+{
+    for (int i = -20; i <= 100050; ++i) {
+        const float v = float(i) / 10000.0f;
+        ASSERT_EQ(round1(v), gradeText(v).toFloat()) << v;
+    }
+    for (const float v : {0.05f, 0.15f, 4.45f, 4.95f, 5.45f, 9.95f, 3.9999999f, 4.0000005f, 1e5f + 0.05f})
+        EXPECT_EQ(round1(v), gradeText(v).toFloat()) << v;
+}
+
 TEST(TermCodes, StepsAndCounts)
 {
     EXPECT_EQ(HockyTruoc(QStringLiteral("112")), QStringLiteral("111"));

@@ -357,9 +357,6 @@ void runStartChecks(db::Connection &c)
     addColumn(c, QStringLiteral("TongketHK"), real(QStringLiteral("DTB2")));
     addColumn(c, QStringLiteral("HinhthucKL"), bit(QStringLiteral("XetHV")));
 
-    // The sections' grade-entry locks follow their dates at every sign-in.
-    modDeclares::UpdateEntryLocks(serverNow(c), c);
-
     if (profile().DungNgaysinh2) {
         c.exec(QStringLiteral("UPDATE TabCfg SET FldName = ? WHERE FldName = ? AND TblName = ?"),
                {QStringLiteral("Ngaysinh2"), QStringLiteral("Ngaysinh"), QStringLiteral("SinhVien")});
@@ -372,6 +369,11 @@ void runStartChecks(db::Connection &c)
 
     const QString birthDate = modLogin::ChooseNgaysinhField(c);
     tx.commit();
+
+    // The sections' grade-entry locks follow their dates at every sign-in:
+    // a write of its own under the sections' lock, with the keys on, so a
+    // day's new locks do not make the schema change check every table.
+    modDeclares::UpdateEntryLocks(serverNow(c), c);
 
     gNgaysinhField = birthDate;
     // The local column set of the record grid follows, when the local file has it.
