@@ -392,9 +392,11 @@ void Layout::run(PageSink &sink)
         for (int g = groups - 1; g >= 0; --g)
             put(r.groupFooter(g));
     if (kept) {
+        // The rows' table, measured once when the paper stays as it is.
+        std::optional<TableMap> whole;
         if (mayTurn)
-            choosePaper();
-        printParts();
+            whole = choosePaper();
+        printParts(std::move(whole));
     }
     place(r.reportFooter());
     finishPage();
@@ -513,12 +515,12 @@ TableMap Layout::recordedTable(bool part) const
     return part ? partTable(bands, *m_part, m_printWidth, true) : findTable(bands, m_printWidth, true);
 }
 
-void Layout::choosePaper()
+std::optional<TableMap> Layout::choosePaper()
 {
     Report &r = m_report;
-    const TableMap rows = recordedTable(false);
+    TableMap rows = recordedTable(false);
     if (!m_table.crowded && !(rows.active && rows.crowded))
-        return;
+        return rows;
     const float needed = std::max(m_table.crowded ? m_table.needed : 0.0f, rows.active && rows.crowded ? rows.needed : 0.0f);
     r.turnedBecause = QStringLiteral("paper turned: the table needs %1 mm with no text under %2 pt, an upright page prints %3 mm")
                           .arg(needed / kTwipsPerMm, 0, 'f', 0)
@@ -531,13 +533,14 @@ void Layout::choosePaper()
     m_printWidth = wide;
     r.printWidth = wide;
     m_table = tableOfSections();
+    return std::nullopt;
 }
 
-void Layout::printParts()
+void Layout::printParts(std::optional<TableMap> whole)
 {
     Report &r = m_report;
     // The parts, from what the rows print.
-    m_wholeTable = recordedTable(false);
+    m_wholeTable = whole ? std::move(*whole) : recordedTable(false);
     if (!m_wholeTable.active)
         m_wholeTable = m_table;
     m_parts = splitColumns(m_wholeTable, m_printWidth, r.keyColumns);

@@ -10,6 +10,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -179,8 +180,9 @@ private:
     // The table of the recorded bands as they print: the whole table, or the part being printed.
     TableMap recordedTable(bool part) const;
     // Turns an upright page for a table it cannot print whole with no text
-    // under the smallest size, and says why; else the stored paper stays.
-    void choosePaper();
+    // under the smallest size, and says why; else the stored paper stays and
+    // the rows' table it measured is given back.
+    std::optional<TableMap> choosePaper();
     void startPage();
     void finishPage();
     void newPage();
@@ -191,7 +193,7 @@ private:
     // Runs the section's format event and keeps a copy of what it prints, for the parts of a split table.
     void record(Section &section);
     // Prints the recorded bands once for each part of a split table, each part from a new page.
-    void printParts();
+    void printParts(std::optional<TableMap> whole);
     // Puts a slice of a band on the page, counting the faults of the controls
     // that start in it (not for bands printed again).
     void putSlice(const std::shared_ptr<const BandContent> &content, const QString &name, SectionKind kind,

@@ -137,22 +137,20 @@ float needOf(const Label &l, bool tight = false, bool printed = false)
         return 0;
     const float pad = 2 * (tight ? std::min(l.padding, kMinPad) : l.padding) + 1;
     // An empty cell measures the values it is told it will print.
-    const QString text = l.caption.trimmed().isEmpty() ? l.values : l.caption;
-    if (!l.wordWrap && text.trimmed().isEmpty() && !printed)
+    const QString &text = QStringView(l.caption).trimmed().isEmpty() ? l.values : l.caption;
+    const bool blank = QStringView(text).trimmed().isEmpty();
+    if (!l.wordWrap && blank && !printed)
         return l.width; // a value on one line still to come: its column keeps its width
-    if (text.trimmed().isEmpty())
+    if (blank)
         return 0;
     const FontEntry &fe = fontFor(l.fontName, std::min(l.fontSize, kMinFontSize), l.bold, l.italic, l.underline);
-    QStringList pieces;
-    for (const QString &p : text.split(QLatin1Char('\n')))
-        pieces << (l.wordWrap ? wordsOf(p) : QStringList{p});
-    return float(widestLine(fe, pieces)) + pad;
+    return float(fe.widestPiece(text, l.wordWrap)) + pad;
 }
 
 // False for a cell whose need is only the width kept for a value still to come.
 bool measured(const Label &l)
 {
-    return l.wordWrap || !l.caption.trimmed().isEmpty() || !l.values.trimmed().isEmpty();
+    return l.wordWrap || !QStringView(l.caption).trimmed().isEmpty() || !QStringView(l.values).trimmed().isEmpty();
 }
 
 // The need of a table label: at the smallest size, with narrowest margins,
@@ -163,13 +161,9 @@ ColumnNeed columnNeed(const Label &l, float need, bool printed)
     if (!measured(l))
         return c;
     c.least = needOf(l, true, printed);
-    const QString text = l.caption.trimmed().isEmpty() ? l.values : l.caption;
-    if (l.angle == 0 && !text.trimmed().isEmpty()) {
-        const FontEntry &fe = fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline);
-        QStringList pieces;
-        for (const QString &p : text.split(QLatin1Char('\n')))
-            pieces << (l.wordWrap ? wordsOf(p) : QStringList{p});
-        c.text = float(widestLine(fe, pieces));
+    const QString &text = QStringView(l.caption).trimmed().isEmpty() ? l.values : l.caption;
+    if (l.angle == 0 && !QStringView(text).trimmed().isEmpty()) {
+        c.text = float(fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline).widestPiece(text, l.wordWrap));
         c.pad = l.padding;
     }
     return c;

@@ -52,6 +52,24 @@ qreal FontEntry::advance(const QString &text) const
     return w;
 }
 
+qreal FontEntry::widestPiece(const QString &text, bool words) const
+{
+    if (!words && !text.contains(QLatin1Char('\n')))
+        return advance(text);
+    QHash<QString, qreal> &kept = words ? widestWords : widestLines;
+    const auto it = kept.constFind(text);
+    if (it != kept.constEnd())
+        return it.value();
+    if (kept.size() >= 65536)
+        kept.clear();
+    QStringList pieces;
+    for (const QString &p : text.split(QLatin1Char('\n')))
+        pieces << (words ? wordsOf(p) : QStringList{p});
+    const qreal w = widestLine(*this, pieces);
+    kept.insert(text, w);
+    return w;
+}
+
 const ShapedLine &FontEntry::shaped(const QString &text) const
 {
     const auto it = shapes.constFind(text);
@@ -99,7 +117,7 @@ const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic
         f.setItalic(italic);
         f.setUnderline(underline);
         f.setHintingPreference(QFont::PreferNoHinting);
-        e = std::make_shared<FontEntry>(FontEntry{f, QFontMetricsF(f), {}, {}});
+        e = std::make_shared<FontEntry>(FontEntry{f, QFontMetricsF(f), {}, {}, {}, {}});
     }
     return *e;
 }

@@ -39,9 +39,14 @@ struct FontEntry {
     qreal advance(const QString &text) const;
     // A text of one line (no line break) shaped for drawing, kept like advances.
     const ShapedLine &shaped(const QString &text) const;
+    // The widest of a text's lines, or of its words when it wraps (what
+    // widestLine gives of them), kept like advances: a table's column is
+    // fitted to every cell again for each part of its pages.
+    qreal widestPiece(const QString &text, bool words) const;
 
     mutable QHash<QString, qreal> advances;
     mutable QHash<QString, ShapedLine> shapes;
+    mutable QHash<QString, qreal> widestLines, widestWords;
 };
 // A report font sized in twips (pixels of the twip space), made once per style.
 const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic, bool underline);
