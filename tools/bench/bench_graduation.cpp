@@ -22,19 +22,37 @@ QString pickClass(db::Connection &c)
         .toString();
 }
 
+const QStringList &storedFigures()
+{
+    static const QStringList columns{QStringLiteral("DTBTLBon"), QStringLiteral("DTBTL"), QStringLiteral("SotinchiTL"),
+                                     QStringLiteral("DiemRLTL")};
+    return columns;
+}
+
+void keepFigures(benchkit::Keep &keep, const QString &maL)
+{
+    keep.add(QStringLiteral("Sinhvien"), QStringLiteral("MaL = ?"), {maL});
+    keep.stale(QStringLiteral("Sinhvien"), storedFigures(), QStringLiteral("MaL = ?"), {maL});
+    keep.take();
+}
+
+int reviewOnce(const QString &maL)
+{
+    const graduation::Requirements req = graduation::loadRequirements(maL, {});
+    return int(graduation::reviewClass(req, {0, 1, 2, 3}, graduation::ReviewOptions{}).size());
+}
+
 void review(benchmark::State &st, db::Connection &c)
 {
     const QString maL = pickClass(c);
-    // The review stores its students' whole-course figures where they differ
-    // from the generated ones (the first run), as a repeated review finds them
-    // stored; they are put back after the runs.
+    // Every run stores the students' whole-course figures, as after a change
+    // of their grades; they are put back after each run.
     benchkit::Keep keep(c);
-    keep.add(QStringLiteral("Sinhvien"), QStringLiteral("MaL = ?"), {maL});
-    keep.take();
+    keepFigures(keep, maL);
     int rows = 0;
     for (auto _ : st) {
-        const graduation::Requirements req = graduation::loadRequirements(maL, {});
-        rows = int(graduation::reviewClass(req, {0, 1, 2, 3}, graduation::ReviewOptions{}).size());
+        rows = reviewOnce(maL);
+        keep.putBack(st);
     }
     keep.putBack();
     st.counters["rows"] = rows;
@@ -46,7 +64,8 @@ void review(benchmark::State &st, db::Connection &c)
 // their latest conduct score, their fees due and paid) and what it computes
 // from them, plainly: each student's credit-weighted four-point average and
 // credits earned over the curriculum, courses taken more than once,
-// disciplines, conduct and what he owes, students and courses numbered once.
+// disciplines, conduct and what he owes, students and courses numbered once;
+// and the figures the review stores, written as one update.
 void readRows(benchmark::State &st, db::Connection &c)
 {
     const QString maL = pickClass(c);
@@ -64,6 +83,11 @@ void readRows(benchmark::State &st, db::Connection &c)
     };
     qint64 rows = 0;
     double sum = 0;
+    // What the review stores, learnt from one untimed run: written by each run.
+    benchkit::Keep keep(c);
+    keepFigures(keep, maL);
+    const QVector<QVariantList> stored = benchkit::writtenBy(keep, c, QStringLiteral("Sinhvien"), {QStringLiteral("MaSV")}, storedFigures(),
+                                                             QStringLiteral("MaL = ?"), {maL}, [&] { reviewOnce(maL); });
     for (auto _ : st) {
         QHash<QString, int> course;
         QVector<float> credits;
@@ -158,7 +182,14 @@ void readRows(benchmark::State &st, db::Connection &c)
         sum = 0;
         for (const Student &s : std::as_const(all))
             sum += (s.weights > 0 ? s.points / s.weights : 0) + s.earned + s.retakes + s.disciplines + s.conduct + (s.due - s.paid);
+        {
+            db::Transaction tx(c);
+            benchkit::updateRows(c, QStringLiteral("Sinhvien"), {QStringLiteral("MaSV")}, storedFigures(), db::ColumnType::Real, stored);
+            tx.commit();
+        }
+        keep.putBack(st);
     }
+    keep.putBack();
     benchmark::DoNotOptimize(sum);
     st.counters["rows"] = double(rows);
 }
