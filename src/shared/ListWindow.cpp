@@ -47,17 +47,18 @@ void addSetColumns(bmSheet *grid, const QVector<listcols::ListColumn> &columns, 
 }
 } // namespace
 
-void AddSetColumns(bmSheet *grid, const QVector<listcols::ListColumn> &columns, const QVector<bmTxCombo *> &combos)
+void AddSetColumns(bmSheet *grid, const QVector<listcols::ListColumn> &columns, QWidget *parent, const listcols::Lookups &lookups,
+                   QVector<bmTxCombo *> &combos)
 {
     addSetColumns(grid, columns, [&](int col, int entry) {
-        if (entry <= combos.size() && combos.at(entry - 1))
-            grid->setColCombo(col, combos.at(entry - 1));
+        grid->setColComboMaker(col, [parent, &lookups, &combos, entry]() -> bmTxCombo * {
+            if (entry < 1 || entry > combos.size())
+                return nullptr;
+            if (!combos[entry - 1])
+                combos[entry - 1] = LookupCombo(parent, entry, lookups.at(entry));
+            return combos[entry - 1];
+        });
     });
-}
-
-void AddSetColumns(bmSheet *grid, const QVector<listcols::ListColumn> &columns, const std::function<bmTxCombo *(int entry)> &comboOf)
-{
-    addSetColumns(grid, columns, [&](int col, int entry) { grid->setColComboMaker(col, [comboOf, entry] { return comboOf(entry); }); });
 }
 
 QToolButton *ToolButton(QWidget *parent, const QString &name, const QString &tip, const QString &text)

@@ -150,13 +150,7 @@ void frmDS::SetupGrid()
         const bmSheet::Held held(Grid);
         Grid->ClearRows(true);
         Grid->AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
-        listwin::AddSetColumns(Grid, m_columns, [this](int entry) -> bmTxCombo * {
-            if (entry < 1 || entry > cboFKs.size())
-                return nullptr;
-            if (!cboFKs[entry - 1])
-                cboFKs[entry - 1] = listwin::LookupCombo(this, entry, m_lookups.at(entry));
-            return cboFKs[entry - 1];
-        });
+        listwin::AddSetColumns(Grid, m_columns, this, m_lookups, cboFKs);
         Grid->AddColumn(QString(), QStringLiteral("Lớp"), bmSheet::AlignLeft, 100, true, bmSheet::KindFixedText);
         Grid->AddColumn(QString(), QStringLiteral("Tình trạng"), bmSheet::AlignLeft, 100, true, bmSheet::KindFixedText);
         Grid->AddColumn(QString(), QStringLiteral("Quyết định"), bmSheet::AlignLeft, 120, true, bmSheet::KindFixedText);
