@@ -426,16 +426,27 @@ CheckFailure CheckRecord(RecordData &d)
     return f;
 }
 
+namespace {
+
+// The columns of the student row a save compares.
+QStringList snapshotColumns(const FieldSet &fields)
+{
+    QStringList columns{QStringLiteral("MaL"), QStringLiteral("Holot"), QStringLiteral("Ten"), QStringLiteral("Gioitinh"),
+                        QStringLiteral("Hinh_anh")};
+    columns += fields.columns;
+    columns += fields.lookups;
+    return columns;
+}
+
+} // namespace
+
 recordsave::Snapshot SnapshotOf(const LoadedRecord &r, const FieldSet &fields)
 {
     recordsave::Snapshot s;
     if (!r.found)
         return s;
-    QStringList columns{QStringLiteral("MaL"), QStringLiteral("Holot"), QStringLiteral("Ten"), QStringLiteral("Gioitinh"),
-                        QStringLiteral("Hinh_anh")};
-    columns += fields.columns;
-    columns += fields.lookups;
-    for (const QString &c : std::as_const(columns))
+    const QStringList columns = snapshotColumns(fields);
+    for (const QString &c : columns)
         s.insert(c.toLower(), recordsave::comparable(r.field(c)));
     for (int k = 0; k < SubCount; ++k)
         for (const SubRow &row : r.rows[k])
@@ -452,11 +463,23 @@ recordsave::Snapshot storedNow(const QString &maSV, const FieldSet &fields)
 }
 
 // The record as a save that wrote the history tables `written` left it: the
-// student row and those tables read back, the other tables' rows as loaded.
+// compared columns of the student row and those tables read back, the photo
+// as compared before the write when the save left it alone, the other
+// tables' rows as loaded.
 recordsave::Snapshot storedAfter(const QString &maSV, const FieldSet &fields, const recordsave::Snapshot &loaded,
-                                 const bool (&written)[SubCount])
+                                 const bool (&written)[SubCount], const LoadedRecord &before, bool photoWritten)
 {
-    LoadedRecord r = LoadRecord(maSV, true, false);
+    QStringList columns = snapshotColumns(fields);
+    if (!photoWritten)
+        columns.removeAll(QStringLiteral("Hinh_anh"));
+    const db::Recordset rs = db::Recordset::open(
+        gConnection, QStringLiteral("SELECT %1 FROM Sinhvien WHERE MaSV = ?").arg(columns.join(QStringLiteral(", "))), {maSV});
+    LoadedRecord r;
+    r.found = !rs.isEmpty();
+    for (int i = 0; r.found && i < rs.fieldCount(); ++i)
+        r.fields.insert(rs.fieldName(i).toLower(), rs.value(i).variant());
+    if (!photoWritten)
+        r.fields.insert(QStringLiteral("hinh_anh"), before.field(QStringLiteral("Hinh_anh")));
     for (int k = 0; k < SubCount; ++k)
         if (written[k])
             r.rows[k] = loadRows(Sub(k), maSV);
@@ -499,8 +522,11 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
 
     // The number, checked (and made) again now that no other save of the
     // class runs; the unique index refuses one another class took.
+    // A number the student keeps, stored as the save compared it, is his:
+    // a save that gives it to another student checks against him.
     QString maso = d.texts.value(QStringLiteral("Maso")).trimmed();
-    const bool taken = !maso.isEmpty() && modHoso::TrungMasoSV(maso, d.maSV, d.bThem);
+    const bool kept = !d.bThem && !maso.isEmpty() && d.loaded.value(QStringLiteral("maso")).toString() == maso;
+    const bool taken = !maso.isEmpty() && !kept && modHoso::TrungMasoSV(maso, d.maSV, d.bThem);
     if (taken && !d.autoNumber)
         throw recordsave::Refused(fs.numberTaken);
     if (d.autoNumber && (taken || (maso.isEmpty() && d.bThem && !d.masoPrefix.isEmpty()))) {
@@ -559,7 +585,9 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
     }
 
     // The photo: kept, removed (unless there was none), or the chosen file's whole content.
-    if (d.bThem || !d.anhHs.isEmpty() || !recordsave::comparable(now.field(QStringLiteral("Hinh_anh"))).isNull())
+    const bool photoWritten = d.bThem || (d.anhHs != QLatin1String("HavePicture")
+                                          && (!d.anhHs.isEmpty() || !recordsave::comparable(now.field(QStringLiteral("Hinh_anh"))).isNull()));
+    if (photoWritten)
         modSaveBitmap::StorePhoto(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), maSV, d.anhHs);
 
     if (result.inserted)
@@ -567,7 +595,7 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
     modHethong::GhiNhatky(cuaso, result.inserted ? QStringLiteral("Thêm hồ sơ") : QStringLiteral("Sửa hồ sơ"),
                           GetSVHienthi(maSV));
 
-    result.stored = d.bThem ? storedNow(maSV, fs) : storedAfter(maSV, fs, d.loaded, written);
+    result.stored = d.bThem ? storedNow(maSV, fs) : storedAfter(maSV, fs, d.loaded, written, now, photoWritten);
     tx.commit();
     return result;
 }
