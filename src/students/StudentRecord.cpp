@@ -252,6 +252,14 @@ QVariant snapshotValue(const SubRow &row, const QString &tt)
     return row.texts + row.datas + QStringList{tt};
 }
 
+// The student keeps the number he was loaded with, and the database holds
+// each number once: it is his, no other student's (the save's compare
+// refuses him when he was changed since).
+bool keepsNumber(const RecordData &d, const QString &maso)
+{
+    return !d.bThem && !maso.isEmpty() && d.loaded.value(QStringLiteral("maso")).toString() == maso && modHoso::MasoSVDuynhat();
+}
+
 bool empty(const SubRow &r, int i, bool data)
 {
     return (data ? r.datas.value(i) : r.texts.value(i)).trimmed().isEmpty();
@@ -351,7 +359,7 @@ CheckFailure CheckRecord(RecordData &d)
     }
     QString maso = d.texts.value(QStringLiteral("Maso")).trimmed();
     d.texts.insert(QStringLiteral("Maso"), maso);
-    const bool taken = !maso.isEmpty() && modHoso::TrungMasoSV(maso, d.maSV, d.bThem);
+    const bool taken = !maso.isEmpty() && !keepsNumber(d, maso) && modHoso::TrungMasoSV(maso, d.maSV, d.bThem);
     if (taken && !d.autoNumber) {
         f.message = d.fieldSet->numberTaken;
         return f;
@@ -522,11 +530,8 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
 
     // The number, checked (and made) again now that no other save of the
     // class runs; the unique index refuses one another class took.
-    // A number the student keeps, stored as the save compared it, is his:
-    // a save that gives it to another student checks against him.
     QString maso = d.texts.value(QStringLiteral("Maso")).trimmed();
-    const bool kept = !d.bThem && !maso.isEmpty() && d.loaded.value(QStringLiteral("maso")).toString() == maso;
-    const bool taken = !maso.isEmpty() && !kept && modHoso::TrungMasoSV(maso, d.maSV, d.bThem);
+    const bool taken = !maso.isEmpty() && !keepsNumber(d, maso) && modHoso::TrungMasoSV(maso, d.maSV, d.bThem);
     if (taken && !d.autoNumber)
         throw recordsave::Refused(fs.numberTaken);
     if (d.autoNumber && (taken || (maso.isEmpty() && d.bThem && !d.masoPrefix.isEmpty()))) {
