@@ -614,7 +614,11 @@ bool StudentRecord::notAveraged(const QString &maHP) const
 
 const Result *StudentRecord::result(const QString &maHP) const
 {
-    const int k = course(maHP);
+    return resultAt(course(maHP));
+}
+
+const Result *StudentRecord::resultAt(int k) const
+{
     return k < 0 || courses.at(k).resultCount == 0 ? nullptr : &results.at(resultRows.at(courses.at(k).firstResult));
 }
 

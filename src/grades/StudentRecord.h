@@ -133,6 +133,8 @@ struct StudentRecord {
     const CurriculumRow *curriculumRow(const QString &maHP) const;
     bool notAveraged(const QString &maHP) const;
     const Result *result(const QString &maHP) const;
+    // The first result row of the course at index k (of courses); none for -1.
+    const Result *resultAt(int k) const;
     // The enrolment rows of a course in row order, and the upper-case codes
     // of the courses enrolled in (in no set order).
     QVector<int> enrolmentsOf(const QString &maHP) const;

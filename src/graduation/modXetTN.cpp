@@ -44,27 +44,54 @@ QString readText(const QSqlQuery &q, int i)
 
 } // namespace
 
-// The earned test of a result: an exemption, or a ten-point grade that reaches the pass mark
-// once brought to its one-decimal text.
-bool earned(const grades::StudentRecord &rec, const QString &maHP, float passMark)
+std::shared_ptr<const grades::CourseCodes> sharedNumbering(const QHash<QString, grades::StudentRecord> &records)
 {
-    const grades::Result *r = rec.result(maHP);
-    if (!r)
-        return false;
-    if (r->loai == 1)
-        return true;
-    // round1 is the value of the grade's one-decimal text, without the text.
-    return modDiem::hasGrade(r->dhp) && modDiem::round1(r->dhp) >= passMark;
+    for (const grades::StudentRecord &rec : records)
+        if (rec.codes)
+            return rec.codes;
+    return {};
 }
 
-float earnedCredits(const Requirements &req, const grades::StudentRecord &rec, const QStringList &courses)
+EarnedCredits::EarnedCredits(const Requirements &req, std::shared_ptr<const grades::CourseCodes> numbering)
+    : m_req(req), m_numbering(std::move(numbering)), m_earned(req.lines.size())
 {
-    const QSet<QString> listed = upperSet(courses);
-    float sum = 0;
     for (const CurriculumLine &l : req.lines)
-        if (listed.contains(l.maHP.toUpper()) && earned(rec, l.maHP, req.passMark))
-            sum += l.credits;
-    return sum;
+        m_lineCode << (m_numbering ? m_numbering->number(l.maHP) : -1);
+    const auto linesListed = [&](const QStringList &courses) {
+        const QSet<QString> listed = upperSet(courses);
+        QVector<int> out;
+        for (int i = 0; i < int(req.lines.size()); ++i)
+            if (listed.contains(req.lines.at(i).maHP.toUpper()))
+                out << i;
+        m_linesOf << out;
+    };
+    linesListed(req.compulsory);
+    for (const ElectiveGroup &g : req.groups)
+        linesListed(g.courses);
+    linesListed(req.conditional);
+}
+
+void EarnedCredits::of(const grades::StudentRecord &rec, float &compulsory, QVector<float> &groups, float &conditional) const
+{
+    const bool byNumber = m_numbering && rec.codes == m_numbering;
+    for (int i = 0; i < int(m_req.lines.size()); ++i) {
+        const int k = byNumber ? rec.courseOfCode(m_lineCode.at(i)) : rec.course(m_req.lines.at(i).maHP);
+        const grades::Result *r = rec.resultAt(k);
+        // round1 is the value of the grade's one-decimal text, without the text.
+        m_earned[i] = r && (r->loai == 1 || (modDiem::hasGrade(r->dhp) && modDiem::round1(r->dhp) >= m_req.passMark));
+    }
+    const auto sum = [&](int part) {
+        float out = 0;
+        for (int i : m_linesOf.at(part))
+            if (m_earned.at(i))
+                out += m_req.lines.at(i).credits;
+        return out;
+    };
+    compulsory = sum(0);
+    groups.clear();
+    for (int g = 0; g < int(m_req.groups.size()); ++g)
+        groups << sum(1 + g);
+    conditional = sum(int(m_linesOf.size()) - 1);
 }
 
 namespace {
@@ -479,38 +506,12 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
     // The records read together share one numbering of the courses: each
     // curriculum line and column is looked up by its code once per review,
     // then by number in every student's record.
-    std::shared_ptr<const grades::CourseCodes> numbering;
-    for (const grades::StudentRecord &rec : std::as_const(records))
-        if (rec.codes) {
-            numbering = rec.codes;
-            break;
-        }
+    const std::shared_ptr<const grades::CourseCodes> numbering = sharedNumbering(records);
     const auto numberOf = [&](const QString &maHP) { return numbering ? numbering->number(maHP) : -1; };
-    QVector<int> lineCode, columnCode;
-    for (const CurriculumLine &l : req.lines)
-        lineCode << numberOf(l.maHP);
+    QVector<int> columnCode;
     for (const CourseColumn &c : req.columns)
         columnCode << numberOf(c.maHP);
-    // The lines each credit count sums, in line order as earnedCredits sums
-    // them: compulsory, each group, conditional.
-    QVector<QVector<int>> linesOf;
-    const auto linesListed = [&](const QStringList &courses) {
-        const QSet<QString> listed = upperSet(courses);
-        QVector<int> out;
-        for (int i = 0; i < int(req.lines.size()); ++i)
-            if (listed.contains(req.lines.at(i).maHP.toUpper()))
-                out << i;
-        linesOf << out;
-    };
-    linesListed(req.compulsory);
-    for (const ElectiveGroup &g : req.groups)
-        linesListed(g.courses);
-    linesListed(req.conditional);
-    const auto resultOf = [](const grades::StudentRecord &rec, int k) -> const grades::Result * {
-        return k < 0 || rec.courses.at(k).resultCount == 0 ? nullptr : &rec.results.at(rec.resultRows.at(rec.courses.at(k).firstResult));
-    };
-    QVector<char> earnedLine(req.lines.size());
-    QVector<float> earnedSums(linesOf.size());
+    const EarnedCredits earned(req, numbering);
     for (const StoredRow &r : std::as_const(rows)) {
         const grades::StudentRecord &rec = records[r.maSV.toUpper()];
         const bool byNumber = rec.codes == numbering || rec.courses.isEmpty();
@@ -525,7 +526,7 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
         for (int j = 0; j < int(req.columns.size()); ++j) {
             const CourseColumn &c = req.columns.at(j);
             const int k = byNumber ? rec.courseOfCode(columnCode.at(j)) : rec.course(c.maHP);
-            const grades::Result *res = resultOf(rec, k);
+            const grades::Result *res = rec.resultAt(k);
             QString g;
             if (res)
                 g = res->loai == 1 ? QStringLiteral("M") : modDiem::gradeText(tenPoint ? res->dhp : res->dhpBon);
@@ -543,28 +544,7 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
         const QVariant classGpa = o.classificationScale.isEmpty() ? r.dtbtl : r.dtbtlBon;
         s.gpaClass = classGpa.isNull() ? 0.0f : float(classGpa.toDouble());
         s.gpaBon = r.dtbtlBon.isNull() ? 0.0f : float(r.dtbtlBon.toDouble());
-        if (byNumber) {
-            for (int i = 0; i < int(req.lines.size()); ++i) {
-                const grades::Result *res = resultOf(rec, rec.courseOfCode(lineCode.at(i)));
-                earnedLine[i] = res && (res->loai == 1 || (modDiem::hasGrade(res->dhp) && modDiem::round1(res->dhp) >= req.passMark));
-            }
-            for (int b = 0; b < int(linesOf.size()); ++b) {
-                float sum = 0;
-                for (int i : linesOf.at(b))
-                    if (earnedLine.at(i))
-                        sum += req.lines.at(i).credits;
-                earnedSums[b] = sum;
-            }
-            s.compulsory = earnedSums.first();
-            for (int g = 0; g < int(req.groups.size()); ++g)
-                s.groups << earnedSums.at(1 + g);
-            s.conditional = earnedSums.last();
-        } else {
-            s.compulsory = earnedCredits(req, rec, req.compulsory);
-            for (const ElectiveGroup &g : req.groups)
-                s.groups << earnedCredits(req, rec, g.courses);
-            s.conditional = earnedCredits(req, rec, req.conditional);
-        }
+        earned.of(rec, s.compulsory, s.groups, s.conditional);
         s.retakes = retakesOf(rec, req.passMark);
         creditsAndNames(req, s.retakes, s.retakeCredits, s.retakeNames);
         s.improvements = improvementsOf(rec, s.retakes);

@@ -7,13 +7,17 @@
 #include "shared/db/Connection.h"
 
 #include <QDate>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 namespace grades {
+struct CourseCodes;
 struct StudentRecord;
 }
 
@@ -121,9 +125,26 @@ float retakeShare(const Requirements &req, float retakeCredits);
 QString codesOfClass(const QString &maL, db::Params &p);
 // "A.Tinhtrang IN (?, ...)" with the statuses appended; nothing matches an empty list.
 QString statusCondition(const QList<int> &statuses, db::Params &p);
-// Curriculum credits of the listed courses the student has earned: an
-// exemption, or a ten-point result whose one-decimal text reaches the pass mark.
-float earnedCredits(const Requirements &req, const grades::StudentRecord &rec, const QStringList &courses);
+// Curriculum credits the student has earned in each part of the curriculum
+// (compulsory, each elective group, conditional), a line earned by an
+// exemption or a ten-point result whose one-decimal text reaches the pass
+// mark. The lines each part sums are found once per review; a record of the
+// numbering given is looked up by course number, any other by code.
+// The course numbering the records read together share (none when none has courses).
+std::shared_ptr<const grades::CourseCodes> sharedNumbering(const QHash<QString, grades::StudentRecord> &records);
+class EarnedCredits
+{
+public:
+    EarnedCredits(const Requirements &req, std::shared_ptr<const grades::CourseCodes> numbering);
+    void of(const grades::StudentRecord &rec, float &compulsory, QVector<float> &groups, float &conditional) const;
+
+private:
+    const Requirements &m_req;
+    std::shared_ptr<const grades::CourseCodes> m_numbering;
+    QVector<int> m_lineCode;
+    QVector<QVector<int>> m_linesOf; // compulsory, each group, conditional
+    mutable QVector<char> m_earned;
+};
 // Courses whose first term's best enrolment has a final grade and either that
 // grade or its first attempt (empty counts 0) is below the pass mark.
 QStringList retakesOf(const grades::StudentRecord &rec, float passMark);

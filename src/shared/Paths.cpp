@@ -36,11 +36,12 @@ QString programFolder()
     return QDir::currentPath();
 }
 
-QString workstationFolder()
+QString workstationFolder(bool make)
 {
     const QString env = qEnvironmentVariable("CADMOSTEL_HOME");
     if (!env.isEmpty()) {
-        QDir().mkpath(env);
+        if (make)
+            QDir().mkpath(env);
         return QDir(env).absolutePath();
     }
     const QString prog = programFolder();
@@ -51,13 +52,14 @@ QString workstationFolder()
     if (data.isEmpty())
         data = QDir::homePath() + QStringLiteral("/.local/share");
     data += QStringLiteral("/Cadmostel");
-    QDir().mkpath(data);
+    if (make)
+        QDir().mkpath(data);
     return data;
 }
 
-QString workstationFile(const QString &name)
+QString workstationFile(const QString &name, bool make)
 {
-    return QDir(workstationFolder()).filePath(name);
+    return QDir(workstationFolder(make)).filePath(name);
 }
 
 QString programFile(const QString &name)

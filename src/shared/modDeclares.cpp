@@ -103,14 +103,22 @@ void RequireRight(std::initializer_list<QString> anyOf)
     throw db::DbError(QStringLiteral("Không được phân quyền sử dụng."));
 }
 
+namespace {
+QString iniPath(bool make)
+{
+    return paths::workstationFile(gIniFile.isEmpty() ? QStringLiteral("Cadmostel.ini") : gIniFile, make);
+}
+} // namespace
+
 QString iniPath()
 {
-    return paths::workstationFile(gIniFile.isEmpty() ? QStringLiteral("Cadmostel.ini") : gIniFile);
+    return iniPath(true);
 }
 
 QString ReadIni(const QString &section, const QString &key, const QString &def)
 {
-    return IniFile(iniPath()).read(section, key, def);
+    // A read makes no folder: a missing one holds no settings.
+    return IniFile(iniPath(false)).read(section, key, def);
 }
 
 filewrite::Written WriteIni(const QString &section, const QString &key, const QString &value)

@@ -154,9 +154,10 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                 r.quyetdinh = db::Value(q.value(3)).toString();
                 r.batdau = q.value(4).isNull() ? QString() : DateValueText(db::Connection::readValue(q, 4, dates));
             } else if (tinhtrang == 1 || tinhtrang == 2) {
+                // Only their rows take a decision from the history below.
                 onLeaveOrOut.insert(maSV);
+                rowOf.insert(maSV, int(data.rows.size()));
             }
-            rowOf.insert(maSV, int(data.rows.size()));
             data.rows << r;
         });
     std::sort(data.allCodes.begin(), data.allCodes.end());

@@ -109,7 +109,9 @@ frmDS::frmDS(QWidget *parent) : ListWindow(parent)
     studentlist::LoadDSTruongSV();
     m_lookups.reset(gDSTruongSV.mid(0, gSoTruongSV));
     cboFKs.fill(nullptr, m_lookups.size());
-    SetRight();
+    // The rights are read once the window is shown or a load ends, whichever
+    // comes first; until then it offers no action that needs one.
+    applyRights(false, false, false, false, false);
 }
 
 frmDS::~frmDS()
@@ -252,16 +254,28 @@ void frmDS::SetRight()
 {
     const modDeclares::Rights rights({QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT"), QStringLiteral("QL_HS_SV_DEL"),
                                       QStringLiteral("QL_DKHP"), QStringLiteral("QL_HS_SV_MOVE")});
-    const bool add = rights.has(QStringLiteral("QL_HS_SV_ADD"));
-    const bool edit = rights.has(QStringLiteral("QL_HS_SV_EDT"));
-    const bool del = rights.has(QStringLiteral("QL_HS_SV_DEL"));
+    applyRights(rights.has(QStringLiteral("QL_HS_SV_ADD")), rights.has(QStringLiteral("QL_HS_SV_EDT")),
+                rights.has(QStringLiteral("QL_HS_SV_DEL")), rights.has(QStringLiteral("QL_DKHP")),
+                rights.has(QStringLiteral("QL_HS_SV_MOVE")));
+    m_rightsRead = true;
+}
+
+void frmDS::applyRights(bool add, bool edit, bool del, bool dangky, bool move)
+{
     cmdDel->setEnabled(del);
     cmdEdit->setEnabled(edit);
     cmdThem->setEnabled(add);
     for (QToolButton *b : {cmdSave, cmdSaveSX, cmdNext, cmdPrev, cmdPaste})
         b->setEnabled(add || edit);
-    cmdDangky->setEnabled(rights.has(QStringLiteral("QL_DKHP")));
-    cmdMove->setEnabled(rights.has(QStringLiteral("QL_HS_SV_MOVE")));
+    cmdDangky->setEnabled(dangky);
+    cmdMove->setEnabled(move);
+}
+
+void frmDS::showEvent(QShowEvent *event)
+{
+    if (!m_rightsRead)
+        SetRight();
+    ListWindow::showEvent(event);
 }
 
 int frmDS::rowOf(const QString &maSV) const

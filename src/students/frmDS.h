@@ -82,9 +82,11 @@ public:
 protected:
     void BeforePaste() override;
     void AfterPaste() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QString TaoMaso();
+    void applyRights(bool add, bool edit, bool del, bool dangky, bool move);
     void GanMaFK();
     bool classChosen(bool warn) const;
     // Saves the rows changed since the load (only: that grid row alone).
@@ -101,4 +103,5 @@ private:
     QSet<QString> m_stored; // codes with a Sinhvien row (lower case)
     QHash<QString, QString> m_order; // each listed student's stored order at the load (gridsave::readOrder)
     QString m_level;
+    bool m_rightsRead = false; // the buttons follow the account's rights as last read
 };

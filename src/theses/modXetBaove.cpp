@@ -130,6 +130,7 @@ QVector<Admission> review(const Curriculum &c, const QList<int> &statuses, const
     const QMap<QString, qint64> owed = modHocphi::TongConthieuDS(codes);
 
     const bool tenPoint = scale.isEmpty();
+    const graduation::EarnedCredits earned(c, graduation::sharedNumbering(records));
     for (Admission &a : out) {
         const QString key = a.maSV.toUpper();
         const grades::StudentRecord &rec = records[key];
@@ -159,10 +160,7 @@ QVector<Admission> review(const Curriculum &c, const QList<int> &statuses, const
             a.averageShown = a.dtbtlBon;
         }
         a.averageTested = a.dtbtl;
-        a.compulsory = graduation::earnedCredits(c, rec, c.compulsory);
-        for (const graduation::ElectiveGroup &g : std::as_const(c.groups))
-            a.groups << graduation::earnedCredits(c, rec, g.courses);
-        a.conditional = graduation::earnedCredits(c, rec, c.conditional);
+        earned.of(rec, a.compulsory, a.groups, a.conditional);
         const QStringList retakes = graduation::retakesOf(rec, c.passMark);
         graduation::creditsAndNames(c, retakes, a.retakeCredits, a.retakeNames);
         graduation::creditsAndNames(c, graduation::improvementsOf(rec, retakes), a.improvementCredits, a.improvementNames);

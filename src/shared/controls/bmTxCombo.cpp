@@ -14,7 +14,10 @@ constexpr int DataRole = Qt::UserRole + 2;
 
 bmTxCombo::bmTxCombo(QWidget *parent) : QComboBox(parent)
 {
-    setModel(new QStandardItemModel(this));
+    // The combo's own list is already an item model of its own; replacing it
+    // would cost as much as making the combo.
+    if (!qobject_cast<QStandardItemModel *>(model()))
+        setModel(new QStandardItemModel(this));
     setMaxVisibleItems(20);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) { emit Click(); });
 }

@@ -7,6 +7,7 @@
 #include "shared/grid/modGrid.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QWidget>
 #include <algorithm>
 
@@ -48,8 +49,32 @@ db::Connection &localDb()
     return c;
 }
 
+// A run token keeps keys of this run apart from rows an earlier run left.
+const QString &runToken()
+{
+    static const QString run = QString::number(QRandomGenerator::system()->generate64(), 16);
+    return run;
+}
+
+// Keys of this run under which a filter was stored. A window key of this run
+// that never stored one has no rows to drop: reloading or closing such a
+// window writes nothing to the local file.
+QSet<QString> &keysWithFilters()
+{
+    static QSet<QString> keys;
+    return keys;
+}
+
+bool mayHoldFilters(const QString &key)
+{
+    return !key.startsWith(runToken() + QLatin1Char('-')) || keysWithFilters().contains(key);
+}
+
 void dropWindowFilters(const QString &key)
 {
+    if (!mayHoldFilters(key))
+        return;
+    keysWithFilters().remove(key);
     try {
         if (gLocalDB.isOpen() && gLocalDB.tableExists(QStringLiteral("FilterGrid")))
             gLocalDB.exec(QStringLiteral("DELETE FROM FilterGrid WHERE Hwnd = ?"), {key});
@@ -68,10 +93,8 @@ QString WindowKey(QWidget *window)
     const QVariant known = window->property(kProperty);
     if (known.isValid())
         return known.toString();
-    // A run token keeps keys of this run apart from rows an earlier run left.
-    static const QString run = QString::number(QRandomGenerator::system()->generate64(), 16);
     static int counter = 0;
-    const QString key = QStringLiteral("%1-%2").arg(run).arg(++counter);
+    const QString key = QStringLiteral("%1-%2").arg(runToken()).arg(++counter);
     window->setProperty(kProperty, key);
     QObject::connect(window, &QObject::destroyed, [key] { dropWindowFilters(key); });
     return key;
@@ -139,6 +162,7 @@ void SaveFilter(const QString &window, const ColumnFilter &filter)
         p << (i < count ? QVariant(filter.ops.value(i)) : QVariant());
         p << (i < count ? QVariant(filter.values.value(i)) : QVariant());
     }
+    keysWithFilters().insert(window);
     db::Transaction tx(c);
     c.exec(QStringLiteral("DELETE FROM FilterGrid WHERE Hwnd = ? AND Cot = ?"), {window, QString::number(filter.col)});
     c.exec(QStringLiteral("INSERT INTO FilterGrid (Hwnd, Cot, CntDk, DK0, GT0, And1, DK1, GT1, And2, DK2, GT2) "
@@ -217,8 +241,11 @@ void XoaFilterGrid(bmSheet *grid, const QString &window)
     if (grid)
         for (int c = 1; c <= grid->Cols(); ++c)
             MarkFiltered(grid, c, false);
+    if (!mayHoldFilters(window))
+        return;
     try {
         localDb().exec(QStringLiteral("DELETE FROM FilterGrid WHERE Hwnd = ?"), {window});
+        keysWithFilters().remove(window);
     } catch (const db::DbError &) {
         // The window refills its grid whatever happens here.
     }
