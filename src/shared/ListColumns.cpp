@@ -56,7 +56,7 @@ QString DateValueText(const QVariant &v)
 {
     const db::Value value(v);
     const QDate d = value.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
+    return d.isValid() ? db::dayText(d) : value.toString();
 }
 
 QString ListShape::spelling(const QString &name) const
@@ -100,10 +100,24 @@ QVector<TruongFK> ForeignKeys(const QString &table, const QStringList &fields)
     return out;
 }
 
+void LookupItems::add(const QString &code, const QString &name)
+{
+    const int at = int(codes.size());
+    byCode.insert(code.toLower(), at);
+    m_stored.insert(code, at);
+    codes << code;
+    names << name;
+}
+
 QString LookupItems::nameOf(const QString &code) const
 {
-    const auto it = byCode.constFind(code.toLower());
-    return it == byCode.constEnd() ? QString() : names.at(*it);
+    auto it = m_stored.constFind(code);
+    if (it == m_stored.constEnd()) {
+        it = byCode.constFind(code.toLower());
+        if (it == byCode.constEnd())
+            return {};
+    }
+    return names.at(*it);
 }
 
 QString LookupItems::codeOf(const QString &name) const
@@ -126,12 +140,7 @@ LookupItems LoadLookupItems(const TruongFK &fk)
     const QString key = db::checkedColumn(gConnection, table, fk.KeyColumn);
     gConnection.forEach(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4")
                             .arg(key, name, table, db::dialect::orderText(gConnection, name)), {},
-                        [&](const QSqlQuery &q) {
-                            const QString code = q.value(0).toString();
-                            items.byCode.insert(code.toLower(), int(items.codes.size()));
-                            items.codes << code;
-                            items.names << db::Value(q.value(1)).toString();
-                        });
+                        [&](const QSqlQuery &q) { items.add(q.value(0).toString(), db::Value(q.value(1)).toString()); });
     return items;
 }
 
@@ -165,11 +174,7 @@ void LoadLookups(const QVector<TruongFK> &fks, const QVector<int> &entries, QVec
     gConnection.forEach(QStringLiteral("SELECT n, code, name FROM (%1) U ORDER BY n, %2")
                             .arg(parts.join(QStringLiteral(" UNION ALL ")), db::dialect::orderText(gConnection, QStringLiteral("U.name"))),
                         {}, [&](const QSqlQuery &q) {
-                            LookupItems &items = out[q.value(0).toInt()];
-                            const QString code = q.value(1).toString();
-                            items.byCode.insert(code.toLower(), int(items.codes.size()));
-                            items.codes << code;
-                            items.names << db::Value(q.value(2)).toString();
+                            out[q.value(0).toInt()].add(q.value(1).toString(), db::Value(q.value(2)).toString());
                         });
 }
 

@@ -53,9 +53,16 @@ struct LookupItems {
     QStringList codes;
     QStringList names;
     QHash<QString, int> byCode; // lower-case code -> index (codes compare without case)
+    // Adds an item at the end.
+    void add(const QString &code, const QString &name);
     QString nameOf(const QString &code) const;
     // The code of the item shown as the name (trimmed, without case); "" when none.
     QString codeOf(const QString &name) const;
+
+private:
+    // Each code as stored -> index: a list's cells hold the codes as stored,
+    // found without lower-casing each one.
+    QHash<QString, int> m_stored;
 };
 LookupItems LoadLookupItems(const TruongFK &fk);
 QVector<LookupItems> LoadLookups(const QVector<TruongFK> &fks);

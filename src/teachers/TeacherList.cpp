@@ -114,9 +114,19 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     if (units.isEmpty())
         return data;
     // Beside the shown columns: the stored order, which the list's order
-    // save compares with, and the login's clash with a staff name.
-    QString select = QStringLiteral("SELECT MaGV, TT, Hoten, Maso, EXISTS (SELECT 1 FROM Users U WHERE U.MaUser = Giaovien.Maso)");
-    constexpr int kShownFrom = 5;
+    // save compares with, and for a login that is a staff name the teacher's
+    // name and login (Null for every other teacher). The code is read from
+    // its shown column.
+    const QString clash = QStringLiteral("EXISTS (SELECT 1 FROM Users U WHERE U.MaUser = Giaovien.Maso)");
+    QString select = QStringLiteral("SELECT TT, CASE WHEN %1 THEN COALESCE(Hoten, '') END, CASE WHEN %1 THEN Maso END").arg(clash);
+    int codeAt = -1;
+    for (int i = 0; i < columns.size() && codeAt < 0; ++i)
+        if (columns.at(i).key.compare(QLatin1String("MaGV"), Qt::CaseInsensitive) == 0)
+            codeAt = i;
+    if (codeAt < 0)
+        select += QStringLiteral(", MaGV");
+    const int shownFrom = codeAt < 0 ? 4 : 3;
+    const int code = codeAt < 0 ? 3 : shownFrom + codeAt;
     for (int i = 0; i < columns.size(); ++i)
         select += QStringLiteral(", %1 AS C%2").arg(db::checkedColumn(gConnection, kGiaovien, columns.at(i).key)).arg(i);
     db::Params params;
@@ -131,13 +141,14 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                                 dates = db::Connection::dateColumns(q);
                             first = false;
                             ListRow r;
-                            r.maGV = q.value(0).toString();
-                            listcols::ReadCells(q, kShownFrom, dates, columns, lookups, r.texts, r.datas);
-                            order.append({r.maGV, q.value(1)});
-                            if (db::Value(q.value(4)).toBool())
-                                clashes.append({r.maGV, {q.value(2).toString(), q.value(3).toString()}});
+                            r.maGV = q.value(code).toString();
+                            listcols::ReadCells(q, shownFrom, dates, columns, lookups, r.texts, r.datas);
+                            order.append({r.maGV, q.value(0)});
+                            const QVariant login = q.value(2);
+                            if (!login.isNull())
+                                clashes.append({r.maGV, {q.value(1).toString(), login.toString()}});
                             data.codes << r.maGV;
-                            data.rows << r;
+                            data.rows << std::move(r);
                         });
     std::sort(data.codes.begin(), data.codes.end());
     data.order = gridsave::orderAsRead(order);

@@ -99,6 +99,8 @@ frmDSGV::frmDSGV(QWidget *parent) : ListWindow(parent)
         if (row > 0 && ttMaGV > 0)
             gMaGVChon = Grid->CellText(row, ttMaGV);
     });
+    // A lookup column's list is built when the user first edits one of its cells.
+    connect(Grid, &bmSheet::BeforeEdit, this, [this](int, int col, bool *) { lookupCombo(col); });
     connect(Grid, &bmSheet::CellEdited, this, [this](int row, int col) {
         // Leaving the last cell of the last row goes on to a new teacher.
         if (col == Grid->Cols() && row == Grid->Rows() && row > 0)
@@ -130,6 +132,21 @@ const teacherlist::LookupItems &frmDSGV::lookupItems(int entry) const
     return m_lookups.at(entry);
 }
 
+bmTxCombo *frmDSGV::lookupCombo(int col)
+{
+    const int i = col - 2;
+    if (i < 0 || i >= m_columns.size() || m_columns.at(i).lookup <= 0 || Grid->ColDataType(col) != bmSheet::KindLookup)
+        return nullptr;
+    const int entry = m_columns.at(i).lookup;
+    if (entry > cboFKs.size())
+        return nullptr;
+    if (!cboFKs.at(entry - 1))
+        cboFKs[entry - 1] = listwin::LookupCombo(this, entry, m_lookups.at(entry));
+    if (!Grid->ColCombo(col))
+        Grid->setColCombo(col, cboFKs.at(entry - 1));
+    return cboFKs.at(entry - 1);
+}
+
 bool frmDSGV::unitChosen() const
 {
     return gKeyDV.size() == 3;
@@ -138,12 +155,12 @@ bool frmDSGV::unitChosen() const
 void frmDSGV::SetupGrid()
 {
     m_columns = teacherlist::ColumnSet();
-    for (const int entry : m_lookups.need(m_columns))
-        cboFKs[entry - 1] = listwin::LookupCombo(this, entry, m_lookups.at(entry));
+    m_lookups.need(m_columns);
     {
         const bmSheet::Held held(Grid);
         Grid->ClearRows(true);
         Grid->AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
+        // The lists built so far; the others when their column is first edited.
         listwin::AddSetColumns(Grid, m_columns, cboFKs);
     }
     ttMaGV = Grid->ColIndex(QStringLiteral("MaGV"));

@@ -84,6 +84,9 @@ private:
     // Gives pasted look-up names their codes; warns about the first unknown one.
     void GanMaFK();
     bool unitChosen() const;
+    // The in-cell list of a lookup column (grid column col), made and given
+    // to the column when first asked for; nullptr for any other column.
+    bmTxCombo *lookupCombo(int col);
     // Saves the rows changed since the load (only: that grid row alone).
     bool saveRows(int only);
     teacherlist::EditRow editRow(int row) const;

@@ -6,6 +6,7 @@
 #include "shared/RecordText.h"
 #include "shared/Rounding.h"
 #include "shared/TermNames.h"
+#include "shared/db/Value.h"
 #include "shared/modDocso.h"
 #include "shared/modGlobal.h"
 #include "shared/modUniAbc.h"
@@ -385,6 +386,19 @@ TEST(DateTexts, BothLanguages)
     EXPECT_EQ(NoiVNEN(QStringLiteral("Kế toán"), QStringLiteral("Accounting")), QStringLiteral("Kế toán/ Accounting"));
     EXPECT_EQ(NoiVNEN(QString(), QStringLiteral("Accounting")), QStringLiteral("Accounting"));
     EXPECT_EQ(NoiVNEN(QString(), QString()), QString());
+}
+
+// The day text built by hand is the formatter's, at the edges of its years too.
+TEST(DateTexts, DayTextIsTheFormattersText)
+{
+    for (const QDate d : {QDate(1980, 5, 4), QDate(2024, 2, 29), QDate(2009, 12, 31), QDate(1000, 1, 1), QDate(9999, 12, 31),
+                          QDate(999, 12, 31), QDate(10000, 1, 1), QDate(-1, 3, 7)}) {
+        EXPECT_EQ(db::dayText(d), d.toString(QStringLiteral("dd/MM/yyyy"))) << d.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(db::Value(QVariant(d)).toString(), d.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    EXPECT_EQ(db::dayText(QDate()), QString());
+    EXPECT_EQ(db::Value(QVariant(QDateTime(QDate(2010, 2, 9), QTime(0, 0)))).toString(), QStringLiteral("09/02/2010"));
+    EXPECT_EQ(db::Value(QVariant(QDateTime(QDate(2010, 2, 9), QTime(7, 5)))).toString(), QStringLiteral("09/02/2010 07:05:00"));
 }
 
 // A value prints its English name in English, its Vietnamese one when it has

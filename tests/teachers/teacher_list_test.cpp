@@ -10,6 +10,7 @@
 #include "shared/ListWindow.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/controls/bmSheet.h"
+#include "shared/controls/bmTxCombo.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/StatementCount.h"
 #include "shared/modDeclares.h"
@@ -175,6 +176,24 @@ TEST_P(TeacherList, ReadsOnlyTheLookupsItsColumnsNameAndThoseOfAColumnShownLater
     EXPECT_EQ(cell(*w, 1, "MaHV"), QStringLiteral("Tiến sĩ"));
     EXPECT_TRUE(w->lookupItems(hh).codes.isEmpty());
     EXPECT_EQ(w->findChild<QObject *>(QStringLiteral("cboFKs%1").arg(hh)), nullptr);
+    // A shown lookup's in-cell list is built when its column is first edited,
+    // and the editor opens on the cell's item.
+    EXPECT_EQ(w->findChild<QObject *>(QStringLiteral("cboFKs%1").arg(hv)), nullptr);
+    w->show();
+    w->cmdEdit_Click();
+    w->Grid->setCurrentCell(1, col(*w, "MaHV"));
+    static_cast<QAbstractItemView *>(w->Grid)->edit(w->Grid->currentIndex());
+    ASSERT_TRUE(w->Grid->IsEditing());
+    const bmTxCombo *list = w->Grid->ColCombo(col(*w, "MaHV"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ListCount(), w->lookupItems(hv).codes.size());
+    bmTxCombo *editor = nullptr;
+    for (bmTxCombo *e : w->Grid->viewport()->findChildren<bmTxCombo *>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->ItemText(editor->ListIndex()), QStringLiteral("TS"));
+    w->Grid->EndEdit();
 
     row("TabCfgGV", {{"ID", 99}, {"FldName", QStringLiteral("MaHH")}, {"TblName", QStringLiteral("Giaovien")},
                      {"Tengoi", QStringLiteral("Học hàm")}, {"TenCot", QStringLiteral("Học hàm")}, {"Width", 70},

@@ -19,6 +19,20 @@ QString numberText(double d)
     return QString::fromLatin1(buf, int(r.ptr - buf));
 }
 
+QString dayText(const QDate &d)
+{
+    if (!d.isValid())
+        return {};
+    const int y = d.year();
+    if (y < 1000 || y > 9999)
+        return d.toString(QStringLiteral("dd/MM/yyyy"));
+    const int m = d.month(), day = d.day();
+    const char16_t text[10] = {char16_t(u'0' + day / 10), char16_t(u'0' + day % 10), u'/', char16_t(u'0' + m / 10),
+                               char16_t(u'0' + m % 10), u'/', char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10),
+                               char16_t(u'0' + y / 10 % 10), char16_t(u'0' + y % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
+
 QString Value::toString() const
 {
     if (isNull())
@@ -26,11 +40,10 @@ QString Value::toString() const
     switch (m_v.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime dt = m_v.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
-                                        : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return dt.time() == QTime(0, 0) ? dayText(dt.date()) : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     case QMetaType::QDate:
-        return m_v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return dayText(m_v.toDate());
     case QMetaType::Double:
     case QMetaType::Float:
         return numberText(m_v.toDouble());

@@ -34,6 +34,9 @@ private:
 
 // Shortest text of a number; whole numbers without decimals.
 QString numberText(double d);
+// A day as the program shows it, dd/MM/yyyy (as QDate::toString gives it,
+// built without the locale's formatter: big lists show a date per row).
+QString dayText(const QDate &d);
 
 // Parses the date texts the engines and the program write: ISO forms with a
 // space or "T" between date and time, and dd/MM/yyyy.
