@@ -334,7 +334,7 @@ LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly, bool decodePhoto)
         return r;
     r.found = true;
     for (int i = 0; i < rs.fieldCount(); ++i)
-        r.fields.insert(rs.fieldName(i).toLower(), rs.value(i).variant());
+        r.fields.insert(rs.fieldKey(i), rs.value(i).variant());
     if (fieldsOnly)
         return r;
     try {
@@ -454,8 +454,10 @@ recordsave::Snapshot SnapshotOf(const LoadedRecord &r, const FieldSet &fields)
     if (!r.found)
         return s;
     const QStringList columns = snapshotColumns(fields);
-    for (const QString &c : columns)
-        s.insert(c.toLower(), recordsave::comparable(r.field(c)));
+    for (const QString &c : columns) {
+        const QString key = c.toLower();
+        s.insert(key, recordsave::comparable(r.fields.value(key)));
+    }
     for (int k = 0; k < SubCount; ++k)
         for (const SubRow &row : r.rows[k])
             s.insert(snapshotKey(Sub(k), row.id), snapshotValue(row, row.tt));
@@ -485,7 +487,7 @@ recordsave::Snapshot storedAfter(const QString &maSV, const FieldSet &fields, co
     LoadedRecord r;
     r.found = !rs.isEmpty();
     for (int i = 0; r.found && i < rs.fieldCount(); ++i)
-        r.fields.insert(rs.fieldName(i).toLower(), rs.value(i).variant());
+        r.fields.insert(rs.fieldKey(i), rs.value(i).variant());
     if (!photoWritten)
         r.fields.insert(QStringLiteral("hinh_anh"), before.field(QStringLiteral("Hinh_anh")));
     for (int k = 0; k < SubCount; ++k)
