@@ -226,8 +226,9 @@ void saveRecord(benchmark::State &st, db::Connection &c)
     }
 }
 
-// Its floor: the record read again under its lock and compared, the
-// changed names written and the log line, committed. The record is the
+// Its floor: the account's rights read (a save checks them where it runs),
+// the record read again under its lock and compared, the changed names
+// written and the log line, committed. The record is the
 // student row and his five history tables: the save must compare them all,
 // as the window showed and may write each of them, and a record changed
 // elsewhere since it was loaded is refused, not written over.
@@ -241,8 +242,14 @@ void saveRecordFloor(benchmark::State &st, db::Connection &c)
         holot = q.value(0).toString();
         ten = q.value(1).toString();
     });
-    benchkit::noteFloor("the row and its history rows read under its lock and compared, the changed name and a log line written, committed");
+    benchkit::noteFloor("the account's rights read, the row and its history rows read under its lock and compared, the changed name "
+                        "and a log line written, committed");
+    db::Params rights{gMaUser};
+    const QString held = db::codelist::in(
+        c, QStringLiteral("MaND"), {QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT"), QStringLiteral("QL_HS_SV_DEL")}, rights);
     for (auto _ : st) {
+        // The right to save is checked where the save runs.
+        benchkit::readAll(c, QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok <> 0 AND %1").arg(held), rights);
         db::Transaction tx(c);
         db::dialect::lockRows(c, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {student.first});
         benchkit::readAll(c, QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = ?"), {student.first});
