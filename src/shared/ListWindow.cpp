@@ -32,16 +32,32 @@ bmTxCombo *LookupCombo(QWidget *parent, int entry, const listcols::LookupItems &
     return combo;
 }
 
-void AddSetColumns(bmSheet *grid, const QVector<listcols::ListColumn> &columns, const QVector<bmTxCombo *> &combos)
+namespace {
+// The columns added; lookup(col, entry) gives a lookup column its list.
+void addSetColumns(bmSheet *grid, const QVector<listcols::ListColumn> &columns, const std::function<void(int col, int entry)> &lookup)
 {
     for (const listcols::ListColumn &c : columns) {
         const int col = grid->AddColumn(c.key, c.caption, c.align, c.width, c.width != 0, c.kind);
         // The column set's width is the user's.
         if (c.width > 0)
             grid->setColWidth(col, c.width);
-        if (c.lookup > 0 && c.lookup <= combos.size() && combos.at(c.lookup - 1))
-            grid->setColCombo(col, combos.at(c.lookup - 1));
+        if (c.lookup > 0)
+            lookup(col, c.lookup);
     }
+}
+} // namespace
+
+void AddSetColumns(bmSheet *grid, const QVector<listcols::ListColumn> &columns, const QVector<bmTxCombo *> &combos)
+{
+    addSetColumns(grid, columns, [&](int col, int entry) {
+        if (entry <= combos.size() && combos.at(entry - 1))
+            grid->setColCombo(col, combos.at(entry - 1));
+    });
+}
+
+void AddSetColumns(bmSheet *grid, const QVector<listcols::ListColumn> &columns, const std::function<bmTxCombo *(int entry)> &comboOf)
+{
+    addSetColumns(grid, columns, [&](int col, int entry) { grid->setColComboMaker(col, [comboOf, entry] { return comboOf(entry); }); });
 }
 
 QToolButton *ToolButton(QWidget *parent, const QString &name, const QString &tip, const QString &text)

@@ -31,6 +31,9 @@ bmTxCombo *LookupCombo(QWidget *parent, int entry, const listcols::LookupItems &
 // A list's column set added to its grid after the row number: each column at
 // the user's width, a lookup column with its combo (combos by entry).
 void AddSetColumns(bmSheet *grid, const QVector<listcols::ListColumn> &columns, const QVector<bmTxCombo *> &combos);
+// The same, a lookup column's combo made by comboOf(entry) the first time a
+// cell of it is edited.
+void AddSetColumns(bmSheet *grid, const QVector<listcols::ListColumn> &columns, const std::function<bmTxCombo *(int entry)> &comboOf);
 
 // The waiting notice and the hourglass while busy; both gone when idle.
 void ShowBusyPointer(bool busy);

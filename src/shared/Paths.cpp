@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QStandardPaths>
 
 namespace paths {
@@ -19,6 +21,21 @@ QString &programOverride()
 bool inBuildTree(const QString &folder)
 {
     return QFileInfo::exists(QDir(folder).absoluteFilePath(QStringLiteral("../CMakeCache.txt")));
+}
+// Whether a program folder holds the workstation's files, looked at once per
+// folder: settings are read from it many times a window.
+bool programFolderHoldsFiles(const QString &prog)
+{
+    static QMutex lock;
+    static QHash<QString, bool> known;
+    const QMutexLocker locked(&lock);
+    const auto it = known.constFind(prog);
+    if (it != known.constEnd())
+        return *it;
+    const QFileInfo fi(prog);
+    const bool holds = fi.isDir() && fi.isWritable() && !inBuildTree(prog);
+    known.insert(prog, holds);
+    return holds;
 }
 } // namespace
 
@@ -45,8 +62,7 @@ QString workstationFolder(bool make)
         return QDir(env).absolutePath();
     }
     const QString prog = programFolder();
-    const QFileInfo fi(prog);
-    if (fi.isDir() && fi.isWritable() && !inBuildTree(prog))
+    if (programFolderHoldsFiles(prog))
         return prog;
     QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty())

@@ -143,13 +143,20 @@ void frmDS::SetupGrid()
 {
     m_level = gKeyLSH.left(1);
     m_columns = studentlist::ColumnSet(m_level);
-    for (const int entry : m_lookups.need(m_columns))
-        cboFKs[entry - 1] = listwin::LookupCombo(this, entry, m_lookups.at(entry));
+    // The lists the columns name are read now; a lookup column's combo is
+    // made from its list when a cell of it is first edited.
+    m_lookups.need(m_columns);
     {
         const bmSheet::Held held(Grid);
         Grid->ClearRows(true);
         Grid->AddColumn(QString(), QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
-        listwin::AddSetColumns(Grid, m_columns, cboFKs);
+        listwin::AddSetColumns(Grid, m_columns, [this](int entry) -> bmTxCombo * {
+            if (entry < 1 || entry > cboFKs.size())
+                return nullptr;
+            if (!cboFKs[entry - 1])
+                cboFKs[entry - 1] = listwin::LookupCombo(this, entry, m_lookups.at(entry));
+            return cboFKs[entry - 1];
+        });
         Grid->AddColumn(QString(), QStringLiteral("Lớp"), bmSheet::AlignLeft, 100, true, bmSheet::KindFixedText);
         Grid->AddColumn(QString(), QStringLiteral("Tình trạng"), bmSheet::AlignLeft, 100, true, bmSheet::KindFixedText);
         Grid->AddColumn(QString(), QStringLiteral("Quyết định"), bmSheet::AlignLeft, 120, true, bmSheet::KindFixedText);

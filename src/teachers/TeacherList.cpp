@@ -133,7 +133,6 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaDV"), units, params);
     QVector<bool> dates;
     bool first = true;
-    QVector<QPair<QString, QVariant>> order;
     QVector<QPair<QString, teacherlogin::Clash>> clashes;
     gConnection.forEach(select + QStringLiteral(" FROM Giaovien WHERE %1 ORDER BY %2").arg(in, OrderBy(field, ascending)), params,
                         [&](const QSqlQuery &q) {
@@ -143,7 +142,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                             ListRow r;
                             r.maGV = q.value(code).toString();
                             listcols::ReadCells(q, shownFrom, dates, columns, lookups, r.texts, r.datas);
-                            order.append({r.maGV, q.value(0)});
+                            data.order.append({r.maGV, q.value(0)});
                             const QVariant login = q.value(2);
                             if (!login.isNull())
                                 clashes.append({r.maGV, {q.value(1).toString(), login.toString()}});
@@ -151,7 +150,6 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                             data.rows << std::move(r);
                         });
     std::sort(data.codes.begin(), data.codes.end());
-    data.order = gridsave::orderAsRead(order);
     std::sort(clashes.begin(), clashes.end(),
               [](const auto &a, const auto &b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
     QVector<teacherlogin::Clash> named;

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QSet>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 #include <functional>
 
@@ -44,7 +45,9 @@ struct ListRow {
 struct ListData {
     QVector<ListRow> rows;
     QStringList codes; // the listed codes, sorted
-    QHash<QString, QString> order; // the stored order as the list's order save compares it
+    // Each teacher's stored order (TT) as read, which the list's order save
+    // compares with (gridsave::orderAsRead).
+    QVector<QPair<QString, QVariant>> order;
     QString clashes;               // the warning of logins equal to a staff name ("" for none)
 };
 // One query: the teachers of the units in the order given, with their stored

@@ -169,6 +169,7 @@ void frmDSGV::SetupGrid()
     ttMaso = Grid->ColIndex(QStringLiteral("Maso"));
     m_lstMaGV.clear();
     m_stored.clear();
+    m_storedMade = true;
     QVector<gridsave::GridRows::Field> fields;
     for (const QString &key : listcols::SavedKeys(m_columns, {QStringLiteral("MaGV"), QStringLiteral("MaDV")}))
         fields.append({key, Grid->ColIndex(key)});
@@ -198,14 +199,15 @@ void frmDSGV::LoadDanhsach()
     Grid->ClearRows();
     m_lstMaGV.clear();
     m_stored.clear();
+    m_storedMade = true;
     Grid->setEditable(false);
     DropFilters();
 
-    const teacherlist::ListData data =
+    teacherlist::ListData data =
         teacherlist::ReadList(m_columns, m_lookups.all(), db::codelist::parse(m_units), m_field, m_ascending);
     m_lstMaGV = data.codes;
-    for (const QString &c : data.codes)
-        m_stored.insert(c.toLower());
+    m_loadedCodes = data.codes;
+    m_storedMade = false;
     int chosen = 0;
     const int n = int(data.rows.size());
     if (n > 0) {
@@ -235,7 +237,8 @@ void frmDSGV::LoadDanhsach()
     if (chosen > 0)
         Grid->setCurrentCell(chosen, std::max(2, Grid->Col()));
     Grid->MarkLoaded();
-    m_order = data.order;
+    m_order.clear();
+    m_orderRead = std::move(data.order);
     // Logins stored before staff names and logins were kept apart lock their
     // teachers out until changed.
     if (!data.clashes.isEmpty())
@@ -254,6 +257,16 @@ void frmDSGV::SetRight()
     for (QToolButton *b : {cmdSave, cmdSaveSX, cmdNext, cmdPrev, cmdPaste})
         b->setEnabled(add || edit);
     cmdMove->setEnabled(rights.has(QStringLiteral("QL_HS_GV_MOVE")));
+}
+
+QSet<QString> &frmDSGV::stored() const
+{
+    if (!m_storedMade) {
+        for (const QString &c : m_loadedCodes)
+            m_stored.insert(c.toLower());
+        m_storedMade = true;
+    }
+    return m_stored;
 }
 
 int frmDSGV::rowOf(const QString &maGV) const
@@ -396,7 +409,7 @@ EditRow frmDSGV::editRow(int r) const
 {
     EditRow e;
     e.code = Grid->CellText(r, ttMaGV);
-    e.isNew = !m_stored.contains(e.code.toLower());
+    e.isNew = !stored().contains(e.code.toLower());
     e.tt = r;
     for (int i = 0; i < m_columns.size(); ++i) {
         e.texts << Grid->CellText(r, i + 2);
@@ -421,7 +434,7 @@ bool frmDSGV::KiemtraHoso(int first, int last)
     if (ttMaso > 0 && teacherlist::AutoNumbers())
         for (int r = std::max(first, 1); r <= last && r <= Grid->Rows(); ++r) {
             const QString maso = Grid->CellText(r, ttMaso).trimmed();
-            if (!maso.isEmpty() && !m_stored.contains(Grid->CellText(r, ttMaGV).toLower()) && teacherlist::NumberTaken(maso)) {
+            if (!maso.isEmpty() && !stored().contains(Grid->CellText(r, ttMaGV).toLower()) && teacherlist::NumberTaken(maso)) {
                 Grid->SetCell(r, ttMaso, QString());
                 Grid->SetCell(r, ttMaso, TaoMasoGV());
             }
@@ -468,7 +481,7 @@ bool frmDSGV::saveRows(int only)
             m_lstMaGV.removeOne(proposed);
             addCode(code);
         }
-        m_stored.insert(code.toLower());
+        stored().insert(code.toLower());
     });
 }
 
@@ -494,7 +507,7 @@ bool frmDSGV::TontaiDulieuGV(const QString &maGV)
 bool frmDSGV::XoaGV(const QString &maGV)
 {
     const int r = rowOf(maGV);
-    if (r > 0 && Grid->RowLoaded(r) && m_stored.contains(maGV.toLower())) {
+    if (r > 0 && Grid->RowLoaded(r) && stored().contains(maGV.toLower())) {
         QStringList kept;
         const gridsave::Table table = teacherlist::DeleteTable(m_columns, m_lookups.all(), &kept);
         try {
@@ -511,7 +524,7 @@ bool frmDSGV::XoaGV(const QString &maGV)
             return false;
         }
     }
-    m_stored.remove(maGV.toLower());
+    stored().remove(maGV.toLower());
     m_lstMaGV.removeOne(maGV);
     return true;
 }
@@ -583,6 +596,10 @@ void frmDSGV::cmdSaveSX_Click()
         return;
     }
     // Only the teachers whose place changed, each compared with the order the list loaded.
+    if (!m_orderRead.isEmpty()) {
+        m_order = gridsave::orderAsRead(m_orderRead);
+        m_orderRead.clear();
+    }
     QVector<gridsave::Row> rows = gridsave::orderRows(list, m_order);
     try {
         Busy busy(this);

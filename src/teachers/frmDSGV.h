@@ -97,8 +97,15 @@ private:
     listcols::Lookups m_lookups;
     QVector<bmTxCombo *> cboFKs; // by entry; made when its lookup is read
     QStringList m_lstMaGV;
-    QSet<QString> m_stored; // codes with a Giaovien row (lower case)
-    QHash<QString, QString> m_order; // each listed teacher's stored order (TT) as loaded, by gridsave::idOf
+    // Codes with a Giaovien row (lower case), made from the loaded codes when first asked for.
+    QSet<QString> &stored() const;
+    mutable QSet<QString> m_stored;
+    mutable bool m_storedMade = true;
+    QStringList m_loadedCodes;
+    // Each listed teacher's stored order (TT) as loaded, by gridsave::idOf;
+    // made from the values read when the order is first saved.
+    QHash<QString, QString> m_order;
+    QVector<QPair<QString, QVariant>> m_orderRead;
     // The last listing.
     QString m_units;
     QString m_field = QStringLiteral("TT");

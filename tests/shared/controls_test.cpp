@@ -371,6 +371,40 @@ TEST(Grid, LookupCellsUseTheColumnListOrTheWindowsOwnEditor)
     EXPECT_FALSE(g.model()->flags(g.model()->index(0, 5)) & Qt::ItemIsUserCheckable);
 }
 
+// A list window's lookup lists are made only when a cell of their column is
+// first edited, and kept for the next edit.
+TEST(Grid, ALookupColumnsListIsMadeWhenFirstEdited)
+{
+    bmSheet g;
+    setupGrid(g);
+    fill(g, 2);
+    g.resize(600, 300);
+    g.show();
+    g.setEditable(true);
+    int made = 0;
+    bmTxCombo list;
+    list.AddItem(QStringLiteral("Kinh"), -1, false, -1, QStringLiteral("01"));
+    list.AddItem(QStringLiteral("Tày"), -1, false, -1, QStringLiteral("02"));
+    g.setColComboMaker(5, [&] {
+        ++made;
+        return &list;
+    });
+    EXPECT_EQ(made, 0);
+    for (const int row : {1, 2}) {
+        g.setCurrentCell(row, 5);
+        ASSERT_TRUE(startEdit(g));
+        auto *ed = openEditor<bmTxCombo>(g);
+        ASSERT_NE(ed, nullptr);
+        EXPECT_EQ(ed->ListCount(), 2);
+        ed->setListIndex(row - 1);
+        emit ed->Click();
+        QApplication::processEvents();
+        EXPECT_EQ(g.CellData(row, 5), row == 1 ? QStringLiteral("01") : QStringLiteral("02"));
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(g.ColCombo(5), &list);
+}
+
 TEST(Grid, HeaderRightClickRightPressAndClipboardText)
 {
     bmSheet g;

@@ -28,6 +28,7 @@ struct SheetColumn {
     bool storedWidth = false;
     QColor back;
     QPointer<bmTxCombo> combo;
+    std::function<bmTxCombo *()> makeCombo; // makes combo when first asked for
 
     std::vector<QString> text;
     std::vector<QString> data;

@@ -47,14 +47,14 @@ protected:
 // lookup columns that have one.
 class SheetDelegate : public QStyledItemDelegate {
 public:
-    SheetDelegate(bmSheet *sheet, SheetModel *model) : QStyledItemDelegate(sheet), m_model(model) {}
+    SheetDelegate(bmSheet *sheet, SheetModel *model) : QStyledItemDelegate(sheet), m_sheet(sheet), m_model(model) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const SheetColumn &col = m_model->column(index.column());
-        if (col.kind == bmSheet::KindLookup && col.combo) {
+        const bmTxCombo *src = col.kind == bmSheet::KindLookup ? m_sheet->ColCombo(index.column() + 1) : nullptr;
+        if (src) {
             auto *ed = new bmTxCombo(parent);
-            const bmTxCombo *src = col.combo;
             for (int i = 0; i < src->ListCount(); ++i)
                 ed->AddItem(src->List(i), -1, false, -1, src->ItemText(i), src->ItemData(i));
             connect(ed, &bmTxCombo::Click, this, [this, ed] {
@@ -90,6 +90,7 @@ public:
     }
 
 private:
+    bmSheet *m_sheet;
     SheetModel *m_model;
 };
 
@@ -458,13 +459,28 @@ void bmSheet::setColAlignment(int col, int alignment)
 
 void bmSheet::setColCombo(int col, bmTxCombo *combo)
 {
-    if (col >= 1 && col <= Cols())
+    if (col >= 1 && col <= Cols()) {
         m_model->column(col - 1).combo = combo;
+        m_model->column(col - 1).makeCombo = nullptr;
+    }
+}
+
+void bmSheet::setColComboMaker(int col, std::function<bmTxCombo *()> make)
+{
+    if (col >= 1 && col <= Cols()) {
+        m_model->column(col - 1).combo = nullptr;
+        m_model->column(col - 1).makeCombo = std::move(make);
+    }
 }
 
 bmTxCombo *bmSheet::ColCombo(int col) const
 {
-    return col >= 1 && col <= Cols() ? m_model->column(col - 1).combo.data() : nullptr;
+    if (col < 1 || col > Cols())
+        return nullptr;
+    SheetColumn &c = m_model->column(col - 1);
+    if (!c.combo && c.makeCombo)
+        c.combo = c.makeCombo();
+    return c.combo.data();
 }
 
 // ----- rows -----

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QTableView>
+#include <functional>
 #include <vector>
 
 class SheetModel;
@@ -84,6 +85,9 @@ public:
     // cell takes (text and cell data). Without one, editing a lookup cell only
     // raises BeforeEdit, for an editor laid over the grid by the window.
     void setColCombo(int col, bmTxCombo *combo);
+    // The column's list made by make the first time it is asked for (a cell
+    // of it edited): a list window opens without building lists never used.
+    void setColComboMaker(int col, std::function<bmTxCombo *()> make);
     bmTxCombo *ColCombo(int col) const;
 
     // Rows.
