@@ -156,7 +156,12 @@ void frmHocbong::ChonKy()
     setProperty("loading", true);
     {
         Busy busy(this);
+        // Every class's averages are stored in one transaction, then listed class by class.
+        const QVector<QVector<scholarship::Row>> rows = scholarship::loadClasses(DSLop, m_code);
+        for (qsizetype i = 0; i < DSLop.size(); ++i)
+            m_loaded.insert(DSLop.at(i), rows.at(i));
         LoadAll();
+        m_loaded.clear();
     }
     Grid->MarkLoaded();
     setProperty("loading", false);
@@ -165,7 +170,7 @@ void frmHocbong::ChonKy()
 void frmHocbong::LoadData(const QString &maL)
 {
     const QString tenLop = GetTenlop(maL);
-    const QVector<scholarship::Row> rows = scholarship::loadClass(maL, m_code);
+    const QVector<scholarship::Row> rows = m_loaded.contains(maL) ? m_loaded.take(maL) : scholarship::loadClass(maL, m_code);
     modFillbar::Progress progress(int(rows.size()), QStringLiteral(" Đang nạp dữ liệu . . ."));
     for (const scholarship::Row &s : rows) {
         const int r = Grid->AddRow();

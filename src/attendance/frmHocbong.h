@@ -4,7 +4,10 @@
 // year recomputes and lists every student's scholarship average with conduct,
 // credits, low marks, terms studied, awards and discipline; the staff may save
 // a note per student. The window decides nothing and colours nothing.
+#include "attendance/modHocbong.h"
 #include "results/ClassReviewWindow.h"
+
+#include <QHash>
 
 class QCheckBox;
 
@@ -61,4 +64,6 @@ private:
     Period m_period;
     QString m_title;
     QString m_code;
+    // The classes' rows read together for a load, taken class by class.
+    QHash<QString, QVector<scholarship::Row>> m_loaded;
 };

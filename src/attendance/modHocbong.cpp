@@ -5,6 +5,7 @@
 #include "results/Roster.h"
 #include "results/modRenluyen.h"
 #include "shared/Globals.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/Connection.h"
 #include "shared/db/LockedWrite.h"
 #include "shared/db/RowUpdate.h"
@@ -50,13 +51,16 @@ QString termTest(const QString &column, const QString &code)
 
 // "kind: reason" entries of awards or discipline per student and term, in record order.
 QHash<QString, QString> recordLists(const QString &table, const QString &kindTable, const QString &kindKey,
-                                    const QString &maL, const QString &code)
+                                    const QStringList &students, const QString &code)
 {
+    db::Params params;
+    const QString ofStudents = db::codelist::inOne(gConnection, QStringLiteral("K.MaSV"), students, params);
+    params << code;
     QHash<QString, QHash<QString, QStringList>> byTerm;
     gConnection.forEach(QStringLiteral("SELECT K.MaSV, K.MaHK, H.%3, K.Lydo FROM %1 K JOIN %2 H ON K.%4 = H.%4 "
-                                       "JOIN Sinhvien S ON K.MaSV = S.MaSV WHERE S.MaL = ? AND %5 ORDER BY K.TT, K.ID")
-                            .arg(table, kindTable, kindTable, kindKey, termTest(QStringLiteral("K.MaHK"), code)),
-                        {maL, code}, [&](const QSqlQuery &q) {
+                                       "WHERE %5 AND %6 ORDER BY K.TT, K.ID")
+                            .arg(table, kindTable, kindTable, kindKey, ofStudents, termTest(QStringLiteral("K.MaHK"), code)),
+                        params, [&](const QSqlQuery &q) {
                             byTerm[q.value(0).toString().toUpper()][q.value(1).toString().toUpper()]
                                 << db::Value(q.value(2)).toString() + QStringLiteral(": ") + db::Value(q.value(3)).toString();
                         });
@@ -94,51 +98,65 @@ QString classify(const QVariant &dtbhb)
     return modDiem::Xeploai(v, gThangXeploai);
 }
 
-QVector<Row> loadClass(const QString &maL, const QString &code)
+QVector<QVector<Row>> loadClasses(const QStringList &classes, const QString &code)
 {
     const bool year = isYear(code);
     const QString table = summaryTable(code), key = summaryKey(code);
-    const QVector<results::Student> students = results::classStudents(maL);
+    QVector<QVector<results::Student>> students;
+    students.reserve(classes.size());
+    QStringList codes;
+    for (const QString &maL : classes) {
+        students.append(results::classStudents(maL));
+        for (const results::Student &st : std::as_const(students.constLast()))
+            codes << st.maSV;
+    }
+    // The shown students are read, locked and written by their codes, bound
+    // as one value: a join to the students on their classes leads PostgreSQL
+    // through whole tables.
+    db::Params ofStudents;
+    const QString inStudents = db::codelist::inOne(gConnection, QStringLiteral("A.MaSV"), codes, ofStudents);
 
     QHash<QString, Summary> summary;
     QHash<QString, grades::StudentRecord> records;
     QVector<db::Params> missing;
     db::RowUpdate update(gConnection, table, {QStringLiteral("MaSV"), key}, {{QStringLiteral("DTBHB"), db::ColumnType::Real}});
     // The scholarship averages are computed from the stored grades with the
-    // class's students and their sections held, and stored before letting go:
+    // classes' students and their sections held, and stored before letting go:
     // a grade save of another workstation comes before or after, never across.
     // Rows that hold the figure already stay untouched; the missing summary
-    // rows go in one insert, the figures in one multi-row update.
+    // rows go in one insert, the figures in one multi-row update, the classes
+    // in one transaction.
     const auto compute = [&] {
-        gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.DiemRL, A.DTBHB, A.GhichuHB FROM %1 A JOIN Sinhvien B ON A.MaSV = B.MaSV "
-                                           "WHERE B.MaL = ? AND A.%2 = ?")
-                                .arg(table, key),
-                            {maL, code}, [&](const QSqlQuery &q) {
+        gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.DiemRL, A.DTBHB, A.GhichuHB FROM %1 A WHERE %2 AND A.%3 = ?")
+                                .arg(table, inStudents, key),
+                            ofStudents + db::Params{code}, [&](const QSqlQuery &q) {
                                 summary.insert(q.value(0).toString().toUpper(),
                                                {q.value(1), q.value(2), db::Value(q.value(3)).toString()});
                             });
-        for (grades::StudentRecord &s : grades::loadClasses({maL}, grades::Curriculum | grades::Enrolments))
+        for (grades::StudentRecord &s : grades::loadStudents(codes, grades::Curriculum | grades::Enrolments))
             records.insert(s.maSV.toUpper(), std::move(s));
-        for (const results::Student &st : students) {
-            const auto rec = records.constFind(st.maSV.toUpper());
-            if (rec == records.constEnd())
-                continue;
-            const grades::Figure f = year ? grades::scholarshipYear(*rec, code) : grades::scholarshipTerm(*rec, code);
-            const QVariant value = grades::averageValue(f.value);
-            Summary *have = summary.contains(st.maSV.toUpper()) ? &summary[st.maSV.toUpper()] : nullptr;
-            if (have && grades::sameFigures({have->dtbhb}, {value}))
-                continue;
-            if (!have && !f.createsRow)
-                continue;
-            if (f.createsRow)
-                missing << db::Params{st.maSV, code};
-            update.add({st.maSV, code}, {value});
-            Summary &s = summary[st.maSV.toUpper()];
-            s.dtbhb = value;
+        for (const QVector<results::Student> &ofClass : std::as_const(students)) {
+            for (const results::Student &st : ofClass) {
+                const auto rec = records.constFind(st.maSV.toUpper());
+                if (rec == records.constEnd())
+                    continue;
+                const grades::Figure f = year ? grades::scholarshipYear(*rec, code) : grades::scholarshipTerm(*rec, code);
+                const QVariant value = grades::averageValue(f.value);
+                Summary *have = summary.contains(st.maSV.toUpper()) ? &summary[st.maSV.toUpper()] : nullptr;
+                if (have && grades::sameFigures({have->dtbhb}, {value}))
+                    continue;
+                if (!have && !f.createsRow)
+                    continue;
+                if (f.createsRow)
+                    missing << db::Params{st.maSV, code};
+                update.add({st.maSV, code}, {value});
+                Summary &s = summary[st.maSV.toUpper()];
+                s.dtbhb = value;
+            }
         }
     };
-    const QString ofClass = QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ?");
-    const db::WritePlan plan{QStringLiteral("scholarship review"), {{table, ofClass, {maL}}}, {db::gradesOf(ofClass, {maL})}, {}};
+    const QString held = QStringLiteral("SELECT MaSV FROM Sinhvien A WHERE ") + inStudents;
+    const db::WritePlan plan{QStringLiteral("scholarship review"), {{table, held, ofStudents}}, {db::gradesOf(held, ofStudents)}, {}};
     db::lockedWrite(gConnection, plan, compute, [&] {
         if (!missing.isEmpty())
             db::insertMissing(gConnection, table, {QStringLiteral("MaSV"), key}, missing);
@@ -147,12 +165,11 @@ QVector<Row> loadClass(const QString &maL, const QString &code)
 
     QHash<QString, LowMarks> lowGrades, lowExams;
     gConnection.forEach(QStringLiteral("SELECT A.MaSV, C.Tenlop, D.Viettat, A.DHP1, A.CT1 FROM SinhvienLopHP A "
-                                       "JOIN LopHP C ON A.MaLHP = C.MaLHP JOIN Sinhvien B ON A.MaSV = B.MaSV "
-                                       "LEFT JOIN Hocphan D ON C.MaHP = D.MaHP "
-                                       "WHERE B.MaL = ? AND %1 AND (A.DHP1 < 5 OR A.CT1 < 5) "
+                                       "JOIN LopHP C ON A.MaLHP = C.MaLHP LEFT JOIN Hocphan D ON C.MaHP = D.MaHP "
+                                       "WHERE %1 AND %2 AND (A.DHP1 < 5 OR A.CT1 < 5) "
                                        "ORDER BY A.Thoidiem NULLS FIRST, A.MaLHP")
-                            .arg(termTest(QStringLiteral("C.MaHK"), code)),
-                        {maL, code}, [&](const QSqlQuery &q) {
+                            .arg(inStudents, termTest(QStringLiteral("C.MaHK"), code)),
+                        ofStudents + db::Params{code}, [&](const QSqlQuery &q) {
                             const QString sv = q.value(0).toString().toUpper();
                             const QString tenlop = db::Value(q.value(1)).toString();
                             const QString viettat = db::Value(q.value(2)).toString();
@@ -163,42 +180,51 @@ QVector<Row> loadClass(const QString &maL, const QString &code)
                         });
 
     const QHash<QString, QString> awards =
-        recordLists(QStringLiteral("QTKhenthuong"), QStringLiteral("HinhthucKT"), QStringLiteral("MaHTKT"), maL, code);
+        recordLists(QStringLiteral("QTKhenthuong"), QStringLiteral("HinhthucKT"), QStringLiteral("MaHTKT"), codes, code);
     const QHash<QString, QString> discipline =
-        recordLists(QStringLiteral("QTKyluat"), QStringLiteral("HinhthucKL"), QStringLiteral("MaHTKL"), maL, code);
+        recordLists(QStringLiteral("QTKyluat"), QStringLiteral("HinhthucKL"), QStringLiteral("MaHTKL"), codes, code);
 
-    QVector<Row> out;
+    QVector<QVector<Row>> out;
     out.reserve(students.size());
-    for (const results::Student &st : students) {
-        const QString k = st.maSV.toUpper();
-        Row r;
-        r.maSV = st.maSV;
-        r.maso = st.maso;
-        r.holot = st.holot;
-        r.ten = st.ten;
-        r.ngaysinh = st.ngaysinh;
-        r.maHKdau = st.maHKdau;
-        if (const auto s = summary.constFind(k); s != summary.constEnd()) {
-            r.diemRL = s->diemRL;
-            r.dtbhb = s->dtbhb;
-            r.ghichu = s->ghichu;
-        }
-        if (const auto rec = records.constFind(k); rec != records.constEnd()) {
-            for (const QString &t : yearTerms(code)) {
-                r.tcDangky += grades::creditsOfTerm(*rec, t, false);
-                r.tcMoi += grades::creditsOfTerm(*rec, t, true);
+    for (const QVector<results::Student> &ofClass : std::as_const(students)) {
+        QVector<Row> &rows = out.emplace_back();
+        rows.reserve(ofClass.size());
+        for (const results::Student &st : ofClass) {
+            const QString k = st.maSV.toUpper();
+            Row r;
+            r.maSV = st.maSV;
+            r.maso = st.maso;
+            r.holot = st.holot;
+            r.ten = st.ten;
+            r.ngaysinh = st.ngaysinh;
+            r.maHKdau = st.maHKdau;
+            if (const auto s = summary.constFind(k); s != summary.constEnd()) {
+                r.diemRL = s->diemRL;
+                r.dtbhb = s->dtbhb;
+                r.ghichu = s->ghichu;
             }
+            if (const auto rec = records.constFind(k); rec != records.constEnd()) {
+                for (const QString &t : yearTerms(code)) {
+                    r.tcDangky += grades::creditsOfTerm(*rec, t, false);
+                    r.tcMoi += grades::creditsOfTerm(*rec, t, true);
+                }
+            }
+            r.lowGrades = lowGrades.value(k);
+            r.lowExams = lowExams.value(k);
+            // Without a first term the count is unknown, not counted from year 00.
+            if (!st.maHKdau.trimmed().isEmpty())
+                r.soKy = QString::number(year ? modDiem::SonamGiua(st.maHKdau, code) : modDiem::SohockyGiua(st.maHKdau, code));
+            r.khenthuong = awards.value(k);
+            r.kyluat = discipline.value(k);
+            rows.append(r);
         }
-        r.lowGrades = lowGrades.value(k);
-        r.lowExams = lowExams.value(k);
-        // Without a first term the count is unknown, not counted from year 00.
-        if (!st.maHKdau.trimmed().isEmpty())
-            r.soKy = QString::number(year ? modDiem::SonamGiua(st.maHKdau, code) : modDiem::SohockyGiua(st.maHKdau, code));
-        r.khenthuong = awards.value(k);
-        r.kyluat = discipline.value(k);
-        out.append(r);
     }
     return out;
+}
+
+QVector<Row> loadClass(const QString &maL, const QString &code)
+{
+    return loadClasses({maL}, code).constFirst();
 }
 
 gridsave::Table notesTable(const QString &code, const QString &window, const QString &action, const QString &subject)

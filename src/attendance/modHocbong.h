@@ -39,6 +39,9 @@ struct Row {
 // scholarship averages are recomputed from the stored grades and written
 // (one transaction) before the rows are returned.
 QVector<Row> loadClass(const QString &maL, const QString &code);
+// The same for several classes read together, one list per class in the
+// order given; every class's averages are stored in one transaction.
+QVector<QVector<Row>> loadClasses(const QStringList &classes, const QString &code);
 
 // Classification text of a scholarship average on the institution's scale.
 QString classify(const QVariant &dtbhb);

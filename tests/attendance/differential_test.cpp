@@ -137,6 +137,52 @@ TEST_P(Differential, ClassReviewMatchesTheOneQueryReference)
     }
 }
 
+// Classes read together give each class's rows, in the order asked, and store
+// the same averages as each class read alone.
+TEST_P(Differential, ClassesReadTogetherMatchEachClassReadAlone)
+{
+    QStringList classes;
+    conn().forEach(QStringLiteral("SELECT MaL FROM Sinhvien GROUP BY MaL ORDER BY count(*) DESC, MaL DESC LIMIT 2"), {},
+                   [&](const QSqlQuery &q) { classes << q.value(0).toString(); });
+    ASSERT_EQ(classes.size(), 2);
+    db::Params params{classes.at(0), classes.at(1)};
+    const QString term = conn()
+                             .scalar(QStringLiteral("SELECT B.MaHK FROM SinhvienLopHP A JOIN LopHP B ON A.MaLHP = B.MaLHP "
+                                                    "JOIN Sinhvien S ON A.MaSV = S.MaSV WHERE S.MaL IN (?, ?) AND A.DHP1 IS NOT NULL "
+                                                    "GROUP BY B.MaHK ORDER BY count(*) DESC, B.MaHK LIMIT 1"),
+                                     params)
+                             .toString();
+    ASSERT_EQ(term.size(), 3);
+    for (const QString &code : {term, term.left(2)}) {
+        const QString table = scholarship::isYear(code) ? QStringLiteral("TongketNH") : QStringLiteral("TongketHK");
+        const QString key = scholarship::isYear(code) ? QStringLiteral("MaNH") : QStringLiteral("MaHK");
+        const auto clear = [&] {
+            testkit::seeded(conn(), QStringLiteral("UPDATE %1 SET DTBHB = NULL WHERE %2 = ?").arg(table, key), {code});
+        };
+        const auto stored = [&] {
+            QStringList out;
+            conn().forEach(QStringLiteral("SELECT MaSV, DTBHB FROM %1 WHERE %2 = ? ORDER BY MaSV").arg(table, key), {code},
+                           [&](const QSqlQuery &q) { out << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString(); });
+            return out;
+        };
+        clear();
+        const QVector<QVector<scholarship::Row>> together = scholarship::loadClasses(classes, code);
+        const QStringList storedTogether = stored();
+        clear();
+        ASSERT_EQ(together.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QStringList fast, alone;
+            for (const scholarship::Row &r : together.at(i))
+                fast << row(r);
+            for (const scholarship::Row &r : scholarship::loadClass(classes.at(i), code))
+                alone << row(r);
+            EXPECT_FALSE(fast.isEmpty());
+            EXPECT_EQ(fast, alone) << code.toStdString() << ' ' << classes.at(i).toStdString();
+        }
+        EXPECT_EQ(storedTogether, stored()) << code.toStdString();
+    }
+}
+
 // One student's attendance line, cell by cell: the rows of each date in order
 // of the part of the day, the totals of the week's rows or of every row.
 QString attendanceReference(const QString &sv, const QString &maLHP, const QVector<QDate> &dates, const QDate &week)

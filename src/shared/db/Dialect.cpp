@@ -297,7 +297,10 @@ void lockRowsIn(Connection &c, const QString &table, const QString &keyColumn, c
 {
     if (!c.isPostgres())
         return;
-    lockWhere(c, table, keyColumn, QStringLiteral("%1 IN (%2)").arg(keyColumn, keysQuery), params, how);
+    // The keys are found first, once, and the rows then by their key: a
+    // subquery joined into a locking query makes PostgreSQL fetch whole rows
+    // of its tables for the lock's recheck, and so scan them whole.
+    lockWhere(c, table, keyColumn, QStringLiteral("%1 = ANY(ARRAY(%2))").arg(keyColumn, keysQuery), params, how);
 }
 
 } // namespace db::dialect
