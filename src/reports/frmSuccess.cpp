@@ -32,10 +32,29 @@ frmSuccess::frmSuccess(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     // A picture of the notice (keepOpen) holds it on screen.
-    QTimer::singleShot(700, this, [this] {
+    m_close = new QTimer(this);
+    m_close->setSingleShot(true);
+    m_close->setInterval(700);
+    connect(m_close, &QTimer::timeout, this, [this] {
         if (!property("keepOpen").toBool())
             accept();
     });
+}
+
+frmSuccess::~frmSuccess()
+{
+    // A fade under way ends by itself, after the notice.
+    if (m_fade && m_fade->isVisible())
+        m_fade->setAttribute(Qt::WA_DeleteOnClose, true);
+    else
+        delete m_fade;
+}
+
+void frmSuccess::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Shown again: its 700 ms count from now.
+    m_close->start();
 }
 
 void frmSuccess::paintEvent(QPaintEvent *event)
@@ -52,12 +71,21 @@ void frmSuccess::done(int r)
     // desktop's fading effects are off.
     try {
         if (isVisible()) {
-            auto *fade = new fFadeRect;
-            fade->setTransparentColor(QColor());
-            fade->setForceFade(true);
-            fade->setFadeStepSize(10);
+            // One fade per notice, shown again at each closing.
+            if (!m_fade) {
+                m_fade = new fFadeRect;
+                m_fade->setAttribute(Qt::WA_DeleteOnClose, false);
+                m_fade->setTransparentColor(QColor());
+                m_fade->setForceFade(true);
+                m_fade->setFadeStepSize(10);
+            }
+            fFadeRect *fade = m_fade;
             const QPoint at = mapToGlobal(QPoint(0, 0));
-            fade->FadeRect(0, 0, at.x(), at.y(), width(), height(), grab());
+            if (m_picture.isNull() || m_pictureText != lblSuccess->text() || m_picture.deviceIndependentSize() != QSizeF(size())) {
+                m_picture = grab();
+                m_pictureText = lblSuccess->text();
+            }
+            fade->FadeRect(0, 0, at.x(), at.y(), width(), height(), m_picture);
         }
     } catch (...) {
     }

@@ -242,9 +242,18 @@ void RecordForm::setCode(const QString &code)
     showCode(code);
 }
 
+modDeclares::Rights RecordForm::rights() const
+{
+    return modDeclares::Rights({m_kind.addRight, m_kind.editRight, m_kind.deleteRight});
+}
+
 void RecordForm::SetRight()
 {
-    const modDeclares::Rights rights({m_kind.addRight, m_kind.editRight, m_kind.deleteRight});
+    applyRights(rights());
+}
+
+void RecordForm::applyRights(const modDeclares::Rights &rights)
+{
     const bool add = rights.has(m_kind.addRight);
     const bool edit = rights.has(m_kind.editRight);
     cmdNew->setEnabled(add);
@@ -256,12 +265,17 @@ void RecordForm::SetRight()
 
 void RecordForm::SetBusy(bool ready)
 {
+    setBusy(ready, nullptr);
+}
+
+void RecordForm::setBusy(bool ready, const modDeclares::Rights *known)
+{
     listwin::ShowBusyPointer(!ready);
     for (QToolButton *b : {cmdSave, cmdNew, cmdDel, cmdPrev, cmdNext, cmdPrintSYLL, cmdChonanhHS, cmdXoaanhHS})
         b->setEnabled(ready);
     QCoreApplication::processEvents();
     if (ready)
-        SetRight();
+        applyRights(known ? *known : rights());
 }
 
 void RecordForm::SetTieude(const QString &name)
@@ -407,8 +421,10 @@ bool RecordForm::cmdSave_Click()
 {
     if (!cmdSave->isEnabled())
         return false;
-    // The right is checked where the save runs, not only by the button.
-    if (!mayWrite())
+    // The right is checked where the save runs, not only by the button; the
+    // same read sets the buttons once the save is done.
+    const modDeclares::Rights held = rights();
+    if (!held.has(m_kind.addRight) && !held.has(m_kind.editRight))
         return false;
     // Only add mode inserts: a record this window neither loaded nor stored
     // was deleted elsewhere, and a save must not bring it back.
@@ -419,7 +435,7 @@ bool RecordForm::cmdSave_Click()
     const QString name = txtHoten->text().trimmed();
     std::optional<recordsave::Stale> stale;
     {
-        listwin::BusyScope busy([this](bool on) { SetBusy(on); });
+        listwin::BusyScope busy([this, &held](bool on) { setBusy(on, &held); });
         Saved saved;
         try {
             saved = saveRecord();

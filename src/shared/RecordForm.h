@@ -28,6 +28,9 @@ class QScrollArea;
 class QTabWidget;
 class QToolButton;
 class bmTxCombo;
+namespace modDeclares {
+class Rights;
+}
 
 class RecordForm : public QWidget, public modHethong::HoldsEdits {
     Q_OBJECT
@@ -196,6 +199,11 @@ private:
     void showCode(const QString &code);
     void proposeNumber();
     bool mayWrite() const;
+    // The add, edit and delete rights of the account, read at once.
+    modDeclares::Rights rights() const;
+    void applyRights(const modDeclares::Rights &rights);
+    // SetBusy; going idle applies the rights known (read again without them).
+    void setBusy(bool ready, const modDeclares::Rights *known);
     // A new record in add mode under the group's next free code.
     void startNew();
     // Shows the entry at the position of the group's list, or a new record

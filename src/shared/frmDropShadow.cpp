@@ -166,7 +166,9 @@ void fFadeRect::FadeRect(int srcLeft, int srcTop, int left, int top, int width, 
         return;
     }
     if (!source.isNull()) {
-        m_copy = source.copy(srcLeft, srcTop, width, height);
+        // The whole picture is shared, not copied.
+        const bool whole = srcLeft == 0 && srcTop == 0 && QSize(width, height) == source.size();
+        m_copy = whole ? source : source.copy(srcLeft, srcTop, width, height);
     } else if (QScreen *s = QGuiApplication::primaryScreen()) {
         m_copy = s->grabWindow(0, srcLeft, srcTop, width, height);
     }

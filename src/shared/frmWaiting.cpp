@@ -2,8 +2,54 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
+
+namespace {
+
+// A text of the notice, painted from a picture of it over the notice's
+// colour, made once per text and size by a plain label like it: the notice
+// shows at every busy spell, and laying out its texts was the most of its
+// painting.
+class NoticeText : public QLabel {
+public:
+    NoticeText(const QString &text, QWidget *parent) : QLabel(text, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const qreal dpr = devicePixelRatioF();
+        if (m_size != size() || m_dpr != dpr) {
+            m_pictures.clear();
+            m_size = size();
+            m_dpr = dpr;
+        }
+        QPixmap &picture = m_pictures[text()];
+        if (picture.isNull()) {
+            QLabel plain(text());
+            plain.setPalette(palette());
+            plain.setFont(font());
+            plain.setAlignment(alignment());
+            plain.resize(size());
+            picture = QPixmap(size() * dpr);
+            picture.setDevicePixelRatio(dpr);
+            picture.fill(parentWidget()->palette().color(QPalette::Window));
+            plain.render(&picture, QPoint(), QRegion(), RenderFlags());
+        }
+        QPainter p(this);
+        p.drawPixmap(0, 0, picture);
+    }
+
+private:
+    QHash<QString, QPixmap> m_pictures;
+    QSize m_size;
+    qreal m_dpr = 0;
+};
+
+} // namespace
 
 frmWaiting::frmWaiting(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -18,11 +64,11 @@ frmWaiting::frmWaiting(QWidget *owner)
     setPalette(pal);
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(9);
-    m_text = new QLabel(QStringLiteral("Xin vui lòng đợi"), this);
+    m_text = new NoticeText(QStringLiteral("Xin vui lòng đợi"), this);
     m_text->setFont(f);
     m_text->move(40, 18);
     m_text->resize(100, 20);
-    m_dots = new QLabel(QStringLiteral(". . ."), this);
+    m_dots = new NoticeText(QStringLiteral(". . ."), this);
     m_dots->setFont(f);
     m_dots->move(128, 18);
     m_dots->resize(60, 20);

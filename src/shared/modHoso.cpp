@@ -7,6 +7,7 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/SchemaOps.h"
 #include "shared/db/LockedWrite.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
@@ -176,6 +177,16 @@ QString TrungMasoSql(bool teachers, bool moi)
 bool TrungMasoSV(const QString &maso, const QString &maSV, bool moi)
 {
     return exists(TrungMasoSql(false, moi), moi ? db::Params{maso} : db::Params{maso, maSV});
+}
+
+bool MasoSVDuynhat()
+{
+    const QString key = QStringLiteral("modHoso/UX_Sinhvien_Maso");
+    if (const auto known = gConnection.fact(key))
+        return *std::static_pointer_cast<const bool>(known);
+    const bool unique = db::schema::objectExists(gConnection, QStringLiteral("UX_Sinhvien_Maso"));
+    gConnection.keepFact(key, std::make_shared<const bool>(unique));
+    return unique;
 }
 
 bool TrungMasoGV(const QString &maso, const QString &maGV, bool moi)

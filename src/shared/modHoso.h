@@ -43,6 +43,9 @@ bool TontaiMaGV(const QString &maGV);
 // another student than maSV. The same for teachers. An empty number is no
 // number and is never taken.
 bool TrungMasoSV(const QString &maso, const QString &maSV, bool moi);
+// The database holds each student number once (its unique index is there):
+// read once per connection.
+bool MasoSVDuynhat();
 bool TrungMasoGV(const QString &maso, const QString &maGV, bool moi);
 // Their statement for Sinhvien (teachers: Giaovien), binding the number and,
 // for a record not new, its code.

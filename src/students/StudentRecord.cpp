@@ -252,6 +252,14 @@ QVariant snapshotValue(const SubRow &row, const QString &tt)
     return row.texts + row.datas + QStringList{tt};
 }
 
+// The student keeps the number he was loaded with, and the database holds
+// each number once: it is his, no other student's (the save's compare
+// refuses him when he was changed since).
+bool keepsNumber(const RecordData &d, const QString &maso)
+{
+    return !d.bThem && !maso.isEmpty() && d.loaded.value(QStringLiteral("maso")).toString() == maso && modHoso::MasoSVDuynhat();
+}
+
 bool empty(const SubRow &r, int i, bool data)
 {
     return (data ? r.datas.value(i) : r.texts.value(i)).trimmed().isEmpty();
@@ -326,7 +334,7 @@ LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly, bool decodePhoto)
         return r;
     r.found = true;
     for (int i = 0; i < rs.fieldCount(); ++i)
-        r.fields.insert(rs.fieldName(i).toLower(), rs.value(i).variant());
+        r.fields.insert(rs.fieldKey(i), rs.value(i).variant());
     if (fieldsOnly)
         return r;
     try {
@@ -351,7 +359,7 @@ CheckFailure CheckRecord(RecordData &d)
     }
     QString maso = d.texts.value(QStringLiteral("Maso")).trimmed();
     d.texts.insert(QStringLiteral("Maso"), maso);
-    const bool taken = !maso.isEmpty() && modHoso::TrungMasoSV(maso, d.maSV, d.bThem);
+    const bool taken = !maso.isEmpty() && !keepsNumber(d, maso) && modHoso::TrungMasoSV(maso, d.maSV, d.bThem);
     if (taken && !d.autoNumber) {
         f.message = d.fieldSet->numberTaken;
         return f;
@@ -426,17 +434,30 @@ CheckFailure CheckRecord(RecordData &d)
     return f;
 }
 
+namespace {
+
+// The columns of the student row a save compares.
+QStringList snapshotColumns(const FieldSet &fields)
+{
+    QStringList columns{QStringLiteral("MaL"), QStringLiteral("Holot"), QStringLiteral("Ten"), QStringLiteral("Gioitinh"),
+                        QStringLiteral("Hinh_anh")};
+    columns += fields.columns;
+    columns += fields.lookups;
+    return columns;
+}
+
+} // namespace
+
 recordsave::Snapshot SnapshotOf(const LoadedRecord &r, const FieldSet &fields)
 {
     recordsave::Snapshot s;
     if (!r.found)
         return s;
-    QStringList columns{QStringLiteral("MaL"), QStringLiteral("Holot"), QStringLiteral("Ten"), QStringLiteral("Gioitinh"),
-                        QStringLiteral("Hinh_anh")};
-    columns += fields.columns;
-    columns += fields.lookups;
-    for (const QString &c : std::as_const(columns))
-        s.insert(c.toLower(), recordsave::comparable(r.field(c)));
+    const QStringList columns = snapshotColumns(fields);
+    for (const QString &c : columns) {
+        const QString key = c.toLower();
+        s.insert(key, recordsave::comparable(r.fields.value(key)));
+    }
     for (int k = 0; k < SubCount; ++k)
         for (const SubRow &row : r.rows[k])
             s.insert(snapshotKey(Sub(k), row.id), snapshotValue(row, row.tt));
@@ -452,11 +473,23 @@ recordsave::Snapshot storedNow(const QString &maSV, const FieldSet &fields)
 }
 
 // The record as a save that wrote the history tables `written` left it: the
-// student row and those tables read back, the other tables' rows as loaded.
+// compared columns of the student row and those tables read back, the photo
+// as compared before the write when the save left it alone, the other
+// tables' rows as loaded.
 recordsave::Snapshot storedAfter(const QString &maSV, const FieldSet &fields, const recordsave::Snapshot &loaded,
-                                 const bool (&written)[SubCount])
+                                 const bool (&written)[SubCount], const LoadedRecord &before, bool photoWritten)
 {
-    LoadedRecord r = LoadRecord(maSV, true, false);
+    QStringList columns = snapshotColumns(fields);
+    if (!photoWritten)
+        columns.removeAll(QStringLiteral("Hinh_anh"));
+    const db::Recordset rs = db::Recordset::open(
+        gConnection, QStringLiteral("SELECT %1 FROM Sinhvien WHERE MaSV = ?").arg(columns.join(QStringLiteral(", "))), {maSV});
+    LoadedRecord r;
+    r.found = !rs.isEmpty();
+    for (int i = 0; r.found && i < rs.fieldCount(); ++i)
+        r.fields.insert(rs.fieldKey(i), rs.value(i).variant());
+    if (!photoWritten)
+        r.fields.insert(QStringLiteral("hinh_anh"), before.field(QStringLiteral("Hinh_anh")));
     for (int k = 0; k < SubCount; ++k)
         if (written[k])
             r.rows[k] = loadRows(Sub(k), maSV);
@@ -500,7 +533,7 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
     // The number, checked (and made) again now that no other save of the
     // class runs; the unique index refuses one another class took.
     QString maso = d.texts.value(QStringLiteral("Maso")).trimmed();
-    const bool taken = !maso.isEmpty() && modHoso::TrungMasoSV(maso, d.maSV, d.bThem);
+    const bool taken = !maso.isEmpty() && !keepsNumber(d, maso) && modHoso::TrungMasoSV(maso, d.maSV, d.bThem);
     if (taken && !d.autoNumber)
         throw recordsave::Refused(fs.numberTaken);
     if (d.autoNumber && (taken || (maso.isEmpty() && d.bThem && !d.masoPrefix.isEmpty()))) {
@@ -559,7 +592,9 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
     }
 
     // The photo: kept, removed (unless there was none), or the chosen file's whole content.
-    if (d.bThem || !d.anhHs.isEmpty() || !recordsave::comparable(now.field(QStringLiteral("Hinh_anh"))).isNull())
+    const bool photoWritten = d.bThem || (d.anhHs != QLatin1String("HavePicture")
+                                          && (!d.anhHs.isEmpty() || !recordsave::comparable(now.field(QStringLiteral("Hinh_anh"))).isNull()));
+    if (photoWritten)
         modSaveBitmap::StorePhoto(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), maSV, d.anhHs);
 
     if (result.inserted)
@@ -567,7 +602,7 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
     modHethong::GhiNhatky(cuaso, result.inserted ? QStringLiteral("Thêm hồ sơ") : QStringLiteral("Sửa hồ sơ"),
                           GetSVHienthi(maSV));
 
-    result.stored = d.bThem ? storedNow(maSV, fs) : storedAfter(maSV, fs, d.loaded, written);
+    result.stored = d.bThem ? storedNow(maSV, fs) : storedAfter(maSV, fs, d.loaded, written, now, photoWritten);
     tx.commit();
     return result;
 }

@@ -143,13 +143,16 @@ TEST_P(Preview, EscClosesThePreview)
 
 TEST_P(Preview, SuccessNoticeClosesItself)
 {
-    QElapsedTimer t;
-    t.start();
-    ShowSuccess(QStringLiteral("Xóa xong"));
-    const qint64 ms = t.elapsed();
-    EXPECT_EQ(gThamso, QStringLiteral("Xóa xong"));
-    EXPECT_GE(ms, 650);
-    EXPECT_LT(ms, 5000);
+    // Shown again with another text, the notice stays its full time again.
+    for (const QString &text : {QStringLiteral("Xóa xong"), QStringLiteral("Lưu xong")}) {
+        QElapsedTimer t;
+        t.start();
+        ShowSuccess(text);
+        const qint64 ms = t.elapsed();
+        EXPECT_EQ(gThamso, text);
+        EXPECT_GE(ms, 650);
+        EXPECT_LT(ms, 5000);
+    }
 }
 
 CAD_DB_TEST(Preview);

@@ -30,6 +30,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 
 namespace {
 
@@ -156,16 +157,40 @@ TEST(Progress, ShowStepHideDriveTheStatusBar)
     EXPECT_FALSE(bar->isVisible());
 }
 
+// The notice as plain labels on its colour draw it: what its kept pictures
+// of its texts must show.
+QImage plainWaiting(const QString &dots)
+{
+    QWidget w;
+    w.setFixedSize(190, 56);
+    w.setAutoFillBackground(true);
+    QPalette pal = w.palette();
+    pal.setColor(QPalette::Window, QColor(0xCD, 0xE0, 0xF9));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    w.setPalette(pal);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(9);
+    for (const auto &[text, x, width] : {std::tuple{QStringLiteral("Xin vui lòng đợi"), 40, 100}, std::tuple{dots, 128, 60}}) {
+        auto *l = new QLabel(text, &w);
+        l->setFont(f);
+        l->setGeometry(x, 18, width, 20);
+    }
+    return w.grab().toImage();
+}
+
 TEST(Waiting, DotsGrowAndStartAgain)
 {
     frmWaiting w;
     EXPECT_EQ(w.size(), QSize(190, 56));
     EXPECT_EQ(w.dots(), QStringLiteral(". . ."));
+    EXPECT_EQ(w.grab().toImage(), plainWaiting(w.dots()));
     const QStringList expected = {QString(), QStringLiteral(". "), QStringLiteral(". . "),
                                   QStringLiteral(". . . "), QString(), QStringLiteral(". ")};
     for (const QString &e : expected) {
         w.tick();
         EXPECT_EQ(w.dots(), e);
+        // Drawn again from its kept pictures, as the plain labels draw it.
+        EXPECT_EQ(w.grab().toImage(), plainWaiting(e)) << e.toStdString();
     }
     // Shown twice, hidden once.
     modMessage::ShowWaiting();

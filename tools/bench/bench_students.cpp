@@ -178,9 +178,22 @@ void keepRecord(benchkit::Keep &keep, const QString &sv)
     keep.take();
 }
 
+// A user's window has idled before the click: what opening it posted
+// (layouts, polish) is done, and the fade-out of the last "saved" notice
+// (0.65 s) is over. Without this the runs would pay for the window's opening
+// and paint the fades of every earlier run.
+void idle()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("fFadeRect"))
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 // The window's Save with one change typed (the student's name), the window
-// opened before each run untimed; the "saved" notice, up 0.7 s by design,
-// timed until it shows.
+// opened before each run untimed and idle; the "saved" notice, up 0.7 s by
+// design, timed until it shows.
 void saveRecord(benchmark::State &st, db::Connection &c)
 {
     const auto student = fullRecord(c);
@@ -191,6 +204,7 @@ void saveRecord(benchmark::State &st, db::Connection &c)
         auto w = openRecord(student);
         w->txtHoten->setText(w->txtHoten->text() + QStringLiteral(" An"));
         w->DaSua = true;
+        idle();
         QTimer closer;
         closer.setInterval(0);
         QObject::connect(&closer, &QTimer::timeout, [] {
@@ -212,8 +226,9 @@ void saveRecord(benchmark::State &st, db::Connection &c)
     }
 }
 
-// Its floor: the record read again under its lock and compared, the
-// changed names written and the log line, committed. The record is the
+// Its floor: the account's rights read (a save checks them where it runs),
+// the record read again under its lock and compared, the changed names
+// written and the log line, committed. The record is the
 // student row and his five history tables: the save must compare them all,
 // as the window showed and may write each of them, and a record changed
 // elsewhere since it was loaded is refused, not written over.
@@ -227,8 +242,14 @@ void saveRecordFloor(benchmark::State &st, db::Connection &c)
         holot = q.value(0).toString();
         ten = q.value(1).toString();
     });
-    benchkit::noteFloor("the row and its history rows read under its lock and compared, the changed name and a log line written, committed");
+    benchkit::noteFloor("the account's rights read, the row and its history rows read under its lock and compared, the changed name "
+                        "and a log line written, committed");
+    db::Params rights{gMaUser};
+    const QString held = db::codelist::in(
+        c, QStringLiteral("MaND"), {QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT"), QStringLiteral("QL_HS_SV_DEL")}, rights);
     for (auto _ : st) {
+        // The right to save is checked where the save runs.
+        benchkit::readAll(c, QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok <> 0 AND %1").arg(held), rights);
         db::Transaction tx(c);
         db::dialect::lockRows(c, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {student.first});
         benchkit::readAll(c, QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = ?"), {student.first});

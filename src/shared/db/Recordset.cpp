@@ -476,16 +476,39 @@ Recordset Recordset::open(Connection &c, const QString &sql, const Params &param
     // Through the connection's kept statement; PostgreSQL's driver takes the
     // whole result at once.
     c.withStatement(sql, params, !c.isPostgres(), [&](QSqlQuery &q) { rs.readRows(c, q, sql); });
-    for (int i = 0; i < rs.m_fields.size(); ++i)
-        rs.m_index.insert(rs.m_fields.at(i).toLower(), i);
-    // Each name also as spelled, where it names the same column as its lower-case form.
-    for (int i = 0; i < rs.m_fields.size(); ++i)
-        if (rs.m_index.value(rs.m_fields.at(i).toLower()) == i)
-            rs.m_index.insert(rs.m_fields.at(i), i);
+    // A program opens the same few texts again and again: the index of
+    // their names and the table they read are made once per text, and
+    // shared while the text gives the same names.
+    struct Names {
+        QStringList fields, keys;
+        QHash<QString, int> index;
+        QString table;
+    };
+    thread_local QHash<QString, Names> known;
+    auto it = known.constFind(sql);
+    if (it == known.constEnd() || it->fields != rs.m_fields) {
+        Names n;
+        n.fields = rs.m_fields;
+        for (int i = 0; i < rs.m_fields.size(); ++i) {
+            n.keys << rs.m_fields.at(i).toLower();
+            n.index.insert(n.keys.at(i), i);
+        }
+        // Each name also as spelled, where it names the same column as its lower-case form.
+        for (int i = 0; i < rs.m_fields.size(); ++i)
+            if (n.index.value(n.keys.at(i)) == i)
+                n.index.insert(rs.m_fields.at(i), i);
+        n.table = singleTable(sql);
+        if (known.size() >= 1000)
+            known.clear();
+        it = known.insert(sql, std::move(n));
+    }
+    rs.m_fields = it->fields;
+    rs.m_keys = it->keys;
+    rs.m_index = it->index;
     rs.m_deleted.fill(false, rs.m_rowCount);
     rs.m_pos = 0;
 
-    const QString table = singleTable(sql);
+    const QString table = it->table;
     if (!table.isEmpty() && c.tableExists(table)) {
         const QStringList pk = c.primaryKey(table);
         bool all = !pk.isEmpty();

@@ -25,6 +25,8 @@ public:
 
     int fieldCount() const { return int(m_fields.size()); }
     QString fieldName(int i) const { return m_fields.value(i); }
+    // The name in lower case, as the record's fields are looked up.
+    QString fieldKey(int i) const { return m_keys.value(i); }
     const QStringList &fieldNames() const { return m_fields; }
     int fieldIndex(const QString &name) const;
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
@@ -83,6 +85,7 @@ private:
 
     Connection *m_conn = nullptr;
     QStringList m_fields;
+    QStringList m_keys;          // lower-case names
     QHash<QString, int> m_index; // lower-case name -> column
     // The last names asked for, each in a slot chosen by where its text lies:
     // a walk asks for the same few names on every row.
