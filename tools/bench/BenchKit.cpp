@@ -1,5 +1,7 @@
 #include "BenchKit.h"
 
+#include <QApplication>
+
 #include "gen/Generator.h"
 #include "grades/StudentRecord.h"
 #include "shared/Application.h"
@@ -1934,6 +1936,15 @@ int main(int argc, char **argv)
     }
     cleanup();
     return changed ? 1 : 0;
+}
+
+void idle()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("fFadeRect"))
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 } // namespace benchkit

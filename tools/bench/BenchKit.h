@@ -259,6 +259,12 @@ void atEnd(const std::function<void(db::Connection &)> &fn);
 // the table with the tables it read and the pages it wrote).
 void noteFloor(const std::string &what);
 
+// A user's window has idled before the click: what opening it posted
+// (layouts, polish) is done, and the fade-out of the last "saved" notice
+// (0.65 s) is over. Without this a save's runs would pay for the window's
+// opening and paint the fades of every earlier run.
+void idle();
+
 // Rows a write figure changes and commits, put back as they were after each
 // run (untimed), so every run does the same work and the bench leaves the
 // institution as it found it. Each part is a table and a condition on it,

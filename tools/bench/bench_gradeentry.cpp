@@ -105,8 +105,8 @@ int typeMarks(frmNhapdiem &w, int students)
 }
 
 // The window's Save, as its user presses it after typing: the save and the
-// grid refilled with what was stored. The window is opened and the marks
-// typed before each run, untimed; all is put back after it.
+// grid refilled with what was stored. The window is opened, the marks typed
+// and the window left idle before each run, untimed; all is put back after it.
 benchkit::Body saveSection(int students)
 {
     return [students](benchmark::State &st, db::Connection &c) {
@@ -118,6 +118,7 @@ benchkit::Body saveSection(int students)
             st.PauseTiming();
             auto w = std::make_unique<frmNhapdiem>(section, gradeentry::Variant{1, 1});
             typed = typeMarks(*w, students);
+            benchkit::idle();
             // The "saved" notice stays up 0.7 s by design: timed until it shows, then closed.
             QTimer closer;
             closer.setInterval(0);

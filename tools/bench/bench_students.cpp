@@ -178,19 +178,6 @@ void keepRecord(benchkit::Keep &keep, const QString &sv)
     keep.take();
 }
 
-// A user's window has idled before the click: what opening it posted
-// (layouts, polish) is done, and the fade-out of the last "saved" notice
-// (0.65 s) is over. Without this the runs would pay for the window's opening
-// and paint the fades of every earlier run.
-void idle()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("fFadeRect"))
-            w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 // The window's Save with one change typed (the student's name), the window
 // opened before each run untimed and idle; the "saved" notice, up 0.7 s by
 // design, timed until it shows.
@@ -204,7 +191,7 @@ void saveRecord(benchmark::State &st, db::Connection &c)
         auto w = openRecord(student);
         w->txtHoten->setText(w->txtHoten->text() + QStringLiteral(" An"));
         w->DaSua = true;
-        idle();
+        benchkit::idle();
         QTimer closer;
         closer.setInterval(0);
         QObject::connect(&closer, &QTimer::timeout, [] {
