@@ -299,8 +299,11 @@ void lockRowsIn(Connection &c, const QString &table, const QString &keyColumn, c
         return;
     // The keys are found first, once, and the rows then by their key: a
     // subquery joined into a locking query makes PostgreSQL fetch whole rows
-    // of its tables for the lock's recheck, and so scan them whole.
-    lockWhere(c, table, keyColumn, QStringLiteral("%1 = ANY(ARRAY(%2))").arg(keyColumn, keysQuery), params, how);
+    // of its tables for the lock's recheck, and so scan them whole. Each key
+    // once: a key per row of a large join (a section per enrolment) made the
+    // array many times the rows it locks.
+    lockWhere(c, table, keyColumn, QStringLiteral("%1 = ANY(ARRAY(SELECT DISTINCT * FROM (%2) AS keys))").arg(keyColumn, keysQuery),
+              params, how);
 }
 
 } // namespace db::dialect
