@@ -16,7 +16,10 @@
 #include "shared/db/StatementCount.h"
 #include "shared/modGlobal.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -1945,6 +1948,30 @@ void idle()
             w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+PlainNotices::PlainNotices() : m_waiting(std::make_unique<QLabel>(QStringLiteral("Đang xử lý..."))), m_done(std::make_unique<QDialog>())
+{
+    m_waiting->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    m_doneText = new QLabel(m_done.get());
+    m_done->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    m_done->setFixedSize(145, 35);
+}
+
+PlainNotices::~PlainNotices() = default;
+
+void PlainNotices::waiting()
+{
+    m_waiting->show();
+    QCoreApplication::processEvents();
+}
+
+void PlainNotices::done(const QString &text)
+{
+    m_waiting->hide();
+    m_doneText->setText(text);
+    QTimer::singleShot(0, m_done.get(), &QDialog::accept);
+    m_done->exec();
 }
 
 } // namespace benchkit

@@ -19,7 +19,10 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <benchmark/benchmark.h>
+#include <QDialog>
+#include <QLabel>
 #include <functional>
+#include <memory>
 #include <map>
 #include <string>
 
@@ -264,6 +267,23 @@ void noteFloor(const std::string &what);
 // (0.65 s) is over. Without this a save's runs would pay for the window's
 // opening and paint the fades of every earlier run.
 void idle();
+
+// What a save shows its user while and after it works, in plain widgets: a
+// label up while the save runs, then a modal label with the outcome, timed
+// until it shows (as the window's "saved" notice is) and closed at once.
+// Both are made once and shown again at each run, as the window's are.
+class PlainNotices {
+public:
+    PlainNotices();
+    ~PlainNotices();
+    void waiting();
+    void done(const QString &text);
+
+private:
+    std::unique_ptr<QWidget> m_waiting;
+    std::unique_ptr<QDialog> m_done;
+    QLabel *m_doneText = nullptr;
+};
 
 // Rows a write figure changes and commits, put back as they were after each
 // run (untimed), so every run does the same work and the bench leaves the

@@ -291,10 +291,13 @@ benchkit::Body saveFloor(int typedStudents)
                    p);
         };
         benchkit::noteFloor("one committed multi-row update of the marks, the enrolments and the course results it saves, the entry's "
-                            "record and a log line; the sheet's cells shown again in a plain grid");
+                            "record and a log line; the sheet's cells shown again in a plain grid; a plain waiting label while it works and a "
+                            "plain \"saved\" label after it");
         benchkit::PlainGrid grid;
+        benchkit::PlainNotices notices;
         qint64 read = 0;
         for (auto _ : st) {
+            notices.waiting();
             read = benchkit::readAll(c, QStringLiteral("SELECT MaLHP, Tenlop, MaHP, MaGV, MaHK, MaKND, LockND FROM LopHP WHERE MaLHP = ?"),
                                      {section})
                    + benchkit::readAll(c, QStringLiteral("SELECT MaND, Ok FROM Rights WHERE MaUser = ? AND MaND IN (?, ?)"),
@@ -332,6 +335,7 @@ benchkit::Body saveFloor(int typedStudents)
                            {gMaUser, QStringLiteral("bench"), QStringLiteral("Lưu"), section});
             c.commit();
             grid.show(shownColumns, QVector<QString>(shownCells));
+            notices.done(QStringLiteral("Lưu xong"));
             keep.putBack(st);
         }
         st.counters["rows"] = double(read);

@@ -215,7 +215,8 @@ void saveRecord(benchmark::State &st, db::Connection &c)
 
 // Its floor: the account's rights read (a save checks them where it runs),
 // the record read again under its lock and compared, the changed names
-// written and the log line, committed. The record is the
+// written and the log line, committed; what the user sees of it, a waiting
+// label while it works and the "saved" label after it, in plain widgets. The record is the
 // student row and his five history tables: the save must compare them all,
 // as the window showed and may write each of them, and a record changed
 // elsewhere since it was loaded is refused, not written over.
@@ -230,11 +231,13 @@ void saveRecordFloor(benchmark::State &st, db::Connection &c)
         ten = q.value(1).toString();
     });
     benchkit::noteFloor("the account's rights read, the row and its history rows read under its lock and compared, the changed name "
-                        "and a log line written, committed");
+                        "and a log line written, committed; a plain waiting label while it works and a plain \"saved\" label after it");
     db::Params rights{gMaUser};
     const QString held = db::codelist::in(
         c, QStringLiteral("MaND"), {QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT"), QStringLiteral("QL_HS_SV_DEL")}, rights);
+    benchkit::PlainNotices notices;
     for (auto _ : st) {
+        notices.waiting();
         // The right to save is checked where the save runs.
         benchkit::readAll(c, QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok <> 0 AND %1").arg(held), rights);
         db::Transaction tx(c);
@@ -248,6 +251,7 @@ void saveRecordFloor(benchmark::State &st, db::Connection &c)
                               .arg(db::dialect::now(c)),
                        {gMaUser, QStringLiteral("Hồ sơ sinh viên"), QStringLiteral("Sửa"), student.first});
         tx.commit();
+        notices.done(QStringLiteral("Lưu xong"));
         keep.putBack(st);
     }
 }
