@@ -155,6 +155,18 @@ QVariant orNull(const db::Value &v)
     return v.isNull() ? QVariant() : v.variant();
 }
 
+// The student row's columns that copy the father's and mother's names,
+// jobs and notes, then the latest residence.
+const QStringList &copyColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("HotenBo"),      QStringLiteral("NghenghiepBo"),   QStringLiteral("GhichuBo"),
+        QStringLiteral("HotenMe"),      QStringLiteral("NghenghiepMe"),   QStringLiteral("GhichuMe"),
+        QStringLiteral("Ngaytamtru"),   QStringLiteral("Hinhthuctamtru"), QStringLiteral("Diachitamtru"),
+        QStringLiteral("Dienthoaitamtru"), QStringLiteral("Chunhatamtru"), QStringLiteral("Ghichutamtru")};
+    return columns;
+}
+
 // The family and residence copies kept in the student row, column by
 // column, as the student's rows give them: the first father's and mother's
 // rows and the latest residence.
@@ -173,17 +185,16 @@ QVector<QPair<QString, QVariant>> copiesOf(const QString &maSV)
                             for (int i = 0; i < 3; ++i)
                                 family[k][i] = orNull(db::Value(q.value(i + 1)));
                         });
+    const QStringList &columns = copyColumns();
     for (int k = 0; k < 2; ++k)
         for (int i = 0; i < 3; ++i)
-            out.append({QString::fromLatin1(i == 0 ? "Hoten" : i == 1 ? "Nghenghiep" : "Ghichu") + QLatin1String(k == 0 ? "Bo" : "Me"),
-                        family[k][i]});
+            out.append({columns.at(k * 3 + i), family[k][i]});
     db::Recordset tt = gConnection.query(
         QStringLiteral("SELECT A.Ngay, B.HinhthucTT, A.Diachi, A.Dienthoai, A.Chunha, A.Ghichu FROM QTTamtru A "
                        "INNER JOIN HinhthucTT B ON A.MaHTTT = B.MaHTTT WHERE A.MaSV = ? ORDER BY A.Ngay DESC NULLS LAST, A.ID DESC LIMIT 1"),
         {maSV});
-    const char *const residence[] = {"Ngaytamtru", "Hinhthuctamtru", "Diachitamtru", "Dienthoaitamtru", "Chunhatamtru", "Ghichutamtru"};
     for (int i = 0; i < 6; ++i)
-        out.append({QLatin1String(residence[i]), tt.isEmpty() ? QVariant() : orNull(tt.value(i))});
+        out.append({columns.at(6 + i), tt.isEmpty() ? QVariant() : orNull(tt.value(i))});
     return out;
 }
 
@@ -326,10 +337,13 @@ QString TableOf(Sub s)
     return QLatin1String(subTable(s).table);
 }
 
-LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly, bool decodePhoto)
+namespace {
+
+// The record with the given columns of the student row ("*": all).
+LoadedRecord loadRecord(const QString &maSV, const QString &columns, bool fieldsOnly, bool decodePhoto)
 {
     LoadedRecord r;
-    db::Recordset rs = db::Recordset::open(gConnection, QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = ?"), {maSV});
+    db::Recordset rs = db::Recordset::open(gConnection, QStringLiteral("SELECT %1 FROM Sinhvien WHERE MaSV = ?").arg(columns), {maSV});
     if (rs.isEmpty())
         return r;
     r.found = true;
@@ -346,6 +360,13 @@ LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly, bool decodePhoto)
     for (int s = 0; s < SubCount; ++s)
         r.rows[s] = loadRows(Sub(s), maSV);
     return r;
+}
+
+} // namespace
+
+LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly, bool decodePhoto)
+{
+    return loadRecord(maSV, QStringLiteral("*"), fieldsOnly, decodePhoto);
 }
 
 CheckFailure CheckRecord(RecordData &d)
@@ -466,10 +487,17 @@ recordsave::Snapshot SnapshotOf(const LoadedRecord &r, const FieldSet &fields)
 
 namespace {
 
+// The record as a save reads it again: the columns it compares and the
+// copies it keeps, not the whole row, and the history rows.
+LoadedRecord loadCompared(const QString &maSV, const FieldSet &fields)
+{
+    return loadRecord(maSV, (snapshotColumns(fields) + copyColumns()).join(QStringLiteral(", ")), false, false);
+}
+
 // The record read again inside the save, as the comparison sees it.
 recordsave::Snapshot storedNow(const QString &maSV, const FieldSet &fields)
 {
-    return SnapshotOf(LoadRecord(maSV, false, false), fields);
+    return SnapshotOf(loadCompared(maSV, fields), fields);
 }
 
 // The record as a save that wrote the history tables `written` left it: the
@@ -523,7 +551,7 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
         recordsave::requireAsLoaded(
             gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), d.maSV, d.loaded,
             [&] {
-                now = LoadRecord(d.maSV, false, false);
+                now = loadCompared(d.maSV, fs);
                 return SnapshotOf(now, fs);
             },
             false, tables.mid(1));
