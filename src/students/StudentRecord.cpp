@@ -485,13 +485,18 @@ recordsave::Snapshot SnapshotOf(const LoadedRecord &r, const FieldSet &fields)
     return s;
 }
 
+QStringList SavedColumns(const FieldSet &fields)
+{
+    return snapshotColumns(fields) + copyColumns();
+}
+
 namespace {
 
-// The record as a save reads it again: the columns it compares and the
-// copies it keeps, not the whole row, and the history rows.
+// The record as a save reads it again: its saved columns, not the whole
+// row, and the history rows.
 LoadedRecord loadCompared(const QString &maSV, const FieldSet &fields)
 {
-    return loadRecord(maSV, (snapshotColumns(fields) + copyColumns()).join(QStringLiteral(", ")), false, false);
+    return loadRecord(maSV, SavedColumns(fields).join(QStringLiteral(", ")), false, false);
 }
 
 // The record read again inside the save, as the comparison sees it.

@@ -67,6 +67,9 @@ LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly = false, bool decod
 // What the save compares of a loaded record: the columns of the student row
 // the form writes and the rows of the five history tables with their places.
 recordsave::Snapshot SnapshotOf(const LoadedRecord &r, const FieldSet &fields);
+// The columns of the student row a save reads again: those it compares and
+// the family and residence copies it keeps.
+QStringList SavedColumns(const FieldSet &fields);
 
 // A record as the form holds it for a save.
 struct RecordData {

@@ -18,13 +18,12 @@
 
 #include <QDialog>
 #include <QDir>
-#include <QLabel>
-#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
 #include <QSqlDriver>
 #include <sqlite3.h>
@@ -34,6 +33,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <unistd.h>
 #include <algorithm>

@@ -19,12 +19,13 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <benchmark/benchmark.h>
-#include <QDialog>
-#include <QLabel>
 #include <functional>
 #include <memory>
 #include <map>
 #include <string>
+
+class QDialog;
+class QLabel;
 
 // Shared machinery of the benchmarks that run on the generated institution.
 //

@@ -15,6 +15,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "students/StudentList.h"
+#include "students/StudentRecord.h"
 #include "students/frmDS.h"
 
 #include <QApplication>
@@ -216,10 +217,11 @@ void saveRecord(benchmark::State &st, db::Connection &c)
 // Its floor: the account's rights read (a save checks them where it runs),
 // the record read again under its lock and compared, the changed names
 // written and the log line, committed; what the user sees of it, a waiting
-// label while it works and the "saved" label after it, in plain widgets. The record is the
-// student row and his five history tables: the save must compare them all,
-// as the window showed and may write each of them, and a record changed
-// elsewhere since it was loaded is refused, not written over.
+// label while it works and the "saved" label after it, in plain widgets.
+// The record is the student row (the columns a save compares and keeps) and
+// his five history tables: the save must compare them all, as the window
+// showed and may write each of them, and a record changed elsewhere since it
+// was loaded is refused, not written over.
 void saveRecordFloor(benchmark::State &st, db::Connection &c)
 {
     const auto student = fullRecord(c);
@@ -235,6 +237,8 @@ void saveRecordFloor(benchmark::State &st, db::Connection &c)
     db::Params rights{gMaUser};
     const QString held = db::codelist::in(
         c, QStringLiteral("MaND"), {QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT"), QStringLiteral("QL_HS_SV_DEL")}, rights);
+    const QString row = QStringLiteral("SELECT %1 FROM Sinhvien WHERE MaSV = ?")
+                            .arg(studentrecord::SavedColumns(studentrecord::UndergraduateFields()).join(QStringLiteral(", ")));
     benchkit::PlainNotices notices;
     for (auto _ : st) {
         notices.waiting();
@@ -242,7 +246,7 @@ void saveRecordFloor(benchmark::State &st, db::Connection &c)
         benchkit::readAll(c, QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok <> 0 AND %1").arg(held), rights);
         db::Transaction tx(c);
         db::dialect::lockRows(c, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {student.first});
-        benchkit::readAll(c, QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = ?"), {student.first});
+        benchkit::readAll(c, row, {student.first});
         for (const char *t : {"QuanheGD", "QTCongtac", "QTTamtru", "QTKhenthuong", "QTKyluat"})
             benchkit::readAll(c, QStringLiteral("SELECT * FROM %1 WHERE MaSV = ?").arg(QLatin1String(t)), {student.first});
         benchkit::exec(c, QStringLiteral("UPDATE Sinhvien SET Holot = ?, Ten = ? WHERE MaSV = ?"),
