@@ -175,16 +175,17 @@ QVector<QPair<QString, QVariant>> copiesOf(const QString &maSV)
     QVector<QPair<QString, QVariant>> out;
     QVariant family[2][3];
     bool found[2] = {};
-    gConnection.forEach(QStringLiteral("SELECT MaQH, Hoten, Nghenghiep, Ghichu FROM QuanheGD WHERE MaSV = ? AND MaQH IN ('BO', 'ME') "
-                                       "ORDER BY TT, ID"),
-                        {maSV}, [&](const QSqlQuery &q) {
-                            const int k = q.value(0).toString().compare(QLatin1String("BO"), Qt::CaseInsensitive) == 0 ? 0 : 1;
-                            if (found[k])
-                                return;
-                            found[k] = true;
-                            for (int i = 0; i < 3; ++i)
-                                family[k][i] = orNull(db::Value(q.value(i + 1)));
-                        });
+    const db::Recordset parents = gConnection.query(
+        QStringLiteral("SELECT MaQH, Hoten, Nghenghiep, Ghichu FROM QuanheGD WHERE MaSV = ? AND MaQH IN ('BO', 'ME') ORDER BY TT, ID"),
+        {maSV});
+    for (int r = 0; r < parents.rowCount(); ++r) {
+        const int k = parents.at(r, 0).toString().compare(QLatin1String("BO"), Qt::CaseInsensitive) == 0 ? 0 : 1;
+        if (found[k])
+            continue;
+        found[k] = true;
+        for (int i = 0; i < 3; ++i)
+            family[k][i] = orNull(parents.at(r, i + 1));
+    }
     const QStringList &columns = copyColumns();
     for (int k = 0; k < 2; ++k)
         for (int i = 0; i < 3; ++i)

@@ -188,7 +188,7 @@ TEST_P(DataLayer, RecordsetValuesMatchThePlainQueryForEveryType)
     const QVector<QPair<QString, Params>> reads{
         {QStringLiteral("SELECT * FROM Kieu ORDER BY ID"), {}},
         {QStringLiteral("SELECT D, T, ID FROM Kieu WHERE S > ? OR S IS NULL ORDER BY ID"), {50}},
-        {QStringLiteral("SELECT S, count(*), sum(F), sum(I), max(D), min(T), avg(R), S > ? FROM Kieu GROUP BY S ORDER BY S"), {10}},
+        {QStringLiteral("SELECT S, count(*), sum(F), sum(I), max(D), min(T), avg(R), S > ? AS Tren FROM Kieu GROUP BY S ORDER BY S"), {10}},
         {QStringLiteral("SELECT * FROM Kieu WHERE ID < 0"), {}},
         // More cells than one block holds.
         {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 7000) "

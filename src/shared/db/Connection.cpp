@@ -68,6 +68,15 @@ Connection::Connection()
 }
 
 // Reads kept while a ReadsKept lives, by statement text and values.
+struct Connection::SqliteStatement {
+    sqlite3_stmt *stmt = nullptr;
+    bool busy = false;
+    SqliteStatement() = default;
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+    ~SqliteStatement() { sqlite3_finalize(stmt); }
+};
+
 struct Connection::Kept {
     template <typename T>
     using Runs = QHash<QString, QVector<QPair<Params, T>>>;
@@ -233,6 +242,7 @@ QString Connection::open(const ConnectionSettings &settings)
             const QVariant h = database().driver()->handle();
             if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
                 void *handle = *static_cast<void *const *>(h.data());
+                m_sqlite = static_cast<sqlite3 *>(handle);
                 installSqliteText(handle);
                 for (auto &init : sqliteInits())
                     init(handle);
@@ -248,6 +258,10 @@ QString Connection::open(const ConnectionSettings &settings)
 
 void Connection::close()
 {
+    // Own statements go before the handle: SQLite will not close under them.
+    m_sqliteStatements.clear();
+    m_sqliteOrder.clear();
+    m_sqlite = nullptr;
     m_statements.clear();
     m_statementOrder.clear();
     m_pkCache.clear();
@@ -270,6 +284,8 @@ void Connection::close()
 
 void Connection::resetCaches()
 {
+    m_sqliteStatements.clear();
+    m_sqliteOrder.clear();
     m_statements.clear();
     m_statementOrder.clear();
     m_pkCache.clear();
@@ -502,6 +518,130 @@ int Connection::exec(const QString &sql, const Params &params)
     return n;
 }
 
+namespace {
+// A value bound as Qt's SQLite driver binds it, so a text compares and is
+// stored the same whichever way it was sent.
+int bindSqlite(sqlite3_stmt *stmt, int i, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return sqlite3_bind_null(stmt, i);
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray *b = static_cast<const QByteArray *>(v.constData());
+        if (b->isNull())
+            return sqlite3_bind_null(stmt, i);
+        return sqlite3_bind_blob(stmt, i, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, i, v.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, i, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, i, v.toLongLong());
+    case QMetaType::QDateTime:
+        return sqlite3_bind_text16(stmt, i, v.toDateTime().toString(Qt::ISODateWithMs).utf16(), -1, SQLITE_TRANSIENT);
+    case QMetaType::QTime:
+        return sqlite3_bind_text16(stmt, i, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).utf16(), -1,
+                                   SQLITE_TRANSIENT);
+    case QMetaType::QString: {
+        const QString *t = static_cast<const QString *>(v.constData());
+        if (t->isNull())
+            return sqlite3_bind_null(stmt, i);
+        return sqlite3_bind_text16(stmt, i, t->utf16(), int(t->size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString t = v.toString();
+        return sqlite3_bind_text16(stmt, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+} // namespace
+
+void Connection::failSqlite(const char *what, const QString &sql) const
+{
+    fail(QSqlError(QString::fromLatin1(what), m_sqlite ? QString::fromUtf8(sqlite3_errmsg(m_sqlite)) : QString(),
+                   QSqlError::StatementError, QString::number(m_sqlite ? sqlite3_extended_errcode(m_sqlite) : 0)),
+         sql);
+}
+
+void Connection::withSqlite(const QString &sql, const Params &params, const std::function<void(sqlite3_stmt *)> &use)
+{
+    if (m_engine != Engine::SQLite || !m_sqlite)
+        throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
+    if (writeguard::on())
+        writeguard::check(*this, sql);
+    // As the kept statements of the driver: one per text, a private one
+    // while the kept one is in use by a walk around it.
+    std::shared_ptr<SqliteStatement> s = m_sqliteStatements.value(sql);
+    if (!s || s->busy) {
+        auto made = std::make_shared<SqliteStatement>();
+        const QByteArray text = sql.toUtf8();
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v3(m_sqlite, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &made->stmt,
+                               &tail)
+                != SQLITE_OK
+            || !made->stmt)
+            failSqlite("Unable to execute statement", sql);
+        // One statement a text, as the driver allows.
+        if (tail && !QByteArray(tail).trimmed().isEmpty())
+            fail(QSqlError(QStringLiteral("Unable to execute multiple statements at a time"), QString(),
+                           QSqlError::StatementError),
+                 sql);
+        if (!s) {
+            if (m_sqliteOrder.size() >= kStatementCacheSize)
+                m_sqliteStatements.remove(m_sqliteOrder.takeFirst());
+            m_sqliteStatements.insert(sql, made);
+            m_sqliteOrder.append(sql);
+        }
+        s = std::move(made);
+    }
+    struct Reset {
+        SqliteStatement &s;
+        ~Reset()
+        {
+            sqlite3_reset(s.stmt);
+            sqlite3_clear_bindings(s.stmt);
+            s.busy = false;
+        }
+    } reset{*s};
+    s->busy = true;
+    const int wanted = sqlite3_bind_parameter_count(s->stmt);
+    if (wanted != params.size())
+        fail(QSqlError(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError), sql);
+    for (int i = 0; i < params.size(); ++i)
+        if (bindSqlite(s->stmt, i + 1, bindable(params.at(i))) != SQLITE_OK)
+            failSqlite("Unable to bind parameters", sql);
+    ++s_sent;
+    use(s->stmt);
+}
+
+QVariant Connection::sqliteValue(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+        const QVariant v(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+        const char *decl = sqlite3_column_decltype(stmt, i);
+        if (decl) {
+            const QByteArray d = QByteArray(decl).toUpper();
+            if (d.contains("DATE") || d.contains("TIME"))
+                return dateValue(v);
+        }
+        return v;
+    }
+    }
+}
+
 void Connection::withStatement(const QString &sql, const Params &params, bool forwardOnly,
                                const std::function<void(QSqlQuery &)> &use)
 {
@@ -573,6 +713,16 @@ Value Connection::scalar(const QString &sql, const Params &params)
 {
     return Kept::through(m_kept.get(), &Kept::values, m_depth > 0, sql, params, [&] {
         Value v;
+        if (m_engine == Engine::SQLite) {
+            withSqlite(sql, params, [&](sqlite3_stmt *stmt) {
+                const int rc = sqlite3_step(stmt);
+                if (rc == SQLITE_ROW)
+                    v = Value(sqlite3_column_count(stmt) > 0 ? sqliteValue(stmt, 0) : QVariant());
+                else if (rc != SQLITE_DONE)
+                    failSqlite("Unable to fetch row", sql);
+            });
+            return v;
+        }
         withStatement(sql, params, true, [&v](QSqlQuery &q) {
             if (q.next())
                 v = Value(readValue(q, 0, dateColumns(q)));

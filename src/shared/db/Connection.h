@@ -10,6 +10,9 @@
 #include <functional>
 #include <memory>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace db {
 
 class Recordset;
@@ -130,6 +133,13 @@ private:
     // own while the cached one is in use) and hands it over executed; reset after.
     void withStatement(const QString &sql, const Params &params, bool forwardOnly,
                        const std::function<void(QSqlQuery &)> &use);
+    // SQLite: the text through the connection's own prepared statement, bound
+    // as Qt's driver binds; `use` steps it, and it is reset after. Qt's driver
+    // would build its column list and fetch the first row as UTF-16 on every run.
+    void withSqlite(const QString &sql, const Params &params, const std::function<void(sqlite3_stmt *)> &use);
+    // A result value of the row the statement is on, as Qt's driver gives it.
+    static QVariant sqliteValue(sqlite3_stmt *stmt, int i);
+    [[noreturn]] void failSqlite(const char *what, const QString &sql) const;
     [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
     static DbError::Kind clashOf(Engine engine, const QSqlError &error);
 
@@ -140,6 +150,10 @@ private:
     int m_depth = 0;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     QStringList m_statementOrder;
+    struct SqliteStatement;
+    sqlite3 *m_sqlite = nullptr;
+    QHash<QString, std::shared_ptr<SqliteStatement>> m_sqliteStatements;
+    QStringList m_sqliteOrder;
     QHash<QString, QStringList> m_pkCache;
     QHash<QString, QStringList> m_columnCache;
     QHash<QString, bool> m_tableCache;

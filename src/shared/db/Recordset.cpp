@@ -388,74 +388,6 @@ void Recordset::readRows(Connection &c, QSqlQuery &q, const QString &sql)
     const int n = int(m_fields.size());
     m_columnTypes.fill(PgString, n);
 
-    if (qstrcmp(handleType, "sqlite3_stmt*") == 0) {
-        // The driver has stepped onto the first row when it ran the
-        // statement and hands that row to next() without stepping again; the
-        // rows are read from the statement from there on.
-        auto *stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
-        if (!stmt || !q.next()) {
-            finish(0);
-            return;
-        }
-        QVector<bool> dates(n, false);
-        for (int i = 0; i < n; ++i) {
-            if (const char *decl = sqlite3_column_decltype(stmt, i)) {
-                const QByteArray d = QByteArray(decl).toUpper();
-                dates[i] = d.contains("DATE") || d.contains("TIME");
-            }
-        }
-        int rows = 0;
-        int rc = SQLITE_ROW;
-        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt), ++rows) {
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_INTEGER: {
-                    const qint64 whole = sqlite3_column_int64(stmt, i);
-                    if (whole >= std::numeric_limits<qint32>::min() && whole <= std::numeric_limits<qint32>::max())
-                        put(CellInt32, quint32(qint32(whole)));
-                    else
-                        put(CellInt64, bytes.addNumber<qint64>(whole));
-                    break;
-                }
-                case SQLITE_FLOAT:
-                    put(CellDouble, bytes.addNumber<double>(sqlite3_column_double(stmt, i)));
-                    break;
-                case SQLITE_NULL:
-                    put(CellNull, 0);
-                    break;
-                case SQLITE_BLOB: {
-                    const void *blob = sqlite3_column_blob(stmt, i);
-                    const int len = sqlite3_column_bytes(stmt, i);
-                    if (ByteWriter::fits(len))
-                        put(CellBytes, bytes.add(blob, len));
-                    else
-                        putWhole(QByteArray(static_cast<const char *>(blob), len));
-                    break;
-                }
-                default: {
-                    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-                    const int len = sqlite3_column_bytes(stmt, i);
-                    if (ByteWriter::fits(len)) {
-                        put(dates.at(i) ? CellDateText : CellText, bytes.add(text, len));
-                    } else {
-                        const QVariant v(QString::fromUtf8(text, len));
-                        putWhole(dates.at(i) ? Connection::dateValue(v) : v);
-                    }
-                    break;
-                }
-                }
-            }
-        }
-        if (rc != SQLITE_DONE) {
-            sqlite3 *db = sqlite3_db_handle(stmt);
-            c.fail(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)),
-                             QSqlError::ConnectionError, QString::number(sqlite3_extended_errcode(db))),
-                   sql);
-        }
-        finish(rows);
-        return;
-    }
-
     // Another driver: its values kept whole.
     int rows = 0;
     QVector<bool> dates;
@@ -469,13 +401,90 @@ void Recordset::readRows(Connection &c, QSqlQuery &q, const QString &sql)
     finish(rows);
 }
 
+void Recordset::readSqliteRows(Connection &c, sqlite3_stmt *stmt, const QString &sql)
+{
+    ByteWriter bytes;
+    CellWriter cells{m_kinds, m_numbers};
+    const auto put = [&cells](char kind, quint32 number) { cells.put(kind, number); };
+    const auto putWhole = [&](const QVariant &v) {
+        put(CellVariant, quint32(m_variants.size()));
+        m_variants.append(v);
+    };
+    // The names as Qt's driver gives them.
+    const int n = sqlite3_column_count(stmt);
+    for (int i = 0; i < n; ++i)
+        m_fields << QString::fromUtf8(sqlite3_column_name(stmt, i)).remove(QLatin1Char('"'));
+    m_columnTypes.fill(PgString, n);
+    int rc = sqlite3_step(stmt);
+    QVector<bool> dates(n, false);
+    for (int i = 0; i < n; ++i) {
+        if (const char *decl = sqlite3_column_decltype(stmt, i)) {
+            const QByteArray d = QByteArray(decl).toUpper();
+            dates[i] = d.contains("DATE") || d.contains("TIME");
+        }
+    }
+    int rows = 0;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt), ++rows) {
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER: {
+                const qint64 whole = sqlite3_column_int64(stmt, i);
+                if (whole >= std::numeric_limits<qint32>::min() && whole <= std::numeric_limits<qint32>::max())
+                    put(CellInt32, quint32(qint32(whole)));
+                else
+                    put(CellInt64, bytes.addNumber<qint64>(whole));
+                break;
+            }
+            case SQLITE_FLOAT:
+                put(CellDouble, bytes.addNumber<double>(sqlite3_column_double(stmt, i)));
+                break;
+            case SQLITE_NULL:
+                put(CellNull, 0);
+                break;
+            case SQLITE_BLOB: {
+                const void *blob = sqlite3_column_blob(stmt, i);
+                const int len = sqlite3_column_bytes(stmt, i);
+                if (ByteWriter::fits(len))
+                    put(CellBytes, bytes.add(blob, len));
+                else
+                    putWhole(QByteArray(static_cast<const char *>(blob), len));
+                break;
+            }
+            default: {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+                const int len = sqlite3_column_bytes(stmt, i);
+                if (ByteWriter::fits(len)) {
+                    put(dates.at(i) ? CellDateText : CellText, bytes.add(text, len));
+                } else {
+                    const QVariant v(QString::fromUtf8(text, len));
+                    putWhole(dates.at(i) ? Connection::dateValue(v) : v);
+                }
+                break;
+            }
+            }
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3 *db = sqlite3_db_handle(stmt);
+        c.fail(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)),
+                         QSqlError::ConnectionError, QString::number(sqlite3_extended_errcode(db))),
+               sql);
+    }
+    m_rowCount = rows;
+    trimCells(m_kinds, m_numbers, cells.count);
+    m_bytes = bytes.finish();
+}
+
 Recordset Recordset::open(Connection &c, const QString &sql, const Params &params)
 {
     Recordset rs;
     rs.m_conn = &c;
     // Through the connection's kept statement; PostgreSQL's driver takes the
     // whole result at once.
-    c.withStatement(sql, params, !c.isPostgres(), [&](QSqlQuery &q) { rs.readRows(c, q, sql); });
+    if (c.isSQLite())
+        c.withSqlite(sql, params, [&](sqlite3_stmt *stmt) { rs.readSqliteRows(c, stmt, sql); });
+    else
+        c.withStatement(sql, params, !c.isPostgres(), [&](QSqlQuery &q) { rs.readRows(c, q, sql); });
     // A program opens the same few texts again and again: the index of
     // their names and the table they read are made once per text, and
     // shared while the text gives the same names.
