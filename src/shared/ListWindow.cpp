@@ -71,16 +71,17 @@ QToolButton *ToolButton(QWidget *parent, const QString &name, const QString &tip
     return b;
 }
 
-void ShowBusyPointer(bool busy)
+bool ShowBusyPointer(bool busy)
 {
     if (!busy) {
         modMessage::HideWaiting();
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
-    } else {
-        modMessage::ShowWaiting();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return false;
     }
+    const bool painted = modMessage::ShowWaiting();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return painted;
 }
 
 void SetBusy(QWidget *window, bool on)

@@ -35,7 +35,8 @@ void AddSetColumns(bmSheet *grid, const QVector<listcols::ListColumn> &columns, 
                    QVector<bmTxCombo *> &combos);
 
 // The waiting notice and the hourglass while busy; both gone when idle.
-void ShowBusyPointer(bool busy);
+// True when events ran (the notice was shown anew).
+bool ShowBusyPointer(bool busy);
 // The busy switch of a window: off shows the waiting notice, the hourglass and
 // disables every control but grids and frames; on undoes that. Events run once
 // either way. The caller re-applies its rights after going idle.

@@ -270,10 +270,11 @@ void RecordForm::SetBusy(bool ready)
 
 void RecordForm::setBusy(bool ready, const modDeclares::Rights *known)
 {
-    listwin::ShowBusyPointer(!ready);
     for (QToolButton *b : {cmdSave, cmdNew, cmdDel, cmdPrev, cmdNext, cmdPrintSYLL, cmdChonanhHS, cmdXoaanhHS})
         b->setEnabled(ready);
-    QCoreApplication::processEvents();
+    // Showing the waiting notice lets the window paint, buttons and all: once is enough.
+    if (!listwin::ShowBusyPointer(!ready))
+        QCoreApplication::processEvents();
     if (ready)
         applyRights(known ? *known : rights());
 }
@@ -455,7 +456,6 @@ bool RecordForm::cmdSave_Click()
                 m_list << m_code;
                 m_pos = int(m_list.size()) - 1;
             }
-            QCoreApplication::processEvents();
             showPosition();
             listRowSaved(m_code);
             SetTieude(name);

@@ -79,11 +79,14 @@ QString GetHotenSV(const QString &maSV)
 QString GetSVHienthi(const QString &maSV)
 {
     const QString birth = db::checkedColumn(gConnection, QStringLiteral("Sinhvien"), gNgaysinhField);
-    const db::Recordset rs =
-        open(QStringLiteral("SELECT Holot, Ten, Maso, %1 AS NgaysinhHT FROM Sinhvien WHERE MaSV = ?").arg(birth), {maSV});
+    // The class's name in the same read: a log line of a save is written with it.
+    const db::Recordset rs = open(QStringLiteral("SELECT Holot, Ten, Maso, %1 AS NgaysinhHT, "
+                                                 "(SELECT Tenlop FROM Lop WHERE MaL = ?) AS TenlopHT FROM Sinhvien WHERE MaSV = ?")
+                                      .arg(birth),
+                                  {maSV.left(8), maSV});
     if (rs.Eof())
         return {};
-    QString text = joinName(rs) + QStringLiteral(" - ") + GetTenlop(maSV.left(8));
+    QString text = joinName(rs) + QStringLiteral(" - ") + rs[QStringLiteral("TenlopHT")].toString();
     if (!rs[QStringLiteral("NgaysinhHT")].isNull())
         text += QStringLiteral(" - ") + rs[QStringLiteral("NgaysinhHT")].toString();
     if (!rs[QStringLiteral("Maso")].isNull())

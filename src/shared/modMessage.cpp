@@ -68,17 +68,17 @@ void MsgWarning(const QString &text, bool cp1258)
     controls::uniMsg(text, gTieude, controls::MsgIconExclamation, cp1258);
 }
 
-void ShowWaiting()
+bool ShowWaiting()
 {
     try {
         if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-            return;
+            return false;
         QWidget *owner = mainhost::mainWindow();
         const bool stillUp = pendingHide()->isActive() && waiting() && waiting()->parentWidget() == owner
                              && waiting()->isVisible();
         pendingHide()->stop();
         if (stillUp)
-            return;
+            return false;
         if (!waiting() || waiting()->parentWidget() != owner) {
             delete waiting();
             waiting() = new frmWaiting(owner);
@@ -86,8 +86,10 @@ void ShowWaiting()
         waiting()->show();
         waiting()->raise();
         QCoreApplication::processEvents();
+        return true;
     } catch (...) {
     }
+    return false;
 }
 
 void HideWaiting()

@@ -15,7 +15,8 @@ void MsgWarning(const QString &text, bool cp1258 = true);
 
 // The waiting notice, owned by the main window; never fails towards callers.
 // It is not counted: one HideWaiting hides it however often it was shown.
-void ShowWaiting();
+// True when showing it let the windows paint (events ran).
+bool ShowWaiting();
 void HideWaiting();
 bool isWaitingShown();
 

@@ -172,30 +172,30 @@ const QStringList &copyColumns()
 // rows and the latest residence.
 QVector<QPair<QString, QVariant>> copiesOf(const QString &maSV)
 {
-    QVector<QPair<QString, QVariant>> out;
-    QVariant family[2][3];
-    bool found[2] = {};
-    const db::Recordset parents = gConnection.query(
-        QStringLiteral("SELECT MaQH, Hoten, Nghenghiep, Ghichu FROM QuanheGD WHERE MaSV = ? AND MaQH IN ('BO', 'ME') ORDER BY TT, ID"),
-        {maSV});
-    for (int r = 0; r < parents.rowCount(); ++r) {
-        const int k = parents.at(r, 0).toString().compare(QLatin1String("BO"), Qt::CaseInsensitive) == 0 ? 0 : 1;
-        if (found[k])
-            continue;
-        found[k] = true;
-        for (int i = 0; i < 3; ++i)
-            family[k][i] = orNull(parents.at(r, i + 1));
+    // One read: the latest residence, then the first father's and mother's rows.
+    const db::Recordset rs = gConnection.query(
+        QStringLiteral("SELECT 2 AS K, NULL AS Hoten, NULL AS Nghenghiep, NULL AS Ghichu, R.* FROM "
+                       "(SELECT A.Ngay, B.HinhthucTT, A.Diachi, A.Dienthoai, A.Chunha, A.Ghichu AS GhichuTT FROM QTTamtru A "
+                       "INNER JOIN HinhthucTT B ON A.MaHTTT = B.MaHTTT WHERE A.MaSV = ? ORDER BY A.Ngay DESC NULLS LAST, A.ID DESC LIMIT 1) R "
+                       "UNION ALL SELECT 0, F.*, NULL, NULL, NULL, NULL, NULL, NULL FROM "
+                       "(SELECT Hoten, Nghenghiep, Ghichu FROM QuanheGD WHERE MaSV = ? AND MaQH = 'BO' ORDER BY TT, ID LIMIT 1) F "
+                       "UNION ALL SELECT 1, M.*, NULL, NULL, NULL, NULL, NULL, NULL FROM "
+                       "(SELECT Hoten, Nghenghiep, Ghichu FROM QuanheGD WHERE MaSV = ? AND MaQH = 'ME' ORDER BY TT, ID LIMIT 1) M"),
+        {maSV, maSV, maSV});
+    QVariant copies[12];
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const int k = rs.at(r, 0).toInt();
+        if (k == 2)
+            for (int i = 0; i < 6; ++i)
+                copies[6 + i] = orNull(rs.at(r, 4 + i));
+        else
+            for (int i = 0; i < 3; ++i)
+                copies[k * 3 + i] = orNull(rs.at(r, 1 + i));
     }
     const QStringList &columns = copyColumns();
-    for (int k = 0; k < 2; ++k)
-        for (int i = 0; i < 3; ++i)
-            out.append({columns.at(k * 3 + i), family[k][i]});
-    db::Recordset tt = gConnection.query(
-        QStringLiteral("SELECT A.Ngay, B.HinhthucTT, A.Diachi, A.Dienthoai, A.Chunha, A.Ghichu FROM QTTamtru A "
-                       "INNER JOIN HinhthucTT B ON A.MaHTTT = B.MaHTTT WHERE A.MaSV = ? ORDER BY A.Ngay DESC NULLS LAST, A.ID DESC LIMIT 1"),
-        {maSV});
-    for (int i = 0; i < 6; ++i)
-        out.append({columns.at(6 + i), tt.isEmpty() ? QVariant() : orNull(tt.value(i))});
+    QVector<QPair<QString, QVariant>> out;
+    for (int i = 0; i < 12; ++i)
+        out.append({columns.at(i), copies[i]});
     return out;
 }
 
@@ -610,19 +610,33 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
     if (d.bThem) {
         writeCopies(maSV);
     } else {
-        // The student row, with the family and residence copies that differ
-        // from those stored.
-        QStringList set{QStringLiteral("MaL")};
-        set += names;
-        db::Params p{maSV.left(8)};
-        p += row;
+        // The columns of the student row that differ from those stored, with
+        // the family and residence copies that do. A column read just now
+        // holding a value of the same kind and the same value is left alone:
+        // its indexes then need no change.
+        QStringList set;
+        db::Params p;
+        const auto differs = [&now](const QString &column, const QVariant &value) {
+            const auto stored = now.fields.constFind(column.toLower());
+            return stored == now.fields.cend() || stored->metaType() != value.metaType() || *stored != value;
+        };
+        const auto put = [&](const QString &column, const QVariant &value) {
+            if (differs(column, value)) {
+                set << column;
+                p << value;
+            }
+        };
+        put(QStringLiteral("MaL"), maSV.left(8));
+        for (int i = 0; i < names.size(); ++i)
+            put(names.at(i), row.at(i));
         for (const auto &[column, value] : copiesOf(maSV))
             if (recordsave::comparable(now.field(column)) != recordsave::comparable(value)) {
                 set << column;
                 p << value;
             }
         p << maSV;
-        gConnection.exec(QStringLiteral("UPDATE Sinhvien SET %1 WHERE MaSV = ?").arg(studentlist::SetList(set)), p);
+        if (!set.isEmpty())
+            gConnection.exec(QStringLiteral("UPDATE Sinhvien SET %1 WHERE MaSV = ?").arg(studentlist::SetList(set)), p);
     }
 
     // The photo: kept, removed (unless there was none), or the chosen file's whole content.

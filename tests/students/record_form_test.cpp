@@ -189,6 +189,7 @@ TEST_P(RecordForm, ANewRecordIsSavedWholeAndAgainWithoutDuplicates)
     EXPECT_TRUE(rs[QStringLiteral("HotenMe")].isNull());
     EXPECT_EQ(rs[QStringLiteral("Hinhthuctamtru")].toString(), QStringLiteral("Nhà trọ"));
     EXPECT_EQ(rs[QStringLiteral("Diachitamtru")].toString(), QStringLiteral("12 Lê Lợi"));
+    EXPECT_EQ(rs[QStringLiteral("Ngaytamtru")].toDate(), QDate(2024, 2, 1));
     EXPECT_FALSE(rs[QStringLiteral("Hinh_anh")].isNull());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTHoctap WHERE Noidung = 'Nhập mới'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = 'Hồ sơ chi tiết' AND Congviec = 'Thêm hồ sơ'")), 1);
