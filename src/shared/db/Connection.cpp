@@ -336,14 +336,18 @@ QVector<bool> Connection::dateColumns(const QSqlQuery &q)
         return dates;
     const int n = sqlite3_column_count(stmt);
     dates.resize(n);
-    for (int i = 0; i < n; ++i) {
-        const char *decl = sqlite3_column_decltype(stmt, i);
-        if (decl) {
-            const QByteArray d = QByteArray(decl).toUpper();
-            dates[i] = d.contains("DATE") || d.contains("TIME");
-        }
-    }
+    for (int i = 0; i < n; ++i)
+        dates[i] = sqliteDateColumn(stmt, i);
     return dates;
+}
+
+bool Connection::sqliteDateColumn(sqlite3_stmt *stmt, int i)
+{
+    const char *decl = sqlite3_column_decltype(stmt, i);
+    if (!decl)
+        return false;
+    const QByteArray d = QByteArray(decl).toUpper();
+    return d.contains("DATE") || d.contains("TIME");
 }
 
 QVariant Connection::readValue(const QSqlQuery &q, int i, const QVector<bool> &dates)
@@ -631,13 +635,7 @@ QVariant Connection::sqliteValue(sqlite3_stmt *stmt, int i)
     default: {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
         const QVariant v(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
-        const char *decl = sqlite3_column_decltype(stmt, i);
-        if (decl) {
-            const QByteArray d = QByteArray(decl).toUpper();
-            if (d.contains("DATE") || d.contains("TIME"))
-                return dateValue(v);
-        }
-        return v;
+        return sqliteDateColumn(stmt, i) ? dateValue(v) : v;
     }
     }
 }

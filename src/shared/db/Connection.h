@@ -137,6 +137,8 @@ private:
     // as Qt's driver binds; `use` steps it, and it is reset after. Qt's driver
     // would build its column list and fetch the first row as UTF-16 on every run.
     void withSqlite(const QString &sql, const Params &params, const std::function<void(sqlite3_stmt *)> &use);
+    // Whether SQLite declares a result column a date (it hands dates back as texts).
+    static bool sqliteDateColumn(sqlite3_stmt *stmt, int i);
     // A result value of the row the statement is on, as Qt's driver gives it.
     static QVariant sqliteValue(sqlite3_stmt *stmt, int i);
     [[noreturn]] void failSqlite(const char *what, const QString &sql) const;

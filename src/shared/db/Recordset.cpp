@@ -308,6 +308,29 @@ struct ByteWriter {
     }
 };
 
+// A result read into cells: each cell its kind and a number (the value, or
+// where its bytes start); a value too long for a block of bytes is kept whole.
+struct RowsWriter {
+    RowsWriter(QVector<QByteArray> &k, QVector<QByteArray> &n, QVector<QVariant> &v) : kinds(k), numbers(n), variants(v) {}
+    QVector<QByteArray> &kinds;
+    QVector<QByteArray> &numbers;
+    QVector<QVariant> &variants;
+    ByteWriter bytes;
+    CellWriter cells{kinds, numbers};
+
+    void put(char kind, quint32 number) { cells.put(kind, number); }
+    void putWhole(const QVariant &v)
+    {
+        put(CellVariant, quint32(variants.size()));
+        variants.append(v);
+    }
+    QVector<QByteArray> finish()
+    {
+        trimCells(kinds, numbers, cells.count);
+        return bytes.finish();
+    }
+};
+
 template <typename T>
 T readAt(const char *p)
 {
@@ -336,23 +359,14 @@ int Recordset::fieldIndex(const QString &name) const
     return i;
 }
 
-void Recordset::readRows(Connection &c, QSqlQuery &q, const QString &sql)
+void Recordset::readRows(QSqlQuery &q)
 {
     const QVariant h = q.result() ? q.result()->handle() : QVariant();
     const char *handleType = h.isValid() ? h.typeName() : "";
-    // Each cell: its kind, and a number (the value, or where its bytes start).
-    ByteWriter bytes;
-    CellWriter cells{m_kinds, m_numbers};
-    const auto put = [&cells](char kind, quint32 number) { cells.put(kind, number); };
-    // A value too long for a block of bytes is kept whole.
-    const auto putWhole = [&](const QVariant &v) {
-        put(CellVariant, quint32(m_variants.size()));
-        m_variants.append(v);
-    };
+    RowsWriter w(m_kinds, m_numbers, m_variants);
     const auto finish = [&](int rows) {
         m_rowCount = rows;
-        trimCells(m_kinds, m_numbers, cells.count);
-        m_bytes = bytes.finish();
+        m_bytes = w.finish();
     };
 
     // Qt names the handle by libpq's struct.
@@ -368,14 +382,14 @@ void Recordset::readRows(Connection &c, QSqlQuery &q, const QString &sql)
         for (int r = 0; r < rows; ++r) {
             for (int i = 0; i < n; ++i) {
                 if (PQgetisnull(res, r, i)) {
-                    put(CellNull, 0);
+                    w.put(CellNull, 0);
                     continue;
                 }
                 const int len = PQgetlength(res, r, i);
                 if (ByteWriter::fits(len))
-                    put(CellPgText, bytes.add(PQgetvalue(res, r, i), len));
+                    w.put(CellPgText, w.bytes.add(PQgetvalue(res, r, i), len));
                 else
-                    putWhole(pgValue(m_columnTypes.at(i), PQgetvalue(res, r, i), len));
+                    w.putWhole(pgValue(m_columnTypes.at(i), PQgetvalue(res, r, i), len));
             }
         }
         finish(rows);
@@ -395,7 +409,7 @@ void Recordset::readRows(Connection &c, QSqlQuery &q, const QString &sql)
         if (rows == 0)
             dates = Connection::dateColumns(q);
         for (int i = 0; i < n; ++i)
-            putWhole(Connection::readValue(q, i, dates));
+            w.putWhole(Connection::readValue(q, i, dates));
         ++rows;
     }
     finish(rows);
@@ -403,13 +417,7 @@ void Recordset::readRows(Connection &c, QSqlQuery &q, const QString &sql)
 
 void Recordset::readSqliteRows(Connection &c, sqlite3_stmt *stmt, const QString &sql)
 {
-    ByteWriter bytes;
-    CellWriter cells{m_kinds, m_numbers};
-    const auto put = [&cells](char kind, quint32 number) { cells.put(kind, number); };
-    const auto putWhole = [&](const QVariant &v) {
-        put(CellVariant, quint32(m_variants.size()));
-        m_variants.append(v);
-    };
+    RowsWriter w(m_kinds, m_numbers, m_variants);
     // The names as Qt's driver gives them.
     const int n = sqlite3_column_count(stmt);
     for (int i = 0; i < n; ++i)
@@ -417,12 +425,8 @@ void Recordset::readSqliteRows(Connection &c, sqlite3_stmt *stmt, const QString 
     m_columnTypes.fill(PgString, n);
     int rc = sqlite3_step(stmt);
     QVector<bool> dates(n, false);
-    for (int i = 0; i < n; ++i) {
-        if (const char *decl = sqlite3_column_decltype(stmt, i)) {
-            const QByteArray d = QByteArray(decl).toUpper();
-            dates[i] = d.contains("DATE") || d.contains("TIME");
-        }
-    }
+    for (int i = 0; i < n; ++i)
+        dates[i] = Connection::sqliteDateColumn(stmt, i);
     int rows = 0;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt), ++rows) {
         for (int i = 0; i < n; ++i) {
@@ -430,49 +434,44 @@ void Recordset::readSqliteRows(Connection &c, sqlite3_stmt *stmt, const QString 
             case SQLITE_INTEGER: {
                 const qint64 whole = sqlite3_column_int64(stmt, i);
                 if (whole >= std::numeric_limits<qint32>::min() && whole <= std::numeric_limits<qint32>::max())
-                    put(CellInt32, quint32(qint32(whole)));
+                    w.put(CellInt32, quint32(qint32(whole)));
                 else
-                    put(CellInt64, bytes.addNumber<qint64>(whole));
+                    w.put(CellInt64, w.bytes.addNumber<qint64>(whole));
                 break;
             }
             case SQLITE_FLOAT:
-                put(CellDouble, bytes.addNumber<double>(sqlite3_column_double(stmt, i)));
+                w.put(CellDouble, w.bytes.addNumber<double>(sqlite3_column_double(stmt, i)));
                 break;
             case SQLITE_NULL:
-                put(CellNull, 0);
+                w.put(CellNull, 0);
                 break;
             case SQLITE_BLOB: {
                 const void *blob = sqlite3_column_blob(stmt, i);
                 const int len = sqlite3_column_bytes(stmt, i);
                 if (ByteWriter::fits(len))
-                    put(CellBytes, bytes.add(blob, len));
+                    w.put(CellBytes, w.bytes.add(blob, len));
                 else
-                    putWhole(QByteArray(static_cast<const char *>(blob), len));
+                    w.putWhole(QByteArray(static_cast<const char *>(blob), len));
                 break;
             }
             default: {
                 const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
                 const int len = sqlite3_column_bytes(stmt, i);
                 if (ByteWriter::fits(len)) {
-                    put(dates.at(i) ? CellDateText : CellText, bytes.add(text, len));
+                    w.put(dates.at(i) ? CellDateText : CellText, w.bytes.add(text, len));
                 } else {
                     const QVariant v(QString::fromUtf8(text, len));
-                    putWhole(dates.at(i) ? Connection::dateValue(v) : v);
+                    w.putWhole(dates.at(i) ? Connection::dateValue(v) : v);
                 }
                 break;
             }
             }
         }
     }
-    if (rc != SQLITE_DONE) {
-        sqlite3 *db = sqlite3_db_handle(stmt);
-        c.fail(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)),
-                         QSqlError::ConnectionError, QString::number(sqlite3_extended_errcode(db))),
-               sql);
-    }
+    if (rc != SQLITE_DONE)
+        c.failSqlite("Unable to fetch row", sql);
     m_rowCount = rows;
-    trimCells(m_kinds, m_numbers, cells.count);
-    m_bytes = bytes.finish();
+    m_bytes = w.finish();
 }
 
 Recordset Recordset::open(Connection &c, const QString &sql, const Params &params)
@@ -484,7 +483,7 @@ Recordset Recordset::open(Connection &c, const QString &sql, const Params &param
     if (c.isSQLite())
         c.withSqlite(sql, params, [&](sqlite3_stmt *stmt) { rs.readSqliteRows(c, stmt, sql); });
     else
-        c.withStatement(sql, params, !c.isPostgres(), [&](QSqlQuery &q) { rs.readRows(c, q, sql); });
+        c.withStatement(sql, params, !c.isPostgres(), [&](QSqlQuery &q) { rs.readRows(q); });
     // A program opens the same few texts again and again: the index of
     // their names and the table they read are made once per text, and
     // shared while the text gives the same names.

@@ -76,7 +76,7 @@ private:
     void requireRow() const;
     void requireUpdatable() const;
     // Reads the rows of an executed query into the cells, whichever engine.
-    void readRows(Connection &c, QSqlQuery &q, const QString &sql);
+    void readRows(QSqlQuery &q);
     void readSqliteRows(Connection &c, sqlite3_stmt *stmt, const QString &sql);
     // A stored value: rows are kept as the engine gave them (texts in UTF-8)
     // and a value is made when asked for.
