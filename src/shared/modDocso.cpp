@@ -180,6 +180,20 @@ QString FormatSo(qint64 amount)
 
 double LeadingNumber(const QString &text)
 {
+    // Most texts are plain whole numbers (codes, years, terms): read at once.
+    if (!text.isEmpty() && text.size() <= 9) {
+        int whole = 0;
+        bool digits = true;
+        for (const QChar c : text) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                digits = false;
+                break;
+            }
+            whole = whole * 10 + (c.unicode() - '0');
+        }
+        if (digits)
+            return whole;
+    }
     QString s = text;
     s.remove(QLatin1Char(' '));
     s.remove(QLatin1Char('\t'));

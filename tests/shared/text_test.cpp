@@ -293,6 +293,20 @@ TEST(Docso, EnglishWords)
     EXPECT_FALSE(modDocsoEN::KiemtraChuso(QStringLiteral("12a")));
 }
 
+// The number a text begins with, as the old Val() read it: blanks anywhere
+// are dropped, a text of digits only and one with more after it agree.
+TEST(Docso, LeadingNumber)
+{
+    const struct { const char *text; double value; } cases[] = {
+        {"12", 12}, {"007", 7}, {"123456789", 123456789}, {"1234567890", 1234567890}, {"12abc", 12},
+        {" 1 2", 12}, {"1.5", 1.5}, {"1.5e2", 150}, {"2d1", 20}, {"-3", -3}, {"+4", 4}, {".5", 0.5},
+        {"", 0}, {"abc", 0}, {"-", 0}, {"1e999", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LeadingNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+    EXPECT_EQ(LeadingNumber(QStringLiteral("１２")), 0) << "only ASCII digits are digits";
+}
+
 TEST(Docso, NumberTexts)
 {
     const QString saved = gTienFormat;

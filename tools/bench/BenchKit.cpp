@@ -85,7 +85,7 @@ std::map<std::string, FloorNote> &floorNotes()
     return notes;
 }
 FloorNote *s_floorNote = nullptr;
-qint64 s_putBackStatements = 0; // sent by Keep::putBack, untimed
+qint64 s_putBackStatements = 0; // sent untimed (Keep::putBack, BetweenRuns)
 
 // ---- what the statements of a figure and of its floor read ----------------
 
@@ -1948,6 +1948,22 @@ void idle()
             w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+BetweenRuns::BetweenRuns(benchmark::State &st) : m_st(st), m_before(0), m_counted(0), m_trace(s_tracing)
+{
+    m_st.PauseTiming();
+    m_before = db::statementsSent();
+    m_counted = s_putBackStatements;
+    s_tracing = nullptr;
+}
+
+BetweenRuns::~BetweenRuns()
+{
+    s_tracing = static_cast<Trace *>(m_trace);
+    // Rows put back inside it are counted once.
+    s_putBackStatements = m_counted + (db::statementsSent() - m_before);
+    m_st.ResumeTiming();
 }
 
 PlainNotices::PlainNotices() : m_waiting(std::make_unique<QLabel>(QStringLiteral("Đang xử lý..."))), m_done(std::make_unique<QDialog>())

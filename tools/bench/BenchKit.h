@@ -269,6 +269,24 @@ void noteFloor(const std::string &what);
 // opening and paint the fades of every earlier run.
 void idle();
 
+// What a figure does between its timed runs (the window opened for its next
+// run, closed after it): untimed, and neither its statements nor what they
+// read are the figure's. Its floor does the same between its runs: a run that
+// follows other work starts with the processor's caches holding that work,
+// and a floor run back to back with itself would be timed warmer than its job.
+class BetweenRuns {
+public:
+    explicit BetweenRuns(benchmark::State &st);
+    ~BetweenRuns();
+    BetweenRuns(const BetweenRuns &) = delete;
+    BetweenRuns &operator=(const BetweenRuns &) = delete;
+
+private:
+    benchmark::State &m_st;
+    qint64 m_before, m_counted;
+    void *m_trace;
+};
+
 // What a save shows its user while and after it works, in plain widgets: a
 // label up while the save runs, then a modal label with the outcome, timed
 // until it shows (as the window's "saved" notice is) and closed at once.

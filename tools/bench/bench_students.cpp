@@ -187,26 +187,29 @@ void saveRecord(benchmark::State &st, db::Connection &c)
     const auto student = fullRecord(c);
     benchkit::Keep keep(c);
     keepRecord(keep, student.first);
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *notice = QApplication::activeModalWidget(); notice && notice->objectName() == QLatin1String("frmSuccess"))
+            notice->close();
+    });
     for (auto _ : st) {
-        st.PauseTiming();
-        auto w = openRecord(student);
-        w->txtHoten->setText(w->txtHoten->text() + QStringLiteral(" An"));
-        w->DaSua = true;
-        benchkit::idle();
-        QTimer closer;
-        closer.setInterval(0);
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (QWidget *notice = QApplication::activeModalWidget(); notice && notice->objectName() == QLatin1String("frmSuccess"))
-                notice->close();
-        });
-        closer.start();
-        st.ResumeTiming();
+        std::unique_ptr<RecordForm> w;
+        {
+            const benchkit::BetweenRuns between(st);
+            w = openRecord(student);
+            w->txtHoten->setText(w->txtHoten->text() + QStringLiteral(" An"));
+            w->DaSua = true;
+            benchkit::idle();
+            closer.start();
+        }
         const bool saved = w->cmdSave_Click();
-        st.PauseTiming();
-        closer.stop();
-        w.reset();
-        keep.putBack();
-        st.ResumeTiming();
+        {
+            const benchkit::BetweenRuns between(st);
+            closer.stop();
+            w.reset();
+            keep.putBack();
+        }
         if (!saved) {
             st.SkipWithError("the save was refused");
             break;
@@ -221,7 +224,9 @@ void saveRecord(benchmark::State &st, db::Connection &c)
 // The record is the student row (the columns a save compares and keeps) and
 // his five history tables: the save must compare them all, as the window
 // showed and may write each of them, and a record changed elsewhere since it
-// was loaded is refused, not written over.
+// was loaded is refused, not written over. Around each run, untimed, the
+// record window is opened and closed as the job's is: both are timed after
+// the same work.
 void saveRecordFloor(benchmark::State &st, db::Connection &c)
 {
     const auto student = fullRecord(c);
@@ -233,7 +238,8 @@ void saveRecordFloor(benchmark::State &st, db::Connection &c)
         ten = q.value(1).toString();
     });
     benchkit::noteFloor("the account's rights read, the row and its history rows read under its lock and compared, the changed name "
-                        "and a log line written, committed; a plain waiting label while it works and a plain \"saved\" label after it");
+                        "and a log line written, committed; a plain waiting label while it works and a plain \"saved\" label after it; "
+                        "the job's record window opened before each run and closed after it, untimed");
     db::Params rights{gMaUser};
     const QString held = db::codelist::in(
         c, QStringLiteral("MaND"), {QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT"), QStringLiteral("QL_HS_SV_DEL")}, rights);
@@ -241,6 +247,13 @@ void saveRecordFloor(benchmark::State &st, db::Connection &c)
                             .arg(studentrecord::SavedColumns(studentrecord::UndergraduateFields()).join(QStringLiteral(", ")));
     benchkit::PlainNotices notices;
     for (auto _ : st) {
+        // The job's window opened and closed around each run, untimed.
+        std::unique_ptr<RecordForm> w;
+        {
+            const benchkit::BetweenRuns between(st);
+            w = openRecord(student);
+            benchkit::idle();
+        }
         notices.waiting();
         // The right to save is checked where the save runs.
         benchkit::readAll(c, QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok <> 0 AND %1").arg(held), rights);
@@ -256,7 +269,9 @@ void saveRecordFloor(benchmark::State &st, db::Connection &c)
                        {gMaUser, QStringLiteral("Hồ sơ sinh viên"), QStringLiteral("Sửa"), student.first});
         tx.commit();
         notices.done(QStringLiteral("Lưu xong"));
-        keep.putBack(st);
+        const benchkit::BetweenRuns between(st);
+        w.reset();
+        keep.putBack();
     }
 }
 

@@ -71,6 +71,7 @@ Connection::Connection()
 struct Connection::SqliteStatement {
     sqlite3_stmt *stmt = nullptr;
     bool busy = false;
+    SqliteColumns columns;
     SqliteStatement() = default;
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
@@ -346,8 +347,24 @@ bool Connection::sqliteDateColumn(sqlite3_stmt *stmt, int i)
     const char *decl = sqlite3_column_decltype(stmt, i);
     if (!decl)
         return false;
-    const QByteArray d = QByteArray(decl).toUpper();
-    return d.contains("DATE") || d.contains("TIME");
+    const QLatin1StringView d(decl);
+    return d.contains(QLatin1StringView("DATE"), Qt::CaseInsensitive) || d.contains(QLatin1StringView("TIME"), Qt::CaseInsensitive);
+}
+
+const Connection::SqliteColumns &Connection::describe(sqlite3_stmt *stmt, SqliteColumns &known)
+{
+    const int prepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    const int n = sqlite3_column_count(stmt);
+    if (known.prepared == prepared && known.names.size() == n)
+        return known;
+    known.names.clear();
+    known.dates.resize(n);
+    for (int i = 0; i < n; ++i) {
+        known.names << QString::fromUtf8(sqlite3_column_name(stmt, i)).remove(QLatin1Char('"'));
+        known.dates[i] = sqliteDateColumn(stmt, i);
+    }
+    known.prepared = prepared;
+    return known;
 }
 
 QVariant Connection::readValue(const QSqlQuery &q, int i, const QVector<bool> &dates)
@@ -570,7 +587,8 @@ void Connection::failSqlite(const char *what, const QString &sql) const
          sql);
 }
 
-void Connection::withSqlite(const QString &sql, const Params &params, const std::function<void(sqlite3_stmt *)> &use)
+void Connection::withSqlite(const QString &sql, const Params &params,
+                            const std::function<void(sqlite3_stmt *, SqliteColumns &)> &use)
 {
     if (m_engine != Engine::SQLite || !m_sqlite)
         throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
@@ -618,7 +636,7 @@ void Connection::withSqlite(const QString &sql, const Params &params, const std:
         if (bindSqlite(s->stmt, i + 1, bindable(params.at(i))) != SQLITE_OK)
             failSqlite("Unable to bind parameters", sql);
     ++s_sent;
-    use(s->stmt);
+    use(s->stmt, s->columns);
 }
 
 QVariant Connection::sqliteValue(sqlite3_stmt *stmt, int i)
@@ -712,7 +730,7 @@ Value Connection::scalar(const QString &sql, const Params &params)
     return Kept::through(m_kept.get(), &Kept::values, m_depth > 0, sql, params, [&] {
         Value v;
         if (m_engine == Engine::SQLite) {
-            withSqlite(sql, params, [&](sqlite3_stmt *stmt) {
+            withSqlite(sql, params, [&](sqlite3_stmt *stmt, SqliteColumns &) {
                 const int rc = sqlite3_step(stmt);
                 if (rc == SQLITE_ROW)
                     v = Value(sqlite3_column_count(stmt) > 0 ? sqliteValue(stmt, 0) : QVariant());

@@ -136,8 +136,19 @@ private:
     // SQLite: the text through the connection's own prepared statement, bound
     // as Qt's driver binds; `use` steps it, and it is reset after. Qt's driver
     // would build its column list and fetch the first row as UTF-16 on every run.
-    void withSqlite(const QString &sql, const Params &params, const std::function<void(sqlite3_stmt *)> &use);
-    // Whether SQLite declares a result column a date (it hands dates back as texts).
+    // What a statement's result columns are: their names as Qt's driver gives
+    // them and whether SQLite declares each a date (it hands dates back as
+    // texts). Kept with the prepared statement, told again when SQLite
+    // prepared it anew (its tables changed).
+    struct SqliteColumns {
+        QStringList names;
+        QVector<bool> dates;
+        int prepared = -1;
+    };
+    static const SqliteColumns &describe(sqlite3_stmt *stmt, SqliteColumns &known);
+    void withSqlite(const QString &sql, const Params &params,
+                    const std::function<void(sqlite3_stmt *, SqliteColumns &)> &use);
+    // Whether SQLite declares a result column a date.
     static bool sqliteDateColumn(sqlite3_stmt *stmt, int i);
     // A result value of the row the statement is on, as Qt's driver gives it.
     static QVariant sqliteValue(sqlite3_stmt *stmt, int i);

@@ -415,18 +415,16 @@ void Recordset::readRows(QSqlQuery &q)
     finish(rows);
 }
 
-void Recordset::readSqliteRows(Connection &c, sqlite3_stmt *stmt, const QString &sql)
+void Recordset::readSqliteRows(Connection &c, sqlite3_stmt *stmt, Connection::SqliteColumns &known, const QString &sql)
 {
     RowsWriter w(m_kinds, m_numbers, m_variants);
-    // The names as Qt's driver gives them.
-    const int n = sqlite3_column_count(stmt);
-    for (int i = 0; i < n; ++i)
-        m_fields << QString::fromUtf8(sqlite3_column_name(stmt, i)).remove(QLatin1Char('"'));
-    m_columnTypes.fill(PgString, n);
+    // Told after the first step: a statement SQLite prepares anew runs then.
     int rc = sqlite3_step(stmt);
-    QVector<bool> dates(n, false);
-    for (int i = 0; i < n; ++i)
-        dates[i] = Connection::sqliteDateColumn(stmt, i);
+    const Connection::SqliteColumns &columns = Connection::describe(stmt, known);
+    const int n = int(columns.names.size());
+    m_fields = columns.names;
+    m_columnTypes.fill(PgString, n);
+    const QVector<bool> &dates = columns.dates;
     int rows = 0;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt), ++rows) {
         for (int i = 0; i < n; ++i) {
@@ -481,7 +479,9 @@ Recordset Recordset::open(Connection &c, const QString &sql, const Params &param
     // Through the connection's kept statement; PostgreSQL's driver takes the
     // whole result at once.
     if (c.isSQLite())
-        c.withSqlite(sql, params, [&](sqlite3_stmt *stmt) { rs.readSqliteRows(c, stmt, sql); });
+        c.withSqlite(sql, params, [&](sqlite3_stmt *stmt, Connection::SqliteColumns &known) {
+            rs.readSqliteRows(c, stmt, known, sql);
+        });
     else
         c.withStatement(sql, params, !c.isPostgres(), [&](QSqlQuery &q) { rs.readRows(q); });
     // A program opens the same few texts again and again: the index of

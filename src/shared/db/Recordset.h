@@ -77,7 +77,7 @@ private:
     void requireUpdatable() const;
     // Reads the rows of an executed query into the cells, whichever engine.
     void readRows(QSqlQuery &q);
-    void readSqliteRows(Connection &c, sqlite3_stmt *stmt, const QString &sql);
+    void readSqliteRows(Connection &c, sqlite3_stmt *stmt, Connection::SqliteColumns &known, const QString &sql);
     // A stored value: rows are kept as the engine gave them (texts in UTF-8)
     // and a value is made when asked for.
     QVariant cell(int row, int field) const;
