@@ -227,6 +227,32 @@ TEST_P(DataLayer, RecordsetValuesMatchThePlainQueryForEveryType)
     EXPECT_EQ(Recordset::open(c, reads.first().first).rowCount(), 303);
 }
 
+// A read whose statement stays prepared sees its table as it is now: a
+// column renamed or added since it last ran is named and read as a new
+// statement would read it.
+TEST_P(DataLayer, AKeptReadSeesItsTableAsChangedSinceItRan)
+{
+    const testkit::Seeding seed("a table changed between two reads");
+    Connection &c = conn();
+    c.exec(QStringLiteral("CREATE TABLE Doi (ID %1, T %2)").arg(dialect::typeInt(c), dialect::typeText(c, 20)));
+    c.exec(QStringLiteral("INSERT INTO Doi (ID, T) VALUES (1, ?)"), {QStringLiteral("a")});
+    const QString sql = QStringLiteral("SELECT * FROM Doi");
+    EXPECT_EQ(Recordset::open(c, sql).fieldName(1).toLower(), QStringLiteral("t"));
+    c.exec(QStringLiteral("ALTER TABLE Doi RENAME COLUMN T TO Ten"));
+    const Recordset renamed = Recordset::open(c, sql);
+    ASSERT_EQ(renamed.fieldCount(), 2);
+    EXPECT_EQ(renamed.fieldName(1).toLower(), QStringLiteral("ten"));
+    EXPECT_EQ(renamed.at(0, 1).toString(), QStringLiteral("a"));
+    c.exec(QStringLiteral("ALTER TABLE Doi ADD COLUMN D %1").arg(dialect::typeDateTime(c)));
+    c.exec(QStringLiteral("UPDATE Doi SET D = ?"), {QDate(2024, 5, 6)});
+    const Recordset added = Recordset::open(c, sql);
+    ASSERT_EQ(added.fieldCount(), 3);
+    EXPECT_EQ(added.fieldName(2).toLower(), QStringLiteral("d"));
+    // Read as a date, not as the text SQLite keeps.
+    EXPECT_NE(added.at(0, 2).variant().typeId(), QMetaType::QString);
+    EXPECT_EQ(added.at(0, 2).variant().toDate(), QDate(2024, 5, 6));
+}
+
 TEST_P(DataLayer, QuoteRoundTripsThroughRecordsetUpdate)
 {
     const testkit::Seeding seed("the record set's own update, tried bare");
