@@ -1950,17 +1950,15 @@ void idle()
     QCoreApplication::processEvents();
 }
 
-BetweenRuns::BetweenRuns(benchmark::State &st) : m_st(st), m_before(0), m_counted(0), m_trace(s_tracing)
+BetweenRuns::BetweenRuns(benchmark::State &st) : m_st(st), m_before(0), m_counted(0)
 {
     m_st.PauseTiming();
     m_before = db::statementsSent();
     m_counted = s_putBackStatements;
-    s_tracing = nullptr;
 }
 
 BetweenRuns::~BetweenRuns()
 {
-    s_tracing = static_cast<Trace *>(m_trace);
     // Rows put back inside it are counted once.
     s_putBackStatements = m_counted + (db::statementsSent() - m_before);
     m_st.ResumeTiming();

@@ -283,8 +283,8 @@ public:
 
 private:
     benchmark::State &m_st;
+    const Untimed m_untraced;
     qint64 m_before, m_counted;
-    void *m_trace;
 };
 
 // What a save shows its user while and after it works, in plain widgets: a
