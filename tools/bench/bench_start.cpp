@@ -36,7 +36,6 @@
 #include "summaries/frmTongket.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -207,6 +206,7 @@ struct Chosen {
     QStringList classes;
     QString term, section, student, studentClass;
     benchkit::SummaryPick summary;
+    QDate lastDay;
 };
 
 // The process as the program stands once signed in (settings, the connection,
@@ -363,18 +363,22 @@ const QVector<FirstOpening> &firstOpenings()
                  return std::shared_ptr<void>(w);
              };
          }},
+        // The month up to the log's last day: the bench's day may lie past
+        // what the institution has logged, and an empty month shows nothing.
         {"activity log of a month",
-         [](db::Connection &) { return Chosen(); },
-         [](const Chosen &) -> QWidget * {
-             const QDate today = benchkit::today();
-             return new frmNhatky(today.addDays(-29), today);
+         [](db::Connection &c) {
+             Chosen o;
+             o.lastDay = c.scalar(QStringLiteral("SELECT MAX(Thoigian) FROM Nhatky")).toDate();
+             if (!o.lastDay.isValid())
+                 o.lastDay = benchkit::today();
+             return o;
          },
-         [](db::Connection &c, const Chosen &) {
-             const QDate today = benchkit::today();
+         [](const Chosen &o) -> QWidget * { return new frmNhatky(o.lastDay.addDays(-29), o.lastDay); },
+         [](db::Connection &c, const Chosen &o) {
              return gridFloor(c,
                               QStringLiteral("SELECT ID, Thoigian, MaUser, Cuaso, Congviec, Ghichu FROM Nhatky WHERE Thoigian >= ? "
                                              "AND Thoigian < ? ORDER BY Thoigian DESC, ID DESC"),
-                              {QDateTime(today.addDays(-29), QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0))});
+                              {QDateTime(o.lastDay.addDays(-29), QTime(0, 0)), QDateTime(o.lastDay.addDays(1), QTime(0, 0))});
          }},
     };
     return v;
