@@ -3,6 +3,7 @@
 #include "shared/Globals.h"
 #include "shared/db/Connection.h"
 #include "shared/db/DbError.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
 #include "timetable/PeriodGrid.h"
@@ -219,6 +220,8 @@ namespace {
 // rows are compared with the load.
 void requireDayAsLoaded(const QString &maSV, const QString &maLHP, const QDate &ngay, const recordsave::Snapshot &loaded)
 {
+    // The section's lock first: the lock rule of its attendance.
+    db::lockOwners(gConnection, QStringLiteral("Diemdanh"), {maLHP});
     recordsave::requireAsLoaded(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), maSV, loaded,
                                 [&] { return storedDay(maSV, maLHP, ngay); }, false, {QStringLiteral("Diemdanh")});
 }

@@ -377,8 +377,10 @@ QString ChuyenLop(const QString &dsSV, const QString &maL, const QHash<QString, 
     const QString action = QStringLiteral("Chuyển lớp");
     QStringList notes;
     QString last;
+    // A new code follows into every row naming the student, through the keys' cascades.
     const db::WritePlan plan{QStringLiteral("move to a class"),
-                             {{QStringLiteral("Sinhvien"), chosen}, {QStringLiteral("QTHoctap"), chosen}},
+                             QVector<db::TableRows>{{QStringLiteral("Sinhvien"), chosen}, {QStringLiteral("QTHoctap"), chosen}}
+                                 + db::cascadeRows(gConnection, QStringLiteral("Sinhvien"), {QStringLiteral("MaSV")}, chosen),
                              {},
                              {}};
     QVector<QPair<QString, QString>> students;

@@ -78,15 +78,24 @@ bool XoaSVLopHP(const QString &maSV, const QString &maLHP, const QString &logWin
                 const QString &note)
 {
     bool removed = false;
+    bool enrolled = false;
     const db::WritePlan plan{QStringLiteral("removal from a section"), {{QStringLiteral("LopHP"), QStringList{maLHP}}}, {}, {}};
-    db::lockedWrite(gConnection, plan, {}, [&] {
-        // The grade is read under the locks the removal takes.
-        removed = modGlobal::XoaSVLopHP(maSV, maLHP);
-        if (!removed)
-            return;
-        gConnection.exec(kRecount, {maLHP});
-        modHethong::GhiNhatky(logWindow, logAction, note);
-    });
+    db::lockedWrite(
+        gConnection, plan,
+        [&] {
+            enrolled = !gConnection.scalar(QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {maSV, maLHP})
+                            .isNull();
+        },
+        [&] {
+            if (!enrolled)
+                return;
+            // The grade is read under the locks the removal takes.
+            removed = modGlobal::XoaSVLopHP(maSV, maLHP);
+            if (!removed)
+                return;
+            gConnection.exec(kRecount, {maLHP});
+            modHethong::GhiNhatky(logWindow, logAction, note);
+        });
     return removed;
 }
 

@@ -7,14 +7,6 @@
 
 namespace recordsave {
 
-// Covers the rest of a save's transaction once its compare passed.
-struct ScopeOpener {
-    static void cover(db::Connection &c, const QString &table, const QStringList &alsoWrites)
-    {
-        db::WriteScope::coverTransaction(c, QStringLiteral("record save: ") + table, QStringList{table} + alsoWrites);
-    }
-};
-
 QVariant comparable(const QVariant &v)
 {
     return db::Value(v).isNull() ? QVariant() : v;
@@ -37,6 +29,9 @@ void requireAsLoaded(db::Connection &c, const QString &table, const QString &key
                      const Snapshot &loaded, const std::function<Snapshot()> &read, bool deleting,
                      const QStringList &alsoWrites)
 {
+    // A snapshot of nothing would compare nothing.
+    if (loaded.isEmpty())
+        throw std::logic_error("record save of " + table.toStdString() + " with nothing loaded to compare");
     const db::Value held = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?%3")
                                         .arg(keyColumn, table,
                                              db::dialect::rowLockClause(c, deleting ? db::dialect::RowLock::Delete
@@ -54,12 +49,15 @@ void requireAsLoaded(db::Connection &c, const QString &table, const QString &key
         throw Stale(Stale::Changed, code);
     // The record is held and as loaded: the caller's writes that follow in
     // this transaction are the record save's.
-    ScopeOpener::cover(c, table, alsoWrites);
+    db::WriteScope::coverTransaction(c, QStringLiteral("record save: ") + table, QStringList{table} + alsoWrites);
 }
 
 void adding(db::Connection &c, const QStringList &tables)
 {
-    ScopeOpener::cover(c, tables.value(0), tables.mid(1));
+    // Nothing stored to compare: the rest of the transaction adds rows, and
+    // rewrites or deletes none.
+    db::WriteScope::coverTransaction(c, QStringLiteral("record add: ") + tables.value(0), tables,
+                                     db::WriteScope::Writes::AddsOnly);
 }
 
 QString RowRef::code() const
@@ -126,7 +124,7 @@ void requireRowAsLoaded(db::Connection &c, const RowRef &row, const Snapshot &lo
         throw Stale(Stale::Deleted, row.code());
     if (snapshotOf(rs, int(row.key.size()), columns) != loaded)
         throw Stale(Stale::Changed, row.code());
-    ScopeOpener::cover(c, row.table, alsoWrites);
+    db::WriteScope::coverTransaction(c, QStringLiteral("record save: ") + row.table, QStringList{row.table} + alsoWrites);
 }
 
 QString reloadQuestion(const Stale &stale, const QString &outcome)

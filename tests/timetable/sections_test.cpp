@@ -23,7 +23,13 @@ class Sections : public TimetableDb {};
 // sections' lock that save takes.
 void storeWeeks(const QStringList &sections, const std::function<void()> &store)
 {
-    db::lockedWrite(gConnection, {QStringLiteral("teaching weeks"), {{QStringLiteral("LopHP"), sections}}, {}, {}}, {}, store);
+    // As that save does, it counts the slots as they stand under the lock.
+    const auto stored = [&sections] {
+        for (const QString &s : sections)
+            if (gConnection.scalar(QStringLiteral("SELECT MaLHP FROM LopHP WHERE MaLHP = ?"), {s}).isNull())
+                throw db::DbError(QStringLiteral("no section ") + s);
+    };
+    db::lockedWrite(gConnection, {QStringLiteral("teaching weeks"), {{QStringLiteral("LopHP"), sections}}, {}, {}}, stored, store);
 }
 
 void weeksOf(const QString &maLHP)
@@ -33,7 +39,9 @@ void weeksOf(const QString &maLHP)
 
 void weeksOfAll(db::Connection &c)
 {
-    db::lockedWrite(c, {QStringLiteral("teaching weeks"), {{QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP"), {}}}, {}, {}}, {},
+    QStringList sections;
+    db::lockedWrite(c, {QStringLiteral("teaching weeks"), {{QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP"), {}}}, {}, {}},
+                    [&] { c.forEach(QStringLiteral("SELECT MaLHP FROM LopHP"), {}, [&](const QSqlQuery &q) { sections << q.value(0).toString(); }); },
                     [&] { modTKB::CapnhatTuanhocTatca(c); });
 }
 

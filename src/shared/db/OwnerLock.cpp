@@ -45,7 +45,8 @@ const Rule kRules[] = {
     {"KetquaLopHP2DC", kSection}, {"Ketqua", kCourseResults}, {"Lop", kClass},
     {"QTHoctap", kStudent},      {"CTDT", kMajor},           {"NhomHPTCNganh", kMajor},
     {"Dangkyhoc", kSection},     {"QuanheGD", kStudent},     {"QTCongtac", kStudent},    {"QTTamtru", kStudent},
-    {"QTKhenthuong", kStudent},  {"QTKyluat", kStudent},
+    {"QTKhenthuong", kStudent},  {"QTKyluat", kStudent},   {"Danhsachthu", kStudent},  {"Hoidong", kStudent},
+    {"Baove", kStudent},
     {"t_ThongbaoLHP", kSection}, {"Nganhhoc", kMajor},       {"Chuyennganh", kMajor},    {"Khoahoc", kCourseYear},
     {"KhoaNganh", kCourseYear},  {"Donvi", kUnit},           {"Nhomphong", kRoomGroup},
 };
