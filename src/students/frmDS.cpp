@@ -210,6 +210,9 @@ void frmDS::LoadDanhsach()
     const studentlist::ListData data = studentlist::ReadList(m_columns, m_lookups.all(), db::codelist::parse(gDSLop),
                                                              studentlist::ShownStatuses());
     m_order = data.order;
+    m_classOf.clear();
+    for (const studentlist::ListRow &row : data.rows)
+        m_classOf.insert(row.maSV.toUpper(), row.maL);
     m_lstMaSV = data.allCodes;
     for (const QString &c : data.allCodes)
         m_stored.insert(c.toLower());
@@ -277,6 +280,23 @@ void frmDS::showEvent(QShowEvent *event)
     if (!m_rightsRead)
         SetRight();
     ListWindow::showEvent(event);
+}
+
+QVariantMap frmDS::ShownRow(int row) const
+{
+    if (row < 1 || row > Grid->Rows() || ttMaSV == 0)
+        return {};
+    const QString code = Grid->CellText(row, ttMaSV).trimmed();
+    QVariantMap shown{{QStringLiteral("code"), code}};
+    const auto text = [&](int col) { return gridsave::shownText(Grid, row, col); };
+    if (ttHolot > 0 && ttTen > 0)
+        shown.insert(QStringLiteral("name"), (text(ttHolot) + QLatin1Char(' ') + text(ttTen)).simplified());
+    if (ttMaso > 0)
+        shown.insert(QStringLiteral("number"), text(ttMaso).trimmed());
+    const auto owner = m_classOf.constFind(code.toUpper());
+    if (owner != m_classOf.cend())
+        shown.insert(QStringLiteral("owner"), *owner);
+    return shown;
 }
 
 int frmDS::rowOf(const QString &maSV) const
@@ -466,6 +486,7 @@ bool frmDS::saveRows(int only)
             addCode(code);
         }
         m_stored.insert(code.toLower());
+        m_classOf.insert(code.toUpper(), code.left(8));
         // A student the list did not load is in the order as stored now.
         const QString id = gridsave::idOf({code});
         if (!m_order.contains(id))
