@@ -442,6 +442,8 @@ EditRow frmDS::editRow(int r) const
         e.texts << Grid->CellText(r, i + 2);
         e.datas << Grid->CellData(r, i + 2);
     }
+    if (!e.isNew && ttMaso > 0 && Grid->RowLoaded(r) && Grid->ColSaved(ttMaso))
+        e.loadedNumber = Grid->LoadedText(r, ttMaso);
     return e;
 }
 
