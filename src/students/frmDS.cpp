@@ -506,8 +506,9 @@ bool frmDS::Save()
         return false;
     if (!saveRows(0))
         return false;
-    // The list stays in edit mode: what is typed next goes into its cells,
-    // never to the row search of a list no longer editing.
+    // The list leaves edit mode and its trailing columns follow their rule again.
+    Grid->setEditable(false);
+    HienCotCodinh(true);
     Grid->setFocus();
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;

@@ -198,12 +198,17 @@ TEST_P(StudentList, NewRowsAreSavedWithCodesHistoryLogAndTotal)
     student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1, 0, QStringLiteral("CNT2301"));
     student(QStringLiteral("C23CNT01_003"), QStringLiteral("Lê"), QStringLiteral("Cúc"), 2);
     testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("1"));
+    // The list may hold students on leave: its status columns show outside edit mode.
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("1100"));
     auto w = open();
     EXPECT_EQ(w->Grid->ColDataType(w->ttMaso), int(bmSheet::KindFixedText));
+    const int status = w->Grid->Cols() - 3;
+    EXPECT_TRUE(w->Grid->ColVisible(status));
 
     w->ThemHoso();
     ASSERT_EQ(w->Grid->Rows(), 3);
     EXPECT_TRUE(w->Grid->Editable());
+    EXPECT_FALSE(w->Grid->ColVisible(status));
     EXPECT_EQ(cell(*w, 3, "MaSV"), QStringLiteral("C23CNT01_002"));
     EXPECT_EQ(cell(*w, 3, "Maso"), QStringLiteral("CNT2302"));
     EXPECT_EQ(w->Grid->Col(), w->ttHolot);
@@ -221,8 +226,10 @@ TEST_P(StudentList, NewRowsAreSavedWithCodesHistoryLogAndTotal)
 
     ASSERT_TRUE(w->Save());
     EXPECT_FALSE(w->DaSua());
-    // Still editing: what is typed next goes into the cells.
-    EXPECT_TRUE(w->Grid->Editable());
+    // The save of the list ends the edit mode; the trailing columns follow their rule again.
+    EXPECT_FALSE(w->Grid->Editable());
+    EXPECT_TRUE(w->Grid->ColVisible(status));
+    EXPECT_FALSE(w->Grid->ColVisible(status - 1)) << "one class: no class column";
     db::Recordset rs = conn().query(QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = 'C23CNT01_002'"));
     ASSERT_FALSE(rs.isEmpty());
     EXPECT_EQ(rs[QStringLiteral("MaL")].toString(), kClass);
