@@ -389,18 +389,34 @@ QStringList MissingCodes(const QStringList &codes)
     return listcols::MissingCodes(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), codes);
 }
 
-gridsave::Table OrderTable(const QString &logWindow, const QString &note)
+gridsave::Table OrderTable(const QStringList &classes, const QString &logWindow, const QString &note)
 {
     gridsave::Table t = gridsave::orderTable(
         QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), QStringLiteral("TT"),
         QStringLiteral("Thứ tự của sinh viên %1 vừa được sửa hoặc sinh viên đã bị xóa ở máy khác hoặc cửa sổ khác. Thứ tự chưa được lưu; hãy nạp "
-                       "lại danh sách."));
+                       "lại danh sách."),
+        {QStringLiteral("MaL"), classes});
     t.rights = QStringList{QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT")};
     t.noRightText = QStringLiteral("Bạn không có quyền lưu hồ sơ sinh viên, dữ liệu chưa được lưu.");
     t.finish = [logWindow, note](const QVector<gridsave::Row> &) {
         modHethong::GhiNhatky(logWindow, QStringLiteral("Lưu thứ tự danh sách"), note);
     };
     return t;
+}
+
+QString RowName(const bmSheet *grid, int row)
+{
+    const auto cell = [grid, row](const char *key) {
+        const int col = grid->ColIndex(QLatin1String(key));
+        return col > 0 ? grid->CellText(row, col).trimmed() : QString();
+    };
+    const QString name = (cell("Holot") + QLatin1Char(' ') + cell("Ten")).trimmed();
+    QString number = cell("Maso");
+    if (number.isEmpty())
+        number = cell("MaSV");
+    if (number.isEmpty())
+        return name;
+    return name.isEmpty() ? number : QStringLiteral("%1 (%2)").arg(name, number);
 }
 
 } // namespace studentlist
