@@ -321,7 +321,9 @@ bool frmDSLHP::SaveOrder()
     QVector<gridsave::Listed> list;
     for (int r = 1; r <= Grid->Rows(); ++r)
         list.append({Grid->CellText(r, ttMaSV), studentlist::RowName(Grid, r)});
-    if (!SaveListedOrder(modDSLHP::BangThutu(m_orderLHP, kDSTag, cmdSaveSX->toolTip()), list, m_order))
+    gridsave::Table order = modDSLHP::BangThutu(m_orderLHP, kDSTag, cmdSaveSX->toolTip());
+    studentlist::RequireSameStudents(order, Grid);
+    if (!SaveListedOrder(order, list, m_order))
         return false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;

@@ -166,5 +166,9 @@ gridsave::Table OrderTable(const QStringList &classes, const QString &logWindow,
 // How a message names the student of a list's row: "Holot Ten (number)", the
 // student code in place of the number when the list shows none.
 QString RowName(const bmSheet *grid, int row);
+// An order save over the grid's rows refuses, under its lock, a row whose
+// code now names another student than the one the row shows (a code is
+// given again at once when its student moves away).
+void RequireSameStudents(gridsave::Table &order, const bmSheet *grid);
 
 } // namespace studentlist

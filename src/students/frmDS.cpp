@@ -579,7 +579,9 @@ bool frmDS::SaveOrder()
         return false;
     }
     // Students the list does not show keep their places.
-    if (!SaveListedOrder(studentlist::OrderTable(m_orderClasses, kTag, GetTenlop(gKeyLSH)), list, m_order))
+    gridsave::Table order = studentlist::OrderTable(m_orderClasses, kTag, GetTenlop(gKeyLSH));
+    studentlist::RequireSameStudents(order, Grid);
+    if (!SaveListedOrder(order, list, m_order))
         return false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     Grid->setFocus();

@@ -441,6 +441,19 @@ TEST_P(StudentList, AStaleOrderIsRefusedAndTheOtherWorkstationsOrderStays)
     fresh->cmdSaveSX_Click();
     EXPECT_EQ(order("C23CNT01_001"), 2);
     EXPECT_EQ(order("C23CNT01_003"), 1);
+    // Bình's code given to another student at Bình's place: the order is not
+    // saved over a student the list does not show.
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = 'C23CNT01_002'"));
+    student(QStringLiteral("C23CNT01_002"), QStringLiteral("Hồ"), QStringLiteral("Mai"), 3);
+    fresh->Grid->setRow(1);
+    fresh->cmdNext_Click();
+    boxes.answer = false;
+    boxes.texts.clear();
+    fresh->cmdSaveSX_Click();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("Trần Bình"))) << boxes.texts.at(0).toStdString();
+    EXPECT_EQ(order("C23CNT01_001"), 2);
+    EXPECT_EQ(order("C23CNT01_003"), 1);
 }
 
 // Students the list does not show (a status it does not list) keep their
