@@ -304,18 +304,6 @@ Shown Shown::fromMap(const QVariantMap &map)
     return s;
 }
 
-QVariantMap Shown::toMap() const
-{
-    QVariantMap map{{QStringLiteral("code"), code}};
-    if (owner)
-        map.insert(QStringLiteral("owner"), *owner);
-    if (name)
-        map.insert(QStringLiteral("name"), *name);
-    if (number)
-        map.insert(QStringLiteral("number"), *number);
-    return map;
-}
-
 namespace {
 
 struct MoveKind {

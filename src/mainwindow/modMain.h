@@ -92,7 +92,6 @@ struct Shown {
     std::optional<QString> number; // a student's number
     // From a list's ShownRow: keys "code", "owner", "name", "number", each only when shown.
     static Shown fromMap(const QVariantMap &map);
-    QVariantMap toMap() const;
 };
 // The refusal of a move whose chosen rows are no longer as their list showed
 // them: the grids' stale refusal, naming them as the list did (a student by
