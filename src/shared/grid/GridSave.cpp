@@ -25,9 +25,6 @@ QString Row::id() const
     return idOf(key);
 }
 
-namespace {
-
-// The names of the refused rows: a long list shows its first few and a count.
 QString namesText(const QStringList &names)
 {
     constexpr int kShown = 5;
@@ -36,6 +33,8 @@ QString namesText(const QStringList &names)
     return names.mid(0, kShown).join(QStringLiteral(", ")) + QStringLiteral(" và %1 dòng khác").arg(names.size() - kShown);
 }
 
+namespace {
+
 void requireRights(const Table &t)
 {
     if (!t.rights.isEmpty() && modDeclares::rightsHeld(t.rights).isEmpty())
@@ -43,16 +42,20 @@ void requireRights(const Table &t)
 }
 
 // Under the lock: the rows as stored now, after refusing rows not as loaded.
-QHash<QString, QStringList> readAsLoaded(const Table &t, const QVector<Row> &rows)
+QHash<QString, QStringList> readAsLoaded(const Table &t, QVector<Row> &rows)
 {
     QHash<QString, QStringList> stored = t.read(rows);
     QStringList stale;
-    for (const Row &r : rows) {
-        const auto it = stored.constFind(r.id());
-        const bool gone = it == stored.constEnd();
-        // An added row must still be new; any other must hold what was loaded.
-        if (r.added ? !gone : (gone || *it != r.loaded))
-            stale << r.name;
+    if (t.compare) {
+        stale = t.compare(rows, stored);
+    } else {
+        for (const Row &r : rows) {
+            const auto it = stored.constFind(r.id());
+            const bool gone = it == stored.constEnd();
+            // An added row must still be new; any other must hold what was loaded.
+            if (r.added ? !gone : (gone || *it != r.loaded))
+                stale << r.name;
+        }
     }
     if (!stale.isEmpty())
         throw Stale(t.staleText.arg(namesText(stale)));
@@ -128,7 +131,8 @@ void erase(const Table &t, const QVector<Row> &rows)
     requireRights(t);
     if (t.lock)
         t.lock(rows);
-    readAsLoaded(t, rows);
+    QVector<Row> compared = rows;
+    readAsLoaded(t, compared);
     const db::WriteScope scope(gConnection, QStringLiteral("grid delete"), t.tables);
     eachRow(rows, [&t](const Row &r) { t.remove(r); });
     if (t.finish)
@@ -529,6 +533,11 @@ void numberOrder(bmSheet *grid, int col, bool moved)
     for (int r = 1; r <= grid->Rows(); ++r)
         if (!grid->RowLoaded(r))
             grid->setCellText(r, col, QString::number(++last));
+}
+
+QString shownText(const bmSheet *grid, int row, int col)
+{
+    return grid->RowLoaded(row) && grid->ColSaved(col) ? grid->LoadedText(row, col) : grid->CellText(row, col);
 }
 
 } // namespace gridsave
