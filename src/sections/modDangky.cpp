@@ -83,7 +83,10 @@ bool XoaSVLopHP(const QString &maSV, const QString &maLHP, const QString &logWin
     db::lockedWrite(
         gConnection, plan,
         [&] {
-            enrolled = !gConnection.scalar(QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {maSV, maLHP})
+            // Enrolled, or a request still waiting for a place.
+            enrolled = !gConnection.scalar(QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ? "
+                                                          "UNION SELECT MaSV FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"),
+                                           {maSV, maLHP, maSV, maLHP})
                             .isNull();
         },
         [&] {

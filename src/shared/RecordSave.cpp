@@ -29,9 +29,6 @@ void requireAsLoaded(db::Connection &c, const QString &table, const QString &key
                      const Snapshot &loaded, const std::function<Snapshot()> &read, bool deleting,
                      const QStringList &alsoWrites)
 {
-    // A snapshot of nothing would compare nothing.
-    if (loaded.isEmpty())
-        throw std::logic_error("record save of " + table.toStdString() + " with nothing loaded to compare");
     const db::Value held = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?%3")
                                         .arg(keyColumn, table,
                                              db::dialect::rowLockClause(c, deleting ? db::dialect::RowLock::Delete

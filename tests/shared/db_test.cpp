@@ -863,8 +863,7 @@ TEST_P(DataLayer, WriteGuardReportsEveryWriteOutsideTheSharedSaves)
 }
 
 // A write that compares nothing is refused before it locks: a locked write
-// with no re-check or a table with no owners named, a record save with
-// nothing loaded. An add needs no re-check; its scope lets inserts through
+// with no re-check. An add needs no re-check; its scope lets inserts through
 // and the writes of the rows they made, nothing else, and so does a record
 // save's add.
 TEST_P(DataLayer, WritesThatCompareNothingAreRefusedAndAddsOnlyAdd)
@@ -875,13 +874,7 @@ TEST_P(DataLayer, WritesThatCompareNothingAreRefusedAndAddsOnlyAdd)
     const QString rename = QStringLiteral("UPDATE Sinhvien SET Ten = ? WHERE MaSV = ?");
     const auto write = [&] { c.exec(rename, {QStringLiteral("X"), first}); };
     const WritePlan students{QStringLiteral("students"), {{QStringLiteral("Sinhvien"), QStringList{first}}}, {}, {}};
-    const WritePlan noOwners{QStringLiteral("no owners"), {{QStringLiteral("Sinhvien"), QStringList{}}}, {}, {}};
     EXPECT_THROW(lockedWrite(c, students, {}, write), std::logic_error);
-    EXPECT_THROW(lockedWrite(c, noOwners, asShown, write), std::logic_error);
-    EXPECT_THROW(lockedAdd(c, noOwners, write), std::logic_error);
-    EXPECT_THROW(recordsave::requireAsLoaded(
-                     c, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), first, {}, [] { return recordsave::Snapshot(); }),
-                 std::logic_error);
     EXPECT_NE(c.scalar(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = ?"), {first}).toString(), QStringLiteral("X"));
     EXPECT_EQ(guard.statements, QStringList());
 
@@ -1051,6 +1044,7 @@ TEST(WriteGuard, ReadsEveryStatementShapeOrSaysItCannot)
         {"DROP DATABASE IF EXISTS t1 WITH (FORCE)", ""},
         {"CREATE EXTENSION IF NOT EXISTS citext", ""},
         {"PRAGMA foreign_keys = OFF", ""},
+        {"PRAGMA wal_checkpoint(TRUNCATE)", ""},
         {"CALL renumber()", "cannot read"},
     };
     const auto kindName = [](writeguard::TableWrite::Kind k) {

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -636,11 +637,27 @@ public:
         const QString wanted = lastName(routine);
         QSet<QString> seen{key};
         QStringList front{key};
-        front += m_registrations.value(m_fileOf.value(key));
-        QSet<QString> names;
+        // Its fixture's set-up and helpers run with it.
+        front += m_members.value(test.section(QLatin1Char('.'), 0, 0));
+        // A test runs the cases registered in any file of its program.
+        const QString dir = m_fileOf.value(key).section(QLatin1Char('/'), 0, -2);
+        for (auto it = m_registrations.cbegin(); it != m_registrations.cend(); ++it)
+            if (it.key().section(QLatin1Char('/'), 0, -2) == dir)
+                front += it.value();
+        QSet<QString> names, files;
         for (int depth = 0; depth < 12 && !front.isEmpty(); ++depth) {
             QStringList next;
-            for (const QString &k : std::as_const(front))
+            for (const QString &k : std::as_const(front)) {
+                // A file reached runs what the program registered with it.
+                const QString file = k.section(QLatin1Char('@'), -1);
+                if (!files.contains(file)) {
+                    files.insert(file);
+                    for (const QString &r : registeredThrough().value(file))
+                        if (!seen.contains(r)) {
+                            seen.insert(r);
+                            next << r;
+                        }
+                }
                 for (const QString &n : m_uses.value(k)) {
                     if (n == wanted)
                         return true;
@@ -653,12 +670,36 @@ public:
                             next << r;
                         }
                 }
+            }
             front = next;
         }
         return false;
     }
 
 private:
+    // By file, the program's registrations (namespace-level initialisers of
+    // src/) that hand a routine to one defined there: a local table's filler,
+    // a base row's seeder, run by the file's own routines.
+    const QHash<QString, QStringList> &registeredThrough() const
+    {
+        if (!m_through) {
+            m_through.emplace();
+            for (auto it = m_registrations.cbegin(); it != m_registrations.cend(); ++it) {
+                if (!it.key().startsWith(QLatin1String("src/")))
+                    continue;
+                for (const QString &init : it.value())
+                    for (const QString &n : m_uses.value(init))
+                        for (const QString &r : m_byName.value(n)) {
+                            const QString file = r.section(QLatin1Char('@'), -1);
+                            if (file != it.key() && !(*m_through)[file].contains(init))
+                                (*m_through)[file] << init;
+                        }
+            }
+        }
+        return *m_through;
+    }
+    mutable std::optional<QHash<QString, QStringList>> m_through;
+
     QHash<QString, QSet<QString>> m_uses;
     QHash<QString, QStringList> m_byName, m_members, m_registrations;
     QHash<QString, QString> m_tests, m_fileOf;

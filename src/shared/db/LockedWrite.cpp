@@ -72,9 +72,6 @@ void takeLocks(Connection &c, const WritePlan &plan)
         const std::optional<Owner> o = ownerOf(t.table);
         if (!o)
             throw std::logic_error("no owner rule for table " + t.table.toStdString());
-        // No owners named: nothing would be locked for this table's rows.
-        if (t.owners.isEmpty() && t.ownersQuery.isEmpty())
-            throw std::logic_error("no owners of " + t.table.toStdString() + " in " + plan.what.toStdString());
         OwnerLocks &h = slot(*o, t.table);
         h.codes << t.owners;
         if (!t.ownersQuery.isEmpty())

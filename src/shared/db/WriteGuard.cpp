@@ -302,6 +302,10 @@ QString unnamedReason(const Connection &c, GuardHeld *held, const QString &table
     const QString scope = currentScope(c);
     if (scope.isNull())
         return QStringLiteral("outside any scope");
+    // SQLite's counter of the keys of the tables a scope names, kept with them
+    // (a table rebuilt keeps its counter).
+    if (table == QLatin1String("sqlite_sequence"))
+        return {};
     bool named = false, onlyAdds = false;
     const auto look = [&](GuardCover &s) {
         if (named || !names(s, table))

@@ -228,6 +228,16 @@ QString tableAt(const SqlTokens &t, qsizetype &k)
     return name;
 }
 
+// The table named after a word (INTO, FROM) at k, k then past the name;
+// empty when the word or the name is missing.
+QString tableAfter(const SqlTokens &t, qsizetype &k, const char *word)
+{
+    if (!isWord(t, k, word))
+        return {};
+    ++k;
+    return tableAt(t, k);
+}
+
 // The columns an UPDATE's SET list (starting at k) assigns; empty when it cannot tell.
 QStringList setColumns(const SqlTokens &t, qsizetype k)
 {
@@ -471,7 +481,9 @@ void readStatement(const SqlTokens &t, Reading &r)
         readSchemaChange(first == 0 ? t : t.mid(first), r);
         return;
     }
-    if (head == QLatin1String("GRANT") || head == QLatin1String("REVOKE") || head == QLatin1String("COMMENT"))
+    // A pragma sets the connection (wal_checkpoint(TRUNCATE) empties the journal), no table.
+    if (head == QLatin1String("GRANT") || head == QLatin1String("REVOKE") || head == QLatin1String("COMMENT")
+        || head == QLatin1String("PRAGMA"))
         return;
     if (head == QLatin1String("DO")) {
         for (qsizetype k = first + 1; k < t.size(); ++k)
@@ -515,12 +527,7 @@ void readStatement(const SqlTokens &t, Reading &r)
                     kind = TableWrite::Replace;
                 j += 2;
             }
-            if (!isWord(t, j, "INTO")) {
-                unreadable();
-                return;
-            }
-            ++j;
-            inserted = tableAt(t, j);
+            inserted = tableAfter(t, j, "INTO");
             if (inserted.isEmpty()) {
                 unreadable();
                 return;
@@ -536,12 +543,7 @@ void readStatement(const SqlTokens &t, Reading &r)
             if (isWord(t, k - 1, "OR") || isPunct(t, k + 1, '('))
                 continue; // INSERT OR REPLACE; the function replace()
             qsizetype j = k + 1;
-            if (!isWord(t, j, "INTO")) {
-                unreadable();
-                return;
-            }
-            ++j;
-            const QString name = tableAt(t, j);
+            const QString name = tableAfter(t, j, "INTO");
             if (name.isEmpty()) {
                 unreadable();
                 return;
@@ -590,12 +592,7 @@ void readStatement(const SqlTokens &t, Reading &r)
             if (isWord(t, k - 1, "ON"))
                 continue;
             qsizetype j = k + 1;
-            if (!isWord(t, j, "FROM")) {
-                unreadable();
-                return;
-            }
-            ++j;
-            const QString name = tableAt(t, j);
+            const QString name = tableAfter(t, j, "FROM");
             if (name.isEmpty()) {
                 unreadable();
                 return;
