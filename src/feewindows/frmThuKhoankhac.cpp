@@ -220,16 +220,13 @@ void frmThuKhoankhac::cmdSave_Click()
     }
     const QString amountText = txtSotien->text();
     // What this workstation fills in next time; the payment is stored whatever happens here.
-    const filewrite::Written remembered[] = {
-        modDeclares::WriteIni(iniSection(), QStringLiteral("MaKT"), m_maKT),
-        modDeclares::WriteIniText(iniSection(), QStringLiteral("Lydo_") + m_maKT, txtLydo->text(), modUniAbc::Stored::CP1258),
-        modDeclares::WriteIni(iniSection(), QStringLiteral("Sotien_") + m_maKT, amountText),
-        modDeclares::WriteIniText(iniSection(), QStringLiteral("Hinhthucthanhtoan"), txtHinhthuc->text(), modUniAbc::Stored::TCVN3)};
-    for (const filewrite::Written &w : remembered)
-        if (!w) {
-            modMessage::MsgWarning(w.error + QStringLiteral("\r\nKhoản thu đã được lưu; lý do và số tiền chưa được nhớ cho lần sau."));
-            break;
-        }
+    if (const filewrite::Written w = modDeclares::WriteIni(
+            {{iniSection(), QStringLiteral("MaKT"), m_maKT},
+             {iniSection(), QStringLiteral("Lydo_") + m_maKT, modDeclares::IniTextValue(txtLydo->text(), modUniAbc::Stored::CP1258)},
+             {iniSection(), QStringLiteral("Sotien_") + m_maKT, amountText},
+             {iniSection(), QStringLiteral("Hinhthucthanhtoan"), modDeclares::IniTextValue(txtHinhthuc->text(), modUniAbc::Stored::TCVN3)}});
+        !w)
+        modMessage::MsgWarning(w.error + QStringLiteral("\r\nKhoản thu đã được lưu; lý do và số tiền chưa được nhớ cho lần sau."));
     printReceipt(*p, rewrite, cboKhoanthu->List(cboKhoanthu->ListIndex()));
     LoadLannop();
     txtNoidung->setFocus();

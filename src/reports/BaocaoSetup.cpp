@@ -491,11 +491,14 @@ void Save(const QString &maBC, const QString &reportName, const ReportSettings &
     tx.commit();
 
     // This workstation's widths go to its own file once the database has the rest.
-    if (!bk)
+    if (!bk) {
+        QVector<IniEntry> widths;
         for (const ColumnRow &col : now.columns)
-            if (const filewrite::Written w = modDeclares::WriteIni(maBC, col.maCot, QString::number(int(numberOf(col.width)))); !w)
-                throw db::DbError(w.error
-                                  + QStringLiteral("\r\nCác thiết lập khác của báo cáo đã được lưu; độ rộng cột trên máy này chưa được lưu đủ."));
+            widths.append({maBC, col.maCot, QString::number(int(numberOf(col.width)))});
+        if (const filewrite::Written w = modDeclares::WriteIni(widths); !w)
+            throw db::DbError(w.error
+                              + QStringLiteral("\r\nCác thiết lập khác của báo cáo đã được lưu; độ rộng cột trên máy này chưa được lưu."));
+    }
 }
 
 recordsave::Snapshot ReadBaocao(const QString &maBC, const QStringList &columns)
