@@ -236,7 +236,7 @@ TEST_P(Windows, TheRecordListShowsNamesAndKeepsItsLayoutPerWorkstation)
 TEST_P(Windows, ALayoutThatCannotBeKeptIsSaidAsTheRecordListCloses)
 {
     gLocalDB.exec(QStringLiteral("CREATE TRIGGER GridHosoCfgRefused BEFORE UPDATE ON GridHosoCfg "
-                                 "BEGIN SELECT RAISE(ABORT, 'Không ghi được tệp cục bộ'); END"));
+                                 "BEGIN SELECT RAISE(ABORT, 'layout refused'); END"));
     {
         frmFilter w({{QStringLiteral("C12ABC01_001")}, false});
         w.LoadData();
@@ -247,7 +247,10 @@ TEST_P(Windows, ALayoutThatCannotBeKeptIsSaidAsTheRecordListCloses)
         EXPECT_TRUE(w.isHidden());
         ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Không lưu được cách hiển thị các cột"))) << messages.first().toStdString();
-        EXPECT_TRUE(messages.first().contains(QStringLiteral("Không ghi được tệp cục bộ"))) << messages.first().toStdString();
+        EXPECT_TRUE(messages.first().endsWith(QStringLiteral("Lần mở sau danh sách sẽ hiện các cột như trước.")))
+            << messages.first().toStdString();
+        // The database's own text goes to the log, not to the window.
+        EXPECT_FALSE(messages.first().contains(QStringLiteral("layout refused"))) << messages.first().toStdString();
     }
     gLocalDB.exec(QStringLiteral("DROP TRIGGER GridHosoCfgRefused"));
     frmFilter again({{QStringLiteral("C12ABC01_001")}, false});
