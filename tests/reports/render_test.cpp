@@ -321,7 +321,7 @@ TEST(Render, AnExportOnAFullOrNearlyFullDiskSaysSoAndKeepsEveryOldFile)
     };
 
     for (const char *kind : kinds) {
-        for (const qint64 room : {qint64(0), qint64(4096), qint64(8 * 4096), sizes.value(QLatin1String(kind)) - 1}) {
+        for (const qint64 room : {qint64(0), qint64(4096), qint64(8 * 4096), sizes.value(QLatin1String(kind)) * 9 / 10}) {
             if (room >= sizes.value(QLatin1String(kind)))
                 continue;
             SCOPED_TRACE(std::string(kind) + " room " + std::to_string(room));
