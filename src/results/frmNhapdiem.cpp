@@ -248,7 +248,9 @@ void frmNhapdiem::LoadDiemLHP()
     Grid->setRedraw(false);
     Grid->ClearRows();
     try {
-        gradeentry::reload(m_sheet);
+        // A formula changed since the sheet read it brings its own columns.
+        if (gradeentry::reload(m_sheet))
+            SetupGridNhapdiem();
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text(), false);
     }
@@ -351,10 +353,13 @@ bool frmNhapdiem::SaveGrades()
         return false;
     }
     gradeentry::SaveResult result;
+    QString formulaChanged;
     {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         try {
             result = gradeentry::save(m_sheet, windowTag());
+        } catch (const gradeentry::Stale &e) {
+            formulaChanged = e.text();
         } catch (const gradeentry::Refused &e) {
             modMessage::MsgWarning(e.text(), false);
             return false;
@@ -362,10 +367,20 @@ bool frmNhapdiem::SaveGrades()
             modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text(), false);
             return false;
         }
-        m_filling = true;
-        for (int row = 1; row <= Grid->Rows(); ++row)
-            fillRow(row);
-        m_filling = false;
+        if (formulaChanged.isEmpty()) {
+            m_filling = true;
+            for (int row = 1; row <= Grid->Rows(); ++row)
+                fillRow(row);
+            m_filling = false;
+        }
+    }
+    if (!formulaChanged.isEmpty()) {
+        // The marks typed were computed with weights the formula no longer has.
+        if (modMessage::MsgYesNo(formulaChanged + QStringLiteral("\r\n") + listwin::ReloadNowQuestion())) {
+            Grid->MarkLoaded();
+            LoadDiemLHP();
+        }
+        return false;
     }
     if (!result.conflicts.isEmpty()) {
         modMessage::MsgWarning(QStringLiteral("Điểm của các sinh viên sau đã được người khác sửa sau khi nạp danh sách, "
