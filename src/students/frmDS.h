@@ -70,7 +70,11 @@ public:
     void cmdThem_Click();
     void cmdNext_Click();
     void cmdPrev_Click();
-    void cmdSaveSX_Click();
+    void cmdSaveSX_Click() { SaveOrder(); }
+    // "Lưu thứ tự": false when refused or failed.
+    bool SaveOrder() override;
+    // A move counts as unsaved only where the order may be saved.
+    bool OrderMoved() const override;
     void cmdListPrint_Click();
 
     QToolButton *cmdSave = nullptr, *cmdDel = nullptr, *cmdPaste = nullptr, *cmdSaveSX = nullptr, *cmdPrint = nullptr,
@@ -101,7 +105,9 @@ private:
     QVector<bmTxCombo *> cboFKs; // by entry; made when its lookup is read
     QStringList m_lstMaSV;
     QSet<QString> m_stored; // codes with a Sinhvien row (lower case)
-    QHash<QString, QString> m_order; // each listed student's stored order at the load (gridsave::readOrder)
+    // The stored order of every student of the listed classes, read with the rows.
+    QHash<QString, QString> m_order;
+    QStringList m_orderClasses; // the classes the list loaded, whose students share the order
     QString m_level;
     bool m_rightsRead = false; // the buttons follow the account's rights as last read
 };

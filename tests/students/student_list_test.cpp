@@ -4,6 +4,7 @@
 #include "StudentsDb.h"
 
 #include "shared/Globals.h"
+#include "shared/ListWindow.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/SchemaOps.h"
 #include "shared/grid/modGrid.h"
@@ -12,6 +13,7 @@
 #include "students/frmDS.h"
 #include "testkit/Tools.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -403,8 +405,9 @@ TEST_P(StudentList, PastedRowsGetCodesNumbersAndLookupCodes)
 }
 
 // Two workstations hold one class list: "Lưu thứ tự" writes only the
-// students whose place moved, each compared with the order loaded; a student
-// B moved since A loaded is refused with the window's message and B's order stays.
+// students whose place moved, every listed one compared with the order
+// loaded; a student B moved since A loaded is refused with the window's
+// message and B's order stays.
 TEST_P(StudentList, AStaleOrderIsRefusedAndTheOtherWorkstationsOrderStays)
 {
     student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
@@ -422,7 +425,7 @@ TEST_P(StudentList, AStaleOrderIsRefusedAndTheOtherWorkstationsOrderStays)
     EXPECT_EQ(order("C23CNT01_003"), 2);
     EXPECT_EQ(order("C23CNT01_002"), 3);
     EXPECT_EQ(order("C23CNT01_001"), 1);
-    // A, stale, moves the first student down: Bình's place changed elsewhere.
+    // A, stale, moves the first student down: Cường's place changed elsewhere.
     a->Grid->setRow(1);
     a->cmdNext_Click();
     boxes.texts.clear();
@@ -438,6 +441,52 @@ TEST_P(StudentList, AStaleOrderIsRefusedAndTheOtherWorkstationsOrderStays)
     fresh->cmdSaveSX_Click();
     EXPECT_EQ(order("C23CNT01_001"), 2);
     EXPECT_EQ(order("C23CNT01_003"), 1);
+    // Bình's code given to another student at Bình's place: the order is not
+    // saved over a student the list does not show.
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = 'C23CNT01_002'"));
+    student(QStringLiteral("C23CNT01_002"), QStringLiteral("Hồ"), QStringLiteral("Mai"), 3);
+    fresh->Grid->setRow(1);
+    fresh->cmdNext_Click();
+    boxes.answer = false;
+    boxes.texts.clear();
+    fresh->cmdSaveSX_Click();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("Trần Bình"))) << boxes.texts.at(0).toStdString();
+    EXPECT_EQ(order("C23CNT01_001"), 2);
+    EXPECT_EQ(order("C23CNT01_003"), 1);
+}
+
+// Students the list does not show (a status it does not list) keep their
+// places: the shown ones are numbered around them, never onto them; a move
+// not yet saved is asked about before the list is replaced.
+TEST_P(StudentList, AnOrderSaveNumbersTheShownStudentsAroundTheHiddenOnes)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
+    student(QStringLiteral("C23CNT01_002"), QStringLiteral("Trần"), QStringLiteral("Bình"), 2, 2);
+    student(QStringLiteral("C23CNT01_003"), QStringLiteral("Lê"), QStringLiteral("Cường"), 3);
+    student(QStringLiteral("C23CNT01_004"), QStringLiteral("Phạm"), QStringLiteral("Dũng"), 4);
+    student(QStringLiteral("C23CNT01_005"), QStringLiteral("Võ"), QStringLiteral("Em"), 5, 2);
+    student(QStringLiteral("C23CNT01_006"), QStringLiteral("Đỗ"), QStringLiteral("Giang"), 6);
+    auto w = open();
+    ASSERT_EQ(w->Grid->Rows(), 4);
+    // The last shown student to the top.
+    w->Grid->setRow(4);
+    for (int i = 0; i < 3; ++i)
+        w->cmdPrev_Click();
+    boxes.answer = false;
+    boxes.texts.clear();
+    EXPECT_TRUE(w->AskSave());
+    EXPECT_EQ(boxes.texts, QStringList{listwin::TestSaveQuestion()});
+    w->cmdSaveSX_Click();
+    QStringList places;
+    conn().forEach(QStringLiteral("SELECT MaSV, TT FROM Sinhvien ORDER BY TT"), {}, [&places](const QSqlQuery &q) {
+        places << q.value(0).toString().right(3) + QLatin1Char(':') + q.value(1).toString();
+    });
+    EXPECT_EQ(places, (QStringList{QStringLiteral("006:1"), QStringLiteral("002:2"), QStringLiteral("001:3"), QStringLiteral("003:4"),
+                                   QStringLiteral("005:5"), QStringLiteral("004:6")}));
+    boxes.texts.clear();
+    EXPECT_TRUE(w->AskSave());
+    EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
 TEST_P(StudentList, OrderSaveAndWholeListDelete)

@@ -48,16 +48,20 @@ void requireRights(const Table &t)
 }
 
 // Under the lock: the rows as stored now, after refusing rows not as loaded.
-QHash<QString, QStringList> readAsLoaded(const Table &t, const QVector<Row> &rows)
+QHash<QString, QStringList> readAsLoaded(const Table &t, QVector<Row> &rows)
 {
     QHash<QString, QStringList> stored = t.read(rows);
     QStringList stale;
-    for (const Row &r : rows) {
-        const auto it = stored.constFind(r.id());
-        const bool gone = it == stored.constEnd();
-        // An added row must still be new; any other must hold what was loaded.
-        if (r.added ? !gone : (gone || *it != r.loaded))
-            stale << r.name;
+    if (t.compare) {
+        stale = t.compare(rows, stored);
+    } else {
+        for (const Row &r : rows) {
+            const auto it = stored.constFind(r.id());
+            const bool gone = it == stored.constEnd();
+            // An added row must still be new; any other must hold what was loaded.
+            if (r.added ? !gone : (gone || *it != r.loaded))
+                stale << r.name;
+        }
     }
     if (!stale.isEmpty())
         throw Stale(t.staleText.arg(namesText(stale)));
@@ -132,7 +136,8 @@ void erase(const Table &t, const QVector<Row> &rows)
     requireRights(t);
     if (t.lock)
         t.lock(rows);
-    readAsLoaded(t, rows);
+    QVector<Row> compared = rows;
+    readAsLoaded(t, compared);
     const db::WriteScope scope = ScopeOpener::open(QStringLiteral("grid delete"), t);
     eachRow(rows, [&t](const Row &r) { t.remove(r); });
     if (t.finish)

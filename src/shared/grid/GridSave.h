@@ -91,6 +91,11 @@ struct Table {
     // The stored fields of the rows in the form the load shows them, by Row::id();
     // a row that is gone is left out.
     std::function<QHash<QString, QStringList>(const QVector<Row> &rows)> read;
+    // Optional, in place of comparing each row with what it was loaded as:
+    // under the lock, with the rows as stored now (read), the names of the
+    // rows changed elsewhere, which the save refuses; it may also settle what
+    // each row writes (values) against what is stored (loaded).
+    std::function<QStringList(QVector<Row> &rows, const QHash<QString, QStringList> &stored)> compare;
     // Optional, under the lock once the rows passed: refuses (Refused) what
     // else makes the save wrong, such as a teacher deleted meanwhile.
     std::function<void(const QVector<Row> &rows)> check;
