@@ -290,7 +290,7 @@ CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow>
     QVector<listcols::EditRow> shared;
     shared.reserve(rows.size());
     for (const EditRow &r : rows)
-        shared.append({r.maSV, r.isNew, r.tt, r.texts, r.datas});
+        shared.append({r.maSV, r.isNew, r.tt, r.texts, r.datas, r.loadedNumber});
     const listcols::CheckResult c = listcols::CheckRows(shapeOf(QStringLiteral("TabCfg")), columns, shared, first, last,
                                                         QStringLiteral("Mã SV đã tồn tại."));
     return {c.row, c.col, c.message};

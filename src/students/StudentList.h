@@ -104,6 +104,7 @@ struct EditRow {
     int tt = 0;         // position in the list
     QStringList texts;
     QStringList datas;
+    std::optional<QString> loadedNumber; // a stored row's number as loaded (listcols::EditRow)
 };
 
 // The first row that fails the list's checks: empty family or given name,

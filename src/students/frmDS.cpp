@@ -206,6 +206,9 @@ void frmDS::LoadDanhsach()
     const studentlist::ListData data = studentlist::ReadList(m_columns, m_lookups.all(), m_orderClasses,
                                                              studentlist::ShownStatuses());
     m_order = data.order;
+    m_classOf.clear();
+    for (const studentlist::ListRow &row : data.rows)
+        m_classOf.insert(row.maSV.toUpper(), row.maL);
     m_lstMaSV = data.allCodes;
     for (const QString &c : data.allCodes)
         m_stored.insert(c.toLower());
@@ -274,6 +277,23 @@ void frmDS::showEvent(QShowEvent *event)
     if (!m_rightsRead)
         SetRight();
     ListWindow::showEvent(event);
+}
+
+QVariantMap frmDS::ShownRow(int row) const
+{
+    if (row < 1 || row > Grid->Rows() || ttMaSV == 0)
+        return {};
+    const QString code = Grid->CellText(row, ttMaSV).trimmed();
+    QVariantMap shown{{QStringLiteral("code"), code}};
+    const auto text = [&](int col) { return gridsave::shownText(Grid, row, col); };
+    if (ttHolot > 0 && ttTen > 0)
+        shown.insert(QStringLiteral("name"), (text(ttHolot) + QLatin1Char(' ') + text(ttTen)).simplified());
+    if (ttMaso > 0)
+        shown.insert(QStringLiteral("number"), text(ttMaso).trimmed());
+    const auto owner = m_classOf.constFind(code.toUpper());
+    if (owner != m_classOf.cend())
+        shown.insert(QStringLiteral("owner"), *owner);
+    return shown;
 }
 
 int frmDS::rowOf(const QString &maSV) const
@@ -419,6 +439,8 @@ EditRow frmDS::editRow(int r) const
         e.texts << Grid->CellText(r, i + 2);
         e.datas << Grid->CellData(r, i + 2);
     }
+    if (!e.isNew && ttMaso > 0 && Grid->RowLoaded(r) && Grid->ColSaved(ttMaso))
+        e.loadedNumber = Grid->LoadedText(r, ttMaso);
     return e;
 }
 
@@ -463,6 +485,7 @@ bool frmDS::saveRows(int only)
             addCode(code);
         }
         m_stored.insert(code.toLower());
+        m_classOf.insert(code.toUpper(), code.left(8));
         // A student the list did not load is in the order as stored now.
         const QString id = gridsave::idOf({code});
         if (!m_order.contains(id))
@@ -480,8 +503,9 @@ bool frmDS::Save()
         return false;
     if (!saveRows(0))
         return false;
-    // The list stays in edit mode: what is typed next goes into its cells,
-    // never to the row search of a list no longer editing.
+    // The list leaves edit mode and its trailing columns follow their rule again.
+    Grid->setEditable(false);
+    HienCotCodinh(true);
     Grid->setFocus();
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;

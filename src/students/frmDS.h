@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QSet>
+#include <QVariantMap>
 
 class QCheckBox;
 
@@ -53,6 +54,10 @@ public:
     Q_INVOKABLE bool XoaSV(const QString &maSV);
     // Shows or hides the five trailing columns.
     void HienCotCodinh(bool showing);
+    // A row as the list showed it, for a move to compare: "code", the
+    // "owner" class, the "name" and the student's "number" (when shown), as
+    // loaded or last saved.
+    Q_INVOKABLE QVariantMap ShownRow(int row) const;
 
     // The lookup items of entry i (1-based) of gDSTruongSV.
     const studentlist::LookupItems &lookupItems(int entry) const;
@@ -108,6 +113,7 @@ private:
     // The stored order of every student of the listed classes, read with the rows.
     QHash<QString, QString> m_order;
     QStringList m_orderClasses; // the classes the list loaded, whose students share the order
+    QHash<QString, QString> m_classOf; // each listed student's class as loaded or saved, by upper-case code
     QString m_level;
     bool m_rightsRead = false; // the buttons follow the account's rights as last read
 };

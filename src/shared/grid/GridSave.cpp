@@ -30,9 +30,6 @@ QString Row::id() const
     return idOf(key);
 }
 
-namespace {
-
-// The names of the refused rows: a long list shows its first few and a count.
 QString namesText(const QStringList &names)
 {
     constexpr int kShown = 5;
@@ -40,6 +37,8 @@ QString namesText(const QStringList &names)
         return names.join(QStringLiteral(", "));
     return names.mid(0, kShown).join(QStringLiteral(", ")) + QStringLiteral(" và %1 dòng khác").arg(names.size() - kShown);
 }
+
+namespace {
 
 void requireRights(const Table &t)
 {
@@ -538,6 +537,11 @@ void numberOrder(bmSheet *grid, int col, bool moved)
     for (int r = 1; r <= grid->Rows(); ++r)
         if (!grid->RowLoaded(r))
             grid->setCellText(r, col, QString::number(++last));
+}
+
+QString shownText(const bmSheet *grid, int row, int col)
+{
+    return grid->RowLoaded(row) && grid->ColSaved(col) ? grid->LoadedText(row, col) : grid->CellText(row, col);
 }
 
 } // namespace gridsave
