@@ -4,6 +4,7 @@
 #include "shared/Globals.h"
 #include "shared/RecordSave.h"
 #include "shared/RecordText.h"
+#include "shared/StaleRefusal.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
@@ -172,6 +173,19 @@ QString nameOf(const Student &st)
 {
     return QStringLiteral("%1 %2 %3").arg(st.maso, st.holot, st.ten).simplified();
 }
+
+} // namespace
+
+QString marksOf(const QStringList &students)
+{
+    constexpr int kShown = 5;
+    QString names = students.mid(0, kShown).join(QStringLiteral(", "));
+    if (students.size() > kShown)
+        names += QStringLiteral(" và %1 sinh viên khác").arg(students.size() - kShown);
+    return (students.size() == 1 ? QStringLiteral("Điểm của sinh viên %1") : QStringLiteral("Điểm của các sinh viên %1")).arg(names);
+}
+
+namespace {
 
 } // namespace
 
@@ -688,7 +702,7 @@ auto guarded(F f)
         throw;
     } catch (const db::DbError &e) {
         if (e.isClash())
-            throw Refused(kSavedElsewhere);
+            throw Stale(kSavedElsewhere);
         throw;
     }
 }
@@ -970,8 +984,7 @@ void requireMarksAsLoaded(const Sheet &s, const QSet<QString> &sections)
             }
     }
     if (!conflicts.isEmpty())
-        throw Refused(recordsave::Stale::textOf(recordsave::Stale::Changed) + QStringLiteral(" Chưa xóa điểm nào; hãy nạp lại bảng điểm.\r\n")
-                      + conflicts.join(QStringLiteral(", ")));
+        throw Stale(refusal::text(marksOf(conflicts), refusal::Kind::Changed, QStringLiteral("Chưa xóa điểm nào.")));
 }
 
 } // namespace

@@ -102,8 +102,19 @@ public:
     using db::DbError::DbError;
 };
 
+// A refusal because marks the sheet showed were changed elsewhere since it
+// was read: the window offers to read the sheet again.
+class Stale : public Refused {
+public:
+    using Refused::Refused;
+};
+
 inline const QString kSavedElsewhere = QStringLiteral(
     "Bảng điểm vừa được lưu ở máy khác, dữ liệu chưa được lưu. Hãy nạp lại danh sách rồi lưu lần nữa.");
+
+// How a refusal names the marks of these students (number and name each):
+// "Điểm của sinh viên …" or "Điểm của các sinh viên …", five at most.
+QString marksOf(const QStringList &students);
 
 struct SaveResult {
     // Students whose marks another save changed since they were read: nothing is written.
