@@ -13,7 +13,13 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantMap>
+#include <QVector>
 #include <functional>
+
+namespace modMain {
+struct Shown;
+}
 
 class bmCmdBar;
 class bmImageList;
@@ -172,8 +178,12 @@ public:
     bmSheet *chosenList(int tab) const;
     // Opens the record of a chosen list's row.
     void OpenChosenRow(int tab, int row);
-    // Adds a row to a chosen list.
-    void AddChosenRow(bmSheet *grid, const QString &text, const QString &data);
+    // Adds a row to a chosen list: its text and code, and what its list
+    // showed of it (a list window's ShownRow, a search's row) for a move to
+    // compare; without that, its text is the name it showed.
+    void AddChosenRow(bmSheet *grid, const QString &text, const QString &data, const QVariantMap &shown = {});
+    // The rows of a chosen list as their lists showed them.
+    QVector<modMain::Shown> chosenShown(bmSheet *grid) const;
     // Checks of the chosen lists (each shows its warning).
     bool KiemtraDSChon(int n);
     bool KhacLopHP();
@@ -226,10 +236,16 @@ public:
     // Runs a show-routine by name after its hand-over globals are set.
     void RunReport(const QString &routine, const QMap<QString, QString> &args = {});
 
-    // ----- moves (false, after a message, when nothing was moved) -----
-    bool ChuyenLop(const QString &dsSV, const QString &maL);
-    bool ChuyenDonvi(const QString &dsGV, const QString &maDV);
-    bool ChuyenNhomphong(const QString &maPH, const QString &maNP);
+    // ----- moves -----
+    // The waiting move (modMain::gChuyenTu) into the class, unit or room
+    // group, then its done notice; a failure is said. A chosen row no longer
+    // as its list showed it is the grids' stale refusal: the tree of the tab
+    // shows again the node listed before the click (listedKey), and the
+    // refusal offers to load again the list the move was chosen from.
+    enum class MoveEnd { Moved, Failed, Stale };
+    MoveEnd ChuyenLop(const QString &maL, const QString &listedKey);
+    MoveEnd ChuyenDonvi(const QString &maDV, const QString &listedKey);
+    MoveEnd ChuyenNhomphong(const QString &maNP, const QString &listedKey);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -271,6 +287,8 @@ private:
     static QString classTreeCaption();
     // The student of the class list's current row (gMaSVChon set to it); "" after the warning when none.
     QString currentStudent();
+
+    MoveEnd runMove(int tab, const QString &listedKey, const QString &failure, const std::function<void()> &move);
 
     QPointer<QWidget> m_lists[5];
     QWidget *m_tabWindow = nullptr; // list window last activated through the window tabs

@@ -52,6 +52,14 @@ QString levelOf(const QString &list)
     return modHethong::CatMa12b(list).left(1).toUpper();
 }
 
+// A member a list window lacks: said, not passed over in silence.
+bool called(bool ok)
+{
+    if (!ok)
+        modMessage::MsgWarning(QStringLiteral("Chức năng này chưa có trong chương trình."));
+    return ok;
+}
+
 // A row of a list window added to a chosen list: family and given name, the
 // container's name in brackets; the key is the row's code and the suffix.
 // codeColumn: the grid column of the row's code (column 2 in the section and teacher lists).
@@ -59,10 +67,25 @@ void personRow(frmMain &m, int tab, bmSheet *list, int row, const QString &where
                int codeColumn = 2)
 {
     QWidget *w = m.listWindow(tab);
-    const QString text = list->CellText(row, mainlists::column(w, QStringLiteral("ttHolot"))) + QLatin1Char(' ')
-                         + list->CellText(row, mainlists::column(w, QStringLiteral("ttTen"))) + QStringLiteral(" (") + where
-                         + QLatin1Char(')');
-    m.AddChosenRow(chosen, text, list->CellText(row, codeColumn) + suffix);
+    const QString name = list->CellText(row, mainlists::column(w, QStringLiteral("ttHolot"))) + QLatin1Char(' ')
+                         + list->CellText(row, mainlists::column(w, QStringLiteral("ttTen")));
+    // What the list showed of the row goes with it, for a move to compare.
+    QVariant shown;
+    if (!mainlists::call(w, QStringLiteral("ShownRow"), {row}, &shown))
+        shown = QVariantMap{{QStringLiteral("name"), name.simplified()}};
+    m.AddChosenRow(chosen, name + QStringLiteral(" (") + where + QLatin1Char(')'), list->CellText(row, codeColumn) + suffix,
+                   shown.toMap());
+}
+
+// A move chosen in a list window: its row as the list showed it. A window
+// that cannot say is said so, and nothing waits.
+bool chooseListed(frmMain &m, int tab, int row)
+{
+    QVariant shown;
+    if (!called(mainlists::call(m.listWindow(tab), QStringLiteral("ShownRow"), {row}, &shown)))
+        return false;
+    modMain::gChuyenTu = {{modMain::Shown::fromMap(shown.toMap())}, false};
+    return true;
 }
 
 // A batch of transcripts through its grouping routine; a form not built yet
@@ -110,14 +133,6 @@ void replaceChosen(frmMain &m, int tab, bmSheet *chosen, const std::function<voi
         return;
     for (int r : list->SelectedRows())
         add(list, r);
-}
-
-// A member a list window lacks: said, not passed over in silence.
-bool called(bool ok)
-{
-    if (!ok)
-        modMessage::MsgWarning(QStringLiteral("Chức năng này chưa có trong chương trình."));
-    return ok;
 }
 
 // The list window's check and save of its current row, then the done notice.
@@ -273,8 +288,9 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
             return;
         if (!modMessage::MsgYesNo(moveQuestion(QStringLiteral("Bạn muốn chuyển lớp sinh viên hiện tại?"), QStringLiteral("lớp"))))
             return;
+        if (!chooseListed(m, 1, m.currentListRow(1, chuaChonSV())))
+            return;
         gDSSV = db::codelist::make({gMaSVChon});
-        modMain::gChuyenTu = modMain::ChosenFrom(modMain::Move::Student, {gMaSVChon});
         gChuyenSV = true;
     });
     add("mnuHS_Tinhtrang", names({"frmDS", "frmTinhtrang"}), {}, [](frmMain &m) {
@@ -378,8 +394,9 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         if (!modMessage::MsgYesNo(moveQuestion(QStringLiteral("Bạn muốn chuyển giáo viên hiện tại?"), QStringLiteral("đơn vị"))))
             return;
         gMaGVChon = mainlists::grid(m.listWindow(3))->CellText(row, 2);
+        if (!chooseListed(m, 3, row))
+            return;
         gDSGV = db::codelist::make({gMaGVChon});
-        modMain::gChuyenTu = modMain::ChosenFrom(modMain::Move::Teacher, {gMaGVChon});
         gChuyenGV = true;
     });
     add("mnuGV_DSLopHP", names({"frmDSGV", "frmGiaovienLopHP"}), {}, [](frmMain &m) {
@@ -565,7 +582,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         if (!modMessage::MsgYesNo(moveQuestion(QStringLiteral("Bạn muốn chuyển lớp các sinh viên hiện tại?"), QStringLiteral("lớp"))))
             return;
         gDSSV = m.DSSVChon();
-        modMain::gChuyenTu = modMain::ChosenFrom(modMain::Move::Student, db::codelist::parse(gDSSV));
+        modMain::gChuyenTu = {m.chosenShown(m.GridDS), true};
         gChuyenSV = true;
     });
     // Certificates of the listed students, with the column widths of their report.
@@ -750,7 +767,7 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         if (!modMessage::MsgYesNo(moveQuestion(QStringLiteral("Bạn muốn chuyển đơn vị các giáo viên hiện tại?"), QStringLiteral("đơn vị"))))
             return;
         gDSGV = m.DSGVChon();
-        modMain::gChuyenTu = modMain::ChosenFrom(modMain::Move::Teacher, db::codelist::parse(gDSGV));
+        modMain::gChuyenTu = {m.chosenShown(m.GridDSGV), true};
         gChuyenGV = true;
     });
     add("mnuDSGV_PhulucHDGD", names({"frmHocky"}), names({"ShowRptPhulucHDGD"}), [](frmMain &m) {

@@ -2,6 +2,7 @@
 // their fields, the searches, the grids' events, the checks that the context
 // menus run on a chosen list and the readers that turn it into a code list.
 #include "mainwindow/frmMain.h"
+#include "mainwindow/modMain.h"
 #include "mainwindow/modTimkiem.h"
 #include "reports/ShowSuccess.h"
 #include "shared/Globals.h"
@@ -114,6 +115,19 @@ QGroupBox *frmMain::buildSearchFrame(int tab)
     return frame;
 }
 
+namespace {
+
+// The hidden columns of the chosen students and teachers: what each row's
+// list showed of it (a cell's data "1" marks a field shown), which a move compares.
+const char *const kShownFields[] = {"owner", "name", "number"};
+
+QString shownColumn(const char *field)
+{
+    return QStringLiteral("shown.") + QLatin1String(field);
+}
+
+} // namespace
+
 void frmMain::SetupGrids()
 {
     static const char *const keys[] = {"", "hoten", "tenlop", "hoten", "tenphong"};
@@ -121,6 +135,9 @@ void frmMain::SetupGrids()
         bmSheet *g = chosenList(tab);
         g->ClearRows(true);
         g->AddColumn(QLatin1String(keys[tab]), QString(), bmSheet::AlignLeft, 200, true, bmSheet::KindFixedText);
+        if (tab == 1 || tab == 3)
+            for (const char *field : kShownFields)
+                g->AddColumn(shownColumn(field), QString(), bmSheet::AlignLeft, 0, false, bmSheet::KindFixedText);
         g->horizontalHeader()->hide();
         g->verticalHeader()->hide();
         g->horizontalHeader()->setStretchLastSection(true);
@@ -183,7 +200,7 @@ void search(frmMain *main, modTimkiem::Khung khung, bmTxCombo *combo, QLineEdit 
     grid->setRedraw(false);
     grid->ClearRows();
     for (const modTimkiem::Dong &d : std::as_const(r.rows))
-        main->AddChosenRow(grid, d.text, d.data);
+        main->AddChosenRow(grid, d.text, d.data, d.shown);
     grid->setRedraw(true);
     if (grid->Rows() > 0)
         ShowSuccess(QStringLiteral("Tìm xong"));
@@ -213,10 +230,32 @@ void frmMain::cmdFindPH_Click()
     search(this, modTimkiem::Khung::Phong, cboNdTkPH, txtInfoPH, GridDSPH);
 }
 
-void frmMain::AddChosenRow(bmSheet *grid, const QString &text, const QString &data)
+void frmMain::AddChosenRow(bmSheet *grid, const QString &text, const QString &data, const QVariantMap &shown)
 {
     const int r = grid->AddRow();
     grid->SetCell(r, 1, text, data);
+    const QVariantMap fields = shown.isEmpty() ? QVariantMap{{QStringLiteral("name"), text.simplified()}} : shown;
+    for (const char *field : kShownFields) {
+        const int col = grid->ColIndex(shownColumn(field));
+        const auto it = fields.constFind(QLatin1String(field));
+        if (col > 0 && it != fields.cend())
+            grid->SetCell(r, col, it->toString(), QStringLiteral("1"));
+    }
+}
+
+QVector<modMain::Shown> frmMain::chosenShown(bmSheet *grid) const
+{
+    QVector<modMain::Shown> rows;
+    for (int r = 1; r <= grid->Rows(); ++r) {
+        QVariantMap fields{{QStringLiteral("code"), grid->CellData(r, 1)}};
+        for (const char *field : kShownFields) {
+            const int col = grid->ColIndex(shownColumn(field));
+            if (col > 0 && grid->CellData(r, col) == QLatin1String("1"))
+                fields.insert(QLatin1String(field), grid->CellText(r, col));
+        }
+        rows << modMain::Shown::fromMap(fields);
+    }
+    return rows;
 }
 
 void frmMain::OpenChosenRow(int tab, int row)

@@ -9,6 +9,7 @@
 #include "shared/db/DbError.h"
 #include "shared/db/Dialect.h"
 #include "shared/Globals.h"
+#include "shared/ListWindow.h"
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTreeView.h"
@@ -318,16 +319,22 @@ namespace {
 // A waiting move of students or teachers and a click on a node: on a node of
 // the target kind the question, the move and the emptied chosen list, and the
 // mode ends; on another node the warning, and the move goes on waiting.
-void completeMove(bool &mode, bool target, const QString &question, const QString &warning, bmSheet *chosen,
-                  const std::function<bool()> &move)
+// False when the move was refused as stale: the click goes no further.
+bool completeMove(bool &mode, bool target, const QString &question, const QString &warning, bmSheet *chosen,
+                  const std::function<frmMain::MoveEnd()> &move)
 {
     if (!target) {
         modMessage::MsgWarning(warning);
-        return;
+        return true;
     }
-    if (modMessage::MsgYesNo(question) && move())
-        chosen->ClearRows();
+    frmMain::MoveEnd end = frmMain::MoveEnd::Failed;
+    if (modMessage::MsgYesNo(question)) {
+        end = move();
+        if (end == frmMain::MoveEnd::Moved)
+            chosen->ClearRows();
+    }
     mode = false;
+    return end != frmMain::MoveEnd::Stale;
 }
 
 } // namespace
@@ -336,12 +343,14 @@ void frmMain::bmTreeLSH_NodeClick(int node)
 {
     if (!gDangChonNut && !listMayReload(1, gKeyLSH))
         return;
+    const QString listed = gKeyLSH;
     gKeyLSH = bmTreeLSH->NodeKey(node).trimmed();
     if (gDangChonNut)
         return;
-    if (gChuyenSV)
-        completeMove(gChuyenSV, gKeyLSH.size() == 8, QStringLiteral("Bạn muốn chuyển sinh viên đến lớp hiện tại?"),
-                     QStringLiteral("Cần chọn lớp."), GridDS, [this] { return ChuyenLop(gDSSV, gKeyLSH); });
+    if (gChuyenSV
+        && !completeMove(gChuyenSV, gKeyLSH.size() == 8, QStringLiteral("Bạn muốn chuyển sinh viên đến lớp hiện tại?"),
+                         QStringLiteral("Cần chọn lớp."), GridDS, [&] { return ChuyenLop(gKeyLSH, listed); }))
+        return;
     QWidget *ds = m_lists[1];
     // The column sets of university and master's students differ.
     if (gKeyLSH.left(1) != m_keyLSHTruoc.left(1))
@@ -381,12 +390,14 @@ void frmMain::bmTreeDV_NodeClick(int node)
 {
     if (!gDangChonNut && !listMayReload(3, gKeyDV))
         return;
+    const QString listed = gKeyDV;
     gKeyDV = bmTreeDV->NodeKey(node).trimmed();
     if (gDangChonNut)
         return;
-    if (gChuyenGV)
-        completeMove(gChuyenGV, gKeyDV.size() == 3, QStringLiteral("Bạn muốn chuyển giáo viên đến đơn vị hiện tại?"),
-                     QStringLiteral("Cần chọn bộ phận."), GridDSGV, [this] { return ChuyenDonvi(gDSGV, gKeyDV); });
+    if (gChuyenGV
+        && !completeMove(gChuyenGV, gKeyDV.size() == 3, QStringLiteral("Bạn muốn chuyển giáo viên đến đơn vị hiện tại?"),
+                         QStringLiteral("Cần chọn bộ phận."), GridDSGV, [&] { return ChuyenDonvi(gKeyDV, listed); }))
+        return;
     gDSDonvi.clear();
     TaoDSDonvi(node);
     mainlists::call(m_lists[3], QStringLiteral("SapxepDS"), {gDSDonvi, QStringLiteral("TT"), true, false});
@@ -414,15 +425,16 @@ void frmMain::bmTreeNP_NodeClick(int node)
 {
     if (!gDangChonNut && !listMayReload(4, gKeyNP))
         return;
+    const QString listed = gKeyNP;
     gKeyNP = bmTreeNP->NodeKey(node).trimmed();
     if (gDangChonNut)
         return;
     if (gChuyenPH) {
-        if (gKeyNP.size() == 3)
-            ChuyenNhomphong(gMaPHChon, gKeyNP);
-        else
-            modMessage::MsgWarning(QStringLiteral("Cần chọn nhóm phòng."));
         gChuyenPH = false;
+        if (gKeyNP.size() != 3)
+            modMessage::MsgWarning(QStringLiteral("Cần chọn nhóm phòng."));
+        else if (ChuyenNhomphong(gKeyNP, listed) == MoveEnd::Stale)
+            return;
     }
     gDSNhomphong.clear();
     TaoDSNhomphong(node);
@@ -799,38 +811,65 @@ void frmMain::TaoDanhsachTimkiem()
     modMain::GhiDanhsach(codes);
 }
 
-namespace {
-
-// A move with its done notice; a failure shows its text and moved nothing.
-bool runMove(const QString &failure, const std::function<void()> &move)
+frmMain::MoveEnd frmMain::runMove(int tab, const QString &listedKey, const QString &failure, const std::function<void()> &move)
 {
     try {
         move();
+    } catch (const modMain::Moved &e) {
+        // The click on the target lists nothing: the tree shows again the
+        // node its list shows, and the refusal may load that list again.
+        if (const int listed = tree(tab)->FindKey(listedKey)) {
+            gDangChonNut = true;
+            tree(tab)->setSelectedNode(listed);
+            gDangChonNut = false;
+        }
+        (tab == 1 ? gKeyLSH : tab == 3 ? gKeyDV : gKeyNP) = listedKey;
+        auto *list = qobject_cast<ListWindow *>(m_lists[tab].data());
+        if (!modMain::gChuyenTu.fromChosenList) {
+            if (list)
+                listwin::ShowSaveError(list->SavedRows, e);
+            else
+                listwin::ShowSaveError(mainlists::grid(m_lists[tab]), e);
+            return MoveEnd::Stale;
+        }
+        // Chosen in a chosen list: the rows no longer as shown leave it, and the list window loads again.
+        bmSheet *chosen = chosenList(tab);
+        listwin::ShowSaveError(chosen, e, [chosen, list, codes = e.codes()] {
+            for (int r = chosen->Rows(); r >= 1; --r)
+                if (codes.contains(chosen->CellData(r, 1), Qt::CaseInsensitive))
+                    chosen->RemoveRow(r);
+            if (list && list->SavedRows.reload())
+                list->SavedRows.reload()();
+        });
+        return MoveEnd::Stale;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(failure + e.text());
-        return false;
+        return MoveEnd::Failed;
     }
     ShowSuccess(QStringLiteral("Chuyển xong"));
-    return true;
+    return MoveEnd::Moved;
 }
 
-} // namespace
-
-bool frmMain::ChuyenLop(const QString &dsSV, const QString &maL)
+frmMain::MoveEnd frmMain::ChuyenLop(const QString &maL, const QString &listedKey)
 {
-    return runMove(QStringLiteral("Không chuyển được lớp: "), [&] {
-        const QString last = modMain::ChuyenLop(dsSV, maL, modMain::gChuyenTu);
+    return runMove(1, listedKey, QStringLiteral("Không chuyển được lớp: "), [&] {
+        const QString last = modMain::ChuyenLop(modMain::gChuyenTu.rows, maL);
         if (!last.isEmpty())
             gMaSVChon = last;
     });
 }
 
-bool frmMain::ChuyenDonvi(const QString &dsGV, const QString &maDV)
+frmMain::MoveEnd frmMain::ChuyenDonvi(const QString &maDV, const QString &listedKey)
 {
-    return runMove(QStringLiteral("Không chuyển được đơn vị: "), [&] { modMain::ChuyenDonvi(dsGV, maDV, modMain::gChuyenTu); });
+    return runMove(3, listedKey, QStringLiteral("Không chuyển được đơn vị: "),
+                   [&] { modMain::ChuyenDonvi(modMain::gChuyenTu.rows, maDV); });
 }
 
-bool frmMain::ChuyenNhomphong(const QString &maPH, const QString &maNP)
+frmMain::MoveEnd frmMain::ChuyenNhomphong(const QString &maNP, const QString &listedKey)
 {
-    return runMove(QStringLiteral("Không chuyển được phòng: "), [&] { modMain::ChuyenNhomphong(maPH, maNP, modMain::gChuyenTu); });
+    return runMove(4, listedKey, QStringLiteral("Không chuyển được phòng: "), [&] {
+        if (modMain::gChuyenTu.rows.isEmpty())
+            return;
+        modMain::ChuyenNhomphong(modMain::gChuyenTu.rows.constFirst(), maNP);
+    });
 }

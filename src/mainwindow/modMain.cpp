@@ -288,38 +288,91 @@ QString DSEmailGV(const QString &dsGV)
     return emails(QStringLiteral("Giaovien"), QStringLiteral("MaGV"), dsGV);
 }
 
+Shown Shown::fromMap(const QVariantMap &map)
+{
+    Shown s;
+    s.code = map.value(QStringLiteral("code")).toString();
+    const auto field = [&map](const char *key) -> std::optional<QString> {
+        const auto it = map.constFind(QLatin1String(key));
+        if (it == map.cend())
+            return std::nullopt;
+        return it->toString();
+    };
+    s.owner = field("owner");
+    s.name = field("name");
+    s.number = field("number");
+    return s;
+}
+
 namespace {
 
 struct MoveKind {
     const char *table, *key, *owner; // the moved rows, their key and the column of what holds them
+    const char *name;                // the columns of the name a list shows
+    const char *number;              // the column of a student's number, or null
+    const char *logName;             // the column the log names a row by
     const char *right;
     const char *target, *targetKey;   // what they move into
-    const char *gone;                 // a chosen row no longer where it was chosen
+    const char *stale;                // chosen rows no longer as their list showed them
     const char *targetGone;
 };
 
 const MoveKind &moveKind(Move kind)
 {
     static const MoveKind kinds[] = {
-        {"Sinhvien", "MaSV", "MaL", "QL_HS_SV_MOVE", "Lop", "MaL",
-         "Sinh viên %1 vừa bị xóa hoặc chuyển lớp ở máy khác sau khi được chọn. Chưa chuyển sinh viên nào; hãy chọn lại.",
+        {"Sinhvien", "MaSV", "MaL", "Holot, Ten", "Maso", "MaSV", "QL_HS_SV_MOVE", "Lop", "MaL",
+         "Sinh viên %1 vừa được sửa, chuyển lớp hoặc bị xóa ở máy khác hoặc cửa sổ khác sau khi được chọn. "
+         "Chưa chuyển sinh viên nào.",
          "Lớp %1 vừa bị xóa ở máy khác. Chưa chuyển sinh viên nào."},
-        {"Giaovien", "MaGV", "MaDV", "QL_HS_GV_MOVE", "Donvi", "MaDV",
-         "Giáo viên %1 vừa bị xóa hoặc chuyển đơn vị ở máy khác sau khi được chọn. Chưa chuyển giáo viên nào; hãy chọn lại.",
+        {"Giaovien", "MaGV", "MaDV", "Holot, Ten", nullptr, "Hoten", "QL_HS_GV_MOVE", "Donvi", "MaDV",
+         "Giáo viên %1 vừa được sửa, chuyển đơn vị hoặc bị xóa ở máy khác hoặc cửa sổ khác sau khi được chọn. "
+         "Chưa chuyển giáo viên nào.",
          "Đơn vị %1 vừa bị xóa ở máy khác. Chưa chuyển giáo viên nào."},
-        {"Phonghoc", "MaPH", "MaNP", "DL_PH_MOVE", "Nhomphong", "MaNP",
-         "Phòng %1 vừa bị xóa hoặc chuyển nhóm ở máy khác sau khi được chọn. Chưa chuyển phòng; hãy chọn lại.",
+        {"Phonghoc", "MaPH", "MaNP", "Tenphong", nullptr, "Tenphong", "DL_PH_MOVE", "Nhomphong", "MaNP",
+         "Phòng \"%1\" vừa được sửa, chuyển nhóm hoặc bị xóa ở máy khác hoặc cửa sổ khác sau khi được chọn. Chưa chuyển phòng.",
          "Nhóm phòng %1 vừa bị xóa ở máy khác. Chưa chuyển phòng."},
     };
     return kinds[int(kind)];
 }
 
+// How a refusal names a chosen row: as its list showed it, a student by his
+// name and number.
+QString shownName(const Shown &s)
+{
+    QString who = s.name.value_or(QString()).simplified();
+    const QString number = s.number.value_or(QString()).trimmed();
+    if (!number.isEmpty())
+        who = who.isEmpty() ? number : QStringLiteral("%1 (%2)").arg(who, number);
+    return who.isEmpty() ? s.code : who;
+}
+
+QStringList codesOf(const QVector<Shown> &chosen)
+{
+    QStringList codes;
+    for (const Shown &s : chosen)
+        codes << s.code;
+    return codes;
+}
+
+struct Stored {
+    QString owner, name, number;
+};
+
+bool sameAsShown(const Shown &shown, const Stored &now)
+{
+    const auto same = [](const std::optional<QString> &was, const QString &is, Qt::CaseSensitivity cs) {
+        return !was || was->simplified().compare(is.simplified(), cs) == 0;
+    };
+    // Codes compare as the database does; a name is the name as written.
+    return same(shown.owner, now.owner, Qt::CaseInsensitive) && same(shown.number, now.number, Qt::CaseInsensitive)
+           && same(shown.name, now.name, Qt::CaseSensitive);
+}
+
 // Under the move's locked write (the moved rows' locks, their own rule): the
-// right, the target held against its delete, and every chosen row still
-// under what it was under when chosen. Returns the rows (in order number)
-// with the names the log gives them.
-QVector<QPair<QString, QString>> lockChosen(Move kind, const QStringList &codes, const QString &target,
-                                            const QHash<QString, QString> &from, const QString &nameColumn)
+// right, the target held against its delete, and every chosen row still as
+// its list showed it. Returns the rows (in order number) with the names the
+// log gives them.
+QVector<QPair<QString, QString>> lockChosen(Move kind, const QVector<Shown> &chosen, const QString &target)
 {
     const MoveKind &k = moveKind(kind);
     const QString table = QLatin1String(k.table), key = QLatin1String(k.key), owner = QLatin1String(k.owner);
@@ -330,65 +383,59 @@ QVector<QPair<QString, QString>> lockChosen(Move kind, const QStringList &codes,
                            {target})
             .isNull())
         throw db::DbError(QString::fromUtf8(k.targetGone).arg(target));
+    const QStringList names = QString::fromLatin1(k.name).split(QStringLiteral(", "));
     db::Params params;
-    const QString in = db::codelist::in(gConnection, key, codes, params);
-    QHash<QString, QString> now;
+    const QString in = db::codelist::in(gConnection, key, codesOf(chosen), params);
+    QHash<QString, Stored> now;
     QVector<QPair<QString, QString>> rows;
-    gConnection.forEach(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 ORDER BY %6%1")
-                            .arg(key, owner, nameColumn, table, in,
+    gConnection.forEach(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 ORDER BY %8%1")
+                            .arg(key, owner, QLatin1String(k.logName), k.number ? QLatin1String(k.number) : QStringLiteral("NULL"),
+                                 names.join(QStringLiteral(", ")), table, in,
                                  kind == Move::Room ? QString() : QStringLiteral("TT, ")),
                         params, [&](const QSqlQuery &q) {
                             const QString code = db::Value(q.value(0)).toString();
-                            now.insert(code.toUpper(), db::Value(q.value(1)).toString().trimmed());
+                            QStringList parts;
+                            for (int i = 0; i < names.size(); ++i)
+                                parts << db::Value(q.value(4 + i)).toString();
+                            now.insert(code.toUpper(), {db::Value(q.value(1)).toString(), parts.join(QLatin1Char(' ')),
+                                                        db::Value(q.value(3)).toString()});
                             rows.append({code, db::Value(q.value(2)).toString()});
                         });
-    for (const QString &code : codes) {
-        const auto was = from.constFind(code.toUpper());
-        const auto is = now.constFind(code.toUpper());
-        if (was == from.cend() || is == now.cend() || was->compare(*is, Qt::CaseInsensitive) != 0)
-            throw db::DbError(QString::fromUtf8(k.gone).arg(code));
+    QStringList stale, staleCodes;
+    for (const Shown &s : chosen) {
+        const auto is = now.constFind(s.code.toUpper());
+        if (is == now.cend() || !sameAsShown(s, *is)) {
+            stale << shownName(s);
+            staleCodes << s.code;
+        }
     }
+    if (!stale.isEmpty())
+        throw Moved(QString::fromUtf8(k.stale).arg(gridsave::namesText(stale)), staleCodes);
     return rows;
 }
 
 } // namespace
 
-QHash<QString, QString> ChosenFrom(Move kind, const QStringList &codes)
+QString ChuyenLop(const QVector<Shown> &chosen, const QString &maL)
 {
-    const MoveKind &k = moveKind(kind);
-    QHash<QString, QString> out;
+    const QStringList codes = codesOf(chosen);
     if (codes.isEmpty())
-        return out;
-    db::Params params;
-    const QString in = db::codelist::in(gConnection, QLatin1String(k.key), codes, params);
-    gConnection.forEach(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4").arg(QLatin1String(k.key), QLatin1String(k.owner), QLatin1String(k.table), in),
-                        params, [&out](const QSqlQuery &q) {
-                            out.insert(db::Value(q.value(0)).toString().toUpper(), db::Value(q.value(1)).toString().trimmed());
-                        });
-    return out;
-}
-
-QString ChuyenLop(const QString &dsSV, const QString &maL, const QHash<QString, QString> &from)
-{
-    const QStringList chosen = db::codelist::parse(dsSV);
-    if (chosen.isEmpty())
         return {};
     const QString tenlop = GetTenlop(maL);
     const QString action = QStringLiteral("Chuyển lớp");
-    QStringList notes;
     QString last;
     const db::WritePlan plan{QStringLiteral("move to a class"),
-                             {{QStringLiteral("Sinhvien"), chosen}, {QStringLiteral("QTHoctap"), chosen}},
+                             {{QStringLiteral("Sinhvien"), codes}, {QStringLiteral("QTHoctap"), codes}},
                              {},
                              {}};
     QVector<QPair<QString, QString>> students;
     db::lockedWrite(
-        gConnection, plan, [&] { students = lockChosen(Move::Student, chosen, maL, from, QStringLiteral("MaSV")); },
+        gConnection, plan, [&] { students = lockChosen(Move::Student, chosen, maL); },
         [&] {
             modFillbar::Progress progress(qint32(students.size()), QStringLiteral(" Đang chuyển lớp . . ."));
             for (const auto &student : std::as_const(students)) {
                 const QString &old = student.first;
-                notes << modGlobal::GetTenSVNgaysinh(old) + QStringLiteral(" -> ") + tenlop;
+                const QString note = modGlobal::GetTenSVNgaysinh(old) + QStringLiteral(" -> ") + tenlop;
                 modHoso::GhiQTHoctap(old, action, tenlop);
                 // Made after the previous student's update, so the moved students take
                 // the class's free numbers one after another.
@@ -396,47 +443,45 @@ QString ChuyenLop(const QString &dsSV, const QString &maL, const QHash<QString, 
                 if (code.isEmpty())
                     throw db::DbError(modHoso::MsgLopDu());
                 gConnection.exec(QStringLiteral("UPDATE Sinhvien SET MaSV = ?, MaL = ? WHERE MaSV = ?"), {code, maL, old});
+                modHethong::GhiNhatky(LogWindow(), action, note);
                 last = code;
                 progress.step();
             }
         });
-    for (const QString &note : std::as_const(notes))
-        modHethong::GhiNhatky(LogWindow(), action, note);
     return last;
 }
 
-void ChuyenDonvi(const QString &dsGV, const QString &maDV, const QHash<QString, QString> &from)
+void ChuyenDonvi(const QVector<Shown> &chosen, const QString &maDV)
 {
-    const QStringList chosen = db::codelist::parse(dsGV);
-    if (chosen.isEmpty())
+    const QStringList codes = codesOf(chosen);
+    if (codes.isEmpty())
         return;
     const QString donvi = GetTenDonvi(maDV);
-    QStringList names;
     QVector<QPair<QString, QString>> teachers;
     db::lockedWrite(
-        gConnection, {QStringLiteral("move to a unit"), {{QStringLiteral("Giaovien"), chosen}}, {}, {}},
-        [&] { teachers = lockChosen(Move::Teacher, chosen, maDV, from, QStringLiteral("Hoten")); },
+        gConnection, {QStringLiteral("move to a unit"), {{QStringLiteral("Giaovien"), codes}}, {}, {}},
+        [&] { teachers = lockChosen(Move::Teacher, chosen, maDV); },
         [&] {
             modFillbar::Progress progress(qint32(teachers.size()), QStringLiteral(" Đang chuyển đơn vị . . ."));
             for (const auto &gv : std::as_const(teachers)) {
                 gConnection.exec(QStringLiteral("UPDATE Giaovien SET MaDV = ? WHERE MaGV = ?"), {maDV, gv.first});
-                names << gv.second;
+                modHethong::GhiNhatky(LogWindow(), QStringLiteral("Chuyển đơn vị"), gv.second + QStringLiteral(" -> ") + donvi);
                 progress.step();
             }
         });
-    for (const QString &name : std::as_const(names))
-        modHethong::GhiNhatky(LogWindow(), QStringLiteral("Chuyển đơn vị"), name + QStringLiteral(" -> ") + donvi);
 }
 
-void ChuyenNhomphong(const QString &maPH, const QString &maNP, const QHash<QString, QString> &from)
+void ChuyenNhomphong(const Shown &room, const QString &maNP)
 {
     const QString group = gConnection.scalar(QStringLiteral("SELECT Nhomphong FROM Nhomphong WHERE MaNP = ?"), {maNP}).toString();
-    QString room;
+    QString name;
     db::lockedWrite(
-        gConnection, {QStringLiteral("move to a room group"), {{QStringLiteral("Phonghoc"), QStringList{maPH}}}, {}, {}},
-        [&] { room = lockChosen(Move::Room, {maPH}, maNP, from, QStringLiteral("Tenphong")).value(0).second; },
-        [&] { gConnection.exec(QStringLiteral("UPDATE Phonghoc SET MaNP = ? WHERE MaPH = ?"), {maNP, maPH}); });
-    modHethong::GhiNhatky(LogWindow(), QStringLiteral("Chuyển phòng"), room + QStringLiteral(" -> ") + group);
+        gConnection, {QStringLiteral("move to a room group"), {{QStringLiteral("Phonghoc"), QStringList{room.code}}}, {}, {}},
+        [&] { name = lockChosen(Move::Room, {room}, maNP).value(0).second; },
+        [&] {
+            gConnection.exec(QStringLiteral("UPDATE Phonghoc SET MaNP = ? WHERE MaPH = ?"), {maNP, room.code});
+            modHethong::GhiNhatky(LogWindow(), QStringLiteral("Chuyển phòng"), name + QStringLiteral(" -> ") + group);
+        });
 }
 
 void GhiDanhsach(const QStringList &codes)

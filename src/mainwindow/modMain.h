@@ -5,10 +5,14 @@
 // database, the moves of students, teachers and rooms, and the program's own
 // working list Danhsach.
 #include "shared/db/DbError.h"
+#include "shared/grid/GridSave.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+#include <QVector>
+#include <optional>
 
 namespace modMain {
 
@@ -70,25 +74,52 @@ bool IsMailAddress(const QString &address);
 
 // ----- moves -----
 // A move is chosen in a list and done on a click of its target in the tree.
-// Each runs in one transaction under the moved rows' locks and the right to
-// move them, and is refused (DbError, nothing moved) when a chosen row is no
-// longer under the class, unit or room group it had when chosen (`from`:
-// ChosenFrom at the choice; moved or deleted elsewhere since) or the target
-// is gone.
+// It acts on each chosen row as its list showed it: a student's code alone
+// names nobody, since a moved student's old code is given at once to the
+// next student moved into that class. Each move runs in one transaction
+// under the moved rows' locks and the right to move them, compares every
+// chosen row with what is stored now and is refused (Moved, nothing moved)
+// when one changed, moved or went since its list showed it; a target gone
+// or a full class is refused with DbError. Its log entries are written in
+// the same transaction.
 enum class Move { Student, Teacher, Room };
-// The chosen codes (upper case) with the class, unit or room group each is under now.
-QHash<QString, QString> ChosenFrom(Move kind, const QStringList &codes);
-// The waiting move's ChosenFrom (with gChuyenSV, gChuyenGV, gChuyenPH).
-inline QHash<QString, QString> gChuyenTu;
+// A chosen row as its list showed it. A field the list did not show is
+// not compared.
+struct Shown {
+    QString code;
+    std::optional<QString> owner;  // the class, unit or room group it was listed under
+    std::optional<QString> name;   // a person's family and given name, a room's name
+    std::optional<QString> number; // a student's number
+    // From a list's ShownRow: keys "code", "owner", "name", "number", each only when shown.
+    static Shown fromMap(const QVariantMap &map);
+};
+// The refusal of a move whose chosen rows are no longer as their list showed
+// them: the grids' stale refusal, naming them as the list did (a student by
+// name and number, never by code); codes() are theirs.
+class Moved : public gridsave::Stale {
+public:
+    Moved(const QString &text, const QStringList &codes) : gridsave::Stale(text), m_codes(codes) {}
+    const QStringList &codes() const { return m_codes; }
+
+private:
+    QStringList m_codes;
+};
+// The waiting move (with gChuyenSV, gChuyenGV, gChuyenPH): the rows chosen,
+// and whether they were chosen in a chosen list or in a list window.
+struct Waiting {
+    QVector<Shown> rows;
+    bool fromChosenList = false;
+};
+inline Waiting gChuyenTu;
 // Moves the students (in their order number) into the class, each under the
 // class's next free code; the referring rows follow the new code through the
-// database. Then one log entry per student. Returns the last new code. Also
+// database; one log entry per student. Returns the last new code. Also
 // refused when the class is full.
-QString ChuyenLop(const QString &dsSV, const QString &maL, const QHash<QString, QString> &from);
-// Moves the teachers into the unit; their codes stay. Then one log entry per teacher.
-void ChuyenDonvi(const QString &dsGV, const QString &maDV, const QHash<QString, QString> &from);
-// Moves the room into the group, then logs it.
-void ChuyenNhomphong(const QString &maPH, const QString &maNP, const QHash<QString, QString> &from);
+QString ChuyenLop(const QVector<Shown> &students, const QString &maL);
+// Moves the teachers into the unit; their codes stay. One log entry per teacher.
+void ChuyenDonvi(const QVector<Shown> &teachers, const QString &maDV);
+// Moves the room into the group, and logs it.
+void ChuyenNhomphong(const Shown &room, const QString &maNP);
 
 // ----- the working list Danhsach of this program -----
 // Replaces this program's rows by the codes, numbered from 1, in one

@@ -147,6 +147,14 @@ QString person(const db::Value &holot, const db::Value &ten, const db::Value &wh
            + QLatin1Char(')');
 }
 
+// A person found, as a move compares him: the class or unit and the name
+// (columns 1 and 2 of the row).
+QVariantMap shownPerson(const QSqlQuery &q, const QString &owner)
+{
+    return {{QStringLiteral("owner"), owner},
+            {QStringLiteral("name"), (db::Value(q.value(1)).toString() + QLatin1Char(' ') + db::Value(q.value(2)).toString()).simplified()}};
+}
+
 } // namespace
 
 int GetFieldXType(const QString &table, const QString &column)
@@ -217,7 +225,7 @@ KetQua TimKiem(Khung khung, const QVector<Truong> &fields, int index, const QStr
         // The classes the account sees and their names come in two small reads
         // and are matched in memory: joined in SQL, a server that cannot
         // estimate the name conditions picks a plan that loops over them.
-        select = QStringLiteral("A.MaSV, A.Holot, A.Ten, A.MaL");
+        select = QStringLiteral("A.MaSV, A.Holot, A.Ten, A.MaL, A.Maso");
         sql.from = QStringLiteral("Sinhvien A");
         sql.where = QStringLiteral("1 = 1");
         gConnection.forEach(QStringLiteral("SELECT MaL FROM RightsLop WHERE MaUser = ? AND Ok = 1"), {gMaUser},
@@ -242,7 +250,7 @@ KetQua TimKiem(Khung khung, const QVector<Truong> &fields, int index, const QStr
         order = QStringList{vi("A.Ten"), vi("A.Holot"), vi("C.Tenlop"), QStringLiteral("A.MaSV, C.MaLHP")}.join(QStringLiteral(", "));
         break;
     case Khung::GiaoVien:
-        select = QStringLiteral("A.MaGV, A.Holot, A.Ten, E.Donvi");
+        select = QStringLiteral("A.MaGV, A.Holot, A.Ten, E.Donvi, A.MaDV");
         sql.from = QStringLiteral("Giaovien A INNER JOIN RightsDonvi B ON A.MaDV = B.MaDV LEFT JOIN Donvi E ON E.MaDV = A.MaDV");
         sql.where = QStringLiteral("B.MaUser = ? AND B.Ok = 1");
         sql.params << gMaUser;
@@ -295,11 +303,14 @@ KetQua TimKiem(Khung khung, const QVector<Truong> &fields, int index, const QStr
                                     return;
                                 d.text = person(q.value(1), q.value(2), classNames.value(maL));
                                 d.data = db::Value(q.value(0)).toString();
+                                d.shown = shownPerson(q, db::Value(q.value(3)).toString());
+                                d.shown.insert(QStringLiteral("number"), db::Value(q.value(4)).toString());
                                 break;
                             }
                             case Khung::GiaoVien:
                                 d.text = person(q.value(1), q.value(2), q.value(3));
                                 d.data = db::Value(q.value(0)).toString();
+                                d.shown = shownPerson(q, db::Value(q.value(4)).toString());
                                 break;
                             case Khung::LopHP:
                                 d.text = person(q.value(1), q.value(2), q.value(3));

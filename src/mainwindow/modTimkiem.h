@@ -5,6 +5,7 @@
 // a bound value matched literally ("%" and "_" are plain characters); field
 // names come only from the column sets and are checked against the tables.
 #include <QString>
+#include <QVariantMap>
 #include <QVector>
 
 namespace modTimkiem {
@@ -31,6 +32,9 @@ int GetFieldXType(const QString &table, const QString &column);
 struct Dong {
     QString text;
     QString data;
+    // A student's or teacher's row as found, for a move to compare: the
+    // class or unit ("owner"), the name and a student's number.
+    QVariantMap shown;
 };
 
 // What a search came to.

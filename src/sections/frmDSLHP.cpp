@@ -151,6 +151,9 @@ void frmDSLHP::LoadData()
 
 void frmDSLHP::LoadDataLHP(const QString &key)
 {
+    m_order.clear();
+    m_orderLHP.clear();
+    KeepOrder(0);
     SetupGridLHP();
     loadLopHP(key);
     SetRight();
@@ -210,16 +213,22 @@ void frmDSLHP::loadSVLopHP(const QString &maLHP)
     for (const studentlist::ListColumn &c : std::as_const(m_columns))
         select << (real.contains(c.key, Qt::CaseInsensitive) ? QStringLiteral("S.") + c.key : QStringLiteral("NULL"));
     select << QStringLiteral("L.Tenlop");
+    // The enrolments' order comes with the rows, in the same read: the
+    // order's save compares against what the grid shows.
+    const bool enrolled = !chkDangky->isChecked();
+    if (enrolled)
+        select << QStringLiteral("E.TT");
+    m_order.clear();
+    m_orderLHP.clear();
+    KeepOrder(0);
     const QString from = chkDangky->isChecked()
                              ? QStringLiteral("FROM Sinhvien S JOIN Dangkyhoc E ON E.MaSV = S.MaSV LEFT JOIN Lop L ON L.MaL = S.MaL "
                                               "WHERE E.MaLHP = ? AND E.Capnhat = 0 ORDER BY E.Thoidiem, S.MaSV")
                              : QStringLiteral("FROM Sinhvien S JOIN SinhvienLopHP E ON E.MaSV = S.MaSV LEFT JOIN Lop L ON L.MaL = S.MaL "
                                               "WHERE E.MaLHP = ? ORDER BY E.TT NULLS FIRST, S.MaSV");
     Grid->setRedraw(false);
+    QVector<QPair<QString, QVariant>> order;
     try {
-        // The order is read before the rows: a move made between the two
-        // reads is refused at the save instead of written over.
-        m_order = gridsave::readOrder(modDSLHP::BangThutu(maLHP, {}, {}), modDSLHP::SinhvienLopHP(maLHP));
         gConnection.forEach(QStringLiteral("SELECT %1 %2").arg(select.join(QStringLiteral(", ")), from), {maLHP},
                             [&](const QSqlQuery &q) {
                                 const int r = Grid->AddRow();
@@ -241,6 +250,8 @@ void frmDSLHP::loadSVLopHP(const QString &maLHP)
                                     Grid->setCellText(r, j + 2, text);
                                 }
                                 Grid->setCellText(r, int(m_columns.size()) + 2, q.value(int(m_columns.size())).toString());
+                                if (enrolled)
+                                    order.append({Grid->CellText(r, ttMaSV), q.value(int(m_columns.size()) + 1)});
                             });
     } catch (const db::DbError &e) {
         Grid->setRedraw(true);
@@ -248,6 +259,11 @@ void frmDSLHP::loadSVLopHP(const QString &maLHP)
         return;
     }
     Grid->setRedraw(true);
+    if (enrolled && ttMaSV > 0) {
+        m_orderLHP = maLHP;
+        m_order = gridsave::orderAsRead(order);
+        KeepOrder(ttMaSV);
+    }
 }
 
 void frmDSLHP::SetRight()
@@ -292,33 +308,25 @@ bool frmDSLHP::Save()
     return true;
 }
 
-QString frmDSLHP::studentName(int row) const
+bool frmDSLHP::OrderMoved() const
 {
-    const QString name = ttHolot > 0 && ttTen > 0
-                             ? (Grid->CellText(row, ttHolot) + QLatin1Char(' ') + Grid->CellText(row, ttTen)).trimmed()
-                             : QString();
-    return name.isEmpty() ? Grid->CellText(row, ttMaSV) : name;
+    return !m_orderLHP.isEmpty() && ListWindow::OrderMoved();
 }
 
-void frmDSLHP::cmdSaveSX_Click()
+bool frmDSLHP::SaveOrder()
 {
-    if (!CheDoSV() || chkDangky->isChecked())
-        return;
+    // The section whose enrolments the list shows, whatever node the tree holds now.
+    if (m_orderLHP.isEmpty())
+        return false;
     QVector<gridsave::Listed> list;
     for (int r = 1; r <= Grid->Rows(); ++r)
-        list.append({Grid->CellText(r, ttMaSV), studentName(r)});
-    // Only the students whose place changed, each compared with the order the list loaded.
-    QVector<gridsave::Row> rows = gridsave::orderRows(list, m_order);
-    try {
-        Busy busy(this);
-        gridsave::save(modDSLHP::BangThutu(gKeyLHP, kDSTag, cmdSaveSX->toolTip()), rows);
-    } catch (const db::DbError &e) {
-        listwin::ShowSaveError(Grid, e);
-        return;
-    }
-    for (const gridsave::Row &row : std::as_const(rows))
-        m_order.insert(row.id(), row.values.value(0));
+        list.append({Grid->CellText(r, ttMaSV), studentlist::RowName(Grid, r)});
+    gridsave::Table order = modDSLHP::BangThutu(m_orderLHP, kDSTag, cmdSaveSX->toolTip());
+    studentlist::RequireSameStudents(order, Grid);
+    if (!SaveListedOrder(order, list, m_order))
+        return false;
     ShowSuccess(QStringLiteral("Lưu xong"));
+    return true;
 }
 
 void frmDSLHP::cmdUpdate_Click()

@@ -38,7 +38,10 @@ public:
     void cmdSave_Click() { Save(); }
     // Saves the registration locks changed in the sections list.
     bool Save() override;
-    void cmdSaveSX_Click();
+    void cmdSaveSX_Click() { SaveOrder(); }
+    // "Lưu thứ tự" of the listed section's students: false when refused or failed.
+    bool SaveOrder() override;
+    bool OrderMoved() const override;
     void cmdUpdate_Click();
     void cmdHocphi_Click();
 
@@ -53,11 +56,11 @@ private:
     void loadLopHP(const QString &key);
     void loadSVLopHP(const QString &maLHP);
     void cellEvent(int row, int col);
-    // How a message names the student of a row.
-    QString studentName(int row) const;
 
     QVector<studentlist::ListColumn> m_columns;
-    // Each listed student's stored order at the load (gridsave::readOrder).
+    // The section whose enrolments the list shows, and each one's stored
+    // order, read with the rows.
+    QString m_orderLHP;
     QHash<QString, QString> m_order;
     QVector<studentlist::LookupItems> m_lookups;
 };

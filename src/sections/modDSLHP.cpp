@@ -84,12 +84,4 @@ gridsave::Table BangThutu(const QString &maLHP, const QString &logWindow, const 
     return t;
 }
 
-QStringList SinhvienLopHP(const QString &maLHP)
-{
-    QStringList codes;
-    gConnection.forEach(QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ?"), {maLHP},
-                        [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
-    return codes;
-}
-
 } // namespace modDSLHP

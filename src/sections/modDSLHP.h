@@ -35,11 +35,10 @@ QVector<DongLHP> DanhsachLHP(const QString &key, const QString &bacDT, const Ngu
 // that may be unset), keyed by MaLHP, with one log entry.
 gridsave::Table BangKhoaDK(const QString &logWindow, const QString &logAction);
 // The stored order (TT) of the section's students through the grid save: the
-// list keeps gridsave::readOrder at its load and saves gridsave::orderRows,
-// so only students whose place moved are written, each refused when moved or
-// taken out of the section elsewhere since; one log entry.
+// list keeps the order it read with its rows and saves gridsave::orderRows;
+// every listed student is checked and refused when moved or taken out of the
+// section elsewhere since, students enrolled since keep their places and the
+// listed ones are numbered around them; one log entry.
 gridsave::Table BangThutu(const QString &maLHP, const QString &logWindow, const QString &logAction);
-// The codes of the section's students.
-QStringList SinhvienLopHP(const QString &maLHP);
 
 } // namespace modDSLHP

@@ -25,6 +25,12 @@ const char *const kSectionTables[] = {
     "Nhapdiem",  "Diemdanh",      "TKB",          "RightsLopHP",    "t_ThongbaoLHP", "LopHP",
 };
 
+// Codes compare as the database compares them.
+bool sameCode(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 QVariant nullIfZero(qint64 v) { return v == 0 ? QVariant() : QVariant(v); }
 QVariant nullIfEmpty(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
@@ -148,13 +154,17 @@ QString LuuLopHP(const LopHPInput &in, const LoadedLopHP &loaded, const QString 
     db::Transaction tx(c);
     const QString unit = GetDonviGV(in.maGV);
     const QString prefix = in.maHK + unit + in.maHP;
-    if (prefix.size() != kPrefixLength)
-        throw db::DbError(QStringLiteral("Không tạo được mã lớp học phần từ học kỳ, đơn vị của giáo viên và học phần (%1).")
-                              .arg(prefix));
 
     QString code = loaded.code;
     // Only a new section is inserted: one deleted elsewhere is not made again.
     const bool adding = code.isEmpty();
+    // The code stays while the teacher and the course are those the dialog
+    // loaded, whatever unit the teacher belongs to now: everything naming the
+    // section, here and on other workstations, keeps pointing at it.
+    const bool renumber = !adding && (!sameCode(in.maGV, loaded.maGV) || !sameCode(in.maHP, loaded.maHP));
+    if ((adding || renumber) && prefix.size() != kPrefixLength)
+        throw db::DbError(QStringLiteral("Không tạo được mã lớp học phần từ học kỳ, đơn vị của giáo viên và học phần (%1).")
+                              .arg(prefix));
     // What the save writes: the section, its account ticks, everything
     // naming it when its code changes, its enrolments' fees.
     QStringList tables{QStringLiteral("LopHP"), QStringLiteral("RightsLopHP")};
@@ -167,8 +177,9 @@ QString LuuLopHP(const LopHPInput &in, const LoadedLopHP &loaded, const QString 
         recordsave::requireRowAsLoaded(c, sectionRow(code), loaded.stored, false, tables);
     if (adding) {
         code = insertNew(c, prefix);
-    } else if (in.maHP != loaded.maHP || code.mid(3, 3) != unit) {
-        // A new course or unit needs a new code; everything naming the section follows it.
+    } else if (renumber) {
+        // Another teacher or course: the next code of the new prefix, even in
+        // the same unit; everything naming the section follows it.
         const QString newCode = TaoMaLHP(prefix, c);
         DoiMaLHP(code, newCode, c);
         code = newCode;

@@ -66,8 +66,10 @@ recordsave::Snapshot LoadStored(const QString &code);
 
 // Saves the section in one transaction with its rights and log entry and,
 // when an existing section's fee or credits changed, its students' tuition.
-// The code stays while the course and the top-level unit of the teacher stay;
-// otherwise a new code is made and every table naming the section follows.
+// The code stays while the teacher and the course are those loaded; another
+// teacher or course takes the next code of term + the teacher's top-level
+// unit + course, and every table naming the section follows in the same
+// transaction.
 // Only a new section (empty loaded code) is inserted; an existing one is
 // written only while it is stored as loaded, else recordsave::Stale.
 // Returns the saved code; throws db::DbError (nothing written) on failure.

@@ -564,8 +564,9 @@ CheckResult CheckRows(const ListShape &shape, const QVector<ListColumn> &columns
             if (!n.isEmpty()) {
                 const QString key = n.toLower();
                 bool held = seen.contains(key);
+                const bool asLoaded = !row.isNew && row.loadedNumber && row.loadedNumber->trimmed() == n;
                 for (const QString &other : holders.value(key))
-                    held = held || row.isNew || other.compare(row.code, Qt::CaseInsensitive) != 0;
+                    held = held || (!asLoaded && (row.isNew || other.compare(row.code, Qt::CaseInsensitive) != 0));
                 if (held)
                     return fail(r, maso, duplicateNumber);
                 seen.insert(key, r);

@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace listcols {
 
@@ -170,12 +171,17 @@ struct EditRow {
     int tt = 0;         // position in the list
     QStringList texts;
     QStringList datas;
+    // A stored row's number as the list loaded it (none: not known).
+    std::optional<QString> loadedNumber;
 };
 
 // The first row that fails the checks: empty family or given name (blanks
 // count as empty, since the trimmed text is written), a number another row
 // of the table holds (or another row of the list), a number or date column
-// holding something else. row -1 when all pass; col is the column of the set
+// holding something else. A stored row's number kept as loaded is not
+// checked against the table: whoever holds it is the row's own record,
+// which may be stored under another code since (moved elsewhere), and the
+// save refuses that row as changed elsewhere. row -1 when all pass; col is the column of the set
 // to make current, -1 for the whole row.
 struct CheckResult {
     int row = -1;

@@ -405,7 +405,45 @@ bool ListWindow::SaveCodedRows(const gridsave::Table &table, int only, int codeC
 
 bool ListWindow::TestSave()
 {
-    return listwin::TestSave(DaSua(), [this] { return Save(); });
+    const bool edits = DaSua();
+    const bool moved = OrderMoved();
+    return listwin::TestSave(edits || moved, [this, edits, moved] { return (!edits || Save()) && (!moved || SaveOrder()); });
+}
+
+void ListWindow::KeepOrder(int col)
+{
+    m_orderCol = col;
+    m_keptOrder = orderCodes();
+}
+
+bool ListWindow::OrderMoved() const
+{
+    return m_orderCol > 0 && gridsave::orderMoved(m_keptOrder, orderCodes());
+}
+
+bool ListWindow::SaveListedOrder(const gridsave::Table &table, const QVector<gridsave::Listed> &list, QHash<QString, QString> &order)
+{
+    QVector<gridsave::Row> rows = gridsave::orderRows(list, order, true);
+    try {
+        Busy busy(this);
+        gridsave::save(table, rows);
+    } catch (const db::DbError &e) {
+        listwin::ShowSaveError(Grid, e, reload);
+        return false;
+    }
+    for (const gridsave::Row &row : std::as_const(rows))
+        order.insert(row.id(), row.values.value(0));
+    KeepOrder(m_orderCol);
+    return true;
+}
+
+QStringList ListWindow::orderCodes() const
+{
+    QStringList codes;
+    if (m_orderCol > 0 && Grid && m_orderCol <= Grid->Cols())
+        for (int r = 1; r <= Grid->Rows(); ++r)
+            codes << Grid->CellText(r, m_orderCol);
+    return codes;
 }
 
 bool ListWindow::AskSave()
@@ -419,8 +457,10 @@ bool ListWindow::AskToSave()
         return true;
     // The window closes next: edits left behind with "No" are not asked about again.
     const bool go = TestSave();
-    if (go)
+    if (go) {
         Grid->MarkLoaded();
+        KeepOrder(m_orderCol);
+    }
     return go;
 }
 

@@ -8,7 +8,7 @@
 #include "shared/Bilingual.h"
 #include "shared/ListColumns.h"
 #include "shared/WindowManagement.h"
-#include "shared/grid/GridSave.h"
+#include "shared/grid/GridOrder.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -167,6 +167,7 @@ public:
     // hears each written row's proposed code and the code it was stored under.
     bool SaveCodedRows(const gridsave::Table &table, int only, int codeCol,
                        const std::function<void(const QString &proposed, const QString &stored)> &saved);
+    // Unsaved edits or an unsaved move of rows: the question, then Save and SaveOrder.
     bool TestSave();
     // Before the main window's tree replaces the list: TestSave, with Hủy
     // bỏ to stay on the list and its edits.
@@ -220,9 +221,26 @@ protected:
     bool asksBeforeClosing = true;
     // Runs the load again (the refresh button).
     std::function<void()> reload;
+    // A list whose rows the user may reorder keeps the codes of column col
+    // in their order at each load and after each order save (0: no order to
+    // keep), so that a move not yet saved counts as an unsaved change, which
+    // SaveOrder saves.
+    void KeepOrder(int col);
+    virtual bool OrderMoved() const;
+    virtual bool SaveOrder() { return true; }
+    // Such a list's order save: every listed row, in its order now, through
+    // the table (gridsave::orderRows), checked against order as the list
+    // read it; a refusal is shown with the reload. Then order holds what is
+    // stored and the rows' order is kept. False when refused or failed.
+    bool SaveListedOrder(const gridsave::Table &table, const QVector<gridsave::Listed> &list, QHash<QString, QString> &order);
 
     void closeEvent(QCloseEvent *event) override;
 
     QWidget *bmBar = nullptr;
     QHBoxLayout *barLayout = nullptr;
+
+private:
+    QStringList orderCodes() const;
+    int m_orderCol = 0;
+    QStringList m_keptOrder;
 };

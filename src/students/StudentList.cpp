@@ -290,7 +290,7 @@ CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow>
     QVector<listcols::EditRow> shared;
     shared.reserve(rows.size());
     for (const EditRow &r : rows)
-        shared.append({r.maSV, r.isNew, r.tt, r.texts, r.datas});
+        shared.append({r.maSV, r.isNew, r.tt, r.texts, r.datas, r.loadedNumber});
     const listcols::CheckResult c = listcols::CheckRows(shapeOf(QStringLiteral("TabCfg")), columns, shared, first, last,
                                                         QStringLiteral("Mã SV đã tồn tại."));
     return {c.row, c.col, c.message};
@@ -389,18 +389,69 @@ QStringList MissingCodes(const QStringList &codes)
     return listcols::MissingCodes(QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), codes);
 }
 
-gridsave::Table OrderTable(const QString &logWindow, const QString &note)
+gridsave::Table OrderTable(const QStringList &classes, const QString &logWindow, const QString &note)
 {
     gridsave::Table t = gridsave::orderTable(
         QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), QStringLiteral("TT"),
         QStringLiteral("Thứ tự của sinh viên %1 vừa được sửa hoặc sinh viên đã bị xóa ở máy khác hoặc cửa sổ khác. Thứ tự chưa được lưu; hãy nạp "
-                       "lại danh sách."));
+                       "lại danh sách."),
+        {QStringLiteral("MaL"), classes});
     t.rights = QStringList{QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT")};
     t.noRightText = QStringLiteral("Bạn không có quyền lưu hồ sơ sinh viên, dữ liệu chưa được lưu.");
     t.finish = [logWindow, note](const QVector<gridsave::Row> &) {
         modHethong::GhiNhatky(logWindow, QStringLiteral("Lưu thứ tự danh sách"), note);
     };
     return t;
+}
+
+QString RowName(const bmSheet *grid, int row)
+{
+    const auto cell = [grid, row](const char *key) {
+        const int col = grid->ColIndex(QLatin1String(key));
+        return col > 0 ? grid->CellText(row, col).trimmed() : QString();
+    };
+    const QString name = (cell("Holot") + QLatin1Char(' ') + cell("Ten")).trimmed();
+    QString number = cell("Maso");
+    if (number.isEmpty())
+        number = cell("MaSV");
+    if (number.isEmpty())
+        return name;
+    return name.isEmpty() ? number : QStringLiteral("%1 (%2)").arg(name, number);
+}
+
+void RequireSameStudents(gridsave::Table &order, const bmSheet *grid)
+{
+    const int code = grid->ColIndex(QStringLiteral("MaSV"));
+    const int holot = grid->ColIndex(QStringLiteral("Holot"));
+    const int ten = grid->ColIndex(QStringLiteral("Ten"));
+    if (code <= 0 || holot <= 0 || ten <= 0)
+        return;
+    // A name typed and not yet saved is the row's edit, not another student.
+    const auto loaded = [grid](int r, int col) {
+        return (grid->ColSaved(col) && grid->RowLoaded(r) ? grid->LoadedText(r, col) : grid->CellText(r, col)).trimmed();
+    };
+    QHash<QString, QString> shown;
+    for (int r = 1; r <= grid->Rows(); ++r)
+        shown.insert(gridsave::idOf({grid->CellText(r, code)}), (loaded(r, holot) + QLatin1Char(' ') + loaded(r, ten)).trimmed());
+    order.check = [shown, staleText = order.staleText](const QVector<gridsave::Row> &rows) {
+        QStringList codes;
+        for (const gridsave::Row &r : rows)
+            codes << r.key.value(0);
+        db::Params p;
+        const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, p);
+        QHash<QString, QString> stored;
+        gConnection.forEach(QStringLiteral("SELECT MaSV, Holot, Ten FROM Sinhvien WHERE %1").arg(in), p, [&stored](const QSqlQuery &q) {
+            stored.insert(gridsave::idOf({db::Value(q.value(0)).toString()}),
+                          (db::Value(q.value(1)).toString().trimmed() + QLatin1Char(' ') + db::Value(q.value(2)).toString().trimmed())
+                              .trimmed());
+        });
+        QStringList other;
+        for (const gridsave::Row &r : rows)
+            if (shown.contains(r.id()) && stored.value(r.id()).compare(shown.value(r.id()), Qt::CaseInsensitive) != 0)
+                other << r.name;
+        if (!other.isEmpty())
+            throw gridsave::Stale(staleText.arg(other.join(QStringLiteral(", "))));
+    };
 }
 
 } // namespace studentlist

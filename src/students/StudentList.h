@@ -14,6 +14,8 @@
 #include <QVector>
 #include <functional>
 
+class bmSheet;
+
 namespace studentlist {
 
 // ----- dates -----
@@ -102,6 +104,7 @@ struct EditRow {
     int tt = 0;         // position in the list
     QStringList texts;
     QStringList datas;
+    std::optional<QString> loadedNumber; // a stored row's number as loaded (listcols::EditRow)
 };
 
 // The first row that fails the list's checks: empty family or given name,
@@ -154,9 +157,19 @@ QString SetList(const QStringList &columns);
 
 // Codes of the list that no Sinhvien row has (order save: each must be stored first).
 QStringList MissingCodes(const QStringList &codes);
-// The stored list order (TT) through the grid save: only the students whose
-// place moved are written, each refused when moved or deleted elsewhere since
-// the list loaded its order (ListData::order); the log entry is the window's, naming note.
-gridsave::Table OrderTable(const QString &logWindow, const QString &note);
+// The stored list order (TT) of the classes' students through the grid
+// save: every listed student is checked against the order the list loaded
+// (ListData::order) and refused when moved or deleted elsewhere since; the
+// students the list does not show keep their places and the listed ones are
+// numbered around them. The log entry is the window's, naming note.
+gridsave::Table OrderTable(const QStringList &classes, const QString &logWindow, const QString &note);
+
+// How a message names the student of a list's row: "Holot Ten (number)", the
+// student code in place of the number when the list shows none.
+QString RowName(const bmSheet *grid, int row);
+// An order save over the grid's rows refuses, under its lock, a row whose
+// code now names another student than the one the row shows (a code is
+// given again at once when its student moves away).
+void RequireSameStudents(gridsave::Table &order, const bmSheet *grid);
 
 } // namespace studentlist

@@ -165,12 +165,7 @@ void frmDS::SetupGrid()
     QVector<gridsave::GridRows::Field> fields;
     for (const QString &key : listcols::SavedKeys(m_columns, {QStringLiteral("MaSV")}))
         fields.append({key, Grid->ColIndex(key)});
-    SavedRows.bind(Grid, {ttMaSV}, fields, [this](int row) {
-        QString who = (Grid->CellText(row, ttHolot) + QLatin1Char(' ') + Grid->CellText(row, ttTen)).trimmed();
-        if (ttMaso > 0 && !Grid->CellText(row, ttMaso).trimmed().isEmpty())
-            who += QStringLiteral(" (%1)").arg(Grid->CellText(row, ttMaso).trimmed());
-        return who;
-    });
+    SavedRows.bind(Grid, {ttMaSV}, fields, [this](int row) { return studentlist::RowName(Grid, row); });
 }
 
 void frmDS::HienCotCodinh(bool showing)
@@ -207,9 +202,13 @@ void frmDS::LoadDanhsach()
 
     // The stored order comes with the rows, in the same read: the order's
     // save compares against what the grid shows.
-    const studentlist::ListData data = studentlist::ReadList(m_columns, m_lookups.all(), db::codelist::parse(gDSLop),
+    m_orderClasses = db::codelist::parse(gDSLop);
+    const studentlist::ListData data = studentlist::ReadList(m_columns, m_lookups.all(), m_orderClasses,
                                                              studentlist::ShownStatuses());
     m_order = data.order;
+    m_classOf.clear();
+    for (const studentlist::ListRow &row : data.rows)
+        m_classOf.insert(row.maSV.toUpper(), row.maL);
     m_lstMaSV = data.allCodes;
     for (const QString &c : data.allCodes)
         m_stored.insert(c.toLower());
@@ -249,6 +248,7 @@ void frmDS::LoadDanhsach()
         Grid->setCurrentCell(chosen, std::max(2, Grid->Col()));
     HienCotCodinh(true);
     Grid->MarkLoaded();
+    KeepOrder(ttMaSV);
 }
 
 void frmDS::SetRight()
@@ -277,6 +277,23 @@ void frmDS::showEvent(QShowEvent *event)
     if (!m_rightsRead)
         SetRight();
     ListWindow::showEvent(event);
+}
+
+QVariantMap frmDS::ShownRow(int row) const
+{
+    if (row < 1 || row > Grid->Rows() || ttMaSV == 0)
+        return {};
+    const QString code = Grid->CellText(row, ttMaSV).trimmed();
+    QVariantMap shown{{QStringLiteral("code"), code}};
+    const auto text = [&](int col) { return gridsave::shownText(Grid, row, col); };
+    if (ttHolot > 0 && ttTen > 0)
+        shown.insert(QStringLiteral("name"), (text(ttHolot) + QLatin1Char(' ') + text(ttTen)).simplified());
+    if (ttMaso > 0)
+        shown.insert(QStringLiteral("number"), text(ttMaso).trimmed());
+    const auto owner = m_classOf.constFind(code.toUpper());
+    if (owner != m_classOf.cend())
+        shown.insert(QStringLiteral("owner"), *owner);
+    return shown;
 }
 
 int frmDS::rowOf(const QString &maSV) const
@@ -422,6 +439,8 @@ EditRow frmDS::editRow(int r) const
         e.texts << Grid->CellText(r, i + 2);
         e.datas << Grid->CellData(r, i + 2);
     }
+    if (!e.isNew && ttMaso > 0 && Grid->RowLoaded(r) && Grid->ColSaved(ttMaso))
+        e.loadedNumber = Grid->LoadedText(r, ttMaso);
     return e;
 }
 
@@ -466,10 +485,11 @@ bool frmDS::saveRows(int only)
             addCode(code);
         }
         m_stored.insert(code.toLower());
+        m_classOf.insert(code.toUpper(), code.left(8));
         // A student the list did not load is in the order as stored now.
         const QString id = gridsave::idOf({code});
         if (!m_order.contains(id))
-            m_order.insert(id, gridsave::readOrder(studentlist::OrderTable({}, {}), {code}).value(id));
+            m_order.insert(id, gridsave::readOrder(studentlist::OrderTable({}, {}, {}), {code}).value(id));
     });
 }
 
@@ -483,8 +503,9 @@ bool frmDS::Save()
         return false;
     if (!saveRows(0))
         return false;
-    // The list stays in edit mode: what is typed next goes into its cells,
-    // never to the row search of a list no longer editing.
+    // The list leaves edit mode and its trailing columns follow their rule again.
+    Grid->setEditable(false);
+    HienCotCodinh(true);
     Grid->setFocus();
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
@@ -553,10 +574,15 @@ void frmDS::cmdPrev_Click()
     Grid->setFocus();
 }
 
-void frmDS::cmdSaveSX_Click()
+bool frmDS::OrderMoved() const
+{
+    return cmdSaveSX->isEnabled() && classChosen(false) && ListWindow::OrderMoved();
+}
+
+bool frmDS::SaveOrder()
 {
     if (!cmdSaveSX->isEnabled() || !classChosen(true) || Grid->Rows() == 0 || ttMaSV == 0)
-        return;
+        return false;
     QVector<gridsave::Listed> list;
     QStringList codes;
     QHash<QString, int> rowOfCode;
@@ -565,7 +591,7 @@ void frmDS::cmdSaveSX_Click()
             || Grid->CellText(r, ttTen).trimmed().isEmpty())
             continue;
         const QString code = Grid->CellText(r, ttMaSV);
-        list.append({code, (Grid->CellText(r, ttHolot) + QLatin1Char(' ') + Grid->CellText(r, ttTen)).trimmed()});
+        list.append({code, studentlist::RowName(Grid, r)});
         codes << code;
         rowOfCode.insert(code, r);
     }
@@ -574,21 +600,16 @@ void frmDS::cmdSaveSX_Click()
         const int r = rowOfCode.value(missing.first());
         modMessage::MsgWarning(QStringLiteral("Bạn phải lưu trữ thông tin về sinh viên %1 %2 trước khi lưu thứ tự sắp xếp.")
                                    .arg(Grid->CellText(r, ttHolot), Grid->CellText(r, ttTen)));
-        return;
+        return false;
     }
-    // Only the students whose place changed, each compared with the order the list loaded.
-    QVector<gridsave::Row> rows = gridsave::orderRows(list, m_order);
-    try {
-        Busy busy(this);
-        gridsave::save(studentlist::OrderTable(kTag, GetTenlop(gKeyLSH)), rows);
-    } catch (const db::DbError &e) {
-        listwin::ShowSaveError(Grid, e);
-        return;
-    }
-    for (const gridsave::Row &row : std::as_const(rows))
-        m_order.insert(row.id(), row.values.value(0));
+    // Students the list does not show keep their places.
+    gridsave::Table order = studentlist::OrderTable(m_orderClasses, kTag, GetTenlop(gKeyLSH));
+    studentlist::RequireSameStudents(order, Grid);
+    if (!SaveListedOrder(order, list, m_order))
+        return false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     Grid->setFocus();
+    return true;
 }
 
 void frmDS::cmdListPrint_Click()

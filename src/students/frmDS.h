@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QSet>
+#include <QVariantMap>
 
 class QCheckBox;
 
@@ -53,6 +54,10 @@ public:
     Q_INVOKABLE bool XoaSV(const QString &maSV);
     // Shows or hides the five trailing columns.
     void HienCotCodinh(bool showing);
+    // A row as the list showed it, for a move to compare: "code", the
+    // "owner" class, the "name" and the student's "number" (when shown), as
+    // loaded or last saved.
+    Q_INVOKABLE QVariantMap ShownRow(int row) const;
 
     // The lookup items of entry i (1-based) of gDSTruongSV.
     const studentlist::LookupItems &lookupItems(int entry) const;
@@ -70,7 +75,11 @@ public:
     void cmdThem_Click();
     void cmdNext_Click();
     void cmdPrev_Click();
-    void cmdSaveSX_Click();
+    void cmdSaveSX_Click() { SaveOrder(); }
+    // "Lưu thứ tự": false when refused or failed.
+    bool SaveOrder() override;
+    // A move counts as unsaved only where the order may be saved.
+    bool OrderMoved() const override;
     void cmdListPrint_Click();
 
     QToolButton *cmdSave = nullptr, *cmdDel = nullptr, *cmdPaste = nullptr, *cmdSaveSX = nullptr, *cmdPrint = nullptr,
@@ -101,7 +110,10 @@ private:
     QVector<bmTxCombo *> cboFKs; // by entry; made when its lookup is read
     QStringList m_lstMaSV;
     QSet<QString> m_stored; // codes with a Sinhvien row (lower case)
-    QHash<QString, QString> m_order; // each listed student's stored order at the load (gridsave::readOrder)
+    // The stored order of every student of the listed classes, read with the rows.
+    QHash<QString, QString> m_order;
+    QStringList m_orderClasses; // the classes the list loaded, whose students share the order
+    QHash<QString, QString> m_classOf; // each listed student's class as loaded or saved, by upper-case code
     QString m_level;
     bool m_rightsRead = false; // the buttons follow the account's rights as last read
 };

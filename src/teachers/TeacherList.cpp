@@ -129,6 +129,8 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     const int code = codeAt < 0 ? 3 : shownFrom + codeAt;
     for (int i = 0; i < columns.size(); ++i)
         select += QStringLiteral(", %1 AS C%2").arg(db::checkedColumn(gConnection, kGiaovien, columns.at(i).key)).arg(i);
+    const int unitAt = shownFrom + int(columns.size());
+    select += QStringLiteral(", MaDV");
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaDV"), units, params);
     QVector<bool> dates;
@@ -141,6 +143,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                             first = false;
                             ListRow r;
                             r.maGV = q.value(code).toString();
+                            r.maDV = db::Value(q.value(unitAt)).toString();
                             listcols::ReadCells(q, shownFrom, dates, columns, lookups, r.texts, r.datas);
                             data.order.append({r.maGV, q.value(0)});
                             const QVariant login = q.value(2);

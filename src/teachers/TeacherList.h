@@ -39,6 +39,7 @@ QString OrderBy(const QString &field, bool ascending);
 
 struct ListRow {
     QString maGV;
+    QString maDV; // the unit he is listed under
     QStringList texts; // one per column of the set
     QStringList datas; // lookup codes
 };

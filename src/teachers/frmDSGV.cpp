@@ -186,6 +186,7 @@ void frmDSGV::LoadDanhsach()
     Grid->setEditable(false);
     DropFilters();
 
+    m_unitOf.clear();
     teacherlist::ListData data =
         teacherlist::ReadList(m_columns, m_lookups.all(), db::codelist::parse(m_units), m_field, m_ascending);
     m_lstMaGV = data.codes;
@@ -210,6 +211,7 @@ void frmDSGV::LoadDanhsach()
                 else
                     Grid->SetCell(g, i + 2, text);
             }
+            m_unitOf.insert(row.maGV.toUpper(), row.maDV);
             if (!gMaGVChon.isEmpty() && row.maGV == gMaGVChon)
                 chosen = g;
             if (g % kTeacherProgressStep == 0)
@@ -250,6 +252,22 @@ QSet<QString> &frmDSGV::stored() const
         m_storedMade = true;
     }
     return m_stored;
+}
+
+QVariantMap frmDSGV::ShownRow(int row) const
+{
+    if (row < 1 || row > Grid->Rows() || ttMaGV == 0)
+        return {};
+    const QString code = Grid->CellText(row, ttMaGV).trimmed();
+    QVariantMap shown{{QStringLiteral("code"), code}};
+    if (ttHolot > 0 && ttTen > 0)
+        shown.insert(QStringLiteral("name"), (gridsave::shownText(Grid, row, ttHolot) + QLatin1Char(' ')
+                                              + gridsave::shownText(Grid, row, ttTen))
+                                                 .simplified());
+    const auto owner = m_unitOf.constFind(code.toUpper());
+    if (owner != m_unitOf.cend())
+        shown.insert(QStringLiteral("owner"), *owner);
+    return shown;
 }
 
 int frmDSGV::rowOf(const QString &maGV) const
@@ -465,6 +483,7 @@ bool frmDSGV::saveRows(int only)
             addCode(code);
         }
         stored().insert(code.toLower());
+        m_unitOf.insert(code.toUpper(), code.left(3));
     });
 }
 

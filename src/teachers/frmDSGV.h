@@ -8,6 +8,7 @@
 #include "teachers/TeacherList.h"
 
 #include <QSet>
+#include <QVariantMap>
 
 class QCheckBox;
 
@@ -60,6 +61,9 @@ public:
     // The sorted codes of the listed teachers and those made since.
     const QStringList &lstMaGV() const { return m_lstMaGV; }
     int rowOf(const QString &maGV) const;
+    // A row as the list showed it, for a move to compare: "code", the
+    // "owner" unit and the "name", as loaded or last saved.
+    Q_INVOKABLE QVariantMap ShownRow(int row) const;
 
     bool Save() override; // cmdSave: the whole list, one transaction
     void cmdDel_Click();
@@ -99,6 +103,7 @@ private:
     mutable QSet<QString> m_stored;
     mutable bool m_storedMade = true;
     QStringList m_loadedCodes;
+    QHash<QString, QString> m_unitOf; // each listed teacher's unit as loaded or saved, by upper-case code
     // Each listed teacher's stored order (TT) as loaded, by gridsave::idOf;
     // made from the values read when the order is first saved.
     QHash<QString, QString> m_order;

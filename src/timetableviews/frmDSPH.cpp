@@ -11,6 +11,7 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/Value.h"
 #include "shared/modDeclares.h"
 #include "shared/modMessage.h"
 
@@ -107,14 +108,16 @@ void frmDSPH::LoadData(const QString &maNPs)
         QString code, name, seats, maLP, type, note;
     };
     QVector<Row> rows;
+    m_groupOf.clear();
     // The inner join lists only rooms whose type exists.
-    gConnection.forEach(QStringLiteral("SELECT A.MaPH, A.Tenphong, A.Socho, A.MaLP, B.Loaiphong, A.Ghichu FROM Phonghoc A "
+    gConnection.forEach(QStringLiteral("SELECT A.MaPH, A.Tenphong, A.Socho, A.MaLP, B.Loaiphong, A.Ghichu, A.MaNP FROM Phonghoc A "
                                        "INNER JOIN Loaiphong B ON A.MaLP = B.MaLP WHERE %1 ORDER BY %2, A.MaPH")
                             .arg(in, db::dialect::orderText(gConnection, QStringLiteral("A.Tenphong"))),
-                        params, [&rows](const QSqlQuery &q) {
+                        params, [this, &rows](const QSqlQuery &q) {
                             rows.push_back({q.value(0).toString(), q.value(1).toString(),
                                             q.value(2).isNull() ? QString() : q.value(2).toString(), q.value(3).toString(),
                                             q.value(4).toString(), q.value(5).isNull() ? QString() : q.value(5).toString()});
+                            m_groupOf.insert(rows.last().code.toUpper(), db::Value(q.value(6)).toString());
                         });
     int chosen = 0;
     Grid->setRedraw(false);
@@ -226,6 +229,10 @@ bool frmDSPH::Save()
     }
     if (!SaveRows(phonghoc::roomsTable(gKeyNP, edit)))
         return false;
+    // A room added is filed in the group chosen.
+    for (int r = 1; r <= Grid->Rows(); ++r)
+        if (const QString code = Grid->CellText(r, colMaPH).toUpper(); !code.isEmpty() && !m_groupOf.contains(code))
+            m_groupOf.insert(code, gKeyNP);
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }
@@ -290,9 +297,22 @@ void frmDSPH::cmdMove_Click()
     if (r == 0)
         return;
     gMaPHChon = Grid->CellText(r, colMaPH);
-    // The move compares the room's group at the group's click with the one it is listed in now.
-    modMain::gChuyenTu = modMain::ChosenFrom(modMain::Move::Room, {gMaPHChon});
+    // The move compares the room as the list showed it.
+    modMain::gChuyenTu = {{modMain::Shown::fromMap(ShownRow(r))}, false};
     gChuyenPH = modMessage::MsgYesNo(QStringLiteral("Bạn muốn chuyển phòng hiện tại?\r\nNếu có nhắp Yes rồi chọn nhóm chuyển tới."));
+}
+
+QVariantMap frmDSPH::ShownRow(int row) const
+{
+    if (row < 1 || row > Grid->Rows())
+        return {};
+    const QString code = Grid->CellText(row, colMaPH).trimmed();
+    QVariantMap shown{{QStringLiteral("code"), code},
+                      {QStringLiteral("name"), gridsave::shownText(Grid, row, colTen).simplified()}};
+    const auto owner = m_groupOf.constFind(code.toUpper());
+    if (owner != m_groupOf.cend())
+        shown.insert(QStringLiteral("owner"), *owner);
+    return shown;
 }
 
 void frmDSPH::PrintTitles(QString &tieude1, QString &tieude2) const

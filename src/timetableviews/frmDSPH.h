@@ -5,6 +5,9 @@
 #include "shared/ListWindow.h"
 #include "timetableviews/modPhonghoc.h"
 
+#include <QHash>
+#include <QVariantMap>
+
 class bmTxCombo;
 
 class frmDSPH : public ListWindow {
@@ -28,6 +31,9 @@ public:
 
     bool Save() override;
     QVector<phonghoc::Room> rooms() const;
+    // A row as the list showed it, for a move to compare: "code", the
+    // "owner" room group and the "name", as loaded or last saved.
+    Q_INVOKABLE QVariantMap ShownRow(int row) const;
 
     bmTxCombo *cboLoaiphong = nullptr;
     QToolButton *cmdSave = nullptr, *cmdExcel = nullptr, *cmdSX = nullptr, *cmdPrint = nullptr, *cmdFilter = nullptr,
@@ -40,4 +46,5 @@ private:
     // The current row, or 0 with "Chưa chọn phòng." shown.
     int chosenRow();
     QString m_groups;
+    QHash<QString, QString> m_groupOf; // each listed room's group as loaded or saved, by upper-case code
 };

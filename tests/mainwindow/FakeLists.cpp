@@ -98,6 +98,12 @@ void FakeList::XoaGV(const QString &code)
     teacherrecord::DeleteRecord(code, teacherrecord::SnapshotOf(teacherrecord::LoadRecord(code, false)));
 }
 
+QVariantMap FakeList::ShownRow(int row) const
+{
+    return {{QStringLiteral("code"), Grid->CellText(row, 2)},
+            {QStringLiteral("name"), (Grid->CellText(row, 3) + QLatin1Char(' ') + Grid->CellText(row, 4)).simplified()}};
+}
+
 bool FakeList::AskSave()
 {
     ++asked;

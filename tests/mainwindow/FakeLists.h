@@ -28,6 +28,8 @@ public:
     Q_INVOKABLE void XoaGV(const QString &code);
     // The question before unsaved edits are lost: false keeps them (keepEdits).
     Q_INVOKABLE bool AskSave();
+    // A row as a list shows it: its code and name (no owner or number).
+    Q_INVOKABLE QVariantMap ShownRow(int row) const;
     bool keepEdits = false;
     int asked = 0;
 

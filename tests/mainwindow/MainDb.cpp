@@ -12,6 +12,32 @@
 #include <QTimer>
 #include <QWidget>
 
+QVector<modMain::Shown> listedNow(modMain::Move kind, const QStringList &codes)
+{
+    struct Columns {
+        const char *table, *key, *owner, *name, *number;
+    };
+    static const Columns kinds[] = {{"Sinhvien", "MaSV", "MaL", "Holot || ' ' || Ten", "Maso"},
+                                    {"Giaovien", "MaGV", "MaDV", "Holot || ' ' || Ten", "NULL"},
+                                    {"Phonghoc", "MaPH", "MaNP", "Tenphong", "NULL"}};
+    const Columns &k = kinds[int(kind)];
+    QVector<modMain::Shown> rows;
+    for (const QString &code : codes)
+        gConnection.forEach(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %1 = ?")
+                                .arg(QLatin1String(k.key), QLatin1String(k.owner), QLatin1String(k.name), QLatin1String(k.number),
+                                     QLatin1String(k.table)),
+                            {code}, [&](const QSqlQuery &q) {
+                                modMain::Shown s;
+                                s.code = q.value(0).toString();
+                                s.owner = q.value(1).toString();
+                                s.name = q.value(2).toString().simplified();
+                                if (kind == modMain::Move::Student)
+                                    s.number = q.value(3).toString();
+                                rows << s;
+                            });
+    return rows;
+}
+
 void MainDb::SetUp()
 {
     testkit::ServicesDb::SetUp();

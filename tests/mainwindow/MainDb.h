@@ -4,6 +4,7 @@
 // name, one with a "%"), units and teachers, room groups and rooms, a section
 // with an enrolment; the staff account "admin" sees all of it. Message boxes
 // are answered without a screen and recorded; done notices close at once.
+#include "mainwindow/modMain.h"
 #include "testkit/ServicesDb.h"
 
 namespace testkit {
@@ -12,6 +13,10 @@ class DoneNotices;
 
 #include <QStringList>
 #include <functional>
+
+// The rows as a list loading them now shows them: code, class, unit or room
+// group, name, a student's number. A move chosen in such a list carries them.
+QVector<modMain::Shown> listedNow(modMain::Move kind, const QStringList &codes);
 
 class MainDb : public testkit::ServicesDb {
 protected:

@@ -67,7 +67,7 @@ TEST(ClassCodeWriter, Run)
         for (int i = 0; i < kMoves; ++i)
             attempt([&] {
                 const QString code = sourceCode(mover, i);
-                modMain::ChuyenLop(db::codelist::make({code}), kTarget, modMain::ChosenFrom(modMain::Move::Student, {code}));
+                modMain::ChuyenLop(listedNow(modMain::Move::Student, {code}), kTarget);
             });
     }
     EXPECT_EQ(failures, 0);

@@ -47,11 +47,11 @@ protected:
                             .arg(maSV));
         }
     }
-    // A move as the main window makes it: chosen (with what each chosen row
-    // is under now), then done on the target, with the right to move.
+    // A move as the main window makes it: chosen in a list just loaded, then
+    // done on the target, with the right to move.
     static QString moveStudents(const QString &list, const QString &maL)
     {
-        return modMain::ChuyenLop(list, maL, modMain::ChosenFrom(modMain::Move::Student, db::codelist::parse(list)));
+        return modMain::ChuyenLop(listedNow(modMain::Move::Student, db::codelist::parse(list)), maL);
     }
     void grantMoves()
     {
@@ -363,68 +363,91 @@ TEST_P(MainData, AMoveThatFailsHalfWayMovesNobody)
 TEST_P(MainData, TeachersAndRoomsMoveWithTheirCodes)
 {
     grantMoves();
-    modMain::ChuyenDonvi(QStringLiteral("'','KTO001','KTO002'"), QStringLiteral("KXD"),
-                         modMain::ChosenFrom(modMain::Move::Teacher, {QStringLiteral("KTO001"), QStringLiteral("KTO002")}));
+    modMain::ChuyenDonvi(listedNow(modMain::Move::Teacher, {QStringLiteral("KTO001"), QStringLiteral("KTO002")}), QStringLiteral("KXD"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaDV = 'KXD' AND MaGV LIKE 'KTO%'")), 2);
-    modMain::ChuyenNhomphong(QStringLiteral("P101"), QStringLiteral("NP3"), modMain::ChosenFrom(modMain::Move::Room, {QStringLiteral("P101")}));
+    modMain::ChuyenNhomphong(listedNow(modMain::Move::Room, {QStringLiteral("P101")}).value(0), QStringLiteral("NP3"));
     EXPECT_EQ(value(QStringLiteral("SELECT MaNP FROM Phonghoc WHERE MaPH = 'P101'")).toString(), QStringLiteral("NP3"));
     EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM Nhatky WHERE Congviec = 'Chuyển phòng'")).toString(),
               QStringLiteral("Phòng 101 -> Nhà B"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Congviec = 'Chuyển đơn vị'")), 2);
 }
 
-// Two workstations: A chose what to move; B moves it (or deletes it, or the
-// target) before A clicks the target. A's move is refused with the main
-// window's message and B's change stays; without the right nothing moves.
+// Two workstations: A's list shows what A moves; B changes it before A
+// clicks the target. A's move compares each row with what its list showed
+// and is refused, naming the row as the list showed it, and B's change
+// stays; a target gone and a missing right are refused as well.
 TEST_P(MainData, AStaleMoveIsRefusedAndKeepsTheOtherWorkstationsMove)
 {
     grantMoves();
+    const auto moveTeacher = [](const char *code, const char *unit) {
+        modMain::ChuyenDonvi(listedNow(modMain::Move::Teacher, {QLatin1String(code)}), QLatin1String(unit));
+    };
     struct Case {
         const char *what;
         modMain::Move kind;
         QString chosen, target;
-        QStringList elsewhere;
+        std::function<void()> elsewhere;
         QString check, kept;
+        QString named; // how the refusal names the chosen row ("" for no stale refusal)
     };
     const Case cases[] = {
-        {"student moved", modMain::Move::Student, "C12ABC01_001", "C12ABC02",
-         {"UPDATE Sinhvien SET MaSV = 'C13XYZ01_001', MaL = 'C13XYZ01' WHERE MaSV = 'C12ABC01_001'"},
-         "SELECT MaL FROM Sinhvien WHERE Holot = 'Nguyễn Văn'", "C13XYZ01"},
-        {"teacher moved", modMain::Move::Teacher, "KTO001", "KXD", {"UPDATE Giaovien SET MaDV = 'BMT' WHERE MaGV = 'KTO001'"},
-         "SELECT MaDV FROM Giaovien WHERE MaGV = 'KTO001'", "BMT"},
-        {"room moved", modMain::Move::Room, "P101", "NP3", {"UPDATE Phonghoc SET MaNP = 'NP1' WHERE MaPH = 'P101'"},
-         "SELECT MaNP FROM Phonghoc WHERE MaPH = 'P101'", "NP1"},
+        // An's code is given to Cường, moved in after him: A's list still shows An under it.
+        {"student moved away and his code given to another", modMain::Move::Student, "C12ABC01_001", "C12ABC02",
+         [] {
+             moveStudents(QStringLiteral("'','C12ABC01_001'"), QStringLiteral("C13XYZ01"));
+             moveStudents(QStringLiteral("'','C12ABC02_001'"), QStringLiteral("C12ABC01"));
+         },
+         "SELECT Ten FROM Sinhvien WHERE MaSV = 'C12ABC01_001'", "Cường", "Nguyễn Văn An (ABC01001)"},
+        {"student renamed", modMain::Move::Student, "C12ABC01_002", "C12ABC02",
+         [this] { testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Ten = 'Nie' WHERE MaSV = 'C12ABC01_002'")); },
+         "SELECT MaL FROM Sinhvien WHERE Ten = 'Nie'", "C12ABC01", "H'Hen Niê (ABC01002)"},
+        {"teacher moved", modMain::Move::Teacher, "KTO001", "KXD", [&] { moveTeacher("KTO001", "BMT"); },
+         "SELECT MaDV FROM Giaovien WHERE MaGV = 'KTO001'", "BMT", "Trần Bình"},
+        {"room moved", modMain::Move::Room, "P101", "NP3",
+         [] { modMain::ChuyenNhomphong(listedNow(modMain::Move::Room, {QStringLiteral("P101")}).value(0), QStringLiteral("NP1")); },
+         "SELECT MaNP FROM Phonghoc WHERE MaPH = 'P101'", "NP1", "\"Phòng 101\""},
         {"target unit deleted", modMain::Move::Teacher, "KTO001", "KXD",
-         {"DELETE FROM RightsDonvi WHERE MaDV = 'KXD'", "DELETE FROM Donvi WHERE MaDV = 'KXD'"},
-         "SELECT MaDV FROM Giaovien WHERE MaGV = 'KTO001'", "KTO"},
+         [this] {
+             testkit::seeded(conn(), QStringLiteral("DELETE FROM RightsDonvi WHERE MaDV = 'KXD'"));
+             testkit::seeded(conn(), QStringLiteral("DELETE FROM Donvi WHERE MaDV = 'KXD'"));
+         },
+         "SELECT MaDV FROM Giaovien WHERE MaGV = 'KTO001'", "KTO", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         conn().begin();
-        const QHash<QString, QString> from = modMain::ChosenFrom(c.kind, {c.chosen});
-        for (const QString &sql : c.elsewhere)
-            testkit::seeded(conn(), sql);
+        const QVector<modMain::Shown> shown = listedNow(c.kind, {c.chosen});
+        ASSERT_EQ(shown.size(), 1);
+        c.elsewhere();
         const int logs = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
         try {
             if (c.kind == modMain::Move::Student)
-                modMain::ChuyenLop(db::codelist::make({c.chosen}), c.target, from);
+                modMain::ChuyenLop(shown, c.target);
             else if (c.kind == modMain::Move::Teacher)
-                modMain::ChuyenDonvi(db::codelist::make({c.chosen}), c.target, from);
+                modMain::ChuyenDonvi(shown, c.target);
             else
-                modMain::ChuyenNhomphong(c.chosen, c.target, from);
+                modMain::ChuyenNhomphong(shown.at(0), c.target);
             ADD_FAILURE() << "a stale move went through";
+        } catch (const modMain::Moved &e) {
+            EXPECT_FALSE(c.named.isEmpty()) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(c.named)) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("ở máy khác hoặc cửa sổ khác"))) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains(c.chosen)) << "the internal key is no name: " << e.text().toStdString();
+            EXPECT_EQ(e.codes(), QStringList{c.chosen});
         } catch (const db::DbError &e) {
+            EXPECT_TRUE(c.named.isEmpty()) << e.text().toStdString();
             EXPECT_TRUE(e.text().contains(QStringLiteral("ở máy khác"))) << e.text().toStdString();
         }
         EXPECT_EQ(value(c.check).toString(), c.kept);
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logs);
         conn().rollback();
     }
+    // A list loaded afterwards moves him.
+    moveStudents(QStringLiteral("'','C12ABC01_002'"), QStringLiteral("C12ABC02"));
+    EXPECT_EQ(value(QStringLiteral("SELECT MaL FROM Sinhvien WHERE Ten = 'Niê'")).toString(), QStringLiteral("C12ABC02"));
     // Without the right to move, nothing moves.
     testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights WHERE MaND = 'QL_HS_GV_MOVE'"));
-    EXPECT_THROW(modMain::ChuyenDonvi(QStringLiteral("'','KTO001'"), QStringLiteral("KXD"),
-                                      modMain::ChosenFrom(modMain::Move::Teacher, {QStringLiteral("KTO001")})),
-                 db::DbError);
+    EXPECT_THROW(moveTeacher("KTO001", "KXD"), db::DbError);
     EXPECT_EQ(value(QStringLiteral("SELECT MaDV FROM Giaovien WHERE MaGV = 'KTO001'")).toString(), QStringLiteral("KTO"));
 }
 

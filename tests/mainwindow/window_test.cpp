@@ -26,6 +26,8 @@
 #include "teachers/frmDSGV.h"
 #include "timetableviews/frmDSPH.h"
 #include "students/frmHoso.h"
+#include "teachers/frmDSGV.h"
+#include "timetableviews/frmDSPH.h"
 #include "testkit/Tools.h"
 
 #include <QAction>
@@ -899,6 +901,121 @@ TEST_P(MainWindow, MovesWaitForASuitableNodeThenRunOnce)
     EXPECT_EQ(messages, QStringList{QStringLiteral("Cần chọn nhóm phòng.")});
     EXPECT_FALSE(gChuyenPH);
     EXPECT_EQ(value(QStringLiteral("SELECT MaNP FROM Phonghoc WHERE MaPH = 'P101'")).toString(), QStringLiteral("NP2"));
+}
+
+// Two workstations: A's lists still show what B has moved since. A's move
+// compares each row with what A's list showed: it is refused, naming the
+// row as the list showed it (a student by name and number, never by the code
+// another student holds now), nothing moves, the tree goes back to the node
+// A's list shows, and the refusal's reload loads that list again (No keeps it).
+TEST_P(MainWindow, AStaleListMovesNobodyAndOffersItsReload)
+{
+    forms::registerForm(QStringLiteral("frmDS"), {}, [](const forms::Args &) { return new frmDS; });
+    forms::registerForm(QStringLiteral("frmDSGV"), {}, [](const forms::Args &) { return new frmDSGV; });
+    forms::registerForm(QStringLiteral("frmDSPH"), {}, [](const forms::Args &) { return new frmDSPH; });
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM TabCfg"));
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM TabCfgGV"));
+    int stt = 0;
+    for (const auto &[fld, caption] : {std::pair{"Holot", "Họ lót"}, {"Ten", "Tên"}, {"Maso", "Mã số"}}) {
+        ++stt;
+        row("TabCfg", {{"FldName", fld}, {"TblName", "SinhVien"}, {"Tengoi", caption}, {"TenCot", caption}, {"Width", 80},
+                       {"Show", 1}, {"Align", 0}, {"STT", stt}});
+        row("TabCfgGV", {{"ID", stt}, {"FldName", fld}, {"TblName", "Giaovien"}, {"Tengoi", caption}, {"TenCot", caption},
+                         {"Width", 80}, {"Show", 1}, {"Align", 0}, {"STT", stt}});
+    }
+    grant(QStringLiteral("admin"), {QStringLiteral("QL_HS_SV_MOVE"), QStringLiteral("QL_HS_GV_MOVE"), QStringLiteral("DL_PH_MOVE")});
+    open();
+    auto *ds = qobject_cast<frmDS *>(w->listWindow(1));
+    ASSERT_TRUE(ds);
+    const auto refusal = [this] { return messages.isEmpty() ? QString() : messages.last(); };
+
+    // A's class list shows An as C12ABC01_001. B moves him away and Cường in:
+    // Cường takes the code An's row still shows.
+    click(1, QStringLiteral("C12ABC01"));
+    ds->Grid->setRow(ds->rowOf(QStringLiteral("C12ABC01_001")));
+    answers = {true};
+    EXPECT_EQ(w->ChonMenu(QStringLiteral("mnuHS_Chuyenlop")), Dispatch::Ran);
+    ASSERT_TRUE(gChuyenSV);
+    modMain::ChuyenLop(listedNow(modMain::Move::Student, {QStringLiteral("C12ABC01_001")}), QStringLiteral("C13XYZ01"));
+    modMain::ChuyenLop(listedNow(modMain::Move::Student, {QStringLiteral("C12ABC02_001")}), QStringLiteral("C12ABC01"));
+    const int logs = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
+    // Yes to the move, No to the reload: the list stays as it was.
+    messages.clear();
+    answers = {true, false};
+    click(1, QStringLiteral("C12ABC02"));
+    EXPECT_FALSE(gChuyenSV);
+    EXPECT_TRUE(refusal().contains(QStringLiteral("Nguyễn Văn An (ABC01001)"))) << refusal().toStdString();
+    EXPECT_TRUE(refusal().contains(QStringLiteral("ở máy khác hoặc cửa sổ khác"))) << refusal().toStdString();
+    EXPECT_FALSE(refusal().contains(QStringLiteral("C12ABC01_001"))) << refusal().toStdString();
+    EXPECT_FALSE(notices().contains(QStringLiteral("Chuyển xong")));
+    EXPECT_EQ(value(QStringLiteral("SELECT MaL FROM Sinhvien WHERE Ten = 'Cường'")).toString(), QStringLiteral("C12ABC01"));
+    EXPECT_EQ(value(QStringLiteral("SELECT MaL FROM Sinhvien WHERE Ten = 'An'")).toString(), QStringLiteral("C13XYZ01"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logs);
+    EXPECT_EQ(gKeyLSH, QStringLiteral("C12ABC01"));
+    EXPECT_EQ(w->bmTreeLSH->NodeKey(w->bmTreeLSH->SelectedNode()).trimmed(), QStringLiteral("C12ABC01"));
+    const int row = ds->rowOf(QStringLiteral("C12ABC01_001"));
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(ds->Grid->CellText(row, ds->ttTen), QStringLiteral("An")) << "No keeps the list as it was";
+    // Again, with Yes to the reload: the list shows who holds the code now.
+    ds->Grid->setRow(row);
+    answers = {true, true, true};
+    w->ChonMenu(QStringLiteral("mnuHS_Chuyenlop"));
+    click(1, QStringLiteral("C12ABC02"));
+    EXPECT_EQ(gKeyLSH, QStringLiteral("C12ABC01"));
+    EXPECT_EQ(ds->Grid->CellText(ds->rowOf(QStringLiteral("C12ABC01_001")), ds->ttTen), QStringLiteral("Cường"));
+    EXPECT_EQ(value(QStringLiteral("SELECT MaL FROM Sinhvien WHERE Ten = 'Cường'")).toString(), QStringLiteral("C12ABC01"));
+
+    // A chosen list: Niê chosen, then renamed elsewhere. The refused row leaves the chosen list with the reload.
+    ds->Grid->setRow(ds->rowOf(QStringLiteral("C12ABC01_002")));
+    w->ChonMenu(QStringLiteral("mnuHS_DSXL"));
+    ASSERT_EQ(w->GridDS->Rows(), 1);
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Ten = 'Nie' WHERE MaSV = 'C12ABC01_002'"));
+    answers = {true, true, true};
+    EXPECT_EQ(w->ChonMenu(QStringLiteral("mnuDS_Chuyenlop")), Dispatch::Ran);
+    messages.clear();
+    click(1, QStringLiteral("C12ABC02"));
+    EXPECT_TRUE(refusal().contains(QStringLiteral("H'Hen Niê (ABC01002)"))) << refusal().toStdString();
+    EXPECT_EQ(w->GridDS->Rows(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT MaL FROM Sinhvien WHERE Ten = 'Nie'")).toString(), QStringLiteral("C12ABC01"));
+
+    // A's teacher list shows Bình in KTO; B moves him to BMT; A's move to KXD is refused.
+    w->ChonTab(3);
+    click(3, QStringLiteral("KTO"));
+    QWidget *gv = w->listWindow(3);
+    bmSheet *teachers = mainlists::grid(gv);
+    for (int r = 1; r <= teachers->Rows(); ++r)
+        if (teachers->CellText(r, 2) == QLatin1String("KTO001"))
+            teachers->setRow(r);
+    answers = {true};
+    w->ChonMenu(QStringLiteral("mnuGV_ChuyenDV"));
+    ASSERT_TRUE(gChuyenGV);
+    modMain::ChuyenDonvi(listedNow(modMain::Move::Teacher, {QStringLiteral("KTO001")}), QStringLiteral("BMT"));
+    messages.clear();
+    answers = {true, true};
+    click(3, QStringLiteral("KXD"));
+    EXPECT_TRUE(refusal().contains(QStringLiteral("Trần Bình"))) << refusal().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT MaDV FROM Giaovien WHERE MaGV = 'KTO001'")).toString(), QStringLiteral("BMT"));
+    EXPECT_EQ(gKeyDV, QStringLiteral("KTO"));
+
+    // A's room list shows Phòng 101 in NP2; B moves it to NP1; A's move to NP3 is refused.
+    w->ChonTab(4);
+    click(4, QStringLiteral("NP2"));
+    auto *ph = qobject_cast<frmDSPH *>(w->listWindow(4));
+    ASSERT_TRUE(ph);
+    for (int r = 1; r <= ph->Grid->Rows(); ++r)
+        if (ph->Grid->CellText(r, frmDSPH::colMaPH) == QLatin1String("P101"))
+            ph->Grid->setRow(r);
+    answers = {true};
+    ph->cmdMove_Click();
+    ASSERT_TRUE(gChuyenPH);
+    modMain::ChuyenNhomphong(listedNow(modMain::Move::Room, {QStringLiteral("P101")}).value(0), QStringLiteral("NP1"));
+    messages.clear();
+    answers = {true};
+    click(4, QStringLiteral("NP3"));
+    EXPECT_TRUE(refusal().contains(QStringLiteral("Phòng 101"))) << refusal().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT MaNP FROM Phonghoc WHERE MaPH = 'P101'")).toString(), QStringLiteral("NP1"));
+    EXPECT_EQ(gKeyNP, QStringLiteral("NP2"));
+    EXPECT_EQ(ph->Grid->Rows(), 1) << "the reload lists what NP2 holds now";
 }
 
 TEST_P(MainWindow, ReLoginKeepsTheListWindowsAndResetsTheRest)

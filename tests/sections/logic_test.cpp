@@ -118,19 +118,36 @@ TEST_P(SectionLogic, SavingKeepsOrChangesTheCodeAndEverythingFollows)
     row("TKB", {{"MaLHP", code}, {"Ngay", kT0}, {"Tiet", 1}, {"Sotiet", 3}});
     row("Diemdanh", {{"MaSV", QStringLiteral("C23CNT01_001")}, {"MaLHP", code}, {"Ngay", kT0}, {"Buoi", 1}});
 
-    modLopHP::LoadedLopHP loaded{code, QStringLiteral("GV01"), QStringLiteral("2105"), 180000, 3, modLopHP::LoadStored(code)};
-    // Another teacher of the same top-level unit: the code stays.
-    EXPECT_EQ(modLopHP::LuuLopHP(input(QStringLiteral("GV02")), loaded, kWin, QStringLiteral("Lưu")), code);
-
-    // A teacher of another unit: a new code, and every row of the section follows it.
+    // The teacher and course as loaded: the code stays, whatever unit the
+    // teacher belongs to now. Another teacher, even of the same top-level
+    // unit, or another course: the next code of the prefix, and every row
+    // of the section follows it.
     section(QStringLiteral("241KTE210501"));
-    loaded.maGV = QStringLiteral("GV02");
-    loaded.stored = modLopHP::LoadStored(code);
-    const QString moved = modLopHP::LuuLopHP(input(QStringLiteral("GV03")), loaded, kWin, QStringLiteral("Lưu"));
-    EXPECT_EQ(moved, QStringLiteral("241KTE210502"));
-    for (const char *table : {"LopHP", "Dangkyhoc", "SinhvienLopHP", "TKB", "Diemdanh", "RightsLopHP"}) {
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaLHP = ?").arg(QLatin1String(table)), {code}), 0) << table;
-        EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaLHP = ?").arg(QLatin1String(table)), {moved}), 0) << table;
+    struct Step {
+        const char *maGV, *maHP, *code;
+    };
+    const Step steps[] = {
+        {"GV01", "2105", "241CNT210501"},
+        {"GV02", "2105", "241CNT210502"},
+        {"GV03", "2105", "241KTE210502"},
+        {"GV03", "2106", "241KTE210601"},
+    };
+    modLopHP::LoadedLopHP loaded{code, QStringLiteral("GV01"), QStringLiteral("2105"), 180000, 3, {}};
+    testkit::seeded(conn(), QStringLiteral("UPDATE Giaovien SET MaDV = 'KTE' WHERE MaGV = 'GV01'"));
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.code);
+        loaded.stored = modLopHP::LoadStored(loaded.code);
+        const QString saved = modLopHP::LuuLopHP(input(QLatin1String(step.maGV), QLatin1String(step.maHP)), loaded, kWin,
+                                                 QStringLiteral("Lưu"));
+        EXPECT_EQ(saved, QLatin1String(step.code));
+        for (const char *table : {"LopHP", "Dangkyhoc", "SinhvienLopHP", "TKB", "Diemdanh", "RightsLopHP"}) {
+            EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaLHP = ?").arg(QLatin1String(table)), {saved}), 0) << table;
+            if (saved != loaded.code) {
+                EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaLHP = ?").arg(QLatin1String(table)), {loaded.code}), 0)
+                    << table;
+            }
+        }
+        loaded = {saved, QLatin1String(step.maGV), QLatin1String(step.maHP), 180000, 3, {}};
     }
 }
 

@@ -9,6 +9,7 @@
 #include "sections/frmKetquaHocphan.h"
 #include "sections/frmLopHP.h"
 #include "sections/modDangky.h"
+#include "shared/ListWindow.h"
 #include "shared/MessageBoxes.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QSqlQuery>
 #include <QToolButton>
 
 namespace sectionstest {
@@ -303,47 +305,163 @@ TEST_P(SectionWindows, StudentListMovesPendingRequestsAndRemovesStudents)
     EXPECT_EQ(dadangky(code), 1);
 }
 
-// Two workstations hold a section's student list. "Lưu thứ tự" writes only
-// the students whose place moved; one B moved since A loaded is refused with
-// the window's message and B's order stays.
-TEST_P(SectionWindows, AStaleOrderOfTheSectionsStudentsIsRefused)
+// A section keeps its code while its teacher and course stay, even when the
+// teacher has since moved to another unit: an OK with only an account ticked
+// leaves its enrolments and another workstation's list on it. Another teacher
+// gives the next code of term, that teacher's unit and course, and every row
+// naming the section follows; the stale list on the old code is refused.
+TEST_P(SectionWindows, ASectionKeepsItsCodeUnlessItsTeacherOrCourseChanges)
 {
     const QString code = QStringLiteral("241CNT210501");
     section(code);
-    int tt = 0;
-    for (const char *s : {"C23CNT01_001", "C23CNT01_002", "C23CNT01_003"}) {
-        student(QLatin1String(s));
-        row("SinhvienLopHP", {{"MaSV", QLatin1String(s)}, {"MaLHP", code}, {"TT", ++tt}});
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET MaKND = 1, MaCT1 = 'CT1', MaLLHP = 'LT', Hocphi = 180000, Tongsotiet = 45"));
+    grant(code);
+    row("Rights", {{"MaUser", QStringLiteral("daotao")}, {"MaND", QStringLiteral("HT_RIGHT")}, {"Ok", 1}});
+    row("Users", {{"MaUser", QStringLiteral("lan")}, {"Name", QStringLiteral("Lan")}, {"Quantri", 0}});
+    for (int i = 1; i <= 3; ++i) {
+        const QString maSV = QStringLiteral("C23CNT01_00%1").arg(i);
+        student(maSV);
+        row("SinhvienLopHP", {{"MaSV", maSV}, {"MaLHP", code}, {"TT", i}});
     }
-    const auto order = [&](const char *maSV) {
-        return value(QStringLiteral("SELECT TT FROM SinhvienLopHP WHERE MaLHP = ? AND MaSV = ?"), {code, QLatin1String(maSV)}).toInt();
-    };
+    // The teacher moved to the other top-level unit after the section was opened.
+    testkit::seeded(conn(), QStringLiteral("UPDATE Giaovien SET MaDV = 'KTE' WHERE MaGV = 'GV01'"));
+    gKeyLHP = code;
+    frmDSLHP list;
+    list.LoadData();
+    gThemMoi = false;
+    {
+        frmLopHP a;
+        a.cboUser->setChecked(a.cboUser->FindItem(QStringLiteral("lan"), bmTxCombo::bmSItemText), true);
+        a.cmdOk_Click();
+        EXPECT_EQ(gKeyLHPLuu, code);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LopHP")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaLHP = ?"), {code}), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RightsLopHP WHERE MaLHP = ? AND MaUser = 'lan' AND Ok = 1"), {code}), 1);
+    modGrid::DoiCotGrid(list.Grid, 1, 2);
+    EXPECT_TRUE(list.SaveOrder());
+    list.LoadData();
+
+    section(QStringLiteral("241KTE210501"));
+    {
+        frmLopHP a;
+        choose(a.cboGiaovien, QStringLiteral("GV03"));
+        a.cmdOk_Click();
+        EXPECT_EQ(gKeyLHPLuu, QStringLiteral("241KTE210502"));
+    }
+    for (const char *table : {"LopHP", "SinhvienLopHP", "RightsLopHP"}) {
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaLHP = ?").arg(QLatin1String(table)), {code}), 0) << table;
+        EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaLHP = '241KTE210502'").arg(QLatin1String(table))), 0) << table;
+    }
+    modGrid::DoiCotGrid(list.Grid, 1, 2);
+    boxes.answer = controls::AnsNo;
+    EXPECT_FALSE(list.SaveOrder());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaLHP = '241KTE210502' AND TT = 1 AND MaSV = 'C23CNT01_002'")), 1);
+}
+
+// The section's students by stored place (then code), each as "code:place".
+QStringList storedOrder(db::Connection &c, const QString &maLHP)
+{
+    QStringList out;
+    c.forEach(QStringLiteral("SELECT MaSV, TT FROM SinhvienLopHP WHERE MaLHP = ? ORDER BY TT, MaSV"), {maLHP},
+              [&out](const QSqlQuery &q) { out << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString(); });
+    return out;
+}
+
+QStringList listed(const frmDSLHP &w)
+{
+    QStringList out;
+    for (int r = 1; r <= w.Grid->Rows(); ++r)
+        out << w.Grid->CellText(r, w.ttMaSV);
+    return out;
+}
+
+// Two workstations hold a section's student list. "Lưu thứ tự" checks every
+// listed student against the order the list read with its rows: a student B
+// moved is refused even where A left it in its place, the refusal names that
+// student alone and offers the reload; a student enrolled since keeps his
+// place and the listed ones are numbered around it.
+TEST_P(SectionWindows, AnOrderSaveChecksEveryListedStudentAndNamesOnlyTheOneMovedElsewhere)
+{
+    const QString code = QStringLiteral("241CNT210501");
+    section(code);
+    for (int i = 1; i <= 6; ++i) {
+        const QString maSV = QStringLiteral("C23CNT01_%1").arg(i, 3, 10, QLatin1Char('0'));
+        student(maSV);
+        if (i <= 5)
+            row("SinhvienLopHP", {{"MaSV", maSV}, {"MaLHP", code}, {"TT", i}});
+    }
     gKeyLHP = code;
     frmDSLHP a, b;
     a.LoadData();
     b.LoadData();
-    ASSERT_EQ(a.Grid->Rows(), 3);
-    // B swaps the first two and saves: only they are written.
-    modGrid::DoiCotGrid(b.Grid, 1, 2);
-    b.cmdSaveSX_Click();
-    EXPECT_EQ(order("C23CNT01_001"), 2);
-    EXPECT_EQ(order("C23CNT01_002"), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Ghichu = ?"), {code}), 1);
-    // A, stale, moves the first student to the end: refused, B's order stays.
+    ASSERT_EQ(a.Grid->Rows(), 5);
+    // B moves the second student to the end.
+    for (int r = 2; r < 5; ++r)
+        modGrid::DoiCotGrid(b.Grid, r, r + 1);
+    ASSERT_TRUE(b.SaveOrder());
+    const QStringList bs = {QStringLiteral("C23CNT01_001:1"), QStringLiteral("C23CNT01_003:2"), QStringLiteral("C23CNT01_004:3"),
+                            QStringLiteral("C23CNT01_005:4"), QStringLiteral("C23CNT01_002:5")};
+    EXPECT_EQ(storedOrder(conn(), code), bs);
+
+    // A moves the first student down and back: its list is as loaded, B's order is not.
     modGrid::DoiCotGrid(a.Grid, 1, 2);
-    modGrid::DoiCotGrid(a.Grid, 2, 3);
+    modGrid::DoiCotGrid(a.Grid, 1, 2);
+    const QStringList shown = listed(a);
+    boxes.answer = controls::AnsNo;
     boxes.texts.clear();
-    a.cmdSaveSX_Click();
+    EXPECT_FALSE(a.SaveOrder());
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("ở máy khác"))) << boxes.texts.at(0).toStdString();
-    EXPECT_EQ(order("C23CNT01_001"), 2);
-    EXPECT_EQ(order("C23CNT01_002"), 1);
-    EXPECT_EQ(order("C23CNT01_003"), 3);
-    // B's second save, after its first, writes from what it stored.
-    modGrid::DoiCotGrid(b.Grid, 2, 3);
-    b.cmdSaveSX_Click();
-    EXPECT_EQ(order("C23CNT01_001"), 3);
-    EXPECT_EQ(order("C23CNT01_003"), 2);
+    const QString refusal = boxes.texts.at(0);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("C23CNT01_002"))) << refusal.toStdString();
+    for (const char *other : {"C23CNT01_001", "C23CNT01_003", "C23CNT01_004", "C23CNT01_005"})
+        EXPECT_FALSE(refusal.contains(QLatin1String(other))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(listwin::ReloadNowQuestion())) << refusal.toStdString();
+    EXPECT_EQ(storedOrder(conn(), code), bs);
+    EXPECT_EQ(listed(a), shown);
+    // Yes reloads: A shows B's order.
+    boxes.answer = controls::AnsYes;
+    EXPECT_FALSE(a.SaveOrder());
+    EXPECT_EQ(listed(a), (QStringList{QStringLiteral("C23CNT01_001"), QStringLiteral("C23CNT01_003"), QStringLiteral("C23CNT01_004"),
+                                     QStringLiteral("C23CNT01_005"), QStringLiteral("C23CNT01_002")}));
+
+    // A student enrolled elsewhere at place 2, which A does not list: A moves its
+    // last student to the top; the listed students are numbered around place 2.
+    row("SinhvienLopHP", {{"MaSV", QStringLiteral("C23CNT01_006")}, {"MaLHP", code}, {"TT", 2}});
+    for (int r = 5; r > 1; --r)
+        modGrid::DoiCotGrid(a.Grid, r - 1, r);
+    ASSERT_TRUE(a.SaveOrder());
+    EXPECT_EQ(storedOrder(conn(), code),
+              (QStringList{QStringLiteral("C23CNT01_002:1"), QStringLiteral("C23CNT01_006:2"), QStringLiteral("C23CNT01_001:3"),
+                           QStringLiteral("C23CNT01_003:4"), QStringLiteral("C23CNT01_004:5"), QStringLiteral("C23CNT01_005:6")}));
+}
+
+// A row moved and not saved is an unsaved change: the list asks before the
+// tree replaces it (AskSave), Yes saves the order; nothing moved, no question.
+TEST_P(SectionWindows, AnUnsavedMoveOfTheSectionsStudentsIsAskedAbout)
+{
+    const QString code = QStringLiteral("241CNT210501");
+    section(code);
+    for (const char *s : {"C23CNT01_001", "C23CNT01_002"}) {
+        student(QLatin1String(s));
+        row("SinhvienLopHP", {{"MaSV", QLatin1String(s)}, {"MaLHP", code}, {"TT", 3 - QString::fromLatin1(s).right(1).toInt()}});
+    }
+    gKeyLHP = code;
+    frmDSLHP w;
+    w.LoadData();
+    boxes.texts.clear();
+    EXPECT_TRUE(w.AskSave());
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    modGrid::DoiCotGrid(w.Grid, 1, 2);
+    boxes.answer = controls::AnsNo;
+    EXPECT_TRUE(w.AskSave());
+    EXPECT_EQ(boxes.texts, QStringList{listwin::TestSaveQuestion()});
+    boxes.answer = controls::AnsYes;
+    EXPECT_TRUE(w.AskSave());
+    EXPECT_EQ(storedOrder(conn(), code), (QStringList{QStringLiteral("C23CNT01_001:1"), QStringLiteral("C23CNT01_002:2")}));
+    boxes.texts.clear();
+    EXPECT_TRUE(w.AskSave());
+    EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
 TEST_P(SectionWindows, CourseResultsListTheCourseUpToTheTerm)

@@ -3,7 +3,9 @@
 // the order save and the delete of the rows shown, the rights where they write.
 #include "StudentsDb.h"
 
+#include "mainwindow/modMain.h"
 #include "shared/Globals.h"
+#include "shared/ListWindow.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/SchemaOps.h"
 #include "shared/grid/modGrid.h"
@@ -12,6 +14,7 @@
 #include "students/frmDS.h"
 #include "testkit/Tools.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -196,12 +199,17 @@ TEST_P(StudentList, NewRowsAreSavedWithCodesHistoryLogAndTotal)
     student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1, 0, QStringLiteral("CNT2301"));
     student(QStringLiteral("C23CNT01_003"), QStringLiteral("Lê"), QStringLiteral("Cúc"), 2);
     testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaSV"), QStringLiteral("1"));
+    // The list may hold students on leave: its status columns show outside edit mode.
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("1100"));
     auto w = open();
     EXPECT_EQ(w->Grid->ColDataType(w->ttMaso), int(bmSheet::KindFixedText));
+    const int status = w->Grid->Cols() - 3;
+    EXPECT_TRUE(w->Grid->ColVisible(status));
 
     w->ThemHoso();
     ASSERT_EQ(w->Grid->Rows(), 3);
     EXPECT_TRUE(w->Grid->Editable());
+    EXPECT_FALSE(w->Grid->ColVisible(status));
     EXPECT_EQ(cell(*w, 3, "MaSV"), QStringLiteral("C23CNT01_002"));
     EXPECT_EQ(cell(*w, 3, "Maso"), QStringLiteral("CNT2302"));
     EXPECT_EQ(w->Grid->Col(), w->ttHolot);
@@ -219,8 +227,10 @@ TEST_P(StudentList, NewRowsAreSavedWithCodesHistoryLogAndTotal)
 
     ASSERT_TRUE(w->Save());
     EXPECT_FALSE(w->DaSua());
-    // Still editing: what is typed next goes into the cells.
-    EXPECT_TRUE(w->Grid->Editable());
+    // The save of the list ends the edit mode; the trailing columns follow their rule again.
+    EXPECT_FALSE(w->Grid->Editable());
+    EXPECT_TRUE(w->Grid->ColVisible(status));
+    EXPECT_FALSE(w->Grid->ColVisible(status - 1)) << "one class: no class column";
     db::Recordset rs = conn().query(QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = 'C23CNT01_002'"));
     ASSERT_FALSE(rs.isEmpty());
     EXPECT_EQ(rs[QStringLiteral("MaL")].toString(), kClass);
@@ -403,8 +413,9 @@ TEST_P(StudentList, PastedRowsGetCodesNumbersAndLookupCodes)
 }
 
 // Two workstations hold one class list: "Lưu thứ tự" writes only the
-// students whose place moved, each compared with the order loaded; a student
-// B moved since A loaded is refused with the window's message and B's order stays.
+// students whose place moved, every listed one compared with the order
+// loaded; a student B moved since A loaded is refused with the window's
+// message and B's order stays.
 TEST_P(StudentList, AStaleOrderIsRefusedAndTheOtherWorkstationsOrderStays)
 {
     student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
@@ -422,7 +433,7 @@ TEST_P(StudentList, AStaleOrderIsRefusedAndTheOtherWorkstationsOrderStays)
     EXPECT_EQ(order("C23CNT01_003"), 2);
     EXPECT_EQ(order("C23CNT01_002"), 3);
     EXPECT_EQ(order("C23CNT01_001"), 1);
-    // A, stale, moves the first student down: Bình's place changed elsewhere.
+    // A, stale, moves the first student down: Cường's place changed elsewhere.
     a->Grid->setRow(1);
     a->cmdNext_Click();
     boxes.texts.clear();
@@ -438,6 +449,52 @@ TEST_P(StudentList, AStaleOrderIsRefusedAndTheOtherWorkstationsOrderStays)
     fresh->cmdSaveSX_Click();
     EXPECT_EQ(order("C23CNT01_001"), 2);
     EXPECT_EQ(order("C23CNT01_003"), 1);
+    // Bình's code given to another student at Bình's place: the order is not
+    // saved over a student the list does not show.
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = 'C23CNT01_002'"));
+    student(QStringLiteral("C23CNT01_002"), QStringLiteral("Hồ"), QStringLiteral("Mai"), 3);
+    fresh->Grid->setRow(1);
+    fresh->cmdNext_Click();
+    boxes.answer = false;
+    boxes.texts.clear();
+    fresh->cmdSaveSX_Click();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("Trần Bình"))) << boxes.texts.at(0).toStdString();
+    EXPECT_EQ(order("C23CNT01_001"), 2);
+    EXPECT_EQ(order("C23CNT01_003"), 1);
+}
+
+// Students the list does not show (a status it does not list) keep their
+// places: the shown ones are numbered around them, never onto them; a move
+// not yet saved is asked about before the list is replaced.
+TEST_P(StudentList, AnOrderSaveNumbersTheShownStudentsAroundTheHiddenOnes)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
+    student(QStringLiteral("C23CNT01_002"), QStringLiteral("Trần"), QStringLiteral("Bình"), 2, 2);
+    student(QStringLiteral("C23CNT01_003"), QStringLiteral("Lê"), QStringLiteral("Cường"), 3);
+    student(QStringLiteral("C23CNT01_004"), QStringLiteral("Phạm"), QStringLiteral("Dũng"), 4);
+    student(QStringLiteral("C23CNT01_005"), QStringLiteral("Võ"), QStringLiteral("Em"), 5, 2);
+    student(QStringLiteral("C23CNT01_006"), QStringLiteral("Đỗ"), QStringLiteral("Giang"), 6);
+    auto w = open();
+    ASSERT_EQ(w->Grid->Rows(), 4);
+    // The last shown student to the top.
+    w->Grid->setRow(4);
+    for (int i = 0; i < 3; ++i)
+        w->cmdPrev_Click();
+    boxes.answer = false;
+    boxes.texts.clear();
+    EXPECT_TRUE(w->AskSave());
+    EXPECT_EQ(boxes.texts, QStringList{listwin::TestSaveQuestion()});
+    w->cmdSaveSX_Click();
+    QStringList places;
+    conn().forEach(QStringLiteral("SELECT MaSV, TT FROM Sinhvien ORDER BY TT"), {}, [&places](const QSqlQuery &q) {
+        places << q.value(0).toString().right(3) + QLatin1Char(':') + q.value(1).toString();
+    });
+    EXPECT_EQ(places, (QStringList{QStringLiteral("006:1"), QStringLiteral("002:2"), QStringLiteral("001:3"), QStringLiteral("003:4"),
+                                   QStringLiteral("005:5"), QStringLiteral("004:6")}));
+    boxes.texts.clear();
+    EXPECT_TRUE(w->AskSave());
+    EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
 TEST_P(StudentList, OrderSaveAndWholeListDelete)
@@ -552,6 +609,62 @@ TEST_P(StudentList, OneStudentsDeleteRefusesARecordChangedElsewhere)
     w->LoadDanhsach();
     EXPECT_TRUE(w->XoaSV(QStringLiteral("C23CNT01_001")));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 0);
+}
+
+// Two workstations: B moves a student A's list still shows, and another
+// student into A's class, who takes the freed code. A's edit of the stale
+// row is refused as changed elsewhere with the reload, not as a number
+// another student holds (it is the moved student's own); No keeps the edit,
+// Yes lists the class as it is, and a number typed that another student
+// holds is still refused.
+TEST_P(StudentList, AStaleEditOfAMovedStudentIsRefusedAsChangedElsewhere)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1, 0, QStringLiteral("CNT2301"));
+    student(QStringLiteral("C23CNT01_002"), QStringLiteral("Trần"), QStringLiteral("Bình"), 2, 0, QStringLiteral("CNT2302"));
+    student(QStringLiteral("C23CNT02_001"), QStringLiteral("Lý"), QStringLiteral("Cường"), 1, 0, QStringLiteral("CNB2301"));
+    auto a = open();
+    const auto listed = [](const char *code, const char *maL, const char *name, const char *number) {
+        modMain::Shown s;
+        s.code = QLatin1String(code);
+        s.owner = QLatin1String(maL);
+        s.name = QString::fromUtf8(name);
+        s.number = QLatin1String(number);
+        return QVector<modMain::Shown>{s};
+    };
+    modMain::ChuyenLop(listed("C23CNT01_001", "C23CNT01", "Nguyễn Văn An", "CNT2301"), QStringLiteral("C23CNT02"));
+    modMain::ChuyenLop(listed("C23CNT02_001", "C23CNT02", "Lý Cường", "CNB2301"), kClass);
+    ASSERT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")).toString(), QStringLiteral("Cường"));
+
+    a->cmdEdit_Click();
+    set(*a, 1, "Ten", QStringLiteral("Ân"));
+    boxes.answer = false;
+    boxes.texts.clear();
+    EXPECT_FALSE(a->Save());
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("Nguyễn Văn Ân (CNT2301)"))) << boxes.texts.at(0).toStdString();
+    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("ở máy khác hoặc cửa sổ khác"))) << boxes.texts.at(0).toStdString();
+    EXPECT_TRUE(boxes.texts.at(0).contains(listwin::ReloadNowQuestion())) << boxes.texts.at(0).toStdString();
+    EXPECT_TRUE(a->DaSua()) << "No keeps the edit";
+    // The menu's save of the one row is refused the same way.
+    boxes.texts.clear();
+    EXPECT_TRUE(a->KiemtraHoso(1, 1));
+    a->LuuHoso(1);
+    EXPECT_TRUE(boxes.saw(QStringLiteral("ở máy khác hoặc cửa sổ khác")));
+    EXPECT_FALSE(boxes.saw(QStringLiteral("Mã SV đã tồn tại.")));
+    EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien WHERE Maso = 'CNT2301'")).toString(), QStringLiteral("An"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")).toString(), QStringLiteral("Cường"));
+
+    // Yes: the list is loaded again and shows who holds the code now.
+    boxes.answer = true;
+    EXPECT_FALSE(a->Save());
+    EXPECT_FALSE(a->DaSua());
+    ASSERT_EQ(a->Grid->Rows(), 2);
+    EXPECT_EQ(cell(*a, a->rowOf(QStringLiteral("C23CNT01_001")), "Ten"), QStringLiteral("Cường"));
+    // A number typed that another student holds is the user's: refused as such.
+    set(*a, a->rowOf(QStringLiteral("C23CNT01_002")), "Maso", QStringLiteral("CNT2301"));
+    boxes.texts.clear();
+    EXPECT_FALSE(a->Save());
+    EXPECT_EQ(boxes.texts.value(0), QStringLiteral("Mã SV đã tồn tại."));
 }
 
 TEST_P(StudentList, RightsAreCheckedWhereSaveAndDeleteWrite)

@@ -436,7 +436,8 @@ TEST_P(TeacherList, ARenumberingAndAStaleOrderSaveNeverUndoEachOther)
     ASSERT_EQ(cell(*a, 1, "MaGV"), QStringLiteral("KTO_002"));
     a->cmdSaveSX_Click();
     ASSERT_FALSE(boxes.texts.isEmpty());
-    EXPECT_EQ(boxes.texts.last(), QStringLiteral("Thứ tự của giáo viên Nguyễn Văn An, Trần Thị Bình vừa được sửa hoặc giáo viên đã bị "
+    // B's renumbering moved Cúc to the top: she alone is named.
+    EXPECT_EQ(boxes.texts.last(), QStringLiteral("Thứ tự của giáo viên Lê Cúc vừa được sửa hoặc giáo viên đã bị "
                                                  "xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách.\r\n")
                                       + listwin::ReloadNowQuestion());
     EXPECT_EQ(stored(), QStringLiteral("KTO_003,KTO_001,KTO_002"));

@@ -1,11 +1,15 @@
 #pragma once
 // The stored order of a list the user may reorder (a class order, a teacher
-// list, condition sets), saved through the grid save: only the rows whose
-// place changed are written, each compared with the order the list loaded.
+// list, condition sets), saved through the grid save. The save checks every
+// listed row under the lock: a row gone, or one whose place among the listed
+// rows is no longer the one the list loaded (moved elsewhere, even when the
+// user put it back where it was), is refused by name; then the listed rows
+// are numbered in their order now and only those whose stored place differs
+// are written.
 //
-//   m_order = gridsave::readOrder(table, codes);          // at the load
+//   m_order = gridsave::orderAsRead(placesReadWithTheRows);  // at the load
 //   QVector<gridsave::Row> rows = gridsave::orderRows(list, m_order);
-//   gridsave::save(table, rows);                          // throws Refused
+//   gridsave::save(table, rows);                             // throws Stale
 #include "shared/grid/GridSave.h"
 
 #include <QHash>
@@ -15,14 +19,26 @@
 
 namespace gridsave {
 
+// The rows that share one order with a list's rows when the list may show
+// only some of them (a class's students of statuses it does not list):
+// those whose column holds one of the values. They keep their places, and
+// the listed rows are numbered around them, so no two rows of the group
+// share a place the save gave.
+struct Group {
+    QString column;
+    QStringList values;
+    bool isEmpty() const { return column.isEmpty(); }
+};
+
 // A Table storing each row's place in one integer column of a table whose
-// rows one key column finds (a row's key: that code); the rows are locked,
-// and a row whose stored order is not the one the list loaded (reordered or
-// deleted elsewhere) is refused with staleText.
-Table orderTable(const QString &table, const QString &keyColumn, const QString &orderColumn, const QString &staleText);
+// rows one key column finds (a row's key: that code); the rows are locked
+// (with the group's, when there is one), and the refusal names the rows
+// moved or deleted elsewhere with staleText.
+Table orderTable(const QString &table, const QString &keyColumn, const QString &orderColumn, const QString &staleText,
+                 const Group &group = {});
 // The same for rows found by the key column among those holding the fixed
 // values (a section's students: MaSV among the rows of one MaLHP), locked by
-// the table's owner rule.
+// the table's owner rule; every row holding the fixed values shares the order.
 Table orderTable(const QString &table, const QString &keyColumn, const QVector<QPair<QString, QVariant>> &fixed,
                  const QString &orderColumn, const QString &staleText);
 // The stored order of these codes as the Table shows it, by idOf({code}):
@@ -36,8 +52,13 @@ struct Listed {
     QString code;
     QString name;
 };
-// The rows to store: the listed rows (in their order now, 1 for the first)
-// whose place is not their order as loaded.
-QVector<Row> orderRows(const QVector<Listed> &list, const QHash<QString, QString> &loaded);
+// The rows to store: every listed row (numbered in its order now, 1 for the
+// first) with its place as loaded, so that the save checks them all; none
+// when no row's place differs from its place as loaded, unless always.
+QVector<Row> orderRows(const QVector<Listed> &list, const QHash<QString, QString> &loaded, bool always = false);
+// Whether the listed codes, in their order now, are no longer in the order
+// they had when kept (codes added or gone since do not count): a row moved
+// and not yet saved.
+bool orderMoved(const QStringList &kept, const QStringList &now);
 
 } // namespace gridsave

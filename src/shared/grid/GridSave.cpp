@@ -30,9 +30,6 @@ QString Row::id() const
     return idOf(key);
 }
 
-namespace {
-
-// The names of the refused rows: a long list shows its first few and a count.
 QString namesText(const QStringList &names)
 {
     constexpr int kShown = 5;
@@ -41,6 +38,8 @@ QString namesText(const QStringList &names)
     return names.mid(0, kShown).join(QStringLiteral(", ")) + QStringLiteral(" và %1 dòng khác").arg(names.size() - kShown);
 }
 
+namespace {
+
 void requireRights(const Table &t)
 {
     if (!t.rights.isEmpty() && modDeclares::rightsHeld(t.rights).isEmpty())
@@ -48,16 +47,20 @@ void requireRights(const Table &t)
 }
 
 // Under the lock: the rows as stored now, after refusing rows not as loaded.
-QHash<QString, QStringList> readAsLoaded(const Table &t, const QVector<Row> &rows)
+QHash<QString, QStringList> readAsLoaded(const Table &t, QVector<Row> &rows)
 {
     QHash<QString, QStringList> stored = t.read(rows);
     QStringList stale;
-    for (const Row &r : rows) {
-        const auto it = stored.constFind(r.id());
-        const bool gone = it == stored.constEnd();
-        // An added row must still be new; any other must hold what was loaded.
-        if (r.added ? !gone : (gone || *it != r.loaded))
-            stale << r.name;
+    if (t.compare) {
+        stale = t.compare(rows, stored);
+    } else {
+        for (const Row &r : rows) {
+            const auto it = stored.constFind(r.id());
+            const bool gone = it == stored.constEnd();
+            // An added row must still be new; any other must hold what was loaded.
+            if (r.added ? !gone : (gone || *it != r.loaded))
+                stale << r.name;
+        }
     }
     if (!stale.isEmpty())
         throw Stale(t.staleText.arg(namesText(stale)));
@@ -132,7 +135,8 @@ void erase(const Table &t, const QVector<Row> &rows)
     requireRights(t);
     if (t.lock)
         t.lock(rows);
-    readAsLoaded(t, rows);
+    QVector<Row> compared = rows;
+    readAsLoaded(t, compared);
     const db::WriteScope scope = ScopeOpener::open(QStringLiteral("grid delete"), t);
     eachRow(rows, [&t](const Row &r) { t.remove(r); });
     if (t.finish)
@@ -533,6 +537,11 @@ void numberOrder(bmSheet *grid, int col, bool moved)
     for (int r = 1; r <= grid->Rows(); ++r)
         if (!grid->RowLoaded(r))
             grid->setCellText(r, col, QString::number(++last));
+}
+
+QString shownText(const bmSheet *grid, int row, int col)
+{
+    return grid->RowLoaded(row) && grid->ColSaved(col) ? grid->LoadedText(row, col) : grid->CellText(row, col);
 }
 
 } // namespace gridsave

@@ -54,6 +54,10 @@ struct Row {
 // The key codes in upper case joined by "|", as rows are matched.
 QString idOf(const QStringList &key);
 
+// The names of refused rows as a refusal gives them: a long list shows its
+// first few and a count.
+QString namesText(const QStringList &names);
+
 // The save refused with the window's own message; nothing was written.
 class Refused : public db::DbError {
 public:
@@ -91,6 +95,11 @@ struct Table {
     // The stored fields of the rows in the form the load shows them, by Row::id();
     // a row that is gone is left out.
     std::function<QHash<QString, QStringList>(const QVector<Row> &rows)> read;
+    // Optional, in place of comparing each row with what it was loaded as:
+    // under the lock, with the rows as stored now (read), the names of the
+    // rows changed elsewhere, which the save refuses; it may also settle what
+    // each row writes (values) against what is stored (loaded).
+    std::function<QStringList(QVector<Row> &rows, const QHash<QString, QStringList> &stored)> compare;
     // Optional, under the lock once the rows passed: refuses (Refused) what
     // else makes the save wrong, such as a teacher deleted meanwhile.
     std::function<void(const QVector<Row> &rows)> check;
@@ -214,6 +223,10 @@ private:
     std::function<void()> m_reload;
     const std::function<void()> *m_reloadOf = nullptr;
 };
+
+// A cell as its list showed it: its text at the load (or the last save) in a
+// saved column of a row the load listed, else its text now.
+QString shownText(const bmSheet *grid, int row, int col);
 
 // The order column of a list the user may reorder: rows moved take their
 // places as their order; otherwise an added row comes after the last loaded one.
