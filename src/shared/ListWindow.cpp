@@ -410,6 +410,14 @@ bool ListWindow::TestSave()
     return listwin::TestSave(edits || moved, [this, edits, moved] { return (!edits || Save()) && (!moved || SaveOrder()); });
 }
 
+bool ListWindow::AskSave()
+{
+    // TestSave's question and saves, with Hủy bỏ to stay.
+    const bool edits = DaSua();
+    const bool moved = OrderMoved();
+    return listwin::TestSaveOrStay(edits || moved, [this, edits, moved] { return (!edits || Save()) && (!moved || SaveOrder()); });
+}
+
 void ListWindow::KeepOrder(int col)
 {
     m_orderCol = col;
@@ -444,11 +452,6 @@ QStringList ListWindow::orderCodes() const
         for (int r = 1; r <= Grid->Rows(); ++r)
             codes << Grid->CellText(r, m_orderCol);
     return codes;
-}
-
-bool ListWindow::AskSave()
-{
-    return listwin::TestSaveOrStay(DaSua(), [this] { return Save(); });
 }
 
 bool ListWindow::AskToSave()
