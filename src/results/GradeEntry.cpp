@@ -4,6 +4,7 @@
 #include "shared/Globals.h"
 #include "shared/RecordSave.h"
 #include "shared/RecordText.h"
+#include "shared/StaleRefusal.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
@@ -194,6 +195,19 @@ QString nameOf(const Student &st)
 {
     return QStringLiteral("%1 %2 %3").arg(st.maso, st.holot, st.ten).simplified();
 }
+
+} // namespace
+
+QString marksOf(const QStringList &students)
+{
+    constexpr int kShown = 5;
+    QString names = students.mid(0, kShown).join(QStringLiteral(", "));
+    if (students.size() > kShown)
+        names += QStringLiteral(" và %1 sinh viên khác").arg(students.size() - kShown);
+    return (students.size() == 1 ? QStringLiteral("Điểm của sinh viên %1") : QStringLiteral("Điểm của các sinh viên %1")).arg(names);
+}
+
+namespace {
 
 } // namespace
 
@@ -615,9 +629,7 @@ void requireFormulaAsRead(const Sheet &s, const QSet<QString> &writable)
     if (same && detailsText(s.variant.kind, formulaDetails(s.variant.kind, s.formula)) == s.formulaRead)
         return;
     const QString where = s.variant.byRoom ? QStringLiteral("phòng thi ") + s.roomName : QStringLiteral("lớp học phần ") + s.tenlop;
-    throw Stale(QStringLiteral("Công thức điểm của %1 vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; "
-                               "hãy nạp lại bảng điểm rồi lưu lần nữa.")
-                    .arg(where));
+    throw Stale(refusal::text(QStringLiteral("Công thức điểm của ") + where, refusal::Kind::Changed));
 }
 
 Access lockAndCheck(const Sheet &s, bool deleting)
@@ -786,7 +798,7 @@ auto guarded(F f)
         throw;
     } catch (const db::DbError &e) {
         if (e.isClash())
-            throw Refused(kSavedElsewhere);
+            throw Stale(kSavedElsewhere);
         throw;
     }
 }
@@ -1069,8 +1081,7 @@ void requireMarksAsLoaded(const Sheet &s, const QSet<QString> &sections)
             }
     }
     if (!conflicts.isEmpty())
-        throw Refused(recordsave::Stale::textOf(recordsave::Stale::Changed) + QStringLiteral(" Chưa xóa điểm nào; hãy nạp lại bảng điểm.\r\n")
-                      + conflicts.join(QStringLiteral(", ")));
+        throw Stale(refusal::text(marksOf(conflicts), refusal::Kind::Changed, QStringLiteral("Chưa xóa điểm nào.")));
 }
 
 } // namespace

@@ -108,8 +108,9 @@ public:
     using db::DbError::DbError;
 };
 
-// The sheet's formula was changed (or the section given another) since the
-// sheet read it: nothing is written; a reload reads the formula again.
+// A refusal because marks the sheet showed, or its formula (or the formula
+// its sections name), were changed elsewhere since it was read: nothing is
+// written; the window offers to read the sheet again, formula included.
 class Stale : public Refused {
 public:
     using Refused::Refused;
@@ -117,6 +118,10 @@ public:
 
 inline const QString kSavedElsewhere = QStringLiteral(
     "Bảng điểm vừa được lưu ở máy khác, dữ liệu chưa được lưu. Hãy nạp lại danh sách rồi lưu lần nữa.");
+
+// How a refusal names the marks of these students (number and name each):
+// "Điểm của sinh viên …" or "Điểm của các sinh viên …", five at most.
+QString marksOf(const QStringList &students);
 
 struct SaveResult {
     // Students whose marks another save changed since they were read: nothing is written.

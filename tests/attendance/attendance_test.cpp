@@ -7,6 +7,7 @@
 #include "attendance/frmDiemdanhInfo.h"
 #include "attendance/modDiemdanh.h"
 #include "testkit/Guard.h"
+#include "testkit/Refusal.h"
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
@@ -340,7 +341,7 @@ TEST_P(Attendance, ADayChangedElsewhereSinceTheDialogOpenedIsRefusedAndNotWritte
             dlg.cmdSave_Click();
         }
         ASSERT_FALSE(boxes.texts.isEmpty());
-        EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral("Hồ sơ này"))) << boxes.texts.last().toStdString();
+        EXPECT_TRUE(testkit::isRefusal(boxes.texts.last(), QStringLiteral("Điểm danh ngày %1 của sinh viên").arg(k.date.toString(QStringLiteral("dd/MM/yyyy")))));
         EXPECT_FALSE(dlg.saved());
         EXPECT_EQ(day(k.sv, k.date), k.stored);
         conn().rollback();

@@ -181,8 +181,10 @@ TEST_P(GradeEntry, DeleteOfMarksChangedElsewhereIsRefused)
     try {
         gradeentry::deleteGrades(mine, {});
         ADD_FAILURE() << "a stale sheet deleted the marks";
-    } catch (const gradeentry::Refused &e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Hồ sơ này đã được sửa ở máy khác"))) << e.text().toStdString();
+    } catch (const gradeentry::Stale &e) {
+        // The student whose marks changed, by number and name.
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Điểm của sinh viên 002 Nguyễn Văn Bình vừa được sửa ở máy khác hoặc cửa sổ khác")))
+            << e.text().toStdString();
     }
     EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kTwo, kKind1), QStringLiteral("9"));
     EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("C01"), kOne, kKind1), QStringLiteral("5"));
