@@ -351,7 +351,9 @@ void paintPage(QPainter &painter, const Page &page)
         const QTransform origin = painter.worldTransform();
         if (cut) {
             painter.save();
-            painter.setClipRect(QRectF(0, b.y, page.width, b.height), Qt::IntersectClip);
+            // The closing rule on the foot of a band's last slice draws whole.
+            const qreal below = b.sliceTop + b.height >= b.content->height - 0.01 ? 60 : 0;
+            painter.setClipRect(QRectF(0, b.y, page.width, b.height + below), Qt::IntersectClip);
         }
         painter.translate(b.x, b.y - b.sliceTop);
         // What lies wholly outside the slice is not drawn at all, so its
@@ -359,7 +361,7 @@ void paintPage(QPainter &painter, const Page &page)
         if (cut) {
             for (int i : b.content->near(b.sliceTop, b.sliceTop + b.height)) {
                 const Control &c = *b.content->controls[size_t(i)];
-                if (showsIn(c, b.sliceTop, b.sliceTop + b.height))
+                if (showsIn(c, b))
                     paintControl(painter, c);
             }
         } else {

@@ -207,8 +207,10 @@ TEST_F(RenderAll, EveryReportPrintsOnItsStoredPaperUnlessTheAuditSaysWhyItTurned
     QHash<QString, bool> storedTurned;
     m_db.forEach(QStringLiteral("SELECT MaBC, Horizontal FROM Baocao"), {},
                  [&](const QSqlQuery &q) { storedTurned.insert(q.value(0).toString().toUpper(), q.value(1).toInt() != 0); });
-    static const QRegularExpression line(QStringLiteral("^(\\S+ \\[[^\\]]*\\]): \\d+ pages, (\\S*) (upright|turned), layout: .*$"),
-                                         QRegularExpression::MultilineOption);
+    // The paper is read on every page: a report whose pages are not all on one paper says so.
+    static const QRegularExpression line(
+        QStringLiteral("^(\\S+ \\[[^\\]]*\\]): \\d+ pages, (\\S*) (upright|turned|upright and turned \\([^)]*\\)), layout: .*$"),
+        QRegularExpression::MultilineOption);
     for (int i = 0; i < int(std::size(kInstitutions)); ++i)
         for (const QString &language : {QStringLiteral("vi"), QStringLiteral("en")}) {
             int held = 0;
@@ -217,6 +219,7 @@ TEST_F(RenderAll, EveryReportPrintsOnItsStoredPaperUnlessTheAuditSaysWhyItTurned
                 const QString code = m.captured(2).toUpper();
                 SCOPED_TRACE((m.captured(1) + QLatin1Char(' ') + code + QLatin1Char(' ') + language).toStdString());
                 ASSERT_TRUE(storedTurned.contains(code)) << "a report without its settings row";
+                EXPECT_FALSE(m.captured(3).startsWith(QStringLiteral("upright and turned")));
                 const bool printedTurned = m.captured(3) == QLatin1String("turned");
                 if (m.captured(0).contains(QStringLiteral("paper turned: "))) {
                     // Only an upright page is turned, and only for a table it cannot print whole.

@@ -1,6 +1,7 @@
 // The section editor, the section list in both modes and the course results
 // window, driven without a screen.
 #include "SectionsDb.h"
+#include "testkit/Refusal.h"
 
 #include "sections/frmDSLHP.h"
 #include "shared/RecordSave.h"
@@ -208,7 +209,7 @@ TEST_P(SectionWindows, OnlyAGrantingAccountTicksWhoSeesASection)
     boxes.texts.clear();
     a.cmdOk_Click();
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts.at(0).startsWith(recordsave::Stale::textOf(recordsave::Stale::Changed))) << boxes.texts.at(0).toStdString();
+    EXPECT_TRUE(testkit::isRefusal(boxes.texts.at(0), QStringLiteral("Lớp học phần %1").arg(code)));
     EXPECT_EQ(value(QStringLiteral("SELECT Soluong FROM LopHP WHERE MaLHP = ?"), {code}).toInt(), 40);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RightsLopHP WHERE MaUser = 'lan'")), 1);
 }
@@ -395,10 +396,11 @@ TEST_P(SectionWindows, AnOrderSaveChecksEveryListedStudentAndNamesOnlyTheOneMove
     a.LoadData();
     b.LoadData();
     ASSERT_EQ(a.Grid->Rows(), 5);
-    // B moves the second student to the end.
+    // B moves the second student to the end; the order save writes no log entry.
     for (int r = 2; r < 5; ++r)
         modGrid::DoiCotGrid(b.Grid, r, r + 1);
     ASSERT_TRUE(b.SaveOrder());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 0);
     const QStringList bs = {QStringLiteral("C23CNT01_001:1"), QStringLiteral("C23CNT01_003:2"), QStringLiteral("C23CNT01_004:3"),
                             QStringLiteral("C23CNT01_005:4"), QStringLiteral("C23CNT01_002:5")};
     EXPECT_EQ(storedOrder(conn(), code), bs);
