@@ -3,6 +3,8 @@
 #include "fees/Money.h"
 #include "fees/modHocphi.h"
 #include "reports/ShowSuccess.h"
+#include "shared/grid/GridSave.h"
+#include "shared/StaleRefusal.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/ListWindow.h"
@@ -214,6 +216,9 @@ void frmThuKhoankhac::cmdSave_Click()
         } else {
             *p = modHocphi::addPayment(*p, logFor(kCuasoKK, QStringLiteral("Thêm mới")));
         }
+    } catch (const gridsave::Stale &e) {
+        showStored(e, row);
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgWarning(e.text());
         return;
@@ -235,6 +240,18 @@ void frmThuKhoankhac::cmdSave_Click()
     txtNoidung->setFocus();
 }
 
+void frmThuKhoankhac::showStored(const gridsave::Stale &e, int row)
+{
+    // "Nạp lại" shows the payments as stored, the refused one again.
+    refusal::offer(e.text(), [this, row] {
+        LoadLannop();
+        if (row >= 1 && row <= GridLN->Rows()) {
+            GridLN->setRow(row);
+            HienthiLannop(row);
+        }
+    });
+}
+
 void frmThuKhoankhac::cmdDel_Click()
 {
     const int row = GridLN->Row();
@@ -249,6 +266,9 @@ void frmThuKhoankhac::cmdDel_Click()
     try {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         modHocphi::deletePayment(m_maSV, id, logFor(kCuasoKK, QStringLiteral("Xóa")), m_shown && m_shown->id == id ? m_shown : std::nullopt);
+    } catch (const gridsave::Stale &e) {
+        showStored(e, row);
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgWarning(e.text());
         return;
