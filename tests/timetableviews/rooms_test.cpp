@@ -285,6 +285,8 @@ TEST_P(RoomsTest, KeysTypedRightAfterASaveLandInTheList)
     // The notice never takes the focus. (The offscreen platform activates the
     // busy notice the save showed and leaves it so; a desktop does not.)
     EXPECT_NE(QGuiApplication::focusWindow(), notice->windowHandle());
+    // The save reloads the list for viewing; Sửa opens it again.
+    w.cmdEdit_Click();
     for (const char c : std::string("Cao"))
         QTest::keyClick(w.windowHandle(), c);
     QTest::keyClick(w.windowHandle(), Qt::Key_Return);
