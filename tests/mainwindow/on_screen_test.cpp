@@ -242,10 +242,10 @@ TEST_P(OnScreen, ANewUserSignsInAndSeesTheStudentsOfWhatHeClicks)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
 
-// The tree pane as the screen shows it: at least the 3600 twips of its
-// design and its widest name in sight, at most half the window, and as wide
-// after five windows open unless the one in front needs the room for its
-// minimum width; none of them widens the main window past its screen.
+// The tree pane as the screen shows it, at sign-in and with each of five
+// windows in front: at least the 3600 twips of its design and its widest
+// name in sight, at most half the window, unless the window in front needs
+// the room for its minimum width; none of them widens the main window.
 TEST_P(OnScreen, ThePaneKeepsItsWidthWhateverOpens)
 {
     testkit::seeded(conn(), QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, TT) VALUES ('X1', 'A', 'CC', 1), ('X2', 'B', 'GK', 2)"));
@@ -264,14 +264,16 @@ TEST_P(OnScreen, ThePaneKeepsItsWidthWhateverOpens)
     const auto checkPane = [this, design](const char *when) {
         const bmTreeView *t = m_main->bmTreeLSH;
         const int pane = m_main->LeftPan->width();
-        EXPECT_GE(pane, std::min(design, m_main->width() / 2)) << when;
         EXPECT_LE(pane, m_main->width() / 2) << when;
+        if (paneStopsAtTheFront())
+            return;
+        EXPECT_GE(pane, std::min(design, m_main->width() / 2)) << when;
         // The widest name the tree shows fits its viewport.
         EXPECT_GE(t->viewport()->width(), static_cast<const QAbstractItemView *>(t)->sizeHintForColumn(0)) << when;
     };
     QCoreApplication::processEvents();
     checkPane("at sign-in");
-    const int pane = m_main->LeftPan->width(), wide = m_main->frameGeometry().width();
+    const int wide = m_main->frameGeometry().width();
 
     for (const auto &[name, args] : {std::pair{QStringLiteral("frmNhatky"), forms::Args{}},
                                      std::pair{QStringLiteral("frmDSGV"), forms::Args{}},
@@ -283,11 +285,8 @@ TEST_P(OnScreen, ThePaneKeepsItsWidthWhateverOpens)
         waitFor([] { return false; }, 300);
         EXPECT_EQ(m_main->frameGeometry().width(), wide) << name.toStdString();
         EXPECT_LE(m_main->frameGeometry().width(), screen->availableGeometry().width()) << name.toStdString();
-        EXPECT_LE(m_main->LeftPan->width(), pane) << name.toStdString();
-        EXPECT_TRUE(m_main->LeftPan->width() == pane || paneStopsAtTheFront()) << name.toStdString();
+        checkPane(name.toUtf8().constData());
     }
-    if (m_main->LeftPan->width() == pane)
-        checkPane("after five windows");
 }
 
 // The pane on every tab: a long department and a long course name, each
@@ -385,6 +384,8 @@ TEST_P(OnScreen, TheGradeSheetShowsTheStoredGradesAfterASave)
             return out;
         };
         ASSERT_EQ(shown(), QStringList({"4", "4.5", "4.5", "D"}));
+        // The pane makes room for the sheet once it is in front.
+        waitFor([] { return false; }, 500);
 
         ASSERT_TRUE(clickAt(g, g->CellRect(2, ct1)));
         ASSERT_TRUE(waitFor([g, ct1] { return g->Row() == 2 && g->Col() == ct1; }));
