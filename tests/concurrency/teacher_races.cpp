@@ -84,7 +84,9 @@ const bool teacherDeleteCase = race::registerCase({
     .finish = {},
     .expected =
         [](const QString &text) {
-            return text.contains(QStringLiteral("vừa bị xóa ở máy khác")) || text.startsWith(QStringLiteral("Không xoá được giáo viên"));
+            // The record window's delete refuses a teacher a topic saved first names.
+            return text.contains(QStringLiteral("vừa bị xóa ở máy khác")) || text.startsWith(QStringLiteral("Không xoá được giáo viên"))
+                   || text == QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan.");
         },
 });
 

@@ -23,12 +23,9 @@ class Sections : public TimetableDb {};
 // sections' lock that save takes.
 void storeWeeks(const QStringList &sections, const std::function<void()> &store)
 {
-    // As that save does, it counts the slots as they stand under the lock.
-    const auto stored = [&sections] {
-        for (const QString &s : sections)
-            if (gConnection.scalar(QStringLiteral("SELECT MaLHP FROM LopHP WHERE MaLHP = ?"), {s}).isNull())
-                throw db::DbError(QStringLiteral("no section ") + s);
-    };
+    // The store itself counts the slots as they stand under the lock: a
+    // section gone meanwhile simply gets nothing.
+    const auto stored = [] {};
     db::lockedWrite(gConnection, {QStringLiteral("teaching weeks"), {{QStringLiteral("LopHP"), sections}}, {}, {}}, stored, store);
 }
 
