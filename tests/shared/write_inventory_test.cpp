@@ -993,6 +993,48 @@ namespace gridsave { namespace { void erase(const Table &, const QVector<Row> &)
     EXPECT_TRUE(found.at(0).contains(QLatin1String("tests/x/probe_test.cpp"))) << found.at(0).toStdString();
 }
 
+// A table a locked write names with an owner list empty as written takes no
+// lock at all: its owners are given by code or by a query, or the plan is wrong.
+QStringList emptyOwnerLists(const QMap<QString, QString> &files)
+{
+    static const QRegularExpression empty(
+        QStringLiteral(R"re(\{\s*QStringLiteral\("(\w+)"\)\s*,\s*(?:\{\s*\}|QStringList\s*\{\s*\}|QStringList\(\s*\))\s*[,}])re"));
+    QStringList found;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("src/"))
+            || !(it.value().contains(QLatin1String("lockedWrite")) || it.value().contains(QLatin1String("WritePlan"))))
+            continue;
+        for (const QRegularExpressionMatch &m : empty.globalMatch(it.value()))
+            found << QStringLiteral("%1 line %2: %3 with no owners")
+                         .arg(it.key())
+                         .arg(it.value().left(m.capturedStart()).count(QLatin1Char('\n')) + 1)
+                         .arg(m.captured(1));
+    }
+    return found;
+}
+
+TEST(WriteInventory, NoLockedWriteNamesATableWithNoOwners)
+{
+    const QStringList found = emptyOwnerLists(sourceTree());
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+
+    const struct {
+        const char *text;
+        bool flagged;
+    } cases[] = {
+        {R"({{QStringLiteral("Ketqua"), {}}})", true},
+        {R"({{QStringLiteral("Ketqua"), QStringList{}}, {QStringLiteral("Lop"), codes}})", true},
+        {R"({QStringLiteral("SinhvienLopHP"), QStringList()})", true},
+        {R"({{QStringLiteral("Ketqua"), coursesOf, courses}})", false},
+        {R"({{QStringLiteral("Lop"), QStringList{maLop}}})", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(!emptyOwnerLists({{QStringLiteral("src/x/probe.cpp"), QStringLiteral("db::lockedWrite(c, plan, ") + QString::fromUtf8(c.text)}})
+                       .isEmpty(),
+                  c.flagged)
+            << c.text;
+}
+
 // Every write statement of src/ sits in the shared machinery or in the inventory.
 TEST(WriteInventory, EveryWriteStatementOfTheSourceIsListedWithItsLockAndItsTest)
 {
