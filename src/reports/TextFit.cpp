@@ -152,7 +152,8 @@ QStringList wordsOf(const QString &paragraph)
 
 bool breakableWord(QStringView word)
 {
-    return word.size() >= 2 * kBreakPiece - 2 && std::all_of(word.begin(), word.end(), [](QChar ch) { return ch.isLetter(); });
+    // Longer than any Vietnamese syllable: a syllable is never broken.
+    return word.size() >= 2 * kBreakPiece && std::all_of(word.begin(), word.end(), [](QChar ch) { return ch.isLetter(); });
 }
 
 qreal brokenWidth(const FontEntry &fe, const QString &text)
@@ -175,13 +176,13 @@ qreal brokenWidth(const FontEntry &fe, const QString &text)
 namespace {
 
 // A heading's word longer than the line, in pieces that fit it, each but the
-// last ending with a hyphen and none shorter than two letters; empty when the
-// line is too short for that.
+// last ending with a hyphen, none shorter than two letters and the last not
+// shorter than three; empty when the line is too short for that.
 QStringList hyphenated(const FontEntry &m, QString word, qreal room)
 {
     QStringList pieces;
     while (m.advance(word) > room) {
-        qsizetype k = word.size() - 2;
+        qsizetype k = word.size() - 3;
         while (k >= 2 && m.advance(word.left(k) + QLatin1Char('-')) > room)
             --k;
         if (k < 2)
