@@ -613,12 +613,18 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
         // The columns of the student row that differ from those stored, with
         // the family and residence copies that do. A column read just now
         // holding a value of the same kind and the same value is left alone:
-        // its indexes then need no change.
+        // its indexes then need no change. A Null comes back typed by its
+        // column, so a Null stored and shown is the same value whatever its type.
         QStringList set;
         db::Params p;
         const auto differs = [&now](const QString &column, const QVariant &value) {
             const auto stored = now.fields.constFind(column.toLower());
-            return stored == now.fields.cend() || stored->metaType() != value.metaType() || *stored != value;
+            if (stored == now.fields.cend())
+                return true;
+            const bool storedNull = db::Value(*stored).isNull(), shownNull = db::Value(value).isNull();
+            if (storedNull || shownNull)
+                return storedNull != shownNull;
+            return stored->metaType() != value.metaType() || *stored != value;
         };
         const auto put = [&](const QString &column, const QVariant &value) {
             if (differs(column, value)) {

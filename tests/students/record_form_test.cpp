@@ -528,6 +528,8 @@ TEST_P(RecordForm, ASaveWritesOnlyTheRowsAndCopiesThatDiffer)
         {"the name", [&] { w->txtHoten->setText(QStringLiteral("Nguyễn Văn Anh")); }, {"sinhvien"}},
         {"the mother's job", [&] { setCell(w->GridQHGD, 2, 5, QStringLiteral("Giáo viên")); }, {"quanhegd", "sinhvien"}},
         {"nothing but the name again", [&] { w->txtHoten->setText(QStringLiteral("Nguyễn Văn An")); }, {"sinhvien"}},
+        // Columns Null in the store and empty in the window are no change.
+        {"nothing at all", [] {}, {}},
         {"the work rows' order", [&] {
              w->showTab(2);
              w->cmdThem_Click();
