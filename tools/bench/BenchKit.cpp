@@ -1225,6 +1225,17 @@ void PlainGrid::Model::reset(int columns, QVector<QString> &&cells)
     endResetModel();
 }
 
+void PlainGrid::Model::changed(int first, int rows)
+{
+    if (rows > 0 && m_columns > 0)
+        emit dataChanged(index(first, 0), index(first + rows - 1, m_columns - 1));
+}
+
+void PlainGrid::changed(int first, int rows)
+{
+    m_model.changed(first, rows);
+}
+
 PlainGrid::PlainGrid()
 {
     m_view.setModel(&m_model);
