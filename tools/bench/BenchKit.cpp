@@ -5,6 +5,7 @@
 #include "gen/Generator.h"
 #include "grades/StudentRecord.h"
 #include "shared/Application.h"
+#include "shared/FileWrite.h"
 #include "shared/Globals.h"
 #include "shared/Profile.h"
 #include "shared/RecordText.h"
@@ -885,7 +886,10 @@ int PlainPages::write(const QString &path) const
     QPen thin(Qt::black, 15), thick(Qt::black, 45);
     thin.setCapStyle(Qt::SquareCap);
     thick.setCapStyle(Qt::SquareCap);
-    QPdfWriter writer(path);
+    // Written as durably as the job's file: through the program's one file
+    // write, flushed to disk and put in place at its commit.
+    filewrite::Writer file(path);
+    QPdfWriter writer(file.device());
     writer.setResolution(1440);
     writer.setPageLayout(m_pages.first().layout);
     QPainter p(&writer);
@@ -911,6 +915,8 @@ int PlainPages::write(const QString &path) const
         }
     }
     p.end();
+    if (const filewrite::Written w = file.finish(); !w)
+        qFatal("%s", qPrintable(w.error));
     return int(m_pages.size());
 }
 
