@@ -21,6 +21,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
+#include <array>
+#include <tuple>
+#include <vector>
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
@@ -54,14 +57,68 @@ Qt::PenStyle penStyle(int style)
     }
 }
 
-void drawBorder(QPainter &p, int style, const QPointF &a, const QPointF &b)
+QPen borderPen(int style)
 {
-    if (style == BorderNone)
-        return;
     const float width = style >= BorderThick ? kThick : kThin;
     QPen pen(Qt::black, width, style >= BorderThick || style == BorderDouble ? Qt::SolidLine : penStyle(style));
     pen.setCapStyle(Qt::SquareCap);
-    p.setPen(pen);
+    return pen;
+}
+
+// The label borders of a page's whole bands, drawn after everything else of
+// the page: the PDF writer then sets each border pen once, not once per
+// label between its texts, and a border two cells share is drawn once.
+class PageBorders {
+public:
+    // Where the band being painted lies on the page.
+    void setOrigin(const QPointF &origin) { m_origin = origin; }
+    void add(int style, const QPointF &a, const QPointF &b)
+    {
+        const int kind = std::clamp(style, int(BorderThin), int(BorderThick));
+        const QPointF from = a + m_origin, to = b + m_origin;
+        // Ends as quarter twips, the lesser first: the same border from either cell.
+        std::array<qint64, 4> key{qRound64(from.x() * 4), qRound64(from.y() * 4), qRound64(to.x() * 4), qRound64(to.y() * 4)};
+        if (std::pair(key[2], key[3]) < std::pair(key[0], key[1]))
+            key = {key[2], key[3], key[0], key[1]};
+        m_lines.push_back({kind, key, QLineF(from, to)});
+    }
+    void draw(QPainter &p)
+    {
+        std::stable_sort(m_lines.begin(), m_lines.end(),
+                         [](const Stroke &x, const Stroke &y) { return std::tie(x.kind, x.key) < std::tie(y.kind, y.key); });
+        QVector<QLineF> lines;
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            const Stroke &s = m_lines[i];
+            if (i == 0 || m_lines[i - 1].kind != s.kind || m_lines[i - 1].key != s.key)
+                lines.append(s.line);
+            if (i + 1 == m_lines.size() || m_lines[i + 1].kind != s.kind) {
+                p.setPen(borderPen(s.kind));
+                p.drawLines(lines);
+                lines.clear();
+            }
+        }
+        m_lines.clear();
+    }
+
+private:
+    struct Stroke {
+        int kind;
+        std::array<qint64, 4> key;
+        QLineF line;
+    };
+    QPointF m_origin;
+    std::vector<Stroke> m_lines;
+};
+
+void drawBorder(QPainter &p, int style, const QPointF &a, const QPointF &b, PageBorders *later)
+{
+    if (style == BorderNone)
+        return;
+    if (later) {
+        later->add(style, a, b);
+        return;
+    }
+    p.setPen(borderPen(style));
     p.drawLine(a, b);
 }
 
@@ -94,7 +151,7 @@ void drawShaped(QPainter &p, const FontEntry &fe, const QStringList &lines, cons
     }
 }
 
-void paintLabel(QPainter &p, const Label &l)
+void paintLabel(QPainter &p, const Label &l, PageBorders *borders)
 {
     const QRectF r(l.left, l.top, l.width, l.height);
     if (l.opaque)
@@ -158,10 +215,10 @@ void paintLabel(QPainter &p, const Label &l)
                 p.restore();
         }
     }
-    drawBorder(p, l.borderTop, r.topLeft(), r.topRight());
-    drawBorder(p, l.borderBottom, r.bottomLeft(), r.bottomRight());
-    drawBorder(p, l.borderLeft, r.topLeft(), r.bottomLeft());
-    drawBorder(p, l.borderRight, r.topRight(), r.bottomRight());
+    drawBorder(p, l.borderTop, r.topLeft(), r.topRight(), borders);
+    drawBorder(p, l.borderBottom, r.bottomLeft(), r.bottomRight(), borders);
+    drawBorder(p, l.borderLeft, r.topLeft(), r.bottomLeft(), borders);
+    drawBorder(p, l.borderRight, r.topRight(), r.bottomRight(), borders);
 }
 
 void paintLine(QPainter &p, const Line &l)
@@ -228,11 +285,11 @@ void paintBarcode(QPainter &p, const Barcode &b)
     }
 }
 
-void paintControl(QPainter &p, const Control &c)
+void paintControl(QPainter &p, const Control &c, PageBorders *borders = nullptr)
 {
     switch (c.type()) {
     case ControlType::Label:
-        paintLabel(p, static_cast<const Label &>(c));
+        paintLabel(p, static_cast<const Label &>(c), borders);
         break;
     case ControlType::Line:
         paintLine(p, static_cast<const Line &>(c));
@@ -342,6 +399,7 @@ void paintPage(QPainter &painter, const Page &page)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    PageBorders borders;
     for (const PlacedBand &b : page.bands) {
         // Cut bands show only their slice; whole bands may reach into the margins.
         const bool cut = b.sliceTop > 0 || b.height < b.content->height;
@@ -363,14 +421,16 @@ void paintPage(QPainter &painter, const Page &page)
                     paintControl(painter, c);
             }
         } else {
+            borders.setOrigin(QPointF(b.x, b.y - b.sliceTop));
             for (const auto &c : b.content->controls)
-                paintControl(painter, *c);
+                paintControl(painter, *c, &borders);
         }
         if (cut)
             painter.restore();
         else
             painter.setWorldTransform(origin);
     }
+    borders.draw(painter);
 }
 
 PdfSink::PdfSink(const QString &path, const QString &title)
