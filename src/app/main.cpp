@@ -62,6 +62,14 @@ int main(int argc, char **argv)
         startup::ReportFailure(QString::fromUtf8(e.what()));
         rc = 1;
     }
-    modGlobal::UnloadAll(true);
+    // Outside the event loop nothing else catches: a window closing here that
+    // fails must not end the program with an uncaught exception.
+    try {
+        modGlobal::UnloadAll(true);
+    } catch (const db::DbError &e) {
+        startup::ReportFailure(e.text());
+    } catch (const std::exception &e) {
+        startup::ReportFailure(QString::fromUtf8(e.what()));
+    }
     return rc;
 }

@@ -107,33 +107,48 @@ void AccountTicks::checkChanged()
 
 void SaveTicks(const QString &table, const QString &column, const QString &code, bool adding, QVector<gridsave::Row> rows)
 {
-    if (rows.isEmpty())
-        return;
     // The accounts window and the record dialogs write an account's views one after another.
     modHethong::LockAccountNames();
+    // Administrators and the signed-in account always see the record: their
+    // rows are written with Ok = 1 at every save, an administrator made since
+    // the dialog loaded as well. Any other tick is the granting account's to
+    // change, and only when it changed.
+    QSet<QString> always;
+    QStringList alwaysAccounts;
+    gConnection.forEach(QStringLiteral("SELECT MaUser FROM Users WHERE Quantri = 1 OR MaUser = ?"), {gMaUser},
+                        [&](const QSqlQuery &q) {
+                            const QString account = db::Value(q.value(0)).toString();
+                            always.insert(account.toUpper());
+                            alwaysAccounts << account;
+                        });
     QStringList accounts;
     for (const gridsave::Row &r : std::as_const(rows))
         accounts << r.key.value(0);
-    // Administrators and the signed-in account always see the record; any
-    // other tick is the granting account's to change.
-    QSet<QString> always;
-    db::Params p;
-    gConnection.forEach(QStringLiteral("SELECT MaUser, Quantri FROM Users WHERE %1")
-                            .arg(db::codelist::in(gConnection, QStringLiteral("MaUser"), accounts, p)),
-                        p, [&always](const QSqlQuery &q) {
-                            if (db::Value(q.value(1)).toBool())
-                                always.insert(db::Value(q.value(0)).toString().toUpper());
-                        });
-    always.insert(gMaUser.toUpper());
     const QSet<QString> tickable = grantrule::tickable(table, adding ? QString() : code, accounts);
+    QSet<QString> listed;
     for (const gridsave::Row &r : std::as_const(rows)) {
         const QString account = r.key.value(0).toUpper();
+        listed.insert(account);
         const bool allowed = always.contains(account) ? r.values.value(0) == QLatin1String("1") : tickable.contains(account);
         if (!allowed)
             throw db::DbError(QStringLiteral("Bạn không được đổi quyền xem của tài khoản %1: chỉ được chọn hoặc bỏ chọn tài khoản có các "
                                              "quyền và phạm vi mà bạn cũng cấp được. Dữ liệu chưa được lưu.")
                                   .arg(r.key.value(0)));
     }
+    for (const QString &account : std::as_const(alwaysAccounts)) {
+        if (listed.contains(account.toUpper()))
+            continue;
+        gridsave::Row r;
+        r.key = QStringList{account};
+        r.name = account;
+        r.values = r.shown = QStringList{tick(true)};
+        rows << r;
+    }
+    // Written whatever they held: "0" as loaded makes the write, and the
+    // compare below passes them.
+    for (gridsave::Row &r : rows)
+        if (always.contains(r.key.value(0).toUpper()))
+            r.loaded = QStringList{tick(false)};
     gridsave::Columns c;
     c.table = table;
     c.keys = QStringList{QStringLiteral("MaUser")};
@@ -147,6 +162,15 @@ void SaveTicks(const QString &table, const QString &column, const QString &code,
     };
     gridsave::Table t = gridsave::columnsTable(c, QStringLiteral("%1"));
     t.lock = [](const QVector<gridsave::Row> &) { modHethong::LockAccountNames(); };
+    // An always-seeing account's row holds nothing of another's to keep:
+    // only whether its account still exists is compared.
+    t.read = [read = t.read, always](const QVector<gridsave::Row> &rows) {
+        QHash<QString, QStringList> stored = read(rows);
+        for (const gridsave::Row &r : rows)
+            if (always.contains(r.key.value(0).toUpper()) && stored.contains(r.id()))
+                stored[r.id()] = r.loaded;
+        return stored;
+    };
     try {
         gridsave::save(t, rows);
     } catch (const gridsave::Refused &) {

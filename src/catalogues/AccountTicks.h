@@ -47,8 +47,10 @@ private:
 // accounts' lock (the one the accounts window takes): only the changed rows,
 // each compared with the tick loaded; one changed elsewhere since (by another
 // dialog or the accounts window) refuses the whole save as the record's change
-// (recordsave::Stale). A tick the signed-in account may not change (grantrule;
-// administrators and itself are always ticked) refuses it too (db::DbError).
+// (recordsave::Stale). A tick the signed-in account may not change (grantrule)
+// refuses it too (db::DbError). The administrators (as the accounts hold
+// them at the save) and the signed-in account see every record they save:
+// their rows are written with Ok = 1 each time, compared with nothing.
 // adding: the record is new (the signed-in account may tick who sees it).
 void SaveTicks(const QString &table, const QString &column, const QString &code, bool adding, QVector<gridsave::Row> rows);
 

@@ -2,6 +2,7 @@
 #include "catalogues/Common.h"
 #include "catalogues/modCongthuc.h"
 #include "catalogues/modDanhmucDS.h"
+#include "shared/ListWindow.h"
 #include "shared/grid/GridSave.h"
 
 #include <QDialog>
@@ -79,16 +80,12 @@ public:
     bmSheet *GridCN = nullptr;
 
 private:
-    // Busy while a save writes; ready again however it ends.
-    class Busy {
+    // Busy while a save writes; ready again however it ends. Going ready
+    // reads the rights again, which may fail as the save did: the shared
+    // scope keeps that inside its destructor.
+    class Busy : public listwin::BusyScope {
     public:
-        explicit Busy(frmDataSys *w) : m_w(w) { m_w->SetBusy(false); }
-        ~Busy() { m_w->SetBusy(true); }
-        Busy(const Busy &) = delete;
-        Busy &operator=(const Busy &) = delete;
-
-    private:
-        frmDataSys *m_w;
+        explicit Busy(frmDataSys *w) : BusyScope([w](bool ready) { w->SetBusy(ready); }) {}
     };
 
     // A page: the lists above with their labels (and buttons at the right), the grid below.

@@ -50,7 +50,7 @@ void frmDataSys::SetupGridHK()
                       bmSheet::KindDate, QColor(), QString(), QStringLiteral("dd/MM/yyyy"));
     GridHK->AddColumn(QStringLiteral("Ngayketthuc"), QStringLiteral("Ngày kết thúc"), bmSheet::AlignCenter, 100, false,
                       bmSheet::KindFixedDate);
-    GridHK->AddColumn(QStringLiteral("Sotuan"), QStringLiteral("Số tuần"), bmSheet::AlignRight, 70);
+    GridHK->AddColumn(QStringLiteral("Sotuan"), QStringLiteral("Số tuần"), bmSheet::AlignRight, 70, true, bmSheet::KindNumber);
     // A term is its number in the year.
     m_rowsHK.bind(GridHK, {1},
                   {{QStringLiteral("Ngaybatdau"), ColHKStart}, {QStringLiteral("Ngayketthuc"), ColHKEnd}, {QStringLiteral("Sotuan"), ColHKWeeks}},

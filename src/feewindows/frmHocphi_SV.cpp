@@ -110,11 +110,11 @@ frmHocphi_SV::frmHocphi_SV(const QString &maSV, const QString &maHK, QWidget *pa
 void frmHocphi_SV::SetupGrid()
 {
     feegrid::defineColumns(Grid, {
-                                     {"Stt", 30, S::AlignCenter, S::KindFixedText, true},
+                                     {"Stt", 30, S::AlignCenter, S::KindFixedNumber, true},
                                      {"MaLHP", 100, S::AlignCenter, S::KindFixedText, false},
                                      {"Lớp", 100, S::AlignCenter, S::KindFixedText, true},
                                      {"Học phần", 200, S::AlignLeft, S::KindFixedText, true},
-                                     {"Số TC", 35, S::AlignCenter, S::KindFixedText, true},
+                                     {"Số TC", 35, S::AlignCenter, S::KindFixedNumber, true},
                                      {"Đ.ký mới", 35, S::AlignCenter, S::KindFixedCheck, true},
                                      {"Học phí", 70, S::AlignRight, S::KindFixedNumber, true},
                                      {"Miễn giảm", 70, S::AlignRight, S::KindFixedNumber, true},

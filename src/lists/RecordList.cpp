@@ -133,6 +133,8 @@ void EnsureLookups()
 QVector<Column> Columns()
 {
     EnsureLookups();
+    // The columns are the database's as they are read (added or dropped elsewhere since).
+    gConnection.refreshCatalogue(kSinhvien);
     const listcols::ListShape s = shape();
     QHash<QString, int> xtypes; // lower-case name -> type code
     for (const db::ColumnInfo &ci : db::columnsOf(gConnection, kSinhvien))

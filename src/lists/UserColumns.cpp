@@ -159,6 +159,8 @@ QString RegisterName()
 QVector<UserColumn> Load(const QString &reg)
 {
     const QString table = checkedRegister(reg);
+    // A column another workstation added or dropped since the last read is known.
+    gConnection.refreshCatalogue(TableOf(table));
     QVector<UserColumn> rows;
     gConnection.forEach(QStringLiteral("SELECT FldName, Tencot, Kieu, Width, Align, Show, TT FROM %1 ORDER BY TT").arg(table), {},
                         [&rows](const QSqlQuery &q) {

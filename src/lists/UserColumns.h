@@ -50,7 +50,8 @@ struct UserColumn {
 };
 // The table a register's columns belong to: Giaovien for TabCfgGV2, else Sinhvien.
 QString TableOf(const QString &reg);
-// The register's rows in TT order whose column exists in its table.
+// The register's rows in TT order whose column exists in its table as the
+// database holds it now (a column added or dropped elsewhere is known).
 QVector<UserColumn> Load(const QString &reg);
 
 // The first name of Fld01 to Fld99 that none of the existing names takes,

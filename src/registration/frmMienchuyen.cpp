@@ -108,7 +108,7 @@ void frmMienchuyen::SetupGrid()
     Grid->AddColumn({}, QStringLiteral("Stt"), S::AlignCenter, 30, true, S::KindFixedText);
     Grid->AddColumn({}, QStringLiteral("MaHP"), S::AlignCenter, 40, false, S::KindFixedText);
     Grid->AddColumn({}, QStringLiteral("Học phần"), S::AlignLeft, 220, true, S::KindFixedText);
-    Grid->AddColumn({}, QStringLiteral("Số tín chỉ"), S::AlignCenter, 50, true, S::KindFixedText);
+    Grid->AddColumn({}, QStringLiteral("Số tín chỉ"), S::AlignCenter, 50, true, S::KindFixedNumber);
     Grid->AddColumn({}, QStringLiteral("Điều kiện"), S::AlignCenter, 40, true, S::KindFixedCheck);
     Grid->AddColumn({}, QStringLiteral("Nhóm tự chọn"), S::AlignLeft, 70, true, S::KindFixedText);
     Grid->AddColumn({}, QStringLiteral("ĐHP học tích lũy"), S::AlignCenter, 60, true, S::KindFixedNumber);

@@ -321,7 +321,7 @@ bool frmDSLHP::SaveOrder()
     QVector<gridsave::Listed> list;
     for (int r = 1; r <= Grid->Rows(); ++r)
         list.append({Grid->CellText(r, ttMaSV), studentlist::RowName(Grid, r)});
-    gridsave::Table order = modDSLHP::BangThutu(m_orderLHP, kDSTag, cmdSaveSX->toolTip());
+    gridsave::Table order = modDSLHP::BangThutu(m_orderLHP);
     studentlist::RequireSameStudents(order, Grid);
     if (!SaveListedOrder(order, list, m_order))
         return false;

@@ -74,14 +74,12 @@ gridsave::Table BangKhoaDK(const QString &logWindow, const QString &logAction)
     return t;
 }
 
-gridsave::Table BangThutu(const QString &maLHP, const QString &logWindow, const QString &logAction)
+gridsave::Table BangThutu(const QString &maLHP)
 {
-    gridsave::Table t = gridsave::orderTable(
+    return gridsave::orderTable(
         QStringLiteral("SinhvienLopHP"), QStringLiteral("MaSV"), {{QStringLiteral("MaLHP"), maLHP}}, QStringLiteral("TT"),
         QStringLiteral("Thứ tự của sinh viên %1 trong lớp học phần vừa được sửa hoặc sinh viên đã bị xóa khỏi lớp ở máy khác hoặc cửa sổ khác. "
                        "Thứ tự chưa được lưu; hãy nạp lại danh sách."));
-    t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, maLHP); };
-    return t;
 }
 
 } // namespace modDSLHP

@@ -38,7 +38,7 @@ gridsave::Table BangKhoaDK(const QString &logWindow, const QString &logAction);
 // list keeps the order it read with its rows and saves gridsave::orderRows;
 // every listed student is checked and refused when moved or taken out of the
 // section elsewhere since, students enrolled since keep their places and the
-// listed ones are numbered around them; one log entry.
-gridsave::Table BangThutu(const QString &maLHP, const QString &logWindow, const QString &logAction);
+// listed ones are numbered around them; no log entry.
+gridsave::Table BangThutu(const QString &maLHP);
 
 } // namespace modDSLHP

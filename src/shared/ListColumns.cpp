@@ -223,6 +223,7 @@ int KindOf(const ListShape &shape, const QString &key, int xtype)
 
 QVector<ListColumn> ColumnSet(const ListShape &shape)
 {
+    gConnection.refreshCatalogue(shape.table);
     QVector<ListColumn> out;
     QSet<QString> taken;
     // One catalogue read gives the type of every column.
@@ -231,7 +232,8 @@ QVector<ListColumn> ColumnSet(const ListShape &shape)
         xtypes.insert(ci.name.toLower(), ci.xtype);
     const auto add = [&](const QString &fld, const QString &caption, int align, int width, bool user) {
         const QString key = shape.spelling(fld.trimmed());
-        if (key.isEmpty() || taken.contains(key.toLower()))
+        // A column the table no longer has (dropped elsewhere) is not shown.
+        if (key.isEmpty() || taken.contains(key.toLower()) || !xtypes.contains(key.toLower()))
             return;
         ListColumn c;
         c.key = key;

@@ -83,10 +83,14 @@ struct ListColumn {
     bool integer = false; // an integer column: numbers are written whole
     // The values an integer column's type holds (the sex column: 0 male, 1 female).
     qint64 low = 0, high = 0;
+
+    bool operator==(const ListColumn &) const = default;
 };
 // The columns of the shape's set shown in the list, then the added columns of
 // its register whose column exists. The code column is always first (hidden
 // when the set does not show it), since the list's rows are addressed by it.
+// The table's columns are the database's as it is read: a column another
+// workstation added or dropped since the last read is known.
 QVector<ListColumn> ColumnSet(const ListShape &shape);
 
 // A list window's lookups, each read when a column of its set first names

@@ -216,6 +216,11 @@ QString ReloadNowQuestion()
     return QStringLiteral("Bạn có muốn nạp lại danh sách ngay bây giờ không? Các thay đổi chưa lưu sẽ bị bỏ.");
 }
 
+void ShowLoadError(const db::DbError &e)
+{
+    modMessage::MsgCritical(QStringLiteral("Không nạp được danh sách.\r\n") + e.text(), false);
+}
+
 bool ShowSaveError(bmSheet *grid, const db::DbError &e, const std::function<void()> &reload, bool namesRow)
 {
     if (!dynamic_cast<const gridsave::Stale *>(&e) || !reload) {

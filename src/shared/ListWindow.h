@@ -89,6 +89,9 @@ bool ShowSaveError(const gridsave::GridRows &binding, const db::DbError &e, bool
 bool ShowSaveError(bmSheet *grid, const db::DbError &e, const std::function<void()> &reload, bool namesRow = false);
 // The question after that refusal.
 QString ReloadNowQuestion();
+// A list's load that failed, said in the window in the program's words; the
+// list keeps what it got so far and the window stays usable.
+void ShowLoadError(const db::DbError &e);
 
 // A term line (3-character code) must be chosen: "Chưa chọn học kỳ." when
 // nothing is, "Cần phải chọn học kỳ." and the choice cleared for a school

@@ -43,15 +43,23 @@ bool CheckRight(const QString &maND)
 
 void UpdateEntryLocks(const QDateTime &now, db::Connection &c)
 {
+    // Open from the first day's start up to and including the midnight that
+    // ends the last day. Both sides are compared as date-times: SQLite
+    // compares texts, and a day stored alone or in another form ("T", a
+    // fraction) would not compare with the moment as its time says.
+    const QString open = c.isSQLite()
+                             ? QStringLiteral("datetime(Nhapdiemtungay) <= datetime(?) AND datetime(?) <= datetime(Nhapdiemdenngay, '+1 day')")
+                             : QStringLiteral("Nhapdiemtungay <= CAST(? AS timestamp) AND CAST(? AS timestamp) <= Nhapdiemdenngay + interval '1 day'");
     const QString due = QStringLiteral("Nhapdiemtungay IS NOT NULL AND Nhapdiemdenngay IS NOT NULL AND COALESCE(LockND, -1) <> "
-                                       "CASE WHEN Nhapdiemtungay <= ? AND Nhapdiemdenngay >= ? THEN 0 ELSE 1 END");
-    const db::Params p{now, now.addDays(-1)};
+                                       "CASE WHEN %1 THEN 0 ELSE 1 END")
+                            .arg(open);
+    // The moment as the workstation's clock reads it, the days being local days.
+    const QDateTime local = now.toLocalTime();
+    const db::Params p{local, local};
     const db::WritePlan plan{
         QStringLiteral("teaching-deadline locks"), {{QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP WHERE ") + due, p}}, {}, {}};
     db::lockedWrite(c, plan, {}, [&] {
-        c.exec(QStringLiteral("UPDATE LopHP SET LockND = CASE WHEN Nhapdiemtungay <= ? AND Nhapdiemdenngay >= ? THEN 0 ELSE 1 END WHERE ")
-                   + due,
-               p + p);
+        c.exec(QStringLiteral("UPDATE LopHP SET LockND = CASE WHEN %1 THEN 0 ELSE 1 END WHERE ").arg(open) + due, p + p);
     });
 }
 

@@ -84,9 +84,10 @@ void frmLogin::cmdLogin_Click()
             try {
                 a = modLogin::CreateFirstAdministrator(name, pass);
             } catch (const db::DbError &e) {
-                // Another workstation made the first account meanwhile: the
-                // window stays, for a sign-in with an account that exists.
-                if (modLogin::NoStaffAccount())
+                // A name a teacher signs in with, or another workstation made
+                // the first account meanwhile: the window says so and stays,
+                // for another name or a sign-in with the account that exists.
+                if (!dynamic_cast<const modLogin::FirstAdministratorRefused *>(&e) && modLogin::NoStaffAccount())
                     throw;
                 modMessage::MsgWarning(e.text());
                 txtUser->setFocus();

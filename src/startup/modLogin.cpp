@@ -168,9 +168,9 @@ Account CreateFirstAdministrator(const QString &name, const QString &password, d
 {
     const QString user = name.trimmed();
     if (user.isEmpty() || password.trimmed().isEmpty())
-        throw db::DbError(QStringLiteral("Tài khoản quản trị cần có tên và mật khẩu."));
+        throw FirstAdministratorRefused(QStringLiteral("Tài khoản quản trị cần có tên và mật khẩu."));
     if (const QString problem = modHethong::AccountNameProblem(user); !problem.isEmpty())
-        throw db::DbError(problem);
+        throw FirstAdministratorRefused(problem);
     const QString hash = modHethong::HashPassword(password);
     // Under the accounts' lock: two workstations signing in to an empty
     // database make one administrator.
@@ -178,9 +178,9 @@ Account CreateFirstAdministrator(const QString &name, const QString &password, d
         c, {QStringLiteral("the first administrator"), {{QStringLiteral("Users"), QStringList{user}}, {QStringLiteral("Rights"), QStringList{user}}}, {}, {}},
         [&] {
             if (!NoStaffAccount(c))
-                throw db::DbError(QStringLiteral("Cơ sở dữ liệu đã có tài khoản người dùng."));
+                throw FirstAdministratorRefused(QStringLiteral("Cơ sở dữ liệu đã có tài khoản người dùng."));
             if (!c.scalar(QStringLiteral("SELECT Maso FROM Giaovien WHERE Maso = ? LIMIT 1"), {user}).isNull())
-                throw db::DbError(QStringLiteral("Tên user trùng với mã giáo viên."));
+                throw FirstAdministratorRefused(QStringLiteral("Tên user trùng với mã giáo viên."));
         },
         [&] {
             c.exec(QStringLiteral("INSERT INTO Users (MaUser, pass, Name, Quantri, Doichung) VALUES (?, ?, ?, ?, ?)"),

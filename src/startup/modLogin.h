@@ -44,10 +44,17 @@ Account FindAccount(const QString &typedName, const QString &typedPassword, db::
 // True when Users holds no account: the sign-in window then offers to create
 // the first administrator.
 bool NoStaffAccount(db::Connection &c = gConnection);
+// Why the first administrator was not made as typed, in the sign-in
+// window's words; the window says it and stays.
+class FirstAdministratorRefused : public db::DbError {
+public:
+    using db::DbError::DbError;
+};
 // The first administrator: a Users row for the trimmed name with the hashed
 // password and Quantri set, granted every right of the rights tree, in one
-// transaction. Refused (db::DbError) with an empty name or password, or when a
-// staff account exists by then.
+// transaction. Refused (FirstAdministratorRefused) with an empty name or
+// password, a name no account may take, a name that is a teacher's login, or
+// when a staff account exists by then; any other failure throws db::DbError.
 Account CreateFirstAdministrator(const QString &name, const QString &password, db::Connection &c = gConnection);
 
 // Makes the account the signed-in one: gMaUser, gLaQuantri, gMaGV, the

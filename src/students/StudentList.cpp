@@ -6,6 +6,7 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/grid/CellText.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
@@ -304,8 +305,7 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<Look
     save.lookups = lookups;
     save.insert = [cuaso](gridsave::Row &row, const QStringList &names, const db::Params &values) {
         const QString proposed = row.key.value(0);
-        const int tt = row.gridRow;
-        const QString code = InsertNewStudent(proposed, proposed.left(8), [tt](const QString &) { return tt; }, names, values);
+        const QString code = InsertNewStudent(proposed, proposed.left(8), row.gridRow, names, values);
         row.key = QStringList{code};
         modHoso::GhiQTHoctap(code, QStringLiteral("Nhập mới"), GetTenlop(code.left(8)));
         modHethong::GhiNhatky(cuaso, QStringLiteral("Thêm sinh viên"), GetSVHienthi(code));
@@ -352,8 +352,8 @@ gridsave::Table DeleteTable(const QVector<ListColumn> &columns, const QVector<Lo
     return t;
 }
 
-QString InsertNewStudent(const QString &proposed, const QString &maL, const std::function<int(const QString &)> &tt,
-                         const QStringList &columns, const db::Params &values)
+QString InsertNewStudent(const QString &proposed, const QString &maL, int place, const QStringList &columns,
+                         const db::Params &values)
 {
     bool first = true;
     return db::insertWithFreshCode(
@@ -365,7 +365,13 @@ QString InsertNewStudent(const QString &proposed, const QString &maL, const std:
             return mine ? proposed : modHoso::TaoMaSVLop(maL);
         },
         [&](const QString &code) {
-            db::Params p{code, code.left(8), code.mid(1, 2) + QLatin1Char('1'), tt(code)};
+            // The class's numbers are read under its lock (after its codes'):
+            // a student added meanwhile elsewhere, or one the list does not
+            // show, keeps his own.
+            db::lockOwners(gConnection, QStringLiteral("Lop"), {maL});
+            const db::Value last = gConnection.scalar(QStringLiteral("SELECT MAX(TT) FROM Sinhvien WHERE MaL = ?"), {maL});
+            const int tt = last.isNull() ? place : std::max(place, last.toInt() + 1);
+            db::Params p{code, code.left(8), code.mid(1, 2) + QLatin1Char('1'), tt};
             p += values;
             gConnection.exec(InsertSql(kSinhvien, QStringList{QStringLiteral("MaSV"), QStringLiteral("MaL"), QStringLiteral("MaHKdau"),
                                                                QStringLiteral("TT")} + columns),
@@ -398,6 +404,12 @@ gridsave::Table OrderTable(const QStringList &classes, const QString &logWindow,
         {QStringLiteral("MaL"), classes});
     t.rights = QStringList{QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT")};
     t.noRightText = QStringLiteral("Bạn không có quyền lưu hồ sơ sinh viên, dữ liệu chưa được lưu.");
+    // The classes after their students, as a student's add takes them: one
+    // added meanwhile is numbered after this order, not at a place it gives.
+    t.lock = [students = t.lock, classes](const QVector<gridsave::Row> &rows) {
+        students(rows);
+        db::lockOwners(gConnection, QStringLiteral("Lop"), classes);
+    };
     t.finish = [logWindow, note](const QVector<gridsave::Row> &) {
         modHethong::GhiNhatky(logWindow, QStringLiteral("Lưu thứ tự danh sách"), note);
     };

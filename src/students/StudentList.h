@@ -146,10 +146,13 @@ QVariant TinhTong(const QVariant &mon1, const QVariant &mon2, const QVariant &mo
 
 // A new student row under the code proposed, or under the class's next free
 // code when the proposal is taken (another workstation stored it meanwhile)
-// or not of the class; retried when a code is taken while inserting. tt gives
-// the position for the code used. Returns the code.
-QString InsertNewStudent(const QString &proposed, const QString &maL, const std::function<int(const QString &)> &tt,
-                         const QStringList &columns, const db::Params &values);
+// or not of the class; retried when a code is taken while inserting. Its
+// position (TT) is made under the class's lock, so students added to one
+// class at once never share one: place (the list's row, 0 from the record
+// form) in a class without numbers, else past the class's greatest number,
+// or place when that is higher. Returns the code.
+QString InsertNewStudent(const QString &proposed, const QString &maL, int place, const QStringList &columns,
+                         const db::Params &values);
 // "INSERT INTO table (columns) VALUES (?, ...)", with " RETURNING column" when given.
 QString InsertSql(const QString &table, const QStringList &columns, const QString &returning = {});
 // "a = ?, b = ?" for an UPDATE of the columns.

@@ -586,8 +586,7 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
         if (d.classCode.size() != 8)
             throw db::DbError(QStringLiteral("Phải chọn lớp."));
         // A code another workstation took meanwhile gives way to the class's next free one.
-        maSV = studentlist::InsertNewStudent(d.maSV, d.classCode, [](const QString &code) { return TaoTT(code.left(8)); }, names,
-                                             row);
+        maSV = studentlist::InsertNewStudent(d.maSV, d.classCode, 0, names, row);
         result.inserted = true;
     }
     result.maSV = maSV;
@@ -770,12 +769,6 @@ QString TongText(const QString &diemUt, const QString &mon1, const QString &mon2
     const auto v = [](const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(LeadingNumber(t)); };
     const QVariant sum = studentlist::TinhTong(v(mon1), v(mon2), v(mon3), v(diemUt), v(thuong));
     return sum.isValid() ? db::numberText(sum.toDouble()) : QString();
-}
-
-int TaoTT(const QString &maL)
-{
-    const db::Value v = gConnection.scalar(QStringLiteral("SELECT MAX(TT) FROM Sinhvien WHERE MaL = ?"), {maL});
-    return v.isNull() ? 0 : v.toInt() + 1;
 }
 
 QStringList NavigationList(const QString &maL)

@@ -141,8 +141,6 @@ float GetDiemUT(const QString &maKV, const QString &maDTCS);
 // boxes); "" while one of the three subjects is empty.
 QString TongText(const QString &diemUt, const QString &mon1, const QString &mon2, const QString &mon3,
                  const QString &thuong);
-// The class's next position: its greatest TT + 1, 0 for a class without students.
-int TaoTT(const QString &maL);
 // The class's students of the shown statuses in TT order (the form's navigation list).
 QStringList NavigationList(const QString &maL);
 // The text of a date box or cell as the program writes dates; the text itself

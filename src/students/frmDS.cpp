@@ -189,9 +189,13 @@ void frmDS::HienCotCodinh(bool showing)
         Grid->setColVisible(c, others);
 }
 
+// A load that fails (the connection lost, the table changed under it) is
+// said in the window, which stays usable.
 void frmDS::LoadDanhsach()
-{
-    if (Grid->Cols() == 0 || m_level != gKeyLSH.left(1))
+try {
+    // The columns are the database's at each load: one added or dropped on
+    // another workstation since the last load shows or goes.
+    if (Grid->Cols() == 0 || m_level != gKeyLSH.left(1) || studentlist::ColumnSet(gKeyLSH.left(1)) != m_columns)
         SetupGrid();
     Busy busy(this);
     Grid->ClearRows();
@@ -249,6 +253,8 @@ void frmDS::LoadDanhsach()
     HienCotCodinh(true);
     Grid->MarkLoaded();
     KeepOrder(ttMaSV);
+} catch (const db::DbError &e) {
+    listwin::ShowLoadError(e);
 }
 
 void frmDS::SetRight()

@@ -174,9 +174,13 @@ void frmDSGV::SapxepDS(const QString &units, const QString &field, bool ascendin
     LoadDanhsach();
 }
 
+// A load that fails (the connection lost, the table changed under it) is
+// said in the window, which stays usable.
 void frmDSGV::LoadDanhsach()
-{
-    if (Grid->Cols() == 0)
+try {
+    // The columns are the database's at each load: one added or dropped on
+    // another workstation since the last load shows or goes.
+    if (Grid->Cols() == 0 || teacherlist::ColumnSet() != m_columns)
         SetupGrid();
     Busy busy(this);
     Grid->ClearRows();
@@ -228,6 +232,8 @@ void frmDSGV::LoadDanhsach()
     // teachers out until changed.
     if (!data.clashes.isEmpty())
         modMessage::MsgWarning(data.clashes, false);
+} catch (const db::DbError &e) {
+    listwin::ShowLoadError(e);
 }
 
 void frmDSGV::SetRight()

@@ -96,8 +96,9 @@ TEST_P(Donvi, VisibilityTicksSurviveAccountCodeCase)
     combo.setChecked(combo.FindItem("minh", bmTxCombo::bmSItemText), true);
     combo.setChecked(combo.FindItem("Lan", bmTxCombo::bmSItemText), false);
     donvi::Save(donvi::Load("KTO"), false, "KTO", ticks.changed());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsDonvi WHERE MaDV = 'KTO'"), 2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsDonvi WHERE MaDV = 'KTO' AND Ok = 1"), 1);
+    // The administrator and the signed-in account get their rows as well.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsDonvi WHERE MaDV = 'KTO'"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsDonvi WHERE MaDV = 'KTO' AND Ok = 1"), 3);
     EXPECT_EQ(count("SELECT Ok FROM RightsDonvi WHERE MaDV = 'KTO' AND MaUser = 'lan'"), 0);
 
     // Unticking an administrator is refused and the tick comes back.
@@ -105,6 +106,31 @@ TEST_P(Donvi, VisibilityTicksSurviveAccountCodeCase)
     combo.setChecked(boss, false);
     EXPECT_TRUE(combo.Checked(boss));
     EXPECT_EQ(boxes, QStringList{"Không thể bỏ chọn user hiện tại."});
+}
+
+// The administrators and the signed-in account see every unit they save:
+// an account made administrator on another workstation after the dialog
+// loaded, and an administrator whose row was cleared, are written with Ok = 1
+// by the next save; the other accounts' ticks stay as they were.
+TEST_P(Donvi, AdministratorsRowsAreWrittenSeeingAtEverySave)
+{
+    rows("RightsDonvi", "MaUser, MaDV, Ok", {{"Boss", "KTO", 0}, {"minh", "KTO", 1}});
+    bmTxCombo combo;
+    AccountTicks ticks(&combo, "RightsDonvi", "MaDV");
+    ticks.load("KTO");
+    testkit::seeded(*openSecond(), QStringLiteral("UPDATE Users SET Quantri = 1 WHERE MaUser = 'Lan'"));
+    EXPECT_TRUE(ticks.changed().isEmpty());
+    const auto ok = [this] {
+        QStringList out;
+        for (const char *account : {"admin", "Boss", "Lan", "minh"})
+            out << one(QStringLiteral("SELECT Ok FROM RightsDonvi WHERE MaDV = 'KTO' AND MaUser = ?"), {QLatin1String(account)});
+        return out;
+    };
+    for (int save = 0; save < 2; ++save) {
+        donvi::Save(donvi::Load("KTO"), false, "KTO", ticks.changed());
+        EXPECT_EQ(ok(), (QStringList{"1", "1", "1", "1"})) << "save " << save;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM RightsDonvi WHERE MaDV = 'KTO'"), 4);
+    }
 }
 
 TEST_P(Donvi, DialogSavesWithTheAddRightOnly)

@@ -116,10 +116,13 @@ TEST_P(Lop, SaveWritesTheClassItsRightsAndOneLogEntry)
     EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT MaGV FROM Lop WHERE MaL = 'C15ABC01'")).isNull());
     EXPECT_EQ(one("SELECT GVCN FROM Lop WHERE MaL = 'C15ABC01'"), "");
     // Lan's row stored under another case of her code is kept, not doubled;
-    // only ticks that changed are written.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsLop WHERE MaL = 'C15ABC01'"), 2);
+    // of the other accounts only ticks that changed are written, and the
+    // signed-in administrator's row is written seeing.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsLop WHERE MaL = 'C15ABC01'"), 3);
+    EXPECT_EQ(one("SELECT Ok FROM RightsLop WHERE MaL = 'C15ABC01' AND MaUser = 'admin'"), "1");
     lop::Save(lop::Load("C15ABC01"), false, "C15ABC01", testkit::tickedRows("RightsLop", "MaL", "C15ABC01", {}, {"Lan"}));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsLop WHERE MaL = 'C15ABC01' AND Ok = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RightsLop WHERE MaL = 'C15ABC01' AND Ok = 1"), 2);
+    EXPECT_EQ(one("SELECT Ok FROM RightsLop WHERE MaL = 'C15ABC01' AND MaUser = 'lan'"), "0");
     EXPECT_EQ(logRows().last(), "Sửa lớp | C15ABC01 - Kế toán 1A");
 
     // An admission class takes the prefix's TS code.

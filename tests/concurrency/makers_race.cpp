@@ -28,6 +28,8 @@ using namespace racedata;
 namespace {
 
 const QString kNewClass = QStringLiteral("C23CNT02");
+// The class whose students' places are made.
+const QString kPlacesClass = QStringLiteral("C23CNT03");
 const QString kNewUnit = QStringLiteral("KTO");
 // The course whose sections, exam rooms and seats are made.
 const QString kRoomCourse = QStringLiteral("0198"), kSeatCourse = QStringLiteral("0197");
@@ -71,7 +73,7 @@ const QVector<Maker> &makers()
              // Each inside the save that adds the record (the list's, the form's).
              if (writer < 2) {
                  testkit::insideSave(gConnection, {QStringLiteral("Sinhvien")}, [serial] {
-                     studentlist::InsertNewStudent(kNewClass + QStringLiteral("_001"), kNewClass, [serial](const QString &) { return serial; },
+                     studentlist::InsertNewStudent(kNewClass + QStringLiteral("_001"), kNewClass, serial,
                                                    {QStringLiteral("Holot"), QStringLiteral("Ten")},
                                                    {QStringLiteral("Lê"), QStringLiteral("Mới %1").arg(serial)});
                  });
@@ -86,6 +88,19 @@ const QVector<Maker> &makers()
          },
          QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaL = 'C23CNT02'"),
          QStringLiteral("SELECT count(DISTINCT MaSV) FROM Sinhvien WHERE MaL = 'C23CNT02'"), {}},
+        {"student place in a class",
+         [](int writer, int, int serial) {
+             // The list adds the first row of a list loaded empty; the record form adds at 0.
+             testkit::insideSave(gConnection, {QStringLiteral("Sinhvien")}, [writer, serial] {
+                 studentlist::InsertNewStudent(kPlacesClass + QStringLiteral("_001"), kPlacesClass, writer < 2 ? 1 : 0,
+                                               {QStringLiteral("Holot"), QStringLiteral("Ten")},
+                                               {QStringLiteral("Đỗ"), QStringLiteral("Mới %1").arg(serial)});
+             });
+         },
+         QStringLiteral("SELECT count(*) FROM Sinhvien WHERE MaL = 'C23CNT03'"),
+         QStringLiteral("SELECT count(DISTINCT TT) FROM Sinhvien WHERE MaL = 'C23CNT03'"),
+         // Places 0 (the first, from the record form) or 1, 2, ... with none skipped.
+         QStringLiteral("SELECT COALESCE(MAX(TT), 0) + 1 - count(*) - COALESCE(MIN(TT), 0) FROM Sinhvien WHERE MaL = 'C23CNT03'")},
         {"teacher code",
          [](int, int, int serial) {
              testkit::insideSave(gConnection, {QStringLiteral("Giaovien")}, [serial] {
@@ -223,6 +238,7 @@ const bool makersCase = race::registerCase({
             institution();
             students(kSeated);
             put("Lop", {{"MaL", kNewClass}, {"Tenlop", QStringLiteral("CNTT 2023 B")}, {"MaNG", QStringLiteral("CCNT")}});
+            put("Lop", {{"MaL", kPlacesClass}, {"Tenlop", QStringLiteral("CNTT 2023 C")}, {"MaNG", QStringLiteral("CCNT")}});
             put("Donvi", {{"MaDV", kNewUnit}, {"Donvi", QStringLiteral("Khoa Kinh tế")}});
             for (const char *hp : {"0197", "0198", "0199"})
                 put("Hocphan", {{"MaHP", QLatin1String(hp)}, {"Hocphan", QStringLiteral("Học phần %1").arg(QLatin1String(hp))}});

@@ -111,6 +111,9 @@ TEST_P(SectionWindows, StudentDialogRefusesAGradedSectionAndNeedsTheRight)
     frmHocphi_SV dlg(QStringLiteral("C23CNT01_002"), QStringLiteral("231"));
     ASSERT_EQ(dlg.Grid->Rows(), 2);
     EXPECT_EQ(dlg.Grid->CellText(1, 2), kSecA);
+    // The row number and the credits are counts: exported, they sum as numbers.
+    for (const int col : {1, 5})
+        EXPECT_EQ(dlg.Grid->ColDataType(col), bmSheet::KindFixedNumber) << dlg.Grid->ColCaption(col).toStdString();
     dlg.Grid->setRow(1);
     dlg.cmdXoa_Click();
     EXPECT_EQ(boxes.texts.last(), QStringLiteral("Không thể xóa vì sinh viên đã có điểm."));

@@ -158,6 +158,8 @@ TEST_P(RegistrationWindows, ExemptionWindowRefusesAGradeOffTheScale)
     const int a1 = rowOf(w.Grid, frmMienchuyen::colMaHP, QStringLiteral("0101"));
     const int a2 = rowOf(w.Grid, frmMienchuyen::colMaHP, QStringLiteral("0102"));
     EXPECT_EQ(w.Grid->CellText(a1, frmMienchuyen::colDiemTL), QStringLiteral("6.0"));
+    // The credits are a count: exported, they sum as numbers.
+    EXPECT_EQ(w.Grid->ColDataType(frmMienchuyen::colSotinchi), bmSheet::KindFixedNumber);
     w.Grid->SetCell(a2, frmMienchuyen::colLoai, modMienchuyen::kChuyendiem, QStringLiteral("2"));
     w.Grid->SetCell(a2, frmMienchuyen::colHocky, QStringLiteral("1 (23-24)"), QStringLiteral("231"));
     w.Grid->setCellText(a2, frmMienchuyen::colDiemChuyen, QStringLiteral("75"));

@@ -395,10 +395,11 @@ TEST_P(SectionWindows, AnOrderSaveChecksEveryListedStudentAndNamesOnlyTheOneMove
     a.LoadData();
     b.LoadData();
     ASSERT_EQ(a.Grid->Rows(), 5);
-    // B moves the second student to the end.
+    // B moves the second student to the end; the order save writes no log entry.
     for (int r = 2; r < 5; ++r)
         modGrid::DoiCotGrid(b.Grid, r, r + 1);
     ASSERT_TRUE(b.SaveOrder());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 0);
     const QStringList bs = {QStringLiteral("C23CNT01_001:1"), QStringLiteral("C23CNT01_003:2"), QStringLiteral("C23CNT01_004:3"),
                             QStringLiteral("C23CNT01_005:4"), QStringLiteral("C23CNT01_002:5")};
     EXPECT_EQ(storedOrder(conn(), code), bs);

@@ -509,7 +509,7 @@ TEST_P(DataLayer, CodesAndRowsBoundAsOneValue)
 }
 
 // A clash with another workstation comes out worded by the program, the
-// server's text kept aside; other failures keep the server's text.
+// server's text kept aside; so does every other failure, in the user's terms.
 TEST_P(DataLayer, ClashesAreWordedByTheProgram)
 {
     const testkit::Seeding seed("the statements the server refuses");
@@ -549,13 +549,14 @@ TEST_P(DataLayer, ClashesAreWordedByTheProgram)
     EXPECT_EQ(busy.kind(), DbError::Kind::Busy);
     EXPECT_EQ(busy.text(), DbError::clashText(DbError::Kind::Busy));
 
-    // Every constraint the server refuses is the program's message; the
-    // server's text goes to the log. A failure of another kind keeps it.
+    // Every constraint the server refuses is the program's message, and so
+    // is any other failure; the server's text goes to the log.
     c.exec(QStringLiteral("CREATE TABLE Checked (n %1 CHECK (n > 0))").arg(dialect::typeInt(c)));
     c.exec(QStringLiteral("CREATE TABLE Keyed (id INTEGER PRIMARY KEY)"));
     struct Case {
         const char *sql;
         DbError::Kind kind;
+        const char *words = "";
     } cases[] = {
         {"INSERT INTO Sinhvien (MaSV, MaL) VALUES ('C12ABC09_001', 'C99XXX99')", DbError::Kind::Reference},
         {"DELETE FROM Lop WHERE MaL = 'C12ABC01'", DbError::Kind::Reference},
@@ -563,23 +564,61 @@ TEST_P(DataLayer, ClashesAreWordedByTheProgram)
         {"INSERT INTO Checked (n) VALUES (0)", DbError::Kind::Invalid},
         // A text where the column holds numbers.
         {"INSERT INTO Keyed (id) VALUES ('x')", DbError::Kind::Invalid},
-        {"SELECT Nothing FROM Lop", DbError::Kind::Other},
+        // A column or table gone (changed elsewhere), a statement the server cannot read.
+        {"SELECT Missing FROM Lop", DbError::Kind::Other, "Cấu trúc dữ liệu vừa được thay đổi ở máy khác"},
+        {"SELECT MaL FROM Nowhere", DbError::Kind::Other, "Cấu trúc dữ liệu vừa được thay đổi ở máy khác"},
+        {"SELEC MaL FROM Lop", DbError::Kind::Other, "Cơ sở dữ liệu không thực hiện được thao tác này."},
     };
     QFile::remove(errorlog::file());
     for (const Case &k : cases) {
         const DbError e = failure(c, QLatin1String(k.sql));
         EXPECT_EQ(e.kind(), k.kind) << k.sql;
-        if (k.kind == DbError::Kind::Other) {
-            EXPECT_EQ(e.text(), e.serverText()) << k.sql;
-            continue;
-        }
-        EXPECT_EQ(e.text(), DbError::clashText(k.kind)) << k.sql;
+        EXPECT_NE(e.text(), e.serverText()) << k.sql;
+        EXPECT_FALSE(race::looksLikeServerText(e.text())) << k.sql << " " << e.text().toStdString();
+        if (k.kind == DbError::Kind::Other)
+            EXPECT_TRUE(e.text().startsWith(QString::fromUtf8(k.words))) << k.sql << " " << e.serverText().toStdString();
+        else
+            EXPECT_EQ(e.text(), DbError::clashText(k.kind)) << k.sql;
         EXPECT_EQ(e.isClash(), k.kind == DbError::Kind::Reference) << k.sql;
         QFile log(errorlog::file());
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         const QString logged = QString::fromUtf8(log.readAll());
         EXPECT_TRUE(logged.contains(e.serverText().simplified())) << k.sql << logged.toStdString() << "|" << e.serverText().toStdString();
     }
+}
+
+// Another workstation adds a column to a table this one has read, then drops
+// it: a statement kept from before reads the table's new shape, and the
+// catalogue facts kept are forgotten at the next check, which finds nothing
+// once nothing changed.
+TEST_P(DataLayer, ColumnsChangedElsewhereAreKnownAtTheNextCheck)
+{
+    const testkit::Seeding seed("another workstation's columns");
+    Connection &c = conn();
+    auto other = openSecond();
+    c.refreshCatalogue(QStringLiteral("Lop"));
+    const QStringList before = c.columns(QStringLiteral("Lop"));
+    EXPECT_FALSE(c.refreshCatalogue(QStringLiteral("Lop")));
+    const auto width = [&c] {
+        int n = 0;
+        c.forEach(QStringLiteral("SELECT * FROM Lop WHERE MaL = ?"), {QStringLiteral("C12ABC01")},
+                  [&n](const QSqlQuery &q) { n = q.record().count(); });
+        return n;
+    };
+    const int shown = width();
+    const auto has = [&c](const char *column) { return c.columns(QStringLiteral("Lop")).contains(QLatin1String(column), Qt::CaseInsensitive); };
+
+    schema::addColumn(*other, QStringLiteral("Lop"), col::text(QStringLiteral("Fld01"), 50));
+    EXPECT_EQ(width(), shown + 1);
+    EXPECT_FALSE(has("Fld01")) << "the fact kept until the check";
+    EXPECT_TRUE(c.refreshCatalogue(QStringLiteral("Lop")));
+    EXPECT_TRUE(has("Fld01"));
+    EXPECT_FALSE(c.refreshCatalogue(QStringLiteral("Lop")));
+
+    other->exec(QStringLiteral("ALTER TABLE Lop DROP COLUMN Fld01"));
+    EXPECT_EQ(width(), shown);
+    EXPECT_TRUE(c.refreshCatalogue(QStringLiteral("Lop")));
+    EXPECT_EQ(c.columns(QStringLiteral("Lop")), before);
 }
 
 // Many rows rewritten by key in a few statements: values, Nulls and codes

@@ -197,6 +197,33 @@ TEST_P(Login, FirstAdministratorIsMadeFromWhatIsTyped)
     EXPECT_THROW(modLogin::CreateFirstAdministrator(QStringLiteral("second"), QStringLiteral("x")), db::DbError);
 }
 
+// A new database with teachers: a first administrator named like a teacher's
+// login (in another case, with blanks) is refused in the window, which stays
+// for another name; nothing is made until then.
+TEST_P(Login, AFirstAdministratorNamedLikeATeachersLoginIsRefusedAndTheWindowStays)
+{
+    teacher(QStringLiteral("CDM001"), QStringLiteral("gv.an"), HashPassword(QStringLiteral("gv-pass")));
+    frmLogin w;
+    bool closed = false;
+    QObject::connect(&w, &QDialog::rejected, [&closed] { closed = true; });
+    w.txtUser->setText(QStringLiteral(" GV.AN "));
+    w.txtPass->setText(QStringLiteral("Mật khẩu 1"));
+    answer = controls::AnsYes;
+    w.cmdLogin->click();
+    ASSERT_EQ(messages.size(), 2) << messages.join(QLatin1Char('|')).toStdString(); // the question, then the refusal
+    EXPECT_EQ(messages.at(1), QStringLiteral("Tên user trùng với mã giáo viên."));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(w.result(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Users")), 0);
+    EXPECT_TRUE(gMaUser.isEmpty());
+
+    messages.clear();
+    w.txtUser->setText(QStringLiteral("quantri"));
+    w.cmdLogin->click();
+    EXPECT_EQ(w.result(), int(QDialog::Accepted)) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE MaUser = 'quantri' AND Quantri = 1")), 1);
+}
+
 // Workstations that found the database without an account, each making its
 // own first administrator at once.
 const QString kHasAccounts = QStringLiteral("Cơ sở dữ liệu đã có tài khoản người dùng.");

@@ -10,6 +10,7 @@
 #include "shared/controls/bmTreeView.h"
 #include "shared/db/SchemaOps.h"
 #include "shared/modDeclares.h"
+#include "students/frmDS.h"
 #include "testkit/Tools.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,68 @@ TEST_P(UserColumns, AStaleDeleteOfAColumnIsRefused)
     fresh->cmdDel_Click();
     EXPECT_FALSE(has("Fld01"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TabCfg2")), 0);
+}
+
+// Two workstations: A holds the student list and has used the column editor;
+// B drops one of the institution's columns and adds another, as its editor
+// does. A's reload shows the columns the database has now, with no error, and
+// saves into the new one; A's editor opened again lists B's column.
+TEST_P(UserColumns, AColumnDroppedAndOneAddedElsewhereShowAtTheNextLoad)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
+    auto setup = open();
+    setup->cmdAdd_Click();
+    setup->cmdAdd_Click();
+    fill(*setup, 1, QStringLiteral("Sở thích"), QStringLiteral("nvarchar(250)"), QStringLiteral("90"), QStringLiteral("0"));
+    fill(*setup, 2, QStringLiteral("Năng khiếu"), QStringLiteral("nvarchar(250)"), QStringLiteral("90"), QStringLiteral("0"));
+    ASSERT_TRUE(setup->cmdSave_Click()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Fld01 = 'cờ vua', Fld02 = 'hát'"));
+    frmDS list;
+    list.SetupGrid();
+    list.LoadDanhsach();
+    ASSERT_GT(list.Grid->ColIndex(QStringLiteral("Fld01")), 0);
+
+    {
+        auto b = openSecond();
+        const testkit::Seeding seed("another workstation's column editor");
+        b->exec(QStringLiteral("ALTER TABLE Sinhvien DROP COLUMN Fld01"));
+        b->exec(QStringLiteral("DELETE FROM TabCfg2 WHERE FldName = 'Fld01'"));
+        db::schema::addColumn(*b, QStringLiteral("Sinhvien"), db::col::text(QStringLiteral("Fld03"), 250));
+        b->exec(QStringLiteral("INSERT INTO TabCfg2 (FldName, Tencot, Width, Align, Show, Kieu, TT) "
+                               "VALUES ('Fld03', 'Ghi chú riêng', 80, 0, 1, 'nvarchar(250)', 3)"));
+        b->exec(QStringLiteral("UPDATE Sinhvien SET Fld03 = 'đội tuyển'"));
+    }
+    boxes.texts.clear();
+    ASSERT_NO_THROW(list.LoadDanhsach());
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_EQ(list.Grid->ColIndex(QStringLiteral("Fld01")), 0);
+    const int fld2 = list.Grid->ColIndex(QStringLiteral("Fld02"));
+    const int fld3 = list.Grid->ColIndex(QStringLiteral("Fld03"));
+    ASSERT_GT(fld3, 0);
+    ASSERT_EQ(list.Grid->Rows(), 1);
+    EXPECT_EQ(list.Grid->CellText(1, fld2), QStringLiteral("hát"));
+    EXPECT_EQ(list.Grid->CellText(1, fld3), QStringLiteral("đội tuyển"));
+    // The list saves into the column it did not know before.
+    list.cmdEdit_Click();
+    list.Grid->SetCell(1, fld3, QStringLiteral("đội tuyển tỉnh"));
+    ASSERT_TRUE(list.Save()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT Fld03 FROM Sinhvien")).toString(), QStringLiteral("đội tuyển tỉnh"));
+
+    auto reopened = open();
+    ASSERT_EQ(reopened->Grid->Rows(), 2);
+    EXPECT_EQ(reopened->Grid->CellText(1, 7), QStringLiteral("Fld02"));
+    EXPECT_EQ(reopened->Grid->CellText(2, 7), QStringLiteral("Fld03"));
+    EXPECT_EQ(reopened->Grid->CellText(2, 2), QStringLiteral("Ghi chú riêng"));
+
+    // A load that fails says so in the window, in the program's words, and the window stays.
+    conn().close();
+    boxes.texts.clear();
+    ASSERT_NO_THROW(list.LoadDanhsach());
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.at(0).startsWith(QStringLiteral("Không nạp được danh sách."))) << boxes.texts.at(0).toStdString();
+    ASSERT_TRUE(conn().open(settings()).isEmpty());
+    list.LoadDanhsach();
+    EXPECT_EQ(list.Grid->Rows(), 1);
 }
 
 TEST(ColumnChooser, ShowsAndHidesColumnsAndRowsOnOk)

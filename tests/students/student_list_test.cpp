@@ -497,6 +497,31 @@ TEST_P(StudentList, AnOrderSaveNumbersTheShownStudentsAroundTheHiddenOnes)
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
+// Two workstations add a student to one class, each from a list showing the
+// same rows, beside a student the lists do not show: each new student takes
+// a place no other student of the class holds.
+TEST_P(StudentList, StudentsAddedToOneClassFromTwoListsTakeDistinctPlaces)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
+    student(QStringLiteral("C23CNT01_002"), QStringLiteral("Trần"), QStringLiteral("Bình"), 2, 2);
+    auto a = open();
+    auto b = open();
+    for (frmDS *w : {a.get(), b.get()}) {
+        ASSERT_EQ(w->Grid->Rows(), 1);
+        w->ThemHoso();
+        set(*w, 2, "Holot", QStringLiteral("Vũ"));
+        set(*w, 2, "Ten", w == a.get() ? QStringLiteral("Lan") : QStringLiteral("Mai"));
+        w->Grid->SetCell(2, w->Grid->ColIndex(QStringLiteral("MaDT")), QStringLiteral("Kinh"), QStringLiteral("01"));
+    }
+    ASSERT_TRUE(a->Save());
+    ASSERT_TRUE(b->Save());
+    QStringList places;
+    conn().forEach(QStringLiteral("SELECT Ten, TT FROM Sinhvien ORDER BY TT, Ten"), {}, [&places](const QSqlQuery &q) {
+        places << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+    });
+    EXPECT_EQ(places, (QStringList{QStringLiteral("An:1"), QStringLiteral("Bình:2"), QStringLiteral("Lan:3"), QStringLiteral("Mai:4")}));
+}
+
 TEST_P(StudentList, OrderSaveAndWholeListDelete)
 {
     student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);

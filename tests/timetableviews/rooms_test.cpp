@@ -341,7 +341,10 @@ TEST_P(RoomsTest, GroupDialogWritesRightsOnlyForAGrantingAccount)
         EXPECT_EQ(gKeyNPLuu, QStringLiteral("001"));
     }
     EXPECT_EQ(value(QStringLiteral("SELECT Nhomphong FROM Nhomphong WHERE MaNP = '001'")).toString(), QStringLiteral("Nhà A1"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '001'")), 1) << "rights untouched";
+    // lan's tick is untouched; the signed-in account's row is written seeing.
+    EXPECT_EQ(value(QStringLiteral("SELECT Ok FROM RightsNhomphong WHERE MaNP = '001' AND MaUser = 'lan'")).toInt(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '001' AND Ok = 1")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RightsNhomphong WHERE MaNP = '001' AND MaUser = ? AND Ok = 1"), {gMaUser}), 1);
 
     // Adding without the granting right: only the creator and the administrators see the group.
     gThemMoi = true;

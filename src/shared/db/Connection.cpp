@@ -268,6 +268,8 @@ void Connection::close()
     m_pkCache.clear();
     m_columnCache.clear();
     m_tableCache.clear();
+    m_schemaVersion = -1;
+    m_tableStamps.clear();
     if (m_kept)
         *m_kept = Kept();
     m_facts.clear();
@@ -434,21 +436,88 @@ DbError::Kind Connection::clashOf(Engine engine, const QSqlError &error)
     return DbError::Kind::Other;
 }
 
-void Connection::fail(const QSqlError &error, const QString &sql) const
+bool Connection::outdatedPlan(const QSqlError &error) const
+{
+    return m_engine == Engine::PostgreSQL && error.nativeErrorCode() == QLatin1String("0A000")
+           && error.databaseText().contains(QLatin1String("cached plan must not change result type"));
+}
+
+namespace {
+
+// What a failure that is no clash means to the user.
+enum class Failure { Schema, Connection, Storage, Other };
+
+Failure failureOf(Engine engine, const QSqlError &error, const QString &text)
+{
+    const QString code = error.nativeErrorCode();
+    if (engine == Engine::PostgreSQL) {
+        // undefined_column, undefined_table; a prepared statement whose
+        // result changed shape; connection_exception (class 08) and the
+        // server shutting down; disk_full and insufficient_resources.
+        if (code == QLatin1String("42703") || code == QLatin1String("42P01")
+            || (code == QLatin1String("0A000") && text.contains(QLatin1String("cached plan"))))
+            return Failure::Schema;
+        if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"))
+            || error.type() == QSqlError::ConnectionError
+            || text.contains(QLatin1String("server closed the connection"), Qt::CaseInsensitive)
+            || text.contains(QLatin1String("no connection to the server"), Qt::CaseInsensitive))
+            return Failure::Connection;
+        if (code.startsWith(QLatin1String("53")))
+            return Failure::Storage;
+        return Failure::Other;
+    }
+    // SQLite: a name it does not know (its driver does not always give the
+    // code); a read-only, I/O, full or unopenable database file.
+    const int n = code.toInt() & 0xff;
+    if (text.startsWith(QLatin1String("no such column")) || text.startsWith(QLatin1String("no such table"))
+        || text.contains(QLatin1String("has no column named")))
+        return Failure::Schema;
+    if (n == 8 || n == 10 || n == 13 || n == 14)
+        return Failure::Storage;
+    if (error.type() == QSqlError::ConnectionError)
+        return Failure::Connection;
+    return Failure::Other;
+}
+
+QString failureText(Failure f)
+{
+    switch (f) {
+    case Failure::Schema:
+        return QStringLiteral("Cấu trúc dữ liệu vừa được thay đổi ở máy khác hoặc cửa sổ khác (một cột hoặc bảng được thêm "
+                              "hoặc xóa), thao tác chưa được thực hiện. Hãy nạp lại danh sách hoặc mở lại cửa sổ rồi thử lại.");
+    case Failure::Connection:
+        return QStringLiteral("Mất kết nối với cơ sở dữ liệu, thao tác chưa được thực hiện. Hãy kiểm tra kết nối rồi thử lại.");
+    case Failure::Storage:
+        return QStringLiteral("Không ghi được vào cơ sở dữ liệu (ổ đĩa đã đầy hoặc tệp dữ liệu không ghi được), thao tác "
+                              "chưa được thực hiện.");
+    case Failure::Other:
+        break;
+    }
+    return QStringLiteral("Cơ sở dữ liệu không thực hiện được thao tác này. Chi tiết đã được ghi vào nhật ký lỗi "
+                          "Cadmostel.log.");
+}
+
+} // namespace
+
+void Connection::fail(const QSqlError &error, const QString &sql)
 {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
     if (text.isEmpty())
         text = QStringLiteral("Lỗi cơ sở dữ liệu.");
+    // The window shows the program's words; the server's go to the log
+    // with the statement (its values are bound, so it holds none).
+    errorlog::write(QStringLiteral("Cơ sở dữ liệu"), text.simplified() + QStringLiteral(" | ") + sql.simplified());
     const DbError::Kind clash = clashOf(m_engine, error);
-    if (clash != DbError::Kind::Other) {
-        // The window shows the program's words; the server's go to the log
-        // with the statement (its values are bound, so it holds none).
-        errorlog::write(QStringLiteral("Cơ sở dữ liệu"), text.simplified() + QStringLiteral(" | ") + sql.simplified());
+    if (clash != DbError::Kind::Other)
         throw DbError(clash, text);
-    }
-    throw DbError(text);
+    const Failure failure = failureOf(m_engine, error, text);
+    // What was kept of the catalogue is what no longer holds: the next read
+    // asks again.
+    if (failure == Failure::Schema)
+        resetCaches();
+    throw DbError(failureText(failure), text);
 }
 
 QSqlQuery &Connection::prepared(const QString &sql, bool &fresh, std::unique_ptr<QSqlQuery> &owner)
@@ -580,7 +649,7 @@ int bindSqlite(sqlite3_stmt *stmt, int i, const QVariant &v)
 }
 } // namespace
 
-void Connection::failSqlite(const char *what, const QString &sql) const
+void Connection::failSqlite(const char *what, const QString &sql)
 {
     fail(QSqlError(QString::fromLatin1(what), m_sqlite ? QString::fromUtf8(sqlite3_errmsg(m_sqlite)) : QString(),
                    QSqlError::StatementError, QString::number(m_sqlite ? sqlite3_extended_errcode(m_sqlite) : 0)),
@@ -694,16 +763,25 @@ void Connection::withStatement(const QString &sql, const Params &params, bool fo
             fail(e, sql);
         }
     }
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, bindable(params.at(i)));
+    const auto run = [&] {
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, bindable(params.at(i)));
+        ++s_sent;
+        return q.exec();
+    };
     // Whatever the user does, the statement is reset before it is used again.
     struct Finish {
         QSqlQuery &q;
         ~Finish() { q.finish(); }
     } finish{q};
-    ++s_sent;
-    if (!q.exec())
-        fail(q.lastError(), sql);
+    if (!run()) {
+        // A kept statement whose result columns changed since (a column
+        // added or dropped elsewhere) is prepared again, where no
+        // transaction was lost with it.
+        const bool again = !fresh && m_depth == 0 && outdatedPlan(q.lastError());
+        if (!again || !q.prepare(sql) || !run())
+            fail(q.lastError(), sql);
+    }
     use(q);
 }
 
@@ -862,6 +940,42 @@ QStringList Connection::columns(const QString &table)
     if (!cols.isEmpty())
         m_columnCache.insert(key, cols);
     return cols;
+}
+
+bool Connection::refreshCatalogue(const QString &table)
+{
+    bool changed = false;
+    if (m_engine == Engine::SQLite) {
+        // Any change of any table's definition moves the database's version.
+        const qint64 version = scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+        changed = version != m_schemaVersion;
+        if (changed) {
+            resetCaches();
+            m_schemaVersion = version;
+        }
+    } else if (m_engine == Engine::PostgreSQL) {
+        // A column added, dropped, renamed or retyped writes a row of the
+        // table's catalogue anew, under a new transaction number.
+        // Read past any kept reads: the stamp is what must be asked again.
+        QString stamp;
+        withStatement(QStringLiteral("SELECT count(*) || '/' || COALESCE(sum(a.xmin::text::bigint), 0) "
+                                     "FROM pg_attribute a WHERE a.attrelid = (SELECT c.oid FROM pg_class c "
+                                     "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "WHERE n.nspname = current_schema() AND c.relname = lower(?))"),
+                      {table}, true, [&stamp](QSqlQuery &q) {
+                          if (q.next())
+                              stamp = q.value(0).toString();
+                      });
+        const QString key = table.toLower();
+        const auto known = m_tableStamps.constFind(key);
+        changed = known == m_tableStamps.constEnd() || *known != stamp;
+        if (changed) {
+            // Facts of this table may have been read before its first stamp.
+            resetCaches();
+            m_tableStamps.insert(key, stamp);
+        }
+    }
+    return changed;
 }
 
 Transaction::Transaction(Connection &c) : m_c(c)

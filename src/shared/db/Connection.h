@@ -98,6 +98,13 @@ public:
     bool tableExists(const QString &table);
     // Columns of a table in order (cached until resetCaches).
     QStringList columns(const QString &table);
+    // Forgets every catalogue fact and prepared statement kept so far when
+    // the table's definition changed since they were read, by this
+    // connection or another workstation (a column added or dropped): one
+    // cheap read, SQLite's schema version or the table's rows of
+    // PostgreSQL's catalogue. A list calls it before it reads its columns.
+    // True when it forgot them.
+    bool refreshCatalogue(const QString &table);
     // Other facts read from the catalogue, kept under a key by the routines
     // that read them until resetCaches: a list window asks for the same
     // tables' columns and keys every time it opens.
@@ -152,9 +159,15 @@ private:
     static bool sqliteDateColumn(sqlite3_stmt *stmt, int i);
     // A result value of the row the statement is on, as Qt's driver gives it.
     static QVariant sqliteValue(sqlite3_stmt *stmt, int i);
-    [[noreturn]] void failSqlite(const char *what, const QString &sql) const;
-    [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
+    [[noreturn]] void failSqlite(const char *what, const QString &sql);
+    // Throws the failure in the program's words; the server's text goes to
+    // the error log. A statement that names a column or table the database
+    // no longer has (changed elsewhere) forgets the catalogue kept.
+    [[noreturn]] void fail(const QSqlError &error, const QString &sql);
     static DbError::Kind clashOf(Engine engine, const QSqlError &error);
+    // PostgreSQL refused a prepared statement whose result columns changed
+    // since it was prepared (a column added or dropped elsewhere).
+    bool outdatedPlan(const QSqlError &error) const;
 
     QString m_name;
     Engine m_engine = Engine::None;
@@ -170,6 +183,10 @@ private:
     QHash<QString, QStringList> m_pkCache;
     QHash<QString, QStringList> m_columnCache;
     QHash<QString, bool> m_tableCache;
+    // What refreshCatalogue last read: SQLite's schema version, PostgreSQL's
+    // stamp of each table's catalogue rows (by lower-case name).
+    qint64 m_schemaVersion = -1;
+    QHash<QString, QString> m_tableStamps;
     struct Kept;
     int m_keepDepth = 0;
     std::unique_ptr<Kept> m_kept;

@@ -4,13 +4,14 @@
 
 namespace db {
 
-// A database failure: the text is what the windows show. For most failures it
-// is the driver's description of the first error; a constraint the server
-// refused and a clash with another workstation (a key another one stored
-// first, a row another one deleted, a lock or serialisation failure, a busy
-// database) carry the program's own text instead, so no window ever shows the
-// server's, and a window may put its own message in the place of a clash
-// (isClash()). The server's text stays in serverText() and goes to the log.
+// A database failure: the text is what the windows show, always the
+// program's own words: a constraint the server refused and a clash with
+// another workstation (a key another one stored first, a row another one
+// deleted, a lock or serialisation failure, a busy database) name the clash,
+// and a window may put its own message in its place (isClash()); any other
+// failure says what happened in the user's terms (the structure changed
+// elsewhere, the connection lost, the disk full). The server's text stays in
+// serverText() and goes to the log.
 class DbError : public std::runtime_error {
 public:
     enum class Kind {
@@ -24,6 +25,12 @@ public:
     explicit DbError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
     DbError(Kind kind, const QString &serverText)
         : std::runtime_error(clashText(kind).toStdString()), m_text(clashText(kind)), m_server(serverText), m_kind(kind)
+    {
+    }
+
+    // A failure in the program's words, the server's text kept for the log.
+    DbError(const QString &text, const QString &serverText)
+        : std::runtime_error(text.toStdString()), m_text(text), m_server(serverText)
     {
     }
 
