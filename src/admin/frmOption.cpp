@@ -359,9 +359,7 @@ void frmOption::LoadOption()
 void frmOption::SaveOption(Writer &w)
 {
     w.putFlag(kOption, QStringLiteral("InAnhTheSV"), chkAnhTheSV->isChecked());
-    const int rowAdds = kRowAdds.valueAt(cboRowAdd->ListIndex());
-    w.putNumber(kOption, kRowAdds.key, rowAdds);
-    gRowAdds = rowAdds;
+    w.putNumber(kOption, kRowAdds.key, kRowAdds.valueAt(cboRowAdd->ListIndex()));
     w.putNumber(kOption, kSolanthi.key, kSolanthi.valueAt(cboSolanthi->ListIndex()));
     w.put(kOption, QStringLiteral("TienFormat"), txtTienFormat->text());
     w.put(kOption, QStringLiteral("Thue"), txtThue->text());
@@ -380,7 +378,6 @@ void frmOption::SaveOption(Writer &w)
     for (int i = 0; i < cboDanhsach->ListCount(); ++i)
         cboDanhsach->setChecked(i, flags.at(i) == QLatin1Char('1'));
     w.put(kOption, QStringLiteral("HienthiDS"), flags);
-    gTinhtrangHienthi = modGlobal::GetHienthiDS();
 }
 
 void frmOption::chkMaSV_Click()
@@ -441,10 +438,13 @@ bool frmOption::cmdSave_Click()
     SaveDonvi(w);
     SaveOption(w);
     SavePhieuthu(w);
-    if (!w.ok()) {
-        modMessage::MsgCritical(w.error() + QStringLiteral("\r\nCác tùy chọn chưa được lưu đủ."));
+    // One write of the file: on a failure no option changed.
+    if (const QString why = w.write(); !why.isEmpty()) {
+        modMessage::MsgCritical(why + QStringLiteral("\r\nCác tùy chọn chưa được lưu."));
         return false;
     }
+    gRowAdds = kRowAdds.valueAt(cboRowAdd->ListIndex());
+    gTinhtrangHienthi = modGlobal::GetHienthiDS();
     try {
         columnsets::Save({{m_table, students, m_loadedDS}, {columnsets::kTabCfgGV, teachers, m_loadedGV}});
     } catch (const gridsave::Refused &e) {

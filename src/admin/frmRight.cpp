@@ -446,7 +446,7 @@ void frmRight::cmdXoa_Click()
         listwin::BusyScope busy([this](bool idle) { SetBusy(idle); });
         r = modRight::Delete(name, m_loaded);
     } catch (const recordsave::Stale &stale) {
-        offerReload(stale);
+        offerReload(stale, QStringLiteral("Chưa xóa tài khoản."));
         return;
     } catch (const db::DbError &err) {
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + err.text());
@@ -467,15 +467,15 @@ void frmRight::cmdXoa_Click()
     ShowSuccess(QStringLiteral("Xóa xong"));
 }
 
-void frmRight::offerReload(const recordsave::Stale &stale)
+void frmRight::offerReload(const recordsave::Stale &stale, const QString &notDone)
 {
-    if (!modMessage::MsgYesNo(recordsave::reloadQuestion(stale, recordsave::notSavedText())))
-        return;
     // Save and Delete act only while the list agrees with the boxes: the list's account is the one shown.
-    if (stale.kind() == recordsave::Stale::Deleted)
-        LoadUsers();
-    else
-        lstUser_Click();
+    recordsave::refuse(stale, QStringLiteral("Tài khoản %1").arg(stale.code()), [this, &stale] {
+        if (stale.kind() == recordsave::Stale::Deleted)
+            LoadUsers();
+        else
+            lstUser_Click();
+    }, notDone);
 }
 
 void frmRight::chkDoichung_Click()

@@ -91,6 +91,6 @@ private:
     QString m_shown;
     // That account as it was loaded: Save and Delete act only while it is stored so.
     modRight::Account m_loaded;
-    // After a refused stale save or delete: asks, and reloads the account (or the list).
-    void offerReload(const recordsave::Stale &stale);
+    // After a refused stale save or delete: the shared refusal, reloading the account (or the list).
+    void offerReload(const recordsave::Stale &stale, const QString &notDone = recordsave::notSavedText());
 };

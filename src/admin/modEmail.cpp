@@ -380,10 +380,13 @@ bool ConnectionChanged(const Settings &s)
 Saved SaveSettings(const Settings &s)
 {
     Saved out;
-    const auto write = [&out](const char *key, const QString &value) {
-        if (!out.ok)
-            return false;
-        const filewrite::Written w = modDeclares::WriteIni(kSection, QLatin1String(key), value);
+    // The dialog's keys go in one write of the file: a failure leaves every
+    // key as it was, never a new server beside the old account.
+    QVector<IniEntry> keys;
+    const auto put = [&keys](const char *key, const QString &value) { keys.append({kSection, QLatin1String(key), value}); };
+    const auto write = [&out, &keys] {
+        const filewrite::Written w = modDeclares::WriteIni(keys);
+        keys.clear();
         out.ok = w.ok();
         out.error = w.error;
         return out.ok;
@@ -392,30 +395,41 @@ Saved SaveSettings(const Settings &s)
     // The stored password belongs to the stored server and account: it goes
     // before they change, so no other server is ever sent it.
     if (pass.isEmpty() && ConnectionChanged(s)) {
-        if (!write("SMTPPass", QString()) || !deleteSecret()) {
+        if (!deleteSecret()) {
             out.ok = false;
             return out;
         }
+        put("SMTPPass", QString());
         out.passwordDropped = true;
     }
-    if (!write("SMTPServer", s.server.trimmed()) || !write("SMTPPort", QString::number(s.port)) ||
-        !write("SMTPUser", s.user.trimmed()))
+    put("SMTPServer", s.server.trimmed());
+    put("SMTPPort", QString::number(s.port));
+    put("SMTPUser", s.user.trimmed());
+    put("SMTPSSL", s.ssl ? QStringLiteral("1") : QStringLiteral("0"));
+    put("SMTPName", s.name.trimmed());
+    put("SMTPEmail", s.email.trimmed());
+    // A new password goes to the secret store once the file names its server
+    // (the file's old copy goes in the same write); without a store, the file
+    // keeps it, its owner's only.
+    const bool toStore = !pass.isEmpty() && SecretStoreAvailable();
+    if (!pass.isEmpty())
+        put("SMTPPass", toStore ? QString() : modUniAbc::StrToHex(pass));
+    if (!write())
         return out;
-    if (!pass.isEmpty()) {
-        if (writeSecret(pass)) {
-            // The old copy in the file goes once the store holds the password.
-            if (!write("SMTPPass", QString()))
-                return out;
-            out.store = PassStore::SecretStore;
-        } else {
-            if (!write("SMTPPass", modUniAbc::StrToHex(pass)))
-                return out;
-            QFile::setPermissions(modDeclares::iniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            out.store = PassStore::IniFile;
-        }
+    if (toStore && writeSecret(pass)) {
+        out.store = PassStore::SecretStore;
+        return out;
     }
-    if (write("SMTPSSL", s.ssl ? QStringLiteral("1") : QStringLiteral("0")) && write("SMTPName", s.name.trimmed()))
-        write("SMTPEmail", s.email.trimmed());
+    if (toStore) {
+        // The store answered but refused: the file keeps the password after all.
+        put("SMTPPass", modUniAbc::StrToHex(pass));
+        if (!write())
+            return out;
+    }
+    if (!pass.isEmpty()) {
+        QFile::setPermissions(modDeclares::iniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        out.store = PassStore::IniFile;
+    }
     return out;
 }
 

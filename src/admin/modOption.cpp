@@ -72,15 +72,9 @@ const QStringList &StatusNames()
     return names;
 }
 
-void Writer::keep(const filewrite::Written &w)
-{
-    if (!w && m_error.isEmpty())
-        m_error = w.error;
-}
-
 void Writer::put(const QString &section, const QString &key, const QString &value)
 {
-    keep(modDeclares::WriteIni(section, key, value));
+    m_entries.append({section, key, value});
 }
 
 void Writer::putNumber(const QString &section, const QString &key, qint64 value)
@@ -95,7 +89,14 @@ void Writer::putFlag(const QString &section, const QString &key, bool on)
 
 void Writer::putText(const QString &section, const QString &key, const QString &text)
 {
-    keep(modDeclares::WriteIniText(section, key, text, modUniAbc::Stored::TCVN3));
+    put(section, key, modDeclares::IniTextValue(text, modUniAbc::Stored::TCVN3));
+}
+
+QString Writer::write()
+{
+    const filewrite::Written w = modDeclares::WriteIni(m_entries);
+    m_entries.clear();
+    return w.error;
 }
 
 Unit ReadUnit()

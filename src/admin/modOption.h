@@ -4,9 +4,11 @@
 // PHIEUTHU153), the institution's receipt data (DONVI) and its logo
 // (COMPANY). Every value is text; Vietnamese texts are stored in TCVN3.
 #include "shared/FileWrite.h"
+#include "shared/Ini.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace modOption {
 
@@ -75,9 +77,9 @@ QString StoredStatusFlags(const QList<bool> &shown);
 // The status items of the tick list, in the order of Sinhvien.Tinhtrang.
 const QStringList &StatusNames();
 
-// Writes keys one after the other and remembers whether any write failed
-// (a read-only or missing file), so a save never reports success after a
-// failed write.
+// Gathers the dialog's keys and writes them in one write of the file, so a
+// failed write (a full disk, a read-only file) leaves every key as it was
+// and a save never reports success after it.
 class Writer {
 public:
     void put(const QString &section, const QString &key, const QString &value);
@@ -85,13 +87,11 @@ public:
     void putFlag(const QString &section, const QString &key, bool on);
     // A Unicode text stored in TCVN3.
     void putText(const QString &section, const QString &key, const QString &text);
-    bool ok() const { return m_error.isEmpty(); }
-    // Why the first failed write failed ("" when none did).
-    const QString &error() const { return m_error; }
+    // Writes what was put; "" when it was, else why not.
+    QString write();
 
 private:
-    void keep(const filewrite::Written &w);
-    QString m_error;
+    QVector<IniEntry> m_entries;
 };
 
 // The institution's receipt data (section DONVI), in Unicode.

@@ -106,9 +106,10 @@ frmDiemdanhInfo::frmDiemdanhInfo(const QString &maSV, const QString &maLHP, cons
     loadRecord();
 
     const db::Recordset rs =
-        gConnection.query(QStringLiteral("SELECT Holot, Ten, Ngaysinh FROM Sinhvien WHERE MaSV = ?"), {maSV});
+        gConnection.query(QStringLiteral("SELECT Holot, Ten, Ngaysinh, Maso FROM Sinhvien WHERE MaSV = ?"), {maSV});
     if (rs.rowCount() > 0) {
         txtHoten->setText(rs.at(0, 0).toString() + QLatin1Char(' ') + rs.at(0, 1).toString());
+        m_maso = rs.at(0, 3).toString();
         const QDate born = rs.at(0, 2).toDate();
         if (born.isValid())
             txtNgaysinh->setText(born.toString(QStringLiteral("dd/MM/yyyy")));
@@ -148,14 +149,17 @@ void frmDiemdanhInfo::loadRecord()
 
 bool frmDiemdanhInfo::refused(const recordsave::Stale &e)
 {
-    if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText()))) {
+    const QString what = QStringLiteral("Điểm danh ngày %1 của sinh viên %2 %3")
+                             .arg(m_ngay.toString(QStringLiteral("dd/MM/yyyy")), m_maso, txtHoten->text())
+                             .simplified();
+    recordsave::refuse(e, what, [this, &e] {
         if (e.kind() == recordsave::Stale::Deleted) {
             cmdExit_Click();
         } else {
             loadRecord();
             SetRight();
         }
-    }
+    });
     return false;
 }
 

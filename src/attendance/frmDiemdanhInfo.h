@@ -38,12 +38,13 @@ public:
 
 private:
     void loadRecord();
-    // Shows a refusal of a record changed or deleted elsewhere and offers to reload.
+    // The shared refusal of a day changed or deleted elsewhere, with its reload.
     bool refused(const recordsave::Stale &e);
     attendance::DayEntry entry() const;
     void SetRight();
 
     QString m_maSV, m_maLHP;
+    QString m_maso; // the student's number as the user knows it
     QDate m_ngay;
     attendance::DayEntry m_day; // as loaded: which periods the slots allow
     recordsave::Snapshot m_loaded; // the day's stored rows as loaded

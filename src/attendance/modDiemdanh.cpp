@@ -3,6 +3,7 @@
 #include "shared/Globals.h"
 #include "shared/db/Connection.h"
 #include "shared/db/DbError.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
 #include "timetable/PeriodGrid.h"
@@ -210,17 +211,34 @@ recordsave::Snapshot storedDay(const QString &maSV, const QString &maLHP, const 
                             for (int i = 1; i < 4 + kPeriods; ++i)
                                 s.insert(part + QLatin1Char('.') + QString::number(i), recordsave::comparable(q.value(i)));
                         });
+    // The day's slots decide which parts may hold a row: a save compares them too.
+    QStringList slotRows;
+    gConnection.forEach(QStringLiteral("SELECT Tiet, Sotiet FROM TKB WHERE MaLHP = ? AND Ngay = ? ORDER BY Tiet, Sotiet"), {maLHP, ngay},
+                        [&](const QSqlQuery &q) {
+                            slotRows << db::Value(q.value(0)).toString() + QLatin1Char('+') + db::Value(q.value(1)).toString();
+                        });
+    s.insert(QStringLiteral("slots"), slotRows.join(QLatin1Char(',')));
     return s;
 }
 
 namespace {
 
-// The student holds his rows of the day: his row is locked, then the day's
-// rows are compared with the load.
-void requireDayAsLoaded(const QString &maSV, const QString &maLHP, const QDate &ngay, const recordsave::Snapshot &loaded)
+// Writes the student's day in one transaction under the section's lock (the
+// lock rule of its attendance and its slots), while the student is still in
+// the section and the day's rows and slots are stored as the dialog loaded them.
+void writeDay(const QString &what, const QString &maSV, const QString &maLHP, const QDate &ngay, const recordsave::Snapshot &loaded,
+              const std::function<void()> &write)
 {
-    recordsave::requireAsLoaded(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), maSV, loaded,
-                                [&] { return storedDay(maSV, maLHP, ngay); }, false, {QStringLiteral("Diemdanh")});
+    const QString code = maSV + QLatin1Char('|') + maLHP;
+    db::lockedWrite(gConnection, {what, {{QStringLiteral("Diemdanh"), QStringList{maLHP}}}, {}, {}},
+                    [&] {
+                        if (gConnection.scalar(QStringLiteral("SELECT 1 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {maSV, maLHP})
+                                .isNull())
+                            throw recordsave::Stale(recordsave::Stale::Deleted, code);
+                        if (storedDay(maSV, maLHP, ngay) != loaded)
+                            throw recordsave::Stale(recordsave::Stale::Changed, code);
+                    },
+                    write);
 }
 
 } // namespace
@@ -229,34 +247,32 @@ void saveDay(const QString &maSV, const QString &maLHP, const QDate &ngay, const
 {
     if (failingPart(d) >= 0)
         throw db::DbError(QStringLiteral("Nghỉ có phép phải nhập lý do."));
-    db::Transaction tx(gConnection);
-    requireDayAsLoaded(maSV, maLHP, ngay, loaded);
-    for (int b = 0; b < kParts; ++b) {
-        const DayEntry::Part &p = d.parts[size_t(b)];
-        gConnection.exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaSV = ? AND MaLHP = ? AND Ngay = ? AND Buoi = ?"),
-                         {maSV, maLHP, ngay, b});
-        if (!p.timetabled() || p.ticks() == 0)
-            continue;
-        db::Params v{maSV, maLHP, ngay, b};
-        for (int k = 0; k < kPeriods; ++k)
-            v << (p.ticked[size_t(k)] ? 1 : 0);
-        const QString lydo = p.lydo.trimmed();
-        v << (p.phep ? 1 : 0) << p.ticks() << (lydo.isEmpty() ? QVariant() : QVariant(lydo));
-        gConnection.exec(QStringLiteral("INSERT INTO Diemdanh (MaSV, MaLHP, Ngay, Buoi, %1, Phep, Sotietvang, Lydo) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                             .arg(kTiets),
-                         v);
-    }
-    tx.commit();
+    writeDay(QStringLiteral("attendance save"), maSV, maLHP, ngay, loaded, [&] {
+        for (int b = 0; b < kParts; ++b) {
+            const DayEntry::Part &p = d.parts[size_t(b)];
+            gConnection.exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaSV = ? AND MaLHP = ? AND Ngay = ? AND Buoi = ?"),
+                             {maSV, maLHP, ngay, b});
+            if (!p.timetabled() || p.ticks() == 0)
+                continue;
+            db::Params v{maSV, maLHP, ngay, b};
+            for (int k = 0; k < kPeriods; ++k)
+                v << (p.ticked[size_t(k)] ? 1 : 0);
+            const QString lydo = p.lydo.trimmed();
+            v << (p.phep ? 1 : 0) << p.ticks() << (lydo.isEmpty() ? QVariant() : QVariant(lydo));
+            gConnection.exec(QStringLiteral("INSERT INTO Diemdanh (MaSV, MaLHP, Ngay, Buoi, %1, Phep, Sotietvang, Lydo) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                 .arg(kTiets),
+                             v);
+        }
+    });
 }
 
 void deleteDay(const QString &maSV, const QString &maLHP, const QDate &ngay, const recordsave::Snapshot &loaded)
 {
-    db::Transaction tx(gConnection);
-    requireDayAsLoaded(maSV, maLHP, ngay, loaded);
-    gConnection.exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaSV = ? AND MaLHP = ? AND Ngay = ? AND Buoi IN (0, 1, 2)"),
-                     {maSV, maLHP, ngay});
-    tx.commit();
+    writeDay(QStringLiteral("attendance delete"), maSV, maLHP, ngay, loaded, [&] {
+        gConnection.exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaSV = ? AND MaLHP = ? AND Ngay = ? AND Buoi IN (0, 1, 2)"),
+                         {maSV, maLHP, ngay});
+    });
 }
 
 } // namespace attendance

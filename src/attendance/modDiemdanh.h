@@ -78,11 +78,13 @@ int failingPart(const DayEntry &d);
 // Rewrites the student's day: every part's row goes, and a part with
 // timetabled periods and a tick gets a row again. One transaction; throws
 // db::DbError (and writes nothing) on failure or when a part fails the check.
-// The student's stored rows of the day as the save compares them (none: an
-// empty snapshot).
+// The student's stored rows of the day and the section's slots of the day,
+// as the save compares them.
 recordsave::Snapshot storedDay(const QString &maSV, const QString &maLHP, const QDate &ngay);
-// Both write only while the day's rows are stored as loaded (storedDay at the
-// load), else recordsave::Stale and nothing is written.
+// Both write under the section's lock and only while the student is in the
+// section and the day's rows and slots are stored as loaded (storedDay at
+// the load), else recordsave::Stale (Deleted: no longer in the section) and
+// nothing is written.
 void saveDay(const QString &maSV, const QString &maLHP, const QDate &ngay, const DayEntry &d, const recordsave::Snapshot &loaded);
 // Removes the student's rows of the day (all parts) in one transaction.
 void deleteDay(const QString &maSV, const QString &maLHP, const QDate &ngay, const recordsave::Snapshot &loaded);

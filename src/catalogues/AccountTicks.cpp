@@ -173,10 +173,10 @@ void SaveTicks(const QString &table, const QString &column, const QString &code,
     };
     try {
         gridsave::save(t, rows);
-    } catch (const gridsave::Refused &) {
+    } catch (const gridsave::Refused &e) {
         // A tick changed (or an account deleted) since the dialog loaded: the
-        // record is not as loaded, and the dialog offers it again.
-        throw recordsave::Stale(recordsave::Stale::Changed, code);
+        // record is not as loaded, and the dialog offers it again, naming the accounts.
+        throw recordsave::Stale(recordsave::Stale::Changed, code, {}, QStringLiteral("quyền xem của tài khoản %1").arg(e.text()));
     }
 }
 

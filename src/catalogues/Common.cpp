@@ -187,7 +187,7 @@ bool requireAnyRight(const QString &first, const QString &second)
     return false;
 }
 
-bool runSave(std::initializer_list<QWidget *> buttons, const std::function<void()> &save,
+bool runSave(std::initializer_list<QWidget *> buttons, const std::function<void()> &save, const QString &what,
              const std::function<void(const recordsave::Stale &)> &reload)
 {
     try {
@@ -195,8 +195,8 @@ bool runSave(std::initializer_list<QWidget *> buttons, const std::function<void(
         save();
         return true;
     } catch (const recordsave::Stale &e) {
-        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText())) && reload)
-            reload(e);
+        recordsave::refuse(e, what.isEmpty() ? QStringLiteral("Dữ liệu này") : what,
+                           reload ? std::function<void()>([&reload, &e] { reload(e); }) : std::function<void()>());
         return false;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());

@@ -88,9 +88,10 @@ void moveRow(bmSheet *grid, int step);
 // Runs a dialog's save with its buttons off and the hourglass on. A database
 // error is shown ("Lỗi xảy ra: " and its text) and answers false; the save's
 // transaction has then left nothing behind. A record changed or deleted
-// elsewhere since the dialog loaded it (recordsave::Stale) is refused with
-// the question whether to reload; reload runs on Yes.
-bool runSave(std::initializer_list<QWidget *> buttons, const std::function<void()> &save,
+// elsewhere since the dialog loaded it (recordsave::Stale) is the shared
+// refusal naming it (what: the record as the dialog shows it); reload runs
+// on "Nạp lại".
+bool runSave(std::initializer_list<QWidget *> buttons, const std::function<void()> &save, const QString &what = {},
              const std::function<void(const recordsave::Stale &)> &reload = {});
 
 // A row of a catalogue table found by its one key column.

@@ -235,9 +235,9 @@ void frmDataSys::DeleteCT()
     const QString name = cboCongthuc->Text();
     const gridsave::Table table = [&] {
         gridsave::Table t = congthuc::saveTable2(name, {});
-        t.finish = nullptr; // the delete logs its own entry
+        t.finish = nullptr; // the counts' delete writes no log entry
         t.rights = QStringList{m_right + QStringLiteral("_DEL")};
-        t.remove = [name](const gridsave::Row &row) { congthuc::Delete2(row.key.value(0), name); };
+        t.remove = [](const gridsave::Row &row) { congthuc::Delete2(row.key.value(0)); };
         return t;
     }();
     gridsave::Row row;

@@ -84,6 +84,7 @@ void frmDonvi::cmdOk_Click()
         return;
     }
     if (!runSave({cmdOk, cmdExit}, [&] { donvi::Save(u, m_adding, m_key, m_ticks->changed()); },
+                 QStringLiteral("Đơn vị %1 %2").arg(u.code, u.name).simplified(),
                  [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? cmdExit_Click() : loadRecord(); }))
         return;
     gKeyDVLuu = u.code;

@@ -101,6 +101,7 @@ void frmKhoahoc::cmdOk_Click()
     QString code;
     Fault refused;
     if (!runSave({cmdOk, CmdExit}, [&] { code = khoahoc::SaveC(i, m_adding, year, refused); },
+                 QStringLiteral("Khóa học %1").arg(i.khoahoc.trimmed()),
                  [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? reject() : loadRecord(); }))
         return;
     if (refused) {
@@ -180,6 +181,7 @@ void frmKhoahocThS::cmdSave_Click()
     }
     QString code;
     if (!runSave({cmdSave, cmdExit}, [&] { code = khoahoc::SaveT(i, m_adding); },
+                 QStringLiteral("Khóa học %1").arg(i.khoahoc.trimmed()),
                  [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? reject() : loadRecord(); }))
         return;
     reloadAfterSave(code);

@@ -104,6 +104,7 @@ void frmLophoc::cmdOk_Click()
     }
     QString code;
     if (!runSave({cmdOk, cmdExit}, [&] { code = lop::Save(c, m_adding, m_key, m_ticks->changed()); },
+                 QStringLiteral("Lớp %1").arg(c.tenlop.trimmed()),
                  [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? reject() : loadRecord(); }))
         return;
     gKeyLSHLuu = code;

@@ -133,6 +133,7 @@ void frmNganhhoc::cmdOk_Click()
     }
     QString code;
     if (!runSave({cmdOk, cmdExit}, [&] { code = nganh::Save(m, m_adding, m_key.left(1).toUpper()); },
+                 QStringLiteral("Ngành %1").arg(txtTenNG->text().trimmed()),
                  [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? reject() : loadRecord(); }))
         return;
     // The major's node under the course year the dialog was opened from.

@@ -1,6 +1,6 @@
 #include "catalogues/modCongthuc.h"
 
-#include "shared/db/Dialect.h"
+#include "shared/db/OwnerLock.h"
 
 #include "shared/Globals.h"
 #include "shared/db/Recordset.h"
@@ -156,16 +156,27 @@ QString Chitiet2(const std::array<QString, 3> &counts)
 
 namespace {
 
-gridsave::Table formulaTable(const QString &kind, const std::function<QString(const QString &code)> &stored,
+gridsave::Table formulaTable(int kind, const std::function<QString(const QString &code)> &stored,
                              const std::function<void(const QString &code)> &replace, const QString &name)
 {
+    const QString details = QStringLiteral("Congthuc%1CT").arg(kind);
     gridsave::Table t;
-    t.tables = QStringList{kind + QStringLiteral("CT")};
+    t.tables = QStringList{details};
     t.fields = QStringList{QStringLiteral("Chitiet")};
     t.staleText = QStringLiteral("Công thức %1 vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại công thức rồi sửa lại.");
-    t.lock = [kind](const QVector<gridsave::Row> &rows) {
+    // The lock a grade save takes for the formula it computes with: a grade
+    // save and a change of the formula never interleave.
+    t.lock = [details](const QVector<gridsave::Row> &rows) {
+        QStringList codes;
         for (const gridsave::Row &r : rows)
-            db::dialect::lockName(gConnection, kind, r.key.value(0));
+            codes << r.key.value(0);
+        db::lockOwners(gConnection, details, codes);
+    };
+    // Asked again under the lock: grades may have been saved with it since the window's check.
+    t.check = [kind](const QVector<gridsave::Row> &rows) {
+        for (const gridsave::Row &r : rows)
+            if (CongthucDaSudung(r.key.value(0), kind))
+                throw gridsave::Refused(InUseText());
     };
     t.read = [stored](const QVector<gridsave::Row> &rows) {
         QHash<QString, QStringList> out;
@@ -183,7 +194,7 @@ gridsave::Table formulaTable(const QString &kind, const std::function<QString(co
 gridsave::Table saveTable1(const QString &name, const QVector<Row> &rows)
 {
     return formulaTable(
-        QStringLiteral("Congthuc1"), [](const QString &code) { return Chitiet1(Load1(code)); },
+        1, [](const QString &code) { return Chitiet1(Load1(code)); },
         [rows](const QString &maCT1) {
             gConnection.exec(QStringLiteral("DELETE FROM Congthuc1CT WHERE MaCT1 = ?"), {maCT1});
             for (const Row &r : rows) {
@@ -198,7 +209,7 @@ gridsave::Table saveTable1(const QString &name, const QVector<Row> &rows)
 gridsave::Table saveTable2(const QString &name, const std::array<QString, 3> &counts)
 {
     return formulaTable(
-        QStringLiteral("Congthuc2"), [](const QString &code) { return Chitiet2(Load2(code)); },
+        2, [](const QString &code) { return Chitiet2(Load2(code)); },
         [counts](const QString &maCT2) {
             int hs[3] = {0, 0, 0};
             for (int i = 0; i < 3; ++i)
@@ -212,14 +223,13 @@ gridsave::Table saveTable2(const QString &name, const std::array<QString, 3> &co
         name);
 }
 
-void Delete2(const QString &maCT2, const QString &name)
+void Delete2(const QString &maCT2)
 {
     db::Transaction tx(gConnection);
     // Asked again here: grades may have been entered with it while the question was open.
     if (CongthucDaSudung(maCT2, 2))
         throw gridsave::Refused(InUseText());
     gConnection.exec(QStringLiteral("DELETE FROM Congthuc2CT WHERE MaCT2 = ?"), {maCT2});
-    modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Xóa"), logNote(name));
     tx.commit();
 }
 

@@ -48,9 +48,9 @@ QString Chitiet2(const std::array<QString, 3> &counts);
 // workstation changed them since the window loaded them.
 gridsave::Table saveTable1(const QString &name, const QVector<Row> &rows);
 gridsave::Table saveTable2(const QString &name, const std::array<QString, 3> &counts);
-// Removes a kind-2 formula's counts (its header stays), with its log entry;
+// Removes a kind-2 formula's counts (its header stays), with no log entry;
 // refused (gridsave::Refused, nothing written) when grades were entered by
 // then with the formula.
-void Delete2(const QString &maCT2, const QString &name);
+void Delete2(const QString &maCT2);
 
 } // namespace catalogues::congthuc

@@ -154,12 +154,12 @@ void frmRB::LuuRangbuoc()
     try {
         modCTDT::GhiRangbuoc(m_loai, m_owner, m_part, m_maHP, m_loaded, texts);
     } catch (const recordsave::Stale &e) {
-        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText()))) {
+        recordsave::refuse(e, QStringLiteral("Ràng buộc của học phần %1 %2").arg(m_maHP, windowTitle()).simplified(), [this, &e] {
             if (e.kind() == recordsave::Stale::Deleted)
                 reject();
             else
                 LoadRangbuoc();
-        }
+        });
         return;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: ") + e.text());

@@ -125,7 +125,7 @@ MarksSave roomMarksTable(const QString &maPT, int lan, const QString &logWindow,
     // A mark, the enrolment's grade computed from it and the course's result.
     t.tables = QStringList{QStringLiteral("KetquaLopHP1"), QStringLiteral("KetquaLopHP2"), QStringLiteral("SinhvienLopHP"),
                            QStringLiteral("Ketqua")};
-    t.staleText = QStringLiteral("Điểm thi của %1 vừa được sửa ở máy khác hay cửa sổ khác, hoặc sinh viên đã chuyển phòng thi. Dữ liệu chưa được lưu; "
+    t.staleText = QStringLiteral("Điểm thi của %1 vừa được sửa ở máy khác hoặc cửa sổ khác, hoặc sinh viên đã chuyển phòng thi. Dữ liệu chưa được lưu; "
                                  "hãy nạp lại danh sách rồi lưu lần nữa.");
     const auto codes = [](const QVector<gridsave::Row> &rows) {
         QStringList out;

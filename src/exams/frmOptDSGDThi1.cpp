@@ -81,9 +81,9 @@ bool frmOptDSGDThi1::cmdOK_Click()
     }
     // The list that follows reads both back: without them it would print with others.
     const QString notPrinted = QStringLiteral("Danh sách chưa được in.");
-    if (!modDeclares::WriteIniOrWarn(kSection, QStringLiteral("MaCT1"), cboCongthuc->SelItemText(), notPrinted)
-        || !modDeclares::WriteIniOrWarn(QStringLiteral("OPTION"), QStringLiteral("Solanthi"), cboLanthi->ItemText(cboLanthi->ListIndex()),
-                                        notPrinted))
+    if (!modDeclares::WriteIniOrWarn({{kSection, QStringLiteral("MaCT1"), cboCongthuc->SelItemText()},
+                                      {QStringLiteral("OPTION"), QStringLiteral("Solanthi"), cboLanthi->ItemText(cboLanthi->ListIndex())}},
+                                     notPrinted))
         return false;
     gDongY = true;
     accept();

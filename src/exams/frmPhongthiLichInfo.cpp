@@ -193,7 +193,7 @@ bool frmPhongthiLichInfo::cmdSave_Click()
         saved = exams::saveSitting(gConnection, m_maPT, m_lan, in, m_loaded, kLichTag, cmdSave->text(),
                                    GetPhongthiHienthi(m_maPT, m_lan));
     } catch (const recordsave::Stale &stale) {
-        offerReload(stale, QStringLiteral("Dữ liệu chưa được lưu."));
+        offerReload(stale, recordsave::notSavedText());
         return false;
     } catch (const db::DbError &err) {
         modMessage::MsgCritical(err.text());
@@ -204,7 +204,7 @@ bool frmPhongthiLichInfo::cmdSave_Click()
         return false;
     }
     if (!saved.saved) {
-        offerReload(recordsave::Stale(recordsave::Stale::Deleted, m_maPT), QStringLiteral("Dữ liệu chưa được lưu."));
+        offerReload(recordsave::Stale(recordsave::Stale::Deleted, m_maPT), recordsave::notSavedText());
         return false;
     }
     ShowSuccess(QStringLiteral("Lưu xong"));
@@ -233,16 +233,17 @@ void frmPhongthiLichInfo::cmdDel_Click()
 
 void frmPhongthiLichInfo::offerReload(const recordsave::Stale &stale, const QString &outcome)
 {
-    const QString text = stale.kind() == recordsave::Stale::Deleted
-                             ? QStringLiteral("Phòng thi này đã bị xóa ở máy khác.")
-                             : QStringLiteral("Lịch thi này đã được sửa ở máy khác sau khi bạn mở.");
-    if (!modMessage::MsgYesNo(text + QLatin1Char(' ') + outcome + QStringLiteral("\r\nBạn có muốn tải lại không?")))
-        return;
-    for (bmTxCombo *c : {cboGio, cboPhut, cboThoigian, cboCBCT1, cboCBCT2, cboPhong, cboGVCT})
-        c->setListIndex(-1);
-    licNgay->clear();
-    txtGhichu->clear();
-    loadRow();
+    // A room deleted is named as the room, a sitting changed as its schedule.
+    const QString room = GetPhongthiHienthi(m_maPT, m_lan);
+    const QString what = stale.kind() == recordsave::Stale::Deleted ? QStringLiteral("Phòng thi %1").arg(room)
+                                                                    : QStringLiteral("Lịch thi của phòng thi %1").arg(room);
+    recordsave::refuse(stale, what, [this] {
+        for (bmTxCombo *c : {cboGio, cboPhut, cboThoigian, cboCBCT1, cboCBCT2, cboPhong, cboGVCT})
+            c->setListIndex(-1);
+        licNgay->clear();
+        txtGhichu->clear();
+        loadRow();
+    }, outcome);
 }
 
 void frmPhongthiLichInfo::cmdExit_Click()

@@ -2,10 +2,11 @@
 
 #include "fees/modHocphi.h"
 #include "shared/Globals.h"
-#include "shared/RecordSave.h"
+#include "shared/StaleRefusal.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/LockedWrite.h"
+#include "shared/grid/GridSave.h"
 #include "shared/modDeclares.h"
 #include "shared/modDocso.h"
 #include "shared/modGlobal.h"
@@ -105,8 +106,11 @@ bool sameAsShown(const Payment &stored, const Payment &loaded)
            stored.maUser.compare(loaded.maUser, Qt::CaseInsensitive) == 0;
 }
 
-const QString kChangedElsewhere = QStringLiteral("Lần nộp này của %1 vừa được sửa ở máy khác. Dữ liệu chưa được lưu; "
-                                                 "hãy tải lại danh sách rồi sửa lại.");
+// A payment changed elsewhere since the window showed it: the shared refusal's words.
+gridsave::Stale changedElsewhere(const QString &student, const QString &notDone = refusal::notSaved())
+{
+    return gridsave::Stale(refusal::text(QStringLiteral("Lần nộp này của %1").arg(student), refusal::Kind::Changed, notDone));
+}
 
 QString studentName(const QString &maSV)
 {
@@ -177,7 +181,7 @@ Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fr
                 throw db::DbError(kPaymentGone);
             requireOwner(*stored);
             if (loaded && !sameAsShown(*stored, *loaded))
-                throw db::DbError(kChangedElsewhere.arg(studentName(p.maSV)));
+                throw changedElsewhere(studentName(p.maSV));
         };
         Payment q = p;
         db::lockedWrite(gConnection, paymentPlan(QStringLiteral("payment save"), p.maSV), recheck, [&] {
@@ -211,7 +215,7 @@ void deletePayment(const QString &maSV, qint64 id, const PaymentLog &log, const 
                 throw db::DbError(kPaymentGone);
             requireOwner(*stored);
             if (loaded && !sameAsShown(*stored, *loaded))
-                throw db::DbError(recordsave::Stale::textOf(recordsave::Stale::Changed));
+                throw changedElsewhere(studentName(maSV), QStringLiteral("Chưa xóa lần nộp nào."));
         };
         db::lockedWrite(gConnection, paymentPlan(QStringLiteral("payment delete"), maSV), recheck, [&] {
             const QString maHK = stored->maHK;

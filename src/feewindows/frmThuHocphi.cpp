@@ -5,6 +5,8 @@
 #include "fees/modHocphi.h"
 #include "mainwindow/frmMain.h"
 #include "reports/ShowSuccess.h"
+#include "shared/grid/GridSave.h"
+#include "shared/StaleRefusal.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/ListFillers.h"
@@ -315,6 +317,9 @@ void frmThuHocphi::cmdSave_Click()
         } else {
             *p = modHocphi::addPayment(*p, logFor(kCuasoHP, QStringLiteral("Thu mới")));
         }
+    } catch (const gridsave::Stale &e) {
+        showStored(e, row);
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgWarning(e.text());
         return;
@@ -329,6 +334,19 @@ void frmThuHocphi::cmdSave_Click()
     LoadLHP();
     LoadLannop();
     txtNoidung->setFocus();
+}
+
+void frmThuHocphi::showStored(const gridsave::Stale &e, int row)
+{
+    // "Nạp lại" shows the payments as stored, the refused one again.
+    refusal::offer(e.text(), [this, row] {
+        LoadLHP();
+        LoadLannop();
+        if (row >= 1 && row <= GridLN->Rows()) {
+            GridLN->setRow(row);
+            HienthiLannop(row);
+        }
+    });
 }
 
 void frmThuHocphi::cmdDel_Click()
@@ -354,6 +372,9 @@ void frmThuHocphi::cmdDel_Click()
     try {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         modHocphi::deletePayment(m_maSV, id, logFor(kCuasoHP, QStringLiteral("Xóa")), m_shown && m_shown->id == id ? m_shown : std::nullopt);
+    } catch (const gridsave::Stale &e) {
+        showStored(e, row);
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgWarning(e.text());
         return;
@@ -401,6 +422,9 @@ void frmThuHocphi::cmdTTHP_Click()
     try {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         gridsave::save(modHocphi::orderTable(m_maSV), rows);
+    } catch (const gridsave::Stale &e) {
+        refusal::offer(e.text(), [this] { LoadLHP(); });
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgWarning(e.text());
         return;

@@ -4,6 +4,7 @@
 // deletion of a payment, each stored with the allocation over his
 // enrolments in one transaction; the receipt is printed after the commit.
 #include "feewindows/PaymentEntry.h"
+#include "shared/grid/GridSave.h"
 
 #include <QHash>
 
@@ -41,6 +42,8 @@ protected:
     bool checkOwn() override;
 
 private:
+    // The shared refusal of a payment changed elsewhere since it was shown.
+    void showStored(const gridsave::Stale &e, int row);
     qint64 LanMoi() const;
     void HienthiMiengiam();
     QString m_maHK;

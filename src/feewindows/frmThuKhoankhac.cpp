@@ -3,6 +3,8 @@
 #include "fees/Money.h"
 #include "fees/modHocphi.h"
 #include "reports/ShowSuccess.h"
+#include "shared/grid/GridSave.h"
+#include "shared/StaleRefusal.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/ListWindow.h"
@@ -214,25 +216,37 @@ void frmThuKhoankhac::cmdSave_Click()
         } else {
             *p = modHocphi::addPayment(*p, logFor(kCuasoKK, QStringLiteral("Thêm mới")));
         }
+    } catch (const gridsave::Stale &e) {
+        showStored(e, row);
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgWarning(e.text());
         return;
     }
     const QString amountText = txtSotien->text();
     // What this workstation fills in next time; the payment is stored whatever happens here.
-    const filewrite::Written remembered[] = {
-        modDeclares::WriteIni(iniSection(), QStringLiteral("MaKT"), m_maKT),
-        modDeclares::WriteIniText(iniSection(), QStringLiteral("Lydo_") + m_maKT, txtLydo->text(), modUniAbc::Stored::CP1258),
-        modDeclares::WriteIni(iniSection(), QStringLiteral("Sotien_") + m_maKT, amountText),
-        modDeclares::WriteIniText(iniSection(), QStringLiteral("Hinhthucthanhtoan"), txtHinhthuc->text(), modUniAbc::Stored::TCVN3)};
-    for (const filewrite::Written &w : remembered)
-        if (!w) {
-            modMessage::MsgWarning(w.error + QStringLiteral("\r\nKhoản thu đã được lưu; lý do và số tiền chưa được nhớ cho lần sau."));
-            break;
-        }
+    if (const filewrite::Written w = modDeclares::WriteIni(
+            {{iniSection(), QStringLiteral("MaKT"), m_maKT},
+             {iniSection(), QStringLiteral("Lydo_") + m_maKT, modDeclares::IniTextValue(txtLydo->text(), modUniAbc::Stored::CP1258)},
+             {iniSection(), QStringLiteral("Sotien_") + m_maKT, amountText},
+             {iniSection(), QStringLiteral("Hinhthucthanhtoan"), modDeclares::IniTextValue(txtHinhthuc->text(), modUniAbc::Stored::TCVN3)}});
+        !w)
+        modMessage::MsgWarning(w.error + QStringLiteral("\r\nKhoản thu đã được lưu; lý do và số tiền chưa được nhớ cho lần sau."));
     printReceipt(*p, rewrite, cboKhoanthu->List(cboKhoanthu->ListIndex()));
     LoadLannop();
     txtNoidung->setFocus();
+}
+
+void frmThuKhoankhac::showStored(const gridsave::Stale &e, int row)
+{
+    // "Nạp lại" shows the payments as stored, the refused one again.
+    refusal::offer(e.text(), [this, row] {
+        LoadLannop();
+        if (row >= 1 && row <= GridLN->Rows()) {
+            GridLN->setRow(row);
+            HienthiLannop(row);
+        }
+    });
 }
 
 void frmThuKhoankhac::cmdDel_Click()
@@ -249,6 +263,9 @@ void frmThuKhoankhac::cmdDel_Click()
     try {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         modHocphi::deletePayment(m_maSV, id, logFor(kCuasoKK, QStringLiteral("Xóa")), m_shown && m_shown->id == id ? m_shown : std::nullopt);
+    } catch (const gridsave::Stale &e) {
+        showStored(e, row);
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgWarning(e.text());
         return;

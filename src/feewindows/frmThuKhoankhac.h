@@ -3,6 +3,7 @@
 // (MaHK "000") and share one numbering of Lan over every item; the window
 // remembers the reason and the amount last saved for each item.
 #include "feewindows/PaymentEntry.h"
+#include "shared/grid/GridSave.h"
 
 class frmThuKhoankhac : public PaymentEntry {
     Q_OBJECT
@@ -26,6 +27,8 @@ protected:
     bool checkOwn() override;
 
 private:
+    // The shared refusal of a payment changed elsewhere since it was shown.
+    void showStored(const gridsave::Stale &e, int row);
     void LoadKhoanthu();
     void proposeForItem();
     QString m_maKT;       // the item chosen in the combo

@@ -220,9 +220,16 @@ void GraduationReview::cmdTinhtrang_Click()
         Busy busy(this);
         graduation::setGraduatedStatus(rows, m_tag, cmdTinhtrang->toolTip(), GetTenlop(m_maL));
     } catch (const recordsave::Stale &e) {
-        const QString which = QStringLiteral("Sinh viên %1: ").arg(e.code());
-        if (modMessage::MsgYesNo(which + recordsave::reloadQuestion(e, QStringLiteral("Tình trạng chưa được chuyển."))))
-            LoadReview();
+        // The student as the list shows him: number and name.
+        QString who = e.code();
+        for (int r = 1; r <= Grid->Rows(); ++r)
+            if (Grid->CellText(r, kColMaSV).compare(e.code(), Qt::CaseInsensitive) == 0) {
+                who = QStringLiteral("%1 %2 %3").arg(Grid->CellText(r, kColMaSV + 1), Grid->CellText(r, kColHolot), Grid->CellText(r, kColTen))
+                          .simplified();
+                break;
+            }
+        recordsave::refuse(e, QStringLiteral("Tình trạng của sinh viên %1").arg(who), [this] { LoadReview(); },
+                           QStringLiteral("Tình trạng chưa được chuyển."));
         return;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text(), false);

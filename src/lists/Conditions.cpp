@@ -277,11 +277,83 @@ QVector<OfferedColumn> OfferedColumns()
 }
 
 namespace {
-recordsave::RowRef setRow(const QString &id)
+
+// Every column of a condition row, in this order; a read of them gives a
+// Condition and a line of the set's text.
+const QString kConditionColumns = QStringLiteral("Nhom, TT, Tieudecot, Tencot, Pheptoan, Giatri, KieuDL, Tenbang, TencotLK");
+constexpr int kConditionColumnCount = 9;
+
+Condition conditionOf(const QSqlQuery &q, int first)
 {
-    return {QStringLiteral("Thongtin"), {{QStringLiteral("IDTT"), id}}};
+    Condition c;
+    c.group = q.value(first).toInt();
+    c.caption = db::Value(q.value(first + 2)).toString();
+    c.column = db::Value(q.value(first + 3)).toString().trimmed();
+    c.op = q.value(first + 4).toInt();
+    c.value = db::Value(q.value(first + 5)).toString();
+    c.kind = q.value(first + 6).toInt();
+    c.table = db::Value(q.value(first + 7)).toString().trimmed();
+    c.link = db::Value(q.value(first + 8)).toString().trimmed();
+    return c;
 }
-const QStringList kComparedColumns{QStringLiteral("Thongtin"), QStringLiteral("sSQL")};
+
+// A stored value in the set's text; Null apart from every text.
+QString cellOf(const QVariant &v)
+{
+    const db::Value value(v);
+    return value.isNull() ? QStringLiteral("\u2400") : value.toString();
+}
+
+QString conditionLine(const QSqlQuery &q, int first)
+{
+    QStringList cells;
+    for (int i = 0; i < kConditionColumnCount; ++i)
+        cells << cellOf(q.value(first + i));
+    return cells.join(QChar(0x1f));
+}
+
+// A set as one text: its description, its stored readable copy and every
+// column of every condition row, whatever its group. Two reads of a set
+// compare whole through it; the rows' order in the read does not count.
+QString setText(const QVariant &thongtin, const QVariant &sql, QStringList conditions)
+{
+    conditions.sort();
+    return (QStringList{cellOf(thongtin), cellOf(sql)} + conditions).join(QChar(0x1e));
+}
+
+struct StoredSet {
+    bool found = false;
+    QString thongtin;
+    QVector<Condition> conditions; // groups 1 to 3, in order
+    QString text;                  // setText of what was read
+};
+
+StoredSet readSet(const QString &id)
+{
+    StoredSet out;
+    const db::Recordset row = gConnection.query(QStringLiteral("SELECT Thongtin, sSQL FROM Thongtin WHERE IDTT = ?"), {id});
+    if (row.isEmpty())
+        return out;
+    out.found = true;
+    out.thongtin = row.at(0, 0).toString();
+    QStringList lines;
+    gConnection.forEach(QStringLiteral("SELECT %1 FROM Dieukien WHERE IDTT = ? ORDER BY Nhom, TT").arg(kConditionColumns), {id},
+                        [&](const QSqlQuery &q) {
+                            lines << conditionLine(q, 0);
+                            const Condition c = conditionOf(q, 0);
+                            if (c.group >= 1 && c.group <= kGroups)
+                                out.conditions << c;
+                        });
+    out.text = setText(row.at(0, 0).variant(), row.at(0, 1).variant(), lines);
+    return out;
+}
+
+// The set as a save compares it: empty when it is not stored.
+recordsave::Snapshot snapshotOf(const StoredSet &set)
+{
+    return set.found ? recordsave::Snapshot{{QStringLiteral("set"), set.text}} : recordsave::Snapshot{};
+}
+
 } // namespace
 
 ConditionSet Load(const QString &id)
@@ -290,22 +362,10 @@ ConditionSet Load(const QString &id)
     set.id = id;
     if (IsNewKey(id))
         return set;
-    set.loaded = recordsave::readRow(gConnection, setRow(id), kComparedColumns);
-    set.thongtin = gConnection.scalar(QStringLiteral("SELECT Thongtin FROM Thongtin WHERE IDTT = ?"), {id}).toString();
-    gConnection.forEach(QStringLiteral("SELECT Nhom, Tieudecot, Tencot, Pheptoan, Giatri, KieuDL, Tenbang, TencotLK FROM Dieukien "
-                                       "WHERE IDTT = ? AND Nhom BETWEEN 1 AND 3 ORDER BY Nhom, TT"),
-                        {id}, [&set](const QSqlQuery &q) {
-                            Condition c;
-                            c.group = q.value(0).toInt();
-                            c.caption = db::Value(q.value(1)).toString();
-                            c.column = db::Value(q.value(2)).toString().trimmed();
-                            c.op = q.value(3).toInt();
-                            c.value = db::Value(q.value(4)).toString();
-                            c.kind = q.value(5).toInt();
-                            c.table = db::Value(q.value(6)).toString().trimmed();
-                            c.link = db::Value(q.value(7)).toString().trimmed();
-                            set.conditions << c;
-                        });
+    const StoredSet stored = readSet(id);
+    set.loaded = snapshotOf(stored);
+    set.thongtin = stored.thongtin;
+    set.conditions = stored.conditions;
     return set;
 }
 
@@ -361,8 +421,10 @@ QString Save(ConditionSet &set)
     db::dialect::lockName(gConnection, QStringLiteral("Thongtin"), QStringLiteral("IDTT"));
     QString id = set.id.trimmed();
     if (!IsNewKey(id)) {
-        // Never written over a set another workstation changed, nor brought back once deleted.
-        recordsave::requireRowAsLoaded(gConnection, setRow(id), set.loaded, false, {QStringLiteral("Dieukien")});
+        // Never written over a set another workstation changed (its text or any
+        // column of any condition), nor brought back once deleted.
+        recordsave::requireAsLoaded(gConnection, QStringLiteral("Thongtin"), QStringLiteral("IDTT"), id, set.loaded,
+                                    [&id] { return snapshotOf(readSet(id)); }, false, {QStringLiteral("Dieukien")});
         gConnection.exec(QStringLiteral("UPDATE Thongtin SET Thongtin = ? WHERE IDTT = ?"), {set.thongtin, id});
     } else {
         recordsave::adding(gConnection, {QStringLiteral("Thongtin"), QStringLiteral("Dieukien")});
@@ -382,7 +444,7 @@ QString Save(ConditionSet &set)
                           c.link.isEmpty() ? QVariant() : QVariant(c.link)});
     }
     gConnection.exec(QStringLiteral("UPDATE Thongtin SET sSQL = ? WHERE IDTT = ?"), {DisplaySql(kept), id});
-    set.loaded = recordsave::readRow(gConnection, setRow(id), kComparedColumns);
+    set.loaded = snapshotOf(readSet(id));
     tx.commit();
     set.id = id;
     set.conditions = kept;
@@ -399,16 +461,28 @@ void Delete(const QString &id)
 
 gridsave::Table deleteTable()
 {
-    gridsave::Columns c;
-    c.table = QStringLiteral("Thongtin");
-    c.keys = QStringList{QStringLiteral("IDTT")};
-    c.columns = {{QStringLiteral("Thongtin"), gridsave::Kind::Text}};
-    c.lockTable = c.table;
-    c.lockKey = QStringLiteral("IDTT");
-    gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Thông tin %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách."));
+    gridsave::Table t;
+    t.fields = QStringList{QStringLiteral("Set")};
+    t.tables = QStringList{QStringLiteral("Thongtin"), QStringLiteral("Dieukien")};
+    t.staleText =
+        QStringLiteral("Thông tin %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Chưa xóa dữ liệu nào; hãy nạp lại danh sách.");
+    t.lock = [](const QVector<gridsave::Row> &rows) {
+        QStringList codes;
+        for (const gridsave::Row &r : rows)
+            codes << r.key.value(0);
+        codes.removeDuplicates();
+        db::dialect::lockRows(gConnection, QStringLiteral("Thongtin"), QStringLiteral("IDTT"), codes, db::dialect::RowLock::Delete);
+    };
+    t.read = [](const QVector<gridsave::Row> &rows) {
+        QHash<QString, QStringList> out;
+        for (const gridsave::Row &r : rows) {
+            const StoredSet stored = readSet(r.key.value(0));
+            if (stored.found)
+                out.insert(r.id(), {stored.text});
+        }
+        return out;
+    };
     t.remove = [](const gridsave::Row &r) { Delete(r.key.value(0)); };
-    t.tables << QStringLiteral("Dieukien");
     t.rights = QStringList{QStringLiteral("CC_TKSL")};
     return t;
 }
@@ -511,25 +585,22 @@ Query Compile(const QVector<Condition> &conds, const QStringList &classes, const
 QVector<SetCount> CountAll(const QStringList &classes, const QList<int> &statuses)
 {
     QVector<SetCount> out;
-    gConnection.forEach(QStringLiteral("SELECT IDTT, Thongtin FROM Thongtin ORDER BY TT, IDTT"), {}, [&out](const QSqlQuery &q) {
-        out.append({db::Value(q.value(0)).toString(), db::Value(q.value(1)).toString(), 0, {}});
+    QVector<QPair<QVariant, QVariant>> texts; // each set's description and readable copy
+    gConnection.forEach(QStringLiteral("SELECT IDTT, Thongtin, sSQL FROM Thongtin ORDER BY TT, IDTT"), {}, [&](const QSqlQuery &q) {
+        out.append({db::Value(q.value(0)).toString(), db::Value(q.value(1)).toString(), 0, {}, {}});
+        texts.append({q.value(1), q.value(2)});
     });
     // The conditions of every set in one read.
     QHash<QString, QVector<Condition>> byId;
-    gConnection.forEach(QStringLiteral("SELECT IDTT, Nhom, Tieudecot, Tencot, Pheptoan, Giatri, KieuDL, Tenbang, TencotLK FROM Dieukien "
-                                       "ORDER BY IDTT, Nhom, TT"),
-                        {}, [&byId](const QSqlQuery &q) {
-                            Condition c;
-                            c.group = q.value(1).toInt();
-                            c.caption = db::Value(q.value(2)).toString();
-                            c.column = db::Value(q.value(3)).toString().trimmed();
-                            c.op = q.value(4).toInt();
-                            c.value = db::Value(q.value(5)).toString();
-                            c.kind = q.value(6).toInt();
-                            c.table = db::Value(q.value(7)).toString().trimmed();
-                            c.link = db::Value(q.value(8)).toString().trimmed();
-                            byId[db::Value(q.value(0)).toString().toLower()] << c;
+    QHash<QString, QStringList> lines;
+    gConnection.forEach(QStringLiteral("SELECT IDTT, %1 FROM Dieukien ORDER BY IDTT, Nhom, TT").arg(kConditionColumns), {},
+                        [&](const QSqlQuery &q) {
+                            const QString id = db::Value(q.value(0)).toString().toLower();
+                            byId[id] << conditionOf(q, 1);
+                            lines[id] << conditionLine(q, 1);
                         });
+    for (int i = 0; i < out.size(); ++i)
+        out[i].loaded = setText(texts.at(i).first, texts.at(i).second, lines.value(out.at(i).id.toLower()));
     // Every set counts the same students: one read counts them all, a count
     // per set. The linked tables are joined on their keys, so a join one set
     // needs adds no row to another's count.

@@ -52,8 +52,8 @@ struct ConditionSet {
     QString id;       // IDTT; empty or "000" while the set is new
     QString thongtin; // description as typed
     QVector<Condition> conditions; // group 1, 2, 3, each in its order
-    // The set's row as it was loaded (its text and its conditions' readable
-    // copy); empty for a new set or one not found.
+    // The whole set as it was loaded (its row and every condition row, each
+    // column); empty for a new set or one not found.
     recordsave::Snapshot loaded;
 };
 
@@ -87,17 +87,19 @@ struct Problem {
 Problem Check(QVector<Condition> &conds, const QString &thongtin);
 
 // Stores the set in one transaction: a new set gets the next free key and
-// TT 999; a stored one is written only while it is as loaded (recordsave::Stale
-// when it was changed or deleted elsewhere, nothing written); the conditions
+// TT 999; a stored one is written only while it is whole as loaded, its row
+// and every condition (recordsave::Stale when it was changed or deleted
+// elsewhere, nothing written); the conditions
 // are replaced by the complete ones numbered within their group. Returns the
 // key. Throws DbError (no key left, a condition on a column the database does
 // not offer).
 QString Save(ConditionSet &set);
 // Deletes the set's conditions, then the set, in one transaction.
 void Delete(const QString &id);
-// The list's Delete of sets it loaded (a row: the set's key, its text as
-// loaded): refuses a set whose text was changed or which was deleted
-// elsewhere since, else deletes each with its conditions.
+// The list's Delete of sets it loaded (a row: the set's key, the whole set
+// as the list read it, SetCount::loaded): refuses a set of which anything was
+// changed (its text, any condition) or which was deleted elsewhere since,
+// else deletes each with its conditions.
 gridsave::Table deleteTable();
 // The list's order of the sets (Thongtin.TT) through the grid save's order.
 gridsave::Table orderTable();
@@ -122,7 +124,8 @@ struct SetCount {
     QString id;
     QString thongtin;
     qint64 count = 0;
-    QString error; // a set that cannot be run: why
+    QString error;  // a set that cannot be run: why
+    QString loaded; // the whole set as read, for the list's Delete
 };
 // Every stored set in TT order with its number of students of the classes
 // whose status is shown: the sets counted together in one query.

@@ -210,14 +210,14 @@ bool frmDieukien::cmdSave_Click()
         set.loaded = m_loaded;
         m_key = conditions::Save(set);
     } catch (const recordsave::Stale &e) {
-        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText()))) {
+        recordsave::refuse(e, QStringLiteral("Bộ điều kiện \"%1\"").arg(txtThongtin->text().trimmed()), [this, &e] {
             if (e.kind() == recordsave::Stale::Deleted) {
                 reject();
             } else {
                 SetupGrid();
                 loadSet();
             }
-        }
+        });
         return false;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text());

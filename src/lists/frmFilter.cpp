@@ -170,10 +170,12 @@ void frmFilter::SaveLayout()
 
 void frmFilter::closeEvent(QCloseEvent *event)
 {
-    // The layout is kept as far as it can be; a failure loses only the layout.
+    // A failure loses only the layout, and the window says so before it goes.
     try {
         SaveLayout();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        modMessage::MsgWarning(QStringLiteral("Không lưu được cách hiển thị các cột của danh sách (thứ tự, độ rộng, cột ẩn): ")
+                               + e.text() + QStringLiteral("\r\nLần mở sau danh sách sẽ hiện các cột như trước."));
     }
     ListWindow::closeEvent(event);
 }

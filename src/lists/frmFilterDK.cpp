@@ -88,7 +88,7 @@ void frmFilterDK::LoadData()
     QStringList ids;
     for (const conditions::SetCount &s : counts) {
         ids << s.id;
-        m_loadedText.insert(gridsave::idOf({s.id}), s.thongtin);
+        m_loadedText.insert(gridsave::idOf({s.id}), s.loaded);
         const int r = Grid->AddRow();
         Grid->SetCell(r, colStt, QString::number(r));
         Grid->SetCell(r, colIDTT, s.id);

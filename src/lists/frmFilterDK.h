@@ -48,6 +48,6 @@ private:
     QString m_nodeKey;
     QStringList m_classes;
     qint64 m_classSize = 0;
-    // Each set's text and stored order as the list loaded them, by gridsave::idOf.
+    // Each whole set and its stored order as the list loaded them, by gridsave::idOf.
     QHash<QString, QString> m_loadedText, m_order;
 };

@@ -127,11 +127,15 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(vSplit);
     // The left pane stops 2500 twips from the left edge and at half the window's width.
     LeftPan->setMinimumWidth(twipsX(this, 2500));
+    // A width the user drags is his: kept from then on, within the limit.
     connect(vSplit, &QSplitter::splitterMoved, this, [this] {
-        const int half = width() / 2;
         const QList<int> sizes = vSplit->sizes();
-        if (sizes.size() == 2 && sizes.at(0) > half)
-            vSplit->setSizes({half, sizes.at(0) + sizes.at(1) - half});
+        if (sizes.size() == 2) {
+            const int limit = paneLimit();
+            if (sizes.at(0) > limit)
+                vSplit->setSizes({limit, sizes.at(0) + sizes.at(1) - limit});
+            m_draggedPane = std::min(sizes.at(0), limit);
+        }
         XepCuaso();
     });
     buildStatusBar();
@@ -252,6 +256,8 @@ void frmMain::OpenListWindows()
     connect(MDITab, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
         if (!sub || !sub->widget())
             return;
+        // The pane leaves the window in front its minimum width.
+        fitPaneSoon();
         for (int tab = 1; tab <= mainlists::kTabs; ++tab) {
             if (m_lists[tab] && sub->widget() == m_lists[tab]) {
                 // Recorded first, so the tab of the window itself does not change.
@@ -323,10 +329,10 @@ void frmMain::ResizeMe()
 {
     if (isMinimized())
         return;
-    // The left pane comes back to its width whatever a drag made of it, at
-    // most half the window; the trees take three quarters of its height.
+    // The left pane takes the width the user dragged it to, else the width
+    // its names need, within its limit; the trees take three quarters of its height.
     const int total = vSplit->width();
-    const int left = std::min(leftPaneWidth(), std::max(total / 2, LeftPan->minimumWidth()));
+    const int left = std::min(m_draggedPane > 0 ? m_draggedPane : leftPaneWidth(), paneLimit());
     vSplit->setSizes({left, std::max(0, total - left)});
     const int h = hSplit->height();
     if (h > 0)
@@ -355,6 +361,21 @@ int frmMain::leftPaneWidth() const
             widest = std::max(widest, static_cast<const QAbstractItemView *>(t)->sizeHintForColumn(0));
     }
     return std::max(fixed, around + widest);
+}
+
+int frmMain::paneLimit() const
+{
+    const int total = vSplit->width();
+    int limit = total / 2;
+    // The window in front keeps its minimum width, with the work area's and
+    // its own frames around it: its buttons and fields stay in sight.
+    if (const QMdiSubWindow *sub = MDITab->activeSubWindow(); sub && sub->widget() && sub->isVisible()) {
+        const QWidget *w = sub->widget();
+        const int frames = (MDITab->width() - MDITab->viewport()->width()) + std::max(0, sub->width() - w->width());
+        const int need = std::max({w->minimumSizeHint().width(), w->minimumWidth(), MDITab->minimumWidth()}) + frames;
+        limit = std::min(limit, total - vSplit->handleWidth() - need);
+    }
+    return std::max(limit, LeftPan->minimumWidth());
 }
 
 void frmMain::fitPaneSoon()

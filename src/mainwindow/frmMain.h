@@ -262,6 +262,12 @@ private:
     // The pane's width taken again once the events in hand have run.
     void fitPaneSoon();
     bool m_paneFitPending = false;
+    // The widest the pane may be: half the window, and never into the
+    // minimum width of the window in front of the work area.
+    int paneLimit() const;
+    // The width the user dragged the pane to (0: none yet): kept across
+    // nodes, tabs and resizes as far as the limit allows.
+    int m_draggedPane = 0;
     QWidget *buildTreePanel(int tab);
     QGroupBox *buildSearchFrame(int tab);
     void buildStatusBar();

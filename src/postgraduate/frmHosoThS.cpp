@@ -21,6 +21,8 @@ RecordForm::Kind masters()
     k.deleteRight = QStringLiteral("QL_HS_SV_DEL");
     k.saveQuestion = QStringLiteral("Bạn muốn lưu hồ sơ hiện tại hay không?");
     k.deleteQuestion = QStringLiteral("Bạn muốn xóa hồ sơ học viên hiện tại không?");
+    k.noun = QStringLiteral("Hồ sơ học viên");
+    k.numberColumn = QStringLiteral("Maso");
     k.noGroup = QStringLiteral("Phải chọn lớp.");
     return k;
 }

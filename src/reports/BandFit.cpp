@@ -468,4 +468,164 @@ void fitText(BandContent &b)
             b.textRects[i] = textRect(static_cast<const Label &>(*b.controls[i]));
 }
 
+void tighten(BandContent &b, float slack, float text)
+{
+    const auto smaller = [&](float size) { return std::max(size * text, std::min(size, kMinFontSize)); };
+    // What stays as tall as it is: every text with the clearance it keeps
+    // from the rules above and below it (an empty cell as a line of its
+    // font), pictures and barcodes. The rest of the band is blank room.
+    std::vector<std::pair<float, float>> kept;
+    for (auto &c : b.controls) {
+        if (!c->visible)
+            continue;
+        if (c->type() == ControlType::Label) {
+            auto &l = static_cast<Label &>(*c);
+            l.fontSize = smaller(l.fontSize);
+            l.margin = 0;
+            QRectF t = textRect(l);
+            if (t.isEmpty() && framed(l) && l.angle == 0) {
+                const float h = float(fontOf(l).metrics.height());
+                t = QRectF(l.left, l.top + (l.height - h) / 2, l.width, h);
+            }
+            if (!t.isEmpty())
+                kept.emplace_back(float(t.top()) - kGrowClear, float(t.bottom()) + kGrowClear);
+        } else if (c->type() == ControlType::Image || c->type() == ControlType::Barcode) {
+            if (c->type() == ControlType::Barcode) {
+                auto &bc = static_cast<Barcode &>(*c);
+                bc.fontSize = smaller(bc.fontSize);
+            }
+            const QRectF r = controlRect(*c);
+            kept.emplace_back(float(r.top()), float(r.bottom()));
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::pair<float, float>> spans;
+    for (const auto &k : kept) {
+        if (!spans.empty() && k.first <= spans.back().second)
+            spans.back().second = std::max(spans.back().second, k.second);
+        else
+            spans.push_back(k);
+    }
+    // Blank room above each kept span's top, so a value maps in one search.
+    std::vector<float> blankBefore;
+    float blank = 0, at = 0;
+    for (const auto &sp : spans) {
+        blank += std::max(0.0f, sp.first - at);
+        blankBefore.push_back(blank);
+        at = std::max(at, sp.second);
+    }
+    // y less the blank room above it that goes: slack keeps that share of it.
+    const auto map = [&](float y) {
+        const auto it = std::upper_bound(spans.begin(), spans.end(), y, [](float v, const auto &sp) { return v < sp.first; });
+        float room;
+        if (it == spans.begin()) {
+            room = std::max(0.0f, y);
+        } else {
+            const size_t k = size_t(it - spans.begin()) - 1;
+            room = blankBefore[k] + std::max(0.0f, y - spans[k].second);
+        }
+        return y - (1 - slack) * room;
+    };
+    const auto box = [&](float &top, float &height) {
+        const float bottom = map(top + height);
+        top = map(top);
+        height = bottom - top;
+    };
+    for (auto &c : b.controls) {
+        switch (c->type()) {
+        case ControlType::Label: {
+            auto &l = static_cast<Label &>(*c);
+            box(l.top, l.height);
+            break;
+        }
+        case ControlType::Line: {
+            auto &l = static_cast<Line &>(*c);
+            l.y1 = map(l.y1);
+            l.y2 = map(l.y2);
+            break;
+        }
+        case ControlType::Image: {
+            auto &i = static_cast<Image &>(*c);
+            box(i.top, i.height);
+            break;
+        }
+        case ControlType::Rectangle: {
+            auto &r = static_cast<Rectangle &>(*c);
+            box(r.top, r.height);
+            break;
+        }
+        case ControlType::Barcode: {
+            auto &bc = static_cast<Barcode &>(*c);
+            box(bc.top, bc.height);
+            break;
+        }
+        }
+    }
+    BandMarks &m = b.marks;
+    for (BandMarks::Span &k : m.keeps) {
+        k.top = map(k.top);
+        k.bottom = map(k.bottom);
+    }
+    for (float &y : m.breaks)
+        y = map(y);
+    for (BandMarks::Heading &h : m.headings) {
+        h.top = map(h.top);
+        h.bottom = map(h.bottom);
+        h.tableBottom = map(h.tableBottom);
+    }
+    for (BandMarks::Document &d : m.documents)
+        d.top = map(d.top);
+    for (BandMarks::Blocks &k : m.blocks) {
+        k.headingTop = map(k.headingTop);
+        k.top = map(k.top);
+        k.bottom = map(k.bottom);
+    }
+    b.height = map(b.height);
+    b.notes.clear();
+    fitText(b);
+    b.index();
+}
+
+std::vector<TableLine> tableLines(const BandContent &content, float from, float to)
+{
+    std::vector<QRectF> cells;
+    for (int i : content.near(from, to)) {
+        const Control &c = *content.controls[size_t(i)];
+        if (!c.visible || c.type() != ControlType::Label || !framed(c) || static_cast<const Label &>(c).caption.trimmed().isEmpty())
+            continue;
+        const auto &l = static_cast<const Label &>(c);
+        if (l.top < from - kOnLine || l.top >= to - kOnLine || content.inHeadingRow(l.top) || !content.underHeading(l.top))
+            continue;
+        cells.emplace_back(l.left, l.top, l.width, l.height);
+    }
+    std::sort(cells.begin(), cells.end(), [](const QRectF &a, const QRectF &b) {
+        return a.top() < b.top() || (a.top() == b.top() && a.left() < b.left());
+    });
+    std::vector<TableLine> out;
+    for (size_t i = 0; i < cells.size();) {
+        size_t j = i + 1;
+        float bottom = float(cells[i].bottom());
+        bool row = false;
+        for (; j < cells.size() && cells[j].top() <= cells[i].top() + 1; ++j) {
+            bottom = std::max(bottom, float(cells[j].bottom()));
+            row = row || cells[j].left() >= cells[j - 1].right() - 1;
+        }
+        out.push_back({float(cells[i].top()), bottom, row});
+        i = j;
+    }
+    return out;
+}
+
+std::vector<std::pair<float, float>> resultLines(const BandContent &content, float from, float to)
+{
+    std::vector<std::pair<float, float>> out;
+    if (content.marks.headings.empty())
+        return out;
+    const std::vector<TableLine> lines = tableLines(content, from, to);
+    for (size_t k = 1; k < lines.size(); ++k)
+        if (!lines[k].row && lines[k - 1].row && std::abs(lines[k - 1].bottom - lines[k].top) <= 1)
+            out.emplace_back(lines[k - 1].top, lines[k].bottom);
+    return out;
+}
+
 } // namespace report

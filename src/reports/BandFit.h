@@ -16,6 +16,27 @@ namespace report {
 // what still does not fit.
 void fitText(BandContent &content);
 
+// Tightens a fitted band, for a document that would otherwise leave its last
+// rows on a page of their own: its texts take `text` of their size (never
+// below kMinFontSize, nor above their size), then its blank room (between
+// rows, above and below the texts of its cells, beyond the clearance they
+// keep from their rules) keeps `slack` of its height; texts, pictures and
+// an empty cell's line keep theirs. Its texts are then fitted again.
+void tighten(BandContent &content, float slack, float text);
+
+// The lines of a band's tables in [from, to), under their heading rows: each
+// one's top and foot, and whether it holds values side by side (a row) or one
+// text across the table (a group's heading or its result line).
+struct TableLine {
+    float top, bottom;
+    bool row;
+};
+std::vector<TableLine> tableLines(const BandContent &content, float from, float to);
+// The spans [top of a row, foot of the line under it) that keep a group's
+// result line (a line across the table right under a row of values) with
+// its last row, for lines starting in [from, to).
+std::vector<std::pair<float, float>> resultLines(const BandContent &content, float from, float to);
+
 // What a text keeps at least from a rule above or below it, and how close
 // to a line a control counts as on it (twips).
 constexpr float kRuleClear = 18;

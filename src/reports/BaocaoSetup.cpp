@@ -491,11 +491,14 @@ void Save(const QString &maBC, const QString &reportName, const ReportSettings &
     tx.commit();
 
     // This workstation's widths go to its own file once the database has the rest.
-    if (!bk)
+    if (!bk) {
+        QVector<IniEntry> widths;
         for (const ColumnRow &col : now.columns)
-            if (const filewrite::Written w = modDeclares::WriteIni(maBC, col.maCot, QString::number(int(numberOf(col.width)))); !w)
-                throw db::DbError(w.error
-                                  + QStringLiteral("\r\nCác thiết lập khác của báo cáo đã được lưu; độ rộng cột trên máy này chưa được lưu đủ."));
+            widths.append({maBC, col.maCot, QString::number(int(numberOf(col.width)))});
+        if (const filewrite::Written w = modDeclares::WriteIni(widths); !w)
+            throw db::DbError(w.error
+                              + QStringLiteral("\r\nCác thiết lập khác của báo cáo đã được lưu; độ rộng cột trên máy này chưa được lưu."));
+    }
 }
 
 recordsave::Snapshot ReadBaocao(const QString &maBC, const QStringList &columns)
@@ -550,6 +553,40 @@ void SaveNoidungBC(const QString &maBC, const QString &maNDBC, const recordsave:
                                     "WHERE MaBC = ? AND MaNDBC = ?"),
                      {text(vn), height(chieucaoVN), text(en), height(chieucaoEN), maBC, maNDBC});
     tx.commit();
+}
+
+QString RefusalWhat(const QString &maBC, const recordsave::Stale &stale, const QString &part)
+{
+    static const QHash<QString, QString> captions = [] {
+        const QPair<const char *, const char *> named[] = {
+            {"tieude", "Tiêu đề"}, {"noiky", "Nơi ký"}, {"ngayky", "Ngày ký"}, {"sysdate", "Sử dụng ngày hệ thống"},
+            {"rowheight", "Chiều cao hàng"}, {"headerheight", "Chiều cao tiêu đề"}, {"tl", "Thừa lệnh, thay mặt"},
+            {"tl2", "Thừa lệnh, thay mặt"}, {"cvnguoiky", "Chức vụ người ký"}, {"nguoiky", "Họ tên người ký"},
+            {"tlleft", "Thừa lệnh, thay mặt bên trái"}, {"tlleft2", "Thừa lệnh, thay mặt bên trái"},
+            {"cvnguoikyleft", "Chức vụ người ký bên trái"}, {"nguoikyleft", "Họ tên người ký bên trái"},
+            {"dvct", "Cấp ban hành"}, {"dvtructhuoc", "Cấp ban hành"}, {"horizontal", "Khổ giấy"}, {"makg", "Khổ giấy"},
+            {"ngonngu", "Ngôn ngữ sử dụng"}, {"chukyleft", "Chữ ký bên trái"}, {"chukyright", "Chữ ký bên phải"},
+            {"letrai", "Lề trái"}, {"lephai", "Lề phải"}, {"letren", "Lề trên"}, {"leduoi", "Lề dưới"},
+            {"width", "Chiều rộng"}, {"height", "Chiều cao"}, {"noidungvn", "Nội dung tiếng Việt"},
+            {"noidungen", "Nội dung tiếng Anh"}, {"chieucaovn", "Chiều cao tiếng Việt"}, {"chieucaoen", "Chiều cao tiếng Anh"}};
+        QHash<QString, QString> h;
+        for (const auto &n : named)
+            h.insert(QLatin1String(n.first), QString::fromUtf8(n.second));
+        // The English twins of the joined texts are the same boxes.
+        for (const char *j : kJoined)
+            h.insert(QString::fromLatin1(j).toLower() + QStringLiteral("en"), h.value(QString::fromLatin1(j).toLower()));
+        return h;
+    }();
+    QString name;
+    try {
+        name = db::Value(gConnection.scalar(QStringLiteral("SELECT TenBC FROM Baocao WHERE MaBC = ?"), {maBC})).toString().trimmed();
+    } catch (const db::DbError &) {
+    }
+    const QString report = name.isEmpty() ? maBC : name;
+    const QString what = part.isEmpty() ? QStringLiteral("Báo cáo %1").arg(report)
+                                        : QStringLiteral("%1 của báo cáo %2").arg(part, report);
+    const QString fields = recordsave::fieldsOf(stale, captions);
+    return fields.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, fields);
 }
 
 } // namespace modBaocaoSetup

@@ -30,6 +30,12 @@ struct ReportItem {
 // Staff: every report by name; teachers: those of their five that exist.
 QVector<ReportItem> ReportList();
 
+// How a refusal names a report's settings: "Báo cáo <name>" (its code when it
+// has no name), then the settings found changed (Stale::columns) as the
+// windows caption them, in brackets. part names a dialog's share of them
+// ("Lề giấy"), put before the report.
+QString RefusalWhat(const QString &maBC, const recordsave::Stale &stale, const QString &part = {});
+
 // A picture side's state: a file chosen since loading (stored on save), the
 // stored picture kept, or no picture (stored as Null).
 inline const QString kHavePicture = QStringLiteral("HavePicture");

@@ -205,7 +205,7 @@ void saveOptions(const QString &section, const LoadedOptions &loaded, const Opti
     value.store = [](const QString &text, const gridsave::Row &) { return QVariant(text); };
     c.columns = {value};
     gridsave::Table t = gridsave::columnsTable(
-        c, QStringLiteral("Tùy chọn in %1 vừa được sửa ở máy khác. Tùy chọn chưa được lưu; hãy mở lại cửa sổ in rồi chọn lại."));
+        c, QStringLiteral("Tùy chọn in %1 vừa được sửa ở máy khác hoặc cửa sổ khác. Tùy chọn của bạn chưa được lưu."));
     // A section's rows, those not yet stored included, are held by its name.
     t.lock = [section](const QVector<gridsave::Row> &) { db::dialect::lockName(gConnection, QStringLiteral("IniString"), section); };
     gridsave::save(t, rows);

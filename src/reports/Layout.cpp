@@ -178,6 +178,17 @@ bool showsIn(const Control &c, qreal top, qreal bottom)
     return r.bottom() > top + kEps && r.top() < bottom - kEps;
 }
 
+bool showsIn(const Control &c, const PlacedBand &band)
+{
+    const qreal top = band.sliceTop, bottom = top + band.height;
+    if (showsIn(c, top, bottom))
+        return true;
+    if (c.type() != ControlType::Line || bottom < band.content->height - kEps)
+        return false;
+    const QRectF r = controlRect(c);
+    return r.bottom() >= top && r.top() <= bottom + kEps;
+}
+
 void BandContent::Zones::make(std::vector<std::pair<float, float>> spans)
 {
     std::sort(spans.begin(), spans.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -273,13 +284,76 @@ std::vector<int> BandContent::near(qreal top, qreal bottom) const
     return out;
 }
 
+std::shared_ptr<BandContent> bandRange(const BandContent &content, float from, float to)
+{
+    auto out = std::make_shared<BandContent>();
+    const bool whole = from <= kEps && to >= content.height - kEps;
+    std::vector<int> index(content.controls.size(), -1);
+    const auto formatted = [&](int i) -> const Control & {
+        for (const auto &[at, label] : content.carried)
+            if (at == i)
+                return label;
+        return *content.controls[size_t(i)];
+    };
+    const auto take = [&](int i) {
+        index[size_t(i)] = int(out->controls.size());
+        std::unique_ptr<Control> copy = formatted(i).clone();
+        if (from != 0)
+            translate(*copy, 0, -from);
+        out->controls.push_back(std::move(copy));
+    };
+    if (whole) {
+        for (int i = 0; i < int(content.controls.size()); ++i)
+            take(i);
+    } else {
+        for (int i : content.near(from, to)) {
+            const Control &c = *content.controls[size_t(i)];
+            const QRectF r = controlRect(c);
+            const bool foot = c.type() == ControlType::Line && to >= content.height - kEps && r.top() <= to + kEps && r.bottom() >= from;
+            if (showsIn(c, from, to) || foot)
+                take(i);
+        }
+    }
+    for (const BandContent::Note &n : content.notes)
+        if (index[size_t(n.control)] >= 0)
+            out->notes.push_back({index[size_t(n.control)], n.detail, n.kind});
+    out->textRects.assign(out->controls.size(), QRectF());
+    for (size_t i = 0; i < index.size(); ++i)
+        if (index[i] >= 0 && i < content.textRects.size() && !content.textRects[i].isNull())
+            out->textRects[size_t(index[i])] = content.textRects[i].translated(0, -from);
+    const float h = to - from;
+    out->height = h;
+    const BandMarks &m = content.marks;
+    for (const BandMarks::Span &k : m.keeps) {
+        const float top = std::max(k.top - from, 0.0f), bottom = std::min(k.bottom, to) - from;
+        if (bottom > top + kEps)
+            out->marks.keeps.push_back({top, bottom});
+    }
+    // A page asked for at the range's top too: laid again, it still starts one.
+    for (float b : m.breaks)
+        if (b > from - kEps && b < to - kEps)
+            out->marks.breaks.push_back(std::max(b - from, 0.0f));
+    // A table begun above the range goes on under a heading of no height:
+    // what stands under it is still its rows, and it prints no heading again.
+    for (const BandMarks::Heading &hd : m.headings)
+        if (hd.tableBottom > from + kEps && hd.top < to - kEps)
+            out->marks.headings.push_back({std::max(hd.top - from, 0.0f), std::max(hd.bottom - from, 0.0f), hd.tableBottom - from});
+    for (size_t k = 0; k < m.documents.size(); ++k)
+        if (m.documents[k].top >= from - kEps && m.documents[k].top < to - kEps) {
+            out->marks.documents.push_back({std::max(m.documents[k].top - from, 0.0f), m.documents[k].identity});
+            out->documentIds.push_back(k < content.documentIds.size() ? content.documentIds[k] : -1);
+        }
+    out->index();
+    return out;
+}
+
 QVector<PlacedControl> placedControls(const Page &page, bool visibleOnly)
 {
     QVector<PlacedControl> out;
     for (const PlacedBand &b : page.bands) {
         const QRectF clip(0, b.y, page.width, b.height);
         const auto visit = [&](const Control *c) {
-            if (visibleOnly && !showsIn(*c, b.sliceTop, b.sliceTop + b.height))
+            if (visibleOnly && !showsIn(*c, b))
                 return;
             out.append({c, &b, controlRect(*c).translated(b.x, b.y - b.sliceTop), clip});
         };
@@ -325,6 +399,8 @@ void Layout::run(PageSink &sink)
     r.setNothingToPrint(false);
     m_records.clear();
     m_held.clear();
+    m_kept.clear();
+    m_trial = false;
     m_printed = false;
     m_openGroups = 0;
     m_next = Continuation();
@@ -345,7 +421,16 @@ void Layout::run(PageSink &sink)
     // its bands and the paper is chosen before they are laid out (once). A
     // table that cannot print its values whole even so is printed in parts.
     const bool mayTurn = m_table.active && r.pageSettings.orientation == PageSettings::Portrait && r.paperHeight() > r.paperWidth();
-    const bool kept = mayTurn || (m_table.active && m_table.crowded);
+    // Rows of a table fetched one by one are measured whole first too, so
+    // the values of a column print at one size.
+    const Section &rows = r.detail();
+    bool cells = false;
+    for (int i = 0; i < rows.count() && !cells; ++i) {
+        const Control *c = rows.at(i);
+        cells = c->visible && c->type() == ControlType::Label
+                && (static_cast<const Label *>(c)->borderLeft != BorderNone || static_cast<const Label *>(c)->borderRight != BorderNone);
+    }
+    const bool kept = mayTurn || (m_table.active && m_table.crowded) || (cells && rows.visible);
     m_part = nullptr;
     m_titleAgain = false;
     m_parts.clear();
@@ -399,7 +484,9 @@ void Layout::run(PageSink &sink)
         printParts(std::move(whole));
     }
     place(r.reportFooter());
+    endDocument(m_document);
     finishPage();
+    flushKept();
     r.ReportEnd();
     if (m_printed)
         documentFaults();
@@ -730,6 +817,8 @@ void Layout::startPage()
 
 void Layout::finishPage()
 {
+    const int bodyBands = int(m_page.bands.size());
+    const double bodyTop = m_bodyTop, bodyBottom = m_bodyBottom;
     Section &pf = m_report.pageFooter();
     const pagination::PageState state = pageState(0);
     if (const auto content = format(pf)) {
@@ -778,11 +867,21 @@ void Layout::finishPage()
         for (Page &p : m_held)
             m_sink->pageDone(std::move(p));
         m_held.clear();
-        m_sink->pageDone(std::move(m_page));
+        // The page waits for its document's end, which may yet lay it again.
+        m_kept.push_back({std::move(m_page), m_info, bodyBands, bodyTop, bodyBottom});
     } else {
         m_held.append(std::move(m_page));
     }
     m_page = Page();
+}
+
+void Layout::flushKept()
+{
+    if (m_trial)
+        return;
+    for (Held &h : m_kept)
+        m_sink->pageDone(std::move(h.page));
+    m_kept.clear();
 }
 
 void Layout::newPage()
@@ -894,15 +993,22 @@ std::vector<Layout::Shown> Layout::shownIn(const BandContent &content, SectionKi
         const float at = marks.documents[k].top;
         if (at <= top + kEps || at >= bottom - kEps)
             continue;
-        out.push_back({doc, data(from, at), rowIn(content, kind, from, at), at - from});
+        const int rows = rowsIn(content, kind, from, at);
+        out.push_back({doc, data(from, at), rows > 0, at - from, rows});
         from = at;
         doc = content.documentIds[k];
     }
-    out.push_back({doc, data(from, bottom), rowIn(content, kind, from, bottom), bottom - from});
+    const int rows = rowsIn(content, kind, from, bottom);
+    out.push_back({doc, data(from, bottom), rows > 0, bottom - from, rows});
     return out;
 }
 
 bool Layout::rowIn(const BandContent &content, SectionKind kind, float top, float bottom) const
+{
+    return rowsIn(content, kind, top, bottom, 1) > 0;
+}
+
+int Layout::rowsIn(const BandContent &content, SectionKind kind, float top, float bottom, int enough) const
 {
     const auto &headings = content.marks.headings;
     if (headings.empty() && kind != SectionKind::Detail)
@@ -925,16 +1031,26 @@ bool Layout::rowIn(const BandContent &content, SectionKind kind, float top, floa
     std::sort(texts.begin(), texts.end(), [](const QRectF &a, const QRectF &b) {
         return a.top() < b.top() || (a.top() == b.top() && a.left() < b.left());
     });
-    for (size_t i = 0; i < texts.size(); ++i)
-        for (size_t j = i + 1; j < texts.size() && texts[j].top() <= texts[i].top() + 1; ++j)
-            if (texts[j].left() >= texts[i].right() - 1 || texts[i].left() >= texts[j].right() - 1)
-                return true;
-    return false;
+    int rows = 0;
+    for (size_t i = 0; i < texts.size();) {
+        size_t next = i + 1;
+        while (next < texts.size() && texts[next].top() <= texts[i].top() + 1)
+            ++next;
+        bool row = false;
+        for (size_t a = i; a < next && !row; ++a)
+            for (size_t b = a + 1; b < next && !row; ++b)
+                row = texts[b].left() >= texts[a].right() - 1 || texts[a].left() >= texts[b].right() - 1;
+        if (row && ++rows >= enough)
+            return rows;
+        i = next;
+    }
+    return rows;
 }
 
 void Layout::putSlice(const std::shared_ptr<const BandContent> &content, const QString &name, SectionKind kind,
                       float sliceTop, float height, BandInfo info, bool counted)
 {
+    info.faults = m_report.layoutFaults().size();
     if (counted && !info.repeated)
         for (const BandContent::Note &n : content->notes) {
             const Control &c = *content->controls[size_t(n.control)];
@@ -1040,6 +1156,9 @@ float Layout::cutAt(const BandContent &content, float offset, float room, bool l
         spans.emplace_back(k.top, std::max(firstRow, list->bottom));
         spans.emplace_back(std::min(lastRow, end), end);
     }
+    // A group's result line stays with its last row.
+    for (const auto &span : resultLines(content, std::max(0.0f, offset - 1), limit))
+        spans.push_back(span);
     float cut = limit;
     // Moving the cut up to a span's top may land inside another span: repeat until clear.
     for (bool moved = true; moved;) {
@@ -1107,7 +1226,10 @@ void Layout::placeFormatted(Section &section, const std::shared_ptr<BandContent>
     }
     if (m_bandInfo.group >= 0)
         m_bandInfo.openGroups = m_bandInfo.group;
+    m_bandInfo.footer = footer;
     if (startsDocument) {
+        // The document before ends here: when this one starts a new page, its last page may yet take less.
+        endDocument(m_document, std::any_of(content->marks.breaks.begin(), content->marks.breaks.end(), [](float b) { return b <= kEps; }));
         m_bandInfo.startsDocument = true;
         startDocument(identity);
     }
@@ -1185,6 +1307,14 @@ void Layout::placeBand(const std::shared_ptr<BandContent> &content, const Sectio
             m_y += h;
             return;
         }
+        // Rather than cut in two a band that fits a page (a week under the
+        // report's titles), it is tightened to fit the rest of this one.
+        if (h <= freshBodyHeight() + kEps)
+            if (const auto tight = tightenedToFit(*content, room)) {
+                putSlice(tight, section, 0, tight->height);
+                m_y += tight->height;
+                return;
+            }
     }
     slice(content, section, 0, !moreRoom);
 }
@@ -1296,6 +1426,8 @@ static void carryMergedCells(BandContent &content, float offset)
         }
         if (!head)
             continue;
+        if (std::none_of(content.carried.begin(), content.carried.end(), [&](const auto &c) { return c.first == i; }))
+            content.carried.emplace_back(i, *cell);
         // The cell starts again on this page: its text, and its top rule.
         cell->caption = head->caption;
         cell->borderTop = head->borderTop;
@@ -1318,13 +1450,15 @@ void Layout::nameUnnamedDocument(const BandContent &content, float offset)
     for (size_t k = 0; k < docs.size(); ++k) {
         if (std::abs(docs[k].top - offset) > kEps || docs[k].identity.isEmpty())
             continue;
-        // Its texts, down to the next document.
-        const float end = k + 1 < docs.size() ? docs[k + 1].top : content.height;
+        // Its texts on this page, down to the next document.
+        const float end = std::min(k + 1 < docs.size() ? docs[k + 1].top : content.height, offset + float(m_bodyBottom - m_y));
         QStringList texts;
         for (int i : content.near(offset, end))
             if (const Control &c = *content.controls[size_t(i)]; hasText(c) && showsIn(c, offset, end))
                 texts << static_cast<const Label &>(c).caption;
-        const bool named = std::all_of(docs[k].identity.cbegin(), docs[k].identity.cend(), [&](const QString &part) {
+        // A page that names its owner at all (a decision names the student,
+        // not his code) takes no line above its letterhead.
+        const bool named = std::any_of(docs[k].identity.cbegin(), docs[k].identity.cend(), [&](const QString &part) {
             return std::any_of(texts.cbegin(), texts.cend(), [&](const QString &t) { return t.contains(part, Qt::CaseInsensitive); });
         });
         if (named)
@@ -1407,6 +1541,12 @@ void Layout::slice(const std::shared_ptr<BandContent> &content, const Section &s
         if (offset >= content->height - kEps)
             break;
         m_next = continuationAt(*content, offset);
+        if (m_next.document < 0) {
+            // The page ends a document of the band: its last page may yet take less.
+            const Continuation next = m_next;
+            endDocument(m_document);
+            m_next = next;
+        }
         newPage();
         atTop = true;
         nameUnnamedDocument(*content, offset);
@@ -1530,6 +1670,7 @@ void Layout::recordPage()
                 it->data = it->data || s.data;
                 it->row = it->row || s.row;
                 it->height += s.height;
+                it->rows += s.rows;
             }
             if (s.row)
                 withRows.push_back(s.document);
@@ -1566,8 +1707,11 @@ void Layout::recordPage()
         }
     }
     for (const Shown &s : rec.documents)
-        if (m_documents[size_t(s.document)].firstPage == 0)
+        if (m_documents[size_t(s.document)].firstPage == 0) {
             m_documents[size_t(s.document)].firstPage = m_pageCount;
+            rec.started.push_back(s.document);
+        }
+    rec.body = float(m_bodyBottom - m_bodyTop);
     // A page that goes on with a table starts under its heading row.
     if (m_pageCount > 1) {
         bool heading = false;
@@ -1649,6 +1793,14 @@ void Layout::documentFaults()
             add(LayoutFault::LoneClosing, *last, last->band, int(d), QStringLiteral("none of its rows on the page"));
         if (sp.rows && !shownFirst.row && m_documents[d].stated)
             add(LayoutFault::LoneLabel, *first, first->band, int(d), QStringLiteral("its rows start on the next page"));
+        // Its last rows and closing block on a page of their own, where a
+        // tighter print would have kept them on the page before.
+        if (sp.rows && shownLast.rows <= 2 && !m_documents[d].tightenTried && last->documents.back().document == int(d)) {
+            const auto &[before, shownBefore] = sp.pages[sp.pages.size() - 2];
+            if ((shownBefore.height + shownLast.height) * kTightestShare <= before->body + 1)
+                add(LayoutFault::Squeezable, *last, last->band, int(d),
+                    QStringLiteral("%1 rows on page %2 of %3").arg(shownLast.rows).arg(sp.pages.size()).arg(sp.pages.size()));
+        }
         // A document that starts a page and fits one is printed on one.
         if (!sp.low && sp.height <= body - 1)
             add(LayoutFault::SpreadOut, *first, first->band, int(d),
@@ -1682,6 +1834,7 @@ void Layout::pour(BandContent &content, float offset, float room)
             continue;
         }
         all.erase(all.begin() + qsizetype(m));
+        content.poured = true;
         // The rows: the tops of the controls under the heading, each row down to the next.
         std::vector<float> starts;
         for (const auto &c : content.controls) {

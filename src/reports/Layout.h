@@ -70,7 +70,16 @@ struct BandContent {
     // when it came, and the number given to each of its document marks.
     mutable int documentBefore = -1;
     mutable std::vector<int> documentIds;
+    // Cells a page start gave the text of the cell merged over them, as they
+    // were before; and whether its tables were poured into blocks. A copy
+    // laid again elsewhere starts from the band as it was formatted.
+    std::vector<std::pair<int, Label>> carried;
+    bool poured = false;
 };
+
+// A copy of [from, to) of a band, moved up to its top: the controls that show
+// in it (a line on its foot too), its marks and the notes of its controls.
+std::shared_ptr<BandContent> bandRange(const BandContent &content, float from, float to);
 
 // One printing of a section on a page, or the slice of it that fits.
 struct PlacedBand {
@@ -100,6 +109,9 @@ QRectF controlRect(const Control &c);
 // that reaches into it, any other control that overlaps it (one that only
 // touches its edge belongs to the slice beside).
 bool showsIn(const Control &c, qreal top, qreal bottom);
+// True when a control shows in a placed band's slice: as showsIn, and a line
+// on the foot of the band's last slice too (a table's closing rule).
+bool showsIn(const Control &c, const PlacedBand &band);
 
 // A control as placed on a page: its rectangle in page twips (for lines, the
 // rectangle of its two end points) and the part of the page it may draw in.
@@ -125,6 +137,11 @@ public:
 // The printable area of a report's paper (page twips): inside the margins.
 QRectF printableArea(const Report &report);
 
+// The least share of its height a document keeps at its tightest print (row
+// spacing and text at their least): a document's end that could not come back
+// onto its page even so is left where it is.
+constexpr float kTightestShare = 0.7f;
+
 class Layout {
 public:
     explicit Layout(Report &report) : m_report(report) {}
@@ -143,19 +160,25 @@ private:
         bool data;
         bool row = false;   // a row of a table among it: two values side by side
         float height = 0;   // the height of the slice's part that shows it
+        int rows = 0;       // how many such rows
     };
     struct BandInfo {
         std::vector<Shown> documents;
         bool repeated = false; // printed again by the layout
         int openGroups = 0;    // groups open when the band came
         int group = -1;        // a group header's level
+        int footer = -1;       // a group footer's level
         bool startsDocument = false;
+        size_t faults = 0;     // the faults counted before the band came
     };
     struct Document {
         QStringList identity;
         int firstPage = 0;
         bool hasData = false;
         bool stated = false; // started by a section or a mark, not the report's own
+        // Laid again tightened to keep its last rows off a page of their
+        // own, or found unable to: no tighter print would have kept them.
+        bool tightenTried = false;
     };
     // What the page about to start continues: set before newPage().
     struct Continuation {
@@ -175,6 +198,10 @@ private:
         // A group's heading is the last thing the page shows of the body.
         bool labelLast = false;
         QString labelBand;
+        // The documents whose first page this is.
+        std::vector<int> started;
+        // The body height the page had.
+        float body = 0;
     };
 
     // The table of the recorded bands as they print: the whole table, or the part being printed.
@@ -252,6 +279,8 @@ private:
     bool pageHasData() const;
     // True when [top, bottom) of a band shows a row of its table.
     bool rowIn(const BandContent &content, SectionKind kind, float top, float bottom) const;
+    // How many rows of its table [top, bottom) of a band shows, counted up to `enough`.
+    int rowsIn(const BandContent &content, SectionKind kind, float top, float bottom, int enough = 1 << 30) const;
     // Moves the group headings waiting at the page foot to a new page, ahead
     // of a band that starts there; false when there were none to move.
     bool newPageWithWaiting(Continuation next, float under);
@@ -302,6 +331,37 @@ private:
     // nothing gets one page that says so.
     QVector<Page> m_held;
     bool m_printed = false;
+
+    // The pages finished since the document being laid started, kept back
+    // until it ends: a document that ends with its last rows or its closing
+    // block on a page of their own is laid again, tightened, over fewer
+    // pages (LayoutTighten.cpp).
+    struct Held {
+        Page page;
+        QVector<BandInfo> info;
+        int bands = 0; // the bands placed before its footer and closing rules
+        double bodyTop = 0, bodyBottom = 0;
+    };
+    std::vector<Held> m_kept;
+    // While a tightened document is tried: no page goes to the sink.
+    bool m_trial = false;
+    // Hands the pages kept back to the sink.
+    void flushKept();
+    // A document has ended, and with it the page when pageEnds (what comes
+    // next starts a new one): when that page holds only its last rows or
+    // its closing block and the pages before hold the rest of it from their
+    // top, it is laid again from its start, tightened as little as takes
+    // that page away. Then the pages kept back go to the sink.
+    void endDocument(int document, bool pageEnds = true);
+    // What a document printed of one band, to be laid again.
+    struct Piece;
+    // A copy of a band tightened as little as fits it in `room`; null when
+    // even the tightest print does not.
+    std::shared_ptr<BandContent> tightenedToFit(const BandContent &content, float room) const;
+    // The state of the layout a trial goes back to.
+    struct Saved;
+    Saved save() const;
+    void restore(const Saved &saved);
 };
 
 } // namespace report

@@ -42,6 +42,11 @@ QString kindText(LayoutFault::Kind k)
     case LayoutFault::LoneClosing: return QStringLiteral("closing block alone on a page");
     case LayoutFault::LoneLabel: return QStringLiteral("label last on a page, its rows on the next");
     case LayoutFault::SpreadOut: return QStringLiteral("document over more pages than its paper needs");
+    case LayoutFault::LoneResult: return QStringLiteral("a group's result line on a page without its group");
+    case LayoutFault::StrayName: return QStringLiteral("a name line above a document that names its owner");
+    case LayoutFault::Squeezable: return QStringLiteral("last rows alone on a page that tightening would have kept");
+    case LayoutFault::MixedSizes: return QStringLiteral("codes of one column at two sizes");
+    case LayoutFault::NarrowWriteIn: return QStringLiteral("a cell for writing by hand narrower than its width");
     }
     return {};
 }
@@ -75,6 +80,14 @@ QRectF strokes(const Control &c)
     return any ? QRectF(QPointF(x0, y0), QPointF(x1, y1)) : QRectF();
 }
 
+// A code, a date or a number: one word of three characters or more with a digit in it.
+bool isCode(const QString &caption)
+{
+    const QString t = caption.trimmed();
+    return t.size() >= 3 && std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c.isSpace(); })
+           && std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); });
+}
+
 bool inside(const QRectF &r, const QRectF &area)
 {
     return r.left() >= area.left() - kEdge && r.right() <= area.right() + kEdge && r.top() >= area.top() - kEdge
@@ -102,7 +115,7 @@ constexpr qreal kLineClear = 16;
 bool showsOnPage(const PlacedBand &b, const Control &c)
 {
     const bool cut = b.sliceTop > 0 || b.height < b.content->height;
-    return !cut || showsIn(c, b.sliceTop, b.sliceTop + b.height);
+    return !cut || showsIn(c, b);
 }
 
 // The visible labels drawing a side of a table cell that a placed band shows.
@@ -241,7 +254,8 @@ QVector<QLineF> openRulesOf(const Page &page, const std::vector<Rule> &across, Q
     // A table drawn with lines, cut at the page foot: its rules stop there, so
     // the page draws the foot from its first rule to its last.
     const auto gridFoot = [&](const PlacedBand &b) {
-        if (b.sliceTop + b.height >= b.content->height - kOnEdge)
+        // A whole band closes its own table; a slice, the band's last too, is closed at its foot.
+        if (b.sliceTop <= 0 && b.sliceTop + b.height >= b.content->height - kOnEdge)
             return;
         const auto [from, to] = rulesToFoot(b);
         if (to - from <= 20)
@@ -338,7 +352,7 @@ void auditPage(const Page &page, const QRectF &printable, std::vector<LayoutFaul
         for (size_t k = 0; k < count; ++k) {
             const size_t i = cut ? size_t(shownHere[k]) : k;
             const Control &c = *content.controls[i];
-            if (cut && !showsIn(c, sliceTop, sliceBottom))
+            if (cut && !showsIn(c, b))
                 continue;
             const QRectF text = i < content.textRects.size() ? content.textRects[i] : QRectF();
             const QString name = controlName(c, int(i));
@@ -469,6 +483,95 @@ void auditPage(const Page &page, const QRectF &printable, std::vector<LayoutFaul
         if (through(down, cell.left(), cell.right(), cell.top(), cell.bottom())
             || through(across, cell.top(), cell.bottom(), cell.left(), cell.right()))
             fault(LayoutFault::RuleThrough, b, controlName(l, t.index), QStringLiteral("a rule crosses its cell"));
+    }
+    // A group's result line opening the page, its rows on the page before;
+    // a group's total on a page without any of its rows.
+    {
+        bool first = true, rows = false;
+        for (const PlacedBand &b : page.bands) {
+            if (b.repeat || b.kind == SectionKind::PageHeader || b.kind == SectionKind::PageFooter)
+                continue;
+            if (first && b.sliceTop > kEdge) {
+                const std::vector<TableLine> lines = tableLines(*b.content, std::max(0.0f, b.sliceTop - 4000), b.sliceTop + 1);
+                if (lines.size() >= 2 && std::abs(lines.back().top - b.sliceTop) <= 1 && !lines.back().row
+                    && lines[lines.size() - 2].row && std::abs(lines[lines.size() - 2].bottom - b.sliceTop) <= 1)
+                    fault(LayoutFault::LoneResult, b, QString(), QStringLiteral("the page opens with a result line, its rows on the page before"));
+            }
+            first = false;
+            bool text = false;
+            for (int i : b.content->near(b.sliceTop, b.sliceTop + b.height)) {
+                const Control &c = *b.content->controls[size_t(i)];
+                text = text || (c.visible && c.type() == ControlType::Label && !static_cast<const Label &>(c).caption.trimmed().isEmpty()
+                                && showsIn(c, b));
+            }
+            if (b.kind == SectionKind::GroupHeader)
+                rows = false;
+            else if (b.kind == SectionKind::Detail && text)
+                rows = true;
+            else if (b.kind == SectionKind::GroupFooter && text && !rows)
+                fault(LayoutFault::LoneResult, b, QString(), QStringLiteral("a group's total on a page without its rows"));
+        }
+    }
+    // A name line standing over a document that starts under it and names its owner itself.
+    for (int i = 0; i + 1 < page.bands.size(); ++i) {
+        if (!page.bands.at(i).repeat || page.bands.at(i).section != QLatin1String("Document"))
+            continue;
+        int j = i + 1;
+        while (j < page.bands.size() && page.bands.at(j).repeat)
+            ++j;
+        if (j >= page.bands.size())
+            continue;
+        const PlacedBand &b = page.bands.at(j);
+        for (const BandMarks::Document &d : b.content->marks.documents) {
+            if (std::abs(d.top - b.sliceTop) > kEdge || d.identity.isEmpty())
+                continue;
+            bool named = false;
+            for (const PlacedControl &pc : placedControls(page))
+                if (pc.band->section != QLatin1String("Document") && pc.control->type() == ControlType::Label)
+                    for (const QString &part : d.identity)
+                        named = named || static_cast<const Label *>(pc.control)->caption.contains(part, Qt::CaseInsensitive);
+            if (named)
+                fault(LayoutFault::StrayName, b, QString(),
+                      QStringLiteral("\"%1\" over a document that names its owner").arg(d.identity.join(QStringLiteral(" - "))));
+        }
+    }
+    // Codes of one column print at one size, and a cell left for writing by
+    // hand keeps the width the hand needs.
+    {
+        struct Sizes {
+            float least, most;
+            QString small, large;
+            const PlacedBand *band;
+        };
+        QHash<QString, Sizes> columns;
+        for (const PlacedControl &pc : placedControls(page)) {
+            if (pc.control->type() != ControlType::Label)
+                continue;
+            const auto &l = static_cast<const Label &>(*pc.control);
+            if (l.writeIn > 0 && l.width < l.writeIn - kOnEdge)
+                fault(LayoutFault::NarrowWriteIn, *pc.band, controlName(l, 0),
+                      QStringLiteral("%1 twips wide, the hand needs %2").arg(l.width, 0, 'f', 0).arg(l.writeIn, 0, 'f', 0));
+            if (l.angle != 0 || (l.borderLeft == BorderNone && l.borderRight == BorderNone) || !isCode(l.caption))
+                continue;
+            const QString key = QStringLiteral("%1|%2|%3").arg(std::lround(pc.rect.left())).arg(std::lround(pc.rect.right())).arg(int(l.bold));
+            const auto it = columns.find(key);
+            if (it == columns.end()) {
+                columns.insert(key, {l.fontSize, l.fontSize, l.caption, l.caption, pc.band});
+                continue;
+            }
+            if (l.fontSize < it->least) {
+                it->least = l.fontSize;
+                it->small = l.caption;
+            }
+            if (l.fontSize > it->most) {
+                it->most = l.fontSize;
+                it->large = l.caption;
+            }
+        }
+        for (const Sizes &c : std::as_const(columns))
+            if (c.most - c.least > 0.05f)
+                fault(LayoutFault::MixedSizes, *c.band, QString(),
+                      QStringLiteral("\"%1\" at %2 pt beside \"%3\" at %4 pt").arg(c.small).arg(c.least).arg(c.large).arg(c.most));
     }
     // Texts over each other: swept from the top, each against those that start above its foot.
     std::sort(texts.begin(), texts.end(), [](const Ink &a, const Ink &b) { return a.rect.top() < b.rect.top(); });

@@ -409,7 +409,9 @@ void paintPage(QPainter &painter, const Page &page)
         const QTransform origin = painter.worldTransform();
         if (cut) {
             painter.save();
-            painter.setClipRect(QRectF(0, b.y, page.width, b.height), Qt::IntersectClip);
+            // The closing rule on the foot of a band's last slice draws whole.
+            const qreal below = b.sliceTop + b.height >= b.content->height - 0.01 ? 60 : 0;
+            painter.setClipRect(QRectF(0, b.y, page.width, b.height + below), Qt::IntersectClip);
         }
         painter.translate(b.x, b.y - b.sliceTop);
         // What lies wholly outside the slice is not drawn at all, so its
@@ -417,7 +419,7 @@ void paintPage(QPainter &painter, const Page &page)
         if (cut) {
             for (int i : b.content->near(b.sliceTop, b.sliceTop + b.height)) {
                 const Control &c = *b.content->controls[size_t(i)];
-                if (showsIn(c, b.sliceTop, b.sliceTop + b.height))
+                if (showsIn(c, b))
                     paintControl(painter, c);
             }
         } else {
@@ -447,6 +449,13 @@ PdfSink::~PdfSink()
         m_painter->end();
 }
 
+std::runtime_error PdfSink::writeFailure()
+{
+    // The file's device knows why when the disk refused a write.
+    const filewrite::Written w = m_file->ready();
+    return w ? writeError(m_path) : failure(w.error);
+}
+
 void PdfSink::pageDone(Page &&page)
 {
     const QPageLayout layout = pageLayoutOf(page, true);
@@ -454,7 +463,7 @@ void PdfSink::pageDone(Page &&page)
         m_writer->setPageLayout(layout);
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_writer.get()))
-            throw writeError(m_path);
+            throw writeFailure();
     } else {
         if (!(m_writer->pageLayout() == layout))
             m_writer->setPageLayout(layout);
@@ -474,10 +483,10 @@ int PdfSink::finish()
     if (!m_painter) {
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_writer.get()))
-            throw writeError(m_path);
+            throw writeFailure();
     }
     if (!m_painter->end())
-        throw writeError(m_path);
+        throw writeFailure();
     if (const filewrite::Written w = m_file->finish(); !w)
         throw failure(w.error);
     return m_pages;
@@ -496,7 +505,7 @@ void exportPdf(const QVector<Page> &pages, const QString &path, const QString &t
 QStringList exportPng(const QVector<Page> &pages, const QString &path, int dpi)
 {
     const QFileInfo fi(path);
-    QStringList files;
+    QVector<QPair<QString, QByteArray>> files;
     for (int i = 0; i < pages.size(); ++i) {
         const Page &page = pages.at(i);
         const QString file = i == 0 ? path
@@ -517,11 +526,16 @@ QStringList exportPng(const QVector<Page> &pages, const QString &path, int dpi)
         png.open(QIODevice::WriteOnly);
         if (!img.save(&png, "PNG"))
             throw writeError(file);
-        if (const filewrite::Written w = filewrite::writeFile(file, png.data()); !w)
-            throw failure(w.error);
-        files << file;
+        files.append({file, png.data()});
     }
-    return files;
+    // The pages of one report are replaced together or not at all: never new
+    // pages beside old ones of another printing.
+    if (const filewrite::Written w = filewrite::writeFiles(files); !w)
+        throw failure(w.error);
+    QStringList written;
+    for (const auto &f : std::as_const(files))
+        written << f.first;
+    return written;
 }
 
 namespace {
@@ -706,6 +720,12 @@ void exportHtml(const QVector<Page> &pages, const QString &path, const QString &
     }
     out << "</body></html>\n";
     out.flush();
+    // A write the disk took only in part fails the device and the stream, so
+    // the old file is never replaced by a page cut short.
+    if (out.status() != QTextStream::Ok) {
+        const filewrite::Written w = file.ready();
+        throw w ? writeError(path) : failure(w.error);
+    }
     if (const filewrite::Written w = file.finish(); !w)
         throw failure(w.error);
 }

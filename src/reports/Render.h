@@ -47,6 +47,8 @@ public:
     int finish();
 
 private:
+    std::runtime_error writeFailure();
+
     QString m_path;
     // The file replaces an older one only once the whole PDF is written.
     std::unique_ptr<filewrite::Writer> m_file;
@@ -57,7 +59,7 @@ private:
 
 void exportPdf(const QVector<Page> &pages, const QString &path, const QString &title = {});
 // One picture per page: the first page to path, page n to "<base>_<n>.<ext>".
-// Returns the files written.
+// Every page replaces its old file, or none does. Returns the files written.
 QStringList exportPng(const QVector<Page> &pages, const QString &path, int dpi = 150);
 void exportHtml(const QVector<Page> &pages, const QString &path, const QString &title = {});
 // Spreadsheet: the cells are rebuilt from the edges of the labels.

@@ -119,6 +119,9 @@ public:
     int borderLeft = BorderNone, borderRight = BorderNone, borderTop = BorderNone, borderBottom = BorderNone;
     // Bound reports: the field of the data source that fills the caption.
     QString dataField;
+    // A cell left empty for writing in by hand: the width (twips) the hand
+    // needs, which the layout keeps whatever else gives way; 0 for others.
+    float writeIn = 0;
     // The values a table cell will print, one a line (or just the widest),
     // known before its rows come: the layout leaves its column room for the
     // widest of them at the smallest print while the caption is still empty.
@@ -237,6 +240,11 @@ struct LayoutFault {
         LoneClosing, // a document's closing block on a page without any of its rows
         LoneLabel,   // a group's or document's label last on a page, its rows on the next
         SpreadOut,   // a document printed over more pages than its paper needs
+        LoneResult,  // a group's result or total line on a page without its group's heading or rows
+        StrayName,   // a name line above the letterhead or title of a document that names its owner
+        Squeezable,  // a last page holding no more than two rows and the closing block, which tightening would have kept
+        MixedSizes,  // codes of one column at two sizes
+        NarrowWriteIn, // a cell left for writing by hand narrower than its width
     };
     Kind kind = TextCut;
     int page = 0;

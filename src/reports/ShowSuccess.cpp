@@ -4,6 +4,7 @@
 #include "shared/Globals.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPointer>
 
 void ShowSuccess(const QString &text)
@@ -15,22 +16,22 @@ void ShowSuccess(const QString &text)
         QWidget *owner = QApplication::activeWindow();
         // One notice per owner window, shown again at each action: building
         // a dialog and its window every time costs more than many a save.
-        // A notice still up (an action done while it waits) gets its own.
         static QPointer<frmSuccess> kept;
-        // A platform that leaves the closed notice active: its owner then.
+        // A platform that leaves the notice active: its owner then.
         if (kept && owner == kept)
             owner = kept->parentWidget();
-        if (kept && kept->isVisible()) {
-            frmSuccess notice(owner);
-            notice.exec();
-            return;
-        }
+        // A dialog often closes right after its action: its notice belongs to
+        // the window it was opened from, so that it is still seen.
+        while (owner && qobject_cast<QDialog *>(owner) && owner->parentWidget())
+            owner = owner->parentWidget()->window();
         if (!kept || kept->parentWidget() != owner) {
             delete kept;
             kept = new frmSuccess(owner);
         }
+        // A notice still up (an action done while it shows) takes the new
+        // text and its 700 ms count again.
         kept->lblSuccess->setText(text);
-        kept->exec();
+        kept->showNotice();
     } catch (...) {
     }
 }

@@ -139,18 +139,17 @@ float needOf(const Label &l, bool tight = false, bool printed = false)
     // An empty cell measures the values it is told it will print.
     const QString &text = QStringView(l.caption).trimmed().isEmpty() ? l.values : l.caption;
     const bool blank = QStringView(text).trimmed().isEmpty();
-    if (!l.wordWrap && blank && !printed)
-        return l.width; // a value on one line still to come: its column keeps its width
+    // A cell left for writing by hand keeps the width the hand needs.
     if (blank)
-        return 0;
+        return l.writeIn > 0 ? l.writeIn : !l.wordWrap && !printed ? l.width : 0; // a value on one line still to come keeps its width
     const FontEntry &fe = fontFor(l.fontName, std::min(l.fontSize, kMinFontSize), l.bold, l.italic, l.underline);
-    return float(fe.widestPiece(text, l.wordWrap)) + pad;
+    return std::max(l.writeIn, float(fe.widestPiece(text, l.wordWrap)) + pad);
 }
 
 // False for a cell whose need is only the width kept for a value still to come.
 bool measured(const Label &l)
 {
-    return l.wordWrap || !QStringView(l.caption).trimmed().isEmpty() || !QStringView(l.values).trimmed().isEmpty();
+    return l.wordWrap || l.writeIn > 0 || !QStringView(l.caption).trimmed().isEmpty() || !QStringView(l.values).trimmed().isEmpty();
 }
 
 // The need of a table label: at the smallest size, with narrowest margins,
@@ -165,15 +164,27 @@ ColumnNeed columnNeed(const Label &l, float need, bool printed)
     if (l.angle == 0 && !QStringView(text).trimmed().isEmpty()) {
         c.text = float(fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline).widestPiece(text, l.wordWrap));
         c.pad = l.padding;
+        c.code = std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return ch == QLatin1Char(' '); })
+                 && std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isDigit(); });
+        c.size = l.fontSize;
     }
     return c;
+}
+
+// What a value needs of its column to print at its own size in a table scaled by `even`.
+float ownNeed(const ColumnNeed &c, float even)
+{
+    // Text does not scale quite evenly with its size: a little to spare.
+    return c.text * even * 1.03f + 2 * std::max(c.pad * even, std::min(c.pad, kMinPad)) + 1;
 }
 
 // Column by column: each column keeps what its text needs, the others give
 // the rest evenly; none when the needs alone are wider than the print width.
 QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNeed> &needs, float printWidth, bool *crowded = nullptr,
-                             float *needed = nullptr)
+                             float *needed = nullptr, bool *ownSize = nullptr)
 {
+    if (ownSize)
+        *ownSize = true;
     const int n = int(edges.size()) - 1;
     if (n < 1)
         return {};
@@ -195,15 +206,14 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
         const auto k = std::lower_bound(edges.begin(), edges.end(), x - 1.0f) - edges.begin();
         return k <= n && std::abs(edges[k] - x) <= 1 ? int(k) : -1;
     };
-    const auto gather = [&](bool tight, bool known = false, bool ownSize = false) {
+    const auto gather = [&](bool tight, bool known = false, bool ownSize = false, bool codes = false) {
         need.fill(0);
         spans.clear();
         for (const ColumnNeed &c : needs) {
             const int a = edgeAt(c.lo), b = edgeAt(c.hi);
             float wanted = tight && c.least > 0 ? c.least : known && c.least <= 0 ? 0 : c.need;
-            // Text does not scale quite evenly with its size: a little to spare.
-            if (ownSize && c.text > 0)
-                wanted = std::max(wanted, c.text * even * 1.03f + 2 * std::max(c.pad * even, std::min(c.pad, kMinPad)) + 1);
+            if (ownSize && c.text > 0 && (c.code || !codes))
+                wanted = std::max(wanted, ownNeed(c, even));
             if (a < 0 || b <= a)
                 continue;
             if (b == a + 1) {
@@ -240,8 +250,14 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
             sum += w;
         return sum;
     };
+    // Then the codes alone at their own size, the other texts shrinking as they need.
     if (total(0) > printWidth + kTol)
+        gather(false, false, true, true);
+    if (total(0) > printWidth + kTol) {
         gather(false);
+        if (ownSize)
+            *ownSize = false;
+    }
     // Too wide with the texts' usual margins: the margins narrow first.
     if (total(0) > printWidth + kTol)
         gather(true);
@@ -403,7 +419,124 @@ void widenForNeeds(std::vector<std::unique_ptr<Control>> &controls)
     }
 }
 
+// A table inside the print width with a value wider than its column at its
+// own size (a code the column would print smaller than the others): its
+// columns share the table's width by what their values need at their own
+// size, or take the print width when that is not enough, so every value of
+// a column prints at one size. Inactive when no value is short of room or
+// the columns cannot give it.
+TableMap fittingTable(const std::vector<const std::vector<std::unique_ptr<Control>> *> &bands, float printWidth, bool printed)
+{
+    // The bands holding a cell whose value is short of room at its own size make the table's span.
+    bool any = false;
+    float left = 0, right = 0;
+    for (const auto *controls : bands) {
+        bool shortCell = false;
+        for (const auto &c : *controls) {
+            if (!c->visible || c->type() != ControlType::Label || !framed(*c))
+                continue;
+            const auto &l = static_cast<const Label &>(*c);
+            const float need = needOf(l, false, printed);
+            if (need <= 0)
+                continue;
+            const ColumnNeed cn = columnNeed(l, need, printed);
+            shortCell = shortCell || (cn.code && ownNeed(cn, 1) > l.width + kTol) || l.writeIn > l.width + kTol;
+        }
+        if (!shortCell)
+            continue;
+        for (const auto &c : *controls) {
+            if (!c->visible || !framed(*c))
+                continue;
+            const Range x = xRange(*c);
+            left = any ? std::min(left, x.lo) : x.lo;
+            right = any ? std::max(right, x.hi) : x.hi;
+            any = true;
+        }
+    }
+    if (!any || right - left <= kTol || left < -kTol || right > printWidth + kTol)
+        return TableMap();
+    // Its columns: the edges of every framed control standing in the span, and what their labels need.
+    QVector<float> edges;
+    QVector<ColumnNeed> needs;
+    for (const auto *controls : bands)
+        for (const auto &c : *controls) {
+            if (!c->visible || !framed(*c))
+                continue;
+            const Range x = xRange(*c);
+            if (x.lo < left - kTol || x.hi > right + kTol)
+                continue;
+            edges << x.lo << x.hi;
+            if (c->type() != ControlType::Label)
+                continue;
+            const auto &l = static_cast<const Label &>(*c);
+            const float need = needOf(l, false, printed);
+            if (need > 0)
+                needs.append(columnNeed(l, need, printed));
+        }
+    TableMap t = mapOver(left, right, edges, printWidth, needs);
+    const float width = right - left;
+    bool own = false;
+    QVector<float> placed = placeColumns(t.edges, needs, width, nullptr, nullptr, &own);
+    if (!placed.isEmpty() && own) {
+        for (float &x : placed)
+            x += t.to;
+        t.placed = placed;
+        t.inside = true;
+        return t;
+    }
+    // Not enough in its own width: the table takes the print width.
+    if (width >= printWidth - kTol)
+        return TableMap();
+    placed = placeColumns(t.edges, needs, printWidth, nullptr, nullptr, &own);
+    if (placed.isEmpty() || !own)
+        return TableMap();
+    t.from = left;
+    t.to = 0;
+    t.scale = printWidth / width;
+    t.placed = placed;
+    t.inside = true;
+    return t;
+}
+
 } // namespace
+
+float TableMap::codeSize(float x0, float x1) const
+{
+    if (!active)
+        return 0;
+    const float width = map(x1) - map(x0);
+    float size = 0;
+    for (const ColumnNeed &c : needs) {
+        if (!c.code || c.text <= 0 || std::abs(c.lo - x0) > 1 || std::abs(c.hi - x1) > 1)
+            continue;
+        const float pad = scale < 1 ? std::max(c.pad * scale, std::min(c.pad, kMinPad)) : c.pad;
+        // Text narrows a little less than its size: a little to spare.
+        const float fits = c.size * (width - 2 * pad - 1) / (c.text * 1.03f);
+        size = size == 0 ? fits : std::min(size, fits);
+    }
+    return size;
+}
+
+// A label whose text is a code, a date or a number: one word with a digit.
+static bool codeText(const Label &l)
+{
+    const QStringView t = QStringView(l.caption).trimmed();
+    return !t.isEmpty() && std::none_of(t.begin(), t.end(), [](QChar ch) { return ch.isSpace(); })
+           && std::any_of(t.begin(), t.end(), [](QChar ch) { return ch.isDigit(); });
+}
+
+// A code of a table's column, designed from x0 to x1, prints at the column's one size.
+static void mapCode(Control &c, const TableMap &t, float x0, float x1)
+{
+    if (c.type() != ControlType::Label || !t.active)
+        return;
+    auto &l = static_cast<Label &>(c);
+    if (l.angle != 0 || !codeText(l))
+        return;
+    const float size = t.codeSize(x0, x1);
+    if (size > 0)
+        l.fontSize = std::min(l.fontSize, std::max(size, kMinFontSize));
+}
 
 float TableMap::map(float x) const
 {
@@ -458,7 +591,7 @@ TableMap findTable(const std::vector<const std::vector<std::unique_ptr<Control>>
                 addNeeds(*controls, rows, needs, printed);
         }
     }
-    return any ? mapOver(left, right, edges, printWidth, needs) : TableMap();
+    return any ? mapOver(left, right, edges, printWidth, needs) : fittingTable(bands, printWidth, printed);
 }
 
 TableMap findTable(const std::vector<Section *> &sections, float printWidth)
@@ -497,7 +630,7 @@ float FitTable(std::vector<std::unique_ptr<Control>> &controls, TableMap &table,
         // the bands after it keep that fit (a last row holding fewer columns
         // stands where it would in a full row).
         TableMap &t = table;
-        if (!t.active || lo < t.left - kTol || hi > t.right + kTol) {
+        if (!t.active || (!t.inside && (lo < t.left - kTol || hi > t.right + kTol))) {
             QVector<ColumnNeed> needs;
             if (t.active) {
                 lo = std::min(lo, t.left);
@@ -509,8 +642,11 @@ float FitTable(std::vector<std::unique_ptr<Control>> &controls, TableMap &table,
             t = mapOver(lo, hi, edges, printWidth, needs);
         }
         for (auto &c : controls)
-            if (inRows(*c, rows))
+            if (inRows(*c, rows)) {
+                const Range x = xRange(*c);
                 mapControl(*c, t);
+                mapCode(*c, t, x.lo, x.hi);
+            }
         scale = t.scale;
     } else if (!table.active) {
         widenForNeeds(controls);

@@ -23,6 +23,11 @@ struct ColumnNeed {
     // can first give the column what the text needs scaled with it: every
     // value of a column then prints at one size. 0 when not measured.
     float text = 0, pad = 0;
+    // Its values are codes, dates or numbers (one word each): the column's
+    // values print at one size before any other text keeps its own.
+    bool code = false;
+    // The size the text was measured at.
+    float size = 0;
 };
 
 // Where the table goes: x' = (x - from) * scale + to, over [left, right] as
@@ -42,7 +47,14 @@ struct TableMap {
     bool crowded = false;
     // What the measured columns need at the least (twips), when crowded.
     float needed = 0;
+    // A table inside the print width whose columns share its width by what
+    // their values need (a code wider than its column): the bands keep it.
+    bool inside = false;
     float map(float x) const;
+    // The size at which the widest code of a column as designed from x0 to x1
+    // prints whole in it as placed; 0 when it has no codes or they print at
+    // their own size. The column's codes print no larger, so all at one size.
+    float codeSize(float x0, float x1) const;
 };
 
 // True for a control that draws lines or fills: a label with a border or a

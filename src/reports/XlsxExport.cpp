@@ -5,13 +5,11 @@
 // strings, never as formulas.
 #include "reports/Render.h"
 #include "shared/FileWrite.h"
+#include "shared/ScratchWorkbook.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -324,14 +322,10 @@ void exportXlsx(const QVector<Page> &pages, const QString &path)
     const Grid g = buildGrid(pages);
     if (g.rowHeights.size() > kMaxRows || g.columnWidths.size() > kMaxCols)
         throw std::runtime_error(QStringLiteral("Báo cáo quá lớn để xuất ra bảng tính.").toStdString());
-    // The library writes to a file name: a scratch file, which then replaces
-    // the target through the shared write, so a failure never spoils it.
-    QTemporaryDir scratch;
-    const QString made = scratch.filePath(QStringLiteral("book.xlsx"));
-    const QByteArray name = QFile::encodeName(made);
-    lxw_workbook *wb = scratch.isValid() ? workbook_new(name.constData()) : nullptr;
+    ScratchWorkbook book(path);
+    lxw_workbook *wb = book.book();
     if (!wb)
-        throw writeError(path);
+        throw std::runtime_error(book.close().error.toStdString());
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
     worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
     if (!pages.isEmpty()) {
@@ -380,12 +374,7 @@ void exportXlsx(const QVector<Page> &pages, const QString &path)
                 worksheet_write_string(ws, row, col, text.constData(), f);
         }
     }
-    const lxw_error err = workbook_close(wb);
-    if (err != LXW_NO_ERROR)
-        throw std::runtime_error(QStringLiteral("Không ghi được tệp %1: %2")
-                                     .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(err)))
-                                     .toStdString());
-    if (const filewrite::Written w = filewrite::copyInto(made, path); !w)
+    if (const filewrite::Written w = book.close(); !w)
         throw std::runtime_error(w.error.toStdString());
 }
 

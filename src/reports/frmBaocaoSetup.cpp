@@ -8,6 +8,7 @@
 #include "shared/WindowManagement.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
+#include "shared/StaleRefusal.h"
 #include "shared/grid/GridSave.h"
 #include "shared/modDeclares.h"
 #include "shared/modFiles.h"
@@ -610,14 +611,16 @@ bool frmBaocaoSetup::cmdLuu_Click()
         Save(m_code, cboBaocao->Text(), m_loaded, now);
     } catch (const recordsave::Stale &e) {
         SetBusy(false);
-        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText())))
-            loadReport();
+        recordsave::refuse(e, modBaocaoSetup::RefusalWhat(m_code, e), [this] { loadReport(); });
         return false;
-    } catch (const gridsave::Refused &e) {
+    } catch (const gridsave::Stale &e) {
         // A row another workstation changed since the load: offered again as stored.
         SetBusy(false);
-        if (modMessage::MsgYesNo(e.text() + QStringLiteral("\r\nBạn có muốn tải lại báo cáo không?")))
-            loadReport();
+        refusal::offer(e.text(), [this] { loadReport(); });
+        return false;
+    } catch (const gridsave::Refused &e) {
+        SetBusy(false);
+        modMessage::MsgWarning(e.text());
         return false;
     } catch (const db::DbError &e) {
         SetBusy(false);

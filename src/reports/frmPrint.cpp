@@ -2,6 +2,8 @@
 
 #include "reports/frmBaocaoSetup.h"
 #include "reports/modRpt.h"
+#include "shared/StaleRefusal.h"
+#include "shared/grid/GridSave.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/WindowManagement.h"
@@ -100,6 +102,21 @@ frmPrint::frmPrint(QWidget *parent) : QDialog(parent)
     txtTieude1->setText(gTieude1.toUpper());
     txtTieude2->setText(gTieude2);
     txtTieude3->setText(gTieude3);
+    loadOptions();
+    // Extra rows are laid out on the caller's columns as they are.
+    const bool extra = modGridPrint::hasExtraRows();
+    for (QToolButton *b : {cmdNext, cmdPrev, cmdAddRow})
+        b->setEnabled(!extra);
+    modHethong::CenterForm(this, false, true);
+}
+
+frmPrint::~frmPrint()
+{
+    gGrid = nullptr;
+}
+
+void frmPrint::loadOptions()
+{
     // The stored rows are read before the options shown: a change between
     // the two reads is refused at OK instead of written over.
     m_options.stored = modGridPrint::readStoredOptions(m_section);
@@ -111,16 +128,6 @@ frmPrint::frmPrint(QWidget *parent) : QDialog(parent)
             fillRow(i + 1, cols.at(i));
     }
     m_options.shown = modGridPrint::optionsOf(txtTieude1->text(), txtTieude2->text(), txtTieude3->text(), columns());
-    // Extra rows are laid out on the caller's columns as they are.
-    const bool extra = modGridPrint::hasExtraRows();
-    for (QToolButton *b : {cmdNext, cmdPrev, cmdAddRow})
-        b->setEnabled(!extra);
-    modHethong::CenterForm(this, false, true);
-}
-
-frmPrint::~frmPrint()
-{
-    gGrid = nullptr;
 }
 
 void frmPrint::SetupGridIn()
@@ -254,6 +261,10 @@ void frmPrint::cmdOK_Click()
         modRpt::ShowRptPrint(QStringLiteral("frmPrint"));
         if (isVisible())
             accept();
+    } catch (const gridsave::Stale &e) {
+        gDongY = false;
+        setBusy(false);
+        refusal::offer(e.text(), [this] { loadOptions(); });
     } catch (const db::DbError &e) {
         gDongY = false;
         setBusy(false);

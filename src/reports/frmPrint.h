@@ -47,6 +47,8 @@ protected:
 
 private:
     void SetupGridIn();
+    // The stored options, then the caller's columns as they print.
+    void loadOptions();
     void fillRow(int row, const modGridPrint::PrintColumn &c);
     void setBusy(bool busy);
 

@@ -65,16 +65,15 @@ bool tryWrite(F &&write)
 }
 
 // A dialog's record save: a record changed elsewhere since the dialog loaded
-// it is refused with the question whether to reload (reload runs on Yes);
-// false when nothing was stored.
+// it is the shared refusal naming the dialog's part of the report's settings
+// and what changed (reload runs on "Nạp lại"); false when nothing was stored.
 template <typename F>
-bool trySave(F &&write, const std::function<void(const recordsave::Stale &)> &reload)
+bool trySave(F &&write, const QString &maBC, const QString &part, const std::function<void(const recordsave::Stale &)> &reload)
 {
     try {
         return tryWrite(std::forward<F>(write));
     } catch (const recordsave::Stale &e) {
-        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText())))
-            reload(e);
+        recordsave::refuse(e, modBaocaoSetup::RefusalWhat(maBC, e, part), [&reload, &e] { reload(e); });
         return false;
     }
 }
@@ -126,6 +125,7 @@ void frmLegiay::cmdOK_Click()
             return;
         }
     if (trySave([&] { modBaocaoSetup::SaveLegiay(m_code, v[0], v[1], v[2], v[3], m_loaded); },
+                m_code, QStringLiteral("Lề giấy"),
                 [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? reject() : loadRecord(); }))
         accept();
 }
@@ -166,6 +166,7 @@ void frmKhogiayTC::cmdOK_Click()
         return;
     }
     if (trySave([&] { modBaocaoSetup::SaveKhogiay(m_code, w, h, m_loaded); },
+                m_code, QStringLiteral("Khổ giấy"),
                 [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? reject() : loadRecord(); }))
         accept();
 }
@@ -224,13 +225,13 @@ void frmNoidungBC::cmdOK_Click()
             }))
             return;
     } catch (const recordsave::Stale &e) {
-        // Changed elsewhere: reloaded on Yes; deleted: the dialog closes on Yes.
-        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText()))) {
+        // Changed elsewhere: reloaded on "Nạp lại"; deleted: the dialog closes then.
+        recordsave::refuse(e, modBaocaoSetup::RefusalWhat(m_code, e, QStringLiteral("Nội dung %1").arg(m_maNDBC)), [this, &e] {
             if (e.kind() == recordsave::Stale::Deleted)
                 cmdExit_Click();
             else
                 loadRecord();
-        }
+        });
         return;
     }
     gDongY = true;

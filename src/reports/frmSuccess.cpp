@@ -10,10 +10,16 @@
 #include <QScreen>
 #include <QTimer>
 
-frmSuccess::frmSuccess(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+frmSuccess::frmSuccess(QWidget *parent)
+    // A tip's kind of window: on top, and never the active one on any
+    // platform, so keys typed while it shows go to the window typed in.
+    : QDialog(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("frmSuccess"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setModal(false);
     // 2175 x 525 twips on the 96 dpi screen the notice was drawn for.
     setFixedSize(145, 35);
     // Its fill from the palette and its border painted (paintEvent): a style
@@ -48,6 +54,14 @@ frmSuccess::~frmSuccess()
         m_fade->setAttribute(Qt::WA_DeleteOnClose, true);
     else
         delete m_fade;
+}
+
+void frmSuccess::showNotice()
+{
+    // Shown anew even when still up: its 700 ms count again from now.
+    if (isVisible())
+        hide();
+    show();
 }
 
 void frmSuccess::showEvent(QShowEvent *event)

@@ -8,7 +8,7 @@ class QTimer;
 class fFadeRect;
 
 // The brief "done" notice: shows gThamso and closes itself 700 ms after
-// each showing.
+// each showing. It is no modal dialog and takes neither focus nor input.
 class frmSuccess : public QDialog {
     Q_OBJECT
 public:
@@ -16,6 +16,8 @@ public:
     ~frmSuccess() override;
 
     QLabel *lblSuccess = nullptr;
+    // Shows the notice (anew when it still shows) for 700 ms.
+    void showNotice();
 
 public slots:
     void done(int r) override;

@@ -4,6 +4,7 @@
 #include "shared/Globals.h"
 #include "shared/RecordSave.h"
 #include "shared/RecordText.h"
+#include "shared/StaleRefusal.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
@@ -90,40 +91,62 @@ Column makeColumn(const QString &key, const QString &caption, Role role, int att
     return c;
 }
 
+// A formula's details as the columns are built from them: kind 1 its
+// components other than the exam in the grade engine's order (weight,
+// caption, code), kind 2 its row of counts.
+db::Recordset formulaDetails(int kind, const QString &formula)
+{
+    if (formula.isEmpty())
+        return {};
+    if (kind == 1)
+        return gConnection.query(QStringLiteral("SELECT A.Trongso, B.Viettat, A.MaLD FROM Congthuc1CT A JOIN Loaidiem B ON A.MaLD = B.MaLD "
+                                                "WHERE A.MaCT1 = ? AND B.MaLD <> '001' ORDER BY B.TT, B.MaLD"),
+                                 {formula});
+    return gConnection.query(QStringLiteral("SELECT Hs1, Hs2, Hs3 FROM Congthuc2CT WHERE MaCT2 = ?"), {formula});
+}
+
+// What the grades are computed from, as one text: kind 1 each component's
+// code and weight in column order, kind 2 the counts.
+QString detailsText(int kind, const db::Recordset &details)
+{
+    const auto number = [](const db::Value &v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 17); };
+    QStringList parts;
+    for (int r = 0; r < details.rowCount(); ++r) {
+        if (kind == 1)
+            parts << details.at(r, 2).toString().toUpper() + QLatin1Char('=') + number(details.at(r, 0));
+        else
+            parts << QStringList{number(details.at(r, 0)), number(details.at(r, 1)), number(details.at(r, 2))}.join(QLatin1Char(';'));
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
 void buildColumns(Sheet &s, const QString &formula)
 {
     s.columns.clear();
     const bool second = s.variant.attempt == 2;
+    const db::Recordset details = formulaDetails(s.variant.kind, formula);
+    s.formula = formula;
+    s.formulaRead = detailsText(s.variant.kind, details);
     QString examCaption = QStringLiteral("Thi");
     float examWeight = 1.0f;
     if (s.variant.kind == 1) {
-        if (!formula.isEmpty()) {
-            // The components in the order the grade engine reads them.
-            const db::Recordset parts = gConnection.query(
-                QStringLiteral("SELECT A.Trongso, B.Viettat FROM Congthuc1CT A JOIN Loaidiem B ON A.MaLD = B.MaLD "
-                               "WHERE A.MaCT1 = ? AND B.MaLD <> '001' ORDER BY B.TT, B.MaLD"),
-                {formula});
-            if (parts.rowCount() > kMostComponents)
-                throw db::DbError(QStringLiteral("Công thức %1 có quá %2 thành phần điểm.").arg(formula).arg(kMostComponents));
-            for (int k = 0; k < parts.rowCount(); ++k) {
-                Column c = makeColumn(QStringLiteral("C%1").arg(k + 1, 2, 10, QLatin1Char('0')), parts.at(k, 1).toString(),
-                                      Role::Coursework);
-                c.weight = parts.at(k, 0).toFloat();
-                examWeight -= c.weight;
-                c.editable = s.mayEditCoursework;
-                s.columns << c;
-            }
+        // The components in the order the grade engine reads them.
+        if (details.rowCount() > kMostComponents)
+            throw db::DbError(QStringLiteral("Công thức %1 có quá %2 thành phần điểm.").arg(formula).arg(kMostComponents));
+        for (int k = 0; k < details.rowCount(); ++k) {
+            Column c = makeColumn(QStringLiteral("C%1").arg(k + 1, 2, 10, QLatin1Char('0')), details.at(k, 1).toString(),
+                                  Role::Coursework);
+            c.weight = details.at(k, 0).toFloat();
+            examWeight -= c.weight;
+            c.editable = s.mayEditCoursework;
+            s.columns << c;
         }
         examCaption = gConnection.scalar(QStringLiteral("SELECT Viettat FROM Loaidiem WHERE MaLD = '001'")).toString();
     } else {
         int counts[3] = {0, 0, 0};
-        if (!formula.isEmpty()) {
-            const db::Recordset f =
-                gConnection.query(QStringLiteral("SELECT Hs1, Hs2, Hs3 FROM Congthuc2CT WHERE MaCT2 = ?"), {formula});
-            if (!f.isEmpty())
-                for (int k = 0; k < 3; ++k)
-                    counts[k] = qBound(0, f.at(0, k).toInt(), kMostPerCoefficient);
-        }
+        if (!details.isEmpty())
+            for (int k = 0; k < 3; ++k)
+                counts[k] = qBound(0, details.at(0, k).toInt(), kMostPerCoefficient);
         for (int k = 1; k <= 3; ++k)
             for (int n = 1; n <= counts[k - 1]; ++n) {
                 Column c = makeColumn(QStringLiteral("C%1%2").arg(k).arg(n), QString::number(k), Role::Coursework);
@@ -175,6 +198,19 @@ QString nameOf(const Student &st)
 
 } // namespace
 
+QString marksOf(const QStringList &students)
+{
+    constexpr int kShown = 5;
+    QString names = students.mid(0, kShown).join(QStringLiteral(", "));
+    if (students.size() > kShown)
+        names += QStringLiteral(" và %1 sinh viên khác").arg(students.size() - kShown);
+    return (students.size() == 1 ? QStringLiteral("Điểm của sinh viên %1") : QStringLiteral("Điểm của các sinh viên %1")).arg(names);
+}
+
+namespace {
+
+} // namespace
+
 int Sheet::column(const QString &key) const
 {
     for (int i = 0; i < columns.size(); ++i)
@@ -193,6 +229,11 @@ int sectionKind(const QString &maLHP)
 {
     return gConnection.scalar(QStringLiteral("SELECT MaKND FROM LopHP WHERE MaLHP = ?"), {maLHP}).toInt();
 }
+
+namespace {
+// Reads the students and their marks again, keeping the columns.
+void readSheet(Sheet &s);
+} // namespace
 
 Sheet load(const QString &maLHP, Variant variant)
 {
@@ -216,7 +257,7 @@ Sheet load(const QString &maLHP, Variant variant)
         s.mayEditExam = sec.at(0, 5).toInt() != 0;
     }
     buildColumns(s, sec.at(0, variant.kind == 2 ? 3 : 2).toString());
-    reload(s);
+    readSheet(s);
     return s;
 }
 
@@ -270,9 +311,7 @@ QString keyOf(const Student &st)
     return st.maSV.toUpper() + QLatin1Char('|') + st.maLHP.toUpper();
 }
 
-} // namespace
-
-void reload(Sheet &s)
+void readSheet(Sheet &s)
 {
     s.students.clear();
     s.recomputed = false;
@@ -296,6 +335,54 @@ void reload(Sheet &s)
         x.loaded = x.cells;
         s.students << x;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The formula a room's candidates are graded by, or the warning that
+// refuses the room: its sections must share one kind-1 formula.
+QString roomFormula(const Sheet &s, const QString &room, QString &formula)
+{
+    const db::Recordset f = gConnection.query(
+        QStringLiteral("SELECT count(*), count(C.MaCT1), count(DISTINCT C.MaCT1), min(C.MaCT1) FROM SinhvienLopHP B "
+                       "JOIN LopHP C ON C.MaLHP = B.MaLHP WHERE B.MaPT%1 = ?")
+            .arg(s.variant.attempt),
+        {room});
+    if (f.at(0, 0).toInt() != f.at(0, 1).toInt())
+        return QStringLiteral("Các lớp học phần khác kiểu nhập điểm.");
+    if (f.at(0, 2).toInt() != 1)
+        return QStringLiteral("Các lớp học phần khác công thức điểm.");
+    formula = f.at(0, 3).toString();
+    return {};
+}
+
+} // namespace
+
+bool reload(Sheet &s)
+{
+    bool rebuilt = false;
+    if (!s.variant.byRoom || !s.room.isEmpty()) {
+        QString formula;
+        if (s.variant.byRoom) {
+            const QString refused = roomFormula(s, s.room, formula);
+            if (!refused.isEmpty())
+                throw Refused(refused);
+        } else {
+            formula = gConnection.scalar(QStringLiteral("SELECT %1 FROM LopHP WHERE MaLHP = ?")
+                                             .arg(s.variant.kind == 2 ? QStringLiteral("MaCT2") : QStringLiteral("MaCT1")),
+                                         {s.maLHP})
+                          .toString();
+        }
+        if (formula.trimmed().compare(s.formula.trimmed(), Qt::CaseInsensitive) != 0
+            || detailsText(s.variant.kind, formulaDetails(s.variant.kind, formula)) != s.formulaRead) {
+            buildColumns(s, formula);
+            rebuilt = true;
+        }
+    }
+    readSheet(s);
+    return rebuilt;
 }
 
 Sheet loadRoomSheet(const QString &maHK, const QString &maHP, int attempt)
@@ -329,20 +416,14 @@ QString chooseRoom(Sheet &s, const QString &room, const QString &roomName)
     s.room.clear();
     s.roomName.clear();
     s.students.clear();
-    const QString a = QString::number(s.variant.attempt);
-    const db::Recordset f = gConnection.query(
-        QStringLiteral("SELECT count(*), count(C.MaCT1), count(DISTINCT C.MaCT1), min(C.MaCT1) FROM SinhvienLopHP B "
-                       "JOIN LopHP C ON C.MaLHP = B.MaLHP WHERE B.MaPT%1 = ?")
-            .arg(a),
-        {room});
-    if (f.at(0, 0).toInt() != f.at(0, 1).toInt())
-        return QStringLiteral("Các lớp học phần khác kiểu nhập điểm.");
-    if (f.at(0, 2).toInt() != 1)
-        return QStringLiteral("Các lớp học phần khác công thức điểm.");
+    QString formula;
+    const QString refused = roomFormula(s, room, formula);
+    if (!refused.isEmpty())
+        return refused;
     s.room = room;
     s.roomName = roomName;
-    buildColumns(s, f.at(0, 3).toString());
-    reload(s);
+    buildColumns(s, formula);
+    readSheet(s);
     return {};
 }
 
@@ -513,13 +594,42 @@ struct Access {
 db::WritePlan gradePlan(const Sheet &s, const QString &what)
 {
     const QStringList sections = sectionsOf(s);
-    return {what,
-            {{s.markTable(), sections},
-             {QStringLiteral("SinhvienLopHP"), sections},
-             {QStringLiteral("Nhapdiem"), sections},
-             {QStringLiteral("Ketqua"), {s.maHP}}},
-            {},
-            {}};
+    db::WritePlan plan{what,
+                       {{s.markTable(), sections},
+                        {QStringLiteral("SinhvienLopHP"), sections},
+                        {QStringLiteral("Nhapdiem"), sections},
+                        {QStringLiteral("Ketqua"), {s.maHP}}},
+                       {},
+                       {}};
+    // The formula the grades are computed with: its page waits, and is waited for.
+    if (!s.formula.trimmed().isEmpty())
+        plan.reads.append({QStringLiteral("Congthuc%1CT").arg(s.variant.kind == 2 ? 2 : 1), QStringList{s.formula}});
+    return plan;
+}
+
+// Under the sections' and the formula's locks: the sections written still
+// name the formula the sheet was built from and it still holds what the
+// sheet read, else the grades the sheet computed are no longer the formula's.
+void requireFormulaAsRead(const Sheet &s, const QSet<QString> &writable)
+{
+    QStringList codes;
+    for (const QString &c : sectionsOf(s))
+        if (writable.contains(c.toUpper()))
+            codes << c;
+    bool same = true;
+    if (!codes.isEmpty()) {
+        db::Params p;
+        const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), codes, p);
+        gConnection.forEach(QStringLiteral("SELECT %1 FROM LopHP WHERE %2")
+                                .arg(s.variant.kind == 2 ? QStringLiteral("MaCT2") : QStringLiteral("MaCT1"), in),
+                            p, [&](const QSqlQuery &q) {
+                                same = same && db::Value(q.value(0)).toString().trimmed().compare(s.formula.trimmed(), Qt::CaseInsensitive) == 0;
+                            });
+    }
+    if (same && detailsText(s.variant.kind, formulaDetails(s.variant.kind, s.formula)) == s.formulaRead)
+        return;
+    const QString where = s.variant.byRoom ? QStringLiteral("phòng thi ") + s.roomName : QStringLiteral("lớp học phần ") + s.tenlop;
+    throw Stale(refusal::text(QStringLiteral("Công thức điểm của ") + where, refusal::Kind::Changed));
 }
 
 Access lockAndCheck(const Sheet &s, bool deleting)
@@ -688,7 +798,7 @@ auto guarded(F f)
         throw;
     } catch (const db::DbError &e) {
         if (e.isClash())
-            throw Refused(kSavedElsewhere);
+            throw Stale(kSavedElsewhere);
         throw;
     }
 }
@@ -731,6 +841,7 @@ SaveResult save(Sheet &s, const QString &window)
             const Access access = lockAndCheck(s, false);
             writable = access.writable;
             r.skipped = access.skipped;
+            requireFormulaAsRead(s, writable);
             for (const Student &st : s.students)
                 if (writable.contains(st.maLHP.toUpper()))
                     rows << &st;
@@ -970,8 +1081,7 @@ void requireMarksAsLoaded(const Sheet &s, const QSet<QString> &sections)
             }
     }
     if (!conflicts.isEmpty())
-        throw Refused(recordsave::Stale::textOf(recordsave::Stale::Changed) + QStringLiteral(" Chưa xóa điểm nào; hãy nạp lại bảng điểm.\r\n")
-                      + conflicts.join(QStringLiteral(", ")));
+        throw Stale(refusal::text(marksOf(conflicts), refusal::Kind::Changed, QStringLiteral("Chưa xóa điểm nào.")));
 }
 
 } // namespace
@@ -1025,7 +1135,8 @@ QStringList deleteGrades(Sheet &s, const QString &window)
         });
         return access.skipped;
     });
-    reload(s);
+    // The columns stay those the window shows; its own reload reads the formula.
+    readSheet(s);
     return skipped;
 }
 

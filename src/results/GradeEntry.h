@@ -55,6 +55,11 @@ struct Sheet {
     // The user asked for every grade to be computed again since the load or
     // the last save: a row whose grades then differ is a change of his too.
     bool recomputed = false;
+    // The formula the columns were built from (MaCT1 or MaCT2 by the kind)
+    // and its details as read then: the weights and components of kind 1 in
+    // column order, the three counts of kind 2. A save computes with them
+    // only while the sections still name that formula and it still holds them.
+    QString formula, formulaRead;
 
     int column(const QString &key) const;
     bool mayEdit() const { return mayEditCoursework || mayEditExam; }
@@ -77,8 +82,9 @@ QVector<QPair<QString, QString>> examRooms(const QString &maHK, const QString &m
 // warning that refuses it (the sheet then has no room), or "" when the
 // columns and candidates are loaded.
 QString chooseRoom(Sheet &sheet, const QString &room, const QString &roomName);
-// Reads the students and marks again, keeping the columns.
-void reload(Sheet &sheet);
+// Reads the formula, the students and the marks again. True when the
+// formula changed since the sheet read it: its columns were built again.
+bool reload(Sheet &sheet);
 
 // A typed mark: empty, or a number from 0 to 10.
 bool validMark(const QString &text);
@@ -102,8 +108,20 @@ public:
     using db::DbError::DbError;
 };
 
+// A refusal because marks the sheet showed, or its formula (or the formula
+// its sections name), were changed elsewhere since it was read: nothing is
+// written; the window offers to read the sheet again, formula included.
+class Stale : public Refused {
+public:
+    using Refused::Refused;
+};
+
 inline const QString kSavedElsewhere = QStringLiteral(
     "Bảng điểm vừa được lưu ở máy khác, dữ liệu chưa được lưu. Hãy nạp lại danh sách rồi lưu lần nữa.");
+
+// How a refusal names the marks of these students (number and name each):
+// "Điểm của sinh viên …" or "Điểm của các sinh viên …", five at most.
+QString marksOf(const QStringList &students);
 
 struct SaveResult {
     // Students whose marks another save changed since they were read: nothing is written.
@@ -119,7 +137,8 @@ struct SaveResult {
 // baseline for the next save; a row not written (by room: a section outside
 // the scope) shows its marks as loaded again. The rights, the sections' scope
 // and the teachers' lock are read again inside the transaction, under a lock
-// of the sections' rows. Throws Refused, or db::DbError for any other failure.
+// of the sections' rows, and the formula under its own lock. Throws Stale
+// (the formula), Refused, or db::DbError for any other failure.
 SaveResult save(Sheet &sheet, const QString &window);
 
 // Deletes the section's grades of the variant's attempt in one transaction,

@@ -9,6 +9,7 @@
 #include "shared/db/DbError.h"
 #include "shared/grid/modGrid.h"
 #include "shared/RecordText.h"
+#include "shared/StaleRefusal.h"
 #include "shared/modFillbar.h"
 #include "shared/modMessage.h"
 
@@ -248,7 +249,9 @@ void frmNhapdiem::LoadDiemLHP()
     Grid->setRedraw(false);
     Grid->ClearRows();
     try {
-        gradeentry::reload(m_sheet);
+        // A formula changed since the sheet read it brings its own columns.
+        if (gradeentry::reload(m_sheet))
+            SetupGridNhapdiem();
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text(), false);
     }
@@ -355,6 +358,9 @@ bool frmNhapdiem::SaveGrades()
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         try {
             result = gradeentry::save(m_sheet, windowTag());
+        } catch (const gradeentry::Stale &e) {
+            refuseStale(e.text());
+            return false;
         } catch (const gradeentry::Refused &e) {
             modMessage::MsgWarning(e.text(), false);
             return false;
@@ -368,10 +374,7 @@ bool frmNhapdiem::SaveGrades()
         m_filling = false;
     }
     if (!result.conflicts.isEmpty()) {
-        modMessage::MsgWarning(QStringLiteral("Điểm của các sinh viên sau đã được người khác sửa sau khi nạp danh sách, "
-                                              "dữ liệu chưa được lưu:\r\n")
-                                   + result.conflicts.join(QStringLiteral("\r\n")),
-                               false);
+        refuseStale(refusal::text(gradeentry::marksOf(result.conflicts), refusal::Kind::Changed));
         return false;
     }
     // What was stored, as the grid now shows it, is the next save's baseline.
@@ -386,6 +389,17 @@ bool frmNhapdiem::SaveGrades()
     }
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
+}
+
+bool frmNhapdiem::refuseStale(const QString &text)
+{
+    // Nạp lại shows what is stored and drops the refused edits without
+    // asking to save them: they would only be refused again.
+    return refusal::offer(text, [this] {
+        commitEdit();
+        Grid->MarkLoaded();
+        LoadDiemLHP();
+    });
 }
 
 bool frmNhapdiem::compareWithCheckCopy()
@@ -420,6 +434,9 @@ void frmNhapdiem::DeleteGrades()
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         try {
             skipped = gradeentry::deleteGrades(m_sheet, windowTag());
+        } catch (const gradeentry::Stale &e) {
+            refuseStale(e.text());
+            return;
         } catch (const gradeentry::Refused &e) {
             modMessage::MsgWarning(e.text(), false);
             return;

@@ -49,6 +49,9 @@ private:
     void cellEdited(int row, int col);
     void cellChanged(int row, int col);
     void paste();
+    // The shared refusal of marks changed elsewhere; "Nạp lại" reads the
+    // sheet again as stored. True when it did.
+    bool refuseStale(const QString &text);
     // True when the save may go on: no check copy, no comparison wanted, or every mark agrees.
     bool compareWithCheckCopy();
     void print();

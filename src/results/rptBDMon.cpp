@@ -420,6 +420,14 @@ void rptBDMon::detailCells(float x)
     for (int a = 0; a < nSolanthi; ++a)
         lblDHP << cell(width(p + 2), kCentre, kThin, kNone);
     lblGhichu = cell(width(p + 3), kCentre, kThin, kThick);
+    // The mark list's marks are written in by hand: their boxes keep their widths.
+    if (!bCoDiem) {
+        for (const QVector<report::Label *> *cells : {&lblDiem, &lblThi, &lblDHP})
+            for (report::Label *l : *cells)
+                l->writeIn = l->width;
+        if (lblDTB)
+            lblDTB->writeIn = lblDTB->width;
+    }
 }
 
 void rptBDMon::ClearDetail()

@@ -388,11 +388,12 @@ void frmLopHP::cmdOk_Click()
     try {
         code = modLopHP::LuuLopHP(in, gThemMoi ? modLopHP::LoadedLopHP{} : m_loaded, kLogTag, cmdOk->text());
     } catch (const recordsave::Stale &e) {
-        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText()))) {
+        recordsave::refuse(e, QStringLiteral("Lớp học phần %1 %2").arg(m_loaded.code, txtTenlop->text()).simplified(), [this, &e] {
             if (e.kind() == recordsave::Stale::Deleted)
-                return reject();
-            loadData();
-        }
+                reject();
+            else
+                loadData();
+        });
         return;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text());

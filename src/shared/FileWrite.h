@@ -2,12 +2,14 @@
 // The one write of the program's own files: the workstation INI, the
 // updater's journal and downloads, exports. The new content goes to a
 // temporary file beside the old one, and takes the old one's name in one
-// rename only when every write, the flush and the commit succeeded (a
-// QSaveFile commit alone reports success after a failed buffered write and
-// leaves the file emptied); on any failure the old file stays byte for byte
-// and the caller gets the reason in the user's words.
+// rename only when every byte was written, flushed and committed (a QSaveFile
+// commit alone reports success after a failed buffered write, and a nearly
+// full disk takes part of a write and says nothing); on any failure the old
+// file stays byte for byte and the caller gets the reason in the user's words.
 #include <QByteArray>
+#include <QPair>
 #include <QString>
+#include <QVector>
 #include <functional>
 #include <memory>
 
@@ -40,19 +42,35 @@ public:
     ~Writer();
     Writer(const Writer &) = delete;
     Writer &operator=(const Writer &) = delete;
-    // Where the content goes; a device that fails its writes when the file
-    // could not be opened (finish() then says why).
+    // Where the content goes. Every byte handed to it is checked: a write the
+    // disk takes only in part fails (-1), as does every write after it and
+    // every write when the file could not be opened, so a stream or a painter
+    // over it reports the failure; finish() says why.
     QIODevice *device();
-    // Checks every write, flushes and checks again, then commits.
+    // Every byte written out and flushed, nothing replaced yet; the old file
+    // is still there. finish() does this first when it was not done.
+    Written ready();
+    // ready(), then the new file takes the old one's name.
     Written finish();
 
 private:
+    class Device;
+    Written failed(const QString &cause);
+
     QString m_path;
     Access m_access;
     std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<Device> m_device;
     QString m_openError;
+    Written m_outcome; // what finish() or a failure said, once finished
     bool m_finished = false;
+    bool m_ready = false;
 };
+
+// Replaces several files together (the pages of one export): every file is
+// written whole before any of them replaces its old one, and a failure at
+// any of them leaves every old file as it was (or absent, as it was).
+Written writeFiles(const QVector<QPair<QString, QByteArray>> &files, Access access = Access::Keep);
 
 // Copies a finished file (made by a library that writes only to a file name)
 // to path through writeFile; the source is left where it is.
@@ -73,5 +91,10 @@ QString cannotWrite(const QString &path, const QString &cause);
 // over, as a full disk's buffered write does, so the caller's whole failure
 // road runs.
 void setFaultHook(std::function<int(const QString &path)> hook);
+// And for a nearly full disk: the hook gets each path about to be written
+// and returns how many bytes the disk still takes for it (-1: no limit). The
+// write that goes past them is taken only in part and comes back short with
+// no error number, as a nearly full disk's does.
+void setRoomHook(std::function<qint64(const QString &path)> hook);
 
 } // namespace filewrite

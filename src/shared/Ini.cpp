@@ -212,25 +212,26 @@ QString loadProblem(Load load, const QString &path)
 
 filewrite::Written IniFile::write(const QString &section, const QString &key, const QString &value) const
 {
-    // A file that exists but cannot be read, or read for certain, is never
-    // replaced by one key: every reader would lose the rest.
-    QStringList lines;
-    Encoding encoding = Encoding::Utf8;
-    if (const QString why = loadProblem(readLines(m_path, &lines, &encoding), m_path); !why.isEmpty())
-        return {why};
-    QString clean = value;
+    return write(QVector<IniEntry>{{section, key, value}});
+}
+
+namespace {
+
+// Puts one key in its section, creating the section or the key as needed.
+void putEntry(QStringList &lines, const IniEntry &e)
+{
+    QString clean = e.value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString entry = key.trimmed() + QLatin1Char('=') + clean;
+    const QString entry = e.key.trimmed() + QLatin1Char('=') + clean;
 
     int sectionAt = -1;
     int lastInSection = -1;
-    bool written = false;
     for (int i = 0; i < lines.size(); ++i) {
         QString name;
         if (isSection(lines.at(i), &name)) {
             if (sectionAt >= 0)
                 break;
-            if (name.compare(section.trimmed(), Qt::CaseInsensitive) == 0) {
+            if (name.compare(e.section.trimmed(), Qt::CaseInsensitive) == 0) {
                 sectionAt = i;
                 lastInSection = i;
             }
@@ -238,25 +239,37 @@ filewrite::Written IniFile::write(const QString &section, const QString &key, co
         }
         if (sectionAt < 0)
             continue;
-        if (isKey(lines.at(i), key, nullptr)) {
+        if (isKey(lines.at(i), e.key, nullptr)) {
             const QString original = lines.at(i).left(lines.at(i).indexOf(QLatin1Char('='))).trimmed();
             lines[i] = original + QLatin1Char('=') + clean;
-            written = true;
-            break;
+            return;
         }
         if (!lines.at(i).trimmed().isEmpty())
             lastInSection = i;
     }
-    if (!written) {
-        if (sectionAt < 0) {
-            if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-                lines << QString();
-            lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << entry;
-        } else {
-            lines.insert(lastInSection + 1, entry);
-        }
+    if (sectionAt < 0) {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines << QString();
+        lines << QLatin1Char('[') + e.section.trimmed() + QLatin1Char(']') << entry;
+    } else {
+        lines.insert(lastInSection + 1, entry);
     }
+}
 
+} // namespace
+
+filewrite::Written IniFile::write(const QVector<IniEntry> &entries) const
+{
+    // A file that exists but cannot be read, or read for certain, is never
+    // replaced by a few keys: every reader would lose the rest.
+    if (entries.isEmpty())
+        return {};
+    QStringList lines;
+    Encoding encoding = Encoding::Utf8;
+    if (const QString why = loadProblem(readLines(m_path, &lines, &encoding), m_path); !why.isEmpty())
+        return {why};
+    for (const IniEntry &e : entries)
+        putEntry(lines, e);
     // The file may hold the database login: owner-only, also when an older
     // file was readable by others.
     return filewrite::writeFile(m_path, encode(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"), encoding),

@@ -3,8 +3,10 @@
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/MainHost.h"
+#include "shared/StaleRefusal.h"
 #include "shared/WindowManagement.h"
 #include "shared/controls/bmSheet.h"
+#include "shared/controls/MessageBox.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/grid/frmSapxepGrid.h"
 #include "shared/grid/modGrid.h"
@@ -185,6 +187,20 @@ bool TestSave(bool daSua, const std::function<bool()> &save, const QString &ques
     return save();
 }
 
+bool TestSaveOrStay(bool daSua, const std::function<bool()> &save, const QString &question)
+{
+    if (!daSua)
+        return true;
+    switch (modMessage::MsgYesNoCancel(question)) {
+    case controls::AnsYes:
+        return save();
+    case controls::AnsCancel:
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool SaveChanges(gridsave::GridRows &binding, const gridsave::Table &table, QVector<gridsave::Row> &rows)
 {
     try {
@@ -213,7 +229,7 @@ void ShowSaveError(bmSheet *grid, const db::DbError &e, bool namesRow)
 
 QString ReloadNowQuestion()
 {
-    return QStringLiteral("Bạn có muốn nạp lại danh sách ngay bây giờ không? Các thay đổi chưa lưu sẽ bị bỏ.");
+    return refusal::reloadOffer();
 }
 
 void ShowLoadError(const db::DbError &e)
@@ -227,16 +243,15 @@ bool ShowSaveError(bmSheet *grid, const db::DbError &e, const std::function<void
         ShowSaveError(grid, e, namesRow);
         return false;
     }
-    if (!modMessage::MsgYesNo(e.text() + QStringLiteral("\r\n") + ReloadNowQuestion()))
-        return false;
     // The refused edits go with the reload: asking to save them would only
     // be refused again.
-    if (grid) {
-        grid->EndEdit();
-        grid->MarkLoaded();
-    }
-    reload();
-    return true;
+    return refusal::offer(e.text(), [grid, &reload] {
+        if (grid) {
+            grid->EndEdit();
+            grid->MarkLoaded();
+        }
+        reload();
+    });
 }
 
 bool ShowSaveError(const gridsave::GridRows &binding, const db::DbError &e, bool namesRow)
@@ -463,6 +478,14 @@ bool ListWindow::TestSave()
     const bool edits = DaSua();
     const bool moved = OrderMoved();
     return listwin::TestSave(edits || moved, [this, edits, moved] { return (!edits || Save()) && (!moved || SaveOrder()); });
+}
+
+bool ListWindow::AskSave()
+{
+    // TestSave's question and saves, with Hủy bỏ to stay.
+    const bool edits = DaSua();
+    const bool moved = OrderMoved();
+    return listwin::TestSaveOrStay(edits || moved, [this, edits, moved] { return (!edits || Save()) && (!moved || SaveOrder()); });
 }
 
 void ListWindow::KeepOrder(int col)

@@ -61,6 +61,10 @@ QString TestSaveQuestion(); // "Bạn muốn lưu dữ liệu hiện tại khôn
 // unsaved, the answer No, or a save that succeeded. A save that was refused
 // or failed returns false, so the caller keeps the window and its edits.
 bool TestSave(bool daSua, const std::function<bool()> &save, const QString &question = TestSaveQuestion());
+// The same question with Hủy bỏ as well, before a tree click replaces a
+// list: Có saves, Không drops the edits, Hủy bỏ (Esc) keeps the window and
+// its edits and answers false.
+bool TestSaveOrStay(bool daSua, const std::function<bool()> &save, const QString &question = TestSaveQuestion());
 
 // Writes the rows through the table (gridsave::save) and makes what is
 // stored their baseline; a refusal or failure is shown (the binding's
@@ -81,13 +85,13 @@ bool DeleteShown(gridsave::GridRows &binding, const gridsave::Table &table, cons
 // with namesRow, "Lỗi xảy ra tại hàng N ...".
 void ShowSaveError(bmSheet *grid, const db::DbError &e, bool namesRow = false);
 // The same for the binding's grid, except that a refusal of rows changed
-// elsewhere (gridsave::Stale), when the binding can reload, asks whether to
-// load the list again now; Yes drops the grid's edits, with no question
-// about saving them, and reloads. True when it reloaded.
+// elsewhere (gridsave::Stale), when the binding can reload, is the shared
+// refusal (refusal::offer): "Nạp lại" drops the grid's edits, with no
+// question about saving them, and reloads; Esc keeps them. True when it reloaded.
 bool ShowSaveError(const gridsave::GridRows &binding, const db::DbError &e, bool namesRow = false);
 // The same for a grid the window loads by itself (no binding): reload loads it again.
 bool ShowSaveError(bmSheet *grid, const db::DbError &e, const std::function<void()> &reload, bool namesRow = false);
-// The question after that refusal.
+// The line after that refusal that offers the reload (refusal::reloadOffer).
 QString ReloadNowQuestion();
 // A list's load that failed, said in the window in the program's words; the
 // list keeps what it got so far and the window stays usable.
@@ -168,8 +172,9 @@ public:
                        const std::function<void(const QString &proposed, const QString &stored)> &saved);
     // Unsaved edits or an unsaved move of rows: the question, then Save and SaveOrder.
     bool TestSave();
-    // Before the main window's tree replaces the list: TestSave.
-    Q_INVOKABLE bool AskSave() { return TestSave(); }
+    // Before the main window's tree replaces the list: TestSave, with Hủy
+    // bỏ to stay on the list and its edits.
+    Q_INVOKABLE bool AskSave();
     // Before the program ends: TestSave when the window asks on closing.
     bool AskToSave() override;
     bool KiemtraHocky() { return listwin::KiemtraHocky(cboHocky); }

@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kNotSaved = QStringLiteral("Dữ liệu chưa được lưu.");
+const QString kNotSaved = recordsave::notSavedText();
 const QString kNotDeleted = QStringLiteral("Hồ sơ chưa được xóa.");
 } // namespace
 
@@ -284,6 +284,13 @@ void RecordForm::SetTieude(const QString &name)
     // Only an empty name is "Không tên": a stored record without family and
     // given name shows the blank between them, as its name box does.
     setWindowTitle(m_kind.titlePrefix + (name.isEmpty() ? QStringLiteral("Không tên") : name));
+    m_shownName = name;
+}
+
+QString RecordForm::shownIdentity() const
+{
+    const QString number = m_kind.numberColumn.isEmpty() ? m_code : db::Value(m_loaded.value(m_kind.numberColumn.toLower())).toString();
+    return QStringLiteral("%1 %2 %3").arg(m_kind.noun, number.isEmpty() ? m_code : number, m_shownName).simplified();
 }
 
 void RecordForm::showPosition()
@@ -474,23 +481,20 @@ bool RecordForm::cmdSave_Click()
 void RecordForm::offerReload(const recordsave::Stale &stale, const QString &outcome)
 {
     const bool deleted = stale.kind() == recordsave::Stale::Deleted;
-    const QString question = stale.text() + QLatin1Char(' ') + outcome + QStringLiteral("\r\n")
-                             + (deleted ? QStringLiteral("Bạn có muốn tải lại danh sách không?")
-                                        : QStringLiteral("Bạn có muốn tải lại hồ sơ không?"));
-    if (!modMessage::MsgYesNo(question))
-        return;
-    listwin::BusyScope busy([this](bool on) { SetBusy(on); });
-    clearRecord();
-    if (!deleted && loadRecord(m_code)) {
-        bThem = false;
+    recordsave::refuse(stale, shownIdentity(), [this, deleted] {
+        listwin::BusyScope busy([this](bool on) { SetBusy(on); });
+        clearRecord();
+        if (!deleted && loadRecord(m_code)) {
+            bThem = false;
+            DaSua = false;
+            return;
+        }
+        // Gone: the group's list as it is now, at the same place.
+        m_list = m_group.isEmpty() ? QStringList() : loadNavigation(m_group);
+        m_pos = std::min(m_pos, int(m_list.size()) - 1);
+        showEntryOrNew();
         DaSua = false;
-        return;
-    }
-    // Gone: the group's list as it is now, at the same place.
-    m_list = m_group.isEmpty() ? QStringList() : loadNavigation(m_group);
-    m_pos = std::min(m_pos, int(m_list.size()) - 1);
-    showEntryOrNew();
-    DaSua = false;
+    }, outcome);
 }
 
 void RecordForm::startNew()

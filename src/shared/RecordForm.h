@@ -40,6 +40,10 @@ public:
         QString codeColumn;    // the record's key column: its box shows the code
         QString addRight, editRight, deleteRight;
         QString titlePrefix;   // before the name in the title
+        // How a refusal names the record: the noun, and the loaded column of
+        // the number the user knows it by (none: the code).
+        QString noun = QStringLiteral("Hồ sơ");
+        QString numberColumn;
         QString saveQuestion;  // asked before unsaved changes are lost
         QString deleteQuestion;
         QString noGroup;       // a new record without a group
@@ -189,9 +193,11 @@ protected:
     recordsave::Snapshot &loaded() { return m_loaded; }
     // The record shown is one this window loaded or stored.
     bool holdsStored() const { return !bThem && !m_loadedCode.isEmpty() && m_loadedCode == m_code; }
-    // Says that the record is not as loaded and, on Yes, loads it (or the
-    // group's list when it was deleted) again.
+    // The shared refusal of a record not as loaded: "Nạp lại" loads it (or
+    // the group's list when it was deleted) again.
     void offerReload(const recordsave::Stale &stale, const QString &outcome);
+    // The record as the refusal names it: noun, number and name as shown.
+    QString shownIdentity() const;
 
 private:
     void buildToolbar();
@@ -225,6 +231,7 @@ private:
     int m_row = 0;
     QString m_loadedCode;
     recordsave::Snapshot m_loaded;
+    QString m_shownName;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

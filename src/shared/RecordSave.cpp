@@ -1,5 +1,7 @@
 #include "shared/RecordSave.h"
 
+#include "shared/StaleRefusal.h"
+
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/Value.h"
@@ -20,13 +22,32 @@ QVariant comparable(const QVariant &v)
     return db::Value(v).isNull() ? QVariant() : v;
 }
 
-Stale::Stale(Kind kind, const QString &code) : std::runtime_error(textOf(kind).toStdString()), m_kind(kind), m_code(code) {}
+Stale::Stale(Kind kind, const QString &code, const QStringList &columns, const QString &detail)
+    : std::runtime_error(textOf(kind).toStdString()), m_kind(kind), m_code(code), m_columns(columns), m_detail(detail)
+{
+}
 
 QString Stale::textOf(Kind kind)
 {
-    return kind == Deleted ? QStringLiteral("Hồ sơ này đã bị xóa ở máy khác.")
-                           : QStringLiteral("Hồ sơ này đã được sửa ở máy khác sau khi bạn mở.");
+    return refusal::text(QStringLiteral("Dữ liệu này"), kind == Deleted ? refusal::Kind::Deleted : refusal::Kind::Changed, {});
 }
+
+namespace {
+// The names whose values differ between two snapshots (either lacking one counts).
+QStringList differing(const Snapshot &was, const Snapshot &now)
+{
+    QStringList out;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const auto old = was.constFind(it.key());
+        if (old == was.cend() || comparable(*old) != comparable(it.value()))
+            out << it.key();
+    }
+    for (auto it = was.cbegin(); it != was.cend(); ++it)
+        if (!now.contains(it.key()))
+            out << it.key();
+    return out;
+}
+} // namespace
 
 Refused::Refused(const QString &text, const QString &column)
     : std::runtime_error(text.toStdString()), m_text(text), m_column(column)
@@ -44,14 +65,9 @@ void requireAsLoaded(db::Connection &c, const QString &table, const QString &key
                                     {code});
     if (held.isNull())
         throw Stale(Stale::Deleted, code);
-    const Snapshot now = read();
-    bool same = now.size() == loaded.size();
-    for (auto it = now.cbegin(); same && it != now.cend(); ++it) {
-        const auto was = loaded.constFind(it.key());
-        same = was != loaded.cend() && comparable(*was) == comparable(it.value());
-    }
-    if (!same)
-        throw Stale(Stale::Changed, code);
+    const QStringList changed = differing(loaded, read());
+    if (!changed.isEmpty())
+        throw Stale(Stale::Changed, code, changed);
     // The record is held and as loaded: the caller's writes that follow in
     // this transaction are the record save's.
     ScopeOpener::cover(c, table, alsoWrites);
@@ -124,21 +140,33 @@ void requireRowAsLoaded(db::Connection &c, const RowRef &row, const Snapshot &lo
     const db::Recordset rs = c.query(sql, p);
     if (rs.isEmpty())
         throw Stale(Stale::Deleted, row.code());
-    if (snapshotOf(rs, int(row.key.size()), columns) != loaded)
-        throw Stale(Stale::Changed, row.code());
+    const QStringList changed = differing(loaded, snapshotOf(rs, int(row.key.size()), columns));
+    if (!changed.isEmpty())
+        throw Stale(Stale::Changed, row.code(), changed);
     ScopeOpener::cover(c, row.table, alsoWrites);
 }
 
-QString reloadQuestion(const Stale &stale, const QString &outcome)
+bool refuse(const Stale &stale, const QString &what, const std::function<void()> &reload, const QString &notDone)
 {
-    return stale.text() + QLatin1Char(' ') + outcome + QStringLiteral("\r\n")
-           + (stale.kind() == Stale::Deleted ? QStringLiteral("Bạn có muốn tải lại danh sách không?")
-                                             : QStringLiteral("Bạn có muốn tải lại hồ sơ không?"));
+    const QString named = stale.detail().isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, stale.detail());
+    return refusal::offer(
+        refusal::text(named, stale.kind() == Stale::Deleted ? refusal::Kind::Deleted : refusal::Kind::Changed, notDone), reload);
+}
+
+QString fieldsOf(const Stale &stale, const QHash<QString, QString> &captions)
+{
+    QStringList out;
+    for (const QString &column : stale.columns()) {
+        const QString caption = captions.value(column.toLower());
+        if (!caption.isEmpty() && !out.contains(caption))
+            out << caption;
+    }
+    return out.join(QStringLiteral(", "));
 }
 
 QString notSavedText()
 {
-    return QStringLiteral("Dữ liệu chưa được lưu.");
+    return refusal::notSaved();
 }
 
 } // namespace recordsave

@@ -6,6 +6,7 @@
 // save what it checked before (a number another record took meanwhile).
 #include "shared/db/Connection.h"
 
+#include <QHash>
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -25,19 +26,28 @@ using Snapshot = QMap<QString, QVariant>;
 QVariant comparable(const QVariant &v);
 
 // The stored record is not as the window loaded it: changed or deleted on
-// another workstation since. Nothing was written.
+// another workstation (or in another window) since. Nothing was written.
+// columns: the stored columns found changed, lower case, when the compare
+// knows them; detail: the part of the record that changed in the user's
+// words ("Lề trái", "quyền xem của tài khoản X") when the thrower knows it.
 class Stale : public std::runtime_error {
 public:
     enum Kind { Changed, Deleted };
-    Stale(Kind kind, const QString &code);
+    Stale(Kind kind, const QString &code, const QStringList &columns = {}, const QString &detail = {});
     Kind kind() const { return m_kind; }
     QString code() const { return m_code; }
+    QStringList columns() const { return m_columns; }
+    QString detail() const { return m_detail; }
     QString text() const { return textOf(m_kind); }
+    // The words for a record the thrower cannot name; a window names it
+    // through refuse().
     static QString textOf(Kind kind);
 
 private:
     Kind m_kind;
     QString m_code;
+    QStringList m_columns;
+    QString m_detail;
 };
 
 // A check the save repeats inside its transaction refused the record (a
@@ -88,11 +98,19 @@ Snapshot readRow(db::Connection &c, const RowRef &row, const QStringList &column
 void requireRowAsLoaded(db::Connection &c, const RowRef &row, const Snapshot &loaded, bool deleting = false,
                         const QStringList &alsoWrites = {});
 
-// The question a window asks after a refused save or delete: why, what was
-// not done (outcome), and whether to reload the record (changed) or the
-// list (deleted).
-QString reloadQuestion(const Stale &stale, const QString &outcome);
-// The words of a save that stored nothing.
+// The stale's changed columns in a window's words (captions by lower-case
+// column; a column without one is left out), each once, joined by ", ".
+QString fieldsOf(const Stale &stale, const QHash<QString, QString> &captions);
+
+// What a refused save says it did not do: the user's change was not stored.
 QString notSavedText();
+// The shared refusal (refusal::offer) of a save or delete the record save
+// refused: what names the record as the window shows it ("Báo cáo Danh sách
+// lớp", "Lớp học phần 1230101001 Toán cao cấp"), followed by the stale's
+// detail in brackets; notDone what was not done.
+// "Nạp lại" runs reload (a deleted record's window may close instead): true
+// then; Esc keeps the window and its edits.
+bool refuse(const Stale &stale, const QString &what, const std::function<void()> &reload,
+            const QString &notDone = notSavedText());
 
 } // namespace recordsave

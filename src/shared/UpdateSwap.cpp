@@ -3,12 +3,17 @@
 #include "shared/FileWrite.h"
 #include "shared/modNetRenew.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
 #include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <filesystem>
 #include <system_error>
@@ -128,6 +133,39 @@ QHash<QString, int> &lockDepth()
     return depth;
 }
 
+// The program that makes the lock file writes its process number into it at
+// once; a lock that still names no owner after this long never will (its
+// program was killed, or the power cut, between the two).
+constexpr qint64 kOwnerGraceMs = 3000;
+
+// Takes the lock, or gives up when another program holds it. A lock whose
+// program died is taken at once (the lock file says so); one whose owner
+// cannot be read is waited for until it is older than the grace.
+bool takeLock(QLockFile &lock, const QString &path)
+{
+    for (;;) {
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError)
+            return false;
+        qint64 pid = 0;
+        QString host, app;
+        if (lock.getLockInfo(&pid, &host, &app))
+            return false; // a living owner: tryLock took a dead one's
+        const QDateTime made = QFileInfo(path).lastModified();
+        if (!made.isValid())
+            continue; // gone meanwhile
+        const qint64 age = std::abs(made.msecsTo(QDateTime::currentDateTime()));
+        if (age >= kOwnerGraceMs) {
+            // Removed only when no program holds the file open under its lock.
+            if (!lock.removeStaleLockFile())
+                return false;
+            continue;
+        }
+        QThread::msleep(ulong(std::min<qint64>(100, kOwnerGraceMs - age)));
+    }
+}
+
 } // namespace
 
 QString StagingFolder(const QString &programFolder)
@@ -209,10 +247,12 @@ SwapLock::SwapLock(const QString &programFolder) : m_key(QDir(programFolder).abs
 {
     int &depth = lockDepth()[m_key];
     if (depth == 0) {
-        m_lock = std::make_unique<QLockFile>(QDir(programFolder).filePath(QStringLiteral(".netrenew-lock")));
-        // Only a lock whose program died is stale, however long a swap takes.
+        const QString path = QDir(programFolder).filePath(QStringLiteral(".netrenew-lock"));
+        m_lock = std::make_unique<QLockFile>(path);
+        // Only a lock whose program died, or that never named one, is stale,
+        // however long a swap takes.
         m_lock->setStaleLockTime(0);
-        if (!m_lock->tryLock(0)) {
+        if (!takeLock(*m_lock, path)) {
             if (m_lock->error() == QLockFile::LockFailedError) {
                 m_problem = QStringLiteral("Chương trình cập nhật CadmostelNetRenew đang thay các tệp tin trong thư mục %1.\r\n"
                                            "Hãy đợi nó xong rồi thử lại.")

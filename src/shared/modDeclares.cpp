@@ -136,7 +136,17 @@ filewrite::Written WriteIni(const QString &section, const QString &key, const QS
 
 bool WriteIniOrWarn(const QString &section, const QString &key, const QString &value, const QString &consequence)
 {
-    const filewrite::Written w = WriteIni(section, key, value);
+    return WriteIniOrWarn(QVector<IniEntry>{{section, key, value}}, consequence);
+}
+
+filewrite::Written WriteIni(const QVector<IniEntry> &entries)
+{
+    return IniFile(iniPath()).write(entries);
+}
+
+bool WriteIniOrWarn(const QVector<IniEntry> &entries, const QString &consequence)
+{
+    const filewrite::Written w = WriteIni(entries);
     if (!w)
         modMessage::MsgWarning(consequence.isEmpty() ? w.error : w.error + QStringLiteral("\r\n") + consequence);
     return w.ok();
@@ -150,14 +160,19 @@ QString ReadIniText(const QString &section, const QString &key, const QString &d
     return stored == missing ? def : modUniAbc::FromStored(stored, form);
 }
 
-filewrite::Written WriteIniText(const QString &section, const QString &key, const QString &text, modUniAbc::Stored form)
+QString IniTextValue(const QString &text, modUniAbc::Stored form)
 {
     const QString t = text.trimmed();
     QString stored = modUniAbc::ToStored(t, form);
     // The file drops one pair of quotes around a value.
     if (stored.size() >= 2 && stored.startsWith(QLatin1Char('"')) && stored.endsWith(QLatin1Char('"')))
         stored = modUniAbc::kStoredUnicode + t;
-    return WriteIni(section, key, stored);
+    return stored;
+}
+
+filewrite::Written WriteIniText(const QString &section, const QString &key, const QString &text, modUniAbc::Stored form)
+{
+    return WriteIni(section, key, IniTextValue(text, form));
 }
 
 QString ReadIniDB(const QString &section, const QString &name, const QString &def)

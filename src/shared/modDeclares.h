@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/FileWrite.h"
+#include "shared/Ini.h"
 #include "shared/db/Recordset.h"
 #include "shared/modUniAbc.h"
 
@@ -26,6 +27,9 @@ filewrite::Written WriteIni(const QString &section, const QString &key, const QS
 // The same for a window's own setting: a failure is shown in a message box,
 // with what it means for the user's action when given, and false returned.
 bool WriteIniOrWarn(const QString &section, const QString &key, const QString &value, const QString &consequence = {});
+// A dialog's settings: every key in one write of the file, all or none.
+filewrite::Written WriteIni(const QVector<IniEntry> &entries);
+bool WriteIniOrWarn(const QVector<IniEntry> &entries, const QString &consequence = {});
 // A text the Parts keep in an 8-bit form (TCVN3: receipt data and captions;
 // Windows-1258: the fee reasons), read back in Unicode, the default when the
 // key is absent. A text the form cannot hold whole (a toned capital in TCVN3,
@@ -33,6 +37,8 @@ bool WriteIniOrWarn(const QString &section, const QString &key, const QString &v
 // reads back the same (modUniAbc::ToStored); blanks around it are not kept.
 QString ReadIniText(const QString &section, const QString &key, const QString &def, modUniAbc::Stored form);
 filewrite::Written WriteIniText(const QString &section, const QString &key, const QString &text, modUniAbc::Stored form);
+// The value WriteIniText stores for a text, to write it with other keys.
+QString IniTextValue(const QString &text, modUniAbc::Stored form);
 // The shared settings table IniString.
 QString ReadIniDB(const QString &section, const QString &name, const QString &def = {});
 void WriteIniDB(const QString &section, const QString &name, const QString &value);

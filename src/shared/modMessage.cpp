@@ -42,30 +42,65 @@ QTimer *pendingHide()
     return timer;
 }
 
+// The box over everything: the waiting notice, which stays on top of the
+// program's windows, would hide it, so it is hidden while the box is open and
+// shown again once the box has closed.
+int boxOnTop(const QString &text, int flags)
+{
+    const QPointer<frmWaiting> notice = waiting();
+    const bool wasShown = notice && notice->isVisible() && !pendingHide()->isActive();
+    if (notice && notice->isVisible()) {
+        pendingHide()->stop();
+        notice->hide();
+    }
+    const int answer = controls::uniMsg(text, gTieude, flags, true);
+    if (wasShown && notice) {
+        notice->show();
+        notice->raise();
+    }
+    return answer;
+}
+
 } // namespace
 
 bool MsgYesNo(const QString &text)
 {
     restoreDefaultPointer();
-    const int answer = controls::uniMsg(text, gTieude, controls::MsgYesNoButtons | controls::MsgIconQuestion, true);
+    const int answer = boxOnTop(text, controls::MsgYesNoButtons | controls::MsgIconQuestion);
     QCoreApplication::processEvents();
     return answer == controls::AnsYes;
 }
 
-void MsgCritical(const QString &text, bool cp1258)
+int MsgYesNoCancel(const QString &text)
 {
     restoreDefaultPointer();
-    controls::uniMsg(text, gTieude, controls::MsgIconStop, cp1258);
+    const int answer = boxOnTop(text, controls::MsgYesNoCancel | controls::MsgIconQuestion);
+    QCoreApplication::processEvents();
+    return answer;
 }
 
-void MsgInfo(const QString &text, bool cp1258)
+bool MsgReload(const QString &text)
 {
-    controls::uniMsg(text, gTieude, controls::MsgIconInformation, cp1258);
+    restoreDefaultPointer();
+    const int answer = boxOnTop(text, controls::MsgReloadCancel | controls::MsgIconExclamation);
+    QCoreApplication::processEvents();
+    return answer == controls::AnsYes;
 }
 
-void MsgWarning(const QString &text, bool cp1258)
+void MsgCritical(const QString &text, bool)
 {
-    controls::uniMsg(text, gTieude, controls::MsgIconExclamation, cp1258);
+    restoreDefaultPointer();
+    boxOnTop(text, controls::MsgIconStop);
+}
+
+void MsgInfo(const QString &text, bool)
+{
+    boxOnTop(text, controls::MsgIconInformation);
+}
+
+void MsgWarning(const QString &text, bool)
+{
+    boxOnTop(text, controls::MsgIconExclamation);
 }
 
 bool ShowWaiting()

@@ -73,18 +73,15 @@ void frmConnectDB::showEvent(QShowEvent *event)
 
 bool frmConnectDB::SaveSetting()
 {
-    // The first failure is the one told: the file is as it was before it.
-    const std::pair<QString, QString> keys[] = {
-        {QStringLiteral("ServerName"), txtServer->text()},
-        {QStringLiteral("UserName"), txtUser->text()},
-        {QStringLiteral("Password"), modHethong::ScrambleText(txtPass->text())},
-        {QStringLiteral("DatabaseName"), txtDBName->text()},
-        {QStringLiteral("ShowNext"), chkDisplay->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
-    };
-    for (const auto &[key, value] : keys)
-        if (!modDeclares::WriteIniOrWarn(kOption, key, value, QStringLiteral("Thông tin kết nối chưa được lưu cho các lần sau.")))
-            return false;
-    return true;
+    // One write of the file: a failure leaves every key as it was, never a
+    // new server beside the old account and database.
+    return modDeclares::WriteIniOrWarn(
+        {{kOption, QStringLiteral("ServerName"), txtServer->text()},
+         {kOption, QStringLiteral("UserName"), txtUser->text()},
+         {kOption, QStringLiteral("Password"), modHethong::ScrambleText(txtPass->text())},
+         {kOption, QStringLiteral("DatabaseName"), txtDBName->text()},
+         {kOption, QStringLiteral("ShowNext"), chkDisplay->isChecked() ? QStringLiteral("1") : QStringLiteral("0")}},
+        QStringLiteral("Thông tin kết nối chưa được lưu cho các lần sau."));
 }
 
 void frmConnectDB::SetButtonsEnabled(bool enabled)

@@ -1,6 +1,7 @@
 #include "students/frmTinhtrang.h"
 
 #include "lists/frmPickers.h"
+#include "shared/StaleRefusal.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/ListFillers.h"
@@ -180,12 +181,12 @@ bool frmTinhtrang::run(const std::function<void()> &action)
         action();
         return true;
     } catch (const recordsave::Stale &e) {
-        if (modMessage::MsgYesNo(recordsave::reloadQuestion(e, recordsave::notSavedText()))) {
+        recordsave::refuse(e, QStringLiteral("Tình trạng của ") + refusal::student(m_maSV), [this, &e] {
             if (e.kind() == recordsave::Stale::Deleted)
                 cmdExit_Click();
             else
                 loadRecord();
-        }
+        });
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text());
     }

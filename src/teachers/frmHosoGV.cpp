@@ -59,6 +59,7 @@ RecordForm::Kind teacherKind()
     k.titlePrefix = QStringLiteral("Gv ");
     k.saveQuestion = listwin::TestSaveQuestion();
     k.deleteQuestion = QStringLiteral("Bạn muốn xóa hồ sơ giáo viên hiện tại không?");
+    k.noun = QStringLiteral("Hồ sơ giáo viên");
     k.noGroup = QStringLiteral("Chưa chọn đơn vị.");
     k.photoIsChange = true;
     k.deleteNotice = true;

@@ -69,6 +69,7 @@ void frmNhomphong::cmdOk_Click()
     const QVector<gridsave::Row> ticks = m_ticks->changed();
     QString code;
     if (!runSave({cmdOk, cmdExit}, [&] { code = phonghoc::SaveGroup(m_adding, m_key, name, m_stored, ticks); },
+                 QStringLiteral("Nhóm phòng %1").arg(name.trimmed()),
                  [this](const recordsave::Stale &e) { e.kind() == recordsave::Stale::Deleted ? cmdExit_Click() : loadRecord(); }))
         return;
     gKeyNPLuu = code;

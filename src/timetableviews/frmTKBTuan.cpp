@@ -7,6 +7,7 @@
 #include "timetableviews/frmChonTuan2.h"
 #include "timetableviews/frmTKBTuanDetail.h"
 
+#include "shared/StaleRefusal.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
@@ -165,9 +166,8 @@ void frmTKBTuan::LoadTuan()
 
 void frmTKBTuan::offerReload(const QString &notDone)
 {
-    if (modMessage::MsgYesNo(QStringLiteral("Thời khóa biểu của tuần này đã được sửa ở máy khác sau khi bạn mở. ") + notDone +
-                             QStringLiteral("\r\nBạn có muốn tải lại tuần không?")))
-        LoadTuan();
+    const QString what = QStringLiteral("Thời khóa biểu tuần %1 của lớp học phần %2").arg(cboTuan->SelItemText().trimmed(), m_tenlop);
+    refusal::offer(refusal::text(what, refusal::Kind::Changed, notDone), [this] { LoadTuan(); });
 }
 
 void frmTKBTuan::cboTuan_Click()

@@ -97,11 +97,10 @@ void frmTKBTuanDetail::loadSlot()
 
 void frmTKBTuanDetail::offerReload(const recordsave::Stale &stale)
 {
-    const QString text = stale.kind() == recordsave::Stale::Deleted
-                             ? QStringLiteral("Tiết học này đã bị xóa ở máy khác.")
-                             : QStringLiteral("Tiết học này đã được sửa ở máy khác sau khi bạn mở.");
-    if (modMessage::MsgYesNo(text + QStringLiteral(" Dữ liệu chưa được lưu.\r\nBạn có muốn tải lại không?")))
-        loadSlot();
+    const QString what = QStringLiteral("Tiết %1 ngày %2 của lớp học phần %3")
+                             .arg(m_key.tiet)
+                             .arg(m_key.ngay.toString(QStringLiteral("dd/MM/yyyy")), m_key.maLHP);
+    recordsave::refuse(stale, what, [this] { loadSlot(); });
 }
 
 void frmTKBTuanDetail::SetRight()

@@ -30,6 +30,9 @@ void Downloader::BeginDownload(const QUrl &Url, const QString &SaveFile, qint64 
         modUpdate::UpdMsgError(QStringLiteral("Lỗi xảy ra khi gọi hàm BeginDownload()\r\n") + why);
         return;
     }
+    // The first read of a batch: what the last batch could not write is told already.
+    if (m_files.isEmpty())
+        m_writeFailures.clear();
     QNetworkRequest request(Url);
     // Never from https down to http; certificates are verified (no error is ignored).
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -100,7 +103,7 @@ void Downloader::finished(QNetworkReply *reply, const QString &path)
     // Files arrive in the staging folder, never in use: a failure there is the
     // disk's or the folder's, and the message names its cause.
     if (const filewrite::Written w = filewrite::writeFile(path, data); !w) {
-        modUpdate::UpdMsgWarning(w.error + QStringLiteral("\r\nCác tệp tin của chương trình chưa bị thay đổi."));
+        m_writeFailures << w.error;
         // A file that could not be written did not arrive: it fails the batch.
         setStatus(path, Failed);
         emit DownloadError(path, QStringLiteral("Denied"));

@@ -39,10 +39,15 @@ public:
 
     const QStringList &PendingFiles() const { return m_files; }
     const QVector<quint8> &PendingStatus() const { return m_status; }
+    // Why the files of the last batch that could not be written were not
+    // (each a sentence naming the file and the cause), kept until the next
+    // batch starts. A full disk fails every file of a batch alike: the host
+    // tells them in its one message at the batch's end, not one box a file.
+    const QStringList &WriteFailures() const { return m_writeFailures; }
 
 signals:
     void DownloadProgress(qint64 CurBytes, qint64 MaxBytes, const QString &SaveFile);
-    // Error: "Error" when the read failed, "Denied" when the file could not be written.
+    // Error: "Error" when the read failed, "Denied" when the file could not be written (WriteFailures() says why).
     void DownloadError(const QString &SaveFile, const QString &Error);
     void DownloadComplete(qint64 MaxBytes, const QString &SaveFile);
     // Once per batch, when no read is running any more: the paths that did not arrive.
@@ -62,6 +67,7 @@ private:
     QHash<QString, Expected> m_expected;
     QStringList m_files;
     QVector<quint8> m_status;
+    QStringList m_writeFailures;
     int m_readTimeout = 30000;
     int m_timeLimit = 15 * 60 * 1000;
 };

@@ -397,12 +397,13 @@ void frmUpdate::cmdUpdate_Click()
     lstDownload->clear();
     m_batch.clear();
     m_arrived.clear();
+    m_why.clear();
     m_updating = true;
 
     // Files arrive in the staging folder; the program folder changes only when all did.
     const QString staging = modUpdate::PrepareStaging(m_programFolder);
     if (!staging.isEmpty()) {
-        modUpdate::UpdMsgError(staging);
+        m_why = staging;
         Downloader1_DownloadAllComplete({m_programFolder});
         return;
     }
@@ -528,7 +529,7 @@ void frmUpdate::Downloader1_DownloadAllComplete(const QStringList &FileNotDownlo
     if (ok) {
         const QString swapError = modUpdate::SwapIn(m_programFolder, m_batch);
         if (!swapError.isEmpty()) {
-            modUpdate::UpdMsgWarning(swapError);
+            m_why = swapError;
             ok = false;
         }
     }
@@ -538,7 +539,16 @@ void frmUpdate::Downloader1_DownloadAllComplete(const QStringList &FileNotDownlo
         UpdSetStatus(QStringLiteral("Cập nhật xong"));
         UpdFinishMode({}, false);
     } else {
-        modUpdate::UpdMsgError(kFailed);
+        // One box says why and that the update failed, however many files a full disk refused.
+        const QStringList unwritten = m_batch.isEmpty() ? QStringList() : Downloader1->WriteFailures();
+        QString why = m_why;
+        if (why.isEmpty() && !unwritten.isEmpty()) {
+            why = unwritten.first();
+            if (unwritten.size() > 1)
+                why += QStringLiteral("\r\n(Cùng lần cập nhật, %1 tệp tin khác cũng không ghi được.)").arg(unwritten.size() - 1);
+            why += QStringLiteral("\r\nCác tệp tin của chương trình chưa bị thay đổi.");
+        }
+        modUpdate::UpdMsgError(why.isEmpty() ? kFailed : why + QStringLiteral("\r\n\r\n") + kFailed);
         UpdGetServerVersion();
         if (!m_untrusted.isEmpty()) {
             UpdFinishMode(m_untrusted, true);

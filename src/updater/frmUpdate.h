@@ -98,6 +98,7 @@ private:
     QString m_untrusted;    // why the last version file read was not trusted
     QStringList m_batch;    // the file names of the running batch
     QSet<QString> m_arrived; // those whose download was written to the staging folder
+    QString m_why;           // why the running batch cannot end well, told with its one failure message
     bool m_updating = false;
     bool m_hideContact = false;
     QPoint m_dragFrom;

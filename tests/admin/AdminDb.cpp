@@ -16,7 +16,7 @@ void AdminDb::SetUp()
         return;
     controls::setMessageHandler([this](const controls::MessageRequest &r) {
         messages << r.text;
-        if ((r.flags & 7) == controls::MsgYesNoButtons)
+        if (((r.flags & 7) == controls::MsgYesNoButtons || (r.flags & 7) == controls::MsgReloadCancel))
             return answers.isEmpty() || answers.takeFirst() ? int(controls::AnsYes) : int(controls::AnsNo);
         return int(controls::AnsOK);
     });

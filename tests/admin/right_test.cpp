@@ -4,6 +4,7 @@
 // shows the account.
 #include "AdminDb.h"
 #include "testkit/Guard.h"
+#include "testkit/Refusal.h"
 
 #include "admin/frmRight.h"
 #include "admin/modRight.h"
@@ -565,8 +566,9 @@ TEST_P(Rights, TwoWorkstationsOnOneAccountNeverLoseWhatTheOtherSaved)
     auto a = open(), b = open();
     choose(*a, "minh");
     choose(*b, "minh");
-    const QString changed = "Hồ sơ này đã được sửa ở máy khác sau khi bạn mở.";
-    const QString deleted = "Hồ sơ này đã bị xóa ở máy khác.";
+    // The shared refusal, naming the account.
+    const QString changed = "Tài khoản minh vừa được sửa";
+    const QString deleted = "Tài khoản minh vừa bị xóa";
     const auto stored = [this] {
         return value("SELECT Name || '/' || CAST(Doichung AS TEXT) FROM Users WHERE MaUser = 'minh'").toString();
     };
@@ -580,7 +582,7 @@ TEST_P(Rights, TwoWorkstationsOnOneAccountNeverLoseWhatTheOtherSaved)
     answers = {false};
     EXPECT_FALSE(b->cmdLuu_Click());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(changed)) << messages[0].toStdString();
+    EXPECT_TRUE(testkit::isRefusal(messages[0], changed));
     EXPECT_EQ(stored(), "Minh A/0");
     EXPECT_EQ(modLogin::FindAccount("minh", "chiem").kind, modLogin::AccountKind::None);
     EXPECT_EQ(b->txtName->text(), "Minh B") << "No keeps what B typed";
@@ -604,7 +606,7 @@ TEST_P(Rights, TwoWorkstationsOnOneAccountNeverLoseWhatTheOtherSaved)
     answers = {false};
     EXPECT_FALSE(b->cmdLuu_Click());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(changed)) << messages[0].toStdString();
+    EXPECT_TRUE(testkit::isRefusal(messages[0], changed));
     EXPECT_EQ(rights("minh"), rightsByA);
     EXPECT_EQ(classes("minh"), QStringList{"C12ABC01"});
     EXPECT_EQ(stored(), "Minh A/0");
@@ -620,8 +622,8 @@ TEST_P(Rights, TwoWorkstationsOnOneAccountNeverLoseWhatTheOtherSaved)
     answers = {true, false};
     b->cmdXoa_Click();
     ASSERT_EQ(messages.size(), 3);
-    EXPECT_TRUE(messages[0].startsWith(deleted)) << messages[0].toStdString();
-    EXPECT_TRUE(messages[2].startsWith(deleted)) << messages[2].toStdString();
+    EXPECT_TRUE(testkit::isRefusal(messages[0], deleted));
+    EXPECT_TRUE(testkit::isRefusal(messages[2], deleted, QStringLiteral("Chưa xóa tài khoản.")));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Users WHERE MaUser = 'minh'"), 0);
     for (const char *t : {"Rights", "RightsLop"})
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE MaUser = 'minh'").arg(QLatin1String(t))), 0) << t;

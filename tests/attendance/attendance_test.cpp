@@ -7,6 +7,7 @@
 #include "attendance/frmDiemdanhInfo.h"
 #include "attendance/modDiemdanh.h"
 #include "testkit/Guard.h"
+#include "testkit/Refusal.h"
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
@@ -307,6 +308,17 @@ TEST_P(Attendance, ADayChangedElsewhereSinceTheDialogOpenedIsRefusedAndNotWritte
          [&] { testkit::seeded(conn(), QStringLiteral("DELETE FROM Diemdanh WHERE MaSV = ? AND Ngay = ?"), {kA, kMon}); }, false, {}},
         {"day entered", kB, kWed, [&] { absent(kB, kWed, 1, {1}, true, QStringLiteral("Ốm")); }, false,
          {QStringLiteral("1:100000:1:1:Ốm")}},
+        // The slots decide which periods may be marked: the day's rows stay as they were.
+        {"slot deleted", kA, kMon,
+         [&] { testkit::seeded(conn(), QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay = ?"), {kSection, kMon}); }, false,
+         {QStringLiteral("0:000011:0:2:-"), QStringLiteral("1:100000:1:1:Ốm")}},
+        {"slot moved", kB, kMon,
+         [&] { testkit::seeded(conn(), QStringLiteral("UPDATE TKB SET Tiet = 1 WHERE MaLHP = ? AND Ngay = ?"), {kSection, kMon}); }, false, {}},
+        {"delete after a slot deleted", kA, kMon,
+         [&] { testkit::seeded(conn(), QStringLiteral("DELETE FROM TKB WHERE MaLHP = ? AND Ngay = ?"), {kSection, kMon}); }, true,
+         {QStringLiteral("0:000011:0:2:-"), QStringLiteral("1:100000:1:1:Ốm")}},
+        {"student taken out of the section", kB, kMon,
+         [&] { testkit::seeded(conn(), QStringLiteral("DELETE FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {kB, kSection}); }, false, {}},
         {"delete of a changed day", kA, kMon,
          [&] { testkit::seeded(conn(), QStringLiteral("UPDATE Diemdanh SET Lydo = 'Đi viện' WHERE MaSV = ? AND Ngay = ? AND Buoi = 1"), {kA, kMon}); },
          true, {QStringLiteral("0:000011:0:2:-"), QStringLiteral("1:100000:1:1:Đi viện")}},
@@ -329,7 +341,7 @@ TEST_P(Attendance, ADayChangedElsewhereSinceTheDialogOpenedIsRefusedAndNotWritte
             dlg.cmdSave_Click();
         }
         ASSERT_FALSE(boxes.texts.isEmpty());
-        EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral("Hồ sơ này"))) << boxes.texts.last().toStdString();
+        EXPECT_TRUE(testkit::isRefusal(boxes.texts.last(), QStringLiteral("Điểm danh ngày %1 của sinh viên").arg(k.date.toString(QStringLiteral("dd/MM/yyyy")))));
         EXPECT_FALSE(dlg.saved());
         EXPECT_EQ(day(k.sv, k.date), k.stored);
         conn().rollback();

@@ -22,7 +22,7 @@ void CatalogueTest::SetUp()
     m_previous = controls::setMessageHandler([this](const controls::MessageRequest &r) {
         boxes << r.text;
         boxFlags << r.flags;
-        return (r.flags & 7) == controls::MsgYesNoButtons ? answer : int(controls::AnsOK);
+        return ((r.flags & 7) == controls::MsgYesNoButtons || (r.flags & 7) == controls::MsgReloadCancel) ? answer : int(controls::AnsOK);
     });
 }
 

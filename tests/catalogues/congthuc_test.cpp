@@ -131,6 +131,35 @@ TEST_P(Congthuc, FormulaWithEnteredGradesCanNeitherBeSavedNorDeleted)
     EXPECT_EQ(congthuc::Check2("H1", {"1", "1", "1"}).text, "Công thức đã được sử dụng.");
 }
 
+// The page's in-use check passed, then grades were saved with the formula
+// before its Save or Delete ran: asked again where it writes, under the lock
+// a grade save takes for the formula, it refuses and the formula stays.
+TEST_P(Congthuc, GradesSavedAfterThePagesCheckStopItsSaveAndDelete)
+{
+    rows("LopHP", "MaLHP, MaCT1, MaCT2", {{"231CDM000101", "CT1", "H1"}});
+    save1("CT1", "30-70", {{"002", "Chuyên cần", "0.3"}, {"001", "Thi cuối kỳ", "0.7"}});
+    save2("H1", "Hệ số", {"3", "2", "1"});
+    QVector<congthuc::Row> mine{{"002", "Chuyên cần", "0.4"}, {"001", "Thi cuối kỳ", "0.6"}};
+    ASSERT_FALSE(congthuc::Check1("CT1", mine, congthuc::Components()));
+    ASSERT_FALSE(congthuc::Check2("H1", {"1", "1", "1"}));
+    rows("Nhapdiem", "MaLHP, MaUser", {{"231CDM000101", "admin"}});
+    const QStringList logged = logRows();
+    try {
+        save1("CT1", "30-70", mine);
+        ADD_FAILURE() << "a formula in use was changed";
+    } catch (const gridsave::Refused &e) {
+        EXPECT_EQ(e.text(), congthuc::InUseText());
+    }
+    EXPECT_THROW(save2("H1", "Hệ số", {"1", "1", "1"}), gridsave::Refused);
+    gridsave::Table erase = congthuc::saveTable2("Hệ số", {});
+    erase.remove = [](const gridsave::Row &r) { congthuc::Delete2(r.key.value(0)); };
+    const QString counts = congthuc::Chitiet2(congthuc::Load2("H1"));
+    EXPECT_THROW(gridsave::erase(erase, {testkit::changedRow({"H1"}, {counts}, {counts})}), gridsave::Refused);
+    EXPECT_EQ(congthuc::Load1("CT1").first().weight, "0.3");
+    EXPECT_EQ(congthuc::Chitiet2(congthuc::Load2("H1")), "3;2;1");
+    EXPECT_EQ(logRows(), logged);
+}
+
 TEST_P(Congthuc, KindTwoCountsAreOneRowSavedAndDeleted)
 {
     EXPECT_EQ(congthuc::Check2("H1", {"2", "", "1"}).text, "Chưa nhập đầy đủ thông tin.");
@@ -144,9 +173,10 @@ TEST_P(Congthuc, KindTwoCountsAreOneRowSavedAndDeleted)
     const auto counts = congthuc::Load2("H1");
     EXPECT_EQ(counts[0], "4");
     EXPECT_EQ(counts[2], "0");
-    testkit::insideSave(conn(), {QStringLiteral("Congthuc2CT")}, [] { congthuc::Delete2("H1", "Hệ số"); });
+    const QStringList logged = logRows();
+    testkit::insideSave(conn(), {QStringLiteral("Congthuc2CT")}, [] { congthuc::Delete2("H1"); });
     EXPECT_EQ(congthuc::Load2("H1")[0], "");
-    EXPECT_EQ(logRows().last(), "Xóa | Công thức  Hệ số");
+    EXPECT_EQ(logRows(), logged); // the counts' delete writes no log entry
     EXPECT_EQ(count("SELECT COUNT(*) FROM Congthuc2"), 1); // the header stays
 }
 

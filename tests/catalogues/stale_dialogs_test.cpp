@@ -3,6 +3,7 @@
 // question whether to reload, nothing is written and the dialog stays open.
 #include "CatalogueTest.h"
 #include "testkit/Guard.h"
+#include "testkit/Refusal.h"
 
 #include "catalogues/frmDonvi.h"
 #include "catalogues/frmKhoahoc.h"
@@ -122,7 +123,9 @@ TEST_P(StaleDialogs, ARecordChangedOrDeletedElsewhereIsRefusedAndNotWritten)
             } else {
                 const auto kind = elsewhere == Changed ? recordsave::Stale::Changed : recordsave::Stale::Deleted;
                 ASSERT_EQ(boxes.size(), 1);
-                EXPECT_TRUE(boxes.at(0).startsWith(recordsave::Stale::textOf(kind))) << boxes.at(0).toStdString();
+                EXPECT_TRUE(testkit::isRefusal(boxes.at(0), QStringLiteral("Tên sửa ở đây %1").arg(kind == recordsave::Stale::Changed
+                                                                                                        ? QStringLiteral("vừa được sửa")
+                                                                                                        : QStringLiteral("vừa bị xóa"))));
                 EXPECT_NE(w->result(), QDialog::Accepted);
                 // Not written over, and a deleted record is not made again.
                 if (elsewhere == Changed)
@@ -200,7 +203,9 @@ TEST_P(StaleDialogs, ATickMadeElsewhereIsKeptAndAStaleTickIsRefused)
             EXPECT_EQ(lan, "1") << "B's tick is kept";
             if (aTicksToo) {
                 ASSERT_EQ(boxes.size(), 1);
-                EXPECT_TRUE(boxes.at(0).startsWith(recordsave::Stale::textOf(recordsave::Stale::Changed))) << boxes.at(0).toStdString();
+                // The record, and the ticks that changed: Lan's view.
+                EXPECT_TRUE(testkit::isRefusal(boxes.at(0), QStringLiteral("Tên sửa ở máy A (quyền xem của tài khoản")));
+                EXPECT_TRUE(boxes.at(0).contains(QStringLiteral("Lan"))) << boxes.at(0).toStdString();
                 EXPECT_NE(a->result(), QDialog::Accepted);
                 EXPECT_NE(stored(k.d), "Tên sửa ở máy A") << "nothing of A's is written";
             } else {

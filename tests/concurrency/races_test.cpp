@@ -45,6 +45,9 @@ TEST_P(Races, ASummaryNeverStoresAnAverageOfOlderGrades) { expectClean("summary 
 // Stored figures (summaries, reviews, averages, the conduct mark) held between their reads and
 // their commit against a held save of what they read, and the other way round.
 TEST_P(Races, StoredFiguresWaitForAGradeSaveAndKeepItWaiting) { expectClean("figures held against a grade save"); }
+// A grade save beside eight workstations opening summaries without pause
+// waits only for the openings under way (its longest wait printed).
+TEST_P(Races, AGradeSaveIsNeverStarvedByOpeningsOfSummaries) { expectClean("grade save beside openings"); }
 // Postponements expired while stale lists extend them: no extension reported saved is lost.
 TEST_P(Races, AnExtensionSavedIsNeverExpired) { expectClean("postponement expiry"); }
 

@@ -1,6 +1,7 @@
 // The curriculum editor for a frame and for a class, the constraint dialog and
 // the elective-group dialog, driven without a screen.
 #include "CurriculumDb.h"
+#include "testkit/Refusal.h"
 
 #include "curriculum/frmCTDT.h"
 #include "curriculum/frmNhomTC.h"
@@ -178,9 +179,8 @@ TEST_P(CurriculumWindows, AConstraintSaveFromAStaleDialogIsRefusedAndBsRowKept)
         a.LuuRangbuoc();
         EXPECT_NE(a.result(), int(QDialog::Accepted));
         ASSERT_EQ(boxes.texts.size(), 1);
-        EXPECT_TRUE(boxes.texts.first().startsWith(c.deleted ? QStringLiteral("Hồ sơ này đã bị xóa ở máy khác.")
-                                                             : QStringLiteral("Hồ sơ này đã được sửa ở máy khác sau khi bạn mở.")))
-            << boxes.texts.first().toStdString();
+        EXPECT_TRUE(testkit::isRefusal(boxes.texts.first(), c.deleted ? QStringLiteral("Ràng buộc của học phần 0102 Lý vừa bị xóa")
+                                                                      : QStringLiteral("Ràng buộc của học phần 0102 Lý vừa được sửa")));
         if (c.deleted) {
             EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM CTDT WHERE MaNG = ? AND MaHP = ?"), {frame, course}), 0);
             continue;

@@ -5,6 +5,7 @@
 
 #include "fees/Payments.h"
 #include "fees/modHocphi.h"
+#include "shared/StaleRefusal.h"
 #include "shared/Globals.h"
 #include "shared/modDeclares.h"
 #include "testkit/Tools.h"
@@ -271,7 +272,9 @@ TEST_P(Payments, AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorks
         deletePayment(kPayer, first.id, logOf(QStringLiteral("Xóa")), shownB);
         ADD_FAILURE() << "a stale window deleted the payment";
     } catch (const db::DbError &e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Hồ sơ này đã được sửa ở máy khác"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Lần nộp này của ")) && e.text().contains(QStringLiteral("Nguyễn Văn An"))
+                    && e.text().contains(refusal::elsewhere()) && e.text().endsWith(QStringLiteral("Chưa xóa lần nộp nào.")))
+            << e.text().toStdString();
     }
     ASSERT_TRUE(readPayment(first.id).has_value());
     EXPECT_EQ(readPayment(first.id)->sotien, 300000);

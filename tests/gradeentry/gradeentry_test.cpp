@@ -80,6 +80,22 @@ protected:
         s.students[student].cells[s.column(key)] = text;
     }
     static QString cell(const Sheet &s, int student, const QString &key) { return s.students.at(student).cells.at(s.column(key)); }
+    // Every mark of the first student: 6 for coursework, 7 for the exam.
+    static void typeEvery(Sheet &s)
+    {
+        for (int i = 0; i < s.columns.size(); ++i)
+            if (s.columns.at(i).role == gradeentry::Role::Coursework)
+                s.students[0].cells[i] = QStringLiteral("6");
+        type(s, 0, QStringLiteral("CT1"), QStringLiteral("7"));
+    }
+    // The columns as the grid shows them: caption and weight.
+    static QStringList shape(const Sheet &s)
+    {
+        QStringList out;
+        for (const gradeentry::Column &c : s.columns)
+            out << c.caption + QLatin1Char('=') + QString::number(c.weight);
+        return out;
+    }
     QString stored(const QString &table, const QString &column, const QString &sv, const QString &section)
     {
         return conn()
@@ -165,14 +181,74 @@ TEST_P(GradeEntry, DeleteOfMarksChangedElsewhereIsRefused)
     try {
         gradeentry::deleteGrades(mine, {});
         ADD_FAILURE() << "a stale sheet deleted the marks";
-    } catch (const gradeentry::Refused &e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Hồ sơ này đã được sửa ở máy khác"))) << e.text().toStdString();
+    } catch (const gradeentry::Stale &e) {
+        // The student whose marks changed, by number and name.
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Điểm của sinh viên 002 Nguyễn Văn Bình vừa được sửa ở máy khác hoặc cửa sổ khác")))
+            << e.text().toStdString();
     }
     EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kTwo, kKind1), QStringLiteral("9"));
     EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("C01"), kOne, kKind1), QStringLiteral("5"));
     // As stored now, the sheet deletes them.
     gradeentry::deleteGrades(theirs, {});
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM KetquaLopHP1 WHERE MaLHP = ?"), {kKind1}).toInt(), 0);
+}
+
+// The formula changed on the formula page (or the section given another)
+// while a sheet was open: the sheet's grades were computed with weights or
+// columns the formula no longer has, so its save is refused and stores
+// nothing; a reload reads the formula again and builds its columns anew.
+TEST_P(GradeEntry, AFormulaChangedUnderAnOpenSheetIsRefusedAndItsReloadReadsItAgain)
+{
+    testkit::seeded(conn(), QStringLiteral("INSERT INTO Congthuc1CT (MaCT1, MaLD, Trongso) VALUES ('F3', 'X1', 0.5)"));
+    const struct {
+        const char *name;
+        QString section;
+        int kind;
+        const char *elsewhere;
+        bool refused;
+    } cases[] = {
+        {"a weight", kKind1, 1, "UPDATE Congthuc1CT SET Trongso = 0.1 WHERE MaCT1 = 'F1' AND MaLD = 'X1'", true},
+        {"a component taken out", kKind1, 1, "DELETE FROM Congthuc1CT WHERE MaCT1 = 'F1' AND MaLD = 'X2'", true},
+        {"the components' order", kKind1, 1, "UPDATE Loaidiem SET TT = 9 WHERE MaLD = 'X1'", true},
+        {"another formula for the section", kKind1, 1, "UPDATE LopHP SET MaCT1 = 'F3' WHERE MaCT1 = 'F1'", true},
+        {"the counts", kKind2, 2, "UPDATE Congthuc2CT SET Hs2 = 1 WHERE MaCT2 = 'F2'", true},
+        {"another formula changed", kKind1, 1, "UPDATE Congthuc1CT SET Trongso = 0.4 WHERE MaCT1 = 'F3'", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().begin();
+        Sheet s = gradeentry::load(c.section, Variant{c.kind, 1});
+        const QStringList before = shape(s);
+        typeEvery(s);
+        testkit::seeded(conn(), QLatin1String(c.elsewhere));
+        if (!c.refused) {
+            EXPECT_TRUE(gradeentry::save(s, {}).conflicts.isEmpty());
+            EXPECT_FALSE(gradeentry::reload(s));
+            conn().rollback();
+            continue;
+        }
+        try {
+            gradeentry::save(s, {});
+            ADD_FAILURE() << "grades of a changed formula were stored";
+        } catch (const gradeentry::Stale &e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("vừa được sửa ở máy khác hoặc cửa sổ khác"))) << e.text().toStdString();
+        }
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE MaLHP = ?").arg(s.markTable()), {c.section}).toInt(), 0);
+        EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT DHP FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {kOne, c.section}).isNull());
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Nhapdiem")).toInt(), 0);
+        // Reloaded, the sheet holds the stored formula and its save computes with it.
+        EXPECT_TRUE(gradeentry::reload(s));
+        EXPECT_NE(shape(s), before);
+        typeEvery(s);
+        EXPECT_TRUE(gradeentry::save(s, {}).conflicts.isEmpty());
+        // What is stored is what the stored formula computes.
+        Sheet fresh = gradeentry::load(c.section, Variant{c.kind, 1});
+        gradeentry::Student computed = fresh.students.at(0);
+        gradeentry::computeRow(fresh, computed);
+        EXPECT_FALSE(cell(fresh, 0, QStringLiteral("DHP")).isEmpty());
+        EXPECT_EQ(computed.cells, fresh.students.at(0).cells);
+        conn().rollback();
+    }
 }
 
 TEST_P(GradeEntry, AGradeComputedOtherwiseIsStoredForARowTypedOrAfterCompute)

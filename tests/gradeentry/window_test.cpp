@@ -7,6 +7,7 @@
 #include "shared/ListWindow.h"
 #include "shared/controls/bmSheet.h"
 #include "testkit/Guard.h"
+#include "testkit/Refusal.h"
 #include "testkit/SchemaTest.h"
 
 #include <QApplication>
@@ -281,6 +282,60 @@ TEST_P(EntryWindow, AMarkLeftInItsCellIsNeverDropped)
             EXPECT_EQ(g->CellText(1, ct1), QStringLiteral("8"));
         }
     }
+}
+
+// Two sheets of one section loaded before either saves: A stores 9, B's
+// stale 4 is refused naming the student, with the reload offered. Esc keeps
+// B as it is (its 4 unsaved); Enter (Nạp lại) shows the stored 9 and nothing
+// unsaved, unasked. B's stale Delete is refused the same way.
+TEST_P(EntryWindow, AStaleSheetIsRefusedAndItsReloadShowsTheStoredMark)
+{
+    grant(QStringLiteral("QL_KQHT_NDL1_KTR"));
+    grant(QStringLiteral("QL_KQHT_NDL1_THI"));
+    const auto type = [](frmNhapdiem &w, const QString &mark) {
+        bmSheet *g = w.grid();
+        const int ct1 = g->ColIndex(QStringLiteral("CT1"));
+        g->setCellText(1, ct1, mark);
+        emit g->CellEdited(1, ct1);
+    };
+    const auto stored = [this] { return conn().scalar(QStringLiteral("SELECT CT1 FROM KetquaLopHP1 WHERE MaSV = ?"), {kSv}).toFloat(); };
+    frmNhapdiem a(kSection, {1, 1}), b(kSection, {1, 1});
+    const int ct1 = b.grid()->ColIndex(QStringLiteral("CT1"));
+    {
+        Boxes boxes;
+        type(a, QStringLiteral("9.0"));
+        ASSERT_TRUE(a.SaveGrades()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    }
+    type(b, QStringLiteral("4"));
+    {
+        testkit::KeyAnswers esc(Qt::Key_Escape);
+        EXPECT_FALSE(b.SaveGrades());
+        ASSERT_EQ(esc.texts.size(), 1);
+        EXPECT_TRUE(testkit::isRefusal(esc.texts.at(0), QStringLiteral("Điểm của sinh viên 001 Lê An vừa được sửa")));
+        EXPECT_EQ(b.grid()->CellText(1, ct1), QStringLiteral("4"));
+        EXPECT_TRUE(b.DaSua());
+        EXPECT_EQ(stored(), 9.0f);
+    }
+    {
+        testkit::KeyAnswers enter(Qt::Key_Return);
+        EXPECT_FALSE(b.SaveGrades());
+        EXPECT_EQ(enter.texts.size(), 1) << enter.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(b.grid()->CellText(1, ct1), QStringLiteral("9"));
+        EXPECT_FALSE(b.DaSua());
+        EXPECT_EQ(stored(), 9.0f);
+    }
+    // B, stale again, deletes: refused, nothing deleted; Nạp lại shows A's 7.
+    type(a, QStringLiteral("7"));
+    {
+        Boxes boxes;
+        ASSERT_TRUE(a.SaveGrades()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    }
+    testkit::KeyAnswers enter(Qt::Key_Return);
+    b.findChild<QToolButton *>(QStringLiteral("cmdDel"))->click();
+    ASSERT_EQ(enter.texts.size(), 2) << enter.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(testkit::isRefusal(enter.texts.at(1), QStringLiteral("Điểm của sinh viên 001 Lê An"), QStringLiteral("Chưa xóa điểm nào.")));
+    EXPECT_EQ(stored(), 7.0f);
+    EXPECT_EQ(b.grid()->CellText(1, ct1), QStringLiteral("7"));
 }
 
 CAD_DB_TEST(EntryWindow);

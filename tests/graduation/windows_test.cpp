@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include "testkit/Guard.h"
+#include "testkit/Refusal.h"
 
 namespace graduation_test {
 
@@ -140,8 +141,9 @@ TEST_P(GraduationWindows, StatusChangeOfAStaleListIsRefused)
 
     const int logs = logEntries();
     b->cmdTinhtrang_Click();
-    EXPECT_TRUE(boxes.texts.last().contains(code(1)) && boxes.texts.last().contains(QStringLiteral("đã được sửa ở máy khác")))
-        << boxes.texts.last().toStdString();
+    // The student by his number and name, as the list shows him.
+    EXPECT_TRUE(testkit::isRefusal(boxes.texts.last(), QStringLiteral("Tình trạng của sinh viên 001 Nguyễn Văn Sv001 vừa được sửa"),
+                                   QStringLiteral("Tình trạng chưa được chuyển.")));
     for (int n = 1; n <= 3; ++n)
         EXPECT_EQ(status(n), 0) << n;
     EXPECT_EQ(logEntries(), logs);
@@ -160,7 +162,7 @@ TEST_P(GraduationWindows, StatusChangeOfAStaleListIsRefused)
     a->Grid->setCellText(rowOf(a->Grid, frmXetTotnghiep::colMaSV, code(2)), a->colTotnghiep, QStringLiteral("0"));
     ASSERT_TRUE(a->Save());
     a->cmdTinhtrang_Click();
-    EXPECT_TRUE(boxes.texts.last().contains(code(2))) << boxes.texts.last().toStdString();
+    EXPECT_TRUE(testkit::isRefusal(boxes.texts.last(), QStringLiteral("sinh viên 002 Nguyễn Văn Sv002"), QStringLiteral("Tình trạng chưa được chuyển.")));
     EXPECT_EQ(status(2), 3);
 }
 

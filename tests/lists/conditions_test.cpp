@@ -5,6 +5,7 @@
 // counts and shares of three sets over two classes; the working list.
 #include "ListsDb.h"
 #include "testkit/Guard.h"
+#include "testkit/SavedRows.h"
 
 #include "lists/Conditions.h"
 #include "shared/Globals.h"
@@ -327,6 +328,67 @@ TEST_P(Conditions, KeysDatesAndChecksOfASave)
         const conditions::Problem p = conditions::Check(conds, r.thongtin);
         EXPECT_EQ(p.message, QString::fromUtf8(r.message));
         EXPECT_EQ(p.index, r.index) << r.message;
+    }
+}
+
+// The editor's Save and the list's Delete of a set loaded before another
+// workstation changed anything of it (its description, a caption, a kind, a
+// condition added or taken out) are refused and leave the set as the other
+// workstation stored it; a change of another set refuses neither.
+TEST_P(Conditions, ASetChangedAnywhereElsewhereIsNeitherSavedOverNorDeleted)
+{
+    using namespace conditions;
+    grant({QStringLiteral("CC_TKSL")});
+    const QVector<Condition> conds{cond(1, "Ten", OpBegins, QStringLiteral("A"), KindText), dantoc(2, OpEqual, QStringLiteral("Kinh"))};
+    const QString other = save(QStringLiteral("Khác"), {cond(1, "Ten", OpEqual, QStringLiteral("An"), KindText)});
+    const QString id = save(QStringLiteral("Tên A, dân tộc Kinh"), conds);
+    const struct {
+        const char *name;
+        const char *elsewhere;
+        bool refused;
+    } cases[] = {
+        {"the description", "UPDATE Thongtin SET Thongtin = 'Máy khác' WHERE IDTT = ?", true},
+        {"a caption", "UPDATE Dieukien SET Tieudecot = 'Tên gọi' WHERE IDTT = ? AND Nhom = 1", true},
+        {"a kind", "UPDATE Dieukien SET KieuDL = 1 WHERE IDTT = ? AND Nhom = 1", true},
+        {"a condition added", "INSERT INTO Dieukien (IDTT, Nhom, TT, Tieudecot, Tencot, Pheptoan, Giatri, KieuDL, Tenbang) "
+                              "VALUES (?, 3, 1, 'Ten', 'Ten', 1, 'B', 0, 'Sinhvien')", true},
+        {"a condition taken out", "DELETE FROM Dieukien WHERE IDTT = ? AND Nhom = 2", true},
+        {"another set", "UPDATE Dieukien SET Giatri = 'Bình' WHERE IDTT = ?", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().begin();
+        ConditionSet mine = conditions::Load(id);
+        mine.thongtin = QStringLiteral("Của tôi");
+        QString listed;
+        for (const SetCount &set : conditions::CountAll(kTwoClasses, {0}))
+            if (set.id == id)
+                listed = set.loaded;
+        gridsave::Row row = testkit::changedRow({id}, {listed}, {listed}, QStringLiteral("Tên A, dân tộc Kinh"));
+        testkit::seeded(conn(), QString::fromUtf8(c.elsewhere), {c.refused ? id : other});
+        const recordsave::Snapshot theirs = conditions::Load(id).loaded;
+        if (c.refused) {
+            try {
+                conditions::Save(mine);
+                ADD_FAILURE() << "a set changed elsewhere was written over";
+            } catch (const recordsave::Stale &e) {
+                EXPECT_EQ(e.kind(), recordsave::Stale::Changed);
+            }
+            EXPECT_THROW(gridsave::erase(conditions::deleteTable(), {row}), gridsave::Stale);
+            EXPECT_EQ(conditions::Load(id).loaded, theirs);
+        } else {
+            EXPECT_EQ(conditions::Save(mine), id);
+            EXPECT_EQ(value(QStringLiteral("SELECT Thongtin FROM Thongtin WHERE IDTT = ?"), {id}).toString(), QStringLiteral("Của tôi"));
+            // The list read the set before this save: its Delete is refused; read again, it deletes.
+            EXPECT_THROW(gridsave::erase(conditions::deleteTable(), {row}), gridsave::Stale);
+            for (const SetCount &set : conditions::CountAll(kTwoClasses, {0}))
+                if (set.id == id)
+                    row.loaded = row.values = QStringList{set.loaded};
+            gridsave::erase(conditions::deleteTable(), {row});
+            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dieukien WHERE IDTT = ?"), {id}), 0);
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Thongtin")), c.refused ? 2 : 1);
+        conn().rollback();
     }
 }
 

@@ -231,6 +231,32 @@ TEST_P(Windows, TheRecordListShowsNamesAndKeepsItsLayoutPerWorkstation)
     EXPECT_EQ(messages.last(), QStringLiteral("Không tồn tại cột MaSV trong danh sách."));
 }
 
+// A layout the workstation's own file will not take (here a refusal in its
+// place) is said as the record list closes, and the window closes all the same.
+TEST_P(Windows, ALayoutThatCannotBeKeptIsSaidAsTheRecordListCloses)
+{
+    gLocalDB.exec(QStringLiteral("CREATE TRIGGER GridHosoCfgRefused BEFORE UPDATE ON GridHosoCfg "
+                                 "BEGIN SELECT RAISE(ABORT, 'layout refused'); END"));
+    {
+        frmFilter w({{QStringLiteral("C12ABC01_001")}, false});
+        w.LoadData();
+        w.show();
+        w.Grid->setColWidth(w.Grid->ColIndex(QStringLiteral("Holot")), 222);
+        messages.clear();
+        EXPECT_TRUE(w.close());
+        EXPECT_TRUE(w.isHidden());
+        ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Không lưu được cách hiển thị các cột"))) << messages.first().toStdString();
+        EXPECT_TRUE(messages.first().endsWith(QStringLiteral("Lần mở sau danh sách sẽ hiện các cột như trước.")))
+            << messages.first().toStdString();
+        // The database's own text goes to the log, not to the window.
+        EXPECT_FALSE(messages.first().contains(QStringLiteral("layout refused"))) << messages.first().toStdString();
+    }
+    gLocalDB.exec(QStringLiteral("DROP TRIGGER GridHosoCfgRefused"));
+    frmFilter again({{QStringLiteral("C12ABC01_001")}, false});
+    EXPECT_NE(again.Grid->ColWidth(again.Grid->ColIndex(QStringLiteral("Holot"))), 222);
+}
+
 // The installed record columns show every student code whole.
 TEST_P(Windows, TheRecordListShowsEveryStudentCodeWhole)
 {

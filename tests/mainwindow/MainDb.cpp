@@ -47,7 +47,7 @@ void MainDb::SetUp()
         messages << r.text;
         if (onMessage)
             onMessage(r.text);
-        if ((r.flags & 7) == controls::MsgYesNoButtons)
+        if (((r.flags & 7) == controls::MsgYesNoButtons || (r.flags & 7) == controls::MsgReloadCancel))
             return answers.isEmpty() || answers.takeFirst() ? int(controls::AnsYes) : int(controls::AnsNo);
         return int(controls::AnsOK);
     });

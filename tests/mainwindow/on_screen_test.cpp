@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -188,6 +189,17 @@ protected:
         return clickAt(t->viewport(), t->visualItemRect(it));
     }
 
+    // The pane stops where the window in front of the work area needs the
+    // rest for its minimum width (or at its own minimum).
+    bool paneStopsAtTheFront() const
+    {
+        const QMdiSubWindow *sub = m_main->MDITab->activeSubWindow();
+        if (!sub || !sub->widget())
+            return false;
+        const int need = sub->widget()->minimumSizeHint().width();
+        return m_main->MDITab->viewport()->width() <= need + 16 || m_main->LeftPan->width() <= m_main->LeftPan->minimumWidth();
+    }
+
     QStringList messages;
     QPointer<frmMain> m_main;
 };
@@ -230,10 +242,10 @@ TEST_P(OnScreen, ANewUserSignsInAndSeesTheStudentsOfWhatHeClicks)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
 
-// The tree pane as the screen shows it: at least the 3600 twips of its
-// design and its widest name in sight, at most half the window, and just as
-// wide after five windows open, none of which widens the main window past
-// its screen.
+// The tree pane as the screen shows it, at sign-in and with each of five
+// windows in front: at least the 3600 twips of its design and its widest
+// name in sight, at most half the window, unless the window in front needs
+// the room for its minimum width; none of them widens the main window.
 TEST_P(OnScreen, ThePaneKeepsItsWidthWhateverOpens)
 {
     testkit::seeded(conn(), QStringLiteral("INSERT INTO Loaidiem (MaLD, Loaidiem, Viettat, TT) VALUES ('X1', 'A', 'CC', 1), ('X2', 'B', 'GK', 2)"));
@@ -252,14 +264,16 @@ TEST_P(OnScreen, ThePaneKeepsItsWidthWhateverOpens)
     const auto checkPane = [this, design](const char *when) {
         const bmTreeView *t = m_main->bmTreeLSH;
         const int pane = m_main->LeftPan->width();
-        EXPECT_GE(pane, std::min(design, m_main->width() / 2)) << when;
         EXPECT_LE(pane, m_main->width() / 2) << when;
+        if (paneStopsAtTheFront())
+            return;
+        EXPECT_GE(pane, std::min(design, m_main->width() / 2)) << when;
         // The widest name the tree shows fits its viewport.
         EXPECT_GE(t->viewport()->width(), static_cast<const QAbstractItemView *>(t)->sizeHintForColumn(0)) << when;
     };
     QCoreApplication::processEvents();
     checkPane("at sign-in");
-    const int pane = m_main->LeftPan->width(), wide = m_main->frameGeometry().width();
+    const int wide = m_main->frameGeometry().width();
 
     for (const auto &[name, args] : {std::pair{QStringLiteral("frmNhatky"), forms::Args{}},
                                      std::pair{QStringLiteral("frmDSGV"), forms::Args{}},
@@ -271,9 +285,8 @@ TEST_P(OnScreen, ThePaneKeepsItsWidthWhateverOpens)
         waitFor([] { return false; }, 300);
         EXPECT_EQ(m_main->frameGeometry().width(), wide) << name.toStdString();
         EXPECT_LE(m_main->frameGeometry().width(), screen->availableGeometry().width()) << name.toStdString();
-        EXPECT_EQ(m_main->LeftPan->width(), pane) << name.toStdString();
+        checkPane(name.toUtf8().constData());
     }
-    checkPane("after five windows");
 }
 
 // The pane on every tab: a long department and a long course name, each
@@ -297,7 +310,7 @@ TEST_P(OnScreen, EveryTabShowsItsWidestNameWhole)
         const int pane = m_main->LeftPan->width(), half = m_main->width() / 2;
         const int need = static_cast<const QAbstractItemView *>(t)->sizeHintForColumn(0);
         EXPECT_LE(pane, half) << "tab " << tab;
-        EXPECT_TRUE(t->viewport()->width() >= need || pane >= half - 1)
+        EXPECT_TRUE(t->viewport()->width() >= need || pane >= half - 1 || paneStopsAtTheFront())
             << "tab " << tab << ": " << t->viewport()->width() << " px for names of " << need;
     };
     const auto longest = [this](int tab) {
@@ -331,7 +344,7 @@ TEST_P(OnScreen, EveryTabShowsItsWidestNameWhole)
         const bmTreeView *t = m_main->tree(tab);
         if (t->NodeCount() > 0) {
             EXPECT_TRUE(m_main->tree(1)->viewport()->width() >= static_cast<const QAbstractItemView *>(t)->sizeHintForColumn(0)
-                        || m_main->LeftPan->width() >= m_main->width() / 2 - 1)
+                        || m_main->LeftPan->width() >= m_main->width() / 2 - 1 || paneStopsAtTheFront())
                 << "tab " << tab << "'s names fit the pane on the class tab";
         }
     }
@@ -371,6 +384,8 @@ TEST_P(OnScreen, TheGradeSheetShowsTheStoredGradesAfterASave)
             return out;
         };
         ASSERT_EQ(shown(), QStringList({"4", "4.5", "4.5", "D"}));
+        // The pane makes room for the sheet once it is in front.
+        waitFor([] { return false; }, 500);
 
         ASSERT_TRUE(clickAt(g, g->CellRect(2, ct1)));
         ASSERT_TRUE(waitFor([g, ct1] { return g->Row() == 2 && g->Col() == ct1; }));

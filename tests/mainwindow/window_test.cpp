@@ -22,6 +22,9 @@
 #include "shared/modHethong.h"
 #include "postgraduate/frmHosoThS.h"
 #include "students/frmDS.h"
+#include "sections/frmDSLHP.h"
+#include "teachers/frmDSGV.h"
+#include "timetableviews/frmDSPH.h"
 #include "students/frmHoso.h"
 #include "teachers/frmDSGV.h"
 #include "timetableviews/frmDSPH.h"
@@ -35,6 +38,9 @@
 #include <QMdiSubWindow>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 namespace {
@@ -237,6 +243,72 @@ TEST_P(MainWindow, TreeNamesShowWholeAtTheDefaultWidthAndOnHover)
     const int cls = t->FindKey(QStringLiteral("C12ABC01"));
     for (int node : {major, cls})
         EXPECT_EQ(t->item(node)->data(0, Qt::ToolTipRole).toString(), t->NodeText(node));
+}
+
+// The tree pane on a 1100 px window, with names long enough to want half of
+// it: on every tab the list in front keeps its buttons in sight, and a width
+// the user drags is kept at the next node and tab.
+TEST_P(MainWindow, ThePaneLeavesEveryListItsButtonsAndKeepsADraggedWidth)
+{
+    forms::registerForm(QStringLiteral("frmDS"), {}, [](const forms::Args &) { return new frmDS; });
+    forms::registerForm(QStringLiteral("frmDSLHP"), {}, [](const forms::Args &) { return new frmDSLHP; });
+    forms::registerForm(QStringLiteral("frmDSGV"), {}, [](const forms::Args &) { return new frmDSGV; });
+    forms::registerForm(QStringLiteral("frmDSPH"), {}, [](const forms::Args &) { return new frmDSPH; });
+    testkit::seeded(conn(), QStringLiteral("UPDATE Donvi SET Donvi = ? WHERE MaDV = 'BMT'"),
+                    {QStringLiteral("Bộ môn Toán ứng dụng và Phương pháp tính trong Kinh tế lượng")});
+    testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET Tenlop = ? WHERE MaLHP = '121KTO010101'"),
+                    {QStringLiteral("Hệ quản trị cơ sở dữ liệu phân tán và hướng đối tượng nâng cao")});
+    open();
+    w->resize(1100, 760);
+    w->show();
+    QCoreApplication::processEvents();
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    // Every button of the list's bar lies inside the work area.
+    const auto buttonsInSight = [this](int tab) {
+        QWidget *list = w->listWindow(tab);
+        ASSERT_TRUE(list);
+        const QWidget *area = w->MDITab->viewport();
+        const QRect inside(area->mapToGlobal(QPoint(0, 0)), area->size());
+        int seen = 0;
+        for (const QToolButton *b : list->findChildren<QToolButton *>()) {
+            if (!b->isVisible())
+                continue;
+            ++seen;
+            const QRect at(b->mapToGlobal(QPoint(0, 0)), b->size());
+            EXPECT_TRUE(inside.contains(at)) << "tab " << tab << ": " << b->objectName().toStdString() << " at "
+                                             << at.right() << " past " << inside.right();
+        }
+        EXPECT_GT(seen, 3) << "tab " << tab;
+    };
+    for (const int tab : {2, 3, 1, 4, 2, 1}) {
+        w->ChonTab(tab);
+        if (tab == 2)
+            click(2, QStringLiteral("C121KTO010101"));
+        settle();
+        buttonsInSight(tab);
+        EXPECT_LE(w->LeftPan->width(), w->width() / 2) << tab;
+    }
+
+    // The user narrows the pane: it stays so at the next node and tab.
+    QSplitterHandle *handle = w->vSplit->handle(1);
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    const int was = w->LeftPan->width(), wanted = std::max(w->LeftPan->minimumWidth() + 10, was - 60);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip - QPoint(was - wanted, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(was - wanted, 0));
+    settle();
+    const int dragged = w->LeftPan->width();
+    EXPECT_LT(dragged, was) << "the drag narrowed the pane";
+    click(1, QStringLiteral("C12ABC01"));
+    w->ChonTab(3);
+    settle();
+    w->resize(1100, 761);
+    settle();
+    EXPECT_EQ(w->LeftPan->width(), dragged);
+    buttonsInSight(3);
 }
 
 TEST_P(MainWindow, SelectionChecksWarnAndBuildTheirLists)

@@ -35,7 +35,7 @@ protected:
             return;
         m_previous = controls::setMessageHandler([this](const controls::MessageRequest &r) {
             texts << r.text;
-            if ((r.flags & 7) == controls::MsgYesNoButtons)
+            if (((r.flags & 7) == controls::MsgYesNoButtons || (r.flags & 7) == controls::MsgReloadCancel))
                 return int(answer ? controls::AnsYes : controls::AnsNo);
             return int(controls::AnsOK);
         });

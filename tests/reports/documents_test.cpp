@@ -514,14 +514,14 @@ int rowOf(const QString &caption, const QString &prefix)
 
 TEST(Documents, ALongCommitteeGoesOnUnderItsCaptionRatherThanLeaveAPageLessThanHalfFull)
 {
-    // The last row, closing lines, 27 members and the signer (11,500 twips)
+    // The last row, closing lines, 40 members and the signer (15,400 twips)
     // do not fit under 12 rows (4,700 of 14,838): moved whole they would
     // leave the first page at 30 %. With 6 members all of it fits one page.
-    for (const int members : {27, 6}) {
+    for (const int members : {40, 6}) {
         SCOPED_TRACE(members);
         Graduation r(12, 5, members);
         const QVector<Page> pages = Layout(r).run();
-        ASSERT_EQ(pages.size(), members == 27 ? 2 : 1) << described(r).toStdString();
+        ASSERT_EQ(pages.size(), members == 40 ? 2 : 1) << described(r).toStdString();
         const QStringList first = captionsOf(pages.first()), last = captionsOf(pages.last());
         EXPECT_TRUE(first.contains(QStringLiteral("Môn 12")));
         EXPECT_TRUE(first.contains(QStringLiteral("Điểm trung bình : 8.0")));
@@ -560,8 +560,9 @@ TEST(Documents, ARowCarriedToTheNextPageCarriesTheTextOfTheCellMergedOverIt)
 TEST(Documents, ARowPulledToTheNextPageByAClosingBlockCarriesItsMergedCell)
 {
     // One student's rows on one band, terms of 5 rows with their term cell
-    // merged down, then a signature block of 2000: 42 to 45 rows fill the
-    // page too far for it, so the last row goes with it to the next page.
+    // merged down, then a signature block of 9000: 42 to 45 rows fill the
+    // page too far for it, and no tighter print keeps it there, so the last
+    // row goes with it to the next page.
     for (const int rows : {42, 44, 45}) {
         SCOPED_TRACE(rows);
         struct Terms : Report {
@@ -587,8 +588,8 @@ TEST(Documents, ARowPulledToTheNextPageByAClosingBlockCarriesItsMergedCell)
         }
         d.repeatHeading(0, 500, y);
         d.height = y;
-        cell(r.reportFooter(), 3000, 200, 4000, 1800, QStringLiteral("Người lập"), BorderNone);
-        r.reportFooter().height = 2000;
+        cell(r.reportFooter(), 3000, 200, 4000, 8800, QStringLiteral("Người lập"), BorderNone);
+        r.reportFooter().height = 9000;
         const QVector<Page> pages = Layout(r).run();
         ASSERT_EQ(pages.size(), 2) << described(r).toStdString();
         EXPECT_TRUE(captionsOf(pages.last()).contains(QStringLiteral("Môn %1").arg(rows)));

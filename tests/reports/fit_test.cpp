@@ -193,7 +193,8 @@ TEST(Fit, AScaledTableLeavesAnEmptyCellRoomForTheValuesItWillPrint)
 {
     // A turned page: a name column of 6000 and forty mark columns of 300
     // under turned (unmeasured) headings, 18,000 on 14,838. Scaled evenly a
-    // mark column would hold 247 twips, too few for "10.0" at the smallest print.
+    // mark column would hold 247 twips, too few for "10.0" at the smallest
+    // print. Told its values or not, the rows are measured before they print.
     constexpr float kWide = 16838 - 2 * kMargin;
     constexpr int kMarks = 40;
     for (const bool told : {true, false}) {
@@ -218,14 +219,9 @@ TEST(Fit, AScaledTableLeavesAnEmptyCellRoomForTheValuesItWillPrint)
         ASSERT_EQ(pages.size(), 1);
         const QRectF first = placedRect(pages.first(), QStringLiteral("Môn 1"));
         const FontEntry &fe = fontFor(QStringLiteral("Arial"), kMinFontSize, false, false, false);
-        if (told) {
-            EXPECT_GE(first.width(), fe.metrics.horizontalAdvance(QStringLiteral("10.0")) + 2 * kMinPad);
-            EXPECT_LE(placedRect(pages.first(), QStringLiteral("Môn %1").arg(kMarks)).right(), kMargin + kWide + 1);
-            EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
-        } else {
-            EXPECT_NEAR(first.width(), 300 * kWide / 18000, 0.5);
-            EXPECT_FALSE(r.layoutFaults().empty());
-        }
+        EXPECT_GE(first.width(), fe.metrics.horizontalAdvance(QStringLiteral("10.0")) + 2 * kMinPad);
+        EXPECT_LE(placedRect(pages.first(), QStringLiteral("Môn %1").arg(kMarks)).right(), kMargin + kWide + 1);
+        EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
     }
 }
 

@@ -3,12 +3,14 @@
 // the page foot is closed; and the audit counts each of these and a document
 // printed over more pages than its paper needs.
 #include "Cells.h"
+#include "reports/BandFit.h"
 #include "reports/Layout.h"
 #include "reports/LayoutAudit.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 
 using namespace report;
 using reporttest::cell;
@@ -83,15 +85,17 @@ TEST(Pages, AClosingBlockMovesOnlyWhenItDoesNotFitAndTakesOneRow)
     // room for a closing block of 1700.
     const struct {
         int rows;
+        float closing;
         int pages, lastPageRows;
     } cases[] = {
-        {40, 1, 40}, {42, 1, 42}, // fits under the rows
-        {43, 2, 1},  {48, 2, 1},  // does not: the last row alone goes with it
-        {49, 2, 1},  {52, 2, 4},  // rows running on anyway: nothing more moves
+        {40, 1700, 1, 40}, {42, 1700, 1, 42}, // fits under the rows
+        {43, 1700, 1, 43}, {49, 1700, 1, 49}, // does not: the list is tightened to keep it
+        {52, 1700, 2, 4},                     // rows running on anyway: nothing more moves
+        {45, 8000, 2, 1},                     // too tall to be kept: the last row alone goes with it
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rows);
-        List r(c.rows, 1700);
+        List r(c.rows, c.closing);
         const QVector<Page> pages = Layout(r).run();
         ASSERT_EQ(pages.size(), c.pages);
         EXPECT_EQ(rowsOn(pages.last()), c.lastPageRows);
@@ -114,14 +118,15 @@ TEST(Pages, AClosingBlockStaysWhereItsPageHasRoomForIt)
         // Summary sheet: 45 rows leave 938 twips, the 46th row and a closing
         // block of 2380 do not fit; 40 rows leave 2438, enough for it.
         {"summary sheet, the block fits under the last row", 40, 300, 0, 2380, 0, 1, 40},
-        {"summary sheet, it does not: one row goes with it", 46, 300, 0, 2380, 0, 2, 1},
+        {"summary sheet, it does not: the sheet is tightened to keep it", 46, 300, 0, 2380, 0, 1, 46},
         {"summary sheet, blank room at the block's foot", 40, 300, 0, 2380, 1500, 1, 40},
         {"summary sheet, ruled rows left blank under the last row", 35, 300, 5, 2380, 0, 1, 35},
-        {"summary sheet, the blank rows fill the page: they go with the last row", 40, 300, 5, 2380, 0, 2, 1},
+        {"summary sheet, the blank rows fill the page: the sheet is tightened to keep its last row", 40, 300, 5, 2380, 0, 1, 40},
         // Diploma register: records of 2640; four leave 3878 for a closing block of 3120.
         {"diploma register, the block fits under the last record", 4, 2640, 0, 3120, 0, 1, 4},
         {"diploma register, blank room at the block's foot", 4, 2640, 0, 3120, 1000, 1, 4},
-        {"diploma register, five records", 5, 2640, 0, 3120, 0, 2, 1},
+        {"diploma register, five records: tightened to keep the block", 5, 2640, 0, 3120, 0, 1, 5},
+        {"diploma register, eight records: three run on", 8, 2640, 0, 3120, 0, 2, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,6 +195,7 @@ public:
         Section &d = detail();
         Label *n = cell(d, 0, 0, 6000, 250, name(m_next), BorderNone);
         n->bold = true;
+        n->borderTop = BorderThin;
         line(0, 250, 6000, 250);
         float y = 250;
         for (int rows : m_parts.at(m_next - 1)) {
@@ -344,6 +350,434 @@ TEST(Pages, TheAuditCountsWhatTheLayoutKeepsFromHappening)
             EXPECT_EQ(pages.size(), orientation == PageSettings::Landscape ? 2 : 1);
             EXPECT_EQ(faultsOf(r, LayoutFault::SpreadOut), 0) << described(r).toStdString();
         }
+    }
+}
+
+} // namespace pages_test
+
+namespace pages_test {
+
+// A band built from a section's controls, fitted as the layout fits it.
+std::shared_ptr<BandContent> contentOf(const Section &s, float height)
+{
+    auto content = std::make_shared<BandContent>();
+    for (int i = 0; i < s.count(); ++i)
+        content->controls.push_back(s.at(i)->clone());
+    content->marks = s.marks;
+    content->height = height;
+    fitText(*content);
+    content->index();
+    return content;
+}
+
+// A page of bands one under the other from the top margin; each band
+// [sliceTop, sliceTop + height) of its content.
+struct Slice {
+    std::shared_ptr<BandContent> content;
+    SectionKind kind = SectionKind::Detail;
+    float sliceTop = 0, height = -1;
+    QString section = QStringLiteral("Detail");
+    bool repeat = false;
+};
+Page pageOf(const std::vector<Slice> &slices)
+{
+    Page p;
+    p.number = 1;
+    p.width = 11906;
+    p.height = 16838;
+    float y = kMargin;
+    for (const Slice &s : slices) {
+        PlacedBand b;
+        b.section = s.section;
+        b.kind = s.kind;
+        b.x = kMargin;
+        b.y = y;
+        b.sliceTop = s.sliceTop;
+        b.height = s.height < 0 ? s.content->height - s.sliceTop : s.height;
+        b.width = 9906;
+        b.content = s.content;
+        b.repeat = s.repeat;
+        p.bands.append(b);
+        y += b.height;
+    }
+    return p;
+}
+
+int audited(const Page &p, LayoutFault::Kind kind, QString *described = nullptr)
+{
+    std::vector<LayoutFault> found;
+    auditPage(p, QRectF(kMargin, kMargin, 9906, 14838), found);
+    if (described)
+        *described = describeFaults(found, QStringLiteral("T")).join(QLatin1Char('\n'));
+    return int(std::count_if(found.begin(), found.end(), [&](const LayoutFault &f) { return f.kind == kind; }));
+}
+
+Line *lineIn(Section &s, float x1, float y1, float x2, float y2)
+{
+    Line *l = s.addLine();
+    l->x1 = x1;
+    l->y1 = y1;
+    l->x2 = x2;
+    l->y2 = y2;
+    return l;
+}
+
+// Students on one long band, each a document of terms: a heading row, then
+// per term its heading across the table, its rows of values and its result
+// line across the table. A student starts a new page unless he flows on
+// under the one before.
+class Terms : public Report {
+public:
+    Terms(const QVector<QVector<int>> &students, const QVector<bool> &flowsOn = {}, float rowHeight = 300)
+    {
+        pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
+        Section &d = detail();
+        float y = 0;
+        for (int s = 0; s < students.size(); ++s) {
+            if (s > 0 && !flowsOn.value(s))
+                d.newPageAt(y);
+            d.startDocument(y, {name(s), code(s)});
+            cell(d, 0, y, 9000, 500, QStringLiteral("BẢNG ĐIỂM TOÀN KHÓA"), BorderNone);
+            y += 600;
+            cell(d, 0, y, 6000, 300, name(s), BorderNone);
+            cell(d, 6000, y, 3000, 300, code(s), BorderNone);
+            y += 500;
+            const float head = y;
+            cell(d, 0, y, 1000, 400, QStringLiteral("Stt"));
+            cell(d, 1000, y, 8000, 400, QStringLiteral("Học phần"));
+            y += 400;
+            for (int t = 0; t < students.at(s).size(); ++t) {
+                cell(d, 0, y, 9000, rowHeight, QStringLiteral("Học kỳ %1").arg(t + 1));
+                d.keepTogether(y, y + 2 * rowHeight);
+                y += rowHeight;
+                for (int i = 1; i <= students.at(s).at(t); ++i) {
+                    cell(d, 0, y, 1000, rowHeight, QString::number(i));
+                    cell(d, 1000, y, 8000, rowHeight, QStringLiteral("Môn %1.%2").arg(t + 1).arg(i));
+                    y += rowHeight;
+                }
+                cell(d, 0, y, 9000, rowHeight, QStringLiteral("Kết quả học kỳ %1: 2.45").arg(t + 1));
+                y += rowHeight;
+            }
+            d.repeatHeading(head, head + 400, y);
+            cell(d, 4000, y + 200, 5000, 1300, QStringLiteral("Người lập"), BorderNone);
+            d.keepTogether(y - rowHeight, y + 1500);
+            y += 1500;
+        }
+        d.height = y;
+    }
+    static QString name(int s) { return QStringLiteral("NGUYỄN VĂN %1").arg(QChar(u'A' + s)); }
+    static QString code(int s) { return QStringLiteral("01QTKD%1").arg(s + 1, 4, 10, QLatin1Char('0')); }
+};
+
+TEST(Pages, TheAuditCountsWhatAReaderSees)
+{
+    // Each case builds the page or the report twice: showing the fault, and sound.
+    const struct {
+        const char *what;
+        LayoutFault::Kind kind;
+        std::function<int(bool faulty, QString &)> count;
+    } cases[] = {
+        {"a grid drawn with lines, its last slice on a page without its closing rule", LayoutFault::OpenTable,
+         [](bool faulty, QString &d) {
+             Section s(QStringLiteral("Detail"), SectionKind::Detail, 1500);
+             for (float y : {0.0f, 500.0f, 1000.0f})
+                 lineIn(s, 0, y, 6000, y);
+             if (!faulty)
+                 lineIn(s, 0, 1500, 6000, 1500);
+             for (float x : {0.0f, 3000.0f, 6000.0f})
+                 lineIn(s, x, 0, x, 1500);
+             return audited(pageOf({{contentOf(s, 1500), SectionKind::Detail, 500}}), LayoutFault::OpenTable, &d);
+         }},
+        {"a term's result line opening the page, its rows on the page before", LayoutFault::LoneResult,
+         [](bool faulty, QString &d) {
+             Section s(QStringLiteral("Detail"), SectionKind::Detail, 900);
+             cell(s, 0, 0, 1000, 300, QStringLiteral("Stt"));
+             cell(s, 1000, 0, 8000, 300, QStringLiteral("Học phần"));
+             cell(s, 0, 300, 1000, 300, QStringLiteral("1"));
+             cell(s, 1000, 300, 8000, 300, QStringLiteral("Triết học"));
+             cell(s, 0, 600, 9000, 300, QStringLiteral("Kết quả: Điểm trung bình học kỳ 2.45"));
+             s.repeatHeading(0, 300, 900);
+             return audited(pageOf({{contentOf(s, 900), SectionKind::Detail, faulty ? 600.0f : 300.0f}}), LayoutFault::LoneResult, &d);
+         }},
+        {"a group's total on a page without any of its rows", LayoutFault::LoneResult,
+         [](bool faulty, QString &d) {
+             Section row(QStringLiteral("Detail"), SectionKind::Detail, 300), total(QStringLiteral("gFooter"), SectionKind::GroupFooter, 300);
+             cell(row, 0, 0, 1000, 300, QStringLiteral("1"));
+             cell(row, 1000, 0, 8000, 300, QStringLiteral("Nguyễn Văn An"));
+             cell(total, 0, 0, 9000, 300, QStringLiteral("Cộng lớp: 1.200.000"), BorderNone);
+             std::vector<Slice> bands;
+             if (!faulty)
+                 bands.push_back({contentOf(row, 300)});
+             bands.push_back({contentOf(total, 300), SectionKind::GroupFooter, 0, -1, QStringLiteral("gFooter")});
+             return audited(pageOf(bands), LayoutFault::LoneResult, &d);
+         }},
+        {"a name line above the letterhead of a decision that names its student", LayoutFault::StrayName,
+         [](bool faulty, QString &d) {
+             Section line(QStringLiteral("Document"), SectionKind::PageHeader, 300), decision(QStringLiteral("Detail"), SectionKind::Detail, 1200);
+             cell(line, 0, 0, 9000, 300, QStringLiteral("Trần Hữu Sơn - 01QTKD0102"), BorderNone);
+             cell(decision, 0, 0, 9000, 400, QStringLiteral("TRƯỜNG ĐẠI HỌC CADMOSTEL"), BorderNone);
+             cell(decision, 0, 600, 9000, 400, faulty ? QStringLiteral("Giao cho học viên Trần Hữu Sơn") : QStringLiteral("Phụ lục"), BorderNone);
+             decision.startDocument(0, {QStringLiteral("Trần Hữu Sơn"), QStringLiteral("01QTKD0102")});
+             return audited(pageOf({{contentOf(line, 300), SectionKind::PageHeader, 0, -1, QStringLiteral("Document"), true},
+                                    {contentOf(decision, 1200)}}),
+                            LayoutFault::StrayName, &d);
+         }},
+        {"codes of one column at two sizes", LayoutFault::MixedSizes,
+         [](bool faulty, QString &d) {
+             std::vector<Slice> rows;
+             for (const auto &[code, size] : {std::pair{"25KTXD0101", faulty ? 8.8f : 10.0f}, std::pair{"25LKT0101", 10.0f}}) {
+                 Section s(QStringLiteral("Detail"), SectionKind::Detail, 300);
+                 cell(s, 0, 0, 1500, 300, QLatin1String(code))->fontSize = size;
+                 cell(s, 1500, 0, 4000, 300, QStringLiteral("Nguyễn Văn An"));
+                 rows.push_back({contentOf(s, 300)});
+             }
+             return audited(pageOf(rows), LayoutFault::MixedSizes, &d);
+         }},
+        {"a mark box left for writing by hand narrower than its width", LayoutFault::NarrowWriteIn,
+         [](bool faulty, QString &d) {
+             Section s(QStringLiteral("Detail"), SectionKind::Detail, 300);
+             cell(s, 0, 0, 2000, 300, QStringLiteral("25LKT0101"));
+             cell(s, 2000, 0, faulty ? 335 : 420, 300)->writeIn = 420;
+             return audited(pageOf({{contentOf(s, 300)}}), LayoutFault::NarrowWriteIn, &d);
+         }},
+        {"a student's last term and signature on a page of their own", LayoutFault::Squeezable,
+         [](bool faulty, QString &d) {
+             // Flowing on under the student before, the second is not laid
+             // again; starting his own page, he is, onto it.
+             Terms r({{2}, {71, 1}, {3}}, {false, faulty, false});
+             Layout(r).run();
+             d = described(r);
+             return faultsOf(r, LayoutFault::Squeezable);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString found;
+        EXPECT_EQ(c.count(true, found), 1) << found.toStdString();
+        EXPECT_EQ(c.count(false, found), 0) << found.toStdString();
+    }
+}
+
+} // namespace pages_test
+
+namespace pages_test {
+
+// The heights of the rows of a list's pages and the smallest text they print.
+struct Rows {
+    int count = 0;
+    std::vector<float> heights;
+    float smallest = 100;
+};
+Rows rowsOf(const QVector<Page> &pages)
+{
+    Rows out;
+    for (const Page &p : pages)
+        for (const PlacedControl &pc : placedControls(p)) {
+            if (pc.control->type() != ControlType::Label)
+                continue;
+            const auto *l = static_cast<const Label *>(pc.control);
+            if (QRegularExpression(QStringLiteral("^Tên \\d+$")).match(l->caption).hasMatch()) {
+                ++out.count;
+                out.heights.push_back(l->height);
+            }
+            if (!l->caption.isEmpty())
+                out.smallest = std::min(out.smallest, l->fontSize);
+        }
+    return out;
+}
+
+TEST(Pages, ADocumentsLastRowsComeBackOntoItsPagesTightened)
+{
+    // An upright page holds 48 rows of 300 under the heading, a turned one 31.
+    const struct {
+        const char *what;
+        int rows;
+        float closing;
+        int orientation;
+        int pages;
+        bool tightened;
+    } cases[] = {
+        {"one row and the closing block over a page", 43, 1700, PageSettings::Portrait, 1, true},
+        {"a list of two pages and one row", 95, 1700, PageSettings::Portrait, 2, true},
+        {"a third of a page over: too much to come back", 70, 1700, PageSettings::Portrait, 2, false},
+        {"one row over a turned page", 32, 1200, PageSettings::Landscape, 1, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        List r(c.rows, c.closing);
+        r.pageSettings.orientation = c.orientation;
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_EQ(pages.size(), c.pages);
+        EXPECT_TRUE(captionsOf(pages.last()).contains(QStringLiteral("Người lập")));
+        const Rows rows = rowsOf(pages);
+        EXPECT_EQ(rows.count, c.rows);
+        EXPECT_GE(rows.smallest, kMinFontSize);
+        // The document is tightened whole, every row alike, or not at all.
+        const auto [least, most] = std::minmax_element(rows.heights.begin(), rows.heights.end());
+        EXPECT_FLOAT_EQ(*least, *most);
+        EXPECT_EQ(*most < 300, c.tightened) << *most;
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+    }
+}
+
+TEST(Pages, AWeekThatFitsAPageIsTightenedUnderTheTitlesAndAWeekCutIsClosedOnEveryPage)
+{
+    const struct {
+        const char *what;
+        QVector<int> parts;
+        int pages;
+    } cases[] = {
+        {"a week a little taller than the room under the titles", {13, 13}, 1},
+        {"a week taller than a page", {12, 12, 12}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Weeks r({c.parts});
+        cell(r.reportHeader(), 0, 0, 6000, 2500, QStringLiteral("THỜI KHÓA BIỂU"), BorderNone);
+        r.reportHeader().height = 3000;
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_EQ(pages.size(), c.pages);
+        for (const Page &p : pages) {
+            SCOPED_TRACE(p.number);
+            // The grid's own rule at the foot of what the page shows of the week.
+            bool closed = false;
+            float foot = 0;
+            for (const PlacedBand &b : p.bands)
+                if (b.section == QLatin1String("Detail"))
+                    foot = b.y + b.height;
+            for (const PlacedControl &pc : placedControls(p))
+                closed = closed || (pc.control->type() == ControlType::Line && std::abs(pc.rect.top() - foot) < 1 && pc.rect.width() >= 5000);
+            EXPECT_TRUE(closed);
+        }
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+    }
+}
+
+// The texts of a page's body that stand in a table, top to bottom.
+QStringList tableTexts(const Page &p)
+{
+    QVector<QPair<qreal, QString>> texts;
+    for (const PlacedControl &pc : placedControls(p))
+        if (pc.control->type() == ControlType::Label && !pc.band->repeat && framed(*pc.control)
+            && !static_cast<const Label *>(pc.control)->caption.isEmpty())
+            texts.append({pc.rect.top(), static_cast<const Label *>(pc.control)->caption});
+    std::stable_sort(texts.begin(), texts.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList out;
+    for (const auto &t : texts)
+        out << t.second;
+    return out;
+}
+
+TEST(Pages, AGroupsResultLineStaysWithItsLastRow)
+{
+    // The first term's heading and 43 rows end where the page does: its
+    // result line would open the next page alone.
+    Terms r({{43, 2}});
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_GE(pages.size(), 2);
+    const QStringList next = tableTexts(pages.at(1));
+    ASSERT_FALSE(next.isEmpty());
+    EXPECT_FALSE(next.first().startsWith(QStringLiteral("Kết quả"))) << next.join('|').toStdString();
+    const qsizetype result = next.indexOf(QStringLiteral("Kết quả học kỳ 1: 2.45"));
+    ASSERT_GT(result, 0);
+    EXPECT_EQ(next.at(result - 1), QStringLiteral("Môn 1.43"));
+    EXPECT_EQ(faultsOf(r, LayoutFault::LoneResult), 0) << described(r).toStdString();
+}
+
+TEST(Pages, ANameLineHeadsOnlyAPageThatNamesNoOne)
+{
+    // Three documents on one band, each from a new page: a decision naming
+    // its student, a decision naming him by his code alone, an annex naming
+    // no one.
+    struct Decisions : Report {
+        Decisions()
+        {
+            pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
+            const QString texts[] = {QStringLiteral("Giao đề tài cho học viên Trần Hữu Sơn"), QStringLiteral("Học viên mã số 01QTKD0103"),
+                                     QStringLiteral("Phụ lục kèm theo quyết định")};
+            Section &d = detail();
+            float y = 0;
+            for (int k = 0; k < 3; ++k) {
+                if (k > 0)
+                    d.newPageAt(y);
+                d.startDocument(y, {k == 0 ? QStringLiteral("Trần Hữu Sơn") : QStringLiteral("Lê Văn Tám"),
+                                    QStringLiteral("01QTKD010%1").arg(k + 2)});
+                cell(d, 0, y, 9000, 400, QStringLiteral("TRƯỜNG ĐẠI HỌC CADMOSTEL"), BorderNone);
+                cell(d, 0, y + 600, 9000, 400, texts[k], BorderNone);
+                y += 1200;
+            }
+            d.height = y;
+        }
+    } r;
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_EQ(pages.size(), 3);
+    for (int k = 0; k < 3; ++k) {
+        bool line = false;
+        for (const PlacedBand &b : pages.at(k).bands)
+            line = line || b.section == QLatin1String("Document");
+        EXPECT_EQ(line, k == 2) << k;
+    }
+    EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+}
+
+// A list of codes and names: the code column designed too narrow for the
+// longest code, marks left empty for writing by hand; `wide` makes the
+// table wider than the paper.
+class Codes : public Report {
+public:
+    explicit Codes(bool wide)
+    {
+        pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
+        const float name = wide ? 8000 : 4000;
+        cell(pageHeader(), 0, 0, 1100, 400, QStringLiteral("Mã số"));
+        cell(pageHeader(), 1100, 0, name, 400, QStringLiteral("Họ và tên"));
+        for (int k = 0; k < 3; ++k)
+            cell(pageHeader(), 1100 + name + float(k) * 420, 0, 420, 400, QStringLiteral("L%1").arg(k + 1));
+        m_code = cell(detail(), 0, 0, 1100, 300);
+        m_code->wordWrap = false;
+        m_code->values = m_codes.join(QLatin1Char('\n'));
+        cell(detail(), 1100, 0, name, 300);
+        for (int k = 0; k < 3; ++k)
+            cell(detail(), 1100 + name + float(k) * 420, 0, 420, 300)->writeIn = 420;
+    }
+    void FetchData(bool &eof) override
+    {
+        eof = m_next >= m_codes.size();
+        if (!eof)
+            m_code->caption = m_codes.at(m_next++);
+    }
+
+private:
+    const QStringList m_codes{QStringLiteral("25LKT0101"), QStringLiteral("25KTXD0101"), QStringLiteral("25KT0102")};
+    Label *m_code;
+    int m_next = 0;
+};
+
+TEST(Pages, ACodeColumnPrintsAtOneSizeAndCellsForWritingKeepTheirWidth)
+{
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wider than the paper" : "fits the paper as designed");
+        Codes r(wide);
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_EQ(pages.size(), 1);
+        QVector<float> sizes;
+        for (const PlacedControl &pc : placedControls(pages.first())) {
+            if (pc.control->type() != ControlType::Label)
+                continue;
+            const auto *l = static_cast<const Label *>(pc.control);
+            if (l->caption.startsWith(QStringLiteral("25")))
+                sizes << l->fontSize;
+            if (l->writeIn > 0) {
+                EXPECT_GE(l->width, l->writeIn - 1);
+            }
+        }
+        ASSERT_EQ(sizes.size(), 3);
+        EXPECT_EQ(sizes.count(sizes.first()), 3) << sizes.first() << " " << sizes.last();
+        // As designed, the column takes from the names what its longest code needs.
+        if (!wide) {
+            EXPECT_FLOAT_EQ(sizes.first(), 10);
+        }
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
     }
 }
 

@@ -4,12 +4,14 @@
 
 #include "reports/ShowReport.h"
 #include "reports/ShowSuccess.h"
+#include "reports/frmSuccess.h"
 #include "reports/frmPrev.h"
 
 #include <QAction>
 #include <QPrintPreviewWidget>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QFile>
 #include <QGraphicsView>
 #include <QKeyEvent>
@@ -141,18 +143,32 @@ TEST_P(Preview, EscClosesThePreview)
     }
 }
 
-TEST_P(Preview, SuccessNoticeClosesItself)
+// The done notice does not hold the program: the action goes on at once
+// while it shows its text, and it closes itself after 700 ms; shown again
+// while up, with another text, it stays its full time again.
+TEST_P(Preview, SuccessNoticeShowsWithoutWaitingAndClosesItself)
 {
-    // Shown again with another text, the notice stays its full time again.
-    for (const QString &text : {QStringLiteral("Xóa xong"), QStringLiteral("Lưu xong")}) {
-        QElapsedTimer t;
-        t.start();
-        ShowSuccess(text);
-        const qint64 ms = t.elapsed();
-        EXPECT_EQ(gThamso, text);
-        EXPECT_GE(ms, 650);
-        EXPECT_LT(ms, 5000);
-    }
+    const auto shown = []() -> frmSuccess * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *n = qobject_cast<frmSuccess *>(w); n && n->isVisible())
+                return n;
+        return nullptr;
+    };
+    QElapsedTimer t;
+    t.start();
+    ShowSuccess(QStringLiteral("Xóa xong"));
+    EXPECT_LT(t.elapsed(), 400) << "the action waited for its notice";
+    frmSuccess *notice = shown();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->lblSuccess->text(), QStringLiteral("Xóa xong"));
+    QTest::qWait(400);
+    const qint64 again = t.elapsed();
+    ShowSuccess(QStringLiteral("Lưu xong"));
+    EXPECT_EQ(gThamso, QStringLiteral("Lưu xong"));
+    ASSERT_EQ(shown(), notice);
+    EXPECT_EQ(notice->lblSuccess->text(), QStringLiteral("Lưu xong"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 5000));
+    EXPECT_GE(t.elapsed() - again, 650);
 }
 
 CAD_DB_TEST(Preview);

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <iterator>
 
 namespace render_all_test {
@@ -207,8 +208,10 @@ TEST_F(RenderAll, EveryReportPrintsOnItsStoredPaperUnlessTheAuditSaysWhyItTurned
     QHash<QString, bool> storedTurned;
     m_db.forEach(QStringLiteral("SELECT MaBC, Horizontal FROM Baocao"), {},
                  [&](const QSqlQuery &q) { storedTurned.insert(q.value(0).toString().toUpper(), q.value(1).toInt() != 0); });
-    static const QRegularExpression line(QStringLiteral("^(\\S+ \\[[^\\]]*\\]): \\d+ pages, (\\S*) (upright|turned), layout: .*$"),
-                                         QRegularExpression::MultilineOption);
+    // The paper is read on every page: a report whose pages are not all on one paper says so.
+    static const QRegularExpression line(
+        QStringLiteral("^(\\S+ \\[[^\\]]*\\]): \\d+ pages, (\\S*) (upright|turned|upright and turned \\([^)]*\\)), layout: .*$"),
+        QRegularExpression::MultilineOption);
     for (int i = 0; i < int(std::size(kInstitutions)); ++i)
         for (const QString &language : {QStringLiteral("vi"), QStringLiteral("en")}) {
             int held = 0;
@@ -217,6 +220,7 @@ TEST_F(RenderAll, EveryReportPrintsOnItsStoredPaperUnlessTheAuditSaysWhyItTurned
                 const QString code = m.captured(2).toUpper();
                 SCOPED_TRACE((m.captured(1) + QLatin1Char(' ') + code + QLatin1Char(' ') + language).toStdString());
                 ASSERT_TRUE(storedTurned.contains(code)) << "a report without its settings row";
+                EXPECT_FALSE(m.captured(3).startsWith(QStringLiteral("upright and turned")));
                 const bool printedTurned = m.captured(3) == QLatin1String("turned");
                 if (m.captured(0).contains(QStringLiteral("paper turned: "))) {
                     // Only an upright page is turned, and only for a table it cannot print whole.
@@ -229,6 +233,59 @@ TEST_F(RenderAll, EveryReportPrintsOnItsStoredPaperUnlessTheAuditSaysWhyItTurned
             }
             EXPECT_GT(held, 100);
         }
+}
+
+// The pages and paper of each sample of a run, by its routine and label.
+struct Printed {
+    int pages = 0;
+    bool turned = false;
+};
+QHash<QString, Printed> printedOf(const QString &run)
+{
+    static const QRegularExpression line(QStringLiteral("^(\\S+ \\[[^\\]]*\\]): (\\d+) pages, \\S* (upright|turned)"),
+                                         QRegularExpression::MultilineOption);
+    QHash<QString, Printed> out;
+    for (auto it = line.globalMatch(run); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out.insert(m.captured(1), {m.captured(2).toInt(), m.captured(3) == QLatin1String("turned")});
+    }
+    return out;
+}
+
+TEST_F(RenderAll, AFullExamRoomPrintsOnOneSheetAndAnEnglishTranscriptOnAsManyAsItsVietnamese)
+{
+    for (int i = 0; i < int(std::size(kInstitutions)); ++i) {
+        const QHash<QString, Printed> vi = printedOf(generated(i).runs.value(QStringLiteral("vi")).out),
+                                      en = printedOf(generated(i).runs.value(QStringLiteral("en")).out);
+        SCOPED_TRACE(QStringLiteral("seed %1").arg(QLatin1String(kInstitutions[i].seed)).toStdString());
+        // The room of the longest name: a full room of up to 40 is one page, in either language.
+        const QString room = QStringLiteral("ShowRptDSThiPhong [long names]");
+        ASSERT_TRUE(vi.contains(room) && en.contains(room));
+        EXPECT_EQ(vi.value(room).pages, 1);
+        EXPECT_EQ(en.value(room).pages, 1);
+        // A master's transcript: each student's on one sheet, English as Vietnamese.
+        int transcripts = 0;
+        for (auto it = vi.cbegin(); it != vi.cend(); ++it) {
+            if (!it.key().startsWith(QStringLiteral("ShowRptBDSinhvienHTThS [")))
+                continue;
+            ++transcripts;
+            SCOPED_TRACE(it.key().toStdString());
+            ASSERT_TRUE(en.contains(it.key()));
+            EXPECT_EQ(en.value(it.key()).pages, it->pages);
+            EXPECT_EQ(en.value(it.key()).turned, it->turned);
+        }
+        EXPECT_GE(transcripts, 3);
+    }
+    // The room of the small institution holds 40: every row on its one page.
+    const QString file = sampleFile(QStringLiteral("vi"), QStringLiteral("ShowRptDSThiPhong"), QStringLiteral("long names"));
+    ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+    const QStringList pages = pageTexts(file);
+    ASSERT_EQ(pages.size(), 1);
+    static const QRegularExpression row(QStringLiteral("^\\s*(\\d+)\\s+\\S*\\d"), QRegularExpression::MultilineOption);
+    int rows = 0;
+    for (auto it = row.globalMatch(pages.first()); it.hasNext();)
+        rows = std::max(rows, it.next().captured(1).toInt());
+    EXPECT_EQ(rows, 40) << pages.first().toStdString();
 }
 
 TEST_F(RenderAll, ReportsThatLostTextReadBackInsideThePrintableAreaWithTheirValuesWhole)

@@ -4,8 +4,14 @@
 #include "ReportFixture.h"
 
 #include "reports/Render.h"
+#include "shared/FileWrite.h"
+#include "testkit/Tools.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QImage>
 #include <QLocale>
 #include <QPrinter>
@@ -245,6 +251,122 @@ TEST(Render, EveryControlKindDraws)
     printPages(pages, printer);
     EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("printed.pdf"))).size(), 200);
     EXPECT_NEAR(printer.pageLayout().fullRectPoints().width(), 7200 / 20.0, 1);
+}
+
+// The files an export of pages leaves: the path, and for pictures page n beside it.
+QStringList exportedFiles(const QString &path, int pages)
+{
+    if (!path.endsWith(QLatin1String(".png")))
+        return {path};
+    QStringList files{path};
+    for (int i = 2; i <= pages; ++i)
+        files << path.chopped(4) + QStringLiteral("_%1.png").arg(i);
+    return files;
+}
+
+QMap<QString, QByteArray> contents(const QStringList &files)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString &f : files) {
+        QFile file(f);
+        out.insert(f, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>"));
+    }
+    return out;
+}
+
+// Every kind of export on a disk that is full or takes only part of the file
+// (from one 4 KiB page up): the export fails naming the full disk and the
+// file, and every old file, every page of a picture export too, stays byte for
+// byte; nothing new stands beside the old pages. First on the stand-in disk
+// (every run), then on a real nearly full tmpfs where one can be mounted.
+TEST(Render, AnExportOnAFullOrNearlyFullDiskSaysSoAndKeepsEveryOldFile)
+{
+    LongTableReport r;
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_GE(pages.size(), 3);
+    const char *kinds[] = {"DSLop.html", "DSLop.pdf", "DSLop.png", "DSLop.xlsx"};
+    QTemporaryDir whole;
+    QMap<QString, qint64> sizes; // each kind's file when the disk has room
+    for (const char *kind : kinds) {
+        exportByExtension(pages, whole.filePath(QLatin1String(kind)));
+        sizes.insert(QLatin1String(kind), QFileInfo(whole.filePath(QLatin1String(kind))).size());
+    }
+    // Runs one export over old files; returns what it said.
+    const auto exportOver = [&](const QString &path) {
+        for (const QString &f : exportedFiles(path, pages.size()))
+            if (!QFile::exists(f)) {
+                QFile old(f);
+                EXPECT_TRUE(old.open(QIODevice::WriteOnly) && old.write("old " + f.toUtf8()) > 0);
+            }
+        try {
+            exportByExtension(pages, path);
+        } catch (const std::runtime_error &e) {
+            return QString::fromStdString(e.what());
+        }
+        return QString();
+    };
+    const auto check = [&](const QString &path, const QString &said, const QMap<QString, QByteArray> &before) {
+        EXPECT_TRUE(said.contains(QStringLiteral("ổ đĩa đã đầy"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(QFileInfo(path).dir().path()))) << said.toStdString();
+        EXPECT_EQ(contents(exportedFiles(path, pages.size())), before);
+        // No temporary file stays beside them.
+        QStringList left = QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(QStringLiteral("filler"));
+        QStringList expected;
+        for (const QString &f : before.keys())
+            expected << QFileInfo(f).fileName();
+        left.sort();
+        expected.sort();
+        EXPECT_EQ(left, expected);
+    };
+
+    for (const char *kind : kinds) {
+        for (const qint64 room : {qint64(0), qint64(4096), qint64(8 * 4096), sizes.value(QLatin1String(kind)) * 9 / 10}) {
+            if (room >= sizes.value(QLatin1String(kind)))
+                continue;
+            SCOPED_TRACE(std::string(kind) + " room " + std::to_string(room));
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QLatin1String(kind));
+            exportOver(path); // the old files, then a whole export over them
+            const auto before = contents(exportedFiles(path, pages.size()));
+            filewrite::setRoomHook([&](const QString &p) { return QFileInfo(p).dir() == QDir(dir.path()) ? room : -1; });
+            const QString said = exportOver(path);
+            filewrite::setRoomHook({});
+            check(path, said, before);
+        }
+    }
+    {
+        // Pictures: the third page finds the disk full after two were written.
+        SCOPED_TRACE("third picture");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("DSLop.png"));
+        exportOver(path);
+        const auto before = contents(exportedFiles(path, pages.size()));
+        filewrite::setRoomHook([&](const QString &p) { return p.endsWith(QLatin1String("_3.png")) ? 4096 : -1; });
+        const QString said = exportOver(path);
+        filewrite::setRoomHook({});
+        check(path, said, before);
+    }
+
+    testkit::SmallDisk disk(1024 * 1024);
+    if (!disk.skip().empty())
+        GTEST_SKIP() << disk.skip();
+    for (const char *kind : kinds) {
+        for (const qint64 room : {qint64(4096), qint64(8 * 4096)}) {
+            if (room >= sizes.value(QLatin1String(kind)))
+                continue;
+            SCOPED_TRACE(std::string("tmpfs ") + kind + " room " + std::to_string(room));
+            const QString path = disk.filePath(QLatin1String(kind));
+            for (const QString &f : QDir(disk.path()).entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(disk.filePath(f));
+            exportOver(path);
+            const auto before = contents(exportedFiles(path, pages.size()));
+            disk.fill(room);
+            const QString said = exportOver(path);
+            check(path, said, before);
+            disk.empty();
+        }
+    }
 }
 
 class BoundDesigner : public reporttest::ReportDbTest {};

@@ -9,12 +9,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 using namespace reporttest;
@@ -165,6 +167,68 @@ TEST_P(RenderTool, SampleInFourFormats)
     EXPECT_FALSE(book.value(QStringLiteral("titles")).toString().isEmpty()) << json.toStdString();
     EXPECT_TRUE(book.value(QStringLiteral("empty")).toArray().isEmpty()) << json.toStdString();
     EXPECT_GT(book.value(QStringLiteral("merged")).toInt(), 0); // the titles span the table
+}
+
+// The tool on a nearly full disk, as a user runs it (a stand-in disk under the
+// program: the system takes part of a write, then refuses): the report is not
+// written, the tool says the disk is full and fails, and the old file stays
+// byte for byte; an export whose temporary folder is full says so in the
+// program's words and keeps the target too.
+TEST_P(RenderTool, ANearlyFullDiskLeavesTheOldFileAndSaysSo)
+{
+    QTemporaryDir out;
+    const QByteArray old = QByteArray("<html>old list</html>").repeated(20000);
+    for (const char *name : {"DSLop.html", "DSLop.pdf", "DSLop.png", "DSLop.xlsx"}) {
+        const QString file = QDir(out.path()).filePath(QLatin1String(name));
+        const ToolRun whole = render(QStringLiteral("admin"), QStringLiteral("ShowRptMau"), file);
+        ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+        const qint64 size = QFileInfo(file).size();
+        for (const qint64 room : {qint64(4096), qint64(8 * 4096), size / 2}) {
+            if (room >= size)
+                continue;
+            SCOPED_TRACE(std::string(name) + " room " + std::to_string(room));
+            {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+            }
+            const ToolRun run = testkit::runTool(
+                QStringLiteral("cadmostel-render"),
+                {QStringLiteral("--home"), m_home.path(), QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("--show"),
+                 QStringLiteral("ShowRptMau"), QStringLiteral("--out"), file},
+                testkit::withDiskShim({out.path(), room, {}}));
+            EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+            EXPECT_TRUE(run.err.contains(QStringLiteral("ổ đĩa đã đầy"))) << run.err.toStdString();
+            EXPECT_FALSE(run.out.contains(QStringLiteral("trang →"))) << run.out.toStdString();
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll() == old);
+        }
+    }
+    // The spreadsheet library builds its file in the temporary folder first.
+    QTemporaryDir temp;
+    const QString file = QDir(out.path()).filePath(QStringLiteral("DSLop.xlsx"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+    }
+    QProcessEnvironment env = testkit::withDiskShim({temp.path(), 0, {}});
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    const ToolRun run = testkit::runTool(QStringLiteral("cadmostel-render"),
+                                         {QStringLiteral("--home"), m_home.path(), QStringLiteral("--user"), QStringLiteral("admin"),
+                                          QStringLiteral("--show"), QStringLiteral("ShowRptMau"), QStringLiteral("--out"), file},
+                                         env);
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    // The program's own words (the library's notes to the error output are no message of it).
+    QString said;
+    for (const QString &line : run.err.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Không ghi được tệp")))
+            said = line;
+    EXPECT_TRUE(said.contains(QStringLiteral("ổ đĩa đã đầy"))) << run.err.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("thư mục tạm ") + QDir::toNativeSeparators(temp.path()))) << run.err.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("zip"), Qt::CaseInsensitive)) << said.toStdString();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == old);
 }
 
 TEST_P(RenderTool, WorkstationColumnWidths)

@@ -9,6 +9,7 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDeclares.h"
 #include "testkit/Guard.h"
+#include "testkit/Refusal.h"
 #include "testkit/Tools.h"
 
 #include <QCheckBox>
@@ -450,8 +451,7 @@ TEST_P(Settings, TwoWorkstationsKeepEachOthersChanges)
         m_messages.clear();
         EXPECT_FALSE(b.cmdLuu_Click());
         ASSERT_EQ(m_messages.size(), 1);
-        EXPECT_TRUE(m_messages.at(0).contains(QStringLiteral("máy khác"))) << m_messages.at(0).toStdString();
-        EXPECT_TRUE(m_messages.at(0).contains(QStringLiteral("tải lại"))) << m_messages.at(0).toStdString();
+        EXPECT_TRUE(testkit::isRefusal(m_messages.at(0), QString(), QStringLiteral("chưa được lưu")));
         EXPECT_EQ(conn().scalar(QString::fromLatin1(c.check)).toString(), QString::fromUtf8(c.kept));
         b.chooseReport(QStringLiteral("DSGRID"));
     }

@@ -115,7 +115,7 @@ TEST_P(Conduct, ARefusalOfARowSavedElsewhereOffersTheReload)
         boxes.answer = reload ? controls::AnsYes : controls::AnsNo;
         EXPECT_FALSE(b->Save());
         ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(boxes.seen.first().flags & 7, int(controls::MsgYesNoButtons));
+        EXPECT_EQ(boxes.seen.first().flags & 7, int(controls::MsgReloadCancel));
         EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("Nguyễn Văn An"))) << boxes.texts.first().toStdString();
         EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("ở máy khác hoặc cửa sổ khác"))) << boxes.texts.first().toStdString();
         EXPECT_TRUE(boxes.texts.first().endsWith(listwin::ReloadNowQuestion())) << boxes.texts.first().toStdString();

@@ -1,6 +1,7 @@
 // The section editor, the section list in both modes and the course results
 // window, driven without a screen.
 #include "SectionsDb.h"
+#include "testkit/Refusal.h"
 
 #include "sections/frmDSLHP.h"
 #include "shared/RecordSave.h"
@@ -208,7 +209,7 @@ TEST_P(SectionWindows, OnlyAGrantingAccountTicksWhoSeesASection)
     boxes.texts.clear();
     a.cmdOk_Click();
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts.at(0).startsWith(recordsave::Stale::textOf(recordsave::Stale::Changed))) << boxes.texts.at(0).toStdString();
+    EXPECT_TRUE(testkit::isRefusal(boxes.texts.at(0), QStringLiteral("Lớp học phần %1").arg(code)));
     EXPECT_EQ(value(QStringLiteral("SELECT Soluong FROM LopHP WHERE MaLHP = ?"), {code}).toInt(), 40);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RightsLopHP WHERE MaUser = 'lan'")), 1);
 }

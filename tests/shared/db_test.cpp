@@ -514,9 +514,9 @@ TEST_P(DataLayer, ClashesAreWordedByTheProgram)
 {
     const testkit::Seeding seed("the statements the server refuses");
     Connection &c = conn();
-    const auto failure = [&](Connection &on, const QString &sql) -> DbError {
+    const auto failure = [&](Connection &on, const QString &sql, const db::Params &params = {}) -> DbError {
         try {
-            on.exec(sql);
+            on.exec(sql, params);
         } catch (const DbError &e) {
             return e;
         }
@@ -553,10 +553,19 @@ TEST_P(DataLayer, ClashesAreWordedByTheProgram)
     // is any other failure; the server's text goes to the log.
     c.exec(QStringLiteral("CREATE TABLE Checked (n %1 CHECK (n > 0))").arg(dialect::typeInt(c)));
     c.exec(QStringLiteral("CREATE TABLE Keyed (id INTEGER PRIMARY KEY)"));
+    c.exec(QStringLiteral("CREATE TABLE Guarded (n %1)").arg(dialect::typeInt(c)));
+    if (isPostgres()) {
+        c.exec(QStringLiteral("CREATE FUNCTION refuse_guarded() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused here'; END $$ "
+                              "LANGUAGE plpgsql"));
+        c.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Guarded FOR EACH ROW EXECUTE FUNCTION refuse_guarded()"));
+    } else {
+        c.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Guarded BEGIN SELECT RAISE(ABORT, 'refused here'); END"));
+    }
     struct Case {
         const char *sql;
         DbError::Kind kind;
         const char *words = "";
+        bool bound = false; // sent with a bound value, as the saves send theirs
     } cases[] = {
         {"INSERT INTO Sinhvien (MaSV, MaL) VALUES ('C12ABC09_001', 'C99XXX99')", DbError::Kind::Reference},
         {"DELETE FROM Lop WHERE MaL = 'C12ABC01'", DbError::Kind::Reference},
@@ -568,10 +577,13 @@ TEST_P(DataLayer, ClashesAreWordedByTheProgram)
         {"SELECT Missing FROM Lop", DbError::Kind::Other, "Cấu trúc dữ liệu vừa được thay đổi ở máy khác"},
         {"SELECT MaL FROM Nowhere", DbError::Kind::Other, "Cấu trúc dữ liệu vừa được thay đổi ở máy khác"},
         {"SELEC MaL FROM Lop", DbError::Kind::Other, "Cơ sở dữ liệu không thực hiện được thao tác này."},
+        // A trigger's refusal is neither a lost connection nor the server's words.
+        {"INSERT INTO Guarded (n) VALUES (7)", DbError::Kind::Other, "Cơ sở dữ liệu không thực hiện được thao tác này."},
+        {"INSERT INTO Guarded (n) VALUES (?)", DbError::Kind::Other, "Cơ sở dữ liệu không thực hiện được thao tác này.", true},
     };
     QFile::remove(errorlog::file());
     for (const Case &k : cases) {
-        const DbError e = failure(c, QLatin1String(k.sql));
+        const DbError e = failure(c, QLatin1String(k.sql), k.bound ? db::Params{7} : db::Params{});
         EXPECT_EQ(e.kind(), k.kind) << k.sql;
         EXPECT_NE(e.text(), e.serverText()) << k.sql;
         EXPECT_FALSE(race::looksLikeServerText(e.text())) << k.sql << " " << e.text().toStdString();

@@ -6,6 +6,7 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modFillbar.h"
 #include "shared/modMessage.h"
+#include "testkit/Refusal.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -310,9 +311,22 @@ void runGrid(Env &env, const Case &c)
     set(stale, gs, r1, value(gs, r1, 2));
     EXPECT_FALSE(saved(stale)) << "B wrote over A's row";
     ASSERT_GT(env.boxes().size(), boxes) << "no message for the stale row";
-    EXPECT_TRUE(env.boxes().last().contains(c.refusal)) << env.boxes().last().toStdString();
+    EXPECT_TRUE(testkit::isRefusal(env.boxes().last(), c.refusal, QStringLiteral("chưa được lưu")));
     EXPECT_EQ(stored(r1), keptA) << "the refused save changed the row";
     EXPECT_TRUE(gs->HasChanges()) << "the refused edit is kept for the user";
+    // "Nạp lại": B shows what A stored, its refused edit dropped unasked.
+    if (env.answer) {
+        env.answer(controls::AnsYes);
+        const qsizetype before = env.boxes().size();
+        clickSave(stale);
+        settle(stale);
+        env.answer(controls::AnsOK);
+        EXPECT_EQ(env.boxes().size(), before + 1) << env.boxes().mid(before).join(QLatin1Char('|')).toStdString();
+        if (bmSheet *g = savedGrid(stale)) {
+            EXPECT_FALSE(g->HasChanges()) << "unsaved changes after Nạp lại";
+            EXPECT_EQ(r1 <= g->Rows() ? shown(g, r1, col) : QString(), keptA) << "Nạp lại shows what is stored";
+        }
+    }
 
     // A second save of A, then its reload.
     const QString again = value(ga, r1, 3);

@@ -6,8 +6,9 @@
 //   windows A and B are loaded before either saves; A changes row 1 and
 //   saves, B changes row 2 and saves, and a window opened afterwards shows
 //   both changes (row 1 keeps A's); B changing row 1 is refused with the
-//   window's own message and row 1 still holds A's value; A saves row 1 a
-//   second time, and its reload shows that value with nothing unsaved.
+//   shared refusal and row 1 still holds A's value; the refusal's "Nạp lại"
+//   shows B A's value with nothing unsaved; A saves row 1 a second time, and
+//   its reload shows that value with nothing unsaved.
 //
 // A grid window needs only form and args; col, value and set are there for
 // a window whose first editable saved column takes only some values. A
@@ -37,6 +38,8 @@ struct Env {
     std::function<QStringList()> boxes, notices;
     // A value of the generated database ("" when none).
     std::function<QString(const QString &sql)> pick;
+    // The answer the message boxes get from now on (controls::Ans...).
+    std::function<void(int answer)> answer;
 };
 
 struct Case {
@@ -55,8 +58,9 @@ struct Case {
     std::function<void(QWidget *window, bmSheet *grid, int row, int col, const QString &value)> set;
     // The window loads its list again after a save (its later edits start from what is stored).
     bool reloadsAfterSave = false;
-    // The words of the window's refusal of a row changed elsewhere.
-    QString refusal = QStringLiteral("ở máy khác");
+    // Words of the window's refusal of a row changed elsewhere, besides
+    // those every refusal says.
+    QString refusal;
     // The whole protocol, for a window that is no grid.
     std::function<void(Env &env, const Case &c)> run;
 };

@@ -414,6 +414,7 @@ protected:
                 return int(controls::AnsOK);
             case controls::MsgYesNoCancel:
             case controls::MsgYesNoButtons:
+            case controls::MsgReloadCancel:
                 return int(controls::AnsYes);
             case controls::MsgAbortRetryIgnore:
                 return int(controls::AnsIgnore);

@@ -114,7 +114,7 @@ const bool gridCases = [] {
     // Grade entry: the marks of a section, refused in the grade sheet's own words.
     for (const char *form : {"frmNhapdiem1", "frmNhapdiem2"}) {
         Case c = gridCase(QString::fromLatin1(form), [](Env &env) { return forms::Args{{QStringLiteral("MaLHP"), sectionWith(env)}}; });
-        c.refusal = QStringLiteral("người khác sửa");
+        c.refusal = QStringLiteral("Điểm của");
         stale::addCase(c);
     }
     // The second attempt lists only the students admitted to it: a section of the kind with two.
@@ -126,7 +126,7 @@ const bool gridCases = [] {
                                                         "ORDER BY B.MaLHP")
                                              .arg(kind))}};
         });
-        c.refusal = QStringLiteral("người khác sửa");
+        c.refusal = QStringLiteral("Điểm của");
         stale::addCase(c);
     }
     // By room: a room of the attempt holding two candidates of one formula, shown by its course.
@@ -141,7 +141,7 @@ const bool gridCases = [] {
                  env.pick(QStringLiteral("SELECT MIN(MaLHP) FROM SinhvienLopHP WHERE MaPT%1 = '%2'").arg(attempt).arg(room))},
                 {QStringLiteral("Room"), room}};
         });
-        c.refusal = QStringLiteral("người khác sửa");
+        c.refusal = QStringLiteral("Điểm của");
         stale::addCase(c);
     }
     // The exam rooms of a course with a room of two candidates of the first attempt (the
@@ -386,6 +386,7 @@ protected:
         env.boxes = [this] { return m_boxes.texts; };
         env.notices = [this] { return m_notices.texts; };
         env.pick = [this](const QString &sql) { return db::Value(conn().scalar(sql)).toString(); };
+        env.answer = [this](int answer) { m_boxes.answer = answer; };
     }
     void TearDown() override
     {

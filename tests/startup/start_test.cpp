@@ -19,6 +19,7 @@
 #include "startup/modLogin.h"
 #include "startup/UpgradeSeeds.h"
 #include "startup/modSchema.h"
+#include "shared/FileWrite.h"
 #include "testkit/Tools.h"
 
 #include <QCheckBox>
@@ -232,6 +233,56 @@ TEST_F(Workstation, ASettingsFileThatCannotBeWrittenIsSaidAndLeftAsItIs)
         }
     }
     QFile::remove(modDeclares::iniPath());
+}
+
+// The dialog's five keys are one write of the file: on a disk that fills up
+// it says nothing was saved, and the file keeps the old server with the old
+// account and database, byte for byte; with room, all five go in at once.
+TEST_F(Workstation, TheConnectionSettingsAreOneWriteAndAFullDiskLeavesTheOldFileWhole)
+{
+    testkit::setIni(kOption, QStringLiteral("ServerName"), QStringLiteral("old-server"));
+    testkit::setIni(kOption, QStringLiteral("UserName"), QStringLiteral("old-user"));
+    testkit::setIni(kOption, QStringLiteral("DatabaseName"), QStringLiteral("old-db"));
+    QFile f(modDeclares::iniPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray old = f.readAll();
+    f.close();
+    gKetnoiKhoidong = false;
+    const auto fill = [](frmConnectDB &dlg) {
+        dlg.txtServer->setText(QStringLiteral("new-server"));
+        dlg.txtUser->setText(QStringLiteral("new-user"));
+        dlg.txtDBName->setText(QStringLiteral("new-db"));
+    };
+    // A full disk, and one with room for part of the file.
+    for (const qint64 room : {qint64(0), qint64(40)}) {
+        SCOPED_TRACE(room);
+        messages.clear();
+        filewrite::setRoomHook([&](const QString &p) { return p == modDeclares::iniPath() ? room : -1; });
+        frmConnectDB dlg;
+        fill(dlg);
+        dlg.cmdOK->click();
+        filewrite::setRoomHook({});
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().contains(QStringLiteral("ổ đĩa đã đầy"))) << messages.first().toStdString();
+        EXPECT_TRUE(messages.first().endsWith(QStringLiteral("Thông tin kết nối chưa được lưu cho các lần sau.")));
+        EXPECT_EQ(dlg.result(), 0) << "the dialog stays with what was typed";
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), old);
+        f.close();
+    }
+    // A disk with room for one write of the file: the dialog needs no more.
+    messages.clear();
+    int writes = 0;
+    filewrite::setRoomHook([&](const QString &p) { return p == modDeclares::iniPath() ? (writes++ == 0 ? -1 : 0) : -1; });
+    frmConnectDB dlg;
+    fill(dlg);
+    dlg.cmdOK->click();
+    filewrite::setRoomHook({});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(ReadIni(kOption, QStringLiteral("ServerName")), QStringLiteral("new-server"));
+    EXPECT_EQ(ReadIni(kOption, QStringLiteral("UserName")), QStringLiteral("new-user"));
+    EXPECT_EQ(ReadIni(kOption, QStringLiteral("DatabaseName")), QStringLiteral("new-db"));
 }
 
 TEST_F(Workstation, SplashShowsTheNamesInCapitalsAndRunsOut)

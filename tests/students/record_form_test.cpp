@@ -14,6 +14,7 @@
 #include "students/frmDS.h"
 #include "students/frmHoso.h"
 #include "testkit/Captions.h"
+#include "testkit/Refusal.h"
 #include "testkit/Tools.h"
 
 #include <gtest/gtest.h>
@@ -470,8 +471,8 @@ TEST_P(RecordForm, AFamilyRowDeletedAtOnceChecksTheRightAndTakesItsCopyAlong)
     w->GridQHGD->setRow(1);
     w->cmdXoa_Click();
     EXPECT_EQ(value(QStringLiteral("SELECT Hoten FROM QuanheGD")).toString(), QStringLiteral("Lê Thị Mẹ"));
-    EXPECT_TRUE(boxes.texts.join(QLatin1Char('|')).contains(recordsave::Stale::textOf(recordsave::Stale::Changed)))
-        << boxes.texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_TRUE(testkit::isRefusal(boxes.texts.last(), QStringLiteral("Hồ sơ sinh viên"), QStringLiteral("Dữ liệu chưa được xóa.")));
 }
 
 TEST_P(RecordForm, CopiesInTheStudentRowKeepNullsAndANamelessRecordShowsItsBlank)

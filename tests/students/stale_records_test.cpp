@@ -114,7 +114,7 @@ TEST_P(StaleRecordWindows, AChangedRecordIsNotOverwrittenAndCanBeReloaded)
         boxes.texts.clear();
         boxes.answer = false;
         EXPECT_FALSE(a->cmdSave_Click());
-        EXPECT_TRUE(boxes.saw(QStringLiteral("đã được sửa ở máy khác"))) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(boxes.saw(QStringLiteral("vừa được sửa ở máy khác hoặc cửa sổ khác"))) << boxes.texts.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(tenOf(m, code), QStringLiteral("Bình"));
         EXPECT_EQ(a->txtHoten->text(), QStringLiteral("Lê Cường"));
         EXPECT_TRUE(a->DaSua);
@@ -149,7 +149,7 @@ TEST_P(StaleRecordWindows, ARecordDeletedElsewhereIsNotBroughtBack)
         boxes.texts.clear();
         boxes.answer = false;
         EXPECT_FALSE(a->cmdSave_Click());
-        EXPECT_TRUE(boxes.saw(QStringLiteral("đã bị xóa ở máy khác"))) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(boxes.saw(QStringLiteral("vừa bị xóa ở máy khác hoặc cửa sổ khác"))) << boxes.texts.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(rows(m), 1);
         EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM QTHoctap")).toInt(), 0);
         // Its Delete deletes nothing either; Yes shows the group as it is now.

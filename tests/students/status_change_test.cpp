@@ -2,6 +2,7 @@
 // editing the status's own row, cancelling, resuming in another class, the
 // checks and the right.
 #include "StudentsDb.h"
+#include "testkit/Refusal.h"
 
 #include "shared/Globals.h"
 #include "shared/RecordSave.h"
@@ -262,7 +263,7 @@ TEST_P(StatusChange, AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten)
         gDongY = false;
         w->cmdOk_Click();
         ASSERT_EQ(boxes.texts.size(), 1);
-        EXPECT_TRUE(boxes.texts.at(0).startsWith(recordsave::Stale::textOf(k.kind))) << boxes.texts.at(0).toStdString();
+        EXPECT_TRUE(testkit::isRefusal(boxes.texts.at(0), QStringLiteral("Tình trạng của sinh viên")));
         EXPECT_FALSE(gDongY);
         EXPECT_EQ(w->result(), 0);
         EXPECT_EQ(value(QString::fromUtf8(k.check)).toString(), QString::fromUtf8(k.expected));
@@ -316,7 +317,7 @@ TEST_P(StatusChange, ACancelOfAStudentChangedElsewhereIsRefusedAndNotWritten)
         w->cmdDel_Click();
         EXPECT_FALSE(gDongY);
         ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(boxes.texts.at(1).startsWith(recordsave::Stale::textOf(recordsave::Stale::Changed))) << boxes.texts.at(1).toStdString();
+        EXPECT_TRUE(testkit::isRefusal(boxes.texts.at(1), QStringLiteral("Tình trạng của sinh viên")));
         EXPECT_EQ(count(QStringLiteral("SELECT Tinhtrang FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")), k.status);
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTHoctap WHERE Noidung LIKE 'Hủy%'")), 0);
         conn().rollback();

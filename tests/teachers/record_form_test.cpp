@@ -198,7 +198,9 @@ TEST_P(TeacherRecord, AFailureHalfWayThroughTheSaveLeavesEverythingAsItWas)
     failInsertsInto(QStringLiteral("QuanheGDGV"));
 
     EXPECT_FALSE(w->cmdSave_Click());
-    EXPECT_TRUE(saw(QStringLiteral("injected failure")));
+    // Said in the program's words; the database's own text goes to the log only.
+    EXPECT_TRUE(saw(QStringLiteral("Cơ sở dữ liệu không thực hiện được thao tác này."))) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(saw(QStringLiteral("injected failure")));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaGV = 'KTO001' AND Holot = 'Lê' AND Hinh_anh IS NULL")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTCongtacGV WHERE MaGV = 'KTO001' AND Lamgi = 'Trợ giảng'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QuanheGDGV WHERE MaGV = 'KTO001'")), 1);

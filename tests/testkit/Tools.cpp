@@ -8,7 +8,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+
+#include <algorithm>
+#include <unistd.h>
 
 namespace testkit {
 
@@ -19,7 +23,13 @@ QString toolPath(const QString &name)
 
 ToolRun runTool(const QString &name, const QStringList &args, int timeoutMs)
 {
+    return runTool(name, args, QProcessEnvironment::systemEnvironment(), timeoutMs);
+}
+
+ToolRun runTool(const QString &name, const QStringList &args, const QProcessEnvironment &env, int timeoutMs)
+{
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(toolPath(name), args);
     ToolRun r;
     if (!p.waitForFinished(timeoutMs)) {
@@ -33,6 +43,54 @@ ToolRun runTool(const QString &name, const QStringList &args, int timeoutMs)
     if (p.exitStatus() == QProcess::NormalExit)
         r.exitCode = p.exitCode();
     return r;
+}
+
+QProcessEnvironment withDiskShim(const DiskShim &shim, QProcessEnvironment env)
+{
+    env.insert(QStringLiteral("LD_PRELOAD"), toolPath(QStringLiteral("diskshim.so")));
+    if (shim.room >= 0)
+        env.insert(QStringLiteral("CADMOSTEL_DISK_ROOM"), QDir(shim.folder).absolutePath() + QLatin1Char(':') + QString::number(shim.room));
+    if (!shim.killAt.isEmpty())
+        env.insert(QStringLiteral("CADMOSTEL_DISK_KILL"), shim.killAt);
+    return env;
+}
+
+SmallDisk::SmallDisk(qint64 bytes)
+{
+    if (::geteuid() != 0) {
+        m_skip = "mounting a small tmpfs needs the superuser";
+        return;
+    }
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                           QStringLiteral("size=%1").arg(bytes), QStringLiteral("tmpfs"), m_dir.path()});
+    if (!mount.waitForFinished(10000) || mount.exitCode() != 0) {
+        m_skip = "this machine lets no tmpfs be mounted: " + mount.readAllStandardError().toStdString();
+        return;
+    }
+    m_mounted = true;
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
+}
+
+void SmallDisk::fill(qint64 room)
+{
+    QFile filler(filePath(QStringLiteral("filler")));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size() && filler.flush())
+        ;
+    filler.close();
+    filler.resize(std::max<qint64>(0, filler.size() - room));
+}
+
+void SmallDisk::empty()
+{
+    QFile::remove(filePath(QStringLiteral("filler")));
 }
 
 QString pdfText(const QString &file, const QStringList &options)

@@ -2,6 +2,7 @@
 // accounts that see them.
 #include "shared/MessageBoxes.h"
 #include "testkit/Guard.h"
+#include "testkit/Refusal.h"
 #include "testkit/ServicesDb.h"
 
 #include "shared/Globals.h"
@@ -13,7 +14,10 @@
 #include "testkit/SavedRows.h"
 #include "testkit/Ticks.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -258,6 +262,40 @@ TEST_P(RoomsTest, ListWindowListsTypedRoomsAndSavesThroughItsChecks)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc")), 5);
 }
 
+// Keys typed right after Lưu go to the list: the "Lưu xong" notice shows
+// without waiting and takes neither the focus nor the keys.
+TEST_P(RoomsTest, KeysTypedRightAfterASaveLandInTheList)
+{
+    room("001", "Alpha", "LT", "001");
+    room("002", "Beta", "LT", "001");
+    frmDSPH w;
+    w.LoadData(QStringLiteral("'001'"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Grid->SetCell(1, frmDSPH::colGhichu, QStringLiteral("Đã sửa"));
+    w.Grid->setFocus();
+    w.Grid->setCurrentCell(2, frmDSPH::colGhichu);
+    QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Phonghoc WHERE Ghichu = 'Đã sửa'")), 1) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    QWidget *notice = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("frmSuccess") && top->isVisible())
+            notice = top;
+    ASSERT_TRUE(notice) << "the notice shows while the user goes on";
+    // The notice never takes the focus. (The offscreen platform activates the
+    // busy notice the save showed and leaves it so; a desktop does not.)
+    EXPECT_NE(QGuiApplication::focusWindow(), notice->windowHandle());
+    // The save reloads the list for viewing; Sửa opens it again.
+    w.cmdEdit_Click();
+    for (const char c : std::string("Cao"))
+        QTest::keyClick(w.windowHandle(), c);
+    QTest::keyClick(w.windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(notice->isVisible()) << "typed while the notice shows";
+    EXPECT_EQ(w.Grid->CellText(2, frmDSPH::colGhichu), QStringLiteral("Cao"));
+    EXPECT_TRUE(w.DaSua());
+    EXPECT_TRUE(QTest::qWaitFor([notice] { return !notice->isVisible(); }, 3000)) << "the notice closes by itself";
+}
+
 TEST_P(RoomsTest, GroupCodesAndPlaceInTheTree)
 {
     row("Nhomphong", {{"MaNP", QStringLiteral("003")}, {"Nhomphong", QStringLiteral("Tầng 1")}, {"MaNPcha", QStringLiteral("001")},
@@ -388,7 +426,7 @@ TEST_P(RoomsTest, AGroupTickMadeElsewhereIsKeptAndAStaleTickIsRefused)
         const QString name = value(QStringLiteral("SELECT Nhomphong FROM Nhomphong WHERE MaNP = '001'")).toString();
         if (aTicksToo) {
             ASSERT_EQ(boxes.texts.size(), 1);
-            EXPECT_TRUE(boxes.texts.at(0).startsWith(recordsave::Stale::textOf(recordsave::Stale::Changed)));
+            EXPECT_TRUE(testkit::isRefusal(boxes.texts.at(0), QStringLiteral("Nhóm phòng Nhà A ở máy A (quyền xem của tài khoản")));
             EXPECT_EQ(name, QStringLiteral("Nhà A"));
         } else {
             EXPECT_EQ(boxes.texts, QStringList());

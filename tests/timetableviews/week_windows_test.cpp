@@ -3,6 +3,7 @@
 // and the editor's rights.
 #include "shared/MessageBoxes.h"
 #include "testkit/Guard.h"
+#include "testkit/Refusal.h"
 #include "testkit/ServicesDb.h"
 
 #include "mainwindow/frmMain.h"
@@ -168,7 +169,7 @@ TEST_P(WeekWindowsTest, TwoEditorsOfOneSlotTheSecondIsRefusedAndMayReload)
     b.cmdSave_Click();
     EXPECT_FALSE(gDongY);
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts.at(0).startsWith("Tiết học này đã được sửa ở máy khác")) << boxes.texts.at(0).toStdString();
+    EXPECT_TRUE(testkit::isRefusal(boxes.texts.at(0), QStringLiteral("Tiết 1 ngày 02/09/2024 của lớp học phần %1 vừa được sửa").arg(kLHP)));
     EXPECT_TRUE(value("SELECT Ghichu FROM TKB WHERE MaLHP = ? AND Ngay = ? AND Tiet = 1", {kLHP, kMon}).isNull());
 
     // B's delete is refused too; B then loads the slot again and shows A's periods.
@@ -214,8 +215,8 @@ TEST_P(WeekWindowsTest, ACopyOfAWeekChangedElsewhereSinceShownIsRefused)
         boxes.texts.clear();
         a.cmdPaste_Click();
         ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join('|').toStdString(); // the question, the refusal
-        EXPECT_EQ(boxes.texts.at(1), "Thời khóa biểu của tuần này đã được sửa ở máy khác sau khi bạn mở. Chưa sao chép tiết nào.\r\n"
-                                     "Bạn có muốn tải lại tuần không?");
+        EXPECT_TRUE(testkit::isRefusal(boxes.texts.at(1), QStringLiteral("Thời khóa biểu tuần 09/09/2024 của lớp học phần CSDL.1"),
+                                       QStringLiteral("Chưa sao chép tiết nào.")));
         EXPECT_EQ(week(kMon.addDays(7)), "0||0");
     }
 
@@ -246,8 +247,8 @@ TEST_P(WeekWindowsTest, ACopyOfAWeekChangedElsewhereSinceShownIsRefused)
     pickWeek(200);
     a.cmdCopy_Click();
     ASSERT_FALSE(boxes.texts.isEmpty());
-    EXPECT_EQ(boxes.texts.last(), "Thời khóa biểu của tuần này đã được sửa ở máy khác sau khi bạn mở. Chưa nhân bản tiết nào.\r\n"
-                                  "Bạn có muốn tải lại tuần không?");
+    EXPECT_TRUE(testkit::isRefusal(boxes.texts.last(), QStringLiteral("Thời khóa biểu tuần 02/09/2024 của lớp học phần CSDL.1"),
+                                   QStringLiteral("Chưa nhân bản tiết nào.")));
     EXPECT_EQ(week(kMon), movedByB);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TKB WHERE MaLHP = ? AND Ngay >= ?", {kLHP, kMon.addDays(7)}), 0);
     EXPECT_TRUE(a.cmdCopy->isEnabled());

@@ -3,8 +3,10 @@
 // its workstation folder) it puts the old files back and starts the old
 // program in its place, or refuses with the reason; and it never starts, nor
 // puts anything back, while the updater holds the swap lock.
+#include "../shared/MessageBoxes.h"
 #include "testkit/Tools.h"
 #include "shared/UpdateSwap.h"
+#include "updater/frmUpdate.h"
 #include "updater/modUpdate.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -38,7 +41,11 @@ protected:
         write(file("a.dll"), "old a");
         write(file("b.dat"), "old b");
         m_old = contents();
-        // The update: the real program, new a.dll and b.dat, one file added.
+        stage();
+    }
+    // The update: the real program, new a.dll and b.dat, one file added.
+    void stage()
+    {
         ASSERT_EQ(modUpdate::PrepareStaging(m_program.path()), QString());
         const QDir staging(modUpdate::StagingFolder(m_program.path()));
         ASSERT_TRUE(QFile::copy(testkit::toolPath(QStringLiteral("Cadmostel")), staging.filePath(QStringLiteral("Cadmostel"))));
@@ -99,16 +106,19 @@ protected:
         return {QStringLiteral("Cadmostel"), QStringLiteral("a.dll"), QStringLiteral("b.dat"), QStringLiteral("new.dll")};
     }
 
-    // Starts the program folder's Cadmostel as a user does, without a screen.
-    Started start(const QStringList &args = {}) const
+    // Starts the program folder's Cadmostel as a user does, without a screen
+    // (or another program of the folder, on a stand-in disk).
+    Started start(const QStringList &args = {}, const testkit::DiskShim *shim = nullptr, const char *program = "Cadmostel") const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (shim)
+            env = testkit::withDiskShim(*shim, env);
         env.insert(QStringLiteral("CADMOSTEL_HOME"), m_home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_home.path());
-        p.start(file("Cadmostel"), args);
+        p.start(file(program), args);
         Started s;
         if (!p.waitForFinished(60000)) {
             p.kill();
@@ -198,6 +208,48 @@ TEST_F(ProgramStart, WhileTheUpdaterHoldsTheSwapLockItDoesNotStart)
     EXPECT_TRUE(early.said.contains(QStringLiteral("đang thay các tệp tin"))) << early.said.toStdString();
     EXPECT_EQ(programFiles(), ended);
     EXPECT_TRUE(homeFiles().isEmpty()) << homeFiles().join(QLatin1Char(' ')).toStdString();
+}
+
+// A kill between the swap lock's creation and the owner written into it (the
+// updater's as it begins a recovery or a swap, the main program's at its own
+// recovery; a power cut leaves the same empty file) shuts neither program
+// out: started again at once, each waits out the owner's short grace, takes
+// the lock and puts the half-swapped folder back.
+TEST_F(ProgramStart, AKillBetweenTheLocksCreationAndItsOwnerShutsNeitherProgramOut)
+{
+    ASSERT_TRUE(QFile::exists(testkit::toolPath(QStringLiteral("CadmostelNetRenew")))) << "build CadmostelNetRenew first";
+    // The updater lies in the folder it updates; the swap never replaces it.
+    ASSERT_TRUE(QFile::copy(testkit::toolPath(QStringLiteral("CadmostelNetRenew")), file("CadmostelNetRenew")));
+    m_old = programFiles();
+    const QString lock = file(".netrenew-lock");
+    const testkit::DiskShim killAtLock{{}, -1, QStringLiteral(".netrenew-lock")};
+    for (const char *killed : {"Cadmostel", "CadmostelNetRenew"})
+        for (const char *restarted : {"Cadmostel", "CadmostelNetRenew"}) {
+            SCOPED_TRACE(std::string(killed) + " killed, " + restarted + " started again");
+            QFile::remove(m_home.filePath(QStringLiteral("old-program-ran")));
+            swapKilledHalfWay();
+            QMap<QString, QByteArray> mixed = contents();
+            const Started kill = start({}, &killAtLock, killed);
+            EXPECT_EQ(kill.exitCode, -1) << kill.said.toStdString();
+            ASSERT_TRUE(QFileInfo::exists(lock));
+            EXPECT_EQ(QFileInfo(lock).size(), 0);
+            mixed.insert(QStringLiteral(".netrenew-lock"), QCryptographicHash::hash({}, QCryptographicHash::Sha256));
+            EXPECT_EQ(contents(), mixed) << "nothing moved before the kill";
+
+            if (QByteArray(restarted) == "Cadmostel") {
+                const Started again = start({QStringLiteral("--again")});
+                EXPECT_EQ(again.exitCode, 0) << again.said.toStdString();
+                QFile ran(m_home.filePath(QStringLiteral("old-program-ran")));
+                EXPECT_TRUE(ran.open(QIODevice::ReadOnly)) << again.said.toStdString();
+            } else {
+                Boxes boxes;
+                frmUpdate again(m_program.path(), QUrl());
+                EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Lần cập nhật trước bị ngắt giữa chừng: các tệp tin cũ đã được khôi phục.")});
+            }
+            EXPECT_EQ(programFiles(), m_old);
+            EXPECT_FALSE(QFileInfo::exists(lock));
+            stage();
+        }
 }
 
 } // namespace

@@ -629,10 +629,11 @@ TEST_F(Road, HttpsRefusesAnUntrustedCertificate)
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
-// A disk that fills up at each of the writes an update makes (a download, the
-// journal before the swap, the journal after it): the update ends with the old
-// program whole and a message naming the full disk, never the success message
-// and never a running program; once the disk has room, the same update succeeds.
+// A disk that fills up at each of the writes an update makes (a download,
+// every download, the journal before the swap, the journal after it): the
+// update ends with the old program whole and one message naming the full disk
+// and the failed update, never the success message and never a running
+// program; once the disk has room, the same update succeeds.
 TEST_F(Road, AFullDiskAtAnyWriteEndsWithTheOldProgramAndATrueMessage)
 {
     const QUrl url = newRelease(QStringLiteral("full-disk"), QStringLiteral("2.2.0.10"),
@@ -644,6 +645,7 @@ TEST_F(Road, AFullDiskAtAnyWriteEndsWithTheOldProgramAndATrueMessage)
         std::function<bool(const QString &path, int journalWrites)> fails;
     } cases[] = {
         {"download", [&](const QString &p, int) { return p == staged; }},
+        {"every download", [&](const QString &p, int) { return QFileInfo(p).dir() == QDir(modUpdate::StagingFolder(m_program.path())); }},
         {"journal before the swap", [&](const QString &p, int n) { return p == journal && n == 1; }},
         {"journal after the swap", [&](const QString &p, int n) { return p == journal && n == 2; }},
     };
@@ -661,11 +663,12 @@ TEST_F(Road, AFullDiskAtAnyWriteEndsWithTheOldProgramAndATrueMessage)
         filewrite::setFaultHook({});
         EXPECT_EQ(snapshot(m_program.path()), before);
         const QString said = boxes.texts.join(QStringLiteral(" | "));
+        ASSERT_EQ(boxes.texts.size(), 1) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("ổ đĩa đã đầy"))) << said.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("thành công phiên bản"))) << said.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("đang chạy"))) << said.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("Lần cập nhật trước"))) << said.toStdString();
-        EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Cập nhật không thành công, bạn phải cập nhật lại.")));
+        EXPECT_TRUE(said.endsWith(QStringLiteral("Cập nhật không thành công, bạn phải cập nhật lại."))) << said.toStdString();
     }
     Boxes boxes;
     frmUpdate w(m_program.path(), url);
@@ -832,14 +835,18 @@ TEST(DownloaderControl, BatchEndsOnceAfterItsLastRead)
     EXPECT_FALSE(all.wait(300));
     EXPECT_FALSE(QFileInfo::exists(local("stall.bin")));
 
-    // A file that cannot be written is denied and fails the batch.
+    // A file that cannot be written is denied and fails the batch; the batch
+    // keeps why for its host's one message.
+    const int shown = int(boxes.texts.size());
     QDir().mkpath(local("blocked.bin"));
     d.BeginDownload(modUpdate::DownloadUrl(url, QStringLiteral("two.bin")), local("blocked.bin"));
     ASSERT_TRUE(all.wait(20000));
     EXPECT_EQ(all.first().first().toStringList(), QStringList{local("blocked.bin")});
     EXPECT_EQ(errors.last().at(1).toString(), QStringLiteral("Denied"));
-    EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral("Không ghi được tệp ") + QDir::toNativeSeparators(local("blocked.bin"))))
-        << boxes.texts.last().toStdString();
+    EXPECT_EQ(boxes.texts.size(), shown);
+    ASSERT_EQ(d.WriteFailures().size(), 1);
+    EXPECT_TRUE(d.WriteFailures().first().startsWith(QStringLiteral("Không ghi được tệp ") + QDir::toNativeSeparators(local("blocked.bin"))))
+        << d.WriteFailures().first().toStdString();
 }
 
 } // namespace

@@ -213,12 +213,19 @@ int run(const Options &o)
                     report::exportPdf(laid, QDir(o.outDir).filePath(fileName(name, i + 1)), prepared.title);
                 const auto &found = prepared.report->layoutFaults();
                 const QStringList lines = faultLines(found, prepared.report->reportCode);
-                // The paper each report printed on, with its code, so it can be held against the stored one.
-                const bool turned = !laid.isEmpty() && laid.first().width > laid.first().height;
+                // The paper each report printed on, read on every page, with its code, so it can be
+                // held against the stored one; a report whose pages are not all on one paper is a fault.
+                const auto isTurned = [](const report::Page &p) { return p.width > p.height; };
+                const qsizetype turnedPages = std::count_if(laid.cbegin(), laid.cend(), isTurned);
+                const bool turned = !laid.isEmpty() && turnedPages == laid.size();
+                const bool mixed = turnedPages > 0 && turnedPages < laid.size();
                 print(o.out, QStringLiteral("%1: %2 pages, %3 %4, %5%6%7")
                                   .arg(head)
                                   .arg(laid.size())
-                                  .arg(prepared.report->reportCode, turned ? QStringLiteral("turned") : QStringLiteral("upright"))
+                                  .arg(prepared.report->reportCode,
+                                       mixed  ? QStringLiteral("upright and turned (%1 of %2 pages turned)").arg(turnedPages).arg(laid.size())
+                                       : turned ? QStringLiteral("turned")
+                                                : QStringLiteral("upright"))
                                   .arg(lines.first(), prepared.report->nothingToPrint() ? QStringLiteral(", nothing to print")
                                                                                         : QString(),
                                        prepared.report->turnedBecause.isEmpty() ? QString()
@@ -226,7 +233,7 @@ int run(const Options &o)
                 for (int k = 1; k < lines.size(); ++k)
                     print(o.out, lines.at(k));
                 pages += int(laid.size());
-                faults += int(found.size());
+                faults += int(found.size()) + (mixed ? 1 : 0);
             } catch (const db::DbError &e) {
                 print(o.out, QStringLiteral("%1: error: %2").arg(head, e.text()));
                 ++errors;

@@ -19,6 +19,14 @@ struct ButtonSet {
     QVector<QPair<QMessageBox::StandardButton, int>> buttons;
 };
 
+// The caption a set gives its button instead of the standard one.
+QString ownCaption(int flags, QMessageBox::StandardButton b)
+{
+    if ((flags & 7) == MsgReloadCancel && b == QMessageBox::Yes)
+        return QStringLiteral("Nạp lại");
+    return {};
+}
+
 ButtonSet buttonsOf(int flags)
 {
     using SB = QMessageBox::StandardButton;
@@ -33,6 +41,8 @@ ButtonSet buttonsOf(int flags)
         return {{{SB::Yes, AnsYes}, {SB::No, AnsNo}}};
     case MsgRetryCancel:
         return {{{SB::Retry, AnsRetry}, {SB::Cancel, AnsCancel}}};
+    case MsgReloadCancel:
+        return {{{SB::Yes, AnsYes}, {SB::Cancel, AnsCancel}}};
     default:
         return {{{SB::Ok, AnsOK}}};
     }
@@ -108,7 +118,8 @@ QMessageBox *buildMessageBox(const QString &text, const QString &title, int flag
     const ButtonSet set = buttonsOf(flags);
     for (const auto &b : set.buttons) {
         QPushButton *btn = box->addButton(b.first);
-        btn->setText(captionOf(b.first));
+        const QString own = ownCaption(flags, b.first);
+        btn->setText(own.isEmpty() ? captionOf(b.first) : own);
     }
     box->setDefaultButton(set.buttons.first().first);
     return box;
@@ -120,7 +131,6 @@ int uniMsg(const QString &text, const QString &title, int flags, bool cp1258)
     const MessageRequest req{text, title, flags};
     if (handler())
         return handler()(req);
-    const ButtonSet set = buttonsOf(flags);
     if (QGuiApplication::platformName() == QLatin1String("offscreen") || !qobject_cast<QApplication *>(QCoreApplication::instance())) {
         // Nobody can answer: the safe choice, never "Yes" to a delete.
         std::fprintf(stderr, "[message] %s: %s\n", qPrintable(title), qPrintable(text));
@@ -128,10 +138,16 @@ int uniMsg(const QString &text, const QString &title, int flags, bool cp1258)
     }
     QWidget *parent = QApplication::activeWindow();
     QMessageBox *box = buildMessageBox(text, title, flags, parent);
+    const int answer = execMessageBox(box, flags);
+    delete box;
+    return answer;
+}
+
+int execMessageBox(QMessageBox *box, int flags)
+{
     box->exec();
     const QMessageBox::StandardButton pressed = box->standardButton(box->clickedButton());
-    delete box;
-    for (const auto &b : set.buttons)
+    for (const auto &b : buttonsOf(flags).buttons)
         if (b.first == pressed)
             return b.second;
     // Closed without a button: the answer of Escape.

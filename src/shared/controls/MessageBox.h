@@ -10,7 +10,7 @@ class QWidget;
 namespace controls {
 
 // Buttons (flags & 7): 0 OK, 1 OK Cancel, 2 Abort Retry Ignore, 3 Yes No Cancel,
-// 4 Yes No, 5 Retry Cancel. Icon: 16 stop, 32 question, 48 exclamation, 64 information.
+// 4 Yes No, 5 Retry Cancel, 6 "Nạp lại" (answered Yes) and Cancel. Icon: 16 stop, 32 question, 48 exclamation, 64 information.
 enum MsgFlags {
     MsgOK = 0,
     MsgOKCancel = 1,
@@ -18,6 +18,7 @@ enum MsgFlags {
     MsgYesNoCancel = 3,
     MsgYesNoButtons = 4,
     MsgRetryCancel = 5,
+    MsgReloadCancel = 6,
     MsgIconStop = 16,
     MsgIconQuestion = 32,
     MsgIconExclamation = 48,
@@ -48,6 +49,9 @@ int safeAnswer(int flags);
 
 // The box as uniMsg shows it, not yet shown (for pictures of it).
 QMessageBox *buildMessageBox(const QString &text, const QString &title, int flags, QWidget *parent = nullptr);
+// Runs a box built so until it closes and returns its answer; closed without
+// a button, the answer of Escape.
+int execMessageBox(QMessageBox *box, int flags);
 
 // The clipboard's Unicode text without NUL characters; "" when it holds none.
 QString clipboardText();

@@ -467,15 +467,15 @@ Failure failureOf(Engine engine, const QSqlError &error, const QString &text)
         return Failure::Other;
     }
     // SQLite: a name it does not know (its driver does not always give the
-    // code); a read-only, I/O, full or unopenable database file.
+    // code); a read-only, I/O, full or unopenable database file. Qt's driver
+    // types every failed step as a connection error, a trigger's refusal as
+    // well: the file has no connection to lose.
     const int n = code.toInt() & 0xff;
     if (text.startsWith(QLatin1String("no such column")) || text.startsWith(QLatin1String("no such table"))
         || text.contains(QLatin1String("has no column named")))
         return Failure::Schema;
     if (n == 8 || n == 10 || n == 13 || n == 14)
         return Failure::Storage;
-    if (error.type() == QSqlError::ConnectionError)
-        return Failure::Connection;
     return Failure::Other;
 }
 

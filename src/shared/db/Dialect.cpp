@@ -306,4 +306,28 @@ void lockRowsIn(Connection &c, const QString &table, const QString &keyColumn, c
               params, how);
 }
 
+// Keys fall into this many buckets of turns.
+constexpr int kTurnBuckets = 64;
+
+void queueRows(Connection &c, const QString &table, const QString &keyColumn, const QStringList &codes,
+               const QVector<QPair<QString, Params>> &keysQueries, RowLock how)
+{
+    if (!c.isPostgres() || how == RowLock::Keep || (codes.isEmpty() && keysQueries.isEmpty()))
+        return;
+    Params params{table};
+    QStringList where;
+    if (!codes.isEmpty())
+        where << codelist::inOne(c, keyColumn, codes, params);
+    for (const auto &q : keysQueries) {
+        where << QStringLiteral("%1 = ANY(ARRAY(SELECT DISTINCT * FROM (%2) AS keys))").arg(keyColumn, q.first);
+        params += q.second;
+    }
+    // The buckets in ascending order, each once: two queuers never wait in a circle.
+    c.scalar(QStringLiteral("SELECT count(%1(hashtext(CAST(? AS text) || ' turn'), b)) FROM (SELECT DISTINCT "
+                            "hashtext(upper(CAST(%2 AS text))) & %3 AS b FROM %4 WHERE %5 ORDER BY 1) AS turns")
+                 .arg(how == RowLock::Read ? QStringLiteral("pg_advisory_xact_lock_shared") : QStringLiteral("pg_advisory_xact_lock"),
+                      keyColumn, QString::number(kTurnBuckets - 1), table, where.join(QStringLiteral(" OR "))),
+             params);
+}
+
 } // namespace db::dialect

@@ -110,6 +110,18 @@ void lockCodeRows(Connection &c, const QString &table, const QString &codeColumn
 // FROM SinhvienLopHP WHERE MaLHP = ?"), for sets too large for a list of values.
 void lockRowsIn(Connection &c, const QString &table, const QString &keyColumn, const QString &keysQuery,
                 const Params &params, RowLock how = RowLock::Write);
+// A queue before the rows of a table: PostgreSQL lets a new FOR SHARE locker
+// of a row already held shared pass a writer waiting for it, so readers that
+// keep coming can starve the writer. Taken as a transaction's first locks,
+// before its rows, a turn makes them queue fairly: readers of the rows take
+// theirs shared (Read), writers exclusive (Write, Delete), and a reader
+// arriving after a waiting writer waits behind it. One turn stands for the
+// rows of a bucket of keys, so a turn is never more than a few dozen locks
+// however many rows (SQLite's write transaction already queues).
+// The rows are those whose key is among the codes or among the keys one of
+// the queries gives; one statement takes every turn they need.
+void queueRows(Connection &c, const QString &table, const QString &keyColumn, const QStringList &codes,
+               const QVector<QPair<QString, Params>> &keysQueries, RowLock how);
 // The clause ending a SELECT that holds the rows it reads as lockRows does
 // (empty on SQLite, whose write transaction already holds everything).
 QString rowLockClause(const Connection &c, RowLock how = RowLock::Write);

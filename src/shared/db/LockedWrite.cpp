@@ -1,6 +1,7 @@
 #include "shared/db/LockedWrite.h"
 
 #include "shared/db/CodeList.h"
+#include "shared/db/SqliteTurn.h"
 #include "shared/db/WriteGuard.h"
 
 #include <QMap>
@@ -58,7 +59,30 @@ void stronger(dialect::RowLock &held, dialect::RowLock how)
         held = how;
 }
 
-void takeLocks(Connection &c, const WritePlan &plan)
+// The owner whose rows figures are computed from while they are held shared
+// (gradesOf): its readers and writers queue for their turn first.
+bool queued(const Owner &o)
+{
+    static const QString table = ownerOf(QStringLiteral("SinhvienLopHP"))->table;
+    return !o.byName() && o.table.compare(table, Qt::CaseInsensitive) == 0;
+}
+
+// The plan's part among the queued owner's readers and writers.
+SqliteTurn::Kind turnOf(const WritePlan &plan)
+{
+    SqliteTurn::Kind kind = SqliteTurn::None;
+    for (const TableRows &t : plan.writes + plan.reads) {
+        const std::optional<Owner> o = ownerOf(t.table);
+        if (!o || !queued(*o) || t.how == dialect::RowLock::Keep)
+            continue;
+        if (t.how != dialect::RowLock::Read)
+            return SqliteTurn::Writer;
+        kind = SqliteTurn::Reader;
+    }
+    return plan.placement && !plan.placement->sections.isEmpty() ? SqliteTurn::Writer : kind;
+}
+
+void takeLocks(Connection &c, const WritePlan &plan, bool first)
 {
     QMap<QString, OwnerLocks> byOwner; // by rank and owner, so the map's order is the locking order
     const auto slot = [&byOwner](const Owner &o, const QString &ruleTable) -> OwnerLocks & {
@@ -97,6 +121,10 @@ void takeLocks(Connection &c, const WritePlan &plan)
         if (!p.studentsQuery.isEmpty())
             slot(*ownerOf(QStringLiteral("Sinhvien")), QStringLiteral("Sinhvien")).queries.append({p.studentsQuery, p.studentsParams});
     }
+    if (first)
+        for (const OwnerLocks &h : std::as_const(byOwner))
+            if (queued(h.owner))
+                dialect::queueRows(c, h.owner.table, h.owner.key, h.codes, h.queries, h.how);
     for (const OwnerLocks &h : std::as_const(byOwner)) {
         lockOwnersOf(c, h.owner, h.codes, h.how);
         for (const auto &q : h.queries)
@@ -125,8 +153,12 @@ void lockedWrite(Connection &c, const WritePlan &plan, const std::function<void(
     QStringList tables;
     for (const TableRows &t : plan.writes)
         tables << t.table;
+    // Turns are the transaction's first locks, never taken inside a caller's
+    // transaction: it may hold rows a queuer ahead of it waits for.
+    const bool first = c.transactionDepth() == 0;
+    const SqliteTurn turn(c, first ? turnOf(plan) : SqliteTurn::None);
     Transaction tx(c);
-    takeLocks(c, plan);
+    takeLocks(c, plan, first);
     if (recheck)
         recheck();
     {

@@ -29,6 +29,10 @@ const Owner kAccounts{{}, {}, QStringLiteral("Users"), QStringLiteral("accounts"
 const Owner kIniSection{{}, {}, QStringLiteral("IniString"), {}};
 // A course's results, by the course's code: every section of it writes them.
 const Owner kCourseResults{{}, {}, QStringLiteral("Ketqua"), {}};
+// A formula's details, by the formula's code: the formula page writes them,
+// a grade save computes with them.
+const Owner kFormula1{{}, {}, QStringLiteral("Congthuc1"), {}};
+const Owner kFormula2{{}, {}, QStringLiteral("Congthuc2"), {}};
 // An attempt's exam rooms of a course, by the term and course their codes begin with.
 const Owner kExamRooms1{{}, {}, QStringLiteral("Phongthi1"), {}};
 const Owner kExamRooms2{{}, {}, QStringLiteral("Phongthi2"), {}};
@@ -48,6 +52,7 @@ const Rule kRules[] = {
     {"QTKhenthuong", kStudent},  {"QTKyluat", kStudent},
     {"t_ThongbaoLHP", kSection}, {"Nganhhoc", kMajor},       {"Chuyennganh", kMajor},    {"Khoahoc", kCourseYear},
     {"KhoaNganh", kCourseYear},  {"Donvi", kUnit},           {"Nhomphong", kRoomGroup},
+    {"Congthuc1CT", kFormula1},  {"Congthuc2CT", kFormula2},
 };
 
 QStringList unique(QStringList codes)

@@ -30,8 +30,8 @@ struct Owner {
 // The owner of a table's rows: a section owns its enrolments, marks,
 // timetable slots and attendance; a student his tuition payments and term
 // summaries and record of study; a class its curriculum; a major its frame; a report its settings, texts and
-// widths; the accounts' one lock every account's rights. None for a table
-// without a rule.
+// widths; a grade formula its details; the accounts' one lock every
+// account's rights. None for a table without a rule.
 std::optional<Owner> ownerOf(const QString &table);
 
 // Locks the owners, by their codes, of the rows of `table` the caller is

@@ -1,5 +1,6 @@
 // Spreadsheet export, clipboard paste and the in-cell list editor.
 #include "shared/FileWrite.h"
+#include "shared/ScratchWorkbook.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QWidget>
@@ -82,14 +82,15 @@ QString ExportGridExcel(bmSheet *grid, bool open, const QString &fileName)
 
     Waiting waiting;
     const QString path = fileName.isEmpty() ? newWorkbookName() : fileName;
-    // The library writes to a file name: a scratch file, which then replaces
-    // the target through the shared write, so a failure never spoils it.
-    QTemporaryDir scratch;
-    const QString made = scratch.filePath(QStringLiteral("book.xlsx"));
-    const QByteArray name = QFile::encodeName(made);
-    lxw_workbook *wb = path.isEmpty() || !scratch.isValid() ? nullptr : workbook_new(name.constData());
+    if (path.isEmpty()) {
+        modMessage::MsgWarning(QStringLiteral("Không tạo được tệp bảng tính trong thư mục tạm %1.")
+                                   .arg(QDir::toNativeSeparators(QDir::tempPath())));
+        return {};
+    }
+    ScratchWorkbook book(path);
+    lxw_workbook *wb = book.book();
     if (!wb) {
-        modMessage::MsgWarning(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(path)));
+        modMessage::MsgWarning(book.close().error);
         return {};
     }
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
@@ -163,11 +164,7 @@ QString ExportGridExcel(bmSheet *grid, bool open, const QString &fileName)
     for (int k = 0; k < cols.size(); ++k)
         worksheet_set_column(ws, lxw_col_t(k), lxw_col_t(k), columnWidth(widths[k]), nullptr);
 
-    if (workbook_close(wb) != LXW_NO_ERROR) {
-        modMessage::MsgWarning(QStringLiteral("Không ghi được tệp %1.").arg(QDir::toNativeSeparators(path)));
-        return {};
-    }
-    if (const filewrite::Written w = filewrite::copyInto(made, path); !w) {
+    if (const filewrite::Written w = book.close(); !w) {
         modMessage::MsgWarning(w.error);
         return {};
     }
