@@ -537,7 +537,7 @@ TEST_P(RecordForm, ASaveWritesOnlyTheRowsAndCopiesThatDiffer)
              setCell(w->GridQTHT, 2, 2, QStringLiteral("2016"));
              setCell(w->GridQTHT, 2, 3, QStringLiteral("2018"));
              setCell(w->GridQTHT, 2, 4, QStringLiteral("Làm"));
-         }, {"qtcongtac", "sinhvien"}},
+         }, {"qtcongtac"}},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.what);
