@@ -57,6 +57,10 @@ void keepSection(benchkit::Keep &keep, const QString &section)
     keep.add(QStringLiteral("SinhvienLopHP"), QStringLiteral("MaLHP = ?"), {section});
     keep.add(QStringLiteral("KetquaLopHP1"), QStringLiteral("MaLHP = ?"), {section});
     keep.add(QStringLiteral("Nhapdiem"), QStringLiteral("MaLHP = ?"), {section});
+    // The course results a save stores for the section's students.
+    keep.add(QStringLiteral("Ketqua"),
+             QStringLiteral("MaHP = (SELECT MaHP FROM LopHP WHERE MaLHP = ?) AND MaSV IN (SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ?)"),
+             {section, section});
     keep.addLog();
     keep.take();
 }
