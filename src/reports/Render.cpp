@@ -65,13 +65,37 @@ QPen borderPen(int style)
     return pen;
 }
 
-// The label borders of a page's whole bands, drawn after everything else of
-// the page: the PDF writer then sets each border pen once, not once per
-// label between its texts, and a border two cells share is drawn once.
+QPen rulePen(const Line &l)
+{
+    QPen pen(l.color, kThin * std::max(1, l.thickness), penStyle(l.lineStyle));
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+// The label borders and the rules of a page's whole bands, drawn after the
+// texts: the PDF writer then sets each pen once and writes each pen's lines
+// as one path, not a pen and a path per line between the texts, and a
+// border two cells share is drawn once. A filled label is painted over what
+// was drawn before it, as it would be in the order the band gives.
 class PageBorders {
 public:
     // Where the band being painted lies on the page.
     void setOrigin(const QPointF &origin) { m_origin = origin; }
+    void addRule(const Line &l)
+    {
+        m_rules.push_back({l.color.rgba(), std::max(1, l.thickness), l.lineStyle, &l,
+                           QLineF(QPointF(l.x1, l.y1) + m_origin, QPointF(l.x2, l.y2) + m_origin)});
+    }
+    // Draws what was kept so far, the painter placed at the band's origin.
+    void flush(QPainter &p)
+    {
+        if (m_lines.empty() && m_rules.empty())
+            return;
+        const QTransform band = p.worldTransform();
+        p.translate(-m_origin.x(), -m_origin.y());
+        draw(p);
+        p.setWorldTransform(band);
+    }
     void add(int style, const QPointF &a, const QPointF &b)
     {
         const int kind = std::clamp(style, int(BorderThin), int(BorderThick));
@@ -98,9 +122,30 @@ public:
             }
         }
         m_lines.clear();
+        std::stable_sort(m_rules.begin(), m_rules.end(), [](const Rule &x, const Rule &y) {
+            return std::tie(x.rgba, x.thickness, x.style) < std::tie(y.rgba, y.thickness, y.style);
+        });
+        for (size_t i = 0; i < m_rules.size(); ++i) {
+            lines.append(m_rules[i].line);
+            if (i + 1 == m_rules.size() || std::tie(m_rules[i + 1].rgba, m_rules[i + 1].thickness, m_rules[i + 1].style)
+                                               != std::tie(m_rules[i].rgba, m_rules[i].thickness, m_rules[i].style)) {
+                p.setPen(rulePen(*m_rules[i].control));
+                p.drawLines(lines);
+                lines.clear();
+            }
+        }
+        m_rules.clear();
     }
 
 private:
+    struct Rule {
+        QRgb rgba;
+        int thickness;
+        int style;
+        const Line *control; // its pen
+        QLineF line;
+    };
+    std::vector<Rule> m_rules;
     struct Stroke {
         int kind;
         std::array<qint64, 4> key;
@@ -154,8 +199,11 @@ void drawShaped(QPainter &p, const FontEntry &fe, const QStringList &lines, cons
 void paintLabel(QPainter &p, const Label &l, PageBorders *borders)
 {
     const QRectF r(l.left, l.top, l.width, l.height);
-    if (l.opaque)
+    if (l.opaque) {
+        if (borders)
+            borders->flush(p);
         p.fillRect(r, l.backColor);
+    }
     if (!l.caption.isEmpty() && l.width > 0 && l.height > 0) {
         // The layout has fitted the size; a label drawn without it still shrinks to its width.
         const FontEntry &fe = l.wordWrap && l.angle == 0
@@ -221,11 +269,13 @@ void paintLabel(QPainter &p, const Label &l, PageBorders *borders)
     drawBorder(p, l.borderRight, r.topRight(), r.bottomRight(), borders);
 }
 
-void paintLine(QPainter &p, const Line &l)
+void paintLine(QPainter &p, const Line &l, PageBorders *later)
 {
-    QPen pen(l.color, kThin * std::max(1, l.thickness), penStyle(l.lineStyle));
-    pen.setCapStyle(Qt::FlatCap);
-    p.setPen(pen);
+    if (later) {
+        later->addRule(l);
+        return;
+    }
+    p.setPen(rulePen(l));
     p.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
 }
 
@@ -292,16 +342,20 @@ void paintControl(QPainter &p, const Control &c, PageBorders *borders = nullptr)
         paintLabel(p, static_cast<const Label &>(c), borders);
         break;
     case ControlType::Line:
-        paintLine(p, static_cast<const Line &>(c));
+        paintLine(p, static_cast<const Line &>(c), borders);
         break;
     case ControlType::Image:
-        paintImage(p, static_cast<const Image &>(c));
-        break;
     case ControlType::Rectangle:
-        paintRectangle(p, static_cast<const Rectangle &>(c));
-        break;
     case ControlType::Barcode:
-        paintBarcode(p, static_cast<const Barcode &>(c));
+        // They may cover what was drawn before them.
+        if (borders)
+            borders->flush(p);
+        if (c.type() == ControlType::Image)
+            paintImage(p, static_cast<const Image &>(c));
+        else if (c.type() == ControlType::Rectangle)
+            paintRectangle(p, static_cast<const Rectangle &>(c));
+        else
+            paintBarcode(p, static_cast<const Barcode &>(c));
         break;
     }
 }
