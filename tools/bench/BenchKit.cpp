@@ -837,6 +837,13 @@ void PlainPages::add(const report::Page &page)
     Flat f;
     f.layout = report::pageLayoutOf(page, true);
     for (const report::PlacedControl &pc : report::placedControls(page)) {
+        if (pc.control->type() == report::ControlType::Line) {
+            // A rule, drawn as a border of its weight.
+            const auto &l = static_cast<const report::Line &>(*pc.control);
+            const QPointF at(pc.band->x, pc.band->y - pc.band->sliceTop);
+            f.strokes.append({QLineF(QPointF(l.x1, l.y1) + at, QPointF(l.x2, l.y2) + at), l.thickness > 1});
+            continue;
+        }
         if (pc.control->type() != report::ControlType::Label)
             continue;
         const auto &l = static_cast<const report::Label &>(*pc.control);

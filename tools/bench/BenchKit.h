@@ -356,7 +356,7 @@ private:
 };
 
 // The PDF engine's own floor for a report: its finished pages reduced to what
-// ends on paper (texts in their boxes with their fonts, border strokes), to be
+// ends on paper (texts in their boxes with their fonts, border strokes and rules), to be
 // written with a plain QPdfWriter and QPainter, without the report engine.
 class PlainPages : public report::PageSink {
 public:
