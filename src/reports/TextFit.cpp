@@ -200,7 +200,7 @@ QStringList captionLines(const Label &l, const FontEntry &m, qreal room)
 {
     if (!l.wordWrap || l.angle != 0)
         return l.caption.split(QLatin1Char('\n'));
-    FontEntry::Fit key{l.caption, room, true};
+    FontEntry::Fit key{l.caption, room, l.breakWords};
     if (const auto it = m.broken.constFind(key); it != m.broken.constEnd())
         return it.value();
     if (m.broken.size() >= 16384)

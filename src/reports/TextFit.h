@@ -57,7 +57,8 @@ struct FontEntry {
         bool operator==(const Fit &o) const { return room == o.room && words == o.words && text == o.text; }
     };
     mutable QHash<Fit, float> fitted;
-    // The lines a wrapping text breaks into in a line of some room, kept the same way.
+    // The lines a wrapping text breaks into in a line of some room, kept the
+    // same way (words: whether its long words break with a hyphen).
     mutable QHash<Fit, QStringList> broken;
 };
 inline size_t qHash(const FontEntry::Fit &f, size_t seed = 0)
